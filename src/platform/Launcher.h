@@ -1,0 +1,31 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// Starting programs and opening documents. A program of the system is started from the
+// program folder by absolute path with an argument list; nothing goes through a shell.
+namespace orv::platform {
+
+struct LaunchResult {
+    bool started = false;
+    qint64 pid = 0;
+    QString error;
+};
+
+// Starts `program` (a name in the program folder, e.g. "pdftexter", or an absolute path)
+// detached, in `workingFolder` (empty: the current folder).
+LaunchResult startProgram(const QString& program, const QStringList& arguments,
+                          const QString& workingFolder = QString());
+
+// Starts a copy of the running program with the given arguments.
+LaunchResult startSelf(const QStringList& arguments);
+
+// Absolute path of a program of the system ("pdftexter" -> <program folder>/pdftexter).
+QString programPath(const QString& program);
+
+// Opens a file with its associated program, or a URL (http, mailto, tel...) with the
+// desktop's handler. Returns false when nothing could open it.
+bool openPath(const QString& path);
+bool openUrl(const QString& url);
+
+}

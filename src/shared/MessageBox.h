@@ -1,0 +1,44 @@
+#pragma once
+#include <QList>
+#include <QString>
+#include <functional>
+
+// The program's message box, as logic sees it. Logic calls AfficherMessage; the window
+// layer installs the handler that shows the real box. Without a window layer (tests,
+// windowless runs before the window layer is up) the text goes to the standard error and
+// the box answers as if closed without a button.
+namespace orv {
+
+// Answers of the box.
+enum ReponseMessage : int {
+    ReponseOk = 1,       // "Ok" of code 3
+    ReponseAnnuler = 2,  // "Annuler", or a box closed without a button
+    ReponseOui = 6,
+    ReponseNon = 7,      // "Non", and "OK" of code 1
+};
+
+using MessageHandler = std::function<int(const QString& texte, int boutons)>;
+
+// Installs the handler (an empty one restores the default). Returns the previous one.
+MessageHandler setMessageHandler(MessageHandler handler);
+
+// Shows `texte` with the buttons of `boutons` (0 counts as 1) and returns the answer.
+int AfficherMessage(const QString& texte, int boutons = 0);
+
+// Records the boxes shown while it lives and answers them with `answer` (tests).
+class MessageRecorder {
+public:
+    explicit MessageRecorder(int answer = ReponseNon);
+    ~MessageRecorder();
+    struct Shown {
+        QString texte;
+        int boutons;
+    };
+    QList<Shown> shown;
+    int answer;
+
+private:
+    MessageHandler previous_;
+};
+
+}

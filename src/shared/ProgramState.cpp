@@ -1,0 +1,101 @@
+#include "shared/ProgramState.h"
+
+namespace orv {
+
+namespace {
+QString fold(const QString& key) { return key.toCaseFolded(); }
+
+bool textOn(const QString& v)
+{
+    const QString t = v.trimmed();
+    return t == QLatin1String("1") || t == QLatin1String("-1")
+           || t.compare(QLatin1String("True"), Qt::CaseInsensitive) == 0
+           || t.compare(QLatin1String("Vrai"), Qt::CaseInsensitive) == 0;
+}
+}
+
+ProgramState& ProgramState::instance()
+{
+    static ProgramState s;
+    return s;
+}
+
+QString ProgramState::setting(const QString& key) const
+{
+    const auto it = settingIndex_.constFind(fold(key));
+    return it == settingIndex_.cend() ? QString() : settings_[*it].value;
+}
+
+bool ProgramState::hasSetting(const QString& key) const
+{
+    return settingIndex_.contains(fold(key));
+}
+
+void ProgramState::setSetting(const QString& key, const QString& value)
+{
+    const QString k = fold(key);
+    const auto it = settingIndex_.constFind(k);
+    if (it != settingIndex_.cend()) {
+        settings_[*it].value = value;
+        return;
+    }
+    settingIndex_.insert(k, settings_.size());
+    settings_.append({key, value});
+}
+
+void ProgramState::removeSetting(const QString& key)
+{
+    const auto it = settingIndex_.constFind(fold(key));
+    if (it == settingIndex_.cend())
+        return;
+    settings_.removeAt(*it);
+    settingIndex_.clear();
+    for (qsizetype i = 0; i < settings_.size(); ++i)
+        settingIndex_.insert(fold(settings_[i].key), i);
+}
+
+bool ProgramState::settingOn(const QString& key) const { return textOn(setting(key)); }
+
+int ProgramState::settingInt(const QString& key, int defaultValue) const
+{
+    bool ok = false;
+    const int v = setting(key).trimmed().toInt(&ok);
+    return ok ? v : defaultValue;
+}
+
+QStringList ProgramState::settingKeys() const
+{
+    QStringList keys;
+    keys.reserve(settings_.size());
+    for (const Entry& e : settings_)
+        keys.append(e.key);
+    return keys;
+}
+
+QVariant ProgramState::field(const QString& name) const { return fields_.value(fold(name)); }
+
+QString ProgramState::fieldText(const QString& name) const { return field(name).toString(); }
+
+int ProgramState::fieldInt(const QString& name, int defaultValue) const
+{
+    bool ok = false;
+    const int v = field(name).toString().trimmed().toInt(&ok);
+    return ok ? v : defaultValue;
+}
+
+bool ProgramState::fieldOn(const QString& name) const
+{
+    const QVariant v = field(name);
+    if (v.typeId() == QMetaType::Bool)
+        return v.toBool();
+    return textOn(v.toString());
+}
+
+void ProgramState::setField(const QString& name, const QVariant& value)
+{
+    fields_.insert(fold(name), value);
+}
+
+void ProgramState::reset() { *this = ProgramState(); }
+
+}
