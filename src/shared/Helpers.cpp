@@ -1,0 +1,308 @@
+#include "shared/Helpers.h"
+
+#include "shared/Clock.h"
+#include "shared/ProgramState.h"
+
+#include <QByteArray>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+namespace orv {
+
+namespace {
+
+void appendTwoDigits(QString& out, int v)
+{
+    out.append(QChar(u'0' + v / 10));
+    out.append(QChar(u'0' + v % 10));
+}
+
+void appendDate(QString& out, const QDate& d)
+{
+    appendTwoDigits(out, d.day());
+    out.append(u'/');
+    appendTwoDigits(out, d.month());
+    out.append(u'/');
+    const int y = d.year();
+    if (y >= 0 && y <= 9999) {
+        appendTwoDigits(out, y / 100);
+        appendTwoDigits(out, y % 100);
+    } else {
+        out.append(QString::number(y));
+    }
+}
+
+void appendTime(QString& out, const QTime& t)
+{
+    appendTwoDigits(out, t.hour());
+    out.append(u':');
+    appendTwoDigits(out, t.minute());
+    out.append(u':');
+    appendTwoDigits(out, t.second());
+}
+
+}
+
+QString shortDateText(const QDate& date)
+{
+    QString out;
+    out.reserve(10);
+    appendDate(out, date);
+    return out;
+}
+
+QString longTimeText(const QTime& time)
+{
+    QString out;
+    out.reserve(8);
+    appendTime(out, time);
+    return out;
+}
+
+QString fullDateTimeText(const QDateTime& at)
+{
+    QString out;
+    out.reserve(19);
+    appendDate(out, at.date());
+    out.append(u' ');
+    appendTime(out, at.time());
+    return out;
+}
+
+QString generalDateText(const QDateTime& at)
+{
+    const QTime t = at.time();
+    const bool midnight = t.hour() == 0 && t.minute() == 0 && t.second() == 0;
+    if (at.date() == QDate(1899, 12, 30))
+        return longTimeText(t);
+    if (midnight)
+        return shortDateText(at.date());
+    return fullDateTimeText(at);
+}
+
+bool FormVisible(const QString& nom)
+{
+    return state().fieldOn(nom + QStringLiteral(".Visible"));
+}
+
+QString DateDuJour() { return shortDateText(Clock::today()); }
+
+double ValeurNumerique(const QString& texte)
+{
+    // The number is read as decimal digits and rounded on those digits, so that what was
+    // typed ("0,125") rounds as written, not as its nearest binary value.
+    std::string digits;
+    digits.reserve(24);
+    bool negative = false;
+    bool seenPoint = false;
+    long pointPos = 0;  // digits before the decimal mark
+    long exponent = 0;
+    qsizetype i = 0;
+    const qsizetype n = texte.size();
+    auto skipBlanks = [&] {
+        while (i < n && (texte[i] == u' ' || texte[i] == u'\t' || texte[i] == u'\n'))
+            ++i;
+    };
+    skipBlanks();
+    if (i < n && (texte[i] == u'-' || texte[i] == u'+')) {
+        negative = texte[i] == u'-';
+        ++i;
+    }
+    bool anyDigit = false;
+    for (; i < n; ++i) {
+        const char16_t c = texte[i].unicode();
+        if (c == u' ' || c == u'\t' || c == u'\n')
+            continue;
+        if (c >= u'0' && c <= u'9') {
+            anyDigit = true;
+            if (digits.empty() && c == u'0') {
+                // Leading zeros carry no digit; after the mark they shift the point.
+                if (seenPoint)
+                    --pointPos;
+                continue;
+            }
+            digits.push_back(static_cast<char>(c));
+            if (!seenPoint)
+                ++pointPos;
+            continue;
+        }
+        if ((c == u'.' || c == u',') && !seenPoint) {
+            seenPoint = true;
+            continue;
+        }
+        break;
+    }
+    if (!anyDigit)
+        return 0.0;
+    if (i < n) {
+        const char16_t c = texte[i].unicode();
+        if (c == u'e' || c == u'E' || c == u'd' || c == u'D') {
+            qsizetype j = i + 1;
+            auto blanks = [&] {
+                while (j < n && (texte[j] == u' ' || texte[j] == u'\t' || texte[j] == u'\n'))
+                    ++j;
+            };
+            blanks();
+            bool expNegative = false;
+            if (j < n && (texte[j] == u'-' || texte[j] == u'+')) {
+                expNegative = texte[j] == u'-';
+                ++j;
+            }
+            long e = 0;
+            bool expDigits = false;
+            for (; j < n; ++j) {
+                const char16_t d = texte[j].unicode();
+                if (d == u' ' || d == u'\t' || d == u'\n')
+                    continue;
+                if (d < u'0' || d > u'9')
+                    break;
+                expDigits = true;
+                if (e < 100000)
+                    e = e * 10 + (d - u'0');
+            }
+            if (expDigits)
+                exponent = expNegative ? -e : e;
+        }
+    }
+    if (digits.empty())
+        return 0.0;
+    pointPos += exponent;
+
+    // Keep the digits down to the hundredths, ties to the even neighbour.
+    const long keep = pointPos + 2;
+    if (keep < static_cast<long>(digits.size())) {
+        if (keep < 0) {
+            digits.clear();
+        } else {
+            const char dropped = digits[static_cast<size_t>(keep)];
+            bool restNonZero = false;
+            for (size_t k = static_cast<size_t>(keep) + 1; k < digits.size(); ++k) {
+                if (digits[k] != '0') {
+                    restNonZero = true;
+                    break;
+                }
+            }
+            const bool lastOdd = keep > 0 && ((digits[static_cast<size_t>(keep) - 1] - '0') & 1);
+            const bool up = dropped > '5' || (dropped == '5' && (restNonZero || lastOdd));
+            digits.resize(static_cast<size_t>(keep));
+            if (up) {
+                long k = keep - 1;
+                while (k >= 0 && digits[static_cast<size_t>(k)] == '9') {
+                    digits[static_cast<size_t>(k)] = '0';
+                    --k;
+                }
+                if (k >= 0) {
+                    ++digits[static_cast<size_t>(k)];
+                } else {
+                    digits.insert(digits.begin(), '1');
+                    ++pointPos;
+                }
+            }
+        }
+    }
+    if (digits.empty())
+        return 0.0;
+    const long scale = pointPos - static_cast<long>(digits.size());
+    digits.push_back('e');
+    digits += std::to_string(scale);
+    const double v = std::strtod(digits.c_str(), nullptr);
+    if (!std::isfinite(v))
+        return 0.0;
+    return negative ? -v : v;
+}
+
+int CompterCaractere(QStringView texte, QChar caractere) { return int(texte.count(caractere)); }
+
+qint32 PlancherZero(qint32 valeur) { return valeur > 0 ? valeur : 0; }
+
+QString Traduire(const QString& texte) { return texte; }
+QString TraduireLibelle(const QString& texte) { return texte; }
+
+namespace {
+std::function<void()>& templateManagerOpener()
+{
+    static std::function<void()> opener;
+    return opener;
+}
+}
+
+std::function<void()> setTemplateManagerOpener(std::function<void()> opener)
+{
+    std::function<void()> previous = std::move(templateManagerOpener());
+    templateManagerOpener() = std::move(opener);
+    return previous;
+}
+
+void OuvrirGestionModeles()
+{
+    if (!templateManagerOpener())
+        return;
+    try {
+        templateManagerOpener()();
+    } catch (...) {
+    }
+}
+
+void PreparerAlerte() {}
+void TracerMessage(const QString&) {}
+
+namespace {
+
+// The scramble: the text's UTF-8 bytes, each mixed with a fixed pseudo-random stream and
+// with the previous scrambled byte (so a change early on changes the rest), written in the
+// URL-safe base-64 alphabet.
+constexpr quint32 kScrambleSeed = 0x4F52564Cu;
+constexpr auto kBase64 = QByteArray::Base64UrlEncoding | QByteArray::OmitTrailingEquals;
+
+quint32 nextKey(quint32& s)
+{
+    s ^= s << 13;
+    s ^= s >> 17;
+    s ^= s << 5;
+    return s;
+}
+
+}
+
+QString Brouiller(const QString& texte)
+{
+    QByteArray bytes = texte.toUtf8();
+    quint32 s = kScrambleSeed;
+    unsigned char previous = 0xA5;
+    for (char& c : bytes) {
+        const unsigned char out =
+            static_cast<unsigned char>(c) ^ static_cast<unsigned char>(nextKey(s) >> 11) ^ previous;
+        c = static_cast<char>(out);
+        previous = out;
+    }
+    return QString::fromLatin1(bytes.toBase64(kBase64));
+}
+
+QString Debrouiller(const QString& texte)
+{
+    const QString trimmed = texte.trimmed();
+    if (trimmed.isEmpty())
+        return QString();
+    for (QChar c : trimmed) {
+        const char16_t u = c.unicode();
+        if (!((u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z') || (u >= u'0' && u <= u'9')
+              || u == u'-' || u == u'_'))
+            return QString();
+    }
+    auto decoded = QByteArray::fromBase64Encoding(
+        trimmed.toLatin1(), kBase64 | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return QString();
+    QByteArray bytes = std::move(*decoded);
+    quint32 s = kScrambleSeed;
+    unsigned char previous = 0xA5;
+    for (char& c : bytes) {
+        const unsigned char in = static_cast<unsigned char>(c);
+        c = static_cast<char>(in ^ static_cast<unsigned char>(nextKey(s) >> 11) ^ previous);
+        previous = in;
+    }
+    return QString::fromUtf8(bytes);
+}
+
+}

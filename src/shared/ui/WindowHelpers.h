@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+
+class QWidget;
+
+// Window queries and small window operations. They see the top-level windows of this
+// program only: a Linux desktop offers no portable list of other programs' windows.
+namespace orv {
+
+// Number of top-level windows, shown or hidden, whose title equals the text exactly.
+int CompterFenetres(const QString& titre);
+
+// Whether a top-level window's title holds the text, both compared in their upper-case
+// search form. An empty text matches the first window that has a title.
+bool FenetreOuverte(const QString& texte);
+
+// Sets the window's opacity, 1 to 255 (255 = opaque); 0 leaves it as it is.
+void FixerOpacite(QWidget* fenetre, int opacite);
+
+// Translation hook of a window at the end of its loading; it changes nothing today.
+void TraduireFormulaire(QWidget* fenetre);
+
+}
