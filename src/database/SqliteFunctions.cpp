@@ -1,0 +1,7 @@
+#include "database/SqliteFunctions.h"
+
+namespace orv {
+
+bool registerSqliteFunctions(QSqlDatabase& db) { return db.isOpen(); }
+
+}
