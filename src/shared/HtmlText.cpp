@@ -1,0 +1,439 @@
+#include "shared/HtmlText.h"
+
+#include "platform/Cp1252.h"
+#include "shared/WordLists.h"
+
+#include <array>
+
+namespace orv {
+
+namespace {
+
+struct Rule {
+    QStringView from;
+    QStringView to;
+};
+
+// ---------------------------------------------------------------------------------------
+// Repairs, in the order they must run: an earlier rule may make or break a match of a
+// later one ("&amp;eacute;" gives " et eacute;", "=C3=A8" goes through "à=A8" to "è").
+
+constexpr Rule kNumericReferences[] = {
+    {u"&#0183;", u""}, {u"&#160;", u""}, {u"&#039;", u"'"}, {u"&#032;", u" "},
+    {u"&#191;", u" "}, {u"&#206;", u"I"}, {u"&#201;", u"E"}, {u"&#207;", u"I"},
+    {u"&#202;", u"Ê"}, {u"&#214;", u"Ö"}, {u"&#224;", u"à"}, {u"&#228;", u"ä"},
+    {u"&#232;", u"è"}, {u"&#231;", u"ç"}, {u"&#233;", u"é"}, {u"&#234;", u"ê"},
+    {u"&#235;", u"ë"}, {u"&#238;", u"î"}, {u"&#239;", u"ï"}, {u"&#244;", u"ô"},
+    {u"&#246;", u"ö"}, {u"&#252;", u"ü"}, {u"&#339;", u"oe"}, {u"&#39;", u"'"},
+    {u"&#32;", u" "}, {u"&#61656;", u"- "}, {u"&#8211;", u""}, {u"&#8217;", u"'"},
+    {u"&#8226;", u"\r\n- "},
+};
+
+constexpr Rule kNamedEntities[] = {
+    {u"&agrave;", u"à"}, {u"&apos;", u"'"},  {u"&amp;", u" et "}, {u"&eacute;", u"é"},
+    {u"&ocirc;", u"ô"},  {u"&icirc;", u"î"}, {u"&Icirc;", u"î"},  {u"&ecirc;", u"ê"},
+    {u"&egrave;", u"è"}, {u"&euro;", u"€"},  {u"&gt;", u" "},     {u"&deg;", u"°"},
+    {u"&nbsp;", u" "},   {u"&quot;", u"'"},  {u"&raquo;", u">>"}, {u"&rsquo;", u"'"},
+};
+
+constexpr Rule kQuotedPrintable[] = {
+    {u"=\r\n", u""},     {u"=09", u""},       {u"=0A", u"\r\n"},   {u"=0D", u""},
+    {u"=20", u" "},      {u"=25", u"%"},      {u"=2C", u","},      {u"=2E", u"."},
+    {u"=2", u" "},       {u"=3A", u":"},      {u"=3D", u""},       {u"=3F", u"?"},
+    {u"=40", u"@"},      {u"=85", u"..."},    {u"=92", u"'"},      {u"=9C", u"oe"},
+    {u"=C2=AB", u"''"},  {u"=C2=BB", u"''"},  {u"=C3=A0", u"à"},   {u"=A0", u""},
+    {u"=AB", u"''"},     {u"=B0", u""},       {u"=B", u"o"},       {u"=C0", u"A"},
+    {u"=C2", u""},       {u"=C3=AE", u"î"},   {u"=C3=A9", u"é"},   {u"=C3", u"à"},
+    {u"=C9", u"E"},
+};
+
+// Only when "=E" is still present after the rules above.
+constexpr Rule kQuotedPrintableE[] = {
+    {u"=E2=80=99", u"'"}, {u"=E0", u"à"}, {u"=E2", u"â"}, {u"=E7", u"ç"},
+    {u"=E8", u"è"},       {u"=E9", u"é"}, {u"=EA", u"ê"}, {u"=EB", u"ë"},
+    {u"=EE", u"i"},       {u"=EF", u"i"}, {u"=E", u"e"},
+};
+
+constexpr Rule kQuotedPrintableEnd[] = {
+    {u"=F4", u"o"},         {u"=F6", u"ö"},       {u"=FB", u"u"},
+    {u"=oB", u"''"},        {u"â=80=99", u"'"},   {u"â=82=AC", u"Eur"},
+    {u"à=A8", u"è"},        {u"à=AA", u"ê"},      {u"à=AE", u"î"},
+};
+
+// "ç" of the DOS code page read as Windows-1252.
+constexpr Rule kDosCedilla[] = {{u"\u2021", u"ç"}};
+
+// UTF-8 punctuation read as Windows-1252 (only when "â" is present).
+constexpr Rule kUtf8Punctuation[] = {
+    {u"â€¦", u""},  {u"â€ô", u"-"},  {u"â€™", u"'"}, {u"â€¢", u"- "},
+    {u"â€\u201D", u"à"}, {u"â€¯", u""}, {u"â€\u201C", u"-"}, {u"ã©", u"é"},
+};
+
+// UTF-8 letters read as Windows-1252 (only when "Ã" is present).
+constexpr Rule kUtf8Letters[] = {
+    {u"Ã«", u"ë"}, {u"Å½", u"Z"}, {u"Ã\u2013", u"Ö"}, {u"Ãè", u"Ê"},
+    {u"Ã¤", u"ä"}, {u"Ã»", u"û"}, {u"Ã§", u"ç"},      {u"Ã©", u"é"},
+    {u"Ã®", u"i"}, {u"Ã¨", u"è"}, {u"Ã´", u"ô"},      {u"Ã\u2039", u"E"},
+    {u"Ã\u00A0", u"à"}, {u"Ã\u201A", u"A"}, {u"Ã€", u"A"}, {u"Ã¢", u"â"},
+    {u"Ã\u2030", u"E"}, {u"Ã\u201D", u"O"}, {u"Ã¶", u"ö"}, {u"Ãª", u"ê"},
+    {u"Ã¼", u"ü"}, {u"Â", u""}, {u"Ã\u017D", u"Î"},
+};
+
+// DOS letters read as Windows-1252, rich-text escapes, the end of encoded header words.
+constexpr Rule kLastRepairs[] = {
+    {u"a\u2030", u"E"}, {u"\u0160", u"è"}, {u"ÿ", u"_"},      {u"?=", u"."},
+    {u"\\'", u"'"},     {u"\\351", u"é"},  {u"\u02C6", u"ê"}, {u"\u201A", u"é"},
+    {u"\u201C", u"ô"},  {u"=\r\n", u""},
+};
+
+template <size_t N>
+void applyRules(QString& s, const Rule (&rules)[N])
+{
+    for (const Rule& r : rules) {
+        // A rule of one character is first looked for with the vectorised search; the
+        // others go straight to replace(), which scans once when there is no match.
+        if (r.from.size() == 1 && !s.contains(r.from.front()))
+            continue;
+        s.replace(r.from.data(), r.from.size(), r.to.data(), r.to.size());
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Kept characters of the filters: bit 1 for the plain filter, bit 2 for the line filter.
+
+constexpr unsigned kSetA = 1;
+constexpr unsigned kSetB = 2;
+constexpr char16_t kTableEnd = 0x180;
+
+constexpr std::array<unsigned char, kTableEnd> makeKeptTable()
+{
+    std::array<unsigned char, kTableEnd> t{};
+    auto add = [&](const char16_t* chars, unsigned sets) {
+        for (; *chars; ++chars)
+            t[*chars] |= sets;
+    };
+    for (char16_t c = u'a'; c <= u'z'; ++c)
+        t[c] = kSetA | kSetB;
+    for (char16_t c = u'A'; c <= u'Z'; ++c)
+        t[c] = kSetA | kSetB;
+    for (char16_t c = u'0'; c <= u'9'; ++c)
+        t[c] = kSetA | kSetB;
+    add(u"áàâäãåçéèêëíìîïñóòôöõúùûüýÿæœÁÀÂÄÃÅÇÉÈÊËÍÌÎÏÑÓÒÔÖÕÚÙÛÜÝŸÆŒ", kSetA | kSetB);
+    add(u"@°._'() ]{}-", kSetA | kSetB);
+    add(u"<>$£%µ*?,;/:!#", kSetB);
+    return t;
+}
+
+constexpr auto kKept = makeKeptTable();
+
+bool kept(char16_t c, unsigned set)
+{
+    if (c < kTableEnd)
+        return kKept[c] & set;
+    return c == u'€' && (set & kSetB);
+}
+
+// One pass replacing every three spaces by one, then one replacing every two by one.
+qsizetype shortenedRun(qsizetype run)
+{
+    const qsizetype afterThrees = run / 3 + run % 3;
+    return (afterThrees + 1) / 2;
+}
+
+// Two passes each replacing every three line breaks by one.
+qsizetype shortenedBreaks(qsizetype run)
+{
+    const qsizetype once = run / 3 + run % 3;
+    return once / 3 + once % 3;
+}
+
+void appendSpaces(QString& out, qsizetype count)
+{
+    for (; count > 0; --count)
+        out.append(u' ');
+}
+
+QStringView trimmedSpaces(QStringView s)
+{
+    qsizetype start = 0, end = s.size();
+    while (start < end && s[start] == u' ')
+        ++start;
+    while (end > start && s[end - 1] == u' ')
+        --end;
+    return s.sliced(start, end - start);
+}
+
+constexpr char kHexDigits[] = "0123456789ABCDEF";
+
+int capitalHexValue(QChar c)
+{
+    if (c >= u'0' && c <= u'9')
+        return c.unicode() - u'0';
+    if (c >= u'A' && c <= u'F')
+        return c.unicode() - u'A' + 10;
+    return -1;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+
+QString DecoderEntites(QString texte)
+{
+    if (texte.contains(u"&#"))
+        applyRules(texte, kNumericReferences);
+    if (texte.contains(u'&'))
+        applyRules(texte, kNamedEntities);
+    if (texte.contains(u'=')) {
+        applyRules(texte, kQuotedPrintable);
+        if (texte.contains(u"=E"))
+            applyRules(texte, kQuotedPrintableE);
+        applyRules(texte, kQuotedPrintableEnd);
+    }
+    applyRules(texte, kDosCedilla);
+    if (texte.contains(u'â'))
+        applyRules(texte, kUtf8Punctuation);
+    if (texte.contains(u'Ã'))
+        applyRules(texte, kUtf8Letters);
+    applyRules(texte, kLastRepairs);
+    return texte;
+}
+
+QString HtmlVersTexte(QStringView html)
+{
+    // Line breaks and tabs of the markup mean nothing.
+    QString flat;
+    flat.reserve(html.size());
+    for (const QChar c : html)
+        if (c != u'\t' && c != u'\n' && c != u'\r')
+            flat.append(c);
+
+    // Each ">" ends a tag; what follows up to the next "<" is a text fragment. The text
+    // and the tag after it are judged together: script, style and link fragments hold
+    // braces, brackets, "()", "//" or "document.".
+    QString text;
+    text.reserve(flat.size() / 2);
+    const QStringView all(flat);
+    qsizetype gt = all.indexOf(u'>');
+    while (gt >= 0) {
+        const qsizetype next = all.indexOf(u'>', gt + 1);
+        const QStringView piece = trimmedSpaces(
+            next < 0 ? all.sliced(gt + 1) : all.sliced(gt + 1, next - gt - 1));
+        gt = next;
+        const qsizetype k = piece.indexOf(u'<');
+        if (k <= 3)
+            continue;
+        if (piece.contains(u'{') || piece.contains(u'[') || piece.contains(u"()") ||
+            piece.contains(u"//") || piece.contains(u"document."))
+            continue;
+        QStringView line = piece.left(k);
+        if (line.endsWith(u' '))
+            line.chop(1);  // one space before a line break goes
+        text.append(line).append(u"\r\n");
+    }
+
+    // A line that ends with a linking word goes on with the next one.
+    static const QString joins[][2] = {
+        {QStringLiteral(" of\r\n"), QStringLiteral(" of ")},
+        {QStringLiteral(" in\r\n"), QStringLiteral(" in ")},
+        {QStringLiteral(" by\r\n"), QStringLiteral(" by ")},
+        {QStringLiteral(" the\r\n"), QStringLiteral(" the ")},
+        {QStringLiteral(" for\r\n"), QStringLiteral(" for ")},
+        {QStringLiteral(" de\r\n"), QStringLiteral(" de ")},
+        {QStringLiteral(" pour\r\n"), QStringLiteral(" pour ")},
+        {QStringLiteral(" du\r\n"), QStringLiteral(" du ")},
+        {QStringLiteral(" des\r\n"), QStringLiteral(" des ")},
+        {QStringLiteral(" et\r\n"), QStringLiteral(" et ")},
+    };
+    for (const auto& j : joins)
+        text.replace(j[0], j[1]);
+    if (text.endsWith(u"\r\n"))
+        text.chop(2);
+
+    text = DecoderEntites(std::move(text));
+    const QStringView trimmed = trimmedSpaces(text);
+    if (trimmed.size() == text.size())
+        return text;
+    return trimmed.toString();
+}
+
+QString EncoderEntites(QStringView texte)
+{
+    QString out;
+    out.reserve(texte.size() + texte.size() / 8);
+    for (const QChar qc : texte) {
+        const char16_t c = qc.unicode();
+        const char16_t* entity = nullptr;
+        switch (c) {
+        case u'é': entity = u"&eacute;"; break;
+        case u'\'': entity = u"&apos;"; break;
+        case u'è': entity = u"&egrave;"; break;
+        case u'ê': entity = u"&ecirc;"; break;
+        case u'à': entity = u"&agrave;"; break;
+        case u'â': entity = u"&acirc;"; break;
+        case u'ë': entity = u"&euml;"; break;
+        case u'ü': entity = u"&uuml;"; break;
+        case u'ö': entity = u"&ouml;"; break;
+        case u'ä': entity = u"&auml;"; break;
+        case u'Ë': entity = u"&Euml;"; break;
+        case u'Ü': entity = u"&Uuml;"; break;
+        case u'Ö': entity = u"&Ouml;"; break;
+        case u'Ä': entity = u"&Auml;"; break;
+        case u'ß': entity = u"&szlig;"; break;
+        case u'€': entity = u"&euro;"; break;
+        case u'û': entity = u"&ucirc;"; break;
+        case u'ù': entity = u"&ugrave;"; break;
+        case u'œ': entity = u"oe"; break;
+        case u'ô': entity = u"&ocirc;"; break;
+        case u'ï': entity = u"i"; break;
+        case u'î': entity = u"&icirc;"; break;
+        case u'ñ': entity = u"&ntilde;"; break;
+        case u'ç': entity = u"&ccedil;"; break;
+        case u'\u2019': entity = u"&acute;"; break;
+        case u'È': entity = u"&Egrave;"; break;
+        case u'É': entity = u"&Eacute;"; break;
+        case u'«': entity = u"&laquo;"; break;
+        case u'»': entity = u"&raquo;"; break;
+        case u'\0': entity = u" "; break;
+        default: break;
+        }
+        if (entity)
+            out.append(QStringView(entity));
+        else
+            out.append(qc);
+    }
+    return out;
+}
+
+QString FiltrerCaracteres(QStringView texte)
+{
+    QString out;
+    out.reserve(texte.size());
+    qsizetype run = 0;
+    for (const QChar qc : texte) {
+        const char16_t c = qc.unicode();
+        if (!kept(c, kSetA))
+            continue;  // nothing takes its place: the words around it join
+        if (c == u' ') {
+            ++run;
+            continue;
+        }
+        appendSpaces(out, shortenedRun(run));
+        run = 0;
+        out.append(qc);
+    }
+    appendSpaces(out, shortenedRun(run));
+    return out;
+}
+
+QString FiltrerCaracteresLignes(QStringView texte)
+{
+    QString out;
+    out.reserve(texte.size() + 2);
+    qsizetype spaces = 0;
+    qsizetype breaks = 0;
+    auto flushSpaces = [&] {
+        appendSpaces(out, shortenedRun(spaces));
+        spaces = 0;
+    };
+    auto flushBreaks = [&] {
+        for (qsizetype k = shortenedBreaks(breaks); k > 0; --k)
+            out.append(u"\r\n");
+        breaks = 0;
+    };
+    qsizetype start = 0;
+    while (start < texte.size()) {
+        qsizetype end = texte.indexOf(u"\r\n", start);
+        const bool last = end < 0;
+        if (last)
+            end = texte.size();
+        for (qsizetype i = start; i < end; ++i) {
+            const char16_t c = texte[i].unicode();
+            if (!kept(c, kSetB))
+                continue;
+            if (c == u' ') {
+                flushBreaks();
+                ++spaces;
+                continue;
+            }
+            flushBreaks();
+            flushSpaces();
+            out.append(QChar(c));
+        }
+        flushSpaces();
+        ++breaks;  // every line, the last one included, ends with a line break
+        if (last)
+            break;
+        start = end + 2;
+    }
+    flushBreaks();
+    return out;
+}
+
+QString DecoderURL(QStringView texte)
+{
+    QString out;
+    out.reserve(texte.size());
+    const qsizetype n = texte.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = texte[i];
+        if (c == u'+') {
+            out.append(u' ');
+        } else if (c == u'%' && i + 2 < n && capitalHexValue(texte[i + 1]) >= 0 &&
+                   capitalHexValue(texte[i + 2]) >= 0) {
+            const int byte = capitalHexValue(texte[i + 1]) * 16 + capitalHexValue(texte[i + 2]);
+            out.append(QChar(platform::cp1252Char(static_cast<unsigned char>(byte))));
+            i += 2;
+        } else {
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+QString EncoderURL(QStringView texte)
+{
+    QString out;
+    out.reserve(texte.size() * 2);
+    for (const QChar qc : texte) {
+        const char16_t c = qc.unicode();
+        if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')) {
+            out.append(qc);
+        } else if (c == u' ') {
+            out.append(u'+');
+        } else {
+            unsigned char byte;
+            if (!platform::cp1252Byte(c, &byte))
+                byte = '?';
+            out.append(u'%');
+            out.append(QLatin1Char(kHexDigits[byte >> 4]));
+            out.append(QLatin1Char(kHexDigits[byte & 0x0F]));
+        }
+    }
+    return out;
+}
+
+int ComposanteRouge(qint32 couleur)
+{
+    return couleur & 0xFF;
+}
+
+int ComposanteVerte(qint32 couleur)
+{
+    return (couleur >> 8) & 0xFF;
+}
+
+int ComposanteBleue(qint32 couleur)
+{
+    return (couleur >> 16) & 0xFF;
+}
+
+QString CouleurTypeAction(QStringView typeAction)
+{
+    for (const auto& p : wordlists::actionTypeColours())
+        if (typeAction == p.from)
+            return p.to.toString();
+    return QStringLiteral("000000");
+}
+
+}
