@@ -1,0 +1,337 @@
+#include "TestEnv.h"
+#include "platform/Cp1252.h"
+#include "platform/Paths.h"
+#include "shared/Files.h"
+#include "shared/ProgramState.h"
+
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTimer>
+#include <QUrl>
+#include <gtest/gtest.h>
+
+using namespace orv;
+
+namespace {
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly)) << path.toStdString();
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QByteArray randomBytes(qsizetype n, quint32 seed)
+{
+    QByteArray b(n, Qt::Uninitialized);
+    QRandomGenerator g(seed);
+    for (char& c : b)
+        c = static_cast<char>(g.generate() & 0xFF);
+    return b;
+}
+
+class FilesWithState : public ::testing::Test {
+protected:
+    void SetUp() override { state().reset(); }
+    void TearDown() override { state().reset(); }
+};
+
+}
+
+TEST(Files, WriteModesAppendOrReplaceInWindows1252)
+{
+    const QString dir = test::freshFolder();
+    const QString path = dir + QStringLiteral("/f.txt");
+    ASSERT_TRUE(EcrireFichier(path, QStringLiteral("première"), 1));  // mode 1 creates
+    ASSERT_TRUE(EcrireFichier(path, QStringLiteral("€ deux"), 1));
+    EXPECT_EQ(test::readAll(path), QByteArray("premi\xE8re\r\n\x80 deux\r\n"));
+    for (int mode : {0, 2}) {
+        writeBytes(path, QByteArray(5000, 'x'));
+        ASSERT_TRUE(EcrireFichier(path, QStringLiteral("nouveau"), mode));
+        EXPECT_EQ(test::readAll(path), QByteArray("nouveau\r\n")) << mode;
+    }
+    // A replaced file leaves no temporary file behind.
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("f.txt")});
+}
+
+TEST(Files, WriteFailureIsReportedWithANumberAndTheOldFileStays)
+{
+    const QString dir = test::freshFolder();
+    FileError e;
+    EXPECT_FALSE(EcrireFichier(dir + QStringLiteral("/absent/f.txt"), QStringLiteral("x"), 0, &e));
+    EXPECT_EQ(e.numero, 76);
+    EXPECT_TRUE(e.description.contains(QStringLiteral("absent")));
+    e = {};
+    EXPECT_FALSE(EcrireFichier(dir + QStringLiteral("/absent/f.txt"), QStringLiteral("x"), 1, &e));
+    EXPECT_TRUE(e.isError());
+    // A folder of that name: nothing can be written there.
+    QDir().mkpath(dir + QStringLiteral("/dossier"));
+    EXPECT_FALSE(EcrireFichier(dir + QStringLiteral("/dossier"), QStringLiteral("x"), 0, &e));
+    EXPECT_TRUE(QFileInfo(dir + QStringLiteral("/dossier")).isDir());
+}
+
+TEST(Files, ReadJoinsLinesWithCrLfWithoutTheLastOne)
+{
+    const QString path = test::freshFolder() + QStringLiteral("/r.txt");
+    const struct {
+        QByteArray bytes;
+        QString text;
+    } cases[] = {
+        {"a\r\nb", QStringLiteral("a\r\nb")},
+        {"a\r\nb\r\n", QStringLiteral("a\r\nb")},
+        {"a\nb\n", QStringLiteral("a\nb\n")},          // a lone LF stays inside its line
+        {"a\rb\r", QStringLiteral("a\r\nb")},          // a lone CR ends a line
+        {"a\r\n\r\n", QStringLiteral("a\r\n")},
+        {"\r\n", QString()},
+        {"", QString()},
+        {"\xE9t\xE9 \x80", QStringLiteral("été €")},   // Windows-1252
+        {"\xC3\xA9t\xC3\xA9", QStringLiteral("été")},  // UTF-8 from elsewhere
+    };
+    for (const auto& c : cases) {
+        writeBytes(path, c.bytes);
+        EXPECT_EQ(LireFichier(path), c.text) << c.bytes.toStdString();
+    }
+    EXPECT_EQ(LireFichier(path + QStringLiteral(".absent")), QString());
+}
+
+TEST(Files, WriteThenReadGivesTheTextBack)
+{
+    const QString path = test::freshFolder() + QStringLiteral("/w.txt");
+    const QString text = QStringLiteral("Ligne 1 : « élan »\r\nLigne 2\tŒuvre");
+    ASSERT_TRUE(EcrireFichier(path, text, 0));
+    EXPECT_EQ(LireFichier(path), text);
+}
+
+TEST(Files, BinaryReadStopsAt200000BytesOneCharacterPerByte)
+{
+    const QString path = test::freshFolder() + QStringLiteral("/b.bin");
+    QByteArray bytes = randomBytes(300000, 7);
+    bytes[0] = '\x80';
+    bytes[1] = '\0';
+    writeBytes(path, bytes);
+    const QString text = LireFichierBinaire(path);
+    ASSERT_EQ(text.size(), 200000);
+    EXPECT_EQ(text[0], QChar(0x20AC));
+    EXPECT_EQ(text[1], QChar(0));
+    EXPECT_EQ(platform::toCp1252(text), bytes.left(200000));
+
+    FileError e;
+    EXPECT_TRUE(LireFichierBinaire(path + QStringLiteral(".absent"), &e).isEmpty());
+    EXPECT_EQ(e.numero, 53);
+}
+
+TEST_F(FilesWithState, CopyShowsProgressEveryTenBlocksAndProcessesEvents)
+{
+    const QString dir = test::freshFolder();
+    const QByteArray bytes = randomBytes(8192 * 25 + 100, 11);
+    writeBytes(dir + QStringLiteral("/src"), bytes);
+    QStringList captions;
+    bool timerRan = false;
+    QTimer::singleShot(0, [&] { timerRan = true; });
+    ASSERT_TRUE(CopierFichierProgression(dir + QStringLiteral("/src"), dir + QStringLiteral("/dst"),
+                                         [&](const QString& c) { captions.append(c); }));
+    EXPECT_EQ(test::readAll(dir + QStringLiteral("/dst")), bytes);
+    EXPECT_EQ(captions, QStringList(2, QStringLiteral("Initialisation en cours ( 0 Mo / 0 Mo )")));
+    EXPECT_TRUE(timerRan);
+}
+
+TEST_F(FilesWithState, CopyCaptionCountsMillionsOfBytes)
+{
+    const QString dir = test::freshFolder();
+    writeBytes(dir + QStringLiteral("/src"), randomBytes(2100000, 3));
+    QStringList captions;
+    ASSERT_TRUE(CopierFichierProgression(dir + QStringLiteral("/src"), dir + QStringLiteral("/dst"),
+                                         [&](const QString& c) { captions.append(c); }));
+    ASSERT_EQ(captions.size(), 25);  // 256 full blocks
+    EXPECT_EQ(captions[11], QStringLiteral("Initialisation en cours ( 0 Mo / 2 Mo )"));  // 983040 bytes
+    EXPECT_EQ(captions[12], QStringLiteral("Initialisation en cours ( 1 Mo / 2 Mo )"));  // 1064960 bytes
+    EXPECT_EQ(captions[24], QStringLiteral("Initialisation en cours ( 2 Mo / 2 Mo )"));  // 2048000 bytes
+}
+
+TEST_F(FilesWithState, CopyWritesTheSplashCaptionOnlyWhileTheSplashIsVisible)
+{
+    const QString dir = test::freshFolder();
+    writeBytes(dir + QStringLiteral("/src"), randomBytes(8192 * 12, 5));
+    state().setField(QStringLiteral("Accueil.Visible"), false);
+    ASSERT_TRUE(CopierFichierProgression(dir + QStringLiteral("/src"), dir + QStringLiteral("/dst")));
+    EXPECT_FALSE(state().field(QStringLiteral("Accueil.Info")).isValid());
+    state().setField(QStringLiteral("Accueil.Visible"), true);
+    ASSERT_TRUE(CopierFichierProgression(dir + QStringLiteral("/src"), dir + QStringLiteral("/dst")));
+    EXPECT_EQ(state().fieldText(QStringLiteral("Accueil.Info")),
+              QStringLiteral("Initialisation en cours ( 0 Mo / 0 Mo )"));
+}
+
+TEST(Files, CopyReplacesWholeAndAFailedCopyLeavesTheDestinationAlone)
+{
+    const QString dir = test::freshFolder();
+    writeBytes(dir + QStringLiteral("/long"), QByteArray(100000, 'L'));
+    writeBytes(dir + QStringLiteral("/short"), QByteArray("court"));
+    ASSERT_TRUE(CopierFichierProgression(dir + QStringLiteral("/short"), dir + QStringLiteral("/long")));
+    EXPECT_EQ(test::readAll(dir + QStringLiteral("/long")), QByteArray("court"));
+
+    // A missing source: the destination keeps its bytes.
+    EXPECT_FALSE(CopierFichierProgression(dir + QStringLiteral("/absent"), dir + QStringLiteral("/long")));
+    EXPECT_EQ(test::readAll(dir + QStringLiteral("/long")), QByteArray("court"));
+    // A file copied onto itself keeps its bytes.
+    writeBytes(dir + QStringLiteral("/same"), randomBytes(9000, 1));
+    const QByteArray same = test::readAll(dir + QStringLiteral("/same"));
+    EXPECT_TRUE(CopierFichierProgression(dir + QStringLiteral("/same"), dir + QStringLiteral("/same")));
+    EXPECT_EQ(test::readAll(dir + QStringLiteral("/same")), same);
+    EXPECT_FALSE(CopierFichierProgression(dir + QStringLiteral("/short"), dir + QStringLiteral("/absent/x")));
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 3);  // no temporary file left
+}
+
+TEST(Files, IdenticalFiles)
+{
+    const QString dir = test::freshFolder();
+    const QByteArray a = randomBytes(70000, 9);
+    QByteArray b = a;
+    b[b.size() - 1] = static_cast<char>(b[b.size() - 1] ^ 1);
+    writeBytes(dir + QStringLiteral("/a"), a);
+    writeBytes(dir + QStringLiteral("/b"), b);
+    writeBytes(dir + QStringLiteral("/c"), a.left(69999));
+    writeBytes(dir + QStringLiteral("/a2"), a);
+    writeBytes(dir + QStringLiteral("/e1"), {});
+    writeBytes(dir + QStringLiteral("/e2"), {});
+    const struct {
+        const char *p1, *p2;
+        bool compare, same;
+    } cases[] = {
+        {"a", "b", false, true}, {"a", "b", true, false}, {"a", "a2", true, true},
+        {"a", "c", false, false}, {"e1", "e2", true, true}, {"a", "absent", false, false},
+        {"absent", "absent", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FichiersIdentiques(dir + QLatin1Char('/') + QLatin1String(c.p1),
+                                     dir + QLatin1Char('/') + QLatin1String(c.p2), c.compare),
+                  c.same)
+            << c.p1 << " " << c.p2 << " " << c.compare;
+    }
+}
+
+TEST(Files, FolderAccessLeavesTheUsersFilesAlone)
+{
+    const QString dir = test::freshFolder();
+    writeBytes(dir + QStringLiteral("/test.txt"), "mes notes");
+    EXPECT_TRUE(DossierAccessible(dir));
+    EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("test.txt")});
+    EXPECT_EQ(test::readAll(dir + QStringLiteral("/test.txt")), QByteArray("mes notes"));
+    EXPECT_FALSE(DossierAccessible(dir + QStringLiteral("/absent")));
+    EXPECT_FALSE(DossierAccessible(QString()));
+}
+
+TEST(Files, TemporaryNameSkipsExistingFiles)
+{
+    QString dossier, nom;
+    NomFichierTemporaire(QStringLiteral("doc"), dossier, nom);
+    EXPECT_EQ(dossier, platform::privateTempFolder() + QLatin1Char('/'));
+    const QString first = nom;
+    writeBytes(dossier + first, "x");
+    NomFichierTemporaire(QStringLiteral(".doc"), dossier, nom);
+    EXPECT_NE(nom, first);
+    EXPECT_FALSE(QFileInfo::exists(dossier + nom));
+    EXPECT_TRUE(nom.startsWith(QStringLiteral("tmp")) && nom.endsWith(QStringLiteral(".doc")));
+    if (first == QStringLiteral("tmp0.doc"))
+        EXPECT_EQ(nom, QStringLiteral("tmp1.doc"));
+    QFile::remove(dossier + first);
+}
+
+TEST(Files, AssociatedProgramFollowsTheDesktopDefaults)
+{
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    const QString apps = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation)
+                         + QStringLiteral("/applications");
+    ASSERT_TRUE(config.startsWith(test::sandboxRoot()));
+    ASSERT_TRUE(apps.startsWith(test::sandboxRoot()));
+    QDir().mkpath(config);
+    QDir().mkpath(apps);
+    writeBytes(config + QStringLiteral("/mimeapps.list"),
+               "[Added Associations]\napplication/msword=other.desktop;\n"
+               "[Default Applications]\napplication/msword=orvtest-missing.desktop;orvtest-writer.desktop;\n");
+    writeBytes(apps + QStringLiteral("/orvtest-writer.desktop"),
+               "[Desktop Entry]\nType=Application\nName=Writer\nExec=sh -c true %U\n");
+    EXPECT_EQ(ProgrammeAssocie(QStringLiteral("doc")), QStandardPaths::findExecutable(QStringLiteral("sh")));
+    EXPECT_EQ(ProgrammeAssocie(QStringLiteral(".doc")), QStandardPaths::findExecutable(QStringLiteral("sh")));
+    EXPECT_EQ(ProgrammeAssocie(QStringLiteral("zzorvq")), QString());
+    QFile::remove(config + QStringLiteral("/mimeapps.list"));
+    QFile::remove(apps + QStringLiteral("/orvtest-writer.desktop"));
+}
+
+TEST(Files, SpecialFolders)
+{
+    EXPECT_EQ(DossierSpecial(5), QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    EXPECT_FALSE(DossierSpecial(5).isEmpty());
+    EXPECT_EQ(DossierSpecial(35), DossierDonnees());
+    EXPECT_EQ(DossierDonnees() + QStringLiteral("/data"), platform::commonDataFolder());
+    EXPECT_EQ(DossierSpecial(9999), QString());
+}
+
+TEST(Files, ClipboardFileList)
+{
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(QStringLiteral("/home/a/cv dupont.pdf")),
+                   QUrl(QStringLiteral("https://exemple.fr/x")),
+                   QUrl::fromLocalFile(QStringLiteral("/home/a/photo.jpg"))});
+    clipboard->setMimeData(data);
+    EXPECT_EQ(ListeFichiersPressePapier(QStringLiteral(";")),
+              QStringLiteral(";/home/a/cv dupont.pdf;/home/a/photo.jpg"));
+    EXPECT_EQ(ListeFichiersPressePapier(QString(), 1), QStringLiteral("/home/a/cv dupont.pdf"));
+    EXPECT_EQ(ListeFichiersPressePapier(QStringLiteral(" ")), QStringLiteral("/home/a/cv dupont.pdf /home/a/photo.jpg"));
+    clipboard->setText(QStringLiteral("du texte"));
+    EXPECT_EQ(ListeFichiersPressePapier(QStringLiteral(";")), QString());
+}
+
+TEST_F(FilesWithState, CompanyCachesOfTheServiceAndTheCommonOnes)
+{
+    const QString data = test::freshFolder(QStringLiteral("data"));
+    const QString pj = data + QStringLiteral("/PJ");
+    QDir().mkpath(pj);
+    state().Chemin = data;
+    auto make = [&](const QStringList& names) {
+        for (const QString& n : names)
+            writeBytes(pj + QLatin1Char('/') + n, "x");
+    };
+    const QStringList rh{QStringLiteral("Cache-RH1.txt"), QStringLiteral("Cache-RH2.txt"),
+                         QStringLiteral("Cache-RH3.txt"), QStringLiteral("Cache-RH4.txt")};
+    const QStringList common{QStringLiteral("Cache-1.txt"), QStringLiteral("Cache-2.txt"),
+                             QStringLiteral("Cache-3.txt"), QStringLiteral("Cache-4.txt")};
+    const QStringList others{QStringLiteral("Cache-5.txt"), QStringLiteral("Cache-VENTE1.txt")};
+    make(rh + common + others);
+    state().MonService = QStringLiteral("RH");
+    ViderCacheSocietes();
+    EXPECT_EQ(QDir(pj).entryList(QDir::Files), (QStringList{QStringLiteral("Cache-5.txt"), QStringLiteral("Cache-VENTE1.txt")}));
+
+    make(rh + common);
+    state().MonService.clear();
+    ViderCacheSocietes();
+    QStringList left = QDir(pj).entryList(QDir::Files);
+    EXPECT_EQ(left.size(), 6);
+    for (const QString& n : common)
+        EXPECT_FALSE(left.contains(n)) << n.toStdString();
+}
+
+TEST_F(FilesWithState, CandidateCachesInTheDataAndTemporaryFolders)
+{
+    const QString data = test::freshFolder(QStringLiteral("data"));
+    const QString pj = data + QStringLiteral("/PJ");
+    const QString temp = platform::privateTempFolder();
+    QDir().mkpath(pj);
+    state().Chemin = data;
+    for (const QString& folder : {pj, temp}) {
+        for (const char* n : {"CacheCV-1.txt", "CacheCV- 17.txt", "CacheCV-18.txt", "CacheCV-3.html"})
+            writeBytes(folder + QLatin1Char('/') + QLatin1String(n), "x");
+    }
+    ViderCacheCV();
+    for (const QString& folder : {pj, temp}) {
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/CacheCV-1.txt")));
+        EXPECT_FALSE(QFileInfo::exists(folder + QStringLiteral("/CacheCV- 17.txt")));
+        EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/CacheCV-18.txt")));
+        EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/CacheCV-3.html")));
+    }
+}
