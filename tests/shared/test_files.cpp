@@ -236,8 +236,9 @@ TEST(Files, TemporaryNameSkipsExistingFiles)
     EXPECT_NE(nom, first);
     EXPECT_FALSE(QFileInfo::exists(dossier + nom));
     EXPECT_TRUE(nom.startsWith(QStringLiteral("tmp")) && nom.endsWith(QStringLiteral(".doc")));
-    if (first == QStringLiteral("tmp0.doc"))
+    if (first == QStringLiteral("tmp0.doc")) {
         EXPECT_EQ(nom, QStringLiteral("tmp1.doc"));
+    }
     QFile::remove(dossier + first);
 }
 

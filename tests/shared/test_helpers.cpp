@@ -93,8 +93,9 @@ TEST(Helpers, ScrambleGivesTheTextBackThroughAFile)
             ASSERT_TRUE(c.isLetterOrNumber() || c == u'-' || c == u'_') << s.toStdString();
             ASSERT_LT(c.unicode(), 0x80);
         }
-        if (!t.isEmpty())
+        if (!t.isEmpty()) {
             EXPECT_FALSE(s.contains(t.left(8))) << t.toStdString();
+        }
         ASSERT_TRUE(EcrireFichier(path, s, 0));
         EXPECT_EQ(Debrouiller(LireFichier(path)), t);
     }
