@@ -1,0 +1,34 @@
+#pragma once
+#include <QString>
+#include <QStringView>
+
+// Word and line tests of the CV identity parser: can a word belong to a person's name, is a
+// line a street address, a postcode-and-town line or a phone line, and its value.
+namespace orv {
+
+// The word can be part of a person's (or place) name: at least 3 letters with a vowel, no
+// digit-like or punctuation sign, not a CV word ("CURRICULUM", "TEL"...) nor a heading. A
+// hyphenated word is judged on its part before the first "-".
+bool EstMotNom(QStringView mot);
+
+// "DE", "LE" or "EL" in any case.
+bool EstParticule(QStringView mot);
+inline bool EstParticuleNom(QStringView mot) { return EstParticule(mot); }
+
+// The word names a kind of street ("RUE", "Bd", "lotissement"...).
+bool EstMotVoie(QStringView mot);
+
+// The street line (with "ADRESSE" removed) when the line reads as one, else empty.
+QString ExtraireAdresse(QStringView ligne);
+
+// The postcode-and-town line, postcode first ("Lyon 69003" -> "69003 Lyon"), else empty.
+QString ExtraireCPVille(QStringView ligne);
+
+// The phone number of a line (at most 20 characters), else empty.
+QString ExtraireTelephone(QStringView ligne);
+inline QString ExtraireTelephoneLigne(QStringView ligne) { return ExtraireTelephone(ligne); }
+
+// Not empty and only the digits "0" to "9" and "+".
+bool EstGroupeChiffres(QStringView mot);
+
+}

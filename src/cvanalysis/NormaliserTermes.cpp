@@ -1,0 +1,225 @@
+#include "cvanalysis/NormaliserTermes.h"
+
+#include "cvanalysis/TexteCV.h"
+#include "shared/TextForms.h"
+
+#include <QHash>
+#include <QList>
+#include <QSet>
+#include <array>
+
+namespace orv {
+
+namespace {
+
+constexpr QStringView kListeSimple[] = {
+    u"LA POSTE;LAPOSTE", u"MISE EN PLACE;", u"GESTION DE;", u"GESTION DU;", u"GESTION DES;",
+    u"CONTENU MODIFIE;", u"L;", u"D;", u"UN;", u"NE;", u"JE;", u"CE;", u"FR;", u"CV;", u"OU;",
+    u"AN;", u"LU;", u"MY;", u"SE;", u"SI;", u"DAN;", u"COM;", u"RUE;", u"SOUS;", u"DANS;",
+    u"DE;", u"UNE;", u"SUR;", u"MOIS;", u"A;", u"AU;", u"LE;", u"ET;", u"C;", u"LA;", u"ET;",
+    u"EN;", u"AVEC;", u"DU;", u"LES;", u"MA;", u"DES;", u"AUX;", u"QUE;", u"POUR;", u"PAR;",
+    u"AND;", u"OF;", u"FOR;", u"THE;", u"IN;", u"TO;", u"ANNE;", u"POSTE;", u"TYPE;",
+    u"EMPLOYEUR;", u"GRANDE;", u"PAYS;", u"NOMBRE;", u"TRAVAILLER;", u"COURANT;", u"MISE;",
+    u"HORAIRE;", u"SOUHAITE;", u"WEEK;", u"SUIS;", u"END;", u"QUEL;", u"JUIN;", u"AUTRE;",
+    u"INTITULE;", u"EST;", u"DONNE;", u"DESIRE;", u"FIN;", u"MISSION;", u"PLEINTYPE;",
+    u"AOUT;", u"EDUCATIONDESS;", u"JUILLET;", u"JOUR;", u"NOUVEL;", u"STATUS;", u"0;", u"0;",
+    u"SEPTEMBRE;", u"TEL;", u"EUR;", u"METIER;", u"MAR;", u"SOUHAITETEMPS;", u"AVRIL;",
+    u"CHEZ;", u"DEPUIS;", u"SEIN;", u"DIVER;", u"COMPTE;", u"MAI;", u"LYCE;",
+    u"SOURCESPECIFIC;", u"CONTACT;", u"AM;", u"JANVIER;", u"SAINT;", u"FEVRIER;", u"ENTRE;",
+    u"ME;", u"OCTOBRE;", u"HUI;", u"AUJOURD;", u"NON;", u"PLUS;", u"CADRE;", u"ETAT;",
+    u"MOYEN;", u"OEUVRE;", u"PLEIN;", u"QUI;", u"VER;", u"DECEMBRE;", u"MON;", u"IL;",
+    u"SEMAINE;", u"PERMETTANT;", u"PAGE;", u"ETE;", u"MS;", u"POSTEJEUNE;", u"NOVEMBRE;",
+    u"SAN;", u"PRO;", u"ANREGIONSFRANCE;", u"BONNE;", u"SEPT;", u"RETOUR;", u"SUITE;",
+    u"AVENUE;", u"CONTRATCDISALAIRE;", u"CODE;", u"CONTRATCDI;", u"AUCUN;", u"CVNUMERO;",
+    u"PIERRE;", u"OBJET;", u"TRE;", u"AUPRE;", u"DEUX;", u"JEAN;", u"MULTI;", u"MARIE;",
+    u"MARNE;", u"PASCAL;", u"POSTECONFIRME;", u"ON;", u"SA;", u"NOM;", u"PUIS;",
+    u"SOUHAITTEMPS;", u"SONT;", u"SON;", u"TLPHONE;", u"VOTRE;", u"ST;", u"COMME;",
+    u"CARRIRE;", u"CHAQUE;", u"GRAND;", u"EXPERIENCE2;", u"EFFECTUER;", u"HAUT;", u"HAUTE;",
+    u"DSIRE;", u"METTRE;", u"II;", u"NOUS;", u"PAS;", u"PRE;", u"NOS;", u"RCAPITULATIF;",
+    u"SELON;", u"SAVOIR;", u"OUI;", u"NICOLAS;", u"SUD;", u"VOUS;", u"TANT;", u"CAS;",
+    u"APRE;", u"ACTIVITEAERONAUTIQUE;", u"FAUT;", u"EL;", u"EXPERIENCE1;", u"MOISREGION;",
+    u"MOI;", u"JUSQU;", u"HIGH;", u"MOHAMED;", u"NOV;", u"PARISSTATUT;", u"QU;", u"VOIR;",
+    u"TROIS;", u"SUIVANTE;", u"TRAITANT;", u"SUJET;", u"  ; ", u"CHEF PROJET;CP",
+    u"CHARGE AFFAIRE;CHARGEAFFAIRE", u"PROJECT MANAGER;CP", u"RESPONSABLE DE PROJET;CP",
+    u"DIRECTEUR PROJET;DP", u"PROJECT MANAGER;CP", u"ANALYSTE FINANCIER;AFINANCIER",
+    u"FINANCIAL ANALYST;AFINANCIER", u"RISK ANALYST;AFINANCIER", u"RISK MANAGER;AFINANCIER",
+    u"DATABASE ADMINISTRATOR;DBA", u"DATABASE ADMINISTRATEUR;DBA",
+    u"ADMINISTRATEUR BASE DONNE;DBA", u"AMOA;AMO", u"ASSISTANT MAITRISE OUVRAGE;AMO",
+    u"ASSISTANCE MAITRISE OUVRAGE;AMO", u"DIRECTEUR ADMINISTRATIF FINANCIER;DAF",
+    u"MAITRE OUVRAGE;MOA", u"MAITRE OEUVRE;MOE", u"INGENIEUR ETUDE;IED",
+    u"ANALYSTE PROGRAMMEUR;IED", u"ANALYSTE CONCEPTEUR;IED", u"ANALYSTE REALISATEUR;IED",
+    u"CONCEPTEUR REALISATEUR;IED", u"ANALYST DEVELOPER;IED", u"INGENIEUR AFFAIRE;COMMERCIAL",
+    u"DIRECTEUR VENTE;COMMERCIAL", u"CHEF PRODUIT;COMMERCIAL", u"VRP;COMMERCIAL",
+    u"VENDEUR;COMMERCIAL", u"RESPONSABLE REGIONAL;COMMERCIAL", u"SALE DIRECTOR;COMMERCIAL",
+    u"CASE MANAGER;COMMERCIAL", u"PRODUCT MANAGER;COMMERCIAL", u"SELLER;COMMERCIAL",
+    u"HELPDESK;HOTLINER", u"ANALYST;ANALISTE", u"ENGINEER;INGENIEUR", u"RISK;RISQUE",
+    u"FINANCIAL;FINANCIER", u"SUPPORT TECHNIQUE;HOTLINER", u"SUPPORT TELEPHONIQUE;HOTLINER",
+    u"SUPPORT UTILISATEUR;HOTLINER", u"TELECONSEILLE;HOTLINER", u"BASE DONNE;BDD",
+    u"SOCIETE GENERAL;SOCGEN", u"BANQUE FRANCE;BDFRANCE", u"CREDIT MUNICIPAL;CMUNICIPAL",
+    u"CAISSE DES DEPOT;CASDEN", u"BANQUE POPULAIRE;BPOPULAIRE", u"CAISSE EPARGNE;CEPARGNE",
+    u"CREDIT MUTUEL;CMUT", u"CREDIT NORD;CNORD", u"BANQUE POSTAL;BPOSTAL",
+    u"CREDIT AGRICOLE;CAGRICOLE", u"FRANCE TELECOM;FTELECOM", u"FRANCE TELEVISION;FRANCETEL",
+    u"FRANCE 2;FRANCE2", u"FRANCE 3;FRANCE3", u"CANAL +;CANALPLUS", u"AIR FRANCE;AIRFRANCE",
+    u"WINDOWS 7;WINDOWS7", u"SERVER 2008;SERVER2008", u"SERVER 2003;SERVER2003",
+    u"MICROSOFT ACCESS;MSACCESS", u"MS ACCESS;MSACCESS", u"RESSOURCE HUMAINE;RH",
+    u"ACCESS;MSACCESS", u"JAVA SCRIPT;JAVASCRIPT", u".NET;DOTNET", u"C#;CSHARP", u"C++;CPLUS",
+    u"MS PROJECT;MSPROJECT", u"WINDOWS XP;WINDOWSXP", u"RED HAT;REDHAT", u"PL SQL;PLSQL",
+    u"CONTROL M;CONTROLM", u"OPEN SOURCE;OPENSOURCE", u"T SQL;TSQL", u"FRANCE AIR;FRANCEAIR",
+    u"CONDUCTEUR TRAVAUX;CTRAV", u"BASE DONNE;BDONNE", u"FORMATION;", u"DIPLOME;",
+    u"TELEPHONE;", u"MOBILE;", u"EMAIL;", u"FIABILITE;", u"LANGUE;", u"ETUDE;", u"LANGAGE;",
+    u"COMPETENCE;", u"PROFESSIONNEL;", u"EXPERIENCE;", u"NIVEAU;",
+};
+static_assert(std::size(kListeSimple) == 301);
+
+// Endings folded at the end of every word (each pattern ends with the blank after the word).
+constexpr std::array<std::pair<QStringView, QStringView>, 13> kTerminaisons = {{
+    {u"ES ", u"E "},
+    {u"NS ", u"N "},
+    {u"RS ", u"R "},
+    {u"LS ", u"L "},
+    {u"TS ", u"T "},
+    {u"ELLE ", u"EL "},
+    {u"ALE ", u"AL "},
+    {u"TRICE ", u"TEUR "},
+    {u"EUSE ", u"EUR "},
+    {u"TIVE ", u"TIF "},
+    {u"EURE ", u"EUR "},
+    {u"IERE ", u"IER "},
+    {u"EE ", u"E "},
+}};
+
+// The table items read once: the framed pattern, its framed replacement and the hashes of
+// the term's words. A term can only match when all its words stand in the text, so most
+// of the 301 entries are passed over without scanning the text.
+struct Paire {
+    QString motif;        // blank, term, blank
+    QString remplacement; // blank, replacement, blank
+    QList<size_t> mots;   // hashes of the term's words; empty for a term of blanks only
+};
+
+size_t hashMot(QStringView mot) { return qHash(mot, size_t(0)); }
+
+const QList<Paire>& paires()
+{
+    static const QList<Paire> table = [] {
+        QList<Paire> t;
+        t.reserve(std::size(kListeSimple));
+        for (QStringView item : kListeSimple) {
+            const qsizetype p = item.indexOf(u';');
+            const QStringView terme = item.first(p);
+            Paire e;
+            e.motif = QLatin1Char(' ') + terme.toString() + QLatin1Char(' ');
+            e.remplacement = QLatin1Char(' ') + item.sliced(p + 1).toString() + QLatin1Char(' ');
+            for (QStringView mot : terme.split(u' ', Qt::SkipEmptyParts))
+                e.mots.append(hashMot(mot));
+            t.append(std::move(e));
+        }
+        return t;
+    }();
+    return table;
+}
+
+void ajouterMots(QSet<size_t>& mots, QStringView texte)
+{
+    for (QStringView mot : texte.split(u' ', Qt::SkipEmptyParts))
+        mots.insert(hashMot(mot));
+}
+
+// The two texts are equal once trimmed of blanks and upper-cased.
+bool memeTexte(QStringView a, QStringView b)
+{
+    a = cvtext::trimBlanks(a);
+    b = cvtext::trimBlanks(b);
+    if (a.size() != b.size())
+        return false;
+    if (a == b)
+        return true;
+    return cvtext::upper(a) == cvtext::upper(b);
+}
+
+struct Memoire {
+    bool valide = false;
+    bool sansPaires = false;
+    QString entree;
+    QString resultat;
+};
+
+Memoire& memoire()
+{
+    thread_local Memoire m;
+    return m;
+}
+
+QString calculer(const QString& texte, bool sansPaires)
+{
+    QString t = cvtext::upper(texte);
+    cvtext::replaceAll(t, u"C#", u"CSHARP");
+    cvtext::replaceAll(t, u"C++", u"CPLUS");
+
+    // A word that begins with "-" (a bullet, a lone dash) is dropped; cut at blanks only.
+    if (t.contains(QLatin1Char('-'))) {
+        QString joint;
+        joint.reserve(t.size() + 1);
+        for (QStringView piece : QStringView(t).split(u' ')) {
+            if (piece.startsWith(u'-'))
+                continue;
+            joint += piece;
+            joint += QLatin1Char(' ');
+        }
+        t = cvtext::trimmed(joint);
+    }
+
+    t = QLatin1Char(' ') + NormaliserMajuscules(t) + QLatin1Char(' ');
+    t.replace(QLatin1Char('/'), QLatin1Char(' '));
+
+    for (const auto& [motif, par] : kTerminaisons)
+        cvtext::replaceAll(t, motif, par);
+
+    if (!sansPaires) {
+        QSet<size_t> mots;
+        mots.reserve(t.size() / 5 + 8);
+        ajouterMots(mots, t);
+        const QList<Paire>& table = paires();
+        for (qsizetype k = 0; k < table.size(); ++k) {
+            if (k == 35)
+                cvtext::replaceAll(t, u"  ", u" ");
+            const Paire& e = table[k];
+            bool possible = true;
+            for (size_t h : e.mots) {
+                if (!mots.contains(h)) {
+                    possible = false;
+                    break;
+                }
+            }
+            if (!possible || !t.contains(e.motif))
+                continue;
+            t.replace(e.motif, e.remplacement);
+            ajouterMots(mots, e.remplacement);
+        }
+    }
+
+    cvtext::replaceAll(t, u"  ", u" ");
+    return cvtext::trimmed(t);
+}
+
+}
+
+std::span<const QStringView> ListeSimple() { return kListeSimple; }
+
+void oublierDernierNormaliserTermes() { memoire() = Memoire{}; }
+
+QString NormaliserTermes(const QString& texte, bool sansPaires)
+{
+    if (cvtext::trimBlanks(texte).isEmpty())
+        return QString();
+    Memoire& m = memoire();
+    if (m.valide && m.sansPaires == sansPaires && memeTexte(texte, m.entree))
+        return m.resultat;
+    m.valide = true;
+    m.sansPaires = sansPaires;
+    m.entree = texte;
+    m.resultat = calculer(texte, sansPaires);
+    return m.resultat;
+}
+
+}

@@ -1,0 +1,25 @@
+#pragma once
+#include <QString>
+#include <QStringView>
+#include <span>
+
+// The matching normal form: two texts speak of the same thing when their normal forms
+// share words. Every term match of the program (word index, searches, dictionaries,
+// vacancies, sectors) goes through it, so it must give the same result everywhere.
+namespace orv {
+
+// Upper case without accents or punctuation, common French plural and feminine endings
+// folded, empty words dropped and known multi-word terms made single tokens ("Chef de
+// projets" -> "CP"). With `sansPaires` the term table is not applied. A blank text gives an
+// empty text. The last input and its result are remembered: repeating a text (case and
+// surrounding blanks aside) costs one comparison.
+QString NormaliserTermes(const QString& texte, bool sansPaires = false);
+
+// The term table, item by item: a term, ";" and its replacement (empty: the term is
+// dropped). Applied in this order; the order matters.
+std::span<const QStringView> ListeSimple();
+
+// Forgets the remembered last input of NormaliserTermes.
+void oublierDernierNormaliserTermes();
+
+}

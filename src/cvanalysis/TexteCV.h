@@ -1,0 +1,85 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// Small text primitives of the CV analysis. The analysis was written against a text model
+// with 1-based positions, blank-only trimming, a lenient leading-number reader and a
+// character-by-character case conversion; these helpers give exactly that model, so the
+// parsers read like the rules they implement and keep their positions and cut lengths.
+namespace orv::cvtext {
+
+// Thrown by the helpers where the text model fails a step: a cut at a position below 1, a
+// negative length, an element read outside a list. The parsers catch it per step and go on
+// with the next one, leaving what the failed step had not yet written.
+struct StepFailure {};
+
+// Runs one step; a StepFailure inside it abandons the step only.
+template <typename F>
+inline void step(F&& f)
+{
+    try {
+        f();
+    } catch (const StepFailure&) {
+    }
+}
+
+// The value of a text: blanks, tabs and line feeds are skipped wherever they stand, then an
+// optional sign, digits with at most one "." and an optional exponent are read up to the
+// first other character. 0 when the text does not begin with a number ("06 12 34" reads
+// 61234, "1AA" reads 1, "PARIS" reads 0).
+double leadingValue(QStringView text);
+
+// A number written back into a text: whole numbers in plain digits.
+QString numberText(double value);
+
+// Upper and lower case one character at a time (lengths never change: "ß" stays "ß").
+QString upper(QStringView text);
+QString lower(QStringView text);
+
+// Blanks (only the space character) removed at both ends.
+QStringView trimBlanks(QStringView text);
+inline QString trimmed(QStringView text) { return trimBlanks(text).toString(); }
+
+// 1-based position of `what` in `text` from position `from`, 0 when absent. An empty
+// `what` is found at `from` in a non-empty text; nothing is found in an empty text.
+qsizetype pos(QStringView text, QStringView what, qsizetype from = 1,
+              Qt::CaseSensitivity cs = Qt::CaseSensitive);
+inline bool holds(QStringView text, QStringView what) { return pos(text, what) > 0; }
+inline bool holdsAnyCase(QStringView text, QStringView what)
+{
+    return pos(text, what, 1, Qt::CaseInsensitive) > 0;
+}
+
+// Substrings with 1-based positions. `mid` from `start` to the end, or `length`
+// characters; a start beyond the end gives an empty text. A start below 1 or a negative
+// length throws StepFailure, as does a negative count for left/right.
+QString mid(QStringView text, qsizetype start);
+QString mid(QStringView text, qsizetype start, qsizetype length);
+QString left(QStringView text, qsizetype count);
+QString right(QStringView text, qsizetype count);
+
+// Every non-overlapping occurrence replaced, scanning from the left.
+inline void replaceAll(QString& text, QStringView what, QStringView by,
+                       Qt::CaseSensitivity cs = Qt::CaseSensitive)
+{
+    if (text.contains(what, cs))
+        text.replace(what.toString(), by.toString(), cs);
+}
+
+// Pieces between single blanks; two blanks in a row give an empty piece. An empty text
+// has no piece at all.
+QStringList splitBlanks(const QString& text);
+
+// Element k of a list; throws StepFailure outside it.
+inline const QString& at(const QStringList& list, qsizetype k)
+{
+    if (k < 0 || k >= list.size())
+        throw StepFailure{};
+    return list[k];
+}
+
+// The Windows-1252 code of a character, 63 ("?") for a character outside the code page.
+int ansiCode(QChar c);
+
+}
