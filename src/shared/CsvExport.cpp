@@ -15,6 +15,8 @@
 #include <sys/file.h>
 #include <unistd.h>
 #include <cerrno>
+#include <iterator>
+#include <utility>
 
 namespace orv {
 
