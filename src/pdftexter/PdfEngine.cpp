@@ -1,0 +1,240 @@
+#include "PdfEngine.h"
+
+#include <QFile>
+
+#include <poppler/cpp/poppler-document.h>
+#include <poppler/cpp/poppler-global.h>
+#include <poppler/cpp/poppler-page.h>
+
+#include <algorithm>
+#include <vector>
+
+namespace orv::pdftexter {
+
+namespace {
+
+// poppler reports every syntax problem of a damaged file on the standard error; the
+// extractor has its own messages, so that chatter is dropped.
+void quietPoppler(const std::string&, void*) {}
+
+struct QuietPopplerOnce {
+    QuietPopplerOnce() { poppler::set_debug_error_function(quietPoppler, nullptr); }
+};
+
+QString fromUstring(const poppler::ustring& text)
+{
+    return QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
+}
+
+// poppler ends lines with LF and a page with a form feed; the extractor's lines end with
+// CR LF and the text stops after its last line.
+QString withCrLf(const poppler::ustring& text)
+{
+    size_t end = text.size();
+    while (end > 0 && (text[end - 1] == u'\n' || text[end - 1] == u'\f' || text[end - 1] == u'\r'))
+        --end;
+    QString out;
+    out.reserve(qsizetype(end + end / 16));
+    for (size_t i = 0; i < end; ++i) {
+        const char16_t ch = text[i];
+        if (ch == u'\n')
+            out.append(u"\r\n");
+        else if (ch != u'\f')
+            out.append(QChar(ch));
+    }
+    return out;
+}
+
+void appendNumber(QString& out, double value)
+{
+    out.append(QString::number(value, 'f', 3));
+}
+
+// A quoted record field: the splitter of the position modes takes "\" as its escape.
+void appendQuoted(QString& out, QStringView text)
+{
+    out.append(u'"');
+    for (QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c == u'"' || c == u'\\')
+            out.append(u'\\');
+        // A line break inside a field would cut the record in two.
+        if (c == u'\r' || c == u'\n' || c == 0x2028 || c == 0)
+            ch = u' ';
+        out.append(ch);
+    }
+    out.append(u'"');
+}
+
+struct Run {
+    QString text;
+    QString font;
+    double size = 0;
+    int rotation = 0;
+    double left = 0, top = 0, right = 0, bottom = 0;  // poppler's space: y grows downwards
+    const poppler::text_box* word = nullptr;           // the box, for a one-word run
+};
+
+} // namespace
+
+PdfEngine::PdfEngine()
+{
+    static QuietPopplerOnce quiet;
+}
+
+PdfEngine::~PdfEngine() = default;
+
+bool PdfEngine::load(const QString& path, const QString& password)
+{
+    m_page.reset();
+    m_document.reset();
+    m_lastError = NoError;
+
+    const QByteArray file = QFile::encodeName(path);
+    const QByteArray utf8 = password.toUtf8();
+    std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(
+        file.toStdString(), utf8.toStdString(), utf8.toStdString()));
+    // Older encryption takes its password in Latin-1 rather than UTF-8.
+    if (doc && doc->is_locked() && !password.isEmpty() && utf8.size() != password.size()) {
+        const std::string latin1 = password.toLatin1().toStdString();
+        doc->unlock(latin1, latin1);
+    }
+    if (doc && !doc->is_locked()) {
+        m_document = std::move(doc);
+        return true;
+    }
+
+    if (doc) {
+        m_lastError = PasswordRequired;
+        return false;
+    }
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) {
+        m_lastError = CannotOpen;
+        return false;
+    }
+    // Readers accept the header anywhere in the first kilobyte.
+    m_lastError = f.read(1024).contains("%PDF-") ? Damaged : NotPdf;
+    return false;
+}
+
+int PdfEngine::selectedDocument() const
+{
+    return m_document ? 1 : 0;
+}
+
+void PdfEngine::removeDocument(int handle)
+{
+    if (handle == selectedDocument() && handle != 0) {
+        m_page.reset();
+        m_document.reset();
+    }
+}
+
+int PdfEngine::pageCount() const
+{
+    return m_document ? m_document->pages() : 0;
+}
+
+bool PdfEngine::selectPage(int pageNumber)
+{
+    m_page.reset();
+    if (!m_document || pageNumber < 1 || pageNumber > m_document->pages())
+        return false;
+    m_page.reset(m_document->create_page(pageNumber - 1));
+    return m_page != nullptr;
+}
+
+QString PdfEngine::pageText(TextOption option) const
+{
+    if (!m_page)
+        return {};
+    switch (option) {
+    case ContentOrder:
+        return withCrLf(m_page->text(poppler::rectf(), poppler::page::raw_order_layout));
+    case PhysicalLayout:
+        return withCrLf(m_page->text(poppler::rectf(), poppler::page::physical_layout));
+    case Runs:
+        return positionRecords(false);
+    case WordsWithWidths:
+        return positionRecords(true);
+    case ReadingOrder:
+        break;
+    }
+    return withCrLf(m_page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout));
+}
+
+QString PdfEngine::positionRecords(bool wordsWithWidths) const
+{
+    const std::vector<poppler::text_box> boxes = m_page->text_list(poppler::page::text_list_include_font);
+
+    // Boxes are in poppler's space of the page as shown: origin at the upper left corner.
+    const poppler::rectf crop = m_page->page_rect(poppler::crop_box);
+    const auto orientation = m_page->orientation();
+    const bool sideways = orientation == poppler::page::landscape || orientation == poppler::page::seascape;
+    const double height = sideways ? crop.width() : crop.height();
+
+    std::vector<Run> runs;
+    runs.reserve(boxes.size());
+    bool joinNext = false;
+    for (const poppler::text_box& box : boxes) {
+        const poppler::rectf r = box.bbox();
+        const QString font = box.has_font_info() ? QString::fromLatin1(box.get_font_name()) : QString();
+        const double size = box.has_font_info() ? box.get_font_size() : 0.0;
+        const int rotation = box.rotation() * 90;
+        // A box with a space after it is followed by the next word of the same line.
+        if (!wordsWithWidths && joinNext && !runs.empty()) {
+            Run& run = runs.back();
+            if (run.font == font && run.size == size && run.rotation == rotation) {
+                run.text.append(u' ');
+                run.text.append(fromUstring(box.text()));
+                run.left = std::min(run.left, r.left());
+                run.top = std::min(run.top, r.top());
+                run.right = std::max(run.right, r.right());
+                run.bottom = std::max(run.bottom, r.bottom());
+                run.word = nullptr;
+                joinNext = box.has_space_after();
+                continue;
+            }
+        }
+        runs.push_back({fromUstring(box.text()), font, size, rotation, r.left(), r.top(), r.right(), r.bottom(), &box});
+        joinNext = box.has_space_after();
+    }
+
+    QString out;
+    out.reserve(qsizetype(runs.size()) * (wordsWithWidths ? 160 : 110));
+    for (const Run& run : runs) {
+        if (!out.isEmpty())
+            out.append(u"\r\n");
+        appendQuoted(out, run.font);
+        out.append(u',');
+        appendNumber(out, run.size);
+        out.append(u',');
+        out.append(QString::number(run.rotation));
+        const double lower = height - run.bottom;
+        const double upper = height - run.top;
+        for (const auto& [x, y] : {std::pair{run.left, lower}, {run.left, upper}, {run.right, upper}, {run.right, lower}}) {
+            out.append(u',');
+            appendNumber(out, x);
+            out.append(u',');
+            appendNumber(out, y);
+        }
+        out.append(u',');
+        appendQuoted(out, run.text);
+        if (wordsWithWidths) {
+            out.append(u"\r\n");
+            // One box per character, counting a surrogate pair once.
+            size_t glyph = 0;
+            for (QChar ch : run.text) {
+                if (ch.isLowSurrogate())
+                    continue;
+                if (glyph > 0)
+                    out.append(u',');
+                appendNumber(out, run.word->char_bbox(glyph++).width());
+            }
+        }
+    }
+    return out;
+}
+
+}

@@ -1,0 +1,78 @@
+#pragma once
+#include <QString>
+
+#include <memory>
+
+namespace poppler {
+class document;
+class page;
+}
+
+namespace orv::pdftexter {
+
+// The PDF engine of the extractor: one loaded document at a time, one selected page, and the
+// page's text in the forms the layout modes need. A thin layer over poppler-cpp.
+class PdfEngine {
+public:
+    // Error codes of `lastErrorCode()` after a failed load.
+    enum ErrorCode : int {
+        NoError = 0,
+        CannotOpen = 1,        // the file cannot be opened for reading
+        NotPdf = 2,            // the file holds no PDF header
+        Damaged = 3,           // a PDF file whose structure cannot be read
+        PasswordRequired = 4,  // the document is encrypted and the password is missing or wrong
+    };
+
+    // Page text options, by the numbers the layout modes ask for.
+    enum TextOption : int {
+        // Text in the order of the page's content stream, lines as they come.
+        ContentOrder = 0,
+        // One record line per text run: words of one line in one font, joined by a space.
+        Runs = 3,
+        // One record line per word, each followed by a line of its characters' widths.
+        WordsWithWidths = 6,
+        // Text rearranged by position: columns and blocks one after the other, lines inside.
+        ReadingOrder = 7,
+        // Text laid out as on the page: columns side by side, spacing kept with blanks.
+        PhysicalLayout = 8,
+    };
+
+    PdfEngine();
+    ~PdfEngine();
+    PdfEngine(const PdfEngine&) = delete;
+    PdfEngine& operator=(const PdfEngine&) = delete;
+
+    // Loads a document, replacing the one loaded before. The password opens an encrypted
+    // document (as its user or its owner password). False on failure, see lastErrorCode().
+    bool load(const QString& path, const QString& password = QString());
+    int lastErrorCode() const { return m_lastError; }
+
+    // Handle of the loaded document (0 when none), and its release.
+    int selectedDocument() const;
+    void removeDocument(int handle);
+
+    int pageCount() const;
+
+    // Selects a page by number (1 = first). False when there is no such page.
+    bool selectPage(int pageNumber);
+
+    // Text of the selected page. Lines end with CR LF; the text has no line break after its
+    // last line. Positions of the record options are in points (1/72 inch) from the lower left
+    // corner of the page as shown, with "." as decimal point; a record is a line of twelve
+    // fields separated by ",":
+    //   0 font name (in double quotes), 1 font size, 2 rotation in degrees,
+    //   3-4 lower left corner X, Y, 5-6 upper left, 7-8 upper right, 9-10 lower right,
+    //   11 the text (in double quotes).
+    // In the quoted fields a double quote or a backslash is preceded by a backslash.
+    // The widths line of WordsWithWidths holds one width per character, separated by ",".
+    QString pageText(TextOption option) const;
+
+private:
+    QString positionRecords(bool wordsWithWidths) const;
+
+    std::unique_ptr<poppler::document> m_document;
+    std::unique_ptr<poppler::page> m_page;
+    int m_lastError = NoError;
+};
+
+}

@@ -1,0 +1,28 @@
+// pdftexter: the text of a PDF file into a text file, page by page, in one of five layouts.
+#include "Extractor.h"
+#include "Settings.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+#include <cstdio>
+
+int main(int argc, char** argv)
+{
+    using namespace orv::pdftexter;
+
+    // The settings of the windowed edition are read at start and used by nothing here.
+    const TAPPSettings appSettings(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
+    [[maybe_unused]] const TSettings settings = TSettings::load();
+
+    QStringList arguments;
+    arguments.reserve(argc);
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+
+    StdoutConsole console;
+    const int code = Run(arguments, console);
+    console.flush();
+    std::fclose(stdout);
+    return code;
+}

@@ -1,0 +1,163 @@
+#!/usr/bin/env python3
+"""Writes the small PDF files that the pdftexter tests read, and the benchmark's document set.
+
+    make_fixtures.py              the test fixtures, beside this script
+    make_fixtures.py --bench DIR  the benchmark set (20 documents, 160 pages) into DIR
+
+The files are written by hand with the standard Type 1 fonts in WinAnsiEncoding, so each
+word's place and the order of the page's content are known exactly. The protected fixture
+is encrypted afterwards with qpdf.
+"""
+import os
+import random
+import subprocess
+import sys
+
+A4 = (595, 842)
+
+
+def pdf_text(s):
+    b = s.encode("cp1252")
+    return b"(" + b.replace(b"\\", b"\\\\").replace(b"(", b"\\(").replace(b")", b"\\)") + b")"
+
+
+class Page:
+    def __init__(self, size=A4):
+        self.size = size
+        self.ops = []
+
+    def text(self, x, y, s, font="F1", size=11):
+        self.ops.append(b"BT /%s %d Tf %.2f %.2f Td %s Tj ET" % (font.encode(), size, x, y, pdf_text(s)))
+        return self
+
+    def rows(self, x, y, lines, font="F1", size=11, leading=14):
+        for i, line in enumerate(lines):
+            self.text(x, y - i * leading, line, font, size)
+        return self
+
+
+FONTS = {"F1": "Helvetica", "F2": "Helvetica-Bold", "F3": "Times-Roman"}
+
+
+def write_pdf(path, pages):
+    objects = []  # bodies, object n is objects[n - 1]
+
+    def add(body):
+        objects.append(body)
+        return len(objects)
+
+    catalog = add(None)
+    pages_obj = add(None)
+    font_ids = {name: add(b"<< /Type /Font /Subtype /Type1 /BaseFont /%s /Encoding /WinAnsiEncoding >>"
+                          % base.encode()) for name, base in FONTS.items()}
+    fonts = b" ".join(b"/%s %d 0 R" % (n.encode(), i) for n, i in font_ids.items())
+    kids = []
+    for page in pages:
+        stream = b"\n".join(page.ops)
+        content = add(b"<< /Length %d >>\nstream\n%s\nendstream" % (len(stream), stream))
+        kids.append(add(b"<< /Type /Page /Parent %d 0 R /MediaBox [0 0 %d %d] /Resources << /Font << %s >> >> "
+                        b"/Contents %d 0 R >>" % (pages_obj, page.size[0], page.size[1], fonts, content)))
+    objects[catalog - 1] = b"<< /Type /Catalog /Pages %d 0 R >>" % pages_obj
+    objects[pages_obj - 1] = b"<< /Type /Pages /Kids [%s] /Count %d >>" % (
+        b" ".join(b"%d 0 R" % k for k in kids), len(kids))
+
+    out = bytearray(b"%PDF-1.4\n%\xe2\xe3\xcf\xd3\n")
+    offsets = []
+    for n, body in enumerate(objects, 1):
+        offsets.append(len(out))
+        out += b"%d 0 obj\n%s\nendobj\n" % (n, body)
+    xref = len(out)
+    out += b"xref\n0 %d\n0000000000 65535 f \n" % (len(objects) + 1)
+    for off in offsets:
+        out += b"%010d 00000 n \n" % off
+    out += b"trailer\n<< /Size %d /Root %d 0 R >>\nstartxref\n%d\n%%%%EOF\n" % (len(objects) + 1, catalog, xref)
+    with open(path, "wb") as f:
+        f.write(out)
+
+
+# A CV laid out in two columns. Each row of the page is written left cell then right cell, so
+# the content order mixes the columns: only a reading by position gives them one after the other.
+CV_LEFT = ["COMPÉTENCES", "C++ et Qt", "SQL et MariaDB", "Gestion de projet", "",
+           "LANGUES", "Anglais courant", "Espagnol lu"]
+CV_RIGHT = ["EXPÉRIENCE", "2019-2023 Ingénieur logiciel", "Société Alpha, Lyon",
+            "2015-2019 Développeur", "Société Beta, Paris", "", "FORMATION", "Master informatique"]
+
+
+def two_columns():
+    p = Page()
+    p.text(50, 790, "Jean DUPONT", "F2", 18)
+    p.text(50, 768, "Ingénieur d'études et développement")
+    y = 720
+    for left, right in zip(CV_LEFT, CV_RIGHT):
+        if left:
+            p.text(50, y, left, "F2" if left.isupper() else "F1")
+        if right:
+            p.text(320, y, right, "F2" if right.isupper() else "F1")
+        y -= 14
+    return [p]
+
+
+def three_pages():
+    names = ["un", "deux", "trois"]
+    return [Page().rows(72, 760, [f"Page {n}", f"Première ligne de la page {n}",
+                                  f"Deuxième ligne de la page {n}"]) for n in names]
+
+
+def positions():
+    p = Page()
+    p.text(72, 700, "Bonjour", "F1", 12)
+    p.text(72, 650, 'Il dit "oui, merci" à C:\\temp', "F1", 12)
+    return [p, Page()]  # the second page has no text
+
+
+WORDS = ("analyse candidat compétence contrat développement entreprise expérience formation "
+         "gestion ingénieur logiciel mission poste projet qualité recrutement responsable service "
+         "société technique équipe client données réseau système commercial marché").split()
+
+
+def bench_page(rng, layout):
+    p = Page()
+    if layout == 0:  # one column of full lines
+        for i in range(52):
+            p.text(50, 800 - i * 14.5, " ".join(rng.choice(WORDS) for _ in range(9)).capitalize())
+    elif layout == 1:  # two columns, written row by row
+        for i in range(52):
+            p.text(50, 800 - i * 14.5, " ".join(rng.choice(WORDS) for _ in range(4)))
+            p.text(320, 800 - i * 14.5, " ".join(rng.choice(WORDS) for _ in range(4)))
+    else:  # a table: many short cells
+        for i in range(45):
+            for c in range(5):
+                p.text(40 + c * 105, 800 - i * 16, f"{rng.choice(WORDS)[:10]} {rng.randint(1, 9999)}",
+                       "F3", 9)
+    return p
+
+
+def bench(folder):
+    os.makedirs(folder, exist_ok=True)
+    rng = random.Random(5)
+    total = 0
+    for d in range(20):
+        count = 6 + d % 5
+        write_pdf(os.path.join(folder, f"doc{d:02d}.pdf"), [bench_page(rng, (d + k) % 3) for k in range(count)])
+        total += count
+    print(f"{folder}: 20 documents, {total} pages")
+
+
+def fixtures(folder):
+    write_pdf(os.path.join(folder, "two_columns.pdf"), two_columns())
+    write_pdf(os.path.join(folder, "three_pages.pdf"), three_pages())
+    write_pdf(os.path.join(folder, "positions.pdf"), positions())
+    plain = os.path.join(folder, "protected-plain.pdf")
+    write_pdf(plain, [Page().text(72, 760, "Document protégé")])
+    subprocess.run(["qpdf", "--encrypt", "secret", "proprio", "128", "--use-aes=y", "--",
+                    plain, os.path.join(folder, "protected.pdf")], check=True)
+    os.remove(plain)
+    with open(os.path.join(folder, "not_a_pdf.pdf"), "wb") as f:
+        f.write(b"Ceci n'est pas un document PDF.\n")
+
+
+if __name__ == "__main__":
+    if len(sys.argv) == 3 and sys.argv[1] == "--bench":
+        bench(sys.argv[2])
+    else:
+        fixtures(os.path.dirname(os.path.abspath(__file__)))

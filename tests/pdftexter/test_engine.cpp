@@ -1,0 +1,82 @@
+// The PDF engine layer: loading, its error codes, passwords and pages.
+#include "PdfEngine.h"
+#include "TestEnv.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+
+using namespace orv::pdftexter;
+
+namespace {
+QString fixture(const char* name)
+{
+    return orv::test::dataFile(QStringLiteral("pdf/") + QLatin1String(name));
+}
+
+QString writeFile(const QByteArray& bytes)
+{
+    const QString path = orv::test::freshFolder(QStringLiteral("engine")) + QStringLiteral("/f.pdf");
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(bytes);
+    return path;
+}
+} // namespace
+
+TEST(PdfEngine, LoadFailuresHaveTheirCodes)
+{
+    struct Case {
+        QString path;
+        QString password;
+        int code;
+    } cases[] = {
+        {fixture("missing.pdf"), {}, PdfEngine::CannotOpen},
+        {orv::test::freshFolder(), {}, PdfEngine::CannotOpen},
+        {fixture("not_a_pdf.pdf"), {}, PdfEngine::NotPdf},
+        {writeFile("%PDF-1.4\nthis is no document\n%%EOF\n"), {}, PdfEngine::Damaged},
+        {fixture("protected.pdf"), {}, PdfEngine::PasswordRequired},
+        {fixture("protected.pdf"), QStringLiteral("mauvais"), PdfEngine::PasswordRequired},
+    };
+    for (const Case& c : cases) {
+        PdfEngine engine;
+        EXPECT_FALSE(engine.load(c.path, c.password)) << c.path.toStdString();
+        EXPECT_EQ(engine.lastErrorCode(), c.code) << c.path.toStdString();
+        EXPECT_EQ(engine.pageCount(), 0);
+        EXPECT_EQ(engine.selectedDocument(), 0);
+        EXPECT_FALSE(engine.selectPage(1));
+        EXPECT_EQ(engine.pageText(PdfEngine::ReadingOrder), QString());
+    }
+}
+
+TEST(PdfEngine, UserOrOwnerPasswordOpensTheDocument)
+{
+    for (const QString& password : {QStringLiteral("secret"), QStringLiteral("proprio")}) {
+        PdfEngine engine;
+        ASSERT_TRUE(engine.load(fixture("protected.pdf"), password)) << password.toStdString();
+        EXPECT_EQ(engine.lastErrorCode(), PdfEngine::NoError);
+        ASSERT_TRUE(engine.selectPage(1));
+        EXPECT_EQ(engine.pageText(PdfEngine::ReadingOrder), QStringLiteral("Document protégé"));
+    }
+}
+
+TEST(PdfEngine, PagesAndDocumentHandle)
+{
+    PdfEngine engine;
+    ASSERT_TRUE(engine.load(fixture("three_pages.pdf")));
+    EXPECT_EQ(engine.pageCount(), 3);
+    EXPECT_FALSE(engine.selectPage(0));
+    EXPECT_FALSE(engine.selectPage(4));
+    ASSERT_TRUE(engine.selectPage(2));
+    EXPECT_EQ(engine.pageText(PdfEngine::ReadingOrder),
+              QStringLiteral("Page deux\r\nPremière ligne de la page deux\r\nDeuxième ligne de la page deux"));
+
+    // A failed load leaves no document behind.
+    EXPECT_FALSE(engine.load(fixture("not_a_pdf.pdf")));
+    EXPECT_EQ(engine.pageCount(), 0);
+
+    ASSERT_TRUE(engine.load(fixture("three_pages.pdf")));
+    const int handle = engine.selectedDocument();
+    EXPECT_NE(handle, 0);
+    engine.removeDocument(handle);
+    EXPECT_EQ(engine.pageCount(), 0);
+}
