@@ -4,6 +4,7 @@
 #include "shared/WordLists.h"
 
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace orv;
 using namespace Qt::StringLiterals;
@@ -386,4 +387,62 @@ TEST(Civilites, LongAndShortForms)
     };
     for (const auto& c : shorter)
         EXPECT_EQ(CiviliteCourte(u(c.in)), u(c.out)) << c.in;
+}
+
+// ---------------------------------------------------------------------------------------
+// The search form is built in one pass; this is its definition step by step, run on
+// random texts made of the characters that interact.
+
+namespace {
+
+QString searchFormByDefinition(QString t)
+{
+    t.truncate(30000);
+    for (QChar& c : t)
+        c = QChar(char16_t(QChar::toUpper(char32_t(c.unicode()))));
+    const std::pair<const char16_t*, const char16_t*> folds[] = {
+        {u"É", u"E"}, {u"Œ", u"OE"}, {u"È", u"E"}, {u"Ê", u"E"}, {u"Ë", u"E"},
+        {u"À\u00AD", u"I"}, {u"À", u"A"}, {u"Á", u"A"}, {u"Â", u"A"}, {u"Ï", u"I"},
+        {u"Û", u"U"}, {u"Ô", u"O"}, {u"Ó", u"O"}, {u"Ç", u"C"}, {u"Î", u"I"},
+        {u"Í", u"I"}, {u"Ñ", u"N"}, {u"A\u00B3", u"O"}};
+    for (const auto& [from, to] : folds)
+        t.replace(QString::fromUtf16(from), QString::fromUtf16(to));
+    const bool longText = t.size() > 50;
+    const QString keptSet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ1234567890/+ ");
+    QString r;
+    for (QChar c : t) {
+        if (keptSet.contains(c))
+            r += c;
+        else if (c == u'\r' && longText)
+            r += QStringLiteral("  . ");
+        else
+            r += u' ';
+    }
+    for (int pass = 0; pass < 5; ++pass)
+        r.replace(QStringLiteral("  "), QStringLiteral(" "));
+    while (r.startsWith(u' '))
+        r.remove(0, 1);
+    while (r.endsWith(u' '))
+        r.chop(1);
+    return r;
+}
+
+}
+
+TEST(NormaliserMajuscules, MatchesItsStepByStepDefinition)
+{
+    const QString alphabet = u("aAzÀàÁâ\u00AD³\r\n œŒéÉÈ-.xß9/+Ñ");
+    std::mt19937 random(1234);
+    for (int round = 0; round < 3000; ++round) {
+        QString text;
+        const int length = int(random() % 120);
+        for (int i = 0; i < length; ++i) {
+            if (random() % 10 == 0)
+                text += QString(int(random() % 40), u' ');
+            else
+                text += alphabet[int(random() % alphabet.size())];
+        }
+        ASSERT_EQ(NormaliserMajuscules(text), searchFormByDefinition(text))
+            << text.toStdString();
+    }
 }
