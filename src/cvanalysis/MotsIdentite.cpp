@@ -173,16 +173,16 @@ QString ExtraireTelephone(QStringView ligne)
         if (!date) {
             r = l;
             replaceAll(r, u"RIEN", u"");
-            if (r.size() > 15) {
+            if (l.size() > 15) {
                 // Cut before the first letter (or other sign above "9") from position 10 on.
                 qsizetype coupe = 0;
-                for (qsizetype i = 9; i < r.size(); ++i) {
-                    if (r[i] != u' ' && r[i].unicode() > u'9') {
+                for (qsizetype i = 9; i < l.size(); ++i) {
+                    if (l[i] != u' ' && l[i].unicode() > u'9') {
                         coupe = i;
                         break;
                     }
                 }
-                r = coupe > 0 ? trimmed(QStringView(r).first(coupe)) : trimmed(r);
+                r = coupe > 0 ? trimmed(QStringView(l).first(coupe)) : trimmed(l);
             }
         }
     }
