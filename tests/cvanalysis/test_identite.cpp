@@ -1,0 +1,420 @@
+#include "CvTestSupport.h"
+#include "cvanalysis/IdentiteCV.h"
+#include "cvanalysis/LignesCV.h"
+
+#include <QStringList>
+#include <initializer_list>
+
+using namespace orv;
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+// A CV text of these lines, each ended by CR LF as the document readers give them.
+QString cv(std::initializer_list<const char*> lignes)
+{
+    QString t;
+    for (const char* l : lignes)
+        t += u8(l) + QStringLiteral("\r\n");
+    return t;
+}
+
+struct Fiche {
+    QStringList champs;
+    QString operator[](ChampCV c) const { return champs.value(static_cast<int>(c)); }
+};
+
+Fiche analyser(const QString& texte)
+{
+    const QString r = ExtraireIdentiteCV(texte);
+    Fiche f{r.split(QLatin1Char('|'))};
+    EXPECT_EQ(f.champs.size(), NombreChampsCV) << r.toStdString();
+    return f;
+}
+
+using C = ChampCV;
+using IdentiteTest = test::CvTest;
+
+// ---- The record and its first stages ------------------------------------------------------
+
+TEST_F(IdentiteTest, EmptyTextGivesDefaults)
+{
+    for (const QString& texte : {QString(), QStringLiteral("   "), QStringLiteral("\r\n\r\n")}) {
+        const Fiche f = analyser(texte);
+        EXPECT_EQ(f[C::Nom], u8("???"));
+        EXPECT_EQ(f[C::Prenom], u8("???"));
+        EXPECT_TRUE(f[C::Sexe] == u8("F") || f[C::Sexe] == u8("M"));
+        EXPECT_EQ(f[C::DateNaissance], u8("01/01/2006"));
+        EXPECT_EQ(f[C::DateModification], u8("15/03/2025"));
+        for (C c : {C::Adresse1, C::Adresse2, C::CP, C::Ville, C::CPays, C::Nationalite,
+                    C::Telephone, C::Mobile, C::Email, C::Titre, C::Situation, C::NbEnfants,
+                    C::LieuNaissance})
+            EXPECT_EQ(f[c], QString()) << int(c);
+    }
+}
+
+TEST_F(IdentiteTest, BarInTheHeadNameNeverShiftsTheFields)
+{
+    const Fiche f = analyser(cv({"Lucie|Garnier", "12 rue des Lilas", "75011 Paris",
+                                 "lucie.garnier@orange.fr", "Assistante de direction"}));
+    for (const QString& champ : f.champs)
+        EXPECT_FALSE(champ.contains(QLatin1Char('|')));
+    EXPECT_EQ(f[C::CP], u8("75011"));
+    EXPECT_EQ(f[C::Email], u8("lucie.garnier@orange.fr"));
+    EXPECT_EQ(f[C::Titre], QString());
+}
+
+TEST_F(IdentiteTest, InvalidEmailStillGivesTheNameHint)
+{
+    const QString texte = cv({"XAVIA MOREL", "Contact : xavia.morel@free", "Technicien réseaux"});
+    const Fiche f = analyser(texte);
+    EXPECT_EQ(f[C::Email], QString());
+    EXPECT_EQ(f[C::Nom], u8("MOREL"));
+    EXPECT_EQ(f[C::Prenom], u8("Xavia"));
+
+    // Without the hint the first line is read surname first.
+    const Fiche sans = analyser(cv({"XAVIA MOREL", "Technicien réseaux"}));
+    EXPECT_EQ(sans[C::Nom], u8("XAVIA"));
+}
+
+TEST_F(IdentiteTest, FileNameOfTheImportWindowIsTheHint)
+{
+    assistantVisible(u8("Morel Xavia CV.doc"));
+    const Fiche f = analyser(cv({"XAVIA MOREL", "Technicien réseaux"}));
+    EXPECT_EQ(f[C::Nom], u8("MOREL"));
+    EXPECT_EQ(f[C::Prenom], u8("Xavia"));
+
+    // A hint from an e-mail that holds "ISTE" is kept: the file name does not replace it.
+    assistantVisible(u8("Dossier 2024.pdf"));
+    const Fiche g = analyser(cv({"XAVIA MOREL", "xavia.morel.artiste@free.fr", "Technicien réseaux"}));
+    EXPECT_EQ(g[C::Nom], u8("MOREL"));
+}
+
+TEST_F(IdentiteTest, NameLabelLineIsJoinedAndMovedFirst)
+{
+    const Fiche f = analyser(cv({"Dossier de candidature", "Name", "GARNIER", "First name : Lucie",
+                                 "Assistante commerciale"}));
+    EXPECT_EQ(f[C::Nom], u8("GARNIER"));
+}
+
+// ---- Names from the head of the CV --------------------------------------------------------
+
+TEST_F(IdentiteTest, NamesFromTheHeadLine)
+{
+    const struct {
+        std::initializer_list<const char*> lignes;
+        const char* nom;
+        const char* prenom;
+    } cas[] = {
+        {{"Lucie Garnier", "Assistante de direction"}, "GARNIER", "Lucie"},
+        {{"Marc Louis Mercier", "Directeur commercial"}, "MERCIER", "Marc-Louis"},
+        {{"GARNIER LUCIE", "Assistante de direction"}, "GARNIER", "Lucie"},
+        {{"LUCIE SOPHIE", "Assistante de direction"}, "LUCIE", "Sophie"},
+        {{"Lucie GARNIER", "Assistante de direction"}, "GARNIER", "Lucie"},
+        {{"Marc de Vries", "Consultant SAP"}, "DE VRIES", "Marc"},
+        {{"Marc P. Mercier", "Consultant SAP"}, "MERCIER", "Marc P."},
+        {{"Sophie", "Assistante de direction"}, "ANONYME", "Sophie"},
+        {{"Monsieur Paul Morel", "Technicien"}, "MOREL", "Paul"},
+        {{"• Lucie Garnier", "Assistante de direction"}, "GARNIER", "Lucie"},
+    };
+    for (const auto& c : cas) {
+        QString texte;
+        for (const char* l : c.lignes)
+            texte += u8(l) + QStringLiteral("\r\n");
+        const Fiche f = analyser(texte);
+        EXPECT_EQ(f[C::Nom], u8(c.nom)) << *c.lignes.begin();
+        EXPECT_EQ(f[C::Prenom], u8(c.prenom)) << *c.lignes.begin();
+    }
+}
+
+TEST_F(IdentiteTest, MadameKeepsTheProperUpperRuleToTheFirstLine)
+{
+    const Fiche deuxieme = analyser(cv({"Dossier", "Lucie GARNIER", "Madame", "Assistante"}));
+    EXPECT_NE(deuxieme[C::Nom], u8("GARNIER"));
+    const Fiche premiere = analyser(cv({"Lucie GARNIER", "Madame", "Assistante"}));
+    EXPECT_EQ(premiere[C::Nom], u8("GARNIER"));
+}
+
+TEST_F(IdentiteTest, JobTitleHeadLineIsPassedOver)
+{
+    const Fiche f = analyser(cv({"Commercial Sédentaire", "Lucie Garnier", "Lyon"}));
+    EXPECT_EQ(f[C::Nom], u8("GARNIER"));
+    EXPECT_EQ(f[C::Prenom], u8("Lucie"));
+}
+
+// ---- Normalised text, status, children ----------------------------------------------------
+
+TEST_F(IdentiteTest, MaritalStatusAndChildren)
+{
+    const struct {
+        const char* texte;
+        const char* situation;
+        const char* enfants;
+    } cas[] = {
+        {"Lucie Garnier\r\nCélibataire, 2 enfants\r\n", "C", "2"},
+        {"Lucie Garnier\r\nCélibataire puis mariée\r\n", "M", ""},
+        {"Lucie Garnier\r\nMarié, pacsé\r\n", "P", ""},
+        {"Lucie Garnier\r\n1 enfant, 3 enfants\r\n", "", "1"},
+        {"Lucie Garnier\r\nMarried, 2 children\r\n", "M", "2"},
+        {"Lucie Garnier\r\nVeuve, un enfant\r\n", "V", "1"},
+        {"Paul Morel\r\nDivorcé, 1 enfant\r\n", "D", "1"},
+    };
+    for (const auto& c : cas) {
+        const Fiche f = analyser(u8(c.texte));
+        EXPECT_EQ(f[C::Situation], u8(c.situation)) << c.texte;
+        EXPECT_EQ(f[C::NbEnfants], u8(c.enfants)) << c.texte;
+    }
+    // " CHILDREN" is looked at in the first 150 characters only.
+    const Fiche loin = analyser(u8("Lucie Garnier\r\n") + QString(160, QLatin1Char('x'))
+                                + u8(" 2 children\r\n"));
+    EXPECT_EQ(loin[C::NbEnfants], QString());
+}
+
+TEST_F(IdentiteTest, SpanishAddressSetsTheCountry)
+{
+    EXPECT_EQ(analyser(cv({"Lucia Garcia", "Calle Mayor 5", "28013 Madrid"}))[C::CPays], u8("ESPAGNE"));
+    EXPECT_NE(analyser(cv({"Lucia Garcia", "Plaza Mayor 5", "28013 Madrid"}))[C::CPays], u8("ESPAGNE"));
+}
+
+// ---- Labelled names -----------------------------------------------------------------------
+
+TEST_F(IdentiteTest, LabelledNames)
+{
+    const struct {
+        std::initializer_list<const char*> lignes;
+        const char* nom;
+        const char* prenom;
+    } cas[] = {
+        {{"NOM", "GARNIER", "PRENOM", "LUCIE", "Assistante"}, "GARNIER", "Lucie"},
+        {{"Nom : GARNIER", "Prénom : Lucie", "Assistante"}, "GARNIER", "Lucie"},
+        {{"NOM PRENOM", "GARNIER LUCIE", "Assistante"}, "GARNIER", "Lucie"},
+        {{"PRENOM", "LUCIE", "NOM", "GARNIER", "Assistante"}, "GARNIER", "Lucie"},
+        {{"PRENOM", "GARNIER LUCIE", "Assistante"}, "GARNIER", "Lucie"},
+    };
+    for (const auto& c : cas) {
+        QString texte;
+        for (const char* l : c.lignes)
+            texte += u8(l) + QStringLiteral("\r\n");
+        const Fiche f = analyser(texte);
+        EXPECT_EQ(f[C::Nom], u8(c.nom)) << *c.lignes.begin();
+        EXPECT_EQ(f[C::Prenom], u8(c.prenom)) << *c.lignes.begin();
+    }
+}
+
+TEST_F(IdentiteTest, PlainNameLines)
+{
+    // No label in the head; the name line is not the first line.
+    const Fiche f = analyser(cv({"Curriculum Vitae", "2024", "LUCIE GARNIER", "Assistante"}));
+    EXPECT_EQ(f[C::Nom], u8("GARNIER"));
+    EXPECT_EQ(f[C::Prenom], u8("Lucie"));
+    const Fiche g = analyser(cv({"Curriculum Vitae", "2024", "MARC LOUIS MERCIER", "Commercial"}));
+    EXPECT_EQ(g[C::Nom], u8("MERCIER"));
+    EXPECT_EQ(g[C::Prenom], u8("Marc-Louis"));
+}
+
+// ---- Postal address -----------------------------------------------------------------------
+
+TEST_F(IdentiteTest, FrenchStreetAndPostcode)
+{
+    const Fiche f = analyser(cv({"Lucie Garnier", "12 rue des Lilas", "75011 Paris",
+                                 "lucie.garnier@orange.com"}));
+    EXPECT_EQ(f[C::Adresse1], u8("12 Rue Des Lilas"));
+    EXPECT_EQ(f[C::CP], u8("75011"));
+    EXPECT_EQ(f[C::Ville], u8("PARIS"));
+    EXPECT_EQ(f[C::CPays], u8("FR"));
+
+    const Fiche g = analyser(cv({"Lucie Garnier", "12 rue des Lilas", "Paris 75011"}));
+    EXPECT_EQ(g[C::CP], u8("75011"));
+    EXPECT_EQ(g[C::Ville], u8("PARIS"));
+
+    // An e-mail ending with a country gives that country as written.
+    const Fiche h = analyser(cv({"Lucie Garnier", "12 rue des Lilas", "75011 Paris",
+                                 "lucie.garnier@orange.fr"}));
+    EXPECT_EQ(h[C::CPays], u8("fr"));
+}
+
+TEST_F(IdentiteTest, TownOnTheSecondLineAfterTheStreet)
+{
+    const Fiche f = analyser(cv({"Lucie Garnier", "Assistante", "8 place Bellecour", "69", "Lyon"}));
+    EXPECT_EQ(f[C::Adresse1], u8("8 Place Bellecour"));
+    EXPECT_EQ(f[C::Ville], u8("LYON"));
+}
+
+TEST_F(IdentiteTest, StreetWithoutPostalLineIsNotKept)
+{
+    const Fiche f = analyser(cv({"Lucie Garnier", "Assistante", "12 rue des Lilas", "06 12 34 56 78"}));
+    EXPECT_EQ(f[C::Adresse1], QString());
+    EXPECT_EQ(f[C::Adresse2], QString());
+}
+
+TEST_F(IdentiteTest, BritishPostcodeOverTwoLines)
+{
+    const Fiche f = analyser(cv({"John Smith", "Curriculum", "10 High Street", "London", "SW1A",
+                                 "1AA", "Sales manager"}));
+    EXPECT_EQ(f[C::CP], u8("SW1A1AA"));
+    EXPECT_EQ(f[C::Ville], u8("LONDON"));
+    EXPECT_EQ(f[C::Adresse1], u8("10 High Street"));
+    EXPECT_EQ(f[C::CPays], u8("ENGLAND"));
+}
+
+TEST_F(IdentiteTest, FourDigitPostcodeIsTheLeadingNumber)
+{
+    const Fiche f = analyser(cv({"Lucie Garnier", "12 rue du Rhône", "1200 Genève",
+                                 "Tél : 022 123 45 67"}));
+    EXPECT_EQ(f[C::CP], u8("1200"));
+    EXPECT_EQ(f[C::Ville], u8("GENEVE"));
+    EXPECT_EQ(f[C::Adresse1], u8("12 Rue Du Rhone"));
+}
+
+TEST_F(IdentiteTest, ZipCodeAfterAnAddressLabel)
+{
+    const Fiche f = analyser(cv({"John Smith", "Address: 350 Fifth Avenue, New York, ZIP code 10001",
+                                 "Sales manager"}));
+    EXPECT_EQ(f[C::CP], u8("10001"));
+}
+
+// ---- Phones -------------------------------------------------------------------------------
+
+TEST_F(IdentiteTest, PhoneLines)
+{
+    const struct {
+        std::initializer_list<const char*> lignes;
+        const char* telephone;
+        const char* mobile;
+    } cas[] = {
+        {{"Lucie Garnier", "Tél : 01 23 45 67 89", "Assistante"}, "01 23 45 67 89", ""},
+        {{"Lucie Garnier", "06 12 34 56 78", "Assistante"}, "06 12 34 56 78", "06 12 34 56 78"},
+        {{"Lucie Garnier", "0612345678", "Assistante"}, "0612345678", ""},
+        {{"Lucie Garnier", "07 12 34 56 78", "Assistante"}, "07 12 34 56 78", ""},
+        {{"Lucie Garnier", "PORTABLE 06 12 34 56 78", "Assistante"}, "PORTABLE 06 12 34 56 78", ""},
+        {{"Lucie Garnier", "Tél : 01 23 45 67 89", "Mobile : 06 12 34 56 78", "Fax : 01 23 45 67 80"},
+         "01 23 45 67 89", "06 12 34 56 78"},
+        {{"Lucie Garnier", "1998 2003", "Assistante"}, "", ""},
+    };
+    for (const auto& c : cas) {
+        QString texte;
+        for (const char* l : c.lignes)
+            texte += u8(l) + QStringLiteral("\r\n");
+        const Fiche f = analyser(texte);
+        EXPECT_EQ(f[C::Telephone], u8(c.telephone)) << texte.toStdString();
+        EXPECT_EQ(f[C::Mobile], u8(c.mobile)) << texte.toStdString();
+    }
+}
+
+TEST_F(IdentiteTest, FourCharacterPostcodeGivesTheDisplayForm)
+{
+    const Fiche f = analyser(cv({"Lucie Garnier", "12 rue du Rhône", "1200 Genève", "06 12 34 56 78"}));
+    EXPECT_TRUE(f[C::Telephone].startsWith(QLatin1Char('+'))) << f[C::Telephone].toStdString();
+    EXPECT_EQ(f[C::Mobile], QString());
+}
+
+// ---- Dates, birthplace, nationality -------------------------------------------------------
+
+TEST_F(IdentiteTest, BirthDateForms)
+{
+    const struct {
+        const char* texte;
+        const char* naissance;
+        const char* lieu;
+    } cas[] = {
+        {"Lucie Garnier\r\nNée le 12 mars 1980 à Paris\r\n", "12/3/1980", "PARIS"},
+        {"Lucie Garnier\r\nNée le :\r\n1 03 1985\r\n", "1/3/1985", ""},
+        {"Paul Morel\r\n35 ans\r\n", "01/01/1991", ""},
+        {"Paul Morel\r\nAssistant\r\n20 ans dans le commerce\r\n", "01/01/2006", ""},
+        {"Paul Morel\r\nDate de naissance : 12/03/1980\r\n", "12/03/1980", ""},
+        {"Paul Morel\r\nNé en 1975\r\n", "01/01/1975", ""},
+        {"Paul Morel\r\nDOB 12 March 1980\r\n", "12/3/1980", ""},
+        {"Paul Morel\r\nNé le 3 mai 1981 à Le Havre\r\n", "3/5/1981", "LE HAVRE"},
+        {"Paul Morel\r\nDate of birth:\r\n1980\r\nParis\r\n", "0/0/PARIS", ""},
+    };
+    for (const auto& c : cas) {
+        const Fiche f = analyser(u8(c.texte));
+        EXPECT_EQ(f[C::DateNaissance], u8(c.naissance)) << c.texte;
+        EXPECT_EQ(f[C::LieuNaissance], u8(c.lieu)) << c.texte;
+    }
+}
+
+TEST_F(IdentiteTest, BirthDateFromTheEarliestYear)
+{
+    QString texte = u8("Paul Morel\r\nTechnicien de maintenance\r\nExpérience\r\n");
+    for (int k = 0; k < 25; ++k)
+        texte += u8("Maintenance des lignes de production\r\n");
+    texte += u8("2010 - 2014 : Renault\r\n2014 - 2020 : Peugeot\r\n");
+    const Fiche f = analyser(texte);
+    EXPECT_EQ(f[C::DateNaissance], u8("01/01/1990"));
+    EXPECT_EQ(f[C::DateModification], u8("01/01/2020"));
+}
+
+TEST_F(IdentiteTest, CvDateIsTheFirstOfTheLatestMonth)
+{
+    const Fiche f = analyser(cv({"Paul Morel", "Technicien", "Expérience", "Depuis 2015 : Renault",
+                                 "03/2019 : Peugeot", "2017 : Stage", "2019 : Formation"}));
+    EXPECT_EQ(f[C::DateModification], u8("01/03/2019"));
+}
+
+TEST_F(IdentiteTest, Nationality)
+{
+    EXPECT_EQ(analyser(cv({"John Smith", "Nationality:", "British", "Nationalité : française"}))[C::Nationalite],
+              u8("BRITISH"));
+    EXPECT_EQ(analyser(cv({"Paul Morel", "Nationalité française"}))[C::Nationalite], u8("FRANCAISE"));
+}
+
+// ---- Name fallbacks, sex, accents ---------------------------------------------------------
+
+TEST_F(IdentiteTest, NameFromTheEmailAddress)
+{
+    const Fiche f = analyser(cv({"Curriculum Vitae", "Contact : marie.durand@gmail.com", "2024"}));
+    EXPECT_EQ(f[C::Nom], u8("DURAND"));
+    EXPECT_EQ(f[C::Prenom], u8("Marie"));
+    EXPECT_EQ(f[C::Sexe], u8("F"));
+
+    const Fiche g = analyser(cv({"Curriculum Vitae", "Contact : mdurand@gmail.com", "2024"}));
+    EXPECT_EQ(g[C::Nom], u8("DURAND"));
+    EXPECT_EQ(g[C::Prenom], u8("M"));
+}
+
+TEST_F(IdentiteTest, SurnameThatIsNotANameGivesQuestionMarks)
+{
+    const Fiche f = analyser(cv({"Nom : Li", "Prénom : Wei", "Ingénieur"}));
+    EXPECT_EQ(f[C::Nom], u8("???"));
+    EXPECT_EQ(f[C::Prenom], u8("???"));
+}
+
+TEST_F(IdentiteTest, SurnameFirstOpening)
+{
+    const Fiche f = analyser(u8("MOREL Paul (nickname Polo)\r\nTechnicien de maintenance\r\n"));
+    EXPECT_EQ(f[C::Nom], u8("MOREL"));
+    EXPECT_EQ(f[C::Prenom], u8("Paul"));
+}
+
+TEST_F(IdentiteTest, SexAndFirstNameAccents)
+{
+    EXPECT_EQ(analyser(cv({"Dominique Morel", "Née le 1 mai 1990"}))[C::Sexe], u8("F"));
+    EXPECT_EQ(analyser(cv({"Dominique Morel", "Technicien"}))[C::Sexe], u8("M"));
+    EXPECT_EQ(analyser(cv({"Dominique Morel", "Consultante SAP"}))[C::Sexe], u8("F"));
+    const Fiche chloe = analyser(cv({"Nom : MOREL", "Prénom : chloe", "Assistante"}));
+    EXPECT_EQ(chloe[C::Prenom], u8("Chloé"));
+    const Fiche lea = analyser(cv({"Nom : MOREL", "Prénom : lea", "Assistante"}));
+    EXPECT_EQ(lea[C::Prenom], u8("Léa"));
+    const Fiche noemie = analyser(cv({"Noemie Morel", "Assistante"}));
+    EXPECT_EQ(noemie[C::Prenom], u8("Noëmie"));
+}
+
+TEST_F(IdentiteTest, OneCvDoesNotChangeTheNext)
+{
+    const QString texte = cv({"Etudes Morel", "Assistante"});
+    const QString premier = ExtraireIdentiteCV(texte);
+    setVLigneFormation(true);  // as the rendering of another CV leaves it
+    EXPECT_EQ(ExtraireIdentiteCV(texte), premier);
+}
+
+TEST_F(IdentiteTest, YieldsWhileItWorks)
+{
+    int appels = 0;
+    ExtraireIdentiteCV(cv({"Lucie Garnier", "12 rue des Lilas", "75011 Paris", "Assistante"}),
+                       [&] { ++appels; });
+    EXPECT_GT(appels, 4);
+}
+
+}
