@@ -3,6 +3,10 @@
 #include "platform/Cp1252.h"
 #include "shared/WordLists.h"
 
+#include <QList>
+#include <QVarLengthArray>
+
+#include <algorithm>
 #include <array>
 
 namespace orv {
@@ -86,16 +90,76 @@ constexpr Rule kLastRepairs[] = {
     {u"\u201C", u"ô"},  {u"=\r\n", u""},
 };
 
+// How likely a character is to be rare in a text: the search for a rule looks for its
+// rarest character with the vectorised character search and checks the rest around it.
+int rarity(char16_t c)
+{
+    if (c == u' ' || (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))
+        return 0;
+    if (c < 0x20 || (c >= u'0' && c <= u'9'))
+        return 1;
+    if (c >= 0xC0 && c <= 0xFF)
+        return 2;  // accented letters
+    if (c < 0x100)
+        return 3;  // punctuation and Latin-1 signs
+    return 4;
+}
+
+qsizetype anchorOf(QStringView pattern)
+{
+    qsizetype best = 0;
+    for (qsizetype i = 1; i < pattern.size(); ++i)
+        if (rarity(pattern[i].unicode()) > rarity(pattern[best].unicode()))
+            best = i;
+    return best;
+}
+
+// First match of `pattern` starting at or after `from`.
+qsizetype findFrom(QStringView text, QStringView pattern, qsizetype anchor, qsizetype from)
+{
+    const QChar key = pattern[anchor];
+    qsizetype p = from + anchor;
+    const qsizetype lastStart = text.size() - pattern.size();
+    while (true) {
+        p = text.indexOf(key, p);
+        if (p < 0 || p - anchor > lastStart)
+            return -1;
+        const qsizetype start = p - anchor;
+        const QChar* at = text.data() + start;
+        qsizetype i = 0;
+        while (i < pattern.size() && at[i] == pattern[i])
+            ++i;
+        if (i == pattern.size())
+            return start;
+        ++p;
+    }
+}
+
+// Replaces every occurrence, left to right without overlap; the text is copied only when
+// there is a match.
+void replaceAll(QString& text, QStringView from, QStringView to)
+{
+    const qsizetype anchor = anchorOf(from);
+    qsizetype pos = findFrom(text, from, anchor, 0);
+    if (pos < 0)
+        return;
+    QString out;
+    out.reserve(text.size() + std::max<qsizetype>(0, to.size() - from.size()) * 8);
+    qsizetype done = 0;
+    while (pos >= 0) {
+        out.append(QStringView(text).sliced(done, pos - done)).append(to);
+        done = pos + from.size();
+        pos = findFrom(text, from, anchor, done);
+    }
+    out.append(QStringView(text).sliced(done));
+    text = std::move(out);
+}
+
 template <size_t N>
 void applyRules(QString& s, const Rule (&rules)[N])
 {
-    for (const Rule& r : rules) {
-        // A rule of one character is first looked for with the vectorised search; the
-        // others go straight to replace(), which scans once when there is no match.
-        if (r.from.size() == 1 && !s.contains(r.from.front()))
-            continue;
-        s.replace(r.from.data(), r.from.size(), r.to.data(), r.to.size());
-    }
+    for (const Rule& r : rules)
+        replaceAll(s, r.from, r.to);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -163,6 +227,34 @@ QStringView trimmedSpaces(QStringView s)
     return s.sliced(start, end - start);
 }
 
+// Script, style and link fragments.
+bool looksLikeCode(QStringView piece)
+{
+    const qsizetype n = piece.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        switch (piece[i].unicode()) {
+        case u'{':
+        case u'[':
+            return true;
+        case u'(':
+            if (i + 1 < n && piece[i + 1] == u')')
+                return true;
+            break;
+        case u'/':
+            if (i + 1 < n && piece[i + 1] == u'/')
+                return true;
+            break;
+        case u'd':
+            if (piece.sliced(i).startsWith(u"document."))
+                return true;
+            break;
+        default:
+            break;
+        }
+    }
+    return false;
+}
+
 constexpr char kHexDigits[] = "0123456789ABCDEF";
 
 int capitalHexValue(QChar c)
@@ -202,17 +294,18 @@ QString DecoderEntites(QString texte)
 QString HtmlVersTexte(QStringView html)
 {
     // Line breaks and tabs of the markup mean nothing.
-    QString flat;
-    flat.reserve(html.size());
+    QString flat(html.size(), Qt::Uninitialized);
+    QChar* f = flat.data();
     for (const QChar c : html)
         if (c != u'\t' && c != u'\n' && c != u'\r')
-            flat.append(c);
+            *f++ = c;
+    flat.truncate(f - flat.constData());
 
     // Each ">" ends a tag; what follows up to the next "<" is a text fragment. The text
     // and the tag after it are judged together: script, style and link fragments hold
     // braces, brackets, "()", "//" or "document.".
-    QString text;
-    text.reserve(flat.size() / 2);
+    QList<QStringView> lines;
+    qsizetype total = 0;
     const QStringView all(flat);
     qsizetype gt = all.indexOf(u'>');
     while (gt >= 0) {
@@ -221,34 +314,46 @@ QString HtmlVersTexte(QStringView html)
             next < 0 ? all.sliced(gt + 1) : all.sliced(gt + 1, next - gt - 1));
         gt = next;
         const qsizetype k = piece.indexOf(u'<');
-        if (k <= 3)
-            continue;
-        if (piece.contains(u'{') || piece.contains(u'[') || piece.contains(u"()") ||
-            piece.contains(u"//") || piece.contains(u"document."))
+        if (k <= 3 || looksLikeCode(piece))
             continue;
         QStringView line = piece.left(k);
         if (line.endsWith(u' '))
             line.chop(1);  // one space before a line break goes
-        text.append(line).append(u"\r\n");
+        lines.append(line);
+        total += line.size() + 2;
     }
 
-    // A line that ends with a linking word goes on with the next one.
-    static const QString joins[][2] = {
-        {QStringLiteral(" of\r\n"), QStringLiteral(" of ")},
-        {QStringLiteral(" in\r\n"), QStringLiteral(" in ")},
-        {QStringLiteral(" by\r\n"), QStringLiteral(" by ")},
-        {QStringLiteral(" the\r\n"), QStringLiteral(" the ")},
-        {QStringLiteral(" for\r\n"), QStringLiteral(" for ")},
-        {QStringLiteral(" de\r\n"), QStringLiteral(" de ")},
-        {QStringLiteral(" pour\r\n"), QStringLiteral(" pour ")},
-        {QStringLiteral(" du\r\n"), QStringLiteral(" du ")},
-        {QStringLiteral(" des\r\n"), QStringLiteral(" des ")},
-        {QStringLiteral(" et\r\n"), QStringLiteral(" et ")},
-    };
-    for (const auto& j : joins)
-        text.replace(j[0], j[1]);
-    if (text.endsWith(u"\r\n"))
-        text.chop(2);
+    // A line that ends with a linking word goes on with the next one. The words are
+    // taken one after the other over the whole text, so a line that is only a linking
+    // word joins the next one when the line before it was joined by an earlier word
+    // ("Chef of" + "pour" + "Ventes" gives one line, "Chef pour" + "of" + "Ventes" two).
+    static constexpr QStringView linkingWords[] = {u"of", u"in",   u"by", u"the", u"for",
+                                                   u"de", u"pour", u"du", u"des", u"et"};
+    constexpr int kNotJoined = std::size(linkingWords);
+    QVarLengthArray<int, 256> joinedBy(lines.size());
+    for (qsizetype l = 0; l < lines.size(); ++l) {
+        const QStringView line = lines[l];
+        int word = kNotJoined;
+        for (int w = 0; w < kNotJoined && word == kNotJoined; ++w) {
+            const QStringView linking = linkingWords[w];
+            if (line.size() > linking.size() && line.endsWith(linking) &&
+                line[line.size() - linking.size() - 1] == u' ')
+                word = w;
+            else if (line == linking && l > 0 && joinedBy[l - 1] < w)
+                word = w;
+        }
+        joinedBy[l] = word;
+    }
+
+    QString text;
+    text.reserve(total);
+    for (qsizetype l = 0; l < lines.size(); ++l) {
+        text.append(lines[l]);
+        if (joinedBy[l] != kNotJoined)
+            text.append(u' ');
+        else if (l + 1 < lines.size())
+            text.append(u"\r\n");  // the line break after the last line goes
+    }
 
     text = DecoderEntites(std::move(text));
     const QStringView trimmed = trimmedSpaces(text);

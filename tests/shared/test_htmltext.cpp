@@ -120,6 +120,12 @@ TEST(HtmlVersTexte, JoinsLinesEndingWithALinkingWord)
         {"<p>Director of</p><p>Sales team</p>", "Director of Sales team"},
         {"<p>Chef de</p><p>projet web</p>", "Chef de projet web"},
         {"<p>Chef of</p><p>pour</p><p>Ventes</p>", "Chef of pour Ventes"},
+        // A line that is only a linking word follows a line joined by an earlier word
+        // of the list, not by a later one.
+        {"<p>Chef of</p><p>the </p><p>Ventes</p>", "Chef of the Ventes"},
+        {"<p>Chef pour</p><p>the </p><p>Ventes</p>", "Chef pour the\r\nVentes"},
+        {"<p>Chef pour</p><p>pour </p><p>Ventes</p>", "Chef pour pour\r\nVentes"},
+        {"<p>Directeur de</p>", "Directeur de"},
         {"<p>of</p><p>Sales</p>", "Sales"},          // "of" alone is too short a fragment
         {"<p>Proof</p><p>Sales</p>", "Proof\r\nSales"},  // the word needs a space before it
     });
@@ -342,7 +348,8 @@ TEST(HtmlVersTexte, MatchesItsStepByStepDefinition)
     const QStringList atoms = {u"<p>"_s, u"</p>"_s, u">"_s, u"<"_s, u"Texte"_s, u" "_s,
                                u"  "_s, u"ab"_s, u"\r\n"_s, u"\t"_s, u" of"_s, u" pour"_s,
                                u"pour"_s, u" et"_s, u"{"_s, u"//"_s, u"()"_s, u"&amp;"_s,
-                               u"&#8226;"_s, u"document."_s, u"x"_s};
+                               u"&#8226;"_s, u"document."_s, u"x"_s, u"the "_s, u" the"_s,
+                               u"des"_s, u"<p>pour </p>"_s, u"<p>the </p>"_s};
     std::mt19937 random(7);
     for (int round = 0; round < 3000; ++round) {
         const QString text = randomText(random, atoms, 30);
