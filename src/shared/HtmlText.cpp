@@ -155,6 +155,11 @@ void replaceAll(QString& text, QStringView from, QStringView to)
     text = std::move(out);
 }
 
+bool holds(QStringView text, QStringView marker)
+{
+    return findFrom(text, marker, anchorOf(marker), 0) >= 0;
+}
+
 template <size_t N>
 void applyRules(QString& s, const Rule (&rules)[N])
 {
@@ -272,13 +277,13 @@ int capitalHexValue(QChar c)
 
 QString DecoderEntites(QString texte)
 {
-    if (texte.contains(u"&#"))
+    if (holds(texte, u"&#"))
         applyRules(texte, kNumericReferences);
     if (texte.contains(u'&'))
         applyRules(texte, kNamedEntities);
     if (texte.contains(u'=')) {
         applyRules(texte, kQuotedPrintable);
-        if (texte.contains(u"=E"))
+        if (holds(texte, u"=E"))
             applyRules(texte, kQuotedPrintableE);
         applyRules(texte, kQuotedPrintableEnd);
     }

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 namespace orv {
 
@@ -204,6 +205,15 @@ QString framed(QStringView word)
     return s;
 }
 
+// Search of a short word in a short text (word lists, job titles): the library's general
+// search costs more to set up than this costs to run.
+bool holds(QStringView text, QStringView word)
+{
+    const std::u16string_view t(text.utf16(), size_t(text.size()));
+    const std::u16string_view w(word.utf16(), size_t(word.size()));
+    return t.find(w) != std::u16string_view::npos;
+}
+
 bool endsWithAny(QStringView s, std::span<const QStringView> endings)
 {
     return std::any_of(endings.begin(), endings.end(),
@@ -213,7 +223,7 @@ bool endsWithAny(QStringView s, std::span<const QStringView> endings)
 bool containsAny(QStringView s, std::span<const QStringView> words)
 {
     return std::any_of(words.begin(), words.end(),
-                       [&](QStringView w) { return s.contains(w); });
+                       [&](QStringView w) { return holds(s, w); });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -628,7 +638,7 @@ bool EstPrenomFeminin(QStringView prenom)
         QString key;
         key.reserve(n.size() + 1);
         key.append(n).append(u' ');
-        if (wordlists::femaleFirstNames().contains(key) || n.startsWith(u"MARIE"))
+        if (holds(wordlists::femaleFirstNames(), key) || n.startsWith(u"MARIE"))
             return true;
     }
     if (endsWithAny(n, wordlists::maleEndings()))
@@ -654,7 +664,7 @@ bool EstIntitulePoste(QStringView ligne)
     QString key;
     key.reserve(firstWord.size() + 1);
     key.append(u' ').append(firstWord);
-    if (wordlists::jobTitleFirstWords().contains(key))
+    if (holds(wordlists::jobTitleFirstWords(), key))
         return false;
     return containsAny(s, wordlists::jobTitleMarkers()) &&
            !containsAny(s, wordlists::jobTitleExclusions());
@@ -702,7 +712,7 @@ QString SocieteDepuisEmail(QStringView adresse)
     if (dot < 0)
         return {};
     QString n = NormaliserMajuscules(domain.left(dot));
-    if (FAI().contains(framed(n)))
+    if (holds(FAI(), framed(n)))
         return {};
     return n;
 }
