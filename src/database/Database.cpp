@@ -1,0 +1,1515 @@
+#include "database/Database.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHash>
+#include <QSqlDriver>
+#include <QSqlField>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <atomic>
+#include <sqlite3.h>
+
+#include "database/Criterion.h"
+#include "database/Schema.h"
+#include "database/SqlDate.h"
+#include "database/SqlDialect.h"
+#include "database/SqliteFunctions.h"
+#include "platform/Paths.h"
+#include "shared/Helpers.h"
+
+namespace orv {
+
+// ---------------------------------------------------------------------------------------
+// Shared state of a connection and of a record set.
+
+namespace {
+
+// How a value read from a column is handed to callers, so that both engines give the same
+// kinds: dates as QDateTime, yes/no as bool.
+enum class ReadKind : unsigned char { Plain, Date, YesNo, Expression };
+
+constexpr int kPreparedCacheSize = 48;
+constexpr qint64 kServerIdleCheckMs = 30000;
+constexpr int kSqliteBusyTimeoutMs = 15000;
+
+QString nextConnectionName()
+{
+    static std::atomic<int> counter{0};
+    return QStringLiteral("orv-db-%1").arg(++counter);
+}
+
+bool isIdentifier(QStringView name)
+{
+    if (name.isEmpty())
+        return false;
+    for (QChar c : name)
+        if (!c.isLetterOrNumber() && c != QLatin1Char('_'))
+            return false;
+    return true;
+}
+
+QString quoteName(const QString& name)
+{
+    QString n = name;
+    n.replace(QLatin1Char('`'), QStringLiteral("``"));
+    return QLatin1Char('`') + n + QLatin1Char('`');
+}
+
+}
+
+struct ConnectionData {
+    Engine engine = Engine::SQLite;
+    StatementForm form = StatementForm::Access;
+    SqliteTarget sqlite;
+    MySqlTarget mysql;
+    QString name;
+    QSqlDatabase db;
+    bool opened = false;
+    DbError error;
+    qint64 lastInsertId = 0;
+    int rowsAffected = 0;
+    QHash<QString, QSqlQuery> prepared;
+    QList<RecordsetData*> recordsets;
+    QStringList tables;
+    bool tablesKnown = false;
+    QHash<QString, QStringList> tableColumns;  // folded table name -> its columns
+    QElapsedTimer lastUse;
+
+    ~ConnectionData() { close(); }
+    void close();
+    void setError(const DbError& e) { error = e; }
+    void setError(const QSqlError& e) { error = mapSqlError(engine, e); }
+    void touch() { lastUse.start(); }
+};
+
+struct RecordsetData {
+    std::shared_ptr<ConnectionData> conn;
+    QSqlQuery query;
+    bool active = false;     // the query may still give rows
+    bool open = false;
+    int options = Dynaset;
+    QString engineSql;
+    QStringList names;
+    QList<ReadKind> kinds;
+    // Rows read so far; rows[i] is row (base + i). Forward-only sets keep one row.
+    std::vector<QList<QVariant>> rows;
+    int base = 0;
+    int pos = 0;             // current row number; == total at the end
+    bool bof = false;        // before the first row (MovePrevious past it)
+    bool afterDelete = false;
+    bool noMatch = false;
+    DbError error;
+    qint64 lastInsertId = 0;
+
+    // Writes.
+    enum Mode { None, Adding, Editing } mode = None;
+    QList<QVariant> editValues;
+    QList<bool> changed;
+    bool tableChecked = false;
+    QString table;           // empty when the set is not updatable
+    int keyField = -1;       // index of "Num" when the table has that key
+
+    ~RecordsetData();
+    void detach()
+    {
+        query = QSqlQuery();
+        active = false;
+        open = false;
+    }
+    bool fetchOne();
+    int fetchedEnd() const { return base + int(rows.size()); }
+    bool atEnd() const { return pos >= fetchedEnd() && !active; }
+    void setError(int number, const QString& text = {})
+    {
+        error = DbError::make(number, text.isEmpty() ? dbErrorText(number) : text);
+        if (conn)
+            conn->error = error;
+    }
+};
+
+void ConnectionData::close()
+{
+    for (RecordsetData* r : std::as_const(recordsets))
+        r->detach();
+    recordsets.clear();
+    prepared.clear();
+    tablesKnown = false;
+    tableColumns.clear();
+    if (!name.isEmpty()) {
+        if (db.isOpen())
+            db.close();
+        db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(name);
+        name.clear();
+    }
+    opened = false;
+}
+
+RecordsetData::~RecordsetData()
+{
+    if (conn)
+        conn->recordsets.removeOne(this);
+}
+
+// ---------------------------------------------------------------------------------------
+// Values.
+
+QString sqliteDateText(const QDateTime& at) { return sqliteDateTimeText(at); }
+
+QDateTime parseSqliteDate(QStringView s)
+{
+    // "yyyy-MM-dd HH:mm:ss", also without seconds or without time, or with a "T".
+    auto digits = [&](qsizetype from, qsizetype n, int* out) {
+        int v = 0;
+        for (qsizetype i = from; i < from + n; ++i) {
+            if (i >= s.size() || !s[i].isDigit())
+                return false;
+            v = v * 10 + s[i].digitValue();
+        }
+        *out = v;
+        return true;
+    };
+    int y, mo, d, h = 0, mi = 0, sec = 0;
+    if (s.size() < 10 || s[4] != QLatin1Char('-') || s[7] != QLatin1Char('-'))
+        return {};
+    if (!digits(0, 4, &y) || !digits(5, 2, &mo) || !digits(8, 2, &d))
+        return {};
+    if (s.size() > 10) {
+        if ((s[10] != QLatin1Char(' ') && s[10] != QLatin1Char('T')) || s.size() < 16
+            || s[13] != QLatin1Char(':') || !digits(11, 2, &h) || !digits(14, 2, &mi))
+            return {};
+        if (s.size() >= 19) {
+            if (s[16] != QLatin1Char(':') || !digits(17, 2, &sec))
+                return {};
+        }
+    }
+    const QDate date(y, mo, d);
+    const QTime time(h, mi, sec);
+    if (!date.isValid() || !time.isValid())
+        return {};
+    return QDateTime(date, time);
+}
+
+namespace {
+
+bool looksLikeSqliteDate(const QString& s)
+{
+    return s.size() == 19 && s[4] == QLatin1Char('-') && s[7] == QLatin1Char('-')
+           && s[10] == QLatin1Char(' ') && s[13] == QLatin1Char(':') && s[0].isDigit();
+}
+
+// A value made ready for binding on `engine`.
+QVariant boundValue(const QVariant& v, Engine engine)
+{
+    switch (v.typeId()) {
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (!dt.isValid())
+            return QVariant();
+        return engine == Engine::SQLite ? QVariant(sqliteDateTimeText(dt)) : QVariant(dt);
+    }
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        if (!d.isValid())
+            return QVariant();
+        const QDateTime dt(d, QTime(0, 0));
+        return engine == Engine::SQLite ? QVariant(sqliteDateTimeText(dt)) : QVariant(dt);
+    }
+    case QMetaType::Bool:
+        return QVariant(v.toBool() ? 1 : 0);
+    case QMetaType::QString:
+        // A text is never null: an empty text stays an empty text.
+        if (v.toString().isNull())
+            return QVariant(QString(QLatin1String("")));
+        return v;
+    case QMetaType::QByteArray:
+        if (v.toByteArray().isNull())
+            return QVariant(QByteArray(""));
+        return v;
+    default:
+        return v;
+    }
+}
+
+// A value read from a column, handed out in the same kind by both engines.
+QVariant readValue(QVariant v, ReadKind kind)
+{
+    switch (kind) {
+    case ReadKind::Plain:
+        return v;
+    case ReadKind::Date:
+        if (v.typeId() == QMetaType::QString) {
+            if (v.isNull())
+                return QVariant(QMetaType::fromType<QDateTime>());
+            const QDateTime dt = parseSqliteDate(v.toString());
+            if (dt.isValid())
+                return dt;
+        }
+        return v;
+    case ReadKind::YesNo:
+        if (v.isNull())
+            return QVariant(QMetaType::fromType<bool>());
+        return QVariant(v.toLongLong() != 0);
+    case ReadKind::Expression:
+        if (v.typeId() == QMetaType::QString && !v.isNull()) {
+            const QString s = v.toString();
+            if (looksLikeSqliteDate(s)) {
+                const QDateTime dt = parseSqliteDate(s);
+                if (dt.isValid())
+                    return dt;
+            }
+        }
+        return v;
+    }
+    return v;
+}
+
+sqlite3_stmt* sqliteStatement(const QSqlQuery& q)
+{
+    if (!q.result())
+        return nullptr;
+    const QVariant h = q.result()->handle();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3_stmt* const*>(h.constData());
+}
+
+QList<ReadKind> readKinds(Engine engine, const QSqlQuery& q, const QSqlRecord& rec)
+{
+    QList<ReadKind> kinds(rec.count(), ReadKind::Plain);
+    if (engine == Engine::SQLite) {
+        sqlite3_stmt* stmt = sqliteStatement(q);
+        for (int i = 0; i < rec.count(); ++i) {
+            const char* decl = stmt ? sqlite3_column_decltype(stmt, i) : nullptr;
+            if (!decl) {
+                kinds[i] = ReadKind::Expression;
+                continue;
+            }
+            const QByteArray t = QByteArray(decl).toUpper();
+            if (t.contains("DATE") || t.contains("TIME"))
+                kinds[i] = ReadKind::Date;
+            else if (t == "BIT" || t.startsWith("BOOL") || t == "YESNO")
+                kinds[i] = ReadKind::YesNo;
+        }
+    } else {
+        for (int i = 0; i < rec.count(); ++i) {
+            const QSqlField f = rec.field(i);
+            const int id = f.metaType().id();
+            if ((id == QMetaType::Char || id == QMetaType::SChar || id == QMetaType::UChar)
+                && f.length() == 1)
+                kinds[i] = ReadKind::YesNo;
+        }
+    }
+    return kinds;
+}
+
+}
+
+// ---------------------------------------------------------------------------------------
+// Database.
+
+Database::Database() = default;
+Database::Database(std::shared_ptr<ConnectionData> d) : d_(std::move(d)) {}
+
+Database Database::sqlite(const SqliteTarget& target)
+{
+    auto d = std::make_shared<ConnectionData>();
+    d->engine = Engine::SQLite;
+    d->sqlite = target;
+    return Database(d);
+}
+
+Database Database::mysql(const MySqlTarget& target)
+{
+    auto d = std::make_shared<ConnectionData>();
+    d->engine = Engine::MySQL;
+    d->mysql = target;
+    return Database(d);
+}
+
+Engine Database::engine() const { return d_ ? d_->engine : Engine::SQLite; }
+
+StatementForm Database::statementForm() const
+{
+    return d_ ? d_->form : StatementForm::Access;
+}
+
+void Database::setStatementForm(StatementForm form)
+{
+    if (d_)
+        d_->form = form;
+}
+
+bool Database::open()
+{
+    if (!d_)
+        return false;
+    if (d_->opened)
+        return true;
+    d_->error = {};
+    d_->name = nextConnectionName();
+
+    if (d_->engine == Engine::SQLite) {
+        const SqliteTarget& t = d_->sqlite;
+        const QFileInfo file(t.path);
+        if (!file.absoluteDir().exists()) {
+            d_->setError(DbError::make(DbErr::InvalidPath,
+                                       QStringLiteral("Le dossier de la base n'existe pas : %1")
+                                           .arg(file.absolutePath())));
+            d_->name.clear();
+            return false;
+        }
+        const bool existed = file.exists();
+        if (!existed && (!t.createIfMissing || t.readOnly)) {
+            d_->setError(DbError::make(
+                DbErr::FileNotFound,
+                QStringLiteral("Fichier de base de données introuvable : %1").arg(t.path)));
+            d_->name.clear();
+            return false;
+        }
+        d_->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d_->name);
+        d_->db.setDatabaseName(t.path);
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteBusyTimeoutMs);
+        if (t.readOnly)
+            options += QStringLiteral(";QSQLITE_OPEN_READONLY");
+        d_->db.setConnectOptions(options);
+        if (!d_->db.open()) {
+            d_->setError(d_->db.lastError());
+            if (!d_->error.isError())
+                d_->error = DbError::make(DbErr::InvalidPath, d_->db.lastError().text());
+            d_->close();
+            return false;
+        }
+        d_->opened = true;
+        registerSqliteFunctions(d_->db);
+        QSqlQuery q(d_->db);
+        // WAL lets the interactive program and its background copies read while one
+        // writes; it needs shared memory, which a network file system does not give.
+        if (!t.readOnly) {
+            const bool local = platform::isLocalFilesystem(file.absolutePath());
+            q.exec(local ? QStringLiteral("PRAGMA journal_mode=WAL")
+                         : QStringLiteral("PRAGMA journal_mode=DELETE"));
+            q.finish();
+            if (local)
+                q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
+            q.finish();
+        }
+        // The first read tells a file that is not a base, or one locked by another program.
+        if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table'"))
+            || !q.next()) {
+            d_->setError(q.lastError());
+            if (!d_->error.isError())
+                d_->error = DbError::make(DbErr::NotADatabase, dbErrorText(DbErr::NotADatabase));
+            q = QSqlQuery();
+            d_->close();
+            return false;
+        }
+        const int tables = q.value(0).toInt();
+        q = QSqlQuery();
+        d_->touch();
+        if (tables == 0 && t.createIfMissing && !t.readOnly) {
+            if (!createSchema(*this)) {
+                const DbError e = d_->error;
+                d_->close();
+                if (!existed)
+                    QFile::remove(t.path);
+                d_->error = e;
+                return false;
+            }
+        }
+        return true;
+    }
+
+    const MySqlTarget& t = d_->mysql;
+    d_->db = QSqlDatabase::addDatabase(QStringLiteral("QMYSQL"), d_->name);
+    d_->db.setHostName(t.host);
+    if (t.port > 0)
+        d_->db.setPort(t.port);
+    d_->db.setDatabaseName(t.database);
+    d_->db.setUserName(t.user);
+    d_->db.setPassword(t.password);
+    QStringList options;
+    if (t.connectTimeoutSeconds > 0)
+        options << QStringLiteral("MYSQL_OPT_CONNECT_TIMEOUT=%1").arg(t.connectTimeoutSeconds);
+    if (!t.socket.isEmpty())
+        options << QStringLiteral("UNIX_SOCKET=") + t.socket;
+    const std::pair<const char*, const QString*> ssl[] = {
+        {"SSL_CA=", &t.sslCa},     {"SSL_CAPATH=", &t.sslCaPath}, {"SSL_CERT=", &t.sslCert},
+        {"SSL_KEY=", &t.sslKey},   {"SSL_CIPHER=", &t.sslCipher},
+    };
+    bool anySsl = false;
+    for (const auto& [key, v] : ssl) {
+        if (!v->isEmpty()) {
+            options << QLatin1String(key) + *v;
+            anySsl = true;
+        }
+    }
+    if (anySsl || t.requireTls)
+        options << QStringLiteral("CLIENT_SSL");
+    d_->db.setConnectOptions(options.join(QLatin1Char(';')));
+    if (!d_->db.open()) {
+        DbError e = mapSqlError(Engine::MySQL, d_->db.lastError());
+        if (e.number == DbErr::OdbcCallFailed)
+            e.number = DbErr::ConnectionFailed;
+        d_->close();
+        d_->error = e;
+        return false;
+    }
+    d_->opened = true;
+    if (t.requireTls) {
+        QSqlQuery q(d_->db);
+        QString cipher;
+        if (q.exec(QStringLiteral("SHOW SESSION STATUS LIKE 'Ssl_cipher'")) && q.next())
+            cipher = q.value(1).toString();
+        q = QSqlQuery();
+        if (cipher.isEmpty()) {
+            d_->close();
+            d_->error = DbError::make(DbErr::ConnectionFailed,
+                                      QStringLiteral("La connexion au serveur MySQL n'est pas "
+                                                     "chiffrée alors que le mode SSL l'exige."));
+            return false;
+        }
+    }
+    d_->touch();
+    return true;
+}
+
+bool Database::isOpen() const { return d_ && d_->opened && d_->db.isOpen(); }
+
+bool Database::isAlive()
+{
+    if (!isOpen())
+        return false;
+    if (d_->engine == Engine::MySQL && d_->lastUse.isValid()
+        && d_->lastUse.elapsed() > kServerIdleCheckMs) {
+        QSqlQuery q(d_->db);
+        if (!q.exec(QStringLiteral("SELECT 1"))) {
+            d_->setError(q.lastError());
+            q = QSqlQuery();
+            d_->close();
+            return false;
+        }
+        d_->touch();
+    }
+    return true;
+}
+
+bool Database::isReadOnly() const
+{
+    return d_ && d_->engine == Engine::SQLite && d_->sqlite.readOnly;
+}
+
+void Database::close()
+{
+    if (d_)
+        d_->close();
+}
+
+QString Database::filePath() const
+{
+    return d_ && d_->engine == Engine::SQLite ? d_->sqlite.path : QString();
+}
+
+QString Database::description() const
+{
+    if (!d_)
+        return {};
+    if (d_->engine == Engine::MySQL)
+        return QStringLiteral("Base de données MySQL");
+    return QDir::toNativeSeparators(d_->sqlite.path);
+}
+
+QString Database::engineText(const QString& sql, StatementForm form) const
+{
+    const Engine e = engine();
+    switch (form) {
+    case StatementForm::Access:
+        return rewriteSql(sql, e);
+    case StatementForm::MySql:
+        return rewriteMySqlForm(sql, e);
+    case StatementForm::Native:
+        return sql;
+    }
+    return sql;
+}
+
+namespace {
+
+// The statement for the engine and the values to bind to it.
+struct EngineStatement {
+    QString text;
+    QVariantList values;
+};
+
+EngineStatement engineStatement(Engine engine, const QString& sql, const QVariantList& values,
+                                StatementForm form)
+{
+    EngineStatement s;
+    s.values.reserve(values.size());
+    if (form == StatementForm::Access && !values.isEmpty()) {
+        RewrittenSql r = rewriteSqlWithParameters(sql, engine);
+        s.text = std::move(r.text);
+        for (qsizetype i = 0; i < values.size(); ++i) {
+            if (r.likeParameters.contains(int(i)) && values[i].typeId() == QMetaType::QString)
+                s.values << QVariant(likeParameter(values[i].toString(), engine));
+            else
+                s.values << boundValue(values[i], engine);
+        }
+        return s;
+    }
+    switch (form) {
+    case StatementForm::Access:
+        s.text = rewriteSql(sql, engine);
+        break;
+    case StatementForm::MySql:
+        s.text = rewriteMySqlForm(sql, engine);
+        break;
+    case StatementForm::Native:
+        s.text = sql;
+        break;
+    }
+    for (const QVariant& v : values)
+        s.values << boundValue(v, engine);
+    return s;
+}
+
+}
+
+bool Database::execute(const QString& sql, const QVariantList& values)
+{
+    return execute(sql, values, statementForm());
+}
+
+bool Database::execute(const QString& sql, const QVariantList& values, StatementForm form)
+{
+    if (!isOpen()) {
+        if (d_)
+            d_->error = DbError::make(DbErr::ObjectClosed, dbErrorText(DbErr::ObjectClosed));
+        return false;
+    }
+    d_->error = {};
+    EngineStatement s = engineStatement(d_->engine, sql, values, form);
+    d_->touch();
+    if (s.values.isEmpty()) {
+        QSqlQuery q(d_->db);
+        if (!q.exec(s.text)) {
+            d_->setError(q.lastError());
+            return false;
+        }
+        d_->rowsAffected = q.numRowsAffected();
+        const QVariant id = q.lastInsertId();
+        if (id.isValid())
+            d_->lastInsertId = id.toLongLong();
+        if (s.text.contains(QLatin1String("TABLE"), Qt::CaseInsensitive)) {
+            d_->tablesKnown = false;
+            d_->tableColumns.clear();
+        }
+        return true;
+    }
+    // Statements run again and again (inserts in a loop) keep their prepared form.
+    auto it = d_->prepared.find(s.text);
+    if (it == d_->prepared.end()) {
+        if (d_->prepared.size() >= kPreparedCacheSize)
+            d_->prepared.clear();
+        QSqlQuery q(d_->db);
+        if (!q.prepare(s.text)) {
+            d_->setError(q.lastError());
+            return false;
+        }
+        it = d_->prepared.insert(s.text, q);
+    }
+    QSqlQuery& q = it.value();
+    for (qsizetype i = 0; i < s.values.size(); ++i)
+        q.bindValue(int(i), s.values[i]);
+    if (!q.exec()) {
+        d_->setError(q.lastError());
+        // A failed statement is prepared again next time (the schema may have changed).
+        d_->prepared.erase(it);
+        return false;
+    }
+    d_->rowsAffected = q.numRowsAffected();
+    const QVariant id = q.lastInsertId();
+    if (id.isValid())
+        d_->lastInsertId = id.toLongLong();
+    q.finish();
+    return true;
+}
+
+Recordset Database::openRecordset(const QString& sql, const QVariantList& values, int options)
+{
+    return openRecordset(sql, values, options, statementForm());
+}
+
+Recordset Database::openRecordset(const QString& sql, const QVariantList& values, int options,
+                                  StatementForm form)
+{
+    auto r = std::make_shared<RecordsetData>();
+    r->options = options;
+    if (!isOpen()) {
+        r->setError(DbErr::ObjectClosed);
+        if (d_)
+            d_->error = r->error;
+        return Recordset(r);
+    }
+    r->conn = d_;
+    d_->error = {};
+    EngineStatement s = engineStatement(d_->engine, sql, values, form);
+    r->engineSql = s.text;
+    r->query = QSqlQuery(d_->db);
+    r->query.setForwardOnly(true);
+    bool ok;
+    if (s.values.isEmpty()) {
+        ok = r->query.exec(s.text);
+    } else {
+        ok = r->query.prepare(s.text);
+        if (ok) {
+            for (qsizetype i = 0; i < s.values.size(); ++i)
+                r->query.bindValue(int(i), s.values[i]);
+            ok = r->query.exec();
+        }
+    }
+    d_->touch();
+    if (!ok) {
+        r->error = mapSqlError(d_->engine, r->query.lastError());
+        d_->error = r->error;
+        r->query = QSqlQuery();
+        return Recordset(r);
+    }
+    const QSqlRecord rec = r->query.record();
+    r->names.reserve(rec.count());
+    for (int i = 0; i < rec.count(); ++i)
+        r->names << rec.fieldName(i);
+    r->kinds = readKinds(d_->engine, r->query, rec);
+    r->open = true;
+    r->active = r->query.isSelect();
+    d_->recordsets << r.get();
+    r->fetchOne();
+    r->pos = 0;
+    return Recordset(r);
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& values)
+{
+    return scalar(sql, values, statementForm());
+}
+
+QVariant Database::scalar(const QString& sql, const QVariantList& values, StatementForm form)
+{
+    Recordset rs = openRecordset(sql, values, ReadOnly | ForwardOnly, form);
+    if (!rs.isOpen() || rs.Eof())
+        return {};
+    const QVariant v = rs.value(0);
+    rs.Close();
+    return v;
+}
+
+qint64 Database::lastInsertId() const { return d_ ? d_->lastInsertId : 0; }
+int Database::rowsAffected() const { return d_ ? d_->rowsAffected : 0; }
+
+bool Database::beginTransaction()
+{
+    if (!isOpen())
+        return false;
+    return execute(d_->engine == Engine::SQLite ? QStringLiteral("BEGIN IMMEDIATE")
+                                                : QStringLiteral("START TRANSACTION"),
+                   {}, StatementForm::Native);
+}
+
+bool Database::commit()
+{
+    return isOpen() && execute(QStringLiteral("COMMIT"), {}, StatementForm::Native);
+}
+
+bool Database::rollback()
+{
+    return isOpen() && execute(QStringLiteral("ROLLBACK"), {}, StatementForm::Native);
+}
+
+DbError Database::lastError() const
+{
+    if (!d_)
+        return DbError::make(DbErr::ObjectClosed, dbErrorText(DbErr::ObjectClosed));
+    return d_->error;
+}
+
+void Database::clearError()
+{
+    if (d_)
+        d_->error = {};
+}
+
+void Database::setLastError(const DbError& error)
+{
+    if (d_)
+        d_->error = error;
+}
+
+QStringList Database::tableNames()
+{
+    if (!isOpen())
+        return {};
+    if (!d_->tablesKnown) {
+        d_->tables = d_->db.tables(QSql::Tables);
+        d_->tables.removeIf([](const QString& t) { return t.startsWith(QLatin1String("sqlite_")); });
+        d_->tablesKnown = true;
+    }
+    return d_->tables;
+}
+
+bool Database::hasTable(const QString& name) { return !tableSpelling(name).isEmpty(); }
+
+QString Database::tableSpelling(const QString& name)
+{
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        const QStringList tables = tableNames();
+        for (const QString& t : tables)
+            if (t == name)
+                return t;
+        for (const QString& t : tables)
+            if (t.compare(name, Qt::CaseInsensitive) == 0)
+                return t;
+        if (d_)
+            d_->tablesKnown = false;  // created since the last listing?
+    }
+    return {};
+}
+
+QSqlDatabase Database::qtDatabase() const { return d_ ? d_->db : QSqlDatabase(); }
+
+// ---------------------------------------------------------------------------------------
+// Record sets.
+
+bool RecordsetData::fetchOne()
+{
+    if (!active)
+        return false;
+    if (!query.next()) {
+        active = false;
+        query.finish();
+        return false;
+    }
+    QList<QVariant> row;
+    const int n = int(names.size());
+    row.reserve(n);
+    for (int i = 0; i < n; ++i)
+        row.append(readValue(query.value(i), kinds[i]));
+    if (options & ForwardOnly) {
+        base += int(rows.size());
+        rows.clear();
+    }
+    rows.push_back(std::move(row));
+    return true;
+}
+
+Recordset::Recordset() = default;
+Recordset::Recordset(std::shared_ptr<RecordsetData> d) : d_(std::move(d)) {}
+
+bool Recordset::isOpen() const { return d_ && d_->open; }
+
+void Recordset::Close()
+{
+    if (!d_)
+        return;
+    if (d_->conn)
+        d_->conn->recordsets.removeOne(d_.get());
+    d_->detach();
+    d_->rows.clear();
+    d_->mode = RecordsetData::None;
+}
+
+bool Recordset::Eof() const
+{
+    if (!d_ || !d_->open)
+        return true;
+    return d_->atEnd();
+}
+
+bool Recordset::Bof() const
+{
+    if (!d_ || !d_->open)
+        return true;
+    return d_->bof || (d_->pos == 0 && d_->rows.empty() && !d_->active);
+}
+
+bool Recordset::MoveNext()
+{
+    if (!isOpen()) {
+        if (d_)
+            d_->setError(DbErr::ObjectClosed);
+        return false;
+    }
+    d_->mode = RecordsetData::None;
+    if (d_->afterDelete) {
+        d_->afterDelete = false;
+    } else {
+        if (d_->bof) {
+            d_->bof = false;
+            d_->pos = 0;
+            return !Eof();
+        }
+        if (Eof()) {
+            d_->setError(DbErr::NoCurrentRecord);
+            return false;
+        }
+        ++d_->pos;
+    }
+    if (d_->pos >= d_->fetchedEnd())
+        d_->fetchOne();
+    return !Eof();
+}
+
+bool Recordset::MovePrevious()
+{
+    if (!isOpen())
+        return false;
+    if (d_->options & ForwardOnly) {
+        d_->setError(DbErr::NotUpdatable, QStringLiteral("Déplacement arrière impossible."));
+        return false;
+    }
+    d_->mode = RecordsetData::None;
+    d_->afterDelete = false;
+    if (d_->pos == 0) {
+        d_->bof = true;
+        return false;
+    }
+    --d_->pos;
+    return true;
+}
+
+bool Recordset::MoveFirst()
+{
+    if (!isOpen())
+        return false;
+    d_->mode = RecordsetData::None;
+    d_->afterDelete = false;
+    d_->bof = false;
+    if (d_->options & ForwardOnly) {
+        if (d_->base > 0) {
+            d_->setError(DbErr::NotUpdatable, QStringLiteral("Déplacement arrière impossible."));
+            return false;
+        }
+    }
+    d_->pos = 0;
+    if (d_->rows.empty())
+        d_->fetchOne();
+    return !Eof();
+}
+
+bool Recordset::MoveLast()
+{
+    if (!isOpen())
+        return false;
+    d_->mode = RecordsetData::None;
+    d_->afterDelete = false;
+    d_->bof = false;
+    while (d_->fetchOne()) {
+    }
+    if (d_->fetchedEnd() == 0) {
+        d_->pos = 0;
+        return false;
+    }
+    d_->pos = d_->fetchedEnd() - 1;
+    return true;
+}
+
+int Recordset::RecordCount()
+{
+    if (!isOpen())
+        return 0;
+    while (d_->fetchOne()) {
+    }
+    return d_->fetchedEnd();
+}
+
+int Recordset::position() const
+{
+    if (!d_ || !d_->open || d_->bof || d_->atEnd())
+        return -1;
+    return d_->pos;
+}
+
+bool Recordset::FindFirst(const QString& criterion)
+{
+    if (!isOpen())
+        return false;
+    if (d_->options & ForwardOnly) {
+        d_->setError(DbErr::NotUpdatable, QStringLiteral("Recherche impossible sur ce jeu."));
+        return false;
+    }
+    QString why;
+    const Criterion c = Criterion::compile(criterion, d_->names, &why);
+    if (!c.isValid()) {
+        d_->setError(DbErr::SyntaxError, why);
+        return false;
+    }
+    while (d_->fetchOne()) {
+    }
+    for (int i = 0; i < int(d_->rows.size()); ++i) {
+        if (c.matches(d_->rows[i])) {
+            d_->pos = i;
+            d_->bof = false;
+            d_->afterDelete = false;
+            d_->noMatch = false;
+            return true;
+        }
+    }
+    d_->noMatch = true;
+    return false;
+}
+
+bool Recordset::FindNext(const QString& criterion)
+{
+    if (!isOpen())
+        return false;
+    QString why;
+    const Criterion c = Criterion::compile(criterion, d_->names, &why);
+    if (!c.isValid()) {
+        d_->setError(DbErr::SyntaxError, why);
+        return false;
+    }
+    int i = d_->bof ? 0 : d_->pos + (d_->afterDelete ? 0 : 1);
+    for (;; ++i) {
+        while (i >= d_->fetchedEnd() && d_->fetchOne()) {
+        }
+        if (i >= d_->fetchedEnd())
+            break;
+        if (i < d_->base)
+            continue;
+        if (c.matches(d_->rows[i - d_->base])) {
+            d_->pos = i;
+            d_->bof = false;
+            d_->afterDelete = false;
+            d_->noMatch = false;
+            return true;
+        }
+    }
+    d_->noMatch = true;
+    return false;
+}
+
+bool Recordset::NoMatch() const { return d_ && d_->noMatch; }
+
+int Recordset::fieldCount() const { return d_ ? int(d_->names.size()) : 0; }
+
+QString Recordset::fieldName(int index) const
+{
+    return d_ && index >= 0 && index < d_->names.size() ? d_->names[index] : QString();
+}
+
+int Recordset::fieldIndex(const QString& name) const
+{
+    if (!d_)
+        return -1;
+    const QStringList& names = d_->names;
+    const qsizetype n = names.size();
+    // Callers spell names as the schema does: try the exact spelling first.
+    for (qsizetype i = 0; i < n; ++i)
+        if (names[i].size() == name.size() && names[i] == name)
+            return int(i);
+    for (qsizetype i = 0; i < n; ++i)
+        if (names[i].size() == name.size() && names[i].compare(name, Qt::CaseInsensitive) == 0)
+            return int(i);
+    return -1;
+}
+
+QVariant Recordset::value(int index) const
+{
+    if (!d_ || !d_->open) {
+        if (d_)
+            d_->setError(DbErr::ObjectClosed);
+        return {};
+    }
+    if (index < 0 || index >= d_->names.size()) {
+        d_->setError(DbErr::ItemNotFound);
+        return {};
+    }
+    if (d_->mode != RecordsetData::None)
+        return d_->editValues.value(index);
+    if (d_->bof || d_->afterDelete || d_->atEnd() || d_->pos < d_->base) {
+        d_->setError(DbErr::NoCurrentRecord);
+        return {};
+    }
+    return d_->rows[d_->pos - d_->base][index];
+}
+
+QVariant Recordset::value(const QString& name) const
+{
+    const int i = fieldIndex(name);
+    if (i < 0) {
+        if (d_)
+            d_->setError(DbErr::ItemNotFound,
+                         QStringLiteral("Champ introuvable dans cette collection : %1").arg(name));
+        return {};
+    }
+    return value(i);
+}
+
+bool Recordset::isNull(const QString& name) const
+{
+    const QVariant v = value(name);
+    return !v.isValid() || v.isNull();
+}
+
+QString Recordset::text(const QString& name) const
+{
+    const QVariant v = value(name);
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.isNull() ? QString() : generalDateText(v.toDateTime());
+    return v.toString();
+}
+
+QString Recordset::text(int index) const { return value(index).toString(); }
+qint64 Recordset::toLong(const QString& name) const { return value(name).toLongLong(); }
+int Recordset::toInt(const QString& name) const { return value(name).toInt(); }
+double Recordset::toDouble(const QString& name) const { return value(name).toDouble(); }
+bool Recordset::toBool(const QString& name) const
+{
+    const QVariant v = value(name);
+    if (v.typeId() == QMetaType::QString)
+        return v.toString() == QLatin1String("1") || v.toString() == QLatin1String("-1");
+    return v.toBool();
+}
+
+QDateTime Recordset::toDateTime(const QString& name) const
+{
+    const QVariant v = value(name);
+    if (v.typeId() == QMetaType::QString) {
+        const QDateTime dt = parseSqliteDate(v.toString());
+        return dt.isValid() ? dt : readRegionalDateTime(v.toString());
+    }
+    return v.toDateTime();
+}
+
+QByteArray Recordset::bytes(const QString& name) const
+{
+    const QVariant v = value(name);
+    if (v.typeId() == QMetaType::QString)
+        return v.toString().toUtf8();
+    return v.toByteArray();
+}
+
+namespace {
+
+// The one table a statement reads, when it reads only one and without grouping: the table
+// that AddNew/Edit/Delete write. Empty otherwise.
+QString singleTable(const QString& sql)
+{
+    // Words at the top level (outside literals and parentheses), folded.
+    QStringList words;
+    QString word;
+    int depth = 0;
+    auto flush = [&] {
+        if (!word.isEmpty()) {
+            words << word;
+            word.clear();
+        }
+    };
+    for (qsizetype i = 0; i < sql.size(); ++i) {
+        const QChar c = sql[i];
+        if (c == QLatin1Char('\'') || c == QLatin1Char('"')) {
+            flush();
+            const qsizetype end = sql.indexOf(c, i + 1);
+            if (end < 0)
+                return {};
+            i = end;
+            if (depth == 0)
+                words << QStringLiteral("'");
+            continue;
+        }
+        if (c == QLatin1Char('(')) {
+            flush();
+            if (depth == 0)
+                words << QStringLiteral("(");
+            ++depth;
+            continue;
+        }
+        if (c == QLatin1Char(')')) {
+            flush();
+            --depth;
+            continue;
+        }
+        if (depth > 0)
+            continue;
+        if (c.isLetterOrNumber() || c == QLatin1Char('_') || c == QLatin1Char('`')
+            || c == QLatin1Char('[') || c == QLatin1Char(']') || c == QLatin1Char('.')
+            || c == QLatin1Char('*'))
+            word += c;
+        else {
+            flush();
+            if (c == QLatin1Char(','))
+                words << QStringLiteral(",");
+        }
+    }
+    flush();
+    if (words.isEmpty() || words[0].compare(QLatin1String("select"), Qt::CaseInsensitive) != 0)
+        return {};
+    qsizetype from = -1;
+    for (qsizetype i = 1; i < words.size(); ++i) {
+        const QString& w = words[i];
+        if (w.compare(QLatin1String("distinct"), Qt::CaseInsensitive) == 0 && i == 1)
+            return {};
+        if (w.compare(QLatin1String("from"), Qt::CaseInsensitive) == 0) {
+            from = i;
+            break;
+        }
+    }
+    if (from < 0 || from + 1 >= words.size())
+        return {};
+    QString table = words[from + 1];
+    table.remove(QLatin1Char('`'));
+    table.remove(QLatin1Char('['));
+    table.remove(QLatin1Char(']'));
+    if (!isIdentifier(table))
+        return {};
+    static const char* const stops[] = {"where", "order", "limit", ";"};
+    static const char* const refused[] = {"join", "inner", "left", "right", "cross", "union",
+                                          "group", "having", "natural", ","};
+    for (qsizetype i = from + 2; i < words.size(); ++i) {
+        const QString& w = words[i];
+        for (const char* r : refused)
+            if (w.compare(QLatin1String(r), Qt::CaseInsensitive) == 0)
+                return {};
+        bool stop = false;
+        for (const char* s : stops)
+            if (w.compare(QLatin1String(s), Qt::CaseInsensitive) == 0)
+                stop = true;
+        if (stop) {
+            // Grouping after the condition also makes rows that are not the table's.
+            for (qsizetype k = i + 1; k < words.size(); ++k)
+                for (const char* r : {"group", "union", "having"})
+                    if (words[k].compare(QLatin1String(r), Qt::CaseInsensitive) == 0)
+                        return {};
+            break;
+        }
+        if (i > from + 2)  // table and at most one alias
+            return {};
+    }
+    // Aggregates in the select list make a row that is not the table's.
+    for (qsizetype i = 1; i < from; ++i)
+        for (const char* agg : {"count", "sum", "max", "min", "avg"})
+            if (words[i].compare(QLatin1String(agg), Qt::CaseInsensitive) == 0 && i + 1 < from
+                && words[i + 1] == QLatin1String("("))
+                return {};
+    return table;
+}
+
+// The value to write into a column of the schema: dates read as the French settings do,
+// yes/no as 1/0, texts cut to the column's width.
+bool columnValue(const QString& table, const QString& column, const QVariant& in, QVariant* out,
+                 QString* why)
+{
+    const ColumnSpec* spec = findColumnSpec(table, column);
+    *out = in;
+    if (!spec || !in.isValid() || in.isNull())
+        return true;
+    switch (spec->kind) {
+    case ColumnKind::DateTime:
+        if (in.typeId() == QMetaType::QString) {
+            const QString s = in.toString().trimmed();
+            if (s.isEmpty()) {
+                *out = QVariant();
+                return true;
+            }
+            QDateTime dt = parseSqliteDate(s);
+            if (!dt.isValid())
+                dt = readRegionalDateTime(s);
+            if (!dt.isValid()) {
+                *why = QStringLiteral("Valeur de date incorrecte pour %1 : %2").arg(column, s);
+                return false;
+            }
+            *out = dt;
+        }
+        return true;
+    case ColumnKind::YesNo:
+        if (in.typeId() == QMetaType::QString) {
+            const QString s = in.toString().trimmed();
+            *out = QVariant(s == QLatin1String("-1") || s == QLatin1String("1")
+                            || s.compare(QLatin1String("true"), Qt::CaseInsensitive) == 0
+                            || s.compare(QLatin1String("vrai"), Qt::CaseInsensitive) == 0);
+        } else {
+            *out = QVariant(in.toLongLong() != 0 || in.toBool());
+        }
+        return true;
+    case ColumnKind::Text:
+        if (spec->width > 0) {
+            const QString s = in.toString();
+            if (s.size() > spec->width)
+                *out = s.left(spec->width);
+        }
+        return true;
+    default:
+        return true;
+    }
+}
+
+}
+
+bool Recordset::isUpdatable()
+{
+    if (!isOpen() || (d_->options & ReadOnly) || !d_->conn)
+        return false;
+    if (!d_->tableChecked) {
+        d_->tableChecked = true;
+        Database db(d_->conn);
+        const QString table = singleTable(d_->engineSql);
+        d_->table = table.isEmpty() ? QString() : db.tableSpelling(table);
+        if (!d_->table.isEmpty()) {
+            const QString folded = d_->table.toLower();
+            auto it = d_->conn->tableColumns.find(folded);
+            if (it == d_->conn->tableColumns.end()) {
+                QStringList cols;
+                const QSqlRecord rec = d_->conn->db.record(d_->table);
+                for (int i = 0; i < rec.count(); ++i)
+                    cols << rec.fieldName(i);
+                it = d_->conn->tableColumns.insert(folded, cols);
+            }
+            const QStringList& cols = it.value();
+            bool hasNum = false;
+            for (const QString& c : cols)
+                if (c.compare(QLatin1String("Num"), Qt::CaseInsensitive) == 0)
+                    hasNum = true;
+            const ColumnSpec* spec = findColumnSpec(d_->table, u"Num");
+            if (hasNum && (spec ? spec->kind == ColumnKind::Key : true))
+                d_->keyField = fieldIndex(QStringLiteral("Num"));
+        }
+    }
+    return !d_->table.isEmpty();
+}
+
+bool Recordset::AddNew()
+{
+    if (!isUpdatable()) {
+        if (d_)
+            d_->setError(isOpen() ? DbErr::NotUpdatable : DbErr::ObjectClosed);
+        return false;
+    }
+    d_->mode = RecordsetData::Adding;
+    d_->editValues = QList<QVariant>(d_->names.size());
+    d_->changed = QList<bool>(d_->names.size(), false);
+    return true;
+}
+
+bool Recordset::Edit()
+{
+    if (!isUpdatable()) {
+        if (d_)
+            d_->setError(isOpen() ? DbErr::NotUpdatable : DbErr::ObjectClosed);
+        return false;
+    }
+    if (d_->bof || d_->afterDelete || d_->atEnd() || d_->pos < d_->base) {
+        d_->setError(DbErr::NoCurrentRecord);
+        return false;
+    }
+    d_->mode = RecordsetData::Editing;
+    d_->editValues = d_->rows[d_->pos - d_->base];
+    d_->changed = QList<bool>(d_->names.size(), false);
+    return true;
+}
+
+bool Recordset::setValue(const QString& name, const QVariant& value)
+{
+    if (!isOpen()) {
+        if (d_)
+            d_->setError(DbErr::ObjectClosed);
+        return false;
+    }
+    if (d_->mode == RecordsetData::None) {
+        d_->setError(3020, QStringLiteral("Mise à jour sans AddNew ni Edit."));
+        return false;
+    }
+    const int i = fieldIndex(name);
+    if (i < 0) {
+        d_->setError(DbErr::ItemNotFound,
+                     QStringLiteral("Champ introuvable dans cette collection : %1").arg(name));
+        return false;
+    }
+    d_->editValues[i] = value;
+    d_->changed[i] = true;
+    return true;
+}
+
+void Recordset::CancelUpdate()
+{
+    if (d_)
+        d_->mode = RecordsetData::None;
+}
+
+bool Recordset::Update()
+{
+    if (!isOpen()) {
+        if (d_)
+            d_->setError(DbErr::ObjectClosed);
+        return false;
+    }
+    if (d_->mode == RecordsetData::None) {
+        d_->setError(3020, QStringLiteral("Mise à jour sans AddNew ni Edit."));
+        return false;
+    }
+    Database db(d_->conn);
+    const Engine engine = d_->conn->engine;
+    const QStringList& tableCols = d_->conn->tableColumns.value(d_->table.toLower());
+    auto isColumn = [&](const QString& n) {
+        for (const QString& c : tableCols)
+            if (c.compare(n, Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+
+    QStringList cols;
+    QVariantList values;
+    for (int i = 0; i < d_->names.size(); ++i) {
+        if (!d_->changed[i])
+            continue;
+        if (!isColumn(d_->names[i])) {
+            d_->setError(3164, QStringLiteral("Le champ %1 ne peut pas être mis à jour.")
+                                   .arg(d_->names[i]));
+            return false;
+        }
+        QVariant v;
+        QString why;
+        if (!columnValue(d_->table, d_->names[i], d_->editValues[i], &v, &why)) {
+            d_->setError(DbErr::TypeMismatch, why);
+            return false;
+        }
+        d_->editValues[i] = v;
+        cols << quoteName(d_->names[i]);
+        values << v;
+    }
+    const QString table = quoteName(d_->table);
+
+    if (d_->mode == RecordsetData::Adding) {
+        QString sql;
+        if (cols.isEmpty()) {
+            sql = engine == Engine::SQLite ? QStringLiteral("INSERT INTO %1 DEFAULT VALUES").arg(table)
+                                           : QStringLiteral("INSERT INTO %1 () VALUES ()").arg(table);
+        } else {
+            QString marks;
+            marks.reserve(cols.size() * 2);
+            for (qsizetype i = 0; i < cols.size(); ++i)
+                marks += i ? QStringLiteral(",?") : QStringLiteral("?");
+            sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(table, cols.join(QLatin1Char(',')), marks);
+        }
+        if (!db.execute(sql, values, StatementForm::Native)) {
+            d_->error = db.lastError();
+            return false;
+        }
+        d_->lastInsertId = db.lastInsertId();
+        d_->mode = RecordsetData::None;
+        return true;
+    }
+
+    // Editing: nothing changed is nothing to write.
+    if (cols.isEmpty()) {
+        d_->mode = RecordsetData::None;
+        return true;
+    }
+    QString set;
+    for (qsizetype i = 0; i < cols.size(); ++i)
+        set += (i ? QStringLiteral(",") : QString()) + cols[i] + QStringLiteral("=?");
+    const QList<QVariant>& original = d_->rows[d_->pos - d_->base];
+    QString sql;
+    if (d_->keyField >= 0) {
+        sql = QStringLiteral("UPDATE %1 SET %2 WHERE `Num`=?").arg(table, set);
+        values << original[d_->keyField];
+    } else {
+        // Tables without a key: the row that holds the same values.
+        QStringList match;
+        for (int i = 0; i < d_->names.size(); ++i) {
+            if (!isColumn(d_->names[i]))
+                continue;
+            match << quoteName(d_->names[i])
+                         + (engine == Engine::SQLite ? QStringLiteral(" IS ?")
+                                                     : QStringLiteral(" <=> ?"));
+            values << original[i];
+        }
+        const QString where = match.join(QStringLiteral(" AND "));
+        sql = engine == Engine::SQLite
+                  ? QStringLiteral("UPDATE %1 SET %2 WHERE rowid = (SELECT rowid FROM %1 WHERE %3 "
+                                   "LIMIT 1)")
+                        .arg(table, set, where)
+                  : QStringLiteral("UPDATE %1 SET %2 WHERE %3 LIMIT 1").arg(table, set, where);
+    }
+    if (!db.execute(sql, values, StatementForm::Native)) {
+        d_->error = db.lastError();
+        return false;
+    }
+    // The row read back shows the values written.
+    QList<QVariant>& row = d_->rows[d_->pos - d_->base];
+    for (int i = 0; i < d_->names.size(); ++i) {
+        if (!d_->changed[i])
+            continue;
+        const QVariant& v = d_->editValues[i];
+        row[i] = v.typeId() == QMetaType::QString && v.toString().isNull()
+                     ? QVariant(QString(QLatin1String("")))
+                     : v;
+    }
+    d_->mode = RecordsetData::None;
+    return true;
+}
+
+bool Recordset::Delete()
+{
+    if (!isUpdatable()) {
+        if (d_)
+            d_->setError(isOpen() ? DbErr::NotUpdatable : DbErr::ObjectClosed);
+        return false;
+    }
+    if (d_->bof || d_->afterDelete || d_->atEnd() || d_->pos < d_->base) {
+        d_->setError(DbErr::NoCurrentRecord);
+        return false;
+    }
+    Database db(d_->conn);
+    const Engine engine = d_->conn->engine;
+    const QString table = quoteName(d_->table);
+    const QList<QVariant>& original = d_->rows[d_->pos - d_->base];
+    QString sql;
+    QVariantList values;
+    if (d_->keyField >= 0) {
+        sql = QStringLiteral("DELETE FROM %1 WHERE `Num`=?").arg(table);
+        values << original[d_->keyField];
+    } else {
+        const QStringList& tableCols = d_->conn->tableColumns.value(d_->table.toLower());
+        QStringList match;
+        for (int i = 0; i < d_->names.size(); ++i) {
+            bool column = false;
+            for (const QString& c : tableCols)
+                column = column || c.compare(d_->names[i], Qt::CaseInsensitive) == 0;
+            if (!column)
+                continue;
+            match << quoteName(d_->names[i])
+                         + (engine == Engine::SQLite ? QStringLiteral(" IS ?")
+                                                     : QStringLiteral(" <=> ?"));
+            values << original[i];
+        }
+        const QString where = match.join(QStringLiteral(" AND "));
+        sql = engine == Engine::SQLite
+                  ? QStringLiteral("DELETE FROM %1 WHERE rowid = (SELECT rowid FROM %1 WHERE %2 "
+                                   "LIMIT 1)")
+                        .arg(table, where)
+                  : QStringLiteral("DELETE FROM %1 WHERE %2 LIMIT 1").arg(table, where);
+    }
+    if (!db.execute(sql, values, StatementForm::Native)) {
+        d_->error = db.lastError();
+        return false;
+    }
+    d_->rows.erase(d_->rows.begin() + (d_->pos - d_->base));
+    d_->afterDelete = true;
+    if (d_->pos >= d_->fetchedEnd())
+        d_->fetchOne();
+    return true;
+}
+
+qint64 Recordset::lastInsertId() const { return d_ ? d_->lastInsertId : 0; }
+
+DbError Recordset::error() const
+{
+    return d_ ? d_->error : DbError::make(DbErr::ObjectClosed, dbErrorText(DbErr::ObjectClosed));
+}
+
+Database Recordset::database() const { return d_ ? Database(d_->conn) : Database(); }
+
+}

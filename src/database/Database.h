@@ -1,0 +1,211 @@
+#pragma once
+#include <QByteArray>
+#include <QDateTime>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <memory>
+
+#include "database/DbError.h"
+#include "database/Engine.h"
+
+// The program's database objects over Qt SQL: a connection (`Database`) to the embedded
+// SQLite file or to a MariaDB/MySQL server, and the record sets (`Recordset`) opened on it.
+//
+// Statements are written in the program's own dialect (the Access one) and rewritten for
+// the engine in use; statements written for MySQL (the blob operations) are given as
+// StatementForm::MySql. Values are always bound to "?" markers, never pasted into the text.
+// Both classes are handles: copies share the same connection or cursor, as object
+// references did in the program's first language.
+namespace orv {
+
+class Recordset;
+struct ConnectionData;
+struct RecordsetData;
+
+// The dialect a statement is written in.
+enum class StatementForm {
+    Access,  // the program's dialect: rewritten for the engine in use
+    MySql,   // written for MySQL: sent as it is to MySQL, rewritten for SQLite
+    Native,  // written for the engine in use by this layer itself: sent as it is
+};
+
+// How to open the embedded file.
+struct SqliteTarget {
+    QString path;
+    bool readOnly = false;
+    bool createIfMissing = false;  // a missing file in an existing folder gets the schema
+};
+
+// How to reach a MariaDB/MySQL server (read from the connection text, ConnectionText.h).
+struct MySqlTarget {
+    QString host;
+    int port = 0;  // 0 = the client's default
+    QString socket;
+    QString database;
+    QString user;
+    QString password;
+    QString sslCa, sslCaPath, sslCert, sslKey, sslCipher;
+    bool requireTls = false;  // the session must be encrypted
+    int connectTimeoutSeconds = 10;
+};
+
+enum RecordsetOption : int {
+    Dynaset = 0,          // updatable when it reads one table; rows kept for moving back
+    ReadOnly = 1,         // writes refused
+    ForwardOnly = 2,      // only forward moves; rows not kept (large contents)
+};
+
+class Database {
+public:
+    Database();  // "nothing": no connection
+    static Database sqlite(const SqliteTarget& target);
+    static Database mysql(const MySqlTarget& target);
+
+    bool isNull() const { return !d_; }
+    explicit operator bool() const { return bool(d_); }
+    Engine engine() const;
+    bool isMySql() const { return engine() == Engine::MySQL; }
+
+    // The dialect of the statements given to execute() and openRecordset().
+    StatementForm statementForm() const;
+    void setStatementForm(StatementForm form);
+
+    // Opens the connection (a prepared, unopened object from GetDbConnection). Returns
+    // false and sets lastError() on failure. Opening an open object does nothing.
+    bool open();
+    bool isOpen() const;
+    // Liveness: open, and for a server, answering when it was idle for a while.
+    bool isAlive();
+    bool isReadOnly() const;
+    void close();
+
+    // The SQLite file, or an empty text.
+    QString filePath() const;
+    // What a user is told of the open base: "Base de données MySQL" or the file's path.
+    QString description() const;
+
+    // Runs a statement that returns no rows. Values go to the "?" markers in order.
+    bool execute(const QString& sql, const QVariantList& values = {});
+    bool execute(const QString& sql, const QVariantList& values, StatementForm form);
+    // Opens a record set on a statement that returns rows.
+    Recordset openRecordset(const QString& sql, const QVariantList& values = {},
+                            int options = Dynaset);
+    Recordset openRecordset(const QString& sql, const QVariantList& values, int options,
+                            StatementForm form);
+    // The first column of the first row, or an invalid value (no row, or an error).
+    QVariant scalar(const QString& sql, const QVariantList& values = {});
+    QVariant scalar(const QString& sql, const QVariantList& values, StatementForm form);
+
+    // The key given to the last row inserted on this connection.
+    qint64 lastInsertId() const;
+    // Rows changed by the last execute().
+    int rowsAffected() const;
+
+    // Transactions (SQLite: taken for writing at once, so two writers never deadlock).
+    bool beginTransaction();
+    bool commit();
+    bool rollback();
+
+    DbError lastError() const;
+    void clearError();
+    // Operations built on this object report their own failures here.
+    void setLastError(const DbError& error);
+
+    // Tables of the base, and whether one exists (names compared without case).
+    QStringList tableNames();
+    bool hasTable(const QString& name);
+    // The real spelling of a table name, or an empty text.
+    QString tableSpelling(const QString& name);
+
+    // The statement as the engine receives it.
+    QString engineText(const QString& sql, StatementForm form) const;
+
+    // The Qt connection (registration of SQL functions, tests).
+    QSqlDatabase qtDatabase() const;
+
+    bool operator==(const Database& other) const { return d_ == other.d_; }
+    bool operator!=(const Database& other) const { return d_ != other.d_; }
+
+private:
+    friend class Recordset;
+    explicit Database(std::shared_ptr<ConnectionData> d);
+    std::shared_ptr<ConnectionData> d_;
+};
+
+// A record set: rows of a statement read one at a time, with the current row's fields
+// by name (without case) or by position, moves, a find on the rows, and writes of one
+// row through bound INSERT/UPDATE/DELETE statements when it reads one table.
+class Recordset {
+public:
+    Recordset();  // closed
+    bool isOpen() const;
+    void Close();
+
+    // Position.
+    bool Eof() const;
+    bool Bof() const;
+    bool MoveNext();
+    bool MovePrevious();
+    bool MoveFirst();
+    bool MoveLast();
+    // Number of rows of the set (all rows are read to count them).
+    int RecordCount();
+    // Current position from 0, or -1 before the first / at the end.
+    int position() const;
+
+    // Finds a row by a criterion in the program's dialect ("Num = 12",
+    // "Nom = 'O''Brien' and Actif = True", "NomDocument like '*.pdf'"). NoMatch() tells
+    // whether the last find failed; the position is then unchanged.
+    bool FindFirst(const QString& criterion);
+    bool FindNext(const QString& criterion);
+    bool NoMatch() const;
+
+    // Fields of the current row.
+    int fieldCount() const;
+    QString fieldName(int index) const;
+    int fieldIndex(const QString& name) const;  // -1 when none
+    bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
+    QVariant value(int index) const;
+    QVariant value(const QString& name) const;
+    QVariant operator()(const QString& name) const { return value(name); }
+    QVariant operator[](int index) const { return value(index); }
+    bool isNull(const QString& name) const;
+    // Typed reads; a null reads as the empty value.
+    QString text(const QString& name) const;
+    QString text(int index) const;
+    qint64 toLong(const QString& name) const;
+    int toInt(const QString& name) const;
+    double toDouble(const QString& name) const;
+    bool toBool(const QString& name) const;
+    QDateTime toDateTime(const QString& name) const;
+    QByteArray bytes(const QString& name) const;
+
+    // Writes: AddNew or Edit, then setValue for the fields, then Update (or CancelUpdate).
+    bool AddNew();
+    bool Edit();
+    bool setValue(const QString& name, const QVariant& value);
+    bool Update();
+    void CancelUpdate();
+    bool Delete();
+    // The key the base gave the row of the last AddNew/Update.
+    qint64 lastInsertId() const;
+    bool isUpdatable();
+
+    DbError error() const;
+    Database database() const;
+
+private:
+    friend class Database;
+    explicit Recordset(std::shared_ptr<RecordsetData> d);
+    std::shared_ptr<RecordsetData> d_;
+};
+
+// Date texts of the embedded base: "yyyy-MM-dd HH:mm:ss", the form SQLite's own date
+// functions write, so text order is time order.
+QString sqliteDateText(const QDateTime& at);
+QDateTime parseSqliteDate(QStringView text);
+
+}

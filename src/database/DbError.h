@@ -1,0 +1,55 @@
+#pragma once
+#include <QSqlError>
+#include <QString>
+
+#include "database/Engine.h"
+
+// Database errors, numbered as the program's error handlers test them: the numbers of the
+// Access engine the program was written for, whichever engine reported the error.
+namespace orv {
+
+namespace DbErr {
+enum : int {
+    None = 0,
+    NoCurrentRecord = 3021,        // read or write with no current row
+    DuplicateKey = 3022,           // a unique key would be duplicated
+    FileNotFound = 3024,           // the database file is missing
+    ReadOnlyDatabase = 3027,       // write through a read-only base or a read-only record set
+    TableExists = 3010,
+    InvalidPath = 3044,            // the folder of the database cannot be reached
+    FileInUse = 3045,              // the file is held by another program
+    CannotLock = 3050,             // the file cannot be locked (busy beyond the wait)
+    UnknownName = 3061,            // a name in the statement is not a column
+    SyntaxError = 3075,
+    UnknownTable = 3078,           // a name in the statement is not a table
+    ConnectionFailed = 3151,       // the server cannot be reached or refused the login
+    OdbcCallFailed = 3146,         // any other failure reported by the server
+    FieldTooSmall = 3163,
+    RecordLocked = 3218,           // another writer held the row or the file too long
+    ItemNotFound = 3265,           // no field of that name in the record set
+    NotADatabase = 3343,           // the file is not a database
+    ObjectClosed = 3420,           // the base or the record set is closed
+    TypeMismatch = 3464,
+    NotUpdatable = 3326,           // the record set cannot be written (join, grouping)
+};
+}
+
+struct DbError {
+    int number = 0;
+    QString description;
+    QString nativeCode;  // the engine's own code, for the logs
+
+    bool isError() const { return number != 0; }
+    static DbError make(int number, const QString& description)
+    {
+        return DbError{number, description, {}};
+    }
+};
+
+// The error number the program's handlers expect for an engine's error.
+DbError mapSqlError(Engine engine, const QSqlError& error);
+
+// The engine-independent description of an error number ("Aucun enregistrement en cours").
+QString dbErrorText(int number);
+
+}

@@ -1,0 +1,323 @@
+#include "database/Schema.h"
+
+#include "database/Database.h"
+
+namespace orv {
+
+namespace {
+
+ColumnSpec key() { return {QStringLiteral("Num"), ColumnKind::Key}; }
+ColumnSpec integer(const char* name) { return {QString::fromUtf8(name), ColumnKind::Integer}; }
+ColumnSpec decimal(const char* name) { return {QString::fromUtf8(name), ColumnKind::Decimal}; }
+ColumnSpec text(const char* name, int width = kDefaultTextWidth)
+{
+    return {QString::fromUtf8(name), ColumnKind::Text, width};
+}
+ColumnSpec longText(const char* name) { return {QString::fromUtf8(name), ColumnKind::LongText}; }
+ColumnSpec date(const char* name) { return {QString::fromUtf8(name), ColumnKind::DateTime}; }
+ColumnSpec yesNo(const char* name) { return {QString::fromUtf8(name), ColumnKind::YesNo}; }
+ColumnSpec blob(const char* name) { return {QString::fromUtf8(name), ColumnKind::Blob}; }
+ColumnSpec required(ColumnSpec c, const char* defaultValue = nullptr)
+{
+    c.notNull = true;
+    if (defaultValue)
+        c.defaultValue = QString::fromUtf8(defaultValue);
+    return c;
+}
+
+std::vector<TableSpec> buildTables()
+{
+    std::vector<TableSpec> t;
+
+    t.push_back({QStringLiteral("Societes"),
+                 {key(), text("RaisonSociale", 50), text("StatutJuridique", 5),
+                  text("Adresse1", 60), text("Adresse2", 50), text("CP", 7), text("Ville", 40),
+                  text("Pays", 25), text("Telephone", 20), text("Fax", 20), text("Email", 40),
+                  text("SiteWeb", 80), text("APE", 10), text("Siret", 20), integer("CA"),
+                  integer("Effectif"), text("MaisonMere", 30), text("NomContact", 50),
+                  text("Categorie", 50), text("Proprietaire"), date("DateCreation"),
+                  date("DateClient"), text("IP", 20), text("Free1", 50), text("Free2", 50),
+                  text("Free3", 50), text("Free4", 250), integer("Free5"), integer("Free6")},
+                 {QStringLiteral("Categorie"), QStringLiteral("RaisonSociale")}});
+
+    t.push_back({QStringLiteral("Contacts"),
+                 {key(), integer("NumSoc"), text("Titre"), text("Nom"), text("Prenom"),
+                  text("Fonction"), text("Service"), text("Telephone"), text("Mobile"),
+                  text("Email"), longText("Remarques")},
+                 {QStringLiteral("NumSoc")}});
+
+    t.push_back({QStringLiteral("CV"),
+                 {key(), integer("NumSoc"), integer("NumContact"), text("Nom"), text("Prenom"),
+                  date("DateNaissance"), text("LieuNaissance"), text("CP"), text("CPays"),
+                  text("Nationalite"), text("Situation"), integer("NbEnfants"), text("Sexe"),
+                  text("Fonction"), integer("NiveauBac"), integer("NbExp"), text("Secteur1"),
+                  text("Secteur2"), integer("Pourcent1"), integer("Pourcent2"),
+                  date("DateIntegration"), date("DateModification"), text("StatutCV"),
+                  text("OrigineCV"), text("Utilisateur"), text("Mobilite"),
+                  text("Disponibilite"), integer("Pretentions"), text("SocieteActuelle"),
+                  text("StatutJuridique"), text("Free1"), text("Free2"), text("Free3"),
+                  text("Free4"), text("NomFichier"), longText("ContenuCV")},
+                 {QStringLiteral("NumSoc"), QStringLiteral("Nom")}});
+
+    t.push_back({QStringLiteral("AO"),
+                 {key(), integer("NumSoc"), integer("NumContact"), text("ReferenceAO"),
+                  text("Fonction"), text("TypeAO"), text("EtatAO"), date("DateCreation"),
+                  date("DateLimite"), date("DateDebut"), date("DateFin"), integer("Duree"),
+                  text("Lieu"), text("DomaineAO"), text("Horaires"), text("TypeContrat"),
+                  text("NiveauEtude"), text("Diplome"), text("Langues"),
+                  longText("Competences"), text("Tarif"), longText("TexteOriginal"),
+                  longText("Remarques"), text("Utilisateur")},
+                 {QStringLiteral("NumSoc")}});
+
+    t.push_back({QStringLiteral("CVAO"),
+                 {key(), integer("NumCV"), integer("NumAO"), text("Categorie"),
+                  date("DateLien"), text("Utilisateur")},
+                 {QStringLiteral("NumCV"), QStringLiteral("NumAO")}});
+
+    t.push_back({QStringLiteral("Evenements"),
+                 {key(), integer("NumSoc"), date("DateEvenement"), date("DateCreationEvt"),
+                  text("Utilisateur"), longText("Detail"), date("DtMAJ")},
+                 {QStringLiteral("NumSoc"), QStringLiteral("DateEvenement")}});
+
+    {
+        TableSpec f{QStringLiteral("Finance"),
+                    {key(), integer("NumSoc"), date("DateCreation"), text("Utilisateur"),
+                     text("TypeDocument"), text("Reference"), text("Ref"), integer("Numero"),
+                     text("Objet", 250), text("Etat"), text("Devise")},
+                    {QStringLiteral("NumSoc")}};
+        for (int i = 1; i <= 7; ++i) {
+            const QByteArray n = QByteArray::number(i);
+            f.columns.push_back(text(("Article" + n).constData()));
+            f.columns.push_back(decimal(("Montant" + n).constData()));
+            f.columns.push_back(integer(("Quantite" + n).constData()));
+            f.columns.push_back(decimal(("TVA" + n).constData()));
+        }
+        for (const char* c : {"Remise", "Pourcentage", "TotalHT", "TotalTTC"})
+            f.columns.push_back(decimal(c));
+        f.columns.push_back(text("Conditions"));
+        f.columns.push_back(text("ModeReglement"));
+        f.columns.push_back(decimal("MontantRegle"));
+        f.columns.push_back(date("DateReglement"));
+        t.push_back(std::move(f));
+    }
+
+    t.push_back({QStringLiteral("Messages"),
+                 {key(), integer("NumSoc"), date("DateHeure"), text("nomExpediteur"),
+                  text("EmailExpediteur"), text("NomDestinataire"), text("emaildestinataire"),
+                  text("Sujet"), longText("Contenu"), integer("Longueur"), longText("Source"),
+                  text("Origine"), text("Type"), text("IP"), longText("VU"), yesNo("MajBase"),
+                  text("ResultatMAJ"), text("Utilisateur")},
+                 {QStringLiteral("NumSoc"), QStringLiteral("DateHeure")}});
+
+    t.push_back({QStringLiteral("Documents"),
+                 {key(), integer("NumSoc"), text("NomDocument"), date("DateCreation"),
+                  text("Utilisateur"), blob("Contenu"), text("codehash")},
+                 {QStringLiteral("NumSoc")}});
+
+    t.push_back({QStringLiteral("DocumentsAo"),
+                 {key(), required(integer("NumAo"), "-1"), required(integer("NumSoc"), "-1"),
+                  required(date("DateCreation")), required(text("NomDocument", 250)),
+                  required(blob("Contenu")), required(text("Utilisateur", 25))},
+                 {QStringLiteral("NumAo")}});
+
+    t.push_back({QStringLiteral("PjMails"),
+                 {key(), required(integer("NumMsg"), "-1"), required(text("NomDocument", 250)),
+                  required(blob("Contenu"))},
+                 {QStringLiteral("NumMsg")}});
+
+    t.push_back({QStringLiteral("Utilisateurs"),
+                 {key(), text("UserName"), text("ComputerName"), text("Utilisateur"),
+                  date("DateConnexion"), text("Droits"), longText("Parametres")},
+                 {QStringLiteral("UserName")}});
+
+    t.push_back({QStringLiteral("Modeles"),
+                 {key(), text("NomModele", 50), text("TypeModele"), text("Sujet", 250),
+                  longText("Contenu"), text("Utilisateur")},
+                 {QStringLiteral("NomModele")}});
+
+    t.push_back({QStringLiteral("Campagnes"),
+                 {key(), date("DateCampagne"), text("Utilisateur"), integer("NbDestinataires"),
+                  integer("NbRealise"), text("TypeModele"), text("Modele"), longText("Stats")},
+                 {}});
+
+    t.push_back({QStringLiteral("Processus"),
+                 {key(), text("Description"), integer("Declencheur"), yesNo("Actif"),
+                  yesNo("Confirmation"), text("Param"), longText("Subordonne")},
+                 {}});
+
+    t.push_back({QStringLiteral("Referentiel"),
+                 {text("Activite"), text("Famille"), text("Terme"), longText("synonymes"),
+                  text("Champ"), yesNo("Actif")},
+                 {QStringLiteral("Terme")}});
+
+    t.push_back({QStringLiteral("Visuel"),
+                 {text("FamilleDonnées"), text("Données"), text("Zone")},
+                 {}});
+
+    // NumCV grows past 250 characters by the last number added to it.
+    t.push_back({QStringLiteral("Lexique"), {text("Mot", 20), longText("NumCV")},
+                 {QStringLiteral("Mot")}});
+
+    t.push_back({QStringLiteral("Liens"), {text("TitreLien"), longText("Lien")}, {}});
+
+    t.push_back({QStringLiteral("SyncGCal"),
+                 {longText("AgendaId"), longText("EventId"), text("NumEvt"), date("DtMaj"),
+                  yesNo("Deleted")},
+                 {QStringLiteral("NumEvt")}});
+    return t;
+}
+
+QString quoted(const QString& name) { return QLatin1Char('`') + name + QLatin1Char('`'); }
+
+QString sqliteType(const ColumnSpec& c)
+{
+    switch (c.kind) {
+    case ColumnKind::Key:
+        return QStringLiteral("INTEGER PRIMARY KEY AUTOINCREMENT");
+    case ColumnKind::Integer:
+        return QStringLiteral("INTEGER");
+    case ColumnKind::Decimal:
+        return QStringLiteral("REAL");
+    case ColumnKind::Text:
+        return QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(c.width);
+    case ColumnKind::LongText:
+        return QStringLiteral("TEXT COLLATE NOCASE");
+    case ColumnKind::DateTime:
+        return QStringLiteral("DATETIME");
+    case ColumnKind::YesNo:
+        return QStringLiteral("BIT");
+    case ColumnKind::Blob:
+        return QStringLiteral("BLOB");
+    }
+    return {};
+}
+
+QString mysqlType(const ColumnSpec& c)
+{
+    switch (c.kind) {
+    case ColumnKind::Key:
+        return QStringLiteral("INT NOT NULL AUTO_INCREMENT");
+    case ColumnKind::Integer:
+        return QStringLiteral("INT");
+    case ColumnKind::Decimal:
+        return QStringLiteral("DOUBLE");
+    case ColumnKind::Text:
+        return QStringLiteral("VARCHAR(%1)").arg(c.width);
+    case ColumnKind::LongText:
+        return QStringLiteral("LONGTEXT");
+    case ColumnKind::DateTime:
+        return QStringLiteral("DATETIME");
+    case ColumnKind::YesNo:
+        return QStringLiteral("TINYINT(1)");
+    case ColumnKind::Blob:
+        return QStringLiteral("LONGBLOB");
+    }
+    return {};
+}
+
+}
+
+bool TableSpec::hasKey() const
+{
+    return !columns.empty() && columns.front().kind == ColumnKind::Key;
+}
+
+const std::vector<TableSpec>& schemaTables()
+{
+    static const std::vector<TableSpec> tables = buildTables();
+    return tables;
+}
+
+const TableSpec* findTableSpec(QStringView table)
+{
+    for (const TableSpec& t : schemaTables())
+        if (t.name.compare(table, Qt::CaseInsensitive) == 0)
+            return &t;
+    return nullptr;
+}
+
+const ColumnSpec* findColumnSpec(QStringView table, QStringView column)
+{
+    const TableSpec* t = findTableSpec(table);
+    if (!t)
+        return nullptr;
+    for (const ColumnSpec& c : t->columns)
+        if (c.name.compare(column, Qt::CaseInsensitive) == 0)
+            return &c;
+    return nullptr;
+}
+
+QStringList schemaStatements(Engine engine, const QString& mysqlCollation)
+{
+    QStringList out;
+    const bool mysql = engine == Engine::MySQL;
+    const QString collation =
+        mysqlCollation.isEmpty() ? QStringLiteral("utf8mb4_general_ci") : mysqlCollation;
+    for (const TableSpec& t : schemaTables()) {
+        QStringList parts;
+        for (const ColumnSpec& c : t.columns) {
+            QString def = quoted(c.name) + QLatin1Char(' ')
+                          + (mysql ? mysqlType(c) : sqliteType(c));
+            if (c.notNull && c.kind != ColumnKind::Key)
+                def += QStringLiteral(" NOT NULL");
+            if (!c.defaultValue.isEmpty())
+                def += QStringLiteral(" DEFAULT ") + c.defaultValue;
+            parts << def;
+        }
+        if (mysql) {
+            if (t.hasKey())
+                parts << QStringLiteral("PRIMARY KEY (`Num`)");
+            for (const QString& ix : t.indexes)
+                parts << QStringLiteral("KEY `%1` (`%1`)").arg(ix);
+        }
+        QString create = QStringLiteral("CREATE TABLE IF NOT EXISTS ") + quoted(t.name)
+                         + QStringLiteral(" (") + parts.join(QStringLiteral(", "))
+                         + QLatin1Char(')');
+        if (mysql)
+            create += QStringLiteral(" ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=")
+                      + collation;
+        out << create;
+        if (!mysql)
+            for (const QString& ix : t.indexes)
+                out << QStringLiteral("CREATE INDEX IF NOT EXISTS `ix_%1_%2` ON `%1` (`%2`)")
+                           .arg(t.name, ix);
+    }
+    return out;
+}
+
+QString chooseMySqlCollation(Database& db)
+{
+    // MariaDB 10.10+ and MySQL 8 each name an accent-sensitive, case-blind Unicode collation.
+    for (const char* name : {"utf8mb4_uca1400_as_ci", "utf8mb4_0900_as_ci"}) {
+        const QVariant v = db.scalar(
+            QStringLiteral("SELECT _utf8mb4'a' COLLATE %1").arg(QLatin1String(name)), {});
+        if (v.isValid())
+            return QString::fromLatin1(name);
+    }
+    db.clearError();
+    return QStringLiteral("utf8mb4_general_ci");
+}
+
+bool createSchema(Database& db)
+{
+    if (!db.isOpen())
+        return false;
+    const QString collation =
+        db.engine() == Engine::MySQL ? chooseMySqlCollation(db) : QString();
+    // One transaction on SQLite: a new file gets the whole schema or nothing.
+    const bool ownTransaction = db.engine() == Engine::SQLite;
+    if (ownTransaction && !db.beginTransaction())
+        return false;
+    for (const QString& sql : schemaStatements(db.engine(), collation)) {
+        if (!db.execute(sql, {}, StatementForm::Native)) {
+            const DbError e = db.lastError();
+            if (ownTransaction)
+                db.rollback();
+            db.setLastError(e);
+            return false;
+        }
+    }
+    return !ownTransaction || db.commit();
+}
+
+}

@@ -1,0 +1,63 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+#include <vector>
+
+#include "database/Engine.h"
+
+// The database schema: every table and column the program reads or writes, with its kind,
+// in one list from which the tables of both engines are made. A new embedded base and a
+// new MariaDB/MySQL base are created from it by createSchema().
+namespace orv {
+
+class Database;
+
+enum class ColumnKind {
+    Key,       // number given by the base on insertion (automatic number)
+    Integer,   // 32-bit number
+    Decimal,   // number with decimals (amounts, rates)
+    Text,      // short text of at most `width` characters
+    LongText,  // unlimited text
+    DateTime,  // date with time of day
+    YesNo,     // Boolean
+    Blob,      // raw bytes
+};
+
+struct ColumnSpec {
+    QString name;
+    ColumnKind kind = ColumnKind::Text;
+    int width = 0;          // Text: the most characters it holds
+    bool notNull = false;
+    QString defaultValue;   // SQL literal, or empty
+};
+
+struct TableSpec {
+    QString name;
+    std::vector<ColumnSpec> columns;
+    QStringList indexes;    // indexed columns, one index each
+    bool hasKey() const;    // has the key column `Num`
+};
+
+// The short texts whose width the schema leaves open hold what the first engine's text
+// columns held.
+constexpr int kDefaultTextWidth = 255;
+
+const std::vector<TableSpec>& schemaTables();
+// Table and column by name, compared without case; nullptr when unknown.
+const TableSpec* findTableSpec(QStringView table);
+const ColumnSpec* findColumnSpec(QStringView table, QStringView column);
+
+// The statements that create the schema on `engine` (tables that exist are kept).
+// `mysqlCollation` names the collation of the MySQL text columns.
+QStringList schemaStatements(Engine engine, const QString& mysqlCollation = {});
+
+// The collation of text columns on a MySQL server: case ignored, accents kept where the
+// server offers one (as the first engine compared texts), else case and accents ignored.
+QString chooseMySqlCollation(Database& db);
+
+// Creates the missing tables and indexes on an open base. Returns false (the base's
+// lastError() tells why) when a statement fails.
+bool createSchema(Database& db);
+
+}

@@ -1,0 +1,338 @@
+#include "database/SharedDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <cstdlib>
+
+#include "database/ConnectionText.h"
+#include "platform/Paths.h"
+#include "shared/Helpers.h"
+#include "shared/Logs.h"
+#include "shared/MessageBox.h"
+#include "shared/ProgramState.h"
+#include "shared/Yield.h"
+
+namespace orv {
+
+namespace {
+
+std::function<void()>& immediateExit()
+{
+    static std::function<void()> handler;
+    return handler;
+}
+
+int mysqlRetryDelayMs = 200;
+int fileRetryDelayMs = 2000;
+
+QString localFilePath(const QString& folder)
+{
+    return QDir(folder).filePath(QStringLiteral("Lumacontact.dat"));
+}
+
+QString mainWindowTitle()
+{
+    const QString title = state().fieldText(QStringLiteral("Principale.Caption"));
+    return title.isEmpty() ? QStringLiteral("Orvelle") : title;
+}
+
+void announceOpenBase(const Database& db)
+{
+    state().setField(QStringLiteral("Principale.BaseOuverte"), db.description());
+}
+
+// Chemin in MySQL mode: the attachment folder without its "PJ" level and without the
+// marker "(MySQL)". Only a whole "PJ" level goes: a folder named "pjdupont" stays.
+QString cheminFromAttachmentFolder(QString folder)
+{
+    for (qsizetype i = 0; i + 2 < folder.size(); ++i) {
+        const QChar sep = folder[i];
+        if (sep != QLatin1Char('/') && sep != QLatin1Char('\\'))
+            continue;
+        if (folder.mid(i + 1, 2).compare(QLatin1String("pj"), Qt::CaseInsensitive) != 0)
+            continue;
+        const qsizetype after = i + 3;
+        if (after == folder.size() || folder[after] == QLatin1Char('/')
+            || folder[after] == QLatin1Char('\\') || folder[after] == QLatin1Char('(')) {
+            folder.remove(i, 3);
+            --i;
+        }
+    }
+    folder.remove(QStringLiteral("(MySQL)"));
+    return folder;
+}
+
+Database openServer(QString* why)
+{
+    MySqlConnectionText text;
+    QString error;
+    if (!parseConnectionText(state().setting(QStringLiteral("ODBCconnexion")), &text, &error)) {
+        *why = error;
+        Database none;
+        return none;
+    }
+    Database db = Database::mysql(mySqlTargetFrom(text));
+    db.open();
+    return db;
+}
+
+Database openLocalFile(bool skipLivenessTest);
+
+Database openMySqlPath()
+{
+    Database& base = BaseCommune();
+    // M1: a live object is reused, whatever its kind.
+    if (!base.isAlive()) {
+        // M2
+        EnregCommun().Close();
+        base.close();
+        base = Database();
+        // M3, M4
+        QString why;
+        Database db = openServer(&why);
+        if (!db.isOpen()) {
+            processPendingEvents();
+            waitProcessingEvents(mysqlRetryDelayMs);
+            db = openServer(&why);
+        }
+        if (!db.isOpen()) {
+            // M5
+            const DbError e = db.isNull()
+                                  ? DbError::make(DbErr::ConnectionFailed, why)
+                                  : db.lastError();
+            JournaliserErreur(QStringLiteral("OuvrirBase"), e.number, e.description);
+            AfficherMessage(QStringLiteral(" Problème de connexion à la base de données MySQL (")
+                                + QString::number(e.number)
+                                + QStringLiteral("). Veuillez réessayer plus tard"),
+                            0);
+            if (!FormVisible(QStringLiteral("Principale"))) {
+                state().Terminer = true;
+                if (immediateExit())
+                    immediateExit()();
+                else
+                    std::_Exit(1);
+                return {};
+            }
+            // The local file is offered, never opened behind the user's back: what is
+            // typed there does not reach the shared base.
+            const QString local = localFilePath(state().Chemin);
+            if (!QFile::exists(local))
+                return {};
+            const int answer = AfficherMessage(
+                QStringLiteral("La base MySQL n'est pas joignable. Souhaitez-vous travailler sur "
+                               "la base locale %1 ?\nCe que vous y enregistrerez ne sera pas "
+                               "dans la base MySQL.")
+                    .arg(QDir::toNativeSeparators(local)),
+                4);
+            if (answer != ReponseOui)
+                return {};
+            // The caller stores it; "Principale.BaseOuverte" tells the windows which it is.
+            return openLocalFile(true);
+        }
+        base = db;
+        announceOpenBase(db);
+    }
+    // M6
+    const QString pj = state().setting(QStringLiteral("ODBCcheminPJ"));
+    if (!pj.isEmpty())
+        state().Chemin = cheminFromAttachmentFolder(pj);
+    return base;
+}
+
+Database openLocalFile(bool skipLivenessTest)
+{
+    ProgramState& st = state();
+    // A1
+    if (!skipLivenessTest && BaseCommune().isAlive())
+        return BaseCommune();
+    // A3
+    if (QFile::exists(QDir(st.Chemin).filePath(QStringLiteral("logoff.txt")))) {
+        st.Terminer = true;
+        return {};
+    }
+    // A4
+    const QString baseSynchro = st.setting(QStringLiteral("BaseSynchro"));
+    const bool synchro = !baseSynchro.isEmpty() && st.settingOn(QStringLiteral("ModeSynchro"));
+    const QString dataFile = localFilePath(st.Chemin);
+    SqliteTarget target;
+    target.path = synchro ? baseSynchro : dataFile;
+    target.createIfMissing = !synchro;
+    Database db = Database::sqlite(target);
+    if (!db.open()) {
+        // A5: the data folder's file, read-only.
+        QThread::msleep(static_cast<unsigned long>(fileRetryDelayMs));
+        SqliteTarget readOnly;
+        readOnly.path = dataFile;
+        readOnly.readOnly = true;
+        Database second = Database::sqlite(readOnly);
+        if (!second.open()) {
+            // A6
+            const DbError e = second.lastError();
+            JournaliserErreur(QStringLiteral("OuvrirBase"), e.number, e.description);
+            if (e.number != DbErr::FileInUse && e.number != DbErr::CannotLock) {
+                AfficherMessage(mainWindowTitle()
+                                    + QStringLiteral(" ne parviens pas à lire le fichier de base "
+                                                     "de données. Vérifier votre accès au "
+                                                     "dossier partagé puis relancer le logiciel"),
+                                0);
+                st.Terminer = true;
+                return {};
+            }
+            AfficherMessage(QStringLiteral("Un problème est survenu lors de l'ouverture de la "
+                                           "base de données : ")
+                                + e.description,
+                            0);
+            if (platform::isLocalFilesystem(st.Chemin)) {
+                st.Terminer = true;
+                return {};
+            }
+            if (AfficherMessage(QStringLiteral("Souhaitez-vous vous connecter à la base locale ?"),
+                                4)
+                == ReponseOui) {
+                st.Chemin = platform::commonDataFolder();
+                return OuvrirBase();
+            }
+            st.Terminer = true;
+            return {};
+        }
+        db = second;
+    }
+    announceOpenBase(db);
+    return db;
+}
+
+}
+
+Database& BaseCommune()
+{
+    static Database slot;
+    return slot;
+}
+
+Recordset& EnregCommun()
+{
+    static Recordset slot;
+    return slot;
+}
+
+QString connexionOdbcFilePath()
+{
+    return QDir(platform::commonDataFolder()).filePath(QStringLiteral("ConnexionODBC.txt"));
+}
+
+bool EstMySQL()
+{
+    return !state().setting(QStringLiteral("ODBCconnexion")).isEmpty()
+           && QFile::exists(connexionOdbcFilePath());
+}
+
+Database OuvrirBase()
+{
+    if (state().Terminer)
+        return {};
+    if (EstMySQL())
+        return openMySqlPath();
+    return openLocalFile(false);
+}
+
+std::optional<qint32> MaxNum(const QString& table)
+{
+    Database& db = BaseCommune();
+    if (!db.isOpen()) {
+        db.setLastError(DbError::make(DbErr::ObjectClosed, dbErrorText(DbErr::ObjectClosed)));
+        return std::nullopt;
+    }
+    // The table name is the caller's own word, never outside text: refuse anything else.
+    for (QChar c : table) {
+        if (!c.isLetterOrNumber() && c != QLatin1Char('_')) {
+            db.setLastError(DbError::make(DbErr::UnknownTable,
+                                          QStringLiteral("Nom de table incorrect : %1").arg(table)));
+            return std::nullopt;
+        }
+    }
+    const QVariant v = db.scalar(QStringLiteral("Select Max(Num) from ") + table);
+    if (db.lastError().isError())
+        return std::nullopt;
+    if (!v.isValid() || v.isNull()) {
+        db.setLastError(DbError::make(94, QStringLiteral("Utilisation incorrecte de Null")));
+        return std::nullopt;
+    }
+    return qint32(v.toLongLong());
+}
+
+bool TableExiste(const QString& table)
+{
+    Database& db = BaseCommune();
+    db = OuvrirBase();
+    if (db.isNull())
+        return false;
+    const bool found = db.hasTable(table);
+    db.close();
+    return found;
+}
+
+bool BaseAccessible()
+{
+    Database& db = BaseCommune();
+    db = OuvrirBase();
+    if (db.isNull())
+        return false;
+    Recordset& rs = EnregCommun();
+    rs = db.openRecordset(QStringLiteral("Select * from CV where Num = -1"));
+    const bool ok = rs.isOpen() && !rs.error().isError();
+    rs.Close();
+    return ok;
+}
+
+Database GetDbConnection()
+{
+    ProgramState& st = state();
+    if (st.Terminer)
+        return {};
+    if (EstMySQL()) {
+        MySqlConnectionText text;
+        QString error;
+        if (!parseConnectionText(st.setting(QStringLiteral("ODBCconnexion")), &text, &error)) {
+            const int number = 9;  // index out of range, as reading a missing item was
+            JournaliserErreur(QStringLiteral("GetDbConnection"), number,
+                              QString::number(number) + QLatin1Char(':') + error);
+            AfficherMessage(QStringLiteral("GetDbConnection, Err:\n") + QString::number(number)
+                                + QLatin1Char(':') + error,
+                            0);
+            return {};
+        }
+        Database db = Database::mysql(mySqlTargetFrom(text));
+        db.setStatementForm(StatementForm::MySql);
+        return db;
+    }
+    if (QFile::exists(QDir(st.Chemin).filePath(QStringLiteral("logoff.txt")))) {
+        st.Terminer = true;
+        return {};
+    }
+    SqliteTarget target;
+    const QString baseSynchro = st.setting(QStringLiteral("BaseSynchro"));
+    if (!baseSynchro.isEmpty() && st.settingOn(QStringLiteral("ModeSynchro"))) {
+        if (!QFile::exists(baseSynchro))
+            AfficherMessage(QStringLiteral("Fichier base de données introuvable"), 0);
+        target.path = baseSynchro;
+    } else {
+        target.path = localFilePath(st.Chemin);
+    }
+    return Database::sqlite(target);
+}
+
+std::function<void()> setImmediateExitHandler(std::function<void()> handler)
+{
+    std::function<void()> previous = std::move(immediateExit());
+    immediateExit() = std::move(handler);
+    return previous;
+}
+
+void setOpenRetryDelays(int mysqlMilliseconds, int fileMilliseconds)
+{
+    mysqlRetryDelayMs = mysqlMilliseconds;
+    fileRetryDelayMs = fileMilliseconds;
+}
+
+}

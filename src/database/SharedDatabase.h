@@ -1,0 +1,59 @@
+#pragma once
+#include <QString>
+#include <functional>
+#include <optional>
+
+#include "database/Database.h"
+
+// The one shared database object of the program and the operations around it.
+//
+// What it reads of the program state (orv::state()): Terminer, Chemin, the settings
+// "ODBCconnexion", "ODBCcheminPJ", "BaseSynchro" and "ModeSynchro", the main window's
+// fields "Principale.Visible" and "Principale.Caption". It writes Chemin (MySQL mode, and
+// when the user accepts the local base), Terminer, and the field "Principale.BaseOuverte":
+// what the user is told of the base in use ("Base de données MySQL" or the file's path).
+namespace orv {
+
+// The program-wide slots: the shared database object and the shared record set that most
+// screens open on it. Callers store the result of OuvrirBase in BaseCommune and may close
+// it when done; the next OuvrirBase opens it again.
+Database& BaseCommune();
+Recordset& EnregCommun();
+
+// The shared database object: BaseCommune reused while alive, else opened: the MySQL
+// server of the connection text in MySQL mode, else the embedded file "Lumacontact.dat"
+// of Chemin (created with the schema when missing), or the synchronised local copy.
+// Nothing (a null object) when it cannot be opened or the program is stopping.
+Database OuvrirBase();
+
+// MySQL mode: the connection text is set and "ConnexionODBC.txt" exists in the program's
+// data folder.
+bool EstMySQL();
+
+// The largest Num of the table, read on BaseCommune; nothing (the reason in
+// BaseCommune().lastError()) on a closed base, an unknown table or an empty table.
+// Keys of new rows come from Recordset::lastInsertId(), never from here.
+std::optional<qint32> MaxNum(const QString& table);
+
+// Whether the base has a table of that name (compared without case). Closes BaseCommune.
+bool TableExiste(const QString& table);
+
+// Whether the candidate table can be read.
+bool BaseAccessible();
+
+// A second connection to the base in use, prepared but not opened: the caller opens it,
+// uses it for one operation and closes it. In MySQL mode its statements are in MySQL form.
+// Nothing when the program is stopping or the connection text cannot be read.
+Database GetDbConnection();
+
+// The file "ConnexionODBC.txt" of this workstation.
+QString connexionOdbcFilePath();
+
+// How the program ends at once after a failed MySQL connection in an unattended run
+// (tests replace it). The default ends the process with code 1.
+std::function<void()> setImmediateExitHandler(std::function<void()> handler);
+
+// Waits before the second attempts (200 ms for MySQL, 2000 ms for the file); tests shorten them.
+void setOpenRetryDelays(int mysqlMilliseconds, int fileMilliseconds);
+
+}
