@@ -40,6 +40,35 @@ constexpr Rule kNamedEntities[] = {
     {u"&nbsp;", u" "},   {u"&quot;", u"'"},  {u"&raquo;", u">>"}, {u"&rsquo;", u"'"},
 };
 
+// Every entity begins with "&" and ends with ";", and no replacement holds "&" or starts
+// with a letter, so no replacement makes or breaks a match of another: one pass over the
+// "&" of the text gives what the entities one after the other would.
+void decodeNamedEntities(QString& s)
+{
+    const QStringView text(s);
+    qsizetype amp = text.indexOf(u'&');
+    QString out;
+    qsizetype done = 0;
+    while (amp >= 0) {
+        qsizetype next = amp + 1;
+        const QStringView rest = text.sliced(amp);
+        for (const Rule& r : kNamedEntities) {
+            if (rest.startsWith(r.from)) {
+                if (out.isNull())
+                    out.reserve(s.size());
+                out.append(text.sliced(done, amp - done)).append(r.to);
+                done = next = amp + r.from.size();
+                break;
+            }
+        }
+        amp = text.indexOf(u'&', next);
+    }
+    if (done == 0)
+        return;
+    out.append(text.sliced(done));
+    s = std::move(out);
+}
+
 constexpr Rule kQuotedPrintable[] = {
     {u"=\r\n", u""},     {u"=09", u""},       {u"=0A", u"\r\n"},   {u"=0D", u""},
     {u"=20", u" "},      {u"=25", u"%"},      {u"=2C", u","},      {u"=2E", u"."},
@@ -280,7 +309,7 @@ QString DecoderEntites(QString texte)
     if (holds(texte, u"&#"))
         applyRules(texte, kNumericReferences);
     if (texte.contains(u'&'))
-        applyRules(texte, kNamedEntities);
+        decodeNamedEntities(texte);
     if (texte.contains(u'=')) {
         applyRules(texte, kQuotedPrintable);
         if (holds(texte, u"=E"))

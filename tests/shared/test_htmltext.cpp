@@ -356,3 +356,24 @@ TEST(HtmlVersTexte, MatchesItsStepByStepDefinition)
         ASSERT_EQ(HtmlVersTexte(text), htmlByDefinition(text)) << text.toStdString();
     }
 }
+
+TEST(DecoderEntites, NamedEntitiesInOnePassAsInListOrder)
+{
+    const std::pair<const char*, const char*> entities[] = {
+        {"&agrave;", "à"}, {"&apos;", "'"},  {"&amp;", " et "}, {"&eacute;", "é"},
+        {"&ocirc;", "ô"},  {"&icirc;", "î"}, {"&Icirc;", "î"},  {"&ecirc;", "ê"},
+        {"&egrave;", "è"}, {"&euro;", "€"},  {"&gt;", " "},     {"&deg;", "°"},
+        {"&nbsp;", " "},   {"&quot;", "'"},  {"&raquo;", ">>"}, {"&rsquo;", "'"}};
+    const QStringList atoms = {u"&"_s, u"&&"_s, u"amp;"_s, u"&amp;"_s, u"eacute;"_s,
+                               u"&nbsp;"_s, u"gt;"_s, u"&gt"_s, u";"_s, u"x"_s, u" "_s,
+                               u"&raquo;"_s, u"&lt;"_s, u"Icirc;"_s};
+    std::mt19937 random(5);
+    for (int round = 0; round < 3000; ++round) {
+        const QString text = randomText(random, atoms, 12);
+        QString expected = text;
+        for (const auto& [from, to] : entities)
+            expected.replace(u(from), u(to));
+        // Only the named entities apply to such a text.
+        ASSERT_EQ(DecoderEntites(text), expected) << text.toStdString();
+    }
+}
