@@ -272,13 +272,14 @@ TEST(EstPrenom, FixedListIsSortedAndComplete)
 TEST(EstPrenom, EveryEntryInSearchFormIsFound)
 {
     for (QStringView entry : Prenoms()) {
-        const bool searchForm = NormaliserMajuscules(entry) == entry;
-        if (searchForm)
-            EXPECT_TRUE(EstPrenom(entry)) << entry.toString().toStdString();
+        if (NormaliserMajuscules(entry) != entry)
+            continue;
+        EXPECT_TRUE(EstPrenom(entry)) << entry.toString().toStdString();
         // Lower case and a following surname change nothing.
-        if (searchForm && entry.size() <= 10)
+        if (entry.size() <= 10) {
             EXPECT_TRUE(EstPrenom(entry.toString().toLower() + u" Durand"_s))
                 << entry.toString().toStdString();
+        }
     }
 }
 
