@@ -10,6 +10,14 @@
 // run it is rewritten for the engine in use. A few statements are written in MySQL form
 // (backquotes, CURDATE() - INTERVAL n DAY, LIMIT, %): they reach MariaDB nearly as they are
 // and are rewritten for SQLite. See docs/architecture.md, "SQL dialect", for the choices.
+//
+// What the connections must do for the rewritten text to mean what the program wrote:
+// - SQLite: call registerSqliteFunctions() (SqliteFunctions.h) after every open; declare text
+//   columns COLLATE NOCASE (the registered NOCASE ignores case in every alphabet, not accents);
+//   store date-time values as sqliteDateTimeText() gives them.
+// - MariaDB/MySQL: run the session with NO_BACKSLASH_ESCAPES in sql_mode (a backslash in an
+//   Access literal is a plain character, "C:\dossier"; MySQL-form literals written with ' are
+//   made standard by rewriteMySqlForm); text columns in a case-blind, accent-sensitive collation.
 namespace orv {
 
 // Rewrites a statement of the Access dialect for `engine`. Idempotent: rewriting a rewritten
