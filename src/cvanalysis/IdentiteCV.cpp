@@ -447,7 +447,10 @@ private:
             tete += w[k];
             tete += QLatin1Char(' ');
         }
-        travail_ = trimmed(tete) + mid(travail_, 151);
+        // A word cut at the 150th character is joined again; a blank standing there stays,
+        // so that the re-layout never glues two words together.
+        const QString separation = travail_[149] == u' ' ? QStringLiteral(" ") : QString();
+        travail_ = trimmed(tete) + separation + mid(travail_, 151);
     }
 
     void situationPersonnelle()
@@ -814,6 +817,7 @@ private:
     void boucleMots()
     {
         mots_ = splitBlanks(travail_);
+        if (qEnvironmentVariableIsSet("ORV_CV_DEBUG")) qWarning("%s", qPrintable(travail_));
         const bool nee = holds(travail_, u" NEE ");
         const bool dateNaissanceEcrite = holds(travail_, u" NE LE ") || holds(travail_, u"NAISSANCE")
                                          || holds(travail_, u" NEE LE ");
