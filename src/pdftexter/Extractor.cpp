@@ -6,7 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QCoreApplication>
 #include <QtEndian>
 
 #include <cstdio>
@@ -225,13 +225,23 @@ QString SaveOutputFile(const QString& path, const QStringList& pages)
         bytes.append("\r\0\n\0", 4);
     }
 
-    // The main program polls the file's size and reads it once it is not empty: the file
-    // is replaced whole, never seen half written.
-    QSaveFile file(path);
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-        return QStringLiteral("Cannot create file \"%1\". %2").arg(QDir::toNativeSeparators(path), file.errorString());
-    return {};
+    // The main program polls the file's size and reads it once it is not empty: the text
+    // goes to a file beside it that then takes its name, so it is never seen half written.
+    // (No flush to disk: a text made again at the next extraction is not worth the wait.)
+    const QString temporary = path + QStringLiteral(".%1.tmp").arg(QCoreApplication::applicationPid());
+    QFile file(temporary);
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        const bool written = file.write(bytes) == bytes.size();
+        file.close();
+        if (written && std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0)
+            return {};
+        QFile::remove(temporary);
+    }
+    // A folder where no other file can be made: the file itself is written.
+    QFile direct(path);
+    if (direct.open(QIODevice::WriteOnly | QIODevice::Truncate) && direct.write(bytes) == bytes.size())
+        return {};
+    return QStringLiteral("Cannot create file \"%1\". %2").arg(path, direct.errorString());
 }
 
 int Run(const QStringList& arguments, Console& console, const RunContext& context)

@@ -1,0 +1,52 @@
+#!/usr/bin/env bash
+# pdftexter against Debian's pdftotext (poppler-utils) on one set of documents, side by side:
+# 20 generated PDFs of 160 pages in all (one column, two columns, tables), each document
+# extracted by both programs in each round, the order of the two alternating between rounds.
+# Usage: bench/pdftexter_vs_pdftotext.sh [rounds]   (build folder: $ORV_BUILD_DIR or build/)
+set -euo pipefail
+top=$(cd "$(dirname "$0")/.." && pwd)
+build=${ORV_BUILD_DIR:-$top/build}
+exe="$build/bin/pdftexter"
+rounds=${1:-7}
+[ -x "$exe" ] || { echo "pdftexter is not built: $exe" >&2; exit 1; }
+command -v pdftotext >/dev/null || { echo "pdftotext is missing (poppler-utils)" >&2; exit 1; }
+
+work=$(mktemp -d /tmp/pdftexter-bench-XXXXXX)
+trap 'rm -rf "$work"' EXIT
+python3 "$top/tests/data/pdf/make_fixtures.py" --bench "$work/pdf"
+docs=("$work"/pdf/*.pdf)
+
+# mode of pdftexter | option of pdftotext (the same layout)
+pairs=("smart|" "original|-raw" "smart2|-layout")
+
+now() { echo "${EPOCHREALTIME/[.,]/}"; }  # microseconds
+
+run_pdftexter() {
+  for d in "${docs[@]}"; do "$exe" "$d" "$work/out.txt" "-O$1" >/dev/null; done
+}
+run_pdftotext() {
+  for d in "${docs[@]}"; do pdftotext $1 -enc UTF-8 "$d" "$work/out2.txt"; done
+}
+
+median() { sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'; }
+
+printf '%-10s %-9s %12s %12s %8s\n' mode pdftotext "pdftexter ms" "pdftotext ms" ratio
+for pair in "${pairs[@]}"; do
+  mode=${pair%%|*}
+  opt=${pair#*|}
+  run_pdftexter "$mode"; run_pdftotext "$opt"  # warm the caches
+  : >"$work/a"; : >"$work/b"
+  for ((r = 0; r < rounds; r++)); do
+    if ((r % 2 == 0)); then
+      t0=$(now); run_pdftexter "$mode"; t1=$(now); run_pdftotext "$opt"; t2=$(now)
+      echo $((t1 - t0)) >>"$work/a"; echo $((t2 - t1)) >>"$work/b"
+    else
+      t0=$(now); run_pdftotext "$opt"; t1=$(now); run_pdftexter "$mode"; t2=$(now)
+      echo $((t1 - t0)) >>"$work/b"; echo $((t2 - t1)) >>"$work/a"
+    fi
+  done
+  a=$(median <"$work/a"); b=$(median <"$work/b")
+  awk -v m="$mode" -v o="${opt:-(default)}" -v a="$a" -v b="$b" \
+    'BEGIN { printf "%-10s %-9s %12.1f %12.1f %8.2f\n", m, o, a / 1000, b / 1000, b / a }'
+done
+echo "ratio = pdftotext time / pdftexter time (above 1: pdftexter is faster); median of $rounds rounds"
