@@ -1,0 +1,402 @@
+// The database layer on both engines: the same statements, values and record-set moves on
+// the embedded SQLite file and on the MariaDB server that scripts/test starts.
+#include "DbTestSupport.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+
+#include "database/Schema.h"
+#include "database/SharedDatabase.h"
+
+using namespace orv;
+using orv::test::EngineTest;
+
+namespace {
+
+class Layer : public EngineTest {
+protected:
+    // Adds a contact through the record set and returns its key.
+    qint64 addContact(const QVariant& nom, const QVariant& remarques = QString(), int numSoc = 1)
+    {
+        Recordset rs = db.openRecordset(QStringLiteral("Select * from Contacts where 1 = -1"));
+        EXPECT_TRUE(rs.isOpen()) << rs.error().description.toStdString();
+        EXPECT_TRUE(rs.AddNew());
+        rs.setValue(QStringLiteral("NumSoc"), numSoc);
+        rs.setValue(QStringLiteral("Nom"), nom);
+        rs.setValue(QStringLiteral("Remarques"), remarques);
+        EXPECT_TRUE(rs.Update()) << rs.error().description.toStdString();
+        return rs.lastInsertId();
+    }
+};
+
+}
+
+TEST_P(Layer, SchemaHoldsEveryTableInItsSpelling)
+{
+    const QStringList tables = db.tableNames();
+    for (const TableSpec& t : schemaTables())
+        EXPECT_TRUE(tables.contains(t.name)) << t.name.toStdString();
+    EXPECT_TRUE(db.hasTable(QStringLiteral("syncgcal")));
+    EXPECT_EQ(db.tableSpelling(QStringLiteral("documentsao")), QStringLiteral("DocumentsAo"));
+    // Creating again keeps what is there.
+    addContact(QStringLiteral("Reste"));
+    ASSERT_TRUE(createSchema(db));
+    EXPECT_EQ(db.scalar(QStringLiteral("Select count(*) from Contacts")).toInt(), 1);
+}
+
+TEST_P(Layer, NewRowsGetTheirKeyFromTheirOwnInsert)
+{
+    const qint64 a = addContact(QStringLiteral("Durand"));
+    const qint64 b = addContact(QStringLiteral("Martin"));
+    ASSERT_GT(a, 0);
+    EXPECT_EQ(b, a + 1);
+    Recordset rs = db.openRecordset(QStringLiteral("Select Nom from Contacts where Num = ?"), {b});
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs.text(QStringLiteral("Nom")), QStringLiteral("Martin"));
+    EXPECT_EQ(db.lastInsertId(), b);
+
+    // Bound INSERT through execute() gives the key the same way.
+    ASSERT_TRUE(db.execute(QStringLiteral("Insert into Contacts (NumSoc, Nom) values (?, ?)"),
+                           {7, QStringLiteral("Petit")}));
+    EXPECT_EQ(db.lastInsertId(), b + 1);
+    EXPECT_EQ(db.rowsAffected(), 1);
+}
+
+TEST_P(Layer, HostileValuesRoundTripUnchanged)
+{
+    const QString longText = QString(10000, QChar(u'é')) + QStringLiteral("fin");
+    const QStringList values = {
+        QStringLiteral("O'Brien"),
+        QStringLiteral("a\\'b"),
+        QStringLiteral("%_*?[#]"),
+        QStringLiteral("C:\\Temp\\new\\file.txt"),
+        QStringLiteral("'; DROP TABLE Contacts; --"),
+        QStringLiteral("ligne 1\r\nligne 2\ttab"),
+        QStringLiteral("Zoë 😀 € œ ß 中文"),
+        QStringLiteral("  espaces  "),
+        longText,
+    };
+    for (const QString& v : values) {
+        const qint64 key = addContact(v.left(200), v);
+        Recordset rs = db.openRecordset(QStringLiteral("Select * from Contacts where Num = ?"), {key});
+        ASSERT_FALSE(rs.Eof()) << v.left(40).toStdString();
+        EXPECT_EQ(rs.text(QStringLiteral("Remarques")), v) << v.left(40).toStdString();
+        EXPECT_EQ(rs.text(QStringLiteral("Nom")), v.left(200));
+        // Found again by a bound comparison.
+        Recordset found = db.openRecordset(
+            QStringLiteral("Select Num from Contacts where Nom = ?"), {v.left(200)});
+        ASSERT_FALSE(found.Eof()) << v.left(40).toStdString();
+        EXPECT_EQ(found.toLong(QStringLiteral("Num")), key);
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("Select count(*) from Contacts")).toInt(), values.size());
+}
+
+TEST_P(Layer, BlobsKeepEveryByte)
+{
+    QByteArray all;
+    for (int i = 0; i < 256; ++i)
+        all.append(char(i));
+    all += QByteArray(1000, '\0') + "tail";
+    for (const QByteArray& content : {all, QByteArray("")}) {
+        Recordset rs = db.openRecordset(QStringLiteral("Select * from Documents where 1 = -1"));
+        ASSERT_TRUE(rs.AddNew());
+        rs.setValue(QStringLiteral("NumSoc"), 5);
+        rs.setValue(QStringLiteral("NomDocument"), QStringLiteral("octets.bin"));
+        rs.setValue(QStringLiteral("Contenu"), content);
+        ASSERT_TRUE(rs.Update()) << rs.error().description.toStdString();
+        Recordset back = db.openRecordset(
+            QStringLiteral("Select Contenu from Documents where Num = ?"), {rs.lastInsertId()});
+        ASSERT_FALSE(back.Eof());
+        EXPECT_EQ(back.bytes(QStringLiteral("Contenu")), content);
+        EXPECT_FALSE(back.isNull(QStringLiteral("Contenu")));
+    }
+}
+
+TEST_P(Layer, FiftyMillionByteBlobRoundTrips)
+{
+    const qsizetype size = 50000000;
+    QByteArray big(size, Qt::Uninitialized);
+    quint32 x = 2463534242u;
+    for (qsizetype i = 0; i < size; ++i) {
+        x ^= x << 13;
+        x ^= x >> 17;
+        x ^= x << 5;
+        big[i] = char(x & 0xff);
+    }
+    big[0] = '\0';
+    big[size - 1] = '\0';
+    Recordset rs = db.openRecordset(QStringLiteral("Select * from Documents where 1 = -1"));
+    ASSERT_TRUE(rs.AddNew());
+    rs.setValue(QStringLiteral("NumSoc"), 9);
+    rs.setValue(QStringLiteral("NomDocument"), QStringLiteral("gros.bin"));
+    rs.setValue(QStringLiteral("Contenu"), big);
+    ASSERT_TRUE(rs.Update()) << rs.error().description.toStdString();
+    Recordset back = db.openRecordset(QStringLiteral("Select Contenu from Documents where Num = ?"),
+                                      {rs.lastInsertId()}, ForwardOnly);
+    ASSERT_FALSE(back.Eof());
+    const QByteArray read = back.bytes(QStringLiteral("Contenu"));
+    ASSERT_EQ(read.size(), size);
+    EXPECT_TRUE(read == big);
+}
+
+TEST_P(Layer, FieldsByNameWithoutCaseAndByPosition)
+{
+    addContact(QStringLiteral("Leroy"));
+    Recordset rs = db.openRecordset(QStringLiteral("Select Num, Nom, NumSoc as Societe from Contacts"));
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs.fieldCount(), 3);
+    EXPECT_EQ(rs.text(QStringLiteral("nom")), QStringLiteral("Leroy"));
+    EXPECT_EQ(rs.text(QStringLiteral("NOM")), QStringLiteral("Leroy"));
+    EXPECT_EQ(rs.value(1).toString(), QStringLiteral("Leroy"));
+    EXPECT_EQ(rs[2].toInt(), 1);
+    EXPECT_EQ(rs.toInt(QStringLiteral("societe")), 1);
+    EXPECT_FALSE(rs.value(QStringLiteral("Prenom")).isValid());
+    EXPECT_EQ(rs.error().number, DbErr::ItemNotFound);
+    // An expression without alias is read by position.
+    Recordset count = db.openRecordset(QStringLiteral("Select count(*) from Contacts"));
+    EXPECT_EQ(count[0].toInt(), 1);
+}
+
+TEST_P(Layer, MovesCountAndEndOfSet)
+{
+    for (const char* n : {"A", "B", "C", "D", "E"})
+        addContact(QString::fromLatin1(n));
+    Recordset rs = db.openRecordset(QStringLiteral("Select * from Contacts order by Nom"));
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_FALSE(rs.Bof());
+    EXPECT_EQ(rs.text(QStringLiteral("Nom")), QStringLiteral("A"));
+    rs.MoveNext();
+    rs.MoveNext();
+    EXPECT_EQ(rs.text(QStringLiteral("Nom")), QStringLiteral("C"));
+    EXPECT_TRUE(rs.MoveLast());
+    EXPECT_EQ(rs.text(QStringLiteral("Nom")), QStringLiteral("E"));
+    EXPECT_EQ(rs.RecordCount(), 5);
+    EXPECT_FALSE(rs.MoveNext());
+    EXPECT_TRUE(rs.Eof());
+    EXPECT_FALSE(rs.value(QStringLiteral("Nom")).isValid());
+    EXPECT_EQ(rs.error().number, DbErr::NoCurrentRecord);
+    EXPECT_TRUE(rs.MoveFirst());
+    EXPECT_EQ(rs.text(QStringLiteral("Nom")), QStringLiteral("A"));
+    EXPECT_FALSE(rs.MovePrevious());
+    EXPECT_TRUE(rs.Bof());
+    EXPECT_TRUE(rs.MoveNext());
+    EXPECT_EQ(rs.text(QStringLiteral("Nom")), QStringLiteral("A"));
+
+    Recordset none = db.openRecordset(QStringLiteral("Select * from Contacts where Num = -1"));
+    EXPECT_TRUE(none.isOpen());
+    EXPECT_TRUE(none.Eof());
+    EXPECT_TRUE(none.Bof());
+    EXPECT_EQ(none.RecordCount(), 0);
+    EXPECT_EQ(none.fieldCount(), 11);  // the column listing through an empty selection
+}
+
+TEST_P(Layer, FindFirstAndFindNextOnTheRows)
+{
+    const qint64 obrien = addContact(QStringLiteral("O'Brien"));
+    addContact(QStringLiteral("Dupont"));
+    const qint64 dubois = addContact(QStringLiteral("Dubois"));
+    Recordset rs = db.openRecordset(QStringLiteral("Select * from Contacts order by Num"));
+    EXPECT_TRUE(rs.FindFirst(QStringLiteral("Num = %1").arg(dubois)));
+    EXPECT_EQ(rs.text(QStringLiteral("Nom")), QStringLiteral("Dubois"));
+    EXPECT_TRUE(rs.FindFirst(QStringLiteral("nom = 'o''brien'")));
+    EXPECT_EQ(rs.toLong(QStringLiteral("Num")), obrien);
+    EXPECT_TRUE(rs.FindFirst(QStringLiteral("Nom like 'D*'")));
+    EXPECT_EQ(rs.text(QStringLiteral("Nom")), QStringLiteral("Dupont"));
+    EXPECT_TRUE(rs.FindNext(QStringLiteral("Nom like 'D*'")));
+    EXPECT_EQ(rs.text(QStringLiteral("Nom")), QStringLiteral("Dubois"));
+    EXPECT_FALSE(rs.FindNext(QStringLiteral("Nom like 'D*'")));
+    EXPECT_TRUE(rs.NoMatch());
+    EXPECT_EQ(rs.text(QStringLiteral("Nom")), QStringLiteral("Dubois"));  // position kept
+    EXPECT_FALSE(rs.FindFirst(QStringLiteral("Inconnu = 1")));
+    EXPECT_EQ(rs.error().number, DbErr::SyntaxError);
+}
+
+TEST_P(Layer, EditAndDeleteWriteTheCurrentRow)
+{
+    const qint64 a = addContact(QStringLiteral("Avant"));
+    const qint64 b = addContact(QStringLiteral("Reste"));
+    Recordset rs = db.openRecordset(QStringLiteral("Select * from Contacts where Num = ?"), {a});
+    ASSERT_TRUE(rs.Edit());
+    rs.setValue(QStringLiteral("Nom"), QStringLiteral("Après"));
+    rs.setValue(QStringLiteral("Remarques"), QVariant());
+    ASSERT_TRUE(rs.Update()) << rs.error().description.toStdString();
+    EXPECT_EQ(rs.text(QStringLiteral("Nom")), QStringLiteral("Après"));
+    Recordset check = db.openRecordset(QStringLiteral("Select * from Contacts where Num = ?"), {a});
+    EXPECT_EQ(check.text(QStringLiteral("Nom")), QStringLiteral("Après"));
+    EXPECT_TRUE(check.isNull(QStringLiteral("Remarques")));
+
+    Recordset all = db.openRecordset(QStringLiteral("Select * from Contacts order by Num"));
+    ASSERT_TRUE(all.Delete());
+    EXPECT_FALSE(all.value(QStringLiteral("Nom")).isValid());  // no current row after a delete
+    EXPECT_TRUE(all.MoveNext());
+    EXPECT_EQ(all.toLong(QStringLiteral("Num")), b);
+    EXPECT_EQ(db.scalar(QStringLiteral("Select count(*) from Contacts")).toInt(), 1);
+}
+
+TEST_P(Layer, RowsOfTablesWithoutKeyAreWrittenOneAtATime)
+{
+    for (const char* numCv : {" 1 ", " 2 "}) {
+        Recordset rs = db.openRecordset(QStringLiteral("Select * from Lexique where 1 = -1"));
+        ASSERT_TRUE(rs.AddNew());
+        rs.setValue(QStringLiteral("Mot"), QStringLiteral("ANALYSTE"));
+        rs.setValue(QStringLiteral("NumCV"), QString::fromLatin1(numCv));
+        ASSERT_TRUE(rs.Update()) << rs.error().description.toStdString();
+    }
+    Recordset rs = db.openRecordset(QStringLiteral("Select * from Lexique where Mot = ? order by NumCV"),
+                                    {QStringLiteral("ANALYSTE")});
+    ASSERT_TRUE(rs.MoveNext());
+    ASSERT_TRUE(rs.Edit());
+    rs.setValue(QStringLiteral("NumCV"), QStringLiteral(" 2  7 "));
+    ASSERT_TRUE(rs.Update()) << rs.error().description.toStdString();
+    Recordset check = db.openRecordset(QStringLiteral("Select NumCV from Lexique order by NumCV"));
+    EXPECT_EQ(check.text(0), QStringLiteral(" 1 "));
+    check.MoveNext();
+    EXPECT_EQ(check.text(0), QStringLiteral(" 2  7 "));
+    EXPECT_EQ(check.RecordCount(), 2);
+}
+
+TEST_P(Layer, TextsAreCutToTheirColumnWidth)
+{
+    Recordset rs = db.openRecordset(QStringLiteral("Select * from Societes where 1 = -1"));
+    ASSERT_TRUE(rs.AddNew());
+    rs.setValue(QStringLiteral("RaisonSociale"), QString(60, QLatin1Char('R')));
+    rs.setValue(QStringLiteral("Free4"), QString(300, QLatin1Char('F')));
+    rs.setValue(QStringLiteral("IP"), QString(25, QLatin1Char('9')));
+    ASSERT_TRUE(rs.Update()) << rs.error().description.toStdString();
+    Recordset back = db.openRecordset(QStringLiteral("Select * from Societes where Num = ?"),
+                                      {rs.lastInsertId()});
+    EXPECT_EQ(back.text(QStringLiteral("RaisonSociale")), QString(50, QLatin1Char('R')));
+    EXPECT_EQ(back.text(QStringLiteral("Free4")), QString(250, QLatin1Char('F')));
+    EXPECT_EQ(back.text(QStringLiteral("IP")), QString(20, QLatin1Char('9')));
+}
+
+TEST_P(Layer, DatesAndYesNoReadBackInTheirKind)
+{
+    const QDateTime at(QDate(2024, 3, 15), QTime(10, 30, 5));
+    Recordset rs = db.openRecordset(QStringLiteral("Select * from Evenements where 1 = -1"));
+    ASSERT_TRUE(rs.AddNew());
+    rs.setValue(QStringLiteral("DateEvenement"), at);
+    rs.setValue(QStringLiteral("DateCreationEvt"), QStringLiteral("01/02/2024 08:15"));
+    rs.setValue(QStringLiteral("Detail"), QStringLiteral("Appel"));
+    ASSERT_TRUE(rs.Update()) << rs.error().description.toStdString();
+    const qint64 key = rs.lastInsertId();
+    Recordset back = db.openRecordset(QStringLiteral("Select * from Evenements where Num = ?"), {key});
+    EXPECT_EQ(back.value(QStringLiteral("DateEvenement")).typeId(), QMetaType::QDateTime);
+    EXPECT_EQ(back.toDateTime(QStringLiteral("DateEvenement")), at);
+    EXPECT_EQ(back.toDateTime(QStringLiteral("DateCreationEvt")),
+              QDateTime(QDate(2024, 2, 1), QTime(8, 15)));
+    EXPECT_TRUE(back.isNull(QStringLiteral("DtMAJ")));
+    // A bound date compares as a date.
+    Recordset later = db.openRecordset(
+        QStringLiteral("Select Num from Evenements where DateEvenement >= ?"),
+        {QDateTime(QDate(2024, 3, 15), QTime(0, 0))});
+    EXPECT_FALSE(later.Eof());
+    Recordset before = db.openRecordset(
+        QStringLiteral("Select Num from Evenements where DateEvenement < ?"), {QDate(2024, 3, 15)});
+    EXPECT_TRUE(before.Eof());
+
+    Recordset bad = db.openRecordset(QStringLiteral("Select * from Evenements where 1 = -1"));
+    ASSERT_TRUE(bad.AddNew());
+    bad.setValue(QStringLiteral("DateEvenement"), QStringLiteral("pas une date"));
+    EXPECT_FALSE(bad.Update());
+    EXPECT_EQ(bad.error().number, DbErr::TypeMismatch);
+
+    Recordset p = db.openRecordset(QStringLiteral("Select * from Processus where 1 = -1"));
+    ASSERT_TRUE(p.AddNew());
+    p.setValue(QStringLiteral("Description"), QStringLiteral("Relance"));
+    p.setValue(QStringLiteral("Actif"), -1);  // the first engine's True
+    p.setValue(QStringLiteral("Confirmation"), false);
+    ASSERT_TRUE(p.Update());
+    Recordset pb = db.openRecordset(QStringLiteral("Select * from Processus where Actif = ?"), {true});
+    ASSERT_FALSE(pb.Eof());
+    EXPECT_EQ(pb.value(QStringLiteral("Actif")).typeId(), QMetaType::Bool);
+    EXPECT_TRUE(pb.toBool(QStringLiteral("Actif")));
+    EXPECT_FALSE(pb.toBool(QStringLiteral("Confirmation")));
+}
+
+TEST_P(Layer, NullStaysApartFromTheEmptyText)
+{
+    const qint64 empty = addContact(QString(), QString());
+    const qint64 null = addContact(QVariant(), QVariant());
+    Recordset e = db.openRecordset(QStringLiteral("Select Num from Contacts where Nom = ''"));
+    ASSERT_FALSE(e.Eof());
+    EXPECT_EQ(e.toLong(QStringLiteral("Num")), empty);
+    EXPECT_EQ(e.RecordCount(), 1);
+    Recordset n = db.openRecordset(QStringLiteral("Select Num from Contacts where Nom Is Null"));
+    ASSERT_FALSE(n.Eof());
+    EXPECT_EQ(n.toLong(QStringLiteral("Num")), null);
+}
+
+TEST_P(Layer, ErrorNumbersAreTheOnesCallersTest)
+{
+    EXPECT_FALSE(db.execute(QStringLiteral("select max(Inconnue) as NumeroMax from Finance")));
+    EXPECT_EQ(db.lastError().number, DbErr::UnknownName);
+    Recordset rs = db.openRecordset(QStringLiteral("Select * from TableInconnue"));
+    EXPECT_FALSE(rs.isOpen());
+    EXPECT_EQ(rs.error().number, DbErr::UnknownTable);
+    EXPECT_EQ(db.lastError().number, DbErr::UnknownTable);
+
+    Recordset c = db.openRecordset(QStringLiteral("Select * from Contacts"));
+    EXPECT_FALSE(c.setValue(QStringLiteral("Nom"), QStringLiteral("x")));
+    EXPECT_EQ(c.error().number, 3020);
+    EXPECT_FALSE(c.Edit());
+    EXPECT_EQ(c.error().number, DbErr::NoCurrentRecord);
+
+    Recordset join = db.openRecordset(
+        QStringLiteral("Select Contacts.Nom from Societes, Contacts where NumSoc = Societes.Num"));
+    EXPECT_TRUE(join.isOpen());
+    EXPECT_FALSE(join.AddNew());
+    EXPECT_EQ(join.error().number, DbErr::NotUpdatable);
+    Recordset grouped = db.openRecordset(
+        QStringLiteral("Select NumSoc, count(*) as NB from Contacts group by NumSoc"));
+    EXPECT_FALSE(grouped.AddNew());
+
+    Recordset ro = db.openRecordset(QStringLiteral("Select * from Contacts where 1 = -1"), {}, ReadOnly);
+    EXPECT_FALSE(ro.AddNew());
+    EXPECT_EQ(ro.error().number, DbErr::NotUpdatable);
+}
+
+TEST_P(Layer, TransactionsCommitOrLeaveNothing)
+{
+    ASSERT_TRUE(db.beginTransaction());
+    addContact(QStringLiteral("Annulé"));
+    ASSERT_TRUE(db.rollback());
+    EXPECT_EQ(db.scalar(QStringLiteral("Select count(*) from Contacts")).toInt(), 0);
+    ASSERT_TRUE(db.beginTransaction());
+    for (int i = 0; i < 50; ++i)
+        ASSERT_TRUE(db.execute(QStringLiteral("Insert into Contacts (NumSoc, Nom) values (?, ?)"),
+                               {i, QStringLiteral("n%1").arg(i)}));
+    ASSERT_TRUE(db.commit());
+    EXPECT_EQ(db.scalar(QStringLiteral("Select count(*) from Contacts")).toInt(), 50);
+}
+
+TEST_P(Layer, ClosingTheBaseClosesItsRecordSets)
+{
+    addContact(QStringLiteral("Seul"));
+    Recordset rs = db.openRecordset(QStringLiteral("Select * from Contacts"));
+    ASSERT_TRUE(rs.isOpen());
+    db.close();
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_FALSE(rs.isOpen());
+    EXPECT_TRUE(rs.Eof());
+    EXPECT_FALSE(db.execute(QStringLiteral("Delete from Contacts")));
+    EXPECT_EQ(db.lastError().number, DbErr::ObjectClosed);
+    // The object can be opened again, as a connection prepared by GetDbConnection is.
+    ASSERT_TRUE(db.open());
+    EXPECT_EQ(db.scalar(QStringLiteral("Select count(*) from Contacts")).toInt(), 1);
+}
+
+TEST_P(Layer, MaxNumReadsTheLargestKeyOrFails)
+{
+    BaseCommune() = db;
+    EXPECT_FALSE(MaxNum(QStringLiteral("Contacts")).has_value());  // empty table: null
+    addContact(QStringLiteral("Un"));
+    const qint64 two = addContact(QStringLiteral("Deux"));
+    EXPECT_EQ(MaxNum(QStringLiteral("Contacts")).value_or(-1), two);
+    EXPECT_FALSE(MaxNum(QStringLiteral("Inconnue")).has_value());
+    EXPECT_FALSE(MaxNum(QStringLiteral("Contacts; Delete from Contacts")).has_value());
+    EXPECT_EQ(db.scalar(QStringLiteral("Select count(*) from Contacts")).toInt(), 2);
+    BaseCommune() = Database();
+}
+
+ORV_BOTH_ENGINES(Layer);
