@@ -324,7 +324,7 @@ TEST(Program, StoredSettingsChangeNothing)
 TEST(Extractor, FileNameWithoutExt)
 {
     const std::pair<const char*, const char*> cases[] = {
-        {"/a/b/cv.pdf", "cv"}, {"cv.v2.pdf", "cv.v2"}, {"/a.b/readme", "readme"}, {"c:\\pdfs\\my.pdf", "my"},
+        {"/a/b/cv.pdf", "cv"}, {"cv.v2.pdf", "cv.v2"}, {"/a.b/readme", "readme"}, {"/a/b\\c.pdf", "b\\c"},
         {"/a/.pdf", ""}, {"/a/b/", ""}};
     for (const auto& [path, name] : cases)
         EXPECT_EQ(FileNameWithoutExt(QString::fromLatin1(path)), QLatin1String(name)) << path;
