@@ -1,0 +1,207 @@
+#include "documents/LectureDoc.h"
+
+#include "documents/LectureFic.h"
+#include "documents/LectureWord.h"
+#include "shared/Files.h"
+#include "shared/MessageBox.h"
+#include "shared/Yield.h"
+
+#include <QFileInfo>
+#include <QStringList>
+
+namespace orv {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+// Runs of NUL bytes mark the gaps between the stretches of 16-bit text: single NULs (the
+// high bytes of the text's characters) vanish, longer runs become "#" piece marks.
+void markNulRuns(QString& s)
+{
+    s.remove(QChar(0xFF));
+    s.replace(QChar(0), QChar(u'§'));
+    static const QString runs[] = {QString(50, u'§'), QString(10, u'§'), QString(4, u'§'),
+                                   QString(3, u'§')};
+    const QString two(2, u'§');
+    for (int round = 0; round < 4; ++round)
+        for (const QString& run : runs)
+            s.replace(run, two);
+    s.replace(two, QStringLiteral("#"));
+    s.remove(QChar(u'§'));
+}
+
+void replaceControls(QString& s)
+{
+    s.remove(QChar(0xFF));
+    s.remove(QChar(0xF0));
+    s.replace(QChar(0xA0), QChar(u' '));
+    s.remove(QChar(0xC0));
+    s.remove(QChar(10));
+    s.replace(QChar(20), QChar(u' '));
+    s.replace(QChar(13), kCrLf);
+    s.replace(QChar(11), kCrLf);
+    s.replace(QChar(8), QChar(u' '));
+    s.replace(QChar(19), kCrLf);
+    s.replace(QChar(21), kCrLf);
+    s.replace(QString(8, u' '), kCrLf);
+    s.replace(QChar(9), kCrLf);
+    s.replace(QChar(7), kCrLf);
+    s.replace(kCrLf + kCrLf, kCrLf);
+    s.replace(kCrLf + kCrLf, kCrLf);
+}
+
+QStringView blanksTrimmed(QStringView s)
+{
+    qsizetype b = 0, e = s.size();
+    while (b < e && s[b] == u' ')
+        ++b;
+    while (e > b && s[e - 1] == u' ')
+        --e;
+    return s.sliced(b, e - b);
+}
+
+double score(QStringView piece)
+{
+    static const QStringView vowels = u"aeéiouy012AEIOU";
+    double total = 0;
+    for (const QChar c : piece.first(std::min<qsizetype>(100, piece.size()))) {
+        if (vowels.contains(c))
+            total += 1;
+        else if (c == u' ')
+            total += 0.25;
+        else if (c == u'\\' || c == QChar(18) || c == QChar(16) || c == u'¿' || c == u'¡')
+            total -= 2;
+    }
+    if (piece.contains(u'='))
+        total -= 2;
+    return total;
+}
+
+bool looksLikeMarkup(QStringView piece)
+{
+    const QStringView first70 = piece.first(std::min<qsizetype>(70, piece.size()));
+    const QStringView first20 = piece.first(std::min<qsizetype>(20, piece.size()));
+    return first70.contains(u'<') || first20.contains(u'¥') || first20.contains(QChar(22))
+           || first70.contains(u"schema") || first70.contains(u".xml");
+}
+
+// A field code ("MERGEFORMAT", "EMBED") near the start of a piece: what stands before it,
+// the word and the two characters after it go.
+void cutAfterField(QString& piece, QStringView word)
+{
+    const qsizetype at = piece.indexOf(word);
+    if (at >= 0 && at < 99)
+        piece = piece.mid(at + 13);
+}
+
+QString pickPieces(const QString& source)
+{
+    QString text;
+    qsizetype minimum = 30;
+    const QStringList pieces = source.split(u'#');
+    for (qsizetype k = 0; k < pieces.size(); ++k) {
+        processPendingEvents();
+        if (pieces[k].size() > minimum) {
+            QString piece = blanksTrimmed(pieces[k]).toString();
+            if (piece.contains(QStringLiteral("\r\nUnknown")) || piece.contains(u"HD:Éléments"))
+                piece.clear();
+            cutAfterField(piece, u"MERGEFORMAT");
+            cutAfterField(piece, u"EMBED");
+            while (piece.startsWith(kCrLf))
+                piece = blanksTrimmed(QStringView(piece).sliced(2)).toString();
+            const double s = score(piece);
+            if (s > 30 || (s > 15 && !looksLikeMarkup(piece))) {
+                text += piece + kCrLf;
+                minimum = 140;
+            }
+        }
+        if (k > 1300 && text.size() > 1000)
+            break;
+    }
+    return text;
+}
+
+bool droppedLine(QStringView line)
+{
+    for (const char16_t* mark : {u"MERGEFORMA", u"INCLUDEP", u"\u0016", u"›", u"CreateDate", u"\u0018",
+                                 u"¥", u"\\", u"\u000F"})
+        if (line.contains(QStringView(mark)))
+            return true;
+    return false;
+}
+
+QString keepLines(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (QString line : text.split(kCrLf)) {
+        const qsizetype mail = line.indexOf(u"mailto:");
+        if (mail >= 0) {
+            line = line.mid(line.indexOf(u':') + 1);
+            const qsizetype quote = line.indexOf(u'"');
+            if (quote >= 0)
+                line.truncate(quote);
+        }
+        if (line.startsWith(u'(') && !line.contains(u')'))
+            line = QStringLiteral("\u2022 ") + line.mid(1);
+        if (droppedLine(line))
+            continue;
+        out += line + kCrLf;
+    }
+    return out;
+}
+
+// Field words go; Mac letters read through the Windows code page get their Windows forms.
+void finalReplacements(QString& s)
+{
+    static const std::pair<QStringView, QStringView> pairs[] = {
+        {u"HYPERLINK", u""}, {u"mailto:", u""},  {u"EMBED", u""}, {u"INCLUDEPICTURE", u""},
+        {u"Ž", u"é"},        {u"   (", u"    "}, {u"Ï%", u""},    {u"- ", u" - "},
+        {u"™", u"ô"},        {u"ž", u"û"},       {u"ƒ", u"E"},    {u"”", u"î"},
+        {u"Õ", u"'"},        {u"\u000C", u""},   {u"\u0001", u""}, {u"\u0002", u""},
+        {u"\u0003", u""},    {u"\u0004", u""},   {u"É", u"E"},
+    };
+    for (const auto& [from, to] : pairs)
+        if (s.contains(from))
+            s.replace(from.toString(), to.toString());
+}
+
+}
+
+QString docTextFromSource(QString source)
+{
+    markNulRuns(source);
+    replaceControls(source);
+    QString text = keepLines(pickPieces(source));
+    finalReplacements(text);
+    return text;
+}
+
+QString LectureDoc(const QString& path)
+{
+    QString source;
+    if (wordAvailable()) {
+        source = LectureWord(path);
+    } else {
+        FileError error;
+        source = LireFichierBinaire(path, &error);
+        if (error.numero == 75) {
+            AfficherMessage(QStringLiteral("Le fichier ") + QFileInfo(path).fileName()
+                                + QStringLiteral(" est actuellement ouvert dans une autre application."),
+                            0);
+            return QString();
+        }
+    }
+
+    QString text = docTextFromSource(std::move(source));
+
+    // A large file that yields almost no text is a scanned CV: its text would be that of
+    // its first picture, and pictures give no text.
+    if (text.size() < 120 && QFileInfo(path).size() > 200000)
+        text = LectureImage(QStringLiteral("image001.png"));
+
+    return blanksTrimmed(text).toString();
+}
+
+}

@@ -1,0 +1,136 @@
+#include "documents/LectureFic.h"
+
+#include "documents/LectureDoc.h"
+#include "documents/LecturePdf.h"
+#include "documents/LectureRtf.h"
+#include "documents/LectureWord.h"
+#include "documents/LectureZip.h"
+#include "documents/ReparerCaracteres.h"
+#include "cvanalysis/TexteCV.h"
+#include "shared/Files.h"
+#include "shared/Helpers.h"
+#include "shared/HtmlText.h"
+#include "shared/Logs.h"
+#include "shared/ProgramState.h"
+#include "shared/Yield.h"
+
+#include <QElapsedTimer>
+#include <QStringList>
+
+namespace orv {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString readTextFile(const QString& path)
+{
+    QString text = LireFichier(path);
+    if (!text.contains(kCrLf))
+        text.replace(QLatin1Char('\n'), kCrLf);
+    return DecoderEntites(std::move(text));
+}
+
+QString readByFormat(const QString& path)
+{
+    if (path.size() < 4)
+        return QString();
+    const QString key = path.right(4).toUpper();
+    if (key == u".DOC")
+        return LectureDoc(path);
+    if (key == u"DOCX")
+        return wordAvailable() ? LectureDoc(path) : LectureDocx(path);
+    if (key == u".RTF")
+        return LectureRtf(path);
+    if (key == u".ODT" || key == u".SXW")
+        return LectureOdt(path);
+    if (key == u".PDF")
+        return LecturePDF(path);
+    if (key == u".PNG" || key == u".JPG" || key == u"JPEG")
+        return LectureImage(path);
+    if (key == u".TXT")
+        return readTextFile(path);
+    return QString();
+}
+
+bool startsWithSmallLetter(const QString& line)
+{
+    if (line.isEmpty())
+        return false;
+    const QChar c = line.front();
+    return c != c.toUpper();
+}
+
+bool endsWithLinkingWord(const QString& line)
+{
+    for (const char16_t* end : {u" de", u" à", u" le", u"vec", u" et"})
+        if (line.endsWith(QStringView(end)))
+            return true;
+    return false;
+}
+
+}
+
+QString LectureImage(const QString&)
+{
+    return QString();
+}
+
+QString cleanReadText(const QString& text)
+{
+    QStringList lines = text.split(kCrLf);
+
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        QString& line = lines[i];
+        if ((u' ' + line.toLower() + u' ').contains(u" page "))
+            line.clear();
+        if (line.startsWith(u'?'))
+            line.remove(0, 1);
+        // A sentence cut after a linking word goes on at the end of the line before; the
+        // line before is taken as it stands now, so an emptied line takes nothing.
+        if (startsWithSmallLetter(line) && endsWithLinkingWord(lines[i - 1])) {
+            lines[i - 1] += u' ' + line;
+            line.clear();
+        }
+    }
+
+    QString result;
+    result.reserve(text.size() + 2);
+    for (const QString& line : lines) {
+        if (cvtext::trimBlanks(line).size() > 2)
+            result += line + kCrLf;
+    }
+
+    if (result.contains(u"© Union européenne")) {
+        result.remove(QStringLiteral("INFORMATION PERSONNELLE "));
+        result.remove(QStringLiteral("  Curriculum vitae\r\n"));
+    }
+    return ReparerCaracteres(std::move(result));
+}
+
+QString lectureFic(const QString& path)
+{
+    if (FormVisible(QStringLiteral("FormAssistImport"))) {
+        state().setField(QStringLiteral("FormAssistImport.Label1"), QStringLiteral("Lecture fichier"));
+        processPendingEvents();
+    }
+
+    QElapsedTimer timer;
+    timer.start();
+    QString text;
+    try {
+        text = readByFormat(path);
+    } catch (...) {
+        text.clear();
+    }
+    if (text.size() < 100)
+        text.clear();
+
+    JournaliserDebug(QStringLiteral("lectureFic"), QStringLiteral("nom et temps de lecture: ") + path,
+                     QString::number(timer.elapsed()));
+    if (text.isEmpty())
+        return QString();
+    return cleanReadText(text);
+}
+
+}

@@ -1,0 +1,24 @@
+#pragma once
+#include <QString>
+
+// The plain text of a document file: the one way into a CV's text for every module
+// (intake, re-analysis, mailbox, candidate card).
+namespace orv {
+
+// The cleaned text of the file: lines separated by CR LF, each kept line followed by
+// CR LF, no line of two visible characters or fewer. The format is chosen by the last four
+// characters of the path (".DOC", "DOCX", ".RTF", ".ODT", ".SXW", ".PDF", ".TXT"; pictures
+// give nothing). An empty text when the file cannot be read, its format is not read, or
+// its text is shorter than 100 characters. Never throws.
+QString lectureFic(const QString& path);
+
+// The text of a picture file: always empty (no character recognition); the file is not
+// opened.
+QString LectureImage(const QString& path);
+
+// The cleaning every reader's text goes through (from the 100-character rule on):
+// page-number lines, "?" marks, sentences broken after "de", "à", "le", "avec", "et",
+// short lines, the headings of the European CV template, then the character repair.
+QString cleanReadText(const QString& text);
+
+}

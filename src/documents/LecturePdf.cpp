@@ -1,0 +1,340 @@
+#include "documents/LecturePdf.h"
+
+#include "cvanalysis/TexteCV.h"
+#include "documents/LectureFic.h"
+#include "platform/Cp1252.h"
+#include "platform/Launcher.h"
+#include "platform/Paths.h"
+#include "shared/Files.h"
+#include "shared/Helpers.h"
+#include "shared/HtmlText.h"
+#include "shared/Logs.h"
+#include "shared/ProgramState.h"
+#include "shared/TextForms.h"
+#include "shared/Yield.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QStringDecoder>
+#include <QTemporaryDir>
+
+#include <cmath>
+
+namespace orv {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+int gTimeout = 60000;
+
+void debug(const QString& key, const QString& value, const QString& label = QStringLiteral("ModeLectureFic"))
+{
+    JournaliserDebug(label, key, value);
+}
+
+double value(QStringView s)
+{
+    return cvtext::leadingValue(s);
+}
+
+qsizetype roundHalfEven(double x)
+{
+    return qsizetype(std::nearbyint(x));
+}
+
+int pdfMode()
+{
+    if (FormVisible(QStringLiteral("FormModifCV")))
+        return state().fieldInt(QStringLiteral("FormModifCV.AnalMode"), -1);
+    return state().fieldInt(QStringLiteral("ModePDFCourant"), 0);
+}
+
+struct Command {
+    QString program;
+    QStringList arguments;
+};
+
+Command commandForMode(int mode, const QString& extractor)
+{
+    const QStringList files{QStringLiteral("cv.pdf"), QStringLiteral("cv.txt")};
+    if (mode == 0) {
+        QStringList parts = QProcess::splitCommand(state().setting(QStringLiteral("CommandeExtracteurPDF")));
+        if (!parts.isEmpty()) {
+            const QString program = parts.takeFirst();
+            return {program, parts + files};
+        }
+    }
+    return {extractor, files + QStringList{mode == 1 ? QStringLiteral("-Osmart") : QStringLiteral("-Ooriginal")}};
+}
+
+// Runs the extractor and waits for its end; false when it could not start, failed to end
+// in time (it is then killed) or crashed.
+bool runExtractor(const Command& command, const QString& folder)
+{
+    QProcess process;
+    process.setProgram(command.program);
+    process.setArguments(command.arguments);
+    process.setWorkingDirectory(folder);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.setStandardOutputFile(QProcess::nullDevice());
+    process.setStandardErrorFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForStarted(10000))
+        return false;
+
+    QElapsedTimer timer;
+    timer.start();
+    int poll = 0;
+    qint64 nextPoll = 500;
+    while (!process.waitForFinished(50)) {
+        if (process.state() == QProcess::NotRunning)
+            break;
+        processPendingEvents();
+        if (timer.elapsed() >= nextPoll) {
+            debug(QStringLiteral("LecturePDF tentative lecture cv.txt"), QString::number(poll++));
+            nextPoll += 500;
+        }
+        if (timer.elapsed() >= gTimeout) {
+            process.kill();
+            process.waitForFinished(5000);
+            JournaliserErreur(QStringLiteral("LecturePDF"), 0,
+                              QStringLiteral("Extraction interrompue après ") + QString::number(gTimeout / 1000)
+                                  + QStringLiteral(" s : ") + command.program);
+            return false;
+        }
+    }
+    return process.exitStatus() == QProcess::NormalExit;
+}
+
+// The letters of a text spread one space apart on most lines ("C h e f  d e"): double
+// spaces were the word gaps.
+bool letterSpaced(QStringView line)
+{
+    return line.size() > 10 && line[0] != u' ' && line[1] == u' ' && line[2] != u' ' && line[3] == u' '
+           && line[4] != u' ';
+}
+
+void replaceAll(QString& s, QStringView from, QStringView to)
+{
+    if (s.contains(from))
+        s.replace(from.toString(), to.toString());
+}
+
+void repairAccents(QString& s)
+{
+    static const std::pair<QStringView, QStringView> repairs[] = {
+        {u"\r\ne", u"e"},   {u" \u00B4 e", u"é"}, {u" ` e", u"è"},  {u" \u00B4e", u"é"},
+        {u"`e", u"è"},      {u"\u00B4e", u"é"},   {u"\u00B4a", u"à"}, {u"\u02C6o", u"ô"},
+        {u"\u00B4 e", u"é"}, {u"\u02C6a", u"â"},  {u"`a", u"à"},     {u"Ø", u"é"},
+        {u" { ", u" - "},   {u"\u0015", u""},     {u"Cvtheque Regionsjob", u""}, {u"¬", u"€"},
+        {u"& )", u"... )"}, {u"&)", u"...)"},     {u"&  )", u"...)"}, {u"  ", u" "},
+        {u"  ", u" "},
+    };
+    for (const auto& [from, to] : repairs)
+        replaceAll(s, from, to);
+}
+
+bool startsNewLineInWordPass(const QStringList& w, qsizetype k)
+{
+    static const QString months = QStringLiteral(
+        "janvier février mars avril mai juin juillet août septembre octobre novembre décembre");
+    const qsizetype n = w.size();
+    auto val = [&](qsizetype i) { return value(w[i]); };
+    if (k + 1 < n && k >= 2 && months.contains(cvtext::lower(w[k])) && val(k + 1) > 1980 && val(k - 1) < 1980
+        && val(k - 2) < 1980)
+        return true;
+    if (k + 1 < n && val(k) > 1980 && val(k + 1) > 1980)
+        return true;
+    if (k + 2 < n && val(k) > 1980 && val(k + 2) > 1980 && w[k + 1].size() == 1)
+        return true;
+    return false;
+}
+
+// Dates run into the text ("... septembre 2005 ...", "2005 2008", "2005 - 2008") start a
+// new line once past the first twenty words.
+QString wordPass(const QString& text)
+{
+    const QStringList words = text.split(u' ');
+    QString out;
+    out.reserve(text.size() + text.size() / 16);
+    for (qsizetype k = 0; k < words.size(); ++k) {
+        if (k > 20 && startsNewLineInWordPass(words, k))
+            out += kCrLf + NomPropre(words[k]) + u' ';
+        else
+            out += words[k] + u' ';
+    }
+    return out;
+}
+
+bool endsWithLinkingWord(QStringView line)
+{
+    for (const char16_t* end : {u" et", u" de", u" que", u" le", u" du", u" au"})
+        if (line.endsWith(QStringView(end)))
+            return true;
+    return false;
+}
+
+void reflowLongText(QString& text)
+{
+    const QStringList lines = text.split(kCrLf);
+    const qint64 density = qint64(std::floor(1000.0 * double(lines.size() - 1) / double(text.size())));
+    if (density > 100) {
+        replaceAll(text, u" \r\n", u"");
+        replaceAll(text, u"  ", u"\r\n");
+        return;
+    }
+    if (density <= 15) {
+        replaceAll(text, u"\r\n  \r\n", u"\r\n");
+        replaceAll(text, u"\r\n\r\n", u"\r\n");
+    } else {
+        QString out = lines[0];
+        QString previous = cvtext::trimmed(lines[0]);
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            const QString line = cvtext::trimmed(lines[i]);
+            bool join = false;
+            if (i > 6 && !line.isEmpty()) {
+                const char16_t first = line[0].unicode();
+                join = (first >= u'a' && first <= u'z' && line.size() > 2 && previous.size() > 2)
+                       || first == u':' || first == u',';
+            }
+            if (i > 6 && endsWithLinkingWord(previous))
+                join = true;
+            out += (join ? QStringLiteral(" ") : kCrLf) + line;
+            previous = line;
+        }
+        text = out;
+    }
+    text = wordPass(text);
+}
+
+// A text of one word per line: at least 10 line ends among 41 characters of its middle.
+bool oneWordPerLine(const QString& text)
+{
+    int ends = 0;
+    for (int j = 0; j <= 40; ++j) {
+        const qsizetype p = roundHalfEven(double(text.size()) / 2.0 + j);
+        if (p >= 1 && p <= text.size() && text[p - 1] == u'\r')
+            ++ends;
+    }
+    return ends >= 10;
+}
+
+}
+
+int pdfExtractionTimeout()
+{
+    return gTimeout;
+}
+
+void setPdfExtractionTimeout(int milliseconds)
+{
+    gTimeout = milliseconds > 0 ? milliseconds : 60000;
+}
+
+QStringList pdfOutputLines(const QByteArray& bytes)
+{
+    QString text;
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
+                                                            : QStringConverter::Utf16BE);
+        text = decoder(bytes.mid(2));
+    } else {
+        text = platform::decodeUtf8OrCp1252(bytes);
+    }
+    QStringList lines;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] != u'\r')
+            continue;
+        lines.append(text.sliced(start, i - start));
+        if (i + 1 < text.size() && text[i + 1] == u'\n')
+            ++i;
+        start = i + 1;
+    }
+    if (start < text.size())
+        lines.append(text.sliced(start));
+    return lines;
+}
+
+QString pdfTextFromLines(const QStringList& lines)
+{
+    QString text;
+    int spaced = 0;
+    for (const QString& raw : lines) {
+        if (raw.size() <= 1)
+            continue;
+        QString line = cvtext::trimmed(raw);
+        if (line.size() > 10) {
+            // A line drawn twice over itself: "Chef de projet Chef de projet".
+            const qsizetype n = roundHalfEven(double(line.size() + 1) / 2.0 - 1.0);
+            if (QStringView(line).first(n) == QStringView(line).last(n))
+                line.truncate(n);
+        }
+        text += line + kCrLf;
+        if (letterSpaced(line))
+            ++spaced;
+    }
+
+    if (spaced > 10) {
+        text.replace(QStringLiteral("  "), QStringLiteral("$"));
+        text.remove(QChar(u' '));
+        text.replace(QChar(u'$'), QChar(u' '));
+    }
+    repairAccents(text);
+    if (text.size() > 1000)
+        reflowLongText(text);
+
+    if (text.size() < 100)
+        return LectureImage(QString());
+
+    if (oneWordPerLine(text)) {
+        text.replace(QStringLiteral("\r\n\r\n"), QStringLiteral(" "));
+        text.remove(kCrLf);
+        for (char16_t k = 48; k <= 90; ++k)
+            replaceAll(text, QString(QChar(u' ')) + QChar(k), kCrLf + QChar(k));
+    }
+    return DecoderEntites(std::move(text));
+}
+
+QString LecturePDF(const QString& path)
+{
+    const QString extractor = platform::programPath(QStringLiteral("pdftexter"));
+    if (!QFileInfo(extractor).isExecutable()) {
+        debug(QStringLiteral("LecturePDF"), QStringLiteral("End"));
+        return QString();
+    }
+    debug(QStringLiteral("LecturePDF"), QStringLiteral("Start"));
+
+    // A folder of its own for each call: a late extractor can never write where the next
+    // call reads, and nothing of one CV stays behind for the next.
+    QTemporaryDir work(platform::privateTempFolder() + QStringLiteral("/pdf-XXXXXX"));
+    if (!work.isValid())
+        return QString();
+    const QString folder = work.path();
+    const QString copy = folder + QStringLiteral("/cv.pdf");
+    const QString output = folder + QStringLiteral("/cv.txt");
+
+    debug(QStringLiteral("LecturePDF chemin"), folder + QLatin1Char('/'));
+    debug(QStringLiteral("LecturePDF fichier origine"), path);
+    QElapsedTimer timer;
+    timer.start();
+    if (!QFile::copy(path, copy) && !CopierFichierProgression(path, copy))
+        return QString();
+
+    const bool finished = runExtractor(commandForMode(pdfMode(), extractor), folder);
+    debug(QStringLiteral("temps lecture : "), QString::number(timer.elapsed()), QStringLiteral("Lecture Fic pdf"));
+    if (!finished)
+        return QString();
+
+    QFile file(output);
+    if (file.size() == 0 || !file.open(QIODevice::ReadOnly))
+        return QString();
+    debug(QStringLiteral("LecturePDF ouverture cv.txt"), QStringLiteral("OK"));
+    const QString text = pdfTextFromLines(pdfOutputLines(file.readAll()));
+    debug(QStringLiteral("LecturePDF"), QStringLiteral("End"));
+    return text;
+}
+
+}

@@ -1,0 +1,32 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+
+// The text of a PDF file through the extractor program `pdftexter`.
+namespace orv {
+
+// Runs the extractor on a copy of the PDF in a fresh private folder made for this call
+// (removed at the end), waits for it at most pdfExtractionTimeout() and kills it when that
+// expires, so no extraction can outlive its call and feed its text to the next one. Then
+// reads its output and repairs letter-spaced and doubled lines, detached accents and
+// broken lines and dates. Empty text on every failure (no extractor in the program
+// folder, extraction failed or too slow, cleaned text under 100 characters). Never throws.
+//
+// The layout mode is "FormModifCV.AnalMode" while the candidate edit window is visible,
+// else "ModePDFCourant" (fields of the program state, the mode of the setting "ModePDF"):
+// 1 "-Osmart", any other value "-Ooriginal"; 0 runs the command of the setting
+// "CommandeExtracteurPDF" when one is set (the copy's and output's names appended).
+QString LecturePDF(const QString& path);
+
+// The cleaning of the extractor's output lines (tests).
+QString pdfTextFromLines(const QStringList& lines);
+
+// Lines of the extractor's output: UTF-16 with a byte-order mark, else UTF-8 or
+// Windows-1252; a line ends at CR or CR LF, a lone LF stays inside its line.
+QStringList pdfOutputLines(const QByteArray& bytes);
+
+// The longest wait for the extractor, in milliseconds (60 seconds unless changed).
+int pdfExtractionTimeout();
+void setPdfExtractionTimeout(int milliseconds);
+
+}

@@ -1,0 +1,252 @@
+#include "documents/LectureZip.h"
+
+#include "cvanalysis/TexteCV.h"
+#include "platform/Cp1252.h"
+#include "platform/Paths.h"
+#include "shared/HtmlText.h"
+#include "shared/Yield.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include <zip.h>
+
+#include <memory>
+
+namespace orv {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+struct ZipCloser {
+    void operator()(zip_t* z) const { zip_discard(z); }
+};
+using ZipPtr = std::unique_ptr<zip_t, ZipCloser>;
+
+struct FileCloser {
+    void operator()(zip_file_t* f) const { zip_fclose(f); }
+};
+using ZipFilePtr = std::unique_ptr<zip_file_t, FileCloser>;
+
+ZipPtr openArchive(const QString& path)
+{
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    return ZipPtr(z);
+}
+
+// At most `limit` bytes of the member at `index`; an empty array when it cannot be read.
+QByteArray readMember(zip_t* z, zip_uint64_t index, qint64 limit)
+{
+    ZipFilePtr f(zip_fopen_index(z, index, 0));
+    if (!f)
+        return QByteArray();
+    QByteArray bytes;
+    char buffer[65536];
+    while (bytes.size() < limit) {
+        const zip_int64_t want = std::min<qint64>(qint64(sizeof buffer), limit - bytes.size());
+        const zip_int64_t got = zip_fread(f.get(), buffer, zip_uint64_t(want));
+        if (got <= 0)
+            break;
+        bytes.append(buffer, qsizetype(got));
+    }
+    return bytes;
+}
+
+// The member's first bytes one character per byte, matched without regard to case.
+QString readXml(zip_t* z, const char* name)
+{
+    const zip_int64_t index = zip_name_locate(z, name, ZIP_FL_NOCASE);
+    if (index < 0)
+        return QString();
+    return platform::fromCp1252(readMember(z, zip_uint64_t(index), zipLimits().xmlBytes));
+}
+
+void removeFiles(const QString& folder)
+{
+    QDir dir(folder);
+    for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::System))
+        dir.remove(name);
+}
+
+// A member's base name reduced to letters, digits, ".", "-" and "_", never "." or "..".
+QString cleanBaseName(const QString& member)
+{
+    QString name = member.section(u'/', -1).section(u'\\', -1);
+    for (QChar& c : name) {
+        const char16_t u = c.unicode();
+        const bool kept = (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9')
+                          || u == u'.' || u == u'-' || u == u'_';
+        if (!kept)
+            c = u'_';
+    }
+    while (name.startsWith(u'.'))
+        name.remove(0, 1);
+    return name;
+}
+
+// Writes the members under `prefix` (case aside) into `folder`, within the limits.
+void extractPictures(zip_t* z, const QString& prefix, const QString& folder)
+{
+    const ZipLimits limits = zipLimits();
+    const zip_int64_t count = zip_get_num_entries(z, 0);
+    qint64 total = 0;
+    int written = 0;
+    for (zip_int64_t i = 0; i < count && written < limits.pictures; ++i) {
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
+            continue;
+        const QString member = QString::fromUtf8(st.name);
+        if (!member.startsWith(prefix, Qt::CaseInsensitive) || member.endsWith(u'/'))
+            continue;
+        const QString name = cleanBaseName(member);
+        if (name.isEmpty())
+            continue;
+        if ((st.valid & ZIP_STAT_SIZE) && qint64(st.size) > limits.pictureBytes)
+            continue;
+        // The size an archive declares is not trusted: at most one byte more than the
+        // limit is read, and a member that reaches it is left out.
+        const QByteArray bytes = readMember(z, zip_uint64_t(i), limits.pictureBytes + 1);
+        if (bytes.isEmpty() || bytes.size() > limits.pictureBytes
+            || total + bytes.size() > limits.totalPictureBytes)
+            continue;
+        if (!QDir().mkpath(folder))
+            return;
+        QFile out(folder + QLatin1Char('/') + name);
+        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size()) {
+            total += bytes.size();
+            ++written;
+        }
+    }
+}
+
+void replaceRepeatedly(QString& s, const QString& from, const QString& to, int times)
+{
+    for (int k = 0; k < times; ++k)
+        s.replace(from, to);
+}
+
+}
+
+ZipLimits zipLimits()
+{
+    return ZipLimits{};
+}
+
+QString docxMediaFolder()
+{
+    return platform::workFolder() + QStringLiteral("/dec/word/media");
+}
+
+QString odtPicturesFolder()
+{
+    return platform::workFolder() + QStringLiteral("/dec/Pictures");
+}
+
+QString docxTextFromXml(QString xml)
+{
+    xml.remove(QStringLiteral(" xml:space=\"preserve\""));
+
+    // Each text run opens with "<w:t>" and holds the text up to the next tag; a paragraph
+    // end, a break or a tab between two runs ends the line.
+    static const QString runTag = QStringLiteral("<w:t>");
+    static const QStringView lineEnds[] = {u":p>", u":h>", u"<w:br", u":tab", u"xml:space"};
+    const QStringView all(xml);
+    QString text;
+    qsizetype at = all.indexOf(runTag);
+    while (at >= 0) {
+        const qsizetype start = at + runTag.size();
+        const qsizetype lt = all.indexOf(u'<', start);
+        text += all.sliced(start, (lt < 0 ? all.size() : lt) - start);
+        const qsizetype next = all.indexOf(runTag, start);
+        if (next >= 0) {
+            const QStringView between = all.sliced(start, next - start);
+            for (const QStringView end : lineEnds) {
+                if (between.contains(end)) {
+                    text += kCrLf;
+                    break;
+                }
+            }
+        }
+        processPendingEvents();
+        at = next;
+    }
+
+    replaceRepeatedly(text, kCrLf + kCrLf, kCrLf, 5);
+    text = DecoderEntites(std::move(text));
+    text.replace(QChar(0xA0), QChar(u' '));
+    text = cvtext::trimmed(text);
+    text.replace(QStringLiteral("  "), QStringLiteral(" "));
+    if (text.startsWith(kCrLf))
+        text.remove(0, 2);
+    text.replace(QStringLiteral("â€©"), QStringLiteral(" "));
+    text.replace(QStringLiteral("&apos;"), QStringLiteral("'"));
+    return text;
+}
+
+QString odtTextFromXml(const QString& xml)
+{
+    QString text = HtmlVersTexte(xml);
+    text.replace(QChar(0xA0), QChar(u' '));
+    text.replace(QChar(u'|'), QChar(u' '));
+    if (text.startsWith(QStringLiteral("\n ")))
+        text.remove(0, 2);
+    text = cvtext::trimmed(text);
+    replaceRepeatedly(text, kCrLf + kCrLf, kCrLf, 5);
+
+    // Numbering, punctuation and spaces before the first letter go.
+    qsizetype first = 0;
+    while (first < text.size() && text[first].unicode() < 65)
+        ++first;
+    text.remove(0, first);
+    if (text.isEmpty())
+        return text;
+
+    // A line that begins with a small letter goes on from the line before.
+    for (char16_t c = u'a'; c <= u'z'; ++c)
+        text.replace(kCrLf + QChar(c), QStringLiteral(" ") + QChar(c));
+    return DecoderEntites(std::move(text));
+}
+
+QString LectureDocx(const QString& path)
+{
+    const QFileInfo info(path.trimmed());
+    if (!info.exists() || info.size() < 3000)
+        return QString();
+    if (!path.toUpper().endsWith(u"DOCX"))
+        return QString();
+
+    removeFiles(docxMediaFolder());
+    const ZipPtr z = openArchive(info.filePath());
+    if (!z)
+        return QString();
+    extractPictures(z.get(), QStringLiteral("word/media/"), docxMediaFolder());
+    return docxTextFromXml(readXml(z.get(), "word/document.xml"));
+}
+
+QString LectureOdt(const QString& path)
+{
+    removeFiles(odtPicturesFolder());
+    const QString kind = path.right(3).toUpper();
+    const ZipPtr z = openArchive(path.trimmed());
+    if (!z)
+        return QString();
+    QString xml;
+    if (kind == u"SXW") {
+        xml = readXml(z.get(), "content.xml") + readXml(z.get(), "styles.xml");
+    } else if (kind == u"ODT") {
+        xml = readXml(z.get(), "content.xml");
+    } else {
+        return QString();
+    }
+    extractPictures(z.get(), QStringLiteral("Pictures/"), odtPicturesFolder());
+    if (xml.isEmpty())
+        return QString();
+    return odtTextFromXml(xml);
+}
+
+}
