@@ -817,7 +817,6 @@ private:
     void boucleMots()
     {
         mots_ = splitBlanks(travail_);
-        if (qEnvironmentVariableIsSet("ORV_CV_DEBUG")) qWarning("%s", qPrintable(travail_));
         const bool nee = holds(travail_, u" NEE ");
         const bool dateNaissanceEcrite = holds(travail_, u" NE LE ") || holds(travail_, u"NAISSANCE")
                                          || holds(travail_, u" NEE LE ");
