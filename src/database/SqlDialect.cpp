@@ -672,8 +672,16 @@ private:
     // --- passes -------------------------------------------------------------------------------
     void lexicalPass()
     {
+        // "x = True" compares, except in the SET list of an UPDATE where it assigns.
+        std::vector<bool> inSet{false};
         for (int i = 0; i < n(); ++i) {
             Token& t = at(i);
+            if (t.kind == Tok::Open)
+                inSet.push_back(false);
+            else if (t.kind == Tok::Close && inSet.size() > 1)
+                inSet.pop_back();
+            else if (t.kind == Tok::Word && t.keyword)
+                inSet.back() = isWord(i, "set"_L1) || (inSet.back() && !isWord(i, "where"_L1));
             switch (t.kind) {
             case Tok::Op:
                 if (access_ && t.len == 2 && raw(t) == u"=<")
@@ -702,7 +710,9 @@ private:
                 if (w.size() == 4 && w.compare(u"true", Qt::CaseInsensitive) == 0 && !isKind(i + 1, Tok::Open)) {
                     // True is stored as -1: "= True" is any non-zero value.
                     t.kind = Tok::Number;
-                    if (isOp(i - 1, "="_L1)) {
+                    if (inSet.back() && isOp(i - 1, "="_L1)) {
+                        setText(i, QStringLiteral("-1"));
+                    } else if (isOp(i - 1, "="_L1)) {
                         setText(i - 1, QStringLiteral("<>"));
                         setText(i, QStringLiteral("0"));
                     } else if (isOp(i - 1, "<>"_L1)) {
