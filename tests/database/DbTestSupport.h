@@ -70,3 +70,7 @@ std::string engineParamName(const ::testing::TestParamInfo<Engine>& info);
     INSTANTIATE_TEST_SUITE_P(Engines, Suite,                                                 \
                              ::testing::Values(::orv::Engine::SQLite, ::orv::Engine::MySQL), \
                              ::orv::test::engineParamName)
+
+// Readable texts in failure messages.
+#include <ostream>
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
