@@ -33,7 +33,6 @@ enum class ReadKind : unsigned char { Plain, Date, YesNo, Expression };
 
 constexpr int kPreparedCacheSize = 48;
 constexpr qint64 kServerIdleCheckMs = 30000;
-constexpr int kSqliteBusyTimeoutMs = 15000;
 
 QString nextConnectionName()
 {
@@ -372,7 +371,7 @@ bool Database::open()
         }
         d_->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), d_->name);
         d_->db.setDatabaseName(t.path);
-        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kSqliteBusyTimeoutMs);
+        QString options = QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(t.busyTimeoutMs);
         if (t.readOnly)
             options += QStringLiteral(";QSQLITE_OPEN_READONLY");
         d_->db.setConnectOptions(options);

@@ -37,6 +37,7 @@ struct SqliteTarget {
     QString path;
     bool readOnly = false;
     bool createIfMissing = false;  // a missing file in an existing folder gets the schema
+    int busyTimeoutMs = 15000;     // how long a write waits for another writer
 };
 
 // How to reach a MariaDB/MySQL server (read from the connection text, ConnectionText.h).

@@ -25,6 +25,7 @@ std::function<void()>& immediateExit()
 
 int mysqlRetryDelayMs = 200;
 int fileRetryDelayMs = 2000;
+int fileBusyTimeoutMs = 15000;
 
 QString localFilePath(const QString& folder)
 {
@@ -158,6 +159,7 @@ Database openLocalFile(bool skipLivenessTest)
     SqliteTarget target;
     target.path = synchro ? baseSynchro : dataFile;
     target.createIfMissing = !synchro;
+    target.busyTimeoutMs = fileBusyTimeoutMs;
     Database db = Database::sqlite(target);
     if (!db.open()) {
         // A5: the data folder's file, read-only.
@@ -165,6 +167,7 @@ Database openLocalFile(bool skipLivenessTest)
         SqliteTarget readOnly;
         readOnly.path = dataFile;
         readOnly.readOnly = true;
+        readOnly.busyTimeoutMs = fileBusyTimeoutMs;
         Database second = Database::sqlite(readOnly);
         if (!second.open()) {
             // A6
@@ -311,6 +314,7 @@ Database GetDbConnection()
         return {};
     }
     SqliteTarget target;
+    target.busyTimeoutMs = fileBusyTimeoutMs;
     const QString baseSynchro = st.setting(QStringLiteral("BaseSynchro"));
     if (!baseSynchro.isEmpty() && st.settingOn(QStringLiteral("ModeSynchro"))) {
         if (!QFile::exists(baseSynchro))
@@ -328,6 +332,8 @@ std::function<void()> setImmediateExitHandler(std::function<void()> handler)
     immediateExit() = std::move(handler);
     return previous;
 }
+
+void setFileBusyTimeout(int milliseconds) { fileBusyTimeoutMs = milliseconds; }
 
 void setOpenRetryDelays(int mysqlMilliseconds, int fileMilliseconds)
 {

@@ -53,7 +53,9 @@ QString connexionOdbcFilePath();
 // (tests replace it). The default ends the process with code 1.
 std::function<void()> setImmediateExitHandler(std::function<void()> handler);
 
-// Waits before the second attempts (200 ms for MySQL, 2000 ms for the file); tests shorten them.
+// Waits before the second attempts (200 ms for MySQL, 2000 ms for the file) and how long an
+// opening of the file waits for another program's lock (15 s); tests shorten them.
 void setOpenRetryDelays(int mysqlMilliseconds, int fileMilliseconds);
+void setFileBusyTimeout(int milliseconds);
 
 }

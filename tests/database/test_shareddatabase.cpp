@@ -1,0 +1,355 @@
+// The shared database object: opening, reuse, fall-backs and the small operations around it.
+#include "DbTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSqlQuery>
+
+#include "TestEnv.h"
+#include "database/Schema.h"
+#include "database/SharedDatabase.h"
+#include "platform/Paths.h"
+#include "shared/Logs.h"
+#include "shared/MessageBox.h"
+#include "shared/ProgramState.h"
+
+using namespace orv;
+
+namespace {
+
+class SharedBase : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        state().reset();
+        closeSlots();
+        setOpenRetryDelays(0, 0);
+        setFileBusyTimeout(200);
+        folder = test::freshFolder(QStringLiteral("chemin"));
+        state().Chemin = folder;
+        QDir().mkpath(platform::commonDataFolder());
+        QFile::remove(connexionOdbcFilePath());
+    }
+    void TearDown() override
+    {
+        closeSlots();
+        setImmediateExitHandler({});
+        setOpenRetryDelays(200, 2000);
+        setFileBusyTimeout(15000);
+        QFile::remove(connexionOdbcFilePath());
+        state().reset();
+    }
+    static void closeSlots()
+    {
+        EnregCommun().Close();
+        BaseCommune().close();
+        BaseCommune() = Database();
+    }
+    QString dataFile() const { return QDir(folder).filePath(QStringLiteral("Lumacontact.dat")); }
+    static void writeGarbage(const QString& path)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray(8192, 'x'));
+    }
+    static QString makeBase(const QString& path)
+    {
+        SqliteTarget t;
+        t.path = path;
+        t.createIfMissing = true;
+        Database db = Database::sqlite(t);
+        EXPECT_TRUE(db.open());
+        db.close();
+        return path;
+    }
+    void mysqlMode(const QString& connectionText)
+    {
+        state().setSetting(QStringLiteral("ODBCconnexion"), connectionText);
+        QFile f(connexionOdbcFilePath());
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x\r\n");
+    }
+    QString folder;
+};
+
+}
+
+TEST_F(SharedBase, FirstOpeningCreatesTheFileWithTheSchema)
+{
+    ASSERT_FALSE(QFile::exists(dataFile()));
+    Database db = OuvrirBase();
+    ASSERT_TRUE(db.isOpen()) << db.lastError().description.toStdString();
+    EXPECT_TRUE(QFile::exists(dataFile()));
+    EXPECT_EQ(db.engine(), Engine::SQLite);
+    EXPECT_TRUE(db.hasTable(QStringLiteral("CV")));
+    EXPECT_EQ(state().fieldText(QStringLiteral("Principale.BaseOuverte")),
+              QDir::toNativeSeparators(dataFile()));
+    // Write-ahead journal on a local disk, so background copies read while one writes.
+    QSqlQuery q(db.qtDatabase());
+    ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA journal_mode")) && q.next());
+    EXPECT_EQ(q.value(0).toString(), QStringLiteral("wal"));
+}
+
+TEST_F(SharedBase, ALiveObjectIsReusedAndAClosedOneReopened)
+{
+    BaseCommune() = OuvrirBase();
+    ASSERT_TRUE(BaseCommune().isOpen());
+    const Database first = BaseCommune();
+    EXPECT_TRUE(OuvrirBase() == first);
+    BaseCommune().close();
+    Database again = OuvrirBase();
+    EXPECT_TRUE(again.isOpen());
+    EXPECT_FALSE(again == first);
+}
+
+TEST_F(SharedBase, StoppingProgramOpensNothing)
+{
+    state().Terminer = true;
+    EXPECT_TRUE(OuvrirBase().isNull());
+    EXPECT_TRUE(GetDbConnection().isNull());
+    EXPECT_TRUE(BaseCommune().isNull());
+    EXPECT_FALSE(QFile::exists(dataFile()));
+}
+
+TEST_F(SharedBase, LogoffStopsTheNextOpeningNotALiveObject)
+{
+    BaseCommune() = OuvrirBase();
+    QFile(QDir(folder).filePath(QStringLiteral("logoff.txt"))).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(OuvrirBase().isOpen());
+    EXPECT_FALSE(state().Terminer);
+    BaseCommune().close();
+    EXPECT_TRUE(OuvrirBase().isNull());
+    EXPECT_TRUE(state().Terminer);
+}
+
+TEST_F(SharedBase, SynchronisedCopyOnlyWhenTheModeIsOn)
+{
+    const QString copy = makeBase(QDir(test::freshFolder()).filePath(QStringLiteral("copie.dat")));
+    makeBase(dataFile());
+    state().setSetting(QStringLiteral("BaseSynchro"), copy);
+    Database db = OuvrirBase();
+    EXPECT_EQ(db.filePath(), dataFile());
+    db.close();
+    state().setSetting(QStringLiteral("ModeSynchro"), QStringLiteral("1"));
+    db = OuvrirBase();
+    EXPECT_EQ(db.filePath(), copy);
+    EXPECT_FALSE(db.isReadOnly());
+}
+
+TEST_F(SharedBase, UnreadableCopyOpensTheDataFolderFileReadOnly)
+{
+    const QString copy = QDir(test::freshFolder()).filePath(QStringLiteral("copie.dat"));
+    writeGarbage(copy);
+    makeBase(dataFile());
+    state().setSetting(QStringLiteral("BaseSynchro"), copy);
+    state().setSetting(QStringLiteral("ModeSynchro"), QStringLiteral("1"));
+    MessageRecorder box;
+    Database db = OuvrirBase();
+    ASSERT_TRUE(db.isOpen());
+    EXPECT_EQ(db.filePath(), dataFile());
+    EXPECT_TRUE(db.isReadOnly());
+    EXPECT_TRUE(box.shown.isEmpty());
+    EXPECT_FALSE(db.execute(QStringLiteral("Insert into Contacts (Nom) values ('x')")));
+    EXPECT_EQ(db.lastError().number, DbErr::ReadOnlyDatabase);
+}
+
+TEST_F(SharedBase, UnreadableFileStopsTheProgramWithAMessage)
+{
+    writeGarbage(dataFile());
+    state().setField(QStringLiteral("Principale.Caption"), QStringLiteral("Orvelle - Agence"));
+    MessageRecorder box;
+    EXPECT_TRUE(OuvrirBase().isNull());
+    ASSERT_EQ(box.shown.size(), 1);
+    EXPECT_EQ(box.shown[0].texte,
+              QStringLiteral("Orvelle - Agence ne parviens pas à lire le fichier de base de données. "
+                             "Vérifier votre accès au dossier partagé puis relancer le logiciel"));
+    EXPECT_EQ(box.shown[0].boutons, 0);
+    EXPECT_TRUE(state().Terminer);
+}
+
+TEST_F(SharedBase, MissingDataFolderIsNotCreated)
+{
+    state().Chemin = QDir(folder).filePath(QStringLiteral("absent"));
+    MessageRecorder box;
+    EXPECT_TRUE(OuvrirBase().isNull());
+    EXPECT_FALSE(QDir(state().Chemin).exists());
+    EXPECT_TRUE(state().Terminer);
+}
+
+TEST_F(SharedBase, LockedFileOnALocalDiskStopsWithTheLockMessage)
+{
+    makeBase(dataFile());
+    // Another program holds the file locked for itself.
+    QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("locker"));
+    other.setDatabaseName(dataFile());
+    ASSERT_TRUE(other.open());
+    {
+        QSqlQuery q(other);
+        ASSERT_TRUE(q.exec(QStringLiteral("PRAGMA locking_mode=EXCLUSIVE")));
+        q.next();
+        ASSERT_TRUE(q.exec(QStringLiteral("BEGIN EXCLUSIVE")));
+        ASSERT_TRUE(q.exec(QStringLiteral("INSERT INTO Contacts (Nom) VALUES ('verrou')")));
+    }
+    MessageRecorder box(ReponseOui);
+    EXPECT_TRUE(OuvrirBase().isNull());
+    ASSERT_EQ(box.shown.size(), 1);
+    EXPECT_TRUE(box.shown[0].texte.startsWith(
+        QStringLiteral("Un problème est survenu lors de l'ouverture de la base de données : ")));
+    // The data folder is on a local disk: no offer of the local base.
+    EXPECT_TRUE(state().Terminer);
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("locker"));
+}
+
+TEST_F(SharedBase, TableExisteIgnoresCaseAndClosesTheBase)
+{
+    EXPECT_TRUE(TableExiste(QStringLiteral("syncgcal")));
+    EXPECT_FALSE(BaseCommune().isOpen());
+    EXPECT_FALSE(TableExiste(QStringLiteral("Inconnue")));
+    EXPECT_FALSE(BaseCommune().isOpen());
+    state().Terminer = true;
+    EXPECT_FALSE(TableExiste(QStringLiteral("CV")));
+}
+
+TEST_F(SharedBase, BaseAccessibleReadsTheCandidateTable)
+{
+    EXPECT_TRUE(BaseAccessible());
+    EXPECT_FALSE(EnregCommun().isOpen());
+    ASSERT_TRUE(BaseCommune().execute(QStringLiteral("DROP TABLE CV"), {}, StatementForm::Native));
+    EXPECT_FALSE(BaseAccessible());
+    closeSlots();
+    state().Terminer = true;
+    EXPECT_FALSE(BaseAccessible());
+}
+
+TEST_F(SharedBase, GetDbConnectionIsPreparedNotOpened)
+{
+    OuvrirBase();  // creates the file
+    Database cn = GetDbConnection();
+    ASSERT_FALSE(cn.isNull());
+    EXPECT_FALSE(cn.isOpen());
+    EXPECT_EQ(cn.filePath(), dataFile());
+    ASSERT_TRUE(cn.open());
+    EXPECT_TRUE(cn.hasTable(QStringLiteral("Documents")));
+    cn.close();
+
+    const QString copy = QDir(folder).filePath(QStringLiteral("absente.dat"));
+    state().setSetting(QStringLiteral("BaseSynchro"), copy);
+    state().setSetting(QStringLiteral("ModeSynchro"), QStringLiteral("1"));
+    MessageRecorder box;
+    cn = GetDbConnection();
+    ASSERT_EQ(box.shown.size(), 1);
+    EXPECT_EQ(box.shown[0].texte, QStringLiteral("Fichier base de données introuvable"));
+    EXPECT_EQ(cn.filePath(), copy);
+    EXPECT_FALSE(cn.open());
+
+    QFile(QDir(folder).filePath(QStringLiteral("logoff.txt"))).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(GetDbConnection().isNull());
+    EXPECT_TRUE(state().Terminer);
+}
+
+TEST_F(SharedBase, MySqlModeNeedsTheConnectionFile)
+{
+    state().setSetting(QStringLiteral("ODBCconnexion"),
+                       QStringLiteral("ODBC;DRIVER=d;SERVER=s;DATABASE=b;UID=u;PWD=p;OPTION=3"));
+    EXPECT_FALSE(EstMySQL());
+    Database db = OuvrirBase();
+    EXPECT_EQ(db.engine(), Engine::SQLite);
+}
+
+TEST_F(SharedBase, BadConnectionTextIsReportedByGetDbConnection)
+{
+    mysqlMode(QStringLiteral("ODBC;DRIVER=d;SERVER=s"));
+    MessageRecorder box;
+    EXPECT_TRUE(GetDbConnection().isNull());
+    ASSERT_EQ(box.shown.size(), 1);
+    EXPECT_TRUE(box.shown[0].texte.startsWith(QStringLiteral("GetDbConnection, Err:\n")));
+}
+
+TEST_F(SharedBase, UnreachableServerEndsAnUnattendedRun)
+{
+    mysqlMode(QStringLiteral("ODBC;DRIVER=d;SERVER=127.0.0.1;PORT=1;DATABASE=b;UID=u;PWD=p;OPTION=3"));
+    int exits = 0;
+    setImmediateExitHandler([&] { ++exits; });
+    MessageRecorder box;
+    EXPECT_TRUE(OuvrirBase().isNull());
+    EXPECT_EQ(exits, 1);
+    EXPECT_TRUE(state().Terminer);
+    ASSERT_EQ(box.shown.size(), 1);
+    EXPECT_EQ(box.shown[0].texte,
+              QStringLiteral(" Problème de connexion à la base de données MySQL (3151). "
+                             "Veuillez réessayer plus tard"));
+}
+
+TEST_F(SharedBase, UnreachableServerOffersTheLocalFileAndNeverOpensItSilently)
+{
+    makeBase(dataFile());
+    mysqlMode(QStringLiteral("ODBC;DRIVER=d;SERVER=127.0.0.1;PORT=1;DATABASE=b;UID=u;PWD=p;OPTION=3"));
+    state().setField(QStringLiteral("Principale.Visible"), true);
+    {
+        MessageRecorder box(ReponseNon);
+        EXPECT_TRUE(OuvrirBase().isNull());
+        ASSERT_EQ(box.shown.size(), 2);
+        EXPECT_EQ(box.shown[1].boutons, 4);
+        EXPECT_TRUE(box.shown[1].texte.contains(QDir::toNativeSeparators(dataFile())));
+        EXPECT_FALSE(state().Terminer);
+    }
+    {
+        MessageRecorder box(ReponseOui);
+        Database db = OuvrirBase();
+        ASSERT_TRUE(db.isOpen());
+        EXPECT_EQ(db.engine(), Engine::SQLite);
+        EXPECT_EQ(db.filePath(), dataFile());
+        EXPECT_EQ(state().fieldText(QStringLiteral("Principale.BaseOuverte")),
+                  QDir::toNativeSeparators(dataFile()));
+    }
+    QFile::remove(dataFile());
+    {
+        MessageRecorder box(ReponseOui);
+        EXPECT_TRUE(OuvrirBase().isNull());
+        EXPECT_EQ(box.shown.size(), 1);  // nothing to offer
+    }
+}
+
+TEST_F(SharedBase, MySqlModeOpensTheServerAndRewritesChemin)
+{
+    ORV_REQUIRE_MYSQL();
+    test::PooledMySqlBase pool;
+    ASSERT_TRUE(pool.open().isOpen());
+    mysqlMode(test::mysqlConnectionText(pool.name()));
+    ASSERT_TRUE(EstMySQL());
+    QFile(QDir(folder).filePath(QStringLiteral("logoff.txt"))).open(QIODevice::WriteOnly);
+    Database db = OuvrirBase();
+    ASSERT_TRUE(db.isOpen()) << db.lastError().description.toStdString();
+    EXPECT_EQ(db.engine(), Engine::MySQL);
+    EXPECT_TRUE(BaseCommune() == db);
+    EXPECT_FALSE(state().Terminer);  // logoff.txt is for the file only
+    EXPECT_EQ(state().fieldText(QStringLiteral("Principale.BaseOuverte")),
+              QStringLiteral("Base de données MySQL"));
+    EXPECT_TRUE(BaseAccessible());
+
+    struct Case {
+        const char* pj;
+        const char* chemin;
+    };
+    const Case cases[] = {
+        {"\\\\srv\\base\\PJ(MySQL)", "\\\\srv\\base"},
+        {"X:\\Base\\pJ", "X:\\Base"},
+        {"/srv/base/PJ(MySQL)", "/srv/base"},
+        {"/srv/base/PJ(mysql)", "/srv/base(mysql)"},
+        {"/home/pjdupont/base/PJ", "/home/pjdupont/base"},
+    };
+    for (const Case& c : cases) {
+        state().setSetting(QStringLiteral("ODBCcheminPJ"), QString::fromLatin1(c.pj));
+        EXPECT_TRUE(OuvrirBase() == db);
+        EXPECT_EQ(state().Chemin, QString::fromLatin1(c.chemin)) << c.pj;
+    }
+
+    Database cn = GetDbConnection();
+    ASSERT_FALSE(cn.isNull());
+    EXPECT_FALSE(cn.isOpen());
+    EXPECT_EQ(cn.statementForm(), StatementForm::MySql);
+    ASSERT_TRUE(cn.open());
+    EXPECT_TRUE(cn.hasTable(QStringLiteral("PjMails")));
+}
