@@ -484,6 +484,12 @@ private:
         at(i).replaced = true;
     }
 
+    void renameFunction(int i, const QString& name)
+    {
+        setText(i, name);
+        at(i).keyword = false;
+    }
+
     // Text of the significant tokens a..b with the blanks between them.
     QString render(int a, int b) const
     {
@@ -1067,8 +1073,11 @@ private:
                 }
                 continue;
             }
-            if (!access_)
+            if (!access_) {
+                if (!mysql_ && (name == u"left" || name == u"right"))
+                    renameFunction(f, name == u"left" ? QStringLiteral("leftstr") : QStringLiteral("rightstr"));
                 continue;
+            }
             auto args = arguments(o, c);
             int textArg = -1;
             if (name == u"left" || name == u"right" || name == u"mid" || name == u"len" || name == u"ucase"
@@ -1078,14 +1087,18 @@ private:
                 textArg = args.size() == 3 ? 1 : 0;
             if (textArg >= 0 && textArg < int(args.size())) {
                 const auto [a, b] = args[textArg];
-                if (isDateColumn(a, b)) {
+                if (isDateOperand(a, b)) {
                     collapse(a, b, accessDateText(render(a, b)));
                     c -= b - a;
                     args = arguments(o, c);
                 }
             }
-            if (!mysql_)
+            if (!mysql_) {
+                // LEFT and RIGHT are keywords of SQLite (LEFT JOIN): the functions go by other names.
+                if (name == u"left" || name == u"right")
+                    renameFunction(f, name == u"left" ? QStringLiteral("leftstr") : QStringLiteral("rightstr"));
                 continue;
+            }
             if (name == u"len")
                 setText(f, QStringLiteral("CHAR_LENGTH"));
             else if (name == u"mid")
@@ -1136,8 +1149,8 @@ private:
             QStringList parts;
             for (const auto& [a, b] : ops) {
                 QString part = render(a, b);
-                const bool literal = a == b && (at(a).kind == Tok::String || at(a).kind == Tok::Number) && !at(a).isDate;
-                if (isDateColumn(a, b))
+                const bool literal = a == b && (at(a).kind == Tok::String || at(a).kind == Tok::Number);
+                if (isDateOperand(a, b))
                     part = accessDateText(part);
                 if (!literal && !mysql_)
                     part = QStringLiteral("ifnull(") + part + QStringLiteral(",'')");

@@ -542,6 +542,8 @@ bool registerSqliteFunctions(QSqlDatabase& db)
     const Fn fns[] = {
         {"left", 2, pure, fnLeft},
         {"right", 2, pure, fnRight},
+        {"leftstr", 2, pure, fnLeft},   // the names rewritten statements use: LEFT and RIGHT
+        {"rightstr", 2, pure, fnRight}, // are keywords of SQLite
         {"mid", 2, pure, fnMid},
         {"mid", 3, pure, fnMid},
         {"len", 1, pure, fnLen},

@@ -67,7 +67,8 @@ const Case kAccessCases[] = {
     {"a #…# that is no date stays (saved-report placeholder)", "Select * from Evenements where DateEvenement = #parametre#",
      "Select * from Evenements where DateEvenement = #parametre#", nullptr},
     {"distinct(x) is the keyword", "Select distinct(left(CP,2)) as tri,count(*) as Nb from CV group by left(CP,2) order by 1",
-     "Select distinct(left(CP,2)) as tri,count(*) as Nb from CV group by left(CP,2) order by 1", nullptr},
+     "Select distinct(leftstr(CP,2)) as tri,count(*) as Nb from CV group by leftstr(CP,2) order by 1",
+     "Select distinct(left(CP,2)) as tri,count(*) as Nb from CV group by left(CP,2) order by 1"},
 
     // Date literals.
     {"#yyyy-mm-dd# with a time", "Select * from Evenements where DateEvenement >= #2024-03-15 09:00:00# and DateEvenement < #2024-03-16#",
@@ -93,7 +94,7 @@ const Case kAccessCases[] = {
      "Update Evenements set DateEvenement = '2024-03-20 09:15:00' where E.DateCreationEvt > '2024-02-01 00:00:00' and '2023-12-31 00:00:00' < DateFin and DateDebut in ('2024-01-02 00:00:00', '') and DateLien between '2024-01-01 00:00:00' and '2024-01-31 00:00:00'",
      nullptr},
     {"left() of a date sees the French text", "Select * from CV where left(DateNaissance,5) = '15/03' and left(Nom,5) = 'Dupon'",
-     "Select * from CV where left(accesstext(DateNaissance),5) = '15/03' and left(Nom,5) = 'Dupon'",
+     "Select * from CV where leftstr(accesstext(DateNaissance),5) = '15/03' and leftstr(Nom,5) = 'Dupon'",
      "Select * from CV where left(IF(TIME(DateNaissance)=0,DATE_FORMAT(DateNaissance,'%d/%m/%Y'),DATE_FORMAT(DateNaissance,'%d/%m/%Y %H:%i:%s')),5) = '15/03' and left(Nom,5) = 'Dupon'"},
 
     // Now, Date and day arithmetic (the time of day is kept).
@@ -168,8 +169,11 @@ const Case kAccessCases[] = {
      "Update AO set EtatAo = 'Clos',Remarques = CONCAT_WS('', Remarques, 'Clos le 15/03') where Num = 3"},
     {"& of a call and a literal, then an alias",
      "Select left(CP,3) & '00' as cpbis,Categorie,count(*) as nb from Societes where CP <>'' group by CP,Categorie ",
-     "Select (ifnull(left(CP,3),'') || '00') as cpbis,Categorie,count(*) as nb from Societes where CP <>'' group by CP,Categorie ",
+     "Select (ifnull(leftstr(CP,3),'') || '00') as cpbis,Categorie,count(*) as nb from Societes where CP <>'' group by CP,Categorie ",
      "Select CONCAT_WS('', left(CP,3), '00') as cpbis,Categorie,count(*) as nb from Societes where CP <>'' group by CP,Categorie "},
+    {"dates as text: Now(), a date literal", "Select left(Now(), 10), 'Le ' & #2024-03-05#",
+     "Select leftstr(accesstext(now()), 10), ('Le ' || accesstext('2024-03-05 00:00:00'))",
+     "Select left(IF(TIME('2024-03-15 10:30:00')=0,DATE_FORMAT('2024-03-15 10:30:00','%d/%m/%Y'),DATE_FORMAT('2024-03-15 10:30:00','%d/%m/%Y %H:%i:%s')), 10), CONCAT_WS('', 'Le ', IF(TIME('2024-03-05 00:00:00')=0,DATE_FORMAT('2024-03-05 00:00:00','%d/%m/%Y'),DATE_FORMAT('2024-03-05 00:00:00','%d/%m/%Y %H:%i:%s')))"},
     {"& chain with arithmetic and a date", "Select Nom & ' ' & Num + 1 & DateNaissance from CV",
      "Select (ifnull(Nom,'') || ' ' || ifnull(Num + 1,'') || ifnull(accesstext(DateNaissance),'')) from CV",
      "Select CONCAT_WS('', Nom, ' ', Num + 1, IF(TIME(DateNaissance)=0,DATE_FORMAT(DateNaissance,'%d/%m/%Y'),DATE_FORMAT(DateNaissance,'%d/%m/%Y %H:%i:%s'))) from CV"},
@@ -195,7 +199,7 @@ const Case kAccessCases[] = {
      "select raisonsociale from Societes, CV, `CVAO` where AO.Num = CV.NumSoc and x.societes = 1 and Num as ao"},
     {"DocumentsAO", "Delete from DocumentsAO where NumAO = 4", "Delete from DocumentsAo where NumAO = 4", nullptr},
     {"functions", "select iif(Actif, 'Oui', 'Non'), len(Nom), mid(Nom, 2, 3), instr(2, Nom, 'a'), instr(Nom, 'b'), ucase(Nom), lcase(Nom), right(Nom, 2) from CV",
-     "select iif(Actif, 'Oui', 'Non'), len(Nom), mid(Nom, 2, 3), instr(2, Nom, 'a'), instr(Nom, 'b'), ucase(Nom), lcase(Nom), right(Nom, 2) from CV",
+     "select iif(Actif, 'Oui', 'Non'), len(Nom), mid(Nom, 2, 3), instr(2, Nom, 'a'), instr(Nom, 'b'), ucase(Nom), lcase(Nom), rightstr(Nom, 2) from CV",
      "select IF(Actif, 'Oui', 'Non'), CHAR_LENGTH(Nom), SUBSTRING(Nom, 2, 3), LOCATE('a', Nom, 2), instr(Nom, 'b'), ucase(Nom), lcase(Nom), right(Nom, 2) from CV"},
     {"format of a date", "select format(DateCreation, 'dd/mm/yyyy hh:nn'), format(DateCreation, 'hh:mm') from CV",
      "select format(DateCreation, 'dd/mm/yyyy hh:nn'), format(DateCreation, 'hh:mm') from CV",
