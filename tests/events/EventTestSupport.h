@@ -3,7 +3,11 @@
 #include "shared/ProgramState.h"
 
 #include <QDateTime>
+#include <QString>
 #include <gtest/gtest.h>
+#include <ostream>
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace orv::test {
 
