@@ -191,9 +191,9 @@ QString calculer(const QString& texte, bool sansPaires)
                     break;
                 }
             }
-            if (!possible || !t.contains(e.motif))
+            if (!possible)
                 continue;
-            t.replace(e.motif, e.remplacement);
+            cvtext::replaceAll(t, e.motif, e.remplacement);
             ajouterMots(mots, e.remplacement);
         }
     }

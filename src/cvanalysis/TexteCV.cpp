@@ -187,6 +187,27 @@ QString right(QStringView text, qsizetype count)
     return text.last(std::min(count, text.size())).toString();
 }
 
+void replaceAll(QString& text, QStringView what, QStringView by, Qt::CaseSensitivity cs)
+{
+    if (what.isEmpty())
+        return;
+    qsizetype i = QStringView(text).indexOf(what, 0, cs);
+    if (i < 0)
+        return;
+    QString out;
+    out.reserve(text.size() + (by.size() > what.size() ? text.size() / 4 : 0));
+    qsizetype from = 0;
+    const QStringView source(text);
+    while (i >= 0) {
+        out.append(source.sliced(from, i - from));
+        out.append(by);
+        from = i + what.size();
+        i = source.indexOf(what, from, cs);
+    }
+    out.append(source.sliced(from));
+    text = std::move(out);
+}
+
 QStringList splitBlanks(const QString& text)
 {
     if (text.isEmpty())

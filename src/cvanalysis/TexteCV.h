@@ -59,13 +59,10 @@ QString mid(QStringView text, qsizetype start, qsizetype length);
 QString left(QStringView text, qsizetype count);
 QString right(QStringView text, qsizetype count);
 
-// Every non-overlapping occurrence replaced, scanning from the left.
-inline void replaceAll(QString& text, QStringView what, QStringView by,
-                       Qt::CaseSensitivity cs = Qt::CaseSensitive)
-{
-    if (text.contains(what, cs))
-        text.replace(what.toString(), by.toString(), cs);
-}
+// Every non-overlapping occurrence replaced, scanning from the left. A text without the
+// pattern is left untouched (no copy).
+void replaceAll(QString& text, QStringView what, QStringView by,
+                Qt::CaseSensitivity cs = Qt::CaseSensitive);
 
 // Pieces between single blanks; two blanks in a row give an empty piece. An empty text
 // has no piece at all.

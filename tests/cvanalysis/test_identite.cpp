@@ -274,6 +274,28 @@ TEST_F(IdentiteTest, ZipCodeAfterAnAddressLabel)
     EXPECT_EQ(f[C::CP], u8("10001"));
 }
 
+TEST_F(IdentiteTest, PostcodeWrittenTwoPlusThreeIsJoinedInTheHead)
+{
+    // Only a text of more than 150 characters is re-laid.
+    const Fiche f = analyser(cv({"Lucie Garnier", "12 rue de Rivoli", "75 001 Paris", "06 12 34 56 78",
+                                 "Assistante de direction trilingue", "Expérience", "Groupe Vernet",
+                                 "Gestion des agendas et des déplacements de la direction générale"}));
+    EXPECT_EQ(f[C::CP], u8("75001"));
+    EXPECT_EQ(f[C::Ville], u8("PARIS"));
+    EXPECT_EQ(f[C::CPays], u8("FR"));
+}
+
+TEST_F(IdentiteTest, HeadReLayoutNeverGluesTwoWords)
+{
+    // The normalised text is "LUCIE GARNIER RC <filler> RC 06 12 34 56 78 ...": the filler
+    // puts the blank after "06" at the 150th character, where the head re-layout cuts.
+    const QString remplissage = QString(QStringLiteral("abcdefghi ")).repeated(12) + QStringLiteral("abcdef");
+    ASSERT_EQ(remplissage.size(), 126);
+    const Fiche f = analyser(u8("Lucie Garnier\r\n") + remplissage + u8("\r\n06 12 34 56 78\r\nAssistante\r\n"));
+    EXPECT_EQ(f[C::Telephone], u8("06 12 34 56 78"));
+    EXPECT_EQ(f[C::Mobile], u8("06 12 34 56 78"));
+}
+
 // ---- Phones -------------------------------------------------------------------------------
 
 TEST_F(IdentiteTest, PhoneLines)
