@@ -63,6 +63,18 @@ const NameTables& names()
     return n;
 }
 
+// Looks a name up in one of the tables above without allocating: names are short.
+template <typename Container>
+auto findLower(const Container& c, QStringView name)
+{
+    QChar buf[24];
+    if (name.size() > 24)
+        return c.constEnd();
+    for (qsizetype i = 0; i < name.size(); ++i)
+        buf[i] = name[i].toLower();
+    return c.constFind(QString::fromRawData(buf, name.size()));
+}
+
 // ---------------------------------------------------------------------------------------------
 // Dates written as text.
 
@@ -155,7 +167,25 @@ bool parseDateText(QStringView t, SlashOrder order, QDate& date, QTime& time)
 
 QString isoText(const QDate& d, const QTime& t)
 {
-    return d.toString(QStringLiteral("yyyy-MM-dd")) + u' ' + t.toString(QStringLiteral("HH:mm:ss"));
+    // 'yyyy-MM-dd hh:mm:ss', written by hand: the clock is written into MySQL statements at
+    // every call.
+    char16_t buf[19];
+    auto put = [&buf](int at, int value, int width) {
+        for (int k = width - 1; k >= 0; --k, value /= 10)
+            buf[at + k] = char16_t(u'0' + value % 10);
+    };
+    put(0, d.year(), 4);
+    buf[4] = u'-';
+    put(5, d.month(), 2);
+    buf[7] = u'-';
+    put(8, d.day(), 2);
+    buf[10] = u' ';
+    put(11, t.hour(), 2);
+    buf[13] = u':';
+    put(14, t.minute(), 2);
+    buf[16] = u':';
+    put(17, t.second(), 2);
+    return QString(reinterpret_cast<const QChar*>(buf), 19);
 }
 
 QString quoted(QStringView value)
@@ -372,7 +402,7 @@ private:
                     ++i;
                 push(Tok::Word, start, i - start);
                 if (i - start <= 11)
-                    toks_.back().keyword = names().keywords.contains(s.mid(start, i - start).toString().toLower());
+                    toks_.back().keyword = findLower(names().keywords, s.mid(start, i - start)) != names().keywords.constEnd();
             } else if (c == u'?') {
                 ++i;
                 push(Tok::Param, start, 1);
@@ -633,8 +663,8 @@ private:
         if (primaryStart(e) != s || isKind(e + 1, Tok::Open) || isOp(e + 1, "."_L1))
             return false;
         const Token& t = at(e);
-        const QString name = (t.kind == Tok::QuotedIdent ? QStringView(t.value) : txt(e)).toString().toLower();
-        return names().dateColumns.contains(name);
+        const QStringView name = t.kind == Tok::QuotedIdent ? QStringView(t.value) : txt(e);
+        return findLower(names().dateColumns, name) != names().dateColumns.constEnd();
     }
 
     bool isDateOperand(int s, int e) const
@@ -700,7 +730,7 @@ private:
                     setText(i, quoted(t.value));
                 break;
             case Tok::QuotedIdent: {
-                const auto it = names().tables.constFind(t.value.toLower());
+                const auto it = findLower(names().tables, t.value);
                 if (it != names().tables.cend())
                     t.value = *it;
                 if (raw(t).startsWith(u'[') && mysql_)
@@ -736,7 +766,7 @@ private:
                 }
                 if (w.size() > 11 || isKind(i + 1, Tok::Open) || isWord(i - 1, "as"_L1))
                     break;
-                const auto it = names().tables.constFind(w.toString().toLower());
+                const auto it = findLower(names().tables, w);
                 if (it != names().tables.cend() && *it != w)
                     setText(i, *it);
                 break;
