@@ -134,6 +134,8 @@ bool droppedLine(QStringView line)
 QString keepLines(const QString& text)
 {
     QString out;
+    if (text.isEmpty())
+        return out;
     out.reserve(text.size());
     for (QString line : text.split(kCrLf)) {
         const qsizetype mail = line.indexOf(u"mailto:");

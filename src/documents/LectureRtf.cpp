@@ -23,6 +23,50 @@ void apply(QString& s, std::initializer_list<Rewrite> rewrites)
             s.replace(r.from.toString(), r.to.toString());
 }
 
+// Other writers than the one the cut rules were tuned on write a letter as a Unicode
+// escape followed by its code-page form ("\\u233\\'e9"), and end a control word with a
+// line end instead of a space. The code-page form is kept, and such a line end delimits
+// the control word as a space does, so that their texts are cut like the others.
+void normaliseWriters(QString& s)
+{
+    QString out;
+    out.reserve(s.size());
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (s[i] != u'\\' || i + 1 >= n) {
+            out.append(s[i]);
+            continue;
+        }
+        qsizetype j = i + 1;
+        while (j < n && ((s[j] >= u'a' && s[j] <= u'z') || (s[j] >= u'A' && s[j] <= u'Z')))
+            ++j;
+        if (j == i + 1) {
+            out.append(s[i]);
+            continue;
+        }
+        qsizetype k = j;
+        if (k < n && s[k] == u'-')
+            ++k;
+        while (k < n && s[k] >= u'0' && s[k] <= u'9')
+            ++k;
+        const QStringView word = QStringView(s).sliced(i, k - i);
+        if (word.size() > 2 && s[i + 1] == u'u' && j == i + 2 && k > j && k + 1 < n && s[k] == u'\\'
+            && s[k + 1] == u'\'') {
+            i = k - 1;  // the Unicode escape goes, its code-page form follows
+            continue;
+        }
+        out.append(word);
+        if (k < n && (s[k] == u'\r' || s[k] == u'\n')) {
+            out.append(u' ');
+            if (s[k] == u'\r' && k + 1 < n && s[k + 1] == u'\n')
+                ++k;
+            ++k;
+        }
+        i = k - 1;
+    }
+    s = out;
+}
+
 // The escaped letters that CV files hold, and the Mac ones.
 void unescape(QString& s)
 {
@@ -96,6 +140,7 @@ QString rtfTextFromSource(QString source)
     at = source.indexOf(u"TitreSection");
     if (at >= 0)
         source.remove(0, at);
+    normaliseWriters(source);
     unescape(source);
     markPieces(source);
 

@@ -1,0 +1,458 @@
+#include "DocTestSupport.h"
+#include "TestEnv.h"
+
+#include "documents/LectureDoc.h"
+#include "documents/LectureFic.h"
+#include "documents/LectureRtf.h"
+#include "documents/LectureWord.h"
+#include "documents/LectureZip.h"
+#include "documents/ReparerCaracteres.h"
+#include "platform/Cp1252.h"
+#include "platform/Paths.h"
+#include "shared/MessageBox.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+
+#include <zip.h>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+QString fixture(const char* name)
+{
+    return dataFile(QStringLiteral("documents/") + QLatin1String(name));
+}
+
+// The Windows text of a Word 97 file: each character followed by a NUL byte.
+QByteArray sixteenBit(const QString& text)
+{
+    QByteArray out;
+    for (const char c : platform::toCp1252(text)) {
+        out.append(c);
+        out.append('\0');
+    }
+    return out;
+}
+
+// A word processor that answers with a fixed text.
+class FixedWord final : public WordAutomation {
+public:
+    explicit FixedWord(QString body) : body_(std::move(body)) {}
+    std::unique_ptr<WordApplication> create() override { return std::make_unique<App>(body_); }
+    std::unique_ptr<WordApplication> attach() override { return nullptr; }
+
+private:
+    struct Doc final : WordDocument {
+        QString text;
+        void activate() override {}
+        QString firstPageHeader() override { return QString(); }
+        QList<WordShape> shapes() override { return {}; }
+        QString body() override { return text; }
+        QString primaryFooter() override { return QString(); }
+        void closeWithoutSaving() override {}
+    };
+    struct App final : WordApplication {
+        explicit App(QString b) : body(std::move(b)) {}
+        QString body;
+        void setDisplayAlerts(int) override {}
+        std::unique_ptr<WordDocument> open(const QString&) override
+        {
+            auto d = std::make_unique<Doc>();
+            d->text = body;
+            return d;
+        }
+        void quit() override {}
+    };
+    QString body_;
+};
+
+}
+
+// ---------------------------------------------------------------------------------------
+// Real documents written by a word processor, one per format.
+
+TEST_F(DocTest, EveryFormatOfTheSameCvGivesItsText)
+{
+    const QStringList common{
+        QStringLiteral("Marie GARNIER"),
+        QStringLiteral("12 rue des Lilas"),
+        QStringLiteral("69003 Lyon"),
+        QStringLiteral("Chef de projet informatique"),
+        QStringLiteral("2015 - 2023 : Responsable d'équipe chez Acme, conduite de projets ERP et migration "
+                       "des données."),
+        QStringLiteral("2010 - 2015 : Développeuse C++ et Qt, maintenance évolutive d'une application de "
+                       "gestion."),
+        QStringLiteral("2010 : Master 2 Informatique, Université Lyon 1"),
+        QStringLiteral("Anglais courant, espagnol scolaire"),
+    };
+    platform::setProgramFolder(QStringLiteral(ORV_BIN_DIR));
+    struct Case {
+        const char* file;
+        QString phoneLine;
+    };
+    const QString phone = QStringLiteral("Tél : 06 12 34 56 78");
+    const QString mail = QStringLiteral("marie.garnier@exemple.fr");
+    const Case cases[] = {
+        {"cv_garnier.doc", phone},
+        {"cv_garnier.docx", phone},
+        {"cv_garnier.pdf", phone},
+        {"cv_garnier.rtf", phone},
+        // A line that begins with a small letter goes on from the line before.
+        {"cv_garnier.odt", phone + u' ' + mail},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString text = lectureFic(fixture(c.file));
+        const QStringList lines = text.split(crlf);
+        ASSERT_TRUE(text.endsWith(crlf));
+        for (const QString& line : common)
+            EXPECT_TRUE(lines.contains(line)) << line.toStdString();
+        EXPECT_TRUE(lines.contains(c.phoneLine));
+        for (const QString& line : lines)
+            EXPECT_TRUE(line.isEmpty() || line.trimmed().size() > 2);
+    }
+    platform::setProgramFolder(QString());
+}
+
+TEST_F(DocTest, AnSxwArchiveIsReadLikeAnOdt)
+{
+    const QString sxw = freshFolder() + QStringLiteral("/cv.SXW");
+    ASSERT_TRUE(QFile::copy(fixture("cv_garnier.odt"), sxw));
+    EXPECT_TRUE(lectureFic(sxw).contains(QStringLiteral("Marie GARNIER\r\n12 rue des Lilas\r\n")));
+}
+
+TEST_F(DocTest, FormatIsChosenByTheLastFourCharactersOfThePath)
+{
+    const QString folder = freshFolder();
+    const QString longText = QString(120, u'a');
+    for (const char* name : {"cv1.JPEG", "cv1.png", "cv1.html", "cv1.xls", "cv1.docm", "cv1", "cv.jpg"}) {
+        const QString path = folder + u'/' + QLatin1String(name);
+        ASSERT_TRUE(writeBytes(path, longText.toLatin1()));
+        EXPECT_EQ(lectureFic(path), QString()) << name;
+    }
+    EXPECT_EQ(lectureFic(QStringLiteral("txt")), QString());
+    EXPECT_EQ(lectureFic(folder + QStringLiteral("/missing.pdf")), QString());
+}
+
+TEST_F(DocTest, WordFilesGoThroughTheWordProcessorOnlyWhenTheStartUpFoundOne)
+{
+    const QString wordText = QStringLiteral("Texte lu par le traitement de texte, assez long pour passer la "
+                                            "règle des cent caractères du lecteur de documents.\r");
+    auto previous = setWordAutomation(std::make_unique<FixedWord>(wordText));
+
+    const QString docx = lectureFic(fixture("cv_garnier.docx"));
+    EXPECT_TRUE(docx.startsWith(QStringLiteral("Marie GARNIER\r\n")));
+    const QString doc = lectureFic(fixture("cv_garnier.doc"));
+    EXPECT_TRUE(doc.startsWith(QStringLiteral("Marie GARNIER\r\n")));
+
+    state().setField(QStringLiteral("Principale.vIsWordInstalled"), 1);
+    const QString expected = QStringLiteral("Texte lu par le traitement de texte, assez long pour passer la "
+                                            "règle des cent caractères du lecteur de documents.\r\n");
+    EXPECT_EQ(lectureFic(fixture("cv_garnier.docx")), expected);
+    EXPECT_EQ(lectureFic(fixture("cv_garnier.doc")), expected);
+    setWordAutomation(std::move(previous));
+}
+
+TEST_F(DocTest, TheImportAssistantShowsThatAFileIsBeingRead)
+{
+    state().setField(QStringLiteral("FormAssistImport.Visible"), true);
+    lectureFic(QStringLiteral("/nowhere/cv.doc"));
+    EXPECT_EQ(state().fieldText(QStringLiteral("FormAssistImport.Label1")), QStringLiteral("Lecture fichier"));
+}
+
+TEST_F(DocTest, PicturesGiveNoText)
+{
+    EXPECT_EQ(LectureImage(fixture("cv_garnier.pdf")), QString());
+}
+
+// ---------------------------------------------------------------------------------------
+// Text files and the 100-character rule.
+
+TEST_F(DocTest, TextFilesGetWindowsLineEnds)
+{
+    const QString folder = freshFolder();
+    const QByteArray body = "Marie GARNIER\nChef de projet informatique\nExperience de dix ans dans la conduite "
+                            "de projets ERP et SAP\n";
+    ASSERT_TRUE(writeBytes(folder + QStringLiteral("/lf.txt"), body));
+    EXPECT_EQ(lectureFic(folder + QStringLiteral("/lf.txt")),
+              QStringLiteral("Marie GARNIER\r\nChef de projet informatique\r\nExperience de dix ans dans la "
+                             "conduite de projets ERP et SAP\r\n"));
+
+    // One CR LF is enough: the other line feeds stay inside their lines.
+    ASSERT_TRUE(writeBytes(folder + QStringLiteral("/mixed.TXT"), "Titre\r\n" + body));
+    const QString mixed = lectureFic(folder + QStringLiteral("/mixed.TXT"));
+    EXPECT_TRUE(mixed.startsWith(QStringLiteral("Titre\r\nMarie GARNIER\nChef de projet")));
+}
+
+TEST_F(DocTest, AReadersTextUnder100CharactersGivesNothing)
+{
+    const QString folder = freshFolder();
+    ASSERT_TRUE(writeBytes(folder + QStringLiteral("/99.txt"), QByteArray(99, 'a')));
+    ASSERT_TRUE(writeBytes(folder + QStringLiteral("/100.txt"), QByteArray(100, 'a')));
+    EXPECT_EQ(lectureFic(folder + QStringLiteral("/99.txt")), QString());
+    EXPECT_EQ(lectureFic(folder + QStringLiteral("/100.txt")), QString(100, u'a') + crlf);
+}
+
+// ---------------------------------------------------------------------------------------
+// The cleaning of every reader's text.
+
+TEST_F(DocTest, CleaningDropsPageLinesAndShortLinesAndRejoinsBrokenSentences)
+{
+    struct Case {
+        QStringList in;
+        QString out;
+    };
+    const Case cases[] = {
+        {{"Page 1 sur 3", "Titre du CV", "Page 2 sur 3", "Pages personnelles"},
+         "Page 1 sur 3\r\nTitre du CV\r\nPages personnelles\r\n"},
+        {{"Titre", "Diplôme obtenu avec", "mention très bien"}, "Titre\r\nDiplôme obtenu avec mention très bien\r\n"},
+        {{"Titre", "Diplôme obtenu avec", "Mention très bien"}, "Titre\r\nDiplôme obtenu avec\r\nMention très bien\r\n"},
+        {{"Titre", "Un stage de", "été", "puis une embauche de", "plus un an"},
+         "Titre\r\nUn stage de été\r\npuis une embauche de plus un an\r\n"},
+        // A join never chains: the emptied line takes nothing.
+        {{"Titre", "Travail de", "nuit et", "week-end"}, "Titre\r\nTravail de nuit et\r\nweek-end\r\n"},
+        {{"Titre", "?Adresse : 12 rue des Lilas", "??Adresse"}, "Titre\r\nAdresse : 12 rue des Lilas\r\n?Adresse\r\n"},
+        {{"Titre", "-", "12", " a ", "abc"}, "Titre\r\nabc\r\n"},
+        {{"INFORMATION PERSONNELLE Garnier"}, "INFORMATION PERSONNELLE Garnier\r\n"},
+        {{"INFORMATION PERSONNELLE Garnier", "  Curriculum vitae", "© Union européenne"},
+         "Garnier\r\n© Union européenne\r\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(cleanReadText(c.in.join(crlf)), c.out) << c.in.join(u'|').toStdString();
+}
+
+TEST_F(DocTest, CharacterRepairTable)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("\u00EF\u20AC\u00A9Anglais courant"), QStringLiteral("Anglais courant")},
+        {QStringLiteral("\u00A7\u00F0 Gestion de projet"), QStringLiteral("- Gestion de projet")},
+        {QStringLiteral("a|b"), QStringLiteral("a b")},
+        {QStringLiteral("l |- entreprise"), QStringLiteral("l'entreprise")},
+        {QStringLiteral("a    b"), QStringLiteral("a b")},
+        {QStringLiteral("a     b"), QStringLiteral("a  b")},
+        {QStringLiteral("a      b"), QStringLiteral("a b")},
+        {QStringLiteral("a       b"), QStringLiteral("a  b")},
+        {QStringLiteral("Prix && délais"), QStringLiteral("Prix ...... délais")},
+        {QStringLiteral("x\u00F0y"), QStringLiteral("x\u00F0y")},
+        {QStringLiteral("d\u00EF\u00BF\u00BDun"), QStringLiteral("d'un")},
+        {QStringLiteral("l\u0019 entreprise"), QStringLiteral("l'entreprise")},
+        {QStringLiteral("C\u0153ur S\u0001ur"), QStringLiteral("C\u0153ur oeur")},
+        {QStringLiteral("x \u00E2\u2020\u2019 y"), QStringLiteral("x - y")},
+        {QString(), QString()},
+    };
+    for (const auto& [in, out] : cases)
+        EXPECT_EQ(ReparerCaracteres(in), out) << in.toStdString();
+}
+
+// ---------------------------------------------------------------------------------------
+// Word 97 files read from their bytes.
+
+TEST_F(DocTest, SixteenBitTextComesOutOfTheFileBytes)
+{
+    QByteArray bytes(64, '\0');
+    bytes += sixteenBit(QStringLiteral("Expérience de dix ans en conduite de projets informatiques\r"
+                                       "Formation : Master 2 à l'université de Lyon"));
+    bytes += QByteArray(64, '\0') + QByteArray("\x01\x02\xFF\x12\x13zzzz", 10) + QByteArray(64, '\0');
+    const QString folder = freshFolder();
+    ASSERT_TRUE(writeBytes(folder + QStringLiteral("/cv.doc"), bytes));
+    EXPECT_EQ(LectureDoc(folder + QStringLiteral("/cv.doc")),
+              QStringLiteral("Expérience de dix ans en conduite de projets informatiques\r\n"
+                             "Formation : Master 2 à l'université de Lyon\r\n\r\n"));
+}
+
+TEST_F(DocTest, DocPiecesAreKeptByLengthAndScore)
+{
+    const QString vowels30(30, u'a');
+    const QString vowels31(31, u'a');
+    EXPECT_EQ(docTextFromSource(u'#' + vowels30 + u'#'), QString());
+    // Kept pieces each end with a line end, and the line list keeps the empty line after
+    // the last one.
+    EXPECT_EQ(docTextFromSource(u'#' + vowels31 + u'#'), vowels31 + crlf + crlf);
+    // Once a piece is kept, a piece must be longer than 140 characters.
+    EXPECT_EQ(docTextFromSource(u'#' + vowels31 + u'#' + QString(140, u'e') + u'#'), vowels31 + crlf + crlf);
+    EXPECT_EQ(docTextFromSource(u'#' + vowels31 + u'#' + QString(141, u'e') + u'#'),
+              vowels31 + crlf + QString(141, u'e') + crlf + crlf);
+
+    const QString azeuiop = QStringLiteral("azeuiop").repeated(6);
+    EXPECT_EQ(docTextFromSource(u'#' + azeuiop + u'#'), azeuiop + crlf + crlf);
+    EXPECT_EQ(docTextFromSource(QStringLiteral("#bcdfg3456789bcdfg3456789bcdfg3456789#")), QString());
+    // A score of 20 is enough only without markup near the start.
+    const QString twenty = QString(20, u'a') + QString(30, u'x');
+    EXPECT_EQ(docTextFromSource(u'#' + twenty + u'#'), twenty + crlf + crlf);
+    EXPECT_EQ(docTextFromSource(QStringLiteral("#<") + twenty + u'#'), QString());
+    EXPECT_EQ(docTextFromSource(u'#' + twenty + QStringLiteral(" schema#")), QString());
+}
+
+TEST_F(DocTest, DocLinesAreCleaned)
+{
+    const QString filler = QStringLiteral("Une ligne de texte assez longue pour que le morceau soit retenu");
+    auto read = [&](const QString& line) {
+        QString text = docTextFromSource(u'#' + filler + u'\r' + line + u'#');
+        text.chop(2);
+        return text;
+    };
+    EXPECT_EQ(read(QStringLiteral("(voir ci-dessous")), filler + crlf + QStringLiteral("\u2022 voir ci-dessous") + crlf);
+    EXPECT_EQ(read(QStringLiteral("(2005) Paris")), filler + crlf + QStringLiteral("(2005) Paris") + crlf);
+    EXPECT_EQ(read(QStringLiteral("C:\\CV\\photo.jpg")), filler + crlf);
+    EXPECT_EQ(read(QStringLiteral("HYPERLINK \"mailto:marie@exemple.fr\" marie")),
+              filler + crlf + QStringLiteral("marie@exemple.fr") + crlf);
+}
+
+TEST_F(DocTest, ALargeFileWithAlmostNoTextIsAScan)
+{
+    const QByteArray piece = sixteenBit(QStringLiteral("Une aaaa eeee iiii oooo uuuu aaaa eeee"));
+    QByteArray small = QByteArray(1000, '\0') + piece + QByteArray(1000, '\0');
+    small.append(QByteArray(150000 - small.size(), '\0'));
+    QByteArray large = small + QByteArray(150000, '\0');
+    const QString folder = freshFolder();
+    ASSERT_TRUE(writeBytes(folder + QStringLiteral("/small.doc"), small));
+    ASSERT_TRUE(writeBytes(folder + QStringLiteral("/large.doc"), large));
+    EXPECT_EQ(LectureDoc(folder + QStringLiteral("/small.doc")), QStringLiteral("Une aaaa eeee iiii oooo uuuu aaaa eeee\r\n\r\n"));
+    EXPECT_EQ(LectureDoc(folder + QStringLiteral("/large.doc")), QString());
+}
+
+// ---------------------------------------------------------------------------------------
+// RTF.
+
+namespace {
+// Ten pieces that the reader never looks at, then `body`.
+QString rtf(const QString& body)
+{
+    return QStringLiteral("{\\rtf1\\f0\\f1\\f2\\f3\\f4\\f5\\f6\\f7\\f8") + body;
+}
+}
+
+TEST_F(DocTest, RtfIsCutAtFontChanges)
+{
+    EXPECT_EQ(rtfTextFromSource(QStringLiteral("{\\rtf1\\f0 Un texte\\f1 Deux textes}")), QString());
+    EXPECT_EQ(rtfTextFromSource(rtf(QStringLiteral("\\f3 Chef de projet\\par"))),
+              QStringLiteral("\r\nChef de projet\r\n\r\n"));
+    EXPECT_EQ(rtfTextFromSource(rtf(QStringLiteral("\\f3\\b0\\f3 Chef de projet"))), QStringLiteral("Chef de projet\r\n"));
+    // A piece repeating the last piece taken is left out.
+    EXPECT_EQ(rtfTextFromSource(rtf(QStringLiteral("\\f1 Gestion de projet\\f1 Gestion de projet\\f1 Autre chose"
+                                                   "\\f1 Gestion de projet"))),
+              QStringLiteral("Gestion de projetAutre choseGestion de projet\r\n"));
+}
+
+TEST_F(DocTest, RtfLinesAndEscapes)
+{
+    EXPECT_EQ(rtfTextFromSource(rtf(QStringLiteral("\\f1 abcdefghijklmnopqrstuvwxy\\par"))), QStringLiteral("\r\n\r\n"));
+    EXPECT_EQ(rtfTextFromSource(rtf(QStringLiteral("\\f1 abcdefghijklmnopqrs\\par"))),
+              QStringLiteral("\r\nabcdefghijklmnopqrs\r\n\r\n"));
+    EXPECT_EQ(rtfTextFromSource(rtf(QStringLiteral("\\f1 caf\\'e9 d\\'e1 \\'ea"))), QStringLiteral("café dà ea\r\n"));
+    EXPECT_EQ(rtfTextFromSource(rtf(QStringLiteral("\\f1 x mailto:marie@exemple.fr\\f1 x a\\b texte"))), QString());
+    // A letter written as a Unicode escape with its code-page form, a control word ended
+    // by a line end.
+    EXPECT_EQ(rtfTextFromSource(rtf(QStringLiteral("\\f4\\loch\nT\\u233\\'e9l\\'e9phone fixe}"))),
+              QStringLiteral("Téléphone fixe\r\n"));
+}
+
+// ---------------------------------------------------------------------------------------
+// DOCX and ODT.
+
+TEST_F(DocTest, DocxRunsMakeLines)
+{
+    const QByteArray xml =
+        "<w:body><w:p><w:r><w:t>Chef de </w:t></w:r><w:r><w:t xml:space=\"preserve\">projet</w:t></w:r></w:p>"
+        "<w:p><w:r><w:t>Lyon</w:t><w:tab/><w:t>Paris</w:t><w:br/><w:t>l&apos;entreprise \xC3\xA9t&amp;\xC3\xA0</w:t></w:r>"
+        "</w:p></w:body>";
+    EXPECT_EQ(docxTextFromXml(platform::fromCp1252(xml)),
+              QStringLiteral("Chef de projet\r\nLyon\r\nParis\r\nl'entreprise ét et à"));
+}
+
+TEST_F(DocTest, ASmallDocxIsNotRead)
+{
+    const QString path = freshFolder() + QStringLiteral("/small.docx");
+    QFile src(fixture("cv_garnier.docx"));
+    ASSERT_TRUE(src.open(QIODevice::ReadOnly));
+    ASSERT_TRUE(writeBytes(path, src.readAll().left(2999)));
+    EXPECT_EQ(LectureDocx(path), QString());
+}
+
+TEST_F(DocTest, OdtTextStartsAtItsFirstLetterAndJoinsSmallLetterLines)
+{
+    const QByteArray xml = "<office:text><text:p>1. Exp\xC3\xA9rience</text:p><text:p>Assistant de direction</text:p>"
+                           "<text:p>stagiaire chez Acme</text:p><text:p>Assistante de gestion</text:p>"
+                           "<text:p>Stagiaire chez Acme</text:p></office:text>";
+    EXPECT_EQ(odtTextFromXml(platform::fromCp1252(xml)),
+              QStringLiteral("Expérience\r\nAssistant de direction stagiaire chez Acme\r\nAssistante de gestion\r\n"
+                             "Stagiaire chez Acme"));
+    EXPECT_EQ(LectureOdt(QStringLiteral("/nowhere/cv.sxw")), QString());
+}
+
+namespace {
+
+// A DOCX archive with the given extra members beside a valid main part.
+bool writeDocx(const QString& path, const QList<std::pair<QByteArray, QByteArray>>& members)
+{
+    int error = 0;
+    zip_t* z = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
+    if (!z)
+        return false;
+    QList<QByteArray> keep;
+    auto add = [&](const QByteArray& name, const QByteArray& data) {
+        keep.append(data);
+        zip_source_t* s = zip_source_buffer(z, keep.last().constData(), zip_uint64_t(keep.last().size()), 0);
+        return s && zip_file_add(z, name.constData(), s, ZIP_FL_OVERWRITE | ZIP_FL_ENC_RAW) >= 0;
+    };
+    QByteArray document = "<w:document><w:body><w:p><w:r><w:t>Marie GARNIER</w:t></w:r></w:p>";
+    for (int i = 0; i < 80; ++i)
+        document += "<w:p><w:r><w:t>Ligne " + QByteArray::number(i) + " du CV de Marie Garnier</w:t></w:r></w:p>";
+    document += "</w:body></w:document>";
+    bool ok = add("word/document.xml", document);
+    for (const auto& [name, data] : members)
+        ok = ok && add(name, data);
+    // Stored, so that the file is above the 3000 bytes a DOCX must have.
+    for (zip_int64_t i = 0; i < zip_get_num_entries(z, 0); ++i)
+        zip_set_file_compression(z, zip_uint64_t(i), ZIP_CM_STORE, 0);
+    return zip_close(z) == 0 && ok;
+}
+
+QStringList filesUnder(const QString& folder)
+{
+    QStringList files;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        files.append(QDir(folder).relativeFilePath(it.next()));
+    files.sort();
+    return files;
+}
+
+}
+
+TEST_F(DocTest, ArchiveMembersNeverLeaveThePictureFolder)
+{
+    const QString outer = freshFolder(QStringLiteral("evil"));
+    const QString inner = outer + QStringLiteral("/a/b");
+    QDir().mkpath(inner);
+    const QString path = inner + QStringLiteral("/cv.docx");
+    ASSERT_TRUE(writeDocx(path, {{"../evil", "x"},
+                                 {"../../evil", "x"},
+                                 {"/tmp/evil-absolute", "x"},
+                                 {"word/media/../../../../evil.png", "png"},
+                                 {"word/media/image1.png", "PNG picture"},
+                                 {"word/media/..", "dots"},
+                                 {"word/media/.hidden", "hidden"},
+                                 {"word/media/big.png", QByteArray(zipLimits().pictureBytes + 1, 'p')}}));
+    const QString work = platform::workFolder();
+    QDir(work + QStringLiteral("/dec")).removeRecursively();
+
+    const QString text = LectureDocx(path);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Marie GARNIER\r\nLigne 0 du CV de Marie Garnier")));
+    EXPECT_EQ(filesUnder(outer), QStringList{QStringLiteral("a/b/cv.docx")});
+    EXPECT_FALSE(QFile::exists(QStringLiteral("/tmp/evil-absolute")));
+    EXPECT_EQ(filesUnder(work),
+              (QStringList{QStringLiteral("dec/word/media/evil.png"), QStringLiteral("dec/word/media/hidden"),
+                           QStringLiteral("dec/word/media/image1.png")}));
+    EXPECT_EQ(readAll(docxMediaFolder() + QStringLiteral("/image1.png")), QByteArray("PNG picture"));
+
+    // The next DOCX starts from an empty picture folder.
+    const QString plain = inner + QStringLiteral("/plain.docx");
+    ASSERT_TRUE(writeDocx(plain, {}));
+    EXPECT_FALSE(LectureDocx(plain).isEmpty());
+    EXPECT_EQ(filesUnder(work), QStringList());
+}
