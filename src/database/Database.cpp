@@ -119,6 +119,7 @@ struct RecordsetData {
         open = false;
     }
     bool fetchOne();
+    void dropPassedRows();  // forward-only sets keep no row behind the current one
     int fetchedEnd() const { return base + int(rows.size()); }
     bool atEnd() const { return pos >= fetchedEnd() && !active; }
     void setError(int number, const QString& text = {})
@@ -685,7 +686,12 @@ Recordset Database::openRecordset(const QString& sql, const QVariantList& values
     r->open = true;
     r->active = r->query.isSelect();
     d_->recordsets << r.get();
-    r->fetchOne();
+    // SQLite keeps a read snapshot for the whole connection while a statement is not
+    // finished: reading small results to their end at once lets the connection see the
+    // other programs' writes again. A forward-only set (large contents) reads one row ahead.
+    const int ahead = d_->engine == Engine::SQLite ? ((options & ForwardOnly) ? 2 : 256) : 1;
+    for (int i = 0; i < ahead && r->fetchOne(); ++i) {
+    }
     r->pos = 0;
     return Recordset(r);
 }
@@ -795,12 +801,17 @@ bool RecordsetData::fetchOne()
     row.reserve(n);
     for (int i = 0; i < n; ++i)
         row.append(readValue(query.value(i), kinds[i]));
-    if (options & ForwardOnly) {
-        base += int(rows.size());
-        rows.clear();
-    }
     rows.push_back(std::move(row));
     return true;
+}
+
+void RecordsetData::dropPassedRows()
+{
+    if (!(options & ForwardOnly) || pos <= base)
+        return;
+    const int passed = std::min(pos, fetchedEnd()) - base;
+    rows.erase(rows.begin(), rows.begin() + passed);
+    base += passed;
 }
 
 Recordset::Recordset() = default;
@@ -857,6 +868,7 @@ bool Recordset::MoveNext()
     }
     if (d_->pos >= d_->fetchedEnd())
         d_->fetchOne();
+    d_->dropPassedRows();
     return !Eof();
 }
 
@@ -911,6 +923,7 @@ bool Recordset::MoveLast()
         return false;
     }
     d_->pos = d_->fetchedEnd() - 1;
+    d_->dropPassedRows();
     return true;
 }
 

@@ -1,0 +1,57 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QVariantList>
+
+#include "database/Database.h"
+
+// Files kept in the database (MySQL file mode): company and candidate documents in
+// `Documents`, vacancy documents in `DocumentsAo`, mail attachments and raw messages in
+// `PjMails`. Each operation takes its own connection (GetDbConnection), binds every value
+// and closes the connection when done. Names written to disk are reduced to a safe base name.
+namespace orv {
+
+// MySQL mode, and the attachment-folder setting "ODBCcheminPJ" holds "(MySQL)".
+bool EstFichiersODBC();
+
+// The largest file stored in `Documents` and `DocumentsAo`.
+constexpr qint64 kTailleMaxFichierStocke = 50000000;
+
+// Stores a file of a company or candidate (or a shared file under -3 / -4). Identical
+// content is stored once per name; another content of the same name goes under
+// name(1).ext, name(2).ext... The fourth flag is ignored, as it always was.
+void AjoutFicODBC(qint32 numero, const QString& chemin, int silencieux, int inutilise = 0);
+// Stores a vacancy's file; a file of the same name is replaced only on the user's "Oui"
+// (or, quiet, when `remplacer` is set) in an interactive run.
+void AjoutFicAoODBC(qint32 numero, const QString& chemin, int silencieux, int remplacer);
+// Stores a mail attachment or raw message, then deletes the source file once the row is
+// saved.
+void AjoutPjMailODBC(qint32 numero, const QString& chemin, int silencieux, int remplacer);
+
+// The whole file; on a read error a message, a log entry and *ok false.
+QByteArray GetBytes(const QString& chemin, bool* ok = nullptr);
+
+// Writes the `Contenu` of the row the statement (MySQL form, values bound) selects into
+// the destination folder (the private temporary folder when empty) under the safe base
+// name of `nom`, and returns the written file's path; an empty text when there is no row
+// or on an error (told to the user).
+QString RecupFicOdbc(const QString& sql, const QVariantList& valeurs, const QString& nom,
+                     const QString& dossier);
+QString RecupFicSocOdbc(qint32 numero, const QString& nom);
+QString RecupFicAoOdbc(qint32 numero, const QString& nom);
+QString RecupPjMailOdbc(qint32 numero, const QString& nom, const QString& dossier);
+
+// The bytes of the stored message "<nom>.eml" of a message; empty when missing or on error.
+QByteArray RecupEmlOdbc(qint32 numero, const QString& nom);
+
+// Writes a binary or long-text field of the current row to a file (a field of another kind
+// writes an empty file). Returns false when the file cannot be written.
+bool SauverChampDansFichier(const Recordset& rs, const QString& champ, const QString& chemin);
+// The whole content of a binary field; error 1001 for a field of another kind.
+QByteArray LireChampOctets(const Recordset& rs, const QString& champ, DbError* erreur = nullptr);
+
+// One file name, without folders, without characters that a file system refuses or that
+// move out of a folder; never empty, ".", "..".
+QString safeBaseName(const QString& name);
+
+}
