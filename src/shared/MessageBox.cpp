@@ -41,6 +41,24 @@ int AfficherMessage(const QString& texte, int boutons)
     return defaultAnswer(boutons);
 }
 
+MessageBoxLayout messageBoxLayout(const QString& texte, int boutons)
+{
+    if (boutons == 0)
+        boutons = 1;
+    MessageBoxLayout l;
+    l.ok = boutons == 3;
+    l.oui = boutons == 3 || boutons == 4;
+    l.non = l.oui || boutons == 1;
+    l.nonIsOk = boutons == 1;
+    l.annuler = boutons > 0 && boutons != 4 && boutons != 1;
+    l.question = texte.contains(QLatin1Char('?'));
+    l.warning = texte.contains(QLatin1Char('!'));
+    l.information = boutons == 1;
+    // Lines are counted at line feeds, so a CR LF pair and a lone LF both start a line.
+    l.extraLines = qMax(0, int(texte.count(QLatin1Char('\n'))) + 1 - 4);
+    return l;
+}
+
 MessageRecorder::MessageRecorder(int a)
     : answer(a)
 {

@@ -25,6 +25,20 @@ MessageHandler setMessageHandler(MessageHandler handler);
 // Shows `texte` with the buttons of `boutons` (0 counts as 1) and returns the answer.
 int AfficherMessage(const QString& texte, int boutons = 0);
 
+// What the box shows for a text and a buttons code. The window applies it; tests read it.
+struct MessageBoxLayout {
+    bool oui = false;       // "Oui" (6)
+    bool non = false;       // "Non" (7)
+    bool nonIsOk = false;   // code 1: the "Non" button is captioned "OK" (still 7)
+    bool annuler = false;   // "Annuler" (2)
+    bool ok = false;        // "Ok" (1), code 3 only
+    bool question = false;  // the text holds "?"
+    bool warning = false;   // the text holds "!"
+    bool information = false;  // code 1
+    int extraLines = 0;     // lines beyond the fourth; the box grows 350 twips for each
+};
+MessageBoxLayout messageBoxLayout(const QString& texte, int boutons);
+
 // Records the boxes shown while it lives and answers them with `answer` (tests).
 class MessageRecorder {
 public:
