@@ -1115,8 +1115,13 @@ void reinitialiserAnalyseCV()
 QString ExtraireIdentiteCV(const QString& texte, const YieldFn& yield)
 {
     reinitialiserAnalyseCV();
-    AnalyseIdentite analyse(texte, yield);
-    return analyse.executer();
+    try {
+        AnalyseIdentite analyse(texte, yield);
+        return analyse.executer();
+    } catch (const StepFailure&) {
+        // Every step guards itself; should one slip through, the record is still whole.
+        return QString(NombreChampsCV - 1, QLatin1Char('|'));
+    }
 }
 
 }

@@ -423,6 +423,51 @@ TEST_F(IdentiteTest, SexAndFirstNameAccents)
     EXPECT_EQ(noemie[C::Prenom], u8("Noëmie"));
 }
 
+TEST_F(IdentiteTest, StrangeTextsStillGiveAWholeRecord)
+{
+    // Pieces of CVs shuffled at random, cut anywhere: labels without values, lone line marks,
+    // postcodes at the very end, birth words at the very end, several at signs.
+    const char* const morceaux[] = {
+        "Nom", "NOM", "Prénom", "PRENOM", "name", "Name", "surname", "Né le", "Née le", "BIRTH",
+        "DOB", "Date de naissance :", "NAISSANCE", "ans", "35", "12", "03", "1980", "2019", "75011",
+        "1200", "SW1A", "1AA", "NW1 6XE", "rue", "RUE", "avenue", "Adresse", "ADRESSE", "ADDRESS",
+        "ZIP", "CODE", "P", "O", "Paris", "GENEVE", "London", "STREET", "GALL", "COUR", "Tél :",
+        "06 12 34 56 78", "+33 (0) 6 12", "FAX", "@", "a@b", "x.y@z.fr", "Lucie", "GARNIER", "de",
+        "Le", "Madame", "Monsieur", "CV", "Curriculum Vitae", "•", "-", " - ", "(", ")", "|", ":",
+        "\r\n", "\r\n", "\r\n", "    ", "\t", "Nationalité", "BAC", "A", "celibataire", "marié",
+        "CHILDREN", "2 enfants", "Calle", "Madrid", "circ;", "&eacute;", "é", "1er", "H/F",
+    };
+    const int n = int(std::size(morceaux));
+    quint32 graine = 12345;
+    auto suivant = [&] {
+        graine = graine * 1103515245u + 12345u;
+        return int((graine >> 16) % 0x7FFF);
+    };
+    for (int essai = 0; essai < 300; ++essai) {
+        QString texte;
+        const int longueur = suivant() % 60;
+        for (int k = 0; k < longueur; ++k) {
+            texte += u8(morceaux[suivant() % n]);
+            if (suivant() % 3)
+                texte += QLatin1Char(' ');
+        }
+        if (essai % 7 == 0)
+            texte = texte.left(suivant() % (texte.size() + 1));
+        const QString r = ExtraireIdentiteCV(texte);
+        ASSERT_EQ(r.count(QLatin1Char('|')), NombreChampsCV - 1) << texte.toStdString();
+        const QStringList champs = r.split(QLatin1Char('|'));
+        EXPECT_FALSE(champs[int(C::Nom)].isEmpty()) << texte.toStdString();
+        EXPECT_FALSE(champs[int(C::DateNaissance)].isEmpty()) << texte.toStdString();
+        EXPECT_FALSE(champs[int(C::DateModification)].isEmpty()) << texte.toStdString();
+        EXPECT_TRUE(champs[int(C::Sexe)] == u8("F") || champs[int(C::Sexe)] == u8("M"));
+    }
+    // A long text: only the first 30000 characters of its normal form are read.
+    QString long_ = cv({"Lucie Garnier", "12 rue des Lilas", "75011 Paris"});
+    while (long_.size() < 70000)
+        long_ += u8("Gestion de projets informatiques, 2015 - 2019, 06 12 34 56 78\r\n");
+    EXPECT_EQ(ExtraireIdentiteCV(long_).count(QLatin1Char('|')), NombreChampsCV - 1);
+}
+
 TEST_F(IdentiteTest, OneCvDoesNotChangeTheNext)
 {
     const QString texte = cv({"Etudes Morel", "Assistante"});
