@@ -98,6 +98,18 @@ TEST_F(IdentiteTest, NameLabelLineIsJoinedAndMovedFirst)
     EXPECT_EQ(f[C::Nom], u8("GARNIER"));
 }
 
+TEST_F(IdentiteTest, TextIsCutAfterASurnameLabelFollowedByAFirstNameLabel)
+{
+    // ", nom" at 15 and "prénom" at 30: the text starts 6 characters after the surname
+    // label, so what stands before it (here a phone number) is not read.
+    const Fiche coupe = analyser(u8("01 23 45 67 89, nom Garnier\r\nPrénom Lucie\r\nAssistante\r\n"));
+    EXPECT_EQ(coupe[C::Telephone], QString());
+    EXPECT_EQ(coupe[C::Prenom], u8("???"));
+    // Without a first-name label nothing is cut.
+    const Fiche entier = analyser(u8("01 23 45 67 89, nom Garnier\r\nLucie\r\nAssistante\r\n"));
+    EXPECT_TRUE(entier[C::Telephone].startsWith(u8("01 23 45 67 89")));
+}
+
 // ---- Names from the head of the CV --------------------------------------------------------
 
 TEST_F(IdentiteTest, NamesFromTheHeadLine)
