@@ -524,10 +524,35 @@ private:
     QString render(int a, int b) const
     {
         QString out;
+        bool prevReplaced = false;
         for (int k = sig_[a]; k <= sig_[b]; ++k)
             if (!toks_[k].removed)
-                out += text(toks_[k]);
+                append(out, toks_[k], prevReplaced);
         return out;
+    }
+
+    // Joins a token to the text before it so that the two are read back as two tokens: never a
+    // comment ("--", "/*"), and a written token never glued to its neighbour ("= True" written
+    // "=-1" is fine, "==<" written "=<=" is not).
+    void append(QString& out, const Token& t, bool& prevReplaced) const
+    {
+        const QStringView s = text(t);
+        const bool replaced = t.replaced;
+        const bool wasReplaced = prevReplaced;
+        prevReplaced = replaced;
+        if (s.isEmpty())
+            return;
+        if (!out.isEmpty() && t.kind != Tok::Space) {
+            const QChar l = out.back(), r = s.front();
+            static const QStringView ops = u"<>=!-+*/%&|^~";
+            bool space = t.kind != Tok::String && ((l == u'-' && r == u'-') || (l == u'/' && r == u'*'));
+            if (!space && (replaced || wasReplaced))
+                space = (ops.contains(l) && ops.contains(r)) || (l == u'\'' && r == u'\'')
+                    || ((l.isLetterOrNumber() || l == u'_') && (r.isLetterOrNumber() || r == u'_'));
+            if (space)
+                out += u' ';
+        }
+        out += s;
     }
 
     // Tokens a..b become one expression written `s`.
@@ -1097,9 +1122,10 @@ private:
             const QString name = txt(f).toString().toLower();
             if (name == u"year" || name == u"month" || name == u"day") {
                 // Registered functions have no type: a year compared with '2024' must be a number.
+                // Wrapped, not folded into one token: & and the like still see the arguments.
                 if (!mysql_ && !(isKind(f - 1, Tok::Open) && isWord(f - 2, "cast"_L1) && isWord(c + 1, "as"_L1))) {
-                    collapse(f, c, QStringLiteral("CAST(") + render(f, c) + QStringLiteral(" AS INTEGER)"));
-                    c = f;
+                    setText(f, QStringLiteral("CAST(") + txt(f).toString());
+                    setText(c, QStringLiteral(") AS INTEGER)"));
                 }
                 continue;
             }
@@ -1491,18 +1517,10 @@ private:
     {
         QString out;
         out.reserve(src_.size() + 32);
-        for (const Token& t : toks_) {
-            if (t.removed)
-                continue;
-            const QStringView s = text(t);
-            if (s.isEmpty())
-                continue;
-            // Never let two tokens make a comment: "--" or "/*".
-            if (!out.isEmpty() && ((out.back() == u'-' && s.front() == u'-') || (out.back() == u'/' && s.front() == u'*')))
-                if (t.kind != Tok::String)
-                    out += u' ';
-            out += s;
-        }
+        bool prevReplaced = false;
+        for (const Token& t : toks_)
+            if (!t.removed)
+                append(out, t, prevReplaced);
         output_.text = std::move(out);
         if (!holes_.empty()) {
             QString clean;
