@@ -264,6 +264,7 @@ public:
         if (sig_.empty())
             return {src_, {}, {}};
         lexicalPass();
+        aliasPass();
         deleteStarPass();
         quotedDatesPass();
         likePass();
@@ -799,6 +800,55 @@ private:
             default:
                 break;
             }
+        }
+    }
+
+    // Table aliases are compared with their case by MariaDB on Linux, as table names are:
+    // "from Evenements E where e.NumSoc" is written with the alias as declared.
+    void aliasPass()
+    {
+        QHash<QString, QString> aliases; // lower case -> as declared
+        std::vector<bool> inFrom{false};
+        for (int i = 0; i < n(); ++i) {
+            const Tok kind = at(i).kind;
+            if (kind == Tok::Open) {
+                inFrom.push_back(false);
+                continue;
+            }
+            if (kind == Tok::Close) {
+                if (inFrom.size() > 1)
+                    inFrom.pop_back();
+                // a named sub-select: "(select ...) T"
+                const int a = isWord(i + 1, "as"_L1) ? i + 2 : i + 1;
+                if (inFrom.back() && isKind(a, Tok::Word) && !isKeyword(a))
+                    aliases.insert(txt(a).toString().toLower(), txt(a).toString());
+                continue;
+            }
+            if (kind == Tok::Word && at(i).keyword) {
+                inFrom.back() = isWord(i, "from"_L1) || isWord(i, "join"_L1) || isWord(i, "update"_L1)
+                    || (inFrom.back() && (isWord(i, "as"_L1) || isWord(i, "inner"_L1) || isWord(i, "left"_L1)
+                                          || isWord(i, "right"_L1) || isWord(i, "outer"_L1) || isWord(i, "cross"_L1)));
+                continue;
+            }
+            if (!inFrom.back() || (kind != Tok::Word && kind != Tok::QuotedIdent) || isOp(i + 1, "."_L1) || isOp(i - 1, "."_L1))
+                continue;
+            // table [AS] alias
+            int a = i + 1;
+            if (isWord(a, "as"_L1))
+                ++a;
+            if (isKind(a, Tok::Word) && !isKeyword(a) && !isKind(a + 1, Tok::Open)) {
+                aliases.insert(txt(a).toString().toLower(), txt(a).toString());
+                i = a;
+            }
+        }
+        if (aliases.isEmpty())
+            return;
+        for (int i = 0; i + 1 < n(); ++i) {
+            if (!isKind(i, Tok::Word) || !isOp(i + 1, "."_L1) || isOp(i - 1, "."_L1))
+                continue;
+            const auto it = aliases.constFind(txt(i).toString().toLower());
+            if (it != aliases.cend() && *it != txt(i))
+                setText(i, *it);
         }
     }
 

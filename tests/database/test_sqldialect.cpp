@@ -197,6 +197,8 @@ const Case kAccessCases[] = {
      "select raisonsociale from societes, cv, [cvao] where ao.Num = cv.NumSoc and x.societes = 1 and Num as ao",
      "select raisonsociale from Societes, CV, [CVAO] where AO.Num = CV.NumSoc and x.societes = 1 and Num as ao",
      "select raisonsociale from Societes, CV, `CVAO` where AO.Num = CV.NumSoc and x.societes = 1 and Num as ao"},
+    {"aliases as declared", "select e.NumSoc from Evenements E, (select NumSoc from CV) as Sub where e.Num = sub.NumSoc and E.Num > 0",
+     "select E.NumSoc from Evenements E, (select NumSoc from CV) as Sub where E.Num = Sub.NumSoc and E.Num > 0", nullptr},
     {"DocumentsAO", "Delete from DocumentsAO where NumAO = 4", "Delete from DocumentsAo where NumAO = 4", nullptr},
     {"functions", "select iif(Actif, 'Oui', 'Non'), len(Nom), mid(Nom, 2, 3), instr(2, Nom, 'a'), instr(Nom, 'b'), ucase(Nom), lcase(Nom), right(Nom, 2) from CV",
      "select iif(Actif, 'Oui', 'Non'), len(Nom), mid(Nom, 2, 3), instr(2, Nom, 'a'), instr(Nom, 'b'), ucase(Nom), lcase(Nom), rightstr(Nom, 2) from CV",
