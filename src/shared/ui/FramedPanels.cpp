@@ -15,8 +15,10 @@ namespace {
 
 void setBackground(QWidget* w, const QColor& colour)
 {
+    // Every colour group: the white panel is disabled and must still look the same.
     QPalette pal = w->palette();
-    pal.setColor(QPalette::Window, colour);
+    for (auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+        pal.setColor(group, QPalette::Window, colour);
     w->setPalette(pal);
     w->setAutoFillBackground(true);
 }
@@ -153,7 +155,7 @@ CadreBlanc::CadreBlanc(QWidget* parent)
     using ui::pictures::WhitePiece;
     setEnabled(false);
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setBackground(this, palette().color(QPalette::Base));
+    setBackground(this, palette().color(QPalette::Active, QPalette::Base));
     // The edges first, so that the corners lie in front of them.
     const struct {
         int number;

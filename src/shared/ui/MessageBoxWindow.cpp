@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
 #include <QPointer>
 #include <QScreen>
 
@@ -121,9 +122,17 @@ void MessageBoxWindow::present(const QString& texte, int boutons)
     message_->setText(shown);
 
     const MessageBoxLayout l = messageBoxLayout(texte, boutons);
-    const int grow = kGrowth * l.extraLines;
+    // Lines are counted as they show: a long line wrapped at the box's width counts as the
+    // lines it makes, so no part of a message is cut off.
+    const QFontMetrics metrics(message_->font());
+    const QRect needed = metrics.boundingRect(QRect(0, 0, ui::twipsRect(1380, 0, 4980, 0).width(), 1 << 20),
+                                              Qt::TextWordWrap, shown);
+    const int shownLines = qMax(1, (needed.height() + metrics.lineSpacing() / 2) / metrics.lineSpacing());
+    const int grow = kGrowth * qMax(l.extraLines, shownLines - 4);
     setFixedSize(ui::twipsRect(0, 0, kClientWidth, kClientHeight + grow).size());
-    ui::placeTwips(message_, 1380, 180, 4980, 750 + grow);
+    // The text may use the whole band above the separator (four lines of 9.75 pt need more
+    // than the 750 twips of the design), centred on the picture's row.
+    ui::placeTwips(message_, 1380, 45, 4980, 900 + grow);
     line1_->setGeometry(ui::twipsRect(0, 960 + grow, 6480, 0).adjusted(0, 0, 0, 1));
 
     const double top = 1020 + grow;
