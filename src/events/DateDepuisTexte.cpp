@@ -138,8 +138,12 @@ bool isVerb(QStringView w)
 
 }  // namespace
 
-QString DateDepuisTexte(const QString& texteIn)
+QString DateDepuisTexte(const QString& texte) { return DateDepuisTexte(texte, nullptr); }
+
+QString DateDepuisTexte(const QString& texteIn, bool* dateTrouvee)
 {
+    if (dateTrouvee)
+        *dateTrouvee = true;
     const QDate today = Clock::today();
 
     // 1. A quoted reply is read after its "a écrit :".
@@ -234,6 +238,9 @@ QString DateDepuisTexte(const QString& texteIn)
             return shortDateText(today.addDays(ahead));
         }
     }
+
+    if (dateTrouvee)
+        *dateTrouvee = false;
 
     // 10. No day and no time but a verb: a task to do, stored on the undated day.
     if (sansHeure(HeureDepuisTexte(s))) {

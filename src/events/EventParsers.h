@@ -15,6 +15,9 @@ namespace orv {
 // on a week-end moves to the Monday) and the fields "FormAction.Visible" and
 // "FormAction.JourJ".
 QString DateDepuisTexte(const QString& texte);
+// The same; `dateTrouvee` tells whether the text named a day (false when the result is
+// the undated day, the event card's day or today, given for a text that names none).
+QString DateDepuisTexte(const QString& texte, bool* dateTrouvee);
 
 // The time of day the text names: "14:30", "9:00", "15:00" (an hour of 1 to 5 is in the
 // afternoon), "12:30" for a meal, the current time plus a delay as "hh:mm:ss" ("dans 2
