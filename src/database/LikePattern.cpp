@@ -235,6 +235,9 @@ QString LikePattern::toMySqlLike(bool* needsEscape) const
 
 QString LikePattern::toRegExp() const
 {
+    // Written without backslashes where it can be (a metacharacter as a one-character class,
+    // the end as "no character follows" in dot-all mode), so the text means the same whether
+    // or not the server reads backslashes in literals as escapes.
     qsizetype first = 0, last = elements_.size();
     const bool openStart = last > 0 && elements_[0].kind == Kind::Any;
     if (openStart)
@@ -243,13 +246,7 @@ QString LikePattern::toRegExp() const
     if (openEnd)
         --last;
     QString body;
-    bool dot = false;
-    auto escaped = [](char16_t c, bool inClass) {
-        static const QString outside = QStringLiteral("\\^$.|?*+()[]{}");
-        static const QString inside = QStringLiteral("\\^[]-");
-        const QString& set = inClass ? inside : outside;
-        return set.contains(QChar(c)) ? QString(u'\\') + QChar(c) : QString(QChar(c));
-    };
+    bool dot = !openEnd && !(first == last && openStart);
     for (qsizetype k = first; k < last; ++k) {
         const Element& e = elements_[k];
         switch (e.kind) {
@@ -262,17 +259,30 @@ QString LikePattern::toRegExp() const
             dot = true;
             break;
         case Kind::Char:
-            body += escaped(e.raw, false);
+            if (QStringView(u".|?*+()[{}$").contains(QChar(e.raw))) {
+                body += u'[';
+                body += QChar(e.raw);
+                body += u']';
+            } else if (e.raw == '^' || e.raw == '\\') {
+                body += u'\\';
+                body += QChar(e.raw);
+            } else {
+                body += QChar(e.raw);
+            }
             break;
         case Kind::Class:
             body += u'[';
             if (e.negated)
                 body += u'^';
             for (qsizetype m = 0; m + 1 < e.members.size(); m += 2) {
-                body += escaped(e.members[m].unicode(), true);
-                if (e.members[m + 1] != e.members[m]) {
-                    body += u'-';
-                    body += escaped(e.members[m + 1].unicode(), true);
+                for (const QChar c : {e.members[m], e.members[m + 1]}) {
+                    if (QStringView(u"\\^[]-").contains(c))
+                        body += u'\\';
+                    body += c;
+                    if (e.members[m + 1] == e.members[m])
+                        break;
+                    if (c == e.members[m])
+                        body += u'-';
                 }
             }
             body += u']';
@@ -285,9 +295,9 @@ QString LikePattern::toRegExp() const
     if (!openStart)
         out += u'^';
     out += body;
-    if (!openEnd)
-        out += QStringLiteral("\\z");
-    return out;
+    if (!openEnd && !(first == last && openStart))
+        out += QStringLiteral("(?!.)");
+    return out.isEmpty() ? QStringLiteral("^") : out; // "*": any text
 }
 
 }

@@ -136,7 +136,7 @@ const Case kAccessCases[] = {
      "Select * from Lexique where NumCV like '* 12 *'", "Select * from Lexique where NumCV like '% 12 %'"},
     {"classes need REGEXP on MySQL", "Select * from CV where CV.Fonction like '*ing[ée]nieur*' or Nom LIKE '[A-C]*' or Nom NOT LIKE '[!a-z]?'",
      "Select * from CV where CV.Fonction like '*ing[ée]nieur*' or Nom LIKE '[A-C]*' or Nom NOT LIKE '[!a-z]?'",
-     "Select * from CV where CV.Fonction REGEXP 'ing[ée]nieur' or Nom REGEXP '^[A-C]' or Nom NOT REGEXP '(?s)^[^a-z].\\z'"},
+     "Select * from CV where CV.Fonction REGEXP 'ing[ée]nieur' or Nom REGEXP '^[A-C]' or Nom NOT REGEXP '(?s)^[^a-z].(?!.)'"},
     {"escaped user text: characters that stand for themselves",
      "Select * from CV where Nom like '*100[%]*' or Nom like '*a[_]b[*][?]*' or Nom like '*C#*' or Nom like 'a\\b*'",
      "Select * from CV where Nom like '*100[%]*' or Nom like '*a[_]b[*][?]*' or Nom like '*C#*' or Nom like 'a\\b*'",
@@ -300,13 +300,14 @@ TEST(SqlDialectLike, ParameterValues)
         const char* regexp;
     } cases[] = {
         {"*O?Brien*", "(?s)O.Brien"},
-        {"Dupont", "^Dupont\\z"},
+        {"Dupont", "(?s)^Dupont(?!.)"},
         {"[A-C]*", "^[A-C]"},
-        {"*caf[ée]", "caf[ée]\\z"},
-        {"*a.b(c)+$^*", "a\\.b\\(c\\)\\+\\$\\^"},
+        {"*caf[ée]", "(?s)caf[ée](?!.)"},
+        {"*a.b(c)+$^\\*", "a[.]b[(]c[)][+][$]\\^\\\\"},
+        {"[!0-9\\]*", "^[^0-9\\\\]"},
         {"*100[%]*", "100%"},
-        {"", "^\\z"},
-        {"*", "\\z"},
+        {"", "(?s)^(?!.)"},
+        {"*", "^"},
         {"[!0-9]*", "^[^0-9]"},
     };
     for (const auto& c : cases)
