@@ -1,0 +1,20 @@
+#pragma once
+#include <QString>
+#include <QStringView>
+
+// What kind of document a plain text is: a CV, a cover letter, neither; and its language.
+// Weighted lists of fixed phrases; pure functions.
+namespace orv {
+
+// Whether the text reads as a CV. `fichier` may be empty; an existing file whose name
+// holds the word CV counts in favour.
+bool EstCV(const QString& texte, const QString& fichier = QString());
+
+// Whether the text reads as a cover letter. A text of more than 6000 characters never is.
+// A path holding "LETTRE" (folders included) counts in favour.
+bool EstLettreMotivation(const QString& texte, const QString& fichier = QString());
+
+// "FR", "EN" or an empty text (short text, or language not recognised).
+QString LangueTexte(const QString& texte);
+
+}

@@ -1,0 +1,275 @@
+#include "cvanalysis/SectionsCV.h"
+
+#include <array>
+
+#include "cvanalysis/EmailIntitule.h"
+#include "cvanalysis/ScoreCV.h"
+#include "cvanalysis/TexteCV.h"
+#include "shared/TextForms.h"
+
+namespace orv {
+
+namespace {
+
+using cvtext::replaceAll;
+
+bool in(QStringView w, std::initializer_list<QStringView> mots)
+{
+    for (QStringView m : mots)
+        if (w == m)
+            return true;
+    return false;
+}
+
+// The upper-case copy whose lines are classified, lines still joined by the marker.
+QString classificationCopy(const QString& texte)
+{
+    QString c = texte;
+    replaceAll(c, u"\r\n ", u"9RC9");
+    replaceAll(c, u"\r\n", u"9RC9");
+    replaceAll(c, u"F O R M A T I O N", u"FORMATION");
+    replaceAll(c, u"E X P E R I E N C E", u"EXPERIENCE");
+    replaceAll(c, u"C O M P E T E N C E S", u"COMPETENCES");
+    replaceAll(c, u"L A N G U E S", u"LANGUES");
+    replaceAll(c, u"\u2013", u"-");
+    replaceAll(c, u"\r", u" ");
+    replaceAll(c, u"\n", u" ");
+    c = NormaliserMajuscules(c);
+    replaceAll(c, u"/", u" ");
+    replaceAll(c, u"  ", u" ");
+    replaceAll(c, u"S ", u" ");
+    replaceAll(c, u"S9RC9", u"9RC9");
+    return c;
+}
+
+QChar classify(const QString& ligne, qsizetype i, qsizetype n, const QString& codes)
+{
+    const QString t = cvtext::trimmed(ligne);
+    if (t.size() < 3)
+        return u' ';
+    const QStringList w = cvtext::splitBlanks(t);
+    const qsizetype u = w.size() - 1;
+    const QStringView w0 = w.value(0);
+    const QStringView w1 = w.value(1);
+    const double di = double(i);
+    const double nd = double(n);
+    QChar c = u' ';
+
+    if (in(w0, {u"DIPLOME", u"EDUCATION", u"ETUDE", u"FORMATION", u"ACADEMIC", u"AUSBILDUNG",
+                u"QUALIFIKATIONEN", u"QUALIFICATION"})
+        && u < 4 && !ligne.contains(u" DE "))
+        c = u'F';
+    if (in(w0, {u"DIPLOME", u"EDUCATION", u"ETUDE", u"LICENCE", u"AUSBILDUNG"}) && u > 3
+        && u < 10)
+        c = u'f';
+    if (in(w0, {u"EXPERIENCE", u"EXPERIENCIA", u"PARCOUR", u"DEPUI", u"EMPLOI",
+                u"PROFESSIONAL", u"PROFESSIONNELLE", u"ERFAHRUNG"}))
+        c = u'E';
+    if (in(w0, {u"COMPETENCE", u"APTITUDE", u"CONNAISSANCE", u"SKILL", u"DOMAINE",
+                u"COMPTENCIE", u"FÄHIGKEITEN", u"FAHIGKEITEN"}))
+        c = u'C';
+    if (in(w0, {u"BUREAUTIQUE", u"INFORMATIQUE", u"DOMAINE"}) && u < 3)
+        c = u'C';
+    if (in(w0, {u"BUREAUTIQUE", u"INFORMATIQUE", u"DOMAINE"}) && u > 2)
+        c = u'c';
+    if (in(w0, {u"LANGUE", u"LANGUAGE", u"ANGLAI", u"IDIOMA", u"SPRACHEN"}))
+        c = u'L';
+    if (in(w0, {u"DIVER", u"AUTRE", u"INTEREST", u"LOISIR", u"HOBBIE", u"VERSCHIEDEN",
+                u"PERSONAL"})
+        && u < 5 && di > double(u) / 2.0)
+        c = u'D';
+    if (in(w0, {u"SPORT", u"AUTRE", u"VOYAGE", u"KEY", u"INFORMATION", u"RECOMMANDATION"})
+        && di > nd / 2.0)
+        c = u'd';
+    if (in(w0, {u"SPORT", u"AUTRE", u"VOYAGE", u"OTRO", u"CONTACTER", u"RECOMMANDATION"})
+        && di > nd / 1.5)
+        c = u'D';
+    if (in(w0, {u"PUBLICATION", u"REFERENCE", u"RECOMPENSE", u"ARTICLE"}) && di > nd / 1.5)
+        c = u'R';
+    if (in(w0, {u"SOUHAIT", u"OBJECTIF", u"OBJECTIVE"}) && i < 20 && !codes.contains(u'E'))
+        c = u'O';
+    if (w0 == u"CURSU")
+        c = codes.contains(u'E') ? u'f' : u'e';
+    if (u > 0) {
+        if (in(w1, {u"PROFESSIONNELLE", u"PROFESIONAL", u"PROFESSIONNEL", u"PROFESSIONELLE",
+                    u"PROFESSIONEL", u"EXPERIENCE", u"HISTORIQUE", u"PARCOUR", u"ELEVE"})
+            && u < 4)
+            c = u'E';
+        if (in(w1, {u"UNIVERSITAIRE", u"ACADEMIQUE", u"FORMATION", u"ECOLE", u"OPTION",
+                    u"ACADEMIC"})
+            && u < 4)
+            c = u'f';
+        if (in(w1, {u"SCOLAIRE", u"ACADEMIQUE"}) && u < 4 && !codes.right(3).contains(u'L'))
+            c = u'f';
+        if (w0 == u"CENTRE" && di > nd / 1.5)
+            c = u'd';
+        if (ligne == u"CENTRE D INTERET")
+            c = u'D';
+        if (w1 == u"LINGUISTIQUE")
+            c = u'L';
+        if (in(w1, {u"ACTIVITE", u"INTERET", u"KEY"}) && di > nd / 1.5)
+            c = u'd';
+        if (ligne.contains(u" A CE JOUR ") || ligne.contains(u"AUJOURD HUI"))
+            c = u'e';
+        if (w0 == u"ETUDE" && w1 != u"DE" && u < 4)
+            c = u'f';
+        if (w0 == u"FROM" || w0 == u"PRINCIPALE")
+            c = u'e';
+    } else if (w0 == u"LOGICIEL") {
+        c = u'c';
+    }
+    if (c == u' ' && ligne.size() < 100) {
+        const QString b = u' ' + ligne + u' ';
+        if (b.contains(u" AN D EXPERIENCE "))
+            c = u'c';
+        if (b.contains(u" CE JOUR "))
+            c = u'e';
+        if (b.contains(u" PRESENT "))
+            c = u'e';
+        if (b.contains(u" BAC "))
+            c = u'f';
+        if (b.contains(u" STAGE "))
+            c = u'e';
+        if (b.contains(u" BACCALAUREAT "))
+            c = u'f';
+        if (b.contains(u" UNIVERSITE "))
+            c = u'f';
+        if (b.contains(u" DUT "))
+            c = u'f';
+    }
+    if (c == u' ' && ligne.size() < 40) {
+        const QString b = u' ' + ligne + u' ';
+        if (b.contains(u" EDUCATION "))
+            c = u'f';
+        if (w0 == u"SPOKEN")
+            c = u'l';
+        if (b.contains(u" ANGLAI "))
+            c = u'l';
+        if (b.contains(u" COMPETENCE "))
+            c = u'c';
+        if (b.contains(u" COMPETENCIE "))
+            c = u'c';
+        if (b.contains(u" SKILL "))
+            c = u'c';
+        if (w0 == u"MANAGEMENT")
+            c = u'c';
+        if (b.contains(u" AUTRE "))
+            c = u'd';
+    }
+    if (t == u"FORMATION")
+        c = u'X';
+    return c;
+}
+
+void replaceChar(QString& s, QChar from, QChar to)
+{
+    s.replace(from, to);
+}
+
+QString sectionStarts(QString codes)
+{
+    static const char16_t pairs[][2] = {{u'E', u'e'}, {u'C', u'c'}, {u'L', u'l'},
+                                        {u'F', u'f'}, {u'D', u'd'}};
+    for (const auto& p : pairs) {
+        const QString open = QString(QChar(p[0])) + u' ';
+        if (!codes.contains(open))
+            replaceChar(codes, QChar(p[1]), QChar(p[0]));
+    }
+    if (codes.contains(u'E'))
+        replaceChar(codes, u'e', u' ');
+    if (codes.contains(u'F'))
+        replaceChar(codes, u'f', u' ');
+    if (codes.contains(u'X')) {
+        replaceChar(codes, u'f', u' ');
+        replaceChar(codes, u'F', u' ');
+        replaceChar(codes, u'X', u'F');
+    }
+    if (codes.contains(u'L'))
+        replaceChar(codes, u'l', u' ');
+    if (codes.contains(u'C'))
+        replaceChar(codes, u'c', u' ');
+    if (codes.contains(u'D'))
+        replaceChar(codes, u'd', u' ');
+    for (QChar& ch : codes)
+        if (ch.isLower())
+            ch = ch.toUpper();
+    if (codes.size() >= 30) {
+        bool blanks = true;
+        for (qsizetype k = 0; k < 30 && blanks; ++k)
+            blanks = codes[k] == u' ';
+        const qsizetype firstE = codes.indexOf(u'E') + 1;
+        if (blanks && (firstE == 0 || double(firstE) > double(codes.size()) / 1.2))
+            codes[4] = u'E';
+    }
+    return codes;
+}
+
+int partOf(QChar code)
+{
+    switch (code.unicode()) {
+    case u'C': return 1;
+    case u'E': return 2;
+    case u'F': return 3;
+    case u'L': return 4;
+    case u'O': return 5;
+    case u'D': return 6;
+    case u'R': return 7;
+    default: return 0;
+    }
+}
+
+}
+
+QString DecouperSections(const QString& texte, const YieldFn& pendant)
+{
+    const QString copy = classificationCopy(texte);
+    const QStringList lignes = copy.split(QStringLiteral("9RC9"));
+    const qsizetype n = lignes.size() - 1;
+    QString codes;
+    codes.reserve(lignes.size());
+    for (qsizetype i = 0; i <= n; ++i) {
+        yieldNow(pendant);
+        codes.append(classify(lignes[i], i, n, codes));
+    }
+    codes = sectionStarts(codes);
+
+    std::array<QString, 8> parts;
+    int enCours = 0;  // no section
+    const QList<QStringView> texteLignes = QStringView(texte).split(u"\r\n");
+    for (qsizetype i = 0; i < texteLignes.size(); ++i) {
+        const QStringView ligne = texteLignes[i];
+        if (parts[0].isEmpty())
+            parts[0] = ExtraireIntitulePoste(cvtext::upper(ligne));
+        if (i < codes.size()) {
+            if (codes[i] != u' ')
+                enCours = partOf(codes[i]);
+        } else {
+            enCours = 0;
+        }
+        if (enCours > 0) {
+            parts[enCours].append(cvtext::trimBlanks(ligne));
+            parts[enCours].append(u"\r\n");
+        }
+    }
+
+    if (!EstCV(copy) && EstLettreMotivation(copy))
+        for (int k = 1; k <= 7; ++k)
+            parts[k].clear();
+
+    QString r;
+    qsizetype total = texte.size() + 8;
+    for (const QString& p : parts)
+        total += p.size();
+    r.reserve(total);
+    for (QString& p : parts) {
+        // A "|" inside a part would shift every later part for the readers that take the
+        // parts by position.
+        p.replace(u'|', u'/');
+        r.append(p);
+        r.append(u'|');
+    }
+    r.append(texte);
+    return r;
+}
+
+}

@@ -1,0 +1,121 @@
+// Whether a text reads as a CV or a cover letter, and its language.
+#include "CvTestSupport.h"
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+
+#include "cvanalysis/ScoreCV.h"
+
+using namespace orv;
+
+namespace {
+
+class ScoreCV : public test::CvTest {};
+
+QString touch(const QString& folder, const QString& name)
+{
+    QDir().mkpath(folder);
+    const QString path = QDir(folder).filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write("x");
+    return path;
+}
+
+}
+
+TEST_F(ScoreCV, CvVocabularyAndThreshold)
+{
+    EXPECT_FALSE(EstCV(QStringLiteral("CV CV CV "))) << "nine characters";
+    // "CV" once (+1), no training word (+1), no "@" (-1): 1.
+    EXPECT_FALSE(EstCV(QStringLiteral("CVCVCVCVCVCVCVCVCVCV")));
+    // COMPETENCES, EXPERIENCE(+1 vocab, +1 XPERIENCE, +1 second row), FORMATION, "@".
+    EXPECT_TRUE(EstCV(QStringLiteral("Compétences\r\nExpérience\r\nFormation a@b.fr")));
+    // An invoice: TTC and TOTAL HT weigh against.
+    EXPECT_FALSE(EstCV(QStringLiteral("Expérience Formation Facture total HT 100 TTC a@b.fr")));
+}
+
+TEST_F(ScoreCV, LinkedInAddressWeighsTrainingAndExperience)
+{
+    // Without the address: EXPERIENCE (vocab 1 + 1 + 1), no training word (+1), "@": 4.
+    const QString base = QStringLiteral("Expérience chez nous, mail a@b.fr ");
+    EXPECT_TRUE(EstCV(base));
+    // With the address and no training word the +1 for its absence is lost, +1 more for
+    // the second experience row: still a CV.
+    EXPECT_TRUE(EstCV(base + QStringLiteral("www.linkedin.com/in/x")));
+    // "ORMATION" scores 2 only with the address.
+    const QString t = QStringLiteral("Information  zz a@b.fr");
+    EXPECT_FALSE(EstCV(t));
+    EXPECT_FALSE(EstCV(t + QStringLiteral(" www linkedin com")));
+}
+
+TEST_F(ScoreCV, PhrasesInBothHalvesCost)
+{
+    // 4 points: CV, EXPERIENCE x3 (vocab + two rows), "@" present, ORMATION absent +1 = 5.
+    const QString cv = QStringLiteral("CV EXPERIENCE a@b.fr ");
+    const QString pad(40, u'x');
+    // "NOUS " and "VOUS" only in the first half: nothing lost.
+    EXPECT_TRUE(EstCV(QStringLiteral("NOUS VOUS ") + cv + pad));
+    // Both in both halves: -2, score 3.
+    EXPECT_FALSE(EstCV(QStringLiteral("NOUS VOUS ") + cv + pad + QStringLiteral(" NOUS VOUS")));
+}
+
+TEST_F(ScoreCV, FileNameCountsOnlyForAnExistingFile)
+{
+    const QString folder = test::freshFolder(QStringLiteral("cvfiles"));
+    // Score 2 without the file: CV (+1), no training word (+1), EMPLOI (+1), no "@" (-1).
+    const QString t = QStringLiteral("CV emploi zzzzzzzzzz");
+    EXPECT_FALSE(EstCV(t, QString()));
+    EXPECT_FALSE(EstCV(t, QDir(folder).filePath(QStringLiteral("CV.doc"))));
+    EXPECT_TRUE(EstCV(t, touch(folder, QStringLiteral("CV.doc"))));
+    EXPECT_TRUE(EstCV(t, touch(folder, QStringLiteral("MonCV.doc")))) << "the dot becomes a blank";
+    EXPECT_FALSE(EstCV(t, touch(folder, QStringLiteral("CVtheque.doc"))));
+    EXPECT_TRUE(EstCV(t, touch(folder, QStringLiteral("Mon CV 2024.doc"))));
+}
+
+TEST_F(ScoreCV, CoverLetter)
+{
+    EXPECT_FALSE(EstLettreMotivation(QStringLiteral("x agréer, Messieurs")));
+    // AGREER with blanks: 2; MESSIEURS: 2.
+    EXPECT_TRUE(EstLettreMotivation(QStringLiteral("x agréer Messieurs y")));
+    QString longue = QStringLiteral("Chère Madame, Monsieur, veuillez agréer ");
+    EXPECT_TRUE(EstLettreMotivation(longue));
+    longue += QString(6001 - longue.size(), u'a');
+    EXPECT_EQ(longue.size(), 6001);
+    EXPECT_FALSE(EstLettreMotivation(longue));
+    // The folder's name counts: "Lettres" holds LETTRE.
+    const QString t = QStringLiteral(" Madame x Monsieur ");
+    EXPECT_FALSE(EstLettreMotivation(t, QStringLiteral("/docs/a.doc")));
+    EXPECT_TRUE(EstLettreMotivation(t, QStringLiteral("/docs/Lettres/a.doc")));
+    // Prices weigh against.
+    EXPECT_FALSE(EstLettreMotivation(QStringLiteral("x agréer Messieurs 10 EUR TTC")));
+}
+
+TEST_F(ScoreCV, Language)
+{
+    auto text = [](int fr, int en, int other) {
+        QStringList w;
+        for (int i = 0; i < fr; ++i)
+            w << QStringLiteral("de");
+        for (int i = 0; i < en; ++i)
+            w << QStringLiteral("the");
+        for (int i = 0; i < other; ++i)
+            w << QStringLiteral("mot");
+        w << QStringLiteral("fin");
+        return w.join(u' ');
+    };
+    EXPECT_EQ(LangueTexte(QString(99, u'a')), QString());
+    EXPECT_EQ(LangueTexte(text(10, 0, 90)), QStringLiteral("FR"));
+    EXPECT_EQ(LangueTexte(text(0, 10, 90)), QStringLiteral("EN"));
+    EXPECT_EQ(LangueTexte(text(4, 4, 92)), QStringLiteral("EN")) << "both pass: English";
+    EXPECT_EQ(LangueTexte(text(3, 0, 97)), QString()) << "3% is not above 3%";
+    // No blank: nothing to count, no division by zero.
+    EXPECT_EQ(LangueTexte(QString(150, u'a')), QString());
+    // The last word of the first 2000 characters is never counted.
+    QString t = QString(1996, u'x') + QStringLiteral(" de");
+    EXPECT_EQ(LangueTexte(t), QString());
+    // A word touching a line break is no stop word.
+    EXPECT_EQ(LangueTexte(text(0, 0, 90) + QStringLiteral(" de\r\nde\r\nde\r\nde\r\n x")),
+              QString());
+}

@@ -1,0 +1,92 @@
+// Cutting a CV text into the nine parts of its stored content.
+#include "CvTestSupport.h"
+
+#include "cvanalysis/SectionsCV.h"
+
+using namespace orv;
+
+namespace {
+
+class Sections : public test::CvTest {};
+
+QStringList parts(const QString& contenu) { return contenu.split(u'|'); }
+
+QString lines(std::initializer_list<const char*> l)
+{
+    QStringList r;
+    for (const char* s : l)
+        r << QString::fromUtf8(s);
+    return r.join(QStringLiteral("\r\n"));
+}
+
+}
+
+TEST_F(Sections, EmptyTextGivesEightSeparators)
+{
+    EXPECT_EQ(DecouperSections(QString()), QStringLiteral("||||||||"));
+}
+
+TEST_F(Sections, HeadingsOpenTheirParts)
+{
+    const QString t = lines({"Jean Dupont", "Compétences", "Java, C++", "Expérience professionnelle",
+                             "  2010 - 2015 Développeur chez X  ", "Formation",
+                             "Master informatique", "Langues", "Anglais courant"});
+    const QStringList p = parts(DecouperSections(t));
+    ASSERT_EQ(p.size(), 9);
+    EXPECT_EQ(p[1], QStringLiteral("Compétences\r\nJava, C++\r\n"));
+    EXPECT_EQ(p[2], QStringLiteral(
+                        "Expérience professionnelle\r\n2010 - 2015 Développeur chez X\r\n"));
+    EXPECT_EQ(p[3], QStringLiteral("Formation\r\nMaster informatique\r\n"));
+    EXPECT_EQ(p[4], QStringLiteral("Langues\r\nAnglais courant\r\n"));
+    EXPECT_EQ(p[5] + p[6] + p[7], QString());
+    EXPECT_EQ(p[8], t) << "the full text as received";
+    EXPECT_FALSE(p[1].contains(u"Jean")) << "lines before the first heading stay out";
+}
+
+TEST_F(Sections, BareTrainingWordIsTheOnlyTrainingHeading)
+{
+    const QString t = lines({"Jean Dupont", "Expérience", "Vendeur chez Y", "Diplômes",
+                             "BTS commerce", "Formations", "Stage de vente", "Fin du texte"});
+    const QStringList p = parts(DecouperSections(t));
+    EXPECT_TRUE(p[2].startsWith(QStringLiteral("Expérience\r\nVendeur chez Y\r\nDiplômes\r\n")))
+        << p[2].toStdString();
+    EXPECT_TRUE(p[3].startsWith(QStringLiteral("Formations\r\n"))) << p[3].toStdString();
+}
+
+TEST_F(Sections, InterestsOpenMiscellaneousAnywhere)
+{
+    const QString t = lines({"Jean Dupont", "Centre d'intérêts", "Lecture, voile",
+                             "Expérience", "Vendeur", "Vente ligne", "encore", "encore deux"});
+    const QStringList p = parts(DecouperSections(t));
+    EXPECT_EQ(p[6], QStringLiteral("Centre d'intérêts\r\nLecture, voile\r\n"));
+}
+
+TEST_F(Sections, LongUnclassifiedTextGetsExperienceAtItsFifthLine)
+{
+    QStringList l;
+    for (int i = 0; i < 40; ++i)
+        l << QStringLiteral("ligne numero %1 sans titre").arg(i);
+    const QString t = l.join(QStringLiteral("\r\n"));
+    const QStringList p = parts(DecouperSections(t));
+    EXPECT_TRUE(p[2].startsWith(QStringLiteral("ligne numero 4 sans titre\r\n")));
+    EXPECT_TRUE(p[2].endsWith(QStringLiteral("ligne numero 39 sans titre\r\n")));
+}
+
+TEST_F(Sections, CoverLetterKeepsOnlyTitleAndFullText)
+{
+    const QString t = lines({"Madame, Monsieur,", "Compétences en vente, je vous propose mon aide.",
+                             "Je vous prie d'agréer, Messieurs, mes salutations distinguées."});
+    const QStringList p = parts(DecouperSections(t));
+    ASSERT_EQ(p.size(), 9);
+    for (int k = 1; k <= 7; ++k)
+        EXPECT_EQ(p[k], QString()) << k;
+    EXPECT_EQ(p[8], t);
+}
+
+TEST_F(Sections, BarInsideASectionDoesNotShiftTheParts)
+{
+    const QString t = lines({"Jean", "Compétences", "Java | SQL", "Langues", "Anglais"});
+    const QStringList p = parts(DecouperSections(t));
+    EXPECT_EQ(p[1], QStringLiteral("Compétences\r\nJava / SQL\r\n"));
+    EXPECT_EQ(p[4], QStringLiteral("Langues\r\nAnglais\r\n"));
+}
