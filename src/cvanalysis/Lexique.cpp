@@ -1,0 +1,206 @@
+#include "cvanalysis/Lexique.h"
+
+#include <QSet>
+
+#include "cvanalysis/NormaliserTermes.h"
+#include "database/Database.h"
+#include "database/SharedDatabase.h"
+#include "shared/Footer.h"
+#include "shared/Helpers.h"
+#include "shared/ProgramState.h"
+#include "shared/TextForms.h"
+
+namespace orv {
+
+namespace {
+
+constexpr qsizetype kRowRoom = 250;
+
+// The list without the number: remaining items in order, single blanks, one blank at
+// the end; a list left empty is a single blank.
+QString withoutNumber(QStringView liste, QStringView numero, bool* present)
+{
+    QString r;
+    r.reserve(liste.size());
+    *present = false;
+    for (QStringView item : liste.split(u' ', Qt::SkipEmptyParts)) {
+        if (item == numero) {
+            *present = true;
+            continue;
+        }
+        r.append(item);
+        r.append(u' ');
+    }
+    if (r.isEmpty())
+        r = QStringLiteral(" ");
+    return r;
+}
+
+// Old list, a blank and the number, blanks at both ends removed, then one blank added.
+QString appended(const QString& liste, const QString& numero)
+{
+    QString r = liste + u' ' + numero;
+    qsizetype b = 0;
+    while (b < r.size() && r[b] == u' ')
+        ++b;
+    qsizetype e = r.size();
+    while (e > b && r[e - 1] == u' ')
+        --e;
+    return r.mid(b, e - b) + u' ';
+}
+
+bool removeNumber(Database& db, const QString& numero)
+{
+    Recordset rs = db.openRecordset(
+        QStringLiteral("SELECT Mot, NumCV FROM Lexique WHERE NumCV LIKE ?"),
+        {QStringLiteral("%") + numero + QStringLiteral("%")});
+    if (!rs.isOpen())
+        return false;
+    while (!rs.Eof()) {
+        bool present = false;
+        const QString liste = withoutNumber(rs.text(QStringLiteral("NumCV")), numero, &present);
+        if (present) {
+            if (!rs.Edit() || !rs.setValue(QStringLiteral("NumCV"), liste) || !rs.Update()) {
+                db.setLastError(rs.error());
+                return false;
+            }
+        }
+        rs.MoveNext();
+    }
+    rs.Close();
+    return true;
+}
+
+bool addNumber(Database& db, const QString& mot, const QString& numero)
+{
+    Recordset rs = db.openRecordset(
+        QStringLiteral("SELECT Mot, NumCV FROM Lexique WHERE Mot = ?"), {mot});
+    if (!rs.isOpen())
+        return false;
+    bool ok = true;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString liste = rs.text(QStringLiteral("NumCV"));
+        if (liste.size() >= kRowRoom)
+            continue;
+        ok = rs.Edit() && rs.setValue(QStringLiteral("NumCV"), appended(liste, numero))
+             && rs.Update();
+        if (!ok)
+            db.setLastError(rs.error());
+        rs.Close();
+        return ok;
+    }
+    rs.Close();
+    return db.execute(QStringLiteral("INSERT INTO Lexique (Mot, NumCV) VALUES (?, ?)"),
+                      {mot, numero});
+}
+
+}
+
+bool MotIndexable(QStringView mot)
+{
+    if (mot.size() < 2 || mot.size() > 20 || mot.startsWith(u'-') || mot == u"POINT")
+        return false;
+    QStringView chiffres = mot.startsWith(u'+') ? mot.mid(1) : mot;
+    for (QChar c : chiffres) {
+        if (c < u'0' || c > u'9')
+            break;
+        if (c != u'0')
+            return false;  // a leading run of digits worth more than zero
+    }
+    return true;
+}
+
+bool MajLexique(Database& db, const QString& texteRecu, qint64 numCV,
+                const LexiqueProgress& progression)
+{
+    const QString numero = QString::number(numCV);
+    QString texte = texteRecu;
+    if (texte.isEmpty()) {
+        Recordset rs = db.openRecordset(QStringLiteral("SELECT ContenuCV FROM CV WHERE Num = ?"),
+                                        {numCV}, ReadOnly);
+        if (!rs.isOpen())
+            return false;
+        if (rs.Eof()) {
+            db.setLastError(DbError::make(DbErr::NoCurrentRecord, QStringLiteral("Aucun enregistrement en cours.")));
+            return false;
+        }
+        texte = rs.text(QStringLiteral("ContenuCV"));
+        rs.Close();
+    }
+    texte.replace(QStringLiteral("Contenu modifié"), QStringLiteral(" "));
+    const QString forme = NormaliserMajuscules(NormaliserTermes(texte, false));
+    const QList<QStringView> mots = QStringView(forme).split(u' ');
+
+    if (!db.beginTransaction())
+        return false;
+    bool ok = removeNumber(db, numero);
+    QSet<QStringView> vus;
+    vus.reserve(mots.size());
+    const qsizetype dernier = mots.size() - 1;
+    for (qsizetype i = 0; ok && i < mots.size(); ++i) {
+        if (progression && i % 10 == 0)
+            progression(QStringLiteral("MAJ Lexique ")
+                        + QString::number(dernier > 0 ? i * 100 / dernier : 100)
+                        + QStringLiteral(" %"));
+        const QStringView mot = mots[i];
+        if (vus.contains(mot))
+            continue;
+        vus.insert(mot);
+        if (MotIndexable(mot))
+            ok = addNumber(db, mot.toString(), numero);
+    }
+    if (!ok) {
+        const DbError erreur = db.lastError();
+        db.rollback();
+        db.setLastError(erreur);
+        return false;
+    }
+    return db.commit();
+}
+
+bool MajLexique(const QString& texte, qint64 numCV)
+{
+    if (EstMySQL())
+        return true;
+    Database db = OuvrirBase();
+    if (!db)
+        return false;
+    return MajLexique(db, texte, numCV, [](const QString& legende) {
+        if (FormVisible(QStringLiteral("FormAssistImport")))
+            state().setField(QStringLiteral("FormAssistImport.Label1"), legende);
+    });
+}
+
+bool RetirerCVLexique(Database& db, const QString& liste, const YieldFn& pendant)
+{
+    for (QStringView item : QStringView(liste).trimmed().split(u' ')) {
+        AfficherInfo(QStringLiteral("Suppression ") + item.toString());
+        yieldNow(pendant);
+        if (item.isEmpty())
+            continue;
+        if (!db.beginTransaction())
+            return false;
+        if (!removeNumber(db, item.toString())) {
+            const DbError erreur = db.lastError();
+            db.rollback();
+            db.setLastError(erreur);
+            return false;
+        }
+        if (!db.commit())
+            return false;
+    }
+    return true;
+}
+
+bool RetirerCVLexique(const QString& liste, const YieldFn& pendant)
+{
+    Database db = OuvrirBase();
+    if (!db)
+        return false;
+    const bool ok = RetirerCVLexique(db, liste, pendant);
+    BaseCommune().close();
+    AfficherInfo(QString());
+    return ok;
+}
+
+}

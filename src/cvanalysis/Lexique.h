@@ -1,0 +1,42 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+#include "shared/Yield.h"
+
+// The word index `Lexique`: for every word of the CV texts in the matching normal form,
+// rows whose `NumCV` lists the numbers of the CVs holding it, separated by blanks. A row
+// takes new numbers while its list is shorter than 250 characters; a new row holds one
+// number alone, without a blank.
+namespace orv {
+
+class Database;
+
+// Progress of an indexing: the caption "MAJ Lexique 40 %".
+using LexiqueProgress = std::function<void(const QString& legende)>;
+
+// Re-indexes one CV on the shared database: its number is taken out of every list, then
+// added under each distinct qualifying word of the text. An empty text indexes the
+// stored CV content of that CV. Does nothing in MySQL mode. The progress caption goes to
+// the CV import assistant's label (field "FormAssistImport.Label1") while it is shown.
+// Returns false on a database error (the base's lastError() tells which); the CV's rows
+// are then as they were before the call.
+bool MajLexique(const QString& texte, qint64 numCV);
+
+// The same on a given open base, whatever its engine, in one transaction.
+bool MajLexique(Database& db, const QString& texte, qint64 numCV,
+                const LexiqueProgress& progression = {});
+
+// Takes the CV numbers of the list (separated by blanks) out of the index, showing
+// "Suppression <n>" in the footer for each, then closes the shared base and clears the
+// footer. Returns false on a database error.
+bool RetirerCVLexique(const QString& liste, const YieldFn& pendant = {});
+
+// Removal on a given base, one transaction per number.
+bool RetirerCVLexique(Database& db, const QString& liste, const YieldFn& pendant = {});
+
+// Whether the word is indexed: 2 to 20 characters, not "POINT", not beginning with "-",
+// not numeric (after an optional "+", a leading run of digits whose value is not zero).
+bool MotIndexable(QStringView mot);
+
+}

@@ -1,0 +1,143 @@
+// The word index: rows of CV numbers per word, kept up to date CV by CV.
+#include "CvTestSupport.h"
+#include "TestEnv.h"
+
+#include <QDir>
+#include <map>
+
+#include "cvanalysis/Lexique.h"
+#include "database/Database.h"
+
+using namespace orv;
+
+namespace {
+
+class LexiqueTest : public test::CvTest {
+protected:
+    void SetUp() override
+    {
+        SqliteTarget t;
+        t.path = QDir(test::freshFolder(QStringLiteral("lexique")))
+                     .filePath(QStringLiteral("Lumacontact.dat"));
+        t.createIfMissing = true;
+        db = Database::sqlite(t);
+        ASSERT_TRUE(db.open()) << db.lastError().description.toStdString();
+    }
+    void TearDown() override { db.close(); }
+
+    void addRow(const QString& mot, const QString& liste)
+    {
+        ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO Lexique (Mot, NumCV) VALUES (?, ?)"),
+                               {mot, liste}));
+    }
+    // Lists of a word, in insertion order.
+    QStringList rows(const QString& mot)
+    {
+        QStringList r;
+        Recordset rs = db.openRecordset(
+            QStringLiteral("SELECT NumCV FROM Lexique WHERE Mot = ? ORDER BY rowid"), {mot},
+            ReadOnly, StatementForm::Native);
+        for (; !rs.Eof(); rs.MoveNext())
+            r << rs.text(QStringLiteral("NumCV"));
+        return r;
+    }
+    int rowCount()
+    {
+        return db.scalar(QStringLiteral("SELECT Count(*) FROM Lexique")).toInt();
+    }
+
+    Database db;
+};
+
+}
+
+TEST_F(LexiqueTest, AppendingFollowsTheRowFormat)
+{
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Java"), 12));
+    EXPECT_EQ(rows(QStringLiteral("JAVA")), QStringList{QStringLiteral("12")});
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Java"), 57));
+    EXPECT_EQ(rows(QStringLiteral("JAVA")), QStringList{QStringLiteral("12 57 ")});
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Java"), 60));
+    EXPECT_EQ(rows(QStringLiteral("JAVA")), QStringList{QStringLiteral("12 57  60 ")});
+}
+
+TEST_F(LexiqueTest, WordsThatAreNotIndexed)
+{
+    const struct {
+        const char* mot;
+        bool indexe;
+    } cas[] = {{"POINT", false}, {"A", false}, {"ABCDEFGHIJKLMNOPQRSTU", false},
+               {"ABCDEFGHIJKLMNOPQRST", true}, {"-XY", false}, {"12", false},
+               {"007", false}, {"3D", false}, {"+5", false}, {"00", true},
+               {"0X", true}, {"A12", true}, {"B2B", true}};
+    for (const auto& c : cas)
+        EXPECT_EQ(MotIndexable(QString::fromUtf8(c.mot)), c.indexe) << c.mot;
+
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("x point 3D 007 B2B b2b B2B B2B B2B"), 9));
+    EXPECT_EQ(rows(QStringLiteral("B2B")), QStringList{QStringLiteral("9")})
+        << "a word met five times adds the number once";
+    EXPECT_EQ(rowCount(), 1);
+}
+
+TEST_F(LexiqueTest, ReindexingRemovesTheNumberWhereverItStands)
+{
+    addRow(QStringLiteral("ALPHA"), QStringLiteral("7 1 2 "));
+    addRow(QStringLiteral("BETA"), QStringLiteral("1 7  2 "));
+    addRow(QStringLiteral("GAMMA"), QStringLiteral("1 2 7 "));
+    addRow(QStringLiteral("DELTA"), QStringLiteral("7"));
+    addRow(QStringLiteral("EPSILON"), QStringLiteral("17 70 "));
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Gamma"), 7));
+    EXPECT_EQ(rows(QStringLiteral("ALPHA")), QStringList{QStringLiteral("1 2 ")});
+    EXPECT_EQ(rows(QStringLiteral("BETA")), QStringList{QStringLiteral("1 2 ")});
+    EXPECT_EQ(rows(QStringLiteral("GAMMA")), QStringList{QStringLiteral("1 2  7 ")});
+    EXPECT_EQ(rows(QStringLiteral("DELTA")), QStringList{QStringLiteral(" ")}) << "row stays";
+    EXPECT_EQ(rows(QStringLiteral("EPSILON")), QStringList{QStringLiteral("17 70 ")});
+    // An emptied row takes the next number.
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Delta"), 8));
+    EXPECT_EQ(rows(QStringLiteral("DELTA")), QStringList{QStringLiteral("8 ")});
+}
+
+TEST_F(LexiqueTest, FullRowStartsANewOne)
+{
+    QString plein;
+    for (int n = 1000; plein.size() < 250; ++n)
+        plein += QString::number(n) + u' ';
+    addRow(QStringLiteral("JAVA"), plein);
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Java"), 5));
+    EXPECT_EQ(rows(QStringLiteral("JAVA")), (QStringList{plein, QStringLiteral("5")}));
+}
+
+TEST_F(LexiqueTest, StoredContentAndEditedMarker)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO CV (Num, ContenuCV) VALUES (?, ?)"),
+                           {31, QStringLiteral("|||||||Chimie\r\nContenu modifié|Chimie")}))
+        << db.lastError().description.toStdString();
+    ASSERT_TRUE(MajLexique(db, QString(), 31));
+    EXPECT_EQ(rows(QStringLiteral("CHIMIE")), QStringList{QStringLiteral("31")});
+    EXPECT_TRUE(rows(QStringLiteral("CONTENU")).isEmpty());
+    // A missing CV is an error and changes nothing.
+    EXPECT_FALSE(MajLexique(db, QString(), 99));
+}
+
+TEST_F(LexiqueTest, EmptyAndOneWordTextsDoNotFail)
+{
+    addRow(QStringLiteral("JAVA"), QStringLiteral("4"));
+    QStringList legendes;
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("   "), 4,
+                           [&](const QString& l) { legendes << l; }));
+    EXPECT_EQ(rows(QStringLiteral("JAVA")), QStringList{QStringLiteral(" ")});
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Java"), 4,
+                           [&](const QString& l) { legendes << l; }));
+    EXPECT_TRUE(legendes.contains(QStringLiteral("MAJ Lexique 100 %")));
+}
+
+TEST_F(LexiqueTest, RemovingCandidates)
+{
+    addRow(QStringLiteral("ALPHA"), QStringLiteral("12 3 57 "));
+    addRow(QStringLiteral("BETA"), QStringLiteral("57 12 "));
+    addRow(QStringLiteral("GAMMA"), QStringLiteral("12"));
+    ASSERT_TRUE(RetirerCVLexique(db, QStringLiteral(" 12  57 ")));
+    EXPECT_EQ(rows(QStringLiteral("ALPHA")), QStringList{QStringLiteral("3 ")});
+    EXPECT_EQ(rows(QStringLiteral("BETA")), QStringList{QStringLiteral(" ")});
+    EXPECT_EQ(rows(QStringLiteral("GAMMA")), QStringList{QStringLiteral(" ")});
+}
