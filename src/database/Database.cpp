@@ -9,7 +9,9 @@
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QSqlResult>
+#include <QVarLengthArray>
 #include <atomic>
+#include <deque>
 #include <sqlite3.h>
 
 #include "database/Criterion.h"
@@ -32,6 +34,10 @@ namespace {
 enum class ReadKind : unsigned char { Plain, Date, YesNo, Expression };
 
 constexpr int kPreparedCacheSize = 48;
+// Rows of a SQLite result kept for moving back; a larger result is read as a stream, and a
+// move back runs the statement again (as the first engine's record sets showed the rows
+// as they are now).
+constexpr int kKeptRows = 256;
 constexpr qint64 kServerIdleCheckMs = 30000;
 
 QString nextConnectionName()
@@ -59,6 +65,26 @@ QString quoteName(const QString& name)
 
 }
 
+// One value of a row read from SQLite, kept in the row's byte buffer until asked for: a
+// record set that reads many rows and a few fields pays only for those fields.
+struct Cell {
+    union {
+        qint64 i;
+        double d;
+        struct {
+            qint32 offset;
+            qint32 length;
+        } span;
+    };
+    unsigned char type;  // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB, SQLITE_NULL
+};
+
+struct StoredRow {
+    QVarLengthArray<Cell, 16> cells;  // SQLite rows
+    QByteArray bytes;                 // texts (UTF-8) and blobs of the cells
+    QList<QVariant> values;           // MySQL rows, and rows written back by Update
+};
+
 struct ConnectionData {
     Engine engine = Engine::SQLite;
     StatementForm form = StatementForm::Access;
@@ -66,11 +92,13 @@ struct ConnectionData {
     MySqlTarget mysql;
     QString name;
     QSqlDatabase db;
+    sqlite3* handle = nullptr;  // the SQLite connection under Qt's
     bool opened = false;
     DbError error;
     qint64 lastInsertId = 0;
     int rowsAffected = 0;
-    QHash<QString, QSqlQuery> prepared;
+    QHash<QString, QSqlQuery> prepared;           // MySQL statements run again and again
+    QHash<QString, sqlite3_stmt*> sqlitePrepared;  // the same on SQLite
     QList<RecordsetData*> recordsets;
     QStringList tables;
     bool tablesKnown = false;
@@ -79,23 +107,33 @@ struct ConnectionData {
 
     ~ConnectionData() { close(); }
     void close();
+    void clearPrepared();
     void setError(const DbError& e) { error = e; }
     void setError(const QSqlError& e) { error = mapSqlError(engine, e); }
+    void setSqliteError() { error = sqliteError(handle); }
     void touch() { lastUse.start(); }
+    static DbError sqliteError(sqlite3* h)
+    {
+        return mapSqliteError(sqlite3_extended_errcode(h), QString::fromUtf8(sqlite3_errmsg(h)));
+    }
 };
 
 struct RecordsetData {
     std::shared_ptr<ConnectionData> conn;
-    QSqlQuery query;
-    bool active = false;     // the query may still give rows
+    QSqlQuery query;               // MySQL
+    sqlite3_stmt* stmt = nullptr;  // SQLite
+    QVariantList bound;            // values the SQLite statement reads while it steps
+    bool active = false;           // the statement may still give rows
     bool open = false;
     int options = Dynaset;
     QString engineSql;
     QStringList names;
     QList<ReadKind> kinds;
-    // Rows read so far; rows[i] is row (base + i). Forward-only sets keep one row.
-    std::vector<QList<QVariant>> rows;
+    QList<QMetaType> nullTypes;    // SQLite: the kind of a null of each column
+    // Rows read so far; rows[i] is row (base + i). Forward-only sets drop passed rows.
+    std::deque<StoredRow> rows;
     int base = 0;
+    bool streaming = false;  // a large SQLite result: only rows from the current one are kept
     int pos = 0;             // current row number; == total at the end
     bool bof = false;        // before the first row (MovePrevious past it)
     bool afterDelete = false;
@@ -112,14 +150,28 @@ struct RecordsetData {
     int keyField = -1;       // index of "Num" when the table has that key
 
     ~RecordsetData();
+    void finishStatement()
+    {
+        if (stmt) {
+            sqlite3_finalize(stmt);
+            stmt = nullptr;
+        }
+        active = false;
+    }
     void detach()
     {
+        finishStatement();
+        bound.clear();
         query = QSqlQuery();
-        active = false;
         open = false;
     }
     bool fetchOne();
+    bool restart();             // runs the statement again from its first row
+    bool seek(int target);      // makes row `target` readable (restarting when passed)
+    int countRows();
     void dropPassedRows();  // forward-only sets keep no row behind the current one
+    QVariant cellValue(int rowIndex, int column) const;
+    QList<QVariant> rowValues(int rowIndex) const;
     int fetchedEnd() const { return base + int(rows.size()); }
     bool atEnd() const { return pos >= fetchedEnd() && !active; }
     void setError(int number, const QString& text = {})
@@ -130,12 +182,21 @@ struct RecordsetData {
     }
 };
 
+void ConnectionData::clearPrepared()
+{
+    prepared.clear();
+    for (sqlite3_stmt* st : std::as_const(sqlitePrepared))
+        sqlite3_finalize(st);
+    sqlitePrepared.clear();
+}
+
 void ConnectionData::close()
 {
     for (RecordsetData* r : std::as_const(recordsets))
         r->detach();
     recordsets.clear();
-    prepared.clear();
+    clearPrepared();
+    handle = nullptr;
     tablesKnown = false;
     tableColumns.clear();
     if (!name.isEmpty()) {
@@ -150,6 +211,7 @@ void ConnectionData::close()
 
 RecordsetData::~RecordsetData()
 {
+    finishStatement();
     if (conn)
         conn->recordsets.removeOne(this);
 }
@@ -267,43 +329,124 @@ QVariant readValue(QVariant v, ReadKind kind)
     return v;
 }
 
-sqlite3_stmt* sqliteStatement(const QSqlQuery& q)
+// How each column of a SQLite statement is handed out, from its declared type.
+void sqliteKinds(sqlite3_stmt* stmt, QList<ReadKind>* kinds, QList<QMetaType>* nullTypes)
 {
-    if (!q.result())
-        return nullptr;
-    const QVariant h = q.result()->handle();
-    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3_stmt*") != 0)
-        return nullptr;
-    return *static_cast<sqlite3_stmt* const*>(h.constData());
-}
-
-QList<ReadKind> readKinds(Engine engine, const QSqlQuery& q, const QSqlRecord& rec)
-{
-    QList<ReadKind> kinds(rec.count(), ReadKind::Plain);
-    if (engine == Engine::SQLite) {
-        sqlite3_stmt* stmt = sqliteStatement(q);
-        for (int i = 0; i < rec.count(); ++i) {
-            const char* decl = stmt ? sqlite3_column_decltype(stmt, i) : nullptr;
-            if (!decl) {
-                kinds[i] = ReadKind::Expression;
-                continue;
-            }
-            const QByteArray t = QByteArray(decl).toUpper();
-            if (t.contains("DATE") || t.contains("TIME"))
-                kinds[i] = ReadKind::Date;
-            else if (t == "BIT" || t.startsWith("BOOL") || t == "YESNO")
-                kinds[i] = ReadKind::YesNo;
+    const int n = sqlite3_column_count(stmt);
+    kinds->fill(ReadKind::Plain, n);
+    nullTypes->fill(QMetaType::fromType<QString>(), n);
+    for (int i = 0; i < n; ++i) {
+        const char* decl = sqlite3_column_decltype(stmt, i);
+        if (!decl) {
+            (*kinds)[i] = ReadKind::Expression;
+            continue;
         }
-    } else {
-        for (int i = 0; i < rec.count(); ++i) {
-            const QSqlField f = rec.field(i);
-            const int id = f.metaType().id();
-            if ((id == QMetaType::Char || id == QMetaType::SChar || id == QMetaType::UChar)
-                && f.length() == 1)
-                kinds[i] = ReadKind::YesNo;
+        const QByteArray t = QByteArray(decl).toUpper();
+        if (t.contains("DATE") || t.contains("TIME")) {
+            (*kinds)[i] = ReadKind::Date;
+            (*nullTypes)[i] = QMetaType::fromType<QDateTime>();
+        } else if (t == "BIT" || t.startsWith("BOOL") || t == "YESNO") {
+            (*kinds)[i] = ReadKind::YesNo;
+            (*nullTypes)[i] = QMetaType::fromType<bool>();
+        } else if (t.contains("INT")) {
+            (*nullTypes)[i] = QMetaType::fromType<qlonglong>();
+        } else if (t.contains("REAL") || t.contains("FLOA") || t.contains("DOUB")) {
+            (*nullTypes)[i] = QMetaType::fromType<double>();
+        } else if (t.contains("BLOB")) {
+            (*nullTypes)[i] = QMetaType::fromType<QByteArray>();
         }
     }
+}
+
+QList<ReadKind> mysqlKinds(const QSqlRecord& rec)
+{
+    QList<ReadKind> kinds(rec.count(), ReadKind::Plain);
+    for (int i = 0; i < rec.count(); ++i) {
+        const QSqlField f = rec.field(i);
+        const int id = f.metaType().id();
+        if ((id == QMetaType::Char || id == QMetaType::SChar || id == QMetaType::UChar)
+            && f.length() == 1)
+            kinds[i] = ReadKind::YesNo;
+    }
     return kinds;
+}
+
+// Binds the values (made ready by boundValue) to a SQLite statement. The values must
+// outlive the statement's steps: texts and blobs are not copied.
+int bindSqlite(sqlite3_stmt* stmt, const QVariantList& values)
+{
+    const int expected = sqlite3_bind_parameter_count(stmt);
+    if (expected != values.size())
+        return SQLITE_RANGE;
+    for (int i = 0; i < values.size(); ++i) {
+        const QVariant& v = values[i];
+        const int at = i + 1;
+        int rc = SQLITE_OK;
+        if (!v.isValid() || v.isNull()) {
+            rc = sqlite3_bind_null(stmt, at);
+        } else {
+            switch (v.typeId()) {
+            case QMetaType::Int:
+            case QMetaType::UInt:
+            case QMetaType::LongLong:
+            case QMetaType::Short:
+            case QMetaType::UShort:
+            case QMetaType::Long:
+            case QMetaType::Char:
+            case QMetaType::SChar:
+            case QMetaType::UChar:
+                rc = sqlite3_bind_int64(stmt, at, v.toLongLong());
+                break;
+            case QMetaType::ULongLong:
+            case QMetaType::ULong:
+                rc = sqlite3_bind_int64(stmt, at, qint64(v.toULongLong()));
+                break;
+            case QMetaType::Double:
+            case QMetaType::Float:
+                rc = sqlite3_bind_double(stmt, at, v.toDouble());
+                break;
+            case QMetaType::QString: {
+                const QString* text = static_cast<const QString*>(v.constData());
+                rc = sqlite3_bind_text16(stmt, at, text->utf16(), int(text->size() * 2), SQLITE_STATIC);
+                break;
+            }
+            case QMetaType::QByteArray: {
+                const QByteArray* bytes = static_cast<const QByteArray*>(v.constData());
+                rc = sqlite3_bind_blob64(stmt, at, bytes->constData(), sqlite3_uint64(bytes->size()),
+                                         SQLITE_STATIC);
+                break;
+            }
+            default: {
+                const QByteArray text = v.toString().toUtf8();
+                rc = sqlite3_bind_text64(stmt, at, text.constData(), sqlite3_uint64(text.size()),
+                                         SQLITE_TRANSIENT, SQLITE_UTF8);
+                break;
+            }
+            }
+        }
+        if (rc != SQLITE_OK)
+            return rc;
+    }
+    return SQLITE_OK;
+}
+
+// CREATE, ALTER and DROP change the tables that the connection has listed.
+bool changesSchema(const QString& sql)
+{
+    qsizetype i = 0;
+    while (i < sql.size() && sql[i].isSpace())
+        ++i;
+    const QStringView head = QStringView(sql).mid(i, 6);
+    return head.startsWith(u"create", Qt::CaseInsensitive) || head.startsWith(u"alter", Qt::CaseInsensitive)
+           || head.startsWith(u"drop", Qt::CaseInsensitive);
+}
+
+sqlite3* sqliteHandle(const QSqlDatabase& db)
+{
+    const QVariant h = db.driver() ? db.driver()->handle() : QVariant();
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(h.constData());
 }
 
 }
@@ -384,6 +527,7 @@ bool Database::open()
             return false;
         }
         d_->opened = true;
+        d_->handle = sqliteHandle(d_->db);
         registerSqliteFunctions(d_->db);
         QSqlQuery q(d_->db);
         // WAL lets the interactive program and its background copies read while one
@@ -593,6 +737,52 @@ bool Database::execute(const QString& sql, const QVariantList& values, Statement
     d_->error = {};
     EngineStatement s = engineStatement(d_->engine, sql, values, form);
     d_->touch();
+    if (changesSchema(s.text)) {
+        d_->tablesKnown = false;
+        d_->tableColumns.clear();
+    }
+
+    if (d_->engine == Engine::SQLite && d_->handle) {
+        // Statements run again and again (inserts in a loop) keep their prepared form.
+        sqlite3_stmt* st = d_->sqlitePrepared.value(s.text, nullptr);
+        if (!st) {
+            if (d_->sqlitePrepared.size() >= kPreparedCacheSize)
+                d_->clearPrepared();
+            const QByteArray utf8 = s.text.toUtf8();
+            if (sqlite3_prepare_v3(d_->handle, utf8.constData(), int(utf8.size()),
+                                   SQLITE_PREPARE_PERSISTENT, &st, nullptr)
+                != SQLITE_OK) {
+                d_->setSqliteError();
+                sqlite3_finalize(st);
+                return false;
+            }
+            if (!st)  // nothing but blanks or a comment
+                return true;
+            d_->sqlitePrepared.insert(s.text, st);
+        }
+        int rc = bindSqlite(st, s.values);
+        if (rc == SQLITE_OK) {
+            do
+                rc = sqlite3_step(st);
+            while (rc == SQLITE_ROW);
+        }
+        if (rc != SQLITE_DONE) {
+            d_->error = rc == SQLITE_RANGE
+                            ? DbError::make(DbErr::SyntaxError,
+                                            QStringLiteral("Nombre de valeurs différent du nombre de "
+                                                           "paramètres de la requête."))
+                            : ConnectionData::sqliteError(d_->handle);
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+            return false;
+        }
+        d_->rowsAffected = sqlite3_changes(d_->handle);
+        d_->lastInsertId = sqlite3_last_insert_rowid(d_->handle);
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        return true;
+    }
+
     if (s.values.isEmpty()) {
         QSqlQuery q(d_->db);
         if (!q.exec(s.text)) {
@@ -603,13 +793,8 @@ bool Database::execute(const QString& sql, const QVariantList& values, Statement
         const QVariant id = q.lastInsertId();
         if (id.isValid())
             d_->lastInsertId = id.toLongLong();
-        if (s.text.contains(QLatin1String("TABLE"), Qt::CaseInsensitive)) {
-            d_->tablesKnown = false;
-            d_->tableColumns.clear();
-        }
         return true;
     }
-    // Statements run again and again (inserts in a loop) keep their prepared form.
     auto it = d_->prepared.find(s.text);
     if (it == d_->prepared.end()) {
         if (d_->prepared.size() >= kPreparedCacheSize)
@@ -658,39 +843,77 @@ Recordset Database::openRecordset(const QString& sql, const QVariantList& values
     d_->error = {};
     EngineStatement s = engineStatement(d_->engine, sql, values, form);
     r->engineSql = s.text;
-    r->query = QSqlQuery(d_->db);
-    r->query.setForwardOnly(true);
-    bool ok;
-    if (s.values.isEmpty()) {
-        ok = r->query.exec(s.text);
-    } else {
-        ok = r->query.prepare(s.text);
-        if (ok) {
-            for (qsizetype i = 0; i < s.values.size(); ++i)
-                r->query.bindValue(int(i), s.values[i]);
-            ok = r->query.exec();
-        }
-    }
     d_->touch();
-    if (!ok) {
-        r->error = mapSqlError(d_->engine, r->query.lastError());
-        d_->error = r->error;
-        r->query = QSqlQuery();
-        return Recordset(r);
+
+    if (d_->engine == Engine::SQLite && d_->handle) {
+        const QByteArray utf8 = s.text.toUtf8();
+        if (sqlite3_prepare_v2(d_->handle, utf8.constData(), int(utf8.size()), &r->stmt, nullptr)
+                != SQLITE_OK
+            || !r->stmt) {
+            r->error = ConnectionData::sqliteError(d_->handle);
+            if (!r->error.isError())  // an empty statement
+                r->error = DbError::make(DbErr::SyntaxError, dbErrorText(DbErr::SyntaxError));
+            r->finishStatement();
+            d_->error = r->error;
+            return Recordset(r);
+        }
+        r->bound = std::move(s.values);
+        const int rc = bindSqlite(r->stmt, r->bound);
+        if (rc != SQLITE_OK) {
+            r->error = DbError::make(DbErr::SyntaxError,
+                                     QStringLiteral("Nombre de valeurs différent du nombre de "
+                                                    "paramètres de la requête."));
+            r->finishStatement();
+            d_->error = r->error;
+            return Recordset(r);
+        }
+        const int n = sqlite3_column_count(r->stmt);
+        r->names.reserve(n);
+        for (int i = 0; i < n; ++i)
+            r->names << QString::fromUtf8(sqlite3_column_name(r->stmt, i));
+        sqliteKinds(r->stmt, &r->kinds, &r->nullTypes);
+        r->active = true;
+    } else {
+        r->query = QSqlQuery(d_->db);
+        r->query.setForwardOnly(true);
+        bool ok;
+        if (s.values.isEmpty()) {
+            ok = r->query.exec(s.text);
+        } else {
+            ok = r->query.prepare(s.text);
+            if (ok) {
+                for (qsizetype i = 0; i < s.values.size(); ++i)
+                    r->query.bindValue(int(i), s.values[i]);
+                ok = r->query.exec();
+            }
+        }
+        if (!ok) {
+            r->error = mapSqlError(d_->engine, r->query.lastError());
+            d_->error = r->error;
+            r->query = QSqlQuery();
+            return Recordset(r);
+        }
+        const QSqlRecord rec = r->query.record();
+        r->names.reserve(rec.count());
+        for (int i = 0; i < rec.count(); ++i)
+            r->names << rec.fieldName(i);
+        r->kinds = mysqlKinds(rec);
+        r->active = r->query.isSelect();
     }
-    const QSqlRecord rec = r->query.record();
-    r->names.reserve(rec.count());
-    for (int i = 0; i < rec.count(); ++i)
-        r->names << rec.fieldName(i);
-    r->kinds = readKinds(d_->engine, r->query, rec);
     r->open = true;
-    r->active = r->query.isSelect();
     d_->recordsets << r.get();
     // SQLite keeps a read snapshot for the whole connection while a statement is not
     // finished: reading small results to their end at once lets the connection see the
     // other programs' writes again. A forward-only set (large contents) reads one row ahead.
-    const int ahead = d_->engine == Engine::SQLite ? ((options & ForwardOnly) ? 2 : 256) : 1;
+    const int ahead = d_->engine == Engine::SQLite ? ((options & ForwardOnly) ? 2 : kKeptRows) : 1;
     for (int i = 0; i < ahead && r->fetchOne(); ++i) {
+    }
+    if (r->error.isError() && r->rows.empty()) {
+        // The statement failed at its first step (a lock, a bad value).
+        d_->recordsets.removeOne(r.get());
+        r->detach();
+        d_->error = r->error;
+        return Recordset(r);
     }
     r->pos = 0;
     return Recordset(r);
@@ -791,23 +1014,183 @@ bool RecordsetData::fetchOne()
 {
     if (!active)
         return false;
+    StoredRow row;
+    const int n = int(names.size());
+    if (stmt) {
+        const int rc = sqlite3_step(stmt);
+        if (rc != SQLITE_ROW) {
+            if (rc != SQLITE_DONE && conn)
+                error = conn->error = ConnectionData::sqliteError(conn->handle);
+            finishStatement();
+            return false;
+        }
+        row.cells.resize(n);
+        for (int i = 0; i < n; ++i) {
+            Cell& c = row.cells[i];
+            c.type = static_cast<unsigned char>(sqlite3_column_type(stmt, i));
+            switch (c.type) {
+            case SQLITE_INTEGER:
+                c.i = sqlite3_column_int64(stmt, i);
+                break;
+            case SQLITE_FLOAT:
+                c.d = sqlite3_column_double(stmt, i);
+                break;
+            case SQLITE_TEXT:
+            case SQLITE_BLOB: {
+                const void* p = c.type == SQLITE_TEXT
+                                    ? static_cast<const void*>(sqlite3_column_text(stmt, i))
+                                    : sqlite3_column_blob(stmt, i);
+                const int len = sqlite3_column_bytes(stmt, i);
+                c.span.offset = qint32(row.bytes.size());
+                c.span.length = len;
+                if (len > 0)
+                    row.bytes.append(static_cast<const char*>(p), len);
+                break;
+            }
+            default:
+                break;
+            }
+        }
+        rows.push_back(std::move(row));
+        if (!streaming && fetchedEnd() > kKeptRows)
+            streaming = true;
+        return true;
+    }
     if (!query.next()) {
         active = false;
         query.finish();
         return false;
     }
-    QList<QVariant> row;
-    const int n = int(names.size());
-    row.reserve(n);
+    row.values.reserve(n);
     for (int i = 0; i < n; ++i)
-        row.append(readValue(query.value(i), kinds[i]));
+        row.values.append(readValue(query.value(i), kinds[i]));
     rows.push_back(std::move(row));
     return true;
 }
 
+QVariant RecordsetData::cellValue(int rowIndex, int column) const
+{
+    const StoredRow& r = rows[rowIndex];
+    if (!r.values.isEmpty())
+        return r.values[column];
+    const Cell& c = r.cells[column];
+    switch (c.type) {
+    case SQLITE_INTEGER:
+        if (kinds[column] == ReadKind::YesNo)
+            return QVariant(c.i != 0);
+        return QVariant(qlonglong(c.i));
+    case SQLITE_FLOAT:
+        return QVariant(c.d);
+    case SQLITE_TEXT: {
+        const QString text = QString::fromUtf8(r.bytes.constData() + c.span.offset, c.span.length);
+        const ReadKind k = kinds[column];
+        if (k == ReadKind::Date || (k == ReadKind::Expression && looksLikeSqliteDate(text))) {
+            const QDateTime dt = parseSqliteDate(text);
+            if (dt.isValid())
+                return dt;
+        }
+        return text;
+    }
+    case SQLITE_BLOB:
+        if (c.span.length == 0)
+            return QVariant(QByteArray(""));
+        return QVariant(r.bytes.mid(c.span.offset, c.span.length));
+    default:
+        return QVariant(nullTypes.value(column, QMetaType::fromType<QString>()));
+    }
+}
+
+QList<QVariant> RecordsetData::rowValues(int rowIndex) const
+{
+    const StoredRow& r = rows[rowIndex];
+    if (!r.values.isEmpty())
+        return r.values;
+    QList<QVariant> out;
+    out.reserve(names.size());
+    for (int i = 0; i < names.size(); ++i)
+        out.append(cellValue(rowIndex, i));
+    return out;
+}
+
+bool RecordsetData::restart()
+{
+    finishStatement();
+    rows.clear();
+    base = 0;
+    pos = 0;
+    streaming = false;
+    if (!conn || !conn->handle || !open)
+        return false;
+    const QByteArray utf8 = engineSql.toUtf8();
+    if (sqlite3_prepare_v2(conn->handle, utf8.constData(), int(utf8.size()), &stmt, nullptr)
+            != SQLITE_OK
+        || !stmt || bindSqlite(stmt, bound) != SQLITE_OK) {
+        error = conn->error = ConnectionData::sqliteError(conn->handle);
+        finishStatement();
+        return false;
+    }
+    active = true;
+    return true;
+}
+
+bool RecordsetData::seek(int target)
+{
+    if (target < base) {
+        if (!stmt && !active && base == 0)
+            return false;
+        if (!restart())
+            return false;
+    }
+    while (fetchedEnd() <= target) {
+        if (!fetchOne())
+            return false;
+        // Rows passed on the way are not kept in a stream.
+        if (streaming || (options & ForwardOnly)) {
+            const int passed = std::min(target, fetchedEnd() - 1) - base;
+            if (passed > 0) {
+                rows.erase(rows.begin(), rows.begin() + passed);
+                base += passed;
+            }
+        }
+    }
+    return true;
+}
+
+int RecordsetData::countRows()
+{
+    if (!active)
+        return fetchedEnd();
+    if (stmt && conn && conn->handle) {
+        // Count with the statement itself rather than keep every row.
+        sqlite3_stmt* count = nullptr;
+        const QByteArray utf8 =
+            (QStringLiteral("SELECT count(*) FROM (") + engineSql + QLatin1Char(')')).toUtf8();
+        int n = -1;
+        if (sqlite3_prepare_v2(conn->handle, utf8.constData(), int(utf8.size()), &count, nullptr)
+                == SQLITE_OK
+            && count && bindSqlite(count, bound) == SQLITE_OK && sqlite3_step(count) == SQLITE_ROW)
+            n = int(sqlite3_column_int64(count, 0));
+        sqlite3_finalize(count);
+        if (n >= 0)
+            return n;
+    }
+    const int keep = pos;
+    while (fetchOne()) {
+        if (streaming || (options & ForwardOnly)) {
+            // Keep the current row and the one after it.
+            const int passed = std::min(keep, fetchedEnd() - 1) - base;
+            if (passed > 0) {
+                rows.erase(rows.begin(), rows.begin() + passed);
+                base += passed;
+            }
+        }
+    }
+    return fetchedEnd();
+}
+
 void RecordsetData::dropPassedRows()
 {
-    if (!(options & ForwardOnly) || pos <= base)
+    if (!(streaming || (options & ForwardOnly)) || pos <= base)
         return;
     const int passed = std::min(pos, fetchedEnd()) - base;
     rows.erase(rows.begin(), rows.begin() + passed);
@@ -886,7 +1269,10 @@ bool Recordset::MovePrevious()
         d_->bof = true;
         return false;
     }
-    --d_->pos;
+    const int target = std::min(d_->pos, d_->fetchedEnd()) - 1;
+    if (target < d_->base && !d_->seek(target))
+        return false;
+    d_->pos = target;
     return true;
 }
 
@@ -903,6 +1289,8 @@ bool Recordset::MoveFirst()
             return false;
         }
     }
+    if (d_->base > 0)
+        d_->seek(0);
     d_->pos = 0;
     if (d_->rows.empty())
         d_->fetchOne();
@@ -917,6 +1305,11 @@ bool Recordset::MoveLast()
     d_->afterDelete = false;
     d_->bof = false;
     while (d_->fetchOne()) {
+        if (d_->streaming) {
+            const int passed = d_->fetchedEnd() - 1 - d_->base;
+            d_->rows.erase(d_->rows.begin(), d_->rows.begin() + passed);
+            d_->base += passed;
+        }
     }
     if (d_->fetchedEnd() == 0) {
         d_->pos = 0;
@@ -931,9 +1324,12 @@ int Recordset::RecordCount()
 {
     if (!isOpen())
         return 0;
-    while (d_->fetchOne()) {
+    if (!d_->stmt) {
+        while (d_->fetchOne()) {
+        }
+        return d_->fetchedEnd();
     }
-    return d_->fetchedEnd();
+    return d_->countRows();
 }
 
 int Recordset::position() const
@@ -941,6 +1337,30 @@ int Recordset::position() const
     if (!d_ || !d_->open || d_->bof || d_->atEnd())
         return -1;
     return d_->pos;
+}
+
+namespace {
+
+// Finds the first row from `start` that meets the criterion; the position is kept when none.
+bool findFrom(RecordsetData* d, const Criterion& c, int start)
+{
+    const int original = d->pos;
+    for (int i = start; d->seek(i); ++i) {
+        if (c.matches(d->rowValues(i - d->base))) {
+            d->pos = i;
+            d->bof = false;
+            d->afterDelete = false;
+            d->noMatch = false;
+            return true;
+        }
+    }
+    d->noMatch = true;
+    if (original < d->base)
+        d->seek(original);
+    d->pos = original;
+    return false;
+}
+
 }
 
 bool Recordset::FindFirst(const QString& criterion)
@@ -957,19 +1377,7 @@ bool Recordset::FindFirst(const QString& criterion)
         d_->setError(DbErr::SyntaxError, why);
         return false;
     }
-    while (d_->fetchOne()) {
-    }
-    for (int i = 0; i < int(d_->rows.size()); ++i) {
-        if (c.matches(d_->rows[i])) {
-            d_->pos = i;
-            d_->bof = false;
-            d_->afterDelete = false;
-            d_->noMatch = false;
-            return true;
-        }
-    }
-    d_->noMatch = true;
-    return false;
+    return findFrom(d_.get(), c, 0);
 }
 
 bool Recordset::FindNext(const QString& criterion)
@@ -982,24 +1390,7 @@ bool Recordset::FindNext(const QString& criterion)
         d_->setError(DbErr::SyntaxError, why);
         return false;
     }
-    int i = d_->bof ? 0 : d_->pos + (d_->afterDelete ? 0 : 1);
-    for (;; ++i) {
-        while (i >= d_->fetchedEnd() && d_->fetchOne()) {
-        }
-        if (i >= d_->fetchedEnd())
-            break;
-        if (i < d_->base)
-            continue;
-        if (c.matches(d_->rows[i - d_->base])) {
-            d_->pos = i;
-            d_->bof = false;
-            d_->afterDelete = false;
-            d_->noMatch = false;
-            return true;
-        }
-    }
-    d_->noMatch = true;
-    return false;
+    return findFrom(d_.get(), c, d_->bof ? 0 : d_->pos + (d_->afterDelete ? 0 : 1));
 }
 
 bool Recordset::NoMatch() const { return d_ && d_->noMatch; }
@@ -1044,7 +1435,7 @@ QVariant Recordset::value(int index) const
         d_->setError(DbErr::NoCurrentRecord);
         return {};
     }
-    return d_->rows[d_->pos - d_->base][index];
+    return d_->cellValue(d_->pos - d_->base, index);
 }
 
 QVariant Recordset::value(const QString& name) const
@@ -1316,7 +1707,7 @@ bool Recordset::Edit()
         return false;
     }
     d_->mode = RecordsetData::Editing;
-    d_->editValues = d_->rows[d_->pos - d_->base];
+    d_->editValues = d_->rowValues(d_->pos - d_->base);
     d_->changed = QList<bool>(d_->names.size(), false);
     return true;
 }
@@ -1422,7 +1813,7 @@ bool Recordset::Update()
     QString set;
     for (qsizetype i = 0; i < cols.size(); ++i)
         set += (i ? QStringLiteral(",") : QString()) + cols[i] + QStringLiteral("=?");
-    const QList<QVariant>& original = d_->rows[d_->pos - d_->base];
+    const QList<QVariant> original = d_->rowValues(d_->pos - d_->base);
     QString sql;
     if (d_->keyField >= 0) {
         sql = QStringLiteral("UPDATE %1 SET %2 WHERE `Num`=?").arg(table, set);
@@ -1450,7 +1841,11 @@ bool Recordset::Update()
         return false;
     }
     // The row read back shows the values written.
-    QList<QVariant>& row = d_->rows[d_->pos - d_->base];
+    StoredRow& stored = d_->rows[d_->pos - d_->base];
+    stored.values = original;
+    stored.cells.clear();
+    stored.bytes.clear();
+    QList<QVariant>& row = stored.values;
     for (int i = 0; i < d_->names.size(); ++i) {
         if (!d_->changed[i])
             continue;
@@ -1477,7 +1872,7 @@ bool Recordset::Delete()
     Database db(d_->conn);
     const Engine engine = d_->conn->engine;
     const QString table = quoteName(d_->table);
-    const QList<QVariant>& original = d_->rows[d_->pos - d_->base];
+    const QList<QVariant> original = d_->rowValues(d_->pos - d_->base);
     QString sql;
     QVariantList values;
     if (d_->keyField >= 0) {

@@ -134,6 +134,17 @@ DbError mapSqlError(Engine engine, const QSqlError& error)
     return e;
 }
 
+DbError mapSqliteError(int code, const QString& text)
+{
+    DbError e;
+    e.nativeCode = QString::number(code);
+    e.description = text;
+    e.number = fromSqlite(code, text);
+    if (e.description.isEmpty())
+        e.description = dbErrorText(e.number);
+    return e;
+}
+
 QString dbErrorText(int number)
 {
     switch (number) {

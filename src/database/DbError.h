@@ -48,6 +48,8 @@ struct DbError {
 
 // The error number the program's handlers expect for an engine's error.
 DbError mapSqlError(Engine engine, const QSqlError& error);
+// The same for a SQLite result code (extended or primary) and its message.
+DbError mapSqliteError(int code, const QString& text);
 
 // The engine-independent description of an error number ("Aucun enregistrement en cours").
 QString dbErrorText(int number);

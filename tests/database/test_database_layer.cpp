@@ -399,4 +399,51 @@ TEST_P(Layer, MaxNumReadsTheLargestKeyOrFails)
     BaseCommune() = Database();
 }
 
+TEST_P(Layer, LargeResultsMoveBothWaysAndCount)
+{
+    // More rows than a record set keeps for moving back.
+    const int total = 700;
+    ASSERT_TRUE(db.beginTransaction());
+    for (int i = 0; i < total; ++i)
+        ASSERT_TRUE(db.execute(QStringLiteral("Insert into Contacts (NumSoc, Nom) values (?, ?)"),
+                               {i % 7, QStringLiteral("n%1").arg(i, 4, 10, QLatin1Char('0'))}));
+    ASSERT_TRUE(db.commit());
+
+    Recordset rs = db.openRecordset(QStringLiteral("Select * from Contacts where NumSoc >= ? order by Nom"), {0});
+    EXPECT_EQ(rs.RecordCount(), total);
+    EXPECT_EQ(rs.text(QStringLiteral("Nom")), QStringLiteral("n0000"));  // count does not move
+    int seen = 0;
+    for (; !rs.Eof(); rs.MoveNext())
+        ++seen;
+    EXPECT_EQ(seen, total);
+    EXPECT_TRUE(rs.MoveFirst());
+    EXPECT_EQ(rs.text(QStringLiteral("Nom")), QStringLiteral("n0000"));
+    for (int i = 0; i < 500; ++i)
+        rs.MoveNext();
+    EXPECT_EQ(rs.text(QStringLiteral("Nom")), QStringLiteral("n0500"));
+    ASSERT_TRUE(rs.MovePrevious());
+    EXPECT_EQ(rs.text(QStringLiteral("Nom")), QStringLiteral("n0499"));
+    EXPECT_TRUE(rs.FindFirst(QStringLiteral("Nom = 'n0003'")));
+    EXPECT_EQ(rs.position(), 3);
+    EXPECT_TRUE(rs.FindNext(QStringLiteral("Nom like 'n06*'")));
+    EXPECT_EQ(rs.text(QStringLiteral("Nom")), QStringLiteral("n0600"));
+    EXPECT_FALSE(rs.FindNext(QStringLiteral("Nom = 'n0001'")));
+    EXPECT_EQ(rs.text(QStringLiteral("Nom")), QStringLiteral("n0600"));  // kept on no match
+    ASSERT_TRUE(rs.Edit());
+    rs.setValue(QStringLiteral("Prenom"), QStringLiteral("Six cents"));
+    ASSERT_TRUE(rs.Update());
+    EXPECT_TRUE(rs.MoveLast());
+    EXPECT_EQ(rs.text(QStringLiteral("Nom")), QStringLiteral("n0699"));
+    EXPECT_EQ(db.scalar(QStringLiteral("Select Prenom from Contacts where Nom = 'n0600'")).toString(),
+              QStringLiteral("Six cents"));
+
+    // Forward only: the rows go once.
+    Recordset fo = db.openRecordset(QStringLiteral("Select Nom from Contacts order by Nom"), {}, ForwardOnly);
+    int n = 0;
+    for (; !fo.Eof(); fo.MoveNext())
+        ++n;
+    EXPECT_EQ(n, total);
+    EXPECT_FALSE(fo.MoveFirst());
+}
+
 ORV_BOTH_ENGINES(Layer);
