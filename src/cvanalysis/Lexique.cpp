@@ -204,3 +204,89 @@ bool RetirerCVLexique(const QString& liste, const YieldFn& pendant)
 }
 
 }
+
+#include "shared/MessageBox.h"
+
+namespace orv {
+
+namespace {
+
+// The typed text as a pattern that matches it literally, inside any content.
+QString literalLikePattern(const QString& saisie)
+{
+    QString p = QStringLiteral("*");
+    for (QChar c : saisie) {
+        if (c == u'*' || c == u'?' || c == u'%' || c == u'_' || c == u'[' || c == u'#') {
+            p += u'[';
+            p += c;
+            p += u']';
+        } else {
+            p += c;
+        }
+    }
+    p += u'*';
+    return p;
+}
+
+}
+
+bool IndexerMotLexique(Database& db, const QString& saisie)
+{
+    if (saisie.isEmpty())
+        return true;
+    QString mot = NormaliserTermes(saisie, false);
+    mot.remove(u' ');
+    mot = mot.left(20);
+
+    const QVariant deja = db.scalar(QStringLiteral("SELECT Count(*) FROM Lexique WHERE Mot = ?"),
+                                    {mot});
+    if (!deja.isValid())
+        return false;
+    if (deja.toInt() > 0) {
+        if (AfficherMessage(QStringLiteral("Ce mot est déjà référencé, l'effacer ?"), 4) == 6)
+            return db.execute(QStringLiteral("DELETE FROM Lexique WHERE Mot = ?"), {mot});
+        return true;
+    }
+
+    Recordset rs = db.openRecordset(
+        QStringLiteral("SELECT Num, ContenuCV FROM CV WHERE ContenuCV LIKE ?"),
+        {literalLikePattern(saisie)}, ReadOnly | ForwardOnly);
+    if (!rs.isOpen())
+        return false;
+    if (rs.Eof()) {
+        AfficherMessage(QStringLiteral("Aucun CV ne contient ce mot (") + saisie
+                        + QStringLiteral(")"));
+        return true;
+    }
+    const QString cherche = u' ' + NormaliserMajuscules(saisie) + u' ';
+    QString liste;
+    auto inserer = [&]() {
+        return db.execute(QStringLiteral("INSERT INTO Lexique (Mot, NumCV) VALUES (?, ?)"),
+                          {mot, liste.mid(1)});
+    };
+    if (!db.beginTransaction())
+        return false;
+    bool ok = true;
+    for (; ok && !rs.Eof(); rs.MoveNext()) {
+        if (!(u' ' + NormaliserMajuscules(rs.text(QStringLiteral("ContenuCV"))) + u' ')
+                 .contains(cherche))
+            continue;
+        liste += u' ' + QString::number(rs.toLong(QStringLiteral("Num")));
+        if (liste.size() > 250) {
+            ok = inserer();
+            liste.clear();
+        }
+    }
+    rs.Close();
+    if (ok && !liste.isEmpty())
+        ok = inserer();
+    if (!ok) {
+        const DbError erreur = db.lastError();
+        db.rollback();
+        db.setLastError(erreur);
+        return false;
+    }
+    return db.commit();
+}
+
+}

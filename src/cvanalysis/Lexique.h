@@ -40,3 +40,14 @@ bool RetirerCVLexique(Database& db, const QString& liste, const YieldFn& pendant
 bool MotIndexable(QStringView mot);
 
 }
+
+namespace orv {
+
+// Indexes one word or expression typed by the user (the dictionary editor): its matching
+// normal form without blanks, cut to 20 characters. A word already in the index is only
+// offered for deletion ("Ce mot est déjà référencé, l'effacer ?"); otherwise every CV
+// whose content holds the typed text as whole words is listed under it. Returns false on
+// a database error.
+bool IndexerMotLexique(Database& db, const QString& saisie);
+
+}

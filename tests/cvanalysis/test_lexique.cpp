@@ -7,6 +7,7 @@
 
 #include "cvanalysis/Lexique.h"
 #include "database/Database.h"
+#include "shared/MessageBox.h"
 
 using namespace orv;
 
@@ -140,4 +141,34 @@ TEST_F(LexiqueTest, RemovingCandidates)
     EXPECT_EQ(rows(QStringLiteral("ALPHA")), QStringList{QStringLiteral("3 ")});
     EXPECT_EQ(rows(QStringLiteral("BETA")), QStringList{QStringLiteral(" ")});
     EXPECT_EQ(rows(QStringLiteral("GAMMA")), QStringList{QStringLiteral(" ")});
+}
+
+TEST_F(LexiqueTest, OneWordIndexing)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO CV (Num, ContenuCV) VALUES (?, ?)"),
+                           {3, QStringLiteral("|||||||||Chef en SAP_FI, Java")}));
+    ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO CV (Num, ContenuCV) VALUES (?, ?)"),
+                           {4, QStringLiteral("|||||||||Java et SAP")}));
+    ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO CV (Num, ContenuCV) VALUES (?, ?)"),
+                           {5, QStringLiteral("|||||||||Javascript")}));
+    QStringList messages;
+    int reponse = 7;
+    const auto ancien = setMessageHandler([&](const QString& t, int) {
+        messages << t;
+        return reponse;
+    });
+    ASSERT_TRUE(IndexerMotLexique(db, QStringLiteral("java")));
+    EXPECT_EQ(rows(QStringLiteral("JAVA")), QStringList{QStringLiteral("3 4")});
+    // Already indexed: only offered for deletion.
+    ASSERT_TRUE(IndexerMotLexique(db, QStringLiteral("Java")));
+    EXPECT_EQ(messages.value(0), QStringLiteral("Ce mot est déjà référencé, l'effacer ?"));
+    EXPECT_EQ(rows(QStringLiteral("JAVA")).size(), 1);
+    reponse = 6;
+    ASSERT_TRUE(IndexerMotLexique(db, QStringLiteral("Java")));
+    EXPECT_TRUE(rows(QStringLiteral("JAVA")).isEmpty());
+    // The typed underscore is no wildcard: "SAP_FI" matches CV 3 only, "SAP%" none.
+    messages.clear();
+    ASSERT_TRUE(IndexerMotLexique(db, QStringLiteral("SAP%")));
+    EXPECT_EQ(messages.value(0), QStringLiteral("Aucun CV ne contient ce mot (SAP%)"));
+    setMessageHandler(ancien);
 }
