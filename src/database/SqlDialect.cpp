@@ -202,6 +202,27 @@ QString quoted(QStringView value)
     return out;
 }
 
+// A literal for MySQL whatever its escape mode: a backslash is written CHAR(92), so the text
+// means the same whether or not the server reads backslashes in literals as escapes (and a
+// second rewriting finds no backslash to read again).
+QString mysqlQuoted(QStringView value)
+{
+    if (!value.contains(u'\\'))
+        return quoted(value);
+    QStringList parts;
+    qsizetype from = 0;
+    for (qsizetype i = 0; i <= value.size(); ++i) {
+        if (i < value.size() && value[i] != u'\\')
+            continue;
+        if (i > from)
+            parts << quoted(value.mid(from, i - from));
+        if (i < value.size())
+            parts << QStringLiteral("CHAR(92 USING utf8mb4)");
+        from = i + 1;
+    }
+    return QStringLiteral("CONCAT(") + parts.join(QStringLiteral(", ")) + u')';
+}
+
 QString numberText(double v)
 {
     if (v == std::floor(v) && std::fabs(v) < 1e15)
@@ -752,7 +773,9 @@ private:
                     setText(i, QStringLiteral(">="));
                 break;
             case Tok::String:
-                if (t.backslashed) // "..." strings, MySQL backslash escapes: written standard
+                if (mysql_ && t.value.contains(u'\\'))
+                    setText(i, mysqlQuoted(t.value));
+                else if (t.backslashed) // "..." strings, MySQL backslash escapes: written standard
                     setText(i, quoted(t.value));
                 break;
             case Tok::QuotedIdent: {
@@ -946,11 +969,11 @@ private:
                 const LikePattern p(value, LikePattern::Syntax::Access);
                 if (p.hasClass()) {
                     setText(i, QStringLiteral("REGEXP"));
-                    setText(j, quoted(p.toRegExp()));
+                    setText(j, mysqlQuoted(p.toRegExp()));
                 } else {
                     bool escape = false;
                     const QString like = p.toMySqlLike(&escape);
-                    setText(j, quoted(like) + (escape ? QStringLiteral(" ESCAPE '!'") : QString()));
+                    setText(j, mysqlQuoted(like) + (escape ? QStringLiteral(" ESCAPE '!'") : QString()));
                 }
             } else {
                 const LikePattern p(value, LikePattern::Syntax::MySql, u'\\');
@@ -958,7 +981,7 @@ private:
                     bool escape = false;
                     const QString like = p.toMySqlLike(&escape);
                     if (escape)
-                        setText(j, quoted(like) + QStringLiteral(" ESCAPE '!'"));
+                        setText(j, mysqlQuoted(like) + QStringLiteral(" ESCAPE '!'"));
                 } else {
                     const QString access = p.toAccess();
                     if (access != value || at(j).replaced)

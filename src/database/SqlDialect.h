@@ -15,17 +15,18 @@
 // - SQLite: call registerSqliteFunctions() (SqliteFunctions.h) after every open; declare text
 //   columns COLLATE NOCASE (the registered NOCASE ignores case in every alphabet, not accents);
 //   store date-time values as sqliteDateTimeText() gives them.
-// - MariaDB/MySQL: run the session with NO_BACKSLASH_ESCAPES in sql_mode (a backslash in an
-//   Access literal is a plain character, "C:\dossier"; MySQL-form literals written with ' are
-//   made standard by rewriteMySqlForm); text columns in a case-blind, accent-sensitive collation.
+// - MariaDB/MySQL: text columns in a case-blind, accent-sensitive collation. A backslash in a
+//   literal is written CHAR(92), so the text means the same with or without NO_BACKSLASH_ESCAPES
+//   (in Access literals a backslash is a plain character: "C:\dossier").
 namespace orv {
 
 // Rewrites a statement of the Access dialect for `engine`. Idempotent: rewriting a rewritten
 // statement changes nothing. Cached by (engine, text); safe to call from any thread.
 QString rewriteSql(const QString& accessSql, Engine engine);
 
-// Statements the code writes in MySQL form: sent to MariaDB as they are (table names in their
-// canonical case, backslash escapes in literals made standard), rewritten for SQLite.
+// Statements the code writes in MySQL form: sent to MariaDB as they are (table names and
+// aliases in their canonical case, literals with backslash escapes written without them, quoted
+// dates MariaDB cannot read made ISO), rewritten for SQLite.
 QString rewriteMySqlForm(const QString& mysqlSql, Engine engine);
 
 // The same rewriting, with the positions (0-based, in order of appearance, `?` and `:name`

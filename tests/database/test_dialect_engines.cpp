@@ -61,6 +61,12 @@ TEST_P(DialectOnEngines, LikePatterns)
     EXPECT_EQ(count("Select count(*) from CV where Nom like '*[%] [[]x]*'"), 1);
     EXPECT_EQ(count("Select count(*) from CV where Nom like ?", {u'*' + escapeLikeText(QStringLiteral("% [x]_*?#")) + u'*'}), 1);
     EXPECT_EQ(count("Select count(*) from CV where Nom like ?", {QStringLiteral("[!a-c]*[ée]*")}), 4);
+    // A backslash is a plain character, whatever the server's escape mode.
+    exec("Update CV set NomFichier = 'C:\\cv\\a.doc' where Nom = 'Dupont'");
+    EXPECT_EQ(column("Select NomFichier from CV where NomFichier = 'C:\\cv\\a.doc'"), QStringList({"C:\\cv\\a.doc"}));
+    EXPECT_EQ(count("Select count(*) from CV where NomFichier like 'c:\\CV\\*'"), 1);
+    EXPECT_EQ(count("Select count(*) from CV where NomFichier like '*[\\]a[.]doc'"), 1);
+    EXPECT_EQ(count("Select count(*) from CV where NomFichier = ?", {QStringLiteral("C:\\cv\\a.doc")}), 1);
 }
 
 TEST_P(DialectOnEngines, Dates)
