@@ -71,7 +71,12 @@ bool openAddress(const QString& scheme, const QString& path)
     QUrl url;
     url.setScheme(scheme);
     url.setPath(path);
-    return url.isValid() && platform::openUrl(url.toString(QUrl::FullyEncoded));
+    if (!url.isValid())
+        return false;
+    const QString address = url.toString(QUrl::FullyEncoded);
+    if (hooksSlot().openAddress)
+        return hooksSlot().openAddress(address);
+    return platform::openUrl(address);
 }
 
 // A user's command: its program looked up on the search path when given by name alone.

@@ -110,6 +110,8 @@ struct TelephonyHooks {
     std::function<void(const QString& texte)> splashInfo;
     // Whether a softphone runs; empty: a running process named like Skype or Express Talk.
     std::function<bool()> softphoneRunning;
+    // Hands an address ("tel:", "callto:", "skype:") to the desktop; empty: platform::openUrl.
+    std::function<bool(const QString& address)> openAddress;
 };
 
 // Installs the hooks; returns the previous ones.

@@ -7,14 +7,12 @@
 #include "shared/ProgramState.h"
 #include "shared/Triggers.h"
 
-#include <QDesktopServices>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QThread>
-#include <QUrl>
 #include <gtest/gtest.h>
 
 using namespace orv;
@@ -22,22 +20,24 @@ using namespace orv;
 namespace {
 
 // Catches the addresses the program hands to the desktop (tel:, callto:, skype:).
-class UrlCatcher : public QObject {
-    Q_OBJECT
-public:
+struct UrlCatcher {
     UrlCatcher()
     {
-        for (const char* scheme : {"tel", "callto", "skype"})
-            QDesktopServices::setUrlHandler(QLatin1String(scheme), this, "open");
+        TelephonyHooks h = telephonyHooks();
+        h.openAddress = [this](const QString& address) {
+            opened << address;
+            return true;
+        };
+        previous = setTelephonyHooks(h);
     }
-    ~UrlCatcher() override
+    ~UrlCatcher()
     {
-        for (const char* scheme : {"tel", "callto", "skype"})
-            QDesktopServices::unsetUrlHandler(QLatin1String(scheme));
+        TelephonyHooks h = telephonyHooks();
+        h.openAddress = previous.openAddress;
+        setTelephonyHooks(h);
     }
     QStringList opened;
-public slots:
-    void open(const QUrl& url) { opened << url.toString(); }
+    TelephonyHooks previous;
 };
 
 // The contacts as a database would hold them.
@@ -499,4 +499,3 @@ TEST_F(TelephonyTest, EffacerInfoClearsTheSplashOrTheFooter)
     setFooterHandler(std::move(previous));
 }
 
-#include "test_dialing.moc"

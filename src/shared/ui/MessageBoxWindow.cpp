@@ -202,7 +202,8 @@ int showMessageBox(const QString& texte, int boutons)
         cover->close();
 
     MessageBoxWindow* w = box();
-    if (!w) {
+    const bool created = !w;
+    if (created) {
         w = new MessageBoxWindow;
         box() = w;
         // Centred on the main window for the design height, as the box was first drawn.
@@ -215,15 +216,21 @@ int showMessageBox(const QString& texte, int boutons)
         if (around.isValid())
             w->move(around.left() + around.width() / 2 - w->width() / 2,
                     around.top() + around.height() / 2 - w->height() / 2);
+    }
+    QPointer<MessageBoxWindow> guard(w);
+    // The text and buttons are in place before the box shows and events run: a message asked
+    // for by a timer during that first pass then takes over a complete box.
+    w->present(texte, boutons);
+    if (created) {
         w->show();
         processPendingEvents();
     }
-    w->present(texte, boutons);
-    w->raise();
-    w->activateWindow();
+    if (guard && guard->isVisible()) {
+        guard->raise();
+        guard->activateWindow();
+    }
 
     const int back = twipsToPixels(4000);
-    QPointer<MessageBoxWindow> guard(w);
     while (guard && guard->isVisible()) {
         // Kept in front of the program's other windows while it waits.
         if (!guard->isActiveWindow())
