@@ -1,8 +1,10 @@
 #include "documents/SecteursReferentiel.h"
 
 #include "cvanalysis/NormaliserTermes.h"
+#include "database/SharedDatabase.h"
 
 #include <QHash>
+#include <QLocale>
 #include <QStringList>
 
 namespace orv {
@@ -52,6 +54,32 @@ QString CalculSecteursReferentiel(const QString& texte, const QList<LigneSecteur
     const double p2 = double(second) / double(total) * 100.0;
     return sector1 + u';' + sector2 + u';' + percentText(p1, decimalSeparator) + u';'
            + percentText(p2, decimalSeparator);
+}
+
+QString CalculSecteursReferentiel(const QString& texte)
+{
+    if (texte.size() <= 200)
+        return QString();
+    Database& db = BaseCommune();
+    db = OuvrirBase();
+    if (!db.isOpen())
+        return QString();
+    Recordset rs = db.openRecordset(QStringLiteral("select * from Referentiel where Famille = 'Secteur' and "
+                                                   "Activite = 'INFORMATIONS COMMUNES'"),
+                                    {}, ReadOnly);
+    if (!rs.isOpen() || !rs.hasField(QStringLiteral("Terme")) || !rs.hasField(QStringLiteral("synonymes"))) {
+        rs.Close();
+        return QString();
+    }
+    QList<LigneSecteur> rows;
+    for (; !rs.Eof(); rs.MoveNext())
+        rows.append({rs.text(QStringLiteral("Terme")), rs.text(QStringLiteral("synonymes"))});
+    const bool failed = rs.error().isError();
+    rs.Close();
+    if (failed)
+        return QString();
+    const QString point = QLocale::system().decimalPoint();
+    return CalculSecteursReferentiel(texte, rows, point.isEmpty() ? QChar(u',') : point.front());
 }
 
 }

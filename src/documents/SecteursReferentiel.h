@@ -20,6 +20,12 @@ struct LigneSecteur {
 QString CalculSecteursReferentiel(const QString& texte, const QList<LigneSecteur>& secteurs,
                                   QChar decimalSeparator);
 
+// The same from the sector rows of the analysis dictionary (`Referentiel`, family
+// "Secteur" of "INFORMATIONS COMMUNES"), read on the shared database object, which stays
+// open; the decimal separator of the machine's regional settings. An empty text when the
+// rows cannot be read.
+QString CalculSecteursReferentiel(const QString& texte);
+
 // A percentage as the result writes it: "100", "62,5", "66,6666666666667".
 QString percentText(double value, QChar decimalSeparator);
 
