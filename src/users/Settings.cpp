@@ -1,0 +1,521 @@
+#include "users/Settings.h"
+
+#include <QSet>
+#include <cmath>
+
+#include "database/SharedDatabase.h"
+#include "platform/Paths.h"
+#include "shared/Clock.h"
+#include "shared/Footer.h"
+#include "shared/Helpers.h"
+#include "shared/MessageBox.h"
+#include "shared/ProgramState.h"
+#include "users/SecretBox.h"
+
+namespace orv {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+const QString kSection = QStringLiteral("\u00A7");
+
+QList<FrameKey> makeKeys(std::initializer_list<const char*> texts, std::initializer_list<const char*> checks,
+                         std::initializer_list<std::pair<const char*, const char*>> defaults)
+{
+    QList<FrameKey> keys;
+    for (const char* t : texts)
+        keys.push_back({QString::fromUtf8(t), QString(), false});
+    for (const char* c : checks)
+        keys.push_back({QString::fromUtf8(c), QStringLiteral("0"), true});
+    for (auto [k, v] : defaults)
+        for (FrameKey& fk : keys)
+            if (fk.key == QLatin1String(k))
+                fk.defaultValue = QString::fromUtf8(v);
+    return keys;
+}
+
+const QStringList kSharedSpecials = {QStringLiteral("CVMAJOK"), QStringLiteral("ServicepourCV"),
+                                     QStringLiteral("ResppourCV"), QStringLiteral("ServicepourSoc")};
+const QStringList kUserIntSpecials = {
+    QStringLiteral("EnvoiDirectOutlook"), QStringLiteral("DebugMode"), QStringLiteral("Pop3SSL"),
+    QStringLiteral("Pagination"), QStringLiteral("TousAO"), QStringLiteral("EvtAnalSem"),
+    QStringLiteral("MailCheckStart"), QString::fromUtf8("CalendrierMasquéPourAutrui"),
+    QStringLiteral("ResppourCV"), QStringLiteral("ServicepourSoc")};
+const QStringList kUserTextSpecials = {
+    QStringLiteral("MonNom"), QStringLiteral("MonPrenom"), QStringLiteral("GoogleUsername"),
+    QStringLiteral("GoogleAgenda"), QStringLiteral("AgendaId"), QStringLiteral("TriCVDef"),
+    QStringLiteral("CompteOutlook")};
+const QStringList kTokenFields = {QStringLiteral("Google.AccessToken"), QStringLiteral("Google.RefreshToken"),
+                                  QStringLiteral("Google.Expiry"), QStringLiteral("Google.TokenType"),
+                                  QStringLiteral("Google.Field5")};
+const QString kTripleSep = QStringLiteral(";;;");
+
+// Secrets sealed whole, and the connection text whose password item alone is sealed.
+bool isWholeSecret(const QString& key)
+{
+    static const QSet<QString> keys = {QStringLiteral("MotDePasse"), QStringLiteral("MotDePasseOut"),
+                                       QStringLiteral("GooglePass"), QStringLiteral("PasswordFTP"),
+                                       QStringLiteral("GTokenAccess")};
+    return keys.contains(key);
+}
+bool isConnectionSecret(const QString& key) { return key == QLatin1String("ODBCconnexion"); }
+
+// Frame keys by folded name -> canonical spelling.
+const QHash<QString, QString>& controlNames()
+{
+    static const QHash<QString, QString> names = [] {
+        QHash<QString, QString> h;
+        for (const FrameKey& k : publicKeys())
+            h.insert(k.key.toCaseFolded(), k.key);
+        for (const FrameKey& k : persoKeys())
+            h.insert(k.key.toCaseFolded(), k.key);
+        return h;
+    }();
+    return names;
+}
+
+// What was last loaded or written for each row, key -> clear line value ("§" form). A key a
+// save finds unchanged against this keeps the row's current value.
+QHash<QString, QString>& known(RowKind row)
+{
+    static QHash<QString, QString> shared, user;
+    return row == RowKind::Shared ? shared : user;
+}
+
+struct Line {
+    QString key;
+    QString value;  // "§" form
+};
+
+QList<Line> splitLines(const QString& text)
+{
+    QList<Line> lines;
+    for (QStringView l : QStringView(text).split(kCrLf)) {
+        const qsizetype eq = l.indexOf(QLatin1Char('='));
+        if (l.isEmpty() || eq < 0)
+            continue;
+        lines.push_back({l.left(eq).toString(), l.mid(eq + 1).toString()});
+    }
+    return lines;
+}
+
+QString clearValue(const QString& key, const QString& stored)
+{
+    if (isWholeSecret(key))
+        return valeurClaire(stored);
+    if (isConnectionSecret(key))
+        return connexionAvecMotDePasseClair(stored);
+    return stored;
+}
+
+QString protectedValue(const QString& key, const QString& clear, RowKind row)
+{
+    const SecretScope scope = row == RowKind::Shared ? SecretScope::Installation : SecretScope::Personal;
+    if (isWholeSecret(key))
+        return protegerSecret(clear, scope);
+    if (isConnectionSecret(key))
+        return connexionAvecMotDePasseProtege(clear, scope);
+    return clear;
+}
+
+// A stored value with any clear secret in it sealed; a sealed one is kept as it is.
+QString sealed(const QString& key, const QString& stored, RowKind row)
+{
+    if (isWholeSecret(key))
+        return estSecretProtege(stored) ? stored : protectedValue(key, stored, row);
+    if (isConnectionSecret(key))
+        return connexionAvecMotDePasseProtege(
+            stored, row == RowKind::Shared ? SecretScope::Installation : SecretScope::Personal);
+    return stored;
+}
+
+bool readInt16(const QString& text, int* out)
+{
+    bool ok = false;
+    const double d = text.trimmed().toDouble(&ok);
+    if (!ok || !std::isfinite(d))
+        return false;
+    const double r = std::nearbyint(d);
+    if (r < -32768 || r > 32767)
+        return false;
+    *out = int(r);
+    return true;
+}
+
+void setControl(const QString& key, const QString& value)
+{
+    const auto it = controlNames().constFind(key.toCaseFolded());
+    if (it == controlNames().constEnd())
+        return;
+    ProgramState& st = state();
+    st.setSetting(*it, value);
+    if (*it == QLatin1String("MonService"))
+        st.MonService = value;
+    else if (*it == QLatin1String("Utilisateur"))
+        st.Utilisateur = value;
+}
+
+void setIntSpecial(const QString& key, const QString& value)
+{
+    int n = 0;
+    if (!readInt16(value, &n))
+        return;
+    state().setSetting(key, QString::number(n));
+    if (key == QLatin1String("DebugMode"))
+        state().DebugMode = n;
+}
+
+QString frameValue(const FrameKey& k)
+{
+    const ProgramState& st = state();
+    QString v;
+    if (k.key == QLatin1String("MonService"))
+        v = st.MonService;
+    else if (k.key == QLatin1String("Utilisateur"))
+        v = st.Utilisateur;
+    else
+        v = st.setting(k.key);
+    if (k.checkBox && v.isEmpty())
+        v = QStringLiteral("0");
+    return v;
+}
+
+void appendLine(QString& text, const QString& key, const QString& value)
+{
+    text += key;
+    text += QLatin1Char('=');
+    text += QString(value).replace(kCrLf, kSection);
+    text += kCrLf;
+}
+
+QString intSpecialText(const QString& key)
+{
+    return QString::number(state().settingInt(key, 0));
+}
+
+QString joinedList(const QString& field)
+{
+    return state().field(field).toStringList().join(kTripleSep);
+}
+
+QString& baseline(RowKind row) { return row == RowKind::Shared ? DerniersParametresPublic() : DerniersParametresPerso(); }
+
+// The text that goes to the row: ours for the keys this save changed, the row's current value
+// for the others, then the row's lines we never knew; secrets in the protected form.
+QString mergedText(RowKind row, const QString& ours, const QString& current)
+{
+    const QHash<QString, QString>& before = known(row);
+    QHash<QString, QString> rowValues;
+    QStringList rowOrder;
+    for (const Line& l : splitLines(current)) {
+        if (!rowValues.contains(l.key))
+            rowOrder.push_back(l.key);
+        rowValues.insert(l.key, l.value);
+    }
+    QString out;
+    out.reserve(ours.size() + 256);
+    QSet<QString> written;
+    const QList<QStringView> ourLines = QStringView(ours).split(kCrLf);
+    for (qsizetype i = 0; i < ourLines.size(); ++i) {
+        const QStringView l = ourLines[i];
+        const qsizetype eq = l.indexOf(QLatin1Char('='));
+        if (eq < 0) {
+            // Our text keeps its empty line before the Google block.
+            if (l.isEmpty() && i + 1 < ourLines.size())
+                out += kCrLf;
+            continue;
+        }
+        const QString key = l.left(eq).toString();
+        const QString value = l.mid(eq + 1).toString();
+        written.insert(key);
+        const auto rowIt = rowValues.constFind(key);
+        const auto beforeIt = before.constFind(key);
+        const bool unchanged = beforeIt != before.constEnd() && *beforeIt == value;
+        QString stored;
+        if (unchanged && rowIt != rowValues.constEnd()) {
+            stored = sealed(key, *rowIt, row);
+        } else if (rowIt != rowValues.constEnd() && (isWholeSecret(key) || isConnectionSecret(key))
+                   && clearValue(key, *rowIt) == value && *rowIt != value) {
+            stored = *rowIt;  // same secret already sealed: the row need not change
+        } else {
+            stored = protectedValue(key, value, row);
+        }
+        out += key;
+        out += QLatin1Char('=');
+        out += stored;
+        out += kCrLf;
+    }
+    // Lines of the row that neither this text nor the last load knew: written by another
+    // copy meanwhile, kept. Keys this save dropped (in the last load, not in our text) go.
+    for (const QString& key : rowOrder) {
+        if (written.contains(key) || before.contains(key))
+            continue;
+        const QString stored = sealed(key, rowValues.value(key), row);
+        out += key;
+        out += QLatin1Char('=');
+        out += stored;
+        out += kCrLf;
+    }
+    if (row == RowKind::User)
+        out.replace(QLatin1Char('"'), QLatin1Char(' '));
+    return out;
+}
+
+void rememberValues(RowKind row, const QString& clearText)
+{
+    QHash<QString, QString>& k = known(row);
+    k.clear();
+    for (const Line& l : splitLines(clearText))
+        k.insert(l.key, l.value);
+}
+
+}
+
+const QList<FrameKey>& publicKeys()
+{
+    static const QList<FrameKey> keys = makeKeys(
+        {"RaisonSociale", "Adresse1", "Adresse2", "CP", "Ville", "Telephone", "Fax", "EmailSociete",
+         "SiteWeb", "Siret", "Naf", "Rib", "Detail", "TVA", "Devise", "PremierMois", "LibelleFree",
+         "LibelleFree0", "LibelleFree1", "LibelleFree2", "LibelleFree3", "LibelleFree4", "LibelleFree5",
+         "ListeGroupes", "NomActionPerso", "TermesActions", "EmailSMS", "ObjetSMS", "MailFax", "ObjetFax",
+         "AdresseFTP", "LoginFTP", "PasswordFTP", "RepFTP", "AOPublic", "EmailReponse",
+         "NomContactReponse", "EmailConnu1", "EmailConnu2", "EmailConnu3", "EmailConnu4", "CouleurCV",
+         "ChoixMEF", "CategoriesLourdes", "DateVerrou"},
+        {"PublierSite", "PublierTalvera", "Alerte1", "Alerte2", "Alerte3", "Alerte4", "Anal1", "Anal2",
+         "Anal3", "Anal4", "MAJOrvIn", "MAJOrvOut"},
+        {{"TVA", "19.6"}, {"Devise", "Eur"}, {"PremierMois", "1"}, {"LibelleFree0", "Domaine d'activité"},
+         {"LibelleFree1", "Personnalisable"}, {"LibelleFree2", "Personnalisable"},
+         {"LibelleFree3", "Personnalisable"}, {"LibelleFree4", "Personnalisable"},
+         {"LibelleFree5", "Personnalisable"},
+         {"ListeGroupes",
+          "Pressentis;|Rejetés;Cand - Rejet|Retenus;|Mise en réserve;Cand - Mise en réserve|Convoqués;"
+          "Cand - Convocation|CV Présentés;Prospect - Proposition de CV|Candidats Présentés;|Candidats "
+          "Placés;|;|;|;|;|;|;\r\n"},
+         {"RepFTP", "www"}, {"ChoixMEF", "0"}, {"DateVerrou", "01/01/1970"}});
+    return keys;
+}
+
+const QList<FrameKey>& persoKeys()
+{
+    static const QList<FrameKey> keys = makeKeys(
+        {"Utilisateur", "MonService", "MonEmail", "MaSignature", "POP3", "PorPOP", "CodeUtilisateur",
+         "MotDePasse", "Identification", "SMTP", "PorSMTP", "CodeUtilisateurOut", "MotDePasseOut",
+         "CDOAuth", "TypeEnvoi", "PortCOM", "LDCommande", "PourSortir", "ODBCconnexion", "ODBCcheminPJ",
+         "CheminOrv", "GoogleAccount", "GooglePass", "StrategieWeb", "AffichageInitialCV", "Infobulles",
+         "DejaVu", "JoursMails", "JoursAlertes"},
+        {"InterroPOP3", "InterroMSO", "RecupPJ", "MAJsuivi", "CreactionProspect", "AlerteTousMails",
+         "UseSSL", "IdentSMTP", "EnvoiDirectMAPI", "UtiliserFixe", "UtiliserSkype", "UtiliserXLite",
+         "Numeroteur", "PresentationNumero", "MajTel", "CreerTel", "InformerTel", "ModeSynchro",
+         "UseGoogleAccount", "MAJOutlook", "AlerteActions", "GererReccurrents", "WE", "AnteChrono",
+         "ControleMAJ", "DeployerStatutsCV", "SaisiePredictive", "ModeRapide", "NePasExecuterProcessus",
+         "ConfirmMAJ"},
+        {{"PorPOP", "110"}, {"PorSMTP", "25"}, {"CDOAuth", "1"}, {"TypeEnvoi", "1"}, {"PortCOM", "3"},
+         {"StrategieWeb", "0"}, {"AffichageInitialCV", "CV"}, {"Infobulles", "1"}, {"JoursMails", "0"},
+         {"JoursAlertes", "5"}});
+    return keys;
+}
+
+void initialiserParametres()
+{
+    ProgramState& st = state();
+    for (const QList<FrameKey>* list : {&publicKeys(), &persoKeys()})
+        for (const FrameKey& k : *list)
+            if (!st.hasSetting(k.key) && k.key != QLatin1String("Utilisateur") && k.key != QLatin1String("MonService"))
+                st.setSetting(k.key, k.defaultValue);
+}
+
+void lireParametresLigne(const QString& texte, RowKind ligne)
+{
+    for (const Line& l : splitLines(texte)) {
+        QString value = clearValue(l.key, l.value);
+        known(ligne).insert(l.key, value);
+        value.replace(kSection, kCrLf);
+        if (ligne == RowKind::User) {
+            AppliquerParametre(l.key, value);
+        } else if (kSharedSpecials.contains(l.key)) {
+            setIntSpecial(l.key, value);
+        } else if (!kUserIntSpecials.contains(l.key) && !kUserTextSpecials.contains(l.key)
+                   && l.key != QLatin1String("ModePDF") && l.key != QLatin1String("ListeAgenda")
+                   && l.key != QLatin1String("ListeAgendasIds") && l.key != QLatin1String("GTokenAccess")) {
+            setControl(l.key, value);
+        }
+    }
+}
+
+void AppliquerParametre(const QString& cle, const QString& valeur)
+{
+    ProgramState& st = state();
+    if (kUserIntSpecials.contains(cle)) {
+        setIntSpecial(cle, valeur);
+    } else if (cle == QLatin1String("ModePDF")) {
+        setIntSpecial(cle, valeur);
+        st.setField(QStringLiteral("ModePDFCourant"), st.settingInt(cle));
+    } else if (kUserTextSpecials.contains(cle)) {
+        st.setSetting(cle, valeur);
+    } else if (cle == QLatin1String("ListeAgenda") || cle == QLatin1String("ListeAgendasIds")) {
+        if (valeur.isEmpty())
+            return;
+        const QString field = QStringLiteral("Google.") + cle;
+        QStringList list = st.field(field).toStringList();
+        list += valeur.split(kTripleSep);
+        st.setField(field, list);
+    } else if (cle == QLatin1String("GTokenAccess")) {
+        const QStringList pieces = valeur.split(kTripleSep);
+        for (qsizetype i = 0; i < pieces.size() && i < kTokenFields.size(); ++i)
+            st.setField(kTokenFields[i], pieces[i]);
+    } else if (cle == QLatin1String("CVMAJOK") || cle == QLatin1String("ServicepourCV")) {
+        // Shared settings only: a user's row cannot change them.
+    } else {
+        setControl(cle, valeur);
+    }
+}
+
+QString lignesCadre(RowKind ligne)
+{
+    QString text;
+    for (const FrameKey& k : ligne == RowKind::Shared ? publicKeys() : persoKeys())
+        appendLine(text, k.key, frameValue(k));
+    return text;
+}
+
+QString texteParametres(RowKind ligne)
+{
+    const ProgramState& st = state();
+    QString text = lignesCadre(ligne);
+    if (ligne == RowKind::Shared) {
+        for (const QString& k : kSharedSpecials)
+            appendLine(text, k, intSpecialText(k));
+        return text;
+    }
+    for (const char* k : {"EnvoiDirectOutlook", "Pop3SSL", "Pagination", "TousAO", "DebugMode"})
+        appendLine(text, QString::fromLatin1(k), intSpecialText(QString::fromLatin1(k)));
+    appendLine(text, QStringLiteral("MonNom"), st.setting(QStringLiteral("MonNom")));
+    appendLine(text, QStringLiteral("MonPrenom"), st.setting(QStringLiteral("MonPrenom")));
+    for (const QString k : {QStringLiteral("EvtAnalSem"), QStringLiteral("MailCheckStart"),
+                            QString::fromUtf8("CalendrierMasquéPourAutrui")})
+        appendLine(text, k, intSpecialText(k));
+    appendLine(text, QStringLiteral("CompteOutlook"), st.setting(QStringLiteral("CompteOutlook")));
+    if (!st.setting(QStringLiteral("GoogleUsername")).isEmpty()
+        && !st.fieldText(QStringLiteral("Google.AccessToken")).isEmpty()) {
+        text += kCrLf;
+        for (const char* k : {"GoogleUsername", "GoogleAgenda", "AgendaId"})
+            appendLine(text, QString::fromLatin1(k), st.setting(QString::fromLatin1(k)));
+        appendLine(text, QStringLiteral("ListeAgenda"), joinedList(QStringLiteral("Google.ListeAgenda")));
+        appendLine(text, QStringLiteral("ListeAgendasIds"), joinedList(QStringLiteral("Google.ListeAgendasIds")));
+        QStringList token;
+        for (const QString& f : kTokenFields)
+            token += st.fieldText(f);
+        appendLine(text, QStringLiteral("GTokenAccess"), token.join(kTripleSep));
+    }
+    appendLine(text, QStringLiteral("ModePDF"), intSpecialText(QStringLiteral("ModePDF")));
+    appendLine(text, QStringLiteral("TriCVDef"), st.setting(QStringLiteral("TriCVDef")));
+    text.replace(QLatin1Char('"'), QLatin1Char(' '));
+    return text;
+}
+
+QString& DerniersParametresPublic()
+{
+    static QString text;
+    return text;
+}
+
+QString& DerniersParametresPerso()
+{
+    static QString text;
+    return text;
+}
+
+void initialiserReferences()
+{
+    DerniersParametresPublic() = lignesCadre(RowKind::Shared);
+    DerniersParametresPerso() = lignesCadre(RowKind::User);
+}
+
+void reinitialiserParametres()
+{
+    DerniersParametresPublic().clear();
+    DerniersParametresPerso().clear();
+    known(RowKind::Shared).clear();
+    known(RowKind::User).clear();
+}
+
+QString nomUtilisateurWindows()
+{
+    const QString name = state().UserName.isEmpty() ? platform::loginName() : state().UserName;
+    return QString(name).replace(QLatin1Char('\''), QLatin1Char(' '));
+}
+
+QString nomOrdinateur()
+{
+    return state().ComputerName.isEmpty() ? platform::hostName() : state().ComputerName;
+}
+
+void EnregistrerParametres()
+{
+    ProgramState& st = state();
+    if (st.Terminer)
+        return;
+    const QString s = texteParametres(RowKind::Shared);
+    const QString p = texteParametres(RowKind::User);
+    const bool sharedChanged = s != DerniersParametresPublic();
+    const bool userChanged = p != DerniersParametresPerso();
+    const bool visible = st.fieldOn(QStringLiteral("Principale.Visible"));
+    if (sharedChanged || userChanged) {
+        Database db = OuvrirBase();
+        if (!db)
+            return;
+        const QString where[2] = {QStringLiteral(" where UserName = ?"),
+                                  QStringLiteral(" where UserName = ? and ComputerName = ?")};
+        auto fail = [&](const DbError& e) {
+            if (visible)
+                AfficherInfo(e.description);
+            if (visible && !st.Terminer)
+                AfficherMessage(QString::fromUtf8("Problème lors de l'enregistrement des paramètres"), 0);
+        };
+        auto writeRow = [&](RowKind row, const QString& ours) -> bool {
+            const bool shared = row == RowKind::Shared;
+            const QVariantList who = shared ? QVariantList{QStringLiteral("Systeme")}
+                                            : QVariantList{nomUtilisateurWindows(), nomOrdinateur()};
+            Recordset rs = db.openRecordset(QStringLiteral("Select Parametres from Utilisateurs") + where[shared ? 0 : 1],
+                                            who, ReadOnly);
+            if (!rs.isOpen()) {
+                fail(db.lastError());
+                return false;
+            }
+            const QString current = rs.Eof() ? QString() : rs.text(QStringLiteral("Parametres"));
+            rs.Close();
+            const QString merged = mergedText(row, ours, current);
+            if (merged != current) {
+                bool ok;
+                if (shared) {
+                    ok = db.execute(QStringLiteral("Update Utilisateurs set Parametres = ?") + where[0],
+                                    {merged, who[0]});
+                } else {
+                    ok = db.execute(QStringLiteral("Update Utilisateurs set Parametres = ?, DateConnexion = ?") + where[1],
+                                    {merged, Clock::now(), who[0], who[1]});
+                }
+                if (!ok) {
+                    fail(db.lastError());
+                    return false;
+                }
+            }
+            baseline(row) = ours;
+            rememberValues(row, ours);
+            return true;
+        };
+        bool ok = true;
+        if (sharedChanged) {
+            const int entries = st.field(QStringLiteral("Principale.ListeUtilisateurs")).toStringList().size();
+            if (!st.setting(QStringLiteral("RaisonSociale")).isEmpty()
+                || !st.setting(QStringLiteral("EmailSociete")).isEmpty() || entries <= 2)
+                ok = writeRow(RowKind::Shared, s);
+        }
+        if (ok && userChanged)
+            writeRow(RowKind::User, p);
+        db.close();
+    }
+    if (visible)
+        AfficherInfo(QString());
+}
+
+}

@@ -1,0 +1,65 @@
+#pragma once
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+// The settings text of the column `Parametres` of `Utilisateurs`: one line per setting, key,
+// "=" and value, CR LF between lines, a line break inside a value written "§"; in the user's
+// row every double quote is written as a space. The shared row ("Systeme") holds the keys of
+// the frame Public, the user's row those of the frame Perso, each followed by its special keys.
+//
+// Where the values live: every key, special ones included, is a setting of orv::state()
+// under its own name, except the Google calendar lists (fields "Google.ListeAgenda",
+// "Google.ListeAgendasIds", QStringList) and the five token fields of GTokenAccess (fields
+// "Google.AccessToken", "Google.RefreshToken", "Google.Expiry", "Google.TokenType",
+// "Google.Field5"). "Utilisateur", "MonService" and "DebugMode" are also kept in the members
+// of the same name; "ModePDF" also in the field "ModePDFCourant".
+//
+// Secrets (MotDePasse, MotDePasseOut, GooglePass, PasswordFTP, GTokenAccess and the password
+// item of ODBCconnexion) are held in clear in memory and written in the protected form of
+// SecretBox.h: the shared row's with the installation key, the user's with the personal key.
+namespace orv {
+
+enum class RowKind { Shared, User };
+
+// One key of a frame, in the order the texts are written.
+struct FrameKey {
+    QString key;
+    QString defaultValue;
+    bool checkBox = false;
+};
+const QList<FrameKey>& publicKeys();
+const QList<FrameKey>& persoKeys();
+
+// Sets every frame key that the state does not hold yet to its default.
+void initialiserParametres();
+
+// Applies a row's text, as the loader does (the shared row first, then the user's row).
+void lireParametresLigne(const QString& texte, RowKind ligne);
+// Applies one line of the user's row.
+void AppliquerParametre(const QString& cle, const QString& valeur);
+
+// The frame lines of a row (without special keys), as the loader's baselines hold them.
+QString lignesCadre(RowKind ligne);
+// The whole clear text a save builds for the row.
+QString texteParametres(RowKind ligne);
+
+// Baselines: the clear texts last loaded (frame lines) or written.
+QString& DerniersParametresPublic();
+QString& DerniersParametresPerso();
+// The loader sets the baselines from the frames at the end of a load.
+void initialiserReferences();
+
+// Writes each row whose text changed since the last load or write. Keys that this
+// workstation did not change keep the row's current value: the row is read again just
+// before it is written, so changes made meanwhile by another copy are not lost.
+void EnregistrerParametres();
+
+// The identity of the user's row: login name with each apostrophe as a space, host name.
+QString nomUtilisateurWindows();
+QString nomOrdinateur();
+
+// Forgets what was loaded (tests, change of database).
+void reinitialiserParametres();
+
+}

@@ -1,0 +1,18 @@
+#pragma once
+#include <QString>
+
+// Registration of the current user and computer in `Utilisateurs` and the load of the
+// shared and personal settings.
+//
+// State written (orv::state()): settings by key (Settings.h), Droits, Utilisateur,
+// MonService, Terminer; fields "Principale.NbSoc" (text), "Principale.ListeUtilisateurs"
+// (QStringList), "Principale.PosteSynchro" (bool), "Accueil.Info" (splash text) and the
+// menu entries' "Principale.<entry>.Enabled" (bool).
+namespace orv {
+
+void ChargerUtilisateurs();
+
+// "~" and the display name of each other user who hides the calendar.
+QString UtilisateursAgendaMasque();
+
+}

@@ -1,0 +1,183 @@
+// Users, rights and the settings text on an embedded base in a test folder.
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+#include "TestEnv.h"
+#include "database/SharedDatabase.h"
+#include "shared/MessageBox.h"
+#include "shared/ProgramState.h"
+#include "users/Rights.h"
+#include "users/SecretBox.h"
+#include "users/Settings.h"
+#include "users/Users.h"
+
+using namespace orv;
+
+namespace {
+
+class UsersBase : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        state().reset();
+        reinitialiserParametres();
+        BaseCommune() = Database();
+        folder = test::freshFolder(QStringLiteral("users"));
+        state().Chemin = folder;
+        state().UserName = QStringLiteral("o'brien");
+        state().ComputerName = QStringLiteral("poste1");
+        state().Commande = QStringLiteral("Auto");
+        setKeyPathsForTests(QDir(folder).filePath(QStringLiteral("perso.key")),
+                            QDir(folder).filePath(QStringLiteral("install.key")));
+    }
+    void TearDown() override
+    {
+        BaseCommune().close();
+        BaseCommune() = Database();
+        setKeyPathsForTests({}, {});
+        state().reset();
+    }
+    QString raw(const QString& userName)
+    {
+        Database db = OuvrirBase();
+        return db.scalar(QStringLiteral("Select Parametres from Utilisateurs where UserName = ?"), {userName})
+            .toString();
+    }
+    void restart()
+    {
+        BaseCommune().close();
+        const QString chemin = state().Chemin;
+        state().reset();
+        reinitialiserParametres();
+        state().Chemin = chemin;
+        state().UserName = QStringLiteral("o'brien");
+        state().ComputerName = QStringLiteral("poste1");
+        state().Commande = QStringLiteral("Auto");
+        ChargerUtilisateurs();
+    }
+    QString folder;
+};
+
+}
+
+TEST(Rights, FlagsByPosition)
+{
+    state().reset();
+    state().Droits = QStringLiteral("1;0;1");
+    EXPECT_TRUE(ADroit(0));
+    EXPECT_FALSE(ADroit(1));
+    EXPECT_TRUE(ADroit(2));
+    EXPECT_FALSE(ADroit(3));
+    state().Droits = kDroitsNouvelUtilisateur;
+    EXPECT_TRUE(ADroit(15));
+    EXPECT_TRUE(ADroit(16));
+    EXPECT_FALSE(ADroit(17));
+    state().Droits.clear();
+    EXPECT_TRUE(ADroit(20));
+    EXPECT_EQ(state().Droits, kDroitsTous);
+    state().reset();
+}
+
+TEST_F(UsersBase, FirstStartRegistersUserAndSharedRow)
+{
+    ChargerUtilisateurs();
+    EXPECT_FALSE(state().Terminer);
+    EXPECT_EQ(state().Utilisateur, QStringLiteral("o brien"));
+    EXPECT_EQ(state().Droits, kDroitsParDefaut);
+    Database db = OuvrirBase();
+    EXPECT_EQ(db.scalar(QStringLiteral("Select Droits from Utilisateurs where UserName = ? and ComputerName = ?"),
+                        {QStringLiteral("o brien"), QStringLiteral("poste1")})
+                  .toString(),
+              kDroitsNouvelUtilisateur);
+    EXPECT_EQ(db.scalar(QStringLiteral("Select Count(*) from Utilisateurs where UserName = 'Systeme'")).toInt(), 1);
+    const QStringList liste = state().field(QStringLiteral("Principale.ListeUtilisateurs")).toStringList();
+    EXPECT_TRUE(liste.contains(QStringLiteral("Systeme")));
+    EXPECT_TRUE(liste.contains(QStringLiteral("o brien")));
+    restart();
+    EXPECT_EQ(state().Droits, kDroitsNouvelUtilisateur);
+    EXPECT_EQ(db.scalar(QStringLiteral("Select Count(*) from Utilisateurs")).toInt(), 2);
+}
+
+TEST_F(UsersBase, LineBreaksQuotesAndSecretsSurviveSaveAndLoad)
+{
+    ChargerUtilisateurs();
+    state().setSetting(QStringLiteral("RaisonSociale"), QStringLiteral("Acme \"SA\"\r\nParis"));
+    state().setSetting(QStringLiteral("MaSignature"), QStringLiteral("Bien \"cordialement\"\r\nJean"));
+    state().setSetting(QStringLiteral("MotDePasse"), QStringLiteral("s3cr\"et=§"));
+    state().setSetting(QStringLiteral("PasswordFTP"), QStringLiteral("ftp-secret"));
+    EnregistrerParametres();
+    const QString user = raw(QStringLiteral("o brien"));
+    const QString shared = raw(QStringLiteral("Systeme"));
+    EXPECT_TRUE(shared.contains(QString::fromUtf8("RaisonSociale=Acme \"SA\"§Paris\r\n")));
+    EXPECT_TRUE(user.contains(QString::fromUtf8("MaSignature=Bien  cordialement §Jean\r\n")));
+    EXPECT_FALSE(user.contains(QStringLiteral("s3cr")));
+    EXPECT_FALSE(shared.contains(QStringLiteral("ftp-secret")));
+    EXPECT_TRUE(user.contains(QStringLiteral("MotDePasse=ORVSB1P:")));
+    EXPECT_TRUE(shared.contains(QStringLiteral("PasswordFTP=ORVSB1I:")));
+
+    // Nothing changed: no row is written again.
+    Database db = OuvrirBase();
+    db.execute(QStringLiteral("Update Utilisateurs set Parametres = 'marque' where UserName = 'Systeme'"));
+    EnregistrerParametres();
+    EXPECT_EQ(raw(QStringLiteral("Systeme")), QStringLiteral("marque"));
+    db.execute(QStringLiteral("Update Utilisateurs set Parametres = ? where UserName = 'Systeme'"), {shared});
+
+    restart();
+    EXPECT_EQ(state().setting(QStringLiteral("RaisonSociale")), QStringLiteral("Acme \"SA\"\r\nParis"));
+    EXPECT_EQ(state().setting(QStringLiteral("MaSignature")), QStringLiteral("Bien  cordialement \r\nJean"));
+    // The secret's quote went through the user-row rule before sealing; its "§" reads back as a break.
+    EXPECT_EQ(state().setting(QStringLiteral("MotDePasse")), QStringLiteral("s3cr et=\r\n"));
+    EXPECT_EQ(state().setting(QStringLiteral("PasswordFTP")), QStringLiteral("ftp-secret"));
+}
+
+TEST_F(UsersBase, ClearSecretOfAnOlderRowIsSealedAtNextSave)
+{
+    ChargerUtilisateurs();
+    Database db = OuvrirBase();
+    db.execute(QStringLiteral("Update Utilisateurs set Parametres = ? where UserName = ?"),
+               {QStringLiteral("MotDePasseOut=ancien\r\nSMTP=smtp.test\r\n"), QStringLiteral("o brien")});
+    restart();
+    EXPECT_EQ(state().setting(QStringLiteral("MotDePasseOut")), QStringLiteral("ancien"));
+    EnregistrerParametres();
+    EXPECT_FALSE(raw(QStringLiteral("o brien")).contains(QStringLiteral("ancien")));
+    restart();
+    EXPECT_EQ(state().setting(QStringLiteral("MotDePasseOut")), QStringLiteral("ancien"));
+}
+
+TEST_F(UsersBase, SaveKeepsKeysAnotherCopyChangedMeanwhile)
+{
+    ChargerUtilisateurs();
+    EnregistrerParametres();
+    // Another workstation sets the service of this user's row.
+    Database db = OuvrirBase();
+    QString text = raw(QStringLiteral("o brien"));
+    text.replace(QStringLiteral("MonService=\r\n"), QStringLiteral("MonService=Paris\r\n"));
+    db.execute(QStringLiteral("Update Utilisateurs set Parametres = ? where UserName = ?"),
+               {text, QStringLiteral("o brien")});
+    state().setSetting(QStringLiteral("MonEmail"), QStringLiteral("moi@test.fr"));
+    EnregistrerParametres();
+    const QString after = raw(QStringLiteral("o brien"));
+    EXPECT_TRUE(after.contains(QStringLiteral("MonService=Paris\r\n")));
+    EXPECT_TRUE(after.contains(QStringLiteral("MonEmail=moi@test.fr\r\n")));
+}
+
+TEST_F(UsersBase, VisibilityByService)
+{
+    ChargerUtilisateurs();
+    Database db = OuvrirBase();
+    db.execute(QStringLiteral("Insert into Utilisateurs (UserName, ComputerName, Utilisateur, Parametres) values (?,?,?,?)"),
+               {QStringLiteral("a"), QStringLiteral("p"), QStringLiteral("Alice"), QStringLiteral("MonService=Paris Nord\r\n")});
+    db.execute(QStringLiteral("Insert into Utilisateurs (UserName, ComputerName, Utilisateur, Parametres) values (?,?,?,?)"),
+               {QStringLiteral("b"), QStringLiteral("p"), QStringLiteral("Bob"), QStringLiteral("MonService=Lyon\r\n")});
+    db.execute(QStringLiteral("Insert into Utilisateurs (UserName, ComputerName, Utilisateur, Parametres) values (?,?,?,?)"),
+               {QStringLiteral("c"), QStringLiteral("p"), QStringLiteral("Chloe"), QStringLiteral("MonService=\r\n")});
+    state().MonService.clear();
+    EXPECT_TRUE(PeutVoir(QStringLiteral("Bob")));
+    state().MonService = QStringLiteral("Paris");
+    struct Case { const char* owner; bool visible; };
+    for (const Case& c : {Case{"", true}, Case{"Tous", true}, Case{"-1", true}, Case{"paris", true},
+                          Case{"Alice", true}, Case{"Bob", false}, Case{"Chloe", true}, Case{"Inconnu", false},
+                          Case{"Paris Sud", true}, Case{"999", true}})
+        EXPECT_EQ(PeutVoir(QString::fromUtf8(c.owner)), c.visible) << c.owner;
+}
