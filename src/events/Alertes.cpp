@@ -1,0 +1,209 @@
+#include "events/Alertes.h"
+#include "events/EventStore.h"
+#include "events/EventText.h"
+#include "events/PopupAlerte.h"
+
+#include "database/SharedDatabase.h"
+#include "database/SqlDialect.h"
+#include "shared/Clock.h"
+#include "shared/Helpers.h"
+#include "shared/ProgramState.h"
+#include "shared/Yield.h"
+
+#include <QThread>
+#include <cstdio>
+
+namespace orv {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+bool popupVisible() { return FormVisible(QStringLiteral("FormPopupMail")); }
+
+// Shows one alert in a popup that is not on screen, in the order the popup expects.
+void showAlert(const QString& de, const QString& contenu, const QString* cleMail,
+               const QString& cleSoc)
+{
+    PopupAlerte* popup = FormPopupMail();
+    if (!popup) {
+        // No window layer: the alert is not lost from sight.
+        std::fprintf(stderr, "%s\n%s\n", qUtf8Printable(de), qUtf8Printable(contenu));
+        return;
+    }
+    popup->afficher();
+    popup->definirDe(de);
+    popup->definirContenu(contenu);
+    if (cleMail)
+        popup->definirCleMail(*cleMail);
+    popup->definirCleSoc(cleSoc);
+}
+
+void queueAlert(const QString& line, bool mail)
+{
+    if (PopupAlerte* popup = FormPopupMail()) {
+        popup->ajouterALaFile(line);
+        if (mail)
+            popup->definirLegendeFermer(QStringLiteral("Suivant"));
+    }
+}
+
+bool sameAddress(const QString& a, const QString& b)
+{
+    return !b.isEmpty() && a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QString trimmedSpaces(const QString& s)
+{
+    qsizetype a = 0, b = s.size();
+    while (a < b && s[a] == u' ')
+        ++a;
+    while (b > a && s[b - 1] == u' ')
+        --b;
+    return s.mid(a, b - a);
+}
+
+enum class MailOutcome {
+    GoOn,      // on to the reminders
+    Shown,     // the popup is on screen after mail alerts: the check ends without waiting
+    Failed,    // the base failed: the check ends after the wait
+};
+
+MailOutcome mailAlerts(Database& db)
+{
+    ProgramState& st = state();
+    const QString user = st.Utilisateur;
+    Recordset rs = db.openRecordset(
+        QStringLiteral("Select Num, NumSoc, nomExpediteur, EmailExpediteur, emaildestinataire, "
+                       "Sujet, Contenu from Messages where DateHeure > ? and (VU is null or VU "
+                       "not like ?) and (Type is null or Type = '') order by Num"),
+        {Clock::now().addDays(-2), QStringLiteral("*") + escapeLikeText(user) + u'*'},
+        ReadOnly);
+    if (!rs.isOpen() || rs.error().isError())
+        return MailOutcome::Failed;
+    if (rs.Eof())
+        return MailOutcome::GoOn;
+    const QString monEmail = st.setting(QStringLiteral("MonEmail")).trimmed();
+    const QString emailSociete = st.setting(QStringLiteral("EmailSociete")).trimmed();
+    const bool right12 = currentUserHasRight(12);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString recipient = rs.text(QStringLiteral("emaildestinataire")).trimmed();
+        const bool toMe = sameAddress(recipient, monEmail);
+        if (!toMe && !sameAddress(recipient, emailSociete))
+            continue;
+        bool alerted = right12 || toMe;
+        const QString sender = rs.text(QStringLiteral("EmailExpediteur")).trimmed();
+        for (int n = 1; n <= 4 && !alerted; ++n)
+            alerted = st.settingOn(QStringLiteral("Alerte%1").arg(n)) &&
+                      sameAddress(sender, st.setting(QStringLiteral("EmailConnu%1").arg(n)).trimmed());
+        const QString contenu = rs.text(QStringLiteral("Contenu"));
+        if (!alerted || trimmedSpaces(contenu).isEmpty())
+            continue;
+        const QString num = rs.text(QStringLiteral("Num")).trimmed();
+        const QString numSoc = rs.text(QStringLiteral("NumSoc")).trimmed();
+        const QString name = rs.text(QStringLiteral("nomExpediteur"));
+        const QString body = rs.text(QStringLiteral("Sujet")) + kCrLf + sansMarqueurOutlook(contenu);
+        if (popupVisible()) {
+            // The sender's name is one field of the queued line.
+            QString field = name;
+            field.replace(u';', u',');
+            queueAlert(num + u';' + numSoc + u';' + field + u';' + body, true);
+        } else {
+            showAlert(Traduire(kEnteteMail.toString()) + name, body, &num, numSoc);
+        }
+        if (!db.execute(QStringLiteral("Update Messages set VU = VU & ? where Num = ?"),
+                        {QStringLiteral("(") + user + u')', num.toInt()}))
+            return MailOutcome::Failed;
+    }
+    if (rs.error().isError())
+        return MailOutcome::Failed;
+    if (popupVisible()) {
+        if (st.isAuto()) {
+            processPendingEvents();
+            waitProcessingEvents(2000);
+        }
+        return MailOutcome::Shown;
+    }
+    return MailOutcome::GoOn;
+}
+
+void reminders(Database& db)
+{
+    ProgramState& st = state();
+    const QDateTime now = Clock::now();
+    Recordset rs = db.openRecordset(
+        QStringLiteral("Select Num, NumSoc, DateEvenement, DateCreationEvt, Detail from "
+                       "Evenements where Utilisateur = ? and DateEvenement > DateCreationEvt and "
+                       "DateEvenement > ? and DateEvenement < ? order by DateEvenement"),
+        {st.Utilisateur, now.addDays(-1), now.addDays(1)}, ReadOnly);
+    if (!rs.isOpen() || rs.error().isError())
+        return;
+    const QDateTime midnight(now.date(), QTime(0, 0));
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString detail = rs.text(QStringLiteral("Detail"));
+        const QDateTime when = rs.toDateTime(QStringLiteral("DateEvenement"));
+        if (detail.contains(kTacheExecutee) || !when.isValid() ||
+            qAbs(midnight.secsTo(when)) >= 86400)
+            continue;
+        // A day without a time of day is due now. Reminders compare date and time, so an
+        // event of yesterday is never taken for one of today.
+        const QDateTime due = when.time() == QTime(0, 0) ? now : when;
+        const double m = due.msecsTo(now) / 60000.0;
+        const qint32 num = rs.toInt(QStringLiteral("Num"));
+        const qint32 numSoc = rs.toInt(QStringLiteral("NumSoc"));
+        const QString key = u'[' + QString::number(num) + u']';
+
+        const auto remind = [&](const QString& memory, const QString& when) {
+            const QString company =
+                db.scalar(QStringLiteral("Select RaisonSociale from Societes where Num = ?"),
+                          {numSoc})
+                    .toString();
+            if (popupVisible()) {
+                queueAlert((numSoc >= 0 ? QStringLiteral(" ") : QString()) +
+                               QString::number(numSoc) + u';' + kEvenementProgramme.toString() + kCrLf +
+                               kCrLf + company + QStringLiteral(" - ") + detail,
+                           false);
+            } else {
+                showAlert(Traduire(kEnteteRappel.toString()),
+                          Traduire(when) + kCrLf + kCrLf + company + kCrLf + kCrLf +
+                              Traduire(QStringLiteral("Le")) + u' ' +
+                              generalDateText(rs.toDateTime(QStringLiteral("DateCreationEvt"))) +
+                              u' ' + Traduire(kVousAvezEcrit.toString()) + kCrLf +
+                              sansMarqueurOutlook(detail),
+                          nullptr, QString::number(numSoc));
+            }
+            st.setField(memory, st.fieldText(memory) + key);
+        };
+        const QString soon = QStringLiteral("Principale.Alerte10mn");
+        const QString nowField = QStringLiteral("Principale.Alerte0mn");
+        if (m > -15 && m < -1 && !st.fieldText(soon).contains(key))
+            remind(soon, QStringLiteral(" Dans 15 minutes"));
+        if (m > -1 && m < 30 && !st.fieldText(nowField).contains(key))
+            remind(nowField, QStringLiteral(" Immédiat"));
+    }
+}
+
+}  // namespace
+
+void VerifierAlertes()
+{
+    ProgramState& st = state();
+    Database db = OuvrirBase();
+    BaseCommune() = db;
+    if (db.isOpen()) {
+        MailOutcome mail = MailOutcome::GoOn;
+        if (st.settingOn(QStringLiteral("AlerteTousMails")))
+            mail = mailAlerts(db);
+        if (mail == MailOutcome::GoOn && st.settingOn(QStringLiteral("AlerteActions")))
+            reminders(db);
+        db.close();
+        if (mail == MailOutcome::Shown)
+            return;
+    }
+    while (popupVisible() && !st.Terminer) {
+        processPendingEvents();
+        QThread::msleep(20);
+    }
+}
+
+}

@@ -1,0 +1,19 @@
+#pragma once
+
+namespace orv {
+
+// The alerts a user gets without asking, shown in the alert popup (FormPopupMail):
+// - a mail alert for each message of the last 48 hours addressed to the user (setting
+//   "MonEmail") or to the firm ("EmailSociete"), when "AlerteTousMails" is ticked: the
+//   user's own mail, the firm's mail for a user holding right 12, and the mail of the
+//   watched senders "EmailConnu1" to "EmailConnu4" whose box "Alerte1" to "Alerte4" is
+//   ticked; each message is alerted once per user (its column VU records who saw it);
+// - reminders of the user's scheduled events, when "AlerteActions" is ticked: " Dans 15
+//   minutes" from 15 to 1 minute before the event, " Immédiat" from 1 minute before to 30
+//   minutes after it; each kind once per event for the life of the process.
+// Alerts that come while the popup is visible are queued in it. When mail alerts left the
+// popup visible, reminders wait for the next check; otherwise the check returns once the
+// user has closed the popup, letting window events run meanwhile.
+void VerifierAlertes();
+
+}
