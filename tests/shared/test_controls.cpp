@@ -533,6 +533,14 @@ TEST_F(CandidateCardTest, SameCandidateOnlyMovesTheCardAndClosingForgetsIt)
     QCoreApplication::processEvents();
     AfficherInfoCandidat(515, 2400, 0, lea);
     EXPECT_EQ(reads, 4);  // a fresh card is filled in full
+    // Closed by another window (the candidate screen, pointer off the tree), and wanted again
+    // at once: a card of its own, filled again.
+    currentCandidateCard()->close();
+    AfficherInfoCandidat(515, 2400, 0, lea);
+    EXPECT_EQ(reads, 5);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(currentCandidateCard(), nullptr);
+    EXPECT_TRUE(currentCandidateCard()->isVisible());
     EXPECT_EQ(shownName(), QStringLiteral("Durand Léa"));
     EXPECT_EQ(currentCandidateCard()->label("Label4")->text(), QStringLiteral("Bac + 2"));
 }

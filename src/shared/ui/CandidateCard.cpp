@@ -164,6 +164,16 @@ void CandidateCardWindow::showProfile(const CandidateCardFill& fill, const QStri
     fitToPanel();
 }
 
+void CandidateCardWindow::closeEvent(QCloseEvent* event)
+{
+    // Closed by whichever window: the next call fills a fresh card in full.
+    if (card() == this) {
+        card() = nullptr;
+        lastText().clear();
+    }
+    QWidget::closeEvent(event);
+}
+
 void CandidateCardWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
@@ -214,8 +224,7 @@ void AfficherInfoCandidat(int x, int y, int mode, const QString& texte)
     }
     c->move(mainWindowOrigin() + QPoint(twipsToPixels(x), twipsToPixels(y)));
     if (!c->isVisible())
-        c->show();
-    c->raise();
+        c->show();  // on top by its window flags
     if (texte == lastText())
         return;
 
