@@ -91,9 +91,20 @@ protected:
         EventTest::TearDown();
     }
 
+    // The checks close the shared base when done: the helpers open it again.
+    Database& base()
+    {
+        if (!db.isOpen()) {
+            db = OuvrirBase();
+            BaseCommune() = db;
+        }
+        return db;
+    }
+
     qint32 addEvent(qint32 numSoc, const QDateTime& when, const QDateTime& created,
                     const QString& user, const QString& detail)
     {
+        base();
         EXPECT_TRUE(db.execute(QStringLiteral("Insert into Evenements (NumSoc, DateEvenement, "
                                               "DateCreationEvt, Utilisateur, Detail) values "
                                               "(?, ?, ?, ?, ?)"),
@@ -103,6 +114,7 @@ protected:
 
     qint32 addCompany(const QString& name)
     {
+        base();
         EXPECT_TRUE(db.execute(QStringLiteral("Insert into Societes (RaisonSociale) values (?)"),
                                {name}));
         return qint32(db.lastInsertId());
@@ -110,6 +122,7 @@ protected:
 
     qint32 addContact(qint32 numSoc, const QString& nom, const QString& prenom)
     {
+        base();
         EXPECT_TRUE(db.execute(
             QStringLiteral("Insert into Contacts (NumSoc, Nom, Prenom) values (?, ?, ?)"),
             {numSoc, nom, prenom}));
