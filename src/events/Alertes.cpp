@@ -9,6 +9,7 @@
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
 #include "shared/Yield.h"
+#include "users/Rights.h"
 
 #include <QThread>
 #include <cstdio>
@@ -85,7 +86,7 @@ MailOutcome mailAlerts(Database& db)
         return MailOutcome::GoOn;
     const QString monEmail = st.setting(QStringLiteral("MonEmail")).trimmed();
     const QString emailSociete = st.setting(QStringLiteral("EmailSociete")).trimmed();
-    const bool right12 = currentUserHasRight(12);
+    const bool right12 = ADroit(12);
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString recipient = rs.text(QStringLiteral("emaildestinataire")).trimmed();
         const bool toMe = sameAddress(recipient, monEmail);

@@ -12,6 +12,7 @@
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
 #include "shared/Triggers.h"
+#include "users/Rights.h"
 
 namespace orv {
 
@@ -76,7 +77,7 @@ void addCollectiveEntry(qint32 num, const QString& caption)
 qint32 CreerEvenement(const QString& texte, qint32 numSoc, const QString& jour)
 {
     // 1. Right 2: creating and changing events.
-    if (!currentUserHasRight(2)) {
+    if (!ADroit(2)) {
         AfficherMessage(QStringLiteral(
                             "Vous n'avez pas les droits suffisants pour effectuer cette action"),
                         0);

@@ -56,18 +56,6 @@ void reportFailure(const QString& label, const DbError& error, const QString& me
 
 }  // namespace eventdb
 
-bool currentUserHasRight(int n)
-{
-    if (n < 0)
-        return false;
-    int index = 0;
-    for (QStringView entry : QStringView(state().Droits).tokenize(u';')) {
-        if (index++ == n)
-            return entry.trimmed() == u"1";
-    }
-    return false;
-}
-
 QString CreneauLibre(const QDate& jour)
 {
     const QString fallback = QStringLiteral("09:00:00");

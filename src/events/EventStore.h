@@ -74,8 +74,4 @@ void ChargerCollectifs();
 // marker "(OTL<id>)" to the event's text. Errors are trapped.
 void exportEventToCalendar(qint32 num);
 
-// Whether the current user holds right `n` (rights text "Droits" of the program state,
-// one "1" or "0" per right, separated by ";"). Rights beyond the text are refused.
-bool currentUserHasRight(int n);
-
 }
