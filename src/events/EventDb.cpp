@@ -196,10 +196,7 @@ void exportEventToCalendar(qint32 num)
         const QString detail = rs.text(QStringLiteral("Detail"));
         platform::CalendarItem item;
         item.eventNum = num;
-        if (const qsizetype k = detail.indexOf(kMarqueurOutlook); k >= 0) {
-            const qsizetype end = detail.indexOf(u')', k);
-            item.id = detail.mid(k + 4, end < 0 ? -1 : end - k - 4);
-        }
+        item.id = outlookItemId(detail);
         item.start = rs.toDateTime(QStringLiteral("DateEvenement"));
         rs.Close();
         item.minutes = DureeDepuisTexte(detail);

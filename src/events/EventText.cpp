@@ -14,6 +14,16 @@ QString sansMarqueurOutlook(const QString& detail)
     return k < 0 ? detail : detail.left(k);
 }
 
+QString outlookItemId(const QString& detail)
+{
+    const qsizetype k = detail.indexOf(kMarqueurOutlook);
+    if (k < 0)
+        return {};
+    const qsizetype start = k + kMarqueurOutlook.size();
+    const qsizetype end = detail.indexOf(u')', start);
+    return detail.mid(start, end < 0 ? -1 : end - start);
+}
+
 qint64 wordNumber(QStringView word)
 {
     constexpr qint64 cap = 1'000'000'000'000LL;

@@ -29,6 +29,10 @@ inline constexpr QStringView kUtilisateurSupprime = u"DELETED";
 // The text cut just before its first Outlook marker "(OTL" (the whole text without one).
 QString sansMarqueurOutlook(const QString& detail);
 
+// The Outlook item identifier of an event text: what stands between "(OTL" and the next
+// ")"; empty when the text has no marker.
+QString outlookItemId(const QString& detail);
+
 // The value of the digits that begin the word (0 when it does not begin with a digit);
 // very long digit runs saturate instead of overflowing.
 qint64 wordNumber(QStringView word);

@@ -1,6 +1,7 @@
 #include "events/PopupAlerte.h"
 
 #include "database/SharedDatabase.h"
+#include "shared/Helpers.h"
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
 
@@ -108,6 +109,14 @@ PopupProvider setPopupProvider(PopupProvider p)
     PopupProvider previous = std::move(provider());
     provider() = std::move(p);
     return previous;
+}
+
+void fermerPopupAlerte()
+{
+    if (!FormVisible(QStringLiteral("FormPopupMail")))
+        return;
+    if (PopupAlerte* popup = FormPopupMail())
+        popup->fermer();
 }
 
 PopupActions& popupActions()

@@ -91,6 +91,8 @@ public:
 PopupAlerte* FormPopupMail();
 using PopupProvider = std::function<PopupAlerte*()>;
 PopupProvider setPopupProvider(PopupProvider provider);
+// Closes the popup when it is on screen (the main window's navigation icons); creates none.
+void fermerPopupAlerte();
 
 // What the popup's buttons open in other windows; installed by those windows' modules.
 struct PopupActions {

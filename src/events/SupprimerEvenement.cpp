@@ -38,15 +38,6 @@ bool companyCardConcerned(qint32 numSoc)
     return card && (*card == numSoc || (numSoc == 0 && *card > 0));
 }
 
-QString outlookId(const QString& detail)
-{
-    const qsizetype k = detail.indexOf(kMarqueurOutlook);
-    if (k < 0)
-        return {};
-    const qsizetype end = detail.indexOf(u')', k);
-    return detail.mid(k + 4, end < 0 ? -1 : end - k - 4);
-}
-
 }  // namespace
 
 bool SupprimerEvenement(qint32 numEvt, qint32 numSoc, const QString& jourIn, const QString& texte)
@@ -86,7 +77,7 @@ bool SupprimerEvenement(qint32 numEvt, qint32 numSoc, const QString& jourIn, con
         return false;
     }
     if (state().settingOn(QStringLiteral("MAJOutlook"))) {
-        const QString id = outlookId(detail);
+        const QString id = outlookItemId(detail);
         if (!id.isEmpty()) {
             try {
                 platform::localMailStore().removeCalendarItem(id);

@@ -162,3 +162,11 @@ TEST(EventDateTexts, ReadBackInDayMonthOrder)
     EXPECT_FALSE(readEventTime(u"25:00").isValid());
     EXPECT_FALSE(readEventTime(u"12").isValid());
 }
+
+TEST(EventDetailMarkers, OutlookIdentifierAndTextBeforeIt)
+{
+    EXPECT_EQ(outlookItemId(QStringLiteral("RDV\r\n(OTL00AB)x)")), "00AB");
+    EXPECT_EQ(outlookItemId(QStringLiteral("RDV (note)\r\n(OTL7")), "7");
+    EXPECT_EQ(outlookItemId(QStringLiteral("RDV")), QString());
+    EXPECT_EQ(sansMarqueurOutlook(QStringLiteral("RDV\r\n(OTL00AB)")), "RDV\r\n");
+}

@@ -173,6 +173,20 @@ TEST_F(PopupWindow, ProcessConfirmation)
     EXPECT_EQ(state().fieldText(QStringLiteral("Principale.ReponseProcess")), "N");
 }
 
+TEST_F(PopupWindow, ClosingFromOutsideCreatesNone)
+{
+    fermerPopupAlerte();
+    EXPECT_EQ(FormPopupMailWindow::instance(), nullptr);
+    show(QStringLiteral("E-mail de : Jean"), QString(), QString(), QString());
+    FormPopupMail()->ajouterALaFile(QStringLiteral("2;1;A;x"));
+    fermerPopupAlerte();
+    EXPECT_FALSE(FormVisible(QStringLiteral("FormPopupMail")));
+    // The next alert opens a new window with an empty queue.
+    FormPopupMailWindow* w = show(QStringLiteral("E-mail de : Luc"), QString(), QString(),
+                                  QString());
+    EXPECT_TRUE(w->etat().liste.isEmpty());
+}
+
 TEST_F(PopupWindow, ClickOnTheTextTellsWhatIsLeft)
 {
     FormPopupMailWindow* w = show(QStringLiteral("E-mail de : Jean"), QStringLiteral("x"),
