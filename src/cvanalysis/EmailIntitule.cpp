@@ -51,7 +51,11 @@ bool EstEmail(QStringView mot)
     const qsizetype arobase = mot.indexOf(u'@');
     if (arobase < 1 || !mot.contains(u'.'))
         return false;
-    return mot.sliced(arobase + 1).contains(u'.');
+    // Only the domain up to a second "@" counts: "a@b@c.fr" is not an address.
+    QStringView domaine = mot.sliced(arobase + 1);
+    if (const qsizetype second = domaine.indexOf(u'@'); second >= 0)
+        domaine = domaine.first(second);
+    return domaine.contains(u'.');
 }
 
 QString ExtraireIntitulePoste(const QString& texte)

@@ -146,6 +146,8 @@ TEST_F(MotsIdentiteTest, EmailAddresses)
     EXPECT_FALSE(EstEmail(u8("@free.fr")));
     EXPECT_FALSE(EstEmail(u8("paul.morel@free")));
     EXPECT_FALSE(EstEmail(u8("paul morel@free.fr")));
+    EXPECT_FALSE(EstEmail(u8("a@b@c.fr")));
+    EXPECT_TRUE(EstEmail(u8("a@b.fr@c")));
     EXPECT_FALSE(EstEmail(u8("")));
 }
 
