@@ -197,3 +197,21 @@ TEST(InstallSettings, DefaultsAreTheBuiltInValues)
     EXPECT_EQ(MotDePasseBase(), QStringLiteral("505020206060"));
     EXPECT_EQ(MotDePasseOleDb(), QStringLiteral("505020"));
 }
+
+TEST(ConnectionText, RequiredSslRefusesAnUnencryptedSession)
+{
+    ORV_REQUIRE_MYSQL();
+    // The test server offers no TLS: a text that requires it must not connect in clear.
+    MySqlConnectionText c;
+    ASSERT_TRUE(parseConnectionText(test::mysqlConnectionText(qEnvironmentVariable("ORV_TEST_MYSQL_DATABASE"))
+                                        + QStringLiteral(";SSLMODE=REQUIRED"),
+                                    &c));
+    Database db = Database::mysql(mySqlTargetFrom(c));
+    EXPECT_FALSE(db.open());
+    EXPECT_EQ(db.lastError().number, DbErr::ConnectionFailed);
+    ASSERT_TRUE(parseConnectionText(test::mysqlConnectionText(qEnvironmentVariable("ORV_TEST_MYSQL_DATABASE"))
+                                        + QStringLiteral(";SSLMODE=PREFERRED"),
+                                    &c));
+    Database preferred = Database::mysql(mySqlTargetFrom(c));
+    EXPECT_TRUE(preferred.open()) << preferred.lastError().description.toStdString();
+}
