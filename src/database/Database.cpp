@@ -94,6 +94,7 @@ struct ConnectionData {
     QSqlDatabase db;
     sqlite3* handle = nullptr;  // the SQLite connection under Qt's
     bool opened = false;
+    bool broken = false;        // the server dropped the link: the next opening makes a new one
     DbError error;
     qint64 lastInsertId = 0;
     int rowsAffected = 0;
@@ -109,7 +110,16 @@ struct ConnectionData {
     void close();
     void clearPrepared();
     void setError(const DbError& e) { error = e; }
-    void setError(const QSqlError& e) { error = mapSqlError(engine, e); }
+    void setError(const QSqlError& e) { noteError(mapSqlError(engine, e)); }
+    void noteError(const DbError& e)
+    {
+        error = e;
+        // Server gone away, lost connection, or a link that cannot be used again.
+        if (engine == Engine::MySQL
+            && (e.nativeCode == QLatin1String("2006") || e.nativeCode == QLatin1String("2013")
+                || e.nativeCode == QLatin1String("2055")))
+            broken = true;
+    }
     void setSqliteError() { error = sqliteError(handle); }
     void touch() { lastUse.start(); }
     static DbError sqliteError(sqlite3* h)
@@ -197,6 +207,7 @@ void ConnectionData::close()
     recordsets.clear();
     clearPrepared();
     handle = nullptr;
+    broken = false;
     tablesKnown = false;
     tableColumns.clear();
     if (!name.isEmpty()) {
@@ -621,10 +632,14 @@ bool Database::open()
     return true;
 }
 
-bool Database::isOpen() const { return d_ && d_->opened && d_->db.isOpen(); }
+bool Database::isOpen() const { return d_ && d_->opened && !d_->broken && d_->db.isOpen(); }
 
 bool Database::isAlive()
 {
+    if (d_ && d_->broken) {
+        d_->close();
+        return false;
+    }
     if (!isOpen())
         return false;
     if (d_->engine == Engine::MySQL && d_->lastUse.isValid()
@@ -889,7 +904,7 @@ Recordset Database::openRecordset(const QString& sql, const QVariantList& values
         }
         if (!ok) {
             r->error = mapSqlError(d_->engine, r->query.lastError());
-            d_->error = r->error;
+            d_->noteError(r->error);
             r->query = QSqlQuery();
             return Recordset(r);
         }

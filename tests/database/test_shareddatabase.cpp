@@ -352,4 +352,15 @@ TEST_F(SharedBase, MySqlModeOpensTheServerAndRewritesChemin)
     EXPECT_EQ(cn.statementForm(), StatementForm::MySql);
     ASSERT_TRUE(cn.open());
     EXPECT_TRUE(cn.hasTable(QStringLiteral("PjMails")));
+
+    // The server drops the link: the next statement fails, the next opening makes a new one.
+    BaseCommune() = OuvrirBase();
+    const QVariant id = BaseCommune().scalar(QStringLiteral("SELECT CONNECTION_ID()"), {},
+                                             StatementForm::Native);
+    ASSERT_TRUE(cn.execute(QStringLiteral("KILL ?"), {id}, StatementForm::Native));
+    EXPECT_FALSE(BaseCommune().execute(QStringLiteral("Delete from Contacts")));
+    EXPECT_FALSE(BaseCommune().isOpen());
+    Database again = OuvrirBase();
+    ASSERT_TRUE(again.isOpen());
+    EXPECT_TRUE(again.execute(QStringLiteral("Delete from Contacts")));
 }
