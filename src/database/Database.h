@@ -54,9 +54,9 @@ struct MySqlTarget {
 };
 
 enum RecordsetOption : int {
-    Dynaset = 0,          // updatable when it reads one table; rows kept for moving back
+    Dynaset = 0,          // updatable when it reads one table; moves both ways
     ReadOnly = 1,         // writes refused
-    ForwardOnly = 2,      // only forward moves; rows not kept (large contents)
+    ForwardOnly = 2,      // only forward moves; passed rows not kept (large contents)
 };
 
 class Database {
@@ -138,7 +138,9 @@ private:
 
 // A record set: rows of a statement read one at a time, with the current row's fields
 // by name (without case) or by position, moves, a find on the rows, and writes of one
-// row through bound INSERT/UPDATE/DELETE statements when it reads one table.
+// row through bound INSERT/UPDATE/DELETE statements when it reads one table. Small results
+// are read whole when opened; large SQLite results are streamed and run again to move back
+// (the rows then show the base as it is now).
 class Recordset {
 public:
     Recordset();  // closed
@@ -152,7 +154,7 @@ public:
     bool MovePrevious();
     bool MoveFirst();
     bool MoveLast();
-    // Number of rows of the set (all rows are read to count them).
+    // Number of rows of the whole set, whatever the position (which it does not change).
     int RecordCount();
     // Current position from 0, or -1 before the first / at the end.
     int position() const;
