@@ -7,6 +7,9 @@
 #include <QEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTreeWidget>
 
 #include "cvanalysis/ui/FormReferentiels.h"
@@ -392,4 +395,72 @@ TEST_F(FormReferentielsTest, OneWordIndexingOffersDeletionOfAWordAlreadyIndexed)
         EXPECT_TRUE(boxes.shown.isEmpty());
         EXPECT_EQ(lists(), QStringList{QStringLiteral("4")}) << "whole words only";
     }
+}
+
+TEST_F(FormReferentielsTest, ShowingAFamilyFoldsAccentsAndCopesWithoutTheActivityColumn)
+{
+    add({QStringLiteral("BTP"), QStringLiteral("Métiers"), QStringLiteral("Maçon"), QString(),
+         QStringLiteral("Fonction"), false});
+    add({QStringLiteral("INFORMATIQUE"), QStringLiteral("Métiers"), QStringLiteral("Testeur"),
+         QString(), QStringLiteral("Fonction")});
+    ASSERT_TRUE(base().execute(
+        QStringLiteral("INSERT INTO Visuel (FamilleDonnées, Données, Zone) VALUES (?, ?, ?)"),
+        {QStringLiteral("Metiers"), QStringLiteral("x"), QStringLiteral("Expériences")}));
+    FormReferentiels* w = open();
+    QTreeWidgetItem* btp = w->noeud(FormReferentiels::cleFamille(QStringLiteral("Métiers"),
+                                                                 QStringLiteral("BTP")));
+    QTreeWidgetItem* info = w->noeud(FormReferentiels::cleFamille(
+        QStringLiteral("Métiers"), QStringLiteral("INFORMATIQUE")));
+    ASSERT_TRUE(btp && info);
+
+    // "Strict": only the ticked nodes of that name, and the boxes stay as they are.
+    w->activite()->setCurrentText(QStringLiteral("Avant"));
+    w->SelectionFamille(QStringLiteral("Metiers"), QStringLiteral("Strict"));
+    EXPECT_FALSE(btp->isExpanded());
+    EXPECT_TRUE(info->isExpanded());
+    EXPECT_TRUE(info->parent()->isExpanded());
+    EXPECT_TRUE(w->famille()->currentText().isEmpty());
+
+    // Otherwise every node of that name; the family's zone comes from its description row,
+    // and the activity box keeps its text when the base does not describe the family's
+    // activity.
+    w->SelectionFamille(QStringLiteral("Metiers"), QString());
+    EXPECT_TRUE(btp->isExpanded());
+    EXPECT_EQ(w->famille()->currentText(), QStringLiteral("Metiers"));
+    EXPECT_EQ(w->zone()->currentText(), QStringLiteral("Expériences"));
+    EXPECT_EQ(w->activite()->currentText(), QStringLiteral("Avant"));
+}
+
+TEST_F(FormReferentielsTest, AClickOnACheckBoxTicksWithoutChoosingTheNode)
+{
+    add({QStringLiteral("BTP"), QStringLiteral("Métiers"), QStringLiteral("Maçon"), QString(),
+         QStringLiteral("Fonction"), false});
+    FormReferentiels* w = open();
+    w->resize(900, 600);
+    QTreeWidgetItem* activite = w->arbre()->topLevelItem(0);
+    ASSERT_NE(activite, nullptr);
+    QWidget* viewport = w->arbre()->viewport();
+    const QRect r = w->arbre()->visualItemRect(activite);
+    auto click = [&](QPoint at) {
+        for (QEvent::Type t : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+            QMouseEvent e(t, at, viewport->mapToGlobal(at), Qt::LeftButton,
+                          t == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton,
+                          Qt::NoModifier);
+            QCoreApplication::sendEvent(viewport, &e);
+        }
+        QCoreApplication::processEvents();
+    };
+    QStyleOptionViewItem option;
+    option.rect = r;
+    option.features = QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = w->arbre()->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator,
+                                                          &option, w->arbre());
+    click(box.center());
+    EXPECT_EQ(activite->checkState(0), Qt::Checked);
+    EXPECT_EQ(w->noeudCourant(), nullptr);
+    EXPECT_TRUE(rows().first().actif) << "the activity's terms were written";
+
+    click(QPoint(r.right() - 5, r.center().y()));
+    EXPECT_EQ(w->noeudCourant(), activite);
+    EXPECT_EQ(w->activite()->currentText(), QStringLiteral("BTP"));
 }
