@@ -1,8 +1,52 @@
-#include "platform/Paths.h"
-#include "shared/ProgramState.h"
-
 #include <QApplication>
-#include <QTextStream>
+
+#include "documents/LectureWord.h"
+#include "documents/Pays.h"
+#include "events/Alertes.h"
+#include "events/EventStore.h"
+#include "events/PopupAlerte.h"
+#include "events/ui/FormPopupMail.h"
+#include "shared/CandidateInfo.h"
+#include "shared/ProgramState.h"
+#include "shell/CommandModes.h"
+#include "shell/ShellServices.h"
+#include "shell/ui/Principale.h"
+#include "shell/ui/Shell.h"
+
+namespace {
+
+// What the modules above the shell bring to the start-up, the modes and the main window.
+void brancherModules()
+{
+    using namespace orv;
+    installFormPopupMail();
+    popupActions().masquerPrincipale = [] {
+        if (Principale* w = principale())
+            w->hide();
+    };
+    shellServices().verifierAlertes = [] { VerifierAlertes(); };
+    shellServices().fermerPopupAlerte = [] { fermerPopupAlerte(); };
+    setRegionLabeler([](const QString& cp, const QString& pays) { return LibelleRegion(cp, pays); });
+
+    registerCommandStep(ModeCommande::Auto, etape_auto::Alertes, QStringLiteral("VerifierAlertes"),
+                        [] { VerifierAlertes(); });
+    registerCommandStep(ModeCommande::Interactif, 0, QStringLiteral("vIsWordInstalled"), [] {
+        state().setField(QStringLiteral("Principale.vIsWordInstalled"), EstWordInstalle() ? 1 : 0);
+    });
+    registerCommandStep(ModeCommande::Interactif, etape_interactive::Collectifs,
+                        QStringLiteral("ChargerCollectifs"), [] {
+                            if (!state().settingOn(QStringLiteral("ModeRapide")))
+                                ChargerCollectifs();
+                        });
+    registerCommandStep(ModeCommande::Interactif, etape_interactive::Recurrents,
+                        QStringLiteral("ChargerRecurrents"), [] {
+                            if (state().settingOn(QStringLiteral("GererReccurrents"))
+                                && !state().settingOn(QStringLiteral("ModeRapide")))
+                                ChargerRecurrents();
+                        });
+}
+
+}
 
 int main(int argc, char** argv)
 {
@@ -10,11 +54,6 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Orvelle"));
     QApplication::setApplicationName(QStringLiteral("Orvelle"));
     QApplication::setApplicationVersion(QStringLiteral(ORV_VERSION));
-
-    auto& st = orv::state();
-    st.CheminInitial = orv::platform::programFolder();
-    st.Commande = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-
-    QTextStream(stdout) << "Orvelle " << QApplication::applicationVersion() << '\n';
-    return 0;
+    brancherModules();
+    return orv::executerOrvelle(app);
 }

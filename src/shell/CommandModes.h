@@ -36,9 +36,13 @@ inline constexpr int TachesProcessus = 50;      // due process tasks
 inline constexpr int Alertes = 60;              // VerifierAlertes
 }
 
-// Order of the steps that the interactive start runs after its screens are up (mail at
+// Order of the steps of the interactive start. Those below AvantEcrans run before the
+// screens are loaded (events of the day...), the others once the screens are up (mail at
 // start, lists other screens read...).
 namespace etape_interactive {
+inline constexpr int Collectifs = 1;           // ChargerCollectifs unless ModeRapide
+inline constexpr int Recurrents = 2;           // ChargerRecurrents (GererReccurrents, not ModeRapide)
+inline constexpr int AvantEcrans = 10;
 inline constexpr int MailAuDemarrage = 20;     // pick-up and CV intake when MailCheckStart is 1
 inline constexpr int ListesLibres = 30;        // free drop-down lists
 inline constexpr int MessagesNonSuivis = 40;   // mails excluded from follow-up
@@ -79,7 +83,7 @@ MailSender setMailSender(MailSender sender);
 // Terminer. Does nothing for Interactif.
 void executerModeCommande(ModeCommande mode, const QString& argument);
 
-// Runs the steps registered for the interactive start.
-void executerEtapesInteractives();
+// Runs the steps registered for the interactive start whose order is in [de, a).
+void executerEtapesInteractives(int de, int a);
 
 }

@@ -1,0 +1,163 @@
+#include "shell/CommandModes.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <algorithm>
+#include <climits>
+#include <exception>
+
+#include "platform/Paths.h"
+#include "shared/Files.h"
+#include "shared/HtmlText.h"
+#include "shared/Logs.h"
+#include "shared/ProgramState.h"
+#include "shell/ModeEnvoi.h"
+
+namespace orv {
+
+namespace {
+
+struct Step {
+    ModeCommande mode;
+    int ordre;
+    QString nom;
+    EtapeMode etape;
+};
+
+QList<Step>& steps()
+{
+    static QList<Step> list;
+    return list;
+}
+
+ImportHandler& importHandler()
+{
+    static ImportHandler handler;
+    return handler;
+}
+
+CvFileHandler& cvFileHandler()
+{
+    static CvFileHandler handler;
+    return handler;
+}
+
+MailSender& mailSender()
+{
+    static MailSender sender;
+    return sender;
+}
+
+// A failing step is logged and skipped; the run goes on with the next one.
+void runContained(const QString& nom, const std::function<void()>& fn)
+{
+    if (!fn)
+        return;
+    try {
+        fn();
+    } catch (const std::exception& e) {
+        JournaliserErreur(nom, 1, QString::fromUtf8(e.what()));
+    } catch (...) {
+        JournaliserErreur(nom, 1, QStringLiteral("Erreur inconnue"));
+    }
+}
+
+void runSteps(ModeCommande mode, int de = INT_MIN, int a = INT_MAX)
+{
+    // Copied: a step may register another one.
+    QList<Step> todo;
+    for (const Step& s : steps())
+        if (s.mode == mode && s.ordre >= de && s.ordre < a)
+            todo.append(s);
+    std::stable_sort(todo.begin(), todo.end(),
+                     [](const Step& a, const Step& b) { return a.ordre < b.ordre; });
+    for (const Step& s : todo) {
+        if (state().Terminer && mode == ModeCommande::Interactif)
+            break;
+        runContained(s.nom, s.etape);
+    }
+}
+
+}
+
+ModeCommande modeDeCommande(const QString& argument)
+{
+    if (argument == QLatin1String("Auto"))
+        return ModeCommande::Auto;
+    if (argument == QLatin1String("Import"))
+        return ModeCommande::Import;
+    if (argument == QLatin1String("Envoi"))
+        return ModeCommande::Envoi;
+    if (argument.contains(QLatin1Char(':')))
+        return ModeCommande::FichierCV;
+    if (!argument.isEmpty() && QFileInfo(argument).isFile())
+        return ModeCommande::FichierCV;
+    return ModeCommande::Interactif;
+}
+
+void registerCommandStep(ModeCommande mode, int ordre, const QString& nom, EtapeMode etape)
+{
+    steps().append(Step{mode, ordre, nom, std::move(etape)});
+}
+
+ImportHandler setImportHandler(ImportHandler handler)
+{
+    ImportHandler previous = std::move(importHandler());
+    importHandler() = std::move(handler);
+    return previous;
+}
+
+CvFileHandler setCvFileHandler(CvFileHandler handler)
+{
+    CvFileHandler previous = std::move(cvFileHandler());
+    cvFileHandler() = std::move(handler);
+    return previous;
+}
+
+MailSender setMailSender(MailSender sender)
+{
+    MailSender previous = std::move(mailSender());
+    mailSender() = std::move(sender);
+    return previous;
+}
+
+bool envoyerMessage(const MessageEnvoi& message)
+{
+    if (!mailSender())
+        return false;
+    bool ok = false;
+    runContained(QStringLiteral("Envoi"), [&] { ok = mailSender()(message); });
+    return ok;
+}
+
+void executerModeCommande(ModeCommande mode, const QString& argument)
+{
+    switch (mode) {
+    case ModeCommande::Interactif:
+        return;
+    case ModeCommande::Auto:
+        runSteps(ModeCommande::Auto);
+        break;
+    case ModeCommande::Import:
+        runContained(QStringLiteral("Import"), importHandler());
+        break;
+    case ModeCommande::Envoi:
+        runContained(QStringLiteral("Envoi"), [] { executerEnvoi(); });
+        break;
+    case ModeCommande::FichierCV:
+        if (cvFileHandler()) {
+            const CvFileHandler handler = cvFileHandler();
+            runContained(QStringLiteral("IntegrerCV"), [&] { handler(argument); });
+        }
+        break;
+    }
+    state().Terminer = true;
+}
+
+void executerEtapesInteractives(int de, int a)
+{
+    runSteps(ModeCommande::Interactif, de, a);
+}
+
+}

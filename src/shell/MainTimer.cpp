@@ -1,0 +1,142 @@
+#include "shell/MainTimer.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <exception>
+
+#include "database/SharedDatabase.h"
+#include "platform/Paths.h"
+#include "shared/Clock.h"
+#include "shared/Files.h"
+#include "shared/Footer.h"
+#include "shared/Helpers.h"
+#include "shared/ProgramState.h"
+
+namespace orv {
+
+namespace {
+
+void guarded(const std::function<void()>& fn)
+{
+    if (!fn)
+        return;
+    try {
+        fn();
+    } catch (...) {
+    }
+}
+
+QString literal(const QString& s)
+{
+    return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
+}
+
+}
+
+int periodeTimer(int entrees)
+{
+    return qBound(0, entrees, 32) * 1000 + 500;
+}
+
+QString fichierIntegration()
+{
+    return QDir(platform::privateTempFolder()).filePath(QStringLiteral("integrationOrv5.txt"));
+}
+
+bool integrationRecente(const QDateTime& ecrit, const QDateTime& maintenant)
+{
+    return ecrit.time().toString(QStringLiteral("hh:mm")).left(4)
+           == maintenant.time().toString(QStringLiteral("hh:mm")).left(4);
+}
+
+QString filtreIntegration(const QString& utilisateur, const QString& service, bool mysql,
+                          const QDate& aujourdhui)
+{
+    const QString jour = mysql ? QStringLiteral("curdate()")
+                               : QLatin1Char('#') + aujourdhui.toString(QStringLiteral("MM/dd/yyyy")) + QLatin1Char('#');
+    if (service.isEmpty())
+        return QStringLiteral(" where (CV.Utilisateur = ") + literal(utilisateur)
+               + QStringLiteral(" or CV.Utilisateur = 'System') and CV.DateIntegration >= ") + jour;
+    return QStringLiteral(" where (CV.Utilisateur = ") + literal(service)
+           + QStringLiteral(" and CV.DateIntegration >= ") + jour
+           + QStringLiteral(" and CV.NumSoc in (Select NumSoc from Evenements where DateEvenement >= ")
+           + jour + QStringLiteral(" and Evenements.Utilisateur = ") + literal(utilisateur)
+           + QStringLiteral(")) or (CV.Utilisateur = 'System' and CV.DateIntegration >= ") + jour
+           + QLatin1Char(')');
+}
+
+MainTimer::MainTimer(Hooks hooks) : hooks_(std::move(hooks)) {}
+
+void MainTimer::tick()
+{
+    ProgramState& st = state();
+    if (st.Terminer) {
+        guarded(hooks_.hideMainWindow);
+        guarded(hooks_.endProcess);
+        return;
+    }
+    if (!st.Commande.isEmpty()) {
+        guarded(hooks_.hideMainWindow);
+        return;
+    }
+    const int entrees = int(st.field(QStringLiteral("Principale.ListeUtilisateurs")).toStringList().size());
+    if (compteur_ > periodeTimer(entrees)) {
+        compteur_ = 0;
+        guarded([&] { blocPeriodique(entrees); });
+    } else {
+        ++compteur_;
+        if (st.settingOn(QStringLiteral("PresentationNumero")))
+            guarded(hooks_.lireAppelEntrant);
+        // A copy whose footer never came up ends; but not while a message box waits for an
+        // answer, which would end a start still asking its question.
+        if (compteur_ % 15 == 0 && !FormVisible(QStringLiteral("FormAssistImport"))
+            && !FormVisible(QStringLiteral("FormBasDePage"))
+            && !FormVisible(QStringLiteral("FormSynchronisation"))
+            && !FormVisible(QStringLiteral("FormMsgBox"))) {
+            guarded(hooks_.closeMessageBox);
+            st.Terminer = true;
+        }
+    }
+    guarded([&] { marqueurIntegration(); });
+}
+
+void MainTimer::blocPeriodique(int entrees)
+{
+    ProgramState& st = state();
+    if (FormVisible(QStringLiteral("FormAssistImport")) || !FormVisible(QStringLiteral("FormBasDePage"))
+        || FormVisible(QStringLiteral("FormSynchronisation")))
+        return;
+    if (st.fieldText(QStringLiteral("FormBasDePage.InfoSysteme")).contains(QLatin1Char('/')))
+        return;
+    const bool local = hooks_.dataFolderLocal ? hooks_.dataFolderLocal(st.Chemin)
+                                              : platform::isLocalFilesystem(st.Chemin);
+    if (local)
+        guarded(hooks_.verifierAlertes);
+    const int copies = hooks_.runningCopies ? hooks_.runningCopies() : 0;
+    if (copies < entrees + 3 && hooks_.startAutoCopy) {
+        AfficherInfo(QStringLiteral("Exécution des processus"));
+        guarded([&] { hooks_.startAutoCopy(); });
+        AfficherInfo(QString());
+    }
+}
+
+void MainTimer::marqueurIntegration()
+{
+    const QString marqueur = fichierIntegration();
+    const QFileInfo fi(marqueur);
+    if (!fi.exists())
+        return;
+    const bool recent = integrationRecente(fi.lastModified(), Clock::now());
+    QFile::remove(marqueur);
+    if (!recent)
+        return;
+    ProgramState& st = state();
+    const QString filtre = filtreIntegration(st.Utilisateur, st.MonService, EstMySQL(), Clock::today());
+    ViderCacheCV();
+    if (hooks_.refreshCandidates)
+        hooks_.refreshCandidates(filtre);
+}
+
+}

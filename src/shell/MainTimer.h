@@ -1,0 +1,60 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+#include <functional>
+
+// The heartbeat of the main window: one tick a second for the life of the process. It ends
+// the process once Terminer is set, keeps the window hidden in runs with an argument, polls
+// the caller identification, runs the alerts and starts background "Auto" copies now and
+// then, ends a copy whose footer never came up, and has the candidate list refreshed when a
+// CV integration was just recorded.
+namespace orv {
+
+// Period of the background block for `entrees` entries of the user list (the shared row
+// included): entrees x 1000 + 500 ticks. The count was a 16-bit number, so the list counts
+// for at most 32 entries.
+int periodeTimer(int entrees);
+
+// The marker file integrationOrv5.txt of the private temporary folder.
+QString fichierIntegration();
+
+// Whether a marker written at `ecrit` is recent at `maintenant`: both in the same
+// ten-minute slot of the clock (hours and tens of minutes; the date is not compared).
+bool integrationRecente(const QDateTime& ecrit, const QDateTime& maintenant);
+
+// The candidate filter of a refresh: CVs integrated today or later for this user (or its
+// service) and "System". Names are SQL literals with their apostrophes doubled.
+QString filtreIntegration(const QString& utilisateur, const QString& service, bool mysql,
+                          const QDate& aujourdhui);
+
+class MainTimer {
+public:
+    struct Hooks {
+        std::function<void()> hideMainWindow;
+        std::function<void()> endProcess;
+        std::function<void()> closeMessageBox;
+        std::function<void()> verifierAlertes;     // VerifierAlertes
+        std::function<void()> lireAppelEntrant;    // LireAppelEntrant
+        std::function<int()> runningCopies;        // copies of the program for this user
+        std::function<bool()> startAutoCopy;       // a hidden "Auto" copy
+        std::function<void(const QString& filtre)> refreshCandidates;  // FormCV.Filtre + InitListeCV
+        std::function<bool(const QString& dossier)> dataFolderLocal;   // alerts only on local data
+    };
+
+    explicit MainTimer(Hooks hooks);
+
+    // One tick.
+    void tick();
+
+    int compteur() const { return compteur_; }
+    void setCompteur(int c) { compteur_ = c; }
+
+private:
+    void blocPeriodique(int entrees);
+    void marqueurIntegration();
+
+    Hooks hooks_;
+    int compteur_ = 0;
+};
+
+}

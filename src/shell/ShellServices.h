@@ -1,0 +1,16 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+// What the main window uses of modules built above the shell. The program's main() fills
+// these once; an empty one is skipped.
+namespace orv {
+
+struct ShellServices {
+    std::function<void()> verifierAlertes;                       // VerifierAlertes
+    std::function<void(const QString& filtre)> rafraichirCandidats;  // FormCV.Filtre + InitListeCV
+    std::function<void()> fermerPopupAlerte;                     // the alert popup, on icon clicks
+};
+ShellServices& shellServices();
+
+}

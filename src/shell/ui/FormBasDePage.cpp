@@ -1,0 +1,172 @@
+#include "shell/ui/FormBasDePage.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "shared/Footer.h"
+#include "shared/Helpers.h"
+#include "shared/ProgramState.h"
+#include "shared/ui/ControlSupport.h"
+#include "shell/NoticeFile.h"
+
+namespace orv {
+
+namespace {
+
+FormBasDePage* g_footer = nullptr;
+
+const QColor kFondu[] = {QColor(255, 153, 17), QColor(255, 153, 51), QColor(255, 170, 85),
+                         QColor(255, 187, 153), QColor(255, 221, 187), QColor(255, 238, 221)};
+const QColor kBlanc(255, 255, 255);
+
+}
+
+FormBasDePage* footer()
+{
+    return g_footer;
+}
+
+FormBasDePage::FormBasDePage(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FormBasDePage"));
+    g_footer = this;
+    setFixedHeight(ui::twipsRect(0, 0, 0, 645).height());
+    setAutoFillBackground(true);
+
+    legendeInfo_ = new QLabel(QStringLiteral("Informations système"), this);
+    legendeInfo_->setObjectName(QStringLiteral("MenuDetail4"));
+    info_ = new QLineEdit(this);
+    info_->setObjectName(QStringLiteral("InfoSysteme"));
+    info_->setReadOnly(true);
+    info_->setFrame(false);
+    emulateur_ = new QLabel(QStringLiteral("Emulateur d'activité"), this);
+    emulateur_->setObjectName(QStringLiteral("MenuDetail20"));
+    log_ = new QLineEdit(QStringLiteral("Bonjour"), this);
+    log_->setObjectName(QStringLiteral("Log"));
+    log_->setReadOnly(true);
+    log_->setFrame(false);
+    for (QLineEdit* l : {info_, log_})
+        colorer(l, kBlanc);
+    QPalette p = log_->palette();
+    p.setColor(QPalette::Text, QColor(0, 85, 160));
+    log_->setPalette(p);
+    QFont small = font();
+    small.setPointSizeF(small.pointSizeF() * 0.85);
+    legendeInfo_->setFont(small);
+    emulateur_->setFont(small);
+
+    auto* infoCol = new QVBoxLayout;
+    infoCol->setSpacing(0);
+    infoCol->addWidget(legendeInfo_);
+    infoCol->addWidget(info_);
+    auto* logCol = new QVBoxLayout;
+    logCol->setSpacing(0);
+    logCol->addWidget(emulateur_);
+    logCol->addWidget(log_);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(8, 2, 8, 2);
+    row->addLayout(infoCol, 2);
+    row->addSpacing(12);
+    row->addLayout(logCol, 3);
+
+    fichier_ = fichierNotices(state().Chemin);
+
+    connect(&timer1_, &QTimer::timeout, this, [this] { fondu(); });
+    timer1_.start(1000);
+    connect(&rafraichissement_, &QTimer::timeout, this, [this] { rafraichir(); });
+    rafraichissement_.start(state().settingOn(QStringLiteral("ModeRapide")) ? 5000 : 2000);
+
+    state().setField(QStringLiteral("FormBasDePage.InfoSysteme"), QString());
+    setFooterHandler([this](const QString& t) { afficherInfo(t); });
+    setNoticeShownHandler([this](const QString& e) { noticeEcrite(e); });
+}
+
+FormBasDePage::~FormBasDePage()
+{
+    if (g_footer == this) {
+        g_footer = nullptr;
+        setFooterHandler({});
+        setNoticeShownHandler({});
+    }
+    state().setField(QStringLiteral("FormBasDePage.Visible"), false);
+}
+
+void FormBasDePage::afficherInfo(const QString& texte)
+{
+    if (info_->text() != texte)
+        colorer(info_, kFondu[0]);
+    info_->setText(texte);
+    state().setField(QStringLiteral("FormBasDePage.InfoSysteme"), texte);
+    info_->repaint();
+}
+
+void FormBasDePage::noticeEcrite(const QString& entree)
+{
+    log_->setText(Traduire(entree));
+    derniereDate_ = dateNotices(fichier_);
+}
+
+void FormBasDePage::rafraichir()
+{
+    if (state().isAuto() || couleur(log_) != kBlanc)
+        return;
+    const QString date = dateNotices(fichier_);
+    if (date.isEmpty())
+        return;
+    if (date != derniereDate_) {
+        derniereDate_ = date;
+        const NoticeAffichee n = noticePourUtilisateur(derniereLigneNotices(fichier_), state().Utilisateur);
+        log_->setText(Traduire(n.texte));
+        colorer(log_, kFondu[0]);
+    }
+    limiterNotices(fichier_, kTailleMaxLecture);
+}
+
+void FormBasDePage::fondu()
+{
+    for (QLineEdit* l : {info_, log_}) {
+        const QColor c = couleur(l);
+        for (int i = 5; i >= 0; --i) {
+            if (c == kFondu[i]) {
+                colorer(l, i == 5 ? kBlanc : kFondu[i + 1]);
+                break;
+            }
+        }
+    }
+}
+
+void FormBasDePage::colorer(QLineEdit* ligne, const QColor& c)
+{
+    QPalette p = ligne->palette();
+    p.setColor(QPalette::Base, c);
+    ligne->setPalette(p);
+}
+
+QColor FormBasDePage::couleur(QLineEdit* ligne)
+{
+    return ligne->palette().color(QPalette::Base);
+}
+
+void FormBasDePage::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    state().setField(QStringLiteral("FormBasDePage.Visible"), true);
+}
+
+void FormBasDePage::hideEvent(QHideEvent* e)
+{
+    QWidget::hideEvent(e);
+    state().setField(QStringLiteral("FormBasDePage.Visible"), false);
+}
+
+void FormBasDePage::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    p.fillRect(rect(), QColor(236, 241, 250));
+    p.setPen(QColor(160, 176, 204));
+    p.drawLine(0, 0, width(), 0);
+    p.drawLine(0, 1, width(), 1);
+}
+
+}

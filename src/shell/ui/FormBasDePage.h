@@ -1,0 +1,53 @@
+#pragma once
+#include <QColor>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTimer>
+#include <QWidget>
+
+// The footer of the main window: the status line InfoSysteme where long operations say what
+// they do, and the notice line Log with the newest line of the shared notice file Luma.dat,
+// polled every two seconds (five in fast mode). Changed lines fade from orange to white.
+namespace orv {
+
+class FormBasDePage : public QWidget {
+    Q_OBJECT
+public:
+    explicit FormBasDePage(QWidget* parent = nullptr);
+    ~FormBasDePage() override;
+
+    // AfficherInfo: the status line, repainted at once.
+    void afficherInfo(const QString& texte);
+    // Shows a notice written by this copy (no fade) and remembers the file's date.
+    void noticeEcrite(const QString& entree);
+    // One poll of the notice file (the Rafraichissement timer).
+    void rafraichir();
+
+    QLineEdit* infoSysteme() const { return info_; }
+    QLineEdit* log() const { return log_; }
+    QString fichier() const { return fichier_; }
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void paintEvent(QPaintEvent* e) override;
+
+private:
+    void fondu();
+    static void colorer(QLineEdit* ligne, const QColor& c);
+    static QColor couleur(QLineEdit* ligne);
+
+    QLineEdit* info_;
+    QLineEdit* log_;
+    QLabel* legendeInfo_;
+    QLabel* emulateur_;
+    QTimer timer1_;
+    QTimer rafraichissement_;
+    QString fichier_;
+    QString derniereDate_;
+};
+
+// The footer in use (null before the main window makes it).
+FormBasDePage* footer();
+
+}

@@ -1,0 +1,66 @@
+#include "shell/ui/Navigation.h"
+
+#include <QHash>
+
+namespace orv {
+
+namespace {
+QHash<int, EcranPrincipal>& ecrans()
+{
+    static QHash<int, EcranPrincipal> map;
+    return map;
+}
+PageAccueil& accueil()
+{
+    static PageAccueil page;
+    return page;
+}
+}
+
+void enregistrerEcran(int icone, EcranPrincipal ecran)
+{
+    if (icone >= 0 && icone <= 6)
+        ecrans().insert(icone, std::move(ecran));
+}
+
+bool ecranEnregistre(int icone)
+{
+    return ecrans().contains(icone);
+}
+
+const EcranPrincipal* ecranPrincipal(int icone)
+{
+    auto it = ecrans().constFind(icone);
+    return it == ecrans().constEnd() ? nullptr : &it.value();
+}
+
+void enregistrerAccueil(PageAccueil page)
+{
+    accueil() = std::move(page);
+}
+
+const PageAccueil& pageAccueil()
+{
+    return accueil();
+}
+
+QString legendeIcone(int icone)
+{
+    static const char* const legendes[] = {"Suivi commercial", "Planning et actions",
+                                           "Campagnes de communication", "Recherche de prospects",
+                                           "Supervision", "Gestion du recrutement", "Options"};
+    return icone >= 0 && icone <= 6 ? QString::fromUtf8(legendes[icone]) : QString();
+}
+
+int droitIcone(int icone)
+{
+    switch (icone) {
+    case 1: return 9;
+    case 2: return 6;
+    case 3: return 10;
+    case 4: return 7;
+    default: return -1;
+    }
+}
+
+}

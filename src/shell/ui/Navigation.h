@@ -1,0 +1,35 @@
+#pragma once
+#include <QString>
+#include <QWidget>
+#include <functional>
+
+// The main screens reached by the navigation icons of the main window. A module that builds
+// one of them registers it here (before the main window is made); an icon without a screen is
+// not shown, so the bar offers only what exists.
+namespace orv {
+
+struct EcranPrincipal {
+    // Brings the screen to the front, creating it in the main window's work area when needed.
+    std::function<void(QWidget* zone)> amenerDevant;
+};
+
+// Icons: 0 companies, 1 calendar, 2 campaigns, 3 web prospecting, 4 statistics,
+// 5 candidates, 6 the system menu.
+void enregistrerEcran(int icone, EcranPrincipal ecran);
+bool ecranEnregistre(int icone);
+const EcranPrincipal* ecranPrincipal(int icone);
+
+// The home page FormAccueil, brought to the front at the end of the start; closed by icon
+// clicks.
+struct PageAccueil {
+    std::function<void(QWidget* zone)> amenerDevant;
+    std::function<void()> fermer;
+};
+void enregistrerAccueil(PageAccueil page);
+const PageAccueil& pageAccueil();
+
+// Captions of the icons and the right each one needs (-1: none).
+QString legendeIcone(int icone);
+int droitIcone(int icone);
+
+}

@@ -1,0 +1,473 @@
+#include "shell/ui/Principale.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "database/SharedDatabase.h"
+#include "platform/InstanceRegistry.h"
+#include "platform/Launcher.h"
+#include "platform/Paths.h"
+#include "shared/Dialing.h"
+#include "shared/Helpers.h"
+#include "shared/MessageBox.h"
+#include "shared/Modem.h"
+#include "shared/ProgramState.h"
+#include "shared/Yield.h"
+#include "shared/ui/ControlSupport.h"
+#include "shared/ui/MessageBoxWindow.h"
+#include "shell/CommandModes.h"
+#include "shell/MainTimer.h"
+#include "shell/NoticeFile.h"
+#include "shell/ShellServices.h"
+#include "shell/Startup.h"
+#include "shell/ui/FormBasDePage.h"
+#include "shell/ui/FormVide.h"
+#include "shell/ui/Navigation.h"
+#include "users/Rights.h"
+#include "users/Settings.h"
+
+namespace orv {
+
+namespace {
+
+QPointer<Principale> g_main;
+
+// Design places of the icons in twips: left, width.
+struct IconPlace {
+    int left;
+    int width;
+};
+const IconPlace kPlaces[7] = {{2295, 2235}, {4575, 2400}, {7020, 3060}, {10110, 2595},
+                              {12855, 2730}, {15, 2235}, {0, 900}};
+
+bool aLeDroit(int icone)
+{
+    const int d = droitIcone(icone);
+    return d < 0 || ADroit(d);
+}
+
+}
+
+// One navigation icon: the picture of the program folder when there is one, else a drawn
+// tile; greyed when the user lacks its right, lit under the pointer.
+class NavIcon : public QWidget {
+public:
+    NavIcon(int n, QWidget* parent) : QWidget(parent), n_(n)
+    {
+        setObjectName(QStringLiteral("IconeMenu%1").arg(n));
+        setCursor(ui::pictures::buttonCapLeft().isNull() ? Qt::PointingHandCursor : Qt::PointingHandCursor);
+        setMouseTracking(true);
+    }
+    std::function<void(int)> clicked;
+    void charger()
+    {
+        const QString images = QDir(state().CheminInitial).filePath(QStringLiteral("images"));
+        normal_ = QPixmap(QDir(images).filePath(QStringLiteral("Menu%1.bmp").arg(n_)));
+        hover_ = QPixmap(QDir(images).filePath(QStringLiteral("Menu%1H.bmp").arg(n_)));
+        grise_ = !aLeDroit(n_);
+        const QPixmap d(QDir(images).filePath(QStringLiteral("Menu%1D.bmp").arg(n_)));
+        if (grise_ && !d.isNull())
+            normal_ = d;
+        update();
+    }
+    bool grise() const { return grise_; }
+
+protected:
+    void enterEvent(QEnterEvent*) override
+    {
+        survol_ = !grise_;
+        update();
+    }
+    void leaveEvent(QEvent*) override
+    {
+        survol_ = false;
+        update();
+    }
+    void mouseReleaseEvent(QMouseEvent* e) override
+    {
+        if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && clicked)
+            clicked(n_);
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::Antialiasing);
+        const QPixmap& pic = survol_ && !hover_.isNull() ? hover_ : normal_;
+        if (!pic.isNull()) {
+            p.drawPixmap(rect(), pic);
+            return;
+        }
+        // Drawn tile: a rounded blue plate with the screen's initial.
+        const QRectF r = QRectF(rect()).adjusted(3, 3, -3, -3);
+        QLinearGradient g(r.topLeft(), r.bottomLeft());
+        if (grise_) {
+            g.setColorAt(0, QColor(225, 225, 225));
+            g.setColorAt(1, QColor(190, 190, 190));
+        } else if (survol_) {
+            g.setColorAt(0, QColor(255, 214, 140));
+            g.setColorAt(1, QColor(255, 166, 60));
+        } else {
+            g.setColorAt(0, QColor(120, 170, 230));
+            g.setColorAt(1, QColor(30, 90, 170));
+        }
+        p.setPen(QPen(QColor(20, 60, 120, grise_ ? 60 : 160), 1));
+        p.setBrush(g);
+        p.drawRoundedRect(r, 8, 8);
+        QFont f = font();
+        f.setBold(true);
+        f.setPointSizeF(f.pointSizeF() * 1.2);
+        p.setFont(f);
+        p.setPen(grise_ ? QColor(150, 150, 150) : QColor(255, 255, 255));
+        p.drawText(r, Qt::AlignCenter, legendeIcone(n_));
+    }
+
+private:
+    int n_;
+    QPixmap normal_, hover_;
+    bool grise_ = false;
+    bool survol_ = false;
+};
+
+namespace {
+
+// The navigation bar's background (ImageMenu), drawn.
+class BarreMenu : public QWidget {
+public:
+    using QWidget::QWidget;
+    std::function<void()> clicked;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        QLinearGradient g(0, 0, 0, height());
+        g.setColorAt(0, QColor(246, 249, 255));
+        g.setColorAt(1, QColor(205, 220, 244));
+        p.fillRect(rect(), g);
+        p.setPen(QColor(150, 170, 205));
+        p.drawLine(0, height() - 1, width(), height() - 1);
+    }
+    void mouseReleaseEvent(QMouseEvent*) override
+    {
+        if (clicked)
+            clicked();
+    }
+};
+
+}
+
+Principale* principale()
+{
+    return g_main.data();
+}
+
+Principale::Principale(QWidget* parent) : QWidget(parent)
+{
+    g_main = this;
+    setObjectName(QStringLiteral("Principale"));
+    setWindowTitle(QStringLiteral("Orvelle"));
+    state().setField(QStringLiteral("Principale.Caption"), windowTitle());
+    setMinimumSize(ui::twipsRect(0, 0, 15400, 11000).size() * 0.9);
+
+    auto* col = new QVBoxLayout(this);
+    col->setContentsMargins(0, 0, 0, 0);
+    col->setSpacing(0);
+    auto* barre = new BarreMenu(this);
+    barre->setObjectName(QStringLiteral("FrameMenu"));
+    barre->setFixedHeight(ui::twipsRect(0, 0, 0, 1035).height());
+    barre_ = barre;
+    zone_ = new QWidget(this);
+    zone_->setObjectName(QStringLiteral("ZoneEcrans"));
+    zone_->setAutoFillBackground(true);
+    QPalette pz = zone_->palette();
+    pz.setColor(QPalette::Window, QColor(171, 171, 171));
+    zone_->setPalette(pz);
+    footer_ = new FormBasDePage(this);
+    col->addWidget(barre_);
+    col->addWidget(zone_, 1);
+    col->addWidget(footer_);
+
+    for (int n = 0; n <= 6; ++n) {
+        icones_[n] = new NavIcon(n, barre_);
+        icones_[n]->clicked = [this](int i) { cliquerIcone(i); };
+        legendes_[n] = new QLabel(legendeIcone(n), barre_);
+        legendes_[n]->setObjectName(n == 6 ? QStringLiteral("Label12") : QStringLiteral("MenuLibHaut%1").arg(n));
+        QFont f = legendes_[n]->font();
+        f.setPointSizeF(f.pointSizeF() * 0.9);
+        legendes_[n]->setFont(f);
+        legendes_[n]->setStyleSheet(QStringLiteral("color: rgb(30, 60, 110);"));
+        icones_[n]->hide();
+        legendes_[n]->hide();
+    }
+    souligne_ = new QLabel(barre_);
+    souligne_->setObjectName(QStringLiteral("Souligne"));
+    souligne_->setStyleSheet(QStringLiteral("background: rgb(255, 153, 17);"));
+    souligne_->hide();
+
+    state().setField(QStringLiteral("Principale.PrecIndex"), QStringLiteral("-1"));
+    state().setField(QStringLiteral("Principale.NbProcessus"), QStringLiteral("0"));
+
+    MainTimer::Hooks h;
+    h.hideMainWindow = [this] { hide(); };
+    h.endProcess = [] {
+        platform::InstanceRegistry::unregisterSelf();
+        QCoreApplication::exit(0);
+    };
+    h.closeMessageBox = [] {
+        if (MessageBoxWindow* box = currentMessageBox())
+            box->close();
+    };
+    h.verifierAlertes = [] {
+        if (shellServices().verifierAlertes)
+            shellServices().verifierAlertes();
+    };
+    h.lireAppelEntrant = [] { LireAppelEntrant(); };
+    h.runningCopies = [] { return platform::InstanceRegistry::count(); };
+    h.startAutoCopy = [] { return platform::startSelf({QStringLiteral("Auto")}).started; };
+    h.refreshCandidates = [](const QString& filtre) {
+        if (shellServices().rafraichirCandidats)
+            shellServices().rafraichirCandidats(filtre);
+    };
+    heartbeat_ = std::make_unique<MainTimer>(std::move(h));
+    connect(&timer1_, &QTimer::timeout, this, [this] { tick(); });
+    timer1_.start(1000);
+}
+
+Principale::~Principale()
+{
+    state().setField(QStringLiteral("Principale.Visible"), false);
+}
+
+NavIcon* Principale::icone(int n) const
+{
+    return n >= 0 && n <= 6 ? icones_[n] : nullptr;
+}
+
+void Principale::tick()
+{
+    heartbeat_->tick();
+}
+
+void Principale::demarrer()
+{
+    if (demarre_)
+        return;
+    demarre_ = true;
+    ProgramState& st = state();
+
+    StartupWindows w;
+    w.logicalDpi = [] { return QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->logicalDotsPerInchX() : 96.0; };
+    w.screenWidthTwips = [] {
+        QScreen* s = QGuiApplication::primaryScreen();
+        return s ? s->geometry().width() * 1440.0 / s->logicalDotsPerInchX() : 1e9;
+    };
+    w.showMainWindow = [this] { show(); };
+    setStartupWindows(std::move(w));
+
+    if (!demarrageCommun())
+        return;
+    // Now that the settings are known, the footer polls at its final pace.
+    footer_->setProperty("ModeRapide", st.settingOn(QStringLiteral("ModeRapide")));
+
+    const ModeCommande mode = modeDeCommande(st.Commande);
+    if (mode != ModeCommande::Interactif) {
+        executerModeCommande(mode, st.Commande);
+        return;
+    }
+    demarrageInteractif();
+}
+
+void Principale::demarrageInteractif()
+{
+    ProgramState& st = state();
+    const bool sansArgument = st.Commande.isEmpty();
+    st.setField(QStringLiteral("Principale.PrecIndex"), QStringLiteral("-1"));
+    if (st.settingOn(QStringLiteral("PresentationNumero")))
+        InitialiserModem();
+    QDir(platform::privateTempFolder()).mkpath(QStringLiteral("PjMail"));
+    SubNbProcAuto();
+    executerEtapesInteractives(INT_MIN, etape_interactive::AvantEcrans);
+    ChargerMenus();
+
+    showMinimized();
+    show();
+    EcrireLog(st.Utilisateur + QStringLiteral(", ") + Traduire(QStringLiteral("bonjour.")));
+    if (sansArgument)
+        chargerFormVide(this, barre_->height(), footer_->height());
+
+    // The screens of the icons, the company screen first, then candidates when readable.
+    if (const EcranPrincipal* e = ecranPrincipal(0); e && e->amenerDevant) {
+        setEcranEnCours(0);
+        e->amenerDevant(zone_);
+    }
+    if (const EcranPrincipal* e = ecranPrincipal(5); e && e->amenerDevant && BaseAccessible()) {
+        setEcranEnCours(5);
+        e->amenerDevant(zone_);
+        if (sansArgument)
+            processPendingEvents();
+    }
+    showMaximized();
+    if (sansArgument)
+        dechargerFormVide();
+
+    executerEtapesInteractives(etape_interactive::AvantEcrans, INT_MAX);
+
+    if (pageAccueil().amenerDevant)
+        pageAccueil().amenerDevant(zone_);
+    valeursDemarrageInteractif();
+    if (!EstMySQL()) {
+        const QFileInfo base(QDir(st.Chemin).filePath(QStringLiteral("Lumacontact.dat")));
+        if (base.size() > 1700000000LL)
+            AfficherMessage(QStringLiteral("Votre base de données nécessite d'être recompactée"), 0);
+    }
+}
+
+void Principale::ChargerMenus()
+{
+    for (int n = 0; n <= 6; ++n) {
+        const bool existe = ecranEnregistre(n);
+        icones_[n]->setVisible(existe);
+        legendes_[n]->setVisible(existe);
+        if (existe)
+            icones_[n]->charger();
+    }
+    const bool suppr = ADroit(1);
+    state().setField(QStringLiteral("Principale.MenuSupprimerContact.Enabled"), suppr);
+    state().setField(QStringLiteral("Principale.MenuSupprimerCat.Enabled"), suppr);
+    // Without a readable candidate table the bar starts with the company icon.
+    const bool candidats = ecranEnregistre(5) && BaseAccessible();
+    icones_[5]->setVisible(candidats);
+    legendes_[5]->setVisible(candidats);
+    decalage_ = candidats ? 0 : 2000;
+    placerIcones();
+}
+
+void Principale::placerIcones()
+{
+    const double w = ui::widthTwips(this);
+    for (int n = 0; n <= 6; ++n) {
+        double left = n == 6 ? w - 1000 : kPlaces[n].left - (n <= 4 ? decalage_ : 0);
+        const double width = kPlaces[n].width;
+        ui::placeTwips(icones_[n], left, 210, width, 810 - 60);
+        ui::placeTwips(legendes_[n], left + 120, 10, width, 200);
+    }
+    bool ok = false;
+    const int n = state().fieldText(QStringLiteral("Principale.EcranEnCours")).toInt(&ok);
+    if (ok && n >= 0 && n <= 6 && icones_[n]->isVisible()) {
+        const QRect g = icones_[n]->geometry();
+        souligne_->setGeometry(g.left() + 6, g.bottom() + 2, g.width() - 12, 3);
+        souligne_->show();
+    } else {
+        souligne_->hide();
+    }
+    // The statistics icon only on a wide window.
+    if (ecranEnregistre(4))
+        icones_[4]->setVisible(w > 16000);
+}
+
+void Principale::setEcranEnCours(int n)
+{
+    state().setField(QStringLiteral("Principale.EcranEnCours"), QString::number(n));
+    placerIcones();
+}
+
+void Principale::cliquerIcone(int n)
+{
+    if (pageAccueil().fermer)
+        pageAccueil().fermer();
+    if (shellServices().fermerPopupAlerte)
+        shellServices().fermerPopupAlerte();
+    if ((n == 1 || n == 2 || n == 3 || n == 4) && !aLeDroit(n)) {
+        AfficherMessage(QStringLiteral("Vous n'avez pas accès à cette fonctionnalité"), 0);
+        return;
+    }
+    const EcranPrincipal* e = ecranPrincipal(n);
+    if (!e || !e->amenerDevant)
+        return;
+    if (n < 6)
+        chargerFormVide(this, barre_->height(), footer_->height());
+    e->amenerDevant(zone_);
+    state().setField(QStringLiteral("Principale.FormCVPremPlan"), n == 5);
+    if (n < 6)
+        setEcranEnCours(n);
+    processPendingEvents();
+    dechargerFormVide();
+}
+
+void Principale::Retailler()
+{
+    if (!isVisible() || state().Terminer) {
+        if (MessageBoxWindow* box = currentMessageBox())
+            box->close();
+        hide();
+        return;
+    }
+    placerIcones();
+}
+
+void Principale::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    Retailler();
+}
+
+void Principale::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    state().setField(QStringLiteral("Principale.Visible"), true);
+}
+
+void Principale::hideEvent(QHideEvent* e)
+{
+    QWidget::hideEvent(e);
+    state().setField(QStringLiteral("Principale.Visible"), false);
+}
+
+void Principale::changeEvent(QEvent* e)
+{
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::WindowStateChange)
+        state().setField(QStringLiteral("Principale.WindowState"), int(windowState()));
+}
+
+void Principale::closeEvent(QCloseEvent* e)
+{
+    ProgramState& st = state();
+    const bool sansArgument = st.Commande.isEmpty();
+    const QString dsn = st.fieldText(QStringLiteral("Principale.vMySQLSSLDSN"));
+    const auto supprimerDsn = [&] {
+        if (!dsn.isEmpty())
+            QFile::remove(QDir(platform::privateTempFolder()).filePath(dsn + QStringLiteral(".dsn")));
+    };
+    if (!st.Terminer) {
+        // The user closes the program: the timer ends it at its next tick.
+        st.Terminer = true;
+        e->ignore();
+        if (pageAccueil().fermer)
+            pageAccueil().fermer();
+        hide();
+        if (sansArgument)
+            EnregistrerParametres();
+        EnregCommun().Close();
+        BaseCommune().close();
+        BaseCommune() = Database();
+        dechargerFormVide();
+        supprimerDsn();
+        return;
+    }
+    if (sansArgument)
+        EnregistrerParametres();
+    supprimerDsn();
+    e->accept();
+}
+
+}

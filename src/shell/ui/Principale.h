@@ -1,0 +1,68 @@
+#pragma once
+#include <QLabel>
+#include <QTimer>
+#include <QWidget>
+#include <memory>
+
+// The main window: the navigation bar across its top, the work area where the main screens
+// live, the footer along its bottom, and the one-second timer. It shows the program state
+// (orv::state()) and runs the start-up when the event loop begins.
+namespace orv {
+
+class FormBasDePage;
+class MainTimer;
+class NavIcon;
+
+class Principale : public QWidget {
+    Q_OBJECT
+public:
+    explicit Principale(QWidget* parent = nullptr);
+    ~Principale() override;
+
+    // The whole start: the common start-up, then the mode of the command line or the
+    // interactive start. Runs once.
+    void demarrer();
+
+    // One tick of Timer1 (tests call it directly).
+    void tick();
+
+    // ChargerMenus: pictures, greyed icons and the candidate icon.
+    void ChargerMenus();
+    // Clicking icon n.
+    void cliquerIcone(int n);
+    // Moves the underline under icon n and records it in EcranEnCours.
+    void setEcranEnCours(int n);
+
+    QWidget* zone() const { return zone_; }
+    FormBasDePage* basDePage() const { return footer_; }
+    QWidget* barre() const { return barre_; }
+    NavIcon* icone(int n) const;
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void demarrageInteractif();
+    void placerIcones();
+    void Retailler();
+
+    QWidget* barre_;
+    QWidget* zone_;
+    FormBasDePage* footer_;
+    QLabel* souligne_;
+    NavIcon* icones_[7] = {};
+    QLabel* legendes_[7] = {};
+    int decalage_ = 0;  // twips the icons moved left when the candidate icon is hidden
+    QTimer timer1_;
+    std::unique_ptr<MainTimer> heartbeat_;
+    bool demarre_ = false;
+};
+
+// The main window in use, or null.
+Principale* principale();
+
+}

@@ -1,0 +1,115 @@
+#include "shell/ui/Shell.h"
+
+#include <QApplication>
+#include <QSocketNotifier>
+#include <QTimer>
+
+#include <csignal>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include "platform/InstanceRegistry.h"
+#include "platform/Paths.h"
+#include "shared/Dialing.h"
+#include "shared/MessageBox.h"
+#include "shared/ProgramState.h"
+#include "shared/ui/MessageBoxWindow.h"
+#include "shell/CommandModes.h"
+#include "shell/DatabaseSeams.h"
+#include "shell/NoticeFile.h"
+#include "shell/ui/FormVide.h"
+#include "shell/ui/Principale.h"
+#include "users/SecretBox.h"
+
+namespace orv {
+
+namespace {
+
+int g_signalPipe[2] = {-1, -1};
+
+void onTerminateSignal(int)
+{
+    const char c = 1;
+    [[maybe_unused]] const auto n = ::write(g_signalPipe[1], &c, 1);
+}
+
+// A desktop session that ends asks the program to close: the main window is closed, as
+// when the user closes it, and the timer ends the process.
+void watchTerminateSignal(QObject* owner)
+{
+    if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, g_signalPipe) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_signalPipe[0], QSocketNotifier::Read, owner);
+    QObject::connect(notifier, &QSocketNotifier::activated, owner, [] {
+        char c = 0;
+        [[maybe_unused]] const auto n = ::read(g_signalPipe[0], &c, 1);
+        if (Principale* w = principale())
+            w->close();
+        else
+            state().Terminer = true;
+    });
+    struct sigaction sa {};
+    sa.sa_handler = onTerminateSignal;
+    sigemptyset(&sa.sa_mask);
+    sa.sa_flags = SA_RESTART;
+    ::sigaction(SIGTERM, &sa, nullptr);
+    ::sigaction(SIGHUP, &sa, nullptr);
+}
+
+QString modeRegistre(ModeCommande mode)
+{
+    switch (mode) {
+    case ModeCommande::Auto: return QStringLiteral("Auto");
+    case ModeCommande::Import: return QStringLiteral("Import");
+    case ModeCommande::Envoi: return QStringLiteral("Envoi");
+    case ModeCommande::FichierCV: return QStringLiteral("FichierCV");
+    case ModeCommande::Interactif: break;
+    }
+    return QString();
+}
+
+}
+
+QString texteArguments(const QStringList& arguments)
+{
+    return arguments.mid(1).join(QLatin1Char(' '));
+}
+
+int executerOrvelle(QApplication& app)
+{
+    ProgramState& st = state();
+    st.Commande = texteArguments(app.arguments());
+    st.CheminInitial = platform::programFolder();
+    if (st.UserName.isEmpty())
+        st.UserName = platform::loginName();
+    if (st.ComputerName.isEmpty())
+        st.ComputerName = platform::hostName();
+    app.setQuitOnLastWindowClosed(false);
+
+    platform::InstanceRegistry::registerSelf(modeRegistre(modeDeCommande(st.Commande)));
+
+    installMessageBoxWindow();
+    // A message is never hidden behind the cover window.
+    MessageHandler box = setMessageHandler({});
+    setMessageHandler([box](const QString& texte, int boutons) {
+        dechargerFormVide();
+        return box ? box(texte, boutons) : ReponseAnnuler;
+    });
+    installerLecteurSecrets();
+    installerSeamsBase();
+    TelephonyHooks hooks = telephonyHooks();
+    hooks.announce = [](const QString& texte) { EcrireLog(texte); };
+    setTelephonyHooks(hooks);
+
+    int rc = 0;
+    {
+        Principale principale;
+        watchTerminateSignal(&principale);
+        QTimer::singleShot(0, &principale, [&principale] { principale.demarrer(); });
+        rc = app.exec();
+    }
+    platform::InstanceRegistry::unregisterSelf();
+    return rc;
+}
+
+}

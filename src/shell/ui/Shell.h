@@ -1,0 +1,17 @@
+#pragma once
+#include <QStringList>
+
+class QApplication;
+
+// Runs the program once the application object exists: the program state from the command
+// line, the window layer's hooks, the main window and its start-up, then the event loop.
+// Returns the process's exit status.
+namespace orv {
+
+// The argument text of the command line: every argument after the program's name, joined
+// by blanks ("" for none).
+QString texteArguments(const QStringList& arguments);
+
+int executerOrvelle(QApplication& app);
+
+}
