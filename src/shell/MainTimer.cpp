@@ -55,7 +55,7 @@ QString filtreIntegration(const QString& utilisateur, const QString& service, bo
                           const QDate& aujourdhui)
 {
     const QString jour = mysql ? QStringLiteral("curdate()")
-                               : QLatin1Char('#') + aujourdhui.toString(QStringLiteral("MM/dd/yyyy")) + QLatin1Char('#');
+                               : QLatin1Char('#') + aujourdhui.toString(QStringLiteral("yyyy-MM-dd")) + QLatin1Char('#');
     if (service.isEmpty())
         return QStringLiteral(" where (CV.Utilisateur = ") + literal(utilisateur)
                + QStringLiteral(" or CV.Utilisateur = 'System') and CV.DateIntegration >= ") + jour;

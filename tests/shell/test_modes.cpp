@@ -1,0 +1,164 @@
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "../common/TestEnv.h"
+#include "platform/Paths.h"
+#include "shared/Files.h"
+#include "shared/ProgramState.h"
+#include "shell/CommandModes.h"
+#include "shell/ModeEnvoi.h"
+
+using namespace orv;
+
+TEST(CommandModes, ArgumentChoosesTheMode)
+{
+    const QString existing = QDir(test::freshFolder()).filePath(QStringLiteral("cv.docx"));
+    QFile f(existing);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    struct Case {
+        QString argument;
+        ModeCommande mode;
+    } cases[] = {
+        {QString(), ModeCommande::Interactif},
+        {QStringLiteral("Auto"), ModeCommande::Auto},
+        {QStringLiteral("auto"), ModeCommande::Interactif},
+        {QStringLiteral("Auto "), ModeCommande::Interactif},
+        {QStringLiteral("AUTO"), ModeCommande::Interactif},
+        {QStringLiteral("Import"), ModeCommande::Import},
+        {QStringLiteral("Envoi"), ModeCommande::Envoi},
+        {QStringLiteral("envoi"), ModeCommande::Interactif},
+        {QStringLiteral("C:\\CV\\dupont.doc"), ModeCommande::FichierCV},
+        {QStringLiteral("Auto C:\\x.doc"), ModeCommande::FichierCV},
+        {QStringLiteral("\"C:\\x.doc\""), ModeCommande::FichierCV},
+        {existing, ModeCommande::FichierCV},
+        {QStringLiteral("/nowhere/cv.doc"), ModeCommande::Interactif},
+        {QStringLiteral("bonjour"), ModeCommande::Interactif},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(modeDeCommande(c.argument), c.mode) << c.argument.toStdString();
+}
+
+TEST(CommandModes, AutoStepsRunInOrderAndAFailureDoesNotStopTheRun)
+{
+    state().reset();
+    QStringList ran;
+    registerCommandStep(ModeCommande::Auto, etape_auto::Alertes, QStringLiteral("alertes"),
+                        [&] { ran << QStringLiteral("alertes"); });
+    registerCommandStep(ModeCommande::Auto, etape_auto::RecuperationPOP3, QStringLiteral("pop"),
+                        [&] { ran << QStringLiteral("pop"); throw std::runtime_error("réseau"); });
+    registerCommandStep(ModeCommande::Auto, etape_auto::TachesProcessus, QStringLiteral("taches"),
+                        [&] { ran << QStringLiteral("taches"); });
+    registerCommandStep(ModeCommande::Interactif, 25, QStringLiteral("autre"),
+                        [&] { ran << QStringLiteral("interactif"); });
+    executerModeCommande(ModeCommande::Auto, QStringLiteral("Auto"));
+    EXPECT_EQ(ran, (QStringList{QStringLiteral("pop"), QStringLiteral("taches"), QStringLiteral("alertes")}));
+    EXPECT_TRUE(state().Terminer);
+
+    ran.clear();
+    state().Terminer = false;
+    executerEtapesInteractives(etape_interactive::AvantEcrans, INT_MAX);
+    EXPECT_EQ(ran, QStringList{QStringLiteral("interactif")});
+    state().reset();
+}
+
+TEST(CommandModes, CvFileAndImportGoToTheirHandlers)
+{
+    state().reset();
+    QString chemin;
+    setCvFileHandler([&](const QString& c) { chemin = c; });
+    executerModeCommande(ModeCommande::FichierCV, QStringLiteral("C:\\cv.pdf"));
+    EXPECT_EQ(chemin, QStringLiteral("C:\\cv.pdf"));
+    EXPECT_TRUE(state().Terminer);
+    setCvFileHandler({});
+
+    state().Terminer = false;
+    bool importe = false;
+    setImportHandler([&] { importe = true; });
+    executerModeCommande(ModeCommande::Import, QStringLiteral("Import"));
+    EXPECT_TRUE(importe);
+    EXPECT_TRUE(state().Terminer);
+    setImportHandler({});
+    state().reset();
+}
+
+namespace {
+
+class EnvoiTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        state().reset();
+        QFile::remove(fichierMessageAEnvoyer());
+        QFile::remove(fichierMessageEnvoye());
+    }
+    void TearDown() override
+    {
+        setMailSender({});
+        state().reset();
+    }
+    static QByteArray result() { return test::readAll(fichierMessageEnvoye()); }
+};
+
+}
+
+TEST_F(EnvoiTest, SendsTheRequestAndWritesTheResult)
+{
+    ASSERT_TRUE(EcrireFichier(fichierMessageAEnvoyer(),
+                              QStringLiteral("moi@agence.fr;a@x.fr,b@y.fr;Sujet;cv.pdf;"
+                                             "<p>un$pv$deux</p>;ignoré"),
+                              0));
+    MessageEnvoi envoye;
+    setMailSender([&](const MessageEnvoi& m) {
+        envoye = m;
+        return true;
+    });
+    executerModeCommande(ModeCommande::Envoi, QStringLiteral("Envoi"));
+    EXPECT_EQ(envoye.emetteur, QStringLiteral("moi@agence.fr"));
+    EXPECT_EQ(envoye.destinataires, QStringLiteral("a@x.fr,b@y.fr"));
+    EXPECT_EQ(envoye.sujet, QStringLiteral("Sujet"));
+    EXPECT_EQ(envoye.corpsHtml, QStringLiteral("<p>un;deux</p>"));
+    EXPECT_EQ(envoye.pieceJointe, QDir(platform::privateTempFolder()).filePath(QStringLiteral("cv.pdf")));
+    EXPECT_FALSE(QFile::exists(fichierMessageAEnvoyer()));
+    EXPECT_EQ(result(), QByteArray("True\r\n"));
+    EXPECT_TRUE(state().Terminer);
+}
+
+TEST_F(EnvoiTest, WithoutMailEngineTheResultIsFalseAndTheFileIsReplaced)
+{
+    EcrireFichier(fichierMessageEnvoye(), QStringLiteral("True"), 0);
+    EcrireFichier(fichierMessageAEnvoyer(), QStringLiteral("moi@a.fr;b@c.fr;S;;<b>x</b>"), 0);
+    executerModeCommande(ModeCommande::Envoi, QStringLiteral("Envoi"));
+    EXPECT_EQ(result(), QByteArray("False\r\n"));
+    EXPECT_FALSE(QFile::exists(fichierMessageAEnvoyer()));
+}
+
+TEST_F(EnvoiTest, ShortOrMissingRequestSendsNothing)
+{
+    int envois = 0;
+    setMailSender([&](const MessageEnvoi&) { return ++envois > 0; });
+    EcrireFichier(fichierMessageAEnvoyer(), QStringLiteral("moi@a.fr;b@c.fr;S;"), 0);
+    executerModeCommande(ModeCommande::Envoi, QStringLiteral("Envoi"));
+    EXPECT_EQ(envois, 0);
+    EXPECT_EQ(result(), QByteArray("\r\n"));
+    EXPECT_FALSE(QFile::exists(fichierMessageAEnvoyer()));
+
+    QFile::remove(fichierMessageEnvoye());
+    executerModeCommande(ModeCommande::Envoi, QStringLiteral("Envoi"));
+    EXPECT_EQ(envois, 0);
+    EXPECT_EQ(result(), QByteArray("\r\n"));
+}
+
+TEST_F(EnvoiTest, AnAttachmentOutsideTheTemporaryFolderIsRefused)
+{
+    int envois = 0;
+    setMailSender([&](const MessageEnvoi&) { return ++envois > 0; });
+    for (const QString piece : {QStringLiteral("../secret.txt"), QStringLiteral("/etc/passwd"),
+                                QStringLiteral("..\\x.doc"), QStringLiteral("..")}) {
+        EcrireFichier(fichierMessageAEnvoyer(), QStringLiteral("moi@a.fr;b@c.fr;S;") + piece + QStringLiteral(";x"), 0);
+        executerModeCommande(ModeCommande::Envoi, QStringLiteral("Envoi"));
+        EXPECT_EQ(result(), QByteArray("False\r\n")) << piece.toStdString();
+    }
+    EXPECT_EQ(envois, 0);
+}

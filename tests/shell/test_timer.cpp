@@ -1,0 +1,182 @@
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include "shared/Clock.h"
+#include "shared/Files.h"
+#include "shared/ProgramState.h"
+#include "shell/MainTimer.h"
+
+using namespace orv;
+
+namespace {
+
+struct Recorded {
+    int hidden = 0, ended = 0, alerts = 0, started = 0, closedBox = 0;
+    int copies = 1;
+    QStringList refreshes;
+};
+
+MainTimer makeTimer(Recorded& r)
+{
+    MainTimer::Hooks h;
+    h.hideMainWindow = [&] { ++r.hidden; };
+    h.endProcess = [&] { ++r.ended; };
+    h.closeMessageBox = [&] { ++r.closedBox; };
+    h.verifierAlertes = [&] { ++r.alerts; };
+    h.runningCopies = [&] { return r.copies; };
+    h.startAutoCopy = [&] { ++r.started; return true; };
+    h.refreshCandidates = [&](const QString& f) { r.refreshes << f; };
+    h.dataFolderLocal = [](const QString& d) { return d.startsWith(QLatin1Char('/')); };
+    return MainTimer(std::move(h));
+}
+
+class TimerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        state().reset();
+        QFile::remove(fichierIntegration());
+        state().Chemin = QStringLiteral("/data");
+        state().setField(QStringLiteral("Principale.ListeUtilisateurs"),
+                         QStringList{QStringLiteral("Systeme"), QStringLiteral("Marie")});
+        state().setField(QStringLiteral("FormBasDePage.Visible"), true);
+    }
+    void TearDown() override { state().reset(); }
+};
+
+}
+
+TEST(TimerPeriod, UsersTimesThousandPlusFiveHundredAtMostThirtyTwo)
+{
+    EXPECT_EQ(periodeTimer(2), 2500);
+    EXPECT_EQ(periodeTimer(32), 32500);
+    EXPECT_EQ(periodeTimer(40), 32500);
+}
+
+TEST_F(TimerTest, TerminerEndsTheProcessAndAnArgumentKeepsTheWindowHidden)
+{
+    Recorded r;
+    MainTimer t = makeTimer(r);
+    state().Commande = QStringLiteral("auto");
+    t.tick();
+    EXPECT_EQ(r.hidden, 1);
+    EXPECT_EQ(r.ended, 0);
+    EXPECT_EQ(t.compteur(), 0);  // nothing else runs with an argument
+    state().Terminer = true;
+    t.tick();
+    EXPECT_EQ(r.ended, 1);
+}
+
+TEST_F(TimerTest, ACopyWithoutFooterEndsEveryFifteenTicksButNotWhileABoxWaits)
+{
+    Recorded r;
+    MainTimer t = makeTimer(r);
+    state().setField(QStringLiteral("FormBasDePage.Visible"), false);
+    state().setField(QStringLiteral("FormMsgBox.Visible"), true);
+    for (int i = 0; i < 30; ++i)
+        t.tick();
+    EXPECT_FALSE(state().Terminer);
+
+    state().setField(QStringLiteral("FormMsgBox.Visible"), false);
+    t.setCompteur(0);
+    for (int i = 0; i < 14; ++i)
+        t.tick();
+    EXPECT_FALSE(state().Terminer);
+    t.tick();
+    EXPECT_TRUE(state().Terminer);
+}
+
+TEST_F(TimerTest, WithAFooterTheCopyStays)
+{
+    Recorded r;
+    MainTimer t = makeTimer(r);
+    for (int i = 0; i < 45; ++i)
+        t.tick();
+    EXPECT_FALSE(state().Terminer);
+}
+
+TEST_F(TimerTest, PeriodicBlockRunsOnTheTickAfterThePeriod)
+{
+    Recorded r;
+    MainTimer t = makeTimer(r);
+    t.setCompteur(2500);
+    t.tick();  // raises it to P + 1
+    EXPECT_EQ(r.alerts, 0);
+    t.tick();
+    EXPECT_EQ(r.alerts, 1);
+    EXPECT_EQ(r.started, 1);  // 1 copy < 2 entries + 3
+    EXPECT_EQ(t.compteur(), 0);
+
+    // Enough copies: none started; a data folder that is not local: no alerts.
+    r.copies = 5;
+    state().Chemin = QStringLiteral("smb://serveur/orvelle");
+    t.setCompteur(2501);
+    t.tick();
+    EXPECT_EQ(r.alerts, 1);
+    EXPECT_EQ(r.started, 1);
+    r.copies = 4;
+    t.setCompteur(2501);
+    t.tick();
+    EXPECT_EQ(r.started, 2);
+}
+
+TEST_F(TimerTest, AProgressCounterOrAnImportWindowSkipsThePeriodicBlock)
+{
+    Recorded r;
+    MainTimer t = makeTimer(r);
+    state().setField(QStringLiteral("FormBasDePage.InfoSysteme"), QStringLiteral("12/40"));
+    t.setCompteur(2501);
+    t.tick();
+    EXPECT_EQ(r.alerts + r.started, 0);
+    EXPECT_EQ(t.compteur(), 0);  // the next try is one period later
+
+    state().setField(QStringLiteral("FormBasDePage.InfoSysteme"), QString());
+    state().setField(QStringLiteral("FormAssistImport.Visible"), true);
+    t.setCompteur(2501);
+    t.tick();
+    EXPECT_EQ(r.alerts + r.started, 0);
+}
+
+TEST(IntegrationMarker, RecentMeansTheSameTenMinuteSlot)
+{
+    const QDate d(2026, 5, 4);
+    EXPECT_FALSE(integrationRecente(QDateTime(d, QTime(10, 29, 59)), QDateTime(d, QTime(10, 30, 0))));
+    EXPECT_TRUE(integrationRecente(QDateTime(d, QTime(10, 31)), QDateTime(d, QTime(10, 38))));
+    EXPECT_TRUE(integrationRecente(QDateTime(d.addDays(-1), QTime(10, 31)), QDateTime(d, QTime(10, 38))));
+}
+
+TEST_F(TimerTest, MarkerIsDeletedAndARecentOneRefreshesTheCandidates)
+{
+    Recorded r;
+    MainTimer t = makeTimer(r);
+    state().Utilisateur = QStringLiteral("Marie d'Arc");
+    ASSERT_TRUE(EcrireFichier(fichierIntegration(), QStringLiteral("x"), 0));
+    {
+        FixedClock clock(QDateTime::currentDateTime());  // the file's time is the real one
+        t.tick();
+    }
+    EXPECT_FALSE(QFile::exists(fichierIntegration()));
+    ASSERT_EQ(r.refreshes.size(), 1);
+    EXPECT_TRUE(r.refreshes[0].contains(QStringLiteral("'Marie d''Arc'")));
+
+    ASSERT_TRUE(EcrireFichier(fichierIntegration(), QStringLiteral("x"), 0));
+    {
+        FixedClock clock(QDateTime::currentDateTime().addSecs(3600));
+        t.tick();
+    }
+    EXPECT_FALSE(QFile::exists(fichierIntegration()));
+    EXPECT_EQ(r.refreshes.size(), 1);
+}
+
+TEST(IntegrationFilter, UserOrServiceAndTheDialect)
+{
+    const QDate d(2026, 5, 4);
+    EXPECT_EQ(filtreIntegration(QStringLiteral("Marie"), QString(), false, d),
+              QStringLiteral(" where (CV.Utilisateur = 'Marie' or CV.Utilisateur = 'System') and "
+                             "CV.DateIntegration >= #2026-05-04#"));
+    const QString s = filtreIntegration(QStringLiteral("Marie"), QStringLiteral("Ventes"), true, d);
+    EXPECT_TRUE(s.startsWith(QStringLiteral(" where (CV.Utilisateur = 'Ventes' and CV.DateIntegration >= curdate()")));
+    EXPECT_TRUE(s.contains(QStringLiteral("Evenements.Utilisateur = 'Marie'")));
+    EXPECT_TRUE(s.endsWith(QStringLiteral("or (CV.Utilisateur = 'System' and CV.DateIntegration >= curdate())")));
+}
