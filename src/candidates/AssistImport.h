@@ -1,0 +1,130 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+
+#include "database/Database.h"
+
+// The CV integration engine of the import assistant: one CV text (or covering letter) in,
+// a candidate created or updated, a status text out. Every intake goes through AnalyseCV:
+// files, folder trees, e-mail attachments, the command line, the candidate edit window.
+//
+// The engine keeps the assistant's window-level values (the file of the analysis, the field
+// record `FrameCV`, the chosen source, the created flag) and publishes what other windows
+// read as fields of the program state: "FormAssistImport.Label1", "FormAssistImport.Num",
+// "FormAssistImport.NumSoc", "FormAssistImport.Nom", "FormAssistImport.Prenom",
+// "Principale.NumSoc", "Principale.NumCV" and "FormMessagerie.numsocMail".
+namespace orv {
+
+// Status texts of AnalyseCV; callers compare them whole.
+namespace statut {
+inline const QString Cree = QStringLiteral("Créé");
+inline const QString MisAJourCV = QStringLiteral("Mis à jour (CV)");
+inline const QString MisAJourLettre = QStringLiteral("Mis à jour (Lettre)");
+inline const QString LettrePresente = QStringLiteral("Lettre déjà présente");
+inline const QString MajDisponible = QStringLiteral("MAJ Disponible");
+inline const QString DejaPresent = QStringLiteral("Ignoré, déjà présent");
+inline const QString CVSupprime = QStringLiteral("Ignoré, CV supprimé");
+inline const QString NiCVNiLettre = QStringLiteral("Ni CV ni lettre");
+inline const QString Illisible = QStringLiteral("Ignoré, contenu illisible");
+}
+
+// The sources of the assistant's first page.
+enum SourceCV : int {
+    SourceFichiers = 0,
+    SourceOutlook = 1,
+    SourceEmailContinu = 2,
+    SourceSaisieManuelle = 3,
+    SourceDossier = 7,
+};
+
+// The outcome of a duplicate search.
+struct DoublonTrouve {
+    bool erreur = false;   // a query failed: nothing may be taken for the current candidate
+    bool trouve = false;
+    qint64 num = 0;        // the CV row found
+    QHash<QString, QVariant> ligne;  // its columns, by name
+};
+
+class AssistImport {
+public:
+    // The one engine of the program (the assistant is one window).
+    static AssistImport& instance();
+
+    // The base the engine writes to; a null object means the shared one (OuvrirBase).
+    void setDatabase(const Database& db) { base_ = db; }
+
+    // Names the file of the next analysis (a full path, or "" for a text without a file).
+    void ModifNomFic(const QString& nomFichier);
+    // Integrates one file named on the command line.
+    QString IntegrerCV(const QString& chemin);
+    // The engine itself. Never fails towards its caller: the status says what happened.
+    QString AnalyseCV(const QString& texte, bool rattrapage);
+
+    // Empties every box of the field record.
+    void ViderChampsCV();
+    void ViderFrameCV() { ViderChampsCV(); }
+
+    // Boxes of the field record and of the CV choice frame (Nom, Prenom, CP), by name.
+    QString champ(const QString& nom) const { return champs_.value(nom); }
+    void setChamp(const QString& nom, const QString& valeur) { champs_.insert(nom, valeur); }
+    const QHash<QString, QString>& champs() const { return champs_; }
+
+    // Window-level values.
+    QString CheminCV;
+    QString NomFichierInitial;
+    int SourceChoisie = 0;
+    bool CVCree = false;
+    bool Interruption = false;
+    int lignesResultat = 0;   // lines of the result list: fewer than 20 allow copy messages
+    QString Label1() const { return label_; }
+    void setLabel1(const QString& texte);
+
+    // Duplicate search on the analysed boxes (exposed for tests).
+    DoublonTrouve RechercherDoublon(Database& db);
+
+    // Back to a freshly loaded window.
+    void reset();
+
+private:
+    Database base();
+    QString analyser(const QString& texte, bool rattrapage);
+    QString mettreAJour(Database& db, const DoublonTrouve& d, const QString& travail);
+    QString creer(Database& db, const QString& texte, const QString& travail);
+    void classerDocuments(qint64 numSoc, QStringList& copies);
+    QString finCommune(const QString& statut, bool candidat);
+    void mettreDeCote(const QString& dossier, const QString& prefixe);
+    bool placerFichier(Database& db, qint64 numSoc, bool& copieEchouee);
+
+    QHash<QString, QString> champs_;
+    QString label_;
+    Database base_;
+};
+
+inline AssistImport& assistImport() { return AssistImport::instance(); }
+
+// Helpers of the engine, pure and tested on their own.
+namespace intake {
+// The working text: "|" becomes a blank, the bullet pair U+00A7 U+00F0 becomes "-".
+QString texteDeTravail(const QString& texte);
+// Whether the text carries a LinkedIn profile address, and the text rebuilt so that the
+// address of the contact header moves to its end.
+bool estTexteLinkedIn(const QString& texte);
+QString reconstruireLinkedIn(const QString& texte);
+// The name taken from a file name when the analyser found none.
+QString nomDepuisFichier(const QString& nomFichier);
+// The company row's country rule: postcode and country from the postcode and the city.
+void reglePays(QString& cp, const QString& ville, QString& pays);
+// A date text of a box ("14/3/1988", "01/09/2019 10:22:00", ISO forms); invalid when none.
+QDateTime dateDeChamp(const QString& texte);
+// The result line of the import list: name in 30 columns, a blank, names in 25, status.
+QString ligneResultat(const QString& chemin, const QString& nom, const QString& prenom,
+                      const QString& statut);
+// The folder the folder-tree source files its CVs under, as StatutCV.
+QString statutDepuisDossier(const QString& chemin);
+}
+
+}

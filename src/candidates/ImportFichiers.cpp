@@ -1,0 +1,114 @@
+#include "candidates/ImportFichiers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include "candidates/AssistImport.h"
+#include "documents/LectureFic.h"
+#include "platform/Paths.h"
+#include "shared/Files.h"
+#include "shared/ProgramState.h"
+#include "shared/Yield.h"
+
+namespace orv {
+
+QStringList listerDossierCV(const QString& dossier, const std::function<void()>& pendant)
+{
+    static const QStringList motifs = {QStringLiteral("*.doc"), QStringLiteral("*.pdf"),
+                                       QStringLiteral("*.docx"), QStringLiteral("*.odt"),
+                                       QStringLiteral("*.rtf"), QStringLiteral("*.txt")};
+    QStringList fichiers;
+    if (dossier.isEmpty() || !QFileInfo(dossier).isDir())
+        return fichiers;
+    QStringList file{QFileInfo(dossier).absoluteFilePath()};
+    QSet<QString> vus{QFileInfo(dossier).canonicalFilePath()};
+    // Breadth-first: each folder taken adds its sub-folders at the end of the list; a folder
+    // reached twice (a link back up the tree) is taken once.
+    for (qsizetype i = 0; i < file.size(); ++i) {
+        const QDir d(file[i]);
+        const QFileInfoList sous =
+            d.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+        for (const QFileInfo& s : sous) {
+            const QString canon = s.canonicalFilePath();
+            if (canon.isEmpty() || vus.contains(canon))
+                continue;
+            vus.insert(canon);
+            file << s.absoluteFilePath();
+        }
+    }
+    for (const QString& f : file) {
+        if (pendant)
+            pendant();
+        QDir d(f);
+        d.setNameFilters(motifs);
+        const QFileInfoList l = d.entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+        for (const QFileInfo& fi : l)
+            fichiers << fi.absoluteFilePath();
+    }
+    return fichiers;
+}
+
+QString cheminIntegrationOrv5()
+{
+    return QDir(platform::privateTempFolder()).filePath(QStringLiteral("integrationOrv5.txt"));
+}
+
+bool ecrireIntegrationOrv5()
+{
+    const QString chemin = cheminIntegrationOrv5();
+    QFile::remove(chemin);
+    return EcrireFichier(chemin, QStringLiteral("Integration"), 0);
+}
+
+void PasseImport::interrompre()
+{
+    assistImport().Interruption = true;
+}
+
+int PasseImport::executer()
+{
+    AssistImport& a = assistImport();
+    a.Interruption = false;
+    enCours_ = true;
+    int faits = 0;
+    const int n = int(lignes_.size());
+    for (int i = 0; i < n; ++i) {
+        const QString chemin = lignes_[i];
+        a.CheminCV = chemin;
+        a.setChamp(QStringLiteral("Nom"), QString());
+        a.setChamp(QStringLiteral("Prenom"), QString());
+        const QFileInfo fi(chemin);
+        a.NomFichierInitial = fi.exists() ? fi.fileName() : QString();
+        a.lignesResultat = int(lignes_.size());
+        const QString s = a.AnalyseCV(lectureFic(chemin), false);
+        lignes_[i] = intake::ligneResultat(chemin, a.champ(QStringLiteral("Nom")),
+                                           a.champ(QStringLiteral("Prenom")), s);
+        ++faits;
+        if (apresFichier)
+            apresFichier(i, int(lignes_.size()));
+        processPendingEvents();
+        if (a.Interruption) {
+            lignes_ << QStringLiteral(" ") << QStringLiteral(" ------- Interruption manuelle ---------")
+                    << QStringLiteral(" ");
+            break;
+        }
+    }
+    enCours_ = false;
+    finDePasse();
+    return faits;
+}
+
+void PasseImport::finDePasse()
+{
+    AssistImport& a = assistImport();
+    a.setLabel1(QStringLiteral("Réinitialisation liste"));
+    ViderCacheCV();
+    if (state().Commande == u"Import" && a.CVCree) {
+        ecrireIntegrationOrv5();
+        a.CVCree = false;
+    }
+    a.setLabel1(QStringLiteral("Traitement terminé"));
+}
+
+}

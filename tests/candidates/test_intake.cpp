@@ -1,0 +1,211 @@
+// The integration engine: a CV text becomes a candidate, or updates one, or is set aside.
+#include "IntakeTestSupport.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include "candidates/AssistImport.h"
+#include "platform/Paths.h"
+
+using namespace orv;
+using test::IntakeTest;
+using test::texteCV;
+
+namespace {
+
+QString illisibles(const QString& nom)
+{
+    return QDir(platform::privateTempFolder()).filePath(QStringLiteral("Illisibles/") + nom);
+}
+
+class AnalyseTest : public IntakeTest {
+protected:
+    QString analyser(const QString& chemin, const QString& texteLu)
+    {
+        AssistImport& a = assistImport();
+        a.CheminCV = chemin;
+        a.NomFichierInitial = QFileInfo(chemin).fileName();
+        return a.AnalyseCV(texteLu, false);
+    }
+};
+
+}
+
+TEST_F(AnalyseTest, RejectedTextsAreCopiedAsideAndWriteNothing)
+{
+    const QString court = ecrire(QStringLiteral("court.txt"), QStringLiteral("abcde"));
+    EXPECT_EQ(analyser(court, QStringLiteral("abcde")), statut::Illisible);
+    EXPECT_TRUE(QFileInfo::exists(illisibles(QStringLiteral("(ILL)court.txt"))));
+    EXPECT_TRUE(QFileInfo::exists(court)) << "the source stays where it was";
+
+    const QString recette = QStringLiteral("Recette du gâteau au chocolat : faire fondre le beurre, "
+                                           "ajouter le sucre et les oeufs, cuire trente minutes.");
+    const QString autre = ecrire(QStringLiteral("recette.txt"), recette);
+    EXPECT_EQ(analyser(autre, recette), statut::NiCVNiLettre);
+    EXPECT_TRUE(QFileInfo::exists(illisibles(QStringLiteral("(NCV)recette.txt"))));
+    EXPECT_EQ(assistImport().Label1(), QStringLiteral("Ni CV ni Lettre"));
+
+    // A forced integration goes on even with a short or unreadable text.
+    assistImport().ModifNomFic(QString());
+    EXPECT_NE(assistImport().AnalyseCV(QStringLiteral("abc"), true), statut::Illisible);
+    EXPECT_EQ(compter(QStringLiteral("select count(*) from CV where Nom like 'RECETTE*'")), 0);
+}
+
+TEST_F(AnalyseTest, NewCandidateIsThreeLinkedRowsAnEventItsFolderAndItsWords)
+{
+    const QString fichier = copier(QStringLiteral("cv/01_assistante_paris.txt"), QStringLiteral("garnier.txt"));
+    EXPECT_EQ(assistImport().IntegrerCV(fichier), statut::Cree);
+
+    ASSERT_EQ(compter(QStringLiteral("select count(*) from CV")), 1);
+    const int numCV = compter(QStringLiteral("select Num from CV"));
+    const int numSoc = compter(QStringLiteral("select NumSoc from CV"));
+    const int numContact = compter(QStringLiteral("select NumContact from CV"));
+    EXPECT_GT(numSoc, 0);
+    EXPECT_GT(numContact, 0);
+    EXPECT_EQ(texte(QStringLiteral("select RaisonSociale from Societes where Num = ?"), {numSoc}),
+              QStringLiteral("PARTICULIER LUCIE GARNIER"));
+    EXPECT_EQ(texte(QStringLiteral("select Categorie from Societes where Num = ?"), {numSoc}),
+              QStringLiteral("CANDIDATS"));
+    EXPECT_EQ(texte(QStringLiteral("select CP from Societes where Num = ?"), {numSoc}),
+              QStringLiteral("75011"));
+    EXPECT_EQ(texte(QStringLiteral("select CPays from CV")), QStringLiteral("FR"));
+    EXPECT_EQ(compter(QStringLiteral("select NumSoc from Contacts where Num = ?"), {numContact}), numSoc);
+    EXPECT_EQ(texte(QStringLiteral("select Email from Contacts where Num = ?"), {numContact}),
+              QStringLiteral("lucie.garnier@orange.fr"));
+    EXPECT_EQ(texte(QStringLiteral("select Detail from Evenements where NumSoc = ?"), {numSoc}),
+              QStringLiteral("Création candidat par analyse CV (garnier.txt)"));
+    EXPECT_EQ(texte(QStringLiteral("select Utilisateur from Evenements where NumSoc = ?"), {numSoc}),
+              QStringLiteral("Alice Martin"));
+    EXPECT_EQ(texte(QStringLiteral("select StatutCV from CV")), QStringLiteral("Brouillon"));
+    EXPECT_EQ(texte(QStringLiteral("select NomFichier from CV")), QStringLiteral("garnier.txt"));
+    EXPECT_EQ(texte(QStringLiteral("select ContenuCV from CV")).count(u'|'), 8);
+    EXPECT_TRUE(QFileInfo::exists(QDir(chemin).filePath(QStringLiteral("PJ/S%1/garnier.txt").arg(numSoc))));
+    EXPECT_GT(compter(QStringLiteral("select count(*) from Lexique where NumCV like ?"),
+                      {QStringLiteral("*") + QString::number(numCV) + QStringLiteral("*")}),
+              10);
+    EXPECT_TRUE(assistImport().CVCree);
+    EXPECT_EQ(state().fieldText(QStringLiteral("FormMessagerie.numsocMail")), QString::number(numSoc));
+
+    // The same file again: a duplicate, nothing new.
+    EXPECT_EQ(assistImport().IntegrerCV(fichier), statut::DejaPresent);
+    EXPECT_EQ(compter(QStringLiteral("select count(*) from CV")), 1);
+    EXPECT_EQ(compter(QStringLiteral("select count(*) from Societes")), 1);
+    EXPECT_EQ(assistImport().Label1(), QStringLiteral("Doublon"));
+}
+
+TEST_F(AnalyseTest, FailedCreationLeavesNothingBehindAndSetsTheFileAside)
+{
+    // The contact row cannot be written: the CV and company rows already written go too.
+    ASSERT_TRUE(db.execute(QStringLiteral("DROP TABLE Contacts"), {}, StatementForm::Native));
+    const QString fichier = copier(QStringLiteral("cv/01_assistante_paris.txt"), QStringLiteral("echec.txt"));
+    state().setField(QStringLiteral("Principale.NumSoc"), 77);  // an earlier candidate
+    EXPECT_EQ(assistImport().IntegrerCV(fichier), QString());
+    EXPECT_EQ(compter(QStringLiteral("select count(*) from CV")), 0);
+    EXPECT_EQ(compter(QStringLiteral("select count(*) from Societes")), 0);
+    EXPECT_EQ(compter(QStringLiteral("select count(*) from Evenements")), 0);
+    EXPECT_TRUE(QFileInfo::exists(QDir(platform::privateTempFolder()).filePath(QStringLiteral("ErreurInt/echec.txt"))));
+    EXPECT_FALSE(QFileInfo::exists(QDir(chemin).filePath(QStringLiteral("PJ/S1"))));
+    // The mailbox must not file its message under the earlier candidate.
+    EXPECT_EQ(state().fieldText(QStringLiteral("FormMessagerie.numsocMail")), QString());
+}
+
+TEST_F(AnalyseTest, DuplicateSearchIgnoresAccentsAndCaseAndTakesNamesAsData)
+{
+    struct Stocke {
+        const char *nom, *prenom, *cp;
+    } stockes[] = {
+        {"Morél", "Hélène", "69001"}, {"O'BRIEN", "Seán", ""}, {"ST*R", "A?b", "75001"},
+    };
+    for (const Stocke& s : stockes)
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into CV (Nom, Prenom, CP, NumSoc, NumContact) values (?, ?, ?, 0, 0)"),
+                               {QString::fromUtf8(s.nom), QString::fromUtf8(s.prenom), QString::fromUtf8(s.cp)}));
+    struct Cas {
+        const char *nom, *prenom, *cp, *email;
+        bool trouve;
+    } cas[] = {
+        {"MOREL", "Helene", "69001", "", true},
+        {"MOREL", "Hélène", "13001", "", true},            // no e-mail: postcode ignored
+        {"MOREL", "Hélène", "13001", "h.morel@x.fr", false},  // e-mail with the name: postcode counts
+        {"MOREL", "Hélène", "69001", "h.morel@x.fr", true},
+        {"MOREL", "Hélène", "69001", "contact@x.fr", false},  // e-mail alone decides
+        {"Hélène", "Morel", "13001", "", false},           // swapped names need the postcode
+        {"Hélène", "Morel", "69001", "", true},
+        {"o'brien", "Sean", "", "", true},
+        {"ST*R", "A?b", "75001", "", true},
+        {"STAR", "Aab", "75001", "", false},               // "*" and "?" are only themselves
+        {"MOREAU", "Hélène", "69001", "", false},
+    };
+    for (const Cas& c : cas) {
+        AssistImport& a = assistImport();
+        a.ViderChampsCV();
+        a.setChamp(QStringLiteral("Nom"), QString::fromUtf8(c.nom));
+        a.setChamp(QStringLiteral("Prenom"), QString::fromUtf8(c.prenom));
+        a.setChamp(QStringLiteral("CP"), QString::fromUtf8(c.cp));
+        a.setChamp(QStringLiteral("Email"), QString::fromUtf8(c.email));
+        const DoublonTrouve d = a.RechercherDoublon(db);
+        EXPECT_FALSE(d.erreur) << c.nom;
+        EXPECT_EQ(d.trouve, c.trouve) << c.nom << " " << c.prenom << " " << c.cp << " " << c.email;
+    }
+}
+
+TEST_F(AnalyseTest, DuplicateByEmailPrefersTheCandidateCompany)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (Num, RaisonSociale, Categorie) values (1, 'ACME', 'CLIENTS'), (2, 'PARTICULIER X', 'CANDIDATS')"), {}, StatementForm::Native));
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (Num, NumSoc, Email) values (10, 1, 'Jo@Mail.fr'), (20, 2, 'jo@mail.fr')"), {}, StatementForm::Native));
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into CV (Num, Nom, NumSoc, NumContact) values (100, 'A', 1, 10), (200, 'B', 2, 20)"), {}, StatementForm::Native));
+    AssistImport& a = assistImport();
+    a.ViderChampsCV();
+    a.setChamp(QStringLiteral("Nom"), QStringLiteral("DUPONT"));
+    a.setChamp(QStringLiteral("Email"), QStringLiteral("jo@mail.fr"));
+    const DoublonTrouve d = a.RechercherDoublon(db);
+    ASSERT_TRUE(d.trouve);
+    EXPECT_EQ(d.num, 200);
+}
+
+TEST_F(AnalyseTest, NewerCvUpdatesOrIsFiledByTheSetting)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    const QString premier = texteCV(QStringLiteral("Anne"), QStringLiteral("MORVAN"),
+                                    QStringLiteral("anne.morvan@orange.fr"), QStringLiteral("35000 Rennes"));
+    const QString fichier = ecrire(QStringLiteral("morvan.txt"), premier);
+    ASSERT_EQ(analyser(fichier, premier), statut::Cree);
+    const int numSoc = compter(QStringLiteral("select NumSoc from CV"));
+    // The stored CV was written long ago.
+    ASSERT_TRUE(db.execute(QStringLiteral("update CV set DateModification = ?, DateIntegration = ?"),
+                           {QDateTime(QDate(2025, 1, 10), QTime(0, 0)), QDateTime(QDate(2025, 1, 10), QTime(0, 0))}));
+
+    // Updates off: the new file is filed under a free name, an event says so.
+    state().setSetting(QStringLiteral("CVMAJOK"), QStringLiteral("0"));
+    const QString second = premier + QStringLiteral("Permis B, disponible immédiatement") + crlf;
+    const QString autre = ecrire(QStringLiteral("v2/morvan.txt"), second);
+    EXPECT_EQ(analyser(autre, second), statut::MajDisponible);
+    EXPECT_TRUE(QFileInfo::exists(QDir(chemin).filePath(QStringLiteral("PJ/S%1/morvan(1).txt").arg(numSoc))));
+    EXPECT_EQ(compter(QStringLiteral("select count(*) from Evenements where Detail = ?"),
+                      {QStringLiteral("Mise à jour disponible, CV ajouté au PJ du candidat. Fichier : morvan(1).txt")}),
+              1);
+    // A newer text whose file already lies in the folder with the same bytes: nothing placed.
+    EXPECT_EQ(analyser(fichier, second), statut::DejaPresent);
+
+    // Updates on: the row takes the new sections, its names and origin stay.
+    state().setSetting(QStringLiteral("CVMAJOK"), QStringLiteral("1"));
+    EXPECT_EQ(analyser(autre, second), statut::MisAJourCV);
+    EXPECT_EQ(compter(QStringLiteral("select count(*) from CV")), 1);
+    EXPECT_TRUE(texte(QStringLiteral("select ContenuCV from CV")).contains(QStringLiteral("Permis B")));
+    EXPECT_EQ(texte(QStringLiteral("select Nom from CV")), QStringLiteral("MORVAN"));
+    EXPECT_EQ(compter(QStringLiteral("select count(*) from Evenements where Detail = 'Mise à jour candidat par analyse CV' and Utilisateur = 'Systeme'")), 1);
+    EXPECT_EQ(assistImport().Label1(), QStringLiteral("MAJ Effectuée"));
+}
+
+TEST_F(AnalyseTest, FailedUpdateIsReportedAsAFailure)
+{
+    const QString premier = texteCV(QStringLiteral("Paul"), QStringLiteral("LEBRUN"),
+                                    QStringLiteral("paul.lebrun@free.fr"), QStringLiteral("44000 Nantes"));
+    ASSERT_EQ(analyser(ecrire(QStringLiteral("lebrun.txt"), premier), premier), statut::Cree);
+    ASSERT_TRUE(db.execute(QStringLiteral("update CV set DateModification = ?"), {QDateTime(QDate(2024, 1, 1), QTime(0, 0))}));
+    ASSERT_TRUE(db.execute(QStringLiteral("DROP TABLE Evenements"), {}, StatementForm::Native));
+    state().setSetting(QStringLiteral("CVMAJOK"), QStringLiteral("1"));
+    const QString second = premier + QStringLiteral("Nouveau poste");
+    EXPECT_EQ(analyser(ecrire(QStringLiteral("b/lebrun.txt"), second), second), QString());
+    EXPECT_FALSE(texte(QStringLiteral("select ContenuCV from CV")).contains(QStringLiteral("Nouveau poste")))
+        << "the row change is rolled back with its event";
+}
