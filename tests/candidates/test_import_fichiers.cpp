@@ -1,0 +1,152 @@
+// Intake of files and folder trees: listing, the per-file loop, the hand-over file, the
+// command-line file.
+#include "IntakeTestSupport.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "candidates/ImportFichiers.h"
+#include "candidates/ModesIntegration.h"
+#include "shell/CommandModes.h"
+
+using namespace orv;
+using test::IntakeTest;
+using test::texteCV;
+
+namespace {
+
+// Another person's CV in the same word-processor format: the fixture's names replaced by
+// names of the same length, in 8-bit and in UTF-16 text runs, so offsets stay right.
+QByteArray autrePersonne(const QString& fixture, const QList<std::pair<QString, QString>>& noms)
+{
+    QByteArray b = test::readAll(test::dataFile(fixture));
+    for (const auto& [de, vers] : noms) {
+        b.replace(de.toLatin1(), vers.toLatin1());
+        b.replace(QByteArray(reinterpret_cast<const char*>(de.utf16()), de.size() * 2),
+                  QByteArray(reinterpret_cast<const char*>(vers.utf16()), vers.size() * 2));
+    }
+    return b;
+}
+
+class ImportTest : public IntakeTest {
+protected:
+    void ecrireOctets(const QString& nom, const QByteArray& b)
+    {
+        const QString p = QDir(sources).filePath(nom);
+        QDir().mkpath(QFileInfo(p).absolutePath());
+        QFile f(p);
+        f.open(QIODevice::WriteOnly);
+        f.write(b);
+    }
+};
+
+}
+
+TEST_F(ImportTest, FolderWalkIsBreadthFirstAndFollowsNoLinkLoop)
+{
+    ecrire(QStringLiteral("a.txt"), QStringLiteral("x"));
+    ecrire(QStringLiteral("B/b.PDF"), QStringLiteral("x"));
+    ecrire(QStringLiteral("B/C/c.docx"), QStringLiteral("x"));
+    ecrire(QStringLiteral("D/d.odt"), QStringLiteral("x"));
+    ecrire(QStringLiteral("D/notes.xls"), QStringLiteral("x"));
+    ecrire(QStringLiteral("D/.cache.doc"), QStringLiteral("x"));
+    ASSERT_TRUE(QFile::link(sources, QDir(sources).filePath(QStringLiteral("B/C/boucle"))));
+
+    QStringList noms;
+    for (const QString& f : listerDossierCV(sources))
+        noms << QDir(sources).relativeFilePath(f);
+    EXPECT_EQ(noms, (QStringList{QStringLiteral("a.txt"), QStringLiteral("B/b.PDF"),
+                                 QStringLiteral("D/d.odt"), QStringLiteral("B/C/c.docx")}));
+}
+
+TEST_F(ImportTest, FolderOfMixedFormatsBecomesCandidatesAndASecondPassCreatesNone)
+{
+    const QStringList gens = {QStringLiteral("Anne MORVAN 35000 Rennes"), QStringLiteral("Paul LEBRUN 44000 Nantes"),
+                              QStringLiteral("Claire DUVAL 69003 Lyon"), QStringLiteral("Marc ROUSSEL 31000 Toulouse")};
+    int i = 0;
+    for (const QString& g : gens) {
+        const QStringList p = g.split(u' ');
+        const QString t = texteCV(p[0], p[1], p[0].toLower() + u'.' + p[1].toLower() + QStringLiteral("@orange.fr"),
+                                  p[2] + u' ' + p[3]);
+        ecrire(QStringLiteral("lot%1/cv_%2.txt").arg(i).arg(p[1].toLower()), t);
+        ++i;
+    }
+    const QList<std::pair<QString, QString>> roussin = {
+        {QStringLiteral("GARNIER"), QStringLiteral("ROUSSIN")}, {QStringLiteral("Garnier"), QStringLiteral("Roussin")},
+        {QStringLiteral("garnier"), QStringLiteral("roussin")}, {QStringLiteral("Marie"), QStringLiteral("Annie")},
+        {QStringLiteral("marie"), QStringLiteral("annie")}, {QStringLiteral("MARIE"), QStringLiteral("ANNIE")}};
+    ecrireOctets(QStringLiteral("rtf/cv_roussin.rtf"), autrePersonne(QStringLiteral("documents/cv_garnier.rtf"), roussin));
+    const QList<std::pair<QString, QString>> bernard = {
+        {QStringLiteral("GARNIER"), QStringLiteral("BERNARD")}, {QStringLiteral("Garnier"), QStringLiteral("Bernard")},
+        {QStringLiteral("garnier"), QStringLiteral("bernard")}};
+    ecrireOctets(QStringLiteral("doc/cv_bernard.doc"), autrePersonne(QStringLiteral("documents/cv_garnier.doc"),
+                                                                   bernard));
+    copier(QStringLiteral("documents/cv_garnier.docx"), QStringLiteral("word/cv_garnier.docx"));
+    copier(QStringLiteral("documents/cv_garnier.odt"), QStringLiteral("odt/cv_garnier.odt"));
+
+    assistImport().SourceChoisie = SourceDossier;
+    PasseImport passe;
+    passe.setFichiers(listerDossierCV(sources));
+    ASSERT_EQ(passe.lignes().size(), 8);
+    passe.executer();
+    EXPECT_EQ(compter(QStringLiteral("select count(*) from CV")), 7) << passe.lignes().join(u'\n').toStdString();
+    EXPECT_EQ(compter(QStringLiteral("select count(*) from CV where NumSoc > 0 and NumContact > 0")), 7);
+    EXPECT_EQ(compter(QStringLiteral("select count(*) from Societes where Categorie = 'CANDIDATS'")), 7);
+    EXPECT_EQ(compter(QStringLiteral("select count(*) from Evenements where Detail like 'Création candidat*'")), 7);
+    EXPECT_TRUE(texte(QStringLiteral("select StatutCV from CV where Nom = 'MORVAN'")).endsWith(QStringLiteral(" LOT0")));
+    EXPECT_EQ(texte(QStringLiteral("select OrigineCV from CV where Nom = 'MORVAN'")), QStringLiteral("Local"));
+    EXPECT_TRUE(passe.lignes()[0].endsWith(statut::Cree)) << passe.lignes()[0].toStdString();
+
+    PasseImport encore;
+    encore.setFichiers(listerDossierCV(sources));
+    encore.executer();
+    EXPECT_EQ(compter(QStringLiteral("select count(*) from CV")), 7);
+    for (const QString& l : encore.lignes())
+        EXPECT_FALSE(l.endsWith(statut::Cree)) << l.toStdString();
+}
+
+TEST_F(ImportTest, InterruptionStopsAfterTheCurrentFile)
+{
+    for (int i = 0; i < 3; ++i)
+        ecrire(QStringLiteral("f%1.txt").arg(i), QStringLiteral("x"));
+    PasseImport passe;
+    passe.setFichiers(listerDossierCV(sources));
+    passe.apresFichier = [&](int index, int) {
+        if (index == 0)
+            passe.interrompre();
+    };
+    EXPECT_EQ(passe.executer(), 1);
+    EXPECT_EQ(passe.lignes().size(), 6);
+    EXPECT_EQ(passe.lignes()[4], QStringLiteral(" ------- Interruption manuelle ---------"));
+    EXPECT_EQ(passe.lignes()[1], QDir(sources).filePath(QStringLiteral("f1.txt")));
+}
+
+TEST_F(ImportTest, ImportCopyAndCommandLineFileWriteTheHandOverFile)
+{
+    QFile::remove(cheminIntegrationOrv5());
+    const QString t = texteCV(QStringLiteral("Anne"), QStringLiteral("MORVAN"), QStringLiteral("anne.morvan@orange.fr"),
+                              QStringLiteral("35000 Rennes"));
+    const QString f = ecrire(QStringLiteral("morvan.txt"), t);
+    state().Commande = f;
+    installCvIntakeModes();
+    executerModeCommande(modeDeCommande(f), f);
+    EXPECT_EQ(compter(QStringLiteral("select count(*) from CV")), 1);
+    ASSERT_TRUE(QFileInfo::exists(cheminIntegrationOrv5()));
+    EXPECT_EQ(test::readAll(cheminIntegrationOrv5()), QByteArray("Integration\r\n"));
+
+    // A pass of an "Import" copy that creates nothing writes nothing.
+    QFile::remove(cheminIntegrationOrv5());
+    state().Commande = QStringLiteral("Import");
+    PasseImport passe;
+    passe.setFichiers({f});
+    passe.executer();
+    EXPECT_FALSE(QFileInfo::exists(cheminIntegrationOrv5()));
+    const QString g = ecrire(QStringLiteral("lebrun.txt"),
+                             texteCV(QStringLiteral("Paul"), QStringLiteral("LEBRUN"),
+                                     QStringLiteral("paul.lebrun@free.fr"), QStringLiteral("44000 Nantes")));
+    passe.setFichiers({g});
+    passe.executer();
+    EXPECT_TRUE(QFileInfo::exists(cheminIntegrationOrv5()));
+    EXPECT_FALSE(assistImport().CVCree);
+}
