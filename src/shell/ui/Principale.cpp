@@ -64,7 +64,7 @@ public:
     NavIcon(int n, QWidget* parent) : QWidget(parent), n_(n)
     {
         setObjectName(QStringLiteral("IconeMenu%1").arg(n));
-        setCursor(ui::pictures::buttonCapLeft().isNull() ? Qt::PointingHandCursor : Qt::PointingHandCursor);
+        setCursor(Qt::PointingHandCursor);
         setMouseTracking(true);
     }
     std::function<void(int)> clicked;
@@ -106,7 +106,7 @@ protected:
             p.drawPixmap(rect(), pic);
             return;
         }
-        // Drawn tile: a rounded blue plate with the screen's initial.
+        // Drawn tile: a rounded blue plate with the initials of its caption.
         const QRectF r = QRectF(rect()).adjusted(3, 3, -3, -3);
         QLinearGradient g(r.topLeft(), r.bottomLeft());
         if (grise_) {
@@ -127,7 +127,11 @@ protected:
         f.setPointSizeF(f.pointSizeF() * 1.2);
         p.setFont(f);
         p.setPen(grise_ ? QColor(150, 150, 150) : QColor(255, 255, 255));
-        p.drawText(r, Qt::AlignCenter, legendeIcone(n_));
+        QString sigle;
+        for (const QString& mot : legendeIcone(n_).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+            if (mot.size() > 3)
+                sigle += mot.front().toUpper();
+        p.drawText(r, Qt::AlignCenter, sigle);
     }
 
 private:
