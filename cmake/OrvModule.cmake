@@ -27,12 +27,14 @@ function(orv_module_tests name)
     return()
   endif()
   add_executable(test_${name} ${_src})
+  # Test support libraries first: they call into the test main's helpers.
+  target_link_libraries(test_${name} PRIVATE ${T_LIBS})
   if(TARGET orv_${name}_ui)
     target_link_libraries(test_${name} PRIVATE orv_${name}_ui orv_testmain_ui)
   else()
     target_link_libraries(test_${name} PRIVATE orv_${name} orv_testmain)
   endif()
-  target_link_libraries(test_${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gmock)
+  target_link_libraries(test_${name} PRIVATE GTest::gtest GTest::gmock)
   target_compile_definitions(test_${name} PRIVATE
       
       ORV_BIN_DIR="${CMAKE_BINARY_DIR}/bin")

@@ -2,7 +2,7 @@
 //
 // The engine fixture (a fresh base per test, MariaDB through the ORV_TEST_MYSQL_* variables,
 // skipped when they are unset) is the database tests' own, built into this program too.
-#include "../database/DbTestSupport.cpp"
+#include "DbTestSupport.h"
 
 #include "cvanalysis/Lexique.h"
 
