@@ -1,5 +1,6 @@
 #include <QApplication>
 
+#include "candidates/ModesIntegration.h"
 #include "documents/LectureWord.h"
 #include "documents/Pays.h"
 #include "events/Alertes.h"
@@ -26,6 +27,7 @@ void brancherModules()
     };
     shellServices().verifierAlertes = [] { VerifierAlertes(); };
     shellServices().fermerPopupAlerte = [] { fermerPopupAlerte(); };
+    installCvIntakeModes();
     setRegionLabeler([](const QString& cp, const QString& pays) { return LibelleRegion(cp, pays); });
 
     registerCommandStep(ModeCommande::Auto, etape_auto::Alertes, QStringLiteral("VerifierAlertes"),
