@@ -1,0 +1,256 @@
+#include "candidates/ui/FormAssistImport.h"
+
+#include <QButtonGroup>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "candidates/AssistImport.h"
+#include "shared/MessageBox.h"
+#include "shared/ProgramState.h"
+#include "shared/Twips.h"
+#include "shared/Yield.h"
+#include "shared/ui/BoutonOrv.h"
+#include "shared/ui/FileDialogs.h"
+#include "shell/CommandModes.h"
+
+namespace orv {
+
+namespace {
+const char* const kSources[] = {
+    "Importer des CV à partir de fichiers (sélection unitaire ou multiple)",
+    "Importer des candidatures depuis MS Outlook",
+    "Alimenter en continu à partir d'une adresse e-mail",
+    "Saisie manuelle ou copier/coller",
+    "Reprise de données depuis une base Orvelle V4",
+    "Reprise de données depuis une autre base de Orvelle V5",
+    "Importer des identités de candidats depuis un fichier MS Excel ou CSV",
+    "Importer des CV à partir d'un dossier et tous ses sous-dossiers",
+};
+const QString kTitre = QStringLiteral("Assistant d'importation");
+}
+
+FormAssistImport::FormAssistImport(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FormAssistImport"));
+    setWindowTitle(kTitre);
+    setFixedSize(twipsToPixels(9250), twipsToPixels(5820));
+    auto* haut = new QVBoxLayout(this);
+
+    pageSources_ = new QWidget(this);
+    auto* ps = new QVBoxLayout(pageSources_);
+    ps->addWidget(new QLabel(QStringLiteral("Alimentation de la base de données en candidatures")));
+    ps->addWidget(new QLabel(QStringLiteral("Sélectionner la source des CV à intégrer")));
+    sources_ = new QButtonGroup(this);
+    for (int i = 0; i < 8; ++i) {
+        auto* r = new QRadioButton(QString::fromUtf8(kSources[i]), pageSources_);
+        r->setObjectName(QStringLiteral("SourceCV%1").arg(i));
+        // Only the file and folder sources are intakes of this window on this system.
+        r->setEnabled(i == SourceFichiers || i == SourceDossier);
+        sources_->addButton(r, i);
+        ps->addWidget(r);
+    }
+    sources_->button(0)->setChecked(true);
+    connect(sources_, &QButtonGroup::idClicked, this, &FormAssistImport::choisirSource);
+    haut->addWidget(pageSources_);
+
+    resultat_ = new QListWidget(this);
+    resultat_->setObjectName(QStringLiteral("Resultat"));
+    QFont f(QStringLiteral("Courier New"));
+    f.setStyleHint(QFont::Monospace);
+    f.setPointSize(8);
+    resultat_->setFont(f);
+    resultat_->hide();
+    haut->addWidget(resultat_, 1);
+
+    label1_ = new QLabel(this);
+    label1_->setObjectName(QStringLiteral("Label1"));
+    haut->addWidget(label1_);
+
+    auto* boutons = new QHBoxLayout;
+    interrompre_ = new BoutonOrv(QStringLiteral("Interrompre"), this);
+    precedent_ = new BoutonOrv(QStringLiteral("Précédent"), this);
+    suivant_ = new BoutonOrv(QStringLiteral("Suivant"), this);
+    fermer_ = new BoutonOrv(QStringLiteral("Fermer"), this);
+    for (BoutonOrv* b : {interrompre_, precedent_, suivant_, fermer_})
+        boutons->addWidget(b);
+    haut->addLayout(boutons);
+    connect(suivant_, &BoutonOrv::Click, this, &FormAssistImport::BoutonOrv2_Click);
+    connect(fermer_, &BoutonOrv::Click, this, &FormAssistImport::BoutonOrv1_Click);
+    connect(interrompre_, &BoutonOrv::Click, this, &FormAssistImport::BoutonOrv4_Click);
+    connect(precedent_, &BoutonOrv::Click, this, &FormAssistImport::BoutonOrv3_Click);
+
+    passe_.apresFichier = [this](int index, int total) {
+        const auto& l = passe_.lignes();
+        for (int i = 0; i < l.size(); ++i) {
+            if (i < resultat_->count())
+                resultat_->item(i)->setText(l[i]);
+            else
+                resultat_->addItem(l[i]);
+        }
+        setWindowTitle(QStringLiteral("Intégration ") + QString::number(index + 1) + u'/'
+                       + QString::number(total));
+        label1_->setText(assistImport().Label1());
+        if (index > 17)
+            resultat_->scrollToItem(resultat_->item(index));
+    };
+
+    AssistImport& a = assistImport();
+    a.SourceChoisie = 0;
+    a.Interruption = false;
+    a.CVCree = false;
+    state().setField(QStringLiteral("FormAssistImport.Visible"), true);
+    majBoutons();
+}
+
+FormAssistImport::~FormAssistImport()
+{
+    state().setField(QStringLiteral("FormAssistImport.Visible"), false);
+}
+
+void FormAssistImport::choisirSource(int index)
+{
+    if (passe_.enCours())
+        return;
+    assistImport().SourceChoisie = index;
+    dossierListe_ = false;
+    if (QAbstractButton* b = sources_->button(index))
+        b->setChecked(true);
+}
+
+void FormAssistImport::montrerResultat(bool visible)
+{
+    pageSources_->setVisible(!visible);
+    resultat_->setVisible(visible);
+}
+
+void FormAssistImport::majBoutons()
+{
+    const bool enCours = passe_.enCours();
+    // A second pass cannot start while one runs.
+    suivant_->setEnabled(!enCours);
+    precedent_->setEnabled(!enCours);
+    interrompre_->setEnabled(enCours);
+    for (QAbstractButton* b : sources_->buttons())
+        b->setEnabled(!enCours && (sources_->id(b) == SourceFichiers || sources_->id(b) == SourceDossier));
+}
+
+void FormAssistImport::BoutonOrv2_Click()
+{
+    if (passe_.enCours())
+        return;
+    AssistImport& a = assistImport();
+    a.Interruption = false;
+    a.CheminCV.clear();
+    const int source = a.SourceChoisie;
+    if (source == SourceFichiers) {
+        const QStringList fichiers = choisirFichiers
+            ? choisirFichiers()
+            : QFileDialog::getOpenFileNames(this, QString(), QString(),
+                                            QStringLiteral("CV (*.doc *.pdf *.docx *.odt *.rtf *.txt)"));
+        if (fichiers.isEmpty())
+            return;
+        resultat_->clear();
+        resultat_->addItems(fichiers);
+        lancerPasse();
+    } else if (source == SourceDossier) {
+        if (!dossierListe_) {
+            const QString dossier = choisirDossier ? choisirDossier() : ChoisirDossier();
+            resultat_->clear();
+            montrerResultat(true);
+            if (!dossier.isEmpty())
+                resultat_->addItems(listerDossierCV(dossier, [] { processPendingEvents(); }));
+            setWindowTitle(QStringLiteral("Importation (") + QString::number(resultat_->count()) + u')');
+            dossierListe_ = true;
+            return;
+        }
+        lancerPasse();
+    }
+}
+
+void FormAssistImport::lancerPasse()
+{
+    QStringList lignes;
+    for (int i = 0; i < resultat_->count(); ++i)
+        lignes << resultat_->item(i)->text();
+    passe_.setFichiers(lignes);
+    montrerResultat(true);
+    assistImport().lignesResultat = int(lignes.size());
+    majBoutons();
+    passe_.apresFichier(-1, int(lignes.size()));
+    // The pass runs inside this click; between files the window's events run, which is how
+    // "Interrompre" and "Fermer" reach it.
+    QMetaObject::invokeMethod(this, [this] {
+        passe_.executer();
+        if (passe_.apresFichier)
+            passe_.apresFichier(int(passe_.lignes().size()) - 1, int(passe_.lignes().size()));
+        setWindowTitle(kTitre);
+        label1_->setText(assistImport().Label1());
+        suivant_->hide();
+        majBoutons();
+        if (fermerApres_)
+            close();
+        else if (state().Commande.isEmpty())
+            AfficherMessage(QStringLiteral("Intégration terminée"), 0);
+    }, Qt::QueuedConnection);
+}
+
+void FormAssistImport::BoutonOrv4_Click()
+{
+    if (!passe_.enCours())
+        return;
+    passe_.interrompre();
+    for (const char* l : {" ", " ------- Interruption demandée ---------",
+                          "  Orvelle termine l'intégration du CV", " ---------------------------------------"})
+        resultat_->addItem(QString::fromUtf8(l));
+}
+
+void FormAssistImport::BoutonOrv3_Click()
+{
+    if (passe_.enCours())
+        return;
+    resultat_->clear();
+    montrerResultat(false);
+}
+
+void FormAssistImport::BoutonOrv1_Click()
+{
+    if (passe_.enCours()) {
+        // "Fermer" during a pass: the pass ends after its current file, then the window goes.
+        passe_.interrompre();
+        fermerApres_ = true;
+        return;
+    }
+    close();
+}
+
+void FormAssistImport::closeEvent(QCloseEvent* e)
+{
+    if (passe_.enCours()) {
+        passe_.interrompre();
+        fermerApres_ = true;
+        e->ignore();
+        return;
+    }
+    state().setField(QStringLiteral("FormAssistImport.Visible"), false);
+    emit fermee();
+    QWidget::closeEvent(e);
+}
+
+void installImportAssistant()
+{
+    setImportHandler([] {
+        FormAssistImport w;
+        QEventLoop boucle;
+        QObject::connect(&w, &FormAssistImport::fermee, &boucle, &QEventLoop::quit);
+        w.show();
+        boucle.exec();
+    });
+}
+
+}

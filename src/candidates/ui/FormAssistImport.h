@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QWidget>
+
+#include "candidates/ImportFichiers.h"
+
+class QButtonGroup;
+class QLabel;
+class QListWidget;
+
+namespace orv {
+
+class BoutonOrv;
+
+// The import assistant "Assistant d'importation": the source page, then the list of files
+// to integrate, each replaced by its result line as the pass goes. The intake itself is
+// PasseImport and AssistImport; this window only drives them.
+class FormAssistImport : public QWidget {
+    Q_OBJECT
+public:
+    explicit FormAssistImport(QWidget* parent = nullptr);
+    ~FormAssistImport() override;
+
+    // Test seams: the choices the file dialogs would return.
+    std::function<QStringList()> choisirFichiers;
+    std::function<QString()> choisirDossier;
+
+    QListWidget* Resultat() const { return resultat_; }
+    BoutonOrv* boutonSuivant() const { return suivant_; }
+    BoutonOrv* boutonFermer() const { return fermer_; }
+    BoutonOrv* boutonInterrompre() const { return interrompre_; }
+    BoutonOrv* boutonPrecedent() const { return precedent_; }
+    void choisirSource(int index);
+
+    void BoutonOrv2_Click();  // "Suivant"
+    void BoutonOrv1_Click();  // "Fermer"
+    void BoutonOrv4_Click();  // "Interrompre"
+    void BoutonOrv3_Click();  // "Précédent"
+
+signals:
+    void fermee();
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void lancerPasse();
+    void montrerResultat(bool visible);
+    void majBoutons();
+
+    QButtonGroup* sources_ = nullptr;
+    QWidget* pageSources_ = nullptr;
+    QListWidget* resultat_ = nullptr;
+    QLabel* label1_ = nullptr;
+    BoutonOrv* suivant_ = nullptr;
+    BoutonOrv* fermer_ = nullptr;
+    BoutonOrv* interrompre_ = nullptr;
+    BoutonOrv* precedent_ = nullptr;
+    PasseImport passe_;
+    bool dossierListe_ = false;
+    bool fermerApres_ = false;
+};
+
+// Registers the "Import" command-line mode: the assistant is shown and the mode returns
+// once it is closed.
+void installImportAssistant();
+
+}

@@ -1,0 +1,58 @@
+// The import assistant window drives a folder intake offscreen.
+#include "IntakeTestSupport.h"
+
+#include <QApplication>
+#include <QListWidget>
+#include <QElapsedTimer>
+#include <QThread>
+
+#include "candidates/ui/FormAssistImport.h"
+#include "shared/ui/BoutonOrv.h"
+
+using namespace orv;
+using test::IntakeTest;
+using test::texteCV;
+
+namespace {
+void attendre(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QThread::msleep(1);
+    } while (t.elapsed() < ms);
+}
+}
+
+TEST_F(IntakeTest, AssistantListsAFolderThenIntegratesItWithButtonsLockedDuringThePass)
+{
+    ecrire(QStringLiteral("a/morvan.txt"), texteCV(QStringLiteral("Anne"), QStringLiteral("MORVAN"),
+                                                   QStringLiteral("anne.morvan@orange.fr"), QStringLiteral("35000 Rennes")));
+    ecrire(QStringLiteral("lebrun.txt"), texteCV(QStringLiteral("Paul"), QStringLiteral("LEBRUN"),
+                                                 QStringLiteral("paul.lebrun@free.fr"), QStringLiteral("44000 Nantes")));
+    FormAssistImport w;
+    w.choisirDossier = [&] { return sources; };
+    w.show();
+    EXPECT_FALSE(w.boutonInterrompre()->isEnabled());
+
+    w.choisirSource(SourceDossier);
+    w.BoutonOrv2_Click();  // listing step
+    ASSERT_EQ(w.Resultat()->count(), 2);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Importation (2)"));
+
+    bool verrouille = false;
+    w.BoutonOrv2_Click();  // the pass, run from the event loop
+    attendre(0);
+    for (int i = 0; i < 200 && compter(QStringLiteral("select count(*) from CV")) < 2; ++i) {
+        if (!w.boutonSuivant()->isEnabled() && w.boutonInterrompre()->isEnabled())
+            verrouille = true;
+        attendre(10);
+    }
+    attendre(20);
+    EXPECT_TRUE(verrouille || !w.boutonSuivant()->isVisible());
+    EXPECT_EQ(compter(QStringLiteral("select count(*) from CV")), 2);
+    EXPECT_TRUE(w.Resultat()->item(0)->text().endsWith(statut::Cree)) << w.Resultat()->item(0)->text().toStdString();
+    EXPECT_TRUE(w.Resultat()->item(1)->text().contains(QStringLiteral("MORVAN Anne")));
+    EXPECT_FALSE(w.boutonSuivant()->isVisible());
+}
