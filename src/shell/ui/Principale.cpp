@@ -180,7 +180,7 @@ Principale::Principale(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("Principale"));
     setWindowTitle(QStringLiteral("Orvelle"));
     state().setField(QStringLiteral("Principale.Caption"), windowTitle());
-    setMinimumSize(ui::twipsRect(0, 0, 15400, 11000).size() * 0.9);
+    setMinimumSize(ui::twipsRect(0, 0, 15400, 11000).size());
 
     auto* col = new QVBoxLayout(this);
     col->setContentsMargins(0, 0, 0, 0);
