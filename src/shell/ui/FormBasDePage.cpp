@@ -70,12 +70,9 @@ FormBasDePage::FormBasDePage(QWidget* parent) : QWidget(parent)
     row->addSpacing(12);
     row->addLayout(logCol, 3);
 
-    fichier_ = fichierNotices(state().Chemin);
-
     connect(&timer1_, &QTimer::timeout, this, [this] { fondu(); });
     timer1_.start(1000);
     connect(&rafraichissement_, &QTimer::timeout, this, [this] { rafraichir(); });
-    rafraichissement_.start(state().settingOn(QStringLiteral("ModeRapide")) ? 5000 : 2000);
 
     state().setField(QStringLiteral("FormBasDePage.InfoSysteme"), QString());
     setFooterHandler([this](const QString& t) { afficherInfo(t); });
@@ -90,6 +87,12 @@ FormBasDePage::~FormBasDePage()
         setNoticeShownHandler({});
     }
     state().setField(QStringLiteral("FormBasDePage.Visible"), false);
+}
+
+void FormBasDePage::charger()
+{
+    fichier_ = fichierNotices(state().Chemin);
+    rafraichissement_.start(state().settingOn(QStringLiteral("ModeRapide")) ? 5000 : 2000);
 }
 
 void FormBasDePage::afficherInfo(const QString& texte)
@@ -109,7 +112,7 @@ void FormBasDePage::noticeEcrite(const QString& entree)
 
 void FormBasDePage::rafraichir()
 {
-    if (state().isAuto() || couleur(log_) != kBlanc)
+    if (state().isAuto() || fichier_.isEmpty() || couleur(log_) != kBlanc)
         return;
     const QString date = dateNotices(fichier_);
     if (date.isEmpty())

@@ -16,6 +16,9 @@ public:
     explicit FormBasDePage(QWidget* parent = nullptr);
     ~FormBasDePage() override;
 
+    // Takes the notice file of the data folder and the poll's pace of the settings; the
+    // start-up calls it once the data folder and the settings are known.
+    void charger();
     // AfficherInfo: the status line, repainted at once.
     void afficherInfo(const QString& texte);
     // Shows a notice written by this copy (no fade) and remembers the file's date.
@@ -26,6 +29,8 @@ public:
     QLineEdit* infoSysteme() const { return info_; }
     QLineEdit* log() const { return log_; }
     QString fichier() const { return fichier_; }
+    // One step of the fade of both lines (the Timer1 timer).
+    void fondu();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -33,7 +38,6 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    void fondu();
     static void colorer(QLineEdit* ligne, const QColor& c);
     static QColor couleur(QLineEdit* ligne);
 

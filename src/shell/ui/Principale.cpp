@@ -279,8 +279,7 @@ void Principale::demarrer()
 
     if (!demarrageCommun())
         return;
-    // Now that the settings are known, the footer polls at its final pace.
-    footer_->setProperty("ModeRapide", st.settingOn(QStringLiteral("ModeRapide")));
+    footer_->charger();
 
     const ModeCommande mode = modeDeCommande(st.Commande);
     if (mode != ModeCommande::Interactif) {
