@@ -188,6 +188,28 @@ void appendLine(QString& text, const QString& key, const QString& value)
     text += kCrLf;
 }
 
+// The user's row writes a double quote as a space, but not inside a secret: a password is
+// sealed (its stored form holds no quote) and must come back exactly, or the user could no
+// longer log in after a restart.
+void blankQuotesOutsideSecrets(QString& text)
+{
+    qsizetype start = 0;
+    while (start < text.size()) {
+        qsizetype end = text.indexOf(kCrLf, start);
+        if (end < 0)
+            end = text.size();
+        const qsizetype eq = text.indexOf(QLatin1Char('='), start);
+        const bool secret = eq > start && eq < end
+                            && (isWholeSecret(text.sliced(start, eq - start))
+                                || isConnectionSecret(text.sliced(start, eq - start)));
+        if (!secret)
+            for (qsizetype i = start; i < end; ++i)
+                if (text[i] == QLatin1Char('"'))
+                    text[i] = QLatin1Char(' ');
+        start = end + kCrLf.size();
+    }
+}
+
 QString intSpecialText(const QString& key)
 {
     return QString::number(state().settingInt(key, 0));
@@ -257,7 +279,7 @@ QString mergedText(RowKind row, const QString& ours, const QString& current)
         out += kCrLf;
     }
     if (row == RowKind::User)
-        out.replace(QLatin1Char('"'), QLatin1Char(' '));
+        blankQuotesOutsideSecrets(out);
     return out;
 }
 
@@ -329,7 +351,9 @@ void lireParametresLigne(const QString& texte, RowKind ligne)
     for (const Line& l : splitLines(texte)) {
         QString value = clearValue(l.key, l.value);
         known(ligne).insert(l.key, value);
-        value.replace(kSection, kCrLf);
+        // A password comes back exactly: a "§" typed in it is a character, not a break.
+        if (!isWholeSecret(l.key))
+            value.replace(kSection, kCrLf);
         if (ligne == RowKind::User) {
             AppliquerParametre(l.key, value);
         } else if (kSharedSpecials.contains(l.key)) {
@@ -409,7 +433,7 @@ QString texteParametres(RowKind ligne)
     }
     appendLine(text, QStringLiteral("ModePDF"), intSpecialText(QStringLiteral("ModePDF")));
     appendLine(text, QStringLiteral("TriCVDef"), st.setting(QStringLiteral("TriCVDef")));
-    text.replace(QLatin1Char('"'), QLatin1Char(' '));
+    blankQuotesOutsideSecrets(text);
     return text;
 }
 

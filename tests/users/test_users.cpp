@@ -126,8 +126,8 @@ TEST_F(UsersBase, LineBreaksQuotesAndSecretsSurviveSaveAndLoad)
     restart();
     EXPECT_EQ(state().setting(QStringLiteral("RaisonSociale")), QStringLiteral("Acme \"SA\"\r\nParis"));
     EXPECT_EQ(state().setting(QStringLiteral("MaSignature")), QStringLiteral("Bien  cordialement \r\nJean"));
-    // The secret's quote went through the user-row rule before sealing; its "§" reads back as a break.
-    EXPECT_EQ(state().setting(QStringLiteral("MotDePasse")), QStringLiteral("s3cr et=\r\n"));
+    // A password keeps its quote and its "§": the row's rules do not reach inside a secret.
+    EXPECT_EQ(state().setting(QStringLiteral("MotDePasse")), QStringLiteral("s3cr\"et=§"));
     EXPECT_EQ(state().setting(QStringLiteral("PasswordFTP")), QStringLiteral("ftp-secret"));
 }
 
