@@ -1,0 +1,324 @@
+#include "candidates/EditionCV.h"
+
+#include "candidates/AssistImport.h"
+#include "candidates/ImportFichiers.h"
+#include "candidates/Secteurs.h"
+#include "cvanalysis/IdentiteCV.h"
+#include "cvanalysis/Lexique.h"
+#include "cvanalysis/SectionsCV.h"
+#include "cvanalysis/SiteEmploi.h"
+#include "cvanalysis/TermesCV.h"
+#include "documents/NiveauEtudes.h"
+#include "documents/Pays.h"
+#include "shared/Clock.h"
+#include "shared/Files.h"
+#include "shared/Logs.h"
+#include "shared/ProgramState.h"
+#include "shared/TextForms.h"
+#include "users/Rights.h"
+
+namespace orv {
+
+namespace {
+const char* const kChampsCV[] = {"NumSoc", "Nom", "Prenom", "DateNaissance", "LieuNaissance", "CP",
+                                 "CPays", "Nationalite", "Situation", "NbEnfants", "Sexe", "Fonction",
+                                 "NiveauBac", "NbExp", "OrigineCV", "DateIntegration",
+                                 "DateModification", "NomFichier"};
+
+QString texteValeur(const QVariant& v)
+{
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime().time() == QTime(0, 0) ? v.toDate().toString(QStringLiteral("dd/MM/yyyy"))
+                                                    : v.toDateTime().toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+    return v.toString();
+}
+
+QVariant dateOuNul(const QString& t)
+{
+    const QDateTime d = intake::dateDeChamp(t);
+    return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDateTime));
+}
+}
+
+void EditionCV::setSection(int i, const QString& texte)
+{
+    if (i < 0 || i > 8)
+        return;
+    QString t = texte;
+    if (i < 8)
+        t.replace(u'|', u'/');
+    sections_[i] = t;
+}
+
+void EditionCV::vider()
+{
+    champs_.clear();
+    sections_ = QStringList(9);
+    texteAnalyse_.clear();
+    numContactCV_ = 0;
+    sexeInitial_.clear();
+    nomFichierCharge_.clear();
+}
+
+bool EditionCV::charger(Database& db, qint64 num)
+{
+    vider();
+    Recordset rs = db.openRecordset(QStringLiteral("Select * from CV where Num = ?"), {num}, ReadOnly);
+    if (!rs.isOpen() || rs.Eof())
+        return false;
+    champs_[QStringLiteral("Num")] = QString::number(num);
+    for (const char* c : kChampsCV)
+        champs_[QString::fromLatin1(c)] = texteValeur(rs.value(QString::fromLatin1(c)));
+    numContactCV_ = rs.toLong(QStringLiteral("NumContact"));
+    const QStringList parts = rs.text(QStringLiteral("ContenuCV")).split(u'|');
+    for (int i = 0; i < 9; ++i)
+        sections_[i] = parts.value(i);
+    // Text past the ninth separator belongs to the CV text as received.
+    if (parts.size() > 9)
+        sections_[8] = parts.mid(8).join(u'|').chopped(parts.last().isEmpty() ? 1 : 0);
+    texteAnalyse_ = sections_[8];
+    rs.Close();
+    Recordset soc = db.openRecordset(QStringLiteral("Select * from Societes where Num = ?"),
+                                     {champs_.value(QStringLiteral("NumSoc")).toLongLong()}, ReadOnly);
+    if (soc.isOpen() && !soc.Eof())
+        for (const char* c : {"Adresse1", "Adresse2", "Ville", "Email", "Telephone"})
+            champs_[QString::fromLatin1(c)] = soc.text(QString::fromLatin1(c));
+    Recordset ct = db.openRecordset(QStringLiteral("Select Mobile from Contacts where Num = ?"),
+                                    {numContactCV_}, ReadOnly);
+    if (ct.isOpen() && !ct.Eof())
+        champs_[QStringLiteral("Mobile")] = ct.text(QStringLiteral("Mobile"));
+    sexeInitial_ = champs_.value(QStringLiteral("Sexe"));
+    nomFichierCharge_ = champs_.value(QStringLiteral("NomFichier"));
+    return true;
+}
+
+void EditionCV::marquerModifie()
+{
+    if (!estModifie())
+        sections_[7] += QStringLiteral("\r\n") + kContenuModifie;
+}
+
+void EditionCV::deverrouiller()
+{
+    sections_[7].remove(QStringLiteral("\r\n") + kContenuModifie);
+    sections_[7].remove(kContenuModifie);
+    texteAnalyse_.clear();
+}
+
+bool EditionCV::reanalyser()
+{
+    const QString texte = sections_[8];
+    if (estModifie() || texte == texteAnalyse_)
+        return false;
+    texteAnalyse_ = texte;
+    const QStringList parts = DecouperSections(texte).split(u'|');
+    for (int i = 0; i < 8; ++i)
+        sections_[i] = parts.value(i);
+    const QStringList f = ExtraireIdentiteCV(texte).split(u'|');
+    const char* const noms[] = {"Nom", "Prenom", "Adresse1", "Adresse2", "CP", "Ville", "CPays",
+                                "Nationalite", "Telephone", "Mobile", "Email", nullptr, "Sexe",
+                                "Situation", "NbEnfants", "DateNaissance", "LieuNaissance"};
+    for (int i = 0; i < 17; ++i)
+        if (noms[i] && f.value(i) != u"???")
+            champs_[QString::fromLatin1(noms[i])] = f.value(i);
+    champs_[QStringLiteral("Nom")] = champs_.value(QStringLiteral("Nom")).toUpper();
+    champs_[QStringLiteral("Prenom")] = NomPropre(champs_.value(QStringLiteral("Prenom")));
+    champs_[QStringLiteral("CPays")] = champs_.value(QStringLiteral("CPays")).left(2).toUpper();
+    champs_[QStringLiteral("Email")] = champs_.value(QStringLiteral("Email")).toLower().trimmed();
+    champs_[QStringLiteral("Fonction")] = sections_[0];
+    const QString site = DetecterSiteEmploi(texte);
+    if (!site.isEmpty())
+        champs_[QStringLiteral("OrigineCV")] = site;
+    return true;
+}
+
+QString EditionCV::contenuCV() const
+{
+    QString c;
+    for (const QString& s : sections_)
+        c += s + u'|';
+    return c;
+}
+
+ResultatEnregistrement EditionCV::enregistrer(Database& db)
+{
+    if (!ADroit(13))
+        return {false, QStringLiteral("Vous n'avez pas le droit de créer/modifier un CV")};
+    const QString dn = champs_.value(QStringLiteral("DateNaissance"));
+    if (!dn.isEmpty() && (dn.size() <= 5 || !EstDate(dn)))
+        champs_[QStringLiteral("DateNaissance")].clear();
+    const QString cpays = champs_.value(QStringLiteral("CPays"));
+    if (cpays.size() > 2 || cpays.compare(QStringLiteral("UK"), Qt::CaseInsensitive) == 0)
+        champs_[QStringLiteral("CPays")] = CodePays(cpays);
+    return champs_.value(QStringLiteral("Num")).isEmpty() ? creer(db) : mettreAJour(db);
+}
+
+ResultatEnregistrement EditionCV::creer(Database& db)
+{
+    const QString aujourdhui = Clock::today().toString(QStringLiteral("dd/MM/yyyy"));
+    champs_[QStringLiteral("DateIntegration")] = aujourdhui;
+    champs_[QStringLiteral("DateModification")] = aujourdhui;
+    const bool import = state().Commande == u"Import";
+
+    if (sections_[8].size() >= 150) {
+        // A real CV text: the intake engine creates the candidate, with its duplicate search.
+        AssistImport& a = assistImport();
+        a.SourceChoisie = SourceSaisieManuelle;
+        a.ModifNomFic(QString());
+        for (const char* c : {"Nom", "Prenom", "Email", "CP"})
+            state().setField(QStringLiteral("FormModifCV.") + QString::fromLatin1(c),
+                             champs_.value(QString::fromLatin1(c)));
+        const QString s = a.AnalyseCV(sections_[8], false);
+        if (s == statut::Cree) {
+            champs_[QStringLiteral("Num")] = a.champ(QStringLiteral("Num"));
+            if (import)
+                ecrireIntegrationOrv5();
+            return {true, QString()};
+        }
+        if (s.isEmpty())
+            return {false, QStringLiteral("Problème de création du CV : ") + a.Label1()};
+        return {false, QStringLiteral("Non intégré : ") + s};
+    }
+
+    const QString nom = champs_.value(QStringLiteral("Nom"));
+    const QString prenom = champs_.value(QStringLiteral("Prenom"));
+    const QString raison = NormaliserMajuscules(QStringLiteral("PARTICULIER ") + prenom + u' ' + nom);
+    QString sql = QStringLiteral("Select count(*) from Societes where RaisonSociale = ?");
+    QVariantList v{raison};
+    if (!champs_.value(QStringLiteral("CP")).isEmpty()) {
+        sql += QStringLiteral(" and CP = ?");
+        v << champs_.value(QStringLiteral("CP"));
+    }
+    if (!champs_.value(QStringLiteral("Email")).isEmpty()) {
+        sql += QStringLiteral(" and Email = ?");
+        v << champs_.value(QStringLiteral("Email"));
+    }
+    if (db.scalar(sql, v).toInt() > 0)
+        return {false, QStringLiteral("Ce candidat existe déjà dans la base")};
+
+    const QString contenu = contenuCV();
+    const SecteursCV sect = CalculSecteurs(contenu);
+    QString fonction = champs_.value(QStringLiteral("Fonction"));
+    if (fonction.isEmpty())
+        fonction = QStringLiteral("fonction indéfinie");
+    const QString owner = state().settingInt(QStringLiteral("ServicepourCV")) == 1 && !state().MonService.isEmpty()
+                              ? state().MonService
+                              : state().Utilisateur;
+    auto c = [&](const char* n) { return champs_.value(QString::fromLatin1(n)); };
+    auto echec = [&] {
+        const DbError e = db.lastError();
+        db.rollback();
+        JournaliserErreur(QStringLiteral("FormModifCV.Valider"), int(e.number), e.description);
+        return ResultatEnregistrement{false, QStringLiteral("Problème de création du CV : ") + e.description};
+    };
+    if (!db.beginTransaction())
+        return echec();
+    const QDateTime jour(Clock::today(), QTime(0, 0));
+    if (!db.execute(QStringLiteral("Insert into Societes (RaisonSociale, Categorie, DateCreation, Adresse1, "
+                                   "Adresse2, CP, Ville, Telephone, Email) values (?, 'CANDIDATS', ?, ?, ?, ?, ?, ?, ?)"),
+                    {raison.left(50), jour, c("Adresse1").left(60), c("Adresse2").left(50), c("CP").left(7),
+                     c("Ville").left(40), c("Telephone").left(20), c("Email").left(40)}))
+        return echec();
+    const qint64 numSoc = db.lastInsertId();
+    if (!db.execute(QStringLiteral("Insert into Contacts (NumSoc, Nom, Prenom, Fonction, Telephone, Mobile, Email) "
+                                   "values (?, ?, ?, ?, ?, ?, ?)"),
+                    {numSoc, nom, prenom, fonction, c("Telephone"), c("Mobile"), c("Email")}))
+        return echec();
+    const qint64 numContact = db.lastInsertId();
+    if (!db.execute(QStringLiteral("Insert into CV (NumSoc, NumContact, Nom, Prenom, DateNaissance, LieuNaissance, "
+                                   "CP, CPays, Nationalite, Situation, NbEnfants, Sexe, Fonction, NiveauBac, NbExp, "
+                                   "DateIntegration, DateModification, OrigineCV, NomFichier, ContenuCV, Utilisateur, "
+                                   "StatutCV, Secteur1, Secteur2, Pourcent1, Pourcent2) values "
+                                   "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Saisie manuelle', ?, ?, ?, ?)"),
+                    {numSoc, numContact, nom.left(30), prenom.left(20), dateOuNul(c("DateNaissance")),
+                     c("LieuNaissance"), c("CP").left(7), c("CPays").left(2), c("Nationalite").left(20),
+                     c("Situation").left(1), c("NbEnfants").toInt(), c("Sexe").left(1), fonction.left(50),
+                     NiveauEtudes(ExtraireDiplome(contenu)), c("NbExp").toInt(), jour, jour,
+                     c("OrigineCV").left(20), c("NomFichier").left(50), contenu, owner, sect.Secteur1,
+                     sect.Secteur2, int(sect.Pourcent1.toDouble()), int(sect.Pourcent2.toDouble())}))
+        return echec();
+    const qint64 numCV = db.lastInsertId();
+    if (!db.execute(QStringLiteral("Insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, "
+                                   "Detail) values (?, ?, ?, ?, ?)"),
+                    {numSoc, jour, jour, state().Utilisateur, QStringLiteral("Création du CV par saisie manuelle")}))
+        return echec();
+    if (!db.commit())
+        return echec();
+    if (!db.isMySql())
+        MajLexique(db, contenu, numCV);
+    champs_[QStringLiteral("Num")] = QString::number(numCV);
+    champs_[QStringLiteral("NumSoc")] = QString::number(numSoc);
+    numContactCV_ = numContact;
+    if (import)
+        ecrireIntegrationOrv5();
+    return {true, state().Commande.isEmpty() ? QStringLiteral("Création effectuée") : QString()};
+}
+
+ResultatEnregistrement EditionCV::mettreAJour(Database& db)
+{
+    const QString contenu = contenuCV();
+    QString fonction = sections_[0];
+    if (fonction.isEmpty())
+        fonction = QStringLiteral("fonction indéfinie");
+    champs_[QStringLiteral("Fonction")] = fonction;
+    auto c = [&](const char* n) { return champs_.value(QString::fromLatin1(n)); };
+    const qint64 num = c("Num").toLongLong();
+    const qint64 numSoc = c("NumSoc").toLongLong();
+    auto echec = [&] {
+        const DbError e = db.lastError();
+        db.rollback();
+        JournaliserErreur(QStringLiteral("FormModifCV.Valider"), int(e.number), e.description);
+        return ResultatEnregistrement{false, QStringLiteral("Problème de mise à jour du CV : ") + e.description};
+    };
+    if (!db.beginTransaction())
+        return echec();
+    QString sets = QStringLiteral("NumSoc = ?, DateNaissance = ?, LieuNaissance = ?, Nom = ?, Prenom = ?, CP = ?, "
+                                  "CPays = ?, Nationalite = ?, Situation = ?, ");
+    QVariantList v{numSoc, dateOuNul(c("DateNaissance")), c("LieuNaissance"), c("Nom").left(30),
+                   c("Prenom").left(20), c("CP").left(7), c("CPays").left(2), c("Nationalite").left(20),
+                   c("Situation").left(1)};
+    bool nombre = false;
+    const int enfants = c("NbEnfants").trimmed().toInt(&nombre);
+    if (nombre) {
+        sets += QStringLiteral("NbEnfants = ?, ");
+        v << enfants;
+    }
+    sets += QStringLiteral("Fonction = ?, Sexe = ?, DateIntegration = ?, DateModification = ?, OrigineCV = ?, "
+                           "ContenuCV = ?, NomFichier = ?, NbExp = ?, NiveauBac = ?");
+    v << fonction.left(50) << c("Sexe").left(1) << dateOuNul(c("DateIntegration"))
+      << dateOuNul(c("DateModification")) << c("OrigineCV").left(20) << contenu << c("NomFichier").left(50)
+      << c("NbExp").toInt() << c("NiveauBac").toInt() << num;
+    if (!db.execute(QStringLiteral("Update CV set ") + sets + QStringLiteral(" where Num = ?"), v))
+        return echec();
+    if (!db.execute(QStringLiteral("Update Societes set RaisonSociale = ?, Adresse1 = ?, Adresse2 = ?, CP = ?, "
+                                   "Ville = ?, Email = ?, Telephone = ? where Num = ?"),
+                    {NormaliserMajuscules(QStringLiteral("PARTICULIER ") + c("Prenom") + u' ' + c("Nom")).left(50),
+                     c("Adresse1").left(60), c("Adresse2").left(50), c("CP").left(7), c("Ville").left(40),
+                     c("Email").left(40), c("Telephone").left(20), numSoc}))
+        return echec();
+    QString setsContact = QStringLiteral("Fonction = ?, Email = ?, ");
+    QVariantList vc{fonction, c("Email")};
+    if (c("Sexe") != sexeInitial_) {
+        setsContact += QStringLiteral("Remarques = ?, ");
+        vc << (c("Sexe").toUpper() == u"F" ? QStringLiteral("Mme;") : QStringLiteral("M;"));
+    }
+    setsContact += QStringLiteral("Mobile = ?, Nom = ?, Prenom = ?, Telephone = ? where Num = ?");
+    vc << c("Mobile") << c("Nom") << c("Prenom") << c("Telephone") << numContactCV_;
+    if (!db.execute(QStringLiteral("Update Contacts set ") + setsContact, vc))
+        return echec();
+    if (!nomFichierCharge_.isEmpty() && nomFichierCharge_ != c("NomFichier")) {
+        const QDateTime jour(Clock::today(), QTime(0, 0));
+        if (!db.execute(QStringLiteral("Insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, "
+                                       "Detail) values (?, ?, ?, ?, ?)"),
+                        {numSoc, jour, jour, state().Utilisateur,
+                         QStringLiteral("Mise à jour du CV à partir de ") + c("NomFichier")}))
+            return echec();
+    }
+    if (!db.commit())
+        return echec();
+    if (!db.isMySql())
+        MajLexique(db, contenu, num);
+    return {true, QString()};
+}
+
+}

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QHash>
+#include <QString>
+#include <QStringList>
+
+#include "database/Database.h"
+
+// The candidate edit window's record, as plain logic: one candidate's fields and its nine
+// CV sections, loaded from its rows, re-analysed from the CV text, saved back.
+namespace orv {
+
+inline const QString kContenuModifie = QStringLiteral("Contenu modifié");
+
+struct ResultatEnregistrement {
+    bool ok = false;
+    QString message;  // what the user is told (empty when nothing is to be shown)
+};
+
+class EditionCV {
+public:
+    // Fields by column name (Num, NumSoc, Nom, Prenom, Adresse1, Adresse2, CP, Ville, CPays,
+    // Nationalite, Telephone, Mobile, Email, DateNaissance, LieuNaissance, Sexe, Situation,
+    // NbEnfants, Fonction, NiveauBac, NbExp, OrigineCV, DateIntegration, DateModification,
+    // NomFichier).
+    QString champ(const QString& nom) const { return champs_.value(nom); }
+    void setChamp(const QString& nom, const QString& valeur) { champs_.insert(nom, valeur); }
+
+    // Sections 0 to 8: title, skills, experience, training, languages, objectives,
+    // miscellaneous, unclassified lines, the CV text as received. A "|" typed in sections
+    // 0 to 7 becomes "/", since "|" separates the sections when they are stored.
+    QString section(int i) const { return sections_.value(i); }
+    void setSection(int i, const QString& texte);
+
+    // Loads the candidate of a CV number; false when there is no such row.
+    bool charger(Database& db, qint64 num);
+    void vider();
+
+    // The hand-edit marker: while section 7 holds it, the CV text is not re-analysed.
+    bool estModifie() const { return sections_.value(7).contains(kContenuModifie); }
+    void marquerModifie();
+    void deverrouiller();
+
+    // Re-analyses the CV text (section 8) when it changed since the last analysis and the
+    // record is not marked as edited by hand. Returns true when the fields were refreshed.
+    bool reanalyser();
+
+    // Saves the record: a new candidate becomes its rows (through the CV analysis when its
+    // text has 150 characters or more), an existing one is rewritten in one transaction.
+    // On failure nothing is half-written and the message says why.
+    ResultatEnregistrement enregistrer(Database& db);
+
+    QString contenuCV() const;
+
+private:
+    ResultatEnregistrement creer(Database& db);
+    ResultatEnregistrement mettreAJour(Database& db);
+
+    QHash<QString, QString> champs_;
+    QStringList sections_ = QStringList(9);
+    QString texteAnalyse_;
+    qint64 numContactCV_ = 0;
+    QString sexeInitial_;
+    QString nomFichierCharge_;
+};
+
+}
