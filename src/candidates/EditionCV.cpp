@@ -111,10 +111,13 @@ bool EditionCV::reanalyser()
     if (estModifie() || texte == texteAnalyse_)
         return false;
     texteAnalyse_ = texte;
-    const QStringList parts = DecouperSections(texte).split(u'|');
+    // A text box gives bare line feeds; the analysers read CR LF lines.
+    QString lignes = texte;
+    lignes.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\r\n"));
+    const QStringList parts = DecouperSections(lignes).split(u'|');
     for (int i = 0; i < 8; ++i)
         sections_[i] = parts.value(i);
-    const QStringList f = ExtraireIdentiteCV(texte).split(u'|');
+    const QStringList f = ExtraireIdentiteCV(lignes).split(u'|');
     const char* const noms[] = {"Nom", "Prenom", "Adresse1", "Adresse2", "CP", "Ville", "CPays",
                                 "Nationalite", "Telephone", "Mobile", "Email", nullptr, "Sexe",
                                 "Situation", "NbEnfants", "DateNaissance", "LieuNaissance"};
@@ -126,7 +129,7 @@ bool EditionCV::reanalyser()
     champs_[QStringLiteral("CPays")] = champs_.value(QStringLiteral("CPays")).left(2).toUpper();
     champs_[QStringLiteral("Email")] = champs_.value(QStringLiteral("Email")).toLower().trimmed();
     champs_[QStringLiteral("Fonction")] = sections_[0];
-    const QString site = DetecterSiteEmploi(texte);
+    const QString site = DetecterSiteEmploi(lignes);
     if (!site.isEmpty())
         champs_[QStringLiteral("OrigineCV")] = site;
     return true;
