@@ -251,7 +251,7 @@ Principale::~Principale()
     state().setField(QStringLiteral("Principale.Visible"), false);
 }
 
-NavIcon* Principale::icone(int n) const
+QWidget* Principale::icone(int n) const
 {
     return n >= 0 && n <= 6 ? icones_[n] : nullptr;
 }

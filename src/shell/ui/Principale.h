@@ -36,7 +36,7 @@ public:
     QWidget* zone() const { return zone_; }
     FormBasDePage* basDePage() const { return footer_; }
     QWidget* barre() const { return barre_; }
-    NavIcon* icone(int n) const;
+    QWidget* icone(int n) const;
 
 protected:
     void closeEvent(QCloseEvent* e) override;

@@ -1,0 +1,65 @@
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QLabel>
+#include <gtest/gtest.h>
+
+#include "../common/TestEnv.h"
+#include "shared/MessageBox.h"
+#include "shared/ProgramState.h"
+#include "shell/ui/Navigation.h"
+#include "shell/ui/Principale.h"
+
+using namespace orv;
+
+namespace {
+
+class PrincipaleTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        state().reset();
+        state().Chemin = test::freshFolder(QStringLiteral("principale"));
+    }
+    void TearDown() override { state().reset(); }
+};
+
+}
+
+TEST_F(PrincipaleTest, IconsOnlyForScreensThatExistAndRightsAtTheClick)
+{
+    QStringList ouverts;
+    enregistrerEcran(2, {[&](QWidget*) { ouverts << QStringLiteral("campagnes"); }});
+    enregistrerEcran(3, {[&](QWidget*) { ouverts << QStringLiteral("prospects"); }});
+    Principale w;
+    w.resize(1400, 900);
+    w.ChargerMenus();
+    EXPECT_FALSE(w.icone(0)->isVisibleTo(&w));
+    EXPECT_TRUE(w.icone(2)->isVisibleTo(&w));
+    EXPECT_FALSE(w.icone(5)->isVisibleTo(&w));
+
+    // Right 6 (campaigns) missing, right 10 held.
+    state().Droits = QStringLiteral("1;1;1;1;1;1;0;1;1;1;1;1;1;1;1;1;1;1");
+    MessageRecorder boxes;
+    w.cliquerIcone(2);
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_EQ(boxes.shown[0].texte, QStringLiteral("Vous n'avez pas accès à cette fonctionnalité"));
+    EXPECT_TRUE(ouverts.isEmpty());
+
+    w.cliquerIcone(3);
+    EXPECT_EQ(ouverts, QStringList{QStringLiteral("prospects")});
+    EXPECT_EQ(state().fieldText(QStringLiteral("Principale.EcranEnCours")), QStringLiteral("3"));
+    EXPECT_FALSE(state().fieldOn(QStringLiteral("Principale.FormCVPremPlan")));
+}
+
+TEST_F(PrincipaleTest, ClosingSetsTerminerAndTheNextTickEnds)
+{
+    Principale w;
+    w.show();
+    EXPECT_FALSE(w.close());  // refused: the timer ends the process
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(state().Terminer);
+    EXPECT_TRUE(w.isHidden());
+    // Closed again while stopping: the window unloads.
+    w.show();
+    EXPECT_TRUE(w.close());
+}
