@@ -8,6 +8,8 @@
 #include "cvanalysis/SectionsCV.h"
 #include "cvanalysis/SiteEmploi.h"
 #include "cvanalysis/TermesCV.h"
+#include "database/StoredFiles.h"
+#include "documents/LectureFic.h"
 #include "documents/NiveauEtudes.h"
 #include "documents/Pays.h"
 #include "shared/Clock.h"
@@ -16,6 +18,9 @@
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
 #include "users/Rights.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 namespace orv {
 
@@ -89,6 +94,91 @@ bool EditionCV::charger(Database& db, qint64 num)
         champs_[QStringLiteral("Mobile")] = ct.text(QStringLiteral("Mobile"));
     sexeInitial_ = champs_.value(QStringLiteral("Sexe"));
     nomFichierCharge_ = champs_.value(QStringLiteral("NomFichier"));
+    AnalMode = -1;
+    publierMode();
+    reactionNomFichier();
+    return true;
+}
+
+void EditionCV::publierMode()
+{
+    state().setField(QStringLiteral("FormModifCV.AnalMode"), AnalMode);
+}
+
+namespace {
+bool extensionConnue(const QString& nom, bool avecPdf)
+{
+    const QString n = nom.toUpper();
+    for (const char* e : {".DOC", ".DOCX", ".XT", ".RTF", ".ODT"})
+        if (n.contains(QLatin1String(e)))
+            return true;
+    return avecPdf && n.contains(QStringLiteral(".PDF"));
+}
+const char* const kLibelleSuivant[] = {"Ré-analyser CV (smart)", "Ré-analyser CV (brut(2))",
+                                       "Ré-analyser CV (brut)"};
+}
+
+QString EditionCV::fichierDansDossier() const
+{
+    const QDir dossier(QDir(state().Chemin).filePath(QStringLiteral("PJ/S") + champs_.value(QStringLiteral("NumSoc")).trimmed()));
+    const QString nom = champs_.value(QStringLiteral("NomFichier")).toUpper();
+    for (const QFileInfo& f : dossier.entryInfoList(QDir::Files, QDir::Name))
+        if (f.fileName().toUpper().contains(nom))
+            return f.filePath();
+    return {};
+}
+
+void EditionCV::reactionNomFichier()
+{
+    const QString nom = champs_.value(QStringLiteral("NomFichier"));
+    if (nomFichierCharge_.isEmpty())
+        nomFichierCharge_ = nom;
+    const int courant = state().fieldInt(QStringLiteral("ModePDFCourant"));
+    auto depart = [&] {
+        AnalMode = courant == 0 ? 1 : 0;
+        libelleAnalAlt = QString::fromUtf8(kLibelleSuivant[AnalMode == 1 ? 1 : 0]);
+        boutonAnalAltVisible = true;
+        publierMode();
+    };
+    if (nom.toUpper().contains(QStringLiteral(".PDF"))) {
+        depart();
+    } else if (!EstFichiersODBC() && !extensionConnue(nom, false)) {
+        if (!fichierDansDossier().isEmpty())
+            depart();
+    } else {
+        boutonAnalAltVisible = false;
+    }
+}
+
+bool EditionCV::AnalAlt_Click(QString& message)
+{
+    const int vModePDF = state().settingInt(QStringLiteral("ModePDF"));
+    state().setField(QStringLiteral("ModePDFCourant"), vModePDF);
+    const int avant = AnalMode == -1 ? vModePDF : AnalMode;
+    AnalMode = avant == 0 ? 1 : avant == 1 ? 2 : 0;
+    // The caption names the mode of the following click.
+    libelleAnalAlt = QString::fromUtf8(AnalMode == 0 ? kLibelleSuivant[1] : AnalMode == 1 ? kLibelleSuivant[2]
+                                                                                       : kLibelleSuivant[0]);
+    publierMode();
+    const QString nom = champs_.value(QStringLiteral("NomFichier"));
+    QString chemin;
+    if (EstFichiersODBC()) {
+        chemin = RecupFicSocOdbc(qint32(champs_.value(QStringLiteral("NumSoc")).toLongLong()), nom);
+        if (chemin.isEmpty()) {
+            message = QStringLiteral("Fichier introuvable:\r\n") + nom + QStringLiteral("\r\nRenommé ou supprimé");
+            return false;
+        }
+    } else if (!extensionConnue(nom, true)) {
+        chemin = fichierDansDossier();
+    } else {
+        chemin = QDir(state().Chemin).filePath(QStringLiteral("PJ/S") + champs_.value(QStringLiteral("NumSoc")).trimmed()
+                                               + u'/' + QFileInfo(nom).fileName());
+    }
+    if (chemin.isEmpty() || !QFileInfo(chemin).isFile()) {
+        message = QStringLiteral("Pas de CV original disponible");
+        return false;
+    }
+    sections_[8] = lectureFic(chemin);
     return true;
 }
 

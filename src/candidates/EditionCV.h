@@ -52,7 +52,22 @@ public:
 
     QString contenuCV() const;
 
+    // Reading the stored CV file again in the next PDF extraction mode. `AnalMode` is -1 after
+    // each load; while the window is shown the PDF reader follows it ("FormModifCV.AnalMode").
+    int AnalMode = -1;
+    QString libelleAnalAlt;  // the caption naming the mode of the next click
+    bool boutonAnalAltVisible = false;
+    // The re-read: the next mode, then section 8 from the file; false with the message to
+    // show when the file cannot be found.
+    bool AnalAlt_Click(QString& message);
+    // The reaction to a new file name: the starting mode and whether the button is offered.
+    void reactionNomFichier();
+    // Hand-edit lock removed, as the "Déverrouiller" button does.
+    void MAJcvFic() { deverrouiller(); }
+
 private:
+    QString fichierDansDossier() const;
+    void publierMode();
     ResultatEnregistrement creer(Database& db);
     ResultatEnregistrement mettreAJour(Database& db);
 

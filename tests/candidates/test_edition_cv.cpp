@@ -126,3 +126,29 @@ TEST_F(EditionTest, WindowReanalysesPastedTextAfterThePauseAndSaves)
     EXPECT_EQ(compter(QStringLiteral("select count(*) from CV where Nom = 'LEBRUN'")), 1);
     EXPECT_FALSE(w.isVisible());
 }
+
+TEST_F(EditionTest, ReReadingTheStoredFileCyclesThroughTheExtractionModes)
+{
+    const qint64 num = creerCandidat();
+    EditionCV e;
+    ASSERT_TRUE(e.charger(db, num));
+    EXPECT_TRUE(e.boutonAnalAltVisible) << "a .txt name is found by the folder search";
+    state().setSetting(QStringLiteral("ModePDF"), QStringLiteral("2"));
+    e.AnalMode = -1;
+    e.setSection(8, QString());
+    QString message;
+    const int attendus[] = {0, 1, 2, 0};
+    const char* libelles[] = {"Ré-analyser CV (brut(2))", "Ré-analyser CV (brut)", "Ré-analyser CV (smart)",
+                              "Ré-analyser CV (brut(2))"};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_TRUE(e.AnalAlt_Click(message)) << message.toStdString();
+        EXPECT_EQ(e.AnalMode, attendus[i]);
+        EXPECT_EQ(e.libelleAnalAlt, QString::fromUtf8(libelles[i]));
+        EXPECT_EQ(state().fieldInt(QStringLiteral("FormModifCV.AnalMode")), attendus[i]);
+    }
+    EXPECT_TRUE(e.section(8).contains(QStringLiteral("MORVAN")));
+
+    e.setChamp(QStringLiteral("NomFichier"), QStringLiteral("absent.pdf"));
+    EXPECT_FALSE(e.AnalAlt_Click(message));
+    EXPECT_EQ(message, QStringLiteral("Pas de CV original disponible"));
+}

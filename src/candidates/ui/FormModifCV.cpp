@@ -83,6 +83,10 @@ FormModifCV::FormModifCV(QWidget* parent) : QWidget(parent)
     });
     valider_ = new BoutonOrv(QStringLiteral("Valider"), this);
     deverrouiller_ = new BoutonOrv(QStringLiteral("Déverrouiller"), this);
+    analAlt_ = new BoutonOrv(QStringLiteral("Ré-analyser CV (smart)"), this);
+    analAlt_->hide();
+    connect(analAlt_, &BoutonOrv::Click, this, &FormModifCV::AnalAlt_Click);
+    grille->addWidget(analAlt_, 9, 0);
     grille->addWidget(deverrouiller_, 9, 1);
     grille->addWidget(valider_, 9, 2);
     connect(valider_, &BoutonOrv::Click, this, [this] { Valider_Click(); });
@@ -123,6 +127,9 @@ void FormModifCV::versEcran()
         if (contenu_[i]->toPlainText() != edition_.section(i))
             contenu_[i]->setPlainText(edition_.section(i));
     contenu_[8]->setEnabled(!edition_.estModifie());
+    if (!edition_.libelleAnalAlt.isEmpty())
+        analAlt_->setLibelle(edition_.libelleAnalAlt);
+    analAlt_->setVisible(edition_.boutonAnalAltVisible);
     chargement_ = false;
     publier();
 }
@@ -141,6 +148,16 @@ void FormModifCV::publier()
     for (const char* c : {"Num", "Nom", "Prenom", "Email", "CP"})
         state().setField(QStringLiteral("FormModifCV.") + QString::fromLatin1(c),
                          champs_.value(QString::fromLatin1(c))->text());
+}
+
+void FormModifCV::AnalAlt_Click()
+{
+    depuisEcran();
+    QString message;
+    if (!edition_.AnalAlt_Click(message))
+        AfficherMessage(message, 0);
+    versEcran();
+    compteurSaisie_ = 0;  // the new text is analysed after the usual pause
 }
 
 bool FormModifCV::eventFilter(QObject* o, QEvent* e)

@@ -27,6 +27,8 @@ public:
     QLineEdit* champ(const QString& nom) const { return champs_.value(nom); }
     QPlainTextEdit* Contenu(int i) const { return contenu_.value(i); }
     BoutonOrv* boutonValider() const { return valider_; }
+    BoutonOrv* boutonAnalAlt() const { return analAlt_; }
+    void AnalAlt_Click();
     const EditionCV& edition() const { return edition_; }
 
     // "Valider": saves; a failure is shown and the window stays open.
@@ -49,6 +51,7 @@ private:
     QList<QPlainTextEdit*> contenu_;
     BoutonOrv* valider_ = nullptr;
     BoutonOrv* deverrouiller_ = nullptr;
+    BoutonOrv* analAlt_ = nullptr;
     QTimer* timer1_ = nullptr;
     int compteurSaisie_ = -1;  // ticks since the last key released in the CV text; -1 idle
     bool chargement_ = false;
