@@ -1,6 +1,7 @@
 #include <QApplication>
 
 #include "candidates/ModesIntegration.h"
+#include "candidates/ui/FormAssistImport.h"
 #include "documents/LectureWord.h"
 #include "documents/Pays.h"
 #include "events/Alertes.h"
@@ -28,6 +29,7 @@ void brancherModules()
     shellServices().verifierAlertes = [] { VerifierAlertes(); };
     shellServices().fermerPopupAlerte = [] { fermerPopupAlerte(); };
     installCvIntakeModes();
+    installImportAssistant();
     setRegionLabeler([](const QString& cp, const QString& pays) { return LibelleRegion(cp, pays); });
 
     registerCommandStep(ModeCommande::Auto, etape_auto::Alertes, QStringLiteral("VerifierAlertes"),
