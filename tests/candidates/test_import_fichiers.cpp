@@ -82,18 +82,32 @@ TEST_F(ImportTest, FolderOfMixedFormatsBecomesCandidatesAndASecondPassCreatesNon
         {QStringLiteral("garnier"), QStringLiteral("bernard")}};
     ecrireOctets(QStringLiteral("doc/cv_bernard.doc"), autrePersonne(QStringLiteral("documents/cv_garnier.doc"),
                                                                    bernard));
+    // Thirty more people from the text corpus, each under a surname of its own.
+    const QByteArray modele = test::readAll(test::dataFile(QStringLiteral("cv/01_assistante_paris.txt")));
+    for (int n = 0; n < 30; ++n) {
+        QString nom = QStringLiteral("GARNIER");
+        for (int k = 6, v = n; k >= 4; --k, v /= 26)
+            nom[k] = QChar(u'A' + v % 26);
+        ecrireOctets(QStringLiteral("corpus/sous%1/cv_%2.txt").arg(n % 3).arg(nom.toLower()),
+                     QByteArray(modele).replace("GARNIER", nom.toLatin1()).replace("garnier", nom.toLower().toLatin1()));
+    }
+    ecrireOctets(QStringLiteral("pdf/cv_leroux.pdf"),
+                 test::textPdf(texteCV(QStringLiteral("Julien"), QStringLiteral("LEROUX"), QStringLiteral("julien.leroux@free.fr"),
+                                       QStringLiteral("59000 Lille"))
+                                   .remove(QStringLiteral("É"))
+                                   .split(QStringLiteral("\r\n"))));
     copier(QStringLiteral("documents/cv_garnier.docx"), QStringLiteral("word/cv_garnier.docx"));
     copier(QStringLiteral("documents/cv_garnier.odt"), QStringLiteral("odt/cv_garnier.odt"));
 
     assistImport().SourceChoisie = SourceDossier;
     PasseImport passe;
     passe.setFichiers(listerDossierCV(sources));
-    ASSERT_EQ(passe.lignes().size(), 8);
+    ASSERT_EQ(passe.lignes().size(), 39);
     passe.executer();
-    EXPECT_EQ(compter(QStringLiteral("select count(*) from CV")), 7) << passe.lignes().join(u'\n').toStdString();
-    EXPECT_EQ(compter(QStringLiteral("select count(*) from CV where NumSoc > 0 and NumContact > 0")), 7);
-    EXPECT_EQ(compter(QStringLiteral("select count(*) from Societes where Categorie = 'CANDIDATS'")), 7);
-    EXPECT_EQ(compter(QStringLiteral("select count(*) from Evenements where Detail like 'Création candidat*'")), 7);
+    EXPECT_EQ(compter(QStringLiteral("select count(*) from CV")), 38) << passe.lignes().join(u'\n').toStdString();
+    EXPECT_EQ(compter(QStringLiteral("select count(*) from CV where NumSoc > 0 and NumContact > 0")), 38);
+    EXPECT_EQ(compter(QStringLiteral("select count(*) from Societes where Categorie = 'CANDIDATS'")), 38);
+    EXPECT_EQ(compter(QStringLiteral("select count(*) from Evenements where Detail like 'Création candidat*'")), 38);
     EXPECT_TRUE(texte(QStringLiteral("select StatutCV from CV where Nom = 'MORVAN'")).endsWith(QStringLiteral(" LOT0")));
     EXPECT_EQ(texte(QStringLiteral("select OrigineCV from CV where Nom = 'MORVAN'")), QStringLiteral("Local"));
     EXPECT_TRUE(passe.lignes()[0].endsWith(statut::Cree)) << passe.lignes()[0].toStdString();
@@ -101,7 +115,7 @@ TEST_F(ImportTest, FolderOfMixedFormatsBecomesCandidatesAndASecondPassCreatesNon
     PasseImport encore;
     encore.setFichiers(listerDossierCV(sources));
     encore.executer();
-    EXPECT_EQ(compter(QStringLiteral("select count(*) from CV")), 7);
+    EXPECT_EQ(compter(QStringLiteral("select count(*) from CV")), 38);
     for (const QString& l : encore.lignes())
         EXPECT_FALSE(l.endsWith(statut::Cree)) << l.toStdString();
 }
