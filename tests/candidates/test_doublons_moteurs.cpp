@@ -4,6 +4,7 @@
 
 #include "candidates/AssistImport.h"
 #include "shared/ProgramState.h"
+#include "TestEnv.h"
 
 using namespace orv;
 
@@ -47,3 +48,40 @@ TEST_P(DoublonsMoteurs, NamesMatchAlikeOnBothEngines)
 }
 
 ORV_BOTH_ENGINES(DoublonsMoteurs);
+
+namespace {
+class CreationMoteurs : public test::EngineTest {};
+}
+
+TEST_P(CreationMoteurs, ACvBecomesOneCandidateOnceOnBothEngines)
+{
+    if (GetParam() == Engine::MySQL)
+        ORV_REQUIRE_MYSQL();
+    ASSERT_FALSE(db.isNull());
+    state().reset();
+    state().Chemin = test::freshFolder(QStringLiteral("data"));
+    state().Utilisateur = QStringLiteral("Alice Martin");
+    AssistImport& a = assistImport();
+    a.reset();
+    a.setDatabase(db);
+    const QString crlf = QStringLiteral("\r\n");
+    const QString texte = QStringLiteral("Hélène MORÉL") + crlf + QStringLiteral("3 rue d'Italie") + crlf
+                          + QStringLiteral("1204 Genève") + crlf + QStringLiteral("helene.morel@bluewin.ch") + crlf
+                          + crlf + QStringLiteral("Comptable") + crlf + crlf + QStringLiteral("EXPÉRIENCE PROFESSIONNELLE")
+                          + crlf + QStringLiteral("2015 - 2024 : Comptable - Fiduciaire Léman, Genève") + crlf
+                          + QStringLiteral("- Tenue de la comptabilité générale et des déclarations fiscales") + crlf
+                          + QStringLiteral("FORMATION") + crlf + QStringLiteral("2014 : Master Comptabilité - Université de Genève")
+                          + crlf + QStringLiteral("LANGUES") + crlf + QStringLiteral("Anglais : courant") + crlf;
+    a.ModifNomFic(QString());
+    EXPECT_EQ(a.AnalyseCV(texte, false), statut::Cree);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from CV where NumSoc > 0 and NumContact > 0")).toInt(), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Evenements where Detail = ?"),
+                        {QStringLiteral("Création candidat par analyse CV (Copier/coller ou Internet)")}).toInt(), 1);
+    a.ModifNomFic(QString());
+    EXPECT_EQ(a.AnalyseCV(texte, false), statut::DejaPresent);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from CV")).toInt(), 1);
+    a.reset();
+    state().reset();
+}
+
+ORV_BOTH_ENGINES(CreationMoteurs);
