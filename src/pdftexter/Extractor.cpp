@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <exception>
 #include <optional>
+#include <unistd.h>
 
 namespace orv::pdftexter {
 
@@ -233,7 +234,13 @@ QString SaveOutputFile(const QString& path, const QStringList& pages)
     if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         const bool written = file.write(bytes) == bytes.size();
         file.close();
-        if (written && std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(path).constData()) == 0)
+        // The file in place goes first: ext4 writes a file's data out at once when a rename
+        // replaces another file, which doubles the time of a short extraction. The main program
+        // reads the file once the extractor has ended, so the moment without it is never seen.
+        const QByteArray target = QFile::encodeName(path);
+        if (written)
+            ::unlink(target.constData());
+        if (written && std::rename(QFile::encodeName(temporary).constData(), target.constData()) == 0)
             return {};
         QFile::remove(temporary);
     }

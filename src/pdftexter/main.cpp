@@ -6,9 +6,30 @@
 #include <QStringList>
 
 #include <cstdio>
+#include <optional>
+#include <unistd.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+
+namespace {
+
+// The settings of the windowed edition. Nothing of the extraction reads them, and opening
+// QSettings (with the first QObject) costs more than the text of a page, so they are read
+// on first use only.
+[[maybe_unused]] const orv::pdftexter::TAPPSettings& appSettings()
+{
+    static const orv::pdftexter::TAPPSettings settings(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
+    return settings;
+}
+
+[[maybe_unused]] const orv::pdftexter::TSettings& extractionSettings()
+{
+    static const orv::pdftexter::TSettings settings = orv::pdftexter::TSettings::load();
+    return settings;
+}
+
+} // namespace
 
 int main(int argc, char** argv)
 {
@@ -22,10 +43,6 @@ int main(int argc, char** argv)
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
 #endif
 
-    // The settings of the windowed edition are read at start and used by nothing here.
-    const TAPPSettings appSettings(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
-    [[maybe_unused]] const TSettings settings = TSettings::load();
-
     QStringList arguments;
     arguments.reserve(argc);
     for (int i = 1; i < argc; ++i)
@@ -35,5 +52,8 @@ int main(int argc, char** argv)
     const int code = Run(arguments, console);
     console.flush();
     std::fclose(stdout);
-    return code;
+    // The output file is closed and the document released: the process ends at once, without
+    // running the libraries' finalisation (poppler's global tables, Qt's statics), which
+    // only gives memory back to a process that is going away.
+    _exit(code);
 }
