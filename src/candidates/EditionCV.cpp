@@ -4,6 +4,8 @@
 #include "candidates/ImportFichiers.h"
 #include "candidates/Secteurs.h"
 #include "cvanalysis/IdentiteCV.h"
+#include "cvanalysis/LignesCV.h"
+#include "cvanalysis/ScoreCV.h"
 #include "cvanalysis/Lexique.h"
 #include "cvanalysis/SectionsCV.h"
 #include "cvanalysis/SiteEmploi.h"
@@ -15,6 +17,7 @@
 #include "shared/Clock.h"
 #include "shared/Files.h"
 #include "shared/Logs.h"
+#include "shared/Phone.h"
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
 #include "users/Rights.h"
@@ -52,7 +55,143 @@ void EditionCV::setSection(int i, const QString& texte)
     QString t = texte;
     if (i < 8)
         t.replace(u'|', u'/');
+    if (sections_[i] == t)
+        return;
     sections_[i] = t;
+    if (i == 0)
+        champs_[QStringLiteral("Fonction")] = t;
+    if (!sections_[0].isEmpty())
+        indicateurs_[0] = Indicateur::Valider;
+}
+
+void EditionCV::setChamp(const QString& nom, const QString& valeur)
+{
+    QString v = valeur;
+    if (nom == u"CPays" || nom == u"Situation")
+        v = v.toUpper();
+    auto it = champs_.find(nom);
+    if (it != champs_.end() && it.value() == v)
+        return;
+    champs_.insert(nom, v);
+    if (nom == u"CP") {
+        bool nombre = false;
+        const int cp = v.toInt(&nombre);
+        if (nombre && cp > 10000 && v.size() == 5)
+            champs_[QStringLiteral("CPays")] = QStringLiteral("FR");
+    } else if (nom == u"DateNaissance") {
+        if (EstDate(v)) {
+            const QDateTime d = intake::dateDeChamp(v);
+            if (d.isValid())
+                champs_[QStringLiteral("Age")] = QString::number(d.date().daysTo(Clock::today()) / 365);
+        }
+    } else if (nom == u"Situation") {
+        const QString l = libelleSituation(v);
+        if (!l.isEmpty())
+            champs_[QStringLiteral("LSituation")] = l;
+    }
+}
+
+QString EditionCV::libelleSituation(const QString& code)
+{
+    // The wordings are the system's own, misspellings included.
+    static const QHash<QString, QString> libelles = {
+        {QStringLiteral("C"), QStringLiteral("Célibataire")}, {QStringLiteral("M"), QStringLiteral("Marié(e)")},
+        {QStringLiteral("D"), QStringLiteral("Divrorcé(e)")}, {QStringLiteral("V"), QStringLiteral("Veuf/Veuve)")},
+        {QStringLiteral("P"), QStringLiteral("Pacsé(e)")}};
+    return libelles.value(code.toUpper());
+}
+
+bool EditionCV::estNumeroMobile(const QString& numero)
+{
+    return numero.startsWith(QStringLiteral("06")) || numero.startsWith(QStringLiteral("07"))
+        || numero.contains(QStringLiteral(")6")) || numero.contains(QStringLiteral(")7"))
+        || numero.left(4).contains(QStringLiteral("336")) || numero.left(4).contains(QStringLiteral("337"));
+}
+
+void EditionCV::poserIndicateur(int i, bool rempli)
+{
+    if (!aIndicateur(i))
+        return;
+    indicateurs_[i] = rempli ? Indicateur::Valider
+                             : (i == 1 || i == 4 || i == 6) ? Indicateur::Point : Indicateur::Annuler;
+}
+
+bool EditionCV::demanderAvantFermeture() const
+{
+    return modifie && state().isInteractive();
+}
+
+void EditionCV::marquerContenuModifie()
+{
+    marquerModifie();
+    modifie = true;
+}
+
+namespace {
+QString finsDeLigne(QString t)
+{
+    return t.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\r\n"));
+}
+void reduireSautsDeLigne(QString& t, int fois)
+{
+    for (int k = 0; k < fois; ++k)
+        t.replace(QStringLiteral("\r\n\r\n\r\n"), QStringLiteral("\r\n\r\n"));
+}
+}
+
+bool EditionCV::texteDiffere(const QString& texte) const
+{
+    return finsDeLigne(texte) != finsDeLigne(texteAnalyse_);
+}
+
+QString EditionCV::disposerTexteOriginal(const QString& texte)
+{
+    const QStringList lignes = finsDeLigne(texte).split(QStringLiteral("\r\n"));
+    const qsizetype n = lignes.size() - 1;
+    QString sortie;
+    sortie.reserve(texte.size() + 64);
+    QString precedente;
+    for (qsizetype i = 0; i <= n; ++i) {
+        QString ligne = lignes[i].trimmed();
+        if (ligne == precedente)
+            continue;
+        precedente = ligne;
+        if (i < 150) {
+            if (EstLignePeriode(ligne))
+                sortie += QStringLiteral("\r\n");
+            // A single line has no relative position: it counts as the first.
+            if (EstTitreSection(ligne, n > 0 ? double(i) / double(n) : 0.0)) {
+                sortie += QStringLiteral("\r\n");
+                ligne = ligne.toUpper();
+            }
+            if (EstLignePuce(ligne))
+                sortie += u'\t';
+        }
+        sortie += ligne + QStringLiteral("\r\n");
+    }
+    reduireSautsDeLigne(sortie, 2);
+    return sortie;
+}
+
+void EditionCV::coller(const QString& pressePapier)
+{
+    modifie = true;
+    if (pressePapier.isEmpty())
+        return;
+    QString t = finsDeLigne(sections_[8]);
+    for (QString ligne : finsDeLigne(pressePapier).split(QStringLiteral("\r\n"))) {
+        if (EstLignePeriode(ligne))
+            t += QStringLiteral("\r\n");
+        if (EstTitreSection(ligne, 0.0)) {
+            t += QStringLiteral("\r\n");
+            ligne = ligne.toUpper();
+        }
+        if (EstLignePuce(ligne))
+            t += u'\t';
+        t += ligne + QStringLiteral("\r\n");
+    }
+    reduireSautsDeLigne(t, 3);
+    sections_[8] = t;
 }
 
 void EditionCV::vider()
@@ -63,6 +202,9 @@ void EditionCV::vider()
     numContactCV_ = 0;
     sexeInitial_.clear();
     nomFichierCharge_.clear();
+    modifie = false;
+    for (int i = 0; i < 9; ++i)
+        poserIndicateur(i, false);
 }
 
 bool EditionCV::charger(Database& db, qint64 num)
@@ -73,25 +215,44 @@ bool EditionCV::charger(Database& db, qint64 num)
         return false;
     champs_[QStringLiteral("Num")] = QString::number(num);
     for (const char* c : kChampsCV)
-        champs_[QString::fromLatin1(c)] = texteValeur(rs.value(QString::fromLatin1(c)));
+        setChamp(QString::fromLatin1(c), texteValeur(rs.value(QString::fromLatin1(c))));
     numContactCV_ = rs.toLong(QStringLiteral("NumContact"));
     const QStringList parts = rs.text(QStringLiteral("ContenuCV")).split(u'|');
-    for (int i = 0; i < 9; ++i)
+    for (int i = 1; i < 9; ++i)
         sections_[i] = parts.value(i);
     // Text past the ninth separator belongs to the CV text as received.
     if (parts.size() > 9)
         sections_[8] = parts.mid(8).join(u'|').chopped(parts.last().isEmpty() ? 1 : 0);
-    texteAnalyse_ = sections_[8];
+    // The title box shows the row's job title, not the stored title section.
+    sections_[0] = champs_.value(QStringLiteral("Fonction"));
+    for (int i = 0; i < 9; ++i)
+        poserIndicateur(i, sections_[i].size() >= 3);
     rs.Close();
-    Recordset soc = db.openRecordset(QStringLiteral("Select * from Societes where Num = ?"),
-                                     {champs_.value(QStringLiteral("NumSoc")).toLongLong()}, ReadOnly);
-    if (soc.isOpen() && !soc.Eof())
-        for (const char* c : {"Adresse1", "Adresse2", "Ville", "Email", "Telephone"})
-            champs_[QString::fromLatin1(c)] = soc.text(QString::fromLatin1(c));
+    // The card's mobile number, unless the company row's number is itself a mobile one.
     Recordset ct = db.openRecordset(QStringLiteral("Select Mobile from Contacts where Num = ?"),
                                     {numContactCV_}, ReadOnly);
     if (ct.isOpen() && !ct.Eof())
-        champs_[QStringLiteral("Mobile")] = ct.text(QStringLiteral("Mobile"));
+        champs_[QStringLiteral("Mobile")] = FormaterTelephone(ct.text(QStringLiteral("Mobile")), 0);
+    Recordset soc = db.openRecordset(QStringLiteral("Select * from Societes where Num = ?"),
+                                     {champs_.value(QStringLiteral("NumSoc")).toLongLong()}, ReadOnly);
+    if (soc.isOpen() && !soc.Eof()) {
+        for (const char* c : {"Adresse1", "Adresse2", "Ville", "Email"})
+            champs_[QString::fromLatin1(c)] = soc.text(QString::fromLatin1(c));
+        const QString tel = soc.text(QStringLiteral("Telephone"));
+        champs_[estNumeroMobile(tel) ? QStringLiteral("Mobile") : QStringLiteral("Telephone")] = FormaterTelephone(tel, 0);
+    }
+    // The analysis result of the CV text as received.
+    const QString recu = sections_[8];
+    champs_[QStringLiteral("LangueDoc")] = LangueTexte(recu);
+    const bool lettre = EstLettreMotivation(recu, QString());
+    if (!lettre && EstCV(recu, QString()))
+        champs_[QStringLiteral("TypeDoc")] = QStringLiteral("CV");
+    else if (lettre)
+        champs_[QStringLiteral("TypeDoc")] = QStringLiteral("LM");
+    champs_[QStringLiteral("NbCar")] = QString::number(recu.size());
+    sections_[8] = disposerTexteOriginal(recu);
+    texteAnalyse_ = sections_[8];
+    modifie = false;
     sexeInitial_ = champs_.value(QStringLiteral("Sexe"));
     nomFichierCharge_ = champs_.value(QStringLiteral("NomFichier"));
     AnalMode = -1;
@@ -190,38 +351,53 @@ void EditionCV::marquerModifie()
 
 void EditionCV::deverrouiller()
 {
-    sections_[7].remove(QStringLiteral("\r\n") + kContenuModifie);
+    if (!estModifie())
+        return;
+    // The line break written before the marker stays, as the user may have typed after it.
     sections_[7].remove(kContenuModifie);
-    texteAnalyse_.clear();
+    modifie = true;
 }
 
 bool EditionCV::reanalyser()
 {
     const QString texte = sections_[8];
-    if (estModifie() || texte == texteAnalyse_)
+    if (estModifie() || !texteDiffere(texte))
         return false;
     texteAnalyse_ = texte;
-    // A text box gives bare line feeds; the analysers read CR LF lines.
-    QString lignes = texte;
-    lignes.replace(QStringLiteral("\r\n"), QStringLiteral("\n")).replace(u'\n', QStringLiteral("\r\n"));
+    // A text box gives bare line feeds; the analysers read CR LF lines. Two blanks in a row
+    // often stand for a lost line break in pasted text.
+    QString lignes = finsDeLigne(texte);
+    lignes.replace(QStringLiteral("  "), QStringLiteral("\r\n"));
+    champs_[QStringLiteral("NbCar")] = QString::number(lignes.size());
     const QStringList parts = DecouperSections(lignes).split(u'|');
+    for (int i = 0; i < 8 && i < parts.size(); ++i)
+        if (!parts[i].isEmpty())
+            setSection(i, parts[i]);
     for (int i = 0; i < 8; ++i)
-        sections_[i] = parts.value(i);
+        poserIndicateur(i, !NormaliserMajuscules(sections_[i]).isEmpty());
+    const QString titre = parts.value(0);
+    const QString fonction = champs_.value(QStringLiteral("Fonction"));
+    if (!titre.isEmpty() && (fonction.isEmpty() || fonction.contains(titre, Qt::CaseInsensitive)))
+        champs_[QStringLiteral("Fonction")] = titre.toUpper();
+
     const QStringList f = ExtraireIdentiteCV(lignes).split(u'|');
+    // Position in the identity record -> field; the first four keep a value the user typed
+    // unless it contains the analysed one. "???" is the parser's "no name found".
     const char* const noms[] = {"Nom", "Prenom", "Adresse1", "Adresse2", "CP", "Ville", "CPays",
                                 "Nationalite", "Telephone", "Mobile", "Email", nullptr, "Sexe",
                                 "Situation", "NbEnfants", "DateNaissance", "LieuNaissance"};
-    for (int i = 0; i < 17; ++i)
-        if (noms[i] && f.value(i) != u"???")
-            champs_[QString::fromLatin1(noms[i])] = f.value(i);
-    champs_[QStringLiteral("Nom")] = champs_.value(QStringLiteral("Nom")).toUpper();
-    champs_[QStringLiteral("Prenom")] = NomPropre(champs_.value(QStringLiteral("Prenom")));
-    champs_[QStringLiteral("CPays")] = champs_.value(QStringLiteral("CPays")).left(2).toUpper();
-    champs_[QStringLiteral("Email")] = champs_.value(QStringLiteral("Email")).toLower().trimmed();
-    champs_[QStringLiteral("Fonction")] = sections_[0];
-    const QString site = DetecterSiteEmploi(lignes);
-    if (!site.isEmpty())
-        champs_[QStringLiteral("OrigineCV")] = site;
+    for (int i = 0; i < 17 && i < f.size(); ++i) {
+        const QString& v = f[i];
+        if (!noms[i] || v.isEmpty() || v == u"???")
+            continue;
+        const QString nom = QString::fromLatin1(noms[i]);
+        const QString actuel = champs_.value(nom);
+        if (i < 4 && !actuel.isEmpty() && !actuel.contains(v, Qt::CaseInsensitive))
+            continue;
+        setChamp(nom, v);
+    }
+    if (champs_.value(QStringLiteral("OrigineCV")).isEmpty())
+        champs_[QStringLiteral("OrigineCV")] = (QStringLiteral("Copier/Coller ") + DetecterSiteEmploi(lignes)).trimmed();
     return true;
 }
 

@@ -12,6 +12,9 @@ namespace orv {
 
 inline const QString kContenuModifie = QStringLiteral("Contenu modifié");
 
+// What a section's indicator shows: filled, empty, or empty but optional.
+enum class Indicateur { Valider, Annuler, Point };
+
 struct ResultatEnregistrement {
     bool ok = false;
     QString message;  // what the user is told (empty when nothing is to be shown)
@@ -23,14 +26,39 @@ public:
     // Nationalite, Telephone, Mobile, Email, DateNaissance, LieuNaissance, Sexe, Situation,
     // NbEnfants, Fonction, NiveauBac, NbExp, OrigineCV, DateIntegration, DateModification,
     // NomFichier).
+    // Shown without a column: Age, LSituation and the analysis result NbCar, LangueDoc, TypeDoc.
     QString champ(const QString& nom) const { return champs_.value(nom); }
-    void setChamp(const QString& nom, const QString& valeur) { champs_.insert(nom, valeur); }
+    // A changed value runs its field's reaction: CP may set CPays to "FR", CPays and Situation
+    // go upper case, Situation names its code in LSituation, DateNaissance gives Age.
+    void setChamp(const QString& nom, const QString& valeur);
 
     // Sections 0 to 8: title, skills, experience, training, languages, objectives,
     // miscellaneous, unclassified lines, the CV text as received. A "|" typed in sections
     // 0 to 7 becomes "/", since "|" separates the sections when they are stored.
     QString section(int i) const { return sections_.value(i); }
     void setSection(int i, const QString& texte);
+
+    // The section indicators exist for sections 0, 1, 2, 3, 4 and 6.
+    static bool aIndicateur(int i) { return i >= 0 && i <= 6 && i != 5; }
+    Indicateur indicateur(int i) const { return indicateurs_[qBound(0, i, 8)]; }
+
+    // Record changed in a way that makes the window ask before closing.
+    bool modifie = false;
+    // The paste prompt shows while a new record has no CV text yet.
+    bool invitationCollage() const { return champ(QStringLiteral("Num")).isEmpty() && section(8).isEmpty(); }
+    // Closing asks about unsaved changes only in an interactive run.
+    bool demanderAvantFermeture() const;
+    // A key pressed in Email: the marker, and the window will ask before closing.
+    void marquerContenuModifie();
+    // Clipboard text appended to the CV text, with its periods, headings and bullets set apart.
+    void coller(const QString& pressePapier);
+    // Whether the CV text differs from the text last loaded or analysed.
+    bool texteDiffere(const QString& texte) const;
+
+    // The CV text as the load lays it out: trimmed lines, repeats dropped, headings set apart.
+    static QString disposerTexteOriginal(const QString& texte);
+    static bool estNumeroMobile(const QString& numero);
+    static QString libelleSituation(const QString& code);
 
     // Loads the candidate of a CV number; false when there is no such row.
     bool charger(Database& db, qint64 num);
@@ -73,6 +101,10 @@ private:
 
     QHash<QString, QString> champs_;
     QStringList sections_ = QStringList(9);
+    Indicateur indicateurs_[9] = {Indicateur::Annuler, Indicateur::Point, Indicateur::Annuler, Indicateur::Annuler,
+                                  Indicateur::Point, Indicateur::Annuler, Indicateur::Point, Indicateur::Annuler,
+                                  Indicateur::Annuler};
+    void poserIndicateur(int i, bool rempli);
     QString texteAnalyse_;
     qint64 numContactCV_ = 0;
     QString sexeInitial_;

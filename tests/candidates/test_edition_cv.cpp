@@ -152,3 +152,116 @@ TEST_F(EditionTest, ReReadingTheStoredFileCyclesThroughTheExtractionModes)
     EXPECT_FALSE(e.AnalAlt_Click(message));
     EXPECT_EQ(message, QStringLiteral("Pas de CV original disponible"));
 }
+
+TEST(EditionChamps, FieldReactions)
+{
+    EditionCV e;
+    struct Cas { const char* cp; const char* paysAvant; const char* paysApres; };
+    // A five-digit postcode above 10000 is French; 01000-09999 and longer codes say nothing.
+    const Cas cas[] = {{"75011", "", "FR"}, {"01000", "BE", "BE"}, {"10000", "", ""}, {"750110", "CH", "CH"},
+                       {"1200", "CH", "CH"}};
+    for (const Cas& c : cas) {
+        e.vider();
+        e.setChamp(QStringLiteral("CPays"), QString::fromLatin1(c.paysAvant));
+        e.setChamp(QStringLiteral("CP"), QString::fromLatin1(c.cp));
+        EXPECT_EQ(e.champ(QStringLiteral("CPays")), QString::fromLatin1(c.paysApres)) << c.cp;
+    }
+    e.setChamp(QStringLiteral("CPays"), QStringLiteral("ch"));
+    EXPECT_EQ(e.champ(QStringLiteral("CPays")), QStringLiteral("CH"));
+
+    e.setChamp(QStringLiteral("Situation"), QStringLiteral("m"));
+    EXPECT_EQ(e.champ(QStringLiteral("Situation")), QStringLiteral("M"));
+    EXPECT_EQ(e.champ(QStringLiteral("LSituation")), QStringLiteral("Marié(e)"));
+    e.setChamp(QStringLiteral("Situation"), QStringLiteral("X"));
+    EXPECT_EQ(e.champ(QStringLiteral("LSituation")), QStringLiteral("Marié(e)")) << "unknown code keeps the label";
+
+    const QDate naissance = Clock::today().addDays(-(40 * 365 + 3));
+    e.setChamp(QStringLiteral("DateNaissance"), naissance.toString(QStringLiteral("dd/MM/yyyy")));
+    EXPECT_EQ(e.champ(QStringLiteral("Age")), QStringLiteral("40"));
+    e.setChamp(QStringLiteral("DateNaissance"), QStringLiteral("n/c"));
+    EXPECT_EQ(e.champ(QStringLiteral("Age")), QStringLiteral("40")) << "a refused date leaves the age";
+}
+
+TEST(EditionChamps, MobileNumbersAndLayoutOfTheOriginalText)
+{
+    const std::pair<const char*, bool> numeros[] = {
+        {"0612345678", true}, {"07 12 34 56 78", true}, {"+33(0)612345678", true}, {"+33612345678", true},
+        {"+33712345678", true}, {"0145454545", false}, {"+33 6 12 34 56 78", false}, {"0444444444", false}};
+    for (const auto& [n, mobile] : numeros)
+        EXPECT_EQ(EditionCV::estNumeroMobile(QString::fromLatin1(n)), mobile) << n;
+
+    EXPECT_EQ(EditionCV::disposerTexteOriginal(QStringLiteral("\r\n\r\nAaaa bbb\r\n  Aaaa bbb \r\n\r\n\r\nBbbb ccc")),
+              QStringLiteral("Aaaa bbb\r\n\r\nBbbb ccc\r\n"));
+}
+
+TEST_F(EditionTest, LoadShowsIndicatorsAnalysisResultAndKeepsNoTraceOfThePreviousCandidate)
+{
+    const qint64 num = creerCandidat();
+    db.execute(QStringLiteral("update CV set ContenuCV = ?, Fonction = 'Comptable' where Num = ?"),
+               {QStringLiteral("x|ab|Expérience longue|Formation||Objectifs|||") + texteCV(QStringLiteral("Anne"),
+                   QStringLiteral("MORVAN"), QStringLiteral("anne.morvan@orange.fr"), QStringLiteral("35000 Rennes")),
+                num});
+    db.execute(QStringLiteral("update Societes set Telephone = '0612345678', Adresse2 = 'Bât. B'"));
+    EditionCV e;
+    ASSERT_TRUE(e.charger(db, num));
+    EXPECT_EQ(e.section(0), QStringLiteral("Comptable")) << "the title box shows the row's job title";
+    EXPECT_EQ(e.indicateur(0), Indicateur::Valider);
+    EXPECT_EQ(e.indicateur(1), Indicateur::Point) << "2 characters count as empty; skills are optional";
+    EXPECT_EQ(e.indicateur(2), Indicateur::Valider);
+    EXPECT_EQ(e.indicateur(4), Indicateur::Point);
+    EXPECT_EQ(e.indicateur(6), Indicateur::Point);
+    EXPECT_EQ(e.champ(QStringLiteral("TypeDoc")), QStringLiteral("CV"));
+    EXPECT_FALSE(e.champ(QStringLiteral("NbCar")).isEmpty());
+    EXPECT_TRUE(e.champ(QStringLiteral("Telephone")).isEmpty()) << "a mobile number goes to Mobile";
+    EXPECT_FALSE(e.champ(QStringLiteral("Mobile")).isEmpty());
+    EXPECT_FALSE(e.texteDiffere(e.section(8)));
+    EXPECT_FALSE(e.modifie);
+
+    // A candidate without a company row: nothing of the first one stays.
+    db.execute(QStringLiteral("insert into CV (NumSoc, NumContact, Nom, ContenuCV) values (999999, 0, 'VIDE', null)"));
+    EXPECT_TRUE(e.charger(db, compter(QStringLiteral("select max(Num) from CV"))));
+    for (const char* c : {"Adresse1", "Adresse2", "Ville", "Email", "Telephone", "Mobile"})
+        EXPECT_TRUE(e.champ(QString::fromLatin1(c)).isEmpty()) << c;
+    for (int i = 1; i < 9; ++i)
+        EXPECT_TRUE(e.section(i).isEmpty()) << i;
+}
+
+TEST_F(EditionTest, ReanalysisFillsOnlyWhatThePartsAllow)
+{
+    EditionCV e;
+    e.setChamp(QStringLiteral("Nom"), QStringLiteral("LEBRUN-DUVAL"));
+    e.setChamp(QStringLiteral("Prenom"), QStringLiteral("Jean"));
+    e.setChamp(QStringLiteral("Email"), QStringLiteral("ancien@exemple.fr"));
+    e.setChamp(QStringLiteral("OrigineCV"), QString());
+    e.setSection(8, texteCV(QStringLiteral("Paul"), QStringLiteral("LEBRUN"), QStringLiteral("paul.lebrun@free.fr"),
+                            QStringLiteral("44000 Nantes")));
+    ASSERT_TRUE(e.reanalyser());
+    EXPECT_EQ(e.champ(QStringLiteral("Nom")), QStringLiteral("LEBRUN")) << "a name containing the analysed one takes it";
+    EXPECT_EQ(e.champ(QStringLiteral("Prenom")), QStringLiteral("Jean")) << "another first name is kept";
+    EXPECT_EQ(e.champ(QStringLiteral("Email")), QStringLiteral("paul.lebrun@free.fr"));
+    EXPECT_EQ(e.champ(QStringLiteral("CP")), QStringLiteral("44000"));
+    EXPECT_EQ(e.champ(QStringLiteral("CPays")), QStringLiteral("FR"));
+    EXPECT_TRUE(e.champ(QStringLiteral("OrigineCV")).startsWith(QStringLiteral("Copier/Coller")));
+    EXPECT_FALSE(e.reanalyser()) << "the same text is not analysed twice";
+
+    // A hand edit locks the text; unlocking keeps the line break and asks before closing.
+    e.marquerModifie();
+    e.setSection(8, e.section(8) + QStringLiteral("\r\nAjout"));
+    EXPECT_FALSE(e.reanalyser());
+    e.deverrouiller();
+    EXPECT_FALSE(e.estModifie());
+    EXPECT_TRUE(e.section(7).endsWith(QStringLiteral("\r\n")));
+    EXPECT_TRUE(e.modifie);
+    state().Commande.clear();
+    EXPECT_TRUE(e.demanderAvantFermeture());
+    state().Commande = QStringLiteral("Import");
+    EXPECT_FALSE(e.demanderAvantFermeture());
+    state().Commande.clear();
+
+    EditionCV p;
+    p.coller(QString());
+    EXPECT_TRUE(p.modifie) << "an empty clipboard still counts as a change";
+    p.coller(QStringLiteral("Premier"));
+    p.coller(QStringLiteral("Second"));
+    EXPECT_TRUE(p.section(8).indexOf(QStringLiteral("Premier")) < p.section(8).indexOf(QStringLiteral("Second")));
+}
