@@ -6,10 +6,15 @@
 #include <QPlainTextEdit>
 #include <QThread>
 #include <QApplication>
+#include <QClipboard>
+#include <QFrame>
+#include <QLabel>
 
 #include "candidates/EditionCV.h"
 #include "candidates/ImportFichiers.h"
 #include "candidates/ui/FormModifCV.h"
+#include "shared/MessageBox.h"
+#include "shell/ShellServices.h"
 
 using namespace orv;
 using test::IntakeTest;
@@ -264,4 +269,63 @@ TEST_F(EditionTest, ReanalysisFillsOnlyWhatThePartsAllow)
     p.coller(QStringLiteral("Premier"));
     p.coller(QStringLiteral("Second"));
     EXPECT_TRUE(p.section(8).indexOf(QStringLiteral("Premier")) < p.section(8).indexOf(QStringLiteral("Second")));
+}
+
+TEST_F(EditionTest, WindowOnACandidatePastesReanalysesAfterThePauseSavesAndRefreshesTheList)
+{
+    const qint64 num = creerCandidat();
+    QStringList messages;
+    const MessageHandler avant = setMessageHandler([&](const QString& t, int) {
+        messages << t;
+        return 7;  // "Non"
+    });
+    int rafraichissements = 0;
+    shellServices().rafraichirCandidats = [&](const QString&) { ++rafraichissements; };
+
+    FormModifCV w;
+    w.show();
+    ASSERT_TRUE(w.ouvrir(num));
+    EXPECT_EQ(w.champ(QStringLiteral("Nom"))->text(), QStringLiteral("MORVAN"));
+    EXPECT_FALSE(w.etiquette(QStringLiteral("NbCar"))->text().isEmpty());
+    EXPECT_EQ(w.imageIndicateur(2), QStringLiteral("ImageValider"));
+    attendre(300);
+    EXPECT_FALSE(w.invitationCollage()->isVisible()) << "a loaded candidate needs no paste prompt";
+    const QString nbCar = w.etiquette(QStringLiteral("NbCar"))->text();
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("Permis B, véhicule personnel\r\nSoudure TIG et MIG"));
+    w.Label3_Click();
+    EXPECT_TRUE(w.Contenu(8)->toPlainText().contains(QStringLiteral("Soudure TIG")));
+    attendre(500);
+    EXPECT_EQ(w.etiquette(QStringLiteral("NbCar"))->text(), nbCar) << "not analysed before the pause";
+    attendre(1200);
+    EXPECT_NE(w.etiquette(QStringLiteral("NbCar"))->text(), nbCar);
+    EXPECT_EQ(w.champ(QStringLiteral("Nom"))->text(), QStringLiteral("MORVAN"));
+
+    w.champ(QStringLiteral("Situation"))->setText(QStringLiteral("p"));
+    EXPECT_EQ(w.champ(QStringLiteral("Situation"))->text(), QStringLiteral("P"));
+    EXPECT_EQ(w.etiquette(QStringLiteral("LSituation"))->text(), QStringLiteral("Pacsé(e)"));
+
+    ASSERT_TRUE(w.Valider_Click());
+    EXPECT_EQ(compter(QStringLiteral("select count(*) from CV")), 1);
+    Recordset rs = db.openRecordset(QStringLiteral("select ContenuCV, Situation from CV where Num = ?"), {num}, ReadOnly);
+    ASSERT_TRUE(rs.isOpen() && !rs.Eof());
+    EXPECT_TRUE(rs.text(QStringLiteral("ContenuCV")).contains(QStringLiteral("Soudure TIG")));
+    EXPECT_EQ(rs.text(QStringLiteral("Situation")), QStringLiteral("P"));
+    rs.Close();
+    EXPECT_EQ(rafraichissements, 1);
+    EXPECT_FALSE(w.isVisible());
+
+    // The paste counts as a change: closing without saving asks first.
+    FormModifCV autre;
+    autre.show();
+    ASSERT_TRUE(autre.ouvrir(num));
+    autre.Label3_Click();
+    messages.clear();
+    autre.Annuler_Click();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Des modifications ont été apportées")));
+    EXPECT_FALSE(autre.isVisible());
+
+    shellServices().rafraichirCandidats = nullptr;
+    setMessageHandler(avant);
 }

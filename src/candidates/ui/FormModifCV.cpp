@@ -1,6 +1,10 @@
 #include "candidates/ui/FormModifCV.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QEvent>
+#include <QFrame>
+#include <QVBoxLayout>
 #include <QFormLayout>
 #include <QGridLayout>
 #include <QLabel>
@@ -12,6 +16,7 @@
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/ui/BoutonOrv.h"
+#include "shell/ShellServices.h"
 
 namespace orv {
 
@@ -20,9 +25,15 @@ const char* const kChamps[] = {"Num", "NumSoc", "Nom", "Prenom", "Adresse1", "Ad
                                "CPays", "Nationalite", "Telephone", "Mobile", "Email", "DateNaissance",
                                "LieuNaissance", "Sexe", "Situation", "NbEnfants", "Fonction", "NiveauBac",
                                "NbExp", "OrigineCV", "DateIntegration", "DateModification", "NomFichier"};
-// Typing in these marks the record as edited by hand.
+// Typing in these marks the record as edited by hand (Email does more, see the key filter).
 const QStringList kChampsMarquants = {QStringLiteral("Nom"), QStringLiteral("Prenom"), QStringLiteral("Adresse1"),
-                                      QStringLiteral("CP"), QStringLiteral("Ville"), QStringLiteral("Email")};
+                                      QStringLiteral("CP"), QStringLiteral("Ville")};
+// Fields whose value another field's change may rewrite.
+const char* const kChampsReactifs[] = {"CPays", "Situation", "Fonction"};
+const char* const kEtiquettes[][2] = {{"Age", "Age"}, {"LSituation", ""}, {"NbCar", "Nb caractères"},
+                                      {"LangueDoc", "Langue de rédaction"}, {"TypeDoc", "Type de document "}};
+const char* const kLibellesIndicateurs[] = {"Fonction", "Compétences", "Expériences", "Etudes / Formations",
+                                            "Langues", "", "Divers"};
 const char* const kLibelles[] = {"Fonction", "Compétences", "Expérience professionnelle", "Formation", "Langues",
                                  "Objectifs", "Divers", "Lignes non classifiées", "Texte original"};
 }
@@ -41,11 +52,44 @@ FormModifCV::FormModifCV(QWidget* parent) : QWidget(parent)
         fiche->addRow(nom, e);
         if (kChampsMarquants.contains(nom))
             connect(e, &QLineEdit::textEdited, this, [this] {
-                edition_.marquerModifie();
                 depuisEcran();
+                edition_.marquerModifie();
                 versEcran();
             });
+        connect(e, &QLineEdit::textChanged, this, [this, nom](const QString& t) {
+            if (chargement_)
+                return;
+            edition_.setChamp(nom, t);
+            reactionsChamps();
+        });
     }
+    champs_.value(QStringLiteral("Email"))->installEventFilter(this);
+    champs_.value(QStringLiteral("CPays"))->setLayoutDirection(Qt::RightToLeft);
+    for (const auto& et : kEtiquettes) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(et[0]));
+        etiquettes_.insert(l->objectName(), l);
+        fiche->addRow(QString::fromUtf8(et[1]), l);
+    }
+    fiche->addRow(new QLabel(QStringLiteral("Résultat de l'analyse"), this));
+    for (int i = 0; i < 7; ++i) {
+        if (!EditionCV::aIndicateur(i))
+            continue;
+        auto* l = new QLabel(this);
+        l->setObjectName(QStringLiteral("ImageAV%1").arg(i));
+        indicateurs_.insert(i, l);
+        fiche->addRow(QString::fromUtf8(kLibellesIndicateurs[i]), l);
+    }
+    frame1_ = new QFrame(this);
+    frame1_->setObjectName(QStringLiteral("Frame1"));
+    auto* invite = new QVBoxLayout(frame1_);
+    invite->addWidget(new QLabel(QStringLiteral("Faire un copier du texte du CV puis"), frame1_));
+    label3_ = new QLabel(QStringLiteral("Cliquer ici pour coller"), frame1_);
+    label3_->setObjectName(QStringLiteral("Label3"));
+    label3_->setCursor(Qt::PointingHandCursor);
+    label3_->installEventFilter(this);
+    invite->addWidget(label3_);
+    frame1_->hide();
     champs_.value(QStringLiteral("Num"))->setReadOnly(true);
     champs_.value(QStringLiteral("NumSoc"))->setReadOnly(true);
     grille->addLayout(fiche, 0, 0, 9, 1);
@@ -71,9 +115,11 @@ FormModifCV::FormModifCV(QWidget* parent) : QWidget(parent)
                 edition_.setSection(i, t->toPlainText());
                 edition_.marquerModifie();
                 chargement_ = true;
-                contenu_[7]->setPlainText(edition_.section(7));
+                if (i != 7)
+                    contenu_[7]->setPlainText(edition_.section(7));
                 contenu_[8]->setEnabled(false);
                 chargement_ = false;
+                reactionsChamps();
             });
     }
     contenu_[8]->installEventFilter(this);
@@ -81,10 +127,15 @@ FormModifCV::FormModifCV(QWidget* parent) : QWidget(parent)
         if (!chargement_)
             compteurSaisie_ = 0;
     });
+    grille->addWidget(frame1_, 8, 1);
     valider_ = new BoutonOrv(QStringLiteral("Valider"), this);
     deverrouiller_ = new BoutonOrv(QStringLiteral("Déverrouiller"), this);
     analAlt_ = new BoutonOrv(QStringLiteral("Ré-analyser CV (smart)"), this);
     analAlt_->hide();
+    deverrouiller_->hide();
+    annuler_ = new BoutonOrv(QStringLiteral("Fermer"), this);
+    connect(annuler_, &BoutonOrv::Click, this, &FormModifCV::Annuler_Click);
+    grille->addWidget(annuler_, 10, 2);
     connect(analAlt_, &BoutonOrv::Click, this, &FormModifCV::AnalAlt_Click);
     grille->addWidget(analAlt_, 9, 0);
     grille->addWidget(deverrouiller_, 9, 1);
@@ -92,9 +143,12 @@ FormModifCV::FormModifCV(QWidget* parent) : QWidget(parent)
     connect(valider_, &BoutonOrv::Click, this, [this] { Valider_Click(); });
     connect(deverrouiller_, &BoutonOrv::Click, this, [this] {
         depuisEcran();
+        if (!edition_.estModifie())
+            return;
         edition_.deverrouiller();
         versEcran();
         compteurSaisie_ = 0;
+        deverrouiller_->hide();
     });
     timer1_ = new QTimer(this);
     timer1_->setInterval(100);
@@ -111,10 +165,45 @@ FormModifCV::~FormModifCV()
 
 bool FormModifCV::ouvrir(qint64 numCV)
 {
+    // Writing the number already shown does not reload.
+    if (numCV > 0 && edition_.champ(QStringLiteral("Num")) == QString::number(numCV))
+        return true;
+    frame1_->hide();
     Database db = OuvrirBase();
     const bool ok = !db.isNull() && edition_.charger(db, numCV);
     versEcran();
+    deverrouiller_->setVisible(edition_.estModifie());
+    compteurSaisie_ = 0;
     return ok;
+}
+
+QString FormModifCV::imageIndicateur(int section) const
+{
+    switch (edition_.indicateur(section)) {
+    case Indicateur::Valider: return QStringLiteral("ImageValider");
+    case Indicateur::Point: return QStringLiteral("ImagePoint");
+    default: return QStringLiteral("ImageAnnuler");
+    }
+}
+
+void FormModifCV::reactionsChamps()
+{
+    chargement_ = true;
+    for (const char* c : kChampsReactifs) {
+        QLineEdit* e = champs_.value(QString::fromLatin1(c));
+        const QString v = edition_.champ(QString::fromLatin1(c));
+        if (e->text() != v) {
+            e->setText(v);
+            e->setCursorPosition(v.size());
+        }
+    }
+    for (auto it = etiquettes_.cbegin(); it != etiquettes_.cend(); ++it)
+        it.value()->setText(edition_.champ(it.key()));
+    chargement_ = false;
+    if (!edition_.section(0).isEmpty()) {
+        indicateurs_.value(0)->setProperty("image", QStringLiteral("ImageValider"));
+        indicateurs_.value(0)->setText(QStringLiteral("✔"));
+    }
 }
 
 void FormModifCV::versEcran()
@@ -127,6 +216,14 @@ void FormModifCV::versEcran()
         if (contenu_[i]->toPlainText() != edition_.section(i))
             contenu_[i]->setPlainText(edition_.section(i));
     contenu_[8]->setEnabled(!edition_.estModifie());
+    for (auto it = etiquettes_.cbegin(); it != etiquettes_.cend(); ++it)
+        it.value()->setText(edition_.champ(it.key()));
+    for (auto it = indicateurs_.cbegin(); it != indicateurs_.cend(); ++it) {
+        const QString image = imageIndicateur(it.key());
+        it.value()->setProperty("image", image);
+        it.value()->setText(image == u"ImageValider" ? QStringLiteral("✔")
+                            : image == u"ImagePoint" ? QStringLiteral("•") : QStringLiteral("✘"));
+    }
     if (!edition_.libelleAnalAlt.isEmpty())
         analAlt_->setLibelle(edition_.libelleAnalAlt);
     analAlt_->setVisible(edition_.boutonAnalAltVisible);
@@ -164,20 +261,55 @@ bool FormModifCV::eventFilter(QObject* o, QEvent* e)
 {
     if (o == contenu_.value(8) && e->type() == QEvent::KeyRelease)
         compteurSaisie_ = 0;
+    else if (o == champs_.value(QStringLiteral("Email")) && e->type() == QEvent::KeyPress) {
+        depuisEcran();
+        edition_.marquerContenuModifie();
+        versEcran();
+        deverrouiller_->show();
+        raise();
+    } else if (o == label3_ && e->type() == QEvent::MouseButtonRelease)
+        Label3_Click();
     return QWidget::eventFilter(o, e);
+}
+
+void FormModifCV::Label3_Click()
+{
+    frame1_->hide();
+    depuisEcran();
+    const QClipboard* presse = QGuiApplication::clipboard();
+    edition_.coller(presse ? presse->text() : QString());
+    chargement_ = true;
+    contenu_[8]->setPlainText(edition_.section(8));
+    chargement_ = false;
+    compteurSaisie_ = 0;
 }
 
 void FormModifCV::tic()
 {
-    if (compteurSaisie_ < 0)
+    const QString texte = contenu_[8]->toPlainText();
+    if (texte.contains(kContenuModifie))
         return;
+    frame1_->setVisible(texte.isEmpty() && champs_.value(QStringLiteral("Num"))->text().isEmpty());
+    const bool differe = edition_.texteDiffere(texte);
     // The analysis runs on the twelfth tick after the last key released in the CV text.
-    if (++compteurSaisie_ < 12)
+    if (compteurSaisie_ <= 10) {
+        if (differe)
+            ++compteurSaisie_;
         return;
-    compteurSaisie_ = -1;
+    }
+    if (contenu_[7]->toPlainText().contains(kContenuModifie)) {
+        deverrouiller_->show();
+        return;
+    }
+    deverrouiller_->hide();
+    if (!differe)
+        return;
+    frame1_->hide();
     depuisEcran();
-    if (edition_.reanalyser())
-        versEcran();
+    edition_.reanalyser();
+    compteurSaisie_ = 0;
+    versEcran();
+    raise();
 }
 
 bool FormModifCV::Valider_Click()
@@ -194,9 +326,30 @@ bool FormModifCV::Valider_Click()
         return false;  // the window stays open with what the user typed
     versEcran();
     emit enregistre(edition_.champ(QStringLiteral("Num")).toLongLong());
+    // The candidate list shows the new or changed candidate.
+    if (state().isInteractive() && shellServices().rafraichirCandidats)
+        shellServices().rafraichirCandidats(QString());
     hide();
     state().setField(QStringLiteral("FormModifCV.Visible"), false);
     return true;
+}
+
+void FormModifCV::Annuler_Click()
+{
+    depuisEcran();
+    if (edition_.demanderAvantFermeture()
+        && AfficherMessage(QStringLiteral("Des modifications ont été apportées aux données. "
+                                          "Souhaitez-vous les enregistrer ?"), 4) == 6
+        && !Valider_Click())
+        return;  // a failed save keeps the window and what was typed
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == u"FormAssistImport" && w->isVisible()) {
+            w->showNormal();
+            w->raise();
+        }
+    hide();
+    state().setField(QStringLiteral("FormModifCV.Visible"), false);
+    close();
 }
 
 }

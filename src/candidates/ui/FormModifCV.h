@@ -5,6 +5,8 @@
 
 #include "candidates/EditionCV.h"
 
+class QFrame;
+class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
 class QTimer;
@@ -33,6 +35,16 @@ public:
 
     // "Valider": saves; a failure is shown and the window stays open.
     bool Valider_Click();
+    // "Fermer": asks about unsaved changes in an interactive run, then closes.
+    void Annuler_Click();
+    // "Cliquer ici pour coller": the clipboard's text appended to the CV text.
+    void Label3_Click();
+    // Labels shown without a column: Age, LSituation, NbCar, LangueDoc, TypeDoc.
+    QLabel* etiquette(const QString& nom) const { return etiquettes_.value(nom); }
+    // The picture an indicator shows: "ImageValider", "ImageAnnuler" or "ImagePoint".
+    QString imageIndicateur(int section) const;
+    QFrame* invitationCollage() const { return frame1_; }
+    BoutonOrv* boutonDeverrouiller() const { return deverrouiller_; }
 
 signals:
     void enregistre(qint64 numCV);
@@ -45,15 +57,21 @@ private:
     void depuisEcran();
     void publier();
     void tic();
+    void reactionsChamps();
 
     EditionCV edition_;
     QHash<QString, QLineEdit*> champs_;
     QList<QPlainTextEdit*> contenu_;
+    QHash<QString, QLabel*> etiquettes_;
+    QHash<int, QLabel*> indicateurs_;
+    QFrame* frame1_ = nullptr;
+    QLabel* label3_ = nullptr;
+    BoutonOrv* annuler_ = nullptr;
     BoutonOrv* valider_ = nullptr;
     BoutonOrv* deverrouiller_ = nullptr;
     BoutonOrv* analAlt_ = nullptr;
     QTimer* timer1_ = nullptr;
-    int compteurSaisie_ = -1;  // ticks since the last key released in the CV text; -1 idle
+    int compteurSaisie_ = 0;  // ticks on which the CV text differed from the last analysed one
     bool chargement_ = false;
 };
 
