@@ -61,6 +61,22 @@ bool ecrireIntegrationOrv5()
     return EcrireFichier(chemin, QStringLiteral("Integration"), 0);
 }
 
+QString dossierCVaIntegrer()
+{
+    return QDir(state().Chemin).filePath(QStringLiteral("PJ/CVaIntegrer"));
+}
+
+QString PasseImport::differer(const QString& chemin, const QString& fileDifferee)
+{
+    const QString cible = QDir(fileDifferee).filePath(QFileInfo(chemin).fileName());
+    // A file of the same name already queued is replaced by the newer one.
+    if (QFileInfo(cible) != QFileInfo(chemin))
+        QFile::remove(cible);
+    if (!QFileInfo(chemin).isFile() || !QFile::copy(chemin, cible))
+        return QStringLiteral("Non intégré : copie impossible");
+    return QStringLiteral("Soumis en traitement différé");
+}
+
 void PasseImport::interrompre()
 {
     assistImport().Interruption = true;
@@ -72,6 +88,11 @@ int PasseImport::executer()
     a.Interruption = false;
     enCours_ = true;
     int faits = 0;
+    // In synchronised mode the files wait in the deferred queue for the synchronised copy.
+    const bool synchro = state().settingOn(QStringLiteral("ModeSynchro"));
+    const QString fileDifferee = dossierCVaIntegrer();
+    if (synchro)
+        QDir().mkpath(fileDifferee);
     const int n = int(lignes_.size());
     for (int i = 0; i < n; ++i) {
         const QString chemin = lignes_[i];
@@ -81,7 +102,7 @@ int PasseImport::executer()
         const QFileInfo fi(chemin);
         a.NomFichierInitial = fi.exists() ? fi.fileName() : QString();
         a.lignesResultat = int(lignes_.size());
-        const QString s = a.AnalyseCV(lectureFic(chemin), false);
+        const QString s = synchro ? differer(chemin, fileDifferee) : a.AnalyseCV(lectureFic(chemin), false);
         lignes_[i] = intake::ligneResultat(chemin, a.champ(QStringLiteral("Nom")),
                                            a.champ(QStringLiteral("Prenom")), s);
         ++faits;

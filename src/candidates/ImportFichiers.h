@@ -18,6 +18,9 @@ QStringList listerDossierCV(const QString& dossier, const std::function<void()>&
 QString cheminIntegrationOrv5();
 bool ecrireIntegrationOrv5();
 
+// The deferred queue of synchronised mode: "PJ/CVaIntegrer" under the data folder.
+QString dossierCVaIntegrer();
+
 class PasseImport {
 public:
     // One line per file path, each replaced by its result line as the pass goes.
@@ -39,6 +42,8 @@ public:
     void finDePasse();
 
 private:
+    // Synchronised mode: the file is copied into the deferred queue instead of analysed.
+    static QString differer(const QString& chemin, const QString& fileDifferee);
     QStringList lignes_;
     bool enCours_ = false;
 };

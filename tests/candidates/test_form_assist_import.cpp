@@ -7,6 +7,9 @@
 #include <QThread>
 
 #include "candidates/ui/FormAssistImport.h"
+#include "candidates/ui/FormModifCV.h"
+#include <QFrame>
+#include <QLineEdit>
 #include "shared/ui/BoutonOrv.h"
 
 using namespace orv;
@@ -55,4 +58,30 @@ TEST_F(IntakeTest, AssistantListsAFolderThenIntegratesItWithButtonsLockedDuringT
     EXPECT_TRUE(w.Resultat()->item(0)->text().endsWith(statut::Cree)) << w.Resultat()->item(0)->text().toStdString();
     EXPECT_TRUE(w.Resultat()->item(1)->text().contains(QStringLiteral("MORVAN Anne")));
     EXPECT_FALSE(w.boutonSuivant()->isVisible());
+}
+
+TEST_F(IntakeTest, ManualEntrySourceOpensTheEditWindowForANewCandidate)
+{
+    FormAssistImport w;
+    w.show();
+    EXPECT_TRUE(FormAssistImport::sourceOfferte(SourceSaisieManuelle));
+    EXPECT_FALSE(FormAssistImport::sourceOfferte(SourceOutlook));
+    w.choisirSource(SourceSaisieManuelle);
+    w.BoutonOrv2_Click();
+    FormModifCV* edition = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<FormModifCV*>(t); f && f->isVisible())
+            edition = f;
+    ASSERT_NE(edition, nullptr);
+    EXPECT_TRUE(edition->champ(QStringLiteral("Num"))->text().isEmpty());
+    EXPECT_EQ(w.ouvrirSaisieManuelle(), edition) << "the open window is reused";
+    attendre(250);
+    EXPECT_TRUE(edition->invitationCollage()->isVisible()) << "a new record invites a paste";
+    edition->Annuler_Click();
+    attendre(50);
+
+    state().setSetting(QStringLiteral("ModeSynchro"), QStringLiteral("1"));
+    EXPECT_TRUE(FormAssistImport::sourceOfferte(SourceFichiers));
+    EXPECT_FALSE(FormAssistImport::sourceOfferte(SourceDossier));
+    EXPECT_FALSE(FormAssistImport::sourceOfferte(SourceSaisieManuelle));
 }

@@ -164,3 +164,24 @@ TEST_F(ImportTest, ImportCopyAndCommandLineFileWriteTheHandOverFile)
     EXPECT_TRUE(QFileInfo::exists(cheminIntegrationOrv5()));
     EXPECT_FALSE(assistImport().CVCree);
 }
+
+TEST_F(ImportTest, SynchronisedModeQueuesTheFilesWithoutAnalysingThem)
+{
+    state().setSetting(QStringLiteral("ModeSynchro"), QStringLiteral("1"));
+    const QString cv = texteCV(QStringLiteral("Anne"), QStringLiteral("MORVAN"), QStringLiteral("anne.morvan@orange.fr"),
+                               QStringLiteral("35000 Rennes"));
+    ecrire(QStringLiteral("morvan.txt"), cv);
+    ecrire(QStringLiteral("b/morvan.txt"), cv + QStringLiteral("version plus récente"));
+    PasseImport passe;
+    passe.setFichiers(listerDossierCV(sources) << QDir(sources).filePath(QStringLiteral("absent.txt")));
+    EXPECT_EQ(passe.executer(), 3);
+    EXPECT_TRUE(passe.lignes()[0].endsWith(QStringLiteral("Soumis en traitement différé")));
+    EXPECT_TRUE(passe.lignes()[1].endsWith(QStringLiteral("Soumis en traitement différé")));
+    EXPECT_FALSE(passe.lignes()[2].endsWith(QStringLiteral("Soumis en traitement différé")))
+        << "a file that could not be queued is not reported as queued";
+    EXPECT_EQ(compter(QStringLiteral("select count(*) from CV")), 0);
+    QFile f(QDir(dossierCVaIntegrer()).filePath(QStringLiteral("morvan.txt")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(QString::fromUtf8(f.readAll()).endsWith(QStringLiteral("version plus récente")))
+        << "the later file of the same name replaces the queued one";
+}

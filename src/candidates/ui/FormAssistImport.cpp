@@ -1,5 +1,6 @@
 #include "candidates/ui/FormAssistImport.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -11,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "candidates/AssistImport.h"
+#include "candidates/ui/FormModifCV.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/Twips.h"
@@ -50,8 +52,7 @@ FormAssistImport::FormAssistImport(QWidget* parent) : QWidget(parent)
     for (int i = 0; i < 8; ++i) {
         auto* r = new QRadioButton(QString::fromUtf8(kSources[i]), pageSources_);
         r->setObjectName(QStringLiteral("SourceCV%1").arg(i));
-        // Only the file and folder sources are intakes of this window on this system.
-        r->setEnabled(i == SourceFichiers || i == SourceDossier);
+        r->setEnabled(sourceOfferte(i));
         sources_->addButton(r, i);
         ps->addWidget(r);
     }
@@ -113,6 +114,33 @@ FormAssistImport::~FormAssistImport()
     state().setField(QStringLiteral("FormAssistImport.Visible"), false);
 }
 
+bool FormAssistImport::sourceOfferte(int source)
+{
+    // The Outlook, e-mail, settings, takeover and CSV sources belong to other parts of the
+    // program; in synchronised mode only the file source remains.
+    if (state().settingOn(QStringLiteral("ModeSynchro")))
+        return source == SourceFichiers;
+    return source == SourceFichiers || source == SourceDossier || source == SourceSaisieManuelle;
+}
+
+FormModifCV* FormAssistImport::ouvrirSaisieManuelle()
+{
+    FormModifCV* w = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* f = qobject_cast<FormModifCV*>(t); f && !f->isHidden())
+            w = f;
+    if (!w) {
+        w = new FormModifCV;
+        w->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    w->show();
+    w->raise();
+    w->activateWindow();
+    if (!state().Commande.isEmpty())
+        showMinimized();
+    return w;
+}
+
 void FormAssistImport::choisirSource(int index)
 {
     if (passe_.enCours())
@@ -137,7 +165,7 @@ void FormAssistImport::majBoutons()
     precedent_->setEnabled(!enCours);
     interrompre_->setEnabled(enCours);
     for (QAbstractButton* b : sources_->buttons())
-        b->setEnabled(!enCours && (sources_->id(b) == SourceFichiers || sources_->id(b) == SourceDossier));
+        b->setEnabled(!enCours && sourceOfferte(sources_->id(b)));
 }
 
 void FormAssistImport::BoutonOrv2_Click()
@@ -148,6 +176,10 @@ void FormAssistImport::BoutonOrv2_Click()
     a.Interruption = false;
     a.CheminCV.clear();
     const int source = a.SourceChoisie;
+    if (source == SourceSaisieManuelle) {
+        ouvrirSaisieManuelle();
+        return;
+    }
     if (source == SourceFichiers) {
         const QStringList fichiers = choisirFichiers
             ? choisirFichiers()

@@ -15,6 +15,8 @@ class BoutonOrv;
 // The import assistant "Assistant d'importation": the source page, then the list of files
 // to integrate, each replaced by its result line as the pass goes. The intake itself is
 // PasseImport and AssistImport; this window only drives them.
+class FormModifCV;
+
 class FormAssistImport : public QWidget {
     Q_OBJECT
 public:
@@ -31,6 +33,12 @@ public:
     BoutonOrv* boutonInterrompre() const { return interrompre_; }
     BoutonOrv* boutonPrecedent() const { return precedent_; }
     void choisirSource(int index);
+    // The sources this window offers here; the others stay disabled.
+    static bool sourceOfferte(int source);
+    // "Saisie manuelle ou copier/coller": the edit window for a new candidate, to the front
+    // (the one already open when there is one); the assistant minimises itself in a copy
+    // started with an argument.
+    FormModifCV* ouvrirSaisieManuelle();
 
     void BoutonOrv2_Click();  // "Suivant"
     void BoutonOrv1_Click();  // "Fermer"

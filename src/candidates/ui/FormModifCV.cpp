@@ -286,6 +286,12 @@ void FormModifCV::Label3_Click()
 
 void FormModifCV::tic()
 {
+    // A window hidden by its save is unloaded at the next tick.
+    if (isHidden() && testAttribute(Qt::WA_DeleteOnClose)) {
+        timer1_->stop();
+        deleteLater();
+        return;
+    }
     const QString texte = contenu_[8]->toPlainText();
     if (texte.contains(kContenuModifie))
         return;
