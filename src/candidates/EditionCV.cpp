@@ -233,6 +233,9 @@ bool EditionCV::charger(Database& db, qint64 num)
                                     {numContactCV_}, ReadOnly);
     if (ct.isOpen() && !ct.Eof())
         champs_[QStringLiteral("Mobile")] = FormaterTelephone(ct.text(QStringLiteral("Mobile")), 0);
+    JournaliserDebug(QStringLiteral("Formassistimport - numchange"), QStringLiteral("Nom - Prenom - Mobile value"),
+                     champs_.value(QStringLiteral("Nom")) + u' ' + champs_.value(QStringLiteral("Prenom"))
+                         + QStringLiteral(" - ") + champs_.value(QStringLiteral("Mobile")));
     Recordset soc = db.openRecordset(QStringLiteral("Select * from Societes where Num = ?"),
                                      {champs_.value(QStringLiteral("NumSoc")).toLongLong()}, ReadOnly);
     if (soc.isOpen() && !soc.Eof()) {
