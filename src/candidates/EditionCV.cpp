@@ -585,6 +585,27 @@ ResultatEnregistrement EditionCV::mettreAJour(Database& db)
                         {numSoc, jour, jour, state().Utilisateur,
                          QStringLiteral("Mise à jour du CV à partir de ") + c("NomFichier")}))
             return echec();
+        // The notices of the last days that announced this newer CV are marked as dealt with.
+        const QString analyse = QStringLiteral("Mise à jour candidat par analyse CV");
+        const QString disponible = QStringLiteral("Mise à jour disponible, CV");
+        Recordset rs = db.openRecordset(QStringLiteral("Select Num, Detail from Evenements where NumSoc = ? and "
+                                                       "DateCreationEvt >= ? and (Detail like ? or Detail like ?)"),
+                                        {numSoc, QDateTime(Clock::today().addDays(-5), QTime(0, 0)),
+                                         u'%' + analyse + u'%', u'%' + disponible + u'%'},
+                                        ReadOnly);
+        QList<std::pair<qint64, QString>> notices;
+        for (; rs.isOpen() && !rs.Eof(); rs.MoveNext()) {
+            QString d = rs.text(QStringLiteral("Detail"));
+            if (d.contains(analyse))
+                d.replace(analyse, QStringLiteral("Mise à jour candidat, par analyse CV"));
+            else
+                d.replace(disponible, QStringLiteral("Mise à jour disponible; CV"));
+            notices.append({rs.toLong(QStringLiteral("Num")), d});
+        }
+        rs.Close();
+        for (const auto& [n, d] : notices)
+            if (!db.execute(QStringLiteral("Update Evenements set Detail = ? where Num = ?"), {d, n}))
+                return echec();
     }
     if (!db.commit())
         return echec();

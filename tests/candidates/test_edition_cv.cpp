@@ -329,3 +329,31 @@ TEST_F(EditionTest, WindowOnACandidatePastesReanalysesAfterThePauseSavesAndRefre
     shellServices().rafraichirCandidats = nullptr;
     setMessageHandler(avant);
 }
+
+TEST_F(EditionTest, SavingANewerFileRewordsOnlyTheRecentNotices)
+{
+    const qint64 num = creerCandidat();
+    const qint64 numSoc = compter(QStringLiteral("select NumSoc from CV"));
+    const QDateTime jour(Clock::today(), QTime(0, 0));
+    struct Notice { int age; const char* detail; const char* attendu; };
+    const Notice notices[] = {
+        {1, "Mise à jour candidat par analyse CV x", "Mise à jour candidat, par analyse CV x"},
+        {6, "Mise à jour candidat par analyse CV y", "Mise à jour candidat par analyse CV y"},
+        {0, "Mise à jour disponible, CV z", "Mise à jour disponible; CV z"},
+        {2, "Mise à jour candidat par analyse CV / Mise à jour disponible, CV",
+         "Mise à jour candidat, par analyse CV / Mise à jour disponible, CV"}};
+    for (const Notice& n : notices)
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, "
+                                              "Utilisateur, Detail) values (?, ?, ?, 'Systeme', ?)"),
+                               {numSoc, jour, jour.addDays(-n.age), QString::fromUtf8(n.detail)}));
+    EditionCV e;
+    ASSERT_TRUE(e.charger(db, num));
+    ASSERT_FALSE(e.champ(QStringLiteral("NomFichier")).isEmpty());
+    e.setChamp(QStringLiteral("NomFichier"), QStringLiteral("morvan-2025.pdf"));
+    ASSERT_TRUE(e.enregistrer(db).ok);
+    for (const Notice& n : notices)
+        EXPECT_EQ(compter(QStringLiteral("select count(*) from Evenements where Detail = '%1'")
+                              .arg(QString::fromUtf8(n.attendu))), 1) << n.detail;
+    EXPECT_EQ(compter(QStringLiteral("select count(*) from Evenements where Detail = "
+                                     "'Mise à jour du CV à partir de morvan-2025.pdf'")), 1);
+}
