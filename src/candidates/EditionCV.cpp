@@ -445,6 +445,8 @@ ResultatEnregistrement EditionCV::creer(Database& db)
             champs_[QStringLiteral("Num")] = a.champ(QStringLiteral("Num"));
             if (import)
                 ecrireIntegrationOrv5();
+            if (!state().isInteractive())
+                a.setLabel1(QStringLiteral("Intégration terminée"));
             return {true, QString()};
         }
         if (s.isEmpty())
@@ -466,7 +468,13 @@ ResultatEnregistrement EditionCV::creer(Database& db)
         v << champs_.value(QStringLiteral("Email"));
     }
     if (db.scalar(sql, v).toInt() > 0)
-        return {false, QStringLiteral("Ce candidat existe déjà dans la base")};
+    {
+        if (state().isInteractive())
+            return {false, QStringLiteral("Ce candidat existe déjà dans la base")};
+        // A copy started with an argument reports to the import assistant and gives up the entry.
+        assistImport().setLabel1(QStringLiteral("Non intégré : Doublon"));
+        return {false, QString(), true};
+    }
 
     const QString contenu = contenuCV();
     const SecteursCV sect = CalculSecteurs(contenu);
@@ -523,7 +531,9 @@ ResultatEnregistrement EditionCV::creer(Database& db)
     numContactCV_ = numContact;
     if (import)
         ecrireIntegrationOrv5();
-    return {true, state().Commande.isEmpty() ? QStringLiteral("Création effectuée") : QString()};
+    if (!state().isInteractive())
+        assistImport().setLabel1(QStringLiteral("Intégration terminée"));
+    return {true, state().isInteractive() ? QStringLiteral("Création effectuée") : QString()};
 }
 
 ResultatEnregistrement EditionCV::mettreAJour(Database& db)

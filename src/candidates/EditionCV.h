@@ -18,6 +18,7 @@ enum class Indicateur { Valider, Annuler, Point };
 struct ResultatEnregistrement {
     bool ok = false;
     QString message;  // what the user is told (empty when nothing is to be shown)
+    bool masquer = false;  // nothing written, yet the window closes (a duplicate in a copy with an argument)
 };
 
 class EditionCV {

@@ -104,10 +104,21 @@ TEST_F(EditionTest, ManualEntryCreatesOnceAndRefusesItsDuplicate)
     deux.setChamp(QStringLiteral("Nom"), QStringLiteral("DUVAL"));
     deux.setChamp(QStringLiteral("Prenom"), QStringLiteral("Claire"));
     deux.setChamp(QStringLiteral("CP"), QStringLiteral("69003"));
+    state().Commande.clear();  // interactive: the user is told
     const ResultatEnregistrement d = deux.enregistrer(db);
     EXPECT_FALSE(d.ok);
     EXPECT_EQ(d.message, QStringLiteral("Ce candidat existe déjà dans la base"));
     EXPECT_EQ(compter(QStringLiteral("select count(*) from CV")), 1);
+
+    // In the import copy the assistant is told, and the window closes without a message.
+    state().Commande = QStringLiteral("Import");
+    const ResultatEnregistrement i = deux.enregistrer(db);
+    EXPECT_FALSE(i.ok);
+    EXPECT_TRUE(i.masquer);
+    EXPECT_TRUE(i.message.isEmpty());
+    EXPECT_EQ(assistImport().Label1(), QStringLiteral("Non intégré : Doublon"));
+    EXPECT_EQ(compter(QStringLiteral("select count(*) from CV")), 1);
+    state().Commande.clear();
 }
 
 TEST_F(EditionTest, WindowReanalysesPastedTextAfterThePauseAndSaves)

@@ -328,16 +328,29 @@ bool FormModifCV::Valider_Click()
         : edition_.enregistrer(db);
     if (!r.message.isEmpty())
         AfficherMessage(r.message, 0);
-    if (!r.ok)
+    if (!r.ok && !r.masquer)
         return false;  // the window stays open with what the user typed
-    versEcran();
-    emit enregistre(edition_.champ(QStringLiteral("Num")).toLongLong());
-    // The candidate list shows the new or changed candidate.
-    if (state().isInteractive() && shellServices().rafraichirCandidats)
-        shellServices().rafraichirCandidats(QString());
+    if (r.ok) {
+        versEcran();
+        emit enregistre(edition_.champ(QStringLiteral("Num")).toLongLong());
+        // The candidate list shows the new or changed candidate.
+        if (state().isInteractive() && shellServices().rafraichirCandidats)
+            shellServices().rafraichirCandidats(QString());
+    }
+    if (!state().isInteractive())
+        ramenerAssistant();
     hide();
     state().setField(QStringLiteral("FormModifCV.Visible"), false);
     return true;
+}
+
+void FormModifCV::ramenerAssistant()
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == u"FormAssistImport" && w->isVisible()) {
+            w->showNormal();
+            w->raise();
+        }
 }
 
 void FormModifCV::Annuler_Click()
@@ -348,11 +361,7 @@ void FormModifCV::Annuler_Click()
                                           "Souhaitez-vous les enregistrer ?"), 4) == 6
         && !Valider_Click())
         return;  // a failed save keeps the window and what was typed
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == u"FormAssistImport" && w->isVisible()) {
-            w->showNormal();
-            w->raise();
-        }
+    ramenerAssistant();
     hide();
     state().setField(QStringLiteral("FormModifCV.Visible"), false);
     close();

@@ -58,6 +58,7 @@ private:
     void publier();
     void tic();
     void reactionsChamps();
+    void ramenerAssistant();  // the import assistant back to its normal size, in front
 
     EditionCV edition_;
     QHash<QString, QLineEdit*> champs_;
