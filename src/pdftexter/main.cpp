@@ -5,11 +5,14 @@
 #include <QFileInfo>
 #include <QStringList>
 
+#include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 #include <unistd.h>
 #ifdef __GLIBC__
 #include <malloc.h>
+#include <sys/mman.h>
 #endif
 
 namespace {
@@ -41,6 +44,22 @@ int main(int argc, char** argv)
     // process is short: it keeps what it took.
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
+
+    // Extracting a document touches about 2 MB of heap, and each first touch of a memory page
+    // is a trap into the kernel (dear on a virtual machine: 1,130 traps a run became 650 on
+    // the benchmark's documents). The heap grows by 2 MB at once and its pages are made in
+    // one call; a kernel without MADV_POPULATE_WRITE refuses it and nothing changes.
+    constexpr std::size_t heapReserve = 2 << 20;
+    mallopt(M_TOP_PAD, int(heapReserve));
+    const auto start = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    void* volatile grow = std::malloc(512 << 10);  // volatile: the pair is not optimised away
+    std::free(grow);
+    const auto end = reinterpret_cast<std::uintptr_t>(sbrk(0));
+    const std::uintptr_t first = (start + 4095) & ~std::uintptr_t(4095);
+#ifdef MADV_POPULATE_WRITE
+    if (start != std::uintptr_t(-1) && end > first)
+        madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#endif
 #endif
 
     QStringList arguments;
