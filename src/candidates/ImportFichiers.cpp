@@ -10,6 +10,9 @@
 #include "shared/Files.h"
 #include "shared/ProgramState.h"
 #include "shared/Yield.h"
+#include "shared/Clock.h"
+#include "database/SharedDatabase.h"
+#include "shell/ShellServices.h"
 
 namespace orv {
 
@@ -120,12 +123,30 @@ int PasseImport::executer()
     return faits;
 }
 
+QString filtreCVduJour(const QString& utilisateur, const QString& service, bool mysql, const QDate& aujourdhui)
+{
+    auto litteral = [](QString t) { return u'\'' + t.replace(u'\'', QStringLiteral("''")) + u'\''; };
+    const QString jour = mysql ? QStringLiteral("curdate()")
+                               : u'#' + aujourdhui.toString(QStringLiteral("yyyy-MM-dd")) + u'#';
+    if (service.isEmpty())
+        return QStringLiteral(" where Utilisateur = ") + litteral(utilisateur)
+               + QStringLiteral(" and DateIntegration >= ") + jour + u' ';
+    return QStringLiteral(" where Utilisateur = ") + litteral(service) + QStringLiteral(" and DateIntegration >= ")
+           + jour + QStringLiteral(" and NumSoc in (Select NumSoc from Evenements where DateEvenement >= ") + jour
+           + QStringLiteral(" and Utilisateur = ") + litteral(utilisateur) + QStringLiteral(") ");
+}
+
 void PasseImport::finDePasse()
 {
     AssistImport& a = assistImport();
     a.setLabel1(QStringLiteral("Réinitialisation liste"));
     ViderCacheCV();
-    if (state().Commande == u"Import" && a.CVCree) {
+    const ProgramState& st = state();
+    if (st.isInteractive() && !st.settingOn(QStringLiteral("ModeSynchro"))) {
+        // The candidate list shows the CVs this user integrated today.
+        if (shellServices().rafraichirCandidats)
+            shellServices().rafraichirCandidats(filtreCVduJour(st.Utilisateur, st.MonService, EstMySQL(), Clock::today()));
+    } else if (state().Commande == u"Import" && a.CVCree) {
         ecrireIntegrationOrv5();
         a.CVCree = false;
     }

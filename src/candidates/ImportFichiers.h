@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDate>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -17,6 +18,10 @@ QStringList listerDossierCV(const QString& dossier, const std::function<void()>&
 // The hand-over file that tells the interactive copy to refresh its candidate list.
 QString cheminIntegrationOrv5();
 bool ecrireIntegrationOrv5();
+
+// The candidate list's filter of the CVs a user (or, with a service, the user's service
+// for the candidates the user touched) integrated today or later. Names are SQL literals.
+QString filtreCVduJour(const QString& utilisateur, const QString& service, bool mysql, const QDate& aujourdhui);
 
 // The deferred queue of synchronised mode: "PJ/CVaIntegrer" under the data folder.
 QString dossierCVaIntegrer();

@@ -185,3 +185,13 @@ TEST_F(ImportTest, SynchronisedModeQueuesTheFilesWithoutAnalysingThem)
     EXPECT_TRUE(QString::fromUtf8(f.readAll()).endsWith(QStringLiteral("version plus récente")))
         << "the later file of the same name replaces the queued one";
 }
+
+TEST(FiltreCVduJour, UserOrServiceWithQuotesDoubled)
+{
+    const QDate d(2026, 3, 9);
+    EXPECT_EQ(filtreCVduJour(QStringLiteral("Anne O'Neil"), QString(), false, d),
+              QStringLiteral(" where Utilisateur = 'Anne O''Neil' and DateIntegration >= #2026-03-09# "));
+    EXPECT_EQ(filtreCVduJour(QStringLiteral("Anne"), QStringLiteral("Agence d'Est"), true, d),
+              QStringLiteral(" where Utilisateur = 'Agence d''Est' and DateIntegration >= curdate() and NumSoc in "
+                             "(Select NumSoc from Evenements where DateEvenement >= curdate() and Utilisateur = 'Anne') "));
+}
