@@ -247,6 +247,17 @@ void FormModifCV::publier()
                          champs_.value(QString::fromLatin1(c))->text());
 }
 
+void FormModifCV::MAJcvFic()
+{
+    depuisEcran();
+    if (!edition_.estModifie())
+        return;
+    edition_.MAJcvFic();
+    versEcran();
+    compteurSaisie_ = 0;
+    deverrouiller_->hide();
+}
+
 void FormModifCV::AnalAlt_Click()
 {
     depuisEcran();

@@ -31,6 +31,10 @@ public:
     BoutonOrv* boutonValider() const { return valider_; }
     BoutonOrv* boutonAnalAlt() const { return analAlt_; }
     void AnalAlt_Click();
+    // For the candidate card's update from a newer CV file: unlocks the CV text (as
+    // "Déverrouiller") so that the text written next into Contenu(8) is re-analysed.
+    void MAJcvFic();
+    QString NumSocie;  // the candidate's company number, written by the candidate card
     const EditionCV& edition() const { return edition_; }
 
     // "Valider": saves; a failure is shown and the window stays open.
