@@ -279,9 +279,12 @@ QVariant boundValue(const QVariant& v, Engine engine)
 {
     switch (v.typeId()) {
     case QMetaType::QDateTime: {
-        const QDateTime dt = v.toDateTime();
+        QDateTime dt = v.toDateTime();
         if (!dt.isValid())
             return QVariant();
+        // Date columns hold whole seconds. SQLite's text form drops the milliseconds; the
+        // server would round them, so the same value would read back a second apart.
+        dt.setTime(QTime(dt.time().hour(), dt.time().minute(), dt.time().second()));
         return engine == Engine::SQLite ? QVariant(sqliteDateTimeText(dt)) : QVariant(dt);
     }
     case QMetaType::QDate: {
