@@ -184,6 +184,8 @@ struct RecordsetData {
     QList<QVariant> rowValues(int rowIndex) const;
     int fetchedEnd() const { return base + int(rows.size()); }
     bool atEnd() const { return pos >= fetchedEnd() && !active; }
+    // A row to read or change: not before the first, not after the last, not just deleted.
+    bool hasCurrentRow() const { return !(bof || afterDelete || atEnd() || pos < base); }
     void setError(int number, const QString& text = {})
     {
         error = DbError::make(number, text.isEmpty() ? dbErrorText(number) : text);
@@ -1449,7 +1451,7 @@ QVariant Recordset::value(int index) const
     }
     if (d_->mode != RecordsetData::None)
         return d_->editValues.value(index);
-    if (d_->bof || d_->afterDelete || d_->atEnd() || d_->pos < d_->base) {
+    if (!d_->hasCurrentRow()) {
         d_->setError(DbErr::NoCurrentRecord);
         return {};
     }
@@ -1700,13 +1702,23 @@ bool Recordset::isUpdatable()
     return !d_->table.isEmpty();
 }
 
+namespace {
+// AddNew, Edit and Delete refuse a record set that cannot be changed, with the error that
+// tells why (closed, or a statement that is not one table's rows).
+bool updatableOrError(Recordset& rs, RecordsetData* d)
+{
+    if (rs.isUpdatable())
+        return true;
+    if (d)
+        d->setError(rs.isOpen() ? DbErr::NotUpdatable : DbErr::ObjectClosed);
+    return false;
+}
+}
+
 bool Recordset::AddNew()
 {
-    if (!isUpdatable()) {
-        if (d_)
-            d_->setError(isOpen() ? DbErr::NotUpdatable : DbErr::ObjectClosed);
+    if (!updatableOrError(*this, d_.get()))
         return false;
-    }
     d_->mode = RecordsetData::Adding;
     d_->editValues = QList<QVariant>(d_->names.size());
     d_->changed = QList<bool>(d_->names.size(), false);
@@ -1715,12 +1727,9 @@ bool Recordset::AddNew()
 
 bool Recordset::Edit()
 {
-    if (!isUpdatable()) {
-        if (d_)
-            d_->setError(isOpen() ? DbErr::NotUpdatable : DbErr::ObjectClosed);
+    if (!updatableOrError(*this, d_.get()))
         return false;
-    }
-    if (d_->bof || d_->afterDelete || d_->atEnd() || d_->pos < d_->base) {
+    if (!d_->hasCurrentRow()) {
         d_->setError(DbErr::NoCurrentRecord);
         return false;
     }
@@ -1878,12 +1887,9 @@ bool Recordset::Update()
 
 bool Recordset::Delete()
 {
-    if (!isUpdatable()) {
-        if (d_)
-            d_->setError(isOpen() ? DbErr::NotUpdatable : DbErr::ObjectClosed);
+    if (!updatableOrError(*this, d_.get()))
         return false;
-    }
-    if (d_->bof || d_->afterDelete || d_->atEnd() || d_->pos < d_->base) {
+    if (!d_->hasCurrentRow()) {
         d_->setError(DbErr::NoCurrentRecord);
         return false;
     }
