@@ -6,6 +6,8 @@
 #include "database/Database.h"
 #include "shared/ProgramState.h"
 
+#include "PdfFixture.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
@@ -58,37 +60,6 @@ QByteArray replaced(QByteArray b, const QString& from, const QString& to)
     return b;
 }
 
-// A one-page PDF whose lines are drawn in Helvetica, with a correct cross-reference table.
-QByteArray textPdf(const QStringList& lines)
-{
-    QByteArray content = "BT /F1 11 Tf 50 800 Td 14 TL\n";
-    for (const QString& l : lines) {
-        QByteArray t = l.toLatin1();
-        t.replace("\\", "\\\\").replace("(", "\\(").replace(")", "\\)");
-        content += "(" + t + ") Tj T*\n";
-    }
-    content += "ET\n";
-    QList<QByteArray> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 595 842] /Resources << /Font << /F1 4 0 R >> >> /Contents 5 0 R >>",
-        "<< /Type /Font /Subtype /Type1 /BaseFont /Helvetica /Encoding /WinAnsiEncoding >>",
-        "<< /Length " + QByteArray::number(content.size()) + " >>\nstream\n" + content + "endstream",
-    };
-    QByteArray pdf = "%PDF-1.4\n";
-    QList<qsizetype> offsets;
-    for (int i = 0; i < objects.size(); ++i) {
-        offsets << pdf.size();
-        pdf += QByteArray::number(i + 1) + " 0 obj\n" + objects[i] + "\nendobj\n";
-    }
-    const qsizetype xref = pdf.size();
-    pdf += "xref\n0 " + QByteArray::number(objects.size() + 1) + "\n0000000000 65535 f \n";
-    for (qsizetype o : offsets)
-        pdf += QByteArray::number(o).rightJustified(10, '0') + " 00000 n \n";
-    pdf += "trailer\n<< /Size " + QByteArray::number(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n"
-           + QByteArray::number(xref) + "\n%%EOF\n";
-    return pdf;
-}
 
 void makeFolder(const QString& root, int count)
 {
@@ -118,7 +89,7 @@ void makeFolder(const QString& root, int count)
             for (const QString& s : pdfLines)
                 l << s.trimmed().replace(QStringLiteral("GARNIER"), name)
                           .replace(QStringLiteral("garnier"), name.toLower());
-            writeFile(base + QStringLiteral(".pdf"), textPdf(l));
+            writeFile(base + QStringLiteral(".pdf"), orv::test::textPdf(l));
         }
         }
     }
