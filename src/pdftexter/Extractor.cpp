@@ -2,16 +2,18 @@
 
 #include "PageText.h"
 #include "PdfEngine.h"
+#include "Regional.h"
 
-#include <QDir>
-#include <QFile>
-#include <QFileInfo>
-#include <QCoreApplication>
-#include <QtEndian>
-
+#include <bit>
+#include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <exception>
+#include <fcntl.h>
 #include <optional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace orv::pdftexter {
@@ -69,43 +71,48 @@ constexpr const char16_t* UsageLines[] = {
     u"Brevant",
 };
 
-QString upperAscii(QStringView text)
+std::optional<int> pageNumber(TextView text)
 {
-    QString out = text.toString();
-    for (QChar& ch : out) {
-        if (ch >= u'a' && ch <= u'z')
-            ch = QChar(ch.unicode() - (u'a' - u'A'));
+    // Blanks around the digits and a sign are allowed; the value must fit in 32 bits.
+    text = TrimControls(text);
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
+        negative = text[i++] == u'-';
+    if (i == text.size())
+        return std::nullopt;
+    long long value = 0;
+    for (; i < text.size(); ++i) {
+        if (text[i] < u'0' || text[i] > u'9')
+            return std::nullopt;
+        value = value * 10 + (text[i] - u'0');
+        if (value > (1LL << 31))
+            return std::nullopt;
     }
-    return out;
-}
-
-std::optional<int> pageNumber(const QString& text)
-{
-    bool ok = false;
-    const int value = text.toInt(&ok, 10);
-    return ok ? std::optional<int>(value) : std::nullopt;
+    value = negative ? -value : value;
+    if (value < INT_MIN || value > INT_MAX)
+        return std::nullopt;
+    return int(value);
 }
 
 // The run state filled from the command line.
 struct Options {
-    QString password;
-    QString beginText, endText, parityText;
-    QString beginArgument, endArgument, parityArgument;  // the last ones, as typed
-    QString header, footer;
+    Text password;
+    Text beginText, endText, parityText;
+    Text beginArgument, endArgument, parityArgument;  // the last ones, as typed
+    Text header, footer;
     unsigned char mode = Smart;
     bool console = false;
 };
 
 // Reads the options; the first argument that is none is returned through `invalid`.
-bool parseOptions(const QStringList& arguments, qsizetype first, Options& options, QString& invalid)
+bool parseOptions(const TextList& arguments, std::size_t first, Options& options, Text& invalid)
 {
-    static const QStringList modeNames = {QStringLiteral("ORIGINAL"), QStringLiteral("SMART"),
-                                          QStringLiteral("POSITION"), QStringLiteral("POSITION2"),
-                                          QStringLiteral("SMART2")};
-    for (qsizetype i = first; i < arguments.size(); ++i) {
-        const QString& argument = arguments[i];
-        const QString upper = upperAscii(argument);
-        const QString value = TrimControls(QStringView(argument).mid(2)).toString();
+    static constexpr TextView modeNames[] = {u"ORIGINAL", u"SMART", u"POSITION", u"POSITION2", u"SMART2"};
+    for (std::size_t i = first; i < arguments.size(); ++i) {
+        const Text& argument = arguments[i];
+        const Text upper = UpperAscii(argument);
+        const Text value(TrimControls(TextView(argument).substr(std::min<std::size_t>(2, argument.size()))));
         if (HasOptionPrefix(upper, u"-W")) {
             options.password = value;
         } else if (HasOptionPrefix(upper, u"-B")) {
@@ -122,7 +129,12 @@ bool parseOptions(const QStringList& arguments, qsizetype first, Options& option
         } else if (HasOptionPrefix(upper, u"-F")) {
             options.footer = value;
         } else if (HasOptionPrefix(upper, u"-O")) {
-            const qsizetype mode = modeNames.indexOf(TrimControls(QStringView(upper).mid(2)));
+            const TextView name = TrimControls(TextView(upper).substr(2));
+            int mode = -1;
+            for (int m = 0; m < int(std::size(modeNames)); ++m) {
+                if (modeNames[m] == name)
+                    mode = m;
+            }
             if (mode < 0) {
                 invalid = argument;
                 return false;
@@ -138,19 +150,71 @@ bool parseOptions(const QStringList& arguments, qsizetype first, Options& option
     return true;
 }
 
-void appendUtf16Le(QByteArray& out, QStringView text)
+std::optional<struct stat> fileStatus(TextView path)
 {
-    const qsizetype at = out.size();
-    out.resize(at + text.size() * 2);
-    qToLittleEndian<char16_t>(text.utf16(), text.size(), out.data() + at);
+    struct stat status {};
+    if (::stat(ToUtf8(path).c_str(), &status) != 0)
+        return std::nullopt;
+    return status;
+}
+
+Text canonicalPath(TextView path)
+{
+    char* resolved = ::realpath(ToUtf8(path).c_str(), nullptr);
+    if (!resolved)
+        return {};
+    Text out = FromUtf8(resolved);
+    std::free(resolved);
+    return out;
+}
+
+Text currentFolder()
+{
+    std::string buffer(4096, '\0');
+    while (!::getcwd(buffer.data(), buffer.size())) {
+        if (errno != ERANGE)
+            return u"/";
+        buffer.resize(buffer.size() * 2);
+    }
+    return FromUtf8(buffer.c_str());
+}
+
+// Writes all the bytes; false on a failure.
+bool writeAll(int fd, const char* data, std::size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        size -= std::size_t(written);
+    }
+    return true;
+}
+
+// Writes the file whole, replacing what it held; errno tells a failure.
+bool writeFile(const std::string& path, const std::u16string& content)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return false;
+    bool ok = writeAll(fd, reinterpret_cast<const char*>(content.data()), content.size() * 2);
+    const int error = errno;
+    ok = ::close(fd) == 0 && ok;
+    if (!ok && errno == 0)
+        errno = error;
+    return ok;
 }
 
 } // namespace
 
-void StdoutConsole::write(QStringView text)
+void StdoutConsole::write(TextView text)
 {
-    const QByteArray bytes = text.toLocal8Bit();
-    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+    const std::string bytes = ToUtf8(text);
+    std::fwrite(bytes.data(), 1, bytes.size(), stdout);
 }
 
 void StdoutConsole::flush()
@@ -158,13 +222,13 @@ void StdoutConsole::flush()
     std::fflush(stdout);
 }
 
-QString UsageText()
+Text UsageText()
 {
-    QString text;
+    Text text;
     for (const char16_t* line : UsageLines) {
-        if (!text.isEmpty())
+        if (!text.empty())
             text.append(u"\r\n");
-        text.append(QStringView(line));
+        text.append(line);
     }
     return text;
 }
@@ -174,120 +238,150 @@ void ShowUsage(Console& console)
     console.line(UsageText());
 }
 
-QString FileNameWithoutExt(const QString& path)
+Text FileNameWithoutExt(TextView path)
 {
-    const qsizetype slash = path.lastIndexOf(u'/');
-    const QString name = path.mid(slash + 1);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot < 0 ? name : name.left(dot);
+    const std::size_t slash = path.rfind(u'/');
+    const TextView name = slash == TextView::npos ? path : path.substr(slash + 1);
+    const std::size_t dot = name.rfind(u'.');
+    return Text(dot == TextView::npos ? name : name.substr(0, dot));
 }
 
-bool HasOptionPrefix(QStringView upperArgument, QStringView kind)
+bool HasOptionPrefix(TextView upperArgument, TextView kind)
 {
-    return upperArgument.size() >= 2 && upperArgument.left(2) == kind;
+    return upperArgument.size() >= 2 && upperArgument.substr(0, 2) == kind;
 }
 
-QString ReplaceHeaderVariables(const QString& templateText, int page, int pageCount,
-                               const QString& sourcePath, const QString& today)
+Text ReplaceHeaderVariables(TextView templateText, int page, int pageCount, TextView sourcePath, TextView today)
 {
-    QString text = templateText;
-    text.replace(QStringLiteral("&p"), QString::number(page), Qt::CaseInsensitive);
-    text.replace(QStringLiteral("&a"), QString::number(pageCount), Qt::CaseInsensitive);
-    text.replace(QStringLiteral("&f"), sourcePath, Qt::CaseInsensitive);
-    text.replace(QStringLiteral("&n"), QFileInfo(sourcePath).fileName(), Qt::CaseInsensitive);
-    text.replace(QStringLiteral("&d"), today, Qt::CaseInsensitive);
+    Text text(templateText);
+    const std::size_t slash = sourcePath.rfind(u'/');
+    const TextView fileName = slash == TextView::npos ? sourcePath : sourcePath.substr(slash + 1);
+    ReplaceNoCase(text, u"&p", Number(page));
+    ReplaceNoCase(text, u"&a", Number(pageCount));
+    ReplaceNoCase(text, u"&f", sourcePath);
+    ReplaceNoCase(text, u"&n", fileName);
+    ReplaceNoCase(text, u"&d", today);
     return text;
 }
 
-bool CheckOutputFile(const QString& outputPath, const QString& sourcePath)
+bool CheckOutputFile(TextView outputPath, TextView sourcePath)
 {
-    if (outputPath.isEmpty())
+    if (outputPath.empty())
         return false;
-    const QFileInfo info(outputPath);
-    if (info.exists() && !info.isDir())
-        return info.canonicalFilePath() != QFileInfo(sourcePath).canonicalFilePath();
-    QFile file(outputPath);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+    if (const auto status = fileStatus(outputPath); status && !S_ISDIR(status->st_mode))
+        return canonicalPath(outputPath) != canonicalPath(sourcePath);
+    const int fd = ::open(ToUtf8(outputPath).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
         return false;
-    file.close();
+    ::close(fd);
     return true;
 }
 
-QString SaveOutputFile(const QString& path, const QStringList& pages)
+Text SaveOutputFile(TextView path, const TextList& pages)
 {
-    qsizetype size = 2;
-    for (const QString& page : pages)
-        size += (page.size() + 2) * 2;
-    QByteArray bytes;
-    bytes.reserve(size);
-    bytes.append("\xFF\xFE", 2);
-    for (const QString& page : pages) {
-        appendUtf16Le(bytes, page);
-        bytes.append("\r\0\n\0", 4);
+    std::size_t size = 1;
+    for (const Text& page : pages)
+        size += page.size() + 2;
+    std::u16string content;
+    content.reserve(size);
+    content.push_back(u'\xFEFF');
+    for (const Text& page : pages) {
+        content.append(page);
+        content.append(u"\r\n");
+    }
+    if constexpr (std::endian::native == std::endian::big) {
+        for (char16_t& c : content)
+            c = char16_t((c >> 8) | (c << 8));
     }
 
     // The main program polls the file's size and reads it once it is not empty: the text
     // goes to a file beside it that then takes its name, so it is never seen half written.
     // (No flush to disk: a text made again at the next extraction is not worth the wait.)
-    const QString temporary = path + QStringLiteral(".%1.tmp").arg(QCoreApplication::applicationPid());
-    QFile file(temporary);
-    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        const bool written = file.write(bytes) == bytes.size();
-        file.close();
+    const std::string target = ToUtf8(path);
+    const std::string temporary = target + "." + std::to_string(::getpid()) + ".tmp";
+    if (writeFile(temporary, content)) {
         // The file in place goes first: ext4 writes a file's data out at once when a rename
         // replaces another file, which doubles the time of a short extraction. The main program
         // reads the file once the extractor has ended, so the moment without it is never seen.
-        const QByteArray target = QFile::encodeName(path);
-        if (written)
-            ::unlink(target.constData());
-        if (written && std::rename(QFile::encodeName(temporary).constData(), target.constData()) == 0)
+        ::unlink(target.c_str());
+        if (std::rename(temporary.c_str(), target.c_str()) == 0)
             return {};
-        QFile::remove(temporary);
     }
+    ::unlink(temporary.c_str());
     // A folder where no other file can be made: the file itself is written.
-    QFile direct(path);
-    if (direct.open(QIODevice::WriteOnly | QIODevice::Truncate) && direct.write(bytes) == bytes.size())
+    errno = 0;
+    if (writeFile(target, content))
         return {};
-    return QStringLiteral("Cannot create file \"%1\". %2").arg(path, direct.errorString());
+    const int error = errno;
+    return u"Cannot create file \"" + Text(path) + u"\". " + FromUtf8(error ? std::strerror(error) : "Unknown error");
 }
 
-int Run(const QStringList& arguments, Console& console, const RunContext& context)
+Text AbsoluteCleanPath(TextView path)
+{
+    if (path.empty())
+        return {};
+    Text full = path.front() == u'/' ? Text(path) : currentFolder() + u'/' + Text(path);
+    TextList parts;
+    std::size_t pos = 0;
+    while (pos <= full.size()) {
+        std::size_t next = full.find(u'/', pos);
+        if (next == Text::npos)
+            next = full.size();
+        const TextView part = TextView(full).substr(pos, next - pos);
+        if (part == u"..") {
+            if (!parts.empty())
+                parts.pop_back();
+        } else if (!part.empty() && part != u".") {
+            parts.emplace_back(part);
+        }
+        pos = next + 1;
+    }
+    Text out;
+    for (const Text& part : parts) {
+        out.push_back(u'/');
+        out.append(part);
+    }
+    return out.empty() ? Text(u"/") : out;
+}
+
+int Run(const TextList& arguments, Console& console, const RunContext& context)
 {
     // 1. Usage.
-    if (arguments.isEmpty() || arguments.front().contains(u'?')) {
+    if (arguments.empty() || Contains(arguments.front(), u'?')) {
         ShowUsage(console);
         return ExitUsage;
     }
 
     try {
         // 2. The source.
-        const QString source = QDir::cleanPath(QFileInfo(arguments.front()).absoluteFilePath());
-        const QFileInfo sourceInfo(source);
-        if (!sourceInfo.exists() || sourceInfo.isDir()) {
-            console.line(QStringLiteral("File not found: %1").arg(source));
+        const Text source = AbsoluteCleanPath(arguments.front());
+        const auto sourceStatus = fileStatus(source);
+        if (source.empty() || !sourceStatus || S_ISDIR(sourceStatus->st_mode)) {
+            console.line(u"File not found: " + source);
             return ExitFileNotFound;
         }
 
         // 3. The output path, and where the options begin.
-        QString output = sourceInfo.absolutePath() + u'/' + FileNameWithoutExt(source) + QStringLiteral(".txt");
-        qsizetype firstOption = 1;
-        if (arguments.size() > 1 && !arguments[1].startsWith(u'-')) {
+        const std::size_t slash = source.rfind(u'/');
+        Text output = source.substr(0, slash == 0 ? 1 : slash) + (slash == 0 ? u"" : u"/") + FileNameWithoutExt(source) + u".txt";
+        std::size_t firstOption = 1;
+        if (arguments.size() > 1 && !arguments[1].starts_with(u'-')) {
             output = arguments[1];
             firstOption = 2;
         }
 
         // 4-5. The options; page values are checked once the document is loaded.
         Options options;
-        QString invalid;
+        Text invalid;
         if (!parseOptions(arguments, firstOption, options, invalid)) {
-            console.line(QStringLiteral("Invalid parameters: %1.").arg(invalid));
+            console.line(u"Invalid parameters: " + invalid + u".");
             return ExitUsage;
         }
 
         // 6. Loading.
         PdfEngine engine;
         if (!engine.load(source, options.password)) {
-            console.line(QStringLiteral("Can not load file: %1. Error code is: %2").arg(source, QString::number(engine.lastErrorCode())));
+            console.line(u"Can not load file: " + source + u". Error code is: " + Number(engine.lastErrorCode()));
             return ExitCannotLoad;
         }
         const int pageCount = engine.pageCount();
@@ -296,44 +390,44 @@ int Run(const QStringList& arguments, Console& console, const RunContext& contex
         int beginPage = 1;
         int endPage = pageCount;
         if (!CheckOutputFile(output, source)) {
-            console.line(QStringLiteral("Invalid output file: \"%1\".").arg(output));
+            console.line(u"Invalid output file: \"" + output + u"\".");
             return ExitInvalidOutput;
         }
 
         // 8-9. Page range and parity values.
-        if (!options.beginText.isEmpty()) {
+        if (!options.beginText.empty()) {
             const auto value = pageNumber(options.beginText);
             if (!value) {
-                console.line(QStringLiteral("Invalid parameter: %1\r\n-B usage: -B<BeginPage>: The begin page. An example -B2.")
-                                 .arg(options.beginArgument));
+                console.line(u"Invalid parameter: " + options.beginArgument +
+                             u"\r\n-B usage: -B<BeginPage>: The begin page. An example -B2.");
                 return ExitUsage;
             }
             beginPage = *value;
         }
-        if (!options.endText.isEmpty()) {
+        if (!options.endText.empty()) {
             const auto value = pageNumber(options.endText);
             if (!value) {
-                console.line(QStringLiteral("Invalid parameter: %1\r\n-E usage: -E<EndPage> The end page. An example -E24.")
-                                 .arg(options.endArgument));
+                console.line(u"Invalid parameter: " + options.endArgument +
+                             u"\r\n-E usage: -E<EndPage> The end page. An example -E24.");
                 return ExitUsage;
             }
             endPage = *value;
         }
-        const QString parityLower = options.parityText.toLower();
-        if (!parityLower.isEmpty() && parityLower != u"all" && parityLower != u"odd" && parityLower != u"even") {
-            console.line(QStringLiteral("Invalid parameter: %1\r\n-P usage: -P<Extract option> Select to extract only "
-                                        "odd pages, even pages or all pages. Default is All.\r\nAvailable values: all,even,odd")
-                             .arg(options.parityArgument));
+        const Text parityLower = LowerAscii(options.parityText);
+        if (!parityLower.empty() && parityLower != u"all" && parityLower != u"odd" && parityLower != u"even") {
+            console.line(u"Invalid parameter: " + options.parityArgument +
+                         u"\r\n-P usage: -P<Extract option> Select to extract only "
+                         u"odd pages, even pages or all pages. Default is All.\r\nAvailable values: all,even,odd");
             return ExitUsage;
         }
 
         // 10. Range, on the values as read.
         if (beginPage > pageCount || beginPage < 0) {
-            console.line(QStringLiteral("The begin page %1 must be within page range 1 to %2.").arg(QString::number(beginPage), QString::number(pageCount)));
+            console.line(u"The begin page " + Number(beginPage) + u" must be within page range 1 to " + Number(pageCount) + u".");
             return ExitUsage;
         }
         if (endPage > pageCount || endPage < 0) {
-            console.line(QStringLiteral("The end page %1 must be within page range 1 to %2.").arg(QString::number(endPage), QString::number(pageCount)));
+            console.line(u"The end page " + Number(endPage) + u" must be within page range 1 to " + Number(pageCount) + u".");
             return ExitUsage;
         }
         if (endPage < beginPage) {
@@ -344,44 +438,47 @@ int Run(const QStringList& arguments, Console& console, const RunContext& contex
         // 11-13. Progress.
         const int document = engine.selectedDocument();
         if (!options.console)
-            console.line(QStringLiteral("Current file is: \"%1\"\r\nPages: %2").arg(source, QString::number(pageCount)));
+            console.line(u"Current file is: \"" + source + u"\"\r\nPages: " + Number(pageCount));
         if (beginPage == 0)
             beginPage = 1;
         if (endPage == 0)
             endPage = pageCount;
-        QString parityLabel = options.parityText.isEmpty() || options.parityText == u"all"
-                                  ? QStringLiteral("both odd and even")
-                                  : options.parityText;
-        parityLabel = parityLabel.toLower();
+        const Text parityLabel = LowerAscii(options.parityText.empty() || options.parityText == u"all"
+                                                ? Text(u"both odd and even")
+                                                : options.parityText);
         const int parity = parityLabel == u"odd" ? 1 : parityLabel == u"even" ? 2 : 0;
         if (!options.console)
-            console.line(QStringLiteral("Extract to \"%1\"\r\nExtract %2 pages\r\nPage from %3 to %4")
-                             .arg(output, parityLabel, QString::number(beginPage), QString::number(endPage)));
+            console.line(u"Extract to \"" + output + u"\"\r\nExtract " + parityLabel + u" pages\r\nPage from " +
+                         Number(beginPage) + u" to " + Number(endPage));
 
-        // 14. The pages.
-        const QString today = context.locale.toString(context.today, QLocale::ShortFormat);
-        const QString point = context.locale.decimalPoint();
-        const QChar decimalPoint = point.isEmpty() ? QChar(u'.') : point.front();
-        QStringList pages;
-        pages.reserve(endPage - beginPage + 1);
+        // 14. The pages. The regional settings are read only when a page needs them.
+        Text today;
+        if (ContainsNoCase(options.header, u"&d") || ContainsNoCase(options.footer, u"&d"))
+            today = context.today ? *context.today : TodayShortDate();
+        char16_t decimalPoint = u'.';
+        if (options.mode == Position || options.mode == Position2)
+            decimalPoint = context.decimalPoint ? *context.decimalPoint : DecimalSeparator();
+
+        TextList pages;
+        pages.reserve(std::size_t(endPage - beginPage + 1));
         for (int page = beginPage; page <= endPage; ++page) {
             if ((parity == 1 && page % 2 != 1) || (parity == 2 && page % 2 != 0))
                 continue;
             engine.selectPage(page);
-            QString text;
-            if (!options.header.isEmpty()) {
+            Text text;
+            if (!options.header.empty()) {
                 text = ReplaceHeaderVariables(options.header, page, pageCount, source, today);
                 text.append(u"\n\r");
             }
             text.append(ExtractPageText(engine, options.mode, decimalPoint));
-            if (!options.footer.isEmpty()) {
+            if (!options.footer.empty()) {
                 text.append(u"\n\r");
                 text.append(ReplaceHeaderVariables(options.footer, page, pageCount, source, today));
             }
             if (options.console) {
                 console.line(text);
             } else {
-                pages.append(text);
+                pages.push_back(std::move(text));
                 console.write(u".");
                 console.flush();
             }
@@ -391,8 +488,8 @@ int Run(const QStringList& arguments, Console& console, const RunContext& contex
         if (!options.console) {
             console.line(u"");
             console.line(u"Extract complete.");
-            const QString failure = SaveOutputFile(output, pages);
-            if (!failure.isEmpty()) {
+            const Text failure = SaveOutputFile(output, pages);
+            if (!failure.empty()) {
                 console.line(failure);
                 return ExitFailure;
             }
@@ -402,7 +499,7 @@ int Run(const QStringList& arguments, Console& console, const RunContext& contex
         engine.removeDocument(document);
         return ExitDone;
     } catch (const std::exception& e) {
-        console.line(QString::fromLocal8Bit(e.what()));
+        console.line(FromUtf8(e.what()));
         return ExitFailure;
     }
 }

@@ -1,9 +1,7 @@
 #pragma once
-#include <QDate>
-#include <QLocale>
-#include <QString>
-#include <QStringList>
-#include <QStringView>
+#include "Text.h"
+
+#include <optional>
 
 namespace orv::pdftexter {
 
@@ -11,28 +9,29 @@ namespace orv::pdftexter {
 class Console {
 public:
     virtual ~Console() = default;
-    virtual void write(QStringView text) = 0;
+    virtual void write(TextView text) = 0;
     virtual void flush() = 0;
     // A message: the text followed by CR LF.
-    void line(QStringView text)
+    void line(TextView text)
     {
         write(text);
         write(u"\r\n");
     }
 };
 
-// The standard output, in the local 8-bit encoding.
+// The standard output, in the local 8-bit encoding (UTF-8).
 class StdoutConsole : public Console {
 public:
-    void write(QStringView text) override;
+    void write(TextView text) override;
     void flush() override;
 };
 
-// What a run takes from its surroundings: today's date for "&d", and the regional settings
-// (short date format, decimal separator of the position modes).
+// What a run takes from its surroundings: today's date for "&d" in the short date format,
+// and the decimal separator of the position modes. Unset, each comes from the regional
+// settings when a run needs it.
 struct RunContext {
-    QDate today = QDate::currentDate();
-    QLocale locale = QLocale::system();
+    std::optional<Text> today;
+    std::optional<char16_t> decimalPoint;
 };
 
 // Exit codes.
@@ -47,30 +46,33 @@ enum ExitCode : int {
 
 // One whole run of the program on its arguments (without the program name): parses, loads,
 // extracts, writes the output file and the messages. Returns the exit code.
-int Run(const QStringList& arguments, Console& console, const RunContext& context = {});
+int Run(const TextList& arguments, Console& console, const RunContext& context = {});
 
 // The usage text, its lines joined by CR LF (without the final CR LF).
-QString UsageText();
+Text UsageText();
 void ShowUsage(Console& console);
 
 // File name of a path without its folder and without its last extension.
-QString FileNameWithoutExt(const QString& path);
+Text FileNameWithoutExt(TextView path);
 
 // Whether an upper-cased argument is an option of the kind (its first two characters).
-bool HasOptionPrefix(QStringView upperArgument, QStringView kind);
+bool HasOptionPrefix(TextView upperArgument, TextView kind);
 
 // A header or footer template with "&p", "&a", "&f", "&n", "&d" replaced in that order,
 // in any letter case.
-QString ReplaceHeaderVariables(const QString& templateText, int page, int pageCount,
-                               const QString& sourcePath, const QString& today);
+Text ReplaceHeaderVariables(TextView templateText, int page, int pageCount, TextView sourcePath, TextView today);
 
 // The output file is usable: an existing file passes, a missing one is created empty.
 // A path that names the source file itself fails, so the document is never overwritten.
-bool CheckOutputFile(const QString& outputPath, const QString& sourcePath);
+bool CheckOutputFile(TextView outputPath, TextView sourcePath);
 
 // Writes the page items as the output file: UTF-16 little-endian with its byte-order mark,
 // each item followed by CR LF, in one piece (the file appears whole). Returns an empty text
 // on success, else the failure's message.
-QString SaveOutputFile(const QString& path, const QStringList& pages);
+Text SaveOutputFile(TextView path, const TextList& pages);
+
+// An absolute path of a path given relative to the current folder, without "." and ".."
+// parts, doubled "/" or a final "/".
+Text AbsoluteCleanPath(TextView path);
 
 }

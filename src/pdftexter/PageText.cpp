@@ -1,10 +1,11 @@
 #include "PageText.h"
 
 #include "PdfEngine.h"
+#include "Regional.h"
 
-#include <QLocale>
-
+#include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 
@@ -15,12 +16,12 @@ namespace {
 // The engine's records quote their texts and escape quotes inside them with "\", so that a
 // text holding a double quote keeps it.
 constexpr char16_t RecordEscape = u'\\';
-constexpr qsizetype RecordFields = 12;
+constexpr std::size_t RecordFields = 12;
 
 // A whole 32-bit number: an optional sign and digits, nothing else.
-std::optional<qint32> wholeNumber(QStringView text)
+std::optional<std::int32_t> wholeNumber(TextView text)
 {
-    qsizetype i = 0;
+    std::size_t i = 0;
     bool negative = false;
     if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
         negative = text[i] == u'-';
@@ -28,63 +29,63 @@ std::optional<qint32> wholeNumber(QStringView text)
     }
     if (i == text.size())
         return std::nullopt;
-    qint64 value = 0;
+    std::int64_t value = 0;
     for (; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
+        const char16_t c = text[i];
         if (c < u'0' || c > u'9')
             return std::nullopt;
         value = value * 10 + (c - u'0');
-        if (value > qint64(1) << 31)
+        if (value > std::int64_t(1) << 31)
             return std::nullopt;
     }
     value = negative ? -value : value;
-    if (value > std::numeric_limits<qint32>::max())
+    if (value > std::numeric_limits<std::int32_t>::max())
         return std::nullopt;
-    return qint32(value);
+    return std::int32_t(value);
 }
 
-QString joinAndTrim(const QStringList& lines)
+Text joinAndTrim(const TextList& lines)
 {
-    QString out;
-    qsizetype size = 0;
-    for (const QString& line : lines)
+    Text out;
+    std::size_t size = 0;
+    for (const Text& line : lines)
         size += line.size() + 2;
     out.reserve(size);
-    for (const QString& line : lines) {
+    for (const Text& line : lines) {
         out.append(line);
         out.append(u"\r\n");
     }
-    const QStringView trimmed = TrimControls(out);
+    const TextView trimmed = TrimControls(out);
     if (trimmed.size() == out.size())
         return out;
-    return trimmed.toString();
+    return Text(trimmed);
 }
 
-QString positionLine(const QStringList& fields, QChar decimalPoint)
+Text positionLine(const TextList& fields, char16_t decimalPoint)
 {
-    QString line = QStringLiteral("@X=");
+    Text line = u"@X=";
     line.append(FormatCoordinate(ParseDecimal(fields[3]), decimalPoint));
     line.append(u",Y=");
     line.append(FormatCoordinate(ParseDecimal(fields[4]), decimalPoint));
-    line.append(u'@');
+    line.push_back(u'@');
     line.append(fields[11]);
     return line;
 }
 
-bool usableRecord(const QStringList& fields)
+bool usableRecord(const TextList& fields)
 {
-    return fields.size() >= RecordFields && !fields[11].isEmpty();
+    return fields.size() >= RecordFields && !fields[11].empty();
 }
 
 } // namespace
 
-QString ExtractPageText(PdfEngine& engine, unsigned char mode)
+Text ExtractPageText(PdfEngine& engine, unsigned char mode)
 {
-    const QString point = QLocale::system().decimalPoint();
-    return ExtractPageText(engine, mode, point.isEmpty() ? QChar(u'.') : point.front());
+    const bool positions = mode == Position || mode == Position2;
+    return ExtractPageText(engine, mode, positions ? DecimalSeparator() : u'.');
 }
 
-QString ExtractPageText(PdfEngine& engine, unsigned char mode, QChar decimalPoint)
+Text ExtractPageText(PdfEngine& engine, unsigned char mode, char16_t decimalPoint)
 {
     switch (mode) {
     case Original:
@@ -100,103 +101,101 @@ QString ExtractPageText(PdfEngine& engine, unsigned char mode, QChar decimalPoin
     }
 }
 
-QString PositionText(QStringView records, QChar decimalPoint)
+Text PositionText(TextView records, char16_t decimalPoint)
 {
-    QStringList out;
-    QStringList fields;
-    for (const QString& line : SplitLines(records)) {
+    TextList out;
+    TextList fields;
+    for (const Text& line : SplitLines(records)) {
         SplitDelimited(line, u",", fields, RecordEscape, u"\"");
         if (!usableRecord(fields))
             continue;
-        out.append(positionLine(fields, decimalPoint) + QStringLiteral("@ENDTEXT@"));
+        out.push_back(positionLine(fields, decimalPoint) + u"@ENDTEXT@");
     }
     return joinAndTrim(out);
 }
 
-QString Position2Text(QStringView records, QChar decimalPoint)
+Text Position2Text(TextView records, char16_t decimalPoint)
 {
-    QStringList out;
-    QStringList fields;
-    QString pending;
+    TextList out;
+    TextList fields;
+    Text pending;
     bool hasPending = false;
-    const QStringList lines = SplitLines(records);
-    for (qsizetype i = 0; i < lines.size(); ++i) {
+    const TextList lines = SplitLines(records);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
         if (i % 2 == 0) {
             SplitDelimited(lines[i], u",", fields, RecordEscape, u"\"");
             hasPending = usableRecord(fields);
             if (hasPending)
                 pending = positionLine(fields, decimalPoint);
         } else if (hasPending) {
-            out.append(pending + u'@' + lines[i] + QStringLiteral("@ENDTEXT@"));
+            out.push_back(pending + u'@' + lines[i] + u"@ENDTEXT@");
             hasPending = false;
         }
     }
     return joinAndTrim(out);
 }
 
-QStringList SplitLines(QStringView text)
+TextList SplitLines(TextView text)
 {
-    QStringList lines;
-    const qsizetype nul = text.indexOf(QChar(0));
-    if (nul >= 0)
-        text = text.left(nul);
-    qsizetype pos = 0;
-    const qsizetype n = text.size();
+    TextList lines;
+    const std::size_t nul = text.find(u'\0');
+    if (nul != TextView::npos)
+        text = text.substr(0, nul);
+    std::size_t pos = 0;
+    const std::size_t n = text.size();
     while (pos < n) {
-        const qsizetype start = pos;
+        const std::size_t start = pos;
         while (pos < n) {
-            const char16_t c = text[pos].unicode();
+            const char16_t c = text[pos];
             if (c == u'\r' || c == u'\n' || c == 0x2028)
                 break;
             ++pos;
         }
-        lines.append(text.mid(start, pos - start).toString());
+        lines.emplace_back(text.substr(start, pos - start));
         if (pos < n && text[pos] == u'\r')
             ++pos;
         if (pos < n && text[pos] == u'\n')
             ++pos;
-        if (pos < n && text[pos].unicode() == 0x2028)
+        if (pos < n && text[pos] == 0x2028)
             ++pos;
     }
     return lines;
 }
 
-void SplitDelimited(QStringView text, QStringView delimiter, QStringList& list, QChar escape,
-                    QStringView quotes)
+void SplitDelimited(TextView text, TextView delimiter, TextList& list, char16_t escape, TextView quotes)
 {
     list.clear();
-    QString field;
+    Text field;
     bool quoted = false;
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar ch = text[i];
-        if (escape.unicode() != 0 && ch == escape) {
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        const char16_t ch = text[i];
+        if (escape != 0 && ch == escape) {
             if (i + 1 < n)
-                field.append(text[++i]);
-        } else if (quotes.contains(ch)) {
+                field.push_back(text[++i]);
+        } else if (Contains(quotes, ch)) {
             quoted = !quoted;
         } else if (quoted) {
-            field.append(ch);
-        } else if (!delimiter.isEmpty() && ch == delimiter.front() && text.mid(i).startsWith(delimiter)) {
-            list.append(field);
+            field.push_back(ch);
+        } else if (!delimiter.empty() && ch == delimiter.front() && text.substr(i).starts_with(delimiter)) {
+            list.push_back(std::move(field));
             field.clear();
             i += delimiter.size() - 1;
         } else {
-            field.append(ch);
+            field.push_back(ch);
         }
     }
-    list.append(field);
+    list.push_back(std::move(field));
 }
 
-bool IsDecimalText(QStringView text)
+bool IsDecimalText(TextView text)
 {
     text = TrimControls(text);
-    const qsizetype minus = text.indexOf(u'-');
-    if (minus > 0)
+    const std::size_t minus = text.find(u'-');
+    if (minus != TextView::npos && minus > 0)
         return false;
     bool point = false;
-    for (QChar ch : text) {
-        const char16_t c = ch.unicode();
+    for (const char16_t c : text) {
         if (c == u'.') {
             if (point)
                 return false;
@@ -208,42 +207,43 @@ bool IsDecimalText(QStringView text)
     return true;
 }
 
-double ParseDecimal(QStringView text)
+double ParseDecimal(TextView text)
 {
     if (!IsDecimalText(text))
         return 0;
     text = TrimControls(text);
-    const qsizetype point = text.indexOf(u'.');
-    if (point < 0)
+    const std::size_t point = text.find(u'.');
+    if (point == TextView::npos)
         return wholeNumber(text).value_or(0);
 
-    const double whole = std::abs(double(wholeNumber(text.left(point)).value_or(0)));
-    const QStringView digits = text.mid(point + 1, 9);
+    const double whole = std::abs(double(wholeNumber(text.substr(0, point)).value_or(0)));
+    const TextView digits = text.substr(point + 1, 9);
     const double fraction = double(wholeNumber(digits).value_or(0)) / std::pow(10.0, double(digits.size()));
     const double value = whole + fraction;
-    return text.contains(u'-') ? -value : value;
+    return Contains(text, u'-') ? -value : value;
 }
 
-QString FormatCoordinate(double value, QChar decimalPoint)
+Text FormatCoordinate(double value, char16_t decimalPoint)
 {
-    QString text = QString::asprintf("%.2f", value);
-    if (decimalPoint != u'.') {
-        const qsizetype point = text.indexOf(u'.');
-        if (point >= 0)
-            text[point] = decimalPoint;
-    }
+    // Rounded as printf's "%.2f" does, whatever the process's locale.
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
+    Text text = FromAscii(std::string_view(buffer, std::size_t(result.ptr - buffer)));
+    const std::size_t point = text.find(u'.');
+    if (point != Text::npos)
+        text[point] = decimalPoint;
     return text;
 }
 
-QStringView TrimControls(QStringView text)
+TextView TrimControls(TextView text)
 {
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= u' ')
+    std::size_t begin = 0;
+    std::size_t end = text.size();
+    while (begin < end && text[begin] <= u' ')
         ++begin;
-    while (end > begin && text[end - 1].unicode() <= u' ')
+    while (end > begin && text[end - 1] <= u' ')
         --end;
-    return text.mid(begin, end - begin);
+    return text.substr(begin, end - begin);
 }
 
 }

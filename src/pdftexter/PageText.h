@@ -1,8 +1,5 @@
 #pragma once
-#include <QChar>
-#include <QString>
-#include <QStringList>
-#include <QStringView>
+#include "Text.h"
 
 namespace orv::pdftexter {
 
@@ -19,33 +16,32 @@ enum LayoutMode : unsigned char {
 
 // Text of the engine's selected page in a layout mode; any other mode value acts as Smart.
 // The position modes write X and Y with the decimal separator of the regional settings.
-QString ExtractPageText(PdfEngine& engine, unsigned char mode);
-QString ExtractPageText(PdfEngine& engine, unsigned char mode, QChar decimalPoint);
+Text ExtractPageText(PdfEngine& engine, unsigned char mode);
+Text ExtractPageText(PdfEngine& engine, unsigned char mode, char16_t decimalPoint);
 
 // Position lines built from the engine's record text (PdfEngine::Runs, ::WordsWithWidths).
-QString PositionText(QStringView records, QChar decimalPoint);
-QString Position2Text(QStringView records, QChar decimalPoint);
+Text PositionText(TextView records, char16_t decimalPoint);
+Text Position2Text(TextView records, char16_t decimalPoint);
 
 // Lines of a text: a line ends at CR, LF, U+2028 or the end (a NUL ends the text); one CR,
 // then one LF, then one U+2028 right after a line go with it.
-QStringList SplitLines(QStringView text);
+TextList SplitLines(TextView text);
 
 // Fields of a delimited text. `escape` (0: none) adds the next character as it is; a quote
 // character switches the quoted state and is dropped. n delimiters give n + 1 fields.
-void SplitDelimited(QStringView text, QStringView delimiter, QStringList& list, QChar escape,
-                    QStringView quotes);
+void SplitDelimited(TextView text, TextView delimiter, TextList& list, char16_t escape, TextView quotes);
 
 // Whether a text (trimmed) is made only of digits, at most one "." and a leading "-".
-bool IsDecimalText(QStringView text);
+bool IsDecimalText(TextView text);
 
 // The number of a decimal text with "." as decimal point whatever the regional settings;
 // 0 for a text that fails IsDecimalText. At most nine fraction digits count.
-double ParseDecimal(QStringView text);
+double ParseDecimal(TextView text);
 
 // A coordinate as "%f" with two decimals writes it, with the given decimal separator.
-QString FormatCoordinate(double value, QChar decimalPoint);
+Text FormatCoordinate(double value, char16_t decimalPoint);
 
 // The text without spaces and control characters at both ends.
-QStringView TrimControls(QStringView text);
+TextView TrimControls(TextView text);
 
 }

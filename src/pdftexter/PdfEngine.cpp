@@ -1,12 +1,13 @@
 #include "PdfEngine.h"
 
-#include <QFile>
-
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-global.h>
 #include <poppler/cpp/poppler-page.h>
 
 #include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace orv::pdftexter {
@@ -21,54 +22,56 @@ struct QuietPopplerOnce {
     QuietPopplerOnce() { poppler::set_debug_error_function(quietPoppler, nullptr); }
 };
 
-QString fromUstring(const poppler::ustring& text)
+Text fromUstring(const poppler::ustring& text)
 {
-    return QString(reinterpret_cast<const QChar*>(text.data()), qsizetype(text.size()));
+    return Text(text.begin(), text.end());
 }
 
 // poppler ends lines with LF and a page with a form feed; the extractor's lines end with
 // CR LF and the text stops after its last line.
-QString withCrLf(const poppler::ustring& text)
+Text withCrLf(const poppler::ustring& text)
 {
-    size_t end = text.size();
+    std::size_t end = text.size();
     while (end > 0 && (text[end - 1] == u'\n' || text[end - 1] == u'\f' || text[end - 1] == u'\r'))
         --end;
-    QString out;
-    out.reserve(qsizetype(end + end / 16));
-    for (size_t i = 0; i < end; ++i) {
+    Text out;
+    out.reserve(end + end / 16);
+    for (std::size_t i = 0; i < end; ++i) {
         const char16_t ch = text[i];
         if (ch == u'\n')
             out.append(u"\r\n");
         else if (ch != u'\f')
-            out.append(QChar(ch));
+            out.push_back(ch);
     }
     return out;
 }
 
-void appendNumber(QString& out, double value)
+void appendNumber(Text& out, double value)
 {
-    out.append(QString::number(value, 'f', 3));
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
+    for (const char* c = buffer; c != result.ptr; ++c)
+        out.push_back(char16_t(*c));
 }
 
 // A quoted record field: the splitter of the position modes takes "\" as its escape.
-void appendQuoted(QString& out, QStringView text)
+void appendQuoted(Text& out, TextView text)
 {
-    out.append(u'"');
-    for (QChar ch : text) {
-        const char16_t c = ch.unicode();
+    out.push_back(u'"');
+    for (char16_t c : text) {
         if (c == u'"' || c == u'\\')
-            out.append(u'\\');
+            out.push_back(u'\\');
         // A line break inside a field would cut the record in two.
         if (c == u'\r' || c == u'\n' || c == 0x2028 || c == 0)
-            ch = u' ';
-        out.append(ch);
+            c = u' ';
+        out.push_back(c);
     }
-    out.append(u'"');
+    out.push_back(u'"');
 }
 
 struct Run {
-    QString text;
-    QString font;
+    Text text;
+    Text font;
     double size = 0;
     int rotation = 0;
     double left = 0, top = 0, right = 0, bottom = 0;  // poppler's space: y grows downwards
@@ -84,19 +87,20 @@ PdfEngine::PdfEngine()
 
 PdfEngine::~PdfEngine() = default;
 
-bool PdfEngine::load(const QString& path, const QString& password)
+bool PdfEngine::load(TextView path, TextView password)
 {
     m_page.reset();
     m_document.reset();
     m_lastError = NoError;
 
-    const QByteArray file = QFile::encodeName(path);
-    const QByteArray utf8 = password.toUtf8();
-    std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(
-        file.toStdString(), utf8.toStdString(), utf8.toStdString()));
+    const std::string file = ToUtf8(path);
+    const std::string utf8 = ToUtf8(password);
+    std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(file, utf8, utf8));
     // Older encryption takes its password in Latin-1 rather than UTF-8.
-    if (doc && doc->is_locked() && !password.isEmpty() && utf8.size() != password.size()) {
-        const std::string latin1 = password.toLatin1().toStdString();
+    if (doc && doc->is_locked() && !password.empty() && utf8.size() != password.size()) {
+        std::string latin1;
+        for (const char16_t c : password)
+            latin1.push_back(c < 0x100 ? char(c) : '?');
         doc->unlock(latin1, latin1);
     }
     if (doc && !doc->is_locked()) {
@@ -108,13 +112,22 @@ bool PdfEngine::load(const QString& path, const QString& password)
         m_lastError = PasswordRequired;
         return false;
     }
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    if (!f) {
         m_lastError = CannotOpen;
         return false;
     }
     // Readers accept the header anywhere in the first kilobyte.
-    m_lastError = f.read(1024).contains("%PDF-") ? Damaged : NotPdf;
+    char head[1024];
+    const std::size_t n = std::fread(head, 1, sizeof head, f);
+    // A folder opens, and fails at the first read.
+    const bool readable = !std::ferror(f);
+    std::fclose(f);
+    if (!readable) {
+        m_lastError = CannotOpen;
+        return false;
+    }
+    m_lastError = memmem(head, n, "%PDF-", 5) ? Damaged : NotPdf;
     return false;
 }
 
@@ -145,7 +158,7 @@ bool PdfEngine::selectPage(int pageNumber)
     return m_page != nullptr;
 }
 
-QString PdfEngine::pageText(TextOption option) const
+Text PdfEngine::pageText(TextOption option) const
 {
     if (!m_page)
         return {};
@@ -164,7 +177,7 @@ QString PdfEngine::pageText(TextOption option) const
     return withCrLf(m_page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout));
 }
 
-QString PdfEngine::positionRecords(bool wordsWithWidths) const
+Text PdfEngine::positionRecords(bool wordsWithWidths) const
 {
     const std::vector<poppler::text_box> boxes = m_page->text_list(poppler::page::text_list_include_font);
 
@@ -179,14 +192,14 @@ QString PdfEngine::positionRecords(bool wordsWithWidths) const
     bool joinNext = false;
     for (const poppler::text_box& box : boxes) {
         const poppler::rectf r = box.bbox();
-        const QString font = box.has_font_info() ? QString::fromLatin1(box.get_font_name()) : QString();
+        const Text font = box.has_font_info() ? FromLatin1(box.get_font_name()) : Text();
         const double size = box.has_font_info() ? box.get_font_size() : 0.0;
         const int rotation = box.rotation() * 90;
         // A box with a space after it is followed by the next word of the same line.
         if (!wordsWithWidths && joinNext && !runs.empty()) {
             Run& run = runs.back();
             if (run.font == font && run.size == size && run.rotation == rotation) {
-                run.text.append(u' ');
+                run.text.push_back(u' ');
                 run.text.append(fromUstring(box.text()));
                 run.left = std::min(run.left, r.left());
                 run.top = std::min(run.top, r.top());
@@ -201,35 +214,35 @@ QString PdfEngine::positionRecords(bool wordsWithWidths) const
         joinNext = box.has_space_after();
     }
 
-    QString out;
-    out.reserve(qsizetype(runs.size()) * (wordsWithWidths ? 160 : 110));
+    Text out;
+    out.reserve(runs.size() * (wordsWithWidths ? 160 : 110));
     for (const Run& run : runs) {
-        if (!out.isEmpty())
+        if (!out.empty())
             out.append(u"\r\n");
         appendQuoted(out, run.font);
-        out.append(u',');
+        out.push_back(u',');
         appendNumber(out, run.size);
-        out.append(u',');
-        out.append(QString::number(run.rotation));
+        out.push_back(u',');
+        out.append(Number(run.rotation));
         const double lower = height - run.bottom;
         const double upper = height - run.top;
         for (const auto& [x, y] : {std::pair{run.left, lower}, {run.left, upper}, {run.right, upper}, {run.right, lower}}) {
-            out.append(u',');
+            out.push_back(u',');
             appendNumber(out, x);
-            out.append(u',');
+            out.push_back(u',');
             appendNumber(out, y);
         }
-        out.append(u',');
+        out.push_back(u',');
         appendQuoted(out, run.text);
         if (wordsWithWidths) {
             out.append(u"\r\n");
             // One box per character, counting a surrogate pair once.
-            size_t glyph = 0;
-            for (QChar ch : run.text) {
-                if (ch.isLowSurrogate())
+            std::size_t glyph = 0;
+            for (const char16_t ch : run.text) {
+                if (ch >= 0xDC00 && ch <= 0xDFFF)
                     continue;
                 if (glyph > 0)
-                    out.append(u',');
+                    out.push_back(u',');
                 appendNumber(out, run.word->char_bbox(glyph++).width());
             }
         }

@@ -1,5 +1,5 @@
 #pragma once
-#include <QString>
+#include "Text.h"
 
 #include <memory>
 
@@ -44,7 +44,7 @@ public:
 
     // Loads a document, replacing the one loaded before. The password opens an encrypted
     // document (as its user or its owner password). False on failure, see lastErrorCode().
-    bool load(const QString& path, const QString& password = QString());
+    bool load(TextView path, TextView password = {});
     int lastErrorCode() const { return m_lastError; }
 
     // Handle of the loaded document (0 when none), and its release.
@@ -65,10 +65,10 @@ public:
     //   11 the text (in double quotes).
     // In the quoted fields a double quote or a backslash is preceded by a backslash.
     // The widths line of WordsWithWidths holds one width per character, separated by ",".
-    QString pageText(TextOption option) const;
+    Text pageText(TextOption option) const;
 
 private:
-    QString positionRecords(bool wordsWithWidths) const;
+    Text positionRecords(bool wordsWithWidths) const;
 
     std::unique_ptr<poppler::document> m_document;
     std::unique_ptr<poppler::page> m_page;

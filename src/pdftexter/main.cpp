@@ -1,38 +1,14 @@
 // pdftexter: the text of a PDF file into a text file, page by page, in one of five layouts.
 #include "Extractor.h"
-#include "Settings.h"
-
-#include <QFileInfo>
-#include <QStringList>
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <optional>
 #include <unistd.h>
 #ifdef __GLIBC__
 #include <malloc.h>
 #include <sys/mman.h>
 #endif
-
-namespace {
-
-// The settings of the windowed edition. Nothing of the extraction reads them, and opening
-// QSettings (with the first QObject) costs more than the text of a page, so they are read
-// on first use only.
-[[maybe_unused]] const orv::pdftexter::TAPPSettings& appSettings()
-{
-    static const orv::pdftexter::TAPPSettings settings(QFileInfo(QStringLiteral("/proc/self/exe")).symLinkTarget());
-    return settings;
-}
-
-[[maybe_unused]] const orv::pdftexter::TSettings& extractionSettings()
-{
-    static const orv::pdftexter::TSettings settings = orv::pdftexter::TSettings::load();
-    return settings;
-}
-
-} // namespace
 
 int main(int argc, char** argv)
 {
@@ -62,17 +38,17 @@ int main(int argc, char** argv)
 #endif
 #endif
 
-    QStringList arguments;
-    arguments.reserve(argc);
+    TextList arguments;
+    arguments.reserve(std::size_t(argc));
     for (int i = 1; i < argc; ++i)
-        arguments.append(QString::fromLocal8Bit(argv[i]));
+        arguments.push_back(FromUtf8(argv[i]));
 
     StdoutConsole console;
     const int code = Run(arguments, console);
     console.flush();
     std::fclose(stdout);
     // The output file is closed and the document released: the process ends at once, without
-    // running the libraries' finalisation (poppler's global tables, Qt's statics), which
-    // only gives memory back to a process that is going away.
+    // running the libraries' finalisation (poppler's global tables), which only gives memory
+    // back to a process that is going away.
     _exit(code);
 }

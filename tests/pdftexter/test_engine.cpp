@@ -1,11 +1,14 @@
 // The PDF engine layer: loading, its error codes, passwords and pages.
 #include "PdfEngine.h"
+#include "QtText.h"
 #include "TestEnv.h"
 
 #include <QFile>
 #include <gtest/gtest.h>
 
 using namespace orv::pdftexter;
+using orv::pdftexter::test::q;
+using orv::pdftexter::test::u;
 
 namespace {
 QString fixture(const char* name)
@@ -39,12 +42,12 @@ TEST(PdfEngine, LoadFailuresHaveTheirCodes)
     };
     for (const Case& c : cases) {
         PdfEngine engine;
-        EXPECT_FALSE(engine.load(c.path, c.password)) << c.path.toStdString();
+        EXPECT_FALSE(engine.load(u(c.path), u(c.password))) << c.path.toStdString();
         EXPECT_EQ(engine.lastErrorCode(), c.code) << c.path.toStdString();
         EXPECT_EQ(engine.pageCount(), 0);
         EXPECT_EQ(engine.selectedDocument(), 0);
         EXPECT_FALSE(engine.selectPage(1));
-        EXPECT_EQ(engine.pageText(PdfEngine::ReadingOrder), QString());
+        EXPECT_EQ(engine.pageText(PdfEngine::ReadingOrder), Text());
     }
 }
 
@@ -52,29 +55,29 @@ TEST(PdfEngine, UserOrOwnerPasswordOpensTheDocument)
 {
     for (const QString& password : {QStringLiteral("secret"), QStringLiteral("proprio")}) {
         PdfEngine engine;
-        ASSERT_TRUE(engine.load(fixture("protected.pdf"), password)) << password.toStdString();
+        ASSERT_TRUE(engine.load(u(fixture("protected.pdf")), u(password))) << password.toStdString();
         EXPECT_EQ(engine.lastErrorCode(), PdfEngine::NoError);
         ASSERT_TRUE(engine.selectPage(1));
-        EXPECT_EQ(engine.pageText(PdfEngine::ReadingOrder), QStringLiteral("Document protégé"));
+        EXPECT_EQ(q(engine.pageText(PdfEngine::ReadingOrder)), QStringLiteral("Document protégé"));
     }
 }
 
 TEST(PdfEngine, PagesAndDocumentHandle)
 {
     PdfEngine engine;
-    ASSERT_TRUE(engine.load(fixture("three_pages.pdf")));
+    ASSERT_TRUE(engine.load(u(fixture("three_pages.pdf"))));
     EXPECT_EQ(engine.pageCount(), 3);
     EXPECT_FALSE(engine.selectPage(0));
     EXPECT_FALSE(engine.selectPage(4));
     ASSERT_TRUE(engine.selectPage(2));
-    EXPECT_EQ(engine.pageText(PdfEngine::ReadingOrder),
+    EXPECT_EQ(q(engine.pageText(PdfEngine::ReadingOrder)),
               QStringLiteral("Page deux\r\nPremière ligne de la page deux\r\nDeuxième ligne de la page deux"));
 
     // A failed load leaves no document behind.
-    EXPECT_FALSE(engine.load(fixture("not_a_pdf.pdf")));
+    EXPECT_FALSE(engine.load(u(fixture("not_a_pdf.pdf"))));
     EXPECT_EQ(engine.pageCount(), 0);
 
-    ASSERT_TRUE(engine.load(fixture("three_pages.pdf")));
+    ASSERT_TRUE(engine.load(u(fixture("three_pages.pdf"))));
     const int handle = engine.selectedDocument();
     EXPECT_NE(handle, 0);
     engine.removeDocument(handle);

@@ -2,20 +2,23 @@
 // real page.
 #include "PageText.h"
 #include "PdfEngine.h"
+#include "QtText.h"
 #include "TestEnv.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 
 using namespace orv::pdftexter;
+using orv::pdftexter::test::q;
+using orv::pdftexter::test::u;
 
 namespace {
 
-QStringList split(const QString& text, QChar escape = QChar(0))
+QStringList split(const QString& text, char16_t escape = 0)
 {
-    QStringList fields{QStringLiteral("left over")};
-    SplitDelimited(text, u",", fields, escape, u"\"");
-    return fields;
+    TextList fields{u"left over"};
+    SplitDelimited(u(text), u",", fields, escape, u"\"");
+    return q(fields);
 }
 
 // Non-empty lines of a CR LF text.
@@ -29,9 +32,14 @@ QStringList lines(const QString& text)
     return out;
 }
 
+QStringList lines(const Text& text)
+{
+    return lines(q(text));
+}
+
 PdfEngine& loaded(PdfEngine& engine, const char* fixture, int page = 1)
 {
-    EXPECT_TRUE(engine.load(orv::test::dataFile(QStringLiteral("pdf/") + QLatin1String(fixture))));
+    EXPECT_TRUE(engine.load(u(orv::test::dataFile(QStringLiteral("pdf/") + QLatin1String(fixture)))));
     EXPECT_TRUE(engine.selectPage(page));
     return engine;
 }
@@ -61,9 +69,9 @@ TEST(SplitDelimited, FieldsQuotesAndEscape)
     EXPECT_EQ(split(QStringLiteral(R"("a \"b\" c",d\,e)"), u'\\'), (QStringList{R"(a "b" c)", "d,e"}));
 
     // A delimiter of several characters.
-    QStringList fields;
-    SplitDelimited(u"a::b:c", u"::", fields, QChar(0), u"\"");
-    EXPECT_EQ(fields, (QStringList{"a", "b:c"}));
+    TextList fields;
+    SplitDelimited(u"a::b:c", u"::", fields, 0, u"\"");
+    EXPECT_EQ(q(fields), (QStringList{"a", "b:c"}));
 }
 
 TEST(IsDecimalText, Cases)
@@ -73,7 +81,7 @@ TEST(IsDecimalText, Cases)
         {"12a", false}, {"1.2.3", false}, {"5-", false}, {"1-2", false}, {"1,5", false}, {"+1", false},
     };
     for (const auto& [text, expected] : cases)
-        EXPECT_EQ(IsDecimalText(QString::fromLatin1(text)), expected) << text;
+        EXPECT_EQ(IsDecimalText(FromAscii(text)), expected) << text;
 }
 
 TEST(ParseDecimal, Cases)
@@ -85,43 +93,43 @@ TEST(ParseDecimal, Cases)
         {"99999999999", 0},  // beyond 32 bits
     };
     for (const auto& [text, expected] : cases)
-        EXPECT_DOUBLE_EQ(ParseDecimal(QString::fromLatin1(text)), expected) << text;
+        EXPECT_DOUBLE_EQ(ParseDecimal(FromAscii(text)), expected) << text;
 }
 
 TEST(SplitLines, BreaksAndTheirOrder)
 {
-    EXPECT_EQ(SplitLines(u"a\r\nb"), (QStringList{"a", "b"}));
-    EXPECT_EQ(SplitLines(u"a\n\rb"), (QStringList{"a", "", "b"}));  // LF CR: two breaks
-    EXPECT_EQ(SplitLines(u"a\r\n\u2028b\u2028c\n"), (QStringList{"a", "b", "c"}));
-    EXPECT_EQ(SplitLines(u""), QStringList());
-    EXPECT_EQ(SplitLines(QStringView(u"a\0b", 3)), QStringList{"a"});
+    EXPECT_EQ(q(SplitLines(u"a\r\nb")), (QStringList{"a", "b"}));
+    EXPECT_EQ(q(SplitLines(u"a\n\rb")), (QStringList{"a", "", "b"}));  // LF CR: two breaks
+    EXPECT_EQ(q(SplitLines(u"a\r\n\u2028b\u2028c\n")), (QStringList{"a", "b", "c"}));
+    EXPECT_EQ(q(SplitLines(u"")), QStringList());
+    EXPECT_EQ(q(SplitLines(TextView(u"a\0b", 3))), QStringList{"a"});
 }
 
 TEST(PositionText, RecordsBecomePositionLines)
 {
-    const QString records = QStringLiteral(
-        "\"F\",12,0,72.5,700.25,0,0,0,0,0,0,\"Hello\"\r\n"
+    const Text records = (
+        u"\"F\",12,0,72.5,700.25,0,0,0,0,0,0,\"Hello\"\r\n"
         "\"F\",12,0,1,2,0,0,0,0,0,\"eleven fields\"\r\n"
         "\"F\",12,0,1,2,0,0,0,0,0,0,\"\"\r\n"
         "\"F\",12,0,-3.456,1e3,0,0,0,0,0,0,\"a, \\\"b\\\"\"\r\n");
-    EXPECT_EQ(PositionText(records, u'.'),
+    EXPECT_EQ(q(PositionText(records, u'.')),
               "@X=72.50,Y=700.25@Hello@ENDTEXT@\r\n"
               "@X=-3.46,Y=0.00@a, \"b\"@ENDTEXT@");
-    EXPECT_EQ(PositionText(records, u','),
+    EXPECT_EQ(q(PositionText(records, u',')),
               "@X=72,50,Y=700,25@Hello@ENDTEXT@\r\n"
               "@X=-3,46,Y=0,00@a, \"b\"@ENDTEXT@");
-    EXPECT_EQ(PositionText(u"", u'.'), QString());
+    EXPECT_EQ(PositionText(u"", u'.'), Text());
 }
 
 TEST(Position2Text, RecordAndWidthsPairs)
 {
-    const QString records = QStringLiteral(
-        "\"F\",12,0,10,20,0,0,0,0,0,0,\"\"\r\n"   // no text: its widths line gives nothing
+    const Text records = (
+        u"\"F\",12,0,10,20,0,0,0,0,0,0,\"\"\r\n"   // no text: its widths line gives nothing
         "1,2,3\r\n"
         "\"F\",12,0,30,40,0,0,0,0,0,0,\"ab\"\r\n"
         "5.5,6.25\r\n"
         "\"F\",12,0,50,60,0,0,0,0,0,0,\"end\"\r\n");  // no widths line after it
-    EXPECT_EQ(Position2Text(records, u'.'), "@X=30.00,Y=40.00@ab@5.5,6.25@ENDTEXT@");
+    EXPECT_EQ(q(Position2Text(records, u'.')), "@X=30.00,Y=40.00@ab@5.5,6.25@ENDTEXT@");
 }
 
 TEST(ExtractPageText, SmartGivesTwoColumnsOneAfterTheOther)
@@ -148,12 +156,12 @@ TEST(ExtractPageText, OtherModesOnTheTwoColumnPage)
     EXPECT_TRUE(original.contains("COMPÉTENCES EXPÉRIENCE")) << original.join('|').toStdString();
 
     // The page's own layout keeps the columns side by side.
-    const QString smart2 = ExtractPageText(engine, Smart2, u'.');
+    const QString smart2 = q(ExtractPageText(engine, Smart2, u'.'));
     EXPECT_TRUE(smart2.contains(QRegularExpression("C\\+\\+ et Qt {5,}2019-2023 Ingénieur logiciel"))) << smart2.toStdString();
 
     // Lines end with CR LF and no line break closes the text.
     for (unsigned char mode : {Original, Smart, Smart2, Position, Position2}) {
-        const QString text = ExtractPageText(engine, mode, u'.');
+        const QString text = q(ExtractPageText(engine, mode, u'.'));
         EXPECT_FALSE(text.contains(QRegularExpression("[^\\r]\\n|\\r[^\\n]|\\f"))) << int(mode);
         EXPECT_FALSE(text.endsWith(u'\n')) << int(mode);
     }
@@ -195,13 +203,13 @@ TEST(ExtractPageText, PageWithoutTextIsEmptyInEveryMode)
     PdfEngine engine;
     loaded(engine, "positions.pdf", 2);
     for (unsigned char mode : {Original, Smart, Position, Position2, Smart2})
-        EXPECT_EQ(ExtractPageText(engine, mode, u'.'), QString()) << int(mode);
+        EXPECT_EQ(ExtractPageText(engine, mode, u'.'), Text()) << int(mode);
 }
 
 TEST(FormatCoordinate, TwoDecimalsAndSeparator)
 {
-    EXPECT_EQ(FormatCoordinate(72.5, u'.'), "72.50");
-    EXPECT_EQ(FormatCoordinate(700.256, u','), "700,26");
-    EXPECT_EQ(FormatCoordinate(-0.5, u','), "-0,50");
-    EXPECT_EQ(FormatCoordinate(123456.0, u'.'), "123456.00");
+    EXPECT_EQ(q(FormatCoordinate(72.5, u'.')), "72.50");
+    EXPECT_EQ(q(FormatCoordinate(700.256, u',')), "700,26");
+    EXPECT_EQ(q(FormatCoordinate(-0.5, u',')), "-0,50");
+    EXPECT_EQ(q(FormatCoordinate(123456.0, u'.')), "123456.00");
 }

@@ -1,6 +1,7 @@
 // The built pdftexter program, run as the main program and a person run it: arguments,
 // messages, exit codes and the output file.
 #include "Extractor.h"
+#include "QtText.h"
 #include "TestEnv.h"
 
 #include <QDate>
@@ -12,6 +13,8 @@
 #include <gtest/gtest.h>
 
 using namespace orv::pdftexter;
+using orv::pdftexter::test::q;
+using orv::pdftexter::test::u;
 
 namespace {
 
@@ -108,10 +111,10 @@ TEST(Program, UsageWhenAskedOrWithoutArgument)
     for (const QStringList& arguments : {QStringList(), QStringList{"/?"}, QStringList{"-?"}, QStringList{"cv?.pdf", "x.txt"}}) {
         const Outcome o = run(arguments, folder);
         EXPECT_EQ(o.code, 2) << arguments.join(' ').toStdString();
-        EXPECT_EQ(QString::fromUtf8(o.out), UsageText() + "\r\n");
+        EXPECT_EQ(QString::fromUtf8(o.out), q(UsageText()) + "\r\n");
     }
     // A few lines as the program has always printed them, trailing blanks included.
-    const QStringList usage = UsageText().split("\r\n");
+    const QStringList usage = q(UsageText()).split("\r\n");
     ASSERT_EQ(usage.size(), 48);
     EXPECT_EQ(usage[2], "PDFTEXTER <Source> [<Output File>] [Options]");
     EXPECT_EQ(usage[10], "  -P<Extract option>        : Select to extract only odd pages or even pages ");
@@ -327,22 +330,22 @@ TEST(Extractor, FileNameWithoutExt)
         {"/a/b/cv.pdf", "cv"}, {"cv.v2.pdf", "cv.v2"}, {"/a.b/readme", "readme"}, {"/a/b\\c.pdf", "b\\c"},
         {"/a/.pdf", ""}, {"/a/b/", ""}};
     for (const auto& [path, name] : cases)
-        EXPECT_EQ(FileNameWithoutExt(QString::fromLatin1(path)), QLatin1String(name)) << path;
+        EXPECT_EQ(FileNameWithoutExt(FromAscii(path)), FromAscii(name)) << path;
 }
 
 TEST(Extractor, HeaderVariablesAreReplacedInTurn)
 {
-    EXPECT_EQ(ReplaceHeaderVariables("&P/&a - &p", 2, 5, "/x/cv.pdf", "d"), "2/5 - 2");
+    EXPECT_EQ(ReplaceHeaderVariables(u"&P/&a - &p", 2, 5, u"/x/cv.pdf", u"d"), u"2/5 - 2");
     // A value put in by an earlier variable is read by the later ones.
-    EXPECT_EQ(ReplaceHeaderVariables("&n", 1, 1, "/x/a&d.pdf", "01/02/2025"), "a01/02/2025.pdf");
-    EXPECT_EQ(ReplaceHeaderVariables("&F", 1, 1, "/x/&n.pdf", "d"), "/x/&n.pdf.pdf");
+    EXPECT_EQ(ReplaceHeaderVariables(u"&n", 1, 1, u"/x/a&d.pdf", u"01/02/2025"), u"a01/02/2025.pdf");
+    EXPECT_EQ(ReplaceHeaderVariables(u"&F", 1, 1, u"/x/&n.pdf", u"d"), u"/x/&n.pdf.pdf");
 }
 
 TEST(Extractor, SaveFailureIsReported)
 {
     const QString path = orv::test::freshFolder() + "/missing/out.txt";
-    EXPECT_FALSE(SaveOutputFile(path, {"a"}).isEmpty());
+    EXPECT_FALSE(SaveOutputFile(u(path), {u"a"}).empty());
     const QString ok = orv::test::freshFolder() + "/out.txt";
-    EXPECT_EQ(SaveOutputFile(ok, {"é", ""}), QString());
+    EXPECT_EQ(SaveOutputFile(u(ok), {u"é", u""}), Text());
     EXPECT_EQ(orv::test::readAll(ok), QByteArray("\xFF\xFE\xE9\0\r\0\n\0\r\0\n\0", 12));
 }

@@ -1,0 +1,196 @@
+#include "Text.h"
+
+#include <charconv>
+
+namespace orv::pdftexter {
+
+namespace {
+
+constexpr char16_t Replacement = 0xFFFD;
+
+char16_t lowerAscii(char16_t c)
+{
+    return c >= u'A' && c <= u'Z' ? char16_t(c + (u'a' - u'A')) : c;
+}
+
+} // namespace
+
+Text FromUtf8(std::string_view bytes)
+{
+    Text out;
+    out.reserve(bytes.size());
+    const auto* s = reinterpret_cast<const unsigned char*>(bytes.data());
+    const std::size_t n = bytes.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char b = s[i];
+        if (b < 0x80) {
+            out.push_back(b);
+            ++i;
+            continue;
+        }
+        int extra = 0;
+        char32_t cp = 0;
+        char32_t least = 0;
+        if ((b & 0xE0) == 0xC0) {
+            extra = 1, cp = b & 0x1F, least = 0x80;
+        } else if ((b & 0xF0) == 0xE0) {
+            extra = 2, cp = b & 0x0F, least = 0x800;
+        } else if ((b & 0xF8) == 0xF0) {
+            extra = 3, cp = b & 0x07, least = 0x10000;
+        } else {
+            out.push_back(Replacement);
+            ++i;
+            continue;
+        }
+        // A sequence cut short by the end of the text is a bad first byte too.
+        bool ok = i + std::size_t(extra) < n;
+        for (int k = 1; ok && k <= extra; ++k) {
+            const unsigned char c = s[i + k];
+            if ((c & 0xC0) != 0x80)
+                ok = false;
+            else
+                cp = (cp << 6) | (c & 0x3F);
+        }
+        if (!ok || cp < least || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+            out.push_back(Replacement);
+            ++i;
+            continue;
+        }
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out.push_back(char16_t(0xD800 + (cp >> 10)));
+            out.push_back(char16_t(0xDC00 + (cp & 0x3FF)));
+        } else {
+            out.push_back(char16_t(cp));
+        }
+        i += std::size_t(extra) + 1;
+    }
+    return out;
+}
+
+std::string ToUtf8(TextView text)
+{
+    std::string out;
+    out.reserve(text.size());
+    const std::size_t n = text.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        char32_t cp = text[i];
+        if (cp < 0x80) {
+            out.push_back(char(cp));
+            continue;
+        }
+        if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < n && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF) {
+            cp = 0x10000 + ((cp - 0xD800) << 10) + (text[i + 1] - 0xDC00);
+            ++i;
+        } else if (cp >= 0xD800 && cp <= 0xDFFF) {
+            cp = Replacement;
+        }
+        if (cp < 0x800) {
+            out.push_back(char(0xC0 | (cp >> 6)));
+        } else if (cp < 0x10000) {
+            out.push_back(char(0xE0 | (cp >> 12)));
+            out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+        } else {
+            out.push_back(char(0xF0 | (cp >> 18)));
+            out.push_back(char(0x80 | ((cp >> 12) & 0x3F)));
+            out.push_back(char(0x80 | ((cp >> 6) & 0x3F)));
+        }
+        out.push_back(char(0x80 | (cp & 0x3F)));
+    }
+    return out;
+}
+
+Text FromLatin1(std::string_view bytes)
+{
+    Text out(bytes.size(), u'\0');
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+        out[i] = static_cast<unsigned char>(bytes[i]);
+    return out;
+}
+
+Text FromAscii(std::string_view ascii)
+{
+    return FromLatin1(ascii);
+}
+
+Text Number(long long value)
+{
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    return FromAscii(std::string_view(buffer, std::size_t(result.ptr - buffer)));
+}
+
+Text UpperAscii(TextView text)
+{
+    Text out(text);
+    for (char16_t& c : out) {
+        if (c >= u'a' && c <= u'z')
+            c = char16_t(c - (u'a' - u'A'));
+    }
+    return out;
+}
+
+Text LowerAscii(TextView text)
+{
+    Text out(text);
+    for (char16_t& c : out)
+        c = lowerAscii(c);
+    return out;
+}
+
+namespace {
+
+bool matchesAt(TextView text, std::size_t at, TextView what)
+{
+    for (std::size_t k = 0; k < what.size(); ++k) {
+        if (lowerAscii(text[at + k]) != lowerAscii(what[k]))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool ContainsNoCase(TextView text, TextView what)
+{
+    for (std::size_t i = 0; i + what.size() <= text.size(); ++i) {
+        if (matchesAt(text, i, what))
+            return true;
+    }
+    return false;
+}
+
+void ReplaceNoCase(Text& text, TextView what, TextView with)
+{
+    if (what.empty() || text.size() < what.size())
+        return;
+    Text out;
+    std::size_t from = 0;
+    std::size_t i = 0;
+    bool replaced = false;
+    while (i + what.size() <= text.size()) {
+        if (matchesAt(text, i, what)) {
+            if (!replaced)
+                out.reserve(text.size() + with.size());
+            replaced = true;
+            out.append(text, from, i - from);
+            out.append(with);
+            i += what.size();
+            from = i;
+        } else {
+            ++i;
+        }
+    }
+    if (!replaced)
+        return;
+    out.append(text, from, Text::npos);
+    text = std::move(out);
+}
+
+bool Contains(TextView text, char16_t ch)
+{
+    return text.find(ch) != TextView::npos;
+}
+
+}

@@ -1,0 +1,36 @@
+#pragma once
+// The extractor's text: UTF-16 as the output file holds it. pdftexter runs once per document
+// and its start-up is a good part of its time, so it keeps to the standard library and
+// poppler (Qt Core alone takes longer to load than a page takes to read).
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orv::pdftexter {
+
+using Text = std::u16string;
+using TextView = std::u16string_view;
+using TextList = std::vector<Text>;
+
+// UTF-8 from the command line and the file system; a byte that is not UTF-8 becomes U+FFFD.
+Text FromUtf8(std::string_view bytes);
+// A lone surrogate becomes U+FFFD.
+std::string ToUtf8(TextView text);
+Text FromLatin1(std::string_view bytes);
+Text FromAscii(std::string_view ascii);
+
+Text Number(long long value);
+
+// Letter case of A-Z only: every option and value the program compares is ASCII.
+Text UpperAscii(TextView text);
+Text LowerAscii(TextView text);
+
+// Every occurrence of an ASCII `what`, in any letter case, replaced from left to right; the
+// inserted text is not searched again.
+void ReplaceNoCase(Text& text, TextView what, TextView with);
+
+bool Contains(TextView text, char16_t ch);
+// Whether an ASCII `what` occurs in the text, in any letter case.
+bool ContainsNoCase(TextView text, TextView what);
+
+}
