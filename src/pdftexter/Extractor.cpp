@@ -6,7 +6,6 @@
 
 #include <bit>
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -70,30 +69,6 @@ constexpr const char16_t* UsageLines[] = {
     u"Version 1.4.1",
     u"Brevant",
 };
-
-std::optional<int> pageNumber(TextView text)
-{
-    // Blanks around the digits and a sign are allowed; the value must fit in 32 bits.
-    text = TrimControls(text);
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'+' || text[i] == u'-'))
-        negative = text[i++] == u'-';
-    if (i == text.size())
-        return std::nullopt;
-    long long value = 0;
-    for (; i < text.size(); ++i) {
-        if (text[i] < u'0' || text[i] > u'9')
-            return std::nullopt;
-        value = value * 10 + (text[i] - u'0');
-        if (value > (1LL << 31))
-            return std::nullopt;
-    }
-    value = negative ? -value : value;
-    if (value < INT_MIN || value > INT_MAX)
-        return std::nullopt;
-    return int(value);
-}
 
 // The run state filled from the command line.
 struct Options {
@@ -396,7 +371,7 @@ int Run(const TextList& arguments, Console& console, const RunContext& context)
 
         // 8-9. Page range and parity values.
         if (!options.beginText.empty()) {
-            const auto value = pageNumber(options.beginText);
+            const auto value = WholeNumber(TrimControls(options.beginText));
             if (!value) {
                 console.line(u"Invalid parameter: " + options.beginArgument +
                              u"\r\n-B usage: -B<BeginPage>: The begin page. An example -B2.");
@@ -405,7 +380,7 @@ int Run(const TextList& arguments, Console& console, const RunContext& context)
             beginPage = *value;
         }
         if (!options.endText.empty()) {
-            const auto value = pageNumber(options.endText);
+            const auto value = WholeNumber(TrimControls(options.endText));
             if (!value) {
                 console.line(u"Invalid parameter: " + options.endArgument +
                              u"\r\n-E usage: -E<EndPage> The end page. An example -E24.");

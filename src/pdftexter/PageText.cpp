@@ -5,9 +5,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <cstdint>
-#include <limits>
-#include <optional>
 
 namespace orv::pdftexter {
 
@@ -17,32 +14,6 @@ namespace {
 // text holding a double quote keeps it.
 constexpr char16_t RecordEscape = u'\\';
 constexpr std::size_t RecordFields = 12;
-
-// A whole 32-bit number: an optional sign and digits, nothing else.
-std::optional<std::int32_t> wholeNumber(TextView text)
-{
-    std::size_t i = 0;
-    bool negative = false;
-    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
-        negative = text[i] == u'-';
-        ++i;
-    }
-    if (i == text.size())
-        return std::nullopt;
-    std::int64_t value = 0;
-    for (; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c < u'0' || c > u'9')
-            return std::nullopt;
-        value = value * 10 + (c - u'0');
-        if (value > std::int64_t(1) << 31)
-            return std::nullopt;
-    }
-    value = negative ? -value : value;
-    if (value > std::numeric_limits<std::int32_t>::max())
-        return std::nullopt;
-    return std::int32_t(value);
-}
 
 Text joinAndTrim(const TextList& lines)
 {
@@ -214,11 +185,11 @@ double ParseDecimal(TextView text)
     text = TrimControls(text);
     const std::size_t point = text.find(u'.');
     if (point == TextView::npos)
-        return wholeNumber(text).value_or(0);
+        return WholeNumber(text).value_or(0);
 
-    const double whole = std::abs(double(wholeNumber(text.substr(0, point)).value_or(0)));
+    const double whole = std::abs(double(WholeNumber(text.substr(0, point)).value_or(0)));
     const TextView digits = text.substr(point + 1, 9);
-    const double fraction = double(wholeNumber(digits).value_or(0)) / std::pow(10.0, double(digits.size()));
+    const double fraction = double(WholeNumber(digits).value_or(0)) / std::pow(10.0, double(digits.size()));
     const double value = whole + fraction;
     return Contains(text, u'-') ? -value : value;
 }

@@ -1,6 +1,7 @@
 #include "Text.h"
 
 #include <charconv>
+#include <limits>
 
 namespace orv::pdftexter {
 
@@ -119,6 +120,31 @@ Text Number(long long value)
     char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
     return FromAscii(std::string_view(buffer, std::size_t(result.ptr - buffer)));
+}
+
+std::optional<std::int32_t> WholeNumber(TextView text)
+{
+    std::size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == u'-' || text[i] == u'+')) {
+        negative = text[i] == u'-';
+        ++i;
+    }
+    if (i == text.size())
+        return std::nullopt;
+    std::int64_t value = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t c = text[i];
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        value = value * 10 + (c - u'0');
+        if (value > std::int64_t(1) << 31)
+            return std::nullopt;
+    }
+    value = negative ? -value : value;
+    if (value > std::numeric_limits<std::int32_t>::max())
+        return std::nullopt;
+    return std::int32_t(value);
 }
 
 Text UpperAscii(TextView text)

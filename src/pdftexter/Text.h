@@ -2,6 +2,8 @@
 // The extractor's text: UTF-16 as the output file holds it. pdftexter runs once per document
 // and its start-up is a good part of its time, so it keeps to the standard library and
 // poppler (Qt Core alone takes longer to load than a page takes to read).
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -20,6 +22,8 @@ Text FromLatin1(std::string_view bytes);
 Text FromAscii(std::string_view ascii);
 
 Text Number(long long value);
+// A whole 32-bit number: an optional sign and digits, nothing else.
+std::optional<std::int32_t> WholeNumber(TextView text);
 
 // Letter case of A-Z only: every option and value the program compares is ASCII.
 Text UpperAscii(TextView text);
