@@ -176,12 +176,13 @@ bool writeFile(const std::string& path, const std::u16string& content)
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return false;
-    bool ok = writeAll(fd, reinterpret_cast<const char*>(content.data()), content.size() * 2);
-    const int error = errno;
-    ok = ::close(fd) == 0 && ok;
-    if (!ok && errno == 0)
+    if (!writeAll(fd, reinterpret_cast<const char*>(content.data()), content.size() * 2)) {
+        const int error = errno;
+        ::close(fd);
         errno = error;
-    return ok;
+        return false;
+    }
+    return ::close(fd) == 0;
 }
 
 } // namespace
@@ -338,7 +339,7 @@ int Run(const TextList& arguments, Console& console, const RunContext& context)
 
         // 3. The output path, and where the options begin.
         const std::size_t slash = source.rfind(u'/');
-        Text output = source.substr(0, slash == 0 ? 1 : slash) + (slash == 0 ? u"" : u"/") + FileNameWithoutExt(source) + u".txt";
+        Text output = source.substr(0, slash + 1) + FileNameWithoutExt(source) + u".txt";
         std::size_t firstOption = 1;
         if (arguments.size() > 1 && !arguments[1].starts_with(u'-')) {
             output = arguments[1];

@@ -3,7 +3,6 @@
 #include "PdfEngine.h"
 #include "Regional.h"
 
-#include <charconv>
 #include <cmath>
 
 namespace orv::pdftexter {
@@ -196,10 +195,7 @@ double ParseDecimal(TextView text)
 
 Text FormatCoordinate(double value, char16_t decimalPoint)
 {
-    // Rounded as printf's "%.2f" does, whatever the process's locale.
-    char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 2);
-    Text text = FromAscii(std::string_view(buffer, std::size_t(result.ptr - buffer)));
+    Text text = FixedNumber(value, 2);
     const std::size_t point = text.find(u'.');
     if (point != Text::npos)
         text[point] = decimalPoint;

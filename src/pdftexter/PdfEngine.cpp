@@ -5,7 +5,6 @@
 #include <poppler/cpp/poppler-page.h>
 
 #include <algorithm>
-#include <charconv>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -48,10 +47,7 @@ Text withCrLf(const poppler::ustring& text)
 
 void appendNumber(Text& out, double value)
 {
-    char buffer[400];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 3);
-    for (const char* c = buffer; c != result.ptr; ++c)
-        out.push_back(char16_t(*c));
+    out.append(FixedNumber(value, 3));
 }
 
 // A quoted record field: the splitter of the position modes takes "\" as its escape.

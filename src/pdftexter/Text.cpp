@@ -110,16 +110,18 @@ Text FromLatin1(std::string_view bytes)
     return out;
 }
 
-Text FromAscii(std::string_view ascii)
-{
-    return FromLatin1(ascii);
-}
-
 Text Number(long long value)
 {
     char buffer[24];
     const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
-    return FromAscii(std::string_view(buffer, std::size_t(result.ptr - buffer)));
+    return FromLatin1(std::string_view(buffer, std::size_t(result.ptr - buffer)));
+}
+
+Text FixedNumber(double value, int decimals)
+{
+    char buffer[400];  // the longest double in fixed notation, with room for the decimals
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    return FromLatin1(std::string_view(buffer, std::size_t(result.ptr - buffer)));
 }
 
 std::optional<std::int32_t> WholeNumber(TextView text)

@@ -19,9 +19,11 @@ Text FromUtf8(std::string_view bytes);
 // A lone surrogate becomes U+FFFD.
 std::string ToUtf8(TextView text);
 Text FromLatin1(std::string_view bytes);
-Text FromAscii(std::string_view ascii);
 
 Text Number(long long value);
+// A number with a fixed count of decimals and "." as decimal point, rounded as printf's "%.Nf"
+// rounds it, whatever the process's locale.
+Text FixedNumber(double value, int decimals);
 // A whole 32-bit number: an optional sign and digits, nothing else.
 std::optional<std::int32_t> WholeNumber(TextView text);
 

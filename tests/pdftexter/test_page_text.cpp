@@ -81,7 +81,7 @@ TEST(IsDecimalText, Cases)
         {"12a", false}, {"1.2.3", false}, {"5-", false}, {"1-2", false}, {"1,5", false}, {"+1", false},
     };
     for (const auto& [text, expected] : cases)
-        EXPECT_EQ(IsDecimalText(FromAscii(text)), expected) << text;
+        EXPECT_EQ(IsDecimalText(FromLatin1(text)), expected) << text;
 }
 
 TEST(ParseDecimal, Cases)
@@ -93,7 +93,7 @@ TEST(ParseDecimal, Cases)
         {"99999999999", 0},  // beyond 32 bits
     };
     for (const auto& [text, expected] : cases)
-        EXPECT_DOUBLE_EQ(ParseDecimal(FromAscii(text)), expected) << text;
+        EXPECT_DOUBLE_EQ(ParseDecimal(FromLatin1(text)), expected) << text;
 }
 
 TEST(SplitLines, BreaksAndTheirOrder)

@@ -330,7 +330,7 @@ TEST(Extractor, FileNameWithoutExt)
         {"/a/b/cv.pdf", "cv"}, {"cv.v2.pdf", "cv.v2"}, {"/a.b/readme", "readme"}, {"/a/b\\c.pdf", "b\\c"},
         {"/a/.pdf", ""}, {"/a/b/", ""}};
     for (const auto& [path, name] : cases)
-        EXPECT_EQ(FileNameWithoutExt(FromAscii(path)), FromAscii(name)) << path;
+        EXPECT_EQ(FileNameWithoutExt(FromLatin1(path)), FromLatin1(name)) << path;
 }
 
 TEST(Extractor, HeaderVariablesAreReplacedInTurn)
