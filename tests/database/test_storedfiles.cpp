@@ -71,6 +71,8 @@ TEST_P(StoredFiles, SameContentOnceAndOtherContentsUnderNumberedNames)
     AjoutFicODBC(12, file(QStringLiteral("cv.pdf"), "un"), 0);
     EXPECT_EQ(names(QStringLiteral("Documents")), QStringList{QStringLiteral("cv.pdf")});
     AjoutFicODBC(12, file(QStringLiteral("cv.pdf"), "deux"), 0);
+    // The file is written again below: its date as stored now is the one to find.
+    const qint64 storedDate = QFileInfo(QDir(source).filePath(QStringLiteral("cv.pdf"))).lastModified().toSecsSinceEpoch();
     AjoutFicODBC(12, file(QStringLiteral("cv.pdf"), "trois"), 0);
     AjoutFicODBC(12, file(QStringLiteral("cv.pdf"), "deux"), 0);
     EXPECT_EQ(names(QStringLiteral("Documents")),
@@ -91,8 +93,7 @@ TEST_P(StoredFiles, SameContentOnceAndOtherContentsUnderNumberedNames)
     EXPECT_EQ(rs.bytes(QStringLiteral("Contenu")), QByteArray("deux"));
     EXPECT_EQ(rs.text(QStringLiteral("Utilisateur")), QStringLiteral("Claire"));
     EXPECT_EQ(rs.text(QStringLiteral("codehash")), QStringLiteral("0"));
-    EXPECT_EQ(rs.toDateTime(QStringLiteral("DateCreation")).toSecsSinceEpoch(),
-              QFileInfo(QDir(source).filePath(QStringLiteral("cv.pdf"))).lastModified().toSecsSinceEpoch());
+    EXPECT_EQ(rs.toDateTime(QStringLiteral("DateCreation")).toSecsSinceEpoch(), storedDate);
 }
 
 TEST_P(StoredFiles, NamesWithApostrophesAndTheNcvMarker)
