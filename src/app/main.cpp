@@ -2,6 +2,7 @@
 
 #include "candidates/ModesIntegration.h"
 #include "database/EntretienFichiers.h"
+#include "database/Schema.h"
 #include "database/SharedDatabase.h"
 #include "database/StoredFiles.h"
 #include "candidates/ui/FormAssistImport.h"
@@ -59,6 +60,13 @@ void brancherModules()
                                 FixDocumentsAoTable();
                                 FixEmailsTable();
                             }
+                        });
+    // Bases made by an earlier version get the indexes the candidate list's groupings read.
+    registerCommandStep(ModeCommande::Interactif, etape_interactive::FichiersMySQL,
+                        QStringLiteral("IndexesBase"), [] {
+                            Database db = OuvrirBase();
+                            if (db)
+                                ensureSchemaIndexes(db);
                         });
 }
 

@@ -57,7 +57,9 @@ std::vector<TableSpec> buildTables()
                   text("Disponibilite"), integer("Pretentions"), text("SocieteActuelle"),
                   text("StatutJuridique"), text("Free1"), text("Free2"), text("Free3"),
                   text("Free4"), text("NomFichier"), longText("ContenuCV")},
-                 {QStringLiteral("NumSoc"), QStringLiteral("Nom")}});
+                 // The candidate list's groupings read their groups in the order of these.
+                 {QStringLiteral("NumSoc"), QStringLiteral("Nom"), QStringLiteral("StatutCV,Nom"),
+                  QStringLiteral("Secteur1,Nom"), QStringLiteral("CP"), QStringLiteral("DateIntegration")}});
 
     t.push_back({QStringLiteral("AO"),
                  {key(), integer("NumSoc"), integer("NumContact"), text("ReferenceAO"),
@@ -247,6 +249,20 @@ const ColumnSpec* findColumnSpec(QStringView table, QStringView column)
     return nullptr;
 }
 
+namespace {
+
+// An index is one column, or several joined by "," ("StatutCV,Nom").
+QString indexName(const QString& ix) { return QString(ix).replace(QLatin1Char(','), QLatin1Char('_')); }
+QString indexColumns(const QString& ix)
+{
+    QStringList cols = ix.split(QLatin1Char(','));
+    for (QString& c : cols)
+        c = QLatin1Char('`') + c + QLatin1Char('`');
+    return cols.join(QLatin1Char(','));
+}
+
+}
+
 QStringList tableStatements(Engine engine, const TableSpec& t, const QString& mysqlCollation)
 {
     QStringList out;
@@ -266,7 +282,7 @@ QStringList tableStatements(Engine engine, const TableSpec& t, const QString& my
         if (t.hasKey())
             parts << QStringLiteral("PRIMARY KEY (`Num`)");
         for (const QString& ix : t.indexes)
-            parts << QStringLiteral("KEY `%1` (`%1`)").arg(ix);
+            parts << QStringLiteral("KEY `%1` (%2)").arg(indexName(ix), indexColumns(ix));
     }
     QString create = QStringLiteral("CREATE TABLE IF NOT EXISTS ") + quoted(t.name) + QStringLiteral(" (")
                      + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
@@ -275,7 +291,8 @@ QStringList tableStatements(Engine engine, const TableSpec& t, const QString& my
     out << create;
     if (!mysql)
         for (const QString& ix : t.indexes)
-            out << QStringLiteral("CREATE INDEX IF NOT EXISTS `ix_%1_%2` ON `%1` (`%2`)").arg(t.name, ix);
+            out << QStringLiteral("CREATE INDEX IF NOT EXISTS `ix_%1_%2` ON `%1` (%3)")
+                       .arg(t.name, indexName(ix), indexColumns(ix));
     return out;
 }
 
@@ -320,6 +337,42 @@ bool createSchema(Database& db)
         }
     }
     return !ownTransaction || db.commit();
+}
+
+bool ensureSchemaIndexes(Database& db)
+{
+    if (!db.isOpen())
+        return false;
+    const bool mysql = db.engine() == Engine::MySQL;
+    bool ok = true;
+    for (const TableSpec& t : schemaTables()) {
+        if (t.indexes.isEmpty() || !db.hasTable(t.name))
+            continue;
+        QStringList existing;
+        if (mysql) {
+            Recordset rs = db.openRecordset(
+                QStringLiteral("SELECT DISTINCT INDEX_NAME FROM information_schema.STATISTICS "
+                               "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"),
+                {db.tableSpelling(t.name)}, ReadOnly, StatementForm::Native);
+            for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
+                existing << rs.text(0).toLower();
+        }
+        for (const QString& ix : t.indexes) {
+            QString sql;
+            if (mysql) {
+                if (existing.contains(indexName(ix).toLower()))
+                    continue;
+                sql = QStringLiteral("ALTER TABLE `%1` ADD INDEX `%2` (%3)")
+                          .arg(db.tableSpelling(t.name), indexName(ix), indexColumns(ix));
+            } else {
+                sql = QStringLiteral("CREATE INDEX IF NOT EXISTS `ix_%1_%2` ON `%1` (%3)")
+                          .arg(t.name, indexName(ix), indexColumns(ix));
+            }
+            if (!db.execute(sql, {}, StatementForm::Native))
+                ok = false;
+        }
+    }
+    return ok;
 }
 
 }

@@ -35,7 +35,7 @@ struct ColumnSpec {
 struct TableSpec {
     QString name;
     std::vector<ColumnSpec> columns;
-    QStringList indexes;    // indexed columns, one index each
+    QStringList indexes;    // indexed columns, one index each ("A,B": one index on both)
     bool hasKey() const;    // has the key column `Num`
 };
 
@@ -61,5 +61,9 @@ QString chooseMySqlCollation(Database& db);
 // Creates the missing tables and indexes on an open base. Returns false (the base's
 // lastError() tells why) when a statement fails.
 bool createSchema(Database& db);
+
+// Adds the indexes of the schema that an existing base lacks (a base made by an earlier
+// version). False when one could not be made; the others are still made.
+bool ensureSchemaIndexes(Database& db);
 
 }

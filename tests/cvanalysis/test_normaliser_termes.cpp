@@ -106,3 +106,16 @@ TEST_F(NormaliserTermesTest, PairTableHasItsFixedEntries)
 }
 
 }
+
+#include "cvanalysis/NormaliserIntitule.h"
+
+TEST(NormaliserIntitule, ShortGroupingFormOfAJobTitle)
+{
+    using orv::NormaliserIntitule;
+    EXPECT_EQ(NormaliserIntitule(QStringLiteral("CP informatique")).value_or(QString()),
+              QStringLiteral("CHEF DE PROJET INFORMATIQUE"));
+    EXPECT_EQ(NormaliserIntitule(QStringLiteral("Comptable fournisseur confirmé")).value_or(QString()).left(21),
+              QStringLiteral("COMPTABLE FOURNISSEUR"));
+    EXPECT_FALSE(NormaliserIntitule(QStringLiteral("Comptable")).has_value());
+    EXPECT_FALSE(NormaliserIntitule(QString()).has_value());
+}

@@ -1,0 +1,362 @@
+// The candidate list built without its window, on both engines: groupings and their count
+// nodes, filter forms, node marks, special roots and the shared cache of the plain list.
+#include "DbTestSupport.h"
+#include "TestEnv.h"
+
+#include "candidates/ListeCV.h"
+#include "database/Schema.h"
+#include "platform/Paths.h"
+#include "shared/Clock.h"
+#include "shared/MessageBox.h"
+#include "shared/ProgramState.h"
+#include "shared/TreeCache.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace orv;
+
+namespace {
+
+const QDateTime Maintenant(QDate(2026, 3, 15), QTime(10, 0));
+
+class ListeCV : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        test::EngineTest::SetUp();
+        if (GetParam() == Engine::MySQL && !test::mysqlAvailable())
+            GTEST_SKIP() << "no test MariaDB server";
+        ASSERT_FALSE(db.isNull());
+        // The pooled MariaDB bases are emptied, not made anew: numbers start again at 1.
+        if (GetParam() == Engine::MySQL)
+            for (const char* t : {"CV", "Evenements"})
+                db.execute(QStringLiteral("ALTER TABLE `%1` AUTO_INCREMENT = 1").arg(QLatin1String(t)), {},
+                           StatementForm::Native);
+        state().reset();
+        state().Chemin = test::freshFolder(QStringLiteral("data"));
+        QDir().mkpath(state().Chemin + QStringLiteral("/PJ"));
+        liste.setBase([this] { return db; });
+    }
+    void TearDown() override
+    {
+        state().reset();
+        test::EngineTest::TearDown();
+    }
+    struct Cv {
+        Cv(const QString& n, const QString& s, const QVariant& sect = QString()) : nom(n), statut(s), secteur(sect) {}
+        QString nom, statut;
+        QVariant secteur, cp = QStringLiteral("75011");
+        QDateTime integration = QDateTime(QDate(2020, 5, 4), QTime(9, 0));
+        QDateTime modification = QDateTime(QDate(2025, 1, 1), QTime(9, 0));
+        QString fonction = QStringLiteral("Comptable");
+        QString contenu;
+        int numSoc = 0;
+    };
+    int ajouter(const Cv& c)
+    {
+        EXPECT_TRUE(db.execute(QStringLiteral("insert into CV (Nom, Prenom, StatutCV, Secteur1, CP, DateIntegration, "
+                                              "DateModification, Fonction, ContenuCV, NumSoc, NumContact) "
+                                              "values (?, 'Jean', ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+                               {c.nom, c.statut.isNull() ? QVariant() : QVariant(c.statut), c.secteur, c.cp,
+                                c.integration, c.modification, c.fonction, c.contenu, c.numSoc}))
+            << db.lastError().description.toStdString();
+        return db.scalar(QStringLiteral("select max(Num) from CV")).toInt();
+    }
+    void plusieurs(const QString& statut, int n, const QString& prefixe)
+    {
+        db.beginTransaction();
+        for (int i = 0; i < n; ++i)
+            ajouter({prefixe + QString::number(1000 + i), statut});
+        db.commit();
+    }
+    QStringList enfants(const QString& cle)
+    {
+        QStringList out;
+        for (int i = 1; i <= arbre.count(); ++i)
+            if (arbre.parentKey(arbre.keyAt(i)) == cle)
+                out << arbre.keyAt(i);
+        return out;
+    }
+
+    FixedClock horloge{Maintenant};
+    MemoryTreeNodes arbre;
+    ListeCandidats liste{arbre};
+    EtatListeCV& e = liste.etat();
+};
+
+}
+
+TEST_P(ListeCV, FourGroupsGiveTheThreshold250AndAnApostropheGroupIsCountedOnce)
+{
+    plusieurs(QStringLiteral("Placé"), 250, QStringLiteral("P"));
+    plusieurs(QStringLiteral("Vu l'offre"), 251, QStringLiteral("V"));
+    ajouter({QStringLiteral("ZORRO"), QStringLiteral("Brouillon")});
+    ajouter({QStringLiteral("ABEL"), QString()});  // no status at all
+    liste.InitListeCV();
+
+    // 250 is listed, 251 is summarised by its count node and left out of the query.
+    EXPECT_EQ(enfants(QStringLiteral("Placé")).size(), 250);
+    EXPECT_EQ(enfants(QStringLiteral("Vu l'offre")), QStringList{QStringLiteral("sVu l'offre")});
+    EXPECT_EQ(arbre.text(QStringLiteral("sVu l'offre")), QStringLiteral(" 251 Contacts"));
+    EXPECT_EQ(e.GroupesResumes, QStringLiteral("'Vu l''offre'"));
+    // A candidate without a status is listed under "N.C.", not lost.
+    EXPECT_EQ(enfants(liste_cv::NC).size(), 1);
+    EXPECT_EQ(e.NbContacts, QStringLiteral("503 CV"));
+    EXPECT_EQ(arbre.foreColor(QStringLiteral("Placé")), 14514005);
+    EXPECT_EQ(arbre.image(QStringLiteral("Placé")), 6);
+    EXPECT_TRUE(e.MenuStatut.contains(QStringLiteral("Vu l'offre")));
+    EXPECT_TRUE(e.listStatutscv.contains(QStringLiteral("Placé\r\nVu l'offre")));
+
+    // Opening the summarised group lists it whole (the tree now comes from the cache).
+    e.GroupeOuvert = QStringLiteral("Vu l'offre");
+    liste.InitListeCV();
+    EXPECT_EQ(enfants(QStringLiteral("Vu l'offre")).size(), 252);  // the count node stays until the click removes it
+    EXPECT_TRUE(arbre.expanded(QStringLiteral("Vu l'offre")));
+    EXPECT_TRUE(e.GroupeOuvert.isEmpty());
+}
+
+TEST_P(ListeCV, BrouillonStatusesNestUnderTheirFamilyOnlyWhenGroupedByStatus)
+{
+    ajouter({QStringLiteral("UN"), QStringLiteral("Brouillon")});
+    ajouter({QStringLiteral("DEUX"), QStringLiteral("Brouillon - Cand. indirecte")});
+    ajouter({QStringLiteral("TROIS"), QStringLiteral("Brouillon - Demande de stage")});
+    ajouter({QStringLiteral("QUATRE"), QStringLiteral("Placé"), QStringLiteral("Salariés")});
+    liste.InitListeCV();
+    EXPECT_EQ(arbre.topKeys(), (QStringList{QStringLiteral("Brouillon"), QStringLiteral("Placé")}));
+    EXPECT_EQ(arbre.parentKey(QStringLiteral("Brouillon - Cand. indirecte")), QStringLiteral("Brouillon"));
+    EXPECT_TRUE(arbre.expanded(QStringLiteral("Brouillon - Demande de stage")));
+    EXPECT_EQ(arbre.parentKey(QStringLiteral("s1")), QStringLiteral("Brouillon"));
+
+    e.TriCV = 2;  // by sector: no family, and the salaried group is drawn apart
+    liste.InitListeCV();
+    EXPECT_EQ(arbre.image(QStringLiteral("Salariés")), 16);
+    EXPECT_EQ(arbre.foreColor(QStringLiteral("Salariés")), couleurRGB(221, 119, 85));
+    EXPECT_EQ(arbre.parentKey(QStringLiteral("s4")), QStringLiteral("Salariés"));
+    EXPECT_EQ(arbre.parentKey(QStringLiteral("s1")), liste_cv::NC);
+}
+
+TEST_P(ListeCV, FilterFormsFollowTheGrouping)
+{
+    ajouter({QStringLiteral("A"), QStringLiteral("Placé")});
+    ajouter({QStringLiteral("B"), QStringLiteral("Placé")});
+    e.Filtre = QStringLiteral(" where Nom = 'A'");
+    liste.InitListeCV();
+    EXPECT_EQ(e.Filtre, QStringLiteral(" and  Nom = 'A'"));
+    EXPECT_EQ(enfants(QStringLiteral("Placé")), QStringList{QStringLiteral("s1")});
+    EXPECT_EQ(e.NbContacts, QStringLiteral("1 CV"));
+    EXPECT_EQ(e.ToutAfficher, QStringLiteral("Tout afficher"));
+
+    e.TriCV = 0;
+    e.Tri0 = QStringLiteral("Nationalite");
+    liste.InitListeCV();
+    EXPECT_EQ(e.Filtre, QStringLiteral(" where   Nom = 'A'"));
+    EXPECT_EQ(enfants(liste_cv::NC), QStringList{QStringLiteral("s1")});
+
+    // A chosen column that is no CV column never reaches the statement.
+    e.Tri0 = QStringLiteral("Nom; drop table CV");
+    liste.InitListeCV();
+    EXPECT_EQ(enfants(liste_cv::NC), QStringList{QStringLiteral("s1")});
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from CV")).toInt(), 2);
+
+    // A bare condition with a late "and" is refused before it reaches the base.
+    MessageRecorder messages;
+    e.Filtre = QStringLiteral("Nom = 'A' and Prenom = 'Jean'");
+    liste.InitListeCV();
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].texte, QStringLiteral("Erreur dans le filtre"));
+}
+
+TEST(FiltreMySql, RewritesOfTheListFilter)
+{
+    struct Cas {
+        const char *avant, *apres;
+    } cas[] = {
+        {" where DateIntegration >= Now() - 30", " where DateIntegration >= CURDATE()- INTERVAL 30 DAY"},
+        {" where a > now() - 30 and b < Now() - 300", " where a > CURDATE()- INTERVAL 30 DAY and b < CURDATE()- INTERVAL 300 DAY"},
+        {" where Nom like '[A-C]*'", " where Nom REGEXP '[A-C]'"},
+        {" where Nom like 'Lun?*'", " where Nom like 'Lun_%'"},
+        {" where DateModification < Now()", " where DateModification < Now()"},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(filtreMySql(QString::fromUtf8(c.avant)), QString::fromUtf8(c.apres)) << c.avant;
+}
+
+TEST_P(ListeCV, NodeMarksIconsColoursBoldAndPopupTexts)
+{
+    state().setField(liste_cv::ChampAffectationsPressenties, QStringLiteral("1 2"));
+    state().setField(liste_cv::ChampAffectations, QStringLiteral("2"));
+    Cv vieux{QStringLiteral("UN"), QStringLiteral("Placé")};
+    vieux.modification = Maintenant.addDays(-400);
+    ajouter(vieux);
+    Cv tresVieux{QStringLiteral("DEUX"), QStringLiteral("Placé")};
+    tresVieux.modification = Maintenant.addDays(-2000);
+    ajouter(tresVieux);
+    Cv recent{QStringLiteral("TROIS"), QStringLiteral("Placé")};
+    recent.integration = Maintenant.addDays(-2);
+    ajouter(recent);
+    Cv avant{QStringLiteral("QUATRE"), QStringLiteral("Placé")};
+    avant.integration = Maintenant.addDays(-3);
+    ajouter(avant);
+    Cv supprime{QStringLiteral("CINQ"), liste_cv::CVSupprimes};
+    supprime.modification = Maintenant;
+    ajouter(supprime);
+
+    e.MenuCVAffObsolescence = true;
+    e.Filtre = QStringLiteral(" where 1=1 ");
+    liste.InitListeCV();
+    EXPECT_EQ(arbre.image(QStringLiteral("s1")), 22);
+    EXPECT_EQ(arbre.image(QStringLiteral("s2")), 21);  // in both lists: 21 wins
+    EXPECT_EQ(arbre.image(QStringLiteral("s3")), 2);
+    EXPECT_EQ(arbre.foreColor(QStringLiteral("s1")), couleurRGB(128, 128, 128));
+    EXPECT_EQ(arbre.foreColor(QStringLiteral("s2")), couleurRGB(224, 224, 224));
+    EXPECT_TRUE(arbre.bold(QStringLiteral("s3")));
+    EXPECT_FALSE(arbre.bold(QStringLiteral("s4")));
+    EXPECT_FALSE(arbre.contains(QStringLiteral("s5")));  // soft-deleted and hidden
+    EXPECT_FALSE(arbre.contains(liste_cv::CVSupprimes));
+    const QString info = e.InfosCandidats.at(arbre.indexOf(QStringLiteral("s1")));
+    EXPECT_TRUE(info.startsWith(QStringLiteral("Jean UN;Comptable;"))) << info.toStdString();
+    EXPECT_TRUE(info.endsWith(QStringLiteral(" Ke\r\nDisponibilite : ;0"))) << info.toStdString();
+
+    e.MenuAffCVSupprimes = true;
+    liste.InitListeCV();
+    EXPECT_EQ(arbre.foreColor(QStringLiteral("s5")), couleurRGB(160, 160, 160));
+}
+
+TEST_P(ListeCV, ScoreStarsFromTheHighlightedWords)
+{
+    Cv c{QStringLiteral("UN"), QStringLiteral("Placé")};
+    c.contenu = QStringLiteral("JAVA DEVELOPPEUR");
+    ajouter(c);
+    c.nom = QStringLiteral("DEUX");
+    c.contenu = QStringLiteral("COMPTABLE");
+    ajouter(c);
+    e.MenuCVAffScore = true;
+    e.MotsEnGras = QStringLiteral("JAVA");
+    e.Filtre = QStringLiteral(" where 1=1 ");
+    liste.InitListeCV();
+    EXPECT_EQ(arbre.image(QStringLiteral("s1")), 12);
+    EXPECT_EQ(arbre.image(QStringLiteral("s2")), 2);
+}
+
+TEST_P(ListeCV, FullSearchPageSetAsideFilesAndWebRoots)
+{
+    db.beginTransaction();
+    for (int i = 0; i < 300; ++i)
+        ajouter({QStringLiteral("N") + QString::number(1000 + i), QStringLiteral("Placé")});
+    db.commit();
+    e.Filtre = QStringLiteral(" where Num > 0");
+    liste.InitListeCV();
+    EXPECT_EQ(e.NbContacts, QStringLiteral("> 300 CV"));
+    EXPECT_EQ(e.NbTotalCV, QStringLiteral("300"));
+    EXPECT_EQ(e.CouleurPageSuivante, couleurRGB(128, 128, 128));
+
+    // 55 candidates under one group: 56 nodes before the set-aside files.
+    const QString illisibles = platform::privateTempFolder() + QStringLiteral("/Illisibles");
+    QDir(illisibles).removeRecursively();
+    QDir().mkpath(illisibles);
+    for (const char* n : {"(NCV) b.doc", "(DBL) a.pdf"}) {
+        QFile f(illisibles + QLatin1Char('/') + QString::fromUtf8(n));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    e.Filtre = QStringLiteral(" where Num <= 55 and DateIntegration > #2001-01-01#");
+    liste.InitListeCV();
+    EXPECT_EQ(enfants(liste_cv::CleNonIntegres), (QStringList{QStringLiteral("ko57"), QStringLiteral("ko58")}));
+    EXPECT_EQ(arbre.text(QStringLiteral("ko57")), QStringLiteral("(DBL) a.pdf"));
+    EXPECT_EQ(arbre.foreColor(liste_cv::CleNonIntegres), couleurRGB(255, 0, 0));
+    QDir(illisibles).removeRecursively();
+
+    // A search that finds nothing: own-base root, then the networks.
+    e.RechercheCV = QStringLiteral("l'inconnu");
+    e.Filtre = QStringLiteral(" where Nom = 'personne'");
+    liste.InitListeCV();
+    EXPECT_EQ(e.RechercheCV, QStringLiteral("l?inconnu"));
+    EXPECT_EQ(arbre.topKeys(), (QStringList{liste_cv::CleBaseProprietaire, liste_cv::CleInternet}));
+    EXPECT_EQ(arbre.text(QStringLiteral("CVdet")), QStringLiteral("Pas de correspondance"));
+    EXPECT_EQ(enfants(liste_cv::CleInternet).size(), 4);
+    EXPECT_EQ(arbre.text(QStringLiteral("CVroot4")), QStringLiteral("Réseau LinkedIn"));
+    EXPECT_EQ(arbre.parentKey(QStringLiteral("CVdet5")), QStringLiteral("CVroot5"));
+}
+
+TEST_P(ListeCV, ThePlainListIsCachedAndReadBackWithItsTotals)
+{
+    plusieurs(QStringLiteral("Placé"), 30, QStringLiteral("P"));
+    plusieurs(QStringLiteral("Brouillon - Cand. indirecte"), 501, QStringLiteral("B"));
+    liste.InitListeCV();
+    const QString cache = ListeCandidats::cheminCacheLecture(1);
+    ASSERT_TRUE(QFile::exists(cache));
+    EXPECT_EQ(e.NbContacts, QStringLiteral("531 CV"));
+    const int noeuds = arbre.count();
+
+    // The next rebuild reads the file, not the base.
+    db.execute(QStringLiteral("delete from CV"));
+    e.MenuStatut = QStringList{QStringLiteral("Brouillon")};
+    liste.InitListeCV();
+    EXPECT_EQ(arbre.count(), noeuds);
+    EXPECT_EQ(e.NbContacts, QStringLiteral(" 531 CV"));
+    EXPECT_EQ(arbre.parentKey(QStringLiteral("Brouillon - Cand. indirecte")), QStringLiteral("Brouillon"));
+    EXPECT_EQ(arbre.text(QStringLiteral("sBrouillon - Cand. indirecte")), QStringLiteral(" 501 Contacts"));
+    EXPECT_TRUE(e.MenuStatut.contains(QStringLiteral("Brouillon - Cand. indirecte")));
+
+    // A file past the read limit would give a partial tree: the base is read instead.
+    QFile f(cache);
+    ASSERT_TRUE(f.open(QIODevice::Append));
+    f.write(QByteArray(TreeCacheReadLimit, 'x'));
+    f.close();
+    liste.InitListeCV();
+    EXPECT_EQ(arbre.count(), 0);
+    EXPECT_EQ(e.NbContacts, QStringLiteral("0 CV"));
+
+    // Synchronised mode writes its file in the temporary folder.
+    state().setSetting(QStringLiteral("ModeSynchro"), QStringLiteral("1"));
+    plusieurs(QStringLiteral("Placé"), 30, QStringLiteral("P"));
+    e.TriCV = 2;
+    liste.InitListeCV();
+    EXPECT_TRUE(QFile::exists(platform::privateTempFolder() + QStringLiteral("/CacheCV- 2.txt")));
+    EXPECT_FALSE(QFile::exists(ListeCandidats::cheminCacheLecture(2)));
+    QFile::remove(platform::privateTempFolder() + QStringLiteral("/CacheCV- 2.txt"));
+}
+
+TEST_P(ListeCV, NoRightNoBuild)
+{
+    ajouter({QStringLiteral("UN"), QStringLiteral("Placé")});
+    state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;0;1;1;1;1");
+    arbre.add(QString(), QStringLiteral("ancien"), QStringLiteral("ancien"));
+    e.listStatutscv = QStringLiteral("x");
+    liste.InitListeCV();
+    EXPECT_EQ(arbre.topKeys(), QStringList{QStringLiteral("ancien")});
+    EXPECT_TRUE(e.listStatutscv.isEmpty());
+}
+
+ORV_BOTH_ENGINES(ListeCV);
+
+namespace {
+class IndexesListe : public test::EngineTest {};
+}
+
+TEST_P(IndexesListe, ABaseWithoutTheGroupingIndexesGetsThem)
+{
+    if (GetParam() == Engine::MySQL)
+        ORV_REQUIRE_MYSQL();
+    ASSERT_FALSE(db.isNull());
+    const bool mysql = GetParam() == Engine::MySQL;
+    auto existe = [&] {
+        return mysql ? db.scalar(QStringLiteral("SELECT count(*) FROM information_schema.STATISTICS WHERE "
+                                                "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = 'CV' AND INDEX_NAME = 'StatutCV_Nom'"),
+                                 {}, StatementForm::Native)
+                               .toInt()
+                     : db.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'ix_CV_StatutCV_Nom'"),
+                                 {}, StatementForm::Native)
+                               .toInt();
+    };
+    ASSERT_EQ(existe(), mysql ? 2 : 1);  // one row per column on MySQL
+    ASSERT_TRUE(db.execute(mysql ? QStringLiteral("ALTER TABLE `CV` DROP INDEX `StatutCV_Nom`")
+                                 : QStringLiteral("DROP INDEX `ix_CV_StatutCV_Nom`"),
+                           {}, StatementForm::Native));
+    EXPECT_EQ(existe(), 0);
+    EXPECT_TRUE(ensureSchemaIndexes(db)) << db.lastError().description.toStdString();
+    EXPECT_EQ(existe(), mysql ? 2 : 1);
+    EXPECT_TRUE(ensureSchemaIndexes(db));  // nothing left to add
+}
+
+ORV_BOTH_ENGINES(IndexesListe);
