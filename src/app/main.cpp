@@ -2,6 +2,7 @@
 
 #include "candidates/ModesIntegration.h"
 #include "candidates/ui/FormAssistImport.h"
+#include "cvanalysis/HtmlCV.h"
 #include "documents/LectureWord.h"
 #include "documents/Pays.h"
 #include "events/Alertes.h"
@@ -14,6 +15,7 @@
 #include "shell/ShellServices.h"
 #include "shell/ui/Principale.h"
 #include "shell/ui/Shell.h"
+#include "templates/MergeHooks.h"
 
 namespace {
 
@@ -28,6 +30,8 @@ void brancherModules()
     };
     shellServices().verifierAlertes = [] { VerifierAlertes(); };
     shellServices().fermerPopupAlerte = [] { fermerPopupAlerte(); };
+    mergeWindows().formaterCVHtml = [](const QString& texte, bool modeVue) { return FormaterCVHtml(texte, modeVue); };
+    mergeWindows().formaterSectionHtml = [](const QString& texte) { return FormaterSectionHtml(texte); };
     installCvIntakeModes();
     installImportAssistant();
     setRegionLabeler([](const QString& cp, const QString& pays) { return LibelleRegion(cp, pays); });
