@@ -159,6 +159,10 @@ void mergeCandidate(MergeContext& ctx)
         }
         forEachColumn(row, [&](const QString& column, const QVariant& v) {
             const QString name = column.contains(u'.') ? column.mid(column.indexOf(u'.') + 1) : column;
+            const QString token = hashed(name);
+            const QString tokenCV = name.endsWith(QLatin1String("CV")) ? QString() : u'#' + name + QStringLiteral("CV#");
+            if (!t.contains(token) && (tokenCV.isEmpty() || !t.contains(tokenCV)))
+                return;
             QString text = storedValueText(v);
             if (text.isEmpty())
                 return;
@@ -167,9 +171,9 @@ void mergeCandidate(MergeContext& ctx)
                 && text.startsWith(QLatin1String("01/01/")))
                 text = text.mid(6);
             const QString value = ctx.plainBr(text);
-            t.replace(hashed(name), value);
-            if (!name.endsWith(QLatin1String("CV")))
-                t.replace(u'#' + name + QStringLiteral("CV#"), value);
+            t.replace(token, value);
+            if (!tokenCV.isEmpty())
+                t.replace(tokenCV, value);
         });
         const QString initiales = (prenom.left(1) + u'.' + nom.left(1) + u'.').toUpper();
         t.replace(u"#Initiales#", ctx.plain(initiales));
@@ -236,8 +240,10 @@ void mergeCandidateCompany(MergeContext& ctx)
     MergeText& t = ctx.texte;
     for (int i = 1; i < rs.fieldCount(); ++i) {
         const QString name = rs.fieldName(i);
-        const QString text = storedValueText(rs.value(i));
         const QString lower = name.toLower();
+        if (!t.contains(u'#' + lower + QStringLiteral("cv#")))
+            continue;
+        const QString text = storedValueText(rs.value(i));
         if (text.isEmpty())
             t.remove(u'#' + lower + QStringLiteral("cv#"));
         else if (lower == QLatin1String("adresse1") || lower == QLatin1String("adresse2"))

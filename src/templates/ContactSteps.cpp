@@ -38,13 +38,15 @@ namespace {
 void contactColumns(MergeContext& ctx, const Recordset& rs, bool nomEnCassePropre)
 {
     forEachColumn(rs, [&](const QString& name, const QVariant& v) {
-        bool nul = false;
-        QString text = storedValueText(v, &nul);
+        const QString token = hashed(name);
+        if (!ctx.texte.contains(token))
+            return;
+        QString text = storedValueText(v);
         if (name.compare(QLatin1String("Titre"), Qt::CaseInsensitive) == 0 && text.trimmed().isEmpty())
             return;
         if (nomEnCassePropre && name.compare(QLatin1String("Nom"), Qt::CaseInsensitive) == 0)
             text = properCase(text);
-        ctx.texte.replace(hashed(name), ctx.plain(text));
+        ctx.texte.replace(token, ctx.plain(text));
     });
 }
 
@@ -104,7 +106,7 @@ void mergeCompany(MergeContext& ctx)
                 telephone = value;
             else if (lower == QLatin1String("siret"))
                 siret = value;
-            t.replace(hashed(c.name), ctx.plainBr(value));
+            t.replaceWith(hashed(c.name), [&] { return ctx.plainBr(value); });
         }
         t.replaceExact(u"#telephonedest#", ctx.plain(FormaterTelephone(telephone, PhoneDisplay)));
         t.replace(u"#siren#", ctx.plain(siret.left(9)));
@@ -120,11 +122,13 @@ void mergeCompany(MergeContext& ctx)
     if (!rs.isOpen() || rs.Eof())
         return;
     forEachColumn(rs, [&](const QString& name, const QVariant& v) {
-        QString text = storedValueText(v);
-        const QString lower = name.toLower();
-        if (lower == QLatin1String("adresse1") || lower == QLatin1String("adresse2"))
-            text = properCase(text);
-        t.replace(hashed(name), ctx.plain(text));
+        t.replaceWith(hashed(name), [&] {
+            QString text = storedValueText(v);
+            const QString lower = name.toLower();
+            if (lower == QLatin1String("adresse1") || lower == QLatin1String("adresse2"))
+                text = properCase(text);
+            return ctx.plain(text);
+        });
     });
     t.replace(u"#telephonedest#",
               ctx.plain(FormaterTelephone(columnText(rs, QStringLiteral("Telephone")), PhoneDisplay)));

@@ -47,6 +47,8 @@ void mergeEvent(MergeContext& ctx)
         return;
     if (!rs.Eof()) {
         forEachColumn(rs, [&](const QString& name, const QVariant& v) {
+            if (!t.contains(hashed(name)))
+                return;
             bool nul = false;
             const QString text = storedValueText(v, &nul);
             if (!nul && !text.isEmpty())

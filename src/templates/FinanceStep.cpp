@@ -99,6 +99,8 @@ void fromDatabase(MergeContext& ctx)
         return;
 
     merge::forEachColumn(rs, [&](const QString& name, const QVariant& v) {
+        if (!t.contains(merge::hashed(name)))
+            return;
         bool nul = false;
         const QString text = storedValueText(v, &nul);
         if (!nul)

@@ -4,6 +4,8 @@
 #include "shared/Logs.h"
 #include "templates/MergeText.h"
 
+#include <QHash>
+
 #include <exception>
 
 namespace orv {
@@ -72,7 +74,17 @@ constexpr char16_t kListe[] =
 struct TokenForms {
     QStringList tokens;
     QStringList entityForms;  // the entity form of each token
+    // Both forms folded to small letters, by the folded character after their "#".
+    QHash<char16_t, QStringList> byFollower;
 };
+
+QString folded(const QString& token)
+{
+    QString f = token;
+    for (QChar& c : f)
+        c = QChar(MergeText::foldForSearch(c.unicode()));
+    return f;
+}
 
 const TokenForms& tokenForms()
 {
@@ -84,6 +96,10 @@ const TokenForms& tokenForms()
                 continue;
             f.tokens.append(piece.mid(hash));
             f.entityForms.append(EncoderEntites(f.tokens.last()));
+            for (const QString& form : {f.tokens.last(), f.entityForms.last()}) {
+                const QString low = folded(form);
+                f.byFollower[low[1].unicode()].append(low);
+            }
         }
         return f;
     }();
@@ -102,8 +118,24 @@ const QStringList& mergeTokens() { return tokenForms().tokens; }
 QString FinishMerge(const QString& texte)
 {
     MergeText text(texte);
+    const TokenForms& forms = tokenForms();
+    // Most merged texts hold no token of the list any more: one look at each "#" tells.
+    bool any = false;
+    for (qsizetype pos : text.signPositions()) {
+        const auto it = forms.byFollower.constFind(text.foldedAfter(pos));
+        if (it == forms.byFollower.constEnd())
+            continue;
+        for (const QString& form : *it)
+            if (text.holdsFoldedAt(pos, form)) {
+                any = true;
+                break;
+            }
+        if (any)
+            break;
+    }
+    if (!any)
+        return texte;
     try {
-        const TokenForms& forms = tokenForms();
         for (qsizetype i = 0; i < forms.tokens.size(); ++i) {
             text.remove(forms.tokens[i]);
             text.remove(forms.entityForms[i]);

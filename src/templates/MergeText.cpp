@@ -26,6 +26,8 @@ Folded foldToken(QStringView token, bool anyCase)
 
 }
 
+char16_t MergeText::foldForSearch(char16_t c) { return fold(c); }
+
 MergeText::MergeText(QString text) : text_(std::move(text)) {}
 
 void MergeText::setText(QString text)
@@ -44,7 +46,42 @@ void MergeText::index() const
     for (qsizetype i = 0; i < n; ++i)
         if (p[i] == u'#')
             signs_.push_back(i);
+    indexFollowers();
     indexed_ = true;
+}
+
+void MergeText::indexFollowers() const
+{
+    nexts_.resize(signs_.size());
+    asciiAfter_[0] = asciiAfter_[1] = 0;
+    otherAfter_ = false;
+    const char16_t* p = reinterpret_cast<const char16_t*>(text_.constData());
+    const qsizetype n = text_.size();
+    for (size_t k = 0; k < signs_.size(); ++k) {
+        const qsizetype i = signs_[k] + 1;
+        const char16_t c = i < n ? fold(p[i]) : char16_t(0);
+        nexts_[k] = c;
+        if (c < 128)
+            asciiAfter_[c >> 6] |= quint64(1) << (c & 63);
+        else
+            otherAfter_ = true;
+    }
+}
+
+bool MergeText::mayFollow(char16_t c) const
+{
+    return c < 128 ? (asciiAfter_[c >> 6] >> (c & 63)) & 1 : otherAfter_;
+}
+
+const std::vector<qsizetype>& MergeText::signPositions() const
+{
+    index();
+    return signs_;
+}
+
+char16_t MergeText::foldedAfter(qsizetype pos) const
+{
+    return pos + 1 < text_.size() ? fold(text_[pos + 1].unicode()) : char16_t(0);
 }
 
 bool MergeText::matchesAt(qsizetype pos, QStringView folded, bool anyCase) const
@@ -70,10 +107,15 @@ bool MergeText::contains(QStringView token) const
     if (token.front() != u'#')
         return QStringView(text_).contains(token, Qt::CaseInsensitive);
     index();
+    if (token.size() == 1)
+        return !signs_.empty();
+    const char16_t second = fold(token[1].unicode());
+    if (!mayFollow(second))
+        return false;
     const Folded f = foldToken(token, true);
     const QStringView fv(f.constData(), f.size());
-    for (qsizetype pos : signs_)
-        if (matchesAt(pos, fv, true))
+    for (size_t k = 0; k < signs_.size(); ++k)
+        if (nexts_[k] == second && matchesAt(signs_[k], fv, true))
             return true;
     return false;
 }
@@ -97,13 +139,20 @@ int MergeText::replaceExact(QStringView token, QStringView value)
 int MergeText::replaceAtSigns(QStringView token, QStringView value, bool anyCase)
 {
     index();
+    // Signs are looked at only when the character after them can start the token.
+    const char16_t second = token.size() > 1 ? fold(token[1].unicode()) : char16_t(0);
+    if (token.size() > 1 && !mayFollow(second))
+        return 0;
     const Folded f = foldToken(token, anyCase);
     const QStringView fv(f.constData(), f.size());
     const qsizetype len = token.size();
+    auto hit = [&](size_t k) {
+        return (len == 1 || nexts_[k] == second) && matchesAt(signs_[k], fv, anyCase);
+    };
     // First match, so that a text without the token costs no copy.
     size_t k = 0;
     for (; k < signs_.size(); ++k)
-        if (matchesAt(signs_[k], fv, anyCase))
+        if (hit(k))
             break;
     if (k == signs_.size())
         return 0;
@@ -121,7 +170,7 @@ int MergeText::replaceAtSigns(QStringView token, QStringView value, bool anyCase
         const qsizetype pos = signs_[k];
         if (pos < last)
             continue;  // inside the token just replaced
-        if (!matchesAt(pos, fv, anyCase)) {
+        if (!hit(k)) {
             signs.push_back(pos + delta);
             continue;
         }
@@ -138,6 +187,7 @@ int MergeText::replaceAtSigns(QStringView token, QStringView value, bool anyCase
     out.append(QStringView(text_).mid(last));
     text_ = std::move(out);
     signs_ = std::move(signs);
+    indexFollowers();
     indexed_ = true;
     return count;
 }

@@ -16,10 +16,10 @@ namespace {
 void rowTokens(MergeContext& ctx, const Recordset& rs, auto&& tokenOf)
 {
     forEachColumn(rs, [&](const QString& name, const QVariant& v) {
-        bool nul = false;
-        const QString text = storedValueText(v, &nul);
-        if (!nul)
-            ctx.texte.replace(tokenOf(name), ctx.plainBr(text));
+        const QString token = tokenOf(name);
+        if (v.isNull() || !ctx.texte.contains(token))
+            return;
+        ctx.texte.replace(token, ctx.plainBr(storedValueText(v)));
     });
 }
 
@@ -68,6 +68,8 @@ void mergeVacancy(MergeContext& ctx)
         if (c.isOpen() && !c.Eof()) {
             // A stored title fills "#TitreCAO#"; without one the token takes the civility.
             forEachColumn(c, [&](const QString& name, const QVariant& v) {
+                if (!t.contains(u'#' + name + QStringLiteral("CAO#")))
+                    return;
                 bool nul = false;
                 const QString text = storedValueText(v, &nul);
                 if (nul || (name.compare(QLatin1String("Titre"), Qt::CaseInsensitive) == 0 && text.trimmed().isEmpty()))
