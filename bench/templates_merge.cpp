@@ -165,9 +165,11 @@ long residentKb()
     return v.size() > 1 ? v[1].toLong() * 4 : 0;
 }
 
+// Argument: the setting ChoixMEF (3: the CV sections through the section formatter).
 void BM_MergeEmailPerCandidate(benchmark::State& st)
 {
     orv::state().setField(QStringLiteral("FormCV.Visible"), true);
+    orv::state().setSetting(QStringLiteral("ChoixMEF"), QString::number(st.range(0)));
     size_t i = 0;
     long before = 0;
     qint64 bytes = 0;
@@ -185,11 +187,32 @@ void BM_MergeEmailPerCandidate(benchmark::State& st)
     if (before)
         st.counters["rss_growth_kb_after_1000"] = double(residentKb() - before);
 }
-BENCHMARK(BM_MergeEmailPerCandidate)->Unit(benchmark::kMicrosecond)->Iterations(20000);
+BENCHMARK(BM_MergeEmailPerCandidate)->Unit(benchmark::kMicrosecond)->Iterations(20000)->Arg(0)->Arg(3);
+
+// The same mailing with the CV renderer taken out (each section as escaped lines): what the
+// merge itself and its reads cost.
+void BM_MergeEmailWithoutRenderer(benchmark::State& st)
+{
+    orv::state().setField(QStringLiteral("FormCV.Visible"), true);
+    orv::state().setSetting(QStringLiteral("ChoixMEF"), QStringLiteral("0"));
+    const orv::MergeWindowHooks saved = orv::mergeWindows();
+    orv::mergeWindows().formaterCVHtml = nullptr;
+    orv::mergeWindows().formaterSectionHtml = nullptr;
+    size_t i = 0;
+    for (auto _ : st) {
+        const Candidate& c = candidates[i++ % candidates.size()];
+        publish(c);
+        benchmark::DoNotOptimize(orv::RemplacerTout(emailTemplate, -1, c.numContact, 0, c.num, 0, false));
+    }
+    orv::mergeWindows() = saved;
+    st.SetItemsProcessed(st.iterations());
+}
+BENCHMARK(BM_MergeEmailWithoutRenderer)->Unit(benchmark::kMicrosecond)->Iterations(20000);
 
 void BM_DictionaryFamilies(benchmark::State& st)
 {
     orv::state().setField(QStringLiteral("FormCV.Visible"), true);
+    orv::state().setSetting(QStringLiteral("ChoixMEF"), QStringLiteral("0"));
     const QString t = QStringLiteral("<p>#NomCV#</p><p>#Compétencesjuridiques#</p><p>#Compétenceslangages#</p>"
                                      "<p>#Domainessectoriels#</p><p>#Écolesetuniversités#</p><p>#Métiers#</p>"
                                      "<p>#Diplômesetbrevets#</p><p>#Sociétés#</p>");
