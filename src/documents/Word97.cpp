@@ -202,7 +202,8 @@ std::optional<QString> word97RawText(const QByteArray& bytes)
     if (!file.ok())
         return std::nullopt;
     const std::optional<QByteArray> doc = file.stream(u"WordDocument");
-    if (!doc || doc->size() < 0x200 || u16(*doc, 0) != 0xA5EC)
+    // Word 6 and 95 files (an older block layout) are read from their bytes.
+    if (!doc || doc->size() < 0x200 || u16(*doc, 0) != 0xA5EC || u16(*doc, 2) < 0xC0)
         return std::nullopt;
     const uint16_t flags = u16(*doc, 0x0A);
     if (flags & 0x0100)  // encrypted
@@ -226,6 +227,8 @@ std::optional<QString> word97RawText(const QByteArray& bytes)
     for (int k = 3; k <= 10; ++k)
         if (k != 6)  // macro text is not the document's
             characters += qint64(u32(*doc, lw + 4 * k));
+    // Every character takes at least one byte of the stream: a larger count is a lie.
+    characters = std::min<qint64>(characters, doc->size());
     const uint32_t fcClx = u32(*doc, fcLcb + 33 * 8);
     const uint32_t lcbClx = u32(*doc, fcLcb + 33 * 8 + 4);
     if (qint64(fcClx) + lcbClx > tableStream->size() || lcbClx == 0)
