@@ -105,7 +105,7 @@ void mergeCandidate(MergeContext& ctx)
         ctx.NumContact = shownContact;
 
     if (t.containsExact(u"#mobileCV#")) {
-        Recordset c = ctx.rows(QStringLiteral("Select * from Contacts where Num = ?"), {ctx.NumContact});
+        Recordset c = ctx.contactRow(ctx.NumContact);
         if (c.isOpen() && !c.Eof()) {
             for (auto [token, column] : {std::pair{u"#MobileCV#", "Mobile"}, std::pair{u"#TelephoneCV#", "Telephone"},
                                          std::pair{u"#emailCV#", "Email"}}) {
@@ -234,7 +234,7 @@ void mergeCandidateCompany(MergeContext& ctx)
 {
     if (ctx.NumSocCV <= 0)
         return;
-    Recordset rs = ctx.rows(QStringLiteral("Select * from Societes where Num = ?"), {ctx.NumSocCV});
+    Recordset rs = ctx.companyRow(ctx.NumSocCV);
     if (!rs.isOpen() || rs.Eof())
         return;
     MergeText& t = ctx.texte;

@@ -66,7 +66,7 @@ void mergeGivenContact(MergeContext& ctx)
         return;
     if (ctx.NumContact < 0)
         return;
-    Recordset rs = ctx.rows(QStringLiteral("Select * from Contacts where Num = ?"), {ctx.NumContact});
+    Recordset rs = ctx.contactRow(ctx.NumContact);
     if (!rs.isOpen() || rs.Eof())
         return;
     QString remarques;
@@ -118,7 +118,7 @@ void mergeCompany(MergeContext& ctx)
                        ? ctx.rows(QStringLiteral("Select * from Societes where Num = (select NumSoc "
                                                  "from Contacts where Num = ?)"),
                                   {ctx.NumContact})
-                       : ctx.rows(QStringLiteral("Select * from Societes where Num = ?"), {ctx.NumSoc});
+                       : ctx.companyRow(ctx.NumSoc);
     if (!rs.isOpen() || rs.Eof())
         return;
     forEachColumn(rs, [&](const QString& name, const QVariant& v) {

@@ -1,5 +1,6 @@
 #pragma once
 #include <QDateTime>
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QStringView>
@@ -54,6 +55,14 @@ struct MergeContext {
     // Rows of a statement on the shared object (read only); a failure is noted and gives a
     // closed record set.
     Recordset rows(const QString& sql, const QVariantList& values = {});
+    // The row of a company or of a contact by its number, read once per merge: several
+    // steps read the same company (the addressee's, the candidate's own row).
+    Recordset companyRow(qint32 num) { return keyedRow(QStringLiteral("Societes"), num); }
+    Recordset contactRow(qint32 num) { return keyedRow(QStringLiteral("Contacts"), num); }
+
+private:
+    Recordset keyedRow(const QString& table, qint32 num);
+    QHash<QString, Recordset> rowsByKey_;
 };
 
 // Step 1: "#Prénom#" written "#Prenom#"; sender, own company and date.

@@ -57,6 +57,17 @@ Recordset MergeContext::rows(const QString& sql, const QVariantList& values)
     return rs;
 }
 
+Recordset MergeContext::keyedRow(const QString& table, qint32 num)
+{
+    const QString key = table + u':' + QString::number(num);
+    if (const auto it = rowsByKey_.constFind(key); it != rowsByKey_.constEnd())
+        return *it;
+    Recordset rs = rows(QStringLiteral("Select * from ") + table + QStringLiteral(" where Num = ?"), {num});
+    if (rs.isOpen())
+        rowsByKey_.insert(key, rs);
+    return rs;
+}
+
 QString stepLabel(const char* n)
 {
     return QStringLiteral("RemplacerTout(") + QLatin1String(n) + u')';

@@ -51,7 +51,7 @@ void mergeVacancy(MergeContext& ctx)
     }
     if (t.containsExact(u"RaisonSocialeAO#")) {
         if (found) {
-            Recordset soc = ctx.rows(QStringLiteral("Select * from Societes where Num = ?"), {numSocAO});
+            Recordset soc = ctx.companyRow(numSocAO);
             if (soc.isOpen() && !soc.Eof()) {
                 rowTokens(ctx, soc, vacancyToken);
                 t.replace(u"#nafAO#", ctx.plain(columnText(soc, QStringLiteral("APE"))));
@@ -64,7 +64,7 @@ void mergeVacancy(MergeContext& ctx)
     if (t.containsExact(u"CAO#")) {
         QVariant remarques;
         QString prenom;
-        Recordset c = ctx.rows(QStringLiteral("Select * from Contacts where Num = ?"), {numContactAO});
+        Recordset c = ctx.contactRow(numContactAO);
         if (c.isOpen() && !c.Eof()) {
             // A stored title fills "#TitreCAO#"; without one the token takes the civility.
             forEachColumn(c, [&](const QString& name, const QVariant& v) {
