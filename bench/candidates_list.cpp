@@ -38,7 +38,7 @@ const char* const Secteurs[] = {"Informatique", "Finance", "BTP", "Commerce", "I
 
 QString dossierBase(int n)
 {
-    return QDir::tempPath() + QStringLiteral("/orv-bench-cvlist-") + QString::number(n);
+    return QDir::tempPath() + QStringLiteral("/orv-bench-cvlist2-") + QString::number(n);
 }
 
 // The base of n candidates, generated the first time.
@@ -63,12 +63,14 @@ Database base(int n)
     for (int i = 0; i < n; ++i) {
         // A few large statuses and a long tail, as in a real base.
         const int s = std::min<int>(11, static_cast<int>(rnd.bounded(100) * rnd.bounded(100) / 800));
+        // One candidate in two hundred has one of 150 rare statuses: groups small enough to list.
+        const bool rare = rnd.bounded(200) == 0;
         db.execute(QStringLiteral("insert into CV (NumSoc, NumContact, Nom, Prenom, CP, Fonction, StatutCV, Secteur1, "
                                   "DateIntegration, DateModification, NiveauBac, NbExp, ContenuCV) "
                                   "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                    {i + 1, i + 1, QStringLiteral("NOM%1").arg(rnd.bounded(50000)), QStringLiteral("Prénom"),
                     QStringLiteral("%1").arg(rnd.bounded(1000, 96000), 5, 10, QLatin1Char('0')),
-                    QStringLiteral("Comptable fournisseurs"), QString::fromUtf8(Statuts[s]),
+                    QStringLiteral("Comptable fournisseurs"), rare ? QStringLiteral("Statut rare %1").arg(rnd.bounded(150)) : QString::fromUtf8(Statuts[s]),
                     QString::fromUtf8(Secteurs[rnd.bounded(10)]), origine.addDays(rnd.bounded(3650)),
                     origine.addDays(rnd.bounded(3650)), rnd.bounded(6), rnd.bounded(20), texte});
     }

@@ -6,6 +6,7 @@
 #include "database/SharedDatabase.h"
 #include "database/StoredFiles.h"
 #include "candidates/ui/FormAssistImport.h"
+#include "candidates/ui/FormCV.h"
 #include "cvanalysis/HtmlCV.h"
 #include "cvanalysis/Lexique.h"
 #include "database/Synchronisation.h"
@@ -42,6 +43,7 @@ void brancherModules()
     mergeWindows().formaterSectionHtml = [](const QString& texte) { return FormaterSectionHtml(texte); };
     installCvIntakeModes();
     installImportAssistant();
+    installFormCV();
     setRegionLabeler([](const QString& cp, const QString& pays) { return LibelleRegion(cp, pays); });
 
     // The synchronisation of two bases: its window, the word index of the CVs it copies and
