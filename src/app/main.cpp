@@ -1,7 +1,12 @@
 #include <QApplication>
 
 #include "candidates/ModesIntegration.h"
+#include "database/EntretienFichiers.h"
+#include "database/SharedDatabase.h"
+#include "database/StoredFiles.h"
 #include "candidates/ui/FormAssistImport.h"
+#include "cvanalysis/Lexique.h"
+#include "database/Synchronisation.h"
 #include "documents/LectureWord.h"
 #include "documents/Pays.h"
 #include "events/Alertes.h"
@@ -12,8 +17,10 @@
 #include "shared/ProgramState.h"
 #include "shell/CommandModes.h"
 #include "shell/ShellServices.h"
+#include "shell/ui/Navigation.h"
 #include "shell/ui/Principale.h"
 #include "shell/ui/Shell.h"
+#include "users/ui/FormSynchronisation.h"
 
 namespace {
 
@@ -32,6 +39,20 @@ void brancherModules()
     installImportAssistant();
     setRegionLabeler([](const QString& cp, const QString& pays) { return LibelleRegion(cp, pays); });
 
+    // The synchronisation of two bases: its window, the word index of the CVs it copies and
+    // the lists it rebuilds; the events reloaded after a change of base.
+    enregistrerFenetre(fenetre::Synchronisation, [] { ouvrirFormSynchronisation(); });
+    synchroHooks().indexerCV = [](Database& db, const QString& texte, qint64 num) { MajLexique(db, texte, num); };
+    synchroHooks().reconstruireListes = [] {
+        if (shellServices().rafraichirCandidats)
+            shellServices().rafraichirCandidats(QString());
+    };
+    shellServices().rechargerEvenements = [] {
+        if (state().settingOn(QStringLiteral("GererReccurrents")))
+            ChargerRecurrents();
+        ChargerCollectifs();
+    };
+
     registerCommandStep(ModeCommande::Auto, etape_auto::Alertes, QStringLiteral("VerifierAlertes"),
                         [] { VerifierAlertes(); });
     registerCommandStep(ModeCommande::Interactif, 0, QStringLiteral("vIsWordInstalled"), [] {
@@ -48,12 +69,28 @@ void brancherModules()
                                 && !state().settingOn(QStringLiteral("ModeRapide")))
                                 ChargerRecurrents();
                         });
+    registerCommandStep(ModeCommande::Interactif, etape_interactive::FichiersMySQL,
+                        QStringLiteral("FichiersMySQL"), [] {
+                            if (EstFichiersODBC())
+                                fixFicDoubleODBC();
+                            if (EstMySQL()) {
+                                FixDocumentsAoTable();
+                                FixEmailsTable();
+                            }
+                        });
 }
 
 }
 
 int main(int argc, char** argv)
 {
+    // "--help" and "--version" answer without a screen.
+    if (argc == 2) {
+        const orv::FinSansFenetre fin =
+            orv::finSansFenetre(QString::fromLocal8Bit(argv[1]), QStringLiteral(ORV_VERSION));
+        if (fin.fini && !fin.erreur)
+            return orv::ecrireFinSansFenetre(fin);
+    }
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Orvelle"));
     QApplication::setApplicationName(QStringLiteral("Orvelle"));
