@@ -1,6 +1,9 @@
 #include <QApplication>
 
 #include "candidates/ModesIntegration.h"
+#include "database/EntretienFichiers.h"
+#include "database/SharedDatabase.h"
+#include "database/StoredFiles.h"
 #include "candidates/ui/FormAssistImport.h"
 #include "documents/LectureWord.h"
 #include "documents/Pays.h"
@@ -48,12 +51,28 @@ void brancherModules()
                                 && !state().settingOn(QStringLiteral("ModeRapide")))
                                 ChargerRecurrents();
                         });
+    registerCommandStep(ModeCommande::Interactif, etape_interactive::FichiersMySQL,
+                        QStringLiteral("FichiersMySQL"), [] {
+                            if (EstFichiersODBC())
+                                fixFicDoubleODBC();
+                            if (EstMySQL()) {
+                                FixDocumentsAoTable();
+                                FixEmailsTable();
+                            }
+                        });
 }
 
 }
 
 int main(int argc, char** argv)
 {
+    // "--help" and "--version" answer without a screen.
+    if (argc == 2) {
+        const orv::FinSansFenetre fin =
+            orv::finSansFenetre(QString::fromLocal8Bit(argv[1]), QStringLiteral(ORV_VERSION));
+        if (fin.fini && !fin.erreur)
+            return orv::ecrireFinSansFenetre(fin);
+    }
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Orvelle"));
     QApplication::setApplicationName(QStringLiteral("Orvelle"));
