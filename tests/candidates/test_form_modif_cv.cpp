@@ -106,8 +106,11 @@ protected:
         EXPECT_TRUE(w->invitationCollage()->isVisible());
         QTest::mouseClick(w->lienCollage(), Qt::LeftButton);
         EXPECT_FALSE(w->Contenu(8)->toPlainText().isEmpty()) << "the click pastes";
-        if (attendreAnalyse)
-            attendre(1600);
+        // The analysis runs about 1.2 s after the paste; a loaded machine may take longer.
+        QElapsedTimer t;
+        t.start();
+        while (attendreAnalyse && w->etiquette(QStringLiteral("NbCar"))->text().isEmpty() && t.elapsed() < 8000)
+            attendre(50);
     }
     QHash<QString, QString> boites(FormModifCV* w)
     {

@@ -315,6 +315,8 @@ FormModifCV::FormModifCV(QWidget* parent) : QWidget(parent)
     timer1_->start();
     state().setField(QStringLiteral("FormModifCV.Visible"), true);
     versEcran();
+    // A new record invites a paste from the start, as the timer's first tick would.
+    frame1_->setVisible(edition_.invitationCollage());
     ajusterALEcran();
 }
 
