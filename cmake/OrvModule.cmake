@@ -3,10 +3,9 @@
 # library built from an empty file; the targets of that kind reuse its header. GCC refuses a
 # header built with a Qt module macro (QT_WIDGETS_LIB…) that the user lacks, so a carrier links
 # only Qt modules that every user of its kind links too. clang builds (the fuzz tree) go without.
-if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
-  option(ORV_PCH "Precompiled headers" ON)
-else()
-  option(ORV_PCH "Precompiled headers" OFF)
+option(ORV_PCH "Precompiled headers (GCC)" OFF)
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(ORV_PCH OFF)
 endif()
 set(ORV_PCH_DIR ${CMAKE_CURRENT_LIST_DIR}/pch)
 
