@@ -1,4 +1,5 @@
 #include "database/StoredFiles.h"
+#include "platform/SafeName.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -101,25 +102,7 @@ bool saveRow(Recordset& rs, bool tellUser)
 
 QString safeBaseName(const QString& name)
 {
-    QString n = name;
-    n.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    n = n.mid(n.lastIndexOf(QLatin1Char('/')) + 1);
-    QString out;
-    out.reserve(n.size());
-    for (QChar c : n) {
-        if (c.unicode() < 0x20 || c == QLatin1Char(':') || c == QLatin1Char('*')
-            || c == QLatin1Char('?') || c == QLatin1Char('"') || c == QLatin1Char('<')
-            || c == QLatin1Char('>') || c == QLatin1Char('|'))
-            out += QLatin1Char('_');
-        else
-            out += c;
-    }
-    out = out.trimmed();
-    while (out.startsWith(QLatin1Char('.')))
-        out.remove(0, 1);
-    if (out.isEmpty())
-        out = QStringLiteral("fichier");
-    return out;
+    return platform::safeFileName(name);
 }
 
 bool EstFichiersODBC()
