@@ -8,6 +8,7 @@
 #include "events/EventStore.h"
 #include "events/PopupAlerte.h"
 #include "events/ui/FormPopupMail.h"
+#include "mail/MailModule.h"
 #include "shared/CandidateInfo.h"
 #include "shared/ProgramState.h"
 #include "shell/CommandModes.h"
@@ -30,6 +31,7 @@ void brancherModules()
     shellServices().fermerPopupAlerte = [] { fermerPopupAlerte(); };
     installCvIntakeModes();
     installImportAssistant();
+    installMailModule();
     setRegionLabeler([](const QString& cp, const QString& pays) { return LibelleRegion(cp, pays); });
 
     registerCommandStep(ModeCommande::Auto, etape_auto::Alertes, QStringLiteral("VerifierAlertes"),

@@ -255,7 +255,7 @@ TEST_F(Pop3Server, RefusesACertificateOfAnotherAuthorityOrHost)
     }
     {
         Pop3Settings s = settings(false);
-        s.host = QStringLiteral("localhost");  // the certificate names 127.0.0.1 only
+        s.host = QStringLiteral("127.0.0.1");  // the certificate names "localhost" only
         Pop3Session session(s);
         auto open = session.openJob();
         open->run();
