@@ -11,6 +11,7 @@
 #include "cvanalysis/ScoreCV.h"
 #include "cvanalysis/SectionsCV.h"
 #include "cvanalysis/SiteEmploi.h"
+#include "database/JournalSynchro.h"
 #include "database/Schema.h"
 #include "database/SharedDatabase.h"
 #include "database/SqlDialect.h"
@@ -795,6 +796,7 @@ QString AssistImport::mettreAJour(Database& db, const DoublonTrouve& d, const QS
         return finCommune(QString(), false);
     }
     if (ecrit) {
+        NoterModificationSynchro(QStringLiteral("CV"), qint32(d.num), QStringLiteral("M"));
         JournalActivite(QStringLiteral("MAJ ") + prenom + u' ' + nom + u'(' + CheminCV + u')');
         setLabel1(QStringLiteral("MAJ Lexique"));
         if (!db.isMySql() && !MajLexique(db, travail, d.num))

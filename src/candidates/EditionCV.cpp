@@ -10,6 +10,7 @@
 #include "cvanalysis/SectionsCV.h"
 #include "cvanalysis/SiteEmploi.h"
 #include "cvanalysis/TermesCV.h"
+#include "database/JournalSynchro.h"
 #include "database/StoredFiles.h"
 #include "documents/LectureFic.h"
 #include "documents/NiveauEtudes.h"
@@ -621,6 +622,7 @@ ResultatEnregistrement EditionCV::mettreAJour(Database& db)
         return echec();
     if (!db.isMySql())
         MajLexique(db, contenu, num);
+    NoterModificationSynchro(QStringLiteral("CV"), qint32(num), QStringLiteral("M"));
     return {true, QString()};
 }
 
