@@ -214,7 +214,8 @@ TEST_F(Pop3Server, ListsHeadersSizesAndMessagesOverBothTlsForms)
         Pop3Session s(settings(implicitTls));
         auto open = s.openJob();
         ASSERT_TRUE(open->run());
-        ASSERT_TRUE(open->wait()) << open->resultErrorText().toStdString();
+        ASSERT_TRUE(open->wait()) << open->resultErrorText().toStdString() << "\n"
+                                  << s.sessionLog().toStdString();
         EXPECT_EQ(s.messageCount(), 2);
         auto list = s.uidlJob();
         list->run();
