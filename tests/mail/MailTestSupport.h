@@ -12,6 +12,7 @@
 #include "candidates/AssistImport.h"
 #include "candidates/IntegrationEmail.h"
 #include "mail/MailBase.h"
+#include "platform/Paths.h"
 #include "shared/Clock.h"
 #include "shared/ProgramState.h"
 
@@ -77,6 +78,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         Clock::setFixed(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
+        platform::setProgramFolder(QStringLiteral(ORV_BIN_DIR));  // pdftexter reads the PDF CVs
         chemin = freshFolder(QStringLiteral("data"));
         state().Chemin = chemin;
         state().Utilisateur = QStringLiteral("Alice Martin");
@@ -97,6 +99,7 @@ protected:
         assistImport().setDatabase(Database());
         assistImport().reset();
         Clock::useSystem();
+        platform::setProgramFolder(QString());
         EngineTest::TearDown();
     }
     int compter(const QString& sql, const QVariantList& v = {}) { return db.scalar(sql, v).toInt(); }
