@@ -9,6 +9,7 @@
 #include "mail/MajBaseCourrier.h"
 #include "shared/ProgramState.h"
 #include "shell/CommandModes.h"
+#include "shell/ShellServices.h"
 #include "shell/SuiviProcessus.h"
 
 namespace orv {
@@ -76,6 +77,10 @@ void installMailModule()
         }
         integrationCV();
     });
+    shellServices().supervision = [] {
+        LireMails();
+        MAJbaseCourrier();
+    };
     registerCommandStep(ModeCommande::Interactif, etape_interactive::MessagesNonSuivis, QStringLiteral("LoadMailsNoSuivi"),
                         [] { LoadMailsNoSuivi(); });
 }

@@ -1,11 +1,13 @@
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QLabel>
+#include <QTest>
 #include <gtest/gtest.h>
 
 #include "../common/TestEnv.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shell/ShellServices.h"
 #include "shell/ui/Navigation.h"
 #include "shell/ui/Principale.h"
 
@@ -62,4 +64,24 @@ TEST_F(PrincipaleTest, ClosingSetsTerminerAndTheNextTickEnds)
     // Closed again while stopping: the window unloads.
     w.show();
     EXPECT_TRUE(w.close());
+}
+
+TEST_F(PrincipaleTest, SupervisionCaptionPicksUpTheMail)
+{
+    int releves = 0;
+    shellServices().supervision = [&releves] { ++releves; };
+    enregistrerEcran(4, {[](QWidget*) {}});
+    Principale w;
+    w.resize(1400, 900);
+    w.show();
+    w.ChargerMenus();
+    auto* legende = w.findChild<QLabel*>(QStringLiteral("MenuLibHaut4"));
+    ASSERT_NE(legende, nullptr);
+    ASSERT_TRUE(legende->isVisible());
+    QTest::mouseClick(legende, Qt::LeftButton);
+    EXPECT_EQ(releves, 1);
+    QTest::mouseClick(w.findChild<QLabel*>(QStringLiteral("MenuLibHaut3")), Qt::LeftButton);
+    EXPECT_EQ(releves, 1);
+    shellServices().supervision = nullptr;
+    w.hide();
 }

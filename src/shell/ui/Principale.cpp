@@ -174,6 +174,21 @@ Principale* principale()
     return g_main.data();
 }
 
+namespace {
+// The caption "Supervision" of the bar: a click picks up the mail now.
+class ClicSupervision : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton
+            && shellServices().supervision)
+            shellServices().supervision();
+        return false;
+    }
+};
+}
+
 Principale::Principale(QWidget* parent) : QWidget(parent)
 {
     g_main = this;
@@ -212,6 +227,7 @@ Principale::Principale(QWidget* parent) : QWidget(parent)
         icones_[n]->hide();
         legendes_[n]->hide();
     }
+    legendes_[4]->installEventFilter(new ClicSupervision(legendes_[4]));
     souligne_ = new QLabel(barre_);
     souligne_->setObjectName(QStringLiteral("Souligne"));
     souligne_->setStyleSheet(QStringLiteral("background: rgb(255, 153, 17);"));
