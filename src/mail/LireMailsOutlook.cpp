@@ -79,7 +79,7 @@ void LireMailsOutlook(int jours, const QString& dossier, const QString&)
     }
     QString nomDossier;
     const bool principaleVisible = st.fieldOn(QStringLiteral("Principale.Visible"));
-    if (dossier == QLatin1String("Boîte de réception") || dossier == QLatin1String("Défaut")
+    if (dossier == QStringLiteral("Boîte de réception") || dossier == QStringLiteral("Défaut")
         || dossier == QLatin1String("defaut") || (dossier.isEmpty() && !principaleVisible)) {
         nomDossier = store.defaultInbox();
     } else {

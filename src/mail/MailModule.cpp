@@ -36,7 +36,7 @@ void lireDossiersCourrier(int jours, const QString& dossier)
     if (compte == QLatin1String("Les deux")) {
         LireMailsOutlook(jours, dossier, QStringLiteral("Société"));
         LireMailsOutlook(jours, dossier, QStringLiteral("Personnel"));
-    } else if (compte.isEmpty() || compte == QLatin1String("Société") || compte == QLatin1String("Personnel")) {
+    } else if (compte.isEmpty() || compte == QStringLiteral("Société") || compte == QLatin1String("Personnel")) {
         LireMailsOutlook(jours, dossier, compte);
     }
 }
