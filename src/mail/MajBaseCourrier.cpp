@@ -142,7 +142,7 @@ struct LigneTrouvee {
 };
 
 // The companies joined to their contacts whose contact or company address is the sender's
-// (case and surrounding blanks ignored), else whose name is the guessed one.
+// (case ignored), else whose name is the guessed one.
 bool rechercher(TravailMessage& t, Database& base, LigneTrouvee& ligne)
 {
     const QString select = QStringLiteral(
@@ -150,9 +150,11 @@ bool rechercher(TravailMessage& t, Database& base, LigneTrouvee& ligne)
         "Contacts on Contacts.NumSoc = Societes.Num where ");
     QList<QPair<QString, QVariantList>> requetes;
     if (!t.adresseTraitee.trimmed().isEmpty()) {
-        const QString a = t.adresseTraitee.trimmed().toUpper();
-        requetes.append({select + QStringLiteral("UCase(Trim(Contacts.Email)) = ?"), {a}});
-        requetes.append({select + QStringLiteral("UCase(Trim(Societes.Email)) = ?"), {a}});
+        // Addresses compare without case on both engines; the indexed columns keep the
+        // search fast in a base of many contacts.
+        const QString a = t.adresseTraitee.trimmed();
+        requetes.append({select + QStringLiteral("Contacts.Email = ?"), {a}});
+        requetes.append({select + QStringLiteral("Societes.Email = ?"), {a}});
     } else {
         requetes.append({select + QStringLiteral("Societes.RaisonSociale = ?"), {t.societeDevinee}});
     }

@@ -2,7 +2,6 @@
 
 #include <QCryptographicHash>
 #include <QFile>
-#include <QSaveFile>
 #include <QTimeZone>
 #include <mutex>
 #include <vector>
@@ -242,13 +241,10 @@ bool MimeMessage::saveFile(const QString& path)
         d->error = QStringLiteral("Aucun message");
         return false;
     }
-    const QByteArray out = bytes();
-    QSaveFile f(path);
-    f.setDirectWriteFallback(false);
-    bool ok = f.open(QIODevice::WriteOnly) && f.write(out) == out.size();
-    ok = ok ? f.commit() : (f.cancelWriting(), false);
+    QString error;
+    const bool ok = writeFileAtomically(path, bytes(), &error);
     if (!ok)
-        d->error = f.errorString();
+        d->error = error;
     return ok;
 }
 

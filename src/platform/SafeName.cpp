@@ -3,7 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTemporaryFile>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 namespace orv::platform {
 
@@ -62,25 +65,29 @@ QString safeFileName(const QString& name)
     return out;
 }
 
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error)
+{
+    const QFileInfo target(path);
+    QTemporaryFile f(target.absolutePath() + QStringLiteral("/.orvtmp-XXXXXX"));
+    bool ok = f.open() && f.write(bytes) == bytes.size() && f.flush();
+    if (ok) {
+        ok = ::rename(QFile::encodeName(f.fileName()).constData(), QFile::encodeName(path).constData()) == 0;
+        if (ok) {
+            f.setAutoRemove(false);
+            QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                            | QFileDevice::ReadOther);
+        }
+    }
+    if (!ok && error)
+        *error = f.errorString().isEmpty() ? QString::fromLocal8Bit(strerror(errno)) : f.errorString();
+    return ok;
+}
+
 QString writeFileSafely(const QString& folder, const QString& name, const QByteArray& bytes,
                         QString* error)
 {
     const QString path = QDir(folder).filePath(safeFileName(name));
-    QSaveFile f(path);
-    f.setDirectWriteFallback(false);
-    bool ok = f.open(QIODevice::WriteOnly);
-    if (ok)
-        ok = f.write(bytes) == bytes.size();
-    if (ok)
-        ok = f.commit();
-    else
-        f.cancelWriting();
-    if (!ok) {
-        if (error)
-            *error = f.errorString();
-        return {};
-    }
-    return path;
+    return writeFileAtomically(path, bytes, error) ? path : QString();
 }
 
 }

@@ -11,6 +11,11 @@ namespace orv::platform {
 // suffix, keeping its extension.
 QString safeFileName(const QString& name);
 
+// Writes `bytes` to `path` under a temporary name beside it, then renames it over `path`:
+// a reader, or a program killed half-way, never leaves half a file. (No flush to the disk:
+// the base itself does not wait for the disk at each commit either.)
+bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* error = nullptr);
+
 // Writes `bytes` as `folder`/safeFileName(name) through a temporary name and a rename, so
 // a reader never sees half a file and an old file stays whole when the write fails.
 // Returns the written path, or an empty text (and `*error` set) on failure.
