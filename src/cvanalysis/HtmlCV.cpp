@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "cvanalysis/FormModifCVFields.h"
 #include "cvanalysis/LignesCV.h"
 #include "cvanalysis/NormaliserTermes.h"
 #include "cvanalysis/ScoreCV.h"
@@ -149,7 +150,7 @@ QString wrapWord(const QString& html, const QString& word, const QString& tag)
 void markLine(QString& l, qsizetype i)
 {
     const QString mots = state().fieldText(QStringLiteral("FormCV.MotsEnGras"));
-    if (mots.isEmpty() || FormVisible(QStringLiteral("FormModifCV")))
+    if (mots.isEmpty() || FormVisible(fields::FormModifCV::Window))
         return;
     bool marque = (u' ' + NormaliserMajuscules(l) + u' ').contains(u' ' + upper(mots) + u' ');
     if (l.size() > 2) {
@@ -179,7 +180,7 @@ void markLine(QString& l, qsizetype i)
 
 QString colourSearchWords(QString html)
 {
-    if (FormVisible(QStringLiteral("FormModifCV"))
+    if (FormVisible(fields::FormModifCV::Window)
         || state().fieldText(QStringLiteral("FormCV.CouleurRecherche")) != u"#FFD0A0")
         return html;
     const QString mots = state().fieldText(QStringLiteral("FormCV.MotsEnGras"));

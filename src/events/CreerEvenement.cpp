@@ -6,6 +6,7 @@
 
 #include "database/SharedDatabase.h"
 #include "shared/Clock.h"
+#include "shared/FormCVFields.h"
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
@@ -179,7 +180,7 @@ qint32 CreerEvenement(const QString& texte, qint32 numSoc, const QString& jour)
     if (FormVisible(QStringLiteral("FormNewCal")))
         callView(views.calendarEventChanged, num);
     // 18. Candidate card.
-    if (FormVisible(QStringLiteral("FormCV")) &&
+    if (FormVisible(fields::FormCV::Window) &&
         state().fieldInt(QStringLiteral("FormCV.NumSoc"), -2) == numSoc) {
         callView(views.rebuildCandidateFollowUp);
         const QString label = state().fieldText(QStringLiteral("FormCV.LibelleFree4")).toLower();

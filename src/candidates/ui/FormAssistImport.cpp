@@ -20,6 +20,7 @@
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/FileDialogs.h"
 #include "shell/CommandModes.h"
+#include "shell/FormAssistImportFields.h"
 
 namespace orv {
 
@@ -105,13 +106,13 @@ FormAssistImport::FormAssistImport(QWidget* parent) : QWidget(parent)
     a.SourceChoisie = 0;
     a.Interruption = false;
     a.CVCree = false;
-    state().setField(QStringLiteral("FormAssistImport.Visible"), true);
+    state().setField(fields::FormAssistImport::Visible, true);
     majBoutons();
 }
 
 FormAssistImport::~FormAssistImport()
 {
-    state().setField(QStringLiteral("FormAssistImport.Visible"), false);
+    state().setField(fields::FormAssistImport::Visible, false);
 }
 
 bool FormAssistImport::sourceOfferte(int source)
@@ -269,7 +270,7 @@ void FormAssistImport::closeEvent(QCloseEvent* e)
         e->ignore();
         return;
     }
-    state().setField(QStringLiteral("FormAssistImport.Visible"), false);
+    state().setField(fields::FormAssistImport::Visible, false);
     emit fermee();
     QWidget::closeEvent(e);
 }

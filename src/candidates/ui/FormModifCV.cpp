@@ -12,6 +12,7 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include "cvanalysis/FormModifCVFields.h"
 #include "database/SharedDatabase.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
@@ -154,13 +155,13 @@ FormModifCV::FormModifCV(QWidget* parent) : QWidget(parent)
     timer1_->setInterval(100);
     connect(timer1_, &QTimer::timeout, this, &FormModifCV::tic);
     timer1_->start();
-    state().setField(QStringLiteral("FormModifCV.Visible"), true);
+    state().setField(fields::FormModifCV::Visible, true);
     versEcran();
 }
 
 FormModifCV::~FormModifCV()
 {
-    state().setField(QStringLiteral("FormModifCV.Visible"), false);
+    state().setField(fields::FormModifCV::Visible, false);
 }
 
 bool FormModifCV::ouvrir(qint64 numCV)
@@ -351,7 +352,7 @@ bool FormModifCV::Valider_Click()
     if (!state().isInteractive())
         ramenerAssistant();
     hide();
-    state().setField(QStringLiteral("FormModifCV.Visible"), false);
+    state().setField(fields::FormModifCV::Visible, false);
     return true;
 }
 
@@ -374,7 +375,7 @@ void FormModifCV::Annuler_Click()
         return;  // a failed save keeps the window and what was typed
     ramenerAssistant();
     hide();
-    state().setField(QStringLiteral("FormModifCV.Visible"), false);
+    state().setField(fields::FormModifCV::Visible, false);
     close();
 }
 
