@@ -28,6 +28,7 @@
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/Phone.h"
+#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
 #include "shared/Yield.h"
@@ -662,7 +663,7 @@ QString AssistImport::mettreAJour(Database& db, const DoublonTrouve& d, const QS
 {
     const qint64 numSoc = texteLigne(d.ligne, QStringLiteral("NumSoc")).toLongLong();
     champs_[QStringLiteral("NumSoc")] = QString::number(numSoc);
-    state().setField(QStringLiteral("Principale.NumSoc"), numSoc);
+    state().setField(fields::Principale::NumSoc, numSoc);
     state().setField(QStringLiteral("Principale.NumCV"), d.num);
     const QString nom = champs_.value(QStringLiteral("Nom"));
     const QString prenom = champs_.value(QStringLiteral("Prenom"));
@@ -1031,7 +1032,7 @@ QString AssistImport::creer(Database& db, const QString& texte, const QString& t
                      + QStringLiteral(") Err:") + description);
     }
     state().setField(QStringLiteral("Principale.NumCV"), numCV);
-    state().setField(QStringLiteral("Principale.NumSoc"), numSoc);
+    state().setField(fields::Principale::NumSoc, numSoc);
 
     setLabel1(QStringLiteral("MAJ Lexique"));
     processPendingEvents();
@@ -1112,7 +1113,7 @@ QString AssistImport::finCommune(const QString& s, bool candidat)
         BaseCommune().close();
     // 3. The mailbox files its message under this number: never under an earlier candidate.
     state().setField(QStringLiteral("FormMessagerie.numsocMail"),
-                     candidat && !s.isEmpty() ? state().fieldText(QStringLiteral("Principale.NumSoc"))
+                     candidat && !s.isEmpty() ? state().fieldText(fields::Principale::NumSoc)
                                               : QString());
     return s;
 }

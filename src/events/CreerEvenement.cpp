@@ -181,7 +181,7 @@ qint32 CreerEvenement(const QString& texte, qint32 numSoc, const QString& jour)
         callView(views.calendarEventChanged, num);
     // 18. Candidate card.
     if (FormVisible(fields::FormCV::Window) &&
-        state().fieldInt(QStringLiteral("FormCV.NumSoc"), -2) == numSoc) {
+        state().fieldInt(fields::FormCV::NumSoc, -2) == numSoc) {
         callView(views.rebuildCandidateFollowUp);
         const QString label = state().fieldText(QStringLiteral("FormCV.LibelleFree4")).toLower();
         if ((label.contains(u"commentaire") || label.contains(u"notes") ||

@@ -17,5 +17,6 @@ inline const QString PosteSynchro = QStringLiteral("Principale.PosteSynchro");
 inline const QString vIsWordInstalled = QStringLiteral("Principale.vIsWordInstalled");
 inline const QString vMySQLSSLDSN = QStringLiteral("Principale.vMySQLSSLDSN");
 inline const QString ModePDFCourant = QStringLiteral("ModePDFCourant");
+inline const QString NumSoc = QStringLiteral("Principale.NumSoc");
 
 }
