@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/TestEnv.h"
+#include "database/SharedDatabase.h"
 #include "shared/FormCVFields.h"
 #include "shared/FormProspectFields.h"
 #include "shared/MessageBox.h"
@@ -83,4 +84,7 @@ TEST_F(PrincipaleTest, TheCandidateScreenInFrontGivesNumbersTheCandidateCardsCou
     EXPECT_EQ(FormaterTelephone(QStringLiteral("022 123 45 67"), 1), QStringLiteral("0041221234567"));
     w.cliquerIcone(3);
     EXPECT_EQ(phoneCountryCode(), QStringLiteral("BE"));
+    // The candidate screen opened the shared base: closed before Qt's database layer goes.
+    BaseCommune().close();
+    BaseCommune() = Database();
 }
