@@ -8,6 +8,7 @@
 #include "TestEnv.h"
 #include "database/EntretienFichiers.h"
 #include "database/PagesPiecesJointes.h"
+#include "database/Schema.h"
 #include "database/SharedDatabase.h"
 #include "database/StoredFiles.h"
 #include "platform/Cp1252.h"
@@ -359,3 +360,32 @@ TEST_P(Documents, TheTakeoverStoresTheFoldersOnceAndTellsTheFooter)
 }
 
 ORV_BOTH_ENGINES(Documents);
+
+TEST_P(Documents, TheTakeoverAsksFirstAndAMarkerThatCannotBeMadeIsTold)
+{
+    {
+        MessageRecorder box(ReponseNon);
+        DemanderRepriseFichiersODBC();
+        ASSERT_EQ(box.shown.size(), 1);
+        if (GetParam() == Engine::MySQL) {
+            EXPECT_TRUE(box.shown[0].texte.startsWith(QStringLiteral("Cette opération peut prendre plusieurs heures")));
+            EXPECT_EQ(box.shown[0].boutons, 4);
+        } else {
+            EXPECT_EQ(box.shown[0].texte,
+                      QStringLiteral("Vous ne pouvez pas lancer cette opération dans votre configuration actuelle"));
+        }
+    }
+    ASSERT_TRUE(db.execute(QStringLiteral("DROP TABLE Documents"), {}, StatementForm::Native));
+    {
+        MessageRecorder box;
+        fixFicDoubleODBC();
+        ASSERT_EQ(box.shown.size(), 1);
+        EXPECT_EQ(box.shown[0].texte, QStringLiteral("Erreur lors du marquage MySQL, ne pas importer de pièce jointe "
+                                                     "et contacter le support technique!"));
+        EXPECT_EQ(NumMarqueur(), 0);
+    }
+    // The pooled base gets its table back.
+    db.close();
+    ASSERT_TRUE(db.open());
+    ASSERT_TRUE(createSchema(db)) << db.lastError().description.toStdString();
+}
