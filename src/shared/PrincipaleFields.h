@@ -18,5 +18,6 @@ inline const QString vIsWordInstalled = QStringLiteral("Principale.vIsWordInstal
 inline const QString vMySQLSSLDSN = QStringLiteral("Principale.vMySQLSSLDSN");
 inline const QString ModePDFCourant = QStringLiteral("ModePDFCourant");
 inline const QString NumSoc = QStringLiteral("Principale.NumSoc");
+inline const QString NbSoc = QStringLiteral("Principale.NbSoc");
 
 }

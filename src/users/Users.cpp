@@ -38,7 +38,7 @@ void ChargerUtilisateurs()
         if (n.isValid())
             nbSoc = QString::number(n.toLongLong());
     }
-    st.setField(QStringLiteral("Principale.NbSoc"), nbSoc);
+    st.setField(fields::Principale::NbSoc, nbSoc);
 
     // Shared row.
     {

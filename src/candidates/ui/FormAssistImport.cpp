@@ -21,6 +21,7 @@
 #include "shared/ui/FileDialogs.h"
 #include "shell/CommandModes.h"
 #include "shell/FormAssistImportFields.h"
+#include "shell/ui/Navigation.h"
 
 namespace orv {
 
@@ -121,6 +122,8 @@ bool FormAssistImport::sourceOfferte(int source)
     // program; in synchronised mode only the file source remains.
     if (state().settingOn(QStringLiteral("ModeSynchro")))
         return source == SourceFichiers;
+    if (source == SourceRepriseV5)
+        return fenetreEnregistree(fenetre::Synchronisation);
     return source == SourceFichiers || source == SourceDossier || source == SourceSaisieManuelle;
 }
 
@@ -179,6 +182,12 @@ void FormAssistImport::BoutonOrv2_Click()
     const int source = a.SourceChoisie;
     if (source == SourceSaisieManuelle) {
         ouvrirSaisieManuelle();
+        return;
+    }
+    if (source == SourceRepriseV5) {
+        if (pageAccueil().fermer)
+            pageAccueil().fermer();
+        ouvrirFenetre(fenetre::Synchronisation);
         return;
     }
     if (source == SourceFichiers) {
