@@ -8,9 +8,11 @@
 #include "cvanalysis/ScoreCV.h"
 #include "cvanalysis/TexteCV.h"
 #include "shared/Clock.h"
+#include "shared/FormCVFields.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
+#include "templates/FormNewModelesFields.h"
 
 namespace orv {
 
@@ -149,7 +151,7 @@ QString wrapWord(const QString& html, const QString& word, const QString& tag)
 
 void markLine(QString& l, qsizetype i)
 {
-    const QString mots = state().fieldText(QStringLiteral("FormCV.MotsEnGras"));
+    const QString mots = state().fieldText(fields::FormCV::MotsEnGras);
     if (mots.isEmpty() || FormVisible(fields::FormModifCV::Window))
         return;
     bool marque = (u' ' + NormaliserMajuscules(l) + u' ').contains(u' ' + upper(mots) + u' ');
@@ -183,7 +185,7 @@ QString colourSearchWords(QString html)
     if (FormVisible(fields::FormModifCV::Window)
         || state().fieldText(QStringLiteral("FormCV.CouleurRecherche")) != u"#FFD0A0")
         return html;
-    const QString mots = state().fieldText(QStringLiteral("FormCV.MotsEnGras"));
+    const QString mots = state().fieldText(fields::FormCV::MotsEnGras);
     const QStringList pieces = mots.split(u'"');
     if (pieces.size() == 1) {
         QStringList liste = splitBlanks(mots);
@@ -312,7 +314,7 @@ QString FormaterCVHtml(const QString& texteRecu, bool modeVue)
 {
     TemplateAside aside(modeVue);
     QString couleur = QStringLiteral("0");
-    if (templatePresent() || FormVisible(QStringLiteral("FormNewModeles")))
+    if (templatePresent() || FormVisible(fields::FormNewModeles::Window))
         couleur = CouleurCVHtml(state().setting(QStringLiteral("CouleurCV")));
 
     // 2. Cover letters.

@@ -5,6 +5,7 @@
 #include "events/EventViews.h"
 
 #include "database/SharedDatabase.h"
+#include "events/FormActionFields.h"
 #include "shared/Clock.h"
 #include "shared/FormCVFields.h"
 #include "shared/Helpers.h"
@@ -36,7 +37,7 @@ QString ownerOf(const QString& texte)
             return {};
         return NomPropre(QStringView(texte).mid(1, p));
     }
-    if (FormVisible(QStringLiteral("FormAction")))
+    if (FormVisible(fields::FormAction::Window))
         return state().fieldText(QStringLiteral("FormAction.Utilisateur"));
     return state().Utilisateur;
 }

@@ -9,5 +9,6 @@ inline const QString Window = QStringLiteral("FormCV");  // for FormVisible
 inline const QString Visible = QStringLiteral("FormCV.Visible");
 inline const QString CPays = QStringLiteral("FormCV.CPays");
 inline const QString NumSoc = QStringLiteral("FormCV.NumSoc");
+inline const QString MotsEnGras = QStringLiteral("FormCV.MotsEnGras");
 
 }
