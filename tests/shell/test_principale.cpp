@@ -5,7 +5,11 @@
 #include <gtest/gtest.h>
 
 #include "../common/TestEnv.h"
+#include "database/SharedDatabase.h"
+#include "shared/FormCVFields.h"
+#include "shared/FormProspectFields.h"
 #include "shared/MessageBox.h"
+#include "shared/Phone.h"
 #include "shared/ProgramState.h"
 #include "shell/ShellServices.h"
 #include "shell/ui/Navigation.h"
@@ -84,4 +88,25 @@ TEST_F(PrincipaleTest, SupervisionCaptionPicksUpTheMail)
     EXPECT_EQ(releves, 1);
     shellServices().supervision = nullptr;
     w.hide();
+}
+
+// The main window says which screen is in front; the phone formatter reads it to take the
+// country of the candidate card rather than the company card's.
+TEST_F(PrincipaleTest, TheCandidateScreenInFrontGivesNumbersTheCandidateCardsCountry)
+{
+    enregistrerEcran(3, {[](QWidget*) {}});
+    enregistrerEcran(5, {[](QWidget*) {}});
+    state().setField(fields::FormCV::CPays, QStringLiteral("SUISSE"));
+    state().setField(fields::FormProspect::Pays, QStringLiteral("BELGIQUE"));
+    Principale w;
+    w.resize(1400, 900);
+    w.ChargerMenus();
+    w.cliquerIcone(5);
+    EXPECT_EQ(phoneCountryCode(), QStringLiteral("CH"));
+    EXPECT_EQ(FormaterTelephone(QStringLiteral("022 123 45 67"), 1), QStringLiteral("0041221234567"));
+    w.cliquerIcone(3);
+    EXPECT_EQ(phoneCountryCode(), QStringLiteral("BE"));
+    // The candidate screen opened the shared base: closed before Qt's database layer goes.
+    BaseCommune().close();
+    BaseCommune() = Database();
 }
