@@ -16,7 +16,9 @@
 #include "events/EventStore.h"
 #include "events/PopupAlerte.h"
 #include "events/ui/FormPopupMail.h"
+#include "mail/MailModule.h"
 #include "shared/CandidateInfo.h"
+#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shell/CommandModes.h"
 #include "shell/ShellServices.h"
@@ -44,6 +46,7 @@ void brancherModules()
     installCvIntakeModes();
     installImportAssistant();
     installFormCV();
+    installMailModule();
     setRegionLabeler([](const QString& cp, const QString& pays) { return LibelleRegion(cp, pays); });
 
     // The synchronisation of two bases: its window, the word index of the CVs it copies and
@@ -63,7 +66,7 @@ void brancherModules()
     registerCommandStep(ModeCommande::Auto, etape_auto::Alertes, QStringLiteral("VerifierAlertes"),
                         [] { VerifierAlertes(); });
     registerCommandStep(ModeCommande::Interactif, 0, QStringLiteral("vIsWordInstalled"), [] {
-        state().setField(QStringLiteral("Principale.vIsWordInstalled"), EstWordInstalle() ? 1 : 0);
+        state().setField(fields::Principale::vIsWordInstalled, EstWordInstalle() ? 1 : 0);
     });
     registerCommandStep(ModeCommande::Interactif, etape_interactive::Collectifs,
                         QStringLiteral("ChargerCollectifs"), [] {

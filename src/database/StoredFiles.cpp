@@ -1,4 +1,5 @@
 #include "database/StoredFiles.h"
+#include "platform/SafeName.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -6,6 +7,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "database/FormSynchronisationFields.h"
 #include "database/SharedDatabase.h"
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
@@ -29,7 +31,7 @@ void logDbError(const QString& label, const DbError& e) { journaliserErreurBase(
 
 bool interactiveRun()
 {
-    return state().isInteractive() && !FormVisible(QStringLiteral("FormSynchronisation"));
+    return state().isInteractive() && !FormVisible(fields::FormSynchronisation::Window);
 }
 
 // Its own connection, opened; null when none can be had.
@@ -60,7 +62,7 @@ bool sizeAllowed(const QFileInfo& file, int silencieux)
     if (file.size() <= kTailleMaxFichierStocke)
         return true;
     if (!silencieux && !FormVisible(QStringLiteral("FormParametres"))
-        && !FormVisible(QStringLiteral("FormSynchronisation")))
+        && !FormVisible(fields::FormSynchronisation::Window))
         AfficherMessage(msgTooLarge(), 0);
     return false;
 }
@@ -103,25 +105,7 @@ void journaliserErreurBase(const QString& label, const DbError& e)
 
 QString safeBaseName(const QString& name)
 {
-    QString n = name;
-    n.replace(QLatin1Char('\\'), QLatin1Char('/'));
-    n = n.mid(n.lastIndexOf(QLatin1Char('/')) + 1);
-    QString out;
-    out.reserve(n.size());
-    for (QChar c : n) {
-        if (c.unicode() < 0x20 || c == QLatin1Char(':') || c == QLatin1Char('*')
-            || c == QLatin1Char('?') || c == QLatin1Char('"') || c == QLatin1Char('<')
-            || c == QLatin1Char('>') || c == QLatin1Char('|'))
-            out += QLatin1Char('_');
-        else
-            out += c;
-    }
-    out = out.trimmed();
-    while (out.startsWith(QLatin1Char('.')))
-        out.remove(0, 1);
-    if (out.isEmpty())
-        out = QStringLiteral("fichier");
-    return out;
+    return platform::safeFileName(name);
 }
 
 bool EstFichiersODBC()

@@ -1,0 +1,199 @@
+#include "candidates/IntegrationDossierCourrier.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "candidates/AssistImport.h"
+#include "candidates/IntegrationEmail.h"
+#include "cvanalysis/ScoreCV.h"
+#include "cvanalysis/SiteEmploi.h"
+#include "database/SharedDatabase.h"
+#include "documents/LectureFic.h"
+#include "platform/MaildirStore.h"
+#include "platform/MimeMessage.h"
+#include "platform/Paths.h"
+#include "shared/Clock.h"
+#include "shared/HtmlText.h"
+#include "shared/Logs.h"
+#include "shared/ProgramState.h"
+#include "shared/Yield.h"
+
+namespace orv {
+
+namespace {
+
+const QString kDebug = QStringLiteral("Assist import outlook CV");
+
+bool statutAvecEvenement(const QString& s)
+{
+    return s == statut::Cree || s == statut::MisAJourCV || s == statut::MisAJourLettre
+        || s == statut::LettrePresente || s == statut::MajDisponible || s == statut::DejaPresent
+        || s == statut::CVSupprime;
+}
+
+// The day a mail reached the folder.
+QDate jourReception(const platform::MaildirItem& it) { return it.received.date(); }
+
+}
+
+bool dossierCVQualifie(const QString& nom)
+{
+    const QString n = QLatin1Char(' ') + nom.toUpper();
+    QString e = nom;
+    e.replace(QChar(0xE9), QLatin1Char('e'));
+    const QString ne = QLatin1Char(' ') + e.toUpper();
+    return (n.contains(QStringLiteral("CV ")) && ne.contains(QStringLiteral("INTEGRER")))
+        || n.contains(QStringLiteral("ORVELLE"));
+}
+
+QString resoudreDossierCourrier(const platform::MaildirStore& store, QString* message)
+{
+    const ProgramState& st = state();
+    const QString compte = st.setting(QStringLiteral("CompteOutlook"));
+    QString adresse;
+    if (compte == QStringLiteral("Société")) {
+        adresse = st.setting(QStringLiteral("EmailSociete"));
+        if (adresse.isEmpty()) {
+            *message = QStringLiteral("Pas d'adresse email de société configurée dans Orvelle");
+            return {};
+        }
+    } else if (compte == QLatin1String("Personnel")) {
+        adresse = st.setting(QStringLiteral("MonEmail"));
+        if (adresse.isEmpty()) {
+            *message = QStringLiteral("Pas d'adresse email personnelle configurée dans Orvelle");
+            return {};
+        }
+    }
+    if (!adresse.isEmpty()) {
+        const QStringList tous = store.folders();
+        for (const QString& c : store.accounts()) {
+            if (!c.toUpper().contains(adresse.toUpper()))
+                continue;
+            JournaliserDebug(kDebug, QStringLiteral("nom affiché compte"), c);
+            const QStringList places = {c, c + QStringLiteral("/Inbox"), c + QStringLiteral("/Boîte de réception")};
+            for (int p = 0; p < places.size(); ++p) {
+                for (const QString& f : tous) {
+                    if (f.section(QLatin1Char('/'), 0, -2).compare(places[p], Qt::CaseInsensitive) != 0)
+                        continue;
+                    const QString nom = f.section(QLatin1Char('/'), -1);
+                    JournaliserDebug(kDebug, QStringLiteral("fold %1").arg(p + 1), nom);
+                    if (dossierCVQualifie(nom))
+                        return f;
+                }
+            }
+        }
+    }
+    return store.defaultInbox();
+}
+
+QString texteMail(const QString& nom, const QString& adresse, const QString& sujet, const QString& corps)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    return QStringLiteral("Réception E-mail de : ") + nom + QLatin1Char('<') + adresse + QLatin1Char('>') + crlf
+         + QStringLiteral("Sujet : ") + sujet + crlf + QStringLiteral(" ______________________________________") + crlf
+         + corps;
+}
+
+QStringList passeDossierCourrier(const platform::MaildirStore& store, const QString& dossier,
+                                 const OptionsPasseCourrier& o)
+{
+    QStringList resultat;
+    const QList<platform::MaildirItem> items = store.items(dossier);
+    JournaliserDebug(kDebug, QStringLiteral("Nombre mail"), QString::number(items.size()));
+    int total = 0;
+    int plusAncien = -1;
+    int vieux = 0;
+    const QDate aujourdhui = Clock::today();
+    for (int i = 0; i < items.size(); ++i) {
+        const QDate d = jourReception(items[i]);
+        if (d > aujourdhui)
+            continue;
+        if (d >= o.debut) {
+            ++total;
+            plusAncien = i;
+            vieux = 0;
+        } else if (d < o.debut.addDays(-10) && ++vieux >= 26) {
+            break;
+        }
+    }
+    if (total == 0)
+        return resultat;
+    AssistImport& a = assistImport();
+    const QString temp = platform::privateTempFolder();
+    for (int i = plusAncien; i >= 0; --i) {
+        const platform::MaildirItem& it = items[i];
+        if (jourReception(it) < o.debut && !o.toutScanner)
+            continue;
+        platform::MimeMessage m;
+        if (!m.loadFile(it.path) || m.attachmentCount() == 0)
+            continue;
+        const QString corps = m.plainText().isEmpty() ? HtmlVersTexte(m.html()) : m.plainText();
+        if (!o.queDesCV) {
+            const QString premier = m.attachmentName(0).toUpper();
+            const QString sujet = m.subject().toUpper();
+            if (!(premier.contains(QStringLiteral("CV")) || premier.contains(QStringLiteral("LETTRE"))
+                  || premier.contains(QStringLiteral("LM")) || corps.contains(QStringLiteral("CV"))
+                  || sujet.contains(QStringLiteral("CANDIDAT")) || sujet.contains(QStringLiteral("CV"))))
+                continue;
+        }
+        const QString texte = texteMail(m.fromName(), platform::getSenderAdress(m), m.subject(), corps);
+        const QDateTime jour(jourReception(it), QTime(0, 0));
+        for (int p = 0; p < m.attachmentCount(); ++p) {
+            const QString nomPiece = m.attachmentName(p);
+            if (!QStringLiteral(".DOC.RTF.ODT DOCX.SXW.PDF").contains(nomPiece.toUpper().right(4)) || nomPiece.size() < 4)
+                continue;
+            const QString nom = FiltrerCaracteres(nomPiece);
+            m.setAttachmentName(p, nom);
+            const QString chemin = m.saveAttachment(p, temp);
+            a.ModifNomFic(chemin);
+            a.NomFichierInitial = nom;
+            a.CheminCV = chemin;
+            QString s = statut::NiCVNiLettre;
+            a.setChamp(QStringLiteral("Nom"), QString());
+            a.setChamp(QStringLiteral("Prenom"), QString());
+            const QString contenu = chemin.isEmpty() ? QString() : lectureFic(chemin);
+            if (!(contenu.isEmpty() && !o.queDesCV)) {
+                if (!o.queDesCV && !EstCV(contenu, chemin) && !EstLettreMotivation(contenu, chemin)) {
+                    JournalActivite(QStringLiteral("Ignoré : ") + chemin + QStringLiteral(" : Ni CV ni lettre"));
+                    const QString illisibles = QDir(temp).filePath(QStringLiteral("Illisibles"));
+                    QDir().mkpath(illisibles);
+                    QFile::copy(chemin, QDir(illisibles).filePath(QStringLiteral("(NCV)") + QFileInfo(chemin).fileName()));
+                } else {
+                    s = a.AnalyseCV(contenu, false);
+                    if (statutAvecEvenement(s)) {
+                        Database base = OuvrirBase();
+                        const qint64 numSoc = state().fieldText(QStringLiteral("FormAssistImport.NumSoc")).toLongLong();
+                        const QVariant deja = base.scalar(
+                            QStringLiteral("Select Num from Evenements where NumSoc = ? and DateEvenement = ? and "
+                                           "DateCreationEvt = ? and Utilisateur = 'Systeme' and Detail = ?"),
+                            {numSoc, jour, jour, texte});
+                        if (deja.isValid() && !deja.isNull()) {
+                            JournaliserDebug(kDebug, QStringLiteral("Ecriture evenements"), QString::fromUtf8("Evénement déjà présent"));
+                        } else if (!base.execute(QStringLiteral("Insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, "
+                                                                "Utilisateur, Detail) values (?, ?, ?, 'Systeme', ?)"),
+                                                 {numSoc, jour, jour, texte})) {
+                            JournaliserErreur(QString(), base.lastError().number, base.lastError().description);
+                        }
+                        if (s == statut::Cree)
+                            base.execute(QStringLiteral("Update CV set StatutCV = ?, OrigineCV = ? where NumSoc = ?"),
+                                         {TypeCandidature(texte), QStringLiteral("e-mail ") + DetecterSiteEmploi(texte), numSoc});
+                    }
+                }
+            }
+            resultat << intake::ligneResultat(chemin, state().fieldText(QStringLiteral("FormAssistImport.Nom")),
+                                              state().fieldText(QStringLiteral("FormAssistImport.Prenom")), s);
+            processPendingEvents();
+            if (o.interruption && o.interruption())
+                break;
+        }
+        if (o.interruption && o.interruption()) {
+            resultat << QStringLiteral(" ") << QStringLiteral(" ------- Interruption manuelle ---------") << QStringLiteral(" ");
+            return resultat;
+        }
+    }
+    a.CheminCV.clear();
+    return resultat;
+}
+
+}

@@ -1,0 +1,300 @@
+#include "candidates/IntegrationEmail.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "candidates/AssistImport.h"
+#include "cvanalysis/ScoreCV.h"
+#include "database/SharedDatabase.h"
+#include "database/StoredFiles.h"
+#include "documents/LectureFic.h"
+#include "platform/MimeMessage.h"
+#include "platform/Paths.h"
+#include "platform/SafeName.h"
+#include "shared/Clock.h"
+#include "shared/Files.h"
+#include "shared/Footer.h"
+#include "shared/Helpers.h"
+#include "shared/HtmlText.h"
+#include "shared/Logs.h"
+#include "shared/ProgramState.h"
+#include "shared/TextForms.h"
+#include "shared/Yield.h"
+#include "shell/ShellServices.h"
+#include "shell/SuiviProcessus.h"
+
+namespace orv {
+
+namespace {
+
+Database& baseDonnee()
+{
+    static Database b;
+    return b;
+}
+
+Database baseIntake() { return baseDonnee().isNull() ? OuvrirBase() : baseDonnee(); }
+
+const QString kDebug = QStringLiteral("IntegrationCV-Email");
+
+bool statutAvecEvenement(const QString& s)
+{
+    return s == statut::Cree || s == statut::MisAJourCV || s == statut::MisAJourLettre
+        || s == statut::LettrePresente || s == statut::MajDisponible || s == statut::DejaPresent
+        || s == statut::CVSupprime;
+}
+
+bool estPieceCV(const QString& nom)
+{
+    for (const char* ext : {".doc", ".pdf", ".rtf", ".docx", ".odt"})
+        if (nom.contains(QLatin1String(ext)))
+            return true;
+    return false;
+}
+
+struct MessageCand {
+    qint64 num = 0;
+    QString sujet;
+    QString contenu;
+    QDateTime dateHeure;
+};
+
+// One attachment read and integrated; returns the status.
+QString traiterPiece(Database& base, const MessageCand& m, const QString& chemin, const QString& nom,
+                     const QString& classification, const QString& texteLog, bool ado)
+{
+    AssistImport& a = assistImport();
+    a.ModifNomFic(chemin);
+    JournaliserDebug(kDebug, QStringLiteral("Traitement-Fichier"), QStringLiteral("Debut"));
+    const QString texte = lectureFic(chemin);
+    QString s;
+    if (!EstCV(texte, chemin) && !EstLettreMotivation(texte, chemin))
+        s = QStringLiteral("Ni CV ni Lettre");
+    else
+        s = a.AnalyseCV(texte, false);
+    JournaliserDebug(kDebug, QStringLiteral("Res"), s);
+    if (FormVisible(QStringLiteral("FormBasDePage")))
+        AfficherInfo(nom + QStringLiteral(" : ") + s);
+    if (state().isAuto())
+        EcrireFichier(fichierSuiviProcessus(),
+                      longTimeText(Clock::time()) + QStringLiteral(" : TRT CV ") + chemin + QLatin1Char(' ') + s, 1);
+    if (statutAvecEvenement(s)) {
+        const qint64 numSoc = state().fieldText(QStringLiteral("Principale.NumSoc")).toLongLong();
+        const QString utilisateur = ado ? QStringLiteral("Systeme") : state().Utilisateur;
+        if (!base.execute(QStringLiteral("Insert into Evenements(NumSoc,DateEvenement,DateCreationEvt,Utilisateur,Detail) "
+                                         "values (?, ?, Now(), ?, ?)"),
+                          {numSoc, m.dateHeure, utilisateur,
+                           QStringLiteral("Réception Email : ") + QStringLiteral("\r\n") + texteLog}))
+            JournaliserErreur(ado ? QStringLiteral("IntegrationCVparEmailAdo")
+                                  : (base.isMySql() ? QStringLiteral("IntegrationCVparEmail-InsEvt")
+                                                    : QStringLiteral("IntegrationCVparEmail-InsertEvt")),
+                              base.lastError().number, base.lastError().description);
+        // The candidate list is built from a cache: a new or changed candidate must show.
+        if (s == statut::Cree || s.startsWith(QStringLiteral("Mis à jour")))
+            ViderCacheCV();
+    }
+    if (s == statut::Cree) {
+        const qint64 numCV = state().fieldText(QStringLiteral("Principale.NumCV")).toLongLong();
+        if (!base.execute(QStringLiteral("Update CV set StatutCV = ? where Num = ?"),
+                          {TypeCandidature(classification), numCV}))
+            JournaliserErreur(ado ? QStringLiteral("IntegrationCVparEmailAdo")
+                                  : (base.isMySql() ? QStringLiteral("IntegrationCVparEmail-UpStatutCV")
+                                                    : QStringLiteral("IntegrationCVparEmail-UpdateStatutCV")),
+                              base.lastError().number, base.lastError().description);
+    }
+    JournaliserDebug(kDebug, QStringLiteral("Traitement-Fichier"), QStringLiteral("Fin"));
+    return s;
+}
+
+void integration(bool ado)
+{
+    JournaliserDebug(kDebug, QStringLiteral("Début"), QString());
+    Database base = baseIntake();
+    const QString label = ado ? QStringLiteral("IntegrationCVparEmailAdo") : QStringLiteral("IntegrationCVparEmail-GetConn");
+    if (base.isNull() || !base.open()) {
+        JournaliserErreur(label, base.lastError().number, base.lastError().description);
+        return;
+    }
+    const QString sql = QStringLiteral("Select Num, Sujet, Contenu, DateHeure from Messages where Type = 'CAND' order by Num");
+    JournaliserDebug(kDebug, QStringLiteral("sqlQuery"), sql);
+    QList<MessageCand> file;
+    {
+        Recordset rs = base.openRecordset(sql, {}, ReadOnly | ForwardOnly);
+        if (!rs.isOpen()) {
+            JournaliserErreur(ado ? label : QStringLiteral("IntegrationCVparEmail-GetMails"),
+                              base.lastError().number, base.lastError().description);
+            return;
+        }
+        for (; !rs.Eof(); rs.MoveNext())
+            file.append({rs.toLong(QStringLiteral("Num")), rs.text(QStringLiteral("Sujet")),
+                         rs.text(QStringLiteral("Contenu")), rs.toDateTime(QStringLiteral("DateHeure"))});
+    }
+    JournaliserDebug(kDebug, QStringLiteral("Parcours Messages"), QString());
+    const QString tempfic = QDir(platform::privateTempFolder()).filePath(QStringLiteral("tempfic"));
+    for (const MessageCand& m : file) {
+        JournaliserDebug(kDebug, QStringLiteral("NumMsg"), QString::number(m.num));
+        const QString classification = NormaliserMajuscules(m.sujet + QLatin1Char(' ') + m.contenu.left(500));
+        QString texteLog = m.contenu;
+        texteLog.replace(QLatin1Char('\''), QLatin1Char(' '));
+        QString lignes;
+        const bool dejaTraite = texteLog.contains(QStringLiteral("CANDIDATURE TRAITEE"));
+        if (!ado) {
+            const QString eml = QDir(state().Chemin).filePath(QStringLiteral("PJ/Emails/EMail%1.eml").arg(m.num));
+            if (!QFileInfo::exists(eml)) {
+                JournaliserDebug(kDebug, QStringLiteral("EML Introuvable"), eml);
+                JournaliserErreur(QStringLiteral("IntegrationCVparEmail-EML Introuvable"), 0, QString());
+                continue;
+            }
+            platform::MimeMessage msg;
+            if (!msg.loadFile(eml)) {
+                JournaliserDebug(kDebug, QStringLiteral("Erreur Chargement EML"), eml);
+                JournaliserErreur(QStringLiteral("IntegrationCVparEmail-Chargement EML"), 0, QString());
+                continue;
+            }
+            if (!dejaTraite && msg.attachmentCount() > 0) {
+                JournaliserDebug(kDebug, QStringLiteral("TraitementPJ"), QString());
+                QDir().mkpath(tempfic);
+                for (int i = 0; i < msg.attachmentCount(); ++i) {
+                    const QString nom = FiltrerCaracteres(msg.attachmentName(i)).trimmed();
+                    msg.setAttachmentName(i, nom);
+                    JournaliserDebug(kDebug, QStringLiteral("nomFic"), nom);
+                    if (!estPieceCV(nom))
+                        continue;
+                    const QString chemin = msg.saveAttachment(i, tempfic);
+                    if (chemin.isEmpty()) {
+                        JournaliserErreur(QStringLiteral("IntegrationCVparEmail-SavePJ"), 0, msg.lastError());
+                        continue;
+                    }
+                    const QString s = traiterPiece(base, m, chemin, nom, classification, texteLog, false);
+                    lignes += ligneCandidatureTraitee(s, nom);
+                    if (!QFile::remove(chemin))
+                        JournaliserErreur(QStringLiteral("IntegrationCVparEmail"), 0, chemin);
+                    processPendingEvents();
+                }
+                JournaliserDebug(kDebug, QStringLiteral("TraitementPJ"), QStringLiteral("Fin"));
+            }
+        } else if (!dejaTraite) {
+            QList<QPair<qint64, QString>> pieces;
+            Recordset rs = base.openRecordset(QStringLiteral("SELECT Num, NomDocument FROM PjMails WHERE NumMsg = ?"),
+                                              {m.num}, ReadOnly);
+            for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
+                pieces.append({rs.toLong(QStringLiteral("Num")), rs.text(QStringLiteral("NomDocument"))});
+            rs.Close();
+            for (const auto& p : pieces) {
+                if (!estPieceCV(p.second) || p.second.endsWith(QStringLiteral(".eml")))
+                    continue;
+                Recordset c = base.openRecordset(QStringLiteral("SELECT Contenu FROM PjMails WHERE Num = ?"),
+                                                 {p.first}, ReadOnly | ForwardOnly);
+                if (!c.isOpen() || c.Eof())
+                    continue;
+                const QString chemin = platform::writeFileSafely(platform::privateTempFolder(), p.second,
+                                                                 c.bytes(QStringLiteral("Contenu")));
+                c.Close();
+                if (chemin.isEmpty())
+                    continue;
+                const QString s = traiterPiece(base, m, chemin, p.second, classification, texteLog, true);
+                lignes += ligneCandidatureTraitee(s, p.second);
+                processPendingEvents();
+            }
+        }
+        JournaliserDebug(kDebug, QStringLiteral("MAJ-Message"), QString::number(m.num));
+        if (!base.execute(QStringLiteral("Update Messages set Type = '', Contenu = ? where Num = ?"),
+                          {m.contenu + lignes, m.num}))
+            JournaliserErreur(ado ? QStringLiteral("IntegrationCVparEmailAdo") : QStringLiteral("IntegrationCVparEmail-UpdMessage"),
+                              base.lastError().number, base.lastError().description);
+    }
+    if (FormVisible(QStringLiteral("FormBasDePage"))) {
+        AfficherInfo(QStringLiteral("Analyse cand. emails terminée"));
+        if (state().fieldText(QStringLiteral("FormCV.Filtre")).isEmpty()
+            && state().fieldText(QStringLiteral("FormCV.RechercheCV")).isEmpty() && shellServices().rafraichirCandidats)
+            shellServices().rafraichirCandidats(QString());
+    }
+    if (FormVisible(QStringLiteral("FormMessagerie")) || (!ado && FormVisible(QStringLiteral("FormAccueil"))))
+        state().setField(QStringLiteral("FormAssistImport.Visible"), false);
+    JournaliserDebug(kDebug, QStringLiteral("Fin"), QString());
+}
+
+}
+
+void setBaseIntegrationEmail(const Database& base) { baseDonnee() = base; }
+
+QString TypeCandidature(const QString& texte)
+{
+    const QString t = NormaliserMajuscules(texte);
+    auto un = [&t](std::initializer_list<const char*> mots) {
+        for (const char* m : mots)
+            if (t.contains(QLatin1String(m)))
+                return true;
+        return false;
+    };
+    QString r = QStringLiteral("Brouillon");
+    if (un({"ANNONCE", " REF ", "REFERENCE ", "OFFRE"}))
+        r = QStringLiteral("Brouillon - réponse annonce");
+    if (un({"SPONTANE", "SPONTANNE"}))
+        r = QStringLiteral("Brouillon - Cand. spontanées");
+    if (un({" STAGE", "APPRENTISSAGE", "ALTERNANCE"}))
+        r = QStringLiteral("Brouillon - Demande de stage");
+    if (un({" SON CV ", "SA CANDIDATURE", "LA CANDIDATURE", " NOTRE "}))
+        r = QStringLiteral("Brouillon - Cand. indirecte");
+    return r;
+}
+
+QString ligneCandidatureTraitee(const QString& statut, const QString& nomFichier)
+{
+    const QDateTime now = Clock::now();
+    return QStringLiteral("CANDIDATURE TRAITEE -  ") + shortDateText(now.date()) + QLatin1Char(' ')
+         + longTimeText(now.time()) + QLatin1Char(' ') + statut + QLatin1Char(' ')
+         + FiltrerCaracteres(nomFichier).trimmed() + QStringLiteral(" (") + state().Utilisateur
+         + QStringLiteral(")\r\n");
+}
+
+void IntegrationCVparEmail() { integration(false); }
+void IntegrationCVparEmailAdo() { integration(true); }
+
+void IntegrationCVpourSynchro()
+{
+    state().setField(QStringLiteral("FormAssistImport.Visible"), false);
+    const QString dossier = QDir(state().Chemin).filePath(QStringLiteral("PJ/CVaIntegrer"));
+    QDir d(dossier);
+    if (state().Chemin.isEmpty() || !d.exists())
+        return;
+    const QStringList fichiers = d.entryList({QStringLiteral("*.doc"), QStringLiteral("*.docx"), QStringLiteral("*.pdf"),
+                                              QStringLiteral("*.rtf"), QStringLiteral("*.odt"), QStringLiteral("*.old")},
+                                             QDir::Files, QDir::Name | QDir::IgnoreCase);
+    for (const QString& f : fichiers) {
+        const QString chemin = d.filePath(f);
+        const bool vieux = chemin.right(3) == QLatin1String("old");
+        if (!vieux) {
+            assistImport().ModifNomFic(chemin);
+            assistImport().AnalyseCV(lectureFic(chemin), false);
+        }
+        if (!QFile::remove(chemin) && !vieux)
+            QFile::rename(chemin, chemin + QStringLiteral(".old"));
+    }
+}
+
+void SupprInconsistantsODBC()
+{
+    Database base = baseIntake();
+    if (base.isNull() || !base.open() || !base.isMySql()
+        || !state().setting(QStringLiteral("ODBCcheminPJ")).contains(QLatin1String("(MySQL)")))
+        return;
+    QList<qint64> orphelins;
+    {
+        Recordset rs = base.openRecordset(
+            QStringLiteral("Select Numsoc from CV where NumSoc not in (Select NumSoc from Documents)"), {}, ReadOnly);
+        for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
+            orphelins << rs.value(0).toLongLong();
+    }
+    for (qint64 n : orphelins) {
+        base.execute(QStringLiteral("Delete From Evenements where NumSoc = ?"), {n});
+        base.execute(QStringLiteral("Delete From Contacts where NumSoc = ?"), {n});
+        base.execute(QStringLiteral("Delete From CV where NumSoc = ?"), {n});
+        base.execute(QStringLiteral("Delete From Societes where Num = ?"), {n});
+        AfficherInfo(QStringLiteral("Suppr Doc0 ") + QString::number(n));
+        processPendingEvents();
+    }
+}
+
+}

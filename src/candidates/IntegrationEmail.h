@@ -1,0 +1,35 @@
+#pragma once
+#include <QString>
+
+#include "database/Database.h"
+
+// CV intake from received mail, the maintenance passes of the deferred queue, and the purge
+// of candidates without documents. The mail engine stores each application as a `Messages`
+// row of type "CAND"; IntegrationCVparEmail reads the CV files attached to the stored .eml
+// (IntegrationCVparEmailAdo: the `PjMails` rows when files live in the MySQL base), has each
+// integrated by AnalyseCV, writes the reception event, classifies a new candidate, appends one
+// "CANDIDATURE TRAITEE -  " line per attachment to the message and takes it out of the queue.
+// No window, no question; errors go to the logs.
+namespace orv {
+
+// The base of these passes: the one given here, else OuvrirBase().
+void setBaseIntegrationEmail(const Database& base);
+
+// The kind of application of a classification text (its search form), written into the
+// `StatutCV` of a new candidate.
+QString TypeCandidature(const QString& texte);
+
+// One processing line of an attachment (CR LF at its end).
+QString ligneCandidatureTraitee(const QString& statut, const QString& nomFichier);
+
+void IntegrationCVparEmail();
+void IntegrationCVparEmailAdo();
+
+// Integrates the CV files waiting in PJ/CVaIntegrer and removes them (".old" appended to
+// a file that cannot be removed; such a file is never analysed again).
+void IntegrationCVpourSynchro();
+
+// MySQL base keeping its files: removes the candidates that have no stored document.
+void SupprInconsistantsODBC();
+
+}

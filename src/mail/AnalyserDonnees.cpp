@@ -1,0 +1,372 @@
+#include "mail/AnalyserDonnees.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+
+#include "cvanalysis/EmailIntitule.h"
+#include "database/SharedDatabase.h"
+#include "mail/ClasserMessage.h"
+#include "mail/MailBase.h"
+#include "platform/MimeMessage.h"
+#include "shared/HtmlText.h"
+#include "shared/Logs.h"
+#include "shared/ProgramState.h"
+#include "shared/Yield.h"
+
+namespace orv {
+
+namespace {
+
+const QString kLabel = QStringLiteral("AnalyserDonnees");
+
+// The CV-distribution service, the job boards and the sourcing service whose mail is an
+// application whatever its score: configuration values of the program.
+const QString kAdresseDiffusionCV = QStringLiteral("candidatures@diffusion-cv.fr");
+const QString kDomaineDiffusionCV = QStringLiteral("@diffusion-cv.fr");
+const QString kSiteEmploi = QStringLiteral("indeed");
+const QString kDomaineSite2 = QStringLiteral("regionsjob.com");
+const QString kDomaineSite2Bis = QStringLiteral("regionjob.com");
+const QString kSujetSourcing = QStringLiteral("NOUVEAU CV CORRESPONDANT A VOTRE RECHERCHE");
+
+constexpr qint64 kTaillePjEnBase = 15000000;
+
+QString texteBool(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
+
+void debug(const QString& cle, const QString& valeur, const QString& label = kLabel)
+{
+    JournaliserDebug(label, cle, valeur);
+}
+
+}
+
+int scoreCandidature(const QStringList& piecesJointes, const QString& corps, const QString& sujet)
+{
+    if (piecesJointes.isEmpty())
+        return 0;
+    int score = 1;
+    for (const QString& nom : piecesJointes) {
+        const QString n = nom.toUpper();
+        if (n.contains(QStringLiteral("CV")) || n.contains(QStringLiteral("VITAE")))
+            score += 2;
+        if (n.contains(QStringLiteral("LETTRE")))
+            score += 2;
+    }
+    const QString sansObjet = QStringLiteral("Sans objet");
+    const QString c = corps.toUpper();
+    if (!corps.isEmpty() || sujet != sansObjet) {
+        if (c.contains(QStringLiteral(" CV ")) || c.contains(QStringLiteral(" RESUME ")))
+            score += 2;
+        if (c.contains(QStringLiteral("LETTRE DE MOTIVATION")))
+            score += 2;
+        if (c.contains(QStringLiteral("OFFRE")))
+            score += 1;
+        if (c.contains(QStringLiteral("ANNONCE")))
+            score += 1;
+        if (c.contains(QStringLiteral("COMPETENCE")))
+            score += 1;
+        if (c.contains(QStringLiteral("CANDIDATURE")))
+            score += 2;
+        static const QRegularExpression parcours(
+            QStringLiteral("(PARCOURS|EXPERIENCES?)\\s{1,2}(PROFF?ESSIONN?EL)(LES)?"));
+        if (parcours.match(c).hasMatch())
+            score += 2;
+    }
+    if (sujet != sansObjet) {
+        const QString s = sujet.toUpper();
+        if (s.contains(QStringLiteral(" CV ")) || s.contains(QStringLiteral(" RESUME ")))
+            score += 4;
+        if (s.contains(QStringLiteral("CANDIDATURE")))
+            score += 5;
+        if (s.contains(QStringLiteral("SPONTANE")))
+            score += 5;
+        if (s.contains(QStringLiteral("REPONSE A L'OFFRE")))
+            score += 5;
+        if (s.contains(kSujetSourcing))
+            score += 5;
+    }
+    return score;
+}
+
+bool expediteurCandidature(const QString& a)
+{
+    const QString candidature = QStringLiteral("candidature");
+    return a.contains(kAdresseDiffusionCV) || a.contains(kDomaineDiffusionCV)
+        || (a.contains(candidature) && a.contains(kSiteEmploi))
+        || (a.contains(candidature) && a.contains(kDomaineSite2))
+        || (a.contains(candidature) && a.contains(kDomaineSite2Bis));
+}
+
+QString nettoyerSujet(const QString& sujet)
+{
+    if (sujet.isEmpty())
+        return QStringLiteral("Sans objet");
+    QString s = sujet;
+    s.remove(QLatin1Char('[')).remove(QLatin1Char(']')).remove(QLatin1Char('%'));
+    s.replace(QLatin1Char('_'), QLatin1Char('-'));
+    s.replace(QLatin1Char('*'), QLatin1Char(' '));
+    return s.left(100);
+}
+
+QString adresseDestinataire(const QStringList& to, bool mySql)
+{
+    const ProgramState& st = state();
+    const QString monEmail = st.setting(QStringLiteral("MonEmail"));
+    const QString emailSociete = st.setting(QStringLiteral("EmailSociete"));
+    const QString code = st.setting(QStringLiteral("CodeUtilisateur"));
+    if (mySql) {
+        QString v;
+        if (monEmail == code || emailSociete == code)
+            v = code;
+        else if (code.contains(monEmail.section(QLatin1Char('@'), 0, 0)))
+            v = monEmail;
+        else if (code.contains(emailSociete.section(QLatin1Char('@'), 0, 0)))
+            v = emailSociete;
+        else
+            v = monEmail;
+        return v.isEmpty() ? code : v;
+    }
+    const QString compteOutlook = st.fieldText(QStringLiteral("AdresseCompteOutlook"));
+    QString v;
+    bool trouve = false;
+    if (to.size() >= 2) {
+        QStringList recherches;
+        if (!compteOutlook.isEmpty())
+            recherches << compteOutlook;
+        recherches << monEmail << emailSociete;
+        for (const QString& r : recherches) {
+            for (const QString& a : to) {
+                if (a == r) {
+                    v = a;
+                    trouve = true;
+                    break;
+                }
+            }
+            if (trouve)
+                break;
+        }
+    } else {
+        const QString premier = to.value(0);
+        if (premier == monEmail || premier == emailSociete)
+            v = premier;
+        else if (!compteOutlook.isEmpty())
+            v = compteOutlook;
+        else
+            v = code;
+        trouve = true;
+    }
+    if (v.isEmpty() || !trouve) {
+        if (!monEmail.isEmpty())
+            v = monEmail;
+        else if (!emailSociete.isEmpty())
+            v = emailSociete;
+        else
+            v = code;
+    }
+    return v;
+}
+
+QString cleMessageId(const QString& messageId)
+{
+    if (messageId.size() <= 50)
+        return messageId;
+    QString nu = messageId;
+    if (nu.startsWith(QLatin1Char('<')))
+        nu.remove(0, 1);
+    if (nu.endsWith(QLatin1Char('>')))
+        nu.chop(1);
+    if (nu.size() <= 50)
+        return nu;
+    // The start of the identifier and a digest of the whole: stable and still readable.
+    const QString digest = QString::fromLatin1(
+        QCryptographicHash::hash(nu.toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+    return nu.left(33) + QLatin1Char('~') + digest;
+}
+
+MessageAnalyse analyserMessage(const platform::MimeMessage& m, const QString& origine)
+{
+    MessageAnalyse a;
+    a.dateTexte = m.dateText();
+    const QString entetes = m.headerText();
+    QStringList pieces;
+    if (a.dateTexte.isEmpty() || entetes.isEmpty()) {
+        a.vide = true;
+    } else {
+        a.date = m.date();
+        a.cle = origine == QLatin1String("Outlook") ? cleMessageId(m.header(QStringLiteral("Message-ID")))
+                                                    : m.uidl().left(50);
+        a.expediteur = m.fromAddress();
+        a.nomExpediteur = m.fromName();
+        a.nomExpediteur.remove(QLatin1Char('\r'));
+        a.cleGlobale = m.globalKey();
+        a.destinataire = m.toAddress(0);
+        a.sujet = nettoyerSujet(m.subject());
+        QString corps;
+        if (m.hasHtml())
+            corps = HtmlVersTexte(m.html());
+        if (corps.isEmpty())
+            corps = m.bodyText();
+        a.corps = FiltrerCaracteresLignes(corps);
+        for (int i = 0; i < m.attachmentCount(); ++i)
+            pieces << m.attachmentName(i);
+        a.score = scoreCandidature(pieces, a.corps, a.sujet);
+    }
+    debug(QStringLiteral("ADdate "), a.dateTexte);
+    debug(QStringLiteral("ADip"), a.cle);
+    debug(QStringLiteral("Email.FromAddress"), a.expediteur);
+    debug(QStringLiteral("ADfrom"), a.nomExpediteur);
+    debug(QStringLiteral("globID"), a.cleGlobale);
+
+    QString type;
+    if (a.score > 4 || expediteurCandidature(a.expediteur))
+        type = type_message::Candidature;
+    if (type.isEmpty()) {
+        Database base = mail::baseCourrier();
+        type = ClasserMessage(a.vide ? QString() : a.expediteur, a.vide ? QString() : entetes,
+                              a.vide ? QString() : m.subject(), a.vide ? QString() : m.sourceText(), base);
+    }
+    if (type.isEmpty()) {
+        type = ClasserTexteMessage(a.vide ? QString() : m.sourceText());
+        if (a.sujet.contains(QLatin1Char('@')))
+            type = type_message::Spam;
+    }
+    if (type.isEmpty() && a.sujet.toUpper().indexOf(QStringLiteral("SPAM"), 1) >= 1)
+        type = type_message::Spam;
+    if (type == type_message::Candidature && !state().settingOn(QStringLiteral("RecupPJ")))
+        type.clear();
+    a.type = type;
+    debug(QStringLiteral("type mail"), type);
+    return a;
+}
+
+qint64 AnalyserDonnees(platform::MimeMessage& m, const QString& origine)
+{
+    qint64 num = 0;
+    try {
+        MessageAnalyse a = analyserMessage(m, origine);
+        mail::suiviHeure(QStringLiteral(" : RETR Email ") + a.dateTexte + QLatin1Char(' ')
+                         + a.nomExpediteur + QStringLiteral(" : ") + a.sujet);
+        a.sujet.replace(QLatin1Char('"'), QLatin1Char('\''));
+        a.nomExpediteur.replace(QLatin1Char('"'), QLatin1Char('\''));
+        if (a.vide) {
+            debug(QStringLiteral("fin"), QStringLiteral("end"));
+            return 0;
+        }
+
+        Database base = mail::baseCourrier();
+        if (base.isNull() || !base.open()) {
+            debug(QStringLiteral("Erreur"), base.lastError().description);
+            return 0;
+        }
+        const bool mySql = mail::modeMySql(base);
+        const QString expediteur50 = a.expediteur.left(50);
+        // The stored sender is cut to 50 characters: the duplicate test compares that form,
+        // so a long address is found again instead of being stored at every pick-up.
+        Recordset doublon;
+        if (mySql) {
+            const QString sql = QStringLiteral(
+                "Select Num from Messages where Source = ? or (DateHeure = ? and ABS(Longueur - ?) < 12 "
+                "and Source LIKE '*+OK*')");
+            debug(QStringLiteral("reqbis"), sql, QStringLiteral("Analyser données"));
+            doublon = base.openRecordset(sql, {a.cleGlobale, a.date, a.corps.size()}, ReadOnly);
+        } else {
+            const QString sql = QStringLiteral(
+                "Select Num from Messages where dateheure = ? and EmailExpediteur = ? and Sujet = ?");
+            debug(origine.isEmpty() ? QStringLiteral("req") : QStringLiteral("reqbis"), sql,
+                  QStringLiteral("Analyser données"));
+            doublon = base.openRecordset(sql, {a.date, expediteur50, a.sujet}, ReadOnly);
+        }
+        if (!doublon.isOpen()) {
+            const DbError e = base.lastError();
+            debug(QStringLiteral("Enreg open error"), QStringLiteral("%1 : %2").arg(e.number).arg(e.description),
+                  QStringLiteral("Analyser données"));
+            debug(QStringLiteral("Erreur"), QStringLiteral("%1 : %2").arg(e.number).arg(e.description));
+            return 0;
+        }
+        const bool dejaLa = !doublon.Eof();
+        doublon.Close();
+        debug(mySql ? QStringLiteral("ficRS.RecordCount") : QStringLiteral("Enreg.RecordCount"),
+              dejaLa ? QStringLiteral("1") : QStringLiteral("0"));
+        const bool estMail = EstEmail(a.expediteur);
+        debug(mySql ? QStringLiteral("EstMail") : QStringLiteral("est mail ?"), texteBool(estMail));
+        if (dejaLa || !estMail) {
+            debug(QStringLiteral("fin"), QStringLiteral("end"));
+            return 0;
+        }
+
+        QString contenu = a.corps;
+        if (a.type == type_message::Spam || a.type == type_message::Lettre)
+            contenu = contenu.left(mySql ? 300 : 5000) + QStringLiteral(" [...]");
+        QString nom = a.nomExpediteur.left(50);
+        if (mySql && nom.isEmpty())
+            nom = expediteur50;
+        QStringList to;
+        for (int i = 0; i < m.toCount(); ++i)
+            to << m.toAddress(i);
+
+        if (!base.beginTransaction())
+            return 0;
+        const bool ok = base.execute(
+            QStringLiteral("Insert into Messages (DateHeure, nomExpediteur, EmailExpediteur, "
+                           "NomDestinataire, emaildestinataire, Sujet, Contenu, Longueur, Source, "
+                           "Origine, Type, IP, VU, MajBase, Utilisateur, NumSoc, ResultatMAJ) "
+                           "values (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 0, '')"),
+            {a.date, nom, expediteur50, a.destinataire, adresseDestinataire(to, mySql), a.sujet,
+             contenu, a.corps.size(), a.cleGlobale,
+             origine.isEmpty() ? QStringLiteral("POP3") : origine, a.type, a.cle, QString(), false,
+             state().Utilisateur});
+        num = ok ? base.lastInsertId() : 0;
+        if (!ok || num <= 0) {
+            debug(QStringLiteral("Erreur enregistrement"),
+                  QStringLiteral("%1 %2").arg(base.lastError().number).arg(base.lastError().description));
+            base.rollback();
+            return 0;
+        }
+        bool garde = true;
+        QString eml;
+        if (mail::fichiersEnBase(base)) {
+            for (int i = 0; i < m.attachmentCount(); ++i) {
+                if (m.attachmentSize(i) >= kTaillePjEnBase)
+                    continue;
+                if (!base.execute(QStringLiteral("Insert into PjMails (NumMsg, NomDocument, Contenu) values (?, ?, ?)"),
+                                  {num, m.attachmentName(i).left(250), m.attachmentBytes(i)})) {
+                    JournaliserErreur(QStringLiteral("AnalyserDonnées"), 0, base.lastError().description);
+                    debug(QStringLiteral("erreur enregPjMail"), base.lastError().description,
+                          QStringLiteral("AnalyserDonnées"));
+                }
+                processPendingEvents();
+            }
+            m.removeAttachments();
+            garde = base.execute(
+                QStringLiteral("Insert into PjMails (NumMsg, NomDocument, Contenu) values (?, ?, ?)"),
+                {num, a.cleGlobale + QStringLiteral(".eml"), m.bytes()});
+        } else {
+            eml = mail::cheminEml(num);
+            QDir().mkpath(mail::dossierEmails());
+            debug(QStringLiteral("nom fic eml"), eml);
+            debug(QStringLiteral("start"), QString(), QStringLiteral("AnalyserDonnées - Save EML"));
+            debug(QStringLiteral("nomfic"), eml, QStringLiteral("AnalyserDonnées - Save EML"));
+            garde = m.saveFile(eml);
+            if (!garde) {
+                JournaliserErreur(QStringLiteral("AnalyserDonnées - Save EML"), 0, m.lastError());
+                debug(QStringLiteral("eml error"), m.lastError(), QStringLiteral("AnalyserDonnées - Save EML"));
+            }
+            debug(QStringLiteral("end"), QString(), QStringLiteral("AnalyserDonnées - Save EML"));
+        }
+        // Without its raw message a row could never be shown nor walked: keep neither, the
+        // next pick-up meets the message again.
+        if (!garde || !base.commit()) {
+            base.rollback();
+            if (!eml.isEmpty())
+                QFile::remove(eml);
+            num = 0;
+        }
+    } catch (...) {
+        num = 0;
+    }
+    debug(QStringLiteral("fin"), QStringLiteral("end"));
+    return num;
+}
+
+}

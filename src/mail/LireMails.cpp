@@ -1,0 +1,357 @@
+#include "mail/LireMails.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSet>
+
+#include "mail/AnalyserDonnees.h"
+#include "mail/MailBase.h"
+#include "mail/MailLock.h"
+#include "mail/MajBaseCourrier.h"
+#include "platform/MimeMessage.h"
+#include "platform/Paths.h"
+#include "platform/Pop3Session.h"
+#include "platform/SafeName.h"
+#include "shared/Clock.h"
+#include "shared/Files.h"
+#include "shared/Footer.h"
+#include "shared/Logs.h"
+#include "shared/MessageBox.h"
+#include "shared/ProgramState.h"
+#include "shared/Yield.h"
+#include "users/Settings.h"
+
+namespace orv {
+
+namespace {
+
+constexpr int kEssais = 49;
+constexpr qint64 kTailleMax = 25000000;
+const QString kCrlf = QStringLiteral("\r\n");
+
+void pomper() { processPendingEvents(); }
+
+void pied(const QString& texte)
+{
+    if (mail::runInteractif())
+        AfficherInfo(texte);
+}
+
+bool lancer(platform::AsyncJob* job, const QString& pasAjoute, const QString& pasLance, const QString& echec)
+{
+    if (!job) {
+        AfficherMessage(pasAjoute, 0);
+        return false;
+    }
+    if (!job->run()) {
+        AfficherMessage(pasLance, 0);
+        return false;
+    }
+    if (!job->wait(pomper)) {
+        AfficherMessage(echec, 0);
+        return false;
+    }
+    return true;
+}
+
+QStringList lireCache(const QString& fichier)
+{
+    const QString t = LireFichier(fichier);
+    return t.isEmpty() ? QStringList() : t.split(kCrlf);
+}
+
+void ajouterAuCache(const QString& fichier, const QString& uidl)
+{
+    // The newest skipped identifier first, each followed by an empty line.
+    const QString ancien = LireFichier(fichier);
+    EcrireFichier(fichier, ancien.isEmpty() ? uidl + kCrlf : uidl + kCrlf + kCrlf + ancien, 0);
+}
+
+}
+
+CibleTunnel lireTunnel(const QStringList& brutes, const QString& hote, const QString& port)
+{
+    QStringList lignes;
+    for (QString l : brutes)
+        lignes << l.remove(QLatin1Char(' '));
+    CibleTunnel c;
+    for (int i = 0; i < lignes.size(); ++i) {
+        const QString& l = lignes[i];
+        if (!l.contains(hote + QLatin1Char(':') + port) && !l.contains(QLatin1Char('=') + port))
+            continue;
+        for (int j = i + 1; j < lignes.size(); ++j) {
+            if (!lignes[j].toUpper().contains(QStringLiteral("CONNECT=")))
+                continue;
+            const QString apres = lignes[j].mid(lignes[j].indexOf(QLatin1Char('=')) + 1);
+            c.hote = apres.section(QLatin1Char(':'), 0, 0);
+            c.port = lignes[j].mid(lignes[j].indexOf(QLatin1Char(':')) + 1);
+            c.trouvee = true;
+            return c;
+        }
+    }
+    return c;
+}
+
+PlanReleve planifierReleve(int p, int n)
+{
+    PlanReleve r;
+    if (p == 0 && n == 1) {
+        r.issue = PlanReleve::PasDeNouveauMail;
+    } else if (p == 0 && n > 1) {
+        r = {PlanReleve::Entetes, 0, n};
+    } else if (p < 0 && n == 0) {
+        r.issue = PlanReleve::PasDeMail;
+    } else if (p < 0 && n > 0) {
+        r = {PlanReleve::Entetes, 0, n};
+    } else if (p == n - 1) {
+        r.issue = PlanReleve::PasDeNouveauMail;
+    } else {
+        r = {PlanReleve::Direct, p + 1, n - p - 1};
+    }
+    return r;
+}
+
+QString cleCompte()
+{
+    return state().setting(QStringLiteral("CodeUtilisateur")) + QLatin1Char('#')
+         + state().setting(QStringLiteral("POP3"));
+}
+
+QString fichierCacheUidl(const QString& cle)
+{
+    return QDir(platform::privateTempFolder()).filePath(platform::safeFileName(cle + QStringLiteral("_UIDLs.txt")));
+}
+
+QString fichierJournalSession(const QString& cle)
+{
+    return QDir(platform::privateTempFolder())
+        .filePath(platform::safeFileName(QStringLiteral("Orv-V5pop3session_") + cle + QStringLiteral("_log.txt")));
+}
+
+bool LireMails()
+{
+    ProgramState& st = state();
+    if (QFileInfo::exists(QDir(st.CheminInitial).filePath(QStringLiteral("NoEmails.txt"))))
+        return false;
+    pied(QStringLiteral("Emails (connect)"));
+
+    platform::Pop3Settings s;
+    s.user = st.setting(QStringLiteral("CodeUtilisateur"));
+    s.password = st.setting(QStringLiteral("MotDePasse"));
+    s.net.caFile = st.setting(QStringLiteral("CertificatsAC"));
+    QString hote = st.setting(QStringLiteral("POP3"));
+    QString port = st.setting(QStringLiteral("PorPOP"));
+    bool ssl = st.settingOn(QStringLiteral("Pop3SSL"));
+    bool tunnelAOuvrir = false;
+    bool hoteDonne = true;
+    if (hote == QLatin1String("127.0.0.1")) {
+        const QString conf = QDir(st.CheminInitial).filePath(QStringLiteral("stunnel/stunnel.conf"));
+        const QString texte = LireFichier(conf);
+        const CibleTunnel c = texte.isEmpty() ? CibleTunnel{} : lireTunnel(texte.split(kCrlf), hote, port);
+        if (c.trouvee) {
+            hote = c.hote;
+            port = c.port;
+            ssl = true;
+            tunnelAOuvrir = true;
+        } else {
+            hoteDonne = false;  // the session has no server: its opening fails
+        }
+    }
+    s.host = hoteDonne ? hote : QString();
+    bool portOk = false;
+    s.port = port.toInt(&portOk);
+    if (!portOk)
+        s.port = 110;
+    platform::applySslFlag(s, ssl);
+
+    Database base = mail::baseCourrier();
+    const QString cle = s.user + QLatin1Char('#') + hote;
+    mail::VerrouCourrier verrou(base, QStringLiteral("pop3-") + cle);
+    if (!verrou.tenu())
+        return false;
+
+    platform::Pop3Session session(s);
+    if (tunnelAOuvrir) {
+        auto job = session.openJob();
+        job->run();
+        if (!job->wait(pomper)) {
+            AfficherMessage(QStringLiteral("Vérifier les paramètres du serveur POP3."), 0);
+            return true;
+        }
+        // Later pick-ups go straight to the server behind the tunnel, over TLS.
+        st.setSetting(QStringLiteral("POP3"), hote);
+        st.setSetting(QStringLiteral("PorPOP"), port);
+        st.setSetting(QStringLiteral("Pop3SSL"), QStringLiteral("1"));
+        EnregistrerParametres();
+    }
+    if (mail::runAuto())
+        st.setField(QStringLiteral("Principale.Visible"), false);
+
+    const QDateTime limite = Clock::now().addDays(-31);
+    const QString journal = fichierJournalSession(cle);
+    QFile::remove(journal);
+    if (!tunnelAOuvrir) {
+        auto job = session.openJob();
+        if (!lancer(job.get(), QStringLiteral("Erreur de l'ajout de l'ouverture d'une session POP3 à la liste des taches."),
+                    QStringLiteral("Erreur de l'exécution de la tache : Ouverture Session pop3 (1)."),
+                    QStringLiteral("Erreur de l'exécution de la tache : Ouverture Session pop (2).")))
+            return true;
+    }
+
+    auto fermer = [&]() {
+        session.close();
+        EcrireFichier(journal, session.sessionLog() + kCrlf + kCrlf + kCrlf, 0);
+        if (st.settingOn(QStringLiteral("MAJsuivi")))
+            MAJbaseCourrier();
+        return true;
+    };
+
+    int n = -1;
+    for (int essai = 0; essai < kEssais && n < 0; ++essai) {
+        n = session.messageCount(pomper);
+        pomper();
+    }
+    if (n < 0) {
+        AfficherMessage(QStringLiteral("Erreur récupération nombre mail dans la boite"), 0);
+        return fermer();
+    }
+    QStringList ids;
+    for (int essai = 0; ids.size() != n; ++essai) {
+        if (essai >= kEssais) {
+            AfficherMessage(QStringLiteral("Echec de récupération des messages") + kCrlf
+                                + QStringLiteral("Vérifier la connexion internet."), 0);
+            return fermer();
+        }
+        auto job = session.uidlJob();
+        if (!lancer(job.get(), QStringLiteral("Erreur de l'ajout de la récupération des IDs à la liste des taches."),
+                    QStringLiteral("Erreur de l'execution de la tache : Récupération des IDs."),
+                    QStringLiteral("Erreur de l'execution de la tache : Récupération des IDs (2).")))
+            return fermer();
+        ids = session.uidls();
+        if (ids.size() != n) {
+            const int recompte = session.messageCount(pomper);
+            if (recompte >= 0 && recompte == ids.size())
+                n = recompte;  // a message arrived meanwhile: the fresh count holds
+        }
+    }
+    pied(QStringLiteral("Recherche nouveaux mails") + kCrlf);
+
+    // The stored keys are cut to 50 characters: compare the identifiers in that form.
+    int derniere = -1;
+    {
+        QSet<QString> connus;
+        if (!base.isNull() && base.open()) {
+            Recordset rs = base.openRecordset(
+                QStringLiteral("Select IP from Messages where EmailDestinataire = ? or EmailDestinataire = ? or "
+                               "EmailDestinataire = ? order by DateHeure desc"),
+                {s.user, st.setting(QStringLiteral("MonEmail")), st.setting(QStringLiteral("EmailSociete"))},
+                ReadOnly | ForwardOnly);
+            for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
+                connus.insert(rs.text(0));
+        }
+        for (int p = ids.size() - 1; p >= 0 && derniere < 0; --p)
+            if (connus.contains(ids[p].left(50)))
+                derniere = p;
+    }
+    const QString cache = fichierCacheUidl(cle);
+    const bool avecCache = derniere < 0;
+    if (avecCache && QFileInfo::exists(cache)) {
+        for (const QString& ligne : lireCache(cache)) {
+            for (int p = ids.size() - 1; p >= 0 && derniere < 0; --p)
+                if (!ligne.isEmpty() && ligne == ids[p])
+                    derniere = p;
+            if (derniere >= 0)
+                break;
+            pomper();
+        }
+    }
+    const PlanReleve plan = planifierReleve(derniere, n);
+    if (plan.issue == PlanReleve::PasDeNouveauMail) {
+        pied(QStringLiteral("Pas de nouveau mail") + kCrlf);
+        return fermer();
+    }
+    if (plan.issue == PlanReleve::PasDeMail) {
+        pied(QStringLiteral("Pas de mail") + kCrlf);
+        return fermer();
+    }
+    if (avecCache) {
+        QFile::remove(cache);
+        EcrireFichier(cache, QString(), 0);
+        QFile f(cache);  // created empty, as the cache starts
+        f.resize(0);
+    }
+    const bool entetes = plan.issue == PlanReleve::Entetes;
+    for (int pos = plan.depart, k = 1; pos < n; ++pos, ++k) {
+        const QString uid = ids[pos];
+        const QString kTotal = QStringLiteral("%1/%2)").arg(k).arg(plan.total);
+        if (entetes) {
+            platform::MimeMessage entete;
+            bool lu = false;
+            for (int essai = 0; essai < kEssais && !lu; ++essai) {
+                auto job = session.headerJob(uid);
+                pied(QStringLiteral("Récupération entête (") + kTotal + kCrlf);
+                if (!lancer(job.get(), QStringLiteral("Erreur de l'ajout de la récupération des entete à la liste des taches."),
+                            QStringLiteral("Erreur de l'execution de la tache : Récupération entete."),
+                            QStringLiteral("Erreur de l'execution de la tache : Récupération entete (2).")))
+                    return fermer();
+                lu = entete.loadBytes(job->result());
+                if (!lu)
+                    pied(QStringLiteral("Erreur chargement entête") + kCrlf);
+            }
+            if (!lu) {
+                AfficherMessage(QStringLiteral("Echec de récupération entête (") + kTotal + kCrlf
+                                    + QStringLiteral("Vérifiez vote accès internet."), 0);
+                return fermer();
+            }
+            if (entete.date().isValid() && entete.date() < limite) {
+                if (uid.toLower().contains(QStringLiteral("gmail"))) {
+                    auto job = session.messageJob(uid);
+                    job->run();
+                    job->wait(pomper);
+                }
+                if (avecCache)
+                    ajouterAuCache(cache, uid);
+                continue;
+            }
+        }
+        qint64 taille = -1;
+        for (int essai = 0; essai < kEssais && taille < 0; ++essai) {
+            taille = session.messageSize(uid, pomper);
+            pomper();
+        }
+        if (taille < 0) {
+            AfficherMessage(QStringLiteral("Echec de récupération taille Email") + kCrlf
+                                + QStringLiteral("Vérifiez vote accès internet."), 0);
+            return fermer();
+        }
+        if (taille >= kTailleMax)
+            continue;
+        auto job = session.messageJob(uid);
+        pied(QStringLiteral("Récupération Email (") + kTotal + kCrlf);
+        if (!lancer(job.get(), QStringLiteral("Erreur de l'ajout de la récupération des Emails à la liste des taches."),
+                    QStringLiteral("Erreur de l'execution de la tache : Récupération des Emails."),
+                    QStringLiteral("Erreur de l'execution de la tache : Récupération des Emails (2).")))
+            return fermer();
+        platform::MimeMessage m;
+        if (!m.loadBytes(job->result())) {
+            pied(QStringLiteral("Erreur chargement message") + kCrlf);
+            continue;
+        }
+        m.setUidl(uid);
+        pied(QStringLiteral("Traitement Email (") + kTotal + kCrlf);
+        if (m.sourceText().size() > 100) {
+            try {
+                AnalyserDonnees(m, QString());
+            } catch (const std::exception& e) {
+                JournaliserErreur(QStringLiteral("LireMails"), 0, QString::fromLocal8Bit(e.what()));
+            }
+        }
+        pomper();
+    }
+    AfficherInfo(QStringLiteral(" - Fin de lecture des Emails"));
+    pied(QString());
+    return fermer();
+}
+
+}

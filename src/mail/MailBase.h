@@ -1,0 +1,36 @@
+#pragma once
+#include <QString>
+
+#include "database/Database.h"
+
+// What the mail engine's operations share: the base they work on (the shared one, or the
+// one a test or a benchmark gives), the storage mode of that base, and where the received
+// messages are kept in the data folder.
+namespace orv::mail {
+
+// The base of the mail engine: the one given by setBaseCourrier, else OuvrirBase().
+Database baseCourrier();
+// Gives the engine a base of its own (a null object goes back to the shared one).
+void setBaseCourrier(const Database& base);
+
+// MySQL rules of the engine (the base is a server).
+bool modeMySql(const Database& base);
+// Attached files and raw messages kept in the base (`PjMails`), not in the data folder.
+bool fichiersEnBase(const Database& base);
+
+// "PJ/Emails" of the data folder, and the raw message file of a row there.
+QString dossierEmails();
+QString cheminEml(qint64 num);
+
+// A text cut to `n` characters.
+inline QString gauche(const QString& texte, int n) { return texte.left(n); }
+
+// Whether the run is "Auto" or interactive (empty command line).
+bool runAuto();
+bool runInteractif();
+
+// One line of the progress file of background runs that begins with the time alone
+// (" : RETR Email ...", " : MAJ LIST").
+void suiviHeure(const QString& texte);
+
+}

@@ -1,0 +1,88 @@
+#include "mail/MailModule.h"
+
+#include "candidates/IntegrationEmail.h"
+#include "database/SharedDatabase.h"
+#include "mail/LireMails.h"
+#include "mail/LireMailsOutlook.h"
+#include "mail/MailBase.h"
+#include "mail/MailsNoSuivi.h"
+#include "mail/MajBaseCourrier.h"
+#include "shared/ProgramState.h"
+#include "shell/CommandModes.h"
+#include "shell/ShellServices.h"
+#include "shell/SuiviProcessus.h"
+
+namespace orv {
+
+namespace {
+
+bool on(const char* cle) { return state().settingOn(QLatin1String(cle)); }
+
+void integrationCV()
+{
+    if (!(on("InterroPOP3") || on("InterroMSO")) || !on("RecupPJ"))
+        return;
+    Database base = mail::baseCourrier();
+    if (mail::fichiersEnBase(base))
+        IntegrationCVparEmailAdo();
+    else
+        IntegrationCVparEmail();
+}
+
+// The Outlook readings of the account setting: "Les deux" reads the folder twice.
+void lireDossiersCourrier(int jours, const QString& dossier)
+{
+    const QString compte = state().setting(QStringLiteral("CompteOutlook"));
+    if (compte == QLatin1String("Les deux")) {
+        LireMailsOutlook(jours, dossier, QStringLiteral("Société"));
+        LireMailsOutlook(jours, dossier, QStringLiteral("Personnel"));
+    } else if (compte.isEmpty() || compte == QStringLiteral("Société") || compte == QLatin1String("Personnel")) {
+        LireMailsOutlook(jours, dossier, compte);
+    }
+}
+
+}
+
+void installMailModule()
+{
+    registerCommandStep(ModeCommande::Auto, etape_auto::RecuperationPOP3, QStringLiteral("LireMails"), [] {
+        if (!state().settingOn(QStringLiteral("InterroPOP3")))
+            return;
+        AjouterSuiviProcessus(QStringLiteral(" : Récupération des Emails POP"));
+        LireMails();
+    });
+    registerCommandStep(ModeCommande::Auto, etape_auto::RecuperationOutlook, QStringLiteral("LireMailsOutlook"), [] {
+        if (!state().settingOn(QStringLiteral("InterroMSO")))
+            return;
+        AjouterSuiviProcessus(QStringLiteral(" : Récupération des Emails Outlook"));
+        lireDossiersCourrier(2, QStringLiteral("defaut"));
+    });
+    registerCommandStep(ModeCommande::Auto, etape_auto::IntegrationCV, QStringLiteral("IntegrationCV"), integrationCV);
+    // The deferred queue of a synchronised workstation is worked through once the
+    // workstation is back on the shared base.
+    registerCommandStep(ModeCommande::Auto, etape_auto::IntegrationCV + 1, QStringLiteral("IntegrationCVpourSynchro"), [] {
+        if (!state().settingOn(QStringLiteral("ModeSynchro")))
+            IntegrationCVpourSynchro();
+    });
+    registerCommandStep(ModeCommande::Interactif, etape_interactive::MailAuDemarrage, QStringLiteral("MailAuDemarrage"), [] {
+        if (state().settingInt(QStringLiteral("MailCheckStart")) != 1)
+            return;
+        if (on("InterroPOP3") && !on("InterroMSO")) {
+            AjouterSuiviProcessus(QStringLiteral(" : Récupération des Emails POP"));
+            LireMails();
+        }
+        if (on("InterroMSO") && !on("InterroPOP3")) {
+            AjouterSuiviProcessus(QStringLiteral(" : Récupération des Emails Outlook"));
+            lireDossiersCourrier(3, QStringLiteral("Défaut"));
+        }
+        integrationCV();
+    });
+    shellServices().supervision = [] {
+        LireMails();
+        MAJbaseCourrier();
+    };
+    registerCommandStep(ModeCommande::Interactif, etape_interactive::MessagesNonSuivis, QStringLiteral("LoadMailsNoSuivi"),
+                        [] { LoadMailsNoSuivi(); });
+}
+
+}

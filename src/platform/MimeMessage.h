@@ -1,0 +1,87 @@
+#pragma once
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+// One received e-mail as a MIME message (GMime underneath): the mail library's message
+// object of the mail engine, the mailbox and the CV intake. A message keeps the bytes it
+// was loaded from; saved unchanged it writes them back as they were received. Renaming an
+// attachment or removing the attachments makes it write its new MIME form instead.
+//
+// Attachments are the leaf parts that carry a file name or an "attachment" disposition,
+// other than the text bodies, in the order they stand in the message.
+namespace orv::platform {
+
+class MimeMessage {
+public:
+    MimeMessage();
+    ~MimeMessage();
+    MimeMessage(MimeMessage&&) noexcept;
+    MimeMessage& operator=(MimeMessage&&) noexcept;
+    MimeMessage(const MimeMessage&) = delete;
+    MimeMessage& operator=(const MimeMessage&) = delete;
+
+    // Loading; false (and lastError()) when the bytes hold no message.
+    bool loadBytes(const QByteArray& bytes);
+    bool loadFile(const QString& path);
+    bool isLoaded() const;
+    // Saves the message as an .eml file through a temporary name and a rename.
+    bool saveFile(const QString& path);
+    // The message's bytes: as received, or its new MIME form once changed.
+    QByteArray bytes() const;
+
+    // The date of the "Date" header in local time (invalid when none) and its French text
+    // form "dd/MM/yyyy hh:mm:ss" (empty when none).
+    QDateTime date() const;
+    QString dateText() const;
+    // All header lines as received, joined by CR LF.
+    QString headerText() const;
+    // One header field, decoded (RFC 2047); empty when missing.
+    QString header(const QString& name) const;
+    // The POP3 unique identifier the message was fetched under (set by the pick-up).
+    QString uidl() const;
+    void setUidl(const QString& uidl);
+    // The whole message as text (UTF-8, or Windows-1252 when the bytes are no UTF-8).
+    QString sourceText() const;
+    // Hex digest of Message-ID, Date, From and Subject as written: the same message
+    // fetched again gives the same key.
+    QString globalKey() const;
+
+    QString subject() const;
+    QString fromAddress() const;
+    QString fromName() const;
+    int toCount() const;
+    QString toAddress(int i) const;
+
+    bool hasHtml() const;
+    QString html() const;
+    QString plainText() const;
+    // The plain text body, else the HTML body as it stands.
+    QString bodyText() const;
+
+    int attachmentCount() const;
+    QString attachmentName(int i) const;   // as the message names it (may be empty)
+    qint64 attachmentSize(int i) const;    // decoded size in bytes
+    QByteArray attachmentBytes(int i) const;
+    // Writes the attachment into the folder under the safe form of its name (never
+    // outside the folder; a temporary name, then a rename) and returns the path, or an
+    // empty text (lastError()) on failure.
+    QString saveAttachment(int i, const QString& folder);
+    // Every attachment into the folder; false when one failed (the others are written).
+    bool saveAllAttachments(const QString& folder);
+    bool setAttachmentName(int i, const QString& name);
+    void removeAttachments();
+
+    QString lastError() const;
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+// Decodes text bytes that may be UTF-8 or Windows-1252.
+QString textFromMailBytes(const QByteArray& bytes);
+
+}

@@ -1,0 +1,149 @@
+#include "platform/NetTransfer.h"
+
+#include <curl/curl.h>
+
+namespace orv::platform {
+
+namespace {
+void initCurl()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+}
+
+QString maskedClientLine(const QString& line, bool* loginContinues)
+{
+    const QString verb = line.section(QLatin1Char(' '), 0, 0).toUpper();
+    static const QStringList loginVerbs = {QStringLiteral("USER"), QStringLiteral("PASS"),
+                                           QStringLiteral("AUTH"), QStringLiteral("APOP")};
+    if (loginVerbs.contains(verb)) {
+        // "AUTH PLAIN" alone, "AUTH LOGIN": SASL lines follow until the server answers.
+        if (loginContinues)
+            *loginContinues = verb == QLatin1String("AUTH");
+        return verb + QStringLiteral(" ****");
+    }
+    if (loginContinues && *loginContinues)
+        return QStringLiteral("****");
+    return line;
+}
+
+NetTransfer::NetTransfer()
+{
+    initCurl();
+    curl_ = curl_easy_init();
+}
+
+NetTransfer::~NetTransfer() { closeHandle(); }
+
+void NetTransfer::closeHandle()
+{
+    if (curl_)
+        curl_easy_cleanup(static_cast<CURL*>(curl_));
+    curl_ = nullptr;
+}
+
+void* NetTransfer::handle() const { return curl_; }
+
+void NetTransfer::applyCommon(const NetOptions& o)
+{
+    CURL* c = static_cast<CURL*>(curl_);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(o.connectTimeoutSeconds));
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, long(o.lowSpeedBytes));
+    curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(o.lowSpeedSeconds));
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, o.verifyPeer ? 1L : 0L);
+    curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, o.verifyPeer ? 2L : 0L);
+    if (!o.caFile.isEmpty())
+        curl_easy_setopt(c, CURLOPT_CAINFO, o.caFile.toLocal8Bit().constData());
+    curl_easy_setopt(c, CURLOPT_VERBOSE, 1L);
+    curl_easy_setopt(c, CURLOPT_DEBUGFUNCTION, &NetTransfer::traceCallback);
+    curl_easy_setopt(c, CURLOPT_DEBUGDATA, this);
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, &NetTransfer::writeCallback);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, this);
+    curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &NetTransfer::headerCallback);
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, this);
+}
+
+NetResult NetTransfer::perform()
+{
+    NetResult r;
+    body_.clear();
+    headers_.clear();
+    CURL* c = static_cast<CURL*>(curl_);
+    if (!c) {
+        r.error = QStringLiteral("libcurl indisponible");
+        return r;
+    }
+    char errbuf[CURL_ERROR_SIZE] = {0};
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, errbuf);
+    const CURLcode code = curl_easy_perform(c);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, nullptr);
+    long connects = 0;
+    curl_easy_getinfo(c, CURLINFO_NUM_CONNECTS, &connects);
+    r.newConnection = connects > 0;
+    r.curlCode = int(code);
+    r.ok = code == CURLE_OK;
+    if (!r.ok)
+        r.error = QString::fromUtf8(errbuf[0] ? errbuf : curl_easy_strerror(code)).trimmed();
+    r.body = body_;
+    r.headers = headers_;
+    body_.clear();
+    headers_.clear();
+    return r;
+}
+
+size_t NetTransfer::writeCallback(char* data, size_t size, size_t n, void* self)
+{
+    static_cast<NetTransfer*>(self)->body_.append(data, qsizetype(size * n));
+    return size * n;
+}
+
+size_t NetTransfer::headerCallback(char* data, size_t size, size_t n, void* self)
+{
+    static_cast<NetTransfer*>(self)->headers_.append(data, qsizetype(size * n));
+    return size * n;
+}
+
+int NetTransfer::traceCallback(void*, int type, char* data, size_t size, void* self)
+{
+    static_cast<NetTransfer*>(self)->trace(type, QByteArray(data, qsizetype(size)));
+    return 0;
+}
+
+void NetTransfer::trace(int type, const QByteArray& data)
+{
+    if (type != CURLINFO_TEXT && type != CURLINFO_HEADER_IN && type != CURLINFO_HEADER_OUT)
+        return;  // bodies and TLS records stay out of the log
+    const QStringList lines = QString::fromUtf8(data).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    std::lock_guard<std::mutex> lock(logMutex_);
+    for (QString line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (type == CURLINFO_HEADER_OUT) {
+            log_ << QStringLiteral("> ") + maskedClientLine(line, &inLogin_);
+        } else if (type == CURLINFO_HEADER_IN) {
+            if (line.startsWith(QLatin1String("+OK")) || line.startsWith(QLatin1String("-ERR"))
+                || line.startsWith(QLatin1String("235")) || line.startsWith(QLatin1String("535"))
+                || line.startsWith(QLatin1String("230")) || line.startsWith(QLatin1String("530")))
+                inLogin_ = false;
+            log_ << QStringLiteral("< ") + line;
+        } else {
+            log_ << QStringLiteral("* ") + line;
+        }
+    }
+}
+
+QString NetTransfer::sessionLog() const
+{
+    std::lock_guard<std::mutex> lock(logMutex_);
+    return log_.join(QStringLiteral("\r\n"));
+}
+
+void NetTransfer::appendLog(const QString& line)
+{
+    std::lock_guard<std::mutex> lock(logMutex_);
+    log_ << line;
+}
+
+}

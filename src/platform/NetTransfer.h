@@ -1,0 +1,77 @@
+#pragma once
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <mutex>
+
+// The network layer of the program (libcurl underneath): one handle per session, reused
+// from one transfer to the next so that a protocol session (POP3, SMTP, FTP) stays on one
+// connection. Common to every protocol: connect and low-speed time-outs, certificates
+// verified against the system store plus an optional CA file, and a session log made of
+// libcurl's trace in which every client line of the login is masked. POP3, SMTP, FTP and
+// HTTPS sessions are built on it; their slow calls run in an AsyncJob.
+namespace orv::platform {
+
+struct NetOptions {
+    int connectTimeoutSeconds = 30;
+    // A transfer slower than `lowSpeedBytes` a second for `lowSpeedSeconds` is abandoned.
+    int lowSpeedBytes = 10;
+    int lowSpeedSeconds = 60;
+    QString caFile;          // extra certificate authorities (PEM), besides the system store
+    bool verifyPeer = true;  // certificates verified unless the user turned it off
+};
+
+// What libcurl says of one transfer.
+struct NetResult {
+    bool ok = false;
+    int curlCode = 0;
+    QString error;        // libcurl's message, empty when ok
+    QByteArray body;      // what the write callback received
+    QByteArray headers;   // server response lines (protocol replies)
+    bool newConnection = false;  // the transfer had to open a new connection
+};
+
+class NetTransfer {
+public:
+    NetTransfer();
+    ~NetTransfer();
+    NetTransfer(const NetTransfer&) = delete;
+    NetTransfer& operator=(const NetTransfer&) = delete;
+
+    // The libcurl easy handle (options of the protocol session); guarded by mutex().
+    void* handle() const;
+    std::mutex& mutex() { return mutex_; }
+
+    // Common options: time-outs, TLS verification, trace. Call before each perform.
+    void applyCommon(const NetOptions& options);
+    // Ends the session: the open connection is closed (with the protocol's goodbye) and
+    // the handle released; perform() then fails. The log stays.
+    void closeHandle();
+    // Runs one transfer with the options set on the handle.
+    NetResult perform();
+
+    // The session log: libcurl's trace ("* " info, "> " client, "< " server), with every
+    // client line of the login (USER, PASS, AUTH and the SASL lines after it) masked.
+    QString sessionLog() const;
+    void appendLog(const QString& line);
+
+private:
+    static int traceCallback(void* handle, int type, char* data, size_t size, void* self);
+    static size_t writeCallback(char* data, size_t size, size_t n, void* self);
+    static size_t headerCallback(char* data, size_t size, size_t n, void* self);
+    void trace(int type, const QByteArray& data);
+
+    void* curl_ = nullptr;
+    std::mutex mutex_;
+    mutable std::mutex logMutex_;
+    QStringList log_;
+    bool inLogin_ = false;
+    QByteArray body_;
+    QByteArray headers_;
+};
+
+// The masked form of a client line of a login exchange (exposed for tests).
+QString maskedClientLine(const QString& line, bool* loginContinues);
+
+}

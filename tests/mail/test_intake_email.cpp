@@ -1,0 +1,97 @@
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+#include "MailTestSupport.h"
+#include "mail/AnalyserDonnees.h"
+#include "mail/MajBaseCourrier.h"
+#include "platform/MimeMessage.h"
+#include "platform/Paths.h"
+#include "shared/Files.h"
+
+using namespace orv;
+using namespace orv::test;
+
+class IntakeEmail : public MailEngineTest {
+protected:
+    qint64 candidature(const QString& de, const QString& sujet, const QList<PieceJointe>& pieces,
+                       const QString& corps = QStringLiteral("Bonjour, veuillez trouver ma candidature."))
+    {
+        platform::MimeMessage m;
+        EXPECT_TRUE(m.loadBytes(messageMime(de, QStringLiteral("recrutement@cabinet.fr"), sujet,
+                                            QDateTime(QDate(2026, 12, 14), QTime(9, ++minute)), corps, pieces)));
+        m.setUidl(QStringLiteral("c%1").arg(minute));
+        return AnalyserDonnees(m, QString());
+    }
+    int minute = 0;
+};
+
+TEST_P(IntakeEmail, ApplicationBecomesACandidateWithItsEventAndMarker)
+{
+    const QByteArray cv = cvPdf(QStringLiteral("Julie"), QStringLiteral("Morel"), QStringLiteral("julie.morel@mail.fr"));
+    const qint64 num = candidature(QStringLiteral("Julie Morel <julie.morel@mail.fr>"), QStringLiteral("Candidature spontanee"),
+                                   {{QStringLiteral("CV Julie Morel.pdf"), cv, "application/pdf"},
+                                    {QStringLiteral("photo.jpg"), "jpg", "image/jpeg"},
+                                    {QStringLiteral("AUTRE.PDF"), cv, "application/pdf"}});
+    ASSERT_GT(num, 0);
+    ASSERT_EQ(texte(QStringLiteral("Select Type from Messages where Num = ?"), {num}), QStringLiteral("CAND"));
+    IntegrationCVparEmail();
+    EXPECT_EQ(texte(QStringLiteral("Select Type from Messages where Num = ?"), {num}), QString());
+    const QString contenu = texte(QStringLiteral("Select Contenu from Messages where Num = ?"), {num});
+    // One line per CV attachment; the capital extension is passed over.
+    EXPECT_EQ(contenu.count(QStringLiteral("CANDIDATURE TRAITEE -  ")), 1) << contenu.toStdString();
+    EXPECT_TRUE(contenu.contains(QStringLiteral(" Créé CV Julie Morel.pdf (Alice Martin)\r\n"))) << contenu.toStdString();
+    const qint64 soc = db.scalar(QStringLiteral("Select NumSoc from CV where Nom = 'MOREL' or Nom = 'Morel'")).toLongLong();
+    ASSERT_GT(soc, 0);
+    EXPECT_EQ(compter(QStringLiteral("Select count(*) from Evenements where NumSoc = ? and Detail like 'Réception Email : *'"), {soc}), 1);
+    EXPECT_EQ(texte(QStringLiteral("Select StatutCV from CV where NumSoc = ?"), {soc}), QStringLiteral("Brouillon - Cand. spontanées"));
+    EXPECT_EQ(QDir(platform::privateTempFolder() + QStringLiteral("/tempfic")).entryList(QDir::Files).size(), 0);
+
+    // Put back into the queue: the marker keeps its attachments from a second analysis.
+    db.execute(QStringLiteral("Update Messages set Type = 'CAND' where Num = ?"), {num});
+    IntegrationCVparEmail();
+    EXPECT_EQ(texte(QStringLiteral("Select Contenu from Messages where Num = ?"), {num}), contenu);
+    EXPECT_EQ(texte(QStringLiteral("Select Type from Messages where Num = ?"), {num}), QString());
+}
+
+TEST_P(IntakeEmail, MissingRawMessageKeepsTheApplicationQueued)
+{
+    const qint64 num = candidature(QStringLiteral("a@b.fr"), QStringLiteral("Candidature"),
+                                   {{QStringLiteral("cv.pdf"), "%PDF-1.4", "application/pdf"}});
+    ASSERT_GT(num, 0);
+    QFile::remove(mail::cheminEml(num));
+    IntegrationCVparEmail();
+    EXPECT_EQ(texte(QStringLiteral("Select Type from Messages where Num = ?"), {num}), QStringLiteral("CAND"));
+}
+
+TEST_P(IntakeEmail, WalkEndsWithTheIntake)
+{
+    const qint64 num = candidature(QStringLiteral("Paul Durand <paul.durand@mail.fr>"), QStringLiteral("Candidature comptable"),
+                                   {{QStringLiteral("cv-paul.pdf"), cvPdf(QStringLiteral("Paul"), QStringLiteral("Durand"),
+                                                                          QStringLiteral("paul.durand@mail.fr")),
+                                     "application/pdf"}});
+    ASSERT_GT(num, 0);
+    ASSERT_TRUE(MAJbaseCourrier());
+    EXPECT_EQ(texte(QStringLiteral("Select Type from Messages where Num = ?"), {num}), QString());
+    EXPECT_EQ(compter(QStringLiteral("Select count(*) from CV")), 1);
+}
+
+ORV_BOTH_ENGINES(IntakeEmail);
+
+TEST(TypeCandidature, Table)
+{
+    struct Case {
+        const char* texte;
+        const char* attendu;
+    };
+    const Case cases[] = {
+        {"Bonjour", "Brouillon"},
+        {"Candidature spontanée", "Brouillon - Cand. spontanées"},
+        {"Demande de stage, candidature spontanée", "Brouillon - Demande de stage"},
+        {"Réponse à votre annonce", "Brouillon - réponse annonce"},
+        {"Stage", "Brouillon"},
+        {"Je vous transmets sa candidature", "Brouillon - Cand. indirecte"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(TypeCandidature(QString::fromUtf8(c.texte)), QString::fromUtf8(c.attendu)) << c.texte;
+}

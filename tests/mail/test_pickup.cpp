@@ -1,0 +1,197 @@
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+#include <csignal>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "MailTestSupport.h"
+#include "Pop3TestSupport.h"
+#include "mail/LireMails.h"
+#include "platform/Paths.h"
+#include "shared/Files.h"
+#include "shared/Footer.h"
+#include "shared/MessageBox.h"
+
+using namespace orv;
+using namespace orv::test;
+
+class PickUp : public MailEngineTest {
+protected:
+    void SetUp() override
+    {
+        MailEngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        ORV_REQUIRE_POP3();
+        box = std::make_unique<Pop3Mailbox>();
+        ASSERT_TRUE(box->ok());
+        ProgramState& st = state();
+        st.CheminInitial = freshFolder(QStringLiteral("prog"));
+        st.setSetting(QStringLiteral("POP3"), box->host());
+        st.setSetting(QStringLiteral("PorPOP"), QString::number(box->tlsPort()));
+        st.setSetting(QStringLiteral("Pop3SSL"), QStringLiteral("1"));
+        st.setSetting(QStringLiteral("CodeUtilisateur"), box->user());
+        st.setSetting(QStringLiteral("MotDePasse"), box->password());
+        st.setSetting(QStringLiteral("CertificatsAC"), box->caFile());
+        st.setSetting(QStringLiteral("RecupPJ"), QStringLiteral("0"));
+        // The private temporary folder outlives one test: start without this account's files.
+        QFile::remove(fichierCacheUidl(cleCompte()));
+        QFile::remove(fichierJournalSession(cleCompte()));
+        pieds.clear();
+        footerAvant = setFooterHandler([this](const QString& t) { pieds << t; });
+    }
+    void TearDown() override
+    {
+        setFooterHandler(footerAvant);
+        box.reset();
+        MailEngineTest::TearDown();
+    }
+    QByteArray message(int n, const QDateTime& date, const QByteArray& corps = {})
+    {
+        return messageMime(QStringLiteral("Expediteur %1 <exp%1@exemple.fr>").arg(n), QStringLiteral("recrutement@cabinet.fr"),
+                           QStringLiteral("Message %1").arg(n), date,
+                           QStringLiteral("Bonjour, ceci est le message numéro %1 de la boîte.").arg(n)
+                               + QString::fromLatin1(corps));
+    }
+    int stockes() { return compter(QStringLiteral("Select count(*) from Messages")); }
+    std::unique_ptr<Pop3Mailbox> box;
+    QStringList pieds;
+    FooterHandler footerAvant;
+};
+
+TEST_P(PickUp, NewMessagesAfterTheLastKnownOneAreFetchedInDirectMode)
+{
+    const QDateTime hier(QDate(2026, 12, 14), QTime(9, 0));
+    for (int i = 1; i <= 6; ++i)
+        box->add(message(i, hier.addSecs(i * 60)));
+    ASSERT_TRUE(LireMails());
+    EXPECT_EQ(stockes(), 6);
+    pieds.clear();
+    box->add(message(7, hier.addSecs(7 * 60)));
+    box->add(message(8, hier.addSecs(8 * 60)));
+    ASSERT_TRUE(LireMails());
+    EXPECT_EQ(stockes(), 8);
+    EXPECT_TRUE(pieds.contains(QStringLiteral("Récupération Email (1/2)\r\n"))) << pieds.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(pieds.contains(QStringLiteral("Récupération Email (2/2)\r\n")));
+    EXPECT_FALSE(pieds.join(QString()).contains(QStringLiteral("entête")));
+    Recordset rs = db.openRecordset(QStringLiteral("Select Num from Messages"), {}, ReadOnly);
+    for (; !rs.Eof(); rs.MoveNext())
+        EXPECT_TRUE(QFileInfo::exists(mail::cheminEml(rs.toLong(QStringLiteral("Num")))));
+    pieds.clear();
+    ASSERT_TRUE(LireMails());
+    EXPECT_TRUE(pieds.contains(QStringLiteral("Pas de nouveau mail\r\n")));
+    EXPECT_EQ(stockes(), 8);
+    // The session log is written; it holds no password in any form.
+    const QString journal = LireFichier(fichierJournalSession(cleCompte()));
+    EXPECT_TRUE(journal.contains(QStringLiteral("UIDL")));
+}
+
+TEST_P(PickUp, HeaderModeSkipsOldMailIntoTheCacheAndTooLargeMessages)
+{
+    const QDateTime ancien(QDate(2026, 10, 1), QTime(9, 0));
+    const QDateTime recent(QDate(2026, 12, 14), QTime(9, 0));
+    box->add(message(1, ancien));
+    box->add(message(2, ancien.addDays(1)));
+    box->add(message(3, recent));
+    box->add(message(4, recent.addSecs(60), QByteArray(25000000, 'z')));
+    box->add(message(5, recent.addSecs(120)));
+    ASSERT_TRUE(LireMails());
+    EXPECT_EQ(stockes(), 2);
+    EXPECT_EQ(compter(QStringLiteral("Select count(*) from Messages where Sujet = 'Message 4'")), 0);
+    const QString cache = LireFichier(fichierCacheUidl(cleCompte()));
+    const QStringList l = cache.split(QStringLiteral("\r\n"));
+    // The newest skipped first, each followed by an empty line.
+    ASSERT_EQ(l.size(), 4) << cache.toStdString();
+    EXPECT_FALSE(l[0].isEmpty());
+    EXPECT_TRUE(l[1].isEmpty());
+    EXPECT_FALSE(l[2].isEmpty());
+    EXPECT_TRUE(l[3].isEmpty());
+    EXPECT_NE(l[0], l[2]);
+    // Next pick-up: the last message is known from the base; the cache stays as it is.
+    ASSERT_TRUE(LireMails());
+    EXPECT_EQ(LireFichier(fichierCacheUidl(cleCompte())), cache);
+    EXPECT_EQ(stockes(), 2);
+}
+
+TEST_P(PickUp, StopFileAndWrongPasswordChangeNothing)
+{
+    box->add(message(1, QDateTime(QDate(2026, 12, 14), QTime(9, 0))));
+    EcrireFichier(state().CheminInitial + QStringLiteral("/NoEmails.txt"), QString(), 0);
+    EXPECT_FALSE(LireMails());
+    EXPECT_FALSE(QFileInfo::exists(fichierJournalSession(cleCompte())));
+    QFile::remove(state().CheminInitial + QStringLiteral("/NoEmails.txt"));
+
+    QStringList messages;
+    auto avant = setMessageHandler([&messages](const QString& t, int) {
+        messages << t;
+        return 1;
+    });
+    state().setSetting(QStringLiteral("MotDePasse"), QStringLiteral("faux"));
+    EXPECT_TRUE(LireMails());
+    setMessageHandler(avant);
+    EXPECT_EQ(stockes(), 0);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Erreur de l'exécution de la tache : Ouverture Session pop (2).")});
+}
+
+TEST_P(PickUp, NoFileHoldsThePasswordInDebugMode)
+{
+    state().DebugMode = 1;
+    state().setSetting(QStringLiteral("DebugMode"), QStringLiteral("1"));
+    box->add(message(1, QDateTime(QDate(2026, 12, 14), QTime(9, 0))));
+    ASSERT_TRUE(LireMails());
+    EXPECT_EQ(stockes(), 1);
+    const QByteArray pass = box->password().toUtf8();
+    const QList<QByteArray> formes = {pass, pass.toBase64(),
+                                      (QByteArray(1, '\0') + box->user().toUtf8() + QByteArray(1, '\0') + pass).toBase64()};
+    int lus = 0;
+    for (const QString& racine : {platform::privateTempFolder(), chemin}) {
+        QDirIterator it(racine, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QByteArray contenu = readAll(it.next());
+            ++lus;
+            for (const QByteArray& f : formes)
+                EXPECT_FALSE(contenu.contains(f)) << it.filePath().toStdString();
+        }
+    }
+    EXPECT_GT(lus, 2);
+    state().DebugMode = 0;
+}
+
+TEST_P(PickUp, AKilledPickUpStoresEachMessageOnceWithItsRawMessage)
+{
+    for (int i = 1; i <= 12; ++i)
+        box->add(message(i, QDateTime(QDate(2026, 12, 14), QTime(9, i))));
+    for (int delai : {30, 80, 150, 250, 400}) {
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            // The child works on a connection of its own, as another copy of the program would.
+            Database propre;
+            if (GetParam() == Engine::MySQL) {
+                propre = Database::mysql(mysqlTarget(pooled->name()));
+            } else {
+                SqliteTarget t;
+                t.path = sqlitePath;
+                propre = Database::sqlite(t);
+            }
+            propre.open();
+            mail::setBaseCourrier(propre);
+            LireMails();
+            ::_exit(0);
+        }
+        ::usleep(useconds_t(delai) * 1000);
+        ::kill(pid, SIGKILL);
+        int statut = 0;
+        ::waitpid(pid, &statut, 0);
+    }
+    ASSERT_TRUE(LireMails());
+    EXPECT_EQ(stockes(), 12);
+    EXPECT_EQ(compter(QStringLiteral("Select count(distinct IP) from Messages")), 12);
+    Recordset rs = db.openRecordset(QStringLiteral("Select Num from Messages"), {}, ReadOnly);
+    for (; !rs.Eof(); rs.MoveNext())
+        EXPECT_TRUE(QFileInfo::exists(mail::cheminEml(rs.toLong(QStringLiteral("Num")))));
+}
+
+ORV_BOTH_ENGINES(PickUp);
