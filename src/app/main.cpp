@@ -54,6 +54,13 @@ void brancherModules()
 
 int main(int argc, char** argv)
 {
+    // "--help" and "--version" answer without a screen.
+    if (argc == 2) {
+        const orv::FinSansFenetre fin =
+            orv::finSansFenetre(QString::fromLocal8Bit(argv[1]), QStringLiteral(ORV_VERSION));
+        if (fin.fini && !fin.erreur)
+            return orv::ecrireFinSansFenetre(fin);
+    }
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Orvelle"));
     QApplication::setApplicationName(QStringLiteral("Orvelle"));

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include "candidates/FormesStockees.h"
 #include "candidates/Secteurs.h"
 #include "cvanalysis/CvRecord.h"
 #include "cvanalysis/IdentiteCV.h"
@@ -11,6 +12,7 @@
 #include "cvanalysis/ScoreCV.h"
 #include "cvanalysis/SectionsCV.h"
 #include "cvanalysis/SiteEmploi.h"
+#include "database/JournalSynchro.h"
 #include "database/Schema.h"
 #include "database/SharedDatabase.h"
 #include "database/SqlDialect.h"
@@ -548,9 +550,10 @@ QString AssistImport::analyser(const QString& texte, bool rattrapage)
 DoublonTrouve AssistImport::RechercherDoublon(Database& db)
 {
     DoublonTrouve r;
-    const QString email = champs_.value(QStringLiteral("Email"));
-    const QString nom = champs_.value(QStringLiteral("Nom"));
-    const QString prenom = champs_.value(QStringLiteral("Prenom"));
+    // The keys in the forms the rows keep them, so that what was stored cut is found again.
+    const QString email = emailContactStocke(champs_.value(QStringLiteral("Email")));
+    const QString nom = nomStocke(champs_.value(QStringLiteral("Nom")));
+    const QString prenom = prenomStocke(champs_.value(QStringLiteral("Prenom")));
     const QString cp = champs_.value(QStringLiteral("CP"));
     const QString s = SansAccents(nom.toLower());
 
@@ -593,7 +596,7 @@ DoublonTrouve AssistImport::RechercherDoublon(Database& db)
                         const QString n = formeComparaison(rs.text(QStringLiteral("Nom")));
                         const QString p = formeComparaison(rs.text(QStringLiteral("Prenom")));
                         const QString c = rs.text(QStringLiteral("CP"));
-                        const bool cpOk = c == cp || c.isEmpty();
+                        const bool cpOk = c.compare(cp, Qt::CaseInsensitive) == 0 || c.isEmpty();
                         const bool direct = n == fNom && p == fPrenom;
                         const bool croise = n == fPrenom && p == fNom;
                         return (direct && (!cpPourTous || cpOk)) || (croise && cpOk);
@@ -795,6 +798,7 @@ QString AssistImport::mettreAJour(Database& db, const DoublonTrouve& d, const QS
         return finCommune(QString(), false);
     }
     if (ecrit) {
+        NoterModificationSynchro(QStringLiteral("CV"), qint32(d.num), QStringLiteral("M"));
         JournalActivite(QStringLiteral("MAJ ") + prenom + u' ' + nom + u'(' + CheminCV + u')');
         setLabel1(QStringLiteral("MAJ Lexique"));
         if (!db.isMySql() && !MajLexique(db, travail, d.num))
@@ -964,7 +968,7 @@ QString AssistImport::creer(Database& db, const QString& texte, const QString& t
                     {raison.left(50), b.value(QStringLiteral("Adresse1")).left(50),
                      b.value(QStringLiteral("Adresse2")).left(50),
                      FormaterTelephone(b.value(QStringLiteral("Telephone")), 1).left(20), cp,
-                     b.value(QStringLiteral("Ville")).left(30), pays.left(25), email.left(40),
+                     b.value(QStringLiteral("Ville")).left(30), pays.left(25), emailSocieteStocke(email),
                      site.left(80), (prenom + u' ' + nom).left(50), QDateTime(today, QTime(0, 0))}))
         return echec(QStringLiteral("Erreur Intégration - Erreur création Société(") + CheminCV + u')');
     const qint64 numSoc = db.lastInsertId();
@@ -979,8 +983,8 @@ QString AssistImport::creer(Database& db, const QString& texte, const QString& t
     const bool femme = b.value(QStringLiteral("Sexe")) == u"F";
     if (!db.execute(QStringLiteral("Insert into Contacts (NumSoc, Prenom, Nom, Telephone, Mobile, "
                                    "Email, Fonction, Remarques, Titre) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {numSoc, prenom, nom, b.value(QStringLiteral("Telephone")).left(50),
-                     b.value(QStringLiteral("Mobile")), email.left(50),
+                    {numSoc, prenomStocke(prenom), nomStocke(nom), b.value(QStringLiteral("Telephone")).left(50),
+                     b.value(QStringLiteral("Mobile")), emailContactStocke(email),
                      b.value(QStringLiteral("Fonction")).left(50),
                      femme ? QStringLiteral("Mme;") : QString(),
                      femme ? QStringLiteral("Mme") : QStringLiteral("M")}))

@@ -1,6 +1,7 @@
 #include "candidates/EditionCV.h"
 
 #include "candidates/AssistImport.h"
+#include "candidates/FormesStockees.h"
 #include "candidates/ImportFichiers.h"
 #include "candidates/Secteurs.h"
 #include "cvanalysis/IdentiteCV.h"
@@ -10,6 +11,7 @@
 #include "cvanalysis/SectionsCV.h"
 #include "cvanalysis/SiteEmploi.h"
 #include "cvanalysis/TermesCV.h"
+#include "database/JournalSynchro.h"
 #include "database/StoredFiles.h"
 #include "documents/LectureFic.h"
 #include "documents/NiveauEtudes.h"
@@ -457,15 +459,16 @@ ResultatEnregistrement EditionCV::creer(Database& db)
     const QString nom = champs_.value(QStringLiteral("Nom"));
     const QString prenom = champs_.value(QStringLiteral("Prenom"));
     const QString raison = NormaliserMajuscules(QStringLiteral("PARTICULIER ") + prenom + u' ' + nom);
+    // Compared with the forms the company row keeps.
     QString sql = QStringLiteral("Select count(*) from Societes where RaisonSociale = ?");
-    QVariantList v{raison};
+    QVariantList v{raison.left(50)};
     if (!champs_.value(QStringLiteral("CP")).isEmpty()) {
         sql += QStringLiteral(" and CP = ?");
-        v << champs_.value(QStringLiteral("CP"));
+        v << champs_.value(QStringLiteral("CP")).left(7);
     }
     if (!champs_.value(QStringLiteral("Email")).isEmpty()) {
         sql += QStringLiteral(" and Email = ?");
-        v << champs_.value(QStringLiteral("Email"));
+        v << emailSocieteStocke(champs_.value(QStringLiteral("Email")));
     }
     if (db.scalar(sql, v).toInt() > 0)
     {
@@ -497,12 +500,13 @@ ResultatEnregistrement EditionCV::creer(Database& db)
     if (!db.execute(QStringLiteral("Insert into Societes (RaisonSociale, Categorie, DateCreation, Adresse1, "
                                    "Adresse2, CP, Ville, Telephone, Email) values (?, 'CANDIDATS', ?, ?, ?, ?, ?, ?, ?)"),
                     {raison.left(50), jour, c("Adresse1").left(60), c("Adresse2").left(50), c("CP").left(7),
-                     c("Ville").left(40), c("Telephone").left(20), c("Email").left(40)}))
+                     c("Ville").left(40), c("Telephone").left(20), emailSocieteStocke(c("Email"))}))
         return echec();
     const qint64 numSoc = db.lastInsertId();
     if (!db.execute(QStringLiteral("Insert into Contacts (NumSoc, Nom, Prenom, Fonction, Telephone, Mobile, Email) "
                                    "values (?, ?, ?, ?, ?, ?, ?)"),
-                    {numSoc, nom, prenom, fonction, c("Telephone"), c("Mobile"), c("Email")}))
+                    {numSoc, nomStocke(nom), prenomStocke(prenom), fonction, c("Telephone"), c("Mobile"),
+                     emailContactStocke(c("Email"))}))
         return echec();
     const qint64 numContact = db.lastInsertId();
     if (!db.execute(QStringLiteral("Insert into CV (NumSoc, NumContact, Nom, Prenom, DateNaissance, LieuNaissance, "
@@ -510,7 +514,7 @@ ResultatEnregistrement EditionCV::creer(Database& db)
                                    "DateIntegration, DateModification, OrigineCV, NomFichier, ContenuCV, Utilisateur, "
                                    "StatutCV, Secteur1, Secteur2, Pourcent1, Pourcent2) values "
                                    "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Saisie manuelle', ?, ?, ?, ?)"),
-                    {numSoc, numContact, nom.left(30), prenom.left(20), dateOuNul(c("DateNaissance")),
+                    {numSoc, numContact, nomStocke(nom), prenomStocke(prenom), dateOuNul(c("DateNaissance")),
                      c("LieuNaissance"), c("CP").left(7), c("CPays").left(2), c("Nationalite").left(20),
                      c("Situation").left(1), c("NbEnfants").toInt(), c("Sexe").left(1), fonction.left(50),
                      NiveauEtudes(ExtraireDiplome(contenu)), c("NbExp").toInt(), jour, jour,
@@ -556,8 +560,8 @@ ResultatEnregistrement EditionCV::mettreAJour(Database& db)
         return echec();
     QString sets = QStringLiteral("NumSoc = ?, DateNaissance = ?, LieuNaissance = ?, Nom = ?, Prenom = ?, CP = ?, "
                                   "CPays = ?, Nationalite = ?, Situation = ?, ");
-    QVariantList v{numSoc, dateOuNul(c("DateNaissance")), c("LieuNaissance"), c("Nom").left(30),
-                   c("Prenom").left(20), c("CP").left(7), c("CPays").left(2), c("Nationalite").left(20),
+    QVariantList v{numSoc, dateOuNul(c("DateNaissance")), c("LieuNaissance"), nomStocke(c("Nom")),
+                   prenomStocke(c("Prenom")), c("CP").left(7), c("CPays").left(2), c("Nationalite").left(20),
                    c("Situation").left(1)};
     bool nombre = false;
     const int enfants = c("NbEnfants").trimmed().toInt(&nombre);
@@ -576,16 +580,16 @@ ResultatEnregistrement EditionCV::mettreAJour(Database& db)
                                    "Ville = ?, Email = ?, Telephone = ? where Num = ?"),
                     {NormaliserMajuscules(QStringLiteral("PARTICULIER ") + c("Prenom") + u' ' + c("Nom")).left(50),
                      c("Adresse1").left(60), c("Adresse2").left(50), c("CP").left(7), c("Ville").left(40),
-                     c("Email").left(40), c("Telephone").left(20), numSoc}))
+                     emailSocieteStocke(c("Email")), c("Telephone").left(20), numSoc}))
         return echec();
     QString setsContact = QStringLiteral("Fonction = ?, Email = ?, ");
-    QVariantList vc{fonction, c("Email")};
+    QVariantList vc{fonction, emailContactStocke(c("Email"))};
     if (c("Sexe") != sexeInitial_) {
         setsContact += QStringLiteral("Remarques = ?, ");
         vc << (c("Sexe").toUpper() == u"F" ? QStringLiteral("Mme;") : QStringLiteral("M;"));
     }
     setsContact += QStringLiteral("Mobile = ?, Nom = ?, Prenom = ?, Telephone = ? where Num = ?");
-    vc << c("Mobile") << c("Nom") << c("Prenom") << c("Telephone") << numContactCV_;
+    vc << c("Mobile") << nomStocke(c("Nom")) << prenomStocke(c("Prenom")) << c("Telephone") << numContactCV_;
     if (!db.execute(QStringLiteral("Update Contacts set ") + setsContact, vc))
         return echec();
     if (!nomFichierCharge_.isEmpty() && nomFichierCharge_ != c("NomFichier")) {
@@ -621,6 +625,7 @@ ResultatEnregistrement EditionCV::mettreAJour(Database& db)
         return echec();
     if (!db.isMySql())
         MajLexique(db, contenu, num);
+    NoterModificationSynchro(QStringLiteral("CV"), qint32(num), QStringLiteral("M"));
     return {true, QString()};
 }
 

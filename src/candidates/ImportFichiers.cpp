@@ -11,6 +11,7 @@
 #include "shared/ProgramState.h"
 #include "shared/Yield.h"
 #include "shared/Clock.h"
+#include "database/FilterLiteral.h"
 #include "database/SharedDatabase.h"
 #include "shell/ShellServices.h"
 
@@ -125,7 +126,7 @@ int PasseImport::executer()
 
 QString filtreCVduJour(const QString& utilisateur, const QString& service, bool mysql, const QDate& aujourdhui)
 {
-    auto litteral = [](QString t) { return u'\'' + t.replace(u'\'', QStringLiteral("''")) + u'\''; };
+    auto litteral = [](const QString& t) { return filterLiteral(t); };
     const QString jour = mysql ? QStringLiteral("curdate()")
                                : u'#' + aujourdhui.toString(QStringLiteral("yyyy-MM-dd")) + u'#';
     if (service.isEmpty())

@@ -14,6 +14,7 @@
 
 #include <QStringList>
 #include <array>
+#include <utility>
 #include <cmath>
 
 // The parser is one long pipeline of small heuristic steps over one CV text. Each step runs
@@ -63,6 +64,7 @@ public:
                 f(C::DateNaissance) = QStringLiteral("01/01/") + numberText(anneeMin_ - 20);
         });
         nettoyageAdresse();
+        numeros();
         verificationNom();
         step([&] {
             if (f(C::DateModification).isEmpty())
@@ -718,26 +720,16 @@ private:
         });
     }
 
+    // Phone lines are only gathered here: which country their national numbers belong to is
+    // known once the address and the e-mail have been read (numeros()).
     void telephoneLigne(qsizetype i)
     {
-        QString& tel = f(C::Telephone);
-        QString& mobile = f(C::Mobile);
         step([&] {
             const QString& l = L(i);
-            if (!(tel.isEmpty() || mobile.isEmpty()) || l.size() <= 5)
+            if (l.size() <= 5 || lignesTelephone_.size() >= 20)
                 return;
-            const QString numero = FormaterTelephone(ExtraireTelephone(l), 1, QString());
-            if (!(leadingValue(numero) > 0))
-                return;
-            const QString garde = f(C::CP).size() != 4 ? l : FormaterTelephone(numero, 0, QString());
-            const bool mobileFr = garde.startsWith(QLatin1String("00336"))
-                                  || garde.startsWith(QLatin1String("00337"));
-            if (mobile.isEmpty()
-                && (mobileFr || garde.startsWith(QLatin1String("00447"))
-                    || garde.startsWith(QLatin1String("06 "))))
-                mobile = garde;
-            if (tel.isEmpty() && !mobileFr)
-                tel = garde;
+            if (leadingValue(formatPhoneForCountry(ExtraireTelephone(l, u"FR"), 1, u"FR")) > 0)
+                lignesTelephone_.append(l);
         });
     }
 
@@ -991,6 +983,7 @@ private:
         QString& ville = f(C::Ville);
         QString& pays = f(C::CPays);
         const QString& email = f(C::Email);
+        paysAdresse_ = pays;
         step([&] {
             cp = trimmed(cp);
             cp.remove(QLatin1Char('-'));
@@ -1019,6 +1012,89 @@ private:
             replaceAll(a, u"La ", u"la ");
         });
         step([&] { ville = trimmed(ville); });
+    }
+
+    // The country of the CV's national phone numbers, and whether the address tells it: a
+    // country that the address lines named, France for a five-character postcode, the country
+    // of the e-mail address, and for a four-character postcode the shape of the first national
+    // number (Switzerland writes ten digits, Belgium nine, or ten for its 045 to 049 mobiles).
+    // Elsewhere the default country of the workstation, not told by the address.
+    std::pair<QString, bool> paysDesNumeros() const
+    {
+        auto connu = [](const QString& champ) {
+            return champ == QLatin1String("EN") ? QStringLiteral("GB") : phoneCountryOfField(champ, true);
+        };
+        const QString& cp = champs_[static_cast<int>(C::CP)];
+        if (const QString p = connu(paysAdresse_); !p.isEmpty())
+            return {p, true};
+        if (cp.size() == 5)
+            return {QStringLiteral("FR"), true};
+        if (const QString p = connu(champs_[static_cast<int>(C::CPays)]); !p.isEmpty())
+            return {p, true};
+        if (cp.size() == 4) {
+            for (const QString& l : lignesTelephone_) {
+                const QString n = numeroEcrit(l);
+                if (!estNational(n))
+                    continue;
+                // The subscriber digits, without the trunk "0".
+                const QString normal = formatPhoneForCountry(n, 1, u"FR");
+                if (!normal.startsWith(QLatin1String("0033")))
+                    break;
+                const QString abonne = normal.mid(4);
+                if (abonne.size() == 8)
+                    return {QStringLiteral("BE"), true};
+                if (abonne.size() == 9) {
+                    const bool mobileBelge = abonne[0] == u'4' && abonne[1] >= u'5';
+                    return {mobileBelge ? QStringLiteral("BE") : QStringLiteral("CH"), true};
+                }
+                break;
+            }
+        }
+        const QString defaut = CodePaysSysteme();
+        return {defaut.isEmpty() ? QStringLiteral("FR") : defaut, false};
+    }
+
+    // A number whose normal form depends on the country it is read in.
+    static bool estNational(const QString& numero)
+    {
+        return formatPhoneForCountry(numero, 1, u"FR") != formatPhoneForCountry(numero, 1, u"CH");
+    }
+
+    // Telephone and mobile from the phone lines, in the order of the text. A French mobile
+    // (06 or 07, "+33 6" or "+33 7" in any writing) or a British one is the mobile; any other
+    // number the telephone, so a landline written after the mobile is kept. A CV with a
+    // single mobile gives it to both fields. The line is kept as written, except that a
+    // four-character postcode asks for the display form, in the country of the address.
+    void numeros()
+    {
+        step([&] {
+            const auto [pays, sur] = paysDesNumeros();
+            const bool affichage = f(C::CP).size() == 4;
+            QString& tel = f(C::Telephone);
+            QString& mobile = f(C::Mobile);
+            for (const QString& l : lignesTelephone_) {
+                if (!tel.isEmpty() && !mobile.isEmpty())
+                    break;
+                const QString extrait = ExtraireTelephone(l, pays);
+                const QString numero = formatPhoneForCountry(extrait, 1, pays);
+                if (!(leadingValue(numero) > 0))
+                    continue;
+                const QString garde = affichage && (sur || !estNational(numeroEcrit(l)))
+                                          ? formatPhoneForCountry(numero, 0, pays)
+                                          : l;
+                const bool estMobile = numero.startsWith(QLatin1String("00336"))
+                                       || numero.startsWith(QLatin1String("00337"))
+                                       || numero.startsWith(QLatin1String("00447"));
+                if (estMobile) {
+                    if (mobile.isEmpty())
+                        mobile = garde;
+                } else if (tel.isEmpty()) {
+                    tel = garde;
+                }
+            }
+            if (tel.isEmpty())
+                tel = mobile;
+        });
     }
 
     void verificationNom()
@@ -1099,6 +1175,8 @@ private:
     QString indice_;     // the name hint
     QStringList lignes_;
     QStringList mots_;
+    QStringList lignesTelephone_; // lines holding a phone number, in order
+    QString paysAdresse_;         // the country the address lines named, before the e-mail's
     bool etiquettesNom_ = false;
     double anneeMax_ = 1950;
     int anneeMin_ = 0;

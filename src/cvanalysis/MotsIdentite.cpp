@@ -139,8 +139,10 @@ QString ExtraireCPVille(QStringView ligne)
     return QString();
 }
 
-QString ExtraireTelephone(QStringView ligne)
+QString numeroEcrit(QStringView ligne, bool* unMorceau)
 {
+    if (unMorceau)
+        *unMorceau = false;
     const double fin = leadingValue(right(ligne, 4));
     if (fin > 1950 && fin <= Clock::today().year())
         return QString();
@@ -164,8 +166,11 @@ QString ExtraireTelephone(QStringView ligne)
     if (mots.size() < 4) {
         QString chiffres = l;
         chiffres.remove(QLatin1Char(' '));
-        if (leadingValue(NormaliserMajuscules(chiffres)) > 100000)
-            r = FormaterTelephone(l, 0, QString());
+        if (leadingValue(NormaliserMajuscules(chiffres)) > 100000) {
+            r = l;
+            if (unMorceau)
+                *unMorceau = true;
+        }
     } else if (EstGroupeChiffres(mots[0]) && EstGroupeChiffres(mots[1])
                && EstGroupeChiffres(mots[2]) && EstGroupeChiffres(mots[3])) {
         const bool date = leadingValue(mots[0]) < 32 && leadingValue(mots[1]) < 13
@@ -186,6 +191,16 @@ QString ExtraireTelephone(QStringView ligne)
             }
         }
     }
+    return r;
+}
+
+QString ExtraireTelephone(QStringView ligne, QStringView pays)
+{
+    bool unMorceau = false;
+    QString r = numeroEcrit(ligne, &unMorceau);
+    // A number written in one piece is shown grouped.
+    if (unMorceau)
+        r = pays.isEmpty() ? FormaterTelephone(r, 0, QString()) : formatPhoneForCountry(r, 0, pays);
     return r.left(20);
 }
 

@@ -24,8 +24,12 @@ QString ExtraireAdresse(QStringView ligne);
 // The postcode-and-town line, postcode first ("Lyon 69003" -> "69003 Lyon"), else empty.
 QString ExtraireCPVille(QStringView ligne);
 
-// The phone number of a line (at most 20 characters), else empty.
-QString ExtraireTelephone(QStringView ligne);
+// The phone number of a line (at most 20 characters), else empty. A number written in one
+// piece comes in the display form, read in the country `pays` (a two-letter code; empty: the
+// country of the card on screen).
+QString ExtraireTelephone(QStringView ligne, QStringView pays = {});
+// The same number as written, before it is shown grouped (`unMorceau`: written in one piece).
+QString numeroEcrit(QStringView ligne, bool* unMorceau = nullptr);
 inline QString ExtraireTelephoneLigne(QStringView ligne) { return ExtraireTelephone(ligne); }
 
 // Not empty and only the digits "0" to "9" and "+".

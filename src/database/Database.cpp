@@ -1479,12 +1479,18 @@ bool Recordset::isNull(const QString& name) const
 QString Recordset::text(const QString& name) const
 {
     const QVariant v = value(name);
+    if (v.isNull())
+        return {};  // a missing number is no 0
     if (v.typeId() == QMetaType::QDateTime)
-        return v.isNull() ? QString() : generalDateText(v.toDateTime());
+        return generalDateText(v.toDateTime());
     return v.toString();
 }
 
-QString Recordset::text(int index) const { return value(index).toString(); }
+QString Recordset::text(int index) const
+{
+    const QVariant v = value(index);
+    return v.isNull() ? QString() : v.toString();
+}
 qint64 Recordset::toLong(const QString& name) const { return value(name).toLongLong(); }
 int Recordset::toInt(const QString& name) const { return value(name).toInt(); }
 double Recordset::toDouble(const QString& name) const { return value(name).toDouble(); }

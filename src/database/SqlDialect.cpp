@@ -1239,9 +1239,16 @@ private:
                 // LEFT and RIGHT are keywords of SQLite (LEFT JOIN): the functions go by other names.
                 if (name == u"left" || name == u"right")
                     renameFunction(f, name == u"left" ? QStringLiteral("leftstr") : QStringLiteral("rightstr"));
+                else if (name == u"chr")
+                    renameFunction(f, QStringLiteral("char"));
                 continue;
             }
-            if (name == u"len")
+            if (name == u"chr" && args.size() == 1) {
+                // A character of the connection's text, not a byte: it must not make the whole
+                // expression binary (and compared with case).
+                setText(f, QStringLiteral("CHAR"));
+                setText(c, QStringLiteral(" USING utf8mb4)"));
+            } else if (name == u"len")
                 setText(f, QStringLiteral("CHAR_LENGTH"));
             else if (name == u"mid")
                 setText(f, QStringLiteral("SUBSTRING"));

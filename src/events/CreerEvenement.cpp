@@ -5,7 +5,6 @@
 #include "events/EventViews.h"
 
 #include "database/SharedDatabase.h"
-#include "database/SqlDialect.h"
 #include "shared/Clock.h"
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
@@ -24,32 +23,17 @@ QDateTime nowToTheSecond()
     return QDateTime(now.date(), QTime(now.time().hour(), now.time().minute(), now.time().second()));
 }
 
-// The display name of the user of that name in Utilisateurs (any case), or an empty text.
-QString knownUser(Database& db, const QString& name)
-{
-    if (name.isEmpty())
-        return {};
-    Recordset rs = db.openRecordset(
-        QStringLiteral("Select Utilisateur from Utilisateurs where Utilisateur like ?"),
-        {escapeLikeText(name)}, ReadOnly);
-    if (!rs.isOpen() || rs.error().isError() || rs.Eof())
-        return {};
-    return rs.text(QStringLiteral("Utilisateur"));
-}
-
-// The owner of a new event: a user named after "@" at the start of the text, else the
-// assignee of the visible event card, else the current user.
-QString ownerOf(Database& db, const QString& texte)
+// The owner of a new event: the name written after "@" at the start of the text (in proper
+// case; none when the text is that name alone), else the assignee of the visible event card,
+// else the current user.
+QString ownerOf(const QString& texte)
 {
     if (texte.startsWith(u'@')) {
         // The search form drops the "@": the name is as long as its first word.
         const qsizetype p = NormaliserMajuscules(texte).indexOf(u' ');
-        if (p > 0) {
-            const QString user = knownUser(db, NomPropre(QStringView(texte).mid(1, p)));
-            if (!user.isEmpty())
-                return user;
-        }
-        return state().Utilisateur;
+        if (p < 0)
+            return {};
+        return NomPropre(QStringView(texte).mid(1, p));
     }
     if (FormVisible(QStringLiteral("FormAction")))
         return state().fieldText(QStringLiteral("FormAction.Utilisateur"));
@@ -125,7 +109,7 @@ qint32 CreerEvenement(const QString& texte, qint32 numSoc, const QString& jour)
         dateEvenement = creation;
 
     // 7. Owner.
-    QString owner = db.isNull() ? state().Utilisateur : ownerOf(db, texte);
+    QString owner = ownerOf(texte);
 
     // 8, 9. A scheduled entry keeps the day it was typed in a header.
     const bool scheduled = d != kJourSansDate && dateEvenement > creation.addSecs(864);

@@ -5,6 +5,7 @@
 #include <QList>
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <exception>
 
 #include "platform/Paths.h"
@@ -94,6 +95,53 @@ ModeCommande modeDeCommande(const QString& argument)
     if (!argument.isEmpty() && QFileInfo(argument).isFile())
         return ModeCommande::FichierCV;
     return ModeCommande::Interactif;
+}
+
+FinSansFenetre finSansFenetre(const QString& argument, const QString& version)
+{
+    const QString usage = QString::fromUtf8(
+        "Utilisation : orvelle [Auto | Import | Envoi | FICHIER]\n"
+        "  sans argument  ouvre Orvelle\n"
+        "  Auto           relève les messages, intègre les CV reçus et vérifie les alertes, sans fenêtre\n"
+        "  Import         ouvre l'assistant d'import des CV\n"
+        "  Envoi          envoie le message préparé par Orvelle\n"
+        "  FICHIER        intègre ce CV dans la base, sans fenêtre\n"
+        "  --version      affiche la version\n");
+    FinSansFenetre fin;
+    if (argument == QLatin1String("--help") || argument == QLatin1String("-h")) {
+        fin.fini = true;
+        fin.texte = usage;
+        return fin;
+    }
+    if (argument == QLatin1String("--version") || argument == QLatin1String("-v")) {
+        fin.fini = true;
+        fin.texte = QStringLiteral("orvelle ") + version + QLatin1Char('\n');
+        return fin;
+    }
+    if (argument.isEmpty() || modeDeCommande(argument) != ModeCommande::Interactif)
+        return fin;
+    fin.fini = true;
+    fin.code = 2;
+    fin.erreur = true;
+    const QFileInfo info(argument);
+    if (argument.startsWith(QLatin1Char('-')) && !info.exists())
+        fin.texte = QString::fromUtf8("orvelle : option inconnue « %1 »\n").arg(argument) + usage;
+    else if (info.isDir())
+        fin.texte = QString::fromUtf8("orvelle : « %1 » est un dossier ; indiquez le fichier d'un CV.\n").arg(argument);
+    else if (info.exists())
+        fin.texte = QString::fromUtf8("orvelle : « %1 » n'est pas un fichier ordinaire.\n").arg(argument);
+    else
+        fin.texte = QString::fromUtf8("orvelle : fichier introuvable « %1 » (orvelle --help pour l'utilisation).\n")
+                        .arg(argument);
+    return fin;
+}
+
+int ecrireFinSansFenetre(const FinSansFenetre& fin)
+{
+    std::FILE* out = fin.erreur ? stderr : stdout;
+    std::fputs(fin.texte.toLocal8Bit().constData(), out);
+    std::fflush(out);
+    return fin.code;
 }
 
 void registerCommandStep(ModeCommande mode, int ordre, const QString& nom, EtapeMode etape)

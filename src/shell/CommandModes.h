@@ -9,7 +9,7 @@
 namespace orv {
 
 enum class ModeCommande {
-    Interactif,  // no argument, or one that chose no mode (the main window then stays hidden)
+    Interactif,  // no argument, or one that chose no mode (then nothing to do: finSansFenetre)
     Auto,        // background run started hidden: mail, CV intake, calendar, processes, alerts
     Import,      // the CV import assistant in a process of its own
     Envoi,       // one message of MessageAEnvoyer.txt, result in MessageEnvoye.txt
@@ -20,6 +20,21 @@ enum class ModeCommande {
 // then a text containing ":" or naming an existing file is a CV file; anything else (the
 // empty text included) is the interactive start.
 ModeCommande modeDeCommande(const QString& argument);
+
+// A command line on which the program has nothing to do and opens no window: "--help" or
+// "-h" (the usage, status 0), "--version" or "-v" (status 0), and any other argument that
+// chooses no mode (a missing file, a folder, an unknown word or option: a French message,
+// status 2). Such a copy ends at once instead of running hidden. `fini` is false when the
+// program starts as usual.
+struct FinSansFenetre {
+    bool fini = false;
+    int code = 0;
+    QString texte;        // what to print, ending with a line feed
+    bool erreur = false;  // on the error output rather than the standard one
+};
+FinSansFenetre finSansFenetre(const QString& argument, const QString& version);
+// Prints the text of `fin` where it belongs; returns its status.
+int ecrireFinSansFenetre(const FinSansFenetre& fin);
 
 // ---- Steps of "Auto" (and of any mode) --------------------------------------------------
 // A step runs only when its own conditions hold (the step tests its settings itself), with

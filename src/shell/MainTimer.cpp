@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <exception>
 
+#include "database/FilterLiteral.h"
 #include "database/SharedDatabase.h"
 #include "platform/Paths.h"
 #include "shared/Clock.h"
@@ -28,10 +29,7 @@ void guarded(const std::function<void()>& fn)
     }
 }
 
-QString literal(const QString& s)
-{
-    return QLatin1Char('\'') + QString(s).replace(QLatin1Char('\''), QStringLiteral("''")) + QLatin1Char('\'');
-}
+QString literal(const QString& s) { return filterLiteral(s); }
 
 }
 

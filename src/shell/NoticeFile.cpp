@@ -4,67 +4,15 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "platform/Cp1252.h"
+#include "platform/LockedFile.h"
 #include "shared/Clock.h"
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
 
 namespace orv {
 
-namespace {
-
-// An open descriptor holding an exclusive flock for its lifetime.
-class LockedFile {
-public:
-    explicit LockedFile(const QString& path, bool create)
-    {
-        const QByteArray p = QFile::encodeName(path);
-        fd_ = ::open(p.constData(), O_RDWR | O_APPEND | O_CLOEXEC | (create ? O_CREAT : 0), 0664);
-        if (fd_ >= 0 && ::flock(fd_, LOCK_EX) != 0) {
-            ::close(fd_);
-            fd_ = -1;
-        }
-    }
-    ~LockedFile()
-    {
-        if (fd_ >= 0) {
-            ::flock(fd_, LOCK_UN);
-            ::close(fd_);
-        }
-    }
-    LockedFile(const LockedFile&) = delete;
-    LockedFile& operator=(const LockedFile&) = delete;
-    bool ok() const { return fd_ >= 0; }
-    qint64 size() const
-    {
-        struct stat st {};
-        return ::fstat(fd_, &st) == 0 ? qint64(st.st_size) : -1;
-    }
-    bool truncate() { return ::ftruncate(fd_, 0) == 0; }
-    bool write(const QByteArray& bytes)
-    {
-        const char* data = bytes.constData();
-        qsizetype left = bytes.size();
-        while (left > 0) {
-            const ssize_t n = ::write(fd_, data, size_t(left));
-            if (n < 0)
-                return false;
-            data += n;
-            left -= n;
-        }
-        return true;
-    }
-
-private:
-    int fd_ = -1;
-};
-
-}
+using platform::LockedFile;
 
 QString fichierNotices(const QString& chemin)
 {

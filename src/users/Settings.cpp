@@ -509,19 +509,23 @@ void EnregistrerParametres()
             const QString current = rs.Eof() ? QString() : rs.text(QStringLiteral("Parametres"));
             rs.Close();
             const QString merged = mergedText(row, ours, current);
-            if (merged != current) {
-                bool ok;
-                if (shared) {
+            bool ok = true;
+            if (shared) {
+                if (merged != current)
                     ok = db.execute(QStringLiteral("Update Utilisateurs set Parametres = ?") + where[0],
                                     {merged, who[0]});
-                } else {
-                    ok = db.execute(QStringLiteral("Update Utilisateurs set Parametres = ?, DateConnexion = ?") + where[1],
-                                    {merged, Clock::now(), who[0], who[1]});
-                }
-                if (!ok) {
-                    fail(db.lastError());
-                    return false;
-                }
+            } else if (merged != current) {
+                ok = db.execute(QStringLiteral("Update Utilisateurs set Parametres = ?, DateConnexion = ?") + where[1],
+                                {merged, Clock::now(), who[0], who[1]});
+            } else {
+                // The personal text is saved even when the row already holds it (the first save
+                // after a load): the connection time is recorded all the same.
+                ok = db.execute(QStringLiteral("Update Utilisateurs set DateConnexion = ?") + where[1],
+                                {Clock::now(), who[0], who[1]});
+            }
+            if (!ok) {
+                fail(db.lastError());
+                return false;
             }
             baseline(row) = ours;
             rememberValues(row, ours);

@@ -21,7 +21,8 @@ TEST_P(DoublonsMoteurs, NamesMatchAlikeOnBothEngines)
     ASSERT_FALSE(db.isNull());
     struct Stocke {
         const char *nom, *prenom, *cp;
-    } stockes[] = {{"Morél", "Hélène", "69001"}, {"O'BRIEN", "Seán", ""}, {"ST*R", "A_b%", "75001"}};
+    } stockes[] = {{"Morél", "Hélène", "69001"}, {"O'BRIEN", "Seán", ""}, {"ST*R", "A_b%", "75001"},
+                   {"CLARKE", "Emma", "SW1A1AA"}};
     for (const Stocke& s : stockes)
         ASSERT_TRUE(db.execute(QStringLiteral("insert into CV (Nom, Prenom, CP, NumSoc, NumContact) values (?, ?, ?, 0, 0)"),
                                {QString::fromUtf8(s.nom), QString::fromUtf8(s.prenom), QString::fromUtf8(s.cp)}))
@@ -33,6 +34,8 @@ TEST_P(DoublonsMoteurs, NamesMatchAlikeOnBothEngines)
         {"MOREL", "Helene", "69001", true},  {"morel", "HÉLÈNE", "13001", true}, {"Hélène", "Morel", "13001", false},
         {"o'brien", "Sean", "", true},       {"ST*R", "A_b%", "75001", true},   {"STAR", "Axbz", "75001", false},
         {"MOREAU", "Hélène", "69001", false},
+        // Swapped names need the postcode, compared without regard to case.
+        {"Emma", "Clarke", "sw1a1aa", true},   {"Emma", "Clarke", "sw1a1ab", false},
     };
     AssistImport& a = assistImport();
     a.reset();
@@ -85,3 +88,76 @@ TEST_P(CreationMoteurs, ACvBecomesOneCandidateOnceOnBothEngines)
 }
 
 ORV_BOTH_ENGINES(CreationMoteurs);
+
+namespace {
+class LongsMoteurs : public test::EngineTest {};
+}
+
+// The rows keep an e-mail of at most 50 characters (40 in the company row) and names cut to
+// their columns: a second import of the same CV must find what the first one stored.
+TEST_P(LongsMoteurs, ASecondImportOfLongKeysCreatesNoCandidate)
+{
+    if (GetParam() == Engine::MySQL)
+        ORV_REQUIRE_MYSQL();
+    ASSERT_FALSE(db.isNull());
+    const QString crlf = QStringLiteral("\r\n");
+    const QString longNom = QStringLiteral("MORELDE") + QString(300, QLatin1Char('X'));
+    const struct {
+        const char* cas;
+        QString nom, prenom, email;  // typed in the edit window; empty: as the analysis reads it
+    } cas[] = {
+        {"e-mail of 70 characters without the surname",
+         {}, {}, QString(58, QLatin1Char('c')) + QStringLiteral("@exemple.fr")},
+        {"e-mail of 70 characters holding the surname",
+         {}, {}, QStringLiteral("helene.morel.") + QString(45, QLatin1Char('c')) + QStringLiteral("@exemple.fr")},
+        {"e-mail of exactly 50 characters",
+         {}, {}, QString(39, QLatin1Char('d')) + QStringLiteral("@exemple.fr")},
+        {"surname of 307 characters, no e-mail", longNom, QStringLiteral("Hélène"), QStringLiteral("")},
+        {"surname and first name over 255 characters, long e-mail", longNom,
+         QStringLiteral("Anne") + QString(260, QLatin1Char('e')),
+         QStringLiteral("moreldexx.") + QString(60, QLatin1Char('c')) + QStringLiteral("@exemple.fr")},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.cas);
+        for (const char* table : {"CV", "Contacts", "Societes", "Evenements"})
+            ASSERT_TRUE(db.execute(QStringLiteral("delete from ") + QString::fromLatin1(table)));
+        state().reset();
+        state().Chemin = test::freshFolder(QStringLiteral("data"));
+        state().Utilisateur = QStringLiteral("Alice Martin");
+        AssistImport& a = assistImport();
+        a.reset();
+        a.setDatabase(db);
+        const QString texte = QStringLiteral("Hélène MOREL") + crlf + QStringLiteral("3 rue de Lyon") + crlf
+                              + QStringLiteral("69003 Lyon") + crlf + c.email + crlf + crlf
+                              + QStringLiteral("Comptable") + crlf + crlf + QStringLiteral("EXPÉRIENCE PROFESSIONNELLE")
+                              + crlf + QStringLiteral("2015 - 2024 : Comptable - Fiduciaire Rhône, Lyon") + crlf
+                              + QStringLiteral("FORMATION") + crlf + QStringLiteral("2014 : Master Comptabilité")
+                              + crlf + QStringLiteral("LANGUES") + crlf + QStringLiteral("Anglais : courant") + crlf;
+        if (!c.nom.isEmpty()) {
+            // The edit window's boxes win over the analysis.
+            state().setField(QStringLiteral("FormModifCV.Visible"), true);
+            state().setField(QStringLiteral("FormModifCV.Nom"), c.nom);
+            state().setField(QStringLiteral("FormModifCV.Prenom"), c.prenom);
+            state().setField(QStringLiteral("FormModifCV.Email"), c.email);
+            state().setField(QStringLiteral("FormModifCV.CP"), QStringLiteral("69003"));
+        }
+        for (int passe = 0; passe < 2; ++passe) {
+            a.ModifNomFic(QString());
+            EXPECT_EQ(a.AnalyseCV(texte, false), passe == 0 ? statut::Cree : statut::DejaPresent)
+                << "import " << passe + 1;
+        }
+        EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from CV")).toInt(), 1);
+        if (!c.email.isEmpty()) {
+            EXPECT_EQ(db.scalar(QStringLiteral("select Email from Contacts order by Num desc")).toString(),
+                      c.email.left(50));
+        }
+        if (!c.nom.isEmpty()) {
+            EXPECT_EQ(db.scalar(QStringLiteral("select Nom from Contacts order by Num desc")).toString(),
+                      db.scalar(QStringLiteral("select Nom from CV")).toString());
+        }
+        a.reset();
+        state().reset();
+    }
+}
+
+ORV_BOTH_ENGINES(LongsMoteurs);

@@ -319,11 +319,21 @@ TEST_F(IdentiteTest, PhoneLines)
     } cas[] = {
         {{"Lucie Garnier", "Tél : 01 23 45 67 89", "Assistante"}, "01 23 45 67 89", ""},
         {{"Lucie Garnier", "06 12 34 56 78", "Assistante"}, "06 12 34 56 78", "06 12 34 56 78"},
-        {{"Lucie Garnier", "0612345678", "Assistante"}, "0612345678", ""},
-        {{"Lucie Garnier", "07 12 34 56 78", "Assistante"}, "07 12 34 56 78", ""},
-        {{"Lucie Garnier", "PORTABLE 06 12 34 56 78", "Assistante"}, "PORTABLE 06 12 34 56 78", ""},
+        // Mobiles in every writing: 06 and 07, without blanks, after a label, international.
+        {{"Lucie Garnier", "0612345678", "Assistante"}, "0612345678", "0612345678"},
+        {{"Lucie Garnier", "07 12 34 56 78", "Assistante"}, "07 12 34 56 78", "07 12 34 56 78"},
+        {{"Lucie Garnier", "PORTABLE 06 12 34 56 78", "Assistante"}, "PORTABLE 06 12 34 56 78",
+         "PORTABLE 06 12 34 56 78"},
+        {{"Lucie Garnier", "+33 7 12 34 56 78", "Assistante"}, "+33 7 12 34 56 78", "+33 7 12 34 56 78"},
         {{"Lucie Garnier", "Tél : 01 23 45 67 89", "Mobile : 06 12 34 56 78", "Fax : 01 23 45 67 80"},
          "01 23 45 67 89", "06 12 34 56 78"},
+        // A landline after the mobile is the telephone; a 07 line is never the landline.
+        {{"Lucie Garnier", "Mobile : 06 12 34 56 78", "Tél : 01 23 45 67 89", "Assistante"},
+         "01 23 45 67 89", "06 12 34 56 78"},
+        {{"Lucie Garnier", "07 12 34 56 78", "02 40 12 34 56", "Assistante"}, "02 40 12 34 56",
+         "07 12 34 56 78"},
+        {{"Lucie Garnier", "07 12 34 56 78", "06 12 34 56 78", "Assistante"}, "07 12 34 56 78",
+         "07 12 34 56 78"},
         {{"Lucie Garnier", "1998 2003", "Assistante"}, "", ""},
     };
     for (const auto& c : cas) {
@@ -341,6 +351,45 @@ TEST_F(IdentiteTest, FourCharacterPostcodeGivesTheDisplayForm)
     const Fiche f = analyser(cv({"Lucie Garnier", "12 rue du Rhône", "1200 Genève", "06 12 34 56 78"}));
     EXPECT_TRUE(f[C::Telephone].startsWith(QLatin1Char('+'))) << f[C::Telephone].toStdString();
     EXPECT_EQ(f[C::Mobile], QString());
+}
+
+// The national numbers of a CV belong to the country of its address, not to the card on
+// screen: a Geneva landline keeps its Swiss prefix while a French card is in front.
+TEST_F(IdentiteTest, NationalNumbersTakeTheCountryOfTheAddress)
+{
+    state().setField(QStringLiteral("Principale.FormCVPremPlan"), true);
+    state().setField(QStringLiteral("FormCVPremPlan"), true);
+    state().setField(QStringLiteral("FormCV.CPays"), QStringLiteral("FR"));
+    const struct {
+        std::initializer_list<const char*> lignes;
+        const char* telephone;
+        const char* mobile;
+    } cas[] = {
+        {{"Lucie Garnier", "12 rue du Rhône", "1200 Genève", "022 123 45 67", "lucie@gmail.com"},
+         "+41(0)22 123 45 67", ""},
+        {{"Lucie Garnier", "12 rue du Rhône", "1200 Genève", "0221234567"}, "+41(0)22 123 45 67", ""},
+        // The e-mail tells the country when the number's shape does not.
+        {{"Lucie Garnier", "12 rue du Rhône", "1200 Genève", "022 123 45 67", "lucie@bluewin.ch"},
+         "+41(0)22 123 45 67", ""},
+        {{"Nicolas Peeters", "58 rue Saint-Gilles", "4000 Liège", "04 223 45 67"}, "+32(0)42 23 45 67", ""},
+        // A French mobile of a Swiss resident written internationally stays a mobile.
+        {{"Lucie Garnier", "12 rue du Rhône", "1200 Genève", "+33 6 12 34 56 78", "022 123 45 67"},
+         "+41(0)22 123 45 67", "+33(0)6 12 34 56 78"},
+        // A French address reads a French number, whatever the card on screen.
+        {{"Lucie Garnier", "12 rue des Lilas", "75011 Paris", "01 43 55 67 89", "07 12 34 56 78"},
+         "01 43 55 67 89", "07 12 34 56 78"},
+    };
+    for (const auto& c : cas) {
+        QString texte;
+        for (const char* l : c.lignes)
+            texte += u8(l) + QStringLiteral("\r\n");
+        for (const char* pays : {"FR", "SUISSE", "ALLEMAGNE"}) {
+            state().setField(QStringLiteral("FormCV.CPays"), QString::fromLatin1(pays));
+            const Fiche f = analyser(texte);
+            EXPECT_EQ(f[C::Telephone], u8(c.telephone)) << texte.toStdString() << " card " << pays;
+            EXPECT_EQ(f[C::Mobile], u8(c.mobile)) << texte.toStdString() << " card " << pays;
+        }
+    }
 }
 
 // ---- Dates, birthplace, nationality -------------------------------------------------------

@@ -86,7 +86,7 @@ TEST_F(CreateEvent, UndatedTask)
     EXPECT_TRUE(row(num).detail.startsWith(kHeader));
 }
 
-TEST_F(CreateEvent, OwnerNamedAfterAtMustBeAUser)
+TEST_F(CreateEvent, OwnerIsTheNameWrittenAfterAt)
 {
     ASSERT_TRUE(db.execute(QStringLiteral("Insert into Utilisateurs (Utilisateur) values (?)"),
                            {QStringLiteral("Martin")}));
@@ -96,13 +96,17 @@ TEST_F(CreateEvent, OwnerNamedAfterAtMustBeAUser)
     EXPECT_EQ(MenuEvenementCollectif(), QStringList{QStringLiteral("19/03/2026 - Formation")});
     EXPECT_EQ(Collectifs(), QStringLiteral(" %1").arg(num));
 
-    const qint32 second = CreerEvenement(QStringLiteral("@dupont Réunion vendredi"), 5, QString());
-    EXPECT_EQ(row(second).utilisateur, "Paul");  // no user of that name
+    // A name that is no user is the owner all the same, in proper case.
+    const qint32 second = CreerEvenement(QStringLiteral("@DUPONT Réunion vendredi"), 5, QString());
+    EXPECT_EQ(row(second).utilisateur, "Dupont");
     EXPECT_EQ(MenuEvenementCollectif().size(), 2);
     EXPECT_EQ(Collectifs(), QStringLiteral(" %1 %2").arg(num).arg(second));
     EXPECT_EQ(numCollectif(1), second);
 
-    num = CreerEvenement(QStringLiteral("@martin"), 5, QString());  // no space: no name
+    num = CreerEvenement(QStringLiteral("@martin"), 5, QString());  // no space: no owner
+    EXPECT_EQ(row(num).utilisateur, "");
+    // Not at the start: the current user.
+    num = CreerEvenement(QStringLiteral("Rappeler @martin"), 5, QString());
     EXPECT_EQ(row(num).utilisateur, "Paul");
 }
 

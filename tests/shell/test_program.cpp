@@ -89,13 +89,53 @@ TEST_F(ProgramTest, AutoRunsHiddenAndEndsByItself)
     EXPECT_FALSE(notices().contains(QStringLiteral("bonjour")));
 }
 
-TEST_F(ProgramTest, LowerCaseAutoIsAnOrdinaryStartKeptHidden)
+// A copy that would have no window and nothing to do ends at once, saying why.
+TEST_F(ProgramTest, ACopyWithNothingToDoEnds)
 {
-    proc.setArguments({QStringLiteral("auto")});
+    const QString dossier = root + QStringLiteral("/un dossier");
+    ASSERT_TRUE(QDir().mkpath(dossier));
+    const struct {
+        QString argument;
+        int code;
+        const char* sortie;  // in the standard output, or in the error output when the code is 2
+    } cas[] = {
+        {root + QStringLiteral("/absent.docx"), 2, "introuvable"},
+        {dossier, 2, "est un dossier"},
+        {QStringLiteral("auto"), 2, "introuvable"},  // the modes are written with their case
+        {QStringLiteral("--bavard"), 2, "option inconnue"},
+        {QStringLiteral("--help"), 0, "Utilisation : orvelle"},
+        {QStringLiteral("--version"), 0, "orvelle "},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.argument.toStdString());
+        proc.setArguments({c.argument});
+        proc.start();
+        ASSERT_TRUE(proc.waitForFinished(5000));
+        EXPECT_EQ(proc.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(proc.exitCode(), c.code);
+        const QString sortie = QString::fromLocal8Bit(c.code == 0 ? proc.readAllStandardOutput()
+                                                                  : proc.readAllStandardError());
+        EXPECT_TRUE(sortie.contains(QString::fromUtf8(c.sortie))) << sortie.toStdString();
+        // Nothing was started: no data folder, no notice.
+        EXPECT_FALSE(QFile::exists(root + QStringLiteral("/data/Lumacontact.dat")));
+    }
+}
+
+TEST_F(ProgramTest, SigtermEndsTheProgramWhileAMessageBoxWaits)
+{
+    // A narrow screen: the start asks whether to go on and waits for the answer.
+    QFile cfg(root + QStringLiteral("/screen.json"));
+    ASSERT_TRUE(cfg.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    cfg.write(R"({"screens":[{"name":"ecran","x":0,"y":0,"width":800,"height":600,)"
+              R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})");
+    cfg.close();
     proc.start();
-    ASSERT_TRUE(waitForGreeting(30000)) << proc.readAllStandardError().toStdString();
-    EXPECT_FALSE(proc.waitForFinished(3000));
+    ASSERT_TRUE(proc.waitForStarted(5000));
+    // The question comes before the data folder is made, and waits: the start goes no further.
+    EXPECT_FALSE(proc.waitForFinished(4000));
+    EXPECT_FALSE(QFile::exists(root + QStringLiteral("/data/Lumacontact.dat")));
     ::kill(pid_t(proc.processId()), SIGTERM);
     ASSERT_TRUE(proc.waitForFinished(5000));
+    EXPECT_EQ(proc.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(proc.exitCode(), 0);
 }

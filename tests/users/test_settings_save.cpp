@@ -6,6 +6,7 @@
 
 #include "TestEnv.h"
 #include "database/SharedDatabase.h"
+#include "shared/Clock.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "users/SecretBox.h"
@@ -157,4 +158,38 @@ TEST_F(SettingsSave, AFailedWriteTellsTheUserAndIsTriedAgain)
         EXPECT_TRUE(boxes.shown.isEmpty());
     }
     EXPECT_TRUE(raw(QStringLiteral("claire")).contains(QStringLiteral("MonEmail=claire@agence.fr\r\n")));
+}
+
+// Each load leaves baselines without the special keys, so the first save after it records the
+// connection time, even when the row already holds every line of the personal text.
+TEST_F(SettingsSave, FirstSaveAfterALoadRecordsTheConnectionTime)
+{
+    auto dateConnexion = [&] {
+        return OuvrirBase()
+            .scalar(QStringLiteral("Select DateConnexion from Utilisateurs where UserName = ?"),
+                    {QStringLiteral("claire")})
+            .toDateTime();
+    };
+    {
+        FixedClock t(QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+        state().setSetting(QStringLiteral("MonEmail"), QStringLiteral("claire@agence.fr"));
+        EnregistrerParametres();
+    }
+    EXPECT_EQ(dateConnexion(), QDateTime(QDate(2026, 3, 2), QTime(9, 0)));
+
+    // The next day: the same settings are loaded again and saved unchanged.
+    FixedClock t(QDateTime(QDate(2026, 3, 3), QTime(8, 30)));
+    reinitialiserParametres();
+    ChargerUtilisateurs();
+    const QString avant = raw(QStringLiteral("claire"));
+    EnregistrerParametres();
+    EXPECT_EQ(raw(QStringLiteral("claire")), avant);
+    EXPECT_EQ(dateConnexion(), QDateTime(QDate(2026, 3, 3), QTime(8, 30)));
+
+    // A later save with nothing changed writes nothing.
+    {
+        FixedClock later(QDateTime(QDate(2026, 3, 3), QTime(10, 0)));
+        EnregistrerParametres();
+    }
+    EXPECT_EQ(dateConnexion(), QDateTime(QDate(2026, 3, 3), QTime(8, 30)));
 }

@@ -185,11 +185,28 @@ void MessageBoxWindow::hideEvent(QHideEvent* event)
 
 MessageBoxWindow* currentMessageBox() { return box(); }
 
+namespace {
+bool& abandon()
+{
+    static bool a = false;
+    return a;
+}
+}
+
+void abandonnerMessages(bool oui)
+{
+    abandon() = oui;
+    if (oui && box())
+        box()->close();
+}
+
 int showMessageBox(const QString& texte, int boutons)
 {
     if (boutons == 0)
         boutons = 1;
     resultCell() = ReponseAnnuler;
+    if (abandon())
+        return ReponseAnnuler;
 
     // The box needs the main window on screen, even in an unattended run: a message there
     // reports a failure that someone must see.
@@ -245,6 +262,11 @@ int showMessageBox(const QString& texte, int boutons)
             guard->move(p);
         }
         waitProcessingEvents(50);
+        if (abandon()) {
+            if (guard)
+                guard->close();
+            return ReponseAnnuler;
+        }
     }
     return resultCell();
 }

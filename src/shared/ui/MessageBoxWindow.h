@@ -60,4 +60,9 @@ void installMessageBoxWindow();
 // The box on screen, or null (tests, and the wait itself).
 MessageBoxWindow* currentMessageBox();
 
+// The program is asked to stop (a SIGTERM from the session) and nobody will answer: the box
+// on screen closes and every message, this one and later ones, answers "Annuler" at once.
+// `oui` false lifts it (tests).
+void abandonnerMessages(bool oui = true);
+
 }

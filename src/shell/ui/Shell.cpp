@@ -1,8 +1,10 @@
 #include "shell/ui/Shell.h"
 
 #include <QApplication>
+#include <QLibraryInfo>
 #include <QSocketNotifier>
 #include <QTimer>
+#include <QTranslator>
 
 #include <csignal>
 #include <sys/socket.h>
@@ -43,6 +45,8 @@ void watchTerminateSignal(QObject* owner)
     QObject::connect(notifier, &QSocketNotifier::activated, owner, [] {
         char c = 0;
         [[maybe_unused]] const auto n = ::read(g_signalPipe[0], &c, 1);
+        // Nobody will answer a message now: a box waiting would keep the process alive.
+        abandonnerMessages();
         if (Principale* w = principale())
             w->close();
         else
@@ -75,16 +79,36 @@ QString texteArguments(const QStringList& arguments)
     return arguments.mid(1).join(QLatin1Char(' '));
 }
 
+bool chargerTraductionsQt()
+{
+    static QTranslator* traducteur = nullptr;
+    if (traducteur)
+        return true;
+    auto* t = new QTranslator(QCoreApplication::instance());
+    // "qt_fr" gathers the catalogues of every Qt module installed (qtbase, print support...).
+    if (!t->load(QStringLiteral("qt_fr"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        delete t;
+        return false;
+    }
+    QCoreApplication::installTranslator(t);
+    traducteur = t;
+    return true;
+}
+
 int executerOrvelle(QApplication& app)
 {
     ProgramState& st = state();
     st.Commande = texteArguments(app.arguments());
+    // A copy with nothing to do would only run hidden: it says why and ends.
+    if (const FinSansFenetre fin = finSansFenetre(st.Commande, QCoreApplication::applicationVersion()); fin.fini)
+        return ecrireFinSansFenetre(fin);
     st.CheminInitial = platform::programFolder();
     if (st.UserName.isEmpty())
         st.UserName = platform::loginName();
     if (st.ComputerName.isEmpty())
         st.ComputerName = platform::hostName();
     app.setQuitOnLastWindowClosed(false);
+    chargerTraductionsQt();
 
     platform::InstanceRegistry::registerSelf(modeRegistre(modeDeCommande(st.Commande)));
 

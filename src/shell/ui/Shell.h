@@ -14,4 +14,9 @@ QString texteArguments(const QStringList& arguments);
 
 int executerOrvelle(QApplication& app);
 
+// Qt's own texts (file and folder pickers, print dialogs, standard buttons) in French, from
+// the translations installed with Qt. False when they are not installed: those texts then
+// stay in English.
+bool chargerTraductionsQt();
+
 }
