@@ -1,6 +1,9 @@
 #include <QApplication>
 
 #include "candidates/ModesIntegration.h"
+#include "database/EntretienFichiers.h"
+#include "database/SharedDatabase.h"
+#include "database/StoredFiles.h"
 #include "candidates/ui/FormAssistImport.h"
 #include "documents/LectureWord.h"
 #include "documents/Pays.h"
@@ -47,6 +50,15 @@ void brancherModules()
                             if (state().settingOn(QStringLiteral("GererReccurrents"))
                                 && !state().settingOn(QStringLiteral("ModeRapide")))
                                 ChargerRecurrents();
+                        });
+    registerCommandStep(ModeCommande::Interactif, etape_interactive::FichiersMySQL,
+                        QStringLiteral("FichiersMySQL"), [] {
+                            if (EstFichiersODBC())
+                                fixFicDoubleODBC();
+                            if (EstMySQL()) {
+                                FixDocumentsAoTable();
+                                FixEmailsTable();
+                            }
                         });
 }
 

@@ -247,41 +247,43 @@ const ColumnSpec* findColumnSpec(QStringView table, QStringView column)
     return nullptr;
 }
 
-QStringList schemaStatements(Engine engine, const QString& mysqlCollation)
+QStringList tableStatements(Engine engine, const TableSpec& t, const QString& mysqlCollation)
 {
     QStringList out;
     const bool mysql = engine == Engine::MySQL;
     const QString collation =
         mysqlCollation.isEmpty() ? QStringLiteral("utf8mb4_general_ci") : mysqlCollation;
-    for (const TableSpec& t : schemaTables()) {
-        QStringList parts;
-        for (const ColumnSpec& c : t.columns) {
-            QString def = quoted(c.name) + QLatin1Char(' ')
-                          + (mysql ? mysqlType(c) : sqliteType(c));
-            if (c.notNull && c.kind != ColumnKind::Key)
-                def += QStringLiteral(" NOT NULL");
-            if (!c.defaultValue.isEmpty())
-                def += QStringLiteral(" DEFAULT ") + c.defaultValue;
-            parts << def;
-        }
-        if (mysql) {
-            if (t.hasKey())
-                parts << QStringLiteral("PRIMARY KEY (`Num`)");
-            for (const QString& ix : t.indexes)
-                parts << QStringLiteral("KEY `%1` (`%1`)").arg(ix);
-        }
-        QString create = QStringLiteral("CREATE TABLE IF NOT EXISTS ") + quoted(t.name)
-                         + QStringLiteral(" (") + parts.join(QStringLiteral(", "))
-                         + QLatin1Char(')');
-        if (mysql)
-            create += QStringLiteral(" ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=")
-                      + collation;
-        out << create;
-        if (!mysql)
-            for (const QString& ix : t.indexes)
-                out << QStringLiteral("CREATE INDEX IF NOT EXISTS `ix_%1_%2` ON `%1` (`%2`)")
-                           .arg(t.name, ix);
+    QStringList parts;
+    for (const ColumnSpec& c : t.columns) {
+        QString def = quoted(c.name) + QLatin1Char(' ') + (mysql ? mysqlType(c) : sqliteType(c));
+        if (c.notNull && c.kind != ColumnKind::Key)
+            def += QStringLiteral(" NOT NULL");
+        if (!c.defaultValue.isEmpty())
+            def += QStringLiteral(" DEFAULT ") + c.defaultValue;
+        parts << def;
     }
+    if (mysql) {
+        if (t.hasKey())
+            parts << QStringLiteral("PRIMARY KEY (`Num`)");
+        for (const QString& ix : t.indexes)
+            parts << QStringLiteral("KEY `%1` (`%1`)").arg(ix);
+    }
+    QString create = QStringLiteral("CREATE TABLE IF NOT EXISTS ") + quoted(t.name) + QStringLiteral(" (")
+                     + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
+    if (mysql)
+        create += QStringLiteral(" ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=") + collation;
+    out << create;
+    if (!mysql)
+        for (const QString& ix : t.indexes)
+            out << QStringLiteral("CREATE INDEX IF NOT EXISTS `ix_%1_%2` ON `%1` (`%2`)").arg(t.name, ix);
+    return out;
+}
+
+QStringList schemaStatements(Engine engine, const QString& mysqlCollation)
+{
+    QStringList out;
+    for (const TableSpec& t : schemaTables())
+        out << tableStatements(engine, t, mysqlCollation);
     return out;
 }
 

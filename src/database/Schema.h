@@ -51,6 +51,8 @@ const ColumnSpec* findColumnSpec(QStringView table, QStringView column);
 // The statements that create the schema on `engine` (tables that exist are kept).
 // `mysqlCollation` names the collation of the MySQL text columns.
 QStringList schemaStatements(Engine engine, const QString& mysqlCollation = {});
+// The statements that create one table of the schema and its indexes (kept when it exists).
+QStringList tableStatements(Engine engine, const TableSpec& table, const QString& mysqlCollation = {});
 
 // The collation of text columns on a MySQL server: case ignored, accents kept where the
 // server offers one (as the first engine compared texts), else case and accents ignored.

@@ -25,18 +25,7 @@ QString msgUploadLookupError() { return QStringLiteral("Erreur de remontée du f
 QString msgSaveError() { return QStringLiteral("Problème lors de la remontée de ce fichier."); }
 QString msgTooLarge() { return QStringLiteral("La taille de ce fichier est trop importante"); }
 
-void logDbError(const QString& label, const DbError& e)
-{
-    if (!e.isError())
-        return;
-    bool ok = false;
-    const int native = e.nativeCode.toInt(&ok);
-    DriverError d;
-    d.description = e.description;
-    d.source = QStringLiteral("Orvelle");
-    d.nativeError = ok ? native : e.number;
-    JournaliserErreursAdo(label, {d});
-}
+void logDbError(const QString& label, const DbError& e) { journaliserErreurBase(label, e); }
 
 bool interactiveRun()
 {
@@ -97,6 +86,19 @@ bool saveRow(Recordset& rs, bool tellUser)
     return false;
 }
 
+}
+
+void journaliserErreurBase(const QString& label, const DbError& e)
+{
+    if (!e.isError())
+        return;
+    bool ok = false;
+    const int native = e.nativeCode.toInt(&ok);
+    DriverError d;
+    d.description = e.description;
+    d.source = QStringLiteral("Orvelle");
+    d.nativeError = ok ? native : e.number;
+    JournaliserErreursAdo(label, {d});
 }
 
 QString safeBaseName(const QString& name)

@@ -50,6 +50,9 @@ bool SauverChampDansFichier(const Recordset& rs, const QString& champ, const QSt
 // The whole content of a binary field; error 1001 for a field of another kind.
 QByteArray LireChampOctets(const Recordset& rs, const QString& champ, DbError* erreur = nullptr);
 
+// Logs an error of a connection or record set as the driver errors of an operation.
+void journaliserErreurBase(const QString& label, const DbError& e);
+
 // One file name, without folders, without characters that a file system refuses or that
 // move out of a folder; never empty, ".", "..".
 QString safeBaseName(const QString& name);

@@ -57,6 +57,7 @@ inline constexpr int Alertes = 60;              // VerifierAlertes
 namespace etape_interactive {
 inline constexpr int Collectifs = 1;           // ChargerCollectifs unless ModeRapide
 inline constexpr int Recurrents = 2;           // ChargerRecurrents (GererReccurrents, not ModeRapide)
+inline constexpr int FichiersMySQL = 5;         // marker row (file mode), DocumentsAo and PjMails (MySQL)
 inline constexpr int AvantEcrans = 10;
 inline constexpr int MailAuDemarrage = 20;     // pick-up and CV intake when MailCheckStart is 1
 inline constexpr int ListesLibres = 30;        // free drop-down lists
