@@ -5,6 +5,8 @@
 #include "database/SharedDatabase.h"
 #include "database/StoredFiles.h"
 #include "candidates/ui/FormAssistImport.h"
+#include "cvanalysis/Lexique.h"
+#include "database/Synchronisation.h"
 #include "documents/LectureWord.h"
 #include "documents/Pays.h"
 #include "events/Alertes.h"
@@ -15,8 +17,10 @@
 #include "shared/ProgramState.h"
 #include "shell/CommandModes.h"
 #include "shell/ShellServices.h"
+#include "shell/ui/Navigation.h"
 #include "shell/ui/Principale.h"
 #include "shell/ui/Shell.h"
+#include "users/ui/FormSynchronisation.h"
 
 namespace {
 
@@ -34,6 +38,20 @@ void brancherModules()
     installCvIntakeModes();
     installImportAssistant();
     setRegionLabeler([](const QString& cp, const QString& pays) { return LibelleRegion(cp, pays); });
+
+    // The synchronisation of two bases: its window, the word index of the CVs it copies and
+    // the lists it rebuilds; the events reloaded after a change of base.
+    enregistrerFenetre(fenetre::Synchronisation, [] { ouvrirFormSynchronisation(); });
+    synchroHooks().indexerCV = [](Database& db, const QString& texte, qint64 num) { MajLexique(db, texte, num); };
+    synchroHooks().reconstruireListes = [] {
+        if (shellServices().rafraichirCandidats)
+            shellServices().rafraichirCandidats(QString());
+    };
+    shellServices().rechargerEvenements = [] {
+        if (state().settingOn(QStringLiteral("GererReccurrents")))
+            ChargerRecurrents();
+        ChargerCollectifs();
+    };
 
     registerCommandStep(ModeCommande::Auto, etape_auto::Alertes, QStringLiteral("VerifierAlertes"),
                         [] { VerifierAlertes(); });

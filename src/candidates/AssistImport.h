@@ -38,6 +38,7 @@ enum SourceCV : int {
     SourceOutlook = 1,
     SourceEmailContinu = 2,
     SourceSaisieManuelle = 3,
+    SourceRepriseV5 = 5,  // the synchronisation window, with the other base
     SourceDossier = 7,
 };
 

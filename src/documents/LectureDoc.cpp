@@ -2,10 +2,12 @@
 
 #include "documents/LectureFic.h"
 #include "documents/LectureWord.h"
+#include "documents/Word97.h"
 #include "shared/Files.h"
 #include "shared/MessageBox.h"
 #include "shared/Yield.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -154,19 +156,94 @@ QString keepLines(const QString& text)
     return out;
 }
 
-// Field words go; Mac letters read through the Windows code page get their Windows forms.
-void finalReplacements(QString& s)
+// Field words go.
+void fieldReplacements(QString& s)
 {
     static const std::pair<QStringView, QStringView> pairs[] = {
-        {u"HYPERLINK", u""}, {u"mailto:", u""},  {u"EMBED", u""}, {u"INCLUDEPICTURE", u""},
-        {u"Ž", u"é"},        {u"   (", u"    "}, {u"Ï%", u""},    {u"- ", u" - "},
-        {u"™", u"ô"},        {u"ž", u"û"},       {u"ƒ", u"E"},    {u"”", u"î"},
-        {u"Õ", u"'"},        {u"\u000C", u""},   {u"\u0001", u""}, {u"\u0002", u""},
-        {u"\u0003", u""},    {u"\u0004", u""},   {u"É", u"E"},
+        {u"HYPERLINK", u""}, {u"mailto:", u""}, {u"EMBED", u""},   {u"INCLUDEPICTURE", u""},
+        {u"   (", u"    "},  {u"Ï%", u""},      {u"- ", u" - "},   {u"\u000C", u""},
+        {u"\u0001", u""},    {u"\u0002", u""},  {u"\u0003", u""}, {u"\u0004", u""},
     };
     for (const auto& [from, to] : pairs)
         if (s.contains(from))
             s.replace(from.toString(), to.toString());
+}
+
+// Mac letters read through the Windows code page get their Windows forms ("ƒ" is the Mac
+// "É"). A real "É" is left as it is.
+void macLetters(QString& s)
+{
+    static const std::pair<QStringView, QStringView> pairs[] = {
+        {u"Ž", u"é"}, {u"™", u"ô"}, {u"ž", u"û"}, {u"ƒ", u"É"}, {u"”", u"î"}, {u"Õ", u"'"},
+    };
+    for (const auto& [from, to] : pairs)
+        if (s.contains(from))
+            s.replace(from.toString(), to.toString());
+}
+
+// Field instructions (between the field's begin mark 19 and its separator 20, or its end
+// mark 21) go; field results stay. Fields nest.
+QString withoutFieldCodes(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    QList<bool> inInstruction;
+    for (const QChar c : text) {
+        if (c == QChar(19)) {
+            inInstruction.append(true);
+        } else if (c == QChar(20)) {
+            if (!inInstruction.isEmpty())
+                inInstruction.last() = false;
+        } else if (c == QChar(21)) {
+            if (!inInstruction.isEmpty())
+                inInstruction.removeLast();
+        } else if (inInstruction.isEmpty() || !inInstruction.last()) {
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+// Word's marks in the text of a Word 97-2003 file: paragraph, line, cell and page ends and
+// tabs end a line, as in the file-byte reading; hyphens stay, pictures and other marks go.
+QString word97Lines(const QString& raw)
+{
+    QString s;
+    s.reserve(raw.size() + raw.size() / 8);
+    for (const QChar c : raw) {
+        switch (c.unicode()) {
+        case 13:
+        case 11:
+        case 7:
+        case 12:
+        case 9:
+            s += kCrLf;
+            break;
+        case 30:
+            s += u'-';
+            break;
+        case 0xA0:
+            s += u' ';
+            break;
+        default:
+            if (c.unicode() >= 32)
+                s += c;
+        }
+    }
+    s.replace(kCrLf + kCrLf, kCrLf);
+    s.replace(kCrLf + kCrLf, kCrLf);
+    while (s.startsWith(kCrLf))
+        s.remove(0, 2);
+    return s;
+}
+
+// The whole file, when it is small enough to be a document rather than a disk image.
+QByteArray wholeFile(const QString& path)
+{
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly) || f.size() > 64 * 1024 * 1024)
+        return QByteArray();
+    return f.readAll();
 }
 
 }
@@ -176,13 +253,22 @@ QString docTextFromSource(QString source)
     markNulRuns(source);
     replaceControls(source);
     QString text = keepLines(pickPieces(source));
-    finalReplacements(text);
+    fieldReplacements(text);
+    macLetters(text);
+    return text;
+}
+
+QString docTextFromWord97(const QString& raw)
+{
+    QString text = keepLines(word97Lines(withoutFieldCodes(raw)));
+    fieldReplacements(text);
     return text;
 }
 
 QString LectureDoc(const QString& path)
 {
     QString source;
+    std::optional<QString> word97;
     if (wordAvailable()) {
         source = LectureWord(path);
     } else {
@@ -194,9 +280,13 @@ QString LectureDoc(const QString& path)
                             0);
             return QString();
         }
+        // A Word 97-2003 file is read through its own structures, every character as it
+        // was typed; other files (older formats, a page saved under a ".doc" name) by
+        // picking their readable stretches.
+        word97 = word97RawText(wholeFile(path));
     }
 
-    QString text = docTextFromSource(std::move(source));
+    QString text = word97 ? docTextFromWord97(*word97) : docTextFromSource(std::move(source));
 
     // A large file that yields almost no text is a scanned CV: its text would be that of
     // its first picture, and pictures give no text.

@@ -1,9 +1,13 @@
 #include "documents/LectureRtf.h"
 
 #include "cvanalysis/TexteCV.h"
+#include "platform/Cp1252.h"
 #include "shared/Files.h"
 
+#include <QList>
 #include <QStringList>
+
+#include <iconv.h>
 
 namespace orv {
 
@@ -23,10 +27,84 @@ void apply(QString& s, std::initializer_list<Rewrite> rewrites)
             s.replace(r.from.toString(), r.to.toString());
 }
 
+int hexDigit(QChar c)
+{
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9')
+        return u - u'0';
+    if (u >= u'a' && u <= u'f')
+        return u - u'a' + 10;
+    if (u >= u'A' && u <= u'F')
+        return u - u'A' + 10;
+    return -1;
+}
+
+int hexByte(QChar high, QChar low)
+{
+    const int h = hexDigit(high);
+    const int l = hexDigit(low);
+    return h < 0 || l < 0 ? -1 : h * 16 + l;
+}
+
+// The characters of the 256 bytes in the code page a document declares ("\ansicpg1250",
+// "\mac", "\pc", "\pca"); Windows-1252 when it declares none or one this system lacks.
+class CodePage {
+public:
+    explicit CodePage(const QString& source)
+    {
+        for (int b = 0; b < 256; ++b)
+            chars_[b] = platform::cp1252Char(uchar(b));
+        const QByteArray name = declaredName(source);
+        if (name.isEmpty())
+            return;
+        const iconv_t cd = iconv_open("UTF-16LE", name.constData());
+        if (cd == iconv_t(-1))
+            return;
+        for (int b = 128; b < 256; ++b) {
+            char in = char(b);
+            char16_t outChar[2] = {};
+            char* inPtr = &in;
+            char* outPtr = reinterpret_cast<char*>(outChar);
+            size_t inLeft = 1, outLeft = sizeof outChar;
+            iconv(cd, nullptr, nullptr, nullptr, nullptr);
+            if (iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft) != size_t(-1) && outLeft == 2)
+                chars_[b] = QChar(outChar[0]);
+        }
+        iconv_close(cd);
+    }
+    QChar at(int byte) const { return chars_[byte & 0xFF]; }
+
+private:
+    // The header's code page, as the conversion library names it; empty for 1252.
+    static QByteArray declaredName(const QString& source)
+    {
+        const QStringView head = QStringView(source).first(std::min<qsizetype>(source.size(), 400));
+        const qsizetype cpg = head.indexOf(u"\\ansicpg");
+        if (cpg >= 0) {
+            qsizetype e = cpg + 8;
+            while (e < head.size() && head[e].isDigit())
+                ++e;
+            const int number = head.sliced(cpg + 8, e - cpg - 8).toInt();
+            if (number == 0 || number == 1252 || number == 65001 || number > 99999)
+                return QByteArray();
+            return "CP" + QByteArray::number(number);
+        }
+        if (head.contains(u"\\mac"))
+            return "MACINTOSH";
+        if (head.contains(u"\\pca"))
+            return "CP850";
+        if (head.contains(u"\\pc"))
+            return "CP437";
+        return QByteArray();
+    }
+    QChar chars_[256];
+};
+
 // Other writers than the one the cut rules were tuned on write a letter as a Unicode
-// escape followed by its code-page form ("\\u233\\'e9"), and end a control word with a
-// line end instead of a space. The code-page form is kept, and such a line end delimits
-// the control word as a space does, so that their texts are cut like the others.
+// escape followed by its code-page form ("\\u200\\'c8"), and end a control word with a
+// line end instead of a space. The letter of the Unicode escape is kept and its
+// code-page form goes; such a line end delimits the control word as a space does, so
+// that their texts are cut like the others.
 void normaliseWriters(QString& s)
 {
     QString out;
@@ -50,10 +128,17 @@ void normaliseWriters(QString& s)
         while (k < n && s[k] >= u'0' && s[k] <= u'9')
             ++k;
         const QStringView word = QStringView(s).sliced(i, k - i);
-        if (word.size() > 2 && s[i + 1] == u'u' && j == i + 2 && k > j && k + 1 < n && s[k] == u'\\'
+        if (word.size() > 2 && s[i + 1] == u'u' && j == i + 2 && k > j && k + 3 < n && s[k] == u'\\'
             && s[k + 1] == u'\'') {
-            i = k - 1;  // the Unicode escape goes, its code-page form follows
-            continue;
+            bool ok = false;
+            int code = word.sliced(2).toInt(&ok);
+            if (ok && code < 0)
+                code += 65536;
+            if (ok && code > 0 && code < 65536) {
+                out.append(QChar(char16_t(code)));
+                i = k + 3;  // its code-page form goes
+                continue;
+            }
         }
         out.append(word);
         if (k < n && (s[k] == u'\r' || s[k] == u'\n')) {
@@ -67,13 +152,30 @@ void normaliseWriters(QString& s)
     s = out;
 }
 
-// The escaped letters that CV files hold, and the Mac ones.
-void unescape(QString& s)
+// The escaped letters: the Mac ones that CV files hold first, then every other one in
+// the document's code page, so that capitals ("\\'c8" È, "\\'c9" É) and "ê", "î", "ï"
+// keep their accents.
+void unescape(QString& s, const CodePage& page)
 {
-    apply(s, {{u"\\'a5", u""}, {u"\\'c9", u"E"}, {u"\\'b4", u"'"}, {u"\\'f3", u"o"},
-              {u"\\'ba", u"°"}, {u"\\'e9", u"é"}, {u"\\'f4", u"ô"}, {u"\\'e8", u"è"},
-              {u"\\'e1", u"à"}, {u"\\'e0", u"à"}, {u"\\'e7", u"ç"}, {u"\\'e", u"e"},
-              {u"\\'8d", u"ç"}, {u"\\'8e", u"é"}, {u"\\'83", u"é"}});
+    apply(s, {{u"\\'a5", u""}, {u"\\'b4", u"'"}, {u"\\'f3", u"o"}, {u"\\'ba", u"°"},
+              {u"\\'e1", u"à"}, {u"\\'8d", u"ç"}, {u"\\'8e", u"é"}, {u"\\'83", u"é"}});
+    if (!s.contains(u"\\'"))
+        return;
+    QString out;
+    out.reserve(s.size());
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        int byte = -1;
+        if (s[i] == u'\\' && i + 3 < n && s[i + 1] == u'\'')
+            byte = hexByte(s[i + 2], s[i + 3]);
+        if (byte < 0) {
+            out.append(s[i]);
+            continue;
+        }
+        out.append(page.at(byte));
+        i += 3;
+    }
+    s = out;
 }
 
 // Control words that end a run of text become piece marks "\f".
@@ -130,10 +232,181 @@ QString piecesText(const QString& source)
     return result;
 }
 
+
+// Destinations that hold no text of the document: tables, document properties, pictures,
+// field instructions, list and revision tables, embedded objects and shape properties.
+bool skippedDestination(QStringView word)
+{
+    static constexpr QStringView words[] = {
+        u"fonttbl", u"colortbl", u"stylesheet", u"info", u"pict", u"fldinst", u"listtable",
+        u"listoverridetable", u"revtbl", u"rsidtbl", u"nonshppict", u"objdata", u"themedata",
+        u"colorschememapping", u"datastore", u"latentstyles", u"sp", u"pntxta", u"pntxtb",
+        u"filetbl", u"xmlnstbl", u"generator", u"userprops", u"template", u"mmath"};
+    for (const QStringView w : words)
+        if (word == w)
+            return true;
+    return false;
+}
+
+// Control words that stand for a character or a line end in the text.
+QStringView wordText(QStringView word)
+{
+    static constexpr std::pair<QStringView, QStringView> words[] = {
+        {u"par", u"\r\n"},     {u"line", u"\r\n"},   {u"row", u"\r\n"},     {u"sect", u"\r\n"},
+        {u"page", u"\r\n"},    {u"tab", u" "},       {u"cell", u" "},       {u"emdash", u"-"},
+        {u"endash", u"-"},     {u"bullet", u"\u2022"}, {u"lquote", u"'"},   {u"rquote", u"'"},
+        {u"ldblquote", u"\""}, {u"rdblquote", u"\""}, {u"emspace", u" "},   {u"enspace", u" "},
+        {u"qmspace", u" "}};
+    for (const auto& [w, text] : words)
+        if (word == w)
+            return text;
+    return {};
+}
+
+}
+
+QString rtfTextRuns(const QString& source)
+{
+    const CodePage page(source);
+    struct Group {
+        bool skipped = false;
+        int uc = 1;
+    };
+    QList<Group> groups{Group{}};
+    QString text;
+    int fallback = 0;  // characters still to skip after a Unicode escape
+    const qsizetype n = source.size();
+    auto put = [&](QStringView piece) {
+        if (!groups.last().skipped)
+            text += piece;
+    };
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = source[i];
+        if (c == u'{' || c == u'}') {
+            fallback = 0;
+            if (c == u'{')
+                groups.append(groups.last());
+            else if (groups.size() > 1)
+                groups.removeLast();
+            continue;
+        }
+        if (c == u'\r' || c == u'\n')
+            continue;
+        if (c != u'\\') {
+            if (fallback > 0)
+                --fallback;
+            else
+                put(QStringView(&c, 1));
+            continue;
+        }
+        if (i + 1 >= n)
+            break;
+        const QChar next = source[i + 1];
+        if (next.isLetter() && next.unicode() < 128) {
+            qsizetype j = i + 1;
+            while (j < n && source[j].unicode() < 128 && source[j].isLetter())
+                ++j;
+            const QStringView word = QStringView(source).sliced(i + 1, j - i - 1);
+            qsizetype k = j;
+            if (k < n && source[k] == u'-')
+                ++k;
+            while (k < n && k - j < 10 && source[k].isDigit())
+                ++k;
+            const bool hasParameter = k > j && source[k - 1].isDigit();
+            const int parameter = hasParameter ? QStringView(source).sliced(j, k - j).toInt() : 0;
+            if (k < n && source[k] == u' ')
+                ++k;
+            i = k - 1;
+            if (word == u"bin" && hasParameter) {
+                i += std::max(0, parameter);  // binary data, never text
+                continue;
+            }
+            if (fallback > 0) {
+                --fallback;
+                continue;
+            }
+            if (word == u"u" && hasParameter) {
+                const int code = parameter < 0 ? parameter + 65536 : parameter;
+                const QChar ch(char16_t(code > 0 && code < 65536 ? code : 0));
+                if (!ch.isNull())
+                    put(QStringView(&ch, 1));
+                fallback = groups.last().uc;
+            } else if (word == u"uc" && hasParameter) {
+                groups.last().uc = std::max(0, parameter);
+            } else if (skippedDestination(word)) {
+                groups.last().skipped = true;
+            } else {
+                put(wordText(word));
+            }
+            continue;
+        }
+        ++i;
+        if (next == u'\'') {
+            const int byte = i + 2 < n ? hexByte(source[i + 1], source[i + 2]) : -1;
+            if (byte >= 0)
+                i += 2;
+            if (fallback > 0)
+                --fallback;
+            else if (byte >= 0) {
+                const QChar ch = page.at(byte);
+                put(QStringView(&ch, 1));
+            }
+        } else if (next == u'*') {
+            groups.last().skipped = true;
+        } else if (next == u'\r' || next == u'\n') {
+            put(u"\r\n");
+        } else if (next == u'~') {
+            put(u" ");
+        } else if (next == u'_') {
+            put(u"-");
+        } else if (next == u'\\' || next == u'{' || next == u'}') {
+            if (fallback > 0)
+                --fallback;
+            else
+                put(QStringView(&next, 1));
+        }
+    }
+    return text;
+}
+
+namespace {
+
+// Letters of a text: what tells whether the cut at font changes found the document's text.
+qsizetype letterCount(const QString& text)
+{
+    qsizetype count = 0;
+    for (const QChar c : text)
+        if (c.isLetter())
+            ++count;
+    return count;
+}
+
+// A long line without a space is kept when it is an e-mail or a web address alone on its line.
+bool addressLine(QStringView line)
+{
+    return line.contains(u'@') || line.contains(u"www.", Qt::CaseInsensitive) || line.contains(u"://");
+}
+
+// Each line followed by CR LF. Long lines without an inner space are encoded data or
+// control words run together, unless they are an address alone on their line.
+QString readableLines(const QString& text)
+{
+    QString out;
+    if (text.isEmpty())
+        return out;
+    for (const QString& line : text.split(kCrLf)) {
+        if (cvtext::trimBlanks(line).contains(u' ') || line.size() < 20 || addressLine(line))
+            out += line + kCrLf;
+    }
+    return out;
+}
+
 }
 
 QString rtfTextFromSource(QString source)
 {
+    const CodePage page(source);
+    const QString runs = rtfTextRuns(source);
     qsizetype at = source.indexOf(u"{\\info");
     if (at >= 0)
         source.remove(0, at);
@@ -141,19 +414,16 @@ QString rtfTextFromSource(QString source)
     if (at >= 0)
         source.remove(0, at);
     normaliseWriters(source);
-    unescape(source);
+    unescape(source, page);
     markPieces(source);
 
-    // Long lines without an inner space are encoded data or control words run together.
-    const QString text = piecesText(source);
-    QString out;
-    if (text.isEmpty())
-        return out;
-    for (const QString& line : text.split(kCrLf)) {
-        if (cvtext::trimBlanks(line).contains(u' ') || line.size() < 20)
-            out += line + kCrLf;
-    }
-    return out;
+    const QString cut = readableLines(piecesText(source));
+
+    // The cut was tuned on files that change fonts along their text. A file whose text
+    // keeps one font (a writer's default font) gives it little or nothing: its text runs
+    // are read instead.
+    const QString lines = readableLines(runs);
+    return letterCount(cut) * 2 >= letterCount(lines) ? cut : lines;
 }
 
 QString LectureRtf(const QString& path)

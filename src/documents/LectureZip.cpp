@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 #include <QStringList>
 
 #include <zip.h>
@@ -38,9 +39,14 @@ ZipPtr openArchive(const QString& path)
     return ZipPtr(z);
 }
 
+// The work done on the archive being read: what limits every member against the totals.
+ZipWork g_work;
+
 // At most `limit` bytes of the member at `index`; an empty array when it cannot be read.
+// Every byte inflated counts against the archive's total, whether the member is kept or not.
 QByteArray readMember(zip_t* z, zip_uint64_t index, qint64 limit)
 {
+    ++g_work.membersRead;
     ZipFilePtr f(zip_fopen_index(z, index, 0));
     if (!f)
         return QByteArray();
@@ -52,17 +58,53 @@ QByteArray readMember(zip_t* z, zip_uint64_t index, qint64 limit)
         if (got <= 0)
             break;
         bytes.append(buffer, qsizetype(got));
+        g_work.bytesInflated += got;
     }
     return bytes;
 }
 
-// The member's first bytes one character per byte, matched without regard to case.
+// The encoding an XML member declares in its first line, in lower case; empty when none.
+QByteArray declaredEncoding(const QByteArray& bytes)
+{
+    if (!bytes.startsWith("<?xml"))
+        return QByteArray();
+    const qsizetype end = bytes.indexOf("?>");
+    const QByteArray decl = bytes.left(end < 0 ? 200 : end);
+    const qsizetype at = decl.indexOf("encoding");
+    if (at < 0)
+        return QByteArray();
+    qsizetype q = at + 8;
+    while (q < decl.size() && (decl[q] == ' ' || decl[q] == '='))
+        ++q;
+    if (q >= decl.size() || (decl[q] != '"' && decl[q] != '\''))
+        return QByteArray();
+    const qsizetype close = decl.indexOf(decl[q], q + 1);
+    return close < 0 ? QByteArray() : decl.mid(q + 1, close - q - 1).trimmed().toLower();
+}
+
+// A member cut at the read limit may end inside a UTF-8 sequence: the broken tail goes.
+QByteArrayView wholeUtf8(QByteArrayView bytes)
+{
+    qsizetype end = bytes.size();
+    qsizetype back = 0;
+    while (back < 4 && end - back > 0 && (uchar(bytes[end - back - 1]) & 0xC0) == 0x80)
+        ++back;
+    if (end - back > 0) {
+        const uchar lead = uchar(bytes[end - back - 1]);
+        const qsizetype need = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+        if (lead >= 0xC0 && need > back)
+            end -= back + 1;
+    }
+    return bytes.first(end);
+}
+
+// The member's first bytes, matched without regard to case.
 QString readXml(zip_t* z, const char* name)
 {
     const zip_int64_t index = zip_name_locate(z, name, ZIP_FL_NOCASE);
     if (index < 0)
         return QString();
-    return platform::fromCp1252(readMember(z, zip_uint64_t(index), zipLimits().xmlBytes));
+    return xmlMemberText(readMember(z, zip_uint64_t(index), zipLimits().xmlBytes));
 }
 
 void removeFiles(const QString& folder)
@@ -88,14 +130,18 @@ QString cleanBaseName(const QString& member)
     return name;
 }
 
-// Writes the members under `prefix` (case aside) into `folder`, within the limits.
+// Writes the members under `prefix` (case aside) into `folder`, within the limits. An
+// archive's sizes are not trusted: a member is read up to the size it declares (and
+// within the picture limit) and left out when it holds more; every member opened and
+// every byte inflated count against the totals, kept or not, so that many small members
+// that inflate far past what they declare cannot keep the reader busy.
 void extractPictures(zip_t* z, const QString& prefix, const QString& folder)
 {
     const ZipLimits limits = zipLimits();
-    const zip_int64_t count = zip_get_num_entries(z, 0);
-    qint64 total = 0;
-    int written = 0;
-    for (zip_int64_t i = 0; i < count && written < limits.pictures; ++i) {
+    const zip_int64_t count = std::min<zip_int64_t>(zip_get_num_entries(z, 0), limits.members);
+    int opened = 0;
+    qint64 inflated = 0;
+    for (zip_int64_t i = 0; i < count && opened < limits.pictures && inflated < limits.totalPictureBytes; ++i) {
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat_index(z, zip_uint64_t(i), 0, &st) != 0 || !(st.valid & ZIP_STAT_NAME))
@@ -104,23 +150,22 @@ void extractPictures(zip_t* z, const QString& prefix, const QString& folder)
         if (!member.startsWith(prefix, Qt::CaseInsensitive) || member.endsWith(u'/'))
             continue;
         const QString name = cleanBaseName(member);
-        if (name.isEmpty())
+        if (name.isEmpty() || !(st.valid & ZIP_STAT_SIZE) || st.size == 0)
             continue;
-        if ((st.valid & ZIP_STAT_SIZE) && qint64(st.size) > limits.pictureBytes)
+        const qint64 declared = qint64(st.size);
+        if (declared > limits.pictureBytes || inflated + declared > limits.totalPictureBytes)
             continue;
-        // The size an archive declares is not trusted: at most one byte more than the
-        // limit is read, and a member that reaches it is left out.
-        const QByteArray bytes = readMember(z, zip_uint64_t(i), limits.pictureBytes + 1);
-        if (bytes.isEmpty() || bytes.size() > limits.pictureBytes
-            || total + bytes.size() > limits.totalPictureBytes)
+        // One byte more than declared is asked for: a member that gives it lies about its size.
+        const QByteArray bytes = readMember(z, zip_uint64_t(i), declared + 1);
+        ++opened;
+        inflated += bytes.size();
+        if (bytes.size() != declared)
             continue;
         if (!QDir().mkpath(folder))
             return;
         QFile out(folder + QLatin1Char('/') + name);
-        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size()) {
-            total += bytes.size();
-            ++written;
-        }
+        if (out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+            out.write(bytes);
     }
 }
 
@@ -135,6 +180,27 @@ void replaceRepeatedly(QString& s, const QString& from, const QString& to, int t
 ZipLimits zipLimits()
 {
     return ZipLimits{};
+}
+
+ZipWork lastZipWork()
+{
+    return g_work;
+}
+
+QString xmlMemberText(const QByteArray& bytes)
+{
+    if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
+        QStringDecoder utf16(QStringDecoder::Utf16);
+        return utf16.decode(bytes);
+    }
+    const QByteArray encoding = declaredEncoding(bytes);
+    if (encoding == "windows-1252" || encoding == "iso-8859-1" || encoding == "iso-8859-15"
+        || encoding == "latin1" || encoding == "cp1252")
+        return platform::fromCp1252(bytes);
+    QByteArrayView view(bytes);
+    if (view.startsWith("\xEF\xBB\xBF"))
+        view = view.sliced(3);
+    return QString::fromUtf8(wholeUtf8(view));
 }
 
 QString docxMediaFolder()
@@ -221,6 +287,7 @@ QString LectureDocx(const QString& path)
         return QString();
 
     removeFiles(docxMediaFolder());
+    g_work = ZipWork{};
     const ZipPtr z = openArchive(info.filePath());
     if (!z)
         return QString();
@@ -231,6 +298,7 @@ QString LectureDocx(const QString& path)
 QString LectureOdt(const QString& path)
 {
     removeFiles(odtPicturesFolder());
+    g_work = ZipWork{};
     const QString kind = path.right(3).toUpper();
     const ZipPtr z = openArchive(path.trimmed());
     if (!z)

@@ -20,18 +20,31 @@ QString LectureOdt(const QString& path);
 QString docxMediaFolder();
 QString odtPicturesFolder();
 
-// The text of a DOCX main part, from its bytes read one character per byte.
+// The characters of an XML member's bytes: UTF-8 unless a byte-order mark or the XML
+// declaration says otherwise (UTF-16, Latin-1, Windows-1252).
+QString xmlMemberText(const QByteArray& bytes);
+
+// The text of a DOCX main part, from its characters.
 QString docxTextFromXml(QString xml);
-// The text of an ODT or SXW content part, from its bytes read one character per byte.
+// The text of an ODT or SXW content part, from its characters.
 QString odtTextFromXml(const QString& xml);
 
-// Limits on what an archive may make the program read or write.
+// Limits on what an archive may make the program read or write. Every member opened and
+// every byte inflated count, whether the member is kept or not.
 struct ZipLimits {
-    qint64 xmlBytes = 200000;             // bytes of an XML member read
-    qint64 pictureBytes = 20 * 1024 * 1024;  // a larger picture is left out
-    qint64 totalPictureBytes = 64 * 1024 * 1024;
-    int pictures = 100;
+    qint64 xmlBytes = 200000;                     // bytes of an XML member read
+    qint64 pictureBytes = 20 * 1024 * 1024;       // a larger picture is left out
+    qint64 totalPictureBytes = 64 * 1024 * 1024;  // bytes inflated for the pictures, in all
+    int pictures = 100;                           // members opened for the pictures
+    int members = 10000;                          // entries looked at for pictures
 };
 ZipLimits zipLimits();
+
+// What reading the last archive cost: members opened and bytes inflated.
+struct ZipWork {
+    int membersRead = 0;
+    qint64 bytesInflated = 0;
+};
+ZipWork lastZipWork();
 
 }

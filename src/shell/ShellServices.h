@@ -10,6 +10,7 @@ struct ShellServices {
     std::function<void()> verifierAlertes;                       // VerifierAlertes
     std::function<void(const QString& filtre)> rafraichirCandidats;  // FormCV.Filtre + InitListeCV
     std::function<void()> fermerPopupAlerte;                     // the alert popup, on icon clicks
+    std::function<void()> rechargerEvenements;  // recurring and collective events, after a change of base
 };
 ShellServices& shellServices();
 

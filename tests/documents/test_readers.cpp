@@ -328,7 +328,9 @@ QString rtf(const QString& body)
 
 TEST_F(DocTest, RtfIsCutAtFontChanges)
 {
-    EXPECT_EQ(rtfTextFromSource(QStringLiteral("{\\rtf1\\f0 Un texte\\f1 Deux textes}")), QString());
+    // With fewer than eleven pieces the cut finds nothing: the text runs are read.
+    EXPECT_EQ(rtfTextFromSource(QStringLiteral("{\\rtf1\\f0 Un texte\\f1 Deux textes}")),
+              QStringLiteral("Un texteDeux textes\r\n"));
     EXPECT_EQ(rtfTextFromSource(rtf(QStringLiteral("\\f3 Chef de projet\\par"))),
               QStringLiteral("\r\nChef de projet\r\n\r\n"));
     EXPECT_EQ(rtfTextFromSource(rtf(QStringLiteral("\\f3\\b0\\f3 Chef de projet"))), QStringLiteral("Chef de projet\r\n"));
@@ -343,8 +345,12 @@ TEST_F(DocTest, RtfLinesAndEscapes)
     EXPECT_EQ(rtfTextFromSource(rtf(QStringLiteral("\\f1 abcdefghijklmnopqrstuvwxy\\par"))), QStringLiteral("\r\n\r\n"));
     EXPECT_EQ(rtfTextFromSource(rtf(QStringLiteral("\\f1 abcdefghijklmnopqrs\\par"))),
               QStringLiteral("\r\nabcdefghijklmnopqrs\r\n\r\n"));
-    EXPECT_EQ(rtfTextFromSource(rtf(QStringLiteral("\\f1 caf\\'e9 d\\'e1 \\'ea"))), QStringLiteral("café dà ea\r\n"));
-    EXPECT_EQ(rtfTextFromSource(rtf(QStringLiteral("\\f1 x mailto:marie@exemple.fr\\f1 x a\\b texte"))), QString());
+    // Every escaped letter is read in the code page ("\'ea" is "ê"), but for the Mac
+    // letters and the few signs the CV files hold ("\'e1" gives "à").
+    EXPECT_EQ(rtfTextFromSource(rtf(QStringLiteral("\\f1 caf\\'e9 d\\'e1 \\'ea"))), QStringLiteral("café dà ê\r\n"));
+    EXPECT_EQ(rtfTextFromSource(rtf(QStringLiteral("\\f1 x mailto:marie@exemple.fr\\f1 x a\\b texte"
+                                                   "\\f1 x Chef de projet et responsable d'équipe"))),
+              QStringLiteral("x Chef de projet et responsable d'équipe\r\n"));
     // A letter written as a Unicode escape with its code-page form, a control word ended
     // by a line end.
     EXPECT_EQ(rtfTextFromSource(rtf(QStringLiteral("\\f4\\loch\nT\\u233\\'e9l\\'e9phone fixe}"))),

@@ -20,6 +20,7 @@
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/FileDialogs.h"
 #include "shell/CommandModes.h"
+#include "shell/ui/Navigation.h"
 
 namespace orv {
 
@@ -120,6 +121,8 @@ bool FormAssistImport::sourceOfferte(int source)
     // program; in synchronised mode only the file source remains.
     if (state().settingOn(QStringLiteral("ModeSynchro")))
         return source == SourceFichiers;
+    if (source == SourceRepriseV5)
+        return fenetreEnregistree(fenetre::Synchronisation);
     return source == SourceFichiers || source == SourceDossier || source == SourceSaisieManuelle;
 }
 
@@ -178,6 +181,12 @@ void FormAssistImport::BoutonOrv2_Click()
     const int source = a.SourceChoisie;
     if (source == SourceSaisieManuelle) {
         ouvrirSaisieManuelle();
+        return;
+    }
+    if (source == SourceRepriseV5) {
+        if (pageAccueil().fermer)
+            pageAccueil().fermer();
+        ouvrirFenetre(fenetre::Synchronisation);
         return;
     }
     if (source == SourceFichiers) {

@@ -10,6 +10,11 @@ QHash<int, EcranPrincipal>& ecrans()
     static QHash<int, EcranPrincipal> map;
     return map;
 }
+QHash<QString, std::function<void()>>& fenetres()
+{
+    static QHash<QString, std::function<void()>> map;
+    return map;
+}
 PageAccueil& accueil()
 {
     static PageAccueil page;
@@ -32,6 +37,30 @@ const EcranPrincipal* ecranPrincipal(int icone)
 {
     auto it = ecrans().constFind(icone);
     return it == ecrans().constEnd() ? nullptr : &it.value();
+}
+
+void enregistrerFenetre(const QString& nom, std::function<void()> ouvrir)
+{
+    if (ouvrir)
+        fenetres().insert(nom, std::move(ouvrir));
+    else
+        fenetres().remove(nom);
+}
+
+bool fenetreEnregistree(const QString& nom)
+{
+    return fenetres().contains(nom);
+}
+
+bool ouvrirFenetre(const QString& nom)
+{
+    auto it = fenetres().constFind(nom);
+    if (it == fenetres().constEnd())
+        return false;
+    // A copy: the window may register again while it opens.
+    const std::function<void()> ouvrir = it.value();
+    ouvrir();
+    return true;
 }
 
 void enregistrerAccueil(PageAccueil page)

@@ -11,6 +11,8 @@ namespace orv {
 struct EcranPrincipal {
     // Brings the screen to the front, creating it in the main window's work area when needed.
     std::function<void(QWidget* zone)> amenerDevant;
+    // Unloads the screen (a change of base): the next amenerDevant builds it anew.
+    std::function<void()> decharger;
 };
 
 // Icons: 0 companies, 1 calendar, 2 campaigns, 3 web prospecting, 4 statistics,
@@ -27,6 +29,19 @@ struct PageAccueil {
 };
 void enregistrerAccueil(PageAccueil page);
 const PageAccueil& pageAccueil();
+
+// Windows opened from several places (menus, assistants, other windows). The module that
+// builds one registers how to open it, under the window's name; an entry whose window is not
+// registered is shown disabled.
+void enregistrerFenetre(const QString& nom, std::function<void()> ouvrir);
+bool fenetreEnregistree(const QString& nom);
+// Opens the window; false when none is registered under that name.
+bool ouvrirFenetre(const QString& nom);
+
+// Names of the registered windows.
+namespace fenetre {
+inline const QString Synchronisation = QStringLiteral("FormSynchronisation");
+}
 
 // Captions of the icons and the right each one needs (-1: none).
 QString legendeIcone(int icone);

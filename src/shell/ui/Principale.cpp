@@ -32,6 +32,7 @@
 #include "shell/ui/FormBasDePage.h"
 #include "shell/ui/FormVide.h"
 #include "shell/ui/Navigation.h"
+#include "users/Bascule.h"
 #include "users/Rights.h"
 #include "users/Settings.h"
 
@@ -244,11 +245,42 @@ Principale::Principale(QWidget* parent) : QWidget(parent)
     heartbeat_ = std::make_unique<MainTimer>(std::move(h));
     connect(&timer1_, &QTimer::timeout, this, [this] { tick(); });
     timer1_.start(1000);
+
+    rechargementEcrans() = {[this] { dechargerEcrans(); }, [this] { rechargerEcrans(); }};
 }
 
 Principale::~Principale()
 {
+    rechargementEcrans() = {};
     state().setField(QStringLiteral("Principale.Visible"), false);
+}
+
+void Principale::dechargerEcrans()
+{
+    if (pageAccueil().fermer)
+        pageAccueil().fermer();
+    for (int n = 0; n <= 6; ++n)
+        if (const EcranPrincipal* e = ecranPrincipal(n); e && e->decharger)
+            e->decharger();
+}
+
+void Principale::rechargerEcrans()
+{
+    ProgramState& st = state();
+    if (const EcranPrincipal* e = ecranPrincipal(0); e && e->amenerDevant) {
+        setEcranEnCours(0);
+        e->amenerDevant(zone_);
+    }
+    if (const EcranPrincipal* e = ecranPrincipal(5); e && e->amenerDevant && BaseAccessible()) {
+        setEcranEnCours(5);
+        e->amenerDevant(zone_);
+    }
+    if (!st.settingOn(QStringLiteral("ModeRapide")) && shellServices().rechargerEvenements)
+        shellServices().rechargerEvenements();
+    // A base without companies opens on the home page.
+    if (st.fieldText(QStringLiteral("Principale.NbSoc")) == QLatin1String("0") && pageAccueil().amenerDevant)
+        pageAccueil().amenerDevant(zone_);
+    ChargerMenus();
 }
 
 QWidget* Principale::icone(int n) const

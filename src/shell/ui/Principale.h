@@ -28,6 +28,10 @@ public:
 
     // ChargerMenus: pictures, greyed icons and the candidate icon.
     void ChargerMenus();
+    // Around a change of base: the screens go, then come back on the new base with the
+    // events and the menus.
+    void dechargerEcrans();
+    void rechargerEcrans();
     // Clicking icon n.
     void cliquerIcone(int n);
     // Moves the underline under icon n and records it in EcranEnCours.

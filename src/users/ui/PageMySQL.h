@@ -1,0 +1,67 @@
+#pragma once
+#include <QWidget>
+
+#include "users/ConnexionMySQL.h"
+
+class QLabel;
+class QLineEdit;
+class QRadioButton;
+
+namespace orv {
+
+class BoutonOrv;
+class LienParametres;
+
+// Page 19 of the settings window, "Paramètres de connexion à un serveur de base de données
+// MySQL": the fields of the connection, its text (a change refills the fields), the five
+// status pictures of the test, the SSL options, where attached documents live, and the links
+// that test the connection and connect the program to the base. The work is
+// ConnexionMySQL.h; the page shows its state.
+class PageMySQL : public QWidget {
+    Q_OBJECT
+public:
+    explicit PageMySQL(QWidget* parent = nullptr);
+
+    // Fills the page from the settings (the window's loading code).
+    void charger();
+
+    QLineEdit* champ(const QString& nom) const;  // "ODBCdriver", "ODBCserveur", ... "ODBCconnexion", "ODBCcheminPJ"
+    QLabel* MessageODBC() const { return message_; }
+    QLabel* Indic(int i) const { return indic_[i]; }
+    LienParametres* Label21() const { return tester_; }
+    LienParametres* Label22() const { return connecter_; }
+    QRadioButton* Option1(int i) const { return i == 0 ? dansDossier_ : dansBase_; }
+    EtatIndic etatIndic(int i) const { return etat_.indic[i]; }
+
+    // The link actions (tests call them through clicks).
+    void tester();
+    void connecter();
+
+signals:
+    void baseChangee();
+
+private:
+    ChampsMySQL lireChamps() const;
+    void ecrireChamps(const ChampsMySQL& c);
+    void montrerEtat();
+
+    QLineEdit* driver_;
+    QLineEdit* serveur_;
+    QLineEdit* database_;
+    QLineEdit* id_;
+    QLineEdit* pws_;
+    QLineEdit* option_;
+    QLineEdit* connexion_;
+    QLineEdit* cheminPJ_;
+    QRadioButton* dansDossier_;
+    QRadioButton* dansBase_;
+    QLabel* message_;
+    QLabel* indic_[5];
+    LienParametres* tester_;
+    LienParametres* connecter_;
+    BoutonOrv* ssl_;
+    EtatTestMySQL etat_;
+    bool occupe_ = false;
+};
+
+}
