@@ -5,6 +5,7 @@
 #include "database/SharedDatabase.h"
 #include "database/StoredFiles.h"
 #include "candidates/ui/FormAssistImport.h"
+#include "cvanalysis/HtmlCV.h"
 #include "cvanalysis/Lexique.h"
 #include "database/Synchronisation.h"
 #include "documents/LectureWord.h"
@@ -20,6 +21,7 @@
 #include "shell/ui/Navigation.h"
 #include "shell/ui/Principale.h"
 #include "shell/ui/Shell.h"
+#include "templates/MergeHooks.h"
 #include "users/ui/FormSynchronisation.h"
 
 namespace {
@@ -35,6 +37,8 @@ void brancherModules()
     };
     shellServices().verifierAlertes = [] { VerifierAlertes(); };
     shellServices().fermerPopupAlerte = [] { fermerPopupAlerte(); };
+    mergeWindows().formaterCVHtml = [](const QString& texte, bool modeVue) { return FormaterCVHtml(texte, modeVue); };
+    mergeWindows().formaterSectionHtml = [](const QString& texte) { return FormaterSectionHtml(texte); };
     installCvIntakeModes();
     installImportAssistant();
     setRegionLabeler([](const QString& cp, const QString& pays) { return LibelleRegion(cp, pays); });

@@ -1,0 +1,256 @@
+// The candidate in a template: the CV exactly as the candidate card shows it, the
+// candidate's row (identity, civil status, children, age, initials, civility), the sections
+// of the analysed CV, and the candidate's own company row. The candidate is the one the
+// candidate card shows whenever it shows a stored one.
+#include "shared/Clock.h"
+#include "shared/Helpers.h"
+#include "shared/MessageBox.h"
+#include "shared/ProgramState.h"
+#include "shared/TextForms.h"
+#include "templates/MergeHooks.h"
+#include "templates/StepSupport.h"
+
+namespace orv {
+
+using merge::columnText;
+using merge::forEachColumn;
+using merge::hashed;
+
+void mergeShownCv(MergeContext& ctx)
+{
+    MergeText& t = ctx.texte;
+    if (!t.contains(u"#contenucv#") || !FormVisible(QStringLiteral("FormCV")))
+        return;
+    const MergeWindowHooks& w = mergeWindows();
+    ProgramState& s = state();
+    if (!s.fieldText(champ::FormCVMotsEnGras).isEmpty()) {
+        // The CV goes out without the search words highlighted.
+        s.setField(champ::FormCVMotsEnGras, QString());
+        if (w.afficherImageCV)
+            w.afficherImageCV();
+    }
+    QString value;
+    if (s.fieldOn(champ::FormCVTTViewVisible)) {
+        const QString h = w.getTxHtml ? w.getTxHtml() : QStringLiteral("-1");
+        if (h != QLatin1String("-1")) {
+            const qsizetype body = h.indexOf(QLatin1String("<body"), 0, Qt::CaseInsensitive);
+            // The body's attributes become the div's.
+            value = body >= 0 ? QStringLiteral("<div ") + h.mid(body + 5) : QStringLiteral("<div>") + h + QStringLiteral("</html>");
+            value.remove(QLatin1String("</body>"), Qt::CaseInsensitive);
+            value.replace(QLatin1String("</html>"), QLatin1String("</div>"), Qt::CaseInsensitive);
+        }
+    } else {
+        value = w.cvBrowserBodyHtml ? w.cvBrowserBodyHtml() : QString();
+        if (value.contains(QLatin1String("borderColor=#ee7722")) || value.contains(QLatin1String("SUIVI DU CANDIDAT")))
+            AfficherMessage(QStringLiteral("Le CV associé à ce message correspond au contenu affiché dans la "
+                                           "fenêtre candidat. Veuillez vérifier avant envoi"),
+                            0);
+    }
+    t.replace(u"#contenucv#", value);
+}
+
+bool candidateGate(const MergeContext& ctx)
+{
+    const MergeText& t = ctx.texte;
+    return FormVisible(QStringLiteral("FormCV"))
+           && (t.containsExact(u"CV#") || t.containsExact(u"Etudes#") || t.containsExact(u"#Competences#"));
+}
+
+namespace {
+
+QString situationText(const QString& situation, const QString& sexe)
+{
+    const bool femme = sexe.toUpper() == QLatin1String("F");
+    const QString s = situation.toUpper();
+    if (s == QLatin1String("C"))
+        return QStringLiteral("Célibataire");
+    if (s == QLatin1String("M"))
+        return femme ? QStringLiteral("Mariée") : QStringLiteral("Marié");
+    if (s == QLatin1String("D"))
+        return femme ? QStringLiteral("Divorcée") : QStringLiteral("Divorcé");
+    return {};
+}
+
+// Age in whole years on `today`.
+int ageOn(const QDate& naissance, const QDate& today)
+{
+    int age = today.year() - naissance.year();
+    if (today.month() < naissance.month() || (today.month() == naissance.month() && today.day() < naissance.day()))
+        --age;
+    return age;
+}
+
+QString renderSection(const QString& texte, bool sectionFormatter)
+{
+    const MergeWindowHooks& w = mergeWindows();
+    if (sectionFormatter && w.formaterSectionHtml)
+        return w.formaterSectionHtml(texte);
+    if (!sectionFormatter && w.formaterCVHtml)
+        return w.formaterCVHtml(texte, false);
+    // Without the CV renderer the section goes in as escaped lines.
+    return crlfToBr(escapeHtml(texte));
+}
+
+}
+
+void mergeCandidate(MergeContext& ctx)
+{
+    MergeText& t = ctx.texte;
+    ProgramState& s = state();
+    const qint32 shown = leadingNumber(s.fieldText(champ::FormCVNum));
+    if ((ctx.NumCV == 0 || ctx.NumCV == -1) && shown > 0)
+        ctx.NumCV = shown;
+    const qint32 shownContact = leadingNumber(s.fieldText(champ::FormCVNumContact));
+    if (ctx.NumCV > 0 && shownContact > 0)
+        ctx.NumContact = shownContact;
+
+    if (t.containsExact(u"#mobileCV#")) {
+        Recordset c = ctx.contactRow(ctx.NumContact);
+        if (c.isOpen() && !c.Eof()) {
+            for (auto [token, column] : {std::pair{u"#MobileCV#", "Mobile"}, std::pair{u"#TelephoneCV#", "Telephone"},
+                                         std::pair{u"#emailCV#", "Email"}}) {
+                bool nul = false;
+                const QString v = columnText(c, QString::fromLatin1(column), &nul);
+                if (!nul)
+                    t.replace(QStringView(token), ctx.plain(v));
+            }
+        }
+    }
+
+    Recordset row;
+    if (ctx.NumCV == 0 && ctx.NumContact > 0) {
+        row = ctx.rows(QStringLiteral("Select * from CV where NumContact = ? order by Num"), {ctx.NumContact});
+    } else if (ctx.NumCV > 0) {
+        row = ctx.rows(QStringLiteral("Select * from CV where Num = ?"), {shown});
+    } else if (mergeWindows().candidateControls) {
+        // A CV viewed without a stored row: the card's own fields.
+        for (const ControlText& c : mergeWindows().candidateControls()) {
+            const QString v = ctx.plain(c.text);
+            t.replace(u'#' + c.name + QStringLiteral("CV#"), v);
+            t.replace(hashed(c.name), v);
+        }
+    }
+    const bool found = row.isOpen() && !row.Eof();
+    QString nom, prenom, sexe, fonction;
+    QDate naissance;
+    if (found) {
+        ctx.cvRowRead = true;
+        ctx.cvRowNumSoc = row.toInt(QStringLiteral("NumSoc"));
+        nom = columnText(row, QStringLiteral("Nom"));
+        prenom = columnText(row, QStringLiteral("Prenom"));
+        sexe = columnText(row, QStringLiteral("Sexe"));
+        fonction = columnText(row, QStringLiteral("Fonction"));
+        if (!row.isNull(QStringLiteral("DateNaissance")))
+            naissance = row.toDateTime(QStringLiteral("DateNaissance")).date();
+
+        const QString situation = situationText(columnText(row, QStringLiteral("Situation")), sexe);
+        if (!situation.isEmpty())
+            t.replace(u"#Situation#", situation);
+        bool nul = false;
+        const QString enfants = columnText(row, QStringLiteral("NbEnfants"), &nul);
+        if (!nul && !enfants.isEmpty()) {
+            const int n = enfants.toInt();
+            if (n > 1)
+                t.replace(u"#NbEnfants#", QString::number(n) + QStringLiteral(" enfants"));
+            else if (n == 1)
+                t.replace(u"#NbEnfants#", QStringLiteral("1 enfant"));
+            else if (n == 0)
+                t.remove(u"#NbEnfants#");
+        }
+        forEachColumn(row, [&](const QString& column, const QVariant& v) {
+            const QString name = column.contains(u'.') ? column.mid(column.indexOf(u'.') + 1) : column;
+            const QString token = hashed(name);
+            const QString tokenCV = name.endsWith(QLatin1String("CV")) ? QString() : u'#' + name + QStringLiteral("CV#");
+            if (!t.contains(token) && (tokenCV.isEmpty() || !t.contains(tokenCV)))
+                return;
+            QString text = storedValueText(v);
+            if (text.isEmpty())
+                return;
+            // A birth date of 1 January keeps only its year (the day was not known).
+            if (name.compare(QLatin1String("DateNaissance"), Qt::CaseInsensitive) == 0
+                && text.startsWith(QLatin1String("01/01/")))
+                text = text.mid(6);
+            const QString value = ctx.plainBr(text);
+            t.replace(token, value);
+            if (!tokenCV.isEmpty())
+                t.replace(tokenCV, value);
+        });
+        const QString initiales = (prenom.left(1) + u'.' + nom.left(1) + u'.').toUpper();
+        t.replace(u"#Initiales#", ctx.plain(initiales));
+        t.replace(u"#InitialesCV#", ctx.plain(initiales));
+        t.replace(u"#DepartementCV#", ctx.plain(columnText(row, QStringLiteral("CP")).left(2)));
+        t.remove(u"#LieuNaissance#");
+        t.remove(u"#Email#");
+    }
+    ctx.logStep(stepLabel("12"));
+
+    // Sections of the analysed CV and the tokens derived from the row.
+    if (naissance.isValid())
+        t.replace(u"#Age#", QString::number(ageOn(naissance, Clock::today())) + QStringLiteral(" ans"));
+    else
+        t.replaceExact(u"#Age#", {});
+    const QStringList parts = s.fieldText(champ::FormCVContenuCV).split(u'|');
+    const bool sectionFormatter = leadingNumber(s.setting(QStringLiteral("ChoixMEF"))) == 3;
+    auto part = [&](int i) -> const QString* { return i < parts.size() ? &parts[i] : nullptr; };
+    auto section = [&](const char16_t* token, int i, const QString& suffix = {}) {
+        if (const QString* p = part(i); p && t.contains(QStringView(token)))
+            t.replace(QStringView(token), renderSection(*p, sectionFormatter) + suffix);
+    };
+    section(u"#Competences#", 1);
+    section(u"#Experience#", 2);
+    section(u"#etudes#", 3);
+    if (const QString* p = part(6); p && t.contains(u"#divers#"))
+        t.replace(u"#divers#", sectionFormatter ? crlfToBr(renderSection(*p, true)) : ctx.plainBr(*p));
+    section(u"#langues#", 4, QStringLiteral("&nbsp;"));
+    auto lines = [&](const char16_t* token, int i) {
+        if (const QString* p = part(i))
+            t.replace(QStringView(token), ctx.plainBr(*p) + QStringLiteral("&nbsp;"));
+    };
+    lines(u"#reste#", 7);
+    if (found)
+        t.replaceExact(u"#FonctionCapsCV#", ctx.plain(fonction.toUpper()));
+    lines(u"#objectifs#", 5);
+    lines(u"#texteo#", 8);
+    t.remove(u"#DateNaissance#");
+    t.replace(u"#telephone#", ctx.plain(s.setting(QStringLiteral("Telephone"))));
+    if (found) {
+        t.replace(u"#1lnomCV#", ctx.plain(nom.left(1) + u'.'));
+        t.replace(u"#1lprenomCV#", ctx.plain(prenom.left(1) + u'.'));
+        if (prenom.size() > 2) {
+            const QString c = sexe == QLatin1String("F") ? QStringLiteral("Mme") : QStringLiteral("M.");
+            const QString l = CiviliteLongue(c);
+            t.replace(u"#titre#", c);
+            t.replace(u"#titrecourt#", c);
+            t.replace(u"#titrelong#", l);
+            t.replace(u"#titrecv#", l);
+            t.replace(u"#titrecourtcv#", c);
+            t.replace(u"#titrelongcv#", l);
+        }
+    }
+    ctx.logStep(stepLabel("13"));
+}
+
+void mergeCandidateCompany(MergeContext& ctx)
+{
+    if (ctx.NumSocCV <= 0)
+        return;
+    Recordset rs = ctx.companyRow(ctx.NumSocCV);
+    if (!rs.isOpen() || rs.Eof())
+        return;
+    MergeText& t = ctx.texte;
+    for (int i = 1; i < rs.fieldCount(); ++i) {
+        const QString name = rs.fieldName(i);
+        const QString lower = name.toLower();
+        if (!t.contains(u'#' + lower + QStringLiteral("cv#")))
+            continue;
+        const QString text = storedValueText(rs.value(i));
+        if (text.isEmpty())
+            t.remove(u'#' + lower + QStringLiteral("cv#"));
+        else if (lower == QLatin1String("adresse1") || lower == QLatin1String("adresse2"))
+            t.replace(u'#' + name + QStringLiteral("Cv#"), ctx.plain(properCase(text.toLower())));
+        else
+            t.replace(u'#' + name + QStringLiteral("Cv#"), ctx.plain(text));
+    }
+}
+
+}

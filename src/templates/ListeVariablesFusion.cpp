@@ -1,0 +1,150 @@
+#include "templates/ListeVariablesFusion.h"
+
+#include "shared/HtmlText.h"
+#include "shared/Logs.h"
+#include "templates/MergeText.h"
+
+#include <QHash>
+
+#include <exception>
+
+namespace orv {
+
+namespace {
+
+// Groups: page break; date and user; company and contact; own company and user; candidate;
+// CV sections; candidate, continued; event; vacancy; vacancy's company; vacancy's contact;
+// finance document; finance lines; dictionary families.
+constexpr char16_t kListe[] =
+    u"#-SautDePage-#|"
+    u"#monnomutilisateur#|#date#|#datelong#|"
+    u"#raisonsociale#|#titrecourt#|#titre#|#titrelong#|#nom#|#nommaj#|#prenom#|#fonction#|"
+    u"#adresse1#|#adresse2#|#cp#|#ville#|#pays#|#email#|#mailto#|#telephone#|#mobile#|"
+    u"#siteweb#|#siren#|#siret#|#ape#|#ca#|#dateclient#|#effectif#|#fax#|#maisonmere#|"
+    u"#nomcontact#|#statutjuridique#|#free1#|#free2#|#free3#|#free4#|#free5#|#free6#|"
+    u"#servicecont#|#remarquescont#|"
+    u"#monnom#|#monprenom#|#masociete#|#monadresse1#|#monadresse2#|#moncp#|#maville#|"
+    u"#monemail#|#masignature#|#monsiret#|#monsiren#|#monnaf#|#montelephone#|#monfax#|"
+    u"#monsiteweb#|"
+    u"#titrelongcv#|#titrecourtcv#|#NomCV#|#PrenomCV#|#InitialesCV#|#1lnomCV#|#1lprenomCV#|"
+    u"#FonctionCV#|#FonctionCapsCV#|#Adresse1CV#|#Adresse2CV#|#CPCV#|#VilleCV#|#emailCV#|"
+    u"#telephoneCV#|#mobileCV#|#DepartementCV#|#CPaysCV#|#DateNaissanceCV#|"
+    u"#LieuNaissanceCV#|#Age#|#NationaliteCV#|#Photographie#|"
+    u"#Etudes#|#Experience#|#Competences#|#Langues#|#Divers#|#Objectifs#|"
+    u"#SituationCV#|#NbEnfantsCV#|#SexeCV#|#MobiliteCV#|#DisponibiliteCV#|#PretentionsCV#|"
+    u"#SocieteActuelleCV#|#StatutJuridiqueCV#|#NiveauBacCV#|#DateIntegrationCV#|"
+    u"#DateModificationCV#|#Secteur1CV#|#Secteur2CV#|#Pourcent1CV#|#Pourcent2CV#|"
+    u"#NbExpCV#|#StatutCV#|#OrigineCV#|#UtilisateurCV#|#Free1CV#|#Free2CV#|#Free3CV#|"
+    u"#Free4CV#|#ContenuCV#|#NomFichierCV#|"
+    u"#JourJ#|#Heure#|#TypedAction#|#TexteAction#|#DateDeb#|#DateFin#|#Duree#|"
+    u"#TypeContrat#|#Nature#|#Lieu#|#Cout#|"
+    u"#ReferenceAO#|#RaisonSocialeAO#|#FonctionAO#|#TypeContratAO#|#TypeAO#|#EtatAO#|"
+    u"#DateCreationAO#|#DateLimiteAO#|#tarifAO#|#LieuAO#|#DatedebutAO#|#DureeAO#|"
+    u"#HorairesAO#|#NiveauEtudeAO#|#DiplomeAO#|#DomaineAO#|#CompetencesAO#|"
+    u"#TexteOriginalAO#|#CandidatsAO#|#RemarquesAO#|#UtilisateurAO#|"
+    u"#raisonsocialeAO#|#sitewebAO#|#NomContactAO#|#adresse1AO#|#adresse2AO#|#cpAO#|"
+    u"#villeAO#|#paysAO#|#emailAO#|#telephoneAO#|#siretAO#|#sirenAO#|#nafAO#|"
+    u"#NomCAO#|#PrenomCAO#|#TitreCAO#|#TelephoneCAO#|#MobileCAO#|#EmailCAO#|#FonctionCAO#|"
+    u"#ServiceCAO#|"
+    u"#TypeDocument#|#TotalHT#|#TotalTTC#|#Pourcentage#|#Conditions#|#MontantRegle#|"
+    u"#ModeReglement#|#DateReglement#|#DateCreation#|#Reference#|#Ref#|#Numero#|#Objet#|"
+    u"#Etat#|#Devise#|"
+    u"#Article1#|#Montant1#|#Quantite1#|#PUHT1#|#TVA1#|#TTC1#|"
+    u"#Article2#|#Montant2#|#Quantite2#|#PUHT2#|#TVA2#|#TTC2#|"
+    u"#Article3#|#Montant3#|#Quantite3#|#PUHT3#|#TVA3#|#TTC3#|"
+    u"#Article4#|#Montant4#|#Quantite4#|#PUHT4#|#TVA4#|#TTC4#|"
+    u"#Article5#|#Montant5#|#Quantite5#|#PUHT5#|#TVA5#|#TTC5#|"
+    u"#Article6#|#Montant6#|#Quantite6#|#PUHT6#|#TVA6#|#TTC6#|"
+    u"#Article7#|#Montant7#|#Quantite7#|#PUHT7#|#TVA7#|#TTC7#|"
+    u"#Certifications#|#Compétencesbasesdedonnées#|#Compétencesjuridiques#|"
+    u"#Compétenceslangages#|#Compétencesmanagement#|#Compétencesméthodes#|"
+    u"#CompétencesOutils#|#Compétencesréseau#|#Compétencessystème#|#Comptesdivers#|"
+    u"#ComptesMédia#|#ComptesPublics#|#Diplômesetbrevets#|#Dispositionsdiverses#|"
+    u"#Domainesdecompétences#|#Domainesfonctionnels#|#Domainessectoriels#|"
+    u"#Écolesetuniversités#|#Fiabilitéd'intégration#|#Fonctions#|"
+    u"#Formationscomplémentaires#|#IntégrationdesCV#|#Langues#|#Loisirs#|#Métiers#|"
+    u"#Niveauanglais#|#Niveaulangue#|#ObsolescencedesCV#|#Originedelacandidature#|"
+    u"#Outils#|#Qualitéshumaines#|#Secteur#|#Situationfamiliale#|#Sociétés#|"
+    u"#Sociétésassurances#|#Sociétésbanque#|#Sociétésdel'énergie#|"
+    u"#Sociétésdeserviceinformatique#|#Sociétésdetélécommunication#|"
+    u"#Sociétésdistribution#|#Sociétésetorgnismespubliques#|"
+    u"#Sociétésimmobilier,construction#|#Sociétésindustriealimentaire#|"
+    u"#Sociétésindustrielles#|#Sociétésmédia#|#Sociétésmutuelles#|#Sociétéstransports#|";
+
+struct TokenForms {
+    QStringList tokens;
+    QStringList entityForms;  // the entity form of each token
+    // Both forms folded to small letters, by the folded character after their "#".
+    QHash<char16_t, QStringList> byFollower;
+};
+
+QString folded(const QString& token)
+{
+    QString f = token;
+    for (QChar& c : f)
+        c = QChar(MergeText::foldForSearch(c.unicode()));
+    return f;
+}
+
+const TokenForms& tokenForms()
+{
+    static const TokenForms forms = [] {
+        TokenForms f;
+        for (const QString& piece : ListeVariablesFusion().toString().split(u'|')) {
+            const qsizetype hash = piece.indexOf(u'#');
+            if (hash < 0)
+                continue;
+            f.tokens.append(piece.mid(hash));
+            f.entityForms.append(EncoderEntites(f.tokens.last()));
+            for (const QString& form : {f.tokens.last(), f.entityForms.last()}) {
+                const QString low = folded(form);
+                f.byFollower[low[1].unicode()].append(low);
+            }
+        }
+        return f;
+    }();
+    return forms;
+}
+
+}
+
+QStringView ListeVariablesFusion()
+{
+    return QStringView(kListe, std::size(kListe) - 1);
+}
+
+const QStringList& mergeTokens() { return tokenForms().tokens; }
+
+QString FinishMerge(const QString& texte)
+{
+    MergeText text(texte);
+    const TokenForms& forms = tokenForms();
+    // Most merged texts hold no token of the list any more: one look at each "#" tells.
+    bool any = false;
+    for (qsizetype pos : text.signPositions()) {
+        const auto it = forms.byFollower.constFind(text.foldedAfter(pos));
+        if (it == forms.byFollower.constEnd())
+            continue;
+        for (const QString& form : *it)
+            if (text.holdsFoldedAt(pos, form)) {
+                any = true;
+                break;
+            }
+        if (any)
+            break;
+    }
+    if (!any)
+        return texte;
+    try {
+        for (qsizetype i = 0; i < forms.tokens.size(); ++i) {
+            text.remove(forms.tokens[i]);
+            text.remove(forms.entityForms[i]);
+        }
+    } catch (const std::exception& e) {
+        JournaliserErreur(QStringLiteral("TraitementChaine.FinishMerge"), 5,
+                          QString::fromUtf8(e.what()));
+    }
+    return text.text();
+}
+
+}

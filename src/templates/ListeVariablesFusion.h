@@ -1,0 +1,21 @@
+#pragma once
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+// The master list of the merge tokens that templates may carry, and the removal of those
+// that no merge filled, so that a token without a value leaves nothing in a sent text.
+// The token merge calls FinishMerge last; the mailing preview keeps its left-overs visible.
+namespace orv {
+
+// The 266 tokens in their fixed order, each followed by "|" (3,455 characters).
+QStringView ListeVariablesFusion();
+
+// The tokens of the list, in order (the list split at "|", the empty last piece left out).
+const QStringList& mergeTokens();
+
+// The text with every token of the list removed, without regard to case, in list order,
+// each token also in its HTML-entity form (EncoderEntites): "#Comp&eacute;tences...#".
+QString FinishMerge(const QString& texte);
+
+}

@@ -1,0 +1,11 @@
+#include "templates/MergeHooks.h"
+
+namespace orv {
+
+MergeWindowHooks& mergeWindows()
+{
+    static MergeWindowHooks hooks;
+    return hooks;
+}
+
+}

@@ -1,0 +1,105 @@
+// The master list of merge tokens, the removal of left-over tokens, and the text and value
+// helpers every merge step stands on.
+#include "templates/ListeVariablesFusion.h"
+#include "templates/MergeText.h"
+#include "templates/MergeValues.h"
+
+#include <QDateTime>
+#include <QSet>
+#include <gtest/gtest.h>
+
+using namespace orv;
+
+inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+
+TEST(ListeVariablesFusion, HoldsTheFixedListOfTokens)
+{
+    EXPECT_EQ(ListeVariablesFusion().size(), 3455);
+    EXPECT_TRUE(ListeVariablesFusion().endsWith(u'|'));
+    const QStringList& tokens = mergeTokens();
+    ASSERT_EQ(tokens.size(), 266);
+    EXPECT_EQ(tokens.first(), QStringLiteral("#-SautDePage-#"));
+    EXPECT_EQ(tokens.last(), QStringLiteral("#Sociétéstransports#"));
+    int accented = 0;
+    for (const QString& t : tokens) {
+        EXPECT_TRUE(t.startsWith(u'#') && t.endsWith(u'#') && t.size() > 2) << t.toStdString();
+        bool plain = true;
+        for (QChar c : t)
+            plain = plain && (c.unicode() < 128 && c != u'\'');
+        accented += plain ? 0 : 1;
+    }
+    EXPECT_EQ(accented, 31);
+    EXPECT_FALSE(tokens.contains(QStringLiteral("#rib#")));
+    EXPECT_EQ(tokens.count(QStringLiteral("#Langues#")), 2);
+}
+
+TEST(FinishMerge, RemovesLeftOverTokensOfTheList)
+{
+    struct Case {
+        const char* in;
+        const char* out;
+    } cases[] = {
+        {"Bonjour #NOM# et #Nom#.", "Bonjour  et ."},
+        {"#nom##prenom#", ""},
+        {"#nom#prenom#", "prenom#"},
+        // Names the merges know but that are not in the list stay.
+        {"#Situation# #NbEnfants# #Initiales# #titrecv# #reste# #texteo# #Detail# #rib#",
+         "#Situation# #NbEnfants# #Initiales# #titrecv# #reste# #texteo# #Detail# #rib#"},
+        {"a#titrecao#b#divers#c", "abc"},
+        {"x#Sociétésimmobilier,construction#y", "xy"},
+        {"x#Comp&eacute;tencesr&eacute;seau#y", "xy"},
+        {"x#Fiabilit&eacute;d&apos;int&eacute;gration#y", "xy"},
+        {"x#&Eacute;colesetuniversit&eacute;s#y", "xy"},
+        {"x#Comp&#233;tencesr&#233;seau#y", "x#Comp&#233;tencesr&#233;seau#y"},
+        {"#PUHT1# #TVA# #Soc#", " #TVA# #Soc#"},
+        {"<font color=#808080>texte</font>", "<font color=#808080>texte</font>"},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FinishMerge(QString::fromUtf8(c.in)), QString::fromUtf8(c.out)) << c.in;
+}
+
+TEST(MergeText, ReplacesTokensAtTheirSignsInAnyOrExactCase)
+{
+    MergeText t(QStringLiteral("#Nom# a #nom# et #NOM#, #nomx# ##nom#"));
+    EXPECT_TRUE(t.contains(u"#nom#"));
+    EXPECT_TRUE(t.contains(u"#nomx"));
+    EXPECT_FALSE(t.contains(u"#prenom#"));
+    EXPECT_EQ(t.replaceExact(u"#nom#", u"x#y"), 2);
+    EXPECT_EQ(t.text(), QStringLiteral("#Nom# a x#y et #NOM#, #nomx# #x#y"));
+    // Signs brought by a value are found by the next replacement.
+    EXPECT_EQ(t.replace(u"#y et #", u"!"), 1);
+    EXPECT_EQ(t.text(), QStringLiteral("#Nom# a x!NOM#, #nomx# #x#y"));
+    EXPECT_EQ(t.replace(u"#nom#", u"N"), 1);
+    EXPECT_EQ(t.replace(u"#NOMX#", {}), 1);
+    EXPECT_EQ(t.text(), QStringLiteral("N a x!NOM#,  #x#y"));
+    EXPECT_EQ(t.replace(u"#É#", u"e"), 0);
+    MergeText accents(QStringLiteral("#Écoles# #écoles#"));
+    EXPECT_EQ(accents.replace(u"#écoles#", u"E"), 2);
+    MergeText plain(QStringLiteral("Remise exceptionnelle, REMISE"));
+    EXPECT_EQ(plain.replace(u"remise", u"-"), 2);
+    EXPECT_EQ(plain.text(), QStringLiteral("- exceptionnelle, -"));
+}
+
+TEST(MergeValues, WriteValuesAsAFrenchWorkstationDoes)
+{
+    EXPECT_EQ(properCase(u"JEAN-PIERRE de LA tour\r\nNICE"), QStringLiteral("Jean-pierre De La Tour\r\nNice"));
+    EXPECT_EQ(longDateText(QDate(2025, 3, 5)), QStringLiteral("05 mars 2025"));
+    EXPECT_EQ(abbreviatedDateText(QDate(2030, 1, 1)), QStringLiteral("01 janv 2030"));
+    EXPECT_EQ(abbreviatedDateText(QDate(2025, 8, 15)), QStringLiteral("15 août 2025"));
+    EXPECT_EQ(twoDecimals(25), QStringLiteral("25,00"));
+    EXPECT_EQ(twoDecimals(0.125), QStringLiteral("0,12"));
+    EXPECT_EQ(twoDecimals(-0.001), QStringLiteral("0,00"));
+    EXPECT_EQ(storedValueText(QDateTime(QDate(2025, 3, 5), QTime(14, 30))), QStringLiteral("05/03/2025 14:30:00"));
+    EXPECT_EQ(storedValueText(QDateTime(QDate(2025, 3, 5), QTime(0, 0))), QStringLiteral("05/03/2025"));
+    EXPECT_EQ(storedValueText(12.5), QStringLiteral("12,5"));
+    EXPECT_EQ(storedValueText(20.0), QStringLiteral("20"));
+    bool nul = false;
+    EXPECT_EQ(storedValueText(QVariant(), &nul), QString());
+    EXPECT_TRUE(nul);
+    EXPECT_EQ(leadingNumber(u" 12abc"), 12);
+    EXPECT_EQ(leadingNumber(u"abc"), 0);
+    EXPECT_EQ(leadingNumber(u"99999999999"), 2147483647);
+    EXPECT_EQ(escapeHtml(u"A&B <\"x\">"), QStringLiteral("A&amp;B &lt;&quot;x&quot;&gt;"));
+    EXPECT_EQ(encodeForAttribute(u"m\"petit@ab.fr>x y"), QStringLiteral("m%22petit@ab.fr%3Ex%20y"));
+}
