@@ -65,6 +65,9 @@ void setUp()
     set("XDG_CACHE_HOME", "cache");
     set("XDG_DATA_HOME", "share");
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Regular expressions interpreted, not compiled to machine code at each input: the
+    // compiled code is not instrumented, and compiling it costs more than the matching.
+    qputenv("QT_ENABLE_REGEXP_JIT", "0");
     // Qt's own warnings (a file that is no archive...) would drown the fuzzer's output.
     qputenv("QT_LOGGING_RULES", "*.debug=false;*.warning=false");
     // Qt gets an argument list of its own: the fuzzer's options are not for it.
