@@ -122,10 +122,35 @@ void replaceAll(QString& s, QStringView from, QStringView to)
         s.replace(from.toString(), to.toString());
 }
 
+// An accent that the extractor put on a line of its own ("´" then "e" on the next line)
+// goes back onto its letter; any other line that begins with "e" (an e-mail address, a
+// word) stays a line of its own.
+void joinAccentLines(QString& s)
+{
+    static constexpr QStringView signs = u"\u00B4`\u02C6\u00A8";
+    QString out;
+    out.reserve(s.size());
+    const qsizetype n = s.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        if (s[i] == u'\r' && i + 2 < n && s[i + 1] == u'\n' && s[i + 2] == u'e') {
+            qsizetype b = out.size();
+            while (b > 0 && out[b - 1] == u' ')
+                --b;
+            if (b > 0 && signs.contains(out[b - 1])) {
+                ++i;  // the CR LF goes
+                continue;
+            }
+        }
+        out.append(s[i]);
+    }
+    s = out;
+}
+
 void repairAccents(QString& s)
 {
+    joinAccentLines(s);
     static const std::pair<QStringView, QStringView> repairs[] = {
-        {u"\r\ne", u"e"},   {u" \u00B4 e", u"é"}, {u" ` e", u"è"},  {u" \u00B4e", u"é"},
+        {u" \u00B4 e", u"é"}, {u" ` e", u"è"},  {u" \u00B4e", u"é"},
         {u"`e", u"è"},      {u"\u00B4e", u"é"},   {u"\u00B4a", u"à"}, {u"\u02C6o", u"ô"},
         {u"\u00B4 e", u"é"}, {u"\u02C6a", u"â"},  {u"`a", u"à"},     {u"Ø", u"é"},
         {u" { ", u" - "},   {u"\u0015", u""},     {u"Cvtheque Regionsjob", u""}, {u"¬", u"€"},

@@ -84,10 +84,6 @@ TEST_F(CvFormats, EveryFormatGivesTheWholeLinesAndTheSameIdentity)
             const QStringList lines = text.split(crlf);
             for (const QString& line : cv.lines)
                 EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\nin:\n" << text.toStdString();
-            // The PDF reader's accent repair glues a line that begins with "e" to the line
-            // before it without a space ("67 89elodie.…"): its identity is left out.
-            if (QLatin1String(format) == u"pdf")
-                continue;
             // The ODT reader joins a line that begins with a small letter to the line
             // before, so the address may close the phone line.
             EXPECT_TRUE(text.contains(u' ' + cv.email + crlf) || lines.contains(cv.email)) << text.toStdString();

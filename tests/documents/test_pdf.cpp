@@ -78,10 +78,15 @@ TEST_F(DocTest, DoubledLinesAreHalved)
 
 TEST_F(DocTest, AccentsDrawnApartAreJoinedToTheirLetters)
 {
+    // An accent left alone at the end of a line goes onto the "e" that begins the next
+    // one; any other line that begins with "e" (a word, an e-mail address) stays whole.
     const QStringList lines{QStringLiteral("Exp\u00B4erience tr`es r\u02C6ole a` Lyon, 1 000 \u00AC"),
-                            QStringLiteral("Dur\u00E9e : 3 mois"), QStringLiteral("en alternance"), filler};
+                            QStringLiteral("Dur\u00E9e : 3 mois"), QStringLiteral("en alternance"),
+                            QStringLiteral("Dipl\u00F4me d'ing\u00B4"), QStringLiteral("enieur"),
+                            QStringLiteral("Fixe : 04 78 12 34 56"), QStringLiteral("etienne@exemple.fr"), filler};
     EXPECT_EQ(pdfTextFromLines(lines),
-              QStringLiteral("Expérience très rôle a` Lyon, 1 000 €\r\nDurée : 3 mois") + QStringLiteral("en alternance\r\n")
+              QStringLiteral("Expérience très rôle a` Lyon, 1 000 €\r\nDurée : 3 mois\r\nen alternance\r\n"
+                             "Diplôme d'ingénieur\r\nFixe : 04 78 12 34 56\r\netienne@exemple.fr\r\n")
                   + filler + crlf);
 }
 
