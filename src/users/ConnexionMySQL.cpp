@@ -10,6 +10,7 @@
 #include "database/ConnectionFile.h"
 #include "database/ConnectionText.h"
 #include "database/Database.h"
+#include "database/EntretienFichiers.h"
 #include "database/Schema.h"
 #include "database/SharedDatabase.h"
 #include "database/SslOptions.h"
@@ -369,6 +370,10 @@ bool ConnecterBaseMySQL(ChampsMySQL& champs, EtatTestMySQL& etat, const std::fun
         AfficherMessage(QStringLiteral("Le fichier de connexion n'a pu être écrit : la connexion reste inchangée"), 0);
         return false;
     }
+
+    // The file tables of the MySQL file mode, now that the program reaches the new base.
+    FixEmailsTable();
+    FixDocumentsAoTable();
 
     const bool memeBase = source.isMySql();
     if (source && !memeBase) {

@@ -275,3 +275,18 @@ TEST_F(ConnexionServeur, FailedTestConnectsNothing)
     EXPECT_FALSE(QFile::exists(connexionOdbcFilePath()));
     EXPECT_EQ(compter(QStringLiteral("information_schema.tables where table_schema = database()")), 0);
 }
+
+// The server check of the test: one echo request to the loopback answers; no host, no
+// answer; the output lands in the file.
+TEST(ConnexionMySQL, SystemPing)
+{
+    const QString sortie = QDir(test::freshFolder(QStringLiteral("ping"))).filePath(QStringLiteral("testping.txt"));
+    const auto ping = servicesTestMySQL().ping;
+    ASSERT_TRUE(bool(ping));
+    const int r = ping(QStringLiteral("127.0.0.1"), sortie);
+    if (r == 0 && test::readAll(sortie).contains("Operation not permitted"))
+        GTEST_SKIP() << "no echo requests allowed here";
+    EXPECT_EQ(r, 1);
+    EXPECT_TRUE(test::readAll(sortie).contains("127.0.0.1"));
+    EXPECT_EQ(ping(QString(), sortie), 0);
+}

@@ -155,6 +155,24 @@ TEST_F(Fenetres, PageConnexionBase)
     cliquer(page.Effacer());
     EXPECT_EQ(page.ListeBases()->count(), 0);
     EXPECT_TRUE(historiqueBases().isEmpty());
+
+    // MySQL mode: the MySQL marker, and the shared-base link connects through page 19.
+    QFile f(connexionOdbcFilePath());
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("x\r\n");
+    f.close();
+    state().setSetting(QStringLiteral("ODBCconnexion"), QStringLiteral("ODBC;DRIVER=d;SERVER=h;DATABASE=b;UID=u;PWD=p;OPTION=3"));
+    page.charger();
+    EXPECT_EQ(page.BaseActuelle()->text(), QStringLiteral("Base de données MySQL"));
+    EXPECT_TRUE(page.Line7()->styleSheet().contains(QStringLiteral("solid rgb(0, 192, 0)")));
+    int connexions = 0;
+    QObject::connect(&page, &PageConnexionBase::connecterMySQL, [&] { ++connexions; });
+    const QString chemin = state().Chemin;
+    cliquer(page.Label5(87));
+    EXPECT_EQ(connexions, 1);
+    EXPECT_EQ(pages, 19);
+    EXPECT_EQ(state().Chemin, chemin);
+    capture(&page, QStringLiteral("page8_mysql"), {620, 520});
 }
 
 // Page 19: the fields filled back from the connection text; the test link with an empty

@@ -106,8 +106,10 @@ PageConnexionBase::PageConnexionBase(QWidget* parent) : QWidget(parent)
     connect(baseActuelle_, &QLineEdit::textChanged, this, [this] { afficherBaseActuelle(); });
     connect(locale_, &LienParametres::clique, this, [this] { apres(basculerBaseLocale()); });
     connect(partagee_, &LienParametres::clique, this, [this] {
-        if (partagee_->text().contains(QLatin1String("MYSQL")) || partagee_->toolTip().contains(QLatin1String("ODBC"))) {
+        if (affichage_.marque == AffichageBase::MySQL || partagee_->text().contains(QLatin1String("MYSQL"))
+            || partagee_->toolTip().contains(QLatin1String("ODBC"))) {
             emit afficherPage(19);
+            emit connecterMySQL();
             return;
         }
         apres(basculerBasePartagee(partagee_->toolTip()));
@@ -197,6 +199,7 @@ void PageConnexionBase::afficherBaseActuelle()
         if (baseActuelle_->text() != affichage_.baseActuelle)
             baseActuelle_->setText(affichage_.baseActuelle);
         partagee_->setText(affichage_.legendeLien);
+        partagee_->setVisible(true);
         return;
     }
     marquer(line7_, false);
@@ -210,6 +213,8 @@ void PageConnexionBase::afficherBaseActuelle()
     }
     if (!affichage_.legendeLien.isEmpty())
         partagee_->setText(affichage_.legendeLien);
+    // No shared base used yet: no link to show.
+    partagee_->setVisible(!partagee_->text().isEmpty());
     if (!affichage_.infoBulleLien.isEmpty())
         partagee_->setToolTip(affichage_.infoBulleLien);
     const bool locale = affichage_.marque == AffichageBase::Locale;

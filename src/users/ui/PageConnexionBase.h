@@ -18,7 +18,8 @@ class LienParametres;
 // marked line pulses), the local base, the shared-base link, a collaborative base chosen in
 // a file dialog, the bases used before (a double-click reconnects), and the way to the MySQL
 // page. The switches themselves are Bascule.h; the page tells its window to show another
-// page (afficherPage) or to close after a switch (baseChangee).
+// page (afficherPage), to connect again to the MySQL base (connecterMySQL), or to close after
+// a switch (baseChangee).
 class PageConnexionBase : public QWidget {
     Q_OBJECT
 public:
@@ -47,6 +48,9 @@ public:
 signals:
     void afficherPage(int page);
     void baseChangee();
+    // The shared-base link in MySQL mode: the window connects again through the MySQL
+    // page (ConnecterBaseMySQL with that page's fields).
+    void connecterMySQL();
 
 private:
     void apres(ResultatBascule r);
