@@ -1,3 +1,40 @@
+# Precompiled headers: the Qt, standard and GoogleTest headers are parsed once per kind of
+# target instead of once per file, the largest share of a cold build. Each kind has a carrier
+# library built from an empty file; the targets of that kind reuse its header. GCC refuses a
+# header built with a Qt module macro (QT_WIDGETS_LIB…) that the user lacks, so a carrier links
+# only Qt modules that every user of its kind links too. clang builds (the fuzz tree) go without.
+option(ORV_PCH "Precompiled headers (GCC)" OFF)
+if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(ORV_PCH OFF)
+endif()
+set(ORV_PCH_DIR ${CMAKE_CURRENT_LIST_DIR}/pch)
+
+function(_orv_pch_carrier kind)
+  add_library(orv_pch_${kind} STATIC ${ORV_PCH_DIR}/pch.cpp)
+  target_link_libraries(orv_pch_${kind} PRIVATE ${ARGN})
+  target_precompile_headers(orv_pch_${kind} PRIVATE ${ORV_PCH_DIR}/orv_pch_${kind}.h)
+endfunction()
+
+if(ORV_PCH)
+  _orv_pch_carrier(core Qt6::Core Qt6::Gui Qt6::Sql)
+  _orv_pch_carrier(ui Qt6::Core Qt6::Gui Qt6::Sql Qt6::Widgets)
+endif()
+
+# The test carriers need GoogleTest, found by tests/CMakeLists.txt.
+function(orv_make_test_pch)
+  if(ORV_PCH AND NOT TARGET orv_pch_test_core)
+    _orv_pch_carrier(test_core Qt6::Core Qt6::Gui Qt6::Sql GTest::gtest GTest::gmock)
+    _orv_pch_carrier(test_ui Qt6::Core Qt6::Gui Qt6::Sql Qt6::Widgets GTest::gtest GTest::gmock)
+  endif()
+endfunction()
+
+# orv_use_pch(target core|ui|test_core|test_ui)
+function(orv_use_pch target kind)
+  if(ORV_PCH AND TARGET orv_pch_${kind})
+    target_precompile_headers(${target} REUSE_FROM orv_pch_${kind})
+  endif()
+endfunction()
+
 # One module folder = two static libraries:
 #   orv_<name>     every .cpp of the folder (QtCore, QtGui, QtSql; never QtWidgets)
 #   orv_<name>_ui  every .cpp of the folder's ui/ sub-folder (its windows), when there is one
@@ -12,10 +49,12 @@ function(orv_module name)
   add_library(orv_${name} STATIC ${_src} ${_qrc})
   target_include_directories(orv_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(orv_${name} PUBLIC Qt6::Core Qt6::Gui Qt6::Sql ${M_DEPS} ${M_LIBS})
+  orv_use_pch(orv_${name} core)
   if(_ui)
     file(GLOB _uiqrc CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.qrc)
     add_library(orv_${name}_ui STATIC ${_ui} ${_uiqrc})
     target_link_libraries(orv_${name}_ui PUBLIC orv_${name} Qt6::Widgets ${M_UI_DEPS} ${M_UI_LIBS})
+    orv_use_pch(orv_${name}_ui ui)
   endif()
 endfunction()
 
@@ -29,15 +68,16 @@ function(orv_module_tests name)
   add_executable(test_${name} ${_src})
   # Test support libraries first: they call into the test main's helpers.
   target_link_libraries(test_${name} PRIVATE ${T_LIBS})
+  target_link_libraries(test_${name} PRIVATE GTest::gtest GTest::gmock)
+  orv_make_test_pch()
   if(TARGET orv_${name}_ui)
     target_link_libraries(test_${name} PRIVATE orv_${name}_ui orv_testmain_ui)
+    orv_use_pch(test_${name} test_ui)
   else()
     target_link_libraries(test_${name} PRIVATE orv_${name} orv_testmain)
+    orv_use_pch(test_${name} test_core)
   endif()
-  target_link_libraries(test_${name} PRIVATE GTest::gtest GTest::gmock)
-  target_compile_definitions(test_${name} PRIVATE
-      
-      ORV_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  target_compile_definitions(test_${name} PRIVATE ORV_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   gtest_discover_tests(test_${name}
       DISCOVERY_MODE PRE_TEST
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)

@@ -12,6 +12,7 @@
 #include "cvanalysis/SiteEmploi.h"
 #include "cvanalysis/TermesCV.h"
 #include "database/JournalSynchro.h"
+#include "database/SharedDatabase.h"
 #include "database/StoredFiles.h"
 #include "documents/LectureFic.h"
 #include "documents/NiveauEtudes.h"
@@ -204,6 +205,7 @@ void EditionCV::vider()
     numContactCV_ = 0;
     sexeInitial_.clear();
     nomFichierCharge_.clear();
+    champsSaisis_.clear();
     modifie = false;
     for (int i = 0; i < 9; ++i)
         poserIndicateur(i, false);
@@ -363,17 +365,25 @@ void EditionCV::deverrouiller()
     modifie = true;
 }
 
-bool EditionCV::reanalyser()
+QString EditionCV::texteAnalysable(const QString& texte)
+{
+    // A text box gives bare line feeds; the analysers read CR LF lines. Two blanks in a row
+    // often stand for a lost line break in pasted text.
+    QString lignes = finsDeLigne(texte);
+    lignes.replace(QStringLiteral("  "), QStringLiteral("\r\n"));
+    return lignes;
+}
+
+bool EditionCV::reanalyser(bool garderSaisies)
 {
     const QString texte = sections_[8];
     if (estModifie() || !texteDiffere(texte))
         return false;
     texteAnalyse_ = texte;
-    // A text box gives bare line feeds; the analysers read CR LF lines. Two blanks in a row
-    // often stand for a lost line break in pasted text.
-    QString lignes = finsDeLigne(texte);
-    lignes.replace(QStringLiteral("  "), QStringLiteral("\r\n"));
+    auto garde = [&](const QString& nom) { return garderSaisies && champsSaisis_.contains(nom); };
+    const QString lignes = texteAnalysable(texte);
     champs_[QStringLiteral("NbCar")] = QString::number(lignes.size());
+    const QString fonctionSaisie = champs_.value(QStringLiteral("Fonction"));
     const QStringList parts = DecouperSections(lignes).split(u'|');
     for (int i = 0; i < 8 && i < parts.size(); ++i)
         if (!parts[i].isEmpty())
@@ -382,7 +392,9 @@ bool EditionCV::reanalyser()
         poserIndicateur(i, !NormaliserMajuscules(sections_[i]).isEmpty());
     const QString titre = parts.value(0);
     const QString fonction = champs_.value(QStringLiteral("Fonction"));
-    if (!titre.isEmpty() && (fonction.isEmpty() || fonction.contains(titre, Qt::CaseInsensitive)))
+    if (garde(QStringLiteral("Fonction")))
+        champs_[QStringLiteral("Fonction")] = fonctionSaisie;
+    else if (!titre.isEmpty() && (fonction.isEmpty() || fonction.contains(titre, Qt::CaseInsensitive)))
         champs_[QStringLiteral("Fonction")] = titre.toUpper();
 
     const QStringList f = ExtraireIdentiteCV(lignes).split(u'|');
@@ -399,6 +411,8 @@ bool EditionCV::reanalyser()
         const QString actuel = champs_.value(nom);
         if (i < 4 && !actuel.isEmpty() && !actuel.contains(v, Qt::CaseInsensitive))
             continue;
+        if (garde(nom) || (nom == u"CPays" && garde(QStringLiteral("CP"))))
+            continue;
         setChamp(nom, v);
     }
     if (champs_.value(QStringLiteral("OrigineCV")).isEmpty())
@@ -408,10 +422,22 @@ bool EditionCV::reanalyser()
 
 QString EditionCV::contenuCV() const
 {
+    // The boxes give bare line feeds; the stored sections keep the system's CR LF lines.
     QString c;
     for (const QString& s : sections_)
-        c += s + u'|';
+        c += finsDeLigne(s) + u'|';
     return c;
+}
+
+QString EditionCV::fonctionAEnregistrer() const
+{
+    // The job title box as it shows, on one line; the title section when the box is empty.
+    for (const QString& t : {champs_.value(QStringLiteral("Fonction")), sections_[0]}) {
+        const QString f = QString(t).replace(u'\r', u' ').replace(u'\n', u' ').simplified();
+        if (!f.isEmpty())
+            return f;
+    }
+    return QStringLiteral("fonction indéfinie");
 }
 
 ResultatEnregistrement EditionCV::enregistrer(Database& db)
@@ -442,14 +468,30 @@ ResultatEnregistrement EditionCV::creer(Database& db)
         for (const char* c : {"Nom", "Prenom", "Email", "CP"})
             state().setField(QStringLiteral("FormModifCV.") + QString::fromLatin1(c),
                              champs_.value(QString::fromLatin1(c)));
-        const QString s = a.AnalyseCV(sections_[8], false);
+        // The analysis reads the text as the live analysis did.
+        const QString s = a.AnalyseCV(texteAnalysable(sections_[8]), false);
         if (s == statut::Cree) {
-            champs_[QStringLiteral("Num")] = a.champ(QStringLiteral("Num"));
+            const qint64 num = a.champ(QStringLiteral("Num")).toLongLong();
+            champs_[QStringLiteral("Num")] = QString::number(num);
             if (import)
                 ecrireIntegrationOrv5();
             if (!state().isInteractive())
                 a.setLabel1(QStringLiteral("Intégration terminée"));
-            return {true, QString()};
+            // The analysis filled the new rows from its own reading of the text: what the
+            // boxes show, corrections included, is written over it.
+            if (!db.isOpen())
+                db = OuvrirBase();
+            Recordset rs = db.isNull() ? Recordset()
+                                       : db.openRecordset(QStringLiteral("Select NumSoc, NumContact, Sexe from CV where Num = ?"),
+                                                          {num}, ReadOnly);
+            if (!rs.isOpen() || rs.Eof())
+                return {false, QStringLiteral("Problème de création du CV : ") + db.lastError().description};
+            champs_[QStringLiteral("NumSoc")] = rs.text(QStringLiteral("NumSoc"));
+            numContactCV_ = rs.toLong(QStringLiteral("NumContact"));
+            sexeInitial_ = rs.text(QStringLiteral("Sexe"));
+            rs.Close();
+            const ResultatEnregistrement r = mettreAJour(db);
+            return r.ok ? ResultatEnregistrement{true, QString()} : r;
         }
         if (s.isEmpty())
             return {false, QStringLiteral("Problème de création du CV : ") + a.Label1()};
@@ -481,9 +523,9 @@ ResultatEnregistrement EditionCV::creer(Database& db)
 
     const QString contenu = contenuCV();
     const SecteursCV sect = CalculSecteurs(contenu);
-    QString fonction = champs_.value(QStringLiteral("Fonction"));
-    if (fonction.isEmpty())
-        fonction = QStringLiteral("fonction indéfinie");
+    const QString fonction = fonctionAEnregistrer();
+    // The contact keeps an empty job title when none was given.
+    const QString fonctionContact = fonction == u"fonction indéfinie" ? QString() : fonction;
     const QString owner = state().settingInt(QStringLiteral("ServicepourCV")) == 1 && !state().MonService.isEmpty()
                               ? state().MonService
                               : state().Utilisateur;
@@ -505,7 +547,7 @@ ResultatEnregistrement EditionCV::creer(Database& db)
     const qint64 numSoc = db.lastInsertId();
     if (!db.execute(QStringLiteral("Insert into Contacts (NumSoc, Nom, Prenom, Fonction, Telephone, Mobile, Email) "
                                    "values (?, ?, ?, ?, ?, ?, ?)"),
-                    {numSoc, nomStocke(nom), prenomStocke(prenom), fonction, c("Telephone"), c("Mobile"),
+                    {numSoc, nomStocke(nom), prenomStocke(prenom), fonctionContact, c("Telephone"), c("Mobile"),
                      emailContactStocke(c("Email"))}))
         return echec();
     const qint64 numContact = db.lastInsertId();
@@ -543,9 +585,7 @@ ResultatEnregistrement EditionCV::creer(Database& db)
 ResultatEnregistrement EditionCV::mettreAJour(Database& db)
 {
     const QString contenu = contenuCV();
-    QString fonction = sections_[0];
-    if (fonction.isEmpty())
-        fonction = QStringLiteral("fonction indéfinie");
+    const QString fonction = fonctionAEnregistrer();
     champs_[QStringLiteral("Fonction")] = fonction;
     auto c = [&](const char* n) { return champs_.value(QString::fromLatin1(n)); };
     const qint64 num = c("Num").toLongLong();
@@ -570,10 +610,18 @@ ResultatEnregistrement EditionCV::mettreAJour(Database& db)
         v << enfants;
     }
     sets += QStringLiteral("Fonction = ?, Sexe = ?, DateIntegration = ?, DateModification = ?, OrigineCV = ?, "
-                           "ContenuCV = ?, NomFichier = ?, NbExp = ?, NiveauBac = ?");
+                           "ContenuCV = ?, NomFichier = ?");
     v << fonction.left(50) << c("Sexe").left(1) << dateOuNul(c("DateIntegration"))
-      << dateOuNul(c("DateModification")) << c("OrigineCV").left(20) << contenu << c("NomFichier").left(50)
-      << c("NbExp").toInt() << c("NiveauBac").toInt() << num;
+      << dateOuNul(c("DateModification")) << c("OrigineCV").left(20) << contenu << c("NomFichier").left(50);
+    // A box that holds no number leaves its number column as it was.
+    for (const char* n : {"NbExp", "NiveauBac"}) {
+        const int valeur = c(n).trimmed().toInt(&nombre);
+        if (nombre) {
+            sets += QStringLiteral(", ") + QLatin1String(n) + QStringLiteral(" = ?");
+            v << valeur;
+        }
+    }
+    v << num;
     if (!db.execute(QStringLiteral("Update CV set ") + sets + QStringLiteral(" where Num = ?"), v))
         return echec();
     if (!db.execute(QStringLiteral("Update Societes set RaisonSociale = ?, Adresse1 = ?, Adresse2 = ?, CP = ?, "

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
@@ -72,7 +73,14 @@ public:
 
     // Re-analyses the CV text (section 8) when it changed since the last analysis and the
     // record is not marked as edited by hand. Returns true when the fields were refreshed.
-    bool reanalyser();
+    // With `garderSaisies`, a box the user typed in keeps what was typed.
+    bool reanalyser(bool garderSaisies = false);
+    // The CV text as the analysis reads it: CR LF lines, two blanks in a row taken for a lost
+    // line break. The live analysis and the save's analysis read the same text.
+    static QString texteAnalysable(const QString& texte);
+    // A box the user typed in since the record was loaded.
+    void noterSaisie(const QString& nom) { champsSaisis_.insert(nom); }
+    bool estSaisi(const QString& nom) const { return champsSaisis_.contains(nom); }
 
     // Saves the record: a new candidate becomes its rows (through the CV analysis when its
     // text has 150 characters or more), an existing one is rewritten in one transaction.
@@ -99,6 +107,7 @@ private:
     void publierMode();
     ResultatEnregistrement creer(Database& db);
     ResultatEnregistrement mettreAJour(Database& db);
+    QString fonctionAEnregistrer() const;
 
     QHash<QString, QString> champs_;
     QStringList sections_ = QStringList(9);
@@ -110,6 +119,7 @@ private:
     qint64 numContactCV_ = 0;
     QString sexeInitial_;
     QString nomFichierCharge_;
+    QSet<QString> champsSaisis_;
 };
 
 }

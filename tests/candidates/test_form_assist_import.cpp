@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QElapsedTimer>
+#include <QTest>
 #include <QThread>
 
 #include "candidates/ui/FormAssistImport.h"
@@ -84,4 +85,41 @@ TEST_F(IntakeTest, ManualEntrySourceOpensTheEditWindowForANewCandidate)
     EXPECT_TRUE(FormAssistImport::sourceOfferte(SourceFichiers));
     EXPECT_FALSE(FormAssistImport::sourceOfferte(SourceDossier));
     EXPECT_FALSE(FormAssistImport::sourceOfferte(SourceSaisieManuelle));
+}
+
+TEST_F(IntakeTest, AfterAPassPrecedentLeadsToASecondImportWithoutARestart)
+{
+    ecrire(QStringLiteral("a/morvan.txt"), texteCV(QStringLiteral("Anne"), QStringLiteral("MORVAN"),
+                                                   QStringLiteral("anne.morvan@orange.fr"), QStringLiteral("35000 Rennes")));
+    ecrire(QStringLiteral("b/lebrun.txt"), texteCV(QStringLiteral("Paul"), QStringLiteral("LEBRUN"),
+                                                   QStringLiteral("paul.lebrun@free.fr"), QStringLiteral("44000 Nantes")));
+    FormAssistImport w;
+    QString dossier = QStringLiteral("a");
+    w.choisirDossier = [&] { return QDir(sources).filePath(dossier); };
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    auto cliquer = [](BoutonOrv* b) { QTest::mouseClick(b->caption(), Qt::LeftButton, {}, b->caption()->rect().center()); };
+    QWidget* optionDossier = w.findChild<QWidget*>(QStringLiteral("SourceCV7"));
+    QTest::mouseClick(optionDossier, Qt::LeftButton, {}, QPoint(8, optionDossier->height() / 2));
+
+    cliquer(w.boutonSuivant());  // the listing
+    cliquer(w.boutonSuivant());  // the pass
+    attendre(300);
+    ASSERT_EQ(compter(QStringLiteral("select count(*) from CV")), 1);
+    EXPECT_FALSE(w.boutonSuivant()->isVisible());
+
+    cliquer(w.boutonPrecedent());
+    EXPECT_FALSE(w.Resultat()->isVisible());
+    EXPECT_TRUE(optionDossier->isVisible()) << "the source page is back";
+    ASSERT_TRUE(w.boutonSuivant()->isVisible());
+
+    // The same source again: the used-up list is not run a second time, a new folder is listed.
+    dossier = QStringLiteral("b");
+    cliquer(w.boutonSuivant());
+    ASSERT_EQ(w.Resultat()->count(), 1);
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Importation (1)"));
+    cliquer(w.boutonSuivant());
+    attendre(300);
+    EXPECT_EQ(compter(QStringLiteral("select count(*) from CV")), 2);
+    EXPECT_TRUE(w.Resultat()->item(0)->text().contains(QStringLiteral("LEBRUN Paul")));
 }

@@ -110,6 +110,45 @@ TEST(BoutonOrv, ClickShowsTheBusyCaptionWhileTheCommandRuns)
     EXPECT_EQ(b.fadeTimer()->interval(), 200);
 }
 
+TEST(BoutonOrv, DisabledButtonLooksGreyAndComesBackWhenEnabled)
+{
+    BoutonOrv b(QStringLiteral("Suivant"));
+    b.resize(px(1515), px(300));
+    b.show();
+    auto bar = [&] { return b.findChild<QLabel*>(QStringLiteral("Image3"))->pixmap().toImage(); };
+    auto cap = [&] { return b.findChild<QLabel*>(QStringLiteral("Image1"))->pixmap().toImage(); };
+    auto grey = [](const QImage& i) {
+        for (int y = 0; y < i.height(); ++y)
+            for (int x = 0; x < i.width(); ++x) {
+                const QRgb c = i.pixel(x, y);
+                if (qAlpha(c) > 0 && (qRed(c) != qGreen(c) || qGreen(c) != qBlue(c)))
+                    return false;
+            }
+        return true;
+    };
+    const QImage enabledBar = bar();
+    const QString enabledCaption = b.caption()->styleSheet();
+    EXPECT_FALSE(grey(enabledBar));
+
+    send(b.caption(), QEvent::MouseMove);
+    b.setEnabled(false);
+    EXPECT_TRUE(grey(bar()));
+    EXPECT_TRUE(grey(cap()));
+    EXPECT_EQ(b.look(), BoutonOrv::Look::Rest) << "no light left from the pointer";
+    EXPECT_NE(b.caption()->styleSheet(), enabledCaption);
+    b.fadeStep();
+    EXPECT_TRUE(grey(bar())) << "the fade keeps the grey";
+
+    b.setEnabled(true);
+    EXPECT_EQ(bar(), enabledBar);
+    EXPECT_EQ(b.caption()->styleSheet(), enabledCaption);
+    // A disabled parent greys its buttons too.
+    QWidget host;
+    BoutonOrv inner(QStringLiteral("Ok"), &host);
+    host.setEnabled(false);
+    EXPECT_TRUE(grey(inner.findChild<QLabel*>(QStringLiteral("Image3"))->pixmap().toImage()));
+}
+
 TEST(BoutonOrv, IconCaptionIsNotShiftedWhenPressed)
 {
     BoutonOrv b(QStringLiteral("4"));

@@ -233,6 +233,8 @@ void FormAssistImport::lancerPasse()
         setWindowTitle(kTitre);
         label1_->setText(assistImport().Label1());
         suivant_->hide();
+        // The folder's listing is used up: the next folder pass lists again.
+        dossierListe_ = false;
         majBoutons();
         if (fermerApres_)
             close();
@@ -257,6 +259,8 @@ void FormAssistImport::BoutonOrv3_Click()
         return;
     resultat_->clear();
     montrerResultat(false);
+    // Back on the source page, another pass can be started.
+    suivant_->show();
 }
 
 void FormAssistImport::BoutonOrv1_Click()

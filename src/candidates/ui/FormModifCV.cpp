@@ -2,11 +2,15 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QEvent>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QScrollArea>
 #include <QFrame>
-#include <QVBoxLayout>
-#include <QFormLayout>
 #include <QGridLayout>
+#include <QHBoxLayout>
+#include <QVBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -15,7 +19,9 @@
 #include "database/SharedDatabase.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/Twips.h"
 #include "shared/ui/BoutonOrv.h"
+#include "shared/ui/FramedPanels.h"
 #include "shell/ShellServices.h"
 
 namespace orv {
@@ -30,26 +36,39 @@ const QStringList kChampsMarquants = {QStringLiteral("Nom"), QStringLiteral("Pre
                                       QStringLiteral("CP"), QStringLiteral("Ville")};
 // Fields whose value another field's change may rewrite.
 const char* const kChampsReactifs[] = {"CPays", "Situation", "Fonction"};
-const char* const kEtiquettes[][2] = {{"Age", "Age"}, {"LSituation", ""}, {"NbCar", "Nb caractères"},
-                                      {"LangueDoc", "Langue de rédaction"}, {"TypeDoc", "Type de document "}};
+const char* const kEtiquettes[] = {"Age", "LSituation", "NbCar", "LangueDoc", "TypeDoc"};
 const char* const kLibellesIndicateurs[] = {"Fonction", "Compétences", "Expériences", "Etudes / Formations",
                                             "Langues", "", "Divers"};
-const char* const kLibelles[] = {"Fonction", "Compétences", "Expérience professionnelle", "Formation", "Langues",
-                                 "Objectifs", "Divers", "Lignes non classifiées", "Texte original"};
+const char* const kLibellesContenu[] = {"", "Compétences", "Expérience professionnelle", "Formation", "Langues",
+                                        "Objectifs", "Divers", "Lignes non classifiées"};
+
+// What a label without a column shows: the age reads as an age.
+QString texteEtiquette(const QString& nom, const QString& valeur)
+{
+    return nom == u"Age" && !valeur.isEmpty() ? u'(' + valeur + QStringLiteral(" ans)") : valeur;
+}
+
+QLabel* titre(const QString& texte, QWidget* parent)
+{
+    auto* l = new QLabel(texte, parent);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    l->setStyleSheet(QStringLiteral("color: #24345C;"));
+    return l;
+}
 }
 
 FormModifCV::FormModifCV(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FormModifCV"));
     setWindowTitle(QStringLiteral(" Modification du CV"));
-    auto* grille = new QGridLayout(this);
-    auto* fiche = new QFormLayout;
     for (const char* n : kChamps) {
         auto* e = new QLineEdit(this);
         const QString nom = QString::fromLatin1(n);
         e->setObjectName(nom);
         champs_.insert(nom, e);
-        fiche->addRow(nom, e);
+        connect(e, &QLineEdit::textEdited, this, [this, nom] { edition_.noterSaisie(nom); });
         if (kChampsMarquants.contains(nom))
             connect(e, &QLineEdit::textEdited, this, [this] {
                 depuisEcran();
@@ -63,42 +82,105 @@ FormModifCV::FormModifCV(QWidget* parent) : QWidget(parent)
             reactionsChamps();
         });
     }
-    champs_.value(QStringLiteral("Email"))->installEventFilter(this);
-    champs_.value(QStringLiteral("CPays"))->setLayoutDirection(Qt::RightToLeft);
-    for (const auto& et : kEtiquettes) {
-        auto* l = new QLabel(this);
-        l->setObjectName(QString::fromLatin1(et[0]));
-        etiquettes_.insert(l->objectName(), l);
-        fiche->addRow(QString::fromUtf8(et[1]), l);
+    auto champ = [this](const char* n) { return champs_.value(QString::fromLatin1(n)); };
+    champ("Email")->installEventFilter(this);
+    champ("CPays")->setLayoutDirection(Qt::RightToLeft);
+    champ("CPays")->setToolTip(QStringLiteral("Code pays"));
+    champ("LieuNaissance")->setToolTip(QStringLiteral("Lieu de naissance"));
+    // The record's numbers are bookkeeping: kept, not shown.
+    for (const char* n : {"Num", "NumSoc"}) {
+        champ(n)->setReadOnly(true);
+        champ(n)->hide();
     }
-    fiche->addRow(new QLabel(QStringLiteral("Résultat de l'analyse"), this));
-    for (int i = 0; i < 7; ++i) {
+    for (const char* n : {"CP", "Sexe", "Situation", "NbEnfants", "NiveauBac", "NbExp"})
+        champ(n)->setMaximumWidth(n[0] == 'C' ? 80 : 44);
+    champ("CPays")->setMaximumWidth(36);
+    for (const char* n : kEtiquettes) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(n));
+        etiquettes_.insert(l->objectName(), l);
+    }
+    auto etiquette = [this](const char* n) { return etiquettes_.value(QString::fromLatin1(n)); };
+    auto texte = [this](const char* t) { return new QLabel(QString::fromUtf8(t), this); };
+
+    // The sheet of identity fields, job fields and sections scrolls inside its viewport, so
+    // that the window fits a small screen.
+    frame3_ = new QScrollArea(this);
+    frame3_->setObjectName(QStringLiteral("Frame3"));
+    frame3_->setWidgetResizable(true);
+    frame3_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frame3_->setFrameShape(QFrame::NoFrame);
+    auto* frame2 = new QWidget;
+    frame2->setObjectName(QStringLiteral("Frame2"));
+    auto* feuille = new QVBoxLayout(frame2);
+
+    feuille->addWidget(titre(QStringLiteral("Informations identitaires"), frame2));
+    auto* identite = new QGridLayout;
+    identite->setColumnStretch(1, 1);
+    identite->setColumnStretch(3, 1);
+    auto ligne = [&](int r, std::initializer_list<QWidget*> ws) {
+        auto* h = new QHBoxLayout;
+        for (QWidget* w : ws)
+            h->addWidget(w);
+        identite->addLayout(h, r, 1, 1, 3);
+    };
+    identite->addWidget(texte("Nom"), 0, 0);
+    identite->addWidget(champ("Nom"), 0, 1);
+    identite->addWidget(texte("Prénom"), 0, 2);
+    identite->addWidget(champ("Prenom"), 0, 3);
+    identite->addWidget(texte("Adresse"), 1, 0);
+    identite->addWidget(champ("Adresse1"), 1, 1, 1, 3);
+    identite->addWidget(champ("Adresse2"), 2, 1, 1, 3);
+    ligne(3, {champ("CP"), texte("à"), champ("Ville"), champ("CPays")});
+    identite->addWidget(texte("Téléphone"), 4, 0);
+    identite->addWidget(champ("Telephone"), 4, 1);
+    identite->addWidget(texte("Mobile"), 4, 2);
+    identite->addWidget(champ("Mobile"), 4, 3);
+    identite->addWidget(texte("Email"), 5, 0);
+    identite->addWidget(champ("Email"), 5, 1, 1, 3);
+    identite->addWidget(texte("Né(e) le"), 6, 0);
+    ligne(6, {champ("DateNaissance"), etiquette("Age"), texte("à"), champ("LieuNaissance"), texte("Nat."),
+              champ("Nationalite")});
+    identite->addWidget(texte("Sexe"), 7, 0);
+    ligne(7, {champ("Sexe"), texte("Situation"), champ("Situation"), etiquette("LSituation"),
+              texte("Nb enfants"), champ("NbEnfants")});
+    feuille->addLayout(identite);
+
+    feuille->addWidget(titre(QStringLiteral("Informations métier"), frame2));
+    auto* metier = new QGridLayout;
+    metier->addWidget(texte("Fonction"), 0, 0);
+    metier->addWidget(champ("Fonction"), 0, 1, 1, 5);
+    metier->addWidget(texte("Niveau BAC"), 1, 0);
+    metier->addWidget(champ("NiveauBac"), 1, 1);
+    metier->addWidget(texte("Nb années d'expé pro"), 1, 2);
+    metier->addWidget(champ("NbExp"), 1, 3);
+    metier->setColumnStretch(5, 1);
+    feuille->addLayout(metier);
+
+    feuille->addWidget(titre(QStringLiteral("Contenu"), frame2));
+    auto* voyants = new QGridLayout;
+    for (int i = 0, k = 0; i < 7; ++i) {
         if (!EditionCV::aIndicateur(i))
             continue;
-        auto* l = new QLabel(this);
+        auto* l = new QLabel(frame2);
         l->setObjectName(QStringLiteral("ImageAV%1").arg(i));
         indicateurs_.insert(i, l);
-        fiche->addRow(QString::fromUtf8(kLibellesIndicateurs[i]), l);
+        voyants->addWidget(l, k / 3, (k % 3) * 2);
+        voyants->addWidget(new QLabel(QString::fromUtf8(kLibellesIndicateurs[i]), frame2), k / 3, (k % 3) * 2 + 1);
+        ++k;
     }
-    frame1_ = new QFrame(this);
-    frame1_->setObjectName(QStringLiteral("Frame1"));
-    auto* invite = new QVBoxLayout(frame1_);
-    invite->addWidget(new QLabel(QStringLiteral("Faire un copier du texte du CV puis"), frame1_));
-    label3_ = new QLabel(QStringLiteral("Cliquer ici pour coller"), frame1_);
-    label3_->setObjectName(QStringLiteral("Label3"));
-    label3_->setCursor(Qt::PointingHandCursor);
-    label3_->installEventFilter(this);
-    invite->addWidget(label3_);
-    frame1_->hide();
-    champs_.value(QStringLiteral("Num"))->setReadOnly(true);
-    champs_.value(QStringLiteral("NumSoc"))->setReadOnly(true);
-    grille->addLayout(fiche, 0, 0, 9, 1);
+    voyants->setColumnStretch(5, 1);
+    feuille->addLayout(voyants);
     for (int i = 0; i < 9; ++i) {
-        grille->addWidget(new QLabel(QString::fromUtf8(kLibelles[i]), this), i, 1);
-        auto* t = new QPlainTextEdit(this);
+        auto* t = new QPlainTextEdit(frame2);
         t->setObjectName(QStringLiteral("Contenu%1").arg(i));
         contenu_ << t;
-        grille->addWidget(t, i, 2);
+        if (i >= 1 && i <= 7) {
+            auto* l = new QLabel(QString::fromUtf8(kLibellesContenu[i]), frame2);
+            l->setObjectName(QStringLiteral("LabelContenu%1").arg(i));
+            feuille->addWidget(l);
+            feuille->addWidget(t);
+        }
         if (i < 8)
             connect(t, &QPlainTextEdit::textChanged, this, [this, t, i] {
                 if (chargement_ || !t->hasFocus())
@@ -122,24 +204,101 @@ FormModifCV::FormModifCV(QWidget* parent) : QWidget(parent)
                 reactionsChamps();
             });
     }
+    // The title section shows through the job title box.
+    contenu_[0]->hide();
+    feuille->addStretch(1);
+    frame3_->setWidget(frame2);
+
+    // The CV text on its white panel, with the paste prompt while a new record has none.
+    auto* droite = new QVBoxLayout;
+    droite->addWidget(titre(QStringLiteral("Texte original"), this));
+    frame1_ = new QFrame(this);
+    frame1_->setObjectName(QStringLiteral("Frame1"));
+    auto* invite = new QHBoxLayout(frame1_);
+    invite->setContentsMargins(0, 0, 0, 0);
+    auto* label4 = new QLabel(QStringLiteral("Faire un copier du texte du CV puis"), frame1_);
+    label4->setObjectName(QStringLiteral("Label4"));
+    invite->addWidget(label4);
+    label3_ = new QLabel(QStringLiteral("Cliquer ici pour coller"), frame1_);
+    label3_->setObjectName(QStringLiteral("Label3"));
+    label3_->setStyleSheet(QStringLiteral("color: #0050C0; text-decoration: underline;"));
+    label3_->setCursor(Qt::PointingHandCursor);
+    label3_->installEventFilter(this);
+    invite->addWidget(label3_);
+    invite->addStretch(1);
+    frame1_->hide();
+    droite->addWidget(frame1_);
+    // The white panel lies behind the text box (it takes no input of its own).
+    auto* zoneTexte = new QGridLayout;
+    auto* cadreBlanc = new CadreBlanc(this);
+    cadreBlanc->setObjectName(QStringLiteral("CadreBlanc1"));
+    zoneTexte->addWidget(cadreBlanc, 0, 0);
+    auto* marge = new QWidget(this);
+    auto* dansCadre = new QVBoxLayout(marge);
+    dansCadre->setContentsMargins(8, 8, 8, 8);
+    contenu_[8]->setParent(marge);
+    contenu_[8]->setFrameShape(QFrame::NoFrame);
+    dansCadre->addWidget(contenu_[8]);
+    zoneTexte->addWidget(marge, 0, 0);
+    droite->addLayout(zoneTexte, 1);
     contenu_[8]->installEventFilter(this);
     connect(contenu_[8], &QPlainTextEdit::textChanged, this, [this] {
         if (!chargement_)
             compteurSaisie_ = 0;
     });
-    grille->addWidget(frame1_, 8, 1);
+
+    droite->addWidget(titre(QStringLiteral("Résultat de l'analyse"), this));
+    auto* resultat = new QGridLayout;
+    resultat->addWidget(texte("Nb caractères"), 0, 0);
+    resultat->addWidget(etiquette("NbCar"), 0, 1);
+    resultat->addWidget(texte("Langue de rédaction"), 1, 0);
+    resultat->addWidget(etiquette("LangueDoc"), 1, 1);
+    resultat->addWidget(texte("Type de document "), 2, 0);
+    resultat->addWidget(etiquette("TypeDoc"), 2, 1);
+    resultat->addWidget(texte("Origine"), 0, 2);
+    resultat->addWidget(champ("OrigineCV"), 0, 3);
+    resultat->addWidget(texte("Intégration"), 1, 2);
+    resultat->addWidget(champ("DateIntegration"), 1, 3);
+    resultat->addWidget(texte("Obsolescence"), 2, 2);
+    resultat->addWidget(champ("DateModification"), 2, 3);
+    auto* obsolescence = texte("(Date de dernière mise à jour du CV)");
+    QFont petite = obsolescence->font();
+    petite.setPointSizeF(petite.pointSizeF() * 0.85);
+    obsolescence->setFont(petite);
+    resultat->addWidget(obsolescence, 3, 3);
+    resultat->addWidget(texte("Fichier"), 4, 0);
+    resultat->addWidget(champ("NomFichier"), 4, 1, 1, 3);
+    resultat->setColumnStretch(1, 1);
+    resultat->setColumnStretch(3, 1);
+    droite->addLayout(resultat);
+
+    auto* corps = new QHBoxLayout;
+    corps->addWidget(frame3_, 3);
+    corps->addLayout(droite, 2);
+
     valider_ = new BoutonOrv(QStringLiteral("Valider"), this);
+    valider_->setObjectName(QStringLiteral("Valider"));
     deverrouiller_ = new BoutonOrv(QStringLiteral("Déverrouiller"), this);
+    deverrouiller_->setObjectName(QStringLiteral("BoutonOrv1"));
     analAlt_ = new BoutonOrv(QStringLiteral("Ré-analyser CV (smart)"), this);
+    analAlt_->setObjectName(QStringLiteral("AnalAlt"));
+    annuler_ = new BoutonOrv(QStringLiteral("Fermer"), this);
+    annuler_->setObjectName(QStringLiteral("Annuler"));
     analAlt_->hide();
     deverrouiller_->hide();
-    annuler_ = new BoutonOrv(QStringLiteral("Fermer"), this);
+    auto* boutons = new QHBoxLayout;
+    boutons->addWidget(analAlt_);
+    boutons->addWidget(deverrouiller_);
+    boutons->addStretch(1);
+    boutons->addWidget(valider_);
+    boutons->addWidget(annuler_);
+
+    auto* racine = new QVBoxLayout(this);
+    racine->addLayout(corps, 1);
+    racine->addLayout(boutons);
+
     connect(annuler_, &BoutonOrv::Click, this, &FormModifCV::Annuler_Click);
-    grille->addWidget(annuler_, 10, 2);
     connect(analAlt_, &BoutonOrv::Click, this, &FormModifCV::AnalAlt_Click);
-    grille->addWidget(analAlt_, 9, 0);
-    grille->addWidget(deverrouiller_, 9, 1);
-    grille->addWidget(valider_, 9, 2);
     connect(valider_, &BoutonOrv::Click, this, [this] { Valider_Click(); });
     connect(deverrouiller_, &BoutonOrv::Click, this, [this] {
         depuisEcran();
@@ -156,6 +315,36 @@ FormModifCV::FormModifCV(QWidget* parent) : QWidget(parent)
     timer1_->start();
     state().setField(QStringLiteral("FormModifCV.Visible"), true);
     versEcran();
+    // A new record invites a paste from the start, as the timer's first tick would.
+    frame1_->setVisible(edition_.invitationCollage());
+    ajusterALEcran();
+}
+
+void FormModifCV::ajusterALEcran()
+{
+    // The main window's size less a margin (2000 twips wide, 1000 high), at most 20000 by
+    // 13000 twips, and never more than the screen can show.
+    const QScreen* ecran = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!ecran)
+        return;
+    const QRect zone = ecran->availableGeometry();
+    const int cadreTitre = 40;  // the title bar and borders the window manager adds
+    const int largeur = qMin(zone.width() - twipsToPixels(2000), twipsToPixels(20000));
+    const int hauteur = qMin(zone.height() - twipsToPixels(1000), twipsToPixels(13000)) - cadreTitre;
+    setMinimumSize(qMin(640, largeur), qMin(420, hauteur));
+    resize(largeur, hauteur);
+    move(zone.x() + (zone.width() - largeur) / 2, zone.y() + (zone.height() - hauteur - cadreTitre) / 2);
+}
+
+void FormModifCV::disposerSections()
+{
+    // Sections of up to four lines are 800 twips high; longer ones grow by 250 twips a line,
+    // up to 6000.
+    for (int i = 1; i <= 7; ++i) {
+        const int dernier = int(contenu_[i]->toPlainText().count(u'\n'));
+        const int twips = dernier > 3 ? qMin(dernier * 250 + 300, 6000) : 800;
+        contenu_[i]->setFixedHeight(twipsToPixels(twips));
+    }
 }
 
 FormModifCV::~FormModifCV()
@@ -198,7 +387,7 @@ void FormModifCV::reactionsChamps()
         }
     }
     for (auto it = etiquettes_.cbegin(); it != etiquettes_.cend(); ++it)
-        it.value()->setText(edition_.champ(it.key()));
+        it.value()->setText(texteEtiquette(it.key(), edition_.champ(it.key())));
     chargement_ = false;
     if (!edition_.section(0).isEmpty()) {
         indicateurs_.value(0)->setProperty("image", QStringLiteral("ImageValider"));
@@ -211,13 +400,13 @@ void FormModifCV::versEcran()
     chargement_ = true;
     for (auto it = champs_.cbegin(); it != champs_.cend(); ++it)
         if (it.value()->text() != edition_.champ(it.key()))
-            it.value()->setText(edition_.champ(it.key()));
+            it.value()->setText(texteEtiquette(it.key(), edition_.champ(it.key())));
     for (int i = 0; i < 9; ++i)
         if (contenu_[i]->toPlainText() != edition_.section(i))
             contenu_[i]->setPlainText(edition_.section(i));
     contenu_[8]->setEnabled(!edition_.estModifie());
     for (auto it = etiquettes_.cbegin(); it != etiquettes_.cend(); ++it)
-        it.value()->setText(edition_.champ(it.key()));
+        it.value()->setText(texteEtiquette(it.key(), edition_.champ(it.key())));
     for (auto it = indicateurs_.cbegin(); it != indicateurs_.cend(); ++it) {
         const QString image = imageIndicateur(it.key());
         it.value()->setProperty("image", image);
@@ -227,6 +416,7 @@ void FormModifCV::versEcran()
     if (!edition_.libelleAnalAlt.isEmpty())
         analAlt_->setLibelle(edition_.libelleAnalAlt);
     analAlt_->setVisible(edition_.boutonAnalAltVisible);
+    disposerSections();
     chargement_ = false;
     publier();
 }
@@ -278,8 +468,15 @@ bool FormModifCV::eventFilter(QObject* o, QEvent* e)
         versEcran();
         deverrouiller_->show();
         raise();
-    } else if (o == label3_ && e->type() == QEvent::MouseButtonRelease)
-        Label3_Click();
+    } else if (o == label3_ && e->type() == QEvent::MouseButtonPress) {
+        // A label lets a press through to its parents: taking it keeps the release here.
+        return static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton;
+    } else if (o == label3_ && e->type() == QEvent::MouseButtonRelease) {
+        auto* m = static_cast<QMouseEvent*>(e);
+        if (m->button() == Qt::LeftButton && label3_->rect().contains(m->position().toPoint()))
+            Label3_Click();
+        return true;
+    }
     return QWidget::eventFilter(o, e);
 }
 
@@ -332,6 +529,12 @@ void FormModifCV::tic()
 bool FormModifCV::Valider_Click()
 {
     depuisEcran();
+    // A CV text still waiting for its analysis is analysed now, as the timer would have done,
+    // without touching a box the user typed in: what is saved is what the boxes then show.
+    if (!contenu_[8]->toPlainText().contains(kContenuModifie) && edition_.reanalyser(true)) {
+        compteurSaisie_ = 0;
+        versEcran();
+    }
     publier();
     Database db = OuvrirBase();
     const ResultatEnregistrement r = db.isNull()
@@ -364,18 +567,38 @@ void FormModifCV::ramenerAssistant()
         }
 }
 
-void FormModifCV::Annuler_Click()
+bool FormModifCV::fermer()
 {
     depuisEcran();
     if (edition_.demanderAvantFermeture()
         && AfficherMessage(QStringLiteral("Des modifications ont été apportées aux données. "
                                           "Souhaitez-vous les enregistrer ?"), 4) == 6
         && !Valider_Click())
-        return;  // a failed save keeps the window and what was typed
+        return false;  // a failed save keeps the window and what was typed
     ramenerAssistant();
     hide();
     state().setField(QStringLiteral("FormModifCV.Visible"), false);
+    return true;
+}
+
+void FormModifCV::Annuler_Click()
+{
+    if (!fermer())
+        return;
+    fermetureAcceptee_ = true;
     close();
+}
+
+void FormModifCV::closeEvent(QCloseEvent* e)
+{
+    // Closed from the title bar: the same question and the same return to the assistant as
+    // "Fermer". A window already hidden by its save just goes.
+    if (!fermetureAcceptee_ && !isHidden() && !fermer()) {
+        e->ignore();
+        return;
+    }
+    fermetureAcceptee_ = true;
+    QWidget::closeEvent(e);
 }
 
 }

@@ -7,6 +7,7 @@
 
 class QFrame;
 class QLabel;
+class QScrollArea;
 class QLineEdit;
 class QPlainTextEdit;
 class QTimer;
@@ -48,13 +49,19 @@ public:
     // The picture an indicator shows: "ImageValider", "ImageAnnuler" or "ImagePoint".
     QString imageIndicateur(int section) const;
     QFrame* invitationCollage() const { return frame1_; }
+    QLabel* lienCollage() const { return label3_; }
     BoutonOrv* boutonDeverrouiller() const { return deverrouiller_; }
+    BoutonOrv* boutonFermer() const { return annuler_; }
+    // The scrolling sheet of the identity fields and the sections.
+    QScrollArea* feuille() const { return frame3_; }
 
 signals:
     void enregistre(qint64 numCV);
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
+    // The title bar's close button closes as "Fermer" does.
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     void versEcran();
@@ -63,12 +70,16 @@ private:
     void tic();
     void reactionsChamps();
     void ramenerAssistant();  // the import assistant back to its normal size, in front
+    bool fermer();  // "Fermer" before the window goes; false when it is to stay
+    void disposerSections();
+    void ajusterALEcran();
 
     EditionCV edition_;
     QHash<QString, QLineEdit*> champs_;
     QList<QPlainTextEdit*> contenu_;
     QHash<QString, QLabel*> etiquettes_;
     QHash<int, QLabel*> indicateurs_;
+    QScrollArea* frame3_ = nullptr;
     QFrame* frame1_ = nullptr;
     QLabel* label3_ = nullptr;
     BoutonOrv* annuler_ = nullptr;
@@ -78,6 +89,7 @@ private:
     QTimer* timer1_ = nullptr;
     int compteurSaisie_ = 0;  // ticks on which the CV text differed from the last analysed one
     bool chargement_ = false;
+    bool fermetureAcceptee_ = false;
 };
 
 }

@@ -2,6 +2,8 @@
 
 #include <QEvent>
 #include <QFontDatabase>
+#include <QHash>
+#include <QImage>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QThread>
@@ -19,6 +21,28 @@ QFont captionFont()
     f.setPointSizeF(8.25);
     return f;
 }
+
+// The grey of a disabled button: each picture's brightness, faded towards light grey, with
+// its transparency kept.
+const QPixmap& greyed(const QPixmap& source)
+{
+    static QHash<qint64, QPixmap> cache;
+    auto it = cache.find(source.cacheKey());
+    if (it != cache.end())
+        return it.value();
+    QImage image = source.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const int g = 150 + qGray(line[x]) * 80 / 255;
+            line[x] = qRgba(g, g, g, qAlpha(line[x]));
+        }
+    }
+    return cache.insert(source.cacheKey(), QPixmap::fromImage(image)).value();
+}
+
+const QString kCaptionStyle = QStringLiteral("color: #24345C; background: transparent;");
+const QString kDisabledCaptionStyle = QStringLiteral("color: #6E6E6E; background: transparent;");
 
 bool webdingsInstalled()
 {
@@ -74,9 +98,6 @@ BoutonOrv::BoutonOrv(const QString& libelle, QWidget* parent)
     image1_->setObjectName(QStringLiteral("Image1"));
     image2_->setObjectName(QStringLiteral("Image2"));
     image3_->setObjectName(QStringLiteral("Image3"));
-    image1_->setPixmap(ui::pictures::buttonCapLeft());
-    image2_->setPixmap(ui::pictures::buttonCapRight());
-    image3_->setPixmap(ui::pictures::buttonState(Look::Rest));
 
     label1_ = new QLabel(this);
     label1_->setObjectName(QStringLiteral("Label1"));
@@ -87,7 +108,7 @@ BoutonOrv::BoutonOrv(const QString& libelle, QWidget* parent)
         l->setFont(captionFont());
         l->setTextFormat(Qt::PlainText);
     }
-    label1_->setStyleSheet(QStringLiteral("color: #24345C; background: transparent;"));
+    label1_->setStyleSheet(kCaptionStyle);
     label3_->setStyleSheet(QStringLiteral("color: #C04000; background: transparent;"));
     label3_->hide();
     label3_->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -96,6 +117,7 @@ BoutonOrv::BoutonOrv(const QString& libelle, QWidget* parent)
     label1_->installEventFilter(this);
     setCursor(ui::pointingHandCursor());
 
+    showPictures();
     connect(&timer_, &QTimer::timeout, this, &BoutonOrv::fadeStep);
     resize(ui::twipsRect(0, 0, 1515, kTextHeight).size());
     setLibelle(libelle);
@@ -165,7 +187,30 @@ void BoutonOrv::layoutChildren()
 void BoutonOrv::setLook(Look look)
 {
     look_ = look;
-    image3_->setPixmap(ui::pictures::buttonState(look));
+    image3_->setPixmap(isEnabled() ? ui::pictures::buttonState(look) : greyed(ui::pictures::buttonState(Look::Rest)));
+}
+
+void BoutonOrv::showPictures()
+{
+    const bool on = isEnabled();
+    auto shown = [on](const QPixmap& p) -> const QPixmap& { return on ? p : greyed(p); };
+    image1_->setPixmap(shown(ui::pictures::buttonCapLeft()));
+    image2_->setPixmap(shown(ui::pictures::buttonCapRight()));
+    image3_->setPixmap(shown(ui::pictures::buttonState(on ? look_ : Look::Rest)));
+    label1_->setStyleSheet(on ? kCaptionStyle : kDisabledCaptionStyle);
+    label1_->setCursor(on ? ui::pointingHandCursor() : QCursor(Qt::ArrowCursor));
+    setCursor(on ? ui::pointingHandCursor() : QCursor(Qt::ArrowCursor));
+}
+
+void BoutonOrv::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange) {
+        // A disabled button rests: no light left over from the pointer.
+        if (!isEnabled())
+            look_ = Look::Rest;
+        showPictures();
+    }
 }
 
 void BoutonOrv::fadeStep()

@@ -8,7 +8,7 @@
 // The program's image button: a blue bar with rounded caps and a centred caption. It lights
 // up orange under the pointer and fades back to blue in three steps, shows its caption in
 // rust under an hourglass while its command runs, and takes an icon look (a symbol, taller)
-// when its caption is a single symbol character.
+// when its caption is a single symbol character. Disabled, it turns grey with a grey caption.
 namespace orv {
 
 class BoutonOrv : public QWidget {
@@ -46,12 +46,14 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void layoutChildren();
     void setLook(Look look);
+    void showPictures();
     void release();
 
     QString libelle_;

@@ -1,0 +1,82 @@
+// The candidate edit window and the import assistant as a user sees them, drawn under a
+// virtual X server (screenshots.sh); skipped without ORV_SCREENSHOT_DIR.
+#include "IntakeTestSupport.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include "candidates/ui/FormAssistImport.h"
+#include "candidates/ui/FormModifCV.h"
+#include "shared/MessageBox.h"
+#include "shared/Yield.h"
+#include "shared/ui/BoutonOrv.h"
+
+using namespace orv;
+
+namespace {
+class CandidateScreenshots : public test::IntakeTest {
+protected:
+    void SetUp() override
+    {
+        dossier = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
+        if (dossier.isEmpty())
+            GTEST_SKIP() << "ORV_SCREENSHOT_DIR not set";
+        IntakeTest::SetUp();
+        state().Droits = QStringList(18, QStringLiteral("1")).join(u';');
+        const QSize ecran = QGuiApplication::primaryScreen()->size();
+        suffixe = QStringLiteral("-%1x%2.png").arg(ecran.width()).arg(ecran.height());
+    }
+    void photo(const QString& nom)
+    {
+        waitProcessingEvents(300);
+        const QPixmap p = QGuiApplication::primaryScreen()->grabWindow(0);
+        ASSERT_TRUE(p.save(QDir(dossier).filePath(nom + suffixe)));
+    }
+    QString dossier, suffixe;
+};
+}
+
+TEST_F(CandidateScreenshots, EditWindowWithAPastedCv)
+{
+    QFile f(test::dataFile(QStringLiteral("cv/11_commercial_brest.txt")));
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    FormModifCV w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    waitProcessingEvents(300);
+    photo(QStringLiteral("modifcv-vide"));
+    QGuiApplication::clipboard()->setText(QString::fromUtf8(f.readAll()));
+    QTest::mouseClick(w.lienCollage(), Qt::LeftButton);
+    waitProcessingEvents(1600);
+    EXPECT_EQ(w.champ(QStringLiteral("Nom"))->text(), QStringLiteral("LE GALL"));
+    photo(QStringLiteral("modifcv"));
+    w.feuille()->verticalScrollBar()->setValue(w.feuille()->verticalScrollBar()->maximum());
+    photo(QStringLiteral("modifcv-bas"));
+}
+
+TEST_F(CandidateScreenshots, ImportAssistantBeforeAndAfterAPass)
+{
+    ecrire(QStringLiteral("morvan.txt"), test::texteCV(QStringLiteral("Anne"), QStringLiteral("MORVAN"),
+                                                       QStringLiteral("anne.morvan@orange.fr"),
+                                                       QStringLiteral("35000 Rennes")));
+    const MessageHandler avant = setMessageHandler([](const QString&, int) { return int(ReponseOk); });
+    FormAssistImport w;
+    w.choisirDossier = [&] { return sources; };
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    photo(QStringLiteral("assistant"));
+    w.choisirSource(SourceDossier);
+    w.BoutonOrv2_Click();
+    w.BoutonOrv2_Click();
+    waitProcessingEvents(800);
+    photo(QStringLiteral("assistant-apres-passe"));
+    setMessageHandler(avant);
+}
