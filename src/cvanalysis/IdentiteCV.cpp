@@ -12,7 +12,9 @@
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
 
+#include <QHash>
 #include <QStringList>
+#include <algorithm>
 #include <array>
 #include <utility>
 #include <cmath>
@@ -1141,6 +1143,7 @@ private:
         step([&] {
             QString& p = f(C::Prenom);
             p = NomPropre(p);
+            p = accentsDuTexte(p);
             replaceAll(p, u"Chloe", u"Chloé");
             replaceAll(p, u"Zoe", u"Zoé");
             replaceAll(p, u"oe", u"oë");
@@ -1149,6 +1152,52 @@ private:
             replaceAll(p, u"eo", u"éo");
         });
         f(C::Nom).remove(QLatin1Char('\r'));
+    }
+
+    // Most first names come from the normalised text, which has lost its accents. Each word
+    // of the first name takes back the spelling the CV gives it ("Elodie" -> "Élodie") when
+    // the CV first writes that word, capitalised, with accents; the list repairs that follow
+    // only touch the names the CV wrote without accents.
+    QString accentsDuTexte(const QString& prenom) const
+    {
+        QHash<QString, QString> ecrits;
+        const auto retenir = [&](qsizetype debut, qsizetype fin) {
+            if (fin - debut < 2 || !source_[debut].isUpper())
+                return;
+            const QStringView mot = QStringView(source_).sliced(debut, fin - debut);
+            const QString cle = NormaliserMajuscules(mot);
+            if (ecrits.contains(cle))
+                return;
+            // The first capitalised spelling decides: a name written "Marie" stays so when a
+            // later line says "Marié".
+            const bool accent = std::any_of(mot.begin(), mot.end(), [](QChar c) { return c.unicode() > 127; });
+            ecrits.insert(cle, accent ? NomPropre(mot) : QString());
+        };
+        qsizetype debut = -1;
+        for (qsizetype i = 0; i <= source_.size(); ++i) {
+            const bool lettre = i < source_.size() && source_[i].isLetter();
+            if (lettre && debut < 0)
+                debut = i;
+            else if (!lettre && debut >= 0) {
+                retenir(debut, i);
+                debut = -1;
+            }
+        }
+        if (ecrits.isEmpty())
+            return prenom;
+        QString r;
+        qsizetype d = 0;
+        for (qsizetype i = 0; i <= prenom.size(); ++i) {
+            if (i < prenom.size() && prenom[i] != u' ' && prenom[i] != u'-')
+                continue;
+            const QString mot = prenom.mid(d, i - d);
+            const QString ecrit = mot.size() >= 2 ? ecrits.value(NormaliserMajuscules(mot)) : QString();
+            r += ecrit.isEmpty() ? mot : ecrit;
+            if (i < prenom.size())
+                r += prenom[i];
+            d = i + 1;
+        }
+        return r;
     }
 
     QString assembler()

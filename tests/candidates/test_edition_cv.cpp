@@ -4,6 +4,7 @@
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTest>
 #include <QThread>
 #include <QApplication>
 #include <QClipboard>
@@ -130,7 +131,7 @@ TEST_F(EditionTest, WindowReanalysesPastedTextAfterThePauseAndSaves)
     w.Contenu(8)->setPlainText(t);
     attendre(400);
     EXPECT_TRUE(w.champ(QStringLiteral("Nom"))->text().isEmpty()) << "not before the pause";
-    attendre(1300);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !w.champ(QStringLiteral("Nom"))->text().isEmpty(); }, 5000));
     EXPECT_EQ(w.champ(QStringLiteral("Nom"))->text(), QStringLiteral("LEBRUN"));
     EXPECT_EQ(w.champ(QStringLiteral("Email"))->text(), QStringLiteral("paul.lebrun@free.fr"));
     int remplies = 0;
@@ -308,8 +309,7 @@ TEST_F(EditionTest, WindowOnACandidatePastesReanalysesAfterThePauseSavesAndRefre
     EXPECT_TRUE(w.Contenu(8)->toPlainText().contains(QStringLiteral("Soudure TIG")));
     attendre(500);
     EXPECT_EQ(w.etiquette(QStringLiteral("NbCar"))->text(), nbCar) << "not analysed before the pause";
-    attendre(1200);
-    EXPECT_NE(w.etiquette(QStringLiteral("NbCar"))->text(), nbCar);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return w.etiquette(QStringLiteral("NbCar"))->text() != nbCar; }, 5000));
     EXPECT_EQ(w.champ(QStringLiteral("Nom"))->text(), QStringLiteral("MORVAN"));
 
     w.champ(QStringLiteral("Situation"))->setText(QStringLiteral("p"));

@@ -76,8 +76,10 @@ TEST_F(IntakeTest, ManualEntrySourceOpensTheEditWindowForANewCandidate)
     ASSERT_NE(edition, nullptr);
     EXPECT_TRUE(edition->champ(QStringLiteral("Num"))->text().isEmpty());
     EXPECT_EQ(w.ouvrirSaisieManuelle(), edition) << "the open window is reused";
-    attendre(250);
-    EXPECT_TRUE(edition->invitationCollage()->isVisible()) << "a new record invites a paste";
+    // The invitation follows the window's timer: wait for it rather than for a fixed time,
+    // which a loaded machine overruns.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return edition->invitationCollage()->isVisible(); }, 5000))
+        << "a new record invites a paste";
     edition->Annuler_Click();
     attendre(50);
 

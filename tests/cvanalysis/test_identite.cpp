@@ -203,6 +203,9 @@ TEST_F(IdentiteTest, LabelledNames)
         {{"NOM PRENOM", "GARNIER LUCIE", "Assistante"}, "GARNIER", "Lucie"},
         {{"PRENOM", "LUCIE", "NOM", "GARNIER", "Assistante"}, "GARNIER", "Lucie"},
         {{"PRENOM", "GARNIER LUCIE", "Assistante"}, "GARNIER", "Lucie"},
+        // The first name keeps the letters the CV gives it, though read from the plain form.
+        {{"Nom : GARNIER", "Prénom : Élodie", "Infirmière"}, "GARNIER", "Élodie"},
+        {{"NOM", "DURAND", "PRENOM", "JÉRÔME-ANDRÉ", "Technicien"}, "DURAND", "Jérôme André"},
     };
     for (const auto& c : cas) {
         QString texte;
@@ -482,6 +485,11 @@ TEST_F(IdentiteTest, SexAndFirstNameAccents)
     EXPECT_EQ(lea[C::Prenom], u8("Léa"));
     const Fiche noemie = analyser(cv({"Noemie Morel", "Assistante"}));
     EXPECT_EQ(noemie[C::Prenom], u8("Noëmie"));
+    // The accents the CV writes win over the list repairs; the first spelling decides.
+    EXPECT_EQ(analyser(cv({"Nom : MOREL", "Prénom : Noémie", "Assistante"}))[C::Prenom], u8("Noémie"));
+    EXPECT_EQ(analyser(cv({"Nom : MOREL", "Prénom : Marie", "Marié, 2 enfants"}))[C::Prenom], u8("Marie"));
+    EXPECT_EQ(analyser(cv({"Élodie de la Fontaine", "Infirmière", "elodie.delafontaine@exemple.ch"}))[C::Prenom],
+              u8("Élodie"));
 }
 
 TEST_F(IdentiteTest, StrangeTextsStillGiveAWholeRecord)

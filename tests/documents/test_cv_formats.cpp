@@ -90,8 +90,7 @@ TEST_F(CvFormats, EveryFormatGivesTheWholeLinesAndTheSameIdentity)
 
             reinitialiserAnalyseCV();
             const QString identity = ExtraireIdentiteCV(text);
-            // Whether the first name keeps its accent is the identity rules' choice.
-            EXPECT_EQ(SansAccents(champCV(identity, ChampCV::Prenom)), SansAccents(cv.prenom));
+            EXPECT_EQ(champCV(identity, ChampCV::Prenom), cv.prenom);
             EXPECT_EQ(champCV(identity, ChampCV::Email), cv.email);
             if (reference.isEmpty())
                 reference = identity;
