@@ -15,6 +15,7 @@
 #include "events/PopupAlerte.h"
 #include "events/ui/FormPopupMail.h"
 #include "shared/CandidateInfo.h"
+#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shell/CommandModes.h"
 #include "shell/ShellServices.h"
@@ -60,7 +61,7 @@ void brancherModules()
     registerCommandStep(ModeCommande::Auto, etape_auto::Alertes, QStringLiteral("VerifierAlertes"),
                         [] { VerifierAlertes(); });
     registerCommandStep(ModeCommande::Interactif, 0, QStringLiteral("vIsWordInstalled"), [] {
-        state().setField(QStringLiteral("Principale.vIsWordInstalled"), EstWordInstalle() ? 1 : 0);
+        state().setField(fields::Principale::vIsWordInstalled, EstWordInstalle() ? 1 : 0);
     });
     registerCommandStep(ModeCommande::Interactif, etape_interactive::Collectifs,
                         QStringLiteral("ChargerCollectifs"), [] {

@@ -7,6 +7,7 @@
 #include "candidates/FormesStockees.h"
 #include "candidates/Secteurs.h"
 #include "cvanalysis/CvRecord.h"
+#include "cvanalysis/FormModifCVFields.h"
 #include "cvanalysis/IdentiteCV.h"
 #include "cvanalysis/Lexique.h"
 #include "cvanalysis/ScoreCV.h"
@@ -27,9 +28,11 @@
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/Phone.h"
+#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
 #include "shared/Yield.h"
+#include "shell/FormAssistImportFields.h"
 
 namespace orv {
 
@@ -336,7 +339,7 @@ void AssistImport::reset()
 void AssistImport::setLabel1(const QString& texte)
 {
     label_ = texte;
-    state().setField(QStringLiteral("FormAssistImport.Label1"), texte);
+    state().setField(fields::FormAssistImport::Label1, texte);
 }
 
 void AssistImport::ModifNomFic(const QString& nomFichier)
@@ -347,7 +350,7 @@ void AssistImport::ModifNomFic(const QString& nomFichier)
 
 QString AssistImport::IntegrerCV(const QString& chemin)
 {
-    state().setField(QStringLiteral("FormAssistImport.Visible"), false);
+    state().setField(fields::FormAssistImport::Visible, false);
     CheminCV = chemin;
     NomFichierInitial = nomSeul(chemin);
     return AnalyseCV(lectureFic(chemin), false);
@@ -417,7 +420,7 @@ QString AssistImport::analyser(const QString& texte, bool rattrapage)
     if (linkedIn)
         travail = intake::reconstruireLinkedIn(travail);
     // 6. Identity record.
-    state().setField(QStringLiteral("FormAssistImport.NomFichier"),
+    state().setField(fields::FormAssistImport::NomFichier,
                      champs_.value(QStringLiteral("NomFichier")));
     const QString record = ExtraireIdentiteCV(travail);
     const QStringList f = record.split(u'|');
@@ -441,7 +444,7 @@ QString AssistImport::analyser(const QString& texte, bool rattrapage)
     champs_[QStringLiteral("DateNaissance")] = fld(15);
     champs_[QStringLiteral("LieuNaissance")] = fld(16);
     // 7. The edit window's typed values win.
-    if (FormVisible(QStringLiteral("FormModifCV"))) {
+    if (FormVisible(fields::FormModifCV::Window)) {
         for (const QString& b : {QStringLiteral("Nom"), QStringLiteral("Prenom"),
                                  QStringLiteral("Email"), QStringLiteral("CP")})
             champs_[b] = state().fieldText(QStringLiteral("FormModifCV.") + b);
@@ -660,7 +663,7 @@ QString AssistImport::mettreAJour(Database& db, const DoublonTrouve& d, const QS
 {
     const qint64 numSoc = texteLigne(d.ligne, QStringLiteral("NumSoc")).toLongLong();
     champs_[QStringLiteral("NumSoc")] = QString::number(numSoc);
-    state().setField(QStringLiteral("Principale.NumSoc"), numSoc);
+    state().setField(fields::Principale::NumSoc, numSoc);
     state().setField(QStringLiteral("Principale.NumCV"), d.num);
     const QString nom = champs_.value(QStringLiteral("Nom"));
     const QString prenom = champs_.value(QStringLiteral("Prenom"));
@@ -705,7 +708,7 @@ QString AssistImport::mettreAJour(Database& db, const DoublonTrouve& d, const QS
                               : statut::DejaPresent;
         JournalActivite(QStringLiteral("Doublon : ") + prenom + u' ' + nom + u'(' + CheminCV + u')');
         setLabel1(QStringLiteral("Doublon"));
-        if (state().Commande == u"Import" && FormVisible(QStringLiteral("FormModifCV")))
+        if (state().Commande == u"Import" && FormVisible(fields::FormModifCV::Window))
             AfficherMessage(QStringLiteral("CV déjà présent dans la base"), 0);
         return finCommune(s, true);
     }
@@ -836,7 +839,7 @@ bool AssistImport::placerFichier(Database& db, qint64 numSoc, bool& copieEchouee
     const QString dossier = QDir(state().Chemin).filePath(QStringLiteral("PJ/S") + QString::number(numSoc));
     if (!EstFichiersODBC())
         QDir().mkpath(dossier);
-    if (CheminCV.isEmpty() || !QFileInfo(CheminCV).isFile() || FormVisible(QStringLiteral("FormModifCV")))
+    if (CheminCV.isEmpty() || !QFileInfo(CheminCV).isFile() || FormVisible(fields::FormModifCV::Window))
         return false;
     if (EstFichiersODBC()) {
         AjoutFicODBC(qint32(numSoc), CheminCV, 0);
@@ -1029,7 +1032,7 @@ QString AssistImport::creer(Database& db, const QString& texte, const QString& t
                      + QStringLiteral(") Err:") + description);
     }
     state().setField(QStringLiteral("Principale.NumCV"), numCV);
-    state().setField(QStringLiteral("Principale.NumSoc"), numSoc);
+    state().setField(fields::Principale::NumSoc, numSoc);
 
     setLabel1(QStringLiteral("MAJ Lexique"));
     processPendingEvents();
@@ -1110,7 +1113,7 @@ QString AssistImport::finCommune(const QString& s, bool candidat)
         BaseCommune().close();
     // 3. The mailbox files its message under this number: never under an earlier candidate.
     state().setField(QStringLiteral("FormMessagerie.numsocMail"),
-                     candidat && !s.isEmpty() ? state().fieldText(QStringLiteral("Principale.NumSoc"))
+                     candidat && !s.isEmpty() ? state().fieldText(fields::Principale::NumSoc)
                                               : QString());
     return s;
 }

@@ -4,6 +4,7 @@
 #include "candidates/FormesStockees.h"
 #include "candidates/ImportFichiers.h"
 #include "candidates/Secteurs.h"
+#include "cvanalysis/FormModifCVFields.h"
 #include "cvanalysis/IdentiteCV.h"
 #include "cvanalysis/LignesCV.h"
 #include "cvanalysis/ScoreCV.h"
@@ -21,6 +22,7 @@
 #include "shared/Files.h"
 #include "shared/Logs.h"
 #include "shared/Phone.h"
+#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
 #include "users/Rights.h"
@@ -270,7 +272,7 @@ bool EditionCV::charger(Database& db, qint64 num)
 
 void EditionCV::publierMode()
 {
-    state().setField(QStringLiteral("FormModifCV.AnalMode"), AnalMode);
+    state().setField(fields::FormModifCV::AnalMode, AnalMode);
 }
 
 namespace {
@@ -301,7 +303,7 @@ void EditionCV::reactionNomFichier()
     const QString nom = champs_.value(QStringLiteral("NomFichier"));
     if (nomFichierCharge_.isEmpty())
         nomFichierCharge_ = nom;
-    const int courant = state().fieldInt(QStringLiteral("ModePDFCourant"));
+    const int courant = state().fieldInt(fields::Principale::ModePDFCourant);
     auto depart = [&] {
         AnalMode = courant == 0 ? 1 : 0;
         libelleAnalAlt = QString::fromUtf8(kLibelleSuivant[AnalMode == 1 ? 1 : 0]);
@@ -321,7 +323,7 @@ void EditionCV::reactionNomFichier()
 bool EditionCV::AnalAlt_Click(QString& message)
 {
     const int vModePDF = state().settingInt(QStringLiteral("ModePDF"));
-    state().setField(QStringLiteral("ModePDFCourant"), vModePDF);
+    state().setField(fields::Principale::ModePDFCourant, vModePDF);
     const int avant = AnalMode == -1 ? vModePDF : AnalMode;
     AnalMode = avant == 0 ? 1 : avant == 1 ? 2 : 0;
     // The caption names the mode of the following click.

@@ -2,14 +2,17 @@
 
 #include <QStringList>
 
+#include "cvanalysis/FormModifCVFields.h"
 #include "cvanalysis/LignesCV.h"
 #include "cvanalysis/NormaliserTermes.h"
 #include "cvanalysis/ScoreCV.h"
 #include "cvanalysis/TexteCV.h"
 #include "shared/Clock.h"
+#include "shared/FormCVFields.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
+#include "templates/FormNewModelesFields.h"
 
 namespace orv {
 
@@ -148,8 +151,8 @@ QString wrapWord(const QString& html, const QString& word, const QString& tag)
 
 void markLine(QString& l, qsizetype i)
 {
-    const QString mots = state().fieldText(QStringLiteral("FormCV.MotsEnGras"));
-    if (mots.isEmpty() || FormVisible(QStringLiteral("FormModifCV")))
+    const QString mots = state().fieldText(fields::FormCV::MotsEnGras);
+    if (mots.isEmpty() || FormVisible(fields::FormModifCV::Window))
         return;
     bool marque = (u' ' + NormaliserMajuscules(l) + u' ').contains(u' ' + upper(mots) + u' ');
     if (l.size() > 2) {
@@ -179,10 +182,10 @@ void markLine(QString& l, qsizetype i)
 
 QString colourSearchWords(QString html)
 {
-    if (FormVisible(QStringLiteral("FormModifCV"))
+    if (FormVisible(fields::FormModifCV::Window)
         || state().fieldText(QStringLiteral("FormCV.CouleurRecherche")) != u"#FFD0A0")
         return html;
-    const QString mots = state().fieldText(QStringLiteral("FormCV.MotsEnGras"));
+    const QString mots = state().fieldText(fields::FormCV::MotsEnGras);
     const QStringList pieces = mots.split(u'"');
     if (pieces.size() == 1) {
         QStringList liste = splitBlanks(mots);
@@ -311,7 +314,7 @@ QString FormaterCVHtml(const QString& texteRecu, bool modeVue)
 {
     TemplateAside aside(modeVue);
     QString couleur = QStringLiteral("0");
-    if (templatePresent() || FormVisible(QStringLiteral("FormNewModeles")))
+    if (templatePresent() || FormVisible(fields::FormNewModeles::Window))
         couleur = CouleurCVHtml(state().setting(QStringLiteral("CouleurCV")));
 
     // 2. Cover letters.

@@ -11,6 +11,7 @@
 #include "shared/Phone.h"
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
+#include "shell/FormAssistImportFields.h"
 
 #include <QHash>
 #include <QStringList>
@@ -114,9 +115,9 @@ private:
                 f(C::Email).clear();
         });
         step([&] {
-            if (!FormVisible(QStringLiteral("FormAssistImport")) || indice_.size() > 14)
+            if (!FormVisible(fields::FormAssistImport::Window) || indice_.size() > 14)
                 return;
-            const QString fichier = state().fieldText(QStringLiteral("FormAssistImport.NomFichier"));
+            const QString fichier = state().fieldText(fields::FormAssistImport::NomFichier);
             if (fichier.size() > 4 && !holds(indice_, u"EUR") && !holds(indice_, u"ISTE"))
                 indice_ = NormaliserMajuscules(left(fichier, fichier.size() - 4));
             replaceAll(indice_, u"CV", u"");

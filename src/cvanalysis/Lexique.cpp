@@ -9,6 +9,7 @@
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
+#include "shell/FormAssistImportFields.h"
 
 namespace orv {
 
@@ -166,8 +167,8 @@ bool MajLexique(const QString& texte, qint64 numCV)
     if (!db)
         return false;
     return MajLexique(db, texte, numCV, [](const QString& legende) {
-        if (FormVisible(QStringLiteral("FormAssistImport")))
-            state().setField(QStringLiteral("FormAssistImport.Label1"), legende);
+        if (FormVisible(fields::FormAssistImport::Window))
+            state().setField(fields::FormAssistImport::Label1, legende);
     });
 }
 

@@ -5,6 +5,7 @@
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
+#include "shell/FormAssistImportFields.h"
 
 #include <array>
 #include <span>
@@ -218,8 +219,8 @@ QString ExtraireDiplome(const QString& texte)
         }
     }
 
-    if (FormVisible(QStringLiteral("FormAssistImport"))) {
-        const QString champ = QStringLiteral("FormAssistImport.NiveauBac");
+    if (FormVisible(fields::FormAssistImport::Window)) {
+        const QString champ = fields::FormAssistImport::NiveauBac;
         ProgramState& etat = state();
         diplome = trimmed(diplome) + QLatin1Char(' ');
         if (holds(diplome, u"DIPLOME D INGENIEUR"))

@@ -7,6 +7,7 @@
 #include "database/SharedDatabase.h"
 #include "shared/Files.h"
 #include "shared/Helpers.h"
+#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 
 namespace orv {
@@ -51,10 +52,10 @@ void ChargerConnexionODBC()
         const QStringList lines = plain.split(QStringLiteral("\r\n"));
         st.setSetting(QStringLiteral("ODBCconnexion"), withClearPassword(lines[0].trimmed()));
         if (lines.size() > 1)
-            st.setField(QStringLiteral("Principale.vMySQLSSLDSN"), lines[1].trimmed());
+            st.setField(fields::Principale::vMySQLSSLDSN, lines[1].trimmed());
     } else {
         st.setSetting(QStringLiteral("ODBCconnexion"), withClearPassword(plain));
-        st.setField(QStringLiteral("Principale.vMySQLSSLDSN"), QString());
+        st.setField(fields::Principale::vMySQLSSLDSN, QString());
     }
 }
 

@@ -10,6 +10,8 @@
 #include "platform/Paths.h"
 #include "shared/Clock.h"
 #include "shared/Footer.h"
+#include "shared/FormCVFields.h"
+#include "shared/FormProspectFields.h"
 #include "shared/Helpers.h"
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
@@ -294,13 +296,13 @@ QString RecupFicNumOdbc(qint32 numero, const QString& nom, bool garder)
         return {};
     const QString chemin = RecupFicOdbc(sql, {nouveau, nom}, nom, QString());
     const ProgramState& st = state();
-    const QString numCV = st.fieldText(QStringLiteral("FormCV.NumSoc"));
-    if (FormVisible(QStringLiteral("FormCV")) && !numCV.isEmpty()) {
+    const QString numCV = st.fieldText(fields::FormCV::NumSoc);
+    if (FormVisible(fields::FormCV::Window) && !numCV.isEmpty()) {
         GenerateListePJSoc(numCV.toInt(), false);
         afficherPagePJ(QStringLiteral("FormCV"), fichierPagePJ(PagePJ::Candidat));
     }
-    const QString numSoc = st.fieldText(QStringLiteral("FormProspect.Num"));
-    if (FormVisible(QStringLiteral("FormProspect")) && !numSoc.isEmpty()) {
+    const QString numSoc = st.fieldText(fields::FormProspect::Num);
+    if (FormVisible(fields::FormProspect::Window) && !numSoc.isEmpty()) {
         GenerateListePJSoc(numSoc.toInt(), true);
         afficherPagePJ(QStringLiteral("FormProspect"), fichierPagePJ(PagePJ::Societe));
     }

@@ -7,6 +7,7 @@
 #include "shared/Clock.h"
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
+#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 
 namespace orv {
@@ -17,7 +18,7 @@ QString fichierJournalSynchro()
     QString nom;
     if (st.settingOn(QStringLiteral("ModeSynchro")))
         nom = QStringLiteral("MajClient.txt");
-    else if (st.fieldOn(QStringLiteral("Principale.PosteSynchro")))
+    else if (st.fieldOn(fields::Principale::PosteSynchro))
         nom = QStringLiteral("MajMaitre.txt");
     else
         return {};

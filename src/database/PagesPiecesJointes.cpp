@@ -10,6 +10,7 @@
 #include "shared/HtmlText.h"
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
+#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 
 namespace orv {
@@ -144,7 +145,7 @@ QString GenerateTablePJODBC(const QString& sql, const QVariantList& valeurs)
 
 void GenerateListePJSoc(qint32 numero, bool societe)
 {
-    state().setField(QStringLiteral("Principale.NumSoc"), numero);
+    state().setField(fields::Principale::NumSoc, numero);
     ecrirePage(societe ? PagePJ::Societe : PagePJ::Candidat,
                GenerateTablePJODBC(QStringLiteral("Select Num,DateCreation,NomDocument from Documents where NumSoc = ? "
                                                   "order by DateCreation desc"),

@@ -10,6 +10,7 @@
 #include "shared/Helpers.h"
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
+#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/Yield.h"
 
@@ -34,7 +35,7 @@ QString localFilePath(const QString& folder)
 
 QString mainWindowTitle()
 {
-    const QString title = state().fieldText(QStringLiteral("Principale.Caption"));
+    const QString title = state().fieldText(fields::Principale::Caption);
     return title.isEmpty() ? QStringLiteral("Orvelle") : title;
 }
 
@@ -107,7 +108,7 @@ Database openMySqlPath()
                                 + QString::number(e.number)
                                 + QStringLiteral("). Veuillez réessayer plus tard"),
                             0);
-            if (!FormVisible(QStringLiteral("Principale"))) {
+            if (!FormVisible(fields::Principale::Window)) {
                 state().Terminer = true;
                 if (immediateExit())
                     immediateExit()();

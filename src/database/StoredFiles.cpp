@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QSaveFile>
 
+#include "database/FormSynchronisationFields.h"
 #include "database/SharedDatabase.h"
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
@@ -29,7 +30,7 @@ void logDbError(const QString& label, const DbError& e) { journaliserErreurBase(
 
 bool interactiveRun()
 {
-    return state().isInteractive() && !FormVisible(QStringLiteral("FormSynchronisation"));
+    return state().isInteractive() && !FormVisible(fields::FormSynchronisation::Window);
 }
 
 // Its own connection, opened; null when none can be had.
@@ -60,7 +61,7 @@ bool sizeAllowed(const QFileInfo& file, int silencieux)
     if (file.size() <= kTailleMaxFichierStocke)
         return true;
     if (!silencieux && !FormVisible(QStringLiteral("FormParametres"))
-        && !FormVisible(QStringLiteral("FormSynchronisation")))
+        && !FormVisible(fields::FormSynchronisation::Window))
         AfficherMessage(msgTooLarge(), 0);
     return false;
 }

@@ -12,6 +12,7 @@
 #include "shared/Helpers.h"
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
+#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 
 namespace orv {
@@ -451,7 +452,7 @@ void Passe::liens()
 
 void Passe::fin()
 {
-    state().setField(QStringLiteral("Principale.NbSoc"), QString::number(compteurSocietes_));
+    state().setField(fields::Principale::NbSoc, QString::number(compteurSocietes_));
     info(QStringLiteral("Réinitialisation listes"));
     ViderCacheSocietes();
     ViderCacheCV();
@@ -462,7 +463,7 @@ void Passe::fin()
 
 BilanSynchro Passe::executer()
 {
-    compteurSocietes_ = state().fieldText(QStringLiteral("Principale.NbSoc")).toLongLong();
+    compteurSocietes_ = state().fieldText(fields::Principale::NbSoc).toLongLong();
     // A base that cannot be opened adds nothing.
     for (BaseSynchro* b : {&src_, &dst_}) {
         if (!b->db.isOpen() && !b->db.open()) {

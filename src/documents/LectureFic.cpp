@@ -13,6 +13,7 @@
 #include "shared/Logs.h"
 #include "shared/ProgramState.h"
 #include "shared/Yield.h"
+#include "shell/FormAssistImportFields.h"
 
 #include <QElapsedTimer>
 #include <QStringList>
@@ -110,8 +111,8 @@ QString cleanReadText(const QString& text)
 
 QString lectureFic(const QString& path)
 {
-    if (FormVisible(QStringLiteral("FormAssistImport"))) {
-        state().setField(QStringLiteral("FormAssistImport.Label1"), QStringLiteral("Lecture fichier"));
+    if (FormVisible(fields::FormAssistImport::Window)) {
+        state().setField(fields::FormAssistImport::Label1, QStringLiteral("Lecture fichier"));
         processPendingEvents();
     }
 

@@ -1,5 +1,6 @@
 #include "documents/LecturePdf.h"
 
+#include "cvanalysis/FormModifCVFields.h"
 #include "cvanalysis/TexteCV.h"
 #include "documents/LectureFic.h"
 #include "platform/Cp1252.h"
@@ -9,6 +10,7 @@
 #include "shared/Helpers.h"
 #include "shared/HtmlText.h"
 #include "shared/Logs.h"
+#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
 #include "shared/Yield.h"
@@ -46,9 +48,9 @@ qsizetype roundHalfEven(double x)
 
 int pdfMode()
 {
-    if (FormVisible(QStringLiteral("FormModifCV")))
-        return state().fieldInt(QStringLiteral("FormModifCV.AnalMode"), -1);
-    return state().fieldInt(QStringLiteral("ModePDFCourant"), 0);
+    if (FormVisible(fields::FormModifCV::Window))
+        return state().fieldInt(fields::FormModifCV::AnalMode, -1);
+    return state().fieldInt(fields::Principale::ModePDFCourant, 0);
 }
 
 struct Command {

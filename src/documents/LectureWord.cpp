@@ -2,6 +2,7 @@
 
 #include "shared/Logs.h"
 #include "shared/MonthStep.h"
+#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 
 #include <algorithm>
@@ -165,7 +166,7 @@ bool EstWordInstalle()
 
 bool wordAvailable()
 {
-    return state().fieldInt(QStringLiteral("Principale.vIsWordInstalled")) == 1;
+    return state().fieldInt(fields::Principale::vIsWordInstalled) == 1;
 }
 
 }

@@ -6,6 +6,7 @@
 #include "database/SharedDatabase.h"
 #include "database/SqlDialect.h"
 #include "shared/Clock.h"
+#include "shared/FormPopupMailFields.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
 #include "shared/Yield.h"
@@ -20,7 +21,7 @@ namespace {
 
 const QString kCrLf = QStringLiteral("\r\n");
 
-bool popupVisible() { return FormVisible(QStringLiteral("FormPopupMail")); }
+bool popupVisible() { return FormVisible(fields::FormPopupMail::Window); }
 
 // Shows one alert in a popup that is not on screen, in the order the popup expects.
 void showAlert(const QString& de, const QString& contenu, const QString* cleMail,

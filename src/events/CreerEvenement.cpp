@@ -5,7 +5,9 @@
 #include "events/EventViews.h"
 
 #include "database/SharedDatabase.h"
+#include "events/FormActionFields.h"
 #include "shared/Clock.h"
+#include "shared/FormCVFields.h"
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
@@ -35,7 +37,7 @@ QString ownerOf(const QString& texte)
             return {};
         return NomPropre(QStringView(texte).mid(1, p));
     }
-    if (FormVisible(QStringLiteral("FormAction")))
+    if (FormVisible(fields::FormAction::Window))
         return state().fieldText(QStringLiteral("FormAction.Utilisateur"));
     return state().Utilisateur;
 }
@@ -179,8 +181,8 @@ qint32 CreerEvenement(const QString& texte, qint32 numSoc, const QString& jour)
     if (FormVisible(QStringLiteral("FormNewCal")))
         callView(views.calendarEventChanged, num);
     // 18. Candidate card.
-    if (FormVisible(QStringLiteral("FormCV")) &&
-        state().fieldInt(QStringLiteral("FormCV.NumSoc"), -2) == numSoc) {
+    if (FormVisible(fields::FormCV::Window) &&
+        state().fieldInt(fields::FormCV::NumSoc, -2) == numSoc) {
         callView(views.rebuildCandidateFollowUp);
         const QString label = state().fieldText(QStringLiteral("FormCV.LibelleFree4")).toLower();
         if ((label.contains(u"commentaire") || label.contains(u"notes") ||

@@ -1,6 +1,7 @@
 #include "events/EventParsers.h"
 #include "events/EventText.h"
 
+#include "events/FormActionFields.h"
 #include "shared/Clock.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
@@ -256,8 +257,8 @@ QString DateDepuisTexte(const QString& texteIn, bool* dateTrouvee)
     }
 
     // 11. The day of the visible event card.
-    if (FormVisible(QStringLiteral("FormAction"))) {
-        const QString jour = state().fieldText(QStringLiteral("FormAction.JourJ"));
+    if (FormVisible(fields::FormAction::Window)) {
+        const QString jour = state().fieldText(fields::FormAction::JourJ);
         if (jour != kJourSansDate && !jour.isEmpty())
             return jour;
     }

@@ -8,6 +8,7 @@
 #include "database/SqlDialect.h"
 #include "platform/LocalMailStore.h"
 #include "shared/Clock.h"
+#include "shared/FormProspectFields.h"
 #include "shared/Helpers.h"
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
@@ -29,7 +30,7 @@ Database openSharedBase()
 
 std::optional<qint32> companyCardNum()
 {
-    const QVariant v = state().field(QStringLiteral("FormProspect.Num"));
+    const QVariant v = state().field(fields::FormProspect::Num);
     if (!v.isValid() || v.toString().trimmed().isEmpty())
         return std::nullopt;
     bool ok = false;

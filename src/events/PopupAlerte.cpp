@@ -1,6 +1,7 @@
 #include "events/PopupAlerte.h"
 
 #include "database/SharedDatabase.h"
+#include "shared/FormPopupMailFields.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
@@ -113,7 +114,7 @@ PopupProvider setPopupProvider(PopupProvider p)
 
 void fermerPopupAlerte()
 {
-    if (!FormVisible(QStringLiteral("FormPopupMail")))
+    if (!FormVisible(fields::FormPopupMail::Window))
         return;
     if (PopupAlerte* popup = FormPopupMail())
         popup->fermer();

@@ -10,6 +10,7 @@
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
+#include "shell/FormBasDePageFields.h"
 
 namespace orv {
 
@@ -115,7 +116,7 @@ void ChargerCollectifs()
     ProgramState& st = state();
     if (st.settingOn(QStringLiteral("ModeRapide")))
         return;
-    const bool footer = FormVisible(QStringLiteral("FormBasDePage"));
+    const bool footer = FormVisible(fields::FormBasDePage::Window);
     if (footer)
         AfficherInfo(QStringLiteral("Chargement evt collectilfs"));
     // Entry 0 stays with the menu; the others are rebuilt from the rows.

@@ -5,6 +5,7 @@
 #include "events/EventViews.h"
 
 #include "database/SharedDatabase.h"
+#include "events/FormActionFields.h"
 #include "platform/LocalMailStore.h"
 #include "shared/Clock.h"
 #include "shared/Helpers.h"
@@ -52,7 +53,7 @@ bool SupprimerEvenement(qint32 numEvt, qint32 numSoc, const QString& jourIn, con
         return true;
 
     EventViewHooks& views = eventViews();
-    if (FormVisible(QStringLiteral("FormAction")))
+    if (FormVisible(fields::FormAction::Window))
         callView(views.hideEventCard);
     const QString jour = jourIn.left(10);
 

@@ -1,6 +1,7 @@
 #include "events/EventParsers.h"
 #include "events/EventText.h"
 
+#include "shared/FormCVFields.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
@@ -65,7 +66,7 @@ QString TypeActionDepuisTexte(const QString& texte)
     if (s.contains(u"LE S CANDIDAT S SUIVANT") && s.contains(u"VOUS AVEZ LIE A L OFFRE"))
         return Traduire(QStringLiteral("Rappel lien candidat-AO"));
 
-    const bool cv = FormVisible(QStringLiteral("FormCV"));
+    const bool cv = FormVisible(fields::FormCV::Window);
     if (s.contains(u"COLLOQUE"))
         result = QStringLiteral("Evènement");
     if (cv && containsAny(s, {u" NEGATIF ", u" PAS ", u" DEFAVORABLE "}))

@@ -1,8 +1,10 @@
 #include "shared/Dialing.h"
 
 #include "platform/Launcher.h"
+#include "shared/AccueilFields.h"
 #include "shared/Clock.h"
 #include "shared/Footer.h"
+#include "shared/FormPopupMailFields.h"
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
 #include "shared/Modem.h"
@@ -311,7 +313,7 @@ bool traiterAppelEntrant(const QString& donnees)
     const QDateTime now = Clock::now();
     const QString searchForm = NormaliserMajuscules(donnees);
     const bool popupShown = hooks.popupVisible ? hooks.popupVisible()
-                                               : FormVisible(QStringLiteral("FormPopupMail"));
+                                               : FormVisible(fields::FormPopupMail::Window);
     // One call is shown once: the lines that follow within the same minute belong to it. The
     // whole date and time is compared, so a call an hour later is a new call.
     if (sameMinute(now, lastCallShown()) || searchForm == QLatin1String("OK")
@@ -409,7 +411,7 @@ void LireAppelEntrant()
 void EffacerInfo()
 {
     const TelephonyHooks& hooks = hooksSlot();
-    if (FormVisible(QStringLiteral("Accueil"))) {
+    if (FormVisible(fields::Accueil::Window)) {
         if (hooks.splashInfo)
             hooks.splashInfo(QString());
     } else {

@@ -3,6 +3,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
+#include "shared/AccueilFields.h"
 #include "shared/ProgramState.h"
 #include "shared/Yield.h"
 
@@ -164,7 +165,7 @@ bool CopierFichierProgression(const QString& source, const QString& destination,
             if (progression)
                 progression(caption);
             else if (state().fieldOn(QStringLiteral("Accueil.Visible")))
-                state().setField(QStringLiteral("Accueil.Info"), caption);
+                state().setField(fields::Accueil::Info, caption);
         }
     }
     const qint64 rest = size - blocks * kBlock;

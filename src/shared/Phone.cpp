@@ -1,5 +1,8 @@
 #include "shared/Phone.h"
 
+#include "shared/FormCVFields.h"
+#include "shared/FormProspectFields.h"
+#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 
 #include <QVarLengthArray>
@@ -121,9 +124,9 @@ int defaultCountryIndex()
 
 int currentCountryIndex()
 {
-    const bool candidate = state().fieldOn(QStringLiteral("FormCVPremPlan"));
-    const QString field = state().fieldText(candidate ? QStringLiteral("FormCV.CPays")
-                                                      : QStringLiteral("FormProspect.Pays"));
+    const bool candidate = state().fieldOn(fields::Principale::FormCVPremPlan);
+    const QString field = state().fieldText(candidate ? fields::FormCV::CPays
+                                                      : fields::FormProspect::Pays);
     const int c = field.isEmpty() ? defaultCountryIndex() : countryOfFieldIndex(field, !candidate);
     return c < 0 ? kFrance : c;
 }

@@ -7,13 +7,18 @@
 #include <exception>
 
 #include "database/FilterLiteral.h"
+#include "database/FormSynchronisationFields.h"
 #include "database/SharedDatabase.h"
 #include "platform/Paths.h"
 #include "shared/Clock.h"
 #include "shared/Files.h"
 #include "shared/Footer.h"
+#include "shared/FormMsgBoxFields.h"
 #include "shared/Helpers.h"
+#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shell/FormAssistImportFields.h"
+#include "shell/FormBasDePageFields.h"
 
 namespace orv {
 
@@ -79,7 +84,7 @@ void MainTimer::tick()
         guarded(hooks_.hideMainWindow);
         return;
     }
-    const int entrees = int(st.field(QStringLiteral("Principale.ListeUtilisateurs")).toStringList().size());
+    const int entrees = int(st.field(fields::Principale::ListeUtilisateurs).toStringList().size());
     if (compteur_ > periodeTimer(entrees)) {
         compteur_ = 0;
         guarded([&] { blocPeriodique(entrees); });
@@ -89,10 +94,10 @@ void MainTimer::tick()
             guarded(hooks_.lireAppelEntrant);
         // A copy whose footer never came up ends; but not while a message box waits for an
         // answer, which would end a start still asking its question.
-        if (compteur_ % 15 == 0 && !FormVisible(QStringLiteral("FormAssistImport"))
-            && !FormVisible(QStringLiteral("FormBasDePage"))
-            && !FormVisible(QStringLiteral("FormSynchronisation"))
-            && !FormVisible(QStringLiteral("FormMsgBox"))) {
+        if (compteur_ % 15 == 0 && !FormVisible(fields::FormAssistImport::Window)
+            && !FormVisible(fields::FormBasDePage::Window)
+            && !FormVisible(fields::FormSynchronisation::Window)
+            && !FormVisible(fields::FormMsgBox::Window)) {
             guarded(hooks_.closeMessageBox);
             st.Terminer = true;
         }
@@ -103,10 +108,10 @@ void MainTimer::tick()
 void MainTimer::blocPeriodique(int entrees)
 {
     ProgramState& st = state();
-    if (FormVisible(QStringLiteral("FormAssistImport")) || !FormVisible(QStringLiteral("FormBasDePage"))
-        || FormVisible(QStringLiteral("FormSynchronisation")))
+    if (FormVisible(fields::FormAssistImport::Window) || !FormVisible(fields::FormBasDePage::Window)
+        || FormVisible(fields::FormSynchronisation::Window))
         return;
-    if (st.fieldText(QStringLiteral("FormBasDePage.InfoSysteme")).contains(QLatin1Char('/')))
+    if (st.fieldText(fields::FormBasDePage::InfoSysteme).contains(QLatin1Char('/')))
         return;
     const bool local = hooks_.dataFolderLocal ? hooks_.dataFolderLocal(st.Chemin)
                                               : platform::isLocalFilesystem(st.Chemin);

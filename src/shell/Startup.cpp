@@ -12,6 +12,7 @@
 #include "shared/Files.h"
 #include "shared/Footer.h"
 #include "shared/MessageBox.h"
+#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "users/Users.h"
 
@@ -207,7 +208,7 @@ void valeursDemarrageInteractif()
         AfficherInfo(QStringLiteral("Mode synchronisé"));
         st.setSetting(QStringLiteral("ModeRapide"), QStringLiteral("0"));
     }
-    st.setField(QStringLiteral("Principale.FormCVPremPlan"), true);
+    st.setField(fields::Principale::FormCVPremPlan, true);
     st.setSetting(QStringLiteral("UseGoogleAccount"), QStringLiteral("0"));
     st.setField(QStringLiteral("Principale.TypesAct"), typesActions());
 

@@ -3,6 +3,7 @@
 // of the analysed CV, and the candidate's own company row. The candidate is the one the
 // candidate card shows whenever it shows a stored one.
 #include "shared/Clock.h"
+#include "shared/FormCVFields.h"
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
@@ -19,7 +20,7 @@ using merge::hashed;
 void mergeShownCv(MergeContext& ctx)
 {
     MergeText& t = ctx.texte;
-    if (!t.contains(u"#contenucv#") || !FormVisible(QStringLiteral("FormCV")))
+    if (!t.contains(u"#contenucv#") || !FormVisible(fields::FormCV::Window))
         return;
     const MergeWindowHooks& w = mergeWindows();
     ProgramState& s = state();
@@ -52,7 +53,7 @@ void mergeShownCv(MergeContext& ctx)
 bool candidateGate(const MergeContext& ctx)
 {
     const MergeText& t = ctx.texte;
-    return FormVisible(QStringLiteral("FormCV"))
+    return FormVisible(fields::FormCV::Window)
            && (t.containsExact(u"CV#") || t.containsExact(u"Etudes#") || t.containsExact(u"#Competences#"));
 }
 

@@ -4,7 +4,9 @@
 #include "database/SqlDialect.h"
 #include "events/EventParsers.h"
 #include "events/EventText.h"
+#include "events/FormActionFields.h"
 #include "shared/Clock.h"
+#include "shared/FormCVFields.h"
 #include "shared/Helpers.h"
 #include "shared/HtmlText.h"
 #include "shared/ProgramState.h"
@@ -25,7 +27,7 @@ void mergeEvent(MergeContext& ctx)
     if (!(t.contains(u"#dateevenement#") || t.contains(u"#jourj#")))
         return;
     const ProgramState& s = state();
-    if (FormVisible(QStringLiteral("FormAction"))) {
+    if (FormVisible(fields::FormAction::Window)) {
         const QString jourJ = s.fieldText(champ::FormActionJourJ);
         const QString heure = s.fieldText(champ::FormActionHeure);
         const QDate jour = readEventDate(jourJ);
@@ -214,7 +216,7 @@ QString buildFollowUpHistory(const QList<FollowUpEvent>& events, bool newestFirs
 void mergeFollowUp(MergeContext& ctx)
 {
     MergeText& t = ctx.texte;
-    if (!t.contains(u"#suivi") || !FormVisible(QStringLiteral("FormCV")))
+    if (!t.contains(u"#suivi") || !FormVisible(fields::FormCV::Window))
         return;
     const bool newestFirst = state().settingOn(QStringLiteral("AnteChrono"));
     const qint32 numSoc = leadingNumber(state().fieldText(champ::FormCVNumSoc));

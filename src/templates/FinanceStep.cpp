@@ -6,6 +6,7 @@
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/Yield.h"
+#include "templates/FormNewModelesFields.h"
 #include "templates/MergeHooks.h"
 #include "templates/StepSupport.h"
 
@@ -55,7 +56,7 @@ std::optional<double> number(const Recordset& rs, const QString& column)
 Recordset latestDocument(MergeContext& ctx, qint32 numSoc, bool* asked)
 {
     const QString base = QStringLiteral("Select * from Finance where NumSoc = ?%1 order by DateCreation desc, Num desc");
-    if (FormVisible(QStringLiteral("FormNewModeles"))) {
+    if (FormVisible(fields::FormNewModeles::Window)) {
         const QString name = state().fieldText(champ::FormNewModelesListeModeles).toUpper();
         bool invoice = false;
         for (const char* w : {"FACTURE", "AVOIR", "RECOUVREMENT", "PAIEMENT", "IMPAY"})

@@ -3,6 +3,10 @@
 #include <QString>
 #include <functional>
 
+#include "events/FormActionFields.h"
+#include "shared/FormCVFields.h"
+#include "shared/FormProspectFields.h"
+
 // What the token merge asks of the windows it reads beyond their published fields, and of
 // the CV renderer of a higher module. The windows install these when they are loaded and
 // clear them when they go; an empty function is a window (or a renderer) that is not there.
@@ -13,21 +17,21 @@ namespace orv {
 namespace champ {
 // Candidate card.
 inline const QString FormCVNum = QStringLiteral("FormCV.Num");
-inline const QString FormCVNumSoc = QStringLiteral("FormCV.NumSoc");
+inline const QString& FormCVNumSoc = fields::FormCV::NumSoc;
 inline const QString FormCVNumContact = QStringLiteral("FormCV.NumContact");
 inline const QString FormCVContenuCV = QStringLiteral("FormCV.ContenuCV");
-inline const QString FormCVMotsEnGras = QStringLiteral("FormCV.MotsEnGras");
+inline const QString& FormCVMotsEnGras = fields::FormCV::MotsEnGras;
 // Whether element 0 of the card's word-processing views (the CV view) is visible.
 inline const QString FormCVTTViewVisible = QStringLiteral("FormCV.TTView0Visible");
 // Company card.
-inline const QString FormProspectNum = QStringLiteral("FormProspect.Num");
+inline const QString& FormProspectNum = fields::FormProspect::Num;
 inline const QString FormProspectRaisonSociale = QStringLiteral("FormProspect.RaisonSociale");
 inline const QString FormProspectAdresse1 = QStringLiteral("FormProspect.Adresse1");
 inline const QString FormProspectAdresse2 = QStringLiteral("FormProspect.Adresse2");
 inline const QString FormProspectCP = QStringLiteral("FormProspect.CP");
 inline const QString FormProspectVille = QStringLiteral("FormProspect.Ville");
 // Event card.
-inline const QString FormActionJourJ = QStringLiteral("FormAction.JourJ");
+inline const QString& FormActionJourJ = fields::FormAction::JourJ;
 inline const QString FormActionHeure = QStringLiteral("FormAction.Heure");
 inline const QString FormActionTypedAction = QStringLiteral("FormAction.TypedAction");
 inline const QString FormActionTexteAction = QStringLiteral("FormAction.TexteAction");

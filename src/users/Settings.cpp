@@ -9,6 +9,7 @@
 #include "shared/Footer.h"
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
+#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "users/SecretBox.h"
 
@@ -373,7 +374,7 @@ void AppliquerParametre(const QString& cle, const QString& valeur)
         setIntSpecial(cle, valeur);
     } else if (cle == QLatin1String("ModePDF")) {
         setIntSpecial(cle, valeur);
-        st.setField(QStringLiteral("ModePDFCourant"), st.settingInt(cle));
+        st.setField(fields::Principale::ModePDFCourant, st.settingInt(cle));
     } else if (kUserTextSpecials.contains(cle)) {
         st.setSetting(cle, valeur);
     } else if (cle == QLatin1String("ListeAgenda") || cle == QLatin1String("ListeAgendasIds")) {
@@ -483,7 +484,7 @@ void EnregistrerParametres()
     const QString p = texteParametres(RowKind::User);
     const bool sharedChanged = s != DerniersParametresPublic();
     const bool userChanged = p != DerniersParametresPerso();
-    const bool visible = st.fieldOn(QStringLiteral("Principale.Visible"));
+    const bool visible = st.fieldOn(fields::Principale::Visible);
     if (sharedChanged || userChanged) {
         Database db = OuvrirBase();
         if (!db)
@@ -533,7 +534,7 @@ void EnregistrerParametres()
         };
         bool ok = true;
         if (sharedChanged) {
-            const int entries = st.field(QStringLiteral("Principale.ListeUtilisateurs")).toStringList().size();
+            const int entries = st.field(fields::Principale::ListeUtilisateurs).toStringList().size();
             if (!st.setting(QStringLiteral("RaisonSociale")).isEmpty()
                 || !st.setting(QStringLiteral("EmailSociete")).isEmpty() || entries <= 2)
                 ok = writeRow(RowKind::Shared, s);

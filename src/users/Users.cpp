@@ -5,8 +5,10 @@
 
 #include "database/SharedDatabase.h"
 #include "platform/Paths.h"
+#include "shared/AccueilFields.h"
 #include "shared/Clock.h"
 #include "shared/MessageBox.h"
+#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
 #include "users/Rights.h"
@@ -36,7 +38,7 @@ void ChargerUtilisateurs()
         if (n.isValid())
             nbSoc = QString::number(n.toLongLong());
     }
-    st.setField(QStringLiteral("Principale.NbSoc"), nbSoc);
+    st.setField(fields::Principale::NbSoc, nbSoc);
 
     // Shared row.
     {
@@ -106,7 +108,7 @@ void ChargerUtilisateurs()
     st.setSetting(QStringLiteral("Utilisateur"), st.Utilisateur);
 
     if (st.isInteractive())
-        st.setField(QStringLiteral("Accueil.Info"), QStringLiteral("Chargement des Utilisateurs"));
+        st.setField(fields::Accueil::Info, QStringLiteral("Chargement des Utilisateurs"));
 
     // User list and the synchronised-station flag.
     QStringList liste;
@@ -116,13 +118,13 @@ void ChargerUtilisateurs()
         if (!rs.isOpen())
             return;
         if (!rs.Eof())
-            st.setField(QStringLiteral("Principale.PosteSynchro"), false);
+            st.setField(fields::Principale::PosteSynchro, false);
         for (; !rs.Eof(); rs.MoveNext()) {
             const QString nom = rs.text(QStringLiteral("Utilisateur")).replace(QLatin1Char('\''), QLatin1Char(' '));
             liste.push_back(nom);
             if (rs.text(QStringLiteral("Parametres")).contains(QLatin1String("ModeSynchro=1"))
                 && rs.text(QStringLiteral("Utilisateur")) != st.Utilisateur)
-                st.setField(QStringLiteral("Principale.PosteSynchro"), true);
+                st.setField(fields::Principale::PosteSynchro, true);
         }
         rs.Close();
     }
@@ -132,13 +134,13 @@ void ChargerUtilisateurs()
         present = present || NormaliserMajuscules(nom) == moi;
     if (!present)
         liste.push_back(st.Utilisateur);
-    st.setField(QStringLiteral("Principale.ListeUtilisateurs"), liste);
+    st.setField(fields::Principale::ListeUtilisateurs, liste);
 
     if (st.Droits.size() <= 10)
         st.Droits = kDroitsParDefaut;
 
-    st.setField(QStringLiteral("Principale.MenuSupprimerCat.Enabled"), ADroit(1));
-    st.setField(QStringLiteral("Principale.MenuSupprimerContact.Enabled"), ADroit(1));
+    st.setField(fields::Principale::MenuSupprimerCatEnabled, ADroit(1));
+    st.setField(fields::Principale::MenuSupprimerContactEnabled, ADroit(1));
     st.setField(QStringLiteral("Principale.MenuSupprEvenement.Enabled"), ADroit(3));
     st.setField(QString::fromUtf8("Principale.ImprimerCatégorie.Enabled"), ADroit(4));
     st.setField(QStringLiteral("Principale.EnvoiCatGoogle.Enabled"),

@@ -361,7 +361,6 @@ TEST_F(IdentiteTest, FourCharacterPostcodeGivesTheDisplayForm)
 TEST_F(IdentiteTest, NationalNumbersTakeTheCountryOfTheAddress)
 {
     state().setField(QStringLiteral("Principale.FormCVPremPlan"), true);
-    state().setField(QStringLiteral("FormCVPremPlan"), true);
     state().setField(QStringLiteral("FormCV.CPays"), QStringLiteral("FR"));
     const struct {
         std::initializer_list<const char*> lignes;

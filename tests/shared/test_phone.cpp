@@ -1,4 +1,5 @@
 #include "shared/Phone.h"
+#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 
 #include <gtest/gtest.h>
@@ -15,13 +16,13 @@ protected:
     // The candidate screen in front with a candidate of this country.
     static void candidateOf(const char* country)
     {
-        state().setField(QStringLiteral("FormCVPremPlan"), true);
+        state().setField(fields::Principale::FormCVPremPlan, true);
         state().setField(QStringLiteral("FormCV.CPays"), QString::fromUtf8(country));
     }
     // Any other screen in front with a company of this country.
     static void companyOf(const char* country)
     {
-        state().setField(QStringLiteral("FormCVPremPlan"), false);
+        state().setField(fields::Principale::FormCVPremPlan, false);
         state().setField(QStringLiteral("FormProspect.Pays"), QString::fromUtf8(country));
     }
 };
@@ -130,10 +131,10 @@ TEST_F(Phone, CountryOfTheRecordOnScreen)
 {
     state().setField(QStringLiteral("FormCV.CPays"), QStringLiteral("DE"));
     state().setField(QStringLiteral("FormProspect.Pays"), QStringLiteral("ES"));
-    state().setField(QStringLiteral("FormCVPremPlan"), true);
+    state().setField(fields::Principale::FormCVPremPlan, true);
     EXPECT_EQ(phoneCountryCode(), QStringLiteral("DE"));
     EXPECT_EQ(FormaterTelephone(QStringLiteral("0612345678"), 1), QStringLiteral("0049612345678"));
-    state().setField(QStringLiteral("FormCVPremPlan"), false);
+    state().setField(fields::Principale::FormCVPremPlan, false);
     EXPECT_EQ(phoneCountryCode(), QStringLiteral("ES"));
     EXPECT_EQ(FormaterTelephone(QStringLiteral("0612345678"), 1), QStringLiteral("0034612345678"));
 

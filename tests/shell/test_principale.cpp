@@ -4,7 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "../common/TestEnv.h"
+#include "database/SharedDatabase.h"
+#include "shared/FormCVFields.h"
+#include "shared/FormProspectFields.h"
 #include "shared/MessageBox.h"
+#include "shared/Phone.h"
 #include "shared/ProgramState.h"
 #include "shell/ui/Navigation.h"
 #include "shell/ui/Principale.h"
@@ -62,4 +66,25 @@ TEST_F(PrincipaleTest, ClosingSetsTerminerAndTheNextTickEnds)
     // Closed again while stopping: the window unloads.
     w.show();
     EXPECT_TRUE(w.close());
+}
+
+// The main window says which screen is in front; the phone formatter reads it to take the
+// country of the candidate card rather than the company card's.
+TEST_F(PrincipaleTest, TheCandidateScreenInFrontGivesNumbersTheCandidateCardsCountry)
+{
+    enregistrerEcran(3, {[](QWidget*) {}});
+    enregistrerEcran(5, {[](QWidget*) {}});
+    state().setField(fields::FormCV::CPays, QStringLiteral("SUISSE"));
+    state().setField(fields::FormProspect::Pays, QStringLiteral("BELGIQUE"));
+    Principale w;
+    w.resize(1400, 900);
+    w.ChargerMenus();
+    w.cliquerIcone(5);
+    EXPECT_EQ(phoneCountryCode(), QStringLiteral("CH"));
+    EXPECT_EQ(FormaterTelephone(QStringLiteral("022 123 45 67"), 1), QStringLiteral("0041221234567"));
+    w.cliquerIcone(3);
+    EXPECT_EQ(phoneCountryCode(), QStringLiteral("BE"));
+    // The candidate screen opened the shared base: closed before Qt's database layer goes.
+    BaseCommune().close();
+    BaseCommune() = Database();
 }

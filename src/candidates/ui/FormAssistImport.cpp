@@ -20,6 +20,7 @@
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/FileDialogs.h"
 #include "shell/CommandModes.h"
+#include "shell/FormAssistImportFields.h"
 #include "shell/ui/Navigation.h"
 
 namespace orv {
@@ -106,13 +107,13 @@ FormAssistImport::FormAssistImport(QWidget* parent) : QWidget(parent)
     a.SourceChoisie = 0;
     a.Interruption = false;
     a.CVCree = false;
-    state().setField(QStringLiteral("FormAssistImport.Visible"), true);
+    state().setField(fields::FormAssistImport::Visible, true);
     majBoutons();
 }
 
 FormAssistImport::~FormAssistImport()
 {
-    state().setField(QStringLiteral("FormAssistImport.Visible"), false);
+    state().setField(fields::FormAssistImport::Visible, false);
 }
 
 bool FormAssistImport::sourceOfferte(int source)
@@ -282,7 +283,7 @@ void FormAssistImport::closeEvent(QCloseEvent* e)
         e->ignore();
         return;
     }
-    state().setField(QStringLiteral("FormAssistImport.Visible"), false);
+    state().setField(fields::FormAssistImport::Visible, false);
     emit fermee();
     QWidget::closeEvent(e);
 }

@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include "cvanalysis/FormModifCVFields.h"
 #include "database/SharedDatabase.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
@@ -313,7 +314,7 @@ FormModifCV::FormModifCV(QWidget* parent) : QWidget(parent)
     timer1_->setInterval(100);
     connect(timer1_, &QTimer::timeout, this, &FormModifCV::tic);
     timer1_->start();
-    state().setField(QStringLiteral("FormModifCV.Visible"), true);
+    state().setField(fields::FormModifCV::Visible, true);
     versEcran();
     // A new record invites a paste from the start, as the timer's first tick would.
     frame1_->setVisible(edition_.invitationCollage());
@@ -349,7 +350,7 @@ void FormModifCV::disposerSections()
 
 FormModifCV::~FormModifCV()
 {
-    state().setField(QStringLiteral("FormModifCV.Visible"), false);
+    state().setField(fields::FormModifCV::Visible, false);
 }
 
 bool FormModifCV::ouvrir(qint64 numCV)
@@ -554,7 +555,7 @@ bool FormModifCV::Valider_Click()
     if (!state().isInteractive())
         ramenerAssistant();
     hide();
-    state().setField(QStringLiteral("FormModifCV.Visible"), false);
+    state().setField(fields::FormModifCV::Visible, false);
     return true;
 }
 
@@ -577,7 +578,7 @@ bool FormModifCV::fermer()
         return false;  // a failed save keeps the window and what was typed
     ramenerAssistant();
     hide();
-    state().setField(QStringLiteral("FormModifCV.Visible"), false);
+    state().setField(fields::FormModifCV::Visible, false);
     return true;
 }
 

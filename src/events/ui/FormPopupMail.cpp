@@ -1,5 +1,6 @@
 #include "events/ui/FormPopupMail.h"
 
+#include "shared/FormPopupMailFields.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
 #include "shared/Twips.h"
@@ -31,7 +32,7 @@ QRect twipsRect(int left, int top, int width, int height)
 
 void publishVisible(bool visible)
 {
-    state().setField(QStringLiteral("FormPopupMail.Visible"), visible);
+    state().setField(fields::FormPopupMail::Visible, visible);
 }
 
 // In an "Auto" run the main window hides again whenever the header changes.

@@ -1,6 +1,8 @@
 #include "shared/ui/MessageBoxWindow.h"
 
+#include "shared/FormMsgBoxFields.h"
 #include "shared/Helpers.h"
+#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/Twips.h"
 #include "shared/Yield.h"
@@ -110,7 +112,7 @@ MessageBoxWindow::MessageBoxWindow(QWidget* parent)
 
 MessageBoxWindow::~MessageBoxWindow()
 {
-    state().setField(QStringLiteral("FormMsgBox.Visible"), false);
+    state().setField(fields::FormMsgBox::Visible, false);
 }
 
 void MessageBoxWindow::present(const QString& texte, int boutons)
@@ -174,13 +176,13 @@ void MessageBoxWindow::closeEvent(QCloseEvent* event)
 void MessageBoxWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    state().setField(QStringLiteral("FormMsgBox.Visible"), true);
+    state().setField(fields::FormMsgBox::Visible, true);
 }
 
 void MessageBoxWindow::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    state().setField(QStringLiteral("FormMsgBox.Visible"), false);
+    state().setField(fields::FormMsgBox::Visible, false);
 }
 
 MessageBoxWindow* currentMessageBox() { return box(); }
@@ -210,7 +212,7 @@ int showMessageBox(const QString& texte, int boutons)
 
     // The box needs the main window on screen, even in an unattended run: a message there
     // reports a failure that someone must see.
-    if (!FormVisible(QStringLiteral("Principale")))
+    if (!FormVisible(fields::Principale::Window))
         if (QWidget* main = topLevelNamed(QStringLiteral("Principale")))
             main->show();
     if (QWidget* splash = topLevelNamed(QStringLiteral("Accueil")); splash && splash->isVisible())

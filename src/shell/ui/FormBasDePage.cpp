@@ -8,6 +8,7 @@
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
 #include "shared/ui/ControlSupport.h"
+#include "shell/FormBasDePageFields.h"
 #include "shell/NoticeFile.h"
 
 namespace orv {
@@ -74,7 +75,7 @@ FormBasDePage::FormBasDePage(QWidget* parent) : QWidget(parent)
     timer1_.start(1000);
     connect(&rafraichissement_, &QTimer::timeout, this, [this] { rafraichir(); });
 
-    state().setField(QStringLiteral("FormBasDePage.InfoSysteme"), QString());
+    state().setField(fields::FormBasDePage::InfoSysteme, QString());
     setFooterHandler([this](const QString& t) { afficherInfo(t); });
     setNoticeShownHandler([this](const QString& e) { noticeEcrite(e); });
 }
@@ -86,7 +87,7 @@ FormBasDePage::~FormBasDePage()
         setFooterHandler({});
         setNoticeShownHandler({});
     }
-    state().setField(QStringLiteral("FormBasDePage.Visible"), false);
+    state().setField(fields::FormBasDePage::Visible, false);
 }
 
 void FormBasDePage::charger()
@@ -100,7 +101,7 @@ void FormBasDePage::afficherInfo(const QString& texte)
     if (info_->text() != texte)
         colorer(info_, kFondu[0]);
     info_->setText(texte);
-    state().setField(QStringLiteral("FormBasDePage.InfoSysteme"), texte);
+    state().setField(fields::FormBasDePage::InfoSysteme, texte);
     info_->repaint();
 }
 
@@ -154,13 +155,13 @@ QColor FormBasDePage::couleur(QLineEdit* ligne)
 void FormBasDePage::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    state().setField(QStringLiteral("FormBasDePage.Visible"), true);
+    state().setField(fields::FormBasDePage::Visible, true);
 }
 
 void FormBasDePage::hideEvent(QHideEvent* e)
 {
     QWidget::hideEvent(e);
-    state().setField(QStringLiteral("FormBasDePage.Visible"), false);
+    state().setField(fields::FormBasDePage::Visible, false);
 }
 
 void FormBasDePage::paintEvent(QPaintEvent*)

@@ -20,6 +20,7 @@
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
 #include "shared/Modem.h"
+#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/Yield.h"
 #include "shared/ui/ControlSupport.h"
@@ -180,7 +181,7 @@ Principale::Principale(QWidget* parent) : QWidget(parent)
     g_main = this;
     setObjectName(QStringLiteral("Principale"));
     setWindowTitle(QStringLiteral("Orvelle"));
-    state().setField(QStringLiteral("Principale.Caption"), windowTitle());
+    state().setField(fields::Principale::Caption, windowTitle());
     setMinimumSize(ui::twipsRect(0, 0, 15400, 11000).size());
 
     auto* col = new QVBoxLayout(this);
@@ -252,7 +253,7 @@ Principale::Principale(QWidget* parent) : QWidget(parent)
 Principale::~Principale()
 {
     rechargementEcrans() = {};
-    state().setField(QStringLiteral("Principale.Visible"), false);
+    state().setField(fields::Principale::Visible, false);
 }
 
 void Principale::dechargerEcrans()
@@ -278,7 +279,7 @@ void Principale::rechargerEcrans()
     if (!st.settingOn(QStringLiteral("ModeRapide")) && shellServices().rechargerEvenements)
         shellServices().rechargerEvenements();
     // A base without companies opens on the home page.
-    if (st.fieldText(QStringLiteral("Principale.NbSoc")) == QLatin1String("0") && pageAccueil().amenerDevant)
+    if (st.fieldText(fields::Principale::NbSoc) == QLatin1String("0") && pageAccueil().amenerDevant)
         pageAccueil().amenerDevant(zone_);
     ChargerMenus();
 }
@@ -376,8 +377,8 @@ void Principale::ChargerMenus()
             icones_[n]->charger();
     }
     const bool suppr = ADroit(1);
-    state().setField(QStringLiteral("Principale.MenuSupprimerContact.Enabled"), suppr);
-    state().setField(QStringLiteral("Principale.MenuSupprimerCat.Enabled"), suppr);
+    state().setField(fields::Principale::MenuSupprimerContactEnabled, suppr);
+    state().setField(fields::Principale::MenuSupprimerCatEnabled, suppr);
     // Without a readable candidate table the bar starts with the company icon.
     const bool candidats = ecranEnregistre(5) && BaseAccessible();
     icones_[5]->setVisible(candidats);
@@ -431,7 +432,7 @@ void Principale::cliquerIcone(int n)
     if (n < 6)
         chargerFormVide(this, barre_->height(), footer_->height());
     e->amenerDevant(zone_);
-    state().setField(QStringLiteral("Principale.FormCVPremPlan"), n == 5);
+    state().setField(fields::Principale::FormCVPremPlan, n == 5);
     if (n < 6)
         setEcranEnCours(n);
     processPendingEvents();
@@ -458,13 +459,13 @@ void Principale::resizeEvent(QResizeEvent* e)
 void Principale::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    state().setField(QStringLiteral("Principale.Visible"), true);
+    state().setField(fields::Principale::Visible, true);
 }
 
 void Principale::hideEvent(QHideEvent* e)
 {
     QWidget::hideEvent(e);
-    state().setField(QStringLiteral("Principale.Visible"), false);
+    state().setField(fields::Principale::Visible, false);
 }
 
 void Principale::changeEvent(QEvent* e)
@@ -478,7 +479,7 @@ void Principale::closeEvent(QCloseEvent* e)
 {
     ProgramState& st = state();
     const bool sansArgument = st.Commande.isEmpty();
-    const QString dsn = st.fieldText(QStringLiteral("Principale.vMySQLSSLDSN"));
+    const QString dsn = st.fieldText(fields::Principale::vMySQLSSLDSN);
     const auto supprimerDsn = [&] {
         if (!dsn.isEmpty())
             QFile::remove(QDir(platform::privateTempFolder()).filePath(dsn + QStringLiteral(".dsn")));

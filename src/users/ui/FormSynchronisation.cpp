@@ -16,6 +16,7 @@
 #include <QScreen>
 #include <QVBoxLayout>
 
+#include "database/FormSynchronisationFields.h"
 #include "database/SharedDatabase.h"
 #include "database/StoredFiles.h"
 #include "platform/Paths.h"
@@ -160,7 +161,7 @@ FormSynchronisation::FormSynchronisation(QWidget* parent) : QWidget(parent)
 
 FormSynchronisation::~FormSynchronisation()
 {
-    state().setField(QStringLiteral("FormSynchronisation.Visible"), false);
+    state().setField(fields::FormSynchronisation::Visible, false);
 }
 
 QRadioButton* FormSynchronisation::Option1(int i) const
@@ -181,13 +182,13 @@ QPoint FormSynchronisation::placement(const QRect& principale, const QRect& ecra
 
 void FormSynchronisation::showEvent(QShowEvent* e)
 {
-    state().setField(QStringLiteral("FormSynchronisation.Visible"), true);
+    state().setField(fields::FormSynchronisation::Visible, true);
     QWidget::showEvent(e);
 }
 
 void FormSynchronisation::hideEvent(QHideEvent* e)
 {
-    state().setField(QStringLiteral("FormSynchronisation.Visible"), false);
+    state().setField(fields::FormSynchronisation::Visible, false);
     QWidget::hideEvent(e);
 }
 

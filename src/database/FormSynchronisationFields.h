@@ -1,0 +1,11 @@
+#pragma once
+#include <QString>
+
+// Fields of the synchronisation window.
+// Every module names them through these constants, so that a misspelt name fails to build.
+namespace orv::fields::FormSynchronisation {
+
+inline const QString Window = QStringLiteral("FormSynchronisation");  // for FormVisible
+inline const QString Visible = QStringLiteral("FormSynchronisation.Visible");
+
+}

@@ -1,0 +1,167 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <map>
+#include <memory>
+
+class QTextDocument;
+
+// The word-processing document every letter, template and finance document is made of, with
+// no window: the main text and the header and footer parts (each a document of its own), the
+// caret and selection of the active part, merge fields and links as fields, tables known by
+// an id, pictures, and the page set-up. Documents are read and written as plain text, RTF
+// (our own reader and writer, so that letters travel to and from office suites) and our own
+// format. The window that shows and edits it (`TextControlView`) sits in the ui library;
+// the merge logic of the templates works on this class alone.
+namespace orv::platform {
+
+// Page set-up in twips (1/1440 inch); A4 portrait with 2.5 cm margins by default.
+struct PageSetup {
+    int width = 11906;
+    int height = 16838;
+    int marginLeft = 1417;
+    int marginRight = 1417;
+    int marginTop = 1417;
+    int marginBottom = 1417;
+    bool landscape = false;
+    bool operator==(const PageSetup&) const = default;
+};
+
+class TextControl {
+public:
+    // Document parts, numbered as the templates number them.
+    enum Part {
+        MainText = 0,
+        Header = 1,
+        FirstHeader = 2,
+        Footer = 4,
+        FirstFooter = 8,
+        EvenHeader = 128,
+        EvenFooter = 256,
+    };
+    static const QList<int>& headerFooterParts();
+
+    // Formats by number.
+    enum Format { Text = 1, Own = 3, Html = 4, Rtf = 5, Word97 = 9, Pdf = 12, Docx = 13 };
+
+    // Field types: 0 a merge field, 1 a link (its type data is the target).
+    enum FieldType { MergeFieldType = 0, LinkFieldType = 1 };
+
+    // `Find` options: the bit 4 asks for the case to match; 16 and 88 search without regard
+    // to case from the start position.
+    enum FindOption { FindMatchCase = 4 };
+
+    TextControl();
+    ~TextControl();
+    TextControl(const TextControl&) = delete;
+    TextControl& operator=(const TextControl&) = delete;
+
+    // Empties every part and resets the page set-up.
+    void clear();
+
+    // ---- parts
+    // Adds (true) or removes (false) a header/footer part; the main text always exists.
+    void setHeaderFooter(int part, bool present);
+    bool hasPart(int part) const;
+    // Makes a part active; false (and nothing changes) for a part the document lacks.
+    bool headerFooterActivate(int part);
+    int activePart() const { return active_; }
+    // The part's document (nullptr when absent); the active part when `part` is -1.
+    QTextDocument* document(int part = -1) const;
+
+    // ---- text of the active part (positions count characters; a paragraph end is one "\n")
+    QString text() const;
+    int textLength() const;
+    int selStart() const { return selStart_; }
+    int selLength() const { return selLength_; }
+    void setSelStart(int pos);   // clears the selection; -1 or beyond the end: the end
+    void setSelLength(int length);
+    QString selText() const;
+    // Replaces the selection by plain text (never inside a field's formats); the caret ends after it.
+    void setSelText(const QString& text);
+    void insertPageBreak();
+    // Position of the first occurrence of `what` at or after `start`, -1 when there is none.
+    int find(const QString& what, int start = 0, int options = 16) const;
+    // Paragraphs stand for display lines in the control without a window.
+    int getLineFromChar(int pos) const;
+    int getCharFromLine(int line) const;
+
+    // ---- fields of the active part (ids are 16-bit, unique in the control, 0 never used)
+    // Inserts a field showing `shownText` in place of the selection; it becomes the current field.
+    bool fieldInsert(const QString& shownText);
+    int fieldCurrent() const { return currentField_; }
+    void setFieldCurrent(int id);
+    // The next field after `id` in the active part (0: from the first), 0 when there is none.
+    int fieldNext(int id, int group = 0) const;
+    QList<int> fieldIds() const;
+    QString fieldData(int id) const;
+    void setFieldData(int id, const QString& data);
+    int fieldType(int id) const;
+    void setFieldType(int id, int type);
+    QString fieldTypeData(int id) const;
+    void setFieldTypeData(int id, const QString& data);
+    // The attributes below act on the current field.
+    bool fieldChangeable() const;
+    void setFieldChangeable(bool on);
+    bool fieldDeleteable() const;
+    void setFieldDeleteable(bool on);
+    QString fieldText() const;
+    void setFieldText(const QString& text);
+    int fieldStart() const;
+    int fieldEnd() const;   // just after the field's last character
+    // Removes the current field: `total` removes its text too, else the text stays as plain text.
+    bool fieldDelete(bool total);
+
+    // ---- pictures
+    static QString imageFilters();
+    // Inserts the picture of a file at `textPos` (-1: the caret) at the given scale in percent.
+    bool imageInsert(const QString& fileName, int textPos = -1, int scaleX = 100, int scaleY = 100);
+    int imageCount() const;
+
+    // ---- tables of the active part, by id (widths in twips)
+    // Inserts a table at the caret; id 0 gives the next free id. Returns the id, 0 on failure.
+    int tableInsert(int rows, int columns, int id = 0);
+    QList<int> tableIds() const;
+    int tableRows(int id) const;
+    int tableColumns(int id) const;
+    QString tableCellText(int id, int row, int column) const;
+    bool setTableCellText(int id, int row, int column, const QString& text);
+    int tableColumnWidth(int id, int column) const;
+    bool setTableColumnWidth(int id, int column, int twips);
+
+    // ---- page set-up
+    const PageSetup& pageSetup() const { return page_; }
+    void setPageSetup(const PageSetup& page) { page_ = page; }
+
+    // ---- formats (the whole document, or the selection of the active part)
+    bool loadFromMemory(const QByteArray& data, int format, bool atSelection = false);
+    QByteArray saveToMemory(int format, bool selectionOnly = false) const;
+    bool load(const QString& fileName, int format, bool atSelection = false);
+    bool save(const QString& fileName, int format, bool selectionOnly = false) const;
+    static bool supportsFormat(int format);
+
+    // The id the next new field gets (used by the readers).
+    int newFieldId();
+
+private:
+    struct Range {
+        int start = -1;
+        int end = -1;
+    };
+    Range fieldRange(int id) const;
+    void clampSelection();
+
+    std::map<int, std::unique_ptr<QTextDocument>> parts_;
+    int active_ = MainText;
+    int selStart_ = 0;
+    int selLength_ = 0;
+    int currentField_ = 0;
+    int lastFieldId_ = 0;
+    PageSetup page_;
+    // Fields whose text was set to nothing keep their place until they are deleted.
+    struct EmptyField;
+    std::map<int, std::unique_ptr<EmptyField>> emptyFields_;
+};
+
+}

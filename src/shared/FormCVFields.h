@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+
+// Fields of the candidate screen read by other modules.
+// Every module names them through these constants, so that a misspelt name fails to build.
+namespace orv::fields::FormCV {
+
+inline const QString Window = QStringLiteral("FormCV");  // for FormVisible
+inline const QString Visible = QStringLiteral("FormCV.Visible");
+inline const QString CPays = QStringLiteral("FormCV.CPays");
+inline const QString NumSoc = QStringLiteral("FormCV.NumSoc");
+inline const QString MotsEnGras = QStringLiteral("FormCV.MotsEnGras");
+
+}

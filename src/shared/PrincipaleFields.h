@@ -1,0 +1,23 @@
+#pragma once
+#include <QString>
+
+// Fields the main window publishes in the program state, read by modules below the shell.
+// The document reader's PDF mode ("ModePDFCourant") is held there too.
+// Every module names them through these constants, so that a misspelt name fails to build.
+namespace orv::fields::Principale {
+
+inline const QString Window = QStringLiteral("Principale");  // for FormVisible
+inline const QString Visible = QStringLiteral("Principale.Visible");
+inline const QString Caption = QStringLiteral("Principale.Caption");
+inline const QString FormCVPremPlan = QStringLiteral("Principale.FormCVPremPlan");
+inline const QString ListeUtilisateurs = QStringLiteral("Principale.ListeUtilisateurs");
+inline const QString MenuSupprimerCatEnabled = QStringLiteral("Principale.MenuSupprimerCat.Enabled");
+inline const QString MenuSupprimerContactEnabled = QStringLiteral("Principale.MenuSupprimerContact.Enabled");
+inline const QString PosteSynchro = QStringLiteral("Principale.PosteSynchro");
+inline const QString vIsWordInstalled = QStringLiteral("Principale.vIsWordInstalled");
+inline const QString vMySQLSSLDSN = QStringLiteral("Principale.vMySQLSSLDSN");
+inline const QString ModePDFCourant = QStringLiteral("ModePDFCourant");
+inline const QString NumSoc = QStringLiteral("Principale.NumSoc");
+inline const QString NbSoc = QStringLiteral("Principale.NbSoc");
+
+}

@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+
+// Fields of the CV import assistant, read down to the main timer.
+// Every module names them through these constants, so that a misspelt name fails to build.
+namespace orv::fields::FormAssistImport {
+
+inline const QString Window = QStringLiteral("FormAssistImport");  // for FormVisible
+inline const QString Visible = QStringLiteral("FormAssistImport.Visible");
+inline const QString Label1 = QStringLiteral("FormAssistImport.Label1");
+inline const QString NomFichier = QStringLiteral("FormAssistImport.NomFichier");
+inline const QString NiveauBac = QStringLiteral("FormAssistImport.NiveauBac");
+
+}
