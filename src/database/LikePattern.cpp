@@ -107,7 +107,8 @@ bool LikePattern::hasClass() const
 
 bool LikePattern::classMatches(const Element& e, char16_t c) const
 {
-    const char16_t forms[3] = {c, QChar::toLower(c), QChar::toUpper(c)};
+    // The case forms of a character of the basic plane stay in that plane.
+    const char16_t forms[3] = {c, char16_t(QChar::toLower(char32_t(c))), char16_t(QChar::toUpper(char32_t(c)))};
     bool found = false;
     for (qsizetype k = 0; k + 1 < e.members.size() && !found; k += 2) {
         const char16_t lo = e.members[k].unicode(), hi = e.members[k + 1].unicode();

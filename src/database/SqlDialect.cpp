@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QTime>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -244,6 +245,7 @@ struct Token {
     bool isDate = false;      // a date-time value: Now(), a date literal, date arithmetic
     bool backslashed = false; // a MySQL-form literal written with backslash escapes
     bool keyword = false;     // Word: a keyword of SQL
+    bool concatTried = false; // Op &: no chain could be read from it
     qsizetype pos = 0, len = 0;
     QString repl;             // the token's text when replaced
     QString value;            // String: its value; QuotedIdent: the name
@@ -374,17 +376,28 @@ private:
                 toks_.back().value = std::move(value);
                 toks_.back().backslashed = backslashed || c == u'"';
             } else if (c == u'`' || (c == u'[' && access_)) {
+                // A backquote inside a backquoted name is written twice, as MySQL does.
                 const QChar close = c == u'`' ? u'`' : u']';
+                QString name;
                 qsizetype j = i + 1;
-                while (j < n && s[j] != close)
-                    ++j;
+                for (; j < n; ++j) {
+                    if (s[j] == close) {
+                        if (c == u'`' && j + 1 < n && s[j + 1] == u'`') {
+                            name += u'`';
+                            ++j;
+                            continue;
+                        }
+                        break;
+                    }
+                    name += s[j];
+                }
                 if (j >= n) {
                     push(Tok::Op, start, 1);
                     ++i;
                     continue;
                 }
                 push(Tok::QuotedIdent, start, j + 1 - start);
-                toks_.back().value = s.mid(i + 1, j - i - 1).toString();
+                toks_.back().value = std::move(name);
                 i = j + 1;
             } else if (c == u'#' && access_) {
                 qsizetype j = i + 1;
@@ -783,7 +796,7 @@ private:
                 if (it != names().tables.cend())
                     t.value = *it;
                 if (raw(t).startsWith(u'[') && mysql_)
-                    setText(i, u'`' + t.value + u'`');
+                    setText(i, u'`' + QString(t.value).replace(u'`', QStringLiteral("``")) + u'`');
                 else if (it != names().tables.cend())
                     setText(i, raw(t).first(1).toString() + t.value + raw(t).last(1).toString());
                 break;
@@ -1260,43 +1273,59 @@ private:
     }
 
     // a & b & c: text concatenation where a missing value counts as empty, as in Access.
+    // Innermost chains first: a chain inside parentheses is one operand of the chain around
+    // it ("Nom & ' ' & (Prenom & ' - ' & Fonction)") and must be written before it is copied.
     void concatPass()
     {
-        for (int k = 1; k < n(); ++k) {
-            if (!isOp(k, "&"_L1))
-                continue;
-            const int s = operandStart(k - 1);
-            if (s < 0)
-                continue;
-            std::vector<std::pair<int, int>> ops{{s, k - 1}};
-            int e = k;
-            bool ok = true;
-            while (isOp(e, "&"_L1)) {
-                const int r = operandEnd(e + 1);
-                if (r < 0) {
-                    ok = false;
-                    break;
+        for (;;) {
+            int first = -1, firstDepth = -1, depth = 0;
+            for (int k = 0; k < n(); ++k) {
+                const Tok kind = at(k).kind;
+                if (kind == Tok::Open)
+                    ++depth;
+                else if (kind == Tok::Close)
+                    depth = std::max(0, depth - 1);
+                else if (depth > firstDepth && isOp(k, "&"_L1) && !at(k).concatTried) {
+                    first = k;
+                    firstDepth = depth;
                 }
-                ops.emplace_back(e + 1, r);
-                e = r + 1;
             }
-            if (!ok)
-                continue;
-            QStringList parts;
-            for (const auto& [a, b] : ops) {
-                QString part = render(a, b);
-                const bool literal = a == b && (at(a).kind == Tok::String || at(a).kind == Tok::Number);
-                if (isDateOperand(a, b))
-                    part = accessDateText(part);
-                if (!literal && !mysql_)
-                    part = QStringLiteral("ifnull(") + part + QStringLiteral(",'')");
-                parts << part;
-            }
-            const QString expr = mysql_ ? QStringLiteral("CONCAT_WS('', ") + parts.join(QStringLiteral(", ")) + u')'
-                                        : u'(' + parts.join(QStringLiteral(" || ")) + u')';
-            collapse(s, e - 1, expr);
-            k = s;
+            if (first < 0)
+                return;
+            if (!concatChain(first))
+                at(first).concatTried = true;
         }
+    }
+
+    // The chain whose first & is at k, written for the engine; false when it cannot be read.
+    bool concatChain(int k)
+    {
+        const int s = k > 0 ? operandStart(k - 1) : -1;
+        if (s < 0)
+            return false;
+        std::vector<std::pair<int, int>> ops{{s, k - 1}};
+        int e = k;
+        while (isOp(e, "&"_L1)) {
+            const int r = operandEnd(e + 1);
+            if (r < 0)
+                return false;
+            ops.emplace_back(e + 1, r);
+            e = r + 1;
+        }
+        QStringList parts;
+        for (const auto& [a, b] : ops) {
+            QString part = render(a, b);
+            const bool literal = a == b && (at(a).kind == Tok::String || at(a).kind == Tok::Number);
+            if (isDateOperand(a, b))
+                part = accessDateText(part);
+            if (!literal && !mysql_)
+                part = QStringLiteral("ifnull(") + part + QStringLiteral(",'')");
+            parts << part;
+        }
+        const QString expr = mysql_ ? QStringLiteral("CONCAT_WS('', ") + parts.join(QStringLiteral(", ")) + u')'
+                                    : u'(' + parts.join(QStringLiteral(" || ")) + u')';
+        collapse(s, e - 1, expr);
+        return true;
     }
 
     // Last significant token of the scope that starts at i (its closing parenthesis or the end),

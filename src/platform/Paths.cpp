@@ -37,6 +37,34 @@ bool ensurePrivateFolder(const QString& path)
     return true;
 }
 
+bool createDataFolder(const QString& path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return true;
+    if (!QDir().mkpath(info.absolutePath()))
+        return false;
+    const QByteArray native = QFile::encodeName(info.absoluteFilePath());
+    if (::mkdir(native.constData(), 0700) != 0)
+        return errno == EEXIST && QFileInfo(path).isDir();
+    return ::chmod(native.constData(), 0700) == 0;
+}
+
+void followDataFolderModes(const QString& path)
+{
+    // The mask the user started the program with, read once (umask can only be read by
+    // setting it).
+    static const mode_t usual = [] {
+        const mode_t m = ::umask(077);
+        ::umask(m);
+        return m;
+    }();
+    struct stat st {};
+    const bool ownerOnly = ::stat(QFile::encodeName(path).constData(), &st) == 0 && S_ISDIR(st.st_mode)
+        && st.st_uid == ::geteuid() && (st.st_mode & 077) == 0;
+    ::umask(ownerOnly ? (usual | 077) : usual);
+}
+
 QString privateTempFolder()
 {
     QString base;

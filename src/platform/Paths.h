@@ -32,6 +32,17 @@ QString hostName();
 // True when the folder lies on a local filesystem (not NFS, SMB/CIFS or a FUSE mount).
 bool isLocalFilesystem(const QString& path);
 
+// The data folder holds candidates' personal data. When it is missing it is made for its
+// owner only (mode 0700; its parents as usual); a folder that exists keeps its modes (a
+// shared folder an administrator set up). False when it cannot be made.
+bool createDataFolder(const QString& path);
+
+// From now on the files and folders the program makes are for their owner only (creation
+// mask 077) when the data folder in use is (ours, no access for group and others), and get
+// the user's usual creation mask otherwise: a shared folder's files stay readable by the
+// colleagues it is shared with. A missing folder gives the usual mask.
+void followDataFolderModes(const QString& path);
+
 // Creates the folder (and its parents) with mode 0700 when missing and checks that it
 // belongs to the current user. Returns false when it cannot be made private.
 bool ensurePrivateFolder(const QString& path);

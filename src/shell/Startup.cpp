@@ -117,7 +117,8 @@ bool demarrageCommun()
     // First run: the local data folder, its attachment folders and an empty base.
     const QString local = dossierDonneesLocal();
     if (!QFile::exists(fichierBase(local))) {
-        QDir().mkpath(local);
+        platform::createDataFolder(local);
+        platform::followDataFolderModes(local);
         creerDossiersPJ(local, false);
         creerBaseVide(fichierBase(local));
     }
@@ -165,6 +166,8 @@ bool demarrageCommun()
         return stop();
     }
 
+    // What the program writes in the data folder in use is kept as private as the folder.
+    platform::followDataFolderModes(st.Chemin);
     creerDossiersPJ(st.Chemin, true);
 
     if (QFile::exists(connexionOdbc))

@@ -99,6 +99,10 @@ TEST_P(DialectOnEngines, OtherForms)
     EXPECT_EQ(column("Select TOP 2 Utilisateur from Evenements order by NumSoc desc"), QStringList({"U5", "U4"}));
     exec("Update Evenements set Detail = Detail & 'Clos' & ' le 15/03' where NumSoc = 1");
     EXPECT_EQ(column("Select Detail from Evenements where NumSoc = 1"), QStringList({"Clos le 15/03"}));
+    exec("Insert into CV (Nom, Prenom, Fonction) values ('Dupont', 'Jean', 'Ingénieur')");
+    exec("Insert into CV (Nom, Prenom) values ('Martin', 'Anne')");
+    EXPECT_EQ(column("Select Nom & ' ' & (Prenom & ' - ' & Fonction) from CV order by Nom"),
+              QStringList({QString::fromUtf8("Dupont Jean - Ingénieur"), "Martin Anne - "}));
     EXPECT_EQ(column("select e.NumSoc from Evenements E where E.NumSoc = (select max(NumSoc) from evenements)"), QStringList({"5"}));
     EXPECT_EQ(count("select count(*) as nb from (Select distinct Utilisateur as nb from Evenements where NumSoc > 2)"), 3);
     EXPECT_EQ(column("Select Utilisateur, NumSoc from Evenements where NumSoc = 1 order by 2 desc union "

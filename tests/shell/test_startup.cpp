@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "../common/TestEnv.h"
 #include "database/SharedDatabase.h"
@@ -31,6 +32,7 @@ protected:
         BaseCommune() = Database();
         qputenv("ORVELLE_DATA", saved);
         state().reset();
+        platform::followDataFolderModes(QString()); // the usual creation mask again
     }
     QString data;
     QByteArray saved;
@@ -55,6 +57,49 @@ TEST_F(StartupTest, FirstRunMakesTheDataFolderTheBaseAndTheUser)
     BaseCommune().close();
     ASSERT_TRUE(demarrageCommun());
     EXPECT_EQ(QFileInfo(QDir(data).filePath(QStringLiteral("Lumacontact.dat"))).birthTime(), before);
+}
+
+namespace {
+int modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 0777) : -1;
+}
+}
+
+// The data folder holds personal data: made for its owner only, and so is what goes in it.
+// A folder that exists already (shared by an administrator) keeps its modes.
+TEST_F(StartupTest, DataFolderMadeForItsOwnerOnly)
+{
+    MessageRecorder boxes;
+    ASSERT_TRUE(demarrageCommun());
+    EXPECT_EQ(modeOf(data), 0700);
+    EXPECT_EQ(modeOf(QDir(data).filePath(QStringLiteral("Lumacontact.dat"))), 0600);
+    EXPECT_EQ(modeOf(QDir(data).filePath(QStringLiteral("PJ/CVaIntegrer"))), 0700);
+    // A candidate's CV copied into the data folder.
+    const QString source = QDir(test::freshFolder(QStringLiteral("recu"))).filePath(QStringLiteral("cv.txt"));
+    ASSERT_TRUE(EcrireFichier(source, QStringLiteral("CV"), 0));
+    ASSERT_TRUE(QFile::setPermissions(source, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                                  | QFileDevice::ReadOther));
+    const QString copie = QDir(data).filePath(QStringLiteral("PJ/S1/cv.txt"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(copie).path()));
+    ASSERT_TRUE(CopierFichierProgression(source, copie));
+    EXPECT_EQ(modeOf(copie), 0600);
+    EXPECT_EQ(modeOf(QFileInfo(copie).path()), 0700);
+}
+
+TEST_F(StartupTest, ExistingDataFolderKeepsItsModes)
+{
+    const mode_t usual = ::umask(022);
+    ::umask(usual);
+    ASSERT_TRUE(QDir().mkpath(data));
+    ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), 0775), 0);
+    MessageRecorder boxes;
+    ASSERT_TRUE(demarrageCommun());
+    EXPECT_EQ(modeOf(data), 0775);
+    const int base = modeOf(QDir(data).filePath(QStringLiteral("Lumacontact.dat")));
+    EXPECT_EQ(base & 0066, 0644 & 0066 & ~int(usual)) << std::oct << base;
+    EXPECT_EQ(modeOf(QDir(data).filePath(QStringLiteral("PJ"))) & 0077, 0777 & 0077 & ~int(usual));
 }
 
 TEST_F(StartupTest, ScreenWarningsSayOnceAndTheStartGoesOn)

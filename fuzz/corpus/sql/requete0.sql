@@ -1,0 +1,1 @@
+Select * from CV where DateNaissance =< #03/15/1990# and Nom like '*ing[ée]nieur*' and Actif = True

@@ -1,0 +1,1 @@
+Select Nom & ' ' & (Prenom & ' - ' & Fonction) from CV where [Nom`x] = 'a''b' and Now() - 5 < DateCreation

@@ -1,0 +1,1 @@
+Select TOP 5 left(CP,2) & '00' as cp, count(*) from Societes group by left(CP,2) order by 2 desc union Select 'x', 1 from CV order by 1

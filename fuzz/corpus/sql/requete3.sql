@@ -1,0 +1,1 @@
+Update AO set Remarques = Remarques & 'Clos le ' & #2024-03-15 09:00:00# where Num in (select NumAO from CVAO)

@@ -1,0 +1,1 @@
+ where DateModification < CURDATE()- INTERVAL 180 DAY and Chemin = 'C:\\dossier' and `documentsao`.x like 'a\%b%'

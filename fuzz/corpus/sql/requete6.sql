@@ -1,0 +1,1 @@
+Select * from CV where NomFichier = 'C:\cv\a.doc' and [a'b] = 1 and [c\d] = 2 and [e=<f] = 3

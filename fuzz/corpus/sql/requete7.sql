@@ -1,0 +1,1 @@
+select count(*) as nb from (Select distinct NumSoc as nb from Evenements where DateCreationEvt >= #2024-01-01#)
