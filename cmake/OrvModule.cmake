@@ -3,7 +3,7 @@
 # library built from an empty file; the targets of that kind reuse its header. GCC refuses a
 # header built with a Qt module macro (QT_WIDGETS_LIB…) that the user lacks, so a carrier links
 # only Qt modules that every user of its kind links too. clang builds (the fuzz tree) go without.
-option(ORV_PCH "Precompiled headers (GCC)" ON)
+option(ORV_PCH "Precompiled headers (GCC)" OFF)
 if(NOT CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   set(ORV_PCH OFF)
 endif()
