@@ -92,6 +92,7 @@ private:
     void endGroup();
     void closeTable(Sink& k);
     void ensureCell(Sink& k);
+    Sink& prepareBlock();
     void endParagraph();
     void endCell();
     void insertPicture();
@@ -203,6 +204,14 @@ void Reader::text(const QString& s)
     case Dest::Body:
         break;
     }
+    Sink& k = prepareBlock();
+    k.cur.insertText(s, st_.cf);
+}
+
+// Text and paragraph ends both land in the current paragraph: it closes a table the text has
+// left, opens the cell it is in, and takes the paragraph format and any pending page break.
+Sink& Reader::prepareBlock()
+{
     Sink& k = sink();
     if (k.table && !st_.inTable)
         closeTable(k);
@@ -213,23 +222,14 @@ void Reader::text(const QString& s)
         bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     k.pageBreak = false;
     k.cur.setBlockFormat(bf);
-    k.cur.insertText(s, st_.cf);
+    return k;
 }
 
 void Reader::endParagraph()
 {
     if (st_.dest != Dest::Body)
         return;
-    Sink& k = sink();
-    if (k.table && !st_.inTable)
-        closeTable(k);
-    if (st_.inTable)
-        ensureCell(k);
-    QTextBlockFormat bf = st_.bf;
-    if (k.pageBreak || (k.cur.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
-        bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
-    k.pageBreak = false;
-    k.cur.setBlockFormat(bf);
+    Sink& k = prepareBlock();
     k.cur.insertBlock(QTextBlockFormat(), st_.cf);
 }
 
