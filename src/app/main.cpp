@@ -8,6 +8,7 @@
 #include "candidates/ui/FormAssistImport.h"
 #include "candidates/ui/FormCV.h"
 #include "candidates/ui/FormFiltreCV.h"
+#include "candidates/ui/FormGraph.h"
 #include "cvanalysis/HtmlCV.h"
 #include "cvanalysis/Lexique.h"
 #include "database/Synchronisation.h"
@@ -48,6 +49,7 @@ void brancherModules()
     installImportAssistant();
     installFormCV();
     installFormFiltreCV();
+    installFormGraph();
     installMailModule();
     setRegionLabeler([](const QString& cp, const QString& pays) { return LibelleRegion(cp, pays); });
 
