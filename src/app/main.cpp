@@ -7,6 +7,7 @@
 #include "database/StoredFiles.h"
 #include "candidates/ui/FormAssistImport.h"
 #include "candidates/ui/FormCV.h"
+#include "candidates/ui/FormFiltreCV.h"
 #include "cvanalysis/HtmlCV.h"
 #include "cvanalysis/Lexique.h"
 #include "database/Synchronisation.h"
@@ -49,6 +50,7 @@ void brancherModules()
     installCvIntakeModes();
     installImportAssistant();
     installFormCV();
+    installFormFiltreCV();
     installMailModule();
     // Word 97 documents open in the word-processing control as their text.
     platform::TextControl::setWord97Reader([](const QByteArray& data) {
