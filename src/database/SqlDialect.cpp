@@ -1416,7 +1416,10 @@ private:
                 if (pendingOrder.size() > 1)
                     pendingOrder.pop_back();
             } else if (isWord(i, "order"_L1) && isWord(i + 1, "by"_L1)) {
-                pendingOrder.back() = i;
+                // From the branch's first ORDER BY: a later one left behind would meet the
+                // UNION at the next rewriting.
+                if (pendingOrder.back() < 0)
+                    pendingOrder.back() = i;
             } else if (isWord(i, "union"_L1) && pendingOrder.back() >= 0) {
                 for (int k = sig_[pendingOrder.back()]; k < sig_[i]; ++k)
                     toks_[k].removed = true;

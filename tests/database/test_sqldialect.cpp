@@ -214,6 +214,8 @@ const Case kAccessCases[] = {
      "Select Article1, sum(Montant1 * Quantite1) as tot from Finance where TypeDocument like 'Fact*' group by Article1 order by 2 desc union Select Article2 as Article1, sum(Montant2 * Quantite2) as tot from Finance  where TypeDocument like 'Fact*' group by Article2 order by 2 desc",
      "Select Article1, sum(Montant1 * Quantite1) as tot from Finance where TypeDocument like 'Fact*' group by Article1 union Select Article2 as Article1, sum(Montant2 * Quantite2) as tot from Finance  where TypeDocument like 'Fact*' group by Article2 order by 2 desc",
      "Select Article1, sum(Montant1 * Quantite1) as tot from Finance where TypeDocument like 'Fact%' group by Article1 union Select Article2 as Article1, sum(Montant2 * Quantite2) as tot from Finance  where TypeDocument like 'Fact%' group by Article2 order by 2 desc"},
+    {"two ORDER BY before a UNION", "Select a from CV order by 1 order by 2 union Select b from AO order by 1",
+     "Select a from CV union Select b from AO order by 1", nullptr},
     {"correlated sub-selects with aliases without AS",
      "select E.NumSoc from Evenements E where E.Num in (select EE.Num from Evenements EE where EE.DateEvenement = (select Max(DateEvenement) from evenements where Evenements.NumSoc = EE.NumSoc))",
      "select E.NumSoc from Evenements E where E.Num in (select EE.Num from Evenements EE where EE.DateEvenement = (select Max(DateEvenement) from Evenements where Evenements.NumSoc = EE.NumSoc))",
