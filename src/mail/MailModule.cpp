@@ -2,6 +2,7 @@
 
 #include "candidates/IntegrationEmail.h"
 #include "database/SharedDatabase.h"
+#include "mail/CreationProspect.h"
 #include "mail/EnvoyerEmail.h"
 #include "mail/LireMails.h"
 #include "mail/LireMailsOutlook.h"
@@ -78,6 +79,7 @@ void installMailModule()
         }
         integrationCV();
     });
+    setCreationProspect(creerContactOuProspect);
     setMailSender([](const MessageEnvoi& m) {
         return EnvoyerEmail(m.emetteur, m.destinataires, QString(), QString(), m.sujet, m.corpsTexte, m.corpsHtml,
                             m.pieceJointe);
