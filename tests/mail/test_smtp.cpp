@@ -12,6 +12,7 @@
 #include "mail/EnvoyerEmail.h"
 #include "mail/EvoyerSMTP.h"
 #include "mail/MailModule.h"
+#include "mail/MajBaseCourrier.h"
 #include "platform/MimeMessage.h"
 #include "shared/Files.h"
 #include "shared/Footer.h"
@@ -329,9 +330,14 @@ TEST_P(Smtp, SettingsWindowTraceAndItsFields)
 
 TEST_P(Smtp, EnvoiModeSendsTheRequestFileAndWritesTheResult)
 {
+    // The mode's sender as the program installs it; the walk's hook it also installs is
+    // put back, so that other tests of this program keep their own.
     static bool installe = false;
-    if (!installe)
+    if (!installe) {
+        const CreationProspect avant = setCreationProspect({});
         installMailModule();
+        setCreationProspect(avant);
+    }
     installe = true;
     state().Commande = QStringLiteral("Envoi");
     ecouter("PLAIN", false);
