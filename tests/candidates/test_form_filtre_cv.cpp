@@ -207,3 +207,20 @@ TEST_F(FenetreFiltreCV, Screenshots)
     const QString suffixe = QStringLiteral("-%1x%2.png").arg(taille.width()).arg(taille.height());
     ASSERT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(dossier).filePath(QStringLiteral("formfiltrecv") + suffixe)));
 }
+
+TEST_F(FenetreFiltreCV, MadeBeforeTheCandidateScreenItTakesItsStatusesWhenShown)
+{
+    delete w;
+    ecran.reset();
+    installFormFiltreCV();
+    FormCV::crochets().ReinitialiserValeurs();  // makes the window, hidden, with no screen yet
+    w = formFiltreCV();
+    ASSERT_TRUE(w);
+    QListWidget* statuts = w->controle<QListWidget>(QStringLiteral("ListeStatuts"));
+    EXPECT_EQ(statuts->count(), 0);
+    ecran = std::make_unique<FormCV>();
+    ouvrirFenetre(QStringLiteral("FormFiltreCV"));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    ASSERT_EQ(statuts->count(), 1);
+    EXPECT_EQ(statuts->item(0)->text(), QStringLiteral("Brouillon"));
+}

@@ -12,6 +12,7 @@
 #include "shared/ui/BoutonOrv.h"
 #include "shell/CommandModes.h"
 #include "shell/ui/Navigation.h"
+#include "shell/ui/Principale.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -846,6 +847,14 @@ void FormFiltreCV::closeEvent(QCloseEvent* e)
 
 void FormFiltreCV::showEvent(QShowEvent* e)
 {
+    // Made at start-up before the candidate screen, the window takes its statuses when first
+    // shown; and it opens centred on the main window.
+    ChargerStatuts();
+    if (!centree_) {
+        centree_ = true;
+        if (QWidget* p = principale(); p && p->isVisible())
+            move(p->geometry().center() - QPoint(width() / 2, height() / 2));
+    }
     state().setField(QStringLiteral("FormFiltreCV.Visible"), true);
     QWidget::showEvent(e);
 }

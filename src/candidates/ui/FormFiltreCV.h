@@ -53,6 +53,7 @@ private:
     void Regions_Click(int index);
     void majLignes(int i);
     Controles* c_;
+    bool centree_ = false;
 };
 
 // Makes the window (once), installs the candidate screen's hooks Soumettre and
