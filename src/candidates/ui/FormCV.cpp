@@ -397,6 +397,8 @@ void FormCV::majAffichage()
                              ? QString()
                              : e.NbContacts);
     styliserPages();
+    LPage_[1]->setText(e.PageCourante);
+    NbContactsFiltre_->setText(e.NbContactsFiltre);
     if (RechercheCV_->text() != e.RechercheCV)
         RechercheCV_->setText(e.RechercheCV);
     menuStatut_->clear();

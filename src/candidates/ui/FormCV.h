@@ -68,6 +68,10 @@ public:
     void InitListeCV();
     // Shows a candidate on the card (the card's hook) and notes it among the consulted.
     void AfficherItem(qint64 num);
+    // Shows the list's state (labels, colours, search text) without a rebuild.
+    void majAffichage();
+    // The labels of the count and paging bar: 0 to 2 LPage, 3 NbContactsFiltre.
+    QLabel* etiquettePages(int i) const { return i < 3 ? LPage_[i] : NbContactsFiltre_; }
     // The card page and the vacancy panel.
     void setCarte(QWidget* carte);
     void setPanneauOffres(QWidget* panneau);
@@ -138,7 +142,6 @@ protected:
 private:
     void construire();
     void construireMenus();
-    void majAffichage();
     void clicNoeud(const QString& cle);
     void Tri_Click(int index);
     void rechercheChange(const QString& texte);

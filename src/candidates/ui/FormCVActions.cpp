@@ -4,6 +4,7 @@
 
 #include "candidates/ActionsListeCV.h"
 #include "candidates/FichiersNonIntegres.h"
+#include "candidates/FiltreCV.h"
 #include "cvanalysis/EmailIntitule.h"
 #include "database/CsvQuery.h"
 #include "database/FilterLiteral.h"
@@ -332,10 +333,10 @@ void FormCV::reinitialiserCriteres()
     EtatListeCV& e = liste_->etat();
     e.MotsEnGras.clear();
     e.Filtre.clear();
-    LPage_[1]->setText(QStringLiteral("Page 1"));
+    e.PageCourante = QStringLiteral("Page 1");
     e.CouleurPageSuivante = PageActive;
-    NbContactsFiltre_->setText(QStringLiteral("Pages"));
-    styliserPages();
+    e.NbContactsFiltre = QStringLiteral("Pages");
+    majAffichage();
 }
 
 void FormCV::rechercheFonction(const QString& terme)
@@ -510,12 +511,12 @@ void FormCV::LPage_Click(int index)
 {
     EtatListeCV& e = liste_->etat();
     if (index == 0) {
-        state().setField(QStringLiteral("FormFiltreCV.Dernier"), QStringLiteral("-1"));
-        state().setField(QStringLiteral("FormFiltreCV.ValDepart"), QStringLiteral("-1"));
-        state().setField(QStringLiteral("FormFiltreCV.PrecTexte"), QString());
+        state().setField(fields::FormFiltreCV::Dernier, QStringLiteral("-1"));
+        state().setField(fields::FormFiltreCV::ValDepart, QStringLiteral("-1"));
+        state().setField(fields::FormFiltreCV::PrecTexte, QString());
         e.CouleurPageSuivante = PageActive;
-        LPage_[1]->setText(QStringLiteral("Page 1"));
-        styliserPages();
+        e.PageCourante = QStringLiteral("Page 1");
+        majAffichage();
         if (crochets().Soumettre)
             crochets().Soumettre();
         return;
@@ -523,7 +524,8 @@ void FormCV::LPage_Click(int index)
     if (e.CouleurPageSuivante != PageActive || !crochets().Soumettre)
         return;
     Sablier s;
-    LPage_[1]->setText(QStringLiteral("Page ") + QString::number(nombreEnTete(LPage_[1]->text().mid(5)) + 1));
+    e.PageCourante = QStringLiteral("Page ") + QString::number(nombreEnTete(e.PageCourante.mid(5)) + 1);
+    majAffichage();
     crochets().Soumettre();
 }
 
