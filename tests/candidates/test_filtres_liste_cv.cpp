@@ -215,7 +215,9 @@ TEST_P(FiltresBase, SearchesFindTheirCandidates)
     EXPECT_EQ(liste_(filtreCVJour5(QStringLiteral("Bob"), QStringLiteral("Ventes"), true, db.isMySql(), Clock::today())),
               QStringList());
     EXPECT_EQ(liste_(filtreAnciens(180, db.isMySql())), QStringList());
-    EXPECT_EQ(liste_(filtreDerniersCV(QStringLiteral("2,3,"))), (QStringList{"D'ARC", "SOLEIL"}));
+    const QString vus = db.scalar(QStringLiteral("select Num from CV where Nom = 'SOLEIL'")).toString() + QLatin1Char(',')
+                        + db.scalar(QStringLiteral("select Num from CV where Nom = 'D''ARC'")).toString() + QLatin1Char(',');
+    EXPECT_EQ(liste_(filtreDerniersCV(vus)), (QStringList{"D'ARC", "SOLEIL"}));
 }
 
 ORV_BOTH_ENGINES(FiltresBase);
