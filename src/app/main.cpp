@@ -7,6 +7,7 @@
 #include "database/StoredFiles.h"
 #include "candidates/ui/FormAssistImport.h"
 #include "candidates/ui/FormCV.h"
+#include "candidates/ui/FormFiltreCV.h"
 #include "cvanalysis/HtmlCV.h"
 #include "cvanalysis/Lexique.h"
 #include "database/Synchronisation.h"
@@ -46,6 +47,7 @@ void brancherModules()
     installCvIntakeModes();
     installImportAssistant();
     installFormCV();
+    installFormFiltreCV();
     installMailModule();
     setRegionLabeler([](const QString& cp, const QString& pays) { return LibelleRegion(cp, pays); });
 
