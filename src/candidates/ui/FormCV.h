@@ -35,11 +35,8 @@ public:
     // Windows of other parts of the program, installed by them.
     struct Crochets {
         std::function<void(qint64)> AfficherItem;
-        // The criteria search window: submit, reset, show (and bring to the front), hide.
         std::function<void()> Soumettre;
         std::function<void()> ReinitialiserValeurs;
-        std::function<void()> FormFiltreCV;
-        std::function<void()> FermerFiltreCV;
         std::function<void()> FormGraph;
         std::function<void()> InitListeAO;
         // A campaign to the main window's Filtre: "SMS" or "MailCV".

@@ -5,6 +5,7 @@
 #include "candidates/ActionsListeCV.h"
 #include "candidates/FichiersNonIntegres.h"
 #include "candidates/FiltreCV.h"
+#include "candidates/ui/FormFiltreCV.h"
 #include "cvanalysis/EmailIntitule.h"
 #include "database/CsvQuery.h"
 #include "database/FilterLiteral.h"
@@ -16,6 +17,7 @@
 #include "shared/ProgramState.h"
 #include "shared/Twips.h"
 #include "shared/ui/KeyedTree.h"
+#include "shell/ui/Navigation.h"
 #include "users/Rights.h"
 
 #include <QApplication>
@@ -53,6 +55,13 @@ void debug(const QString& label, const QString& cle, const QString& valeur)
 {
     if (state().DebugMode == 1)
         JournaliserDebug(label, cle, valeur);
+}
+
+// The criteria search window only hides when closed.
+void fermerFiltreCV()
+{
+    if (FormFiltreCV* w = formFiltreCV())
+        w->close();
 }
 
 // The hourglass while a handler runs.
@@ -147,10 +156,7 @@ void FormCV::construireMenus()
             &QAction::triggered, this, &FormCV::MenuDerniersCV_Click);
     menuFiltre_->addSeparator();
     connect(entreeMenu(menuFiltre_, QStringLiteral("MenuCVFiltrePerso"), QStringLiteral("Filtre personnalisé")),
-            &QAction::triggered, this, [] {
-                if (crochets().FormFiltreCV)
-                    crochets().FormFiltreCV();
-            });
+            &QAction::triggered, this, [] { ouvrirFenetre(fields::FormFiltreCV::Window); });
     connect(entreeMenu(menuFiltre_, QStringLiteral("MenuCVFiltreGraphique"), QStringLiteral("Filtre graphique")),
             &QAction::triggered, this, [] {
                 if (crochets().FormGraph)
@@ -170,6 +176,9 @@ void FormCV::construireMenus()
     recherche_.rechercheMotsCles = [this](const QString& t) { rechercheMotsCles(t); };
     recherche_.critere = [](const QString& champ, const QString& valeur) {
         state().setField(QStringLiteral("FormFiltreCV.") + champ, valeur);
+        if (FormFiltreCV* w = formFiltreCV())
+            if (auto* b = w->controle<QLineEdit>(champ))
+                b->setText(valeur);
     };
 
     VueFichier_ = new QPlainTextEdit(PageCV_);
@@ -375,6 +384,9 @@ void FormCV::rechercheMotsCles(const QString& terme)
     remettreRecherche(terme);
     debug(QStringLiteral("LoupeCV_Click"), QStringLiteral("RechercheCV-3"), terme);
     state().setField(liste_cv::ChampCompetences, terme);
+    if (FormFiltreCV* w = formFiltreCV())
+        if (auto* b = w->controle<QPlainTextEdit>(QStringLiteral("Competences")))
+            b->setPlainText(terme);
     crochets().Soumettre();
 }
 
@@ -427,8 +439,8 @@ void FormCV::ShowCVJour5()
 
 void FormCV::MenuDerniersCV_Click()
 {
-    if (!CVConsultes_.isEmpty() && crochets().FermerFiltreCV)
-        crochets().FermerFiltreCV();
+    if (!CVConsultes_.isEmpty())
+        fermerFiltreCV();
     liste_->etat().Filtre = filtreDerniersCV(CVConsultes_);
     InitListeCV();
 }
@@ -436,8 +448,7 @@ void FormCV::MenuDerniersCV_Click()
 void FormCV::ToutAfficher_Click()
 {
     Sablier s;
-    if (crochets().FermerFiltreCV)
-        crochets().FermerFiltreCV();
+    fermerFiltreCV();
     RechercheCV_->clear();
     EtatListeCV& e = liste_->etat();
     e.Filtre.clear();
@@ -538,7 +549,7 @@ void FormCV::BoutonOrv3_Click()
     action(menuFiltre_, QStringLiteral("MenuCVFiltreGraphique"))
         ->setEnabled(!(db && db.isMySql()) && bool(crochets().FormGraph));
     QAction* perso = action(menuFiltre_, QStringLiteral("MenuCVFiltrePerso"));
-    perso->setEnabled(bool(crochets().FormFiltreCV));
+    perso->setEnabled(fenetreEnregistree(fields::FormFiltreCV::Window));
     montrerMenu(menuFiltre_, perso);
 }
 
