@@ -9,6 +9,7 @@
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/Triggers.h"
+#include "shared/ui/CandidateCard.h"
 #include "shared/ui/KeyedTree.h"
 
 #include <QApplication>
@@ -279,6 +280,38 @@ TEST_F(EcranCV, TheBasketFillsFromTheMenuAndListsItsCandidates)
     QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("Image7")), Qt::LeftButton);
     EXPECT_FALSE(form->FramePanier()->isVisible());
     EXPECT_FALSE(QFile::exists(PanierCV::chemin()));
+}
+
+TEST_F(EcranCV, ExpandAllSavesTheCardAndThePopupCard)
+{
+    for (int i = 1; i <= 4; ++i)
+        candidat(QStringLiteral("NOM%1").arg(i), i % 2 ? QStringLiteral("Placé") : QStringLiteral("Vivier"));
+    montrer();
+    QPushButton* deplier = form->findChild<QPushButton*>(QStringLiteral("ImageListeDeroulante0"));
+    // The first click after a build collapses every group, the next expands them all.
+    for (const bool ouvert : {false, true}) {
+        QTest::mouseClick(deplier, Qt::LeftButton);
+        EXPECT_EQ(form->ListeCV()->expanded(QStringLiteral("Placé")), ouvert);
+        EXPECT_EQ(form->ListeCV()->expanded(QStringLiteral("Vivier")), ouvert);
+    }
+    int sauvegardes = 0;
+    FormCV::crochets().EnregistrerAutresInfos = [&] { ++sauvegardes; };
+    QTest::mouseClick(vue(), Qt::LeftButton, Qt::NoModifier, at(QStringLiteral("s1")));
+    FormCV::crochets().EnregistrerAutresInfos = nullptr;
+    EXPECT_EQ(sauvegardes, 1);
+
+    state().setSetting(QStringLiteral("Infobulles"), QStringLiteral("0"));
+    QTest::mouseMove(vue(), at(QStringLiteral("s3")));
+    QMouseEvent survol(QEvent::MouseMove, at(QStringLiteral("s3")), vue()->mapToGlobal(at(QStringLiteral("s3"))),
+                       Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(vue(), &survol);
+    ASSERT_TRUE(currentCandidateCard());
+    EXPECT_TRUE(currentCandidateCard()->isVisible());
+    QMouseEvent fond(QEvent::MouseMove, QPointF(form->width() - 5, form->height() - 5),
+                     form->mapToGlobal(QPointF(form->width() - 5, form->height() - 5)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &fond);
+    EXPECT_TRUE(!currentCandidateCard() || !currentCandidateCard()->isVisible());
 }
 
 TEST_F(EcranCV, Screenshot)

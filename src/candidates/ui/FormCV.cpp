@@ -4,12 +4,14 @@
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/Twips.h"
+#include "shared/ui/CandidateCard.h"
 #include "shared/ui/KeyedTree.h"
 #include "shell/ShellServices.h"
 #include "shell/ui/Navigation.h"
 #include "users/Rights.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -89,6 +91,7 @@ FormCV* formCV() { return g_form; }
 FormCV::FormCV(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FormCV"));
+    setMouseTracking(true);
     saisie = [this](const QString& invite, const QString& titre) {
         return QInputDialog::getText(this, titre, invite);
     };
@@ -197,6 +200,14 @@ void FormCV::construire()
     TriBoutons_[0]->setVisible(false);  // shown once a column is chosen
     TriBoutons_[1]->setChecked(true);
     connect(Tri_, &QButtonGroup::idClicked, this, &FormCV::Tri_Click);
+    auto* deplier = new QPushButton(CadreCV_);
+    deplier->setObjectName(QStringLiteral("ImageListeDeroulante0"));
+    deplier->setIcon(style()->standardIcon(QStyle::SP_ToolBarVerticalExtensionButton));
+    deplier->setToolTip(QStringLiteral("Replier / déplier tous les groupes"));
+    deplier->setFixedWidth(30);
+    connect(deplier, &QPushButton::clicked, this, &FormCV::ImageListeDeroulante_Click);
+    ligneTri->addStretch(1);
+    ligneTri->addWidget(deplier);
     v->addLayout(ligneTri);
 
     arbre_ = new KeyedTree(CadreCV_);
@@ -344,12 +355,29 @@ void FormCV::construire()
     connect(supprimer, &QAction::triggered, this, &FormCV::MenuKoSupprimer_Click);
 
     connect(arbre_, &KeyedTree::boutonEnfonce, this, [this](int bouton, int touches, double x, double y) {
-        souris_->boutonEnfonce(bouton, touches, arbre_->cleA(x, y));
+        // The card's edited fields are saved before anything else changes.
+        if (crochets().EnregistrerAutresInfos)
+            crochets().EnregistrerAutresInfos();
+        const QString cle = arbre_->cleA(x, y);
+        if (cle.isEmpty())
+            return;
+        // The contact and candidate edit windows close (each with its own closing questions).
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible()
+                && (w->objectName() == QLatin1String("FormContact") || w->objectName() == QLatin1String("FormModifCV")))
+                w->close();
+        souris_->boutonEnfonce(bouton, touches, cle);
     });
-    connect(arbre_, &KeyedTree::deplacement, this, [this](int boutons, int, double x, double y) {
+    connect(arbre_, &KeyedTree::deplacement, this, [this](int boutons, int touches, double x, double y) {
         arbre_->setPointeur(boutons == 1 && souris_->etat().NumGlisse >= 0 ? KeyedTree::Pointeur::Glisser
                                                                           : KeyedTree::Pointeur::Normal);
-        souris_->deplacement(boutons, arbre_->cleA(x, y));
+        const QString cle = arbre_->cleA(x, y);
+        souris_->deplacement(boutons, cle);
+        // The popup card of a candidate node among the first 200.
+        const int index = arbre_->indexOf(cle);
+        if (index > 0 && index <= 200 && cle.startsWith(QLatin1Char('s')) && numeroCle(cle) > 0)
+            AfficherInfoCandidat(static_cast<qint16>(x + 500), static_cast<qint16>(y + 2400), touches,
+                                 liste_->etat().InfosCandidats.value(index));
     });
     connect(arbre_, &KeyedTree::clicNoeud, this, &FormCV::clicNoeud);
 
@@ -484,6 +512,33 @@ void FormCV::setPanneauOffres(QWidget* panneau)
     CadreAO_->layout()->addWidget(panneau);
 }
 
+void FormCV::ImageListeDeroulante_Click()
+{
+    EtatListeCV& e = liste_->etat();
+    const int n = arbre_->count();
+    for (int i = 1; i <= n; ++i) {
+        const QString k = arbre_->keyAt(i);
+        if (arbre_->childCount(k) > 0)
+            arbre_->setExpanded(k, e.DeplierCV);
+    }
+    e.DeplierCV = !e.DeplierCV;
+}
+
+void FormCV::mouseMoveEvent(QMouseEvent* e)
+{
+    // Over the window's background the candidate card closes.
+    FermerInfoCandidat();
+    QWidget::mouseMoveEvent(e);
+}
+
+void FormCV::changeEvent(QEvent* e)
+{
+    // Leaving the window saves the card's edited fields.
+    if (e->type() == QEvent::ActivationChange && !isActiveWindow() && crochets().EnregistrerAutresInfos)
+        crochets().EnregistrerAutresInfos();
+    QWidget::changeEvent(e);
+}
+
 void FormCV::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
@@ -519,7 +574,12 @@ void installFormCV()
             f->resize(zone->size());
             state().setField(QStringLiteral("Principale.EcranEnCours"), 5);
             f->show();
+            QApplication::processEvents();
+            // The default grouping is chosen before the first build, which then uses it.
+            if (state().isInteractive())
+                f->AppliquerTriDefaut();
             f->InitListeCV();
+            f->liste().etat().affListeTerme = 0;
         }
         f->resize(zone->size());
         f->show();

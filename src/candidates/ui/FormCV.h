@@ -35,6 +35,8 @@ public:
     // Windows of other parts of the program, installed by them.
     struct Crochets {
         std::function<void(qint64)> AfficherItem;
+        // The card's change test of its extra fields, saving them when they changed.
+        std::function<void()> EnregistrerAutresInfos;
         std::function<void()> Soumettre;
         std::function<void()> ReinitialiserValeurs;
         std::function<void()> FormGraph;
@@ -108,6 +110,8 @@ public:
 
     // Refresh from the base.
     void Image9_Click();
+    // Every group collapsed, then expanded, at each click.
+    void ImageListeDeroulante_Click();
 
     QMenu* MenuCandidat() const { return menuCandidat_; }
     QMenu* MenuParent() const { return menuParent_; }
@@ -134,6 +138,8 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void changeEvent(QEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
