@@ -235,10 +235,16 @@ void FormCV::construire()
     FramePanier_->hide();
     v->addWidget(FramePanier_);
 
+    // Two rows under the tree: the count and the pages, then the page count and the actions.
     auto* barre = new QFrame(CadreCV_);
     barre->setObjectName(QStringLiteral("CadreFiltreCV"));
-    auto* b = new QHBoxLayout(barre);
-    b->setContentsMargins(0, 0, 0, 0);
+    auto* rangs = new QVBoxLayout(barre);
+    rangs->setContentsMargins(0, 0, 0, 0);
+    rangs->setSpacing(2);
+    auto* b = new QHBoxLayout;
+    auto* b2 = new QHBoxLayout;
+    rangs->addLayout(b);
+    rangs->addLayout(b2);
     NbContacts_ = new QLabel(barre);
     NbContacts_->setObjectName(QStringLiteral("NbContacts"));
     NbContacts_->setToolTip(QStringLiteral("Nombre de CV par statut"));
@@ -252,6 +258,7 @@ void FormCV::construire()
         LPage_[i]->setMouseTracking(true);
         LPage_[i]->setAutoFillBackground(true);
         LPage_[i]->installEventFilter(this);
+        LPage_[i]->setContentsMargins(3, 1, 3, 1);
         b->addWidget(LPage_[i]);
     }
     LPage_[0]->setText(QStringLiteral("«"));
@@ -259,17 +266,19 @@ void FormCV::construire()
     NbContactsFiltre_ = new QLabel(QStringLiteral("Pages"), barre);
     NbContactsFiltre_->setObjectName(QStringLiteral("NbContactsFiltre"));
     NbContactsFiltre_->installEventFilter(this);
-    b->addWidget(NbContactsFiltre_);
+    NbContactsFiltre_->setToolTip(QStringLiteral("Nombre de pages de la recherche"));
+    b2->addWidget(NbContactsFiltre_);
+    b2->addStretch(1);
     auto boutonBarre = [&](const QString& nom, QStyle::StandardPixmap icone, const QString& aide) {
         auto* bt = new QPushButton(barre);
         bt->setObjectName(nom);
         bt->setIcon(style()->standardIcon(icone));
         bt->setToolTip(aide);
         bt->setFixedWidth(30);
-        b->addWidget(bt);
+        b2->addWidget(bt);
         return bt;
     };
-    connect(boutonBarre(QStringLiteral("Image8"), QStyle::SP_TitleBarMenuButton, QStringLiteral("Actions sur la liste")),
+    connect(boutonBarre(QStringLiteral("Image8"), QStyle::SP_ToolBarHorizontalExtensionButton, QStringLiteral("Actions sur la liste")),
             &QPushButton::clicked, this, &FormCV::Image8_Click);
     connect(boutonBarre(QStringLiteral("ExportCSV"), QStyle::SP_DialogSaveButton, QStringLiteral("Exporter la liste (CSV)")),
             &QPushButton::clicked, this, &FormCV::ExportCSV_Click);
