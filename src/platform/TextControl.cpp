@@ -189,7 +189,16 @@ void TextControl::setSelText(const QString& text)
         f.setAnchor(false);
         f.clearProperty(QTextFormat::AnchorHref);
     }
-    c.insertText(text, f);
+    // New paragraphs do not take over a page break that starts the one they come from.
+    const QStringList lines = text.split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            QTextBlockFormat bf = c.blockFormat();
+            bf.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+            c.insertBlock(bf, f);
+        }
+        c.insertText(lines[i], f);
+    }
     selStart_ = c.position();
     selLength_ = 0;
 }

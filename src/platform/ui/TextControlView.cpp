@@ -239,7 +239,17 @@ void TextControlView::keyPressEvent(QKeyEvent* event)
             }
         }
     }
+    const bool newParagraph = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     QTextEdit::keyPressEvent(event);
+    // A new paragraph does not take over the page break that starts the one it comes from.
+    if (newParagraph && !isReadOnly()) {
+        QTextCursor c = textCursor();
+        QTextBlockFormat bf = c.blockFormat();
+        if (bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore) {
+            bf.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+            c.setBlockFormat(bf);
+        }
+    }
 }
 
 void TextControlView::mouseReleaseEvent(QMouseEvent* event)
