@@ -31,11 +31,13 @@ QByteArray fiftyPages()
             tx.setFieldData(tx.fieldCurrent(), "nom");
             tx.setSelStart(-1);
             for (int p = 0; p < 8; ++p) {
+                tx.setSelStart(-1);
+                tx.setSelText(QStringLiteral("\n"));
                 QTextCursor c(tx.document());
                 c.movePosition(QTextCursor::End);
                 QTextCharFormat bold;
                 bold.setFontWeight(QFont::Bold);
-                c.insertText(QStringLiteral("\nNous avons le plaisir de vous proposer "), QTextCharFormat());
+                c.insertText(QStringLiteral("Nous avons le plaisir de vous proposer "), QTextCharFormat());
                 c.insertText(QStringLiteral("un entretien"), bold);
                 c.insertText(QStringLiteral(" pour le poste de responsable des achats, à pourvoir dès le mois prochain "
                                             "dans notre agence de Villeurbanne ; vous trouverez ci-dessous le détail."),
