@@ -28,9 +28,14 @@ VerrouCourrier::VerrouCourrier(Database base, const QString& nom) : base_(std::m
     }
     tenu_ = true;
     if (modeMySql(base_) && base_.open()) {
-        // Server lock names are at most 64 characters: a digest keeps them short and distinct.
+        // Server locks are server-wide while each office has its own database on the server, so the
+        // database's name is part of the lock's; at most 64 characters, so a digest of both.
+        const QString baseServeur = base_.scalar(QStringLiteral("SELECT DATABASE()"), {}, StatementForm::Native).toString();
         nomServeur_ = QStringLiteral("orvelle-")
-            + QString::fromLatin1(QCryptographicHash::hash(nom.toUtf8(), QCryptographicHash::Sha1).toHex().left(40));
+            + QString::fromLatin1(QCryptographicHash::hash((baseServeur + QLatin1Char('/') + nom).toUtf8(),
+                                                           QCryptographicHash::Sha1)
+                                      .toHex()
+                                      .left(40));
         const QVariant r = base_.scalar(QStringLiteral("SELECT GET_LOCK(?, 0)"), {nomServeur_}, StatementForm::Native);
         if (r.toInt() != 1) {
             nomServeur_.clear();
