@@ -1,3 +1,4 @@
+#include "events/AgendaOutlook.h"
 #include "events/EventDbSupport.h"
 #include "events/EventParsers.h"
 #include "events/EventStore.h"
@@ -6,7 +7,6 @@
 
 #include "database/SharedDatabase.h"
 #include "events/FormActionFields.h"
-#include "platform/LocalMailStore.h"
 #include "shared/Clock.h"
 #include "shared/Helpers.h"
 #include "shared/Logs.h"
@@ -77,15 +77,8 @@ bool SupprimerEvenement(qint32 numEvt, qint32 numSoc, const QString& jourIn, con
         eventdb::reportFailure(QStringLiteral("SupprimerEvenement"), db.lastError(), failure);
         return false;
     }
-    if (state().settingOn(QStringLiteral("MAJOutlook"))) {
-        const QString id = outlookItemId(detail);
-        if (!id.isEmpty()) {
-            try {
-                platform::localMailStore().removeCalendarItem(id);
-            } catch (...) {
-            }
-        }
-    }
+    if (state().settingOn(QStringLiteral("MAJOutlook")))
+        SupprimerRendezVousDe(detail);
 
     if (companyCardConcerned(numSoc))
         callView(views.rebuildCompanyFollowUp);

@@ -2,6 +2,7 @@
 
 #include "candidates/IntegrationEmail.h"
 #include "database/SharedDatabase.h"
+#include "events/AgendaOutlook.h"
 #include "mail/LireMails.h"
 #include "mail/LireMailsOutlook.h"
 #include "mail/MailBase.h"
@@ -63,6 +64,12 @@ void installMailModule()
     registerCommandStep(ModeCommande::Auto, etape_auto::IntegrationCV + 1, QStringLiteral("IntegrationCVpourSynchro"), [] {
         if (!state().settingOn(QStringLiteral("ModeSynchro")))
             IntegrationCVpourSynchro();
+    });
+    registerCommandStep(ModeCommande::Auto, etape_auto::AgendaOutlook, QStringLiteral("SynchroniserAgendaOutlook"), [] {
+        if (!state().settingOn(QStringLiteral("MAJOutlook")))
+            return;
+        AjouterSuiviProcessus(QStringLiteral(" : Synchronisation Outlook"));
+        SynchroniserAgendaOutlook(false);
     });
     registerCommandStep(ModeCommande::Interactif, etape_interactive::MailAuDemarrage, QStringLiteral("MailAuDemarrage"), [] {
         if (state().settingInt(QStringLiteral("MailCheckStart")) != 1)
