@@ -16,10 +16,12 @@
 #include "events/EventStore.h"
 #include "events/PopupAlerte.h"
 #include "events/ui/FormPopupMail.h"
+#include "mail/ImporterOutlook.h"
 #include "mail/MailModule.h"
 #include "shared/CandidateInfo.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/ui/FileDialogs.h"
 #include "shell/CommandModes.h"
 #include "shell/ShellServices.h"
 #include "shell/ui/Navigation.h"
@@ -47,6 +49,7 @@ void brancherModules()
     installImportAssistant();
     installFormCV();
     installMailModule();
+    importerOutlookHooks().choisirDossier = [] { return ChoisirDossier(QStringLiteral("Choisir un autre dossier")); };
     setRegionLabeler([](const QString& cp, const QString& pays) { return LibelleRegion(cp, pays); });
 
     // The synchronisation of two bases: its window, the word index of the CVs it copies and

@@ -169,6 +169,15 @@ void SynchroniserAgendaOutlook(bool /*choixCalendrier*/)
         }
     }
     QHash<qint32, Societe> societes;
+    // The new appointments are written to the calendar in one go, then their markers: an
+    // event never names an appointment that the file does not hold.
+    struct Lien {
+        qint32 num;
+        QString detail;
+        QString id;
+    };
+    QList<Lien> liens;
+    const bool lot = agenda->beginBatch();
     for (const Evt& e : std::as_const(aPousser)) {
         if (!e.date.isValid())
             continue;
@@ -208,8 +217,14 @@ void SynchroniserAgendaOutlook(bool /*choixCalendrier*/)
             JournaliserErreur(QStringLiteral("SynchroniserAgendaOutlook"), 0, agenda->lastError());
             continue;
         }
-        ecrireMarqueur(db, e.num, e.detail, id);
+        liens.append({e.num, e.detail, id});
     }
+    if (lot && !agenda->commit()) {
+        JournaliserErreur(QStringLiteral("SynchroniserAgendaOutlook"), 0, agenda->lastError());
+        liens.clear();
+    }
+    for (const Lien& l : std::as_const(liens))
+        ecrireMarqueur(db, l.num, l.detail, l.id);
 
     // Appointments to pull: from two days back to the midnight that begins the thirtieth
     // day ahead. The list runs a little further so that each occurrence knows the next one.
@@ -230,6 +245,50 @@ void SynchroniserAgendaOutlook(bool /*choixCalendrier*/)
             suivante.insert(rdvs[i].entryId, rdvs[i].start);
         }
         const QString utilisateur = state().Utilisateur;
+        // The linked events that the appointments can name, read once: from five days back
+        // to the last day an occurrence's next one can fall on.
+        struct Lie {
+            qint32 num;
+            QDateTime date;
+        };
+        QHash<QString, QList<Lie>> lies;
+        const QDateTime lecturePremier = maintenant.addDays(-5);
+        const QDateTime lectureDernier = a.addDays(61);
+        bool lu = false;
+        {
+            Recordset rs = db.openRecordset(
+                QStringLiteral("Select Num, DateEvenement, Detail from Evenements where DateEvenement > ? and "
+                               "DateEvenement < ? order by DateEvenement, Num"),
+                {lecturePremier, lectureDernier}, ForwardOnly);
+            if (rs.isOpen() && !rs.error().isError()) {
+                lu = true;
+                for (; !rs.Eof(); rs.MoveNext()) {
+                    const QString detail = rs.text(QStringLiteral("Detail"));
+                    if (!estLie(detail))
+                        continue;
+                    lies[outlookItemId(detail)].append(
+                        {rs.toInt(QStringLiteral("Num")), rs.toDateTime(QStringLiteral("DateEvenement"))});
+                }
+            }
+        }
+        // An appointment without its event becomes one.
+        auto inserer = [&](const platform::Appointment& r, QString texte) {
+            if (r.sensitivity == 2)
+                texte = QStringLiteral("Evènement privé");
+            QString detail = texte + kCrLf;
+            if (r.duration == DureeDepuisTexte(texte))
+                detail += QStringLiteral("[Origine:Outlook]");
+            else
+                detail += QStringLiteral("pendant ") + QString::number(r.duration) + QStringLiteral("mn");
+            if (r.isRecurring)
+                detail += kCrLf + QStringLiteral("Evènement récurrent");
+            detail += kCrLf + marqueur(r.entryId);
+            if (db.execute(QStringLiteral("Insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, "
+                                          "Utilisateur, Detail, DtMAJ) values (?, ?, ?, ?, ?, ?)"),
+                           {-1, aLaMinute(r.start), QDateTime(aujourdhui, QTime(0, 0)), utilisateur, detail,
+                            Clock::now()}))
+                lies[r.entryId].append({qint32(db.lastInsertId()), aLaMinute(r.start)});
+        };
         for (qsizetype i = 0; i < rdvs.size(); ++i) {
             const platform::Appointment& r = rdvs[i];
             if (r.start > a)
@@ -241,6 +300,36 @@ void SynchroniserAgendaOutlook(bool /*choixCalendrier*/)
                 texte += kCrLf + QStringLiteral("Lieu : ") + r.location;
             if (!r.requiredAttendees.isEmpty())
                 texte += kCrLf + QStringLiteral("Participants : ") + r.requiredAttendees;
+            // The event from the linked events read above when the range it is looked for in
+            // lies inside what was read; else from the base.
+            const QDateTime debutOcc = aLaMinute(r.start);
+            const bool borne = r.isRecurring ? prochaines[i].isValid() && debutOcc > lecturePremier &&
+                                                   aLaMinute(prochaines[i]) <= lectureDernier
+                                             : maintenant.addDays(33) <= lectureDernier;
+            if (lu && borne) {
+                const QList<Lie>& candidats = lies.value(r.entryId);
+                const Lie* trouve = nullptr;
+                for (const Lie& l : candidats) {
+                    const bool dedans = r.isRecurring ? l.date >= debutOcc && l.date < aLaMinute(prochaines[i])
+                                                      : l.date > maintenant.addDays(-5) && l.date < maintenant.addDays(33);
+                    if (dedans && (!trouve || (!r.isRecurring && l.num < trouve->num)))
+                        trouve = &l;
+                    if (dedans && r.isRecurring)
+                        break;  // sorted by date then number: the first is the one
+                }
+                if (trouve) {
+                    if (trouve->date != debutOcc) {
+                        db.execute(QStringLiteral("Update Evenements set DateEvenement = ?, DtMAJ = ? where Num = ?"),
+                                   {debutOcc, Clock::now(), trouve->num});
+                        for (Lie& l : lies[r.entryId])
+                            if (l.num == trouve->num)
+                                l.date = debutOcc;
+                    }
+                    continue;
+                }
+                inserer(r, texte);
+                continue;
+            }
             const QString motif = u'*' + escapeLikeText(marqueur(r.entryId)) + u'*';
             Recordset rs;
             if (r.isRecurring) {
@@ -268,22 +357,7 @@ void SynchroniserAgendaOutlook(bool /*choixCalendrier*/)
             if (!rs.isOpen() || rs.error().isError())
                 continue;
             if (rs.Eof()) {
-                if (r.sensitivity == 2)
-                    texte = QStringLiteral("Evènement privé");
-                QString detail = texte + kCrLf;
-                if (r.duration == DureeDepuisTexte(texte))
-                    detail += QStringLiteral("[Origine:Outlook]");
-                else
-                    detail += QStringLiteral("pendant ") + QString::number(r.duration) +
-                              QStringLiteral("mn");
-                if (r.isRecurring)
-                    detail += kCrLf + QStringLiteral("Evènement récurrent");
-                detail += kCrLf + marqueur(r.entryId);
-                db.execute(QStringLiteral("Insert into Evenements (NumSoc, DateEvenement, "
-                                          "DateCreationEvt, Utilisateur, Detail, DtMAJ) values "
-                                          "(?, ?, ?, ?, ?, ?)"),
-                           {-1, aLaMinute(r.start), QDateTime(aujourdhui, QTime(0, 0)),
-                            utilisateur, detail, Clock::now()});
+                inserer(r, texte);
                 continue;
             }
             const qint32 num = rs.toInt(QStringLiteral("Num"));
@@ -313,7 +387,7 @@ std::unique_ptr<platform::LocalCalendar> agendaPourUnEvenement()
 
 }  // namespace
 
-void SupprimerRendezVousDe(const QString& detail)
+void SupprimerRendezVousDe(const QString& detail, const QDateTime& dateEvenement)
 {
     if (!porteMarqueur(detail))
         return;
@@ -321,7 +395,12 @@ void SupprimerRendezVousDe(const QString& detail)
     if (!agenda)
         return;
     const QString id = outlookItemId(detail);
-    if (agenda->find(id) == platform::CalendarLookup::Found && !agenda->remove(id))
+    platform::Appointment rdv;
+    if (agenda->find(id, &rdv) != platform::CalendarLookup::Found)
+        return;
+    if (rdv.isRecurring)
+        agenda->removeOccurrence(id, dateEvenement);
+    else if (!agenda->remove(id))
         JournaliserErreur(QStringLiteral("SupprimerEvenement"), 0, agenda->lastError());
 }
 
@@ -360,9 +439,14 @@ void ExporterEvtOutlook(qint32 numEvt, bool supprimer, bool /*inutilise*/)
         const QString id = outlookItemId(detail);
         platform::Appointment rdv;
         if (agenda->find(id, &rdv) == platform::CalendarLookup::Found) {
-            if (supprimer) {
+            // The event of one occurrence of a series stands for that occurrence only:
+            // deleting it must not take the series (and, at the next synchronisation, the
+            // events of every other occurrence) with it, nor editing it move the series.
+            if (supprimer && rdv.isRecurring) {
+                agenda->removeOccurrence(id, dateEvenement);
+            } else if (supprimer) {
                 agenda->remove(id);
-            } else {
+            } else if (!rdv.isRecurring) {
                 rdv.subject = sujet;
                 rdv.body = corps;
                 rdv.start = dateEvenement;

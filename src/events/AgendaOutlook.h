@@ -34,11 +34,13 @@ QDateTime debutAgenda(const QDateTime& dateEvenement);
 void SynchroniserAgendaOutlook(bool choixCalendrier = false);
 
 // The appointment of one event: made and linked for an event without one, brought up to
-// date (subject, body, start) or deleted (`supprimer`) for a linked one.
+// date (subject, body, start) or deleted (`supprimer`) for a linked one. The event of an
+// occurrence of a series deletes that occurrence only and leaves the series as it is.
 void ExporterEvtOutlook(qint32 numEvt, bool supprimer, bool inutilise = false);
 
 // The deletion of an event whose row is already gone: deletes the appointment that the
-// marker of its text (read before the row went) names. Nothing for a text without marker.
-void SupprimerRendezVousDe(const QString& detail);
+// marker of its text (read before the row went) names, or, for an occurrence of a series,
+// that occurrence alone (the one at the event's date). Nothing for a text without marker.
+void SupprimerRendezVousDe(const QString& detail, const QDateTime& dateEvenement);
 
 }

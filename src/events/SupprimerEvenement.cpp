@@ -67,18 +67,21 @@ bool SupprimerEvenement(qint32 numEvt, qint32 numSoc, const QString& jourIn, con
         return false;
     }
     QString detail;
+    QDateTime dateEvenement;
     {
         Recordset rs = db.openRecordset(
-            QStringLiteral("Select Detail from Evenements where Num = ?"), {numEvt}, ReadOnly);
-        if (rs.isOpen() && !rs.error().isError() && !rs.Eof())
+            QStringLiteral("Select Detail, DateEvenement from Evenements where Num = ?"), {numEvt}, ReadOnly);
+        if (rs.isOpen() && !rs.error().isError() && !rs.Eof()) {
             detail = rs.text(QStringLiteral("Detail"));
+            dateEvenement = rs.toDateTime(QStringLiteral("DateEvenement"));
+        }
     }
     if (!db.execute(QStringLiteral("Delete from Evenements where Num = ?"), {numEvt})) {
         eventdb::reportFailure(QStringLiteral("SupprimerEvenement"), db.lastError(), failure);
         return false;
     }
     if (state().settingOn(QStringLiteral("MAJOutlook")))
-        SupprimerRendezVousDe(detail);
+        SupprimerRendezVousDe(detail, dateEvenement);
 
     if (companyCardConcerned(numSoc))
         callView(views.rebuildCompanyFollowUp);

@@ -3,11 +3,13 @@
 #include "candidates/IntegrationEmail.h"
 #include "database/SharedDatabase.h"
 #include "events/AgendaOutlook.h"
+#include "mail/ImporterOutlook.h"
 #include "mail/LireMails.h"
 #include "mail/LireMailsOutlook.h"
 #include "mail/MailBase.h"
 #include "mail/MailsNoSuivi.h"
 #include "mail/MajBaseCourrier.h"
+#include "shared/FormAssistImportSocFields.h"
 #include "shared/ProgramState.h"
 #include "shell/CommandModes.h"
 #include "shell/ShellServices.h"
@@ -65,6 +67,7 @@ void installMailModule()
         if (!state().settingOn(QStringLiteral("ModeSynchro")))
             IntegrationCVpourSynchro();
     });
+    fields::FormAssistImportSoc::importerContacts() = [] { ImporterOutlook(); };
     registerCommandStep(ModeCommande::Auto, etape_auto::AgendaOutlook, QStringLiteral("SynchroniserAgendaOutlook"), [] {
         if (!state().settingOn(QStringLiteral("MAJOutlook")))
             return;

@@ -255,6 +255,9 @@ struct LocalCalendar::Impl {
         QString uid;
         bool recurring = false;
     };
+    std::unique_ptr<LockedFile> batchLock;  // held from beginBatch() to commit()
+    bool dirty = false;
+
     QList<Occurrence> occurrences;  // sorted by start
     QDateTime from, to;             // what `occurrences` covers; invalid: nothing
     int expansions = 0;
@@ -295,6 +298,9 @@ struct LocalCalendar::Impl {
 
     bool load(const QString& path)
     {
+        // In a batch the file is ours until the commit: what is in memory is newer.
+        if (batchLock && root)
+            return true;
         const Stamp now = stampOf(path);
         if (root && now == stamp)
             return true;
@@ -609,14 +615,131 @@ void stampChange(icalcomponent* c)
 
 }  // namespace
 
-QString LocalCalendar::save(const Appointment& a)
+// Takes the lock (unless a batch holds it) and reads the file as it stands now.
+bool LocalCalendar::beginWrite(std::unique_ptr<LockedFile>& lock)
 {
-    LockedFile lock(path_ + QStringLiteral(".lock"), true);
-    if (!lock.ok()) {
-        d->error = QStringLiteral("Verrou de l'agenda impossible (%1)").arg(lock.error());
-        return {};
+    if (!d->batchLock) {
+        lock = std::make_unique<LockedFile>(path_ + QStringLiteral(".lock"), true);
+        if (!lock->ok()) {
+            d->error = QStringLiteral("Verrou de l'agenda impossible (%1)").arg(lock->error());
+            return false;
+        }
+    }
+    return d->load(path_);
+}
+
+// Writes the calendar through a temporary file renamed over it; in a batch, at the commit.
+bool LocalCalendar::endWrite()
+{
+    if (d->batchLock) {
+        d->dirty = true;
+        return true;
+    }
+    const QByteArray bytes = d->serialise();
+    QSaveFile f(path_);
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+        d->error = f.errorString();
+        // What is in memory is no longer what is on disk: read the file again next time.
+        d->clear();
+        return false;
+    }
+    d->stamp = stampOf(path_);
+    return true;
+}
+
+bool LocalCalendar::beginBatch()
+{
+    if (d->batchLock)
+        return true;
+    auto lock = std::make_unique<LockedFile>(path_ + QStringLiteral(".lock"), true);
+    if (!lock->ok()) {
+        d->error = QStringLiteral("Verrou de l'agenda impossible (%1)").arg(lock->error());
+        return false;
     }
     if (!d->load(path_))
+        return false;
+    d->batchLock = std::move(lock);
+    d->dirty = false;
+    return true;
+}
+
+bool LocalCalendar::commit()
+{
+    if (!d->batchLock)
+        return true;
+    bool ok = true;
+    if (d->dirty) {
+        std::unique_ptr<LockedFile> held = std::move(d->batchLock);
+        ok = endWrite();
+        held.reset();
+    }
+    d->batchLock.reset();
+    d->dirty = false;
+    return ok;
+}
+
+bool LocalCalendar::removeOccurrence(const QString& entryId, const QDateTime& start)
+{
+    std::unique_ptr<LockedFile> lock;
+    if (!beginWrite(lock))
+        return false;
+    icalcomponent* master = d->masters.value(entryId);
+    if (!master || !isRecurringEntry(master))
+        return false;
+    const QDateTime minute(start.date(), QTime(start.time().hour(), start.time().minute()));
+    // The occurrence must be there: a moved one by its new start, else one of the series.
+    QDateTime original;
+    icalcomponent* moved = nullptr;
+    const auto range = d->overrides.equal_range(entryId);
+    for (auto it = range.first; it != range.second; ++it) {
+        const QDateTime s = dtstartOf(*it, d->root);
+        if (s.isValid() && QDateTime(s.date(), QTime(s.time().hour(), s.time().minute())) == minute) {
+            moved = *it;
+            icalproperty* r = icalcomponent_get_first_property(moved, ICAL_RECURRENCEID_PROPERTY);
+            original = toLocal(icalproperty_get_recurrenceid(r), zoneOf(r, d->root));
+            break;
+        }
+    }
+    if (!moved) {
+        QList<Impl::Occurrence> found;
+        d->expand(master, entryId, minute, minute.addSecs(59), found);
+        if (found.isEmpty())
+            return false;
+        original = found.first().start;
+    }
+    if (moved) {
+        icalcomponent_remove_component(d->root, moved);
+        d->written.remove(moved);
+        const auto again = d->overrides.equal_range(entryId);
+        for (auto it = again.first; it != again.second; ++it)
+            if (*it == moved) {
+                d->overrides.erase(it);
+                break;
+            }
+        icalcomponent_free(moved);
+    }
+    if (original.isValid()) {
+        icalproperty* ds = icalcomponent_get_first_property(master, ICAL_DTSTART_PROPERTY);
+        if (ds && icalproperty_get_dtstart(ds).is_date) {
+            icaltimetype day = icaltime_null_date();
+            day.year = original.date().year();
+            day.month = original.date().month();
+            day.day = original.date().day();
+            icalcomponent_add_property(master, icalproperty_new_exdate(day));
+        } else {
+            icalcomponent_add_property(master, icalproperty_new_exdate(toUtc(original)));
+        }
+    }
+    stampChange(master);
+    d->written.remove(master);
+    d->dropWindow();
+    return endWrite();
+}
+
+QString LocalCalendar::save(const Appointment& a)
+{
+    std::unique_ptr<LockedFile> lock;
+    if (!beginWrite(lock))
         return {};
     QString uid = a.entryId;
     icalcomponent* c = nullptr;
@@ -663,27 +786,16 @@ QString LocalCalendar::save(const Appointment& a)
         d->written.remove(c);
         d->forgetOccurrences(uid);
     }
-    const QByteArray bytes = d->serialise();
-    QSaveFile f(path_);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        d->error = f.errorString();
-        // What is in memory is no longer what is on disk: read the file again next time.
-        d->clear();
-        return {};
-    }
-    d->stamp = stampOf(path_);
     d->addOccurrences(c, uid);
+    if (!endWrite())
+        return {};
     return uid;
 }
 
 bool LocalCalendar::remove(const QString& entryId)
 {
-    LockedFile lock(path_ + QStringLiteral(".lock"), true);
-    if (!lock.ok()) {
-        d->error = QStringLiteral("Verrou de l'agenda impossible (%1)").arg(lock.error());
-        return false;
-    }
-    if (!d->load(path_))
+    std::unique_ptr<LockedFile> lock;
+    if (!beginWrite(lock))
         return false;
     QList<icalcomponent*> gone = d->overrides.values(entryId);
     if (icalcomponent* m = d->masters.value(entryId))
@@ -698,15 +810,7 @@ bool LocalCalendar::remove(const QString& entryId)
     }
     d->masters.remove(entryId);
     d->overrides.remove(entryId);
-    const QByteArray bytes = d->serialise();
-    QSaveFile f(path_);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        d->error = f.errorString();
-        d->clear();
-        return false;
-    }
-    d->stamp = stampOf(path_);
-    return true;
+    return endWrite();
 }
 
 }

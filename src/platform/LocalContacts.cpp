@@ -167,8 +167,7 @@ ContactItem contactItemFromVCard(const VCard& card, const QDateTime& fileTime)
     for (const VCardProperty& p : card.properties) {
         if (!p.name.startsWith(QLatin1String("X-")))
             continue;
-        QString name = p.name.mid(2);
-        // The name as written in the file (property names are read in capitals).
+        QString name = p.writtenName.mid(2);
         name.replace(u'-', u' ');
         c.userProperties.append({name, p.value()});
     }

@@ -13,6 +13,8 @@
 // program's appointments and gives back its own.
 namespace orv::platform {
 
+class LockedFile;
+
 // Workstation settings that name the store's parts.
 inline constexpr const char* kReglageAgendaIcs = "AgendaIcs";      // the .ics file
 inline constexpr const char* kReglageContactsVcf = "ContactsVcf";  // the .vcf folder
@@ -69,11 +71,24 @@ public:
     QString save(const Appointment& a);
     // Removes the entry and its moved occurrences. False when the file could not be written.
     bool remove(const QString& entryId);
+    // Removes one occurrence of a series, the one starting at `start` (a moved one by its new
+    // start), and leaves the others. False when the series has no occurrence there or the file
+    // could not be written.
+    bool removeOccurrence(const QString& entryId, const QDateTime& start);
+
+    // Many writes as one: the lock is taken and held, the writes stay in memory and the
+    // file is written once by commit(). A lookup in between sees them. False when the lock
+    // or the file cannot be had; commit() false when the file could not be written (the
+    // writes of the batch are then lost, and the file is as before).
+    bool beginBatch();
+    bool commit();
 
     // The reason of the last failure, for the logs.
     QString lastError() const;
 
 private:
+    bool beginWrite(std::unique_ptr<LockedFile>& lock);
+    bool endWrite();
     struct Impl;
     QString path_;
     std::unique_ptr<Impl> d;

@@ -142,7 +142,8 @@ void parseLine(const QByteArray& line, VCard& card)
         prop.group = QString::fromLatin1(name.left(dot));
         name = name.mid(dot + 1);
     }
-    prop.name = QString::fromLatin1(name).toUpper();
+    prop.writtenName = QString::fromLatin1(name);
+    prop.name = prop.writtenName.toUpper();
     QByteArray charset;
     bool qp = false, binary = false;
     for (const QByteArray& p : params) {

@@ -15,6 +15,7 @@ namespace orv::platform {
 struct VCardProperty {
     QString group;       // "item1" of "item1.EMAIL", else empty
     QString name;        // in capitals: "EMAIL", "X-DATE-RENOUVELLEMENT"
+    QString writtenName; // as written: "X-Date-Renouvellement"
     QStringList types;   // lower case: TYPE values and 2.1's bare parameters
     QList<QPair<QString, QString>> params;  // other parameters, name in capitals
     QString raw;         // the value decoded to text, escapes kept

@@ -332,6 +332,33 @@ TEST_P(AgendaSync, OnlyAnIdentifierTheCalendarLacksMarksItsEventDeleted)
     EXPECT_FALSE(QFile::exists(agenda));
 }
 
+TEST_P(AgendaSync, DeletingTheEventOfOneOccurrenceLeavesTheSeries)
+{
+    SynchroniserAgendaOutlook();
+    const QStringList nums = [&] {
+        QStringList out;
+        Recordset rs = db.openRecordset(QStringLiteral("Select Num from Evenements where Detail like ? order by DateEvenement"),
+                                        {QStringLiteral("*(OTLserie-hebdo@agenda.test)*")});
+        for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
+            out << rs.value(0).toString();
+        return out;
+    }();
+    ASSERT_EQ(nums.size(), 4);
+    ExporterEvtOutlook(nums[1].toInt(), true);  // 30 March
+    QList<QDateTime> left;
+    for (const Appointment& a : appointmentsAt(at(2026, 3, 10), at(2026, 5, 1)))
+        if (a.entryId == u"serie-hebdo@agenda.test")
+            left << a.start;
+    EXPECT_EQ(left, (QList<QDateTime>{paris(2026, 3, 16, 9, 0), paris(2026, 4, 6, 9, 0), paris(2026, 4, 13, 9, 0),
+                                      paris(2026, 4, 20, 9, 0), paris(2026, 4, 27, 9, 0)}));
+    ASSERT_TRUE(db.execute(QStringLiteral("Delete from Evenements where Num = ?"), {nums[1].toInt()}));
+    SynchroniserAgendaOutlook();
+    for (const QString& n : {nums[0], nums[2], nums[3]})
+        EXPECT_EQ(row(n.toInt()).user, "Paul");
+    EXPECT_EQ(db.scalar(QStringLiteral("Select Count(*) from Evenements where Detail like ?"),
+                        {QStringLiteral("*(OTLserie-hebdo@agenda.test)*")}).toInt(), 3);
+}
+
 TEST_P(ExportOne, ANewEventGetsItsAppointmentAndTheMarkerAfterItsText)
 {
     emptyCalendar();

@@ -287,7 +287,8 @@ TEST(VCardReader, VersionsFoldingEncodingsAndCharsets)
     EXPECT_EQ(a.email2Address, "cm@exemple.fr");
     EXPECT_EQ(a.creationTime, utc(2024, 1, 15, 10, 30));
     ASSERT_EQ(a.userProperties.size(), 2);
-    EXPECT_EQ(a.userProperties[0].first.compare(QStringLiteral("Date Renouvellement"), Qt::CaseInsensitive), 0);
+    EXPECT_EQ(a.userProperties[0].first, "Date Renouvellement");
+    EXPECT_EQ(a.userProperties[1].first, "Secteur");
     EXPECT_EQ(a.userProperties[0].second, "15/06/2027");
     EXPECT_EQ(a.userProperties[1].second, "Industrie légère");
     EXPECT_EQ(a.lastNameAndFirstName(), "Morel, Clément");
@@ -357,4 +358,28 @@ TEST(LocalContacts, FolderFilesInNameOrderAndTheSenderFallback)
     ASSERT_TRUE(contacts.findSender(QStringLiteral("cmorel"), QStringLiteral("Claire Morel"), &found));
     EXPECT_EQ(found.lastNameAndFirstName(), "Morel, Claire");
     EXPECT_FALSE(contacts.findSender(QStringLiteral("inconnu"), QStringLiteral("Inconnu"), nullptr));
+}
+
+TEST(LocalCalendar, ABatchIsWrittenOnceAtItsCommit)
+{
+    const QString path = calendarFile();
+    const QByteArray before = orv::test::readAll(path);
+    LocalCalendar cal(path);
+    ASSERT_TRUE(cal.beginBatch());
+    Appointment a;
+    a.start = local(2026, 3, 24, 10);
+    const QString one = cal.save(a);
+    a.start = local(2026, 3, 24, 11);
+    const QString two = cal.save(a);
+    EXPECT_TRUE(cal.remove(QStringLiteral("loin@agenda.test")));
+    EXPECT_EQ(cal.findAtStart(local(2026, 3, 24, 11)), CalendarLookup::Found);
+    EXPECT_EQ(orv::test::readAll(path), before);  // nothing written yet
+    ASSERT_TRUE(cal.commit());
+    LocalCalendar other(path);
+    EXPECT_EQ(other.find(one), CalendarLookup::Found);
+    EXPECT_EQ(other.find(two), CalendarLookup::Found);
+    EXPECT_EQ(other.find(QStringLiteral("loin@agenda.test")), CalendarLookup::NotFound);
+    // The lock is given back: another program writes again.
+    a.start = local(2026, 3, 25, 10);
+    EXPECT_FALSE(other.save(a).isEmpty());
 }
