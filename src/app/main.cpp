@@ -17,6 +17,7 @@
 #include "events/PopupAlerte.h"
 #include "events/ui/FormPopupMail.h"
 #include "mail/MailModule.h"
+#include "platform/ui/HtmlView.h"
 #include "shared/CandidateInfo.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
@@ -108,6 +109,7 @@ int main(int argc, char** argv)
         if (fin.fini && !fin.erreur)
             return orv::ecrireFinSansFenetre(fin);
     }
+    orv::platform::HtmlView::prepareEngine();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Orvelle"));
     QApplication::setApplicationName(QStringLiteral("Orvelle"));
