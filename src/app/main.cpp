@@ -8,6 +8,7 @@
 #include "candidates/ui/FormAssistImport.h"
 #include "candidates/ui/FormCV.h"
 #include "candidates/ui/FormFiltreCV.h"
+#include "candidates/ui/FormGraph.h"
 #include "cvanalysis/HtmlCV.h"
 #include "cvanalysis/Lexique.h"
 #include "database/Synchronisation.h"
@@ -52,6 +53,7 @@ void brancherModules()
     installImportAssistant();
     installFormCV();
     installFormFiltreCV();
+    installFormGraph();
     installMailModule();
     // Word 97 documents open in the word-processing control as their text.
     platform::TextControl::setWord97Reader([](const QByteArray& data) {
