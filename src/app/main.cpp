@@ -23,6 +23,7 @@
 #include "mail/ImporterOutlook.h"
 #include "mail/MailModule.h"
 #include "platform/TextControl.h"
+#include "platform/ui/HtmlView.h"
 #include "shared/CandidateInfo.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
@@ -123,6 +124,7 @@ int main(int argc, char** argv)
         if (fin.fini && !fin.erreur)
             return orv::ecrireFinSansFenetre(fin);
     }
+    orv::platform::HtmlView::prepareEngine();
     QApplication app(argc, argv);
     QApplication::setOrganizationName(QStringLiteral("Orvelle"));
     QApplication::setApplicationName(QStringLiteral("Orvelle"));

@@ -25,6 +25,10 @@ int main(int argc, char** argv)
     qputenv("ORVELLE_DATA", (root + QStringLiteral("/data")).toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toLocal8Bit());
     qputenv("HOME", (root + QStringLiteral("/home")).toLocal8Bit());
+#ifdef ORV_TEST_WIDGETS
+    // As the program's main() does for its browser views: set before the application object.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+#endif
     TestApp app(argc, argv);
     return RUN_ALL_TESTS();
 }

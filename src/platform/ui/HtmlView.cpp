@@ -1,0 +1,490 @@
+#include "HtmlView.h"
+
+#include "platform/Paths.h"
+
+#include <QAtomicInteger>
+#include <QCoreApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QPointer>
+#include <QPrinter>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+#include <QWebChannel>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInfo>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineView>
+#include <unistd.h>
+
+namespace orv::platform {
+
+namespace {
+
+// Chromium refuses to start its sandbox for a process running as root (tests, CI, a
+// container): the engine would not start at all. Such a run goes without the sandbox; an
+// ordinary user keeps it. Read once, when the engine starts with the first view.
+void allowRootRun()
+{
+    if (::geteuid() != 0)
+        return;
+    if (qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")
+        || qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QLatin1String("--no-sandbox")))
+        return;
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+// One profile for all the program's views, kept in memory only: pages seen in one view
+// leave no cookies, cache or history on disk.
+QWebEngineProfile* sharedProfile()
+{
+    static QPointer<QWebEngineProfile> profile;
+    if (!profile) {
+        profile = new QWebEngineProfile(QCoreApplication::instance());
+        profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+    }
+    return profile;
+}
+
+// Pages that may not reach the network: only what is already on this computer or inside the
+// page itself loads.
+class LocalOnly : public QWebEngineUrlRequestInterceptor {
+public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void interceptRequest(QWebEngineUrlRequestInfo& info) override
+    {
+        static const QStringList allowed{QStringLiteral("file"), QStringLiteral("data"),
+                                         QStringLiteral("blob"), QStringLiteral("qrc"),
+                                         QStringLiteral("about")};
+        if (!allowed.contains(info.requestUrl().scheme().toLower()))
+            info.block(true);
+    }
+};
+
+QString webChannelScript()
+{
+    QFile f(QStringLiteral(":/qtwebchannel/qwebchannel.js"));
+    if (!f.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromUtf8(f.readAll());
+}
+
+// Catches link clicks in the page, in a script world of the program's own that the page's
+// scripts cannot see (and that runs while the page's scripts are off). Every click on a link
+// is reported, none is followed; a received page keeps its jumps inside itself.
+QString linkCatcherScript(bool keepInnerJumps)
+{
+    return webChannelScript() + QStringLiteral(R"JS(
+(function () {
+    var keepInnerJumps = %1;
+    var bridge = null, waiting = [];
+    new QWebChannel(qt.webChannelTransport, function (channel) {
+        bridge = channel.objects.orvLinks;
+        waiting.forEach(function (h) { bridge.clicked(h); });
+        waiting = [];
+    });
+    function linkOf(e) {
+        var n = e.target;
+        if (n && n.nodeType !== 1) n = n.parentElement;
+        return n && n.closest ? n.closest('a[href], area[href]') : null;
+    }
+    function innerJump(a) {
+        var here = document.location.href.split('#')[0];
+        return a.href.split('#')[0] === here && a.href.indexOf('#') >= 0;
+    }
+    document.addEventListener('click', function (e) {
+        var a = linkOf(e);
+        if (!a || e.button !== 0) return;
+        if (keepInnerJumps && innerJump(a)) return;
+        e.preventDefault();
+        e.stopImmediatePropagation();
+        var href = a.href;
+        if (/^\s*javascript:/i.test(href)) return;
+        if (bridge) bridge.clicked(href); else waiting.push(href);
+    }, true);
+    document.addEventListener('auxclick', function (e) {
+        if (linkOf(e)) e.preventDefault();
+    }, true);
+})();
+)JS").arg(keepInnerJumps ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+// Past about 2 MB, text given to the engine directly is not shown at all; such a page goes
+// through a file of the private temporary folder.
+constexpr qsizetype kDirectHtmlLimit = 1500 * 1024;
+
+// The base URL of a page loaded from a file travels inside it, after a doctype if any (a tag
+// before the doctype would switch the page to quirks mode).
+QString withBase(const QString& html, const QUrl& baseUrl)
+{
+    if (baseUrl.isEmpty())
+        return html;
+    const QString base = QStringLiteral("<base href=\"%1\">")
+                             .arg(QString::fromUtf8(baseUrl.toEncoded()).toHtmlEscaped());
+    static const QRegularExpression doctype(QStringLiteral("^\\s*<!doctype[^>]*>"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    const auto m = doctype.match(html);
+    if (m.hasMatch())
+        return html.left(m.capturedEnd()) + base + html.mid(m.capturedEnd());
+    return base + html;
+}
+
+}  // namespace
+
+// Receives the clicks of the link catcher.
+class HtmlViewLinkBridge : public QObject {
+    Q_OBJECT
+public:
+    explicit HtmlViewLinkBridge(HtmlView* view) : QObject(view), view_(view) {}
+    Q_INVOKABLE void clicked(const QString& href) { emit view_->linkClicked(QUrl(href)); }
+
+private:
+    HtmlView* view_;
+};
+
+namespace {
+
+class Page : public QWebEnginePage {
+public:
+    Page(QWebEngineProfile* profile, HtmlView* view, HtmlView::Mode mode)
+        : QWebEnginePage(profile, view), view_(view), mode_(mode)
+    {
+    }
+
+    // Set by the view before each load of its own: the one navigation a page that may not
+    // move by itself is allowed.
+    bool ownLoadPending = false;
+    // A navigation turned down here still ends as a failed load of the page on screen, which
+    // the view does not pass on: the page shown is still the one loaded.
+    bool refusedPending = false;
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override
+    {
+        const bool ok = accept(url, type, isMainFrame);
+        if (!ok && isMainFrame)
+            refusedPending = true;
+        return ok;
+    }
+
+    bool accept(const QUrl& url, NavigationType type, bool isMainFrame)
+    {
+        if (type == NavigationTypeLinkClicked) {
+            if (url.scheme().compare(QLatin1String("javascript"), Qt::CaseInsensitive) != 0)
+                emit view_->linkClicked(url);
+            return false;
+        }
+        if (!isMainFrame)
+            return mode_ == HtmlView::Mode::Editor || type != NavigationTypeFormSubmitted;
+        if (ownLoadPending) {
+            ownLoadPending = false;
+            return true;
+        }
+        // A page of the program's own may reload itself; received and generated pages stay
+        // where the program put them (no refresh to another address, no form sent).
+        return mode_ == HtmlView::Mode::Editor && type != NavigationTypeFormSubmitted;
+    }
+
+    void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int,
+                                  const QString&) override
+    {
+    }
+
+private:
+    HtmlView* view_;
+    HtmlView::Mode mode_;
+};
+
+// Runs the event loop until `done` holds or the time is out.
+bool spinUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    if (done())
+        return true;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(5);
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done())
+            loop.quit();
+    });
+    QTimer::singleShot(timeoutMs, &loop, &QEventLoop::quit);
+    poll.start();
+    loop.exec();
+    return done();
+}
+
+QAtomicInteger<int> fileCounter;
+
+constexpr int kPaperDpi = 300;
+
+}  // namespace
+
+struct HtmlView::Impl {
+    Mode mode;
+    QWebEngineView* view = nullptr;
+    Page* page = nullptr;
+    QWebChannel* channel = nullptr;
+    bool loading = false;
+    bool lastOk = true;
+    QString bigPageFile;  // the private file of a page too large to hand over directly
+
+    void beginOwnLoad()
+    {
+        loading = true;
+        page->ownLoadPending = true;
+        page->refusedPending = false;
+    }
+    void dropBigPage()
+    {
+        if (!bigPageFile.isEmpty())
+            QFile::remove(bigPageFile);
+        bigPageFile.clear();
+    }
+};
+
+void HtmlView::prepareEngine()
+{
+    if (!QCoreApplication::instance())
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    allowRootRun();
+}
+
+HtmlView::HtmlView(Mode mode, QWidget* parent) : QWidget(parent), d(std::make_unique<Impl>())
+{
+    allowRootRun();
+    d->mode = mode;
+    d->view = new QWebEngineView(this);
+    d->page = new Page(sharedProfile(), this, mode);
+    d->view->setPage(d->page);
+
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(d->view);
+    setFocusProxy(d->view);
+
+    QWebEngineSettings* s = d->page->settings();
+    const bool editor = mode == Mode::Editor;
+    s->setAttribute(QWebEngineSettings::JavascriptEnabled, editor);
+    s->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, true);
+    s->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, editor);
+    s->setAttribute(QWebEngineSettings::HyperlinkAuditingEnabled, false);
+    s->setAttribute(QWebEngineSettings::DnsPrefetchEnabled, false);
+    s->setAttribute(QWebEngineSettings::PluginsEnabled, false);
+    s->setAttribute(QWebEngineSettings::PdfViewerEnabled, false);
+    s->setAttribute(QWebEngineSettings::NavigateOnDropEnabled, false);
+    s->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+    s->setAttribute(QWebEngineSettings::PrintElementBackgrounds, true);
+    if (!editor)
+        d->page->setUrlRequestInterceptor(new LocalOnly(d->page));
+
+    d->channel = new QWebChannel(d->page);
+    QWebEngineScript script;
+    script.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    script.setRunsOnSubFrames(false);
+    if (editor) {
+        d->page->setWebChannel(d->channel, QWebEngineScript::MainWorld);
+        script.setName(QStringLiteral("orv-webchannel"));
+        script.setWorldId(QWebEngineScript::MainWorld);
+        script.setSourceCode(webChannelScript());
+    } else {
+        d->channel->registerObject(QStringLiteral("orvLinks"), new HtmlViewLinkBridge(this));
+        d->page->setWebChannel(d->channel, QWebEngineScript::ApplicationWorld);
+        script.setName(QStringLiteral("orv-links"));
+        script.setWorldId(QWebEngineScript::ApplicationWorld);
+        script.setSourceCode(linkCatcherScript(mode == Mode::Received));
+    }
+    d->page->scripts().insert(script);
+
+    connect(d->page, &QWebEnginePage::loadStarted, this, [this] { d->loading = true; });
+    connect(d->page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        d->loading = false;
+        if (!ok && d->page->refusedPending) {
+            d->page->refusedPending = false;
+            return;
+        }
+        d->lastOk = ok;
+        emit loadFinished(ok);
+    });
+}
+
+HtmlView::~HtmlView()
+{
+    // The page goes before the view it belongs to, and before the shared profile.
+    delete d->view;
+    d->view = nullptr;
+    d->dropBigPage();
+}
+
+HtmlView::Mode HtmlView::mode() const
+{
+    return d->mode;
+}
+
+void HtmlView::setHtml(const QString& html)
+{
+    setHtml(html, QUrl());
+}
+
+void HtmlView::setHtml(const QString& html, const QUrl& baseUrl)
+{
+    d->dropBigPage();
+    d->beginOwnLoad();
+    if (html.size() < kDirectHtmlLimit / 3 || html.toUtf8().size() < kDirectHtmlLimit) {
+        d->page->setHtml(html, baseUrl);
+        return;
+    }
+    const QString path = privateTempFolder()
+                         + QStringLiteral("/page-%1-%2.html")
+                               .arg(QCoreApplication::applicationPid())
+                               .arg(fileCounter.fetchAndAddRelaxed(1));
+    QSaveFile f(path);
+    if (f.open(QIODevice::WriteOnly)) {
+        f.write(withBase(html, baseUrl).toUtf8());
+        if (f.commit()) {
+            d->bigPageFile = path;
+            d->page->load(QUrl::fromLocalFile(path));
+            return;
+        }
+    }
+    d->page->setHtml(html, baseUrl);
+}
+
+void HtmlView::loadFile(const QString& path)
+{
+    load(QUrl::fromLocalFile(QDir::cleanPath(QFileInfo(path).absoluteFilePath())));
+}
+
+void HtmlView::load(const QUrl& url)
+{
+    d->dropBigPage();
+    d->beginOwnLoad();
+    d->page->load(url);
+}
+
+QUrl HtmlView::url() const
+{
+    return d->page->url();
+}
+
+bool HtmlView::isLoading() const
+{
+    return d->loading;
+}
+
+bool HtmlView::waitForLoad(int timeoutMs)
+{
+    if (!spinUntil([this] { return !d->loading; }, timeoutMs))
+        return false;
+    return d->lastOk;
+}
+
+void HtmlView::readText(std::function<void(const QString&)> done)
+{
+    d->page->toPlainText([done = std::move(done)](const QString& text) {
+        if (done)
+            done(text);
+    });
+}
+
+QString HtmlView::waitForText(int timeoutMs)
+{
+    if (!waitForLoad(timeoutMs))
+        return {};
+    bool answered = false;
+    QString text;
+    // The answer may come after this view is gone: it only writes to what the guard says lives.
+    auto alive = std::make_shared<bool>(true);
+    readText([&, alive](const QString& t) {
+        if (!*alive)
+            return;
+        text = t;
+        answered = true;
+    });
+    spinUntil([&] { return answered; }, timeoutMs);
+    *alive = false;
+    return text;
+}
+
+void HtmlView::readHtml(std::function<void(const QString&)> done)
+{
+    d->page->toHtml([done = std::move(done)](const QString& html) {
+        if (done)
+            done(html);
+    });
+}
+
+void HtmlView::runScript(const QString& script, std::function<void(const QVariant&)> done)
+{
+    if (d->mode != Mode::Editor)
+        return;
+    d->page->runJavaScript(script, QWebEngineScript::MainWorld,
+                           [done = std::move(done)](const QVariant& v) {
+                               if (done)
+                                   done(v);
+                           });
+}
+
+void HtmlView::exposeObject(const QString& name, QObject* object)
+{
+    if (d->mode != Mode::Editor)
+        return;
+    d->channel->registerObject(name, object);
+}
+
+bool HtmlView::print(QPrinter& printer)
+{
+    if (!waitForLoad())
+        return false;
+    bool finished = false;
+    bool ok = false;
+    QEventLoop loop;
+    QMetaObject::Connection c;
+    if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
+        // Straight from the engine: the PDF keeps the page's text as text (a print through
+        // the printer's painter would give pictures of the pages).
+        c = connect(d->view, &QWebEngineView::pdfPrintingFinished, &loop,
+                    [&](const QString&, bool success) {
+                        ok = success;
+                        finished = true;
+                        loop.quit();
+                    });
+        d->view->printToPdf(printer.outputFileName(), printer.pageLayout(), printer.pageRanges());
+    } else {
+        c = connect(d->view, &QWebEngineView::printFinished, &loop, [&](bool success) {
+            ok = success;
+            finished = true;
+            loop.quit();
+        });
+        // On paper the engine sends a picture of each page at the printer's resolution: at
+        // 1200 dpi an A4 page is half a gigabyte and takes many seconds; 300 dpi reads as well.
+        if (printer.resolution() > kPaperDpi)
+            printer.setResolution(kPaperDpi);
+        d->view->print(&printer);
+    }
+    if (!finished)
+        loop.exec();
+    disconnect(c);
+    return ok;
+}
+
+QWidget* HtmlView::inputWidget() const
+{
+    if (QWidget* w = d->view->focusProxy())
+        return w;
+    return d->view;
+}
+
+}  // namespace orv::platform
+
+#include "HtmlView.moc"

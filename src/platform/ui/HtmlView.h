@@ -1,0 +1,93 @@
+#pragma once
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class QUrl;
+class QPrinter;
+
+// The browser control of every window that shows HTML: received or stored pages (mail
+// bodies, stored documents), pages the program generates from data (cards, lists,
+// attachment pages, home page, reports) and the program's own editor pages. It is a
+// Chromium view (Qt WebEngine) behind this small interface, so that windows include no
+// browser header. Loading is asynchronous: `loadFinished` tells when a page is there,
+// `waitForLoad`/`waitForText` wait for it where a caller must (printing, tests).
+//
+// What each mode lets a page do:
+//   Received   no scripts, nothing fetched from the network; a click on a link leaves the
+//              page as it is and is reported by `linkClicked` (jumps inside the page stay).
+//   Generated  the same, and every click on a link is reported, a jump inside the page or a
+//              second click on the same link included (the program's pages use links such
+//              as "#pjDel12" as commands).
+//   Editor     the program's own pages: scripts on, a web channel to the objects that
+//              `exposeObject` registers ("qwebchannel.js" is already in the page), remote
+//              pictures allowed. A link click that would leave the page is reported instead.
+// In every mode local pictures load from the folder of the base URL given with the text.
+namespace orv::platform {
+
+class HtmlView : public QWidget {
+    Q_OBJECT
+public:
+    enum class Mode { Received, Generated, Editor };
+
+    // Called by main() before the application object is made: the engine then shares its
+    // drawing contexts with the windows, and a run as root starts without the sandbox
+    // Chromium refuses to run there. A view made without it still works.
+    static void prepareEngine();
+
+    explicit HtmlView(Mode mode, QWidget* parent = nullptr);
+    ~HtmlView() override;
+
+    Mode mode() const;
+
+    // Shows HTML text. `baseUrl` (usually QUrl::fromLocalFile(folder + "/")) is where the
+    // page's relative links and local pictures are found; without it only pictures named by
+    // a full file: URL load.
+    void setHtml(const QString& html, const QUrl& baseUrl);
+    void setHtml(const QString& html);
+    // Shows a page file ("ficpj.html" of the private temporary folder) or a URL.
+    void loadFile(const QString& path);
+    void load(const QUrl& url);
+    QUrl url() const;
+
+    // True from a load request until its page has finished loading.
+    bool isLoading() const;
+    // Waits (running the event loop) until the current load ends; false on a failed load or
+    // after `timeoutMs`.
+    bool waitForLoad(int timeoutMs = 30000);
+
+    // The page's text as a reader sees it. `readText` answers later through the callback
+    // (never before it returns); `waitForText` waits for the load and the answer (empty
+    // after `timeoutMs`).
+    void readText(std::function<void(const QString&)> done);
+    QString waitForText(int timeoutMs = 30000);
+    // The page's HTML as it stands now (an editor page's edited text).
+    void readHtml(std::function<void(const QString&)> done);
+
+    // Editor pages only: runs a script of the program in the page, the result (a number,
+    // text, list or map) through the callback, which may be empty.
+    void runScript(const QString& script, std::function<void(const QVariant&)> done = {});
+    // Editor pages only: makes `object` reachable from the page's scripts as
+    // channel.objects.<name> (its properties, signals and invokable methods).
+    void exposeObject(const QString& name, QObject* object);
+
+    // Prints the loaded page on `printer` (paper, or a PDF file: PDF files keep the text as
+    // text). Waits until it is printed; true on success.
+    bool print(QPrinter& printer);
+
+    // The widget that takes the mouse and keyboard (for tests and focus handling): the
+    // browser's drawing surface once a page has been shown, else the view itself.
+    QWidget* inputWidget() const;
+
+signals:
+    // A link the user clicked, as an absolute URL (resolved against the page's base); the
+    // view did not follow it.
+    void linkClicked(const QUrl& url);
+    void loadFinished(bool ok);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
+
+}

@@ -1,0 +1,50 @@
+#include "PagePrinter.h"
+
+#include "HtmlView.h"
+
+#include <QFileInfo>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+
+namespace orv::platform {
+
+struct PagePrinter::Impl {
+    HtmlView view{HtmlView::Mode::Generated};
+};
+
+PagePrinter::PagePrinter() : d(std::make_unique<Impl>())
+{
+    d->view.setAttribute(Qt::WA_DontShowOnScreen);
+}
+
+PagePrinter::~PagePrinter() = default;
+
+bool PagePrinter::load(const QString& pageFile, int timeoutMs)
+{
+    if (!QFileInfo(pageFile).isFile())
+        return false;
+    d->view.loadFile(pageFile);
+    return d->view.waitForLoad(timeoutMs);
+}
+
+bool PagePrinter::print(QPrinter& printer)
+{
+    return d->view.print(printer);
+}
+
+bool PagePrinter::preview(QWidget* parent)
+{
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setWindowTitle(QStringLiteral("Aperçu avant impression"));
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [this](QPrinter* p) { d->view.print(*p); });
+    return dialog.exec() == QDialog::Accepted;
+}
+
+HtmlView& PagePrinter::view()
+{
+    return d->view;
+}
+
+}
