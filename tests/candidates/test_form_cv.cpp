@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
@@ -312,6 +313,24 @@ TEST_F(EcranCV, ExpandAllSavesTheCardAndThePopupCard)
                      Qt::NoModifier);
     QApplication::sendEvent(form.get(), &fond);
     EXPECT_TRUE(!currentCandidateCard() || !currentCandidateCard()->isVisible());
+}
+
+TEST_F(EcranCV, TheDefaultGroupingComesFromTheSetting)
+{
+    struct Cas {
+        const char* reglage;
+        int tri;
+        const char* legende;
+    };
+    for (const Cas& c : {Cas{"Dpt", 3, ""}, Cas{"Nationalite", 0, "Nationalite"}, Cas{"", 1, ""}, Cas{"PasUneColonne", 1, ""}}) {
+        form->liste().etat().TriCV = 2;
+        form->liste().etat().Tri0.clear();
+        state().setSetting(QStringLiteral("TriCVDef"), QString::fromLatin1(c.reglage));
+        form->AppliquerTriDefaut();
+        EXPECT_EQ(form->liste().etat().TriCV, c.tri) << c.reglage;
+        EXPECT_EQ(form->liste().etat().Tri0, QString::fromLatin1(c.legende)) << c.reglage;
+        EXPECT_TRUE(form->findChild<QRadioButton*>(QStringLiteral("Tri%1").arg(c.tri))->isChecked()) << c.reglage;
+    }
 }
 
 TEST_F(EcranCV, Screenshot)

@@ -476,12 +476,20 @@ void FormCV::AppliquerTriDefaut()
     else if (v == QLatin1String("Date"))
         index = 4;
     EtatListeCV& e = liste_->etat();
-    TriBoutons_[index]->setChecked(true);
     if (index == 0) {
+        // A setting that names no CV column (empty on a new installation) would list every
+        // candidate in one group: the status grouping is kept instead.
+        const QString avant = e.Tri0;
         e.Tri0 = v;
-        TriBoutons_[0]->setText(v);
-        TriBoutons_[0]->setVisible(true);
+        if (liste_->colonneChoisie().isEmpty()) {
+            e.Tri0 = avant;
+            index = 1;
+        } else {
+            TriBoutons_[0]->setText(v);
+            TriBoutons_[0]->setVisible(true);
+        }
     }
+    TriBoutons_[index]->setChecked(true);
     e.TriCV = index;
     vtridefEC_ = false;
 }
