@@ -38,13 +38,15 @@ std::vector<TableSpec> buildTables()
                   text("Categorie", 50), text("Proprietaire"), date("DateCreation"),
                   date("DateClient"), text("IP", 20), text("Free1", 50), text("Free2", 50),
                   text("Free3", 50), text("Free4", 250), integer("Free5"), integer("Free6")},
-                 {QStringLiteral("Categorie"), QStringLiteral("RaisonSociale"), QStringLiteral("Email")}});
+                 // The company tree reads its groups in the order of the last two.
+                 {QStringLiteral("Categorie"), QStringLiteral("RaisonSociale"), QStringLiteral("Email"),
+                  QStringLiteral("Categorie,RaisonSociale"), QStringLiteral("Pays,CP,RaisonSociale")}});
 
     t.push_back({QStringLiteral("Contacts"),
                  {key(), integer("NumSoc"), text("Titre"), text("Nom"), text("Prenom"),
                   text("Fonction"), text("Service"), text("Telephone"), text("Mobile"),
                   text("Email"), longText("Remarques")},
-                 {QStringLiteral("NumSoc"), QStringLiteral("Email")}});
+                 {QStringLiteral("NumSoc"), QStringLiteral("Email"), QStringLiteral("Nom,Prenom")}});
 
     t.push_back({QStringLiteral("CV"),
                  {key(), integer("NumSoc"), integer("NumContact"), text("Nom"), text("Prenom"),

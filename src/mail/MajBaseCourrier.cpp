@@ -9,6 +9,7 @@
 #include "mail/MailBase.h"
 #include "mail/MailLock.h"
 #include "mail/MailsNoSuivi.h"
+#include "shared/FormProspectFields.h"
 #include "shared/Clock.h"
 #include "shared/Dialing.h"
 #include "shared/Footer.h"
@@ -258,7 +259,7 @@ CreationProspect setCreationProspect(CreationProspect creation)
 
 void AjoutAlerte(qint64 numSoc)
 {
-    state().setField(kChampAlertesMails, state().fieldText(kChampAlertesMails) + QLatin1Char(' ')
+    state().setField(fields::FormProspect::ListeAlertesMails, state().fieldText(fields::FormProspect::ListeAlertesMails) + QLatin1Char(' ')
                                              + QString::number(numSoc) + QLatin1Char(' '));
 }
 

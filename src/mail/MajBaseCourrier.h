@@ -40,9 +40,7 @@ struct TravailMessage {
 using CreationProspect = std::function<void(TravailMessage& travail, Database& base)>;
 CreationProspect setCreationProspect(CreationProspect creation);
 
-// The field of the company screen listing the companies with received mail.
-inline const QString kChampAlertesMails = QStringLiteral("FormProspect.ListeAlertesMails");
-// Adds a company to that list (" <n> ").
+// Adds a company to the company screen's list of companies with received mail (" <n> ").
 void AjoutAlerte(qint64 numSoc);
 
 // Whether the sender address stands in the no-follow-up list text (containment).

@@ -19,5 +19,7 @@ inline const QString vMySQLSSLDSN = QStringLiteral("Principale.vMySQLSSLDSN");
 inline const QString ModePDFCourant = QStringLiteral("ModePDFCourant");
 inline const QString NumSoc = QStringLiteral("Principale.NumSoc");
 inline const QString NbSoc = QStringLiteral("Principale.NbSoc");
+// The company filter: an Access condition or where-clause on Societes, empty for none.
+inline const QString Filtre = QStringLiteral("Principale.Filtre");
 
 }

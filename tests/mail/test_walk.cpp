@@ -7,6 +7,7 @@
 #include "mail/ExtractPJS.h"
 #include "mail/MajBaseCourrier.h"
 #include "platform/MimeMessage.h"
+#include "shared/FormProspectFields.h"
 #include "shared/Files.h"
 #include "shared/Triggers.h"
 
@@ -101,7 +102,7 @@ TEST_P(Walk, MatchedSenderGetsOneReceptionEventAndTheRowItsMark)
     EXPECT_EQ(tirs[0].valeur, QStringLiteral("Point; du | jour"));
     EXPECT_EQ(tirs[0].numSoc, soc);
     EXPECT_EQ(tirs[0].numContact, paul);
-    EXPECT_TRUE(state().fieldText(kChampAlertesMails).contains(QStringLiteral(" %1 ").arg(soc)));
+    EXPECT_TRUE(state().fieldText(fields::FormProspect::ListeAlertesMails).contains(QStringLiteral(" %1 ").arg(soc)));
     // A second walk finds nothing more to do.
     ASSERT_TRUE(MAJbaseCourrier());
     EXPECT_EQ(compter(QStringLiteral("Select count(*) from Evenements")), 1);

@@ -1,0 +1,644 @@
+#include "companies/ListeSocietes.h"
+
+#include "database/FilterLiteral.h"
+#include "database/SharedDatabase.h"
+#include "database/SqlDialect.h"
+#include "shared/AccueilFields.h"
+#include "shared/Dialing.h"
+#include "shared/Footer.h"
+#include "shared/FormProspectFields.h"
+#include "shared/Helpers.h"
+#include "shared/Logs.h"
+#include "shared/MessageBox.h"
+#include "shared/PrincipaleFields.h"
+#include "shared/ProgramState.h"
+#include "shared/TextForms.h"
+#include "shared/TreeCache.h"
+#include "users/Rights.h"
+
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+namespace orv {
+
+using namespace liste_soc;
+
+namespace {
+
+const QString Label = QStringLiteral("InitListeSoc");
+
+void debug(const QString& cle, const QString& valeur)
+{
+    if (state().DebugMode == 1)
+        JournaliserDebug(Label, cle, valeur);
+}
+
+void accueil(const QString& texte)
+{
+    if (FormVisible(fields::Accueil::Window))
+        state().setField(QStringLiteral("Accueil.Info"), texte);
+}
+
+Recordset lire(Database& db, const QString& sql, const QVariantList& valeurs)
+{
+    debug(QStringLiteral("sqlQuery"), sql);
+    if (!db)
+        return {};
+    return db.openRecordset(sql, valeurs, ReadOnly | ForwardOnly);
+}
+
+// "?,?,?" for n values.
+QString marques(qsizetype n)
+{
+    QString out;
+    for (qsizetype i = 0; i < n; ++i)
+        out += i ? QStringLiteral(",?") : QStringLiteral("?");
+    return out;
+}
+
+QVariantList joints(QVariantList a, const QVariantList& b)
+{
+    a += b;
+    return a;
+}
+
+QString texteChamp(const Recordset& rs, int index)
+{
+    if (index < 0)
+        return QString();
+    const QVariant v = rs.value(index);
+    return v.isNull() ? QString() : v.toString();
+}
+
+struct Region {
+    const char* nom;
+    const char* codes;
+};
+
+// The regions of the department codes, in the order the last match wins.
+const Region Regions[] = {
+    {"ALSACE", "67,68"},
+    {"AQUITAINE", "24,33,40,47,64"},
+    {"AUVERGNE", "03,15,43,63"},
+    {"BASSE-NORMANDIE", "14,50,61"},
+    {"BOURGOGNE", "21,58,71,89"},
+    {"BRETAGNE", "22,29,35,56"},
+    {"CENTRE", "18,28,36,37,41,45"},
+    {"CHAMPAGNE-ARDENNE", "08,10,52,51"},
+    {"CORSE", "2A,2B,20"},
+    {"FRANCHE-COMTÉ", "25,70,39,90"},
+    {"HAUTE-NORMANDIE", "27,76"},
+    {"ILE-DE-FRANCE", "91,92,75,77,93,95,78,94"},
+    {"LANGUEDOC-ROUSSILLON", "11,30,34,48,66"},
+    {"LIMOUSIN", "19,23,87"},
+    {"LORRAINE", "54,55,57,88"},
+    {"MIDI-PYRÉNÉES", "09,12,32,31,65,46,81,82,32"},
+    {"NORD-PAS-DE-CALAIS", "59,62"},
+    {"PAYS-DE-LA-LOIRE", "44,49,53,72,85"},
+    {"PICARDIE", "02,60,80"},
+    {"POITOU-CHARENTES", "16,17,79,86"},
+    {"PROVENCE-ALPES-CÔTE D'AZUR", "04,06,13,05,83,84"},
+    {"RHÔNE-ALPES", "01,07,26,74,38,42,69,73"},
+    {"DOM-TOM", "97,98"},
+    {"", ""},
+    {"Belgique", "BE"},
+    {"Suisse", "CH"},
+    {"Luxembourg", "LU"},
+};
+
+bool estChiffre(const QString& v) { return v >= QLatin1String("0") && v <= QLatin1String("9"); }
+
+// Fore colour of a group by its name; false when the trash group is to be removed.
+bool couleurGroupe(TreeNodes& arbre, const QString& cle, const QString& v, bool corbeille)
+{
+    const QString haut = v.toUpper();
+    int couleur = CouleurGroupe;
+    if (haut.contains(QStringLiteral("CLIENT")))
+        couleur = CouleurClient;
+    if (haut.contains(QStringLiteral("PRIVE")))
+        couleur = CouleurPrive;
+    if (haut.contains(Corbeille)) {
+        if (!corbeille) {
+            arbre.remove(cle);
+            return false;
+        }
+        couleur = CouleurCorbeille;
+    }
+    arbre.setForeColor(cle, couleur);
+    return true;
+}
+
+}
+
+double valeurNombre(const QString& texte)
+{
+    QString n;
+    bool point = false;
+    for (const QChar c : texte) {
+        if (c == QLatin1Char(' '))
+            continue;
+        if (c.isDigit() && c.unicode() < 128) {
+            n += c;
+        } else if (c == QLatin1Char('.') && !point) {
+            point = true;
+            n += c;
+        } else if ((c == QLatin1Char('-') || c == QLatin1Char('+')) && n.isEmpty()) {
+            n += c;
+        } else {
+            break;
+        }
+    }
+    bool ok = false;
+    const double v = n.toDouble(&ok);
+    return ok ? v : 0.0;
+}
+
+QString RegionDuDepartement(const QString& code)
+{
+    if (code.size() < 2)
+        return NC;
+    QString resultat = NC;
+    const QString cherche = QLatin1Char(',') + code + QLatin1Char(',');
+    for (const Region& r : Regions) {
+        const QString codes = QString::fromUtf8(r.codes).trimmed();
+        if ((QLatin1Char(',') + codes + QLatin1Char(',')).contains(cherche))
+            resultat = QString::fromUtf8(r.nom).trimmed();
+    }
+    return resultat;
+}
+
+bool EstNumerique(const QString& texte)
+{
+    if (texte.isEmpty())
+        return false;
+    for (const QChar c : texte)
+        if (!((c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('+')))
+            return false;
+    return true;
+}
+
+// What one build carries from phase to phase.
+struct ListeSocietes::Construction {
+    Clause proprietaire;
+    QString filtre;  // ClauseFiltre
+    bool droit15 = false;
+    bool droit12 = false;
+    QString service;
+    QString utilisateur;
+    bool filtreFonction = false;
+    QString fonction;   // upper case
+    QString numCarte;   // the company shown on the card
+};
+
+ListeSocietes::ListeSocietes(TreeNodes& arbre) : arbre_(arbre), base_([] { return OuvrirBase(); }) {}
+
+QString ListeSocietes::cheminCache(int mode)
+{
+    const ProgramState& st = state();
+    if (mode < 1 || mode > 3 || st.Chemin.isEmpty())
+        return QString();
+    // A service that would lead out of the PJ folder names no cache file.
+    const QString& s = st.MonService;
+    if (s.contains(u'/') || s.contains(u'\\') || s.contains(QStringLiteral("..")))
+        return QString();
+    return st.Chemin + QStringLiteral("/PJ/Cache-") + s + QString::number(mode) + QStringLiteral(".txt");
+}
+
+ListeSocietes::Clause ListeSocietes::clauseProprietaire()
+{
+    const ProgramState& st = state();
+    if (st.MonService.isEmpty() || !ADroit(15))
+        return {};
+    // A company with no owner is one whose owner is empty or was never written.
+    return {QStringLiteral(" and (Proprietaire = '' or Proprietaire is null or Proprietaire = ? "
+                           "or Proprietaire like ?) "),
+            {st.Utilisateur, escapeLikeText(st.MonService) + QLatin1Char('*')}};
+}
+
+QString ListeSocietes::clauseFiltre(const QString& filtre)
+{
+    if (filtre.isEmpty())
+        return QString();
+    const qsizetype p = filtre.indexOf(QStringLiteral("where")) + 1;
+    if (p == 0 || p > 15)
+        return QStringLiteral(" where ") + filtre;
+    return filtre;
+}
+
+void ListeSocietes::ajouterRacine(const QString& v, qint64 nb, bool couleurs)
+{
+    bool garde = true;
+    if (arbre_.add(QString(), v, v, ImageGroupe))
+        garde = couleurs ? couleurGroupe(arbre_, v, v, e_.MenuAfficherCorbeille)
+                         : (arbre_.setForeColor(v, CouleurGroupe), true);
+    if (nb > SeuilGroupeLourd) {
+        e_.GroupesLourds << v;
+        state().setSetting(QStringLiteral("CategoriesLourdes"),
+                           state().setting(QStringLiteral("CategoriesLourdes")) + QLatin1Char(',')
+                               + filterLiteral(v));
+        if (garde)
+            arbre_.add(v, QStringLiteral("s") + v,
+                       QLatin1Char(' ') + QString::number(nb) + QStringLiteral(" Contacts"));
+        e_.NbOccurrences += nb;
+    }
+}
+
+bool ListeSocietes::phaseCategories(Database& db, Construction& c)
+{
+    QElapsedTimer t;
+    t.start();
+    Recordset rs = lire(db,
+                        QStringLiteral("Select Categorie, count(*) as nb from Societes where Categorie <> "
+                                       "'Candidats' ")
+                            + c.proprietaire.texte + QStringLiteral(" group by Categorie "),
+                        c.proprietaire.valeurs);
+    if (t.elapsed() > 4320) {
+        state().setSetting(QStringLiteral("ModeRapide"), QStringLiteral("1"));
+        AfficherInfo(Traduire(QStringLiteral("Mode optimisé (Auto)")));
+    }
+    if (!rs.isOpen())
+        return false;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        QString v = rs.text(0);
+        if (v.isEmpty())
+            v = NC;
+        if (v == e_.GroupeOuvert)
+            continue;
+        if (EstNumerique(v)) {
+            // A key made of digits alone is refused by the tree: the category gets an "N".
+            db.execute(QStringLiteral("Update Societes set Categorie = ? where Categorie = ?"),
+                       {QStringLiteral("N") + v, v});
+            v = QStringLiteral("N") + v;
+        }
+        ajouterRacine(v, rs.toLong(QStringLiteral("nb")), true);
+    }
+    return !rs.error().number;
+}
+
+bool ListeSocietes::phaseLettres(Database& db, Construction& c)
+{
+    Q_UNUSED(c);
+    const bool societes = e_.ModeTri == 2;
+    const QString sql =
+        societes ? QStringLiteral("Select left(RaisonSociale,1) as rc, count(*) as nb from Societes where "
+                                  "Categorie <> 'Candidats' group by left(RaisonSociale,1) ")
+                 : QStringLiteral("Select left(Nom,1) as rc, count(*) as nb from Contacts group by left(Nom,1) "
+                                  "order by 1 ");
+    Recordset rs = lire(db, sql, {});
+    if (!rs.isOpen())
+        return false;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        QString v;
+        if (rs.isNull(QStringLiteral("rc")))
+            v = NC;
+        else
+            v = societes ? NormaliserMajuscules(rs.text(QStringLiteral("rc")))
+                         : rs.text(QStringLiteral("rc")).toUpper();
+        if (estChiffre(v))
+            v.clear();
+        const bool fait = societes ? !v.isEmpty()
+                                   : v.size() == 1 && v >= QLatin1String("A") && v <= QLatin1String("Z");
+        if (!fait || v == e_.GroupeOuvert)
+            continue;
+        ajouterRacine(v, rs.toLong(QStringLiteral("nb")), false);
+    }
+    return !rs.error().number;
+}
+
+void ListeSocietes::rechercher(Database& db)
+{
+    const QString& t = e_.Recherche;
+    QStringList nums;
+    auto ajouter = [&](Recordset rs, const QString& champ) {
+        for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
+            if (!rs.isNull(champ))
+                nums << QString::number(rs.toLong(champ));
+    };
+    if (valeurNombre(t) > 1000000) {
+        const QString reponse = IdentifierAppelant(t);
+        if (!reponse.isEmpty()) {
+            e_.ListeRecherche = QString::number(static_cast<qint64>(valeurNombre(reponse)));
+            return;
+        }
+    }
+    if (!db) {
+        e_.ListeRecherche = QStringLiteral("-1");
+        return;
+    }
+    if (t.contains(QLatin1Char('@')))
+        ajouter(lire(db,
+                     QStringLiteral("select Num from Societes where Num in (select NumSoc from Contacts where "
+                                    "Email = ?)"),
+                     {t.trimmed()}),
+                QStringLiteral("Num"));
+    else
+        ajouter(lire(db,
+                     QStringLiteral("select Num from Societes where (RaisonSociale like ? or MaisonMere like ?) "
+                                    "and Categorie <> 'CANDIDATS'"),
+                     {QLatin1Char('*') + t + QLatin1Char('*'), t + QLatin1Char('*')}),
+                QStringLiteral("Num"));
+    if (nums.isEmpty())
+        ajouter(lire(db,
+                     QStringLiteral("select distinct NumSoc from Contacts where (Nom like ? or Prenom like ?) "),
+                     {t + QLatin1Char('*'), t + QLatin1Char('*')}),
+                QStringLiteral("NumSoc"));
+    e_.ListeRecherche = nums.isEmpty() ? QStringLiteral("-1") : nums.join(QLatin1Char(','));
+}
+
+void ListeSocietes::InitListe()
+{
+    ProgramState& st = state();
+    if (st.isAuto())
+        return;
+    EtatListeSocietes& e = e_;
+    arbre_.setVisible(false);
+    const QString cache = cheminCache(e.ModeTri);
+    Construction c;
+    c.proprietaire = clauseProprietaire();
+    e.ListeSelection.clear();
+    e.Erreur = false;
+    e.DepuisCache = false;
+    if (st.fieldText(fields::Principale::Filtre).startsWith(QStringLiteral(" NumSoc")))
+        st.setField(fields::Principale::Filtre, QString());
+    const QString filtre = st.fieldText(fields::Principale::Filtre);
+    // The file is shared by the whole service: a user whose view depends on his own name
+    // (restricted visibility) neither reads another's tree nor leaves his own there.
+    const bool cacheUtilisable = e.Recherche.isEmpty() && filtre.isEmpty() && e.GroupeOuvert.isEmpty()
+                                 && !e.SuiviOuvert && e.ModeTri != 4 && c.proprietaire.texte.isEmpty();
+
+    if (cacheUtilisable && !cache.isEmpty()) {
+        const QFileInfo info(cache);
+        if (info.exists() && info.size() <= TreeCacheReadLimit) {
+            lireCache(cache);
+            e.DepuisCache = true;
+            arbre_.setVisible(true);
+            return;
+        }
+    }
+
+    e.NbOccurrences = 0;
+    arbre_.clear();
+    yieldNow(yield_);
+    e.ListeRecherche.clear();
+    Database db = base_();
+    if (!e.Recherche.isEmpty())
+        rechercher(db);
+    e.ToutAfficher = !filtre.isEmpty() || !e.Recherche.isEmpty();
+    c.filtre = clauseFiltre(filtre);
+    e.GroupesLourds.clear();
+    st.setSetting(QStringLiteral("CategoriesLourdes"), QString());
+    c.droit15 = ADroit(15);
+    c.droit12 = ADroit(12);
+    c.service = st.MonService;
+    c.utilisateur = st.Utilisateur;
+    c.numCarte = st.fieldText(fields::FormProspect::Num);
+    c.fonction = st.fieldText(ChampFonctionFiltre).toUpper();
+    c.filtreFonction = (e.ModeTri == 2 || e.ModeTri == 3) && !c.fonction.isEmpty() && FormVisible(FenetreFiltre);
+
+    const QString& owner = c.proprietaire.texte;
+    const QVariantList& ownerValues = c.proprietaire.valeurs;
+    const QString colonnesSoc = QStringLiteral("select Num, RaisonSociale, NomContact, Categorie, Proprietaire, CP, Pays ");
+    // Contacts carry their company's owner and category, so the owner rule and the
+    // visibility test reach them too.
+    const QString colonnesContacts =
+        QStringLiteral("select Contacts.Num as Num, Contacts.NumSoc as NumSoc, Contacts.Nom as Nom, "
+                       "Contacts.Prenom as Prenom, Contacts.Fonction as Fonction, Societes.Proprietaire as "
+                       "Proprietaire, Societes.Categorie as Categorie from Contacts left join Societes on "
+                       "Contacts.NumSoc = Societes.Num ");
+    QString sql;
+    QVariantList valeurs;
+    bool phaseOk = true;
+    if (!e.Recherche.isEmpty()) {
+        // The numbers come from the database: digits and commas only.
+        const QString dans = QStringLiteral(" in (") + e.ListeRecherche + QStringLiteral(")");
+        switch (e.ModeTri) {
+        case 1:
+            sql = colonnesSoc + QStringLiteral("from Societes where Num") + dans
+                  + QStringLiteral(" and Categorie <> 'CANDIDATS' ") + owner
+                  + QStringLiteral(" order by Categorie,RaisonSociale");
+            break;
+        case 2:
+            sql = colonnesSoc + QStringLiteral("from Societes where Num") + dans
+                  + QStringLiteral(" and Categorie <> 'CANDIDATS' ") + owner + QStringLiteral(" order by RaisonSociale");
+            break;
+        case 3:
+            sql = QStringLiteral("select distinct Contacts.Num as Num, NumSoc, Nom, Prenom, Fonction, RaisonSociale, "
+                                 "Categorie, Proprietaire from Societes, Contacts where NumSoc = Societes.Num and "
+                                 "NumSoc")
+                  + dans + QLatin1Char(' ') + owner + QStringLiteral(" order by Nom,Prenom");
+            break;
+        default:
+            sql = colonnesSoc + QStringLiteral("from Societes where Num") + dans
+                  + QStringLiteral(" and Categorie <> 'CANDIDATS' ") + owner + QStringLiteral(" order by Pays,CP,RaisonSociale");
+        }
+        valeurs = ownerValues;
+    } else {
+        accueil(Traduire(QStringLiteral("Chargement des données")) + QStringLiteral(" (4a)"));
+        if (c.filtre.isEmpty() && e.ModeTri == 1)
+            phaseOk = phaseCategories(db, c);
+        else if (c.filtre.isEmpty() && (e.ModeTri == 2 || e.ModeTri == 3))
+            phaseOk = phaseLettres(db, c);
+        const bool lourd = c.filtre.isEmpty() && !e.GroupesLourds.isEmpty() && e.ModeTri != 4;
+        QVariantList lourds;
+        for (const QString& g : e.GroupesLourds)
+            lourds << g;
+        const QString pasDans = QStringLiteral(" not in (") + marques(lourds.size()) + QStringLiteral(") ");
+        const QString plainFiltre = c.filtre.isEmpty() ? QStringLiteral("where Categorie <> 'Candidats'") : c.filtre;
+        switch (e.ModeTri) {
+        case 1:
+            if (lourd) {
+                sql = colonnesSoc + QStringLiteral("from Societes where Categorie <> 'Candidats' and Categorie")
+                      + pasDans + owner + QStringLiteral(" order by Categorie,RaisonSociale ");
+                valeurs = joints(lourds, ownerValues);
+            } else {
+                sql = colonnesSoc + QStringLiteral("from Societes ") + plainFiltre + owner
+                      + QStringLiteral(" order by Categorie,RaisonSociale ");
+                valeurs = ownerValues;
+            }
+            break;
+        case 2:
+            if (lourd) {
+                sql = colonnesSoc
+                      + QStringLiteral("from Societes where Categorie <> 'Candidats' and left(RaisonSociale,1)")
+                      + pasDans + owner + QStringLiteral(" order by RaisonSociale ");
+                valeurs = joints(lourds, ownerValues);
+            } else {
+                sql = colonnesSoc + QStringLiteral("from Societes ") + plainFiltre + owner
+                      + QStringLiteral(" order by RaisonSociale ");
+                valeurs = ownerValues;
+            }
+            break;
+        case 3:
+            if (lourd) {
+                sql = colonnesContacts + QStringLiteral("where left(Contacts.Nom,1)") + pasDans + owner
+                      + QStringLiteral(" order by Contacts.Nom,Contacts.Prenom ");
+                valeurs = joints(lourds, ownerValues);
+            } else {
+                sql = colonnesContacts + QStringLiteral("where Contacts.NumSoc in (select Num from Societes ")
+                      + c.filtre + QStringLiteral(") ") + owner
+                      + QStringLiteral(" order by Contacts.Nom,Contacts.Prenom ");
+                valeurs = ownerValues;
+            }
+            break;
+        default:
+            sql = colonnesSoc + QStringLiteral("from Societes ")
+                  + (c.filtre.isEmpty() ? QStringLiteral("where Categorie <> 'CANDIDATS' ") : c.filtre) + owner
+                  + QStringLiteral(" order by Pays,CP,RaisonSociale");
+            valeurs = ownerValues;
+        }
+    }
+
+    if (!phaseOk) {
+        // The groups could not be counted: the tree shows the groups made so far, and no
+        // cache file is made of it.
+        fin();
+        if (!e.MenuAfficherCorbeille)
+            arbre_.remove(Corbeille);
+        return;
+    }
+    Recordset rs = lire(db, sql, valeurs);
+    if (!rs.isOpen()) {
+        if (db)
+            JournaliserErreur(Label, rs.error().number ? rs.error().number : db.lastError().number,
+                              rs.error().number ? rs.error().description : db.lastError().description);
+        arbre_.setVisible(true);
+        e.Erreur = true;
+        if (db)
+            AfficherMessage(Traduire(QStringLiteral("Combinaison de recherche trop complexe")), 0);
+        return;
+    }
+    accueil(Traduire(QStringLiteral("Chargement des données")) + QStringLiteral(" (4b)"));
+    remplir(rs, c);
+    if (e.Erreur)
+        return;
+    fin();
+    if (cacheUtilisable && !cache.isEmpty())
+        ecrireCache(cache);
+    if (!e.MenuAfficherCorbeille)
+        arbre_.remove(Corbeille);
+}
+
+void ListeSocietes::remplir(Recordset& rs, Construction& c)
+{
+    EtatListeSocietes& e = e_;
+    const int mode = e.ModeTri;
+    const int iNum = rs.fieldIndex(QStringLiteral("Num"));
+    const int iNumSoc = rs.fieldIndex(QStringLiteral("NumSoc"));
+    const int iProp = rs.fieldIndex(QStringLiteral("Proprietaire"));
+    const int iCat = rs.fieldIndex(QStringLiteral("Categorie"));
+    const int iFonction = rs.fieldIndex(QStringLiteral("Fonction"));
+    const int iRaison = rs.fieldIndex(QStringLiteral("RaisonSociale"));
+    const int iNomContact = rs.fieldIndex(QStringLiteral("NomContact"));
+    const int iNom = rs.fieldIndex(QStringLiteral("Nom"));
+    const int iPrenom = rs.fieldIndex(QStringLiteral("Prenom"));
+    const int iCP = rs.fieldIndex(QStringLiteral("CP"));
+    const int iPays = rs.fieldIndex(QStringLiteral("Pays"));
+    const QString& S = c.service;
+    const QString& U = c.utilisateur;
+    QString precedent;
+    const QString sep = QStringLiteral(" - ");
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QVariant vNum = rs.value(iNum);
+        bool ok = false;
+        const qint64 num = vNum.toLongLong(&ok);
+        if (iNum < 0 || vNum.isNull() || !ok) {
+            arbre_.setVisible(true);
+            e.Erreur = true;
+            return;
+        }
+        const QString P = texteChamp(rs, iProp);
+        const QString C = texteChamp(rs, iCat);
+        bool montre = !c.filtreFonction || iFonction < 0 || texteChamp(rs, iFonction).toUpper().contains(c.fonction);
+        if (montre && c.droit15) {
+            const bool duService = P.startsWith(S);
+            montre = (duService || P == U || C != ContactsPrives)
+                     && (duService || P.isEmpty() || P == U || c.droit12);
+        }
+        if (montre) {
+            QString v;
+            switch (mode) {
+            case 1:
+                v = C.toUpper();
+                break;
+            case 2:
+                v = texteChamp(rs, iRaison).left(1).toUpper();
+                break;
+            case 3:
+                v = NormaliserMajuscules(texteChamp(rs, iNom).left(1));
+                break;
+            default: {
+                const QString cp = texteChamp(rs, iCP);
+                const QString pays = texteChamp(rs, iPays);
+                if (cp.size() == 5 && (pays.isEmpty() || pays.toUpper() == QLatin1String("FRANCE")))
+                    v = RegionDuDepartement(cp.left(2)).toUpper();
+                else
+                    v = pays.toUpper();
+            }
+            }
+            if (v.isEmpty() || (mode != 1 && estChiffre(v)))
+                v = NC;
+            if (v != precedent) {
+                if (arbre_.add(QString(), v, v, ImageGroupe)) {
+                    if (mode == 4) {
+                        const QString pays = texteChamp(rs, iPays);
+                        if (!pays.isEmpty() && pays.toUpper() != QLatin1String("FRANCE"))
+                            arbre_.setBold(v, true);
+                    }
+                    couleurGroupe(arbre_, v, v, e.MenuAfficherCorbeille);
+                }
+                precedent = v;
+            }
+            QString cle;
+            QString texte;
+            QString numCompare;
+            if (mode == 3) {
+                const QString numSoc = QString::number(rs.value(iNumSoc).toLongLong());
+                cle = QStringLiteral("s") + numSoc + QLatin1Char(' ') + QString::number(num);
+                texte = texteChamp(rs, iNom) + QLatin1Char(' ') + texteChamp(rs, iPrenom) + sep
+                        + texteChamp(rs, iFonction);
+                // The contacts of the company shown on the card stand out.
+                numCompare = numSoc;
+            } else {
+                cle = QStringLiteral("s") + QString::number(num);
+                const QString raison = texteChamp(rs, iRaison);
+                if (mode == 1 && !rs.value(iNomContact).isNull() && texteChamp(rs, iNomContact).isEmpty())
+                    texte = raison;
+                else
+                    texte = raison + sep + texteChamp(rs, iNomContact);
+                numCompare = QString::number(num);
+            }
+            if (arbre_.add(v, cle, texte, ImageSociete) && !c.numCarte.isEmpty() && c.numCarte == numCompare)
+                arbre_.setBackColor(cle, GrisSocieteAffichee);
+        }
+        ++e.NbOccurrences;
+        if (e.NbOccurrences % 1000 == 0) {
+            if (FormVisible(fields::Accueil::Window))
+                accueil(Traduire(QStringLiteral("Chargement des sociétés")) + QLatin1Char(' ')
+                        + QString::number(e.NbOccurrences));
+            else
+                e.NbContacts = QString::number(e.NbOccurrences);
+        }
+    }
+}
+
+void ListeSocietes::fin()
+{
+    EtatListeSocietes& e = e_;
+    const int n = arbre_.count();
+    if (n < SeuilDeploiement) {
+        for (int i = 1; i <= n; ++i)
+            arbre_.setExpanded(arbre_.keyAt(i), true);
+    } else {
+        const QString cat = state().fieldText(fields::FormProspect::Categorie).toUpper();
+        if (!cat.isEmpty() && arbre_.contains(cat))
+            arbre_.setExpanded(cat, true);
+    }
+    e.NbContacts = (e.NbOccurrences >= 0 ? QStringLiteral(" ") : QString()) + QString::number(e.NbOccurrences)
+                   + QStringLiteral(" occurrences");
+    yieldNow(yield_);
+    accueil(Traduire(QStringLiteral("Chargement des données")) + QStringLiteral(" (4c)"));
+    AfficherSymboles();
+    arbre_.setVisible(true);
+}
+
+}

@@ -1,0 +1,158 @@
+// The alert lists of the companies screen and the symbols they put on the company tree.
+#include "companies/ListeSocietes.h"
+
+#include "shared/AccueilFields.h"
+#include "shared/Clock.h"
+#include "shared/FormProspectFields.h"
+#include "shared/Helpers.h"
+#include "shared/Logs.h"
+#include "shared/MessageBox.h"
+#include "shared/ProgramState.h"
+
+#include <algorithm>
+
+namespace orv {
+
+using namespace liste_soc;
+
+namespace alertes_soc {
+
+QString entree(qint64 numSoc)
+{
+    return numSoc < 0 ? QString::number(numSoc) : QLatin1Char(' ') + QString::number(numSoc);
+}
+
+bool contient(const QString& liste, qint64 numSoc)
+{
+    return liste.contains(QLatin1Char(' ') + QString::number(numSoc) + QLatin1Char(' '));
+}
+
+QString actions() { return state().fieldText(fields::FormProspect::ListeAlertesActions); }
+QString mails() { return state().fieldText(fields::FormProspect::ListeAlertesMails); }
+
+void AjoutAlerte(qint32 numSoc)
+{
+    state().setField(fields::FormProspect::ListeAlertesMails, mails() + entree(numSoc) + QLatin1Char(' '));
+}
+
+void SupprAlerte(qint32 numSoc)
+{
+    QString liste = actions();
+    liste.replace(entree(numSoc) + QLatin1Char(' '), QStringLiteral(" "));
+    state().setField(fields::FormProspect::ListeAlertesActions, liste);
+}
+
+void ReinitAlertes()
+{
+    state().setField(fields::FormProspect::ListeAlertesActions, QString());
+    state().setField(fields::FormProspect::ListeAlertesMails, QString());
+}
+
+}
+
+void ListeSocietes::AfficherSymboles()
+{
+    ProgramState& st = state();
+    if (st.settingOn(QStringLiteral("ModeRapide")) && valeurNombre(st.setting(QStringLiteral("JoursAlertes"))) > 5)
+        st.setSetting(QStringLiteral("JoursAlertes"), QStringLiteral("5"));
+    if (FormVisible(fields::Accueil::Window))
+        st.setField(QStringLiteral("Accueil.Info"), Traduire(QStringLiteral("Chargement des données")) + QStringLiteral(" (4d)"));
+
+    QString actions = alertes_soc::actions();
+    QString mails = alertes_soc::mails();
+    if (valeurNombre(e_.NbContacts) < SeuilDeploiement
+        || (actions.trimmed().isEmpty() && mails.trimmed().isEmpty())) {
+        Database db = base_();
+        actions.replace(QStringLiteral("-1"), QStringLiteral(" "));
+        st.setField(fields::FormProspect::ListeAlertesActions, actions);
+        const QString reglageAlertes = st.setting(QStringLiteral("JoursAlertes"));
+        const int joursAlertes =
+            reglageAlertes.isEmpty() ? 5 : static_cast<int>(valeurNombre(reglageAlertes));
+        const int joursMails = static_cast<int>(valeurNombre(st.setting(QStringLiteral("JoursMails"))));
+        const QDate today = Clock::today();
+        // Pending actions are looked for from yesterday on; e-mails from the earlier of
+        // yesterday and the first day of the chosen period.
+        const QDate debutActions = today.addDays(-1);
+        const QDate debutMails = today.addDays(-std::max(joursMails, 0));
+        const QDateTime bas(std::min(debutActions, debutMails), QTime(0, 0));
+        const QDateTime haut(today.addDays(joursAlertes + 1), QTime(0, 0));
+        const QString sql = QStringLiteral("select NumSoc, DateEvenement, DateCreationEvt, Detail from Evenements "
+                                           "where DateEvenement >= ? and DateEvenement < ?");
+        if (st.DebugMode == 1)
+            JournaliserDebug(QStringLiteral("InitListeSoc"), QStringLiteral("sqlQuery"), sql);
+        Recordset rs = db ? db.openRecordset(sql, {bas, haut}, ReadOnly | ForwardOnly) : Recordset();
+        if (!rs.isOpen()) {
+            const DbError err = db ? (rs.error().number ? rs.error() : db.lastError()) : DbError();
+            AfficherMessage(err.description.isEmpty() ? Traduire(QStringLiteral("La base de données n'est pas accessible."))
+                                                      : err.description,
+                            0);
+            return;
+        }
+        const int iNumSoc = rs.fieldIndex(QStringLiteral("NumSoc"));
+        const int iDate = rs.fieldIndex(QStringLiteral("DateEvenement"));
+        const int iCreation = rs.fieldIndex(QStringLiteral("DateCreationEvt"));
+        const int iDetail = rs.fieldIndex(QStringLiteral("Detail"));
+        const QDate finActions = today.addDays(joursAlertes);
+        for (; !rs.Eof(); rs.MoveNext()) {
+            const QDateTime date = rs.value(iDate).toDateTime();
+            const QString detail = rs.value(iDetail).toString();
+            const qint64 numSoc = rs.value(iNumSoc).toLongLong();
+            if (date.date() >= debutMails && detail.contains(QStringLiteral("E-mail de"))) {
+                mails += alertes_soc::entree(numSoc);
+                continue;
+            }
+            const QVariant creation = rs.value(iCreation);
+            if (!date.isValid() || creation.isNull())
+                continue;
+            if (date.date() >= debutActions && date.date() <= finActions && date > creation.toDateTime()
+                && !detail.contains(QStringLiteral("Tâche exécutée")))
+                actions += alertes_soc::entree(numSoc);
+        }
+        actions += QLatin1Char(' ');
+        mails += QLatin1Char(' ');
+        st.setField(fields::FormProspect::ListeAlertesActions, actions);
+        st.setField(fields::FormProspect::ListeAlertesMails, mails);
+    }
+
+    // The walk: parents come before their children, so a group keeps the picture of the last
+    // of its records that changed it.
+    const bool societes = e_.ModeTri == 2;
+    const bool coupe = e_.ModeTri == 2 || e_.ModeTri == 3;
+    const qint32 n = arbre_.count();
+    for (qint32 i = 1; i <= n; ++i) {
+        const QString cle = arbre_.keyAt(i);
+        const QString parent = arbre_.parentKey(cle);
+        arbre_.setImage(cle, parent.isEmpty() ? ImageGroupe : ImageSociete);
+        QString numero = cle.mid(1);
+        if (coupe) {
+            const qsizetype blanc = numero.indexOf(QLatin1Char(' '));
+            if (blanc >= 0)
+                numero.truncate(blanc);
+        }
+        if (numero.trimmed().isEmpty())
+            continue;
+        const QString cherche = QLatin1Char(' ') + numero + QLatin1Char(' ');
+        const QString grandParent = parent.isEmpty() ? QString() : arbre_.parentKey(parent);
+        if (mails.contains(cherche)) {
+            arbre_.setImage(cle, ImageMail);
+            if (!parent.isEmpty())
+                arbre_.setImage(parent, ImageGroupeMail);
+            if (!grandParent.isEmpty())
+                arbre_.setImage(grandParent, ImageGroupeMail);
+        }
+        if (actions.contains(cherche)) {
+            arbre_.setImage(cle, arbre_.image(cle) == ImageMail ? ImageMailAction : ImageAction);
+            if (societes) {
+                if (!parent.isEmpty())
+                    arbre_.setImage(parent, ImageAction);
+                arbre_.setImage(cle, ImageSociete);
+            } else if (!parent.isEmpty()) {
+                arbre_.setImage(parent, ImageGroupeAction);
+            }
+            if (!grandParent.isEmpty())
+                arbre_.setImage(grandParent, ImageGroupeAction);
+        }
+    }
+}
+
+}
