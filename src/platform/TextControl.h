@@ -129,6 +129,9 @@ public:
     bool setTableCellText(int id, int row, int column, const QString& text);
     int tableColumnWidth(int id, int column) const;
     bool setTableColumnWidth(int id, int column, int twips);
+    int tableRowHeight(int id) const;  // twips, 0 when not set (TextControlHtmlMarkup.cpp)
+    // HTML as Qt reads it, tables numbered, font sizes in points (TextControlHtmlMarkup.cpp).
+    bool loadHtmlMarkup(const QString& html);
 
     // ---- page set-up
     const PageSetup& pageSetup() const { return page_; }
