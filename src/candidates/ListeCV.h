@@ -68,6 +68,8 @@ struct EtatListeCV {
     QString NbContacts;
     QString NbTotalCV = QStringLiteral("0");
     int CouleurPageSuivante = couleurRGB(64, 64, 64);
+    QString PageCourante = QStringLiteral("Page 1");  // caption of LPage(1)
+    QString NbContactsFiltre = QStringLiteral("Pages");  // the pages label
     QString CouleurRecherche;
     QStringList InfosCandidats = QStringList(liste_cv::NbInfosCandidats);
     QString SelectionCV;

@@ -284,6 +284,8 @@ void FormCV::majAffichage()
                                  .arg(e.CouleurPageSuivante & 0xFF)
                                  .arg((e.CouleurPageSuivante >> 8) & 0xFF)
                                  .arg((e.CouleurPageSuivante >> 16) & 0xFF));
+    LPage_[1]->setText(e.PageCourante);
+    NbContactsFiltre_->setText(e.NbContactsFiltre);
     if (RechercheCV_->text() != e.RechercheCV)
         RechercheCV_->setText(e.RechercheCV);
     menuStatut_->clear();

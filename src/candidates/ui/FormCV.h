@@ -47,6 +47,10 @@ public:
 
     // Rebuilds the candidate tree and shows the counts.
     void InitListeCV();
+    // Shows the list's state (labels, colours, search text) without a rebuild.
+    void majAffichage();
+    // The labels of the count and paging bar: 0 to 2 LPage, 3 NbContactsFiltre.
+    QLabel* etiquettePages(int i) const { return i < 3 ? LPage_[i] : NbContactsFiltre_; }
     // The card page and the vacancy panel.
     void setCarte(QWidget* carte);
     void setPanneauOffres(QWidget* panneau);
@@ -64,7 +68,6 @@ protected:
 
 private:
     void construire();
-    void majAffichage();
     void clicNoeud(const QString& cle);
     void Tri_Click(int index);
 

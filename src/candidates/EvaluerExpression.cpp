@@ -1,0 +1,50 @@
+#include "candidates/EvaluerExpression.h"
+
+#include <QStringList>
+
+namespace orv {
+
+QString ReduireExpression(QString w)
+{
+    // Order matters: the OU pairs reduce before the side-by-side pairs of the same pass.
+    static const char* const regles[][2] = {
+        {"( 0 0 )", "0"}, {"( 0 1 )", "0"}, {"( 1 0 )", "0"}, {"( 1 1 )", "1"},
+        {"1 OU 1", "1"},  {"1 OU 0", "1"},  {"0 OU 1", "1"},  {"0 OU 0", "0"},
+        {"0 OU 0", "0"},  {"OU OU", "OU"},  {"0 0", "0"},     {"0 1", "0"},
+        {"1 0", "0"},     {"1 1", "1"},     {"( 1 )", "1"},   {"( 0 )", "0"},
+        {"  ", " "},
+    };
+    while (w.size() > 3) {
+        const qsizetype avant = w.size();
+        for (const auto& r : regles)
+            w.replace(QLatin1String(r[0]), QLatin1String(r[1]));
+        if (w.size() != avant)
+            continue;
+        // Nothing reduced: a dangling OU goes; without one, brackets that never close (or
+        // hold nothing) would loop for ever, so the text is left as it is.
+        if (!w.contains(QLatin1String("OU")))
+            break;
+        w.remove(QLatin1String("OU"));
+    }
+    return w;
+}
+
+bool EvaluerExpression(const QString& texteCV, const QString& expression, const QString& phrase)
+{
+    if (!phrase.isEmpty() && !texteCV.contains(phrase, Qt::CaseInsensitive))
+        return false;
+    QString sansGuillemets = expression;
+    sansGuillemets.remove(QLatin1Char('"'));
+    const QStringList jetons = sansGuillemets.split(QLatin1Char(' '));
+    QString w = QStringLiteral(" ");
+    for (QString j : jetons) {
+        if (j.size() >= 2 && j != QLatin1String("OU"))
+            j = texteCV.contains(j, Qt::CaseInsensitive) ? QStringLiteral("1") : QStringLiteral("0");
+        if (j == QLatin1String("0") || j == QLatin1String("1") || j == QLatin1String("(")
+            || j == QLatin1String(")") || j == QLatin1String("OU"))
+            w += j + QLatin1Char(' ');
+    }
+    return ReduireExpression(w).trimmed() == QLatin1String("1");
+}
+
+}
