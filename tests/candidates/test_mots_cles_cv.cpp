@@ -1,0 +1,298 @@
+// The keyword phase of the CV search over the word index (embedded base): thresholds of the
+// index, absent and repeated words, exclusions, phrases, the name match and the walk of every
+// page of a keyword search. Then the saved searches on both engines.
+#include "DbTestSupport.h"
+#include "TestEnv.h"
+
+#include "candidates/FiltreCV.h"
+#include "candidates/ListeCV.h"
+#include "candidates/RecherchesEnregistrees.h"
+#include "cvanalysis/Lexique.h"
+#include "cvanalysis/NormaliserTermes.h"
+#include "shared/Clock.h"
+#include "shared/ProgramState.h"
+
+using namespace orv;
+
+namespace {
+
+class MotsClesCV : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        test::EngineTest::SetUp();
+        if (GetParam() == Engine::MySQL && !test::mysqlAvailable())
+            GTEST_SKIP() << "no test MariaDB server";
+        ASSERT_FALSE(db.isNull());
+        if (GetParam() == Engine::MySQL)
+            for (const char* t : {"CV", "AO", "Societes", "Contacts", "Evenements"})
+                db.execute(QStringLiteral("ALTER TABLE `%1` AUTO_INCREMENT = 1").arg(QLatin1String(t)), {},
+                           StatementForm::Native);
+        state().reset();
+        state().Chemin = test::freshFolder(QStringLiteral("data"));
+        horloge = std::make_unique<FixedClock>(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
+        r.setBase([this] { return db; });
+        r.setEcran({&etat, [this] { ++reconstructions; }, {}, {}});
+        r.ReinitialiserValeurs(false);
+    }
+    void TearDown() override
+    {
+        horloge.reset();
+        state().reset();
+        test::EngineTest::TearDown();
+    }
+    bool sqlite() const { return GetParam() == Engine::SQLite; }
+    int ajouter(const QString& nom, const QString& contenu, bool indexer = true)
+    {
+        EXPECT_TRUE(db.execute(QStringLiteral("insert into CV (Nom, Prenom, ContenuCV, NumSoc, NumContact) values "
+                                              "(?, 'Jean', ?, 0, 0)"),
+                               {nom, contenu}));
+        const int n = db.scalar(QStringLiteral("select max(Num) from CV")).toInt();
+        if (indexer && sqlite())
+            EXPECT_TRUE(MajLexique(db, contenu, n));
+        return n;
+    }
+    void rangeesLexique(const QString& mot, int rangees)
+    {
+        db.beginTransaction();
+        for (int i = 1; i <= rangees; ++i)
+            db.execute(QStringLiteral("insert into Lexique (Mot, NumCV) values (?, ?)"), {mot, QString::number(i)});
+        db.commit();
+    }
+    QList<int> numeros() const
+    {
+        QList<int> out;
+        const qsizetype a = etat.Filtre.indexOf(QLatin1Char('(')), b = etat.Filtre.indexOf(QLatin1Char(')'));
+        for (const QString& s : etat.Filtre.mid(a + 1, b - a - 1).split(QLatin1Char(','), Qt::SkipEmptyParts))
+            if (s.trimmed() != QLatin1String("-1"))
+                out << s.trimmed().toInt();
+        return out;
+    }
+    void chercher(const QString& mots)
+    {
+        r.criteres.Competences = mots;
+        etat.PageCourante = QStringLiteral("Page 1");
+        RechercheCV::setDernier(QStringLiteral("-1"));
+        RechercheCV::setValDepart(QStringLiteral("-1"));
+        r.Soumettre();
+    }
+    bool pageSuivante()
+    {
+        if (etat.CouleurPageSuivante != couleurRGB(64, 64, 64))
+            return false;
+        etat.PageCourante = QStringLiteral("Page ") + QString::number(etat.PageCourante.mid(5).toInt() + 1);
+        r.Soumettre();
+        return true;
+    }
+
+    std::unique_ptr<FixedClock> horloge;
+    RechercheCV r;
+    EtatListeCV etat;
+    int reconstructions = 0;
+};
+
+}
+
+TEST_P(MotsClesCV, IndexThresholdAndFallBackToTheText)
+{
+    if (!sqlite())
+        GTEST_SKIP() << "the word index is kept on the embedded base only";
+    const QString mot = NormaliserTermes(QStringLiteral("java"), false);
+    rangeesLexique(mot, 240);
+    chercher(QStringLiteral("java"));
+    EXPECT_TRUE(r.ClauseMots.startsWith(QLatin1String(" and Num in (1,2,3,"))) << r.ClauseMots.toStdString();
+    EXPECT_TRUE(r.ClauseMots.endsWith(QLatin1String(",239,240) ")));
+    // 240 numbers are more than 500 characters: the first page is the list's head, no run.
+    EXPECT_EQ(etat.NbContacts, QStringLiteral("240 CV"));
+    EXPECT_EQ(etat.NbContactsFiltre, QStringLiteral("5 pages"));
+    EXPECT_TRUE(etat.Filtre.startsWith(QLatin1String(" and Num in (1,2,")));
+    EXPECT_LE(etat.Filtre.size(), 250 + 16);
+
+    db.execute(QStringLiteral("insert into Lexique (Mot, NumCV) values (?, '241')"), {mot});
+    chercher(QStringLiteral("java"));
+    EXPECT_EQ(r.ClauseMots, QStringLiteral(" and (ContenuCV like '*java*') "));
+    // A quote of the typed text is doubled in the fall-back.
+    db.execute(QStringLiteral("insert into Lexique (Mot, NumCV) select Mot, NumCV from Lexique where Mot = ?"),
+               {mot});
+}
+
+TEST_P(MotsClesCV, WordsPhrasesExclusionsAndNames)
+{
+    if (!sqlite())
+        GTEST_SKIP() << "the word index is kept on the embedded base only";
+    const int a = ajouter(QStringLiteral("Martin"), QStringLiteral("Comptable confirmé, paie, Sage"));
+    const int b = ajouter(QStringLiteral("Durand"), QStringLiteral("Comptable et chef de projet ERP"));
+    const int c = ajouter(QStringLiteral("Petit"), QStringLiteral("Chef de projet, paie"));
+    const int d = ajouter(QStringLiteral("Comptabel"), QStringLiteral("Menuisier"));
+
+    // Two indexed words: only the CVs holding both.
+    chercher(QStringLiteral("comptable, paie"));
+    EXPECT_EQ(numeros(), QList<int>{a});
+    // The same word twice counts once.
+    chercher(QStringLiteral("paie paie"));
+    EXPECT_EQ(numeros(), (QList<int>{a, c}));
+    // A word in no CV: no run, an empty list, the labels as they were.
+    etat.NbContacts = QStringLiteral("7 CV");
+    const int avant = reconstructions;
+    chercher(QStringLiteral("comptable astronaute"));
+    EXPECT_EQ(etat.Filtre, QStringLiteral(" where Num = -1 "));
+    EXPECT_EQ(etat.NbContacts, QStringLiteral("7 CV"));
+    EXPECT_EQ(reconstructions, avant + 1);
+    // One absent word alone: the single number -1.
+    chercher(QStringLiteral("astronaute"));
+    EXPECT_EQ(r.ClauseMots, QStringLiteral(" and Num in (-1) "));
+    EXPECT_EQ(numeros(), QList<int>{});
+    // Stop words only.
+    chercher(QStringLiteral("et ou"));
+    EXPECT_EQ(numeros(), QList<int>{});
+    // An excluded word leaves the words and removes the CVs holding it.
+    chercher(QStringLiteral("comptable -Sage"));
+    EXPECT_EQ(r.Exclusions, QStringLiteral("SAGE"));
+    EXPECT_EQ(numeros(), QList<int>{b});
+    // A quoted phrase alone: every row tested for it, upper case.
+    chercher(QStringLiteral("\"chef de projet\""));
+    EXPECT_EQ(r.Phrase, QStringLiteral("CHEF DE PROJET"));
+    EXPECT_EQ(r.ClauseMots, QString());
+    EXPECT_EQ(numeros(), (QList<int>{b, c}));
+    // A phrase with a word: the word from the index, the phrase on the text.
+    chercher(QStringLiteral("\"chef de projet\" paie"));
+    EXPECT_EQ(numeros(), QList<int>{c});
+    // An excluded phrase whose closing quote is missing ends the search with an empty list.
+    chercher(QStringLiteral("paie -\"chef de"));
+    EXPECT_TRUE(r.derniereErreur);
+    EXPECT_EQ(etat.Filtre, QStringLiteral(" where Num in (-1) "));
+    // A short single keyword also finds the names that begin with it.
+    chercher(QStringLiteral("Comptabel"));
+    EXPECT_EQ(numeros(), QList<int>{d});
+    // OU: no index query, the expression decides on each row.
+    chercher(QStringLiteral("sage OU erp"));
+    EXPECT_EQ(r.ClauseMots, QString());
+    EXPECT_EQ(numeros(), (QList<int>{a, b}));
+}
+
+TEST_P(MotsClesCV, EveryPageOfAKeywordSearchListsEachMatchOnce)
+{
+    if (!sqlite())
+        GTEST_SKIP() << "the word index is kept on the embedded base only";
+    QList<int> attendus;
+    for (int i = 0; i < 260; ++i) {
+        const int n = ajouter(QStringLiteral("N%1").arg(i), i % 13 == 5 ? QStringLiteral("cobol seul")
+                                                                          : QStringLiteral("python et cobol"));
+        if (i % 13 != 5)
+            attendus << n;
+    }
+    // Re-indexing a CV moves its number to the end of the word's rows: the pages still go
+    // in number order.
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("python et cobol"), attendus[3]));
+    for (const char* mots : {"python", "python cobol"}) {
+        chercher(QString::fromUtf8(mots));
+        EXPECT_EQ(etat.NbContacts, QString::number(attendus.size()) + QStringLiteral(" CV")) << mots;
+        QList<int> vus = numeros();
+        int pages = 1;
+        while (pageSuivante() && pages < 30) {
+            vus += numeros();
+            ++pages;
+        }
+        EXPECT_EQ(vus, attendus) << mots;
+    }
+}
+
+TEST_P(MotsClesCV, LikeConditionsOnAServer)
+{
+    if (sqlite())
+        GTEST_SKIP() << "the like conditions are the MySQL form of the keywords";
+    const int a = ajouter(QStringLiteral("A"), QStringLiteral("Comptable unique"), false);
+    const int b = ajouter(QStringLiteral("B"), QStringLiteral("chef de projet web"), false);
+    const int c = ajouter(QStringLiteral("C"), QStringLiteral("chef du projet, comptable"), false);
+    struct Cas {
+        const char *mots, *clause;
+        QList<int> attendus;
+    } cas[] = {
+        {"Comptable ou (chef de projet)",
+         " and (ContenuCV like '*comptable*' or  ( ContenuCV like '*chef_de_projet*'  ) )", {a, b, c}},
+        {"chef de projet", " and (ContenuCV like '*chef_de_projet*')", {b}},
+        {"comptable chef", " and (ContenuCV like '*comptable*' and ContenuCV like '*chef*' )", {c}},
+        {"\"projet web\" chef", " and (ContenuCV like '*projet web*' and ContenuCV like '*chef*' )", {b}},
+        {"l'unique", " and (ContenuCV like '*l_unique*')", {}},
+    };
+    for (const Cas& x : cas) {
+        chercher(QString::fromUtf8(x.mots));
+        EXPECT_EQ(r.ClauseMots, QString::fromUtf8(x.clause)) << x.mots;
+        EXPECT_EQ(numeros(), x.attendus) << x.mots;
+        EXPECT_FALSE(r.derniereErreur) << x.mots;
+    }
+}
+
+TEST_P(MotsClesCV, SavedSearchTextAndRows)
+{
+    CriteresCV c;
+    criteresDeDepart(c);
+    EXPECT_EQ(texteCriteres(c), QStringLiteral("Strict:1\r\n"));
+
+    c.Competences = QStringLiteral("java\r\nsql");
+    c.Strict = false;
+    c.Juridique[0] = false;
+    c.NiveauEtude[1] = c.NiveauEtude[4] = true;
+    c.ListeStatuts = {QStringLiteral("Brouillon"), QStringLiteral("Validé")};
+    c.StatutsChoisis = {false, true};
+    c.ListeSecteurs = {QStringLiteral("Banque")};
+    c.SecteursChoisis = {true};
+    c.AgeMin = QStringLiteral("25");
+    c.CP = QStringLiteral("75");
+    c.EstNestPas = 1;
+    c.CondAvancee = 0;
+    const QString attendu = QStringLiteral(
+        "Competences:java sql\r\nStrict:0\r\nEstNestPas:Vrai\r\nCondAvancee:Vrai\r\nAgeMin:25\r\nCP:75\r\n"
+        "NiveauEtude:1\r\nNiveauEtude:4\r\nStatuts:1 (Validé)\r\nListeSecteurs:0 (Banque)\r\n"
+        "Juridique:1 (Indépendant)\r\nJuridique:2 (Stagiaire)\r\n");
+    EXPECT_EQ(texteCriteres(c), attendu);
+
+    // First save: the holder company, its contact, its event and the vacancy row.
+    const QString nom = QStringLiteral("Dév \"senior\" l'été");
+    const qint64 n1 = EnregistrerFiltre(db, nom, c, QStringLiteral("Marie"));
+    ASSERT_GT(n1, 0) << db.lastError().description.toStdString();
+    const auto compte = [&](const char* t) {
+        return db.scalar(QStringLiteral("select count(*) from ") + QLatin1String(t)).toInt();
+    };
+    EXPECT_EQ(compte("Societes"), 1);
+    EXPECT_EQ(compte("Contacts"), 1);
+    EXPECT_EQ(compte("Evenements"), 1);
+    EXPECT_EQ(compte("AO"), 1);
+    Recordset ao = db.openRecordset(QStringLiteral("select * from AO"));
+    EXPECT_EQ(ao.text(QStringLiteral("ReferenceAO")), QStringLiteral("FLT-") + QString::number(n1));
+    EXPECT_EQ(ao.text(QStringLiteral("Fonction")), nom);
+    EXPECT_EQ(ao.text(QStringLiteral("TexteOriginal")), attendu);
+    EXPECT_EQ(ao.text(QStringLiteral("TypeAO")), QStringLiteral("Récurrent"));
+    EXPECT_EQ(ao.text(QStringLiteral("EtatAO")), QStringLiteral("Ouvert"));
+    EXPECT_EQ(ao.toInt(QStringLiteral("NumContact")), -1);
+    EXPECT_EQ(ao.text(QStringLiteral("Utilisateur")), QStringLiteral("Marie"));
+    EXPECT_EQ(ao.toDateTime(QStringLiteral("DateLimite")).date(), QDate(2030, 1, 1));
+    ao.Close();
+    Recordset soc = db.openRecordset(QStringLiteral("select * from Societes"));
+    EXPECT_EQ(soc.text(QStringLiteral("RaisonSociale")), SocieteFiltres);
+    EXPECT_EQ(soc.text(QStringLiteral("Categorie")), QStringLiteral("CREEE PAR DEFINITION DE POSTE"));
+    soc.Close();
+    EXPECT_EQ(db.scalar(QStringLiteral("select Detail from Evenements")).toString(),
+              QStringLiteral("Création société par enregistrement  filtre"));
+
+    // The same name again: one row changed, same key and reference; a new name adds a row.
+    horloge.reset();  // before the next one: the old one's end gives the system clock back
+    horloge = std::make_unique<FixedClock>(QDateTime(QDate(2026, 12, 20), QTime(16, 30)));
+    c.Competences = QStringLiteral("python");
+    const qint64 n2 = EnregistrerFiltre(db, nom, c, QStringLiteral("Marie"));
+    EXPECT_EQ(n2, n1);
+    EXPECT_EQ(compte("AO"), 1);
+    EXPECT_EQ(compte("Societes"), 1);
+    ao = db.openRecordset(QStringLiteral("select * from AO"));
+    EXPECT_EQ(ao.text(QStringLiteral("ReferenceAO")), QStringLiteral("FLT-") + QString::number(n1));
+    EXPECT_TRUE(ao.text(QStringLiteral("TexteOriginal")).startsWith(QLatin1String("Competences:python\r\n")));
+    EXPECT_EQ(ao.toDateTime(QStringLiteral("DateCreation")).date(), QDate(2026, 12, 20));
+    EXPECT_EQ(ao.toDateTime(QStringLiteral("DateDebut")), QDateTime(QDate(2026, 12, 20), QTime(16, 30)));
+    ao.Close();
+    const qint64 n3 = EnregistrerFiltre(db, QStringLiteral("Autre"), c, QStringLiteral("Marie"));
+    EXPECT_GT(n3, n1);
+    EXPECT_EQ(compte("AO"), 2);
+    EXPECT_EQ(compte("Contacts"), 1);
+}
+
+ORV_BOTH_ENGINES(MotsClesCV);
