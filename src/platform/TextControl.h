@@ -129,9 +129,11 @@ public:
     bool setTableCellText(int id, int row, int column, const QString& text);
     int tableColumnWidth(int id, int column) const;
     bool setTableColumnWidth(int id, int column, int twips);
-    int tableRowHeight(int id) const;  // twips, 0 when not set (TextControlHtmlMarkup.cpp)
-    // HTML as Qt reads it, tables numbered, font sizes in points (TextControlHtmlMarkup.cpp).
+    int tableRowHeight(int id) const;  // twips, 0 when not set (TextControlMerge.cpp)
+    // HTML as Qt reads it, tables numbered, font sizes in points (TextControlMerge.cpp).
     bool loadHtmlMarkup(const QString& html);
+    // The ids and data of the active part's fields in order, read in one pass (TextControlMerge.cpp).
+    QList<std::pair<int, QString>> fieldDataList() const;
 
     // ---- page set-up
     const PageSetup& pageSetup() const { return page_; }

@@ -117,17 +117,18 @@ void InsertFieldTo(TextControl& tx, const QString& nom, bool ajouterBlanc)
 int FindField(TextControl& tx, int depuis, const QString& nom)
 {
     const QString wanted = nom.toUpper();
-    const QList<int> ids = tx.fieldIds();
+    const auto fields = tx.fieldDataList();
     qsizetype i = 0;
     if (depuis != 0) {
-        i = ids.indexOf(depuis);
-        if (i < 0)
+        while (i < fields.size() && fields.at(i).first != depuis)
+            ++i;
+        if (i == fields.size())
             return -1;
         ++i;
     }
-    for (; i < ids.size(); ++i)
-        if (tx.fieldData(ids.at(i)).toUpper() == wanted)
-            return ids.at(i);
+    for (; i < fields.size(); ++i)
+        if (fields.at(i).second.compare(wanted, Qt::CaseInsensitive) == 0 && fields.at(i).second.toUpper() == wanted)
+            return fields.at(i).first;
     return -1;
 }
 
@@ -143,8 +144,8 @@ bool DocContainsFieldSection(TextControl& tx, const QString& motif)
     inEachPart(tx, [&] {
         if (found)
             return;
-        for (int id : tx.fieldIds())
-            if (re.match(tx.fieldData(id)).hasMatch()) {
+        for (const auto& [id, data] : tx.fieldDataList())
+            if (re.match(data).hasMatch()) {
                 found = true;
                 return;
             }

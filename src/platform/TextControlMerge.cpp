@@ -1,4 +1,5 @@
-// HTML values put into a document the way the merge needs them: Qt's HTML reading, with the
+// What the merge of templates needs beyond the control's own members: the fields with their
+// data in one pass, a table's row height, and HTML values put into a document the way the merge needs them: Qt's HTML reading, with the
 // tables given ids and column widths in twips, the HTML font sizes turned into point sizes
 // and local pictures kept with their bytes, so that the result goes on to RTF whole.
 #include "platform/TextControl.h"
@@ -34,6 +35,26 @@ double htmlSizePoints(int adjustment)
     return points[n - 1];
 }
 
+}
+
+QList<std::pair<int, QString>> TextControl::fieldDataList() const
+{
+    QList<std::pair<int, QString>> list;
+    int last = 0;
+    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next())
+        for (auto it = b.begin(); !it.atEnd(); ++it) {
+            const QTextCharFormat f = it.fragment().charFormat();
+            const int id = f.intProperty(txprop::FieldId);
+            if (!id || id == last)
+                continue;
+            last = id;
+            bool seen = false;
+            for (const auto& e : list)
+                seen = seen || e.first == id;
+            if (!seen)
+                list.append({id, f.stringProperty(txprop::FieldData)});
+        }
+    return list;
 }
 
 int TextControl::tableRowHeight(int id) const
