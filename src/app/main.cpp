@@ -7,16 +7,21 @@
 #include "database/StoredFiles.h"
 #include "candidates/ui/FormAssistImport.h"
 #include "candidates/ui/FormCV.h"
+#include "candidates/ui/FormFiltreCV.h"
+#include "candidates/ui/FormGraph.h"
 #include "cvanalysis/HtmlCV.h"
 #include "cvanalysis/Lexique.h"
 #include "database/Synchronisation.h"
+#include "documents/LectureDoc.h"
 #include "documents/LectureWord.h"
+#include "documents/Word97.h"
 #include "documents/Pays.h"
 #include "events/Alertes.h"
 #include "events/EventStore.h"
 #include "events/PopupAlerte.h"
 #include "events/ui/FormPopupMail.h"
 #include "mail/MailModule.h"
+#include "platform/TextControl.h"
 #include "shared/CandidateInfo.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
@@ -46,7 +51,14 @@ void brancherModules()
     installCvIntakeModes();
     installImportAssistant();
     installFormCV();
+    installFormFiltreCV();
+    installFormGraph();
     installMailModule();
+    // Word 97 documents open in the word-processing control as their text.
+    platform::TextControl::setWord97Reader([](const QByteArray& data) {
+        const std::optional<QString> raw = word97RawText(data);
+        return raw ? docTextFromWord97(*raw).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) : QString();
+    });
     setRegionLabeler([](const QString& cp, const QString& pays) { return LibelleRegion(cp, pays); });
 
     // The synchronisation of two bases: its window, the word index of the CVs it copies and

@@ -9,6 +9,8 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextDocumentFragment>
+#include <QPointer>
+#include <QTextList>
 #include <QTextTable>
 #include <QUrl>
 #include <vector>
@@ -20,7 +22,14 @@
 namespace orv::platform {
 namespace {
 
-enum class Dest { Body, Skip, FontTable, ColorTable, FieldInst, OrvField, Pict };
+enum class Dest { Body, Skip, FontTable, ColorTable, FieldInst, OrvField, Pict, ListTable, ListOverrides };
+
+// Cell merge marks of a row definition.
+enum CellMerge { MergeFirst = 1, MergeNext = 2, VMergeFirst = 4, VMergeNext = 8 };
+
+// Paragraph properties of a list item until the paragraph is placed.
+constexpr int ListOverrideProp = QTextFormat::UserProperty + 131;
+constexpr int ListLevelProp = QTextFormat::UserProperty + 132;
 
 struct Sink {
     QTextDocument* doc = nullptr;
@@ -29,8 +38,13 @@ struct Sink {
     int row = 0, col = 0;
     bool rowDone = false;
     QList<int> cellx;
+    QList<int> cellFlags;
+    int pendingFlags = 0;
     int rowHeight = 0;
+    QList<int> rowHeights;
+    QList<QList<int>> rowFlags;
     bool pageBreak = false;
+    std::map<std::pair<int, int>, QPointer<QTextList>> lists;
 };
 
 struct FieldCtx {
@@ -85,6 +99,12 @@ private:
     int skipChars_ = 0;
     int tableIds_ = 10;
     int images_ = 0;
+    // Lists: number formats of each list's levels, and the overrides paragraphs name.
+    QMap<int, QList<int>> listLevels_;
+    int listId_ = 0;
+    QList<int> levelNfc_;
+    int overrideList_ = 0;
+    QMap<int, int> overrides_;
 
     Sink& sink() { return sinks_[st_.sink]; }
     void text(const QString& s);
@@ -111,7 +131,42 @@ void Reader::closeTable(Sink& k)
 {
     if (!k.table)
         return;
+    QTextTable* t = k.table;
     k.table = nullptr;
+    QTextTableFormat tf = t->format();
+    QList<int> heights = k.rowHeights;
+    heights.resize(t->rows(), 0);
+    tf.setProperty(txprop::TableRowHeights, QVariant::fromValue(heights));
+    t->setFormat(tf);
+    // Merged cells: runs across a row first, then runs down a column of the cells they start.
+    k.rowFlags.resize(t->rows());
+    auto flag = [&](int r, int c) { return c < k.rowFlags[r].size() ? k.rowFlags[r][c] : 0; };
+    for (int r = 0; r < t->rows(); ++r)
+        for (int c = 0; c < t->columns(); ++c) {
+            if (!(flag(r, c) & MergeFirst))
+                continue;
+            int n = 1;
+            while (c + n < t->columns() && (flag(r, c + n) & MergeNext))
+                ++n;
+            if (n > 1)
+                t->mergeCells(r, c, 1, n);
+        }
+    for (int c = 0; c < t->columns(); ++c)
+        for (int r = 0; r < t->rows(); ++r) {
+            if (!(flag(r, c) & VMergeFirst) || t->cellAt(r, c).column() != c)
+                continue;
+            int n = 1;
+            while (r + n < t->rows() && (flag(r + n, c) & VMergeNext))
+                ++n;
+            const int span = t->cellAt(r, c).columnSpan();
+            bool square = true;
+            for (int i = 1; i < n; ++i)
+                square = square && t->cellAt(r + i, c).column() == c && t->cellAt(r + i, c).columnSpan() <= span;
+            if (n > 1 && square)
+                t->mergeCells(r, c, n, span);
+        }
+    k.rowHeights.clear();
+    k.rowFlags.clear();
     k.cur.movePosition(QTextCursor::End);
 }
 
@@ -131,13 +186,7 @@ void Reader::ensureCell(Sink& k)
         }
         if (widths.isEmpty())
             widths.append(1440);
-        tf.setProperty(txprop::TableWidths, QVariant::fromValue(widths));
-        QList<QTextLength> constraints;
-        for (int w : widths)
-            constraints.append(QTextLength(QTextLength::FixedLength, w / 20.0));
-        tf.setColumnWidthConstraints(constraints);
-        if (k.rowHeight > 0)
-            tf.setProperty(txprop::TableRowHeight, k.rowHeight);
+        setTableWidths(tf, widths);
         k.table = k.cur.insertTable(1, wanted, tf);
         k.row = 0;
         k.col = 0;
@@ -175,6 +224,8 @@ void Reader::text(const QString& s)
     switch (st_.dest) {
     case Dest::Skip:
     case Dest::Pict:
+    case Dest::ListTable:
+    case Dest::ListOverrides:
         return;
     case Dest::FontTable:
         for (QChar c : s) {
@@ -221,7 +272,40 @@ Sink& Reader::prepareBlock()
     if (k.pageBreak || (k.cur.blockFormat().pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore))
         bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
     k.pageBreak = false;
+    const int ls = bf.intProperty(ListOverrideProp);
+    const int level = std::clamp(bf.intProperty(ListLevelProp), 0, 8);
+    bf.clearProperty(ListOverrideProp);
+    bf.clearProperty(ListLevelProp);
+    if (ls > 0) {
+        // List items carry their indent in the list; the paragraph's own would count twice.
+        bf.setIndent(0);
+        bf.clearProperty(QTextFormat::BlockLeftMargin);
+        bf.clearProperty(QTextFormat::TextIndent);
+    }
+    if (QTextList* current = k.cur.currentList(); current && ls <= 0)
+        current->remove(k.cur.block());
     k.cur.setBlockFormat(bf);
+    if (ls > 0) {
+        QPointer<QTextList>& list = k.lists[{ls, level}];
+        if (list && list->document() == k.doc) {
+            if (k.cur.currentList() != list)
+                list->add(k.cur.block());
+        } else {
+            const QList<int> nfcs = listLevels_.value(overrides_.value(ls, -1));
+            const int nfc = level < nfcs.size() ? nfcs[level] : 23;
+            QTextListFormat lf;
+            switch (nfc) {
+            case 0: lf.setStyle(QTextListFormat::ListDecimal); break;
+            case 1: lf.setStyle(QTextListFormat::ListUpperRoman); break;
+            case 2: lf.setStyle(QTextListFormat::ListLowerRoman); break;
+            case 3: lf.setStyle(QTextListFormat::ListUpperAlpha); break;
+            case 4: lf.setStyle(QTextListFormat::ListLowerAlpha); break;
+            default: lf.setStyle(QTextListFormat::ListDisc);
+            }
+            lf.setIndent(level + 1);
+            list = k.cur.createList(lf);
+        }
+    }
     return k;
 }
 
@@ -361,6 +445,19 @@ void Reader::control(const QByteArray& w, bool has, int n)
         else if (w == "bin") st_.dest = Dest::Skip;
         return;
     }
+    if (st_.dest == Dest::ListTable) {
+        if (w == "list") { listId_ = 0; levelNfc_.clear(); }
+        else if (w == "listlevel") levelNfc_.append(23);
+        else if (w == "levelnfc" || w == "levelnfcn") { if (!levelNfc_.isEmpty()) levelNfc_.last() = n; }
+        else if (w == "listid") { listId_ = n; if (listLevels_.size() < 1000) listLevels_[n] = levelNfc_; }
+        else if (w == "leveltext" || w == "levelnumbers" || w == "listname") st_.dest = Dest::Skip;
+        return;
+    }
+    if (st_.dest == Dest::ListOverrides) {
+        if (w == "listid") overrideList_ = n;
+        else if (w == "ls" && overrides_.size() < 1000) overrides_[n] = overrideList_;
+        return;
+    }
     if (st_.dest == Dest::FontTable) {
         if (w == "f") fontNum_ = n;
         else if (w == "falt" || w == "panose") st_.dest = Dest::Skip;
@@ -384,7 +481,9 @@ void Reader::control(const QByteArray& w, bool has, int n)
     }
     if (w == "fonttbl") { st_.dest = Dest::FontTable; return; }
     if (w == "colortbl") { st_.dest = Dest::ColorTable; return; }
-    static const QList<QByteArray> skipped{"stylesheet", "info", "listtable", "listoverridetable", "revtbl",
+    if (w == "listtable") { st_.dest = Dest::ListTable; return; }
+    if (w == "listoverridetable") { st_.dest = Dest::ListOverrides; return; }
+    static const QList<QByteArray> skipped{"stylesheet", "info", "listtext", "revtbl",
         "rsidtbl", "generator", "xmlnstbl", "pgdsctbl", "latentstyles", "themedata", "colorschememapping",
         "datastore", "footnote", "annotation", "nonshppict", "ftnsep", "ftnsepc", "aftnsep", "aftnsepc",
         "pntext", "pntxta", "pntxtb", "objdata", "fldtype", "template", "filetbl", "mmathPr"};
@@ -421,7 +520,7 @@ void Reader::control(const QByteArray& w, bool has, int n)
     const int v = has ? n : 1;
     QTextCharFormat& cf = st_.cf;
     QTextBlockFormat& bf = st_.bf;
-    auto pt = [](int twips) { return twips / 20.0; };
+    auto pt = [](int twips) { return twips / 15.0; };
     auto color = [&](int i) { return i >= 0 && i < colors_.size() ? colors_[i] : QColor(); };
     // Characters.
     if (w == "par") endParagraph();
@@ -490,13 +589,35 @@ void Reader::control(const QByteArray& w, bool has, int n)
     } else if (w == "tqr") bf.setProperty(QTextFormat::UserProperty + 130, int(QTextOption::RightTab));
     else if (w == "tqc") bf.setProperty(QTextFormat::UserProperty + 130, int(QTextOption::CenterTab));
     else if (w == "pagebb") bf.setPageBreakPolicy(QTextFormat::PageBreak_AlwaysBefore);
+    else if (w == "ls") bf.setProperty(ListOverrideProp, n);
+    else if (w == "ilvl") bf.setProperty(ListLevelProp, n);
     else if (w == "intbl") st_.inTable = true;
     // Tables.
-    else if (w == "trowd") { sink().cellx.clear(); sink().rowHeight = 0; }
-    else if (w == "cellx") { if (sink().cellx.size() < 63) sink().cellx.append(n); }
-    else if (w == "trrh") sink().rowHeight = std::abs(n);
+    else if (w == "trowd") { sink().cellx.clear(); sink().cellFlags.clear(); sink().pendingFlags = 0; sink().rowHeight = 0; }
+    else if (w == "cellx") {
+        Sink& k = sink();
+        if (k.cellx.size() < 63) {
+            k.cellx.append(n);
+            k.cellFlags.append(k.pendingFlags);
+        }
+        k.pendingFlags = 0;
+    }
+    else if (w == "clmgf") sink().pendingFlags |= MergeFirst;
+    else if (w == "clmrg") sink().pendingFlags |= MergeNext;
+    else if (w == "clvmgf") sink().pendingFlags |= VMergeFirst;
+    else if (w == "clvmrg") sink().pendingFlags |= VMergeNext;
+    else if (w == "trrh") sink().rowHeight = std::min(std::abs(n), 31680);
     else if (w == "cell") endCell();
-    else if (w == "row") { sink().rowDone = true; }
+    else if (w == "row") {
+        Sink& k = sink();
+        k.rowDone = true;
+        if (k.table && k.row < 10000) {
+            k.rowHeights.resize(k.row + 1, 0);
+            k.rowHeights[k.row] = k.rowHeight;
+            k.rowFlags.resize(k.row + 1);
+            k.rowFlags[k.row] = k.cellFlags;
+        }
+    }
     // Page set-up.
     else if (w == "paperw" || w == "paperh" || w == "margl" || w == "margr" || w == "margt" || w == "margb"
              || w == "landscape") {
@@ -589,7 +710,7 @@ bool Reader::run(const QByteArray& in)
                 flush();
                 if (pendingStar) {
                     pendingStar = false;
-                    static const QList<QByteArray> known{"fldinst", "orvfld", "shppict", "pict"};
+                    static const QList<QByteArray> known{"fldinst", "orvfld", "shppict", "pict", "listtable", "listoverridetable"};
                     if (!known.contains(word) && partOf(word) < 0) {
                         st_.dest = Dest::Skip;
                         continue;

@@ -7,6 +7,7 @@
 #include <QTextDocument>
 #include <QTextDocumentFragment>
 #include <QTextFrame>
+#include <QTextList>
 #include <QTextTable>
 
 // The RTF writer: each part of the control as RTF 1.9 that office suites read, with merge
@@ -20,6 +21,20 @@ public:
     QByteArray body;
     QStringList fonts{QStringLiteral("Arial")};
     QList<QColor> colors;
+    // Lists met in the text, numbered from 1 in the order met (their \\ls numbers).
+    QList<QTextListFormat> lists;
+    QList<const QTextList*> listObjects;
+
+    int listIndex(const QTextList* l)
+    {
+        int i = int(listObjects.indexOf(l));
+        if (i < 0) {
+            listObjects.append(l);
+            lists.append(l->format());
+            i = int(listObjects.size()) - 1;
+        }
+        return i + 1;
+    }
 
     int fontIndex(const QString& family)
     {
@@ -155,7 +170,7 @@ public:
             body += "\\qr";
         else if (a & Qt::AlignJustify)
             body += "\\qj";
-        auto twips = [](double pt) { return QByteArray::number(qRound(pt * 20)); };
+        auto twips = [](double px) { return QByteArray::number(qRound(px * 15)); };
         if (bf.leftMargin() != 0)
             body += "\\li" + twips(bf.leftMargin());
         if (bf.rightMargin() != 0)
@@ -175,7 +190,19 @@ public:
         }
         if (bf.pageBreakPolicy() & QTextFormat::PageBreak_AlwaysBefore)
             body += "\\pagebb";
-        body += ' ';
+        if (const QTextList* list = b.textList()) {
+            const int level = std::clamp(list->format().indent() - 1, 0, 8);
+            body += "\\ls" + QByteArray::number(listIndex(list)) + "\\ilvl" + QByteArray::number(level);
+            if (bf.leftMargin() == 0)
+                body += "\\fi-360\\li" + QByteArray::number(720 * (level + 1));
+            // The item's mark for readers without lists.
+            body += " {\\listtext\\pard\\plain ";
+            const bool numbered = list->format().style() <= QTextListFormat::ListDecimal;
+            escape(body, numbered ? list->itemText(b) : QStringLiteral("\u2022"));
+            body += "\\tab}";
+        } else {
+            body += ' ';
+        }
         int openField = 0;
         for (auto it = b.begin(); !it.atEnd(); ++it) {
             const QTextFragment fr = it.fragment();
@@ -208,14 +235,27 @@ public:
         const QTextTableFormat tf = t->format();
         QList<int> widths = tf.property(txprop::TableWidths).value<QList<int>>();
         widths.resize(t->columns(), 1440);
-        const int height = tf.intProperty(txprop::TableRowHeight);
+        const QList<int> heights = tf.property(txprop::TableRowHeights).value<QList<int>>();
         for (int r = 0; r < t->rows(); ++r) {
             body += "\\trowd\\trgaph108\\trleft0";
+            const int height = heights.value(r);
             if (height > 0)
                 body += "\\trrh" + QByteArray::number(height);
             int x = 0;
             for (int c = 0; c < t->columns(); ++c) {
                 x += widths[c] > 0 ? widths[c] : 1440;
+                const QTextTableCell cell = t->cellAt(r, c);
+                if (cell.row() == r && cell.column() == c) {
+                    if (cell.rowSpan() > 1)
+                        body += "\\clvmgf";
+                    if (cell.columnSpan() > 1)
+                        body += "\\clmgf";
+                } else {
+                    if (cell.row() < r)
+                        body += "\\clvmrg";
+                    if (cell.column() < c)
+                        body += "\\clmrg";
+                }
                 body += "\\clbrdrt\\brdrs\\brdrw10\\clbrdrl\\brdrs\\brdrw10\\clbrdrb\\brdrs\\brdrw10\\clbrdrr\\brdrs\\brdrw10";
                 body += "\\cellx" + QByteArray::number(x);
             }
@@ -322,6 +362,36 @@ QByteArray writeRtf(const TextControl& control, bool selectionOnly)
         out += "\\red" + QByteArray::number(c.red()) + "\\green" + QByteArray::number(c.green()) + "\\blue"
                + QByteArray::number(c.blue()) + ';';
     out += "}\n";
+    if (!w.lists.isEmpty()) {
+        out += "{\\*\\listtable";
+        for (int i = 0; i < w.lists.size(); ++i) {
+            const QTextListFormat& lf = w.lists[i];
+            int nfc = 23;
+            switch (lf.style()) {
+            case QTextListFormat::ListDecimal: nfc = 0; break;
+            case QTextListFormat::ListUpperRoman: nfc = 1; break;
+            case QTextListFormat::ListLowerRoman: nfc = 2; break;
+            case QTextListFormat::ListUpperAlpha: nfc = 3; break;
+            case QTextListFormat::ListLowerAlpha: nfc = 4; break;
+            default: break;
+            }
+            out += "{\\list\\listtemplateid" + QByteArray::number(i + 1) + "\\listsimple0";
+            for (int level = 0; level < 9; ++level) {
+                out += "{\\listlevel\\levelnfc" + QByteArray::number(nfc) + "\\levelnfcn" + QByteArray::number(nfc)
+                       + "\\leveljc0\\leveljcn0\\levelfollow0\\levelstartat1";
+                if (nfc == 23)
+                    out += "{\\leveltext\\'01\\u8226 ?;}{\\levelnumbers;}";
+                else
+                    out += "{\\leveltext\\'02\\'" + QByteArray::number(level, 16).rightJustified(2, '0') + ".;}{\\levelnumbers\\'01;}";
+                out += "\\fi-360\\li" + QByteArray::number(720 * (level + 1)) + "}";
+            }
+            out += "\\listid" + QByteArray::number(i + 1) + "}";
+        }
+        out += "}\n{\\*\\listoverridetable";
+        for (int i = 0; i < w.lists.size(); ++i)
+            out += "{\\listoverride\\listid" + QByteArray::number(i + 1) + "\\listoverridecount0\\ls" + QByteArray::number(i + 1) + "}";
+        out += "}\n";
+    }
     out += w.body;
     out += "}\n";
     return out;

@@ -56,7 +56,11 @@ void collectTables(QTextFrame* frame, QList<QTextTable*>& out)
     }
 }
 
-QTextTable* findTable(QTextDocument* doc, int id)
+QTextTable* findTable(QTextDocument* doc, int id) { return tableById(doc, id); }
+
+}
+
+QTextTable* tableById(QTextDocument* doc, int id)
 {
     if (!doc)
         return nullptr;
@@ -68,13 +72,20 @@ QTextTable* findTable(QTextDocument* doc, int id)
     return nullptr;
 }
 
-std::unique_ptr<QTextDocument> newPart()
+// Lengths in the parts' documents are pixels of 96 dpi (15 twips each), as the layout expects.
+void setTableWidths(QTextTableFormat& tf, const QList<int>& widths)
 {
-    auto doc = std::make_unique<QTextDocument>();
-    doc->setUndoRedoEnabled(false);
-    return doc;
+    tf.setProperty(txprop::TableWidths, QVariant::fromValue(widths));
+    QList<QTextLength> constraints;
+    for (int w : widths)
+        constraints.append(QTextLength(QTextLength::FixedLength, w / 15.0));
+    tf.setColumnWidthConstraints(constraints);
 }
 
+void TextControl::watch(QTextDocument* doc)
+{
+    doc->setUndoRedoEnabled(false);
+    QObject::connect(doc, &QTextDocument::contentsChanged, doc, [this] { ++generation_; });
 }
 
 const QList<int>& TextControl::headerFooterParts()
@@ -90,7 +101,10 @@ void TextControl::clear()
 {
     emptyFields_.clear();
     parts_.clear();
-    parts_[MainText] = newPart();
+    parts_[MainText] = std::make_unique<QTextDocument>();
+    watch(parts_[MainText].get());
+    ++generation_;
+    printZoom_ = 100;
     active_ = MainText;
     selStart_ = selLength_ = 0;
     currentField_ = 0;
@@ -101,13 +115,16 @@ void TextControl::setHeaderFooter(int part, bool present)
 {
     if (!headerFooterParts().contains(part))
         return;
-    if (present && !parts_.count(part))
-        parts_[part] = newPart();
+    if (present && !parts_.count(part)) {
+        parts_[part] = std::make_unique<QTextDocument>();
+        watch(parts_[part].get());
+    }
     if (!present && parts_.count(part)) {
         if (active_ == part)
             headerFooterActivate(MainText);
         parts_.erase(part);
     }
+    ++generation_;
 }
 
 bool TextControl::hasPart(int part) const { return parts_.count(part) > 0; }
@@ -547,11 +564,8 @@ int TextControl::tableInsert(int rows, int columns, int id)
     tf.setBorder(1);
     const int usable = page_.width - page_.marginLeft - page_.marginRight;
     QList<int> widths(columns, std::max(300, usable / columns));
-    tf.setProperty(txprop::TableWidths, QVariant::fromValue(widths));
-    QList<QTextLength> constraints;
-    for (int w : widths)
-        constraints.append(QTextLength(QTextLength::FixedLength, w / 20.0));
-    tf.setColumnWidthConstraints(constraints);
+    setTableWidths(tf, widths);
+    tf.setProperty(txprop::TableRowHeights, QVariant::fromValue(QList<int>(rows, 0)));
     QTextCursor c(document());
     c.setPosition(selStart_);
     c.insertTable(rows, columns, tf);
@@ -623,20 +637,26 @@ bool TextControl::setTableColumnWidth(int id, int column, int twips)
     QList<int> widths = tf.property(txprop::TableWidths).value<QList<int>>();
     widths.resize(t->columns(), 1440);
     widths[column] = twips;
-    tf.setProperty(txprop::TableWidths, QVariant::fromValue(widths));
-    QList<QTextLength> constraints;
-    for (int w : widths)
-        constraints.append(QTextLength(QTextLength::FixedLength, w / 20.0));
-    tf.setColumnWidthConstraints(constraints);
+    setTableWidths(tf, widths);
     t->setFormat(tf);
     return true;
 }
 
 // ---- formats
 
+namespace {
+TextControl::Word97Reader& word97Reader()
+{
+    static TextControl::Word97Reader reader;
+    return reader;
+}
+}
+
+void TextControl::setWord97Reader(Word97Reader reader) { word97Reader() = std::move(reader); }
+
 bool TextControl::supportsFormat(int format)
 {
-    return format == Text || format == Own || format == Rtf;
+    return format == Text || format == Own || format == Rtf || (format == Word97 && word97Reader());
 }
 
 bool TextControl::loadFromMemory(const QByteArray& data, int format, bool atSelection)
@@ -654,6 +674,21 @@ bool TextControl::loadFromMemory(const QByteArray& data, int format, bool atSele
     }
     case Rtf:
         return readRtf(*this, data, atSelection);
+    case Word97: {
+        // Only the text of a Word 97 document is read; a file that gives none is refused.
+        if (!word97Reader())
+            return false;
+        const QString t = word97Reader()(data);
+        if (t.isEmpty() && !data.isEmpty())
+            return false;
+        if (!atSelection) {
+            clear();
+            document()->setPlainText(t);
+        } else {
+            setSelText(t);
+        }
+        return true;
+    }
     case Own:
         if (!data.startsWith(ownFormatMarker))
             return false;
@@ -687,7 +722,7 @@ bool TextControl::load(const QString& fileName, int format, bool atSelection)
 
 bool TextControl::save(const QString& fileName, int format, bool selectionOnly) const
 {
-    if (!supportsFormat(format))
+    if (!supportsFormat(format) || format == Word97)
         return false;
     QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly))

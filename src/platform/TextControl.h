@@ -2,9 +2,12 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 
+class QPainter;
+class QPaintDevice;
 class QTextDocument;
 
 // The word-processing document every letter, template and finance document is made of, with
@@ -129,15 +132,58 @@ public:
     bool setTableCellText(int id, int row, int column, const QString& text);
     int tableColumnWidth(int id, int column) const;
     bool setTableColumnWidth(int id, int column, int twips);
-    int tableRowHeight(int id) const;  // twips, 0 when not set (TextControlMerge.cpp)
+    // The table around the caret (innermost), 0 outside any table; its row and column from 0,
+    // -1 outside.
+    int tableAtInputPos() const;
+    int tableRowAtInputPos() const;
+    int tableColumnAtInputPos() const;
+    // Rows and columns inserted before `at` (the count itself appends) or deleted from `at`;
+    // deleting every row deletes the table.
+    bool tableInsertRows(int id, int at, int count = 1);
+    bool tableDeleteRows(int id, int at, int count = 1);
+    bool tableInsertColumns(int id, int at, int count = 1);
+    bool tableDeleteColumns(int id, int at, int count = 1);
+    bool tableDelete(int id);
+    // Merges a rectangle of cells into its top-left one (their texts join it); splitting gives
+    // a merged cell back its single cells.
+    bool tableMergeCells(int id, int row, int column, int rows, int columns);
+    bool tableSplitCell(int id, int row, int column);
+    int tableRowSpan(int id, int row, int column) const;
+    int tableColumnSpan(int id, int row, int column) const;
+    // Row height in twips, 0 when the row takes the height of its text.
+    int tableRowHeight(int id, int row) const;
+    bool setTableRowHeight(int id, int row, int twips);
+    // Cell attributes by number, in twips: the width of a cell (the columns it spans) and
+    // the height of its row. Writing a width changes the cell's last column.
+    enum CellAttribute { CellWidth = 1, CellHeight = 14 };
+    int tableCellAttribute(int id, int row, int column, int attribute) const;
+    bool setTableCellAttribute(int id, int row, int column, int attribute, int value);
     // HTML as Qt reads it, tables numbered, font sizes in points (TextControlMerge.cpp).
     bool loadHtmlMarkup(const QString& html);
     // The ids and data of the active part's fields in order, read in one pass (TextControlMerge.cpp).
     QList<std::pair<int, QString>> fieldDataList() const;
 
-    // ---- page set-up
+    // ---- page set-up and pages
     const PageSetup& pageSetup() const { return page_; }
     void setPageSetup(const PageSetup& page) { page_ = page; }
+    // 0 portrait, 1 landscape.
+    int pageOrientation() const { return page_.landscape ? 1 : 0; }
+    // Pages of the main text laid out on the page set-up, with the header and footer parts in
+    // the margins (a taller header pushes the text down on every page).
+    int currentPages() const;
+    // The zoom in per cent at which `printPage` draws; values outside 1..1000 are refused.
+    int printZoom() const { return printZoom_; }
+    bool setPrintZoom(int percent);
+    // Draws page `page` (from 1), with its header and footer, onto a device at the print zoom,
+    // its top-left corner at the device's origin. False for a page that does not exist.
+    bool printPage(QPaintDevice* device, int page) const;
+    // The same through a painter already open on a device (several pages of one PDF).
+    bool printPage(QPainter& painter, int page) const;
+    // The page (from 1) the caret's position falls on, and the first position of a page.
+    int pageOfPosition(int pos) const;
+    int pageStartPosition(int page) const;
+    // Moves the caret to a page's first line, an empty selection.
+    void goToPage(int page);
 
     // ---- formats (the whole document, or the selection of the active part)
     bool loadFromMemory(const QByteArray& data, int format, bool atSelection = false);
@@ -149,6 +195,11 @@ public:
     // The id the next new field gets (used by the readers).
     int newFieldId();
 
+    // Reads a Word 97 document as text (format 9); main() plugs the document reader in.
+    // Without it, format 9 is refused.
+    using Word97Reader = std::function<QString(const QByteArray& data)>;
+    static void setWord97Reader(Word97Reader reader);
+
 private:
     struct Range {
         int start = -1;
@@ -156,6 +207,9 @@ private:
     };
     Range fieldRange(int id) const;
     void clampSelection();
+    struct Pages;
+    const Pages& pages() const;
+    void watch(QTextDocument* doc);
 
     std::map<int, std::unique_ptr<QTextDocument>> parts_;
     int active_ = MainText;
@@ -164,6 +218,10 @@ private:
     int currentField_ = 0;
     int lastFieldId_ = 0;
     PageSetup page_;
+    int printZoom_ = 100;
+    // Edits of any part since the pages were last laid out.
+    int generation_ = 0;
+    mutable std::shared_ptr<Pages> pages_;
     // Fields whose text was set to nothing keep their place until they are deleted.
     struct EmptyField;
     std::map<int, std::unique_ptr<EmptyField>> emptyFields_;

@@ -2,6 +2,9 @@
 #include <QByteArray>
 #include <QTextFormat>
 
+class QTextDocument;
+class QTextTable;
+
 // Inside the text control: how fields, pictures and tables are marked in a part's document,
 // and the RTF reader and writer. Not for use outside src/platform.
 namespace orv::platform {
@@ -16,17 +19,22 @@ constexpr int FieldType = QTextFormat::UserProperty + 103;
 constexpr int FieldTypeData = QTextFormat::UserProperty + 104;
 constexpr int FieldChangeable = QTextFormat::UserProperty + 105;
 constexpr int FieldDeleteable = QTextFormat::UserProperty + 106;
-// Table-format properties: the table's id and its column widths in twips (QList<int>),
-// and the row height in twips.
+// Table-format properties: the table's id, its column widths in twips (QList<int>) and its
+// row heights in twips (QList<int>, 0 for a row as high as its text).
 constexpr int TableId = QTextFormat::UserProperty + 110;
 constexpr int TableWidths = QTextFormat::UserProperty + 111;
-constexpr int TableRowHeight = QTextFormat::UserProperty + 112;
+constexpr int TableRowHeights = QTextFormat::UserProperty + 113;
 // Image-format property: the picture's encoded bytes (PNG or JPEG).
 constexpr int ImageBytes = QTextFormat::UserProperty + 120;
 }
 
 // The marker in front of our own format's RTF.
 inline constexpr char ownFormatMarker[] = "ORVTX1\n";
+
+// The table of a document with that id, nullptr when there is none.
+QTextTable* tableById(QTextDocument* doc, int id);
+// Column widths (twips) into a table format, with the layout's fixed widths.
+void setTableWidths(QTextTableFormat& format, const QList<int>& widths);
 
 QByteArray writeRtf(const TextControl& control, bool selectionOnly);
 // Replaces the control's content (or its active part's selection) with an RTF document.

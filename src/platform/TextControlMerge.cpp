@@ -1,5 +1,5 @@
 // What the merge of templates needs beyond the control's own members: the fields with their
-// data in one pass, a table's row height, and HTML values put into a document the way the merge needs them: Qt's HTML reading, with the
+// data in one pass, and HTML values put into a document the way the merge needs them: Qt's HTML reading, with the
 // tables given ids and column widths in twips, the HTML font sizes turned into point sizes
 // and local pictures kept with their bytes, so that the result goes on to RTF whole.
 #include "platform/TextControl.h"
@@ -55,16 +55,6 @@ QList<std::pair<int, QString>> TextControl::fieldDataList() const
                 list.append({id, f.stringProperty(txprop::FieldData)});
         }
     return list;
-}
-
-int TextControl::tableRowHeight(int id) const
-{
-    QList<QTextTable*> all;
-    collect(document()->rootFrame(), all);
-    for (QTextTable* t : all)
-        if (t->format().intProperty(txprop::TableId) == id)
-            return t->format().intProperty(txprop::TableRowHeight);
-    return 0;
 }
 
 bool TextControl::loadHtmlMarkup(const QString& html)

@@ -58,8 +58,8 @@ void MergeImageField(TextControl& tx, const QString& nom, const QString& chemin)
             for (int c = 0; c < tx.tableColumns(t) && !inCell; ++c)
                 if (tx.tableCellText(t, r, c).toUpper().contains(QLatin1String("[PHOTOGRAPHIE]"))) {
                     inCell = true;
-                    cellWidth = tx.tableColumnWidth(t, c);
-                    cellHeight = tx.tableRowHeight(t);
+                    cellWidth = tx.tableCellAttribute(t, r, c, TextControl::CellWidth);
+                    cellHeight = tx.tableCellAttribute(t, r, c, TextControl::CellHeight);
                 }
         if (inCell)
             break;

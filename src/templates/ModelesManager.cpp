@@ -253,7 +253,7 @@ void MergeFieldWithHtml(TextControl& tx, TextControl& brouillon, const QString& 
         for (int r = 0; r < tx.tableRows(t) && w < 0; ++r)
             for (int c = 0; c < tx.tableColumns(t) && w < 0; ++c)
                 if (tx.tableCellText(t, r, c).toUpper().contains(shown))
-                    w = tx.tableColumnWidth(t, c) - 60;
+                    w = tx.tableCellAttribute(t, r, c, TextControl::CellWidth) - 60;
     }
     const QString couleurCV = htmlOfColourValue(leadingNumber(state().setting(QStringLiteral("CouleurCV"))));
 

@@ -219,14 +219,10 @@ TEST_P(Binder, PictureScaledToTheCellOrToAFixedWidth)
         ASSERT_TRUE(img.save(path));
         TextControl tx;
         if (k.cellWidth) {
-            TextControl one;
-            const int t = one.tableInsert(1, 1);
-            one.setTableColumnWidth(t, 0, k.cellWidth);
-            InsertFieldTo(one, QStringLiteral("photographie"), false);
-            QByteArray rtf = one.saveToMemory(TextControl::Rtf);
-            rtf.replace("\\trowd", "\\trowd\\trrh" + QByteArray::number(k.cellHeight));
-            ASSERT_TRUE(tx.loadFromMemory(rtf, TextControl::Rtf));
-            ASSERT_EQ(tx.tableRowHeight(tx.tableIds().value(0)), k.cellHeight);
+            const int t = tx.tableInsert(1, 1);
+            tx.setTableColumnWidth(t, 0, k.cellWidth);
+            tx.setTableRowHeight(t, 0, k.cellHeight);
+            InsertFieldTo(tx, QStringLiteral("photographie"), false);
         } else {
             build(tx, QStringLiteral("a{photographie}b"));
         }

@@ -1,0 +1,63 @@
+#pragma once
+#include <QWidget>
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QPlainTextEdit;
+class QRadioButton;
+class QToolButton;
+
+// The CV search window "Filtre des candidatures": every criterion of the multi-criteria
+// search, its pick lists, the region rule and the custom-field rows. It mirrors the
+// criteria of rechercheCV() (FiltreCV.h), which runs the search; closing only hides it.
+namespace orv {
+
+class BoutonOrv;
+
+class FormFiltreCV : public QWidget {
+    Q_OBJECT
+public:
+    explicit FormFiltreCV(QWidget* parent = nullptr);
+    ~FormFiltreCV() override;
+
+    // The window's boxes into the search's criteria, and back.
+    void lireCriteres();
+    void ecrireCriteres();
+
+    // Runs the search from page 1 (the button and Enter in the name box).
+    void BoutonOrv1_Click();
+    // Reset button: every criterion back, the list shows all candidates.
+    void BoutonOrv2_Click();
+    // Saves the criteria under a name asked for.
+    void BoutonOrv3_Click();
+    // Asks the saved search's name (tests replace it).
+    std::function<QString(const QString& propose)> demanderNom;
+
+    // A control by its name (tests).
+    template <class T> T* controle(const QString& nom) const { return findChild<T*>(nom); }
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+
+private:
+    struct Controles;
+    void construire();
+    void basculer(QListWidget* liste, QWidget* sous, bool focus = true);
+    void ChargerStatuts();
+    void Regions_Click(int index);
+    void majLignes(int i);
+    Controles* c_;
+};
+
+// Makes the window (once), installs the candidate screen's hooks Soumettre and
+// ReinitialiserValeurs and registers the window as "FormFiltreCV".
+void installFormFiltreCV();
+FormFiltreCV* formFiltreCV();
+
+}

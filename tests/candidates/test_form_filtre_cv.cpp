@@ -1,0 +1,209 @@
+// The CV search window driven by real mouse and key events: the region rule, the shared
+// pick lists, the custom-field rows, a search handed to the candidate screen and a saved
+// search. With ORV_SCREENSHOT_DIR set it also draws the window (formfiltrecv-*.png).
+#include "TestEnv.h"
+
+#include "candidates/FiltreCV.h"
+#include "candidates/ui/FormCV.h"
+#include "candidates/ui/FormFiltreCV.h"
+#include "database/SharedDatabase.h"
+#include "shared/Clock.h"
+#include "shared/MessageBox.h"
+#include "shared/ProgramState.h"
+#include "shell/ui/Navigation.h"
+#include "shared/ui/BoutonOrv.h"
+
+#include <QLabel>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTest>
+#include <QToolButton>
+#include <gtest/gtest.h>
+
+using namespace orv;
+
+namespace {
+
+class FenetreFiltreCV : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        state().reset();
+        state().Chemin = test::freshFolder(QStringLiteral("data"));
+        QDir().mkpath(state().Chemin + QStringLiteral("/PJ"));
+        db = OuvrirBase();
+        ASSERT_FALSE(db.isNull());
+        messages = setMessageHandler([this](const QString& t, int) {
+            dernierMessage = t;
+            return int(ReponseOk);
+        });
+        rechercheCV() = RechercheCV();  // one search per program: a fresh one per test
+        ecran = std::make_unique<FormCV>();
+        installFormFiltreCV();
+        ouvrirFenetre(QStringLiteral("FormFiltreCV"));
+        w = formFiltreCV();
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    }
+    void TearDown() override
+    {
+        delete w;
+        ecran.reset();
+        setMessageHandler(messages);
+        BaseCommune().close();
+        state().reset();
+    }
+    QLineEdit* boite(const char* nom) { return w->controle<QLineEdit>(QString::fromUtf8(nom)); }
+    void cliquer(QWidget* x) { QTest::mouseClick(x, Qt::LeftButton, {}, x->rect().center()); }
+    void bouton(const char* nom)
+    {
+        BoutonOrv* b = w->controle<BoutonOrv>(QString::fromUtf8(nom));
+        QTest::mouseClick(b->caption(), Qt::LeftButton, {}, b->caption()->rect().center());
+    }
+    void choisir(const char* liste, const QString& texte)
+    {
+        QListWidget* l = w->controle<QListWidget>(QString::fromUtf8(liste));
+        ASSERT_TRUE(l->isVisible()) << liste;
+        const auto items = l->findItems(texte, Qt::MatchExactly);
+        ASSERT_FALSE(items.isEmpty()) << texte.toStdString();
+        l->scrollToItem(items.first());
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(items.first()).center());
+    }
+    QToolButton* fleche(int i) { return w->controle<QToolButton>(QStringLiteral("ImageListBox%1").arg(i)); }
+
+    Database db;
+    MessageHandler messages;
+    QString dernierMessage;
+    std::unique_ptr<FormCV> ecran;
+    FormFiltreCV* w = nullptr;
+};
+
+}
+
+TEST_F(FenetreFiltreCV, RegionRuleAndPostcode)
+{
+    cliquer(fleche(8));
+    choisir("Regions", QStringLiteral("AUVERGNE"));
+    EXPECT_EQ(boite("Departements")->text(), QStringLiteral("03,15,43,63"));
+    EXPECT_EQ(state().fieldText(fields::FormFiltreCV::ChefLieu), QStringLiteral("Clermont-Ferrand"));
+    EXPECT_FALSE(w->controle<QListWidget>(QStringLiteral("Regions"))->isVisible());
+
+    cliquer(fleche(8));
+    choisir("Regions", QStringLiteral("Suisse"));
+    EXPECT_EQ(boite("Pays")->text(), QStringLiteral("CH"));
+    EXPECT_EQ(boite("Departements")->text(), QString());
+    EXPECT_EQ(state().fieldText(fields::FormFiltreCV::ChefLieu), QString());
+    // A region after a country keeps the country.
+    cliquer(fleche(8));
+    choisir("Regions", QStringLiteral("BRETAGNE"));
+    EXPECT_EQ(boite("Pays")->text(), QStringLiteral("CH"));
+    EXPECT_EQ(boite("Departements")->text(), QStringLiteral("22,29,35,56"));
+
+    // Typing a postcode empties the departments and the region, not the chief town.
+    QTest::keyClicks(boite("CP"), QStringLiteral("35"));
+    EXPECT_EQ(boite("Departements")->text(), QString());
+    EXPECT_EQ(boite("Region")->text(), QString());
+    EXPECT_EQ(state().fieldText(fields::FormFiltreCV::ChefLieu), QStringLiteral("Rennes"));
+}
+
+TEST_F(FenetreFiltreCV, SharedPickListsAndCustomFieldRows)
+{
+    // With Champ empty the second row's arrow fills the first row, and "=" goes with it.
+    cliquer(fleche(2));
+    choisir("ListeChamps", QStringLiteral("NbExp"));
+    EXPECT_EQ(boite("Champ")->text(), QStringLiteral("NbExp"));
+    EXPECT_EQ(boite("Condition")->text(), QStringLiteral("="));
+    EXPECT_EQ(boite("Champ2")->text(), QString());
+    cliquer(fleche(2));
+    choisir("ListeChamps", QStringLiteral("Nom"));
+    EXPECT_EQ(boite("Champ2")->text(), QStringLiteral("Nom"));
+    EXPECT_EQ(boite("Condition2")->text(), QStringLiteral("="));
+    cliquer(fleche(3));
+    choisir("ListeConditions", QStringLiteral("Like"));
+    EXPECT_EQ(boite("Condition2")->text(), QStringLiteral("Like"));
+
+    // Row 1 and the first connector open once row 0 is complete.
+    QLineEdit* ligne1 = boite("Text2_1");
+    EXPECT_FALSE(ligne1->isEnabled());
+    QTest::mouseClick(boite("Text2_0"), Qt::LeftButton);
+    cliquer(fleche(9));
+    choisir("List1", libellesLibres()[1]);
+    QTest::mouseClick(boite("Text3_0"), Qt::LeftButton);
+    cliquer(fleche(9));
+    choisir("List2", QStringLiteral("Contient"));
+    QTest::keyClicks(boite("Text4_0"), QStringLiteral("B"));
+    EXPECT_TRUE(ligne1->isEnabled());
+    QCheckBox* et = w->controle<QCheckBox>(QStringLiteral("Boo1"));
+    QCheckBox* ou = w->controle<QCheckBox>(QStringLiteral("Boo1a"));
+    EXPECT_FALSE(et->isEnabled());  // opens with row 1 complete
+    QTest::keyClicks(ligne1, libellesLibres()[3]);
+    QTest::keyClicks(boite("Text3_1"), QStringLiteral("Ne Contient Pas"));
+    QTest::keyClicks(boite("Text4_1"), QStringLiteral("l'an"));
+    ASSERT_TRUE(et->isEnabled());
+    cliquer(ou);
+    EXPECT_TRUE(ou->isChecked());
+    EXPECT_FALSE(et->isChecked());
+    cliquer(et);
+    EXPECT_FALSE(ou->isChecked());
+    cliquer(ou);
+
+    QTest::keyClicks(boite("NbExpMin"), QStringLiteral("2"));
+    w->lireCriteres();
+    EXPECT_EQ(rechercheCV().criteres.Text2[0], libellesLibres()[1]);
+    bouton("BoutonOrv1");
+    EXPECT_TRUE(rechercheCV().FiltrePhase1.endsWith(
+        QStringLiteral(" and (Free2 Like '*B*' or Free4 Not Like '*l''an*')")))
+        << rechercheCV().FiltrePhase1.toStdString();
+}
+
+TEST_F(FenetreFiltreCV, SearchGoesToTheCandidateScreenAndIsSaved)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into CV (Nom, Prenom, ContenuCV, NumSoc, NumContact, StatutCV) values "
+                                          "('Martin', 'Anne', 'Comptable', 0, 0, 'Brouillon')")))
+        << db.lastError().description.toStdString();
+    QTest::keyClicks(w->controle<QPlainTextEdit>(QStringLiteral("Competences")), QStringLiteral("comptable ou paie"));
+    bouton("BoutonOrv1");
+    // The list keeps the clause in its own form (" and " in place of the leading "where").
+    EXPECT_TRUE(ecran->liste().etat().Filtre.contains(QLatin1String("Num in (1)"))) << ecran->liste().etat().Filtre.toStdString();
+    EXPECT_EQ(ecran->liste().etat().RechercheCV, QStringLiteral("comptable ou paie"));
+    EXPECT_EQ(ecran->etiquettePages(3)->text(), QStringLiteral("1 pages"));
+
+    w->demanderNom = [](const QString& propose) {
+        EXPECT_EQ(propose, QStringLiteral("comptable ou paie"));
+        return QStringLiteral("Comptables");
+    };
+    bouton("BoutonOrv3");
+    EXPECT_EQ(dernierMessage,
+              QStringLiteral("Enregistrement effectué, le filtre est présent dans la liste des postes à pourvoir"));
+    EXPECT_EQ(OuvrirBase().scalar(QStringLiteral("select TexteOriginal from AO where Fonction = 'Comptables'")).toString(),
+              QStringLiteral("Competences:comptable ou paie\r\nStrict:1\r\n"));
+
+    // The reset button empties the criteria and lists every candidate.
+    bouton("BoutonOrv2");
+    EXPECT_EQ(w->controle<QPlainTextEdit>(QStringLiteral("Competences"))->toPlainText(), QString());
+    EXPECT_EQ(ecran->liste().etat().Filtre, QString());
+    // Closing only hides the window.
+    w->close();
+    EXPECT_TRUE(formFiltreCV());
+    EXPECT_FALSE(w->isVisible());
+}
+
+TEST_F(FenetreFiltreCV, Screenshots)
+{
+    const QString dossier = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
+    if (dossier.isEmpty())
+        GTEST_SKIP() << "ORV_SCREENSHOT_DIR not set";
+    const QSize taille = QGuiApplication::primaryScreen()->size();
+    w->move(0, 0);
+    w->resize(qMin(1100, taille.width()), qMin(720, taille.height() - 40));
+    cliquer(fleche(8));
+    QTest::qWait(300);
+    const QString suffixe = QStringLiteral("-%1x%2.png").arg(taille.width()).arg(taille.height());
+    ASSERT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(dossier).filePath(QStringLiteral("formfiltrecv") + suffixe)));
+}
