@@ -250,6 +250,37 @@ TEST(MergeFields, TableListAndHtmlValueFitTheCellOrThePage)
     }
 }
 
+TEST(MergeFields, HtmlSizesFollowTheField)
+{
+    // "size=2" becomes the HTML step of the field's size; text without a size of its own
+    // takes the field's size, or 11 points when the field shows another text than its name.
+    struct Case {
+        double fieldPoints;
+        bool showsName;
+        double stepPoints, plainPoints;
+    } cases[] = {{10, true, 12, 10}, {16, true, 18, 16}, {24, true, 24, 24}, {7, true, 8, 7}, {10, false, 12, 11}};
+    for (const Case& k : cases) {
+        TextControl tx, scratch;
+        type(tx, QStringLiteral("A "));
+        InsertFieldTo(tx, QStringLiteral("divers"), false);
+        type(tx, QStringLiteral(" B"));
+        const int id = FindField(tx, 0, QStringLiteral("divers"));
+        tx.setFieldCurrent(id);
+        if (!k.showsName)
+            tx.setFieldText(QStringLiteral("xyz"));
+        QTextCharFormat size;
+        size.setFontPointSize(k.fieldPoints);
+        QTextCursor c(tx.document());
+        c.select(QTextCursor::Document);
+        c.mergeCharFormat(size);
+        MergeFieldWithHtml(tx, scratch, QStringLiteral("divers"),
+                           QStringLiteral("<font size=2>petit</font> simple"));
+        EXPECT_EQ(formatOf(tx, QStringLiteral("petit")).fontPointSize(), k.stepPoints) << k.fieldPoints;
+        EXPECT_EQ(formatOf(tx, QStringLiteral("simple")).fontPointSize(), k.plainPoints) << k.fieldPoints;
+        EXPECT_TRUE(tx.text().startsWith(QStringLiteral("A petit simple"))) << tx.text().toStdString();
+    }
+}
+
 TEST(MergeFields, EmptyHtmlValueRemovesTheFields)
 {
     TextControl tx, scratch;
