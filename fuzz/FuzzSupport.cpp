@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QGuiApplication>
 #include <QFile>
 #include <QHash>
 
@@ -12,9 +13,14 @@ namespace orv::fuzz {
 
 namespace {
 
-QHash<QString, HarnessFn>& harnesses()
+struct Harness {
+    HarnessFn fn = nullptr;
+    Application app = Application::Core;
+};
+
+QHash<QString, Harness>& harnesses()
 {
-    static QHash<QString, HarnessFn> all;
+    static QHash<QString, Harness> all;
     return all;
 }
 
@@ -32,15 +38,17 @@ void removeSandbox()
 
 }
 
-bool registerHarness(const char* name, HarnessFn fn)
+bool registerHarness(const char* name, HarnessFn fn, Application app)
 {
-    harnesses().insert(QString::fromLatin1(name), fn);
+    harnesses().insert(QString::fromLatin1(name), Harness{fn, app});
     return true;
 }
 
-HarnessFn findHarness(const QString& name) { return harnesses().value(name); }
+HarnessFn findHarness(const QString& name) { return harnesses().value(name).fn; }
 
-void setUp()
+Application applicationOf(const QString& name) { return harnesses().value(name).app; }
+
+void setUp(Application app)
 {
     if (!root().isEmpty())
         return;
@@ -74,8 +82,11 @@ void setUp()
     static int qtArgc = 1;
     static char name[] = "orvfuzz";
     static char* qtArgv[] = {name, nullptr};
-    static QCoreApplication* app = new QCoreApplication(qtArgc, qtArgv);
-    (void)app;
+    // Made once and never deleted: the fuzzer ends the process with exit().
+    if (app == Application::Gui)
+        new QGuiApplication(qtArgc, qtArgv);
+    else
+        new QCoreApplication(qtArgc, qtArgv);
 }
 
 QString sandboxRoot() { return root(); }
@@ -121,7 +132,17 @@ QByteArray Input::rest()
 
 void fail(const char* what, const QString& detail)
 {
-    std::fprintf(stderr, "Property failed: %s\n%s\n", what, detail.toLocal8Bit().constData());
+    // Control characters written as \xNN: a NUL would end the text printed, and the others
+    // hide what differs.
+    QString shown;
+    shown.reserve(detail.size());
+    for (const QChar c : detail) {
+        if (c.unicode() < 0x20 && c != u'\n')
+            shown += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            shown += c;
+    }
+    std::fprintf(stderr, "Property failed: %s\n%s\n", what, shown.toUtf8().constData());
     std::fflush(stderr);
     std::abort();
 }
@@ -131,7 +152,9 @@ void fail(const char* what, const QString& detail)
 #ifdef ORV_FUZZ_LIBFUZZER
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-    orv::fuzz::setUp();
+    // One harness per program: the application it asked for.
+    const auto& all = orv::fuzz::harnesses();
+    orv::fuzz::setUp(all.size() == 1 ? all.cbegin()->app : orv::fuzz::Application::Core);
     return 0;
 }
 #endif

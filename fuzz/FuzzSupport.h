@@ -4,6 +4,9 @@
 //
 // A harness is one file:
 //     ORV_FUZZ_TARGET(name) { ...use data, size...; return 0; }
+// or, for code that needs fonts and the other services of a GUI application (documents laid
+// out, pictures), run under the offscreen platform:
+//     ORV_FUZZ_GUI_TARGET(name) { ... }
 // Built with -DORV_FUZZ=ON it is a libFuzzer program of its own; in every other build it is
 // one entry of the replay program that CTest runs over fuzz/regressions and fuzz/corpus.
 #include <QByteArray>
@@ -16,13 +19,17 @@ namespace orv::fuzz {
 
 using HarnessFn = int (*)(const uint8_t* data, size_t size);
 
-// Replay builds: the harnesses known by name.
-bool registerHarness(const char* name, HarnessFn fn);
+// The Qt application object a harness needs.
+enum class Application { Core, Gui };
+
+// The harnesses known by name (one per libFuzzer program, all of them in the replay program).
+bool registerHarness(const char* name, HarnessFn fn, Application app);
 HarnessFn findHarness(const QString& name);
+Application applicationOf(const QString& name);
 
 // Makes the sandbox (private temporary, data, configuration, home and cache folders in one
 // throw-away folder, removed at exit) and the Qt application object. Called once per process.
-void setUp();
+void setUp(Application app);
 QString sandboxRoot();
 
 // The bytes as text: one character per byte (the way the readers see a file's bytes), as
@@ -69,18 +76,29 @@ private:
             ::orv::fuzz::fail(#cond, (detail));                         \
     } while (false)
 
-#ifdef ORV_FUZZ_LIBFUZZER
-#define ORV_FUZZ_TARGET(name)                                                            \
+// Every harness registers itself: LLVMFuzzerInitialize makes the application its one
+// harness asks for, and the replay program finds harnesses by name.
+#define ORV_FUZZ_REGISTER_(name, app)                                                    \
     static int orvFuzzOne(const uint8_t* data, size_t size);                             \
+    [[maybe_unused]] static const bool orvFuzzRegistered =                               \
+        ::orv::fuzz::registerHarness(#name, &orvFuzzOne, (app))
+
+#ifdef ORV_FUZZ_LIBFUZZER
+#define ORV_FUZZ_ENTRY_                                                                  \
     extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)              \
     {                                                                                    \
         return orvFuzzOne(data, size);                                                   \
-    }                                                                                    \
-    static int orvFuzzOne(const uint8_t* data, size_t size)
+    }
 #else
-#define ORV_FUZZ_TARGET(name)                                                            \
-    static int orvFuzzOne(const uint8_t* data, size_t size);                             \
-    [[maybe_unused]] static const bool orvFuzzRegistered =                               \
-        ::orv::fuzz::registerHarness(#name, &orvFuzzOne);                                \
-    static int orvFuzzOne(const uint8_t* data, size_t size)
+#define ORV_FUZZ_ENTRY_
 #endif
+
+#define ORV_FUZZ_TARGET(name)                                                            \
+    ORV_FUZZ_REGISTER_(name, ::orv::fuzz::Application::Core);                            \
+    ORV_FUZZ_ENTRY_                                                                      \
+    static int orvFuzzOne(const uint8_t* data, size_t size)
+
+#define ORV_FUZZ_GUI_TARGET(name)                                                        \
+    ORV_FUZZ_REGISTER_(name, ::orv::fuzz::Application::Gui);                             \
+    ORV_FUZZ_ENTRY_                                                                      \
+    static int orvFuzzOne(const uint8_t* data, size_t size)

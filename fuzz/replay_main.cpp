@@ -18,12 +18,13 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: fuzz_replay <harness> <file or folder>...\n");
         return 2;
     }
-    orv::fuzz::setUp();
-    const auto harness = orv::fuzz::findHarness(QString::fromLocal8Bit(argv[1]));
+    const QString name = QString::fromLocal8Bit(argv[1]);
+    const auto harness = orv::fuzz::findHarness(name);
     if (!harness) {
         std::fprintf(stderr, "fuzz_replay: no harness named %s\n", argv[1]);
         return 2;
     }
+    orv::fuzz::setUp(orv::fuzz::applicationOf(name));
     QStringList files;
     for (int i = 2; i < argc; ++i) {
         const QString arg = QString::fromLocal8Bit(argv[i]);

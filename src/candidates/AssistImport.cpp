@@ -1036,7 +1036,7 @@ QString AssistImport::creer(Database& db, const QString& texte, const QString& t
 
     setLabel1(QStringLiteral("MAJ Lexique"));
     processPendingEvents();
-    if (!db.isMySql() && !MajLexique(db, travail, numCV))
+    if (!db.isMySql() && !MajLexique(db, travail, numCV, {}, true))
         JournaliserErreur(QStringLiteral("AnalyseCV.MajLexique"), int(db.lastError().number),
                           db.lastError().description);
 

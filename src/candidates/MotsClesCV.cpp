@@ -29,20 +29,33 @@ bool motDeLiaison(const QString& w)
            || u == QLatin1String("OU");
 }
 
-// The CV numbers of an index text, in ascending order, each once.
-void lireNumeros(const QString& texte, std::vector<qint64>& out)
+// The CV numbers of an index text (numbers separated by blanks), appended in their order.
+// Read by hand: the index rows of a common word hold tens of thousands of numbers.
+void lireNumeros(QStringView texte, std::vector<qint64>& out)
 {
-    for (const QStringView w : QStringView(texte).split(u' ', Qt::SkipEmptyParts)) {
-        bool ok = false;
-        const qint64 n = w.toLongLong(&ok);
-        if (ok)
-            out.push_back(n);
+    qint64 n = 0;
+    bool dans = false;
+    for (const QChar c : texte) {
+        const char16_t u = c.unicode();
+        if (u >= u'0' && u <= u'9') {
+            n = n * 10 + (u - u'0');
+            dans = true;
+        } else {
+            if (dans)
+                out.push_back(n);
+            n = 0;
+            dans = false;
+        }
     }
+    if (dans)
+        out.push_back(n);
 }
 
 void trierUniques(std::vector<qint64>& v)
 {
-    std::sort(v.begin(), v.end());
+    // The index keeps most numbers in ascending order already.
+    if (!std::is_sorted(v.begin(), v.end()))
+        std::sort(v.begin(), v.end());
     v.erase(std::unique(v.begin(), v.end()), v.end());
 }
 

@@ -72,6 +72,38 @@ bool removeNumber(Database& db, const QString& numero)
     return true;
 }
 
+// On the embedded base the rows with room of a word are found through an index on the word
+// and the length of its list: a common word has thousands of full rows, and reading them all
+// for each CV made the indexing slow on a large base. The rows themselves are unchanged, so
+// other workstations and older copies read and write them as before.
+bool placeIndexee(Database& db)
+{
+    if (db.engine() != Engine::SQLite)
+        return false;
+    return db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS LexiqueMotPlace ON Lexique (Mot, length(NumCV))"), {},
+                      StatementForm::Native);
+}
+
+bool addNumberSqlite(Database& db, const QString& mot, const QString& numero)
+{
+    // The first row with room in the base's order, as a full read of the word's rows finds it.
+    Recordset rs = db.openRecordset(
+        QStringLiteral("SELECT rowid AS r, NumCV FROM Lexique WHERE Mot = ? AND length(NumCV) < 250 ORDER BY rowid "
+                       "LIMIT 1"),
+        {mot}, ReadOnly, StatementForm::Native);
+    if (!rs.isOpen())
+        return false;
+    if (!rs.Eof()) {
+        const qint64 r = rs.toLong(QStringLiteral("r"));
+        const QString liste = rs.text(QStringLiteral("NumCV"));
+        rs.Close();
+        return db.execute(QStringLiteral("UPDATE Lexique SET NumCV = ? WHERE rowid = ?"), {appended(liste, numero), r},
+                          StatementForm::Native);
+    }
+    rs.Close();
+    return db.execute(QStringLiteral("INSERT INTO Lexique (Mot, NumCV) VALUES (?, ?)"), {mot, numero});
+}
+
 bool addNumber(Database& db, const QString& mot, const QString& numero)
 {
     Recordset rs = db.openRecordset(
@@ -112,7 +144,7 @@ bool MotIndexable(QStringView mot)
 }
 
 bool MajLexique(Database& db, const QString& texteRecu, qint64 numCV,
-                const LexiqueProgress& progression)
+                const LexiqueProgress& progression, bool nouveauCV)
 {
     const QString numero = QString::number(numCV);
     QString texte = texteRecu;
@@ -134,7 +166,9 @@ bool MajLexique(Database& db, const QString& texteRecu, qint64 numCV,
 
     if (!db.beginTransaction())
         return false;
-    bool ok = removeNumber(db, numero);
+    // A CV created just now is in no list (keys are never given twice): no scan of the index.
+    bool ok = nouveauCV || removeNumber(db, numero);
+    const bool rapide = ok && placeIndexee(db);
     QSet<QStringView> vus;
     vus.reserve(mots.size());
     const qsizetype dernier = mots.size() - 1;
@@ -148,7 +182,7 @@ bool MajLexique(Database& db, const QString& texteRecu, qint64 numCV,
             continue;
         vus.insert(mot);
         if (MotIndexable(mot))
-            ok = addNumber(db, mot.toString(), numero);
+            ok = rapide ? addNumberSqlite(db, mot.toString(), numero) : addNumber(db, mot.toString(), numero);
     }
     if (!ok) {
         const DbError erreur = db.lastError();

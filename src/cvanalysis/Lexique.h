@@ -23,9 +23,10 @@ using LexiqueProgress = std::function<void(const QString& legende)>;
 // are then as they were before the call.
 bool MajLexique(const QString& texte, qint64 numCV);
 
-// The same on a given open base, whatever its engine, in one transaction.
+// The same on a given open base, whatever its engine, in one transaction. `nouveauCV`: the
+// CV was created just now, so its number is in no list yet and none is searched for it.
 bool MajLexique(Database& db, const QString& texte, qint64 numCV,
-                const LexiqueProgress& progression = {});
+                const LexiqueProgress& progression = {}, bool nouveauCV = false);
 
 // Takes the CV numbers of the list (separated by blanks) out of the index, showing
 // "Suppression <n>" in the footer for each, then closes the shared base and clears the

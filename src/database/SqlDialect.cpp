@@ -287,8 +287,21 @@ public:
         if (sig_.empty())
             return {src_, {}, {}};
         lexicalPass();
+        // A table definition holds names and types, no expression: read as one, its column
+        // list could be taken for an operand ("CREATE TABLE T (a) & b") and be found no more
+        // at the next rewriting.
+        if (isTableDefinition()) {
+            ddlPass();
+            return finish();
+        }
         aliasPass();
         deleteStarPass();
+        // The statement's shape first: the passes after these write expressions as one
+        // token ("a & (select top 1 ...)"), whose inside no pass reads again.
+        topPass();
+        unionOrderPass();
+        if (access_ && mysql_)
+            derivedAliasPass();
         quotedDatesPass();
         likePass();
         nowPass();
@@ -296,11 +309,6 @@ public:
         functionPass();
         if (access_)
             concatPass();
-        topPass();
-        unionOrderPass();
-        if (access_ && mysql_)
-            derivedAliasPass();
-        ddlPass();
         return finish();
     }
 
@@ -392,9 +400,12 @@ private:
                     name += s[j];
                 }
                 if (j >= n) {
-                    push(Tok::Op, start, 1);
-                    ++i;
-                    continue;
+                    // An unclosed name, as an unfinished literal, is left for the engine to
+                    // refuse, with all that follows: read on, the quote would pair with one
+                    // the rewriting writes further on (`[x]` becomes `x` on MySQL), and
+                    // the rewritten text would not read the same again.
+                    push(Tok::Op, start, n - start);
+                    break;
                 }
                 push(Tok::QuotedIdent, start, j + 1 - start);
                 toks_.back().value = std::move(name);
@@ -604,6 +615,28 @@ private:
         rebuild();
     }
 
+    // Written tokens after the significant token i, each after a blank, as tokens of their own
+    // (not glued to i's text, which a later pass may take as an operand). Call rebuild() after.
+    void insertAfter(int i, std::initializer_list<std::pair<Tok, QString>> words)
+    {
+        std::vector<Token> added;
+        for (const auto& [kind, word] : words) {
+            Token blank;
+            blank.kind = Tok::Space;
+            blank.replaced = true;
+            blank.repl = QStringLiteral(" ");
+            added.push_back(std::move(blank));
+            Token t;
+            t.kind = kind;
+            t.replaced = true;
+            t.repl = word;
+            t.keyword = kind == Tok::Word && findLower(names().keywords, word) != names().keywords.constEnd();
+            added.push_back(std::move(t));
+        }
+        toks_.insert(toks_.begin() + sig_[i] + 1, std::make_move_iterator(added.begin()),
+                     std::make_move_iterator(added.end()));
+    }
+
     // Removes a word and the blank before it ("NULL AUTO_INCREMENT," -> "NULL,").
     void removeWithBlankBefore(int i)
     {
@@ -687,14 +720,16 @@ private:
         }
     }
 
-    // An operand of &: primaries joined by arithmetic, which binds tighter than &.
+    // An operand of &: primaries joined by arithmetic, which binds tighter than &. -1 when an
+    // operator has nothing on its other side ("a - b - & c"): written inside the chain, the
+    // rest would read as a whole expression at the next rewriting.
     int operandEnd(int s) const
     {
         int e = primaryEnd(s);
         while (e >= 0 && isArith(e + 1)) {
             const int r = primaryEnd(e + 2);
             if (r < 0)
-                break;
+                return -1;
             e = r;
         }
         return e;
@@ -707,8 +742,8 @@ private:
             const int l = primaryStart(s - 2);
             if (l < 0) {
                 if (isOp(s - 1, "-"_L1) || isOp(s - 1, "+"_L1))
-                    --s; // unary sign
-                break;
+                    return s - 1; // unary sign
+                return -1;
             }
             s = l;
         }
@@ -1301,7 +1336,9 @@ private:
     bool concatChain(int k)
     {
         const int s = k > 0 ? operandStart(k - 1) : -1;
-        if (s < 0)
+        // After a bare name ("left Nom & 'x'", no statement writes that) the chain, written
+        // in parentheses, would read as that name's arguments at the next rewriting.
+        if (s < 0 || isFunctionName(s - 1))
             return false;
         std::vector<std::pair<int, int>> ops{{s, k - 1}};
         int e = k;
@@ -1358,10 +1395,11 @@ private:
             const int last = scopeLast(i + 2);
             if (last <= i + 1)
                 continue;
-            setText(last, txt(last).toString() + QStringLiteral(" LIMIT ") + txt(i + 1).toString());
+            insertAfter(last, {{Tok::Word, QStringLiteral("LIMIT")}, {Tok::Number, txt(i + 1).toString()}});
             removeWithBlank(i);
             removeWithBlank(i + 1);
             rebuild();
+            --i; // what follows the removed words is read from the same place
         }
     }
 
@@ -1378,7 +1416,10 @@ private:
                 if (pendingOrder.size() > 1)
                     pendingOrder.pop_back();
             } else if (isWord(i, "order"_L1) && isWord(i + 1, "by"_L1)) {
-                pendingOrder.back() = i;
+                // From the branch's first ORDER BY: a later one left behind would meet the
+                // UNION at the next rewriting.
+                if (pendingOrder.back() < 0)
+                    pendingOrder.back() = i;
             } else if (isWord(i, "union"_L1) && pendingOrder.back() >= 0) {
                 for (int k = sig_[pendingOrder.back()]; k < sig_[i]; ++k)
                     toks_[k].removed = true;
@@ -1419,8 +1460,37 @@ private:
                 continue;
             if (isWord(c + 1, "as"_L1) || isKind(c + 1, Tok::QuotedIdent) || (isKind(c + 1, Tok::Word) && !isKeyword(c + 1)))
                 continue;
-            setText(c, txt(c).toString() + QStringLiteral(" AS dt") + QString::number(++made));
+            insertAfter(c, {{Tok::Word, QStringLiteral("AS")}, {Tok::Word, QStringLiteral("dt") + QString::number(++made)}});
+            rebuild();
         }
+    }
+
+    // "CREATE [TEMPORARY] TABLE [IF NOT EXISTS] name (" : the column list's parenthesis.
+    int columnListOpen() const
+    {
+        if (!isWord(0, "create"_L1))
+            return -1;
+        int t = 1;
+        if (isWord(t, "temporary"_L1))
+            ++t;
+        if (!isWord(t, "table"_L1))
+            return -1;
+        ++t;
+        if (isWord(t, "if"_L1) && isWord(t + 1, "not"_L1) && isWord(t + 2, "exists"_L1))
+            t += 3;
+        if (!isKind(t, Tok::Word) && !isKind(t, Tok::QuotedIdent))
+            return -1;
+        while (isOp(t + 1, "."_L1) && (isKind(t + 2, Tok::Word) || isKind(t + 2, Tok::QuotedIdent)))
+            t += 2;
+        if (!isKind(t + 1, Tok::Open) || match_[t + 1] < 0)
+            return -1;
+        return t + 1;
+    }
+
+    // A table made from a column list, or a table changed ("ALTER TABLE ... ADD ...").
+    bool isTableDefinition() const
+    {
+        return columnListOpen() >= 0 || (isWord(0, "alter"_L1) && isWord(1, "table"_L1));
     }
 
     // Column types of CREATE TABLE and ALTER TABLE ... ADD.
@@ -1428,17 +1498,7 @@ private:
     {
         if (!access_ && mysql_)
             return;
-        if (isWord(0, "create"_L1)) {
-            int t = 1;
-            if (isWord(t, "temporary"_L1))
-                ++t;
-            if (!isWord(t, "table"_L1))
-                return;
-            int o = t + 1;
-            while (valid(o) && at(o).kind != Tok::Open)
-                ++o;
-            if (!valid(o) || match_[o] < 0)
-                return;
+        if (const int o = columnListOpen(); o >= 0) {
             const int c = match_[o];
             auto items = arguments(o, c);
             // MySQL's table options after the column list mean nothing to SQLite.
@@ -1674,6 +1734,11 @@ QString dateTimeLiteral(double days, bool today)
     const QDateTime now = Clock::now();
     QDate d = now.date();
     QTime t = today ? QTime(0, 0) : now.time();
+    // "Now() - 1e300" means no date MariaDB can hold: the nearest one it can (years 1000 to
+    // 9999), never a day count that does not fit the arithmetic.
+    constexpr double kMaxDays = 4e6;
+    if (!(std::fabs(days) <= kMaxDays))
+        days = days < 0 ? -kMaxDays : kMaxDays;
     const double whole = std::floor(days);
     d = d.addDays(qint64(whole));
     const int extra = int(std::llround((days - whole) * 86400.0));
@@ -1681,6 +1746,13 @@ QString dateTimeLiteral(double days, bool today)
         const int secs = t.msecsSinceStartOfDay() / 1000 + extra;
         d = d.addDays(secs / 86400);
         t = QTime(0, 0).addSecs(secs % 86400);
+    }
+    if (d < QDate(1000, 1, 1)) {
+        d = QDate(1000, 1, 1);
+        t = QTime(0, 0);
+    } else if (d > QDate(9999, 12, 31)) {
+        d = QDate(9999, 12, 31);
+        t = QTime(23, 59, 59);
     }
     return quoted(isoText(d, QTime(t.hour(), t.minute(), t.second())));
 }

@@ -2,6 +2,8 @@
 
 #include "candidates/IntegrationEmail.h"
 #include "database/SharedDatabase.h"
+#include "mail/CreationProspect.h"
+#include "mail/EnvoyerEmail.h"
 #include "mail/LireMails.h"
 #include "mail/LireMailsOutlook.h"
 #include "mail/MailBase.h"
@@ -76,6 +78,11 @@ void installMailModule()
             lireDossiersCourrier(3, QStringLiteral("Défaut"));
         }
         integrationCV();
+    });
+    setCreationProspect(creerContactOuProspect);
+    setMailSender([](const MessageEnvoi& m) {
+        return EnvoyerEmail(m.emetteur, m.destinataires, QString(), QString(), m.sujet, m.corpsTexte, m.corpsHtml,
+                            m.pieceJointe);
     });
     shellServices().supervision = [] {
         LireMails();

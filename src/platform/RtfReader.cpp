@@ -476,7 +476,10 @@ void Reader::control(const QByteArray& w, bool has, int n)
         if (w == "orvtype") fc.type = n;
         else if (w == "orvchg") fc.changeable = n != 0;
         else if (w == "orvdel") fc.deleteable = n != 0;
-        else if (w == "u") text(QString(QChar(char16_t(n < 0 ? n + 65536 : n))));
+        else if (w == "u") {
+            text(QString(QChar(char16_t(n < 0 ? n + 65536 : n))));
+            skipChars_ = st_.uc; // the stand-in character after it is not part of the data
+        }
         return;
     }
     if (w == "fonttbl") { st_.dest = Dest::FontTable; return; }

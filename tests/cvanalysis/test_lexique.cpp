@@ -172,3 +172,25 @@ TEST_F(LexiqueTest, OneWordIndexing)
     EXPECT_EQ(messages.value(0), QStringLiteral("Aucun CV ne contient ce mot (SAP%)"));
     setMessageHandler(ancien);
 }
+
+TEST_F(LexiqueTest, NumberGoesToTheFirstRowWithRoomAndANewCvSkipsTheSearch)
+{
+    QString plein;
+    for (int n = 1000; plein.size() < 250; ++n)
+        plein += QString::number(n) + u' ';
+    // (A row ending with a blank gets a second one before the number, as the format has it.)
+    // A full row, a row with room, a full row, the last row with room: the earliest with room
+    // takes the number, as a read of every row in order finds it.
+    addRow(QStringLiteral("JAVA"), plein);
+    addRow(QStringLiteral("JAVA"), QStringLiteral("3 4 "));
+    addRow(QStringLiteral("JAVA"), plein);
+    addRow(QStringLiteral("JAVA"), QStringLiteral("9"));
+    addRow(QStringLiteral("SQL"), QStringLiteral("3 "));
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Java SQL"), 12, {}, true));
+    EXPECT_EQ(rows(QStringLiteral("JAVA")), (QStringList{plein, QStringLiteral("3 4  12 "), plein, QStringLiteral("9")}));
+    EXPECT_EQ(rows(QStringLiteral("SQL")), QStringList{QStringLiteral("3  12 ")});
+    // Re-indexed without the flag, the number leaves the lists of words it no longer holds.
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Java"), 12));
+    EXPECT_EQ(rows(QStringLiteral("SQL")), QStringList{QStringLiteral("3 ")});
+    EXPECT_EQ(rows(QStringLiteral("JAVA")), (QStringList{plein, QStringLiteral("3 4  12 "), plein, QStringLiteral("9")}));
+}

@@ -182,10 +182,22 @@ const Case kAccessCases[] = {
      "Select Nom & ' ' & (Prenom & ' - ' & Fonction) from CV where (Nom & Prenom) <> '' and ucase(Nom & '-') & Ville = 'x'",
      "Select (ifnull(Nom,'') || ' ' || ifnull(((ifnull(Prenom,'') || ' - ' || ifnull(Fonction,''))),'')) from CV where ((ifnull(Nom,'') || ifnull(Prenom,''))) <> '' and (ifnull(ucase((ifnull(Nom,'') || '-')),'') || ifnull(Ville,'')) = 'x'",
      "Select CONCAT_WS('', Nom, ' ', (CONCAT_WS('', Prenom, ' - ', Fonction))) from CV where (CONCAT_WS('', Nom, Prenom)) <> '' and CONCAT_WS('', ucase(CONCAT_WS('', Nom, '-')), Ville) = 'x'"},
+    {"& right after a bare name is no chain that can be read",
+     "select left Nom & 'x', right -(2) & 'y' from CV", "select left Nom & 'x', right -(2) & 'y' from CV", nullptr},
+    {"& next to an operator with nothing on its other side",
+     "Select '' & DateCreation - DateClient - from CV", "Select '' & DateCreation - DateClient - from CV", nullptr},
     {"bracketed names holding a backquote, a quote, a backslash, =<",
      "Select [Nom`x], [O'Brien], [C:\\dossier], [a=<b] from [cv] where [a=<b] =< 3",
      "Select [Nom`x], [O'Brien], [C:\\dossier], [a=<b] from [CV] where [a=<b] <= 3",
      "Select `Nom``x`, `O'Brien`, `C:\\dossier`, `a=<b` from `CV` where `a=<b` <= 3"},
+    // An unclosed name is a fault the engine reports: what follows it stays as written, or
+    // the quote would pair with one written further on at the next rewriting.
+    {"an unclosed backquote, bracketed names after it",
+     "Select * from [cv] where ` [c\\d] = 2 and [e=<f] =< 3",
+     "Select * from [CV] where ` [c\\d] = 2 and [e=<f] =< 3",
+     "Select * from `CV` where ` [c\\d] = 2 and [e=<f] =< 3"},
+    {"an unclosed bracket", "Select * from cv where Num =< 3 and [Nom = 'a' and x =< #2024-01-01#",
+     "Select * from CV where Num <= 3 and [Nom = 'a' and x =< #2024-01-01#", nullptr},
     {"derived table without a name",
      "select count(*) as nb from (Select distinct NumSoc as nb from Evenements where DateCreationEvt >= #2024-01-01#)",
      "select count(*) as nb from (Select distinct NumSoc as nb from Evenements where DateCreationEvt >= '2024-01-01 00:00:00')",
@@ -194,10 +206,16 @@ const Case kAccessCases[] = {
      "select * from (select Num from CV) T, (select Num from AO) where Num in (select NumSoc from Messages)",
      "select * from (select Num from CV) T, (select Num from AO) where Num in (select NumSoc from Messages)",
      "select * from (select Num from CV) T, (select Num from AO) AS dt1 where Num in (select NumSoc from Messages)"},
+    {"TOP and a derived table inside an operand of &",
+     "Select Nom & (select top 1 Ville from Societes) & (select count(*) from (select Num from CV)) from AO",
+     "Select (ifnull(Nom,'') || ifnull((select Ville from Societes LIMIT 1),'') || ifnull((select count(*) from (select Num from CV)),'')) from AO",
+     "Select CONCAT_WS('', Nom, (select Ville from Societes LIMIT 1), (select count(*) from (select Num from CV) AS dt1)) from AO"},
     {"ORDER BY inside UNION branches",
      "Select Article1, sum(Montant1 * Quantite1) as tot from Finance where TypeDocument like 'Fact*' group by Article1 order by 2 desc union Select Article2 as Article1, sum(Montant2 * Quantite2) as tot from Finance  where TypeDocument like 'Fact*' group by Article2 order by 2 desc",
      "Select Article1, sum(Montant1 * Quantite1) as tot from Finance where TypeDocument like 'Fact*' group by Article1 union Select Article2 as Article1, sum(Montant2 * Quantite2) as tot from Finance  where TypeDocument like 'Fact*' group by Article2 order by 2 desc",
      "Select Article1, sum(Montant1 * Quantite1) as tot from Finance where TypeDocument like 'Fact%' group by Article1 union Select Article2 as Article1, sum(Montant2 * Quantite2) as tot from Finance  where TypeDocument like 'Fact%' group by Article2 order by 2 desc"},
+    {"two ORDER BY before a UNION", "Select a from CV order by 1 order by 2 union Select b from AO order by 1",
+     "Select a from CV union Select b from AO order by 1", nullptr},
     {"correlated sub-selects with aliases without AS",
      "select E.NumSoc from Evenements E where E.Num in (select EE.Num from Evenements EE where EE.DateEvenement = (select Max(DateEvenement) from evenements where Evenements.NumSoc = EE.NumSoc))",
      "select E.NumSoc from Evenements E where E.Num in (select EE.Num from Evenements EE where EE.DateEvenement = (select Max(DateEvenement) from Evenements where Evenements.NumSoc = EE.NumSoc))",
@@ -224,6 +242,13 @@ const Case kAccessCases[] = {
      "Alter table Finance add column Objet TEXT COLLATE NOCASE", "Alter table Finance add column Objet VARCHAR(250)"},
     {"ALTER TABLE integer", "Alter table Finance add column Numero integer", "Alter table Finance add column Numero INTEGER",
      "Alter table Finance add column Numero INT"},
+    {"what follows a column list is no operand", "CREATE TABLE T (Num COUNTER, Nom text(50))&a",
+     "CREATE TABLE T (Num INTEGER PRIMARY KEY AUTOINCREMENT, Nom TEXT COLLATE NOCASE)",
+     "CREATE TABLE T (Num INT NOT NULL AUTO_INCREMENT PRIMARY KEY, Nom VARCHAR(50))&a"},
+    {"a table made from a select has no column list",
+     "CREATE TABLE T AS SELECT Nom & Prenom FROM cv WHERE Num in (1, 2) order by 1",
+     "CREATE TABLE T AS SELECT (ifnull(Nom,'') || ifnull(Prenom,'')) FROM CV WHERE Num in (1, 2) order by 1",
+     "CREATE TABLE T AS SELECT CONCAT_WS('', Nom, Prenom) FROM CV WHERE Num in (1, 2) order by 1"},
     {"counter, currency, memo, yes/no", "CREATE TABLE T (Num COUNTER, Prix CURRENCY, Note MEMO, Ok YESNO, Taux DOUBLE)",
      "CREATE TABLE T (Num INTEGER PRIMARY KEY AUTOINCREMENT, Prix NUMERIC, Note TEXT COLLATE NOCASE, Ok INTEGER, Taux REAL)",
      "CREATE TABLE T (Num INT NOT NULL AUTO_INCREMENT PRIMARY KEY, Prix DECIMAL(19,4), Note LONGTEXT, Ok TINYINT(1), Taux DOUBLE)"},
@@ -289,6 +314,9 @@ TEST_F(SqlDialect, CachedStatementFollowsTheClock)
     EXPECT_EQ(rewriteSql(sql, Engine::MySQL).toStdString(),
               "Select * from CV where DateIntegration >= '2024-03-15 00:30:00' and DateModification < '2024-03-16 00:00:00'");
     EXPECT_EQ(rewriteSql(QStringLiteral("Select Now() - 0.5"), Engine::MySQL).toStdString(), "Select '2024-03-15 12:30:00'");
+    // Day counts past any date MariaDB holds give the nearest date it holds.
+    EXPECT_EQ(rewriteSql(QStringLiteral("Select Now() - 1e300, Date() + 99999999, Now() - 2000000"), Engine::MySQL).toStdString(),
+              "Select '1000-01-01 00:00:00', '9999-12-31 23:59:59', '1000-01-01 00:00:00'");
 }
 
 TEST_F(SqlDialect, LikeParametersAreListedInOrder)

@@ -15,6 +15,7 @@
 #include "shared/Dialing.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/ui/InputBoxWindow.h"
 #include "shared/ui/MessageBoxWindow.h"
 #include "shell/CommandModes.h"
 #include "shell/DatabaseSeams.h"
@@ -113,6 +114,7 @@ int executerOrvelle(QApplication& app)
     platform::InstanceRegistry::registerSelf(modeRegistre(modeDeCommande(st.Commande)));
 
     installMessageBoxWindow();
+    installInputBoxWindow();
     // A message is never hidden behind the cover window.
     MessageHandler box = setMessageHandler({});
     setMessageHandler([box](const QString& texte, int boutons) {

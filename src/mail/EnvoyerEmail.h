@@ -1,0 +1,46 @@
+#pragma once
+#include <QString>
+#include <functional>
+
+// The one way out of every e-mail of the program (EnvoyerEmail): checks the sender and the
+// recipients, then hands the message to the sender of the user's setting TypeEnvoi: 0 the
+// desktop mail client with the message as written (EnvoyerParOutlook), 1 the desktop mail
+// client with the text body (EnvoyerParMAPI), 2 the SMTP server (EvoyerSMTP). While the
+// settings window's "Email Debug" switch is on, nothing is sent: the message is written
+// as "<To>.eml" into "EmailDebug" of the private temporary folder.
+//
+// Recipient texts: one address, a display name followed by the address between "<" and
+// ">", or several of these separated by ";". Attachment list: full paths joined by ";".
+namespace orv {
+
+bool EnvoyerEmail(const QString& emetteur, const QString& destinataires, const QString& copies,
+                  const QString& copiesCachees, const QString& sujet, const QString& corpsTexte,
+                  const QString& corpsHtml, const QString& piecesJointes, bool hautePriorite = false,
+                  qint16 reserve1 = 0, qint16 reserve2 = 0, bool accuseReception = false,
+                  bool avisLecture = false);
+
+// The folder of the debug switch's messages.
+QString dossierEmailDebug();
+
+// The three senders, as the dispatcher calls them (tests replace them to see the calls).
+struct ExpediteursEmail {
+    std::function<bool(const QString& emetteur, const QString& a, const QString& sujet, const QString& html,
+                       const QString& pj, const QString& cc, const QString& cci, bool priorite, bool accuse,
+                       bool lecture)>
+        outlook;
+    std::function<bool(const QString& a, const QString& cc, const QString& sujet, const QString& texte,
+                       const QString& pj, const QString& cci, bool lecture)>
+        mapi;
+    std::function<bool(const QString& emetteur, const QString& a, const QString& sujet, const QString& html,
+                       const QString& pj, const QString& cc, const QString& cci, bool priorite, qint16 r1,
+                       qint16 r2, bool accuse, bool lecture)>
+        smtp;
+};
+// Installs senders (an empty member keeps the real one); returns the previous set.
+ExpediteursEmail setExpediteursEmail(ExpediteursEmail expediteurs);
+
+// Writes a text into the footer's status line: the field always, the shown line in an
+// interactive run.
+void ecrireInfoSysteme(const QString& texte);
+
+}

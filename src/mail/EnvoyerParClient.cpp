@@ -1,0 +1,138 @@
+#include "mail/EnvoyerParClient.h"
+
+#include <QFileInfo>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
+
+#include "mail/EvoyerSMTP.h"
+#include "shared/Helpers.h"
+#include "shared/HtmlText.h"
+#include "shared/MessageBox.h"
+
+namespace orv {
+
+namespace {
+
+const QString kCrlf = QStringLiteral("\r\n");
+
+QString adresses(const QString& texte)
+{
+    QStringList out;
+    for (const DestinataireEmail& d : lireDestinataires(texte, false))
+        if (!d.adresse.isEmpty())
+            out << QString::fromLatin1(QUrl::toPercentEncoding(d.adresse, "@"));
+    return out.join(QLatin1Char(','));
+}
+
+QString encode(const QString& valeur) { return QString::fromLatin1(QUrl::toPercentEncoding(valeur)); }
+
+struct Lancement {
+    bool lance = false;
+    QString erreur;
+    int numero = 0;
+};
+
+Lancement lancerClient(const QString& mailto, const QString& piecesJointes)
+{
+    Lancement l;
+    QStringList arguments;
+    if (!argumentsXdgEmail(mailto, piecesJointes, arguments, l.erreur)) {
+        l.numero = 53;
+        return l;
+    }
+    const QString programme = QStandardPaths::findExecutable(QStringLiteral("xdg-email"));
+    if (programme.isEmpty()) {
+        l.numero = 429;
+        l.erreur = QStringLiteral("Aucun client de messagerie (xdg-email introuvable)");
+        return l;
+    }
+    l.lance = QProcess::startDetached(programme, arguments);
+    if (!l.lance) {
+        l.numero = 429;
+        l.erreur = QStringLiteral("Le client de messagerie n'a pas pu être lancé");
+    }
+    return l;
+}
+
+}
+
+QString adresseMailto(const QString& destinataires, const QString& copies, const QString& copiesCachees,
+                      const QString& sujet, const QString& corps)
+{
+    QStringList champs;
+    if (const QString cc = adresses(copies); !cc.isEmpty())
+        champs << QStringLiteral("cc=") + cc;
+    if (const QString cci = adresses(copiesCachees); !cci.isEmpty())
+        champs << QStringLiteral("bcc=") + cci;
+    if (!sujet.isEmpty())
+        champs << QStringLiteral("subject=") + encode(sujet);
+    if (!corps.isEmpty())
+        champs << QStringLiteral("body=") + encode(corps);
+    QString url = QStringLiteral("mailto:") + adresses(destinataires);
+    if (!champs.isEmpty())
+        url += QLatin1Char('?') + champs.join(QLatin1Char('&'));
+    return url;
+}
+
+bool argumentsXdgEmail(const QString& mailto, const QString& piecesJointes, QStringList& arguments, QString& erreur)
+{
+    arguments.clear();
+    if (!piecesJointes.isEmpty()) {
+        for (const QString& brut : piecesJointes.split(QLatin1Char(';'))) {
+            const QFileInfo f(brut.trimmed());
+            if (brut.trimmed().isEmpty() || !f.isFile()) {
+                erreur = QStringLiteral("Fichier introuvable : ") + brut.trimmed();
+                return false;
+            }
+            // An absolute path always begins with "/": it never reads as an option.
+            arguments << QStringLiteral("--attach") << f.absoluteFilePath();
+        }
+    }
+    arguments << mailto;
+    return true;
+}
+
+QString texteNoteMapi(const QString& texte)
+{
+    QString t = texte;
+    if (t.startsWith(kCrlf))
+        t.remove(0, 2);
+    if (t.endsWith(kCrlf))
+        t.chop(2);
+    for (int i = 0; i < 5; ++i)
+        t.replace(QStringLiteral("  "), QStringLiteral(" "));
+    if (!t.contains(kCrlf + kCrlf))
+        t.replace(kCrlf, kCrlf + kCrlf);
+    for (int i = 0; i < 2; ++i)
+        t.replace(QStringLiteral("  "), QStringLiteral(" "));
+    return t;
+}
+
+bool EnvoyerParOutlook(const QString&, const QString& destinataires, const QString& sujet, const QString& corpsHtml,
+                       const QString& piecesJointes, const QString& copies, const QString& copiesCachees, bool, bool,
+                       bool)
+{
+    const QString corps =
+        corpsHtml.toUpper().contains(QStringLiteral("<BODY")) ? HtmlVersTexte(corpsHtml) : corpsHtml;
+    const Lancement l =
+        lancerClient(adresseMailto(destinataires, copies, copiesCachees, sujet, corps), piecesJointes);
+    if (!l.lance)
+        AfficherMessage(QStringLiteral("Error %1 (%2) in Sub EnvoyerParOutlook of Module ModEmails")
+                            .arg(l.numero)
+                            .arg(l.erreur),
+                        1);
+    return l.lance;
+}
+
+bool EnvoyerParMAPI(const QString& destinataires, const QString& copies, const QString& sujet,
+                    const QString& corpsTexte, const QString& piecesJointes, const QString& copiesCachees, bool)
+{
+    const Lancement l = lancerClient(
+        adresseMailto(destinataires, copies, copiesCachees, sujet, texteNoteMapi(corpsTexte)), piecesJointes);
+    if (!l.lance && FormVisible(QStringLiteral("FormEnvoiMail2")))
+        AfficherMessage(l.erreur, 1);
+    return l.lance;
+}
+
+}

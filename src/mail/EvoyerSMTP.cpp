@@ -1,0 +1,303 @@
+#include "mail/EvoyerSMTP.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include "mail/EnvoyerEmail.h"
+#include "mail/LireMails.h"
+#include "platform/HtmlMailConverter.h"
+#include "platform/OutgoingMail.h"
+#include "platform/Paths.h"
+#include "platform/SmtpSession.h"
+#include "shared/Files.h"
+#include "shared/FormParametresFields.h"
+#include "shared/Helpers.h"
+#include "shared/HtmlText.h"
+#include "shared/Logs.h"
+#include "shared/MessageBox.h"
+#include "shared/ProgramState.h"
+#include "shared/Yield.h"
+#include "users/Settings.h"
+
+namespace orv {
+
+namespace {
+
+const QString kCrlf = QStringLiteral("\r\n");
+const QString kLabel = QStringLiteral("EvoyerSMTP");
+
+void pomper() { processPendingEvents(); }
+
+bool fenetreParametres() { return FormVisible(fields::FormParametres::Window); }
+bool traceVisible() { return fenetreParametres() && state().fieldOn(fields::FormParametres::Text1Visible); }
+
+// A trace line of the settings window: it replaces the box's content or is added to it.
+void tracer(const QString& ligne, bool remplace)
+{
+    if (!fenetreParametres())
+        return;
+    const QString avant = remplace ? QString() : state().fieldText(fields::FormParametres::Text1);
+    state().setField(fields::FormParametres::Text1, avant + ligne + kCrlf);
+}
+
+void echec(const QString& cle, const QString& erreur, const QString& pied = QString())
+{
+    if (!pied.isEmpty() && state().isInteractive())
+        ecrireInfoSysteme(pied);
+    JournaliserDebug(kLabel, cle, erreur);
+}
+
+// A bare item of several addresses separated by spaces gives each of them.
+QStringList adressesSeparees(const QString& item)
+{
+    const QStringList mots = item.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts);
+    int avecArobase = 0;
+    for (const QString& m : mots)
+        if (m.contains(QLatin1Char('@')))
+            ++avecArobase;
+    if (avecArobase >= 2 && avecArobase == mots.size())
+        return mots;
+    return {item.trimmed()};
+}
+
+}
+
+DestinataireEmail lireDestinataire(const QString& texte, bool nomAvantArobase)
+{
+    DestinataireEmail d;
+    const qsizetype lt = texte.indexOf(QLatin1Char('<'));
+    if (lt >= 0) {
+        d.nom = texte.left(lt).trimmed();
+        const qsizetype gt = texte.indexOf(QLatin1Char('>'), lt + 1);
+        d.adresse = (gt < 0 ? texte.mid(lt + 1) : texte.mid(lt + 1, gt - lt - 1)).trimmed();
+        if (d.nom.size() >= 2 && d.nom.startsWith(QLatin1Char('"')) && d.nom.endsWith(QLatin1Char('"')))
+            d.nom = d.nom.mid(1, d.nom.size() - 2);
+        return d;
+    }
+    d.adresse = texte.trimmed();
+    if (nomAvantArobase)
+        d.nom = d.adresse.left(qMax<qsizetype>(0, d.adresse.indexOf(QLatin1Char('@'))));
+    return d;
+}
+
+QList<DestinataireEmail> lireDestinataires(const QString& texte, bool nomAvantArobase)
+{
+    QString t = texte;
+    t.replace(QLatin1Char(';'), QLatin1Char(','));
+    QStringList items;
+    for (const QString& brut : t.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        if (brut.trimmed().isEmpty())
+            continue;
+        if (brut.contains(QLatin1Char('<')))
+            items << brut;
+        else
+            items << adressesSeparees(brut);
+    }
+    QList<DestinataireEmail> out;
+    for (const QString& item : items)
+        out << lireDestinataire(item, nomAvantArobase && items.size() == 1);
+    return out;
+}
+
+bool EvoyerSMTP(const QString& emetteur, const QString& destinataires, const QString& sujet,
+                const QString& corpsHtml, const QString& piecesJointes, const QString& copies,
+                const QString& copiesCachees, bool hautePriorite, qint16, qint16, bool accuseReception,
+                bool avisLecture)
+{
+    ProgramState& st = state();
+    using OM = platform::OutgoingMail;
+
+    // 1-2. The settings window: its trace box starts empty, its fields are the settings.
+    if (fenetreParametres()) {
+        st.setField(fields::FormParametres::Text1, QString());
+        if (traceVisible())
+            tracer(QStringLiteral("Affectation CDO"), true);
+        for (const QString* champ : {&fields::FormParametres::CDOAuth, &fields::FormParametres::MotDePasseOut,
+                                     &fields::FormParametres::CodeUtilisateurOut, &fields::FormParametres::SMTP,
+                                     &fields::FormParametres::PorSMTP, &fields::FormParametres::UseSSL})
+            st.setSetting(champ->section(QLatin1Char('.'), 1), st.fieldText(*champ));
+    }
+
+    // 3. Login.
+    platform::SmtpSettings s;
+    s.user = st.setting(QStringLiteral("CodeUtilisateurOut"));
+    if (s.user.isEmpty())
+        s.user = st.setting(QStringLiteral("CodeUtilisateur"));
+    s.password = st.setting(QStringLiteral("MotDePasseOut"));
+    if (s.password.isEmpty())
+        s.password = st.setting(QStringLiteral("MotDePasse"));
+    s.heloName = platform::hostName();
+    s.net.caFile = st.setting(QStringLiteral("CertificatsAC"));
+    // 5. No login at all when CDOAuth is 0.
+    s.login = st.setting(QStringLiteral("CDOAuth")).trimmed() != QLatin1String("0");
+
+    // 4. Server, or the real server behind a local tunnel.
+    const QString hote = st.setting(QStringLiteral("SMTP")).trimmed();
+    QString portTexte = st.setting(QStringLiteral("PorSMTP")).trimmed();
+    if (portTexte.isEmpty())
+        portTexte = QStringLiteral("25");
+    bool portOk = false;
+    const int port = portTexte.toInt(&portOk);
+    if (hote != QLatin1String("127.0.0.1")) {
+        if (!portOk || port <= 0 || port > 65535) {
+            echec(QStringLiteral("Echec de connexion SMTP"), QStringLiteral("Port SMTP non valide : ") + portTexte,
+                  QStringLiteral("Echec de connexion SMTP."));
+            return false;
+        }
+        s.host = hote;
+        s.port = port;
+        platform::applySmtpSslFlag(s, st.settingOn(QStringLiteral("UseSSL")));
+    } else {
+        const QString conf = QDir(st.CheminInitial).filePath(QStringLiteral("stunnel/stunnel.conf"));
+        const QString texte = QFileInfo::exists(conf) ? LireFichier(conf) : QString();
+        QString t = texte;
+        t.replace(kCrlf, QStringLiteral("\n"));
+        const CibleTunnel c = t.isEmpty() ? CibleTunnel{} : lireTunnel(t.split(QLatin1Char('\n')), hote, portTexte);
+        bool cibleOk = false;
+        const int portCible = c.port.trimmed().toInt(&cibleOk);
+        if (c.trouvee && cibleOk && !c.hote.isEmpty()) {
+            s.host = c.hote;
+            s.port = portCible;
+            platform::applySmtpSslFlag(s, true);
+            platform::SmtpSession essai(s);
+            auto job = essai.connectJob();
+            if (!job->run() || !job->wait(pomper)) {
+                AfficherMessage(QStringLiteral("Vérifier l'adresse du serveur SMTP."), 0);
+                return false;
+            }
+            essai.close();
+            // Later sends go straight to the server behind the tunnel, over TLS.
+            st.setSetting(QStringLiteral("SMTP"), s.host);
+            st.setSetting(QStringLiteral("PorSMTP"), QString::number(s.port));
+            st.setSetting(QStringLiteral("UseSSL"), QStringLiteral("1"));
+            EnregistrerParametres();
+        }
+        // Otherwise no server is set: the opening below fails.
+    }
+
+    // 6. The connection test of the settings window.
+    if (fenetreParametres()) {
+        tracer(QStringLiteral("Etablissement d'une connexion avec le serveur"), false);
+        platform::SmtpSession test(s);
+        auto connexion = test.connectJob();
+        if (!connexion->run() || !connexion->wait(pomper)) {
+            tracer(QStringLiteral("Echec de la connexion avec le serveur SMTP."), false);
+            tracer(QStringLiteral("Veuillez vérifier l'adresse et le port du serveur."), false);
+            return false;
+        }
+        tracer(QStringLiteral("Connexion avec le serveur SMTP réussie"), true);
+        if (s.login) {
+            tracer(QStringLiteral("Authentification de l'utilisateur"), false);
+            auto login = test.loginJob(true);
+            if (!login->run() || !login->wait(pomper)) {
+                tracer(QStringLiteral("Echec de l'authentification."), true);
+                tracer(QStringLiteral("Veuillez vérifier le nom d'utilisateur et le mot de passe de connexion au serveur SMTP."),
+                       false);
+                return false;
+            }
+            tracer(QStringLiteral("Authentification réussie"), true);
+        }
+        if (!test.close())
+            return false;
+    }
+
+    // 7. HTML to MIME.
+    QString html = corpsHtml;
+    const qsizetype debut = html.indexOf(QStringLiteral("<HTML>"));
+    if (debut > 0)
+        html = html.mid(debut);
+    platform::HtmlMailConverter convertisseur;
+    convertisseur.setEmbedLocalPictures(true);
+    auto conversion = convertisseur.conversionJob(html, HtmlVersTexte(html));
+    if (!conversion) {
+        echec(QStringLiteral("Ajout tache"), QStringLiteral("Conversion impossible"));
+        return false;
+    }
+    if (!conversion->run()) {
+        echec(QStringLiteral("execution tache"), conversion->resultErrorText(),
+              QStringLiteral("Erreur exécution de la tache HTML en EML"));
+        return false;
+    }
+    conversion->wait(pomper);
+
+    // 8. The message.
+    OM m;
+    if (!m.loadMime(conversion->result())) {
+        echec(QStringLiteral("chargement MIME"), m.lastError(), QStringLiteral("Echec du chargement du MIME."));
+        return false;
+    }
+    m.setSubject(QString(sujet).replace(QChar(0), QLatin1Char(' ')));
+    const DestinataireEmail de = lireDestinataire(emetteur, false);
+    if (!m.setSender(de.nom, de.adresse)) {
+        echec(QStringLiteral("chargement expéditeur"), m.lastError());
+        return false;
+    }
+    // To: one recipient must be taken; in a list, an address refused is left out.
+    const QList<DestinataireEmail> a = lireDestinataires(destinataires, true);
+    for (const DestinataireEmail& d : a) {
+        if (!m.addRecipient(OM::To, d.nom, d.adresse)) {
+            echec(QStringLiteral("chargement destinataires"), m.lastError());
+            if (a.size() == 1)
+                return false;
+        }
+    }
+    const auto copiesDe = [&](const QString& texte, OM::Kind kind, const QString& cle) {
+        if (!texte.contains(QLatin1Char('@')))
+            return true;
+        for (const DestinataireEmail& d : lireDestinataires(texte, false))
+            if (!m.addRecipient(kind, d.nom, d.adresse)) {
+                echec(cle, m.lastError());
+                return false;
+            }
+        return true;
+    };
+    if (!copiesDe(copies, OM::Cc, QStringLiteral("chargement Copie"))
+        || !copiesDe(copiesCachees, OM::Bcc, QStringLiteral("chargement CCi")))
+        return false;
+    if (!piecesJointes.isEmpty()) {
+        for (const QString& pj : piecesJointes.split(QLatin1Char(';'))) {
+            if (!m.addAttachmentFile(pj.trimmed()))
+                JournaliserErreur(kLabel, 0, QStringLiteral("Pièce jointe non ajoutée : ") + pj.trimmed());
+        }
+    }
+    if (hautePriorite)
+        m.addHeader(QStringLiteral("X-Priority"), QStringLiteral("1"));
+    if (accuseReception)
+        m.addHeader(QStringLiteral("Return-Receipt-To"), m.senderHeaderValue());
+    if (avisLecture)
+        m.addHeader(QStringLiteral("Disposition-Notification-To"), m.senderHeaderValue());
+    pomper();
+
+    // 9. Send.
+    if (traceVisible())
+        tracer(QStringLiteral("Tentative d'envoi"), true);
+    platform::SmtpSession session(s);
+    auto ouverture = session.openJob();
+    if (!ouverture->run() || !ouverture->wait(pomper)) {
+        echec(QStringLiteral("Echec de connexion SMTP"), session.lastError(), QStringLiteral("Echec de connexion SMTP."));
+        return false;
+    }
+    auto envoi = session.sendJob(m.bytes(), m.senderAddress(), m.envelopeRecipients());
+    if (!envoi) {
+        echec(QStringLiteral("Echec ajout tache d'envoi"), session.lastError());
+        return false;
+    }
+    if (!envoi->run()) {
+        echec(QStringLiteral("Echec tache d'envoi"), session.lastError(), QStringLiteral("Tache d'envoi en échec."));
+        return false;
+    }
+    if (!envoi->wait(pomper)) {
+        echec(QStringLiteral("Echec tache d'envoi 2"), envoi->resultErrorText(), QStringLiteral("Echec de l'envoi."));
+        return false;
+    }
+    // Accepted by the server: sent, whatever the goodbye gives.
+    if (!session.close())
+        echec(QStringLiteral("Echec de fermuture SMTP"), session.lastError(),
+              QStringLiteral("Connection to SMTP server not closed cleanly."));
+    if (traceVisible())
+        tracer(QStringLiteral("Envoi OK"), false);
+    return true;
+}
+
+}

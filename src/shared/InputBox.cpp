@@ -1,0 +1,36 @@
+#include "shared/InputBox.h"
+
+namespace orv {
+
+namespace {
+InputBoxHandler& handler()
+{
+    static InputBoxHandler h;
+    return h;
+}
+}
+
+InputBoxHandler setInputBoxHandler(InputBoxHandler h)
+{
+    InputBoxHandler previous = std::move(handler());
+    handler() = std::move(h);
+    return previous;
+}
+
+QString DemanderSaisie(const QString& question, const QString& defaut)
+{
+    return handler() ? handler()(question, defaut) : QString();
+}
+
+InputBoxRecorder::InputBoxRecorder(QString a)
+    : answer(std::move(a))
+{
+    previous_ = setInputBoxHandler([this](const QString& question, const QString&) {
+        questions << question;
+        return answer;
+    });
+}
+
+InputBoxRecorder::~InputBoxRecorder() { setInputBoxHandler(std::move(previous_)); }
+
+}
