@@ -51,6 +51,22 @@ const QStringList& ConditionsAvancees()
     return l;
 }
 
+const QStringList& SecteursCarteCV()
+{
+    static const QStringList l = {
+        QStringLiteral("AGRICULTURE ET PECHE"), QStringLiteral("ART ET SPECTACLE"), QStringLiteral("ARTISANAT"),
+        QStringLiteral("ASSURANCE ET MUTUELLE"), QStringLiteral("BANQUE ET FINANCE"),
+        QStringLiteral("BÂTIMENT ET TRAVAUX PUBLICS"), QStringLiteral("COMMERCE ARTISANAL"), QStringLiteral("DROIT"),
+        QStringLiteral("ENERGIE ET INDUSTRIE PETROLIERE"), QStringLiteral("ENSEIGNEMENT ET FORMATION"),
+        QStringLiteral("ENVIRONNEMENT"), QStringLiteral("GESTION ENTREPRISE"), QStringLiteral("IMMOBILIER"),
+        QStringLiteral("INDUSTRIE"), QStringLiteral("INDUSTRIE AGRO-ALIMENTAIRE"),
+        QStringLiteral("INFORMATIQUE ET TELECOMMUNICATION"), QStringLiteral("INSTALLATION ET MAINTENANCE"),
+        QStringLiteral("LANGUES ET ÉCRIT"), QStringLiteral("MARKETING ET COMMUNICATION"), QStringLiteral("SANTE"),
+        QStringLiteral("SCIENTIFIQUES"), QStringLiteral("SOCIAL"), QStringLiteral("TRANSPORTS ET LOGISTIQUE"),
+        QStringLiteral("VENTE ET COMMERCE")};
+    return l;
+}
+
 const QStringList& TermesAction()
 {
     static const QStringList l = {QStringLiteral("Création candidat"), QStringLiteral("Contact email"),

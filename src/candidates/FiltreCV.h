@@ -63,6 +63,8 @@ void criteresDeDepart(CriteresCV& c);
 // The 36 columns of the advanced conditions and the seven operators.
 const QStringList& ChampsAvances();
 const QStringList& ConditionsAvancees();
+// The sector names of the candidate card's list, which the window's sector list copies.
+const QStringList& SecteursCarteCV();
 // The fixed action kinds of the follow-up picker.
 const QStringList& TermesAction();
 

@@ -12,6 +12,8 @@
 #include "shared/Clock.h"
 #include "shared/ProgramState.h"
 
+#include <QRandomGenerator>
+
 using namespace orv;
 
 namespace {
@@ -194,6 +196,41 @@ TEST_P(MotsClesCV, EveryPageOfAKeywordSearchListsEachMatchOnce)
             ++pages;
         }
         EXPECT_EQ(vus, attendus) << mots;
+    }
+}
+
+TEST_P(MotsClesCV, IndexAndLikeConditionsFindTheSameCvsOverEveryPage)
+{
+    // Six-letter words the normal form keeps as they are, none inside another: the index
+    // (embedded base) and the like conditions (server) then mean the same thing.
+    const QStringList mots = {"BRDKTL", "GRVNTP", "PLKMRT", "TRNDLW", "VKNTRP", "DRPLKM"};
+    for (const QString& m : mots)
+        ASSERT_EQ(NormaliserTermes(m, false), m);
+    QRandomGenerator rnd(5);
+    QList<int> deux, trois;
+    for (int i = 0; i < 400; ++i) {
+        QStringList texte{QStringLiteral("comptable")};
+        for (const QString& m : mots)
+            if (rnd.bounded(2) == 0)
+                texte << (rnd.bounded(2) ? m : m.toLower());
+        const QString t = texte.join(QLatin1Char(' ')).toUpper();
+        const int n = ajouter(QStringLiteral("N%1").arg(i), texte.join(QLatin1Char(' ')));
+        if (t.contains(mots[0]) && t.contains(mots[1])) {
+            deux << n;
+            if (t.contains(mots[2]))
+                trois << n;
+        }
+    }
+    for (const auto& [recherche, attendus] :
+         {std::pair{QStringLiteral("brdktl grvntp"), deux}, std::pair{QStringLiteral("brdktl grvntp plkmrt"), trois}}) {
+        chercher(recherche);
+        QList<int> vus = numeros();
+        int pages = 1;
+        while (pageSuivante() && pages < 40) {
+            vus += numeros();
+            ++pages;
+        }
+        EXPECT_EQ(vus, attendus) << recherche.toStdString();
     }
 }
 

@@ -71,6 +71,8 @@ FormFiltreCV::FormFiltreCV(QWidget* parent) : QWidget(parent, Qt::Window), c_(ne
     RechercheCV::setDernier(QStringLiteral("0"));
     RechercheCV::setValDepart(QStringLiteral("0"));
     RechercheCV::setPrecTexte(QString());
+    // The candidate card's sector list: its fixed names.
+    c_->ListeSecteurs->addItems(SecteursCarteCV());
     for (const QString& u : state().field(fields::Principale::ListeUtilisateurs).toStringList())
         c_->ListeUtilisateurs->addItem(u);
     if (state().settingOn(QStringLiteral("ModeRapide")))
