@@ -174,6 +174,23 @@ TEST_P(Smtp, EachListenerDeliversRecipientsTextsAndAttachments)
     EXPECT_TRUE(r.message.header(QStringLiteral("Disposition-Notification-To")).isEmpty());
 }
 
+TEST_P(Smtp, TextBeforeTheHtmlTagAndACopyWithoutAtSignAreLeftOut)
+{
+    ecouter("PLAIN", false);
+    const QString a = adresse(QStringLiteral("bord"));
+    ASSERT_TRUE(EnvoyerEmail(QStringLiteral("alice@cabinet.fr"), a, QStringLiteral("Service achats"), QString(),
+                             QStringLiteral("Sujet"), QString(),
+                             QStringLiteral("reste d'un brouillon<HTML><BODY>Le corps</BODY></HTML>"), QString()));
+    const Recu r = recu(a);
+    ASSERT_TRUE(r.trouve);
+    EXPECT_EQ(rcpt(r), QStringList{a});
+    EXPECT_TRUE(r.message.header(QStringLiteral("Cc")).isEmpty());
+    EXPECT_TRUE(r.message.html().contains(QStringLiteral("Le corps")));
+    EXPECT_FALSE(r.brut.contains("brouillon"));
+    // A single bare To address is named by the text before its at sign.
+    EXPECT_TRUE(r.message.header(QStringLiteral("To")).startsWith(a.section(QLatin1Char('@'), 0, 0)));
+}
+
 TEST_P(Smtp, LoginFollowsCDOAuthAndFallsBackOnThePop3Login)
 {
     // CDOAuth 0: no AUTH even where the server offers it, whatever the login settings hold.
