@@ -87,6 +87,7 @@ public:
 
     // The database of the rebuilds (default: OuvrirBase).
     void setBase(std::function<Database()> base) { base_ = std::move(base); }
+    Database base() const { return base_ ? base_() : Database(); }
     // Lets the window breathe during a rebuild (default: nothing).
     void setYield(YieldFn fn) { yield_ = std::move(fn); }
 

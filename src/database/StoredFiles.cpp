@@ -132,15 +132,15 @@ QByteArray GetBytes(const QString& chemin, bool* ok)
     return bytes;
 }
 
-void AjoutFicODBC(qint32 numero, const QString& chemin, int silencieux, int)
+bool AjoutFicODBC(qint32 numero, const QString& chemin, int silencieux, int)
 {
     if (chemin.isEmpty())
-        return;
+        return false;
     const QFileInfo file(chemin);
     if (!file.isFile())
-        return;
+        return false;
     if (!sizeAllowed(file, silencieux))
-        return;
+        return false;
     const QString name = storedName(chemin);
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     const QString base = dot < 0 ? name : name.left(dot);
@@ -153,7 +153,7 @@ void AjoutFicODBC(qint32 numero, const QString& chemin, int silencieux, int)
     if (cn.isNull()) {
         logDbError(kLabel, error);
         AfficherMessage(msgLoadError(), 0);
-        return;
+        return false;
     }
     QString candidate;
     for (int n = 0;; ++n) {
@@ -165,7 +165,7 @@ void AjoutFicODBC(qint32 numero, const QString& chemin, int silencieux, int)
         if (!found.isOpen()) {
             logDbError(kLabel, found.error());
             AfficherMessage(msgLoadError(), 0);
-            return;
+            return false;
         }
         if (found.Eof())
             break;
@@ -177,25 +177,25 @@ void AjoutFicODBC(qint32 numero, const QString& chemin, int silencieux, int)
                             StatementForm::MySql)) {
                 logDbError(kLabel, cn.lastError());
                 AfficherMessage(msgLoadError(), 0);
-                return;
+                return false;
             }
             break;
         }
         if (found.text(QStringLiteral("Hash")).toUpper() == digest)
-            return;  // this content is already stored under this name
+            return true;  // this content is already stored under this name
     }
 
     bool read = false;
     const QByteArray content = GetBytes(chemin, &read);
     if (!read)
-        return;  // an unreadable file is not stored as an empty one
+        return false;  // an unreadable file is not stored as an empty one
     Recordset rs = cn.openRecordset(QStringLiteral("Select * from Documents where 1 = -1"), {},
                                     Dynaset, StatementForm::MySql);
     if (!rs.isOpen() || !rs.AddNew()) {
         logDbError(kLabel, rs.error());
         if (interactiveRun())
             AfficherMessage(msgSaveError(), 0);
-        return;
+        return false;
     }
     rs.setValue(QStringLiteral("NumSoc"), numero);
     rs.setValue(QStringLiteral("DateCreation"), file.lastModified());
@@ -203,7 +203,7 @@ void AjoutFicODBC(qint32 numero, const QString& chemin, int silencieux, int)
     rs.setValue(QStringLiteral("Utilisateur"), state().Utilisateur);
     rs.setValue(QStringLiteral("codehash"), QStringLiteral("0"));
     rs.setValue(QStringLiteral("Contenu"), content);
-    saveRow(rs, interactiveRun());
+    return saveRow(rs, interactiveRun());
 }
 
 namespace {

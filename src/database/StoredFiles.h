@@ -19,8 +19,9 @@ constexpr qint64 kTailleMaxFichierStocke = 50000000;
 
 // Stores a file of a company or candidate (or a shared file under -3 / -4). Identical
 // content is stored once per name; another content of the same name goes under
-// name(1).ext, name(2).ext... The fourth flag is ignored, as it always was.
-void AjoutFicODBC(qint32 numero, const QString& chemin, int silencieux, int inutilise = 0);
+// name(1).ext, name(2).ext... The fourth flag is ignored, as it always was. True when the
+// file is stored (or was already, with the same content).
+bool AjoutFicODBC(qint32 numero, const QString& chemin, int silencieux, int inutilise = 0);
 // Stores a vacancy's file; a file of the same name is replaced only on the user's "Oui"
 // (or, quiet, when `remplacer` is set) in an interactive run.
 void AjoutFicAoODBC(qint32 numero, const QString& chemin, int silencieux, int remplacer);

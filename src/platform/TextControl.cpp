@@ -189,7 +189,16 @@ void TextControl::setSelText(const QString& text)
         f.setAnchor(false);
         f.clearProperty(QTextFormat::AnchorHref);
     }
-    c.insertText(text, f);
+    // New paragraphs do not take over a page break that starts the one they come from.
+    const QStringList lines = text.split(u'\n');
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (i > 0) {
+            QTextBlockFormat bf = c.blockFormat();
+            bf.setPageBreakPolicy(QTextFormat::PageBreak_Auto);
+            c.insertBlock(bf, f);
+        }
+        c.insertText(lines[i], f);
+    }
     selStart_ = c.position();
     selLength_ = 0;
 }
@@ -322,6 +331,23 @@ bool TextControl::fieldInsert(const QString& shownText)
     selLength_ = 0;
     currentField_ = id;
     return true;
+}
+
+int TextControl::fieldAtInputPos() const
+{
+    QTextCursor c(document());
+    const int pos = std::clamp(selStart_, 0, textLength());
+    if (pos < textLength()) {
+        c.setPosition(pos + 1);
+        if (const int id = c.charFormat().intProperty(txprop::FieldId))
+            return id;
+    }
+    if (pos > 0) {
+        c.setPosition(pos);
+        if (const int id = c.charFormat().intProperty(txprop::FieldId))
+            return id;
+    }
+    return 0;
 }
 
 void TextControl::setFieldCurrent(int id)
@@ -656,7 +682,8 @@ void TextControl::setWord97Reader(Word97Reader reader) { word97Reader() = std::m
 
 bool TextControl::supportsFormat(int format)
 {
-    return format == Text || format == Own || format == Rtf || (format == Word97 && word97Reader());
+    return format == Text || format == Own || format == Rtf || format == Html || format == Pdf || format == Docx
+           || (format == Word97 && word97Reader());
 }
 
 bool TextControl::loadFromMemory(const QByteArray& data, int format, bool atSelection)
@@ -689,6 +716,10 @@ bool TextControl::loadFromMemory(const QByteArray& data, int format, bool atSele
         }
         return true;
     }
+    case Docx:
+        return readDocx(*this, data, atSelection);
+    case Html:
+        return readHtml(*this, data, atSelection, htmlFolder_);
     case Own:
         if (!data.startsWith(ownFormatMarker))
             return false;
@@ -707,6 +738,12 @@ QByteArray TextControl::saveToMemory(int format, bool selectionOnly) const
         return writeRtf(*this, selectionOnly);
     case Own:
         return QByteArray(ownFormatMarker) + writeRtf(*this, selectionOnly);
+    case Docx:
+        return writeDocx(*this, selectionOnly);
+    case Html:
+        return writeHtml(*this, selectionOnly);
+    case Pdf:
+        return writePdf(*this);
     default:
         return {};
     }
@@ -715,9 +752,12 @@ QByteArray TextControl::saveToMemory(int format, bool selectionOnly) const
 bool TextControl::load(const QString& fileName, int format, bool atSelection)
 {
     QFile f(fileName);
-    if (!supportsFormat(format) || !f.open(QIODevice::ReadOnly))
+    if (!supportsFormat(format) || format == Pdf || !f.open(QIODevice::ReadOnly))
         return false;
-    return loadFromMemory(f.readAll(), format, atSelection);
+    htmlFolder_ = QFileInfo(fileName).absolutePath();
+    const bool ok = loadFromMemory(f.readAll(), format, atSelection);
+    htmlFolder_.clear();
+    return ok;
 }
 
 bool TextControl::save(const QString& fileName, int format, bool selectionOnly) const
@@ -728,6 +768,8 @@ bool TextControl::save(const QString& fileName, int format, bool selectionOnly) 
     if (!f.open(QIODevice::WriteOnly))
         return false;
     const QByteArray bytes = saveToMemory(format, selectionOnly);
+    if (bytes.isEmpty() && (format == Docx || format == Pdf))
+        return false;
     if (f.write(bytes) != bytes.size())
         return false;
     return f.commit();

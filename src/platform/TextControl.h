@@ -94,6 +94,9 @@ public:
     // Inserts a field showing `shownText` in place of the selection; it becomes the current field.
     bool fieldInsert(const QString& shownText);
     int fieldCurrent() const { return currentField_; }
+    // The field at the caret: the one of the character after it, else of the character
+    // before it (the caret just after a field's last character); 0 when there is none.
+    int fieldAtInputPos() const;
     void setFieldCurrent(int id);
     // The next field after `id` in the active part (0: from the first), 0 when there is none.
     int fieldNext(int id, int group = 0) const;
@@ -177,8 +180,10 @@ public:
     // Draws page `page` (from 1), with its header and footer, onto a device at the print zoom,
     // its top-left corner at the device's origin. False for a page that does not exist.
     bool printPage(QPaintDevice* device, int page) const;
-    // The same through a painter already open on a device (several pages of one PDF).
+    // The same through a painter already open on a device (several pages of one PDF), at the
+    // print zoom or at a zoom of its own.
     bool printPage(QPainter& painter, int page) const;
+    bool printPage(QPainter& painter, int page, int zoom) const;
     // The page (from 1) the caret's position falls on, and the first position of a page.
     int pageOfPosition(int pos) const;
     int pageStartPosition(int page) const;
@@ -186,6 +191,8 @@ public:
     void goToPage(int page);
 
     // ---- formats (the whole document, or the selection of the active part)
+    // HTML is read with its scripts dropped and only local pictures (files, data: addresses);
+    // relative paths are taken from the folder of the file `load` reads. PDF is written only.
     bool loadFromMemory(const QByteArray& data, int format, bool atSelection = false);
     QByteArray saveToMemory(int format, bool selectionOnly = false) const;
     bool load(const QString& fileName, int format, bool atSelection = false);
@@ -219,6 +226,7 @@ private:
     int lastFieldId_ = 0;
     PageSetup page_;
     int printZoom_ = 100;
+    QString htmlFolder_;
     // Edits of any part since the pages were last laid out.
     int generation_ = 0;
     mutable std::shared_ptr<Pages> pages_;

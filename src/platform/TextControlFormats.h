@@ -37,6 +37,12 @@ QTextTable* tableById(QTextDocument* doc, int id);
 void setTableWidths(QTextTableFormat& format, const QList<int>& widths);
 
 QByteArray writeRtf(const TextControl& control, bool selectionOnly);
+QByteArray writeDocx(const TextControl& control, bool selectionOnly);
+bool readDocx(TextControl& control, const QByteArray& docx, bool atSelection);
+QByteArray writeHtml(const TextControl& control, bool selectionOnly);
+// `folder`: where relative picture paths lie; empty: they are not read.
+bool readHtml(TextControl& control, const QByteArray& html, bool atSelection, const QString& folder);
+QByteArray writePdf(const TextControl& control);
 // Replaces the control's content (or its active part's selection) with an RTF document.
 bool readRtf(TextControl& control, const QByteArray& rtf, bool atSelection);
 

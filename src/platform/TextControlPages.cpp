@@ -140,13 +140,15 @@ bool TextControl::printPage(QPaintDevice* device, int page) const
     return printPage(painter, page);
 }
 
-bool TextControl::printPage(QPainter& painter, int page) const
+bool TextControl::printPage(QPainter& painter, int page) const { return printPage(painter, page, printZoom_); }
+
+bool TextControl::printPage(QPainter& painter, int page, int zoom) const
 {
     const Pages& p = pages();
-    if (page < 1 || page > p.count || !painter.device())
+    if (page < 1 || page > p.count || !painter.device() || zoom < 1 || zoom > 1000)
         return false;
     painter.save();
-    const double scale = printZoom_ / 100.0;
+    const double scale = zoom / 100.0;
     painter.scale(painter.device()->logicalDpiX() / 1440.0 * scale, painter.device()->logicalDpiY() / 1440.0 * scale);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
@@ -185,7 +187,9 @@ bool TextControl::printPage(QPainter& painter, int page) const
     painter.save();
     painter.translate(page_.marginLeft, p.bodyTop - top);
     QAbstractTextDocumentLayout::PaintContext ctx;
-    ctx.clip = QRectF(0, top, p.textWidth, p.bodyHeight);
+    // Lines touching the page's edges belong to the neighbouring pages: not drawn here, so that
+    // a PDF holds each line once.
+    ctx.clip = QRectF(0, top + 1, p.textWidth, p.bodyHeight - 2);
     ctx.palette.setColor(QPalette::Text, Qt::black);
     painter.setClipRect(ctx.clip);
     p.body->documentLayout()->draw(&painter, ctx);

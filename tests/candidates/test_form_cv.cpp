@@ -9,10 +9,17 @@
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/Triggers.h"
+#include "shared/ui/CandidateCard.h"
 #include "shared/ui/KeyedTree.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
+#include <QFrame>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
@@ -139,6 +146,191 @@ TEST_F(EcranCV, RightClicksPrepareTheirMenusAndALargeGroupAsksFirst)
     MessageRecorder oui(6);
     QTest::mouseClick(vue(), Qt::LeftButton, Qt::NoModifier, at(QStringLiteral("sVivier")));
     EXPECT_EQ(form->ListeCV()->childCount(QStringLiteral("Vivier")), 701);
+}
+
+TEST_F(EcranCV, AGroupPlaceholderAsksAbove700)
+{
+    montrer();
+    for (const int n : {700, 701}) {
+        KeyedTree* t = form->ListeCV();
+        t->clear();
+        t->add(QString(), QStringLiteral("Vivier"), QStringLiteral("Vivier"));
+        t->add(QStringLiteral("Vivier"), QStringLiteral("sVivier"), QStringLiteral(" %1 Contacts").arg(n));
+        t->setExpanded(QStringLiteral("Vivier"), true);
+        QApplication::processEvents();
+        MessageRecorder non(ReponseNon);
+        QTest::mouseClick(vue(), Qt::LeftButton, Qt::NoModifier, at(QStringLiteral("sVivier")));
+        EXPECT_EQ(non.shown.size(), n > 700 ? 1 : 0) << n;
+    }
+}
+
+TEST_F(EcranCV, ListMenusFollowTheListSizeAndTheConsultedCandidates)
+{
+    for (int i = 1; i <= 3; ++i)
+        candidat(QStringLiteral("NOM%1").arg(i), QStringLiteral("Placé"));
+    montrer();
+    auto bouton = [&](const char* nom) { return form->findChild<QPushButton*>(QString::fromLatin1(nom)); };
+    auto actif = [&](QMenu* m, const char* nom) { return m->findChild<QAction*>(QString::fromLatin1(nom))->isEnabled(); };
+    struct Cas {
+        const char* legende;
+        bool masse;
+    };
+    for (const Cas& c : {Cas{" 999 CV", true}, Cas{"1000 CV", false}, Cas{"> 300 CV", true}}) {
+        form->liste().etat().NbContacts = QString::fromLatin1(c.legende);
+        QTest::mouseClick(bouton("Image8"), Qt::LeftButton);
+        ASSERT_EQ(form->dernierMenu(), form->MenuParamCV());
+        EXPECT_EQ(actif(form->MenuParamCV(), "MenuPnAjoutPanier"), c.masse) << c.legende;
+        EXPECT_EQ(actif(form->MenuParamCV(), "MenuPnChangerCat"), c.masse) << c.legende;
+        // Campaigns need the campaign window.
+        EXPECT_FALSE(actif(form->MenuParamCV(), "mEnvoiSMSListe"));
+    }
+    QTest::mouseClick(bouton("BoutonOrv3"), Qt::LeftButton);
+    ASSERT_EQ(form->dernierMenu(), form->MenuFiltre());
+    EXPECT_FALSE(actif(form->MenuFiltre(), "MenuDerniersCV"));
+    QTest::mouseClick(vue(), Qt::LeftButton, Qt::NoModifier, at(QStringLiteral("s2")));
+    QTest::mouseClick(bouton("BoutonOrv3"), Qt::LeftButton);
+    EXPECT_TRUE(actif(form->MenuFiltre(), "MenuDerniersCV"));
+    form->MenuFiltre()->findChild<QAction*>(QStringLiteral("MenuDerniersCV"))->trigger();
+    EXPECT_EQ(form->ListeCV()->parentKey(QStringLiteral("s2")), QStringLiteral("Placé"));
+    EXPECT_FALSE(form->ListeCV()->contains(QStringLiteral("s1")));
+    // The group-by menu offers the current job titles only with a filter.
+    QTest::mouseClick(bouton("Image5"), Qt::LeftButton);
+    EXPECT_TRUE(actif(form->MenuChampCat(), "MenuChampCatItem16"));
+    QTest::mouseClick(form->findChild<QLabel*>(QStringLiteral("ToutAfficher")), Qt::LeftButton);
+    EXPECT_TRUE(form->liste().etat().Filtre.isEmpty());
+    QTest::mouseClick(bouton("Image5"), Qt::LeftButton);
+    EXPECT_FALSE(actif(form->MenuChampCat(), "MenuChampCatItem16"));
+    EXPECT_TRUE(form->ListeCV()->contains(QStringLiteral("s1")));
+}
+
+TEST_F(EcranCV, ATypedStatementUnderThePageLabelIsKeptToAdministrators)
+{
+    candidat(QStringLiteral("NOM1"), QStringLiteral("Placé"));
+    montrer();
+    int demandes = 0;
+    form->saisie = [&](const QString& invite, const QString&) {
+        ++demandes;
+        EXPECT_EQ(invite, QStringLiteral("Requête"));
+        return QStringLiteral("Update CV set StatutCV = 'Vivier'");
+    };
+    QLabel* pages = form->NbContactsFiltre();
+    state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;0;1;1;1;1;1");
+    {
+        MessageRecorder oui(ReponseOui);
+        QTest::mouseDClick(pages, Qt::LeftButton);
+        EXPECT_EQ(oui.shown.size(), 1);
+        EXPECT_EQ(demandes, 0);
+    }
+    state().Droits.clear();
+    {
+        MessageRecorder oui(ReponseOui);
+        QTest::mouseDClick(pages, Qt::LeftButton);
+        EXPECT_EQ(demandes, 1);
+        ASSERT_EQ(oui.shown.size(), 1);
+        EXPECT_EQ(oui.shown[0].boutons, 4);
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("select StatutCV from CV")).toString(), QStringLiteral("Vivier"));
+}
+
+TEST_F(EcranCV, TheMagnifierSearchesNamesThenJobTitles)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into CV (Nom, Prenom, StatutCV, Fonction, NumContact) values "
+                                          "('PAUL', 'Marc', 'Placé', 'Comptable', 0), "
+                                          "('DURAND', 'Luc', 'Placé', 'Paulownia expert', 0)")));
+    montrer();
+    {
+        MessageRecorder ok(ReponseOk);
+        QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("LoupeCV")), Qt::LeftButton);
+        ASSERT_EQ(ok.shown.size(), 1);
+        EXPECT_EQ(ok.shown[0].texte, QStringLiteral("Veuillez saisir un terme à rechercher"));
+    }
+    QTest::keyClicks(form->RechercheCV(), QStringLiteral("Paul"));
+    EXPECT_TRUE(form->Frame6()->isVisible());
+    QTest::keyClick(form->RechercheCV(), Qt::Key_Return);
+    EXPECT_TRUE(form->ListeCV()->contains(QStringLiteral("s1")));
+    EXPECT_FALSE(form->ListeCV()->contains(QStringLiteral("s2")));
+    EXPECT_EQ(state().fieldText(QStringLiteral("FormFiltreCV.Nom")), QStringLiteral("Paul"));
+    // The criteria search resets the screen and empties the box: the term is read first.
+    FormCV::crochets().ReinitialiserValeurs = [this] {
+        form->RechercheCV()->clear();
+        form->liste().etat().Filtre.clear();
+    };
+    QTest::keyClick(form->RechercheCV(), Qt::Key_Return);
+    FormCV::crochets().ReinitialiserValeurs = nullptr;
+    EXPECT_EQ(form->RechercheCV()->text(), QStringLiteral("Paul"));
+    EXPECT_FALSE(form->ListeCV()->contains(QStringLiteral("s1")));
+    EXPECT_TRUE(form->ListeCV()->contains(QStringLiteral("s2")));
+}
+
+TEST_F(EcranCV, TheBasketFillsFromTheMenuAndListsItsCandidates)
+{
+    QFile::remove(PanierCV::chemin());
+    for (int i = 1; i <= 4; ++i)
+        candidat(QStringLiteral("NOM%1").arg(i), QStringLiteral("Placé"));
+    montrer();
+    QTest::mouseClick(vue(), Qt::LeftButton, Qt::NoModifier, at(QStringLiteral("s1")));
+    QTest::mouseClick(vue(), Qt::LeftButton, Qt::ControlModifier, at(QStringLiteral("s3")));
+    QTest::mouseClick(vue(), Qt::RightButton, Qt::NoModifier, at(QStringLiteral("s3")));
+    ASSERT_EQ(form->dernierMenu(), form->MenuCandidat());
+    form->MenuCandidat()->findChild<QAction*>(QStringLiteral("MenuAjoutPanier"))->trigger();
+    EXPECT_TRUE(form->FramePanier()->isVisible());
+    EXPECT_EQ(form->panier().Panier, QStringLiteral(" 1 3"));
+    QTest::mouseClick(form->LibPanier(), Qt::LeftButton);
+    EXPECT_TRUE(form->ListeCV()->contains(QStringLiteral("s3")));
+    EXPECT_FALSE(form->ListeCV()->contains(QStringLiteral("s2")));
+    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("Image7")), Qt::LeftButton);
+    EXPECT_FALSE(form->FramePanier()->isVisible());
+    EXPECT_FALSE(QFile::exists(PanierCV::chemin()));
+}
+
+TEST_F(EcranCV, ExpandAllSavesTheCardAndThePopupCard)
+{
+    for (int i = 1; i <= 4; ++i)
+        candidat(QStringLiteral("NOM%1").arg(i), i % 2 ? QStringLiteral("Placé") : QStringLiteral("Vivier"));
+    montrer();
+    QPushButton* deplier = form->findChild<QPushButton*>(QStringLiteral("ImageListeDeroulante0"));
+    // The first click after a build collapses every group, the next expands them all.
+    for (const bool ouvert : {false, true}) {
+        QTest::mouseClick(deplier, Qt::LeftButton);
+        EXPECT_EQ(form->ListeCV()->expanded(QStringLiteral("Placé")), ouvert);
+        EXPECT_EQ(form->ListeCV()->expanded(QStringLiteral("Vivier")), ouvert);
+    }
+    int sauvegardes = 0;
+    FormCV::crochets().EnregistrerAutresInfos = [&] { ++sauvegardes; };
+    QTest::mouseClick(vue(), Qt::LeftButton, Qt::NoModifier, at(QStringLiteral("s1")));
+    FormCV::crochets().EnregistrerAutresInfos = nullptr;
+    EXPECT_EQ(sauvegardes, 1);
+
+    state().setSetting(QStringLiteral("Infobulles"), QStringLiteral("0"));
+    QTest::mouseMove(vue(), at(QStringLiteral("s3")));
+    QMouseEvent survol(QEvent::MouseMove, at(QStringLiteral("s3")), vue()->mapToGlobal(at(QStringLiteral("s3"))),
+                       Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(vue(), &survol);
+    ASSERT_TRUE(currentCandidateCard());
+    EXPECT_TRUE(currentCandidateCard()->isVisible());
+    QMouseEvent fond(QEvent::MouseMove, QPointF(form->width() - 5, form->height() - 5),
+                     form->mapToGlobal(QPointF(form->width() - 5, form->height() - 5)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(form.get(), &fond);
+    EXPECT_TRUE(!currentCandidateCard() || !currentCandidateCard()->isVisible());
+}
+
+TEST_F(EcranCV, TheDefaultGroupingComesFromTheSetting)
+{
+    struct Cas {
+        const char* reglage;
+        int tri;
+        const char* legende;
+    };
+    for (const Cas& c : {Cas{"Dpt", 3, ""}, Cas{"Nationalite", 0, "Nationalite"}, Cas{"", 1, ""}, Cas{"PasUneColonne", 1, ""}}) {
+        form->liste().etat().TriCV = 2;
+        form->liste().etat().Tri0.clear();
+        state().setSetting(QStringLiteral("TriCVDef"), QString::fromLatin1(c.reglage));
+        form->AppliquerTriDefaut();
+        EXPECT_EQ(form->liste().etat().TriCV, c.tri) << c.reglage;
+        EXPECT_EQ(form->liste().etat().Tri0, QString::fromLatin1(c.legende)) << c.reglage;
+        EXPECT_TRUE(form->findChild<QRadioButton*>(QStringLiteral("Tri%1").arg(c.tri))->isChecked()) << c.reglage;
+    }
 }
 
 TEST_F(EcranCV, Screenshot)

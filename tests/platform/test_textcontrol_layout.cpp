@@ -178,6 +178,9 @@ TEST(TextControlPages, CountsAndDrawsPagesWithHeaderAndFooter)
     tx.insertPageBreak();
     type(tx, "Page trois");
     EXPECT_EQ(tx.currentPages(), 3);
+    // Paragraphs typed after a page break do not each start a page.
+    type(tx, "\nsuite\nfin");
+    EXPECT_EQ(tx.currentPages(), 3);
     EXPECT_EQ(tx.pageOfPosition(0), 1);
     EXPECT_EQ(tx.pageOfPosition(tx.text().indexOf("trois")), 3);
     tx.goToPage(2);

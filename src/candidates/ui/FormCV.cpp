@@ -1,13 +1,17 @@
 #include "candidates/ui/FormCV.h"
 
+#include "documents/LectureFic.h"
+#include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/Twips.h"
+#include "shared/ui/CandidateCard.h"
 #include "shared/ui/KeyedTree.h"
 #include "shell/ShellServices.h"
 #include "shell/ui/Navigation.h"
 #include "users/Rights.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -20,6 +24,10 @@
 #include <QRadioButton>
 #include <QResizeEvent>
 #include <QStyle>
+#include <QTimer>
+#include <QListWidget>
+#include <QInputDialog>
+#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 namespace orv {
@@ -83,11 +91,22 @@ FormCV* formCV() { return g_form; }
 FormCV::FormCV(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FormCV"));
+    setMouseTracking(true);
+    saisie = [this](const QString& invite, const QString& titre) {
+        return QInputDialog::getText(this, titre, invite);
+    };
     construire();
     g_form = this;
 }
 
-FormCV::~FormCV() = default;
+FormCV::~FormCV()
+{
+    // The basket outlives the screen; a failed write is told, the screen still closes.
+    if (!panier_.sauver())
+        AfficherMessage(QStringLiteral("Le panier n'a pas pu être enregistré (") + PanierCV::chemin()
+                            + QStringLiteral(")."),
+                        0);
+}
 
 void FormCV::construire()
 {
@@ -102,20 +121,71 @@ void FormCV::construire()
     RechercheCV_ = new QLineEdit(CadreCV_);
     RechercheCV_->setObjectName(QStringLiteral("RechercheCV"));
     RechercheCV_->setPlaceholderText(QStringLiteral("Rechercher un candidat"));
-    auto* loupe = new QPushButton(CadreCV_);
-    loupe->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
-    loupe->setObjectName(QStringLiteral("LoupeCV"));
-    loupe->setEnabled(false);  // the quick search comes with its own window's hooks
-    loupe->setFixedWidth(30);
+    RechercheCV_->installEventFilter(this);
+    connect(RechercheCV_, &QLineEdit::textChanged, this, &FormCV::rechercheChange);
+    LoupeCV_ = new QPushButton(CadreCV_);
+    LoupeCV_->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
+    LoupeCV_->setObjectName(QStringLiteral("LoupeCV"));
+    LoupeCV_->setToolTip(QStringLiteral("Rechercher (double-clic : recharger depuis la base)"));
+    LoupeCV_->setFixedWidth(30);
+    LoupeCV_->installEventFilter(this);
+    connect(LoupeCV_, &QPushButton::clicked, this, &FormCV::LoupeCV_Click);
+    auto petitBouton = [this](const QString& nom, QStyle::StandardPixmap icone, const QString& aide) {
+        auto* b = new QPushButton(CadreCV_);
+        b->setObjectName(nom);
+        b->setIcon(style()->standardIcon(icone));
+        b->setToolTip(aide);
+        b->setFixedWidth(30);
+        return b;
+    };
+    QPushButton* filtres = petitBouton(QStringLiteral("BoutonOrv3"), QStyle::SP_FileDialogDetailedView,
+                                       QStringLiteral("Filtres rapides"));
+    connect(filtres, &QPushButton::clicked, this, &FormCV::BoutonOrv3_Click);
+    QPushButton* champ = petitBouton(QStringLiteral("Image5"), QStyle::SP_FileDialogListView,
+                                     QStringLiteral("Regrouper par un champ"));
+    connect(champ, &QPushButton::clicked, this, &FormCV::Image5_Click);
+    QPushButton* rafraichir = petitBouton(QStringLiteral("Image9"), QStyle::SP_BrowserReload,
+                                          QStringLiteral("Actualiser la liste"));
+    connect(rafraichir, &QPushButton::clicked, this, &FormCV::Image9_Click);
     ligneRecherche->addWidget(RechercheCV_);
-    ligneRecherche->addWidget(loupe);
+    ligneRecherche->addWidget(LoupeCV_);
+    ligneRecherche->addWidget(filtres);
+    ligneRecherche->addWidget(champ);
+    ligneRecherche->addWidget(rafraichir);
     v->addLayout(ligneRecherche);
+
+    // Suggested terms and the refine panel lie over the list, under the search box.
+    ListeTermes_ = new QListWidget(CadreCV_);
+    ListeTermes_->setObjectName(QStringLiteral("ListeTermes"));
+    ListeTermes_->addItems(filtres_cv::termesSuggeres());
+    ListeTermes_->hide();
+    connect(ListeTermes_, &QListWidget::itemClicked, this, [this] { ListeTermes_Click(); });
+    Frame6_ = new QFrame(CadreCV_);
+    Frame6_->setObjectName(QStringLiteral("Frame6"));
+    Frame6_->setFrameShape(QFrame::Box);
+    Frame6_->setAutoFillBackground(true);
+    auto* f6 = new QVBoxLayout(Frame6_);
+    f6->setContentsMargins(6, 4, 6, 4);
+    f6->addWidget(new QLabel(QStringLiteral("Affiner la recherche sur"), Frame6_));
+    Label14_ = new QLabel(QStringLiteral("Nom ou début de nom"), Frame6_);
+    Label14_->setObjectName(QStringLiteral("Label14"));
+    Label10_ = new QLabel(QStringLiteral("Fonction"), Frame6_);
+    Label10_->setObjectName(QStringLiteral("Label10"));
+    for (QLabel* l : {Label14_, Label10_}) {
+        l->setCursor(Qt::PointingHandCursor);
+        l->setStyleSheet(QStringLiteral("color: rgb(0,0,160)"));
+        l->installEventFilter(this);
+        f6->addWidget(l);
+    }
+    Frame6_->hide();
 
     ToutAfficher_ = new QLabel(QStringLiteral("Candidats"), CadreCV_);
     ToutAfficher_->setObjectName(QStringLiteral("ToutAfficher"));
     QFont f = ToutAfficher_->font();
     f.setBold(true);
     ToutAfficher_->setFont(f);
+    ToutAfficher_->setCursor(Qt::PointingHandCursor);
+    ToutAfficher_->installEventFilter(this);
     v->addWidget(ToutAfficher_);
 
     auto* ligneTri = new QHBoxLayout;
@@ -130,6 +200,14 @@ void FormCV::construire()
     TriBoutons_[0]->setVisible(false);  // shown once a column is chosen
     TriBoutons_[1]->setChecked(true);
     connect(Tri_, &QButtonGroup::idClicked, this, &FormCV::Tri_Click);
+    auto* deplier = new QPushButton(CadreCV_);
+    deplier->setObjectName(QStringLiteral("ImageListeDeroulante0"));
+    deplier->setIcon(style()->standardIcon(QStyle::SP_ToolBarVerticalExtensionButton));
+    deplier->setToolTip(QStringLiteral("Replier / déplier tous les groupes"));
+    deplier->setFixedWidth(30);
+    connect(deplier, &QPushButton::clicked, this, &FormCV::ImageListeDeroulante_Click);
+    ligneTri->addStretch(1);
+    ligneTri->addWidget(deplier);
     v->addLayout(ligneTri);
 
     arbre_ = new KeyedTree(CadreCV_);
@@ -143,27 +221,69 @@ void FormCV::construire()
     auto* p = new QHBoxLayout(FramePanier_);
     LibPanier_ = new QLabel(FramePanier_);
     LibPanier_->setObjectName(QStringLiteral("LibPanier"));
+    LibPanier_->setCursor(Qt::PointingHandCursor);
+    LibPanier_->setToolTip(QStringLiteral("Afficher les candidats du panier"));
+    LibPanier_->installEventFilter(this);
     p->addWidget(LibPanier_, 1);
+    auto* vider = new QPushButton(FramePanier_);
+    vider->setObjectName(QStringLiteral("Image7"));
+    vider->setIcon(style()->standardIcon(QStyle::SP_DialogDiscardButton));
+    vider->setToolTip(QStringLiteral("Vider le panier"));
+    vider->setFixedWidth(30);
+    connect(vider, &QPushButton::clicked, this, &FormCV::Image7_Click);
+    p->addWidget(vider, 0, Qt::AlignTop);
     FramePanier_->hide();
     v->addWidget(FramePanier_);
 
+    // Two rows under the tree: the count and the pages, then the page count and the actions.
     auto* barre = new QFrame(CadreCV_);
     barre->setObjectName(QStringLiteral("CadreFiltreCV"));
-    auto* b = new QHBoxLayout(barre);
-    b->setContentsMargins(0, 0, 0, 0);
+    auto* rangs = new QVBoxLayout(barre);
+    rangs->setContentsMargins(0, 0, 0, 0);
+    rangs->setSpacing(2);
+    auto* b = new QHBoxLayout;
+    auto* b2 = new QHBoxLayout;
+    rangs->addLayout(b);
+    rangs->addLayout(b2);
     NbContacts_ = new QLabel(barre);
     NbContacts_->setObjectName(QStringLiteral("NbContacts"));
+    NbContacts_->setToolTip(QStringLiteral("Nombre de CV par statut"));
+    NbContacts_->installEventFilter(this);
     b->addWidget(NbContacts_);
     b->addStretch(1);
     const char* pages[] = {"Page 1", "Page 1", "Page suivante"};
     for (int i = 0; i < 3; ++i) {
         LPage_[i] = new QLabel(QString::fromUtf8(pages[i]), barre);
         LPage_[i]->setObjectName(QStringLiteral("LPage%1").arg(i));
+        LPage_[i]->setMouseTracking(true);
+        LPage_[i]->setAutoFillBackground(true);
+        LPage_[i]->installEventFilter(this);
+        LPage_[i]->setContentsMargins(3, 1, 3, 1);
         b->addWidget(LPage_[i]);
     }
+    LPage_[0]->setText(QStringLiteral("«"));
+    LPage_[0]->setToolTip(QStringLiteral("Page 1"));
     NbContactsFiltre_ = new QLabel(QStringLiteral("Pages"), barre);
     NbContactsFiltre_->setObjectName(QStringLiteral("NbContactsFiltre"));
-    b->addWidget(NbContactsFiltre_);
+    NbContactsFiltre_->installEventFilter(this);
+    NbContactsFiltre_->setToolTip(QStringLiteral("Nombre de pages de la recherche"));
+    b2->addWidget(NbContactsFiltre_);
+    b2->addStretch(1);
+    auto boutonBarre = [&](const QString& nom, QStyle::StandardPixmap icone, const QString& aide) {
+        auto* bt = new QPushButton(barre);
+        bt->setObjectName(nom);
+        bt->setIcon(style()->standardIcon(icone));
+        bt->setToolTip(aide);
+        bt->setFixedWidth(30);
+        b2->addWidget(bt);
+        return bt;
+    };
+    connect(boutonBarre(QStringLiteral("Image8"), QStyle::SP_ToolBarHorizontalExtensionButton, QStringLiteral("Actions sur la liste")),
+            &QPushButton::clicked, this, &FormCV::Image8_Click);
+    connect(boutonBarre(QStringLiteral("ExportCSV"), QStyle::SP_DialogSaveButton, QStringLiteral("Exporter la liste (CSV)")),
+            &QPushButton::clicked, this, &FormCV::ExportCSV_Click);
+    connect(boutonBarre(QStringLiteral("ImprimerListeCV"), QStyle::SP_FileIcon, QStringLiteral("Imprimer la liste")),
+            &QPushButton::clicked, this, &FormCV::ImprimerListeCV_Click);
     v->addWidget(barre);
 
     PageCV_ = new QFrame(this);
@@ -195,12 +315,7 @@ void FormCV::construire()
     liste_ = std::make_unique<ListeCandidats>(*arbre_);
     souris_ = std::make_unique<InteractionListeCV>(*liste_);
     souris_->numAffiche = [] { return state().fieldText(QStringLiteral("FormCV.Num")); };
-    souris_->afficherItem = [](qint64 n) {
-        if (crochets().AfficherItem)
-            crochets().AfficherItem(n);
-        else
-            state().setField(QStringLiteral("FormCV.Num"), QString::number(n));
-    };
+    souris_->afficherItem = [this](qint64 n) { AfficherItem(n); };
 
     // Popup menus; an entry whose window is not built here has no hook and stays disabled.
     menuCandidat_ = new QMenu(this);
@@ -219,6 +334,7 @@ void FormCV::construire()
     entree(menuCandidat_, QStringLiteral("Missions"), false);
     QAction* panier = entree(menuCandidat_, QStringLiteral("Ajouter au post it"));
     panier->setObjectName(QStringLiteral("MenuAjoutPanier"));
+    connect(panier, &QAction::triggered, this, &FormCV::MenuAjoutPanier_Click);
     entree(menuCandidat_, QStringLiteral("Envoyer son CV"), false);
 
     menuParent_ = new QMenu(this);
@@ -240,18 +356,55 @@ void FormCV::construire()
 
     menuKO_ = new QMenu(this);
     menuKO_->setObjectName(QStringLiteral("MenuCandidatsKO"));
-    entree(menuKO_, QStringLiteral("Forcer la création"), false)->setObjectName(QStringLiteral("MenuKoForcer"));
-    entree(menuKO_, QStringLiteral("Supprimer"), false)->setObjectName(QStringLiteral("MenuKoSupprimer"));
+    QAction* forcer = entree(menuKO_, QStringLiteral("Forcer la création"), false);
+    forcer->setObjectName(QStringLiteral("MenuKoForcer"));
+    connect(forcer, &QAction::triggered, this, &FormCV::MenuKoForcer_Click);
+    QAction* supprimer = entree(menuKO_, QStringLiteral("Supprimer"));
+    supprimer->setObjectName(QStringLiteral("MenuKoSupprimer"));
+    connect(supprimer, &QAction::triggered, this, &FormCV::MenuKoSupprimer_Click);
 
     connect(arbre_, &KeyedTree::boutonEnfonce, this, [this](int bouton, int touches, double x, double y) {
-        souris_->boutonEnfonce(bouton, touches, arbre_->cleA(x, y));
+        // The card's edited fields are saved before anything else changes.
+        if (crochets().EnregistrerAutresInfos)
+            crochets().EnregistrerAutresInfos();
+        const QString cle = arbre_->cleA(x, y);
+        if (cle.isEmpty())
+            return;
+        // The contact and candidate edit windows close (each with its own closing questions).
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible()
+                && (w->objectName() == QLatin1String("FormContact") || w->objectName() == QLatin1String("FormModifCV")))
+                w->close();
+        souris_->boutonEnfonce(bouton, touches, cle);
     });
-    connect(arbre_, &KeyedTree::deplacement, this, [this](int boutons, int, double x, double y) {
+    connect(arbre_, &KeyedTree::deplacement, this, [this](int boutons, int touches, double x, double y) {
         arbre_->setPointeur(boutons == 1 && souris_->etat().NumGlisse >= 0 ? KeyedTree::Pointeur::Glisser
                                                                           : KeyedTree::Pointeur::Normal);
-        souris_->deplacement(boutons, arbre_->cleA(x, y));
+        const QString cle = arbre_->cleA(x, y);
+        souris_->deplacement(boutons, cle);
+        // The popup card of a candidate node among the first 200.
+        const int index = arbre_->indexOf(cle);
+        if (index > 0 && index <= 200 && cle.startsWith(QLatin1Char('s')) && numeroCle(cle) > 0)
+            AfficherInfoCandidat(static_cast<qint16>(x + 500), static_cast<qint16>(y + 2400), touches,
+                                 liste_->etat().InfosCandidats.value(index));
     });
     connect(arbre_, &KeyedTree::clicNoeud, this, &FormCV::clicNoeud);
+
+    construireMenus();
+
+    // Every second the page labels come back to rest.
+    Timer1_ = new QTimer(this);
+    Timer1_->setInterval(1000);
+    connect(Timer1_, &QTimer::timeout, this, [this] {
+        fondPage_[0] = fondPage_[2] = FondPageRepos;
+        styliserPages();
+        state().setField(QStringLiteral("FormCV.ArbreAOOccupe"), false);
+    });
+    Timer1_->start();
+
+    // A basket kept from the last run comes back.
+    panier_.charger();
+    majPanier();
 }
 
 void FormCV::Tri_Click(int index)
@@ -280,10 +433,7 @@ void FormCV::majAffichage()
     NbContacts_->setText(nombreEnTete(e.NbContacts) == 0 && !e.NbContacts.startsWith(QLatin1Char('>'))
                              ? QString()
                              : e.NbContacts);
-    LPage_[2]->setStyleSheet(QStringLiteral("color: rgb(%1,%2,%3)")
-                                 .arg(e.CouleurPageSuivante & 0xFF)
-                                 .arg((e.CouleurPageSuivante >> 8) & 0xFF)
-                                 .arg((e.CouleurPageSuivante >> 16) & 0xFF));
+    styliserPages();
     LPage_[1]->setText(e.PageCourante);
     NbContactsFiltre_->setText(e.NbContactsFiltre);
     if (RechercheCV_->text() != e.RechercheCV)
@@ -303,6 +453,16 @@ void FormCV::clicNoeud(const QString& cle)
 {
     const SuiteClic s = souris_->clicNoeud(cle);
     majAffichage();
+    if (s.viderCarte) {
+        VueFichier_->clear();
+        VueFichier_->hide();
+        // A set-aside file is read as text, never opened by a browser.
+        if (s.afficherTexteFichier) {
+            VueFichier_->setPlainText(lectureFic(s.fichier));
+            VueFichier_->show();
+            VueFichier_->raise();
+        }
+    }
     QMenu* menu = nullptr;
     QAction* defaut = nullptr;
     const EtatListeCV& e = liste_->etat();
@@ -339,6 +499,7 @@ void FormCV::clicNoeud(const QString& cle)
     case SuiteClic::Menu::FichiersKO:
         menu = menuKO_;
         state().setField(QStringLiteral("FormCV.NomFichier"), s.fichier);
+        action(menuKO_, QStringLiteral("MenuKoForcer"))->setEnabled(s.forcerCreation);
         break;
     case SuiteClic::Menu::Aucun:
         break;
@@ -358,6 +519,33 @@ void FormCV::setPanneauOffres(QWidget* panneau)
 {
     panneau->setParent(CadreAO_);
     CadreAO_->layout()->addWidget(panneau);
+}
+
+void FormCV::ImageListeDeroulante_Click()
+{
+    EtatListeCV& e = liste_->etat();
+    const int n = arbre_->count();
+    for (int i = 1; i <= n; ++i) {
+        const QString k = arbre_->keyAt(i);
+        if (arbre_->childCount(k) > 0)
+            arbre_->setExpanded(k, e.DeplierCV);
+    }
+    e.DeplierCV = !e.DeplierCV;
+}
+
+void FormCV::mouseMoveEvent(QMouseEvent* e)
+{
+    // Over the window's background the candidate card closes.
+    FermerInfoCandidat();
+    QWidget::mouseMoveEvent(e);
+}
+
+void FormCV::changeEvent(QEvent* e)
+{
+    // Leaving the window saves the card's edited fields.
+    if (e->type() == QEvent::ActivationChange && !isActiveWindow() && crochets().EnregistrerAutresInfos)
+        crochets().EnregistrerAutresInfos();
+    QWidget::changeEvent(e);
 }
 
 void FormCV::resizeEvent(QResizeEvent* e)
@@ -395,7 +583,12 @@ void installFormCV()
             f->resize(zone->size());
             state().setField(QStringLiteral("Principale.EcranEnCours"), 5);
             f->show();
+            QApplication::processEvents();
+            // The default grouping is chosen before the first build, which then uses it.
+            if (state().isInteractive())
+                f->AppliquerTriDefaut();
             f->InitListeCV();
+            f->liste().etat().affListeTerme = 0;
         }
         f->resize(zone->size());
         f->show();

@@ -1,0 +1,175 @@
+#include "platform/TextControl.h"
+#include "platform/ui/TextControlView.h"
+#include "LetterFixture.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMimeData>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextCursor>
+#include <gtest/gtest.h>
+
+using orv::platform::TextControlView;
+
+namespace {
+
+// "Bonjour [nom] fin" with a field that cannot be changed.
+struct Letter {
+    TextControl tx;
+    TextControlView view;
+    int field = 0;
+    Letter()
+    {
+        type(tx, "Bonjour ");
+        field = insertField(tx, "nom");
+        type(tx, " fin");
+        view.resize(900, 600);
+        view.setControl(&tx);
+        view.show();
+        view.setFocus();
+    }
+    void caret(int pos, int length = 0)
+    {
+        QTextCursor c = view.textCursor();
+        c.setPosition(pos);
+        c.setPosition(pos + length, QTextCursor::KeepAnchor);
+        view.setTextCursor(c);
+    }
+    QPoint pointOf(int pos)
+    {
+        QTextCursor c = view.textCursor();
+        c.setPosition(pos);
+        return view.cursorRect(c).center() + QPoint(2, 0);
+    }
+};
+
+}
+
+TEST(TextControlView, TypingEditsTheControlAndProtectedFieldsHold)
+{
+    Letter l;
+    TextControl& tx = l.tx;
+    l.caret(tx.textLength());
+    QTest::keyClicks(&l.view, "!");
+    EXPECT_EQ(tx.text().toStdString(), "Bonjour [nom] fin!");
+    EXPECT_EQ(tx.selStart(), tx.textLength());
+
+    // Inside a field that cannot be changed nothing is typed or erased.
+    l.caret(10);
+    QTest::keyClicks(&l.view, "x");
+    QTest::keyClick(&l.view, Qt::Key_Backspace);
+    QTest::keyClick(&l.view, Qt::Key_Delete);
+    EXPECT_EQ(tx.text().toStdString(), "Bonjour [nom] fin!");
+    // Text typed right after it stays outside.
+    l.caret(13);
+    QTest::keyClicks(&l.view, "Z");
+    tx.setFieldCurrent(l.field);
+    EXPECT_EQ(tx.fieldText().toStdString(), "[nom]");
+    EXPECT_EQ(tx.text().toStdString(), "Bonjour [nom]Z fin!");
+    // Selected whole, a deletable field goes; undo brings it back.
+    l.caret(8, 5);
+    EXPECT_EQ(tx.selText().toStdString(), "[nom]");
+    QTest::keyClick(&l.view, Qt::Key_Delete);
+    EXPECT_EQ(tx.text().toStdString(), "Bonjour Z fin!");
+    EXPECT_TRUE(tx.fieldIds().isEmpty());
+    l.view.undo();
+    EXPECT_EQ(tx.text().toStdString(), "Bonjour [nom]Z fin!");
+    EXPECT_EQ(tx.fieldIds(), QList<int>{l.field});
+    // A field that cannot be deleted stays even when selected whole.
+    tx.setFieldCurrent(l.field);
+    tx.setFieldDeleteable(false);
+    l.caret(8, 5);
+    QTest::keyClick(&l.view, Qt::Key_Backspace);
+    EXPECT_EQ(tx.text().toStdString(), "Bonjour [nom]Z fin!");
+
+    // Read-only: keys change nothing.
+    l.view.setReadOnly(true);
+    l.caret(0);
+    QTest::keyClicks(&l.view, "abc");
+    EXPECT_EQ(tx.text().toStdString(), "Bonjour [nom]Z fin!");
+}
+
+TEST(TextControlView, LetterOnScreen)
+{
+    const QString dir = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "ORV_SCREENSHOT_DIR not set";
+    QTemporaryDir tmp;
+    TextControl tx;
+    buildLetter(tx, tmp.path());
+    tx.headerFooterActivate(TextControl::MainText);
+    for (const auto& [w, h, zoom] : {std::tuple{1600, 1000, 100}, std::tuple{1366, 768, 100}, std::tuple{1366, 768, 150}}) {
+        TextControlView view;
+        view.setControl(&tx);
+        view.setZoom(zoom);
+        view.resize(w, h);
+        view.show();
+        QApplication::processEvents();
+        view.grab().save(QString("%1/textcontrolview_%2x%3_%4.png").arg(dir).arg(w).arg(h).arg(zoom));
+    }
+}
+
+TEST(TextControlView, TellsClicksFieldsCaretAndPictures)
+{
+    QTemporaryDir dir;
+    Letter l;
+    QSignalSpy fieldClicked(&l.view, &TextControlView::fieldClicked);
+    QSignalSpy fieldLeft(&l.view, &TextControlView::fieldLeft);
+    QSignalSpy clicked(&l.view, &TextControlView::clicked);
+    QSignalSpy caret(&l.view, &TextControlView::caretMoved);
+    QSignalSpy objectClicked(&l.view, &TextControlView::objectClicked);
+    QSignalSpy objectDeleted(&l.view, &TextControlView::objectDeleted);
+
+    QTest::mouseClick(l.view.viewport(), Qt::LeftButton, {}, l.pointOf(10));
+    ASSERT_EQ(fieldClicked.size(), 1);
+    EXPECT_EQ(fieldClicked[0][0].toInt(), l.field);
+    EXPECT_EQ(clicked.size(), 1);
+    EXPECT_GE(caret.size(), 1);
+    EXPECT_EQ(l.tx.selStart(), l.view.textCursor().position());
+    QTest::mouseClick(l.view.viewport(), Qt::LeftButton, {}, l.pointOf(2));
+    ASSERT_EQ(fieldLeft.size(), 1);
+    EXPECT_EQ(fieldLeft[0][0].toInt(), l.field);
+    EXPECT_EQ(fieldClicked.size(), 1);
+
+    // A picture: clicked, then deleted with the keyboard.
+    l.tx.setSelStart(0);
+    ASSERT_TRUE(l.tx.imageInsert(writePng(dir.path()), 0, 400, 400));
+    l.view.refresh();
+    QTest::mouseClick(l.view.viewport(), Qt::LeftButton, {}, l.pointOf(0) + QPoint(8, 0));
+    EXPECT_EQ(objectClicked.size(), 1);
+    l.caret(0, 1);
+    QTest::keyClick(&l.view, Qt::Key_Delete);
+    EXPECT_EQ(objectDeleted.size(), 1);
+    EXPECT_EQ(l.tx.imageCount(), 0);
+}
+
+TEST(TextControlView, PastedFieldsGetIdsOfTheirOwnAndZoomScales)
+{
+    Letter l;
+    l.caret(8, 5);
+    l.view.copy();
+    l.caret(l.tx.textLength());
+    l.view.paste();
+    EXPECT_EQ(l.tx.text().toStdString(), "Bonjour [nom] fin[nom]");
+    const QList<int> ids = l.tx.fieldIds();
+    ASSERT_EQ(ids.size(), 2);
+    EXPECT_NE(ids[0], ids[1]);
+    EXPECT_EQ(l.tx.fieldData(ids[1]).toStdString(), "nom");
+
+    // HTML from elsewhere comes in as text with its links, never its scripts.
+    QMimeData* html = new QMimeData;
+    html->setHtml("<p>coll\xC3\xA9 <a href='https://exemple.fr/'>ici</a><script>alert(1)</script></p>");
+    QApplication::clipboard()->setMimeData(html);
+    l.caret(0);
+    l.view.paste();
+    EXPECT_TRUE(l.tx.text().startsWith(QString("collé ici"))) << l.tx.text().toStdString();
+    EXPECT_FALSE(l.tx.text().contains("alert"));
+
+    const double at100 = l.view.document()->size().width();
+    ASSERT_TRUE(l.view.setZoom(200));
+    EXPECT_NEAR(l.view.document()->size().width() / at100, 2.0, 0.05);
+    EXPECT_FALSE(l.view.setZoom(5));
+    EXPECT_EQ(l.view.zoom(), 200);
+}
