@@ -296,7 +296,8 @@ void MergeFieldWithHtml(TextControl& tx, TextControl& brouillon, const QString& 
         html.replace(QLatin1String("width=100%"), QLatin1String("width= 100%"));
         html.replace(QLatin1String("<br>&nbsp;</font>"), QLatin1String("</font>"));
 
-        if (!brouillon.loadFromMemory(html.toUtf8(), TextControl::Html) && !brouillon.loadHtmlMarkup(html)) {
+        // Qt's reading of the HTML, with the tables numbered and the HTML sizes in points.
+        if (!brouillon.loadHtmlMarkup(html)) {
             JournaliserErreur(QStringLiteral("ModelesManager.MergeFieldWithHtml"), 0,
                               QStringLiteral("HTML non lu"));
             return;
