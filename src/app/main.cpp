@@ -20,11 +20,13 @@
 #include "events/EventStore.h"
 #include "events/PopupAlerte.h"
 #include "events/ui/FormPopupMail.h"
+#include "mail/ImporterOutlook.h"
 #include "mail/MailModule.h"
 #include "platform/TextControl.h"
 #include "shared/CandidateInfo.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/ui/FileDialogs.h"
 #include "shell/CommandModes.h"
 #include "shell/ShellServices.h"
 #include "shell/ui/Navigation.h"
@@ -54,6 +56,7 @@ void brancherModules()
     installFormFiltreCV();
     installFormGraph();
     installMailModule();
+    importerOutlookHooks().choisirDossier = [] { return ChoisirDossier(QStringLiteral("Choisir un autre dossier")); };
     // Word 97 documents open in the word-processing control as their text.
     platform::TextControl::setWord97Reader([](const QByteArray& data) {
         const std::optional<QString> raw = word97RawText(data);

@@ -1,3 +1,4 @@
+#include "events/AgendaOutlook.h"
 #include "events/EventDbSupport.h"
 #include "events/EventParsers.h"
 #include "events/EventStore.h"
@@ -165,7 +166,7 @@ qint32 CreerEvenement(const QString& texte, qint32 numSoc, const QString& jour)
     // 16. Scheduled events.
     if (scheduled) {
         if (state().settingOn(QStringLiteral("MAJOutlook")))
-            exportEventToCalendar(num);
+            ExporterEvtOutlook(num, false);
         if (panel) {
             const QString upper = texte.toUpper();
             if (upper.contains(u"TOUS LES") || upper.contains(u"CHAQUE")) {

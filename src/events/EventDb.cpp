@@ -6,7 +6,6 @@
 #include "database/SharedDatabase.h"
 #include "database/SqlDate.h"
 #include "database/SqlDialect.h"
-#include "platform/LocalMailStore.h"
 #include "shared/Clock.h"
 #include "shared/FormProspectFields.h"
 #include "shared/Helpers.h"
@@ -181,37 +180,6 @@ qint32 SocieteDansTexte(const QString& texteIn, bool* ok)
             break;
     }
     return result;
-}
-
-void exportEventToCalendar(qint32 num)
-{
-    try {
-        Database db = eventdb::openSharedBase();
-        if (db.isNull())
-            return;
-        Recordset rs = db.openRecordset(
-            QStringLiteral("Select DateEvenement, Detail from Evenements where Num = ?"), {num},
-            ReadOnly);
-        if (!rs.isOpen() || rs.error().isError() || rs.Eof())
-            return;
-        const QString detail = rs.text(QStringLiteral("Detail"));
-        platform::CalendarItem item;
-        item.eventNum = num;
-        item.id = outlookItemId(detail);
-        item.start = rs.toDateTime(QStringLiteral("DateEvenement"));
-        rs.Close();
-        item.minutes = DureeDepuisTexte(detail);
-        item.subject = SujetCalendrier(detail);
-        item.body = sansMarqueurOutlook(detail);
-        item.category = TypeActionDepuisTexte(detail);
-        const QString id = platform::localMailStore().writeCalendarItem(item);
-        if (id.isEmpty() || !item.id.isEmpty())
-            return;
-        db.execute(QStringLiteral("Update Evenements set Detail = Detail & ?, DtMAJ = ? where "
-                                  "Num = ?"),
-                   {QStringLiteral("\r\n(OTL") + id + u')', Clock::now(), num});
-    } catch (...) {
-    }
 }
 
 }

@@ -70,8 +70,4 @@ QString Collectifs();
 qint32 numCollectif(int k);
 void ChargerCollectifs();
 
-// Copies an event to the local calendar (LocalMailStore) and, for a new item, appends its
-// marker "(OTL<id>)" to the event's text. Errors are trapped.
-void exportEventToCalendar(qint32 num);
-
 }

@@ -1,3 +1,4 @@
+#include "events/AgendaOutlook.h"
 #include "events/EventDbSupport.h"
 #include "events/EventParsers.h"
 #include "events/EventStore.h"
@@ -6,7 +7,6 @@
 
 #include "database/SharedDatabase.h"
 #include "events/FormActionFields.h"
-#include "platform/LocalMailStore.h"
 #include "shared/Clock.h"
 #include "shared/Helpers.h"
 #include "shared/Logs.h"
@@ -67,25 +67,21 @@ bool SupprimerEvenement(qint32 numEvt, qint32 numSoc, const QString& jourIn, con
         return false;
     }
     QString detail;
+    QDateTime dateEvenement;
     {
         Recordset rs = db.openRecordset(
-            QStringLiteral("Select Detail from Evenements where Num = ?"), {numEvt}, ReadOnly);
-        if (rs.isOpen() && !rs.error().isError() && !rs.Eof())
+            QStringLiteral("Select Detail, DateEvenement from Evenements where Num = ?"), {numEvt}, ReadOnly);
+        if (rs.isOpen() && !rs.error().isError() && !rs.Eof()) {
             detail = rs.text(QStringLiteral("Detail"));
+            dateEvenement = rs.toDateTime(QStringLiteral("DateEvenement"));
+        }
     }
     if (!db.execute(QStringLiteral("Delete from Evenements where Num = ?"), {numEvt})) {
         eventdb::reportFailure(QStringLiteral("SupprimerEvenement"), db.lastError(), failure);
         return false;
     }
-    if (state().settingOn(QStringLiteral("MAJOutlook"))) {
-        const QString id = outlookItemId(detail);
-        if (!id.isEmpty()) {
-            try {
-                platform::localMailStore().removeCalendarItem(id);
-            } catch (...) {
-            }
-        }
-    }
+    if (state().settingOn(QStringLiteral("MAJOutlook")))
+        SupprimerRendezVousDe(detail, dateEvenement);
 
     if (companyCardConcerned(numSoc))
         callView(views.rebuildCompanyFollowUp);

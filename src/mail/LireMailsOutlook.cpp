@@ -7,6 +7,8 @@
 #include "mail/AnalyserDonnees.h"
 #include "mail/MailBase.h"
 #include "mail/MajBaseCourrier.h"
+#include "platform/LocalContacts.h"
+#include "platform/LocalMailStore.h"
 #include "platform/MaildirStore.h"
 #include "platform/MimeMessage.h"
 #include "shared/Clock.h"
@@ -27,6 +29,82 @@ ChoixDossier& choix()
     static ChoixDossier c;
     return c;
 }
+
+// An address that can stand in a header as it is: printable, no blank, no sign that would
+// end it or start another one.
+bool adresseSure(const QString& a)
+{
+    if (a.isEmpty() || a.size() > 254)
+        return false;
+    for (QChar c : a)
+        if (c.unicode() <= 0x20 || c.unicode() >= 0x7f || QStringLiteral("<>\",;()[]").contains(c))
+            return false;
+    return true;
+}
+}
+
+bool appliquerContactExpediteur(platform::MimeMessage& m)
+{
+    const QString a = platform::getSenderAdress(m);
+    if (a.contains(u'@'))
+        return false;
+    const platform::LocalContacts contacts(state().setting(QLatin1String(platform::kReglageContactsVcf)));
+    platform::ContactItem c;
+    if (!contacts.findSender(a, m.fromName(), &c))
+        return false;
+    QString adresse = !c.email1Address.isEmpty() ? c.email1Address
+                      : !c.email2Address.isEmpty() ? c.email2Address
+                                                   : c.email3Address;
+    if (!adresse.contains(u'@'))
+        adresse = a;
+    // The contact file is outside input: an address that would break the header is not used.
+    if (!adresse.isEmpty() && !adresseSure(adresse))
+        return false;
+    QByteArray from = "From: =?UTF-8?B?" + c.lastNameAndFirstName().toUtf8().toBase64() + "?=";
+    if (!adresse.isEmpty())
+        from += " <" + adresse.toLatin1() + '>';
+    // The message with its From header replaced (folded lines included), the rest as it was.
+    const QByteArray octets = m.bytes();
+    // The end of the header block: just after the line break of its last line.
+    qsizetype finEntetes = octets.indexOf("\r\n\r\n");
+    if (finEntetes >= 0)
+        finEntetes += 2;
+    const qsizetype finLf = octets.indexOf("\n\n");
+    if (finLf >= 0 && (finEntetes < 0 || finLf + 1 < finEntetes))
+        finEntetes = finLf + 1;
+    if (finEntetes < 0)
+        finEntetes = octets.size();
+    const QByteArray fin = octets.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
+    QByteArray neuf;
+    bool remplace = false;
+    bool dansFrom = false;
+    qsizetype pos = 0;
+    while (pos < finEntetes) {
+        qsizetype eol = octets.indexOf('\n', pos);
+        if (eol < 0 || eol >= finEntetes)
+            eol = finEntetes - 1;
+        const QByteArray ligne = octets.mid(pos, eol - pos + 1);
+        const bool suite = !ligne.isEmpty() && (ligne[0] == ' ' || ligne[0] == '\t');
+        if (!suite)
+            dansFrom = ligne.left(5).toLower() == "from:";
+        if (dansFrom) {
+            if (!remplace) {
+                neuf += from + fin;
+                remplace = true;
+            }
+        } else {
+            neuf += ligne;
+        }
+        pos = eol + 1;
+    }
+    if (!remplace)
+        neuf.prepend(from + fin);
+    neuf += octets.mid(pos);
+    platform::MimeMessage autre;
+    if (!autre.loadBytes(neuf))
+        return false;
+    m = std::move(autre);
+    return true;
 }
 
 QString racineMaildir()
@@ -119,6 +197,7 @@ void LireMailsOutlook(int jours, const QString& dossier, const QString&)
             platform::MimeMessage m;
             if (!m.loadFile(items[positions[k]].path))
                 continue;
+            appliquerContactExpediteur(m);
             if (platform::getSenderAdress(m).isEmpty())
                 JournaliserDebug(QStringLiteral("liremailoutlookeml"), QString::fromUtf8("pas d'adresse d'expéditeur"), QString());
             AnalyserDonnees(m, QStringLiteral("Outlook"));

@@ -5,6 +5,10 @@
 #include <QStringList>
 #include <functional>
 
+namespace orv::platform {
+class MimeMessage;
+}
+
 // Reading recent mail from the local mail-client store (the Maildir tree standing for the
 // desktop mail client's folders): the messages of the default inbox, or of a folder the
 // user picks, sent within the last days, are handed oldest first to AnalyserDonnees with
@@ -13,6 +17,12 @@ namespace orv {
 
 // The root of the store: the workstation setting "RacineMaildir", else ~/Maildir.
 QString racineMaildir();
+
+// A sender whose address is no mail address (a name, an internal identifier) takes the first
+// address of its card in the store's contacts folder (setting "ContactsVcf"), found by that
+// address or by the sender's name, and the card's "Last, First" as its name. True when the
+// message was changed.
+bool appliquerContactExpediteur(platform::MimeMessage& m);
 
 // Asks the user for a folder among the store's folders; returns its name, or a null text
 // when the user gave none. The mail windows install it; without it no folder is picked.

@@ -2,6 +2,8 @@
 
 #include "candidates/IntegrationEmail.h"
 #include "database/SharedDatabase.h"
+#include "events/AgendaOutlook.h"
+#include "mail/ImporterOutlook.h"
 #include "mail/CreationProspect.h"
 #include "mail/EnvoyerEmail.h"
 #include "mail/LireMails.h"
@@ -9,6 +11,7 @@
 #include "mail/MailBase.h"
 #include "mail/MailsNoSuivi.h"
 #include "mail/MajBaseCourrier.h"
+#include "shared/FormAssistImportSocFields.h"
 #include "shared/ProgramState.h"
 #include "shell/CommandModes.h"
 #include "shell/ShellServices.h"
@@ -65,6 +68,13 @@ void installMailModule()
     registerCommandStep(ModeCommande::Auto, etape_auto::IntegrationCV + 1, QStringLiteral("IntegrationCVpourSynchro"), [] {
         if (!state().settingOn(QStringLiteral("ModeSynchro")))
             IntegrationCVpourSynchro();
+    });
+    fields::FormAssistImportSoc::importerContacts() = [] { ImporterOutlook(); };
+    registerCommandStep(ModeCommande::Auto, etape_auto::AgendaOutlook, QStringLiteral("SynchroniserAgendaOutlook"), [] {
+        if (!state().settingOn(QStringLiteral("MAJOutlook")))
+            return;
+        AjouterSuiviProcessus(QStringLiteral(" : Synchronisation Outlook"));
+        SynchroniserAgendaOutlook(false);
     });
     registerCommandStep(ModeCommande::Interactif, etape_interactive::MailAuDemarrage, QStringLiteral("MailAuDemarrage"), [] {
         if (state().settingInt(QStringLiteral("MailCheckStart")) != 1)

@@ -43,8 +43,8 @@ private:
 // dates and sender.
 bool loadHeaders(MimeMessage& message, const QString& path);
 
-// The sender's SMTP address of a stored message, or an empty text. Its contact fallback
-// waits for the store's contacts.
+// The sender's SMTP address of a stored message, or an empty text. The mail reading
+// completes an address that is no mail address from the store's contacts.
 QString getSenderAdress(const MimeMessage& message);
 
 }

@@ -22,24 +22,6 @@ struct EventRow {
     QString detail;
 };
 
-// A calendar backend that keeps what it is given.
-class RecordingMailStore : public platform::LocalMailStore {
-public:
-    QList<platform::CalendarItem> written;
-    QStringList removed;
-    QString nextId = QStringLiteral("AB12");
-    QString writeCalendarItem(const platform::CalendarItem& item) override
-    {
-        written.append(item);
-        return nextId;
-    }
-    bool removeCalendarItem(const QString& id) override
-    {
-        removed.append(id);
-        return true;
-    }
-};
-
 // A fresh embedded base with the schema in the data folder, the current user "Paul" with
 // every right, and the fixed clock of EventTest. Records the hooks the engine calls.
 class EventDbTest : public EventTest {
@@ -54,9 +36,9 @@ protected:
         db = OuvrirBase();
         BaseCommune() = db;
         ASSERT_TRUE(db.isOpen());
-        auto store = std::make_unique<RecordingMailStore>();
-        mailStore = store.get();
-        platform::setLocalMailStore(std::move(store));
+        agendaPath = freshFolder(QStringLiteral("agenda")) + QStringLiteral("/agenda.ics");
+        ASSERT_TRUE(platform::LocalCalendar::create(agendaPath));
+        state().setSetting(QLatin1String(platform::kReglageAgendaIcs), agendaPath);
         setProcessTrigger([this](int declencheur, const QString& texte) {
             triggers.append(QString::number(declencheur) + QLatin1Char(':') + texte);
         });
@@ -83,7 +65,6 @@ protected:
     {
         eventViews() = EventViewHooks{};
         setProcessTrigger({});
-        platform::setLocalMailStore(nullptr);
         EnregCommun().Close();
         BaseCommune().close();
         BaseCommune() = Database();
@@ -154,8 +135,24 @@ protected:
         return base.scalar(QStringLiteral("Select Count(*) from Evenements")).toInt();
     }
 
+    // Every appointment of the workstation's calendar around the fixed day.
+    QList<platform::Appointment> rendezVous()
+    {
+        platform::LocalCalendar agenda(agendaPath);
+        return agenda.appointments(at(2025, 1, 1), at(2028, 1, 1)).value_or(QList<platform::Appointment>{});
+    }
+    // Adds an appointment of 30 minutes to the calendar; returns its identifier.
+    QString ajouterRendezVous(const QDateTime& debut, const QString& sujet)
+    {
+        platform::LocalCalendar agenda(agendaPath);
+        platform::Appointment a;
+        a.start = debut;
+        a.subject = sujet;
+        return agenda.save(a);
+    }
+
     Database db;
-    RecordingMailStore* mailStore = nullptr;
+    QString agendaPath;
     QStringList triggers;
     QStringList calls;
 };

@@ -24,7 +24,7 @@ TEST_F(CreateEvent, NoteWithoutDayOrTimeIsLoggedNow)
     EXPECT_EQ(r.dateCreation, at(2026, 3, 18));
     EXPECT_EQ(r.detail, "Réunion d'équipe");
     EXPECT_EQ(r.utilisateur, "Paul");
-    EXPECT_TRUE(mailStore->written.isEmpty());
+    EXPECT_TRUE(rendezVous().isEmpty());
     EXPECT_EQ(triggers, QStringList{QStringLiteral("6:Réunion d'équipe")});
     EXPECT_EQ(contexteDeclencheur().NumSocDeclencheur.toInt(), 5);
 }
@@ -35,12 +35,14 @@ TEST_F(CreateEvent, ScheduledEntryKeepsItsHeaderAndGoesToTheCalendar)
     const qint32 num = CreerEvenement(QStringLiteral("RDV demain 15h"), 5, QString());
     const auto r = row(num);
     EXPECT_EQ(r.dateEvenement, at(2026, 3, 19, 15));
-    EXPECT_EQ(r.detail, kHeader + QStringLiteral("RDV demain 15h\r\n(OTLAB12)"));
-    ASSERT_EQ(mailStore->written.size(), 1);
-    EXPECT_EQ(mailStore->written[0].start, at(2026, 3, 19, 15));
-    EXPECT_EQ(mailStore->written[0].minutes, 60);
-    EXPECT_EQ(mailStore->written[0].subject, "RDV demain 15h");
-    EXPECT_EQ(mailStore->written[0].category, "Rendez-vous / Entretien");
+    const auto rdv = rendezVous();
+    ASSERT_EQ(rdv.size(), 1);
+    EXPECT_EQ(r.detail, kHeader + QStringLiteral("RDV demain 15h\r\n(OTL") + rdv[0].entryId + u')');
+    EXPECT_EQ(rdv[0].start, at(2026, 3, 19, 15));
+    EXPECT_EQ(rdv[0].duration, 60);
+    // The type and the company's name (none here: the calendar file keeps no trailing blank).
+    EXPECT_EQ(rdv[0].subject, "Rendez-vous / Entretien");
+    EXPECT_EQ(rdv[0].categories, "Catégorie verte");
     EXPECT_TRUE(calls.contains(QStringLiteral("enCours 5")));
 }
 
@@ -67,7 +69,7 @@ TEST_F(CreateEvent, TimesEarlierOrTooCloseAreNotScheduled)
     EXPECT_EQ(row(num).detail, "Appel à 10h10");
     num = CreerEvenement(QStringLiteral("Appel à 10h30"), 5, QString());
     EXPECT_TRUE(row(num).detail.startsWith(kHeader));
-    EXPECT_EQ(mailStore->written.size(), 1);
+    EXPECT_EQ(rendezVous().size(), 1);
 }
 
 TEST_F(CreateEvent, UndatedTask)
@@ -190,7 +192,7 @@ TEST_F(CreateEvent, AFailedInsertIsReportedAndStopsTheRest)
         QStringLiteral("L'évènement n'a pas pu être enregistré.")));
     EXPECT_TRUE(triggers.isEmpty());
     EXPECT_TRUE(calls.isEmpty());
-    EXPECT_TRUE(mailStore->written.isEmpty());
+    EXPECT_TRUE(rendezVous().isEmpty());
 }
 
 TEST_F(CreateEvent, TypedQuotesAreStoredAsTyped)

@@ -42,12 +42,16 @@ TEST_F(DeleteEvent, RowFirstThenItsCalendarItemThenTheViews)
     state().setField(QStringLiteral("FormJourCalendrier.Visible"), true);
     state().setField(QStringLiteral("FormJourCalendrier.Dt"), QStringLiteral("20/03/2026"));
     state().setField(QStringLiteral("FormListeActions.Visible"), true);
+    const QString garde = ajouterRendezVous(at(2026, 3, 20, 11), QStringLiteral("Autre"));
+    const QString id = ajouterRendezVous(at(2026, 3, 20, 9), QStringLiteral("RDV"));
     const qint32 num = addEvent(5, at(2026, 3, 20, 9), kBefore, QStringLiteral("Paul"),
-                                QStringLiteral("RDV\r\n(OTLX9)"));
+                                QStringLiteral("RDV\r\n(OTL") + id + u')');
     MessageRecorder boxes(ReponseOui);
     EXPECT_TRUE(SupprimerEvenement(num, 5, QStringLiteral("20/03/2026 09:00:00"), QString()));
     EXPECT_FALSE(row(num).found);
-    EXPECT_EQ(mailStore->removed, QStringList{QStringLiteral("X9")});
+    const auto rdv = rendezVous();
+    ASSERT_EQ(rdv.size(), 1);
+    EXPECT_EQ(rdv[0].entryId, garde);
     EXPECT_EQ(calls, (QStringList{QStringLiteral("masquerFiche"), QStringLiteral("suiviSociete"),
                                   QStringLiteral("jour"),
                                   QStringLiteral("actualiserJour 2026-03-20"),
@@ -89,7 +93,7 @@ TEST_F(DeleteEvent, AFailedDeleteIsReported)
     EXPECT_FALSE(SupprimerEvenement(12, 5, QString(), QString()));
     ASSERT_EQ(boxes.shown.size(), 2);
     EXPECT_TRUE(boxes.shown[1].texte.startsWith(QStringLiteral("Cet évènement n'a pas pu être supprimé")));
-    EXPECT_TRUE(mailStore->removed.isEmpty());
+    EXPECT_TRUE(rendezVous().isEmpty());
     EXPECT_TRUE(calls.isEmpty());
 }
 

@@ -6,6 +6,7 @@
 #include "mail/LireMailsOutlook.h"
 #include "database/SharedDatabase.h"
 #include "platform/MaildirStore.h"
+#include "platform/MimeMessage.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -96,3 +97,55 @@ TEST_P(DossierCourrier, AccountFolderIsFoundAndItsApplicationsIntegrated)
 }
 
 ORV_BOTH_ENGINES(DossierCourrier);
+
+TEST_P(DossierCourrier, ASenderWithoutMailAddressTakesItsContactsAddress)
+{
+    const QString contacts = freshFolder(QStringLiteral("contacts"));
+    {
+        QFile f(contacts + QStringLiteral("/carnet.vcf"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Morel;Claire\r\nFN:Claire Morel\r\nEMAIL:/O=CABINET/CN=CMOREL\r\n"
+                "EMAIL:claire.morel@exemple.fr\r\nEND:VCARD\r\n"
+                "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Roux;Paul\r\nFN:Paul Roux\r\nEMAIL:paul@x.fr\\nBcc: y@z.fr\r\nEND:VCARD\r\n");
+    }
+    state().setSetting(QStringLiteral("ContactsVcf"), contacts);
+    struct Cas {
+        const char* de;
+        bool change;
+        const char* nom;
+        const char* adresse;
+    };
+    const Cas cas[] = {
+        // Found by name; the card's first address is no mail address: the sender's stays.
+        {"Claire Morel <cmorel>", true, "Morel, Claire", "cmorel"},
+        {"Anne Dupont <anne@exemple.fr>", false, "Anne Dupont", "anne@exemple.fr"},
+        {"Inconnu <xyz>", false, "Inconnu", "xyz"},
+        {"Paul Roux <proux>", false, "Paul Roux", "proux"},  // an address that would break the header
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.de);
+        platform::MimeMessage m;
+        ASSERT_TRUE(m.loadBytes(messageMime(QString::fromUtf8(c.de), QStringLiteral("recrutement@cabinet.fr"),
+                                            QStringLiteral("Point"), QDateTime(QDate(2026, 12, 14), QTime(9, 0)),
+                                            QStringLiteral("Bonjour"))));
+        EXPECT_EQ(appliquerContactExpediteur(m), c.change);
+        EXPECT_EQ(m.fromName(), QString::fromUtf8(c.nom));
+        EXPECT_EQ(m.fromAddress(), QString::fromUtf8(c.adresse));
+        EXPECT_EQ(m.subject(), "Point");
+        EXPECT_TRUE(m.bodyText().startsWith(QLatin1String("Bonjour")));
+    }
+    // The card's first address when it is a mail address.
+    {
+        QFile f(contacts + QStringLiteral("/carnet.vcf"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Morel;Claire\r\nFN:Claire Morel\r\nEMAIL:claire.morel@exemple.fr\r\n"
+                "EMAIL:cmorel\r\nEND:VCARD\r\n");
+    }
+    platform::MimeMessage m;
+    ASSERT_TRUE(m.loadBytes(messageMime(QStringLiteral("Service RH <cmorel>"), QStringLiteral("recrutement@cabinet.fr"),
+                                        QStringLiteral("Point"), QDateTime(QDate(2026, 12, 14), QTime(9, 0)),
+                                        QStringLiteral("Bonjour"))));
+    ASSERT_TRUE(appliquerContactExpediteur(m));
+    EXPECT_EQ(m.fromAddress(), "claire.morel@exemple.fr");
+    EXPECT_EQ(m.fromName(), "Morel, Claire");
+}

@@ -1,0 +1,312 @@
+#include "platform/VCardReader.h"
+#include "platform/Cp1252.h"
+
+#include <QStringDecoder>
+
+namespace orv::platform {
+
+namespace {
+
+// A card of this many properties or a value this long is no address-book entry any more:
+// the rest is not read, so a hostile file cannot hold the reader for long.
+constexpr qsizetype kMaxProperties = 5000;
+constexpr qsizetype kMaxLine = 4 << 20;
+
+QList<QByteArray> splitParams(const QByteArray& head)
+{
+    QList<QByteArray> out;
+    QByteArray cur;
+    bool quoted = false;
+    for (char c : head) {
+        if (c == '"')
+            quoted = !quoted;
+        if (c == ';' && !quoted) {
+            out << cur;
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    out << cur;
+    return out;
+}
+
+// The position of the ":" that ends the name and parameters (quoted parameter values may
+// hold one), or -1.
+qsizetype valueColon(const QByteArray& line)
+{
+    bool quoted = false;
+    for (qsizetype i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"')
+            quoted = !quoted;
+        else if (c == ':' && !quoted)
+            return i;
+    }
+    return -1;
+}
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+QByteArray decodeQuotedPrintable(const QByteArray& in)
+{
+    QByteArray out;
+    out.reserve(in.size());
+    for (qsizetype i = 0; i < in.size(); ++i) {
+        const char c = in[i];
+        if (c != '=') {
+            out += c;
+            continue;
+        }
+        if (i + 2 < in.size()) {
+            const int h = hexDigit(in[i + 1]), l = hexDigit(in[i + 2]);
+            if (h >= 0 && l >= 0) {
+                out += char(h * 16 + l);
+                i += 2;
+                continue;
+            }
+        }
+        // A lone "=" (a soft break left over, or a stray sign) stays as written when it is
+        // not the last character.
+        if (i + 1 < in.size())
+            out += c;
+    }
+    return out;
+}
+
+QString decodeText(const QByteArray& bytes, const QByteArray& charset)
+{
+    const QByteArray cs = charset.trimmed().toLower();
+    if (cs.isEmpty())
+        return decodeUtf8OrCp1252(bytes);
+    if (cs == "utf-8" || cs == "utf8")
+        return QString::fromUtf8(bytes);
+    if (cs == "windows-1252" || cs == "cp1252" || cs == "iso-8859-1" || cs == "latin1" ||
+        cs == "us-ascii" || cs == "iso-8859-15")
+        return fromCp1252(bytes);
+    QStringDecoder decoder(cs.constData());
+    if (decoder.isValid()) {
+        const QString s = decoder.decode(bytes);
+        if (!decoder.hasError())
+            return s;
+    }
+    return decodeUtf8OrCp1252(bytes);
+}
+
+QString unescape(QStringView s)
+{
+    QString out;
+    out.reserve(s.size());
+    for (qsizetype i = 0; i < s.size(); ++i) {
+        const QChar c = s[i];
+        if (c == u'\\' && i + 1 < s.size()) {
+            const QChar n = s[++i];
+            if (n == u'n' || n == u'N')
+                out += QLatin1String("\r\n");
+            else
+                out += n;
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+bool paramMeansQuotedPrintable(const QByteArray& p)
+{
+    const QByteArray u = p.trimmed().toUpper();
+    return u == "QUOTED-PRINTABLE" || u == "ENCODING=QUOTED-PRINTABLE";
+}
+
+void parseLine(const QByteArray& line, VCard& card)
+{
+    const qsizetype colon = valueColon(line);
+    if (colon <= 0)
+        return;
+    const QByteArray head = line.left(colon);
+    QByteArray valueBytes = line.mid(colon + 1);
+    QList<QByteArray> params = splitParams(head);
+    QByteArray name = params.takeFirst().trimmed();
+    VCardProperty prop;
+    const qsizetype dot = name.lastIndexOf('.');
+    if (dot >= 0) {
+        prop.group = QString::fromLatin1(name.left(dot));
+        name = name.mid(dot + 1);
+    }
+    prop.writtenName = QString::fromLatin1(name);
+    prop.name = prop.writtenName.toUpper();
+    QByteArray charset;
+    bool qp = false, binary = false;
+    for (const QByteArray& p : params) {
+        const qsizetype eq = p.indexOf('=');
+        if (eq < 0) {
+            const QString t = QString::fromLatin1(p.trimmed()).toLower();
+            if (t == u"quoted-printable")
+                qp = true;
+            else if (t == u"base64" || t == u"b")
+                binary = true;
+            else if (!t.isEmpty())
+                prop.types << t;
+            continue;
+        }
+        const QString pn = QString::fromLatin1(p.left(eq).trimmed()).toUpper();
+        QByteArray pv = p.mid(eq + 1).trimmed();
+        if (pv.size() >= 2 && pv.startsWith('"') && pv.endsWith('"'))
+            pv = pv.mid(1, pv.size() - 2);
+        if (pn == u"TYPE") {
+            for (const QByteArray& t : pv.split(','))
+                if (!t.trimmed().isEmpty())
+                    prop.types << QString::fromUtf8(t.trimmed()).toLower();
+        } else if (pn == u"ENCODING") {
+            const QByteArray e = pv.toUpper();
+            if (e == "QUOTED-PRINTABLE")
+                qp = true;
+            else if (e == "BASE64" || e == "B")
+                binary = true;
+        } else if (pn == u"CHARSET") {
+            charset = pv;
+        } else {
+            prop.params.append({pn, QString::fromUtf8(pv)});
+        }
+    }
+    if (binary) {
+        // Pictures and keys: not text, nothing of them is used.
+        prop.raw.clear();
+    } else {
+        if (qp)
+            valueBytes = decodeQuotedPrintable(valueBytes);
+        prop.raw = decodeText(valueBytes, charset);
+    }
+    if (prop.name == u"VERSION")
+        card.version = prop.raw.trimmed();
+    card.properties.append(std::move(prop));
+}
+
+}  // namespace
+
+QString VCardProperty::value() const { return unescape(raw); }
+
+QStringList VCardProperty::parts() const
+{
+    QStringList out;
+    QString cur;
+    for (qsizetype i = 0; i < raw.size(); ++i) {
+        const QChar c = raw[i];
+        if (c == u'\\' && i + 1 < raw.size()) {
+            cur += c;
+            cur += raw[++i];
+        } else if (c == u';') {
+            out << unescape(cur);
+            cur.clear();
+        } else {
+            cur += c;
+        }
+    }
+    out << unescape(cur);
+    return out;
+}
+
+const VCardProperty* VCard::first(const QString& name) const
+{
+    for (const VCardProperty& p : properties)
+        if (p.name == name)
+            return &p;
+    return nullptr;
+}
+
+QList<const VCardProperty*> VCard::all(const QString& name) const
+{
+    QList<const VCardProperty*> out;
+    for (const VCardProperty& p : properties)
+        if (p.name == name)
+            out << &p;
+    return out;
+}
+
+QString VCard::value(const QString& name) const
+{
+    const VCardProperty* p = first(name);
+    return p ? p->value() : QString();
+}
+
+QList<VCard> readVCards(const QByteArray& bytesIn)
+{
+    QByteArray bytes = bytesIn;
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    // Physical lines, CR LF, LF or a lone CR.
+    QList<QByteArray> lines;
+    {
+        qsizetype start = 0;
+        for (qsizetype i = 0; i < bytes.size(); ++i) {
+            const char c = bytes[i];
+            if (c == '\n' || c == '\r') {
+                lines << bytes.mid(start, i - start);
+                if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+                    ++i;
+                start = i + 1;
+            }
+        }
+        if (start < bytes.size())
+            lines << bytes.mid(start);
+    }
+
+    QList<VCard> cards;
+    VCard card;
+    bool inside = false;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        QByteArray line = lines[i];
+        // Folded lines: a line that starts with a blank or a tab continues the one before.
+        while (i + 1 < lines.size() && !lines[i + 1].isEmpty() &&
+               (lines[i + 1][0] == ' ' || lines[i + 1][0] == '\t') && line.size() < kMaxLine) {
+            line += lines[++i].mid(1);
+        }
+        // Quoted-printable soft breaks: a value ending in "=" goes on at the next line.
+        const qsizetype colon = valueColon(line);
+        if (colon > 0) {
+            bool qp = false;
+            for (const QByteArray& p : splitParams(line.left(colon)))
+                qp = qp || paramMeansQuotedPrintable(p);
+            while (qp && line.endsWith('=') && i + 1 < lines.size() && line.size() < kMaxLine) {
+                line.chop(1);
+                QByteArray next = lines[++i];
+                // Some writers also fold the continuation with a leading blank.
+                if (!next.isEmpty() && (next[0] == ' ' || next[0] == '\t'))
+                    next = next.mid(1);
+                line += next;
+            }
+        }
+        const QByteArray upper = line.trimmed().toUpper();
+        if (upper == "BEGIN:VCARD") {
+            card = VCard();
+            inside = true;
+            continue;
+        }
+        if (upper == "END:VCARD") {
+            if (inside)
+                cards.append(std::move(card));
+            card = VCard();
+            inside = false;
+            continue;
+        }
+        if (!inside || line.trimmed().isEmpty())
+            continue;
+        if (card.properties.size() < kMaxProperties)
+            parseLine(line, card);
+    }
+    // A last card without its END line is still a card.
+    if (inside && !card.properties.isEmpty())
+        cards.append(std::move(card));
+    return cards;
+}
+
+}
