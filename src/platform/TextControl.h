@@ -161,6 +161,10 @@ public:
     enum CellAttribute { CellWidth = 1, CellHeight = 14 };
     int tableCellAttribute(int id, int row, int column, int attribute) const;
     bool setTableCellAttribute(int id, int row, int column, int attribute, int value);
+    // HTML as Qt reads it, tables numbered, font sizes in points (TextControlMerge.cpp).
+    bool loadHtmlMarkup(const QString& html);
+    // The ids and data of the active part's fields in order, read in one pass (TextControlMerge.cpp).
+    QList<std::pair<int, QString>> fieldDataList() const;
 
     // ---- page set-up and pages
     const PageSetup& pageSetup() const { return page_; }

@@ -183,7 +183,7 @@ void mergeCandidate(MergeContext& ctx)
         t.remove(u"#LieuNaissance#");
         t.remove(u"#Email#");
     }
-    ctx.logStep(stepLabel("12"));
+    ctx.logStep(ctx.label("12"));
 
     // Sections of the analysed CV and the tokens derived from the row.
     if (naissance.isValid())
@@ -228,7 +228,7 @@ void mergeCandidate(MergeContext& ctx)
             t.replace(u"#titrelongcv#", l);
         }
     }
-    ctx.logStep(stepLabel("13"));
+    ctx.logStep(ctx.label("13"));
 }
 
 void mergeCandidateCompany(MergeContext& ctx)

@@ -28,6 +28,11 @@ struct MergeContext {
     bool GarderCouleurs = false;
     MergeForm form = MergeForm::Html;
     Database db;
+    // The merge's name in the error log ("RemplacerTout(12)"), and whether every list of
+    // dictionary terms loses its last comma (the mailing preview) or only some groups'.
+    const char* labelName = "RemplacerTout";
+    bool cutEveryList = false;
+    QString label(const char* n) const { return QLatin1String(labelName) + u'(' + QLatin1String(n) + u')'; }
 
     // Set by the candidate step: the CV row read and its company row (the photograph).
     bool cvRowRead = false;

@@ -105,7 +105,7 @@ void mergeFamilies(MergeContext& ctx)
             QString family = rs.text(0);
             QString list;
             auto finish = [&] {
-                if (g.dropTrailing && list.size() > 2)
+                if ((g.dropTrailing || ctx.cutEveryList) && list.size() > 2)
                     list.chop(1);
                 list.replace(u',', QLatin1String(", "));
                 QString token = family;
@@ -125,7 +125,7 @@ void mergeFamilies(MergeContext& ctx)
             }
             finish();
         }
-        ctx.logStep(stepLabel(g.label));
+        ctx.logStep(ctx.label(g.label));
     }
 }
 

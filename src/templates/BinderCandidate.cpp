@@ -1,0 +1,215 @@
+// The candidate in a document: the contact details, the CV row (identity, civil status,
+// children, initials, age, civility), the sections of the CV rendered as HTML, the own
+// company row, the photograph and the dictionary terms found in the CV.
+#include "shared/Clock.h"
+#include "shared/Logs.h"
+#include "shared/ProgramState.h"
+#include "shared/TextForms.h"
+#include "templates/BinderSupport.h"
+#include "templates/MergeHooks.h"
+#include "templates/MergeSteps.h"
+#include "templates/ModelBinderOrv.h"
+
+#include <QFileInfo>
+
+namespace orv {
+
+using binder::found;
+using binder::rows;
+
+namespace {
+
+QString situationText(const QString& situation, const QString& sexe, bool* merge)
+{
+    const bool femme = sexe.toUpper() == QLatin1String("F");
+    const QString s = situation.toUpper();
+    *merge = true;
+    if (s.trimmed().isEmpty())
+        return {};
+    if (s == QLatin1String("C"))
+        return QStringLiteral("Célibataire");
+    if (s == QLatin1String("M"))
+        return femme ? QStringLiteral("Mariée") : QStringLiteral("Marié");
+    if (s == QLatin1String("D"))
+        return femme ? QStringLiteral("Divorcée") : QStringLiteral("Divorcé");
+    *merge = false;
+    return {};
+}
+
+// Age in whole years on `today`.
+int ageOn(const QDate& naissance, const QDate& today)
+{
+    int age = today.year() - naissance.year();
+    if (today.month() < naissance.month() || (today.month() == naissance.month() && today.day() < naissance.day()))
+        --age;
+    return age;
+}
+
+QString renderSection(const QString& texte, bool sectionFormatter)
+{
+    const MergeWindowHooks& w = mergeWindows();
+    if (sectionFormatter && w.formaterSectionHtml)
+        return w.formaterSectionHtml(texte);
+    if (!sectionFormatter && w.formaterCVHtml)
+        return w.formaterCVHtml(texte, false);
+    return crlfToBr(escapeHtml(texte));
+}
+
+}
+
+void RemplacerInfoOrvTX(TextControl& tx, TextControl& brouillon, qint32 NumCV, qint32 NumContact)
+{
+    ProgramState& s = state();
+    const qint32 shown = leadingNumber(s.fieldText(champ::FormCVNum));
+    const qint32 shownContact = leadingNumber(s.fieldText(champ::FormCVNumContact));
+    if (shown > 0 && NumCV == 0)
+        NumCV = shown;
+    if (shownContact > 0 && NumCV != 0)
+        NumContact = shownContact;
+
+    if (NumContact > 0 && NumCV > 0) {
+        Recordset c = rows(QStringLiteral("Select * from Contacts where Num = ?"), {NumContact});
+        if (found(c)) {
+            const QString civilite = binder::civility(c);
+            const QString longue = CiviliteLongue(civilite);
+            MergeField(tx, QStringLiteral("titrecv"), longue);
+            MergeField(tx, QStringLiteral("titrelongcv"), longue);
+            MergeField(tx, QStringLiteral("titrecourtcv"), civilite);
+            MergeField(tx, QStringLiteral("MobileCV"), binder::text(c, QStringLiteral("Mobile")));
+            MergeField(tx, QStringLiteral("TelephoneCV"), binder::text(c, QStringLiteral("Telephone")));
+            MergeField(tx, QStringLiteral("EmailCV"), binder::text(c, QStringLiteral("Email")));
+        }
+    }
+
+    Recordset row;
+    if (NumCV > 0) {
+        // The candidate the card shows: the callers that give a number give that one.
+        row = rows(QStringLiteral("Select * from CV where Num = ?"), {shown});
+    } else if (NumCV == 0 && NumContact > 0) {
+        row = rows(QStringLiteral("Select * from CV where NumContact = ? order by Num"), {NumContact});
+    } else {
+        if (mergeWindows().candidateControls)
+            for (const ControlText& c : mergeWindows().candidateControls()) {
+                if (c.text.isEmpty())
+                    continue;
+                MergeField(tx, c.name.toLower() + QStringLiteral("cv"), c.text);
+                MergeField(tx, c.name.toLower(), c.text);
+            }
+        return;
+    }
+    if (!found(row))
+        return;
+
+    const QString nom = binder::text(row, QStringLiteral("Nom"));
+    const QString prenom = binder::text(row, QStringLiteral("Prenom"));
+    const QString sexe = binder::text(row, QStringLiteral("Sexe"));
+    bool nul = false;
+    const QString situation = binder::text(row, QStringLiteral("Situation"), &nul);
+    bool mergeSituation = false;
+    const QString situationValue = situationText(situation, sexe, &mergeSituation);
+    if (!nul && mergeSituation)
+        MergeField(tx, QStringLiteral("Situationcv"), situationValue);
+    if (!row.isNull(QStringLiteral("NbEnfants"))) {
+        const int n = row.toInt(QStringLiteral("NbEnfants"));
+        MergeField(tx, QStringLiteral("NbEnfantscv"),
+                   n > 1 ? QString::number(n) + QStringLiteral(" enfants")
+                         : n == 1 ? QStringLiteral("1 enfant") : QString());
+    }
+    for (int i = 0; i < row.fieldCount(); ++i) {
+        const QString column = row.fieldName(i);
+        const QString name = column.contains(u'.') ? column.mid(column.indexOf(u'.') + 1) : column;
+        if (name.compare(QLatin1String("Situation"), Qt::CaseInsensitive) == 0
+            || name.compare(QLatin1String("NbEnfants"), Qt::CaseInsensitive) == 0)
+            continue;
+        QString text = storedValueText(row.value(i));
+        // A birth date of 1 January keeps only its year (the day was not known).
+        if (name.compare(QLatin1String("DateNaissance"), Qt::CaseInsensitive) == 0 && text.startsWith(QLatin1String("01/01/")))
+            text = text.mid(6);
+        MergeField(tx, name, text);
+        if (!name.endsWith(QLatin1String("CV")))
+            MergeField(tx, name + QStringLiteral("CV"), text);
+    }
+    const QString initiales = (prenom.left(1) + u'.' + nom.left(1) + u'.').toUpper();
+    MergeField(tx, QStringLiteral("Initiales"), initiales);
+    MergeField(tx, QStringLiteral("InitialesCV"), initiales);
+    MergeField(tx, QStringLiteral("1lnomCV"), (nom.left(1) + u'.').toUpper());
+    MergeField(tx, QStringLiteral("1lprenomcv"), (prenom.left(1) + u'.').toUpper());
+    MergeField(tx, QStringLiteral("DepartementCV"), binder::text(row, QStringLiteral("CP")).left(2));
+    MergeField(tx, QStringLiteral("Emailcv"), QString());
+
+    const QStringList parts = binder::text(row, QStringLiteral("ContenuCV")).split(u'|');
+    if (row.isNull(QStringLiteral("DateNaissance")))
+        MergeField(tx, QStringLiteral("Age"), QString());
+    else
+        MergeField(tx, QStringLiteral("Age"),
+                   QString::number(ageOn(row.toDateTime(QStringLiteral("DateNaissance")).date(), Clock::today()))
+                       + QStringLiteral(" ans"));
+    const bool sectionFormatter = leadingNumber(s.setting(QStringLiteral("ChoixMEF"))) == 3;
+    const std::pair<const char*, int> sections[] = {
+        {"Competences", 1}, {"Experience", 2}, {"etudes", 3}, {"divers", 6}, {"langues", 4}};
+    for (auto [field, i] : sections)
+        if (DocContainsFieldSection(tx, u'^' + QLatin1String(field) + u'$'))
+            MergeFieldWithHtml(tx, brouillon, QLatin1String(field), renderSection(parts.value(i), sectionFormatter));
+    MergeField(tx, QStringLiteral("reste"), parts.value(7));
+    MergeField(tx, QStringLiteral("FonctionCapsCV"), binder::text(row, QStringLiteral("Fonction")));
+    MergeField(tx, QStringLiteral("objectifs"), parts.value(5));
+    MergeField(tx, QStringLiteral("texteo"), parts.value(8));
+    MergeField(tx, QStringLiteral("telephone"), s.setting(QStringLiteral("Telephone")));
+
+    if (prenom.size() > 2) {
+        const QString c = sexe == QLatin1String("F") ? QStringLiteral("Mme") : QStringLiteral("M.");
+        const QString l = CiviliteLongue(c);
+        MergeField(tx, QStringLiteral("titrelong"), l);
+        MergeField(tx, QStringLiteral("titrecourt"), c);
+        MergeField(tx, QStringLiteral("titre"), l);
+        MergeField(tx, QStringLiteral("titrecv"), l);
+        MergeField(tx, QStringLiteral("titrelongcv"), l);
+        MergeField(tx, QStringLiteral("titrecourtcv"), c);
+    }
+
+    const qint32 numSoc = row.isNull(QStringLiteral("NumSoc")) ? 0 : row.toInt(QStringLiteral("NumSoc"));
+    if (numSoc >= 1) {
+        Recordset soc = rows(QStringLiteral("Select * from Societes where Num = ?"), {numSoc});
+        if (found(soc))
+            for (int i = 1; i < soc.fieldCount(); ++i) {
+                const QString name = soc.fieldName(i).toLower();
+                QString text = storedValueText(soc.value(i));
+                if (name == QLatin1String("adresse1") || name == QLatin1String("adresse2"))
+                    text = properCase(text);
+                MergeField(tx, name + QStringLiteral("cv"), text);
+            }
+    }
+
+    const QString folder = s.Chemin + QStringLiteral("/PJ/S") + QString::number(numSoc);
+    QString photo;
+    for (const char* f : {"/PhotoIdentite.bmp", "/PhotoIdentite.jpg", "/PhotoIdentite.png", "/image1.jpg",
+                          "/image1.jpeg", "/image1.png"})
+        if (QFileInfo(folder + QLatin1String(f)).isFile()) {
+            photo = folder + QLatin1String(f);
+            break;
+        }
+    if (photo.isEmpty() && shownContact > 0)
+        photo = s.Chemin + QStringLiteral("/PJ/Photos/P") + QString::number(shownContact) + QStringLiteral(".bmp");
+    JournaliserDebug(QStringLiteral("RemplacerInfoOrvTX"), QStringLiteral("ficphoto"), photo);
+    if (!photo.isEmpty() && QFileInfo(photo).isFile())
+        MergeImageField(tx, QStringLiteral("photographie"), photo);
+    else
+        MergeField(tx, QStringLiteral("photographie"), QString());
+
+    QString cvSearch;
+    for (const char16_t* g : {u"Compétences", u"Domaines", u"Écoles", u"Métiers", u"Comptes", u"Diplômes", u"Sociétés"}) {
+        const QString groupe = QString::fromUtf16(g);
+        if (!DocContainsFieldSection(tx, groupe))
+            continue;
+        // The trades are sought in the document itself, the others in the CV.
+        if (groupe == QLatin1String("Métiers")) {
+            binder::mergeFamilyLists(tx, groupe, NormaliserMajuscules(tx.text()));
+            continue;
+        }
+        if (cvSearch.isEmpty())
+            cvSearch = NormaliserMajuscules(s.fieldText(champ::FormCVContenuCV));
+        binder::mergeFamilyLists(tx, groupe, cvSearch);
+    }
+}
+
+}
