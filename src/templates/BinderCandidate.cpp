@@ -6,6 +6,7 @@
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
 #include "templates/BinderSupport.h"
+#include "templates/CandidateTexts.h"
 #include "templates/MergeHooks.h"
 #include "templates/MergeSteps.h"
 #include "templates/ModelBinderOrv.h"
@@ -16,43 +17,17 @@ namespace orv {
 
 using binder::found;
 using binder::rows;
+using merge::ageOn;
+using merge::renderSection;
 
 namespace {
 
-QString situationText(const QString& situation, const QString& sexe, bool* merge)
+// An empty code merges an empty value; an unknown code leaves the field as it is.
+QString situationText(const QString& situation, const QString& sexe, bool* fusionner)
 {
-    const bool femme = sexe.toUpper() == QLatin1String("F");
-    const QString s = situation.toUpper();
-    *merge = true;
-    if (s.trimmed().isEmpty())
-        return {};
-    if (s == QLatin1String("C"))
-        return QStringLiteral("Célibataire");
-    if (s == QLatin1String("M"))
-        return femme ? QStringLiteral("Mariée") : QStringLiteral("Marié");
-    if (s == QLatin1String("D"))
-        return femme ? QStringLiteral("Divorcée") : QStringLiteral("Divorcé");
-    *merge = false;
-    return {};
-}
-
-// Age in whole years on `today`.
-int ageOn(const QDate& naissance, const QDate& today)
-{
-    int age = today.year() - naissance.year();
-    if (today.month() < naissance.month() || (today.month() == naissance.month() && today.day() < naissance.day()))
-        --age;
-    return age;
-}
-
-QString renderSection(const QString& texte, bool sectionFormatter)
-{
-    const MergeWindowHooks& w = mergeWindows();
-    if (sectionFormatter && w.formaterSectionHtml)
-        return w.formaterSectionHtml(texte);
-    if (!sectionFormatter && w.formaterCVHtml)
-        return w.formaterCVHtml(texte, false);
-    return crlfToBr(escapeHtml(texte));
+    const QString texte = merge::libelleSituation(situation, sexe);
+    *fusionner = situation.trimmed().isEmpty() || !texte.isEmpty();
+    return texte;
 }
 
 }

@@ -8,6 +8,7 @@
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
+#include "templates/CandidateTexts.h"
 #include "templates/MergeHooks.h"
 #include "templates/StepSupport.h"
 
@@ -57,42 +58,8 @@ bool candidateGate(const MergeContext& ctx)
            && (t.containsExact(u"CV#") || t.containsExact(u"Etudes#") || t.containsExact(u"#Competences#"));
 }
 
-namespace {
-
-QString situationText(const QString& situation, const QString& sexe)
-{
-    const bool femme = sexe.toUpper() == QLatin1String("F");
-    const QString s = situation.toUpper();
-    if (s == QLatin1String("C"))
-        return QStringLiteral("Célibataire");
-    if (s == QLatin1String("M"))
-        return femme ? QStringLiteral("Mariée") : QStringLiteral("Marié");
-    if (s == QLatin1String("D"))
-        return femme ? QStringLiteral("Divorcée") : QStringLiteral("Divorcé");
-    return {};
-}
-
-// Age in whole years on `today`.
-int ageOn(const QDate& naissance, const QDate& today)
-{
-    int age = today.year() - naissance.year();
-    if (today.month() < naissance.month() || (today.month() == naissance.month() && today.day() < naissance.day()))
-        --age;
-    return age;
-}
-
-QString renderSection(const QString& texte, bool sectionFormatter)
-{
-    const MergeWindowHooks& w = mergeWindows();
-    if (sectionFormatter && w.formaterSectionHtml)
-        return w.formaterSectionHtml(texte);
-    if (!sectionFormatter && w.formaterCVHtml)
-        return w.formaterCVHtml(texte, false);
-    // Without the CV renderer the section goes in as escaped lines.
-    return crlfToBr(escapeHtml(texte));
-}
-
-}
+using merge::ageOn;
+using merge::renderSection;
 
 void mergeCandidate(MergeContext& ctx)
 {
@@ -144,7 +111,7 @@ void mergeCandidate(MergeContext& ctx)
         if (!row.isNull(QStringLiteral("DateNaissance")))
             naissance = row.toDateTime(QStringLiteral("DateNaissance")).date();
 
-        const QString situation = situationText(columnText(row, QStringLiteral("Situation")), sexe);
+        const QString situation = merge::libelleSituation(columnText(row, QStringLiteral("Situation")), sexe);
         if (!situation.isEmpty())
             t.replace(u"#Situation#", situation);
         bool nul = false;
