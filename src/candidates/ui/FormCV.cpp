@@ -1,4 +1,7 @@
 #include "candidates/ui/FormCV.h"
+#include "candidates/ui/ActionsCarteCV.h"
+#include "candidates/ui/BarreOutilsCV.h"
+#include "candidates/ui/PagesCV.h"
 
 #include "documents/LectureFic.h"
 #include "shared/MessageBox.h"
@@ -392,6 +395,12 @@ void FormCV::construire()
 
     construireMenus();
 
+    // The toolbar over the card page and the follow-up and documents pages, with the
+    // actions on one candidate or a selection.
+    auto* actions = new ActionsCarteCV(*this);
+    setCarte(actions->barre());
+    setCarte(actions->pages());
+
     // Every second the page labels come back to rest.
     Timer1_ = new QTimer(this);
     Timer1_->setInterval(1000);
@@ -440,7 +449,9 @@ void FormCV::majAffichage()
         RechercheCV_->setText(e.RechercheCV);
     menuStatut_->clear();
     for (const QString& s : e.MenuStatut)
-        entree(menuStatut_, s, false)->setCheckable(true);
+        entree(menuStatut_, s)->setCheckable(true);
+    menuStatut_->addSeparator()->setObjectName(QStringLiteral("TR01"));
+    entree(menuStatut_, QStringLiteral("Nouveau statut ..."))->setObjectName(QStringLiteral("MenuNouveauStatut"));
     TriBoutons_[0]->setText(e.Tri0);
     TriBoutons_[0]->setVisible(!e.Tri0.isEmpty());
     vtridefEC_ = true;
@@ -474,12 +485,11 @@ void FormCV::clicNoeud(const QString& cle)
             const QString n = a->objectName();
             if (n == QLatin1String("MenuModifierCand")) {
                 defaut = a;
-                a->setEnabled(false);  // the edit window installs its hook
+                a->setEnabled(!selection);
             } else if (n == QLatin1String("MenuSupprimerCand")) {
                 a->setVisible(ADroit(1));
             } else if (n == QLatin1String("MenuFusionCand")) {
-                a->setEnabled(false);
-                Q_UNUSED(selection);
+                a->setEnabled(selection);
             } else if (n == QLatin1String("reanalPDF")) {
                 a->setVisible(souris_->etat().reanalPDF);
             }
@@ -494,6 +504,8 @@ void FormCV::clicNoeud(const QString& cle)
         for (QAction* a : menuParent_->actions()) {
             if (a->objectName() == QLatin1String("MenuExtraire"))
                 a->setEnabled(bool(crochets().ImprimerRequete));
+            else if (a->objectName() == QLatin1String("MenuRenommer"))
+                a->setEnabled(s.renommer);
         }
         break;
     case SuiteClic::Menu::FichiersKO:
