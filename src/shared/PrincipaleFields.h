@@ -13,6 +13,7 @@ inline const QString FormCVPremPlan = QStringLiteral("Principale.FormCVPremPlan"
 inline const QString ListeUtilisateurs = QStringLiteral("Principale.ListeUtilisateurs");
 inline const QString MenuSupprimerCatEnabled = QStringLiteral("Principale.MenuSupprimerCat.Enabled");
 inline const QString MenuSupprimerContactEnabled = QStringLiteral("Principale.MenuSupprimerContact.Enabled");
+inline const QString MenuContactRappacherEnabled = QStringLiteral("Principale.MenuContactRappacher.Enabled");
 inline const QString PosteSynchro = QStringLiteral("Principale.PosteSynchro");
 inline const QString vIsWordInstalled = QStringLiteral("Principale.vIsWordInstalled");
 inline const QString vMySQLSSLDSN = QStringLiteral("Principale.vMySQLSSLDSN");

@@ -141,7 +141,7 @@ TEST_F(OutilsSansBase, AFileNotNewerThanTheCandidatesCVAsksFirst)
 TEST_P(Outils, StatusConditionReachesExactlyTheCandidatesOfThatStatus)
 {
     const qint64 a = candidat(QStringLiteral("Durand"), QStringLiteral("L'attente"));
-    candidat(QStringLiteral("Petit"), QStringLiteral("L'attente "));
+    candidat(QStringLiteral("Petit"), QStringLiteral("L'attente longue"));
     candidat(QStringLiteral("Roux"), QStringLiteral("Placé"));
     const QString cond = contact_cv::conditionStatut(QStringLiteral("L'attente"));
     // The campaign reads it on its join of companies and contacts; CV rows carry NumSoc too.

@@ -10,8 +10,10 @@
 #include "candidates/ui/BarreOutilsCV.h"
 #include "candidates/ui/FormCV.h"
 #include "candidates/ui/PagesCV.h"
+#include "database/StoredFiles.h"
 #include "platform/ui/HtmlView.h"
 
+#include <QListWidget>
 #include <QMenu>
 #include <QTest>
 #include <QToolButton>
@@ -160,6 +162,132 @@ TEST_P(PagesCarte, StatusMenuEntriesChangeTheCandidateOnTheCard)
             place = a;
     EXPECT_EQ(declenchements.size(), 1);
     EXPECT_TRUE(historique().last().endsWith(QStringLiteral("de : Placé vers Entretien  rh")));
+}
+
+TEST_P(PagesCarte, AttachmentEntryLeavesOnlyTheCVInPjMailForTheComposeWindow)
+{
+    QStringList composes;
+    crochetsCarteCV().mailCV = [&](qint32 numCV, qint32 soc, qint32, const QString& modele, bool garder) {
+        composes << QStringLiteral("%1 %2 [%3] %4").arg(numCV).arg(soc).arg(modele).arg(garder);
+        return true;
+    };
+    const QString pj = platform::privateTempFolder() + QStringLiteral("/PjMail");
+    QDir().mkpath(pj);
+    QFile ancien(pj + QStringLiteral("/ancien mail.pdf"));
+    ASSERT_TRUE(ancien.open(QIODevice::WriteOnly));
+    ancien.close();
+    QFile::remove(platform::privateTempFolder() + QStringLiteral("/CVDuranval.html"));
+    actions->MenuEnvoyerCVPJ_Click();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Problème lors de la constitution du fichier CV")});
+    EXPECT_TRUE(QDir(pj).entryList(QDir::Files).isEmpty());
+
+    // The HTML face: a copy of its last rendering.
+    QFile page(platform::privateTempFolder() + QStringLiteral("/CVDuranval.html"));
+    ASSERT_TRUE(page.open(QIODevice::WriteOnly));
+    page.write("<html>CV de Jean</html>");
+    page.close();
+    messages.clear();
+    actions->MenuEnvoyerCVPJ_Click();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_EQ(QDir(pj).entryList(QDir::Files), QStringList{QStringLiteral("Durand Jean.html")});
+    // The word-processing face: its document saved as PDF.
+    actions->barre()->texteVisible = [] { return true; };
+    actions->sauverTexte = [](const QString& chemin, int format) {
+        QFile f(chemin);
+        return format == 12 && f.open(QIODevice::WriteOnly) && f.write("%PDF-1.4") > 0;
+    };
+    actions->MenuEnvoyerCVPJ_Click();
+    EXPECT_EQ(QDir(pj).entryList(QDir::Files), QStringList{QStringLiteral("Durand Jean.pdf")});
+    const QString attendu = QStringLiteral("%1 %2 [] 1").arg(cv).arg(societeDe(cv));
+    EXPECT_EQ(composes, (QStringList{attendu, attendu, attendu}));
+}
+
+TEST_P(PagesCarte, ContactEntriesAddressTheCandidateOrTheSelection)
+{
+    QStringList appels;
+    crochetsCarteCV().composerMail = [&](qint32 soc, qint32, const QString& dest) { appels << QString::number(soc) + QLatin1Char(' ') + dest; };
+    FormCV::crochets().FormMailing = [&](const QString& type) {
+        appels << type + QLatin1Char(' ') + state().fieldText(QStringLiteral("Principale.Filtre"));
+    };
+    crochetsCarteCV().fusionner = [&](qint64 a, qint64 b) { appels << QStringLiteral("fusion %1 %2").arg(a).arg(b); };
+    state().setField(outils_cv::champ::Email, QStringLiteral("   "));
+    actions->MenuEmailCand_Click();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Ce candidat ne possède las d'adresse Email")});
+    EXPECT_TRUE(appels.isEmpty());
+    state().setField(outils_cv::champ::Email, QStringLiteral(" jean.durand@exemple.fr "));
+    actions->MenuEmailCand_Click();
+    form->liste().etat().SelectionCV = QStringLiteral("12 15 ");
+    actions->MenuEmailCand_Click();
+    EXPECT_EQ(state().fieldInt(QStringLiteral("Principale.EcranEnCours")), 2);
+    form->liste().etat().SelectionCV = QStringLiteral("8 3 5 ");
+    actions->MenuFusionCand_Click();
+    EXPECT_EQ(appels, (QStringList{QString::number(societeDe(cv)) + QStringLiteral(" Jean Durand<jean.durand@exemple.fr>"),
+                                   QStringLiteral("MailCV  NumSoc in (select NumSoc from CV where Num in (12,15))"),
+                                   QStringLiteral("fusion 8 3")}));
+    FormCV::crochets().FormMailing = nullptr;
+}
+
+TEST_P(PagesCarte, DroppedFilesAreAddedOnlyAfterYes)
+{
+    const QString src = test::freshFolder(QStringLiteral("depot"));
+    for (const char* n : {"a.pdf", "b.txt"}) {
+        QFile f(src + QLatin1Char('/') + QString::fromLatin1(n));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("x");
+    }
+    const QStringList depot{src + QStringLiteral("/a.pdf"), src + QStringLiteral("/b.txt")};
+    reponse = 7;
+    actions->pages()->ajouterFichiersDeposes(depot);
+    const qint32 soc = societeDe(cv);
+    const auto stockes = [&] {
+        return EstFichiersODBC() ? db.scalar(QStringLiteral("select count(*) from Documents where NumSoc = ?"), {soc}).toInt()
+                                 : int(QDir(outils_cv::dossierCandidat(soc)).entryList(QDir::Files).size());
+    };
+    EXPECT_EQ(stockes(), 0);
+    reponse = 6;
+    actions->pages()->ajouterFichiersDeposes(depot);
+    EXPECT_EQ(stockes(), 2);
+    EXPECT_TRUE(messages.last().endsWith(QStringLiteral("au dossier du candidat Jean Durand?")));
+    if (!EstFichiersODBC()) {
+        EXPECT_EQ(actions->pages()->Dossier()->count(), 2);
+    }
+    // No candidate on the card: nothing is asked.
+    messages.clear();
+    state().setField(outils_cv::champ::NumSoc, QString());
+    actions->pages()->ajouterFichiersDeposes(depot);
+    EXPECT_TRUE(messages.isEmpty());
+}
+
+TEST_P(PagesCarte, Screenshot)
+{
+    const QString out = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
+    if (out.isEmpty() || GetParam() != Engine::SQLite)
+        GTEST_SKIP() << "ORV_SCREENSHOT_DIR not set";
+    state().CheminInitial = platform::programFolder();
+    const qint32 soc = societeDe(cv);
+    const char* textes[] = {"Entretien téléphonique : très motivé, disponible en janvier",
+                            "Envoi du CV au client Dupont SA (poste de comptable)", "RDV le 20/12/2026 à 10h au cabinet"};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail) values (?, ?, ?, 'Alice Martin', ?)"),
+                               {soc, QDateTime(QDate(2026, 12, 10 + 4 * i), QTime(10, 0)), QDateTime(QDate(2026, 12, 10), QTime(9, 0)),
+                                QString::fromUtf8(textes[i])}));
+    const QString d = outils_cv::creerDossierCandidat(soc);
+    for (const char* n : {"CV Jean Durand.pdf", "Lettre de motivation.docx", "Diplôme.jpg"}) {
+        QFile f(d + QLatin1Char('/') + QString::fromUtf8(n));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    for (const QSize s : {QSize(1600, 900), QSize(1366, 700)}) {
+        form->resize(s);
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        actions->pages()->AfficherSuiviCV();
+        actions->pages()->WebBrowser1()->waitForLoad();
+        QTest::qWait(500);
+        form->grab().save(out + QStringLiteral("/carte-suivi-%1.png").arg(s.width()));
+        actions->barre()->ToolCV_Click(1);
+        QTest::qWait(300);
+        form->grab().save(out + QStringLiteral("/carte-documents-%1.png").arg(s.width()));
+    }
 }
 
 ORV_BOTH_ENGINES(PagesCarte);

@@ -10,6 +10,7 @@
 #include "candidates/ui/BarreOutilsCV.h"
 #include "candidates/ui/FormCV.h"
 #include "candidates/ui/FormModifCV.h"
+#include "candidates/ui/IdentiteCarteCV.h"
 #include "candidates/ui/PagesCV.h"
 #include "database/SharedDatabase.h"
 #include "events/EventViews.h"
@@ -24,6 +25,7 @@
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/PagePrinter.h"
+#include "shared/FormCVFields.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/ui/BoutonOrv.h"
@@ -33,7 +35,11 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QBoxLayout>
+#include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPushButton>
 #include <QMenu>
 #include <QPlainTextEdit>
 
@@ -106,6 +112,31 @@ ActionsCarteCV::ActionsCarteCV(FormCV& ecran) : QObject(&ecran), ecran_(ecran)
         return f.open(QIODevice::ReadOnly) ? platform::decodeUtf8OrCp1252(f.readAll()) : QString();
     };
     brancherMenus();
+    ecran.installEventFilter(this);
+
+    // "Nouveau(x) CV" at the head of the list's bar.
+    if (auto* image8 = ecran.findChild<QPushButton*>(QStringLiteral("Image8")))
+        if (auto* barre = qobject_cast<QBoxLayout*>(image8->parentWidget()->layout())) {
+            auto* nouveau = new QLabel(QStringLiteral("Nouveau(x) CV"), image8->parentWidget());
+            nouveau->setObjectName(QStringLiteral("NouveauProspect"));
+            nouveau->setCursor(Qt::PointingHandCursor);
+            nouveau->setStyleSheet(QStringLiteral("color: #1a4f9c; text-decoration: underline;"));
+            nouveau->installEventFilter(this);
+            barre->insertWidget(0, nouveau);
+        }
+}
+
+bool ActionsCarteCV::eventFilter(QObject* o, QEvent* e)
+{
+    // Other windows (the token merge of the follow-up history) ask whether the screen shows.
+    if (o == &ecran_ && (e->type() == QEvent::Show || e->type() == QEvent::Hide))
+        state().setField(fields::FormCV::Visible, e->type() == QEvent::Show);
+    if (o->objectName() == QLatin1String("NouveauProspect") && e->type() == QEvent::MouseButtonRelease
+        && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+        NouveauProspect_Click();
+        return true;
+    }
+    return QObject::eventFilter(o, e);
 }
 
 ActionsCarteCV::~ActionsCarteCV()
@@ -257,7 +288,7 @@ void ActionsCarteCV::contacter(int bouton, const QString& type)
     }
     if (!FormCV::crochets().FormMailing)
         return;
-    state().setField(QStringLiteral("Principale.Filtre"), contact_cv::conditionNumeros(nums));
+    state().setField(fields::Principale::Filtre, contact_cv::conditionNumeros(nums));
     FormCV::crochets().FormMailing(type);
     state().setField(QStringLiteral("Principale.EcranEnCours"), 2);
 }
@@ -281,7 +312,7 @@ void ActionsCarteCV::contacterGroupe(const QString& type)
     if (!FormCV::crochets().FormMailing)
         return;
     const QString groupe = ecran_.ListeCV()->text(ecran_.souris().etat().NoeudCourant);
-    state().setField(QStringLiteral("Principale.Filtre"), contact_cv::conditionStatut(groupe));
+    state().setField(fields::Principale::Filtre, contact_cv::conditionStatut(groupe));
     FormCV::crochets().FormMailing(type);
 }
 

@@ -71,6 +71,9 @@ public:
     // Enables the entries whose window is there.
     void majEntrees();
 
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
+
 private:
     void brancherMenus();
     void contacter(int bouton, const QString& type);

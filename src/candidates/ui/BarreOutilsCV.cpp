@@ -9,6 +9,7 @@
 #include "database/SharedDatabase.h"
 #include "database/StoredFiles.h"
 #include "platform/Launcher.h"
+#include "platform/Paths.h"
 #include "platform/ui/HtmlView.h"
 #include "shared/Files.h"
 #include "shared/MessageBox.h"
@@ -42,17 +43,18 @@ struct Bouton {
     const char* bulle;
     const char* texte;
 };
+// A button shows its picture, or its letters when it has none.
 const Bouton kBoutons[] = {
-    {0, QStyle::SP_FileDialogDetailedView, "Modifier le candidat", "✎"},
-    {1, QStyle::SP_DirOpenIcon, "Documents du candidat", "📎"},
-    {2, QStyle::SP_FileDialogListView, "Suivi du candidat (clic droit : nouvelle action)", "☰"},
-    {3, QStyle::SP_DialogSaveButton, "Imprimer", "⎙"},
-    {4, QStyle::SP_FileIcon, "CV d'origine", "W"},
-    {5, QStyle::SP_FileDialogContentsView, "Contenu du CV sans modèle", "T"},
-    {6, QStyle::SP_FileDialogNewFolder, "Modèles de présentation", "123"},
-    {7, QStyle::SP_ArrowRight, "Profil Viadeo", "V"},
-    {9, QStyle::SP_ArrowRight, "Profil Linked'in", "in"},
-    {8, QStyle::SP_DriveNetIcon, "Localisation Google Map", "⌖"},
+    {0, QStyle::SP_FileDialogDetailedView, "Modifier le candidat", ""},
+    {1, QStyle::SP_DirOpenIcon, "Documents du candidat", ""},
+    {2, QStyle::SP_FileDialogListView, "Suivi du candidat (clic droit : nouvelle action)", ""},
+    {3, QStyle::SP_DialogSaveButton, "Imprimer", ""},
+    {4, QStyle::SP_FileIcon, "CV d'origine", ""},
+    {5, QStyle::SP_FileDialogContentsView, "Contenu du CV sans modèle", ""},
+    {6, QStyle::SP_CustomBase, "Modèles de présentation", "123"},
+    {7, QStyle::SP_CustomBase, "Profil Viadeo", "V"},
+    {9, QStyle::SP_CustomBase, "Profil Linked'in", "in"},
+    {8, QStyle::SP_DriveNetIcon, "Localisation Google Map", ""},
 };
 
 void sablier(bool oui)
@@ -74,7 +76,10 @@ BarreOutilsCV::BarreOutilsCV(PagesCV* pages, QWidget* parent) : QFrame(parent), 
     for (const Bouton& b : kBoutons) {
         auto* t = new QToolButton(this);
         t->setObjectName(QStringLiteral("ToolCV%1").arg(b.index));
-        t->setText(QString::fromUtf8(b.texte));
+        if (b.image != QStyle::SP_CustomBase)
+            t->setIcon(style()->standardIcon(b.image));
+        else
+            t->setText(QString::fromUtf8(b.texte));
         t->setToolTip(QString::fromUtf8(b.bulle));
         t->setAutoRaise(true);
         const int largeur = (b.index == 0 || b.index == 7) ? 480 : b.index == 6 ? 510 : 435;
@@ -98,6 +103,7 @@ BarreOutilsCV::BarreOutilsCV(PagesCV* pages, QWidget* parent) : QFrame(parent), 
     survol_->setGeometry(twipsToPixels(45), twipsToPixels(75), twipsToPixels(420), twipsToPixels(435));
 
     ouvrirNavigateur = [](const QUrl& url) { return platform::openUrl(url.toString(QUrl::FullyEncoded)); };
+    pageVueCV = [] { return platform::privateTempFolder() + QStringLiteral("/CVDuranval.html"); };
 }
 
 bool BarreOutilsCV::eventFilter(QObject* o, QEvent* e)
@@ -147,8 +153,8 @@ void BarreOutilsCV::ToolCV_Click(int n)
     }
     commande(n);
     // Deleting contacts and moving them to another company follow right 1.
-    state().setField(QStringLiteral("Principale.MenuSupprimerContact.Enabled"), ADroit(1));
-    state().setField(QStringLiteral("Principale.MenuContactRappacher.Enabled"), ADroit(1));
+    state().setField(fields::Principale::MenuSupprimerContactEnabled, ADroit(1));
+    state().setField(fields::Principale::MenuContactRappacherEnabled, ADroit(1));
 }
 
 void BarreOutilsCV::commande(int n)
@@ -237,10 +243,15 @@ void BarreOutilsCV::imprimer()
         return;
     }
     // Only a page of the program is printed: not a folder or an empty view.
-    if (!pages_ || !pages_->isVisible() || !pages_->WebBrowser1()->isVisible()
-        || !pages_->WebBrowser1()->url().toString().contains(QLatin1String(".html")))
+    QString page;
+    if (pages_ && !pages_->isHidden()) {
+        page = pages_->fichierAffiche();
+    } else if (pageVueCV) {
+        page = pageVueCV();
+    }
+    if (!page.contains(QLatin1String(".html")) || !QFileInfo(page).isFile())
         return;
-    if (pagePrinter().load(pages_->WebBrowser1()->url().toLocalFile()))
+    if (pagePrinter().load(page))
         pagePrinter().preview();
 }
 

@@ -26,6 +26,7 @@ public:
     std::function<bool()> texteVisible;            // the word-processing face is shown
     std::function<void()> imprimerTexte;           // its print preview
     std::function<void(const QPoint&)> MenuVisuel; // the layout menu at a position
+    std::function<QString()> pageVueCV;            // the page file of its HTML face
     // The browser of the user's desktop (tests replace it); false when none started.
     std::function<bool(const QUrl&)> ouvrirNavigateur;
 

@@ -77,11 +77,6 @@ PagesCV::PagesCV(QWidget* parent) : QWidget(parent)
     frame5_->hide();
     v->addWidget(frame5_);
 
-    navigateur_ = new platform::HtmlView(platform::HtmlView::Mode::Generated, this);
-    navigateur_->setObjectName(QStringLiteral("WebBrowser1"));
-    v->addWidget(navigateur_, 1);
-    connect(navigateur_, &platform::HtmlView::linkClicked, this, &PagesCV::suivreLien);
-    connect(navigateur_, &platform::HtmlView::formSubmitted, this, &PagesCV::saisieEnvoyee);
 
     // The folder of the file storage, as its list of files.
     dossier_ = new QListWidget(this);
@@ -103,13 +98,35 @@ PagesCV::PagesCV(QWidget* parent) : QWidget(parent)
 
     // The event engine asks for the page again after it stored an event of this company.
     eventViews().rebuildCandidateFollowUp = [this] {
-        if (navigateur_->isVisible() && navigateur_->url().fileName() == QLatin1String("Duranval.html"))
+        if (navigateur_ && navigateur_->isVisible() && navigateur_->url().fileName() == QLatin1String("Duranval.html"))
             AfficherSuiviCV();
     };
     setPagePJHandler([this](const QString& fenetre, const QString& page) {
         if (fenetre == QLatin1String("FormCV"))
-            navigateur_->loadFile(page);
+            WebBrowser1()->loadFile(page);
     });
+}
+
+// The browser starts with the first page shown: a screen never asked for a page starts no
+// browser engine.
+platform::HtmlView* PagesCV::WebBrowser1()
+{
+    if (!navigateur_) {
+        navigateur_ = new platform::HtmlView(platform::HtmlView::Mode::Generated, this);
+        navigateur_->setObjectName(QStringLiteral("WebBrowser1"));
+        static_cast<QVBoxLayout*>(layout())->insertWidget(1, navigateur_, 1);
+        navigateur_->hide();
+        connect(navigateur_, &platform::HtmlView::linkClicked, this, &PagesCV::suivreLien);
+        connect(navigateur_, &platform::HtmlView::formSubmitted, this, &PagesCV::saisieEnvoyee);
+    }
+    return navigateur_;
+}
+
+QString PagesCV::fichierAffiche() const
+{
+    if (!navigateur_ || navigateur_->isHidden() || isHidden())
+        return QString();
+    return navigateur_->url().toLocalFile();
 }
 
 PagesCV::~PagesCV()
@@ -122,8 +139,11 @@ void PagesCV::montrer(QWidget* face)
 {
     if (masquerVueCV)
         masquerVueCV();
-    navigateur_->setVisible(face == navigateur_);
+    if (navigateur_)
+        navigateur_->setVisible(face == navigateur_);
     dossier_->setVisible(face == dossier_);
+    // "+ Ajouter un fichier" belongs to the folder's list only.
+    frame5_->setVisible(face == dossier_);
     show();
     emit pageAffichee();
 }
@@ -133,7 +153,7 @@ void PagesCV::masquerAjout() { frame5_->hide(); }
 void PagesCV::AfficherSuiviCV()
 {
     const QString chemin = suivi_cv::ecrireSuivi();
-    montrer(navigateur_);
+    montrer(WebBrowser1());
     if (!chemin.isEmpty())
         navigateur_->loadFile(chemin);
 }
@@ -143,7 +163,7 @@ void PagesCV::afficherDocuments()
     const outils_cv::Carte c = outils_cv::carteAffichee();
     if (EstFichiersODBC()) {
         frame5_->hide();
-        montrer(navigateur_);
+        montrer(WebBrowser1());
         navigateur_->loadFile(documents_cv::pageDocuments(c.numSoc()));
         return;
     }
@@ -169,7 +189,7 @@ void PagesCV::remplirDossier()
 
 void PagesCV::rafraichirDocuments()
 {
-    navigateur_->loadFile(documents_cv::pageDocuments(outils_cv::carteAffichee().numSoc()));
+    WebBrowser1()->loadFile(documents_cv::pageDocuments(outils_cv::carteAffichee().numSoc()));
 }
 
 void PagesCV::saisieEnvoyee(const QUrl& adresse)
@@ -278,7 +298,7 @@ void PagesCV::ajouterFichiersDeposes(const QStringList& chemins)
     const bool enBase = EstFichiersODBC();
     documents_cv::ajouterFichiers(c.numSoc(), chemins, enBase);
     if (enBase) {
-        montrer(navigateur_);
+        montrer(WebBrowser1());
         rafraichirDocuments();
     } else {
         remplirDossier();

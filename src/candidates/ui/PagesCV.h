@@ -51,7 +51,9 @@ public:
     // Routes the links of another view of the card (its CV page) here.
     void suivreVue(platform::HtmlView* vue);
 
-    platform::HtmlView* WebBrowser1() const { return navigateur_; }
+    platform::HtmlView* WebBrowser1();
+    // The page file the browser shows, empty while it shows none (or the folder list).
+    QString fichierAffiche() const;
     QListWidget* Dossier() const { return dossier_; }
     QFrame* Frame5() const { return frame5_; }
     QLabel* Label6() const { return label6_; }
