@@ -9,6 +9,7 @@
 #include "candidates/ui/FormCV.h"
 #include "candidates/ui/FormFiltreCV.h"
 #include "candidates/ui/FormGraph.h"
+#include "companies/ui/PanneauSocietes.h"
 #include "cvanalysis/HtmlCV.h"
 #include "cvanalysis/Lexique.h"
 #include "database/Synchronisation.h"
@@ -56,6 +57,7 @@ void brancherModules()
     installFormCV();
     installFormFiltreCV();
     installFormGraph();
+    installPanneauSocietes();
     installMailModule();
     importerOutlookHooks().choisirDossier = [] { return ChoisirDossier(QStringLiteral("Choisir un autre dossier")); };
     // Word 97 documents open in the word-processing control as their text.

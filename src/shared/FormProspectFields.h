@@ -15,3 +15,21 @@ inline const QString ListeAlertesMails = QStringLiteral("FormProspect.ListeAlert
 inline const QString ListeAlertesActions = QStringLiteral("FormProspect.ListeAlertesActions");
 
 }
+
+// The card's identity fields and hidden boxes, as the company list reads them.
+namespace orv::fields::FormProspect {
+inline const QString RaisonSociale = QStringLiteral("FormProspect.RaisonSociale");
+inline const QString Telephone = QStringLiteral("FormProspect.Telephone");
+inline const QString Email = QStringLiteral("FormProspect.Email");
+inline const QString Fax = QStringLiteral("FormProspect.Fax");
+inline const QString NomContact = QStringLiteral("FormProspect.NomContact");
+inline const QString Adresse1 = QStringLiteral("FormProspect.Adresse1");
+inline const QString CP = QStringLiteral("FormProspect.CP");
+inline const QString Ville = QStringLiteral("FormProspect.Ville");
+inline const QString NumContact = QStringLiteral("FormProspect.NumContact");
+inline const QString NodeSel = QStringLiteral("FormProspect.NodeSel");
+inline const QString Recherche = QStringLiteral("FormProspect.Recherche");
+// Text of the first contact card (function line, phone, mobile, e-mail on their lines).
+inline const QString DetailVCard0 = QStringLiteral("FormProspect.DetailVCard0");
+inline const QString CategorieModifiee = QStringLiteral("FormProspect.CategorieModifiee");
+}
