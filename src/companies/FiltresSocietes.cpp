@@ -153,7 +153,7 @@ void CriteresFiltre::reinitialiser()
     Regions.clear();
 }
 
-QString nombreSql(double v)
+QString filtres_soc::nombreSql(double v)
 {
     if (v == static_cast<double>(static_cast<qint64>(v)) && std::abs(v) < 1e15)
         return QString::number(static_cast<qint64>(v));
@@ -180,7 +180,7 @@ QString valeurAvancee(const QString& champ, const QString& op, QString v, bool m
     static const QStringList nombres = {QStringLiteral("CA"), QStringLiteral("Effectif"), QStringLiteral("Free5"),
                                         QStringLiteral("Free6")};
     if (nombres.contains(champ) && !like)
-        return nombreSql(valeurNombre(v));
+        return filtres_soc::nombreSql(valeurNombre(v));
     if (champ.contains(QStringLiteral("date"), Qt::CaseInsensitive) && !like && EstDate(v)) {
         if (!mysql)
             return QLatin1Char('#') + DateSQL(v) + QLatin1Char('#');
@@ -230,11 +230,11 @@ ConditionFiltre construireCondition(CriteresFiltre& c, Database& db, bool mysql)
     auto borne = [&](const QString& texte, const QString& debut) {
         const double v = valeurNombre(texte);
         if (v > 0)
-            t += debut + nombreSql(v) + QStringLiteral(" and");
+            t += debut + filtres_soc::nombreSql(v) + QStringLiteral(" and");
     };
     auto plage = [&](const QString& texte, const QString& debut) {
         if (!texte.isEmpty())
-            t += debut + nombreSql(valeurNombre(texte)) + QStringLiteral(" and");
+            t += debut + filtres_soc::nombreSql(valeurNombre(texte)) + QStringLiteral(" and");
     };
     if (!c.Utilisateur.isEmpty())
         t += QStringLiteral(" Proprietaire = ") + filterLiteral(c.Utilisateur) + QStringLiteral(" and");

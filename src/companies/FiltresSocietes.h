@@ -54,8 +54,10 @@ struct ConditionFiltre {
 // companies of the matching events on `db`.
 ConditionFiltre construireCondition(CriteresFiltre& c, Database& db, bool mysql);
 
+namespace filtres_soc {
 // A number in SQL form: digits, a "." before decimals, none for a whole number.
 QString nombreSql(double v);
+}
 
 // "Appliquer" and "Réinitialiser" of the dialog, and the ready-made filters, on the list.
 class FiltresSocietes {
