@@ -1,6 +1,7 @@
 #include "companies/ui/PanneauSocietes.h"
 
 #include "companies/ui/FormFiltre.h"
+#include "companies/SaisieIdentite.h"
 #include "events/EventViews.h"
 #include "shared/Files.h"
 #include "shared/FormAssistImportSocFields.h"
@@ -446,6 +447,7 @@ void PanneauSocietes::majAffichage()
 {
     const EtatListeSocietes& e = liste_->etat();
     NbContacts_->setText(e.NbContacts);
+    state().setField(fields::FormProspect::NbContacts, e.NbContacts);
     ToutAfficher_->setVisible(e.ToutAfficher);
     if (Recherche_->text() != e.Recherche)
         Recherche_->setText(e.Recherche);
@@ -588,6 +590,12 @@ void installPanneauSocietes()
         if (PanneauSocietes* p = panneauSocietes())
             p->InitListe();
     };
+    // The imports rebuild the list and show the company they wrote.
+    importSocietesHooks().rafraichirListe = [] {
+        if (PanneauSocietes* p = panneauSocietes())
+            p->InitListe();
+    };
+    importSocietesHooks().afficherSociete = [](qint32 numSoc) { appelerFenetre(fenetresSocietes().AfficherItem, numSoc); };
     eventViews().markCompanyPending = [](qint32 numSoc) {
         const QString mails = alertes_soc::mails();
         if (!alertes_soc::contient(alertes_soc::actions(), numSoc))
