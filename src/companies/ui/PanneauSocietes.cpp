@@ -4,7 +4,6 @@
 #include "companies/SaisieIdentite.h"
 #include "events/EventViews.h"
 #include "shared/Files.h"
-#include "shared/FormAssistImportSocFields.h"
 #include "shared/FormProspectFields.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
@@ -199,8 +198,6 @@ void PanneauSocietes::construire()
     bas->setContentsMargins(4, 2, 4, 2);
     Nouveau_ = new QLabel(QStringLiteral("Nouveau"), CadreFiltre_);
     Nouveau_->setObjectName(QStringLiteral("Nouveau"));
-    Nouveau_->setStyleSheet(QStringLiteral("color: #1f4fb4; text-decoration: underline;"));
-    Nouveau_->installEventFilter(this);
     NbContacts_ = new QLabel(CadreFiltre_);
     NbContacts_->setObjectName(QStringLiteral("NbContacts"));
     Image14_ = bouton(CadreFiltre_, QStringLiteral("Image14"), QStyle::SP_DialogSaveButton,
@@ -457,7 +454,6 @@ void PanneauSocietes::majAffichage()
     triEnCours_ = false;
     LibProspects_->setText(e.ModeTri < 3 ? QStringLiteral("Societes") : QStringLiteral("Contacts"));
     Image20_->setEnabled(bool(fenetresSocietes().ImprimerRequete));
-    Nouveau_->setEnabled(fenetreEnregistree(fields::FormAssistImportSoc::Window));
     if (QAction* a = action(QStringLiteral("MenuAfficherCorbeille")))
         a->setChecked(e.MenuAfficherCorbeille);
 }
@@ -520,11 +516,6 @@ void PanneauSocietes::Image26_Click()
     montrerMenu(menuParam_, nullptr);
 }
 
-void PanneauSocietes::Nouveau_Click()
-{
-    ouvrirFenetre(fields::FormAssistImportSoc::Window);
-}
-
 void PanneauSocietes::MenuAfficherCorbeille_Click()
 {
     EtatListeSocietes& e = liste_->etat();
@@ -556,10 +547,6 @@ bool PanneauSocietes::eventFilter(QObject* o, QEvent* e)
         return true;
     } else if (o == ToutAfficher_ && e->type() == QEvent::MouseButtonRelease) {
         ToutAfficher_Click();
-        return true;
-    } else if (o == Nouveau_ && e->type() == QEvent::MouseButtonRelease) {
-        if (Nouveau_->isEnabled())
-            Nouveau_Click();
         return true;
     } else if (o == arbre_->viewport() && e->type() == QEvent::DragEnter) {
         auto* d = static_cast<QDragEnterEvent*>(e);

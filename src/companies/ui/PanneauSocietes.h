@@ -53,7 +53,6 @@ public:
     void BoutonOrv3_Click();
     void Image24_Click();
     void Image26_Click();
-    void Nouveau_Click();
     void MenuAfficherCorbeille_Click();
 
     QLineEdit* Recherche() const { return Recherche_; }
