@@ -15,6 +15,7 @@
 #include "templates/FormNewModelesFields.h"
 #include "templates/ModelBinderOrv.h"
 #include "templates/ModelesManager.h"
+#include "templates/PagesEditeur.h"
 #include "templates/RemplacerTout.h"
 #include "templates/TablesModeles.h"
 
@@ -38,6 +39,17 @@ QString dossierProgramme()
 {
     const QString c = state().CheminInitial;
     return c.isEmpty() ? platform::programFolder() : c;
+}
+
+// The form page of the program folder, or ours when the folder has none.
+void copierPageFormulaire(const QString& cible)
+{
+    QFile::remove(cible);
+    if (QFile::copy(dossierProgramme() + QStringLiteral("/DHTML.html"), cible))
+        return;
+    QFile f(cible);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(pageFormulaire().toUtf8());
 }
 
 }
@@ -128,8 +140,7 @@ void GestionModeles::RendreModele()
         if (formulaire) {
             const QString temp = platform::privateTempFolder();
             cheminFormulaire_ = temp + QStringLiteral("/DHTML.html");
-            QFile::remove(cheminFormulaire_);
-            QFile::copy(dossierProgramme() + QStringLiteral("/DHTML.html"), cheminFormulaire_);
+            copierPageFormulaire(cheminFormulaire_);
             EcrireFichier(temp + QStringLiteral("/email.html"), sautsDePage(htmlFusionne_), 0);
             vue_.afficherPageFormulaire(cheminFormulaire_);
             vue_.setLienFormulaire(true, QStringLiteral("Vue éditeur"));
@@ -158,8 +169,7 @@ void GestionModeles::basculerVueFormulaire()
         const QString html = vue_.CkGetHtml();
         const QString temp = platform::privateTempFolder();
         cheminFormulaire_ = temp + QStringLiteral("/DHTML.html");
-        QFile::remove(cheminFormulaire_);
-        QFile::copy(dossierProgramme() + QStringLiteral("/DHTML.html"), cheminFormulaire_);
+        copierPageFormulaire(cheminFormulaire_);
         if (!EcrireFichier(temp + QStringLiteral("/email.html"), sautsDePage(html), 0)) {
             JournaliserErreur(QStringLiteral("FormNewModeles.lbformview_click"), 0, QStringLiteral("email.html"));
             return;

@@ -97,21 +97,25 @@ protected:
 
 TEST_P(ImagesFtp, TwoSourcesOfOneFileUploadOnceUnderAFreeName)
 {
-    Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(10, 20, 30)));
+    // One minute per engine: both runs share the server's folder.
+    const int minute = 20 + int(GetParam());
+    Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(10, minute, 30)));
+    const QString nom = QStringLiteral("1710%1").arg(minute) + QStringLiteral("30");
     const QString logo = image(QStringLiteral("logo.png"), "PNG-1");
     const QString html = QStringLiteral("<p><img src=\"%1\"><br><IMG SRC=\"%1\"></p>").arg(logo);
     // A picture of that name is already on the host (another template shows it).
-    QFile ancien(env("ORV_TEST_FTP_HOME") + QStringLiteral("/17102030.png"));
+    QFile::remove(env("ORV_TEST_FTP_HOME") + u'/' + nom + QStringLiteral("_2.png"));
+    QFile ancien(env("ORV_TEST_FTP_HOME") + u'/' + nom + QStringLiteral(".png"));
     ASSERT_TRUE(ancien.open(QIODevice::WriteOnly));
     ancien.write("ANCIEN");
     ancien.close();
 
     const QString r = EnvoyerImagesLocales(html);
     EXPECT_TRUE(messages.isEmpty()) << qPrintable(messages.join(u'|'));
-    const QString adresse = QStringLiteral("https://images.example/modeles/17102030_2.png");
+    const QString adresse = QStringLiteral("https://images.example/modeles/") + nom + QStringLiteral("_2.png");
     EXPECT_EQ(r, QStringLiteral("<p><img src=\"%1\"><br><IMG SRC=\"%1\"></p>").arg(adresse));
-    EXPECT_EQ(distant(QStringLiteral("17102030_2.png")), QByteArray("PNG-1"));
-    EXPECT_EQ(distant(QStringLiteral("17102030.png")), QByteArray("ANCIEN"));
+    EXPECT_EQ(distant(nom + QStringLiteral("_2.png")), QByteArray("PNG-1"));
+    EXPECT_EQ(distant(nom + QStringLiteral(".png")), QByteArray("ANCIEN"));
     EXPECT_FALSE(journauxContiennent(env("ORV_TEST_FTP_PASSWORD")));
 }
 
