@@ -62,6 +62,7 @@ function SetHTML() { ecrire(document.getElementById('htmlcontent').value); activ
 function GetXHTML() { document.getElementById('htmlcontent').value = lire(); }
 function GetText() { document.getElementById('htmlcontent').value = cadre().body ? cadre().body.innerText : ''; }
 function inserer(c, v) {
+  document.getElementById('zone').contentWindow.focus();
   var d = cadre();
   var s = d.getSelection();
   if (!s || s.rangeCount === 0) {
