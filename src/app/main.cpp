@@ -35,6 +35,7 @@
 #include "shell/ui/Principale.h"
 #include "shell/ui/Shell.h"
 #include "templates/MergeHooks.h"
+#include "templates/ui/FormNewModeles.h"
 #include "users/ui/FormSynchronisation.h"
 
 namespace {
@@ -57,6 +58,7 @@ void brancherModules()
     installFormCV();
     installFormFiltreCV();
     installFormGraph();
+    installFormNewModeles();
     installMailModule();
     reports::installBrowserPagePrinter();
     importerOutlookHooks().choisirDossier = [] { return ChoisirDossier(QStringLiteral("Choisir un autre dossier")); };
