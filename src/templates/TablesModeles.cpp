@@ -8,6 +8,9 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <vector>
+
 namespace orv {
 
 QString libelleTypeSansMessage(int code)
@@ -160,34 +163,54 @@ QString nomChampAncien(QStringView jeton)
 
 int TxReplaceOldFields(platform::TextControl& txte)
 {
-    int faits = 0;
-    QStringList jetons;
+    // Every occurrence of each token, found in one reading of the text (without regard to
+    // case, as the control's search finds them), then turned into fields from the end of the
+    // document back, so that the positions found stay true while the text changes.
+    struct Occurrence {
+        int position;
+        QString jeton;
+    };
+    std::vector<Occurrence> occurrences;
     {
         const QString texte = txte.text();
+        QStringList jetons;
         auto it = motifJeton().globalMatch(texte);
-        while (it.hasNext())
-            jetons << it.next().captured();
-    }
-    for (const QString& jeton : jetons) {
-        for (;;) {
-            const int pos = txte.find(jeton, 0, 16);
-            if (pos < 0)
-                break;
-            const int longueur = txte.textLength();
-            txte.setSelStart(pos);
-            txte.setSelLength(int(jeton.size()));
-            txte.setSelText(QString());
-            // A token the control will not let go (inside a protected field) would keep the
-            // search turning on the same text.
-            if (txte.textLength() != longueur - jeton.size()) {
-                JournaliserErreur(QStringLiteral("FormNewModeles.TxReplaceOldFields"), 0, jeton);
-                break;
-            }
-            const QString nom = nomChampAncien(jeton);
-            JournaliserDebug(QStringLiteral("FormNewModeles.TxReplaceOldFields"), jeton, nom);
-            InsertFieldTo(txte, nom, false);
-            ++faits;
+        while (it.hasNext()) {
+            const QString j = it.next().captured();
+            bool vu = false;
+            for (const QString& autre : jetons)
+                if (autre.compare(j, Qt::CaseInsensitive) == 0)
+                    vu = true;
+            if (!vu)
+                jetons << j;
         }
+        for (const QString& jeton : jetons)
+            for (qsizetype p = texte.indexOf(jeton, 0, Qt::CaseInsensitive); p >= 0;
+                 p = texte.indexOf(jeton, p + jeton.size(), Qt::CaseInsensitive))
+                occurrences.push_back({int(p), jeton});
+    }
+    std::sort(occurrences.begin(), occurrences.end(),
+              [](const Occurrence& a, const Occurrence& b) { return a.position > b.position; });
+    int faits = 0;
+    int limite = txte.textLength() + 1;
+    for (const Occurrence& o : occurrences) {
+        // Two tokens sharing characters ("#a#b#"): the later one won.
+        if (o.position + o.jeton.size() > limite)
+            continue;
+        const int longueur = txte.textLength();
+        txte.setSelStart(o.position);
+        txte.setSelLength(int(o.jeton.size()));
+        txte.setSelText(QString());
+        if (txte.textLength() != longueur - o.jeton.size()) {
+            // A token the control will not let go (inside a protected field) stays as it is.
+            JournaliserErreur(QStringLiteral("FormNewModeles.TxReplaceOldFields"), 0, o.jeton);
+            continue;
+        }
+        const QString nom = nomChampAncien(o.jeton);
+        JournaliserDebug(QStringLiteral("FormNewModeles.TxReplaceOldFields"), o.jeton, nom);
+        InsertFieldTo(txte, nom, false);
+        limite = o.position;
+        ++faits;
     }
     return faits;
 }
