@@ -26,6 +26,7 @@
 #include "platform/ui/HtmlView.h"
 #include "processes/Declenchement.h"
 #include "processes/ExecuterTaches.h"
+#include "reports/ui/BrowserPagePrinter.h"
 #include "shared/CandidateInfo.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
@@ -60,6 +61,7 @@ void brancherModules()
     installFormFiltreCV();
     installFormGraph();
     installMailModule();
+    reports::installBrowserPagePrinter();
     importerOutlookHooks().choisirDossier = [] { return ChoisirDossier(QStringLiteral("Choisir un autre dossier")); };
     // Word 97 documents open in the word-processing control as their text.
     platform::TextControl::setWord97Reader([](const QByteArray& data) {

@@ -20,6 +20,7 @@
 #include "shared/HtmlText.h"
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
+#include "shared/PagePrinter.h"
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
 #include "shell/SuiviProcessus.h"
@@ -32,12 +33,7 @@ namespace {
 const QString kCrLf = QStringLiteral("\r\n");
 const QString kLabel = QStringLiteral("ExecuterTachesProcessus");
 
-CrochetsTaches crochetsParDefaut()
-{
-    CrochetsTaches c;
-    c.imprimerPage = [](const QString&) { return false; };
-    return c;
-}
+CrochetsTaches crochetsParDefaut() { return {}; }
 
 // One runner per base: an flock on a file beside the embedded base, or a named lock of the
 // server, held for the run and let go when it ends or the process dies.
@@ -242,7 +238,8 @@ void Execution::impression(const Ligne& l)
         JournaliserErreur(kLabel, e.numero, e.description);
         return;
     }
-    if (crochetsTaches().imprimerPage && crochetsTaches().imprimerPage(fichier))
+    // Without a printer, or a page not ready in time, the task stays pending for the next run.
+    if (pagePrinter().load(fichier, kAttenteImpressionMs) && pagePrinter().printDirect())
         marquer(l, kTacheExecutee);
 }
 

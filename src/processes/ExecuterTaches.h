@@ -15,11 +15,12 @@
 // "FormProspect.Categorie" when the company shown changes category.
 namespace orv::processus {
 
-// What the runner asks of the window layer (main wires them; tests replace them).
+// The longest wait for a print task's page: past it the task stays pending.
+inline constexpr int kAttenteImpressionMs = 30000;
+
+// What the runner asks of the window layer (main wires it; tests replace it). Prints go
+// through the program's page printer (shared/PagePrinter.h).
 struct CrochetsTaches {
-    // Prints the page file on the default printer without a dialog. False when there is no
-    // printer, or the page was not ready in time: the task then stays pending.
-    std::function<bool(const QString& page)> imprimerPage;
     // After a category change in an interactive run: the company list sorted by category is
     // rebuilt with an empty search box.
     std::function<void()> rafraichirSocietes;

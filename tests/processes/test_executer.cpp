@@ -7,6 +7,7 @@
 #include "shared/Files.h"
 #include "shared/FormProspectFields.h"
 #include "shared/MessageBox.h"
+#include "shared/PagePrinter.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -37,14 +38,13 @@ protected:
             return !a.contains(QStringLiteral("refuse@"));
         };
         avant = setExpediteursEmail(e);
-        processus::crochetsTaches().imprimerPage = [this](const QString& page) {
-            pages << LireFichier(page);
-            return imprimante;
-        };
+        imprimante = new PagePrintRecorder;
+        scope = std::make_unique<ScopedPagePrinter>(std::unique_ptr<PagePrinter>(imprimante));
     }
     void TearDown() override
     {
         setExpediteursEmail(avant);
+        scope.reset();
         ProcessTest::TearDown();
     }
 
@@ -64,8 +64,8 @@ protected:
     FinExecution run() { return processus::ExecuterTachesProcessus(); }
 
     QList<Envoi> envois;
-    QStringList pages;
-    bool imprimante = true;
+    PagePrintRecorder* imprimante = nullptr;
+    std::unique_ptr<ScopedPagePrinter> scope;
     ExpediteursEmail avant;
 };
 
@@ -225,20 +225,24 @@ TEST_P(Runner, PrintTaskPendingUntilItsTemplateAndPrinterExist)
     const qint32 soc = addCompany(QStringLiteral("Lumière SA"));
     const qint32 t = addTask(soc, at(2026, 3, 18, 7), 6, QStringLiteral("Lettre de bienvenue"));
     run();
-    EXPECT_TRUE(pages.isEmpty());
+    EXPECT_TRUE(imprimante->pages.isEmpty());
     addTemplate(QStringLiteral("Lettre de bienvenue"), QStringLiteral("1"), QString(),
                 QStringLiteral("<p>Bienvenue à #raisonsociale#</p>"));
-    imprimante = false;  // no printer, or a page never ready
+    imprimante->loads = false;  // no printer layer, or a page never ready
     run();
-    EXPECT_EQ(pages.size(), 1);
+    EXPECT_EQ(imprimante->prints, 0);
     EXPECT_FALSE(detail(t).contains(QStringLiteral("Tâche")));
-    imprimante = true;
+    imprimante->loads = true;
     run();
-    ASSERT_EQ(pages.size(), 2);
-    EXPECT_TRUE(pages[1].contains(QStringLiteral("Bienvenue à Lumière SA"))) << pages[1].toStdString();
+    ASSERT_EQ(imprimante->pages.size(), 1);
+    EXPECT_EQ(imprimante->prints, 1);
+    EXPECT_EQ(imprimante->pages[0].file, processus::fichierPageTache());
+    EXPECT_EQ(imprimante->pages[0].timeoutMs, 30000);
+    // The page is written in Windows-1252.
+    EXPECT_TRUE(imprimante->pages[0].bytes.contains("Bienvenue \xe0 Lumi\xe8re SA")) << imprimante->pages[0].bytes.toStdString();
     EXPECT_TRUE(detail(t).endsWith(kFait));
     run();
-    EXPECT_EQ(pages.size(), 2);
+    EXPECT_EQ(imprimante->prints, 1);
 }
 
 TEST_P(Runner, SwitchedOffAndOneRunnerAtATime)
@@ -252,10 +256,17 @@ TEST_P(Runner, SwitchedOffAndOneRunnerAtATime)
     state().setSetting(QStringLiteral("NePasExecuterProcessus"), QStringLiteral("0"));
     // A runner started while one works (a firing during a print wait) returns at once.
     FinExecution interne = FinExecution::Terminee;
-    processus::crochetsTaches().imprimerPage = [&](const QString&) {
-        interne = run();
-        return true;
+    struct Interne : PagePrintRecorder {
+        std::function<void()> pendant;
+        bool printDirect() override
+        {
+            pendant();
+            return PagePrintRecorder::printDirect();
+        }
     };
+    auto* p = new Interne;
+    p->pendant = [&] { interne = run(); };
+    ScopedPagePrinter s(std::unique_ptr<PagePrinter>{p});
     addTemplate(QStringLiteral("L"), QStringLiteral("1"), QString(), QStringLiteral("x"));
     addTask(soc, at(2026, 3, 18, 7), 6, QStringLiteral("L"));
     EXPECT_EQ(run(), FinExecution::Terminee);
