@@ -26,6 +26,7 @@
 #include "platform/ui/HtmlView.h"
 #include "processes/Declenchement.h"
 #include "processes/ExecuterTaches.h"
+#include "processes/ui/FormProcessus.h"
 #include "reports/ui/BrowserPagePrinter.h"
 #include "shared/CandidateInfo.h"
 #include "shared/PrincipaleFields.h"
@@ -89,6 +90,7 @@ void brancherModules()
     setProcessTrigger([](int declencheur, const QString& texte) { processus::declencher(declencheur, texte); });
     registerCommandStep(ModeCommande::Auto, etape_auto::TachesProcessus, QStringLiteral("ExecuterTachesProcessus"),
                         [] { processus::ExecuterTachesProcessus(); });
+    installFormProcessus();
     registerCommandStep(ModeCommande::Auto, etape_auto::Alertes, QStringLiteral("VerifierAlertes"),
                         [] { VerifierAlertes(); });
     registerCommandStep(ModeCommande::Interactif, 0, QStringLiteral("vIsWordInstalled"), [] {
