@@ -9,6 +9,7 @@
 #include "candidates/ui/FormCV.h"
 #include "candidates/ui/FormFiltreCV.h"
 #include "candidates/ui/FormGraph.h"
+#include "companies/ui/PanneauSocietes.h"
 #include "cvanalysis/HtmlCV.h"
 #include "cvanalysis/Lexique.h"
 #include "database/Synchronisation.h"
@@ -61,6 +62,7 @@ void brancherModules()
     installFormCV();
     installFormFiltreCV();
     installFormGraph();
+    installPanneauSocietes();
     installMailModule();
     reports::installBrowserPagePrinter();
     importerOutlookHooks().choisirDossier = [] { return ChoisirDossier(QStringLiteral("Choisir un autre dossier")); };
@@ -91,6 +93,11 @@ void brancherModules()
     registerCommandStep(ModeCommande::Auto, etape_auto::TachesProcessus, QStringLiteral("ExecuterTachesProcessus"),
                         [] { processus::ExecuterTachesProcessus(); });
     installFormProcessus();
+    // A due category change shows in the company list at once.
+    processus::crochetsTaches().rafraichirSocietes = [] {
+        if (shellServices().rafraichirSocietes)
+            shellServices().rafraichirSocietes();
+    };
     registerCommandStep(ModeCommande::Auto, etape_auto::Alertes, QStringLiteral("VerifierAlertes"),
                         [] { VerifierAlertes(); });
     registerCommandStep(ModeCommande::Interactif, 0, QStringLiteral("vIsWordInstalled"), [] {

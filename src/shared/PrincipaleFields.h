@@ -25,5 +25,7 @@ inline const QString Filtre = QStringLiteral("Principale.Filtre");
 inline const QString ReponseProcess = QStringLiteral("Principale.ReponseProcess");
 // The number of process definitions (SubNbProcAuto).
 inline const QString NbProcessus = QStringLiteral("Principale.NbProcessus");
+// The main screen in front: 0 companies, 2 campaigns, 5 candidates.
+inline const QString EcranEnCours = QStringLiteral("Principale.EcranEnCours");
 
 }
