@@ -11,6 +11,7 @@
 #include "candidates/ui/FormGraph.h"
 #include "companies/ui/FormAssistImportSoc.h"
 #include "companies/ui/FormNewWeb.h"
+#include "companies/ui/PanneauSocietes.h"
 #include "cvanalysis/HtmlCV.h"
 #include "cvanalysis/Lexique.h"
 #include "database/Synchronisation.h"
@@ -59,6 +60,7 @@ void brancherModules()
     installFormCV();
     installFormFiltreCV();
     installFormGraph();
+    installPanneauSocietes();
     installMailModule();
     installFormAssistImportSoc();
     installFormNewWeb();
