@@ -9,6 +9,8 @@
 #include "candidates/ui/FormCV.h"
 #include "candidates/ui/FormFiltreCV.h"
 #include "candidates/ui/FormGraph.h"
+#include "companies/ui/FormAssistImportSoc.h"
+#include "companies/ui/FormNewWeb.h"
 #include "companies/ui/PanneauSocietes.h"
 #include "cvanalysis/HtmlCV.h"
 #include "cvanalysis/Lexique.h"
@@ -73,6 +75,8 @@ void brancherModules()
             f->AfficherItem(numCV);
     };
     installMailModule();
+    installFormAssistImportSoc();
+    installFormNewWeb();
     reports::installBrowserPagePrinter();
     importerOutlookHooks().choisirDossier = [] { return ChoisirDossier(QStringLiteral("Choisir un autre dossier")); };
     // Word 97 documents open in the word-processing control as their text.
