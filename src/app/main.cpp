@@ -27,6 +27,7 @@
 #include "reports/ui/BrowserPagePrinter.h"
 #include "shared/CandidateInfo.h"
 #include "shared/PrincipaleFields.h"
+#include "agenda/ui/AgendaWindows.h"
 #include "shared/ProgramState.h"
 #include "shared/ui/FileDialogs.h"
 #include "shell/CommandModes.h"
@@ -58,6 +59,7 @@ void brancherModules()
     installFormFiltreCV();
     installFormGraph();
     installMailModule();
+    agenda::installAgendaWindows();
     reports::installBrowserPagePrinter();
     importerOutlookHooks().choisirDossier = [] { return ChoisirDossier(QStringLiteral("Choisir un autre dossier")); };
     // Word 97 documents open in the word-processing control as their text.
