@@ -97,7 +97,7 @@ FormAction::FormAction(QWidget* parent) : QWidget(parent, Qt::Window)
     auto* choixSoc = new QLabel(QStringLiteral("▼"), this);
     choixSoc->setObjectName(QStringLiteral("Image1_2"));
     choixSoc->setGeometry(454, 10, 20, 22);
-    auto* image5 = new QLabel(QStringLiteral("🔍"), this);
+    auto* image5 = new QLabel(QStringLiteral("?"), this);
     image5->setObjectName(QStringLiteral("Image5"));
     image5->setToolTip(QStringLiteral("Rechercher la société citée"));
     image5->setGeometry(478, 10, 22, 22);
@@ -119,19 +119,19 @@ FormAction::FormAction(QWidget* parent) : QWidget(parent, Qt::Window)
     libelle(this, QStringLiteral("Heure"), 190, 278, 50);
     heure_ = champTexte(this, 240, 276, 60);
     heure_->setPlaceholderText(QStringLiteral("HH:MM"));
-    libelle(this, QStringLiteral("Type d'action"), 310, 278, 90);
-    type_ = champTexte(this, 400, 276, 100);
+    libelle(this, QStringLiteral("Type d'action"), 310, 306, 90);
+    type_ = champTexte(this, 400, 304, 200);
     type_->setReadOnly(true);
     auto* choixType = new QLabel(QStringLiteral("▼"), this);
     choixType->setObjectName(QStringLiteral("Image1_0"));
-    choixType->setGeometry(502, 276, 16, 22);
+    choixType->setGeometry(602, 304, 16, 22);
     libelle(this, QStringLiteral("Durée"), 12, 306, 60);
     duree_ = champTexte(this, 80, 304, 100);
     duree_->setReadOnly(true);
     dureeBouton_ = new QLabel(QStringLiteral("▼"), this);
     dureeBouton_->setGeometry(182, 304, 16, 22);
-    libelle(this, QStringLiteral("Périodicité"), 200, 306, 80);
-    periodicite_ = champTexte(this, 280, 304, 100);
+    libelle(this, QStringLiteral("Périodicité"), 200, 334, 80);
+    periodicite_ = champTexte(this, 280, 332, 110);
     periodicite_->setReadOnly(true);
     libelle(this, QStringLiteral("Date de fin"), 12, 334, 70);
     dateFin_ = champTexte(this, 80, 332, 100);
@@ -172,8 +172,12 @@ FormAction::FormAction(QWidget* parent) : QWidget(parent, Qt::Window)
     titreMois_ = new QLabel(cadre);
     titreMois_->setGeometry(28, 4, 180, 20);
     titreMois_->setAlignment(Qt::AlignCenter);
-    auto* entete = new QLabel(QStringLiteral(" L  M  M  J   V   S   D"), cadre);
-    entete->setGeometry(4, 26, 228, 18);
+    // The week header " L  M  M  J   V   S   D", one letter over each column.
+    for (int k = 0; k < 7; ++k) {
+        auto* lettre = new QLabel(QString(QStringLiteral("LMMJVSD")[k]), cadre);
+        lettre->setGeometry(4 + k * 32, 26, 30, 18);
+        lettre->setAlignment(Qt::AlignCenter);
+    }
     for (int i = 0; i < 42; ++i) {
         auto* j = new QLabel(cadre);
         j->setGeometry(4 + (i % 7) * 32, 46 + (i / 7) * 24, 30, 22);
@@ -188,22 +192,22 @@ FormAction::FormAction(QWidget* parent) : QWidget(parent, Qt::Window)
     valider_->setGeometry(560, 470, 200, 36);
     realise_ = new BoutonOrv(QStringLiteral("Effectué"), this);
     realise_->setToolTip(QStringLiteral("Marquer comme effectué"));
-    realise_->setGeometry(560, 226, 200, 30);
+    realise_->setGeometry(630, 226, 130, 30);
     supprimer_ = new BoutonOrv(QStringLiteral("Supprimer"), this);
     supprimer_->setToolTip(QStringLiteral("Supprimer l'évènement"));
-    supprimer_->setGeometry(560, 262, 200, 30);
+    supprimer_->setGeometry(630, 262, 130, 30);
     imprimer_ = new BoutonOrv(QStringLiteral("Imprimer"), this);
     imprimer_->setToolTip(QStringLiteral("Imprimer l'évènement"));
-    imprimer_->setGeometry(560, 298, 200, 30);
+    imprimer_->setGeometry(630, 298, 130, 30);
     imprimer_->setEnabled(false);  // the event print comes with the reports
     mail_ = new BoutonOrv(QStringLiteral("Email"), this);
     mail_->setToolTip(QStringLiteral("Envoyer un email de confirmation"));
-    mail_->setGeometry(560, 334, 200, 30);
+    mail_->setGeometry(630, 334, 130, 30);
     mail_->setEnabled(false);  // the compose window comes with the mailbox
 
     listeSoc_ = listeCachee(this, 120, 34, 380, 180);
     listeUtilisateurs_ = listeCachee(this, 120, 62, 200, 150);
-    listeActions_ = listeCachee(this, 318, 300, 200, 180);
+    listeActions_ = listeCachee(this, 400, 328, 220, 180);
     listeDuree_ = listeCachee(this, 80, 328, 120, 170);
     listeDuree_->addItems(agenda::listeDurees());
     listeActions_->addItems(TypesAct());

@@ -91,7 +91,7 @@ FormListeActions::FormListeActions(QWidget* zone) : QWidget(zone, zone ? Qt::Wid
     reduire->setObjectName(QStringLiteral("Reduire"));
     reduire->setToolTip(QStringLiteral("Détail journée"));
     reduire->setGeometry(largeur - 42, 2, 18, 18);
-    auto* nouvelle = new QLabel(QStringLiteral("＋"), this);
+    auto* nouvelle = new QLabel(QStringLiteral("+"), this);
     nouvelle->setObjectName(QStringLiteral("Image2"));
     nouvelle->setToolTip(QStringLiteral("Nouvel évènement"));
     nouvelle->setGeometry(4, 2, 18, 18);
@@ -108,12 +108,16 @@ FormListeActions::FormListeActions(QWidget* zone) : QWidget(zone, zone ? Qt::Wid
     titreMois_ = new QLabel(this);
     titreMois_->setGeometry(26, 46, largeur - 52, 18);
     titreMois_->setAlignment(Qt::AlignCenter);
-    auto* entete = new QLabel(QStringLiteral(" L  M  M  J   V   S   D"), this);
-    entete->setGeometry(6, 66, largeur - 12, 16);
     const int pas = (largeur - 12) / 7;
+    // The week header " L  M  M  J   V   S   D", one letter over each column.
+    for (int k = 0; k < 7; ++k) {
+        auto* lettre = new QLabel(QString(QStringLiteral("LMMJVSD")[k]), this);
+        lettre->setGeometry(6 + k * pas, 64, pas - 1, 16);
+        lettre->setAlignment(Qt::AlignCenter);
+    }
     for (int i = 0; i < 42; ++i) {
         auto* j = new QLabel(this);
-        j->setGeometry(6 + (i % 7) * pas, 84 + (i / 7) * 16, pas - 1, 15);
+        j->setGeometry(6 + (i % 7) * pas, 80 + (i / 7) * 14, pas - 1, 14);
         j->setAlignment(Qt::AlignCenter);
         j->installEventFilter(this);
         jours_[size_t(i)] = j;
@@ -121,7 +125,7 @@ FormListeActions::FormListeActions(QWidget* zone) : QWidget(zone, zone ? Qt::Wid
     moisPrecedent_->installEventFilter(this);
     moisSuivant_->installEventFilter(this);
 
-    upListe_ = new QLabel(QStringLiteral("︽"), this);
+    upListe_ = new QLabel(QStringLiteral("▲"), this);
     upListe_->setObjectName(QStringLiteral("UpListe"));
     upListe_->setGeometry(px(2520), px(2520), 14, 14);
     upListe_->setStyleSheet(QStringLiteral("color: rgb(72,113,162);"));
