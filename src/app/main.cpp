@@ -33,6 +33,7 @@
 #include "reports/ui/BrowserPagePrinter.h"
 #include "shared/CandidateInfo.h"
 #include "shared/PrincipaleFields.h"
+#include "agenda/ui/AgendaWindows.h"
 #include "shared/ProgramState.h"
 #include "shared/Triggers.h"
 #include "shared/ui/FileDialogs.h"
@@ -77,6 +78,7 @@ void brancherModules()
     installMailModule();
     installFormAssistImportSoc();
     installFormNewWeb();
+    agenda::installAgendaWindows();
     reports::installBrowserPagePrinter();
     importerOutlookHooks().choisirDossier = [] { return ChoisirDossier(QStringLiteral("Choisir un autre dossier")); };
     // Word 97 documents open in the word-processing control as their text.

@@ -19,6 +19,8 @@ inline const QString vIsWordInstalled = QStringLiteral("Principale.vIsWordInstal
 inline const QString vMySQLSSLDSN = QStringLiteral("Principale.vMySQLSSLDSN");
 inline const QString ModePDFCourant = QStringLiteral("ModePDFCourant");
 inline const QString NumSoc = QStringLiteral("Principale.NumSoc");
+// The event shown on the event card (or the one a confirmation mail is written for).
+inline const QString NumEvt = QStringLiteral("Principale.NumEvt");
 inline const QString NbSoc = QStringLiteral("Principale.NbSoc");
 // The company filter: an Access condition or where-clause on Societes, empty for none.
 inline const QString Filtre = QStringLiteral("Principale.Filtre");
