@@ -24,6 +24,7 @@
 #include "mail/MailModule.h"
 #include "platform/TextControl.h"
 #include "platform/ui/HtmlView.h"
+#include "reports/ui/BrowserPagePrinter.h"
 #include "shared/CandidateInfo.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
@@ -57,6 +58,7 @@ void brancherModules()
     installFormFiltreCV();
     installFormGraph();
     installMailModule();
+    reports::installBrowserPagePrinter();
     importerOutlookHooks().choisirDossier = [] { return ChoisirDossier(QStringLiteral("Choisir un autre dossier")); };
     // Word 97 documents open in the word-processing control as their text.
     platform::TextControl::setWord97Reader([](const QByteArray& data) {
