@@ -1,5 +1,7 @@
 #include "candidates/ui/FormCV.h"
 
+#include "candidates/ui/FicheCVWidget.h"
+
 #include "documents/LectureFic.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
@@ -405,6 +407,9 @@ void FormCV::construire()
     // A basket kept from the last run comes back.
     panier_.charger();
     majPanier();
+
+    // The candidate card in the card page.
+    setCarte(new FicheCVWidget(this));
 }
 
 void FormCV::Tri_Click(int index)
@@ -494,6 +499,8 @@ void FormCV::clicNoeud(const QString& cle)
         for (QAction* a : menuParent_->actions()) {
             if (a->objectName() == QLatin1String("MenuExtraire"))
                 a->setEnabled(bool(crochets().ImprimerRequete));
+            else if (a->objectName() == QLatin1String("MenuSupprimerCat"))
+                a->setEnabled(s.supprimerGroupe && ADroit(1));
         }
         break;
     case SuiteClic::Menu::FichiersKO:
