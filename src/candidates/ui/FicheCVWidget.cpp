@@ -191,8 +191,7 @@ FicheCVWidget::FicheCVWidget(FormCV* form, QWidget* parent) : QWidget(parent), f
 
 FicheCVWidget::~FicheCVWidget()
 {
-    if (FormCV::crochets().EnregistrerAutresInfos)
-        testerChangement();
+    // The screen stored the panel before its lists went (~FormCV).
     FormCV::crochets().AfficherItem = {};
     FormCV::crochets().EnregistrerAutresInfos = {};
     MergeWindowHooks& m = mergeWindows();
@@ -278,8 +277,7 @@ void FicheCVWidget::construire()
     gj->setContentsMargins(4, 2, 4, 2);
     gj->addWidget(new QLabel(QStringLiteral(" Etude - Expérience - Age"), jauges), 0, 0, 1, 3);
     curseur_ = new CurseurEtude(jauges);
-    gj->addWidget(curseur_, 1, 0, 3, 1);
-    curseur_->deplace = [this] { update(); };
+    gj->addWidget(curseur_, 1, 0, 4, 1);
     curseur_->relache = [this](int top) {
         const qint64 n = fiche_.num();
         if (n <= 0)
@@ -287,7 +285,17 @@ void FicheCVWidget::construire()
         Database db = base();
         enregistrerNiveau(db, n, niveauCurseur(top));
     };
-    gj->addWidget(new QLabel(QStringLiteral("Âge"), jauges), 1, 1);
+    gj->addWidget(new QLabel(QStringLiteral("Études"), jauges), 1, 1);
+    auto* cadreEtudeFond = new QFrame(jauges);
+    cadreEtudeFond->setFrameShape(QFrame::Box);
+    cadreEtudeFond->setFixedSize(twipsToPixels(2700), twipsToPixels(200));
+    cadreEtude_ = new QFrame(cadreEtudeFond);
+    cadreEtude_->setObjectName(QStringLiteral("CadreEtude"));
+    cadreEtude_->setStyleSheet(QStringLiteral("background: rgb(85,119,221);"));
+    cadreEtude_->setGeometry(1, 1, 0, cadreEtudeFond->height() - 2);
+    gj->addWidget(cadreEtudeFond, 1, 2);
+    curseur_->deplace = [this] { cadreEtude_->setFixedWidth(twipsToPixels(curseur_->largeurBarre)); };
+    gj->addWidget(new QLabel(QStringLiteral("Âge"), jauges), 4, 1);
     image23_ = new QFrame(jauges);
     image23_->setObjectName(QStringLiteral("Image2_3"));
     image23_->setFrameShape(QFrame::Box);
@@ -296,7 +304,7 @@ void FicheCVWidget::construire()
     cadreExp_->setObjectName(QStringLiteral("CadreExp"));
     cadreExp_->setStyleSheet(QStringLiteral("background: rgb(238,119,34);"));
     cadreExp_->setGeometry(1, 1, 0, image23_->height() - 2);
-    gj->addWidget(image23_, 1, 2);
+    gj->addWidget(image23_, 4, 2);
     for (int i = 0; i < 2; ++i) {
         libSecteur_[i] = lien(QString(), jauges);
         libSecteur_[i]->setObjectName(QStringLiteral("LibSecteur%1").arg(i));
@@ -616,6 +624,7 @@ void FicheCVWidget::afficherFiche(const ResultatAffichage& r)
     curseur_->top = fiche_.Image6Top;
     curseur_->largeurBarre = fiche_.CadreEtude;
     curseur_->update();
+    cadreEtude_->setFixedWidth(twipsToPixels(fiche_.CadreEtude));
     cadreExp_->setFixedWidth(twipsToPixels(fiche_.CadreExp));
     if (r.issue == Issue::SansContenu || fiche_.champ(QStringLiteral("ContenuCV")).isEmpty()) {
         for (int i = 0; i < 2; ++i)

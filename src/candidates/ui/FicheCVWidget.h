@@ -137,6 +137,7 @@ private:
     QLabel* drapeau_[4] = {};
     QPushButton* boutons_[fiche_cv::NbBoutons] = {};
     QFrame* cadreExp_ = nullptr;
+    QFrame* cadreEtude_ = nullptr;
     QFrame* image23_ = nullptr;
     CurseurEtude* curseur_ = nullptr;
     QFrame* frame2_ = nullptr;

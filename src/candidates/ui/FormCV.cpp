@@ -103,6 +103,9 @@ FormCV::FormCV(QWidget* parent) : QWidget(parent)
 
 FormCV::~FormCV()
 {
+    // The card's panel is stored while the screen's lists still exist.
+    if (crochets().EnregistrerAutresInfos)
+        crochets().EnregistrerAutresInfos();
     // The basket outlives the screen; a failed write is told, the screen still closes.
     if (!panier_.sauver())
         AfficherMessage(QStringLiteral("Le panier n'a pas pu être enregistré (") + PanierCV::chemin()
