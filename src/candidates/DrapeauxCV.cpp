@@ -66,7 +66,7 @@ QString cheminDrapeau(const QString& image)
     QStringList essais{image};
     if (image == QLatin1String("Francais.jpg"))
         essais << QStringLiteral("Français.jpg");
-    else if (image == QLatin1String("Français.jpg"))
+    else if (image == u"Français.jpg")
         essais << QStringLiteral("Francais.jpg");
     essais << QStringLiteral("Autre.jpg");
     for (const QString& e : essais) {

@@ -7,6 +7,7 @@
 #include "candidates/DrapeauxCV.h"
 #include "candidates/FicheCV.h"
 #include "candidates/VueCV.h"
+#include "platform/Paths.h"
 #include "shared/Clock.h"
 #include "shared/FormCVFields.h"
 #include "shared/MessageBox.h"
@@ -488,3 +489,21 @@ TEST_P(FicheBase, AssignmentsBlockOutsidePressentis)
 }
 
 ORV_BOTH_ENGINES(FicheBase);
+
+TEST(DrapeauxCV, PicturesOfTheProgramFolder)
+{
+    const QString dossier = test::freshFolder(QStringLiteral("programme"));
+    QDir().mkpath(dossier + QStringLiteral("/images"));
+    for (const char* n : {"Anglais.jpg", "Francais.jpg", "Autre.jpg"}) {
+        QFile f(dossier + QStringLiteral("/images/") + QString::fromLatin1(n));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString avant = platform::programFolder();
+    platform::setProgramFolder(dossier);
+    EXPECT_EQ(cheminDrapeau(QStringLiteral("Anglais.jpg")), dossier + QStringLiteral("/images/Anglais.jpg"));
+    // The CV's language with its cedilla, the word list's without: one picture.
+    EXPECT_EQ(cheminDrapeau(QStringLiteral("Français.jpg")), dossier + QStringLiteral("/images/Francais.jpg"));
+    EXPECT_EQ(cheminDrapeau(QStringLiteral("Hongrois.jpg")), dossier + QStringLiteral("/images/Autre.jpg"));
+    EXPECT_EQ(cheminDrapeau(QStringLiteral("../Anglais.jpg")), dossier + QStringLiteral("/images/Autre.jpg"));
+    platform::setProgramFolder(avant);
+}
