@@ -174,7 +174,7 @@ bool supprimer(Database& db, const QList<Candidat>& cs, bool historique)
 
 }  // namespace
 
-QList<qint64> numerosSelection(const QString& selection)
+QList<qint64> suppression_cv::numerosSelection(const QString& selection)
 {
     QList<qint64> r;
     for (const QString& p : selection.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {

@@ -58,7 +58,9 @@ ResultatSuppression MenuSupprimerCat(Database& db, const QString& groupe);
 // `seulementAvecFichier`, only when it holds an ordinary file.
 bool supprimerDossierCandidat(qint64 numSoc, bool seulementAvecFichier = false);
 
+namespace suppression_cv {
 // The numbers of a selection text, whole numbers only, each once.
 QList<qint64> numerosSelection(const QString& selection);
+}
 
 }
