@@ -40,6 +40,7 @@
 #include "shell/ui/Principale.h"
 #include "shell/ui/Shell.h"
 #include "templates/MergeHooks.h"
+#include "templates/ui/FormNewModeles.h"
 #include "users/ui/FormSynchronisation.h"
 
 namespace {
@@ -62,6 +63,7 @@ void brancherModules()
     installFormCV();
     installFormFiltreCV();
     installFormGraph();
+    installFormNewModeles();
     installPanneauSocietes();
     // "Consulter son CV" of the company menu: the candidate screen, then the candidate.
     fenetresSocietes().FormCVAfficherItem = [](qint32 numCV) {
