@@ -3,6 +3,8 @@
 #include "candidates/ui/BarreOutilsCV.h"
 #include "candidates/ui/PagesCV.h"
 
+#include "candidates/ui/FicheCVWidget.h"
+
 #include "documents/LectureFic.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
@@ -104,6 +106,9 @@ FormCV::FormCV(QWidget* parent) : QWidget(parent)
 
 FormCV::~FormCV()
 {
+    // The card's panel is stored while the screen's lists still exist.
+    if (crochets().EnregistrerAutresInfos)
+        crochets().EnregistrerAutresInfos();
     // The basket outlives the screen; a failed write is told, the screen still closes.
     if (!panier_.sauver())
         AfficherMessage(QStringLiteral("Le panier n'a pas pu être enregistré (") + PanierCV::chemin()
@@ -414,6 +419,9 @@ void FormCV::construire()
     // A basket kept from the last run comes back.
     panier_.charger();
     majPanier();
+
+    // The candidate card in the card page.
+    setCarte(new FicheCVWidget(this));
 }
 
 void FormCV::Tri_Click(int index)
@@ -506,6 +514,8 @@ void FormCV::clicNoeud(const QString& cle)
                 a->setEnabled(bool(crochets().ImprimerRequete));
             else if (a->objectName() == QLatin1String("MenuRenommer"))
                 a->setEnabled(s.renommer);
+            else if (a->objectName() == QLatin1String("MenuSupprimerCat"))
+                a->setEnabled(s.supprimerGroupe && ADroit(1));
         }
         break;
     case SuiteClic::Menu::FichiersKO:
