@@ -24,6 +24,7 @@
 #include "mail/MailModule.h"
 #include "platform/TextControl.h"
 #include "platform/ui/HtmlView.h"
+#include "reports/PrintedReports.h"
 #include "reports/ui/BrowserPagePrinter.h"
 #include "shared/CandidateInfo.h"
 #include "shared/PrincipaleFields.h"
@@ -59,6 +60,7 @@ void brancherModules()
     installFormGraph();
     installMailModule();
     reports::installBrowserPagePrinter();
+    reports::installPrintedReports();
     importerOutlookHooks().choisirDossier = [] { return ChoisirDossier(QStringLiteral("Choisir un autre dossier")); };
     // Word 97 documents open in the word-processing control as their text.
     platform::TextControl::setWord97Reader([](const QByteArray& data) {

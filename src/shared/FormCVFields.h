@@ -10,5 +10,7 @@ inline const QString Visible = QStringLiteral("FormCV.Visible");
 inline const QString CPays = QStringLiteral("FormCV.CPays");
 inline const QString NumSoc = QStringLiteral("FormCV.NumSoc");
 inline const QString MotsEnGras = QStringLiteral("FormCV.MotsEnGras");
+// Check mark of "Tous" in the vacancy-owner menu: every owner's vacancies are listed.
+inline const QString MenuAOTous = QStringLiteral("FormCV.MenuAOTous");
 
 }
