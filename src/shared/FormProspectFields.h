@@ -14,4 +14,16 @@ inline const QString Categorie = QStringLiteral("FormProspect.Categorie");
 inline const QString ListeAlertesMails = QStringLiteral("FormProspect.ListeAlertesMails");
 inline const QString ListeAlertesActions = QStringLiteral("FormProspect.ListeAlertesActions");
 
+// Identity fields of the company shown on the card, read by the web prospecting window.
+inline const QString RaisonSociale = QStringLiteral("FormProspect.RaisonSociale");
+inline const QString NomContact = QStringLiteral("FormProspect.NomContact");
+inline const QString IP = QStringLiteral("FormProspect.IP");
+inline const QString Adresse1 = QStringLiteral("FormProspect.Adresse1");
+inline const QString Adresse2 = QStringLiteral("FormProspect.Adresse2");
+inline const QString CP = QStringLiteral("FormProspect.CP");
+inline const QString Ville = QStringLiteral("FormProspect.Ville");
+inline const QString SiteWeb = QStringLiteral("FormProspect.SiteWeb");
+// Caption of the tree's count label: a blank, the number of entries and " occurrences".
+inline const QString NbContacts = QStringLiteral("FormProspect.NbContacts");
+
 }
