@@ -356,6 +356,9 @@ void ListeSocietes::InitListe()
     Construction c;
     c.proprietaire = clauseProprietaire();
     e.ListeSelection.clear();
+    // A tree read from the cache has no search: the numbers of an earlier one must not
+    // stay behind for the export and the printed list.
+    e.ListeRecherche.clear();
     e.Erreur = false;
     e.DepuisCache = false;
     if (st.fieldText(fields::Principale::Filtre).startsWith(QStringLiteral(" NumSoc")))
@@ -635,6 +638,18 @@ void ListeSocietes::fin()
     }
     e.NbContacts = (e.NbOccurrences >= 0 ? QStringLiteral(" ") : QString()) + QString::number(e.NbOccurrences)
                    + QStringLiteral(" occurrences");
+    // The card's category list and, in the category view, the items of its category menu
+    // follow every build, the private contacts last.
+    e.ListeCategories.clear();
+    QStringList items;
+    for (const QString& cle : arbre_.topKeys()) {
+        e.ListeCategories << arbre_.text(cle);
+        if (arbre_.text(cle) != NC)
+            items << arbre_.text(cle);
+    }
+    e.ListeCategories << QStringLiteral("CONTACTS PRIVES");
+    if (e.ModeTri == 1)
+        e.MenuCatItem = items << QStringLiteral("CONTACTS PRIVES");
     yieldNow(yield_);
     accueil(Traduire(QStringLiteral("Chargement des données")) + QStringLiteral(" (4c)"));
     AfficherSymboles();

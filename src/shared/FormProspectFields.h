@@ -27,3 +27,16 @@ inline const QString SiteWeb = QStringLiteral("FormProspect.SiteWeb");
 inline const QString NbContacts = QStringLiteral("FormProspect.NbContacts");
 
 }
+
+// The card's identity fields and hidden boxes, as the company list reads them.
+namespace orv::fields::FormProspect {
+inline const QString Telephone = QStringLiteral("FormProspect.Telephone");
+inline const QString Email = QStringLiteral("FormProspect.Email");
+inline const QString Fax = QStringLiteral("FormProspect.Fax");
+inline const QString NumContact = QStringLiteral("FormProspect.NumContact");
+inline const QString NodeSel = QStringLiteral("FormProspect.NodeSel");
+inline const QString Recherche = QStringLiteral("FormProspect.Recherche");
+// Text of the first contact card (function line, phone, mobile, e-mail on their lines).
+inline const QString DetailVCard0 = QStringLiteral("FormProspect.DetailVCard0");
+inline const QString CategorieModifiee = QStringLiteral("FormProspect.CategorieModifiee");
+}
