@@ -4,6 +4,8 @@
 
 #include "database/SharedDatabase.h"
 #include "database/StoredFiles.h"
+#include "platform/Cp1252.h"
+#include "platform/HttpGet.h"
 #include "platform/Paths.h"
 #include "shared/Files.h"
 #include "shared/MessageBox.h"
@@ -209,6 +211,26 @@ bool remplacerListeRequetes(const QString& texte)
     while (!lignes.isEmpty() && lignes.last().isEmpty())
         lignes.removeLast();
     return ecrireListe(lignes);
+}
+
+QString adresseListeRequetes()
+{
+    return state().setting(QString::fromLatin1(kAdresseListeRequetes)).trimmed();
+}
+
+Reinitialisation reinitialiserListeRequetes(const QString& caFile)
+{
+    const QString adresse = adresseListeRequetes();
+    if (adresse.isEmpty())
+        return Reinitialisation::AdresseAbsente;
+    platform::NetOptions options;
+    options.caFile = caFile;
+    const platform::HttpReponse r = platform::httpGet(adresse, options);
+    // An error page (404, a portal's HTML) never replaces the list.
+    if (!r.transfere || r.statut != 200)
+        return Reinitialisation::Echec;
+    return remplacerListeRequetes(platform::decodeUtf8OrCp1252(r.corps)) ? Reinitialisation::Remplacee
+                                                                         : Reinitialisation::PasUneListe;
 }
 
 }

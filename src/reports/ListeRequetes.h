@@ -60,3 +60,17 @@ bool estListeRequetes(const QString& texte);
 bool remplacerListeRequetes(const QString& texte);
 
 }
+
+namespace orv::reports {
+
+// What the reset came to.
+enum class Reinitialisation { Remplacee, AdresseAbsente, Echec, PasUneListe };
+
+// The address of the published list (setting "AdresseListeRequetes").
+QString adresseListeRequetes();
+
+// Downloads the published list through the network layer and replaces the list with it only
+// on status 200 with a text that is a report list. `caFile`: extra authorities (tests).
+Reinitialisation reinitialiserListeRequetes(const QString& caFile = QString());
+
+}

@@ -42,7 +42,7 @@ inline const QString kMessagePageImpossible =
 namespace orv::reports {
 
 // Makes the five reports the screens' hooks (shared/ReportHooks.h, and the candidate
-// screen's list print). main() calls it once.
+// screen's list print), and registers the report window. main() calls it once.
 void installPrintedReports();
 
 }

@@ -1,6 +1,7 @@
 #include "reports/PrintedReports.h"
 
 #include "candidates/ui/FormCV.h"
+#include "reports/ui/FormReporting.h"
 #include "shared/ReportHooks.h"
 
 namespace orv::reports {
@@ -14,6 +15,7 @@ void installPrintedReports()
     h.ImprimerRequete = [](const QString& titre, const QString& sql) { ImprimerRequete(titre, sql); };
     h.ImprimerEvenement = [](qint32 n) { ImprimerEvenement(n); };
     FormCV::crochets().ImprimerRequete = [](const QString& titre, const QString& sql) { ImprimerRequete(titre, sql); };
+    installFormReporting();
 }
 
 }
