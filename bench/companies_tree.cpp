@@ -2,7 +2,7 @@
 // the build of each sort mode from the database with its alert symbols, a search, the build
 // that opens a heavy group of 5,000 companies, and the build read back from the cache file.
 //
-// The bases are made once under $TMPDIR/orv-bench-companies-<n> and reused. Run each size in
+// The bases are made once under $TMPDIR/orv-bench-companies2-<n> and reused. Run each size in
 // its own process to compare the peak memory ("peak_rss_kb") of mode 1:
 //   bench_companies_tree --benchmark_filter='InitListe/1/10000$'
 //   bench_companies_tree --benchmark_filter='InitListe/1/50000$'
@@ -31,14 +31,14 @@ long peakRssKb()
 }
 
 // One heavy category of exactly 5,000 companies ("GRANDS COMPTES"), a few large ones and a
-// long tail of small ones.
+// hundred small ones of about ten companies.
 const char* const Categories[] = {"PROSPECTS", "CLIENTS", "FOURNISSEURS", "PARTENAIRES", "ANCIENS CLIENTS",
                                   "A RELANCER", "SALONS 2026", "CONCURRENTS"};
 const char* const Prenoms[] = {"Jean", "Marie", "Luc", "Anne", "Paul", "Léa", "Hugo", "Inès"};
 
 QString dossierBase(int n)
 {
-    return QDir::tempPath() + QStringLiteral("/orv-bench-companies-") + QString::number(n);
+    return QDir::tempPath() + QStringLiteral("/orv-bench-companies2-") + QString::number(n);
 }
 
 Database base(int n)
@@ -62,14 +62,14 @@ Database base(int n)
         QString cat;
         if (i < 5000)
             cat = QStringLiteral("GRANDS COMPTES");
-        else if (rnd.bounded(10) == 0)
-            cat = QStringLiteral("SECTEUR %1").arg(rnd.bounded(400));
+        else if (rnd.bounded(50) == 0)
+            cat = QStringLiteral("SECTEUR %1").arg(rnd.bounded(100));
         else
             cat = QString::fromUtf8(Categories[rnd.bounded(8)]);
         const int dep = 1 + static_cast<int>(rnd.bounded(95));
         db.execute(QStringLiteral("insert into Societes (RaisonSociale, Categorie, CP, Ville, Pays, Proprietaire, "
                                   "Telephone, NomContact, DateCreation) values (?, ?, ?, 'Ville', 'FRANCE', '', ?, ?, ?)"),
-                   {QStringLiteral("SOCIETE %1 %2").arg(QChar('A' + static_cast<char>(rnd.bounded(26)))).arg(i), cat,
+                   {QStringLiteral("%1 SOCIETE %2").arg(QChar('A' + static_cast<char>(rnd.bounded(26)))).arg(i), cat,
                     QStringLiteral("%1%2").arg(dep, 2, 10, QLatin1Char('0')).arg(rnd.bounded(1000), 3, 10, QLatin1Char('0')),
                     QStringLiteral("01%1").arg(rnd.bounded(100000000), 8, 10, QLatin1Char('0')),
                     QStringLiteral("Contact %1").arg(i), maintenant.addDays(-static_cast<int>(rnd.bounded(2000)))});
@@ -138,7 +138,7 @@ void BM_Recherche(benchmark::State& st)
     Contexte c(static_cast<int>(st.range(0)));
     c.liste.etat().ModeTri = 1;
     for (auto _ : st) {
-        c.liste.etat().Recherche = QStringLiteral("SOCIETE B 1");
+        c.liste.etat().Recherche = QStringLiteral("B SOCIETE 1");
         c.liste.InitListe();
         benchmark::DoNotOptimize(c.arbre.count());
     }

@@ -19,6 +19,16 @@ qint32 numeroSocieteCle(const QString& cle)
     return v > 0 && v < 2147483648.0 ? static_cast<qint32>(v) : 0;
 }
 
+int hauteurListeCategories(int entrees, int hauteurDessin)
+{
+    return entrees < 9 ? (entrees + 1) * 200 : hauteurDessin;
+}
+
+void Label1_Click()
+{
+    appelerFenetre(fenetresSocietes().AfficherParam, 3);
+}
+
 EtatsMenuProspect etatsMenuProspect(const QString& listeSelection)
 {
     namespace F = fields::FormProspect;

@@ -38,6 +38,13 @@ struct EtatsMenuProspect {
 // From the card's fields, the multi-selection, right 1 and the fax gateway setting.
 EtatsMenuProspect etatsMenuProspect(const QString& listeSelection);
 
+// The card's arrow beside its category (Image1) shows or hides the category list; shown with
+// fewer than 9 entries, the list takes (entries + 1) x 200 twips, else its design height.
+int hauteurListeCategories(int entrees, int hauteurDessin);
+// The label "Modifier les intitulés des champs personnalisables" (Label1): the settings
+// window at its page of custom field labels.
+void Label1_Click();
+
 struct EtatInteractionSoc {
     bool MenuContextuelDemande = false;
     bool OuvertureDepuisArbre = false;

@@ -17,6 +17,7 @@
 #include "users/Rights.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QFileInfo>
 
 namespace orv {
@@ -157,14 +158,15 @@ QString RegionDuDepartement(const QString& code)
 {
     if (code.size() < 2)
         return NC;
-    QString resultat = NC;
-    const QString cherche = QLatin1Char(',') + code + QLatin1Char(',');
-    for (const Region& r : Regions) {
-        const QString codes = QString::fromUtf8(r.codes).trimmed();
-        if ((QLatin1Char(',') + codes + QLatin1Char(',')).contains(cherche))
-            resultat = QString::fromUtf8(r.nom).trimmed();
-    }
-    return resultat;
+    // Code to region, read once; a code listed twice keeps its last region.
+    static const QHash<QString, QString> parCode = [] {
+        QHash<QString, QString> h;
+        for (const Region& r : Regions)
+            for (const QString& c : QString::fromUtf8(r.codes).trimmed().split(QLatin1Char(','), Qt::SkipEmptyParts))
+                h.insert(c, QString::fromUtf8(r.nom).trimmed());
+        return h;
+    }();
+    return parCode.value(code, NC);
 }
 
 bool EstNumerique(const QString& texte)

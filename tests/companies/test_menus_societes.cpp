@@ -704,7 +704,8 @@ TEST_P(MenusSocietes, CategoryVCardsReadBackByTwoParsers)
     MenuCategorie menu(ctx);
     ASSERT_EQ(menu.MenuExportGSM_Click(), fichier);
     QProcess py;
-    py.start(QStringLiteral("python3"),
+    // Debian's own interpreter, where python3-vobject installs its module.
+    py.start(QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3"),
              {QStringLiteral("-c"),
               QStringLiteral("import sys, vobject\n"
                              "for c in vobject.readComponents(open(sys.argv[1], encoding='utf-8').read()):\n"

@@ -222,6 +222,18 @@ TEST(MenuProspectEtats, EntriesByCardSelectionAndRights)
     state().reset();
 }
 
+TEST(CarteIdentite, CategoryListHeightAndCustomFieldLabels)
+{
+    EXPECT_EQ(hauteurListeCategories(4, 2500), 1000);
+    EXPECT_EQ(hauteurListeCategories(8, 2500), 1800);
+    EXPECT_EQ(hauteurListeCategories(12, 2500), 2500);
+    QList<int> pages;
+    fenetresSocietes().AfficherParam = [&](int p) { pages << p; };
+    Label1_Click();
+    fenetresSocietes() = {};
+    EXPECT_EQ(pages, QList<int>{3});
+}
+
 TEST(ValeurVal, TypedNumbersAsTheSystemReadsThem)
 {
     const struct {

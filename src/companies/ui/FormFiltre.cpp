@@ -139,10 +139,12 @@ FormFiltre::FormFiltre(ContexteListe& ctx, QWidget* parent) : QWidget(parent, Qt
             ga->addWidget(new QLabel(QStringLiteral("contient"), this), r, 4);
         } else {
             const QString n = QStringLiteral("Free%1").arg(i + 1);
-            ga->addWidget(new QLabel(QStringLiteral("entre"), this), r, 4);
-            ga->addWidget(boite(n + QLatin1Char('B')), r, 1);
-            ga->addWidget(new QLabel(QStringLiteral("et"), this), r, 2);
-            ga->addWidget(boite(n + QLatin1Char('H')), r, 3);
+            auto* plage = new QHBoxLayout;
+            plage->addWidget(new QLabel(QStringLiteral("entre"), this));
+            plage->addWidget(boite(n + QLatin1Char('B')), 1);
+            plage->addWidget(new QLabel(QStringLiteral("et"), this));
+            plage->addWidget(boite(n + QLatin1Char('H')), 1);
+            ga->addLayout(plage, r, 1, 1, 3);
         }
     }
     v->addWidget(activite);
@@ -160,7 +162,8 @@ FormFiltre::FormFiltre(ContexteListe& ctx, QWidget* parent) : QWidget(parent, Qt
         if (r.nom.isEmpty())
             it->setFlags(Qt::NoItemFlags);
     }
-    Regions_->setMaximumHeight(110);
+    Regions_->setMinimumHeight(150);
+    Regions_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     gl->addWidget(Regions_, 1, 1);
     ligne(gl, 2, QStringLiteral("Département, code postal ou partie du CP"), {QStringLiteral("Departement")});
     ligne(gl, 3, QStringLiteral("Pays"), {QStringLiteral("Pays")});
