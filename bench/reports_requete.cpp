@@ -70,7 +70,7 @@ void BM_ImprimerRequete20000x8(benchmark::State& s)
 {
     base(20000);
     for (auto _ : s)
-        ImprimerRequete(QStringLiteral("Reporting. Factures"), kRequete);
+        reports::ImprimerRequete(QStringLiteral("Reporting. Factures"), kRequete);
     s.counters["octets"] = double(QFileInfo(reports::cheminPageRapport()).size());
 }
 BENCHMARK(BM_ImprimerRequete20000x8)->Unit(benchmark::kMillisecond)->Iterations(3);
