@@ -93,4 +93,29 @@ void BM_Rapport5000LignesAffiche(benchmark::State& s)
 }
 BENCHMARK(BM_Rapport5000LignesAffiche)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The two halves of the above: the page written on the read-only connection, then shown.
+void BM_Rapport5000LignesEcrit(benchmark::State& s)
+{
+    base(20000);
+    const QString sql = kRequete + QStringLiteral(" where Num <= 5000");
+    for (auto _ : s)
+        reports::ExecuterRequete(QStringLiteral("Factures"), sql, QString());
+}
+BENCHMARK(BM_Rapport5000LignesEcrit)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_Page5000LignesChargee(benchmark::State& s)
+{
+    base(20000);
+    reports::ExecuterRequete(QStringLiteral("Factures"), kRequete + QStringLiteral(" where Num <= 5000"), QString());
+    platform::HtmlView vue(platform::HtmlView::Mode::Generated);
+    vue.resize(1200, 800);
+    vue.show();
+    for (auto _ : s) {
+        vue.loadFile(reports::cheminPageRapport());
+        if (!vue.waitForLoad(30000))
+            s.SkipWithError("page non chargée");
+    }
+}
+BENCHMARK(BM_Page5000LignesChargee)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 }

@@ -45,9 +45,16 @@ TEST(ReinitialisationListe, OnlyA200ListReplacesTheList)
     if (cert.isEmpty() || ca.isEmpty())
         GTEST_SKIP() << "no test certificate authority (scripts/servers/ca.start)";
     QProcess serveur;
-    serveur.start(QStringLiteral("python3"), {QStringLiteral("-c"), QString::fromUtf8(kServeur), cert, cle});
-    ASSERT_TRUE(serveur.waitForReadyRead(10000));
-    const int port = serveur.readLine().trimmed().toInt();
+    serveur.start(QStringLiteral("python3"), {QStringLiteral("-u"), QStringLiteral("-c"), QString::fromUtf8(kServeur), cert, cle});
+    // A loaded machine may take a while to start the interpreter.
+    QByteArray ligne;
+    for (int i = 0; i < 600 && !ligne.contains('\n') && serveur.state() != QProcess::NotRunning; ++i) {
+        serveur.waitForReadyRead(100);
+        ligne += serveur.readAllStandardOutput();
+    }
+    if (serveur.state() == QProcess::NotRunning)
+        GTEST_SKIP() << "the local HTTPS server did not start: " << serveur.readAllStandardError().toStdString();
+    const int port = ligne.trimmed().toInt();
     ASSERT_GT(port, 0);
 
     state().Chemin = test::freshFolder(QStringLiteral("donnees"));
