@@ -60,6 +60,13 @@ void brancherModules()
     installFormFiltreCV();
     installFormGraph();
     installPanneauSocietes();
+    // "Consulter son CV" of the company menu: the candidate screen, then the candidate.
+    fenetresSocietes().FormCVAfficherItem = [](qint32 numCV) {
+        if (Principale* w = principale())
+            w->cliquerIcone(5);
+        if (FormCV* f = formCV())
+            f->AfficherItem(numCV);
+    };
     installMailModule();
     reports::installBrowserPagePrinter();
     reports::installPrintedReports();
