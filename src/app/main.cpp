@@ -26,10 +26,14 @@
 #include "platform/TextControl.h"
 #include "platform/ui/HtmlView.h"
 #include "reports/PrintedReports.h"
+#include "processes/Declenchement.h"
+#include "processes/ExecuterTaches.h"
+#include "processes/ui/FormProcessus.h"
 #include "reports/ui/BrowserPagePrinter.h"
 #include "shared/CandidateInfo.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/Triggers.h"
 #include "shared/ui/FileDialogs.h"
 #include "shell/CommandModes.h"
 #include "shell/ShellServices.h"
@@ -92,6 +96,17 @@ void brancherModules()
         ChargerCollectifs();
     };
 
+    // The automatic processes: every trigger fires them; every "Auto" copy runs the due tasks
+    // (the runner itself stands aside when the workstation switched processes off).
+    setProcessTrigger([](int declencheur, const QString& texte) { processus::declencher(declencheur, texte); });
+    registerCommandStep(ModeCommande::Auto, etape_auto::TachesProcessus, QStringLiteral("ExecuterTachesProcessus"),
+                        [] { processus::ExecuterTachesProcessus(); });
+    installFormProcessus();
+    // A due category change shows in the company list at once.
+    processus::crochetsTaches().rafraichirSocietes = [] {
+        if (shellServices().rafraichirSocietes)
+            shellServices().rafraichirSocietes();
+    };
     registerCommandStep(ModeCommande::Auto, etape_auto::Alertes, QStringLiteral("VerifierAlertes"),
                         [] { VerifierAlertes(); });
     registerCommandStep(ModeCommande::Interactif, 0, QStringLiteral("vIsWordInstalled"), [] {

@@ -125,7 +125,7 @@ TelephonyHooks setTelephonyHooks(TelephonyHooks hooks)
 
 const TelephonyHooks& telephonyHooks() { return hooksSlot(); }
 
-qint64 leadingNumber(QStringView texte)
+qint64 valeurNumeroTelephone(QStringView texte)
 {
     qsizetype i = 0;
     const qsizetype n = texte.size();
@@ -174,7 +174,7 @@ bool ComposerNumero(const QString& numero)
     const TelephonyHooks& hooks = hooksSlot();
 
     // A softphone contact's identifier rather than a number.
-    if (leadingNumber(numero) == 0 && numero.size() > 5) {
+    if (valeurNumeroTelephone(numero) == 0 && numero.size() > 5) {
         QString identifiant = numero;
         identifiant.replace(QLatin1Char(' '), QLatin1Char('_'));
         if (!softphoneRunning())
@@ -340,7 +340,7 @@ bool traiterAppelEntrant(const QString& donnees)
         line.remove(QStringLiteral("OUT OF AREA"));
         contenu += QString(line).remove(QStringLiteral("NMBR=")) + kCrLf;
         const QString received = line.mid(5);
-        if (leadingNumber(received) <= 0 || !majTel)
+        if (valeurNumeroTelephone(received) <= 0 || !majTel)
             continue;
 
         QString sujet = QStringLiteral("Appel du ") + FormaterTelephone(received, PhoneDisplay);

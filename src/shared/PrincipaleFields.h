@@ -21,6 +21,10 @@ inline const QString NumSoc = QStringLiteral("Principale.NumSoc");
 inline const QString NbSoc = QStringLiteral("Principale.NbSoc");
 // The company filter: an Access condition or where-clause on Societes, empty for none.
 inline const QString Filtre = QStringLiteral("Principale.Filtre");
+// The alert popup's answer to a process confirmation: "" while waiting, "O" or "N".
+inline const QString ReponseProcess = QStringLiteral("Principale.ReponseProcess");
+// The number of process definitions (SubNbProcAuto).
+inline const QString NbProcessus = QStringLiteral("Principale.NbProcessus");
 // The main screen in front: 0 companies, 2 campaigns, 5 candidates.
 inline const QString EcranEnCours = QStringLiteral("Principale.EcranEnCours");
 
