@@ -27,6 +27,7 @@
 #include "mail/MailModule.h"
 #include "platform/TextControl.h"
 #include "platform/ui/HtmlView.h"
+#include "reports/PrintedReports.h"
 #include "processes/Declenchement.h"
 #include "processes/ExecuterTaches.h"
 #include "processes/ui/FormProcessus.h"
@@ -80,6 +81,7 @@ void brancherModules()
     installFormNewWeb();
     agenda::installAgendaWindows();
     reports::installBrowserPagePrinter();
+    reports::installPrintedReports();
     importerOutlookHooks().choisirDossier = [] { return ChoisirDossier(QStringLiteral("Choisir un autre dossier")); };
     // Word 97 documents open in the word-processing control as their text.
     platform::TextControl::setWord97Reader([](const QByteArray& data) {
