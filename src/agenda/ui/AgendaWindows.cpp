@@ -3,6 +3,7 @@
 #include "agenda/ui/FormAction.h"
 #include "agenda/ui/FormJourCalendrier.h"
 #include "agenda/ui/FormListeActions.h"
+#include "agenda/ui/FormNewCal.h"
 #include "events/EventViews.h"
 #include "events/FormActionFields.h"
 #include "shared/Clock.h"
@@ -65,6 +66,8 @@ void installAgendaWindows()
     v.openNewEventCard = ouvrirNouvelleFiche;
     v.openEventCard = [](qint32 num) { nouvelleFormAction()->AfficherItem(num); };
     v.openDayWindow = [](const QDate& jour) { ouvrirFormJourCalendrier(jour); };
+
+    installFormNewCal();
 
     enregistrerFenetre(fields::FormAction::Window, [] { nouvelleFormAction(); });
     enregistrerFenetre(fields::FormListeActions::Window, [] { ouvrirFormListeActions(); });

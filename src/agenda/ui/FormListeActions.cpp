@@ -1,5 +1,7 @@
 #include "agenda/ui/FormListeActions.h"
 
+#include "agenda/CalendarHooks.h"
+
 #include "agenda/AgendaHooks.h"
 #include "agenda/ui/FormAction.h"
 #include "database/CsvQuery.h"
@@ -440,6 +442,11 @@ bool FormListeActions::eventFilter(QObject* o, QEvent* e)
             const QDate d = panneau_.grille.dateCellule(i);
             if (!d.isValid())
                 return true;
+            // The calendar follows the chosen day; over the company screen it closes.
+            if (state().fieldText(QStringLiteral("Principale.EcranEnCours")) == u"0")
+                callView(calendarHooks().fermerCalendrier);
+            else if (FormVisible(QStringLiteral("FormNewCal")))
+                callView(calendarHooks().DateConsult, shortDateText(d));
             // The click's own work, with the slide between the two days.
             const int sens = d == avant ? 0 : (avant < d ? -1 : 1);
             const int loin = px(3000) * sens;

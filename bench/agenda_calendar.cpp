@@ -1,0 +1,152 @@
+// What the calendar screen costs where the user waits, on the embedded base with 200,000
+// events: "Suivant" into a month holding 5,000 events of the shown user, up to the painted
+// screen (offscreen); a week of 300 events; a planning of 200 bars. Each timing runs the
+// load of the records and the drawing of the boxes; median and worst are the figures to quote
+// (--benchmark_repetitions=15 --benchmark_report_aggregates_only=false).
+#include "agenda/Calendrier.h"
+#include "agenda/ui/FormNewCal.h"
+
+#include "database/SharedDatabase.h"
+#include "shared/Clock.h"
+#include "shared/ProgramState.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+using namespace orv;
+using namespace orv::agenda;
+
+QApplication& appliCalendrier()
+{
+    static QApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char nom[] = "bench_agenda_calendar";
+        static char* argv[] = {nom, nullptr};
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+// The base, made once: 200,000 events over five years, a third of them the user's; April
+// 2026 holds 5,000 of the user's scheduled events, the week of 16 March 300, and 200
+// assignment bars from mid-March.
+struct BaseCalendrier {
+    QTemporaryDir dir;
+    Database db;
+    BaseCalendrier()
+    {
+        state().reset();
+        Clock::setFixed(QDateTime(QDate(2026, 3, 18), QTime(10, 0)));
+        state().Chemin = dir.path();
+        state().Utilisateur = QStringLiteral("Bench");
+        state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
+        QDir(dir.path()).mkpath(QStringLiteral("PJ"));
+        db = OuvrirBase();
+        BaseCommune() = db;
+        db.beginTransaction();
+        for (int s = 1; s <= 500; ++s)
+            db.execute(QStringLiteral("Insert into Societes (RaisonSociale) values (?)"),
+                       {QStringLiteral("SOCIETE %1").arg(s)});
+        const QString ins = QStringLiteral("Insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, "
+                                           "Utilisateur, Detail) values (?, ?, ?, ?, ?)");
+        const QDateTime cree(QDate(2021, 1, 1), QTime(9, 0));
+        const QDateTime debut(QDate(2021, 6, 1), QTime(8, 0));
+        int n = 0;
+        for (; n < 194500; ++n)
+            db.execute(ins, {1 + n % 500, debut.addSecs(qint64(n) * 811), cree,
+                             n % 3 ? QStringLiteral("Autre") : QStringLiteral("Bench"),
+                             QStringLiteral("Appel client %1").arg(n)});
+        for (int i = 0; i < 5000; ++i)
+            db.execute(ins, {1 + i % 500, QDateTime(QDate(2026, 4, 1 + i % 30), QTime(8 + i % 10, (i % 4) * 15)), cree,
+                             QStringLiteral("Bench"),
+                             i % 5 ? QStringLiteral("Rendez-vous client %1").arg(i) : QStringLiteral("Appel %1").arg(i)});
+        for (int i = 0; i < 300; ++i)
+            db.execute(ins, {1 + i % 500, QDateTime(QDate(2026, 3, 16 + i % 7), QTime(8 + (i / 7) % 11, (i % 4) * 15)),
+                             cree, QStringLiteral("Bench"), QStringLiteral("Réunion %1 pendant 1 heure").arg(i)});
+        for (int i = 0; i < 200; ++i)
+            db.execute(ins, {1 + i % 120, QDateTime(QDate(2026, 3, 9 + i % 25), QTime(9, 0)), cree,
+                             QStringLiteral("Planning"), QStringLiteral("Mission %1 pendant %2 jours").arg(i).arg(1 + i % 6)});
+        db.commit();
+    }
+};
+
+BaseCalendrier& baseCalendrier()
+{
+    static BaseCalendrier* b = new BaseCalendrier;
+    return *b;
+}
+
+FormNewCal& ecranCalendrier()
+{
+    appliCalendrier();
+    baseCalendrier();
+    static FormNewCal* f = [] {
+        auto* w = new FormNewCal(nullptr);
+        w->resize(1366, 690);
+        w->show();
+        QApplication::processEvents();
+        return w;
+    }();
+    return *f;
+}
+
+void peindre(FormNewCal& f)
+{
+    f.repaint();
+    QApplication::processEvents();
+}
+
+void BM_MoisSuivant5000(benchmark::State& st)
+{
+    FormNewCal& f = ecranCalendrier();
+    Calendrier& c = f.calendrier();
+    c.ModeVue = 1;
+    for (auto _ : st) {
+        st.PauseTiming();
+        c.DateConsultee = QDate(2026, 3, 18);
+        f.ChargerCalendrier();
+        peindre(f);
+        st.ResumeTiming();
+        c.Suivant();            // 30 days: mid-April, loaded
+        f.ChargerCalendrier();  // the month already loaded: the boxes drawn
+        peindre(f);
+    }
+    st.counters["boites"] = double(c.cadres.size());
+}
+BENCHMARK(BM_MoisSuivant5000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_Semaine300(benchmark::State& st)
+{
+    FormNewCal& f = ecranCalendrier();
+    Calendrier& c = f.calendrier();
+    c.ModeVue = 0;
+    c.DateConsultee = QDate(2026, 3, 18);
+    for (auto _ : st) {
+        c.DebutCharge = QDate();
+        f.ChargerCalendrier();
+        peindre(f);
+    }
+    st.counters["boites"] = double(c.cadres.size());
+}
+BENCHMARK(BM_Semaine300)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+void BM_Planning200(benchmark::State& st)
+{
+    FormNewCal& f = ecranCalendrier();
+    Calendrier& c = f.calendrier();
+    c.ModeVue = 2;
+    c.DateConsultee = QDate(2026, 3, 18);
+    for (auto _ : st) {
+        f.ChargerPlanning();
+        peindre(f);
+    }
+    st.counters["barres"] = double(c.NbCadres - 1);
+}
+BENCHMARK(BM_Planning200)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}
