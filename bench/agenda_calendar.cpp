@@ -120,6 +120,33 @@ void BM_MoisSuivant5000(benchmark::State& st)
 }
 BENCHMARK(BM_MoisSuivant5000)->Unit(benchmark::kMillisecond)->Iterations(5);
 
+// The same month's records alone, without the window.
+void BM_MoisRecords5000(benchmark::State& st)
+{
+    ecranCalendrier();
+    Calendrier c;
+    c.ModeVue = 1;
+    c.DateConsultee = QDate(2026, 4, 17);
+    for (auto _ : st) {
+        c.DebutCharge = QDate();
+        c.ChargerCalendrier();
+    }
+    st.counters["boites"] = double(c.cadres.size());
+}
+BENCHMARK(BM_MoisRecords5000)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_PlanningRecords200(benchmark::State& st)
+{
+    ecranCalendrier();
+    Calendrier c;
+    c.ModeVue = 2;
+    c.DateConsultee = QDate(2026, 3, 18);
+    for (auto _ : st)
+        c.ChargerPlanning();
+    st.counters["barres"] = double(c.NbCadres - 1);
+}
+BENCHMARK(BM_PlanningRecords200)->Unit(benchmark::kMillisecond)->Iterations(10);
+
 void BM_Semaine300(benchmark::State& st)
 {
     FormNewCal& f = ecranCalendrier();

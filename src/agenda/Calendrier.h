@@ -90,10 +90,12 @@ struct CaseSemaine {
 };
 using GrilleSemaine = std::array<std::array<CaseSemaine, kLignesSemaine>, 7>;
 
-// A line of a month day, for the printed month: the company label and the action type.
+// A line of a month day, for the printed month: the company label and the event's text,
+// whose action type is read when the line is printed.
 struct LigneJourMois {
     QString societe;
-    QString type;
+    QString detail;
+    QString type() const;
 };
 
 // A line of the planning list: the company (without "PARTICULIER ") and its number.

@@ -93,7 +93,7 @@ QString Calendrier::pageImpression()
                     if (!lignes.isEmpty()) {
                         QString t;
                         for (const LigneJourMois& l : lignes)
-                            t += htmlCal(l.societe) + QStringLiteral(" - ") + htmlCal(l.type) + QStringLiteral("<br>");
+                            t += htmlCal(l.societe) + QStringLiteral(" - ") + htmlCal(l.type()) + QStringLiteral("<br>");
                         p << QStringLiteral("<table width=100%><tr bgcolor=#D0D0D0><font size=1>") + t
                                  + QStringLiteral("</font></tr></table>");
                     } else {
@@ -130,7 +130,7 @@ QString Calendrier::Imprimer()
 {
     const QString dossier = platform::privateTempFolder();
     QString fichier;
-    for (const QString nom : {QStringLiteral("Lumacontact.html"), QStringLiteral("Lumacontact2.html"),
+    for (const QString& nom : {QStringLiteral("Lumacontact.html"), QStringLiteral("Lumacontact2.html"),
                               QStringLiteral("Lumacontact3.html")}) {
         const QString chemin = QDir(dossier).filePath(nom);
         if (!QFile::exists(chemin) || (!csvFileInUse(chemin) && QFile::remove(chemin))) {

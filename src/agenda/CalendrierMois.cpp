@@ -44,6 +44,8 @@ QString lettreMoisRecurrent(const QString& type)
 
 }  // namespace
 
+QString LigneJourMois::type() const { return TypeActionDepuisTexte(detail); }
+
 void Calendrier::chargerMois()
 {
     respirer();
@@ -88,6 +90,8 @@ void Calendrier::chargerMois()
     // The boxes already in each cell, in the order they were made: a new box is stacked by
     // scanning them as the whole array would be scanned (no box of another cell can match).
     QHash<int, QList<int>> parCellule;
+    // The texts of the boxes, whose type gives the colour of the boxes that are seen.
+    std::map<int, QString> details;
     for (const LigneMois& l : lignes) {
         const bool fait = l.detail.contains(kTacheExecutee) || l.creation >= l.date;
         if (!((typesCoches[0] && fait) || (typesCoches[1] && !fait)))
@@ -115,9 +119,8 @@ void Calendrier::chargerMois()
         const QString sujet = SujetCalendrier(l.detail);
         c.texte = societe.isEmpty() ? sujet : societe + QStringLiteral(" - ") + sujet;
         c.height = 270;
-        const QString type = TypeActionDepuisTexte(l.detail);
-        lignesMois[jour - 1].append({societe, type});
-        c.couleur = lettreMoisEvenement(type);
+        lignesMois[jour - 1].append({societe, l.detail});
+        details.emplace(NbCadres, l.detail);
         parCellule[cellule].append(NbCadres);
         cadres[NbCadres++] = c;
     }
@@ -157,6 +160,9 @@ void Calendrier::chargerMois()
             const CadreCal& dessus = cadres[j];
             c.couvert = dessus.width >= c.width && dessus.height >= c.height;
         }
+        if (!c.couvert)
+            if (auto d = details.find(index); d != details.end())
+                c.couleur = lettreMoisEvenement(TypeActionDepuisTexte(d->second));
     }
     typesActifs[2] = typesActifs[3] = typesActifs[4] = false;
 }

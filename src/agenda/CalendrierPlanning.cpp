@@ -59,44 +59,44 @@ void Calendrier::ChargerPlanning()
     gaucheImageJour = kLargeurListePlanning + kColonnePlanning * int(PremierJour.daysTo(Clock::today()));
 
     const bool processus = typesCoches[5];
-    struct LignePlanning {
-        qint32 num, numSoc;
-        bool numSocNul;
-        QDateTime date;
-        QString utilisateur, detail;
-    };
-    QList<LignePlanning> lignes;
     Database db = OuvrirBase();
     if (db.isNull())
         return;
     BaseCommune() = db;
     const QDateTime debut = PremierJour.startOfDay();
-    {
-        QString sql;
-        QVariantList valeurs;
-        if (!processus) {
-            sql = QStringLiteral(
-                "Select Num, NumSoc, DateEvenement, Utilisateur, Detail from Evenements where (Utilisateur = ? or "
-                "Utilisateur = ?) and ((Utilisateur = ? and DateEvenement > ? and DateEvenement < ?) or "
-                "(DateEvenement > DateCreationEvt and DateEvenement > ?)) order by NumSoc, DateEvenement");
-            valeurs = {kUtilisateurPlanning.toString(), UtilisateurAffiche, kUtilisateurPlanning.toString(),
-                       debut.addDays(-60), debut.addDays(60), debut};
-        } else {
-            sql = QStringLiteral(
-                "Select Num, NumSoc, DateEvenement, Utilisateur, Detail from Evenements where ((Utilisateur = ? or "
-                "Utilisateur = ?) and DateEvenement > ? and DateEvenement < ?) or (Utilisateur = ? and "
-                "DateEvenement > DateCreationEvt and DateEvenement > ?) order by NumSoc, DateEvenement");
-            valeurs = {kUtilisateurPlanning.toString(), kUtilisateurSysteme.toString(), debut.addDays(-60),
-                       debut.addDays(60), UtilisateurAffiche, debut};
-        }
-        Recordset rs = db.openRecordset(sql, valeurs, ReadOnly | ForwardOnly);
-        for (; rs.isOpen() && !rs.error().isError() && !rs.Eof(); rs.MoveNext())
-            lignes.append({rs.toInt(QStringLiteral("Num")), rs.toInt(QStringLiteral("NumSoc")),
-                           rs.value(QStringLiteral("NumSoc")).isNull(), rs.toDateTime(QStringLiteral("DateEvenement")),
-                           rs.text(QStringLiteral("Utilisateur")), rs.text(QStringLiteral("Detail"))});
+    QString condition;
+    QVariantList valeurs;
+    if (!processus) {
+        condition = QStringLiteral(
+            "(Utilisateur = ? or Utilisateur = ?) and ((Utilisateur = ? and DateEvenement > ? and DateEvenement < ?) "
+            "or (DateEvenement > DateCreationEvt and DateEvenement > ?))");
+        valeurs = {kUtilisateurPlanning.toString(), UtilisateurAffiche, kUtilisateurPlanning.toString(),
+                   debut.addDays(-60), debut.addDays(60), debut};
+    } else {
+        condition = QStringLiteral(
+            "((Utilisateur = ? or Utilisateur = ?) and DateEvenement > ? and DateEvenement < ?) or (Utilisateur = ? "
+            "and DateEvenement > DateCreationEvt and DateEvenement > ?)");
+        valeurs = {kUtilisateurPlanning.toString(), kUtilisateurSysteme.toString(), debut.addDays(-60),
+                   debut.addDays(60), UtilisateurAffiche, debut};
     }
+    // The names of the companies of these rows, read once for the whole build, so that the
+    // rows are read in one pass that stops at the bar limit.
+    std::map<qint32, QString> nomsSocietes;
+    {
+        Recordset rs = db.openRecordset(
+            QStringLiteral("Select Num, RaisonSociale from Societes where Num in (select NumSoc from Evenements "
+                           "where ")
+                + condition + QLatin1Char(')'),
+            valeurs, ReadOnly | ForwardOnly);
+        for (; rs.isOpen() && !rs.error().isError() && !rs.Eof(); rs.MoveNext())
+            nomsSocietes.emplace(rs.toInt(QStringLiteral("Num")), rs.text(QStringLiteral("RaisonSociale")));
+    }
+    Recordset rs = db.openRecordset(
+        QStringLiteral("Select Num, NumSoc, DateEvenement, Utilisateur, Detail from Evenements where ") + condition
+            + QStringLiteral(" order by NumSoc, DateEvenement"),
+        valeurs, ReadOnly | ForwardOnly);
     respirer();
-    if (lignes.isEmpty())
+    if (!rs.isOpen() || rs.error().isError() || rs.Eof())
         return;
 
     const QRect frame = geo.framePlanning();
@@ -104,9 +104,15 @@ void Calendrier::ChargerPlanning()
     const QString courant = state().Utilisateur;
     const QDateTime horizon = Clock::now().addDays(1000);
     QString precedent;
-    // Company names read once per company and load.
-    std::map<qint32, std::optional<QString>> noms;
-    for (const LignePlanning& l : lignes) {
+    for (; rs.isOpen() && !rs.error().isError() && !rs.Eof(); rs.MoveNext()) {
+        struct {
+            qint32 num, numSoc;
+            bool numSocNul;
+            QDateTime date;
+            QString utilisateur, detail;
+        } l{rs.toInt(QStringLiteral("Num")), rs.toInt(QStringLiteral("NumSoc")), rs.isNull(QStringLiteral("NumSoc")),
+            rs.toDateTime(QStringLiteral("DateEvenement")), rs.text(QStringLiteral("Utilisateur")),
+            rs.text(QStringLiteral("Detail"))};
         const bool planning = l.utilisateur == kUtilisateurPlanning;
         if (l.numSocNul)
             continue;
@@ -122,20 +128,13 @@ void Calendrier::ChargerPlanning()
             continue;
         if (processus && !l.detail.contains(u"Déclencheur"))
             continue;
-        auto it = noms.find(l.numSoc);
-        if (it == noms.end()) {
-            std::optional<QString> nom;
-            Recordset rs = db.openRecordset(QStringLiteral("Select RaisonSociale from Societes where Num = ?"),
-                                            {l.numSoc}, ReadOnly);
-            if (rs.isOpen() && !rs.Eof())
-                nom = rs.text(QStringLiteral("RaisonSociale"));
-            it = noms.emplace(l.numSoc, nom).first;
-        }
         if (!(l.date < horizon))
             continue;
-        const QString societe = it->second.value_or(QStringLiteral("Indéterminé"));
+        const auto trouvee = nomsSocietes.find(l.numSoc);
+        const bool connue = trouvee != nomsSocietes.end();
+        const QString societe = connue ? trouvee->second : QStringLiteral("Indéterminé");
         const QString sansParticulier = QString(societe).remove(QStringLiteral("PARTICULIER "));
-        if (!it->second || societe != precedent)
+        if (!connue || societe != precedent)
             listePlanning.append({sansParticulier, l.numSoc});
         int decalage = int(PremierJour.daysTo(l.date.date()));
         int jours = int(std::nearbyint(DureeDepuisTexte(l.detail) / 1440.0));
@@ -168,7 +167,7 @@ void Calendrier::ChargerPlanning()
                 CadreCal& avant = cadres[NbCadres - 1];
                 if (avant.width == 330)
                     avant.texte.prepend(QStringLiteral("\r\n"));
-                if (it->second && societe == precedent && avant.left + avant.width - 30 > c.left) {
+                if (connue && societe == precedent && avant.left + avant.width - 30 > c.left) {
                     c.top += kLignePlanning;
                     listePlanning.append({sansParticulier, l.numSoc});
                 }
@@ -178,7 +177,7 @@ void Calendrier::ChargerPlanning()
             barres.append({sansParticulier, l.date, l.date.addDays(jours), jours});
             ++NbCadres;
         }
-        if (it->second)
+        if (connue)
             precedent = societe;
         if (NbCadres > kMaxBarresPlanning) {
             AfficherMessage(QStringLiteral("200 premières occurrences affichées"), 0);

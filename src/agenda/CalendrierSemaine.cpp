@@ -158,7 +158,7 @@ QString Calendrier::texteJourMois(int jour) const
         return QString();
     QString t;
     for (const LigneJourMois& l : lignesMois[jour - 1])
-        t += l.societe + QStringLiteral(" - ") + l.type + QStringLiteral("<br>");
+        t += l.societe + QStringLiteral(" - ") + l.type() + QStringLiteral("<br>");
     return t;
 }
 
