@@ -9,6 +9,7 @@
 #include "candidates/ui/FormCV.h"
 #include "candidates/ui/FormFiltreCV.h"
 #include "candidates/ui/FormGraph.h"
+#include "companies/ui/PanneauSocietes.h"
 #include "cvanalysis/HtmlCV.h"
 #include "cvanalysis/Lexique.h"
 #include "database/Synchronisation.h"
@@ -24,6 +25,7 @@
 #include "mail/MailModule.h"
 #include "platform/TextControl.h"
 #include "platform/ui/HtmlView.h"
+#include "reports/ui/BrowserPagePrinter.h"
 #include "shared/CandidateInfo.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
@@ -56,7 +58,9 @@ void brancherModules()
     installFormCV();
     installFormFiltreCV();
     installFormGraph();
+    installPanneauSocietes();
     installMailModule();
+    reports::installBrowserPagePrinter();
     importerOutlookHooks().choisirDossier = [] { return ChoisirDossier(QStringLiteral("Choisir un autre dossier")); };
     // Word 97 documents open in the word-processing control as their text.
     platform::TextControl::setWord97Reader([](const QByteArray& data) {

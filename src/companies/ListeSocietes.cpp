@@ -17,6 +17,7 @@
 #include "users/Rights.h"
 
 #include <QElapsedTimer>
+#include <QHash>
 #include <QFileInfo>
 
 namespace orv {
@@ -157,14 +158,15 @@ QString RegionDuDepartement(const QString& code)
 {
     if (code.size() < 2)
         return NC;
-    QString resultat = NC;
-    const QString cherche = QLatin1Char(',') + code + QLatin1Char(',');
-    for (const Region& r : Regions) {
-        const QString codes = QString::fromUtf8(r.codes).trimmed();
-        if ((QLatin1Char(',') + codes + QLatin1Char(',')).contains(cherche))
-            resultat = QString::fromUtf8(r.nom).trimmed();
-    }
-    return resultat;
+    // Code to region, read once; a code listed twice keeps its last region.
+    static const QHash<QString, QString> parCode = [] {
+        QHash<QString, QString> h;
+        for (const Region& r : Regions)
+            for (const QString& c : QString::fromUtf8(r.codes).trimmed().split(QLatin1Char(','), Qt::SkipEmptyParts))
+                h.insert(c, QString::fromUtf8(r.nom).trimmed());
+        return h;
+    }();
+    return parCode.value(code, NC);
 }
 
 bool EstNumerique(const QString& texte)
@@ -356,6 +358,9 @@ void ListeSocietes::InitListe()
     Construction c;
     c.proprietaire = clauseProprietaire();
     e.ListeSelection.clear();
+    // A tree read from the cache has no search: the numbers of an earlier one must not
+    // stay behind for the export and the printed list.
+    e.ListeRecherche.clear();
     e.Erreur = false;
     e.DepuisCache = false;
     if (st.fieldText(fields::Principale::Filtre).startsWith(QStringLiteral(" NumSoc")))
@@ -635,6 +640,18 @@ void ListeSocietes::fin()
     }
     e.NbContacts = (e.NbOccurrences >= 0 ? QStringLiteral(" ") : QString()) + QString::number(e.NbOccurrences)
                    + QStringLiteral(" occurrences");
+    // The card's category list and, in the category view, the items of its category menu
+    // follow every build, the private contacts last.
+    e.ListeCategories.clear();
+    QStringList items;
+    for (const QString& cle : arbre_.topKeys()) {
+        e.ListeCategories << arbre_.text(cle);
+        if (arbre_.text(cle) != NC)
+            items << arbre_.text(cle);
+    }
+    e.ListeCategories << QStringLiteral("CONTACTS PRIVES");
+    if (e.ModeTri == 1)
+        e.MenuCatItem = items << QStringLiteral("CONTACTS PRIVES");
     yieldNow(yield_);
     accueil(Traduire(QStringLiteral("Chargement des données")) + QStringLiteral(" (4c)"));
     AfficherSymboles();

@@ -70,6 +70,7 @@ public:
 
     // The database of the builds (default: OuvrirBase).
     void setBase(std::function<Database()> base) { base_ = std::move(base); }
+    Database base() const { return base_(); }
     // Lets the window breathe during a build (default: nothing).
     void setYield(YieldFn fn) { yield_ = std::move(fn); }
 

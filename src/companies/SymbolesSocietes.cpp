@@ -9,6 +9,7 @@
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 
+#include <QSet>
 #include <algorithm>
 
 namespace orv {
@@ -118,6 +119,14 @@ void ListeSocietes::AfficherSymboles()
     // of its records that changed it.
     const bool societes = e_.ModeTri == 2;
     const bool coupe = e_.ModeTri == 2 || e_.ModeTri == 3;
+    // The lists as sets of the texts between their blanks: a company is listed when its
+    // number stands alone between two blanks, looked up once per node of a large tree.
+    const auto ensemble = [](const QString& liste) {
+        const QStringList t = liste.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        return QSet<QString>(t.begin(), t.end());
+    };
+    const QSet<QString> avecMail = ensemble(mails);
+    const QSet<QString> avecAction = ensemble(actions);
     const qint32 n = arbre_.count();
     for (qint32 i = 1; i <= n; ++i) {
         const QString cle = arbre_.keyAt(i);
@@ -131,16 +140,15 @@ void ListeSocietes::AfficherSymboles()
         }
         if (numero.trimmed().isEmpty())
             continue;
-        const QString cherche = QLatin1Char(' ') + numero + QLatin1Char(' ');
         const QString grandParent = parent.isEmpty() ? QString() : arbre_.parentKey(parent);
-        if (mails.contains(cherche)) {
+        if (avecMail.contains(numero)) {
             arbre_.setImage(cle, ImageMail);
             if (!parent.isEmpty())
                 arbre_.setImage(parent, ImageGroupeMail);
             if (!grandParent.isEmpty())
                 arbre_.setImage(grandParent, ImageGroupeMail);
         }
-        if (actions.contains(cherche)) {
+        if (avecAction.contains(numero)) {
             arbre_.setImage(cle, arbre_.image(cle) == ImageMail ? ImageMailAction : ImageAction);
             if (societes) {
                 if (!parent.isEmpty())

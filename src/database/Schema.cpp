@@ -37,7 +37,8 @@ std::vector<TableSpec> buildTables()
                   integer("Effectif"), text("MaisonMere", 30), text("NomContact", 50),
                   text("Categorie", 50), text("Proprietaire"), date("DateCreation"),
                   date("DateClient"), text("IP", 20), text("Free1", 50), text("Free2", 50),
-                  text("Free3", 50), text("Free4", 250), integer("Free5"), integer("Free6")},
+                  text("Free3", 50), text("Free4", 250), integer("Free5"), integer("Free6"),
+                  longText("Remarques")},
                  // The company tree reads its groups in the order of the last two.
                  {QStringLiteral("Categorie"), QStringLiteral("RaisonSociale"), QStringLiteral("Email"),
                   QStringLiteral("Categorie,RaisonSociale"), QStringLiteral("Pays,CP,RaisonSociale")}});

@@ -14,4 +14,29 @@ inline const QString Categorie = QStringLiteral("FormProspect.Categorie");
 inline const QString ListeAlertesMails = QStringLiteral("FormProspect.ListeAlertesMails");
 inline const QString ListeAlertesActions = QStringLiteral("FormProspect.ListeAlertesActions");
 
+// Identity fields of the company shown on the card, read by the web prospecting window.
+inline const QString RaisonSociale = QStringLiteral("FormProspect.RaisonSociale");
+inline const QString NomContact = QStringLiteral("FormProspect.NomContact");
+inline const QString IP = QStringLiteral("FormProspect.IP");
+inline const QString Adresse1 = QStringLiteral("FormProspect.Adresse1");
+inline const QString Adresse2 = QStringLiteral("FormProspect.Adresse2");
+inline const QString CP = QStringLiteral("FormProspect.CP");
+inline const QString Ville = QStringLiteral("FormProspect.Ville");
+inline const QString SiteWeb = QStringLiteral("FormProspect.SiteWeb");
+// Caption of the tree's count label: a blank, the number of entries and " occurrences".
+inline const QString NbContacts = QStringLiteral("FormProspect.NbContacts");
+
+}
+
+// The card's identity fields and hidden boxes, as the company list reads them.
+namespace orv::fields::FormProspect {
+inline const QString Telephone = QStringLiteral("FormProspect.Telephone");
+inline const QString Email = QStringLiteral("FormProspect.Email");
+inline const QString Fax = QStringLiteral("FormProspect.Fax");
+inline const QString NumContact = QStringLiteral("FormProspect.NumContact");
+inline const QString NodeSel = QStringLiteral("FormProspect.NodeSel");
+inline const QString Recherche = QStringLiteral("FormProspect.Recherche");
+// Text of the first contact card (function line, phone, mobile, e-mail on their lines).
+inline const QString DetailVCard0 = QStringLiteral("FormProspect.DetailVCard0");
+inline const QString CategorieModifiee = QStringLiteral("FormProspect.CategorieModifiee");
 }

@@ -21,5 +21,7 @@ inline const QString NumSoc = QStringLiteral("Principale.NumSoc");
 inline const QString NbSoc = QStringLiteral("Principale.NbSoc");
 // The company filter: an Access condition or where-clause on Societes, empty for none.
 inline const QString Filtre = QStringLiteral("Principale.Filtre");
+// The main screen in front: 0 companies, 2 campaigns, 5 candidates.
+inline const QString EcranEnCours = QStringLiteral("Principale.EcranEnCours");
 
 }

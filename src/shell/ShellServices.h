@@ -12,6 +12,7 @@ struct ShellServices {
     std::function<void()> fermerPopupAlerte;                     // the alert popup, on icon clicks
     std::function<void()> supervision;   // caption "Supervision": mail picked up and walked now
     std::function<void()> rechargerEvenements;  // recurring and collective events, after a change of base
+    std::function<void()> rafraichirSocietes;   // FormProspect.InitListe, after companies changed
 };
 ShellServices& shellServices();
 

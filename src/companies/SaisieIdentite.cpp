@@ -1,0 +1,267 @@
+#include "companies/SaisieIdentite.h"
+
+#include "companies/ListeSocietes.h"
+#include "documents/IdentiteContenu.h"
+#include "shared/Clock.h"
+#include "shared/Files.h"
+#include "shared/FormProspectFields.h"
+#include "shared/Helpers.h"
+#include "shared/Logs.h"
+#include "shared/ProgramState.h"
+#include "shared/TextForms.h"
+
+#include <QStringList>
+
+namespace orv {
+
+namespace {
+
+const QString kLabel = QStringLiteral("EnregistrerSaisieSimplifiee");
+
+// A town compared whole, as one word between blanks, with the names of a list.
+bool villeParmi(const QString& ville, const char* liste)
+{
+    const QString v = NormaliserMajuscules(ville);
+    if (v.isEmpty())
+        return false;
+    return (QLatin1Char(' ') + QLatin1String(liste) + QLatin1Char(' ')).contains(QLatin1Char(' ') + v + QLatin1Char(' '));
+}
+
+QDateTime aujourdhui() { return QDateTime(Clock::today(), QTime(0, 0)); }
+
+bool insererContact(Database& db, qint64 numSoc, const SaisieSimplifiee& s)
+{
+    return db.execute(QStringLiteral("Insert into Contacts (NumSoc, Prenom, Nom, Telephone, Mobile, Email, Fonction, "
+                                     "Remarques) values (?, ?, ?, ?, '', ?, ?, '')"),
+                      textesVides(QVariantList{numSoc, s.Prenom, s.Nom, s.Telephone.left(50), s.Email.left(50), s.Fonction.left(50)}));
+}
+
+// The failure of one step: the transaction is rolled back and the error logged.
+ResultatSaisie echec(Database& db, ResultatSaisie r)
+{
+    const DbError e = db.lastError();
+    db.rollback();
+    JournaliserErreur(kLabel, e.number, e.description);
+    r.ok = false;
+    r.numSoc = 0;
+    r.resultat = QStringLiteral("Enregistrement impossible : ") + e.description;
+    return r;
+}
+
+}
+
+QString ProprietaireNouvelleSociete()
+{
+    const ProgramState& st = state();
+    if (!st.settingOn(QStringLiteral("ResppourCV")))
+        return QString();
+    if (st.settingOn(QStringLiteral("ServicepourSoc")) && !st.MonService.isEmpty())
+        return st.MonService;
+    return st.Utilisateur;
+}
+
+void ReglePays(QString& cp, QString& pays, const QString& ville)
+{
+    if (!pays.trimmed().isEmpty())
+        return;
+    cp = cp.trimmed();
+    pays.clear();
+    if (cp.size() == 5)
+        pays = QStringLiteral("FRANCE");
+    if (cp.size() != 4)
+        return;
+    if (villeParmi(ville, "ZURICH GENEVE BALE LAUZANNE BERN VERNIER LANCY")) {
+        cp = QStringLiteral("CH") + cp;
+        pays = QStringLiteral("SUISSE");
+    } else if (villeParmi(ville, "LUXEMBOURG")) {
+        cp = QStringLiteral("LU") + cp;
+        pays = QStringLiteral("LUXEMBOURG");
+    } else if (villeParmi(ville, "BRUSSEL BRUXELLES ANVERS BRUGES CHARLEROI LIEGE NAMUR")) {
+        cp = QStringLiteral("BE") + cp;
+        pays = QStringLiteral("BELGIQUE");
+    }
+}
+
+bool AnalyserTexteIdentite(const QString& texte, SaisieSimplifiee& s)
+{
+    if (texte.size() < 7)
+        return false;
+    QString lignes = IdentiteContenu(texte);
+    // Only the first identity found is used.
+    if (const qsizetype fin = lignes.indexOf(QLatin1Char('\n')); fin >= 0)
+        lignes.truncate(fin);
+    lignes.remove(QLatin1Char('\r'));
+    const QStringList f = lignes.split(QLatin1Char(';'));
+    if (f.size() < 12)
+        return false;
+    auto champ = [&](int i) { return f.at(i).trimmed(); };
+    s.RaisonSociale = champ(0);
+    s.Nom = champ(1);
+    s.Prenom = champ(2);
+    s.Fonction = champ(3);
+    s.Adresse1 = champ(4);
+    s.CP = champ(5);
+    s.Ville = champ(6);
+    s.Telephone = champ(7);
+    s.Fax = champ(8);
+    s.Email = champ(10);
+    s.SiteWeb = champ(11);
+    return true;
+}
+
+QString NomDepuisEmail(const QString& email)
+{
+    const qsizetype at = email.indexOf(QLatin1Char('@'));
+    return at < 0 ? QString() : NormaliserMajuscules(email.left(at));
+}
+
+ResultatSaisie EnregistrerSaisieSimplifiee(Database& db, SaisieSimplifiee& s)
+{
+    ResultatSaisie r;
+    s.Nom = s.Nom.toUpper();
+    s.Prenom = NomPropre(s.Prenom);
+    // Outside the transaction: a change of the table ends an open one on MariaDB.
+    if (!db || !assurerColonneRemarques(db) || !db.beginTransaction()) {
+        r.resultat = QStringLiteral("Enregistrement impossible : la base de données n'est pas accessible");
+        JournaliserErreur(kLabel, db ? db.lastError().number : 0, r.resultat);
+        return r;
+    }
+    Recordset trouve = db.openRecordset(QStringLiteral("Select Num, Adresse1, Telephone, CP, Ville from Societes "
+                                                       "where RaisonSociale = ? and CP = ?"),
+                                        {s.RaisonSociale, s.CP}, ReadOnly);
+    if (!trouve.isOpen())
+        return echec(db, r);
+
+    // A contact written while both names are empty takes its surname from the e-mail.
+    auto nomsDuContact = [&] {
+        if (s.Nom.isEmpty() && s.Prenom.isEmpty())
+            s.Nom = NomDepuisEmail(s.Email);
+    };
+
+    if (trouve.Eof()) {
+        trouve.Close();
+        QString cp = s.CP.trimmed().left(7);
+        QString pays = s.Pays.trimmed();
+        ReglePays(cp, pays, s.Ville.trimmed());
+        QString fax = NormaliserMajuscules(s.Fax);
+        fax.remove(QLatin1Char(' '));
+        const QString remarques = NormaliserMajuscules(s.RaisonSociale + QLatin1Char(' ') + s.Nom + QLatin1Char(' ') + s.Prenom);
+        if (!db.execute(
+                QStringLiteral("Insert into Societes (Free1, Free2, Free3, Free4, Remarques, RaisonSociale, Adresse1, "
+                               "Adresse2, Telephone, CP, Ville, Pays, Email, Fax, SiteWeb, APE, Siret, MaisonMere, "
+                               "Categorie, Effectif, CA, NomContact, DateCreation, Proprietaire) values ('', '', '', "
+                               "'', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                textesVides(QVariantList{remarques, s.RaisonSociale.left(50), s.Adresse1.left(50), s.Adresse2.left(50), s.Telephone.left(15), cp,
+                 s.Ville.left(30), pays, s.Email.left(50), fax, s.SiteWeb, s.Naf, s.Siret, s.Text2, s.Categorie,
+                 qint64(valeurNombre(s.Effectif)), qint64(valeurNombre(s.CA)),
+                 (s.Nom + QLatin1Char(' ') + s.Prenom).trimmed(), aujourdhui(), ProprietaireNouvelleSociete()})))
+            return echec(db, r);
+        r.numSoc = qint32(db.lastInsertId());
+        r.cree = true;
+        if (!s.Email.isEmpty() || !s.Nom.isEmpty()) {
+            nomsDuContact();
+            if (!insererContact(db, r.numSoc, s))
+                return echec(db, r);
+        }
+        const QDateTime maintenant = Clock::now();
+        if (!db.execute(QStringLiteral("Insert into Evenements (NumSoc, Detail, DateEvenement, DateCreationEvt, "
+                                       "Utilisateur) values (?, ?, ?, ?, 'System')"),
+                        textesVides(QVariantList{r.numSoc,
+                         Traduire(QStringLiteral("Création société par saisie simplifiée :")) + QStringLiteral("\r\n")
+                             + s.TexteAction,
+                         maintenant, maintenant})))
+            return echec(db, r);
+        if (!db.commit())
+            return echec(db, r);
+        r.ok = true;
+        r.resultat = QStringLiteral("Création effectuée");
+        ViderCacheSocietes();
+        // A large tree is not rebuilt for one company: the next build reads the base.
+        if (valeurNombre(state().fieldText(fields::FormProspect::NbContacts)) < 1000)
+            RafraichirListeSocietes();
+        return r;
+    }
+
+    r.numSoc = qint32(trouve.toLong(QStringLiteral("Num")));
+    const QString existant[4] = {QStringLiteral("Adresse1"), QStringLiteral("Telephone"), QStringLiteral("CP"),
+                                 QStringLiteral("Ville")};
+    bool vide[4];
+    for (int i = 0; i < 4; ++i)
+        vide[i] = !trouve.isNull(existant[i]) && trouve.text(existant[i]).isEmpty();
+    trouve.Close();
+
+    QString champContact;
+    QString valeurContact;
+    if (!s.Email.isEmpty()) {
+        champContact = QStringLiteral("Email");
+        valeurContact = s.Email;
+    } else if (!s.Nom.isEmpty()) {
+        champContact = QStringLiteral("Nom");
+        valeurContact = s.Nom;
+    }
+    if (!champContact.isEmpty()) {
+        const QVariant n = db.scalar(QStringLiteral("Select count(*) from Contacts where NumSoc = ? and ") + champContact
+                                         + QStringLiteral(" = ?"),
+                                     {r.numSoc, valeurContact});
+        if (!n.isValid())
+            return echec(db, r);
+        if (n.toLongLong() == 0) {
+            nomsDuContact();
+            if (!insererContact(db, r.numSoc, s))
+                return echec(db, r);
+        }
+    }
+    const QString valeurs[4] = {s.Adresse1.left(50), s.Telephone.left(15), s.CP.left(7), s.Ville.left(30)};
+    for (int i = 0; i < 4; ++i) {
+        if (!vide[i] || valeurs[i].isEmpty())
+            continue;
+        if (!db.execute(QStringLiteral("Update Societes set ") + existant[i] + QStringLiteral(" = ? where Num = ?"),
+                        textesVides(QVariantList{valeurs[i], r.numSoc})))
+            return echec(db, r);
+    }
+    if (!db.commit())
+        return echec(db, r);
+    r.ok = true;
+    r.resultat = QStringLiteral("Mise à jour effectuée.");
+    return r;
+}
+
+void ViderChampsSaisie(SaisieSimplifiee& s)
+{
+    const QString categorie = s.Categorie;
+    s = SaisieSimplifiee();
+    s.Categorie = categorie;
+}
+
+ImportSocietesHooks& importSocietesHooks()
+{
+    static ImportSocietesHooks h;
+    return h;
+}
+
+void RafraichirListeSocietes()
+{
+    if (importSocietesHooks().rafraichirListe)
+        importSocietesHooks().rafraichirListe();
+}
+
+bool assurerColonneRemarques(Database& db)
+{
+    // Asked once per connection object would be cheaper, but a base switched under the
+    // program must be asked again; a one-row probe costs nothing next to an import.
+    Recordset rs = db.openRecordset(QStringLiteral("Select Remarques from Societes where Num = -1"), {}, ReadOnly);
+    if (rs.isOpen())
+        return true;
+    db.clearError();
+    return db.execute(QStringLiteral("Alter table Societes add column Remarques LONGTEXT"));
+}
+
+QVariantList textesVides(QVariantList valeurs)
+{
+    for (QVariant& v : valeurs)
+        if (v.typeId() == QMetaType::QString && v.toString().isNull())
+            v = QString(QLatin1String(""));
+    return valeurs;
+}
+
+}

@@ -1,0 +1,59 @@
+#pragma once
+#include "shared/PagePrinter.h"
+
+#include <QStringList>
+#include <memory>
+
+class QPrinter;
+
+// The page printer the program installs at start-up: each page is loaded into a hidden
+// browser view of its own (the word-processing layer's page printer), so that a preview still
+// open keeps its page while a later report loads the next one. The preview is the browser's
+// print preview; a direct print goes to the system's default printer without a dialog.
+namespace orv::platform {
+class PagePrinter;
+}
+
+namespace orv::reports {
+
+class BrowserPagePrinter : public orv::PagePrinter {
+public:
+    BrowserPagePrinter();
+    ~BrowserPagePrinter() override;
+
+    bool load(const QString& pageFile, int timeoutMs = kAttentePageMs) override;
+    bool preview() override;
+    bool printDirect() override;
+
+protected:
+    // The printer a direct print goes to: the default printer; null when there is none.
+    virtual std::unique_ptr<QPrinter> directPrinter();
+    // Prints the loaded page on `printer`.
+    bool printOn(QPrinter& printer);
+    bool hasPage() const { return page_ != nullptr; }
+
+private:
+    std::shared_ptr<platform::PagePrinter> page_;
+};
+
+// For tests: every preview and every direct print writes the loaded page into a new PDF file
+// of `folder` ("page-1.pdf", "page-2.pdf"…), through a QPrinter, instead of a dialog or paper.
+class PdfPagePrinter : public BrowserPagePrinter {
+public:
+    explicit PdfPagePrinter(QString folder);
+    bool preview() override;
+    bool printDirect() override;
+
+    QStringList pdfFiles;  // the files written, in order
+    int previews = 0;
+    int prints = 0;
+
+private:
+    bool writePdf();
+    QString folder_;
+};
+
+// Installs the browser printer as the program's page printer (main()).
+void installBrowserPagePrinter();
+
+}

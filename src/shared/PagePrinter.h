@@ -1,0 +1,78 @@
+#pragma once
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <memory>
+
+// The program's page printer, as logic sees it. The reports, the print task of the automatic
+// processes and the finance output write an HTML page file, then ask the printer to load it
+// (waiting a bounded time) and either open its print preview, from which the user prints or
+// cancels, or print it straight to the default printer without a dialog. The window layer
+// installs the real printer (over the browser view) at start-up; without one (logic tests,
+// windowless runs) nothing loads, so nothing is previewed or printed.
+namespace orv {
+
+// The longest wait for a page to load: 51 questions to the browser, 100 ms apart.
+inline constexpr int kAttentePageMs = 51 * 100;
+
+class PagePrinter {
+public:
+    virtual ~PagePrinter() = default;
+
+    // Loads the page file, letting window events run while it waits; false when the page is
+    // not loaded within `timeoutMs` (or the file is missing). A new load replaces the page
+    // an earlier load held; a preview already open keeps its own.
+    virtual bool load(const QString& pageFile, int timeoutMs = kAttentePageMs) = 0;
+
+    // Opens the print preview of the loaded page; true when the user printed from it.
+    virtual bool preview() = 0;
+
+    // Prints the loaded page on the default printer without asking; false when there is no
+    // loaded page or no printer.
+    virtual bool printDirect() = 0;
+};
+
+// The installed printer; without one, a printer that loads nothing.
+PagePrinter& pagePrinter();
+
+// Installs `printer` (null restores the printer that loads nothing); returns the previous one.
+std::unique_ptr<PagePrinter> installPagePrinter(std::unique_ptr<PagePrinter> printer);
+
+// A printer for tests: records each page as it was when loaded (its path and bytes), and
+// each preview and direct print, without any window or printer. `loads` decides whether a
+// load succeeds (a browser that never finishes answers false).
+class PagePrintRecorder : public PagePrinter {
+public:
+    struct Page {
+        QString file;
+        QByteArray bytes;
+        int timeoutMs = 0;
+    };
+    QList<Page> pages;
+    int previews = 0;
+    int prints = 0;
+    bool loads = true;
+
+    bool load(const QString& pageFile, int timeoutMs = kAttentePageMs) override;
+    bool preview() override;
+    bool printDirect() override;
+
+private:
+    bool loaded_ = false;
+};
+
+// Installs a printer while it lives and puts the previous one back afterwards (tests).
+class ScopedPagePrinter {
+public:
+    explicit ScopedPagePrinter(std::unique_ptr<PagePrinter> printer);
+    ~ScopedPagePrinter();
+    ScopedPagePrinter(const ScopedPagePrinter&) = delete;
+    ScopedPagePrinter& operator=(const ScopedPagePrinter&) = delete;
+    PagePrinter& printer() { return *current_; }
+
+private:
+    PagePrinter* current_;
+    std::unique_ptr<PagePrinter> previous_;
+};
+
+}

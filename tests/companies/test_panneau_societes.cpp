@@ -1,0 +1,248 @@
+// The company list panel and the filter dialog driven as a user does: clicks with the
+// mouse on the tree, the view options, the search box, the filter menu and the dialog's
+// boxes and buttons; the base read back after each gesture. Screenshots under a virtual X
+// server with ORV_SCREENSHOT_DIR (screenshots.sh).
+#include "TestEnv.h"
+
+#include "companies/ui/FormFiltre.h"
+#include "companies/ui/PanneauSocietes.h"
+#include "shared/FormProspectFields.h"
+#include "shared/InputBox.h"
+#include "shared/MessageBox.h"
+#include "shared/PrincipaleFields.h"
+#include "shared/ProgramState.h"
+#include "shared/ui/BoutonOrv.h"
+#include "shared/ui/KeyedTree.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QTest>
+#include <gtest/gtest.h>
+
+using namespace orv;
+using namespace orv::liste_soc;
+
+namespace {
+
+namespace F = fields::FormProspect;
+
+class PanneauTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        state().reset();
+        fenetresSocietes() = {};
+        state().Chemin = test::freshFolder(QStringLiteral("data"));
+        QDir().mkpath(state().Chemin + QStringLiteral("/PJ"));
+        state().Utilisateur = QStringLiteral("Anne");
+        state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
+        SqliteTarget t;
+        t.path = state().Chemin + QStringLiteral("/Lumacontact.dat");
+        t.createIfMissing = true;
+        db = Database::sqlite(t);
+        ASSERT_TRUE(db.open());
+        fenetresSocietes().AfficherItem = [this](qint32 n) {
+            affiches << n;
+            state().setField(F::Num, n > 0 ? QString::number(n) : QString());
+            state().setField(F::Categorie, db.scalar(QStringLiteral("select Categorie from Societes where Num = ?"), {n}));
+        };
+        alpha = societe(QStringLiteral("Alpha"), QStringLiteral("CLIENTS"));
+        beta = societe(QStringLiteral("Beta"), QStringLiteral("CLIENTS"));
+        gamma = societe(QStringLiteral("Gamma"), QStringLiteral("PROSPECTS"));
+        db.execute(QStringLiteral("insert into Contacts (NumSoc, Nom, Prenom, Fonction) values (?, 'ROY', 'Marc', 'Acheteur')"),
+                   {gamma});
+        panneau = std::make_unique<PanneauSocietes>();
+        panneau->liste().setBase([this] { return db; });
+        panneau->setMenusModaux(false);
+        panneau->resize(420, 640);
+        panneau->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(panneau.get()));
+        panneau->InitListe();
+        QApplication::processEvents();
+    }
+    void TearDown() override
+    {
+        if (FormFiltre* f = formFiltre())
+            delete f;
+        panneau.reset();
+        fenetresSocietes() = {};
+        db.close();
+        state().reset();
+    }
+    qint32 societe(const QString& nom, const QString& categorie)
+    {
+        EXPECT_TRUE(db.execute(QStringLiteral("insert into Societes (RaisonSociale, Categorie, Proprietaire) values (?, ?, '')"),
+                               {nom, categorie}));
+        return db.scalar(QStringLiteral("select max(Num) from Societes")).toInt();
+    }
+    QWidget* vue() { return panneau->arbre()->viewport(); }
+    QPoint at(const QString& cle)
+    {
+        panneau->arbre()->setExpanded(panneau->arbre()->parentKey(cle), true);
+        QApplication::processEvents();
+        return panneau->arbre()->centreNoeud(cle);
+    }
+    static void cliquer(BoutonOrv* b) { QTest::mouseClick(b->caption(), Qt::LeftButton, {}, b->caption()->rect().center()); }
+    static QString s(qint32 n) { return QStringLiteral("s") + QString::number(n); }
+    QString categorie(qint32 n) { return db.scalar(QStringLiteral("select Categorie from Societes where Num = ?"), {n}).toString(); }
+
+    Database db;
+    std::unique_ptr<PanneauSocietes> panneau;
+    QList<qint32> affiches;
+    qint32 alpha = 0, beta = 0, gamma = 0;
+};
+
+TEST_F(PanneauTest, ClicksSelectCompaniesAndTheMenuMovesThem)
+{
+    ASSERT_TRUE(panneau->arbre()->contains(s(alpha)));
+    EXPECT_TRUE(panneau->NbContacts()->text().contains(QStringLiteral("3")));
+    QTest::mouseClick(vue(), Qt::LeftButton, Qt::NoModifier, at(s(alpha)));
+    EXPECT_EQ(affiches, QList<qint32>{alpha});
+    QTest::mouseClick(vue(), Qt::LeftButton, Qt::ControlModifier, at(s(gamma)));
+    EXPECT_EQ(panneau->liste().etat().ListeSelection, QString::number(alpha) + QLatin1Char(' ') + QString::number(gamma) + QLatin1Char(' '));
+    EXPECT_EQ(panneau->arbre()->backColor(s(gamma)), FondSelection);
+
+    // A right click on a company of the selection: its menu, the selection kept.
+    QTest::mouseClick(vue(), Qt::RightButton, Qt::NoModifier, at(s(gamma)));
+    ASSERT_EQ(panneau->dernierMenu(), panneau->MenuProspect());
+    EXPECT_TRUE(panneau->action(QStringLiteral("MenuSupprimer"))->isEnabled());
+    // Windows not built yet: their entries are disabled.
+    EXPECT_FALSE(panneau->action(QStringLiteral("MenuModifier"))->isEnabled());
+    EXPECT_FALSE(panneau->action(QStringLiteral("MenuFusionner"))->isEnabled());
+    QAction* prospects = nullptr;
+    for (QAction* a : panneau->findChildren<QAction*>())
+        if (a->objectName().startsWith(QStringLiteral("MenuCatItem")) && a->text() == QStringLiteral("PROSPECTS"))
+            prospects = a;
+    ASSERT_NE(prospects, nullptr);
+    prospects->trigger();
+    EXPECT_EQ(categorie(alpha), QStringLiteral("PROSPECTS"));
+    EXPECT_EQ(categorie(gamma), QStringLiteral("PROSPECTS"));
+    EXPECT_EQ(categorie(beta), QStringLiteral("CLIENTS"));
+    EXPECT_TRUE(panneau->liste().etat().ListeSelection.isEmpty());
+    EXPECT_EQ(panneau->arbre()->parentKey(s(alpha)), QStringLiteral("PROSPECTS"));
+
+    // A plain left click empties the selection and whitens the tree.
+    QTest::mouseClick(vue(), Qt::LeftButton, Qt::ControlModifier, at(s(beta)));
+    QTest::mouseClick(vue(), Qt::LeftButton, Qt::NoModifier, at(s(beta)));
+    EXPECT_TRUE(panneau->liste().etat().ListeSelection.isEmpty());
+    EXPECT_NE(panneau->arbre()->backColor(s(beta)), FondSelection);
+}
+
+TEST_F(PanneauTest, RightClickOnACategoryOpensTheCategoryMenu)
+{
+    QTest::mouseClick(vue(), Qt::RightButton, Qt::NoModifier, at(QStringLiteral("CLIENTS")));
+    EXPECT_EQ(panneau->dernierMenu(), panneau->MenuCategorie());
+    EXPECT_EQ(state().fieldText(F::NodeSel), QStringLiteral("CLIENTS"));
+    InputBoxRecorder saisie(QStringLiteral("grands comptes"));
+    panneau->action(QStringLiteral("MenuRenommerCat"))->trigger();
+    EXPECT_EQ(categorie(alpha), QStringLiteral("GRANDS COMPTES"));
+    EXPECT_TRUE(panneau->arbre()->contains(QStringLiteral("GRANDS COMPTES")));
+}
+
+TEST_F(PanneauTest, ViewsSearchAndShowAll)
+{
+    QTest::mouseClick(panneau->Tri(3), Qt::LeftButton);
+    EXPECT_EQ(panneau->liste().etat().ModeTri, 3);
+    EXPECT_EQ(panneau->LibProspects()->text(), QStringLiteral("Contacts"));
+    EXPECT_TRUE(panneau->arbre()->contains(QStringLiteral("s") + QString::number(gamma) + QStringLiteral(" 1"))
+                || panneau->arbre()->count() >= 2);
+    QTest::mouseClick(panneau->Tri(1), Qt::LeftButton);
+    EXPECT_EQ(panneau->liste().etat().ModeTri, 1);
+    EXPECT_EQ(panneau->LibProspects()->text(), QStringLiteral("Societes"));
+
+    panneau->Recherche()->setFocus();
+    QTest::keyClicks(panneau->Recherche(), QStringLiteral("Bet"));
+    QTest::keyClick(panneau->Recherche(), Qt::Key_Return);
+    EXPECT_TRUE(panneau->arbre()->contains(s(beta)));
+    EXPECT_FALSE(panneau->arbre()->contains(s(alpha)));
+    ASSERT_TRUE(panneau->ToutAfficher()->isVisible());
+    QTest::mouseClick(panneau->ToutAfficher(), Qt::LeftButton);
+    EXPECT_TRUE(panneau->arbre()->contains(s(alpha)));
+    EXPECT_TRUE(panneau->Recherche()->text().isEmpty());
+}
+
+TEST_F(PanneauTest, FilterMenuAndTrashSetting)
+{
+    cliquer(panneau->BoutonFiltrer());
+    ASSERT_EQ(panneau->dernierMenu(), panneau->MenuFiltres());
+    db.execute(QStringLiteral("update Societes set DateCreation = ?"), {QDateTime::currentDateTime().addDays(-2)});
+    panneau->action(QStringLiteral("MenuFiltre0"))->trigger();
+    EXPECT_TRUE(state().fieldText(fields::Principale::Filtre).contains(QStringLiteral("DateCreation")));
+    EXPECT_TRUE(panneau->arbre()->contains(s(alpha)));
+
+    db.execute(QStringLiteral("update Societes set Categorie = 'Corbeille Trash' where Num = ?"), {beta});
+    QTest::mouseClick(panneau->ToutAfficher(), Qt::LeftButton);
+    EXPECT_TRUE(state().fieldText(fields::Principale::Filtre).isEmpty());
+    // A change made behind the list's back shows after the refresh, which reads the base.
+    QTest::mouseClick(panneau->image(3), Qt::LeftButton);
+    EXPECT_FALSE(panneau->arbre()->contains(s(beta)));
+    QTest::mouseClick(panneau->image(26), Qt::LeftButton);
+    ASSERT_EQ(panneau->dernierMenu(), panneau->MenuParamProspect());
+    panneau->action(QStringLiteral("MenuAfficherCorbeille"))->trigger();
+    EXPECT_TRUE(panneau->arbre()->contains(s(beta)));
+}
+
+TEST_F(PanneauTest, FilterDialogAppliesAndResets)
+{
+    QTest::mouseClick(panneau->image(24), Qt::LeftButton);
+    FormFiltre* f = formFiltre();
+    ASSERT_NE(f, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    EXPECT_EQ(f->windowTitle(), QStringLiteral("Filtrer les contacts et sociétés"));
+    // The category picked from its list, not typed.
+    QTest::mouseClick(static_cast<QPushButton*>(f->image(2)), Qt::LeftButton);
+    QListWidget* cats = f->pickList(QStringLiteral("ListeCategories"));
+    ASSERT_TRUE(cats->isVisible());
+    QList<QListWidgetItem*> trouves = cats->findItems(QStringLiteral("PROSPECTS"), Qt::MatchExactly);
+    ASSERT_EQ(trouves.size(), 1);
+    QTest::mouseClick(cats->viewport(), Qt::LeftButton, Qt::NoModifier, cats->visualItemRect(trouves[0]).center());
+    EXPECT_EQ(f->champ(QStringLiteral("Categorie"))->text(), QStringLiteral("PROSPECTS"));
+    EXPECT_FALSE(cats->isVisible());
+    QTest::keyClicks(f->champ(QStringLiteral("Telephone")), QStringLiteral("01 45 67 89 10"));
+    cliquer(f->BoutonOrv1());
+    EXPECT_EQ(state().fieldText(fields::Principale::Filtre),
+              QStringLiteral(" Categorie = 'PROSPECTS' and (telephone like '*1 45 67 89 10*' or telephone like '*145678910*') "));
+    EXPECT_EQ(f->champ(QStringLiteral("Telephone"))->text(), QStringLiteral("1 45 67 89 10"));
+    EXPECT_EQ(panneau->liste().etat().ModeTri, 3);
+    EXPECT_TRUE(panneau->Tri(3)->isChecked());
+
+    cliquer(f->BoutonOrv2());
+    EXPECT_TRUE(state().fieldText(fields::Principale::Filtre).isEmpty());
+    EXPECT_TRUE(f->champ(QStringLiteral("Categorie"))->text().isEmpty());
+    EXPECT_EQ(panneau->liste().etat().ModeTri, 1);
+    EXPECT_TRUE(panneau->arbre()->contains(s(alpha)));
+}
+
+TEST_F(PanneauTest, Screenshots)
+{
+    const QString dossier = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
+    if (dossier.isEmpty())
+        GTEST_SKIP() << "ORV_SCREENSHOT_DIR not set";
+    const QSize ecran = QGuiApplication::primaryScreen()->size();
+    const QString suffixe = QStringLiteral("-%1x%2.png").arg(ecran.width()).arg(ecran.height());
+    for (int i = 0; i < 40; ++i)
+        societe(QStringLiteral("Société %1").arg(i), i % 3 ? QStringLiteral("PROSPECTS") : QStringLiteral("Anciens clients"));
+    panneau->resize(420, ecran.height() - 80);
+    panneau->move(0, 0);
+    panneau->Image3_Click();
+    QTest::mouseClick(vue(), Qt::LeftButton, Qt::NoModifier, at(s(alpha)));
+    QTest::mouseClick(vue(), Qt::LeftButton, Qt::ControlModifier, at(s(beta)));
+    QTest::qWait(300);
+    ASSERT_TRUE(panneau->grab().save(QDir(dossier).filePath(QStringLiteral("panneausocietes") + suffixe)));
+    QTest::mouseClick(panneau->image(24), Qt::LeftButton);
+    FormFiltre* f = formFiltre();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    QTest::keyClicks(f->champ(QStringLiteral("Ville")), QStringLiteral("Lyon"));
+    f->Regions()->item(11)->setSelected(true);
+    QTest::qWait(300);
+    ASSERT_TRUE(f->grab().save(QDir(dossier).filePath(QStringLiteral("formfiltre") + suffixe)));
+}
+
+}

@@ -1,0 +1,78 @@
+// Pages printed through the browser engine into PDF files, read back with poppler's tools.
+#include "reports/ReportPage.h"
+#include "reports/ui/BrowserPagePrinter.h"
+#include "TestEnv.h"
+
+#include <QFile>
+#include <QProcess>
+#include <gtest/gtest.h>
+
+using namespace orv;
+using namespace orv::reports;
+
+namespace {
+
+QString pdfText(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int pdfPages(const QString& pdf)
+{
+    QProcess p;
+    p.start(QStringLiteral("pdfinfo"), {pdf});
+    p.waitForFinished(30000);
+    for (const QString& line : QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("Pages:")))
+            return line.mid(6).trimmed().toInt();
+    return -1;
+}
+
+}
+
+TEST(BrowserPagePrinter, AWindows1252PageReachesThePdfWithItsAccentsAndBreaks)
+{
+    const QString folder = test::freshFolder(QStringLiteral("pdf"));
+    const QString chemin = folder + QStringLiteral("/TempDuranval.html");
+    PageRapport page(chemin);
+    ASSERT_TRUE(page.ouvrir());
+    page.ecrire(u"<html><font face='Arial' size=5><b>Relevé des entretiens</b></font><hr>");
+    page.ecrire(QStringLiteral("Société ") + texteHtml(u"<script>x</script>") + QStringLiteral(" – Łódź"));
+    page.ecrire(u"<DIV STYLE=\"PAGE-BREAK-BEFORE:always\"></DIV>Deuxième page</html>");
+    ASSERT_TRUE(page.fermer());
+
+    PdfPagePrinter printer(folder + QStringLiteral("/sortie"));
+    EXPECT_FALSE(printer.printDirect());  // nothing loaded
+    ASSERT_TRUE(printer.load(chemin));
+    EXPECT_TRUE(printer.printDirect());
+    EXPECT_FALSE(printer.preview());
+    ASSERT_EQ(printer.pdfFiles.size(), 2);
+    EXPECT_EQ(printer.prints, 1);
+    EXPECT_EQ(printer.previews, 1);
+    const QString text = pdfText(printer.pdfFiles[0]);
+    for (const char* s : {"Relevé des entretiens", "Société <script>x</script> – Łódź", "Deuxième page"})
+        EXPECT_TRUE(text.contains(QString::fromUtf8(s))) << s << " in " << text.toStdString();
+    EXPECT_EQ(pdfPages(printer.pdfFiles[0]), 2);
+
+    EXPECT_FALSE(printer.load(folder + QStringLiteral("/absente.html")));
+}
+
+TEST(BrowserPagePrinter, InstalledItIsWhatLogicPrintsThrough)
+{
+    const QString folder = test::freshFolder(QStringLiteral("seam"));
+    const QString chemin = folder + QStringLiteral("/p.html");
+    PageRapport page(chemin);
+    ASSERT_TRUE(page.ouvrir());
+    page.ecrire(u"<html>Tâche imprimée</html>");
+    ASSERT_TRUE(page.fermer());
+    auto pdf = std::make_unique<PdfPagePrinter>(folder + QStringLiteral("/sortie"));
+    PdfPagePrinter* p = pdf.get();
+    ScopedPagePrinter scope(std::move(pdf));
+    ASSERT_TRUE(pagePrinter().load(chemin));
+    EXPECT_TRUE(pagePrinter().printDirect());
+    ASSERT_EQ(p->pdfFiles.size(), 1);
+    EXPECT_TRUE(pdfText(p->pdfFiles[0]).contains(QStringLiteral("Tâche imprimée")));
+}
