@@ -9,6 +9,8 @@
 #include "candidates/ui/FormCV.h"
 #include "candidates/ui/FormFiltreCV.h"
 #include "candidates/ui/FormGraph.h"
+#include "companies/ui/FormAssistImportSoc.h"
+#include "companies/ui/FormNewWeb.h"
 #include "companies/ui/PanneauSocietes.h"
 #include "cvanalysis/HtmlCV.h"
 #include "cvanalysis/Lexique.h"
@@ -25,10 +27,16 @@
 #include "mail/MailModule.h"
 #include "platform/TextControl.h"
 #include "platform/ui/HtmlView.h"
+#include "reports/PrintedReports.h"
+#include "processes/Declenchement.h"
+#include "processes/ExecuterTaches.h"
+#include "processes/ui/FormProcessus.h"
 #include "reports/ui/BrowserPagePrinter.h"
 #include "shared/CandidateInfo.h"
 #include "shared/PrincipaleFields.h"
+#include "agenda/ui/AgendaWindows.h"
 #include "shared/ProgramState.h"
+#include "shared/Triggers.h"
 #include "shared/ui/FileDialogs.h"
 #include "shell/CommandModes.h"
 #include "shell/ShellServices.h"
@@ -36,6 +44,7 @@
 #include "shell/ui/Principale.h"
 #include "shell/ui/Shell.h"
 #include "templates/MergeHooks.h"
+#include "templates/ui/FormNewModeles.h"
 #include "users/ui/FormSynchronisation.h"
 
 namespace {
@@ -58,9 +67,21 @@ void brancherModules()
     installFormCV();
     installFormFiltreCV();
     installFormGraph();
+    installFormNewModeles();
     installPanneauSocietes();
+    // "Consulter son CV" of the company menu: the candidate screen, then the candidate.
+    fenetresSocietes().FormCVAfficherItem = [](qint32 numCV) {
+        if (Principale* w = principale())
+            w->cliquerIcone(5);
+        if (FormCV* f = formCV())
+            f->AfficherItem(numCV);
+    };
     installMailModule();
+    installFormAssistImportSoc();
+    installFormNewWeb();
+    agenda::installAgendaWindows();
     reports::installBrowserPagePrinter();
+    reports::installPrintedReports();
     importerOutlookHooks().choisirDossier = [] { return ChoisirDossier(QStringLiteral("Choisir un autre dossier")); };
     // Word 97 documents open in the word-processing control as their text.
     platform::TextControl::setWord97Reader([](const QByteArray& data) {
@@ -83,6 +104,17 @@ void brancherModules()
         ChargerCollectifs();
     };
 
+    // The automatic processes: every trigger fires them; every "Auto" copy runs the due tasks
+    // (the runner itself stands aside when the workstation switched processes off).
+    setProcessTrigger([](int declencheur, const QString& texte) { processus::declencher(declencheur, texte); });
+    registerCommandStep(ModeCommande::Auto, etape_auto::TachesProcessus, QStringLiteral("ExecuterTachesProcessus"),
+                        [] { processus::ExecuterTachesProcessus(); });
+    installFormProcessus();
+    // A due category change shows in the company list at once.
+    processus::crochetsTaches().rafraichirSocietes = [] {
+        if (shellServices().rafraichirSocietes)
+            shellServices().rafraichirSocietes();
+    };
     registerCommandStep(ModeCommande::Auto, etape_auto::Alertes, QStringLiteral("VerifierAlertes"),
                         [] { VerifierAlertes(); });
     registerCommandStep(ModeCommande::Interactif, 0, QStringLiteral("vIsWordInstalled"), [] {

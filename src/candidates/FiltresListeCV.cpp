@@ -219,7 +219,7 @@ bool aTrouve(const TreeNodes& arbre)
     if (arbre.count() == 0)
         return false;
     const QString premier = arbre.keyAt(1);
-    if (arbre.text(premier) == QLatin1String("Problème integration"))
+    if (arbre.text(premier) == u"Problème integration")
         return false;
     // The first child is the node added right after its parent.
     const QString enfant = arbre.keyAt(2);

@@ -309,6 +309,7 @@ void InteractionListeCV::ChangerStatutCV(qint64 num, const QString& nouveau, con
               {soc.toInt(), maintenant, maintenant, state().Utilisateur,
                QStringLiteral("Changement de StatutCV de : ") + ancien + QStringLiteral(" vers ") + nouveau});
     state().setField(QStringLiteral("FormCV.StatutCVec"), nouveau);
+    contexteDeclencheur().ValeurDeclencheur.clear();
     contexteDeclencheur().NumSocDeclencheur = soc.toInt();
     DeclencherProcessus(7);
 }

@@ -58,9 +58,10 @@ QString blocsAdresses(const QString& texteNettoye)
     QString blocs;
     for (auto it = bloc.globalMatch(texteNettoye); it.hasNext();) {
         const QRegularExpressionMatch m = it.next();
-        for (int g = 1; g <= 5; ++g)
-            blocs += m.captured(g) + kCrLf;
-        blocs += kCrLf;
+        // The postcode and the town on one line, as an address is written: on two lines
+        // the identity reader joins neighbouring blocks and reads a street as a surname.
+        blocs += m.captured(1) + kCrLf + m.captured(2) + kCrLf + m.captured(3) + QLatin1Char(' ') + m.captured(4) + kCrLf
+                 + m.captured(5) + kCrLf + kCrLf;
     }
     return blocs;
 }
@@ -69,7 +70,8 @@ QStringList identitesPage(const QString& texte)
 {
     const QString propre = nettoyerTextePage(texte);
     const QString blocs = blocsAdresses(propre);
-    const QString lignes = IdentiteContenu(blocs.isEmpty() ? propre : blocs);
+    // The blocks keep the page's address in front, as the identity reader reads a page.
+    const QString lignes = IdentiteContenu(blocs.isEmpty() ? propre : propre.section(kCrLf, 0, 0) + kCrLf + blocs);
     QStringList morceaux = lignes.split(kCrLf);
     morceaux.removeLast();  // the text after the last line break
     QStringList r;

@@ -24,8 +24,8 @@ QString textePage(const QString& adresse, const QString& texteCorps);
 // The page text with its list numbers and " + " bullets turned into line breaks and its runs
 // of line breaks shortened.
 QString nettoyerTextePage(const QString& texte);
-// The address blocks of a cleaned text, each group on a line and a blank line after each
-// block; empty when none.
+// The address blocks of a cleaned text: name, street, postcode and town, phone, each on a
+// line, and a blank line after each block; empty when none.
 QString blocsAdresses(const QString& texteNettoye);
 // The identity lines of a page text (longer than 20 characters), in the order found.
 QStringList identitesPage(const QString& texte);

@@ -125,6 +125,8 @@ ResultatListeEmails ImporterListeEmails(Database& db, const QString& texte, cons
     if (db)
         assurerColonneRemarques(db);
     for (const QString& ligne : lignesAdresses(texte)) {
+        if (suivi.arret && suivi.arret())
+            break;
         const AdresseLue a = lireAdresse(ligne);
         if (suivi.adresse)
             suivi.adresse(a.email);

@@ -46,6 +46,8 @@ struct SuiviListeEmails {
     std::function<void(const QString& email)> adresse;
     std::function<void(int compteur)> progression;
     YieldFn yield;
+    // "Interrompre": the addresses after the one being written are left.
+    std::function<bool()> arret;
 };
 
 // The import of `texte` into `categorie` (taken in its search form). Each address is written

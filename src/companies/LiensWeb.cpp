@@ -6,6 +6,7 @@
 #include "shared/TextForms.h"
 
 #include <QRegularExpression>
+#include <QSettings>
 
 namespace orv {
 
@@ -148,6 +149,13 @@ QUrl adresseNavigable(const QString& texte)
     if (!url.isValid() || url.host().isEmpty())
         return {};
     return url;
+}
+
+QUrl pageAccueilWeb()
+{
+    const QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Orvelle"));
+    const QUrl url = adresseNavigable(settings.value(QStringLiteral("Installation/PageAccueilWeb")).toString());
+    return url.isEmpty() ? QUrl(QStringLiteral("about:blank")) : url;
 }
 
 }

@@ -48,4 +48,8 @@ QString remplirLienContact(const QString& modele, const FicheLiens& fiche);
 // front of an address without scheme; an empty URL for anything else.
 QUrl adresseNavigable(const QString& texte);
 
+// The start page of the web prospecting window: the installation's "Installation/PageAccueilWeb"
+// (QSettings, organisation "Orvelle"); a blank page when unset or not a web address.
+QUrl pageAccueilWeb();
+
 }

@@ -64,6 +64,8 @@ void ViderChampsSaisie(SaisieSimplifiee& s);
 struct ImportSocietesHooks {
     std::function<void()> rafraichirListe;           // FormProspect.InitListe
     std::function<void(qint32 numSoc)> afficherSociete;  // FormProspect.AfficherItem
+    std::function<void(int page)> afficherParametres;    // FormParametres.AfficherParam
+    std::function<void(const QString& chemin)> importerVCard;  // ImporterVCard
 };
 ImportSocietesHooks& importSocietesHooks();
 void RafraichirListeSocietes();

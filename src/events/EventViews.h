@@ -33,6 +33,19 @@ struct EventViewHooks {
     std::function<void(const QString& texte)> setCandidateNotes;
     // Event card: hide it.
     std::function<void()> hideEventCard;
+    // Event card: open a fresh card for a new event with these fields (any open card is
+    // closed first), or show a stored event on the card (FormAction.AfficherItem).
+    struct NewEventCard {
+        qint32 numSoc = -1;
+        QString societe;
+        QString utilisateur;  // empty: the current user
+        QString jourJ;        // empty: as the text says
+        QString texte;        // a starting text, analysed at once
+    };
+    std::function<void(const NewEventCard& fiche)> openNewEventCard;
+    std::function<void(qint32 numEvt)> openEventCard;
+    // Day detail window: brought to the front on that day (FormJourCalendrier.Dt).
+    std::function<void(const QDate& jour)> openDayWindow;
     // Main window: the collective events of the contact menu changed.
     std::function<void()> collectiveMenuChanged;
 };

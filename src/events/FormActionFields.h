@@ -6,6 +6,29 @@
 namespace orv::fields::FormAction {
 
 inline const QString Window = QStringLiteral("FormAction");  // for FormVisible
+inline const QString Visible = QStringLiteral("FormAction.Visible");
 inline const QString JourJ = QStringLiteral("FormAction.JourJ");
+inline const QString Heure = QStringLiteral("FormAction.Heure");
+inline const QString TypedAction = QStringLiteral("FormAction.TypedAction");
+inline const QString TexteAction = QStringLiteral("FormAction.TexteAction");
+inline const QString Utilisateur = QStringLiteral("FormAction.Utilisateur");
+
+}
+
+// The day panel docked at the right of the main window.
+namespace orv::fields::FormListeActions {
+
+inline const QString Window = QStringLiteral("FormListeActions");
+inline const QString Visible = QStringLiteral("FormListeActions.Visible");
+inline const QString DateEnCours = QStringLiteral("FormListeActions.DateEnCours");
+
+}
+
+// The day detail window.
+namespace orv::fields::FormJourCalendrier {
+
+inline const QString Window = QStringLiteral("FormJourCalendrier");
+inline const QString Visible = QStringLiteral("FormJourCalendrier.Visible");
+inline const QString Dt = QStringLiteral("FormJourCalendrier.Dt");
 
 }

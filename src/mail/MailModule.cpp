@@ -70,6 +70,9 @@ void installMailModule()
             IntegrationCVpourSynchro();
     });
     fields::FormAssistImportSoc::importerContacts() = [] { ImporterOutlook(); };
+    fields::FormAssistImportSoc::lireMails() = [](int jours, const QString& dossier) {
+        LireMailsOutlook(jours, dossier, QString());
+    };
     registerCommandStep(ModeCommande::Auto, etape_auto::AgendaOutlook, QStringLiteral("SynchroniserAgendaOutlook"), [] {
         if (!state().settingOn(QStringLiteral("MAJOutlook")))
             return;

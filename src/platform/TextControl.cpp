@@ -309,10 +309,16 @@ bool TextControl::fieldInsert(const QString& shownText)
     const int id = newFieldId();
     if (!id)
         return false;
-    // A field never goes inside another one.
-    for (int other : fieldIds()) {
-        const Range r = fieldRange(other);
-        if (selStart_ > r.start && selStart_ < r.end)
+    // A field never goes inside another one: the caret is inside a field when the characters
+    // on both sides of it belong to that field (looked at locally, so that making many fields
+    // in a long document stays linear).
+    if (selStart_ > 0 && selStart_ < textLength()) {
+        QTextCursor before(document());
+        before.setPosition(selStart_);
+        QTextCursor after(document());
+        after.setPosition(selStart_ + 1);
+        const int left = before.charFormat().intProperty(txprop::FieldId);
+        if (left && left == after.charFormat().intProperty(txprop::FieldId))
             return false;
     }
     QTextCursor c(document());

@@ -30,6 +30,7 @@ const QString kSoftphoneFailed = QStringLiteral(
     "Impossible de lancer votre logiciel de téléphonie. Vérifiez qu'il est bien actif sur votre poste");
 const QString kNotConfigured = QStringLiteral(
     "Vous n'avez pas configuré le numéroteur téléphonique. Souhaitez vous le faire maintenant ?");
+const QString kCrLf = QStringLiteral("\r\n");
 
 std::shared_ptr<TelephonyStore>& storeSlot()
 {
@@ -124,7 +125,7 @@ TelephonyHooks setTelephonyHooks(TelephonyHooks hooks)
 
 const TelephonyHooks& telephonyHooks() { return hooksSlot(); }
 
-qint64 leadingDigitsValue(QStringView texte)
+qint64 valeurNumeroTelephone(QStringView texte)
 {
     qsizetype i = 0;
     const qsizetype n = texte.size();
@@ -173,7 +174,7 @@ bool ComposerNumero(const QString& numero)
     const TelephonyHooks& hooks = hooksSlot();
 
     // A softphone contact's identifier rather than a number.
-    if (leadingDigitsValue(numero) == 0 && numero.size() > 5) {
+    if (valeurNumeroTelephone(numero) == 0 && numero.size() > 5) {
         QString identifiant = numero;
         identifiant.replace(QLatin1Char(' '), QLatin1Char('_'));
         if (!softphoneRunning())
@@ -339,7 +340,7 @@ bool traiterAppelEntrant(const QString& donnees)
         line.remove(QStringLiteral("OUT OF AREA"));
         contenu += QString(line).remove(QStringLiteral("NMBR=")) + kCrLf;
         const QString received = line.mid(5);
-        if (leadingDigitsValue(received) <= 0 || !majTel)
+        if (valeurNumeroTelephone(received) <= 0 || !majTel)
             continue;
 
         QString sujet = QStringLiteral("Appel du ") + FormaterTelephone(received, PhoneDisplay);

@@ -122,7 +122,7 @@ const TelephonyHooks& telephonyHooks();
 
 // The numeric value of a text: its leading digits (spaces between them ignored, an optional
 // sign in front), 0 when it does not begin with a digit.
-qint64 leadingDigitsValue(QStringView texte);
+qint64 valeurNumeroTelephone(QStringView texte);
 
 // Whether a softphone (Skype, Express Talk) is running on this desktop.
 bool softphoneRunning();

@@ -21,4 +21,12 @@ inline std::function<void()>& importerContacts()
     return hook;
 }
 
+// "Suivant" of the source "Créer les contacts par analyse des emails reçus dans MS Outlook":
+// the mail reading of that many days in that folder; the mail module installs it.
+inline std::function<void(int jours, const QString& dossier)>& lireMails()
+{
+    static std::function<void(int, const QString&)> hook;
+    return hook;
+}
+
 }

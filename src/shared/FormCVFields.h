@@ -10,5 +10,10 @@ inline const QString Visible = QStringLiteral("FormCV.Visible");
 inline const QString CPays = QStringLiteral("FormCV.CPays");
 inline const QString NumSoc = QStringLiteral("FormCV.NumSoc");
 inline const QString MotsEnGras = QStringLiteral("FormCV.MotsEnGras");
+// Check mark of "Tous" in the vacancy-owner menu: every owner's vacancies are listed.
+inline const QString MenuAOTous = QStringLiteral("FormCV.MenuAOTous");
+// The status and the vacancy group given last, set just before the processes are fired.
+inline const QString StatutCVec = QStringLiteral("FormCV.StatutCVec");
+inline const QString CatAOec = QStringLiteral("FormCV.CatAOec");
 
 }

@@ -23,6 +23,8 @@ inline const QString Adresse2 = QStringLiteral("FormProspect.Adresse2");
 inline const QString CP = QStringLiteral("FormProspect.CP");
 inline const QString Ville = QStringLiteral("FormProspect.Ville");
 inline const QString SiteWeb = QStringLiteral("FormProspect.SiteWeb");
+// The card's category pick list, in order (a QStringList), refilled by every tree build.
+inline const QString ListeCategories = QStringLiteral("FormProspect.ListeCategories");
 // Caption of the tree's count label: a blank, the number of entries and " occurrences".
 inline const QString NbContacts = QStringLiteral("FormProspect.NbContacts");
 

@@ -13,14 +13,21 @@ inline const QString FormCVPremPlan = QStringLiteral("Principale.FormCVPremPlan"
 inline const QString ListeUtilisateurs = QStringLiteral("Principale.ListeUtilisateurs");
 inline const QString MenuSupprimerCatEnabled = QStringLiteral("Principale.MenuSupprimerCat.Enabled");
 inline const QString MenuSupprimerContactEnabled = QStringLiteral("Principale.MenuSupprimerContact.Enabled");
+inline const QString MenuContactRappacherEnabled = QStringLiteral("Principale.MenuContactRappacher.Enabled");
 inline const QString PosteSynchro = QStringLiteral("Principale.PosteSynchro");
 inline const QString vIsWordInstalled = QStringLiteral("Principale.vIsWordInstalled");
 inline const QString vMySQLSSLDSN = QStringLiteral("Principale.vMySQLSSLDSN");
 inline const QString ModePDFCourant = QStringLiteral("ModePDFCourant");
 inline const QString NumSoc = QStringLiteral("Principale.NumSoc");
+// The event shown on the event card (or the one a confirmation mail is written for).
+inline const QString NumEvt = QStringLiteral("Principale.NumEvt");
 inline const QString NbSoc = QStringLiteral("Principale.NbSoc");
 // The company filter: an Access condition or where-clause on Societes, empty for none.
 inline const QString Filtre = QStringLiteral("Principale.Filtre");
+// The alert popup's answer to a process confirmation: "" while waiting, "O" or "N".
+inline const QString ReponseProcess = QStringLiteral("Principale.ReponseProcess");
+// The number of process definitions (SubNbProcAuto).
+inline const QString NbProcessus = QStringLiteral("Principale.NbProcessus");
 // The main screen in front: 0 companies, 2 campaigns, 5 candidates.
 inline const QString EcranEnCours = QStringLiteral("Principale.EcranEnCours");
 

@@ -22,7 +22,7 @@ void RemplacerAffectationTX(qint32 NumSoc, TextControl& tx)
                                        "order by DateEvenement desc, Num desc");
     const QString affectation = QStringLiteral("AFFECTATION du *");
     // The assignment to the current vacancy, whose reference ends its line, first.
-    const qint32 numAO = leadingNumber(state().fieldText(champ::PrincipaleNumAO));
+    const qint32 numAO = leadingNumber32(state().fieldText(champ::PrincipaleNumAO));
     Recordset rs;
     if (numAO > 0)
         rs = rows(sql.arg(QStringLiteral(" and Detail like ?")),
@@ -67,7 +67,7 @@ void RemplacerAffectationTX(qint32 NumSoc, TextControl& tx)
 void RemplacerSuiviTX(TextControl& tx, TextControl& brouillon)
 {
     const bool newestFirst = state().settingOn(QStringLiteral("AnteChrono"));
-    const qint32 numSoc = leadingNumber(state().fieldText(champ::FormCVNumSoc));
+    const qint32 numSoc = leadingNumber32(state().fieldText(champ::FormCVNumSoc));
     QList<FollowUpEvent> events;
     Recordset rs = rows(QStringLiteral("Select Num, DateEvenement, Utilisateur, Detail from Evenements where NumSoc = ? "
                                        "order by DateEvenement%1, Num")

@@ -35,8 +35,8 @@ QString situationText(const QString& situation, const QString& sexe, bool* fusio
 void RemplacerInfoOrvTX(TextControl& tx, TextControl& brouillon, qint32 NumCV, qint32 NumContact)
 {
     ProgramState& s = state();
-    const qint32 shown = leadingNumber(s.fieldText(champ::FormCVNum));
-    const qint32 shownContact = leadingNumber(s.fieldText(champ::FormCVNumContact));
+    const qint32 shown = leadingNumber32(s.fieldText(champ::FormCVNum));
+    const qint32 shownContact = leadingNumber32(s.fieldText(champ::FormCVNumContact));
     if (shown > 0 && NumCV == 0)
         NumCV = shown;
     if (shownContact > 0 && NumCV != 0)
@@ -119,7 +119,7 @@ void RemplacerInfoOrvTX(TextControl& tx, TextControl& brouillon, qint32 NumCV, q
         MergeField(tx, QStringLiteral("Age"),
                    QString::number(ageOn(row.toDateTime(QStringLiteral("DateNaissance")).date(), Clock::today()))
                        + QStringLiteral(" ans"));
-    const bool sectionFormatter = leadingNumber(s.setting(QStringLiteral("ChoixMEF"))) == 3;
+    const bool sectionFormatter = leadingNumber32(s.setting(QStringLiteral("ChoixMEF"))) == 3;
     const std::pair<const char*, int> sections[] = {
         {"Competences", 1}, {"Experience", 2}, {"etudes", 3}, {"divers", 6}, {"langues", 4}};
     for (auto [field, i] : sections)

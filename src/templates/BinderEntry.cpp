@@ -188,7 +188,7 @@ void RemplacerToutTX(TextControl& tx, TextControl& brouillon, qint32 NumSoc, qin
     }
     if (has(tx, "raisonsociale|ville|adresse1|siret|siteweb"))
         RemplacerSocieteTX(NumSoc, tx, NumContact);
-    if (leadingNumber(state().fieldText(champ::PrincipaleNumAO)) > 0 && has(tx, "AO"))
+    if (leadingNumber32(state().fieldText(champ::PrincipaleNumAO)) > 0 && has(tx, "AO"))
         RemplacerAOTX(tx, brouillon);
     if (NumContact == -1 && has(tx, "nom|prenom|nommaj"))
         NumSoc = firstContact(tx, NumSoc);

@@ -83,7 +83,7 @@ void RemplacerFinanceTX(TextControl& tx, qint32 NumSoc, qint32 NumFinance)
 {
     ProgramState& s = state();
     if (NumSoc < 1)
-        NumSoc = leadingNumber(s.fieldText(champ::FormProspectNum));
+        NumSoc = leadingNumber32(s.fieldText(champ::FormProspectNum));
     bool ask = false;
     Recordset rs = chooseDocument(NumSoc, NumFinance, &ask);
     if (ask) {

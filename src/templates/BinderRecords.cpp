@@ -32,7 +32,7 @@ void RemplacerEvenementTX(TextControl& tx)
         MergeField(tx, QStringLiteral("TexteAction"), s.fieldText(champ::FormActionTexteAction));
         return;
     }
-    const qint32 numSoc = leadingNumber(s.fieldText(champ::FormProspectNum));
+    const qint32 numSoc = leadingNumber32(s.fieldText(champ::FormProspectNum));
     if (numSoc <= 0)
         return;
     Recordset rs = rows(QStringLiteral("Select * from Evenements where NumSoc = ? and DateCreationEvt < DateEvenement "
@@ -126,7 +126,7 @@ void RemplacerSocieteTX(qint32 NumSoc, TextControl& tx, qint32 NumContact)
 
 void RemplacerAOTX(TextControl& tx, TextControl& brouillon)
 {
-    const qint32 numAO = leadingNumber(state().fieldText(champ::PrincipaleNumAO));
+    const qint32 numAO = leadingNumber32(state().fieldText(champ::PrincipaleNumAO));
     Recordset ao = rows(QStringLiteral("Select * from AO where Num = ?"), {numAO});
     const bool aoFound = found(ao);
     auto withAO = [](const QString& name) { return name.endsWith(QLatin1String("AO")) ? name : name + QStringLiteral("AO"); };

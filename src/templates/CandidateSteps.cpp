@@ -65,10 +65,10 @@ void mergeCandidate(MergeContext& ctx)
 {
     MergeText& t = ctx.texte;
     ProgramState& s = state();
-    const qint32 shown = leadingNumber(s.fieldText(champ::FormCVNum));
+    const qint32 shown = leadingNumber32(s.fieldText(champ::FormCVNum));
     if ((ctx.NumCV == 0 || ctx.NumCV == -1) && shown > 0)
         ctx.NumCV = shown;
-    const qint32 shownContact = leadingNumber(s.fieldText(champ::FormCVNumContact));
+    const qint32 shownContact = leadingNumber32(s.fieldText(champ::FormCVNumContact));
     if (ctx.NumCV > 0 && shownContact > 0)
         ctx.NumContact = shownContact;
 
@@ -158,7 +158,7 @@ void mergeCandidate(MergeContext& ctx)
     else
         t.replaceExact(u"#Age#", {});
     const QStringList parts = s.fieldText(champ::FormCVContenuCV).split(u'|');
-    const bool sectionFormatter = leadingNumber(s.setting(QStringLiteral("ChoixMEF"))) == 3;
+    const bool sectionFormatter = leadingNumber32(s.setting(QStringLiteral("ChoixMEF"))) == 3;
     auto part = [&](int i) -> const QString* { return i < parts.size() ? &parts[i] : nullptr; };
     auto section = [&](const char16_t* token, int i, const QString& suffix = {}) {
         if (const QString* p = part(i); p && t.contains(QStringView(token)))

@@ -94,7 +94,7 @@ void mergeCompany(MergeContext& ctx)
           || t.contains(u"#siteweb#")))
         return;
     const MergeWindowHooks& w = mergeWindows();
-    if (w.companyCardControls && leadingNumber(state().fieldText(champ::FormProspectNum)) == ctx.NumSoc) {
+    if (w.companyCardControls && leadingNumber32(state().fieldText(champ::FormProspectNum)) == ctx.NumSoc) {
         // As the card shows it, unsaved edits included.
         QString telephone, siret;
         for (const ControlText& c : w.companyCardControls()) {

@@ -39,7 +39,7 @@ void mergeEvent(MergeContext& ctx)
         t.replace(u"#TexteAction#", ctx.plain(s.fieldText(champ::FormActionTexteAction)));
         return;
     }
-    const qint32 numSoc = leadingNumber(s.fieldText(champ::FormProspectNum));
+    const qint32 numSoc = leadingNumber32(s.fieldText(champ::FormProspectNum));
     if (numSoc <= 0)
         return;
     Recordset rs = ctx.rows(QStringLiteral("Select * from Evenements where NumSoc = ? and "
@@ -78,7 +78,7 @@ void mergeAssignment(MergeContext& ctx)
                                        "order by DateEvenement desc, Num");
     const QString affectation = QStringLiteral("AFFECTATION du *");
     // The assignment to the current vacancy first, else the latest of the company.
-    const QString reference = QStringLiteral("AO-") + QString::number(leadingNumber(state().fieldText(champ::PrincipaleNumAO)))
+    const QString reference = QStringLiteral("AO-") + QString::number(leadingNumber32(state().fieldText(champ::PrincipaleNumAO)))
                               + QStringLiteral("\r\n");
     QString detail;
     bool found = false;
@@ -219,7 +219,7 @@ void mergeFollowUp(MergeContext& ctx)
     if (!t.contains(u"#suivi") || !FormVisible(fields::FormCV::Window))
         return;
     const bool newestFirst = state().settingOn(QStringLiteral("AnteChrono"));
-    const qint32 numSoc = leadingNumber(state().fieldText(champ::FormCVNumSoc));
+    const qint32 numSoc = leadingNumber32(state().fieldText(champ::FormCVNumSoc));
     QList<FollowUpEvent> events;
     bool complete = true;
     if (numSoc > 0) {

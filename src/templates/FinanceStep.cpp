@@ -81,7 +81,7 @@ void fromDatabase(MergeContext& ctx)
     if (!(t.containsExact(u"TotalHT") || t.containsExact(u"TotalTTC")))
         return;
     ProgramState& s = state();
-    const qint32 numSoc = leadingNumber(s.fieldText(champ::FormProspectNum));
+    const qint32 numSoc = leadingNumber32(s.fieldText(champ::FormProspectNum));
     bool ask = false;
     Recordset rs = latestDocument(ctx, numSoc, &ask);
     if (ask) {

@@ -6,5 +6,10 @@
 namespace orv::fields::FormNewModeles {
 
 inline const QString Window = QStringLiteral("FormNewModeles");  // for FormVisible
+inline const QString Visible = QStringLiteral("FormNewModeles.Visible");
+// The template of the document being generated (the generation list's choice).
+inline const QString ListeModeles = QStringLiteral("FormNewModeles.ListeModeles");
+// The names of the generation list (a QStringList).
+inline const QString ListeModelesGen = QStringLiteral("FormNewModeles.ListeModelesGen");
 
 }

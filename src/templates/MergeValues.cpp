@@ -111,7 +111,7 @@ QString twoDecimals(double value)
     return s.replace(u'.', u',');
 }
 
-qint32 leadingNumber(QStringView text)
+qint32 leadingNumber32(QStringView text)
 {
     const double v = ValeurNumerique(text.toString());
     if (v >= double(std::numeric_limits<qint32>::max()))

@@ -43,7 +43,7 @@ QString twoDecimals(double value);
 // The whole number a window field or a text begins with (a point or a comma as decimal
 // mark, blanks skipped; 0 when the text does not begin with a number), bound to the 32-bit
 // range and truncated towards zero.
-qint32 leadingNumber(QStringView text);
+qint32 leadingNumber32(QStringView text);
 
 // The first `n` characters.
 inline QString leftOf(const QString& text, qsizetype n) { return text.left(n); }

@@ -255,7 +255,7 @@ void MergeFieldWithHtml(TextControl& tx, TextControl& brouillon, const QString& 
                 if (tx.tableCellText(t, r, c).toUpper().contains(shown))
                     w = tx.tableCellAttribute(t, r, c, TextControl::CellWidth) - 60;
     }
-    const QString couleurCV = htmlOfColourValue(leadingNumber(state().setting(QStringLiteral("CouleurCV"))));
+    const QString couleurCV = htmlOfColourValue(leadingNumber32(state().setting(QStringLiteral("CouleurCV"))));
 
     for (;;) {
         tx.setSelStart(0);

@@ -23,7 +23,7 @@ void mergePhoto(MergeContext& ctx)
         candidates << pj + QStringLiteral("S%1/PhotoIdentite.bmp").arg(ctx.cvRowNumSoc);
     for (const char* ext : {"jpg", "jpeg", "png"})
         candidates << pj + QStringLiteral("S%1/image1.").arg(ctx.NumSoc) + QLatin1String(ext);
-    candidates << pj + QStringLiteral("Photos/P%1.bmp").arg(leadingNumber(state().fieldText(champ::FormCVNumContact)));
+    candidates << pj + QStringLiteral("Photos/P%1.bmp").arg(leadingNumber32(state().fieldText(champ::FormCVNumContact)));
     QString markup;
     for (const QString& path : candidates) {
         if (QFileInfo(path).isFile()) {
@@ -51,7 +51,7 @@ void mergeCvColours(MergeContext& ctx)
         return;
     // The setting is kept as its number from now on. A value outside the 24 bits of a
     // colour is read by its low 24 bits.
-    const qint32 value = leadingNumber(state().setting(QStringLiteral("CouleurCV")));
+    const qint32 value = leadingNumber32(state().setting(QStringLiteral("CouleurCV")));
     state().setSetting(QStringLiteral("CouleurCV"), QString::number(value));
     MergeText& t = ctx.texte;
     t.replaceExact(u"#808080", htmlColour(value));

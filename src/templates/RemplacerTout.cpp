@@ -93,8 +93,8 @@ QString RemplacerTout(QString Texte, qint32 NumSoc, qint32 NumContact, qint32 /*
     ctx.NumCV = NumCV;
     ctx.GarderCouleurs = GarderCouleurs;
     ctx.form = forme;
-    if (leadingNumber(state().fieldText(champ::FormCVNum)) > 0)
-        ctx.NumSocCV = leadingNumber(state().fieldText(champ::FormCVNumSoc));
+    if (leadingNumber32(state().fieldText(champ::FormCVNum)) > 0)
+        ctx.NumSocCV = leadingNumber32(state().fieldText(champ::FormCVNumSoc));
     ctx.db = OuvrirBase();
 
     for (;;) {

@@ -22,7 +22,7 @@ void run(MergeContext& ctx, void (*step)(MergeContext&), const char* label)
 void vacancyCompanyName(MergeContext& ctx, bool contactTokens)
 {
     MergeText& t = ctx.texte;
-    const qint32 numAO = leadingNumber(state().fieldText(champ::PrincipaleNumAO));
+    const qint32 numAO = leadingNumber32(state().fieldText(champ::PrincipaleNumAO));
     if (numAO <= 0 || !t.contains(u"#RaisonSocialeAO#"))
         return;
     Recordset ao = ctx.rows(QStringLiteral("Select NumSoc, NumContact from AO where Num = ?"), {numAO});
@@ -63,8 +63,8 @@ QString RemplacerToutMailingLoad(QString Texte, qint32 NumCV, qint32 /*NumAO*/, 
     ctx.NumContact = 0;
     ctx.GarderCouleurs = GarderCouleurs;
     ctx.form = MergeForm::Html;
-    if (leadingNumber(state().fieldText(champ::FormCVNum)) > 0)
-        ctx.NumSocCV = leadingNumber(state().fieldText(champ::FormCVNumSoc));
+    if (leadingNumber32(state().fieldText(champ::FormCVNum)) > 0)
+        ctx.NumSocCV = leadingNumber32(state().fieldText(champ::FormCVNumSoc));
     ctx.db = OuvrirBase();
 
     run(ctx, mergeSender, "1");

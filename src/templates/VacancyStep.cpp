@@ -33,7 +33,7 @@ QString vacancyToken(const QString& column)
 void mergeVacancy(MergeContext& ctx)
 {
     MergeText& t = ctx.texte;
-    const qint32 numAO = leadingNumber(state().fieldText(champ::PrincipaleNumAO));
+    const qint32 numAO = leadingNumber32(state().fieldText(champ::PrincipaleNumAO));
     if (numAO <= 0 || !t.containsExact(u"AO#"))
         return;
 

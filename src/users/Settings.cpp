@@ -55,7 +55,7 @@ const QString kTripleSep = QStringLiteral(";;;");
 bool isWholeSecret(const QString& key)
 {
     static const QSet<QString> keys = {QStringLiteral("MotDePasse"), QStringLiteral("MotDePasseOut"),
-                                       QStringLiteral("GooglePass"), QStringLiteral("PasswordFTP"),
+                                       QStringLiteral("GooglePass"), QStringLiteral("PasswordFTP"), QStringLiteral("PasswordFTPImages"),
                                        QStringLiteral("GTokenAccess")};
     return keys.contains(key);
 }

@@ -104,9 +104,13 @@ TEST_P(Interaction, ADropOntoAStatusGroupChangesEachCandidateOnce)
     candidat(QStringLiteral("TROIS"), QStringLiteral("Placé"), 13);
     liste.InitListeCV();
     QList<int> declenches;
+    contexteDeclencheur().ValeurDeclencheur = QStringLiteral("sujet d'un message");
     setProcessTrigger([&](int d, const QString&) {
         declenches << d;
         EXPECT_EQ(contexteDeclencheur().NumSocDeclencheur.toInt(), 10 + declenches.size());
+        // A status trigger carries no value of its own: the last message's subject is not kept.
+        EXPECT_TRUE(contexteDeclencheur().ValeurDeclencheur.isEmpty());
+        EXPECT_EQ(state().fieldText(QStringLiteral("FormCV.StatutCVec")), QStringLiteral("Placé"));
     });
     cliquer(QStringLiteral("s2"), 1, 2);  // selection "… 2 ", dragged number given twice
     e.SelectionCV = QStringLiteral("1 2 2 ");

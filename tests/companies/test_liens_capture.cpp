@@ -151,12 +151,14 @@ TEST(CaptureWeb, CleaningAndAddressBlocks)
                                                   "Publicité\nGarage Central\n10 rue Victor Hugo\n33000 Bordeaux\n05.56.11.22.33\n"));
     EXPECT_TRUE(page.startsWith(QStringLiteral("http://annuaire.test/\r\nAnnuaire\r\n")));
     const QString blocs = blocsAdresses(nettoyerTextePage(page));
-    EXPECT_EQ(blocs, QStringLiteral("Boulangerie Dupont\r\n4 avenue Foch\r\n69006\r\nLyon\r\n04 78 12 34 56\r\n\r\n"
-                                    "Garage Central\r\n10 rue Victor Hugo\r\n33000\r\nBordeaux\r\n05.56.11.22.33\r\n\r\n"));
+    EXPECT_EQ(blocs, QStringLiteral("Boulangerie Dupont\r\n4 avenue Foch\r\n69006 Lyon\r\n04 78 12 34 56\r\n\r\n"
+                                    "Garage Central\r\n10 rue Victor Hugo\r\n33000 Bordeaux\r\n05.56.11.22.33\r\n\r\n"));
     // Only the blocks reach the identity reader: the page's other words make no identity.
     const QStringList l = identitesPage(page);
-    ASSERT_FALSE(l.isEmpty());
+    ASSERT_EQ(l.size(), 2) << l.join(QStringLiteral("|")).toStdString();
     EXPECT_TRUE(l[0].startsWith(QStringLiteral("BOULANGERIE DUPONT;"))) << l[0].toStdString();
+    EXPECT_TRUE(l[0].contains(QStringLiteral(";69006;LYON;04 78 12 34 56;"))) << l[0].toStdString();
+    EXPECT_TRUE(l[1].startsWith(QStringLiteral("GARAGE CENTRAL;"))) << l[1].toStdString();
     for (const QString& ligne : l)
         EXPECT_FALSE(ligne.contains(QStringLiteral("PUBLICIT"), Qt::CaseInsensitive)) << ligne.toStdString();
     EXPECT_TRUE(blocsAdresses(QStringLiteral("rien\r\nde tel")).isEmpty());

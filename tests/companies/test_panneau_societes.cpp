@@ -6,7 +6,11 @@
 
 #include "companies/ui/FormFiltre.h"
 #include "companies/ui/PanneauSocietes.h"
+#include "events/EventViews.h"
+#include "shared/Files.h"
 #include "shared/FormProspectFields.h"
+#include "shell/ShellServices.h"
+#include "shell/ui/Navigation.h"
 #include "shared/InputBox.h"
 #include "shared/MessageBox.h"
 #include "shared/PrincipaleFields.h"
@@ -218,6 +222,27 @@ TEST_F(PanneauTest, FilterDialogAppliesAndResets)
     EXPECT_TRUE(f->champ(QStringLiteral("Categorie"))->text().isEmpty());
     EXPECT_EQ(panneau->liste().etat().ModeTri, 1);
     EXPECT_TRUE(panneau->arbre()->contains(s(alpha)));
+}
+
+TEST_F(PanneauTest, ServicesTheRestOfTheProgramCalls)
+{
+    installPanneauSocietes();
+    // An action planned elsewhere marks the company and its group at once.
+    eventViews().markCompanyPending(alpha);
+    EXPECT_TRUE(alertes_soc::contient(alertes_soc::actions(), alpha));
+    EXPECT_EQ(panneau->arbre()->image(s(alpha)), ImageAction);
+    EXPECT_EQ(panneau->arbre()->image(QStringLiteral("CLIENTS")), ImageGroupeAction);
+    eventViews().markCompanyPending(alpha);
+    EXPECT_EQ(alertes_soc::actions().count(QStringLiteral(" ") + QString::number(alpha) + QStringLiteral(" ")), 1);
+    // A change of companies elsewhere: the caches go, then the list is read again.
+    const qint32 delta = societe(QStringLiteral("Delta"), QStringLiteral("CLIENTS"));
+    ViderCacheSocietes();
+    shellServices().rafraichirSocietes();
+    EXPECT_TRUE(panneau->arbre()->contains(s(delta)));
+    EXPECT_TRUE(ouvrirFenetre(QStringLiteral("FormFiltre")));
+    EXPECT_NE(formFiltre(), nullptr);
+    eventViews() = {};
+    shellServices().rafraichirSocietes = {};
 }
 
 TEST_F(PanneauTest, Screenshots)

@@ -146,9 +146,22 @@ TEST_F(Selection, PlaceholdersAskBeyond7000AndCancelLeavesTheTree)
         EXPECT_EQ(liste.etat().GroupeOuvert, QStringLiteral("MOYEN"));
         EXPECT_TRUE(arbre.expanded(QStringLiteral("MOYEN")));
     }
+    // The question comes above 7,000 rows only.
+    arbre.add(QString(), QStringLiteral("SEPT"), QStringLiteral("SEPT"));
+    arbre.add(QStringLiteral("SEPT"), QStringLiteral("sSEPT"), QStringLiteral(" 7000 Contacts"));
+    arbre.add(QString(), QStringLiteral("HUIT"), QStringLiteral("HUIT"));
+    arbre.add(QStringLiteral("HUIT"), QStringLiteral("sHUIT"), QStringLiteral(" 7001 Contacts"));
+    for (const auto& [cle, questions] : {std::pair{QStringLiteral("sSEPT"), 0}, std::pair{QStringLiteral("sHUIT"), 1}}) {
+        MessageRecorder boite(ReponseOk);
+        souris.clicNoeud(cle);
+        EXPECT_EQ(boite.shown.size(), questions) << cle.toStdString();
+    }
+    EXPECT_EQ(liste.etat().GroupeOuvert, QStringLiteral("HUIT"));
+    EXPECT_EQ(constructions, 3);
+
     souris.clicNoeud(ContactsPrives);
     EXPECT_EQ(liste.etat().GroupeOuvert, ContactsPrives);
-    EXPECT_EQ(constructions, 2);
+    EXPECT_EQ(constructions, 4);
     EXPECT_FALSE(souris.etat().OuvertureDepuisArbre);
 }
 

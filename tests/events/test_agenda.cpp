@@ -13,6 +13,7 @@
 #include "shared/Clock.h"
 #include "shared/Footer.h"
 #include "shared/ProgramState.h"
+#include "shared/TextForms.h"
 
 using namespace orv;
 using platform::Appointment;
@@ -31,7 +32,6 @@ QDateTime utc(int y, int mo, int d, int h, int mi)
     return QDateTime(QDate(y, mo, d), QTime(h, mi), QTimeZone::utc()).toLocalTime();
 }
 const QDateTime kCreated = instant(2026, 3, 1, 9);
-const QString kCrLf = QStringLiteral("\r\n");
 
 struct Row {
     bool found = false;

@@ -207,7 +207,7 @@ TEST(Dialing, NumericValueOfLeadingDigits)
                  {"-12", -12}, {"+7", 7}, {"john smith", 0}, {"(0)6 39 98 12 34", 0},
                  {"", 0}, {"NMBR", 0}, {"3 ", 3}};
     for (const auto& c : cases)
-        EXPECT_EQ(leadingDigitsValue(QString::fromUtf8(c.text)), c.value) << c.text;
+        EXPECT_EQ(valeurNumeroTelephone(QString::fromUtf8(c.text)), c.value) << c.text;
 }
 
 TEST(Dialing, SearchPiecesOfANormalForm)

@@ -97,9 +97,9 @@ TEST(MergeValues, WriteValuesAsAFrenchWorkstationDoes)
     bool nul = false;
     EXPECT_EQ(storedValueText(QVariant(), &nul), QString());
     EXPECT_TRUE(nul);
-    EXPECT_EQ(leadingNumber(u" 12abc"), 12);
-    EXPECT_EQ(leadingNumber(u"abc"), 0);
-    EXPECT_EQ(leadingNumber(u"99999999999"), 2147483647);
+    EXPECT_EQ(leadingNumber32(u" 12abc"), 12);
+    EXPECT_EQ(leadingNumber32(u"abc"), 0);
+    EXPECT_EQ(leadingNumber32(u"99999999999"), 2147483647);
     EXPECT_EQ(escapeHtml(u"A&B <\"x\">"), QStringLiteral("A&amp;B &lt;&quot;x&quot;&gt;"));
     EXPECT_EQ(encodeForAttribute(u"m\"petit@ab.fr>x y"), QStringLiteral("m%22petit@ab.fr%3Ex%20y"));
 }

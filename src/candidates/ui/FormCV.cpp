@@ -1,4 +1,9 @@
 #include "candidates/ui/FormCV.h"
+#include "candidates/ui/ActionsCarteCV.h"
+#include "candidates/ui/BarreOutilsCV.h"
+#include "candidates/ui/PagesCV.h"
+
+#include "candidates/ui/FicheCVWidget.h"
 
 #include "documents/LectureFic.h"
 #include "shared/MessageBox.h"
@@ -101,6 +106,9 @@ FormCV::FormCV(QWidget* parent) : QWidget(parent)
 
 FormCV::~FormCV()
 {
+    // The card's panel is stored while the screen's lists still exist.
+    if (crochets().EnregistrerAutresInfos)
+        crochets().EnregistrerAutresInfos();
     // The basket outlives the screen; a failed write is told, the screen still closes.
     if (!panier_.sauver())
         AfficherMessage(QStringLiteral("Le panier n'a pas pu être enregistré (") + PanierCV::chemin()
@@ -392,6 +400,12 @@ void FormCV::construire()
 
     construireMenus();
 
+    // The toolbar over the card page and the follow-up and documents pages, with the
+    // actions on one candidate or a selection.
+    auto* actions = new ActionsCarteCV(*this);
+    setCarte(actions->barre());
+    setCarte(actions->pages());
+
     // Every second the page labels come back to rest.
     Timer1_ = new QTimer(this);
     Timer1_->setInterval(1000);
@@ -405,6 +419,9 @@ void FormCV::construire()
     // A basket kept from the last run comes back.
     panier_.charger();
     majPanier();
+
+    // The candidate card in the card page.
+    setCarte(new FicheCVWidget(this));
 }
 
 void FormCV::Tri_Click(int index)
@@ -440,7 +457,9 @@ void FormCV::majAffichage()
         RechercheCV_->setText(e.RechercheCV);
     menuStatut_->clear();
     for (const QString& s : e.MenuStatut)
-        entree(menuStatut_, s, false)->setCheckable(true);
+        entree(menuStatut_, s)->setCheckable(true);
+    menuStatut_->addSeparator()->setObjectName(QStringLiteral("TR01"));
+    entree(menuStatut_, QStringLiteral("Nouveau statut ..."))->setObjectName(QStringLiteral("MenuNouveauStatut"));
     TriBoutons_[0]->setText(e.Tri0);
     TriBoutons_[0]->setVisible(!e.Tri0.isEmpty());
     vtridefEC_ = true;
@@ -474,12 +493,11 @@ void FormCV::clicNoeud(const QString& cle)
             const QString n = a->objectName();
             if (n == QLatin1String("MenuModifierCand")) {
                 defaut = a;
-                a->setEnabled(false);  // the edit window installs its hook
+                a->setEnabled(!selection);
             } else if (n == QLatin1String("MenuSupprimerCand")) {
                 a->setVisible(ADroit(1));
             } else if (n == QLatin1String("MenuFusionCand")) {
-                a->setEnabled(false);
-                Q_UNUSED(selection);
+                a->setEnabled(selection);
             } else if (n == QLatin1String("reanalPDF")) {
                 a->setVisible(souris_->etat().reanalPDF);
             }
@@ -494,6 +512,10 @@ void FormCV::clicNoeud(const QString& cle)
         for (QAction* a : menuParent_->actions()) {
             if (a->objectName() == QLatin1String("MenuExtraire"))
                 a->setEnabled(bool(crochets().ImprimerRequete));
+            else if (a->objectName() == QLatin1String("MenuRenommer"))
+                a->setEnabled(s.renommer);
+            else if (a->objectName() == QLatin1String("MenuSupprimerCat"))
+                a->setEnabled(s.supprimerGroupe && ADroit(1));
         }
         break;
     case SuiteClic::Menu::FichiersKO:

@@ -725,10 +725,12 @@ void FormCV::Image9_Click()
 void FormCV::AfficherItem(qint64 num)
 {
     VueFichier_->hide();
-    if (crochets().AfficherItem)
+    // The card notes the candidates it shows (never one it refused).
+    if (crochets().AfficherItem) {
         crochets().AfficherItem(num);
-    else
-        state().setField(QStringLiteral("FormCV.Num"), QString::number(num));
+        return;
+    }
+    state().setField(QStringLiteral("FormCV.Num"), QString::number(num));
     noterCVConsulte(CVConsultes_, num);
 }
 

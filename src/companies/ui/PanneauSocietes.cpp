@@ -445,6 +445,7 @@ void PanneauSocietes::majAffichage()
     const EtatListeSocietes& e = liste_->etat();
     NbContacts_->setText(e.NbContacts);
     state().setField(fields::FormProspect::NbContacts, e.NbContacts);
+    state().setField(fields::FormProspect::ListeCategories, e.ListeCategories);
     ToutAfficher_->setVisible(e.ToutAfficher);
     if (Recherche_->text() != e.Recherche)
         Recherche_->setText(e.Recherche);

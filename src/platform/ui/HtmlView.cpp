@@ -190,6 +190,8 @@ protected:
             ownLoadPending = false;
             return true;
         }
+        if (type == NavigationTypeFormSubmitted && mode_ == HtmlView::Mode::Generated)
+            emit view_->formSubmitted(url);
         // A page of the program's own may reload itself; received and generated pages stay
         // where the program put them (no refresh to another address, no form sent).
         return mode_ == HtmlView::Mode::Editor && type != NavigationTypeFormSubmitted;

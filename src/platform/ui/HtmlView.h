@@ -83,6 +83,9 @@ signals:
     // A link the user clicked, as an absolute URL (resolved against the page's base); the
     // view did not follow it.
     void linkClicked(const QUrl& url);
+    // A generated page's form sent with GET (the address holds the fields); the view did not
+    // follow it.
+    void formSubmitted(const QUrl& url);
     void loadFinished(bool ok);
 
 private:

@@ -82,6 +82,16 @@ void TextControlView::attach(QTextDocument* doc)
     if (doc) {
         doc->setUndoRedoEnabled(true);
         setDocument(doc);
+        // The control replaces its documents when it loads or is emptied: the view lets go of
+        // a document before it is gone, never drawing or disconnecting a dead one.
+        connect(doc, &QObject::destroyed, this, [this, doc] {
+            if (document() != doc)
+                return;
+            shown_ = nullptr;
+            syncing_ = true;
+            setDocument(new QTextDocument(this));
+            syncing_ = false;
+        });
         images_ = countImages(doc);
     } else {
         setDocument(new QTextDocument(this));

@@ -41,6 +41,7 @@ bool ouvrirFenetre(const QString& nom);
 // Names of the registered windows.
 namespace fenetre {
 inline const QString Synchronisation = QStringLiteral("FormSynchronisation");
+inline const QString Reporting = QStringLiteral("FormReporting");
 }
 
 // Captions of the icons and the right each one needs (-1: none).

@@ -267,6 +267,36 @@ TEST(HtmlView, LinkClicksAreReportedAndNotFollowed)
     }
 }
 
+TEST(HtmlView, GeneratedPageFormIsReportedWithItsFieldsAndNotSent)
+{
+    // A quick-entry form sent with GET to its own page: typed in the box, sent with Enter.
+    const QString dossier = orv::test::freshFolder(QStringLiteral("formulaire"));
+    const QString page = dossier + QStringLiteral("/Duranval.html");
+    QFile f(page);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<html><head><meta charset=\"utf-8\"></head><body><form method=\"GET\">"
+            "<input type=\"texte\" name=\"texte\" size=\"54\" autofocus>"
+            "<input type=\"submit\" value=\"Ok\"></form></body></html>");
+    f.close();
+    HtmlView v(Mode::Generated);
+    v.resize(640, 480);
+    v.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+    v.loadFile(page);
+    ASSERT_TRUE(v.waitForLoad());
+    settle(v, 300);
+    QSignalSpy envois(&v, &HtmlView::formSubmitted);
+    QTest::mouseClick(v.inputWidget(), Qt::LeftButton, {}, QPoint(60, 18));
+    QTest::keyClicks(v.inputWidget(), QStringLiteral("a+b: c?d&e"));
+    QTest::keyClick(v.inputWidget(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return envois.size() == 1; }, 5000));
+    const QUrl envoi = envois.first().at(0).toUrl();
+    EXPECT_EQ(envoi.adjusted(QUrl::RemoveQuery), QUrl::fromLocalFile(page));
+    EXPECT_EQ(envoi.query(QUrl::FullyEncoded), QStringLiteral("texte=a%2Bb%3A+c%3Fd%26e"));
+    QTest::qWait(200);
+    EXPECT_EQ(v.url(), QUrl::fromLocalFile(page));
+}
+
 TEST(HtmlView, ScriptsRunOnlyInEditorPages)
 {
     const QString page = QStringLiteral(

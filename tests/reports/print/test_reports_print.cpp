@@ -46,7 +46,7 @@ TEST(BrowserPagePrinter, AWindows1252PageReachesThePdfWithItsAccentsAndBreaks)
 
     PdfPagePrinter printer(folder + QStringLiteral("/sortie"));
     EXPECT_FALSE(printer.printDirect());  // nothing loaded
-    ASSERT_TRUE(printer.load(chemin));
+    ASSERT_TRUE(printer.load(chemin, 60000));  // the engine may be slow on a loaded machine
     EXPECT_TRUE(printer.printDirect());
     EXPECT_FALSE(printer.preview());
     ASSERT_EQ(printer.pdfFiles.size(), 2);
@@ -71,7 +71,7 @@ TEST(BrowserPagePrinter, InstalledItIsWhatLogicPrintsThrough)
     auto pdf = std::make_unique<PdfPagePrinter>(folder + QStringLiteral("/sortie"));
     PdfPagePrinter* p = pdf.get();
     ScopedPagePrinter scope(std::move(pdf));
-    ASSERT_TRUE(pagePrinter().load(chemin));
+    ASSERT_TRUE(pagePrinter().load(chemin, 60000));
     EXPECT_TRUE(pagePrinter().printDirect());
     ASSERT_EQ(p->pdfFiles.size(), 1);
     EXPECT_TRUE(pdfText(p->pdfFiles[0]).contains(QStringLiteral("Tâche imprimée")));

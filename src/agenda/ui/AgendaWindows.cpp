@@ -1,0 +1,81 @@
+#include "agenda/ui/AgendaWindows.h"
+
+#include "agenda/ui/FormAction.h"
+#include "agenda/ui/FormJourCalendrier.h"
+#include "agenda/ui/FormListeActions.h"
+#include "events/EventViews.h"
+#include "events/FormActionFields.h"
+#include "shared/Clock.h"
+#include "shared/Helpers.h"
+#include "shared/ProgramState.h"
+#include "shared/Twips.h"
+#include "shell/CommandModes.h"
+#include <QPlainTextEdit>
+#include "shell/ui/Navigation.h"
+#include "shell/ui/Principale.h"
+
+namespace orv::agenda {
+
+namespace {
+
+// The panel docks only on a window wider than 18000 twips.
+constexpr int kLargeurPanneau = 18000;
+
+void ouvrirNouvelleFiche(const EventViewHooks::NewEventCard& n)
+{
+    FormAction* f = nouvelleFormAction();
+    CarteAction& c = f->carte();
+    c.numSoc = QString::number(n.numSoc <= 0 ? -1 : n.numSoc);
+    c.societe = n.societe;
+    c.utilisateur = n.utilisateur.isEmpty() ? state().Utilisateur : n.utilisateur;
+    if (!n.jourJ.isEmpty())
+        c.setJourJ(n.jourJ);
+    // The text is set last: its analysis reads the fields above.
+    c.setTexteAction(n.texte);
+    f->afficher();
+    f->texte()->setFocus();
+    f->texte()->moveCursor(QTextCursor::End);
+}
+
+}  // namespace
+
+void installAgendaWindows()
+{
+    EventViewHooks& v = eventViews();
+    v.refreshDayWindow = [] {
+        if (FormJourCalendrier* f = formJourCalendrier())
+            f->ActualiserActions();
+    };
+    v.reloadUndatedTasks = [] {
+        if (FormListeActions* p = formListeActions())
+            p->ActualiserTaches2030();
+    };
+    v.rebuildActionsPanel = [] {
+        if (FormListeActions* p = formListeActions())
+            p->ActualiserTout();
+    };
+    v.refreshActionsPanelDay = [](const QDate& jour) {
+        if (FormListeActions* p = formListeActions())
+            p->ActualiserJour(jour);
+    };
+    v.hideEventCard = [] {
+        if (FormAction* f = formAction())
+            f->hide();
+    };
+    v.openNewEventCard = ouvrirNouvelleFiche;
+    v.openEventCard = [](qint32 num) { nouvelleFormAction()->AfficherItem(num); };
+    v.openDayWindow = [](const QDate& jour) { ouvrirFormJourCalendrier(jour); };
+
+    enregistrerFenetre(fields::FormAction::Window, [] { nouvelleFormAction(); });
+    enregistrerFenetre(fields::FormListeActions::Window, [] { ouvrirFormListeActions(); });
+    enregistrerFenetre(fields::FormJourCalendrier::Window, [] { ouvrirFormJourCalendrier(Clock::today()); });
+
+    registerCommandStep(ModeCommande::Interactif, etape_interactive::ListesLibres + 5,
+                        QStringLiteral("FormListeActions"), [] {
+                            Principale* w = principale();
+                            if (w && pixelsToTwips(w->width()) > kLargeurPanneau)
+                                ouvrirFormListeActions();
+                        });
+}
+
+}

@@ -1,0 +1,171 @@
+#include "candidates/ChampsCV.h"
+
+#include "candidates/FicheCV.h"
+#include "database/JournalSynchro.h"
+#include "shared/PrincipaleFields.h"
+#include "shared/ProgramState.h"
+#include "users/ListesFree.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace orv {
+
+namespace champs_cv {
+
+const QStringList& secteurs()
+{
+    static const QStringList s = {
+        QStringLiteral("AGRICULTURE ET PECHE"), QStringLiteral("ART ET SPECTACLE"), QStringLiteral("ARTISANAT"),
+        QStringLiteral("ASSURANCE ET MUTUELLE"), QStringLiteral("BANQUE ET FINANCE"),
+        QStringLiteral("BÂTIMENT ET TRAVAUX PUBLICS"), QStringLiteral("COMMERCE ARTISANAL"), QStringLiteral("DROIT"),
+        QStringLiteral("ENERGIE ET INDUSTRIE PETROLIERE"), QStringLiteral("ENSEIGNEMENT ET FORMATION"),
+        QStringLiteral("ENVIRONNEMENT"), QStringLiteral("GESTION ENTREPRISE"), QStringLiteral("IMMOBILIER"),
+        QStringLiteral("INDUSTRIE"), QStringLiteral("INDUSTRIE AGRO-ALIMENTAIRE"),
+        QStringLiteral("INFORMATIQUE ET TELECOMMUNICATION"), QStringLiteral("INSTALLATION ET MAINTENANCE"),
+        QStringLiteral("LANGUES ET ÉCRIT"), QStringLiteral("MARKETING ET COMMUNICATION"), QStringLiteral("SANTE"),
+        QStringLiteral("SCIENTIFIQUES"), QStringLiteral("SOCIAL"), QStringLiteral("TRANSPORTS ET LOGISTIQUE"),
+        QStringLiteral("VENTE ET COMMERCE")};
+    return s;
+}
+
+const QStringList& champsAvecListe()
+{
+    static const QStringList c = {QStringLiteral("Sexe"),        QStringLiteral("Situation"),
+                                  QStringLiteral("StatutJuridique"), QStringLiteral("Mobilite"),
+                                  QStringLiteral("Disponibilite"), QStringLiteral("Fonction"),
+                                  QStringLiteral("Utilisateur"), QStringLiteral("Free1"),
+                                  QStringLiteral("Free2"),       QStringLiteral("Free3")};
+    return c;
+}
+
+}  // namespace champs_cv
+
+namespace {
+
+void ajouterUnique(QStringList& l, const QString& v)
+{
+    if (!l.contains(v))
+        l << v;
+}
+
+}  // namespace
+
+QStringList valeursListe(const QString& champ, Database& db)
+{
+    QStringList r;
+    if (champ == QLatin1String("Mobilite"))
+        return {QStringLiteral("Non"), QStringLiteral("Régionale"), QStringLiteral("Nationale"),
+                QStringLiteral("Internationale")};
+    if (champ == QLatin1String("Disponibilite"))
+        return {QStringLiteral("Disponible"), QStringLiteral("Sous une semaine"), QStringLiteral("Sous un mois"),
+                QStringLiteral("Sous 2 mois"),  QStringLiteral("Sous 3 mois"),      QStringLiteral("Non disponible")};
+    if (champ == QLatin1String("StatutJuridique"))
+        return {QStringLiteral("Salarié"),    QStringLiteral("Intérimaire"),   QStringLiteral("Indépendant"),
+                QStringLiteral("Stagiaire"),  QStringLiteral("Vacataire"),     QStringLiteral("Sous-traitant"),
+                QStringLiteral("Fonctionnaire")};
+    if (champ == QLatin1String("Utilisateur"))
+        return state().field(fields::Principale::ListeUtilisateurs).toStringList();
+    if (champ == QLatin1String("Free1") || champ == QLatin1String("Free2") || champ == QLatin1String("Free3")) {
+        const QString& cle = champ == QLatin1String("Free1")   ? kChampListeFree1CV
+                             : champ == QLatin1String("Free2") ? kChampListeFree2CV
+                                                               : kChampListeFree3CV;
+        const QStringList perso = state().field(cle).toStringList();
+        if (!perso.isEmpty()) {
+            for (const QString& v : perso)
+                ajouterUnique(r, v);
+            return r;
+        }
+        if (!db)
+            return r;
+        // The column name is one of the three above, never a text from outside.
+        Recordset rs = db.openRecordset(QStringLiteral("Select distinct (") + champ
+                                        + QStringLiteral(") as Valeur from CV order by 1"));
+        QString texte;
+        for (; rs.isOpen() && !rs.Eof() && texte.size() < 1000; rs.MoveNext())
+            texte += rs.text(QStringLiteral("Valeur")) + QLatin1Char(',');
+        if (!texte.isEmpty())
+            for (const QString& v : texte.split(QLatin1Char(',')))
+                // The piece after the last "," stays as the list's last, empty item.
+                if (v.isEmpty() ? r.isEmpty() || !r.last().isEmpty() : !r.contains(v))
+                    r << v;
+        return r;
+    }
+    return r;
+}
+
+int hauteurListe(int n)
+{
+    return n < 6 ? 200 * n + 200 : 1290;
+}
+
+QString free4Nettoye(const QString& texte)
+{
+    QString t = texte;
+    t.replace(QLatin1Char('"'), QLatin1Char(' '));
+    return t.left(250);
+}
+
+bool EnregistrerAutresInfos(FicheCV& fiche, Database& db, const std::function<void()>& echec)
+{
+    const QString instantane = fiche.texteInstantane();
+    if (instantane.isEmpty() || instantane == fiche.AutresInfosInitiales)
+        return true;
+    const qint64 num = fiche.num();
+    if (num <= 0)
+        return true;
+    fiche.setChamp(QStringLiteral("Free4"), free4Nettoye(fiche.champ(QStringLiteral("Free4"))));
+    // The claim: a text still showing the display form stands for the stored claim.
+    const QString p = fiche.champ(QStringLiteral("Pretentions"));
+    const qint64 pretentions = p == fiche.PretentionsAffichees && !fiche.PretentionsStockees.isEmpty()
+                                   ? static_cast<qint64>(std::llround(fiche.PretentionsStockees.toDouble()))
+                                   : valeurPretentions(p);
+    const bool ok = db && db.execute(
+        QStringLiteral("Update CV set SocieteActuelle = ?, Mobilite = ?, Disponibilite = ?, Pretentions = ?, "
+                       "Free1 = ?, Free2 = ?, Free3 = ?, Free4 = ?, StatutJuridique = ?, Utilisateur = ? where Num = ?"),
+        {fiche.champ(QStringLiteral("SocieteActuelle")), fiche.champ(QStringLiteral("Mobilite")),
+         fiche.champ(QStringLiteral("Disponibilite")), pretentions, fiche.champ(QStringLiteral("Free1")),
+         fiche.champ(QStringLiteral("Free2")), fiche.champ(QStringLiteral("Free3")), fiche.champ(QStringLiteral("Free4")),
+         fiche.champ(QStringLiteral("StatutJuridique")), fiche.champ(QStringLiteral("Utilisateur")), num});
+    if (ok) {
+        fiche.AutresInfosInitiales = fiche.texteInstantane();
+        fiche.PretentionsStockees = QString::number(pretentions);
+        fiche.PretentionsAffichees = p;
+    } else if (echec) {
+        echec();
+    }
+    NoterModificationSynchro(QStringLiteral("CV"), static_cast<qint32>(num), QStringLiteral("M"));
+    return ok;
+}
+
+bool choisirSecteur(Database& db, qint64 num, const QString& secteur)
+{
+    if (num <= 0 || !db)
+        return false;
+    return db.execute(QStringLiteral("Update CV set secteur1 = ?, secteur2 = '', pourcent1 = 50,pourcent2 = 0 where Num = ?"),
+                      {secteur, num});
+}
+
+int niveauCurseur(int top)
+{
+    top = std::clamp(top, champs_cv::HautCurseur, champs_cv::BasCurseur);
+    const double q = (top - champs_cv::HautCurseur) / 220.0;
+    const double arrondi = std::nearbyint(q);  // half to even in the default rounding mode
+    const int niveau = std::abs(5 - static_cast<int>(arrondi));
+    return std::clamp(niveau, 0, 5);
+}
+
+int largeurEtudeCurseur(int top)
+{
+    const double w = (champs_cv::BasCurseur - top) / 2.2;
+    return w > 0 ? static_cast<int>(std::lround(w)) : -1;
+}
+
+bool enregistrerNiveau(Database& db, qint64 num, int niveau)
+{
+    if (num <= 0 || !db)
+        return false;
+    return db.execute(QStringLiteral("Update CV set NiveauBac = ? where Num = ?"), {std::clamp(niveau, 0, 5), num});
+}
+
+}

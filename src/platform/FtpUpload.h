@@ -1,0 +1,51 @@
+#pragma once
+#include "platform/NetTransfer.h"
+
+#include <QString>
+#include <memory>
+
+// One FTP session for sending files into an account's initial folder (pictures of e-mail
+// templates for the web image host): log in, ask whether a name is taken, send a file under
+// a name, log out. TLS is asked for and used when the server offers it (AUTH TLS), with its
+// certificate verified; the password goes only to the server and the session log masks it.
+// Calls are slow: run them in an AsyncJob from a window.
+namespace orv::platform {
+
+struct FtpSettings {
+    QString host;      // host name, optionally "host:port"
+    int port = 21;
+    QString user;
+    QString password;
+    bool requireTls = false;  // refuse a server that does not offer TLS
+    NetOptions net;
+};
+
+class FtpUpload {
+public:
+    explicit FtpUpload(FtpSettings settings);
+    ~FtpUpload();
+    FtpUpload(const FtpUpload&) = delete;
+    FtpUpload& operator=(const FtpUpload&) = delete;
+
+    // Logs in (the initial folder is checked); false with lastError() on a failure.
+    bool connect();
+    // Whether a file of that name lies in the initial folder; false also when the server
+    // cannot tell (lastError() is then set).
+    bool exists(const QString& remoteName);
+    // Sends a local file under `remoteName` (one base name) into the initial folder.
+    bool upload(const QString& localPath, const QString& remoteName);
+    void disconnect();
+
+    QString lastError() const { return error_; }
+    QString sessionLog() const;
+
+private:
+    QString url(const QString& remoteName) const;
+    NetResult run(const QString& remoteName, bool noBody);
+
+    FtpSettings s_;
+    std::unique_ptr<NetTransfer> net_;
+    QString error_;
+};
+
+}

@@ -1,0 +1,11 @@
+#include "ReportHooks.h"
+
+namespace orv {
+
+ReportHooks& reportHooks()
+{
+    static ReportHooks hooks;
+    return hooks;
+}
+
+}

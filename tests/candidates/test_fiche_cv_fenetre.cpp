@@ -1,0 +1,217 @@
+// The candidate card on the candidate screen, driven by real mouse and key events: a click in
+// the tree shows the candidate, the panel is saved when the card is left, the value list
+// and the education slider, the deletion entry, and the CV view in the browser (a CV's own
+// markup shown as text). With ORV_SCREENSHOT_DIR set it draws the card (fichecv.png).
+#include "DbTestSupport.h"
+#include "TestEnv.h"
+
+#include "candidates/ui/FicheCVWidget.h"
+#include "candidates/ui/FormCV.h"
+#include "platform/ui/HtmlView.h"
+#include "platform/ui/TextControlView.h"
+#include "platform/TextControl.h"
+#include "shared/Clock.h"
+#include "shared/MessageBox.h"
+#include "shared/ProgramState.h"
+#include "shared/Twips.h"
+#include "shared/ui/KeyedTree.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QToolButton>
+
+using namespace orv;
+
+namespace {
+
+class CarteCV : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        state().reset();
+        state().Chemin = test::freshFolder(QStringLiteral("data"));
+        QDir().mkpath(state().Chemin + QStringLiteral("/PJ"));
+        state().Utilisateur = QStringLiteral("Alice");
+        SqliteTarget t;
+        t.path = state().Chemin + QStringLiteral("/Lumacontact.dat");
+        t.createIfMissing = true;
+        db = Database::sqlite(t);
+        ASSERT_TRUE(db.open());
+        form = std::make_unique<FormCV>();
+        form->liste().setBase([this] { return db; });
+        form->souris().base = [this] { return db; };
+        form->setMenusModaux(false);
+        form->resize(1600, 1000);
+    }
+    void TearDown() override
+    {
+        form.reset();
+        db.close();
+        state().reset();
+    }
+    qint64 candidat(const QString& nom, const QString& contenu, const QString& statut = QStringLiteral("A traiter"))
+    {
+        EXPECT_TRUE(db.execute(QStringLiteral("insert into Societes (RaisonSociale) values (?)"), {nom}));
+        const qint64 soc = db.scalar(QStringLiteral("select max(Num) from Societes")).toLongLong();
+        EXPECT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Nom, Mobile, Email) values (?, ?, '0611223344', 'x@y.fr')"),
+                               {soc, nom}));
+        const qint64 contact = db.scalar(QStringLiteral("select max(Num) from Contacts")).toLongLong();
+        EXPECT_TRUE(db.execute(
+            QStringLiteral("insert into CV (NumSoc, NumContact, Nom, Prenom, Fonction, StatutCV, CP, NiveauBac, Pretentions, "
+                           "Secteur1, Pourcent1, ContenuCV) values (?, ?, ?, 'Jean', 'Comptable', ?, '69003', 2, 45000, "
+                           "'BANQUE ET FINANCE', 40, ?)"),
+            {soc, contact, nom, statut, contenu}));
+        return db.scalar(QStringLiteral("select max(Num) from CV")).toLongLong();
+    }
+    static QString contenu(const QString& recu)
+    {
+        return QStringLiteral("Comptable|Sage|2015 Vernet|Formation\r\nMaster CCA|Anglais courant|Obj|Div||") + recu;
+    }
+    void montrer()
+    {
+        form->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        form->InitListeCV();
+        QApplication::processEvents();
+    }
+    QWidget* vue() { return form->ListeCV()->viewport(); }
+    QPoint at(const QString& cle) { return form->ListeCV()->centreNoeud(cle); }
+    void cliquer(qint64 num, Qt::MouseButton b = Qt::LeftButton)
+    {
+        QTest::mouseClick(vue(), b, Qt::NoModifier, at(QStringLiteral("s%1").arg(num)));
+        QApplication::processEvents();
+    }
+    QString colonne(const QString& c, qint64 num)
+    {
+        return db.scalar(QStringLiteral("select ") + c + QStringLiteral(" from CV where Num = ?"), {num}).toString();
+    }
+
+    FixedClock horloge{QDateTime(QDate(2026, 3, 15), QTime(10, 0))};
+    Database db;
+    std::unique_ptr<FormCV> form;
+};
+
+const QString kRecu = QStringLiteral(
+    "Jean DURAND\r\nComptable confirmé\r\n<script>document.title='pris'</script>\r\n"
+    "<a href=\"#pjDel1\">Supprimer</a>\r\nExpérience : dix ans de comptabilité générale.");
+
+}
+
+TEST_F(CarteCV, AClickShowsTheCandidateAndLeavingTheCardSavesThePanel)
+{
+    const qint64 a = candidat(QStringLiteral("DURAND"), contenu(kRecu));
+    const qint64 b = candidat(QStringLiteral("MARTIN"), contenu(kRecu));
+    montrer();
+    FicheCVWidget* fiche = ficheCV();
+    ASSERT_TRUE(fiche);
+    cliquer(a);
+    EXPECT_EQ(fiche->champ(QStringLiteral("Pretentions"))->text(), QStringLiteral("45 K€"));
+    EXPECT_TRUE(fiche->Bouton(3)->isVisibleTo(fiche));
+    EXPECT_EQ(fiche->LibSecteur(0)->text(), QStringLiteral("BANQUE ET FINANCE"));
+
+    QLineEdit* mobilite = fiche->champ(QStringLiteral("Mobilite"));
+    QTest::mouseClick(mobilite, Qt::LeftButton);
+    mobilite->setFocus();
+    QApplication::processEvents();
+    // The list button follows the field; its list offers the fixed values.
+    ASSERT_TRUE(fiche->Picture1()->isVisibleTo(fiche));
+    QTest::mouseClick(fiche->Picture1(), Qt::LeftButton);
+    ASSERT_TRUE(fiche->ListeValeurs()->isVisibleTo(fiche));
+    ASSERT_EQ(fiche->ListeValeurs()->count(), 4);
+    QListWidget* l = fiche->ListeValeurs();
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, Qt::NoModifier, l->visualItemRect(l->item(2)).center());
+    EXPECT_EQ(mobilite->text(), QStringLiteral("Nationale"));
+    EXPECT_FALSE(l->isVisibleTo(fiche));
+    QTest::keyClicks(fiche->Free4(), QStringLiteral("Vu en salon"));
+    // Nothing is stored until the card is left...
+    EXPECT_EQ(colonne(QStringLiteral("Mobilite"), a), QString());
+    // ...by a press in the tree.
+    cliquer(b);
+    EXPECT_EQ(colonne(QStringLiteral("Mobilite"), a), QStringLiteral("Nationale"));
+    EXPECT_EQ(colonne(QStringLiteral("Free4"), a), QStringLiteral("Vu en salon"));
+    // The claim shown as "45 K€" kept its value.
+    EXPECT_EQ(colonne(QStringLiteral("Pretentions"), a), QStringLiteral("45000"));
+    EXPECT_EQ(fiche->champ(QStringLiteral("Mobilite"))->text(), QString());
+}
+
+TEST_F(CarteCV, TheSliderStoresTheEducationLevel)
+{
+    const qint64 a = candidat(QStringLiteral("DURAND"), contenu(kRecu));
+    montrer();
+    cliquer(a);
+    QWidget* curseur = ficheCV()->Image6();
+    ASSERT_TRUE(curseur);
+    const QPoint depart(curseur->width() / 2, twipsToPixels(3 * 220 + 100));
+    QTest::mousePress(curseur, Qt::LeftButton, Qt::NoModifier, depart);
+    // A drag far above the track stops at level 5.
+    QMouseEvent move(QEvent::MouseMove, QPointF(depart.x(), -400), curseur->mapToGlobal(QPointF(depart.x(), -400)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(curseur, &move);
+    QTest::mouseRelease(curseur, Qt::LeftButton, Qt::NoModifier, QPoint(depart.x(), 0));
+    EXPECT_EQ(colonne(QStringLiteral("NiveauBac"), a), QStringLiteral("5"));
+}
+
+TEST_F(CarteCV, DeletionFromTheCandidateMenu)
+{
+    const qint64 a = candidat(QStringLiteral("DURAND"), contenu(kRecu));
+    candidat(QStringLiteral("MARTIN"), contenu(kRecu));
+    state().Droits = QStringList(18, QStringLiteral("1")).join(u';');
+    montrer();
+    cliquer(a, Qt::RightButton);
+    ASSERT_EQ(form->dernierMenu(), form->MenuCandidat());
+    QAction* supprimer = form->MenuCandidat()->findChild<QAction*>(QStringLiteral("MenuSupprimerCand"));
+    ASSERT_TRUE(supprimer && supprimer->isEnabled() && supprimer->isVisible());
+    MessageRecorder oui(ReponseOui);
+    supprimer->trigger();
+    EXPECT_EQ(colonne(QStringLiteral("StatutCV"), a), QStringLiteral("CV supprimés"));
+    EXPECT_FALSE(form->ListeCV()->contains(QStringLiteral("s%1").arg(a)));
+    EXPECT_TRUE(ficheCV()->fiche().champ(QStringLiteral("Num")).isEmpty());
+    EXPECT_EQ(db.scalar(QStringLiteral("select Detail from Evenements")).toString(),
+              QStringLiteral("Changement de StatutCV de : A traiter vers CV supprimés"));
+}
+
+TEST_F(CarteCV, TheCvViewShowsACvsMarkupAsText)
+{
+    const qint64 a = candidat(QStringLiteral("DURAND"), contenu(kRecu));
+    montrer();
+    cliquer(a);
+    platform::HtmlView* web = ficheCV()->WebBrowser1();
+    ASSERT_TRUE(web->waitForLoad());
+    const QString texte = web->waitForText();
+    EXPECT_TRUE(texte.contains(QStringLiteral("<script>document.title='pris'</script>"))) << texte.toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral("<a href=\"#pjDel1\">Supprimer</a>")));
+    EXPECT_TRUE(ficheCV()->pageAffichee().contains(QStringLiteral("&lt;script&gt;")));
+    EXPECT_FALSE(state().fieldOn(QStringLiteral("FormCV.TTView0Visible")));
+
+    // An RTF layout template shows the word-processing view, merged for the candidate.
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Modeles (NomModele, TypeModele, Contenu) values ('Fiche RTF', '4', ?)"),
+                           {QStringLiteral("{\\rtf1\\ansi Profil [ETUDES] de la fiche}")}));
+    ficheCV()->ChargerMenuModelesCV();
+    QAction* modele = ficheCV()->MenuVisuel()->findChild<QAction*>(QStringLiteral("MenuModele0"));
+    ASSERT_TRUE(modele);
+    EXPECT_EQ(modele->text(), QStringLiteral("Fiche RTF"));
+    modele->trigger();
+    EXPECT_TRUE(modele->isChecked());
+    EXPECT_TRUE(state().fieldOn(QStringLiteral("FormCV.TTView0Visible")));
+    EXPECT_TRUE(ficheCV()->TTView0()->control()->text().contains(QStringLiteral("Profil")));
+    EXPECT_NE(ficheCV()->GetTxHtml(), QStringLiteral("-1"));
+    if (const QString dir = qEnvironmentVariable("ORV_SCREENSHOT_DIR"); !dir.isEmpty())
+        form->grab().save(dir + QStringLiteral("/fichecv-rtf.png"));
+
+    // Back to the CV as received.
+    ficheCV()->MenuVisuel()->findChild<QAction*>(QStringLiteral("MenuAucunModele"))->trigger();
+    EXPECT_FALSE(state().fieldOn(QStringLiteral("FormCV.TTView0Visible")));
+    ASSERT_TRUE(web->waitForLoad());
+    if (const QString dir = qEnvironmentVariable("ORV_SCREENSHOT_DIR"); !dir.isEmpty()) {
+        QTest::qWait(300);
+        form->grab().save(dir + QStringLiteral("/fichecv.png"));
+    }
+}

@@ -1,0 +1,213 @@
+// The report window driven as a user drives it: clicks in the builder, typing, the tree, the
+// parameter box; the result page read back from the browser view.
+#include "DbTestSupport.h"
+#include "TestEnv.h"
+
+#include "database/SharedDatabase.h"
+#include "platform/ui/HtmlView.h"
+#include "reports/ListeRequetes.h"
+#include "reports/ui/FormReporting.h"
+#include "shared/Files.h"
+#include "shared/MessageBox.h"
+#include "shared/PagePrinter.h"
+#include "shared/ProgramState.h"
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidget>
+
+using namespace orv;
+using namespace orv::reports;
+
+namespace {
+
+// Picks `texte` in the next pop-up menu, as a user would with the keyboard.
+void choisirDansMenu(const QString& texte)
+{
+    QTimer::singleShot(100, [texte] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu)
+            return;
+        for (QAction* a : menu->actions()) {
+            if (a->text() == texte) {
+                menu->setActiveAction(a);
+                QTest::keyClick(menu, Qt::Key_Return);
+                return;
+            }
+        }
+        menu->close();
+    });
+}
+
+void cliquerItem(QListWidget* l, const QString& texte)
+{
+    const auto items = l->findItems(texte, Qt::MatchExactly);
+    ASSERT_EQ(items.size(), 1) << texte.toStdString();
+    l->scrollToItem(items[0]);
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(items[0]).center());
+}
+
+QTreeWidgetItem* noeud(QTreeWidget* t, const QString& titre)
+{
+    const auto items = t->findItems(titre, Qt::MatchExactly | Qt::MatchRecursive);
+    return items.isEmpty() ? nullptr : items[0];
+}
+
+void captures(QWidget* w, const QString& nom)
+{
+    const QString dir = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        return;
+    for (const QSize& s : {QSize(1600, 1000), QSize(1366, 768)}) {
+        w->resize(s);
+        QTest::qWait(400);
+        w->grab().save(QDir(dir).filePath(QStringLiteral("%1-%2x%3.png").arg(nom).arg(s.width()).arg(s.height())));
+    }
+}
+
+class FenetreReporting : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (GetParam() == Engine::MySQL)
+            GTEST_SKIP() << "the window's runs are covered on both engines by the logic tests";
+        BaseCommune() = db;
+        state().Utilisateur = QStringLiteral("Anne");
+        state().Droits.clear();
+        state().Chemin = test::freshFolder(QStringLiteral("donnees"));
+        QDir().mkpath(state().Chemin + QStringLiteral("/PJ"));
+        for (const char* n : {"Alpha", "Beta", "Gamma"})
+            db.execute(QStringLiteral("Insert into Societes (RaisonSociale, Ville, Categorie) values (?, 'Paris', 'CLIENT')"),
+                       {QString::fromUtf8(n)});
+        fenetre = std::make_unique<FormReporting>();
+        fenetre->setAttribute(Qt::WA_DeleteOnClose, false);
+        fenetre->show();
+        QTest::qWait(50);
+    }
+    void TearDown() override
+    {
+        fenetre.reset();
+        BaseCommune() = Database();
+        EngineTest::TearDown();
+    }
+    std::unique_ptr<FormReporting> fenetre;
+};
+
+TEST_P(FenetreReporting, BuildSaveReloadAndRunAReport)
+{
+    FormReporting& f = *fenetre;
+    QTest::mouseClick(f.ImageActions[0], Qt::LeftButton);
+    ASSERT_TRUE(f.Constructeur_->isVisible());
+    choisirDansMenu(QStringLiteral("Societes"));
+    QTest::mouseClick(f.Table1->parentWidget()->findChildren<QToolButton*>().value(0), Qt::LeftButton);
+    // The first drop-down of the builder is the one of Table 1.
+    QTest::qWait(300);
+    ASSERT_EQ(f.Table1->text(), QStringLiteral("Societes"));
+    cliquerItem(f.ListeChampsT1, QStringLiteral("RaisonSociale"));
+    cliquerItem(f.ListeChampsT1, QStringLiteral("Ville"));
+    EXPECT_EQ(f.Requete->toPlainText(), QStringLiteral("Select RaisonSociale, Ville from Societes"));
+    // A typed condition column rebuilds the statement at each key.
+    QTest::keyClicks(f.ChampCond1, QStringLiteral("Ville"));
+    EXPECT_EQ(f.Requete->toPlainText(),
+              QStringLiteral("Select RaisonSociale, Ville from Societes where Societes.Ville = 'parametre'"));
+    // Chosen from its drop-down, the column also becomes the parameter's label.
+    choisirDansMenu(QStringLiteral("Categorie"));
+    QTest::mouseClick(f.Table1->parentWidget()->findChildren<QToolButton*>().value(2), Qt::LeftButton);
+    QTest::qWait(300);
+    EXPECT_EQ(f.LParam->text(), QStringLiteral("Categorie"));
+    EXPECT_EQ(f.Requete->toPlainText(),
+              QStringLiteral("Select RaisonSociale, Ville from Societes where Societes.Categorie = 'parametre'"));
+    captures(&f, QStringLiteral("reporting-constructeur"));
+
+    QTest::keyClicks(f.TitreReq, QStringLiteral("Clients par ville"));
+    QTest::mouseClick(f.Valider, Qt::LeftButton);
+    QTreeWidgetItem* n = noeud(f.TreeView1, QStringLiteral("Clients par ville"));
+    ASSERT_TRUE(n);
+    EXPECT_EQ(n->parent()->text(0), QStringLiteral("SOCIETES"));
+
+    // Again with the title: the line is rewritten in place with its nine fields.
+    QTest::mouseClick(f.Valider, Qt::LeftButton);
+    EXPECT_EQ(LireFichier(cheminListeRequetes()),
+              QStringLiteral("Clients par ville;Categorie;Select RaisonSociale, Ville from Societes where Societes.Categorie = "
+                             "'parametre';;Societes;;Categorie;;Categorie"));
+
+    QTest::mouseClick(f.ImageActions[0], Qt::LeftButton);
+    EXPECT_TRUE(f.Requete->toPlainText().isEmpty());
+    n = noeud(f.TreeView1, QStringLiteral("Clients par ville"));
+    ASSERT_TRUE(n);
+    QTest::mouseClick(f.TreeView1->viewport(), Qt::LeftButton, {}, f.TreeView1->visualItemRect(n).center());
+    EXPECT_EQ(f.TitreReq->text(), QStringLiteral("Clients par ville"));
+    EXPECT_EQ(f.LParam->text(), QStringLiteral("Categorie"));
+    ASSERT_TRUE(f.WebBrowser1->waitForLoad());
+    QString texte = f.WebBrowser1->waitForText();
+    EXPECT_TRUE(texte.contains(QLatin1String("Nombre d'occurrences : 0"))) << texte.toStdString();
+
+    f.Param->clear();
+    QTest::keyClicks(f.Param, QStringLiteral("CLIENT"));
+    QTest::keyClick(f.Param, Qt::Key_Return);
+    ASSERT_TRUE(f.WebBrowser1->waitForLoad());
+    texte = f.WebBrowser1->waitForText();
+    EXPECT_TRUE(texte.contains(QLatin1String("Reporting. Clients par ville")));
+    EXPECT_TRUE(texte.contains(QLatin1String("Nombre d'occurrences : 3"))) << texte.toStdString();
+    captures(&f, QStringLiteral("reporting-resultat"));
+}
+
+TEST_P(FenetreReporting, RefusedStatementsAndRights)
+{
+    FormReporting& f = *fenetre;
+    MessageRecorder messages(ReponseOui);
+    QTest::mouseClick(f.ImageActions[0], Qt::LeftButton);
+    QTest::keyClicks(f.Requete, QStringLiteral("DELETE from Societes"));
+    QTest::keyClicks(f.TitreReq, QStringLiteral("Piege"));
+    QTest::mouseClick(f.Soumettre, Qt::LeftButton);
+    QTest::mouseClick(f.Valider, Qt::LeftButton);
+    ASSERT_EQ(messages.shown.size(), 2);
+    EXPECT_EQ(messages.shown[0].texte, QStringLiteral("Requête non autorisée"));
+    EXPECT_FALSE(QFile::exists(cheminListeRequetes()));
+
+    // A shared list edited by hand: its line runs unchecked from the tree, and changes nothing.
+    EcrireFichier(cheminListeRequetes(), QStringLiteral("Vider;;Delete from Societes"), 0);
+    f.InitListReq();
+    QTreeWidgetItem* n = noeud(f.TreeView1, QStringLiteral("Vider"));
+    ASSERT_TRUE(n);
+    QTest::mouseClick(f.TreeView1->viewport(), Qt::LeftButton, {}, f.TreeView1->visualItemRect(n).center());
+    EXPECT_EQ(messages.shown.last().texte, QStringLiteral("Requête non autorisée"));
+    EXPECT_EQ(db.scalar(QStringLiteral("Select count(*) from Societes")).toInt(), 3);
+
+    // Printing needs right 5.
+    state().Droits = QStringLiteral("1;1;1;1;1;0;1;1;1;1;1;1;1;");
+    QTest::mouseClick(f.LabelImprimer, Qt::LeftButton, {}, QPoint(5, f.LabelImprimer->height() / 2));
+    EXPECT_EQ(messages.shown.last().texte,
+              QStringLiteral("Vous n'avez pas les habilitations suffisantes pour effectuer cette opération"));
+    state().Droits.clear();
+    const int avant = messages.shown.size();
+    auto rec = std::make_unique<PagePrintRecorder>();
+    PagePrintRecorder* r = rec.get();
+    ScopedPagePrinter scope(std::move(rec));
+    QTest::mouseClick(f.LabelImprimer, Qt::LeftButton, {}, QPoint(5, f.LabelImprimer->height() / 2));
+    EXPECT_EQ(messages.shown.size(), avant);
+    EXPECT_EQ(r->previews, 1);
+    // Deleting asks first, then removes every line of the title.
+    f.TitreReq->setText(QStringLiteral("Vider"));
+    f.Requete->setPlainText(QStringLiteral("x"));
+    QTest::mouseClick(f.ImageActions[2], Qt::LeftButton);
+    EXPECT_EQ(messages.shown.last().texte, QStringLiteral("Confirmez-vous la suppression de cette requête ?"));
+    EXPECT_FALSE(noeud(f.TreeView1, QStringLiteral("Vider")));
+}
+
+}
+
+ORV_BOTH_ENGINES(FenetreReporting);
