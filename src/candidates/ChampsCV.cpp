@@ -1,6 +1,7 @@
 #include "candidates/ChampsCV.h"
 
 #include "candidates/FicheCV.h"
+#include "candidates/FiltreCV.h"
 #include "database/JournalSynchro.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
@@ -13,20 +14,10 @@ namespace orv {
 
 namespace champs_cv {
 
+// The card's sector list is the filter's: one list of the 24 sectors.
 const QStringList& secteurs()
 {
-    static const QStringList s = {
-        QStringLiteral("AGRICULTURE ET PECHE"), QStringLiteral("ART ET SPECTACLE"), QStringLiteral("ARTISANAT"),
-        QStringLiteral("ASSURANCE ET MUTUELLE"), QStringLiteral("BANQUE ET FINANCE"),
-        QStringLiteral("BÂTIMENT ET TRAVAUX PUBLICS"), QStringLiteral("COMMERCE ARTISANAL"), QStringLiteral("DROIT"),
-        QStringLiteral("ENERGIE ET INDUSTRIE PETROLIERE"), QStringLiteral("ENSEIGNEMENT ET FORMATION"),
-        QStringLiteral("ENVIRONNEMENT"), QStringLiteral("GESTION ENTREPRISE"), QStringLiteral("IMMOBILIER"),
-        QStringLiteral("INDUSTRIE"), QStringLiteral("INDUSTRIE AGRO-ALIMENTAIRE"),
-        QStringLiteral("INFORMATIQUE ET TELECOMMUNICATION"), QStringLiteral("INSTALLATION ET MAINTENANCE"),
-        QStringLiteral("LANGUES ET ÉCRIT"), QStringLiteral("MARKETING ET COMMUNICATION"), QStringLiteral("SANTE"),
-        QStringLiteral("SCIENTIFIQUES"), QStringLiteral("SOCIAL"), QStringLiteral("TRANSPORTS ET LOGISTIQUE"),
-        QStringLiteral("VENTE ET COMMERCE")};
-    return s;
+    return SecteursCarteCV();
 }
 
 const QStringList& champsAvecListe()

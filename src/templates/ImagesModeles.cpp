@@ -8,6 +8,7 @@
 #include "users/SecretBox.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QUrl>
 
 namespace orv {
@@ -103,6 +104,10 @@ QString EnvoyerImageFtp(const QString& cheminLocal)
 QString EnvoyerImagesLocales(QString html, const EnvoiImage& envoyer)
 {
     static const QString src = QStringLiteral("src=\"");
+    // One file named two ways ("/a.png", "file:///a.png") is still one upload: the address a
+    // sent file got is kept by its resolved path. A failed one is tried again where it
+    // stands next.
+    QHash<QString, QString> envoyes;
     qsizetype i = 0;
     while ((i = html.indexOf(src, i, Qt::CaseInsensitive)) >= 0) {
         const qsizetype debut = i + src.size();
@@ -118,9 +123,14 @@ QString EnvoyerImagesLocales(QString html, const EnvoiImage& envoyer)
             chemin = ecrit;
         if (chemin.isEmpty() || !QFileInfo(chemin).isFile())
             continue;
-        const QString adresse = envoyer(chemin);
-        if (adresse == chemin || adresse.isEmpty())
-            continue;
+        const QString cle = QFileInfo(chemin).canonicalFilePath();
+        QString adresse = envoyes.value(cle);
+        if (adresse.isEmpty()) {
+            adresse = envoyer(chemin);
+            if (adresse == chemin || adresse.isEmpty())
+                continue;
+            envoyes.insert(cle, adresse);
+        }
         html.replace(ecrit, adresse);
         i = debut + adresse.size();
     }

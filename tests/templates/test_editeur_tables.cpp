@@ -216,4 +216,12 @@ TEST(ImagesModeles, LocalPicturesAreSentOnceAndReplacedEverywhere)
     });
     EXPECT_EQ(echec, html);
     EXPECT_EQ(appels, 3);
+
+    // One file written as a URL first and as a path after is sent once.
+    envoyes.clear();
+    const QString deuxFormes = QStringLiteral("<img src=\"%1\"><img src=\"%2\">")
+                                   .arg(QString::fromLatin1(QUrl::fromLocalFile(logo).toEncoded()), logo);
+    const QString r2 = EnvoyerImagesLocales(deuxFormes, envoi);
+    EXPECT_EQ(envoyes, (QStringList{logo}));
+    EXPECT_EQ(r2.count(QStringLiteral("https://img.example/1")), 2) << r2.toStdString();
 }
