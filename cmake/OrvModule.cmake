@@ -93,7 +93,8 @@ function(orv_module_tests name)
   endif()
   orv_use_unity(test_${name} ${name})
   target_compile_definitions(test_${name} PRIVATE ORV_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  # Listing a test program starts Qt; on a loaded machine that can take longer than the default 5 s.
   gtest_discover_tests(test_${name}
-      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()
