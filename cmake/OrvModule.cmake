@@ -35,6 +35,18 @@ function(orv_use_pch target kind)
   endif()
 endfunction()
 
+# Unity builds: a module's files are compiled eight to a translation unit, so the Qt and
+# standard headers are parsed once per batch instead of once per file (the larger share of a
+# cold build). A file-local helper must then have a name of its own within its module (its
+# tests likewise). Modules join the list once they build that way.
+option(ORV_UNITY "Unity builds of the modules of ORV_UNITY_MODULES" ON)
+set(ORV_UNITY_MODULES platform shared database users shell events cvanalysis documents mail pdftexter)
+function(orv_use_unity target name)
+  if(ORV_UNITY AND name IN_LIST ORV_UNITY_MODULES)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+  endif()
+endfunction()
+
 # One module folder = two static libraries:
 #   orv_<name>     every .cpp of the folder (QtCore, QtGui, QtSql; never QtWidgets)
 #   orv_<name>_ui  every .cpp of the folder's ui/ sub-folder (its windows), when there is one
@@ -50,11 +62,13 @@ function(orv_module name)
   target_include_directories(orv_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(orv_${name} PUBLIC Qt6::Core Qt6::Gui Qt6::Sql ${M_DEPS} ${M_LIBS})
   orv_use_pch(orv_${name} core)
+  orv_use_unity(orv_${name} ${name})
   if(_ui)
     file(GLOB _uiqrc CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.qrc)
     add_library(orv_${name}_ui STATIC ${_ui} ${_uiqrc})
     target_link_libraries(orv_${name}_ui PUBLIC orv_${name} Qt6::Widgets ${M_UI_DEPS} ${M_UI_LIBS})
     orv_use_pch(orv_${name}_ui ui)
+    orv_use_unity(orv_${name}_ui ${name})
   endif()
 endfunction()
 
@@ -77,8 +91,10 @@ function(orv_module_tests name)
     target_link_libraries(test_${name} PRIVATE orv_${name} orv_testmain)
     orv_use_pch(test_${name} test_core)
   endif()
+  orv_use_unity(test_${name} ${name})
   target_compile_definitions(test_${name} PRIVATE ORV_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  # Listing a test program starts Qt; on a loaded machine that can take longer than the default 5 s.
   gtest_discover_tests(test_${name}
-      DISCOVERY_MODE PRE_TEST
+      DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()

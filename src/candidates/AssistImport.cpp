@@ -38,7 +38,6 @@ namespace orv {
 
 namespace {
 
-const QString kCRLF = QStringLiteral("\r\n");
 const QString kLabelAnalyse = QStringLiteral("AnalyseCV");
 
 // Boxes of the field record (plus Nom, Prenom and CP of the CV choice frame).
@@ -193,13 +192,13 @@ bool estTexteLinkedIn(const QString& texte)
 
 QString reconstruireLinkedIn(const QString& texte)
 {
-    QStringList lignes = texte.split(kCRLF);
+    QStringList lignes = texte.split(kCrLf);
     const qsizetype dernier = lignes.size() - 1;
     QString nouveau;
     QString contact;
     for (qsizetype i = 0; i <= dernier; ++i) {
         if (i >= dernier - 3) {
-            nouveau += kCRLF + lignes[i];
+            nouveau += kCrLf + lignes[i];
             continue;
         }
         if (lignes[i].toUpper().contains(QStringLiteral("ONTACTER"))
@@ -211,7 +210,7 @@ QString reconstruireLinkedIn(const QString& texte)
             const QString adresse = blanc >= 0 ? l1.left(blanc).trimmed() : l1.trimmed();
             const qsizetype par = l2.indexOf(u')');
             const QString fin = (par >= 0 ? l2.left(par + 1) : l2).trimmed();
-            contact = QStringLiteral("Contacter") + kCRLF + adresse + fin;
+            contact = QStringLiteral("Contacter") + kCrLf + adresse + fin;
             if (blanc >= 0) {
                 const QString premier = l1.left(blanc);
                 l1.remove(premier + u' ');
@@ -231,9 +230,9 @@ QString reconstruireLinkedIn(const QString& texte)
             lignes[i + 2] = l2;
             continue;  // the header line itself is left out
         }
-        nouveau += kCRLF + lignes[i];
+        nouveau += kCrLf + lignes[i];
     }
-    return nouveau + kCRLF + contact;
+    return nouveau + kCrLf + contact;
 }
 
 QString nomDepuisFichier(const QString& nomFichier)
@@ -1001,7 +1000,7 @@ QString AssistImport::creer(Database& db, const QString& texte, const QString& t
     const QDateTime now = Clock::now();
     if (EstLettreMotivation(travail, QString())) {
         insererEvenement(db, numSoc, now, now, QStringLiteral("Systeme"),
-                         QStringLiteral("Création contact par analyse Lettre") + kCRLF + travail);
+                         QStringLiteral("Création contact par analyse Lettre") + kCrLf + travail);
     } else {
         const QString origine = CheminCV.isEmpty()
                                     ? QStringLiteral("Copier/coller ou Internet")

@@ -54,7 +54,6 @@ using namespace fiche_cv;
 
 namespace {
 
-const QString kCRLF = QStringLiteral("\r\n");
 
 // A column as the card shows it: dates in the French short form (with the time when it has
 // one), numbers without decimals when whole, Null as an empty text.
@@ -177,12 +176,12 @@ void FicheCV::reconstruireSection8(const QMap<QString, QString>& l)
     while (SectionsCV.size() < 9)
         SectionsCV << QString();
     static const char* titres[] = {"Compétences", "Expérience", "Etudes", "Langues", "Objectifs", "Divers"};
-    QString t = l.value(QStringLiteral("Prenom")) + u' ' + l.value(QStringLiteral("Nom")) + kCRLF
-                + l.value(QStringLiteral("Fonction")) + kCRLF;
+    QString t = l.value(QStringLiteral("Prenom")) + u' ' + l.value(QStringLiteral("Nom")) + kCrLf
+                + l.value(QStringLiteral("Fonction")) + kCrLf;
     for (int k = 0; k < 6; ++k) {
-        t += QString::fromUtf8(titres[k]) + kCRLF + SectionsCV[k + 1];
+        t += QString::fromUtf8(titres[k]) + kCrLf + SectionsCV[k + 1];
         if (k < 5)
-            t += kCRLF;
+            t += kCrLf;
     }
     SectionsCV[8] = t;
 }

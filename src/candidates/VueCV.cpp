@@ -24,7 +24,6 @@ using namespace vue_cv;
 
 namespace {
 
-const QString kCRLF = QStringLiteral("\r\n");
 
 QString dateTexte(const QVariant& v)
 {
@@ -57,12 +56,12 @@ QString texteVue(const QString& nom, const QString& prenom, const QString& fonct
 {
     while (s.size() < 9)
         s << QString();
-    const QString entete = nom + u' ' + prenom + kCRLF + fonction + kCRLF;
+    const QString entete = nom + u' ' + prenom + kCrLf + fonction + kCrLf;
     if (s[8].size() < 50)
-        s[8] = entete + s[0] + kCRLF + s[1] + kCRLF + s[2] + kCRLF + s[3] + kCRLF + s[4];
+        s[8] = entete + s[0] + kCrLf + s[1] + kCrLf + s[2] + kCrLf + s[3] + kCrLf + s[4];
     if (s[7].contains(MarqueContenuModifie))
-        return entete + s[0] + kCRLF + kCRLF + s[1] + kCRLF + s[2] + kCRLF + s[3] + kCRLF + s[4] + kCRLF + s[5]
-               + kCRLF + s[6];
+        return entete + s[0] + kCrLf + kCrLf + s[1] + kCrLf + s[2] + kCrLf + s[3] + kCrLf + s[4] + kCrLf + s[5]
+               + kCrLf + s[6];
     return s[8];
 }
 
@@ -71,7 +70,7 @@ QString diplomeVue(const QString& actuel, const QString& section3)
     if (!actuel.isEmpty())
         return actuel;
     QString d;
-    const QStringList lignes = section3.split(kCRLF);
+    const QStringList lignes = section3.split(kCrLf);
     if (lignes.size() >= 2)
         d = lignes[1].toUpper();
     const qsizetype p = d.indexOf(QLatin1Char('.'));

@@ -12,7 +12,6 @@ namespace orv {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kLabel = QStringLiteral("formweb");
 
 QString crlf(QString t)

@@ -20,7 +20,6 @@ using namespace cvtext;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kBullet = QString(QChar(0x2022));
 const QString kTemplateField = QStringLiteral("FormCV.strContenuModele");
 

@@ -126,7 +126,6 @@ constexpr Remplacement kExpansions[] = {
     {u" ASS ", u" ASSISTANT "},
 };
 
-const QString kCRLF = QStringLiteral("\r\n");
 
 }
 
@@ -157,9 +156,9 @@ QString ExtraireDiplome(const QString& texte)
 {
     // Prepared text: line ends, "(" and " - " become the word "RC".
     QString t = texte;
-    replaceAll(t, u"(", kCRLF);
-    replaceAll(t, u" - ", kCRLF);
-    replaceAll(t, kCRLF, u" RC ");
+    replaceAll(t, u"(", kCrLf);
+    replaceAll(t, u" - ", kCrLf);
+    replaceAll(t, kCrLf, u" RC ");
     t = NormaliserMajuscules(t);
 
     QString diplome;
@@ -212,7 +211,7 @@ QString ExtraireDiplome(const QString& texte)
             for (qsizetype k = morceaux.size() - 1; k >= 0; --k) {
                 const double v = leadingValue(morceaux[k]);
                 if (v > 1960 && v <= annee) {
-                    diplome += kCRLF + QStringLiteral("Année ") + morceaux[k];
+                    diplome += kCrLf + QStringLiteral("Année ") + morceaux[k];
                     break;
                 }
             }

@@ -13,7 +13,6 @@ using namespace cvtext;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString sf(QStringView s)
 {

@@ -6,6 +6,7 @@
 #include "shared/Files.h"
 #include "shared/MessageBox.h"
 #include "shared/Yield.h"
+#include "shared/TextForms.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -15,7 +16,6 @@ namespace orv {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 // Runs of NUL bytes mark the gaps between the stretches of 16-bit text: single NULs (the
 // high bytes of the text's characters) vanish, longer runs become "#" piece marks.

@@ -14,6 +14,7 @@
 #include "shared/ProgramState.h"
 #include "shared/Yield.h"
 #include "shell/FormAssistImportFields.h"
+#include "shared/TextForms.h"
 
 #include <QElapsedTimer>
 #include <QStringList>
@@ -22,7 +23,6 @@ namespace orv {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString readTextFile(const QString& path)
 {

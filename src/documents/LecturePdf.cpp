@@ -28,7 +28,8 @@ namespace orv {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
+using cvtext::replaceAll;
+
 int gTimeout = 60000;
 
 void debug(const QString& key, const QString& value, const QString& label = QStringLiteral("ModeLectureFic"))
@@ -116,12 +117,6 @@ bool letterSpaced(QStringView line)
 {
     return line.size() > 10 && line[0] != u' ' && line[1] == u' ' && line[2] != u' ' && line[3] == u' '
            && line[4] != u' ';
-}
-
-void replaceAll(QString& s, QStringView from, QStringView to)
-{
-    if (s.contains(from))
-        s.replace(from.toString(), to.toString());
 }
 
 // An accent that the extractor put on a line of its own ("´" then "e" on the next line)

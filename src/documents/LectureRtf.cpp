@@ -3,6 +3,7 @@
 #include "cvanalysis/TexteCV.h"
 #include "platform/Cp1252.h"
 #include "shared/Files.h"
+#include "shared/TextForms.h"
 
 #include <QList>
 #include <QStringList>
@@ -13,7 +14,6 @@ namespace orv {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 struct Rewrite {
     QStringView from;

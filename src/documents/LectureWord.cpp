@@ -4,6 +4,7 @@
 #include "shared/MonthStep.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/TextForms.h"
 
 #include <algorithm>
 
@@ -11,7 +12,6 @@ namespace orv {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kSeparator = QStringLiteral(";-|-;");
 
 class NotInstalled final : public WordAutomation {
@@ -36,7 +36,7 @@ WordFailure noObject()
 
 // Runs one step; a refused call is logged and the reading goes on with the next step.
 template <typename F>
-void step(F&& f)
+void etapeWord(F&& f)
 {
     try {
         f();
@@ -85,20 +85,20 @@ QString LectureWord(const QString& path)
         return *doc;
     };
 
-    step([&] { app = wordAutomation().create(); });
-    step([&] { needApp().setDisplayAlerts(0); });
-    step([&] {
+    etapeWord([&] { app = wordAutomation().create(); });
+    etapeWord([&] { needApp().setDisplayAlerts(0); });
+    etapeWord([&] {
         doc = needApp().open(path);
         needDoc().activate();
         text.clear();
     });
-    step([&] { text = needDoc().firstPageHeader(); });
+    etapeWord([&] { text = needDoc().firstPageHeader(); });
 
     // Text boxes follow in reading order: tops ascending, and for each top the lefts
     // ascending; each entry is used once, so boxes at the same place all come out.
     QList<float> tops, lefts;
     QStringList entries;
-    step([&] {
+    etapeWord([&] {
         for (const WordShape& s : needDoc().shapes()) {
             if (s.type != WordTextBoxShape)
                 continue;
@@ -128,12 +128,12 @@ QString LectureWord(const QString& path)
         }
     }
 
-    step([&] { text += kCrLf + needDoc().body(); });
-    step([&] { text += kCrLf + needDoc().primaryFooter(); });
-    step([&] { needDoc().closeWithoutSaving(); });
-    step([&] { needApp().setDisplayAlerts(-1); });
+    etapeWord([&] { text += kCrLf + needDoc().body(); });
+    etapeWord([&] { text += kCrLf + needDoc().primaryFooter(); });
+    etapeWord([&] { needDoc().closeWithoutSaving(); });
+    etapeWord([&] { needApp().setDisplayAlerts(-1); });
     doc.reset();
-    step([&] { needApp().quit(); });
+    etapeWord([&] { needApp().quit(); });
     app.reset();
     return text;
 }

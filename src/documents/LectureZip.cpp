@@ -5,6 +5,7 @@
 #include "platform/Paths.h"
 #include "shared/HtmlText.h"
 #include "shared/Yield.h"
+#include "shared/TextForms.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,7 +21,6 @@ namespace orv {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 struct ZipCloser {
     void operator()(zip_t* z) const { zip_discard(z); }

@@ -11,7 +11,6 @@ using namespace cvtext;
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 void rep(QString& s, QStringView from, QStringView to)
 {

@@ -11,6 +11,7 @@
 #include "shared/Helpers.h"
 #include "shared/Logs.h"
 #include "shared/ProgramState.h"
+#include "shared/TextForms.h"
 
 #include <QFileInfo>
 #include <QHash>
@@ -19,7 +20,6 @@ namespace orv {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString marqueur(const QString& id) { return QStringLiteral("(OTL") + id + u')'; }
 

@@ -11,6 +11,7 @@
 #include "shared/ProgramState.h"
 #include "shared/Yield.h"
 #include "users/Rights.h"
+#include "shared/TextForms.h"
 
 #include <QThread>
 #include <cstdio>
@@ -19,7 +20,6 @@ namespace orv {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 bool popupVisible() { return FormVisible(fields::FormPopupMail::Window); }
 

@@ -27,14 +27,6 @@ void cutAfterPhrase(QString& s, const QString& phrase, qsizetype skip)
         s = k + skip < s.size() ? s.mid(k + skip) : QString();
 }
 
-bool anyOf(QStringView w, std::initializer_list<QStringView> list)
-{
-    for (QStringView x : list)
-        if (w == x)
-            return true;
-    return false;
-}
-
 bool endsWithAny(QStringView w, std::initializer_list<QStringView> list)
 {
     for (QStringView x : list)

@@ -66,14 +66,6 @@ private:
     QStringList w_;
 };
 
-bool anyOf(QStringView w, std::initializer_list<QStringView> list)
-{
-    for (QStringView x : list)
-        if (w == x)
-            return true;
-    return false;
-}
-
 // The length stated after "pendant", "durant", "durer" or "durée" at position i, or -1
 // when the words after it state none.
 double statedLength(Words& w, qsizetype i)

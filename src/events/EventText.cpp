@@ -38,6 +38,14 @@ qint64 wordNumber(QStringView word)
     return n;
 }
 
+bool anyOf(QStringView w, std::initializer_list<QStringView> list)
+{
+    for (QStringView x : list)
+        if (w == x)
+            return true;
+    return false;
+}
+
 void replaceAll(QString& text, QStringView before, QStringView after)
 {
     text.replace(QString::fromRawData(before.data(), before.size()),

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <initializer_list>
+
 // Conventions of the event rows (table Evenements) and of their text `Detail`, shared by
 // every reader and writer of events, and the reading of the date texts the event engine
 // builds.
@@ -36,6 +38,9 @@ QString outlookItemId(const QString& detail);
 // The value of the digits that begin the word (0 when it does not begin with a digit);
 // very long digit runs saturate instead of overflowing.
 qint64 wordNumber(QStringView word);
+
+// Whether the word is one of the list, case and accents exact.
+bool anyOf(QStringView w, std::initializer_list<QStringView> list);
 
 // Replaces every `before` by `after`, left to right, without overlap.
 void replaceAll(QString& text, QStringView before, QStringView after);

@@ -19,7 +19,7 @@ namespace orv {
 
 namespace {
 
-const QString kLabel = QStringLiteral("AnalyserDonnees");
+const QString kLabelAnalyse = QStringLiteral("AnalyserDonnees");
 
 // The CV-distribution service, the job boards and the sourcing service whose mail is an
 // application whatever its score: configuration values of the program.
@@ -34,7 +34,7 @@ constexpr qint64 kTaillePjEnBase = 15000000;
 
 QString texteBool(bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); }
 
-void debug(const QString& cle, const QString& valeur, const QString& label = kLabel)
+void debugAnalyse(const QString& cle, const QString& valeur, const QString& label = kLabelAnalyse)
 {
     JournaliserDebug(label, cle, valeur);
 }
@@ -212,11 +212,11 @@ MessageAnalyse analyserMessage(const platform::MimeMessage& m, const QString& or
             pieces << m.attachmentName(i);
         a.score = scoreCandidature(pieces, a.corps, a.sujet);
     }
-    debug(QStringLiteral("ADdate "), a.dateTexte);
-    debug(QStringLiteral("ADip"), a.cle);
-    debug(QStringLiteral("Email.FromAddress"), a.expediteur);
-    debug(QStringLiteral("ADfrom"), a.nomExpediteur);
-    debug(QStringLiteral("globID"), a.cleGlobale);
+    debugAnalyse(QStringLiteral("ADdate "), a.dateTexte);
+    debugAnalyse(QStringLiteral("ADip"), a.cle);
+    debugAnalyse(QStringLiteral("Email.FromAddress"), a.expediteur);
+    debugAnalyse(QStringLiteral("ADfrom"), a.nomExpediteur);
+    debugAnalyse(QStringLiteral("globID"), a.cleGlobale);
 
     QString type;
     if (a.score > 4 || expediteurCandidature(a.expediteur))
@@ -236,7 +236,7 @@ MessageAnalyse analyserMessage(const platform::MimeMessage& m, const QString& or
     if (type == type_message::Candidature && !state().settingOn(QStringLiteral("RecupPJ")))
         type.clear();
     a.type = type;
-    debug(QStringLiteral("type mail"), type);
+    debugAnalyse(QStringLiteral("type mail"), type);
     return a;
 }
 
@@ -250,13 +250,13 @@ qint64 AnalyserDonnees(platform::MimeMessage& m, const QString& origine)
         a.sujet.replace(QLatin1Char('"'), QLatin1Char('\''));
         a.nomExpediteur.replace(QLatin1Char('"'), QLatin1Char('\''));
         if (a.vide) {
-            debug(QStringLiteral("fin"), QStringLiteral("end"));
+            debugAnalyse(QStringLiteral("fin"), QStringLiteral("end"));
             return 0;
         }
 
         Database base = mail::baseCourrier();
         if (base.isNull() || !base.open()) {
-            debug(QStringLiteral("Erreur"), base.lastError().description);
+            debugAnalyse(QStringLiteral("Erreur"), base.lastError().description);
             return 0;
         }
         const bool mySql = mail::modeMySql(base);
@@ -268,30 +268,30 @@ qint64 AnalyserDonnees(platform::MimeMessage& m, const QString& origine)
             const QString sql = QStringLiteral(
                 "Select Num from Messages where Source = ? or (DateHeure = ? and ABS(Longueur - ?) < 12 "
                 "and Source LIKE '*+OK*')");
-            debug(QStringLiteral("reqbis"), sql, QStringLiteral("Analyser données"));
+            debugAnalyse(QStringLiteral("reqbis"), sql, QStringLiteral("Analyser données"));
             doublon = base.openRecordset(sql, {a.cleGlobale, a.date, a.corps.size()}, ReadOnly);
         } else {
             const QString sql = QStringLiteral(
                 "Select Num from Messages where dateheure = ? and EmailExpediteur = ? and Sujet = ?");
-            debug(origine.isEmpty() ? QStringLiteral("req") : QStringLiteral("reqbis"), sql,
+            debugAnalyse(origine.isEmpty() ? QStringLiteral("req") : QStringLiteral("reqbis"), sql,
                   QStringLiteral("Analyser données"));
             doublon = base.openRecordset(sql, {a.date, expediteur50, a.sujet}, ReadOnly);
         }
         if (!doublon.isOpen()) {
             const DbError e = base.lastError();
-            debug(QStringLiteral("Enreg open error"), QStringLiteral("%1 : %2").arg(e.number).arg(e.description),
+            debugAnalyse(QStringLiteral("Enreg open error"), QStringLiteral("%1 : %2").arg(e.number).arg(e.description),
                   QStringLiteral("Analyser données"));
-            debug(QStringLiteral("Erreur"), QStringLiteral("%1 : %2").arg(e.number).arg(e.description));
+            debugAnalyse(QStringLiteral("Erreur"), QStringLiteral("%1 : %2").arg(e.number).arg(e.description));
             return 0;
         }
         const bool dejaLa = !doublon.Eof();
         doublon.Close();
-        debug(mySql ? QStringLiteral("ficRS.RecordCount") : QStringLiteral("Enreg.RecordCount"),
+        debugAnalyse(mySql ? QStringLiteral("ficRS.RecordCount") : QStringLiteral("Enreg.RecordCount"),
               dejaLa ? QStringLiteral("1") : QStringLiteral("0"));
         const bool estMail = EstEmail(a.expediteur);
-        debug(mySql ? QStringLiteral("EstMail") : QStringLiteral("est mail ?"), texteBool(estMail));
+        debugAnalyse(mySql ? QStringLiteral("EstMail") : QStringLiteral("est mail ?"), texteBool(estMail));
         if (dejaLa || !estMail) {
-            debug(QStringLiteral("fin"), QStringLiteral("end"));
+            debugAnalyse(QStringLiteral("fin"), QStringLiteral("end"));
             return 0;
         }
 
@@ -318,7 +318,7 @@ qint64 AnalyserDonnees(platform::MimeMessage& m, const QString& origine)
              state().Utilisateur});
         num = ok ? base.lastInsertId() : 0;
         if (!ok || num <= 0) {
-            debug(QStringLiteral("Erreur enregistrement"),
+            debugAnalyse(QStringLiteral("Erreur enregistrement"),
                   QStringLiteral("%1 %2").arg(base.lastError().number).arg(base.lastError().description));
             base.rollback();
             return 0;
@@ -332,7 +332,7 @@ qint64 AnalyserDonnees(platform::MimeMessage& m, const QString& origine)
                 if (!base.execute(QStringLiteral("Insert into PjMails (NumMsg, NomDocument, Contenu) values (?, ?, ?)"),
                                   {num, m.attachmentName(i).left(250), m.attachmentBytes(i)})) {
                     JournaliserErreur(QStringLiteral("AnalyserDonnées"), 0, base.lastError().description);
-                    debug(QStringLiteral("erreur enregPjMail"), base.lastError().description,
+                    debugAnalyse(QStringLiteral("erreur enregPjMail"), base.lastError().description,
                           QStringLiteral("AnalyserDonnées"));
                 }
                 processPendingEvents();
@@ -344,15 +344,15 @@ qint64 AnalyserDonnees(platform::MimeMessage& m, const QString& origine)
         } else {
             eml = mail::cheminEml(num);
             QDir().mkpath(mail::dossierEmails());
-            debug(QStringLiteral("nom fic eml"), eml);
-            debug(QStringLiteral("start"), QString(), QStringLiteral("AnalyserDonnées - Save EML"));
-            debug(QStringLiteral("nomfic"), eml, QStringLiteral("AnalyserDonnées - Save EML"));
+            debugAnalyse(QStringLiteral("nom fic eml"), eml);
+            debugAnalyse(QStringLiteral("start"), QString(), QStringLiteral("AnalyserDonnées - Save EML"));
+            debugAnalyse(QStringLiteral("nomfic"), eml, QStringLiteral("AnalyserDonnées - Save EML"));
             garde = m.saveFile(eml);
             if (!garde) {
                 JournaliserErreur(QStringLiteral("AnalyserDonnées - Save EML"), 0, m.lastError());
-                debug(QStringLiteral("eml error"), m.lastError(), QStringLiteral("AnalyserDonnées - Save EML"));
+                debugAnalyse(QStringLiteral("eml error"), m.lastError(), QStringLiteral("AnalyserDonnées - Save EML"));
             }
-            debug(QStringLiteral("end"), QString(), QStringLiteral("AnalyserDonnées - Save EML"));
+            debugAnalyse(QStringLiteral("end"), QString(), QStringLiteral("AnalyserDonnées - Save EML"));
         }
         // Without its raw message a row could never be shown nor walked: keep neither, the
         // next pick-up meets the message again.
@@ -365,7 +365,7 @@ qint64 AnalyserDonnees(platform::MimeMessage& m, const QString& origine)
     } catch (...) {
         num = 0;
     }
-    debug(QStringLiteral("fin"), QStringLiteral("end"));
+    debugAnalyse(QStringLiteral("fin"), QStringLiteral("end"));
     return num;
 }
 

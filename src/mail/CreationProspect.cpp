@@ -11,13 +11,12 @@ namespace orv {
 
 namespace {
 
-const QString kLabel = QStringLiteral("MAJbaseCourrier");
-const QString kCrlf = QStringLiteral("\r\n");
+const QString kLabelCreation = QStringLiteral("MAJbaseCourrier");
 const QString kTrait = QStringLiteral(" ______________________________________");
 
 enum Champ { Nom, Prenom, Fonction, Societe, Adresse1, CP, Ville, Telephone, Fax, Mobile, Email, SiteWeb };
 
-void debug(const QString& cle, const QString& valeur) { JournaliserDebug(kLabel, cle, valeur); }
+void debugCreation(const QString& cle, const QString& valeur) { JournaliserDebug(kLabelCreation, cle, valeur); }
 
 bool insererEvenement(Database& base, qint64 numSoc, const QDateTime& date, const QString& detail)
 {
@@ -54,8 +53,8 @@ void contactDansSociete(TravailMessage& t, Database& base, qint64 numSoc, const 
     if (!t.noSuivi) {
         const QString detail = detailReception(t.nomExpediteur, t.emailExpediteur, t.sujet, t.contenu);
         insererEvenement(base, numSoc, t.dateHeure, detail);
-        debug(QStringLiteral("Enregsitrement Evt New contact Numsoc"), QString::number(numSoc));
-        debug(QStringLiteral("Enregsitrement Evt New contact Detail"), detail);
+        debugCreation(QStringLiteral("Enregsitrement Evt New contact Numsoc"), QString::number(numSoc));
+        debugCreation(QStringLiteral("Enregsitrement Evt New contact Detail"), detail);
     }
     t.resultat = QStringLiteral("Ajout contact ") + nom + QStringLiteral(" dans la société ") + raison;
 }
@@ -72,7 +71,7 @@ QStringList identiteExpediteur(const TravailMessage& t)
             id[Societe] = t.societeDevinee;
         return id;
     }
-    QStringList id = AnalyserSignature(t.contenu + kCrlf + t.adresseTraitee + kCrlf + QStringLiteral("    "))
+    QStringList id = AnalyserSignature(t.contenu + kCrLf + t.adresseTraitee + kCrLf + QStringLiteral("    "))
                          .split(QLatin1Char(';'));
     while (id.size() < 12)
         id << QString();
@@ -140,11 +139,11 @@ void creerProspect(TravailMessage& t, Database& base)
     QString detail = QStringLiteral("Creation auto par E-mail de : ") + t.nomExpediteur;
     if (!t.nomExpediteur.contains(QLatin1Char('@')) && t.emailExpediteur.contains(QLatin1Char('@')))
         detail += QLatin1Char('<') + t.emailExpediteur + QLatin1Char('>');
-    detail += kCrlf + QStringLiteral("Sujet : ") + t.sujet + kCrlf + kTrait + kCrlf + t.contenu;
+    detail += kCrLf + QStringLiteral("Sujet : ") + t.sujet + kCrLf + kTrait + kCrLf + t.contenu;
     if (!t.noSuivi)
         insererEvenement(base, numSoc, t.dateHeure, detail);
-    debug(QStringLiteral("Enregsitrement Evt New Soc Numsoc"), QString::number(numSoc));
-    debug(QStringLiteral("Enregsitrement Evt New Soc Detail"), detail);
+    debugCreation(QStringLiteral("Enregsitrement Evt New Soc Numsoc"), QString::number(numSoc));
+    debugCreation(QStringLiteral("Enregsitrement Evt New Soc Detail"), detail);
     ViderCacheSocietes();
 }
 

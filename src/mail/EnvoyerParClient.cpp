@@ -9,12 +9,12 @@
 #include "shared/Helpers.h"
 #include "shared/HtmlText.h"
 #include "shared/MessageBox.h"
+#include "shared/TextForms.h"
 
 namespace orv {
 
 namespace {
 
-const QString kCrlf = QStringLiteral("\r\n");
 
 QString adresses(const QString& texte)
 {
@@ -96,14 +96,14 @@ bool argumentsXdgEmail(const QString& mailto, const QString& piecesJointes, QStr
 QString texteNoteMapi(const QString& texte)
 {
     QString t = texte;
-    if (t.startsWith(kCrlf))
+    if (t.startsWith(kCrLf))
         t.remove(0, 2);
-    if (t.endsWith(kCrlf))
+    if (t.endsWith(kCrLf))
         t.chop(2);
     for (int i = 0; i < 5; ++i)
         t.replace(QStringLiteral("  "), QStringLiteral(" "));
-    if (!t.contains(kCrlf + kCrlf))
-        t.replace(kCrlf, kCrlf + kCrlf);
+    if (!t.contains(kCrLf + kCrLf))
+        t.replace(kCrLf, kCrLf + kCrLf);
     for (int i = 0; i < 2; ++i)
         t.replace(QStringLiteral("  "), QStringLiteral(" "));
     return t;

@@ -19,13 +19,13 @@
 #include "shared/ProgramState.h"
 #include "shared/Yield.h"
 #include "users/Settings.h"
+#include "shared/TextForms.h"
 
 namespace orv {
 
 namespace {
 
-const QString kCrlf = QStringLiteral("\r\n");
-const QString kLabel = QStringLiteral("EvoyerSMTP");
+const QString kLabelSmtp = QStringLiteral("EvoyerSMTP");
 
 void pomper() { processPendingEvents(); }
 
@@ -38,14 +38,14 @@ void tracer(const QString& ligne, bool remplace)
     if (!fenetreParametres())
         return;
     const QString avant = remplace ? QString() : state().fieldText(fields::FormParametres::Text1);
-    state().setField(fields::FormParametres::Text1, avant + ligne + kCrlf);
+    state().setField(fields::FormParametres::Text1, avant + ligne + kCrLf);
 }
 
 void echec(const QString& cle, const QString& erreur, const QString& pied = QString())
 {
     if (!pied.isEmpty() && state().isInteractive())
         ecrireInfoSysteme(pied);
-    JournaliserDebug(kLabel, cle, erreur);
+    JournaliserDebug(kLabelSmtp, cle, erreur);
 }
 
 // A bare item of several addresses separated by spaces gives each of them.
@@ -152,7 +152,7 @@ bool EvoyerSMTP(const QString& emetteur, const QString& destinataires, const QSt
         const QString conf = QDir(st.CheminInitial).filePath(QStringLiteral("stunnel/stunnel.conf"));
         const QString texte = QFileInfo::exists(conf) ? LireFichier(conf) : QString();
         QString t = texte;
-        t.replace(kCrlf, QStringLiteral("\n"));
+        t.replace(kCrLf, QStringLiteral("\n"));
         const CibleTunnel c = t.isEmpty() ? CibleTunnel{} : lireTunnel(t.split(QLatin1Char('\n')), hote, portTexte);
         bool cibleOk = false;
         const int portCible = c.port.trimmed().toInt(&cibleOk);
@@ -258,7 +258,7 @@ bool EvoyerSMTP(const QString& emetteur, const QString& destinataires, const QSt
     if (!piecesJointes.isEmpty()) {
         for (const QString& pj : piecesJointes.split(QLatin1Char(';'))) {
             if (!m.addAttachmentFile(pj.trimmed()))
-                JournaliserErreur(kLabel, 0, QStringLiteral("Pièce jointe non ajoutée : ") + pj.trimmed());
+                JournaliserErreur(kLabelSmtp, 0, QStringLiteral("Pièce jointe non ajoutée : ") + pj.trimmed());
         }
     }
     if (hautePriorite)

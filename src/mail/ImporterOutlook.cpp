@@ -24,8 +24,7 @@ namespace orv {
 namespace {
 
 namespace champs = fields::FormAssistImportSoc;
-const QString kCrLf = QStringLiteral("\r\n");
-const QString kLabel = QStringLiteral("ImporterOutlook");
+const QString kLabelOutlook = QStringLiteral("ImporterOutlook");
 
 QString premiereAdresse(const platform::ContactItem& c)
 {
@@ -319,7 +318,7 @@ void ImporterOutlook()
     } else {
         dossier = st.setting(QLatin1String(platform::kReglageContactsVcf));
         if (dossier.isEmpty() || !QDir(dossier).exists()) {
-            JournaliserErreur(kLabel, 0,
+            JournaliserErreur(kLabelOutlook, 0,
                               dossier.isEmpty() ? QStringLiteral("Aucun dossier de contacts n'est choisi pour ce poste")
                                                 : QStringLiteral("Dossier de contacts introuvable : %1").arg(dossier));
             return;

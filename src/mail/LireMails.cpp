@@ -21,6 +21,7 @@
 #include "shared/ProgramState.h"
 #include "shared/Yield.h"
 #include "users/Settings.h"
+#include "shared/TextForms.h"
 
 namespace orv {
 
@@ -28,7 +29,6 @@ namespace {
 
 constexpr int kEssais = 49;
 constexpr qint64 kTailleMax = 25000000;
-const QString kCrlf = QStringLiteral("\r\n");
 
 void pomper() { processPendingEvents(); }
 
@@ -58,14 +58,14 @@ bool lancer(platform::AsyncJob* job, const QString& pasAjoute, const QString& pa
 QStringList lireCache(const QString& fichier)
 {
     const QString t = LireFichier(fichier);
-    return t.isEmpty() ? QStringList() : t.split(kCrlf);
+    return t.isEmpty() ? QStringList() : t.split(kCrLf);
 }
 
 void ajouterAuCache(const QString& fichier, const QString& uidl)
 {
     // The newest skipped identifier first, each followed by an empty line.
     const QString ancien = LireFichier(fichier);
-    EcrireFichier(fichier, ancien.isEmpty() ? uidl + kCrlf : uidl + kCrlf + kCrlf + ancien, 0);
+    EcrireFichier(fichier, ancien.isEmpty() ? uidl + kCrLf : uidl + kCrLf + kCrLf + ancien, 0);
 }
 
 }
@@ -148,7 +148,7 @@ bool LireMails()
     if (hote == QLatin1String("127.0.0.1")) {
         const QString conf = QDir(st.CheminInitial).filePath(QStringLiteral("stunnel/stunnel.conf"));
         const QString texte = LireFichier(conf);
-        const CibleTunnel c = texte.isEmpty() ? CibleTunnel{} : lireTunnel(texte.split(kCrlf), hote, port);
+        const CibleTunnel c = texte.isEmpty() ? CibleTunnel{} : lireTunnel(texte.split(kCrLf), hote, port);
         if (c.trouvee) {
             hote = c.hote;
             port = c.port;
@@ -201,7 +201,7 @@ bool LireMails()
 
     auto fermer = [&]() {
         session.close();
-        EcrireFichier(journal, session.sessionLog() + kCrlf + kCrlf + kCrlf, 0);
+        EcrireFichier(journal, session.sessionLog() + kCrLf + kCrLf + kCrLf, 0);
         if (st.settingOn(QStringLiteral("MAJsuivi")))
             MAJbaseCourrier();
         return true;
@@ -219,7 +219,7 @@ bool LireMails()
     QStringList ids;
     for (int essai = 0; ids.size() != n; ++essai) {
         if (essai >= kEssais) {
-            AfficherMessage(QStringLiteral("Echec de récupération des messages") + kCrlf
+            AfficherMessage(QStringLiteral("Echec de récupération des messages") + kCrLf
                                 + QStringLiteral("Vérifier la connexion internet."), 0);
             return fermer();
         }
@@ -235,7 +235,7 @@ bool LireMails()
                 n = recompte;  // a message arrived meanwhile: the fresh count holds
         }
     }
-    pied(QStringLiteral("Recherche nouveaux mails") + kCrlf);
+    pied(QStringLiteral("Recherche nouveaux mails") + kCrLf);
 
     // The stored keys are cut to 50 characters: compare the identifiers in that form.
     int derniere = -1;
@@ -268,11 +268,11 @@ bool LireMails()
     }
     const PlanReleve plan = planifierReleve(derniere, n);
     if (plan.issue == PlanReleve::PasDeNouveauMail) {
-        pied(QStringLiteral("Pas de nouveau mail") + kCrlf);
+        pied(QStringLiteral("Pas de nouveau mail") + kCrLf);
         return fermer();
     }
     if (plan.issue == PlanReleve::PasDeMail) {
-        pied(QStringLiteral("Pas de mail") + kCrlf);
+        pied(QStringLiteral("Pas de mail") + kCrLf);
         return fermer();
     }
     if (avecCache) {
@@ -290,17 +290,17 @@ bool LireMails()
             bool lu = false;
             for (int essai = 0; essai < kEssais && !lu; ++essai) {
                 auto job = session.headerJob(uid);
-                pied(QStringLiteral("Récupération entête (") + kTotal + kCrlf);
+                pied(QStringLiteral("Récupération entête (") + kTotal + kCrLf);
                 if (!lancer(job.get(), QStringLiteral("Erreur de l'ajout de la récupération des entete à la liste des taches."),
                             QStringLiteral("Erreur de l'execution de la tache : Récupération entete."),
                             QStringLiteral("Erreur de l'execution de la tache : Récupération entete (2).")))
                     return fermer();
                 lu = entete.loadBytes(job->result());
                 if (!lu)
-                    pied(QStringLiteral("Erreur chargement entête") + kCrlf);
+                    pied(QStringLiteral("Erreur chargement entête") + kCrLf);
             }
             if (!lu) {
-                AfficherMessage(QStringLiteral("Echec de récupération entête (") + kTotal + kCrlf
+                AfficherMessage(QStringLiteral("Echec de récupération entête (") + kTotal + kCrLf
                                     + QStringLiteral("Vérifiez vote accès internet."), 0);
                 return fermer();
             }
@@ -321,25 +321,25 @@ bool LireMails()
             pomper();
         }
         if (taille < 0) {
-            AfficherMessage(QStringLiteral("Echec de récupération taille Email") + kCrlf
+            AfficherMessage(QStringLiteral("Echec de récupération taille Email") + kCrLf
                                 + QStringLiteral("Vérifiez vote accès internet."), 0);
             return fermer();
         }
         if (taille >= kTailleMax)
             continue;
         auto job = session.messageJob(uid);
-        pied(QStringLiteral("Récupération Email (") + kTotal + kCrlf);
+        pied(QStringLiteral("Récupération Email (") + kTotal + kCrLf);
         if (!lancer(job.get(), QStringLiteral("Erreur de l'ajout de la récupération des Emails à la liste des taches."),
                     QStringLiteral("Erreur de l'execution de la tache : Récupération des Emails."),
                     QStringLiteral("Erreur de l'execution de la tache : Récupération des Emails (2).")))
             return fermer();
         platform::MimeMessage m;
         if (!m.loadBytes(job->result())) {
-            pied(QStringLiteral("Erreur chargement message") + kCrlf);
+            pied(QStringLiteral("Erreur chargement message") + kCrLf);
             continue;
         }
         m.setUidl(uid);
-        pied(QStringLiteral("Traitement Email (") + kTotal + kCrlf);
+        pied(QStringLiteral("Traitement Email (") + kTotal + kCrLf);
         if (m.sourceText().size() > 100) {
             try {
                 AnalyserDonnees(m, QString());

@@ -23,8 +23,7 @@ namespace orv {
 
 namespace {
 
-const QString kLabel = QStringLiteral("MAJbaseCourrier");
-const QString kCrlf = QStringLiteral("\r\n");
+const QString kLabelMaj = QStringLiteral("MAJbaseCourrier");
 const QString kTrait = QStringLiteral(" ______________________________________");
 
 CreationProspect& creationProspect()
@@ -33,7 +32,7 @@ CreationProspect& creationProspect()
     return f;
 }
 
-void debug(const QString& cle, const QString& valeur) { JournaliserDebug(kLabel, cle, valeur); }
+void debugMaj(const QString& cle, const QString& valeur) { JournaliserDebug(kLabelMaj, cle, valeur); }
 
 struct Declencheur {
     qint64 numSoc;
@@ -63,19 +62,19 @@ qint64 nombreEnTete(const QString& texte)
 
 void testNoSuivi(TravailMessage& t)
 {
-    debug(QStringLiteral("Type message"), t.type);
-    debug(QStringLiteral("NoSuivi"), QStringLiteral("False"));
+    debugMaj(QStringLiteral("Type message"), t.type);
+    debugMaj(QStringLiteral("NoSuivi"), QStringLiteral("False"));
     const QString exp = t.emailExpediteur.trimmed().toUpper();
-    debug(QStringLiteral("NoSuivi-exp"), exp);
+    debugMaj(QStringLiteral("NoSuivi-exp"), exp);
     if (state().DebugMode == 1) {
         for (const QString& ligne : ttMns()) {
-            debug(QStringLiteral("NoSuivi-list"), ligne.trimmed().toUpper());
+            debugMaj(QStringLiteral("NoSuivi-list"), ligne.trimmed().toUpper());
             if (ligne.trimmed().toUpper() == exp)
                 break;
         }
     }
     t.noSuivi = estNoSuivi(t.emailExpediteur, mailsNoSuivi());
-    debug(QStringLiteral("NoSuivi"), t.noSuivi ? QStringLiteral("True") : QStringLiteral("False"));
+    debugMaj(QStringLiteral("NoSuivi"), t.noSuivi ? QStringLiteral("True") : QStringLiteral("False"));
 }
 
 void echecRemise(TravailMessage& t, Database& base)
@@ -161,10 +160,10 @@ bool rechercher(TravailMessage& t, Database& base, LigneTrouvee& ligne)
     }
     bool lignes = false;
     for (const auto& r : requetes) {
-        debug(QStringLiteral("RechercheSociete/Contact"), r.first);
+        debugMaj(QStringLiteral("RechercheSociete/Contact"), r.first);
         Recordset rs = base.openRecordset(r.first, r.second, ReadOnly);
         if (!rs.isOpen()) {
-            debug(QStringLiteral("RechercheSociete/Contact err"),
+            debugMaj(QStringLiteral("RechercheSociete/Contact err"),
                   QStringLiteral("%1 : %2").arg(base.lastError().number).arg(base.lastError().description));
             continue;
         }
@@ -173,10 +172,10 @@ bool rechercher(TravailMessage& t, Database& base, LigneTrouvee& ligne)
             ligne.raisonSociale = rs.text(0);
             ligne.numSoc = rs.toLong(QStringLiteral("NumSoc"));
             ligne.numContact = rs.value(2);
-            debug(QStringLiteral("ContactExistant"), QString::number(rs.RecordCount()));
+            debugMaj(QStringLiteral("ContactExistant"), QString::number(rs.RecordCount()));
             break;
         }
-        debug(QStringLiteral("ContactExistant"), QStringLiteral("0"));
+        debugMaj(QStringLiteral("ContactExistant"), QStringLiteral("0"));
     }
     if (!t.adresseTraitee.trimmed().isEmpty())
         t.trouveParAdresse = lignes;
@@ -202,13 +201,13 @@ Issue expediteur(TravailMessage& t, Database& base)
         if (!t.contenu.isEmpty()) {
             if (!t.noSuivi) {
                 const QString detail = detailReception(t.nomExpediteur, t.emailExpediteur, t.sujet, t.contenu);
-                debug(QStringLiteral("Enregsitrement Evt"), QStringLiteral("Début"));
-                debug(QStringLiteral("NumSoc"), QString::number(l.numSoc));
-                debug(QStringLiteral("Detail"), detail);
+                debugMaj(QStringLiteral("Enregsitrement Evt"), QStringLiteral("Début"));
+                debugMaj(QStringLiteral("NumSoc"), QString::number(l.numSoc));
+                debugMaj(QStringLiteral("Detail"), detail);
                 insererEvenement(base, l.numSoc, t.dateHeure, t.dateHeure, detail);
-                debug(QStringLiteral("Enregsitrement Evt"), QStringLiteral("fin"));
-                debug(QStringLiteral("Detail message"), detail);
-                debug(QStringLiteral("numsoc"), QString::number(l.numSoc));
+                debugMaj(QStringLiteral("Enregsitrement Evt"), QStringLiteral("fin"));
+                debugMaj(QStringLiteral("Detail message"), detail);
+                debugMaj(QStringLiteral("numsoc"), QString::number(l.numSoc));
                 t.numSocMessage = l.numSoc;
                 t.resultat = QStringLiteral("Ajout evt. ") + l.raisonSociale;
             }
@@ -221,8 +220,8 @@ Issue expediteur(TravailMessage& t, Database& base)
                                   champ(t.identite, 10).left(50), champ(t.identite, 2).left(50)}))
                     t.numContactMessage = qint32(base.lastInsertId());
             }
-            debug(QStringLiteral("Enregsitrement Contact"), QString());
-            debug(QStringLiteral("NumContact"), QString::number(t.numContactMessage));
+            debugMaj(QStringLiteral("Enregsitrement Contact"), QString());
+            debugMaj(QStringLiteral("NumContact"), QString::number(t.numContactMessage));
         }
     }
     if (t.societeDevinee.isEmpty()) {
@@ -271,8 +270,8 @@ bool estNoSuivi(const QString& adresse, const QString& liste)
 
 QString detailReception(const QString& nom, const QString& email, const QString& sujet, const QString& contenu)
 {
-    return QStringLiteral("Réception E-mail de : ") + nom + QLatin1Char('<') + email + QLatin1Char('>') + kCrlf
-         + QStringLiteral("Sujet : ") + sujet + kCrlf + kTrait + kCrlf + contenu;
+    return QStringLiteral("Réception E-mail de : ") + nom + QLatin1Char('<') + email + QLatin1Char('>') + kCrLf
+         + QStringLiteral("Sujet : ") + sujet + kCrLf + kTrait + kCrLf + contenu;
 }
 
 bool MAJbaseCourrier()
@@ -281,7 +280,7 @@ bool MAJbaseCourrier()
     mail::VerrouCourrier verrou(base, QStringLiteral("majbase"));
     if (!verrou.tenu())
         return false;
-    debug(QStringLiteral("Debut"), QString());
+    debugMaj(QStringLiteral("Debut"), QString());
     LoadMailsNoSuivi();
     if (mail::runAuto())
         mail::suiviHeure(QStringLiteral(" : MAJ LIST"));
@@ -313,13 +312,13 @@ bool MAJbaseCourrier()
     } else {
         return true;
     }
-    debug(QStringLiteral("EnregMessage.RecordCount"), QString::number(file.size()));
+    debugMaj(QStringLiteral("EnregMessage.RecordCount"), QString::number(file.size()));
     if (file.isEmpty())
         AfficherInfo(QStringLiteral(" - Fin de MAJ Emails (0)"));
 
     const QDateTime limite = Clock::now().addDays(-2);
     for (TravailMessage& t : file) {
-        debug(QStringLiteral("NumMsg"), QString::number(t.num));
+        debugMaj(QStringLiteral("NumMsg"), QString::number(t.num));
         AfficherInfo(QStringLiteral("Maj base courrier (") + t.nomExpediteur + QLatin1Char(')'));
         if (mail::runAuto())
             mail::suiviHeure(QStringLiteral(" : MAJBD Email ") + t.dateHeure.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"))

@@ -65,7 +65,7 @@ void appendQuoted(Text& out, TextView text)
     out.push_back(u'"');
 }
 
-struct Run {
+struct BoxRun {
     Text text;
     Text font;
     double size = 0;
@@ -183,7 +183,7 @@ Text PdfEngine::positionRecords(bool wordsWithWidths) const
     const bool sideways = orientation == poppler::page::landscape || orientation == poppler::page::seascape;
     const double height = sideways ? crop.width() : crop.height();
 
-    std::vector<Run> runs;
+    std::vector<BoxRun> runs;
     runs.reserve(boxes.size());
     bool joinNext = false;
     for (const poppler::text_box& box : boxes) {
@@ -193,7 +193,7 @@ Text PdfEngine::positionRecords(bool wordsWithWidths) const
         const int rotation = box.rotation() * 90;
         // A box with a space after it is followed by the next word of the same line.
         if (!wordsWithWidths && joinNext && !runs.empty()) {
-            Run& run = runs.back();
+            BoxRun& run = runs.back();
             if (run.font == font && run.size == size && run.rotation == rotation) {
                 run.text.push_back(u' ');
                 run.text.append(fromUstring(box.text()));
@@ -212,7 +212,7 @@ Text PdfEngine::positionRecords(bool wordsWithWidths) const
 
     Text out;
     out.reserve(runs.size() * (wordsWithWidths ? 160 : 110));
-    for (const Run& run : runs) {
+    for (const BoxRun& run : runs) {
         if (!out.empty())
             out.append(u"\r\n");
         appendQuoted(out, run.font);

@@ -28,7 +28,6 @@ namespace orv::processus {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kLabel = QStringLiteral("DeclencherProcessus");
 
 CrochetsDeclenchement crochetsParDefaut()

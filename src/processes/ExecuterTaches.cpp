@@ -30,7 +30,6 @@ namespace orv::processus {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kLabel = QStringLiteral("ExecuterTachesProcessus");
 
 CrochetsTaches crochetsParDefaut() { return {}; }

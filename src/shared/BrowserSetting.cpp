@@ -57,7 +57,7 @@ RegistryValue registryValue(const QVariant& v)
 // The number at the start of a text: leading spaces skipped, "&H" for hexadecimal, reading
 // stops at the first character that does not belong to the number; 0 when there is none or
 // when it does not fit 16 bits.
-int leadingNumber(QStringView text)
+int leadingVersionNumber(QStringView text)
 {
     qsizetype i = 0;
     while (i < text.size() && (text[i] == QLatin1Char(' ') || text[i] == QLatin1Char('\t')))
@@ -123,7 +123,7 @@ std::optional<int> majorVersion(QSettings& s)
     if (text.isEmpty())
         return std::nullopt;
     const qsizetype dot = text.indexOf(QLatin1Char('.'));
-    return leadingNumber(dot < 0 ? QStringView(text) : QStringView(text).left(dot));
+    return leadingVersionNumber(dot < 0 ? QStringView(text) : QStringView(text).left(dot));
 }
 
 }

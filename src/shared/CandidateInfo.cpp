@@ -2,6 +2,7 @@
 
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
+#include "shared/TextForms.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -37,7 +38,6 @@ QString variantText(const QVariant& v)
     }
 }
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 }
 

@@ -30,7 +30,6 @@ const QString kSoftphoneFailed = QStringLiteral(
     "Impossible de lancer votre logiciel de téléphonie. Vérifiez qu'il est bien actif sur votre poste");
 const QString kNotConfigured = QStringLiteral(
     "Vous n'avez pas configuré le numéroteur téléphonique. Souhaitez vous le faire maintenant ?");
-const QString kCrLf = QStringLiteral("\r\n");
 
 std::shared_ptr<TelephonyStore>& storeSlot()
 {

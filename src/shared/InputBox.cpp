@@ -3,7 +3,7 @@
 namespace orv {
 
 namespace {
-InputBoxHandler& handler()
+InputBoxHandler& inputBoxHandler()
 {
     static InputBoxHandler h;
     return h;
@@ -12,14 +12,14 @@ InputBoxHandler& handler()
 
 InputBoxHandler setInputBoxHandler(InputBoxHandler h)
 {
-    InputBoxHandler previous = std::move(handler());
-    handler() = std::move(h);
+    InputBoxHandler previous = std::move(inputBoxHandler());
+    inputBoxHandler() = std::move(h);
     return previous;
 }
 
 QString DemanderSaisie(const QString& question, const QString& defaut)
 {
-    return handler() ? handler()(question, defaut) : QString();
+    return inputBoxHandler() ? inputBoxHandler()(question, defaut) : QString();
 }
 
 InputBoxRecorder::InputBoxRecorder(QString a)

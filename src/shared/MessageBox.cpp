@@ -19,7 +19,7 @@ int defaultAnswer(int boutons)
     }
 }
 
-MessageHandler& handler()
+MessageHandler& messageHandler()
 {
     static MessageHandler h;
     return h;
@@ -28,15 +28,15 @@ MessageHandler& handler()
 
 MessageHandler setMessageHandler(MessageHandler h)
 {
-    MessageHandler previous = std::move(handler());
-    handler() = std::move(h);
+    MessageHandler previous = std::move(messageHandler());
+    messageHandler() = std::move(h);
     return previous;
 }
 
 int AfficherMessage(const QString& texte, int boutons)
 {
-    if (handler())
-        return handler()(texte, boutons);
+    if (messageHandler())
+        return messageHandler()(texte, boutons);
     std::fprintf(stderr, "%s\n", texte.toLocal8Bit().constData());
     return defaultAnswer(boutons);
 }

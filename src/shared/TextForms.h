@@ -7,6 +7,9 @@
 // they take views (no copy for a slice of a line) and build their result in one pass.
 namespace orv {
 
+// The line break of the stored texts, logs and files the program writes.
+inline const QString kCrLf = QStringLiteral("\r\n");
+
 // The upper-case search form: capitals A-Z, digits, "/", "+" and single spaces, accents
 // folded; in a text of more than 50 characters each carriage return leaves " . " between
 // its lines. Only the first 30000 characters are read.

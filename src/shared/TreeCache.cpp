@@ -74,7 +74,7 @@ QString unescaped(QStringView text)
 }
 
 // The number at the start of a field; what follows it is ignored, no number reads as 0.
-int leadingNumber(QStringView field)
+int leadingFieldNumber(QStringView field)
 {
     qsizetype i = 0;
     while (i < field.size() && field[i] == QLatin1Char(' '))
@@ -100,7 +100,7 @@ void parsePiece(QStringView piece, TreeCacheContent& out)
             return;
         TreeCacheNode node;
         node.parentKey = unescaped(parts[0]);
-        node.children = leadingNumber(parts[1]);
+        node.children = leadingFieldNumber(parts[1]);
         node.key = unescaped(parts[2]);
         // Only the text can hold raw commas in files written before the escapes: the last
         // three fields are always the picture, the colour and the weight.
@@ -111,8 +111,8 @@ void parsePiece(QStringView piece, TreeCacheContent& out)
             const QStringView last = parts[n - 4];
             node.text = unescaped(QStringView(first.data(), last.data() + last.size()));
         }
-        node.image = leadingNumber(parts[n - 3]);
-        node.foreColor = leadingNumber(parts[n - 2]);
+        node.image = leadingFieldNumber(parts[n - 3]);
+        node.foreColor = leadingFieldNumber(parts[n - 2]);
         node.bold = parts[n - 1] == QLatin1String("1");
         out.nodes.append(std::move(node));
         return;

@@ -9,12 +9,12 @@
 #include "shared/Clock.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
+#include "shared/TextForms.h"
 
 namespace orv {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 
 QString joindre(const Recordset& rs, std::initializer_list<const char*> colonnes)
 {

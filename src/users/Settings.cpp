@@ -12,12 +12,12 @@
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "users/SecretBox.h"
+#include "shared/TextForms.h"
 
 namespace orv {
 
 namespace {
 
-const QString kCrLf = QStringLiteral("\r\n");
 const QString kSection = QStringLiteral("\u00A7");
 
 QList<FrameKey> makeKeys(std::initializer_list<const char*> texts, std::initializer_list<const char*> checks,

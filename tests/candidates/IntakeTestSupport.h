@@ -14,7 +14,7 @@
 #include "shared/Clock.h"
 #include "shared/ProgramState.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "QtPrint.h"
 
 namespace orv::test {
 

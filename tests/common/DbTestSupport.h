@@ -73,4 +73,4 @@ std::string engineParamName(const ::testing::TestParamInfo<Engine>& info);
 
 // Readable texts in failure messages.
 #include <ostream>
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "QtPrint.h"

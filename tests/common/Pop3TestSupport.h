@@ -56,10 +56,11 @@ public:
     // Adds a message at the end of the mailbox (arrival order is the order of the calls).
     void add(const QByteArray& bytes)
     {
+        const int n = ++count_;
         const QString name = QStringLiteral("%1/new/%2.M%3P1.orvtest")
                                  .arg(maildir_)
-                                 .arg(1700000000 + ++count_)
-                                 .arg(count_);
+                                 .arg(1700000000 + n)
+                                 .arg(n);
         QFile f(name);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write(bytes);

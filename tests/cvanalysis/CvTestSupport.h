@@ -8,7 +8,10 @@
 #include <ostream>
 
 // Failures show texts as text.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "QtPrint.h"
+
+// Test texts are written in UTF-8 source.
+inline QString u8(const char* s) { return QString::fromUtf8(s); }
 
 namespace orv::test {
 

@@ -9,8 +9,6 @@ using namespace orv;
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 // A CV text of these lines, each ended by CR LF as the document readers give them.
 QString cv(std::initializer_list<const char*> lignes)
 {

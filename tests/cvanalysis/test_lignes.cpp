@@ -5,8 +5,6 @@ using namespace orv;
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 class LignesTest : public test::CvTest {
 protected:
     void SetUp() override { setVLigneFormation(false); }

@@ -6,8 +6,6 @@ using namespace orv;
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 using MotsIdentiteTest = test::CvTest;
 
 TEST_F(MotsIdentiteTest, NameWords)

@@ -5,8 +5,6 @@ using namespace orv;
 
 namespace {
 
-QString u8(const char* s) { return QString::fromUtf8(s); }
-
 using TermesTest = test::CvTest;
 
 TEST_F(TermesTest, LanguagesAndLevelsFollowListOrder)

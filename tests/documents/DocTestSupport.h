@@ -8,7 +8,7 @@
 #include <ostream>
 
 // Failures show texts as text.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "QtPrint.h"
 
 namespace orv::test {
 

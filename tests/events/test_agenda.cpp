@@ -13,6 +13,7 @@
 #include "shared/Clock.h"
 #include "shared/Footer.h"
 #include "shared/ProgramState.h"
+#include "shared/TextForms.h"
 
 using namespace orv;
 using platform::Appointment;
@@ -21,7 +22,7 @@ using platform::LocalCalendar;
 
 namespace {
 
-QDateTime at(int y, int mo, int d, int h = 0, int mi = 0) { return QDateTime(QDate(y, mo, d), QTime(h, mi)); }
+QDateTime instant(int y, int mo, int d, int h = 0, int mi = 0) { return QDateTime(QDate(y, mo, d), QTime(h, mi)); }
 QDateTime paris(int y, int mo, int d, int h, int mi)
 {
     return QDateTime(QDate(y, mo, d), QTime(h, mi), QTimeZone("Europe/Paris")).toLocalTime();
@@ -30,8 +31,7 @@ QDateTime utc(int y, int mo, int d, int h, int mi)
 {
     return QDateTime(QDate(y, mo, d), QTime(h, mi), QTimeZone::utc()).toLocalTime();
 }
-const QDateTime kCreated = at(2026, 3, 1, 9);
-const QString kCrLf = QStringLiteral("\r\n");
+const QDateTime kCreated = instant(2026, 3, 1, 9);
 
 struct Row {
     bool found = false;
@@ -50,7 +50,7 @@ protected:
         EngineTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        Clock::setFixed(at(2026, 3, 18, 10));
+        Clock::setFixed(instant(2026, 3, 18, 10));
         setOpenRetryDelays(0, 0);
         state().Utilisateur = QStringLiteral("Paul");
         if (GetParam() == Engine::MySQL) {
@@ -165,14 +165,14 @@ TEST_P(AgendaSync, WhichEventsArePushedAndWhere)
         QDateTime pushedAt;  // invalid: not pushed
     };
     const Case cases[] = {
-        {"the user's appointment", at(2026, 3, 20, 14), "Paul", kCreated, at(2026, 3, 20, 14)},
-        {"a collective one", at(2026, 3, 21, 11, 30), "Tous", kCreated, at(2026, 3, 21, 11, 30)},
-        {"another user's", at(2026, 3, 20, 15), "Marc", kCreated, {}},
-        {"a history note", at(2026, 3, 19, 9), "Paul", at(2026, 3, 19, 9), {}},
-        {"three days ago", at(2026, 3, 15, 11), "Paul", kCreated, {}},
-        {"29 days ahead", at(2026, 4, 16, 11), "Paul", kCreated, at(2026, 4, 16, 11)},
-        {"31 days ahead", at(2026, 4, 18, 11), "Paul", kCreated, {}},
-        {"a day without time", at(2026, 3, 24), "Paul", kCreated, at(2026, 3, 24, 8)},
+        {"the user's appointment", instant(2026, 3, 20, 14), "Paul", kCreated, instant(2026, 3, 20, 14)},
+        {"a collective one", instant(2026, 3, 21, 11, 30), "Tous", kCreated, instant(2026, 3, 21, 11, 30)},
+        {"another user's", instant(2026, 3, 20, 15), "Marc", kCreated, {}},
+        {"a history note", instant(2026, 3, 19, 9), "Paul", instant(2026, 3, 19, 9), {}},
+        {"three days ago", instant(2026, 3, 15, 11), "Paul", kCreated, {}},
+        {"29 days ahead", instant(2026, 4, 16, 11), "Paul", kCreated, instant(2026, 4, 16, 11)},
+        {"31 days ahead", instant(2026, 4, 18, 11), "Paul", kCreated, {}},
+        {"a day without time", instant(2026, 3, 24), "Paul", kCreated, instant(2026, 3, 24, 8)},
     };
     QList<qint32> nums;
     for (const Case& c : cases)
@@ -188,7 +188,7 @@ TEST_P(AgendaSync, WhichEventsArePushedAndWhere)
             EXPECT_EQ(row(nums[i]).detail, QStringLiteral("Appeler ") + QLatin1String(cases[i].what));
         }
     }
-    EXPECT_EQ(appointmentsAt(at(2026, 3, 1), at(2026, 5, 1)).size(), 4);
+    EXPECT_EQ(appointmentsAt(instant(2026, 3, 1), instant(2026, 5, 1)).size(), 4);
 }
 
 TEST_P(AgendaSync, APushedAppointmentTakesTheCompanyTypeAndSubject)
@@ -197,10 +197,10 @@ TEST_P(AgendaSync, APushedAppointmentTakesTheCompanyTypeAndSubject)
     const qint32 soc = addCompany();
     const QString longText = QStringLiteral("Réunion ") + QString(160, u'x');
     ASSERT_EQ(TypeActionDepuisTexte(QStringLiteral("Congés d'été")), "Congés");
-    const qint32 meeting = addEvent(soc, at(2026, 3, 20, 9), QStringLiteral("Réunion de lancement"));
-    const qint32 leave = addEvent(soc, at(2026, 3, 23, 9), QStringLiteral("Congés d'été"));
-    const qint32 longOne = addEvent(soc, at(2026, 3, 24, 9), longText);
-    const qint32 alone = addEvent(-1, at(2026, 3, 25, 9), QStringLiteral("Réunion interne"));
+    const qint32 meeting = addEvent(soc, instant(2026, 3, 20, 9), QStringLiteral("Réunion de lancement"));
+    const qint32 leave = addEvent(soc, instant(2026, 3, 23, 9), QStringLiteral("Congés d'été"));
+    const qint32 longOne = addEvent(soc, instant(2026, 3, 24, 9), longText);
+    const qint32 alone = addEvent(-1, instant(2026, 3, 25, 9), QStringLiteral("Réunion interne"));
     SynchroniserAgendaOutlook();
 
     Appointment a;
@@ -225,20 +225,20 @@ TEST_P(AgendaSync, ADayWithoutTimeGoesAt8AndIsNeverPushedTwice)
     emptyCalendar();
     LocalCalendar cal(agenda);
     Appointment busy;
-    busy.start = at(2026, 3, 26, 8);
+    busy.start = instant(2026, 3, 26, 8);
     busy.subject = QStringLiteral("Petit déjeuner client");
     ASSERT_FALSE(cal.save(busy).isEmpty());
-    const qint32 taken = addEvent(-1, at(2026, 3, 26), QStringLiteral("Relancer Lumière"));
-    const qint32 free = addEvent(-1, at(2026, 3, 27), QStringLiteral("Relancer Durand"));
-    const qint32 noId = addEvent(-1, at(2026, 3, 30, 15), QStringLiteral("Point\r\n(OTL)"));
+    const qint32 taken = addEvent(-1, instant(2026, 3, 26), QStringLiteral("Relancer Lumière"));
+    const qint32 free = addEvent(-1, instant(2026, 3, 27), QStringLiteral("Relancer Durand"));
+    const qint32 noId = addEvent(-1, instant(2026, 3, 30, 15), QStringLiteral("Point\r\n(OTL)"));
     for (int run = 0; run < 2; ++run) {
         SynchroniserAgendaOutlook();
         EXPECT_EQ(row(taken).detail, "Relancer Lumière");  // stays unlinked
         EXPECT_EQ(row(noId).detail, "Point\r\n(OTL)");      // never written over
         Appointment a;
         ASSERT_TRUE(linked(free, &a));
-        EXPECT_EQ(a.start, at(2026, 3, 27, 8));
-        EXPECT_EQ(appointmentsAt(at(2026, 3, 1), at(2026, 5, 1)).size(), 3);
+        EXPECT_EQ(a.start, instant(2026, 3, 27, 8));
+        EXPECT_EQ(appointmentsAt(instant(2026, 3, 1), instant(2026, 5, 1)).size(), 3);
     }
 }
 
@@ -253,7 +253,7 @@ TEST_P(AgendaSync, AppointmentsAndEachOccurrenceBecomeEventsOnce)
         {paris(2026, 3, 20, 14, 30),
          QStringLiteral("Entretien Dupont\r\nPoste de comptable, premier entretien\r\nLieu : Lyon\r\n"
                         "Participants : Claire Morel\r\n[Origine:Outlook]\r\n(OTLentretien@agenda.test)")},
-        {at(2026, 3, 25), QStringLiteral("Congés\r\n\r\npendant 1440mn\r\n(OTLconges@agenda.test)")},
+        {instant(2026, 3, 25), QStringLiteral("Congés\r\n\r\npendant 1440mn\r\n(OTLconges@agenda.test)")},
         {paris(2026, 3, 30, 9, 0), serie},
         {paris(2026, 4, 6, 9, 0), serie},
         {paris(2026, 4, 13, 9, 0), serie},
@@ -262,7 +262,7 @@ TEST_P(AgendaSync, AppointmentsAndEachOccurrenceBecomeEventsOnce)
     Recordset rs = db.openRecordset(QStringLiteral("Select Utilisateur, DateCreationEvt from Evenements"));
     for (; rs.isOpen() && !rs.Eof(); rs.MoveNext()) {
         EXPECT_EQ(rs.text(QStringLiteral("Utilisateur")), "Paul");
-        EXPECT_EQ(rs.toDateTime(QStringLiteral("DateCreationEvt")), at(2026, 3, 18));
+        EXPECT_EQ(rs.toDateTime(QStringLiteral("DateCreationEvt")), instant(2026, 3, 18));
     }
     rs.Close();
     SynchroniserAgendaOutlook();
@@ -305,15 +305,15 @@ TEST_P(AgendaSync, AMovedAppointmentMovesItsEventAndNoOther)
 
 TEST_P(AgendaSync, OnlyAnIdentifierTheCalendarLacksMarksItsEventDeleted)
 {
-    const qint32 gone = addEvent(-1, at(2026, 3, 20, 9), QStringLiteral("RDV\r\n(OTLparti@agenda.test)"));
-    const qint32 kept = addEvent(-1, at(2026, 3, 20, 14, 30), QStringLiteral("RDV\r\n(OTLentretien@agenda.test)"));
+    const qint32 gone = addEvent(-1, instant(2026, 3, 20, 9), QStringLiteral("RDV\r\n(OTLparti@agenda.test)"));
+    const qint32 kept = addEvent(-1, instant(2026, 3, 20, 14, 30), QStringLiteral("RDV\r\n(OTLentretien@agenda.test)"));
     SynchroniserAgendaOutlook();
     EXPECT_EQ(row(gone).user, "DELETED");
     EXPECT_EQ(row(kept).user, "Paul");
 
     // A calendar that cannot be read says nothing: no event deleted, pushed or brought in.
-    const qint32 other = addEvent(-1, at(2026, 3, 22, 9), QStringLiteral("RDV\r\n(OTLautre@agenda.test)"));
-    const qint32 fresh = addEvent(-1, at(2026, 3, 23, 9), QStringLiteral("Appeler Durand"));
+    const qint32 other = addEvent(-1, instant(2026, 3, 22, 9), QStringLiteral("RDV\r\n(OTLautre@agenda.test)"));
+    const qint32 fresh = addEvent(-1, instant(2026, 3, 23, 9), QStringLiteral("Appeler Durand"));
     const QByteArray corrupt("\x00\x01PK garbage", 12);
     {
         QFile f(agenda);
@@ -346,7 +346,7 @@ TEST_P(AgendaSync, DeletingTheEventOfOneOccurrenceLeavesTheSeries)
     ASSERT_EQ(nums.size(), 4);
     ExporterEvtOutlook(nums[1].toInt(), true);  // 30 March
     QList<QDateTime> left;
-    for (const Appointment& a : appointmentsAt(at(2026, 3, 10), at(2026, 5, 1)))
+    for (const Appointment& a : appointmentsAt(instant(2026, 3, 10), instant(2026, 5, 1)))
         if (a.entryId == u"serie-hebdo@agenda.test")
             left << a.start;
     EXPECT_EQ(left, (QList<QDateTime>{paris(2026, 3, 16, 9, 0), paris(2026, 4, 6, 9, 0), paris(2026, 4, 13, 9, 0),
@@ -363,13 +363,13 @@ TEST_P(ExportOne, ANewEventGetsItsAppointmentAndTheMarkerAfterItsText)
 {
     emptyCalendar();
     const qint32 soc = addCompany();
-    const qint32 num = addEvent(soc, at(2026, 3, 20, 14), QStringLiteral("RDV avec M. Durand"));
+    const qint32 num = addEvent(soc, instant(2026, 3, 20, 14), QStringLiteral("RDV avec M. Durand"));
     ExporterEvtOutlook(num, false);
     const QString detail = row(num).detail;
     Appointment a;
     ASSERT_TRUE(linked(num, &a));
     EXPECT_EQ(detail, QStringLiteral("RDV avec M. Durand\r\n(OTL") + a.entryId + u')');
-    EXPECT_EQ(a.start, at(2026, 3, 20, 14));
+    EXPECT_EQ(a.start, instant(2026, 3, 20, 14));
     EXPECT_EQ(a.subject, TypeActionDepuisTexte(QStringLiteral("RDV avec M. Durand")) + QStringLiteral(" Lumière SA"));
     EXPECT_EQ(a.body, SujetCalendrier(QStringLiteral("RDV avec M. Durand")) +
                           QStringLiteral("\r\n\r\nLumière SA\r\n12 rue des Lilas\r\n69003 Lyon\r\ntel: 04 78 00 00 00"));
@@ -379,23 +379,23 @@ TEST_P(ExportOne, ANewEventGetsItsAppointmentAndTheMarkerAfterItsText)
     // A second push of the linked event makes no second appointment.
     ExporterEvtOutlook(num, false);
     EXPECT_EQ(row(num).detail, detail);
-    EXPECT_EQ(appointmentsAt(at(2026, 3, 1), at(2026, 5, 1)).size(), 1);
+    EXPECT_EQ(appointmentsAt(instant(2026, 3, 1), instant(2026, 5, 1)).size(), 1);
 }
 
 TEST_P(ExportOne, ADayWithoutTimeTakesTheMorningsLastSlotOrNone)
 {
     emptyCalendar();
-    const qint32 free = addEvent(-1, at(2026, 3, 24), QStringLiteral("Relancer"));
+    const qint32 free = addEvent(-1, instant(2026, 3, 24), QStringLiteral("Relancer"));
     ExporterEvtOutlook(free, false);
     Appointment a;
     ASSERT_TRUE(linked(free, &a));
-    EXPECT_EQ(a.start, at(2026, 3, 24, 10, 30));
+    EXPECT_EQ(a.start, instant(2026, 3, 24, 10, 30));
 
     LocalCalendar cal(agenda);
     Appointment busy;
-    busy.start = at(2026, 3, 25, 9);
+    busy.start = instant(2026, 3, 25, 9);
     ASSERT_FALSE(cal.save(busy).isEmpty());
-    const qint32 taken = addEvent(-1, at(2026, 3, 25), QStringLiteral("Relancer"));
+    const qint32 taken = addEvent(-1, instant(2026, 3, 25), QStringLiteral("Relancer"));
     ExporterEvtOutlook(taken, false);
     EXPECT_EQ(row(taken).detail, "Relancer");
 }
@@ -404,16 +404,16 @@ TEST_P(ExportOne, EditingMovesAndRewritesDeletingRemoves)
 {
     emptyCalendar();
     const qint32 soc = addCompany();
-    const qint32 num = addEvent(soc, at(2026, 3, 20, 14), QStringLiteral("Réunion budget"));
+    const qint32 num = addEvent(soc, instant(2026, 3, 20, 14), QStringLiteral("Réunion budget"));
     ExporterEvtOutlook(num, false);
     Appointment before;
     ASSERT_TRUE(linked(num, &before));
     ASSERT_TRUE(db.execute(QStringLiteral("Update Evenements set DateEvenement = ?, Detail = ? where Num = ?"),
-                           {at(2026, 3, 27), QStringLiteral("Facturation du mois\r\n(OTL") + before.entryId + u')', num}));
+                           {instant(2026, 3, 27), QStringLiteral("Facturation du mois\r\n(OTL") + before.entryId + u')', num}));
     ExporterEvtOutlook(num, false);
     Appointment after;
     ASSERT_TRUE(linked(num, &after));
-    EXPECT_EQ(after.start, at(2026, 3, 27));  // a day without time: midnight
+    EXPECT_EQ(after.start, instant(2026, 3, 27));  // a day without time: midnight
     EXPECT_EQ(after.subject, TypeActionDepuisTexte(QStringLiteral("Facturation du mois")) + QStringLiteral(" Lumière SA"));
     EXPECT_TRUE(after.body.startsWith(QLatin1String("Facturation du mois\r\n\r\n")));
     EXPECT_EQ(after.duration, before.duration);
@@ -421,14 +421,14 @@ TEST_P(ExportOne, EditingMovesAndRewritesDeletingRemoves)
     EXPECT_EQ(after.categories, before.categories);
 
     ExporterEvtOutlook(num, true);
-    EXPECT_TRUE(appointmentsAt(at(2026, 3, 1), at(2026, 5, 1)).isEmpty());
+    EXPECT_TRUE(appointmentsAt(instant(2026, 3, 1), instant(2026, 5, 1)).isEmpty());
     // Gone from the calendar: the event gets no new appointment, and keeps its marker.
     const QString detail = row(num).detail;
     ExporterEvtOutlook(num, false);
-    EXPECT_TRUE(appointmentsAt(at(2026, 3, 1), at(2026, 5, 1)).isEmpty());
+    EXPECT_TRUE(appointmentsAt(instant(2026, 3, 1), instant(2026, 5, 1)).isEmpty());
     EXPECT_EQ(row(num).detail, detail);
     // Deleting an unlinked event touches nothing.
-    const qint32 plain = addEvent(soc, at(2026, 3, 21, 9), QStringLiteral("Congés"));
+    const qint32 plain = addEvent(soc, instant(2026, 3, 21, 9), QStringLiteral("Congés"));
     ExporterEvtOutlook(plain, true);
     EXPECT_EQ(row(plain).detail, "Congés");
     ExporterEvtOutlook(plain, false);
@@ -443,7 +443,7 @@ TEST_P(ExportOne, WithoutCalendarTheFooterSaysWhyInInteractiveRunsOnly)
     setFooterHandler([&](const QString& t) { footer << t; });
     state().setField(QStringLiteral("FormBasDePage.Visible"), true);
     QFile::remove(agenda);
-    const qint32 num = addEvent(-1, at(2026, 3, 20, 14), QStringLiteral("RDV"));
+    const qint32 num = addEvent(-1, instant(2026, 3, 20, 14), QStringLiteral("RDV"));
     ExporterEvtOutlook(num, false);
     ASSERT_EQ(footer.size(), 1);
     EXPECT_TRUE(footer[0].contains(agenda));

@@ -8,7 +8,7 @@
 
 #include "TestEnv.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "QtPrint.h"
 
 using namespace orv::platform;
 using orv::test::dataFile;

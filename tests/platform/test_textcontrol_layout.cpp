@@ -13,7 +13,7 @@ using orv::platform::TextControl;
 
 namespace {
 
-void type(TextControl& tx, const QString& text)
+void typeText(TextControl& tx, const QString& text)
 {
     tx.setSelStart(-1);
     tx.setSelText(text);
@@ -46,7 +46,7 @@ int inked(const QImage& img, const QRect& r)
 TEST(TextControlTables, RowsColumnsAndMergedCells)
 {
     TextControl tx;
-    type(tx, "avant\n");
+    typeText(tx, "avant\n");
     const int t = tx.tableInsert(2, 3);
     for (int r = 0; r < 2; ++r)
         for (int c = 0; c < 3; ++c)
@@ -122,7 +122,7 @@ TEST(TextControlTables, RowsColumnsAndMergedCells)
 TEST(TextControlLists, KeepTheirKindAndLevelThroughRtf)
 {
     TextControl tx;
-    type(tx, "Titre\n");
+    typeText(tx, "Titre\n");
     QTextCursor c(tx.document());
     c.movePosition(QTextCursor::End);
     QTextListFormat numbered;
@@ -166,20 +166,20 @@ TEST(TextControlPages, CountsAndDrawsPagesWithHeaderAndFooter)
     EXPECT_EQ(tx.pageOrientation(), 1);
     tx.setHeaderFooter(TextControl::Header, true);
     tx.headerFooterActivate(TextControl::Header);
-    type(tx, "EN-TETE");
+    typeText(tx, "EN-TETE");
     tx.setHeaderFooter(TextControl::Footer, true);
     tx.headerFooterActivate(TextControl::Footer);
-    type(tx, "PIED");
+    typeText(tx, "PIED");
     tx.headerFooterActivate(TextControl::MainText);
-    type(tx, "Page une");
+    typeText(tx, "Page une");
     EXPECT_EQ(tx.currentPages(), 1);
     tx.insertPageBreak();
-    type(tx, "Page deux");
+    typeText(tx, "Page deux");
     tx.insertPageBreak();
-    type(tx, "Page trois");
+    typeText(tx, "Page trois");
     EXPECT_EQ(tx.currentPages(), 3);
     // Paragraphs typed after a page break do not each start a page.
-    type(tx, "\nsuite\nfin");
+    typeText(tx, "\nsuite\nfin");
     EXPECT_EQ(tx.currentPages(), 3);
     EXPECT_EQ(tx.pageOfPosition(0), 1);
     EXPECT_EQ(tx.pageOfPosition(tx.text().indexOf("trois")), 3);
@@ -190,7 +190,7 @@ TEST(TextControlPages, CountsAndDrawsPagesWithHeaderAndFooter)
     // Long text flows onto more pages, and the count follows each edit.
     TextControl longText;
     for (int i = 0; i < 200; ++i)
-        type(longText, QString("Ligne %1 d'une lettre assez longue pour remplir des pages.\n").arg(i));
+        typeText(longText, QString("Ligne %1 d'une lettre assez longue pour remplir des pages.\n").arg(i));
     const int pages = longText.currentPages();
     EXPECT_GE(pages, 4);
     EXPECT_LE(pages, 8);

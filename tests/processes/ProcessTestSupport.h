@@ -16,6 +16,7 @@
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/Triggers.h"
+#include "shared/TextForms.h"
 
 namespace orv::test {
 
@@ -23,7 +24,6 @@ inline QDateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s));
 }
-inline const QString kCrLf = QStringLiteral("\r\n");
 
 // The alert popup without a window: records what the firing shows and answers a
 // confirmation with `reponse` ("" leaves it unanswered) at the first round of the wait.

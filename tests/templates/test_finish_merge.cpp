@@ -10,7 +10,7 @@
 
 using namespace orv;
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include "QtPrint.h"
 
 TEST(ListeVariablesFusion, HoldsTheFixedListOfTokens)
 {

@@ -32,7 +32,7 @@ using namespace orv;
 
 namespace {
 
-QString creerBase(const QString& dossier)
+QString creerBaseDans(const QString& dossier)
 {
     QDir().mkpath(dossier);
     const QString f = QDir(dossier).filePath(QStringLiteral("Lumacontact.dat"));
@@ -79,8 +79,8 @@ protected:
         QDir().mkpath(platform::commonDataFolder());
         QFile::remove(connexionOdbcFilePath());
         QFile::remove(fichierHistoBases());
-        creerBase(platform::commonDataFolder());
-        partagee = creerBase(QDir(racine).filePath(QStringLiteral("Partage")));
+        creerBaseDans(platform::commonDataFolder());
+        partagee = creerBaseDans(QDir(racine).filePath(QStringLiteral("Partage")));
         state().Chemin = platform::commonDataFolder();
         state().UserName = QStringLiteral("claire");
         state().ComputerName = QStringLiteral("poste1");

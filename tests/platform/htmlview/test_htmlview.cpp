@@ -20,11 +20,9 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include "QtPrint.h"
+
 // Readable failures.
-void PrintTo(const QString& s, std::ostream* os)
-{
-    *os << '"' << s.toStdString() << '"';
-}
 void PrintTo(const QUrl& u, std::ostream* os)
 {
     *os << u.toString(QUrl::FullyEncoded).toStdString();
