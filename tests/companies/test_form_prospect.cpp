@@ -27,6 +27,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -285,6 +286,41 @@ TEST_F(ProspectTest, DispositionSelonLaLargeur)
     QApplication::processEvents();
     EXPECT_EQ(form->controle(QStringLiteral("WebBrowser1"))->width(), twipsToPixels(6000));
     EXPECT_EQ(form->controle(QStringLiteral("Shape4"))->width(), twipsToPixels(7030));
+}
+
+// At the two common screen sizes, every label of the identity and custom-information frames
+// shows its whole text, no two controls of a frame lie over each other (the legal-status
+// picker once covered the "Siret" label), and the tree panel's sort choices are not cut.
+TEST_F(ProspectTest, CadresSansTexteCoupeNiChevauchement)
+{
+    for (const QSize taille : {QSize(1366, 768), QSize(1600, 1000)}) {
+        SCOPED_TRACE(QStringLiteral("%1x%2").arg(taille.width()).arg(taille.height()).toStdString());
+        form->resize(taille);
+        QApplication::processEvents();
+        for (const char* nom : {"CadreBleu1", "CadreAutres"}) {
+            SCOPED_TRACE(nom);
+            QWidget* cadre = form->controle(QString::fromLatin1(nom));
+            ASSERT_NE(cadre, nullptr);
+            QList<QWidget*> enfants;
+            for (QWidget* w : cadre->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (!w->isHidden())
+                    enfants << w;
+            ASSERT_GT(enfants.size(), 10);
+            for (qsizetype i = 0; i < enfants.size(); ++i) {
+                if (auto* l = qobject_cast<QLabel*>(enfants[i]))
+                    EXPECT_LE(l->sizeHint().width(), l->width()) << l->objectName().toStdString();
+                EXPECT_TRUE(cadre->rect().contains(enfants[i]->geometry()))
+                    << enfants[i]->objectName().toStdString();
+                for (qsizetype j = i + 1; j < enfants.size(); ++j)
+                    EXPECT_FALSE(enfants[i]->geometry().intersects(enfants[j]->geometry()))
+                        << enfants[i]->objectName().toStdString() << " / " << enfants[j]->objectName().toStdString();
+            }
+        }
+        for (int i = 1; i <= 4; ++i) {
+            QRadioButton* tri = form->panneau()->Tri(i);
+            EXPECT_GE(tri->width(), tri->sizeHint().width()) << tri->text().toStdString();
+        }
+    }
 }
 
 TEST_F(ProspectTest, ChoixDUneActiviteEtDuContactPrincipal)

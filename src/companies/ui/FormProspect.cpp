@@ -126,6 +126,19 @@ QFrame* cadreBleuProspect(QWidget* parent, const QString& nom)
     return f;
 }
 
+// The twips layouts of these frames are measured for the 8.25-point Arial of the program's
+// framed panels; the desktop's larger default font would cut their labels. The frame's style
+// sheet stops a font set on the frame from reaching its children, so each child gets it.
+void appliquerPoliceCadreProspect(QWidget* cadre)
+{
+    for (QWidget* w : cadre->findChildren<QWidget*>()) {
+        QFont f(QStringLiteral("Arial"));
+        f.setPointSizeF(8.25);
+        f.setBold(w->font().bold());
+        w->setFont(f);
+    }
+}
+
 template <typename T>
 T* enfantProspect(QWidget* parent, const QString& nom)
 {
@@ -305,28 +318,42 @@ void FormProspect::construireIdentite()
     controles_.insert(cadre->objectName(), cadre);
     placer(cadre, 5535, 15, 4215, 3630);
     cadre->hide();
+    // Column labels sit at 60 and end before the fields' column; a label beside a field on the
+    // same row gets its own left edge (`gaucheLibelle`), clear of the control before it.
+    constexpr int colonne = 1400;
     struct Ligne {
         const char* libelle;
         const char* nom;
         int l, t, w;
+        int gaucheLibelle = 0;
     };
     const Ligne lignes[] = {
-        {"Société", "RaisonSociale", 1000, 60, 3100},   {"Catégorie", "Categorie", 1000, 300, 2800},
-        {"Statut", "StatutJuridique", 1000, 540, 1000}, {"Siret", "Siret", 2700, 540, 1400},
-        {"Adresse", "Adresse1", 1000, 780, 3100},       {"", "Adresse2", 1000, 1020, 3100},
-        {"CP / Ville", "CP", 1000, 1260, 700},          {"", "Ville", 1750, 1260, 2350},
-        {"Pays", "Pays", 1000, 1500, 1400},             {"APE", "APE", 3100, 1500, 1000},
-        {"Tél. / Fax", "Telephone", 1000, 1740, 1500},  {"", "Fax", 2600, 1740, 1500},
-        {"Contact principal", "NomContact", 1000, 1980, 2800}, {"E-mail principal", "Email", 1000, 2220, 3100},
-        {"Site web", "SiteWeb", 1000, 2460, 3100},      {"Maison mère", "MaisonMere", 1000, 2700, 3100},
-        {"CA", "CA", 1000, 2940, 1000},                 {"Effectif", "Effectif", 2900, 2940, 1200},
+        {"Société", "RaisonSociale", colonne, 60, 2700},
+        {"Catégorie", "Categorie", colonne, 300, 2410},
+        {"Statut", "StatutJuridique", colonne, 540, 600},
+        {"Siret", "Siret", 2720, 540, 1380, 2290},
+        {"Adresse", "Adresse1", colonne, 780, 2700},
+        {"", "Adresse2", colonne, 1020, 2700},
+        {"CP / Ville", "CP", colonne, 1260, 610},
+        {"", "Ville", 2060, 1260, 2040},
+        {"Pays", "Pays", colonne, 1500, 1220},
+        {"APE", "APE", 3230, 1500, 870, 2680},
+        {"Tél. / Fax", "Telephone", colonne, 1740, 1300},
+        {"", "Fax", 2760, 1740, 1340},
+        {"Contact principal", "NomContact", colonne, 1980, 2410},
+        {"E-mail principal", "Email", colonne, 2220, 2700},
+        {"Site web", "SiteWeb", colonne, 2460, 2700},
+        {"Maison mère", "MaisonMere", colonne, 2700, 2700},
+        {"CA", "CA", colonne, 2940, 870},
+        {"Effectif", "Effectif", 3050, 2940, 1050, 2340},
     };
     for (const Ligne& l : lignes) {
         if (*l.libelle) {
             QLabel* lib = label(QStringLiteral("Lib") + QString::fromLatin1(l.nom), cadre, QString::fromUtf8(l.libelle));
-            placer(lib, 60, l.t + 15, l.l - 80, 210);
-            if (l.l > 1000)
-                placer(lib, l.l - 700, l.t + 15, 650, 210);
+            if (l.gaucheLibelle)
+                placer(lib, l.gaucheLibelle, l.t + 15, l.l - l.gaucheLibelle - 30, 210);
+            else
+                placer(lib, 60, l.t + 15, l.l - 80, 210);
         }
         placer(champ(QString::fromLatin1(l.nom), cadre), l.l, l.t, l.w, 225);
     }
@@ -337,7 +364,7 @@ void FormProspect::construireIdentite()
         int l, t;
     };
     const Pick picks[] = {{"Image1", "ListeCategories", 3830, 300},
-                          {"Image5", "ListeStatutsJuridiques", 2030, 540},
+                          {"Image5", "ListeStatutsJuridiques", 2000, 540},
                           {"Image10", "ListeUtilisateurs", 3830, 1980}};
     for (const Pick& p : picks) {
         auto* b = new QPushButton(QStringLiteral("▾"), cadre);
@@ -347,7 +374,7 @@ void FormProspect::construireIdentite()
         auto* liste = new QListWidget(cadre);
         liste->setObjectName(QString::fromLatin1(p.liste));
         controles_.insert(liste->objectName(), liste);
-        placer(liste, 1000, p.t + 240, 3100, 1400);
+        placer(liste, colonne, p.t + 240, 2700, 1400);
         liste->hide();
         liste->installEventFilter(this);
     }
@@ -385,6 +412,7 @@ void FormProspect::construireIdentite()
     controles_.insert(valider->objectName(), valider);
     placer(valider, 3000, 3240, 1100, 300);
     connect(valider, &QPushButton::clicked, this, [this] { Valider_Click(); });
+    appliquerPoliceCadreProspect(cadre);
 }
 
 void FormProspect::construireOnglets()
@@ -461,7 +489,7 @@ void FormProspect::construireAutres()
     }
     placer(label(QStringLiteral("LibDateCreation"), cadre, QStringLiteral("Date création")), 120, 2835, 1500, 210);
     placer(champ(QStringLiteral("DateCreation"), cadre), 1700, 2820, 1300, 285);
-    placer(label(QStringLiteral("LibDateClient"), cadre, QStringLiteral("Date client")), 3100, 2835, 1000, 210);
+    placer(label(QStringLiteral("LibDateClient"), cadre, QStringLiteral("Date client")), 3100, 2835, 950, 210);
     placer(champ(QStringLiteral("DateClient"), cadre), 4100, 2820, 1300, 285);
     controles_[QStringLiteral("DateClient")]->installEventFilter(this);
     placer(label(QStringLiteral("LibProprietaire"), cadre, QStringLiteral("Resp")), 120, 3135, 1500, 210);
@@ -498,6 +526,7 @@ void FormProspect::construireAutres()
     activites->hide();
     activites->installEventFilter(this);
     connect(activites, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) { ListeActivites_Click(it->text()); });
+    appliquerPoliceCadreProspect(cadre);
 }
 
 void FormProspect::construireCartes()

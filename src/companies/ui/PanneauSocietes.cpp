@@ -165,10 +165,14 @@ void PanneauSocietes::construire()
     haut->addWidget(ToutAfficher_);
     v->addLayout(haut);
 
+    // The sort row takes the 8.25-point Arial of the program's framed panels: in the desktop's
+    // default font the four choices are wider than the panel and their texts get cut.
+    QFont policeTri(QStringLiteral("Arial"));
+    policeTri.setPointSizeF(8.25);
     auto* tri = new QHBoxLayout;
     LibProspects_ = new QLabel(QStringLiteral("Societes"), this);
     LibProspects_->setObjectName(QStringLiteral("LibProspects"));
-    QFont gras = LibProspects_->font();
+    QFont gras = policeTri;
     gras.setBold(true);
     LibProspects_->setFont(gras);
     tri->addWidget(LibProspects_);
@@ -176,6 +180,7 @@ void PanneauSocietes::construire()
     for (int i = 1; i <= 4; ++i) {
         Tri_[i] = new QRadioButton(QString::fromUtf8(libelles[i]), this);
         Tri_[i]->setObjectName(QStringLiteral("Tri%1").arg(i));
+        Tri_[i]->setFont(policeTri);
         tri->addWidget(Tri_[i]);
         connect(Tri_[i], &QRadioButton::toggled, this, [this, i](bool coche) {
             if (coche && !triEnCours_)
