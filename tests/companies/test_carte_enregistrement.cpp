@@ -10,6 +10,8 @@
 #include "companies/FinanceSociete.h"
 #include "companies/SaisieSociete.h"
 #include "database/SharedDatabase.h"
+#include "database/StoredFiles.h"
+#include "platform/Paths.h"
 #include "events/EventViews.h"
 #include "shared/Clock.h"
 #include "shared/MessageBox.h"
@@ -445,6 +447,19 @@ TEST_P(CarteEcritures, DocumentsInTheBaseActOnTheShownCompanyOnly)
 {
     if (GetParam() != Engine::MySQL)
         GTEST_SKIP() << "documents are stored in the base on MySQL only";
+    // The MySQL file mode of this workstation: its connection file and the store's setting.
+    QDir().mkpath(platform::commonDataFolder());
+    state().setSetting(QStringLiteral("ODBCconnexion"), test::mysqlConnectionText(pooled->name()));
+    state().setSetting(QStringLiteral("ODBCcheminPJ"), state().Chemin + QStringLiteral("/PJ(MySQL)"));
+    {
+        QFile c(connexionOdbcFilePath());
+        ASSERT_TRUE(c.open(QIODevice::WriteOnly));
+        c.write("x\r\n");
+    }
+    struct Nettoyage {
+        ~Nettoyage() { QFile::remove(connexionOdbcFilePath()); }
+    } nettoyage;
+    ASSERT_TRUE(EstFichiersODBC());
     const qint32 a = societe(QStringLiteral("A")), b = societe(QStringLiteral("B"));
     const QString source = test::freshFolder(QStringLiteral("src"));
     QFile f(source + QStringLiteral("/contrat.txt"));

@@ -335,22 +335,24 @@ protected:
         state().reset();
         test::EngineTest::TearDown();
     }
-    void evenement(qint32 soc, const QDateTime& quand, const QString& detail)
+    qint64 evenement(qint32 soc, const QDateTime& quand, const QString& detail)
     {
-        ASSERT_TRUE(db.execute(QStringLiteral("insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail) "
+        EXPECT_TRUE(db.execute(QStringLiteral("insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail) "
                                               "values (?, ?, ?, 'Anne', ?)"),
                                {soc, quand, quand, detail}))
             << db.lastError().description.toStdString();
+        return db.lastInsertId();
     }
+    static QString cle(qint64 n) { return QStringLiteral("s") + QString::number(n); }
 };
 
 TEST_P(SuiviBase, ReadsTheCompanyRowsWithItsSearch)
 {
     for (int i = 0; i < 25; ++i)
         evenement(7, QDateTime(QDate(2021, 1, 1).addDays(i), QTime(9, 0)), QStringLiteral("Note %1").arg(i));
-    evenement(7, jour(2, 6), QStringLiteral("Rendez-vous chez l'ÉDITEUR"));
-    evenement(7, jour(3, 6), QStringLiteral("Remise de 50*2"));
-    evenement(8, jour(4, 6), QStringLiteral("Autre société chez l'éditeur"));
+    const qint64 rdv = evenement(7, jour(2, 6), QStringLiteral("Rendez-vous chez l'ÉDITEUR"));
+    const qint64 remise = evenement(7, jour(3, 6), QStringLiteral("Remise de 50*2"));
+    const qint64 autre = evenement(8, jour(4, 6), QStringLiteral("Autre société chez l'éditeur"));
 
     OptionsSuivi o;
     bool ok = false;
@@ -359,21 +361,21 @@ TEST_P(SuiviBase, ReadsTheCompanyRowsWithItsSearch)
     EXPECT_EQ(cles(r, GenreNoeud::Evenement).size(), 22);
     o.anteChrono = true;
     r = InitSuivi(db, 7, o);
-    EXPECT_EQ(cles(r, GenreNoeud::Evenement).first(), QStringLiteral("s27")) << "newest first";
+    EXPECT_EQ(cles(r, GenreNoeud::Evenement).first(), cle(remise)) << "newest first";
     o.toutEvenement = true;
     EXPECT_EQ(cles(InitSuivi(db, 7, o), GenreNoeud::Evenement).size(), 27);
 
     // An apostrophe is searched as typed; a star is a star.
     o.recherche = QStringLiteral("chez l'");
-    EXPECT_EQ(cles(InitSuivi(db, 7, o), GenreNoeud::Evenement), QStringList{QStringLiteral("s26")});
+    EXPECT_EQ(cles(InitSuivi(db, 7, o), GenreNoeud::Evenement), QStringList{cle(rdv)});
     o.recherche = QStringLiteral("50*2");
-    EXPECT_EQ(cles(InitSuivi(db, 7, o), GenreNoeud::Evenement), QStringList{QStringLiteral("s27")});
+    EXPECT_EQ(cles(InitSuivi(db, 7, o), GenreNoeud::Evenement), QStringList{cle(remise)});
     o.recherche = QStringLiteral("e*");
     EXPECT_TRUE(cles(InitSuivi(db, 7, o), GenreNoeud::Evenement).isEmpty());
 
     QString d;
-    EXPECT_TRUE(lireDetailCourriel(db, 7, 26, d));
-    EXPECT_FALSE(lireDetailCourriel(db, 7, 28, d)) << "another company's event";
+    EXPECT_TRUE(lireDetailCourriel(db, 7, rdv, d));
+    EXPECT_FALSE(lireDetailCourriel(db, 7, autre, d)) << "another company's event";
     EXPECT_EQ(InitSuivi(db, 0, {}).noeuds.size(), 1);
 }
 
