@@ -63,6 +63,12 @@ QString libelleChampCarte(const QString& colonne)
 
 }
 
+SauvegardeCarte& sauvegardeCarte()
+{
+    static SauvegardeCarte s;
+    return s;
+}
+
 bool lireNombreCarte(const QString& texte, QVariant& valeur)
 {
     QString t = texte.trimmed();

@@ -61,6 +61,9 @@ public:
     void societeAffichee(const QString& raisonSociale, const QString& dateClient);
 };
 
+// The card's one save, which FormProspect lends its fields and tree to.
+SauvegardeCarte& sauvegardeCarte();
+
 // A number field read with "," or "." as the decimal point; false when the text is not a
 // number (an empty text is a Null, and true).
 bool lireNombreCarte(const QString& texte, QVariant& valeur);
