@@ -1,0 +1,146 @@
+#include "companies/DocumentsSociete.h"
+
+#include "candidates/DocumentsCV.h"
+#include "database/EntretienFichiers.h"
+#include "database/PagesPiecesJointes.h"
+#include "database/SharedDatabase.h"
+#include "database/StoredFiles.h"
+#include "platform/SafeName.h"
+#include "shared/MessageBox.h"
+#include "shared/ProgramState.h"
+#include "shared/TextForms.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace orv::documents_soc {
+
+QString dossierSociete(qint32 numSoc)
+{
+    if (numSoc <= 0 || state().Chemin.isEmpty())
+        return QString();
+    const QString d = QDir(state().Chemin).filePath(QStringLiteral("PJ/S") + QString::number(numSoc));
+    return QDir().mkpath(d) ? d : QString();
+}
+
+QString nomLibre(const QString& dossier, const QString& nom)
+{
+    const QDir d(dossier);
+    if (!QFileInfo::exists(d.filePath(nom)))
+        return nom;
+    const qsizetype point = nom.lastIndexOf(QLatin1Char('.'));
+    const QString base = point > 0 ? nom.left(point) : nom;
+    const QString ext = point > 0 ? nom.mid(point) : QString();
+    for (int i = 1;; ++i) {
+        const QString essai = base + QLatin1Char('(') + QString::number(i) + QLatin1Char(')') + ext;
+        if (!QFileInfo::exists(d.filePath(essai)))
+            return essai;
+    }
+}
+
+QStringList ajouterFichiers(qint32 numSoc, const QStringList& chemins, bool fichiersEnBase)
+{
+    QStringList ajoutes;
+    if (numSoc <= 0)
+        return ajoutes;
+    QString dossier;
+    for (const QString& chemin : chemins) {
+        const QFileInfo fi(chemin);
+        if (!fi.isFile())
+            continue;
+        if (fichiersEnBase) {
+            if (AjoutFicODBC(numSoc, fi.absoluteFilePath(), 0))
+                ajoutes << fi.fileName();
+            continue;
+        }
+        if (dossier.isEmpty())
+            dossier = dossierSociete(numSoc);
+        if (dossier.isEmpty())
+            break;
+        if (QFileInfo(fi.absolutePath()) == QFileInfo(dossier))
+            continue;
+        // A file of the same name stays: the new one is numbered beside it.
+        const QString nom = nomLibre(dossier, platform::safeFileName(fi.fileName()));
+        const QString cible = QDir(dossier).filePath(nom);
+        const QString temp = cible + QStringLiteral(".orvtmp");
+        QFile::remove(temp);
+        if (!QFile::copy(fi.absoluteFilePath(), temp))
+            continue;
+        if (!QFile::rename(temp, cible)) {
+            QFile::remove(temp);
+            continue;
+        }
+        ajoutes << nom;
+    }
+    return ajoutes;
+}
+
+QStringList fichiersSociete(qint32 numSoc)
+{
+    const QString d = dossierSociete(numSoc);
+    if (d.isEmpty())
+        return {};
+    QStringList noms;
+    for (const QFileInfo& fi : QDir(d).entryInfoList(QDir::Files | QDir::NoDotAndDotDot, QDir::Time))
+        if (!fi.fileName().endsWith(QLatin1String(".orvtmp")))
+            noms << fi.fileName();
+    return noms;
+}
+
+bool commandePage(const QString& adresse, qint32 numSoc, const std::function<QStringList()>& choisirFichiers)
+{
+    if (numSoc <= 0)
+        return false;
+    const LienPieceJointe pj = lienPieceJointe(adresse);
+    switch (pj.action) {
+    case LienPieceJointe::Aucune:
+        return false;
+    case LienPieceJointe::Ajouter: {
+        const QStringList chemins = choisirFichiers ? choisirFichiers() : QStringList();
+        if (chemins.isEmpty())
+            return false;
+        ajouterFichiers(numSoc, chemins, true);
+        return true;
+    }
+    case LienPieceJointe::Supprimer:
+        if (AfficherMessage(documents_cv::QuestionSuppression, 4) != ReponseOui)
+            return false;
+        SupprimerPieceJointe(pj.numero, numSoc);
+        return true;
+    case LienPieceJointe::Reparer:
+    case LienPieceJointe::Voir: {
+        // Only a document of the company shown opens from its page.
+        Database db = GetDbConnection();
+        bool sienne = false;
+        if (!db.isNull() && db.open()) {
+            sienne = db.scalar(QStringLiteral("select Num from Documents where Num = ? and NumSoc = ?"), {pj.numero, numSoc}).isValid();
+            db.close();
+        }
+        if (!sienne) {
+            AfficherMessage(documents_cv::messageIntrouvable(pj.nom), 0);
+            return false;
+        }
+        const bool reparer = pj.action == LienPieceJointe::Reparer;
+        if (reparer && AfficherMessage(documents_cv::questionReparation(), 4) != ReponseOui)
+            return false;
+        const QString p = RecupFicNumOdbc(pj.numero, pj.nom, reparer);
+        if (p.isEmpty())
+            AfficherMessage(documents_cv::messageIntrouvable(pj.nom), 0);
+        else
+            documents_cv::ouvrirDocument(p);
+        return reparer;
+    }
+    }
+    return false;
+}
+
+QStringList liensCarte(Database& db, const FicheLiens& fiche) { return ChargerLiens(db, fiche).societe; }
+
+QString EncoderPourLien(QString& texte)
+{
+    texte = texte.trimmed().toLower().replace(QStringLiteral("é"), QStringLiteral("%E9"));
+    return texte;
+}
+
+}

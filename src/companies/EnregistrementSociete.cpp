@@ -1,0 +1,279 @@
+#include "companies/EnregistrementSociete.h"
+
+#include "companies/SaisieIdentite.h"
+
+#include "database/SharedDatabase.h"
+#include "events/EventText.h"
+#include "shared/Clock.h"
+#include "shared/Files.h"
+#include "shared/Helpers.h"
+#include "shared/MessageBox.h"
+#include "shared/ProgramState.h"
+#include "shared/TextForms.h"
+#include "shared/Triggers.h"
+#include "users/Rights.h"
+
+#include <QVariant>
+#include <cmath>
+
+namespace orv {
+
+namespace {
+
+struct ColonneCarte {
+    const char* nom;
+    int largeur;  // 0: no limit
+    enum Genre { Texte, Nombre, Date, DateSiRemplie } genre;
+};
+
+// The columns of the update, in order.
+const ColonneCarte kColonnesCarte[] = {
+    {"RaisonSociale", 50, ColonneCarte::Texte}, {"StatutJuridique", 5, ColonneCarte::Texte},
+    {"Adresse1", 60, ColonneCarte::Texte},      {"Adresse2", 50, ColonneCarte::Texte},
+    {"CP", 7, ColonneCarte::Texte},             {"Ville", 40, ColonneCarte::Texte},
+    {"Pays", 25, ColonneCarte::Texte},          {"APE", 10, ColonneCarte::Texte},
+    {"Siret", 20, ColonneCarte::Texte},         {"MaisonMere", 30, ColonneCarte::Texte},
+    {"Email", 40, ColonneCarte::Texte},         {"Telephone", 20, ColonneCarte::Texte},
+    {"Fax", 20, ColonneCarte::Texte},           {"SiteWeb", 80, ColonneCarte::Texte},
+    {"Effectif", 0, ColonneCarte::Nombre},      {"CA", 0, ColonneCarte::Nombre},
+    {"Categorie", 50, ColonneCarte::Texte},     {"DateCreation", 0, ColonneCarte::Date},
+    {"NomContact", 50, ColonneCarte::Texte},    {"Free1", 50, ColonneCarte::Texte},
+    {"Free2", 50, ColonneCarte::Texte},         {"Free3", 50, ColonneCarte::Texte},
+    {"Free4", 250, ColonneCarte::Texte},        {"Free5", 0, ColonneCarte::Nombre},
+    {"Free6", 0, ColonneCarte::Nombre},         {"IP", 20, ColonneCarte::Texte},
+    {"Proprietaire", 0, ColonneCarte::Texte},   {"DateClient", 0, ColonneCarte::DateSiRemplie},
+};
+
+// The name of a number or date field as the user knows it.
+QString libelleChampCarte(const QString& colonne)
+{
+    if (colonne == QLatin1String("CA"))
+        return QStringLiteral("Chiffre d'affaires");
+    if (colonne == QLatin1String("DateCreation"))
+        return QStringLiteral("Date de création");
+    if (colonne == QLatin1String("DateClient"))
+        return QStringLiteral("Date client");
+    if (colonne == QLatin1String("Free5") || colonne == QLatin1String("Free6")) {
+        const QString l = state().setting(QStringLiteral("LibelleFree") + QString::number(colonne.right(1).toInt() - 1));
+        return l.isEmpty() ? QStringLiteral("Personnalisable") : l;
+    }
+    return colonne;
+}
+
+
+}
+
+SauvegardeCarte& sauvegardeCarte()
+{
+    static SauvegardeCarte s;
+    return s;
+}
+
+bool lireNombreCarte(const QString& texte, QVariant& valeur)
+{
+    QString t = texte.trimmed();
+    if (t.isEmpty()) {
+        valeur = QVariant(QMetaType::fromType<qint64>());
+        return true;
+    }
+    t.remove(QLatin1Char(' '));
+    t.remove(QChar(0x00A0));
+    t.replace(QLatin1Char(','), QLatin1Char('.'));
+    bool ok = false;
+    const double d = t.toDouble(&ok);
+    if (!ok || !std::isfinite(d) || std::fabs(d) > 9.0e15)
+        return false;
+    // The columns hold whole numbers: both engines store the same rounded value.
+    valeur = static_cast<qint64>(std::llround(d));
+    return true;
+}
+
+bool SauvegardeCarte::EnregistrerSociete()
+{
+    // 1. Rights.
+    if (!ADroit(0)) {
+        AfficherMessage(QStringLiteral("Vous n'avez pas les autorisations de modifier les informations"), 0);
+        return false;
+    }
+    ChampsCarte c = lireChamps ? lireChamps() : ChampsCarte{};
+    const QString num = c.value(QStringLiteral("Num"));
+    bool ecrit = false;
+    if (etat.FicheModifiee && !num.isEmpty()) {
+        ChampsCarte modifies;
+        auto changer = [&](const QString& k, const QString& v) {
+            if (c.value(k) != v) {
+                c[k] = v;
+                modifies[k] = v;
+            }
+        };
+        // 3.-6.
+        if (c.value(QStringLiteral("Free4")).size() > 250) {
+            AfficherMessage(QStringLiteral("La quatrième zone personnalisable a été tronquée à 250 caractères"), 0);
+            changer(QStringLiteral("Free4"), c.value(QStringLiteral("Free4")).left(250));
+        }
+        changer(QStringLiteral("Free1"), c.value(QStringLiteral("Free1")).left(50));
+        changer(QStringLiteral("Categorie"), c.value(QStringLiteral("Categorie")).toUpper());
+        changer(QStringLiteral("RaisonSociale"), c.value(QStringLiteral("RaisonSociale")).toUpper());
+        if (c.value(QStringLiteral("DateClient")).isEmpty() && c.value(QStringLiteral("Categorie")).contains(QStringLiteral("CLIENT")))
+            changer(QStringLiteral("DateClient"), shortDateText(Clock::today()));
+        if (masquerListes)
+            masquerListes();
+        // 8. Country rule.
+        QString cp = c.value(QStringLiteral("CP")), ville = c.value(QStringLiteral("Ville")), pays = c.value(QStringLiteral("Pays"));
+        ReglePays(cp, pays, ville);
+        changer(QStringLiteral("CP"), cp);
+        changer(QStringLiteral("Pays"), pays);
+        if (ecrireChamps && !modifies.isEmpty())
+            ecrireChamps(modifies);
+
+        // A number or a date that cannot be read would make the whole update fail without a
+        // word: the user is told which field, and the card stays to be saved.
+        QStringList colonnes;
+        QVariantList valeurs;
+        for (const ColonneCarte& col : kColonnesCarte) {
+            const QString nom = QString::fromLatin1(col.nom);
+            const QString texte = c.value(nom);
+            QVariant v;
+            switch (col.genre) {
+            case ColonneCarte::Texte:
+                v = col.largeur ? texte.left(col.largeur) : texte;
+                break;
+            case ColonneCarte::Nombre:
+                if (!lireNombreCarte(texte, v)) {
+                    etat.attenteCorrection = true;
+                    AfficherMessage(QStringLiteral("La zone « ") + libelleChampCarte(nom) +
+                                        QStringLiteral(" » n'est pas un nombre : la fiche n'a pas été enregistrée."),
+                                    0);
+                    return false;
+                }
+                break;
+            case ColonneCarte::Date:
+            case ColonneCarte::DateSiRemplie: {
+                if (texte.trimmed().isEmpty()) {
+                    if (col.genre == ColonneCarte::DateSiRemplie)
+                        continue;
+                    v = QVariant(QMetaType::fromType<QDateTime>());
+                    break;
+                }
+                const QDate d = readEventDate(texte.trimmed());
+                if (!d.isValid()) {
+                    etat.attenteCorrection = true;
+                    AfficherMessage(QStringLiteral("La zone « ") + libelleChampCarte(nom) +
+                                        QStringLiteral(" » n'est pas une date : la fiche n'a pas été enregistrée."),
+                                    0);
+                    return false;
+                }
+                v = QDateTime(d, QTime(0, 0));
+                break;
+            }
+            }
+            colonnes << nom + QStringLiteral(" = ?");
+            valeurs << v;
+        }
+        etat.attenteCorrection = false;
+
+        // 9. The row must still be there.
+        Database db = base ? base() : OuvrirBase();
+        if (db.isNull()) {
+            AfficherMessage(QStringLiteral("Ce contact a été supprimé"), 0);
+            return false;
+        }
+        const qint32 numSoc = num.toInt();
+        const QVariant existe = db.scalar(QStringLiteral("select Num from Societes where Num = ?"), {numSoc});
+        if (!existe.isValid()) {
+            AfficherMessage(QStringLiteral("Ce contact a été supprimé"), 0);
+            return false;
+        }
+        // 10. One update of the row.
+        valeurs << numSoc;
+        ecrit = db.execute(QStringLiteral("Update Societes set ") + colonnes.join(QStringLiteral(", ")) + QStringLiteral(" where Num = ?"),
+                           valeurs);
+        // 11. The tree's node follows the new name.
+        const QString forme = NormaliserMajuscules(c.value(QStringLiteral("RaisonSociale")));
+        if (forme != etat.RaisonSocialeInitiale && renommerNoeud)
+            renommerNoeud(etat.RaisonSocialeInitiale, forme);
+        // 12. First client date.
+        const QString dateClient = c.value(QStringLiteral("DateClient"));
+        if (!dateClient.isEmpty() && etat.DateClientInitiale.isEmpty()) {
+            ContexteDeclencheur& ctx = contexteDeclencheur();
+            ctx.NumSocDeclencheur = numSoc;
+            ctx.NumContactDeclencheur = 0;
+            DeclencherProcessus(4);
+        }
+        etat.DateClientInitiale = dateClient;
+    }
+    // 13. Changed category.
+    if (etat.CategorieModifiee) {
+        ContexteDeclencheur& ctx = contexteDeclencheur();
+        ctx.NumSocDeclencheur = num;
+        ctx.NumContactDeclencheur = 0;
+        ctx.ValeurDeclencheur = categorieChoisie ? categorieChoisie() : QString();
+        DeclencherProcessus(3);
+    }
+    etat.FicheModifiee = false;
+    return ecrit;
+}
+
+void SauvegardeCarte::Valider_Click()
+{
+    etat.FicheModifiee = true;
+    EnregistrerSociete();
+    if (etat.CategorieModifiee && reconstruireListe)
+        reconstruireListe();
+    const QString num = lireChamps ? lireChamps().value(QStringLiteral("Num")) : QString();
+    if (!num.isEmpty() && afficher)
+        afficher(num.toInt());
+    etat.CategorieModifiee = false;
+}
+
+void SauvegardeCarte::Timer1_Timer()
+{
+    if (state().isAuto() || !etat.FicheModifiee || etat.attenteCorrection)
+        return;
+    if (++etat.CompteurSauvegarde > 10) {
+        etat.CompteurSauvegarde = 0;
+        EnregistrerSociete();
+        // A value the user must correct keeps the card to be saved.
+        if (!etat.attenteCorrection)
+            etat.FicheModifiee = false;
+    }
+}
+
+void SauvegardeCarte::toucheChampPerso()
+{
+    etat.FicheModifiee = true;
+    etat.CompteurSauvegarde = 0;
+    etat.attenteCorrection = false;
+}
+
+void SauvegardeCarte::toucheDateClient()
+{
+    etat.FicheModifiee = true;
+    etat.attenteCorrection = false;
+}
+
+void SauvegardeCarte::Proprietaire_Entree()
+{
+    if (lireChamps && ecrireChamps) {
+        const QString p = lireChamps().value(QStringLiteral("Proprietaire"));
+        if (p != p.toUpper())
+            ecrireChamps({{QStringLiteral("Proprietaire"), p.toUpper()}});
+    }
+    if (masquerListes)
+        masquerListes();
+    etat.FicheModifiee = true;
+    EnregistrerSociete();
+    ViderCacheSocietes();
+    if (focusFree1)
+        focusFree1();
+}
+
+void SauvegardeCarte::societeAffichee(const QString& raisonSociale, const QString& dateClient)
+{
+    etat.CategorieModifiee = false;
+    etat.RaisonSocialeInitiale = raisonSociale;
+    etat.DateClientInitiale = dateClient;
+    etat.attenteCorrection = false;
+}
+
+}

@@ -1,0 +1,71 @@
+#pragma once
+#include <QMap>
+#include <QString>
+#include <functional>
+
+#include "database/Database.h"
+
+// The save of the company card (EnregistrerSociete) and its callers: the "Valider" button,
+// the card's timer that saves about 1.1 s after the last key in a custom field, and Enter in
+// the owner field. The card's fields come and go as a map of texts named after the columns
+// of Societes (and "Num", "IP"); the window lends its fields and tree through the functions
+// below, so the whole save runs without it.
+namespace orv {
+
+// Fields of the card a save reads and may change.
+using ChampsCarte = QMap<QString, QString>;
+
+// What the card keeps between events.
+struct EtatSauvegarde {
+    bool FicheModifiee = false;
+    int CompteurSauvegarde = 0;
+    bool CategorieModifiee = false;
+    QString DateClientInitiale;
+    QString RaisonSocialeInitiale;
+    // A save refused for a value that is not a number or a date: the timer waits for the
+    // next key before it tries again, so the message is not repeated every second.
+    bool attenteCorrection = false;
+};
+
+class SauvegardeCarte {
+public:
+    // The card's fields, read before a save; the fields the save changed, written back.
+    std::function<ChampsCarte()> lireChamps;
+    std::function<void(const ChampsCarte& modifies)> ecrireChamps;
+    // The selected node of the company tree: every `ancien` of its text becomes `nouveau`.
+    std::function<void(const QString& ancien, const QString& nouveau)> renommerNoeud;
+    // The item selected in the category pick list (the value of trigger 3).
+    std::function<QString()> categorieChoisie;
+    std::function<void()> masquerListes;
+    // After a category change: the company-list caches cleared and the tree rebuilt.
+    std::function<void()> reconstruireListe;
+    // The company shown again from its row (AfficherItem); it resets the state below.
+    std::function<void(qint32 num)> afficher;
+    std::function<void()> focusFree1;
+    std::function<Database()> base;
+
+    EtatSauvegarde etat;
+
+    // Saves the card. False when nothing was written (no right, no company, a deleted row,
+    // a value that is not a number or a date).
+    bool EnregistrerSociete();
+    void Valider_Click();
+    // Timer1's tick (100 ms).
+    void Timer1_Timer();
+    // A key in a custom field (resets the count), in DateClient (does not).
+    void toucheChampPerso();
+    void toucheDateClient();
+    // Enter in Proprietaire.
+    void Proprietaire_Entree();
+    // What a company display sets.
+    void societeAffichee(const QString& raisonSociale, const QString& dateClient);
+};
+
+// The card's one save, which FormProspect lends its fields and tree to.
+SauvegardeCarte& sauvegardeCarte();
+
+// A number field read with "," or "." as the decimal point; false when the text is not a
+// number (an empty text is a Null, and true).
+bool lireNombreCarte(const QString& texte, QVariant& valeur);
+
+}

@@ -1,0 +1,493 @@
+// What the company card writes: its save with the country rule, number and date fields and
+// the process triggers; the quick finance entry and its list; the quick event entry and the
+// registration to a collective event; the purge; its documents and links. Both engines.
+#include "DbTestSupport.h"
+#include "TestEnv.h"
+
+#include "companies/CommandesCarte.h"
+#include "companies/DocumentsSociete.h"
+#include "companies/EnregistrementSociete.h"
+#include "companies/FinanceSociete.h"
+#include "companies/SaisieSociete.h"
+#include "database/SharedDatabase.h"
+#include "database/StoredFiles.h"
+#include "platform/Paths.h"
+#include "events/EventViews.h"
+#include "shared/Clock.h"
+#include "shared/MessageBox.h"
+#include "shared/ProgramState.h"
+#include "shared/Triggers.h"
+
+#include <QDir>
+#include <QFile>
+
+using namespace orv;
+
+namespace {
+
+class CarteEcritures : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        test::EngineTest::SetUp();
+        if (GetParam() == Engine::MySQL && !test::mysqlAvailable())
+            GTEST_SKIP() << "no test MariaDB server";
+        ASSERT_FALSE(db.isNull());
+        state().reset();
+        setOpenRetryDelays(0, 0);
+        state().Chemin = test::freshFolder(QStringLiteral("data"));
+        QDir().mkpath(state().Chemin + QStringLiteral("/PJ"));
+        state().Utilisateur = QStringLiteral("Anne");
+        state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
+        BaseCommune() = db;
+        setProcessTrigger([this](int d, const QString&) {
+            declenches << QStringLiteral("%1:%2:%3")
+                              .arg(d)
+                              .arg(contexteDeclencheur().NumSocDeclencheur.toString(), contexteDeclencheur().ValeurDeclencheur);
+        });
+        eventViews() = {};
+        eventViews().rebuildCompanyFollowUp = [this] { ++suivis; };
+    }
+    void TearDown() override
+    {
+        setProcessTrigger({});
+        eventViews() = {};
+        contexteDeclencheur() = {};
+        BaseCommune() = Database();
+        state().reset();
+        test::EngineTest::TearDown();
+    }
+    qint32 societe(const QString& nom = QStringLiteral("ALPHA"))
+    {
+        EXPECT_TRUE(db.execute(QStringLiteral("insert into Societes (RaisonSociale, Categorie) values (?, 'PROSPECTS')"), {nom}));
+        return static_cast<qint32>(db.lastInsertId());
+    }
+    QVariant colonne(const QString& table, const QString& col, qint64 num)
+    {
+        return db.scalar(QStringLiteral("select %1 from %2 where Num = ?").arg(col, table), {num});
+    }
+    qint64 nb(const QString& sql, const QVariantList& v = {}) { return db.scalar(sql, v).toLongLong(); }
+
+    QStringList declenches;
+    int suivis = 0;
+};
+
+// A card lent to the save: its fields in a map, and what the save did to the screen.
+struct CarteFictive {
+    ChampsCarte champs;
+    QStringList renommages;
+    SauvegardeCarte s;
+    explicit CarteFictive(Database db)
+    {
+        s.lireChamps = [this] { return champs; };
+        s.ecrireChamps = [this](const ChampsCarte& m) {
+            for (auto it = m.begin(); it != m.end(); ++it)
+                champs[it.key()] = it.value();
+        };
+        s.renommerNoeud = [this](const QString& a, const QString& n) { renommages << a + QStringLiteral(">") + n; };
+        s.categorieChoisie = [] { return QStringLiteral("CLIENTS"); };
+        s.base = [db] { return db; };
+    }
+};
+
+TEST_P(CarteEcritures, SaveWritesTheCardWithTheCountryRule)
+{
+    FixedClock horloge(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
+    struct Cas {
+        const char *cp, *ville, *pays;
+        const char *cpAttendu, *paysAttendu;
+    };
+    const Cas cas[] = {
+        {"75008", "Paris", "", "75008", "FRANCE"},       {"1204", "Genève", "", "CH1204", "SUISSE"},
+        {"1000", "Bruxelles", "", "BE1000", "BELGIQUE"}, {"1110", "Luxembourg", "", "LU1110", "LUXEMBOURG"},
+        {"1204", "Genève Centre", "", "1204", ""},       {"1204", "Genève", "ITALIE", "1204", "ITALIE"},
+    };
+    for (const Cas& c : cas) {
+        const qint32 n = societe();
+        CarteFictive carte(db);
+        carte.champs = {{"Num", QString::number(n)}, {"RaisonSociale", QStringLiteral("Société l'Étoile ") + QString(60, u'x')},
+                        {"CP", QString::fromUtf8(c.cp)}, {"Ville", QString::fromUtf8(c.ville)}, {"Pays", QString::fromUtf8(c.pays)},
+                        {"Effectif", ""}, {"CA", "12,5"}, {"Free4", QString(300, u'q')}, {"DateCreation", "15/12/2026"}};
+        carte.s.societeAffichee(QStringLiteral("ALPHA"), QString());
+        carte.s.etat.FicheModifiee = true;
+        MessageRecorder messages;
+        SCOPED_TRACE(c.ville);
+        EXPECT_TRUE(carte.s.EnregistrerSociete());
+        EXPECT_EQ(colonne("Societes", "CP", n).toString(), QString::fromUtf8(c.cpAttendu));
+        EXPECT_EQ(colonne("Societes", "Pays", n).toString(), QString::fromUtf8(c.paysAttendu));
+        EXPECT_EQ(carte.champs.value("CP"), QString::fromUtf8(c.cpAttendu));
+        // The name: upper case on the card, its first 50 characters stored, quote and all.
+        EXPECT_EQ(colonne("Societes", "RaisonSociale", n).toString(), (QStringLiteral("SOCIÉTÉ L'ÉTOILE ") + QString(60, u'X')).left(50));
+        EXPECT_EQ(carte.champs.value("RaisonSociale").size(), 77);
+        EXPECT_TRUE(colonne("Societes", "Effectif", n).isNull());
+        EXPECT_EQ(colonne("Societes", "CA", n).toInt(), 13) << "a decimal comma is read, the whole number stored";
+        EXPECT_EQ(colonne("Societes", "Free4", n).toString().size(), 250);
+        EXPECT_EQ(carte.champs.value("Free4").size(), 250);
+        EXPECT_EQ(colonne("Societes", "DateCreation", n).toDate(), QDate(2026, 12, 15));
+        EXPECT_FALSE(carte.s.etat.FicheModifiee);
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_EQ(messages.shown[0].texte, QStringLiteral("La quatrième zone personnalisable a été tronquée à 250 caractères"));
+        EXPECT_EQ(carte.renommages.size(), 1) << "the tree node takes the new name";
+    }
+}
+
+TEST_P(CarteEcritures, SaveRefusesWhatItCannotStore)
+{
+    const qint32 n = societe();
+    CarteFictive carte(db);
+    carte.champs = {{"Num", QString::number(n)}, {"RaisonSociale", "ALPHA"}, {"Ville", "Lyon"}, {"Effectif", "12a"}};
+    carte.s.societeAffichee(QStringLiteral("ALPHA"), QString());
+    struct Cas {
+        const char *champ, *valeur, *nomMontre;
+    };
+    for (const Cas& c : {Cas{"Effectif", "12a", "Effectif"}, Cas{"Free5", "x", "Personnalisable"},
+                         Cas{"DateClient", "31/02/2026", "Date client"}, Cas{"DateCreation", "demain", "Date de création"}}) {
+        carte.champs = {{"Num", QString::number(n)}, {"RaisonSociale", "ALPHA"}, {"Ville", "Lyon"}};
+        carte.champs[QString::fromLatin1(c.champ)] = QString::fromUtf8(c.valeur);
+        carte.s.etat.FicheModifiee = true;
+        MessageRecorder messages;
+        EXPECT_FALSE(carte.s.EnregistrerSociete()) << c.champ;
+        ASSERT_EQ(messages.shown.size(), 1);
+        EXPECT_TRUE(messages.shown[0].texte.contains(QString::fromUtf8(c.nomMontre))) << messages.shown[0].texte.toStdString();
+        EXPECT_TRUE(carte.s.etat.FicheModifiee) << "the card stays to be saved";
+        EXPECT_EQ(colonne("Societes", "Ville", n).toString(), QString()) << "nothing of the card written";
+    }
+    // The timer tells once, then waits for the next key.
+    carte.s.etat.attenteCorrection = false;
+    MessageRecorder messages;
+    for (int i = 0; i < 40; ++i)
+        carte.s.Timer1_Timer();
+    EXPECT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(carte.s.etat.FicheModifiee);
+    carte.champs[QStringLiteral("DateCreation")] = QStringLiteral("01/02/2026");
+    carte.s.toucheChampPerso();
+    for (int i = 0; i < 10; ++i)
+        carte.s.Timer1_Timer();
+    EXPECT_EQ(colonne("Societes", "Ville", n).toString(), QString()) << "no save before the 11th tick";
+    carte.s.Timer1_Timer();
+    EXPECT_EQ(colonne("Societes", "Ville", n).toString(), QStringLiteral("Lyon"));
+    EXPECT_FALSE(carte.s.etat.FicheModifiee);
+
+    // Without right 0, and for a deleted company, nothing is written and the flag stays.
+    state().Droits = QStringLiteral("0;1;1");
+    carte.s.etat.FicheModifiee = true;
+    MessageRecorder refus;
+    EXPECT_FALSE(carte.s.EnregistrerSociete());
+    state().Droits = QStringLiteral("1;1;1");
+    carte.champs[QStringLiteral("Num")] = QStringLiteral("999999");
+    EXPECT_FALSE(carte.s.EnregistrerSociete());
+    ASSERT_EQ(refus.shown.size(), 2);
+    EXPECT_EQ(refus.shown[0].texte, QStringLiteral("Vous n'avez pas les autorisations de modifier les informations"));
+    EXPECT_EQ(refus.shown[1].texte, QStringLiteral("Ce contact a été supprimé"));
+    EXPECT_TRUE(carte.s.etat.FicheModifiee);
+    EXPECT_TRUE(declenches.isEmpty());
+}
+
+TEST_P(CarteEcritures, SaveFiresClientAndCategoryTriggers)
+{
+    FixedClock horloge(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
+    const qint32 n = societe();
+    CarteFictive carte(db);
+    carte.champs = {{"Num", QString::number(n)}, {"RaisonSociale", "ALPHA"}, {"Categorie", "client grands comptes"}};
+    carte.s.societeAffichee(QStringLiteral("ALPHA"), QString());
+    carte.s.etat.CategorieModifiee = true;
+    int affichages = 0, reconstructions = 0;
+    carte.s.afficher = [&](qint32 num) {
+        EXPECT_EQ(num, n);
+        ++affichages;
+    };
+    carte.s.reconstruireListe = [&] { ++reconstructions; };
+    carte.s.Valider_Click();
+    EXPECT_EQ(colonne("Societes", "Categorie", n).toString(), QStringLiteral("CLIENT GRANDS COMPTES"));
+    EXPECT_EQ(carte.champs.value("DateClient"), QStringLiteral("15/12/2026"));
+    EXPECT_EQ(colonne("Societes", "DateClient", n).toDate(), QDate(2026, 12, 15));
+    const QString s = QString::number(n);
+    EXPECT_EQ(declenches, (QStringList{QStringLiteral("4:") + s + QStringLiteral(":"), QStringLiteral("3:") + s + QStringLiteral(":CLIENTS")}));
+    EXPECT_EQ(affichages, 1);
+    EXPECT_EQ(reconstructions, 1);
+    EXPECT_FALSE(carte.s.etat.CategorieModifiee);
+    EXPECT_TRUE(carte.renommages.isEmpty());
+
+    // A client date cleared on the card leaves the stored one.
+    declenches.clear();
+    carte.champs[QStringLiteral("DateClient")] = QString();
+    carte.champs[QStringLiteral("Categorie")] = QStringLiteral("PROSPECTS");
+    carte.s.Valider_Click();
+    EXPECT_EQ(colonne("Societes", "DateClient", n).toDate(), QDate(2026, 12, 15));
+    EXPECT_TRUE(declenches.isEmpty());
+
+    // No company shown: nothing saved, nothing shown.
+    carte.champs[QStringLiteral("Num")] = QString();
+    carte.s.Valider_Click();
+    EXPECT_EQ(affichages, 2);
+}
+
+TEST_P(CarteEcritures, QuickFinanceEntry)
+{
+    FixedClock horloge(QDateTime(QDate(2026, 12, 15), QTime(10, 20, 30)));
+    state().setSetting(QStringLiteral("TVA"), QStringLiteral("19.6"));
+    const qint32 n = societe(QStringLiteral("BETA"));
+    const QString num = QString::number(n);
+    struct Cas {
+        const char *type, *ht, *ttc;
+        const char* message;
+        double htStocke, ttcStocke;
+    };
+    const Cas cas[] = {
+        {"Facture", "100", "", "", 100, 119.6},
+        {"Devis", "", "100", "", 83.61, 100},
+        {"Avoir", "-50", "", "", -50, -59.8},
+        {"Devis", "0,50", "", "", 0.5, 0.6},
+        {"Facture", "10", "99", "", 10, 99},
+        {"Facture", "", "", "Veuillez saisir un montant", 0, 0},
+        {"Facture", "abc", "", "Veuillez saisir un montant", 0, 0},
+        {"Facture", "12x", "", "Montant saisi incorrect", 0, 0},
+        {"", "100", "", "", 0, 0},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(std::string(c.type) + " " + c.ht + " " + c.ttc);
+        const qint64 avant = nb(QStringLiteral("select count(*) from Finance"));
+        const finance_soc::ResultatFinance r = finance_soc::ValiderFinance(
+            db, {num, QStringLiteral("BETA"), QString::fromUtf8(c.type), QString::fromUtf8(c.ht), QString::fromUtf8(c.ttc)});
+        EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+        if (!r.ecrit) {
+            EXPECT_EQ(nb(QStringLiteral("select count(*) from Finance")), avant);
+            continue;
+        }
+        EXPECT_NEAR(colonne("Finance", "TotalHT", r.numFinance).toDouble(), c.htStocke, 0.001);
+        EXPECT_NEAR(colonne("Finance", "TotalTTC", r.numFinance).toDouble(), c.ttcStocke, 0.001);
+        EXPECT_NEAR(colonne("Finance", "TVA1", r.numFinance).toDouble(), 19.6, 0.001);
+        EXPECT_EQ(colonne("Finance", "Article1", r.numFinance).toString(), QStringLiteral("Saisie rapide"));
+        EXPECT_EQ(colonne("Finance", "Etat", r.numFinance).toString(), QStringLiteral("Non réglé"));
+        EXPECT_TRUE(colonne("Finance", "DateReglement", r.numFinance).isNull()) << "no date rather than 30/12/1899";
+        EXPECT_EQ(colonne("Finance", "Reference", r.numFinance).toString(), QString());
+        EXPECT_TRUE(r.totalHT.isEmpty() && r.totalTTC.isEmpty() && r.typeDocument.isEmpty());
+        EXPECT_EQ(declenches.last(), QStringLiteral("5:") + num + QLatin1Char(':') + QString::fromUtf8(c.type));
+    }
+    // The event shows the total as the field showed it, with its decimal comma.
+    EXPECT_EQ(nb(QStringLiteral("select count(*) from Evenements where NumSoc = ?"), {n}), 5);
+    EXPECT_EQ(db.scalar(QStringLiteral("select Detail from Evenements where Detail like ?"), {QStringLiteral("*Facture 119*")}).toString(),
+              QStringLiteral("Saisie élément financier :\r\nFacture 119,6 Eur"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select Detail from Evenements where Detail like ?"), {QStringLiteral("*Devis 100*")}).toString(),
+              QStringLiteral("Saisie élément financier :\r\nDevis 100 Eur"));
+    EXPECT_EQ(finance_soc::montantRegional(100 / 1.196), QStringLiteral("83,6120401337793"));
+    EXPECT_EQ(finance_soc::montantRegional(1196), QStringLiteral("1196"));
+
+    // The list in both widths: amounts whole, the header of the width.
+    finance_soc::ListeFinance l = finance_soc::InitFinance(db, n, 6000);
+    ASSERT_EQ(l.lignes.size(), 5);
+    EXPECT_EQ(l.entete, finance_soc::enteteEtroite());
+    EXPECT_EQ(l.lignes[0].texte, QStringLiteral("15/12/2026 Facture") + QString(16, u' ') + QStringLiteral("100 Non régl"));
+    l = finance_soc::InitFinance(db, n, 6001);
+    EXPECT_EQ(l.entete, finance_soc::enteteLarge());
+    EXPECT_EQ(l.lignes[0].texte, QStringLiteral("15/12/2026 Facture") + QString(16, u' ') + QStringLiteral("100      119.6 Non réglé") + QString(13, u' ') + QStringLiteral("0 "));
+    EXPECT_TRUE(finance_soc::InitFinance(db, societe(), 7000).lignes.isEmpty());
+}
+
+TEST(FinanceLignes, AmountsAreNeverCut)
+{
+    QVariantMap r{{"DateCreation", QDateTime(QDate(2026, 1, 2), QTime(9, 30))},
+                  {"TypeDocument", "Proposition commerciale"},
+                  {"TotalHT", 12345678901.5},
+                  {"TotalTTC", QVariant()},
+                  {"Etat", "Réglé"}};
+    EXPECT_EQ(finance_soc::ligneFinance(r, false), QStringLiteral("02/01/2026 09:30:00 Proposition com 12345678901.5 Réglé   "));
+    EXPECT_TRUE(finance_soc::ligneFinance(r, true).contains(QStringLiteral("12345678901.5 ") + QString(10, u' ') + QStringLiteral(" Réglé")));
+    EXPECT_EQ(finance_soc::enteteEtroite(), QStringLiteral("Date                   Type                                       Total HT    Etat"));
+}
+
+TEST_P(CarteEcritures, QuickEntryAndCollectiveRegistration)
+{
+    FixedClock horloge(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
+    const qint32 n = societe(QStringLiteral("GAMMA"));
+    state().setField(QStringLiteral("FormProspect.Num"), QString::number(n));
+    struct Cas {
+        const char *num, *texte;
+        bool arbreVide;
+        const char* message;
+        bool ecrit;
+    };
+    const QString num = QString::number(n);
+    for (const Cas& c : {Cas{"x", "   ", false, "", true}, Cas{"x", "", false, "Veuillez saisir un texte", false},
+                         Cas{"", "Appeler", false, "Veuillez sélectionner un contact", false},
+                         Cas{"", "Appeler", true, "Votre base est actuellement vide", false}}) {
+        const saisie_soc::ResultatSaisie r =
+            saisie_soc::ValiderSaisie(QString::fromLatin1(c.num).isEmpty() ? QString() : num, QString::fromUtf8(c.texte), c.arbreVide);
+        EXPECT_EQ(r.message, QString::fromUtf8(c.message));
+        EXPECT_EQ(r.numEvt > 0, c.ecrit) << c.texte;
+    }
+
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail) values "
+                                          "(0, ?, ?, 'Paul', ?)"),
+                           {QDateTime(QDate(2026, 12, 20), QTime(14, 0)), QDateTime(QDate(2026, 12, 1), QTime(9, 0)),
+                            QStringLiteral("Le 20/12 Paul vous avez écrit :\r\nRéunion annuelle des clients\r\nSalle B")}));
+    const qint64 collectif = db.lastInsertId();
+    const saisie_soc::Inscription ins{n, QStringLiteral("Jean Durand"), QStringLiteral("GAMMA")};
+    // Without the right to create events, nothing is written.
+    state().Droits = QStringLiteral("1;1;0");
+    {
+        MessageRecorder m;
+        EXPECT_EQ(saisie_soc::InscrireCollectif(0, collectif, ins), 0);
+        EXPECT_EQ(m.shown.size(), 1);
+    }
+    state().Droits = QStringLiteral("1;1;1");
+    EXPECT_EQ(saisie_soc::InscrireCollectif(0, collectif, {n, QString(), QStringLiteral("GAMMA")}), 0) << "no card";
+    suivis = 0;
+    const qint32 a = saisie_soc::InscrireCollectif(0, collectif, ins);
+    const qint32 b = saisie_soc::InscrireCollectif(0, collectif, ins);
+    ASSERT_GT(a, 0);
+    ASSERT_GT(b, a);
+    EXPECT_EQ(suivis, 2);
+    EXPECT_EQ(colonne("Evenements", "Detail", collectif).toString().count(QStringLiteral("\r\nParticipant : Jean Durand - GAMMA")), 2);
+    EXPECT_EQ(colonne("Evenements", "Detail", a).toString(),
+              QStringLiteral("Inscription de Jean Durand à :\r\n\nRéunion annuelle des clients"));
+    EXPECT_EQ(colonne("Evenements", "DateEvenement", a).toDateTime(), QDateTime(QDate(2026, 12, 20), QTime(0, 0)));
+    EXPECT_EQ(colonne("Evenements", "NumSoc", a).toInt(), n);
+    MessageRecorder m;
+    EXPECT_EQ(saisie_soc::InscrireCollectif(0, 999999, ins), 0);
+    ASSERT_EQ(m.shown.size(), 1);
+    EXPECT_EQ(m.shown[0].texte, QStringLiteral("Cet évènement a été supprimé"));
+
+    EXPECT_EQ(saisie_soc::texteInscription(QStringLiteral("Court\r\nsuite")), QStringLiteral("Court\r\nsuite"));
+    EXPECT_EQ(saisie_soc::texteInscription(QStringLiteral("Une ligne plus longue\r\nsuite")), QStringLiteral("Une ligne plus longue"));
+}
+
+TEST_P(CarteEcritures, PurgeEmptiesTheRecordsInOneGo)
+{
+    const qint32 n = societe();
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Nom) values (?, 'Durand')"), {n}));
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Liens (TitreLien, Lien) values ('A', 'http://x/#cp#')")));
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Processus (Description) values ('P')")));
+    {
+        state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;0");
+        MessageRecorder m(ReponseOui);
+        EXPECT_FALSE(commandes_carte::PurgerDonnees(db));
+        EXPECT_TRUE(m.shown.isEmpty()) << "refused silently";
+    }
+    state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1");
+    {
+        MessageRecorder m(ReponseNon);
+        EXPECT_FALSE(commandes_carte::PurgerDonnees(db));
+        EXPECT_EQ(nb(QStringLiteral("select count(*) from Societes")), 1);
+    }
+    {
+        MessageRecorder m(ReponseOui);
+        EXPECT_TRUE(commandes_carte::PurgerDonnees(db));
+        EXPECT_EQ(m.shown.size(), 2);
+    }
+    EXPECT_EQ(nb(QStringLiteral("select count(*) from Societes")), 0);
+    EXPECT_EQ(nb(QStringLiteral("select count(*) from Contacts")), 0);
+    EXPECT_EQ(nb(QStringLiteral("select count(*) from Liens")), 1);
+    EXPECT_EQ(nb(QStringLiteral("select count(*) from Processus")), 1);
+}
+
+TEST_P(CarteEcritures, PurgeFailureLeavesEverything)
+{
+    if (GetParam() == Engine::MySQL)
+        GTEST_SKIP() << "the failure is made by a SQLite trigger";
+    societe();
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into CV (Nom) values ('Martin')")));
+    ASSERT_TRUE(db.execute(QStringLiteral("create trigger refus_cv before delete on CV begin select raise(abort, 'refus'); end"),
+                           {}, StatementForm::Native));
+    MessageRecorder m(ReponseOui);
+    EXPECT_FALSE(commandes_carte::PurgerDonnees(db));
+    ASSERT_EQ(m.shown.size(), 3);
+    EXPECT_TRUE(m.shown[2].texte.startsWith(QStringLiteral("La suppression des données a échoué")));
+    EXPECT_EQ(nb(QStringLiteral("select count(*) from Societes")), 1) << "the tables emptied before the failure are back";
+}
+
+TEST_P(CarteEcritures, NewEventAndNewCompanyRefusals)
+{
+    QList<EventViewHooks::NewEventCard> cartes;
+    eventViews().openNewEventCard = [&](const EventViewHooks::NewEventCard& f) { cartes << f; };
+    MessageRecorder m;
+    EXPECT_FALSE(commandes_carte::NouvelEvenementSociete(QString(), QStringLiteral("X")));
+    state().Droits = QStringLiteral("1;1;0");
+    EXPECT_FALSE(commandes_carte::NouvelEvenementSociete(QStringLiteral("12"), QStringLiteral("X")));
+    state().Droits = QStringLiteral("1;1;1");
+    EXPECT_TRUE(commandes_carte::NouvelEvenementSociete(QStringLiteral("12"), QStringLiteral("DELTA")));
+    ASSERT_EQ(m.shown.size(), 2);
+    EXPECT_EQ(m.shown[0].texte, QStringLiteral("Pour saisir un nouvel évènement, veuillez d'abord sélectionner un contact"));
+    EXPECT_EQ(m.shown[1].texte, QStringLiteral("Vous n'avez pas les droits suffisants pour effectuer cette action"));
+    ASSERT_EQ(cartes.size(), 1);
+    EXPECT_EQ(cartes[0].numSoc, 12);
+    EXPECT_EQ(cartes[0].societe, QStringLiteral("DELTA"));
+
+    EXPECT_TRUE(commandes_carte::refusNouveauProspect().isEmpty());
+    state().setSetting(QStringLiteral("ModeSynchro"), QStringLiteral("1"));
+    EXPECT_EQ(commandes_carte::refusNouveauProspect(), QStringLiteral("En mode synchronisation cette action n'est pas autorisée"));
+}
+
+TEST_P(CarteEcritures, DocumentsInTheFileStoreKeepBothNames)
+{
+    const qint32 n = societe();
+    const QString source = test::freshFolder(QStringLiteral("src"));
+    const QString autre = test::freshFolder(QStringLiteral("src2"));
+    auto ecrire = [](const QString& chemin, const QByteArray& octets) {
+        QFile f(chemin);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(octets);
+    };
+    ecrire(source + QStringLiteral("/devis.pdf"), "un");
+    ecrire(autre + QStringLiteral("/devis.pdf"), "deux");
+    ecrire(source + QStringLiteral("/notes"), "trois");
+    EXPECT_EQ(documents_soc::ajouterFichiers(n, {source + QStringLiteral("/devis.pdf"), source + QStringLiteral("/manquant.doc"),
+                                                 autre + QStringLiteral("/devis.pdf"), source + QStringLiteral("/notes"),
+                                                 source + QStringLiteral("/notes")},
+                                             false),
+              (QStringList{QStringLiteral("devis.pdf"), QStringLiteral("devis(1).pdf"), QStringLiteral("notes"), QStringLiteral("notes(1)")}));
+    const QString dossier = state().Chemin + QStringLiteral("/PJ/S") + QString::number(n);
+    EXPECT_EQ(test::readAll(dossier + QStringLiteral("/devis.pdf")), QByteArray("un"));
+    EXPECT_EQ(test::readAll(dossier + QStringLiteral("/devis(1).pdf")), QByteArray("deux"));
+    EXPECT_EQ(documents_soc::fichiersSociete(n).size(), 4);
+    EXPECT_TRUE(documents_soc::ajouterFichiers(0, {source + QStringLiteral("/notes")}, false).isEmpty()) << "no company shown";
+}
+
+TEST_P(CarteEcritures, DocumentsInTheBaseActOnTheShownCompanyOnly)
+{
+    if (GetParam() != Engine::MySQL)
+        GTEST_SKIP() << "documents are stored in the base on MySQL only";
+    // The MySQL file mode of this workstation: its connection file and the store's setting.
+    QDir().mkpath(platform::commonDataFolder());
+    state().setSetting(QStringLiteral("ODBCconnexion"), test::mysqlConnectionText(pooled->name()));
+    state().setSetting(QStringLiteral("ODBCcheminPJ"), state().Chemin + QStringLiteral("/PJ(MySQL)"));
+    {
+        QFile c(connexionOdbcFilePath());
+        ASSERT_TRUE(c.open(QIODevice::WriteOnly));
+        c.write("x\r\n");
+    }
+    struct Nettoyage {
+        ~Nettoyage() { QFile::remove(connexionOdbcFilePath()); }
+    } nettoyage;
+    ASSERT_TRUE(EstFichiersODBC());
+    const qint32 a = societe(QStringLiteral("A")), b = societe(QStringLiteral("B"));
+    const QString source = test::freshFolder(QStringLiteral("src"));
+    QFile f(source + QStringLiteral("/contrat.txt"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("contrat");
+    f.close();
+    ASSERT_EQ(documents_soc::ajouterFichiers(a, {f.fileName()}, true).size(), 1);
+    ASSERT_EQ(documents_soc::ajouterFichiers(b, {f.fileName()}, true).size(), 1);
+    const qint64 docA = nb(QStringLiteral("select Num from Documents where NumSoc = ?"), {a});
+    MessageRecorder m(ReponseOui);
+    // The page of company b names company a's document: nothing is deleted or opened.
+    EXPECT_TRUE(documents_soc::commandePage(QStringLiteral("file:///x/ficpjsoc.html#pjDel%1;contrat.txt").arg(docA), b, {}));
+    EXPECT_EQ(nb(QStringLiteral("select count(*) from Documents")), 2);
+    EXPECT_FALSE(documents_soc::commandePage(QStringLiteral("file:///x/ficpjsoc.html#pj%1;contrat.txt").arg(docA), b, {}));
+    EXPECT_TRUE(m.shown.last().texte.startsWith(QStringLiteral("Fichier introuvable:")));
+    EXPECT_TRUE(documents_soc::commandePage(QStringLiteral("file:///x/ficpjsoc.html#pjDel%1;contrat.txt").arg(docA), a, {}));
+    EXPECT_EQ(nb(QStringLiteral("select count(*) from Documents")), 1);
+    EXPECT_FALSE(documents_soc::commandePage(QStringLiteral("file:///x/ficpjsoc.html#pjAdd"), a, [] { return QStringList(); }))
+        << "a cancelled dialog writes nothing";
+}
+
+TEST(LiensCarte, NameEncodedForALink)
+{
+    QString nom = QStringLiteral("  Société Générale ");
+    EXPECT_EQ(documents_soc::EncoderPourLien(nom), QStringLiteral("soci%E9t%E9 g%E9n%E9rale"));
+    EXPECT_EQ(nom, QStringLiteral("soci%E9t%E9 g%E9n%E9rale")) << "left in the argument too";
+}
+
+ORV_BOTH_ENGINES(CarteEcritures);
+
+}
