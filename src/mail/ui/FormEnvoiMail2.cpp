@@ -945,7 +945,11 @@ QLineEdit* FormEnvoiMail2::champ(ChampAdresse c) const
 void FormEnvoiMail2::placerSous(QListWidget* liste, QWidget* champ)
 {
     const QPoint bas = champ->mapTo(this, QPoint(0, champ->height()));
-    liste->setGeometry(bas.x(), bas.y(), champ->width(), std::min(height() - bas.y() - 8, 8 * 20 + 6));
+    // As tall as its lines, at most eight.
+    const int ligne = liste->count() > 0 ? std::max(liste->sizeHintForRow(0), 1) : 18;
+    const int lignes = std::clamp(liste->count(), 1, 8);
+    liste->setGeometry(bas.x(), bas.y(), champ->width(),
+                       std::min(height() - bas.y() - 8, lignes * ligne + 2 * liste->frameWidth() + 2));
     liste->raise();
 }
 

@@ -154,7 +154,7 @@ protected:
         const QString dossier = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
         if (dossier.isEmpty())
             return;
-        QTest::qWait(400);
+        QTest::qWait(1000);
         const QSize ecran = QGuiApplication::primaryScreen()->size();
         w->grab().save(QStringLiteral("%1/formenvoimail2-%2-%3x%4.png")
                            .arg(dossier, nom)
