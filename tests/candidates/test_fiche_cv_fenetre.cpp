@@ -217,6 +217,9 @@ TEST_F(CarteCV, TheCvViewShowsACvsMarkupAsText)
     if (const QString dir = qEnvironmentVariable("ORV_SCREENSHOT_DIR"); !dir.isEmpty()) {
         QTest::qWait(300);
         form->grab().save(dir + QStringLiteral("/fichecv.png"));
+        form->resize(1366, 700);
+        QTest::qWait(300);
+        form->grab().save(dir + QStringLiteral("/fichecv-1366.png"));
     }
 }
 
@@ -238,21 +241,26 @@ TEST_F(CarteCV, TheToolbarAndPagesWorkOnTheCard)
     ASSERT_TRUE(f && actions);
     BarreOutilsCV* barre = actions->barre();
     PagesCV* pages = actions->pages();
-    const auto haut = [&](QWidget* w) { return w->mapTo(form.get(), QPoint()).y(); };
+    const auto cadre = [&](QWidget* w) { return QRect(w->mapTo(form.get(), QPoint()), w->size()); };
     ASSERT_TRUE(f->WebBrowser1()->waitForLoad());
 
-    // Under the card's fields, over the view.
+    // The view under the card's fields, the toolbar standing over its bottom right corner.
     ASSERT_TRUE(barre->isVisibleTo(form.get()));
     EXPECT_TRUE(f->Frame3()->isAncestorOf(barre));
-    EXPECT_GE(haut(barre), haut(f->Frame2()) + f->Frame2()->height());
-    EXPECT_GE(haut(f->WebBrowser1()), haut(barre) + barre->height());
+    const QRect vue = cadre(f->WebBrowser1());
+    EXPECT_GE(vue.top(), cadre(f->Frame2()).bottom());
+    EXPECT_TRUE(vue.contains(cadre(barre))) << vue.top() << " " << cadre(barre).top();
+    EXPECT_GT(cadre(barre).left(), vue.center().x());
+    EXPECT_GT(cadre(barre).top(), vue.center().y());
+    EXPECT_EQ(form->childAt(cadre(barre->ToolCV(3)).center()), barre->ToolCV(3));
 
-    // The follow-up button shows the page in the view's place; "without layout" brings the CV back.
+    // The follow-up button shows the page in the view's place, the toolbar still over it;
+    // "without layout" brings the CV back.
     QTest::mouseClick(barre->ToolCV(2), Qt::LeftButton);
     EXPECT_TRUE(pages->isVisibleTo(form.get()));
     EXPECT_FALSE(f->WebBrowser1()->isVisibleTo(form.get()));
-    EXPECT_GE(haut(pages), haut(barre) + barre->height());
-    EXPECT_GT(pages->height(), 100);
+    EXPECT_EQ(cadre(pages), vue);
+    EXPECT_EQ(form->childAt(cadre(barre->ToolCV(3)).center()), barre->ToolCV(3));
     QTest::mouseClick(barre->ToolCV(5), Qt::LeftButton);
     EXPECT_FALSE(pages->isVisibleTo(form.get()));
     EXPECT_TRUE(f->WebBrowser1()->isVisibleTo(form.get()));

@@ -350,7 +350,10 @@ void FicheCVWidget::construire()
     langues->addStretch(1);
     gauche->addLayout(langues);
 
-    auto* ligneBoutons = new QHBoxLayout;
+    // Two rows, so that no caption is cut on a narrow card.
+    auto* ligneBoutons = new QGridLayout;
+    ligneBoutons->setHorizontalSpacing(4);
+    ligneBoutons->setVerticalSpacing(2);
     for (int i = 0; i < NbBoutons; ++i) {
         boutons_[i] = new QPushButton(kBoutons[i], this);
         boutons_[i]->setObjectName(QStringLiteral("Bouton%1").arg(i));
@@ -360,9 +363,9 @@ void FicheCVWidget::construire()
             if (crochets().Bouton_Click)
                 crochets().Bouton_Click(i);
         });
-        ligneBoutons->addWidget(boutons_[i]);
+        ligneBoutons->addWidget(boutons_[i], i / 4, i % 4);
     }
-    ligneBoutons->addStretch(1);
+    ligneBoutons->setColumnStretch(4, 1);
     gauche->addLayout(ligneBoutons);
     gauche->addStretch(1);
 
@@ -521,6 +524,14 @@ void FicheCVWidget::relierActions(ActionsCarteCV& actions)
     label2_->setStyleSheet(QStringLiteral("color: rgb(200,0,0); font-weight: bold;"));
     label2_->setVisible(fiche_.Label2);
     static_cast<QHBoxLayout*>(frame3_->layout())->insertWidget(0, barre, 1);
+    // Frame3 stands over the bottom right corner of the view, as a floating strip.
+    layout()->removeWidget(frame3_);
+    frame3_->setParent(vue_);
+    frame3_->setAutoFillBackground(true);
+    barre->setStyleSheet(QStringLiteral("#Frame3 { background: rgb(248,248,248); border: 1px solid rgb(190,190,190); "
+                                        "border-radius: 3px; }"));
+    vue_->installEventFilter(this);
+    connect(pages, &PagesCV::pageAffichee, this, &FicheCVWidget::placerBarre);
     // The pages take the view's place; their add bar is the card's Frame5.
     delete frame5_;
     frame5_ = pages->Frame5();
@@ -549,6 +560,19 @@ void FicheCVWidget::relierActions(ActionsCarteCV& actions)
 
     // Clicks, the right button and files dropped on the name and the identity labels.
     brancherIdentiteCarte(nom_, nullptr, {identite_[1], identite_[2]});
+}
+
+void FicheCVWidget::placerBarre()
+{
+    if (!actions_)
+        return;
+    // Its top 1100 twips above the view's bottom and its left 5000 twips from the right edge,
+    // kept inside the view when the view is smaller than that.
+    frame3_->adjustSize();
+    const int x = std::max(0, vue_->width() - twipsToPixels(5000));
+    const int y = std::max(0, vue_->height() - twipsToPixels(1100));
+    frame3_->move(std::min(x, std::max(0, vue_->width() - frame3_->width())), y);
+    frame3_->raise();
 }
 
 void FicheCVWidget::placerVueFichier(QWidget* vueFichier)
@@ -741,6 +765,7 @@ void FicheCVWidget::afficherFiche(const ResultatAffichage& r)
     free4_->setMinimumWidth(twipsToPixels(fiche_.Free4Largeur) / 2);
     libelleFree_[4]->setVisible(fiche_.LibelleFree4Visible);
     frame3_->setVisible(fiche_.Frame3);
+    placerBarre();
     listeValeurs_->hide();
     // 36. A plain click empties the multiple selection; a right click keeps it for its menu.
     if (form_ && !form_->souris().etat().ClicDroit) {
@@ -840,6 +865,7 @@ void FicheCVWidget::AfficherImageCV()
         ttView_->setReadOnly(true);
     }
     s.setField(QStringLiteral("FormCV.TTView0Visible"), ttView_->isVisibleTo(this));
+    placerBarre();
 }
 
 QString FicheCVWidget::GetTxHtml() const
@@ -1098,6 +1124,10 @@ void FicheCVWidget::MenuSupprimerCat_Click()
 
 bool FicheCVWidget::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == vue_ && (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest)) {
+        placerBarre();
+        return QWidget::eventFilter(o, e);
+    }
     if (o == vueFichier_ && e->type() == QEvent::Show) {
         masquerVueCV();
         if (actions_)

@@ -133,6 +133,8 @@ private:
     void montrerMenuVue(const QPoint& global);
     // Hides the CV view's faces (a page or a file takes their place).
     void masquerVueCV();
+    // The toolbar over the view's bottom right corner, above whatever face shows.
+    void placerBarre();
     Database base() const;
 
     FormCV* form_;
