@@ -95,11 +95,36 @@ const QList<int>& TextControl::headerFooterParts()
 }
 
 TextControl::TextControl() { clear(); }
-TextControl::~TextControl() = default;
+
+TextControl::~TextControl()
+{
+    const QList<Observer*> observers = observers_;
+    observers_.clear();
+    for (Observer* o : observers)
+        o->controlDestroyed();
+}
+
+void TextControl::addObserver(Observer* observer)
+{
+    if (observer && !observers_.contains(observer))
+        observers_.append(observer);
+}
+
+void TextControl::removeObserver(Observer* observer) { observers_.removeAll(observer); }
+
+void TextControl::documentsReplaced()
+{
+    const QList<Observer*> observers = observers_;
+    for (Observer* o : observers)
+        if (observers_.contains(o))
+            o->documentsReplaced();
+}
 
 void TextControl::clear()
 {
     emptyFields_.clear();
+    // The old documents go only after the views have taken the new ones.
+    const std::map<int, std::unique_ptr<QTextDocument>> anciens = std::move(parts_);
     parts_.clear();
     parts_[MainText] = std::make_unique<QTextDocument>();
     watch(parts_[MainText].get());
@@ -109,6 +134,7 @@ void TextControl::clear()
     selStart_ = selLength_ = 0;
     currentField_ = 0;
     page_ = PageSetup{};
+    documentsReplaced();
 }
 
 void TextControl::setHeaderFooter(int part, bool present)
@@ -122,7 +148,11 @@ void TextControl::setHeaderFooter(int part, bool present)
     if (!present && parts_.count(part)) {
         if (active_ == part)
             headerFooterActivate(MainText);
+        const std::unique_ptr<QTextDocument> ancien = std::move(parts_[part]);
         parts_.erase(part);
+        ++generation_;
+        documentsReplaced();
+        return;
     }
     ++generation_;
 }

@@ -63,6 +63,18 @@ public:
     // Empties every part and resets the page set-up.
     void clear();
 
+    // A window showing the control (not owned) is told when the control has replaced its
+    // documents (a load, clear, a part removed: the new ones exist, the old ones are still
+    // there) and when the control goes, so that it never holds a document that is gone.
+    class Observer {
+    public:
+        virtual ~Observer() = default;
+        virtual void documentsReplaced() = 0;
+        virtual void controlDestroyed() = 0;
+    };
+    void addObserver(Observer* observer);
+    void removeObserver(Observer* observer);
+
     // ---- parts
     // Adds (true) or removes (false) a header/footer part; the main text always exists.
     void setHeaderFooter(int part, bool present);
@@ -217,6 +229,7 @@ private:
     struct Pages;
     const Pages& pages() const;
     void watch(QTextDocument* doc);
+    void documentsReplaced();
 
     std::map<int, std::unique_ptr<QTextDocument>> parts_;
     int active_ = MainText;
@@ -233,6 +246,7 @@ private:
     // Fields whose text was set to nothing keep their place until they are deleted.
     struct EmptyField;
     std::map<int, std::unique_ptr<EmptyField>> emptyFields_;
+    QList<Observer*> observers_;
 };
 
 }

@@ -5,7 +5,11 @@
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
+#include "candidates/CrochetsCarteCV.h"
+#include "candidates/ui/ActionsCarteCV.h"
+#include "candidates/ui/BarreOutilsCV.h"
 #include "candidates/ui/FicheCVWidget.h"
+#include "candidates/ui/PagesCV.h"
 #include "candidates/ui/FormCV.h"
 #include "platform/ui/HtmlView.h"
 #include "platform/ui/TextControlView.h"
@@ -213,5 +217,104 @@ TEST_F(CarteCV, TheCvViewShowsACvsMarkupAsText)
     if (const QString dir = qEnvironmentVariable("ORV_SCREENSHOT_DIR"); !dir.isEmpty()) {
         QTest::qWait(300);
         form->grab().save(dir + QStringLiteral("/fichecv.png"));
+        form->resize(1366, 700);
+        QTest::qWait(300);
+        form->grab().save(dir + QStringLiteral("/fichecv-1366.png"));
     }
+}
+
+// The toolbar sits over the CV view and the follow-up and documents pages take the view's
+// place; the toolbar, the layout menu, the name and the card's buttons act on the card.
+TEST_F(CarteCV, TheToolbarAndPagesWorkOnTheCard)
+{
+    const qint64 a = candidat(QStringLiteral("DURAND"), contenu(kRecu));
+    const qint64 contact = colonne(QStringLiteral("NumContact"), a).toLongLong();
+    QStringList ouverts;
+    crochetsCarteCV() = CrochetsCarteCV{};
+    crochetsCarteCV().ficheContact = [&](qint32 n) { ouverts << QStringLiteral("contact %1").arg(n); };
+    crochetsCarteCV().nouvelEvenement = [&](qint32, const QString&, const QString& t) { ouverts << QStringLiteral("evt ") + t; };
+    crochetsCarteCV().mailCV = [](qint32, qint32, qint32, const QString&, bool) { return true; };
+    montrer();
+    cliquer(a);
+    FicheCVWidget* f = ficheCV();
+    ActionsCarteCV* actions = actionsCarteCV();
+    ASSERT_TRUE(f && actions);
+    BarreOutilsCV* barre = actions->barre();
+    PagesCV* pages = actions->pages();
+    const auto cadre = [&](QWidget* w) { return QRect(w->mapTo(form.get(), QPoint()), w->size()); };
+    ASSERT_TRUE(f->WebBrowser1()->waitForLoad());
+
+    // The view under the card's fields, the toolbar standing over its bottom right corner.
+    ASSERT_TRUE(barre->isVisibleTo(form.get()));
+    EXPECT_TRUE(f->Frame3()->isAncestorOf(barre));
+    const QRect vue = cadre(f->WebBrowser1());
+    EXPECT_GE(vue.top(), cadre(f->Frame2()).bottom());
+    EXPECT_TRUE(vue.contains(cadre(barre))) << vue.top() << " " << cadre(barre).top();
+    EXPECT_GT(cadre(barre).left(), vue.center().x());
+    EXPECT_GT(cadre(barre).top(), vue.center().y());
+    EXPECT_EQ(form->childAt(cadre(barre->ToolCV(3)).center()), barre->ToolCV(3));
+
+    // The follow-up button shows the page in the view's place, the toolbar still over it;
+    // "without layout" brings the CV back.
+    QTest::mouseClick(barre->ToolCV(2), Qt::LeftButton);
+    EXPECT_TRUE(pages->isVisibleTo(form.get()));
+    EXPECT_FALSE(f->WebBrowser1()->isVisibleTo(form.get()));
+    EXPECT_EQ(cadre(pages), vue);
+    EXPECT_EQ(form->childAt(cadre(barre->ToolCV(3)).center()), barre->ToolCV(3));
+    QTest::mouseClick(barre->ToolCV(5), Qt::LeftButton);
+    EXPECT_FALSE(pages->isVisibleTo(form.get()));
+    EXPECT_TRUE(f->WebBrowser1()->isVisibleTo(form.get()));
+
+    // The sending entries in the layout menu, after the alerts switch; the attachment is the
+    // card's candidate only, so a multiple selection turns it off.
+    QStringList noms;
+    for (QAction* x : f->MenuVisuel()->actions())
+        noms << x->objectName();
+    const qsizetype alertes = noms.indexOf(QStringLiteral("MenuAfficherAlertes"));
+    ASSERT_GE(alertes, 0);
+    EXPECT_EQ(noms.mid(alertes + 1, 3),
+              (QStringList{QStringLiteral("MenuOuvrirWord"), QStringLiteral("MenuConvertirPDF"), QStringLiteral("MenuEnvoyerCVPJ")}));
+    QAction* pj = f->MenuVisuel()->findChild<QAction*>(QStringLiteral("MenuEnvoyerCVPJ"));
+    QAction* pdf = f->MenuVisuel()->findChild<QAction*>(QStringLiteral("MenuConvertirPDF"));
+    emit f->MenuVisuel()->aboutToShow();
+    EXPECT_TRUE(pj->isEnabled());
+    EXPECT_FALSE(pdf->isEnabled());
+    form->liste().etat().SelectionCV = QStringLiteral("1 2 ");
+    emit f->MenuVisuel()->aboutToShow();
+    EXPECT_FALSE(pj->isEnabled());
+    form->liste().etat().SelectionCV.clear();
+
+    // A word-processing layout: the toolbar knows that face is the one to print.
+    EXPECT_FALSE(barre->texteVisible());
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Modeles (NomModele, TypeModele, Contenu) values ('Fiche RTF', '4', ?)"),
+                           {QStringLiteral("{\\rtf1\\ansi Profil [ETUDES] de la fiche}")}));
+    f->ChargerMenuModelesCV();
+    f->MenuVisuel()->findChild<QAction*>(QStringLiteral("MenuModele0"))->trigger();
+    EXPECT_TRUE(barre->texteVisible());
+    EXPECT_TRUE(f->TTView0()->toPlainText().contains(QStringLiteral("Profil")));
+    QTest::mouseClick(barre->ToolCV(1), Qt::LeftButton);
+    EXPECT_FALSE(barre->texteVisible());
+    EXPECT_FALSE(f->TTView0()->isVisibleTo(form.get()));
+
+    // The name opens the contact card; an opinion button starts an event with its words.
+    QTest::mouseClick(f->findChild<QLabel*>(QStringLiteral("NomPrenom")), Qt::LeftButton);
+    QTest::mouseClick(f->Bouton(5), Qt::LeftButton);
+    EXPECT_EQ(ouverts, (QStringList{QStringLiteral("contact %1").arg(contact), QStringLiteral("evt Avis favorable : ")}));
+    crochetsCarteCV() = CrochetsCarteCV{};
+}
+
+// "Suivi" as first view: the next candidate opens on its follow-up page.
+TEST_F(CarteCV, TheFirstViewCanBeTheFollowUpPage)
+{
+    const qint64 a = candidat(QStringLiteral("DURAND"), contenu(kRecu));
+    state().setSetting(QStringLiteral("AffichageInitialCV"), QStringLiteral("Suivi"));
+    montrer();
+    cliquer(a);
+    PagesCV* pages = actionsCarteCV()->pages();
+    EXPECT_TRUE(pages->isVisibleTo(form.get()));
+    EXPECT_TRUE(pages->WebBrowser1()->isVisibleTo(form.get()));
+    ASSERT_TRUE(pages->WebBrowser1()->waitForLoad());
+    EXPECT_TRUE(pages->WebBrowser1()->waitForText().contains(QStringLiteral("DURAND"), Qt::CaseInsensitive));
+    EXPECT_TRUE(pages->fichierAffiche().endsWith(QStringLiteral("Duranval.html")));
+    EXPECT_FALSE(actionsCarteCV()->barre()->SuiviForce);
 }

@@ -280,6 +280,10 @@ TEST_P(PagesCarte, Screenshot)
         form->resize(s);
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
+        // The card shows the candidate, as a click in the list does.
+        form->AfficherItem(cv);
+        QTest::qWait(300);
+        form->grab().save(out + QStringLiteral("/carte-cv-%1.png").arg(s.width()));
         actions->pages()->AfficherSuiviCV();
         actions->pages()->WebBrowser1()->waitForLoad();
         QTest::qWait(500);

@@ -9,6 +9,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextCursor>
+#include <functional>
 #include <gtest/gtest.h>
 
 using orv::platform::TextControlView;
@@ -172,4 +173,52 @@ TEST(TextControlView, PastedFieldsGetIdsOfTheirOwnAndZoomScales)
     EXPECT_NEAR(l.view.document()->size().width() / at100, 2.0, 0.05);
     EXPECT_FALSE(l.view.setZoom(5));
     EXPECT_EQ(l.view.zoom(), 200);
+}
+
+// The control replaces its documents when it loads or is emptied: the view attached to it
+// keeps drawing and editing the new document, whatever replaced the one it showed.
+TEST(TextControlView, FollowsTheControlThroughLoadsAndClears)
+{
+    Letter l;
+    TextControl& tx = l.tx;
+    const struct {
+        const char* quoi;
+        std::function<void()> charger;
+        const char* texte;
+    } cas[] = {
+        {"rtf", [&] { tx.loadFromMemory(QByteArray("{\\rtf1\\ansi Premier CV\\par}"), TextControl::Rtf); }, "Premier CV"},
+        {"html", [&] { tx.loadFromMemory(QByteArray("<html><body><p>Second CV</p></body></html>"), TextControl::Html); },
+         "Second CV"},
+        {"clear", [&] { tx.clear(); }, ""},
+        {"text", [&] { tx.loadFromMemory(QByteArray("Texte brut"), TextControl::Text); }, "Texte brut"},
+        {"rtf again", [&] { tx.loadFromMemory(QByteArray("{\\rtf1\\ansi Dernier\\par}"), TextControl::Rtf); }, "Dernier"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.quoi);
+        c.charger();
+        l.view.repaint();
+        QApplication::processEvents();
+        EXPECT_EQ(l.view.document(), tx.document());
+        EXPECT_EQ(l.view.toPlainText().trimmed().toStdString(), std::string(c.texte));
+    }
+    // Typing still goes to the control's document of the day.
+    l.caret(tx.textLength());
+    QTest::keyClicks(&l.view, "!");
+    EXPECT_TRUE(tx.text().endsWith(QStringLiteral("Dernier!"))) << tx.text().toStdString();
+}
+
+// A control that goes before its view leaves the view blank and detached, not pointing at it.
+TEST(TextControlView, OutlivesItsControl)
+{
+    TextControlView view;
+    auto tx = std::make_unique<TextControl>();
+    type(*tx, "Lettre");
+    view.setControl(tx.get());
+    view.show();
+    EXPECT_EQ(view.toPlainText().toStdString(), "Lettre");
+    tx.reset();
+    view.repaint();
+    QApplication::processEvents();
+    EXPECT_EQ(view.control(), nullptr);
+    EXPECT_TRUE(view.toPlainText().isEmpty());
 }

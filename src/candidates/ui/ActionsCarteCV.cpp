@@ -479,19 +479,27 @@ void ActionsCarteCV::MenuOuvrirWord_Click()
         documents_cv::ouvrirDocument(chemin);
 }
 
-void ActionsCarteCV::ajouterEntreesEnvoi(QMenu* menu)
+void ActionsCarteCV::ajouterEntreesEnvoi(QMenu* menu, QAction* avant)
 {
-    QAction* pj = menu->addAction(QStringLiteral("Envoyer en pièce jointe"));
-    pj->setObjectName(QStringLiteral("MenuEnvoyerCVPJ"));
-    pj->setEnabled(bool(crochetsCarteCV().mailCV));
-    connect(pj, &QAction::triggered, this, &ActionsCarteCV::MenuEnvoyerCVPJ_Click);
-    QAction* pdf = menu->addAction(QStringLiteral("Convertir en PDF"));
-    pdf->setObjectName(QStringLiteral("MenuConvertirPDF"));
-    pdf->setEnabled(bool(crochetsCarteCV().genererDocument));
-    connect(pdf, &QAction::triggered, this, &ActionsCarteCV::MenuConvertirPDF_Click);
-    QAction* word = menu->addAction(QStringLiteral("Ouvrir dans MS Word"));
-    word->setObjectName(QStringLiteral("MenuOuvrirWord"));
-    connect(word, &QAction::triggered, this, &ActionsCarteCV::MenuOuvrirWord_Click);
+    const auto entree = [&](const QString& texte, const QString& nom, void (ActionsCarteCV::*f)()) {
+        auto* a = new QAction(texte, menu);
+        a->setObjectName(nom);
+        menu->insertAction(avant, a);
+        connect(a, &QAction::triggered, this, f);
+        return a;
+    };
+    entree(QStringLiteral("Ouvrir dans MS Word"), QStringLiteral("MenuOuvrirWord"), &ActionsCarteCV::MenuOuvrirWord_Click);
+    QAction* pdf = entree(QStringLiteral("Convertir en PDF"), QStringLiteral("MenuConvertirPDF"), &ActionsCarteCV::MenuConvertirPDF_Click);
+    QAction* pj = entree(QStringLiteral("Envoyer en pièce jointe"), QStringLiteral("MenuEnvoyerCVPJ"),
+                         &ActionsCarteCV::MenuEnvoyerCVPJ_Click);
+    // The windows may come after the menu: the entries follow them each time it opens. A
+    // multiple selection of the tree leaves the attachment to the card's own candidate only.
+    const auto majEnvoi = [this, pdf, pj] {
+        pdf->setEnabled(bool(crochetsCarteCV().genererDocument));
+        pj->setEnabled(bool(crochetsCarteCV().mailCV) && ecran_.liste().etat().SelectionCV.trimmed().isEmpty());
+    };
+    connect(menu, &QMenu::aboutToShow, this, majEnvoi);
+    majEnvoi();
 }
 
 }

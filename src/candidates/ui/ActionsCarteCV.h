@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QMenu;
 
 namespace orv {
@@ -65,9 +66,9 @@ public:
     void MenuEnvoyerCVPJ_Click();
     void MenuConvertirPDF_Click();
     void MenuOuvrirWord_Click();
-    // Adds "Envoyer en pièce jointe", "Convertir en PDF" and "Ouvrir dans MS Word" to the CV
-    // view's menu.
-    void ajouterEntreesEnvoi(QMenu* menu);
+    // Adds "Ouvrir dans MS Word", "Convertir en PDF" and "Envoyer en pièce jointe" to the CV
+    // view's menu, before `avant` (at the end when null).
+    void ajouterEntreesEnvoi(QMenu* menu, QAction* avant = nullptr);
     // Enables the entries whose window is there.
     void majEntrees();
 

@@ -4,7 +4,11 @@
 #include "candidates/DrapeauxCV.h"
 #include "candidates/SuppressionCV.h"
 #include "candidates/VueCV.h"
+#include "candidates/ui/ActionsCarteCV.h"
+#include "candidates/ui/BarreOutilsCV.h"
 #include "candidates/ui/FormCV.h"
+#include "candidates/ui/IdentiteCarteCV.h"
+#include "candidates/ui/PagesCV.h"
 #include "database/SharedDatabase.h"
 #include "shared/CandidateInfo.h"
 #include "shared/Files.h"
@@ -18,6 +22,8 @@
 #include "shared/Twips.h"
 #include "shared/ui/KeyedTree.h"
 #include "templates/MergeHooks.h"
+#include "templates/ModelesManager.h"
+#include "templates/ui/FormPrintPreview.h"
 #include "users/Rights.h"
 
 #include <QAction>
@@ -237,11 +243,7 @@ void FicheCVWidget::construire()
     fn.setPointSizeF(fn.pointSizeF() * 1.4);
     fn.setBold(true);
     nom_->setFont(fn);
-    nom_->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(nom_, &QLabel::customContextMenuRequested, this, [this] {
-        if (form_ && form_->MenuCandidat())
-            form_->MenuCandidat()->popup(QCursor::pos());
-    });
+    nom_->setCursor(Qt::PointingHandCursor);
     statut_ = new QLabel(this);
     statut_->setObjectName(QStringLiteral("StatutCV"));
     statut_->setStyleSheet(QStringLiteral("background: rgb(255,238,204); color: rgb(238,119,34); padding: 1px 4px;"));
@@ -348,7 +350,10 @@ void FicheCVWidget::construire()
     langues->addStretch(1);
     gauche->addLayout(langues);
 
-    auto* ligneBoutons = new QHBoxLayout;
+    // Two rows, so that no caption is cut on a narrow card.
+    auto* ligneBoutons = new QGridLayout;
+    ligneBoutons->setHorizontalSpacing(4);
+    ligneBoutons->setVerticalSpacing(2);
     for (int i = 0; i < NbBoutons; ++i) {
         boutons_[i] = new QPushButton(kBoutons[i], this);
         boutons_[i]->setObjectName(QStringLiteral("Bouton%1").arg(i));
@@ -358,9 +363,9 @@ void FicheCVWidget::construire()
             if (crochets().Bouton_Click)
                 crochets().Bouton_Click(i);
         });
-        ligneBoutons->addWidget(boutons_[i]);
+        ligneBoutons->addWidget(boutons_[i], i / 4, i % 4);
     }
-    ligneBoutons->addStretch(1);
+    ligneBoutons->setColumnStretch(4, 1);
     gauche->addLayout(ligneBoutons);
     gauche->addStretch(1);
 
@@ -507,6 +512,95 @@ platform::HtmlView* FicheCVWidget::WebBrowser1()
     return browser_;
 }
 
+void FicheCVWidget::relierActions(ActionsCarteCV& actions)
+{
+    actions_ = &actions;
+    BarreOutilsCV* barre = actions.barre();
+    PagesCV* pages = actions.pages();
+
+    // The toolbar over the view, with its own "PDF" label in place of the card's.
+    delete label2_;
+    label2_ = barre->Label2();
+    label2_->setStyleSheet(QStringLiteral("color: rgb(200,0,0); font-weight: bold;"));
+    label2_->setVisible(fiche_.Label2);
+    static_cast<QHBoxLayout*>(frame3_->layout())->insertWidget(0, barre, 1);
+    // Frame3 stands over the bottom right corner of the view, as a floating strip.
+    layout()->removeWidget(frame3_);
+    frame3_->setParent(vue_);
+    frame3_->setAutoFillBackground(true);
+    barre->setStyleSheet(QStringLiteral("#Frame3 { background: rgb(248,248,248); border: 1px solid rgb(190,190,190); "
+                                        "border-radius: 3px; }"));
+    vue_->installEventFilter(this);
+    connect(pages, &PagesCV::pageAffichee, this, &FicheCVWidget::placerBarre);
+    // The pages take the view's place; their add bar is the card's Frame5.
+    delete frame5_;
+    frame5_ = pages->Frame5();
+    static_cast<QVBoxLayout*>(vue_->layout())->addWidget(pages, 1);
+    pages->hide();
+
+    barre->AfficherImageCV = [this] { AfficherImageCV(); };
+    barre->viderModele = [] { state().setField(ChampStrContenuModele, QString()); };
+    barre->texteVisible = [this] { return ttView_->isVisibleTo(this) && (!actions_ || actions_->pages()->isHidden()); };
+    barre->imprimerTexte = [this] { FormPrintPreview::instance()->ShowPreview(*tx_, QString()); };
+    barre->MenuVisuel = [this](const QPoint& p) { montrerMenuVue(p); };
+    barre->pageVueCV = [] { return cheminPageVue(); };
+    pages->masquerVueCV = [this] {
+        masquerVueCV();
+        if (vueFichier_)
+            vueFichier_->hide();
+    };
+    actions.sauverTexte = [this](const QString& chemin, int format) { return TxSauverFichier(*tx_, chemin, format); };
+    actions.nomModele = [] { return state().fieldText(ChampNomModele); };
+    actions.ajouterEntreesEnvoi(menuVisuel_, separateurEnvoi_);
+
+    Crochets& k = crochets();
+    k.ToolCV = [barre](int n) { barre->ToolCV_Click(n); };
+    k.Bouton_Click = [&actions](int i) { actions.Bouton_Click(i); };
+    k.lienVue = [pages](const QUrl& u) { pages->suivreLien(u); };
+
+    // Clicks, the right button and files dropped on the name and the identity labels.
+    brancherIdentiteCarte(nom_, nullptr, {identite_[1], identite_[2]});
+}
+
+void FicheCVWidget::placerBarre()
+{
+    if (!actions_)
+        return;
+    // Its top 1100 twips above the view's bottom and its left 5000 twips from the right edge,
+    // kept inside the view when the view is smaller than that.
+    frame3_->adjustSize();
+    const int x = std::max(0, vue_->width() - twipsToPixels(5000));
+    const int y = std::max(0, vue_->height() - twipsToPixels(1100));
+    frame3_->move(std::min(x, std::max(0, vue_->width() - frame3_->width())), y);
+    frame3_->raise();
+}
+
+void FicheCVWidget::placerVueFichier(QWidget* vueFichier)
+{
+    vueFichier_ = vueFichier;
+    vueFichier->hide();
+    static_cast<QVBoxLayout*>(vue_->layout())->addWidget(vueFichier, 1);
+    vueFichier->installEventFilter(this);
+}
+
+void FicheCVWidget::viderVue()
+{
+    if (browser_)
+        browser_->setHtml(QString());
+    pageAffichee_.clear();
+    masquerVueCV();
+    if (actions_)
+        actions_->pages()->hide();
+}
+
+void FicheCVWidget::masquerVueCV()
+{
+    ttView_->hide();
+    if (browser_)
+        browser_->hide();
+    state().setField(QStringLiteral("FormCV.TTView0Visible"), false);
+}
+
 void FicheCVWidget::construireMenuVisuel()
 {
     menuVisuel_ = new QMenu(this);
@@ -540,15 +634,8 @@ void FicheCVWidget::construireMenuVisuel()
     alertes_->setCheckable(true);
     alertes_->setChecked(true);
     connect(alertes_, &QAction::triggered, this, &FicheCVWidget::MenuAfficherAlertes_Click);
-    for (const auto& [nom, texte] : {std::pair{"MenuOuvrirWord", "Ouvrir dans MS Word"},
-                                     std::pair{"MenuConvertirPDF", "Convertir en PDF"},
-                                     std::pair{"MenuEnvoyerCVPJ", "Envoyer en pièce jointe"}}) {
-        // Served by the sending part of the screen, which enables them.
-        QAction* a = menuVisuel_->addAction(QString::fromUtf8(texte));
-        a->setObjectName(QString::fromLatin1(nom));
-        a->setEnabled(false);
-    }
-    menuVisuel_->addSeparator();
+    // The sending entries come here once the screen's actions are tied in (relierActions).
+    separateurEnvoi_ = menuVisuel_->addSeparator();
     QAction* rafraichir = menuVisuel_->addAction(QStringLiteral("Rafraîchir la liste des modèles de CV"));
     rafraichir->setObjectName(QStringLiteral("MenuRafraichirListeModelesCV"));
     connect(rafraichir, &QAction::triggered, this, &FicheCVWidget::ChargerMenuModelesCV);
@@ -647,17 +734,16 @@ void FicheCVWidget::afficherFiche(const ResultatAffichage& r)
     // 25. First view.
     switch (fiche_.vueInitiale) {
     case VueInitiale::Suivi:
-        if (crochets().ToolCV) {
-            state().setField(QStringLiteral("FormCV.SuiviForce"), true);
-            crochets().ToolCV(2);
-            state().setField(QStringLiteral("FormCV.SuiviForce"), false);
+        if (actions_) {
+            actions_->barre()->SuiviForce = true;
+            actions_->barre()->ToolCV_Click(2);
+            actions_->barre()->SuiviForce = false;
             break;
         }
         AfficherImageCV();
         break;
     case VueInitiale::Documents:
         if (crochets().ToolCV) {
-            WebBrowser1()->show();
             crochets().ToolCV(1);
             break;
         }
@@ -679,6 +765,7 @@ void FicheCVWidget::afficherFiche(const ResultatAffichage& r)
     free4_->setMinimumWidth(twipsToPixels(fiche_.Free4Largeur) / 2);
     libelleFree_[4]->setVisible(fiche_.LibelleFree4Visible);
     frame3_->setVisible(fiche_.Frame3);
+    placerBarre();
     listeValeurs_->hide();
     // 36. A plain click empties the multiple selection; a right click keeps it for its menu.
     if (form_ && !form_->souris().etat().ClicDroit) {
@@ -715,6 +802,11 @@ void FicheCVWidget::ViderFicheCV()
 void FicheCVWidget::AfficherImageCV()
 {
     frame5_->hide();
+    // The rendered CV takes the view's place again.
+    if (actions_)
+        actions_->pages()->hide();
+    if (vueFichier_)
+        vueFichier_->hide();
     ProgramState& s = state();
     QStringList sections = sectionsVue(fiche_.champ(QStringLiteral("ContenuCV")));
     const QString texte = texteVue(fiche_.champ(QStringLiteral("Nom")), fiche_.champ(QStringLiteral("Prenom")),
@@ -751,10 +843,8 @@ void FicheCVWidget::AfficherImageCV()
             break;
         }
     } else {
-        // The control gets new documents when it loads: the view lets go of the old ones first.
-        ttView_->setControl(nullptr);
         rendreModeleRtf(*tx_, modele, numSoc, numContact, num);
-        ttView_->setControl(tx_.get());
+        ttView_->refresh();
         if (aff.nombre >= 1 && alertes) {
             const QString chemin = cheminPageAffectations();
             const EcriturePage e = ecrirePage(chemin, pageAffectations(aff));
@@ -775,6 +865,7 @@ void FicheCVWidget::AfficherImageCV()
         ttView_->setReadOnly(true);
     }
     s.setField(QStringLiteral("FormCV.TTView0Visible"), ttView_->isVisibleTo(this));
+    placerBarre();
 }
 
 QString FicheCVWidget::GetTxHtml() const
@@ -784,9 +875,8 @@ QString FicheCVWidget::GetTxHtml() const
 
 bool FicheCVWidget::loadTx(const QString& codeHTML)
 {
-    ttView_->setControl(nullptr);
     const bool ok = orv::loadTx(*tx_, codeHTML);
-    ttView_->setControl(tx_.get());
+    ttView_->refresh();
     return ok;
 }
 
@@ -1002,10 +1092,7 @@ void FicheCVWidget::MenuSupprimerCand_Click()
         return;
     if (r.viderCarte) {
         ViderFicheCV();
-        if (browser_)
-            browser_->setHtml(QString());
-        pageAffichee_.clear();
-        ttView_->hide();
+        viderVue();
         frame3_->hide();
         for (QPushButton* b : boutons_)
             b->hide();
@@ -1037,6 +1124,16 @@ void FicheCVWidget::MenuSupprimerCat_Click()
 
 bool FicheCVWidget::eventFilter(QObject* o, QEvent* e)
 {
+    if (o == vue_ && (e->type() == QEvent::Resize || e->type() == QEvent::LayoutRequest)) {
+        placerBarre();
+        return QWidget::eventFilter(o, e);
+    }
+    if (o == vueFichier_ && e->type() == QEvent::Show) {
+        masquerVueCV();
+        if (actions_)
+            actions_->pages()->hide();
+        return QWidget::eventFilter(o, e);
+    }
     if (e->type() == QEvent::FocusIn) {
         if (auto* w = qobject_cast<QWidget*>(o); w && (champs_.contains(qobject_cast<QLineEdit*>(w)) || w == free4_))
             placerBouton(w);

@@ -34,6 +34,7 @@ class TextControlView;
 // of later parts through crochets() (an entry without its hook is disabled).
 namespace orv {
 
+class ActionsCarteCV;
 class FormCV;
 class CurseurEtude;
 
@@ -59,9 +60,20 @@ public:
 
     FicheCV& fiche() { return fiche_; }
 
+    // Puts the screen's view toolbar in Frame3 and its follow-up and documents pages in the
+    // view's place, and answers what they ask of the card (render, print, hide the CV face,
+    // the layout menu, save the document); the card's buttons, links and identity labels act
+    // through them.
+    void relierActions(ActionsCarteCV& actions);
+    // The screen's view of a CV file left out of the base: placed where the CV view is, and
+    // when it shows, the CV view and the pages step aside.
+    void placerVueFichier(QWidget* vueFichier);
+
     // Shows a candidate (every window's way to open one) and empties the card.
     void AfficherItem(qint64 num);
     void ViderFicheCV();
+    // Blanks the view: no CV, page or file shown.
+    void viderVue();
     // Renders the CV view from what the card holds.
     void AfficherImageCV();
     QString GetTxHtml() const;
@@ -119,6 +131,10 @@ private:
     void LibSecteur_Click(int index);
     void choisirSecteur();
     void montrerMenuVue(const QPoint& global);
+    // Hides the CV view's faces (a page or a file takes their place).
+    void masquerVueCV();
+    // The toolbar over the view's bottom right corner, above whatever face shows.
+    void placerBarre();
     Database base() const;
 
     FormCV* form_;
@@ -153,10 +169,13 @@ private:
     platform::HtmlView* browser_ = nullptr;
     platform::TextControlView* ttView_ = nullptr;
     std::unique_ptr<platform::TextControl> tx_;
+    ActionsCarteCV* actions_ = nullptr;
+    QWidget* vueFichier_ = nullptr;
     QMenu* menuVisuel_ = nullptr;
     QAction* aucunModele_ = nullptr;
     QAction* alertes_ = nullptr;
     QAction* separateurModeles_ = nullptr;
+    QAction* separateurEnvoi_ = nullptr;
     QList<QAction*> modeles_;
     bool menuCharge_ = false;
 };

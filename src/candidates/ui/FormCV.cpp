@@ -403,8 +403,6 @@ void FormCV::construire()
     // The toolbar over the card page and the follow-up and documents pages, with the
     // actions on one candidate or a selection.
     auto* actions = new ActionsCarteCV(*this);
-    setCarte(actions->barre());
-    setCarte(actions->pages());
 
     // Every second the page labels come back to rest.
     Timer1_ = new QTimer(this);
@@ -420,8 +418,12 @@ void FormCV::construire()
     panier_.charger();
     majPanier();
 
-    // The candidate card in the card page.
-    setCarte(new FicheCVWidget(this));
+    // The candidate card in the card page, the toolbar over its view and the pages and the
+    // set-aside file in the view's place.
+    auto* fiche = new FicheCVWidget(this);
+    fiche->relierActions(*actions);
+    fiche->placerVueFichier(VueFichier_);
+    setCarte(fiche);
 }
 
 void FormCV::Tri_Click(int index)
@@ -475,6 +477,10 @@ void FormCV::clicNoeud(const QString& cle)
     if (s.viderCarte) {
         VueFichier_->clear();
         VueFichier_->hide();
+        if (FicheCVWidget* fiche = ficheCV()) {
+            fiche->ViderFicheCV();
+            fiche->viderVue();
+        }
         // A set-aside file is read as text, never opened by a browser.
         if (s.afficherTexteFichier) {
             VueFichier_->setPlainText(lectureFic(s.fichier));

@@ -10,6 +10,7 @@
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QTimer>
 #include <QTextDocument>
 
 #include <memory>
@@ -66,7 +67,43 @@ TextControlView::TextControlView(QWidget* parent) : QTextEdit(parent)
     });
 }
 
-TextControlView::~TextControlView() { attach(nullptr); }
+TextControlView::~TextControlView()
+{
+    if (control_)
+        control_->removeObserver(this);
+    attach(nullptr);
+}
+
+void TextControlView::documentsReplaced()
+{
+    // The old document is about to go: the view lets go of it now, and takes the new one once
+    // the program is back in the event loop, so a load or merge under way runs on the
+    // control alone (the view's caret never moves the control's in the middle of it).
+    attach(nullptr);
+    if (refreshPending_)
+        return;
+    refreshPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        refreshPending_ = false;
+        if (control_ && shown_ != control_->document())
+            refresh();
+    });
+}
+
+void TextControlView::controlDestroyed()
+{
+    control_ = nullptr;
+    attach(nullptr);
+}
+
+// The one blank document shown while there is nothing to show, emptied each time.
+QTextDocument* TextControlView::vide()
+{
+    if (!blank_)
+        blank_ = new QTextDocument(this);
+    blank_->clear();
+    return blank_;
+}
 
 void TextControlView::attach(QTextDocument* doc)
 {
@@ -89,12 +126,12 @@ void TextControlView::attach(QTextDocument* doc)
                 return;
             shown_ = nullptr;
             syncing_ = true;
-            setDocument(new QTextDocument(this));
+            setDocument(vide());
             syncing_ = false;
         });
         images_ = countImages(doc);
     } else {
-        setDocument(new QTextDocument(this));
+        setDocument(vide());
         images_ = 0;
     }
     fieldInside_ = 0;
@@ -104,7 +141,15 @@ void TextControlView::attach(QTextDocument* doc)
 
 void TextControlView::setControl(TextControl* control)
 {
+    if (control_ == control) {
+        refresh();
+        return;
+    }
+    if (control_)
+        control_->removeObserver(this);
     control_ = control;
+    if (control_)
+        control_->addObserver(this);
     refresh();
 }
 

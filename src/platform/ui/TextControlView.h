@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QTextEdit>
 
+#include "platform/TextControl.h"
+
 class QTextDocument;
 
 // The window side of the word-processing control: shows the active part of a `TextControl`
@@ -13,9 +15,7 @@ class QTextDocument;
 // selection in step, so the template logic reads what the user sees.
 namespace orv::platform {
 
-class TextControl;
-
-class TextControlView : public QTextEdit {
+class TextControlView : public QTextEdit, private TextControl::Observer {
     Q_OBJECT
 public:
     explicit TextControlView(QWidget* parent = nullptr);
@@ -25,7 +25,8 @@ public:
     void setControl(TextControl* control);
     TextControl* control() const { return control_; }
     // Shows the control's active part again after the program changed it (another part made
-    // active, a document loaded, the caret moved by the program).
+    // active, the caret moved by the program). A document loaded or emptied is followed
+    // without it.
     void refresh();
 
     // Zoom in per cent (10..400).
@@ -54,7 +55,10 @@ protected:
     void insertFromMimeData(const QMimeData* source) override;
 
 private:
+    void documentsReplaced() override;
+    void controlDestroyed() override;
     void attach(QTextDocument* doc);
+    QTextDocument* vide();
     void applyPage();
     void syncToControl();
     int fieldAt(int position) const;
@@ -67,6 +71,8 @@ private:
     int fieldInside_ = 0;
     int images_ = 0;
     bool syncing_ = false;
+    bool refreshPending_ = false;
+    QTextDocument* blank_ = nullptr;
 };
 
 }
