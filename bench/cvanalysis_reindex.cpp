@@ -67,7 +67,7 @@ void BM_RecalculIndex(benchmark::State& s)
         s.SkipWithError("base");
         return;
     }
-    parametresHooks().majLexique = [](Database& db, const QString& texte, qint64 num) { MajLexique(db, texte, num); };
+    parametresHooks().majLexique = [](Database& db, const QString& texte, qint64 num) { MajLexique(db, texte, num, {}, true); };
     int indexes = 0;
     for (auto _ : s)
         indexes = recalculerIndexCV(false);

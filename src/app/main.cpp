@@ -118,7 +118,7 @@ void brancherModules()
         setTelephonyHooks(t);
     }
     ParametresHooks& param = parametresHooks();
-    param.majLexique = [](Database& db, const QString& texte, qint64 num) { MajLexique(db, texte, num); };
+    param.majLexique = [](Database& db, const QString& texte, qint64 num) { MajLexique(db, texte, num, {}, true); };
     param.initListeCV = [] {
         if (FormCV* f = formCV())
             f->InitListeCV();

@@ -287,6 +287,9 @@ EditionParametres::EditionParametres()
     setVisible(u("ListeModelesMails"), false);
     setVisible(u("ListeAffichageCV"), false);
     setVisible(u("ListeAgenda"), false);
+    // The calendar field and "Se connecter" show once the account text is an address.
+    for (const char* n : {"Label11", "GoogleAgenda", "LabelAgenda", "Image15"})
+        setVisible(u(n), false);
     Controle* tri = trouver(u("Tri"));
     tri->elements = {u("Statut"), u("Utilisateur")};
     trouver(u("Text1"))->texte.clear();

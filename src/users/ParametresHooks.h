@@ -21,7 +21,9 @@ struct GoogleConnexion {
 enum class AgendaGoogle { Existe, Disparu, SansReponse };
 
 struct ParametresHooks {
-    // ---- Word index of the CVs (MajLexique on the given base) ----
+    // ---- Word index of the CVs ----
+    // Indexes one CV on the given base (MajLexique); the index holds none of its words yet,
+    // since the rebuild emptied it first.
     std::function<void(Database& db, const QString& texte, qint64 numCV)> majLexique;
 
     // ---- Screens ----

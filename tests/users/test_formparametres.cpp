@@ -85,15 +85,21 @@ protected:
         QApplication::processEvents();
         return fenetre;
     }
+    // The page as it shows on a screen of 1600x1000 and of 1366x768 (the window no larger than
+    // the screen less a task bar).
     void capture(int page)
     {
         const QString dir = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
         if (dir.isEmpty())
             return;
-        const QRect ecran = QGuiApplication::primaryScreen()->availableGeometry();
-        fenetre->resize(fenetre->size().boundedTo(ecran.size()));
-        QApplication::processEvents();
-        fenetre->grab().save(QDir(dir).filePath(QStringLiteral("parametres-%1-%2.png").arg(page, 2, 10, QLatin1Char('0')).arg(ecran.width())));
+        const QSize taille = fenetre->size();
+        for (const QSize ecran : {QSize(1600, 1000), QSize(1366, 768)}) {
+            fenetre->resize(taille.boundedTo(ecran - QSize(0, 40)));
+            QApplication::processEvents();
+            fenetre->grab().save(QDir(dir).filePath(
+                QStringLiteral("parametres-%1-%2.png").arg(page, 2, 10, QLatin1Char('0')).arg(ecran.width())));
+        }
+        fenetre->resize(taille);
     }
     QString dossier;
     QPointer<FormParametres> fenetre;

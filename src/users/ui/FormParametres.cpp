@@ -129,7 +129,8 @@ FormParametres::FormParametres(QWidget* parent) : QWidget(parent, Qt::Window), e
         entrees_.insert(n, l);
         colonne->addWidget(l, ligne++, 1);
     }
-    colonne->addWidget(imageSel_, 0, 0);
+    // The marker is placed by hand beside the entry it marks, outside the layout.
+    colonne->setColumnMinimumWidth(0, twipsToPixels(300));
     colonne->setRowStretch(ligne, 1);
     gauche->setFixedWidth(twipsToPixels(3600));
     racine->addWidget(gauche);
@@ -189,7 +190,7 @@ FormParametres::FormParametres(QWidget* parent) : QWidget(parent, Qt::Window), e
     for (auto* source : {static_cast<QObject*>(pageBase_), static_cast<QObject*>(pageMySQL_)})
         connect(source, SIGNAL(baseChangee()), this, SLOT(close()));
 
-    resize(twipsToPixels(14400), twipsToPixels(9600));
+    resize(twipsToPixels(16200), twipsToPixels(9600));
     e.ChargerDepuisPrincipale();
     for (const QString& nom : e.noms())
         montrer(nom);
@@ -237,6 +238,8 @@ void FormParametres::construirePage(int n)
         // Hidden companions of the window: the settings texts its rows are built from.
         if (nom == QLatin1String("LibelleFree") || nom == QLatin1String("ListeGroupes"))
             continue;
+        if (nom == QLatin1String("LabelAgenda"))
+            continue;  // the calendar field's own label in the form
         QWidget* w = creerControle(c, f);
         widgets_.insert(nom.toCaseFolded(), w);
         if (c.genre == GenreControle::Libelle && nom != QLatin1String("Version") && nom != QLatin1String("Label5(93)")) {
@@ -246,7 +249,11 @@ void FormParametres::construirePage(int n)
                 ++rangee;
             }
         } else if (c.genre == GenreControle::Texte) {
-            form->addRow(legendesChamps().value(nom, nom), w);
+            if (nom == QLatin1String("Text1"))
+                form->addRow(w);
+            else
+                form->addRow(legendesChamps().value(nom, nom), w);
+            formes_.insert(nom.toCaseFolded(), form);
         } else {
             form->addRow(w);
         }
@@ -353,8 +360,12 @@ void FormParametres::montrer(const QString& nom)
     const Controle& c = edition_->controle(nom);
     synchronisation_ = true;
     w->setEnabled(c.actif);
-    if (nom != QLatin1String("ModeSynchro") && nom != QLatin1String("BaseActuelle") && nom != QLatin1String("ODBCcheminPJ"))
-        w->setVisible(c.visible);
+    if (nom != QLatin1String("ModeSynchro") && nom != QLatin1String("BaseActuelle") && nom != QLatin1String("ODBCcheminPJ")) {
+        if (QFormLayout* form = formes_.value(nom.toCaseFolded()))
+            form->setRowVisible(w, c.visible);  // the row's label goes with its field
+        else
+            w->setVisible(c.visible);
+    }
     if (auto* le = qobject_cast<QLineEdit*>(w)) {
         if (le->text() != c.texte)
             le->setText(c.texte);
@@ -420,8 +431,9 @@ void FormParametres::placerMarqueur(int page)
     QLabel* l = entrees_.value(page);
     if (!l)
         return;
-    imageSel_->move(imageSel_->x(), l->y() - twipsToPixels(30) + (l->height() - imageSel_->height()) / 2
-                                        + twipsToPixels(30));
+    imageSel_->adjustSize();
+    imageSel_->move(0, l->y() + (l->height() - imageSel_->height()) / 2);
+    imageSel_->raise();
 }
 
 void FormParametres::AfficherParam(int page)

@@ -8,6 +8,7 @@
 class QLabel;
 class QStackedWidget;
 class QFrame;
+class QFormLayout;
 
 namespace orv {
 
@@ -52,6 +53,7 @@ private:
 
     std::unique_ptr<EditionParametres> edition_;
     QHash<QString, QWidget*> widgets_;  // folded name -> control
+    QHash<QString, QFormLayout*> formes_;  // the form that holds a labelled field
     QHash<int, QLabel*> entrees_;
     QLabel* titre_ = nullptr;
     QLabel* imageSel_ = nullptr;
