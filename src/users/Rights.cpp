@@ -6,6 +6,30 @@
 
 namespace orv {
 
+const QStringList& libellesDroits()
+{
+    static const QStringList l = {
+        QString::fromUtf8("Création/MAJ des contacts"),
+        QString::fromUtf8("Suppression des contacts"),
+        QString::fromUtf8("Création/MAJ des évènements"),
+        QString::fromUtf8("Suppression des évènements"),
+        QString::fromUtf8("Impression liste de contacts"),
+        QString::fromUtf8("Export des données"),
+        QString::fromUtf8("Campagnes de communication"),
+        QString::fromUtf8("Statistiques"),
+        QString::fromUtf8("Création/modification des modèles"),
+        QString::fromUtf8("Accès Calendrier - Planning"),
+        QString::fromUtf8("Prospection sociétés sur Internet"),
+        QString::fromUtf8("Utilisateurs - Droits d'accès"),
+        QString::fromUtf8("Consultation informations d'autrui"),
+        QString::fromUtf8("Consultations - MAJ CVthèque"),
+        QString::fromUtf8("Prospection CV sur Internet"),
+        QString::fromUtf8("Visibilité restreinte sur sociétés (Secteur)"),
+        QString::fromUtf8("Visibilité restreinte sur CV (Secteur)"),
+        QString::fromUtf8("Visibilité restreinte sur AO (Secteur)")};
+    return l;
+}
+
 bool ADroit(int n)
 {
     QString& droits = state().Droits;

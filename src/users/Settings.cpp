@@ -475,11 +475,11 @@ QString nomOrdinateur()
     return state().ComputerName.isEmpty() ? platform::hostName() : state().ComputerName;
 }
 
-void EnregistrerParametres()
+bool EnregistrerParametres()
 {
     ProgramState& st = state();
     if (st.Terminer)
-        return;
+        return false;
     const QString s = texteParametres(RowKind::Shared);
     const QString p = texteParametres(RowKind::User);
     const bool sharedChanged = s != DerniersParametresPublic();
@@ -488,7 +488,7 @@ void EnregistrerParametres()
     if (sharedChanged || userChanged) {
         Database db = OuvrirBase();
         if (!db)
-            return;
+            return false;
         const QString where[2] = {QStringLiteral(" where UserName = ?"),
                                   QStringLiteral(" where UserName = ? and ComputerName = ?")};
         auto fail = [&](const DbError& e) {
@@ -540,11 +540,14 @@ void EnregistrerParametres()
                 ok = writeRow(RowKind::Shared, s);
         }
         if (ok && userChanged)
-            writeRow(RowKind::User, p);
+            ok = writeRow(RowKind::User, p);
         db.close();
+        if (!ok)
+            return false;
     }
     if (visible)
         AfficherInfo(QString());
+    return true;
 }
 
 }

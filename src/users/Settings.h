@@ -52,8 +52,9 @@ void initialiserReferences();
 
 // Writes each row whose text changed since the last load or write. Keys that this
 // workstation did not change keep the row's current value: the row is read again just
-// before it is written, so changes made meanwhile by another copy are not lost.
-void EnregistrerParametres();
+// before it is written, so changes made meanwhile by another copy are not lost. False when a
+// row could not be written (the error was shown).
+bool EnregistrerParametres();
 
 // The identity of the user's row: login name with each apostrophe as a space, host name.
 QString nomUtilisateurWindows();

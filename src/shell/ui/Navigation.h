@@ -42,6 +42,7 @@ bool ouvrirFenetre(const QString& nom);
 namespace fenetre {
 inline const QString Synchronisation = QStringLiteral("FormSynchronisation");
 inline const QString Reporting = QStringLiteral("FormReporting");
+inline const QString Parametres = QStringLiteral("FormParametres");
 }
 
 // Captions of the icons and the right each one needs (-1: none).

@@ -1,0 +1,911 @@
+#include "users/EditionParametres.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <cstdlib>
+
+#include "database/SharedDatabase.h"
+#include "platform/Launcher.h"
+#include "platform/Paths.h"
+#include "shared/Clock.h"
+#include "shared/FormParametresFields.h"
+#include "shared/Helpers.h"
+#include "shared/InputBox.h"
+#include "shared/MessageBox.h"
+#include "shared/ProgramState.h"
+#include "shared/TextForms.h"
+#include "shared/Yield.h"
+#include "users/AgendasParametres.h"
+#include "users/Bascule.h"
+#include "users/GestionUtilisateurs.h"
+#include "users/LiensInternet.h"
+#include "users/MaintenanceParametres.h"
+#include "users/ParametresHooks.h"
+#include "users/Rights.h"
+#include "users/Settings.h"
+#include "users/TestsParametres.h"
+
+namespace orv {
+
+namespace {
+
+const QString kEditionCrLf = QStringLiteral("\r\n");
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+// The array name of "Groupe(3)" and its index; -1 for a control outside an array.
+QString nomTableau(const QString& nom, int* index = nullptr)
+{
+    const qsizetype p = nom.indexOf(QLatin1Char('('));
+    if (p < 0 || !nom.endsWith(QLatin1Char(')'))) {
+        if (index)
+            *index = -1;
+        return nom;
+    }
+    if (index)
+        *index = nom.mid(p + 1, nom.size() - p - 2).toInt();
+    return nom.left(p);
+}
+
+QString element(const QString& tableau, int i) { return tableau + QLatin1Char('(') + QString::number(i) + QLatin1Char(')'); }
+
+// Frame keys by folded name: whether the main window holds it as a check box.
+const QHash<QString, bool>& clesCadres()
+{
+    static const QHash<QString, bool> cles = [] {
+        QHash<QString, bool> h;
+        for (const QList<FrameKey>* l : {&publicKeys(), &persoKeys()})
+            for (const FrameKey& k : *l)
+                h.insert(k.key.toCaseFolded(), k.checkBox);
+        return h;
+    }();
+    return cles;
+}
+
+QString cleCadre(const QString& nom)
+{
+    for (const QList<FrameKey>* l : {&publicKeys(), &persoKeys()})
+        for (const FrameKey& k : *l)
+            if (k.key.compare(nom, Qt::CaseInsensitive) == 0)
+                return k.key;
+    return {};
+}
+
+QString valeurPrincipale(const QString& cle)
+{
+    const ProgramState& st = state();
+    if (cle == QLatin1String("Utilisateur"))
+        return st.Utilisateur;
+    if (cle == QLatin1String("MonService"))
+        return st.MonService;
+    return st.setting(cle);
+}
+
+// The numeric value of a text as the window reads it: its leading number, 0 otherwise.
+int valeurEntiere(const QString& texte)
+{
+    return int(ValeurNumerique(texte));
+}
+
+bool entierStrict(const QString& texte, int* out)
+{
+    bool ok = false;
+    const int v = texte.trimmed().toInt(&ok);
+    if (ok && out)
+        *out = v;
+    return ok;
+}
+
+const char* const kLegendes[EditionParametres::kPages] = {
+    "Identité société", "Identité personnelle", nullptr, "Champs personnalisables", nullptr,
+    "Téléphonie", "Fax et SMS", "Actions programmées", "Connexion base de données",
+    "Serveur de messagerie", "Analyse Emails entrants", "A propos", nullptr,
+    "Mise à jour autres agendas", "Processus de recrutement", nullptr, "Système et maintenance",
+    "Liens Internet", "Gestion des utilisateurs", nullptr, nullptr};
+
+}
+
+// ---- Declarations ---------------------------------------------------------------------
+
+EditionParametres::EditionParametres()
+{
+    using G = GenreControle;
+    titre_ = u("Identité société");
+    // Page 0
+    for (const char* n : {"RaisonSociale", "Adresse1", "Adresse2", "CP", "Ville", "Telephone", "Fax",
+                          "EmailSociete", "SiteWeb", "Siret", "Naf", "Detail", "TVA", "Devise", "PremierMois"})
+        declarer(u(n), G::Texte, 0);
+    // Page 1
+    for (const char* n : {"Utilisateur", "MonEmail", "MaSignature", "txtNom", "txtPrenom"})
+        declarer(u(n), G::Texte, 1);
+    declarer(u("InsererLogo"), G::Libelle, 1, u("Insérer un logo"));
+    // Page 3
+    for (int i = 0; i <= 5; ++i)
+        declarer(QStringLiteral("LibelleFree%1").arg(i), G::Texte, 3);
+    for (int i = 1; i <= 4; ++i)
+        declarer(QStringLiteral("LibelleFree%1CV").arg(i), G::Texte, 3, u("Personnalisable"));
+    declarer(u("LibelleFree"), G::Texte, 3);
+    declarer(u("ContenuListe"), G::Libelle, 3, u("Contenu liste déroulante"));
+    // Page 4
+    for (const char* n : {"POP3", "PorPOP", "CodeUtilisateur", "MotDePasse"})
+        declarer(u(n), G::Texte, 4);
+    declarer(u("Pop3SSL"), G::Case, 4, u("SSL"));
+    for (const char* n : {"SMTP", "PorSMTP"})
+        declarer(u(n), G::Texte, 4);
+    declarer(u("UseSSL"), G::Case, 4, u("SSL (envoi)"));
+    for (const char* n : {"CodeUtilisateurOut", "MotDePasseOut"})
+        declarer(u(n), G::Texte, 4);
+    declarer(u("CDOAuth"), G::Texte, 4, u("1"));
+    declarer(u("EmailExpediteurPerso"), G::Texte, 4);
+    declarer(u("EmailExpediteurSoc"), G::Texte, 4);
+    declarer(u("Text1"), G::Texte, 4);
+    declarer(u("tester"), G::Libelle, 4, u("Tester les paramètres de lecture"));
+    declarer(u("testerEnvoi"), G::Libelle, 4, u("Tester les paramètres d'envoi"));
+    declarer(u("Image12"), G::Libelle, 4, u("Configuration du tunnel TLS"));
+    // Page 5
+    declarer(u("UtiliserFixe"), G::Case, 5, u("Utiliser votre ligne de téléphone fixe"));
+    declarer(u("UtiliserSkype"), G::Case, 5, u("Utiliser Skype"));
+    declarer(u("Numeroteur"), G::Case, 5, u("Utiliser le numéroteur Windows"));
+    declarer(u("UtiliserXLite"), G::Case, 5, u("Ligne de commande"));
+    declarer(u("LDCommande"), G::Texte, 5);
+    declarer(u("PourSortir"), G::Texte, 5);
+    declarer(u("PortCOM"), G::Texte, 5, u("3"));
+    declarer(u("PresentationNumero"), G::Case, 5, u("Détecter et afficher le numéro de l'appelant"));
+    declarer(u("MajTel"), G::Case, 5, u("Mettre automatiquement sa fiche à jour"));
+    declarer(u("CreerTel"), G::Case, 5, u("Creation auto. de sa fiche si elle n'existe pas"));
+    declarer(u("InformerTel"), G::Case, 5, u("Informer tous les utilisateurs."));
+    declarer(u("Label4"), G::Libelle, 5, u("Tester les paramètres"));
+    declarer(u("Label3"), G::Libelle, 5, u("Tester la ligne"));
+    declarer(u("ParamNumeroteur"), G::Libelle, 5, u("Tester les paramètres"));
+    // Page 6
+    for (const char* n : {"EmailSMS", "ObjetSMS", "MailFax", "ObjetFax"})
+        declarer(u(n), G::Texte, 6);
+    // Page 7
+    declarer(u("NomActionPerso"), G::Texte, 7);
+    declarer(u("TermesActions"), G::Texte, 7);
+    declarer(u("WE"), G::Case, 7, u("Week-end"));
+    declarer(u("AlerteActions"), G::Case, 7, u("Alertes des actions"));
+    declarer(u("AnteChrono"), G::Case, 7, u("Ordre antéchronologique"));
+    declarer(u("EvtAnalSem"), G::Case, 7, u("Analyse semantique désactivée à l'ouverture fiche évènement"));
+    declarer(u("ParamSynchro"), G::Libelle, 7, u("Mise à jour autres agendas"));
+    // Page 8 (its widgets are the database page's; these are the values the window reads)
+    declarer(u("BaseActuelle"), G::Texte, 8);
+    declarer(u("ModeSynchro"), G::Case, 8, u("Connexion écriture différée"));
+    // Page 9
+    declarer(u("Choix(0)"), G::Option, 9, u("Microsoft Outlook"));
+    declarer(u("Choix(1)"), G::Option, 9, u("Ressources MAPI via votre client de messagerie"));
+    declarer(u("Choix(2)"), G::Option, 9, u("Utilisation de votre compte POP3 - SMTP"));
+    declarer(u("TypeEnvoi"), G::Texte, 9, u("1"));
+    declarer(u("EnvoiDirectOutlook"), G::Case, 9, u("Envoi direct Outlook"));
+    declarer(u("EnvoiDirectMAPI"), G::Case, 9, u("Envoi direct MAPI"));
+    declarer(u("BoutonOrv3"), G::Libelle, 9, u("Paramètres du compte"));
+    // Page 10
+    declarer(u("checkmailstart"), G::Case, 10, u("Vérifier les mails au démarrage"));
+    declarer(u("InterroPOP3"), G::Case, 10, u("Interrogation du compte de messagerie POP3"));
+    declarer(u("InterroMSO"), G::Case, 10, u("Boîte de réception"));
+    declarer(u("RecupPJ"), G::Case, 10, u("Analyse des CV et création des candidatures"));
+    declarer(u("MAJsuivi"), G::Case, 10, u("Mise à jour du suivi"));
+    declarer(u("CreactionProspect"), G::Case, 10, u("Création contacts et sociétés"));
+    declarer(u("AlerteTousMails"), G::Case, 10, u("Alerte pour tous les mails"));
+    for (int i = 1; i <= 4; ++i) {
+        declarer(QStringLiteral("EmailConnu%1").arg(i), G::Texte, 10);
+        declarer(QStringLiteral("Alerte%1").arg(i), G::Case, 10, u("Alerte"));
+        declarer(QStringLiteral("Anal%1").arg(i), G::Case, 10, u("Analyse"));
+    }
+    declarer(u("ParamPop3"), G::Libelle, 10, u("Paramètres du compte"));
+    // Page 11
+    declarer(u("Version"), G::Libelle, 11);
+    declarer(u("Label16"), G::Libelle, 11, u("Mettre à jour"));
+    // Page 12
+    declarer(u("Label7"), G::Libelle, 12, u("Cliquer ici pour déverrouiller la base"));
+    declarer(u("OuvrirEmplacement"), G::Libelle, 12, u("Cliquer ici pour ouvrir l'emplacement actuel de la base"));
+    declarer(u("Label6"), G::Libelle, 12, u("Cliquer ici pour désigner le nouvel emplacement"));
+    // Page 13
+    declarer(u("MAJOutlook"), G::Case, 13, u("Mettre à jour le calendrier MS Outlook"));
+    declarer(u("Label25"), G::Libelle, 13, u("Choisir un calendrier Outlook par défaut"));
+    declarer(u("UseGoogleAccount"), G::Case, 13, u("Mettre à jour le calendrier Google (Google Agenda)"));
+    declarer(u("GoogleAccount"), G::Texte, 13);
+    declarer(u("GooglePass"), G::Texte, 13);
+    declarer(u("Label11"), G::Libelle, 13, u("Se connecter"));
+    declarer(u("LabelAgenda"), G::Libelle, 13, u("Agenda à consulter"));
+    declarer(u("GoogleAgenda"), G::Texte, 13);
+    declarer(u("Image15"), G::Libelle, 13, u("…"));
+    declarer(u("ListeAgenda"), G::Liste, 13);
+    // Page 14
+    declarerTableau(u("Groupe"), 0, 12, G::Texte, 14);
+    declarerTableau(u("ModeleEmail"), 0, 12, G::Texte, 14);
+    declarerTableau(u("BoutonListe"), 0, 12, G::Libelle, 14, u("…"));
+    declarer(u("ListeModelesMails"), G::Liste, 14);
+    declarer(u("ListeGroupes"), G::Texte, 14);
+    // Page 15
+    declarer(u("ChoixMEF"), G::Texte, 15, u("0"));
+    declarerTableau(u("OptionChoixMef"), 1, 3, G::Option, 15);
+    declarer(u("CouleurCV"), G::Texte, 15, u("#808080"));
+    declarer(u("Label1"), G::Libelle, 15, u("Modifier..."));
+    // Page 16
+    declarer(u("Tri"), G::Texte, 16);
+    declarer(u("ModePDF"), G::Case, 16, u("Analyse des PDF en mode smart par défaut"));
+    declarer(u("TousAO"), G::Case, 16, u("Tous les AO"));
+    declarer(u("Pagination"), G::Case, 16, u("Pagination"));
+    declarer(u("CVMAJOK"), G::Case, 16, u("Mise à jour des CV autorisée"));
+    declarer(u("chkDebug"), G::Case, 16, u("Debug"));
+    declarer(u("chkEmailDebug"), G::Case, 16, u("Email Debug"));
+    declarer(u("AffichageInitialCV(0)"), G::Texte, 16, u("CV"));
+    declarer(u("Image11"), G::Libelle, 16, u("…"));
+    declarer(u("ListeAffichageCV"), G::Liste, 16);
+    declarer(u("Infobulles"), G::Texte, 16, u("1"));
+    declarer(u("ChoixInfobulle(0)"), G::Option, 16, u("Toujours"));
+    declarer(u("ChoixInfobulle(1)"), G::Option, 16, u("Uniquement avec touche MAJ"));
+    declarer(u("ChoixInfobulle(2)"), G::Option, 16, u("Jamais"));
+    declarer(u("ModeRapide"), G::Case, 16, u("Mode rapide"));
+    declarer(u("NePasExecuterProcessus"), G::Case, 16, u("Ne pas exécuter les processus"));
+    declarer(u("GererReccurrents"), G::Case, 16, u("Gérer les évènements récurrents"));
+    declarer(u("SaisiePredictive"), G::Case, 16, u("Saisie prédictive"));
+    declarer(u("ControleMAJ"), G::Case, 16, u("Contrôle des mises à jour"));
+    declarer(u("Label14"), G::Libelle, 16, u("Ouvrir le fichier log systeme"));
+    declarer(u("Compacter"), G::Libelle, 16, u("Gérer et compacter la base de données"));
+    declarer(u("Label8"), G::Libelle, 16, u("Maintenance sur les données de la base"));
+    declarer(u("Label12"), G::Libelle, 16, u("Dédoublonner les évènements"));
+    declarer(u("Label10"), G::Libelle, 16, u("Rattrapage PJ"));
+    declarer(u("Label23"), G::Libelle, 16, u("Recopie fichiers joints sur MySQL"));
+    declarer(u("Label18"), G::Libelle, 16, u("Réinitialiser cache"));
+    declarer(u("ToutPurger"), G::Libelle, 16, u("Purger toute la base"));
+    declarer(u("Label15"), G::Libelle, 16, u("Recalcul de l'index des CV"));
+    declarer(u("Sauvegarde"), G::Libelle, 16, u("Effectuer une sauvegarde"));
+    // Page 17
+    declarer(u("StrategieWeb"), G::Texte, 17, u("0"));
+    declarer(u("StrategieCVWeb(0)"), G::Option, 17, u("Stratégie standard"));
+    declarer(u("StrategieCVWeb(1)"), G::Option, 17, u("Stratégie secondaire"));
+    declarer(u("ListeLiens"), G::Liste, 17);
+    declarer(u("TitreLien"), G::Texte, 17);
+    declarer(u("Lien"), G::Texte, 17);
+    declarer(u("Nouveau"), G::Libelle, 17, u("Nouveau"));
+    declarer(u("Valider"), G::Libelle, 17, u("Valider"));
+    declarer(u("Supprimer"), G::Libelle, 17, u("Supprimer"));
+    // Page 18
+    declarer(u("ListeUtilisateurs"), G::Liste, 18);
+    declarer(u("Label5(93)"), G::Libelle, 18, u("Utilisateurs identifiés"));
+    for (const char* n : {"ComputerName", "UserName", "NomUtilisateur", "DateConnexion", "Service"})
+        declarer(u(n), G::Texte, 18);
+    declarer(u("CalendrierMasquéPourAutrui"), G::Case, 18, u("Masquer le calendrier pour autrui"));
+    declarer(u("ListeDroits"), G::Liste, 18);
+    declarer(u("SupprimerUtilisateur"), G::Libelle, 18, u("Supprimer"));
+    declarer(u("ServicepourCV"), G::Case, 18, u("Utiliser service pour CV"));
+    declarer(u("UseRespSoc"), G::Case, 18, u("Sociétés : Responsable"));
+    declarer(u("UseServiceSoc"), G::Case, 18, u("Service"));
+    declarer(u("Label20"), G::Libelle, 18, u("Déverrouiller la base"));
+    // Page 19 (the MySQL page's own fields; this one is reset at every page switch)
+    declarer(u("ODBCcheminPJ"), G::Texte, 19);
+
+    for (const QString& it : {u("CV"), u("Suivi"), u("Documents")})
+        ajouterElement(u("ListeAffichageCV"), it);
+    for (const QString& it : libellesDroits())
+        ajouterElement(u("ListeDroits"), it);
+    setVisible(u("Text1"), false);
+    setVisible(u("ListeModelesMails"), false);
+    setVisible(u("ListeAffichageCV"), false);
+    setVisible(u("ListeAgenda"), false);
+    // The calendar field and "Se connecter" show once the account text is an address.
+    for (const char* n : {"Label11", "GoogleAgenda", "LabelAgenda", "Image15"})
+        setVisible(u(n), false);
+    Controle* tri = trouver(u("Tri"));
+    tri->elements = {u("Statut"), u("Utilisateur")};
+    trouver(u("Text1"))->texte.clear();
+
+    // A control whose operation lives in a module that is not plugged in stays greyed.
+    const ParametresHooks& h = parametresHooks();
+    setActif(u("testerEnvoi"), bool(h.envoyerEmail));
+    setActif(u("InsererLogo"), bool(h.envoyerImageFtp));
+    setActif(u("Label25"), bool(h.synchroniserAgendaOutlook));
+    setActif(u("Label12"), bool(h.supprimerDoublons));
+    setActif(u("Label10"), bool(h.rattraperPiecesJointes));
+    setActif(u("Label15"), bool(h.majLexique));
+    setActif(u("Label11"), h.googleInitialiser && h.googleListeAgendas);
+    setActif(u("Compacter"), QFileInfo::exists(platform::programPath(u("ControleLC"))));
+
+    redemarrer = [] {
+        platform::startSelf({});
+        std::quick_exit(0);
+    };
+    attendre = [](int ms) { waitProcessingEvents(ms); };
+    demanderCode = [] { return DemanderSaisie(u("Code d'accès à ce paramètre"), QString()); };
+    confirmerSynchro = [](const QString& texte) { return AfficherMessage(texte, 1) != ReponseAnnuler; };
+}
+
+void EditionParametres::declarer(const QString& nom, GenreControle genre, int page, const QString& texte)
+{
+    Controle c;
+    c.nom = nom;
+    c.genre = genre;
+    c.page = page;
+    c.texte = texte;
+    index_.insert(nom.toCaseFolded(), controles_.size());
+    controles_.push_back(c);
+    ordre_.push_back(nom);
+}
+
+void EditionParametres::declarerTableau(const QString& nom, int de, int a, GenreControle genre, int page,
+                                        const QString& texte)
+{
+    for (int i = de; i <= a; ++i)
+        declarer(element(nom, i), genre, page, texte);
+}
+
+Controle* EditionParametres::trouver(const QString& nom)
+{
+    const auto it = index_.constFind(nom.toCaseFolded());
+    return it == index_.constEnd() ? nullptr : &controles_[*it];
+}
+
+bool EditionParametres::existe(const QString& nom) const { return index_.contains(nom.toCaseFolded()); }
+
+const Controle& EditionParametres::controle(const QString& nom) const
+{
+    static const Controle vide;
+    const auto it = index_.constFind(nom.toCaseFolded());
+    return it == index_.constEnd() ? vide : controles_[*it];
+}
+
+QString EditionParametres::texte(const QString& nom) const { return controle(nom).texte; }
+int EditionParametres::etat(const QString& nom) const { return controle(nom).etat; }
+bool EditionParametres::actif(const QString& nom) const { return controle(nom).actif; }
+bool EditionParametres::visible(const QString& nom) const { return controle(nom).visible; }
+
+void EditionParametres::notifier(const QString& nom)
+{
+    if (changement)
+        changement(nom);
+}
+
+void EditionParametres::setTexte(const QString& nom, const QString& texte)
+{
+    Controle* c = trouver(nom);
+    if (!c || c->texte == texte)
+        return;
+    c->texte = texte;
+    notifier(c->nom);
+    reagir(c->nom);
+}
+
+void EditionParametres::setEtat(const QString& nom, int etat)
+{
+    Controle* c = trouver(nom);
+    if (!c || c->etat == etat)
+        return;
+    c->etat = etat;
+    if (c->genre == GenreControle::Option && etat) {
+        int idx = -1;
+        const QString tableau = nomTableau(c->nom, &idx);
+        for (Controle& autre : controles_)
+            if (&autre != c && autre.genre == GenreControle::Option && nomTableau(autre.nom) == tableau && autre.etat) {
+                autre.etat = 0;
+                notifier(autre.nom);
+            }
+    }
+    notifier(c->nom);
+    reagir(c->nom);
+}
+
+void EditionParametres::setActif(const QString& nom, bool actif)
+{
+    Controle* c = trouver(nom);
+    if (!c || c->actif == actif)
+        return;
+    c->actif = actif;
+    notifier(c->nom);
+}
+
+void EditionParametres::setVisible(const QString& nom, bool visible)
+{
+    Controle* c = trouver(nom);
+    if (!c || c->visible == visible)
+        return;
+    c->visible = visible;
+    notifier(c->nom);
+}
+
+void EditionParametres::viderListe(const QString& nom)
+{
+    Controle* c = trouver(nom);
+    if (!c)
+        return;
+    c->elements.clear();
+    c->donnees.clear();
+    c->selection.clear();
+    c->indice = -1;
+    notifier(c->nom);
+}
+
+void EditionParametres::ajouterElement(const QString& nom, const QString& texte, const QVariant& donnee)
+{
+    Controle* c = trouver(nom);
+    if (!c)
+        return;
+    c->elements.push_back(texte);
+    c->donnees.push_back(donnee);
+    c->selection.push_back(false);
+    notifier(c->nom);
+}
+
+void EditionParametres::setIndice(const QString& nom, int indice)
+{
+    Controle* c = trouver(nom);
+    if (!c || indice < -1 || indice >= c->elements.size())
+        return;
+    c->indice = indice;
+    c->texte = indice >= 0 ? c->elements[indice] : QString();
+    notifier(c->nom);
+    reagir(c->nom);
+}
+
+void EditionParametres::setSelection(const QString& nom, int i, bool choisi)
+{
+    Controle* c = trouver(nom);
+    if (!c || i < 0 || i >= c->selection.size() || c->selection[i] == choisi)
+        return;
+    c->selection[i] = choisi;
+    notifier(c->nom);
+}
+
+void EditionParametres::selectionnerOption(const QString& tableau, int index)
+{
+    const QString nom = element(tableau, index);
+    if (existe(nom)) {
+        setEtat(nom, 1);
+        return;
+    }
+    // A value naming no button selects none.
+    for (Controle& c : controles_)
+        if (c.genre == GenreControle::Option && nomTableau(c.nom) == tableau && c.etat) {
+            c.etat = 0;
+            notifier(c.nom);
+        }
+}
+
+// ---- Handlers ---------------------------------------------------------------------------
+
+void EditionParametres::reagir(const QString& nom)
+{
+    ProgramState& st = state();
+    int idx = -1;
+    const QString tableau = nomTableau(nom, &idx);
+    const Controle& c = controle(nom);
+    const QString etatTexte = QString::number(c.etat);
+
+    if (tableau == u("Choix")) {
+        if (c.etat)
+            setTexte(u("TypeEnvoi"), QString::number(idx));
+    } else if (nom == u("TypeEnvoi")) {
+        selectionnerOption(u("Choix"), valeurEntiere(c.texte));
+    } else if (nom == u("Pop3SSL")) {
+        st.setSetting(u("Pop3SSL"), etatTexte);
+        setTexte(u("PorPOP"), portApresSSL(texte(u("PorPOP")), c.etat == 1, u("110"), u("995")));
+    } else if (nom == u("UseSSL")) {
+        setTexte(u("PorSMTP"), portApresSSL(texte(u("PorSMTP")), c.etat == 1, u("25"), u("465")));
+    } else if (nom == u("EmailExpediteurPerso")) {
+        setTexte(u("MonEmail"), c.texte);
+    } else if (nom == u("EmailExpediteurSoc")) {
+        setTexte(u("EmailSociete"), c.texte);
+    } else if (nom == u("checkmailstart")) {
+        st.setSetting(u("MailCheckStart"), etatTexte);
+    } else if (nom == u("InterroPOP3") || nom == u("InterroMSO")) {
+        if (remplissage_)
+            return;
+        if (nom == u("InterroPOP3") || (c.etat == 1 && etat(u("MAJsuivi")) == 0))
+            for (const char* n : {"MAJsuivi", "CreactionProspect", "RecupPJ"})
+                setEtat(u(n), 1);
+    } else if (nom == u("RecupPJ")) {
+        if (!remplissage_)
+            st.setSetting(u("RecupPJ"), etatTexte);
+    } else if (nom == u("UtiliserFixe") || nom == u("UtiliserSkype") || nom == u("Numeroteur")
+               || nom == u("UtiliserXLite")) {
+        if (c.etat == 1)
+            for (const char* n : {"UtiliserFixe", "UtiliserSkype", "Numeroteur", "UtiliserXLite"})
+                if (u(n) != nom)
+                    setEtat(u(n), 0);
+    } else if (nom == u("PresentationNumero")) {
+        const bool on = c.etat == 1;
+        setActif(u("CreerTel"), on);
+        setActif(u("MajTel"), on);
+        if (on) {
+            setEtat(u("CreerTel"), 1);
+            setEtat(u("MajTel"), 1);
+        }
+        setActif(u("InformerTel"), on);
+    } else if (tableau == u("OptionChoixMef")) {
+        if (c.etat)
+            setTexte(u("ChoixMEF"), QString::number(idx));
+    } else if (nom == u("ChoixMEF")) {
+        selectionnerOption(u("OptionChoixMef"), valeurEntiere(c.texte));
+    } else if (tableau == u("ChoixInfobulle")) {
+        if (c.etat)
+            setTexte(u("Infobulles"), QString::number(idx));
+    } else if (nom == u("Infobulles")) {
+        selectionnerOption(u("ChoixInfobulle"), valeurEntiere(c.texte));
+    } else if (tableau == u("StrategieCVWeb")) {
+        if (c.etat)
+            setTexte(u("StrategieWeb"), QString::number(idx));
+    } else if (nom == u("StrategieWeb")) {
+        selectionnerOption(u("StrategieCVWeb"), valeurEntiere(c.texte));
+    } else if (nom == u("Tri")) {
+        if (!remplissage_)
+            st.setSetting(u("TriCVDef"), c.texte);
+    } else if (nom == u("ModePDF")) {
+        st.setSetting(u("ModePDF"), etatTexte);
+    } else if (nom == u("ServicepourCV")) {
+        st.setSetting(u("ServicepourCV"), etatTexte);
+    } else if (nom == u("UseRespSoc")) {
+        st.setSetting(u("ResppourCV"), etatTexte);
+    } else if (nom == u("UseServiceSoc")) {
+        st.setSetting(u("ServicepourSoc"), etatTexte);
+    } else if (nom == u("EvtAnalSem")) {
+        st.setSetting(u("EvtAnalSem"), etatTexte);
+    } else if (nom == u("chkEmailDebug")) {
+        st.setField(fields::FormParametres::ChkEmailDebug, c.etat == 1);
+    } else if (nom == u("ListeAffichageCV")) {
+        if (c.indice >= 0) {
+            setTexte(u("AffichageInitialCV(0)"), c.elements[c.indice]);
+            setVisible(nom, false);
+        }
+    } else if (nom == u("ListeUtilisateurs")) {
+        afficherUtilisateur(*this);
+    } else if (nom == u("CalendrierMasquéPourAutrui")) {
+        masquageCalendrier(*this);
+    } else if (nom == u("ListeLiens")) {
+        choisirLien(*this);
+    } else if (nom == u("GoogleAccount")) {
+        verifierCompteGoogle(*this);
+    } else if (nom == u("UseGoogleAccount")) {
+        basculerSynchroGoogle(*this);
+    } else if (nom == u("ListeAgenda")) {
+        if (c.indice >= 0)
+            choisirAgenda(*this, c.indice);
+    } else if (nom == u("ListeModelesMails")) {
+        if (c.indice >= 0 && ligneGroupeOuverte >= 0) {
+            setTexte(element(u("ModeleEmail"), ligneGroupeOuverte), c.elements[c.indice]);
+            setVisible(nom, false);
+        }
+    }
+}
+
+void EditionParametres::cliquer(const QString& nom, Qt::MouseButton bouton)
+{
+    int idx = -1;
+    const QString tableau = nomTableau(nom, &idx);
+    if (!existe(nom) || !actif(nom))
+        return;
+    if (tableau == u("BoutonListe")) {
+        ouvrirListeModeles(*this, idx);
+    } else if (nom == u("BoutonOrv3") || nom == u("ParamPop3")) {
+        afficherPage(4);
+    } else if (nom == u("ParamSynchro")) {
+        afficherPage(13);
+    } else if (nom == u("Text1")) {
+        setVisible(nom, false);
+    } else if (nom == u("Image11")) {
+        setVisible(u("ListeAffichageCV"), !visible(u("ListeAffichageCV")));
+    } else if (nom == u("Image15")) {
+        setVisible(u("ListeAgenda"), !visible(u("ListeAgenda")));
+    } else if (nom == u("Label1")) {
+        choisirCouleurCV(*this);
+    } else if (nom == u("tester")) {
+        testLecture(*this);
+    } else if (nom == u("testerEnvoi")) {
+        testEnvoi(*this);
+    } else if (nom == u("InsererLogo")) {
+        insererLogo(*this);
+    } else if (nom == u("Label4") || nom == u("Label3")) {
+        testModem(*this);
+    } else if (nom == u("ParamNumeroteur")) {
+        testNumeroteur(*this);
+    } else if (nom == u("Nouveau")) {
+        setTexte(u("TitreLien"), QString());
+        setTexte(u("Lien"), QString());
+    } else if (nom == u("Valider")) {
+        validerLien(*this);
+    } else if (nom == u("Supprimer")) {
+        supprimerLien(*this);
+    } else if (nom == u("SupprimerUtilisateur")) {
+        supprimerUtilisateur(*this);
+    } else if (nom == u("Label11")) {
+        connecterGoogle(*this);
+    } else if (nom == u("Label25")) {
+        if (parametresHooks().synchroniserAgendaOutlook)
+            parametresHooks().synchroniserAgendaOutlook();
+    } else {
+        operationMaintenance(*this, nom, bouton);
+    }
+}
+
+// ---- Pages ------------------------------------------------------------------------------
+
+QString EditionParametres::legende(int page)
+{
+    if (page < 0 || page >= kPages || !kLegendes[page])
+        return {};
+    return u(kLegendes[page]);
+}
+
+bool EditionParametres::afficherPage(int n)
+{
+    ProgramState& st = state();
+    if (n < 0 || n >= kPages)
+        return false;
+    if (n == 10 && QFileInfo::exists(QDir(st.CheminInitial).filePath(u("NoEmails.txt")))) {
+        AfficherMessage(u("Option désactivée"), 0);
+        return false;
+    }
+    if (n == 18 && !ADroit(11)) {
+        const QString reponse = demanderCode ? demanderCode() : QString();
+        const std::optional<qint64> code = codeAccesDuJour(Clock::today().day());
+        const qint64 lu = ValeurNumerique(reponse);
+        if (!code || lu != *code) {
+            if (!reponse.isEmpty())
+                AfficherMessage(u("Code incorrect"), 0);
+            return false;
+        }
+    }
+    if (!legende(n).isEmpty())
+        titre_ = legende(n);
+    page_ = n;
+    if (n == 17)
+        ChargerLiens(*this);
+    if (n == 15)
+        titre_ = u("Mise en forme des paragraphes des CV");
+    if (n == 18 && ADroit(11) && controle(u("ListeUtilisateurs")).elements.isEmpty())
+        ChargerListeUtilisateurs(*this);
+    const QString pj = st.setting(u("ODBCcheminPJ"));
+    Controle* champ = trouver(u("ODBCcheminPJ"));
+    champ->texte = pj.isEmpty() ? st.Chemin : pj;
+    notifier(champ->nom);
+    if (pageAffichee)
+        pageAffichee(n);
+    return true;
+}
+
+// ---- Filling ----------------------------------------------------------------------------
+
+void EditionParametres::copierDepuisPrincipale()
+{
+    const QHash<QString, bool>& cles = clesCadres();
+    for (const QString& nom : ordre_) {
+        const Controle& c = controle(nom);
+        const QString base = nomTableau(nom);
+        const auto it = cles.constFind(base.toCaseFolded());
+        if (it == cles.constEnd())
+            continue;
+        const QString cle = cleCadre(base);
+        if (*it && (c.genre == GenreControle::Case || c.genre == GenreControle::Option))
+            setEtat(nom, state().settingOn(cle) ? 1 : 0);
+        else if (!*it && c.genre == GenreControle::Texte)
+            setTexte(nom, valeurPrincipale(cle));
+    }
+}
+
+void EditionParametres::copierVersPrincipale()
+{
+    const QHash<QString, bool>& cles = clesCadres();
+    for (const QString& nom : ordre_) {
+        const Controle& c = controle(nom);
+        const QString base = nomTableau(nom);
+        const auto it = cles.constFind(base.toCaseFolded());
+        if (it == cles.constEnd())
+            continue;
+        const QString cle = cleCadre(base);
+        if (*it && (c.genre == GenreControle::Case || c.genre == GenreControle::Option))
+            AppliquerParametre(cle, QString::number(c.etat));
+        else if (!*it && c.genre == GenreControle::Texte)
+            AppliquerParametre(cle, c.texte);
+    }
+}
+
+void EditionParametres::ChargerDepuisPrincipale()
+{
+    ProgramState& st = state();
+    remplissage_ = true;
+    ligneGroupeOuverte = -1;
+    copierDepuisPrincipale();
+
+    const QStringList libres = texte(u("LibelleFree")).split(QLatin1Char('|'));
+    if (libres.size() >= 4)
+        for (int i = 0; i < 4; ++i)
+            setTexte(QStringLiteral("LibelleFree%1CV").arg(i + 1), libres[i]);
+
+    const bool mysql = EstMySQL();
+    setTexte(u("BaseActuelle"), mysql ? u("Base de données MySQL") : QDir(st.Chemin).filePath(u("Lumacontact.dat")));
+    // A base on a local disk offers no deferred writing until the window says otherwise.
+    if (!mysql && platform::isLocalFilesystem(st.Chemin))
+        setEtat(u("ModeSynchro"), 0);
+
+    const QStringList groupes = texte(u("ListeGroupes")).split(QLatin1Char('|'));
+    for (int i = 0; i < groupes.size() && i < 13; ++i) {
+        const QString& item = groupes[i];
+        const qsizetype p = item.indexOf(QLatin1Char(';'));
+        if (p < 0) {
+            setTexte(element(u("ModeleEmail"), i), item);
+        } else {
+            setTexte(element(u("Groupe"), i), item.left(p));
+            setTexte(element(u("ModeleEmail"), i), item.mid(p + 1));
+        }
+    }
+
+    int maj = 0, min = 0, rev = 0;
+    versionProgramme(&maj, &min, &rev);
+    setTexte(u("Version"), texteVersion(maj, min, rev));
+    setEtat(u("chkEmailDebug"), st.fieldOn(fields::FormParametres::ChkEmailDebug) ? 1 : 0);
+    setTexte(u("EmailExpediteurSoc"), texte(u("EmailSociete")));
+    setTexte(u("EmailExpediteurPerso"), texte(u("MonEmail")));
+    int couleur = 0;
+    if (entierStrict(texte(u("CouleurCV")), &couleur))
+        derniereCouleurCV = couleur;
+    setTexte(u("txtNom"), st.setting(u("MonNom")));
+    setTexte(u("txtPrenom"), st.setting(u("MonPrenom")));
+    setEtat(u("EnvoiDirectOutlook"), st.settingInt(u("EnvoiDirectOutlook")) ? 1 : 0);
+    const std::pair<const char*, const char*> variables[] = {
+        {"CVMAJOK", "CVMAJOK"},         {"Pop3SSL", "Pop3SSL"},           {"Pagination", "Pagination"},
+        {"TousAO", "TousAO"},           {"ModePDF", "ModePDF"},           {"ServicepourCV", "ServicepourCV"},
+        {"UseRespSoc", "ResppourCV"},   {"UseServiceSoc", "ServicepourSoc"}, {"EvtAnalSem", "EvtAnalSem"},
+        {"checkmailstart", "MailCheckStart"}};
+    for (auto [controle, variable] : variables)
+        setEtat(u(controle), st.settingInt(u(variable)) == 1 ? 1 : 0);
+    setTexte(u("Tri"), st.setting(u("TriCVDef")));
+    setActif(u("ModeSynchro"), true);
+    setActif(u("RecupPJ"), true);
+    if (mysql) {
+        setEtat(u("ModeSynchro"), 0);
+        setActif(u("ModeSynchro"), false);
+    }
+    setEtat(u("chkDebug"), st.DebugMode == 1 ? 1 : 0);
+    entree18Grise_ = !ADroit(11);
+    setEtat(u("UseGoogleAccount"), 0);
+    setVisible(u("Label11"), false);
+    remplissage_ = false;
+}
+
+// ---- Saving -----------------------------------------------------------------------------
+
+FinEnregistrement EditionParametres::enregistrer()
+{
+    ProgramState& st = state();
+    // The attachment folder typed on the MySQL page loses its final separator.
+    QString pj = texte(u("ODBCcheminPJ"));
+    if (!pj.isEmpty() && EstMySQL() && page_ == 19) {
+        while (pj.endsWith(QLatin1Char('\\')) || (pj.size() > 1 && pj.endsWith(QLatin1Char('/'))))
+            pj.chop(1);
+        Controle* c = trouver(u("ODBCcheminPJ"));
+        c->texte = pj;
+        notifier(c->nom);
+        st.setSetting(u("ODBCcheminPJ"), pj);
+    }
+    if (etat(u("Choix(2)")) == 1 && texte(u("SMTP")).trimmed().isEmpty()) {
+        AfficherMessage(u("Vous devez configurer le serveur SMTP."), 0);
+        return FinEnregistrement::SmtpManquant;
+    }
+    st.setSetting(u("EnvoiDirectOutlook"), QString::number(etat(u("EnvoiDirectOutlook"))));
+    st.setSetting(u("CVMAJOK"), QString::number(etat(u("CVMAJOK"))));
+    st.setSetting(u("Pop3SSL"), QString::number(etat(u("Pop3SSL"))));
+    st.setSetting(u("TousAO"), QString::number(etat(u("TousAO"))));
+    st.setSetting(u("Pagination"), QString::number(etat(u("Pagination"))));
+    QStringList libres;
+    for (int i = 1; i <= 4; ++i)
+        libres += texte(QStringLiteral("LibelleFree%1CV").arg(i));
+    setTexte(u("LibelleFree"), libres.join(QLatin1Char('|')));
+    st.setSetting(u("MonNom"), texte(u("txtNom")));
+    st.setSetting(u("MonPrenom"), texte(u("txtPrenom")));
+    QStringList groupes;
+    for (int i = 0; i < 13; ++i)
+        groupes += texte(element(u("Groupe"), i)) + QLatin1Char(';') + texte(element(u("ModeleEmail"), i));
+    setTexte(u("ListeGroupes"), groupes.join(QLatin1Char('|')));
+
+    copierVersPrincipale();
+
+    st.DebugMode = etat(u("chkDebug"));
+    st.setSetting(u("DebugMode"), QString::number(st.DebugMode));
+    st.setSetting(u("CVMAJOK"), QString::number(etat(u("CVMAJOK"))));
+    if (etat(u("ModeSynchro")) == 0) {
+        st.setSetting(u("BaseSynchro"), QString());
+        st.setSetting(u("ModeSynchro"), u("0"));
+    }
+    BaseCommune() = Database();
+    if (!EnregistrerParametres())
+        return FinEnregistrement::EchecEcriture;
+
+    if (parametresHooks().appliquerLibellesLibres)
+        parametresHooks().appliquerLibellesLibres();
+    if (page_ == 14 && st.fieldOn(u("FormAO.Visible")) && parametresHooks().initListeCandidatsAO)
+        parametresHooks().initListeCandidatsAO();
+
+    if (etat(u("ModeSynchro")) == 1) {
+        etapeSynchro();
+        if (st.Terminer)
+            return FinEnregistrement::Redemarrage;
+    }
+
+    if (page_ == 18 && !texte(u("ListeUtilisateurs")).isEmpty()) {
+        if (!ecrireUtilisateurSelectionne(*this))
+            return FinEnregistrement::ServiceNombre;
+    }
+    BaseCommune() = Database();
+    AfficherMessage(u("Enregistrement effectué"), 0);
+    return FinEnregistrement::Effectue;
+}
+
+void EditionParametres::etapeSynchro()
+{
+    ProgramState& st = state();
+    setEtat(u("NePasExecuterProcessus"), 0);
+    QString dossierBase = texte(u("BaseActuelle"));
+    const qsizetype p = dossierBase.lastIndexOf(u("/Lumacontact.dat"), -1, Qt::CaseInsensitive);
+    if (p >= 0)
+        dossierBase = dossierBase.left(p);
+    const QString copieLocale = cheminBaseSynchro(dossierBase);
+    const QString dossier = QFileInfo(copieLocale).absolutePath();
+    st.setSetting(u("BaseSynchro"), dossier);
+    if (!QDir().mkdir(dossier)) {
+        st.setSetting(u("BaseSynchro"), copieLocale);
+        if (parametresHooks().menusCandidatSynchro)
+            parametresHooks().menusCandidatSynchro(false);
+        return;
+    }
+    const bool confirme = confirmerSynchro
+                          && confirmerSynchro(u("Vous avez choisi de fonctionner en mode synchronisation sur cette base "
+                                                "de données collaborative. Confirmez-vous ?"));
+    if (!confirme) {
+        // Left ticked, the next start would run on a local copy the user refused: the box
+        // goes back unticked in the window, the main window and the saved row alike.
+        QDir().rmdir(dossier);
+        setEtat(u("ModeSynchro"), 0);
+        st.setSetting(u("ModeSynchro"), u("0"));
+        st.setSetting(u("BaseSynchro"), QString());
+        EnregistrerParametres();
+        return;
+    }
+    setEtat(u("NePasExecuterProcessus"), 0);
+    AfficherMessage(u("Orvelle va maintenant redémarrer puis initialiser la base de données. Cela peut prendre "
+                      "plusieurs minutes"),
+                    0);
+    EnregistrerParametres();
+    st.Terminer = true;
+    if (redemarrer)
+        redemarrer();
+}
+
+// ---- Version and installation values ---------------------------------------------------
+
+QString texteVersion(int majeure, int mineure, int revision)
+{
+    return QStringLiteral("VERSION %1.%2 REVISION %3").arg(majeure).arg(mineure).arg(revision);
+}
+
+void versionProgramme(int* majeure, int* mineure, int* revision)
+{
+    const QStringList p = QCoreApplication::applicationVersion().split(QLatin1Char('.'));
+    *majeure = p.value(0).toInt();
+    *mineure = p.value(1).toInt();
+    *revision = p.value(2).toInt();
+}
+
+namespace {
+QString valeurInstallation(const char* cle)
+{
+    const QSettings s(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Orvelle"));
+    return s.value(QStringLiteral("Installation/") + QLatin1String(cle)).toString();
+}
+}
+
+QString facteurCodeAcces() { return valeurInstallation("FacteurCodeAcces"); }
+QString nomUtilisateurPrivilegie() { return valeurInstallation("UtilisateurPrivilegie"); }
+QString adresseMiseAJour() { return valeurInstallation("AdresseMiseAJour"); }
+
+std::optional<qint64> codeAccesDuJour(int jourDuMois)
+{
+    bool ok = false;
+    const qint64 facteur = facteurCodeAcces().trimmed().toLongLong(&ok);
+    if (!ok || facteur == 0)
+        return std::nullopt;
+    return facteur * jourDuMois;
+}
+
+}

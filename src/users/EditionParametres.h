@@ -1,0 +1,149 @@
+#pragma once
+#include <QHash>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+// The settings window FormParametres without its widgets: its controls by name (text, state,
+// items, enabled, shown), the filling flag and the window state, the filling from the main
+// window (ChargerDepuisPrincipale), the save (BoutonOrv2), the page switch with its two
+// guarded pages and the handlers that the pages' controls raise. The window shows this
+// model and hands every user edit to it; tests drive it without a window.
+//
+// "The main window" is orv::state(): a control named after a settings key of the frames
+// (Settings.h) copies that setting, its text for a text key, its state for a check-box key.
+// Elements of control arrays are named "Groupe(3)"; they copy from the array's name.
+namespace orv {
+
+enum class GenreControle {
+    Texte,    // text box (also a combo box: its text)
+    Case,     // check box: state 0/1
+    Option,   // option button of a group named by its array: state 0/1, one selected
+    Liste,    // list box: items, item data, current index, selections (multi-select)
+    Libelle,  // label or picture acting as a button, or a caption shown
+};
+
+struct Controle {
+    QString nom;
+    GenreControle genre = GenreControle::Texte;
+    int page = -1;  // the frame that holds it (-1: the window's own)
+    QString texte;  // text, or a label's caption
+    int etat = 0;
+    bool actif = true;
+    bool visible = true;
+    QStringList elements;
+    QVariantList donnees;
+    int indice = -1;
+    QList<bool> selection;
+};
+
+// How a save ended (for the window and the tests).
+enum class FinEnregistrement {
+    Effectue,        // "Enregistrement effectué" shown
+    SmtpManquant,    // nothing copied or written
+    EchecEcriture,   // the settings could not be written; the rest skipped
+    ServiceNombre,   // settings saved, the selected user not written, no final message
+    Redemarrage,     // the program was restarted in synchronised mode
+};
+
+class EditionParametres {
+public:
+    EditionParametres();
+
+    static constexpr int kPages = 21;
+
+    // ---- Controls ----
+    bool existe(const QString& nom) const;
+    const Controle& controle(const QString& nom) const;
+    QStringList noms() const { return ordre_; }
+    QString texte(const QString& nom) const;
+    int etat(const QString& nom) const;
+    bool actif(const QString& nom) const;
+    bool visible(const QString& nom) const;
+    // Writes raise the control's handler when the value changes, as an edit would.
+    void setTexte(const QString& nom, const QString& texte);
+    void setEtat(const QString& nom, int etat);
+    void setActif(const QString& nom, bool actif);
+    void setVisible(const QString& nom, bool visible);
+    // Lists.
+    void viderListe(const QString& nom);
+    void ajouterElement(const QString& nom, const QString& texte, const QVariant& donnee = {});
+    void setIndice(const QString& nom, int indice);  // raises the list's click
+    void setSelection(const QString& nom, int i, bool choisi);
+    // A label or button clicked (runs its operation).
+    void cliquer(const QString& nom, Qt::MouseButton bouton = Qt::LeftButton);
+
+    // The view redraws a control when this reports it changed (any attribute).
+    std::function<void(const QString& nom)> changement;
+
+    // ---- Pages ----
+    static QString legende(int page);  // caption of the entry of the page list, "" when none
+    int page() const { return page_; }
+    QString titre() const { return titre_; }
+    bool entreeGrisee(int page) const { return page == 18 && entree18Grise_; }
+    // The page switch: false when a guard refused (the page shown is unchanged).
+    bool afficherPage(int page);
+    // The view shows each page (the database pages load themselves).
+    std::function<void(int page)> pageAffichee;
+
+    // ---- Filling and saving ----
+    bool remplissage() const { return remplissage_; }
+    void ChargerDepuisPrincipale();
+    FinEnregistrement enregistrer();
+
+    // ---- Window state ----
+    QString nomPrecedent;        // previous display name of the user selected on page 18
+    int ligneGroupeOuverte = -1;  // open template row of page 14
+    int derniereCouleurCV = 0;   // last applied CV colour
+
+    // Seams: the access code prompt (empty answer: cancelled), the restart after the switch
+    // to the synchronised mode (default: a new copy, then this one ends at once), the
+    // confirmation of that switch (true: confirmed), the colour dialog (-1: cancelled).
+    std::function<QString()> demanderCode;
+    std::function<void()> redemarrer;
+    std::function<bool(const QString& texte)> confirmerSynchro;
+    std::function<int(int couleur)> choisirCouleur;
+    // The picture file of the signature's logo (empty: none chosen), and the pauses of the
+    // modem and dialer tests.
+    std::function<QString()> choisirImage;
+    std::function<void(int millisecondes)> attendre;
+
+private:
+    void declarer(const QString& nom, GenreControle genre, int page, const QString& texte = QString());
+    void declarerTableau(const QString& nom, int de, int a, GenreControle genre, int page,
+                         const QString& texte = QString());
+    Controle* trouver(const QString& nom);
+    void notifier(const QString& nom);
+    void reagir(const QString& nom);
+    void selectionnerOption(const QString& tableau, int index);
+    void copierDepuisPrincipale();
+    void copierVersPrincipale();
+    void etapeSynchro();
+
+    QHash<QString, qsizetype> index_;
+    QList<Controle> controles_;
+    QStringList ordre_;
+    int page_ = 0;
+    QString titre_;
+    bool remplissage_ = false;
+    bool entree18Grise_ = false;
+};
+
+// "VERSION 5.0 REVISION 12": the version text of the page "A propos".
+QString texteVersion(int majeure, int mineure, int revision);
+// The program's version numbers from the application version "a.b.c".
+void versionProgramme(int* majeure, int* mineure, int* revision);
+
+// The installation's values beside the base password (QSettings "Installation/..."): the factor
+// of the daily access code of the users page (empty: no code is accepted), the user name that
+// may change every user's service (empty: none), the address of the updater.
+QString facteurCodeAcces();
+QString nomUtilisateurPrivilegie();
+QString adresseMiseAJour();
+// The day's access code; nothing when the installation has no factor.
+std::optional<qint64> codeAccesDuJour(int jourDuMois);
+
+}

@@ -1,0 +1,503 @@
+#include "users/ui/FormParametres.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QColorDialog>
+#include <QComboBox>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFormLayout>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QRadioButton>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include "shared/Dialing.h"
+#include "shared/Twips.h"
+#include "shared/ui/BoutonOrv.h"
+#include "users/ui/LienParametres.h"
+#include "users/ui/PageConnexionBase.h"
+#include "users/ui/PageMySQL.h"
+
+namespace orv {
+
+namespace {
+
+QString uf(const char* s) { return QString::fromUtf8(s); }
+
+// Labels of the text fields, as the pages show them.
+const QHash<QString, QString>& legendesChamps()
+{
+    static const QHash<QString, QString> h = [] {
+        QHash<QString, QString> m;
+        const std::pair<const char*, const char*> l[] = {
+            {"RaisonSociale", "Raison sociale"}, {"Adresse1", "Adresse"}, {"Adresse2", "Complément d'adresse"},
+            {"CP", "Code postal"}, {"Ville", "Ville"}, {"Telephone", "Téléphone"}, {"Fax", "Fax"},
+            {"EmailSociete", "Email"}, {"SiteWeb", "Site Web"}, {"Siret", "RCS - SIRET"}, {"Naf", "APE"},
+            {"Detail", "Autres informations de facturation : TVA Intracommunautaire"}, {"TVA", "Taux TVA"},
+            {"Devise", "Devise"}, {"PremierMois", "1er mois d'exercice"},
+            {"Utilisateur", "Nom d'utilisateur (interne) — Modifiable dans la gestion des habilitations"},
+            {"MonEmail", "Adresse Email personnelle"},
+            {"MaSignature", "Signature personnelle (Balises autorisées : <b>, <hr>, <img>, <font>)"},
+            {"txtNom", "Nom"}, {"txtPrenom", "Prenom"},
+            {"LibelleFree0", "Champ société 1 (Chaine de 250)"}, {"LibelleFree1", "Champ société 2 (Chaine de 50)"},
+            {"LibelleFree2", "Champ société 3 (Chaine de 50)"}, {"LibelleFree3", "Champ société 4 (Chaine de 50)"},
+            {"LibelleFree4", "Champ société 5 (Numérique)"}, {"LibelleFree5", "Champ société 6 (Numérique)"},
+            {"LibelleFree1CV", "Champ candidat 1 (Chaine de 50)"}, {"LibelleFree2CV", "Champ candidat 2 (Chaine de 50)"},
+            {"LibelleFree3CV", "Champ candidat 3 (Chaine de 50)"}, {"LibelleFree4CV", "Champ candidat 4 (Chaine de 50)"},
+            {"POP3", "Serveur POP3"}, {"PorPOP", "Port POP3"}, {"CodeUtilisateur", "Utilisateur"},
+            {"MotDePasse", "Mot de passe"}, {"SMTP", "Serveur SMTP"}, {"PorSMTP", "Port SMTP"},
+            {"CodeUtilisateurOut", "Utilisateur (si différents de l'identification E-mails entrants)"},
+            {"MotDePasseOut", "Mot de passe (envoi)"}, {"CDOAuth", "Authentification SMTP (0 : sans)"},
+            {"EmailExpediteurPerso", "Email personnel"}, {"EmailExpediteurSoc", "Email société si différent du perso."},
+            {"LDCommande", "Ligne de commande (Mettre la variable #numero#)"},
+            {"PourSortir", "Numéro d'accès extérieur"}, {"PortCOM", "Port COM :"},
+            {"EmailSMS", "Email de routage SMS (#mobile#, #mobileint#)"}, {"ObjetSMS", "Objet SMS"},
+            {"MailFax", "Email de routage FAX (#fax#)"}, {"ObjetFax", "Objet Fax"},
+            {"NomActionPerso", "Action personnalisée"}, {"TermesActions", "Termes des actions"},
+            {"TypeEnvoi", "Mode d'envoi"}, {"GoogleAccount", "Compte Google"}, {"GooglePass", "Mot de passe Google"},
+            {"GoogleAgenda", "Agenda à consulter"}, {"ChoixMEF", "Découpage en périodes"},
+            {"CouleurCV", "Couleur de déclinaison"}, {"Tri", "Tri candidat"},
+            {"AffichageInitialCV(0)", "Fenêtre d'affichage initial candidat"}, {"Infobulles", "Infobulles"},
+            {"StrategieWeb", "Recherche des CV sur Internet"}, {"TitreLien", "Titre"},
+            {"Lien", "Adresse du lien URL"}, {"ComputerName", "Ordinateur"}, {"UserName", "Utilisateur Windows"},
+            {"NomUtilisateur", "Nom d'utilisateur"}, {"DateConnexion", "Dernière connexion"},
+            {"Service", "Direction/Service"}, {"BaseActuelle", "Base actuelle"}};
+        for (auto [k, v] : l)
+            m.insert(QString::fromUtf8(k), QString::fromUtf8(v));
+        for (int i = 1; i <= 4; ++i)
+            m.insert(QStringLiteral("EmailConnu%1").arg(i), QStringLiteral("Expéditeur connu %1").arg(i));
+        return m;
+    }();
+    return h;
+}
+
+bool estSecret(const QString& nom)
+{
+    return nom == QLatin1String("MotDePasse") || nom == QLatin1String("MotDePasseOut") || nom == QLatin1String("GooglePass");
+}
+
+bool multiligne(const QString& nom)
+{
+    return nom == QLatin1String("MaSignature") || nom == QLatin1String("Text1") || nom == QLatin1String("Detail");
+}
+
+const char* const kGuideReseau =
+    "Mise en réseau de l'application\n\n"
+    "Pour partager la base entre plusieurs postes, placez-la dans un dossier partagé du réseau, "
+    "puis désignez ce nouvel emplacement sur chaque poste.";
+
+const char* const kInfoLiens =
+    "Mots clés utilisables : \n\n\t#raisonsociale#\n\t#adresse1#\n\t#adresse2#\n\t#cp#\n\t#ville#\n\t#nom#\n\t#prenom#";
+
+}
+
+FormParametres::FormParametres(QWidget* parent) : QWidget(parent, Qt::Window), edition_(std::make_unique<EditionParametres>())
+{
+    setObjectName(QStringLiteral("FormParametres"));
+    setWindowTitle(uf("Paramètres et préférences"));
+    setAttribute(Qt::WA_DeleteOnClose);
+
+    auto* racine = new QHBoxLayout(this);
+    auto* gauche = new QWidget(this);
+    gauche->setObjectName(QStringLiteral("ListePages"));
+    auto* colonne = new QGridLayout(gauche);
+    colonne->setContentsMargins(0, 0, 0, 0);
+    colonne->setVerticalSpacing(twipsToPixels(60));
+    imageSel_ = new QLabel(QStringLiteral("▶"), gauche);
+    imageSel_->setObjectName(QStringLiteral("ImageSel"));
+    int ligne = 0;
+    for (int n = 0; n < EditionParametres::kPages; ++n) {
+        const QString leg = EditionParametres::legende(n);
+        if (leg.isEmpty())
+            continue;
+        auto* l = new QLabel(leg, gauche);
+        l->setObjectName(QStringLiteral("Parametre(%1)").arg(n));
+        l->setCursor(Qt::PointingHandCursor);
+        l->setMouseTracking(true);
+        l->installEventFilter(this);
+        entrees_.insert(n, l);
+        colonne->addWidget(l, ligne++, 1);
+    }
+    // The marker is placed by hand beside the entry it marks, outside the layout.
+    colonne->setColumnMinimumWidth(0, twipsToPixels(300));
+    colonne->setRowStretch(ligne, 1);
+    gauche->setFixedWidth(twipsToPixels(3600));
+    racine->addWidget(gauche);
+
+    auto* droite = new QVBoxLayout;
+    titre_ = new QLabel(edition_->titre(), this);
+    titre_->setObjectName(QStringLiteral("TitreParam"));
+    QFont ft = titre_->font();
+    ft.setPointSizeF(ft.pointSizeF() * 1.4);
+    ft.setBold(true);
+    titre_->setFont(ft);
+    titre_->installEventFilter(this);
+    droite->addWidget(titre_);
+    pages_ = new QStackedWidget(this);
+    for (int n = 0; n < EditionParametres::kPages; ++n) {
+        auto* f = new QFrame;
+        f->setObjectName(QStringLiteral("FrameParam(%1)").arg(n));
+        frames_.push_back(f);
+        auto* defil = new QScrollArea;
+        defil->setWidgetResizable(true);
+        defil->setFrameShape(QFrame::NoFrame);
+        defil->setWidget(f);
+        pages_->addWidget(defil);
+    }
+    droite->addWidget(pages_, 1);
+    auto* boutons = new QHBoxLayout;
+    boutons->addStretch(1);
+    fermer_ = new BoutonOrv(uf("Fermer"), this);
+    fermer_->setObjectName(QStringLiteral("BoutonOrv1"));
+    enregistrer_ = new BoutonOrv(uf("Enregistrer"), this);
+    enregistrer_->setObjectName(QStringLiteral("BoutonOrv2"));
+    boutons->addWidget(fermer_);
+    boutons->addWidget(enregistrer_);
+    droite->addLayout(boutons);
+    racine->addLayout(droite, 1);
+
+    for (int n = 0; n < EditionParametres::kPages; ++n)
+        construirePage(n);
+
+    EditionParametres& e = *edition_;
+    e.changement = [this](const QString& nom) { montrer(nom); };
+    e.pageAffichee = [this](int) { montrerPage(); };
+    e.choisirCouleur = [this](int couleur) {
+        const QColor depart(couleur & 0xFF, (couleur >> 8) & 0xFF, (couleur >> 16) & 0xFF);
+        const QColor c = QColorDialog::getColor(depart, this);
+        if (!c.isValid())
+            return -1;
+        return c.red() + 256 * c.green() + 65536 * c.blue();
+    };
+    e.choisirImage = [this] {
+        return QFileDialog::getOpenFileName(this, uf("Sélection du fichier image"), QDir::homePath(),
+                                            uf("Fichier image (*.jpg *.png *.gif)"));
+    };
+    connect(fermer_, &BoutonOrv::Click, this, &QWidget::close);
+    connect(enregistrer_, &BoutonOrv::Click, this, [this] { edition_->enregistrer(); });
+    connect(pageBase_, &PageConnexionBase::afficherPage, this, [this](int p) { AfficherParam(p); });
+    for (auto* source : {static_cast<QObject*>(pageBase_), static_cast<QObject*>(pageMySQL_)})
+        connect(source, SIGNAL(baseChangee()), this, SLOT(close()));
+
+    resize(twipsToPixels(16200), twipsToPixels(9600));
+    e.ChargerDepuisPrincipale();
+    for (const QString& nom : e.noms())
+        montrer(nom);
+    montrerPage();
+}
+
+FormParametres::~FormParametres() = default;
+
+QFrame* FormParametres::page(int n) const { return n >= 0 && n < frames_.size() ? frames_[n] : nullptr; }
+
+void FormParametres::construirePage(int n)
+{
+    QFrame* f = frames_[n];
+    auto* v = new QVBoxLayout(f);
+    if (n == 8) {
+        pageBase_ = new PageConnexionBase(f);
+        v->addWidget(pageBase_);
+        widgets_.insert(QStringLiteral("modesynchro"), pageBase_->ModeSynchro());
+        widgets_.insert(QStringLiteral("baseactuelle"), pageBase_->BaseActuelle());
+        connect(pageBase_->ModeSynchro(), &QCheckBox::clicked, this,
+                [this](bool on) { if (!synchronisation_) edition_->setEtat(QStringLiteral("ModeSynchro"), on ? 1 : 0); });
+        v->addStretch(1);
+        return;
+    }
+    if (n == 19) {
+        pageMySQL_ = new PageMySQL(f);
+        v->addWidget(pageMySQL_);
+        widgets_.insert(QStringLiteral("odbccheminpj"), pageMySQL_->champ(QStringLiteral("ODBCcheminPJ")));
+        v->addStretch(1);
+        return;
+    }
+    if (n == 12) {
+        auto* g = new QLabel(uf(kGuideReseau), f);
+        g->setWordWrap(true);
+        v->addWidget(g);
+    }
+    auto* form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+    auto* actions = new QGridLayout;
+    int colonne = 0, rangee = 0;
+    for (const QString& nom : edition_->noms()) {
+        const Controle& c = edition_->controle(nom);
+        if (c.page != n)
+            continue;
+        // Hidden companions of the window: the settings texts its rows are built from.
+        if (nom == QLatin1String("LibelleFree") || nom == QLatin1String("ListeGroupes"))
+            continue;
+        if (nom == QLatin1String("LabelAgenda"))
+            continue;  // the calendar field's own label in the form
+        QWidget* w = creerControle(c, f);
+        widgets_.insert(nom.toCaseFolded(), w);
+        if (c.genre == GenreControle::Libelle && nom != QLatin1String("Version") && nom != QLatin1String("Label5(93)")) {
+            actions->addWidget(w, rangee, colonne);
+            if (++colonne == 3) {
+                colonne = 0;
+                ++rangee;
+            }
+        } else if (c.genre == GenreControle::Texte) {
+            if (nom == QLatin1String("Text1"))
+                form->addRow(w);
+            else
+                form->addRow(legendesChamps().value(nom, nom), w);
+            formes_.insert(nom.toCaseFolded(), form);
+        } else {
+            form->addRow(w);
+        }
+    }
+    v->addLayout(form);
+    v->addLayout(actions);
+    if (n == 17) {
+        auto* info = new QLabel(uf(kInfoLiens), f);
+        info->setObjectName(QStringLiteral("Textinfoliens"));
+        v->addWidget(info);
+    }
+    v->addStretch(1);
+}
+
+QWidget* FormParametres::creerControle(const Controle& c, QWidget* parent)
+{
+    const QString nom = c.nom;
+    QWidget* w = nullptr;
+    switch (c.genre) {
+    case GenreControle::Texte:
+        if (nom == QLatin1String("Tri")) {
+            auto* cb = new QComboBox(parent);
+            cb->addItems(c.elements);
+            connect(cb, &QComboBox::textActivated, this,
+                    [this, nom](const QString& t) { if (!synchronisation_) edition_->setTexte(nom, t); });
+            w = cb;
+        } else if (multiligne(nom)) {
+            auto* te = new QPlainTextEdit(parent);
+            te->setMaximumHeight(twipsToPixels(nom == QLatin1String("Text1") ? 2400 : 1200));
+            if (nom == QLatin1String("Text1")) {
+                te->setReadOnly(true);
+                te->viewport()->installEventFilter(this);
+            }
+            connect(te, &QPlainTextEdit::textChanged, this, [this, nom, te] {
+                if (!synchronisation_)
+                    edition_->setTexte(nom, te->toPlainText().replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
+            });
+            w = te;
+        } else {
+            auto* le = new QLineEdit(parent);
+            if (estSecret(nom))
+                le->setEchoMode(QLineEdit::Password);
+            connect(le, &QLineEdit::textEdited, this, [this, nom](const QString& t) { edition_->setTexte(nom, t); });
+            w = le;
+        }
+        break;
+    case GenreControle::Case: {
+        auto* cb = new QCheckBox(c.texte, parent);
+        connect(cb, &QCheckBox::clicked, this, [this, nom](bool on) { edition_->setEtat(nom, on ? 1 : 0); });
+        w = cb;
+        break;
+    }
+    case GenreControle::Option: {
+        auto* rb = new QRadioButton(c.texte.isEmpty() ? nom : c.texte, parent);
+        rb->setAutoExclusive(false);
+        connect(rb, &QRadioButton::clicked, this, [this, nom, rb] {
+            if (nom.startsWith(QLatin1String("StrategieCVWeb")))
+                return;  // taken when the button is released (below)
+            edition_->setEtat(nom, 1);
+            rb->setChecked(true);
+        });
+        if (nom.startsWith(QLatin1String("StrategieCVWeb")))
+            rb->installEventFilter(this);
+        w = rb;
+        break;
+    }
+    case GenreControle::Liste: {
+        auto* lw = new QListWidget(parent);
+        lw->setMaximumHeight(twipsToPixels(nom == QLatin1String("ListeDroits") ? 4200 : 2400));
+        if (nom == QLatin1String("ListeDroits")) {
+            connect(lw, &QListWidget::itemChanged, this, [this, nom, lw](QListWidgetItem* it) {
+                if (!synchronisation_)
+                    edition_->setSelection(nom, lw->row(it), it->checkState() == Qt::Checked);
+            });
+        } else {
+            connect(lw, &QListWidget::itemClicked, this,
+                    [this, nom, lw](QListWidgetItem* it) { edition_->setIndice(nom, lw->row(it)); });
+        }
+        w = lw;
+        break;
+    }
+    case GenreControle::Libelle:
+        if (nom == QLatin1String("Version") || nom == QLatin1String("Label5(93)") || nom == QLatin1String("LabelAgenda")) {
+            w = new QLabel(c.texte, parent);
+        } else {
+            auto* lien = new LienParametres(c.texte, parent);
+            if (nom == QLatin1String("Label10"))
+                lien->installEventFilter(this);
+            else
+                connect(lien, &LienParametres::clique, this, [this, nom] { edition_->cliquer(nom); });
+            w = lien;
+        }
+        break;
+    }
+    w->setObjectName(nom);
+    return w;
+}
+
+void FormParametres::montrer(const QString& nom)
+{
+    QWidget* w = controle(nom);
+    if (!w)
+        return;
+    const Controle& c = edition_->controle(nom);
+    synchronisation_ = true;
+    w->setEnabled(c.actif);
+    if (nom != QLatin1String("ModeSynchro") && nom != QLatin1String("BaseActuelle") && nom != QLatin1String("ODBCcheminPJ")) {
+        if (QFormLayout* form = formes_.value(nom.toCaseFolded()))
+            form->setRowVisible(w, c.visible);  // the row's label goes with its field
+        else
+            w->setVisible(c.visible);
+    }
+    if (auto* le = qobject_cast<QLineEdit*>(w)) {
+        if (le->text() != c.texte)
+            le->setText(c.texte);
+    } else if (auto* te = qobject_cast<QPlainTextEdit*>(w)) {
+        const QString t = QString(c.texte).replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        if (te->toPlainText() != t)
+            te->setPlainText(t);
+    } else if (auto* cb = qobject_cast<QComboBox*>(w)) {
+        cb->setCurrentText(c.texte);
+    } else if (auto* ab = qobject_cast<QAbstractButton*>(w)) {
+        ab->setChecked(c.etat == 1);
+    } else if (auto* lw = qobject_cast<QListWidget*>(w)) {
+        const bool droits = nom == QLatin1String("ListeDroits");
+        if (lw->count() != c.elements.size()) {
+            lw->clear();
+            for (const QString& t : c.elements)
+                lw->addItem(t);
+        } else {
+            for (int i = 0; i < c.elements.size(); ++i)
+                lw->item(i)->setText(c.elements[i]);
+        }
+        for (int i = 0; i < lw->count(); ++i) {
+            if (droits) {
+                lw->item(i)->setFlags(Qt::ItemIsEnabled | Qt::ItemIsUserCheckable);
+                lw->item(i)->setCheckState(c.selection.value(i) ? Qt::Checked : Qt::Unchecked);
+            }
+        }
+        lw->setCurrentRow(c.indice);
+    } else if (auto* l = qobject_cast<QLabel*>(w)) {
+        l->setText(c.texte);
+    }
+    if (nom == QLatin1String("CouleurCV")) {
+        bool ok = false;
+        const int v = c.texte.toInt(&ok);
+        if (ok)
+            for (int i = 1; i <= 3; ++i)
+                if (QWidget* s = controle(QStringLiteral("OptionChoixMef(%1)").arg(i)))
+                    s->setStyleSheet(QStringLiteral("color: rgb(%1, %2, %3);").arg(v & 0xFF).arg((v >> 8) & 0xFF).arg((v >> 16) & 0xFF));
+    }
+    synchronisation_ = false;
+}
+
+void FormParametres::montrerPage()
+{
+    const int n = edition_->page();
+    pages_->setCurrentIndex(n);
+    titre_->setText(edition_->titre());
+    for (auto it = entrees_.cbegin(); it != entrees_.cend(); ++it) {
+        QFont f = it.value()->font();
+        f.setBold(it.key() == n);
+        it.value()->setFont(f);
+        it.value()->setStyleSheet(edition_->entreeGrisee(it.key()) ? QStringLiteral("color: rgb(160, 160, 160);") : QString());
+    }
+    if (n == 8 && pageBase_)
+        pageBase_->charger();
+    if (n == 19 && pageMySQL_)
+        pageMySQL_->charger();
+    montrer(QStringLiteral("ODBCcheminPJ"));
+}
+
+void FormParametres::placerMarqueur(int page)
+{
+    QLabel* l = entrees_.value(page);
+    if (!l)
+        return;
+    imageSel_->adjustSize();
+    imageSel_->move(0, l->y() + (l->height() - imageSel_->height()) / 2);
+    imageSel_->raise();
+}
+
+void FormParametres::AfficherParam(int page)
+{
+    show();
+    raise();
+    if (edition_->afficherPage(page))
+        placerMarqueur(page);
+}
+
+bool FormParametres::eventFilter(QObject* watched, QEvent* event)
+{
+    const QString nom = watched->objectName();
+    if (event->type() == QEvent::MouseButtonRelease) {
+        auto* me = static_cast<QMouseEvent*>(event);
+        if (nom.startsWith(QLatin1String("Parametre("))) {
+            const int n = nom.mid(10, nom.size() - 11).toInt();
+            if (edition_->afficherPage(n))
+                placerMarqueur(n);
+            return true;
+        }
+        if (watched == titre_)
+            EffacerInfo();
+        if (nom.startsWith(QLatin1String("StrategieCVWeb")) && me->button() == Qt::LeftButton) {
+            edition_->setEtat(nom, 1);
+            return false;
+        }
+        if (controle(QStringLiteral("Text1")) && watched == static_cast<QPlainTextEdit*>(controle(QStringLiteral("Text1")))->viewport())
+            edition_->cliquer(QStringLiteral("Text1"));
+    } else if (event->type() == QEvent::MouseButtonPress && nom == QLatin1String("Label10")) {
+        edition_->cliquer(nom, static_cast<QMouseEvent*>(event)->button());
+        return true;
+    } else if (event->type() == QEvent::MouseMove && nom.startsWith(QLatin1String("Parametre("))) {
+        const int n = nom.mid(10, nom.size() - 11).toInt();
+        if (!edition_->entreeGrisee(n))
+            placerMarqueur(n);
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+namespace {
+QPointer<FormParametres>& fenetreParametres()
+{
+    static QPointer<FormParametres> f;
+    return f;
+}
+}
+
+FormParametres* formParametres() { return fenetreParametres().data(); }
+
+void AfficherParam(int page)
+{
+    QPointer<FormParametres>& f = fenetreParametres();
+    if (!f) {
+        f = new FormParametres;
+        // Centred on the main window when it is shown.
+        QRect principale = QGuiApplication::primaryScreen()->availableGeometry();
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QLatin1String("Principale") && w->isVisible())
+                principale = w->frameGeometry();
+        f->move(principale.center() - QPoint(f->width() / 2, f->height() / 2));
+    }
+    f->AfficherParam(page);
+    f->activateWindow();
+}
+
+}

@@ -1,0 +1,73 @@
+#pragma once
+#include <QHash>
+#include <QWidget>
+#include <memory>
+
+#include "users/EditionParametres.h"
+
+class QLabel;
+class QStackedWidget;
+class QFrame;
+class QFormLayout;
+
+namespace orv {
+
+class BoutonOrv;
+class PageConnexionBase;
+class PageMySQL;
+
+// The settings window "Paramètres et préférences": the list of pages `Parametre` down the
+// left side with the selection marker `ImageSel`, the title `TitreParam`, the 21 pages
+// `FrameParam(0)` to `FrameParam(20)`, and the buttons `BoutonOrv1` (close without saving)
+// and `BoutonOrv2` (save). Every control bears the name of its settings key as its object
+// name; the values and handlers are EditionParametres, which this window shows.
+class FormParametres : public QWidget {
+    Q_OBJECT
+public:
+    explicit FormParametres(QWidget* parent = nullptr);
+    ~FormParametres() override;
+
+    EditionParametres& edition() { return *edition_; }
+    // AfficherParam: the page switch, then the marker beside the page's entry.
+    void AfficherParam(int page);
+    // The control of that name (nullptr when it has none).
+    QWidget* controle(const QString& nom) const { return widgets_.value(nom.toCaseFolded()); }
+    QLabel* entree(int page) const { return entrees_.value(page); }
+    QLabel* titre() const { return titre_; }
+    QLabel* marqueur() const { return imageSel_; }
+    QFrame* page(int n) const;
+    BoutonOrv* boutonFermer() const { return fermer_; }
+    BoutonOrv* boutonEnregistrer() const { return enregistrer_; }
+    PageConnexionBase* pageBase() const { return pageBase_; }
+    PageMySQL* pageMySQL() const { return pageMySQL_; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void construirePage(int n);
+    QWidget* creerControle(const Controle& c, QWidget* parent);
+    void montrer(const QString& nom);
+    void montrerPage();
+    void placerMarqueur(int page);
+
+    std::unique_ptr<EditionParametres> edition_;
+    QHash<QString, QWidget*> widgets_;  // folded name -> control
+    QHash<QString, QFormLayout*> formes_;  // the form that holds a labelled field
+    QHash<int, QLabel*> entrees_;
+    QLabel* titre_ = nullptr;
+    QLabel* imageSel_ = nullptr;
+    QStackedWidget* pages_ = nullptr;
+    QList<QFrame*> frames_;
+    BoutonOrv* fermer_ = nullptr;
+    BoutonOrv* enregistrer_ = nullptr;
+    PageConnexionBase* pageBase_ = nullptr;
+    PageMySQL* pageMySQL_ = nullptr;
+    bool synchronisation_ = false;  // widgets being set from the model
+};
+
+// The one window of the program (created on first use), opened on a page.
+void AfficherParam(int page);
+FormParametres* formParametres();
+
+}

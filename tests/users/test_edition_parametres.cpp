@@ -1,0 +1,554 @@
+// The settings window's logic on both engines: filling from the loaded settings, saving back
+// to the right rows, the users page, the links, the purge and the rebuild of the word index.
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "DbTestSupport.h"
+#include "TestEnv.h"
+#include "database/SharedDatabase.h"
+#include "shared/Clock.h"
+#include "shared/Footer.h"
+#include "shared/MessageBox.h"
+#include "shared/ProgramState.h"
+#include "users/EditionParametres.h"
+#include "users/GestionUtilisateurs.h"
+#include "users/LiensInternet.h"
+#include "users/MaintenanceParametres.h"
+#include "users/ParametresHooks.h"
+#include "users/SecretBox.h"
+#include "users/Settings.h"
+#include "users/Users.h"
+
+using namespace orv;
+
+namespace {
+
+QString u8(const char* s) { return QString::fromUtf8(s); }
+
+class Parametres : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        setOpenRetryDelays(0, 0);
+        folder = test::freshFolder(QStringLiteral("param"));
+        setKeyPathsForTests(QDir(folder).filePath(QStringLiteral("perso.key")),
+                            QDir(folder).filePath(QStringLiteral("install.key")));
+        demarrer();
+        setFooterHandler([this](const QString& t) { pied += t; });
+    }
+    void TearDown() override
+    {
+        parametresHooks() = ParametresHooks();
+        setFooterHandler({});
+        EnregCommun().Close();
+        BaseCommune().close();
+        BaseCommune() = Database();
+        QFile::remove(connexionOdbcFilePath());
+        setKeyPathsForTests({}, {});
+        EngineTest::TearDown();
+    }
+    // A start of the program as this workstation: the base, the user's row, the settings.
+    void demarrer()
+    {
+        EnregCommun().Close();
+        BaseCommune().close();
+        BaseCommune() = Database();
+        state().reset();
+        reinitialiserParametres();
+        state().UserName = QStringLiteral("claire");
+        state().ComputerName = QStringLiteral("poste1");
+        state().Commande = QStringLiteral("Auto");
+        if (GetParam() == Engine::MySQL) {
+            state().Chemin = folder;
+            state().setSetting(QStringLiteral("ODBCconnexion"), test::mysqlConnectionText(pooled->name()));
+            QFile f(connexionOdbcFilePath());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("x\r\n");
+        } else {
+            state().Chemin = QFileInfo(sqlitePath).absolutePath();
+        }
+        ChargerUtilisateurs();
+        if (GetParam() == Engine::MySQL)
+            state().setSetting(QStringLiteral("ODBCconnexion"), test::mysqlConnectionText(pooled->name()));
+    }
+    QString ligne(const QString& userName)
+    {
+        return OuvrirBase()
+            .scalar(QStringLiteral("Select Parametres from Utilisateurs where UserName = ?"), {userName})
+            .toString();
+    }
+    void ajouterUtilisateur(const QString& userName, const QString& poste, const QString& nom,
+                            const QString& droits = {}, const QString& parametres = {})
+    {
+        ASSERT_TRUE(OuvrirBase().execute(
+            QStringLiteral("Insert into Utilisateurs (UserName, ComputerName, Utilisateur, Droits, Parametres) "
+                           "values (?,?,?,?,?)"),
+            {userName, poste, nom, droits, parametres}));
+    }
+    int indiceUtilisateur(const EditionParametres& e, const QString& debut)
+    {
+        const QStringList& l = e.controle(QStringLiteral("ListeUtilisateurs")).elements;
+        for (int i = 0; i < l.size(); ++i)
+            if (l[i].startsWith(debut))
+                return i;
+        return -1;
+    }
+    QString folder;
+    QString pied;
+};
+
+}
+
+// One value per page goes to the row it belongs to, and comes back after a new start.
+TEST_P(Parametres, RoundTripOneValuePerPage)
+{
+    struct Cas {
+        const char* controle;
+        const char* valeur;
+        const char* cle;  // the key in the row
+        bool partage;
+    };
+    const Cas cas[] = {
+        {"RaisonSociale", "Cabinet O'Neil", "RaisonSociale", true},
+        {"MonEmail", "claire@exemple.fr", "MonEmail", false},
+        {"POP3", "pop.exemple.fr", "POP3", false},
+        {"PortCOM", "/dev/ttyUSB0", "PortCOM", false},
+        {"EmailSMS", "sms@passerelle.fr", "EmailSMS", true},
+        {"NomActionPerso", "Relance", "NomActionPerso", true},
+        {"EmailConnu2", "jobs@site.fr", "EmailConnu2", true},
+        {"GoogleAccount", "claire@gmail.com", "GoogleAccount", false},
+        {"ChoixMEF", "2", "ChoixMEF", true},
+        {"AffichageInitialCV(0)", "Suivi", "AffichageInitialCV", false},
+        {"StrategieWeb", "1", "StrategieWeb", false},
+    };
+    EditionParametres e;
+    e.ChargerDepuisPrincipale();
+    for (const Cas& c : cas)
+        e.setTexte(u8(c.controle), u8(c.valeur));
+    e.setTexte(QStringLiteral("LibelleFree2CV"), QStringLiteral("Mobilité"));
+    e.setEtat(QStringLiteral("Choix(0)"), 1);          // page 9: Outlook
+    e.setEtat(QStringLiteral("WE"), 1);                 // page 7, a check box
+    e.setEtat(QStringLiteral("MAJOutlook"), 1);         // page 13
+    e.setTexte(QStringLiteral("Groupe(12)"), QStringLiteral("Embauchés"));
+    e.setTexte(QStringLiteral("txtNom"), QStringLiteral("Martin"));
+    MessageRecorder rec(ReponseOui);
+    ASSERT_EQ(e.enregistrer(), FinEnregistrement::Effectue);
+    ASSERT_EQ(rec.shown.size(), 1);
+    EXPECT_EQ(rec.shown[0].texte, u8("Enregistrement effectué"));
+
+    const QString systeme = ligne(QStringLiteral("Systeme"));
+    const QString perso = ligne(QStringLiteral("claire"));
+    for (const Cas& c : cas) {
+        const QString l = u8(c.cle) + QLatin1Char('=') + u8(c.valeur) + QStringLiteral("\r\n");
+        EXPECT_EQ((c.partage ? systeme : perso).contains(l), true) << c.cle;
+        EXPECT_EQ((c.partage ? perso : systeme).contains(l), false) << c.cle;
+    }
+    EXPECT_TRUE(perso.contains(QStringLiteral("TypeEnvoi=0\r\n")));
+    EXPECT_TRUE(perso.contains(QStringLiteral("MAJOutlook=1\r\n")));
+    EXPECT_TRUE(perso.contains(QStringLiteral("MonNom=Martin\r\n")));
+    EXPECT_TRUE(perso.contains(QStringLiteral("WE=1\r\n")));
+    EXPECT_TRUE(systeme.contains(u8("LibelleFree=Personnalisable|Mobilité|Personnalisable|Personnalisable\r\n")));
+    EXPECT_TRUE(systeme.contains(u8(";|Embauchés;\r\n")));
+
+    demarrer();
+    EditionParametres apres;
+    apres.ChargerDepuisPrincipale();
+    for (const Cas& c : cas)
+        EXPECT_EQ(apres.texte(u8(c.controle)), u8(c.valeur)) << c.controle;
+    EXPECT_EQ(apres.etat(QStringLiteral("Choix(0)")), 1);
+    EXPECT_EQ(apres.etat(QStringLiteral("Choix(1)")), 0);
+    EXPECT_EQ(apres.etat(QStringLiteral("WE")), 1);
+    EXPECT_EQ(apres.texte(QStringLiteral("LibelleFree2CV")), u8("Mobilité"));
+    EXPECT_EQ(apres.texte(QStringLiteral("Groupe(12)")), u8("Embauchés"));
+    EXPECT_EQ(apres.texte(QStringLiteral("txtNom")), QStringLiteral("Martin"));
+    EXPECT_EQ(apres.etat(QStringLiteral("OptionChoixMef(2)")), 1);
+    EXPECT_EQ(apres.etat(QStringLiteral("StrategieCVWeb(1)")), 1);
+}
+
+// The candidate labels take a text of four parts and keep theirs otherwise; the groups text
+// keeps 13 items even with only three named groups.
+TEST_P(Parametres, CustomLabelsAndGroups)
+{
+    const struct {
+        const char* libelles;
+        const char* attendu[4];
+    } cas[] = {{"Permis|Langues|Mobilité|Salaire", {"Permis", "Langues", "Mobilité", "Salaire"}},
+               {"Permis|Langues", {"Personnalisable", "Personnalisable", "Personnalisable", "Personnalisable"}}};
+    for (const auto& c : cas) {
+        state().setSetting(QStringLiteral("LibelleFree"), u8(c.libelles));
+        EditionParametres e;
+        e.ChargerDepuisPrincipale();
+        for (int i = 0; i < 4; ++i)
+            EXPECT_EQ(e.texte(QStringLiteral("LibelleFree%1CV").arg(i + 1)), u8(c.attendu[i])) << c.libelles;
+    }
+    state().setSetting(QStringLiteral("ListeGroupes"), u8("Pressentis;|Rejetés;Cand - Rejet|Vivier"));
+    EditionParametres e;
+    e.setTexte(QStringLiteral("Groupe(2)"), QStringLiteral("Ancien"));
+    e.setTexte(QStringLiteral("Groupe(5)"), u8("Gardé"));
+    e.ChargerDepuisPrincipale();
+    EXPECT_EQ(e.texte(QStringLiteral("Groupe(0)")), QStringLiteral("Pressentis"));
+    EXPECT_EQ(e.texte(QStringLiteral("ModeleEmail(0)")), QString());
+    EXPECT_EQ(e.texte(QStringLiteral("Groupe(1)")), u8("Rejetés"));
+    EXPECT_EQ(e.texte(QStringLiteral("ModeleEmail(1)")), QStringLiteral("Cand - Rejet"));
+    // An item without ";" is a template name; its group keeps its text.
+    EXPECT_EQ(e.texte(QStringLiteral("Groupe(2)")), QStringLiteral("Ancien"));
+    EXPECT_EQ(e.texte(QStringLiteral("ModeleEmail(2)")), QStringLiteral("Vivier"));
+    EXPECT_EQ(e.texte(QStringLiteral("Groupe(5)")), u8("Gardé"));
+
+    e.setTexte(QStringLiteral("Groupe(5)"), QString());
+    MessageRecorder rec(ReponseOui);
+    ASSERT_EQ(e.enregistrer(), FinEnregistrement::Effectue);
+    const QString groupes = state().setting(QStringLiteral("ListeGroupes"));
+    EXPECT_EQ(groupes.split(QLatin1Char('|')).size(), 13);
+    EXPECT_EQ(groupes, u8("Pressentis;|Rejetés;Cand - Rejet|Ancien;Vivier|;|;|;|;|;|;|;|;|;|;"));
+}
+
+// SMTP sending without a server: nothing is copied or written; with another mode an empty
+// server is accepted.
+TEST_P(Parametres, SmtpModeNeedsAServer)
+{
+    EditionParametres e;
+    e.ChargerDepuisPrincipale();
+    const QString avant = ligne(QStringLiteral("claire"));
+    e.setTexte(QStringLiteral("MonEmail"), QStringLiteral("neuf@exemple.fr"));
+    e.setEtat(QStringLiteral("Choix(2)"), 1);
+    e.setTexte(QStringLiteral("SMTP"), QStringLiteral("   "));
+    {
+        MessageRecorder rec(ReponseOui);
+        EXPECT_EQ(e.enregistrer(), FinEnregistrement::SmtpManquant);
+        ASSERT_EQ(rec.shown.size(), 1);
+        EXPECT_EQ(rec.shown[0].texte, QStringLiteral("Vous devez configurer le serveur SMTP."));
+    }
+    EXPECT_EQ(ligne(QStringLiteral("claire")), avant);
+    EXPECT_NE(state().setting(QStringLiteral("MonEmail")), QStringLiteral("neuf@exemple.fr"));
+    EXPECT_EQ(state().setting(QStringLiteral("TypeEnvoi")), QStringLiteral("1"));
+
+    e.setEtat(QStringLiteral("Choix(1)"), 1);
+    MessageRecorder rec(ReponseOui);
+    EXPECT_EQ(e.enregistrer(), FinEnregistrement::Effectue);
+    EXPECT_TRUE(ligne(QStringLiteral("claire")).contains(QStringLiteral("MonEmail=neuf@exemple.fr\r\n")));
+}
+
+// The Google box starts unticked whatever was saved, so a save right after writes it off.
+TEST_P(Parametres, GoogleBoxUntickedAfterFilling)
+{
+    state().setSetting(QStringLiteral("UseGoogleAccount"), QStringLiteral("1"));
+    state().setSetting(QStringLiteral("GoogleAccount"), QStringLiteral("claire@gmail.com"));
+    EditionParametres e;
+    e.ChargerDepuisPrincipale();
+    EXPECT_EQ(e.etat(QStringLiteral("UseGoogleAccount")), 0);
+    EXPECT_FALSE(e.visible(QStringLiteral("Label11")));
+    MessageRecorder rec(ReponseOui);
+    ASSERT_EQ(e.enregistrer(), FinEnregistrement::Effectue);
+    EXPECT_TRUE(ligne(QStringLiteral("claire")).contains(QStringLiteral("UseGoogleAccount=0\r\n")));
+}
+
+// The users page: the list, a user's detail and rights, and who may be edited.
+TEST_P(Parametres, UsersPageShowsRowsAndRights)
+{
+    ajouterUtilisateur(QStringLiteral("bruno"), QStringLiteral("poste2"), QStringLiteral("Bruno"),
+                       QStringLiteral("1;0;1;"), u8("MonService=VENTES\r\nCalendrierMasquéPourAutrui=1\r\n"));
+    ajouterUtilisateur(QStringLiteral("chloe"), QStringLiteral("poste3"), QStringLiteral("Chloe"), QString(),
+                       u8("CalendrierMasquéPourAutrui=0\r\n"));
+    EditionParametres e;
+    e.ChargerDepuisPrincipale();
+    ChargerListeUtilisateurs(e);
+    const QStringList items = e.controle(QStringLiteral("ListeUtilisateurs")).elements;
+    EXPECT_TRUE(items.contains(QStringLiteral("Systeme")));
+    EXPECT_TRUE(items.contains(QStringLiteral("Bruno sur poste2")));
+    EXPECT_EQ(e.texte(QStringLiteral("Label5(93)")), u8("Utilisateurs identifiés (3)"));
+
+    e.setIndice(QStringLiteral("ListeUtilisateurs"), indiceUtilisateur(e, QStringLiteral("Bruno")));
+    EXPECT_EQ(e.texte(QStringLiteral("UserName")), QStringLiteral("bruno"));
+    EXPECT_EQ(e.texte(QStringLiteral("Service")), QStringLiteral("VENTES"));
+    EXPECT_EQ(e.etat(u8("CalendrierMasquéPourAutrui")), 1);
+    const QList<bool> droitsBruno = e.controle(QStringLiteral("ListeDroits")).selection;
+    ASSERT_EQ(droitsBruno.size(), 18);
+    EXPECT_EQ(droitsBruno.mid(0, 4), (QList<bool>{true, false, true, false}));  // missing positions: not held
+    EXPECT_TRUE(e.actif(QStringLiteral("ListeDroits")));
+
+    // Empty rights: 0 to 16 held, 17 not; no service line: empty service.
+    e.setIndice(QStringLiteral("ListeUtilisateurs"), indiceUtilisateur(e, QStringLiteral("Chloe")));
+    const QList<bool> droitsChloe = e.controle(QStringLiteral("ListeDroits")).selection;
+    EXPECT_EQ(droitsChloe.count(true), 17);
+    EXPECT_FALSE(droitsChloe[17]);
+    EXPECT_EQ(e.texte(QStringLiteral("Service")), QString());
+    EXPECT_EQ(e.etat(u8("CalendrierMasquéPourAutrui")), 0);
+
+    // Nobody edits the shared row's rights or their own, nor deletes them.
+    for (const QString& qui : {QStringLiteral("Systeme"), state().Utilisateur}) {
+        e.setIndice(QStringLiteral("ListeUtilisateurs"), indiceUtilisateur(e, qui));
+        EXPECT_FALSE(e.actif(QStringLiteral("ListeDroits"))) << qui.toStdString();
+        EXPECT_FALSE(e.actif(QStringLiteral("Service"))) << qui.toStdString();
+        MessageRecorder rec(ReponseOui);
+        supprimerUtilisateur(e);
+        ASSERT_EQ(rec.shown.size(), 1);
+        EXPECT_EQ(rec.shown[0].texte, QStringLiteral("Vous ne pouvez pas vous supprimer."));
+    }
+    // "Non" keeps the row, "Oui" deletes it and only it.
+    e.setIndice(QStringLiteral("ListeUtilisateurs"), indiceUtilisateur(e, QStringLiteral("Chloe")));
+    {
+        MessageRecorder rec(ReponseNon);
+        supprimerUtilisateur(e);
+    }
+    EXPECT_EQ(OuvrirBase().scalar(QStringLiteral("Select count(*) from Utilisateurs")).toInt(), 4);
+    MessageRecorder rec(ReponseOui);
+    supprimerUtilisateur(e);
+    EXPECT_EQ(OuvrirBase().scalar(QStringLiteral("Select count(*) from Utilisateurs where UserName = 'chloe'")).toInt(), 0);
+    EXPECT_EQ(e.texte(QStringLiteral("Label5(93)")), u8("Utilisateurs identifiés (2)"));
+}
+
+// The save writes the selected user: rights, service, calendar; a rename moves the records
+// only on "Oui"; the shared row and a numeric service are refused.
+TEST_P(Parametres, SaveWritesTheSelectedUser)
+{
+    ajouterUtilisateur(QStringLiteral("bruno"), QStringLiteral("poste2"), QStringLiteral("Bruno"), QString(),
+                       QStringLiteral("Tri=1\r\n"));
+    Database db = OuvrirBase();
+    for (const char* sql : {"Insert into Evenements (Utilisateur) values ('Bruno')", "Insert into AO (Utilisateur) values ('Bruno')",
+                            "Insert into CV (Utilisateur) values ('Bruno')", "Insert into Societes (Proprietaire) values ('Bruno')"})
+        ASSERT_TRUE(db.execute(QString::fromLatin1(sql))) << sql;
+    auto compter = [](const char* sql, const QString& nom) {
+        return OuvrirBase().scalar(QString::fromLatin1(sql), {nom}).toInt();
+    };
+    EditionParametres e;
+    e.ChargerDepuisPrincipale();
+    ASSERT_TRUE(e.afficherPage(18));
+    const int bruno = indiceUtilisateur(e, QStringLiteral("Bruno"));
+    ASSERT_GE(bruno, 0);
+    e.setIndice(QStringLiteral("ListeUtilisateurs"), bruno);
+
+    // A service beginning with a number is refused: settings saved, the user row untouched.
+    e.setTexte(QStringLiteral("Service"), QStringLiteral("12 rue"));
+    {
+        MessageRecorder rec(ReponseOui);
+        EXPECT_EQ(e.enregistrer(), FinEnregistrement::ServiceNombre);
+        ASSERT_EQ(rec.shown.size(), 1);
+        EXPECT_EQ(rec.shown[0].texte, u8("Le service de rattachement ne peut être un nombre"));
+    }
+    EXPECT_EQ(ligne(QStringLiteral("bruno")), QStringLiteral("Tri=1\r\n"));
+
+    // Rename with an apostrophe, "Non": only the user row.
+    e.setTexte(QStringLiteral("Service"), QStringLiteral("rh 2"));
+    e.setTexte(QStringLiteral("NomUtilisateur"), QStringLiteral("Bruno D'Arc"));
+    e.setSelection(QStringLiteral("ListeDroits"), 17, true);
+    e.setSelection(QStringLiteral("ListeDroits"), 1, false);
+    e.setEtat(u8("CalendrierMasquéPourAutrui"), 1);
+    {
+        MessageRecorder rec(ReponseNon);
+        EXPECT_EQ(e.enregistrer(), FinEnregistrement::Effectue);
+        ASSERT_EQ(rec.shown.size(), 2);
+        EXPECT_TRUE(rec.shown[0].texte.contains(QStringLiteral("Nouveau nom : Bruno D'Arc")));
+    }
+    EXPECT_EQ(compter("Select count(*) from Utilisateurs where Utilisateur = ?", QStringLiteral("Bruno D'Arc")), 1);
+    EXPECT_EQ(compter("Select count(*) from Evenements where Utilisateur = ?", QStringLiteral("Bruno")), 1);
+    const QString droits = OuvrirBase().scalar(QStringLiteral("Select Droits from Utilisateurs where UserName = 'bruno'")).toString();
+    EXPECT_EQ(droits, QStringLiteral("1;0;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;"));
+    EXPECT_EQ(ligne(QStringLiteral("bruno")), u8("Tri=1\r\nMonService=rh 2\r\nCalendrierMasquéPourAutrui=1\r\n"));
+
+    // A second save asks nothing more; the service line, now present, goes upper case.
+    {
+        MessageRecorder rec(ReponseOui);
+        EXPECT_EQ(e.enregistrer(), FinEnregistrement::Effectue);
+        EXPECT_EQ(rec.shown.size(), 1);
+    }
+    EXPECT_EQ(ligne(QStringLiteral("bruno")), u8("Tri=1\r\nMonService=RH 2\r\nCalendrierMasquéPourAutrui=1\r\n"));
+
+    // "Oui": the events, vacancies, candidates and companies of the old name follow it.
+    e.nomPrecedent = QStringLiteral("Bruno");
+    e.setTexte(QStringLiteral("NomUtilisateur"), QStringLiteral("Bruno L'Ain"));
+    {
+        MessageRecorder rec(ReponseOui);
+        EXPECT_EQ(e.enregistrer(), FinEnregistrement::Effectue);
+    }
+    EXPECT_EQ(compter("Select count(*) from Evenements where Utilisateur = ?", QStringLiteral("Bruno L'Ain")), 1);
+    EXPECT_EQ(compter("Select count(*) from AO where Utilisateur = ?", QStringLiteral("Bruno L'Ain")), 1);
+    EXPECT_EQ(compter("Select count(*) from CV where Utilisateur = ?", QStringLiteral("Bruno L'Ain")), 1);
+    EXPECT_EQ(compter("Select count(*) from Societes where Proprietaire = ?", QStringLiteral("Bruno L'Ain")), 1);
+    EXPECT_EQ(compter("Select count(*) from Evenements where Utilisateur = ?", QStringLiteral("Bruno")), 0);
+
+    // The shared row (no computer) and a row named "System" are never written from this page.
+    ajouterUtilisateur(QStringLiteral("system"), QStringLiteral("poste9"), QStringLiteral("Robot"));
+    ChargerListeUtilisateurs(e);
+    const struct {
+        const char* qui;
+        const char* message;
+    } refus[] = {{"Systeme", "Veuillez d'abord sélectionner un Utilisateur"}, {"Robot", "Vous ne pouvez pas prendre ce nom"}};
+    for (const auto& r : refus) {
+        e.setIndice(QStringLiteral("ListeUtilisateurs"), indiceUtilisateur(e, u8(r.qui)));
+        e.setSelection(QStringLiteral("ListeDroits"), 0, false);
+        const QString avant = OuvrirBase().scalar(QStringLiteral("Select Droits from Utilisateurs where Utilisateur = ?"), {u8(r.qui)}).toString();
+        MessageRecorder rec(ReponseOui);
+        EXPECT_EQ(e.enregistrer(), FinEnregistrement::Effectue);
+        ASSERT_EQ(rec.shown.size(), 2);
+        EXPECT_EQ(rec.shown[0].texte, u8(r.message));
+        EXPECT_EQ(rec.shown[1].texte, u8("Enregistrement effectué"));
+        EXPECT_EQ(OuvrirBase().scalar(QStringLiteral("Select Droits from Utilisateurs where Utilisateur = ?"), {u8(r.qui)}).toString(), avant);
+    }
+}
+
+// Links: pieces of 250 characters, a short address over a long one, deletion of a long one,
+// an apostrophe in the title.
+TEST_P(Parametres, LinksAreStoredInPieces)
+{
+    EditionParametres e;
+    auto lignes = [] {
+        QStringList l;
+        Recordset rs = OuvrirBase().openRecordset(QStringLiteral("Select TitreLien, Lien from Liens order by TitreLien"));
+        for (; !rs.Eof(); rs.MoveNext())
+            l += rs.text(QStringLiteral("TitreLien")) + QLatin1Char('=') + QString::number(rs.text(QStringLiteral("Lien")).size());
+        return l;
+    };
+    const struct {
+        int longueur;
+        QStringList attendu;
+    } cas[] = {{250, {QStringLiteral("GOOGLE MAPS=250")}},
+               {251, {QStringLiteral("GOOGLE MAPS=250"), QStringLiteral("GOOGLE MAPS-|-1=1")}},
+               {600, {QStringLiteral("GOOGLE MAPS=250"), QStringLiteral("GOOGLE MAPS-|-1=250"), QStringLiteral("GOOGLE MAPS-|-2=100")}},
+               {30, {QStringLiteral("GOOGLE MAPS=30")}}};
+    for (const auto& c : cas) {
+        const QString adresse = QStringLiteral("https://maps.exemple/?q=") + QString(c.longueur - 24, QLatin1Char('x'));
+        e.setTexte(QStringLiteral("TitreLien"), QStringLiteral("Google Maps"));
+        e.setTexte(QStringLiteral("Lien"), adresse);
+        e.cliquer(QStringLiteral("Valider"));
+        EXPECT_EQ(lignes(), c.attendu) << c.longueur;
+        const QStringList liste = e.controle(QStringLiteral("ListeLiens")).elements;
+        ASSERT_EQ(liste.size(), 1);
+        EXPECT_EQ(liste[0], QStringLiteral("GOOGLE MAPS\t\t\t") + adresse);
+    }
+    // A long link and its continuation rows go together, through a click on the list.
+    e.setTexte(QStringLiteral("TitreLien"), QStringLiteral("Annuaire d'entreprises"));
+    e.setTexte(QStringLiteral("Lien"), QString(520, QLatin1Char('a')));
+    e.cliquer(QStringLiteral("Valider"));
+    EXPECT_TRUE(lignes().contains(QStringLiteral("ANNUAIRE D ENTREPRISES-|-2=20")));
+    e.setIndice(QStringLiteral("ListeLiens"), 0);
+    EXPECT_EQ(e.texte(QStringLiteral("TitreLien")), QStringLiteral("ANNUAIRE D ENTREPRISES"));
+    EXPECT_EQ(e.texte(QStringLiteral("Lien")).size(), 520);
+    e.cliquer(QStringLiteral("Supprimer"));
+    EXPECT_EQ(lignes(), QStringList{QStringLiteral("GOOGLE MAPS=30")});
+    EXPECT_EQ(e.texte(QStringLiteral("TitreLien")), QString());
+
+    MessageRecorder rec;
+    e.cliquer(QStringLiteral("Valider"));
+    ASSERT_EQ(rec.shown.size(), 1);
+    EXPECT_EQ(rec.shown[0].texte, QStringLiteral("Veuillez saisir titre et lien"));
+}
+
+// The purge empties the business tables and keeps users, templates, dictionaries, links.
+TEST_P(Parametres, PurgeKeepsUsersTemplatesAndLinks)
+{
+    Database db = OuvrirBase();
+    const char* const remplis[] = {"Insert into Societes (RaisonSociale) values ('A')", "Insert into Contacts (Nom) values ('B')",
+                                   "Insert into Evenements (Utilisateur) values ('C')", "Insert into CV (Nom) values ('D')",
+                                   "Insert into AO (Utilisateur) values ('E')", "Insert into Lexique (Mot, NumCV) values ('X', '1')",
+                                   "Insert into Modeles (NomModele, TypeModele) values ('M', '0')",
+                                   "Insert into Liens (TitreLien, Lien) values ('L', 'http://l')",
+                                   "Insert into Referentiel (Terme) values ('T')", "Insert into Visuel (Zone) values ('Z')"};
+    for (const char* sql : remplis)
+        ASSERT_TRUE(db.execute(QString::fromLatin1(sql))) << sql;
+    auto nombre = [](const char* table) {
+        return OuvrirBase().scalar(QStringLiteral("Select count(*) from ") + QString::fromLatin1(table)).toInt();
+    };
+    const int utilisateurs = nombre("Utilisateurs");
+    int listes = 0;
+    parametresHooks().initListeCV = [&] { ++listes; };
+    {
+        MessageRecorder rec(ReponseNon);
+        EXPECT_TRUE(purgerBase().isEmpty());
+        EXPECT_EQ(nombre("Societes"), 1);
+    }
+    MessageRecorder rec(ReponseOui);
+    state().Commande.clear();  // the footer shows nothing in an unattended run
+    EXPECT_TRUE(purgerBase().isEmpty());
+    state().Commande = QStringLiteral("Auto");
+    for (const char* t : {"Societes", "Contacts", "Evenements", "CV", "AO", "Lexique"})
+        EXPECT_EQ(nombre(t), 0) << t;
+    for (const char* t : {"Modeles", "Liens", "Referentiel", "Visuel"})
+        EXPECT_EQ(nombre(t), 1) << t;
+    EXPECT_EQ(nombre("Utilisateurs"), utilisateurs);
+    EXPECT_EQ(listes, 1);
+    EXPECT_TRUE(pied.endsWith(u8("Terminé")));
+}
+
+// A table that cannot be emptied is named, not hidden behind "Terminé".
+TEST_P(Parametres, PurgeNamesTablesLeftFull)
+{
+    ASSERT_TRUE(OuvrirBase().execute(QStringLiteral("Drop table Campagnes")));
+    MessageRecorder rec(ReponseOui);
+    EXPECT_EQ(purgerBase(), QStringList{QStringLiteral("Campagnes")});
+    ASSERT_EQ(rec.shown.size(), 3);
+    EXPECT_EQ(rec.shown[2].texte, u8("Terminé, sauf les tables non vidées : Campagnes"));
+}
+
+// The rebuild indexes every CV once: after a move that failed because the base was closed it
+// resumes after the last row reached; when the rows cannot be read again it stops and says so.
+TEST_P(Parametres, RebuildResumesAfterAFailedMove)
+{
+    Database db = OuvrirBase();
+    for (int i = 1; i <= 8; ++i)
+        ASSERT_TRUE(db.execute(QStringLiteral("Insert into CV (Nom, ContenuCV) values (?, ?)"),
+                               {QStringLiteral("C%1").arg(i), QStringLiteral("texte %1").arg(i)}));
+    ASSERT_TRUE(db.execute(QStringLiteral("Insert into Lexique (Mot, NumCV) values ('ANCIEN', '1')")));
+    QList<qint64> indexes;
+    parametresHooks().majLexique = [&](Database&, const QString&, qint64 num) {
+        indexes += num;
+        if (indexes.size() == 6)
+            BaseCommune().close();  // the base closed while the 6th row is indexed
+    };
+    state().Commande.clear();
+    {
+        MessageRecorder rec(ReponseOui);
+        EXPECT_EQ(recalculerIndexCV(), 8);
+    }
+    QList<qint64> attendu;
+    Recordset rs = OuvrirBase().openRecordset(QStringLiteral("Select Num from CV order by Num"));
+    for (; !rs.Eof(); rs.MoveNext())
+        attendu += rs.toLong(QStringLiteral("Num"));
+    EXPECT_EQ(indexes, attendu);
+    EXPECT_EQ(OuvrirBase().scalar(QStringLiteral("Select count(*) from Lexique")).toInt(), 0);
+    EXPECT_TRUE(pied.contains(u8("Préparation 1Préparation 31 / 8")));
+    EXPECT_TRUE(pied.endsWith(u8("8 / 8Suppression des orphelinsRéindexation terminée")));
+
+    // The base cannot be opened again: the rebuild ends, the footer says where it stopped.
+    indexes.clear();
+    pied.clear();
+    parametresHooks().majLexique = [&](Database&, const QString&, qint64 num) {
+        indexes += num;
+        if (indexes.size() == 3) {
+            BaseCommune().close();
+            state().Terminer = true;
+        }
+    };
+    MessageRecorder rec(ReponseOui);
+    EXPECT_EQ(recalculerIndexCV(), -1);
+    EXPECT_EQ(indexes.size(), 3);
+    EXPECT_TRUE(pied.endsWith(u8("Réindexation interrompue : la base de données ne peut plus être lue (3 / 8)")));
+    state().Terminer = false;
+    state().Commande = QStringLiteral("Auto");
+}
+
+// "Non" only writes "Annulation"; a base without CVs stops after emptying the index.
+TEST_P(Parametres, RebuildCancelledOrEmpty)
+{
+    state().Commande.clear();
+    {
+        MessageRecorder rec(ReponseNon);
+        EXPECT_EQ(recalculerIndexCV(), 0);
+    }
+    EXPECT_EQ(pied, QStringLiteral("Annulation"));
+    pied.clear();
+    MessageRecorder rec(ReponseOui);
+    EXPECT_EQ(recalculerIndexCV(), 0);
+    EXPECT_EQ(pied, u8("Préparation 1Préparation 3Annulation"));
+    state().Commande = QStringLiteral("Auto");
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, Parametres,
+                         ::testing::Values(::orv::Engine::SQLite, ::orv::Engine::MySQL),
+                         ::orv::test::engineParamName);
