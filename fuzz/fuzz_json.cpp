@@ -1,8 +1,10 @@
 // Any text through the lenient JSON reader (the token answers and calendar events Google
 // sends): every call returns, the tree it gives is no deeper than the reader's limit, names
-// are unique in each dictionary and the error text stays bounded.
+// are unique in each dictionary and the error text stays bounded. The same text through the
+// JSON node tree: a refusal or a tree whose JSON text reads back to the same text.
 #include "FuzzSupport.h"
 
+#include "google/JNode.h"
 #include "google/JsonReader.h"
 
 #include <QSet>
@@ -45,5 +47,21 @@ ORV_FUZZ_TARGET(json)
     const QString errors = orv::google::JsonErrorText();
     ORV_FUZZ_CHECK(errors.size() <= orv::google::kJsonMaxErrorText + 2, QString::number(errors.size()));
     ORV_FUZZ_CHECK(jsonFuzzWalk(v, 0) <= orv::google::kJsonMaxDepth, QStringLiteral("too deep"));
+
+    orv::google::JNode node;
+    try {
+        node.setJSON(text);
+    } catch (const orv::google::JNodeError&) {
+        return 0;
+    }
+    QString written;
+    try {
+        written = node.JSON(QStringLiteral("  "));
+    } catch (const orv::google::JNodeError&) {
+        return 0;  // a tree deeper than the writer's limit
+    }
+    orv::google::JNode again;
+    again.setJSON(written);
+    ORV_FUZZ_CHECK(again.JSON(QStringLiteral("  ")) == written, written);
     return 0;
 }

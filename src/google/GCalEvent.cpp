@@ -125,7 +125,10 @@ QDateTime GCalEvent::fromRfc3339(const QString& text)
     QDateTime t = QDateTime::fromString(text.trimmed(), Qt::ISODateWithMs);
     if (!t.isValid())
         return QDateTime();
-    return t.toLocalTime();
+    // Held to the second, as the base holds its dates: an exchange is never seen as a change
+    // for a fraction of a second.
+    t = t.toLocalTime();
+    return t.addMSecs(-t.time().msec());
 }
 
 QDateTime GCalEvent::LocalTimeToUTC(const QDateTime& local)

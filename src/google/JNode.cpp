@@ -459,7 +459,7 @@ void JNode::readNested(const QString& t, qsizetype& p, qsizetype n, int depth)
         } else if ((c >= u'0' && c <= u'9') || c == u'-') {
             v = JNodeValue(jnodeReadNumber(t, p, n));
         } else if (c == u'{' || c == u'[') {
-            if (depth >= kJNodeMaxDepth)
+            if (depth + 1 >= kJNodeMaxDepth)
                 jnodeRefuse();
             auto child = std::make_shared<JNode>();
             child->readNested(t, p, n, depth + 1);

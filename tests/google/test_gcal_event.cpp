@@ -128,7 +128,7 @@ TEST(GCalEvent, FromListItem)
     EXPECT_EQ(e.dateheureDebut, QDateTime(QDate(2026, 3, 28), QTime(10, 0)));
     // The end falls after the change to summer time: 10:00 UTC is 12:00 in Paris.
     EXPECT_EQ(e.dateheureFin, QDateTime(QDate(2026, 3, 29), QTime(12, 0)));
-    EXPECT_EQ(e.updated, QDateTime(QDate(2026, 3, 2), QTime(9, 0, 0, 123)));
+    EXPECT_EQ(e.updated, QDateTime(QDate(2026, 3, 2), QTime(9, 0, 0)));
     // Sent back in UTC.
     const QJsonObject body = parsed(e.MAJevtToJson());
     EXPECT_EQ(body[QStringLiteral("start")][QStringLiteral("dateTime")].toString(), QStringLiteral("2026-03-28T09:00:00Z"));
