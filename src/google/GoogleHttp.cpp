@@ -35,6 +35,12 @@ void resetGoogleHttpHooks()
 GoogleAnswer googleRequest(const QByteArray& method, const QString& url, const QString& bearer,
                            const QByteArray& body, const QByteArray& contentType)
 {
+    // Without a registered application nothing is sent anywhere.
+    if (!googleConfig().isUsable()) {
+        GoogleAnswer none;
+        none.error = QStringLiteral("Application Google non enregistrée (identifiant client absent)");
+        return none;
+    }
     platform::HttpRequete req;
     req.methode = method;
     req.url = url;

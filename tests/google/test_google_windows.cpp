@@ -4,7 +4,12 @@
 #include "GoogleFake.h"
 
 #include "TestEnv.h"
+#include "agenda/CalendarHooks.h"
 #include "google/GCalRequests.h"
+#include "google/GCalSync.h"
+#include "google/GoogleConfig.h"
+#include "google/ui/InstallGoogle.h"
+#include "shared/Footer.h"
 #include "google/GoogleAuth.h"
 #include "google/MajGoogle.h"
 #include "google/ui/Form2.h"
@@ -107,4 +112,19 @@ TEST(FormMAJGoogle, HandsTheEventToTheExternalProgram)
     EXPECT_FALSE(w.TestIndentificationGoogle());
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_EQ(messages.shown[0].texte, kErreurCompteGoogle);
+}
+
+TEST(InstallGoogle, CalendarSynchroniserRunsTheSync)
+{
+    agenda::calendarHooks().syncEvents = nullptr;
+    installGoogle();
+    ASSERT_TRUE(agenda::calendarHooks().syncEvents);
+    // Without a base the run stops before any request, the footer kept.
+    QStringList footer;
+    setFooterHandler([&](const QString& t) { footer << t; });
+    google::setGoogleConfigOverride(nullptr);
+    state().Chemin = test::freshFolder(QStringLiteral("nobase")) + QStringLiteral("/absent");
+    agenda::calendarHooks().syncEvents();
+    setFooterHandler({});
+    EXPECT_EQ(footer, QStringList{kFooterSynchro});
 }
