@@ -213,8 +213,7 @@ std::shared_ptr<JsonDictionary> JsonTextReader::readObject()
         }
         const QString name = readKey();
         try {
-            const JsonValue v = readValue();
-            if (!dict->add(name, v))
+            if (!dict->add(name, readValue()))
                 throw Failure{kJsonDuplicateKey};
         } catch (const Failure& f) {
             if (roomForErrors())
@@ -308,8 +307,15 @@ QString JsonTextReader::readKey()
         } else if (c == u'\r' || c == u'\n' || c == u'\t' || c == u' ') {
             ++m_p;
         } else {
-            name += c;
-            ++m_p;
+            qsizetype end = m_p + 1;
+            while (end < m_n) {
+                const char16_t u = m_s.at(end).unicode();
+                if (u == u'"' || u == u'\'' || u == u':' || u == u'\r' || u == u'\n' || u == u'\t' || u == u' ')
+                    break;
+                ++end;
+            }
+            name += QStringView(m_s).mid(m_p, end - m_p);
+            m_p = end;
         }
     }
     return name;
@@ -386,8 +392,12 @@ QString JsonTextReader::readString()
             ++m_p;
             return out;
         } else {
-            out += c;
-            ++m_p;
+            // A run of ordinary characters in one piece.
+            qsizetype end = m_p + 1;
+            while (end < m_n && m_s.at(end) != quote && m_s.at(end) != u'\\')
+                ++end;
+            out += QStringView(m_s).mid(m_p, end - m_p);
+            m_p = end;
         }
     }
     return out;
