@@ -1,0 +1,57 @@
+#pragma once
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+
+// The link of the user's Google account (OAuth 2.0 for an installed application): the
+// consent page opens in the desktop browser and comes back to a one-shot listener on
+// 127.0.0.1 (see OAuthLoopback.h), with a random `state` checked and a PKCE S256 challenge;
+// the code is exchanged for an access token and a refresh token, which are held in the
+// state's fields "Google.AccessToken" … "Google.Field5" (saved sealed with the settings as
+// GTokenAccess). No log holds a token, a code, a verifier or the client secret.
+namespace orv::google {
+
+// Names of the token fields (the settings save them as GTokenAccess).
+inline const QString kFieldAccessToken = QStringLiteral("Google.AccessToken");
+inline const QString kFieldRefreshToken = QStringLiteral("Google.RefreshToken");
+inline const QString kFieldTokenExpiry = QStringLiteral("Google.Expiry");
+inline const QString kFieldTokenType = QStringLiteral("Google.TokenType");
+inline const QString kFieldTokenExtra = QStringLiteral("Google.Field5");
+
+struct GoogleAuthState {
+    QString authCode;      // from the consent; never saved
+    bool authOk = false;
+    bool authRequired = false;
+    bool consentDone = false;
+    // The consent in progress: its state text, its PKCE verifier and its return address.
+    QString expectedState;
+    QString codeVerifier;
+    QString redirectUri;
+};
+GoogleAuthState& googleAuth();
+
+QString accessToken();
+QString refreshToken();
+QDateTime tokenExpiry();
+void setTokenExpiry(const QDateTime& t);
+
+// The consent address for `loginHint`, returning to `redirectUri`; makes a new state and a
+// new PKCE verifier for this consent.
+QString consentAddress(const QString& loginHint, const QString& redirectUri);
+// The code of a consent answer (query of the return address): empty when the state differs
+// or no code came.
+QString codeFromRedirect(const QString& query, QString* error = nullptr);
+
+bool getAuthToken(bool refresh);
+bool isTokenValid();
+bool checkAuth();
+void clearAuth();
+void initGoogleServices();
+
+// The order of a connection from the settings window: clears the tokens when the account
+// changed, checks the held ones, asks `consent` (which shows the consent window and returns
+// when it closed) when needed, then exchanges the code. True when the account is usable.
+bool connectGoogleAccount(const QString& account, const std::function<void()>& consent);
+
+}

@@ -1,0 +1,94 @@
+#include "google/GoogleHttp.h"
+
+#include "google/GoogleConfig.h"
+#include "platform/HttpRequest.h"
+#include "shared/ProgramState.h"
+
+#include <QRegularExpression>
+#include <QThread>
+#include <QUrl>
+
+namespace orv::google {
+
+namespace {
+
+bool googleRateLimited(const GoogleAnswer& a)
+{
+    return a.status == 429 || (a.status == 403 && a.body.contains("rateLimitExceeded"));
+}
+
+}  // namespace
+
+GoogleHttpHooks& googleHttpHooks()
+{
+    static GoogleHttpHooks hooks;
+    if (!hooks.sleep)
+        hooks.sleep = [](int ms) { QThread::msleep(ulong(ms)); };
+    return hooks;
+}
+
+void resetGoogleHttpHooks()
+{
+    googleHttpHooks() = GoogleHttpHooks();
+}
+
+GoogleAnswer googleRequest(const QByteArray& method, const QString& url, const QString& bearer,
+                           const QByteArray& body, const QByteArray& contentType)
+{
+    // Without a registered application nothing is sent anywhere.
+    if (!googleConfig().isUsable()) {
+        GoogleAnswer none;
+        none.error = QStringLiteral("Application Google non enregistrée (identifiant client absent)");
+        return none;
+    }
+    platform::HttpRequete req;
+    req.methode = method;
+    req.url = url;
+    req.corps = body;
+    req.typeContenu = contentType;
+    req.entetes << qMakePair(QByteArray("Accept"), QByteArray("application/json"));
+    if (!bearer.isEmpty())
+        req.entetes << qMakePair(QByteArray("Authorization"), "Bearer " + bearer.toUtf8());
+    platform::NetOptions options;
+    options.caFile = state().setting(QStringLiteral("CertificatsAC"));
+    options.connectTimeoutSeconds = 20;
+    GoogleAnswer a;
+    for (int attempt = 0;; ++attempt) {
+        const platform::HttpEchange e = platform::httpRequest(req, options);
+        a = GoogleAnswer();
+        a.answered = e.reponse.transfere;
+        a.status = e.reponse.statut;
+        a.body = e.reponse.corps;
+        a.error = maskGoogleSecrets(e.reponse.erreur);
+        if (!a.answered || !googleRateLimited(a) || attempt == 3)
+            return a;
+        bool ok = false;
+        const int retryAfter = e.entete("Retry-After").toInt(&ok);
+        googleHttpHooks().sleep(ok && retryAfter >= 0 ? qMin(retryAfter, 60) * 1000 : 1000 << attempt);
+    }
+}
+
+QString maskGoogleSecrets(const QString& text)
+{
+    QString out = text;
+    const ProgramState& st = state();
+    const GoogleConfig config = googleConfig();
+    for (const QString& secret : {st.fieldText(QStringLiteral("Google.AccessToken")),
+                                  st.fieldText(QStringLiteral("Google.RefreshToken")), config.clientSecret}) {
+        if (secret.size() >= 4)
+            out.replace(secret, QStringLiteral("****"));
+    }
+    static const QRegularExpression named(
+        QStringLiteral(R"re((["']?(?:access_token|refresh_token|id_token|code|code_verifier|client_secret)["']?\s*[:=]\s*["']?)([^"'&\s,}]+))re"));
+    out.replace(named, QStringLiteral("\\1****"));
+    static const QRegularExpression bearer(QStringLiteral(R"((Bearer\s+)\S+)"));
+    out.replace(bearer, QStringLiteral("\\1****"));
+    return out;
+}
+
+QString googlePathSegment(const QString& id)
+{
+    return QString::fromLatin1(QUrl::toPercentEncoding(id));
+}
+
+}

@@ -1,0 +1,14 @@
+#pragma once
+#include <QString>
+
+class QWidget;
+
+// What the settings window's Google page calls: "Se connecter" links the typed account
+// (the consent window shown when a consent is needed) and reads the calendar list; the
+// calendars offered are then agendasProprietaire() (GCalRequests.h).
+namespace orv::google {
+
+// True when the account is usable; the calendar list is then read.
+bool seConnecterGoogle(const QString& compte, QWidget* parent = nullptr);
+
+}
