@@ -1,0 +1,11 @@
+#include "CompanyScreen.h"
+
+namespace orv {
+
+CompanyScreenHooks& companyScreen()
+{
+    static CompanyScreenHooks hooks;
+    return hooks;
+}
+
+}
