@@ -82,7 +82,8 @@ std::vector<TableSpec> buildTables()
     t.push_back({QStringLiteral("Evenements"),
                  {key(), integer("NumSoc"), date("DateEvenement"), date("DateCreationEvt"),
                   text("Utilisateur"), longText("Detail"), date("DtMAJ")},
-                 {QStringLiteral("NumSoc"), QStringLiteral("DateEvenement")}});
+                 {QStringLiteral("NumSoc"), QStringLiteral("DateEvenement"),
+                  QStringLiteral("Utilisateur,DateEvenement")}});
 
     {
         TableSpec f{QStringLiteral("Finance"),
