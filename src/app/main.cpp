@@ -25,6 +25,7 @@
 #include "events/ui/FormPopupMail.h"
 #include "mail/ImporterOutlook.h"
 #include "mail/MailModule.h"
+#include "mail/ui/FormMessagerie.h"
 #include "platform/TextControl.h"
 #include "platform/ui/HtmlView.h"
 #include "reports/PrintedReports.h"
@@ -77,6 +78,7 @@ void brancherModules()
             f->AfficherItem(numCV);
     };
     installMailModule();
+    installFormMessagerie();
     installFormAssistImportSoc();
     installFormNewWeb();
     agenda::installAgendaWindows();

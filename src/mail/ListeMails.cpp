@@ -336,7 +336,7 @@ ListeConstruite ConstruireListeMails(Database base, EtatMessagerie& etat, int do
         // and the whole-cell links are the style's.
         res.page = QStringLiteral("<HTML><HEAD><meta charset=\"windows-1252\"><style>"
                                   "a{color:inherit;text-decoration:none;display:block}"
-                                  "tr:hover{background-color:#FFDDAA}</style></HEAD>"
+                                  "tr:hover{background-color:#FFDDAA}td:first-child{white-space:nowrap;width:1%}</style></HEAD>"
                                   "<BODY><TABLE width=100%>\r\n")
                  + corps + QStringLiteral("</TABLE></BODY></HTML>");
     }
