@@ -11,6 +11,9 @@
 #include "candidates/ui/FormGraph.h"
 #include "companies/ui/FormAssistImportSoc.h"
 #include "companies/ui/FormNewWeb.h"
+#include "companies/ui/FormProspect.h"
+#include "shared/CompanyScreen.h"
+#include "templates/PrintPreviewLogic.h"
 #include "companies/ui/PanneauSocietes.h"
 #include "cvanalysis/HtmlCV.h"
 #include "cvanalysis/Lexique.h"
@@ -70,6 +73,11 @@ void brancherModules()
     installFormGraph();
     installFormNewModeles();
     installPanneauSocietes();
+    installFormProspect();
+    // The print preview logs what it printed on the company shown, as its quick entry would.
+    printPreviewHooks().journaliserSurFiche = [](const QString& texte) {
+        callCompanyScreen(companyScreen().journaliserTexte, texte);
+    };
     // "Consulter son CV" of the company menu: the candidate screen, then the candidate.
     fenetresSocietes().FormCVAfficherItem = [](qint32 numCV) {
         if (Principale* w = principale())

@@ -42,3 +42,28 @@ inline const QString Recherche = QStringLiteral("FormProspect.Recherche");
 inline const QString DetailVCard0 = QStringLiteral("FormProspect.DetailVCard0");
 inline const QString CategorieModifiee = QStringLiteral("FormProspect.CategorieModifiee");
 }
+
+// The rest of the card as the company display leaves it.
+namespace orv::fields::FormProspect {
+// The field of an identity column ("FormProspect." and the column's name).
+inline QString champ(const QString& colonne) { return QStringLiteral("FormProspect.") + colonne; }
+// Index of the contact card last pressed or pointed at, and the number of cards, as texts.
+inline const QString NumCarte = QStringLiteral("FormProspect.NumCarte");
+inline const QString NbCartes = QStringLiteral("FormProspect.NbCartes");
+// The contacts of the shown company in card order: ListeContacts' texts (a QStringList) and
+// their contact numbers (a QVariantList of the same length); ListeUtilisateurs' texts.
+inline const QString ListeContacts = QStringLiteral("FormProspect.ListeContacts");
+inline const QString ListeContactsNums = QStringLiteral("FormProspect.ListeContactsNums");
+inline const QString ListeUtilisateurs = QStringLiteral("FormProspect.ListeUtilisateurs");
+// Screen variables the card's save reads: an edit not yet saved, and the client date and
+// company name as loaded.
+inline const QString FicheModifiee = QStringLiteral("FormProspect.FicheModifiee");
+inline const QString DateClientChargee = QStringLiteral("FormProspect.DateClientChargee");
+inline const QString RaisonSocialeChargee = QStringLiteral("FormProspect.RaisonSocialeChargee");
+inline const QString OuvertureDepuisListe = QStringLiteral("FormProspect.OuvertureDepuisListe");
+}
+
+namespace orv::fields::FormProspect {
+// Ticks of the card's save timer since the last key in a custom field.
+inline const QString CompteurInactivite = QStringLiteral("FormProspect.CompteurInactivite");
+}

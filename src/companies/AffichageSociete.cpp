@@ -1,0 +1,228 @@
+#include "AffichageSociete.h"
+
+#include "shared/Files.h"
+#include "shared/FormProspectFields.h"
+#include "shared/MessageBox.h"
+#include "shared/Phone.h"
+#include "shared/PrincipaleFields.h"
+#include "shared/ProgramState.h"
+#include "shell/ShellServices.h"
+#include "users/Rights.h"
+
+#include <QSet>
+#include <QVariantList>
+
+namespace orv {
+
+namespace {
+
+namespace FP = fields::FormProspect;
+
+// The identity fields of the card, each named like its column of Societes.
+const QSet<QString>& champsIdentiteSociete()
+{
+    static const QSet<QString> noms = [] {
+        QSet<QString> s;
+        for (const char* n : {"Num", "RaisonSociale", "StatutJuridique", "Adresse1", "Adresse2", "CP", "Ville", "Pays",
+                              "Telephone", "Fax", "Email", "SiteWeb", "APE", "Siret", "CA", "Effectif", "MaisonMere",
+                              "NomContact", "Categorie", "Proprietaire", "DateCreation", "DateClient", "IP", "Free1",
+                              "Free2", "Free3", "Free4", "Free5", "Free6"})
+            s.insert(QString::fromLatin1(n).toLower());
+        return s;
+    }();
+    return noms;
+}
+
+// The field names as the card spells them, whatever case the engine gives the columns.
+QString nomChampSociete(const QString& colonne)
+{
+    static const QStringList noms = {
+        QStringLiteral("Num"),       QStringLiteral("RaisonSociale"), QStringLiteral("StatutJuridique"),
+        QStringLiteral("Adresse1"),  QStringLiteral("Adresse2"),      QStringLiteral("CP"),
+        QStringLiteral("Ville"),     QStringLiteral("Pays"),          QStringLiteral("Telephone"),
+        QStringLiteral("Fax"),       QStringLiteral("Email"),         QStringLiteral("SiteWeb"),
+        QStringLiteral("APE"),       QStringLiteral("Siret"),         QStringLiteral("CA"),
+        QStringLiteral("Effectif"),  QStringLiteral("MaisonMere"),    QStringLiteral("NomContact"),
+        QStringLiteral("Categorie"), QStringLiteral("Proprietaire"),  QStringLiteral("DateCreation"),
+        QStringLiteral("DateClient"), QStringLiteral("IP"),           QStringLiteral("Free1"),
+        QStringLiteral("Free2"),     QStringLiteral("Free3"),         QStringLiteral("Free4"),
+        QStringLiteral("Free5"),     QStringLiteral("Free6")};
+    for (const QString& n : noms)
+        if (n.compare(colonne, Qt::CaseInsensitive) == 0)
+            return n;
+    return colonne;
+}
+
+}
+
+QString AffichageSociete::champ(const QString& nom) const
+{
+    for (const auto& c : champs)
+        if (c.first == nom)
+            return c.second;
+    return QString();
+}
+
+QString resumeAdresse(const QString& adresse1, const QString& adresse2, const QString& cp, const QString& ville,
+                      const QString& telephone, const QString& fax, const QString& email)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    QString r = adresse1 + crlf + adresse2 + crlf + cp + QLatin1Char(' ') + ville + crlf + QStringLiteral("Téléphone : ")
+                + FormaterTelephone(telephone, PhoneDisplay) + crlf;
+    if (!fax.isEmpty())
+        r += QStringLiteral("Fax : ") + FormaterTelephone(fax, PhoneDisplay) + crlf;
+    return r + email + crlf;
+}
+
+bool proprietaireRefuse(const QString& proprietaire, bool proprietaireNul, const QString& utilisateur,
+                        const QString& service, bool droitAutrui)
+{
+    if (proprietaireNul || proprietaire.isEmpty())
+        return false;
+    return proprietaire.left(service.size()) != service && proprietaire != utilisateur && !droitAutrui;
+}
+
+AffichageSociete lireAffichageSociete(Database db, qint32 n, const ContexteAffichage& ctx)
+{
+    AffichageSociete a;
+    a.num = n;
+    if (ADroit(15) && !PeutVoir(QString::number(n))) {
+        a.issue = AffichageSociete::RefusService;
+        AfficherMessage(QStringLiteral("Vous ne pouvez consulter/créer ou modifier cette société car elle ne fait pas "
+                                       "partie de votre direction/service"),
+                        0);
+        return a;
+    }
+    state().setField(FP::NumContact, QStringLiteral("0"));
+    if (n <= 0)
+        return a;
+
+    Recordset rs = db.openRecordset(QStringLiteral("select * from Societes where Num = ?"), {n});
+    if (!rs.isOpen() || rs.Eof()) {
+        a.issue = AffichageSociete::Absente;
+        ViderCacheSocietes();
+        if (shellServices().rafraichirSocietes)
+            shellServices().rafraichirSocietes();
+        return a;
+    }
+    if (proprietaireRefuse(rs.text(QStringLiteral("Proprietaire")), rs.isNull(QStringLiteral("Proprietaire")),
+                           state().Utilisateur, state().MonService, ADroit(12))) {
+        a.issue = AffichageSociete::RefusProprietaire;
+        rs.Close();
+        AfficherMessage(QStringLiteral("Vous ne pouvez pas consulter cette société"), 0);
+        return a;
+    }
+    if (rs.text(QStringLiteral("Categorie")) == QLatin1String("CANDIDATS")
+        && state().fieldText(fields::Principale::EcranEnCours) == QLatin1String("0")) {
+        a.issue = AffichageSociete::Candidat;
+        const QVariant cv = db.scalar(QStringLiteral("Select Num from CV where Numsoc = ? order by Num"), {n});
+        if (ADroit(13) && cv.isValid() && !cv.isNull())
+            a.numCV = cv.toInt();
+        return a;
+    }
+    a.issue = AffichageSociete::Affichee;
+    state().setField(fields::Principale::NumSoc, QString::number(n));
+
+    // Identity fields in the row's order; the country goes first into the state so that the
+    // phones below take it.
+    const QSet<QString>& identite = champsIdentiteSociete();
+    bool paysNul = true;
+    for (int i = 0; i < rs.fieldCount(); ++i) {
+        const QString colonne = rs.fieldName(i);
+        if (!identite.contains(colonne.toLower()))
+            continue;
+        const QString nom = nomChampSociete(colonne);
+        QString valeur = rs.text(colonne);
+        if (nom == QLatin1String("DateClient") && valeur == QLatin1String("00:00:00"))
+            valeur.clear();
+        if (nom == QLatin1String("Pays"))
+            paysNul = rs.isNull(colonne);
+        a.champs.append({nom, valeur});
+        state().setField(FP::champ(nom), valeur);
+    }
+    rs.Close();
+    a.DateClientChargee = a.champ(QStringLiteral("DateClient"));
+    a.RaisonSocialeChargee = a.champ(QStringLiteral("RaisonSociale"));
+    a.MaisonMere = a.champ(QStringLiteral("MaisonMere"));
+    state().setField(FP::DateClientChargee, a.DateClientChargee);
+    state().setField(FP::RaisonSocialeChargee, a.RaisonSocialeChargee);
+    state().setField(FP::CategorieModifiee, false);
+
+    const QString cp = a.champ(QStringLiteral("CP"));
+    a.carte = choisirFondCarte(a.champ(QStringLiteral("Pays")), paysNul, cp);
+    a.Resume0 = a.RaisonSocialeChargee;
+    a.Resume1 = a.champ(QStringLiteral("NomContact"));
+    a.Resume2 = resumeAdresse(a.champ(QStringLiteral("Adresse1")), a.champ(QStringLiteral("Adresse2")), cp,
+                              a.champ(QStringLiteral("Ville")), a.champ(QStringLiteral("Telephone")),
+                              a.champ(QStringLiteral("Fax")), a.champ(QStringLiteral("Email")));
+    a.Resume3 = a.champ(QStringLiteral("SiteWeb"));
+
+    // Contacts: read again on a fresh connection once when the first read fails.
+    const QString sqlContacts =
+        QStringLiteral("select * from Contacts where NumSoc = ? order by Nom desc,Prenom,Email,Telephone");
+    Recordset rc = db.openRecordset(sqlContacts, {n});
+    if (!rc.isOpen()) {
+        db.close();
+        db.open();
+        rc = db.openRecordset(sqlContacts, {n});
+        if (!rc.isOpen())
+            a.erreurContacts = db.lastError().description;
+    }
+    QList<ContactSociete> lus;
+    while (rc.isOpen() && !rc.Eof()) {
+        if (rc.isNull(QStringLiteral("Num")))
+            break;
+        ContactSociete c;
+        c.Num = rc.toInt(QStringLiteral("Num"));
+        c.Nom = rc.text(QStringLiteral("Nom"));
+        c.Prenom = rc.text(QStringLiteral("Prenom"));
+        c.Service = rc.text(QStringLiteral("Service"));
+        c.Fonction = rc.text(QStringLiteral("Fonction"));
+        c.Telephone = rc.text(QStringLiteral("Telephone"));
+        c.Mobile = rc.text(QStringLiteral("Mobile"));
+        c.Email = rc.text(QStringLiteral("Email"));
+        c.Remarques = rc.text(QStringLiteral("Remarques"));
+        lus.append(c);
+        rc.MoveNext();
+    }
+    rc.Close();
+
+    // The rows are walked from the last: surnames ascending.
+    const int nb = static_cast<int>(lus.size());
+    a.espacement = espacementCartes(nb, ctx.hauteurFenetre);
+    QVariantList nums;
+    for (int i = 0; i < nb; ++i) {
+        const ContactSociete& c = lus[nb - 1 - i];
+        a.contacts.append(c);
+        a.listeUtilisateurs << ligneUtilisateur(c);
+        if (i < kMaxCartes) {
+            AffichageSociete::Carte carte;
+            carte.num = c.Num;
+            carte.nom = nomCarte(c);
+            carte.detail = detailCarte(c);
+            carte.parti = contactParti(c.Remarques);
+            carte.haut = 75 + a.espacement * i;
+            if (carte.haut > ctx.hauteurFenetre - ctx.hautFrameCarte - 1000)
+                a.plusDeCartes = true;
+            a.cartes.append(carte);
+        }
+        a.listeContacts << ligneListeContacts(c);
+        nums << c.Num;
+    }
+    a.organigramme = nb > 2;
+    a.cartesVisibles = nb < kMaxCartes;
+    state().setField(FP::NbCartes, QString::number(a.cartes.size()));
+    state().setField(FP::ListeContacts, a.listeContacts);
+    state().setField(FP::ListeContactsNums, nums);
+    state().setField(FP::ListeUtilisateurs, a.listeUtilisateurs);
+    state().setField(FP::DetailVCard0, a.cartes.isEmpty() ? QString() : a.cartes.first().detail);
+
+    a.croix = PlacerCroixCarte({cp, a.champ(QStringLiteral("Telephone")), a.champ(QStringLiteral("Email")),
+                                a.champ(QStringLiteral("SiteWeb")), a.champ(QStringLiteral("Ville"))});
+    a.anneauArrete = a.croix.has_value() && cp.isEmpty();
+    const QString categorie = a.champ(QStringLiteral("Categorie"));
+    a.noeudCategorie = categorie.isEmpty() ? QStringLiteral(" N.C.") : categorie.toUpper();
+    return a;
+}
+
+}

@@ -1,0 +1,1279 @@
+#include "companies/ui/FormProspect.h"
+
+#include "companies/ChampsSociete.h"
+#include "companies/FenetresSocietes.h"
+#include "companies/ui/ImageCarte.h"
+#include "companies/ui/PagesProspect.h"
+#include "companies/ui/PanneauSocietes.h"
+#include "database/SharedDatabase.h"
+#include "shared/CompanyScreen.h"
+#include "shared/Files.h"
+#include "shared/FormProspectFields.h"
+#include "shared/Helpers.h"
+#include "shared/MessageBox.h"
+#include "shared/PrincipaleFields.h"
+#include "shared/ProgramState.h"
+#include "shared/Triggers.h"
+#include "shared/Twips.h"
+#include "shared/ui/BoutonOrv.h"
+#include "shared/ui/KeyedTree.h"
+#include "shared/ui/TreeCacheWidget.h"
+#include "shell/NoticeFile.h"
+#include "shell/ui/Navigation.h"
+#include "shell/ui/Principale.h"
+#include "users/ListesFree.h"
+#include "users/Rights.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QElapsedTimer>
+#include <QFrame>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QThread>
+
+namespace orv {
+
+namespace {
+
+namespace FP = fields::FormProspect;
+
+QPointer<FormProspect> g_formProspect;
+bool g_animationsProspect = true;
+
+QHash<QString, FabriquePageProspect>& fabriquesPagesProspect()
+{
+    static QHash<QString, FabriquePageProspect> f;
+    return f;
+}
+
+const QStringList& zonesPagesProspect()
+{
+    static const QStringList z = {QStringLiteral("CadreSuivi"), QStringLiteral("CadreFinance"),
+                                  QStringLiteral("CadreOpportunites"), QStringLiteral("CadreLiens"),
+                                  QStringLiteral("WebBrowser1"), QStringLiteral("AjoutPJ")};
+    return z;
+}
+
+// The card background: a pale card with a thin border and a band on its left.
+QPixmap fondCarteContact(const QSize& taille)
+{
+    QPixmap p(taille);
+    p.fill(Qt::transparent);
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    g.setPen(QPen(QColor(0xB8, 0xC6, 0xD8), 1));
+    g.setBrush(QColor(0xFB, 0xFC, 0xFE));
+    g.drawRoundedRect(QRectF(0.5, 0.5, taille.width() - 1, taille.height() - 1), 5, 5);
+    g.setPen(Qt::NoPen);
+    g.setBrush(QColor(0x55, 0x77, 0xDD));
+    g.drawRoundedRect(QRectF(4, 6, 4, taille.height() - 12), 2, 2);
+    return p;
+}
+
+// The ring drawn around the cross while a company is shown.
+class AnneauProspect : public QWidget {
+public:
+    explicit AnneauProspect(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("Rond"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter g(this);
+        g.setRenderHint(QPainter::Antialiasing);
+        g.setPen(QPen(QColor(0xD0, 0x20, 0x20), 2));
+        g.drawEllipse(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5));
+    }
+};
+
+class CroixProspect : public QWidget {
+public:
+    explicit CroixProspect(QWidget* parent) : QWidget(parent)
+    {
+        setObjectName(QStringLiteral("Croix"));
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter g(this);
+        g.setRenderHint(QPainter::Antialiasing);
+        g.setPen(QPen(QColor(0xD0, 0x20, 0x20), 2));
+        g.drawLine(QPointF(1, 1), QPointF(width() - 1, height() - 1));
+        g.drawLine(QPointF(width() - 1, 1), QPointF(1, height() - 1));
+    }
+};
+
+// The outlines of the card: a thin border around a region.
+QFrame* cadreBleuProspect(QWidget* parent, const QString& nom)
+{
+    auto* f = new QFrame(parent);
+    f->setObjectName(nom);
+    f->setFrameShape(QFrame::Box);
+    f->setStyleSheet(QStringLiteral("QFrame#%1 { border: 1px solid #9fb4d8; background: #f7f9fd; }").arg(nom));
+    return f;
+}
+
+template <typename T>
+T* enfantNomme(QWidget* parent, const QString& nom)
+{
+    return parent ? parent->findChild<T*>(nom) : nullptr;
+}
+
+}
+
+void enregistrerPageProspect(const QString& zone, FabriquePageProspect fabrique)
+{
+    fabriquesPagesProspect().insert(zone, fabrique);
+    if (FormProspect* f = g_formProspect.data())
+        if (fabrique && !f->page(zone))
+            f->installerPage(zone, fabrique(f));
+}
+
+FabriquePageProspect fabriquePageProspect(const QString& zone) { return fabriquesPagesProspect().value(zone); }
+
+FormProspect* formProspect() { return g_formProspect.data(); }
+
+void FormProspect::setAnimations(bool on) { g_animationsProspect = on; }
+bool FormProspect::animations() { return g_animationsProspect; }
+
+FormProspect::FormProspect(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("FormProspect"));
+    g_formProspect = this;
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, Qt::white);
+    setPalette(pal);
+    construire();
+    // Load step 1: nothing modified; the card empty.
+    state().setField(FP::FicheModifiee, false);
+    state().setField(FP::Num, QString());
+    state().setField(FP::NbCartes, QStringLiteral("0"));
+    state().setField(FP::OuvertureDepuisListe, false);
+    for (const QString& zone : zonesPagesProspect())
+        if (FabriquePageProspect f = fabriquePageProspect(zone))
+            installerPage(zone, f(this));
+    choisirOnglet(0);
+    disposer();
+}
+
+FormProspect::~FormProspect()
+{
+    state().setField(FP::Window + QStringLiteral(".Visible"), false);
+}
+
+int FormProspect::largeurTwips() const { return int(pixelsToTwips(width())); }
+int FormProspect::hauteurTwips() const { return int(pixelsToTwips(height())); }
+
+QLabel* FormProspect::label(const QString& nom, QWidget* parent, const QString& texte)
+{
+    auto* l = new QLabel(texte, parent);
+    l->setObjectName(nom);
+    controles_.insert(nom, l);
+    return l;
+}
+
+QLineEdit* FormProspect::champ(const QString& nom, QWidget* parent)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(nom);
+    controles_.insert(nom, e);
+    // Every edit is the card's field for the other windows and the save.
+    connect(e, &QLineEdit::textChanged, this, [nom](const QString& t) { state().setField(FP::champ(nom), t); });
+    connect(e, &QLineEdit::textEdited, this, [this, nom] { champModifie(nom); });
+    return e;
+}
+
+void FormProspect::placer(QWidget* w, int gauche, int haut, int largeur, int hauteur)
+{
+    design_.insert(w, QRect(gauche, haut, largeur, hauteur));
+    w->setGeometry(twipsToPixels(gauche), twipsToPixels(haut), twipsToPixels(largeur), twipsToPixels(hauteur));
+}
+
+QLabel* FormProspect::NomVcard(int i) const { return noms_.value(i); }
+QLabel* FormProspect::DetailVCard(int i) const { return details_.value(i); }
+QLabel* FormProspect::ImageVCard(int i) const { return images_.value(i); }
+QWidget* FormProspect::Croix() const { return controles_.value(QStringLiteral("Croix")); }
+QWidget* FormProspect::Rond() const { return controles_.value(QStringLiteral("Rond")); }
+
+void FormProspect::construire()
+{
+    panneau_ = new PanneauSocietes(this);
+    placer(panneau_, 60, 60, 5475, 8535);
+    panneau_->arbre()->viewport()->setMouseTracking(true);
+    panneau_->arbre()->viewport()->installEventFilter(this);
+
+    image2_ = new ImageCarte(this);
+    controles_.insert(QStringLiteral("Image2"), image2_);
+    placer(image2_, 5160, 0, 3900, 3000);
+
+    // Summary lines over the map.
+    struct Resume {
+        const char* nom;
+        int l, t, w, h;
+    };
+    const Resume resumes[] = {{"Resume(3)", 5850, 120, 3765, 285}, {"Resume(0)", 5820, 375, 3795, 705},
+                              {"Resume(1)", 7080, 1080, 2280, 210}, {"Resume(2)", 7080, 1320, 2580, 1455},
+                              {"Resume3", 5775, 2985, 3870, 240}};
+    for (const Resume& r : resumes) {
+        QLabel* l = label(QString::fromLatin1(r.nom), this);
+        l->setAttribute(Qt::WA_TranslucentBackground);
+        l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        l->setWordWrap(true);
+        placer(l, r.l, r.t, r.w, r.h);
+    }
+    QFont titre = font();
+    titre.setBold(true);
+    titre.setPointSizeF(titre.pointSizeF() * 1.35);
+    controles_[QStringLiteral("Resume(0)")]->setFont(titre);
+    controles_[QStringLiteral("Resume(1)")]->setStyleSheet(QStringLiteral("color: #335;"));
+    controles_[QStringLiteral("Resume3")]->setStyleSheet(QStringLiteral("color: #2050a0;"));
+
+    auto* croix = new CroixProspect(this);
+    controles_.insert(QStringLiteral("Croix"), croix);
+    placer(croix, 6240, 1380, 135, 135);
+    croix->hide();
+    auto* rond = new AnneauProspect(this);
+    controles_.insert(QStringLiteral("Rond"), rond);
+    placer(rond, 5880, 1080, 915, 915);
+    rond->hide();
+
+    auto* organigramme = new QPushButton(QStringLiteral("Organigramme"), this);
+    organigramme->setObjectName(QStringLiteral("ImageOrganigramme"));
+    organigramme->setFlat(true);
+    controles_.insert(organigramme->objectName(), organigramme);
+    placer(organigramme, 5760, 3285, 900 + 600, 480);
+    organigramme->hide();
+
+    construireCartes();
+    construireIdentite();
+    construireOnglets();
+    construireAutres();
+
+    // The list's panel lies over the map's left edge.
+    panneau_->raise();
+
+    auto* bord = new QFrame(this);
+    bord->setObjectName(QStringLiteral("Image16"));
+    bord->setStyleSheet(QStringLiteral("background: #c8d4e8;"));
+    controles_.insert(bord->objectName(), bord);
+    placer(bord, 15780, 0, 45, 9855);
+
+    QLabel* taches = label(QStringLiteral("Image17"), this, QStringLiteral("<a href=\"#\">Liste des tâches</a>"));
+    placer(taches, 15900, 90, 2190, 240);
+
+    // Areas of the other parts' pages.
+    const QList<std::pair<QString, QRect>> zones = {
+        {QStringLiteral("CadreSuivi"), QRect(9825, 3900, 5835, 6180)},
+        {QStringLiteral("CadreFinance"), QRect(9825, 345, 5415, 3465)},
+        {QStringLiteral("CadreOpportunites"), QRect(9825, 345, 5790, 3465)},
+        {QStringLiteral("CadreLiens"), QRect(9825, 345, 5220, 3465)},
+        {QStringLiteral("WebBrowser1"), QRect(9840, 375, 5625, 3135)},
+        {QStringLiteral("AjoutPJ"), QRect(9900, 3540, 7440, 210)},
+    };
+    for (const auto& [nom, r] : zones) {
+        QFrame* z = nom == QLatin1String("CadreSuivi") ? cadreBleuProspect(this, nom) : new QFrame(this);
+        if (nom != QLatin1String("CadreSuivi"))
+            z->setObjectName(nom);
+        controles_.insert(nom, z);
+        zones_.insert(nom, z);
+        placer(z, r.x(), r.y(), r.width(), r.height());
+    }
+    controles_[QStringLiteral("CadreSuivi")]->lower();
+
+    // The hidden boxes other windows read.
+    state().setField(FP::NumCarte, QStringLiteral("0"));
+    state().setField(FP::NodeSel, QString());
+}
+
+void FormProspect::construireIdentite()
+{
+    QFrame* cadre = cadreBleuProspect(this, QStringLiteral("CadreBleu1"));
+    controles_.insert(cadre->objectName(), cadre);
+    placer(cadre, 5535, 15, 4215, 3630);
+    cadre->hide();
+    struct Ligne {
+        const char* libelle;
+        const char* nom;
+        int l, t, w;
+    };
+    const Ligne lignes[] = {
+        {"Société", "RaisonSociale", 1000, 60, 3100},   {"Catégorie", "Categorie", 1000, 300, 2800},
+        {"Statut", "StatutJuridique", 1000, 540, 1000}, {"Siret", "Siret", 2700, 540, 1400},
+        {"Adresse", "Adresse1", 1000, 780, 3100},       {"", "Adresse2", 1000, 1020, 3100},
+        {"CP / Ville", "CP", 1000, 1260, 700},          {"", "Ville", 1750, 1260, 2350},
+        {"Pays", "Pays", 1000, 1500, 1400},             {"APE", "APE", 3100, 1500, 1000},
+        {"Tél. / Fax", "Telephone", 1000, 1740, 1500},  {"", "Fax", 2600, 1740, 1500},
+        {"Contact principal", "NomContact", 1000, 1980, 2800}, {"E-mail principal", "Email", 1000, 2220, 3100},
+        {"Site web", "SiteWeb", 1000, 2460, 3100},      {"Maison mère", "MaisonMere", 1000, 2700, 3100},
+        {"CA", "CA", 1000, 2940, 1000},                 {"Effectif", "Effectif", 2900, 2940, 1200},
+    };
+    for (const Ligne& l : lignes) {
+        if (*l.libelle) {
+            QLabel* lib = label(QStringLiteral("Lib") + QString::fromLatin1(l.nom), cadre, QString::fromUtf8(l.libelle));
+            placer(lib, 60, l.t + 15, l.l - 80, 210);
+            if (l.l > 1000)
+                placer(lib, l.l - 700, l.t + 15, 650, 210);
+        }
+        placer(champ(QString::fromLatin1(l.nom), cadre), l.l, l.t, l.w, 225);
+    }
+    // Pickers: category (Image1), legal status (Image5), main contact (Image10).
+    struct Pick {
+        const char* icone;
+        const char* liste;
+        int l, t;
+    };
+    const Pick picks[] = {{"Image1", "ListeCategories", 3830, 300},
+                          {"Image5", "ListeStatutsJuridiques", 2030, 540},
+                          {"Image10", "ListeUtilisateurs", 3830, 1980}};
+    for (const Pick& p : picks) {
+        auto* b = new QPushButton(QStringLiteral("▾"), cadre);
+        b->setObjectName(QString::fromLatin1(p.icone));
+        controles_.insert(b->objectName(), b);
+        placer(b, p.l, p.t, 270, 225);
+        auto* liste = new QListWidget(cadre);
+        liste->setObjectName(QString::fromLatin1(p.liste));
+        controles_.insert(liste->objectName(), liste);
+        placer(liste, 1000, p.t + 240, 3100, 1400);
+        liste->hide();
+        liste->installEventFilter(this);
+    }
+    auto* statuts = static_cast<QListWidget*>(controles_[QStringLiteral("ListeStatutsJuridiques")]);
+    statuts->addItems({QStringLiteral("SARL"), QStringLiteral("SAS"), QStringLiteral("SA"), QStringLiteral("EURL"),
+                       QStringLiteral("EI"), QStringLiteral("SCI"), QStringLiteral("SCIC"), QStringLiteral("SNC"),
+                       QStringLiteral("SAPO"), QStringLiteral("GIE")});
+    connect(static_cast<QPushButton*>(controles_[QStringLiteral("Image1")]), &QPushButton::clicked, this,
+            [this] { Image1_Click(); });
+    connect(static_cast<QPushButton*>(controles_[QStringLiteral("Image5")]), &QPushButton::clicked, this,
+            [this] { Image5_Click(); });
+    connect(static_cast<QPushButton*>(controles_[QStringLiteral("Image10")]), &QPushButton::clicked, this,
+            [this] { Image10_Click(); });
+    connect(statuts, &QListWidget::itemClicked, this, [this, statuts](QListWidgetItem* it) {
+        static_cast<QLineEdit*>(controles_[QStringLiteral("StatutJuridique")])->setText(it->text());
+        statuts->hide();
+    });
+    auto* categories = static_cast<QListWidget*>(controles_[QStringLiteral("ListeCategories")]);
+    connect(categories, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* it) { ListeCategories_Click(it->text()); });
+    auto* utilisateurs = static_cast<QListWidget*>(controles_[QStringLiteral("ListeUtilisateurs")]);
+    connect(utilisateurs, &QListWidget::itemClicked, this, [this, utilisateurs](QListWidgetItem* it) {
+        if (const auto choix = choisirContactPrincipal(it->text())) {
+            static_cast<QLineEdit*>(controles_[QStringLiteral("NomContact")])->setText(choix->first);
+            static_cast<QLineEdit*>(controles_[QStringLiteral("Email")])->setText(choix->second);
+        }
+        utilisateurs->hide();
+    });
+    controles_[QStringLiteral("Categorie")]->installEventFilter(this);
+    connect(static_cast<QLineEdit*>(controles_[QStringLiteral("MaisonMere")]), &QLineEdit::textChanged, this,
+            [this](const QString& t) { static_cast<QLabel*>(controles_[QStringLiteral("Resume(3)")])->setText(t); });
+
+    auto* valider = new QPushButton(QStringLiteral("Valider"), cadre);
+    valider->setObjectName(QStringLiteral("Valider"));
+    controles_.insert(valider->objectName(), valider);
+    placer(valider, 3000, 3240, 1100, 300);
+    connect(valider, &QPushButton::clicked, this, [this] { Valider_Click(); });
+}
+
+void FormProspect::construireOnglets()
+{
+    QFrame* contour = new QFrame(this);
+    contour->setObjectName(QStringLiteral("Shape4"));
+    contour->setStyleSheet(QStringLiteral("QFrame#Shape4 { border: 1px solid #9fb4d8; }"));
+    controles_.insert(contour->objectName(), contour);
+    placer(contour, 9825, 345, 5895, 3450);
+
+    const char* const noms[] = {"BoutonOrv2", "BoutonOrv1", "BoutonFinance", "Opportunités", "BoutonAutre"};
+    const char* const libelles[] = {"Général", "Documents", "Financier", "Processus", "Internet"};
+    for (int i = 0; i < 5; ++i) {
+        auto* b = new BoutonOrv(QString::fromUtf8(libelles[i]), this);
+        b->setObjectName(QString::fromUtf8(noms[i]));
+        controles_.insert(b->objectName(), b);
+        onglets_ << b;
+        placer(b, 9825 + 1020 * i, 90, i == 0 ? 1000 : 1005, 300);
+        connect(b, &BoutonOrv::Click, this, [this, i] { choisirOnglet(i); });
+    }
+    auto* marque = new QFrame(this);
+    marque->setObjectName(QStringLiteral("CadreO"));
+    marque->setStyleSheet(QStringLiteral("QFrame#CadreO { border: 2px solid #3355aa; background: transparent; }"));
+    marque->setAttribute(Qt::WA_TransparentForMouseEvents);
+    controles_.insert(marque->objectName(), marque);
+    placer(marque, 9810, 75, 1035, 300);
+}
+
+void FormProspect::construireAutres()
+{
+    QFrame* cadre = cadreBleuProspect(this, QStringLiteral("CadreAutres"));
+    controles_.insert(cadre->objectName(), cadre);
+    placer(cadre, 9825, 345, 5790, 3465);
+    QLabel* titre = label(QStringLiteral("Label5(6)"), cadre, QStringLiteral("Informations personnalisables"));
+    QFont f = titre->font();
+    f.setBold(true);
+    titre->setFont(f);
+    placer(titre, 120, 60, 3600, 240);
+    QLabel* astuce = label(QStringLiteral("Label1"), cadre,
+                           QStringLiteral("<a href=\"#\">Modifier les intitulés des champs personnalisables</a>"));
+    placer(astuce, 120, 300, 4600, 210);
+    connect(astuce, &QLabel::linkActivated, this, [] { orv::Label1_Click(); });
+
+    const int hauts[] = {560, 890, 1220, 1550, 2480, 2480};
+    for (int i = 0; i < 6; ++i) {
+        const QString n = QString::number(i);
+        QLabel* lib = label(QStringLiteral("LabelFree(%1)").arg(i), cadre,
+                            state().setting(QStringLiteral("LibelleFree") + n).isEmpty()
+                                ? (i == 0 ? QStringLiteral("Domaine d'activité") : QStringLiteral("Personnalisable"))
+                                : state().setting(QStringLiteral("LibelleFree") + n));
+        lib->setCursor(Qt::PointingHandCursor);
+        lib->installEventFilter(this);
+        const QString nom = QStringLiteral("Free%1").arg(i + 1);
+        if (i == 3) {
+            auto* e = new QPlainTextEdit(cadre);
+            e->setObjectName(nom);
+            controles_.insert(nom, e);
+            e->installEventFilter(this);
+            connect(e, &QPlainTextEdit::textChanged, this,
+                    [e, nom] { state().setField(FP::champ(nom), e->toPlainText()); });
+            placer(lib, 120, hauts[i] + 15, 1500, 210);
+            placer(e, 1700, hauts[i], 3790, 900);
+        } else if (i >= 4) {
+            QLineEdit* e = champ(nom, cadre);
+            e->installEventFilter(this);
+            placer(lib, i == 4 ? 120 : 2900, hauts[i] + 15, 1500, 210);
+            placer(e, i == 4 ? 1700 : 4400, hauts[i], 1000, 285);
+        } else {
+            QLineEdit* e = champ(nom, cadre);
+            e->installEventFilter(this);
+            placer(lib, 120, hauts[i] + 15, 1500, 210);
+            placer(e, 1700, hauts[i], 3790, 285);
+        }
+    }
+    placer(label(QStringLiteral("LibDateCreation"), cadre, QStringLiteral("Date création")), 120, 2835, 1500, 210);
+    placer(champ(QStringLiteral("DateCreation"), cadre), 1700, 2820, 1300, 285);
+    placer(label(QStringLiteral("LibDateClient"), cadre, QStringLiteral("Date client")), 3100, 2835, 1000, 210);
+    placer(champ(QStringLiteral("DateClient"), cadre), 4100, 2820, 1300, 285);
+    controles_[QStringLiteral("DateClient")]->installEventFilter(this);
+    placer(label(QStringLiteral("LibProprietaire"), cadre, QStringLiteral("Resp")), 120, 3135, 1500, 210);
+    placer(champ(QStringLiteral("Proprietaire"), cadre), 1700, 3120, 3590, 285);
+
+    auto* image12 = new QPushButton(QStringLiteral("▾"), cadre);
+    image12->setObjectName(QStringLiteral("Image12"));
+    controles_.insert(image12->objectName(), image12);
+    placer(image12, 5305, 3120, 270, 285);
+    auto* image15 = new QPushButton(QStringLiteral("▾"), cadre);
+    image15->setObjectName(QStringLiteral("Image15"));
+    controles_.insert(image15->objectName(), image15);
+    placer(image15, 5305, 560, 270, 285);
+    connect(image12, &QPushButton::clicked, this, [this] { Image12_Click(); });
+    connect(image15, &QPushButton::clicked, this, [this] { Image15_Click(); });
+
+    auto* util = new QListWidget(cadre);
+    util->setObjectName(QStringLiteral("ListeUtil"));
+    controles_.insert(util->objectName(), util);
+    placer(util, 1700, 1600, 3825, 1500);
+    util->hide();
+    util->installEventFilter(this);
+    connect(util, &QListWidget::itemClicked, this, [this, util](QListWidgetItem* it) {
+        static_cast<QLineEdit*>(controles_[QStringLiteral("Proprietaire")])->setText(it->text());
+        util->hide();
+        state().setField(FP::FicheModifiee, true);
+        appelerFenetre(fenetresSocietes().EnregistrerSociete);
+        controles_[QStringLiteral("Free1")]->setFocus();
+    });
+    auto* activites = new QListWidget(cadre);
+    activites->setObjectName(QStringLiteral("ListeActivites"));
+    controles_.insert(activites->objectName(), activites);
+    placer(activites, 1700, 860, 3820, 2500);
+    activites->hide();
+    activites->installEventFilter(this);
+    connect(activites, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) { ListeActivites_Click(it->text()); });
+}
+
+void FormProspect::construireCartes()
+{
+    auto* frame1 = new QFrame(this);
+    frame1->setObjectName(QStringLiteral("Frame1"));
+    controles_.insert(frame1->objectName(), frame1);
+    placer(frame1, 5730, 3885, 3795, 1965);
+    listeContacts_ = new QListWidget(frame1);
+    listeContacts_->setObjectName(QStringLiteral("ListeContacts"));
+    listeContacts_->setMouseTracking(true);
+    listeContacts_->viewport()->installEventFilter(this);
+    controles_.insert(listeContacts_->objectName(), listeContacts_);
+    placer(listeContacts_, 0, 0, 3795, 1995);
+    connect(listeContacts_, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
+        const qint32 num = it->data(Qt::UserRole).toInt();
+        if (num > 0)
+            ouvrirContact(num);
+    });
+
+    frameCarte_ = new QFrame(this);
+    frameCarte_->setObjectName(QStringLiteral("FrameCarte"));
+    frameCarte_->setAutoFillBackground(true);
+    controles_.insert(frameCarte_->objectName(), frameCarte_);
+    placer(frameCarte_, 5535, 3870, 4260, 6090);
+    // Element 0 of each card array exists from the start and is only hidden.
+    auto* image0 = new QLabel(frameCarte_);
+    image0->setObjectName(QStringLiteral("ImageVCard(0)"));
+    auto* nom0 = new QLabel(frameCarte_);
+    nom0->setObjectName(QStringLiteral("NomVcard(0)"));
+    auto* detail0 = new QLabel(frameCarte_);
+    detail0->setObjectName(QStringLiteral("DetailVCard(0)"));
+    images_ << image0;
+    noms_ << nom0;
+    details_ << detail0;
+    for (QLabel* l : {image0, nom0, detail0}) {
+        l->hide();
+        l->setMouseTracking(true);
+        l->installEventFilter(this);
+    }
+
+    QLabel* plus = label(QStringLiteral("PlusDeCartes"), frameCarte_, QStringLiteral("▲▼"));
+    plus->setCursor(Qt::PointingHandCursor);
+    plus->setAlignment(Qt::AlignCenter);
+    plus->installEventFilter(this);
+    placer(plus, 3780, 5000, 300, 300);
+    plus->hide();
+    QLabel* marque = label(QStringLiteral("Image25"), frameCarte_, QStringLiteral("▶"));
+    marque->setStyleSheet(QStringLiteral("color: #3355aa;"));
+    placer(marque, 0, 0, 150, 240);
+    marque->hide();
+    QLabel* nouveau = label(QStringLiteral("NouveauContact(0)"), frameCarte_,
+                            QStringLiteral("<a href=\"#\">Nouveau contact...</a>"));
+    placer(nouveau, 330, 0, 2000, 240);
+    nouveau->hide();
+    connect(nouveau, &QLabel::linkActivated, this, [this] { ouvrirContact(0); });
+
+    frameBoutons_ = new QFrame(frameCarte_);
+    frameBoutons_->setObjectName(QStringLiteral("FrameBoutons"));
+    controles_.insert(frameBoutons_->objectName(), frameBoutons_);
+    placer(frameBoutons_, 3345, -2000, 510, 1575);
+    boutons_ = new QLabel(frameBoutons_);
+    boutons_->setObjectName(QStringLiteral("Boutons"));
+    boutons_->setMouseTracking(true);
+    boutons_->installEventFilter(this);
+    controles_.insert(boutons_->objectName(), boutons_);
+    placer(boutons_, 0, 0, 510, 1560);
+    cadre_ = new QFrame(frameBoutons_);
+    cadre_->setObjectName(QStringLiteral("Cadre"));
+    cadre_->setStyleSheet(QStringLiteral("QFrame#Cadre { border: 2px solid #ffcc33; background: transparent; }"));
+    cadre_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    controles_.insert(cadre_->objectName(), cadre_);
+    placer(cadre_, 0, -400, 510, 300);
+
+    menuContact_ = new QMenu(this);
+    menuContact_->setObjectName(QStringLiteral("MenuContact"));
+    struct Entree {
+        const char* nom;
+        const char* libelle;
+    };
+    const Entree entrees[] = {{"MenuOuvrirContact", "Ouvrir"},
+                              {"-", ""},
+                              {"MenuAppelerContact", "Contacter par téléphone"},
+                              {"MenuContactEmail", "Contacter par E-mail"},
+                              {"MenuContactTexto", "Contacter par SMS"},
+                              {"MenuContactCourrier2", "Contacter par courrier"},
+                              {"MenuContacterSkype", "Contacter par identifiant Skype"},
+                              {"-", ""},
+                              {"MenuContactRappacher", "Rattacher à une autre société"},
+                              {"MenuRTEC", "Inscrire à un évènement collectif"},
+                              {"-", ""},
+                              {"MenuSupprimerContact", "Supprimer"},
+                              {"-", ""},
+                              {"MenuEnvoiGoogleContacts", "Envoyer vers Google Contacts"}};
+    for (const Entree& e : entrees) {
+        if (*e.nom == '-') {
+            menuContact_->addSeparator();
+            continue;
+        }
+        QAction* a = menuContact_->addAction(QString::fromUtf8(e.libelle));
+        a->setObjectName(QString::fromUtf8(e.nom));
+    }
+}
+
+void FormProspect::installerPage(const QString& zone, QWidget* page)
+{
+    QWidget* z = zones_.value(zone);
+    if (!z || !page)
+        return;
+    if (QWidget* ancienne = pages_.value(zone))
+        ancienne->deleteLater();
+    page->setParent(z);
+    page->setGeometry(z->rect());
+    page->show();
+    pages_.insert(zone, page);
+    // The strip goes away when the pointer moves over the follow-up tree.
+    if (zone == QLatin1String("CadreSuivi"))
+        if (auto* suivi = page->findChild<KeyedTree*>(QStringLiteral("ListeSuivi"))) {
+            suivi->viewport()->setMouseTracking(true);
+            suivi->viewport()->installEventFilter(this);
+        }
+}
+
+void FormProspect::resizeEvent(QResizeEvent* e)
+{
+    QWidget::resizeEvent(e);
+    disposer();
+}
+
+void FormProspect::disposer()
+{
+    const int W = largeurTwips();
+    const int H = hauteurTwips();
+    const auto regler = [this](const QString& nom, int l, int t, int w, int h) {
+        if (QWidget* c = controles_.value(nom))
+            placer(c, l, t, std::max(0, w), std::max(0, h));
+    };
+    const auto r = [this](const QString& nom) { return design_.value(controles_.value(nom)); };
+
+    // 1. Tree panel.
+    placer(panneau_, 60, 60, 5475, H - 105);
+    // 2. Middle column.
+    const int hFrame1 = H - 3885 - 60;
+    regler(QStringLiteral("Frame1"), 5730, 3885, 3795, hFrame1);
+    regler(QStringLiteral("ListeContacts"), 0, 0, 3795, hFrame1 + 30);
+    regler(QStringLiteral("FrameCarte"), 5535, hautFrameCarte_, 4260, H - hautFrameCarte_);
+    // 3. Right edge.
+    regler(QStringLiteral("Image16"), W - 150, 0, 45, H);
+    // 4. Tab area.
+    const int R = W - 9840 - 305;
+    const int largeurNav = R > 6000 ? 6000 : R;
+    const int largeurShape4 = R + 30;
+    regler(QStringLiteral("WebBrowser1"), 9840, 375, largeurNav, 3135);
+    regler(QStringLiteral("Shape4"), 9825, 345, largeurShape4, 3450);
+    // 5. Follow-up panel.
+    regler(QStringLiteral("CadreSuivi"), 9825, 3900, W - 9825 - 275, H - 3900 - 60);
+    // 6. Tab panels.
+    const int largeurCadres = largeurShape4 + 15;
+    for (const char* n : {"CadreAutres", "CadreLiens", "CadreOpportunites", "CadreFinance"})
+        regler(QString::fromLatin1(n), 9825, 345, largeurCadres, 3465);
+    regler(QStringLiteral("AjoutPJ"), 9900, 3540, std::min(7440, largeurNav), 210);
+    // 9. Custom fields.
+    const int largeurFree = largeurCadres - 1700 - 300;
+    for (const char* n : {"Free2", "Free3"})
+        regler(QString::fromLatin1(n), 1700, r(QString::fromLatin1(n)).y(), largeurFree, 285);
+    regler(QStringLiteral("Free4"), 1700, 1550, largeurFree, 900);
+    const int largeurProprietaire = largeurCadres - 1700 - 500;
+    regler(QStringLiteral("Proprietaire"), 1700, 3120, largeurProprietaire, 285);
+    regler(QStringLiteral("Image12"), largeurCadres - 485, 3120, 270, 285);
+    regler(QStringLiteral("Image15"), largeurCadres - 485, 560, 270, 285);
+    regler(QStringLiteral("ListeUtil"), 1700, 1600, largeurProprietaire + 235, 1500);
+    regler(QStringLiteral("ListeActivites"), 1700, 860, largeurFree + 30, 2500);
+    regler(QStringLiteral("Free1"), 1700, 560, largeurFree - 270 + 15, 285);
+    // 11. Arrow of the cards.
+    regler(QStringLiteral("PlusDeCartes"), 3780, H - hautFrameCarte_ - 500, 300, 300);
+    // 13. Task-list link.
+    if (QWidget* t = controles_.value(QStringLiteral("Image17"))) {
+        t->setVisible(W > 18000);
+        placer(t, W - 2190 - 400, 90, 2190, 240);
+    }
+    for (auto it = pages_.cbegin(); it != pages_.cend(); ++it)
+        if (QWidget* z = zones_.value(it.key()))
+            it.value()->setGeometry(z->rect());
+}
+
+void FormProspect::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    state().setField(FP::Window + QStringLiteral(".Visible"), true);
+}
+
+void FormProspect::hideEvent(QHideEvent* e)
+{
+    QWidget::hideEvent(e);
+    state().setField(FP::Window + QStringLiteral(".Visible"), false);
+    // Deactivate: an unsaved card is saved when the user goes elsewhere.
+    enregistrerSiModifiee();
+}
+
+void FormProspect::closeEvent(QCloseEvent* e)
+{
+    if (state().fieldOn(FP::FicheModifiee))
+        Valider_Click();
+    // The tree is written for the tools that read it; the screen rebuilds its own at load.
+    if (PanneauSocietes* p = panneau_)
+        SauverArbre(p->arbre(), QStringLiteral("ListeSoc.txt"), p->Recherche()->text());
+    QWidget::closeEvent(e);
+}
+
+void FormProspect::Form_Load()
+{
+    state().setField(fields::Principale::EcranEnCours, QStringLiteral("0"));
+    panneau_->InitListe();
+    for (int i = 0; i < 6; ++i) {
+        const QString v = state().setting(QStringLiteral("LibelleFree%1").arg(i));
+        if (!v.isEmpty())
+            static_cast<QLabel*>(controles_[QStringLiteral("LabelFree(%1)").arg(i)])->setText(v);
+    }
+    if (static_cast<QLabel*>(controles_[QStringLiteral("LabelFree(3)")])->text() != QLatin1String("Personnalisable")) {
+        static_cast<QLabel*>(controles_[QStringLiteral("Label5(6)")])
+            ->setText(QStringLiteral("Informations spécifiques ") + state().setting(QStringLiteral("RaisonSociale")));
+        static_cast<QLabel*>(controles_[QStringLiteral("Label1")])->clear();
+    }
+    state().setField(FP::DateClientChargee, QString());
+    state().setSetting(QStringLiteral("DejaVu"), panneau_->arbre()->count() <= 4 ? QStringLiteral("Saisie") : QString());
+    contactSurligne_ = -1;
+}
+
+void FormProspect::Form_Activate()
+{
+    frameBoutons_->move(frameBoutons_->x(), twipsToPixels(-2000));
+    design_[frameBoutons_].moveTop(-2000);
+    carteSurvolee_ = -1;
+}
+
+void FormProspect::enregistrerSiModifiee()
+{
+    if (state().fieldOn(FP::FicheModifiee))
+        appelerFenetre(fenetresSocietes().EnregistrerSociete);
+}
+
+void FormProspect::Valider_Click()
+{
+    if (companyScreen().Valider_Click) {
+        companyScreen().Valider_Click();
+        return;
+    }
+    // Without the save (not installed), the card is shown again as it is stored.
+    const qint32 n = state().fieldText(FP::Num).toInt();
+    if (n > 0)
+        AfficherItem(n);
+}
+
+bool FormProspect::refuserOnglet()
+{
+    if (!state().fieldText(FP::Num).isEmpty())
+        return false;
+    if (panneau_->arbre()->count() > 0)
+        AfficherMessage(QStringLiteral("Veuillez sélectionner un contact"), 0);
+    else
+        AfficherMessage(QStringLiteral("Votre base est vide. Les liens présents dans l'assistant vous permettent de "
+                                       "lancer les fonctions d'alimentation de la base."),
+                        0);
+    return true;
+}
+
+void FormProspect::choisirOnglet(int onglet)
+{
+    // Every tab but the custom information needs a company on the card.
+    if (onglet != 0 && refuserOnglet())
+        return;
+    onglet_ = onglet;
+    const QStringList panneaux = {QStringLiteral("CadreAutres"), QStringLiteral("WebBrowser1"),
+                                  QStringLiteral("CadreFinance"), QStringLiteral("CadreOpportunites"),
+                                  QStringLiteral("CadreLiens")};
+    for (int i = 0; i < panneaux.size(); ++i)
+        if (QWidget* p = controles_.value(panneaux[i]))
+            p->setVisible(i == onglet);
+    if (QWidget* ajout = controles_.value(QStringLiteral("AjoutPJ")))
+        ajout->setVisible(onglet == 1);
+    if (QWidget* marque = controles_.value(QStringLiteral("CadreO"))) {
+        const QRect b = design_.value(onglets_[onglet]);
+        placer(marque, b.x() - 15, 75, b.width() + 30, 300);
+        marque->raise();
+    }
+    if (onglet == 2 || onglet == 3)
+        callCompanyScreen(companyScreen().InitFinance);
+}
+
+// ---- Display --------------------------------------------------------------------------
+
+bool FormProspect::pause(int ms, quint64 generation)
+{
+    QApplication::processEvents();
+    if (g_animationsProspect && ms > 0) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            QThread::msleep(std::min<qint64>(5, ms - t.elapsed() > 0 ? ms - t.elapsed() : 0));
+            QApplication::processEvents();
+        }
+    }
+    // A display asked in the meantime takes over.
+    return generation == generation_ && g_formProspect == this;
+}
+
+void FormProspect::viderCarte()
+{
+    for (const char* n : {"Resume(0)", "Resume(1)", "Resume(2)", "Resume3"})
+        static_cast<QLabel*>(controles_[QString::fromLatin1(n)])->clear();
+    listeContacts_->clear();
+    while (images_.size() > 1) {
+        delete images_.takeLast();
+        delete noms_.takeLast();
+        delete details_.takeLast();
+    }
+    images_[0]->hide();
+    noms_[0]->hide();
+    details_[0]->hide();
+    if (KeyedTree* suivi = enfantNomme<KeyedTree>(pages_.value(QStringLiteral("CadreSuivi")), QStringLiteral("ListeSuivi")))
+        suivi->clear();
+    choisirOnglet(0);
+    state().setField(FP::NbCartes, QStringLiteral("0"));
+    state().setField(FP::CategorieModifiee, false);
+    Rond()->hide();
+    static_cast<QLineEdit*>(controles_[QStringLiteral("DateCreation")])->clear();
+    carteSurvolee_ = -1;
+    contactSurligne_ = -1;
+}
+
+void FormProspect::AfficherItem(qint32 n)
+{
+    const quint64 generation = ++generation_;
+    // The guards of a display taken over are cleared: the new one starts clean.
+    survolEnCours_ = false;
+    surlignageEnCours_ = false;
+    const bool depuisListe = panneau_->souris().etat().OuvertureDepuisArbre;
+    state().setField(FP::OuvertureDepuisListe, depuisListe);
+
+    // The follow-up search is reset before the read (the follow-up page's own controls).
+    QWidget* suivi = pages_.value(QStringLiteral("CadreSuivi"));
+    const auto resetsSuivi = [suivi] {
+        if (auto* tout = enfantNomme<QCheckBox>(suivi, QStringLiteral("ToutEvenement")))
+            tout->setChecked(false);
+        if (auto* r = enfantNomme<QLineEdit>(suivi, QStringLiteral("RechercheS"))) {
+            r->clear();
+            r->hide();
+        }
+        for (const char* n : {"LoupeRechS", "ShapeRechercheS"})
+            if (QWidget* w = enfantNomme<QWidget>(suivi, QString::fromLatin1(n)))
+                w->hide();
+    };
+
+    const int hautFrame = 3800;
+    AffichageSociete a = lireAffichageSociete(OuvrirBase(), n, {hauteurTwips(), hautFrame});
+    if (a.issue == AffichageSociete::RefusService)
+        return;
+    resetsSuivi();
+    if (FormVisible(QStringLiteral("FormContact")))
+        state().setField(FP::OuvertureDepuisListe, false);
+    if (a.issue == AffichageSociete::Aucune)
+        return;
+
+    viderCarte();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    struct RetourCurseur {
+        ~RetourCurseur() { QApplication::restoreOverrideCursor(); }
+    } retour;
+
+    if (a.issue == AffichageSociete::Absente || a.issue == AffichageSociete::RefusProprietaire)
+        return;
+    if (a.issue == AffichageSociete::Candidat) {
+        if (a.numCV >= 0 && fenetresSocietes().FormCVAfficherItem)
+            fenetresSocietes().FormCVAfficherItem(a.numCV);
+        else if (Principale* p = principale())
+            p->cliquerIcone(5);
+        return;
+    }
+
+    affichage_ = a;
+    state().setField(FP::NbCartes, QString::number(a.cartes.size()));
+    montrerChamps(a);
+    if (!pause(0, generation))
+        return;
+    construireCartesContacts(a, generation);
+    if (generation != generation_)
+        return;
+    callCompanyScreen(companyScreen().InitSuivi);
+
+    // The map cross and its ring.
+    QWidget* croix = Croix();
+    croix->hide();
+    if (a.croix) {
+        placer(croix, a.croix->x(), a.croix->y(), 135, 135);
+        croix->show();
+        croix->raise();
+    }
+    if (!panneau_->souris().etat().MenuContextuelDemande && a.croix && !animerAnneau(generation))
+        return;
+
+    // The company's node in the tree.
+    KeyedTree* arbre = panneau_->arbre();
+    if (arbre->contains(a.noeudCategorie))
+        arbre->setExpanded(a.noeudCategorie, true);
+    if (!pause(0, generation))
+        return;
+    const QString cle = QStringLiteral("s") + QString::number(n);
+    if (arbre->contains(cle))
+        arbre->setSelected(cle);
+    // The alert popup stays in front; the day window names this company.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible())
+            continue;
+        if (w->objectName() == QLatin1String("FormPopupMail"))
+            w->raise();
+        if (w->objectName() == QLatin1String("FormJourCalendrier"))
+            if (auto* l = w->findChild<QLabel*>(QStringLiteral("NouvelleAction")))
+                l->setText(QStringLiteral("Evènement ") + a.champ(QStringLiteral("RaisonSociale")));
+    }
+}
+
+void FormProspect::montrerChamps(const AffichageSociete& a)
+{
+    for (const auto& [nom, valeur] : a.champs) {
+        QWidget* w = controles_.value(nom);
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            e->clear();
+            e->setText(valeur);
+        } else if (auto* t = qobject_cast<QPlainTextEdit*>(w)) {
+            t->clear();
+            t->setPlainText(valeur);
+        } else {
+            state().setField(FP::champ(nom), valeur);
+        }
+    }
+    controles_[QStringLiteral("CadreBleu1")]->hide();
+    static_cast<QLabel*>(controles_[QStringLiteral("Resume(0)")])->setText(a.Resume0);
+    static_cast<QLabel*>(controles_[QStringLiteral("Resume(1)")])->setText(a.Resume1);
+    QString adresse = a.Resume2;
+    static_cast<QLabel*>(controles_[QStringLiteral("Resume(2)")])->setText(adresse.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    static_cast<QLabel*>(controles_[QStringLiteral("Resume3")])->setText(a.Resume3);
+    static_cast<QLabel*>(controles_[QStringLiteral("Resume(3)")])->setText(a.MaisonMere);
+    image2_->setFond(a.carte);
+    auto* utilisateurs = static_cast<QListWidget*>(controles_[QStringLiteral("ListeUtilisateurs")]);
+    utilisateurs->clear();
+    for (int i = 0; i < a.contacts.size(); ++i) {
+        auto* it = new QListWidgetItem(a.listeUtilisateurs.value(i), utilisateurs);
+        it->setData(Qt::UserRole, a.contacts[i].Num);
+    }
+}
+
+void FormProspect::construireCartesContacts(const AffichageSociete& a, quint64 generation)
+{
+    hautFrameCarte_ = 3800;
+    frameCarte_->show();
+    disposer();
+    controles_[QStringLiteral("PlusDeCartes")]->hide();
+    const bool pauses = state().fieldOn(FP::OuvertureDepuisListe) && a.contacts.size() < 10;
+    for (int i = 0; i < a.contacts.size(); ++i) {
+        if (i < a.cartes.size()) {
+            const AffichageSociete::Carte& c = a.cartes[i];
+            QLabel *image = images_[0], *nom = noms_[0], *detail = details_[0];
+            if (i > 0) {
+                image = new QLabel(frameCarte_);
+                nom = new QLabel(frameCarte_);
+                detail = new QLabel(frameCarte_);
+                image->setObjectName(QStringLiteral("ImageVCard(%1)").arg(i));
+                nom->setObjectName(QStringLiteral("NomVcard(%1)").arg(i));
+                detail->setObjectName(QStringLiteral("DetailVCard(%1)").arg(i));
+                for (QLabel* l : {image, nom, detail}) {
+                    l->setMouseTracking(true);
+                    l->installEventFilter(this);
+                }
+                images_ << image;
+                noms_ << nom;
+                details_ << detail;
+            }
+            placer(image, 150, c.haut, 3780, 1725);
+            image->setPixmap(fondCarteContact(image->size()));
+            placer(nom, 330, 165 + a.espacement * i, 2895, 300);
+            QFont f = nom->font();
+            f.setBold(true);
+            nom->setFont(f);
+            nom->setText(c.nom);
+            nom->setToolTip(QString::number(c.num));
+            nom->setStyleSheet(c.parti ? QStringLiteral("color: #C0C0C0;") : QStringLiteral("color: #808080;"));
+            placer(detail, 450, 540 + a.espacement * i, 3105, 1050);
+            detail->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+            QString texte = c.detail;
+            detail->setText(texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            for (QLabel* l : {image, nom, detail}) {
+                l->show();
+                l->raise();
+            }
+            if (c.haut > hauteurTwips() - hautFrameCarte_ - 1000)
+                controles_[QStringLiteral("PlusDeCartes")]->show();
+        }
+        auto* it = new QListWidgetItem(a.listeContacts.value(i), listeContacts_);
+        it->setData(Qt::UserRole, a.contacts[i].Num);
+        if (!pause(pauses ? 100 : 0, generation))
+            return;
+    }
+    controles_[QStringLiteral("ImageOrganigramme")]->setVisible(a.organigramme);
+    frameCarte_->setVisible(a.cartesVisibles);
+    QWidget* plus = controles_[QStringLiteral("PlusDeCartes")];
+    placer(plus, 3780, hauteurTwips() - 4270, 300, 300);
+    plus->raise();
+    QWidget* nouveau = controles_[QStringLiteral("NouveauContact(0)")];
+    const int sous = a.cartes.isEmpty() ? 75 : a.cartes.last().haut + 1725 + 45;
+    placer(nouveau, 330, sous, 2000, 240);
+    nouveau->show();
+    nouveau->raise();
+    frameBoutons_->raise();
+}
+
+bool FormProspect::animerAnneau(quint64 generation)
+{
+    QWidget* croix = Croix();
+    QWidget* rond = Rond();
+    const QRect c = design_.value(croix);
+    croix->hide();
+    if (!pause(0, generation))
+        return false;
+    int gauche = c.x() - 450;
+    const int haut = c.y() - 400;
+    const bool depuisListe = state().fieldOn(FP::OuvertureDepuisListe);
+    rond->show();
+    rond->raise();
+    for (int w = 1000; w >= 40; w -= 60) {
+        gauche += 30;
+        placer(rond, gauche, haut, w, 915);
+        if (!pause(depuisListe ? 20 : 0, generation))
+            return false;
+        // Without a postcode the place is only approximate: the ring stays half way, where
+        // the cross would be, and the display goes on.
+        if (affichage_.anneauArrete && w < 500)
+            return true;
+    }
+    rond->hide();
+    croix->show();
+    return true;
+}
+
+// ---- Pickers and fields ---------------------------------------------------------------
+
+void FormProspect::champModifie(const QString& nom)
+{
+    if (nom.startsWith(QLatin1String("Free"))) {
+        state().setField(FP::FicheModifiee, true);
+        state().setField(FP::CompteurInactivite, 0);
+    } else if (nom == QLatin1String("DateClient")) {
+        state().setField(FP::FicheModifiee, true);
+    } else if (nom == QLatin1String("Categorie")) {
+        state().setField(FP::CategorieModifiee, true);
+    }
+}
+
+void FormProspect::Image1_Click()
+{
+    auto* l = static_cast<QListWidget*>(controles_[QStringLiteral("ListeCategories")]);
+    if (l->isVisible()) {
+        l->hide();
+        return;
+    }
+    l->clear();
+    l->addItems(state().field(FP::ListeCategories).toStringList());
+    const int h = l->count() < 9 ? (l->count() + 1) * 200 : 1400;
+    const QRect r = design_.value(l);
+    placer(l, r.x(), r.y(), r.width(), h);
+    l->show();
+    l->raise();
+    l->setFocus();
+}
+
+void FormProspect::Image5_Click()
+{
+    QWidget* l = controles_[QStringLiteral("ListeStatutsJuridiques")];
+    l->setVisible(!l->isVisible());
+    l->raise();
+}
+
+void FormProspect::Image10_Click()
+{
+    QWidget* l = controles_[QStringLiteral("ListeUtilisateurs")];
+    l->setVisible(!l->isVisible());
+    if (l->isVisible()) {
+        l->raise();
+        l->setFocus();
+    }
+}
+
+void FormProspect::Image12_Click()
+{
+    auto* l = static_cast<QListWidget*>(controles_[QStringLiteral("ListeUtil")]);
+    if (l->count() == 0) {
+        const QStringList resp = state().field(QStringLiteral("Principale.ListeResp")).toStringList();
+        l->addItems(listeProprietaires(resp, state().field(fields::Principale::ListeUtilisateurs).toStringList()));
+    }
+    l->setVisible(!l->isVisible());
+    if (l->isVisible()) {
+        l->raise();
+        l->setFocus();
+    }
+}
+
+void FormProspect::Image15_Click()
+{
+    if (state().fieldText(FP::Num).isEmpty()) {
+        AfficherMessage(QStringLiteral("Veuillez d'abord sélectionner une société"), 0);
+        return;
+    }
+    auto* l = static_cast<QListWidget*>(controles_[QStringLiteral("ListeActivites")]);
+    l->setVisible(!l->isVisible());
+    if (!l->isVisible())
+        return;
+    l->raise();
+    l->setFocus();
+    QStringList actuelle;
+    for (int i = 0; i < l->count(); ++i)
+        actuelle << l->item(i)->text();
+    const QStringList valeurs = valeursActivites(actuelle, state().field(kChampListeFree1Soc).toStringList(),
+                                                 cheminListeFree1());
+    if (valeurs != actuelle) {
+        l->clear();
+        l->addItems(valeurs);
+    }
+    state().setField(kChampListeActivites, valeurs);
+}
+
+void FormProspect::ListeActivites_Click(const QString& entree)
+{
+    auto* l = static_cast<QListWidget*>(controles_[QStringLiteral("ListeActivites")]);
+    auto* ape = static_cast<QLineEdit*>(controles_[QStringLiteral("APE")]);
+    const ChoixActivite c = choisirActivite(entree, l->count(), ape->text());
+    static_cast<QLineEdit*>(controles_[QStringLiteral("Free1")])->setText(c.Free1);
+    ape->setText(c.APE);
+    state().setField(FP::FicheModifiee, true);
+    l->hide();
+    QApplication::processEvents();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    appelerFenetre(fenetresSocietes().EnregistrerSociete);
+    QApplication::restoreOverrideCursor();
+}
+
+void FormProspect::ListeCategories_Click(const QString& entree)
+{
+    auto* l = static_cast<QListWidget*>(controles_[QStringLiteral("ListeCategories")]);
+    const QString num = state().fieldText(FP::Num);
+    if (num.isEmpty())
+        return;
+    if (!ADroit(0)) {
+        AfficherMessage(QStringLiteral("Vous n'avez pas les autorisations de modifier les informations"), 0);
+        l->hide();
+        return;
+    }
+    auto* categorie = static_cast<QLineEdit*>(controles_[QStringLiteral("Categorie")]);
+    if (devientClient(entree, categorie->text()))
+        EcrireLog(QStringLiteral("Nouveau client (") + state().fieldText(FP::RaisonSociale) + QStringLiteral(")"));
+    categorie->setText(entree);
+    l->hide();
+    if (!ecrireCategorieSociete(OuvrirBase(), num.toInt(), entree, state().Utilisateur)) {
+        AfficherMessage(QStringLiteral("La catégorie n'a pas pu être modifiée."), 0);
+        return;
+    }
+    if (estCategoriePrivee(entree))
+        static_cast<QLineEdit*>(controles_[QStringLiteral("Proprietaire")])->setText(state().Utilisateur);
+    controles_[QStringLiteral("CadreBleu1")]->hide();
+    state().setField(FP::CategorieModifiee, true);
+    panneau_->Recherche()->clear();
+    ViderCacheSocietes();
+    panneau_->InitListe();
+    contexteDeclencheur().ValeurDeclencheur = entree;
+    contexteDeclencheur().NumSocDeclencheur = num;
+    DeclencherProcessus(3, QString());
+    state().setField(FP::CategorieModifiee, false);
+}
+
+bool FormProspect::eventFilter(QObject* o, QEvent* e)
+{
+    const QString nom = o->objectName();
+    // Pick lists close when they lose the focus.
+    if (e->type() == QEvent::FocusOut
+        && (nom == QLatin1String("ListeCategories") || nom == QLatin1String("ListeUtil")
+            || nom == QLatin1String("ListeUtilisateurs") || nom == QLatin1String("ListeActivites"))) {
+        static_cast<QWidget*>(o)->hide();
+        return false;
+    }
+    if (e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (nom == QLatin1String("Categorie") && (k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter)) {
+            state().setField(FP::CategorieModifiee, true);
+            if (!state().fieldText(FP::Num).isEmpty())
+                Valider_Click();
+            return true;
+        }
+        if (nom.startsWith(QLatin1String("Free"))) {
+            state().setField(FP::FicheModifiee, true);
+            state().setField(FP::CompteurInactivite, 0);
+            if (nom == QLatin1String("Free6"))
+                if (auto* f6 = qobject_cast<QLineEdit*>(o); f6 && f6->text().size() > 250)
+                    f6->setText(couperFree6(f6->text()));
+        } else if (nom == QLatin1String("DateClient")) {
+            state().setField(FP::FicheModifiee, true);
+        }
+        return false;
+    }
+    if (e->type() == QEvent::MouseButtonRelease && nom.startsWith(QLatin1String("LabelFree"))) {
+        orv::Label1_Click();
+        return true;
+    }
+    return eventFilterCartes(o, e) || QWidget::eventFilter(o, e);
+}
+
+void installFormProspect()
+{
+    EcranPrincipal ecran;
+    ecran.amenerDevant = [](QWidget* zone) {
+        FormProspect* f = formProspect();
+        if (!f) {
+            f = new FormProspect(zone);
+            f->resize(zone->size());
+            f->show();
+            QApplication::processEvents();
+            f->Form_Load();
+        }
+        state().setField(fields::Principale::EcranEnCours, QStringLiteral("0"));
+        f->resize(zone->size());
+        f->show();
+        f->raise();
+        f->Form_Activate();
+    };
+    ecran.decharger = [] {
+        if (FormProspect* f = formProspect()) {
+            f->close();
+            delete f;
+        }
+    };
+    enregistrerEcran(0, ecran);
+
+    companyScreen().AfficherItem = [](qint32 n) {
+        if (FormProspect* f = formProspect())
+            f->AfficherItem(n);
+    };
+    FenetresSocietes& fs = fenetresSocietes();
+    fs.AfficherItem = [](qint32 n) {
+        if (FormProspect* f = formProspect())
+            f->AfficherItem(n);
+    };
+    fs.FicheModifiee = [] { return state().fieldOn(FP::FicheModifiee); };
+    fs.oublierCarteSurvolee = [] {
+        if (FormProspect* f = formProspect())
+            f->MasquerBoutonsCarte();
+    };
+    fs.montrerIdentite = [] {
+        if (FormProspect* f = formProspect())
+            if (QWidget* c = f->controle(QStringLiteral("CadreBleu1"))) {
+                c->show();
+                c->raise();
+            }
+    };
+    fs.setCategorieCarte = [](const QString& categorie) {
+        if (FormProspect* f = formProspect())
+            if (auto* c = qobject_cast<QLineEdit*>(f->controle(QStringLiteral("Categorie"))))
+                c->setText(categorie);
+    };
+    fs.basculerListeCategories = [] {
+        if (FormProspect* f = formProspect())
+            f->basculerListeCategories();
+    };
+    fs.flasherCategorie = [] {
+        if (FormProspect* f = formProspect())
+            if (QWidget* c = f->controle(QStringLiteral("Categorie"))) {
+                if (QWidget* cadre = f->controle(QStringLiteral("CadreBleu1")))
+                    cadre->show();
+                c->setFocus();
+            }
+    };
+}
+
+}

@@ -1,0 +1,94 @@
+#include "companies/ui/ImageCarte.h"
+
+#include "shared/Twips.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace orv {
+
+namespace {
+
+// Left edge of the map in the window, twips; the cross's centre lies 67 twips inside it.
+constexpr double kGaucheImageCarte = 5160;
+constexpr double kMilieuCroix = 67;
+
+QPointF pointEurope(const ContoursCartes& c, const QPointF& lonLat, double echelle)
+{
+    const QPointF g = c.grille(lonLat.x(), lonLat.y());
+    return QPointF((g.x() * 85 + 5500 - kGaucheImageCarte + kMilieuCroix) * echelle,
+                   (g.y() * 85 + 765 + kMilieuCroix) * echelle);
+}
+
+}
+
+ImageCarte::ImageCarte(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(QStringLiteral("Image2"));
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void ImageCarte::setFond(FondCarte fond)
+{
+    if (fond == fond_ && !cache_.isNull())
+        return;
+    fond_ = fond;
+    cache_ = QPixmap();
+    update();
+}
+
+QPixmap ImageCarte::dessiner(FondCarte fond, const QSize& taille, const ContoursCartes& contours)
+{
+    QPixmap p(taille);
+    p.fill(QColor(0xDC, 0xEA, 0xF6));
+    if (!contours.valide() || taille.isEmpty())
+        return p;
+    QPainter g(&p);
+    g.setRenderHint(QPainter::Antialiasing);
+    // Pixels per twip of this picture: the map is 3900 twips wide.
+    const double echelle = taille.width() / 3900.0;
+    QPainterPath terres;
+    if (fond == FondCarte::Europe) {
+        for (const QList<QPointF>& anneau : contours.europe) {
+            QPolygonF poly;
+            poly.reserve(anneau.size());
+            for (const QPointF& pt : anneau)
+                poly << pointEurope(contours, pt, echelle);
+            terres.addPolygon(poly);
+            terres.closeSubpath();
+        }
+    } else {
+        // Plate carrée over the whole width, the inhabited latitudes in the middle.
+        const double parDegre = taille.width() / 360.0;
+        const double haut = (taille.height() - 150 * parDegre) / 2;
+        for (const QList<QPointF>& anneau : contours.monde) {
+            QPolygonF poly;
+            poly.reserve(anneau.size());
+            for (const QPointF& pt : anneau)
+                poly << QPointF((pt.x() + 180) * parDegre, haut + (85 - pt.y()) * parDegre);
+            terres.addPolygon(poly);
+            terres.closeSubpath();
+        }
+    }
+    terres.setFillRule(Qt::WindingFill);
+    g.setPen(QPen(QColor(0xB4, 0xAE, 0x9E), 0.6));
+    g.setBrush(QColor(0xF5, 0xF2, 0xE8));
+    g.drawPath(terres);
+    return p;
+}
+
+void ImageCarte::paintEvent(QPaintEvent*)
+{
+    if (cache_.size() != size())
+        cache_ = dessiner(fond_, size(), contoursCartes());
+    QPainter g(this);
+    g.drawPixmap(0, 0, cache_);
+}
+
+void ImageCarte::resizeEvent(QResizeEvent* e)
+{
+    cache_ = QPixmap();
+    QWidget::resizeEvent(e);
+}
+
+}
