@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QLocale>
 
+#include "database/SqlDialect.h"
 #include "events/EventParsers.h"
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
@@ -47,6 +48,55 @@ void jourEtHeureLigne(const QDateTime& date, QString& jour, QString& heure)
     const QString texte = generalDateText(date);
     jour = texte.left(5);
     heure = texte.mid(11, 5);
+}
+
+// Rows read from the base at a time while a message folder is listed.
+constexpr int kPageListeMails = 400;
+
+// Separators of a message row, by layout.
+struct SeparateursLigne {
+    QString a, b, c, d;
+};
+
+// A search text as a pattern the base matches more widely than the exact test: its own
+// wildcard characters escaped, and every character past ASCII any one character.
+QString motifRechercheLarge(const QString& terme)
+{
+    QString m = escapeLikeText(terme);
+    for (QChar& c : m) {
+        if (c.unicode() >= 0x80)
+            c = QLatin1Char('?');
+    }
+    return m;
+}
+
+// One message row of the page when the row belongs to the folder and the search.
+template <typename Titre>
+void ligneMessage(const Recordset& rs, int dossier, const QString& recherche, const QString& monEmail,
+                  const QString& emailSociete, const SeparateursLigne& seps, Titre& titre, QString& corps, int& lignes)
+{
+    const QString adresse = rs.text(QStringLiteral("emaildestinataire"));
+    if (adresse.compare(monEmail, Qt::CaseInsensitive) != 0 && adresse.compare(emailSociete, Qt::CaseInsensitive) != 0)
+        return;
+    const QString type = rs.text(QStringLiteral("Type"));
+    const QString contenu = rs.text(QStringLiteral("Contenu"));
+    if (!messageDansDossier(dossier, type, contenu))
+        return;
+    const QString sujet = rs.text(QStringLiteral("Sujet"));
+    if (!listeContientTerme(contenu, sujet, recherche))
+        return;
+    const QDateTime date = rs.toDateTime(QStringLiteral("DateHeure"));
+    titre(date.date());
+    QString jour, heure;
+    jourEtHeureLigne(date, jour, heure);
+    const QString lien = QStringLiteral("<a href='#") + QString::number(rs.toLong(QStringLiteral("Num"))) + QStringLiteral("'>");
+    corps += QStringLiteral("<TR>\r\n<TD style='BORDER-BOTTOM: #E0E0E0 1pt solid' VALIGN='TOP'>") + lien
+           + QStringLiteral("<FONT SIZE=1 FACE='ARIAL' COLOR=#FF1010>") + echapperHtml(libelleLigne(type)) + seps.a + jour
+           + seps.b + heure + QStringLiteral("</FONT></a></TD>\r\n<TD style='BORDER-BOTTOM: #E0E0E0 1pt solid'>") + lien
+           + QStringLiteral("<FONT  SIZE=2 FACE='ARIAL'><B>") + echapperHtml(sujet) + seps.c
+           + echapperHtml(rs.text(QStringLiteral("nomExpediteur"))) + seps.d + echapperHtml(rs.text(QStringLiteral("ResultatMAJ")))
+           + QStringLiteral("&nbsp;</FONT></FONT></a></TD>\r\n</TR>\r\n");
+    ++lignes;
 }
 
 }  // namespace
@@ -237,52 +287,72 @@ ListeConstruite ConstruireListeMails(Database base, EtatMessagerie& etat, int do
     if (!base.isNull() && (base.isOpen() || base.open())) {
         if (EtatMessagerie::dossierMessages(dossier)) {
             const bool uneLigne = etat.DispositionVerticale == 1;
-            const QString sepA = uneLigne ? QStringLiteral("</FONT><FONT SIZE=1 FACE='ARIAL'>&nbsp;")
-                                          : QStringLiteral("</FONT><FONT SIZE=1 FACE='ARIAL'><br>");
-            const QString sepB = uneLigne ? QStringLiteral("&nbsp;") : QStringLiteral("<br>");
-            const QString sepC = uneLigne ? QStringLiteral("&nbsp;</B><FONT COLOR=#A0A0A0>")
-                                          : QStringLiteral("</B><br><FONT COLOR=#A0A0A0>");
-            const QString sepD = uneLigne ? QStringLiteral("&nbsp;<FONT SIZE=1 COLOR=#01A001>")
-                                          : QStringLiteral("<br><FONT SIZE=1 COLOR=#01A001>");
+            const SeparateursLigne seps{
+                uneLigne ? QStringLiteral("</FONT><FONT SIZE=1 FACE='ARIAL'>&nbsp;")
+                         : QStringLiteral("</FONT><FONT SIZE=1 FACE='ARIAL'><br>"),
+                uneLigne ? QStringLiteral("&nbsp;") : QStringLiteral("<br>"),
+                uneLigne ? QStringLiteral("&nbsp;</B><FONT COLOR=#A0A0A0>") : QStringLiteral("</B><br><FONT COLOR=#A0A0A0>"),
+                uneLigne ? QStringLiteral("&nbsp;<FONT SIZE=1 COLOR=#01A001>") : QStringLiteral("<br><FONT SIZE=1 COLOR=#01A001>")};
             // The addresses are compared without case: a setting written with capitals still
-            // lists the user's own mail.
-            Recordset rs = base.openRecordset(
-                QStringLiteral("Select Num, DateHeure, emaildestinataire, Sujet, Contenu, Type, nomExpediteur, "
-                               "ResultatMAJ from Messages where UCase(emaildestinataire) = ? or "
-                               "UCase(emaildestinataire) = ? order by DateHeure desc, Num desc"),
-                {monEmail.toUpper(), emailSociete.toUpper()}, ReadOnly | ForwardOnly);
-            lignesLues = rs.isOpen() && !rs.Eof();
-            while (rs.isOpen() && !rs.Eof() && res.lignes < kLignesMessagesMax) {
-                const QString adresse = rs.text(QStringLiteral("emaildestinataire"));
-                const bool pourMoi = adresse.compare(monEmail, Qt::CaseInsensitive) == 0
-                    || adresse.compare(emailSociete, Qt::CaseInsensitive) == 0;
-                if (pourMoi) {
-                    const QString type = rs.text(QStringLiteral("Type"));
-                    const QString contenu = rs.text(QStringLiteral("Contenu"));
-                    if (messageDansDossier(dossier, type, contenu)) {
-                        const QString sujet = rs.text(QStringLiteral("Sujet"));
-                        if (listeContientTerme(contenu, sujet, etat.Recherche)) {
-                            const QDateTime date = rs.toDateTime(QStringLiteral("DateHeure"));
-                            titre(date.date());
-                            QString jour, heure;
-                            jourEtHeureLigne(date, jour, heure);
-                            const QString num = QString::number(rs.toLong(QStringLiteral("Num")));
-                            const QString lien = QStringLiteral("<a href='#") + num + QStringLiteral("'>");
-                            corps += QStringLiteral("<TR>\r\n<TD style='BORDER-BOTTOM: #E0E0E0 1pt solid' VALIGN='TOP'>")
-                                   + lien + QStringLiteral("<FONT SIZE=1 FACE='ARIAL' COLOR=#FF1010>")
-                                   + echapperHtml(libelleLigne(type)) + sepA + jour + sepB + heure
-                                   + QStringLiteral("</FONT></a></TD>\r\n<TD style='BORDER-BOTTOM: #E0E0E0 1pt solid'>")
-                                   + lien + QStringLiteral("<FONT  SIZE=2 FACE='ARIAL'><B>") + echapperHtml(sujet) + sepC
-                                   + echapperHtml(rs.text(QStringLiteral("nomExpediteur"))) + sepD
-                                   + echapperHtml(rs.text(QStringLiteral("ResultatMAJ")))
-                                   + QStringLiteral("&nbsp;</FONT></FONT></a></TD>\r\n</TR>\r\n");
-                            ++res.lignes;
+            // lists the user's own mail. The rows are read a page at a time, newest first,
+            // until the folder's rows are listed: a large mailbox is never read whole to show
+            // its newest messages. A search first narrows the rows in the base with a pattern
+            // that can only find more than the exact test made here (every character past
+            // ASCII left to a wildcard, so that case and accents never hide a row).
+            QString condition = QStringLiteral("(UCase(emaildestinataire) = ? or UCase(emaildestinataire) = ?)");
+            QVariantList valeurs{monEmail.toUpper(), emailSociete.toUpper()};
+            if (!etat.Recherche.isEmpty()) {
+                // The join of content and subject is matched by its two sides and by the
+                // few characters around the seam, so the base never copies whole contents.
+                const QString motif = QLatin1Char('*') + motifRechercheLarge(etat.Recherche) + QLatin1Char('*');
+                const int bord = int(std::max<qsizetype>(etat.Recherche.size() - 1, 1));
+                condition += QStringLiteral(" and (Contenu like ? or Sujet like ? or (Right(Contenu, %1) & Left(Sujet, %1)) like ?)")
+                                 .arg(bord);
+                valeurs << motif << motif << motif;
+            }
+            const QString colonnes = QStringLiteral("Select TOP %1 Num, DateHeure, emaildestinataire, Sujet, Contenu, Type, "
+                                                    "nomExpediteur, ResultatMAJ from Messages where ")
+                                         .arg(kPageListeMails)
+                                   + condition;
+            // First the dated rows by date, then the undated ones, as a sort on the date
+            // gives them.
+            for (int phase = 0; phase < 2 && res.lignes < kLignesMessagesMax; ++phase) {
+                bool premierePage = true;
+                QDateTime derniereDate;
+                qint64 dernierNum = 0;
+                for (;;) {
+                    QString sql = colonnes + (phase == 0 ? QString() : QStringLiteral(" and DateHeure is null"));
+                    QVariantList v = valeurs;
+                    if (!premierePage) {
+                        if (phase == 0) {
+                            sql += QStringLiteral(" and (DateHeure < ? or (DateHeure = ? and Num < ?))");
+                            v << derniereDate << derniereDate << dernierNum;
+                        } else {
+                            sql += QStringLiteral(" and Num < ?");
+                            v << dernierNum;
                         }
                     }
+                    sql += phase == 0 ? QStringLiteral(" order by DateHeure desc, Num desc") : QStringLiteral(" order by Num desc");
+                    Recordset rs = base.openRecordset(sql, v, ReadOnly | ForwardOnly);
+                    int lues = 0;
+                    while (rs.isOpen() && !rs.Eof() && res.lignes < kLignesMessagesMax) {
+                        ++lues;
+                        lignesLues = true;
+                        derniereDate = rs.toDateTime(QStringLiteral("DateHeure"));
+                        dernierNum = rs.toLong(QStringLiteral("Num"));
+                        if (phase == 0 && rs.isNull(QStringLiteral("DateHeure"))) {
+                            rs.MoveNext();  // listed with the undated rows
+                            continue;
+                        }
+                        ligneMessage(rs, dossier, etat.Recherche, monEmail, emailSociete, seps, titre, corps, res.lignes);
+                        rs.MoveNext();
+                    }
+                    rs.Close();
+                    premierePage = false;
+                    if (lues < kPageListeMails || res.lignes >= kLignesMessagesMax)
+                        break;
                 }
-                rs.MoveNext();
             }
-            rs.Close();
         } else {
             // Events of the last 30 days: on a server from midnight 30 days ago to midnight
             // tonight, in the embedded base from this moment 30 days ago to this moment tomorrow.
