@@ -156,6 +156,22 @@ TEST_F(ProspectTest, UneSocieteCliqueeDansLArbreSAfficheAvecSesCartes)
     EXPECT_TRUE(form->controle(QStringLiteral("NouveauContact(0)"))->isVisible());
 }
 
+TEST_F(ProspectTest, SansCodePostalLAnneauResteEtLaSocieteEstSelectionnee)
+{
+    db.execute(QStringLiteral("update Societes set CP = '', Telephone = '00331 44 55 66 77' where Num = ?"), {dupont});
+    form->panneau()->InitListe();
+    cliquerSociete(dupont);
+    EXPECT_TRUE(form->Rond()->isVisible());
+    EXPECT_FALSE(form->Croix()->isVisible());
+    EXPECT_LT(form->Rond()->width(), twipsToPixels(500));
+    // The display went on: the tree shows the company.
+    EXPECT_EQ(form->panneau()->arbre()->selectedKey(), QStringLiteral("s") + QString::number(dupont));
+    // A company with a postcode: the ring closes and the cross stays.
+    cliquerSociete(lausanne);
+    EXPECT_FALSE(form->Rond()->isVisible());
+    EXPECT_TRUE(form->Croix()->isVisible());
+}
+
 TEST_F(ProspectTest, PointerUneCarteSortLeBandeauEtLaPresserChoisitLeContact)
 {
     // 600 pixels make 9000 twips: five cards overlap 500 twips apart.

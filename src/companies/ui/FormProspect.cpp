@@ -36,6 +36,7 @@
 #include <QPlainTextEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QThread>
 
 namespace orv {
@@ -126,7 +127,7 @@ QFrame* cadreBleuProspect(QWidget* parent, const QString& nom)
 }
 
 template <typename T>
-T* enfantNomme(QWidget* parent, const QString& nom)
+T* enfantProspect(QWidget* parent, const QString& nom)
 {
     return parent ? parent->findChild<T*>(nom) : nullptr;
 }
@@ -444,7 +445,7 @@ void FormProspect::construireAutres()
             e->installEventFilter(this);
             connect(e, &QPlainTextEdit::textChanged, this,
                     [e, nom] { state().setField(FP::champ(nom), e->toPlainText()); });
-            placer(lib, 120, hauts[i] + 15, 1500, 210);
+            placer(lib, 120, hauts[i] + 15, 1560, 210);
             placer(e, 1700, hauts[i], 3790, 900);
         } else if (i >= 4) {
             QLineEdit* e = champ(nom, cadre);
@@ -454,7 +455,7 @@ void FormProspect::construireAutres()
         } else {
             QLineEdit* e = champ(nom, cadre);
             e->installEventFilter(this);
-            placer(lib, 120, hauts[i] + 15, 1500, 210);
+            placer(lib, 120, hauts[i] + 15, 1560, 210);
             placer(e, 1700, hauts[i], 3790, 285);
         }
     }
@@ -721,6 +722,8 @@ void FormProspect::Form_Load()
         static_cast<QLabel*>(controles_[QStringLiteral("Label1")])->clear();
     }
     state().setField(FP::DateClientChargee, QString());
+    if (QRadioButton* tri = panneau_->Tri(2); tri && tri->text().size() > 8)
+        tri->setText(tri->text().left(7));
     state().setSetting(QStringLiteral("DejaVu"), panneau_->arbre()->count() <= 4 ? QStringLiteral("Saisie") : QString());
     contactSurligne_ = -1;
 }
@@ -816,7 +819,7 @@ void FormProspect::viderCarte()
     images_[0]->hide();
     noms_[0]->hide();
     details_[0]->hide();
-    if (KeyedTree* suivi = enfantNomme<KeyedTree>(pages_.value(QStringLiteral("CadreSuivi")), QStringLiteral("ListeSuivi")))
+    if (KeyedTree* suivi = enfantProspect<KeyedTree>(pages_.value(QStringLiteral("CadreSuivi")), QStringLiteral("ListeSuivi")))
         suivi->clear();
     choisirOnglet(0);
     state().setField(FP::NbCartes, QStringLiteral("0"));
@@ -839,14 +842,14 @@ void FormProspect::AfficherItem(qint32 n)
     // The follow-up search is reset before the read (the follow-up page's own controls).
     QWidget* suivi = pages_.value(QStringLiteral("CadreSuivi"));
     const auto resetsSuivi = [suivi] {
-        if (auto* tout = enfantNomme<QCheckBox>(suivi, QStringLiteral("ToutEvenement")))
+        if (auto* tout = enfantProspect<QCheckBox>(suivi, QStringLiteral("ToutEvenement")))
             tout->setChecked(false);
-        if (auto* r = enfantNomme<QLineEdit>(suivi, QStringLiteral("RechercheS"))) {
+        if (auto* r = enfantProspect<QLineEdit>(suivi, QStringLiteral("RechercheS"))) {
             r->clear();
             r->hide();
         }
         for (const char* n : {"LoupeRechS", "ShapeRechercheS"})
-            if (QWidget* w = enfantNomme<QWidget>(suivi, QString::fromLatin1(n)))
+            if (QWidget* w = enfantProspect<QWidget>(suivi, QString::fromLatin1(n)))
                 w->hide();
     };
 

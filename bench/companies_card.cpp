@@ -1,0 +1,80 @@
+// The company card's display (AfficherItem without its pauses and widgets) over a generated
+// embedded base of 50,000 companies and 100,000 contacts, one of the companies holding 100
+// contacts and 2,000 events: the company read, checked, its fields published, its summary,
+// cards and lists built and its cross placed. Also an ordinary company of two contacts.
+//
+// The base is made once under $TMPDIR/orv-bench-companies-card and reused.
+#include "companies/AffichageSociete.h"
+#include "database/Database.h"
+#include "shared/ProgramState.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+
+using namespace orv;
+
+namespace {
+
+constexpr int kSocietesBench = 50000;
+
+const char* const PrenomsCarte[] = {"Jean", "Marie", "Luc", "Anne", "Paul", "Léa", "Hugo", "Inès"};
+
+Database baseCarte()
+{
+    const QString dossier = QDir::tempPath() + QStringLiteral("/orv-bench-companies-card");
+    const QString fichier = dossier + QStringLiteral("/Lumacontact.dat");
+    const bool existe = QFile::exists(fichier);
+    QDir().mkpath(dossier + QStringLiteral("/PJ"));
+    SqliteTarget t;
+    t.path = fichier;
+    t.createIfMissing = true;
+    Database db = Database::sqlite(t);
+    if (!db.open() || existe)
+        return db;
+    QRandomGenerator rnd(11);
+    db.beginTransaction();
+    for (int i = 1; i <= kSocietesBench; ++i) {
+        db.execute(QStringLiteral("insert into Societes (RaisonSociale, Categorie, CP, Ville, Pays, Telephone, Email, "
+                                  "Adresse1, Proprietaire) values (?, ?, ?, 'Lyon', 'France', '04 78 00 00 00', ?, "
+                                  "'1 place Bellecour', '')"),
+                   {QStringLiteral("Société %1").arg(i), i % 3 ? QStringLiteral("PROSPECTS") : QStringLiteral("CLIENTS"),
+                    QStringLiteral("%1000").arg(10 + i % 85), QStringLiteral("contact%1@exemple.fr").arg(i)});
+        const int contacts = i == 1 ? 100 : 2;
+        for (int c = 0; c < contacts; ++c)
+            db.execute(QStringLiteral("insert into Contacts (NumSoc, Prenom, Nom, Fonction, Service, Telephone, Mobile, "
+                                      "Email, Remarques) values (?, ?, ?, 'Resp. achats', 'Achats', '04 78 11 22 33', "
+                                      "'06 39 98 12 34', ?, '')"),
+                       {i, QString::fromUtf8(PrenomsCarte[rnd.bounded(8)]), QStringLiteral("NOM%1").arg(rnd.bounded(100000)),
+                        QStringLiteral("p%1.%2@exemple.fr").arg(i).arg(c)});
+    }
+    for (int e = 0; e < 2000; ++e)
+        db.execute(QStringLiteral("insert into Evenements (NumSoc, Detail, Utilisateur) values (1, ?, 'Anne')"),
+                   {QStringLiteral("Appel numéro %1").arg(e)});
+    db.commit();
+    return db;
+}
+
+void AfficherItem(benchmark::State& s)
+{
+    Database db = baseCarte();
+    if (db.isNull()) {
+        s.SkipWithError("no base");
+        return;
+    }
+    state().Utilisateur = QStringLiteral("Anne");
+    state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;0;1;1");
+    const qint32 n = static_cast<qint32>(s.range(0));
+    int cartes = 0;
+    for (auto _ : s) {
+        const AffichageSociete a = lireAffichageSociete(db, n, {15000, 3800});
+        cartes = static_cast<int>(a.cartes.size());
+        benchmark::DoNotOptimize(a.listeContacts.size());
+    }
+    s.counters["cartes"] = cartes;
+}
+BENCHMARK(AfficherItem)->Arg(1)->Arg(kSocietesBench / 2)->Unit(benchmark::kMillisecond);
+
+}
