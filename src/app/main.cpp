@@ -35,6 +35,7 @@
 #include "candidates/CrochetsCarteCV.h"
 #include "companies/FenetresSocietes.h"
 #include "templates/GestionModeles.h"
+#include "mail/ui/FormMessagerie.h"
 #include "platform/TextControl.h"
 #include "platform/ui/HtmlView.h"
 #include "reports/PrintedReports.h"
@@ -167,6 +168,7 @@ void brancherModules()
     };
     installMailModule();
     brancherComposition();
+    installFormMessagerie();
     installFormAssistImportSoc();
     installFormNewWeb();
     agenda::installAgendaWindows();

@@ -344,6 +344,102 @@ QString MimeMessage::toAddress(int i) const
                                        : QString();
 }
 
+int MimeMessage::ccCount() const
+{
+    std::vector<InternetAddressMailbox*> v;
+    if (d->message)
+        mailboxes(g_mime_message_get_cc(d->message), v);
+    return int(v.size());
+}
+
+QString MimeMessage::ccAddress(int i) const
+{
+    std::vector<InternetAddressMailbox*> v;
+    if (d->message)
+        mailboxes(g_mime_message_get_cc(d->message), v);
+    return i >= 0 && i < int(v.size()) ? fromUtf8(internet_address_mailbox_get_addr(v[size_t(i)]))
+                                       : QString();
+}
+
+namespace {
+
+QString combinedOf(InternetAddressMailbox* m)
+{
+    return m ? fromUtf8Owned(internet_address_to_string(INTERNET_ADDRESS(m), nullptr, FALSE)) : QString();
+}
+
+QString combinedAt(InternetAddressList* list, int i)
+{
+    std::vector<InternetAddressMailbox*> v;
+    mailboxes(list, v);
+    return i >= 0 && i < int(v.size()) ? combinedOf(v[size_t(i)]) : QString();
+}
+
+QByteArray partBytes(GMimePart* p)
+{
+    GMimeDataWrapper* content = p ? g_mime_part_get_content(p) : nullptr;
+    if (!content)
+        return {};
+    GMimeStream* stream = g_mime_stream_mem_new();
+    g_mime_data_wrapper_write_to_stream(content, stream);
+    QByteArray out = streamBytes(stream);
+    g_object_unref(stream);
+    return out;
+}
+
+void collectRelated(GMimeObject* obj, QList<MimeMessage::RelatedPart>& out)
+{
+    if (!obj)
+        return;
+    if (GMIME_IS_MULTIPART(obj)) {
+        GMimeMultipart* mp = GMIME_MULTIPART(obj);
+        const int n = g_mime_multipart_get_count(mp);
+        for (int i = 0; i < n; ++i)
+            collectRelated(g_mime_multipart_get_part(mp, i), out);
+        return;
+    }
+    if (!GMIME_IS_PART(obj))
+        return;
+    const char* cid = g_mime_object_get_content_id(obj);
+    if (!cid || !*cid)
+        return;
+    GMimePart* part = GMIME_PART(obj);
+    out.append({fromUtf8(cid), fromUtf8(g_mime_part_get_filename(part)), partBytes(part)});
+}
+
+}
+
+QString MimeMessage::fromCombined() const
+{
+    return d->message ? combinedOf(firstMailbox(g_mime_message_get_from(d->message))) : QString();
+}
+
+QString MimeMessage::toCombined(int i) const
+{
+    return d->message ? combinedAt(g_mime_message_get_to(d->message), i) : QString();
+}
+
+QString MimeMessage::ccCombined(int i) const
+{
+    return d->message ? combinedAt(g_mime_message_get_cc(d->message), i) : QString();
+}
+
+QByteArray MimeMessage::htmlBytes() const { return d->html ? partBytes(GMIME_PART(d->html)) : QByteArray(); }
+
+QString MimeMessage::htmlCharset() const
+{
+    return d->html ? fromUtf8(g_mime_object_get_content_type_parameter(GMIME_OBJECT(d->html), "charset"))
+                   : QString();
+}
+
+QList<MimeMessage::RelatedPart> MimeMessage::relatedParts() const
+{
+    QList<RelatedPart> out;
+    if (d->message)
+        collectRelated(g_mime_message_get_mime_part(d->message), out);
+    return out;
+}
+
 bool MimeMessage::hasHtml() const { return d->html != nullptr; }
 
 QString MimeMessage::html() const

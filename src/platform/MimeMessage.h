@@ -54,12 +54,32 @@ public:
     QString fromName() const;
     int toCount() const;
     QString toAddress(int i) const;
+    int ccCount() const;
+    QString ccAddress(int i) const;
+    // Addresses in their combined form as the message gives them ("Jean Dupont <jean@x.fr>",
+    // or the address alone when it has no name), decoded.
+    QString fromCombined() const;
+    QString toCombined(int i) const;
+    QString ccCombined(int i) const;
 
     bool hasHtml() const;
     QString html() const;
     QString plainText() const;
     // The plain text body, else the HTML body as it stands.
     QString bodyText() const;
+    // The HTML body's bytes as its sender wrote them (transfer encoding undone, character set
+    // kept) and that character set's name (empty when the part names none).
+    QByteArray htmlBytes() const;
+    QString htmlCharset() const;
+
+    // The parts a page refers to by "cid:" (pictures of an HTML body), attachments or not,
+    // in the order they stand in the message.
+    struct RelatedPart {
+        QString contentId;  // without the angle brackets
+        QString fileName;   // as the message names it (may be empty)
+        QByteArray bytes;
+    };
+    QList<RelatedPart> relatedParts() const;
 
     int attachmentCount() const;
     QString attachmentName(int i) const;   // as the message names it (may be empty)

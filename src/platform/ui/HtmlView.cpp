@@ -115,6 +115,11 @@ QString linkCatcherScript(bool keepInnerJumps)
     document.addEventListener('auxclick', function (e) {
         if (linkOf(e)) e.preventDefault();
     }, true);
+    document.addEventListener('contextmenu', function (e) {
+        var a = linkOf(e);
+        if (!a || /^\s*javascript:/i.test(a.href)) return;
+        if (bridge) bridge.contextMenu(a.href);
+    }, true);
 })();
 )JS").arg(keepInnerJumps ? QStringLiteral("true") : QStringLiteral("false"));
 }
@@ -147,6 +152,7 @@ class HtmlViewLinkBridge : public QObject {
 public:
     explicit HtmlViewLinkBridge(HtmlView* view) : QObject(view), view_(view) {}
     Q_INVOKABLE void clicked(const QString& href) { emit view_->linkClicked(QUrl(href)); }
+    Q_INVOKABLE void contextMenu(const QString& href) { emit view_->linkContextMenu(QUrl(href)); }
 
 private:
     HtmlView* view_;
@@ -478,6 +484,11 @@ bool HtmlView::print(QPrinter& printer)
         loop.exec();
     disconnect(c);
     return ok;
+}
+
+void HtmlView::setContextMenuEnabled(bool enabled)
+{
+    d->view->setContextMenuPolicy(enabled ? Qt::DefaultContextMenu : Qt::NoContextMenu);
 }
 
 QWidget* HtmlView::inputWidget() const

@@ -75,6 +75,10 @@ public:
     // text). Waits until it is printed; true on success.
     bool print(QPrinter& printer);
 
+    // Whether a right click shows the browser's own menu (on by default). A right click on a
+    // link is reported by `linkContextMenu` in every mode but the editor's.
+    void setContextMenuEnabled(bool enabled);
+
     // The widget that takes the mouse and keyboard (for tests and focus handling): the
     // browser's drawing surface once a page has been shown, else the view itself.
     QWidget* inputWidget() const;
@@ -83,6 +87,8 @@ signals:
     // A link the user clicked, as an absolute URL (resolved against the page's base); the
     // view did not follow it.
     void linkClicked(const QUrl& url);
+    // A right click on a link (received and generated pages), as an absolute URL.
+    void linkContextMenu(const QUrl& url);
     // A generated page's form sent with GET (the address holds the fields); the view did not
     // follow it.
     void formSubmitted(const QUrl& url);

@@ -1,15 +1,22 @@
 #include "shell/ui/FormBasDePage.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QHBoxLayout>
+#include <QStyle>
+#include <QToolButton>
 #include <QPainter>
 #include <QVBoxLayout>
 
 #include "shared/Footer.h"
 #include "shared/Helpers.h"
+#include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/ui/ControlSupport.h"
 #include "shell/FormBasDePageFields.h"
 #include "shell/NoticeFile.h"
+#include "shell/ui/Navigation.h"
+#include "platform/Paths.h"
 
 namespace orv {
 
@@ -67,6 +74,31 @@ FormBasDePage::FormBasDePage(QWidget* parent) : QWidget(parent)
     logCol->addWidget(log_);
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(8, 2, 8, 2);
+    // Pictures 0 and 1: the mailbox, and the mailbox on its received calls; a copy installed
+    // without mail ("NoEmails.txt" in the program folder) offers neither.
+    const struct {
+        const char* fenetre;
+        const char* bulle;
+        QStyle::StandardPixmap image;
+    } images[] = {{"FormMessagerie", "Messagerie", QStyle::SP_FileDialogDetailedView},
+                  {"FormMessagerie.AppelsRecus", "Appels reçus", QStyle::SP_MessageBoxInformation}};
+    for (int i = 0; i < 2; ++i) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QStringLiteral("ImageBDP%1").arg(i));
+        b->setAutoRaise(true);
+        b->setIcon(style()->standardIcon(images[i].image));
+        b->setToolTip(QString::fromUtf8(images[i].bulle));
+        const QString fenetre = QString::fromUtf8(images[i].fenetre);
+        connect(b, &QToolButton::clicked, this, [fenetre] {
+            if (QFileInfo::exists(QDir(platform::programFolder()).filePath(QStringLiteral("NoEmails.txt")))) {
+                AfficherMessage(QStringLiteral("Vous n'avez pas accès à cette fonctionnalité"), 0);
+                return;
+            }
+            ouvrirFenetre(fenetre);
+        });
+        imagesBdp_[i] = b;
+        row->addWidget(b);
+    }
     row->addLayout(infoCol, 2);
     row->addSpacing(12);
     row->addLayout(logCol, 3);
@@ -155,6 +187,8 @@ QColor FormBasDePage::couleur(QLineEdit* ligne)
 void FormBasDePage::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
+    imagesBdp_[0]->setEnabled(fenetreEnregistree(QStringLiteral("FormMessagerie")));
+    imagesBdp_[1]->setEnabled(fenetreEnregistree(QStringLiteral("FormMessagerie.AppelsRecus")));
     state().setField(fields::FormBasDePage::Visible, true);
 }
 

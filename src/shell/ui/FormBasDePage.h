@@ -45,6 +45,7 @@ private:
     QLineEdit* log_;
     QLabel* legendeInfo_;
     QLabel* emulateur_;
+    QWidget* imagesBdp_[2] = {};  // the mailbox pictures
     QTimer timer1_;
     QTimer rafraichissement_;
     QString fichier_;

@@ -1,0 +1,178 @@
+// The mailbox's list on a base of 50,000 received messages of 1 to 3 KB and 10,000 events of
+// the last 30 days: opening the received messages (the folder built, the page written), a
+// search matching 20 messages, and the sent-mail folder over the events. On the embedded
+// base, and on MariaDB when the ORV_TEST_MYSQL_* variables name a server (scripts/servers/
+// mariadb.start), in a base of its own that is dropped at the end.
+#include "database/Database.h"
+#include "database/Schema.h"
+#include "database/SharedDatabase.h"
+#include "mail/ListeMails.h"
+#include "shared/Clock.h"
+#include "shared/ProgramState.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+namespace {
+
+using namespace orv;
+
+const QDateTime kMaintenantBoite(QDate(2026, 12, 15), QTime(10, 0));
+constexpr int kMessagesBoite = 50000;
+constexpr int kEvenementsBoite = 10000;
+constexpr int kTrouvesBoite = 20;
+
+QString texteMessage(QRandomGenerator& g, int n)
+{
+    static const QStringList mots = QStringLiteral(
+        "bonjour candidature poste comptable expérience formation disponible entretien rendez-vous "
+        "société mission contrat semaine salaire Lyon Paris équipe projet client relance devis facture")
+                                        .split(QLatin1Char(' '));
+    const int taille = 1000 + int(g.bounded(2000));
+    QString t;
+    t.reserve(taille + 40);
+    while (t.size() < taille) {
+        t += mots[int(g.bounded(mots.size()))];
+        t += (g.bounded(12) == 0) ? QStringLiteral("\r\n") : QStringLiteral(" ");
+    }
+    if (n % (kMessagesBoite / kTrouvesBoite) == 7)
+        t += QStringLiteral(" Visite de l'Atelier d'Art prévue.");
+    return t;
+}
+
+void remplir(Database& db)
+{
+    QRandomGenerator g(42);
+    db.beginTransaction();
+    for (int i = 0; i < kMessagesBoite; ++i) {
+        db.execute(QStringLiteral("Insert into Messages (DateHeure, nomExpediteur, EmailExpediteur, emaildestinataire, "
+                                  "Sujet, Contenu, Type, ResultatMAJ, MajBase, NumSoc) values (?, ?, ?, ?, ?, ?, ?, ?, ?, 0)"),
+                   {kMaintenantBoite.addSecs(-600LL * i), QStringLiteral("Expéditeur %1").arg(i),
+                    QStringLiteral("exp%1@exemple.fr").arg(i),
+                    i % 2 ? QStringLiteral("alice@cabinet.fr") : QStringLiteral("recrutement@cabinet.fr"),
+                    QStringLiteral("Message numéro %1").arg(i), texteMessage(g, i),
+                    i % 10 == 0 ? QStringLiteral("CAND") : QString(), QStringLiteral("Contact trouvé"), true});
+    }
+    for (int i = 0; i < 200; ++i)
+        db.execute(QStringLiteral("Insert into Societes (RaisonSociale) values (?)"), {QStringLiteral("Société %1").arg(i)});
+    static const char* const details[] = {"Envoi E-mail à : client@exemple.fr\r\nSujet : Relance",
+                                          "Appel téléphonique vers M. Martin", "Rendez-vous avec le candidat",
+                                          "Texto envoyé à 0612345678", "Impression devis n° 12"};
+    for (int i = 0; i < kEvenementsBoite; ++i) {
+        const QDateTime quand = kMaintenantBoite.addSecs(-259LL * i);
+        db.execute(QStringLiteral("Insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail) "
+                                  "values (?, ?, ?, ?, ?)"),
+                   {1 + i % 200, quand, quand, i % 3 ? QStringLiteral("Alice Martin") : QStringLiteral("Bruno Petit"),
+                    QString::fromUtf8(details[i % 5])});
+    }
+    db.commit();
+}
+
+void etatProgramme(const QString& chemin)
+{
+    ProgramState& st = state();
+    st.reset();
+    st.Chemin = chemin;
+    st.Utilisateur = QStringLiteral("Alice Martin");
+    st.setSetting(QStringLiteral("MonEmail"), QStringLiteral("alice@cabinet.fr"));
+    st.setSetting(QStringLiteral("EmailSociete"), QStringLiteral("recrutement@cabinet.fr"));
+    st.setSetting(QStringLiteral("RaisonSociale"), QStringLiteral("Cabinet Lumière"));
+    Clock::setFixed(kMaintenantBoite);
+}
+
+struct BaseBoite {
+    QTemporaryDir dir;
+    Database db;
+    bool mysql = false;
+    explicit BaseBoite(bool serveur)
+    {
+        etatProgramme(dir.path());
+        if (!serveur) {
+            SqliteTarget t;
+            t.path = dir.path() + QStringLiteral("/Lumacontact.dat");
+            t.createIfMissing = true;
+            db = Database::sqlite(t);
+            db.open();
+        } else {
+            MySqlTarget t;
+            t.host = qEnvironmentVariable("ORV_TEST_MYSQL_HOST");
+            t.port = qEnvironmentVariableIntValue("ORV_TEST_MYSQL_PORT");
+            t.socket = qEnvironmentVariable("ORV_TEST_MYSQL_SOCKET");
+            t.user = qEnvironmentVariable("ORV_TEST_MYSQL_USER");
+            t.password = qEnvironmentVariable("ORV_TEST_MYSQL_PASSWORD");
+            t.database = qEnvironmentVariable("ORV_TEST_MYSQL_DATABASE");
+            Database admin = Database::mysql(t);
+            if (!admin.open())
+                return;
+            admin.setStatementForm(StatementForm::Native);
+            admin.execute(QStringLiteral("drop database if exists orvbench_boite"));
+            if (!admin.execute(QStringLiteral("create database orvbench_boite")))
+                return;
+            admin.close();
+            t.database = QStringLiteral("orvbench_boite");
+            db = Database::mysql(t);
+            if (!db.open() || !createSchema(db))
+                return;
+            mysql = true;
+        }
+        remplir(db);
+    }
+    ~BaseBoite()
+    {
+        if (mysql) {
+            db.setStatementForm(StatementForm::Native);
+            db.execute(QStringLiteral("drop database if exists orvbench_boite"));
+        }
+        db.close();
+        Clock::useSystem();
+    }
+    bool ok() const { return db.isOpen(); }
+};
+
+BaseBoite& base(bool serveur)
+{
+    static BaseBoite locale(false);
+    if (!serveur)
+        return locale;
+    static BaseBoite distante(true);
+    return distante;
+}
+
+void mesurer(benchmark::State& s, bool serveur, int dossier, const QString& recherche, int attendu)
+{
+    if (serveur && qEnvironmentVariable("ORV_TEST_MYSQL_PORT").isEmpty()) {
+        s.SkipWithError("no MariaDB server (ORV_TEST_MYSQL_*)");
+        return;
+    }
+    BaseBoite& b = base(serveur);
+    if (!b.ok()) {
+        s.SkipWithError("base not made");
+        return;
+    }
+    etatProgramme(b.dir.path());
+    EtatMessagerie etat;
+    etat.UtilisateursCoches = {QStringLiteral("Alice Martin"), QStringLiteral("Cabinet Lumière")};
+    etat.Recherche = recherche;
+    int lignes = 0;
+    for (auto _ : s) {
+        const ListeConstruite l = ConstruireListeMails(b.db, etat, dossier);
+        lignes = l.lignes;
+        benchmark::DoNotOptimize(l.page.size());
+    }
+    s.counters["rows"] = lignes;
+    if (attendu >= 0 && lignes != attendu)
+        s.SkipWithError("unexpected row count");
+}
+
+void BM_OuvertureMessagesRecus(benchmark::State& s) { mesurer(s, s.range(0) == 1, 1, QString(), kLignesMessagesMax); }
+void BM_RechercheVingtMessages(benchmark::State& s) { mesurer(s, s.range(0) == 1, 1, QStringLiteral("atelier d'art"), kTrouvesBoite); }
+void BM_DossierMessagesEnvoyes(benchmark::State& s) { mesurer(s, s.range(0) == 1, 2, QString(), -1); }
+
+}
+
+// Argument 0: the embedded base; 1: MariaDB.
+BENCHMARK(BM_OuvertureMessagesRecus)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RechercheVingtMessages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DossierMessagesEnvoyes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -1,0 +1,158 @@
+#pragma once
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+#include <functional>
+
+#include "mail/EtatMessagerie.h"
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QToolButton;
+class QUrl;
+
+namespace orv {
+
+class BoutonOrv;
+class CadreBlanc;
+namespace platform {
+class HtmlView;
+}
+
+struct VueAffichee;
+struct ReponseMail;
+
+// What the mailbox asks of windows built by other modules. Each is installed by its module
+// when it is there; an empty one leaves the entry that needs it disabled.
+struct CrochetsMessagerie {
+    // The settings window on a page (1 identity, 2 mail, 5 telephony, 6 fax and SMS,
+    // 9 mail server, 10 incoming mail analysis).
+    std::function<void(int page)> afficherParam;
+    // The contact window on a contact.
+    std::function<void(qint64 numContact)> afficherContact;
+    // The compose window filled for a reply or a forward.
+    std::function<void(const ReponseMail& reponse)> composer;
+};
+CrochetsMessagerie& crochetsMessagerie();
+
+// The mailbox window "Messagerie / Echanges téléphoniques": the folders, the users whose
+// exchanges are listed, the toolbar, the list of the chosen folder and the view of the
+// chosen item. The list and the view are browser views of pages the headless operations
+// write; a click on a list row (a link "#<Num>") selects the item, a right click on a
+// message row opens the item menu. Registered as "FormMessagerie"; it publishes
+// "FormMessagerie.Visible".
+class FormMessagerie : public QWidget {
+    Q_OBJECT
+public:
+    explicit FormMessagerie(QWidget* parent = nullptr);
+    ~FormMessagerie() override;
+
+    // The window, created and shown when there is none, brought to the front.
+    static FormMessagerie* obtain();
+    static FormMessagerie* instance();
+
+    // A click on folder label `index` (0-18).
+    void LibDossiers_Click(int index);
+    // The list of the current folder, or of `index`, built again.
+    void InitListe();
+    void AfficherVue(int index);
+    // The item of a list address ("...#<Num>", "...#<Num>contextmenu").
+    void selectionner(const QUrl& adresse, bool menuContextuel);
+    // Toolbar image n (1-8).
+    void MenuM_Click(int n);
+    void RepondreEMail(bool transfert);
+    void ImprimerMessage();
+
+    EtatMessagerie& etat() { return etat_; }
+    QLabel* libDossier(int index) const { return libDossiers_[index]; }
+    QToolButton* menuM(int n) const { return menuM_[n - 1]; }
+    platform::HtmlView* listeMails() const { return listeMails_; }
+    platform::HtmlView* webBrowser1() const { return webBrowser1_; }
+    QLineEdit* recherche() const { return recherche_; }
+    QToolButton* loupeCV() const { return loupe_; }
+    QCheckBox* modeHTML() const { return modeHtml_; }
+    QListWidget* listeUtilisateurs() const { return utilisateurs_; }
+    QLabel* consulterContact() const { return consulterContact_; }
+    QLabel* consulterSoc() const { return consulterSoc_; }
+    QLabel* toutDecocher() const { return toutDecocher_; }
+    QLabel* adressesSansSuivi() const { return label7_; }
+    BoutonOrv* boutonOrv1() const { return boutonOrv1_; }
+    BoutonOrv* boutonOrv2() const { return boutonOrv2_; }
+    QMenu* menuMessage() const { return menuMessage_; }
+    QMenu* menuParametres() const { return menuParametres_; }
+    QTimer* timer1() { return &timer1_; }
+    // The page file the view shows ("" for a blank view).
+    QString pageVue() const { return pageVue_; }
+    // The number of the last list build (tests wait for a new one).
+    int constructions() const { return constructions_; }
+
+signals:
+    // The list page or the view page has been given to its browser view.
+    void listeAffichee();
+    void vueAffichee();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void construire();
+    void disposer();
+    void chargerUtilisateurs();
+    void construireListe(int dossier);
+    void montrerVue(const VueAffichee& v);
+    void viderVue();
+    void lienVue(const QUrl& adresse);
+    void relever();
+    void suivreTraitement();
+    void consulterContactClick();
+    void consulterSocieteClick();
+    void toutDecocherClick();
+    void adressesSansSuiviClick();
+    void integrerTexte();
+    void reanalyser();
+    void ficheSociete();
+    void actualiserLegendes();
+    bool demanderAdresse(int page);
+
+    EtatMessagerie etat_;
+    QLabel* libDossiers_[19] = {};
+    QWidget* marqueur_ = nullptr;     // Shape3
+    QWidget* bande_ = nullptr;        // Shape5
+    QToolButton* menuM_[8] = {};
+    QLabel* entetes_[3] = {};
+    QListWidget* utilisateurs_ = nullptr;
+    QLabel* legendeUtilisateurs_ = nullptr;
+    QLabel* toutDecocher_ = nullptr;
+    QLabel* label7_ = nullptr;
+    QLineEdit* recherche_ = nullptr;
+    QToolButton* loupe_ = nullptr;
+    platform::HtmlView* listeMails_ = nullptr;
+    CadreBlanc* cadreBlanc1_ = nullptr;
+    platform::HtmlView* webBrowser1_ = nullptr;
+    QCheckBox* modeHtml_ = nullptr;
+    QLabel* consultation_ = nullptr;
+    QLabel* consulterContact_ = nullptr;
+    QLabel* consulterSoc_ = nullptr;
+    BoutonOrv* boutonOrv1_ = nullptr;
+    BoutonOrv* boutonOrv2_ = nullptr;
+    QMenu* menuParametres_ = nullptr;
+    QMenu* menuMessage_ = nullptr;
+    QTimer timer1_;
+    bool autoVu_ = false;            // the background run was seen running
+    qint64 debutSuivi_ = 0;          // when the follow-up started (ms since epoch)
+    bool utilisateursActifs_ = false;
+    QString pageVue_;
+    int constructions_ = 0;
+};
+
+// Registers the window as "FormMessagerie" (and "FormMessagerie.AppelsRecus", which opens
+// it on the received calls) for the footer and the menus.
+void installFormMessagerie();
+
+}
