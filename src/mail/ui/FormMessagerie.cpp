@@ -30,6 +30,7 @@
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
 #include "platform/ui/HtmlView.h"
+#include "shared/ComposeWindow.h"
 #include "shared/CompanyScreen.h"
 #include "shared/Dialing.h"
 #include "shared/Files.h"
@@ -809,6 +810,23 @@ void installFormMessagerie()
     enregistrerFenetre(fields::FormMessagerie::Window, [] { FormMessagerie::obtain(); });
     enregistrerFenetre(QStringLiteral("FormMessagerie.AppelsRecus"), [] { FormMessagerie::obtain()->LibDossiers_Click(5); });
     CrochetsMessagerie& c = crochetsMessagerie();
+    if (!c.composer) {
+        // A reply or a forward goes to the one compose window; without it nothing opens.
+        c.composer = [](const ReponseMail& r) {
+            if (!composeDisponible())
+                return;
+            ComposeFields champs;
+            champs.Emetteur = r.emetteur;
+            champs.Destinataire = r.destinataire;
+            champs.Sujet = r.sujet;
+            champs.NumSoc = r.numSoc ? QString::number(r.numSoc) : QString();
+            if (r.focusDestinataire)
+                champs.focus = QStringLiteral("Destinataire");
+            composeWindow().ouvrir(champs);
+            if (composeWindow().SetEditorHtml)
+                composeWindow().SetEditorHtml(r.corps);
+        };
+    }
     if (!c.afficherParam) {
         // The settings window answers through the telephony hooks until it has its own.
         c.afficherParam = [](int page) {
