@@ -30,7 +30,7 @@ namespace {
 constexpr int kEssais = 49;
 constexpr qint64 kTailleMax = 25000000;
 
-void pomper() { processPendingEvents(); }
+void pomperLecture() { processPendingEvents(); }
 
 void pied(const QString& texte)
 {
@@ -210,7 +210,7 @@ bool LireMails()
     int n = -1;
     for (int essai = 0; essai < kEssais && n < 0; ++essai) {
         n = session.messageCount(pomper);
-        pomper();
+        pomperLecture();
     }
     if (n < 0) {
         AfficherMessage(QStringLiteral("Erreur récupération nombre mail dans la boite"), 0);
@@ -263,7 +263,7 @@ bool LireMails()
                     derniere = p;
             if (derniere >= 0)
                 break;
-            pomper();
+            pomperLecture();
         }
     }
     const PlanReleve plan = planifierReleve(derniere, n);
@@ -318,7 +318,7 @@ bool LireMails()
         qint64 taille = -1;
         for (int essai = 0; essai < kEssais && taille < 0; ++essai) {
             taille = session.messageSize(uid, pomper);
-            pomper();
+            pomperLecture();
         }
         if (taille < 0) {
             AfficherMessage(QStringLiteral("Echec de récupération taille Email") + kCrLf
@@ -347,7 +347,7 @@ bool LireMails()
                 JournaliserErreur(QStringLiteral("LireMails"), 0, QString::fromLocal8Bit(e.what()));
             }
         }
-        pomper();
+        pomperLecture();
     }
     AfficherInfo(QStringLiteral(" - Fin de lecture des Emails"));
     pied(QString());
