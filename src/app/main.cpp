@@ -46,6 +46,7 @@
 #include "shared/CandidateInfo.h"
 #include "shared/PrincipaleFields.h"
 #include "agenda/ui/AgendaWindows.h"
+#include "google/ui/InstallGoogle.h"
 #include "shared/ProgramState.h"
 #include "shared/Triggers.h"
 #include "shared/ui/FileDialogs.h"
@@ -172,6 +173,7 @@ void brancherModules()
     installFormAssistImportSoc();
     installFormNewWeb();
     agenda::installAgendaWindows();
+    google::installGoogle();
     reports::installBrowserPagePrinter();
     reports::installPrintedReports();
     importerOutlookHooks().choisirDossier = [] { return ChoisirDossier(QStringLiteral("Choisir un autre dossier")); };
