@@ -19,6 +19,10 @@
 // the records and passes the mouse on; tests compare the records.
 namespace orv::agenda {
 
+// The colour letter of an event's box in the week and month views, from its translated action
+// type (B, R, J, V, or empty for the default colour).
+QString lettreCouleurAction(const QString& type);
+
 // Rows of the week's slot table: quarter hours from 8:00; 0 to 43 are drawn, 44 and 45 are
 // room for entries pushed down.
 inline constexpr int kLignesSemaine = 46;

@@ -14,21 +14,6 @@ namespace orv::agenda {
 
 namespace {
 
-QString lettreMoisEvenement(const QString& type)
-{
-    if (type == Traduire(QStringLiteral("Contact téléphonique")))
-        return QStringLiteral("B");
-    if (type == Traduire(QStringLiteral("Facturation / Règlement"))
-        || type == Traduire(QStringLiteral("Bon de commande / Devis")))
-        return QStringLiteral("R");
-    if (type == Traduire(QStringLiteral("Congés")))
-        return QStringLiteral("J");
-    if (type == Traduire(QStringLiteral("Rendez-vous / Entretien")) || type == Traduire(QStringLiteral("Réunion"))
-        || type == Traduire(QStringLiteral("Formation")))
-        return QStringLiteral("V");
-    return QString();
-}
-
 QString lettreMoisRecurrent(const QString& type)
 {
     if (type == u"Contact téléphonique" || type == u"Bon de commande / Devis")
@@ -162,7 +147,7 @@ void Calendrier::chargerMois()
         }
         if (!c.couvert)
             if (auto d = details.find(index); d != details.end())
-                c.couleur = lettreMoisEvenement(TypeActionDepuisTexte(d->second));
+                c.couleur = lettreCouleurAction(TypeActionDepuisTexte(d->second));
     }
     typesActifs[2] = typesActifs[3] = typesActifs[4] = false;
 }

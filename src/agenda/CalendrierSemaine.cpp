@@ -37,21 +37,6 @@ int ligneQuartDe(const QDateTime& d)
     return int(std::floor((t.hour() - 8 + t.minute() / 60.0) * 4));
 }
 
-QString lettreSemaine(const QString& type)
-{
-    if (type == Traduire(QStringLiteral("Contact téléphonique")))
-        return QStringLiteral("B");
-    if (type == Traduire(QStringLiteral("Facturation / Règlement"))
-        || type == Traduire(QStringLiteral("Bon de commande / Devis")))
-        return QStringLiteral("R");
-    if (type == Traduire(QStringLiteral("Congés")))
-        return QStringLiteral("J");
-    if (type == Traduire(QStringLiteral("Rendez-vous / Entretien")) || type == Traduire(QStringLiteral("Réunion"))
-        || type == Traduire(QStringLiteral("Formation")))
-        return QStringLiteral("V");
-    return QString();
-}
-
 // The one-event redraw keeps a table of its own.
 QString lettreRedessin(const QString& type)
 {
@@ -72,6 +57,21 @@ int arrondiPair(double v)
 }
 
 }  // namespace
+
+QString lettreCouleurAction(const QString& type)
+{
+    if (type == Traduire(QStringLiteral("Contact téléphonique")))
+        return QStringLiteral("B");
+    if (type == Traduire(QStringLiteral("Facturation / Règlement"))
+        || type == Traduire(QStringLiteral("Bon de commande / Devis")))
+        return QStringLiteral("R");
+    if (type == Traduire(QStringLiteral("Congés")))
+        return QStringLiteral("J");
+    if (type == Traduire(QStringLiteral("Rendez-vous / Entretien")) || type == Traduire(QStringLiteral("Réunion"))
+        || type == Traduire(QStringLiteral("Formation")))
+        return QStringLiteral("V");
+    return QString();
+}
 
 // ---- geometry ------------------------------------------------------------------------------
 
@@ -352,7 +352,7 @@ void Calendrier::dessinerSemaine()
             // A box pushed down to the last rows still shows one row under the column.
             if (c.height < hq)
                 c.height = hq;
-            c.couleur = lettreSemaine(e.type);
+            c.couleur = lettreCouleurAction(e.type);
             if (c.couleur.isEmpty())
                 c.couleur = QStringLiteral("Z");
             cadres[NbCadres++] = c;
