@@ -1,6 +1,7 @@
 // The Google synchronisation against the local fake (scripts/servers/gcal.start; the
 // ORV_TEST_GCAL_* and ORV_TEST_CA_FILE variables of scripts/test), on an embedded base:
 //   - the first run with 1,000 local events and 1,000 Google items (target: under 60 s);
+//     the fake gives pages as large as Google does (2,500 events);
 //   - a run where nothing changed, over 5,000 links (target: under 2 s);
 //   - the lenient JSON reader on a 2 MB event list (target: 20 MB/s or more).
 #include <benchmark/benchmark.h>
@@ -48,7 +49,18 @@ platform::NetOptions benchOptions()
     return o;
 }
 
-// A tenant of the fake, the account linked.
+// A control request to the fake.
+void benchControl(platform::HttpSession& session, const QString& root, const QString& what, const QJsonObject& body)
+{
+    platform::HttpRequete r;
+    r.methode = "POST";
+    r.url = root + QStringLiteral("/_control/") + what;
+    r.corps = QJsonDocument(body).toJson(QJsonDocument::Compact);
+    r.typeContenu = "application/json";
+    session.request(r, benchOptions());
+}
+
+// A tenant of the fake, the account linked; its pages as large as Google's (2,500 events).
 bool benchConnect(QString& root)
 {
     if (qEnvironmentVariable("ORV_TEST_GCAL_URL").isEmpty())
@@ -80,23 +92,21 @@ bool benchConnect(QString& root)
     }).detach();
     QTimer::singleShot(20000, &loop, &QEventLoop::quit);
     loop.exec();
+    platform::HttpSession session;
+    benchControl(session, root, QStringLiteral("page"), QJsonObject{{"max", 2500}});
     return google::getAuthToken(false);
 }
 
 void benchPutGoogleItems(const QString& root, int n)
 {
+    platform::HttpSession session;
     for (int i = 0; i < n; ++i) {
         const QDateTime start = QDateTime(Clock::today().addDays(1 + i % 25), QTime(8 + i % 10, 0));
         const QJsonObject ev{{"summary", QStringLiteral("Google %1").arg(i)},
                              {"description", QStringLiteral("Rendez-vous Google n°%1 (Rendez-vous / Entretien)").arg(i)},
                              {"start", QJsonObject{{"dateTime", google::GCalEvent::rfc3339(start)}}},
                              {"end", QJsonObject{{"dateTime", google::GCalEvent::rfc3339(start.addSecs(3600))}}}};
-        platform::HttpRequete r;
-        r.methode = "POST";
-        r.url = root + QStringLiteral("/_control/event");
-        r.corps = QJsonDocument(QJsonObject{{"calendar", kCalendar}, {"event", ev}}).toJson(QJsonDocument::Compact);
-        r.typeContenu = "application/json";
-        platform::httpRequest(r, benchOptions());
+        benchControl(session, root, QStringLiteral("event"), QJsonObject{{"calendar", kCalendar}, {"event", ev}});
     }
 }
 

@@ -10,10 +10,15 @@ once never see each other's calendars, tokens or faults.
   GET  /t/T/calendar/v3/users/me/calendarList
   POST /t/T/calendar/v3/calendars/C/events          409 on a known id
   PUT|GET|DELETE /t/T/calendar/v3/calendars/C/events/E   DELETE: 204, then 410
-  GET  /t/T/calendar/v3/calendars/C/events?updatedMin=&pageToken=&privateExtendedProperty=   50 a page
+  GET  /t/T/calendar/v3/calendars/C/events?updatedMin=&pageToken=&privateExtendedProperty=&maxResults=
+       as many a page as maxResults asks (250 when absent, 2,500 at most, as Google), but never more
+       than the tenant's page limit: 50 unless set
 Control (no token): POST /t/T/_control/<what> with a JSON body:
   fault {"match": text, "status": n, "times": n, "body": text, "retry_after": s, "drop": bool}
+        (drop: the connection breaks after the first bytes of the answer)
   event {"calendar": C, "event": {...}}   puts or replaces an event as if changed on Google
+  page {"max": n}   the tenant's page limit (Google's own: 2500)
+  clock {"now": "2026-03-20T11:00:00.000Z"}   the time of the tenant's changes ("" : the real one)
   expire {}  the access tokens expire;  revoke {} the refresh tokens too
   GET /t/T/_control/log   the requests (method, path with query, bearer present)
   GET /t/T/_control/events?calendar=C   every event held
@@ -29,7 +34,9 @@ lock = threading.Lock()
 tenants = {}
 
 
-def now_text():
+def now_text(t=None):
+    if t is not None and t.get("clock"):
+        return t["clock"]
     return datetime.datetime.now(datetime.timezone.utc).strftime("%Y-%m-%dT%H:%M:%S.%f")[:-3] + "Z"
 
 
@@ -37,12 +44,15 @@ def tenant(name):
     t = tenants.get(name)
     if t is None:
         t = tenants[name] = {"codes": {}, "access": {}, "refresh": set(), "cal": {}, "faults": [], "log": [],
-                             "seq": 0}
+                             "seq": 0, "page": PAGE}
     return t
 
 
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
+    # The headers and the body leave in two writes: without this, the body of every answer
+    # waits for the client's delayed acknowledgement (40 ms a request).
+    disable_nagle_algorithm = True
 
     def log_message(self, *args):
         pass
@@ -104,7 +114,12 @@ class Handler(BaseHTTPRequestHandler):
                 fault = None
         if fault:
             if fault.get("drop"):
+                # The connection breaks in the middle of the answer: the client has read part of
+                # it, so it never takes it for an idle connection closed and asks again.
                 self.close_connection = True
+                self.wfile.write(b"HTTP/1.1 200 OK\r\nContent-Type: application/json\r\n"
+                                 b"Content-Length: 4096\r\n\r\n{\"items\": [")
+                self.wfile.flush()
                 self.connection.shutdown(2)
                 return
             headers = {"Retry-After": str(fault["retry_after"])} if fault.get("retry_after") is not None else {}
@@ -176,7 +191,7 @@ class Handler(BaseHTTPRequestHandler):
                     return self.error(409, "duplicate", "The requested identifier already exists.")
                 ev["id"] = ev.get("id") or uuid.uuid4().hex
                 ev["status"] = "confirmed"
-                ev["created"] = ev["updated"] = now_text()
+                ev["created"] = ev["updated"] = now_text(t)
                 store[ev["id"]] = ev
                 return self.reply(200, ev)
             if eid:
@@ -187,13 +202,13 @@ class Handler(BaseHTTPRequestHandler):
                     if not ev or ev.get("status") == "cancelled":
                         return self.error(410, "deleted", "Resource has been deleted")
                     ev["status"] = "cancelled"
-                    ev["updated"] = now_text()
+                    ev["updated"] = now_text(t)
                     return self.reply(204)
                 if method == "PUT":
                     if not ev:
                         return self.error(404, "notFound")
                     new = json.loads(data or b"{}")
-                    new.update({"id": eid, "status": "confirmed", "created": ev["created"], "updated": now_text()})
+                    new.update({"id": eid, "status": "confirmed", "created": ev["created"], "updated": now_text(t)})
                     store[eid] = new
                     return self.reply(200, new)
             if method == "GET":
@@ -207,9 +222,10 @@ class Handler(BaseHTTPRequestHandler):
                     items = [e for e in items
                              if e.get("extendedProperties", {}).get("private", {}).get(k) == v]
                 start = int(q.get("pageToken", ["0"])[0] or 0)
-                page = {"kind": "calendar#events", "items": items[start:start + PAGE]}
-                if start + PAGE < len(items):
-                    page["nextPageToken"] = str(start + PAGE)
+                size = min(int(q.get("maxResults", ["250"])[0] or 250), 2500, t["page"])
+                page = {"kind": "calendar#events", "items": items[start:start + size]}
+                if start + size < len(items):
+                    page["nextPageToken"] = str(start + size)
                 return self.reply(200, page)
         return self.error(405, "methodNotAllowed")
 
@@ -226,10 +242,16 @@ class Handler(BaseHTTPRequestHandler):
                 ev = arg["event"]
                 ev.setdefault("id", uuid.uuid4().hex)
                 ev.setdefault("status", "confirmed")
-                ev.setdefault("created", now_text())
-                ev["updated"] = arg.get("updated", now_text())
+                ev.setdefault("created", now_text(t))
+                ev["updated"] = arg.get("updated", now_text(t))
                 store[ev["id"]] = ev
                 return self.reply(200, ev)
+            if what == "page":
+                t["page"] = int(arg.get("max", PAGE))
+                return self.reply(200, {})
+            if what == "clock":
+                t["clock"] = arg.get("now", "")
+                return self.reply(200, {})
             if what == "expire":
                 for k in t["access"]:
                     t["access"][k] = 0

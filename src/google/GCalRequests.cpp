@@ -43,6 +43,7 @@ std::optional<GoogleAnswer> CalendarListReq()
 {
     GCalState& g = gcal();
     g.calendarListOk = false;
+    g.calendarListStatus = 0;
     const GoogleAnswer a =
         googleRequest("GET", googleConfig().apiUrl + QStringLiteral("/calendar/v3/users/me/calendarList"), accessToken());
     if (!a.answered) {
@@ -51,6 +52,7 @@ std::optional<GoogleAnswer> CalendarListReq()
     }
     g.calendarListText = QString::fromUtf8(a.body);
     g.calendarListOk = true;
+    g.calendarListStatus = a.status;
     return a;
 }
 
@@ -138,6 +140,8 @@ std::optional<QJsonObject> findEvents(const QString& numLoc, const QDateTime& da
         if (!pageToken.isEmpty())
             q.addQueryItem(QStringLiteral("pageToken"), QString::fromLatin1(QUrl::toPercentEncoding(pageToken)));
         q.addQueryItem(QStringLiteral("showDeleted"), QStringLiteral("true"));
+        // The largest page the service gives: a few requests rather than one per 250 changes.
+        q.addQueryItem(QStringLiteral("maxResults"), QStringLiteral("2500"));
         const GoogleAnswer a = googleRequest("GET", gcalEventsAddress() + u'?' + q.query(QUrl::FullyEncoded), accessToken());
         if (!a.answered) {
             gcalDebug(QStringLiteral("findEvents"), QStringLiteral("http.LastErrorText"), a.error);

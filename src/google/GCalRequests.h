@@ -15,6 +15,7 @@ namespace orv::google {
 struct GCalState {
     QString calendarListText;  // body of the last calendar-list answer
     bool calendarListOk = false;
+    int calendarListStatus = 0;  // HTTP status of that answer (0: none came)
     // "200" for success, else the status number as text, "erreur" or "erreur réponse vide".
     QString retourGoogle;
 };
@@ -29,7 +30,8 @@ std::optional<GoogleAnswer> CalendarListReq();
 void postEvent(GCalEvent& event, const QString& eventId);
 // Reads (supprimer false) or deletes the event. A deletion answered 200, 204 or 410 is done.
 std::optional<GCalEvent> getdelEvent(const QString& eventId, bool supprimer);
-// The events changed since the later of dateMin and 28 days ago (every page), as one object
+// The events changed since the later of dateMin and 28 days ago (every page, up to 2,500
+// events a page), as one object
 // whose "items" holds them all; nothing when the list could not be had. A list refused with
 // 410 is asked again without the lower bound.
 std::optional<QJsonObject> findEvents(const QString& numLoc, const QDateTime& dateMin);

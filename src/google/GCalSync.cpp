@@ -21,6 +21,7 @@
 #include <QJsonArray>
 #include <QLocale>
 
+#include <algorithm>
 #include <vector>
 
 namespace orv::google {
@@ -35,6 +36,7 @@ struct SyncLink {
     QString eventId;
     QString numEvt;
     QDateTime dtMaj;
+    bool gone = false;  // removed during the run
 };
 
 struct SyncLocalEvent {
@@ -53,6 +55,12 @@ struct SyncRun {
     QString calendar;
     QDateTime start;
     std::vector<SyncLink> links;
+    // The links by lower-case Google id and by local Num (the first link of each), as
+    // positions in `links`: thousands of links are looked up once per item and per event.
+    QHash<QString, size_t> linkByEventId;
+    QHash<QString, size_t> linkByNum;
+    // The linked local events of this run's Google items, read in a few statements.
+    QHash<qint32, SyncLocalEvent> linkedLocal;
     // Google events whose links wait for their deletion at Google: neither taken in nor sent.
     QSet<QString> markedEventIds;
     QSet<QString> markedNumEvts;
@@ -85,6 +93,47 @@ void syncAppendLine(QString& text, const QString& line)
     text = text.isEmpty() ? line : text + kSyncCrLf + line;
 }
 
+void syncIndexLink(SyncRun& run, size_t at)
+{
+    const SyncLink& l = run.links[at];
+    const QString key = l.eventId.toLower();
+    if (!run.linkByEventId.contains(key))
+        run.linkByEventId.insert(key, at);
+    if (!run.linkByNum.contains(l.numEvt))
+        run.linkByNum.insert(l.numEvt, at);
+}
+
+SyncLink* syncLinkOfEvent(SyncRun& run, const QString& eventId)
+{
+    const auto it = run.linkByEventId.constFind(eventId.toLower());
+    return it == run.linkByEventId.constEnd() ? nullptr : &run.links[*it];
+}
+
+SyncLink* syncLinkOfNum(SyncRun& run, qint32 num)
+{
+    const auto it = run.linkByNum.constFind(QString::number(num));
+    return it == run.linkByNum.constEnd() ? nullptr : &run.links[*it];
+}
+
+// The link dropped from the run (its row deleted by the caller); another link of the same
+// Google id or Num, if any, takes its place in the look-ups.
+void syncForgetLink(SyncRun& run, const QString& eventId)
+{
+    const QString key = eventId.toLower();
+    for (size_t i = 0; i < run.links.size(); ++i) {
+        SyncLink& l = run.links[i];
+        if (!l.gone && l.eventId.toLower() == key) {
+            l.gone = true;
+            if (run.linkByNum.value(l.numEvt, size_t(-1)) == i)
+                run.linkByNum.remove(l.numEvt);
+        }
+    }
+    run.linkByEventId.remove(key);
+    for (size_t i = 0; i < run.links.size(); ++i)
+        if (!run.links[i].gone)
+            syncIndexLink(run, i);
+}
+
 // The colour of an action type sent to Google; empty for a type that is never sent.
 QString syncColour(const QString& type)
 {
@@ -105,8 +154,10 @@ bool syncLoadLinks(SyncRun& run)
         {run.calendar, false}, ReadOnly);
     if (!rs.isOpen())
         return false;
-    for (; !rs.Eof(); rs.MoveNext())
+    for (; !rs.Eof(); rs.MoveNext()) {
         run.links.push_back({rs.value(0).toString(), rs.value(1).toString(), rs.value(2).toDateTime()});
+        syncIndexLink(run, run.links.size() - 1);
+    }
     return true;
 }
 
@@ -184,8 +235,49 @@ void syncUpdateLocal(SyncRun& run, qint32 num, const QDateTime& date, const QStr
     const QString subject = SujetCalendrier(detail);
     if (!syncSameText(googleText, subject) && !subject.isEmpty())
         newDetail.replace(subject, googleText);
+    const QDateTime when = date != newDate ? newDate : date;
     run.db.execute(QStringLiteral("Update Evenements set DateEvenement = ?, Detail = ?, DtMAJ = ? where Num = ?"),
-                   {date != newDate ? newDate : date, newDetail, Clock::now(), num});
+                   {when, newDetail, Clock::now(), num});
+    if (const auto known = run.linkedLocal.find(num); known != run.linkedLocal.end()) {
+        known->date = when;
+        known->detail = newDetail;
+    }
+}
+
+// The linked local events of the Google items about to be applied, 500 a statement.
+void syncLoadLinkedLocal(SyncRun& run, const QJsonArray& items)
+{
+    QList<qint32> nums;
+    for (const QJsonValue& item : items) {
+        const SyncLink* l = syncLinkOfEvent(run, item.toObject().value(QStringLiteral("id")).toString());
+        bool ok = false;
+        const qint32 num = l ? l->numEvt.toInt(&ok) : 0;
+        if (ok)
+            nums << num;
+    }
+    std::sort(nums.begin(), nums.end());
+    nums.erase(std::unique(nums.begin(), nums.end()), nums.end());
+    for (qsizetype from = 0; from < nums.size(); from += 500) {
+        const QList<qint32> part = nums.mid(from, 500);
+        QStringList marks;
+        QVariantList values;
+        for (const qint32 n : part) {
+            marks << QStringLiteral("?");
+            values << n;
+        }
+        Recordset rs = run.db.openRecordset(
+            QStringLiteral("Select Num, NumSoc, DateEvenement, Detail from Evenements where Num in (")
+                + marks.join(u',') + u')',
+            values, ReadOnly);
+        for (; rs.isOpen() && !rs.Eof(); rs.MoveNext()) {
+            SyncLocalEvent e;
+            e.num = rs.value(0).toInt();
+            e.numSoc = rs.value(1).toInt();
+            e.date = rs.value(2).toDateTime();
+            e.detail = rs.value(3).toString();
+            run.linkedLocal.insert(e.num, e);
+        }
+    }
 }
 
 bool syncReadLocal(SyncRun& run, const QString& numEvt, SyncLocalEvent& e)
@@ -194,6 +286,10 @@ bool syncReadLocal(SyncRun& run, const QString& numEvt, SyncLocalEvent& e)
     const qint32 num = numEvt.toInt(&ok);
     if (!ok)
         return false;
+    if (const auto known = run.linkedLocal.constFind(num); known != run.linkedLocal.constEnd()) {
+        e = *known;
+        return true;
+    }
     Recordset rs = run.db.openRecordset(
         QStringLiteral("Select Num, NumSoc, DateEvenement, Detail from Evenements where Num = ?"), {num}, ReadOnly);
     if (!rs.isOpen() || rs.Eof())
@@ -210,10 +306,12 @@ void syncInsertLink(SyncRun& run, const QString& eventId, qint32 num)
     run.db.execute(QStringLiteral("Insert into SyncGCal (AgendaId, EventId, NumEvt, DtMaj, Deleted) values (?, ?, ?, ?, ?)"),
                    {run.calendar, eventId, QString::number(num), Clock::now(), false});
     run.links.push_back({eventId, QString::number(num), Clock::now()});
+    syncIndexLink(run, run.links.size() - 1);
 }
 
-// One item of Google's changes applied to the base.
-void syncApplyItem(SyncRun& run, GCalEvent& rec)
+// The local text of a Google item: its description with the place, the duration, the
+// participants and the private mark as lines.
+QString syncTextOfItem(const GCalEvent& rec)
 {
     int duration = 0;
     if (rec.dateheureFin != GCalEvent::noDate() && rec.dateheureFin > rec.dateheureDebut)
@@ -227,18 +325,18 @@ void syncApplyItem(SyncRun& run, GCalEvent& rec)
         syncAppendLine(text, QStringLiteral("Participants: ") + rec.attendees.join(QStringLiteral(", ")));
     if (rec.visibilite == QStringLiteral("private"))
         syncAppendLine(text, QStringLiteral("Evènement privé"));
+    return text;
+}
 
-    SyncLink* link = nullptr;
-    for (SyncLink& l : run.links) {
-        if (syncSameText(l.eventId, rec.id)) {
-            link = &l;
-            break;
-        }
-    }
+// One item of Google's changes applied to the base.
+void syncApplyItem(SyncRun& run, GCalEvent& rec)
+{
+    SyncLink* link = syncLinkOfEvent(run, rec.id);
 
     if (!link) {
         if (rec.status == QStringLiteral("cancelled") || run.markedEventIds.contains(rec.id.toLower()))
             return;
+        QString text = syncTextOfItem(rec);
         // Our own creation, whose answer was lost: link it rather than take it in again.
         if (const auto own = run.windowByGoogleId.constFind(rec.id.toLower()); own != run.windowByGoogleId.constEnd()) {
             syncInsertLink(run, rec.id, *own);
@@ -299,13 +397,13 @@ void syncApplyItem(SyncRun& run, GCalEvent& rec)
         getdelEvent(rec.id, true);
         if (gcal().retourGoogle == QStringLiteral("200")) {
             run.db.execute(QStringLiteral("Delete from SyncGCal where AgendaId = ? and EventId = ?"), {run.calendar, rec.id});
-            const QString gone = rec.id;
-            std::erase_if(run.links, [&](const SyncLink& l) { return syncSameText(l.eventId, gone); });
+            syncForgetLink(run, rec.id);
         }
         return;
     }
     if (!(rec.updated > link->dtMaj))
         return;
+    QString text = syncTextOfItem(rec);
     if (syncTitleWanted(run, rec, local.numSoc, run.companyById.contains(local.numSoc) && local.numSoc > 0))
         text = text.isEmpty() ? QStringLiteral("Titre: ") + rec.Titre : QStringLiteral("Titre: ") + rec.Titre + kSyncCrLf + text;
     syncUpdateLocal(run, local.num, local.date, local.detail, rec.dateheureDebut, text);
@@ -382,15 +480,12 @@ void syncSendLocal(SyncRun& run)
     for (const SyncLocalEvent& e : changed) {
         if (syncSameText(e.user, QStringLiteral("Planning")) || syncSameText(e.user, QStringLiteral("Systeme")))
             continue;
+        SyncLink* link = syncLinkOfNum(run, e.num);
+        // Linked and not changed since its last exchange: nothing to make.
+        if (link && !(e.dtMaj > link->dtMaj))
+            continue;
         if (run.markedNumEvts.contains(QString::number(e.num)) || !syncRecordFromLocal(run, e, rec))
             continue;
-        SyncLink* link = nullptr;
-        for (SyncLink& l : run.links) {
-            if (l.numEvt == QString::number(e.num)) {
-                link = &l;
-                break;
-            }
-        }
         if (!link) {
             rec.id = localEventGoogleId(run.calendar, e.num, e.created);
             postEvent(rec, QString());
@@ -481,8 +576,10 @@ void syncEvents()
         run.windowByGoogleId.insert(localEventGoogleId(run.calendar, w.num, w.created), w.num);
 
     if (changes) {
+        const QJsonArray items = changes->value(QStringLiteral("items")).toArray();
+        syncLoadLinkedLocal(run, items);
         GCalEvent rec;
-        for (const QJsonValue& item : changes->value(QStringLiteral("items")).toArray()) {
+        for (const QJsonValue& item : items) {
             rec.Clear();
             rec.fromJSONObject(item.toObject());
             syncApplyItem(run, rec);

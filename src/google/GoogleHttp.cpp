@@ -12,6 +12,14 @@ namespace orv::google {
 
 namespace {
 
+// One handle per thread for every request to Google: a run of the sync makes hundreds of
+// requests to the same server, each of which would otherwise open its own TLS connection.
+platform::HttpSession& googleSession()
+{
+    thread_local platform::HttpSession session;
+    return session;
+}
+
 bool googleRateLimited(const GoogleAnswer& a)
 {
     return a.status == 429 || (a.status == 403 && a.body.contains("rateLimitExceeded"));
@@ -54,7 +62,7 @@ GoogleAnswer googleRequest(const QByteArray& method, const QString& url, const Q
     options.connectTimeoutSeconds = 20;
     GoogleAnswer a;
     for (int attempt = 0;; ++attempt) {
-        const platform::HttpEchange e = platform::httpRequest(req, options);
+        const platform::HttpEchange e = googleSession().request(req, options);
         a = GoogleAnswer();
         a.answered = e.reponse.transfere;
         a.status = e.reponse.statut;

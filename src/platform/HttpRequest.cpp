@@ -21,6 +21,16 @@ QByteArray HttpEchange::entete(const QByteArray& nom) const
 
 HttpEchange httpRequest(const HttpRequete& requete, const NetOptions& options, qint64 maxBytes)
 {
+    HttpSession once;
+    return once.request(requete, options, maxBytes);
+}
+
+HttpSession::HttpSession() : transfer_(std::make_unique<NetTransfer>()) {}
+
+HttpSession::~HttpSession() = default;
+
+HttpEchange HttpSession::request(const HttpRequete& requete, const NetOptions& options, qint64 maxBytes)
+{
     HttpEchange e;
     HttpReponse& r = e.reponse;
     const QString bas = requete.url.trimmed().toLower();
@@ -28,12 +38,15 @@ HttpEchange httpRequest(const HttpRequete& requete, const NetOptions& options, q
         r.erreur = QStringLiteral("Adresse non prise en charge");
         return e;
     }
-    NetTransfer t;
+    NetTransfer& t = *transfer_;
     CURL* c = static_cast<CURL*>(t.handle());
     if (!c) {
         r.erreur = QStringLiteral("libcurl indisponible");
         return e;
     }
+    // Every option of the previous request dropped; the open connections, the TLS sessions
+    // and the name cache stay with the handle.
+    curl_easy_reset(c);
     t.applyCommon(options);
     // The trace of the layer would hold the request headers (a bearer token): not kept here.
     curl_easy_setopt(c, CURLOPT_VERBOSE, 0L);
@@ -65,6 +78,8 @@ HttpEchange httpRequest(const HttpRequete& requete, const NetOptions& options, q
         list = curl_slist_append(list, l.constData());
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, list);
     const NetResult n = t.perform();
+    if (n.newConnection)
+        ++connections_;
     curl_slist_free_all(list);
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, nullptr);
     long code = 0;

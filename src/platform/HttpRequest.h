@@ -30,6 +30,25 @@ struct HttpEchange {
 HttpEchange httpRequest(const HttpRequete& requete, const NetOptions& options = {},
                         qint64 maxBytes = 64 * 1024 * 1024);
 
+// Requests one after the other over one handle: the connection to a server, and its TLS
+// session, are kept from one request to the next while the server keeps them open (a
+// closed one is opened again by itself). For one thread at a time.
+class HttpSession {
+public:
+    HttpSession();
+    ~HttpSession();
+    HttpSession(const HttpSession&) = delete;
+    HttpSession& operator=(const HttpSession&) = delete;
+    HttpEchange request(const HttpRequete& requete, const NetOptions& options = {},
+                        qint64 maxBytes = 64 * 1024 * 1024);
+    // The connections the handle opened so far (a reused one is not counted again).
+    int connectionsOpened() const { return connections_; }
+
+private:
+    std::unique_ptr<NetTransfer> transfer_;
+    int connections_ = 0;
+};
+
 // "application/x-www-form-urlencoded" text of fields, in order, each name and value
 // percent-encoded.
 QByteArray formulaireEncode(const QList<QPair<QString, QString>>& champs);

@@ -73,7 +73,9 @@ QJsonObject GoogleFake::control(const QByteArray& method, const QString& what, c
         r.corps = QJsonDocument(body).toJson(QJsonDocument::Compact);
         r.typeContenu = "application/json";
     }
-    const platform::HttpEchange e = platform::httpRequest(r, fakeOptions());
+    // One connection for the fixture's control requests (the fixture lives on one thread).
+    static platform::HttpSession session;
+    const platform::HttpEchange e = session.request(r, fakeOptions());
     return QJsonDocument::fromJson(e.reponse.corps).object();
 }
 
@@ -86,6 +88,13 @@ QJsonObject GoogleFake::putEvent(const QString& calendar, const QJsonObject& eve
 {
     return control("POST", QStringLiteral("event"), QJsonObject{{QStringLiteral("calendar"), calendar},
                                                                {QStringLiteral("event"), event}});
+}
+
+void GoogleFake::setClock(const QDateTime& at)
+{
+    control("POST", QStringLiteral("clock"),
+            QJsonObject{{QStringLiteral("now"), at.isValid() ? at.toUTC().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz'Z'"))
+                                                              : QString()}});
 }
 
 void GoogleFake::expireTokens()

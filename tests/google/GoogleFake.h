@@ -1,5 +1,6 @@
 #pragma once
 #include <QByteArray>
+#include <QDateTime>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -18,6 +19,8 @@ public:
     // Control of the fake.
     void fault(const QJsonObject& spec);
     QJsonObject putEvent(const QString& calendar, const QJsonObject& event);
+    // The time the fake gives its changes ("created", "updated"); invalid: the real time.
+    void setClock(const QDateTime& at);
     void expireTokens();
     void revokeTokens();
     QJsonArray log();

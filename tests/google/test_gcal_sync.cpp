@@ -22,6 +22,8 @@
 #include <QRegularExpression>
 #include <QThread>
 
+#include <utility>
+
 using namespace orv;
 using namespace orv::google;
 
@@ -318,6 +320,121 @@ TEST_P(GCalSync, ManyChangesOverPages)
     syncEvents();
     EXPECT_EQ(count(QStringLiteral("Select Count(*) from Evenements")), 130);
     EXPECT_EQ(count(QStringLiteral("Select Count(*) from SyncGCal")), 130);
+}
+
+// Paris time for the test's body (restored after).
+class SyncParisTime {
+public:
+    SyncParisTime() : old(qgetenv("TZ"))
+    {
+        qputenv("TZ", "Europe/Paris");
+        tzset();
+    }
+    ~SyncParisTime()
+    {
+        if (old.isEmpty())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", old);
+        tzset();
+    }
+    QByteArray old;
+};
+
+// Events on both sides of a change of legal time keep their wall-clock time both ways:
+// sent as the right UTC instant, taken in at the right local hour, moved across the change
+// on either side, and never shifted by a run that has nothing to do.
+TEST_P(GCalSync, WallClockKeptAcrossDaylightSavingChanges)
+{
+    SyncParisTime paris;
+    struct Change {
+        const char* name;
+        QDate sunday;  // the last Sunday of March or of October
+        int offsetBefore, offsetAfter;  // hours east of UTC
+    };
+    const Change changes[] = {{"mars", QDate(2026, 3, 29), 1, 2}, {"octobre", QDate(2026, 10, 25), 2, 1}};
+    const auto utcText = [](QDate day, int hour, int offset) {
+        return QDateTime(day, QTime(hour - offset, 0), Qt::UTC).toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss'Z'"));
+    };
+    const auto dateOf = [&](qint32 num) {
+        return db.scalar(QStringLiteral("Select DateEvenement from Evenements where Num = ?"), {num}).toDateTime();
+    };
+    const auto googleStart = [&](const QString& summary) {
+        return GCalEvent::rfc3339(GCalEvent::fromRfc3339(
+            googleEvent(summary)[QStringLiteral("start")][QStringLiteral("dateTime")].toString()));
+    };
+    for (const Change& c : changes) {
+        SCOPED_TRACE(c.name);
+        const QString tag = QString::fromLatin1(c.name);
+        const QDate before = c.sunday.addDays(-2), after = c.sunday.addDays(1);
+        db.execute(QStringLiteral("Delete from Evenements"));
+        db.execute(QStringLiteral("Delete from SyncGCal"));
+        dateMinSynchro() = QDateTime();
+        QDateTime now(c.sunday.addDays(-9), QTime(12, 0));
+        FixedClock clock(now);
+        fake->setClock(now);
+
+        const qint32 avant = addEvent(0, QDateTime(before, QTime(10, 0)), QStringLiteral("Titre: Avant ") + tag + QStringLiteral("\r\nA") + kRdv);
+        const qint32 apres = addEvent(0, QDateTime(after, QTime(10, 0)), QStringLiteral("Titre: Après ") + tag + QStringLiteral("\r\nB") + kRdv);
+        const qint32 deplace = addEvent(0, QDateTime(before.addDays(-1), QTime(10, 0)),
+                                        QStringLiteral("Titre: Déplacé ici ") + tag + QStringLiteral("\r\nC") + kRdv);
+        auto putGoogle = [&](const QString& summary, const QString& id, QDate day, int offset) {
+            const QString start = utcText(day, 10, offset);
+            const QString end = utcText(day, 11, offset);
+            return fake->putEvent(kCal, {{"id", id}, {"summary", summary}, {"description", summary + kRdv},
+                                         {"start", QJsonObject{{"dateTime", start}, {"timeZone", "Europe/Paris"}}},
+                                         {"end", QJsonObject{{"dateTime", end}, {"timeZone", "Europe/Paris"}}}});
+        };
+        putGoogle(QStringLiteral("Google avant ") + tag, QStringLiteral("gavant") + tag, before.addDays(1), c.offsetBefore);
+        putGoogle(QStringLiteral("Google après ") + tag, QStringLiteral("gapres") + tag, after.addDays(1), c.offsetAfter);
+        putGoogle(QStringLiteral("Google déplacé ") + tag, QStringLiteral("gdeplace") + tag, before, c.offsetBefore);
+
+        MessageRecorder messages;
+        syncEvents();
+        // Sent: the same wall-clock hour, as the UTC instant of that day's offset.
+        EXPECT_EQ(googleStart(QStringLiteral("Avant ") + tag), utcText(before, 10, c.offsetBefore));
+        EXPECT_EQ(googleStart(QStringLiteral("Après ") + tag), utcText(after, 10, c.offsetAfter));
+        EXPECT_EQ(googleStart(QStringLiteral("Déplacé ici ") + tag), utcText(before.addDays(-1), 10, c.offsetBefore));
+        // Taken in: 10:00 here on both sides of the change.
+        const auto rowOf = [&](const QString& part) {
+            const auto rows = rowsContaining(part);
+            EXPECT_EQ(rows.size(), 1u) << qPrintable(part);
+            return rows.empty() ? 0 : rows[0].num;
+        };
+        const qint32 gAvant = rowOf(QStringLiteral("Google avant ") + tag);
+        const qint32 gApres = rowOf(QStringLiteral("Google après ") + tag);
+        const qint32 gDeplace = rowOf(QStringLiteral("Google déplacé ") + tag);
+        EXPECT_EQ(dateOf(gAvant), QDateTime(before.addDays(1), QTime(10, 0)));
+        EXPECT_EQ(dateOf(gApres), QDateTime(after.addDays(1), QTime(10, 0)));
+        EXPECT_EQ(dateOf(gDeplace), QDateTime(before, QTime(10, 0)));
+
+        // A day later nothing moves and nothing is sent.
+        now = now.addDays(1);
+        Clock::setFixed(now);
+        fake->setClock(now);
+        const int writesBefore = writes();
+        syncEvents();
+        EXPECT_EQ(writes(), writesBefore);
+        for (const auto& [num, when] : {std::pair{avant, QDateTime(before, QTime(10, 0))}, {apres, QDateTime(after, QTime(10, 0))},
+                                        {gAvant, QDateTime(before.addDays(1), QTime(10, 0))},
+                                        {gApres, QDateTime(after.addDays(1), QTime(10, 0))}})
+            EXPECT_EQ(dateOf(num), when) << num;
+
+        // Moved across the change, one here and one on Google: each side takes the other's
+        // new wall-clock time.
+        fake->setClock(now.addSecs(3600));
+        putGoogle(QStringLiteral("Google déplacé ") + tag, QStringLiteral("gdeplace") + tag, after.addDays(2), c.offsetAfter);
+        db.execute(QStringLiteral("Update Evenements set DateEvenement = ?, DtMAJ = ? where Num = ?"),
+                   {QDateTime(after.addDays(3), QTime(10, 0)), now.addSecs(3600), deplace});
+        now = now.addDays(1);
+        Clock::setFixed(now);
+        fake->setClock(now);
+        syncEvents();
+        EXPECT_EQ(googleStart(QStringLiteral("Déplacé ici ") + tag), utcText(after.addDays(3), 10, c.offsetAfter));
+        EXPECT_EQ(dateOf(gDeplace), QDateTime(after.addDays(2), QTime(10, 0)));
+        EXPECT_EQ(dateOf(deplace), QDateTime(after.addDays(3), QTime(10, 0)));
+        fake->setClock(QDateTime());
+    }
 }
 
 }  // namespace

@@ -23,6 +23,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QPixmap>
 #include <QTest>
 #include <QTimer>
 #include <QUrl>
@@ -127,4 +129,43 @@ TEST(InstallGoogle, CalendarSynchroniserRunsTheSync)
     agenda::calendarHooks().syncEvents();
     setFooterHandler({});
     EXPECT_EQ(footer, QStringList{kFooterSynchro});
+}
+
+// With ORV_SCREENSHOT_DIR set (tests/google/screenshots_google.sh runs it under a virtual X
+// server of each screen size), the consent window and the update window are saved as they
+// show: the window alone and the whole screen.
+TEST(GoogleWindows, Screenshots)
+{
+    const QString dir = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "ORV_SCREENSHOT_DIR unset";
+    const auto save = [&](QWidget* w, const QString& name) {
+        QApplication::processEvents();
+        QTest::qWait(200);
+        const QSize screen = w->screen()->size();
+        const QString suffix = QStringLiteral("-%1x%2.png").arg(screen.width()).arg(screen.height());
+        EXPECT_TRUE(w->grab().save(QDir(dir).filePath(name + suffix)));
+        EXPECT_TRUE(w->screen()->grabWindow(0).save(QDir(dir).filePath(name + QStringLiteral("-ecran") + suffix)));
+        // The whole window on the screen.
+        EXPECT_TRUE(w->screen()->availableGeometry().contains(w->frameGeometry())) << qPrintable(name);
+    };
+    {
+        Form2::openUrl() = [](const QUrl&) { return true; };
+        Form2 w;
+        w.googleUsername = QStringLiteral("recruteur@example.fr");
+        w.show();
+        save(&w, QStringLiteral("form2"));
+        Form2::openUrl() = [](const QUrl&) { return false; };
+        QTest::mouseClick(w.Command1, Qt::LeftButton);
+        save(&w, QStringLiteral("form2-navigateur-ferme"));
+        w.reject();
+    }
+    {
+        FormMAJGoogle w;
+        w.LabelEtat->setText(QStringLiteral("Mise à jour..."));
+        w.show();
+        save(&w, QStringLiteral("formmajgoogle"));
+        for (QLabel* l : {w.LabelAgenda, w.LabelContacts, w.LabelEtat})
+            EXPECT_GE(l->height(), l->sizeHint().height()) << qPrintable(l->text());
+    }
 }

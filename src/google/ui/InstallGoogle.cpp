@@ -1,13 +1,61 @@
 #include "google/ui/InstallGoogle.h"
 
 #include "agenda/CalendarHooks.h"
+#include "google/GCalEvent.h"
+#include "google/GCalRequests.h"
 #include "google/GCalSync.h"
+#include "google/GoogleAuth.h"
+#include "google/ui/Form2.h"
+#include "users/ParametresHooks.h"
+
+#include <QApplication>
 
 namespace orv::google {
 
 void installGoogle()
 {
     agenda::calendarHooks().syncEvents = [] { syncEvents(); };
+
+    // The calendars page of the settings window.
+    ParametresHooks& h = parametresHooks();
+    h.googleEffacerAutorisation = [] { clearAuth(); };
+    h.googleDebutSynchro = [](const QDate& debut) {
+        dateMinSynchro() = debut.isValid() ? QDateTime(debut, QTime(0, 0)) : GCalEvent::noDate();
+    };
+    h.googleInitialiser = [] {
+        initGoogleServices();
+        GoogleConnexion c;
+        c.consentementRequis = googleAuth().authRequired;
+        c.connecte = googleAuth().authOk;
+        return c;
+    };
+    h.googleConsentement = [](const QString& compte) {
+        GoogleAuthState& a = googleAuth();
+        a.consentDone = false;
+        a.authCode.clear();
+        a.authOk = false;
+        {
+            Form2 w(QApplication::activeWindow());
+            w.googleUsername = compte;
+            w.exec();
+        }
+        // Closed without a consent: no code to exchange, nothing sent.
+        if (a.authCode.isEmpty()) {
+            a.authRequired = true;
+            return false;
+        }
+        return getAuthToken(false);
+    };
+    h.googleListeAgendas = [] {
+        const std::optional<GoogleAnswer> r = CalendarListReq();
+        return r ? QString::fromUtf8(r->body) : QString();
+    };
+    h.googleAgendaExiste = [](const QString& agendaId) {
+        const bool existe = calendarExists(agendaId);
+        if (!gcal().calendarListOk || gcal().calendarListStatus != 200)
+            return AgendaGoogle::SansReponse;
+        return existe ? AgendaGoogle::Existe : AgendaGoogle::Disparu;
+    };
 }
 
 }
