@@ -141,9 +141,16 @@ private:
             t.text() = u8(pending).c_str();
             pending.clear();
         };
-        for (QChar c : s) {
+        for (qsizetype i = 0; i < s.size(); ++i) {
+            const QChar c = s.at(i);
             const char16_t u = c.unicode();
-            if (u == u'\t') {
+            if (c.isHighSurrogate() && i + 1 < s.size() && s.at(i + 1).isLowSurrogate()) {
+                pending += c;
+                pending += s.at(++i);
+            } else if (c.isSurrogate() || u == 0xfffe || u == 0xffff) {
+                // A half pair or a non-character has no UTF-8 form: written as is it would come
+                // back as a "?" that was never in the letter.
+            } else if (u == u'\t') {
                 flush();
                 r.append_child("w:tab");
             } else if (u == QChar::LineSeparator || u == u'\n') {

@@ -403,4 +403,16 @@ bool ConnecterBaseMySQL(ChampsMySQL& champs, EtatTestMySQL& etat, const std::fun
     return true;
 }
 
+QString dossierDonneesDepuisPJ(const QString& choisi)
+{
+    if (choisi.size() < 3 || choisi.right(2).toUpper() != QLatin1String("PJ"))
+        return choisi;
+    const QChar separateur = choisi.at(choisi.size() - 3);
+    if (separateur != QLatin1Char('/') && separateur != QLatin1Char('\\'))
+        return choisi;
+    const QString dessus = choisi.left(choisi.size() - 3);
+    // "/PJ" itself: the root holds it.
+    return dessus.isEmpty() ? QString(separateur) : dessus;
+}
+
 }

@@ -83,4 +83,8 @@ void PreparerPremiereConnexion(Database& source, Database& nouvelle,
                                const std::function<void(const QString&)>& progression = {},
                                const YieldFn& pendant = {});
 
+// The attachment folder of the page from a folder the user picked: the data folder holds the
+// "PJ" folder, so a picked "PJ" folder (any case) stands for the folder above it.
+QString dossierDonneesDepuisPJ(const QString& choisi);
+
 }

@@ -290,6 +290,10 @@ EditionParametres::EditionParametres()
     // The calendar field and "Se connecter" show once the account text is an address.
     for (const char* n : {"Label11", "GoogleAgenda", "LabelAgenda", "Image15"})
         setVisible(u(n), false);
+    // The option groups show the value their text holds from the start, as after a fill.
+    for (auto [tableau, cle] : {std::pair{"Choix", "TypeEnvoi"}, std::pair{"ChoixInfobulle", "Infobulles"},
+                                std::pair{"OptionChoixMef", "ChoixMEF"}, std::pair{"StrategieCVWeb", "StrategieWeb"}})
+        selectionnerOption(u(tableau), valeurEntiere(texte(u(cle))));
     Controle* tri = trouver(u("Tri"));
     tri->elements = {u("Statut"), u("Utilisateur")};
     trouver(u("Text1"))->texte.clear();

@@ -160,6 +160,9 @@ void ouvrirListeModeles(EditionParametres& e, int ligne)
     }
     e.ligneGroupeOuverte = ligne;
     e.setVisible(liste, true);
+    // Already shown under another row: the view moves it under this one.
+    if (e.changement)
+        e.changement(liste);
     if (!e.controle(liste).elements.isEmpty())
         return;
     Database db = OuvrirBase();

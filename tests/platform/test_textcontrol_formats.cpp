@@ -173,3 +173,18 @@ TEST(TextControlFormats, DocxKeepsListsMergedCellsAndEvenParts)
         EXPECT_FALSE(other.loadFromMemory(bad, TextControl::Docx));
     }
 }
+
+TEST(TextControlFormats, DocxDropsWhatUtf8CannotCarryAndKeepsPairs)
+{
+    // Half pairs and non-characters come from broken pages pasted into letters; an emoji is a
+    // whole pair and must survive.
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");
+    const QChar high(char16_t(0xD83D)), low(char16_t(0xDE00));
+    TextControl tx;
+    QTextCursor c(tx.document());
+    c.insertText(QStringLiteral("a") + high + QStringLiteral("b") + low + QChar(char16_t(0xFFFE))
+                 + QStringLiteral("c") + emoji + QChar(char16_t(0xFFFF)) + QStringLiteral("d"));
+    TextControl back;
+    ASSERT_TRUE(back.loadFromMemory(tx.saveToMemory(TextControl::Docx), TextControl::Docx));
+    EXPECT_EQ(back.text(), QStringLiteral("abc") + emoji + QStringLiteral("d"));
+}

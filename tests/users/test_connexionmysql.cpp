@@ -290,3 +290,24 @@ TEST(ConnexionMySQL, SystemPing)
     EXPECT_TRUE(test::readAll(sortie).contains("127.0.0.1"));
     EXPECT_EQ(ping(QString(), sortie), 0);
 }
+
+// A picked attachment folder named "PJ", in any case, stands for the data folder above it;
+// any other folder is kept as picked.
+TEST(ConnexionMySQL, PickedAttachmentFolder)
+{
+    const struct {
+        const char* choisi;
+        const char* garde;
+    } cas[] = {{"/srv/Donnees/PJ", "/srv/Donnees"},
+               {"/srv/Donnees/pj", "/srv/Donnees"},
+               {"/srv/Donnees/Pj", "/srv/Donnees"},
+               {"C:\\Donnees\\PJ", "C:\\Donnees"},
+               {"/srv/Donnees", "/srv/Donnees"},
+               {"/srv/Donnees/PJX", "/srv/Donnees/PJX"},
+               {"/srv/Donnees/APJ", "/srv/Donnees/APJ"},
+               {"/srv/PJ/Donnees", "/srv/PJ/Donnees"},
+               {"PJ", "PJ"},
+               {"/PJ", "/"}};
+    for (const auto& c : cas)
+        EXPECT_EQ(dossierDonneesDepuisPJ(QString::fromUtf8(c.choisi)), QString::fromUtf8(c.garde)) << c.choisi;
+}

@@ -235,6 +235,38 @@ TEST_P(Parametres, SmtpModeNeedsAServer)
     EXPECT_TRUE(ligne(QStringLiteral("claire")).contains(QStringLiteral("MonEmail=neuf@exemple.fr\r\n")));
 }
 
+// The attachment folder typed on page 19 loses its final separator when saved there on a
+// MySQL base, and only then; a page switch puts the running program's folder back.
+TEST_P(Parametres, AttachmentFolderSavedFromTheMySQLPage)
+{
+    const bool mysql = GetParam() == Engine::MySQL;
+    const struct {
+        int page;
+        QString tape;
+        QString garde;
+    } cas[] = {{19, folder + QStringLiteral("\\"), mysql ? folder : folder + QStringLiteral("\\")},
+               {0, folder + QStringLiteral("\\"), folder + QStringLiteral("\\")}};
+    for (const auto& c : cas) {
+        EditionParametres e;
+        e.ChargerDepuisPrincipale();
+        ASSERT_TRUE(e.afficherPage(c.page));
+        e.setTexte(QStringLiteral("ODBCcheminPJ"), c.tape);
+        MessageRecorder rec(ReponseOui);
+        ASSERT_EQ(e.enregistrer(), FinEnregistrement::Effectue) << c.page;
+        EXPECT_EQ(state().setting(QStringLiteral("ODBCcheminPJ")), c.garde) << c.page;
+        EXPECT_TRUE(ligne(QStringLiteral("claire")).contains(QStringLiteral("ODBCcheminPJ=") + c.garde + QStringLiteral("\r\n")))
+            << c.page;
+        state().setSetting(QStringLiteral("ODBCcheminPJ"), folder);
+        EnregistrerParametres();
+    }
+    EditionParametres e;
+    e.ChargerDepuisPrincipale();
+    e.afficherPage(19);
+    e.setTexte(QStringLiteral("ODBCcheminPJ"), QStringLiteral("/ailleurs"));
+    e.afficherPage(16);
+    EXPECT_EQ(e.texte(QStringLiteral("ODBCcheminPJ")), folder);
+}
+
 // The Google box starts unticked whatever was saved, so a save right after writes it off.
 TEST_P(Parametres, GoogleBoxUntickedAfterFilling)
 {

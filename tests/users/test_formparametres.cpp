@@ -251,3 +251,41 @@ TEST_F(FenetreParametres, MissingOperationsAreGreyed)
     EXPECT_EQ(g->edition().texte(QStringLiteral("TypeEnvoi")), QStringLiteral("2"));
     EXPECT_FALSE(qobject_cast<QAbstractButton*>(g->controle(QStringLiteral("Choix(1)")))->isChecked());
 }
+
+// Page 14: each row's button shows the e-mail templates under it (read once), a pick fills
+// that row's template, the same button again hides the list, another row's button moves it.
+TEST_F(FenetreParametres, TemplateListUnderItsRow)
+{
+    for (const char* nom : {"Relance candidat", "Convocation"})
+        ASSERT_TRUE(OuvrirBase().execute(QStringLiteral("Insert into Modeles (NomModele, TypeModele) values (?, '0')"),
+                                         {QString::fromUtf8(nom)}));
+    ASSERT_TRUE(OuvrirBase().execute(
+        QStringLiteral("Insert into Modeles (NomModele, TypeModele) values ('Lettre papier', '1')")));
+    FormParametres* f = ouvrir();
+    cliquerWidget(f->entree(14));
+    auto* liste = qobject_cast<QListWidget*>(f->controle(QStringLiteral("ListeModelesMails")));
+    ASSERT_NE(liste, nullptr);
+    EXPECT_FALSE(liste->isVisible());
+
+    const auto sousLeBouton = [&](int ligne) {
+        QWidget* b = f->controle(QStringLiteral("BoutonListe(%1)").arg(ligne));
+        const int basBouton = b->mapTo(liste->parentWidget(), QPoint(0, 0)).y();
+        return liste->y() > basBouton && liste->y() < basBouton + 2 * b->height() + 10;
+    };
+    cliquerWidget(f->controle(QStringLiteral("BoutonListe(2)")));
+    ASSERT_TRUE(liste->isVisible());
+    EXPECT_TRUE(sousLeBouton(2));
+    ASSERT_EQ(liste->count(), 2);
+    QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, liste->visualItemRect(liste->item(1)).center());
+    EXPECT_FALSE(liste->isVisible());
+    EXPECT_EQ(qobject_cast<QLineEdit*>(f->controle(QStringLiteral("ModeleEmail(2)")))->text(), QStringLiteral("Convocation"));
+
+    cliquerWidget(f->controle(QStringLiteral("BoutonListe(2)")));
+    EXPECT_TRUE(liste->isVisible());
+    cliquerWidget(f->controle(QStringLiteral("BoutonListe(9)")));
+    EXPECT_TRUE(liste->isVisible());
+    EXPECT_TRUE(sousLeBouton(9));
+    EXPECT_EQ(liste->count(), 2);
+    cliquerWidget(f->controle(QStringLiteral("BoutonListe(9)")));
+    EXPECT_FALSE(liste->isVisible());
+}

@@ -6,14 +6,17 @@
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTest>
+#include <memory>
 
 #include "TestEnv.h"
 #include "database/ConnectionText.h"
 #include "database/SharedDatabase.h"
+#include "database/ui/FormODBCSSL.h"
 #include "platform/Paths.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
@@ -23,6 +26,7 @@
 #include "users/SecretBox.h"
 #include "users/Settings.h"
 #include "users/Users.h"
+#include "users/ui/FormParametres.h"
 #include "users/ui/FormSynchronisation.h"
 #include "users/ui/LienParametres.h"
 #include "users/ui/PageConnexionBase.h"
@@ -291,4 +295,107 @@ TEST_F(Fenetres, FormSynchronisation)
     cliquer(w->Fermer());
     QApplication::processEvents();
     EXPECT_FALSE(state().fieldOn(QStringLiteral("FormSynchronisation.Visible")));
+}
+
+// Page 19 inside the settings window: the folder picker keeps the data folder above a picked
+// "PJ" folder and drops the in-base marker; the field is the window's until the save, so a
+// close keeps the settings as they were; the SSL options open only with driver, server and
+// option filled, and leave the window usable.
+TEST_F(Fenetres, SettingsWindowAttachmentFolder)
+{
+    const QString reseau = QDir(racine).filePath(QStringLiteral("Reseau"));
+    QDir().mkpath(QDir(reseau).filePath(QStringLiteral("PJ")));
+    QStringList invites;
+    const auto ouvrir = [&] {
+        auto* f = new FormParametres;
+        f->setAttribute(Qt::WA_DeleteOnClose, false);
+        f->show();
+        f->AfficherParam(19);
+        f->pageMySQL()->choisirDossier = [&](const QString& invite) {
+            invites << invite;
+            return reseau + QStringLiteral("/pj");
+        };
+        return std::unique_ptr<FormParametres>(f);
+    };
+    {
+        auto f = ouvrir();
+        PageMySQL* page = f->pageMySQL();
+        QLineEdit* champ = page->champ(QStringLiteral("ODBCcheminPJ"));
+        EXPECT_EQ(champ->text(), state().Chemin) << "an empty setting shows the data folder";
+        cliquer(page->Option1(1));
+        EXPECT_EQ(champ->text(), state().Chemin + QStringLiteral("(MySQL)"));
+        EXPECT_EQ(f->edition().texte(QStringLiteral("ODBCcheminPJ")), champ->text());
+
+        cliquer(page->ParcourirPJ());
+        ASSERT_EQ(invites.size(), 1);
+        EXPECT_EQ(invites[0], QStringLiteral("Veuillez sélectionner le dossier contenant les CVs"));
+        EXPECT_EQ(champ->text(), reseau);
+        EXPECT_TRUE(page->Option1(0)->isChecked());
+        EXPECT_EQ(f->edition().texte(QStringLiteral("ODBCcheminPJ")), reseau);
+
+        page->choisirDossier = [](const QString&) { return QString(); };
+        cliquer(page->ParcourirPJ());
+        EXPECT_EQ(champ->text(), reseau) << "a cancelled picker changes nothing";
+
+        // Typed keys reach the window's value, never the settings of the running program.
+        champ->setFocus();
+        QTest::keyClicks(champ, QStringLiteral("2"));
+        EXPECT_EQ(f->edition().texte(QStringLiteral("ODBCcheminPJ")), reseau + QStringLiteral("2"));
+        EXPECT_TRUE(state().setting(QStringLiteral("ODBCcheminPJ")).isEmpty());
+
+        // SSL options: nothing while the server is empty, then a window beside this one.
+        cliquer(page->BoutonOrv4());
+        EXPECT_EQ(page->fenetreSSL(), nullptr);
+        QLineEdit* serveur = page->champ(QStringLiteral("ODBCserveur"));
+        serveur->setFocus();
+        QTest::keyClicks(serveur, QStringLiteral("srv.local"));
+        cliquer(page->BoutonOrv4());
+        ASSERT_NE(page->fenetreSSL(), nullptr);
+        EXPECT_TRUE(page->fenetreSSL()->isVisible());
+        EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+        page->fenetreSSL()->close();
+
+        cliquer(f->boutonFermer());
+        EXPECT_FALSE(f->isVisible());
+        EXPECT_TRUE(state().setting(QStringLiteral("ODBCcheminPJ")).isEmpty());
+    }
+    {
+        auto f = ouvrir();
+        cliquer(f->pageMySQL()->ParcourirPJ());
+        MessageRecorder rec;
+        cliquer(f->boutonEnregistrer());
+        ASSERT_EQ(rec.shown.size(), 1);
+        EXPECT_EQ(rec.shown[0].texte, QStringLiteral("Enregistrement effectué"));
+        EXPECT_EQ(state().setting(QStringLiteral("ODBCcheminPJ")), reseau);
+        const QString row = OuvrirBase()
+                                .scalar(QStringLiteral("Select Parametres from Utilisateurs where UserName = 'claire'"))
+                                .toString();
+        EXPECT_TRUE(row.contains(QStringLiteral("ODBCcheminPJ=") + reseau + QStringLiteral("\r\n")));
+    }
+    // The local base outlives this test: the next ones start without the folder.
+    state().setSetting(QStringLiteral("ODBCcheminPJ"), QString());
+    EXPECT_TRUE(EnregistrerParametres());
+}
+
+// Page 12's link designates the new place of the base: the file picked, the switch, and the
+// window closed on the new base; a cancelled picker leaves everything as it was.
+TEST_F(Fenetres, SettingsWindowNewBaseLocation)
+{
+    FormParametres f;
+    f.setAttribute(Qt::WA_DeleteOnClose, false);
+    f.show();
+    f.AfficherParam(12);
+    QWidget* lien = f.controle(QStringLiteral("Label6"));
+    ASSERT_NE(lien, nullptr);
+    EXPECT_EQ(qobject_cast<QLabel*>(lien)->text(), QStringLiteral("Cliquer ici pour désigner le nouvel emplacement"));
+    const QString avant = state().Chemin;
+    f.pageBase()->choisirFichier = [] { return QString(); };
+    cliquer(lien);
+    EXPECT_EQ(state().Chemin, avant);
+    EXPECT_TRUE(f.isVisible());
+
+    f.pageBase()->choisirFichier = [this] { return partagee; };
+    cliquer(lien);
+    EXPECT_EQ(state().Chemin, QFileInfo(partagee).absolutePath());
+    EXPECT_FALSE(f.isVisible());
 }

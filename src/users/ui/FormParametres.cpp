@@ -87,13 +87,29 @@ bool estSecret(const QString& nom)
     return nom == QLatin1String("MotDePasse") || nom == QLatin1String("MotDePasseOut") || nom == QLatin1String("GooglePass");
 }
 
+// Texts the option buttons of their page set: the buttons show them.
+bool valeurDesOptions(const QString& nom)
+{
+    return nom == QLatin1String("TypeEnvoi") || nom == QLatin1String("Infobulles") || nom == QLatin1String("ChoixMEF")
+           || nom == QLatin1String("StrategieWeb");
+}
+
+// The picture button that opens a field's list, shown beside the field.
+QString boutonDuChamp(const QString& nom)
+{
+    if (nom == QLatin1String("AffichageInitialCV(0)"))
+        return QStringLiteral("Image11");
+    if (nom == QLatin1String("GoogleAgenda"))
+        return QStringLiteral("Image15");
+    return {};
+}
+
 bool multiligne(const QString& nom)
 {
     return nom == QLatin1String("MaSignature") || nom == QLatin1String("Text1") || nom == QLatin1String("Detail");
 }
 
 const char* const kGuideReseau =
-    "Mise en réseau de l'application\n\n"
     "Pour partager la base entre plusieurs postes, placez-la dans un dossier partagé du réseau, "
     "puis désignez ce nouvel emplacement sur chaque poste.";
 
@@ -219,10 +235,46 @@ void FormParametres::construirePage(int n)
         pageMySQL_ = new PageMySQL(f);
         v->addWidget(pageMySQL_);
         widgets_.insert(QStringLiteral("odbccheminpj"), pageMySQL_->champ(QStringLiteral("ODBCcheminPJ")));
+        // Typed, picked or marked, the folder stays the window's until the save.
+        connect(pageMySQL_->champ(QStringLiteral("ODBCcheminPJ")), &QLineEdit::textChanged, this, [this](const QString& t) {
+            if (!synchronisation_)
+                edition_->setTexte(QStringLiteral("ODBCcheminPJ"), t);
+        });
         v->addStretch(1);
         return;
     }
+    if (n == 14) {
+        // One row per selection group: its name, its template and the button of the list.
+        auto* grille = new QGridLayout;
+        grille->addWidget(new QLabel(uf("Groupe de sélection"), f), 0, 0);
+        grille->addWidget(new QLabel(uf("Modèle d'email proposé"), f), 0, 1);
+        for (int i = 0; i < 13; ++i) {
+            int colonne = 0;
+            for (const char* tableau : {"Groupe", "ModeleEmail", "BoutonListe"}) {
+                const QString nom = QStringLiteral("%1(%2)").arg(QLatin1String(tableau)).arg(i);
+                QWidget* w = creerControle(edition_->controle(nom), f);
+                widgets_.insert(nom.toCaseFolded(), w);
+                grille->addWidget(w, i + 1, colonne++);
+            }
+        }
+        grille->setColumnStretch(0, 2);
+        grille->setColumnStretch(1, 3);
+        v->addLayout(grille);
+        v->addStretch(1);
+        // The template list floats over the rows, under the button that opened it.
+        const QString liste = QStringLiteral("ListeModelesMails");
+        QWidget* w = creerControle(edition_->controle(liste), f);
+        widgets_.insert(liste.toCaseFolded(), w);
+        w->resize(twipsToPixels(4200), twipsToPixels(2400));
+        w->hide();
+        return;
+    }
     if (n == 12) {
+        auto* t = new QLabel(uf("Mise en réseau de l'application"), f);
+        QFont gras = t->font();
+        gras.setBold(true);
+        t->setFont(gras);
+        v->addWidget(t);
         auto* g = new QLabel(uf(kGuideReseau), f);
         g->setWordWrap(true);
         v->addWidget(g);
@@ -240,20 +292,39 @@ void FormParametres::construirePage(int n)
             continue;
         if (nom == QLatin1String("LabelAgenda"))
             continue;  // the calendar field's own label in the form
+        if (valeurDesOptions(nom) || nom == QLatin1String("Image11") || nom == QLatin1String("Image15"))
+            continue;
         QWidget* w = creerControle(c, f);
         widgets_.insert(nom.toCaseFolded(), w);
         if (c.genre == GenreControle::Libelle && nom != QLatin1String("Version") && nom != QLatin1String("Label5(93)")) {
+            if (n == 12) {
+                // The guide's three links, one a line, as the steps they are.
+                form->addRow(w);
+                continue;
+            }
             actions->addWidget(w, rangee, colonne);
             if (++colonne == 3) {
                 colonne = 0;
                 ++rangee;
             }
         } else if (c.genre == GenreControle::Texte) {
+            QWidget* champ = w;
+            if (const QString bouton = boutonDuChamp(nom); !bouton.isEmpty()) {
+                QWidget* b = creerControle(edition_->controle(bouton), f);
+                widgets_.insert(bouton.toCaseFolded(), b);
+                champ = new QWidget(f);
+                auto* ligne = new QHBoxLayout(champ);
+                ligne->setContentsMargins(0, 0, 0, 0);
+                ligne->addWidget(w, 1);
+                ligne->addWidget(b);
+            }
             if (nom == QLatin1String("Text1"))
                 form->addRow(w);
             else
-                form->addRow(legendesChamps().value(nom, nom), w);
+                form->addRow(legendesChamps().value(nom, nom), champ);
             formes_.insert(nom.toCaseFolded(), form);
+            if (champ != w)
+                lignes_.insert(nom.toCaseFolded(), champ);
         } else {
             form->addRow(w);
         }
@@ -342,8 +413,19 @@ QWidget* FormParametres::creerControle(const Controle& c, QWidget* parent)
             auto* lien = new LienParametres(c.texte, parent);
             if (nom == QLatin1String("Label10"))
                 lien->installEventFilter(this);
+            else if (nom == QLatin1String("Label6"))
+                connect(lien, &LienParametres::clique, this, [this] { pageBase_->choisirBaseCollaborative(); });
             else
-                connect(lien, &LienParametres::clique, this, [this, nom] { edition_->cliquer(nom); });
+                connect(lien, &LienParametres::clique, this, [this, nom] {
+                    // The connection tests wait on the server or the modem.
+                    const bool attente = nom == QLatin1String("tester") || nom == QLatin1String("Label3")
+                                         || nom == QLatin1String("Label4");
+                    if (attente)
+                        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+                    edition_->cliquer(nom);
+                    if (attente)
+                        QGuiApplication::restoreOverrideCursor();
+                });
             w = lien;
         }
         break;
@@ -362,7 +444,7 @@ void FormParametres::montrer(const QString& nom)
     w->setEnabled(c.actif);
     if (nom != QLatin1String("ModeSynchro") && nom != QLatin1String("BaseActuelle") && nom != QLatin1String("ODBCcheminPJ")) {
         if (QFormLayout* form = formes_.value(nom.toCaseFolded()))
-            form->setRowVisible(w, c.visible);  // the row's label goes with its field
+            form->setRowVisible(lignes_.value(nom.toCaseFolded(), w), c.visible);  // the row's label goes with its field
         else
             w->setVisible(c.visible);
     }
@@ -397,6 +479,8 @@ void FormParametres::montrer(const QString& nom)
     } else if (auto* l = qobject_cast<QLabel*>(w)) {
         l->setText(c.texte);
     }
+    if (nom == QLatin1String("ListeModelesMails") && c.visible)
+        placerListeModeles();
     if (nom == QLatin1String("CouleurCV")) {
         bool ok = false;
         const int v = c.texte.toInt(&ok);
@@ -421,9 +505,25 @@ void FormParametres::montrerPage()
     }
     if (n == 8 && pageBase_)
         pageBase_->charger();
-    if (n == 19 && pageMySQL_)
+    if (n == 19 && pageMySQL_) {
+        // The page reads the connection again; its folder field is the window's (below).
+        synchronisation_ = true;
         pageMySQL_->charger();
+        synchronisation_ = false;
+    }
     montrer(QStringLiteral("ODBCcheminPJ"));
+}
+
+void FormParametres::placerListeModeles()
+{
+    QWidget* liste = controle(QStringLiteral("ListeModelesMails"));
+    QWidget* bouton = controle(QStringLiteral("BoutonListe(%1)").arg(edition_->ligneGroupeOuverte));
+    if (!liste || !bouton)
+        return;
+    const QPoint haut = bouton->mapTo(liste->parentWidget(), QPoint(0, 0));
+    const int x = qMax(0, haut.x() + bouton->width() - liste->width());
+    liste->move(x, haut.y() + twipsToPixels(255));
+    liste->raise();
 }
 
 void FormParametres::placerMarqueur(int page)

@@ -50,10 +50,12 @@ private:
     void montrer(const QString& nom);
     void montrerPage();
     void placerMarqueur(int page);
+    void placerListeModeles();
 
     std::unique_ptr<EditionParametres> edition_;
     QHash<QString, QWidget*> widgets_;  // folded name -> control
     QHash<QString, QFormLayout*> formes_;  // the form that holds a labelled field
+    QHash<QString, QWidget*> lignes_;      // a field shown with its button: the row's field
     QHash<int, QLabel*> entrees_;
     QLabel* titre_ = nullptr;
     QLabel* imageSel_ = nullptr;

@@ -114,17 +114,7 @@ PageConnexionBase::PageConnexionBase(QWidget* parent) : QWidget(parent)
         }
         apres(basculerBasePartagee(partagee_->toolTip()));
     });
-    connect(collaborative_, &LienParametres::clique, this, [this] {
-        const QString f = choisirFichier
-                              ? choisirFichier()
-                              : QFileDialog::getOpenFileName(this, QStringLiteral("Sélection de la base de données"),
-                                                             QDir::homePath(),
-                                                             QStringLiteral("Base de données Lumacontact et/ou Orvelle (Lumacontact.dat)"),
-                                                             nullptr, QFileDialog::ReadOnly);
-        window()->raise();
-        repaint();
-        apres(ChoisirBaseAccess(f));
-    });
+    connect(collaborative_, &LienParametres::clique, this, &PageConnexionBase::choisirBaseCollaborative);
     connect(creer_, &LienParametres::clique, this, [this] { emit afficherPage(12); });
     connect(mysql_, &LienParametres::clique, this, [this] { emit afficherPage(19); });
     connect(label17_, &LienParametres::clique, this, [this] {
@@ -223,6 +213,19 @@ void PageConnexionBase::afficherBaseActuelle()
     // The link of the base in use is light grey, the other dark grey.
     locale_->setCouleur(locale ? QColor(160, 160, 160) : QColor(64, 64, 64));
     partagee_->setCouleur(locale ? QColor(64, 64, 64) : QColor(160, 160, 160));
+}
+
+void PageConnexionBase::choisirBaseCollaborative()
+{
+    const QString f = choisirFichier
+                          ? choisirFichier()
+                          : QFileDialog::getOpenFileName(this, QStringLiteral("Sélection de la base de données"),
+                                                         QDir::homePath(),
+                                                         QStringLiteral("Base de données Lumacontact et/ou Orvelle (Lumacontact.dat)"),
+                                                         nullptr, QFileDialog::ReadOnly);
+    window()->raise();
+    repaint();
+    apres(ChoisirBaseAccess(f));
 }
 
 void PageConnexionBase::apres(ResultatBascule r)

@@ -32,6 +32,9 @@ public:
     void charger();
     // Marks the base in use (AfficherBaseActuelle).
     void afficherBaseActuelle();
+    // A collaborative base picked in the file dialog, then the switch to it (ChoisirBaseAccess);
+    // also the settings window's "désigner le nouvel emplacement" link.
+    void choisirBaseCollaborative();
 
     QLineEdit* BaseActuelle() const { return baseActuelle_; }
     QListWidget* ListeBases() const { return liste_; }

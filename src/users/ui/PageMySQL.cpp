@@ -8,10 +8,12 @@
 #include <QVBoxLayout>
 
 #include "database/ConnectionText.h"
+#include "database/EntretienFichiers.h"
 #include "database/ui/FormODBCSSL.h"
 #include "shared/ProgramState.h"
 #include "shared/Yield.h"
 #include "shared/ui/BoutonOrv.h"
+#include "shared/ui/FileDialogs.h"
 #include "users/ui/LienParametres.h"
 
 namespace orv {
@@ -93,7 +95,7 @@ PageMySQL::PageMySQL(QWidget* parent) : QWidget(parent)
     connecter_ = new LienParametres(QStringLiteral("Se connecter à cette base de données"), this);
     connecter_->setObjectName(QStringLiteral("Label22"));
     ssl_ = new BoutonOrv(QStringLiteral("Options SSL"), this);
-    ssl_->setObjectName(QStringLiteral("BoutonSSL"));
+    ssl_->setObjectName(QStringLiteral("BoutonOrv4"));
     ssl_->setFixedWidth(130);
     liens->addWidget(tester_);
     liens->addSpacing(20);
@@ -107,7 +109,13 @@ PageMySQL::PageMySQL(QWidget* parent) : QWidget(parent)
     connexion_->setReadOnly(true);
     texte->addRow(QStringLiteral("Chaîne de connexion"), connexion_);
     cheminPJ_ = ligne(QStringLiteral("ODBCcheminPJ"), this);
-    texte->addRow(QStringLiteral("Chemin d'accès aux documents joints de la base d'origine"), cheminPJ_);
+    parcourir_ = new BoutonOrv(QStringLiteral("Parcourir..."), this);
+    parcourir_->setObjectName(QStringLiteral("ParcourirPJ"));
+    parcourir_->setFixedWidth(110);
+    auto* dossierPJ = new QHBoxLayout;
+    dossierPJ->addWidget(cheminPJ_, 1);
+    dossierPJ->addWidget(parcourir_);
+    texte->addRow(QStringLiteral("Chemin d'accès aux documents joints de la base d'origine"), dossierPJ);
     haut->addLayout(texte);
     dansDossier_ = new QRadioButton(QStringLiteral("Documents joints stockés dans ce dossier"), this);
     dansDossier_->setObjectName(QStringLiteral("Option1_0"));
@@ -115,23 +123,24 @@ PageMySQL::PageMySQL(QWidget* parent) : QWidget(parent)
     dansBase_->setObjectName(QStringLiteral("Option1_1"));
     haut->addWidget(dansDossier_);
     haut->addWidget(dansBase_);
+    corriger_ = new LienParametres(QStringLiteral("Corriger les fichiers joints sur MySQL"), this);
+    corriger_->setObjectName(QStringLiteral("Label27"));
+    haut->addWidget(corriger_, 0, Qt::AlignLeft);
     haut->addStretch(1);
 
     ChampsMySQL defaut;
     ecrireChamps(defaut);
     connect(tester_, &LienParametres::clique, this, &PageMySQL::tester);
     connect(connecter_, &LienParametres::clique, this, &PageMySQL::connecter);
-    connect(ssl_, &BoutonOrv::Click, this, [this] {
-        FormODBCSSL d(this);
-        d.exec();
-    });
+    connect(ssl_, &BoutonOrv::Click, this, &PageMySQL::optionsSSL);
+    connect(parcourir_, &BoutonOrv::Click, this, &PageMySQL::parcourirPJ);
+    connect(corriger_, &LienParametres::clique, this, [] { ProcesFixFicMysql(); });
     connect(dansBase_, &QRadioButton::toggled, this, [this](bool on) {
         QString t = cheminPJ_->text();
         t.remove(QStringLiteral("(MySQL)"));
         cheminPJ_->setText(on ? t + QStringLiteral("(MySQL)") : t);
     });
     connect(cheminPJ_, &QLineEdit::textChanged, this, [this](const QString& t) {
-        state().setSetting(QStringLiteral("ODBCcheminPJ"), t);
         const QSignalBlocker a(dansBase_), b(dansDossier_);
         (t.contains(QLatin1String("(MySQL)")) ? dansBase_ : dansDossier_)->setChecked(true);
     });
@@ -202,6 +211,30 @@ void PageMySQL::montrerEtat()
     }
     message_->setText(etat_.message);
     repaint();
+}
+
+FormODBCSSL* PageMySQL::fenetreSSL() const { return fenetreSSL_.data(); }
+
+void PageMySQL::parcourirPJ()
+{
+    const QString invite = QStringLiteral("Veuillez sélectionner le dossier contenant les CVs");
+    const QString choisi = choisirDossier ? choisirDossier(invite) : ChoisirDossier(invite);
+    if (choisi.isEmpty())
+        return;
+    // The folder choice drops the in-base marker (the option's own handler).
+    dansDossier_->setChecked(true);
+    cheminPJ_->setText(dossierDonneesDepuisPJ(choisi));
+}
+
+void PageMySQL::optionsSSL()
+{
+    if (option_->text().isEmpty() || driver_->text().isEmpty() || serveur_->text().isEmpty())
+        return;
+    if (!fenetreSSL_)
+        fenetreSSL_ = new FormODBCSSL(this);
+    fenetreSSL_->show();
+    fenetreSSL_->raise();
+    fenetreSSL_->activateWindow();
 }
 
 void PageMySQL::tester()

@@ -1,5 +1,7 @@
 #pragma once
+#include <QPointer>
 #include <QWidget>
+#include <functional>
 
 #include "users/ConnexionMySQL.h"
 
@@ -10,13 +12,15 @@ class QRadioButton;
 namespace orv {
 
 class BoutonOrv;
+class FormODBCSSL;
 class LienParametres;
 
 // Page 19 of the settings window, "Paramètres de connexion à un serveur de base de données
 // MySQL": the fields of the connection, its text (a change refills the fields), the five
 // status pictures of the test, the SSL options, where attached documents live, and the links
 // that test the connection and connect the program to the base. The work is
-// ConnexionMySQL.h; the page shows its state.
+// ConnexionMySQL.h; the page shows its state. The attachment folder field is the settings
+// window's: the page never writes it to the settings itself.
 class PageMySQL : public QWidget {
     Q_OBJECT
 public:
@@ -31,11 +35,20 @@ public:
     LienParametres* Label21() const { return tester_; }
     LienParametres* Label22() const { return connecter_; }
     QRadioButton* Option1(int i) const { return i == 0 ? dansDossier_ : dansBase_; }
+    BoutonOrv* ParcourirPJ() const { return parcourir_; }
+    BoutonOrv* BoutonOrv4() const { return ssl_; }
+    LienParametres* Label27() const { return corriger_; }
+    FormODBCSSL* fenetreSSL() const;
+
+    // Test seam: the folder the picker of ParcourirPJ returns (empty: cancelled).
+    std::function<QString(const QString& invite)> choisirDossier;
     EtatIndic etatIndic(int i) const { return etat_.indic[i]; }
 
     // The link actions (tests call them through clicks).
     void tester();
     void connecter();
+    void parcourirPJ();
+    void optionsSSL();
 
 signals:
     void baseChangee();
@@ -60,6 +73,9 @@ private:
     LienParametres* tester_;
     LienParametres* connecter_;
     BoutonOrv* ssl_;
+    BoutonOrv* parcourir_;
+    LienParametres* corriger_;
+    QPointer<FormODBCSSL> fenetreSSL_;
     EtatTestMySQL etat_;
     bool occupe_ = false;
 };
