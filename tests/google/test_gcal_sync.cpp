@@ -320,6 +320,12 @@ TEST_P(GCalSync, ManyChangesOverPages)
     syncEvents();
     EXPECT_EQ(count(QStringLiteral("Select Count(*) from Evenements")), 130);
     EXPECT_EQ(count(QStringLiteral("Select Count(*) from SyncGCal")), 130);
+    // The fake gives at most 50 a page, whatever the program asks: three pages read.
+    int lists = 0;
+    for (const QJsonValue& r : fake->log())
+        lists += r[QStringLiteral("method")].toString() == QStringLiteral("GET")
+              && r[QStringLiteral("path")].toString().endsWith(QStringLiteral("/events"));
+    EXPECT_EQ(lists, 3);
 }
 
 // Paris time for the test's body (restored after).
