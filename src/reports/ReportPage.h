@@ -39,6 +39,8 @@ public:
     // Closes the file; false when a write failed.
     bool fermer();
     const QString& chemin() const { return chemin_; }
+    // Bytes written so far (where the next line starts).
+    qint64 position() const { return file_.isOpen() ? file_.pos() : 0; }
 
 private:
     QString chemin_;

@@ -170,6 +170,7 @@ ResultatRequete imprimerRequeteSur(const QString& titreDemande, const QString& r
         const QStringList actionsChoisies = state().field(kListeActionsStats).toStringList();
 
         page.ecrire(QStringLiteral("<html><body>\r\n<font face='Arial' size=5><b>") + titre + QStringLiteral("</b><hr>"));
+        res.plan.debutTableau = page.position();
         page.ecrire(u"<table bgcolor=#D0D0D0 cellpadding=0 cellspacing=1>");
         page.ecrire(u"<tr BGCOLOR=#EEEEEE>");
         for (int c = 0; c < nb; ++c)
@@ -185,6 +186,7 @@ ResultatRequete imprimerRequeteSur(const QString& titreDemande, const QString& r
         };
         std::vector<Point> points;
         for (; !rs.Eof(); rs.MoveNext()) {
+            res.plan.debutsLignes.push_back(page.position());
             page.ecrire(kOuvertureLigne);
             bool montre = true;
             if (filtreActions) {
@@ -200,6 +202,7 @@ ResultatRequete imprimerRequeteSur(const QString& titreDemande, const QString& r
                         page.ecrire(QStringLiteral("<td colspan='") + QString::number(nb)
                                     + QStringLiteral("' style=\"BORDER-BOTTOM: grey 1pt solid;\"><FONT SIZE=2 color=#606060><br>&nbsp;")
                                     + texteHtml(t.toUpper()) + QStringLiteral("</td></tr>"));
+                        res.plan.groupes.push_back({res.enregistrements, res.plan.debutsLignes.back(), page.position()});
                         page.ecrire(kOuvertureLigne);
                         groupe = t;
                     }
@@ -253,6 +256,7 @@ ResultatRequete imprimerRequeteSur(const QString& titreDemande, const QString& r
                                   (sommes[1].montant || estEntier(rs.value(1))) ? rs.value(1) : QVariant()});
             ++res.enregistrements;
         }
+        res.plan.finLignes = page.position();
         for (int c = 0; c < nb; ++c)
             page.ecrire(u"<td><FONT SIZE=2><hr></td>");
         page.ecrire(u"</tr>");

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "database/Database.h"
+#include "PagesResultat.h"
 
 // Reading the statements users write or keep in the saved-report list: a small tokenizer
 // that knows the dialect's literals, the owner restriction on companies, the table-name case
@@ -54,6 +55,7 @@ struct ResultatRequete {
     QString erreur;          // the database's text when it did not
     int enregistrements = 0; // records read
     bool chargee = false;    // the page was loaded for its preview
+    PlanPage plan;           // where the rows lie in the page file (the window's parts)
 };
 
 // The query list page of `requete` under `titre`, read on `connexion` (the shared base when

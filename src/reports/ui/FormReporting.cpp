@@ -21,6 +21,7 @@
 #include <QButtonGroup>
 #include <QDir>
 #include <QEvent>
+#include <QFile>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -33,11 +34,13 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QSaveFile>
 #include <QSplitter>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QUrl>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace orv::reports {
 
@@ -57,6 +60,12 @@ QLabel* lienAction(const QString& texte, QWidget* parent)
 QString cheminPageVide()
 {
     return QDir(platform::privateTempFolder()).filePath(QStringLiteral("PageVide.html"));
+}
+
+// The part of a long result on screen; the report page itself stays whole for printing.
+QString cheminPartie()
+{
+    return QDir(platform::privateTempFolder()).filePath(QStringLiteral("TempDuranvalPartie.html"));
 }
 
 }
@@ -265,6 +274,7 @@ void FormReporting::InitListReq()
 void FormReporting::EffacerRequete()
 {
     WebBrowser1->setHtml(QString());
+    pages_ = PagesResultat();
     const int op = c_.operateur;
     c_.vider();
     c_.operateur = op;
@@ -387,13 +397,36 @@ void FormReporting::ExecuterRequete()
     QApplication::restoreOverrideCursor();
     if (!r.executee && r.erreur == QStringLiteral("Requête non autorisée"))
         return;
+    QByteArray page;
+    if (r.enregistrements > kLignesParPartie) {
+        QFile f(cheminPageRapport());
+        if (f.open(QIODevice::ReadOnly))
+            page = f.readAll();
+    }
+    pages_ = PagesResultat(std::move(page), r.plan);
     afficherPage();
     LabelSocietes->setEnabled(false);
 }
 
 void FormReporting::afficherPage()
 {
-    WebBrowser1->loadFile(cheminPageRapport());
+    partie_ = 0;
+    if (pages_.decoupee())
+        afficherPartie(0);
+    else
+        WebBrowser1->loadFile(cheminPageRapport());
+}
+
+void FormReporting::afficherPartie(int n)
+{
+    partie_ = std::clamp(n, 0, pages_.nombreParties() - 1);
+    QSaveFile f(cheminPartie());
+    if (!f.open(QIODevice::WriteOnly) || f.write(pages_.partie(partie_)) < 0 || !f.commit()) {
+        // Without room for the part, the whole page, slow but complete.
+        WebBrowser1->loadFile(cheminPageRapport());
+        return;
+    }
+    WebBrowser1->loadFile(cheminPartie());
 }
 
 void FormReporting::ImprimerResultat()
@@ -499,6 +532,13 @@ void FormReporting::chargerNoeud(QTreeWidgetItem* item, bool boutonDroit)
 
 void FormReporting::lienClique(const QUrl& url)
 {
+    if (url.scheme() == QLatin1String(kSchemaPartie)) {
+        bool ok = false;
+        const int n = url.path().toInt(&ok);
+        if (ok && pages_.decoupee())
+            afficherPartie(n);
+        return;
+    }
     const QString texte = url.toString(QUrl::FullyDecoded);
     const qsizetype at = texte.indexOf(QLatin1Char('#'));
     if (at < 0)

@@ -3,6 +3,7 @@
 
 #include "reports/ConstructeurRequete.h"
 #include "reports/ListeRequetes.h"
+#include "reports/PagesResultat.h"
 
 class QButtonGroup;
 class QLabel;
@@ -49,8 +50,12 @@ public:
     void afficherConstructeur();
     // A click on a report node (key "a" and its line) with the left or right button.
     void chargerNoeud(QTreeWidgetItem* item, bool boutonDroit);
-    // A link of the result page: the company of that name on its card.
+    // A link of the result page: the company of that name on its card, or another part of a
+    // long result.
     void lienClique(const QUrl& url);
+    // The part of a long result on screen (from 0), and the parts.
+    int partieAffichee() const { return partie_; }
+    const PagesResultat& pages() const { return pages_; }
 
     // The widgets, for the window's tests.
     QTreeWidget* TreeView1 = nullptr;
@@ -89,9 +94,12 @@ private:
     void choisirTable(int numero);
     void choisirColonne(int boite);
     void afficherPage();
+    void afficherPartie(int n);
 
     Constructeur c_;
     ListeRequetes liste_;
+    PagesResultat pages_;
+    int partie_ = 0;
     bool executionPermise_ = false;
     bool majControles_ = false;
     bool boutonDroit_ = false;

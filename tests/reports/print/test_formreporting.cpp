@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -73,6 +74,55 @@ void captures(QWidget* w, const QString& nom)
         QTest::qWait(400);
         w->grab().save(QDir(dir).filePath(QStringLiteral("%1-%2x%3.png").arg(nom).arg(s.width()).arg(s.height())));
     }
+}
+
+// The links of the result page's first line of links (the one above the table), left to right,
+// as points to click: found on screen by their colour, the way a user finds them.
+QList<QPoint> liensDuHaut(platform::HtmlView* vue)
+{
+    QList<QPoint> out;
+    for (int essai = 0; essai < 20 && out.isEmpty(); ++essai) {
+        QTest::qWait(100);
+        const QImage image = vue->grab().toImage();
+        auto bleu = [&](int x, int y) {
+            const QColor c = image.pixelColor(x, y);
+            return c.blue() > 150 && c.red() < 90 && c.green() < 90;
+        };
+        // The underline: the first row of link colour that runs longest.
+        int meilleure = -1, longueur = 0;
+        bool vu = false;
+        for (int y = 0; y < std::min(image.height(), 300); ++y) {
+            int n = 0;
+            for (int x = 0; x < image.width(); ++x)
+                n += bleu(x, y);
+            if (n > longueur) {
+                longueur = n;
+                meilleure = y;
+            }
+            if (n == 0 && vu)
+                break;
+            vu = vu || n > 0;
+        }
+        if (meilleure < 0)
+            continue;
+        int debut = -1;
+        for (int x = 0; x <= image.width(); ++x) {
+            const bool b = x < image.width() && bleu(x, meilleure);
+            if (b && debut < 0)
+                debut = x;
+            if (!b && debut >= 0) {
+                // Letters a few pixels apart belong to one link; links lie further apart.
+                int suite = x;
+                while (suite < image.width() && suite < x + 4 && !bleu(suite, meilleure))
+                    ++suite;
+                if (suite < image.width() && suite < x + 4)
+                    continue;
+                out << QPoint((debut + x) / 2, meilleure - 5);
+                debut = -1;
+            }
+        }
+    }
+    return out;
 }
 
 class FenetreReporting : public test::EngineTest {
@@ -208,6 +258,73 @@ TEST_P(FenetreReporting, RefusedStatementsAndRights)
     EXPECT_FALSE(noeud(f.TreeView1, QStringLiteral("Vider")));
 }
 
+}
+
+TEST_P(FenetreReporting, ALongResultIsShownInPartsAndPrintedWhole)
+{
+    FormReporting& f = *fenetre;
+    db.beginTransaction();
+    for (int i = 1; i <= 1001; ++i)
+        db.execute(QStringLiteral("Insert into Finance (NumSoc, Reference, TotalHT) values (1, ?, 10)"), {QStringLiteral("F-%1").arg(i)});
+    db.commit();
+    QTest::mouseClick(f.ImageActions[0], Qt::LeftButton);
+    QTest::keyClicks(f.TitreReq, QStringLiteral("Factures"));
+    QTest::keyClicks(f.Requete, QStringLiteral("Select Reference, TotalHT from Finance order by Num"));
+    QTest::mouseClick(f.Soumettre, Qt::LeftButton);
+    ASSERT_TRUE(f.WebBrowser1->waitForLoad(60000));
+    QString texte = f.WebBrowser1->waitForText();
+    const QString note = QStringLiteral("(l'impression et l'export donnent toutes les lignes)");
+    EXPECT_TRUE(texte.contains(QStringLiteral("Lignes 1 à 500 sur 1001 ") + note)) << texte.left(400).toStdString();
+    EXPECT_TRUE(texte.contains(QLatin1String("F-500")));
+    EXPECT_FALSE(texte.contains(QLatin1String("F-501")));
+    EXPECT_FALSE(texte.contains(QLatin1String("Nombre d'occurrences")));
+    EXPECT_FALSE(texte.contains(QStringLiteral("‹ Précédentes")));
+    EXPECT_TRUE(texte.contains(QLatin1String("Suivantes >")));
+    captures(&f, QStringLiteral("reporting-parties"));
+    f.resize(1200, 780);
+
+    // "Suivantes >" twice, then "‹ Précédentes", clicked on the page.
+    struct Pas {
+        bool suivante;
+        int partie;
+        const char* libelle;
+    };
+    for (const Pas& pas : {Pas{true, 1, "Lignes 501 à 1000 sur 1001"}, Pas{true, 2, "Lignes 1001 à 1001 sur 1001"},
+                           Pas{false, 1, "Lignes 501 à 1000 sur 1001"}}) {
+        SCOPED_TRACE(pas.libelle);
+        const QList<QPoint> liens = liensDuHaut(f.WebBrowser1);
+        ASSERT_FALSE(liens.isEmpty());
+        QTest::mouseClick(f.WebBrowser1->inputWidget(), Qt::LeftButton, {}, pas.suivante ? liens.last() : liens.first());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return f.partieAffichee() == pas.partie; }, 10000));
+        ASSERT_TRUE(f.WebBrowser1->waitForLoad(60000));
+        texte = f.WebBrowser1->waitForText();
+        EXPECT_TRUE(texte.contains(QString::fromUtf8(pas.libelle))) << texte.left(400).toStdString();
+        EXPECT_EQ(texte.contains(QLatin1String("Nombre d'occurrences : 1001")), pas.partie == 2);
+        EXPECT_EQ(texte.contains(QLatin1String("F-1001")), pas.partie == 2);
+        EXPECT_EQ(texte.contains(QLatin1String("F-777")), pas.partie == 1);
+        EXPECT_TRUE(texte.contains(QStringLiteral("‹ Précédentes")));
+        EXPECT_EQ(texte.contains(QLatin1String("Suivantes >")), pas.partie < 2);
+    }
+
+    // Printing takes the whole page, every row and the totals.
+    auto rec = std::make_unique<PagePrintRecorder>();
+    PagePrintRecorder* r = rec.get();
+    ScopedPagePrinter scope(std::move(rec));
+    QTest::mouseClick(f.LabelImprimer, Qt::LeftButton, {}, QPoint(5, f.LabelImprimer->height() / 2));
+    ASSERT_EQ(r->pages.size(), 1);
+    const QByteArray imprimee = r->pages[0].bytes;
+    EXPECT_EQ(imprimee.count("<td><FONT SIZE=2>F-"), 1001);
+    EXPECT_TRUE(imprimee.contains("Nombre d'occurrences : 1001"));
+    EXPECT_FALSE(imprimee.contains("partie:"));
+
+    // A short result afterwards is shown whole, without links between parts.
+    f.Requete->setPlainText(QStringLiteral("Select Reference from Finance where Num <= 3"));
+    QTest::mouseClick(f.Soumettre, Qt::LeftButton);
+    ASSERT_TRUE(f.WebBrowser1->waitForLoad(60000));
+    texte = f.WebBrowser1->waitForText();
+    EXPECT_TRUE(texte.contains(QLatin1String("Nombre d'occurrences : 3")));
+    EXPECT_FALSE(texte.contains(QLatin1String("Lignes ")));
+    EXPECT_FALSE(f.pages().decoupee());
 }
 
 ORV_BOTH_ENGINES(FenetreReporting);
