@@ -1,14 +1,18 @@
 // The query list: ImprimerRequete of 20,000 rows x 8 columns written on the embedded base,
-// and a 5,000-row report run on the read-only connection and shown in the browser view.
+// and a 5,000-row report run on the read-only connection and shown: in the report window (its
+// first part of 500 rows), and for comparison the whole page in a browser view.
 #include "database/Schema.h"
 #include "database/SharedDatabase.h"
 #include "platform/ui/HtmlView.h"
 #include "reports/ExecutionRequete.h"
 #include "reports/PrintedReports.h"
 #include "reports/ReportPage.h"
+#include "reports/ui/FormReporting.h"
 #include "shared/ProgramState.h"
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -93,7 +97,27 @@ void BM_Rapport5000LignesAffiche(benchmark::State& s)
 }
 BENCHMARK(BM_Rapport5000LignesAffiche)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-// The two halves of the above: the page written on the read-only connection, then shown.
+// What a user waits for in the report window: the 5,000-row report run, its page written whole
+// and its first part of 500 rows shown.
+void BM_Fenetre5000LignesAffichees(benchmark::State& s)
+{
+    base(20000);
+    reports::FormReporting f;
+    f.resize(1200, 800);
+    f.show();
+    f.TitreReq->setText(QStringLiteral("Factures"));
+    f.Requete->setPlainText(kRequete + QStringLiteral(" where Num <= 5000"));
+    for (auto _ : s) {
+        f.ExecuterRequete();
+        if (!f.WebBrowser1->waitForLoad(20000))
+            s.SkipWithError("page non chargée");
+    }
+    if (f.pages().nombreLignes() != 5000 || !f.pages().decoupee())
+        s.SkipWithError("5000 lignes en parties attendues");
+}
+BENCHMARK(BM_Fenetre5000LignesAffichees)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The two halves of the whole page: the page written on the read-only connection, then shown.
 void BM_Rapport5000LignesEcrit(benchmark::State& s)
 {
     base(20000);
