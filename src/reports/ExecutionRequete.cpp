@@ -181,11 +181,13 @@ ResultatRequete ExecuterRequete(const QString& titre, const QString& requete, co
     return imprimerRequeteSur(QStringLiteral("Reporting. ") + texteHtml(titre), sql, db);
 }
 
-QString ExporterResultat(const QString& requete, const QString& libelle, const QString& param)
+QString ExporterResultat(const QString& requete, const QString& libelle, const QString& param,
+                         const std::function<bool(const QString&)>& ouvrir)
 {
     LectureSeuleRows rows(requeteExport(requete, libelle, parametreExport(libelle, param)));
     CsvExportHooks hooks;
     hooks.footer = [](const QString& t) { AfficherInfo(t); };
+    hooks.open = ouvrir;
     return ExporterCSV(rows, hooks);
 }
 

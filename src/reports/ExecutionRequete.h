@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 #include "RequeteSql.h"
 
@@ -31,8 +32,10 @@ QString requeteExport(const QString& requete, const QString& libelle, const QStr
 ResultatRequete ExecuterRequete(const QString& titre, const QString& requete, const QString& param);
 
 // Exports the report's result as CSV (right 5, the messages of the CSV export), read on the
-// read-only connection. The path opened, or an empty text.
-QString ExporterResultat(const QString& requete, const QString& libelle, const QString& param);
+// read-only connection, and opens the file (`ouvrir`; empty: the desktop's program). The path
+// opened, or an empty text.
+QString ExporterResultat(const QString& requete, const QString& libelle, const QString& param,
+                         const std::function<bool(const QString&)>& ouvrir = {});
 
 // The category list of the company screen, whose second entry is a default parameter.
 inline const QString kListeCategoriesSocietes = QStringLiteral("FormProspect.ListeCategories");

@@ -193,6 +193,44 @@ TEST_P(ReportWindowLogic, ParameterDefaultsAndSubstitution)
               QStringLiteral("Select * from societes where Dep = '75'"));
 }
 
+TEST_P(ReportWindowLogic, ExportReadsOnTheReadOnlyConnectionWithItsOwnParameter)
+{
+    societe(QStringLiteral("Nord & Cie"), {{QStringLiteral("CP"), QStringLiteral("75010")}});
+    societe(QStringLiteral("Rhône"), {{QStringLiteral("CP"), QStringLiteral("69001")}});
+    MessageRecorder messages;
+    QStringList ouverts;
+    const auto ouvrir = [&ouverts](const QString& p) {
+        ouverts << p;
+        return true;
+    };
+    const QString sql = QStringLiteral("Select RaisonSociale, CP from Societes where CP like 'parametre%' order by Num");
+    // An empty box under "Mois et département": the export takes the department (a run, the month).
+    const QString chemin = ExporterResultat(sql, QStringLiteral("Mois et département"), QString(), ouvrir);
+    ASSERT_FALSE(chemin.isEmpty()) << (messages.shown.isEmpty() ? std::string() : messages.shown.last().texte.toStdString());
+    EXPECT_EQ(ouverts, QStringList{chemin});
+    const QString csv = QString::fromLatin1(test::readAll(chemin));
+    EXPECT_TRUE(csv.contains(QStringLiteral("Nord & Cie;75010;"))) << csv.toStdString();
+    EXPECT_FALSE(csv.contains(QStringLiteral("69001")));
+
+    struct Cas {
+        const char* sql;
+        const char* droits;
+        const char* message;
+    };
+    for (const Cas& c : {Cas{"Delete from Societes", "", "Erreur dans l'exécution de la requête (Requête non autorisée)"},
+                         Cas{"Select RaisonSociale from Societes", "1;1;1;1;1;0;1;1;1;1;1;1;1;",
+                             "Vous n'avez pas les habilitations pour exporter ce contenu"}}) {
+        SCOPED_TRACE(c.sql);
+        state().Droits = QString::fromUtf8(c.droits);
+        EXPECT_TRUE(ExporterResultat(QString::fromUtf8(c.sql), QString(), QString(), ouvrir).isEmpty());
+        ASSERT_FALSE(messages.shown.isEmpty());
+        EXPECT_EQ(messages.shown.last().texte, QString::fromUtf8(c.message));
+    }
+    state().Droits.clear();
+    EXPECT_EQ(ouverts.size(), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("Select count(*) from Societes")).toInt(), 2);
+}
+
 TEST_P(ReportWindowLogic, BuilderWritesTheTwoExampleStatements)
 {
     Constructeur c;
