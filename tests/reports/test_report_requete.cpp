@@ -120,6 +120,31 @@ TEST_P(SituationReport, ListModeCutsTextCollapsesLongGroupsAndBreaksPages)
     state().setField(fields::FormCV::MenuAOTous, false);
 }
 
+TEST_P(SituationReport, TwentyCandidateRowsAreAllListedTwentyOneCollapse)
+{
+    const qint64 soc = societe(QStringLiteral("Sigma"));
+    struct Cas {
+        int lignes;
+        int pressentisListes;
+        bool resume;
+    };
+    for (const Cas c : {Cas{20, 19, false}, Cas{21, 0, true}}) {
+        SCOPED_TRACE(c.lignes);
+        const qint64 ao = poste(soc, QStringLiteral("Poste %1").arg(c.lignes));
+        // Nineteen rows "Pressentis" and one "Retenus"; the 21st row one more "Pressentis".
+        for (int i = 0; i < 20; ++i)
+            lien(ao, candidat(QStringLiteral("N%1-%2").arg(c.lignes).arg(i)), i < 19 ? QStringLiteral("Pressentis") : QStringLiteral("Retenus"), i);
+        if (c.lignes == 21)
+            lien(ao, candidat(QStringLiteral("Dernier")), QStringLiteral("Pressentis"), 30);
+        ImprimerSituationAO(qint32(ao));
+        const QStringList l = pageLines();
+        EXPECT_EQ(l.filter(QStringLiteral("<TD>Pressentis</TD></TR>")).size(), c.pressentisListes + (c.resume ? 1 : 0));
+        EXPECT_EQ(l.contains(QStringLiteral("<TR bgcolor='#EEEEEE'><TD>Pressentis</TD><TD></TD><TD> 21 Candidats</TD><TD></TD><TD>Pressentis</TD></TR>")),
+                  c.resume);
+        EXPECT_EQ(l.filter(QStringLiteral("<TD>Retenus</TD></TR>")).size(), 1);
+    }
+}
+
 class RequeteReport : public test::ReportTest {};
 
 TEST_P(RequeteReport, LabelsGroupsCellsTotalsAndCount)
@@ -158,7 +183,13 @@ TEST_P(RequeteReport, LabelsGroupsCellsTotalsAndCount)
         QStringLiteral("<font face='Arial' size=1> Edité le  16/12/2026  depuis Orvelle par  Anne O'Hara</FONT></html>"),
         QStringLiteral("<br>")}));
     EXPECT_EQ(l.filter(QStringLiteral("&nbsp;CLIENT</td>")).size(), 1);
+    // "Prospect" then "prospect": two headings, three in all.
+    EXPECT_EQ(l.filter(QStringLiteral("&nbsp;PROSPECT</td>")).size(), 2);
     EXPECT_FALSE(pageText().contains(QLatin1String("Valeur")));  // five columns: no chart
+
+    ImprimerRequete(QStringLiteral("Libellés"), QStringLiteral("Select DateEvenement, Detail from Evenements"));
+    EXPECT_TRUE(test::inOrder(pageLines(), {QStringLiteral("<td><FONT SIZE=2><b>Date Evenement</td>"),
+                                            QStringLiteral("<td><FONT SIZE=2><b>Detail</td>")}));
 }
 
 TEST_P(RequeteReport, MoneyIsSummedExactlyAndRoundedOnce)
@@ -169,6 +200,7 @@ TEST_P(RequeteReport, MoneyIsSummedExactlyAndRoundedOnce)
                {s, ht, QStringLiteral("Facture")});
     ImprimerRequete(QStringLiteral("Eléments financiers"), QStringLiteral("Select TypeDocument, TotalHT from Finance"));
     QStringList l = pageLines();
+    EXPECT_TRUE(l.contains(QStringLiteral("<td><FONT SIZE=2><b>Total Ht</td>")));
     EXPECT_EQ(l.count(QStringLiteral("<td align=right><FONT SIZE=2>12,50</td>")), 2);
     EXPECT_TRUE(l.contains(QStringLiteral("<td align=right><FONT SIZE=2><b>25</b></td>")));
     // Two columns and two records: a chart, the largest value 13 (12,50 rounded to even: 12).
