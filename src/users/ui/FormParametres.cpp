@@ -25,6 +25,7 @@
 #include "shared/Dialing.h"
 #include "shared/Twips.h"
 #include "shared/ui/BoutonOrv.h"
+#include "shared/ui/WindowHelpers.h"
 #include "users/ui/LienParametres.h"
 #include "users/ui/PageConnexionBase.h"
 #include "users/ui/PageMySQL.h"
@@ -196,6 +197,23 @@ FormParametres::FormParametres(QWidget* parent) : QWidget(parent, Qt::Window), e
             return -1;
         return c.red() + 256 * c.green() + 65536 * c.blue();
     };
+    // The hourglass of the long operations: over the whole program for the window, or on the
+    // control that started the work.
+    e.sablier = [this](const QString& nom, bool occupe) {
+        QWidget* w = nom.isEmpty() ? nullptr : controle(nom);
+        if (w) {
+            if (occupe) {
+                curseursRetenus_.insert(nom, w->cursor());
+                w->setCursor(Qt::WaitCursor);
+            } else {
+                w->setCursor(curseursRetenus_.take(nom));
+            }
+        } else if (occupe) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        } else {
+            QGuiApplication::restoreOverrideCursor();
+        }
+    };
     e.choisirImage = [this] {
         return QFileDialog::getOpenFileName(this, uf("Sélection du fichier image"), QDir::homePath(),
                                             uf("Fichier image (*.jpg *.png *.gif)"));
@@ -207,6 +225,7 @@ FormParametres::FormParametres(QWidget* parent) : QWidget(parent, Qt::Window), e
         connect(source, SIGNAL(baseChangee()), this, SLOT(close()));
 
     resize(twipsToPixels(16200), twipsToPixels(9600));
+    TraduireFormulaire(this);
     e.ChargerDepuisPrincipale();
     for (const QString& nom : e.noms())
         montrer(nom);
@@ -416,16 +435,7 @@ QWidget* FormParametres::creerControle(const Controle& c, QWidget* parent)
             else if (nom == QLatin1String("Label6"))
                 connect(lien, &LienParametres::clique, this, [this] { pageBase_->choisirBaseCollaborative(); });
             else
-                connect(lien, &LienParametres::clique, this, [this, nom] {
-                    // The connection tests wait on the server or the modem.
-                    const bool attente = nom == QLatin1String("tester") || nom == QLatin1String("Label3")
-                                         || nom == QLatin1String("Label4");
-                    if (attente)
-                        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-                    edition_->cliquer(nom);
-                    if (attente)
-                        QGuiApplication::restoreOverrideCursor();
-                });
+                connect(lien, &LienParametres::clique, this, [this, nom] { edition_->cliquer(nom); });
             w = lien;
         }
         break;
@@ -520,9 +530,16 @@ void FormParametres::placerListeModeles()
     QWidget* bouton = controle(QStringLiteral("BoutonListe(%1)").arg(edition_->ligneGroupeOuverte));
     if (!liste || !bouton)
         return;
-    const QPoint haut = bouton->mapTo(liste->parentWidget(), QPoint(0, 0));
-    const int x = qMax(0, haut.x() + bouton->width() - liste->width());
-    liste->move(x, haut.y() + twipsToPixels(255));
+    // Under the row, as a drop-down of its template field: from the field's left edge to the
+    // button's right edge, its top one button height below the button's top.
+    QWidget* champ = controle(QStringLiteral("ModeleEmail(%1)").arg(edition_->ligneGroupeOuverte));
+    QWidget* cadre = liste->parentWidget();
+    const QPoint haut = bouton->mapTo(cadre, QPoint(0, 0));
+    const int gauche = champ ? champ->mapTo(cadre, QPoint(0, 0)).x() : haut.x() + bouton->width() - liste->width();
+    const int y = haut.y() + qMax(twipsToPixels(255), bouton->height());
+    // Near the foot of the page the list grows shorter rather than leave the page.
+    const int hauteur = qBound(twipsToPixels(900), cadre->height() - y, twipsToPixels(2400));
+    liste->setGeometry(qMax(0, gauche), y, haut.x() + bouton->width() - qMax(0, gauche), hauteur);
     liste->raise();
 }
 
