@@ -90,7 +90,7 @@ protected:
     }
     // The page as it shows on a screen of 1600x1000 and of 1366x768 (the window no larger than
     // the screen less a task bar).
-    void capture(int page)
+    void capture(int page, const QString& suffixe = QString())
     {
         const QString dir = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
         if (dir.isEmpty())
@@ -100,7 +100,7 @@ protected:
             fenetre->resize(taille.boundedTo(ecran - QSize(0, 40)));
             QApplication::processEvents();
             fenetre->grab().save(QDir(dir).filePath(
-                QStringLiteral("parametres-%1-%2.png").arg(page, 2, 10, QLatin1Char('0')).arg(ecran.width())));
+                QStringLiteral("parametres-%1%3-%2.png").arg(page, 2, 10, QLatin1Char('0')).arg(ecran.width()).arg(suffixe)));
         }
         fenetre->resize(taille);
     }
@@ -289,6 +289,7 @@ TEST_F(FenetreParametres, TemplateListUnderItsRow)
     EXPECT_TRUE(liste->isVisible());
     EXPECT_TRUE(sousLeBouton(9));
     EXPECT_EQ(liste->count(), 2);
+    capture(14, QStringLiteral("-liste"));
     cliquerWidget(f->controle(QStringLiteral("BoutonListe(9)")));
     EXPECT_FALSE(liste->isVisible());
 }
