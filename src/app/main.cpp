@@ -57,6 +57,7 @@
 #include "shell/ui/Shell.h"
 #include "templates/MergeHooks.h"
 #include "templates/ui/FormNewModeles.h"
+#include "InstallParametres.h"
 #include "users/ParametresHooks.h"
 #include "users/ui/FormParametres.h"
 #include "users/ui/FormSynchronisation.h"
@@ -199,32 +200,7 @@ void brancherModules()
     };
 
     // The settings window: one entry, AfficherParam, and what it asks of the modules above it.
-    enregistrerFenetre(fenetre::Parametres, [] { AfficherParam(0); });
-    {
-        TelephonyHooks t = telephonyHooks();
-        t.openSettingsPage = [](int page) { AfficherParam(page); };
-        setTelephonyHooks(t);
-    }
-    ParametresHooks& param = parametresHooks();
-    param.majLexique = [](Database& db, const QString& texte, qint64 num) { MajLexique(db, texte, num, {}, true); };
-    param.initListeCV = [] {
-        if (FormCV* f = formCV())
-            f->InitListeCV();
-    };
-    param.initListeAO = [] {
-        if (FormCV::crochets().InitListeAO)
-            FormCV::crochets().InitListeAO();
-    };
-    param.initListeSocietes = [] {
-        if (shellServices().rafraichirSocietes)
-            shellServices().rafraichirSocietes();
-    };
-    param.envoyerEmail = [](const QString& de, const QString& a, const QString& sujet, const QString& texte,
-                            const QString& html) {
-        return EnvoyerEmail(de, a, QString(), QString(), sujet, texte, html, QString());
-    };
-    param.envoyerImageFtp = [](const QString& chemin) { return EnvoyerImageFtp(chemin); };
-    param.synchroniserAgendaOutlook = [] { SynchroniserAgendaOutlook(true); };
+    installParametres();
 
     // The automatic processes: every trigger fires them; every "Auto" copy runs the due tasks
     // (the runner itself stands aside when the workstation switched processes off).

@@ -110,6 +110,9 @@ public:
     // modem and dialer tests.
     std::function<QString()> choisirImage;
     std::function<void(int millisecondes)> attendre;
+    // The busy pointer of the long operations: on the window (empty name) or on the control
+    // named; on and then off again.
+    std::function<void(const QString& controle, bool occupe)> sablier;
 
 private:
     void declarer(const QString& nom, GenreControle genre, int page, const QString& texte = QString());
@@ -130,6 +133,32 @@ private:
     QString titre_;
     bool remplissage_ = false;
     bool entree18Grise_ = false;
+};
+
+// Holds the busy pointer of a long operation from its creation to fin() or the end of its
+// scope, whichever comes first (a message to read comes with the usual pointer again).
+class Sablier {
+public:
+    using Fonction = std::function<void(const QString& controle, bool occupe)>;
+    explicit Sablier(const Fonction& f, const QString& controle = QString()) : f_(f), controle_(controle)
+    {
+        if (f_)
+            f_(controle_, true);
+    }
+    ~Sablier() { fin(); }
+    Sablier(const Sablier&) = delete;
+    Sablier& operator=(const Sablier&) = delete;
+    void fin()
+    {
+        if (f_ && actif_)
+            f_(controle_, false);
+        actif_ = false;
+    }
+
+private:
+    Fonction f_;
+    QString controle_;
+    bool actif_ = true;
 };
 
 // "VERSION 5.0 REVISION 12": the version text of the page "A propos".

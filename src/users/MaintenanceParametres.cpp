@@ -119,7 +119,7 @@ const QStringList& tablesPurgees()
     return t;
 }
 
-QStringList purgerBase()
+QStringList purgerBase(const std::function<void(const QString& controle, bool occupe)>& pointeur)
 {
     if (!demanderOui("Souhaitez-vous supprimer de manière définitive la totalité des données de votre base de "
                      "données ?"))
@@ -127,6 +127,7 @@ QStringList purgerBase()
     if (!demanderOui("Ceci va supprimer toutes les occurrences de la base de données. Confirmez-vous la suppression "
                      "de toutes les données ?"))
         return {};
+    Sablier sablier(pointeur);
     ViderCacheSocietes();
     ViderCacheCV();
     const QDir temp(platform::privateTempFolder());
@@ -147,13 +148,9 @@ QStringList purgerBase()
             echecs += tables[i];
     }
     // "Terminé" alone would hide a table left full: the user is told which ones.
-    if (echecs.isEmpty()) {
-        AfficherInfo(um("Terminé"));
-    } else {
-        const QString texte = um("Terminé, sauf les tables non vidées : ") + echecs.join(um(", "));
-        AfficherInfo(texte);
-        AfficherMessage(texte, 0);
-    }
+    const QString fin = echecs.isEmpty() ? um("Terminé")
+                                         : um("Terminé, sauf les tables non vidées : ") + echecs.join(um(", "));
+    AfficherInfo(fin);
     const ParametresHooks& h = parametresHooks();
     for (const auto* f : {&h.initListeCV, &h.initListeAO, &h.initListeSocietes})
         if (*f)
@@ -161,6 +158,9 @@ QStringList purgerBase()
     const QDir illisibles(temp.filePath(um("Illisibles")));
     for (const QString& f : illisibles.entryList(QDir::Files | QDir::Hidden))
         QFile::remove(illisibles.filePath(f));
+    sablier.fin();
+    if (!echecs.isEmpty())
+        AfficherMessage(fin, 0);
     return echecs;
 }
 
@@ -262,7 +262,7 @@ void operationMaintenance(EditionParametres& e, const QString& nom, Qt::MouseBut
     } else if (nom == um("Label18")) {
         reinitialiserCache(e);
     } else if (nom == um("ToutPurger")) {
-        purgerBase();
+        purgerBase(e.sablier);
     } else if (nom == um("Label15")) {
         recalculerIndexCV();
     } else if (nom == um("Label16")) {

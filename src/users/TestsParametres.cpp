@@ -63,6 +63,8 @@ void testLecture(EditionParametres& e)
         if (c.genre == GenreControle::Texte && cleTexte(nom))
             AppliquerParametre(nom, c.texte.trimmed());
     }
+    // The hourglass until the test ends, its messages included: each step waits on the server.
+    const Sablier sablier(e.sablier);
     e.setVisible(ut("Text1"), true);
     e.setTexte(ut("Text1"), QString());
     if (st.setting(ut("POP3")).isEmpty()) {
@@ -146,8 +148,10 @@ void insererLogo(EditionParametres& e)
     const QString fichier = e.choisirImage();
     if (fichier.isEmpty())
         return;
+    Sablier sablier(e.sablier, ut("InsererLogo"));
     const QString adresse = envoyer(fichier);
     e.setTexte(ut("MaSignature"), e.texte(ut("MaSignature")) + kTestsCrLf + baliseLogo(adresse));
+    sablier.fin();
     AfficherMessage(ut("La balise HTML de l'image de votre logo a été rajoutée dans votre signature"), 0);
 }
 
@@ -194,6 +198,7 @@ void choisirCouleurCV(EditionParametres& e)
 
 void testModem(EditionParametres& e)
 {
+    Sablier sablier(e.sablier);
     ModemPort& port = modem();
     if (!port.isOpen())
         port.open(modemDevice(e.texte(ut("PortCOM"))));
@@ -204,6 +209,7 @@ void testModem(EditionParametres& e)
     const int n = int(std::size(CallerIdCommands));
     for (int i = 0; i < n; ++i) {
         if (CommandeModem(QString::fromLatin1(CallerIdCommands[i]))) {
+            sablier.fin();
             AfficherMessage(ut("Connexion correcte au modem"), 0);
             return;
         }
@@ -211,6 +217,7 @@ void testModem(EditionParametres& e)
             e.attendre(300);
     }
     AfficherMessage(ut("Votre modem semble ne pas être compatible avec la présentation du numéro"), 0);
+    sablier.fin();
     AfficherMessage(ut("Connexion correcte au modem"), 0);
 }
 

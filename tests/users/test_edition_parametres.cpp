@@ -213,6 +213,12 @@ TEST_P(Parametres, CustomLabelsAndGroups)
 // server is accepted.
 TEST_P(Parametres, SmtpModeNeedsAServer)
 {
+    // The open screens take the custom-field labels only from a save that wrote them.
+    int libellesAppliques = 0;
+    parametresHooks().appliquerLibellesLibres = [&] {
+        ++libellesAppliques;
+        EXPECT_TRUE(ligne(QStringLiteral("claire")).contains(QStringLiteral("MonEmail=neuf@exemple.fr\r\n")));
+    };
     EditionParametres e;
     e.ChargerDepuisPrincipale();
     const QString avant = ligne(QStringLiteral("claire"));
@@ -228,11 +234,13 @@ TEST_P(Parametres, SmtpModeNeedsAServer)
     EXPECT_EQ(ligne(QStringLiteral("claire")), avant);
     EXPECT_NE(state().setting(QStringLiteral("MonEmail")), QStringLiteral("neuf@exemple.fr"));
     EXPECT_EQ(state().setting(QStringLiteral("TypeEnvoi")), QStringLiteral("1"));
+    EXPECT_EQ(libellesAppliques, 0);
 
     e.setEtat(QStringLiteral("Choix(1)"), 1);
     MessageRecorder rec(ReponseOui);
     EXPECT_EQ(e.enregistrer(), FinEnregistrement::Effectue);
     EXPECT_TRUE(ligne(QStringLiteral("claire")).contains(QStringLiteral("MonEmail=neuf@exemple.fr\r\n")));
+    EXPECT_EQ(libellesAppliques, 1);
 }
 
 // The attachment folder typed on page 19 loses its final separator when saved there on a

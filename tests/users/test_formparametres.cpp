@@ -3,7 +3,10 @@
 // a PNG file ("parametres-<page>-<screen width>.png") to look at.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
+#include <QGuiApplication>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -87,7 +90,7 @@ protected:
     }
     // The page as it shows on a screen of 1600x1000 and of 1366x768 (the window no larger than
     // the screen less a task bar).
-    void capture(int page)
+    void capture(int page, const QString& suffixe = QString())
     {
         const QString dir = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
         if (dir.isEmpty())
@@ -97,7 +100,7 @@ protected:
             fenetre->resize(taille.boundedTo(ecran - QSize(0, 40)));
             QApplication::processEvents();
             fenetre->grab().save(QDir(dir).filePath(
-                QStringLiteral("parametres-%1-%2.png").arg(page, 2, 10, QLatin1Char('0')).arg(ecran.width())));
+                QStringLiteral("parametres-%1%3-%2.png").arg(page, 2, 10, QLatin1Char('0')).arg(ecran.width()).arg(suffixe)));
         }
         fenetre->resize(taille);
     }
@@ -286,6 +289,93 @@ TEST_F(FenetreParametres, TemplateListUnderItsRow)
     EXPECT_TRUE(liste->isVisible());
     EXPECT_TRUE(sousLeBouton(9));
     EXPECT_EQ(liste->count(), 2);
+    capture(14, QStringLiteral("-liste"));
     cliquerWidget(f->controle(QStringLiteral("BoutonListe(9)")));
     EXPECT_FALSE(liste->isVisible());
+}
+
+// The option groups show the value their setting holds as soon as the window opens, the
+// design values included (filling a text that does not change runs no handler).
+TEST_F(FenetreParametres, OptionGroupsShowTheirValueAtOpening)
+{
+    const auto coches = [&](const char* tableau, int de, int a) {
+        QList<int> l;
+        for (int i = de; i <= a; ++i)
+            if (qobject_cast<QAbstractButton*>(fenetre->controle(QStringLiteral("%1(%2)").arg(QLatin1String(tableau)).arg(i)))
+                    ->isChecked())
+                l += i;
+        return l;
+    };
+    const struct {
+        const char* typeEnvoi;
+        const char* infobulles;
+        const char* choixMef;
+        const char* strategie;
+        QList<int> choix, infobulle, mef, strategieWeb;
+    } cas[] = {{"1", "1", "0", "0", {1}, {1}, {}, {0}},  // a new installation
+               {"2", "0", "3", "1", {2}, {0}, {3}, {1}},
+               {"7", "2", "2", "3", {}, {2}, {2}, {}}};  // values naming no button select none
+    for (const auto& c : cas) {
+        state().setSetting(QStringLiteral("TypeEnvoi"), QString::fromLatin1(c.typeEnvoi));
+        state().setSetting(QStringLiteral("Infobulles"), QString::fromLatin1(c.infobulles));
+        state().setSetting(QStringLiteral("ChoixMEF"), QString::fromLatin1(c.choixMef));
+        state().setSetting(QStringLiteral("StrategieWeb"), QString::fromLatin1(c.strategie));
+        ouvrir();
+        EXPECT_EQ(coches("Choix", 0, 2), c.choix) << c.typeEnvoi;
+        EXPECT_EQ(coches("ChoixInfobulle", 0, 2), c.infobulle) << c.infobulles;
+        EXPECT_EQ(coches("OptionChoixMef", 1, 3), c.mef) << c.choixMef;
+        EXPECT_EQ(coches("StrategieCVWeb", 0, 1), c.strategieWeb) << c.strategie;
+        delete fenetre;
+    }
+}
+
+// The long operations show the hourglass: the read test over the whole program until it ends
+// (its message included), the logo on its label during the upload only, the purge from its
+// second answer to its end; each time the usual pointer comes back.
+TEST_F(FenetreParametres, BusyPointerOfTheLongOperations)
+{
+    const auto sablierGlobal = [] {
+        return QGuiApplication::overrideCursor() && QGuiApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    };
+    QStringList vus;
+    const MessageHandler avant = setMessageHandler([&](const QString& texte, int boutons) {
+        vus += (sablierGlobal() ? QStringLiteral("[sablier] ") : QString()) + texte;
+        return boutons == 4 ? int(ReponseOui) : int(ReponseNon);
+    });
+    QWidget* logo = nullptr;
+    Qt::CursorShape pendant = Qt::ArrowCursor;
+    parametresHooks().envoyerImageFtp = [&](const QString& chemin) {
+        pendant = logo->cursor().shape();
+        return chemin;
+    };
+    FormParametres* f = ouvrir();
+
+    f->AfficherParam(4);
+    cliquerWidget(f->controle(QStringLiteral("tester")));
+    EXPECT_EQ(vus, QStringList{QStringLiteral("[sablier] Vous devez renseigner les paramètres de messagerie")});
+    EXPECT_FALSE(sablierGlobal());
+
+    vus.clear();
+    logo = f->controle(QStringLiteral("InsererLogo"));
+    f->edition().choisirImage = [] { return QStringLiteral("/images/logo.png"); };
+    f->AfficherParam(1);
+    const Qt::CursorShape normal = logo->cursor().shape();
+    cliquerWidget(logo);
+    EXPECT_EQ(pendant, Qt::WaitCursor);
+    EXPECT_EQ(logo->cursor().shape(), normal);
+    EXPECT_EQ(vus, QStringList{QStringLiteral("La balise HTML de l'image de votre logo a été rajoutée dans votre signature")});
+
+    vus.clear();
+    bool pendantPurge = false;
+    parametresHooks().initListeCV = [&] { pendantPurge = sablierGlobal(); };
+    f->AfficherParam(16);
+    cliquerWidget(f->controle(QStringLiteral("ToutPurger")));
+    EXPECT_EQ(vus.size(), 2);
+    for (const QString& q : vus)
+        EXPECT_FALSE(q.startsWith(QLatin1String("[sablier]"))) << q.toStdString();
+    EXPECT_TRUE(pendantPurge);
+    EXPECT_FALSE(sablierGlobal());
+
+    parametresHooks() = ParametresHooks();
+    setMessageHandler(avant);
 }

@@ -15,6 +15,7 @@
 #include "database/SharedDatabase.h"
 #include "platform/InstanceRegistry.h"
 #include "shared/Clock.h"
+#include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/Modem.h"
 #include "shared/ProgramState.h"
@@ -173,9 +174,9 @@ TEST_F(Pages, ModemTestOnAPseudoTerminal)
          {QStringLiteral("ATZ"), QStringLiteral("AT#CID=1"), QStringLiteral("AT+VCID=1"), QStringLiteral("AT#CLS=8#CID=1"),
           QStringLiteral("AT#CID=2"), QStringLiteral("AT%CCID=1"), QStringLiteral("AT%CCID=2")},
          5,
-         {u8("Votre modem semble ne pas être compatible avec la présentation du numéro"),
+         {u8("[sablier] Votre modem semble ne pas être compatible avec la présentation du numéro"),
           QStringLiteral("Connexion correcte au modem")}},
-        {{}, {QStringLiteral("ATZ")}, 0, {u8("Le modem 56Kb ne répond pas")}},
+        {{}, {QStringLiteral("ATZ")}, 0, {u8("[sablier] Le modem 56Kb ne répond pas")}},
     };
     for (const auto& c : cas) {
         QSerialPort modemFictif(pair);
@@ -198,14 +199,26 @@ TEST_F(Pages, ModemTestOnAPseudoTerminal)
         e.setTexte(QStringLiteral("PortCOM"), lien);
         QList<int> pauses;
         e.attendre = [&](int ms) { pauses += ms; };
-        MessageRecorder rec;
+        // The hourglass lasts while the modem is asked; the final message comes without it.
+        bool occupe = false;
+        int bascules = 0;
+        e.sablier = [&](const QString& controle, bool on) {
+            EXPECT_TRUE(controle.isEmpty());
+            occupe = on;
+            ++bascules;
+        };
+        QStringList montres;
+        const MessageHandler avant = setMessageHandler([&](const QString& texte, int) {
+            montres += (occupe ? QStringLiteral("[sablier] ") : QString()) + texte;
+            return int(ReponseNon);
+        });
         e.cliquer(QStringLiteral("Label4"));
+        setMessageHandler(avant);
         EXPECT_EQ(recus, c.envoyes);
         EXPECT_EQ(pauses, QList<int>(c.pauses, 300));
-        QStringList montres;
-        for (const auto& m : rec.shown)
-            montres += m.texte;
         EXPECT_EQ(montres, c.messages);
+        EXPECT_FALSE(occupe);
+        EXPECT_EQ(bascules, 2);
         EXPECT_TRUE(modem().isOpen());  // the port stays open after the test
         modem().close();
     }
@@ -224,6 +237,7 @@ TEST_F(Pages, ReadTestAgainstTheTestServer)
     boite.add("From: a@b.fr\r\nSubject: un\r\n\r\ncorps\r\n");
     boite.add("From: a@b.fr\r\nSubject: deux\r\n\r\ncorps\r\n");
     state().setSetting(QStringLiteral("CertificatsAC"), boite.caFile());
+    state().DebugMode = 1;  // every log written, so none may hold the password
     const QString bon = boite.password();
     const struct {
         QString motDePasse;
@@ -247,6 +261,15 @@ TEST_F(Pages, ReadTestAgainstTheTestServer)
         EXPECT_TRUE(rec.shown.isEmpty());
         EXPECT_EQ(state().setting(QStringLiteral("POP3")), boite.host());  // trimmed into the main window
     }
+    const QDir logs(logFolder());
+    for (const QString& nom : logs.entryList(QDir::Files)) {
+        QFile f(logs.filePath(nom));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString texte = QString::fromUtf8(f.readAll());
+        EXPECT_FALSE(texte.contains(bon)) << nom.toStdString();
+        EXPECT_FALSE(texte.contains(QStringLiteral("mauvais-secret"))) << nom.toStdString();
+    }
+    state().DebugMode = 0;
     EditionParametres vide;
     vide.setTexte(QStringLiteral("POP3"), QStringLiteral("   "));
     MessageRecorder rec;

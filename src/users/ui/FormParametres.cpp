@@ -25,6 +25,7 @@
 #include "shared/Dialing.h"
 #include "shared/Twips.h"
 #include "shared/ui/BoutonOrv.h"
+#include "shared/ui/WindowHelpers.h"
 #include "users/ui/LienParametres.h"
 #include "users/ui/PageConnexionBase.h"
 #include "users/ui/PageMySQL.h"
@@ -57,7 +58,7 @@ const QHash<QString, QString>& legendesChamps()
             {"LibelleFree3CV", "Champ candidat 3 (Chaine de 50)"}, {"LibelleFree4CV", "Champ candidat 4 (Chaine de 50)"},
             {"POP3", "Serveur POP3"}, {"PorPOP", "Port POP3"}, {"CodeUtilisateur", "Utilisateur"},
             {"MotDePasse", "Mot de passe"}, {"SMTP", "Serveur SMTP"}, {"PorSMTP", "Port SMTP"},
-            {"CodeUtilisateurOut", "Utilisateur (si différents de l'identification E-mails entrants)"},
+            {"CodeUtilisateurOut", "Utilisateur (envoi)"},
             {"MotDePasseOut", "Mot de passe (envoi)"}, {"CDOAuth", "Authentification SMTP (0 : sans)"},
             {"EmailExpediteurPerso", "Email personnel"}, {"EmailExpediteurSoc", "Email société si différent du perso."},
             {"LDCommande", "Ligne de commande (Mettre la variable #numero#)"},
@@ -104,9 +105,98 @@ QString boutonDuChamp(const QString& nom)
     return {};
 }
 
+// Fields of a few characters (ports, codes, rates) need no full row.
+bool champCourt(const QString& nom)
+{
+    static const QStringList courts = {QStringLiteral("PorPOP"), QStringLiteral("PorSMTP"), QStringLiteral("CDOAuth"),
+                                       QStringLiteral("CP"),     QStringLiteral("TVA"),     QStringLiteral("Devise"),
+                                       QStringLiteral("PremierMois")};
+    return courts.contains(nom);
+}
+
 bool multiligne(const QString& nom)
 {
     return nom == QLatin1String("MaSignature") || nom == QLatin1String("Text1") || nom == QLatin1String("Detail");
+}
+
+// The order in which a page shows its controls: "#" a section title, "~" a note, "A+B" the
+// controls of one row. Pages not listed show their controls as declared.
+QStringList dispositionPage(int page)
+{
+    const auto l = [](std::initializer_list<const char*> noms) {
+        QStringList r;
+        for (const char* n : noms)
+            r += QString::fromUtf8(n);
+        return r;
+    };
+    switch (page) {
+    case 4:
+        return l({"#Réception des e-mails (POP3)", "POP3", "PorPOP+Pop3SSL", "CodeUtilisateur", "MotDePasse", "tester",
+                  "#Envoi des e-mails (SMTP)", "SMTP", "PorSMTP+UseSSL",
+                  "~Si différents de l'identification E-mails entrants :", "CodeUtilisateurOut", "MotDePasseOut",
+                  "CDOAuth", "testerEnvoi", "#Adresses d'expédition", "EmailExpediteurPerso", "EmailExpediteurSoc",
+                  "Image12", "Text1"});
+    case 5:
+        return l({"#Appels sortants", "UtiliserFixe", "UtiliserSkype",
+                  "~Skype doit être installé sur votre poste. Fonctionne aussi avec Express Talk compatible VoIP.",
+                  "Numeroteur", "UtiliserXLite", "LDCommande", "PourSortir", "ParamNumeroteur", "#Appels entrants",
+                  "PortCOM",
+                  "~Préciser le port COM sur lequel est reconnu votre modem, en général 3, puis valider",
+                  "PresentationNumero", "MajTel", "CreerTel", "InformerTel", "Label4", "Label3"});
+    case 10:
+        return l({"checkmailstart", "InterroPOP3", "InterroMSO", "RecupPJ", "MAJsuivi", "CreactionProspect",
+                  "AlerteTousMails", "#Expéditeurs connus", "EmailConnu1+Alerte1+Anal1", "EmailConnu2+Alerte2+Anal2",
+                  "EmailConnu3+Alerte3+Anal3", "EmailConnu4+Alerte4+Anal4", "ParamPop3"});
+    case 11:
+        return l({"#Orvelle", "Version", "Label16"});
+    case 13:
+        return l({"MAJOutlook",
+                  "~Reporter en temps réel les évènements programmés dans le calendrier de MS Outlook", "Label25",
+                  "UseGoogleAccount", "GoogleAccount+Label11", "GooglePass", "GoogleAgenda", "ListeAgenda"});
+    case 15:
+        return l({"#Découpage en périodes", "OptionChoixMef(1)", "OptionChoixMef(2)", "OptionChoixMef(3)",
+                  "CouleurCV+Label1"});
+    case 16:
+        return l({"#Préférences", "Tri", "AffichageInitialCV(0)", "ListeAffichageCV", "ModePDF+TousAO",
+                  "Pagination+CVMAJOK", "ModeRapide+NePasExecuterProcessus", "GererReccurrents+SaisiePredictive",
+                  "ControleMAJ+chkDebug", "chkEmailDebug", "#Infobulles",
+                  "ChoixInfobulle(0)+ChoixInfobulle(1)+ChoixInfobulle(2)", "#Maintenance", "Label14", "Compacter", "Label8",
+                  "Label12", "Label10", "Label23", "Label18", "Sauvegarde", "ToutPurger", "Label15"});
+    case 17:
+        return l({"#Recherche des CV sur Internet", "StrategieCVWeb(0)", "StrategieCVWeb(1)", "#Liens Internet",
+                  "ListeLiens", "~Titre et Adresse du lien URL", "TitreLien", "Lien", "#Actions sur les liens Internet",
+                  "Nouveau", "Valider", "Supprimer"});
+    case 18:
+        return l({"Label5(93)", "ListeUtilisateurs", "SupprimerUtilisateur", "ComputerName", "UserName",
+                  "NomUtilisateur", "DateConnexion", "Service", "CalendrierMasquéPourAutrui",
+                  "#Droits d'utilisation, fonctions applicatives", "ListeDroits", "#Propriétaire des fiches créées",
+                  "ServicepourCV", "UseRespSoc+UseServiceSoc", "Label20"});
+    default:
+        return {};
+    }
+}
+
+// The control names a layout names (its titles and notes left out).
+QStringList nomsDeLaDisposition(const QStringList& disposition)
+{
+    QStringList noms;
+    for (const QString& e : disposition)
+        if (!e.startsWith(QLatin1Char('#')) && !e.startsWith(QLatin1Char('~')))
+            noms += e.split(QLatin1Char('+'));
+    return noms;
+}
+
+// The samples of the three CV paragraph layouts.
+QString exempleMiseEnForme(const QString& nom)
+{
+    const char* const taches = "\n      - Sourcing et présélection\n      - Entretiens\n      - Suivi des intégrations";
+    if (nom == QLatin1String("OptionChoixMef(1)"))
+        return QString::fromUtf8("2015 - 2019\nChargée de recrutement - Cabinet Martin") + QString::fromUtf8(taches);
+    if (nom == QLatin1String("OptionChoixMef(2)"))
+        return QString::fromUtf8("2015 - 2019 : Chargée de recrutement - Cabinet Martin") + QString::fromUtf8(taches);
+    if (nom == QLatin1String("OptionChoixMef(3)"))
+        return QString::fromUtf8("Chargée de recrutement - Cabinet Martin (2015 - 2019)") + QString::fromUtf8(taches);
+    return {};
 }
 
 const char* const kGuideReseau =
@@ -196,6 +286,23 @@ FormParametres::FormParametres(QWidget* parent) : QWidget(parent, Qt::Window), e
             return -1;
         return c.red() + 256 * c.green() + 65536 * c.blue();
     };
+    // The hourglass of the long operations: over the whole program for the window, or on the
+    // control that started the work.
+    e.sablier = [this](const QString& nom, bool occupe) {
+        QWidget* w = nom.isEmpty() ? nullptr : controle(nom);
+        if (w) {
+            if (occupe) {
+                curseursRetenus_.insert(nom, w->cursor());
+                w->setCursor(Qt::WaitCursor);
+            } else {
+                w->setCursor(curseursRetenus_.take(nom));
+            }
+        } else if (occupe) {
+            QGuiApplication::setOverrideCursor(Qt::WaitCursor);
+        } else {
+            QGuiApplication::restoreOverrideCursor();
+        }
+    };
     e.choisirImage = [this] {
         return QFileDialog::getOpenFileName(this, uf("Sélection du fichier image"), QDir::homePath(),
                                             uf("Fichier image (*.jpg *.png *.gif)"));
@@ -207,6 +314,7 @@ FormParametres::FormParametres(QWidget* parent) : QWidget(parent, Qt::Window), e
         connect(source, SIGNAL(baseChangee()), this, SLOT(close()));
 
     resize(twipsToPixels(16200), twipsToPixels(9600));
+    TraduireFormulaire(this);
     e.ChargerDepuisPrincipale();
     for (const QString& nom : e.noms())
         montrer(nom);
@@ -279,14 +387,54 @@ void FormParametres::construirePage(int n)
         g->setWordWrap(true);
         v->addWidget(g);
     }
-    auto* form = new QFormLayout;
-    form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
-    auto* actions = new QGridLayout;
-    int colonne = 0, rangee = 0;
+    // The page's controls in the order its layout gives (its sections and the controls that
+    // share a row), then any other control of the page in declaration order.
+    QStringList ordre = dispositionPage(n);
     for (const QString& nom : edition_->noms()) {
-        const Controle& c = edition_->controle(nom);
-        if (c.page != n)
+        if (edition_->controle(nom).page != n || nomsDeLaDisposition(ordre).contains(nom))
             continue;
+        ordre += nom;
+    }
+    QFormLayout* form = nullptr;
+    QGridLayout* actions = nullptr;
+    int colonne = 0, rangee = 0;
+    const auto nouvelleSection = [&] {
+        form = new QFormLayout;
+        form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
+        actions = new QGridLayout;
+        colonne = rangee = 0;
+        v->addLayout(form);
+        v->addLayout(actions);
+    };
+    nouvelleSection();
+    QList<QLabel*> legendes;
+    for (const QString& entree : ordre) {
+        if (entree.startsWith(QLatin1Char('#'))) {
+            // A section: its title, then its own fields and links.
+            auto* t = new QLabel(entree.mid(1), f);
+            t->setTextFormat(Qt::PlainText);
+            QFont gras = t->font();
+            gras.setBold(true);
+            t->setFont(gras);
+            t->setContentsMargins(0, twipsToPixels(120), 0, 0);
+            v->addWidget(t);
+            nouvelleSection();
+            continue;
+        }
+        if (entree.startsWith(QLatin1Char('~'))) {
+            auto* note = new QLabel(entree.mid(1), f);
+            note->setTextFormat(Qt::PlainText);
+            note->setWordWrap(true);
+            note->setStyleSheet(QStringLiteral("color: rgb(96, 96, 96);"));
+            form->addRow(note);
+            continue;
+        }
+        // "A+B+C": controls sharing one row, the first one leading it.
+        const QStringList membres = entree.split(QLatin1Char('+'));
+        const QString nom = membres.first();
+        if (!edition_->existe(nom))
+            continue;
+        const Controle& c = edition_->controle(nom);
         // Hidden companions of the window: the settings texts its rows are built from.
         if (nom == QLatin1String("LibelleFree") || nom == QLatin1String("ListeGroupes"))
             continue;
@@ -296,7 +444,35 @@ void FormParametres::construirePage(int n)
             continue;
         QWidget* w = creerControle(c, f);
         widgets_.insert(nom.toCaseFolded(), w);
-        if (c.genre == GenreControle::Libelle && nom != QLatin1String("Version") && nom != QLatin1String("Label5(93)")) {
+        QWidget* champ = w;
+        QStringList compagnons = membres.mid(1);
+        if (const QString bouton = boutonDuChamp(nom); !bouton.isEmpty())
+            compagnons += bouton;
+        if (!compagnons.isEmpty()) {
+            champ = new QWidget(f);
+            auto* ligne = new QHBoxLayout(champ);
+            ligne->setContentsMargins(0, 0, 0, 0);
+            ligne->addWidget(w, c.genre == GenreControle::Texte ? 1 : 0);
+            // Boxes side by side fall in columns.
+            const int colonneCase = twipsToPixels(compagnons.size() > 1 ? 3600 : 5400);
+            const auto enColonne = [&](QWidget* x, const Controle& cx, bool dernier) {
+                if (!dernier && (cx.genre == GenreControle::Case || cx.genre == GenreControle::Option))
+                    x->setMinimumWidth(colonneCase);
+            };
+            enColonne(w, c, false);
+            for (const QString& autre : compagnons) {
+                if (!edition_->existe(autre))
+                    continue;
+                QWidget* b = creerControle(edition_->controle(autre), f);
+                widgets_.insert(autre.toCaseFolded(), b);
+                enColonne(b, edition_->controle(autre), autre == compagnons.last());
+                ligne->addWidget(b);
+            }
+            if (c.genre != GenreControle::Texte)
+                ligne->addStretch(1);
+        }
+        if (c.genre == GenreControle::Libelle && nom != QLatin1String("Version") && nom != QLatin1String("Label5(93)")
+            && compagnons.isEmpty()) {
             if (n == 12) {
                 // The guide's three links, one a line, as the steps they are.
                 form->addRow(w);
@@ -307,30 +483,29 @@ void FormParametres::construirePage(int n)
                 colonne = 0;
                 ++rangee;
             }
-        } else if (c.genre == GenreControle::Texte) {
-            QWidget* champ = w;
-            if (const QString bouton = boutonDuChamp(nom); !bouton.isEmpty()) {
-                QWidget* b = creerControle(edition_->controle(bouton), f);
-                widgets_.insert(bouton.toCaseFolded(), b);
-                champ = new QWidget(f);
-                auto* ligne = new QHBoxLayout(champ);
-                ligne->setContentsMargins(0, 0, 0, 0);
-                ligne->addWidget(w, 1);
-                ligne->addWidget(b);
-            }
-            if (nom == QLatin1String("Text1"))
-                form->addRow(w);
-            else
-                form->addRow(legendesChamps().value(nom, nom), champ);
+        } else if (c.genre == GenreControle::Texte && nom != QLatin1String("Text1")) {
+            // Captions are plain text: the signature's one names HTML tags.
+            auto* legende = new QLabel(legendesChamps().value(nom, nom), f);
+            legende->setTextFormat(Qt::PlainText);
+            legendes.push_back(legende);
+            form->addRow(legende, champ);
             formes_.insert(nom.toCaseFolded(), form);
             if (champ != w)
                 lignes_.insert(nom.toCaseFolded(), champ);
         } else {
-            form->addRow(w);
+            form->addRow(champ);
         }
     }
-    v->addLayout(form);
-    v->addLayout(actions);
+    // One caption column for the page's sections; a caption too long for it goes on two lines.
+    const int largeurMax = twipsToPixels(4200);
+    int largeur = 0;
+    for (QLabel* l : legendes)
+        largeur = qMax(largeur, qMin(largeurMax, l->fontMetrics().horizontalAdvance(l->text()) + 4));
+    for (QLabel* l : legendes) {
+        if (l->fontMetrics().horizontalAdvance(l->text()) + 4 > largeur)
+            l->setWordWrap(true);
+        l->setFixedWidth(largeur);
+    }
     if (n == 17) {
         auto* info = new QLabel(uf(kInfoLiens), f);
         info->setObjectName(QStringLiteral("Textinfoliens"));
@@ -365,6 +540,8 @@ QWidget* FormParametres::creerControle(const Controle& c, QWidget* parent)
             w = te;
         } else {
             auto* le = new QLineEdit(parent);
+            if (champCourt(nom))
+                le->setMaximumWidth(twipsToPixels(1500));
             if (estSecret(nom))
                 le->setEchoMode(QLineEdit::Password);
             connect(le, &QLineEdit::textEdited, this, [this, nom](const QString& t) { edition_->setTexte(nom, t); });
@@ -378,7 +555,8 @@ QWidget* FormParametres::creerControle(const Controle& c, QWidget* parent)
         break;
     }
     case GenreControle::Option: {
-        auto* rb = new QRadioButton(c.texte.isEmpty() ? nom : c.texte, parent);
+        const QString exemple = exempleMiseEnForme(nom);
+        auto* rb = new QRadioButton(!exemple.isEmpty() ? exemple : c.texte.isEmpty() ? nom : c.texte, parent);
         rb->setAutoExclusive(false);
         connect(rb, &QRadioButton::clicked, this, [this, nom, rb] {
             if (nom.startsWith(QLatin1String("StrategieCVWeb")))
@@ -416,16 +594,7 @@ QWidget* FormParametres::creerControle(const Controle& c, QWidget* parent)
             else if (nom == QLatin1String("Label6"))
                 connect(lien, &LienParametres::clique, this, [this] { pageBase_->choisirBaseCollaborative(); });
             else
-                connect(lien, &LienParametres::clique, this, [this, nom] {
-                    // The connection tests wait on the server or the modem.
-                    const bool attente = nom == QLatin1String("tester") || nom == QLatin1String("Label3")
-                                         || nom == QLatin1String("Label4");
-                    if (attente)
-                        QGuiApplication::setOverrideCursor(Qt::WaitCursor);
-                    edition_->cliquer(nom);
-                    if (attente)
-                        QGuiApplication::restoreOverrideCursor();
-                });
+                connect(lien, &LienParametres::clique, this, [this, nom] { edition_->cliquer(nom); });
             w = lien;
         }
         break;
@@ -520,9 +689,16 @@ void FormParametres::placerListeModeles()
     QWidget* bouton = controle(QStringLiteral("BoutonListe(%1)").arg(edition_->ligneGroupeOuverte));
     if (!liste || !bouton)
         return;
-    const QPoint haut = bouton->mapTo(liste->parentWidget(), QPoint(0, 0));
-    const int x = qMax(0, haut.x() + bouton->width() - liste->width());
-    liste->move(x, haut.y() + twipsToPixels(255));
+    // Under the row, as a drop-down of its template field: from the field's left edge to the
+    // button's right edge, its top one button height below the button's top.
+    QWidget* champ = controle(QStringLiteral("ModeleEmail(%1)").arg(edition_->ligneGroupeOuverte));
+    QWidget* cadre = liste->parentWidget();
+    const QPoint haut = bouton->mapTo(cadre, QPoint(0, 0));
+    const int gauche = champ ? champ->mapTo(cadre, QPoint(0, 0)).x() : haut.x() + bouton->width() - liste->width();
+    const int y = haut.y() + qMax(twipsToPixels(255), bouton->height());
+    // Near the foot of the page the list grows shorter rather than leave the page.
+    const int hauteur = qBound(twipsToPixels(900), cadre->height() - y, twipsToPixels(2400));
+    liste->setGeometry(qMax(0, gauche), y, haut.x() + bouton->width() - qMax(0, gauche), hauteur);
     liste->raise();
 }
 

@@ -1,4 +1,5 @@
 #pragma once
+#include <QCursor>
 #include <QHash>
 #include <QWidget>
 #include <memory>
@@ -57,6 +58,7 @@ private:
     QHash<QString, QFormLayout*> formes_;  // the form that holds a labelled field
     QHash<QString, QWidget*> lignes_;      // a field shown with its button: the row's field
     QHash<int, QLabel*> entrees_;
+    QHash<QString, QCursor> curseursRetenus_;  // a control's pointer while it shows the hourglass
     QLabel* titre_ = nullptr;
     QLabel* imageSel_ = nullptr;
     QStackedWidget* pages_ = nullptr;
