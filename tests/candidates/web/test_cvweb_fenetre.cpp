@@ -73,6 +73,19 @@ TEST(CVWebFenetre, ClickOnTheLauncherFillsTheNetworkRoot)
         EXPECT_EQ(arbre->text(QStringLiteral("CVdet4")), QStringLiteral("Afficher la suite ..."));
         EXPECT_EQ(form.NbContacts()->text(), QString::number(arbre->count()) + QStringLiteral(" CV"));
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+
+        // With the search window shown: its skills and its places, both encoded.
+        state().setField(QStringLiteral("FormFiltreCV.Visible"), true);
+        state().setField(QStringLiteral("FormFiltreCV.Competences"), QStringLiteral("comptable"));
+        state().setField(QStringLiteral("FormFiltreCV.ChefLieu"), QStringLiteral("Saint Étienne"));
+        serveur.journal.clear();
+        arbre->scrollToTop();
+        QApplication::processEvents();
+        QTest::mouseClick(arbre->viewport(), Qt::LeftButton, Qt::NoModifier, arbre->centreNoeud(QStringLiteral("CVdet2")));
+        state().setField(QStringLiteral("FormFiltreCV.Visible"), false);
+        ASSERT_EQ(serveur.journal.size(), 4);
+        EXPECT_EQ(serveur.chemins().value(0),
+                  QStringLiteral("/search?q=comptable+Saint+%C3%89tienne+site%3Awww.doyoubuzz.com&first=1"));
         // With ORV_SCREENSHOT_DIR set, the screen with the network's results (webcv-recherche.png).
         const QString out = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
         if (!out.isEmpty()) {
