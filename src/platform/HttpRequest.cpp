@@ -19,6 +19,15 @@ QByteArray HttpEchange::entete(const QByteArray& nom) const
     return found;
 }
 
+namespace {
+
+int arreterSiAnnule(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+{
+    return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
+}
+
+}
+
 HttpEchange httpRequest(const HttpRequete& requete, const NetOptions& options, qint64 maxBytes)
 {
     HttpSession once;
@@ -56,6 +65,11 @@ HttpEchange HttpSession::request(const HttpRequete& requete, const NetOptions& o
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(maxBytes));
     curl_easy_setopt(c, CURLOPT_TIMEOUT, long(requete.delaiSecondes));
+    if (requete.annulation) {
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &arreterSiAnnule);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(requete.annulation));
+    }
     const QByteArray methode = requete.methode.toUpper();
     const bool withBody = !requete.corps.isEmpty() || methode == "POST" || methode == "PUT";
     if (methode == "GET") {

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QPair>
 #include <QString>
+#include <atomic>
 
 #include "platform/HttpGet.h"
 
@@ -18,6 +19,8 @@ struct HttpRequete {
     QByteArray corps;                              // sent when not empty, or for POST and PUT
     QByteArray typeContenu;                        // Content-Type of the body
     int delaiSecondes = 120;                       // the whole exchange
+    // When set, the transfer stops as soon as the flag turns true (a user's cancel).
+    const std::atomic<bool>* annulation = nullptr;
 };
 
 struct HttpEchange {
