@@ -18,7 +18,6 @@
 #include "documents/NiveauEtudes.h"
 #include "documents/Pays.h"
 #include "documents/SecteursReferentiel.h"
-#include "platform/Cp1252.h"
 #include "platform/Paths.h"
 #include "shared/Clock.h"
 #include "shared/Files.h"
@@ -89,29 +88,36 @@ void ModCVWeb::reset()
     AdressePageCV.clear();
     AdressePhotoCV.clear();
     ListeTermesWeb.clear();
-    BaseSiteCV.clear();
-    chargeur_ = {};
+    BaseSiteCV = BaseSiteCVParDefaut;
+    page_ = {};
+    octets_ = {};
     base_ = {};
 }
 
-ReponseWeb ModCVWeb::charger(const QString& adresse) const
+namespace {
+
+ReponseWeb refus(const QString& erreur)
 {
     ReponseWeb r;
-    // Only web addresses are fetched: a page cannot make the program read a local file.
-    if (!AdresseWebSure(adresse)) {
-        r.erreur = QStringLiteral("Adresse refusée");
-        return r;
-    }
-    if (!chargeur_) {
-        r.erreur = QStringLiteral("Pas d'accès Internet");
-        return r;
-    }
-    return chargeur_(adresse);
+    r.erreur = erreur;
+    return r;
 }
 
-QString ModCVWeb::texteReponse(const QByteArray& octets)
+}
+
+ReponseWeb ModCVWeb::chargerPage(const QString& adresse) const
 {
-    return platform::decodeUtf8OrCp1252(octets);
+    // Only web addresses are fetched: a page cannot make the program read a local file.
+    if (!AdresseWebSure(adresse))
+        return refus(QStringLiteral("Adresse refusée"));
+    return page_ ? page_(adresse) : TransfertInternet::programme().openUrl(adresse);
+}
+
+ReponseWeb ModCVWeb::chargerImage(const QString& adresse) const
+{
+    if (!AdresseWebSure(adresse))
+        return refus(QStringLiteral("Adresse refusée"));
+    return octets_ ? octets_(adresse, TailleMaxOctets) : TransfertInternet::programme().openUrlOctets(adresse);
 }
 
 QString ModCVWeb::NettoyerTexteCVWeb(const QString& texte)
@@ -127,13 +133,13 @@ QString ModCVWeb::NettoyerTexteCVWeb(const QString& texte)
 bool ModCVWeb::LirePageCV(const QString& cle, FicheCV& fiche, QString* erreur)
 {
     AdressePageCV = AdressePage(cle);
-    const ReponseWeb r = charger(AdressePageCV);
+    const ReponseWeb r = chargerPage(AdressePageCV);
     if (!r.ok) {
         if (erreur)
             *erreur = r.erreur;
         return false;
     }
-    const QString page = texteReponse(r.octets);
+    const QString page = r.texte.isEmpty() ? texteDePage(r.octets) : r.texte;
     QString region = ExtraireChampPage(page, QStringLiteral("region"));
     AdressePhotoCV = ExtraireChampPage(page, QStringLiteral("photo"), BaseSiteCV);
     if (!region.isEmpty())
@@ -153,7 +159,7 @@ QString ModCVWeb::CopiePhotoLocale()
         return QString();
     QString adresse = AdressePhotoCV;
     adresse.remove(QStringLiteral("amp;"));
-    const ReponseWeb r = charger(adresse);
+    const ReponseWeb r = chargerImage(adresse);
     if (!r.ok || !estImage(r.octets))
         return QString();
     QFile f(chemin);
@@ -275,7 +281,7 @@ qint64 ModCVWeb::ImporterCVWeb(const QString& prenom, const QString& nom, const 
                       0);
         if (!AdressePhotoCV.isEmpty()) {
             AdressePhotoCV.remove(QStringLiteral("amp;"));
-            const ReponseWeb r = charger(AdressePhotoCV);
+            const ReponseWeb r = chargerImage(AdressePhotoCV);
             const QString photo = QDir(dossier).filePath(QStringLiteral("image1.jpg"));
             // Only a whole picture of a useful size is kept.
             if (r.ok && r.octets.size() >= TaillePhotoMin && estImage(r.octets)) {
@@ -303,13 +309,14 @@ qint64 ModCVWeb::ImporterCVWeb(const QString& prenom, const QString& nom, const 
 
 void ModCVWeb::ImporterOffreWeb(const QString& adresse)
 {
-    const ReponseWeb r = charger(adresse);
+    TransfertInternet::programme().cancel();
+    const ReponseWeb r = chargerPage(adresse);
     if (!r.ok) {
         AfficherMessage(MessageLectureOffre, 0);
         return;
     }
     bool expiree = false;
-    const QString texte = ExtraireTexteOffre(HtmlVersTexte(texteReponse(r.octets)), &expiree);
+    const QString texte = ExtraireTexteOffre(HtmlVersTexte(r.texte.isEmpty() ? texteDePage(r.octets) : r.texte), &expiree);
     if (expiree) {
         AfficherMessage(MessageOffreExpiree, 0);
         return;

@@ -3,6 +3,7 @@
 #include <QString>
 #include <functional>
 
+#include "candidates/CVWebFetch.h"
 #include "database/Database.h"
 
 // The web CV module (ModCVWeb) without its window: a CV found by the web CV search is
@@ -13,21 +14,13 @@
 // card. The text rules live in CVWebTexte; the card window's side in
 // ui/FicheCVWidgetWeb.cpp.
 //
-// Pages and pictures come through one fetcher (`setChargeur`, the program's web fetcher by
-// default): http and https only, sizes capped, certificates checked. Nothing read from a
+// Pages and pictures come through the program's one fetcher (TransfertInternet; tests put
+// their own functions with `setChargeurs`): http and https only, sizes capped, certificates checked. Nothing read from a
 // page reaches a statement except as a bound value, nor a path except as a safe base name.
 namespace orv {
 
 class FicheCV;
 class TreeNodes;
-
-// What a fetch gives: the bytes when the whole document came back.
-struct ReponseWeb {
-    bool ok = false;
-    QByteArray octets;
-    QString erreur;
-};
-using ChargeurWeb = std::function<ReponseWeb(const QString& adresse)>;
 
 namespace cv_web {
 // The marker the card shows in `Utilisateur` for a web CV.
@@ -68,16 +61,21 @@ public:
     QString AdressePhotoCV;
     QString ListeTermesWeb;
     // The CV network's base address for a photo given by a relative address.
-    QString BaseSiteCV;
+    QString BaseSiteCV = BaseSiteCVParDefaut;
+    static inline const QString BaseSiteCVParDefaut = QStringLiteral("https://www.doyoubuzz.com");
 
-    // The fetcher of pages and pictures; tests put a fake one.
-    void setChargeur(ChargeurWeb c) { chargeur_ = std::move(c); }
+    // The fetchers of pages and of pictures (default: the program's one fetcher).
+    void setChargeurs(RecupererPage page, RecupererOctets octets)
+    {
+        page_ = std::move(page);
+        octets_ = std::move(octets);
+    }
     // The base the import completes the new row in (default: the shared one, as the import
     // assistant writes to it).
     void setBase(std::function<Database()> base) { base_ = std::move(base); }
-    ReponseWeb charger(const QString& adresse) const;
-    // The page as text (UTF-8, else Windows-1252).
-    static QString texteReponse(const QByteArray& octets);
+    // A page as text, a picture as bytes; only web addresses are asked for.
+    ReponseWeb chargerPage(const QString& adresse) const;
+    ReponseWeb chargerImage(const QString& adresse) const;
 
     // Everything back to a freshly started program.
     void reset();
@@ -111,7 +109,8 @@ public:
     void ImporterOffreWeb(const QString& adresse);
 
 private:
-    ChargeurWeb chargeur_;
+    RecupererPage page_;
+    RecupererOctets octets_;
     std::function<Database()> base_;
 };
 

@@ -61,14 +61,19 @@ protected:
         assistImport().reset();
         assistImport().setDatabase(db);
         modCVWeb().reset();
-        modCVWeb().setChargeur([this](const QString& a) {
-            demandes << a;
-            ReponseWeb r;
-            r.ok = a == Cle;
-            if (r.ok)
-                r.octets = profil();
-            return r;
-        });
+        modCVWeb().setChargeurs(
+            [this](const QString& a) {
+                demandes << a;
+                ReponseWeb r;
+                r.ok = a == Cle;
+                if (r.ok)
+                    r.octets = profil();
+                return r;
+            },
+            [this](const QString& a, qint64) {
+                demandes << a;
+                return ReponseWeb{};
+            });
         form = std::make_unique<FormCV>();
         form->liste().setBase([this] { return db; });
         form->souris().base = [this] { return db; };
@@ -90,7 +95,7 @@ protected:
         form->InitListeCV();
         QApplication::processEvents();
         KeyedTree* arbre = form->ListeCV();
-        const QString parent = arbre->contains(CleInternet) ? CleInternet : QString();
+        const QString parent = arbre->contains(liste_cv::CleInternet) ? liste_cv::CleInternet : QString();
         ASSERT_TRUE(arbre->add(parent, Cle, QStringLiteral("Hélène Morel - Comptable - Lyon"), 19));
         if (!parent.isEmpty())
             arbre->setExpanded(parent, true);

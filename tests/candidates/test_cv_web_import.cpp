@@ -70,7 +70,7 @@ protected:
         assistImport().setDatabase(db);
         modCVWeb().reset();
         modCVWeb().setBase([this] { return db; });
-        modCVWeb().setChargeur([this](const QString& a) {
+        auto servir = [this](const QString& a) {
             demandes << a;
             ReponseWeb r;
             if (pages.contains(a)) {
@@ -80,7 +80,8 @@ protected:
                 r.erreur = QStringLiteral("404");
             }
             return r;
-        });
+        };
+        modCVWeb().setChargeurs(servir, [servir](const QString& a, qint64) { return servir(a); });
     }
     void TearDown() override
     {
@@ -282,12 +283,14 @@ TEST(CVWebOffre, AnOfferPageGoesToANewVacancyCardOrSaysWhy)
                        "<p>Nous recherchons un comptable expérimenté pour notre cabinet lyonnais</p></body></html>")
             .toUtf8();
     pages[QStringLiteral("http://www.emploi.fr/o/2")] = QByteArrayLiteral("<html><p>Offre inconnue</p></html>");
-    modCVWeb().setChargeur([&pages](const QString& a) {
-        ReponseWeb r;
-        r.ok = pages.contains(a);
-        r.octets = pages.value(a);
-        return r;
-    });
+    modCVWeb().setChargeurs(
+        [&pages](const QString& a) {
+            ReponseWeb r;
+            r.ok = pages.contains(a);
+            r.octets = pages.value(a);
+            return r;
+        },
+        {});
     QStringList messages;
     auto ancien = setMessageHandler([&messages](const QString& t, int) {
         messages << t;
