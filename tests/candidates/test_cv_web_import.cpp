@@ -188,8 +188,6 @@ class CVWebImportRisques : public CVWebImport {};
 // are fetched.
 TEST_P(CVWebImportRisques, PageValuesStayInTheirPlace)
 {
-    if (GetParam() == Engine::MySQL)
-        GTEST_SKIP() << "the engine plays no part here";
     ASSERT_FALSE(db.isNull());
     preparer();
     pages[Adresse] = profil();
@@ -214,7 +212,8 @@ TEST_P(CVWebImportRisques, PageValuesStayInTheirPlace)
     EXPECT_TRUE(demandes.isEmpty());
 }
 
-ORV_BOTH_ENGINES(CVWebImportRisques);
+// The engine plays no part here.
+INSTANTIATE_TEST_SUITE_P(Sqlite, CVWebImportRisques, ::testing::Values(Engine::SQLite), test::engineParamName);
 
 namespace {
 class CVWebCarte : public CVWebImport {};
