@@ -17,6 +17,7 @@
 #include "shared/ui/KeyedTree.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -43,6 +44,15 @@ QByteArray profil()
                "<p>Candidate en recherche active</p></body></html>")
         .toUtf8();
 }
+
+// Stands in for the desktop browser: the addresses the program asked it to open.
+class NavigateurTest : public QObject {
+    Q_OBJECT
+public:
+    QStringList ouvertes;
+public slots:
+    void ouvrir(const QUrl& u) { ouvertes << u.toString(); }
+};
 
 class CarteCVWeb : public ::testing::Test {
 protected:
@@ -164,3 +174,37 @@ TEST_F(CarteCVWeb, AClickOnAWebResultShowsItsCvAndTheImportLinkMakesTheCandidate
     EXPECT_TRUE(form->ListeCV()->contains(cle));
     EXPECT_EQ(form->ListeCV()->parentKey(cle), cv_web::CleBrouillon);
 }
+
+TEST_F(CarteCVWeb, ThePageOfOriginOpensInTheDesktopBrowserAndAFailedReadSaysSo)
+{
+    NavigateurTest navigateur;
+    QDesktopServices::setUrlHandler(QStringLiteral("http"), &navigateur, "ouvrir");
+    montrer();
+    FicheCVWidget* fiche = ficheCV();
+    ASSERT_TRUE(fiche);
+    cliquerResultat();
+    platform::HtmlView* web = fiche->WebBrowser1();
+    ASSERT_TRUE(web->waitForText().contains(QStringLiteral("Consulter la page Internet")));
+    QTest::qWait(300);
+    // The link stands right of the import link, whose place depends on the fonts: the banner
+    // is tried from its right, where blank places do nothing.
+    for (int x = 700; x > 100 && navigateur.ouvertes.isEmpty(); x -= 15) {
+        QTest::mouseClick(web->inputWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(x, 16));
+        QTest::qWait(150);
+    }
+    QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
+    EXPECT_EQ(navigateur.ouvertes, QStringList{Cle});
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from CV")).toInt(), 0);
+
+    // A page that cannot be read: the card keeps what the click set, the view says so.
+    const QString autre = QStringLiteral("http://www.doyoubuzz.com/absent");
+    ASSERT_TRUE(form->ListeCV()->add(form->ListeCV()->parentKey(Cle), autre, QStringLiteral("Paul Martin - Juriste"), 19));
+    form->ListeCV()->ensureVisible(autre);
+    QApplication::processEvents();
+    QTest::mouseClick(form->ListeCV()->viewport(), Qt::LeftButton, Qt::NoModifier, form->ListeCV()->centreNoeud(autre));
+    QApplication::processEvents();
+    EXPECT_EQ(fiche->fiche().champ(QStringLiteral("Nom")), QStringLiteral("MARTIN"));
+    EXPECT_TRUE(web->waitForText().contains(QStringLiteral("Erreur de chargement du CV")));
+}
+
+#include "test_cv_web_fenetre.moc"
