@@ -21,9 +21,17 @@ QByteArray HttpEchange::entete(const QByteArray& nom) const
 
 namespace {
 
-int arreterSiAnnule(void* flag, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+struct Arret {
+    const std::atomic<bool>* annulation;
+    curl_off_t maxOctets;
+};
+
+// Stops the transfer on a cancel, and as soon as the body passes the size allowed (an
+// answer without a length is otherwise read whole before it is cut).
+int arreterSiAnnule(void* p, curl_off_t, curl_off_t recus, curl_off_t, curl_off_t)
 {
-    return static_cast<const std::atomic<bool>*>(flag)->load() ? 1 : 0;
+    const Arret* a = static_cast<const Arret*>(p);
+    return a->annulation->load() || recus > a->maxOctets ? 1 : 0;
 }
 
 }
@@ -65,10 +73,11 @@ HttpEchange HttpSession::request(const HttpRequete& requete, const NetOptions& o
     curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 0L);
     curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, curl_off_t(maxBytes));
     curl_easy_setopt(c, CURLOPT_TIMEOUT, long(requete.delaiSecondes));
+    Arret arret{requete.annulation, curl_off_t(maxBytes)};
     if (requete.annulation) {
         curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
         curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &arreterSiAnnule);
-        curl_easy_setopt(c, CURLOPT_XFERINFODATA, const_cast<std::atomic<bool>*>(requete.annulation));
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &arret);
     }
     const QByteArray methode = requete.methode.toUpper();
     const bool withBody = !requete.corps.isEmpty() || methode == "POST" || methode == "PUT";

@@ -19,7 +19,8 @@ struct HttpRequete {
     QByteArray corps;                              // sent when not empty, or for POST and PUT
     QByteArray typeContenu;                        // Content-Type of the body
     int delaiSecondes = 120;                       // the whole exchange
-    // When set, the transfer stops as soon as the flag turns true (a user's cancel).
+    // When set, the transfer stops as soon as the flag turns true (a user's cancel), and as
+    // soon as the body passes the size allowed.
     const std::atomic<bool>* annulation = nullptr;
 };
 

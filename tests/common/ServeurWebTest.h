@@ -22,6 +22,7 @@ struct ReponseTest {
     int statut = 200;
     QByteArray corps;
     QByteArray typeContenu = "text/html; charset=utf-8";
+    bool sansLongueur = false;  // no Content-Length: the body ends when the connection closes
 };
 
 class ServeurWebTest : public QTcpServer {
@@ -97,8 +98,10 @@ private:
         journal << ligne;
         const ReponseTest r = gestionnaire(ligne.section(QLatin1Char(' '), 1, 1));
         QByteArray texte = "HTTP/1.1 " + QByteArray::number(r.statut) + (r.statut == 200 ? " OK" : " Erreur")
-                           + "\r\nContent-Type: " + r.typeContenu + "\r\nContent-Length: "
-                           + QByteArray::number(r.corps.size()) + "\r\nConnection: close\r\n\r\n" + r.corps;
+                           + "\r\nContent-Type: " + r.typeContenu;
+        if (!r.sansLongueur)
+            texte += "\r\nContent-Length: " + QByteArray::number(r.corps.size());
+        texte += "\r\nConnection: close\r\n\r\n" + r.corps;
         s->write(texte);
         s->disconnectFromHost();
     }

@@ -2,6 +2,7 @@
 #include "candidates/ui/ActionsCarteCV.h"
 #include "candidates/ui/BarreOutilsCV.h"
 #include "candidates/ui/PagesCV.h"
+#include "candidates/ui/RechercheWebCV.h"
 
 #include "candidates/ui/FicheCVWidget.h"
 
@@ -474,6 +475,10 @@ void FormCV::clicNoeud(const QString& cle)
 {
     const SuiteClic s = souris_->clicNoeud(cle);
     majAffichage();
+    if (s.rechercheWeb) {
+        lancerRechercheCVWeb(*this, cle);
+        return;
+    }
     if (s.viderCarte) {
         VueFichier_->clear();
         VueFichier_->hide();

@@ -62,6 +62,8 @@ TEST(CVWebFetch, SizesAreCapped)
     serveur.gestionnaire = [](const QString& chemin) {
         if (chemin == QLatin1String("/photo"))
             return ReponseTest{200, QByteArray(3000, 'x'), "image/jpeg"};
+        if (chemin == QLatin1String("/flot"))
+            return ReponseTest{200, QByteArray(TailleMaxPage + 100000, 'a'), "text/html", true};
         return ReponseTest{200, QByteArray(TailleMaxPage + 10, 'a')};
     };
     TransfertInternet inet;
@@ -72,6 +74,11 @@ TEST(CVWebFetch, SizesAreCapped)
     const ReponseWeb page = inet.openUrl(serveur.base() + QStringLiteral("/gros"));
     EXPECT_FALSE(page.ok);
     EXPECT_LE(page.octets.size(), TailleMaxPage);
+    // Without a length the reading stops at the cap.
+    const ReponseWeb flot = inet.openUrl(serveur.base() + QStringLiteral("/flot"));
+    EXPECT_FALSE(flot.ok);
+    EXPECT_TRUE(flot.octets.isEmpty());
+    EXPECT_TRUE(flot.texte.isEmpty());
 }
 
 TEST(CVWebFetch, TimeOutAndCancelEndATransferThatHangs)

@@ -1,0 +1,80 @@
+// The candidate screen's tree: a real click on "Lancer la recherche..." of a network runs the
+// web CV search with the screen's search box and shows the new count.
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+#include <QUrlQuery>
+#include <gtest/gtest.h>
+
+#include "DbTestSupport.h"
+#include "QtPrint.h"
+#include "ServeurWebTest.h"
+#include "TestEnv.h"
+#include "candidates/ui/FormCV.h"
+#include "database/Database.h"
+#include "platform/Paths.h"
+#include "shared/ProgramState.h"
+#include "shared/ui/KeyedTree.h"
+
+using namespace orv;
+using orv::test::ReponseTest;
+using orv::test::ServeurWebTest;
+
+TEST(CVWebFenetre, ClickOnTheLauncherFillsTheNetworkRoot)
+{
+    ServeurWebTest serveur;
+    serveur.gestionnaire = [](const QString& chemin) {
+        const int p = QUrlQuery(chemin.section(QLatin1Char('?'), 1)).queryItemValue(QStringLiteral("first")).toInt();
+        QString page = QStringLiteral("<a href=\"http://m/1\"><a href=\"http://m/2\">");
+        for (int i = p; i < p + 10; ++i)
+            page += QStringLiteral("<a href=\"https://fr.linkedin.com/in/profil-%1\">Profil Numero %1 - Chef de projet</a>")
+                        .arg(i);
+        return ReponseTest{200, page.toUtf8()};
+    };
+    const QString prog = test::freshFolder(QStringLiteral("prog"));
+    {
+        QFile f(prog + QStringLiteral("/SitesWeb.txt"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("MoteurStandard=%1/search?q=\n").arg(serveur.base()).toUtf8());
+    }
+    platform::setProgramFolder(prog);
+    state().reset();
+    state().Chemin = test::freshFolder(QStringLiteral("data"));
+    QDir().mkpath(state().Chemin + QStringLiteral("/PJ"));
+    SqliteTarget t;
+    t.path = state().Chemin + QStringLiteral("/Lumacontact.dat");
+    t.createIfMissing = true;
+    Database db = Database::sqlite(t);
+    ASSERT_TRUE(db.open());
+    {
+        FormCV form;
+        form.liste().setBase([&db] { return db; });
+        form.souris().base = [&db] { return db; };
+        form.setMenusModaux(false);
+        form.resize(1400, 800);
+        form.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+        QTest::keyClicks(form.RechercheCV(), QStringLiteral("chef de projet"));
+        QTest::keyClick(form.RechercheCV(), Qt::Key_Return);
+        KeyedTree* arbre = form.ListeCV();
+        ASSERT_TRUE(arbre->contains(QStringLiteral("CVdet4")));
+        arbre->setExpanded(QStringLiteral("CVroot0"), true);
+        QApplication::processEvents();
+        const QPoint p = arbre->centreNoeud(QStringLiteral("CVdet4"));
+        QTest::mouseClick(arbre->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+        const QString q = QStringLiteral("/search?q=chef+de+projet+site%3Afr.linkedin.com/in/&first=");
+        EXPECT_EQ(serveur.chemins(), (QStringList{q + "1", q + "11", q + "21", q + "31"}));
+        EXPECT_EQ(arbre->childCount(QStringLiteral("CVroot4")), 41);
+        EXPECT_EQ(arbre->text(QStringLiteral("https://fr.linkedin.com/in/profil-7")),
+                  QStringLiteral("Profil Numero 7 - Chef de projet"));
+        EXPECT_EQ(arbre->text(QStringLiteral("CVdet4")), QStringLiteral("Afficher la suite ..."));
+        EXPECT_EQ(form.NbContacts()->text(), QString::number(arbre->count()) + QStringLiteral(" CV"));
+        EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    }
+    db.close();
+    state().reset();
+    platform::setProgramFolder(QString());
+}
