@@ -39,6 +39,15 @@ namespace {
 // Marks the browser whose web links already open in the desktop browser.
 const char* const kLiensWebBranches = "orvLiensWebBranches";
 
+// Window events run while a page downloads: a second click on a result or on the import
+// link meanwhile is ignored, so one CV is read or imported at a time.
+bool g_occupe = false;
+
+struct Occupation {
+    Occupation() { g_occupe = true; }
+    ~Occupation() { g_occupe = false; }
+};
+
 QString cheminPageWeb()
 {
     return platform::privateTempFolder() + u'/' + FichierPageVue;
@@ -49,6 +58,9 @@ QString cheminPageWeb()
 void FicheCVWidget::installerCVWeb()
 {
     crochetsCarteCV().importerCVWeb = [this]() -> qint64 {
+        if (g_occupe)
+            return 0;
+        const Occupation occupation;
         TreeNodes* arbre = form_ ? &form_->liste().arbre() : nullptr;
         KeyedTree* vue = form_ ? form_->ListeCV() : nullptr;
         modCVWeb().setBase([this] { return base(); });
@@ -65,6 +77,9 @@ void FicheCVWidget::installerCVWeb()
 
 void FicheCVWidget::AfficherCVWeb(const QString& cle, const QString& legende)
 {
+    if (g_occupe)
+        return;
+    const Occupation occupation;
     testerChangement();
     // The caption of the result names the person and the job.
     const IdentiteLegende id = lireLegende(legende);
