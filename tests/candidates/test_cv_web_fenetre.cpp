@@ -17,7 +17,9 @@
 #include "shared/ui/KeyedTree.h"
 
 #include <QApplication>
+#include <QBuffer>
 #include <QDesktopServices>
+#include <QImage>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -33,7 +35,7 @@ QByteArray profil()
 {
     return QStringLiteral(
                "<html><head><title>Hélène MOREL</title></head><body>"
-               "<span class=\"region\">69</span>"
+               "<span class=\"region\">69</span><img id=\"photo\" src=\"http://img.doyoubuzz.com/p.jpg\">"
                "<p>Hélène MOREL</p><p>Comptable confirmée, Lyon</p><p>helene.morel@exemple.fr</p>"
                "<p>EXPÉRIENCE PROFESSIONNELLE</p>"
                "<p>2015 - 2024 : Comptable chez Fiduciaire Rhône, Lyon</p>"
@@ -82,7 +84,17 @@ protected:
             },
             [this](const QString& a, qint64) {
                 demandes << a;
-                return ReponseWeb{};
+                ReponseWeb r;
+                r.ok = a == QLatin1String("http://img.doyoubuzz.com/p.jpg");
+                if (r.ok) {
+                    QImage i(100, 120, QImage::Format_RGB32);
+                    i.fill(QColor(70, 110, 160));
+                    QBuffer b(&r.octets);
+                    b.open(QIODevice::WriteOnly);
+                    i.save(&b, "JPG", 90);
+                    r.octets.append(QByteArray(3000, '\0'));
+                }
+                return r;
             });
         form = std::make_unique<FormCV>();
         form->liste().setBase([this] { return db; });
@@ -135,7 +147,7 @@ TEST_F(CarteCVWeb, AClickOnAWebResultShowsItsCvAndTheImportLinkMakesTheCandidate
     fiche->fiche().setChamp(QStringLiteral("CP"), QStringLiteral("75001"));
     fiche->fiche().setChamp(QStringLiteral("DateNaissance"), QStringLiteral("01/01/1950"));
     cliquerResultat();
-    EXPECT_EQ(demandes, QStringList{Cle});
+    EXPECT_EQ(demandes, (QStringList{Cle, QStringLiteral("http://img.doyoubuzz.com/p.jpg")}));
     EXPECT_EQ(fiche->fiche().champ(QStringLiteral("Num")), QStringLiteral("-1"));
     EXPECT_EQ(fiche->fiche().champ(QStringLiteral("Prenom")), QStringLiteral("Hélène"));
     EXPECT_EQ(fiche->fiche().champ(QStringLiteral("Nom")), QStringLiteral("MOREL"));
