@@ -100,7 +100,7 @@ TEST_F(CVWebReseau, PageAndPhotoComeThroughTheProgramsFetcherOnly)
     EXPECT_EQ(serveur.chemins(), (QStringList{"/jean-dupont", "/p.jpg?x=1&y=2", "/p.jpg?x=1&y=2"}));
 }
 
-TEST_F(CVWebReseau, AServerWithAnUntrustedCertificateGivesNoPage)
+TEST_F(CVWebReseau, AServerWithAnUntrustedCertificateGivesNoPageAndATrustedOneIsRead)
 {
     const test::CertificatTest c = test::certificatServeurTest();
     if (!c.ok())
@@ -113,4 +113,14 @@ TEST_F(CVWebReseau, AServerWithAnUntrustedCertificateGivesNoPage)
     EXPECT_FALSE(erreur.isEmpty());
     EXPECT_TRUE(modCVWeb().TexteCVWeb.isEmpty());
     EXPECT_TRUE(serveur.chemins().isEmpty());
+
+    // Once its authority is trusted, an https key is read like any other address.
+    platform::NetOptions& options = TransfertInternet::programme().options();
+    const platform::NetOptions avant = options;
+    options.caFile = c.autorite;
+    EXPECT_TRUE(modCVWeb().LirePageCV(serveur.base() + QStringLiteral("/jean-dupont"), fiche, &erreur))
+        << erreur.toStdString();
+    options = avant;
+    EXPECT_TRUE(modCVWeb().TexteCVWeb.contains(QStringLiteral("DUPONT"))) << modCVWeb().TexteCVWeb.toStdString();
+    EXPECT_EQ(serveur.chemins(), QStringList{"/jean-dupont"});
 }
