@@ -207,7 +207,8 @@ bool analyserPageCV(const QString& page, TreeNodes& arbre, const QString& cleRac
             continue;  // no address met yet in this call: nothing to key a node by
         if (legende.size() < 10) {
             const int s = adresse.indexOf(QLatin1String("://"));
-            legende = legendeDepuisAdresse(adresse.mid(s + 3));
+            // A caption is at most 50 characters, also when a long address gives it.
+            legende = legendeDepuisAdresse(adresse.mid(s + 3)).left(50).trimmed();
         }
         trouve = true;
         if (legende == etat.derniereLegende)

@@ -73,6 +73,16 @@ TEST(CVWebFenetre, ClickOnTheLauncherFillsTheNetworkRoot)
         EXPECT_EQ(arbre->text(QStringLiteral("CVdet4")), QStringLiteral("Afficher la suite ..."));
         EXPECT_EQ(form.NbContacts()->text(), QString::number(arbre->count()) + QStringLiteral(" CV"));
         EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+        // With ORV_SCREENSHOT_DIR set, the screen with the network's results (webcv-recherche.png).
+        const QString out = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
+        if (!out.isEmpty()) {
+            for (const QSize taille : {QSize(1600, 900), QSize(1366, 700)}) {
+                form.resize(taille);
+                arbre->ensureVisible(QStringLiteral("https://fr.linkedin.com/in/profil-1"));
+                QApplication::processEvents();
+                form.grab().save(QStringLiteral("%1/webcv-recherche-%2.png").arg(out).arg(taille.width()));
+            }
+        }
     }
     db.close();
     state().reset();
