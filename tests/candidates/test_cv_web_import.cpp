@@ -12,6 +12,7 @@
 #include "candidates/CVWebTexte.h"
 #include "candidates/FicheCV.h"
 #include "candidates/OutilsCV.h"
+#include "platform/Paths.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/TreeNodes.h"
@@ -314,5 +315,28 @@ TEST(CVWebOffre, AnOfferPageGoesToANewVacancyCardOrSaysWhy)
     EXPECT_EQ(messages, (QStringList{MessageOffreExpiree, MessageLectureOffre, MessageLectureOffre}));
     crochetOffreWeb() = {};
     setMessageHandler(ancien);
+    modCVWeb().reset();
+}
+
+TEST(CVWebTermes, TheTermListOfTheProgramFolderIsReadOnce)
+{
+    modCVWeb().reset();
+    const QString dossier = test::freshFolder(QStringLiteral("programme"));
+    platform::setProgramFolder(dossier);
+    const QString fichier = QDir(dossier).filePath(QStringLiteral("TermesWeb.txt"));
+    auto ecrire = [&fichier](const QByteArray& t) {
+        QFile f(fichier);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(t);
+    };
+    const QString texte = QStringLiteral("Marie CURIE\r\nEXPERIENCE PROFESSIONNELLE\r\n"
+                                         "2018 Comptable chez Fiducial Lyon, voir le profil complet du membre\r\n");
+    // Without the file nothing is removed, and the next cleaning still looks for it.
+    EXPECT_TRUE(modCVWeb().NettoyerTexteCVWeb(texte).contains(QStringLiteral("voir le profil complet")));
+    ecrire("voir le profil complet du membre\r\n");
+    EXPECT_FALSE(modCVWeb().NettoyerTexteCVWeb(texte).contains(QStringLiteral("voir le profil complet")));
+    ecrire("\r\n");
+    EXPECT_FALSE(modCVWeb().NettoyerTexteCVWeb(texte).contains(QStringLiteral("voir le profil complet")));
+    platform::setProgramFolder(QString());
     modCVWeb().reset();
 }
