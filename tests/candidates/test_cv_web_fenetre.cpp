@@ -10,6 +10,7 @@
 #include "candidates/ListeCV.h"
 #include "candidates/ui/FicheCVWidget.h"
 #include "candidates/ui/FormCV.h"
+#include "database/SharedDatabase.h"
 #include "platform/Paths.h"
 #include "platform/ui/HtmlView.h"
 #include "shared/Clock.h"
@@ -105,6 +106,10 @@ protected:
     void TearDown() override
     {
         form.reset();
+        // The card's analyses opened the shared database object on this test's base.
+        EnregCommun().Close();
+        BaseCommune().close();
+        BaseCommune() = Database();
         modCVWeb().reset();
         assistImport().reset();
         db.close();

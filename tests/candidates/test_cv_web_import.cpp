@@ -12,6 +12,7 @@
 #include "candidates/CVWebTexte.h"
 #include "candidates/FicheCV.h"
 #include "candidates/OutilsCV.h"
+#include "database/SharedDatabase.h"
 #include "platform/Paths.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
@@ -86,6 +87,10 @@ protected:
     }
     void TearDown() override
     {
+        // The card's analyses opened the shared database object on this test's base.
+        EnregCommun().Close();
+        BaseCommune().close();
+        BaseCommune() = Database();
         modCVWeb().reset();
         assistImport().reset();
         state().reset();
