@@ -1,4 +1,5 @@
 #include "candidates/ui/FicheCVWidget.h"
+#include "candidates/CrochetsCarteCV.h"
 
 #include "candidates/ChampsCV.h"
 #include "candidates/DrapeauxCV.h"
@@ -162,6 +163,7 @@ FicheCVWidget::FicheCVWidget(FormCV* form, QWidget* parent) : QWidget(parent), f
 
     FormCV::crochets().AfficherItem = [this](qint64 n) { AfficherItem(n); };
     FormCV::crochets().EnregistrerAutresInfos = [this] { testerChangement(); };
+    installerCVWeb();
     MergeWindowHooks& m = mergeWindows();
     m.afficherImageCV = [this] { AfficherImageCV(); };
     m.getTxHtml = [this] { return GetTxHtml(); };
@@ -200,6 +202,7 @@ FicheCVWidget::~FicheCVWidget()
     // The screen stored the panel before its lists went (~FormCV).
     FormCV::crochets().AfficherItem = {};
     FormCV::crochets().EnregistrerAutresInfos = {};
+    crochetsCarteCV().importerCVWeb = {};
     MergeWindowHooks& m = mergeWindows();
     m.afficherImageCV = {};
     m.getTxHtml = {};
@@ -704,15 +707,7 @@ void FicheCVWidget::afficherFiche(const ResultatAffichage& r)
         const QSignalBlocker b(free4_);
         free4_->setPlainText(fiche_.champ(QStringLiteral("Free4")));
     }
-    for (int i = 0; i < 2; ++i) {
-        libSecteur_[i]->setText(fiche_.LibSecteur[i]);
-        barreSecteur_[i]->setFixedWidth(std::max(1, twipsToPixels(fiche_.BarreSecteur[i])));
-    }
-    curseur_->top = fiche_.Image6Top;
-    curseur_->largeurBarre = fiche_.CadreEtude;
-    curseur_->update();
-    cadreEtude_->setFixedWidth(twipsToPixels(fiche_.CadreEtude));
-    cadreExp_->setFixedWidth(twipsToPixels(fiche_.CadreExp));
+    montrerJauges();
     if (r.issue == Issue::SansContenu || fiche_.champ(QStringLiteral("ContenuCV")).isEmpty()) {
         for (int i = 0; i < 2; ++i)
             libDiplome_[i]->clear();
@@ -772,6 +767,19 @@ void FicheCVWidget::afficherFiche(const ResultatAffichage& r)
         form_->liste().etat().SelectionCV.clear();
         form_->ListeCV()->setAllBackColors(CouleurArbre);
     }
+}
+
+void FicheCVWidget::montrerJauges()
+{
+    for (int i = 0; i < 2; ++i) {
+        libSecteur_[i]->setText(fiche_.LibSecteur[i]);
+        barreSecteur_[i]->setFixedWidth(std::max(1, twipsToPixels(fiche_.BarreSecteur[i])));
+    }
+    curseur_->top = fiche_.Image6Top;
+    curseur_->largeurBarre = fiche_.CadreEtude;
+    curseur_->update();
+    cadreEtude_->setFixedWidth(twipsToPixels(fiche_.CadreEtude));
+    cadreExp_->setFixedWidth(twipsToPixels(fiche_.CadreExp));
 }
 
 void FicheCVWidget::ViderFicheCV()

@@ -71,6 +71,9 @@ public:
 
     // Shows a candidate (every window's way to open one) and empties the card.
     void AfficherItem(qint64 num);
+    // Shows a CV found on the web, from its result node's key (the page address) and
+    // caption, without storing it; its "#CV" link imports it (FicheCVWidgetWeb.cpp).
+    void AfficherCVWeb(const QString& cle, const QString& legende);
     void ViderFicheCV();
     // Blanks the view: no CV, page or file shown.
     void viderVue();
@@ -125,6 +128,10 @@ private:
     void construire();
     void construireMenuVisuel();
     void afficherFiche(const ResultatAffichage& r);
+    // The sector bars and the education and age gauges from the card's values.
+    void montrerJauges();
+    // The card's answer to the web CV view's import link.
+    void installerCVWeb();
     void Picture1_Click();
     void choisirValeur();
     void placerBouton(QWidget* champ);

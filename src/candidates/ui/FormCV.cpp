@@ -493,6 +493,13 @@ void FormCV::clicNoeud(const QString& cle)
             VueFichier_->raise();
         }
     }
+    // A CV found on the web: its caption names the person, its key is the page.
+    if (s.resultatWeb) {
+        if (FicheCVWidget* fiche = ficheCV()) {
+            VueFichier_->hide();
+            fiche->AfficherCVWeb(cle, arbre_->text(cle));
+        }
+    }
     QMenu* menu = nullptr;
     QAction* defaut = nullptr;
     const EtatListeCV& e = liste_->etat();
