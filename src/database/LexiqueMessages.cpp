@@ -348,6 +348,25 @@ bool indexerMessages(Database& db, const QList<qint64>& nums)
         return true;
     if (!preparerLexiqueMessages(db))
         return false;
+    // The word lists grow in word order while messages come in number order: on the
+    // embedded base a larger page cache for the run keeps those pages in memory.
+    struct CachePages {
+        Database& db;
+        QVariant avant;
+        explicit CachePages(Database& d, qsizetype messages) : db(d)
+        {
+            if (db.isMySql() || messages < kLotMessages)
+                return;
+            avant = db.scalar(QStringLiteral("PRAGMA cache_size"), {}, StatementForm::Native);
+            if (avant.isValid())
+                db.execute(QStringLiteral("PRAGMA cache_size = -65536"), {}, StatementForm::Native);
+        }
+        ~CachePages()
+        {
+            if (avant.isValid())
+                db.execute(QStringLiteral("PRAGMA cache_size = %1").arg(avant.toLongLong()), {}, StatementForm::Native);
+        }
+    } cache(db, nums.size());
     for (qsizetype d = 0; d < nums.size(); d += kLotMessages) {
         if (!db.beginTransaction())
             return false;
@@ -392,6 +411,25 @@ std::optional<QList<qint64>> messagesNonIndexes(Database& db, int maximum)
         return std::nullopt;
     if (maximum <= 0)
         return r;
+    // As many messages as rows read, and the newest read: nothing is left (both counts come
+    // from small indexes; the exact look below reads every message's key).
+    auto nombre = [&](const QString& sql) {
+        const QVariant v = db.scalar(sql, {}, StatementForm::Native);
+        return v.isValid() ? v.toLongLong() : -1;
+    };
+    const qint64 messages = nombre(QStringLiteral("SELECT count(*) FROM Messages"));
+    const qint64 lus = nombre(QStringLiteral("SELECT count(*) FROM ") + kIndexes);
+    if (messages < 0 || lus < 0)
+        return std::nullopt;
+    if (messages == lus
+        && nombre(QStringLiteral("SELECT coalesce(max(Num), 0) FROM Messages"))
+               == nombre(QStringLiteral("SELECT coalesce(max(NumMessage), 0) FROM ") + kIndexes))
+        return r;
+    // Rows of messages deleted by other means would hide as many unread ones from the counts.
+    if (lus > 0)
+        executer(db, QStringLiteral("DELETE FROM ") + kIndexes
+                         + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM Messages m WHERE m.Num = ") + kIndexes
+                         + QStringLiteral(".NumMessage)"));
     Recordset rs = db.openRecordset(QStringLiteral("SELECT m.Num FROM Messages m LEFT JOIN ") + kIndexes
                                         + QStringLiteral(" i ON i.NumMessage = m.Num WHERE i.NumMessage IS NULL LIMIT ")
                                         + QString::number(maximum),
