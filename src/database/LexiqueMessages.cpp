@@ -32,6 +32,8 @@ bool caractereMot(char32_t c)
 {
     if (QChar::isLetterOrNumber(c))
         return true;
+    if (c < 0x80)
+        return false;
     const QChar::Category cat = QChar::category(c);
     return cat == QChar::Mark_NonSpacing || cat == QChar::Mark_SpacingCombining || cat == QChar::Mark_Enclosing;
 }
@@ -298,34 +300,53 @@ std::optional<QSet<qint64>> messagesDuMot(Database& db, const MotCherche& m)
 
 QString plierTexteMessage(QStringView texte)
 {
-    QString r;
-    r.reserve(texte.size());
+    QString r(texte.size(), Qt::Uninitialized);
+    QChar* out = r.data();
+    qsizetype n = 0;
     for (qsizetype i = 0; i < texte.size(); ++i) {
         const QChar c = texte[i];
-        if (c.isHighSurrogate() && i + 1 < texte.size() && texte[i + 1].isLowSurrogate()) {
+        if (c.unicode() < 0x80) {
+            out[n++] = (c.unicode() >= 'A' && c.unicode() <= 'Z') ? QChar(char16_t(c.unicode() + 32)) : c;
+        } else if (c.isHighSurrogate() && i + 1 < texte.size() && texte[i + 1].isLowSurrogate()) {
             const char32_t f = QChar::toCaseFolded(QChar::surrogateToUcs4(c, texte[i + 1]));
-            r += QChar::fromUcs4(f);
+            if (QChar::requiresSurrogates(f)) {
+                out[n++] = QChar(QChar::highSurrogate(f));
+                out[n++] = QChar(QChar::lowSurrogate(f));
+            } else {
+                out[n++] = QChar(char16_t(f));
+                // A pair folded to one unit: the text is one shorter.
+            }
             ++i;
         } else {
-            r += c.toCaseFolded();
+            out[n++] = c.toCaseFolded();
         }
     }
+    r.truncate(n);
     return r;
 }
 
 QStringList motsMessage(const QString& contenu, const QString& sujet, bool* motsLongs)
 {
-    const QString t = plierTexteMessage(QString(contenu + sujet));
-    QSet<QString> vus;
+    // One pass over the folded text; the words are told apart as views into it.
+    QString t;
+    t.reserve(contenu.size() + sujet.size());
+    t += contenu;
+    t += sujet;
+    t = plierTexteMessage(t);
+    QSet<QStringView> vus;
+    vus.reserve(256);
     QStringList r;
     bool longs = false;
-    for (const Segment& s : segments(t)) {
-        const QStringView mot = QStringView(t).mid(s.debut, s.fin - s.debut);
-        longs = longs || mot.size() > kLongueurMot;
-        QString stocke = motStocke(mot);
-        if (!vus.contains(stocke)) {
-            vus.insert(stocke);
-            r << std::move(stocke);
+    const QStringView vue(t);
+    for (const Segment& s : segments(vue)) {
+        QStringView mot = vue.mid(s.debut, s.fin - s.debut);
+        if (mot.size() > kLongueurMot) {
+            longs = true;
+            mot = mot.left(mot[kLongueurMot - 1].isHighSurrogate() ? kLongueurMot - 1 : kLongueurMot);
+        }
+        if (!vus.contains(mot)) {
+            vus.insert(mot);
+            r << mot.toString();
         }
     }
     if (motsLongs)
