@@ -1,4 +1,5 @@
 #include <QRegularExpression>
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include "MailTestSupport.h"

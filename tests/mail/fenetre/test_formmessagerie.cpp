@@ -23,6 +23,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QMimeData>
+#include <QUrl>
 #include <unistd.h>
 #include <QGuiApplication>
 #include <QScreen>
