@@ -3,6 +3,8 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <utility>
+#include <vector>
 
 #include "database/Schema.h"
 
@@ -14,7 +16,7 @@ namespace {
 // message marked.
 constexpr int kLongueurMot = 60;
 // Messages read at a time while indexing, words looked up at a time, rows per insert.
-constexpr int kLotMessages = 200;
+constexpr int kLotMessages = 500;
 constexpr int kLotMots = 400;
 constexpr int kLotLignes = 1000;
 // A search word matching more stored words than this narrows nothing worth the reading.
@@ -185,13 +187,17 @@ bool indexerLot(Database& db, const QList<qint64>& lot)
         lignes = 0;
         return ok;
     };
-    for (const Lu& l : lus) {
-        for (const QString& m : l.mots) {
-            sql += lignes ? QStringLiteral(",(") : debutMots + QLatin1Char('(');
-            sql += QString::number(numeros.value(m)) + QLatin1Char(',') + QString::number(l.num) + QLatin1Char(')');
-            if (++lignes >= kLotLignes && !vider())
-                return false;
-        }
+    // In key order: the word lists are each reached once per batch.
+    std::vector<std::pair<qint64, qint64>> paires;
+    for (const Lu& l : lus)
+        for (const QString& m : l.mots)
+            paires.emplace_back(numeros.value(m), l.num);
+    std::sort(paires.begin(), paires.end());
+    for (const auto& [mot, message] : paires) {
+        sql += lignes ? QStringLiteral(",(") : debutMots + QLatin1Char('(');
+        sql += QString::number(mot) + QLatin1Char(',') + QString::number(message) + QLatin1Char(')');
+        if (++lignes >= kLotLignes && !vider())
+            return false;
     }
     if (!vider())
         return false;
