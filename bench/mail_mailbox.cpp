@@ -2,8 +2,11 @@
 // the last 30 days: opening the received messages (the folder built, the page written), a
 // search matching 20 messages, and the sent-mail folder over the events. On the embedded
 // base, and on MariaDB when the ORV_TEST_MYSQL_* variables name a server (scripts/servers/
-// mariadb.start), in a base of its own that is dropped at the end.
+// mariadb.start), in a base of its own that is dropped at the end. The search reads through
+// the word index of the messages; its first reading of the 50,000 messages is measured apart
+// (BM_IndexationInitiale), and the search's own catch-up finds nothing left to read.
 #include "database/Database.h"
+#include "database/LexiqueMessages.h"
 #include "database/Schema.h"
 #include "database/SharedDatabase.h"
 #include "mail/ListeMails.h"
@@ -12,6 +15,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
@@ -129,6 +133,22 @@ struct BaseBoite {
         Clock::useSystem();
     }
     bool ok() const { return db.isOpen(); }
+    // Reads every message into the word index; the seconds it took, once.
+    double indexer()
+    {
+        if (secondesIndexation < 0) {
+            QElapsedTimer t;
+            t.start();
+            for (;;) {
+                const std::optional<Rattrapage> r = rattraperIndexMessages(db, kRattrapageRecherche);
+                if (!r || !r->reste)
+                    break;
+            }
+            secondesIndexation = t.elapsed() / 1000.0;
+        }
+        return secondesIndexation;
+    }
+    double secondesIndexation = -1;
 };
 
 BaseBoite& base(bool serveur)
@@ -152,6 +172,8 @@ void mesurer(benchmark::State& s, bool serveur, int dossier, const QString& rech
         return;
     }
     etatProgramme(b.dir.path());
+    if (!recherche.isEmpty())
+        b.indexer();
     EtatMessagerie etat;
     etat.UtilisateursCoches = {QStringLiteral("Alice Martin"), QStringLiteral("Cabinet Lumière")};
     etat.Recherche = recherche;
@@ -166,6 +188,24 @@ void mesurer(benchmark::State& s, bool serveur, int dossier, const QString& rech
         s.SkipWithError("unexpected row count");
 }
 
+// The first reading of the 50,000 messages into the word index (once).
+void BM_IndexationInitiale(benchmark::State& s)
+{
+    const bool serveur = s.range(0) == 1;
+    if (serveur && qEnvironmentVariable("ORV_TEST_MYSQL_PORT").isEmpty()) {
+        s.SkipWithError("no MariaDB server (ORV_TEST_MYSQL_*)");
+        return;
+    }
+    BaseBoite& b = base(serveur);
+    if (!b.ok()) {
+        s.SkipWithError("base not made");
+        return;
+    }
+    for (auto _ : s)
+        s.SetIterationTime(b.indexer());
+    s.counters["messages"] = b.db.scalar(QStringLiteral("Select count(*) from MessagesIndexes")).toInt();
+}
+
 void BM_OuvertureMessagesRecus(benchmark::State& s) { mesurer(s, s.range(0) == 1, 1, QString(), kLignesMessagesMax); }
 void BM_RechercheVingtMessages(benchmark::State& s) { mesurer(s, s.range(0) == 1, 1, QStringLiteral("atelier d'art"), kTrouvesBoite); }
 void BM_DossierMessagesEnvoyes(benchmark::State& s) { mesurer(s, s.range(0) == 1, 2, QString(), -1); }
@@ -174,5 +214,6 @@ void BM_DossierMessagesEnvoyes(benchmark::State& s) { mesurer(s, s.range(0) == 1
 
 // Argument 0: the embedded base; 1: MariaDB.
 BENCHMARK(BM_OuvertureMessagesRecus)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_IndexationInitiale)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_RechercheVingtMessages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DossierMessagesEnvoyes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -238,12 +238,15 @@ void brancherModules()
                                 FixEmailsTable();
                             }
                         });
-    // Bases made by an earlier version get the indexes the candidate list's groupings read.
+    // Bases made by an earlier version get the tables (the mailbox's word index) and the
+    // indexes (the candidate list's groupings) that came since.
     registerCommandStep(ModeCommande::Interactif, etape_interactive::FichiersMySQL,
                         QStringLiteral("IndexesBase"), [] {
                             Database db = OuvrirBase();
-                            if (db)
+                            if (db) {
+                                ensureSchemaTables(db);
                                 ensureSchemaIndexes(db);
+                            }
                         });
 }
 

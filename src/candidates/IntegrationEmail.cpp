@@ -6,6 +6,7 @@
 
 #include "candidates/AssistImport.h"
 #include "cvanalysis/ScoreCV.h"
+#include "database/LexiqueMessages.h"
 #include "database/SharedDatabase.h"
 #include "database/StoredFiles.h"
 #include "documents/LectureFic.h"
@@ -203,6 +204,8 @@ void integration(bool ado)
                           {m.contenu + lignes, m.num}))
             JournaliserErreur(ado ? QStringLiteral("IntegrationCVparEmailAdo") : QStringLiteral("IntegrationCVparEmail-UpdMessage"),
                               base.lastError().number, base.lastError().description);
+        else
+            indexerMessage(base, m.num);  // the added lines are searched too
     }
     if (FormVisible(QStringLiteral("FormBasDePage"))) {
         AfficherInfo(QStringLiteral("Analyse cand. emails terminée"));

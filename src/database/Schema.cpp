@@ -13,6 +13,13 @@ ColumnSpec text(const char* name, int width = kDefaultTextWidth)
 {
     return {QString::fromUtf8(name), ColumnKind::Text, width};
 }
+// A text compared exactly, byte for byte on both engines.
+ColumnSpec exactText(const char* name, int width)
+{
+    ColumnSpec c{QString::fromUtf8(name), ColumnKind::Text, width};
+    c.exact = true;
+    return c;
+}
 ColumnSpec longText(const char* name) { return {QString::fromUtf8(name), ColumnKind::LongText}; }
 ColumnSpec date(const char* name) { return {QString::fromUtf8(name), ColumnKind::DateTime}; }
 ColumnSpec yesNo(const char* name) { return {QString::fromUtf8(name), ColumnKind::YesNo}; }
@@ -164,6 +171,19 @@ std::vector<TableSpec> buildTables()
     t.push_back({QStringLiteral("Lexique"), {text("Mot", 20), longText("NumCV")},
                  {QStringLiteral("Mot")}});
 
+    // The word index of received messages (database/LexiqueMessages): the words, each
+    // message's words, and the messages already read. Words are stored folded, so they are
+    // compared exactly.
+    t.push_back({QStringLiteral("LexiqueMessages"), {key(), exactText("Mot", 60)}, {QStringLiteral("Mot")}});
+    t.push_back({QStringLiteral("MotsMessages"),
+                 {required(integer("NumMot")), required(integer("NumMessage"))},
+                 {QStringLiteral("NumMessage")},
+                 QStringLiteral("NumMot,NumMessage")});
+    t.push_back({QStringLiteral("MessagesIndexes"),
+                 {required(integer("NumMessage")), yesNo("MotsLongs")},
+                 {},
+                 QStringLiteral("NumMessage")});
+
     t.push_back({QStringLiteral("Liens"), {text("TitreLien"), longText("Lien")}, {}});
 
     t.push_back({QStringLiteral("SyncGCal"),
@@ -185,7 +205,7 @@ QString sqliteType(const ColumnSpec& c)
     case ColumnKind::Decimal:
         return QStringLiteral("REAL");
     case ColumnKind::Text:
-        return QStringLiteral("VARCHAR(%1) COLLATE NOCASE").arg(c.width);
+        return QStringLiteral("VARCHAR(%1) COLLATE %2").arg(c.width).arg(c.exact ? QStringLiteral("BINARY") : QStringLiteral("NOCASE"));
     case ColumnKind::LongText:
         return QStringLiteral("TEXT COLLATE NOCASE");
     case ColumnKind::DateTime:
@@ -208,7 +228,7 @@ QString mysqlType(const ColumnSpec& c)
     case ColumnKind::Decimal:
         return QStringLiteral("DOUBLE");
     case ColumnKind::Text:
-        return QStringLiteral("VARCHAR(%1)").arg(c.width);
+        return c.exact ? QStringLiteral("VARCHAR(%1) COLLATE utf8mb4_bin").arg(c.width) : QStringLiteral("VARCHAR(%1)").arg(c.width);
     case ColumnKind::LongText:
         return QStringLiteral("LONGTEXT");
     case ColumnKind::DateTime:
@@ -282,6 +302,8 @@ QStringList tableStatements(Engine engine, const TableSpec& t, const QString& my
             def += QStringLiteral(" DEFAULT ") + c.defaultValue;
         parts << def;
     }
+    if (!t.hasKey() && !t.primaryKey.isEmpty())
+        parts << QStringLiteral("PRIMARY KEY (%1)").arg(indexColumns(t.primaryKey));
     if (mysql) {
         if (t.hasKey())
             parts << QStringLiteral("PRIMARY KEY (`Num`)");
@@ -292,6 +314,8 @@ QStringList tableStatements(Engine engine, const TableSpec& t, const QString& my
                      + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
     if (mysql)
         create += QStringLiteral(" ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=") + collation;
+    else if (!t.hasKey() && !t.primaryKey.isEmpty())
+        create += QStringLiteral(" WITHOUT ROWID");  // the rows are their key: stored once
     out << create;
     if (!mysql)
         for (const QString& ix : t.indexes)
@@ -341,6 +365,24 @@ bool createSchema(Database& db)
         }
     }
     return !ownTransaction || db.commit();
+}
+
+bool ensureSchemaTables(Database& db)
+{
+    if (!db.isOpen())
+        return false;
+    QString collation;
+    bool ok = true;
+    for (const TableSpec& t : schemaTables()) {
+        if (db.hasTable(t.name))
+            continue;
+        if (db.engine() == Engine::MySQL && collation.isEmpty())
+            collation = chooseMySqlCollation(db);
+        for (const QString& sql : tableStatements(db.engine(), t, collation))
+            if (!db.execute(sql, {}, StatementForm::Native))
+                ok = false;
+    }
+    return ok;
 }
 
 bool ensureSchemaIndexes(Database& db)

@@ -30,12 +30,14 @@ struct ColumnSpec {
     int width = 0;          // Text: the most characters it holds
     bool notNull = false;
     QString defaultValue;   // SQL literal, or empty
+    bool exact = false;     // Text: compared byte for byte (case and accents count)
 };
 
 struct TableSpec {
     QString name;
     std::vector<ColumnSpec> columns;
     QStringList indexes;    // indexed columns, one index each ("A,B": one index on both)
+    QString primaryKey;     // tables without `Num`: the columns of their primary key ("A,B")
     bool hasKey() const;    // has the key column `Num`
 };
 
@@ -61,6 +63,10 @@ QString chooseMySqlCollation(Database& db);
 // Creates the missing tables and indexes on an open base. Returns false (the base's
 // lastError() tells why) when a statement fails.
 bool createSchema(Database& db);
+
+// Creates the tables of the schema that an existing base lacks, with their indexes (a base
+// made by an earlier version). False when one could not be made; the others are still made.
+bool ensureSchemaTables(Database& db);
 
 // Adds the indexes of the schema that an existing base lacks (a base made by an earlier
 // version). False when one could not be made; the others are still made.

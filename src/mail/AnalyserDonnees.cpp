@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include "cvanalysis/EmailIntitule.h"
+#include "database/LexiqueMessages.h"
 #include "database/SharedDatabase.h"
 #include "mail/ClasserMessage.h"
 #include "mail/MailBase.h"
@@ -362,6 +363,9 @@ qint64 AnalyserDonnees(platform::MimeMessage& m, const QString& origine)
                 QFile::remove(eml);
             num = 0;
         }
+        // The search's word index; a failure leaves the message to the next search's catch-up.
+        if (num > 0)
+            indexerMessage(base, num);
     } catch (...) {
         num = 0;
     }

@@ -6,6 +6,7 @@
 
 #include "candidates/AssistImport.h"
 #include "candidates/IntegrationEmail.h"
+#include "database/LexiqueMessages.h"
 #include "database/SqlDialect.h"
 #include "documents/LectureFic.h"
 #include "events/EventParsers.h"
@@ -90,8 +91,12 @@ bool SupprimerMessage(Database base, const EtatMessagerie& etat)
 {
     if (!etat.MessageAffiche || base.isNull())
         return false;
-    if (etat.DossierEnCours == 3)
-        return base.execute(QStringLiteral("delete from Messages where Num = ?"), {etat.NumEnCours});
+    if (etat.DossierEnCours == 3) {
+        if (!base.execute(QStringLiteral("delete from Messages where Num = ?"), {etat.NumEnCours}))
+            return false;
+        retirerMessagesIndex(base, {etat.NumEnCours});
+        return true;
+    }
     if (etat.DossierEnCours == 1 || etat.DossierEnCours == 5 || etat.DossierEnCours == 12)
         return base.execute(QStringLiteral("Update Messages set Type = 'DELETED' where Num = ?"), {etat.NumEnCours});
     return false;
@@ -111,8 +116,10 @@ bool EffacerMessage(Database base, EtatMessagerie& etat)
     if (!etat.MessageAffiche || !EtatMessagerie::dossierMessages(etat.DossierEnCours) || base.isNull())
         return false;
     const bool ok = base.execute(QStringLiteral("delete from Messages where Num = ?"), {etat.NumEnCours});
-    if (ok)
+    if (ok) {
+        retirerMessagesIndex(base, {etat.NumEnCours});
         etat.MessageAffiche = false;
+    }
     return ok;
 }
 

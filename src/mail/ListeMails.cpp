@@ -5,6 +5,7 @@
 #include <QHash>
 #include <QLocale>
 
+#include "database/LexiqueMessages.h"
 #include "database/SqlDialect.h"
 #include "events/EventParsers.h"
 #include "platform/Cp1252.h"
@@ -301,7 +302,19 @@ ListeConstruite ConstruireListeMails(Database base, EtatMessagerie& etat, int do
             // ASCII left to a wildcard, so that case and accents never hide a row).
             QString condition = QStringLiteral("(UCase(emaildestinataire) = ? or UCase(emaildestinataire) = ?)");
             QVariantList valeurs{monEmail.toUpper(), emailSociete.toUpper()};
+            bool aucunCandidat = false;
             if (!etat.Recherche.isEmpty()) {
+                // The word index names the few messages that can hold the text; without it
+                // (nothing to look up, or messages it has not read yet) every row is tested.
+                if (const std::optional<QList<qint64>> candidats = candidatsRecherche(base, etat.Recherche)) {
+                    aucunCandidat = candidats->isEmpty();
+                    QStringList nums;
+                    nums.reserve(candidats->size());
+                    for (const qint64 n : *candidats)
+                        nums << QString::number(n);
+                    if (!aucunCandidat)
+                        condition += QStringLiteral(" and Num in (") + nums.join(QLatin1Char(',')) + QLatin1Char(')');
+                }
                 // The join of content and subject is matched by its two sides and by the
                 // few characters around the seam, so the base never copies whole contents.
                 const QString motif = QLatin1Char('*') + motifRechercheLarge(etat.Recherche) + QLatin1Char('*');
@@ -316,7 +329,7 @@ ListeConstruite ConstruireListeMails(Database base, EtatMessagerie& etat, int do
                                    + condition;
             // First the dated rows by date, then the undated ones, as a sort on the date
             // gives them.
-            for (int phase = 0; phase < 2 && res.lignes < kLignesMessagesMax; ++phase) {
+            for (int phase = 0; phase < 2 && !aucunCandidat && res.lignes < kLignesMessagesMax; ++phase) {
                 bool premierePage = true;
                 QDateTime derniereDate;
                 qint64 dernierNum = 0;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "database/Database.h"
+#include "database/LexiqueMessages.h"
 #include "database/SharedDatabase.h"
 #include "shared/CandidateInfo.h"
 #include "shared/Dialing.h"
@@ -84,14 +85,18 @@ public:
     {
         Database db = OuvrirBase();
         const QString e;
-        return db
-               && db.execute(QStringLiteral(
-                                 "Insert into Messages (DateHeure, nomExpediteur, EmailExpediteur, "
-                                 "NomDestinataire, emaildestinataire, Sujet, Contenu, Longueur, Source, "
-                                 "Origine, Type, IP, VU, ResultatMAJ, Utilisateur) values "
-                                 "(?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, 'Systeme')"),
-                             {m.dateHeure, m.nomExpediteur, e, m.nomDestinataire, e, m.sujet,
-                              m.contenu, e, e, e, e, e, e});
+        if (!db
+            || !db.execute(QStringLiteral(
+                               "Insert into Messages (DateHeure, nomExpediteur, EmailExpediteur, "
+                               "NomDestinataire, emaildestinataire, Sujet, Contenu, Longueur, Source, "
+                               "Origine, Type, IP, VU, ResultatMAJ, Utilisateur) values "
+                               "(?, ?, ?, ?, ?, ?, ?, 0, ?, ?, ?, ?, ?, ?, 'Systeme')"),
+                           {m.dateHeure, m.nomExpediteur, e, m.nomDestinataire, e, m.sujet,
+                            m.contenu, e, e, e, e, e, e}))
+            return false;
+        // The mailbox search's word index; a failure leaves the row to the next search.
+        indexerMessage(db, db.lastInsertId());
+        return true;
     }
 };
 

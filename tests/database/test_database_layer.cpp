@@ -44,6 +44,31 @@ TEST_P(Layer, SchemaHoldsEveryTableInItsSpelling)
     EXPECT_EQ(db.scalar(QStringLiteral("Select count(*) from Contacts")).toInt(), 1);
 }
 
+// A base made before a table of the schema came gets it at start-up as a new base has it:
+// the word index's exact column keeps apart words that differ by case or accent only, and
+// a table keyed on two columns refuses a second row of the same key.
+TEST_P(Layer, MissingTablesAreAddedWithExactColumnsAndKeys)
+{
+    for (const char* t : {"LexiqueMessages", "MotsMessages"})
+        ASSERT_TRUE(db.execute(QStringLiteral("DROP TABLE %1").arg(QLatin1String(t)), {}, StatementForm::Native));
+    EXPECT_FALSE(db.hasTable(QStringLiteral("MotsMessages")));
+    ASSERT_TRUE(ensureSchemaTables(db));
+    EXPECT_TRUE(db.hasTable(QStringLiteral("LexiqueMessages")));
+    EXPECT_TRUE(db.hasTable(QStringLiteral("MotsMessages")));
+    for (const char* mot : {"ete", "été", "ETE", "Été"})
+        ASSERT_TRUE(db.execute(QStringLiteral("Insert into LexiqueMessages (Mot) values (?)"), {QString::fromUtf8(mot)}));
+    EXPECT_EQ(db.scalar(QStringLiteral("Select count(*) from LexiqueMessages where Mot = ?"), {QStringLiteral("été")},
+                        StatementForm::Native)
+                  .toInt(),
+              1);
+    EXPECT_TRUE(db.execute(QStringLiteral("Insert into MotsMessages (NumMot, NumMessage) values (1, 2)")));
+    EXPECT_FALSE(db.execute(QStringLiteral("Insert into MotsMessages (NumMot, NumMessage) values (1, 2)")));
+    EXPECT_TRUE(db.execute(QStringLiteral("Insert into MotsMessages (NumMot, NumMessage) values (2, 1)")));
+    // Made again, nothing changes.
+    ASSERT_TRUE(ensureSchemaTables(db));
+    EXPECT_EQ(db.scalar(QStringLiteral("Select count(*) from MotsMessages")).toInt(), 2);
+}
+
 TEST_P(Layer, NewRowsGetTheirKeyFromTheirOwnInsert)
 {
     const qint64 a = addContact(QStringLiteral("Durand"));

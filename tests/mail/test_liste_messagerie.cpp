@@ -1,7 +1,10 @@
 #include <QRegularExpression>
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include "MailTestSupport.h"
+#include "database/LexiqueMessages.h"
+#include "mail/CommandesMessagerie.h"
 #include "mail/ListeMails.h"
 #include "platform/Cp1252.h"
 
@@ -237,6 +240,91 @@ TEST_P(ListeMessagerieBase, SearchLimitAndEmptyFolder)
     l = construire(1);
     EXPECT_EQ(l.lignes, 0);
     EXPECT_TRUE(numeros(l.page).isEmpty());
+}
+
+// The search reads the messages the word index names, yet lists exactly what the plain rule
+// lists: the text found without case in the content followed by the subject. Rows written
+// straight into the base are read by the search's catch-up; an updated content is indexed
+// again; a deleted message leaves the index.
+TEST_P(ListeMessagerieBase, WordIndexSearchListsWhatThePlainRuleLists)
+{
+    const QString motLong = QString(30, QLatin1Char('x')) + QStringLiteral("atelierdart") + QString(40, QLatin1Char('y'));
+    struct M {
+        QString sujet, contenu;
+    };
+    const QList<M> ms = {
+        {QStringLiteral("Atelier"), QStringLiteral("Bienvenue à l'atelier d'Art")},
+        {QStringLiteral("d'Art"), QStringLiteral("Rencontre avec l'Atelier ")},  // across the seam
+        {QStringLiteral("ÉTÉ 2026"), QStringLiteral("Séjour d'été à Nîmes")},
+        {QStringLiteral("Réf"), QStringLiteral("code ABC-123/xyz")},
+        {QStringLiteral("Long"), QStringLiteral("mot ") + motLong + QStringLiteral(" fin")},
+        {QStringLiteral("Offre"), QStringLiteral("l\u2019offre est jointe")},
+        {QStringLiteral("Rue"), QStringLiteral("straße STRASSE")},
+        {QStringLiteral("Devis"), QStringLiteral("DEVIS n° 12 pour l'atelier\r\nmerci")},
+        {QStringLiteral("RDV"), QStringLiteral("Rendez-vous demain; rendez vous")},
+        {QStringLiteral("Grec"), QStringLiteral("ΣΊΣΥΦΟΣ σίσυφος")},
+        {QString(), QStringLiteral("Appel de 0612345678")},  // a call: not in folder 1
+    };
+    QList<qint64> nums;
+    for (qsizetype i = 0; i < ms.size(); ++i)
+        nums << message(maintenant.addSecs(-60 * i), ms[i].sujet, ms[i].contenu);
+
+    const QStringList termes = {
+        QStringLiteral("atelier d'art"), QStringLiteral("Atelier"), QStringLiteral("telier d'a"), QStringLiteral("d'"),
+        QStringLiteral("ÉTÉ"), QStringLiteral("été"), QStringLiteral("ete"), QStringLiteral("abc-123"),
+        QStringLiteral("c-1"), QStringLiteral("23/x"), QStringLiteral("l\u2019offre"), QStringLiteral("l'offre"),
+        QStringLiteral("offre"), QStringLiteral(" "), QStringLiteral("-"), QStringLiteral("xxxxx"),
+        QStringLiteral("atelierdart"), motLong, QStringLiteral("mot ") + motLong, motLong.left(70),
+        QStringLiteral("ssE"), QStringLiteral("STRASSE"), QStringLiteral("rendez-vous"), QStringLiteral("ous d"),
+        QStringLiteral("vous"), QStringLiteral("12 pour"), QStringLiteral("n°"), QStringLiteral("°"),
+        QStringLiteral("atelier\r\nmer"), QStringLiteral("introuvable"), QStringLiteral("a"), QStringLiteral("σίσυφος"),
+        QStringLiteral("ΣΊΣ"), QStringLiteral("tAtelier"), QStringLiteral("Art"), QStringLiteral("appel")};
+    auto attendus = [&](const QString& terme) {
+        QList<qint64> r;
+        for (qsizetype i = 0; i < ms.size(); ++i)
+            if (messageDansDossier(1, QString(), ms[i].contenu) && (ms[i].contenu + ms[i].sujet).contains(terme, Qt::CaseInsensitive))
+                r << nums[i];
+        return r;
+    };
+    for (const QString& t : termes) {
+        etat.Recherche = t;
+        EXPECT_EQ(numeros(construire(1).page), attendus(t)) << t.toStdString();
+    }
+    // Every row was read by the first search's catch-up.
+    EXPECT_EQ(messagesNonIndexes(db, 100).value_or(QList<qint64>{-1}), QList<qint64>{});
+
+    // Words the index can look up narrow the rows to the few that hold them.
+    const std::optional<QList<qint64>> c = candidatsRecherche(db, QStringLiteral("atelier d'art"));
+    ASSERT_TRUE(c.has_value());
+    const QSet<qint64> ensemble(c->begin(), c->end());
+    // The two, the one with "l'atelier" in it, and the one whose long word is stored cut.
+    EXPECT_EQ(ensemble, (QSet<qint64>{nums[0], nums[1], nums[4], nums[7]}));
+    EXPECT_FALSE(candidatsRecherche(db, QStringLiteral(" - ")).has_value());  // no word: every row is tested
+
+    // An updated content, indexed again, is found by its new words and no longer by the old.
+    ASSERT_TRUE(db.execute(QStringLiteral("Update Messages set Contenu = ? where Num = ?"),
+                           {QStringLiteral("Réunion annulée"), nums[3]}));
+    ASSERT_TRUE(indexerMessage(db, nums[3]));
+    etat.Recherche = QStringLiteral("annulée");
+    EXPECT_EQ(numeros(construire(1).page), QList<qint64>{nums[3]});
+    etat.Recherche = QStringLiteral("abc");
+    EXPECT_TRUE(numeros(construire(1).page).isEmpty());
+
+    // More unread rows than a search reads: the search tests every row, and finds them.
+    for (int i = 0; i < 5; ++i)
+        message(maintenant.addDays(-2), QStringLiteral("Lot %1").arg(i), QStringLiteral("zanzibar"));
+    EXPECT_FALSE(candidatsRecherche(db, QStringLiteral("zanzibar"), 2).has_value());
+    etat.Recherche = QStringLiteral("zanzibar");
+    EXPECT_EQ(construire(1).lignes, 5);
+
+    // A message deleted from the junk folder leaves the index.
+    ASSERT_TRUE(db.execute(QStringLiteral("Update Messages set Type = 'DELETED' where Num = ?"), {nums[0]}));
+    etat.DossierEnCours = 3;
+    etat.NumEnCours = nums[0];
+    etat.MessageAffiche = true;
+    ASSERT_TRUE(SupprimerMessage(db, etat));
+    EXPECT_EQ(db.scalar(QStringLiteral("Select count(*) from MotsMessages where NumMessage = ?"), {nums[0]}).toInt(), 0);
+    EXPECT_EQ(db.scalar(QStringLiteral("Select count(*) from MessagesIndexes where NumMessage = ?"), {nums[0]}).toInt(), 0);
 }
 
 TEST_P(ListeMessagerieBase, AddressesSettingsDecideWhatIsFetched)

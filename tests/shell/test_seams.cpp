@@ -83,6 +83,8 @@ TEST_F(SeamsTest, TelephonyStoreOverTheBase)
     ASSERT_TRUE(store->addCallMessage(m));
     EXPECT_EQ(db.scalar(QStringLiteral("Select Utilisateur from Messages where Sujet = '0612345678'")).toString(),
               QStringLiteral("Systeme"));
+    // The call is in the mailbox search's word index at once.
+    EXPECT_EQ(db.scalar(QStringLiteral("Select count(*) from MessagesIndexes")).toInt(), 1);
 }
 
 TEST_F(SeamsTest, CandidateRowReader)

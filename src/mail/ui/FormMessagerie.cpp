@@ -656,7 +656,9 @@ void FormMessagerie::relever()
             return;
         }
         AfficherInfo(QStringLiteral("Exécution des processus"));
-        const platform::LaunchResult r = platform::startSelf({QStringLiteral("Auto")});
+        const QStringList arguments{QStringLiteral("Auto")};
+        const platform::LaunchResult r = crochetsMessagerie().demarrerCopie ? crochetsMessagerie().demarrerCopie(arguments)
+                                                                            : platform::startSelf(arguments);
         if (!r.started) {
             JournaliserErreur(QStringLiteral("FormMessagerie.Relever"), 0, r.error);
             AfficherInfo(QString());

@@ -4,6 +4,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "platform/Launcher.h"
 #include "mail/EtatMessagerie.h"
 
 class QCheckBox;
@@ -35,6 +36,9 @@ struct CrochetsMessagerie {
     std::function<void(qint64 numContact)> afficherContact;
     // The compose window filled for a reply or a forward.
     std::function<void(const ReponseMail& reponse)> composer;
+    // The background copy of the fast mode's retrieval (a copy of the program itself when
+    // unset).
+    std::function<platform::LaunchResult(const QStringList& arguments)> demarrerCopie;
 };
 CrochetsMessagerie& crochetsMessagerie();
 

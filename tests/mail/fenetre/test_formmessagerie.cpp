@@ -8,7 +8,12 @@
 
 #include "mail/AnalyserDonnees.h"
 #include "mail/LireMails.h"
+#include "mail/ui/FormEnvoiMail2.h"
 #include "mail/ui/FormMessagerie.h"
+#include "database/SharedDatabase.h"
+#include "platform/MimeMessage.h"
+#include "shared/ComposeWindow.h"
+#include "platform/InstanceRegistry.h"
 #include "platform/ui/HtmlView.h"
 #include "shared/Footer.h"
 #include "shared/MessageBox.h"
@@ -16,6 +21,10 @@
 #include "shared/ui/BoutonOrv.h"
 
 #include <QCheckBox>
+#include <QClipboard>
+#include <QMimeData>
+#include <QUrl>
+#include <unistd.h>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QFile>
@@ -255,6 +264,167 @@ TEST_P(Messagerie, RetrieveNowListsWhatThePop3ServerHolds)
     EXPECT_TRUE(w->webBrowser1()->waitForText().contains(QStringLiteral("Offre de poste")));
     QTest::qWait(500);
     EXPECT_EQ(requetes, 0);
+}
+
+// A reply and a forward as the user makes them: the message picked up from the POP3 server,
+// clicked in the list, answered from the toolbar, a file pasted into the compose window's
+// attachments, sent through the test SMTP receiver; then the same message forwarded to an
+// address typed in. Each delivery holds "RE:"/"FW:" + the subject, the quoted text and the
+// file byte for byte, and each sending leaves its "Envoi E-mail à " event.
+TEST_P(Messagerie, ReplyAndForwardFromTheListReachTheSmtpReceiver)
+{
+    ORV_REQUIRE_POP3();
+    const QString portSmtp = qEnvironmentVariable("ORV_TEST_SMTP_PLAIN_PORT");
+    if (portSmtp.isEmpty())
+        GTEST_SKIP() << "no test SMTP server (ORV_TEST_SMTP_* unset)";
+    Pop3Mailbox box;
+    ASSERT_TRUE(box.ok());
+    ProgramState& st = state();
+    st.CheminInitial = freshFolder(QStringLiteral("prog"));
+    st.setSetting(QStringLiteral("POP3"), box.host());
+    st.setSetting(QStringLiteral("PorPOP"), QString::number(box.tlsPort()));
+    st.setSetting(QStringLiteral("Pop3SSL"), QStringLiteral("1"));
+    st.setSetting(QStringLiteral("CodeUtilisateur"), box.user());
+    st.setSetting(QStringLiteral("MotDePasse"), box.password());
+    st.setSetting(QStringLiteral("CertificatsAC"), box.caFile());
+    st.setSetting(QStringLiteral("InterroPOP3"), QStringLiteral("1"));
+    st.setSetting(QStringLiteral("TypeEnvoi"), QStringLiteral("2"));
+    st.setSetting(QStringLiteral("SMTP"), qEnvironmentVariable("ORV_TEST_SMTP_HOST"));
+    st.setSetting(QStringLiteral("PorSMTP"), portSmtp);
+    st.setSetting(QStringLiteral("UseSSL"), QStringLiteral("0"));
+    st.setSetting(QStringLiteral("CDOAuth"), QStringLiteral("0"));
+    QFile::remove(fichierCacheUidl(cleCompte()));
+    BaseCommune() = db;
+    installFormEnvoiMail2();
+    installFormMessagerie();
+
+    const QString candidat = QStringLiteral("lea-%1@exemple.test").arg(::getpid());
+    const QString collegue = QStringLiteral("collegue-%1@exemple.test").arg(::getpid());
+    box.add(messageMime(QStringLiteral("Léa Martin <%1>").arg(candidat), QStringLiteral("alice@cabinet.fr"),
+                        QStringLiteral("Candidature comptable"), QDateTime(QDate(2026, 12, 15), QTime(9, 30)),
+                        QStringLiteral("Bonjour,\r\nVoici mon CV <b>complet</b> ; ma lettre.\r\nLéa")));
+    FormMessagerie* w = ouvrir();
+    QTest::mouseClick(w->menuM(5), Qt::LeftButton);
+    ASSERT_TRUE(w->listeMails()->waitForLoad(20000));
+    ASSERT_TRUE(w->listeMails()->waitForText().contains(QStringLiteral("Candidature comptable")));
+    QSignalSpy vue(w, &FormMessagerie::vueAffichee);
+    cliquerPremiereLigne(w);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return vue.size() > 0; }, 10000));
+
+    QByteArray octets;
+    for (int i = 0; i < 40000; ++i)
+        octets += char((i * 31 + i / 97) & 0xff);
+    auto envoyer = [&](const QString& nomFichier) -> FormEnvoiMail2* {
+        FormEnvoiMail2* c = FormEnvoiMail2::existing();
+        if (!c || !c->CKEditor->waitForLoad(20000))
+            return nullptr;
+        // The file pasted into the attachment view, as from the file manager.
+        const QString fichier = QDir(freshFolder()).filePath(nomFichier);
+        QFile f(fichier);
+        if (!f.open(QIODevice::WriteOnly) || f.write(octets) != octets.size())
+            return nullptr;
+        f.close();
+        auto* donnees = new QMimeData;
+        donnees->setUrls({QUrl::fromLocalFile(fichier)});
+        QApplication::clipboard()->setMimeData(donnees);
+        QTest::mouseClick(c->WebBrowser1->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+        QTest::keyClick(c->WebBrowser1, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(c->fichiersJoints().size(), 1);
+        return c;
+    };
+    auto livre = [&](const QString& a) {
+        platform::MimeMessage m;
+        EXPECT_TRUE(m.loadFile(QDir(qEnvironmentVariable("ORV_TEST_SMTP_MAILROOT")).filePath(a + QStringLiteral("/1.eml"))))
+            << a.toStdString();
+        return m;
+    };
+
+    // Reply: the sender as recipient, "RE:" + the subject, the received text quoted as text.
+    QTest::mouseClick(w->menuM(1), Qt::LeftButton);
+    FormEnvoiMail2* c = envoyer(QStringLiteral("Réponse signée.pdf"));
+    ASSERT_TRUE(c);
+    EXPECT_EQ(c->Destinataire->text(), candidat);
+    EXPECT_EQ(c->Sujet->text(), QStringLiteral("RE:Candidature comptable"));
+    capture(c, QStringLiteral("reponse"));
+    QTest::mouseClick(c->ImageBouton[0], Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !composeWindow().isLoaded(); }, 20000));
+    platform::MimeMessage reponse = livre(candidat);
+    EXPECT_EQ(reponse.subject(), QStringLiteral("RE:Candidature comptable"));
+    EXPECT_TRUE(reponse.html().contains(QStringLiteral("Voici mon CV &lt;b&gt;complet&lt;/b&gt; ; ma lettre.")))
+        << reponse.html().toStdString();
+    EXPECT_TRUE(reponse.html().contains(QStringLiteral("<b>De : </b>") + candidat));
+    ASSERT_EQ(reponse.attachmentCount(), 1);
+    EXPECT_EQ(reponse.attachmentName(0), QStringLiteral("Réponse signée.pdf"));
+    EXPECT_EQ(reponse.attachmentBytes(0), octets);
+
+    // Forward: no recipient until one is typed, "FW:" + the subject, the same quote.
+    QTest::mouseClick(w->menuM(2), Qt::LeftButton);
+    c = envoyer(QStringLiteral("Dossier Léa.pdf"));
+    ASSERT_TRUE(c);
+    EXPECT_TRUE(c->Destinataire->text().isEmpty());
+    EXPECT_EQ(c->Sujet->text(), QStringLiteral("FW:Candidature comptable"));
+    QTest::keyClicks(c->Destinataire, collegue);
+    c->List1->hide();
+    QTest::mouseClick(c->ImageBouton[0], Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([] { return !composeWindow().isLoaded(); }, 20000));
+    platform::MimeMessage transfert = livre(collegue);
+    EXPECT_EQ(transfert.subject(), QStringLiteral("FW:Candidature comptable"));
+    EXPECT_TRUE(transfert.html().contains(QStringLiteral("Voici mon CV &lt;b&gt;complet&lt;/b&gt; ; ma lettre.")));
+    ASSERT_EQ(transfert.attachmentCount(), 1);
+    EXPECT_EQ(transfert.attachmentName(0), QStringLiteral("Dossier Léa.pdf"));
+    EXPECT_EQ(transfert.attachmentBytes(0), octets);
+
+    const QStringList details = [&] {
+        QStringList r;
+        Recordset rs = db.openRecordset(QStringLiteral("Select Detail from Evenements where Detail like ? order by Num"),
+                                        {QStringLiteral("Envoi E-mail à *")});
+        for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
+            r << rs.text(QStringLiteral("Detail"));
+        return r;
+    }();
+    ASSERT_EQ(details.size(), 2);
+    EXPECT_TRUE(details[0].startsWith(QStringLiteral("Envoi E-mail à ") + candidat)) << details[0].toStdString();
+    EXPECT_TRUE(details[1].startsWith(QStringLiteral("Envoi E-mail à ") + collegue)) << details[1].toStdString();
+    BaseCommune() = Database();
+}
+
+// Fast mode: "retrieve now" starts the background "Auto" copy and follows it; the list is
+// rebuilt when the copy stores messages, a second start is refused while it runs, and once
+// the copy has ended the follow-up stops with "Fin d'exécution des processus".
+TEST_P(Messagerie, FastModeFollowUpStopsWhenTheAutoCopyEnds)
+{
+    state().setSetting(QStringLiteral("ModeRapide"), QStringLiteral("1"));
+    int lancements = 0;
+    crochetsMessagerie().demarrerCopie = [&](const QStringList& arguments) {
+        ++lancements;
+        EXPECT_EQ(arguments, QStringList{QStringLiteral("Auto")});
+        // This process stands for the copy: registered under "Auto" until the test ends it.
+        platform::LaunchResult r;
+        r.started = platform::InstanceRegistry::registerSelf(QStringLiteral("Auto"));
+        return r;
+    };
+    FormMessagerie* w = ouvrir();
+    QTest::mouseClick(w->menuM(5), Qt::LeftButton);
+    EXPECT_EQ(lancements, 1);
+    EXPECT_TRUE(w->timer1()->isActive());
+    EXPECT_EQ(pieds.last(), QStringLiteral("En cours..."));
+    QTest::mouseClick(w->menuM(5), Qt::LeftButton);
+    EXPECT_EQ(lancements, 1);
+    EXPECT_EQ(messages.last(), QStringLiteral("Le processus est déjà en cours d'exécution"));
+
+    // The copy stores a message: the follow-up lists it while the copy still runs.
+    stocker(messageMime(QStringLiteral("Paul Durand <paul@durand.fr>"), QStringLiteral("alice@cabinet.fr"),
+                        QStringLiteral("Relevé en tâche de fond"), QDateTime(QDate(2026, 12, 15), QTime(9, 0)),
+                        QStringLiteral("Bonjour")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->listeMails()->waitForText().contains(QStringLiteral("tâche de fond")); },
+                                10000));
+    EXPECT_TRUE(w->timer1()->isActive());
+    EXPECT_FALSE(pieds.contains(QStringLiteral("Fin d'exécution des processus")));
+
+    platform::InstanceRegistry::unregisterSelf();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !w->timer1()->isActive(); }, 5000));
+    EXPECT_EQ(pieds.last(), QStringLiteral("Fin d'exécution des processus"));
+    crochetsMessagerie().demarrerCopie = nullptr;
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, Messagerie, ::testing::Values(Engine::SQLite), engineParamName);
