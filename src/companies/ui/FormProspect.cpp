@@ -1,11 +1,13 @@
 #include "companies/ui/FormProspect.h"
 
 #include "companies/ChampsSociete.h"
+#include "companies/CommandesCarte.h"
 #include "companies/FenetresSocietes.h"
 #include "companies/ui/ImageCarte.h"
 #include "companies/ui/PagesProspect.h"
 #include "companies/ui/PanneauSocietes.h"
 #include "database/SharedDatabase.h"
+#include "events/FormActionFields.h"
 #include "shared/CompanyScreen.h"
 #include "shared/Files.h"
 #include "shared/FormProspectFields.h"
@@ -287,6 +289,12 @@ void FormProspect::construire()
 
     QLabel* taches = label(QStringLiteral("Image17"), this, QStringLiteral("<a href=\"#\">Liste des tâches</a>"));
     placer(taches, 15900, 90, 2190, 240);
+    connect(taches, &QLabel::linkActivated, this, [this] { ListeTaches_Click(); });
+
+    // The purge of every record: a label without caption, reached by a double click.
+    QLabel* purge = label(QStringLiteral("Purge"), this);
+    purge->installEventFilter(this);
+    placer(purge, 15600, 9600, 150, 150);
 
     // Areas of the other parts' pages.
     const QList<std::pair<QString, QRect>> zones = {
@@ -702,6 +710,7 @@ void FormProspect::disposer()
     regler(QStringLiteral("Free1"), 1700, 560, largeurFree - 270 + 15, 285);
     // 11. Arrow of the cards.
     regler(QStringLiteral("PlusDeCartes"), 3780, H - hautFrameCarte_ - 500, 300, 300);
+    regler(QStringLiteral("Purge"), W - 100, H - 165, 90, 150);
     // 13. Task-list link.
     if (QWidget* t = controles_.value(QStringLiteral("Image17"))) {
         t->setVisible(W > 18000);
@@ -816,6 +825,7 @@ void FormProspect::choisirOnglet(int onglet)
     }
     if (onglet == 2 || onglet == 3)
         callCompanyScreen(companyScreen().InitFinance);
+    emit ongletChoisi(onglet);
 }
 
 // ---- Display --------------------------------------------------------------------------
@@ -1235,11 +1245,51 @@ bool FormProspect::eventFilter(QObject* o, QEvent* e)
         }
         return false;
     }
+    if (e->type() == QEvent::MouseButtonDblClick && o == controles_.value(QStringLiteral("Purge"))) {
+        Purge_DblClick();
+        return true;
+    }
     if (e->type() == QEvent::MouseButtonRelease && nom.startsWith(QLatin1String("LabelFree"))) {
         orv::Label1_Click();
         return true;
     }
     return eventFilterCartes(o, e) || QWidget::eventFilter(o, e);
+}
+
+void FormProspect::ListeTaches_Click()
+{
+    if (!ouvrirFenetre(fields::FormListeActions::Window))
+        return;
+    QWidget* panneau = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->objectName() == QLatin1String("FormListeActions") && w->isVisible())
+            panneau = w;
+    if (!panneau)
+        return;
+    // The screen leaves the panel its width and 200 twips beside it.
+    const QWidget* principaleW = principale();
+    const int largeurPrincipale = principaleW ? principaleW->width() : (parentWidget() ? parentWidget()->width() : width());
+    const int largeur = int(pixelsToTwips(largeurPrincipale) - pixelsToTwips(panneau->width()) - 200);
+    resize(std::max(1, twipsToPixels(largeur)), height());
+    panneau->raise();
+}
+
+void FormProspect::Purge_DblClick()
+{
+    Database db = OuvrirBase();
+    if (!commandes_carte::PurgerDonnees(db))
+        return;
+    // The windows that showed records close; the candidate screen is built anew when asked.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("FormRecupMails") || w->objectName() == QLatin1String("FormAO"))
+            w->close();
+    if (const EcranPrincipal* cv = ecranPrincipal(5); cv && cv->decharger)
+        cv->decharger();
+    state().setField(FP::FicheModifiee, false);
+    viderCarte();
+    state().setField(FP::Num, QString());
+    ViderCacheSocietes();
+    panneau_->InitListe();
 }
 
 void installFormProspect()

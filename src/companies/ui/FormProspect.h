@@ -52,6 +52,9 @@ public:
     void SurlignerSuiviContact(int index);
     void MasquerBoutonsCarte();
     int CarteSurvolee() const { return carteSurvolee_; }
+    // The follow-up search took over the months' colours: the next contact hover recomputes
+    // its highlight.
+    void oublierContactSurligne() { contactSurligne_ = -1; }
     void PlusDeCartes_Click();
 
     // A page of another part of the card in its area (PagesProspect.h).
@@ -74,6 +77,12 @@ public:
     // Menus are shown modeless under tests (they read the menu instead).
     void setMenusModaux(bool modaux) { menusModaux_ = modaux; }
 
+    // "Liste des tâches": the day's-actions panel beside the screen, which narrows to leave it
+    // room.
+    void ListeTaches_Click();
+    // The hidden purge of every record (a double click on "Purge").
+    void Purge_DblClick();
+
     // Pauses of the display and the strip (off in tests).
     static void setAnimations(bool on);
     static bool animations();
@@ -81,6 +90,10 @@ public:
     // Twips of the window.
     int largeurTwips() const;
     int hauteurTwips() const;
+
+signals:
+    // A tab was shown (0 "Général" … 4 "Internet"): its page fills itself.
+    void ongletChoisi(int onglet);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
