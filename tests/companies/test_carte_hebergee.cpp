@@ -36,6 +36,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QScreen>
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -378,6 +379,50 @@ TEST_F(CarteHebergee, TaskListNouveauCountAndPurge)
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Contacts")).toInt(), 0);
     EXPECT_TRUE(state().fieldText(F::Num).isEmpty()) << "the card is emptied";
     EXPECT_FALSE(form->panneau()->arbre()->contains(QStringLiteral("s%1").arg(alpha))) << "the list is rebuilt";
+}
+
+// The card with its hosted pages, each tab, at the virtual screen's size (screenshots.sh).
+TEST_F(CarteHebergee, Screenshots)
+{
+    const QString dossier = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
+    if (dossier.isEmpty())
+        GTEST_SKIP() << "ORV_SCREENSHOT_DIR not set";
+    const char* const noms[][3] = {{"Paul", "MARTIN", "paul.martin@alpha.fr"},
+                                   {"Jeanne", "Petit", ""},
+                                   {"Marc", "Roy", "marc.roy@alpha.fr"}};
+    for (const auto& n : noms)
+        db.execute(QStringLiteral("insert into Contacts (NumSoc, Prenom, Nom, Email, Fonction, Telephone) "
+                                  "values (?, ?, ?, ?, 'Directeur achats', '04 78 00 11 22')"),
+                   {alpha, QString::fromUtf8(n[0]), QString::fromUtf8(n[1]), QString::fromUtf8(n[2])});
+    const QDate aujourdhui = QDate::currentDate();
+    evenement(QDateTime(aujourdhui.addDays(2), QTime(14, 0)), QStringLiteral("(Rendez-vous / Entretien) RDV devis\r\nSalle B"));
+    for (int i = 0; i < 12; ++i)
+        evenement(QDateTime(aujourdhui.addDays(-9 * i - 1), QTime(9, 0)),
+                  QStringLiteral("(Contact téléphonique) Appel de M. Martin au sujet de la commande %1").arg(i));
+    evenement(QDateTime(aujourdhui.addDays(-4), QTime(9, 0)), QStringLiteral("(PRC 2) Relance client\r\nEnvoi du courrier"));
+    db.execute(QStringLiteral("insert into Finance (NumSoc, DateCreation, TypeDocument, TotalHT, TotalTTC, Etat) "
+                              "values (?, ?, 'Devis', 1250.5, 1500.6, 'En cours')"),
+               {alpha, QDateTime(aujourdhui.addDays(-6), QTime(10, 0))});
+    db.execute(QStringLiteral("insert into Liens (TitreLien, Lien) values ('ANNUAIRE', 'https://annuaire/?q=#raisonsociale#')"));
+    ecrire(dossierPJ() + QStringLiteral("/devis.pdf"), "%PDF-1.4");
+    ecrire(dossierPJ() + QStringLiteral("/plan d'accès.odt"), "odt");
+
+    const QSize ecran = QGuiApplication::primaryScreen()->size();
+    form->resize(ecran);
+    const QString suffixe = QStringLiteral("-%1x%2.png").arg(ecran.width()).arg(ecran.height());
+    const auto photo = [&](const QString& nom) {
+        QApplication::processEvents();
+        QTest::qWait(50);
+        form->grab().save(dossier + QStringLiteral("/carte-") + nom + suffixe);
+    };
+    cliquerSociete(alpha);
+    photo(QStringLiteral("suivi"));
+    const char* const onglets[][2] = {{"BoutonOrv1", "documents"}, {"BoutonFinance", "financier"},
+                                      {"Opportunités", "processus"}, {"BoutonAutre", "internet"}};
+    for (const auto& o : onglets) {
+        onglet(o[0]);
+        photo(QString::fromLatin1(o[1]));
+    }
 }
 
 }
