@@ -31,6 +31,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QStyle>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -116,7 +117,10 @@ void CadreSuivi::construire()
     RechercheS_ = new QLineEdit(this);
     RechercheS_->setObjectName(QStringLiteral("RechercheS"));
     RechercheS_->setPlaceholderText(QStringLiteral("Rechercher dans le suivi"));
-    LoupeRechS_ = lienSuivi(QStringLiteral("LoupeRechS"), QStringLiteral("🔍"), QStringLiteral("Rechercher"), this);
+    LoupeRechS_ = lienSuivi(QStringLiteral("LoupeRechS"), QString(), QStringLiteral("Rechercher"), this);
+    // The desktop's own magnifier picture, as the company list's: a glyph would need an emoji
+    // font the workstation may lack.
+    LoupeRechS_->setPixmap(style()->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(16, 16));
     haut->addWidget(RechercheS_);
     haut->addWidget(LoupeRechS_);
     ImageToutAfficher_ = lienSuivi(QStringLiteral("ImageToutAfficher"), QStringLiteral("Tout afficher"),
