@@ -6,6 +6,7 @@
 // purge. An embedded base in the sandbox.
 #include "TestEnv.h"
 
+#include "companies/EnregistrementSociete.h"
 #include "companies/FenetresSocietes.h"
 #include "companies/ui/CadreDocuments.h"
 #include "companies/ui/CadreFinance.h"
@@ -109,6 +110,7 @@ protected:
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         for (const QString& z : kZones)
             enregistrerPageProspect(z, {});
+        sauvegardeCarte() = SauvegardeCarte();
         fenetresSocietes() = {};
         companyScreen() = {};
         eventViews() = {};
@@ -379,6 +381,54 @@ TEST_F(CarteHebergee, TaskListNouveauCountAndPurge)
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Contacts")).toInt(), 0);
     EXPECT_TRUE(state().fieldText(F::Num).isEmpty()) << "the card is emptied";
     EXPECT_FALSE(form->panneau()->arbre()->contains(QStringLiteral("s%1").arg(alpha))) << "the list is rebuilt";
+}
+
+TEST_F(CarteHebergee, TheCardSavesWhatTheUserTyped)
+{
+    cliquerSociete(alpha);
+    // A custom field: saved by the card's timer a second after the last key.
+    auto* free2 = qobject_cast<QLineEdit*>(form->controle(QStringLiteral("Free2")));
+    ASSERT_TRUE(free2 && free2->isVisible());
+    QTest::keyClicks(free2, QStringLiteral("Grand compte"));
+    EXPECT_TRUE(state().fieldOn(F::FicheModifiee));
+    QTest::qWait(400);
+    EXPECT_TRUE(db.scalar(QStringLiteral("select Free2 from Societes where Num = ?"), {alpha}).toString().isEmpty())
+        << "not while the user types";
+    QTRY_VERIFY_WITH_TIMEOUT(!state().fieldOn(F::FicheModifiee), 3000);
+    EXPECT_EQ(db.scalar(QStringLiteral("select Free2 from Societes where Num = ?"), {alpha}).toString(), QStringLiteral("Grand compte"));
+
+    // The identity frame: a number that cannot be read is named, the card keeps what was typed.
+    form->controle(QStringLiteral("CadreBleu1"))->show();
+    auto* effectif = qobject_cast<QLineEdit*>(form->controle(QStringLiteral("Effectif")));
+    auto* nom = qobject_cast<QLineEdit*>(form->controle(QStringLiteral("RaisonSociale")));
+    QWidget* valider = form->controle(QStringLiteral("Valider"));
+    ASSERT_TRUE(effectif && nom && valider);
+    nom->selectAll();
+    QTest::keyClicks(nom, QStringLiteral("Alpha Groupe"));
+    effectif->selectAll();
+    QTest::keyClicks(effectif, QStringLiteral("12a"));
+    {
+        MessageRecorder m;
+        QTest::mouseClick(valider, Qt::LeftButton);
+        ASSERT_EQ(m.shown.size(), 1);
+        EXPECT_TRUE(m.shown[0].texte.contains(QStringLiteral("Effectif"))) << m.shown[0].texte.toStdString();
+        QTest::qWait(1500);
+        EXPECT_EQ(m.shown.size(), 1) << "the timer does not repeat the message";
+    }
+    EXPECT_EQ(effectif->text(), QStringLiteral("12a"));
+    EXPECT_EQ(nom->text(), QStringLiteral("ALPHA GROUPE"));
+    EXPECT_TRUE(state().fieldOn(F::FicheModifiee));
+    EXPECT_EQ(db.scalar(QStringLiteral("select RaisonSociale from Societes where Num = ?"), {alpha}).toString(), QStringLiteral("ALPHA"));
+
+    // Corrected with a decimal comma: saved, the tree follows the new name, the card is shown again.
+    effectif->selectAll();
+    QTest::keyClicks(effectif, QStringLiteral("12,4"));
+    QTest::mouseClick(valider, Qt::LeftButton);
+    EXPECT_EQ(db.scalar(QStringLiteral("select Effectif from Societes where Num = ?"), {alpha}).toInt(), 12);
+    EXPECT_EQ(db.scalar(QStringLiteral("select RaisonSociale from Societes where Num = ?"), {alpha}).toString(), QStringLiteral("ALPHA GROUPE"));
+    EXPECT_FALSE(state().fieldOn(F::FicheModifiee));
+    EXPECT_EQ(effectif->text(), QStringLiteral("12"));
+    EXPECT_TRUE(form->panneau()->arbre()->text(QStringLiteral("s%1").arg(alpha)).contains(QStringLiteral("ALPHA GROUPE")));
 }
 
 // The card with its hosted pages, each tab, at the virtual screen's size (screenshots.sh).

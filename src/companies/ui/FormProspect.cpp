@@ -2,6 +2,7 @@
 
 #include "companies/ChampsSociete.h"
 #include "companies/CommandesCarte.h"
+#include "companies/EnregistrementSociete.h"
 #include "companies/FenetresSocietes.h"
 #include "companies/ui/ImageCarte.h"
 #include "companies/ui/PagesProspect.h"
@@ -16,6 +17,7 @@
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/Triggers.h"
+#include "shared/TextForms.h"
 #include "shared/Twips.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/KeyedTree.h"
@@ -40,6 +42,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QThread>
+#include <QTimer>
 
 namespace orv {
 
@@ -183,6 +186,10 @@ FormProspect::FormProspect(QWidget* parent) : QWidget(parent)
             installerPage(zone, f(this));
     choisirOnglet(0);
     disposer();
+    auto* timer1 = new QTimer(this);
+    timer1->setObjectName(QStringLiteral("Timer1"));
+    connect(timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    timer1->start(100);
 }
 
 FormProspect::~FormProspect()
@@ -773,6 +780,49 @@ void FormProspect::Form_Activate()
     carteSurvolee_ = -1;
 }
 
+void FormProspect::Timer1_Timer()
+{
+    if (!state().fieldOn(FP::FicheModifiee) || state().fieldText(FP::Num).isEmpty())
+        return;
+    SauvegardeCarte& s = sauvegardeCarte();
+    // Without the save's hooks (a screen built without the card's pages) nothing is saved here.
+    if (!s.lireChamps)
+        return;
+    s.etat.FicheModifiee = true;
+    s.etat.CategorieModifiee = state().fieldOn(FP::CategorieModifiee);
+    s.Timer1_Timer();
+    state().setField(FP::FicheModifiee, s.etat.FicheModifiee);
+}
+
+QMap<QString, QString> FormProspect::champsCarte() const
+{
+    QMap<QString, QString> c;
+    for (const auto& [nom, valeur] : affichage_.champs) {
+        QWidget* w = controles_.value(nom);
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            c.insert(nom, e->text());
+        else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
+            c.insert(nom, t->toPlainText());
+        else
+            c.insert(nom, state().fieldText(FP::champ(nom)));
+    }
+    c.insert(QStringLiteral("Num"), state().fieldText(FP::Num));
+    return c;
+}
+
+void FormProspect::ecrireChampsCarte(const QMap<QString, QString>& champs)
+{
+    for (auto it = champs.cbegin(); it != champs.cend(); ++it) {
+        QWidget* w = controles_.value(it.key());
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->setText(it.value());
+        else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
+            t->setPlainText(it.value());
+        else
+            state().setField(FP::champ(it.key()), it.value());
+    }
+}
+
 void FormProspect::enregistrerSiModifiee()
 {
     if (state().fieldOn(FP::FicheModifiee))
@@ -921,6 +971,9 @@ void FormProspect::AfficherItem(qint32 n)
     affichage_ = a;
     state().setField(FP::NbCartes, QString::number(a.cartes.size()));
     montrerChamps(a);
+    state().setField(FP::FicheModifiee, false);
+    sauvegardeCarte().societeAffichee(NormaliserMajuscules(a.champ(QStringLiteral("RaisonSociale"))),
+                                      a.champ(QStringLiteral("DateClient")));
     if (!pause(0, generation))
         return;
     construireCartesContacts(a, generation);
@@ -1089,8 +1142,10 @@ void FormProspect::champModifie(const QString& nom)
     if (nom.startsWith(QLatin1String("Free"))) {
         state().setField(FP::FicheModifiee, true);
         state().setField(FP::CompteurInactivite, 0);
+        sauvegardeCarte().toucheChampPerso();
     } else if (nom == QLatin1String("DateClient")) {
         state().setField(FP::FicheModifiee, true);
+        sauvegardeCarte().toucheDateClient();
     } else if (nom == QLatin1String("Categorie")) {
         state().setField(FP::CategorieModifiee, true);
     }
@@ -1237,11 +1292,13 @@ bool FormProspect::eventFilter(QObject* o, QEvent* e)
         if (nom.startsWith(QLatin1String("Free"))) {
             state().setField(FP::FicheModifiee, true);
             state().setField(FP::CompteurInactivite, 0);
+            sauvegardeCarte().toucheChampPerso();
             if (nom == QLatin1String("Free6"))
                 if (auto* f6 = qobject_cast<QLineEdit*>(o); f6 && f6->text().size() > 250)
                     f6->setText(couperFree6(f6->text()));
         } else if (nom == QLatin1String("DateClient")) {
             state().setField(FP::FicheModifiee, true);
+            sauvegardeCarte().toucheDateClient();
         }
         return false;
     }

@@ -1,5 +1,6 @@
 #pragma once
 #include <QHash>
+#include <QMap>
 #include <QList>
 #include <QPointer>
 #include <QRect>
@@ -60,6 +61,11 @@ public:
     // A page of another part of the card in its area (PagesProspect.h).
     void installerPage(const QString& zone, QWidget* page);
     QWidget* page(const QString& zone) const { return pages_.value(zone); }
+
+    // The card's fields by column name as the save reads them (the shown values with the
+    // user's edits, and "Num"); the fields a save changed, written back.
+    QMap<QString, QString> champsCarte() const;
+    void ecrireChampsCarte(const QMap<QString, QString>& champs);
 
     // The category pick list of the identity frame shown or hidden (Image1).
     void basculerListeCategories() { Image1_Click(); }
@@ -144,6 +150,8 @@ private:
     void Valider_Click();
     void enregistrerSiModifiee();
     bool refuserOnglet();
+    // The card's 100 ms timer: an edited card is saved after ten idle ticks.
+    void Timer1_Timer();
 
     PanneauSocietes* panneau_ = nullptr;
     ImageCarte* image2_ = nullptr;

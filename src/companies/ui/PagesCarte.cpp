@@ -1,5 +1,6 @@
 #include "companies/ui/PagesCarte.h"
 
+#include "companies/EnregistrementSociete.h"
 #include "companies/FenetresSocietes.h"
 #include "companies/ui/CadreDocuments.h"
 #include "companies/ui/CadreFinance.h"
@@ -8,10 +9,17 @@
 #include "companies/ui/FormProspect.h"
 #include "companies/ui/PagesProspect.h"
 #include "companies/ui/PanneauSocietes.h"
+#include "database/SharedDatabase.h"
+#include "shared/CompanyScreen.h"
+#include "shared/Files.h"
+#include "shared/FormProspectFields.h"
+#include "shared/ProgramState.h"
 #include "shared/ReportHooks.h"
 #include "shared/ui/KeyedTree.h"
 
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 
 namespace orv {
 
@@ -93,6 +101,80 @@ QWidget* ligneAjoutPJ(QWidget* ecran)
     return d ? d->ajoutPJ() : nullptr;
 }
 
+namespace FP = fields::FormProspect;
+
+// The card's save reads and writes the screen's fields; the screen's modified marks are the
+// ones the save keeps.
+void brancherSauvegarde()
+{
+    SauvegardeCarte& s = sauvegardeCarte();
+    s.lireChamps = [] {
+        FormProspect* f = formProspect();
+        return f ? f->champsCarte() : ChampsCarte{};
+    };
+    s.ecrireChamps = [](const ChampsCarte& modifies) {
+        if (FormProspect* f = formProspect())
+            f->ecrireChampsCarte(modifies);
+    };
+    s.renommerNoeud = [](const QString& ancien, const QString& nouveau) {
+        FormProspect* f = formProspect();
+        if (!f || ancien.isEmpty())
+            return;
+        KeyedTree* arbre = f->panneau()->arbre();
+        const QString cle = QStringLiteral("s") + state().fieldText(FP::Num);
+        if (arbre->contains(cle))
+            arbre->setText(cle, arbre->text(cle).replace(ancien, nouveau));
+    };
+    s.categorieChoisie = [] {
+        FormProspect* f = formProspect();
+        auto* liste = f ? qobject_cast<QListWidget*>(f->controle(QStringLiteral("ListeCategories"))) : nullptr;
+        if (liste && liste->currentItem())
+            return liste->currentItem()->text();
+        auto* c = f ? qobject_cast<QLineEdit*>(f->controle(QStringLiteral("Categorie"))) : nullptr;
+        return c ? c->text() : QString();
+    };
+    s.masquerListes = [] {
+        if (FormProspect* f = formProspect())
+            for (const char* n : {"ListeCategories", "ListeStatutsJuridiques"})
+                if (QWidget* l = f->controle(QString::fromLatin1(n)))
+                    l->hide();
+    };
+    s.reconstruireListe = [] {
+        ViderCacheSocietes();
+        if (FormProspect* f = formProspect())
+            f->panneau()->InitListe();
+    };
+    // A save refused for a field the user must correct keeps the card as typed.
+    s.afficher = [](qint32 num) {
+        if (sauvegardeCarte().etat.attenteCorrection)
+            return;
+        if (FormProspect* f = formProspect())
+            f->AfficherItem(num);
+    };
+    s.focusFree1 = [] {
+        if (FormProspect* f = formProspect())
+            if (QWidget* w = f->controle(QStringLiteral("Free1")))
+                w->setFocus();
+    };
+    s.base = [] { return OuvrirBase(); };
+
+    fenetresSocietes().EnregistrerSociete = [] {
+        SauvegardeCarte& s = sauvegardeCarte();
+        s.etat.FicheModifiee = state().fieldOn(FP::FicheModifiee);
+        s.etat.CategorieModifiee = state().fieldOn(FP::CategorieModifiee);
+        s.EnregistrerSociete();
+        state().setField(FP::FicheModifiee, s.etat.attenteCorrection);
+    };
+    companyScreen().Valider_Click = [] {
+        SauvegardeCarte& s = sauvegardeCarte();
+        s.etat.CategorieModifiee = state().fieldOn(FP::CategorieModifiee);
+        s.Valider_Click();
+        state().setField(FP::FicheModifiee, s.etat.attenteCorrection);
+        if (!s.etat.attenteCorrection)
+            state().setField(FP::CategorieModifiee, false);
+    };
+}
+
 QWidget* pageLiens(QWidget* ecran)
 {
     auto* l = new CadreLiens(ecran);
@@ -105,6 +187,7 @@ QWidget* pageLiens(QWidget* ecran)
 void installPagesCarte()
 {
     installCadreSuivi();
+    brancherSauvegarde();
     enregistrerPageProspect(QStringLiteral("CadreSuivi"), pageSuivi);
     enregistrerPageProspect(QStringLiteral("CadreFinance"), [](QWidget* ecran) { return new CadreFinance(ecran); });
     enregistrerPageProspect(QStringLiteral("CadreOpportunites"), pageProcessus);
