@@ -397,8 +397,12 @@ TEST_F(CarteHebergee, TheCardSavesWhatTheUserTyped)
     QTRY_VERIFY_WITH_TIMEOUT(!state().fieldOn(F::FicheModifiee), 3000);
     EXPECT_EQ(db.scalar(QStringLiteral("select Free2 from Societes where Num = ?"), {alpha}).toString(), QStringLiteral("Grand compte"));
 
-    // The identity frame: a number that cannot be read is named, the card keeps what was typed.
-    form->controle(QStringLiteral("CadreBleu1"))->show();
+    // A click on the summary opens the identity frame; a number that cannot be read is named,
+    // the card keeps what was typed.
+    QWidget* identite = form->controle(QStringLiteral("CadreBleu1"));
+    ASSERT_FALSE(identite->isVisible());
+    QTest::mouseClick(form->controle(QStringLiteral("Resume(0)")), Qt::LeftButton, {}, QPoint(10, 10));
+    ASSERT_TRUE(identite->isVisible());
     auto* effectif = qobject_cast<QLineEdit*>(form->controle(QStringLiteral("Effectif")));
     auto* nom = qobject_cast<QLineEdit*>(form->controle(QStringLiteral("RaisonSociale")));
     QWidget* valider = form->controle(QStringLiteral("Valider"));
@@ -429,6 +433,18 @@ TEST_F(CarteHebergee, TheCardSavesWhatTheUserTyped)
     EXPECT_FALSE(state().fieldOn(F::FicheModifiee));
     EXPECT_EQ(effectif->text(), QStringLiteral("12"));
     EXPECT_TRUE(form->panneau()->arbre()->text(QStringLiteral("s%1").arg(alpha)).contains(QStringLiteral("ALPHA GROUPE")));
+
+    // A right press on the summary: the company menu; the site's line opens the site.
+    QTest::mousePress(form->controle(QStringLiteral("Resume(1)")), Qt::RightButton, {}, QPoint(5, 5));
+    ASSERT_TRUE(form->panneau()->dernierMenu());
+    EXPECT_EQ(form->panneau()->dernierMenu(), form->panneau()->MenuProspect());
+    form->panneau()->dernierMenu()->hide();
+    QStringList sites;
+    fenetresSocietes().ouvrirSiteWeb = [&](const QString& a) { sites << a; };
+    ASSERT_TRUE(db.execute(QStringLiteral("update Societes set SiteWeb = 'www.alpha.fr' where Num = ?"), {alpha}));
+    form->AfficherItem(alpha);
+    QTest::mouseClick(form->controle(QStringLiteral("Resume3")), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(sites, QStringList{QStringLiteral("www.alpha.fr")});
 }
 
 // The card with its hosted pages, each tab, at the virtual screen's size (screenshots.sh).

@@ -37,6 +37,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPainter>
 #include <QPushButton>
@@ -252,6 +253,8 @@ void FormProspect::construire()
                               {"Resume3", 5775, 2985, 3870, 240}};
     for (const Resume& r : resumes) {
         QLabel* l = label(QString::fromLatin1(r.nom), this);
+        l->installEventFilter(this);
+        l->setMouseTracking(true);
         l->setAttribute(Qt::WA_TranslucentBackground);
         l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         l->setWordWrap(true);
@@ -1302,6 +1305,21 @@ bool FormProspect::eventFilter(QObject* o, QEvent* e)
         }
         return false;
     }
+    if (nom.startsWith(QLatin1String("Resume")) && o->isWidgetType()) {
+        if (e->type() == QEvent::MouseMove) {
+            SurlignerSuiviContact(99);
+            return false;
+        }
+        const auto* m = static_cast<QMouseEvent*>(e);
+        if (e->type() == QEvent::MouseButtonPress && m->button() == Qt::RightButton && !state().fieldText(FP::Num).isEmpty()) {
+            panneau_->montrerMenuProspect();
+            return true;
+        }
+        if (e->type() == QEvent::MouseButtonRelease && m->button() == Qt::LeftButton) {
+            Resume_Click(nom);
+            return true;
+        }
+    }
     if (e->type() == QEvent::MouseButtonDblClick && o == controles_.value(QStringLiteral("Purge"))) {
         Purge_DblClick();
         return true;
@@ -1311,6 +1329,25 @@ bool FormProspect::eventFilter(QObject* o, QEvent* e)
         return true;
     }
     return eventFilterCartes(o, e) || QWidget::eventFilter(o, e);
+}
+
+void FormProspect::Resume_Click(const QString& nom)
+{
+    if (nom == QLatin1String("Resume3")) {
+        // The web site of the card opens in the web prospecting window.
+        const QString site = state().fieldText(FP::champ(QStringLiteral("SiteWeb"))).trimmed();
+        if (site.isEmpty())
+            return;
+        if (fenetresSocietes().ouvrirSiteWeb)
+            fenetresSocietes().ouvrirSiteWeb(site);
+        return;
+    }
+    if (state().fieldText(FP::Num).isEmpty())
+        return;
+    if (QWidget* c = controles_.value(QStringLiteral("CadreBleu1"))) {
+        c->show();
+        c->raise();
+    }
 }
 
 void FormProspect::ListeTaches_Click()

@@ -86,6 +86,8 @@ public:
     // "Liste des tâches": the day's-actions panel beside the screen, which narrows to leave it
     // room.
     void ListeTaches_Click();
+    // A click on the summary: the identity frame, or the web site for the site's line.
+    void Resume_Click(const QString& nom);
     // The hidden purge of every record (a double click on "Purge").
     void Purge_DblClick();
 

@@ -6,6 +6,7 @@
 #include "companies/ui/CadreFinance.h"
 #include "companies/ui/CadreOpportunites.h"
 #include "companies/ui/CadreSuivi.h"
+#include "companies/ui/FormNewWeb.h"
 #include "companies/ui/FormProspect.h"
 #include "companies/ui/PagesProspect.h"
 #include "companies/ui/PanneauSocietes.h"
@@ -194,6 +195,23 @@ void installPagesCarte()
     enregistrerPageProspect(QStringLiteral("CadreLiens"), pageLiens);
     enregistrerPageProspect(QStringLiteral("WebBrowser1"), pageDocuments);
     enregistrerPageProspect(QStringLiteral("AjoutPJ"), ligneAjoutPJ);
+
+    // The summary's site line opens the web prospecting window on the site.
+    fenetresSocietes().ouvrirSiteWeb = [](const QString& site) {
+        FormNewWeb* w = formNewWeb();
+        if (!w)
+            return;
+        w->show();
+        w->raise();
+        w->adresseURL()->setText(site);
+        w->ouvrir(site);
+        state().setField(QStringLiteral("Principale.EcranEnCours"), QStringLiteral("3"));
+    };
+    // The first click on a company of a new base shows the quick entry's hint.
+    fenetresSocietes().InfoSaisie_Click = [] {
+        if (CadreSuivi* c = cadreSuivi())
+            c->InfoSaisie_Click();
+    };
 
     // The company list's prints go through the printed reports when that module is there;
     // without it the list shows the entries disabled.

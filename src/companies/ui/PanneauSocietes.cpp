@@ -524,6 +524,12 @@ void PanneauSocietes::Image24_Click()
     ouvrirFormFiltre(*ctx_);
 }
 
+void PanneauSocietes::montrerMenuProspect()
+{
+    preparerMenuProspect(etatsMenuProspect(liste_->etat().ListeSelection));
+    montrerMenu(menuProspect_, nullptr);
+}
+
 void PanneauSocietes::Nouveau_Click()
 {
     const QString refus = commandes_carte::refusNouveauProspect();

@@ -54,6 +54,8 @@ public:
     void Image24_Click();
     void Image26_Click();
     void MenuAfficherCorbeille_Click();
+    // The company menu for the company on the card (a right press on its summary).
+    void montrerMenuProspect();
     // "Nouveau": the company import assistant, refused on a synchronised base or without
     // right 0.
     void Nouveau_Click();
