@@ -37,6 +37,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QTextEdit>
@@ -157,6 +158,7 @@ protected:
     }
     // A double click on a row as the pointer does it: the press that selects, then the
     // double click the view answers.
+    static void clic(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
     static void doubleClic(QAbstractItemView* v, const QRect& r)
     {
         QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
@@ -381,6 +383,48 @@ TEST_F(CarteHebergee, TaskListNouveauCountAndPurge)
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Contacts")).toInt(), 0);
     EXPECT_TRUE(state().fieldText(F::Num).isEmpty()) << "the card is emptied";
     EXPECT_FALSE(form->panneau()->arbre()->contains(QStringLiteral("s%1").arg(alpha))) << "the list is rebuilt";
+}
+
+TEST_F(CarteHebergee, FollowUpSearchAndTheQuickEntryRight)
+{
+    QList<qint64> notes;
+    for (int i = 0; i < 24; ++i)
+        notes << evenement(QDateTime(QDate(2026, 1, 1).addDays(i * 7), QTime(9, 0)), QStringLiteral("Note %1\r\nligne").arg(i));
+    const qint64 appel = evenement(QDateTime(QDate(2025, 12, 1), QTime(9, 0)),
+                                   QStringLiteral("(Contact téléphonique) Appel\r\nAppel de Anne Durand"));
+    cliquerSociete(alpha);
+    // Pointing at a contact's card highlights the events that name the contact.
+    int durand = -1;
+    for (int i = 0; i < 2; ++i)
+        if (form->NomVcard(i) && form->NomVcard(i)->text().contains(QStringLiteral("DURAND")))
+            durand = i;
+    ASSERT_GE(durand, 0);
+    QTest::mouseMove(form->DetailVCard(durand), QPoint(20, 10));
+    QApplication::processEvents();
+    {
+        auto* s = form->findChild<CadreSuivi*>();
+        ASSERT_TRUE(s && s->noeud(QStringLiteral("s%1").arg(appel)));
+        EXPECT_EQ(s->noeud(QStringLiteral("s%1").arg(appel))->background(0).color(), QColor(0xFF, 0xEE, 0xAA));
+        EXPECT_NE(s->noeud(QStringLiteral("s%1").arg(notes[3]))->background(0).color(), QColor(0xFF, 0xEE, 0xAA));
+    }
+    auto* suivi = form->findChild<CadreSuivi*>();
+    ASSERT_TRUE(suivi && suivi->rechercheS()->isVisible());
+    clic(suivi->imageToutAfficher());
+    QTest::keyClicks(suivi->rechercheS(), QStringLiteral("note 5"));
+    QTreeWidgetItem* n5 = suivi->noeud(QStringLiteral("s%1").arg(notes[5]));
+    ASSERT_TRUE(n5);
+    EXPECT_EQ(n5->background(0).color(), QColor(0xFF, 0xEE, 0xAA));
+    // Emptied with Backspace, then Backspace once more in the empty box: colours back to plain.
+    for (int i = 0; i < 7; ++i)
+        QTest::keyClick(suivi->rechercheS(), Qt::Key_Backspace);
+    EXPECT_TRUE(suivi->rechercheS()->text().isEmpty());
+    EXPECT_NE(suivi->noeud(QStringLiteral("s%1").arg(notes[5]))->background(0).color(), QColor(0xFF, 0xEE, 0xAA));
+
+    // Without right 2 the quick entry can be read, not used.
+    state().Droits = QStringLiteral("1;1;0;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
+    form->Form_Load();
+    EXPECT_FALSE(suivi->validerSaisie()->isVisible());
+    EXPECT_TRUE(suivi->texteSaisi()->isReadOnly());
 }
 
 TEST_F(CarteHebergee, TheCardSavesWhatTheUserTyped)

@@ -1,5 +1,6 @@
 #include "companies/ui/CadreSuivi.h"
 
+#include "companies/CartesContacts.h"
 #include "companies/CommandesCarte.h"
 #include "companies/EnregistrementSociete.h"
 #include "companies/ui/CadreFinance.h"
@@ -393,6 +394,28 @@ void CadreSuivi::LoupeRechS_Click()
     InitSuivi();
     RechercheS_Change();
     QApplication::restoreOverrideCursor();
+}
+
+void CadreSuivi::vider()
+{
+    ListeSuivi_->clear();
+    noeuds_.clear();
+    modele_.clear();
+}
+
+void CadreSuivi::surlignerContact(const QString& nom, const QString& prenom, const QString& email)
+{
+    QStringList cles;
+    if (!nom.isEmpty() || !prenom.isEmpty() || !email.isEmpty())
+        for (auto it = noeuds_.begin(); it != noeuds_.end(); ++it) {
+            QTreeWidgetItem* evenement = it.value();
+            for (int i = 0; i < evenement->childCount(); ++i)
+                if (evenementDuContact(evenement->child(i)->text(0), nom, prenom, email)) {
+                    cles << it.key();
+                    break;
+                }
+        }
+    appliquerFond(cles);
 }
 
 void CadreSuivi::appliquerFond(const QStringList& cles)

@@ -4,6 +4,7 @@
 #include "companies/CommandesCarte.h"
 #include "companies/EnregistrementSociete.h"
 #include "companies/FenetresSocietes.h"
+#include "companies/ui/CadreSuivi.h"
 #include "companies/ui/ImageCarte.h"
 #include "companies/ui/PagesProspect.h"
 #include "companies/ui/PanneauSocietes.h"
@@ -44,6 +45,7 @@
 #include <QRadioButton>
 #include <QThread>
 #include <QTimer>
+#include <QTreeWidget>
 
 namespace orv {
 
@@ -662,10 +664,14 @@ void FormProspect::installerPage(const QString& zone, QWidget* page)
     pages_.insert(zone, page);
     // The strip goes away when the pointer moves over the follow-up tree.
     if (zone == QLatin1String("CadreSuivi"))
-        if (auto* suivi = page->findChild<KeyedTree*>(QStringLiteral("ListeSuivi"))) {
+        if (auto* suivi = page->findChild<QTreeWidget*>(QStringLiteral("ListeSuivi"))) {
             suivi->viewport()->setMouseTracking(true);
             suivi->viewport()->installEventFilter(this);
         }
+    // Backspace in the empty follow-up search gives the months their plain colour back.
+    if (zone == QLatin1String("CadreSuivi"))
+        if (auto* recherche = page->findChild<QLineEdit*>(QStringLiteral("RechercheS")))
+            recherche->installEventFilter(this);
 }
 
 void FormProspect::resizeEvent(QResizeEvent* e)
@@ -770,6 +776,14 @@ void FormProspect::Form_Load()
         static_cast<QLabel*>(controles_[QStringLiteral("Label1")])->clear();
     }
     state().setField(FP::DateClientChargee, QString());
+    // The quick entry writes events: without right 2 it can be read, not used.
+    if (QWidget* suivi = pages_.value(QStringLiteral("CadreSuivi"))) {
+        const bool droit = ADroit(2);
+        if (auto* v = suivi->findChild<QPushButton*>(QStringLiteral("ValiderSaisie")))
+            v->setVisible(droit);
+        if (auto* t = suivi->findChild<QLineEdit*>(QStringLiteral("TexteSaisi")))
+            t->setReadOnly(!droit);
+    }
     if (QRadioButton* tri = panneau_->Tri(2); tri && tri->text().size() > 8)
         tri->setText(tri->text().left(7));
     state().setSetting(QStringLiteral("DejaVu"), panneau_->arbre()->count() <= 4 ? QStringLiteral("Saisie") : QString());
@@ -911,7 +925,9 @@ void FormProspect::viderCarte()
     images_[0]->hide();
     noms_[0]->hide();
     details_[0]->hide();
-    if (KeyedTree* suivi = enfantProspect<KeyedTree>(pages_.value(QStringLiteral("CadreSuivi")), QStringLiteral("ListeSuivi")))
+    if (auto* cadre = qobject_cast<CadreSuivi*>(pages_.value(QStringLiteral("CadreSuivi"))))
+        cadre->vider();
+    else if (KeyedTree* suivi = enfantProspect<KeyedTree>(pages_.value(QStringLiteral("CadreSuivi")), QStringLiteral("ListeSuivi")))
         suivi->clear();
     choisirOnglet(0);
     state().setField(FP::NbCartes, QStringLiteral("0"));
@@ -1303,6 +1319,12 @@ bool FormProspect::eventFilter(QObject* o, QEvent* e)
             state().setField(FP::FicheModifiee, true);
             sauvegardeCarte().toucheDateClient();
         }
+        return false;
+    }
+    if (nom == QLatin1String("RechercheS") && e->type() == QEvent::KeyRelease) {
+        auto* r = qobject_cast<QLineEdit*>(o);
+        if (r && r->text().isEmpty() && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Backspace)
+            SurlignerSuiviContact(99);
         return false;
     }
     if (nom.startsWith(QLatin1String("Resume")) && o->isWidgetType()) {
