@@ -178,6 +178,7 @@ void brancherModules()
     reports::installBrowserPagePrinter();
     reports::installPrintedReports();
     installPagesCarte();
+    fenetresSocietes().AfficherParam = [](int page) { AfficherParam(page); };
     importerOutlookHooks().choisirDossier = [] { return ChoisirDossier(QStringLiteral("Choisir un autre dossier")); };
     // Word 97 documents open in the word-processing control as their text.
     platform::TextControl::setWord97Reader([](const QByteArray& data) {
