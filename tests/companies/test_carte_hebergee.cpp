@@ -427,6 +427,24 @@ TEST_F(CarteHebergee, FollowUpSearchAndTheQuickEntryRight)
     EXPECT_TRUE(suivi->texteSaisi()->isReadOnly());
 }
 
+TEST_F(CarteHebergee, BroughtForwardTheScreenKeepsItsSmallWindowsInFront)
+{
+    QWidget appel, menuSysteme;
+    appel.setObjectName(QStringLiteral("FormAppelTel"));
+    menuSysteme.setObjectName(QStringLiteral("MenuSysteme"));
+    appel.show();
+    menuSysteme.show();
+    QWidget zone;
+    zone.resize(1600, 1000);
+    const EcranPrincipal* ecran = ecranPrincipal(0);
+    ASSERT_TRUE(ecran && ecran->amenerDevant);
+    ecran->amenerDevant(&zone);
+    QApplication::processEvents();
+    EXPECT_TRUE(appel.isVisible());
+    EXPECT_FALSE(menuSysteme.isVisible()) << "the system menu window is closed";
+    EXPECT_EQ(form->CarteSurvolee(), -1);
+}
+
 TEST_F(CarteHebergee, TheCardSavesWhatTheUserTyped)
 {
     cliquerSociete(alpha);

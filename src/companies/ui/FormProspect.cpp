@@ -5,6 +5,7 @@
 #include "companies/EnregistrementSociete.h"
 #include "companies/FenetresSocietes.h"
 #include "companies/ui/CadreSuivi.h"
+#include "companies/ui/FormFiltre.h"
 #include "companies/ui/ImageCarte.h"
 #include "companies/ui/PagesProspect.h"
 #include "companies/ui/PanneauSocietes.h"
@@ -792,6 +793,24 @@ void FormProspect::Form_Load()
 
 void FormProspect::Form_Activate()
 {
+    // The small windows open over the screen stay in front of it.
+    static const QStringList devant = {QStringLiteral("FormEnvoiSMS"),      QStringLiteral("FormAccueil"),
+                                       QStringLiteral("FormAppelTel"),      QStringLiteral("FormDetailFinance"),
+                                       QStringLiteral("FormEnvoiMail2"),    QStringLiteral("FormJourCalendrier")};
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible())
+            continue;
+        if (devant.contains(w->objectName()))
+            w->raise();
+        else if (w->objectName() == QLatin1String("MenuSysteme"))
+            w->close();
+    }
+    // The filter dialog goes back to filtering the company tree.
+    if (FormFiltre* filtre = formFiltre(); filtre && filtre->isVisible()) {
+        FormFiltre::CMailing() = false;
+        filtre->setQuelleListe(QStringLiteral("0"));
+        filtre->raise();
+    }
     frameBoutons_->move(frameBoutons_->x(), twipsToPixels(-2000));
     design_[frameBoutons_].moveTop(-2000);
     carteSurvolee_ = -1;
