@@ -545,6 +545,11 @@ TEST_F(CarteHebergee, Screenshots)
     };
     cliquerSociete(alpha);
     photo(QStringLiteral("suivi"));
+    QTest::mouseMove(form->DetailVCard(1), QPoint(20, 10));
+    photo(QStringLiteral("bandeau"));
+    QTest::mouseClick(form->controle(QStringLiteral("Resume(0)")), Qt::LeftButton, {}, QPoint(10, 10));
+    photo(QStringLiteral("identite"));
+    form->controle(QStringLiteral("CadreBleu1"))->hide();
     const char* const onglets[][2] = {{"BoutonOrv1", "documents"}, {"BoutonFinance", "financier"},
                                       {"Opportunités", "processus"}, {"BoutonAutre", "internet"}};
     for (const auto& o : onglets) {
