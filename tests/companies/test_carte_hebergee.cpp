@@ -509,6 +509,28 @@ TEST_F(CarteHebergee, TheCardSavesWhatTheUserTyped)
     EXPECT_EQ(sites, QStringList{QStringLiteral("www.alpha.fr")});
 }
 
+// A save's message waits for the user while the card's timer goes on ticking: no second save
+// (and no second message) starts inside it.
+TEST_F(CarteHebergee, NoSaveStartsWhileASavesMessageWaits)
+{
+    cliquerSociete(alpha);
+    state().Droits = QStringLiteral("0;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
+    int messages = 0;
+    const MessageHandler precedent = setMessageHandler([&](const QString&, int) {
+        ++messages;
+        QTest::qWait(2500);  // the dialog's own event loop
+        return int(ReponseOk);
+    });
+    QTest::mouseClick(form->controle(QStringLiteral("Resume(0)")), Qt::LeftButton, {}, QPoint(10, 10));
+    auto* free2 = qobject_cast<QLineEdit*>(form->controle(QStringLiteral("Free2")));
+    QTest::keyClicks(free2, QStringLiteral("x"));
+    QTest::mouseClick(form->controle(QStringLiteral("Valider")), Qt::LeftButton);
+    QTest::qWait(3000);
+    setMessageHandler(precedent);
+    EXPECT_EQ(messages, 1);
+    EXPECT_FALSE(state().fieldOn(F::FicheModifiee)) << "a refused save without the right is not retried";
+}
+
 // The card with its hosted pages, each tab, at the virtual screen's size (screenshots.sh).
 TEST_F(CarteHebergee, Screenshots)
 {

@@ -169,6 +169,12 @@ FabriquePageProspect fabriquePageProspect(const QString& zone) { return fabrique
 FormProspect* formProspect() { return g_formProspect.data(); }
 
 void FormProspect::setAnimations(bool on) { g_animationsProspect = on; }
+
+bool& FormProspect::sauvegardeEnCours()
+{
+    static bool enCours = false;
+    return enCours;
+}
 bool FormProspect::animations() { return g_animationsProspect; }
 
 FormProspect::FormProspect(QWidget* parent) : QWidget(parent)
@@ -824,10 +830,14 @@ void FormProspect::Timer1_Timer()
     // Without the save's hooks (a screen built without the card's pages) nothing is saved here.
     if (!s.lireChamps)
         return;
+    if (sauvegardeEnCours())
+        return;
+    sauvegardeEnCours() = true;
     s.etat.FicheModifiee = true;
     s.etat.CategorieModifiee = state().fieldOn(FP::CategorieModifiee);
     s.Timer1_Timer();
     state().setField(FP::FicheModifiee, s.etat.FicheModifiee);
+    sauvegardeEnCours() = false;
 }
 
 QMap<QString, QString> FormProspect::champsCarte() const

@@ -91,6 +91,10 @@ public:
     // The hidden purge of every record (a double click on "Purge").
     void Purge_DblClick();
 
+    // True while a save of the card runs (its messages wait for the user): the timer and the
+    // other saves do not start another one inside it.
+    static bool& sauvegardeEnCours();
+
     // Pauses of the display and the strip (off in tests).
     static void setAnimations(bool on);
     static bool animations();

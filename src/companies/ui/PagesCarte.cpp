@@ -160,16 +160,24 @@ void brancherSauvegarde()
     s.base = [] { return OuvrirBase(); };
 
     fenetresSocietes().EnregistrerSociete = [] {
+        if (FormProspect::sauvegardeEnCours())
+            return;
+        FormProspect::sauvegardeEnCours() = true;
         SauvegardeCarte& s = sauvegardeCarte();
         s.etat.FicheModifiee = state().fieldOn(FP::FicheModifiee);
         s.etat.CategorieModifiee = state().fieldOn(FP::CategorieModifiee);
         s.EnregistrerSociete();
         state().setField(FP::FicheModifiee, s.etat.attenteCorrection);
+        FormProspect::sauvegardeEnCours() = false;
     };
     companyScreen().Valider_Click = [] {
+        if (FormProspect::sauvegardeEnCours())
+            return;
         SauvegardeCarte& s = sauvegardeCarte();
         s.etat.CategorieModifiee = state().fieldOn(FP::CategorieModifiee);
+        FormProspect::sauvegardeEnCours() = true;
         s.Valider_Click();
+        FormProspect::sauvegardeEnCours() = false;
         state().setField(FP::FicheModifiee, s.etat.attenteCorrection);
         if (!s.etat.attenteCorrection)
             state().setField(FP::CategorieModifiee, false);
