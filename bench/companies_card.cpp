@@ -3,13 +3,22 @@
 // contacts and 2,000 events: the company read, checked, its fields published, its summary,
 // cards and lists built and its cross placed. Also an ordinary company of two contacts.
 //
+// The same display on the companies screen itself, pauses off, with the card's pages hosted
+// (the follow-up tree of the 2,000 events built into its widget, the contact cards drawn).
+//
 // The base is made once under $TMPDIR/orv-bench-companies-card and reused.
 #include "companies/AffichageSociete.h"
+#include "companies/ui/CadreSuivi.h"
+#include "companies/ui/FormProspect.h"
+#include "companies/ui/PagesCarte.h"
 #include "database/Database.h"
+#include "database/SharedDatabase.h"
+#include "shared/FormProspectFields.h"
 #include "shared/ProgramState.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -22,9 +31,11 @@ constexpr int kSocietesBench = 50000;
 
 const char* const PrenomsCarte[] = {"Jean", "Marie", "Luc", "Anne", "Paul", "Léa", "Hugo", "Inès"};
 
+QString dossierCarte() { return QDir::tempPath() + QStringLiteral("/orv-bench-companies-card"); }
+
 Database baseCarte()
 {
-    const QString dossier = QDir::tempPath() + QStringLiteral("/orv-bench-companies-card");
+    const QString dossier = dossierCarte();
     const QString fichier = dossier + QStringLiteral("/Lumacontact.dat");
     const bool existe = QFile::exists(fichier);
     QDir().mkpath(dossier + QStringLiteral("/PJ"));
@@ -76,5 +87,42 @@ void AfficherItem(benchmark::State& s)
     s.counters["cartes"] = cartes;
 }
 BENCHMARK(AfficherItem)->Arg(1)->Arg(kSocietesBench / 2)->Unit(benchmark::kMillisecond);
+
+void AfficherItem_Ecran(benchmark::State& s)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    static int argc = 1;
+    static char nom[] = "bench";
+    static char* argv[] = {nom, nullptr};
+    static QApplication app(argc, argv);
+    Database db = baseCarte();
+    if (db.isNull()) {
+        s.SkipWithError("no base");
+        return;
+    }
+    state().Chemin = dossierCarte();
+    state().Utilisateur = QStringLiteral("Anne");
+    state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;0;1;1");
+    BaseCommune() = db;
+    FormProspect::setAnimations(false);
+    CadreSuivi::setAnimations(false);
+    installFormProspect();
+    installPagesCarte();
+    static FormProspect* ecran = nullptr;
+    if (!ecran) {
+        ecran = new FormProspect;
+        ecran->resize(1600, 1000);
+        ecran->show();
+        QApplication::processEvents();
+        ecran->Form_Load();
+    }
+    const qint32 n = static_cast<qint32>(s.range(0));
+    for (auto _ : s) {
+        ecran->AfficherItem(n);
+        QApplication::processEvents();
+    }
+    s.counters["cartes"] = state().fieldText(fields::FormProspect::NbCartes).toDouble();
+}
+BENCHMARK(AfficherItem_Ecran)->Arg(1)->Arg(kSocietesBench / 2)->Unit(benchmark::kMillisecond);
 
 }

@@ -13,6 +13,7 @@
 #include "companies/ui/FormAssistImportSoc.h"
 #include "companies/ui/FormNewWeb.h"
 #include "companies/ui/FormProspect.h"
+#include "companies/ui/PagesCarte.h"
 #include "shared/CompanyScreen.h"
 #include "templates/PrintPreviewLogic.h"
 #include "companies/ui/PanneauSocietes.h"
@@ -177,6 +178,8 @@ void brancherModules()
     google::installGoogle();
     reports::installBrowserPagePrinter();
     reports::installPrintedReports();
+    installPagesCarte();
+    fenetresSocietes().AfficherParam = [](int page) { AfficherParam(page); };
     importerOutlookHooks().choisirDossier = [] { return ChoisirDossier(QStringLiteral("Choisir un autre dossier")); };
     // Word 97 documents open in the word-processing control as their text.
     platform::TextControl::setWord97Reader([](const QByteArray& data) {

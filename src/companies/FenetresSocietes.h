@@ -31,6 +31,8 @@ struct FenetresSocietes {
     // The card's category field and its picker list (Image1).
     std::function<void(const QString& categorie)> setCategorieCarte;
     std::function<void()> basculerListeCategories;
+    // The card's web site in the web prospecting window (a click on the summary's site line).
+    std::function<void(const QString& adresse)> ouvrirSiteWeb;
     // Closing steps of a click in the tree: FormDetailFinance, FormContact, FormEnvoiSMS.
     std::function<void()> fermerFenetresCarte;
 

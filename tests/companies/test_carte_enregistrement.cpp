@@ -19,9 +19,20 @@
 #include "shared/Triggers.h"
 
 #include <QDir>
+#include <QDesktopServices>
 #include <QFile>
+#include <QUrl>
 
 using namespace orv;
+
+// Stands for the desktop's file opener: records what the program asked to open.
+class OuvreurDocuments : public QObject {
+    Q_OBJECT
+public:
+    QStringList ouverts;
+public slots:
+    void ouvrir(const QUrl& url) { ouverts << url.toLocalFile(); }
+};
 
 namespace {
 
@@ -479,6 +490,33 @@ TEST_P(CarteEcritures, DocumentsInTheBaseActOnTheShownCompanyOnly)
     EXPECT_EQ(nb(QStringLiteral("select count(*) from Documents")), 1);
     EXPECT_FALSE(documents_soc::commandePage(QStringLiteral("file:///x/ficpjsoc.html#pjAdd"), a, [] { return QStringList(); }))
         << "a cancelled dialog writes nothing";
+
+    // The same name added twice with another content gives two documents (the same content
+    // is stored once); the page opens one through the desktop's opener, never a script.
+    QFile autre(test::freshFolder(QStringLiteral("autre")) + QStringLiteral("/contrat.txt"));
+    ASSERT_TRUE(autre.open(QIODevice::WriteOnly));
+    autre.write("contrat signé");
+    autre.close();
+    ASSERT_EQ(documents_soc::ajouterFichiers(a, {f.fileName(), f.fileName(), autre.fileName()}, true).size(), 3);
+    EXPECT_EQ(nb(QStringLiteral("select count(*) from Documents where NumSoc = ?"), {a}), 2);
+    EXPECT_EQ(nb(QStringLiteral("select count(*) from Documents where NumSoc = ? and NomDocument = 'contrat(1).txt'"), {a}), 1);
+    QFile script(source + QStringLiteral("/lancer.sh"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n");
+    script.close();
+    ASSERT_EQ(documents_soc::ajouterFichiers(a, {script.fileName()}, true).size(), 1);
+    const qint64 contrat = nb(QStringLiteral("select min(Num) from Documents where NumSoc = ?"), {a});
+    const qint64 lanceur = nb(QStringLiteral("select max(Num) from Documents where NumSoc = ?"), {a});
+    OuvreurDocuments ouvreur;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &ouvreur, "ouvrir");
+    m.shown.clear();
+    documents_soc::commandePage(QStringLiteral("file:///x/ficpjsoc.html#pj%1;contrat.txt").arg(contrat), a, {});
+    documents_soc::commandePage(QStringLiteral("file:///x/ficpjsoc.html#pj%1;lancer.sh").arg(lanceur), a, {});
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    ASSERT_EQ(ouvreur.ouverts.size(), 1);
+    EXPECT_TRUE(ouvreur.ouverts[0].endsWith(QStringLiteral("contrat.txt"))) << ouvreur.ouverts[0].toStdString();
+    EXPECT_EQ(test::readAll(ouvreur.ouverts[0]), QByteArray("contrat"));
+    EXPECT_EQ(m.shown.size(), 1) << "the user is told the script is not opened";
 }
 
 TEST(LiensCarte, NameEncodedForALink)
@@ -491,3 +529,5 @@ TEST(LiensCarte, NameEncodedForALink)
 ORV_BOTH_ENGINES(CarteEcritures);
 
 }
+
+#include "test_carte_enregistrement.moc"

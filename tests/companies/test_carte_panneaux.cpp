@@ -84,7 +84,12 @@ protected:
                                {num, quand, creation.isValid() ? creation : quand, detail}));
         return db.lastInsertId();
     }
-    QVariant detail(qint64 n) { return db.scalar(QStringLiteral("select Detail from Evenements where Num = ?"), {n}); }
+    // The engine closes the shared base after each write: reads open it again.
+    QVariant detail(qint64 n)
+    {
+        db = OuvrirBase();
+        return db.scalar(QStringLiteral("select Detail from Evenements where Num = ?"), {n});
+    }
     // A click on a node of the tree, as the pointer does it.
     static void cliquer(CadreSuivi& c, QTreeWidgetItem* item, Qt::MouseButton bouton)
     {
@@ -98,9 +103,7 @@ protected:
     qint32 num = 0;
 };
 
-// Disabled until the panels are hosted on the companies screen: these synthetic right and
-// double clicks do not yet reach the panel as a user's clicks do there.
-TEST_F(PanneauxCarte, DISABLED_FollowUpTreeAndItsEventMenu)
+TEST_F(PanneauxCarte, FollowUpTreeAndItsEventMenu)
 {
     FixedClock horloge(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
     const qint64 appel = evenement(QDateTime(QDate(2026, 12, 1), QTime(9, 0)), QStringLiteral("(Contact téléphonique) Appel de M. Durand"));
@@ -172,9 +175,7 @@ TEST_F(PanneauxCarte, DISABLED_FollowUpTreeAndItsEventMenu)
     EXPECT_EQ(state().fieldText(F::NodeSel), QStringLiteral("s%1").arg(courriel)) << "a separator is not a node to act on";
 }
 
-// Disabled until the panels are hosted on the companies screen: these synthetic right and
-// double clicks do not yet reach the panel as a user's clicks do there.
-TEST_F(PanneauxCarte, DISABLED_QuickEntrySearchAndAllEvents)
+TEST_F(PanneauxCarte, QuickEntrySearchAndAllEvents)
 {
     FixedClock horloge(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
     for (int i = 0; i < 24; ++i)
@@ -196,7 +197,7 @@ TEST_F(PanneauxCarte, DISABLED_QuickEntrySearchAndAllEvents)
 
     // Typing in the follow-up search colours the events whose lines hold the text.
     QTest::keyClicks(c.rechercheS(), QStringLiteral("no"));
-    EXPECT_EQ(c.noeud(QStringLiteral("s5"))->background(0).color(), QColor()) << "two characters change nothing";
+    EXPECT_EQ(c.noeud(QStringLiteral("s5"))->background(0), QBrush()) << "two characters change nothing";
     QTest::keyClicks(c.rechercheS(), QStringLiteral("te 5"));
     EXPECT_EQ(c.noeud(QStringLiteral("s6"))->background(0).color(), QColor(0xFF, 0xEE, 0xAA));
     EXPECT_EQ(c.noeud(QStringLiteral("s7"))->background(0).color(), QColor(Qt::white));
@@ -300,9 +301,7 @@ TEST_F(PanneauxCarte, DocumentsListTakesFilesAndLinksFillFromTheCard)
     EXPECT_TRUE(ouverts[0].startsWith(QStringLiteral("https://annuaire/?q=alpha&cp=69001"))) << ouverts[0].toStdString();
 }
 
-// Disabled until the panels are hosted on the companies screen: these synthetic right and
-// double clicks do not yet reach the panel as a user's clicks do there.
-TEST_F(PanneauxCarte, DISABLED_ProcessPageHelpAndManualRun)
+TEST_F(PanneauxCarte, ProcessPageHelpAndManualRun)
 {
     CadreOpportunites o;
     o.show();
@@ -318,6 +317,8 @@ TEST_F(PanneauxCarte, DISABLED_ProcessPageHelpAndManualRun)
     QList<qint32> fiches;
     eventViews().openEventCard = [&](qint32 n) { fiches << n; };
     QListWidgetItem* it = o.listeOpportunites()->item(0);
+    // The view answers a double click on the row the press before it chose.
+    QTest::mouseClick(o.listeOpportunites()->viewport(), Qt::LeftButton, {}, o.listeOpportunites()->visualItemRect(it).center());
     QTest::mouseDClick(o.listeOpportunites()->viewport(), Qt::LeftButton, {}, o.listeOpportunites()->visualItemRect(it).center());
     EXPECT_EQ(fiches, QList<qint32>{4521});
 

@@ -1,4 +1,5 @@
 #include "agenda/ui/FormNewCal.h"
+#include "shared/CompanyScreen.h"
 
 #include "agenda/CalendarHooks.h"
 #include "agenda/ui/FormListeActions.h"
@@ -764,7 +765,7 @@ void installFormNewCal()
         if (FormNewCal* f = formNewCal())
             f->close();
     };
-    h.afficherSociete = [](qint32 num) { appelerFenetre(fenetresSocietes().AfficherItem, num); };
+    h.afficherSociete = [](qint32 num) { callCompanyScreen(companyScreen().AfficherItem, num); };
     h.afficherCandidat = [](qint32 num) { appelerFenetre(fenetresSocietes().FormCVAfficherItem, num); };
     fenetresSocietes().fermerFormNewCal = [] {
         if (FormNewCal* f = formNewCal())

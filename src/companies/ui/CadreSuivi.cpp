@@ -1,5 +1,6 @@
 #include "companies/ui/CadreSuivi.h"
 
+#include "companies/CartesContacts.h"
 #include "companies/CommandesCarte.h"
 #include "companies/EnregistrementSociete.h"
 #include "companies/ui/CadreFinance.h"
@@ -31,6 +32,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QStyle>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
@@ -116,7 +118,10 @@ void CadreSuivi::construire()
     RechercheS_ = new QLineEdit(this);
     RechercheS_->setObjectName(QStringLiteral("RechercheS"));
     RechercheS_->setPlaceholderText(QStringLiteral("Rechercher dans le suivi"));
-    LoupeRechS_ = lienSuivi(QStringLiteral("LoupeRechS"), QStringLiteral("🔍"), QStringLiteral("Rechercher"), this);
+    LoupeRechS_ = lienSuivi(QStringLiteral("LoupeRechS"), QString(), QStringLiteral("Rechercher"), this);
+    // The desktop's own magnifier picture, as the company list's: a glyph would need an emoji
+    // font the workstation may lack.
+    LoupeRechS_->setPixmap(style()->standardIcon(QStyle::SP_FileDialogContentsView).pixmap(16, 16));
     haut->addWidget(RechercheS_);
     haut->addWidget(LoupeRechS_);
     ImageToutAfficher_ = lienSuivi(QStringLiteral("ImageToutAfficher"), QStringLiteral("Tout afficher"),
@@ -389,6 +394,28 @@ void CadreSuivi::LoupeRechS_Click()
     InitSuivi();
     RechercheS_Change();
     QApplication::restoreOverrideCursor();
+}
+
+void CadreSuivi::vider()
+{
+    ListeSuivi_->clear();
+    noeuds_.clear();
+    modele_.clear();
+}
+
+void CadreSuivi::surlignerContact(const QString& nom, const QString& prenom, const QString& email)
+{
+    QStringList cles;
+    if (!nom.isEmpty() || !prenom.isEmpty() || !email.isEmpty())
+        for (auto it = noeuds_.begin(); it != noeuds_.end(); ++it) {
+            QTreeWidgetItem* evenement = it.value();
+            for (int i = 0; i < evenement->childCount(); ++i)
+                if (evenementDuContact(evenement->child(i)->text(0), nom, prenom, email)) {
+                    cles << it.key();
+                    break;
+                }
+        }
+    appliquerFond(cles);
 }
 
 void CadreSuivi::appliquerFond(const QStringList& cles)

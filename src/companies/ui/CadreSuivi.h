@@ -36,6 +36,11 @@ public:
 
     // Rebuilds the tree and the process lines for the shown company.
     void InitSuivi();
+    // The card emptied: no node left.
+    void vider();
+    // The events whose lines name the contact (name, first name or e-mail) get the highlight
+    // colour, every other event white; an empty contact leaves them all white.
+    void surlignerContact(const QString& nom, const QString& prenom, const QString& email);
     // A company display: the search emptied and hidden, the whole history unchecked.
     void preparerAffichage();
     void ListeSuivi_DblClick();

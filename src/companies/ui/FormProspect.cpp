@@ -1,11 +1,16 @@
 #include "companies/ui/FormProspect.h"
 
 #include "companies/ChampsSociete.h"
+#include "companies/CommandesCarte.h"
+#include "companies/EnregistrementSociete.h"
 #include "companies/FenetresSocietes.h"
+#include "companies/ui/CadreSuivi.h"
+#include "companies/ui/FormFiltre.h"
 #include "companies/ui/ImageCarte.h"
 #include "companies/ui/PagesProspect.h"
 #include "companies/ui/PanneauSocietes.h"
 #include "database/SharedDatabase.h"
+#include "events/FormActionFields.h"
 #include "shared/CompanyScreen.h"
 #include "shared/Files.h"
 #include "shared/FormProspectFields.h"
@@ -14,6 +19,7 @@
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/Triggers.h"
+#include "shared/TextForms.h"
 #include "shared/Twips.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/KeyedTree.h"
@@ -33,11 +39,14 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QThread>
+#include <QTimer>
+#include <QTreeWidget>
 
 namespace orv {
 
@@ -160,6 +169,12 @@ FabriquePageProspect fabriquePageProspect(const QString& zone) { return fabrique
 FormProspect* formProspect() { return g_formProspect.data(); }
 
 void FormProspect::setAnimations(bool on) { g_animationsProspect = on; }
+
+bool& FormProspect::sauvegardeEnCours()
+{
+    static bool enCours = false;
+    return enCours;
+}
 bool FormProspect::animations() { return g_animationsProspect; }
 
 FormProspect::FormProspect(QWidget* parent) : QWidget(parent)
@@ -181,6 +196,10 @@ FormProspect::FormProspect(QWidget* parent) : QWidget(parent)
             installerPage(zone, f(this));
     choisirOnglet(0);
     disposer();
+    auto* timer1 = new QTimer(this);
+    timer1->setObjectName(QStringLiteral("Timer1"));
+    connect(timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
+    timer1->start(100);
 }
 
 FormProspect::~FormProspect()
@@ -243,6 +262,8 @@ void FormProspect::construire()
                               {"Resume3", 5775, 2985, 3870, 240}};
     for (const Resume& r : resumes) {
         QLabel* l = label(QString::fromLatin1(r.nom), this);
+        l->installEventFilter(this);
+        l->setMouseTracking(true);
         l->setAttribute(Qt::WA_TranslucentBackground);
         l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
         l->setWordWrap(true);
@@ -287,6 +308,12 @@ void FormProspect::construire()
 
     QLabel* taches = label(QStringLiteral("Image17"), this, QStringLiteral("<a href=\"#\">Liste des tâches</a>"));
     placer(taches, 15900, 90, 2190, 240);
+    connect(taches, &QLabel::linkActivated, this, [this] { ListeTaches_Click(); });
+
+    // The purge of every record: a label without caption, reached by a double click.
+    QLabel* purge = label(QStringLiteral("Purge"), this);
+    purge->installEventFilter(this);
+    placer(purge, 15600, 9600, 150, 150);
 
     // Areas of the other parts' pages.
     const QList<std::pair<QString, QRect>> zones = {
@@ -644,10 +671,14 @@ void FormProspect::installerPage(const QString& zone, QWidget* page)
     pages_.insert(zone, page);
     // The strip goes away when the pointer moves over the follow-up tree.
     if (zone == QLatin1String("CadreSuivi"))
-        if (auto* suivi = page->findChild<KeyedTree*>(QStringLiteral("ListeSuivi"))) {
+        if (auto* suivi = page->findChild<QTreeWidget*>(QStringLiteral("ListeSuivi"))) {
             suivi->viewport()->setMouseTracking(true);
             suivi->viewport()->installEventFilter(this);
         }
+    // Backspace in the empty follow-up search gives the months their plain colour back.
+    if (zone == QLatin1String("CadreSuivi"))
+        if (auto* recherche = page->findChild<QLineEdit*>(QStringLiteral("RechercheS")))
+            recherche->installEventFilter(this);
 }
 
 void FormProspect::resizeEvent(QResizeEvent* e)
@@ -702,6 +733,7 @@ void FormProspect::disposer()
     regler(QStringLiteral("Free1"), 1700, 560, largeurFree - 270 + 15, 285);
     // 11. Arrow of the cards.
     regler(QStringLiteral("PlusDeCartes"), 3780, H - hautFrameCarte_ - 500, 300, 300);
+    regler(QStringLiteral("Purge"), W - 100, H - 165, 90, 150);
     // 13. Task-list link.
     if (QWidget* t = controles_.value(QStringLiteral("Image17"))) {
         t->setVisible(W > 18000);
@@ -751,6 +783,14 @@ void FormProspect::Form_Load()
         static_cast<QLabel*>(controles_[QStringLiteral("Label1")])->clear();
     }
     state().setField(FP::DateClientChargee, QString());
+    // The quick entry writes events: without right 2 it can be read, not used.
+    if (QWidget* suivi = pages_.value(QStringLiteral("CadreSuivi"))) {
+        const bool droit = ADroit(2);
+        if (auto* v = suivi->findChild<QPushButton*>(QStringLiteral("ValiderSaisie")))
+            v->setVisible(droit);
+        if (auto* t = suivi->findChild<QLineEdit*>(QStringLiteral("TexteSaisi")))
+            t->setReadOnly(!droit);
+    }
     if (QRadioButton* tri = panneau_->Tri(2); tri && tri->text().size() > 8)
         tri->setText(tri->text().left(7));
     state().setSetting(QStringLiteral("DejaVu"), panneau_->arbre()->count() <= 4 ? QStringLiteral("Saisie") : QString());
@@ -759,9 +799,74 @@ void FormProspect::Form_Load()
 
 void FormProspect::Form_Activate()
 {
+    // The small windows open over the screen stay in front of it.
+    static const QStringList devant = {QStringLiteral("FormEnvoiSMS"),      QStringLiteral("FormAccueil"),
+                                       QStringLiteral("FormAppelTel"),      QStringLiteral("FormDetailFinance"),
+                                       QStringLiteral("FormEnvoiMail2"),    QStringLiteral("FormJourCalendrier")};
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible())
+            continue;
+        if (devant.contains(w->objectName()))
+            w->raise();
+        else if (w->objectName() == QLatin1String("MenuSysteme"))
+            w->close();
+    }
+    // The filter dialog goes back to filtering the company tree.
+    if (FormFiltre* filtre = formFiltre(); filtre && filtre->isVisible()) {
+        FormFiltre::CMailing() = false;
+        filtre->setQuelleListe(QStringLiteral("0"));
+        filtre->raise();
+    }
     frameBoutons_->move(frameBoutons_->x(), twipsToPixels(-2000));
     design_[frameBoutons_].moveTop(-2000);
     carteSurvolee_ = -1;
+}
+
+void FormProspect::Timer1_Timer()
+{
+    if (!state().fieldOn(FP::FicheModifiee) || state().fieldText(FP::Num).isEmpty())
+        return;
+    SauvegardeCarte& s = sauvegardeCarte();
+    // Without the save's hooks (a screen built without the card's pages) nothing is saved here.
+    if (!s.lireChamps)
+        return;
+    if (sauvegardeEnCours())
+        return;
+    sauvegardeEnCours() = true;
+    s.etat.FicheModifiee = true;
+    s.etat.CategorieModifiee = state().fieldOn(FP::CategorieModifiee);
+    s.Timer1_Timer();
+    state().setField(FP::FicheModifiee, s.etat.FicheModifiee);
+    sauvegardeEnCours() = false;
+}
+
+QMap<QString, QString> FormProspect::champsCarte() const
+{
+    QMap<QString, QString> c;
+    for (const auto& [nom, valeur] : affichage_.champs) {
+        QWidget* w = controles_.value(nom);
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            c.insert(nom, e->text());
+        else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
+            c.insert(nom, t->toPlainText());
+        else
+            c.insert(nom, state().fieldText(FP::champ(nom)));
+    }
+    c.insert(QStringLiteral("Num"), state().fieldText(FP::Num));
+    return c;
+}
+
+void FormProspect::ecrireChampsCarte(const QMap<QString, QString>& champs)
+{
+    for (auto it = champs.cbegin(); it != champs.cend(); ++it) {
+        QWidget* w = controles_.value(it.key());
+        if (auto* e = qobject_cast<QLineEdit*>(w))
+            e->setText(it.value());
+        else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
+            t->setPlainText(it.value());
+        else
+            state().setField(FP::champ(it.key()), it.value());
+    }
 }
 
 void FormProspect::enregistrerSiModifiee()
@@ -816,6 +921,7 @@ void FormProspect::choisirOnglet(int onglet)
     }
     if (onglet == 2 || onglet == 3)
         callCompanyScreen(companyScreen().InitFinance);
+    emit ongletChoisi(onglet);
 }
 
 // ---- Display --------------------------------------------------------------------------
@@ -848,7 +954,9 @@ void FormProspect::viderCarte()
     images_[0]->hide();
     noms_[0]->hide();
     details_[0]->hide();
-    if (KeyedTree* suivi = enfantProspect<KeyedTree>(pages_.value(QStringLiteral("CadreSuivi")), QStringLiteral("ListeSuivi")))
+    if (auto* cadre = qobject_cast<CadreSuivi*>(pages_.value(QStringLiteral("CadreSuivi"))))
+        cadre->vider();
+    else if (KeyedTree* suivi = enfantProspect<KeyedTree>(pages_.value(QStringLiteral("CadreSuivi")), QStringLiteral("ListeSuivi")))
         suivi->clear();
     choisirOnglet(0);
     state().setField(FP::NbCartes, QStringLiteral("0"));
@@ -911,6 +1019,9 @@ void FormProspect::AfficherItem(qint32 n)
     affichage_ = a;
     state().setField(FP::NbCartes, QString::number(a.cartes.size()));
     montrerChamps(a);
+    state().setField(FP::FicheModifiee, false);
+    sauvegardeCarte().societeAffichee(NormaliserMajuscules(a.champ(QStringLiteral("RaisonSociale"))),
+                                      a.champ(QStringLiteral("DateClient")));
     if (!pause(0, generation))
         return;
     construireCartesContacts(a, generation);
@@ -1079,8 +1190,10 @@ void FormProspect::champModifie(const QString& nom)
     if (nom.startsWith(QLatin1String("Free"))) {
         state().setField(FP::FicheModifiee, true);
         state().setField(FP::CompteurInactivite, 0);
+        sauvegardeCarte().toucheChampPerso();
     } else if (nom == QLatin1String("DateClient")) {
         state().setField(FP::FicheModifiee, true);
+        sauvegardeCarte().toucheDateClient();
     } else if (nom == QLatin1String("Categorie")) {
         state().setField(FP::CategorieModifiee, true);
     }
@@ -1227,19 +1340,101 @@ bool FormProspect::eventFilter(QObject* o, QEvent* e)
         if (nom.startsWith(QLatin1String("Free"))) {
             state().setField(FP::FicheModifiee, true);
             state().setField(FP::CompteurInactivite, 0);
+            sauvegardeCarte().toucheChampPerso();
             if (nom == QLatin1String("Free6"))
                 if (auto* f6 = qobject_cast<QLineEdit*>(o); f6 && f6->text().size() > 250)
                     f6->setText(couperFree6(f6->text()));
         } else if (nom == QLatin1String("DateClient")) {
             state().setField(FP::FicheModifiee, true);
+            sauvegardeCarte().toucheDateClient();
         }
         return false;
+    }
+    if (nom == QLatin1String("RechercheS") && e->type() == QEvent::KeyRelease) {
+        auto* r = qobject_cast<QLineEdit*>(o);
+        if (r && r->text().isEmpty() && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Backspace)
+            SurlignerSuiviContact(99);
+        return false;
+    }
+    if (nom.startsWith(QLatin1String("Resume")) && o->isWidgetType()) {
+        if (e->type() == QEvent::MouseMove) {
+            SurlignerSuiviContact(99);
+            return false;
+        }
+        const auto* m = static_cast<QMouseEvent*>(e);
+        if (e->type() == QEvent::MouseButtonPress && m->button() == Qt::RightButton && !state().fieldText(FP::Num).isEmpty()) {
+            panneau_->montrerMenuProspect();
+            return true;
+        }
+        if (e->type() == QEvent::MouseButtonRelease && m->button() == Qt::LeftButton) {
+            Resume_Click(nom);
+            return true;
+        }
+    }
+    if (e->type() == QEvent::MouseButtonDblClick && o == controles_.value(QStringLiteral("Purge"))) {
+        Purge_DblClick();
+        return true;
     }
     if (e->type() == QEvent::MouseButtonRelease && nom.startsWith(QLatin1String("LabelFree"))) {
         orv::Label1_Click();
         return true;
     }
     return eventFilterCartes(o, e) || QWidget::eventFilter(o, e);
+}
+
+void FormProspect::Resume_Click(const QString& nom)
+{
+    if (nom == QLatin1String("Resume3")) {
+        // The web site of the card opens in the web prospecting window.
+        const QString site = state().fieldText(FP::champ(QStringLiteral("SiteWeb"))).trimmed();
+        if (site.isEmpty())
+            return;
+        if (fenetresSocietes().ouvrirSiteWeb)
+            fenetresSocietes().ouvrirSiteWeb(site);
+        return;
+    }
+    if (state().fieldText(FP::Num).isEmpty())
+        return;
+    if (QWidget* c = controles_.value(QStringLiteral("CadreBleu1"))) {
+        c->show();
+        c->raise();
+    }
+}
+
+void FormProspect::ListeTaches_Click()
+{
+    if (!ouvrirFenetre(fields::FormListeActions::Window))
+        return;
+    QWidget* panneau = nullptr;
+    for (QWidget* w : QApplication::allWidgets())
+        if (w->objectName() == QLatin1String("FormListeActions") && w->isVisible())
+            panneau = w;
+    if (!panneau)
+        return;
+    // The screen leaves the panel its width and 200 twips beside it.
+    const QWidget* principaleW = principale();
+    const int largeurPrincipale = principaleW ? principaleW->width() : (parentWidget() ? parentWidget()->width() : width());
+    const int largeur = int(pixelsToTwips(largeurPrincipale) - pixelsToTwips(panneau->width()) - 200);
+    resize(std::max(1, twipsToPixels(largeur)), height());
+    panneau->raise();
+}
+
+void FormProspect::Purge_DblClick()
+{
+    Database db = OuvrirBase();
+    if (!commandes_carte::PurgerDonnees(db))
+        return;
+    // The windows that showed records close; the candidate screen is built anew when asked.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QLatin1String("FormRecupMails") || w->objectName() == QLatin1String("FormAO"))
+            w->close();
+    if (const EcranPrincipal* cv = ecranPrincipal(5); cv && cv->decharger)
+        cv->decharger();
+    state().setField(FP::FicheModifiee, false);
+    viderCarte();
+    state().setField(FP::Num, QString());
+    ViderCacheSocietes();
+    panneau_->InitListe();
 }
 
 void installFormProspect()

@@ -1,5 +1,6 @@
 #pragma once
 #include <QHash>
+#include <QMap>
 #include <QList>
 #include <QPointer>
 #include <QRect>
@@ -52,11 +53,19 @@ public:
     void SurlignerSuiviContact(int index);
     void MasquerBoutonsCarte();
     int CarteSurvolee() const { return carteSurvolee_; }
+    // The follow-up search took over the months' colours: the next contact hover recomputes
+    // its highlight.
+    void oublierContactSurligne() { contactSurligne_ = -1; }
     void PlusDeCartes_Click();
 
     // A page of another part of the card in its area (PagesProspect.h).
     void installerPage(const QString& zone, QWidget* page);
     QWidget* page(const QString& zone) const { return pages_.value(zone); }
+
+    // The card's fields by column name as the save reads them (the shown values with the
+    // user's edits, and "Num"); the fields a save changed, written back.
+    QMap<QString, QString> champsCarte() const;
+    void ecrireChampsCarte(const QMap<QString, QString>& champs);
 
     // The category pick list of the identity frame shown or hidden (Image1).
     void basculerListeCategories() { Image1_Click(); }
@@ -74,6 +83,18 @@ public:
     // Menus are shown modeless under tests (they read the menu instead).
     void setMenusModaux(bool modaux) { menusModaux_ = modaux; }
 
+    // "Liste des tâches": the day's-actions panel beside the screen, which narrows to leave it
+    // room.
+    void ListeTaches_Click();
+    // A click on the summary: the identity frame, or the web site for the site's line.
+    void Resume_Click(const QString& nom);
+    // The hidden purge of every record (a double click on "Purge").
+    void Purge_DblClick();
+
+    // True while a save of the card runs (its messages wait for the user): the timer and the
+    // other saves do not start another one inside it.
+    static bool& sauvegardeEnCours();
+
     // Pauses of the display and the strip (off in tests).
     static void setAnimations(bool on);
     static bool animations();
@@ -81,6 +102,10 @@ public:
     // Twips of the window.
     int largeurTwips() const;
     int hauteurTwips() const;
+
+signals:
+    // A tab was shown (0 "Général" … 4 "Internet"): its page fills itself.
+    void ongletChoisi(int onglet);
 
 protected:
     void resizeEvent(QResizeEvent* e) override;
@@ -131,6 +156,8 @@ private:
     void Valider_Click();
     void enregistrerSiModifiee();
     bool refuserOnglet();
+    // The card's 100 ms timer: an edited card is saved after ten idle ticks.
+    void Timer1_Timer();
 
     PanneauSocietes* panneau_ = nullptr;
     ImageCarte* image2_ = nullptr;

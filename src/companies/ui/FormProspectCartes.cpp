@@ -4,6 +4,7 @@
 #include "companies/ui/FormProspect.h"
 
 #include "companies/FenetresSocietes.h"
+#include "companies/ui/CadreSuivi.h"
 #include "companies/ui/PanneauSocietes.h"
 #include "database/SharedDatabase.h"
 #include "shared/FormProspectFields.h"
@@ -25,6 +26,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QThread>
+#include <QTreeWidget>
 
 namespace orv {
 
@@ -134,10 +136,14 @@ void FormProspect::MettreEnAvantCarte(int index)
     }
     const QRect nom = design_.value(noms_[index]);
     placer(marque, 0, nom.y() - 30, 150, 240);
-    KeyedTree* suivi = pages_.value(QStringLiteral("CadreSuivi"))
-                           ? pages_.value(QStringLiteral("CadreSuivi"))->findChild<KeyedTree*>(QStringLiteral("ListeSuivi"))
-                           : nullptr;
-    marque->setVisible(nb > 1 && suivi && suivi->count() > 100);
+    QTreeWidget* suivi = pages_.value(QStringLiteral("CadreSuivi"))
+                             ? pages_.value(QStringLiteral("CadreSuivi"))->findChild<QTreeWidget*>(QStringLiteral("ListeSuivi"))
+                             : nullptr;
+    int noeudsSuivi = 0;
+    if (suivi)
+        for (QTreeWidgetItemIterator it(suivi); *it && noeudsSuivi <= 100; ++it)
+            ++noeudsSuivi;
+    marque->setVisible(nb > 1 && noeudsSuivi > 100);
 }
 
 void FormProspect::MasquerBoutonsCarte()
@@ -184,7 +190,11 @@ void FormProspect::SurlignerSuiviContact(int index)
             email = rs.text(QStringLiteral("Email"));
         }
     }
-    if (KeyedTree* suivi = page ? page->findChild<KeyedTree*>(QStringLiteral("ListeSuivi")) : nullptr)
+    if (CadreSuivi* cadre = page ? page->findChild<CadreSuivi*>() : nullptr)
+        cadre->surlignerContact(nom, prenom, email);
+    else if (auto* c = qobject_cast<CadreSuivi*>(page))
+        c->surlignerContact(nom, prenom, email);
+    else if (KeyedTree* suivi = page ? page->findChild<KeyedTree*>(QStringLiteral("ListeSuivi")) : nullptr)
         surlignerMoisContact(*suivi, nom, prenom, email);
 }
 
@@ -359,9 +369,9 @@ bool FormProspect::eventFilterCartes(QObject* o, QEvent* e)
         }
         return false;
     }
-    KeyedTree* suivi = pages_.value(QStringLiteral("CadreSuivi"))
-                           ? pages_.value(QStringLiteral("CadreSuivi"))->findChild<KeyedTree*>(QStringLiteral("ListeSuivi"))
-                           : nullptr;
+    QTreeWidget* suivi = pages_.value(QStringLiteral("CadreSuivi"))
+                             ? pages_.value(QStringLiteral("CadreSuivi"))->findChild<QTreeWidget*>(QStringLiteral("ListeSuivi"))
+                             : nullptr;
     if (o == panneau_->arbre()->viewport() || (suivi && o == suivi->viewport())) {
         if (t == QEvent::MouseMove)
             MasquerBoutonsCarte();

@@ -1,9 +1,11 @@
 #include "companies/ui/PanneauSocietes.h"
 
 #include "companies/ui/FormFiltre.h"
+#include "companies/CommandesCarte.h"
 #include "companies/SaisieIdentite.h"
 #include "events/EventViews.h"
 #include "shared/Files.h"
+#include "shared/MessageBox.h"
 #include "shared/FormProspectFields.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
@@ -203,8 +205,13 @@ void PanneauSocietes::construire()
     bas->setContentsMargins(4, 2, 4, 2);
     Nouveau_ = new QLabel(QStringLiteral("Nouveau"), CadreFiltre_);
     Nouveau_->setObjectName(QStringLiteral("Nouveau"));
+    Nouveau_->setCursor(Qt::PointingHandCursor);
+    Nouveau_->setStyleSheet(QStringLiteral("color: #1f4fb4; text-decoration: underline;"));
+    Nouveau_->installEventFilter(this);
     NbContacts_ = new QLabel(CadreFiltre_);
     NbContacts_->setObjectName(QStringLiteral("NbContacts"));
+    NbContacts_->setCursor(Qt::PointingHandCursor);
+    NbContacts_->installEventFilter(this);
     Image14_ = bouton(CadreFiltre_, QStringLiteral("Image14"), QStyle::SP_DialogSaveButton,
                       QStringLiteral("Exporter la liste"));
     Image20_ = bouton(CadreFiltre_, QStringLiteral("Image20"), QStyle::SP_FileDialogDetailedView,
@@ -517,6 +524,31 @@ void PanneauSocietes::Image24_Click()
     ouvrirFormFiltre(*ctx_);
 }
 
+void PanneauSocietes::montrerMenuProspect()
+{
+    preparerMenuProspect(etatsMenuProspect(liste_->etat().ListeSelection));
+    montrerMenu(menuProspect_, nullptr);
+}
+
+void PanneauSocietes::Nouveau_Click()
+{
+    const QString refus = commandes_carte::refusNouveauProspect();
+    if (!refus.isEmpty()) {
+        AfficherMessage(refus, 0);
+        return;
+    }
+    ouvrirFenetre(QStringLiteral("FormAssistImportSoc"));
+}
+
+void PanneauSocietes::NbContacts_Click()
+{
+    if (!fenetresSocietes().ImprimerRequete)
+        return;
+    setCursor(Qt::WaitCursor);
+    fenetresSocietes().ImprimerRequete(commandes_carte::titreComptage(), commandes_carte::requeteComptage());
+    unsetCursor();
+}
+
 void PanneauSocietes::Image26_Click()
 {
     montrerMenu(menuParam_, nullptr);
@@ -550,6 +582,12 @@ bool PanneauSocietes::eventFilter(QObject* o, QEvent* e)
         appelerFenetre(fenetresSocietes().Recherche_GotFocus);
     } else if (o == Loupe_ && e->type() == QEvent::MouseButtonDblClick) {
         Loupe_DblClick();
+        return true;
+    } else if (o == Nouveau_ && e->type() == QEvent::MouseButtonRelease) {
+        Nouveau_Click();
+        return true;
+    } else if (o == NbContacts_ && e->type() == QEvent::MouseButtonRelease) {
+        NbContacts_Click();
         return true;
     } else if (o == ToutAfficher_ && e->type() == QEvent::MouseButtonRelease) {
         ToutAfficher_Click();

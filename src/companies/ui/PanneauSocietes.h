@@ -54,6 +54,13 @@ public:
     void Image24_Click();
     void Image26_Click();
     void MenuAfficherCorbeille_Click();
+    // The company menu for the company on the card (a right press on its summary).
+    void montrerMenuProspect();
+    // "Nouveau": the company import assistant, refused on a synchronised base or without
+    // right 0.
+    void Nouveau_Click();
+    // The count label: the printed count of companies by category.
+    void NbContacts_Click();
 
     QLineEdit* Recherche() const { return Recherche_; }
     QRadioButton* Tri(int index) const { return Tri_[index]; }
