@@ -195,7 +195,7 @@ protected:
         s.implicitTls = implicitTls;
         s.requireTls = true;
         s.net.caFile = box->caFile();
-        s.net.connectTimeoutSeconds = 5;
+        s.net.connectTimeoutSeconds = 30; // dovecot's login process is slow to start on a loaded machine
         return s;
     }
     static QByteArray message(int n, const QByteArray& body = "corps\r\n")
