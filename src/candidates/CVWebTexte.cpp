@@ -38,22 +38,10 @@ qsizetype premierTrouve(const QString& texte, std::initializer_list<const char*>
     return -1;
 }
 
-// An address or text placed inside a quoted attribute or between tags.
+// An address or text placed between tags or inside an attribute of either quote.
 QString echapperAttribut(const QString& texte)
 {
-    QString r;
-    r.reserve(texte.size() + 16);
-    for (const QChar c : texte) {
-        switch (c.unicode()) {
-        case '&': r += QLatin1String("&amp;"); break;
-        case '<': r += QLatin1String("&lt;"); break;
-        case '>': r += QLatin1String("&gt;"); break;
-        case '"': r += QLatin1String("&quot;"); break;
-        case '\'': r += QLatin1String("&#39;"); break;
-        default: r += c;
-        }
-    }
-    return r;
+    return texte.toHtmlEscaped().replace(QLatin1Char('\''), QLatin1String("&#39;"));
 }
 
 QString lienPage(const QString& cle, const QString& libelle)
