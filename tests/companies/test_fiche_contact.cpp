@@ -5,6 +5,8 @@
 #include "TestEnv.h"
 
 #include "companies/FicheContact.h"
+#include "companies/MenuContact.h"
+#include "shell/JournalSuppression.h"
 #include "database/SharedDatabase.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
@@ -255,6 +257,71 @@ TEST_P(FicheContactEnregistrement, CandidateCompanyAndCvFollowTheName)
 
 ORV_BOTH_ENGINES(FicheContactChargement);
 ORV_BOTH_ENGINES(FicheContactEnregistrement);
+
+using MenuContactTest = FicheContactBase;
+
+TEST_P(MenuContactTest, AttachFindsTheSearchFormOnly)
+{
+    const qint32 a = societe(QStringLiteral("ALPHA"));
+    const qint32 b1 = societe(QStringLiteral("L OREAL"));
+    societe(QStringLiteral("L OREAL"));
+    const qint32 n = contact(a, {QString(), QStringLiteral("DURAND"), QStringLiteral("Paul"), QString(), QString(), QString(),
+                                 QString(), QString()});
+    qint32 soc = 0;
+    EXPECT_EQ(rattacherContact(db, n, QString(), &soc), Rattachement::Abandon);
+    // An unknown name changes nothing.
+    EXPECT_EQ(rattacherContact(db, n, QStringLiteral("Inconnue' or '1'='1"), &soc), Rattachement::SocieteInconnue);
+    EXPECT_EQ(col(QStringLiteral("Contacts"), QStringLiteral("NumSoc"), n), QString::number(a));
+    // Its search form is compared: the first of two companies of that name.
+    EXPECT_EQ(rattacherContact(db, n, QStringLiteral("l'Oréal"), &soc), Rattachement::Fait);
+    EXPECT_EQ(soc, b1);
+    EXPECT_EQ(col(QStringLiteral("Contacts"), QStringLiteral("NumSoc"), n), QString::number(b1));
+}
+
+TEST_P(MenuContactTest, DeleteNeedsRightOneAndLogsAfterwards)
+{
+    const qint32 s = societe(QStringLiteral("ALPHA"));
+    const qint32 n = contact(s, {QStringLiteral("Mme"), QStringLiteral("DURAND"), QStringLiteral("Anne"), QStringLiteral("DRH"),
+                                 QString(), QString(), QString(), QString()});
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Evenements (NumSoc, Detail) values (?, 'appel')"), {s}));
+    QFile::remove(fichierJournalSuppression());
+    state().Droits = QStringLiteral("1;0;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
+    QString erreur;
+    EXPECT_FALSE(supprimerContact(db, n, s, &erreur));
+    EXPECT_FALSE(erreur.isEmpty());
+    EXPECT_FALSE(QFile::exists(fichierJournalSuppression()));
+    state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
+    ASSERT_TRUE(supprimerContact(db, n, s, &erreur)) << erreur.toStdString();
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Contacts")).toInt(), 0);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Evenements")).toInt(), 1);
+    QFile f(fichierJournalSuppression());
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray journal = f.readAll();
+    EXPECT_TRUE(journal.contains("ALPHA"));
+    EXPECT_TRUE(journal.contains("DURAND;Anne;DRH"));
+    // A row already gone: the header still goes to the log.
+    ASSERT_TRUE(supprimerContact(db, n, s, &erreur));
+}
+
+ORV_BOTH_ENGINES(MenuContactTest);
+
+TEST(MenuContactDonnees, CardOrBusinessCard)
+{
+    SourceMenuContact s;
+    s.nomCarte = QStringLiteral("Anne ROY");
+    s.detailCarte = QStringLiteral("DRH\r\nA.Roy@X.FR\r\n06 00\r\nanne@perso.fr");
+    EXPECT_EQ(destinatairesContact(s), (QStringList{QStringLiteral("Anne ROY<a.roy@x.fr>"), QStringLiteral("Anne ROY<anne@perso.fr>")}));
+    EXPECT_EQ(nomAppelContact(s), QStringLiteral("Anne ROY"));
+    EXPECT_EQ(texteAppelContact(s), s.detailCarte);
+    s.ficheVisible = true;
+    s.Nom = QStringLiteral("ROY");
+    s.Telephone = QString();
+    s.Mobile = QStringLiteral("06 11");
+    EXPECT_TRUE(destinatairesContact(s).isEmpty());
+    s.Email = QStringLiteral("Anne@X.fr");
+    EXPECT_EQ(destinatairesContact(s), QStringList{QStringLiteral(" ROY<Anne@X.fr>")});
+    EXPECT_EQ(texteAppelContact(s), QStringLiteral("\r\n06 11"));
+}
 
 TEST(FicheContactRegles, TitleHeadRoundTrip)
 {
