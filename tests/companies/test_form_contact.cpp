@@ -1,0 +1,173 @@
+// The contact card window driven by keys and clicks: opened through the window registry on
+// a contact, its field rules on leaving a field, "Valider" saving and closing, a refused
+// save keeping the card open.
+#include "DbTestSupport.h"
+#include "TestEnv.h"
+
+#include "companies/ui/FormContact.h"
+#include "database/SharedDatabase.h"
+#include "shared/CompanyScreen.h"
+#include "shared/FormProspectFields.h"
+#include "shared/Helpers.h"
+#include "shared/MessageBox.h"
+#include "shared/ProgramState.h"
+#include "shell/ui/Navigation.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+using namespace orv;
+
+namespace {
+
+class FormContactTest : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        test::EngineTest::SetUp();
+        if (GetParam() == Engine::MySQL && !test::mysqlAvailable())
+            GTEST_SKIP() << "no test MariaDB server";
+        state().reset();
+        state().Chemin = test::freshFolder(QStringLiteral("data"));
+        state().Utilisateur = QStringLiteral("Anne");
+        state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
+        BaseCommune() = db;
+        ancien_ = setMessageHandler([this](const QString& t, int) {
+            messages << t;
+            return 7;
+        });
+        companyScreen() = {};
+        companyScreen().AfficherItem = [this](qint32 n) { affiches << n; };
+        companyScreen().journaliserTexte = [this](const QString& t) { journal << t; };
+        installFormContact();
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (RaisonSociale) values ('ALPHA')")));
+        soc = qint32(db.lastInsertId());
+        state().setField(fields::FormProspect::Num, QString::number(soc));
+    }
+    void TearDown() override
+    {
+        if (FormContact* f = formContact()) {
+            f->close();
+            QApplication::processEvents();
+            delete f;
+        }
+        companyScreen() = {};
+        setMessageHandler(ancien_);
+        BaseCommune() = Database();
+        state().reset();
+        test::EngineTest::TearDown();
+    }
+    FormContact* ouvrir(const QString& num)
+    {
+        state().setField(QStringLiteral("FormContact.NumSoc"), QString::number(soc));
+        state().setField(QStringLiteral("FormContact.Num"), num);
+        EXPECT_TRUE(ouvrirFenetre(QStringLiteral("FormContact")));
+        FormContact* f = formContact();
+        if (f)
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
+        return f;
+    }
+    void taper(FormContact* f, const QString& champ, const QString& texte)
+    {
+        QLineEdit* e = f->champ(champ);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, texte);
+        QTest::keyClick(e, Qt::Key_Tab);
+    }
+    qint32 soc = 0;
+    QStringList messages, journal;
+    QList<qint32> affiches;
+    MessageHandler ancien_;
+};
+
+TEST_P(FormContactTest, LoadsTypesRulesAndSaves)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Nom, Prenom, Telephone, Remarques) values "
+                                          "(?, 'ROY', 'Anne', '0612345678', 'Dr;vu au salon')"),
+                           {soc}));
+    const qint32 n = qint32(db.lastInsertId());
+    FormContact* f = ouvrir(QString::number(n));
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(FormVisible(QStringLiteral("FormContact")));
+    EXPECT_EQ(f->champ(QStringLiteral("Titre"))->text(), QStringLiteral("Dr"));
+    EXPECT_EQ(f->champ(QStringLiteral("Remarques"))->text(), QStringLiteral("vu au salon"));
+    EXPECT_TRUE(f->champ(QStringLiteral("Telephone"))->text().isEmpty());
+    EXPECT_FALSE(f->champ(QStringLiteral("Mobile"))->text().isEmpty());
+    EXPECT_EQ(state().fieldText(QStringLiteral("FormContact.Nom")), QStringLiteral("ROY"));
+    EXPECT_TRUE(f->Label2()->isVisible());
+
+    taper(f, QStringLiteral("Nom"), QStringLiteral("durand"));
+    EXPECT_EQ(f->champ(QStringLiteral("Nom"))->text(), QStringLiteral("DURAND"));
+    taper(f, QStringLiteral("Fonction"), QStringLiteral("drh"));
+    EXPECT_EQ(f->champ(QStringLiteral("Fonction"))->text(), QStringLiteral("Directeur des Ressources Humaines"));
+    taper(f, QStringLiteral("Text1"), QStringLiteral("rappeler lundi"));
+
+    QTest::mouseClick(f->BoutonOrv2(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(formContact() && formContact()->isVisible());
+    EXPECT_EQ(db.scalar(QStringLiteral("select Nom from Contacts where Num = ?"), {n}).toString(), QStringLiteral("DURAND"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select Remarques from Contacts where Num = ?"), {n}).toString(),
+              QStringLiteral("Dr;vu au salon"));
+    EXPECT_EQ(journal, QStringList{QStringLiteral("Concernant Anne DURAND, rappeler lundi")});
+    EXPECT_TRUE(affiches.contains(soc));
+}
+
+TEST_P(FormContactTest, NewContactTitleGuessAndRefusedSaveKeepsTheCard)
+{
+    FormContact* f = ouvrir(QString());
+    ASSERT_TRUE(f);
+    taper(f, QStringLiteral("Prenom"), QStringLiteral("marie"));
+    EXPECT_EQ(f->champ(QStringLiteral("Prenom"))->text(), QStringLiteral("Marie"));
+    EXPECT_EQ(f->champ(QStringLiteral("Titre"))->text(), QStringLiteral("Mme"));
+    taper(f, QStringLiteral("Nom"), QStringLiteral("Curie"));
+
+    state().Droits = QStringLiteral("0;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
+    QTest::mouseClick(f->BoutonOrv2(), Qt::LeftButton);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Contacts")).toInt(), 0);
+
+    state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
+    QTest::mouseClick(f->BoutonOrv2(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(db.scalar(QStringLiteral("select Nom from Contacts where NumSoc = ?"), {soc}).toString(), QStringLiteral("CURIE"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select Remarques from Contacts where NumSoc = ?"), {soc}).toString(),
+              QStringLiteral("Mme;"));
+}
+
+TEST_P(FormContactTest, Screenshots)
+{
+    const QString dossier = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
+    if (dossier.isEmpty())
+        GTEST_SKIP() << "ORV_SCREENSHOT_DIR not set";
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Liens (TitreLien, Lien) values ('Annuaire', 'https://a/?q=#nom#')")));
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Nom, Prenom, Fonction, Mobile, Email, Remarques) values "
+                                          "(?, 'LEFÈVRE', 'Hélène', 'Directrice des achats', '0612345678', 'h@alpha.fr', "
+                                          "'Email incorrect')"),
+                           {soc}));
+    const qint32 n = qint32(db.lastInsertId());
+    QDir().mkpath(state().Chemin + QStringLiteral("/PJ/Photos"));
+    QImage image(300, 400, QImage::Format_RGB32);
+    image.fill(QColor(90, 140, 200));
+    image.save(state().Chemin + QStringLiteral("/PJ/Photos/P") + QString::number(n) + QStringLiteral(".bmp"), "BMP");
+    FormContact* f = ouvrir(QString::number(n));
+    ASSERT_TRUE(f);
+    EXPECT_FALSE(f->Label2()->isVisible());
+    const QSize ecran = QGuiApplication::primaryScreen()->size();
+    QApplication::processEvents();
+    QTest::qWait(50);
+    f->grab().save(dossier + QStringLiteral("/formcontact-photo-%1x%2.png").arg(ecran.width()).arg(ecran.height()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, FormContactTest, ::testing::Values(Engine::SQLite), test::engineParamName);
+
+}
