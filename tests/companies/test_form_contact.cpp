@@ -7,13 +7,17 @@
 #include "companies/ui/FormContact.h"
 #include "database/SharedDatabase.h"
 #include "shared/CompanyScreen.h"
+#include "shared/ComposeWindow.h"
 #include "shared/FormProspectFields.h"
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shell/ui/Navigation.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QFile>
+#include <QMenu>
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
@@ -142,6 +146,43 @@ TEST_P(FormContactTest, NewContactTitleGuessAndRefusedSaveKeepsTheCard)
     EXPECT_EQ(db.scalar(QStringLiteral("select Nom from Contacts where NumSoc = ?"), {soc}).toString(), QStringLiteral("CURIE"));
     EXPECT_EQ(db.scalar(QStringLiteral("select Remarques from Contacts where NumSoc = ?"), {soc}).toString(),
               QStringLiteral("Mme;"));
+}
+
+TEST_P(FormContactTest, VCardMenuNeedsASavedContactAndAttachesTheCard)
+{
+    FormContact* f = ouvrir(QString());
+    ASSERT_TRUE(f);
+    f->setMenusModaux(false);
+    QTest::mouseClick(f->VCard(), Qt::LeftButton);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Veuillez d'abord créer le contact")});
+    f->close();
+    QApplication::processEvents();
+
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Nom, Prenom, Mobile) values (?, 'ROY', 'Anne', '0611')"),
+                           {soc}));
+    const qint32 n = qint32(db.lastInsertId());
+    QStringList appels;
+    QString joint;
+    composeWindow() = {};
+    composeWindow().ouvrir = [&](const ComposeFields& c) { appels << QStringLiteral("ouvrir:") + c.NumSoc.value_or(QString()); };
+    composeWindow().AfficherRepondre = [&] { appels << QStringLiteral("repondre"); };
+    composeWindow().SendMailto = [&](qint32, qint32 contact, const QString& chemin) {
+        appels << QStringLiteral("joindre:") + QString::number(contact);
+        joint = chemin;
+    };
+    f = ouvrir(QString::number(n));
+    ASSERT_TRUE(f);
+    f->setMenusModaux(false);
+    QTest::mouseClick(f->VCard(), Qt::LeftButton);
+    QAction* envoyer = f->MenuVcard()->findChild<QAction*>(QStringLiteral("MenuEnvoyerVCard"));
+    ASSERT_TRUE(envoyer && envoyer->isEnabled());
+    envoyer->trigger();
+    composeWindow() = {};
+    EXPECT_EQ(appels, (QStringList{QStringLiteral("ouvrir:") + QString::number(soc), QStringLiteral("repondre"),
+                                   QStringLiteral("joindre:") + QString::number(n)}));
+    QFile carte(joint);
+    ASSERT_TRUE(carte.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(carte.readAll().contains("FN:Anne ROY"));
 }
 
 TEST_P(FormContactTest, Screenshots)

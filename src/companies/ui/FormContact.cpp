@@ -1,9 +1,14 @@
 #include "companies/ui/FormContact.h"
 
 #include "companies/CrochetsContact.h"
+#include "companies/VCardContact.h"
 
 #include "database/SharedDatabase.h"
+#include "platform/Launcher.h"
 #include "platform/Paths.h"
+#include "shared/ComposeWindow.h"
+#include "shared/Logs.h"
+#include "shared/MessageBox.h"
 #include "shared/CompanyScreen.h"
 #include "shared/FormProspectFields.h"
 #include "shared/Helpers.h"
@@ -17,6 +22,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
+#include <QCursor>
+#include <QFileInfo>
 #include <QPointer>
 #include <QPushButton>
 
@@ -46,7 +54,6 @@ FormContact::FormContact(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     setObjectName(kFenetre);
     setWindowTitle(QStringLiteral("FICHE D'IDENTITE"));
-    setAttribute(Qt::WA_DeleteOnClose);
     auto* grille = new QGridLayout(this);
     const struct {
         const char* nom;
@@ -81,6 +88,21 @@ FormContact::FormContact(QWidget* parent) : QWidget(parent, Qt::Window)
     valider_->setObjectName(QStringLiteral("BoutonOrv2"));
     grille->addWidget(valider_, ligne, 2);
     connect(valider_, &QPushButton::clicked, this, &FormContact::BoutonOrv2_Click);
+    vcard_ = new QPushButton(QStringLiteral("VCard"), this);
+    vcard_->setObjectName(QStringLiteral("VCard"));
+    grille->addWidget(vcard_, ligne, 0);
+    connect(vcard_, &QPushButton::clicked, this, &FormContact::VCard_Click);
+    menuVcard_ = new QMenu(this);
+    menuVcard_->setObjectName(QStringLiteral("MenuVcard"));
+    QAction* ouvrir = menuVcard_->addAction(QStringLiteral("Ouvrir au format VCard"));
+    ouvrir->setObjectName(QStringLiteral("MenuOuvrirVcard"));
+    connect(ouvrir, &QAction::triggered, this, &FormContact::MenuOuvrirVcard_Click);
+    QAction* envoyer = menuVcard_->addAction(QStringLiteral("Envoyer en pièce jointe"));
+    envoyer->setObjectName(QStringLiteral("MenuEnvoyerVCard"));
+    connect(envoyer, &QAction::triggered, this, &FormContact::MenuEnvoyerVCard_Click);
+    QAction* bluetooth = menuVcard_->addAction(QStringLiteral("Envoyer par BlueTooth"));
+    bluetooth->setObjectName(QStringLiteral("MenuEnvoiBlueTooth"));
+    bluetooth->setEnabled(false);
 
     QLineEdit* nom = champ(QStringLiteral("Nom"));
     connect(nom, &QLineEdit::editingFinished, this, [nom] { nom->setText(regleNom(nom->text())); });
@@ -241,6 +263,52 @@ void FormContact::BoutonOrv2_Click()
     if (state().fieldText(FPC::Num) == c.NumSoc)
         callCompanyScreen(companyScreen().AfficherItem, numSoc);
     close();
+}
+
+void FormContact::VCard_Click()
+{
+    if (num_.trimmed().isEmpty()) {
+        AfficherMessage(QStringLiteral("Veuillez d'abord créer le contact"), 0);
+        return;
+    }
+    menuVcard_->findChild<QAction*>(QStringLiteral("MenuEnvoyerVCard"))->setEnabled(composeDisponible());
+    if (menusModaux_)
+        menuVcard_->exec(QCursor::pos());
+}
+
+void FormContact::MenuOuvrirVcard_Click()
+{
+    Database db = OuvrirBase();
+    QString erreur;
+    const QString chemin = CreerFichierVCard(db, num_.toLongLong(), champ(QStringLiteral("Prenom"))->text(),
+                                             champ(QStringLiteral("Nom"))->text(), &erreur);
+    if (chemin.isEmpty()) {
+        AfficherMessage(QStringLiteral("La carte de visite n'a pas pu être écrite : ") + erreur, 0);
+        return;
+    }
+    if (!platform::openPath(chemin))
+        AfficherMessage(QStringLiteral("Aucun programme ne sait ouvrir les cartes de visite (.vcf)."), 0);
+}
+
+void FormContact::MenuEnvoyerVCard_Click()
+{
+    if (!composeDisponible())
+        return;
+    Database db = OuvrirBase();
+    const QString chemin = CreerFichierVCard(db, num_.toLongLong(), champ(QStringLiteral("Prenom"))->text(),
+                                             champ(QStringLiteral("Nom"))->text());
+    if (chemin.isEmpty() || !QFileInfo(chemin).isFile())
+        return;
+    JournaliserDebug(QStringLiteral("FormContact.MenuEnvoyerVCard_Click"), QStringLiteral("Calling FormNewMail2"), QString());
+    ComposeWindow& w = composeWindow();
+    ComposeFields champs;
+    champs.NumSoc = numSoc_;
+    champs.focus = QStringLiteral("Destinataire");
+    w.ouvrir(champs);
+    if (w.AfficherRepondre)
+        w.AfficherRepondre();
+    if (w.SendMailto)
+        w.SendMailto(numSoc_.toInt(), num_.toInt(), chemin);
 }
 
 void installFormContact()

@@ -7,6 +7,7 @@
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
 class QPushButton;
 
 // The contact card "FICHE D'IDENTITE": one contact's fields, its web links and photo, the
@@ -29,12 +30,18 @@ public:
     QListWidget* ListeLiens() const { return liens_; }
     QLabel* Photo() const { return photo_; }
     QLabel* Label2() const { return label2_; }
+    QPushButton* VCard() const { return vcard_; }
+    QMenu* MenuVcard() const { return menuVcard_; }
 
     // Setting Num: loads that contact (an empty number: a fresh card of company numSoc).
     void charger(const QString& num, const QString& numSoc);
     ChampsContact champsCarte() const;
     // "Valider": the save; the card closes when it succeeded.
     void BoutonOrv2_Click();
+    // The vCard picture: its menu for a saved contact, else the user is told to save first.
+    void VCard_Click();
+    void MenuOuvrirVcard_Click();
+    void MenuEnvoyerVCard_Click();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -54,6 +61,13 @@ private:
     QLabel* photo_ = nullptr;
     QLabel* label2_ = nullptr;
     QLabel* legendeLiens_ = nullptr;
+    QPushButton* vcard_ = nullptr;
+    QMenu* menuVcard_ = nullptr;
+    // The menu pops up (false in tests, which trigger its entries).
+    bool menusModaux_ = true;
+
+public:
+    void setMenusModaux(bool oui) { menusModaux_ = oui; }
 };
 
 // The contact card shown, or null.
