@@ -315,6 +315,20 @@ RegleRemarques regleRemarques(const QString& texte, const QString& titre, QStrin
     return r;
 }
 
+QString FormaterValeurLien(const QString& texte) { return NormaliserMajuscules(texte).toLower(); }
+
+QString lienContact(const QString& item, const QString& nom, const QString& prenom, const QString& raisonSociale)
+{
+    QString lien = modeleDepuisItem(item);
+    lien.replace(QStringLiteral("#nom#"), FormaterValeurLien(nom));
+    lien.replace(QStringLiteral("#raisonsociale#"), FormaterValeurLien(raisonSociale));
+    lien.replace(QStringLiteral("#prenom#"), FormaterValeurLien(prenom));
+    lien.replace(QStringLiteral("++"), QStringLiteral("+"));
+    if (lien.endsWith(QLatin1Char('+')))
+        lien.chop(1);
+    return lien;
+}
+
 QStringList listeServices()
 {
     return {QStringLiteral("Direction"),         QStringLiteral("Secretariat"), QStringLiteral("Comptabilité"),

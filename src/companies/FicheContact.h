@@ -118,6 +118,13 @@ struct RegleRemarques {
 };
 RegleRemarques regleRemarques(const QString& texte, const QString& titre, QString& acceptees);
 
+// The value of a placeholder in a contact link: the search form in lower case (letters a to
+// z, digits, "/", "+" and single blanks).
+QString FormaterValeurLien(const QString& texte);
+// The address of a links-list item: its link from the 50th character, "#nom#",
+// "#raisonsociale#" and "#prenom#" filled, "++" made "+" and a final "+" dropped.
+QString lienContact(const QString& item, const QString& nom, const QString& prenom, const QString& raisonSociale);
+
 // The nine departments of ListeServices.
 QStringList listeServices();
 

@@ -373,6 +373,16 @@ TEST(FicheContactRegles, MobileMoveAndTitleGuess)
     EXPECT_TRUE(contactAssezNomme(QStringLiteral("DUR"), QStringLiteral("Bob")));
 }
 
+TEST(FicheContactRegles, LinkPlaceholders)
+{
+    const QString item = QStringLiteral("Recherche") + QString(50, QLatin1Char(' ')) + QStringLiteral("https://s/?q=#prenom#+#nom#+#raisonsociale#");
+    EXPECT_EQ(lienContact(item, QStringLiteral("DURAND"), QStringLiteral("Zoé"), QStringLiteral("Société  Générale, Cie!")),
+              QStringLiteral("https://s/?q=zoe+durand+societe generale cie"));
+    EXPECT_EQ(lienContact(item, QStringLiteral("DURAND"), QStringLiteral("Zoé"), QString()), QStringLiteral("https://s/?q=zoe+durand"));
+    EXPECT_EQ(lienContact(item, QString(), QStringLiteral("Zoé"), QStringLiteral("X")), QStringLiteral("https://s/?q=zoe+x"));
+    EXPECT_EQ(lienContact(item, QStringLiteral("DURAND"), QString(), QStringLiteral("X")), QStringLiteral("https://s/?q=+durand+x"));
+}
+
 TEST(FicheContactRegles, PhotoFit)
 {
     EXPECT_EQ(ajusterPhoto(QSize(3000, 2000)), QSize(1460, 973));

@@ -16,6 +16,8 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDesktopServices>
+#include <QUrl>
 #include <QFile>
 #include <QMenu>
 #include <QDir>
@@ -29,6 +31,15 @@
 #include <QTest>
 
 using namespace orv;
+
+// Stands for the desktop's browser: records the addresses the card asked to open.
+class OuvreurLiens : public QObject {
+    Q_OBJECT
+public:
+    QStringList ouverts;
+public slots:
+    void ouvrir(const QUrl& url) { ouverts << url.toString(); }
+};
 
 namespace {
 
@@ -185,6 +196,26 @@ TEST_P(FormContactTest, VCardMenuNeedsASavedContactAndAttachesTheCard)
     EXPECT_TRUE(carte.readAll().contains("FN:Anne ROY"));
 }
 
+TEST_P(FormContactTest, LinkClickOpensTheFilledAddress)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Liens (TitreLien, Lien) values ('Annuaire', 'https://annu.example/?q=#prenom#+#nom#+#raisonsociale#'), "
+                                          "('Piege', 'javascript:alert(#nom#)')")));
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Nom, Prenom) values (?, 'ROY', 'Zoé')"), {soc}));
+    state().setField(fields::FormProspect::RaisonSociale, QStringLiteral("ALPHA"));
+    OuvreurLiens ouvreur;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &ouvreur, "ouvrir");
+    QDesktopServices::setUrlHandler(QStringLiteral("javascript"), &ouvreur, "ouvrir");
+    FormContact* f = ouvrir(QString::number(qint32(db.lastInsertId())));
+    ASSERT_TRUE(f);
+    QListWidget* l = f->ListeLiens();
+    ASSERT_EQ(l->count(), 2);
+    for (int i = 0; i < 2; ++i)
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(i)).center());
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("javascript"));
+    EXPECT_EQ(ouvreur.ouverts, QStringList{QStringLiteral("https://annu.example/?q=zoe+roy+alpha")});
+}
+
 TEST_P(FormContactTest, Screenshots)
 {
     const QString dossier = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
@@ -212,3 +243,5 @@ TEST_P(FormContactTest, Screenshots)
 INSTANTIATE_TEST_SUITE_P(Engines, FormContactTest, ::testing::Values(Engine::SQLite), test::engineParamName);
 
 }
+
+#include "test_form_contact.moc"

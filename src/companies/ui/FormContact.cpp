@@ -1,6 +1,7 @@
 #include "companies/ui/FormContact.h"
 
 #include "companies/CrochetsContact.h"
+#include "companies/LiensWeb.h"
 #include "companies/VCardContact.h"
 
 #include "database/SharedDatabase.h"
@@ -26,6 +27,7 @@
 #include <QCursor>
 #include <QFileInfo>
 #include <QPointer>
+#include <QUrl>
 #include <QPushButton>
 
 namespace orv {
@@ -92,6 +94,14 @@ FormContact::FormContact(QWidget* parent) : QWidget(parent, Qt::Window)
     vcard_->setObjectName(QStringLiteral("VCard"));
     grille->addWidget(vcard_, ligne, 0);
     connect(vcard_, &QPushButton::clicked, this, &FormContact::VCard_Click);
+    // A click on a link opens it in the browser, web addresses only.
+    connect(liens_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const QUrl url = adresseNavigable(lienContact(item->text(), champ(QStringLiteral("Nom"))->text(),
+                                                      champ(QStringLiteral("Prenom"))->text(),
+                                                      state().fieldText(FPC::RaisonSociale)));
+        if (url.isValid())
+            platform::openUrl(url.toString());
+    });
     menuVcard_ = new QMenu(this);
     menuVcard_->setObjectName(QStringLiteral("MenuVcard"));
     QAction* ouvrir = menuVcard_->addAction(QStringLiteral("Ouvrir au format VCard"));
