@@ -3,12 +3,17 @@
 #include "companies/LiensWeb.h"
 
 #include "database/JournalSynchro.h"
+#include "platform/SafeName.h"
 #include "shared/MessageBox.h"
 #include "shared/Phone.h"
 #include "shared/TextForms.h"
 #include "users/Rights.h"
 
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QImageReader>
 #include <QVariant>
 
 namespace orv {
@@ -105,6 +110,45 @@ QString photoContact(const QString& chemin, qint32 numContact, qint32 numSoc)
         if (QFileInfo(f).isFile())
             return f;
     return {};
+}
+
+bool enregistrerPhotoContact(const QString& chemin, qint32 numContact, const QString& fichier, const QImage& image,
+                             QString* erreur)
+{
+    QImage photo;
+    if (!fichier.isEmpty()) {
+        QImageReader lecteur(fichier);
+        lecteur.setDecideFormatFromContent(true);
+        photo = lecteur.read();
+        if (photo.isNull()) {
+            if (erreur)
+                *erreur = lecteur.errorString();
+            return false;
+        }
+    } else {
+        photo = image;
+    }
+    if (photo.isNull()) {
+        if (erreur)
+            *erreur = QStringLiteral("aucune image");
+        return false;
+    }
+    QByteArray octets;
+    QBuffer tampon(&octets);
+    tampon.open(QIODevice::WriteOnly);
+    if (!photo.save(&tampon, "BMP")) {
+        if (erreur)
+            *erreur = QStringLiteral("image non convertible");
+        return false;
+    }
+    QDir().mkpath(chemin + QStringLiteral("/PJ/Photos"));
+    return platform::writeFileAtomically(cheminPhotoPropre(chemin, numContact), octets, erreur);
+}
+
+bool supprimerPhotoContact(const QString& chemin, qint32 numContact)
+{
+    const QString f = cheminPhotoPropre(chemin, numContact);
+    return !QFileInfo::exists(f) || QFile::remove(f);
 }
 
 QSize ajusterPhoto(QSize image)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QImage>
 #include <QSize>
 #include <QString>
 #include <QStringList>
@@ -47,6 +48,15 @@ QString photoContact(const QString& chemin, qint32 numContact, qint32 numSoc);
 // The size of the photo box (twips) for a picture of that size: at most 1700 high, then at
 // most 1460 wide, proportions kept.
 QSize ajusterPhoto(QSize image);
+
+// Stores a pasted picture as the contact's own photo: the file named on the clipboard when
+// there is one (read whatever its extension), else the clipboard's picture; written as BMP
+// through a temporary file and a rename, so a failed write keeps the old photo whole. False
+// with `erreur` set when the picture cannot be read or written.
+bool enregistrerPhotoContact(const QString& chemin, qint32 numContact, const QString& fichier, const QImage& image,
+                             QString* erreur = nullptr);
+// Deletes the contact's own photo; a missing file is no error.
+bool supprimerPhotoContact(const QString& chemin, qint32 numContact);
 
 // What the window shows after loading a contact.
 struct ChargementContact {

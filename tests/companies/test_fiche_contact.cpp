@@ -13,6 +13,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QImage>
+#include <QImageReader>
 
 using namespace orv;
 
@@ -381,6 +383,38 @@ TEST(FicheContactRegles, LinkPlaceholders)
     EXPECT_EQ(lienContact(item, QStringLiteral("DURAND"), QStringLiteral("Zoé"), QString()), QStringLiteral("https://s/?q=zoe+durand"));
     EXPECT_EQ(lienContact(item, QString(), QStringLiteral("Zoé"), QStringLiteral("X")), QStringLiteral("https://s/?q=zoe+x"));
     EXPECT_EQ(lienContact(item, QStringLiteral("DURAND"), QString(), QStringLiteral("X")), QStringLiteral("https://s/?q=+durand+x"));
+}
+
+TEST(FicheContactRegles, PhotoPasteAndDelete)
+{
+    const QString chemin = test::freshFolder(QStringLiteral("photos"));
+    // A JPEG named ".txt": read by its content.
+    QImage jpeg(40, 30, QImage::Format_RGB32);
+    jpeg.fill(Qt::red);
+    const QString fichier = chemin + QStringLiteral("/copie.txt");
+    ASSERT_TRUE(jpeg.save(fichier, "JPEG"));
+    QString erreur;
+    ASSERT_TRUE(enregistrerPhotoContact(chemin, 7, fichier, QImage(), &erreur)) << erreur.toStdString();
+    QImageReader lu(cheminPhotoPropre(chemin, 7));
+    EXPECT_EQ(lu.format(), QByteArray("bmp"));
+    EXPECT_EQ(lu.size(), QSize(40, 30));
+    // The clipboard's picture when no file is named.
+    QImage capture(10, 20, QImage::Format_ARGB32);
+    capture.fill(Qt::blue);
+    ASSERT_TRUE(enregistrerPhotoContact(chemin, 7, QString(), capture));
+    EXPECT_EQ(QImageReader(cheminPhotoPropre(chemin, 7)).size(), QSize(10, 20));
+    // A text file: refused, the photo kept.
+    QFile texte(chemin + QStringLiteral("/notes.jpg"));
+    ASSERT_TRUE(texte.open(QIODevice::WriteOnly));
+    texte.write("pas une image");
+    texte.close();
+    EXPECT_FALSE(enregistrerPhotoContact(chemin, 7, texte.fileName(), QImage(), &erreur));
+    EXPECT_FALSE(erreur.isEmpty());
+    EXPECT_EQ(QImageReader(cheminPhotoPropre(chemin, 7)).size(), QSize(10, 20));
+    EXPECT_FALSE(enregistrerPhotoContact(chemin, 7, QString(), QImage()));
+    EXPECT_TRUE(supprimerPhotoContact(chemin, 7));
+    EXPECT_FALSE(QFile::exists(cheminPhotoPropre(chemin, 7)));
+    EXPECT_TRUE(supprimerPhotoContact(chemin, 7));
 }
 
 TEST(FicheContactRegles, PhotoFit)

@@ -4,6 +4,7 @@
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
+#include "companies/FenetresSocietes.h"
 #include "companies/ui/FormContact.h"
 #include "database/SharedDatabase.h"
 #include "shared/CompanyScreen.h"
@@ -16,6 +17,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QImageReader>
+#include <QMimeData>
 #include <QDesktopServices>
 #include <QUrl>
 #include <QFile>
@@ -57,7 +61,7 @@ protected:
         BaseCommune() = db;
         ancien_ = setMessageHandler([this](const QString& t, int) {
             messages << t;
-            return 7;
+            return reponse;
         });
         companyScreen() = {};
         companyScreen().AfficherItem = [this](qint32 n) { affiches << n; };
@@ -100,6 +104,7 @@ protected:
     }
     qint32 soc = 0;
     QStringList messages, journal;
+    int reponse = 7;
     QList<qint32> affiches;
     MessageHandler ancien_;
 };
@@ -214,6 +219,77 @@ TEST_P(FormContactTest, LinkClickOpensTheFilledAddress)
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("javascript"));
     EXPECT_EQ(ouvreur.ouverts, QStringList{QStringLiteral("https://annu.example/?q=zoe+roy+alpha")});
+}
+
+TEST_P(FormContactTest, PhotoPastedFromAFileListOrAnImageAndDeleted)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Nom, Prenom) values (?, 'ROY', 'Anne')"), {soc}));
+    const qint32 n = qint32(db.lastInsertId());
+    FormContact* f = ouvrir(QString::number(n));
+    ASSERT_TRUE(f);
+    f->setMenusModaux(false);
+    QAction* coller = f->MenuPhoto()->findChild<QAction*>(QStringLiteral("MenuCollerPhoto"));
+    QAction* supprimer = f->MenuPhoto()->findChild<QAction*>(QStringLiteral("MenuSupprimerPhoto"));
+    const QString fichierPhoto = state().Chemin + QStringLiteral("/PJ/Photos/P") + QString::number(n) + QStringLiteral(".bmp");
+
+    // A picture file copied in the file manager.
+    const QString jpeg = test::freshFolder(QStringLiteral("copie")) + QStringLiteral("/vacances.jpg");
+    QImage image(600, 300, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    ASSERT_TRUE(image.save(jpeg, "JPEG"));
+    auto* mime = new QMimeData;
+    mime->setUrls({QUrl::fromLocalFile(jpeg)});
+    QGuiApplication::clipboard()->setMimeData(mime);
+    QTest::mouseClick(f->Photo(), Qt::RightButton);
+    ASSERT_TRUE(coller->isEnabled());
+    EXPECT_FALSE(supprimer->isEnabled());
+    coller->trigger();
+    EXPECT_TRUE(QFile::exists(fichierPhoto));
+    EXPECT_EQ(QImageReader(fichierPhoto).size(), QSize(600, 300));
+    EXPECT_FALSE(f->Photo()->pixmap().isNull());
+    EXPECT_FALSE(f->Label2()->isVisible());
+
+    // A copied image, no file.
+    QImage capture(50, 80, QImage::Format_RGB32);
+    capture.fill(Qt::yellow);
+    QGuiApplication::clipboard()->setImage(capture);
+    QTest::mouseClick(f->Photo(), Qt::RightButton);
+    EXPECT_TRUE(supprimer->isEnabled());
+    coller->trigger();
+    EXPECT_EQ(QImageReader(fichierPhoto).size(), QSize(50, 80));
+    EXPECT_TRUE(messages.isEmpty());
+
+    // "Supprimer" answered "Non", then "Oui".
+    supprimer->trigger();
+    EXPECT_TRUE(QFile::exists(fichierPhoto));
+    reponse = 6;
+    supprimer->trigger();
+    EXPECT_FALSE(QFile::exists(fichierPhoto));
+    EXPECT_TRUE(f->Photo()->pixmap().isNull());
+    QGuiApplication::clipboard()->clear();
+}
+
+TEST_P(FormContactTest, IconsFollowTheFieldsAndPrepareMailAndCall)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Nom, Prenom, Mobile, Email) values "
+                                          "(?, 'ROY', '', '0611223344', 'roy@x.fr')"),
+                           {soc}));
+    const qint32 n = qint32(db.lastInsertId());
+    QString destinataire, appel;
+    composeWindow() = {};
+    composeWindow().ouvrir = [&](const ComposeFields& c) { destinataire = c.Destinataire.value_or(QString()); };
+    fenetresSocietes().FormAppelTel = [&](const QString& t) { appel = t; };
+    FormContact* f = ouvrir(QString::number(n));
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->ImageMenu(0)->isVisible());
+    EXPECT_TRUE(f->ImageMenu(1)->isVisible());
+    EXPECT_FALSE(f->ImageMenu(2)->isVisible());
+    QTest::mouseClick(f->ImageMenu(0), Qt::LeftButton);
+    QTest::mouseClick(f->ImageMenu(1), Qt::LeftButton);
+    composeWindow() = {};
+    fenetresSocietes().FormAppelTel = {};
+    EXPECT_EQ(destinataire, QStringLiteral("ROY<roy@x.fr>"));
+    EXPECT_TRUE(appel.startsWith(QLatin1String("\r\n+33"))) << appel.toStdString();
 }
 
 TEST_P(FormContactTest, Screenshots)

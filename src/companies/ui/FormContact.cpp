@@ -1,6 +1,7 @@
 #include "companies/ui/FormContact.h"
 
 #include "companies/CrochetsContact.h"
+#include "companies/FenetresSocietes.h"
 #include "companies/LiensWeb.h"
 #include "companies/VCardContact.h"
 
@@ -8,6 +9,7 @@
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
 #include "shared/ComposeWindow.h"
+#include "shared/Files.h"
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/CompanyScreen.h"
@@ -18,6 +20,9 @@
 #include "users/Rights.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMouseEvent>
 #include <QGridLayout>
 #include <QImageReader>
 #include <QLabel>
@@ -102,6 +107,27 @@ FormContact::FormContact(QWidget* parent) : QWidget(parent, Qt::Window)
         if (url.isValid())
             platform::openUrl(url.toString());
     });
+    const char* const icones[] = {"E-mail", "Mobile", "Tél."};
+    const char* const champsIcones[] = {"Email", "Mobile", "Telephone"};
+    const int lignesIcones[] = {7, 6, 5};
+    for (int i = 0; i < 3; ++i) {
+        imageMenu_[i] = new QPushButton(QString::fromUtf8(icones[i]), this);
+        imageMenu_[i]->setObjectName(QStringLiteral("ImageMenu%1").arg(i));
+        grille->addWidget(imageMenu_[i], lignesIcones[i], 3);
+        connect(imageMenu_[i], &QPushButton::clicked, this, [this, i] { ImageMenu_Click(i); });
+        connect(champ(QString::fromLatin1(champsIcones[i])), &QLineEdit::textChanged, this, &FormContact::montrerIcones);
+    }
+    montrerIcones();
+    menuPhoto_ = new QMenu(this);
+    menuPhoto_->setObjectName(QStringLiteral("MenuPhoto"));
+    QAction* coller = menuPhoto_->addAction(QStringLiteral("Coller"));
+    coller->setObjectName(QStringLiteral("MenuCollerPhoto"));
+    connect(coller, &QAction::triggered, this, &FormContact::MenuCollerPhoto_Click);
+    QAction* supprimer = menuPhoto_->addAction(QStringLiteral("Supprimer"));
+    supprimer->setObjectName(QStringLiteral("MenuSupprimerPhoto"));
+    connect(supprimer, &QAction::triggered, this, &FormContact::MenuSupprimerPhoto_Click);
+    photo_->installEventFilter(this);
+    label2_->installEventFilter(this);
     menuVcard_ = new QMenu(this);
     menuVcard_->setObjectName(QStringLiteral("MenuVcard"));
     QAction* ouvrir = menuVcard_->addAction(QStringLiteral("Ouvrir au format VCard"));
@@ -273,6 +299,83 @@ void FormContact::BoutonOrv2_Click()
     if (state().fieldText(FPC::Num) == c.NumSoc)
         callCompanyScreen(companyScreen().AfficherItem, numSoc);
     close();
+}
+
+void FormContact::montrerIcones()
+{
+    imageMenu_[0]->setVisible(!champ(QStringLiteral("Email"))->text().isEmpty());
+    imageMenu_[1]->setVisible(!champ(QStringLiteral("Mobile"))->text().isEmpty());
+    imageMenu_[2]->setVisible(!champ(QStringLiteral("Telephone"))->text().isEmpty());
+}
+
+void FormContact::ImageMenu_Click(int index)
+{
+    const ChampsContact c = champsCarte();
+    if (index == 0) {
+        if (!composeDisponible())
+            return;
+        JournaliserDebug(QStringLiteral("FormContact.ImageMenu_Click"), QStringLiteral("Calling FormNewMail2"), QString());
+        ComposeFields champs;
+        champs.NumContact = c.Num;
+        champs.NumSoc = c.NumSoc;
+        champs.Destinataire = (c.Prenom + QLatin1Char(' ') + c.Nom).trimmed() + QLatin1Char('<') + c.Email + QLatin1Char('>');
+        composeWindow().ouvrir(champs);
+        return;
+    }
+    appelerFenetre(fenetresSocietes().FormAppelTel, c.Telephone + QStringLiteral("\r\n") + c.Mobile);
+}
+
+bool FormContact::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonPress && (o == photo_ || o == label2_))
+        Photo_MouseDown(static_cast<QMouseEvent*>(e)->button(), o == label2_);
+    return QWidget::eventFilter(o, e);
+}
+
+void FormContact::Photo_MouseDown(Qt::MouseButton bouton, bool depuisIndication)
+{
+    QAction* coller = menuPhoto_->findChild<QAction*>(QStringLiteral("MenuCollerPhoto"));
+    QAction* supprimer = menuPhoto_->findChild<QAction*>(QStringLiteral("MenuSupprimerPhoto"));
+    if (!depuisIndication) {
+        fichierPressePapier_ = ListeFichiersPressePapier(QString(), 1);
+        // A file named on the clipboard that is gone since: no menu.
+        if (!fichierPressePapier_.isEmpty() && !QFileInfo(fichierPressePapier_).isFile())
+            return;
+        const QClipboard* presse = QGuiApplication::clipboard();
+        coller->setEnabled(!fichierPressePapier_.isEmpty() || (presse && !presse->image().isNull()));
+    }
+    supprimer->setEnabled(!photo_->pixmap().isNull());
+    if (bouton == Qt::RightButton && menusModaux_)
+        menuPhoto_->exec(QCursor::pos());
+}
+
+void FormContact::MenuCollerPhoto_Click()
+{
+    const QClipboard* presse = QGuiApplication::clipboard();
+    const QImage image = presse ? presse->image() : QImage();
+    if (image.isNull() && fichierPressePapier_.isEmpty())
+        return;
+    if (num_.trimmed().isEmpty()) {
+        AfficherMessage(QStringLiteral("Vous devez d'abord créer le contact"), 0);
+        return;
+    }
+    QString erreur;
+    if (!enregistrerPhotoContact(state().Chemin, num_.trimmed().toInt(), fichierPressePapier_, image, &erreur)) {
+        AfficherMessage(QStringLiteral("Problème lors de l'insersion de la photographie. Veuillez vérifier vos droits "
+                                       "d'accès sur le dossier de destination"),
+                        0);
+        JournaliserErreur(QStringLiteral("Enregphoto contact"), 0, erreur);
+        return;
+    }
+    montrerPhoto(cheminPhotoPropre(state().Chemin, num_.trimmed().toInt()));
+}
+
+void FormContact::MenuSupprimerPhoto_Click()
+{
+    if (AfficherMessage(QStringLiteral("Confirmez-vous la suppression de la photographie de ce contact ?"), 4) != ReponseOui)
+        return;
+    photo_->clear();
+    supprimerPhotoContact(state().Chemin, num_.trimmed().toInt());
 }
 
 void FormContact::VCard_Click()

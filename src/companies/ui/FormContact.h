@@ -32,6 +32,9 @@ public:
     QLabel* Label2() const { return label2_; }
     QPushButton* VCard() const { return vcard_; }
     QMenu* MenuVcard() const { return menuVcard_; }
+    QMenu* MenuPhoto() const { return menuPhoto_; }
+    // ImageMenu(0) e-mail, (1) mobile, (2) fixed line: shown while their field is filled.
+    QPushButton* ImageMenu(int i) const { return imageMenu_[i]; }
 
     // Setting Num: loads that contact (an empty number: a fresh card of company numSoc).
     void charger(const QString& num, const QString& numSoc);
@@ -42,10 +45,17 @@ public:
     void VCard_Click();
     void MenuOuvrirVcard_Click();
     void MenuEnvoyerVCard_Click();
+    // A press on the photo box (or its hint): the photo menu's entries set, popped up for the
+    // right button.
+    void Photo_MouseDown(Qt::MouseButton bouton, bool depuisIndication);
+    void MenuCollerPhoto_Click();
+    void ImageMenu_Click(int index);
+    void MenuSupprimerPhoto_Click();
 
 protected:
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     QLineEdit* boite(const QString& nom);
@@ -63,6 +73,10 @@ private:
     QLabel* legendeLiens_ = nullptr;
     QPushButton* vcard_ = nullptr;
     QMenu* menuVcard_ = nullptr;
+    QMenu* menuPhoto_ = nullptr;
+    QPushButton* imageMenu_[3] = {};
+    void montrerIcones();
+    QString fichierPressePapier_;
     // The menu pops up (false in tests, which trigger its entries).
     bool menusModaux_ = true;
 
