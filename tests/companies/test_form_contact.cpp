@@ -292,6 +292,23 @@ TEST_P(FormContactTest, IconsFollowTheFieldsAndPrepareMailAndCall)
     EXPECT_TRUE(appel.startsWith(QLatin1String("\r\n+33"))) << appel.toStdString();
 }
 
+TEST_P(FormContactTest, DepartmentPickListAndClose)
+{
+    FormContact* f = ouvrir(QString());
+    ASSERT_TRUE(f);
+    QTest::mouseClick(f->Image2(), Qt::LeftButton);
+    QListWidget* l = f->ListeServices();
+    ASSERT_TRUE(l->isVisible());
+    ASSERT_EQ(l->count(), 9);
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(4)).center());
+    EXPECT_EQ(f->champ(QStringLiteral("Service"))->text(), QStringLiteral("Ressources humaines"));
+    EXPECT_FALSE(l->isVisible());
+    QTest::mouseClick(f->Fermer(), Qt::LeftButton);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_FALSE(FormVisible(QStringLiteral("FormContact")));
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Contacts")).toInt(), 0);
+}
+
 TEST_P(FormContactTest, Screenshots)
 {
     const QString dossier = qEnvironmentVariable("ORV_SCREENSHOT_DIR");

@@ -95,6 +95,34 @@ FormContact::FormContact(QWidget* parent) : QWidget(parent, Qt::Window)
     valider_->setObjectName(QStringLiteral("BoutonOrv2"));
     grille->addWidget(valider_, ligne, 2);
     connect(valider_, &QPushButton::clicked, this, &FormContact::BoutonOrv2_Click);
+    fermer_ = new QPushButton(QStringLiteral("Fermer"), this);
+    fermer_->setObjectName(QStringLiteral("Fermer"));
+    grille->addWidget(fermer_, ligne, 1, Qt::AlignRight);
+    connect(fermer_, &QPushButton::clicked, this, &QWidget::close);
+    image2_ = new QPushButton(QStringLiteral("..."), this);
+    image2_->setObjectName(QStringLiteral("Image2"));
+    image2_->setToolTip(QStringLiteral("Services"));
+    grille->addWidget(image2_, 4, 3);
+    services_ = new QListWidget(this);
+    services_->setObjectName(QStringLiteral("ListeServices"));
+    services_->addItems(listeServices());
+    services_->setWindowFlags(Qt::Popup);
+    services_->hide();
+    connect(image2_, &QPushButton::clicked, this, [this] {
+        if (services_->isVisible()) {
+            services_->hide();
+            return;
+        }
+        QLineEdit* service = champ(QStringLiteral("Service"));
+        services_->move(service->mapToGlobal(QPoint(0, service->height())));
+        services_->resize(service->width(), pixels(2600));
+        services_->show();
+        services_->setFocus();
+    });
+    connect(services_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        champ(QStringLiteral("Service"))->setText(item->text());
+        services_->hide();
+    });
     vcard_ = new QPushButton(QStringLiteral("VCard"), this);
     vcard_->setObjectName(QStringLiteral("VCard"));
     grille->addWidget(vcard_, ligne, 0);

@@ -33,6 +33,10 @@ public:
     QPushButton* VCard() const { return vcard_; }
     QMenu* MenuVcard() const { return menuVcard_; }
     QMenu* MenuPhoto() const { return menuPhoto_; }
+    QPushButton* Fermer() const { return fermer_; }
+    // The department picture and its pick list.
+    QPushButton* Image2() const { return image2_; }
+    QListWidget* ListeServices() const { return services_; }
     // ImageMenu(0) e-mail, (1) mobile, (2) fixed line: shown while their field is filled.
     QPushButton* ImageMenu(int i) const { return imageMenu_[i]; }
 
@@ -75,6 +79,9 @@ private:
     QMenu* menuVcard_ = nullptr;
     QMenu* menuPhoto_ = nullptr;
     QPushButton* imageMenu_[3] = {};
+    QPushButton* fermer_ = nullptr;
+    QPushButton* image2_ = nullptr;
+    QListWidget* services_ = nullptr;
     void montrerIcones();
     QString fichierPressePapier_;
     // The menu pops up (false in tests, which trigger its entries).
