@@ -35,6 +35,7 @@
 #include "shared/ComposeWindow.h"
 #include "candidates/CrochetsCarteCV.h"
 #include "companies/FenetresSocietes.h"
+#include "companies/ui/FormContact.h"
 #include "templates/GestionModeles.h"
 #include "mail/ui/FormMessagerie.h"
 #include "platform/TextControl.h"
@@ -179,6 +180,7 @@ void brancherModules()
     reports::installBrowserPagePrinter();
     reports::installPrintedReports();
     installPagesCarte();
+    installFormContact();
     fenetresSocietes().AfficherParam = [](int page) { AfficherParam(page); };
     importerOutlookHooks().choisirDossier = [] { return ChoisirDossier(QStringLiteral("Choisir un autre dossier")); };
     // Word 97 documents open in the word-processing control as their text.

@@ -14,8 +14,8 @@ mkdir -p "$out"
 for screen in 1366x768 1600x1000; do
   ORV_SCREENSHOT_DIR=$(cd "$out" && pwd) timeout 180 \
     xvfb-run -a -s "-screen 0 ${screen}x24 -dpi 96" \
-    "$build/bin/test_companies" --gtest_filter='PanneauTest.Screenshots:Assistant.Screenshots:ProspectTest.Screenshots:CarteHebergee.Screenshots' -platform xcb
+    "$build/bin/test_companies" --gtest_filter='PanneauTest.Screenshots:Assistant.Screenshots:ProspectTest.Screenshots:CarteHebergee.Screenshots:*FormContactTest.Screenshots*' -platform xcb
   ORV_SCREENSHOT_DIR=$(cd "$out" && pwd) timeout 180 \
     xvfb-run -a -s "-screen 0 ${screen}x24 -dpi 96" "$build/bin/test_formnewweb" -platform xcb
 done
-ls -1 "$out"/panneausocietes*.png "$out"/formprospect*.png "$out"/carte-*.png "$out"/formfiltre*.png "$out"/assistsoc*.png "$out"/formnewweb*.png
+ls -1 "$out"/panneausocietes*.png "$out"/formprospect*.png "$out"/carte-*.png "$out"/formfiltre*.png "$out"/assistsoc*.png "$out"/formnewweb*.png "$out"/formcontact*.png

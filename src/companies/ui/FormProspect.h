@@ -142,6 +142,9 @@ private:
     void Boutons_MouseDown(int y);
     void ouvrirContact(qint32 numContact);
     void menuCarte(int index, bool depuisNom, const QPoint& global);
+    // The contact menu's "Rattacher à une autre société" and "Supprimer".
+    void rattacherContactCarte(qint32 numContact);
+    void supprimerContactCarte(qint32 numContact);
     void attendre(int ms);
 
     // Pickers and fields.

@@ -4,10 +4,13 @@
 #include "companies/ui/FormProspect.h"
 
 #include "companies/FenetresSocietes.h"
+#include "companies/MenuContact.h"
 #include "companies/ui/CadreSuivi.h"
 #include "companies/ui/PanneauSocietes.h"
 #include "database/SharedDatabase.h"
+#include "shared/CompanyScreen.h"
 #include "shared/FormProspectFields.h"
+#include "shared/InputBox.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/Twips.h"
@@ -298,12 +301,12 @@ void FormProspect::menuCarte(int index, bool depuisNom, const QPoint& global)
     action("MenuAppelerContact")->setEnabled(e.telephone && f.FormAppelTel);
     action("MenuContactTexto")->setEnabled(e.sms && fenetreEnregistree(QStringLiteral("FormEnvoiSMS")));
     if (!depuisNom) {
-        action("MenuSupprimerContact")->setEnabled(e.supprimer && fenetreEnregistree(QStringLiteral("FormContact")));
+        action("MenuSupprimerContact")->setEnabled(e.supprimer);
         action("MenuEnvoiGoogleContacts")->setEnabled(e.google);
     }
     // Entries whose windows are not there yet stay disabled.
     action("MenuContacterSkype")->setEnabled(false);
-    action("MenuContactRappacher")->setEnabled(false);
+    action("MenuContactRappacher")->setEnabled(true);
     menuContact_->setDefaultAction(action("MenuOuvrirContact"));
 
     const qint32 numContact = nom->toolTip().toInt();
@@ -328,10 +331,47 @@ void FormProspect::menuCarte(int index, bool depuisNom, const QPoint& global)
         } else if (n == QLatin1String("MenuContactCourrier2")) {
             appelerFenetre(fs.GenerateNewEmptyDoc, state().fieldText(FPC::Num).toInt(), numContact, 0, QString(), 0,
                            QStringLiteral("Courrier ") + state().fieldText(FPC::RaisonSociale));
+        } else if (n == QLatin1String("MenuContactRappacher")) {
+            rattacherContactCarte(numContact);
+        } else if (n == QLatin1String("MenuSupprimerContact")) {
+            supprimerContactCarte(numContact);
         }
     });
     if (menusModaux_)
         menuContact_->exec(global);
+}
+
+void FormProspect::rattacherContactCarte(qint32 numContact)
+{
+    const QString saisie = DemanderSaisie(
+        QStringLiteral("Veuillez saisir la raison sociale de la société à laquelle vous souhaitez rattacher ce contact"));
+    Database db = OuvrirBase();
+    QString erreur;
+    switch (rattacherContact(db, numContact, saisie, nullptr, &erreur)) {
+    case Rattachement::Abandon:
+        return;
+    case Rattachement::SocieteInconnue:
+        AfficherMessage(QStringLiteral("Cette societe n'existe pas. "), 0);
+        return;
+    case Rattachement::Erreur:
+        AfficherMessage(QStringLiteral("Le contact n'a pas pu être rattaché : ") + erreur, 0);
+        return;
+    case Rattachement::Fait:
+        break;
+    }
+    callCompanyScreen(companyScreen().AfficherItem, state().fieldText(FPC::Num).toInt());
+}
+
+void FormProspect::supprimerContactCarte(qint32 numContact)
+{
+    if (AfficherMessage(QStringLiteral("Confirmez-vous la suppression de ce contact ?"), 4) != ReponseOui)
+        return;
+    Database db = OuvrirBase();
+    QString erreur;
+    const qint32 numSoc = state().fieldText(FPC::Num).toInt();
+    if (!supprimerContact(db, numContact, numSoc, &erreur))
+        AfficherMessage(QStringLiteral("Le contact n'a pas été supprimé : ") + erreur, 0);
+    callCompanyScreen(companyScreen().AfficherItem, numSoc);
 }
 
 void FormProspect::relacherCarte(int index, Qt::MouseButton bouton, bool depuisNom, const QPoint& global)

@@ -1,0 +1,37 @@
+#include "companies/CrochetsContact.h"
+
+#include "companies/FenetresSocietes.h"
+#include "companies/SaisieIdentite.h"
+#include "companies/VCardContact.h"
+
+#include "database/SharedDatabase.h"
+#include "shared/CompanyScreen.h"
+#include "shared/Helpers.h"
+#include "shared/Logs.h"
+#include "shared/MessageBox.h"
+
+namespace orv {
+
+bool ImporterVCard(const QString& chemin)
+{
+    Database db = OuvrirBase();
+    const ResultatImportVCard r = importerFichierVCard(db, chemin);
+    if (!r.ok) {
+        JournaliserErreur(QStringLiteral("FormContact.ImporterVCard"), 0, r.erreur);
+        return false;
+    }
+    if (r.numSoc > 0 && FormVisible(QStringLiteral("FormProspect")))
+        callCompanyScreen(companyScreen().AfficherItem, r.numSoc);
+    return true;
+}
+
+void installCrochetsContact()
+{
+    fenetresSocietes().ImporterVCard = [](const QString& chemin) { return ImporterVCard(chemin); };
+    importSocietesHooks().importerVCard = [](const QString& chemin) {
+        if (!ImporterVCard(chemin))
+            AfficherMessage(QStringLiteral("Erreur lors de l'import de cette carte de visite"), 0);
+    };
+}
+
+}

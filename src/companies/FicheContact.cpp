@@ -1,0 +1,384 @@
+#include "companies/FicheContact.h"
+
+#include "companies/LiensWeb.h"
+
+#include "database/JournalSynchro.h"
+#include "platform/SafeName.h"
+#include "shared/MessageBox.h"
+#include "shared/Phone.h"
+#include "shared/TextForms.h"
+#include "users/Rights.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QVariant>
+
+namespace orv {
+
+namespace {
+
+const QString kEmailIncorrect = QStringLiteral("Email incorrect");
+
+QString numero(qint64 n) { return QString::number(n); }
+
+// The company and CV updates that keep a candidate's rows in step with the contact's name.
+bool estParticulier(const QString& raison) { return raison.startsWith(QLatin1String("PARTICULIER")); }
+
+}
+
+TeteTitre lireTeteTitre(const QString& colonne)
+{
+    TeteTitre t;
+    const int pos = colonne.indexOf(QLatin1Char(';'));
+    if (pos >= 0 && pos <= 5) {
+        t.trouvee = true;
+        t.titre = NomPropre(colonne.left(pos));
+        t.remarques = colonne.mid(pos + 1);
+    } else {
+        t.remarques = colonne;
+    }
+    return t;
+}
+
+QString ecrireTeteTitre(const QString& titre, const QString& remarques)
+{
+    const QString r = remarques.left(50);
+    if (titre.isEmpty())
+        return r;
+    return (titre.left(5) + QLatin1Char(';') + r).left(50);
+}
+
+bool deplacerMobile(QString& telephone, QString& mobile)
+{
+    if (!mobile.isEmpty())
+        return false;
+    const bool estMobile = telephone.startsWith(QLatin1String("06")) || telephone.contains(QLatin1String("0)6"))
+                           || telephone.contains(QLatin1String("00336")) || telephone.startsWith(QLatin1String("07"))
+                           || telephone.contains(QLatin1String("0)7")) || telephone.contains(QLatin1String("00337"));
+    if (!estMobile)
+        return false;
+    mobile = telephone;
+    telephone.clear();
+    return true;
+}
+
+QString devinerTitre(const QString& prenom)
+{
+    const QString forme = NormaliserMajuscules(prenom);
+    if (forme == QLatin1String("CLAUDE") || forme == QLatin1String("DOMINIQUE") || forme == QLatin1String("CYRILLE"))
+        return {};
+    return EstPrenomFeminin(prenom) ? QStringLiteral("Mme") : QStringLiteral("M.");
+}
+
+bool contactAssezNomme(const QString& nom, const QString& prenom)
+{
+    return (nom.size() > 2 && prenom.size() > 2) || (nom.contains(QLatin1Char(' ')) && nom.size() > 7);
+}
+
+QStringList liensContact(Database& db)
+{
+    QStringList items;
+    if (!db)
+        return items;
+    Recordset rs = db.openRecordset(QStringLiteral("Select TitreLien, Lien from Liens order by TitreLien asc"), {},
+                                    ReadOnly | ForwardOnly);
+    if (!rs.isOpen())
+        return items;
+    QList<ModeleLien> lignes;
+    for (; !rs.Eof(); rs.MoveNext())
+        lignes << ModeleLien{rs.text(QStringLiteral("TitreLien")), rs.text(QStringLiteral("Lien"))};
+    for (const ModeleLien& m : assemblerModeles(lignes))
+        if (m.lien.contains(QLatin1String("#nom#")))
+            items << itemLien(m);
+    return items;
+}
+
+QString cheminPhotoPropre(const QString& chemin, qint32 numContact)
+{
+    return chemin + QStringLiteral("/PJ/Photos/P") + numero(numContact) + QStringLiteral(".bmp");
+}
+
+QString photoContact(const QString& chemin, qint32 numContact, qint32 numSoc)
+{
+    const QString dossier = chemin + QStringLiteral("/PJ/S") + numero(numSoc);
+    const QStringList candidats{cheminPhotoPropre(chemin, numContact), dossier + QStringLiteral("/PhotoIdentite.bmp"),
+                                dossier + QStringLiteral("/image1.jpg"), dossier + QStringLiteral("/image1.jpeg")};
+    for (const QString& f : candidats)
+        if (QFileInfo(f).isFile())
+            return f;
+    return {};
+}
+
+bool enregistrerPhotoContact(const QString& chemin, qint32 numContact, const QString& fichier, const QImage& image,
+                             QString* erreur)
+{
+    QImage photo;
+    if (!fichier.isEmpty()) {
+        QImageReader lecteur(fichier);
+        lecteur.setDecideFormatFromContent(true);
+        photo = lecteur.read();
+        if (photo.isNull()) {
+            if (erreur)
+                *erreur = lecteur.errorString();
+            return false;
+        }
+    } else {
+        photo = image;
+    }
+    if (photo.isNull()) {
+        if (erreur)
+            *erreur = QStringLiteral("aucune image");
+        return false;
+    }
+    QByteArray octets;
+    QBuffer tampon(&octets);
+    tampon.open(QIODevice::WriteOnly);
+    if (!photo.save(&tampon, "BMP")) {
+        if (erreur)
+            *erreur = QStringLiteral("image non convertible");
+        return false;
+    }
+    QDir().mkpath(chemin + QStringLiteral("/PJ/Photos"));
+    return platform::writeFileAtomically(cheminPhotoPropre(chemin, numContact), octets, erreur);
+}
+
+bool supprimerPhotoContact(const QString& chemin, qint32 numContact)
+{
+    const QString f = cheminPhotoPropre(chemin, numContact);
+    return !QFileInfo::exists(f) || QFile::remove(f);
+}
+
+QSize ajusterPhoto(QSize image)
+{
+    if (image.width() <= 0 || image.height() <= 0)
+        return image;
+    const double ratio = double(image.height()) / double(image.width());
+    double l = image.width(), h = image.height();
+    if (h > 1700) {
+        h = 1700;
+        l = 1700 / ratio;
+    }
+    if (l > 1460) {
+        l = 1460;
+        h = 1460 * ratio;
+    }
+    return QSize(int(l + 0.5), int(h + 0.5));
+}
+
+ChargementContact chargerContact(Database& db, const QString& num, const QString& numSoc, const ContexteChargement& ctx)
+{
+    ChargementContact r;
+    ChampsContact& c = r.champs;
+    // A number without a row shows an empty card, not the contact shown before.
+    c.Num = num;
+    c.NumSoc = numSoc;
+    QString colonneRemarques;
+    bool ok = false;
+    const qint64 n = num.trimmed().toLongLong(&ok);
+    if (ok && db) {
+        Recordset rs = db.openRecordset(
+            QStringLiteral("Select NumSoc, Titre, Nom, Prenom, Fonction, Service, Telephone, Mobile, Email, Remarques "
+                           "from Contacts where Num = ?"),
+            {n}, ReadOnly);
+        if (rs.isOpen() && !rs.Eof()) {
+            r.trouve = true;
+            if (!rs.isNull(QStringLiteral("NumSoc")))
+                c.NumSoc = numero(rs.value(QStringLiteral("NumSoc")).toLongLong());
+            c.Titre = rs.text(QStringLiteral("Titre"));
+            c.Nom = rs.text(QStringLiteral("Nom"));
+            c.Prenom = rs.text(QStringLiteral("Prenom"));
+            c.Fonction = rs.text(QStringLiteral("Fonction"));
+            c.Service = rs.text(QStringLiteral("Service"));
+            c.Telephone = rs.text(QStringLiteral("Telephone"));
+            c.Mobile = rs.text(QStringLiteral("Mobile"));
+            c.Email = rs.text(QStringLiteral("Email"));
+            colonneRemarques = rs.text(QStringLiteral("Remarques"));
+            c.Remarques = colonneRemarques;
+        }
+    }
+    deplacerMobile(c.Telephone, c.Mobile);
+    c.Telephone = regleTelephone(c.Telephone);
+    c.Mobile = regleTelephone(c.Mobile);
+    if (contactAssezNomme(c.Nom, c.Prenom))
+        r.liens = liensContact(db);
+    c.Fonction.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    c.Fonction = c.Fonction.trimmed();
+    if (c.Titre.isEmpty() && !c.Prenom.isEmpty())
+        c.Titre = devinerTitre(c.Prenom);
+    r.photo = photoContact(ctx.chemin, qint32(c.Num.toLongLong()), qint32(c.NumSoc.toLongLong()));
+    const TeteTitre tete = lireTeteTitre(colonneRemarques);
+    if (tete.trouvee) {
+        c.Titre = tete.titre;
+        c.Remarques = tete.remarques;
+    }
+    r.remarquesAcceptees = c.Remarques;
+    r.legendeLiens = NomPropre(c.Prenom) + QLatin1Char(' ') + NomPropre(c.Nom) + QLatin1Char(' ')
+                     + QStringLiteral("sur le net");
+    r.suiviImmediat = !ctx.modeRapide && !ctx.chemin.isEmpty() && ctx.estLocal && ctx.estLocal(ctx.chemin);
+    r.emailRouge = c.Remarques.contains(kEmailIncorrect);
+    r.iconeEmail = !c.Email.isEmpty();
+    r.iconeMobile = !c.Mobile.isEmpty();
+    r.iconeTelephone = !c.Telephone.isEmpty();
+    return r;
+}
+
+ValeursContact valeursStockees(const ChampsContact& c)
+{
+    ValeursContact v;
+    v.Nom = c.Nom.left(30);
+    v.Prenom = c.Prenom.left(30);
+    v.Fonction = c.Fonction.left(50);
+    v.Service = c.Service.left(50);
+    v.Telephone = c.Telephone.left(20);
+    v.Mobile = c.Mobile.left(20);
+    v.Email = c.Email.left(50);
+    v.Remarques = ecrireTeteTitre(c.Titre, c.Remarques);
+    return v;
+}
+
+ResultatEnregistrement enregistrerContact(Database& db, ChampsContact& c, const ContexteEnregistrement& ctx)
+{
+    ResultatEnregistrement r;
+    if (!ADroit(0)) {
+        AfficherMessage(QStringLiteral("Vous n'avez pas les autorisations de modifier les informations"), 0);
+        return r;
+    }
+    c.Prenom = NomPropre(c.Prenom);
+    c.Nom = c.Nom.toUpper();
+    const ValeursContact v = valeursStockees(c);
+    r.valeurs = v;
+    const auto echec = [&](const QString& raison) {
+        if (db)
+            db.rollback();
+        AfficherMessage(QStringLiteral("L'enregistrement du contact a échoué : ") + raison, 0);
+        return r;
+    };
+    if (!db || !db.isOpen())
+        return echec(QStringLiteral("la base de données n'est pas ouverte."));
+    const qint64 numSoc = c.NumSoc.trimmed().toLongLong();
+    if (!db.beginTransaction())
+        return echec(db.lastError().description);
+    const QVariantList valeurs{v.Nom, v.Prenom, v.Fonction, v.Service, v.Telephone, v.Mobile, v.Email, v.Remarques, numSoc};
+    if (c.Num.trimmed().isEmpty()) {
+        if (!db.execute(QStringLiteral("Insert into Contacts (Nom, Prenom, Fonction, Service, Telephone, Mobile, Email, "
+                                       "Remarques, NumSoc) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                        valeurs))
+            return echec(db.lastError().description);
+        r.num = qint32(db.lastInsertId());
+        r.cree = true;
+    } else {
+        bool ok = false;
+        const qint64 n = c.Num.trimmed().toLongLong(&ok);
+        if (!ok || !db.scalar(QStringLiteral("Select Num from Contacts where Num = ?"), {n}).isValid())
+            return echec(QStringLiteral("ce contact n'existe plus."));
+        QVariantList u = valeurs;
+        u << n;
+        if (!db.execute(QStringLiteral("Update Contacts set Nom = ?, Prenom = ?, Fonction = ?, Service = ?, Telephone = ?, "
+                                       "Mobile = ?, Email = ?, Remarques = ?, NumSoc = ? where Num = ?"),
+                        u))
+            return echec(db.lastError().description);
+        r.num = qint32(n);
+    }
+
+    // A candidate's own company bears the candidate's name.
+    const QString attendu = QStringLiteral("PARTICULIER ") + c.Prenom.toUpper() + QLatin1Char(' ') + c.Nom.toUpper();
+    if (!ctx.numSocCarte.isEmpty() && ctx.numSocCarte == c.NumSoc.trimmed() && estParticulier(ctx.raisonSocialeCarte)
+        && ctx.raisonSocialeCarte != attendu) {
+        r.raisonSocialeCarte = attendu;
+        const QString raison = (QStringLiteral("PARTICULIER ") + v.Prenom.toUpper() + QLatin1Char(' ') + v.Nom.toUpper());
+        const QString nomContact = NomPropre(v.Prenom) + QLatin1Char(' ') + v.Nom;
+        // Within the widths of the company's columns (name 50, e-mail 40).
+        if (!db.execute(QStringLiteral("Update Societes set RaisonSociale = ?, NomContact = ?, Email = ? where Num = ?"),
+                        {raison.left(50), nomContact.left(50), v.Email.left(40), numSoc}))
+            return echec(db.lastError().description);
+        r.societeMiseAJour = true;
+    }
+    if (ctx.cvVisible && !ctx.cvNumContact.isEmpty() && ctx.cvNumContact == numero(r.num) && !r.cree) {
+        if (!db.execute(QStringLiteral("Update CV set Nom = ?, Prenom = ?, Fonction = ? where Num = ?"),
+                        {v.Nom, v.Prenom, v.Fonction, ctx.cvNum.toLongLong()}))
+            return echec(db.lastError().description);
+        r.cvMisAJour = true;
+    }
+    if (!db.commit())
+        return echec(db.lastError().description);
+    r.ok = true;
+    NoterModificationSynchro(QStringLiteral("Contacts"), r.num, r.cree ? QStringLiteral("C") : QStringLiteral("M"));
+    return r;
+}
+
+QString regleNom(const QString& nom) { return nom == nom.toLower() ? nom.toUpper() : nom; }
+
+bool reglePrenom(QString& prenom, const QString& titre, QString& nouveauTitre)
+{
+    if (!titre.isEmpty() || prenom.size() <= 2)
+        return false;
+    if (prenom == prenom.toLower())
+        prenom = NomPropre(prenom);
+    nouveauTitre = devinerTitre(prenom);
+    return true;
+}
+
+QString regleFonction(const QString& fonction)
+{
+    static const QList<QPair<QString, QString>> abreviations{
+        {QStringLiteral("DG"), QStringLiteral("Directeur Général")},
+        {QStringLiteral("DA"), QStringLiteral("Directeur Administratif")},
+        {QStringLiteral("PDG"), QStringLiteral("Président Directeur Général")},
+        {QStringLiteral("RH"), QStringLiteral("Ressources Humaines")},
+        {QStringLiteral("HR"), QStringLiteral("Ressources Humaines")},
+        {QStringLiteral("RRH"), QStringLiteral("Responsable Ressources Humaines")},
+        {QStringLiteral("DRH"), QStringLiteral("Directeur des Ressources Humaines")},
+        {QStringLiteral("BDM"), QStringLiteral("Business Developpement Manager")},
+        {QStringLiteral("DAF"), QStringLiteral("Directeur Administratif et Financier")},
+    };
+    const QString haut = fonction.toUpper();
+    for (const auto& [abr, titre] : abreviations)
+        if (haut == abr)
+            return titre;
+    return fonction;
+}
+
+QString regleTelephone(const QString& numero)
+{
+    return numero.isEmpty() ? numero : FormaterTelephone(numero, PhoneDisplay);
+}
+
+RegleRemarques regleRemarques(const QString& texte, const QString& titre, QString& acceptees)
+{
+    RegleRemarques r;
+    if (texte.size() > 50 - (titre.size() + 1)) {
+        r.texte = acceptees;
+        r.bip = true;
+    } else {
+        acceptees = texte;
+        r.texte = texte;
+    }
+    return r;
+}
+
+QString FormaterValeurLien(const QString& texte) { return NormaliserMajuscules(texte).toLower(); }
+
+QString lienContact(const QString& item, const QString& nom, const QString& prenom, const QString& raisonSociale)
+{
+    QString lien = modeleDepuisItem(item);
+    lien.replace(QStringLiteral("#nom#"), FormaterValeurLien(nom));
+    lien.replace(QStringLiteral("#raisonsociale#"), FormaterValeurLien(raisonSociale));
+    lien.replace(QStringLiteral("#prenom#"), FormaterValeurLien(prenom));
+    lien.replace(QStringLiteral("++"), QStringLiteral("+"));
+    if (lien.endsWith(QLatin1Char('+')))
+        lien.chop(1);
+    return lien;
+}
+
+QStringList listeServices()
+{
+    return {QStringLiteral("Direction"),         QStringLiteral("Secretariat"), QStringLiteral("Comptabilité"),
+            QStringLiteral("Informatique"),      QStringLiteral("Ressources humaines"),
+            QStringLiteral("Commercial"),        QStringLiteral("Juridique"),   QStringLiteral("Exploitation"),
+            QStringLiteral("Approvisionnement")};
+}
+
+}

@@ -1,0 +1,92 @@
+#include "companies/MenuContact.h"
+
+#include "shell/JournalSuppression.h"
+#include "shared/Logs.h"
+#include "shared/TextForms.h"
+#include "users/Rights.h"
+
+#include <QVariant>
+
+namespace orv {
+
+QString nomAppelContact(const SourceMenuContact& s)
+{
+    return s.ficheVisible ? s.Prenom + QLatin1Char(' ') + s.Nom : s.nomCarte;
+}
+
+QString texteAppelContact(const SourceMenuContact& s)
+{
+    return s.ficheVisible ? s.Telephone + kCrLf + s.Mobile : s.detailCarte;
+}
+
+QStringList destinatairesContact(const SourceMenuContact& s)
+{
+    if (s.ficheVisible) {
+        if (s.Email.isEmpty())
+            return {};
+        return {s.Prenom + QLatin1Char(' ') + s.Nom + QLatin1Char('<') + s.Email + QLatin1Char('>')};
+    }
+    QStringList d;
+    for (const QString& ligne : s.detailCarte.split(kCrLf))
+        if (ligne.contains(QLatin1Char('@')))
+            d << s.nomCarte + QLatin1Char('<') + ligne.trimmed().toLower() + QLatin1Char('>');
+    return d;
+}
+
+Rattachement rattacherContact(Database& db, qint32 numContact, const QString& saisie, qint32* numSoc, QString* erreur)
+{
+    if (saisie.trimmed().isEmpty())
+        return Rattachement::Abandon;
+    if (!db) {
+        if (erreur)
+            *erreur = QStringLiteral("La base de données n'est pas ouverte.");
+        return Rattachement::Erreur;
+    }
+    const QString forme = NormaliserMajuscules(saisie);
+    Recordset rs = db.openRecordset(QStringLiteral("Select Num from Societes where RaisonSociale = ? order by Num"), {forme},
+                                    ReadOnly);
+    if (!rs.isOpen()) {
+        if (erreur)
+            *erreur = rs.error().description;
+        return Rattachement::Erreur;
+    }
+    if (rs.Eof())
+        return Rattachement::SocieteInconnue;
+    const qint32 n = rs.value(0).toInt();
+    if (!db.execute(QStringLiteral("Update Contacts set NumSoc = ? where Num = ?"), {n, numContact})) {
+        if (erreur)
+            *erreur = db.lastError().description;
+        return Rattachement::Erreur;
+    }
+    if (numSoc)
+        *numSoc = n;
+    return Rattachement::Fait;
+}
+
+bool supprimerContact(Database& db, qint32 numContact, qint32 numSocAffichee, QString* erreur)
+{
+    if (!ADroit(1)) {
+        if (erreur)
+            *erreur = QStringLiteral("Vous n'avez pas les autorisations nécessaires pour supprimer ce contact.");
+        return false;
+    }
+    if (!db) {
+        if (erreur)
+            *erreur = QStringLiteral("La base de données n'est pas ouverte.");
+        return false;
+    }
+    const QString raison = db.scalar(QStringLiteral("Select RaisonSociale from Societes where Num = ?"), {numSocAffichee})
+                               .toString();
+    // Read before the row goes; written only once it is gone.
+    const QString bloc = blocSuppressionContact(db, numContact, raison);
+    if (!db.execute(QStringLiteral("Delete from Contacts where Num = ?"), {numContact})) {
+        if (erreur)
+            *erreur = db.lastError().description;
+        return false;
+    }
+    JournalActivite(QStringLiteral("Suppression contact ") + QString::number(numContact));
+    EcrireJournalSuppression(bloc);
+    return true;
+}
+
+}

@@ -1,0 +1,277 @@
+#include "companies/VCardContact.h"
+
+#include "database/SharedDatabase.h"
+#include "platform/Paths.h"
+#include "platform/SafeName.h"
+#include "platform/VCardReader.h"
+#include "platform/VCardWriter.h"
+#include "shared/Clock.h"
+#include "shared/Files.h"
+#include "shared/HtmlText.h"
+#include "shared/ProgramState.h"
+#include "shared/TextForms.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+#include <QVariant>
+
+namespace orv {
+
+namespace {
+
+QString formeNom(const QString& texte) { return NomPropre(NormaliserMajuscules(texte)); }
+
+QString telephoneLu(QString v)
+{
+    v = v.trimmed();
+    if (v.startsWith(QLatin1String("tel:"), Qt::CaseInsensitive))
+        v = v.mid(4);
+    return v;
+}
+
+QString emailLu(QString v)
+{
+    v = v.trimmed();
+    if (v.startsWith(QLatin1String("mailto:"), Qt::CaseInsensitive))
+        v = v.mid(7);
+    return v;
+}
+
+// The first name and surname of a single name text: the first word is the first name when
+// it is a known first name, the surname otherwise.
+void separerNom(const QString& texte, QString& nom, QString& prenom)
+{
+    const QString t = texte.simplified();
+    const int espace = t.indexOf(QLatin1Char(' '));
+    const QString premier = espace < 0 ? t : t.left(espace);
+    const QString reste = espace < 0 ? QString() : t.mid(espace + 1);
+    if (EstPrenom(premier)) {
+        prenom = premier;
+        nom = reste;
+    } else {
+        nom = premier;
+        prenom = reste;
+    }
+}
+
+}
+
+QByteArray carteVCardContact(Database& db, qint64 num)
+{
+    if (!db)
+        return {};
+    Recordset rs = db.openRecordset(
+        QStringLiteral("Select RaisonSociale, Adresse1, Adresse2, CP, Ville, Pays, Societes.Telephone as TelSociete, "
+                       "Nom, Prenom, Fonction, Contacts.Telephone as TelContact, Mobile, Contacts.Email as Email "
+                       "from Contacts, Societes where Contacts.NumSoc = Societes.Num and Contacts.Num = ?"),
+        {num}, ReadOnly);
+    if (!rs.isOpen() || rs.Eof())
+        return {};
+    const QString nom = rs.text(QStringLiteral("Nom"));
+    const QString prenom = NomPropre(rs.text(QStringLiteral("Prenom")));
+    platform::VCardWriter w;
+    w.begin();
+    w.structured(QStringLiteral("N"), {nom, prenom, QString(), QString(), QString()});
+    w.property(QStringLiteral("FN"), (prenom + QLatin1Char(' ') + nom).trimmed());
+    // Companies named after the person (a candidate's own company) give no organisation.
+    const QString raison = rs.text(QStringLiteral("RaisonSociale"));
+    if (!raison.toUpper().contains(nom.toUpper())) {
+        w.property(QStringLiteral("ORG"), raison);
+        const QString fonction = rs.text(QStringLiteral("Fonction"));
+        w.property(QStringLiteral("TITLE"), fonction.isEmpty() ? QStringLiteral("Employe") : fonction);
+    }
+    w.property(QStringLiteral("TEL"), rs.text(QStringLiteral("Mobile")), QStringLiteral("TYPE=CELL"));
+    QString travail = rs.text(QStringLiteral("TelSociete"));
+    if (travail.isEmpty())
+        travail = rs.text(QStringLiteral("TelContact"));
+    if (!travail.isEmpty())
+        w.property(QStringLiteral("TEL"), travail, QStringLiteral("TYPE=WORK"));
+    const QString rue = (formeNom(rs.text(QStringLiteral("Adresse1"))) + QLatin1Char(' ')
+                         + formeNom(rs.text(QStringLiteral("Adresse2"))))
+                            .trimmed();
+    w.structured(QStringLiteral("ADR"), {QString(), QString(), rue, formeNom(rs.text(QStringLiteral("Ville"))), QString(),
+                                          rs.text(QStringLiteral("CP")), NomPropre(rs.text(QStringLiteral("Pays")))});
+    w.property(QStringLiteral("EMAIL"), rs.text(QStringLiteral("Email")));
+    w.end();
+    return w.data();
+}
+
+QString nomFichierVCard(const QString& prenom, const QString& nom)
+{
+    return NormaliserMajuscules(prenom) + QLatin1Char(' ') + NormaliserMajuscules(nom) + QStringLiteral(".vcf");
+}
+
+QString CreerFichierVCard(Database& db, qint64 num, const QString& prenom, const QString& nom, QString* erreur)
+{
+    const QByteArray carte = carteVCardContact(db, num);
+    if (carte.isEmpty()) {
+        if (erreur)
+            *erreur = QStringLiteral("Ce contact ou sa société est introuvable.");
+        return {};
+    }
+    const QString dossier = platform::privateTempFolder();
+    // "/" is kept by the search form: the safe name keeps the file in the folder.
+    return platform::writeFileSafely(dossier, nomFichierVCard(prenom, nom), carte, erreur);
+}
+
+bool lireCarteImportee(const QByteArray& octets, CarteImportee& c)
+{
+    c = {};
+    const QList<platform::VCard> cartes = platform::readVCards(octets);
+    if (cartes.isEmpty())
+        return false;
+    const platform::VCard& v = cartes.first();
+    const QString fn = v.value(QStringLiteral("FN")).simplified();
+    if (const platform::VCardProperty* n = v.first(QStringLiteral("N"))) {
+        const QStringList p = n->parts();
+        c.nom = p.value(0).simplified();
+        c.prenom = p.value(1).simplified();
+    }
+    if (c.nom.isEmpty() && c.prenom.isEmpty())
+        separerNom(fn, c.nom, c.prenom);
+    c.nomLu = fn.isEmpty() ? (c.prenom + QLatin1Char(' ') + c.nom).trimmed() : fn;
+    if (c.nomLu.isEmpty())
+        return false;
+    if (const platform::VCardProperty* org = v.first(QStringLiteral("ORG")))
+        c.organisation = org->parts().value(0).simplified();
+    c.fonction = v.value(QStringLiteral("TITLE")).simplified();
+    c.site = v.value(QStringLiteral("URL")).trimmed();
+    c.note = v.value(QStringLiteral("NOTE"));
+    // A later line of the same kind replaces an earlier one.
+    for (const platform::VCardProperty& p : v.properties) {
+        if (p.name == u"EMAIL") {
+            const QString e = emailLu(p.value());
+            if (!e.isEmpty())
+                c.email = e;
+        } else if (p.name == u"TEL") {
+            const QString t = telephoneLu(p.value());
+            if (t.isEmpty() || p.hasType(QStringLiteral("fax")))
+                continue;
+            if (p.hasType(QStringLiteral("cell")))
+                c.mobile = t;
+            else if (p.hasType(QStringLiteral("work")))
+                c.telTravail = t;
+            else
+                c.autreTel = t;
+        } else if (p.name == u"ADR") {
+            const QStringList a = p.parts();
+            c.complement = a.value(1).simplified();
+            c.rue = a.value(2).simplified();
+            c.ville = a.value(3).simplified();
+            c.cp = a.value(5).simplified();
+            c.pays = a.value(6).simplified();
+        }
+    }
+    return true;
+}
+
+ResultatImportVCard importerFichierVCard(Database& db, const QString& chemin)
+{
+    ResultatImportVCard r;
+    const QFileInfo info(chemin);
+    if (!info.isFile()) {
+        r.ok = true;
+        return r;
+    }
+    if (info.size() > kTailleMaxVCard) {
+        r.erreur = QStringLiteral("Le fichier est trop volumineux pour une carte de visite.");
+        return r;
+    }
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly)) {
+        r.erreur = f.errorString();
+        return r;
+    }
+    CarteImportee c;
+    if (!lireCarteImportee(f.read(kTailleMaxVCard), c)) {
+        r.ok = true;
+        return r;
+    }
+    if (!db || !db.isOpen()) {
+        r.erreur = QStringLiteral("La base de données n'est pas ouverte.");
+        return r;
+    }
+    const QString nom = c.nom.left(30), prenom = c.prenom.left(30);
+    // A contact is known by its e-mail address when the card gives one.
+    if (!c.email.isEmpty()) {
+        Recordset rs = db.openRecordset(QStringLiteral("Select NumSoc, Num from Contacts where Email = ?"),
+                                        {c.email.left(50)}, ReadOnly);
+        if (!rs.isOpen()) {
+            r.erreur = rs.error().description;
+            return r;
+        }
+        if (!rs.Eof()) {
+            r.ok = true;
+            r.numSoc = rs.value(0).toInt();
+            r.numContact = rs.value(1).toInt();
+            return r;
+        }
+    }
+    const QString raison = NormaliserMajuscules(c.organisation).left(50);
+    const auto echec = [&] {
+        r.erreur = db.lastError().description;
+        db.rollback();
+        r.cree = r.societeCreee = false;
+        r.numSoc = r.numContact = 0;
+        return r;
+    };
+    if (!db.beginTransaction())
+        return echec();
+    {
+        Recordset rs = db.openRecordset(QStringLiteral("Select Num from Societes where RaisonSociale = ? or RaisonSociale = ? "
+                                                       "order by Num"),
+                                        {c.organisation, raison}, ReadOnly);
+        if (!rs.isOpen())
+            return echec();
+        if (!rs.Eof())
+            r.numSoc = rs.value(0).toInt();
+    }
+    if (r.numSoc > 0 && c.email.isEmpty()) {
+        // Without an address the same name within the same company is the same contact.
+        const QVariant connu = db.scalar(QStringLiteral("Select Num from Contacts where NumSoc = ? and Nom = ? and Prenom = ?"),
+                                         {r.numSoc, nom, prenom});
+        if (connu.isValid()) {
+            db.rollback();
+            r.ok = true;
+            r.numContact = connu.toInt();
+            return r;
+        }
+    }
+    if (r.numSoc == 0) {
+        const QString telephone = c.telTravail.isEmpty() ? c.autreTel : c.telTravail;
+        if (!db.execute(QStringLiteral("Insert into Societes (RaisonSociale, StatutJuridique, Adresse1, Adresse2, CP, Ville, "
+                                       "Pays, APE, Siret, MaisonMere, Email, Telephone, Fax, SiteWeb, Effectif, CA, "
+                                       "Categorie, DateCreation, NomContact, Free1, Free2, Free3, Free4, Free5, Free6, IP, "
+                                       "Proprietaire) values (?, '', ?, ?, ?, ?, ?, '', '', '', ?, ?, '', ?, 0, 0, "
+                                       "'DRAG AND DROP VCARD', ?, ?, '', '', '', ?, 0, 0, '', '')"),
+                        {raison, c.rue.left(60), c.complement.left(50), c.cp.left(7), c.ville.left(40), c.pays.left(25),
+                         c.email.left(40), telephone.left(20), c.site.left(80),
+                         QDateTime(Clock::today(), QTime(0, 0)), c.nomLu.left(50),
+                         DecoderEntites(c.note.left(250)).left(250)}))
+            return echec();
+        r.numSoc = qint32(db.lastInsertId());
+        r.societeCreee = true;
+    }
+    const QDateTime maintenant = Clock::now();
+    if (!db.execute(QStringLiteral("Insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail) "
+                                   "values (?, ?, ?, 'Systeme', ?)"),
+                    {r.numSoc, maintenant, maintenant,
+                     QStringLiteral("Création par fichier VCF, par ") + state().Utilisateur}))
+        return echec();
+    if (!db.execute(QStringLiteral("Insert into Contacts (NumSoc, Titre, Nom, Prenom, Fonction, Service, Telephone, Mobile, "
+                                   "Email, Remarques) values (?, '', ?, ?, ?, '', ?, ?, ?, '')"),
+                    {r.numSoc, nom, prenom, c.fonction.left(50), c.autreTel.left(20), c.mobile.left(20),
+                     c.email.left(50)}))
+        return echec();
+    r.numContact = qint32(db.lastInsertId());
+    if (!db.commit())
+        return echec();
+    r.ok = true;
+    r.cree = true;
+    if (r.societeCreee)
+        ViderCacheSocietes();
+    return r;
+}
+
+}

@@ -1,0 +1,471 @@
+#include "companies/ui/FormContact.h"
+
+#include "companies/CrochetsContact.h"
+#include "companies/FenetresSocietes.h"
+#include "companies/LiensWeb.h"
+#include "companies/VCardContact.h"
+
+#include "database/SharedDatabase.h"
+#include "platform/Launcher.h"
+#include "platform/Paths.h"
+#include "shared/ComposeWindow.h"
+#include "shared/Files.h"
+#include "shared/Logs.h"
+#include "shared/MessageBox.h"
+#include "shared/CompanyScreen.h"
+#include "shared/FormProspectFields.h"
+#include "shared/Helpers.h"
+#include "shared/ProgramState.h"
+#include "shell/ui/Navigation.h"
+#include "users/Rights.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMouseEvent>
+#include <QGridLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QCursor>
+#include <QFileInfo>
+#include <QPointer>
+#include <QUrl>
+#include <QPushButton>
+
+namespace orv {
+
+namespace {
+
+namespace FPC = fields::FormProspect;
+
+const QString kFenetre = QStringLiteral("FormContact");
+const char* const kChamps[] = {"Titre", "Nom", "Prenom", "Fonction", "Service", "Telephone", "Mobile", "Email", "Remarques"};
+
+QPointer<FormContact>& instance()
+{
+    static QPointer<FormContact> f;
+    return f;
+}
+
+// A twip is a fifteenth of a pixel at the screen's usual resolution.
+int pixels(int twips) { return twips / 15; }
+
+}
+
+FormContact* formContact() { return instance().data(); }
+
+FormContact::FormContact(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(kFenetre);
+    setWindowTitle(QStringLiteral("FICHE D'IDENTITE"));
+    auto* grille = new QGridLayout(this);
+    const struct {
+        const char* nom;
+        const char* libelle;
+    } lignes[] = {{"Titre", "Titre"},       {"Nom", "Nom"},           {"Prenom", "Prénom"},
+                  {"Fonction", "Fonction"}, {"Service", "Service"},   {"Telephone", "Tél. fixe"},
+                  {"Mobile", "Mobile"},     {"Email", "E-mail"},      {"Remarques", "Autres informations"},
+                  {"Text1", "Saisie rapide"}};
+    int ligne = 0;
+    for (const auto& l : lignes) {
+        grille->addWidget(new QLabel(QString::fromUtf8(l.libelle), this), ligne, 0);
+        grille->addWidget(boite(QString::fromLatin1(l.nom)), ligne, 1);
+        ++ligne;
+    }
+    champ(QStringLiteral("Titre"))->setMaxLength(5);
+    photo_ = new QLabel(this);
+    photo_->setObjectName(QStringLiteral("Photo"));
+    photo_->setFixedSize(pixels(1460), pixels(1700));
+    photo_->setAlignment(Qt::AlignCenter);
+    grille->addWidget(photo_, 0, 2, 6, 1);
+    label2_ = new QLabel(QStringLiteral("Clic droit pour coller une photographie"), this);
+    label2_->setObjectName(QStringLiteral("Label2"));
+    label2_->setWordWrap(true);
+    grille->addWidget(label2_, 6, 2);
+    legendeLiens_ = new QLabel(QStringLiteral("Sur le net"), this);
+    grille->addWidget(legendeLiens_, ligne++, 0, 1, 3);
+    liens_ = new QListWidget(this);
+    liens_->setObjectName(QStringLiteral("ListeLiens"));
+    liens_->setMaximumHeight(pixels(1500));
+    grille->addWidget(liens_, ligne++, 0, 1, 3);
+    valider_ = new QPushButton(QStringLiteral("Valider"), this);
+    valider_->setObjectName(QStringLiteral("BoutonOrv2"));
+    grille->addWidget(valider_, ligne, 2);
+    connect(valider_, &QPushButton::clicked, this, &FormContact::BoutonOrv2_Click);
+    fermer_ = new QPushButton(QStringLiteral("Fermer"), this);
+    fermer_->setObjectName(QStringLiteral("Fermer"));
+    grille->addWidget(fermer_, ligne, 1, Qt::AlignRight);
+    connect(fermer_, &QPushButton::clicked, this, &QWidget::close);
+    image2_ = new QPushButton(QStringLiteral("..."), this);
+    image2_->setObjectName(QStringLiteral("Image2"));
+    image2_->setToolTip(QStringLiteral("Services"));
+    grille->addWidget(image2_, 4, 3);
+    services_ = new QListWidget(this);
+    services_->setObjectName(QStringLiteral("ListeServices"));
+    services_->addItems(listeServices());
+    services_->setWindowFlags(Qt::Popup);
+    services_->hide();
+    connect(image2_, &QPushButton::clicked, this, [this] {
+        if (services_->isVisible()) {
+            services_->hide();
+            return;
+        }
+        QLineEdit* service = champ(QStringLiteral("Service"));
+        services_->move(service->mapToGlobal(QPoint(0, service->height())));
+        services_->resize(service->width(), pixels(2600));
+        services_->show();
+        services_->setFocus();
+    });
+    connect(services_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        champ(QStringLiteral("Service"))->setText(item->text());
+        services_->hide();
+    });
+    vcard_ = new QPushButton(QStringLiteral("VCard"), this);
+    vcard_->setObjectName(QStringLiteral("VCard"));
+    grille->addWidget(vcard_, ligne, 0);
+    connect(vcard_, &QPushButton::clicked, this, &FormContact::VCard_Click);
+    // A click on a link opens it in the browser, web addresses only.
+    connect(liens_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        const QUrl url = adresseNavigable(lienContact(item->text(), champ(QStringLiteral("Nom"))->text(),
+                                                      champ(QStringLiteral("Prenom"))->text(),
+                                                      state().fieldText(FPC::RaisonSociale)));
+        if (url.isValid())
+            platform::openUrl(url.toString());
+    });
+    const char* const icones[] = {"E-mail", "Mobile", "Tél."};
+    const char* const champsIcones[] = {"Email", "Mobile", "Telephone"};
+    const int lignesIcones[] = {7, 6, 5};
+    for (int i = 0; i < 3; ++i) {
+        imageMenu_[i] = new QPushButton(QString::fromUtf8(icones[i]), this);
+        imageMenu_[i]->setObjectName(QStringLiteral("ImageMenu%1").arg(i));
+        grille->addWidget(imageMenu_[i], lignesIcones[i], 3);
+        connect(imageMenu_[i], &QPushButton::clicked, this, [this, i] { ImageMenu_Click(i); });
+        connect(champ(QString::fromLatin1(champsIcones[i])), &QLineEdit::textChanged, this, &FormContact::montrerIcones);
+    }
+    montrerIcones();
+    menuPhoto_ = new QMenu(this);
+    menuPhoto_->setObjectName(QStringLiteral("MenuPhoto"));
+    QAction* coller = menuPhoto_->addAction(QStringLiteral("Coller"));
+    coller->setObjectName(QStringLiteral("MenuCollerPhoto"));
+    connect(coller, &QAction::triggered, this, &FormContact::MenuCollerPhoto_Click);
+    QAction* supprimer = menuPhoto_->addAction(QStringLiteral("Supprimer"));
+    supprimer->setObjectName(QStringLiteral("MenuSupprimerPhoto"));
+    connect(supprimer, &QAction::triggered, this, &FormContact::MenuSupprimerPhoto_Click);
+    photo_->installEventFilter(this);
+    label2_->installEventFilter(this);
+    menuVcard_ = new QMenu(this);
+    menuVcard_->setObjectName(QStringLiteral("MenuVcard"));
+    QAction* ouvrir = menuVcard_->addAction(QStringLiteral("Ouvrir au format VCard"));
+    ouvrir->setObjectName(QStringLiteral("MenuOuvrirVcard"));
+    connect(ouvrir, &QAction::triggered, this, &FormContact::MenuOuvrirVcard_Click);
+    QAction* envoyer = menuVcard_->addAction(QStringLiteral("Envoyer en pièce jointe"));
+    envoyer->setObjectName(QStringLiteral("MenuEnvoyerVCard"));
+    connect(envoyer, &QAction::triggered, this, &FormContact::MenuEnvoyerVCard_Click);
+    QAction* bluetooth = menuVcard_->addAction(QStringLiteral("Envoyer par BlueTooth"));
+    bluetooth->setObjectName(QStringLiteral("MenuEnvoiBlueTooth"));
+    bluetooth->setEnabled(false);
+
+    QLineEdit* nom = champ(QStringLiteral("Nom"));
+    connect(nom, &QLineEdit::editingFinished, this, [nom] { nom->setText(regleNom(nom->text())); });
+    QLineEdit* prenom = champ(QStringLiteral("Prenom"));
+    connect(prenom, &QLineEdit::editingFinished, this, [this, prenom] {
+        QString p = prenom->text(), titre;
+        if (reglePrenom(p, champ(QStringLiteral("Titre"))->text(), titre)) {
+            prenom->setText(p);
+            champ(QStringLiteral("Titre"))->setText(titre);
+        }
+    });
+    QLineEdit* fonction = champ(QStringLiteral("Fonction"));
+    connect(fonction, &QLineEdit::editingFinished, this, [fonction] { fonction->setText(regleFonction(fonction->text())); });
+    for (const char* n : {"Telephone", "Mobile"}) {
+        QLineEdit* t = champ(QString::fromLatin1(n));
+        connect(t, &QLineEdit::editingFinished, this, [t] { t->setText(regleTelephone(t->text())); });
+    }
+    connect(champ(QStringLiteral("Remarques")), &QLineEdit::textEdited, this, &FormContact::Remarques_Change);
+    resize(pixels(9000), pixels(8460));
+}
+
+FormContact::~FormContact() { state().setField(kFenetre + QStringLiteral(".Visible"), false); }
+
+QLineEdit* FormContact::boite(const QString& nom)
+{
+    auto* e = new QLineEdit(this);
+    e->setObjectName(nom);
+    champs_.insert(nom, e);
+    connect(e, &QLineEdit::textChanged, this, [this, nom](const QString& t) { publier(nom, t); });
+    return e;
+}
+
+void FormContact::publier(const QString& nom, const QString& valeur)
+{
+    state().setField(kFenetre + QLatin1Char('.') + nom, valeur);
+}
+
+void FormContact::showEvent(QShowEvent* e)
+{
+    state().setField(kFenetre + QStringLiteral(".Visible"), true);
+    // Right 2 writes events: without it the quick entry box is disabled.
+    champ(QStringLiteral("Text1"))->setEnabled(ADroit(2));
+    QWidget::showEvent(e);
+}
+
+void FormContact::hideEvent(QHideEvent* e)
+{
+    state().setField(kFenetre + QStringLiteral(".Visible"), false);
+    QWidget::hideEvent(e);
+}
+
+void FormContact::charger(const QString& num, const QString& numSoc)
+{
+    num_ = num;
+    numSoc_ = numSoc;
+    publier(QStringLiteral("Num"), num);
+    if (num.trimmed().isEmpty()) {
+        for (QLineEdit* e : std::as_const(champs_))
+            e->clear();
+        remarquesAcceptees_.clear();
+        liens_->clear();
+        montrerPhoto(QString());
+        publier(QStringLiteral("NumSoc"), numSoc);
+        return;
+    }
+    Database db = OuvrirBase();
+    ContexteChargement ctx;
+    ctx.chemin = state().Chemin;
+    ctx.modeRapide = state().settingOn(QStringLiteral("ModeRapide"));
+    ctx.estLocal = [](const QString& chemin) { return platform::isLocalFilesystem(chemin); };
+    const ChargementContact r = chargerContact(db, num, numSoc, ctx);
+    const ChampsContact& c = r.champs;
+    numSoc_ = c.NumSoc;
+    publier(QStringLiteral("NumSoc"), numSoc_);
+    const QString valeurs[] = {c.Titre, c.Nom, c.Prenom, c.Fonction, c.Service, c.Telephone, c.Mobile, c.Email, c.Remarques};
+    for (int i = 0; i < 9; ++i)
+        champ(QString::fromLatin1(kChamps[i]))->setText(valeurs[i]);
+    remarquesAcceptees_ = r.remarquesAcceptees;
+    liens_->clear();
+    liens_->addItems(r.liens);
+    legendeLiens_->setText(r.legendeLiens);
+    QPalette pal = champ(QStringLiteral("Email"))->palette();
+    pal.setColor(QPalette::Text, r.emailRouge ? QColor(255, 17, 17) : QColor(Qt::black));
+    champ(QStringLiteral("Email"))->setPalette(pal);
+    montrerPhoto(r.photo);
+}
+
+void FormContact::montrerPhoto(const QString& fichier)
+{
+    photo_->clear();
+    label2_->setVisible(true);
+    if (fichier.isEmpty())
+        return;
+    QImageReader lecteur(fichier);
+    const QImage image = lecteur.read();
+    if (image.isNull())
+        return;  // a file that cannot be read leaves the box empty
+    const QSize taille = ajusterPhoto(QSize(image.width() * 15, image.height() * 15));
+    photo_->setPixmap(QPixmap::fromImage(image.scaled(pixels(taille.width()), pixels(taille.height()), Qt::IgnoreAspectRatio,
+                                                      Qt::SmoothTransformation)));
+    label2_->setVisible(false);
+}
+
+void FormContact::Remarques_Change(const QString& texte)
+{
+    QLineEdit* r = champ(QStringLiteral("Remarques"));
+    const RegleRemarques regle = regleRemarques(texte, champ(QStringLiteral("Titre"))->text(), remarquesAcceptees_);
+    if (regle.bip) {
+        QApplication::beep();
+        r->setText(regle.texte);
+    }
+    r->setCursorPosition(r->text().size());
+}
+
+ChampsContact FormContact::champsCarte() const
+{
+    ChampsContact c;
+    c.Num = num_;
+    c.NumSoc = numSoc_;
+    c.Titre = champ(QStringLiteral("Titre"))->text();
+    c.Nom = champ(QStringLiteral("Nom"))->text();
+    c.Prenom = champ(QStringLiteral("Prenom"))->text();
+    c.Fonction = champ(QStringLiteral("Fonction"))->text();
+    c.Service = champ(QStringLiteral("Service"))->text();
+    c.Telephone = champ(QStringLiteral("Telephone"))->text();
+    c.Mobile = champ(QStringLiteral("Mobile"))->text();
+    c.Email = champ(QStringLiteral("Email"))->text();
+    c.Remarques = champ(QStringLiteral("Remarques"))->text();
+    return c;
+}
+
+void FormContact::BoutonOrv2_Click()
+{
+    ChampsContact c = champsCarte();
+    ContexteEnregistrement ctx;
+    ctx.numSocCarte = state().fieldText(FPC::Num);
+    ctx.raisonSocialeCarte = state().fieldText(FPC::RaisonSociale);
+    ctx.cvVisible = FormVisible(QStringLiteral("FormCV"));
+    ctx.cvNum = state().fieldText(QStringLiteral("FormCV.Num"));
+    ctx.cvNumContact = state().fieldText(QStringLiteral("FormCV.NumContact"));
+    Database db = OuvrirBase();
+    const ResultatEnregistrement r = enregistrerContact(db, c, ctx);
+    champ(QStringLiteral("Prenom"))->setText(c.Prenom);
+    champ(QStringLiteral("Nom"))->setText(c.Nom);
+    if (!r.ok)
+        return;  // told by the save; the card stays to be saved again
+    if (!r.raisonSocialeCarte.isEmpty())
+        state().setField(FPC::RaisonSociale, r.raisonSocialeCarte);
+    const qint32 numSoc = c.NumSoc.toInt();
+    const QString texte = champ(QStringLiteral("Text1"))->text();
+    if (!texte.isEmpty()) {
+        if (state().fieldText(FPC::Num) != c.NumSoc)
+            callCompanyScreen(companyScreen().AfficherItem, numSoc);
+        callCompanyScreen(companyScreen().journaliserTexte, QStringLiteral("Concernant ") + r.valeurs.Prenom
+                                                                + QLatin1Char(' ') + r.valeurs.Nom + QStringLiteral(", ")
+                                                                + texte);
+    }
+    if (state().fieldText(FPC::Num) == c.NumSoc)
+        callCompanyScreen(companyScreen().AfficherItem, numSoc);
+    close();
+}
+
+void FormContact::montrerIcones()
+{
+    imageMenu_[0]->setVisible(!champ(QStringLiteral("Email"))->text().isEmpty());
+    imageMenu_[1]->setVisible(!champ(QStringLiteral("Mobile"))->text().isEmpty());
+    imageMenu_[2]->setVisible(!champ(QStringLiteral("Telephone"))->text().isEmpty());
+}
+
+void FormContact::ImageMenu_Click(int index)
+{
+    const ChampsContact c = champsCarte();
+    if (index == 0) {
+        if (!composeDisponible())
+            return;
+        JournaliserDebug(QStringLiteral("FormContact.ImageMenu_Click"), QStringLiteral("Calling FormNewMail2"), QString());
+        ComposeFields champs;
+        champs.NumContact = c.Num;
+        champs.NumSoc = c.NumSoc;
+        champs.Destinataire = (c.Prenom + QLatin1Char(' ') + c.Nom).trimmed() + QLatin1Char('<') + c.Email + QLatin1Char('>');
+        composeWindow().ouvrir(champs);
+        return;
+    }
+    appelerFenetre(fenetresSocietes().FormAppelTel, c.Telephone + QStringLiteral("\r\n") + c.Mobile);
+}
+
+bool FormContact::eventFilter(QObject* o, QEvent* e)
+{
+    if (e->type() == QEvent::MouseButtonPress && (o == photo_ || o == label2_))
+        Photo_MouseDown(static_cast<QMouseEvent*>(e)->button(), o == label2_);
+    return QWidget::eventFilter(o, e);
+}
+
+void FormContact::Photo_MouseDown(Qt::MouseButton bouton, bool depuisIndication)
+{
+    QAction* coller = menuPhoto_->findChild<QAction*>(QStringLiteral("MenuCollerPhoto"));
+    QAction* supprimer = menuPhoto_->findChild<QAction*>(QStringLiteral("MenuSupprimerPhoto"));
+    if (!depuisIndication) {
+        fichierPressePapier_ = ListeFichiersPressePapier(QString(), 1);
+        // A file named on the clipboard that is gone since: no menu.
+        if (!fichierPressePapier_.isEmpty() && !QFileInfo(fichierPressePapier_).isFile())
+            return;
+        const QClipboard* presse = QGuiApplication::clipboard();
+        coller->setEnabled(!fichierPressePapier_.isEmpty() || (presse && !presse->image().isNull()));
+    }
+    supprimer->setEnabled(!photo_->pixmap().isNull());
+    if (bouton == Qt::RightButton && menusModaux_)
+        menuPhoto_->exec(QCursor::pos());
+}
+
+void FormContact::MenuCollerPhoto_Click()
+{
+    const QClipboard* presse = QGuiApplication::clipboard();
+    const QImage image = presse ? presse->image() : QImage();
+    if (image.isNull() && fichierPressePapier_.isEmpty())
+        return;
+    if (num_.trimmed().isEmpty()) {
+        AfficherMessage(QStringLiteral("Vous devez d'abord créer le contact"), 0);
+        return;
+    }
+    QString erreur;
+    if (!enregistrerPhotoContact(state().Chemin, num_.trimmed().toInt(), fichierPressePapier_, image, &erreur)) {
+        AfficherMessage(QStringLiteral("Problème lors de l'insersion de la photographie. Veuillez vérifier vos droits "
+                                       "d'accès sur le dossier de destination"),
+                        0);
+        JournaliserErreur(QStringLiteral("Enregphoto contact"), 0, erreur);
+        return;
+    }
+    montrerPhoto(cheminPhotoPropre(state().Chemin, num_.trimmed().toInt()));
+}
+
+void FormContact::MenuSupprimerPhoto_Click()
+{
+    if (AfficherMessage(QStringLiteral("Confirmez-vous la suppression de la photographie de ce contact ?"), 4) != ReponseOui)
+        return;
+    photo_->clear();
+    supprimerPhotoContact(state().Chemin, num_.trimmed().toInt());
+}
+
+void FormContact::VCard_Click()
+{
+    if (num_.trimmed().isEmpty()) {
+        AfficherMessage(QStringLiteral("Veuillez d'abord créer le contact"), 0);
+        return;
+    }
+    menuVcard_->findChild<QAction*>(QStringLiteral("MenuEnvoyerVCard"))->setEnabled(composeDisponible());
+    if (menusModaux_)
+        menuVcard_->exec(QCursor::pos());
+}
+
+void FormContact::MenuOuvrirVcard_Click()
+{
+    Database db = OuvrirBase();
+    QString erreur;
+    const QString chemin = CreerFichierVCard(db, num_.toLongLong(), champ(QStringLiteral("Prenom"))->text(),
+                                             champ(QStringLiteral("Nom"))->text(), &erreur);
+    if (chemin.isEmpty()) {
+        AfficherMessage(QStringLiteral("La carte de visite n'a pas pu être écrite : ") + erreur, 0);
+        return;
+    }
+    if (!platform::openPath(chemin))
+        AfficherMessage(QStringLiteral("Aucun programme ne sait ouvrir les cartes de visite (.vcf)."), 0);
+}
+
+void FormContact::MenuEnvoyerVCard_Click()
+{
+    if (!composeDisponible())
+        return;
+    Database db = OuvrirBase();
+    const QString chemin = CreerFichierVCard(db, num_.toLongLong(), champ(QStringLiteral("Prenom"))->text(),
+                                             champ(QStringLiteral("Nom"))->text());
+    if (chemin.isEmpty() || !QFileInfo(chemin).isFile())
+        return;
+    JournaliserDebug(QStringLiteral("FormContact.MenuEnvoyerVCard_Click"), QStringLiteral("Calling FormNewMail2"), QString());
+    ComposeWindow& w = composeWindow();
+    ComposeFields champs;
+    champs.NumSoc = numSoc_;
+    champs.focus = QStringLiteral("Destinataire");
+    w.ouvrir(champs);
+    if (w.AfficherRepondre)
+        w.AfficherRepondre();
+    if (w.SendMailto)
+        w.SendMailto(numSoc_.toInt(), num_.toInt(), chemin);
+}
+
+void installFormContact()
+{
+    installCrochetsContact();
+    enregistrerFenetre(kFenetre, [] {
+        FormContact* f = formContact();
+        if (!f) {
+            f = new FormContact(QApplication::activeWindow());
+            instance() = f;
+        }
+        f->show();
+        f->raise();
+        f->activateWindow();
+        f->charger(state().fieldText(kFenetre + QStringLiteral(".Num")), state().fieldText(kFenetre + QStringLiteral(".NumSoc")));
+    });
+}
+
+}

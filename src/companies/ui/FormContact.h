@@ -1,0 +1,99 @@
+#pragma once
+#include <QHash>
+#include <QWidget>
+
+#include "companies/FicheContact.h"
+
+class QLabel;
+class QLineEdit;
+class QListWidget;
+class QMenu;
+class QPushButton;
+
+// The contact card "FICHE D'IDENTITE": one contact's fields, its web links and photo, the
+// quick entry box and "Valider". Opened through the window registry ("FormContact") after
+// the caller has set "FormContact.NumSoc" and "FormContact.Num" (empty: a new contact). The
+// fields are published as "FormContact.<field>" while the card is shown, for the windows
+// that read them (the contact menu, the compose window).
+namespace orv {
+
+class FormContact : public QWidget {
+    Q_OBJECT
+public:
+    explicit FormContact(QWidget* parent = nullptr);
+    ~FormContact() override;
+
+    // A field by its name ("Titre", "Nom", "Prenom", "Fonction", "Service", "Telephone",
+    // "Mobile", "Email", "Remarques", "Text1").
+    QLineEdit* champ(const QString& nom) const { return champs_.value(nom); }
+    QPushButton* BoutonOrv2() const { return valider_; }
+    QListWidget* ListeLiens() const { return liens_; }
+    QLabel* Photo() const { return photo_; }
+    QLabel* Label2() const { return label2_; }
+    QPushButton* VCard() const { return vcard_; }
+    QMenu* MenuVcard() const { return menuVcard_; }
+    QMenu* MenuPhoto() const { return menuPhoto_; }
+    QPushButton* Fermer() const { return fermer_; }
+    // The department picture and its pick list.
+    QPushButton* Image2() const { return image2_; }
+    QListWidget* ListeServices() const { return services_; }
+    // ImageMenu(0) e-mail, (1) mobile, (2) fixed line: shown while their field is filled.
+    QPushButton* ImageMenu(int i) const { return imageMenu_[i]; }
+
+    // Setting Num: loads that contact (an empty number: a fresh card of company numSoc).
+    void charger(const QString& num, const QString& numSoc);
+    ChampsContact champsCarte() const;
+    // "Valider": the save; the card closes when it succeeded.
+    void BoutonOrv2_Click();
+    // The vCard picture: its menu for a saved contact, else the user is told to save first.
+    void VCard_Click();
+    void MenuOuvrirVcard_Click();
+    void MenuEnvoyerVCard_Click();
+    // A press on the photo box (or its hint): the photo menu's entries set, popped up for the
+    // right button.
+    void Photo_MouseDown(Qt::MouseButton bouton, bool depuisIndication);
+    void MenuCollerPhoto_Click();
+    void ImageMenu_Click(int index);
+    void MenuSupprimerPhoto_Click();
+
+protected:
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
+
+private:
+    QLineEdit* boite(const QString& nom);
+    void publier(const QString& nom, const QString& valeur);
+    void montrerPhoto(const QString& fichier);
+    void Remarques_Change(const QString& texte);
+
+    QHash<QString, QLineEdit*> champs_;
+    QString num_, numSoc_;
+    QString remarquesAcceptees_;
+    QPushButton* valider_ = nullptr;
+    QListWidget* liens_ = nullptr;
+    QLabel* photo_ = nullptr;
+    QLabel* label2_ = nullptr;
+    QLabel* legendeLiens_ = nullptr;
+    QPushButton* vcard_ = nullptr;
+    QMenu* menuVcard_ = nullptr;
+    QMenu* menuPhoto_ = nullptr;
+    QPushButton* imageMenu_[3] = {};
+    QPushButton* fermer_ = nullptr;
+    QPushButton* image2_ = nullptr;
+    QListWidget* services_ = nullptr;
+    void montrerIcones();
+    QString fichierPressePapier_;
+    // The menu pops up (false in tests, which trigger its entries).
+    bool menusModaux_ = true;
+
+public:
+    void setMenusModaux(bool oui) { menusModaux_ = oui; }
+};
+
+// The contact card shown, or null.
+FormContact* formContact();
+// Registers the card as "FormContact" and installs the contacts hooks (vCard import).
+void installFormContact();
+
+}

@@ -1,0 +1,340 @@
+// The contact card window driven by keys and clicks: opened through the window registry on
+// a contact, its field rules on leaving a field, "Valider" saving and closing, a refused
+// save keeping the card open.
+#include "DbTestSupport.h"
+#include "TestEnv.h"
+
+#include "companies/FenetresSocietes.h"
+#include "companies/ui/FormContact.h"
+#include "database/SharedDatabase.h"
+#include "shared/CompanyScreen.h"
+#include "shared/ComposeWindow.h"
+#include "shared/FormProspectFields.h"
+#include "shared/Helpers.h"
+#include "shared/MessageBox.h"
+#include "shared/ProgramState.h"
+#include "shell/ui/Navigation.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QImageReader>
+#include <QMimeData>
+#include <QDesktopServices>
+#include <QUrl>
+#include <QFile>
+#include <QMenu>
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QTest>
+
+using namespace orv;
+
+// Stands for the desktop's browser: records the addresses the card asked to open.
+class OuvreurLiens : public QObject {
+    Q_OBJECT
+public:
+    QStringList ouverts;
+public slots:
+    void ouvrir(const QUrl& url) { ouverts << url.toString(); }
+};
+
+namespace {
+
+class FormContactTest : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        test::EngineTest::SetUp();
+        if (GetParam() == Engine::MySQL && !test::mysqlAvailable())
+            GTEST_SKIP() << "no test MariaDB server";
+        state().reset();
+        state().Chemin = test::freshFolder(QStringLiteral("data"));
+        state().Utilisateur = QStringLiteral("Anne");
+        state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
+        BaseCommune() = db;
+        ancien_ = setMessageHandler([this](const QString& t, int) {
+            messages << t;
+            return reponse;
+        });
+        companyScreen() = {};
+        companyScreen().AfficherItem = [this](qint32 n) { affiches << n; };
+        companyScreen().journaliserTexte = [this](const QString& t) { journal << t; };
+        installFormContact();
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (RaisonSociale) values ('ALPHA')")));
+        soc = qint32(db.lastInsertId());
+        state().setField(fields::FormProspect::Num, QString::number(soc));
+    }
+    void TearDown() override
+    {
+        if (FormContact* f = formContact()) {
+            f->close();
+            QApplication::processEvents();
+            delete f;
+        }
+        companyScreen() = {};
+        setMessageHandler(ancien_);
+        BaseCommune() = Database();
+        state().reset();
+        test::EngineTest::TearDown();
+    }
+    FormContact* ouvrir(const QString& num)
+    {
+        state().setField(QStringLiteral("FormContact.NumSoc"), QString::number(soc));
+        state().setField(QStringLiteral("FormContact.Num"), num);
+        EXPECT_TRUE(ouvrirFenetre(QStringLiteral("FormContact")));
+        FormContact* f = formContact();
+        if (f)
+            EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
+        return f;
+    }
+    void taper(FormContact* f, const QString& champ, const QString& texte)
+    {
+        QLineEdit* e = f->champ(champ);
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClicks(e, texte);
+        QTest::keyClick(e, Qt::Key_Tab);
+    }
+    qint32 soc = 0;
+    QStringList messages, journal;
+    int reponse = 7;
+    QList<qint32> affiches;
+    MessageHandler ancien_;
+};
+
+TEST_P(FormContactTest, LoadsTypesRulesAndSaves)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Nom, Prenom, Telephone, Remarques) values "
+                                          "(?, 'ROY', 'Anne', '0612345678', 'Dr;vu au salon')"),
+                           {soc}));
+    const qint32 n = qint32(db.lastInsertId());
+    FormContact* f = ouvrir(QString::number(n));
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(FormVisible(QStringLiteral("FormContact")));
+    EXPECT_EQ(f->champ(QStringLiteral("Titre"))->text(), QStringLiteral("Dr"));
+    EXPECT_EQ(f->champ(QStringLiteral("Remarques"))->text(), QStringLiteral("vu au salon"));
+    EXPECT_TRUE(f->champ(QStringLiteral("Telephone"))->text().isEmpty());
+    EXPECT_FALSE(f->champ(QStringLiteral("Mobile"))->text().isEmpty());
+    EXPECT_EQ(state().fieldText(QStringLiteral("FormContact.Nom")), QStringLiteral("ROY"));
+    EXPECT_TRUE(f->Label2()->isVisible());
+
+    taper(f, QStringLiteral("Nom"), QStringLiteral("durand"));
+    EXPECT_EQ(f->champ(QStringLiteral("Nom"))->text(), QStringLiteral("DURAND"));
+    taper(f, QStringLiteral("Fonction"), QStringLiteral("drh"));
+    EXPECT_EQ(f->champ(QStringLiteral("Fonction"))->text(), QStringLiteral("Directeur des Ressources Humaines"));
+    taper(f, QStringLiteral("Text1"), QStringLiteral("rappeler lundi"));
+
+    QTest::mouseClick(f->BoutonOrv2(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_FALSE(formContact() && formContact()->isVisible());
+    EXPECT_EQ(db.scalar(QStringLiteral("select Nom from Contacts where Num = ?"), {n}).toString(), QStringLiteral("DURAND"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select Remarques from Contacts where Num = ?"), {n}).toString(),
+              QStringLiteral("Dr;vu au salon"));
+    EXPECT_EQ(journal, QStringList{QStringLiteral("Concernant Anne DURAND, rappeler lundi")});
+    EXPECT_TRUE(affiches.contains(soc));
+}
+
+TEST_P(FormContactTest, NewContactTitleGuessAndRefusedSaveKeepsTheCard)
+{
+    FormContact* f = ouvrir(QString());
+    ASSERT_TRUE(f);
+    taper(f, QStringLiteral("Prenom"), QStringLiteral("marie"));
+    EXPECT_EQ(f->champ(QStringLiteral("Prenom"))->text(), QStringLiteral("Marie"));
+    EXPECT_EQ(f->champ(QStringLiteral("Titre"))->text(), QStringLiteral("Mme"));
+    taper(f, QStringLiteral("Nom"), QStringLiteral("Curie"));
+
+    state().Droits = QStringLiteral("0;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
+    QTest::mouseClick(f->BoutonOrv2(), Qt::LeftButton);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(messages.size(), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Contacts")).toInt(), 0);
+
+    state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
+    QTest::mouseClick(f->BoutonOrv2(), Qt::LeftButton);
+    QApplication::processEvents();
+    EXPECT_EQ(db.scalar(QStringLiteral("select Nom from Contacts where NumSoc = ?"), {soc}).toString(), QStringLiteral("CURIE"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select Remarques from Contacts where NumSoc = ?"), {soc}).toString(),
+              QStringLiteral("Mme;"));
+}
+
+TEST_P(FormContactTest, VCardMenuNeedsASavedContactAndAttachesTheCard)
+{
+    FormContact* f = ouvrir(QString());
+    ASSERT_TRUE(f);
+    f->setMenusModaux(false);
+    QTest::mouseClick(f->VCard(), Qt::LeftButton);
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Veuillez d'abord créer le contact")});
+    f->close();
+    QApplication::processEvents();
+
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Nom, Prenom, Mobile) values (?, 'ROY', 'Anne', '0611')"),
+                           {soc}));
+    const qint32 n = qint32(db.lastInsertId());
+    QStringList appels;
+    QString joint;
+    composeWindow() = {};
+    composeWindow().ouvrir = [&](const ComposeFields& c) { appels << QStringLiteral("ouvrir:") + c.NumSoc.value_or(QString()); };
+    composeWindow().AfficherRepondre = [&] { appels << QStringLiteral("repondre"); };
+    composeWindow().SendMailto = [&](qint32, qint32 contact, const QString& chemin) {
+        appels << QStringLiteral("joindre:") + QString::number(contact);
+        joint = chemin;
+    };
+    f = ouvrir(QString::number(n));
+    ASSERT_TRUE(f);
+    f->setMenusModaux(false);
+    QTest::mouseClick(f->VCard(), Qt::LeftButton);
+    QAction* envoyer = f->MenuVcard()->findChild<QAction*>(QStringLiteral("MenuEnvoyerVCard"));
+    ASSERT_TRUE(envoyer && envoyer->isEnabled());
+    envoyer->trigger();
+    composeWindow() = {};
+    EXPECT_EQ(appels, (QStringList{QStringLiteral("ouvrir:") + QString::number(soc), QStringLiteral("repondre"),
+                                   QStringLiteral("joindre:") + QString::number(n)}));
+    QFile carte(joint);
+    ASSERT_TRUE(carte.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(carte.readAll().contains("FN:Anne ROY"));
+}
+
+TEST_P(FormContactTest, LinkClickOpensTheFilledAddress)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Liens (TitreLien, Lien) values ('Annuaire', 'https://annu.example/?q=#prenom#+#nom#+#raisonsociale#'), "
+                                          "('Piege', 'javascript:alert(#nom#)')")));
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Nom, Prenom) values (?, 'ROY', 'Zoé')"), {soc}));
+    state().setField(fields::FormProspect::RaisonSociale, QStringLiteral("ALPHA"));
+    OuvreurLiens ouvreur;
+    QDesktopServices::setUrlHandler(QStringLiteral("https"), &ouvreur, "ouvrir");
+    QDesktopServices::setUrlHandler(QStringLiteral("javascript"), &ouvreur, "ouvrir");
+    FormContact* f = ouvrir(QString::number(qint32(db.lastInsertId())));
+    ASSERT_TRUE(f);
+    QListWidget* l = f->ListeLiens();
+    ASSERT_EQ(l->count(), 2);
+    for (int i = 0; i < 2; ++i)
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(i)).center());
+    QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("javascript"));
+    EXPECT_EQ(ouvreur.ouverts, QStringList{QStringLiteral("https://annu.example/?q=zoe+roy+alpha")});
+}
+
+TEST_P(FormContactTest, PhotoPastedFromAFileListOrAnImageAndDeleted)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Nom, Prenom) values (?, 'ROY', 'Anne')"), {soc}));
+    const qint32 n = qint32(db.lastInsertId());
+    FormContact* f = ouvrir(QString::number(n));
+    ASSERT_TRUE(f);
+    f->setMenusModaux(false);
+    QAction* coller = f->MenuPhoto()->findChild<QAction*>(QStringLiteral("MenuCollerPhoto"));
+    QAction* supprimer = f->MenuPhoto()->findChild<QAction*>(QStringLiteral("MenuSupprimerPhoto"));
+    const QString fichierPhoto = state().Chemin + QStringLiteral("/PJ/Photos/P") + QString::number(n) + QStringLiteral(".bmp");
+
+    // A picture file copied in the file manager.
+    const QString jpeg = test::freshFolder(QStringLiteral("copie")) + QStringLiteral("/vacances.jpg");
+    QImage image(600, 300, QImage::Format_RGB32);
+    image.fill(Qt::darkGreen);
+    ASSERT_TRUE(image.save(jpeg, "JPEG"));
+    auto* mime = new QMimeData;
+    mime->setUrls({QUrl::fromLocalFile(jpeg)});
+    QGuiApplication::clipboard()->setMimeData(mime);
+    QTest::mouseClick(f->Photo(), Qt::RightButton);
+    ASSERT_TRUE(coller->isEnabled());
+    EXPECT_FALSE(supprimer->isEnabled());
+    coller->trigger();
+    EXPECT_TRUE(QFile::exists(fichierPhoto));
+    EXPECT_EQ(QImageReader(fichierPhoto).size(), QSize(600, 300));
+    EXPECT_FALSE(f->Photo()->pixmap().isNull());
+    EXPECT_FALSE(f->Label2()->isVisible());
+
+    // A copied image, no file.
+    QImage capture(50, 80, QImage::Format_RGB32);
+    capture.fill(Qt::yellow);
+    QGuiApplication::clipboard()->setImage(capture);
+    QTest::mouseClick(f->Photo(), Qt::RightButton);
+    EXPECT_TRUE(supprimer->isEnabled());
+    coller->trigger();
+    EXPECT_EQ(QImageReader(fichierPhoto).size(), QSize(50, 80));
+    EXPECT_TRUE(messages.isEmpty());
+
+    // "Supprimer" answered "Non", then "Oui".
+    supprimer->trigger();
+    EXPECT_TRUE(QFile::exists(fichierPhoto));
+    reponse = 6;
+    supprimer->trigger();
+    EXPECT_FALSE(QFile::exists(fichierPhoto));
+    EXPECT_TRUE(f->Photo()->pixmap().isNull());
+    QGuiApplication::clipboard()->clear();
+}
+
+TEST_P(FormContactTest, IconsFollowTheFieldsAndPrepareMailAndCall)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Nom, Prenom, Mobile, Email) values "
+                                          "(?, 'ROY', '', '0611223344', 'roy@x.fr')"),
+                           {soc}));
+    const qint32 n = qint32(db.lastInsertId());
+    QString destinataire, appel;
+    composeWindow() = {};
+    composeWindow().ouvrir = [&](const ComposeFields& c) { destinataire = c.Destinataire.value_or(QString()); };
+    fenetresSocietes().FormAppelTel = [&](const QString& t) { appel = t; };
+    FormContact* f = ouvrir(QString::number(n));
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(f->ImageMenu(0)->isVisible());
+    EXPECT_TRUE(f->ImageMenu(1)->isVisible());
+    EXPECT_FALSE(f->ImageMenu(2)->isVisible());
+    QTest::mouseClick(f->ImageMenu(0), Qt::LeftButton);
+    QTest::mouseClick(f->ImageMenu(1), Qt::LeftButton);
+    composeWindow() = {};
+    fenetresSocietes().FormAppelTel = {};
+    EXPECT_EQ(destinataire, QStringLiteral("ROY<roy@x.fr>"));
+    EXPECT_TRUE(appel.startsWith(QLatin1String("\r\n+33"))) << appel.toStdString();
+}
+
+TEST_P(FormContactTest, DepartmentPickListAndClose)
+{
+    FormContact* f = ouvrir(QString());
+    ASSERT_TRUE(f);
+    QTest::mouseClick(f->Image2(), Qt::LeftButton);
+    QListWidget* l = f->ListeServices();
+    ASSERT_TRUE(l->isVisible());
+    ASSERT_EQ(l->count(), 9);
+    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(4)).center());
+    EXPECT_EQ(f->champ(QStringLiteral("Service"))->text(), QStringLiteral("Ressources humaines"));
+    EXPECT_FALSE(l->isVisible());
+    QTest::mouseClick(f->Fermer(), Qt::LeftButton);
+    EXPECT_FALSE(f->isVisible());
+    EXPECT_FALSE(FormVisible(QStringLiteral("FormContact")));
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Contacts")).toInt(), 0);
+}
+
+TEST_P(FormContactTest, Screenshots)
+{
+    const QString dossier = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
+    if (dossier.isEmpty())
+        GTEST_SKIP() << "ORV_SCREENSHOT_DIR not set";
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Liens (TitreLien, Lien) values ('Annuaire', 'https://a/?q=#nom#')")));
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Nom, Prenom, Fonction, Mobile, Email, Remarques) values "
+                                          "(?, 'LEFÈVRE', 'Hélène', 'Directrice des achats', '0612345678', 'h@alpha.fr', "
+                                          "'Email incorrect')"),
+                           {soc}));
+    const qint32 n = qint32(db.lastInsertId());
+    QDir().mkpath(state().Chemin + QStringLiteral("/PJ/Photos"));
+    QImage image(300, 400, QImage::Format_RGB32);
+    image.fill(QColor(90, 140, 200));
+    image.save(state().Chemin + QStringLiteral("/PJ/Photos/P") + QString::number(n) + QStringLiteral(".bmp"), "BMP");
+    FormContact* f = ouvrir(QString::number(n));
+    ASSERT_TRUE(f);
+    EXPECT_FALSE(f->Label2()->isVisible());
+    const QSize ecran = QGuiApplication::primaryScreen()->size();
+    QApplication::processEvents();
+    QTest::qWait(50);
+    f->grab().save(dossier + QStringLiteral("/formcontact-photo-%1x%2.png").arg(ecran.width()).arg(ecran.height()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Engines, FormContactTest, ::testing::Values(Engine::SQLite), test::engineParamName);
+
+}
+
+#include "test_form_contact.moc"

@@ -1,0 +1,303 @@
+// vCard files of contacts: the export of one contact, the import of the cards address books
+// write (2.1, 3.0, 4.0), a round trip, and malformed files that must import nothing half.
+// The database cases run on both engines.
+#include "DbTestSupport.h"
+#include "TestEnv.h"
+
+#include "companies/VCardContact.h"
+#include "database/SharedDatabase.h"
+#include "platform/Paths.h"
+#include "platform/VCardReader.h"
+#include "shared/Clock.h"
+#include "shared/ProgramState.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRandomGenerator>
+
+using namespace orv;
+
+namespace {
+
+class VCardContactTest : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        test::EngineTest::SetUp();
+        if (GetParam() == Engine::MySQL && !test::mysqlAvailable())
+            GTEST_SKIP() << "no test MariaDB server";
+        ASSERT_FALSE(db.isNull());
+        state().reset();
+        state().Chemin = test::freshFolder(QStringLiteral("data"));
+        state().Utilisateur = QStringLiteral("Anne");
+        dossier = test::freshFolder(QStringLiteral("vcf"));
+        BaseCommune() = db;
+    }
+    void TearDown() override
+    {
+        BaseCommune() = Database();
+        state().reset();
+        test::EngineTest::TearDown();
+    }
+    QString fichier(const QByteArray& octets, const QString& nom = QStringLiteral("c.vcf"))
+    {
+        const QString chemin = dossier + QLatin1Char('/') + nom;
+        QFile f(chemin);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(octets);
+        return chemin;
+    }
+    qint64 nb(const QString& table) { return db.scalar(QStringLiteral("select count(*) from ") + table).toLongLong(); }
+    QString col(const QString& table, const QString& c, qint64 num)
+    {
+        return db.scalar(QStringLiteral("select %1 from %2 where Num = ?").arg(c, table), {num}).toString();
+    }
+    QString dossier;
+};
+
+struct Attendu {
+    const char* nom;
+    const char* prenom;
+    const char* raison;
+    const char* fonction;
+    const char* mobile;
+    const char* telephone;   // contact's other phone
+    const char* telSociete;  // company phone
+    const char* email;
+    const char* ville;
+};
+
+TEST_P(VCardContactTest, ImportsTheShapesAddressBooksWrite)
+{
+    const struct {
+        const char* nom;
+        QByteArray octets;
+        Attendu a;
+    } cas[] = {
+        {"2.1 quoted-printable Latin-1",
+         QByteArray("BEGIN:VCARD\r\nVERSION:2.1\r\nN;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:L=E9vy;H=E9l=E8ne;;;\r\n"
+                    "FN;CHARSET=ISO-8859-1;ENCODING=QUOTED-PRINTABLE:H=E9l=E8ne L=E9vy\r\n"
+                    "ORG;CHARSET=ISO-8859-1:Soci\xe9t\xe9 du Nord\r\nTITLE:Acheteuse\r\n"
+                    "TEL;CELL:06 11 22 33 44\r\nTEL;HOME;VOICE:01 44 55 66 77\r\nEMAIL;INTERNET:helene@nord.fr\r\n"
+                    "ADR;WORK:;;1 rue Haute;Lille;;59000;France\r\nEND:VCARD\r\n"),
+         {"Lévy", "Hélène", "SOCIETE DU NORD", "Acheteuse", "06 11 22 33 44", "01 44 55 66 77", "01 44 55 66 77",
+          "helene@nord.fr", "Lille"}},
+        {"3.0 UTF-8 escapes, folding, photo",
+         QByteArray("BEGIN:VCARD\nVERSION:3.0\nN:Müller;Jean-Paul;;;\nFN:Jean-Paul Müller\nORG:Durand\\, Fils \\; Cie;Achats\n"
+                    "TITLE:Directeur des achats et de la logistique pour la r\n égion Sud\n"
+                    "PHOTO;ENCODING=b;TYPE=JPEG:/9j/4AAQSkZJRgABAQEASABIAAD/2wBDAAgGBgcGBQgHBwcJCQgKDBQNDAsLDBkSEw8UHR\n"
+                    " ofHh0aHBwgJC4nICIsIxwcKDcpLDAxNDQ0Hyc5PTgyPC4zNDL/2wBDAQkJCQwLDBgNDRgyIRwh\n"
+                    " MjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjIyMjL/wAARCAABAA\n"
+                    "TEL;TYPE=WORK,VOICE:+33 4 91 00 00 00\nTEL;TYPE=CELL:+33 6 98 76 54 32\nEMAIL;TYPE=INTERNET:jp@durand.fr\n"
+                    "END:VCARD\n"),
+         {"Müller", "Jean-Paul", "DURAND FILS CIE", "Directeur des achats et de la logistique pour la région Sud",
+          "+33 6 98 76 54 32", "", "+33 4 91 00 00 00", "jp@durand.fr", ""}},
+        {"4.0 tel URIs, quoted types, data photo",
+         QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Zoé Étienne\r\nN:Étienne;Zoé;;;\r\nORG:Éclat\r\n"
+                    "PHOTO:data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk\r\n"
+                    "TEL;VALUE=uri;TYPE=\"cell,voice\":tel:+33-7-00-00-00-01\r\nTEL;VALUE=uri;TYPE=\"work\":tel:+33-1-00-00-00-02\r\n"
+                    "EMAIL:zoe@eclat.fr\r\nEND:VCARD\r\nBEGIN:VCARD\r\nVERSION:4.0\r\nFN:Second Carte\r\nEMAIL:s@x.fr\r\nEND:VCARD\r\n"),
+         {"Étienne", "Zoé", "ECLAT", "", "+33-7-00-00-00-01", "", "+33-1-00-00-00-02", "zoe@eclat.fr", ""}},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const ResultatImportVCard r = importerFichierVCard(db, fichier(c.octets));
+        ASSERT_TRUE(r.ok) << r.erreur.toStdString();
+        ASSERT_TRUE(r.cree);
+        EXPECT_TRUE(r.societeCreee);
+        const Attendu& a = c.a;
+        EXPECT_EQ(col(QStringLiteral("Contacts"), QStringLiteral("Nom"), r.numContact), QString::fromUtf8(a.nom));
+        EXPECT_EQ(col(QStringLiteral("Contacts"), QStringLiteral("Prenom"), r.numContact), QString::fromUtf8(a.prenom));
+        EXPECT_EQ(col(QStringLiteral("Contacts"), QStringLiteral("Fonction"), r.numContact), QString::fromUtf8(a.fonction).left(50));
+        EXPECT_EQ(col(QStringLiteral("Contacts"), QStringLiteral("Mobile"), r.numContact), QString::fromUtf8(a.mobile));
+        EXPECT_EQ(col(QStringLiteral("Contacts"), QStringLiteral("Telephone"), r.numContact), QString::fromUtf8(a.telephone));
+        EXPECT_EQ(col(QStringLiteral("Contacts"), QStringLiteral("Email"), r.numContact), QString::fromUtf8(a.email));
+        EXPECT_EQ(col(QStringLiteral("Contacts"), QStringLiteral("NumSoc"), r.numContact), QString::number(r.numSoc));
+        EXPECT_EQ(col(QStringLiteral("Societes"), QStringLiteral("RaisonSociale"), r.numSoc), QString::fromUtf8(a.raison));
+        EXPECT_EQ(col(QStringLiteral("Societes"), QStringLiteral("Telephone"), r.numSoc), QString::fromUtf8(a.telSociete));
+        EXPECT_EQ(col(QStringLiteral("Societes"), QStringLiteral("Ville"), r.numSoc), QString::fromUtf8(a.ville));
+        EXPECT_EQ(col(QStringLiteral("Societes"), QStringLiteral("Categorie"), r.numSoc), QStringLiteral("DRAG AND DROP VCARD"));
+        EXPECT_TRUE(col(QStringLiteral("Societes"), QStringLiteral("DateClient"), r.numSoc).isEmpty());
+        EXPECT_EQ(db.scalar(QStringLiteral("select Detail from Evenements where NumSoc = ?"), {r.numSoc}).toString(),
+                  QStringLiteral("Création par fichier VCF, par Anne"));
+    }
+    // Only the first card of the last file.
+    EXPECT_EQ(nb(QStringLiteral("Contacts")), 3);
+    EXPECT_EQ(nb(QStringLiteral("Evenements")), 3);
+}
+
+TEST_P(VCardContactTest, KnownContactsAreNotImportedTwice)
+{
+    const QByteArray avecEmail("BEGIN:VCARD\r\nFN:Paul Martin\r\nORG:Gamma\r\nEMAIL:p@gamma.fr\r\nEND:VCARD\r\n");
+    const ResultatImportVCard a = importerFichierVCard(db, fichier(avecEmail));
+    ASSERT_TRUE(a.cree);
+    const ResultatImportVCard b = importerFichierVCard(db, fichier(avecEmail));
+    EXPECT_TRUE(b.ok);
+    EXPECT_FALSE(b.cree);
+    EXPECT_EQ(b.numSoc, a.numSoc);
+    EXPECT_EQ(b.numContact, a.numContact);
+
+    // Without e-mail: a contact without address elsewhere does not block it; the same name in
+    // the same company does. The company is found by its stored name.
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Nom, Email) values (999, 'AUTRE', '')")));
+    const QByteArray sansEmail("BEGIN:VCARD\nN:Roy;Marc;;;\nORG:gamma\nEND:VCARD\n");
+    const ResultatImportVCard c = importerFichierVCard(db, fichier(sansEmail));
+    ASSERT_TRUE(c.cree);
+    EXPECT_FALSE(c.societeCreee);
+    EXPECT_EQ(c.numSoc, a.numSoc);
+    const ResultatImportVCard d = importerFichierVCard(db, fichier(sansEmail));
+    EXPECT_TRUE(d.ok);
+    EXPECT_FALSE(d.cree);
+    EXPECT_EQ(nb(QStringLiteral("Contacts")), 3);
+    EXPECT_EQ(nb(QStringLiteral("Societes")), 1);
+}
+
+TEST_P(VCardContactTest, NameRules)
+{
+    const struct {
+        const char* carte;
+        const char* nom;
+        const char* prenom;
+    } cas[] = {
+        // N's components, never "Jean;;;".
+        {"BEGIN:VCARD\nN:Dupont;Jean;;;\nFN:Jean Dupont\nEMAIL:a@1.fr\nEND:VCARD\n", "Dupont", "Jean"},
+        {"BEGIN:VCARD\nN:Dupont;Jean;;;\nEMAIL:a@2.fr\nEND:VCARD\n", "Dupont", "Jean"},
+        // FN alone: a known first name first, else the surname first.
+        {"BEGIN:VCARD\nFN:Marie Curie Sklodowska\nEMAIL:a@3.fr\nEND:VCARD\n", "Curie Sklodowska", "Marie"},
+        {"BEGIN:VCARD\nFN:Curie Marie\nEMAIL:a@4.fr\nEND:VCARD\n", "Curie", "Marie"},
+    };
+    for (const auto& c : cas) {
+        const ResultatImportVCard r = importerFichierVCard(db, fichier(c.carte));
+        ASSERT_TRUE(r.cree) << c.carte;
+        EXPECT_EQ(col(QStringLiteral("Contacts"), QStringLiteral("Nom"), r.numContact), QString::fromUtf8(c.nom)) << c.carte;
+        EXPECT_EQ(col(QStringLiteral("Contacts"), QStringLiteral("Prenom"), r.numContact), QString::fromUtf8(c.prenom)) << c.carte;
+    }
+    // A card without a name, a missing file: ignored, nothing written.
+    EXPECT_TRUE(importerFichierVCard(db, fichier("BEGIN:VCARD\nORG:X\nEMAIL:x@x.fr\nEND:VCARD\n")).ok);
+    EXPECT_TRUE(importerFichierVCard(db, dossier + QStringLiteral("/absent.vcf")).ok);
+    EXPECT_EQ(nb(QStringLiteral("Contacts")), 4);
+}
+
+TEST_P(VCardContactTest, ExportRoundTrip)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (RaisonSociale, Adresse1, Adresse2, CP, Ville, Pays, Telephone) "
+                                          "values ('Société Générale; Sud, Est', '12 rue d''Été', 'Bât. B', '13001', "
+                                          "'MARSEILLE', 'france', '')")));
+    const qint64 s = db.lastInsertId();
+    const QString fonction = QStringLiteral("Responsable des achats, de la logistique; et des relations fournisseurs Europe");
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Nom, Prenom, Fonction, Telephone, Mobile, Email) "
+                                          "values (?, 'LEFÈVRE', 'hélène', ?, '04 91 00 00 00', '06 12 34 56 78', "
+                                          "'h@sg.fr')"),
+                           {s, fonction.left(50)}));
+    const qint64 n = db.lastInsertId();
+    QString erreur;
+    const QString chemin = CreerFichierVCard(db, n, QStringLiteral("Hélène"), QStringLiteral("Lefèvre/x"), &erreur);
+    ASSERT_FALSE(chemin.isEmpty()) << erreur.toStdString();
+    EXPECT_TRUE(chemin.endsWith(QLatin1String(".vcf")));
+    EXPECT_EQ(QFileInfo(chemin).absolutePath(), QDir(platform::privateTempFolder()).absolutePath());
+    QFile f(chemin);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray octets = f.readAll();
+    const QString texte = QString::fromUtf8(octets);
+    EXPECT_TRUE(texte.contains(QStringLiteral("TEL;TYPE=WORK:04 91 00 00 00"))) << texte.toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral("TEL;TYPE=CELL:06 12 34 56 78")));
+    EXPECT_TRUE(texte.contains(QStringLiteral("ORG:Société Générale\\; Sud\\, Est")));
+
+    // A contact without a company row: no file.
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Nom) values (9999, 'ORPHELIN')")));
+    EXPECT_TRUE(CreerFichierVCard(db, db.lastInsertId(), QString(), QStringLiteral("ORPHELIN")).isEmpty());
+
+    // Another address book reads it.
+    QProcess py;
+    py.start(QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3"),
+             {QStringLiteral("-c"),
+              QStringLiteral("import sys, vobject\n"
+                             "c = vobject.readOne(open(sys.argv[1], encoding='utf-8').read())\n"
+                             "print(c.fn.value + '|' + ';'.join(c.org.value) + '|' + c.title.value)"),
+              chemin});
+    ASSERT_TRUE(py.waitForFinished(30000));
+    const QString sortie = QString::fromUtf8(py.readAllStandardOutput()).trimmed();
+    if (sortie.isEmpty() && py.readAllStandardError().contains("No module named"))
+        ADD_FAILURE() << "python3-vobject missing";
+    else
+        EXPECT_EQ(sortie, QStringLiteral("Hélène LEFÈVRE|Société Générale; Sud, Est|") + fonction.left(50));
+
+    // Into an empty base, it gives back the contact.
+    ASSERT_TRUE(db.execute(QStringLiteral("delete from Contacts")));
+    ASSERT_TRUE(db.execute(QStringLiteral("delete from Societes")));
+    const ResultatImportVCard r = importerFichierVCard(db, chemin);
+    ASSERT_TRUE(r.cree) << r.erreur.toStdString();
+    EXPECT_EQ(col(QStringLiteral("Contacts"), QStringLiteral("Nom"), r.numContact), QStringLiteral("LEFÈVRE"));
+    EXPECT_EQ(col(QStringLiteral("Contacts"), QStringLiteral("Prenom"), r.numContact), QStringLiteral("Hélène"));
+    EXPECT_EQ(col(QStringLiteral("Contacts"), QStringLiteral("Fonction"), r.numContact), fonction.left(50));
+    EXPECT_EQ(col(QStringLiteral("Contacts"), QStringLiteral("Mobile"), r.numContact), QStringLiteral("06 12 34 56 78"));
+    EXPECT_EQ(col(QStringLiteral("Contacts"), QStringLiteral("Email"), r.numContact), QStringLiteral("h@sg.fr"));
+    EXPECT_EQ(col(QStringLiteral("Societes"), QStringLiteral("RaisonSociale"), r.numSoc), QStringLiteral("SOCIETE GENERALE SUD EST"));
+    const QString rue = col(QStringLiteral("Societes"), QStringLiteral("Adresse1"), r.numSoc);
+    EXPECT_TRUE(rue.startsWith(QLatin1String("12 Rue")) && rue.endsWith(QLatin1String("Bat B"))) << rue.toStdString();
+}
+
+TEST_P(VCardContactTest, CompanyWithTheContactsNameGivesNoOrganisation)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (RaisonSociale, Telephone) values ('PARTICULIER ANNE roy', "
+                                          "'01 02 03 04 05')")));
+    const qint64 s = db.lastInsertId();
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Nom, Prenom, Fonction) values (?, 'ROY', 'Anne', '')"),
+                           {s}));
+    const QString t = QString::fromUtf8(carteVCardContact(db, db.lastInsertId()));
+    EXPECT_FALSE(t.contains(QLatin1String("ORG:")));
+    EXPECT_FALSE(t.contains(QLatin1String("TITLE:")));
+    EXPECT_TRUE(t.contains(QLatin1String("TEL;TYPE=WORK:01 02 03 04 05")));
+}
+
+TEST_P(VCardContactTest, MalformedFilesImportNothingHalf)
+{
+    QByteArray longue("BEGIN:VCARD\r\nFN:Long Ligne\r\nNOTE:");
+    longue.append(QByteArray(5 * 1024 * 1024, 'a'));
+    longue.append("\r\nEND:VCARD\r\n");
+    QByteArray parametres("BEGIN:VCARD\r\nFN:Beaucoup Params\r\nTEL");
+    for (int i = 0; i < 5000; ++i)
+        parametres.append(";TYPE=x" + QByteArray::number(i));
+    parametres.append(":0102\r\nEND:VCARD\r\n");
+    const QByteArray mauvais[] = {
+        QByteArray(),
+        QByteArray("BEGIN:VCARD\r\nFN:Sans Fin\r\n"),
+        QByteArray("BEGIN:VCARD\r\nFN:Tron"),
+        QByteArray("\x00\xff\xfe\x01\x02BEGIN\x00:VCARD", 18),
+        QByteArray("BEGIN:VCARD\r\nFN;ENCODING=QUOTED-PRINTABLE:Ab=ZZ=\r\n=4\r\nEND:VCARD\r\n"),
+        QByteArray("BEGIN:VCARD\r\nFN:\xc3\x28\xa0\xa1 Bad\r\nEND:VCARD\r\n"),
+        longue,
+        parametres,
+    };
+    for (const QByteArray& m : mauvais) {
+        const qint64 avant = nb(QStringLiteral("Contacts"));
+        const ResultatImportVCard r = importerFichierVCard(db, fichier(m));
+        // Either the whole contact or nothing.
+        const qint64 apres = nb(QStringLiteral("Contacts"));
+        EXPECT_EQ(apres - avant, r.cree ? 1 : 0);
+        EXPECT_EQ(nb(QStringLiteral("Evenements")), apres);
+    }
+    // Mutations of a good card with a fixed seed: no crash, no hang, rows always whole.
+    const QByteArray base("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Dupont;Jean;;;\r\nFN:Jean Dupont\r\nORG:Acme\\, SA\r\n"
+                          "TEL;TYPE=CELL:0612345678\r\nEMAIL:j@acme.fr\r\nNOTE:a\\nb\r\nEND:VCARD\r\n");
+    QRandomGenerator g(20261217);
+    for (int i = 0; i < 200; ++i) {
+        QByteArray m = base;
+        const int changes = 1 + int(g.bounded(8));
+        for (int k = 0; k < changes; ++k) {
+            const int pos = int(g.bounded(m.size()));
+            switch (g.bounded(3)) {
+            case 0: m[pos] = char(g.bounded(256)); break;
+            case 1: m.remove(pos, 1 + int(g.bounded(5))); break;
+            default: m.insert(pos, char(g.bounded(256))); break;
+            }
+        }
+        importerFichierVCard(db, fichier(m));
+    }
+    EXPECT_EQ(nb(QStringLiteral("Evenements")), nb(QStringLiteral("Contacts")));
+}
+
+ORV_BOTH_ENGINES(VCardContactTest);
+
+}
