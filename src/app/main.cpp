@@ -25,6 +25,7 @@
 #include "documents/Word97.h"
 #include "documents/Pays.h"
 #include "events/Alertes.h"
+#include "events/EventParsers.h"
 #include "events/EventStore.h"
 #include "events/PopupAlerte.h"
 #include "events/ui/FormPopupMail.h"
@@ -148,6 +149,7 @@ void brancherModules()
     };
     shellServices().verifierAlertes = [] { VerifierAlertes(); };
     shellServices().fermerPopupAlerte = [] { fermerPopupAlerte(); };
+    shellServices().typeActionDepuisTexte = [](const QString& d) { return TypeActionDepuisTexte(d); };
     mergeWindows().formaterCVHtml = [](const QString& texte, bool modeVue) { return FormaterCVHtml(texte, modeVue); };
     mergeWindows().formaterSectionHtml = [](const QString& texte) { return FormaterSectionHtml(texte); };
     installCvIntakeModes();

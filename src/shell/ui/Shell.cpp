@@ -1,3 +1,4 @@
+#include "shell/ui/FormTchat.h"
 #include "shell/ui/Shell.h"
 
 #include <QApplication>
@@ -123,6 +124,7 @@ int executerOrvelle(QApplication& app)
     });
     installerLecteurSecrets();
     installerSeamsBase();
+    installFormTchat();
     TelephonyHooks hooks = telephonyHooks();
     hooks.announce = [](const QString& texte) { EcrireLog(texte); };
     setTelephonyHooks(hooks);
