@@ -28,6 +28,7 @@ void installParametres()
 {
     // One entry, AfficherParam, from the window registry and from the dialing.
     enregistrerFenetre(fenetre::Parametres, [] { AfficherParam(0); });
+    shellServices().afficherParam = [](int page) { AfficherParam(page); };
     {
         TelephonyHooks t = telephonyHooks();
         t.openSettingsPage = [](int page) { AfficherParam(page); };

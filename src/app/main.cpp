@@ -25,6 +25,8 @@
 #include "documents/Word97.h"
 #include "documents/Pays.h"
 #include "events/Alertes.h"
+#include "events/EventParsers.h"
+#include "shell/MenuSystemeEntrees.h"
 #include "events/EventStore.h"
 #include "events/PopupAlerte.h"
 #include "events/ui/FormPopupMail.h"
@@ -149,6 +151,8 @@ void brancherModules()
     };
     shellServices().verifierAlertes = [] { VerifierAlertes(); };
     shellServices().fermerPopupAlerte = [] { fermerPopupAlerte(); };
+    shellServices().typeActionDepuisTexte = [](const QString& d) { return TypeActionDepuisTexte(d); };
+    shellServices().nombreCandidatsListes = [] { return formCV() ? menusys::nombreEnTete(formCV()->NbContacts()->text()) : 0; };
     mergeWindows().formaterCVHtml = [](const QString& texte, bool modeVue) { return FormaterCVHtml(texte, modeVue); };
     mergeWindows().formaterSectionHtml = [](const QString& texte) { return FormaterSectionHtml(texte); };
     installCvIntakeModes();

@@ -13,6 +13,9 @@ struct ShellServices {
     std::function<void()> supervision;   // caption "Supervision": mail picked up and walked now
     std::function<void()> rechargerEvenements;  // recurring and collective events, after a change of base
     std::function<void()> rafraichirSocietes;   // FormProspect.InitListe, after companies changed
+    std::function<QString(const QString& detail)> typeActionDepuisTexte;  // an event's action type
+    std::function<void(int page)> afficherParam;   // FormParametres.AfficherParam
+    std::function<qint64()> nombreCandidatsListes;  // the count of the candidate screen's NbContacts
 };
 ShellServices& shellServices();
 

@@ -10,4 +10,4 @@ mkdir -p "$out"
 ORV_SCREENSHOT_DIR=$(cd "$out" && pwd) timeout 120 \
   xvfb-run -a -s "-screen 0 1600x1000x24 -dpi 96" \
   "$build/bin/test_shell" --gtest_filter='ShellScreenshots.*'
-ls -1 "$out"/principale.png
+ls -1 "$out"/principale.png "$out"/tchat.png "$out"/menusysteme.png

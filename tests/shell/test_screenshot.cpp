@@ -10,6 +10,9 @@
 #include "shared/Footer.h"
 #include "shell/NoticeFile.h"
 #include "shell/ui/FormBasDePage.h"
+#include "shell/ui/FormTchat.h"
+#include "shell/ui/MenuSysteme.h"
+#include <QFile>
 #include "shell/ui/Navigation.h"
 #include "shell/ui/Principale.h"
 #include <QLabel>
@@ -47,5 +50,36 @@ TEST(ShellScreenshots, MainWindow)
         ASSERT_TRUE(shot.save(QDir(out).filePath(QStringLiteral("principale.png"))));
         state().Terminer = true;
     }
+    state().reset();
+}
+
+// The chat window and the system menu, alone on the screen.
+TEST(ShellScreenshots, ChatAndSystemMenu)
+{
+    const QString out = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "ORV_SCREENSHOT_DIR not set";
+    state().reset();
+    state().Chemin = QDir::tempPath() + QStringLiteral("/orv-shot-tchat");
+    QDir().mkpath(state().Chemin);
+    QFile::remove(fichierNotices(state().Chemin));
+    state().Utilisateur = QStringLiteral("Anne Blanc");
+    state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
+    state().setSetting(QStringLiteral("ModeRapide"), QStringLiteral("1"));
+    state().setField(QStringLiteral("Principale.ListeUtilisateurs"),
+                     QStringList{QStringLiteral("Anne Blanc"), QStringLiteral("Bruno Cadet"), QStringLiteral("Claire Durand")});
+    ajouterNotice(fichierNotices(state().Chemin), QStringLiteral("09:12 BC : Bonjour à tous"));
+    ajouterNotice(fichierNotices(state().Chemin), QStringLiteral("09:14 CD : Anne Blanc > Le rendez-vous de 14h est confirmé"));
+    enregistrerFenetre(QStringLiteral("FormReporting"), [] {});
+    FormTchat* t = FormTchat::amenerDevant();
+    t->move(40, 40);
+    MenuSysteme* m = AfficherMenuSysteme();
+    m->move(t->x() + t->width() + 40, 40);
+    waitProcessingEvents(1200);
+    ASSERT_TRUE(t->grab().save(QDir(out).filePath(QStringLiteral("tchat.png"))));
+    ASSERT_TRUE(m->grab().save(QDir(out).filePath(QStringLiteral("menusysteme.png"))));
+    delete m;
+    delete t;
+    enregistrerFenetre(QStringLiteral("FormReporting"), {});
     state().reset();
 }

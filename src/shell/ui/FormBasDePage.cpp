@@ -1,6 +1,7 @@
 #include "shell/ui/FormBasDePage.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QStyle>
@@ -8,7 +9,9 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+#include "database/SharedDatabase.h"
 #include "shared/Footer.h"
+#include "shared/Logs.h"
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
@@ -27,12 +30,32 @@ FormBasDePage* g_footer = nullptr;
 const QColor kFondu[] = {QColor(255, 153, 17), QColor(255, 153, 51), QColor(255, 170, 85),
                          QColor(255, 187, 153), QColor(255, 221, 187), QColor(255, 238, 221)};
 const QColor kBlanc(255, 255, 255);
+const QString kFenetreTchat = QStringLiteral("FormTchat");
 
 }
 
 FormBasDePage* footer()
 {
     return g_footer;
+}
+
+void FormBasDePage::ouvrirTchat(const QString& messageMySql, const QString& cle, const QString& trace)
+{
+    if (EstMySQL()) {
+        AfficherMessage(messageMySql, 0);
+        return;
+    }
+    if (state().settingOn(QStringLiteral("DebugMode")))
+        JournaliserDebug(QStringLiteral("FormBasDePAge"), cle, trace);
+    ouvrirFenetre(kFenetreTchat);
+}
+
+bool FormBasDePage::eventFilter(QObject* o, QEvent* e)
+{
+    if (o == log_ && e->type() == QEvent::MouseButtonPress)
+        ouvrirTchat(QStringLiteral("Fonction indisponible en mode MySQL"), QStringLiteral("Log_Click()"),
+                    QStringLiteral("Log Cliqué !!! Ouverture Tchat"));
+    return QWidget::eventFilter(o, e);
 }
 
 FormBasDePage::FormBasDePage(QWidget* parent) : QWidget(parent)
@@ -102,6 +125,19 @@ FormBasDePage::FormBasDePage(QWidget* parent) : QWidget(parent)
     row->addLayout(infoCol, 2);
     row->addSpacing(12);
     row->addLayout(logCol, 3);
+    // The chat picture, at the right end; a click on the notice line opens the chat too.
+    auto* image5 = new QToolButton(this);
+    image5->setObjectName(QStringLiteral("Image5"));
+    image5->setAutoRaise(true);
+    image5->setIcon(style()->standardIcon(QStyle::SP_MessageBoxQuestion));
+    image5->setToolTip(QStringLiteral("Dialogue entre utilisateurs"));
+    image5_ = image5;
+    connect(image5, &QToolButton::clicked, this, [] {
+        ouvrirTchat(QStringLiteral("Fonction indsponible en mode MySQL"), QStringLiteral("Image5_Click()"),
+                    QStringLiteral("Image5 Cliqué !!! Ouverture Tchat"));
+    });
+    row->addWidget(image5_);
+    log_->installEventFilter(this);
 
     connect(&timer1_, &QTimer::timeout, this, [this] { fondu(); });
     timer1_.start(1000);
@@ -155,6 +191,9 @@ void FormBasDePage::rafraichir()
         const NoticeAffichee n = noticePourUtilisateur(derniereLigneNotices(fichier_), state().Utilisateur);
         log_->setText(Traduire(n.texte));
         colorer(log_, kFondu[0]);
+        // A message for this user brings the chat forward, in every mode.
+        if (n.ouvrirTchat)
+            ouvrirFenetre(kFenetreTchat);
     }
     limiterNotices(fichier_, kTailleMaxLecture);
 }
@@ -189,6 +228,7 @@ void FormBasDePage::showEvent(QShowEvent* e)
     QWidget::showEvent(e);
     imagesBdp_[0]->setEnabled(fenetreEnregistree(QStringLiteral("FormMessagerie")));
     imagesBdp_[1]->setEnabled(fenetreEnregistree(QStringLiteral("FormMessagerie.AppelsRecus")));
+    image5_->setEnabled(fenetreEnregistree(kFenetreTchat));
     state().setField(fields::FormBasDePage::Visible, true);
 }
 

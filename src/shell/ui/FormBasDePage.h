@@ -32,7 +32,12 @@ public:
     // One step of the fade of both lines (the Timer1 timer).
     void fondu();
 
+    // The chat picture and a click on the notice line: the chat window, or in MySQL mode
+    // the message that it is not offered there.
+    static void ouvrirTchat(const QString& messageMySql, const QString& cle, const QString& trace);
+
 protected:
+    bool eventFilter(QObject* o, QEvent* e) override;
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     void paintEvent(QPaintEvent* e) override;
@@ -46,6 +51,7 @@ private:
     QLabel* legendeInfo_;
     QLabel* emulateur_;
     QWidget* imagesBdp_[2] = {};  // the mailbox pictures
+    QWidget* image5_ = nullptr;   // the chat picture
     QTimer timer1_;
     QTimer rafraichissement_;
     QString fichier_;

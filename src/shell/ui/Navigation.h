@@ -3,6 +3,8 @@
 #include <QWidget>
 #include <functional>
 
+#include "shell/NomsFenetres.h"
+
 // The main screens reached by the navigation icons of the main window. A module that builds
 // one of them registers it here (before the main window is made); an icon without a screen is
 // not shown, so the bar offers only what exists.
@@ -38,12 +40,6 @@ bool fenetreEnregistree(const QString& nom);
 // Opens the window; false when none is registered under that name.
 bool ouvrirFenetre(const QString& nom);
 
-// Names of the registered windows.
-namespace fenetre {
-inline const QString Synchronisation = QStringLiteral("FormSynchronisation");
-inline const QString Reporting = QStringLiteral("FormReporting");
-inline const QString Parametres = QStringLiteral("FormParametres");
-}
 
 // Captions of the icons and the right each one needs (-1: none).
 QString legendeIcone(int icone);

@@ -1,3 +1,5 @@
+#include "shell/ui/FormTchat.h"
+#include "shell/ui/MenuSysteme.h"
 #include "shell/ui/Shell.h"
 
 #include <QApplication>
@@ -123,6 +125,8 @@ int executerOrvelle(QApplication& app)
     });
     installerLecteurSecrets();
     installerSeamsBase();
+    installFormTchat();
+    installMenuSysteme();
     TelephonyHooks hooks = telephonyHooks();
     hooks.announce = [](const QString& texte) { EcrireLog(texte); };
     setTelephonyHooks(hooks);

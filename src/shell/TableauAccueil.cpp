@@ -1,0 +1,182 @@
+#include "shell/TableauAccueil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QUrl>
+#include <cmath>
+
+#include "platform/Cp1252.h"
+
+namespace orv::accueil {
+
+namespace {
+
+qint64 compter(Database& db, const QString& sql, const QVariantList& valeurs)
+{
+    if (!db)
+        return -1;
+    const QVariant v = db.scalar(sql, valeurs);
+    bool ok = false;
+    const qint64 n = v.toLongLong(&ok);
+    return v.isValid() && ok ? n : -1;
+}
+
+}
+
+Choix choisir(int ecran, qint64 nbSoc, bool societeOuverte)
+{
+    Choix c;
+    if (ecran == 2) {
+        c.sorte = Choix::Guide;
+        c.page = QStringLiteral("Guide.html");
+        c.ancre = QStringLiteral("rB");
+    } else if (nbSoc == 0) {
+        if (ecran == 5 || ecran == 0) {
+            c.sorte = Choix::Guide;
+            c.page = ecran == 5 ? QStringLiteral("GuideOrv.html") : QStringLiteral("Guide.html");
+        }
+    } else if (ecran == 0 && societeOuverte) {
+        c.sorte = Choix::Guide;
+        c.page = QStringLiteral("Guide.html");
+        c.ancre = QStringLiteral("rSE");
+        c.cadreVisible = true;
+    } else {
+        c.sorte = Choix::Tableau;
+    }
+    return c;
+}
+
+qint64 actionsDuJour(Database& db, const QString& utilisateur, const QDateTime& maintenant)
+{
+    return compter(db,
+                   QStringLiteral("Select count(*) as NB from Evenements where Utilisateur = ? and DateEvenement >= ? "
+                                  "and DateEvenement < ? and DateCreationEvt < DateEvenement"),
+                   {utilisateur, maintenant, maintenant.addDays(1)});
+}
+
+qint64 nouvellesCandidatures(Database& db, const QDateTime& maintenant)
+{
+    return compter(db, QStringLiteral("Select count(*) as NB from CV where DateIntegration >= ?"),
+                   {maintenant.addDays(-5)});
+}
+
+Semaines activiteHebdomadaire(Database& db, const QString& utilisateur, const QDateTime& maintenant)
+{
+    Semaines s;
+    const QString sql = QStringLiteral(
+        "Select count(*) as NB from Evenements where Utilisateur = ? and DateEvenement < ? and DateEvenement >= ?");
+    QDateTime fin = maintenant.addDays(1);
+    QDateTime debut = maintenant.addDays(-7);
+    for (int i = 0; i < 4; ++i) {
+        s.w[i] = qMax<qint64>(0, compter(db, sql, {utilisateur, fin, debut}));
+        fin = debut;
+        debut = debut.addDays(-7);
+    }
+    return s;
+}
+
+QString texteActions(qint64 n)
+{
+    if (n <= 0)
+        return QStringLiteral("Vous n'avez aucune action programmée pour aujourd'hui");
+    return QStringLiteral("Vous avez %1 actions programmées pour aujourd'hui").arg(n);
+}
+
+QString texteCandidatures(qint64 n)
+{
+    return (n < 0 ? QString() : QString::number(n))
+           + QStringLiteral(" nouvelles candidatures reçues/intégrées durant les 5 derniers jours.");
+}
+
+int tendance(const Semaines& s)
+{
+    const qint64 total = s.total();
+    if (total <= 0)
+        return 0;
+    const double v = 200.0 * double((2 * s.w[0] + s.w[1] - s.w[2]) - 2 * s.w[3]) / double(4 * total);
+    return int(std::floor(v));
+}
+
+int imageMeteo(int t)
+{
+    if (t >= 10)
+        return 1;
+    if (t >= 0)
+        return 2;
+    if (t >= -10)
+        return 3;
+    return 4;
+}
+
+void lireAstuces(const QString& fichier, Astuces& a)
+{
+    QFile f(fichier);
+    if (!f.open(QIODevice::ReadOnly))
+        return;
+    QString texte = platform::decodeUtf8OrCp1252(f.readAll());
+    texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    QStringList lignes = texte.split(QLatin1Char('\n'));
+    if (!lignes.isEmpty() && lignes.last().isEmpty())
+        lignes.removeLast();
+    a.nombre = 1;
+    for (const QString& l : std::as_const(lignes)) {
+        if (a.nombre > 20)
+            break;  // the table holds twenty tips
+        a.textes[a.nombre++] = l;
+    }
+}
+
+int indexAstuce(int nombre, int seconde)
+{
+    const int i = int(std::floor(double(nombre) * double(seconde) / 60.0));
+    return i == 0 ? 8 : qBound(0, i, 20);
+}
+
+QString cleLienGuide(const QString& adresse, const QString& dossierProgramme)
+{
+    const qsizetype diese = adresse.indexOf(QLatin1Char('#'));
+    if (diese < 0)
+        return QString();
+    const QString cle = adresse.mid(diese + 1);
+    if (cle.size() <= 5)
+        return QString();
+    // Links act only from the program's own guide pages, never from a page met elsewhere.
+    const QUrl url(adresse.left(diese));
+    if (!url.isLocalFile())
+        return QString();
+    const QString page = QFileInfo(url.toLocalFile()).absoluteFilePath();
+    const QDir dossier(dossierProgramme);
+    if (page != dossier.absoluteFilePath(QStringLiteral("Guide.html"))
+        && page != dossier.absoluteFilePath(QStringLiteral("GuideOrv.html")))
+        return QString();
+    return cle;
+}
+
+LienGuide lienGuide(const QString& cle)
+{
+    static const struct {
+        const char* cle;
+        const char* fenetre;
+        int page;
+        int option;
+    } table[] = {
+        {"FormRepriseCSV", "FormRepriseCSV", 0, 0},
+        {"FormWeb", "FormNewWeb", 0, 0},
+        {"FormParametres", "FormParametres", 0, 0},
+        {"FormNouveau", "FormAssistImportSoc", 0, 3},
+        {"FormRepriseOutlook", "FormAssistImportSoc", 0, 1},
+        {"FormRepriseMails", "FormAssistImportSoc", 0, 3},
+        {"FormProcessus", "FormProcessus", 0, 0},
+        {"FormParamMAJBase", "FormParametres", 10, 0},
+        {"FormParamTel", "FormParametres", 5, 0},
+        {"FormParamBase", "FormParametres", 8, 0},
+        {"FormAssistImport", "FormAssistImport", 0, 0},
+    };
+    for (const auto& l : table)
+        if (cle == QLatin1String(l.cle))
+            return {QString::fromLatin1(l.fenetre), l.page, l.option};
+    return {};
+}
+
+}

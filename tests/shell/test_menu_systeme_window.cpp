@@ -1,0 +1,120 @@
+#include <QApplication>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include "../common/TestEnv.h"
+#include "shared/FormCVFields.h"
+#include "shared/MessageBox.h"
+#include "shared/ProgramState.h"
+#include "shell/ShellServices.h"
+#include "shell/ui/MenuSysteme.h"
+#include "shell/ui/Navigation.h"
+
+using namespace orv;
+
+namespace {
+
+class MenuSystemeWindow : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        state().reset();
+        state().Chemin = test::freshFolder(QStringLiteral("menusys"));
+        state().setSetting(QStringLiteral("ModeRapide"), QStringLiteral("1"));  // no probe of a base
+        droits(QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1"));
+        state().setField(fields::FormCV::Visible, true);
+        enregistrerFenetre(fenetre::Reporting, [this] { ++reporting; });
+        enregistrerFenetre(fenetre::AssistImport, [this] { ++assistant; });
+        shellServices().afficherParam = [this](int p) { pages.append(p); };
+        messages = setMessageHandler([this](const QString& t, int) {
+            dits.append(t);
+            return 1;
+        });
+    }
+    void TearDown() override
+    {
+        if (MenuSysteme* m = menuSysteme())
+            delete m;
+        enregistrerFenetre(fenetre::Reporting, {});
+        enregistrerFenetre(fenetre::AssistImport, {});
+        shellServices().afficherParam = {};
+        setMessageHandler(messages);
+        state().reset();
+    }
+    static void droits(const QString& d) { state().Droits = d; }
+    static void cliquer(MenuSysteme* m, int n)
+    {
+        QLabel* l = m->texteMenu(n);
+        ASSERT_TRUE(l) << n;
+        QTest::mouseClick(l, Qt::LeftButton, {}, l->rect().center());
+    }
+
+    int reporting = 0;
+    int assistant = 0;
+    QList<int> pages;
+    QStringList dits;
+    MessageHandler messages;
+};
+
+}
+
+TEST_F(MenuSystemeWindow, EntriesFollowRightsScreenAndWhatIsInstalled)
+{
+    MenuSysteme* m = AfficherMenuSysteme();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
+    EXPECT_TRUE(m->texteMenu(16)->isEnabled());  // FormReporting registered
+    EXPECT_TRUE(m->texteMenu(23)->isEnabled());
+    EXPECT_FALSE(m->texteMenu(0)->isEnabled());  // no synchronisation window here
+    EXPECT_FALSE(m->texteMenu(4)->isEnabled());  // nor the dictionary editor
+    EXPECT_FALSE(m->texteMenu(2)->isEnabled());  // no remote-access program installed
+
+    // Without right 13 and with the candidate screen closed.
+    droits(QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;0;1"));
+    state().setField(fields::FormCV::Visible, false);
+    m = AfficherMenuSysteme();
+    EXPECT_FALSE(m->texteMenu(23)->isEnabled());
+    EXPECT_FALSE(m->texteMenu(21)->isEnabled());
+    EXPECT_TRUE(m->texteMenu(16)->isEnabled());
+
+    // In synchronised mode the users' page is greyed.
+    state().setSetting(QStringLiteral("ModeSynchro"), QStringLiteral("1"));
+    m = AfficherMenuSysteme();
+    EXPECT_FALSE(m->texteMenu(12)->isEnabled());
+    EXPECT_FALSE(m->texteMenu(8)->isEnabled());
+    EXPECT_TRUE(m->texteMenu(10)->isEnabled());
+}
+
+TEST_F(MenuSystemeWindow, ClicksOpenTheirWindowsAndCloseTheMenu)
+{
+    MenuSysteme* m = AfficherMenuSysteme();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
+    cliquer(m, 16);
+    EXPECT_EQ(reporting, 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(menuSysteme(), nullptr);
+
+    m = AfficherMenuSysteme();
+    cliquer(m, 25);  // the bold header opens settings page 6
+    m = AfficherMenuSysteme();
+    cliquer(m, 9);   // another header only closes the menu
+    m = AfficherMenuSysteme();
+    cliquer(m, 12);
+    EXPECT_EQ(pages, (QList<int>{6, 18}));
+
+    // The CV import runs in this copy for a data folder on a local disk.
+    m = AfficherMenuSysteme();
+    cliquer(m, 23);
+    EXPECT_EQ(assistant, 1);
+
+    // The help viewer missing beside the program: the message, nothing started.
+    m = AfficherMenuSysteme();
+    cliquer(m, 14);
+    ASSERT_EQ(dits.size(), 1);
+    EXPECT_TRUE(dits[0].startsWith(QStringLiteral("Impossible de lancer l'aide.")));
+
+    // A greyed entry does nothing.
+    droits(QStringLiteral("0;0;0;0;0;0;0;0;0;0;0;0;0;0"));
+    m = AfficherMenuSysteme();
+    cliquer(m, 16);
+    EXPECT_EQ(reporting, 1);
+}
