@@ -148,7 +148,7 @@ QString entreDerniereParenthese(const QString& t)
 }
 }
 
-QString adresseEmailLigne(const QString& ligne)
+QString sansFinsFeminines(const QString& ligne)
 {
     // A function written "Directeur(rice)" must not take the place of the address.
     static const char* const fins[] = {"(ne)", "(Ne)", "(nE)", "(NE)", "(e)",  "(E)",
@@ -156,8 +156,10 @@ QString adresseEmailLigne(const QString& ligne)
     QString t = ligne;
     for (const char* f : fins)
         t.remove(QLatin1String(f), Qt::CaseSensitive);
-    return entreDerniereParenthese(t);
+    return t;
 }
+
+QString adresseEmailLigne(const QString& ligne) { return entreDerniereParenthese(sansFinsFeminines(ligne)); }
 
 QString mobileLigne(const QString& ligne) { return entreDerniereParenthese(ligne); }
 

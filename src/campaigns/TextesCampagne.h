@@ -71,6 +71,8 @@ qint64 nombreEnTete(QStringView texte);
 QString coordonneeLigne(QStringView ligne);
 // The number after the last "[" of a line; nothing when there is no "[" or no digit follows.
 std::optional<qint64> numeroContactLigne(QStringView ligne);
+// The line with the function's feminine endings ("(e)", "(rice)", "(se)"…) removed.
+QString sansFinsFeminines(const QString& ligne);
 // The e-mail address of a recipient line: the function's feminine endings such as "(rice)"
 // removed first, then the part after the last "(" up to the next ")", trimmed.
 QString adresseEmailLigne(const QString& ligne);
