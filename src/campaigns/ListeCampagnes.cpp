@@ -110,4 +110,23 @@ std::optional<EnregistrementCampagne> lireCampagne(Database& db, qint64 num)
     return e;
 }
 
+QStringList modelesUtilisables(Database& db, const QString& typeModele)
+{
+    QStringList noms;
+    if (db.isNull())
+        return noms;
+    const bool courrier = typeModele == QLatin1String("1") || typeModele == QLatin1String("2");
+    Recordset rs = courrier
+        ? db.openRecordset(QStringLiteral("select NomModele from Modeles where TypeModele = '1' or TypeModele = '2' "
+                                          "or TypeModele = '4' or TypeModele = '5' order by NomModele"),
+                           {}, ReadOnly | ForwardOnly)
+        : db.openRecordset(QStringLiteral("select NomModele from Modeles where TypeModele = ? order by NomModele"),
+                           {typeModele}, ReadOnly | ForwardOnly);
+    while (rs.isOpen() && !rs.Eof()) {
+        noms << rs.text(QStringLiteral("NomModele"));
+        rs.MoveNext();
+    }
+    return noms;
+}
+
 }

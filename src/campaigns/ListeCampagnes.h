@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 #include <optional>
 
@@ -58,6 +59,11 @@ struct EnregistrementCampagne {
     QVariant Stats;
 };
 std::optional<EnregistrementCampagne> lireCampagne(Database& db, qint64 num);
+
+// `InitListeModeles`: the names of the templates a campaign of that type can use, in name
+// order; a letter campaign takes the HTML and word-processing templates (types 1, 2, 4, 5).
+// A failed read gives the names read so far.
+QStringList modelesUtilisables(Database& db, const QString& typeModele);
 
 // The campaign day of `DateCampagne` as the window shows its first 10 characters ("31/01/2027").
 QString jourCampagne(const QDateTime& dateCampagne);

@@ -194,4 +194,17 @@ TEST_P(CampagnesBase, DeletingTwelveSparesOtherNumbers)
     EXPECT_EQ(compte(QStringLiteral("select count(*) from Evenements where Detail like ?"), {QStringLiteral("*(CPG12)*")}), 0);
 }
 
+TEST_P(CampagnesBase, TemplatesUsableByType)
+{
+    const char* modeles[][2] = {{"Zeta", "1"}, {"Alpha", "4"}, {"Mail", "0"}, {"Beta", "2"}, {"Doc", "5"},
+                                {"Texto", "6"}, {"Script", "3"}, {"Autre", "7"}};
+    for (const auto& m : modeles)
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into Modeles (NomModele, TypeModele) values (?, ?)"),
+                               {QString::fromUtf8(m[0]), QString::fromUtf8(m[1])}));
+    EXPECT_EQ(modelesUtilisables(db, TypeCourrier),
+              (QStringList{QStringLiteral("Alpha"), QStringLiteral("Beta"), QStringLiteral("Doc"), QStringLiteral("Zeta")}));
+    EXPECT_EQ(modelesUtilisables(db, TypeSms), QStringList{QStringLiteral("Texto")});
+    EXPECT_EQ(modelesUtilisables(db, TypeEmail), QStringList{QStringLiteral("Mail")});
+}
+
 ORV_BOTH_ENGINES(CampagnesBase);
