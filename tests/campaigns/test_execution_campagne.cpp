@@ -10,6 +10,7 @@
 #include "shared/Clock.h"
 #include "shared/ProgramState.h"
 #include "shared/TreeNodes.h"
+#include "mail/EnvoyerEmail.h"
 
 #include <stdexcept>
 
@@ -241,6 +242,40 @@ TEST_P(RunBase, MissingSenderStopsBeforeSending)
     EXPECT_TRUE(envois.empty());
     EXPECT_EQ(marques(num, MarqueNonConfirme), 0);
     EXPECT_EQ(compterDestinataires(arbre), 1);
+}
+
+TEST_P(RunBase, SmsGoesThroughTheMailEngineToTheGateway)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (Num, RaisonSociale) values (5, 'Delta')")));
+    contact(5, QStringLiteral("Léa"), QString(), QStringLiteral("06 11 22 33 00"));
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Modeles (NomModele, TypeModele, Contenu) values ('Texto', '6', 'Rappel demain')")));
+    state().setSetting(QStringLiteral("TypeEnvoi"), QStringLiteral("2"));
+    state().setSetting(QStringLiteral("EmailSMS"), QStringLiteral("#mobileint#@sms.example"));
+    state().setSetting(QStringLiteral("ObjetSMS"), QStringLiteral("SMS #mobileint2#"));
+    struct Recu {
+        QString de, a, sujet, html;
+    };
+    std::vector<Recu> recus;
+    ExpediteursEmail faux;
+    faux.smtp = [&](const QString& de, const QString& a, const QString& sujet, const QString& html, const QString&,
+                    const QString&, const QString&, bool, qint16, qint16, bool, bool) {
+        recus.push_back({de, a, sujet, html});
+        return true;
+    };
+    const ExpediteursEmail avant = setExpediteursEmail(faux);
+    MemoryTreeNodes arbre;
+    const qint64 num = campagne(TypeSms, arbre);
+    ServicesEnvoi programme = servicesProgramme();
+    programme.fusionner = services.fusionner;
+    const ResultatRun r = executerEnvoi(db, arbre, parametres(num, TypeSms), programme);
+    setExpediteursEmail(avant);
+    ASSERT_EQ(recus.size(), 1u);
+    EXPECT_EQ(recus[0].a, QStringLiteral("0033611223300@sms.example"));
+    EXPECT_EQ(recus[0].sujet, QStringLiteral("SMS +33611223300"));
+    EXPECT_EQ(recus[0].de, QStringLiteral("Acme<info@acme.fr>"));
+    EXPECT_EQ(recus[0].html, QStringLiteral("Rappel demain"));
+    EXPECT_EQ(r.reussis, 1);
+    EXPECT_EQ(marques(num, MarqueReussi), 1);
 }
 
 ORV_BOTH_ENGINES(RunBase);
