@@ -1,8 +1,9 @@
-// The e-mail run of a campaign of 1,000 recipients over an embedded base, the mail engine
-// replaced by a sender that accepts every message at once: what the run itself costs per
-// recipient (tree walk, contact lookup, the committed mark before the send and its
-// confirmation after) with the merge left as it is (a token replaced), and the save of the
-// campaign's 1,000 events. The SMTP figures belong to a run against the tests' receiver.
+// The e-mail run of a campaign of 1,000 recipients over an embedded base: with the mail engine
+// replaced by a sender that accepts every message at once (what the run itself costs per
+// recipient: tree walk, contact lookup, the committed mark before the send and its
+// confirmation after, the merge reduced to one token), the same through the real mail engine
+// to the tests' SMTP receiver (plain, and STARTTLS with AUTH; run under the variables that
+// scripts/servers/smtp.start writes, skipped without them), and the save of the 1,000 events.
 //
 // Each iteration uses a fresh base under $TMPDIR/orv-bench-campaigns-run.
 #include "campaigns/ArbreDestinataires.h"
@@ -11,6 +12,7 @@
 #include "campaigns/TextesCampagne.h"
 #include "database/Database.h"
 #include "shared/Clock.h"
+#include "shared/ProgramState.h"
 #include "shared/TreeNodes.h"
 
 #include <benchmark/benchmark.h>
@@ -102,5 +104,47 @@ void BM_EmailRun(benchmark::State& state)
     state.SetItemsProcessed(envoyes);
 }
 BENCHMARK(BM_EmailRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_EmailRunSmtp(benchmark::State& state, const char* port, bool login)
+{
+    const QString hote = qEnvironmentVariable("ORV_TEST_SMTP_HOST");
+    if (hote.isEmpty()) {
+        state.SkipWithError("no test SMTP server (ORV_TEST_SMTP_* unset)");
+        return;
+    }
+    ProgramState& st = orv::state();
+    st.setSetting(QStringLiteral("TypeEnvoi"), QStringLiteral("2"));
+    st.setSetting(QStringLiteral("SMTP"), hote);
+    st.setSetting(QStringLiteral("PorSMTP"), qEnvironmentVariable(port));
+    st.setSetting(QStringLiteral("UseSSL"), QStringLiteral("0"));
+    st.setSetting(QStringLiteral("CDOAuth"), login ? QStringLiteral("1") : QStringLiteral("0"));
+    st.setSetting(QStringLiteral("CodeUtilisateurOut"), qEnvironmentVariable("ORV_TEST_SMTP_USER"));
+    st.setSetting(QStringLiteral("MotDePasseOut"), qEnvironmentVariable("ORV_TEST_SMTP_PASSWORD"));
+    st.setSetting(QStringLiteral("CertificatsAC"), qEnvironmentVariable("ORV_TEST_CA_FILE"));
+    ServicesEnvoi s = servicesProgramme();
+    s.fusionner = [](const QString& t, qint32, qint32 contact, bool) {
+        return QString(t).replace(QStringLiteral("#num#"), QString::number(contact));
+    };
+    int envoyes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Database db = nouvelleBase();
+        MemoryTreeNodes arbre;
+        ParametresRun p;
+        p.numCampagne = enregistrer(db, arbre);
+        p.typeModele = TypeEmail;
+        p.corps = QStringLiteral("<html><body><p>Bonjour #num#</p></body></html>");
+        p.sujet = QStringLiteral("Offre");
+        p.expediteur = QStringLiteral("moi@exemple.fr");
+        state.ResumeTiming();
+        envoyes += executerEnvoi(db, arbre, p, s).reussis;
+    }
+    state.counters["messages_per_second"] =
+        benchmark::Counter(envoyes, benchmark::Counter::kIsRate);
+}
+BENCHMARK_CAPTURE(BM_EmailRunSmtp, plain, "ORV_TEST_SMTP_PLAIN_PORT", false)
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(BM_EmailRunSmtp, starttls_auth, "ORV_TEST_SMTP_AUTH_PORT", true)
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }
