@@ -171,6 +171,18 @@ void MemoryTreeNodes::setBold(const QString& key, bool bold)
         n->bold = bold;
 }
 
+bool MemoryTreeNodes::checked(const QString& key) const
+{
+    const Node* n = find(key);
+    return n && n->checked;
+}
+
+void MemoryTreeNodes::setChecked(const QString& key, bool checked)
+{
+    if (Node* n = find(key))
+        n->checked = checked;
+}
+
 bool MemoryTreeNodes::expanded(const QString& key) const
 {
     const Node* n = find(key);

@@ -46,6 +46,9 @@ public:
     virtual void setBold(const QString& key, bool bold) = 0;
     virtual bool expanded(const QString& key) const = 0;
     virtual void setExpanded(const QString& key, bool expanded) = 0;
+    // Tick boxes (the campaign recipient tree): a node is unticked until ticked.
+    virtual bool checked(const QString& key) const = 0;
+    virtual void setChecked(const QString& key, bool checked) = 0;
     // Parent's key, an empty text for a top node.
     virtual QString parentKey(const QString& key) const = 0;
     virtual int childCount(const QString& key) const = 0;
@@ -89,6 +92,8 @@ public:
     void setBold(const QString& key, bool bold) override;
     bool expanded(const QString& key) const override;
     void setExpanded(const QString& key, bool expanded) override;
+    bool checked(const QString& key) const override;
+    void setChecked(const QString& key, bool checked) override;
     QString parentKey(const QString& key) const override;
     int childCount(const QString& key) const override;
 
@@ -111,6 +116,7 @@ private:
         int children = 0;
         bool bold = false;
         bool expanded = false;
+        bool checked = false;
     };
     QString folded(const QString& key) const { return caseBlind_ ? key.toCaseFolded() : key; }
     Node* find(const QString& key);

@@ -82,6 +82,15 @@ TEST_P(Noeuds, MarksAreKeptPerNode)
     EXPECT_EQ(a.backColor(QStringLiteral("s1")), couleurRGB(255, 255, 255));
     a.setForeColor(QStringLiteral("s1"), CouleurArbre);
     EXPECT_EQ(a.foreColor(QStringLiteral("s1")), CouleurArbre);
+
+    // Tick boxes: unticked until ticked, per node, nothing passed to the parent.
+    EXPECT_FALSE(a.checked(QStringLiteral("s1")));
+    a.setChecked(QStringLiteral("s1"), true);
+    EXPECT_TRUE(a.checked(QStringLiteral("s1")));
+    EXPECT_FALSE(a.checked(QStringLiteral("G")));
+    a.setChecked(QStringLiteral("s1"), false);
+    EXPECT_FALSE(a.checked(QStringLiteral("s1")));
+    EXPECT_FALSE(a.checked(QStringLiteral("absent")));
 }
 
 INSTANTIATE_TEST_SUITE_P(DeuxArbres, Noeuds, ::testing::Values(false, true),

@@ -165,6 +165,19 @@ void KeyedTree::setImage(const QString& key, int image)
     it->setIcon(0, image >= 1 && image <= images_.size() ? images_.at(image - 1) : QIcon());
 }
 
+bool KeyedTree::checked(const QString& key) const
+{
+    const QTreeWidgetItem* it = item(key);
+    return it && it->checkState(0) == Qt::Checked;
+}
+
+// The box shows once a node has been given a state; trees that never tick show none.
+void KeyedTree::setChecked(const QString& key, bool checked)
+{
+    if (QTreeWidgetItem* it = item(key))
+        it->setCheckState(0, checked ? Qt::Checked : Qt::Unchecked);
+}
+
 int KeyedTree::foreColor(const QString& key) const
 {
     const QTreeWidgetItem* it = item(key);

@@ -51,6 +51,8 @@ public:
     void setBold(const QString& key, bool bold) override;
     bool expanded(const QString& key) const override;
     void setExpanded(const QString& key, bool expanded) override;
+    bool checked(const QString& key) const override;
+    void setChecked(const QString& key, bool checked) override;
     QString parentKey(const QString& key) const override;
     int childCount(const QString& key) const override;
     bool isVisible() const override { return !isHidden(); }

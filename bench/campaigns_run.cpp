@@ -1,0 +1,150 @@
+// The e-mail run of a campaign of 1,000 recipients over an embedded base: with the mail engine
+// replaced by a sender that accepts every message at once (what the run itself costs per
+// recipient: tree walk, contact lookup, the committed mark before the send and its
+// confirmation after, the merge reduced to one token), the same through the real mail engine
+// to the tests' SMTP receiver (plain, and STARTTLS with AUTH; run under the variables that
+// scripts/servers/smtp.start writes, skipped without them), and the save of the 1,000 events.
+//
+// Each iteration uses a fresh base under $TMPDIR/orv-bench-campaigns-run.
+#include "campaigns/ArbreDestinataires.h"
+#include "campaigns/CreationCampagne.h"
+#include "campaigns/ExecutionCampagne.h"
+#include "campaigns/TextesCampagne.h"
+#include "database/Database.h"
+#include "shared/Clock.h"
+#include "shared/ProgramState.h"
+#include "shared/TreeNodes.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QDir>
+#include <QFile>
+
+using namespace orv;
+using namespace orv::campagnes;
+
+namespace {
+
+constexpr int kDestinataires = 1000;
+
+Database nouvelleBase()
+{
+    const QString dossier = QDir::tempPath() + QStringLiteral("/orv-bench-campaigns-run");
+    QDir().mkpath(dossier);
+    const QString fichier = dossier + QStringLiteral("/Lumacontact.dat");
+    for (const char* s : {"", "-wal", "-shm"})
+        QFile::remove(fichier + QString::fromLatin1(s));
+    SqliteTarget t;
+    t.path = fichier;
+    t.createIfMissing = true;
+    Database db = Database::sqlite(t);
+    if (!db.open())
+        return {};
+    db.beginTransaction();
+    for (int s = 1; s <= 100; ++s)
+        db.execute(QStringLiteral("insert into Societes (Num, RaisonSociale, Categorie) values (?, ?, 'Clients')"),
+                   {s, QStringLiteral("Société %1").arg(s)});
+    for (int i = 1; i <= kDestinataires; ++i)
+        db.execute(QStringLiteral("insert into Contacts (NumSoc, Prenom, Nom, Fonction, Email) values (?, ?, 'Nom', 'DRH', ?)"),
+                   {(i - 1) / 10 + 1, QStringLiteral("Prenom%1").arg(i), QStringLiteral("contact%1@exemple.fr").arg(i)});
+    db.commit();
+    return db;
+}
+
+qint64 enregistrer(Database& db, MemoryTreeNodes& arbre)
+{
+    MemoryTreeNodes sel;
+    construireArbreSelection(db, sel, TypeEmail, QString(), false);
+    for (const QString& k : sel.topKeys())
+        propagerCoche(sel, k, true);
+    const ResultatCreation r = CreerCampagne(
+        db, sel, {QString::number(compterDestinataires(sel)), QStringLiteral("M"), TypeEmail, QStringLiteral("Mailing"), QString(),
+                  QStringLiteral("Jean Dupont")});
+    construireArbreCampagne(db, arbre, r.numCampagne.value_or(0), QStringLiteral("Mailing"), Clock::today());
+    return r.numCampagne.value_or(0);
+}
+
+void BM_SaveCampaign(benchmark::State& state)
+{
+    for (auto _ : state) {
+        state.PauseTiming();
+        Database db = nouvelleBase();
+        MemoryTreeNodes arbre;
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(enregistrer(db, arbre));
+    }
+    state.SetItemsProcessed(state.iterations() * kDestinataires);
+}
+BENCHMARK(BM_SaveCampaign)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_EmailRun(benchmark::State& state)
+{
+    ServicesEnvoi s;
+    s.fusionner = [](const QString& t, qint32, qint32 contact, bool) {
+        return QString(t).replace(QStringLiteral("#num#"), QString::number(contact));
+    };
+    int envoyes = 0;
+    s.envoyerEmail = [&](const QString&, const QString&, const QString&, const QString&, const QString&) {
+        ++envoyes;
+        return true;
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        Database db = nouvelleBase();
+        MemoryTreeNodes arbre;
+        ParametresRun p;
+        p.numCampagne = enregistrer(db, arbre);
+        p.typeModele = TypeEmail;
+        p.corps = QStringLiteral("<html><body><p>Bonjour #num#</p></body></html>");
+        p.sujet = QStringLiteral("Offre");
+        p.expediteur = QStringLiteral("moi@exemple.fr");
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(executerEnvoi(db, arbre, p, s));
+    }
+    state.SetItemsProcessed(envoyes);
+}
+BENCHMARK(BM_EmailRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+void BM_EmailRunSmtp(benchmark::State& state, const char* port, bool login)
+{
+    const QString hote = qEnvironmentVariable("ORV_TEST_SMTP_HOST");
+    if (hote.isEmpty()) {
+        state.SkipWithError("no test SMTP server (ORV_TEST_SMTP_* unset)");
+        return;
+    }
+    ProgramState& st = orv::state();
+    st.setSetting(QStringLiteral("TypeEnvoi"), QStringLiteral("2"));
+    st.setSetting(QStringLiteral("SMTP"), hote);
+    st.setSetting(QStringLiteral("PorSMTP"), qEnvironmentVariable(port));
+    st.setSetting(QStringLiteral("UseSSL"), QStringLiteral("0"));
+    st.setSetting(QStringLiteral("CDOAuth"), login ? QStringLiteral("1") : QStringLiteral("0"));
+    st.setSetting(QStringLiteral("CodeUtilisateurOut"), qEnvironmentVariable("ORV_TEST_SMTP_USER"));
+    st.setSetting(QStringLiteral("MotDePasseOut"), qEnvironmentVariable("ORV_TEST_SMTP_PASSWORD"));
+    st.setSetting(QStringLiteral("CertificatsAC"), qEnvironmentVariable("ORV_TEST_CA_FILE"));
+    ServicesEnvoi s = servicesProgramme();
+    s.fusionner = [](const QString& t, qint32, qint32 contact, bool) {
+        return QString(t).replace(QStringLiteral("#num#"), QString::number(contact));
+    };
+    int envoyes = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        Database db = nouvelleBase();
+        MemoryTreeNodes arbre;
+        ParametresRun p;
+        p.numCampagne = enregistrer(db, arbre);
+        p.typeModele = TypeEmail;
+        p.corps = QStringLiteral("<html><body><p>Bonjour #num#</p></body></html>");
+        p.sujet = QStringLiteral("Offre");
+        p.expediteur = QStringLiteral("moi@exemple.fr");
+        state.ResumeTiming();
+        envoyes += executerEnvoi(db, arbre, p, s).reussis;
+    }
+    state.counters["messages_per_second"] =
+        benchmark::Counter(envoyes, benchmark::Counter::kIsRate);
+}
+BENCHMARK_CAPTURE(BM_EmailRunSmtp, plain, "ORV_TEST_SMTP_PLAIN_PORT", false)
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK_CAPTURE(BM_EmailRunSmtp, starttls_auth, "ORV_TEST_SMTP_AUTH_PORT", true)
+    ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+}

@@ -1,0 +1,87 @@
+#include "campaigns/CreationCampagne.h"
+
+#include "campaigns/TextesCampagne.h"
+#include "database/JournalSynchro.h"
+#include "database/SqlDialect.h"
+#include "shared/Clock.h"
+#include "shared/TreeNodes.h"
+
+#include <QList>
+
+namespace orv::campagnes {
+
+ResultatCreation CreerCampagne(Database& db, const TreeNodes& arbre, const DemandeCreation& d,
+                               const std::function<void(const QString&)>& progression)
+{
+    ResultatCreation r;
+    const qint64 nbDest = nombreEnTete(d.nbDestinataires);
+    if (nbDest == 0) {
+        r.message = MessageSansDestinataire;
+        return r;
+    }
+    if (d.modele.isEmpty()) {
+        r.message = MessageSansModele;
+        return r;
+    }
+    if (db.isNull())
+        return r;
+
+    const bool transaction = db.beginTransaction();
+    if (!db.execute(QStringLiteral("insert into Campagnes (DateCampagne, Utilisateur, NbDestinataires, TypeModele, Modele, Stats) "
+                                   "values (?, ?, ?, ?, ?, ?)"),
+                    {Clock::now(), d.utilisateur, nbDest, d.typeModele, d.modele, d.stats})) {
+        if (transaction)
+            db.rollback();
+        return r;
+    }
+    const qint64 num = db.lastInsertId();
+    if (num <= 0) {
+        if (transaction)
+            db.rollback();
+        return r;
+    }
+
+    QList<qint64> ecrits;
+    for (int i = 1; i <= arbre.count(); ++i) {
+        const QString cle = arbre.keyAt(i);
+        const QString texte = arbre.text(cle);
+        if (!texte.contains(QLatin1Char('(')) || arbre.childCount(cle) > 0 || !arbre.checked(cle))
+            continue;
+        const std::optional<Cle> k = lireCle(cle);
+        const qint64 numSoc = k ? k->premier : 0;
+        r.numSocDernier = numSoc;
+        if (k && !coordonneeLigne(texte).isEmpty()) {
+            const QDateTime quand = Clock::now();
+            if (db.execute(QStringLiteral("insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail) "
+                                          "values (?, ?, ?, ?, ?)"),
+                           {numSoc, quand, Clock::now(), QStringLiteral("Systeme"),
+                            detailEvenementCampagne(d.typeCampagne, num, texte, k->second)})) {
+                ++r.evenements;
+                ecrits << db.lastInsertId();
+            }
+        }
+        if (progression)
+            progression(QStringLiteral("Initialisation : ") + QString::number(numSoc));
+    }
+    if (transaction && !db.commit()) {
+        db.rollback();
+        r.evenements = 0;
+        return r;
+    }
+    r.numCampagne = num;
+    for (qint64 e : ecrits)
+        NoterModificationSynchro(QStringLiteral("Evenements"), static_cast<qint32>(e), QStringLiteral("C"));
+    return r;
+}
+
+bool SupprimerCampagne(Database& db, qint64 numCampagne)
+{
+    if (db.isNull())
+        return false;
+    const bool a = db.execute(QStringLiteral("delete from Campagnes where Num = ?"), {numCampagne});
+    const bool b = db.execute(QStringLiteral("delete from Evenements where Detail like ?"),
+                              {QStringLiteral("*") + escapeLikeText(marqueurCampagne(numCampagne)) + QStringLiteral("*")});
+    return a && b;
+}
+
+}

@@ -1,0 +1,107 @@
+// An e-mail campaign through the real mail engine to the tests' SMTP receiver: one message per
+// address, merged for it, a refused address recorded as a failure, nobody receiving twice.
+#include "DbTestSupport.h"
+
+#include "campaigns/ArbreDestinataires.h"
+#include "campaigns/CreationCampagne.h"
+#include "campaigns/ExecutionCampagne.h"
+#include "campaigns/TextesCampagne.h"
+#include "shared/Clock.h"
+#include "shared/ProgramState.h"
+#include "shared/TreeNodes.h"
+
+#include <QDir>
+#include <QFile>
+#include <unistd.h>
+
+using namespace orv;
+using namespace orv::campagnes;
+
+namespace {
+
+QString envSmtp(const char* nom) { return qEnvironmentVariable(nom); }
+
+class CampagneSmtp : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        test::EngineTest::SetUp();
+        if (GetParam() == Engine::MySQL && !test::mysqlAvailable())
+            GTEST_SKIP() << "no test MariaDB server";
+        if (envSmtp("ORV_TEST_SMTP_PLAIN_PORT").isEmpty())
+            GTEST_SKIP() << "no test SMTP server (ORV_TEST_SMTP_* unset)";
+        state().reset();
+        ProgramState& st = state();
+        st.setSetting(QStringLiteral("TypeEnvoi"), QStringLiteral("2"));
+        st.setSetting(QStringLiteral("SMTP"), envSmtp("ORV_TEST_SMTP_HOST"));
+        st.setSetting(QStringLiteral("PorSMTP"), envSmtp("ORV_TEST_SMTP_PLAIN_PORT"));
+        st.setSetting(QStringLiteral("UseSSL"), QStringLiteral("0"));
+        st.setSetting(QStringLiteral("CDOAuth"), QStringLiteral("0"));
+        st.setSetting(QStringLiteral("CertificatsAC"), envSmtp("ORV_TEST_CA_FILE"));
+    }
+    void TearDown() override
+    {
+        state().reset();
+        test::EngineTest::TearDown();
+    }
+};
+
+int messagesRecus(const QString& adresse)
+{
+    const QDir d(QDir(envSmtp("ORV_TEST_SMTP_MAILROOT")).filePath(adresse.toLower()));
+    return static_cast<int>(d.entryList({QStringLiteral("*.eml")}, QDir::Files).size());
+}
+
+}
+
+TEST_P(CampagneSmtp, OneMergedMessagePerAddress)
+{
+    const QString suffixe = QStringLiteral("-%1-%2@exemple.test").arg(::getpid()).arg(GetParam() == Engine::MySQL ? 1 : 0);
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (Num, RaisonSociale, Categorie) values (1, 'Acme', 'Clients')")));
+    QStringList adresses;
+    for (int i = 0; i < 25; ++i) {
+        adresses << QStringLiteral("c%1").arg(i) + suffixe;
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Prenom, Nom, Email) values (1, ?, 'Nom', ?)"),
+                               {QStringLiteral("P%1").arg(i), adresses.last()}));
+    }
+    // The receiver refuses "refuse@" of any domain.
+    const QString refusee = QStringLiteral("refuse@r%1-%2.exemple.test").arg(::getpid()).arg(GetParam() == Engine::MySQL ? 1 : 0);
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Prenom, Nom, Email) values (1, 'Zed', 'Nom', ?)"),
+                           {refusee}));
+
+    MemoryTreeNodes sel, arbre;
+    ASSERT_TRUE(construireArbreSelection(db, sel, TypeEmail, QString(), false));
+    propagerCoche(sel, QStringLiteral("CLIENTS"), true);
+    const ResultatCreation c = CreerCampagne(db, sel, {QString::number(compterDestinataires(sel)), QStringLiteral("M"), TypeEmail,
+                                                      QStringLiteral("Mailing"), QString(), QStringLiteral("Jean Dupont")});
+    ASSERT_TRUE(c.numCampagne);
+    ASSERT_TRUE(construireArbreCampagne(db, arbre, *c.numCampagne, QStringLiteral("Mailing"), Clock::today()));
+
+    ServicesEnvoi s = servicesProgramme();
+    s.fusionner = [](const QString& t, qint32, qint32 contact, bool) {
+        return QString(t).replace(QStringLiteral("#num#"), QString::number(contact));
+    };
+    ParametresRun p;
+    p.numCampagne = *c.numCampagne;
+    p.typeModele = TypeEmail;
+    p.corps = QStringLiteral("<html><body><p>Bonjour #num#</p></body></html>");
+    p.sujet = QStringLiteral("Offre #num#");
+    p.expediteur = QStringLiteral("Cabinet<cabinet@exemple.test>");
+    const ResultatRun r = executerEnvoi(db, arbre, p, s);
+    EXPECT_EQ(r.fin, FinRun::Terminee);
+    EXPECT_EQ(r.reussis, 25);
+    EXPECT_EQ(r.echecs, 1);
+    for (const QString& a : adresses)
+        EXPECT_EQ(messagesRecus(a), 1) << a.toStdString();
+    EXPECT_EQ(messagesRecus(refusee), 0);
+
+    // A second start has nothing ticked left but the failure: the 25 are not sent again.
+    MemoryTreeNodes rouvert;
+    ASSERT_TRUE(construireArbreCampagne(db, rouvert, *c.numCampagne, QStringLiteral("Mailing"), Clock::today()));
+    EXPECT_EQ(compterDestinataires(rouvert), 1);
+    executerEnvoi(db, rouvert, p, s);
+    for (const QString& a : adresses)
+        EXPECT_EQ(messagesRecus(a), 1) << a.toStdString();
+}
+
+ORV_BOTH_ENGINES(CampagneSmtp);
