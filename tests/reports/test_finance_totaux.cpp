@@ -1,7 +1,15 @@
 // The lines and totals of a finance document, computed from the editor's field texts.
 #include "reports/FinanceTotaux.h"
 
+#include "shared/Montant.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+
 #include <gtest/gtest.h>
+
+#include <random>
 
 #include "QtPrint.h"
 
@@ -177,4 +185,87 @@ TEST(FinanceTotaux, DiscountFromATypedPercentageAndFailedSteps)
     CalculerTotaux(g, kTaux);
     EXPECT_TRUE(g.lignes[0].puht.isEmpty());
     EXPECT_EQ(g.totalTTC, QStringLiteral("0,00"));
+}
+
+TEST(FinanceTotaux, RandomDocumentsMatchDecimalArithmetic)
+{
+    // Ten thousand documents against the same steps in Python's decimal module: exact
+    // decimals, each product rounded once to the cent with ROUND_HALF_EVEN.
+    const QString python =
+        QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
+    std::mt19937_64 rng(30102);
+    auto decimal2 = [&](qint64 max) {
+        const qint64 c = qint64(rng() % quint64(max));
+        return QStringLiteral("%1,%2").arg(c / 100).arg(c % 100, 2, 10, QLatin1Char('0'));
+    };
+    const char* taux[] = {"0", "5,5", "19,6", "20", "2,1", "8,5"};
+    std::vector<ChampsFinance> docs;
+    QByteArray input;
+    for (int n = 0; n < 10000; ++n) {
+        ChampsFinance d;
+        const int lignes = 1 + int(rng() % kLignesFinance);
+        QStringList desc;
+        for (int i = 0; i < lignes; ++i) {
+            LigneFinance& l = d.lignes[size_t(i)];
+            l.article = QStringLiteral("Article %1").arg(i);
+            l.quantite = decimal2(10000);
+            l.montant = decimal2(1000000);
+            l.tva = QString::fromUtf8(taux[rng() % 6]);
+            desc << QStringList{l.quantite, l.montant, l.tva}.join(u' ');
+        }
+        switch (rng() % 4) {
+        case 0: d.pourcentage = QString::number(rng() % 51); break;
+        case 1: d.pourcentage = decimal2(5000); break;
+        case 2: d.remise = decimal2(100000); break;
+        default: break;
+        }
+        docs.push_back(d);
+        input += QString(desc.join(u'|') + u';' + d.pourcentage + u';' + d.remise).replace(u',', u'.').toUtf8() + '\n';
+    }
+    QProcess py;
+    py.start(python, {QStringLiteral("-c"), QStringLiteral(
+        "import sys\n"
+        "from decimal import Decimal as D, getcontext, ROUND_HALF_EVEN as HE\n"
+        "getcontext().prec = 60\n"
+        "c = lambda v: v.quantize(D('0.01'), rounding=HE)\n"
+        "for line in sys.stdin:\n"
+        "    lignes, pct, rem = line.rstrip('\\n').split(';')\n"
+        "    sht = D(0); s = D(0)\n"
+        "    for l in lignes.split('|'):\n"
+        "        q, p, t = map(D, l.split())\n"
+        "        ht = c(q * p); sht += ht; s += c(ht * (1 + t / 100))\n"
+        "    pct = D(pct) if pct else None; rem = c(D(rem)) if rem else None\n"
+        "    if pct is None and rem is not None and s != 0:\n"
+        "        pct = (rem / s * 100).quantize(D(1), rounding=HE)\n"
+        "    if pct is not None: rem = c(s * pct / 100)\n"
+        "    if pct is None and rem is None: pct = D(0); rem = D(0)\n"
+        "    p = pct if pct is not None else D(0)\n"
+        "    ht = c(sht * (100 - p) / 100)\n"
+        "    ttc = c(s * (100 - p) / 100) if pct is not None else D(0)\n"
+        "    if rem == 0: rem = None\n"
+        "    print(int(ht * 100), int(ttc * 100), int((ttc - ht) * 100), '' if rem is None else int(rem * 100))\n")});
+    if (!py.waitForStarted(10000))
+        GTEST_SKIP() << "python3 missing";
+    py.write(input);
+    py.closeWriteChannel();
+    ASSERT_TRUE(py.waitForFinished(120000));
+    const QList<QByteArray> lines = py.readAllStandardOutput().split('\n');
+    ASSERT_GE(lines.size(), qsizetype(docs.size())) << py.readAllStandardError().toStdString();
+    auto cents = [](const QString& t) { return orv::Montant::depuisTexte(t).enCentimes(); };
+    int ecarts = 0;
+    for (size_t k = 0; k < docs.size() && ecarts < 10; ++k) {
+        ChampsFinance d = docs[k];
+        CalculerTotaux(d, kTaux);
+        const QList<QByteArray> f = lines[qsizetype(k)].split(' ');
+        ASSERT_EQ(f.size(), 4);
+        const QString attendu = QString::fromLatin1(lines[qsizetype(k)]);
+        const QString obtenu = QStringLiteral("%1 %2 %3 %4")
+                                   .arg(cents(d.totalHT))
+                                   .arg(cents(d.totalTTC))
+                                   .arg(cents(d.totalTVA))
+                                   .arg(d.remise.isEmpty() ? QString() : QString::number(cents(d.remise)));
+        if (obtenu != attendu)
+            ++ecarts;
+        EXPECT_EQ(obtenu, attendu) << QString::fromUtf8(input.split('\n')[qsizetype(k)]).toStdString();
+    }
 }
