@@ -37,7 +37,8 @@ bool insererLigne(Database& db, const QString& table, const QHash<QString, QVari
             v = valeurs.value(c.name);
         else if (c.kind == ColumnKind::Text || c.kind == ColumnKind::LongText)
             v = QString(QLatin1String(""));
-        else if (c.kind == ColumnKind::Integer || c.kind == ColumnKind::Decimal || c.kind == ColumnKind::YesNo)
+        else if (c.kind == ColumnKind::Integer || c.kind == ColumnKind::Decimal || c.kind == ColumnKind::Money
+                 || c.kind == ColumnKind::YesNo)
             v = 0;
         else
             continue;  // dates and contents start without a value

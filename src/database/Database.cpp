@@ -21,6 +21,7 @@
 #include "database/SqliteFunctions.h"
 #include "platform/Paths.h"
 #include "shared/Helpers.h"
+#include "shared/Montant.h"
 
 namespace orv {
 
@@ -896,6 +897,8 @@ Recordset Database::openRecordset(const QString& sql, const QVariantList& values
     } else {
         r->query = QSqlQuery(d_->db);
         r->query.setForwardOnly(true);
+        if (options & ExactDecimals)
+            r->query.setNumericalPrecisionPolicy(QSql::HighPrecision);
         bool ok;
         if (s.values.isEmpty()) {
             ok = r->query.exec(s.text);
@@ -1662,6 +1665,28 @@ bool columnValue(const QString& table, const QString& column, const QVariant& in
             *out = QVariant(in.toLongLong() != 0 || in.toBool());
         }
         return true;
+    case ColumnKind::Decimal:
+        // A rate or a quantity typed in a field: read by the amounts' rules, to the thousandth.
+        if (in.typeId() == QMetaType::QString) {
+            const DecimalLu d = lireDecimal(in.toString(), 3);
+            if (chiffresEntiers(d) > 6) {
+                *why = QStringLiteral("Nombre hors limites pour %1 : %2").arg(column, in.toString());
+                return false;
+            }
+            *out = texteDecimal(d);
+        }
+        return true;
+    case ColumnKind::Money: {
+        // An amount goes to the base as its exact text: a DECIMAL column keeps it to the cent,
+        // a REAL one reads the nearest binary value of the same decimal.
+        const std::optional<Montant> m = Montant::lireBase(in);
+        if (!m) {
+            *why = QStringLiteral("Montant hors limites pour %1 : %2").arg(column, in.toString());
+            return false;
+        }
+        *out = m->texteSql();
+        return true;
+    }
     case ColumnKind::Text:
         if (spec->width > 0) {
             const QString s = in.toString();

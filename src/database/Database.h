@@ -57,6 +57,7 @@ enum RecordsetOption : int {
     Dynaset = 0,          // updatable when it reads one table; moves both ways
     ReadOnly = 1,         // writes refused
     ForwardOnly = 2,      // only forward moves; passed rows not kept (large contents)
+    ExactDecimals = 4,    // a server's DECIMAL columns (amounts) read as their exact text
 };
 
 class Database {

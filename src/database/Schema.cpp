@@ -2,6 +2,8 @@
 
 #include "database/Database.h"
 
+#include <QHash>
+
 namespace orv {
 
 namespace {
@@ -9,6 +11,7 @@ namespace {
 ColumnSpec key() { return {QStringLiteral("Num"), ColumnKind::Key}; }
 ColumnSpec integer(const char* name) { return {QString::fromUtf8(name), ColumnKind::Integer}; }
 ColumnSpec decimal(const char* name) { return {QString::fromUtf8(name), ColumnKind::Decimal}; }
+ColumnSpec money(const char* name) { return {QString::fromUtf8(name), ColumnKind::Money}; }
 ColumnSpec text(const char* name, int width = kDefaultTextWidth)
 {
     return {QString::fromUtf8(name), ColumnKind::Text, width};
@@ -101,15 +104,18 @@ std::vector<TableSpec> buildTables()
         for (int i = 1; i <= 7; ++i) {
             const QByteArray n = QByteArray::number(i);
             f.columns.push_back(text(("Article" + n).constData()));
-            f.columns.push_back(decimal(("Montant" + n).constData()));
-            f.columns.push_back(integer(("Quantite" + n).constData()));
+            f.columns.push_back(money(("Montant" + n).constData()));
+            // Quantities may be parts of a unit (1,5 hour).
+            f.columns.push_back(decimal(("Quantite" + n).constData()));
             f.columns.push_back(decimal(("TVA" + n).constData()));
         }
-        for (const char* c : {"Remise", "Pourcentage", "TotalHT", "TotalTTC"})
-            f.columns.push_back(decimal(c));
+        f.columns.push_back(money("Remise"));
+        f.columns.push_back(decimal("Pourcentage"));
+        f.columns.push_back(money("TotalHT"));
+        f.columns.push_back(money("TotalTTC"));
         f.columns.push_back(text("Conditions"));
         f.columns.push_back(text("ModeReglement"));
-        f.columns.push_back(decimal("MontantRegle"));
+        f.columns.push_back(money("MontantRegle"));
         f.columns.push_back(date("DateReglement"));
         t.push_back(std::move(f));
     }
@@ -203,6 +209,8 @@ QString sqliteType(const ColumnSpec& c)
     case ColumnKind::Integer:
         return QStringLiteral("INTEGER");
     case ColumnKind::Decimal:
+    case ColumnKind::Money:
+        // The euros rounded to the cent, as every reader of the file has always found them.
         return QStringLiteral("REAL");
     case ColumnKind::Text:
         return QStringLiteral("VARCHAR(%1) COLLATE %2").arg(c.width).arg(c.exact ? QStringLiteral("BINARY") : QStringLiteral("NOCASE"));
@@ -226,7 +234,9 @@ QString mysqlType(const ColumnSpec& c)
     case ColumnKind::Integer:
         return QStringLiteral("INT");
     case ColumnKind::Decimal:
-        return QStringLiteral("DOUBLE");
+        return QStringLiteral("DECIMAL(9,3)");
+    case ColumnKind::Money:
+        return QStringLiteral("DECIMAL(15,2)");
     case ColumnKind::Text:
         return c.exact ? QStringLiteral("VARCHAR(%1) COLLATE utf8mb4_bin").arg(c.width) : QStringLiteral("VARCHAR(%1)").arg(c.width);
     case ColumnKind::LongText:
@@ -381,6 +391,49 @@ bool ensureSchemaTables(Database& db)
         for (const QString& sql : tableStatements(db.engine(), t, collation))
             if (!db.execute(sql, {}, StatementForm::Native))
                 ok = false;
+    }
+    return ok;
+}
+
+bool ensureSchemaColumnKinds(Database& db)
+{
+    if (!db.isOpen())
+        return false;
+    if (db.engine() != Engine::MySQL)
+        return true;
+    bool ok = true;
+    for (const TableSpec& t : schemaTables()) {
+        bool exactColumns = false;
+        for (const ColumnSpec& c : t.columns)
+            exactColumns = exactColumns || c.kind == ColumnKind::Decimal || c.kind == ColumnKind::Money;
+        if (!exactColumns || !db.hasTable(t.name))
+            continue;
+        Recordset rs = db.openRecordset(
+            QStringLiteral("SELECT COLUMN_NAME, COLUMN_TYPE FROM information_schema.COLUMNS "
+                           "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"),
+            {db.tableSpelling(t.name)}, ReadOnly, StatementForm::Native);
+        QHash<QString, QString> types;  // column name in lower case -> "decimal(15,2)"
+        for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
+            types.insert(rs.text(0).toLower(), rs.text(1).toLower().remove(QLatin1Char(' ')));
+        rs.Close();
+        QStringList changes;
+        for (const ColumnSpec& c : t.columns) {
+            if (c.kind != ColumnKind::Decimal && c.kind != ColumnKind::Money)
+                continue;
+            const auto it = types.constFind(c.name.toLower());
+            if (it == types.constEnd())
+                continue;  // a column an older base lacks is added where it is asked for
+            const QString wanted = mysqlType(c);
+            if (*it == wanted.toLower())
+                continue;
+            changes << QStringLiteral("MODIFY %1 %2").arg(quoted(c.name), wanted);
+        }
+        if (changes.isEmpty())
+            continue;
+        if (!db.execute(QStringLiteral("ALTER TABLE %1 ").arg(quoted(db.tableSpelling(t.name)))
+                            + changes.join(QStringLiteral(", ")),
+                        {}, StatementForm::Native))
+            ok = false;
     }
     return ok;
 }

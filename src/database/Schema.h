@@ -16,7 +16,8 @@ class Database;
 enum class ColumnKind {
     Key,       // number given by the base on insertion (automatic number)
     Integer,   // 32-bit number
-    Decimal,   // number with decimals (amounts, rates)
+    Decimal,   // number with three decimals (rates, percentages, quantities)
+    Money,     // amount to the cent: exact DECIMAL(15,2) on a server, the euros as REAL in a file
     Text,      // short text of at most `width` characters
     LongText,  // unlimited text
     DateTime,  // date with time of day
@@ -67,6 +68,12 @@ bool createSchema(Database& db);
 // Creates the tables of the schema that an existing base lacks, with their indexes (a base
 // made by an earlier version). False when one could not be made; the others are still made.
 bool ensureSchemaTables(Database& db);
+
+// Gives the number columns of an existing server base the kinds of the schema: amounts
+// stored as DOUBLE or quantities stored as INT by an earlier version become exact decimals
+// (one ALTER TABLE per table). Nothing to do in a file base, whose REAL and INTEGER columns
+// hold any number. False when a table could not be altered; the others are still altered.
+bool ensureSchemaColumnKinds(Database& db);
 
 // Adds the indexes of the schema that an existing base lacks (a base made by an earlier
 // version). False when one could not be made; the others are still made.

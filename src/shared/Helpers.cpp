@@ -1,6 +1,7 @@
 #include "shared/Helpers.h"
 
 #include "shared/Clock.h"
+#include "shared/Montant.h"
 #include "shared/ProgramState.h"
 
 #include <QByteArray>
@@ -92,124 +93,17 @@ double ValeurNumerique(const QString& texte)
 {
     // The number is read as decimal digits and rounded on those digits, so that what was
     // typed ("0,125") rounds as written, not as its nearest binary value.
-    std::string digits;
-    digits.reserve(24);
-    bool negative = false;
-    bool seenPoint = false;
-    long pointPos = 0;  // digits before the decimal mark
-    long exponent = 0;
-    qsizetype i = 0;
-    const qsizetype n = texte.size();
-    auto skipBlanks = [&] {
-        while (i < n && (texte[i] == u' ' || texte[i] == u'\t' || texte[i] == u'\n'))
-            ++i;
-    };
-    skipBlanks();
-    if (i < n && (texte[i] == u'-' || texte[i] == u'+')) {
-        negative = texte[i] == u'-';
-        ++i;
-    }
-    bool anyDigit = false;
-    for (; i < n; ++i) {
-        const char16_t c = texte[i].unicode();
-        if (c == u' ' || c == u'\t' || c == u'\n')
-            continue;
-        if (c >= u'0' && c <= u'9') {
-            anyDigit = true;
-            if (digits.empty() && c == u'0') {
-                // Leading zeros carry no digit; after the mark they shift the point.
-                if (seenPoint)
-                    --pointPos;
-                continue;
-            }
-            digits.push_back(static_cast<char>(c));
-            if (!seenPoint)
-                ++pointPos;
-            continue;
-        }
-        if ((c == u'.' || c == u',') && !seenPoint) {
-            seenPoint = true;
-            continue;
-        }
-        break;
-    }
-    if (!anyDigit)
+    DecimalLu d = lireDecimal(texte, 2);
+    if (d.chiffres.empty())
         return 0.0;
-    if (i < n) {
-        const char16_t c = texte[i].unicode();
-        if (c == u'e' || c == u'E' || c == u'd' || c == u'D') {
-            qsizetype j = i + 1;
-            auto blanks = [&] {
-                while (j < n && (texte[j] == u' ' || texte[j] == u'\t' || texte[j] == u'\n'))
-                    ++j;
-            };
-            blanks();
-            bool expNegative = false;
-            if (j < n && (texte[j] == u'-' || texte[j] == u'+')) {
-                expNegative = texte[j] == u'-';
-                ++j;
-            }
-            long e = 0;
-            bool expDigits = false;
-            for (; j < n; ++j) {
-                const char16_t d = texte[j].unicode();
-                if (d == u' ' || d == u'\t' || d == u'\n')
-                    continue;
-                if (d < u'0' || d > u'9')
-                    break;
-                expDigits = true;
-                if (e < 100000)
-                    e = e * 10 + (d - u'0');
-            }
-            if (expDigits)
-                exponent = expNegative ? -e : e;
-        }
-    }
-    if (digits.empty())
-        return 0.0;
-    pointPos += exponent;
-
-    // Keep the digits down to the hundredths, ties to the even neighbour.
-    const long keep = pointPos + 2;
-    if (keep < static_cast<long>(digits.size())) {
-        if (keep < 0) {
-            digits.clear();
-        } else {
-            const char dropped = digits[static_cast<size_t>(keep)];
-            bool restNonZero = false;
-            for (size_t k = static_cast<size_t>(keep) + 1; k < digits.size(); ++k) {
-                if (digits[k] != '0') {
-                    restNonZero = true;
-                    break;
-                }
-            }
-            const bool lastOdd = keep > 0 && ((digits[static_cast<size_t>(keep) - 1] - '0') & 1);
-            const bool up = dropped > '5' || (dropped == '5' && (restNonZero || lastOdd));
-            digits.resize(static_cast<size_t>(keep));
-            if (up) {
-                long k = keep - 1;
-                while (k >= 0 && digits[static_cast<size_t>(k)] == '9') {
-                    digits[static_cast<size_t>(k)] = '0';
-                    --k;
-                }
-                if (k >= 0) {
-                    ++digits[static_cast<size_t>(k)];
-                } else {
-                    digits.insert(digits.begin(), '1');
-                    ++pointPos;
-                }
-            }
-        }
-    }
-    if (digits.empty())
-        return 0.0;
-    const long scale = pointPos - static_cast<long>(digits.size());
+    const long scale = d.virgule - static_cast<long>(d.chiffres.size());
+    std::string digits = std::move(d.chiffres);
     digits.push_back('e');
     digits += std::to_string(scale);
     const double v = std::strtod(digits.c_str(), nullptr);
     if (!std::isfinite(v))
         return 0.0;
-    return negative ? -v : v;
+    return d.negatif ? -v : v;
 }
 
 int CompterCaractere(QStringView texte, QChar caractere) { return int(texte.count(caractere)); }

@@ -1,0 +1,141 @@
+#include "reports/FinanceTotaux.h"
+
+#include "shared/Montant.h"
+
+#include <optional>
+
+namespace orv::finance {
+
+namespace {
+
+// A percentage counts in hundredths of a percent: the whole is 10 000.
+constexpr qint64 kCent = 10000;
+
+bool commencePar(const QString& texte, const char* debut)
+{
+    return texte.startsWith(QLatin1String(debut));
+}
+
+Montant lu(const QString& texte) { return Montant::depuisTexte(texte); }
+
+QString affiche(Montant m, QChar separateur) { return m.texteAffiche(separateur, true); }
+
+// A value "written unformatted": no groups, as the next pass reads it back.
+QString brut(Montant m, QChar separateur) { return m.texteAffiche(separateur, false); }
+
+Montant sommeTTC(const ChampsFinance& d)
+{
+    Montant s;
+    for (const LigneFinance& l : d.lignes)
+        s += lu(l.ttc);
+    return s;
+}
+
+}
+
+QString RemiseDepuisPourcentage(const ChampsFinance& d, QChar separateur)
+{
+    const std::optional<qint64> pct = lireCentiemes(d.pourcentage);
+    if (!pct)
+        return {};
+    const std::optional<Montant> r = sommeTTC(d).fois(*pct, kCent);
+    return r ? brut(*r, separateur) : QString();
+}
+
+void CalculerTotaux(ChampsFinance& d, const QString& tauxDefaut, QChar separateur)
+{
+    if (d.typeDocument.isEmpty() && d.lignes[0].article.isEmpty())
+        return;
+
+    // 1. The defaults of a document being typed.
+    if (d.typeDocument.isEmpty())
+        d.typeDocument = kTypeFacture;
+    if (commencePar(d.typeDocument, "Fact") && d.etat.isEmpty())
+        d.etat = kEtatNonRegle;
+    if (d.devise.isEmpty())
+        d.devise = kDeviseParDefaut;
+    if ((commencePar(d.typeDocument, "Fact") || commencePar(d.typeDocument, "Bon ")
+         || commencePar(d.typeDocument, "Devis"))
+        && d.conditions.isEmpty())
+        d.conditions = kConditionsReception;
+
+    // 2. The lines in use. A line without article keeps what it shows, which still counts.
+    for (LigneFinance& l : d.lignes) {
+        if (l.article.isEmpty())
+            continue;
+        if (l.quantite.isEmpty())
+            l.quantite = QStringLiteral("1");
+        if (l.tva.isEmpty())
+            l.tva = tauxDefaut;
+        if (l.montant.isEmpty())
+            l.montant = QStringLiteral("0.00");
+        const std::optional<qint64> quantite = lireCentiemes(l.quantite);
+        const std::optional<Montant> prix = Montant::lire(l.montant);
+        if (!quantite || !prix)
+            continue;
+        const std::optional<Montant> puht = prix->foisCentiemes(*quantite);
+        if (!puht)
+            continue;
+        l.puht = affiche(*puht, separateur);
+        // The rate applies to the line as shown, so the line adds up on paper.
+        const std::optional<qint64> taux = lireCentiemes(l.tva);
+        if (!taux)
+            continue;
+        const std::optional<Montant> ttc = lu(l.puht).fois(kCent + *taux, kCent);
+        if (ttc)
+            l.ttc = affiche(*ttc, separateur);
+    }
+
+    // 3. A document whose totals are equal holds no VAT: its lines show a zero rate.
+    if (d.totalTTC == d.totalHT) {
+        for (LigneFinance& l : d.lignes)
+            if (l.puht == l.ttc && !l.ttc.isEmpty() && lu(l.puht) > Montant())
+                l.tva = QStringLiteral("0");
+    }
+
+    // 4. The discount: a stored amount without percentage becomes a whole percentage, and
+    // the amount is derived from the percentage.
+    const Montant s = sommeTTC(d);
+    if (d.pourcentage.isEmpty() && !d.remise.isEmpty()) {
+        if (const std::optional<qint64> pct = lu(d.remise).ratio(s, 100))
+            d.pourcentage = QString::number(*pct);
+    }
+    if (!d.pourcentage.isEmpty()) {
+        const QString r = RemiseDepuisPourcentage(d, separateur);
+        if (!r.isEmpty())
+            d.remise = r;
+    }
+    if (d.pourcentage.isEmpty() && d.remise.isEmpty()) {
+        d.pourcentage = QStringLiteral("0");
+        d.remise = QStringLiteral("0");
+    }
+    const qint64 pct = lireCentiemes(d.pourcentage).value_or(0);
+
+    // 5. Total excluding VAT: the lines excluding VAT less the discount, rounded once.
+    Montant sommeHT;
+    for (const LigneFinance& l : d.lignes)
+        sommeHT += lu(l.puht);
+    if (const std::optional<Montant> ht = sommeHT.fois(kCent - pct, kCent))
+        d.totalHT = affiche(*ht, separateur);
+
+    // 6. Total including VAT.
+    if (!d.pourcentage.isEmpty()) {
+        if (const std::optional<Montant> ttc = s.fois(kCent - pct, kCent))
+            d.totalTTC = brut(*ttc, separateur);
+    }
+    d.totalTTC = affiche(lu(d.totalTTC), separateur);
+
+    // 7. The VAT is what lies between the two totals as shown.
+    d.totalTVA = affiche(lu(d.totalTTC) - lu(d.totalHT), separateur);
+    d.tva = d.totalTVA;
+
+    // 8, 9. A discount of nothing shows as two empty fields.
+    if (!d.remise.isEmpty())
+        d.remise = affiche(lu(d.remise), separateur);
+    if (lu(d.remise).estNul()) {
+        d.remise.clear();
+        d.pourcentage.clear();
+    }
+}
+
+}

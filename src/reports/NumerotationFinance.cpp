@@ -1,0 +1,80 @@
+#include "reports/NumerotationFinance.h"
+
+#include "database/Database.h"
+
+namespace orv::finance {
+
+namespace {
+
+const QString kVerrouNumero = QStringLiteral("orvelle.finance.numero");
+
+// The lock a server base holds for the numbering, released when it goes out of scope.
+class VerrouServeur {
+public:
+    explicit VerrouServeur(Database& db) : db_(db)
+    {
+        if (db_.engine() != Engine::MySQL) {
+            tenu_ = true;
+            return;
+        }
+        tenu_ = db_.scalar(QStringLiteral("SELECT GET_LOCK(?, ?)"), {kVerrouNumero, kAttenteNumeroSecondes},
+                           StatementForm::Native)
+                    .toInt()
+                == 1;
+        serveur_ = tenu_;
+    }
+    ~VerrouServeur()
+    {
+        if (serveur_)
+            db_.scalar(QStringLiteral("SELECT RELEASE_LOCK(?)"), {kVerrouNumero}, StatementForm::Native);
+    }
+    VerrouServeur(const VerrouServeur&) = delete;
+    VerrouServeur& operator=(const VerrouServeur&) = delete;
+    bool tenu() const { return tenu_; }
+
+private:
+    Database& db_;
+    bool tenu_ = false;
+    bool serveur_ = false;
+};
+
+std::optional<qint64> numeroMax(Database& db)
+{
+    Recordset rs = db.openRecordset(QStringLiteral("SELECT MAX(`Numero`) FROM `Finance`"), {},
+                                    ReadOnly | ForwardOnly, StatementForm::Native);
+    if (!rs.isOpen())
+        return std::nullopt;
+    if (rs.Eof())
+        return 0;
+    return rs.value(0).toLongLong();  // a table without numbered rows gives NULL: 0
+}
+
+}
+
+std::optional<qint64> numeroterFacture(Database& db, const std::function<bool(qint64 numero)>& ecrire)
+{
+    if (!db.isOpen())
+        return std::nullopt;
+    VerrouServeur verrou(db);
+    if (!verrou.tenu())
+        return std::nullopt;
+    // On a file base the transaction itself is the lock: taken for writing at once, so the
+    // largest number cannot change until it ends.
+    if (!db.beginTransaction())
+        return std::nullopt;
+    const std::optional<qint64> max = numeroMax(db);
+    if (!max) {
+        db.rollback();
+        return std::nullopt;
+    }
+    const qint64 numero = *max + 1;
+    if (!ecrire(numero) || !db.commit()) {
+        db.rollback();
+        return std::nullopt;
+    }
+    return numero;
+}
+
+qint64 prochainNumeroFacture(Database& db) { return numeroMax(db).value_or(0) + 1; }
+
+}

@@ -1,0 +1,101 @@
+#pragma once
+#include <QChar>
+#include <QString>
+#include <QStringView>
+#include <QVariant>
+#include <QtGlobal>
+
+#include <compare>
+#include <optional>
+#include <string>
+
+// Exact money. An amount is a whole number of cents, read from text by the rules of
+// `ValeurNumerique` (a comma or a point as the decimal mark, blanks skipped, ties to the even
+// neighbour) straight to cents, never through a binary fraction. Every product or quotient of
+// an amount is rounded once, to the cent, ties to the even neighbour, by `quotientArrondi`;
+// sums add cents and so are exact. The finance documents, their totals and the statistics
+// count with it, and the import reads amounts with it.
+namespace orv {
+
+// The decimal number at the start of a text, read by `ValeurNumerique`'s rules and rounded to
+// `decimales` places (ties to the even neighbour): its sign, its significant digits (no
+// leading zero; empty for zero) and how many of them stand before the decimal mark (negative
+// when zeros follow the mark first). The one reader behind `ValeurNumerique` and `Montant`.
+struct DecimalLu {
+    bool negatif = false;
+    std::string chiffres;
+    long virgule = 0;
+};
+DecimalLu lireDecimal(QStringView texte, int decimales);
+// The number as an SQL literal text: "-12.345", "0"; digits before the mark: how many the
+// integer part has (0 for a number below 1).
+QString texteDecimal(const DecimalLu& d);
+int chiffresEntiers(const DecimalLu& d);
+
+// numerateur / denominateur rounded to a whole number, a half going to the even neighbour.
+// Nothing when the denominator is zero or the result does not fit in 64 bits.
+std::optional<qint64> quotientArrondi(__int128 numerateur, __int128 denominateur);
+
+// A number with two decimals as a whole number of hundredths ("1,5" gives 150): quantities,
+// rates and percentages read from the finance fields. Nothing when the text holds a number
+// too large for 64 bits; 0 when it holds no number.
+std::optional<qint64> lireCentiemes(QStringView texte);
+
+class Montant {
+public:
+    // The largest amount a money column holds (DECIMAL(15,2)): 9 999 999 999 999,99.
+    static constexpr qint64 kMaxCentimes = 999'999'999'999'999;
+
+    constexpr Montant() = default;
+    static constexpr Montant centimes(qint64 c) { return Montant(c); }
+
+    // The amount written at the start of the text, by `ValeurNumerique`'s rules. Nothing when
+    // it is beyond `kMaxCentimes`; 0 when the text holds no number.
+    static std::optional<Montant> lire(QStringView texte);
+    // The same, 0 for an amount beyond the limit (as `ValeurNumerique` reads a number it
+    // cannot hold as 0).
+    static Montant depuisTexte(QStringView texte);
+    // A value read from a money column: an exact decimal text (MariaDB DECIMAL), a number
+    // (SQLite REAL: the euros rounded to the cent, read through its shortest decimal form), or
+    // a null (0).
+    static Montant depuisBase(const QVariant& valeur);
+    // The same, nothing for a value beyond `kMaxCentimes` or not finite.
+    static std::optional<Montant> lireBase(const QVariant& valeur);
+
+    constexpr qint64 enCentimes() const { return c_; }
+    constexpr bool estNul() const { return c_ == 0; }
+    constexpr bool dansLesLimites() const { return c_ >= -kMaxCentimes && c_ <= kMaxCentimes; }
+    // The nearest binary value, for the embedded base's REAL columns and for charts.
+    double enEuros() const { return double(c_) / 100.0; }
+
+    // This amount times numerateur / denominateur, rounded once to the cent. Nothing when the
+    // denominator is zero or the result is beyond `kMaxCentimes`.
+    std::optional<Montant> fois(qint64 numerateur, qint64 denominateur) const;
+    // This amount times a quantity given in hundredths ("1,5" is 150).
+    std::optional<Montant> foisCentiemes(qint64 quantite) const { return fois(quantite, 100); }
+    // This amount divided by another one, times `echelle`, rounded once to a whole number
+    // (the share of a discount in percent: ratio(total, 100)). Nothing when `diviseur` is 0.
+    std::optional<qint64> ratio(Montant diviseur, qint64 echelle) const;
+
+    // "-1234.50": the exact text a DECIMAL column receives.
+    QString texteSql() const;
+    // "1 234,50" ("# ##0.00"), or "1234,50" without groups ("#0.00"), with the decimal mark
+    // of the user's number settings.
+    QString texteAffiche(QChar separateur = u',', bool groupes = true) const;
+
+    constexpr Montant operator-() const { return Montant(-c_); }
+    constexpr Montant operator+(Montant o) const { return Montant(c_ + o.c_); }
+    constexpr Montant operator-(Montant o) const { return Montant(c_ - o.c_); }
+    constexpr Montant& operator+=(Montant o) { c_ += o.c_; return *this; }
+    constexpr Montant& operator-=(Montant o) { c_ -= o.c_; return *this; }
+    constexpr auto operator<=>(const Montant&) const = default;
+
+private:
+    constexpr explicit Montant(qint64 c) : c_(c) {}
+    qint64 c_ = 0;
+};
+
+// Hundredths written with two decimals: 150 -> "1,50" (the same form as amounts).
+QString texteCentiemes(qint64 centiemes, QChar separateur = u',', bool groupes = false);
+
+}
