@@ -128,18 +128,32 @@ bool DepotAO::lierCandidat(Database& db, qint64 numCV, qint64 numSoc, qint64 num
                           + QStringLiteral(" par ") + state().Utilisateur;
     noterEvenement(db, numSoc, numAO, ligne, true);
 
+    return ecrireLien(db, numCV, numAO, groupe);
+}
+
+bool DepotAO::ecrireLien(Database& db, qint64 numCV, qint64 numAO, const QString& groupe, bool jourSeul)
+{
     // The old link goes only when the new one is written: a failed insert keeps it.
     if (!db.beginTransaction())
         return false;
     const bool ok = db.execute(QStringLiteral("delete from CVAO where NumCV = ? and NumAO = ?"), {numCV, numAO})
                     && db.execute(QStringLiteral("insert into CVAO (NumCV, NumAO, Categorie, DateLien, Utilisateur) "
-                                                 "values (?, ?, ?, Now(), ?)"),
+                                                 "values (?, ?, ?, ")
+                                      + (jourSeul ? QStringLiteral("Date()") : QStringLiteral("Now()")) + QStringLiteral(", ?)"),
                                   {numCV, numAO, groupe, state().Utilisateur});
     if (!ok) {
         db.rollback();
         return false;
     }
     return db.commit();
+}
+
+void DepotAO::insererEvenement(Database& db, qint64 numSoc, qint64 numAO, const QString& ligne)
+{
+    db.execute(QStringLiteral("insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail) "
+                              "values (?, Now(), Now(), ?, ?)"),
+               {numSoc, state().Utilisateur,
+                QStringLiteral("Référence interne : ") + QString::number(numAO) + QStringLiteral("\r\n") + ligne});
 }
 
 void DepotAO::declencherAffectations(Database& db, qint64 numAO, const QString& groupe, const QList<qint64>& numCV)

@@ -32,6 +32,14 @@ struct CrochetsDepotAO {
     std::function<void(const QString& numCV, qint64 numAO)> FormAffectation;
     // The group's mail for one candidate.
     std::function<void(qint64 numCV, const QString& groupe, qint64 numAO)> PreparerMailCategorieAO;
+    // For the group commands of the candidate menu: the placement window with its four
+    // fields, the group mail of one candidate, the company card's follow-up (called only when
+    // it shows the company), and the candidate list's cache and rebuild.
+    std::function<void(qint64 numCV, qint64 numContact, qint64 numAO, qint64 numSoc)> FormAffectationCV;
+    std::function<void(qint64 numCV, const QString& groupe)> PreparerMailCategorie;
+    std::function<void()> FormProspectInitSuivi;
+    std::function<void()> ViderCacheCV;
+    std::function<void()> InitListeCV;
 };
 CrochetsDepotAO& crochetsDepotAO();
 
@@ -81,6 +89,11 @@ public:
     // The reference event of a candidate's company for a vacancy: its first line is the
     // marker "Référence interne : " and the number; the line is appended when it exists.
     static void noterEvenement(Database& db, qint64 numSoc, qint64 numAO, const QString& ligne, bool avecDate);
+    // A new event of the candidate's company for a vacancy: the marker line, then `ligne`.
+    static void insererEvenement(Database& db, qint64 numSoc, qint64 numAO, const QString& ligne);
+    // The CVAO rows of the pair replaced by one, in one transaction: a failed insert keeps
+    // the old link. `jourSeul`: DateLien is today's date without time. True when written.
+    static bool ecrireLien(Database& db, qint64 numCV, qint64 numAO, const QString& groupe, bool jourSeul = false);
     // Fires trigger 8 for each linked candidate, with the vacancy's company and contact when
     // it has a contact.
     static void declencherAffectations(Database& db, qint64 numAO, const QString& groupe, const QList<qint64>& numCV);

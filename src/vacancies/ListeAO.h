@@ -114,6 +114,7 @@ public:
 
     // The database (default: OuvrirBase).
     void setBase(std::function<Database()> base) { base_ = std::move(base); }
+    Database base() const { return base_(); }
     // Lets the window breathe at the start of a build (default: nothing).
     void setYield(YieldFn fn) { yield_ = std::move(fn); }
 
