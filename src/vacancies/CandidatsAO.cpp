@@ -70,11 +70,13 @@ void ListeAO::ListeAO_Expand(const QString& cle)
                               {numAO}, ReadOnly);
     if (rs.isOpen() && !rs.Eof()) {
         arbre_.setVisible(false);
+        QStringList anciens;
         for (int i = arbre_.count(); i >= 1; --i) {
             const QString k = arbre_.keyAt(i);
             if (k.endsWith(QStringLiteral("Det")) && arbre_.childCount(k) == 0)
-                arbre_.remove(k);
+                anciens << k;
         }
+        arbre_.removeKeys(anciens);
         arbre_.setVisible(true);
         const QString groupes = state().setting(QStringLiteral("ListeGroupes"));
         for (; !rs.Eof(); rs.MoveNext()) {

@@ -371,3 +371,26 @@ TEST_P(Depot, AssignmentListsFromTheLinks)
 ORV_BOTH_ENGINES(Depot);
 
 }
+
+namespace {
+
+TEST(RemoveKeys, SeveralNodesInOnePass)
+{
+    MemoryTreeNodes a;
+    a.add(QString(), QStringLiteral("g"), QStringLiteral("g"));
+    a.add(QStringLiteral("g"), QStringLiteral("c1"), QStringLiteral("1"));
+    a.add(QStringLiteral("g"), QStringLiteral("c2"), QStringLiteral("2"));
+    a.add(QStringLiteral("g"), QStringLiteral("c3"), QStringLiteral("3"));
+    a.add(QString(), QStringLiteral("h"), QStringLiteral("h"));
+    a.add(QStringLiteral("h"), QStringLiteral("h1"), QStringLiteral("h1"));
+    a.setSelected(QStringLiteral("h1"));
+    a.removeKeys({QStringLiteral("c1"), QStringLiteral("c3"), QStringLiteral("h"), QStringLiteral("inconnu")});
+    EXPECT_EQ(a.count(), 2);
+    EXPECT_EQ(a.childCount(QStringLiteral("g")), 1);
+    EXPECT_EQ(a.keyAt(2), QStringLiteral("c2"));
+    EXPECT_EQ(a.indexOf(QStringLiteral("c2")), 2);
+    EXPECT_FALSE(a.contains(QStringLiteral("h1")));
+    EXPECT_TRUE(a.selectedKey().isEmpty());
+}
+
+}
