@@ -16,4 +16,9 @@ inline const QString MenuAOTous = QStringLiteral("FormCV.MenuAOTous");
 inline const QString StatutCVec = QStringLiteral("FormCV.StatutCVec");
 inline const QString CatAOec = QStringLiteral("FormCV.CatAOec");
 
+// The vacancy pane: the condition appended to the vacancy query (Access dialect, beginning
+// with " and "), and the text of its search box.
+inline const QString FiltreAO = QStringLiteral("FormCV.FiltreAO");
+inline const QString RechercheAO = QStringLiteral("FormCV.RechercheAO");
+
 }

@@ -31,4 +31,7 @@ inline const QString NbProcessus = QStringLiteral("Principale.NbProcessus");
 // The main screen in front: 0 companies, 2 campaigns, 5 candidates.
 inline const QString EcranEnCours = QStringLiteral("Principale.EcranEnCours");
 
+// The current vacancy: its number as text, written by the vacancy tree and the vacancy card.
+inline const QString NumAO = QStringLiteral("Principale.NumAO");
+
 }

@@ -4,6 +4,12 @@
 
 namespace orv {
 
+void TreeNodes::removeKeys(const QStringList& keys)
+{
+    for (const QString& k : keys)
+        remove(k);
+}
+
 void TreeNodes::setAllBackColors(int color)
 {
     const int n = count();
@@ -88,6 +94,35 @@ void MemoryTreeNodes::remove(const QString& key)
     if (gone.contains(folded(selected_)))
         selected_.clear();
     reindex();
+}
+
+void MemoryTreeNodes::removeKeys(const QStringList& keys)
+{
+    QSet<QString> gone;
+    for (const QString& k : keys)
+        if (find(k))
+            gone.insert(folded(k));
+    if (gone.isEmpty())
+        return;
+    std::vector<Node> kept;
+    kept.reserve(nodes_.size());
+    for (Node& n : nodes_) {
+        if (gone.contains(folded(n.key)) || (!n.parent.isEmpty() && gone.contains(folded(n.parent))))
+            gone.insert(folded(n.key));
+        else
+            kept.push_back(std::move(n));
+    }
+    nodes_ = std::move(kept);
+    reindex();
+    // Children counts of the nodes that stay.
+    for (Node& n : nodes_)
+        n.children = 0;
+    for (const Node& n : nodes_)
+        if (!n.parent.isEmpty())
+            if (Node* p = find(n.parent))
+                ++p->children;
+    if (gone.contains(folded(selected_)))
+        selected_.clear();
 }
 
 void MemoryTreeNodes::clear()

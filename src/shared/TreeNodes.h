@@ -27,6 +27,9 @@ public:
     virtual bool contains(const QString& key) const = 0;
     // Removes the node and everything under it; an unknown key does nothing.
     virtual void remove(const QString& key) = 0;
+    // Removes several nodes (and what is under them) at once: one pass over the tree rather
+    // than one per node, for the lists that empty hundreds of nodes.
+    virtual void removeKeys(const QStringList& keys);
     virtual void clear() = 0;
     virtual int count() const = 0;
     // Key of the node at `index` (1 to count()), or an empty text.
@@ -75,6 +78,7 @@ public:
              int image = 0) override;
     bool contains(const QString& key) const override;
     void remove(const QString& key) override;
+    void removeKeys(const QStringList& keys) override;
     void clear() override;
     int count() const override { return static_cast<int>(nodes_.size()); }
     QString keyAt(int index) const override;

@@ -118,6 +118,44 @@ void KeyedTree::remove(const QString& key)
     delete it;
 }
 
+void KeyedTree::removeKeys(const QStringList& keys)
+{
+    QSet<QTreeWidgetItem*> gone;
+    QList<QTreeWidgetItem*> racines;
+    for (const QString& k : keys) {
+        QTreeWidgetItem* it = item(k);
+        if (!it || gone.contains(it))
+            continue;
+        racines << it;
+        QList<QTreeWidgetItem*> stack{it};
+        while (!stack.isEmpty()) {
+            QTreeWidgetItem* x = stack.takeLast();
+            gone.insert(x);
+            for (int i = 0; i < x->childCount(); ++i)
+                stack << x->child(i);
+        }
+    }
+    if (gone.isEmpty())
+        return;
+    std::vector<QTreeWidgetItem*> kept;
+    kept.reserve(order_.size());
+    for (QTreeWidgetItem* x : order_)
+        if (!gone.contains(x))
+            kept.push_back(x);
+    order_ = std::move(kept);
+    index_.clear();
+    for (size_t i = 0; i < order_.size(); ++i)
+        index_.insert(folded(order_[i]->data(0, TreeNodeKeyRole).toString()), static_cast<int>(i));
+    // A node inside another removed one goes with it.
+    for (QTreeWidgetItem* it : racines) {
+        bool dedans = false;
+        for (QTreeWidgetItem* p = it->parent(); p && !dedans; p = p->parent())
+            dedans = gone.contains(p);
+        if (!dedans)
+            delete it;
+    }
+}
+
 void KeyedTree::clear()
 {
     order_.clear();

@@ -35,6 +35,7 @@ public:
              int image = 0) override;
     bool contains(const QString& key) const override;
     void remove(const QString& key) override;
+    void removeKeys(const QStringList& keys) override;
     void clear() override;
     int count() const override { return static_cast<int>(order_.size()); }
     QString keyAt(int index) const override;
