@@ -18,11 +18,6 @@ namespace orv::agenda {
 
 namespace {
 
-int arrondiPair(double v)
-{
-    return int(std::nearbyint(v));  // the default rounding mode sends halves to the even number
-}
-
 const QString kMotsExclus = QStringLiteral(" DEMAIN APRES PENDANT POUR LE DANS ");
 const QString kMotsAvantNom = QStringLiteral(
     " MONSIEUR MADAME MR MME M MLLE MLE MELLE SOCIETE SOC RAPPELER APPELER APPELLER APELLER RPL "

@@ -51,11 +51,6 @@ QString lettreRedessin(const QString& type)
     return QString();
 }
 
-int arrondiPair(double v)
-{
-    return int(std::nearbyint(v));  // the default rounding mode sends a half to the even number
-}
-
 }  // namespace
 
 QString lettreCouleurAction(const QString& type)

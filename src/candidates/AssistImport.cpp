@@ -71,7 +71,7 @@ QString nomSeul(const QString& chemin)
 
 QString dateTexte(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
-qint64 nombreEnTete(const QString& texte)
+qint64 nombreSigneEnTete(const QString& texte)
 {
     const QString t = texte.trimmed();
     qsizetype i = 0;
@@ -129,7 +129,7 @@ QVariant valeurColonne(const ColumnSpec& col, const QString& texte, bool* ecrire
     switch (col.kind) {
     case ColumnKind::Integer:
     case ColumnKind::YesNo:
-        return nombreEnTete(texte);
+        return nombreSigneEnTete(texte);
     case ColumnKind::Text:
         return texte.left(col.width > 0 ? col.width : kDefaultTextWidth);
     case ColumnKind::DateTime: {
@@ -522,7 +522,7 @@ QString AssistImport::analyser(const QString& texte, bool rattrapage)
     const QDateTime dn = intake::dateDeChamp(naissance);
     if (EstDate(naissance) && dn.isValid())
         nbExp = Clock::today().year() - dn.date().year() - 18
-                - int(nombreEnTete(champs_.value(QStringLiteral("NiveauBac"))));
+                - int(nombreSigneEnTete(champs_.value(QStringLiteral("NiveauBac"))));
     champs_[QStringLiteral("NbExp")] = QString::number(qMax(0, nbExp));
     champs_[QStringLiteral("CP")].remove(u' ');
     // 19. Hand-over to the duplicate search.

@@ -30,6 +30,13 @@ inline const QString DejaPresent = QStringLiteral("Ignoré, déjà présent");
 inline const QString CVSupprime = QStringLiteral("Ignoré, CV supprimé");
 inline const QString NiCVNiLettre = QStringLiteral("Ni CV ni lettre");
 inline const QString Illisible = QStringLiteral("Ignoré, contenu illisible");
+
+// The outcomes that leave an event on the candidate (a CV or letter taken, or a file met again).
+inline bool avecEvenement(const QString& s)
+{
+    return s == Cree || s == MisAJourCV || s == MisAJourLettre || s == LettrePresente
+        || s == MajDisponible || s == DejaPresent || s == CVSupprime;
+}
 }
 
 // The sources of the assistant's first page.

@@ -23,14 +23,7 @@ namespace orv {
 
 namespace {
 
-const QString kDebug = QStringLiteral("Assist import outlook CV");
-
-bool statutAvecEvenement(const QString& s)
-{
-    return s == statut::Cree || s == statut::MisAJourCV || s == statut::MisAJourLettre
-        || s == statut::LettrePresente || s == statut::MajDisponible || s == statut::DejaPresent
-        || s == statut::CVSupprime;
-}
+const QString kDebugCourrier = QStringLiteral("Assist import outlook CV");
 
 // The day a mail reached the folder.
 QDate jourReception(const platform::MaildirItem& it) { return it.received.date(); }
@@ -70,14 +63,14 @@ QString resoudreDossierCourrier(const platform::MaildirStore& store, QString* me
         for (const QString& c : store.accounts()) {
             if (!c.toUpper().contains(adresse.toUpper()))
                 continue;
-            JournaliserDebug(kDebug, QStringLiteral("nom affiché compte"), c);
+            JournaliserDebug(kDebugCourrier, QStringLiteral("nom affiché compte"), c);
             const QStringList places = {c, c + QStringLiteral("/Inbox"), c + QStringLiteral("/Boîte de réception")};
             for (int p = 0; p < places.size(); ++p) {
                 for (const QString& f : tous) {
                     if (f.section(QLatin1Char('/'), 0, -2).compare(places[p], Qt::CaseInsensitive) != 0)
                         continue;
                     const QString nom = f.section(QLatin1Char('/'), -1);
-                    JournaliserDebug(kDebug, QStringLiteral("fold %1").arg(p + 1), nom);
+                    JournaliserDebug(kDebugCourrier, QStringLiteral("fold %1").arg(p + 1), nom);
                     if (dossierCVQualifie(nom))
                         return f;
                 }
@@ -100,7 +93,7 @@ QStringList passeDossierCourrier(const platform::MaildirStore& store, const QStr
 {
     QStringList resultat;
     const QList<platform::MaildirItem> items = store.items(dossier);
-    JournaliserDebug(kDebug, QStringLiteral("Nombre mail"), QString::number(items.size()));
+    JournaliserDebug(kDebugCourrier, QStringLiteral("Nombre mail"), QString::number(items.size()));
     int total = 0;
     int plusAncien = -1;
     int vieux = 0;
@@ -161,7 +154,7 @@ QStringList passeDossierCourrier(const platform::MaildirStore& store, const QStr
                     QFile::copy(chemin, QDir(illisibles).filePath(QStringLiteral("(NCV)") + QFileInfo(chemin).fileName()));
                 } else {
                     s = a.AnalyseCV(contenu, false);
-                    if (statutAvecEvenement(s)) {
+                    if (statut::avecEvenement(s)) {
                         Database base = OuvrirBase();
                         const qint64 numSoc = state().fieldText(QStringLiteral("FormAssistImport.NumSoc")).toLongLong();
                         const QVariant deja = base.scalar(
@@ -169,7 +162,7 @@ QStringList passeDossierCourrier(const platform::MaildirStore& store, const QStr
                                            "DateCreationEvt = ? and Utilisateur = 'Systeme' and Detail = ?"),
                             {numSoc, jour, jour, texte});
                         if (deja.isValid() && !deja.isNull()) {
-                            JournaliserDebug(kDebug, QStringLiteral("Ecriture evenements"), QString::fromUtf8("Evénement déjà présent"));
+                            JournaliserDebug(kDebugCourrier, QStringLiteral("Ecriture evenements"), QString::fromUtf8("Evénement déjà présent"));
                         } else if (!base.execute(QStringLiteral("Insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, "
                                                                 "Utilisateur, Detail) values (?, ?, ?, 'Systeme', ?)"),
                                                  {numSoc, jour, jour, texte})) {

@@ -37,14 +37,7 @@ Database& baseDonnee()
 
 Database baseIntake() { return baseDonnee().isNull() ? OuvrirBase() : baseDonnee(); }
 
-const QString kDebug = QStringLiteral("IntegrationCV-Email");
-
-bool statutAvecEvenement(const QString& s)
-{
-    return s == statut::Cree || s == statut::MisAJourCV || s == statut::MisAJourLettre
-        || s == statut::LettrePresente || s == statut::MajDisponible || s == statut::DejaPresent
-        || s == statut::CVSupprime;
-}
+const QString kDebugEmail = QStringLiteral("IntegrationCV-Email");
 
 bool estPieceCV(const QString& nom)
 {
@@ -67,20 +60,20 @@ QString traiterPiece(Database& base, const MessageCand& m, const QString& chemin
 {
     AssistImport& a = assistImport();
     a.ModifNomFic(chemin);
-    JournaliserDebug(kDebug, QStringLiteral("Traitement-Fichier"), QStringLiteral("Debut"));
+    JournaliserDebug(kDebugEmail, QStringLiteral("Traitement-Fichier"), QStringLiteral("Debut"));
     const QString texte = lectureFic(chemin);
     QString s;
     if (!EstCV(texte, chemin) && !EstLettreMotivation(texte, chemin))
         s = QStringLiteral("Ni CV ni Lettre");
     else
         s = a.AnalyseCV(texte, false);
-    JournaliserDebug(kDebug, QStringLiteral("Res"), s);
+    JournaliserDebug(kDebugEmail, QStringLiteral("Res"), s);
     if (FormVisible(QStringLiteral("FormBasDePage")))
         AfficherInfo(nom + QStringLiteral(" : ") + s);
     if (state().isAuto())
         EcrireFichier(fichierSuiviProcessus(),
                       longTimeText(Clock::time()) + QStringLiteral(" : TRT CV ") + chemin + QLatin1Char(' ') + s, 1);
-    if (statutAvecEvenement(s)) {
+    if (statut::avecEvenement(s)) {
         const qint64 numSoc = state().fieldText(QStringLiteral("Principale.NumSoc")).toLongLong();
         const QString utilisateur = ado ? QStringLiteral("Systeme") : state().Utilisateur;
         if (!base.execute(QStringLiteral("Insert into Evenements(NumSoc,DateEvenement,DateCreationEvt,Utilisateur,Detail) "
@@ -104,13 +97,13 @@ QString traiterPiece(Database& base, const MessageCand& m, const QString& chemin
                                                     : QStringLiteral("IntegrationCVparEmail-UpdateStatutCV")),
                               base.lastError().number, base.lastError().description);
     }
-    JournaliserDebug(kDebug, QStringLiteral("Traitement-Fichier"), QStringLiteral("Fin"));
+    JournaliserDebug(kDebugEmail, QStringLiteral("Traitement-Fichier"), QStringLiteral("Fin"));
     return s;
 }
 
 void integration(bool ado)
 {
-    JournaliserDebug(kDebug, QStringLiteral("Début"), QString());
+    JournaliserDebug(kDebugEmail, QStringLiteral("Début"), QString());
     Database base = baseIntake();
     const QString label = ado ? QStringLiteral("IntegrationCVparEmailAdo") : QStringLiteral("IntegrationCVparEmail-GetConn");
     if (base.isNull() || !base.open()) {
@@ -118,7 +111,7 @@ void integration(bool ado)
         return;
     }
     const QString sql = QStringLiteral("Select Num, Sujet, Contenu, DateHeure from Messages where Type = 'CAND' order by Num");
-    JournaliserDebug(kDebug, QStringLiteral("sqlQuery"), sql);
+    JournaliserDebug(kDebugEmail, QStringLiteral("sqlQuery"), sql);
     QList<MessageCand> file;
     {
         Recordset rs = base.openRecordset(sql, {}, ReadOnly | ForwardOnly);
@@ -131,10 +124,10 @@ void integration(bool ado)
             file.append({rs.toLong(QStringLiteral("Num")), rs.text(QStringLiteral("Sujet")),
                          rs.text(QStringLiteral("Contenu")), rs.toDateTime(QStringLiteral("DateHeure"))});
     }
-    JournaliserDebug(kDebug, QStringLiteral("Parcours Messages"), QString());
+    JournaliserDebug(kDebugEmail, QStringLiteral("Parcours Messages"), QString());
     const QString tempfic = QDir(platform::privateTempFolder()).filePath(QStringLiteral("tempfic"));
     for (const MessageCand& m : file) {
-        JournaliserDebug(kDebug, QStringLiteral("NumMsg"), QString::number(m.num));
+        JournaliserDebug(kDebugEmail, QStringLiteral("NumMsg"), QString::number(m.num));
         const QString classification = NormaliserMajuscules(m.sujet + QLatin1Char(' ') + m.contenu.left(500));
         QString texteLog = m.contenu;
         texteLog.replace(QLatin1Char('\''), QLatin1Char(' '));
@@ -143,23 +136,23 @@ void integration(bool ado)
         if (!ado) {
             const QString eml = QDir(state().Chemin).filePath(QStringLiteral("PJ/Emails/EMail%1.eml").arg(m.num));
             if (!QFileInfo::exists(eml)) {
-                JournaliserDebug(kDebug, QStringLiteral("EML Introuvable"), eml);
+                JournaliserDebug(kDebugEmail, QStringLiteral("EML Introuvable"), eml);
                 JournaliserErreur(QStringLiteral("IntegrationCVparEmail-EML Introuvable"), 0, QString());
                 continue;
             }
             platform::MimeMessage msg;
             if (!msg.loadFile(eml)) {
-                JournaliserDebug(kDebug, QStringLiteral("Erreur Chargement EML"), eml);
+                JournaliserDebug(kDebugEmail, QStringLiteral("Erreur Chargement EML"), eml);
                 JournaliserErreur(QStringLiteral("IntegrationCVparEmail-Chargement EML"), 0, QString());
                 continue;
             }
             if (!dejaTraite && msg.attachmentCount() > 0) {
-                JournaliserDebug(kDebug, QStringLiteral("TraitementPJ"), QString());
+                JournaliserDebug(kDebugEmail, QStringLiteral("TraitementPJ"), QString());
                 QDir().mkpath(tempfic);
                 for (int i = 0; i < msg.attachmentCount(); ++i) {
                     const QString nom = FiltrerCaracteres(msg.attachmentName(i)).trimmed();
                     msg.setAttachmentName(i, nom);
-                    JournaliserDebug(kDebug, QStringLiteral("nomFic"), nom);
+                    JournaliserDebug(kDebugEmail, QStringLiteral("nomFic"), nom);
                     if (!estPieceCV(nom))
                         continue;
                     const QString chemin = msg.saveAttachment(i, tempfic);
@@ -173,7 +166,7 @@ void integration(bool ado)
                         JournaliserErreur(QStringLiteral("IntegrationCVparEmail"), 0, chemin);
                     processPendingEvents();
                 }
-                JournaliserDebug(kDebug, QStringLiteral("TraitementPJ"), QStringLiteral("Fin"));
+                JournaliserDebug(kDebugEmail, QStringLiteral("TraitementPJ"), QStringLiteral("Fin"));
             }
         } else if (!dejaTraite) {
             QList<QPair<qint64, QString>> pieces;
@@ -199,7 +192,7 @@ void integration(bool ado)
                 processPendingEvents();
             }
         }
-        JournaliserDebug(kDebug, QStringLiteral("MAJ-Message"), QString::number(m.num));
+        JournaliserDebug(kDebugEmail, QStringLiteral("MAJ-Message"), QString::number(m.num));
         if (!base.execute(QStringLiteral("Update Messages set Type = '', Contenu = ? where Num = ?"),
                           {m.contenu + lignes, m.num}))
             JournaliserErreur(ado ? QStringLiteral("IntegrationCVparEmailAdo") : QStringLiteral("IntegrationCVparEmail-UpdMessage"),
@@ -215,7 +208,7 @@ void integration(bool ado)
     }
     if (FormVisible(QStringLiteral("FormMessagerie")) || (!ado && FormVisible(QStringLiteral("FormAccueil"))))
         state().setField(QStringLiteral("FormAssistImport.Visible"), false);
-    JournaliserDebug(kDebug, QStringLiteral("Fin"), QString());
+    JournaliserDebug(kDebugEmail, QStringLiteral("Fin"), QString());
 }
 
 }

@@ -12,7 +12,7 @@ namespace orv {
 
 namespace {
 
-const QString kLabel = QStringLiteral("formweb");
+const QString kLabelWeb = QStringLiteral("formweb");
 
 QString crlf(QString t)
 {
@@ -134,7 +134,7 @@ IntegrationIdentite IntegrerIdentite(Database& db, const QString& ligne)
     auto echec = [&] {
         const DbError e = db.lastError();
         db.rollback();
-        JournaliserErreur(kLabel, e.number, e.description);
+        JournaliserErreur(kLabelWeb, e.number, e.description);
         return IntegrationIdentite::Echec;
     };
     auto ajouterContact = [&](qint64 numSoc) {

@@ -15,7 +15,7 @@ namespace orv {
 
 namespace {
 
-const QString kLabel = QStringLiteral("ImporterListeEmails");
+const QString kLabelListeEmails = QStringLiteral("ImporterListeEmails");
 
 bool voyelle(QChar c) { return QStringLiteral("AEIOUY").contains(c); }
 bool voyelleOuLiquide(QChar c) { return QStringLiteral("AEIOUYHRL").contains(c); }
@@ -193,7 +193,7 @@ ResultatListeEmails ImporterListeEmails(Database& db, const QString& texte, cons
         } else {
             const DbError e = db.lastError();
             db.rollback();
-            JournaliserErreur(kLabel, e.number, e.description + QStringLiteral(" (") + a.email + QLatin1Char(')'));
+            JournaliserErreur(kLabelListeEmails, e.number, e.description + QStringLiteral(" (") + a.email + QLatin1Char(')'));
             ++r.echecs;
         }
     }

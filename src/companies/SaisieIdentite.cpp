@@ -16,7 +16,7 @@ namespace orv {
 
 namespace {
 
-const QString kLabel = QStringLiteral("EnregistrerSaisieSimplifiee");
+const QString kLabelSaisie = QStringLiteral("EnregistrerSaisieSimplifiee");
 
 // A town compared whole, as one word between blanks, with the names of a list.
 bool villeParmi(const QString& ville, const char* liste)
@@ -41,7 +41,7 @@ ResultatSaisie echec(Database& db, ResultatSaisie r)
 {
     const DbError e = db.lastError();
     db.rollback();
-    JournaliserErreur(kLabel, e.number, e.description);
+    JournaliserErreur(kLabelSaisie, e.number, e.description);
     r.ok = false;
     r.numSoc = 0;
     r.resultat = QStringLiteral("Enregistrement impossible : ") + e.description;
@@ -123,7 +123,7 @@ ResultatSaisie EnregistrerSaisieSimplifiee(Database& db, SaisieSimplifiee& s)
     // Outside the transaction: a change of the table ends an open one on MariaDB.
     if (!db || !assurerColonneRemarques(db) || !db.beginTransaction()) {
         r.resultat = QStringLiteral("Enregistrement impossible : la base de données n'est pas accessible");
-        JournaliserErreur(kLabel, db ? db.lastError().number : 0, r.resultat);
+        JournaliserErreur(kLabelSaisie, db ? db.lastError().number : 0, r.resultat);
         return r;
     }
     Recordset trouve = db.openRecordset(QStringLiteral("Select Num, Adresse1, Telephone, CP, Ville from Societes "

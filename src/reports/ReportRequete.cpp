@@ -66,12 +66,6 @@ bool estEntier(const QVariant& v)
     }
 }
 
-// Halves to the even neighbour.
-qint64 arrondiPair(double v)
-{
-    return qint64(std::nearbyint(v));
-}
-
 // An amount in hundredths, exactly as written with two decimals.
 qint64 centimes(const QVariant& v)
 {

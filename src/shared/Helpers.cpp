@@ -106,6 +106,11 @@ double ValeurNumerique(const QString& texte)
     return d.negatif ? -v : v;
 }
 
+qint64 arrondiPair(double v)
+{
+    return qint64(std::nearbyint(v));  // the default rounding mode sends halves to the even number
+}
+
 int CompterCaractere(QStringView texte, QChar caractere) { return int(texte.count(caractere)); }
 
 qint32 PlancherZero(qint32 valeur) { return valeur > 0 ? valeur : 0; }

@@ -35,6 +35,9 @@ QString DateDuJour();
 // neighbour; 0 when the text holds no number.
 double ValeurNumerique(const QString& texte);
 
+// The nearest whole number, a half going to the even neighbour (2.5 gives 2, 3.5 gives 4).
+qint64 arrondiPair(double v);
+
 // How many times `caractere` occurs in the text (exact comparison).
 int CompterCaractere(QStringView texte, QChar caractere);
 

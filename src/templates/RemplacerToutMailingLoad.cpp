@@ -11,7 +11,7 @@ namespace orv {
 
 namespace {
 
-void run(MergeContext& ctx, void (*step)(MergeContext&), const char* label)
+void runMailing(MergeContext& ctx, void (*step)(MergeContext&), const char* label)
 {
     step(ctx);
     ctx.logStep(ctx.label(label));
@@ -67,8 +67,8 @@ QString RemplacerToutMailingLoad(QString Texte, qint32 NumCV, qint32 /*NumAO*/, 
         ctx.NumSocCV = leadingNumber32(state().fieldText(champ::FormCVNumSoc));
     ctx.db = OuvrirBase();
 
-    run(ctx, mergeSender, "1");
-    run(ctx, mergeShownCv, "3");
+    runMailing(ctx, mergeSender, "1");
+    runMailing(ctx, mergeShownCv, "3");
     {
         const bool contactTokens = ctx.texte.containsExact(u"CAO#");
         mergeVacancy(ctx);
@@ -77,15 +77,15 @@ QString RemplacerToutMailingLoad(QString Texte, qint32 NumCV, qint32 /*NumAO*/, 
     }
     if (candidateGate(ctx)) {
         mergeCandidate(ctx);  // logs its stages 12 and 13
-        run(ctx, mergeCandidateCompany, "14");
+        runMailing(ctx, mergeCandidateCompany, "14");
         // The photograph is looked for in the candidate's own folder only.
         ctx.NumSoc = ctx.cvRowRead ? ctx.cvRowNumSoc : -1;
-        run(ctx, mergePhoto, "15");
+        runMailing(ctx, mergePhoto, "15");
         if (!ctx.GarderCouleurs)
-            run(ctx, mergeCvColours, "16");
+            runMailing(ctx, mergeCvColours, "16");
         mergeFamilies(ctx);  // logs its stages 17 to 22
     }
-    run(ctx, closing, "24");
+    runMailing(ctx, closing, "24");
     return ctx.texte.text();
 }
 

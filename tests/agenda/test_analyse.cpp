@@ -12,10 +12,11 @@
 
 #include <QDir>
 #include <QFile>
+#include "QtPrint.h"
+
 #include <gtest/gtest.h>
 #include <ostream>
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace orv;
 using namespace orv::agenda;

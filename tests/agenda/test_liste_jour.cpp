@@ -6,10 +6,9 @@
 #include "shared/Clock.h"
 #include "shared/ProgramState.h"
 
-#include <gtest/gtest.h>
-#include <ostream>
+#include "QtPrint.h"
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
+#include <gtest/gtest.h>
 
 using namespace orv;
 using namespace orv::agenda;

@@ -25,13 +25,13 @@ using namespace orv::cv_web;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
-const QString Cle = QStringLiteral("http://www.doyoubuzz.com/cv/contact/helene-morel");
+const QString CRLFImport = QStringLiteral("\r\n");
+const QString CleImport = QStringLiteral("http://www.doyoubuzz.com/cv/contact/helene-morel");
 const QString Adresse = QStringLiteral("http://www.doyoubuzz.com/helene-morel");
 const QString AdressePhoto = QStringLiteral("http://img.doyoubuzz.com/p.jpg?a=1&amp;b=2");
 const QString AdressePhotoLue = QStringLiteral("http://img.doyoubuzz.com/p.jpg?a=1&b=2");
 
-QByteArray profil()
+QByteArray profilImport()
 {
     return QStringLiteral(
                "<html><head><title>Hélène MOREL</title></head><body>"
@@ -123,12 +123,12 @@ TEST_P(CVWebImport, AWebCvBecomesACandidateWithShortcutPhotoOriginAndNode)
         for (const char* table : {"CV", "Contacts", "Societes", "Evenements"})
             ASSERT_TRUE(db.execute(QStringLiteral("delete from ") + QString::fromLatin1(table)));
         preparer();
-        pages[Adresse] = profil();
+        pages[Adresse] = profilImport();
         pages[AdressePhotoLue] = jpeg(taille);
 
         FicheCV fiche;
         fiche.setChamp(QStringLiteral("CP"), QStringLiteral("75001"));
-        ASSERT_TRUE(modCVWeb().LirePageCV(Cle, fiche));
+        ASSERT_TRUE(modCVWeb().LirePageCV(CleImport, fiche));
         EXPECT_EQ(modCVWeb().AdressePageCV, Adresse);
         EXPECT_EQ(modCVWeb().AdressePhotoCV, AdressePhoto);
         EXPECT_TRUE(modCVWeb().TexteCVWeb.contains(QStringLiteral("Fiduciaire"))) << modCVWeb().TexteCVWeb.toStdString();
@@ -146,7 +146,7 @@ TEST_P(CVWebImport, AWebCvBecomesACandidateWithShortcutPhotoOriginAndNode)
         const QString dossier = dossierDe(num);
         ASSERT_FALSE(dossier.isEmpty());
         EXPECT_EQ(lire(QDir(dossier).filePath(QStringLiteral("Hélène-MOREL.url"))),
-                  QStringLiteral("[InternetShortcut]\r\nURL=") + Adresse + CRLF);
+                  QStringLiteral("[InternetShortcut]\r\nURL=") + Adresse + CRLFImport);
         const QString photo = QDir(dossier).filePath(QStringLiteral("image1.jpg"));
         EXPECT_EQ(QFile::exists(photo), taille >= 3000);
         if (taille >= 3000)
@@ -196,10 +196,10 @@ TEST_P(CVWebImportRisques, PageValuesStayInTheirPlace)
 {
     ASSERT_FALSE(db.isNull());
     preparer();
-    pages[Adresse] = profil();
+    pages[Adresse] = profilImport();
     pages[AdressePhotoLue] = QByteArray(5000, 'x');
     FicheCV fiche;
-    ASSERT_TRUE(modCVWeb().LirePageCV(Cle, fiche));
+    ASSERT_TRUE(modCVWeb().LirePageCV(CleImport, fiche));
     modCVWeb().AdressePageCV = Adresse + QStringLiteral("\r\n[Autre]\r\nURL=file:///etc/passwd");
     const qint64 num = modCVWeb().ImporterCVWeb(QStringLiteral("../../x"), QStringLiteral("a/b:c"), QString(), nullptr);
     ASSERT_GT(num, 0);
@@ -233,7 +233,7 @@ TEST_P(CVWebCarte, TheCardShowsTheWebCvAndFindsASimilarCandidate)
         ORV_REQUIRE_MYSQL();
     ASSERT_FALSE(db.isNull());
     preparer();
-    pages[Adresse] = profil();
+    pages[Adresse] = profilImport();
     FicheCV fiche;
     fiche.setChamp(QStringLiteral("Nom"), QStringLiteral("MOREL"));
     fiche.setChamp(QStringLiteral("Prenom"), QStringLiteral("Hélène"));
@@ -243,7 +243,7 @@ TEST_P(CVWebCarte, TheCardShowsTheWebCvAndFindsASimilarCandidate)
     fiche.setChamp(QStringLiteral("Free2"), QStringLiteral("ancien"));
     fiche.LibSecteur[0] = QStringLiteral("BTP");
     ModCVWeb::ViderChampsPrecedents(fiche);
-    ASSERT_TRUE(modCVWeb().LirePageCV(Cle, fiche));
+    ASSERT_TRUE(modCVWeb().LirePageCV(CleImport, fiche));
     modCVWeb().RemplirCarteWeb(fiche);
     EXPECT_EQ(fiche.champ(QStringLiteral("CP")), QString());
     EXPECT_EQ(fiche.champ(QStringLiteral("DateNaissance")), QString());
@@ -335,13 +335,13 @@ TEST(CVWebTermes, TheTermListOfTheProgramFolderIsReadOnce)
         f.write(t);
     };
     const QString texte = QStringLiteral("Marie CURIE\r\nEXPERIENCE PROFESSIONNELLE\r\n"
-                                         "2018 Comptable chez Fiducial Lyon, voir le profil complet du membre\r\n");
+                                         "2018 Comptable chez Fiducial Lyon, voir le profilImport complet du membre\r\n");
     // Without the file nothing is removed, and the next cleaning still looks for it.
-    EXPECT_TRUE(modCVWeb().NettoyerTexteCVWeb(texte).contains(QStringLiteral("voir le profil complet")));
-    ecrire("voir le profil complet du membre\r\n");
-    EXPECT_FALSE(modCVWeb().NettoyerTexteCVWeb(texte).contains(QStringLiteral("voir le profil complet")));
+    EXPECT_TRUE(modCVWeb().NettoyerTexteCVWeb(texte).contains(QStringLiteral("voir le profilImport complet")));
+    ecrire("voir le profilImport complet du membre\r\n");
+    EXPECT_FALSE(modCVWeb().NettoyerTexteCVWeb(texte).contains(QStringLiteral("voir le profilImport complet")));
     ecrire("\r\n");
-    EXPECT_FALSE(modCVWeb().NettoyerTexteCVWeb(texte).contains(QStringLiteral("voir le profil complet")));
+    EXPECT_FALSE(modCVWeb().NettoyerTexteCVWeb(texte).contains(QStringLiteral("voir le profilImport complet")));
     platform::setProgramFolder(QString());
     modCVWeb().reset();
 }

@@ -16,7 +16,7 @@ using namespace orv::cv_web;
 
 namespace {
 
-const QString CRLF = QStringLiteral("\r\n");
+const QString CRLFTexte = QStringLiteral("\r\n");
 
 // A CV text with recognised headings, so that its sections reach the cleaned text.
 QString corpsCV()
@@ -37,22 +37,22 @@ TEST(CVWebTexte, FirstCommaSplitsTheNameLineOnlyFromPosition11To24)
     } cas[] = {{10, false}, {11, true}, {24, true}, {25, false}};
     for (const Cas& c : cas) {
         const QString debut = QString(c.position - 1, u'a');
-        const QString texte = debut + QStringLiteral(",fin de ligne") + CRLF + corpsCV();
+        const QString texte = debut + QStringLiteral(",fin de ligne") + CRLFTexte + corpsCV();
         const QString r = NettoyerTexteCVWeb(texte, QString());
         if (c.coupe)
-            EXPECT_TRUE(r.startsWith(debut + CRLF)) << c.position << " " << r;
+            EXPECT_TRUE(r.startsWith(debut + CRLFTexte)) << c.position << " " << r;
         else
-            EXPECT_TRUE(r.startsWith(debut + QStringLiteral(",fin de ligne") + CRLF)) << c.position << " " << r;
+            EXPECT_TRUE(r.startsWith(debut + QStringLiteral(",fin de ligne") + CRLFTexte)) << c.position << " " << r;
     }
 }
 
 TEST(CVWebTexte, FirstDashCloseAfterTheNameStartsTheNextLineWithTheNameInProperCase)
 {
-    const QString r = NettoyerTexteCVWeb(QStringLiteral("jean dupon - Comptable") + CRLF + corpsCV(), QString());
-    EXPECT_TRUE(r.startsWith(QStringLiteral("Jean Dupon") + CRLF)) << r;
+    const QString r = NettoyerTexteCVWeb(QStringLiteral("jean dupon - Comptable") + CRLFTexte + corpsCV(), QString());
+    EXPECT_TRUE(r.startsWith(QStringLiteral("Jean Dupon") + CRLFTexte)) << r;
     // At position 10 the dash stays where it is.
-    const QString r2 = NettoyerTexteCVWeb(QStringLiteral("jean dupo - Comptable") + CRLF + corpsCV(), QString());
-    EXPECT_TRUE(r2.startsWith(QStringLiteral("jean dupo - Comptable") + CRLF)) << r2;
+    const QString r2 = NettoyerTexteCVWeb(QStringLiteral("jean dupo - Comptable") + CRLFTexte + corpsCV(), QString());
+    EXPECT_TRUE(r2.startsWith(QStringLiteral("jean dupo - Comptable") + CRLFTexte)) << r2;
 }
 
 TEST(CVWebTexte, TermLinesAreRemovedByTheirLengthAsStored)
@@ -63,13 +63,13 @@ TEST(CVWebTexte, TermLinesAreRemovedByTheirLengthAsStored)
     ASSERT_EQ(t15.size(), 15);
     ASSERT_EQ(t16.size(), 16);
     // Blank lines of the list, long or short, remove nothing (not every line break).
-    const QString termes = t5 + CRLF + t15 + CRLF + QStringLiteral("   ") + t16 + QStringLiteral("   ") + CRLF
-                           + QString(20, u' ') + CRLF + QString(8, u' ') + CRLF;
-    const QString texte = QStringLiteral("Marie CURIE") + CRLF + QStringLiteral("EXPERIENCE PROFESSIONNELLE") + CRLF
-                          + QStringLiteral("2018 - 2024 Comptable Lyon3 chez Fiducial ") + t15 + QStringLiteral(" suite") + CRLF
-                          + QStringLiteral("2016 - 2018 Assistant comptable ") + t16 + QStringLiteral(" cabinet") + CRLF
-                          + QStringLiteral("2014 - 2016 Aide comptable ") + t15 + CRLF
-                          + QStringLiteral("FORMATION") + CRLF + QStringLiteral("2014 Master comptabilite Lyon") + CRLF;
+    const QString termes = t5 + CRLFTexte + t15 + CRLFTexte + QStringLiteral("   ") + t16 + QStringLiteral("   ") + CRLFTexte
+                           + QString(20, u' ') + CRLFTexte + QString(8, u' ') + CRLFTexte;
+    const QString texte = QStringLiteral("Marie CURIE") + CRLFTexte + QStringLiteral("EXPERIENCE PROFESSIONNELLE") + CRLFTexte
+                          + QStringLiteral("2018 - 2024 Comptable Lyon3 chez Fiducial ") + t15 + QStringLiteral(" suite") + CRLFTexte
+                          + QStringLiteral("2016 - 2018 Assistant comptable ") + t16 + QStringLiteral(" cabinet") + CRLFTexte
+                          + QStringLiteral("2014 - 2016 Aide comptable ") + t15 + CRLFTexte
+                          + QStringLiteral("FORMATION") + CRLFTexte + QStringLiteral("2014 Master comptabilite Lyon") + CRLFTexte;
     const QString r = NettoyerTexteCVWeb(texte, termes);
     EXPECT_TRUE(r.contains(QStringLiteral("Lyon3"))) << r;
     EXPECT_TRUE(r.contains(QStringLiteral("Fiducial ") + t15 + QStringLiteral(" suite"))) << r;
@@ -78,15 +78,15 @@ TEST(CVWebTexte, TermLinesAreRemovedByTheirLengthAsStored)
     EXPECT_TRUE(r.contains(QStringLiteral("Assistant comptable  cabinet"))) << r;
     // The line breaks are all still there.
     EXPECT_TRUE(r.contains(QStringLiteral("FORMATION")) || r.contains(QStringLiteral("Master"))) << r;
-    EXPECT_GE(r.count(CRLF), 5) << r;
+    EXPECT_GE(r.count(CRLFTexte), 5) << r;
 }
 
 TEST(CVWebTexte, SiteNoiseIsRemovedAndShortSectionsLeftOut)
 {
-    const QString texte = QStringLiteral("CV de Paul MARTIN au format A4") + CRLF + QStringLiteral("Confirmer---") + CRLF
+    const QString texte = QStringLiteral("CV de Paul MARTIN au format A4") + CRLFTexte + QStringLiteral("Confirmer---") + CRLFTexte
                           + corpsCV();
     const QString r = NettoyerTexteCVWeb(texte, QString());
-    EXPECT_TRUE(r.startsWith(QStringLiteral("Paul MARTIN") + CRLF)) << r;
+    EXPECT_TRUE(r.startsWith(QStringLiteral("Paul MARTIN") + CRLFTexte)) << r;
     EXPECT_FALSE(r.contains(QStringLiteral("Confirmer"))) << r;
     EXPECT_FALSE(r.contains(QStringLiteral("---"))) << r;
     EXPECT_TRUE(r.contains(QStringLiteral("Fiducial"))) << r;
@@ -186,28 +186,28 @@ TEST(CVWebTexte, OfferLinesAreKeptByTheirRules)
 {
     const QString l50 = QString(50, u'X');
     const QString l51 = QString(51, u'Y');
-    const QString texte = QStringLiteral("Comptable confirmé h/f") + CRLF + l50 + CRLF + l51 + CRLF
-                          + QStringLiteral("Voir l'offre : 12") + CRLF + QStringLiteral("Salaire") + CRLF + QStringLiteral("35 k€")
-                          + CRLF + QStringLiteral("Lieu") + QChar(160) + QStringLiteral(":") + CRLF + QStringLiteral("Lyon") + CRLF
-                          + QStringLiteral("Nous recherchons un") + CRLF
-                          + QStringLiteral("comptable expérimenté pour notre cabinet lyonnais") + CRLF
-                          + QStringLiteral("- suivi des fournisseurs") + CRLF
-                          + QString(60, u'Z') + QStringLiteral(";") + CRLF + QStringLiteral("CDI") + CRLF
+    const QString texte = QStringLiteral("Comptable confirmé h/f") + CRLFTexte + l50 + CRLFTexte + l51 + CRLFTexte
+                          + QStringLiteral("Voir l'offre : 12") + CRLFTexte + QStringLiteral("Salaire") + CRLFTexte + QStringLiteral("35 k€")
+                          + CRLFTexte + QStringLiteral("Lieu") + QChar(160) + QStringLiteral(":") + CRLFTexte + QStringLiteral("Lyon") + CRLFTexte
+                          + QStringLiteral("Nous recherchons un") + CRLFTexte
+                          + QStringLiteral("comptable expérimenté pour notre cabinet lyonnais") + CRLFTexte
+                          + QStringLiteral("- suivi des fournisseurs") + CRLFTexte
+                          + QString(60, u'Z') + QStringLiteral(";") + CRLFTexte + QStringLiteral("CDI") + CRLFTexte
                           + QStringLiteral("Rémunération | Selon profil");
     bool expiree = true;
     const QString r = ExtraireTexteOffre(texte, &expiree);
     EXPECT_FALSE(expiree);
-    EXPECT_TRUE(r.contains(CRLF + QStringLiteral("COMPTABLE CONFIRMÉ H/F") + CRLF)) << r;
+    EXPECT_TRUE(r.contains(CRLFTexte + QStringLiteral("COMPTABLE CONFIRMÉ H/F") + CRLFTexte)) << r;
     EXPECT_FALSE(r.contains(l50)) << r;
-    EXPECT_TRUE(r.contains(l51 + CRLF)) << r;
+    EXPECT_TRUE(r.contains(l51 + CRLFTexte)) << r;
     EXPECT_FALSE(r.contains(QStringLiteral("Voir"))) << r;
-    EXPECT_TRUE(r.contains(CRLF + QStringLiteral("Salaire : 35 k€") + CRLF)) << r;
-    EXPECT_TRUE(r.contains(CRLF + QStringLiteral("Lieu : Lyon") + CRLF)) << r;
-    EXPECT_TRUE(r.contains(QStringLiteral("Nous recherchons uncomptable expérimenté pour notre cabinet lyonnais") + CRLF)) << r;
-    EXPECT_TRUE(r.contains(QStringLiteral("      - suivi des fournisseurs") + CRLF)) << r;
+    EXPECT_TRUE(r.contains(CRLFTexte + QStringLiteral("Salaire : 35 k€") + CRLFTexte)) << r;
+    EXPECT_TRUE(r.contains(CRLFTexte + QStringLiteral("Lieu : Lyon") + CRLFTexte)) << r;
+    EXPECT_TRUE(r.contains(QStringLiteral("Nous recherchons uncomptable expérimenté pour notre cabinet lyonnais") + CRLFTexte)) << r;
+    EXPECT_TRUE(r.contains(QStringLiteral("      - suivi des fournisseurs") + CRLFTexte)) << r;
     EXPECT_FALSE(r.contains(QStringLiteral("ZZZ;"))) << r;
-    EXPECT_TRUE(r.contains(QStringLiteral("CDI") + CRLF)) << r;
-    EXPECT_TRUE(r.contains(CRLF + QStringLiteral("Rémunération : Selon profil") + CRLF)) << r;
+    EXPECT_TRUE(r.contains(QStringLiteral("CDI") + CRLFTexte)) << r;
+    EXPECT_TRUE(r.contains(CRLFTexte + QStringLiteral("Rémunération : Selon profil") + CRLFTexte)) << r;
 }
 
 TEST(CVWebTexte, AnOfferPageThatSaysTheOfferIsGoneGivesNothing)

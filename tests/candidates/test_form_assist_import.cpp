@@ -18,7 +18,7 @@ using test::IntakeTest;
 using test::texteCV;
 
 namespace {
-void attendre(int ms)
+void attendreAssist(int ms)
 {
     QElapsedTimer t;
     t.start();
@@ -47,13 +47,13 @@ TEST_F(IntakeTest, AssistantListsAFolderThenIntegratesItWithButtonsLockedDuringT
 
     bool verrouille = false;
     w.BoutonOrv2_Click();  // the pass, run from the event loop
-    attendre(0);
+    attendreAssist(0);
     for (int i = 0; i < 200 && compter(QStringLiteral("select count(*) from CV")) < 2; ++i) {
         if (!w.boutonSuivant()->isEnabled() && w.boutonInterrompre()->isEnabled())
             verrouille = true;
-        attendre(10);
+        attendreAssist(10);
     }
-    attendre(20);
+    attendreAssist(20);
     EXPECT_TRUE(verrouille || !w.boutonSuivant()->isVisible());
     EXPECT_EQ(compter(QStringLiteral("select count(*) from CV")), 2);
     EXPECT_TRUE(w.Resultat()->item(0)->text().endsWith(statut::Cree)) << w.Resultat()->item(0)->text().toStdString();
@@ -81,7 +81,7 @@ TEST_F(IntakeTest, ManualEntrySourceOpensTheEditWindowForANewCandidate)
     EXPECT_TRUE(QTest::qWaitFor([&] { return edition->invitationCollage()->isVisible(); }, 5000))
         << "a new record invites a paste";
     edition->Annuler_Click();
-    attendre(50);
+    attendreAssist(50);
 
     state().setSetting(QStringLiteral("ModeSynchro"), QStringLiteral("1"));
     EXPECT_TRUE(FormAssistImport::sourceOfferte(SourceFichiers));
@@ -106,7 +106,7 @@ TEST_F(IntakeTest, AfterAPassPrecedentLeadsToASecondImportWithoutARestart)
 
     cliquer(w.boutonSuivant());  // the listing
     cliquer(w.boutonSuivant());  // the pass
-    attendre(300);
+    attendreAssist(300);
     ASSERT_EQ(compter(QStringLiteral("select count(*) from CV")), 1);
     EXPECT_FALSE(w.boutonSuivant()->isVisible());
 
@@ -121,7 +121,7 @@ TEST_F(IntakeTest, AfterAPassPrecedentLeadsToASecondImportWithoutARestart)
     ASSERT_EQ(w.Resultat()->count(), 1);
     EXPECT_EQ(w.windowTitle(), QStringLiteral("Importation (1)"));
     cliquer(w.boutonSuivant());
-    attendre(300);
+    attendreAssist(300);
     EXPECT_EQ(compter(QStringLiteral("select count(*) from CV")), 2);
     EXPECT_TRUE(w.Resultat()->item(0)->text().contains(QStringLiteral("LEBRUN Paul")));
 }

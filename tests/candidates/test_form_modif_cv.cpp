@@ -27,7 +27,7 @@ using test::IntakeTest;
 
 namespace {
 
-void attendre(int ms)
+void attendreModif(int ms)
 {
     QElapsedTimer t;
     t.start();
@@ -96,7 +96,7 @@ protected:
         w->setAttribute(Qt::WA_DeleteOnClose);
         w->show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(w));
-        attendre(250);
+        attendreModif(250);
         return w;
     }
     // The paste through the prompt's link, then the analysis after its pause.
@@ -110,7 +110,7 @@ protected:
         QElapsedTimer t;
         t.start();
         while (attendreAnalyse && w->etiquette(QStringLiteral("NbCar"))->text().isEmpty() && t.elapsed() < 8000)
-            attendre(50);
+            attendreModif(50);
     }
     QHash<QString, QString> boites(FormModifCV* w)
     {
@@ -145,7 +145,7 @@ TEST_F(FenetreTest, PastedCvCorrectedByHandIsStoredAsTheBoxesShowIt)
     corriger(w->champ(QStringLiteral("Ville")), QStringLiteral("Brest Centre"));
     corriger(w->champ(QStringLiteral("Telephone")), QStringLiteral("02 98 00 11 22"));
     corriger(w->champ(QStringLiteral("Fonction")), QStringLiteral("Directeur des ventes"));
-    attendre(1500);  // the timer would re-analyse now if anything asked for it
+    attendreModif(1500);  // the timer would re-analyse now if anything asked for it
     EXPECT_EQ(w->champ(QStringLiteral("Telephone"))->text(), QStringLiteral("02 98 00 11 22"));
     const QHash<QString, QString> b = boites(w);
     EXPECT_FALSE(b.value(QStringLiteral("Mobile")).isEmpty());
@@ -156,7 +156,7 @@ TEST_F(FenetreTest, PastedCvCorrectedByHandIsStoredAsTheBoxesShowIt)
     const QString contenu = texte(QStringLiteral("select ContenuCV from CV"));
     EXPECT_EQ(contenu.count(u'|'), 9);
     EXPECT_FALSE(contenu.contains(QRegularExpression(QStringLiteral("[^\\r]\\n")))) << "CR LF lines are stored";
-    attendre(300);
+    attendreModif(300);
     EXPECT_TRUE(w.isNull() || !w->isVisible());
 }
 
@@ -206,7 +206,7 @@ TEST_F(FenetreTest, PastedCvAndTheSameCvFromItsFileGiveTheSameIdentity)
         coller(w, texteCorpus(nom));
         cliquer(w->boutonValider());
         EXPECT_EQ(identite(), depuisFichier) << nom;
-        attendre(200);
+        attendreModif(200);
     }
 }
 
@@ -228,7 +228,7 @@ TEST_F(FenetreTest, TitleBarCloseActsAsFermerAndBringsTheAssistantBack)
     EXPECT_TRUE(assistant.windowState() & Qt::WindowMinimized) << "the import copy steps aside";
 
     w->close();  // what the title bar's close button sends
-    attendre(100);
+    attendreModif(100);
     EXPECT_TRUE(w.isNull() || !w->isVisible());
     EXPECT_FALSE(assistant.windowState() & Qt::WindowMinimized);
     EXPECT_TRUE(assistant.isVisible());
@@ -241,14 +241,14 @@ TEST_F(FenetreTest, TitleBarCloseActsAsFermerAndBringsTheAssistantBack)
     state().Droits = QStringList(18, QStringLiteral("0")).join(u';');
     reponse = ReponseOui;
     v->close();
-    attendre(50);
+    attendreModif(50);
     ASSERT_FALSE(v.isNull());
     EXPECT_TRUE(v->isVisible()) << "the save was refused: nothing typed is lost";
     EXPECT_EQ(messages.size(), 2);
     reponse = ReponseNon;
     messages.clear();
     cliquer(v->boutonFermer());
-    attendre(50);
+    attendreModif(50);
     EXPECT_TRUE(v.isNull() || !v->isVisible());
     EXPECT_EQ(messages.size(), 1);
     EXPECT_EQ(compter(QStringLiteral("select count(*) from CV")), 0);

@@ -1,4 +1,6 @@
 // Labels, match rules and the slot text of the process definitions.
+#include "QtPrint.h"
+
 #include <gtest/gtest.h>
 
 #include "processes/Definitions.h"
@@ -6,7 +8,6 @@
 
 using namespace orv::processus;
 
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 TEST(Labels, AreStoredDataReadBackByKind)
 {

@@ -14,7 +14,7 @@ using orv::platform::TextControl;
 
 namespace {
 
-void type(TextControl& tx, const QString& text)
+void typeLien(TextControl& tx, const QString& text)
 {
     tx.setSelStart(-1);
     tx.setSelText(text);
@@ -61,7 +61,7 @@ void fill(FormInsertHyperlink* d, const QString& text, const QString& url)
 TEST(InsertHyperlink, InsertsThenEditsLinks)
 {
     TextControl tx;
-    type(tx, "Voir  pour la suite.");
+    typeLien(tx, "Voir  pour la suite.");
     tx.setSelStart(5);
     Seen first;
     EXPECT_EQ(openDialog(tx, first, [](FormInsertHyperlink* d) { fill(d, "notre site", "https://orvelle.fr/offres"); }),
@@ -103,7 +103,7 @@ TEST(InsertHyperlink, InsertsThenEditsLinks)
 TEST(InsertHyperlink, CancelAndMergeFieldsLeaveTheDocument)
 {
     TextControl tx;
-    type(tx, "Bonjour ");
+    typeLien(tx, "Bonjour ");
     ASSERT_TRUE(tx.fieldInsert("[nom]"));
     tx.setFieldData(tx.fieldCurrent(), "nom");
     const QByteArray before = tx.saveToMemory(TextControl::Rtf);

@@ -20,7 +20,7 @@ using orv::platform::TextControl;
 
 namespace {
 
-void type(TextControl& tx, const QString& text)
+void typeFusion(TextControl& tx, const QString& text)
 {
     tx.setSelStart(-1);
     tx.setSelText(text);
@@ -33,10 +33,10 @@ void build(TextControl& tx, const QString& pattern)
     while (i < pattern.size()) {
         const qsizetype open = pattern.indexOf(u'{', i);
         if (open < 0) {
-            type(tx, pattern.mid(i));
+            typeFusion(tx, pattern.mid(i));
             break;
         }
-        type(tx, pattern.mid(i, open - i));
+        typeFusion(tx, pattern.mid(i, open - i));
         const qsizetype close = pattern.indexOf(u'}', open);
         tx.setSelStart(-1);
         InsertFieldTo(tx, pattern.mid(open + 1, close - open - 1), false);
@@ -60,7 +60,7 @@ TEST(MergeFields, InsertFieldShowsItsNameAndKeepsABlankAfterIt)
     } cases[] = {{-1, "abc[nom] "}, {1, "a[nom] bc"}};
     for (const Case& k : cases) {
         TextControl tx;
-        type(tx, QStringLiteral("abc"));
+        typeFusion(tx, QStringLiteral("abc"));
         tx.setSelStart(k.at);
         InsertFieldTo(tx, QStringLiteral("nom"), true);
         EXPECT_EQ(tx.text(), QString::fromUtf8(k.expected));
@@ -118,7 +118,7 @@ TEST(MergeFields, MergeFillsEveryFieldOfTheNameInEveryPart)
 TEST(MergeFields, MergedValueTakesTheLookOfTheField)
 {
     TextControl tx;
-    type(tx, QStringLiteral("A "));
+    typeFusion(tx, QStringLiteral("A "));
     QTextCharFormat bold;
     bold.setFontWeight(QFont::Bold);
     bold.setForeground(QColor(Qt::red));
@@ -182,7 +182,7 @@ TEST(MergeFields, CleanUpIsBoundedToAThousandFieldsACall)
 TEST(MergeFields, CleanUpKeepsACellWhole)
 {
     TextControl tx;
-    type(tx, QStringLiteral("Avant\n"));
+    typeFusion(tx, QStringLiteral("Avant\n"));
     const int t = tx.tableInsert(1, 2);
     ASSERT_GT(t, 0);
     // The caret is in the first cell.
@@ -222,7 +222,7 @@ TEST(MergeFields, TableListAndHtmlValueFitTheCellOrThePage)
         red.setForeground(QColor(255, 0, 0));
         red.setFontPointSize(10);
         if (!k.inCell)
-            type(tx, QStringLiteral("Intro "));
+            typeFusion(tx, QStringLiteral("Intro "));
         const int before = tx.selStart();
         InsertFieldTo(tx, QStringLiteral("competences"), false);
         {
@@ -261,9 +261,9 @@ TEST(MergeFields, HtmlSizesFollowTheField)
     } cases[] = {{10, true, 12, 10}, {16, true, 18, 16}, {24, true, 24, 24}, {7, true, 8, 7}, {10, false, 12, 11}};
     for (const Case& k : cases) {
         TextControl tx, scratch;
-        type(tx, QStringLiteral("A "));
+        typeFusion(tx, QStringLiteral("A "));
         InsertFieldTo(tx, QStringLiteral("divers"), false);
-        type(tx, QStringLiteral(" B"));
+        typeFusion(tx, QStringLiteral(" B"));
         const int id = FindField(tx, 0, QStringLiteral("divers"));
         tx.setFieldCurrent(id);
         if (!k.showsName)
@@ -304,7 +304,7 @@ TEST(MergeFields, SaveReportsAMissingFolder)
 {
     QTemporaryDir dir;
     TextControl tx;
-    type(tx, QStringLiteral("Bonjour"));
+    typeFusion(tx, QStringLiteral("Bonjour"));
     EXPECT_TRUE(TxSauverFichier(tx, dir.filePath(QStringLiteral("a.rtf")), 5));
     EXPECT_FALSE(TxSauverFichier(tx, dir.filePath(QStringLiteral("absent/a.rtf")), 5));
 }
@@ -324,7 +324,7 @@ TEST(MergeFields, ReplaceAllEndsAndGoesPastTheLimitOfShortPositions)
     };
     for (const Case& k : cases) {
         TextControl tx;
-        type(tx, k.text);
+        typeFusion(tx, k.text);
         RemplacerDansTexte(tx, k.what, k.with);
         EXPECT_EQ(tx.text(), k.expected);
     }
@@ -343,7 +343,7 @@ TEST(MergeFields, InsertPictureThroughTheChooser)
         return 1;
     });
     TextControl tx;
-    type(tx, QStringLiteral("ab"));
+    typeFusion(tx, QStringLiteral("ab"));
     TxInsererImage(tx, [](const QString&, const QString&) { return QString(); });  // Cancel
     EXPECT_EQ(tx.imageCount(), 0);
     EXPECT_EQ(shown, 0);

@@ -22,7 +22,7 @@ using orv::platform::TextControl;
 
 namespace {
 
-void type(TextControl& tx, const QString& text)
+void typeApercu(TextControl& tx, const QString& text)
 {
     tx.setSelStart(-1);
     tx.setSelText(text);
@@ -34,13 +34,13 @@ void threePages(TextControl& tx)
     tx.setPageSetup(PageSetup{16838, 11906, 1134, 1134, 1134, 1134, true});
     tx.setHeaderFooter(TextControl::Header, true);
     tx.headerFooterActivate(TextControl::Header);
-    type(tx, "Cabinet Orvelle");
+    typeApercu(tx, "Cabinet Orvelle");
     tx.headerFooterActivate(TextControl::MainText);
-    type(tx, "Premier feuillet");
+    typeApercu(tx, "Premier feuillet");
     tx.insertPageBreak();
-    type(tx, "Deuxieme feuillet");
+    typeApercu(tx, "Deuxieme feuillet");
     tx.insertPageBreak();
-    type(tx, "Troisieme feuillet");
+    typeApercu(tx, "Troisieme feuillet");
 }
 
 QString labelText(QWidget* w, const char* name)
@@ -158,7 +158,7 @@ TEST(PrintPreview, PagesOfALandscapeDocument)
     EXPECT_EQ(tx.printZoom(), 80);
 
     TextControl one;
-    type(one, "Une page");
+    typeApercu(one, "Une page");
     preview.ShowPreview(one, "");
     EXPECT_EQ(labelText(&preview, "lblPage").toStdString(), "Page 1 sur 1");
     EXPECT_EQ(labelText(&preview, "lblOrient").toStdString(), "Orientation : Portrait");

@@ -26,7 +26,7 @@ namespace orv::agenda {
 
 namespace {
 
-QPointer<FormJourCalendrier>& instance()
+QPointer<FormJourCalendrier>& instanceJour()
 {
     static QPointer<FormJourCalendrier> f;
     return f;
@@ -34,14 +34,14 @@ QPointer<FormJourCalendrier>& instance()
 
 }  // namespace
 
-FormJourCalendrier* formJourCalendrier() { return instance(); }
+FormJourCalendrier* formJourCalendrier() { return instanceJour(); }
 
 FormJourCalendrier* ouvrirFormJourCalendrier(const QDate& jour)
 {
-    FormJourCalendrier* f = instance();
+    FormJourCalendrier* f = instanceJour();
     if (!f) {
         f = new FormJourCalendrier;
-        instance() = f;
+        instanceJour() = f;
     }
     f->show();
     f->raise();

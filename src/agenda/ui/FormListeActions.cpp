@@ -28,7 +28,7 @@ namespace orv::agenda {
 
 namespace {
 
-QPointer<FormListeActions>& instance()
+QPointer<FormListeActions>& instanceListe()
 {
     static QPointer<FormListeActions> p;
     return p;
@@ -47,11 +47,11 @@ const QString kStyleCadre = QStringLiteral(
 
 }  // namespace
 
-FormListeActions* formListeActions() { return instance(); }
+FormListeActions* formListeActions() { return instanceListe(); }
 
 FormListeActions* ouvrirFormListeActions()
 {
-    if (FormListeActions* p = instance()) {
+    if (FormListeActions* p = instanceListe()) {
         p->show();
         p->raise();
         return p;
@@ -64,7 +64,7 @@ FormListeActions* ouvrirFormListeActions()
             zone = z;
     }
     auto* p = new FormListeActions(zone);
-    instance() = p;
+    instanceListe() = p;
     p->show();
     p->raise();
     return p;

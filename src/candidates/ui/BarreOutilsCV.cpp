@@ -44,7 +44,7 @@ struct Bouton {
     const char* texte;
 };
 // A button shows its picture, or its letters when it has none.
-const Bouton kBoutons[] = {
+const Bouton kBoutonsBarre[] = {
     {0, QStyle::SP_FileDialogDetailedView, "Modifier le candidat", ""},
     {1, QStyle::SP_DirOpenIcon, "Documents du candidat", ""},
     {2, QStyle::SP_FileDialogListView, "Suivi du candidat (clic droit : nouvelle action)", ""},
@@ -73,7 +73,7 @@ BarreOutilsCV::BarreOutilsCV(PagesCV* pages, QWidget* parent) : QFrame(parent), 
     auto* h = new QHBoxLayout(this);
     h->setContentsMargins(twipsToPixels(45), 2, 2, 2);
     h->setSpacing(0);
-    for (const Bouton& b : kBoutons) {
+    for (const Bouton& b : kBoutonsBarre) {
         auto* t = new QToolButton(this);
         t->setObjectName(QStringLiteral("ToolCV%1").arg(b.index));
         if (b.image != QStyle::SP_CustomBase)

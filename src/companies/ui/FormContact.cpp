@@ -41,10 +41,10 @@ namespace {
 
 namespace FPC = fields::FormProspect;
 
-const QString kFenetre = QStringLiteral("FormContact");
+const QString kFenetreContact = QStringLiteral("FormContact");
 const char* const kChamps[] = {"Titre", "Nom", "Prenom", "Fonction", "Service", "Telephone", "Mobile", "Email", "Remarques"};
 
-QPointer<FormContact>& instance()
+QPointer<FormContact>& instanceContact()
 {
     static QPointer<FormContact> f;
     return f;
@@ -55,11 +55,11 @@ int pixels(int twips) { return twips / 15; }
 
 }
 
-FormContact* formContact() { return instance().data(); }
+FormContact* formContact() { return instanceContact().data(); }
 
 FormContact::FormContact(QWidget* parent) : QWidget(parent, Qt::Window)
 {
-    setObjectName(kFenetre);
+    setObjectName(kFenetreContact);
     setWindowTitle(QStringLiteral("FICHE D'IDENTITE"));
     auto* grille = new QGridLayout(this);
     const struct {
@@ -188,7 +188,7 @@ FormContact::FormContact(QWidget* parent) : QWidget(parent, Qt::Window)
     resize(pixels(9000), pixels(8460));
 }
 
-FormContact::~FormContact() { state().setField(kFenetre + QStringLiteral(".Visible"), false); }
+FormContact::~FormContact() { state().setField(kFenetreContact + QStringLiteral(".Visible"), false); }
 
 QLineEdit* FormContact::boite(const QString& nom)
 {
@@ -201,12 +201,12 @@ QLineEdit* FormContact::boite(const QString& nom)
 
 void FormContact::publier(const QString& nom, const QString& valeur)
 {
-    state().setField(kFenetre + QLatin1Char('.') + nom, valeur);
+    state().setField(kFenetreContact + QLatin1Char('.') + nom, valeur);
 }
 
 void FormContact::showEvent(QShowEvent* e)
 {
-    state().setField(kFenetre + QStringLiteral(".Visible"), true);
+    state().setField(kFenetreContact + QStringLiteral(".Visible"), true);
     // Right 2 writes events: without it the quick entry box is disabled.
     champ(QStringLiteral("Text1"))->setEnabled(ADroit(2));
     QWidget::showEvent(e);
@@ -214,7 +214,7 @@ void FormContact::showEvent(QShowEvent* e)
 
 void FormContact::hideEvent(QHideEvent* e)
 {
-    state().setField(kFenetre + QStringLiteral(".Visible"), false);
+    state().setField(kFenetreContact + QStringLiteral(".Visible"), false);
     QWidget::hideEvent(e);
 }
 
@@ -455,16 +455,16 @@ void FormContact::MenuEnvoyerVCard_Click()
 void installFormContact()
 {
     installCrochetsContact();
-    enregistrerFenetre(kFenetre, [] {
+    enregistrerFenetre(kFenetreContact, [] {
         FormContact* f = formContact();
         if (!f) {
             f = new FormContact(QApplication::activeWindow());
-            instance() = f;
+            instanceContact() = f;
         }
         f->show();
         f->raise();
         f->activateWindow();
-        f->charger(state().fieldText(kFenetre + QStringLiteral(".Num")), state().fieldText(kFenetre + QStringLiteral(".NumSoc")));
+        f->charger(state().fieldText(kFenetreContact + QStringLiteral(".Num")), state().fieldText(kFenetreContact + QStringLiteral(".NumSoc")));
     });
 }
 

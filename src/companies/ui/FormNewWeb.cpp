@@ -39,7 +39,7 @@ namespace {
 
 const QString kLabel = QStringLiteral("formweb");
 
-QPointer<FormNewWeb>& instance()
+QPointer<FormNewWeb>& instanceNewWeb()
 {
     static QPointer<FormNewWeb> w;
     return w;
@@ -378,23 +378,23 @@ void FormNewWeb::texteDansNotepad()
     });
 }
 
-FormNewWeb* formNewWeb() { return instance(); }
+FormNewWeb* formNewWeb() { return instanceNewWeb(); }
 
 void installFormNewWeb()
 {
     EcranPrincipal ecran;
     ecran.amenerDevant = [](QWidget* zone) {
-        if (!instance()) {
-            instance() = new FormNewWeb(zone);
+        if (!instanceNewWeb()) {
+            instanceNewWeb() = new FormNewWeb(zone);
             state().setField(QStringLiteral("Principale.EcranEnCours"), 3);
         }
-        FormNewWeb* f = instance();
+        FormNewWeb* f = instanceNewWeb();
         f->resize(zone->size());
         f->show();
         f->raise();
         f->Form_Activate();
     };
-    ecran.decharger = [] { delete instance().data(); };
+    ecran.decharger = [] { delete instanceNewWeb().data(); };
     enregistrerEcran(3, ecran);
 }
 

@@ -2,19 +2,13 @@
 
 #include "platform/TextControl.h"
 #include "shared/Twips.h"
+#include "shared/ui/ControlSupport.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
 namespace orv {
-
-namespace {
-QRect twips(int left, int top, int width, int height)
-{
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
-}
 
 FormInsertHyperlink::FormInsertHyperlink(QWidget* parent) : QDialog(parent)
 {
@@ -31,20 +25,20 @@ FormInsertHyperlink::FormInsertHyperlink(QWidget* parent) : QDialog(parent)
     lblTexteLien->move(twipsToPixels(120), twipsToPixels(180));
     txtTexteLien_ = new QLineEdit(this);
     txtTexteLien_->setObjectName(QStringLiteral("txtTexteLien"));
-    txtTexteLien_->setGeometry(twips(1440, 180 - 60, 5415, 330));
+    txtTexteLien_->setGeometry(ui::twipsRect(1440, 180 - 60, 5415, 330));
     auto* lblUrl = new QLabel(QStringLiteral("Adresse URL"), this);
     lblUrl->setObjectName(QStringLiteral("lblUrl"));
     lblUrl->move(twipsToPixels(120), twipsToPixels(623));
     txtURL_ = new QLineEdit(QStringLiteral("http://"), this);
     txtURL_->setObjectName(QStringLiteral("txtURL"));
-    txtURL_->setGeometry(twips(1440, 600 - 60, 5415, 330));
+    txtURL_->setGeometry(ui::twipsRect(1440, 600 - 60, 5415, 330));
     btnAjouter_ = new QPushButton(QStringLiteral("Ajouter le lien"), this);
     btnAjouter_->setObjectName(QStringLiteral("btnAjouter"));
-    btnAjouter_->setGeometry(twips(5160, 1020, 1695, 495));
+    btnAjouter_->setGeometry(ui::twipsRect(5160, 1020, 1695, 495));
     btnAjouter_->setDefault(true);
     btnCancel_ = new QPushButton(QStringLiteral("Annuler"), this);
     btnCancel_->setObjectName(QStringLiteral("btnCancel"));
-    btnCancel_->setGeometry(twips(3360, 1200 - 90, 1575, 315 + 90));
+    btnCancel_->setGeometry(ui::twipsRect(3360, 1200 - 90, 1575, 315 + 90));
     connect(btnAjouter_, &QPushButton::clicked, this, [this] { ajouter(); });
     connect(btnCancel_, &QPushButton::clicked, this, &QDialog::reject);
 }

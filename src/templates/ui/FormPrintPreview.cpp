@@ -3,6 +3,7 @@
 #include "platform/TextControl.h"
 #include "shared/ProgramState.h"
 #include "shared/Twips.h"
+#include "shared/ui/ControlSupport.h"
 #include "templates/MergeHooks.h"
 #include "templates/PrintPreviewLogic.h"
 
@@ -46,10 +47,6 @@ constexpr int panelWidth = 3500;
 constexpr int barWidth = 4815;
 constexpr int barHeight = 615;
 
-QRect twips(int left, int top, int width, int height)
-{
-    return QRect(twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height));
-}
 
 QLabel* label(QWidget* parent, const char* name, const QString& text, int left, int top)
 {
@@ -83,9 +80,9 @@ FormPrintPreview::FormPrintPreview(QWidget* parent) : QWidget(parent, Qt::Window
     label(frame2_, "Label1", QStringLiteral("Format papier imprimante :"), 120, 840);
     lblFormatPapier_ = label(frame2_, "lblFormatPapier", QStringLiteral("fPapier"), 120, 1200);
     lblOrient_ = label(frame2_, "lblOrient", QStringLiteral("Orientation :"), 120, 1560);
-    cmdPrintOpt_ = button(frame2_, "cmdPrintOpt", QStringLiteral("Options d'impression"), twips(360, 2520, 2055, 375));
-    btnPrint_ = button(frame2_, "btnPrint", QStringLiteral("Imprimer"), twips(120, 3120, 2655, 495));
-    btnClose_ = button(frame2_, "btnClose", QStringLiteral("Annuler"), twips(120, 4000, 2655, 375));
+    cmdPrintOpt_ = button(frame2_, "cmdPrintOpt", QStringLiteral("Options d'impression"), ui::twipsRect(360, 2520, 2055, 375));
+    btnPrint_ = button(frame2_, "btnPrint", QStringLiteral("Imprimer"), ui::twipsRect(120, 3120, 2655, 495));
+    btnClose_ = button(frame2_, "btnClose", QStringLiteral("Annuler"), ui::twipsRect(120, 4000, 2655, 375));
 
     picMain_ = new QWidget(this);
     picMain_->setObjectName(QStringLiteral("picMain"));
@@ -102,10 +99,10 @@ FormPrintPreview::FormPrintPreview(QWidget* parent) : QWidget(parent, Qt::Window
     white.setColor(QPalette::Window, Qt::white);
     frame1_->setPalette(white);
     frame1_->resize(twipsToPixels(barWidth), twipsToPixels(barHeight));
-    btnPrevious_ = button(frame1_, "btnPrevious", QStringLiteral("Page prec."), twips(120, 120, 1095, 375));
+    btnPrevious_ = button(frame1_, "btnPrevious", QStringLiteral("Page prec."), ui::twipsRect(120, 120, 1095, 375));
     lblPage_ = label(frame1_, "lblPage", QStringLiteral("Page: x sur n"), 1320, 195);
     lblPage_->setMinimumWidth(twipsToPixels(1900));
-    btnNext_ = button(frame1_, "btnNext", QStringLiteral("Page suiv."), twips(3360, 120, 1335, 375));
+    btnNext_ = button(frame1_, "btnNext", QStringLiteral("Page suiv."), ui::twipsRect(3360, 120, 1335, 375));
 
     connect(btnNext_, &QPushButton::clicked, this, [this] {
         ++page_;
@@ -208,9 +205,9 @@ void FormPrintPreview::LayoutPage()
     const int innerWidth = int(pixelsToTwips(width()));
     const int innerHeight = int(pixelsToTwips(height()));
     const orv::PreviewLayout l = orv::LayoutPage(innerWidth, innerHeight, barHeight, panelWidth, sheetWidth_, sheetHeight_);
-    picMain_->setGeometry(twips(panelWidth, 0, l.areaWidth, std::max(0, innerHeight - barHeight)));
+    picMain_->setGeometry(ui::twipsRect(panelWidth, 0, l.areaWidth, std::max(0, innerHeight - barHeight)));
     if (l.sized)
-        picPage1_->setGeometry(twips(l.sheet.left(), l.sheet.top(), l.sheet.width(), l.sheet.height()));
+        picPage1_->setGeometry(ui::twipsRect(l.sheet.left(), l.sheet.top(), l.sheet.width(), l.sheet.height()));
 }
 
 void FormPrintPreview::RefreshPage()
@@ -224,7 +221,7 @@ void FormPrintPreview::resizeEvent(QResizeEvent* event)
     QWidget::resizeEvent(event);
     const int w = int(pixelsToTwips(width()));
     const int h = int(pixelsToTwips(height()));
-    frame2_->setGeometry(twips(0, 0, panelWidth, std::max(0, h - 120)));
+    frame2_->setGeometry(ui::twipsRect(0, 0, panelWidth, std::max(0, h - 120)));
     frame1_->move(twipsToPixels(std::max(0, (w - panelWidth) / 2 + panelWidth - barWidth / 2)),
                   twipsToPixels(std::max(0, h - barHeight)));
     btnClose_->move(twipsToPixels(120), twipsToPixels(std::max(0, h - 375 - 240)));
