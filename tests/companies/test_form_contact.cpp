@@ -6,6 +6,9 @@
 
 #include "companies/FenetresSocietes.h"
 #include "companies/ui/FormContact.h"
+#include "companies/SuiviContact.h"
+#include "events/EventViews.h"
+#include "shared/ui/KeyedTree.h"
 #include "database/SharedDatabase.h"
 #include "shared/CompanyScreen.h"
 #include "shared/ComposeWindow.h"
@@ -307,6 +310,158 @@ TEST_P(FormContactTest, DepartmentPickListAndClose)
     EXPECT_FALSE(f->isVisible());
     EXPECT_FALSE(FormVisible(QStringLiteral("FormContact")));
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Contacts")).toInt(), 0);
+}
+
+TEST_P(FormContactTest, FollowUpTreeClicksMenuAndQuickEntry)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Nom, Prenom) values (?, 'ROY', 'Anne')"), {soc}));
+    const qint32 n = qint32(db.lastInsertId());
+    const QDateTime hier = QDateTime::currentDateTime().addDays(-1);
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail) "
+                                          "values (?, ?, ?, 'Paul', ?)"),
+                           {soc, hier, hier, QStringLiteral("(Contact téléphonique) Appeler Anne Roy\r\nPour le devis")}));
+    const qint64 e = db.lastInsertId();
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail) "
+                                          "values (?, ?, ?, 'Paul', 'Sans rapport')"),
+                           {soc, hier, hier}));
+    int ouvert = 0;
+    eventViews() = {};
+    eventViews().openEventCard = [&](qint32 num) { ouvert = num; };
+    state().Chemin.clear();  // no data folder to judge: the follow-up waits for its label
+    FormContact* f = ouvrir(QString::number(n));
+    ASSERT_TRUE(f);
+    f->setMenusModaux(false);
+    KeyedTree* arbre = f->ListeSuivi();
+    EXPECT_FALSE(arbre->isVisible());
+    ASSERT_TRUE(f->AfficherSuivi()->isVisible());
+    QTest::mouseClick(f->AfficherSuivi(), Qt::LeftButton);
+    ASSERT_TRUE(arbre->isVisible());
+    EXPECT_FALSE(f->AfficherSuivi()->isVisible());
+    const QString cle = QStringLiteral("s%1").arg(e);
+    EXPECT_EQ(arbre->topKeys(), (QStringList{cle, QStringLiteral("Vide")}));
+    EXPECT_TRUE(arbre->bold(cle));
+
+    // "Déployer" unfolds the events; a left click on a black line does nothing.
+    QTest::mouseClick(f->Label3(), Qt::LeftButton);
+    EXPECT_EQ(f->Label3()->text(), QStringLiteral("Réduire"));
+    EXPECT_TRUE(arbre->expanded(cle));
+    QTest::mouseClick(arbre->viewport(), Qt::RightButton, {}, arbre->centreNoeud(cle + QStringLiteral(" L 1")));
+    EXPECT_EQ(f->NumEvtSuivi(), 0);
+    EXPECT_FALSE(f->menuSuiviDemande());
+
+    // A right click on the coloured event: its number and the menu, "Ouvrir" opening it.
+    QTest::mouseClick(arbre->viewport(), Qt::RightButton, {}, arbre->centreNoeud(cle));
+    EXPECT_EQ(f->NumEvtSuivi(), e);
+    EXPECT_TRUE(f->menuSuiviDemande());
+    QAction* ouvrirEvt = f->MenuFiEvt()->findChild<QAction*>(QStringLiteral("MenuFiOuvrirEvt"));
+    QAction* effectue = f->MenuFiEvt()->findChild<QAction*>(QStringLiteral("MenuFiMarquerEffectue"));
+    QAction* supprimer = f->MenuFiEvt()->findChild<QAction*>(QStringLiteral("MenuFiSupprimerEvt"));
+    ouvrirEvt->trigger();
+    EXPECT_EQ(ouvert, e);
+    effectue->trigger();
+    EXPECT_TRUE(db.scalar(QStringLiteral("select Detail from Evenements where Num = ?"), {e})
+                    .toString()
+                    .contains(QStringLiteral("\r\nTâche exécutée par Anne le ")));
+    EXPECT_FALSE(arbre->bold(cle));
+
+    // "Supprimer" needs right 3, then the confirmation.
+    state().Droits = QStringLiteral("1;1;1;0;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
+    QTest::mouseClick(arbre->viewport(), Qt::RightButton, {}, arbre->centreNoeud(cle));
+    EXPECT_FALSE(supprimer->isEnabled());
+    supprimer->trigger();
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Evenements where Num = ?"), {e}).toInt(), 1);
+    state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
+    QTest::mouseClick(arbre->viewport(), Qt::RightButton, {}, arbre->centreNoeud(cle));
+    ASSERT_TRUE(supprimer->isEnabled());
+    reponse = 7;
+    supprimer->trigger();
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Evenements where Num = ?"), {e}).toInt(), 1);
+    reponse = 6;
+    supprimer->trigger();
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Evenements")).toInt(), 1);
+    EXPECT_EQ(arbre->topKeys(), QStringList{QStringLiteral("Vide")});
+    eventViews() = {};
+
+    // Quick entry: 2 characters do nothing; Enter posts a longer text with the contact's name.
+    QLineEdit* saisie = f->champ(QStringLiteral("Text1"));
+    saisie->setFocus();
+    QTest::keyClicks(saisie, QStringLiteral("ok"));
+    QTest::mouseClick(f->Ok(), Qt::LeftButton);
+    EXPECT_TRUE(journal.isEmpty());
+    saisie->clear();
+    QTest::keyClicks(saisie, QStringLiteral("@Paul rappeler lundi"));
+    QTest::keyClick(saisie, Qt::Key_Return);
+    EXPECT_EQ(journal, QStringList{QStringLiteral("@Paul Concernant Anne ROY, rappeler lundi")});
+    EXPECT_TRUE(saisie->text().isEmpty());
+    EXPECT_TRUE(f->isVisible());
+
+    // "Valider" with a text waiting: posted first, then the save closes the card.
+    QTest::keyClicks(saisie, QStringLiteral("devis parti"));
+    QTest::mouseClick(f->BoutonOrv2(), Qt::LeftButton);
+    EXPECT_EQ(journal.value(1), QStringLiteral("Concernant Anne ROY, devis parti"));
+    EXPECT_EQ(journal.size(), 2);
+    EXPECT_FALSE(f->isVisible());
+}
+
+TEST_P(FormContactTest, QuickEntryOnANewContactSavesItFirst)
+{
+    FormContact* f = ouvrir(QString());
+    ASSERT_TRUE(f);
+    taper(f, QStringLiteral("Nom"), QStringLiteral("durand"));
+    taper(f, QStringLiteral("Prenom"), QStringLiteral("marc"));
+    QLineEdit* saisie = f->champ(QStringLiteral("Text1"));
+    saisie->setFocus();
+    QTest::keyClicks(saisie, QStringLiteral("Premier contact au salon"));
+    QTest::keyClick(saisie, Qt::Key_Return);
+    EXPECT_EQ(db.scalar(QStringLiteral("select Nom from Contacts where NumSoc = ?"), {soc}).toString(), QStringLiteral("DURAND"));
+    EXPECT_EQ(journal, QStringList{QStringLiteral("Concernant Marc DURAND, Premier contact au salon")});
+    EXPECT_FALSE(f->isVisible());
+}
+
+TEST_P(FormContactTest, PlusButtonsOpenTheEventCardAndTheContactMenu)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (RaisonSociale) values ('BETA')")));
+    const qint32 beta = qint32(db.lastInsertId());
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Nom, Prenom, Email) values (?, 'ROY', 'Anne', 'a@b.fr')"),
+                           {beta}));
+    const qint32 n = qint32(db.lastInsertId());
+    EventViewHooks::NewEventCard fiche;
+    eventViews() = {};
+    eventViews().openNewEventCard = [&](const EventViewHooks::NewEventCard& c) { fiche = c; };
+    QString appel;
+    fenetresSocietes().FormAppelTel = [&](const QString& t) { appel = t; };
+    state().setField(fields::FormProspect::Telephone, QStringLiteral("01 02 03 04 05"));
+    state().setField(QStringLiteral("FormContact.NumSoc"), QString::number(beta));
+    state().setField(QStringLiteral("FormContact.Num"), QString::number(n));
+    ASSERT_TRUE(ouvrirFenetre(QStringLiteral("FormContact")));
+    FormContact* f = formContact();
+    ASSERT_TRUE(f && QTest::qWaitForWindowExposed(f));
+    f->setMenusModaux(false);
+    QLineEdit* saisie = f->champ(QStringLiteral("Text1"));
+    saisie->setFocus();
+    QTest::keyClicks(saisie, QStringLiteral("salon de Lyon"));
+    QTest::mouseClick(f->BoutonOrv4(), Qt::LeftButton);
+    EXPECT_EQ(fiche.numSoc, beta);
+    EXPECT_EQ(fiche.texte, QStringLiteral("A propos de Anne ROY, salon de Lyon"));
+    EXPECT_EQ(fiche.societe, QStringLiteral("BETA"));  // the contact's own company
+    EXPECT_EQ(fiche.utilisateur, QStringLiteral("Anne"));
+
+    ASSERT_TRUE(f->BoutonOrv3()->isVisible());
+    QTest::mouseClick(f->BoutonOrv3(), Qt::LeftButton);
+    const auto action = [f](const char* nom) { return f->MenuContact()->findChild<QAction*>(QString::fromLatin1(nom)); };
+    EXPECT_FALSE(action("MenuContactTexto")->isEnabled());  // no mobile
+    EXPECT_FALSE(action("MenuRTEC")->isEnabled());          // no collective event loaded
+    ASSERT_TRUE(action("MenuAppelerContact")->isEnabled()); // the company card's phone
+    action("MenuAppelerContact")->trigger();
+    EXPECT_EQ(appel, QStringLiteral("\r\n"));
+    fenetresSocietes().FormAppelTel = {};
+    eventViews() = {};
+
+    // Without right 1 there is no "Plus ....".
+    f->close();
+    state().Droits = QStringLiteral("1;0;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
+    ASSERT_TRUE(ouvrirFenetre(QStringLiteral("FormContact")));
+    EXPECT_FALSE(f->BoutonOrv3()->isVisible());
 }
 
 TEST_P(FormContactTest, Screenshots)
