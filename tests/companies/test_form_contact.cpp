@@ -7,6 +7,7 @@
 #include "companies/FenetresSocietes.h"
 #include "companies/ui/FormContact.h"
 #include "companies/SuiviContact.h"
+#include "candidates/CrochetsCarteCV.h"
 #include "events/EventViews.h"
 #include "shared/ui/KeyedTree.h"
 #include "database/SharedDatabase.h"
@@ -464,6 +465,37 @@ TEST_P(FormContactTest, PlusButtonsOpenTheEventCardAndTheContactMenu)
     EXPECT_FALSE(f->BoutonOrv3()->isVisible());
 }
 
+TEST_P(FormContactTest, SmsEntriesFollowTheSmsWindow)
+{
+    crochetsCarteCV().sms = {};
+    enregistrerFenetre(QStringLiteral("FormEnvoiSMS"), {});
+    installFormContact();
+    EXPECT_FALSE(crochetsCarteCV().sms);  // no SMS window: the candidate card's entry stays disabled
+
+    QStringList ouvertures;
+    enregistrerFenetre(QStringLiteral("FormEnvoiSMS"),
+                       [&] { ouvertures << state().fieldText(QStringLiteral("FormEnvoiSMS.NumContact")); });
+    installFormContact();
+    ASSERT_TRUE(crochetsCarteCV().sms);
+    crochetsCarteCV().sms(77);
+    EXPECT_EQ(ouvertures, QStringList{QStringLiteral("77")});
+
+    // From the card's "Plus ....": the SMS goes to the card's contact.
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Nom, Prenom, Mobile) values (?, 'ROY', 'Anne', '0611223344')"),
+                           {soc}));
+    const qint32 n = qint32(db.lastInsertId());
+    FormContact* f = ouvrir(QString::number(n));
+    ASSERT_TRUE(f);
+    f->setMenusModaux(false);
+    QTest::mouseClick(f->BoutonOrv3(), Qt::LeftButton);
+    QAction* sms = f->MenuContact()->findChild<QAction*>(QStringLiteral("MenuContactTexto"));
+    ASSERT_TRUE(sms->isEnabled());
+    sms->trigger();
+    EXPECT_EQ(ouvertures.value(1), QString::number(n));
+    enregistrerFenetre(QStringLiteral("FormEnvoiSMS"), {});
+    crochetsCarteCV().sms = {};
+}
+
 TEST_P(FormContactTest, Screenshots)
 {
     const QString dossier = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
@@ -479,13 +511,34 @@ TEST_P(FormContactTest, Screenshots)
     QImage image(300, 400, QImage::Format_RGB32);
     image.fill(QColor(90, 140, 200));
     image.save(state().Chemin + QStringLiteral("/PJ/Photos/P") + QString::number(n) + QStringLiteral(".bmp"), "BMP");
+    const QDateTime jour(QDate(2026, 3, 10), QTime(9, 30));
+    const char* const textes[] = {"(Contact téléphonique) Appeler Hélène Lefèvre pour le salon\r\nElle rappellera après le comité de "
+                                  "direction de jeudi, demander les volumes de l'année",
+                                  "(Rendez-vous / Entretien) Rencontre Hélène Lefèvre\r\nRéférence interne : 12",
+                                  "Devis à envoyer à Hélène Lefèvre"};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail) "
+                                              "values (?, ?, ?, 'Anne', ?)"),
+                               {soc, jour.addDays(7 * i), jour, QString::fromUtf8(textes[i])}));
     FormContact* f = ouvrir(QString::number(n));
     ASSERT_TRUE(f);
     EXPECT_FALSE(f->Label2()->isVisible());
+    if (f->AfficherSuivi()->isVisible())
+        QTest::mouseClick(f->AfficherSuivi(), Qt::LeftButton);
+    QTest::mouseClick(f->Label3(), Qt::LeftButton);
     const QSize ecran = QGuiApplication::primaryScreen()->size();
     QApplication::processEvents();
     QTest::qWait(50);
     f->grab().save(dossier + QStringLiteral("/formcontact-photo-%1x%2.png").arg(ecran.width()).arg(ecran.height()));
+    // The event menu over the tree.
+    f->setMenusModaux(false);
+    const QString cle = f->ListeSuivi()->topKeys().value(0);
+    QTest::mouseClick(f->ListeSuivi()->viewport(), Qt::RightButton, {}, f->ListeSuivi()->centreNoeud(cle));
+    f->MenuFiEvt()->popup(f->ListeSuivi()->viewport()->mapToGlobal(f->ListeSuivi()->centreNoeud(cle)));
+    QTest::qWait(100);
+    QScreen* s = QGuiApplication::primaryScreen();
+    s->grabWindow(0).save(dossier + QStringLiteral("/formcontact-menu-%1x%2.png").arg(ecran.width()).arg(ecran.height()));
+    f->MenuFiEvt()->hide();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FormContactTest, ::testing::Values(Engine::SQLite), test::engineParamName);

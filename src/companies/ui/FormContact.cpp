@@ -208,12 +208,17 @@ FormContact::FormContact(QWidget* parent) : QWidget(parent, Qt::Window)
     auto* legendeSuivi = new QLabel(QStringLiteral("Actions et évènements de suivi concernant ce contact"), this);
     legendeSuivi->setObjectName(QStringLiteral("LegendeSuivi"));
     legendeSuivi->setWordWrap(true);
-    grille->addWidget(legendeSuivi, 0, 4, 1, 2);
+    grille->addWidget(legendeSuivi, 0, 4);
     suivi_ = new KeyedTree(this);
     suivi_->setObjectName(QStringLiteral("ListeSuivi"));
     suivi_->setMinimumWidth(pixels(5340));
+    // The tree keeps its place while hidden: its width decides where lines wrap.
+    QSizePolicy garde = suivi_->sizePolicy();
+    garde.setRetainSizeWhenHidden(true);
+    suivi_->setSizePolicy(garde);
+    suivi_->setHeaderHidden(true);
     suivi_->hide();
-    grille->addWidget(suivi_, 1, 4, ligne, 2);
+    grille->addWidget(suivi_, 1, 4, ligne - 1, 2);
     afficherSuivi_ = new QLabel(QStringLiteral("<u>Afficher le suivi</u>"), this);
     afficherSuivi_->setObjectName(QStringLiteral("AfficherSuivi"));
     afficherSuivi_->setCursor(Qt::PointingHandCursor);
@@ -224,7 +229,7 @@ FormContact::FormContact(QWidget* parent) : QWidget(parent, Qt::Window)
     label3_->setObjectName(QStringLiteral("Label3"));
     label3_->setCursor(Qt::PointingHandCursor);
     label3_->installEventFilter(this);
-    grille->addWidget(label3_, ligne + 1, 5, Qt::AlignRight);
+    grille->addWidget(label3_, 0, 5, Qt::AlignRight | Qt::AlignBottom);
     connect(suivi_, &KeyedTree::boutonEnfonce, this, [this](int bouton, int, double, double) { boutonDroitSuivi_ = bouton == 2; });
     connect(suivi_, &KeyedTree::clicNoeud, this, &FormContact::ListeSuivi_NodeClick);
     menuFiEvt_ = new QMenu(this);
@@ -576,7 +581,10 @@ void FormContact::InitSuiviContact()
     c.nom = champ(QStringLiteral("Nom"))->text();
     c.prenom = champ(QStringLiteral("Prenom"))->text();
     c.ecranCandidats = state().fieldText(fields::Principale::EcranEnCours) == QLatin1String("5");
-    c.largeurTwips = int(pixelsToTwips(suivi_->viewport()->width() > 0 ? suivi_->viewport()->width() : suivi_->width()));
+    if (QLayout* l = layout())
+        l->activate();
+    // Lines sit one level in: the room they have is the tree's less two indentations.
+    c.largeurTwips = int(pixelsToTwips(std::max(suivi_->viewport()->width(), suivi_->minimumWidth()) - 2 * suivi_->indentation()));
     Database db = OuvrirBase();
     suivi_contact::InitSuiviContact(db, *suivi_, c);
     afficherSuivi_->hide();
@@ -741,8 +749,7 @@ void FormContact::MenuContact_Click(QAction* a)
         ImageMenu_Click(0);
     } else if (n == QLatin1String("MenuContactTexto")) {
         // The SMS goes to this contact.
-        state().setField(QStringLiteral("FormEnvoiSMS.NumContact"), c.Num);
-        ouvrirFenetre(QStringLiteral("FormEnvoiSMS"));
+        MenuContactTexto_Click(c.Num.toInt());
     } else if (n == QLatin1String("MenuContactCourrier2")) {
         appelerFenetre(fenetresSocietes().GenerateNewEmptyDoc, c.NumSoc.toInt(), c.Num.toInt(), 0, QString(), 0,
                        QStringLiteral("Courrier ") + raisonSocialeContact());
@@ -755,9 +762,19 @@ void FormContact::MenuContact_Click(QAction* a)
     }
 }
 
+void MenuContactTexto_Click(qint32 numContact)
+{
+    state().setField(QStringLiteral("FormEnvoiSMS.NumContact"), QString::number(numContact));
+    ouvrirFenetre(QStringLiteral("FormEnvoiSMS"));
+}
+
 void installFormContact()
 {
     installCrochetsContact();
+    // The candidate card's "Contacter par SMS": left unset while no SMS window is registered,
+    // so the card shows that entry disabled.
+    if (fenetreEnregistree(QStringLiteral("FormEnvoiSMS")))
+        crochetsCarteCV().sms = [](qint32 numContact) { MenuContactTexto_Click(numContact); };
     enregistrerFenetre(kFenetre, [] {
         FormContact* f = formContact();
         if (!f) {

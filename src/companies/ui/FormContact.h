@@ -134,7 +134,10 @@ public:
 
 // The contact card shown, or null.
 FormContact* formContact();
-// Registers the card as "FormContact" and installs the contacts hooks (vCard import).
+// The contact menu's "Contacter par SMS": the SMS window "FormEnvoiSMS" on that contact.
+void MenuContactTexto_Click(qint32 numContact);
+// Registers the card as "FormContact" and installs the contacts hooks (vCard import; the
+// candidate card's SMS entry when the SMS window is registered before this call).
 void installFormContact();
 
 }
