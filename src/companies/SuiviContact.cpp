@@ -40,12 +40,28 @@ int couleurTypeContact(const QString& t)
     return 0;
 }
 
+namespace {
+
+// The selection with the names' search forms made once for the whole tree.
+struct Selection {
+    QString n, p;
+    bool nomLong = false;
+    Selection(const QString& nom, const QString& prenom)
+        : n(NormaliserMajuscules(nom)), p(NormaliserMajuscules(prenom)), nomLong(nom.size() > 4)
+    {
+    }
+    bool retient(const QString& detail) const
+    {
+        const QString d = NormaliserMajuscules(detail);
+        return d.contains(n) && (nomLong || d.contains(p));
+    }
+};
+
+}
+
 bool evenementDuContact(const QString& detail, const QString& nom, const QString& prenom)
 {
-    const QString d = NormaliserMajuscules(detail);
-    if (!d.contains(NormaliserMajuscules(nom)))
-        return false;
-    return nom.size() > 4 || d.contains(NormaliserMajuscules(prenom));
+    return Selection(nom, prenom).retient(detail);
 }
 
 ResultatSuivi InitSuiviContact(Database& db, TreeNodes& arbre, const ContexteSuivi& c)
@@ -61,15 +77,16 @@ ResultatSuivi InitSuiviContact(Database& db, TreeNodes& arbre, const ContexteSui
                                         {numSoc}, ForwardOnly | ReadOnly);
         r.lu = rs.isOpen() && !rs.error().isError();
         const qint64 largeur = c.largeurTwips;
+        const Selection selection(c.nom, c.prenom);
         for (; r.lu && !rs.Eof(); rs.MoveNext()) {
             suivi_soc::LigneSuivi l;
+            l.detail = rs.text(QStringLiteral("Detail"));  // a Null text reads as empty
+            if (!c.ecranCandidats && !selection.retient(l.detail))
+                continue;
             l.num = rs.toLong(QStringLiteral("Num"));
             l.dateEvenement = rs.toDateTime(QStringLiteral("DateEvenement"));
             l.dateCreation = rs.toDateTime(QStringLiteral("DateCreationEvt"));
             l.utilisateur = rs.text(QStringLiteral("Utilisateur"));
-            l.detail = rs.text(QStringLiteral("Detail"));  // a Null text reads as empty
-            if (!c.ecranCandidats && !evenementDuContact(l.detail, c.nom, c.prenom))
-                continue;
             const QString type = TypeActionDepuisTexte(l.detail);
             const QString cle = QStringLiteral("s") + QString::number(l.num);
             if (!arbre.add(QString(), cle, suivi_soc::dateAffichee(l) + QLatin1Char(' ') + type + QStringLiteral(" [") +
