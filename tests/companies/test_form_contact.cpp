@@ -149,9 +149,11 @@ TEST_P(FormContactTest, NewContactTitleGuessAndRefusedSaveKeepsTheCard)
 {
     FormContact* f = ouvrir(QString());
     ASSERT_TRUE(f);
+    EXPECT_FALSE(f->champ(QStringLiteral("Titre"))->isVisible());  // out of the way until a first name
     taper(f, QStringLiteral("Prenom"), QStringLiteral("marie"));
     EXPECT_EQ(f->champ(QStringLiteral("Prenom"))->text(), QStringLiteral("Marie"));
     EXPECT_EQ(f->champ(QStringLiteral("Titre"))->text(), QStringLiteral("Mme"));
+    EXPECT_TRUE(f->champ(QStringLiteral("Titre"))->isVisible());
     taper(f, QStringLiteral("Nom"), QStringLiteral("Curie"));
 
     state().Droits = QStringLiteral("0;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1");

@@ -82,7 +82,10 @@ FormContact::FormContact(QWidget* parent) : QWidget(parent, Qt::Window)
                   {"Text1", "Saisie rapide"}};
     int ligne = 0;
     for (const auto& l : lignes) {
-        grille->addWidget(new QLabel(QString::fromUtf8(l.libelle), this), ligne, 0);
+        auto* libelle = new QLabel(QString::fromUtf8(l.libelle), this);
+        if (ligne == 0)
+            libelleTitre_ = libelle;
+        grille->addWidget(libelle, ligne, 0);
         grille->addWidget(boite(QString::fromLatin1(l.nom)), ligne, 1);
         ++ligne;
     }
@@ -187,6 +190,7 @@ FormContact::FormContact(QWidget* parent) : QWidget(parent, Qt::Window)
         if (reglePrenom(p, champ(QStringLiteral("Titre"))->text(), titre)) {
             prenom->setText(p);
             champ(QStringLiteral("Titre"))->setText(titre);
+            montrerTitre(true);
         }
     });
     QLineEdit* fonction = champ(QStringLiteral("Fonction"));
@@ -283,6 +287,12 @@ FormContact::FormContact(QWidget* parent) : QWidget(parent, Qt::Window)
 
 FormContact::~FormContact() { state().setField(kFenetre + QStringLiteral(".Visible"), false); }
 
+void FormContact::montrerTitre(bool oui)
+{
+    champ(QStringLiteral("Titre"))->setVisible(oui);
+    libelleTitre_->setVisible(oui);
+}
+
 QLineEdit* FormContact::boite(const QString& nom)
 {
     auto* e = new QLineEdit(this);
@@ -321,6 +331,8 @@ void FormContact::charger(const QString& num, const QString& numSoc)
     if (num.trimmed().isEmpty()) {
         for (QLineEdit* e : std::as_const(champs_))
             e->clear();
+        // A new card keeps the title out of the way until a first name is typed.
+        montrerTitre(false);
         remarquesAcceptees_.clear();
         liens_->clear();
         montrerPhoto(QString());
@@ -332,6 +344,7 @@ void FormContact::charger(const QString& num, const QString& numSoc)
         boutonDroitSuivi_ = false;
         return;
     }
+    montrerTitre(true);
     Database db = OuvrirBase();
     ContexteChargement ctx;
     ctx.chemin = state().Chemin;
@@ -780,6 +793,9 @@ void installFormContact()
         if (!f) {
             f = new FormContact(QApplication::activeWindow());
             instance() = f;
+            // Centred on the main window when it is there.
+            if (QWidget* p = principale())
+                f->move(p->frameGeometry().center() - f->rect().center());
         }
         f->show();
         f->raise();

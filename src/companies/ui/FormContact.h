@@ -110,6 +110,8 @@ private:
     QPushButton* image2_ = nullptr;
     QListWidget* services_ = nullptr;
     void montrerIcones();
+    void montrerTitre(bool oui);
+    QLabel* libelleTitre_ = nullptr;
     void ListeSuivi_NodeClick(const QString& cle);
     void MenuContact_Click(QAction* a);
     QString raisonSocialeContact() const;
