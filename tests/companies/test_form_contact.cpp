@@ -458,6 +458,20 @@ TEST_P(FormContactTest, PlusButtonsOpenTheEventCardAndTheContactMenu)
     action("MenuAppelerContact")->trigger();
     EXPECT_EQ(appel, QStringLiteral("\r\n"));
     fenetresSocietes().FormAppelTel = {};
+
+    // E-mail: without the user's own address the question comes first, and nothing is composed.
+    QString destinataire;
+    composeWindow() = {};
+    composeWindow().ouvrir = [&](const ComposeFields& c) { destinataire = c.Destinataire.value_or(QString()); };
+    QTest::mouseClick(f->BoutonOrv3(), Qt::LeftButton);
+    ASSERT_TRUE(action("MenuContactEmail")->isEnabled());
+    action("MenuContactEmail")->trigger();
+    EXPECT_TRUE(destinataire.isEmpty());
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Vous n'avez pas renseigné votre e-mail")));
+    state().setSetting(QStringLiteral("MonEmail"), QStringLiteral("anne@orvelle.fr"));
+    action("MenuContactEmail")->trigger();
+    EXPECT_EQ(destinataire, QStringLiteral("Anne ROY<a@b.fr>"));
+    composeWindow() = {};
     eventViews() = {};
 
     // Without right 1 there is no "Plus ....".

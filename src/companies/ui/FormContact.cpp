@@ -759,6 +759,15 @@ void FormContact::MenuContact_Click(QAction* a)
     if (n == QLatin1String("MenuAppelerContact")) {
         ImageMenu_Click(1);
     } else if (n == QLatin1String("MenuContactEmail")) {
+        // Without the user's own address no message can be sent: offer to fill it first.
+        if (state().setting(QStringLiteral("MonEmail")).isEmpty()) {
+            if (AfficherMessage(QStringLiteral("Vous n'avez pas renseigné votre e-mail pour pouvoir émettre et recevoir des "
+                                               "Messages. Souhaitez-vos le faire maintenant ?"),
+                                4)
+                == ReponseOui)
+                appelerFenetre(fenetresSocietes().AfficherParam, 1);
+            return;
+        }
         ImageMenu_Click(0);
     } else if (n == QLatin1String("MenuContactTexto")) {
         // The SMS goes to this contact.
