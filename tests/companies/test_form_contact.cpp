@@ -15,6 +15,8 @@
 #include "shared/ComposeWindow.h"
 #include "shared/FormProspectFields.h"
 #include "shared/Helpers.h"
+#include "shared/Clock.h"
+#include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shell/ui/Navigation.h"
@@ -510,6 +512,69 @@ TEST_P(FormContactTest, SmsEntriesFollowTheSmsWindow)
     EXPECT_EQ(ouvertures.value(1), QString::number(n));
     enregistrerFenetre(QStringLiteral("FormEnvoiSMS"), {});
     crochetsCarteCV().sms = {};
+}
+
+TEST_P(FormContactTest, PhotoRefusalsAndUnreadableFiles)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Nom, Prenom) values (?, 'ROY', 'Anne')"), {soc}));
+    const qint32 n = qint32(db.lastInsertId());
+    const QString dossier = test::freshFolder(QStringLiteral("copies"));
+    const auto copierFichier = [](const QString& chemin) {
+        auto* mime = new QMimeData;
+        mime->setUrls({QUrl::fromLocalFile(chemin)});
+        QGuiApplication::clipboard()->setMimeData(mime);
+    };
+    const QString fichierPhoto = state().Chemin + QStringLiteral("/PJ/Photos/P") + QString::number(n) + QStringLiteral(".bmp");
+
+    // A new, unsaved contact: told to save first.
+    FormContact* f = ouvrir(QString());
+    ASSERT_TRUE(f);
+    f->setMenusModaux(false);
+    QAction* coller = f->MenuPhoto()->findChild<QAction*>(QStringLiteral("MenuCollerPhoto"));
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QGuiApplication::clipboard()->setImage(image);
+    QTest::mouseClick(f->Photo(), Qt::RightButton);
+    coller->trigger();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Vous devez d'abord créer le contact")});
+
+    // An empty clipboard: nothing happens.
+    f = ouvrir(QString::number(n));
+    messages.clear();
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(f->Photo(), Qt::RightButton);
+    EXPECT_FALSE(coller->isEnabled());
+    coller->trigger();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(QFile::exists(fichierPhoto));
+
+    // A text file copied in the file manager: the insertion message and an error log entry.
+    const QString texte = dossier + QStringLiteral("/notes.txt");
+    {
+        QFile t(texte);
+        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+        t.write("pas une image\n");
+    }
+    copierFichier(texte);
+    QTest::mouseClick(f->Photo(), Qt::RightButton);
+    ASSERT_TRUE(coller->isEnabled());
+    coller->trigger();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Problème lors de l'insersion de la photographie")));
+    QFile journalErreurs(errorLogPath(Clock::today()));
+    ASSERT_TRUE(journalErreurs.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(journalErreurs.readAll().contains("Error in Enregphoto contact"));
+    EXPECT_FALSE(QFile::exists(fichierPhoto));
+
+    // A file named on the clipboard and deleted since: no menu, nothing enabled anew.
+    const QString parti = dossier + QStringLiteral("/parti.jpg");
+    ASSERT_TRUE(image.save(parti, "JPEG"));
+    copierFichier(parti);
+    QFile::remove(parti);
+    coller->setEnabled(false);
+    QTest::mouseClick(f->Photo(), Qt::RightButton);
+    EXPECT_FALSE(coller->isEnabled());
+    QGuiApplication::clipboard()->clear();
 }
 
 TEST_P(FormContactTest, Screenshots)
