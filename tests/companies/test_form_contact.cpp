@@ -6,11 +6,17 @@
 
 #include "companies/FenetresSocietes.h"
 #include "companies/ui/FormContact.h"
+#include "companies/SuiviContact.h"
+#include "candidates/CrochetsCarteCV.h"
+#include "events/EventViews.h"
+#include "shared/ui/KeyedTree.h"
 #include "database/SharedDatabase.h"
 #include "shared/CompanyScreen.h"
 #include "shared/ComposeWindow.h"
 #include "shared/FormProspectFields.h"
 #include "shared/Helpers.h"
+#include "shared/Clock.h"
+#include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shell/ui/Navigation.h"
@@ -145,9 +151,11 @@ TEST_P(FormContactTest, NewContactTitleGuessAndRefusedSaveKeepsTheCard)
 {
     FormContact* f = ouvrir(QString());
     ASSERT_TRUE(f);
+    EXPECT_FALSE(f->champ(QStringLiteral("Titre"))->isVisible());  // out of the way until a first name
     taper(f, QStringLiteral("Prenom"), QStringLiteral("marie"));
     EXPECT_EQ(f->champ(QStringLiteral("Prenom"))->text(), QStringLiteral("Marie"));
     EXPECT_EQ(f->champ(QStringLiteral("Titre"))->text(), QStringLiteral("Mme"));
+    EXPECT_TRUE(f->champ(QStringLiteral("Titre"))->isVisible());
     taper(f, QStringLiteral("Nom"), QStringLiteral("Curie"));
 
     state().Droits = QStringLiteral("0;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
@@ -309,6 +317,266 @@ TEST_P(FormContactTest, DepartmentPickListAndClose)
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Contacts")).toInt(), 0);
 }
 
+TEST_P(FormContactTest, FollowUpTreeClicksMenuAndQuickEntry)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Nom, Prenom) values (?, 'ROY', 'Anne')"), {soc}));
+    const qint32 n = qint32(db.lastInsertId());
+    const QDateTime hier = QDateTime::currentDateTime().addDays(-1);
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail) "
+                                          "values (?, ?, ?, 'Paul', ?)"),
+                           {soc, hier, hier, QStringLiteral("(Contact téléphonique) Appeler Anne Roy\r\nPour le devis")}));
+    const qint64 e = db.lastInsertId();
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail) "
+                                          "values (?, ?, ?, 'Paul', 'Sans rapport')"),
+                           {soc, hier, hier}));
+    int ouvert = 0;
+    eventViews() = {};
+    eventViews().openEventCard = [&](qint32 num) { ouvert = num; };
+    state().Chemin.clear();  // no data folder to judge: the follow-up waits for its label
+    FormContact* f = ouvrir(QString::number(n));
+    ASSERT_TRUE(f);
+    f->setMenusModaux(false);
+    KeyedTree* arbre = f->ListeSuivi();
+    EXPECT_FALSE(arbre->isVisible());
+    ASSERT_TRUE(f->AfficherSuivi()->isVisible());
+    QTest::mouseClick(f->AfficherSuivi(), Qt::LeftButton);
+    ASSERT_TRUE(arbre->isVisible());
+    EXPECT_FALSE(f->AfficherSuivi()->isVisible());
+    const QString cle = QStringLiteral("s%1").arg(e);
+    EXPECT_EQ(arbre->topKeys(), (QStringList{cle, QStringLiteral("Vide")}));
+    EXPECT_TRUE(arbre->bold(cle));
+
+    // "Déployer" unfolds the events; a left click on a black line does nothing.
+    QTest::mouseClick(f->Label3(), Qt::LeftButton);
+    EXPECT_EQ(f->Label3()->text(), QStringLiteral("Réduire"));
+    EXPECT_TRUE(arbre->expanded(cle));
+    QTest::mouseClick(arbre->viewport(), Qt::RightButton, {}, arbre->centreNoeud(cle + QStringLiteral(" L 1")));
+    EXPECT_EQ(f->NumEvtSuivi(), 0);
+    EXPECT_FALSE(f->menuSuiviDemande());
+
+    // A right click on the coloured event: its number and the menu, "Ouvrir" opening it.
+    QTest::mouseClick(arbre->viewport(), Qt::RightButton, {}, arbre->centreNoeud(cle));
+    EXPECT_EQ(f->NumEvtSuivi(), e);
+    EXPECT_TRUE(f->menuSuiviDemande());
+    QAction* ouvrirEvt = f->MenuFiEvt()->findChild<QAction*>(QStringLiteral("MenuFiOuvrirEvt"));
+    QAction* effectue = f->MenuFiEvt()->findChild<QAction*>(QStringLiteral("MenuFiMarquerEffectue"));
+    QAction* supprimer = f->MenuFiEvt()->findChild<QAction*>(QStringLiteral("MenuFiSupprimerEvt"));
+    ouvrirEvt->trigger();
+    EXPECT_EQ(ouvert, e);
+    effectue->trigger();
+    EXPECT_TRUE(db.scalar(QStringLiteral("select Detail from Evenements where Num = ?"), {e})
+                    .toString()
+                    .contains(QStringLiteral("\r\nTâche exécutée par Anne le ")));
+    EXPECT_FALSE(arbre->bold(cle));
+
+    // "Supprimer" needs right 3, then the confirmation.
+    state().Droits = QStringLiteral("1;1;1;0;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
+    QTest::mouseClick(arbre->viewport(), Qt::RightButton, {}, arbre->centreNoeud(cle));
+    EXPECT_FALSE(supprimer->isEnabled());
+    supprimer->trigger();
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Evenements where Num = ?"), {e}).toInt(), 1);
+    state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
+    QTest::mouseClick(arbre->viewport(), Qt::RightButton, {}, arbre->centreNoeud(cle));
+    ASSERT_TRUE(supprimer->isEnabled());
+    reponse = 7;
+    supprimer->trigger();
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Evenements where Num = ?"), {e}).toInt(), 1);
+    reponse = 6;
+    supprimer->trigger();
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Evenements")).toInt(), 1);
+    EXPECT_EQ(arbre->topKeys(), QStringList{QStringLiteral("Vide")});
+    eventViews() = {};
+
+    // Quick entry: 2 characters do nothing; Enter posts a longer text with the contact's name.
+    QLineEdit* saisie = f->champ(QStringLiteral("Text1"));
+    saisie->setFocus();
+    QTest::keyClicks(saisie, QStringLiteral("ok"));
+    QTest::mouseClick(f->Ok(), Qt::LeftButton);
+    EXPECT_TRUE(journal.isEmpty());
+    saisie->clear();
+    QTest::keyClicks(saisie, QStringLiteral("@Paul rappeler lundi"));
+    QTest::keyClick(saisie, Qt::Key_Return);
+    EXPECT_EQ(journal, QStringList{QStringLiteral("@Paul Concernant Anne ROY, rappeler lundi")});
+    EXPECT_TRUE(saisie->text().isEmpty());
+    EXPECT_TRUE(f->isVisible());
+
+    // "Valider" with a text waiting: posted first, then the save closes the card.
+    QTest::keyClicks(saisie, QStringLiteral("devis parti"));
+    QTest::mouseClick(f->BoutonOrv2(), Qt::LeftButton);
+    EXPECT_EQ(journal.value(1), QStringLiteral("Concernant Anne ROY, devis parti"));
+    EXPECT_EQ(journal.size(), 2);
+    EXPECT_FALSE(f->isVisible());
+}
+
+TEST_P(FormContactTest, QuickEntryOnANewContactSavesItFirst)
+{
+    FormContact* f = ouvrir(QString());
+    ASSERT_TRUE(f);
+    taper(f, QStringLiteral("Nom"), QStringLiteral("durand"));
+    taper(f, QStringLiteral("Prenom"), QStringLiteral("marc"));
+    QLineEdit* saisie = f->champ(QStringLiteral("Text1"));
+    saisie->setFocus();
+    QTest::keyClicks(saisie, QStringLiteral("Premier contact au salon"));
+    QTest::keyClick(saisie, Qt::Key_Return);
+    EXPECT_EQ(db.scalar(QStringLiteral("select Nom from Contacts where NumSoc = ?"), {soc}).toString(), QStringLiteral("DURAND"));
+    EXPECT_EQ(journal, QStringList{QStringLiteral("Concernant Marc DURAND, Premier contact au salon")});
+    EXPECT_FALSE(f->isVisible());
+}
+
+TEST_P(FormContactTest, PlusButtonsOpenTheEventCardAndTheContactMenu)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (RaisonSociale) values ('BETA')")));
+    const qint32 beta = qint32(db.lastInsertId());
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Nom, Prenom, Email) values (?, 'ROY', 'Anne', 'a@b.fr')"),
+                           {beta}));
+    const qint32 n = qint32(db.lastInsertId());
+    EventViewHooks::NewEventCard fiche;
+    eventViews() = {};
+    eventViews().openNewEventCard = [&](const EventViewHooks::NewEventCard& c) { fiche = c; };
+    QString appel;
+    fenetresSocietes().FormAppelTel = [&](const QString& t) { appel = t; };
+    state().setField(fields::FormProspect::Telephone, QStringLiteral("01 02 03 04 05"));
+    state().setField(QStringLiteral("FormContact.NumSoc"), QString::number(beta));
+    state().setField(QStringLiteral("FormContact.Num"), QString::number(n));
+    ASSERT_TRUE(ouvrirFenetre(QStringLiteral("FormContact")));
+    FormContact* f = formContact();
+    ASSERT_TRUE(f && QTest::qWaitForWindowExposed(f));
+    f->setMenusModaux(false);
+    QLineEdit* saisie = f->champ(QStringLiteral("Text1"));
+    saisie->setFocus();
+    QTest::keyClicks(saisie, QStringLiteral("salon de Lyon"));
+    QTest::mouseClick(f->BoutonOrv4(), Qt::LeftButton);
+    EXPECT_EQ(fiche.numSoc, beta);
+    EXPECT_EQ(fiche.texte, QStringLiteral("A propos de Anne ROY, salon de Lyon"));
+    EXPECT_EQ(fiche.societe, QStringLiteral("BETA"));  // the contact's own company
+    EXPECT_EQ(fiche.utilisateur, QStringLiteral("Anne"));
+
+    ASSERT_TRUE(f->BoutonOrv3()->isVisible());
+    QTest::mouseClick(f->BoutonOrv3(), Qt::LeftButton);
+    const auto action = [f](const char* nom) { return f->MenuContact()->findChild<QAction*>(QString::fromLatin1(nom)); };
+    EXPECT_FALSE(action("MenuContactTexto")->isEnabled());  // no mobile
+    EXPECT_FALSE(action("MenuRTEC")->isEnabled());          // no collective event loaded
+    ASSERT_TRUE(action("MenuAppelerContact")->isEnabled()); // the company card's phone
+    action("MenuAppelerContact")->trigger();
+    EXPECT_EQ(appel, QStringLiteral("\r\n"));
+    fenetresSocietes().FormAppelTel = {};
+
+    // E-mail: without the user's own address the question comes first, and nothing is composed.
+    QString destinataire;
+    composeWindow() = {};
+    composeWindow().ouvrir = [&](const ComposeFields& c) { destinataire = c.Destinataire.value_or(QString()); };
+    QTest::mouseClick(f->BoutonOrv3(), Qt::LeftButton);
+    ASSERT_TRUE(action("MenuContactEmail")->isEnabled());
+    action("MenuContactEmail")->trigger();
+    EXPECT_TRUE(destinataire.isEmpty());
+    EXPECT_TRUE(messages.last().startsWith(QStringLiteral("Vous n'avez pas renseigné votre e-mail")));
+    state().setSetting(QStringLiteral("MonEmail"), QStringLiteral("anne@orvelle.fr"));
+    action("MenuContactEmail")->trigger();
+    EXPECT_EQ(destinataire, QStringLiteral("Anne ROY<a@b.fr>"));
+    composeWindow() = {};
+    eventViews() = {};
+
+    // Without right 1 there is no "Plus ....".
+    f->close();
+    state().Droits = QStringLiteral("1;0;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
+    ASSERT_TRUE(ouvrirFenetre(QStringLiteral("FormContact")));
+    EXPECT_FALSE(f->BoutonOrv3()->isVisible());
+}
+
+TEST_P(FormContactTest, SmsEntriesFollowTheSmsWindow)
+{
+    crochetsCarteCV().sms = {};
+    enregistrerFenetre(QStringLiteral("FormEnvoiSMS"), {});
+    installFormContact();
+    EXPECT_FALSE(crochetsCarteCV().sms);  // no SMS window: the candidate card's entry stays disabled
+
+    QStringList ouvertures;
+    enregistrerFenetre(QStringLiteral("FormEnvoiSMS"),
+                       [&] { ouvertures << state().fieldText(QStringLiteral("FormEnvoiSMS.NumContact")); });
+    installFormContact();
+    ASSERT_TRUE(crochetsCarteCV().sms);
+    crochetsCarteCV().sms(77);
+    EXPECT_EQ(ouvertures, QStringList{QStringLiteral("77")});
+
+    // From the card's "Plus ....": the SMS goes to the card's contact.
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Nom, Prenom, Mobile) values (?, 'ROY', 'Anne', '0611223344')"),
+                           {soc}));
+    const qint32 n = qint32(db.lastInsertId());
+    FormContact* f = ouvrir(QString::number(n));
+    ASSERT_TRUE(f);
+    f->setMenusModaux(false);
+    QTest::mouseClick(f->BoutonOrv3(), Qt::LeftButton);
+    QAction* sms = f->MenuContact()->findChild<QAction*>(QStringLiteral("MenuContactTexto"));
+    ASSERT_TRUE(sms->isEnabled());
+    sms->trigger();
+    EXPECT_EQ(ouvertures.value(1), QString::number(n));
+    enregistrerFenetre(QStringLiteral("FormEnvoiSMS"), {});
+    crochetsCarteCV().sms = {};
+}
+
+TEST_P(FormContactTest, PhotoRefusalsAndUnreadableFiles)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Nom, Prenom) values (?, 'ROY', 'Anne')"), {soc}));
+    const qint32 n = qint32(db.lastInsertId());
+    const QString dossier = test::freshFolder(QStringLiteral("copies"));
+    const auto copierFichier = [](const QString& chemin) {
+        auto* mime = new QMimeData;
+        mime->setUrls({QUrl::fromLocalFile(chemin)});
+        QGuiApplication::clipboard()->setMimeData(mime);
+    };
+    const QString fichierPhoto = state().Chemin + QStringLiteral("/PJ/Photos/P") + QString::number(n) + QStringLiteral(".bmp");
+
+    // A new, unsaved contact: told to save first.
+    FormContact* f = ouvrir(QString());
+    ASSERT_TRUE(f);
+    f->setMenusModaux(false);
+    QAction* coller = f->MenuPhoto()->findChild<QAction*>(QStringLiteral("MenuCollerPhoto"));
+    QImage image(40, 40, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QGuiApplication::clipboard()->setImage(image);
+    QTest::mouseClick(f->Photo(), Qt::RightButton);
+    coller->trigger();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Vous devez d'abord créer le contact")});
+
+    // An empty clipboard: nothing happens.
+    f = ouvrir(QString::number(n));
+    messages.clear();
+    QGuiApplication::clipboard()->clear();
+    QTest::mouseClick(f->Photo(), Qt::RightButton);
+    EXPECT_FALSE(coller->isEnabled());
+    coller->trigger();
+    EXPECT_TRUE(messages.isEmpty());
+    EXPECT_FALSE(QFile::exists(fichierPhoto));
+
+    // A text file copied in the file manager: the insertion message and an error log entry.
+    const QString texte = dossier + QStringLiteral("/notes.txt");
+    {
+        QFile t(texte);
+        ASSERT_TRUE(t.open(QIODevice::WriteOnly));
+        t.write("pas une image\n");
+    }
+    copierFichier(texte);
+    QTest::mouseClick(f->Photo(), Qt::RightButton);
+    ASSERT_TRUE(coller->isEnabled());
+    coller->trigger();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("Problème lors de l'insersion de la photographie")));
+    QFile journalErreurs(errorLogPath(Clock::today()));
+    ASSERT_TRUE(journalErreurs.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(journalErreurs.readAll().contains("Error in Enregphoto contact"));
+    EXPECT_FALSE(QFile::exists(fichierPhoto));
+
+    // A file named on the clipboard and deleted since: no menu, nothing enabled anew.
+    const QString parti = dossier + QStringLiteral("/parti.jpg");
+    ASSERT_TRUE(image.save(parti, "JPEG"));
+    copierFichier(parti);
+    QFile::remove(parti);
+    coller->setEnabled(false);
+    QTest::mouseClick(f->Photo(), Qt::RightButton);
+    EXPECT_FALSE(coller->isEnabled());
+    QGuiApplication::clipboard()->clear();
+}
+
 TEST_P(FormContactTest, Screenshots)
 {
     const QString dossier = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
@@ -324,13 +592,34 @@ TEST_P(FormContactTest, Screenshots)
     QImage image(300, 400, QImage::Format_RGB32);
     image.fill(QColor(90, 140, 200));
     image.save(state().Chemin + QStringLiteral("/PJ/Photos/P") + QString::number(n) + QStringLiteral(".bmp"), "BMP");
+    const QDateTime jour(QDate(2026, 3, 10), QTime(9, 30));
+    const char* const textes[] = {"(Contact téléphonique) Appeler Hélène Lefèvre pour le salon\r\nElle rappellera après le comité de "
+                                  "direction de jeudi, demander les volumes de l'année",
+                                  "(Rendez-vous / Entretien) Rencontre Hélène Lefèvre\r\nRéférence interne : 12",
+                                  "Devis à envoyer à Hélène Lefèvre"};
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail) "
+                                              "values (?, ?, ?, 'Anne', ?)"),
+                               {soc, jour.addDays(7 * i), jour, QString::fromUtf8(textes[i])}));
     FormContact* f = ouvrir(QString::number(n));
     ASSERT_TRUE(f);
     EXPECT_FALSE(f->Label2()->isVisible());
+    if (f->AfficherSuivi()->isVisible())
+        QTest::mouseClick(f->AfficherSuivi(), Qt::LeftButton);
+    QTest::mouseClick(f->Label3(), Qt::LeftButton);
     const QSize ecran = QGuiApplication::primaryScreen()->size();
     QApplication::processEvents();
     QTest::qWait(50);
     f->grab().save(dossier + QStringLiteral("/formcontact-photo-%1x%2.png").arg(ecran.width()).arg(ecran.height()));
+    // The event menu over the tree.
+    f->setMenusModaux(false);
+    const QString cle = f->ListeSuivi()->topKeys().value(0);
+    QTest::mouseClick(f->ListeSuivi()->viewport(), Qt::RightButton, {}, f->ListeSuivi()->centreNoeud(cle));
+    f->MenuFiEvt()->popup(f->ListeSuivi()->viewport()->mapToGlobal(f->ListeSuivi()->centreNoeud(cle)));
+    QTest::qWait(100);
+    QScreen* s = QGuiApplication::primaryScreen();
+    s->grabWindow(0).save(dossier + QStringLiteral("/formcontact-menu-%1x%2.png").arg(ecran.width()).arg(ecran.height()));
+    f->MenuFiEvt()->hide();
 }
 
 INSTANTIATE_TEST_SUITE_P(Engines, FormContactTest, ::testing::Values(Engine::SQLite), test::engineParamName);

@@ -3,6 +3,9 @@
 #include "companies/CrochetsContact.h"
 #include "companies/FenetresSocietes.h"
 #include "companies/LiensWeb.h"
+#include "companies/MenuContact.h"
+#include "companies/SaisieSociete.h"
+#include "companies/SuiviContact.h"
 #include "companies/VCardContact.h"
 
 #include "database/SharedDatabase.h"
@@ -17,6 +20,13 @@
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
 #include "shell/ui/Navigation.h"
+#include "shell/ui/Principale.h"
+#include "candidates/CrochetsCarteCV.h"
+#include "events/EventStore.h"
+#include "events/EventViews.h"
+#include "shared/PrincipaleFields.h"
+#include "shared/Twips.h"
+#include "shared/ui/KeyedTree.h"
 #include "users/Rights.h"
 
 #include <QApplication>
@@ -34,6 +44,7 @@
 #include <QPointer>
 #include <QUrl>
 #include <QPushButton>
+#include <QHBoxLayout>
 
 namespace orv {
 
@@ -71,7 +82,10 @@ FormContact::FormContact(QWidget* parent) : QWidget(parent, Qt::Window)
                   {"Text1", "Saisie rapide"}};
     int ligne = 0;
     for (const auto& l : lignes) {
-        grille->addWidget(new QLabel(QString::fromUtf8(l.libelle), this), ligne, 0);
+        auto* libelle = new QLabel(QString::fromUtf8(l.libelle), this);
+        if (ligne == 0)
+            libelleTitre_ = libelle;
+        grille->addWidget(libelle, ligne, 0);
         grille->addWidget(boite(QString::fromLatin1(l.nom)), ligne, 1);
         ++ligne;
     }
@@ -176,6 +190,7 @@ FormContact::FormContact(QWidget* parent) : QWidget(parent, Qt::Window)
         if (reglePrenom(p, champ(QStringLiteral("Titre"))->text(), titre)) {
             prenom->setText(p);
             champ(QStringLiteral("Titre"))->setText(titre);
+            montrerTitre(true);
         }
     });
     QLineEdit* fonction = champ(QStringLiteral("Fonction"));
@@ -185,10 +200,98 @@ FormContact::FormContact(QWidget* parent) : QWidget(parent, Qt::Window)
         connect(t, &QLineEdit::editingFinished, this, [t] { t->setText(regleTelephone(t->text())); });
     }
     connect(champ(QStringLiteral("Remarques")), &QLineEdit::textEdited, this, &FormContact::Remarques_Change);
-    resize(pixels(9000), pixels(8460));
+
+    // Quick entry: "Ok" and Enter post the text at once.
+    ok_ = new QPushButton(QStringLiteral("Ok"), this);
+    ok_->setObjectName(QStringLiteral("Ok"));
+    grille->addWidget(ok_, 9, 2, Qt::AlignLeft);
+    connect(ok_, &QPushButton::clicked, this, &FormContact::ValiderSaisieRapide);
+    connect(champ(QStringLiteral("Text1")), &QLineEdit::returnPressed, this, &FormContact::ValiderSaisieRapide);
+
+    // The follow-up, beside the fields.
+    auto* legendeSuivi = new QLabel(QStringLiteral("Actions et évènements de suivi concernant ce contact"), this);
+    legendeSuivi->setObjectName(QStringLiteral("LegendeSuivi"));
+    legendeSuivi->setWordWrap(true);
+    grille->addWidget(legendeSuivi, 0, 4);
+    suivi_ = new KeyedTree(this);
+    suivi_->setObjectName(QStringLiteral("ListeSuivi"));
+    suivi_->setMinimumWidth(pixels(5340));
+    // The tree keeps its place while hidden: its width decides where lines wrap.
+    QSizePolicy garde = suivi_->sizePolicy();
+    garde.setRetainSizeWhenHidden(true);
+    suivi_->setSizePolicy(garde);
+    suivi_->setHeaderHidden(true);
+    suivi_->hide();
+    grille->addWidget(suivi_, 1, 4, ligne - 1, 2);
+    afficherSuivi_ = new QLabel(QStringLiteral("<u>Afficher le suivi</u>"), this);
+    afficherSuivi_->setObjectName(QStringLiteral("AfficherSuivi"));
+    afficherSuivi_->setCursor(Qt::PointingHandCursor);
+    afficherSuivi_->setAlignment(Qt::AlignCenter);
+    afficherSuivi_->installEventFilter(this);
+    grille->addWidget(afficherSuivi_, 1, 4, 1, 2);
+    label3_ = new QLabel(QStringLiteral("Déployer"), this);
+    label3_->setObjectName(QStringLiteral("Label3"));
+    label3_->setCursor(Qt::PointingHandCursor);
+    label3_->installEventFilter(this);
+    grille->addWidget(label3_, 0, 5, Qt::AlignRight | Qt::AlignBottom);
+    connect(suivi_, &KeyedTree::boutonEnfonce, this, [this](int bouton, int, double, double) { boutonDroitSuivi_ = bouton == 2; });
+    connect(suivi_, &KeyedTree::clicNoeud, this, &FormContact::ListeSuivi_NodeClick);
+    menuFiEvt_ = new QMenu(this);
+    menuFiEvt_->setObjectName(QStringLiteral("MenuFiEvt"));
+    const struct {
+        const char* nom;
+        const char* libelle;
+        void (FormContact::*action)();
+    } entreesSuivi[] = {{"MenuFiOuvrirEvt", "Ouvrir", &FormContact::MenuFiOuvrirEvt_Click},
+                        {"MenuFiMarquerEffectue", "Marquer comme effectué", &FormContact::MenuFiMarquerEffectue_Click},
+                        {"MenuFiSupprimerEvt", "Supprimer", &FormContact::MenuFiSupprimerEvt_Click}};
+    for (const auto& e : entreesSuivi) {
+        QAction* a = menuFiEvt_->addAction(QString::fromUtf8(e.libelle));
+        a->setObjectName(QString::fromLatin1(e.nom));
+        connect(a, &QAction::triggered, this, e.action);
+    }
+
+    // "+" and "Plus ....".
+    auto* boutons = new QHBoxLayout;
+    nouvelle_ = new QPushButton(QStringLiteral("+"), this);
+    nouvelle_->setObjectName(QStringLiteral("BoutonOrv4"));
+    nouvelle_->setToolTip(QStringLiteral("Nouvelle action concernant ce contact"));
+    connect(nouvelle_, &QPushButton::clicked, this, &FormContact::BoutonOrv4_Click);
+    plus_ = new QPushButton(QStringLiteral("Plus ...."), this);
+    plus_->setObjectName(QStringLiteral("BoutonOrv3"));
+    connect(plus_, &QPushButton::clicked, this, &FormContact::BoutonOrv3_Click);
+    boutons->addWidget(nouvelle_);
+    boutons->addWidget(plus_);
+    boutons->addStretch();
+    grille->addLayout(boutons, ligne, 4, 1, 2);
+    menuContact_ = new QMenu(this);
+    menuContact_->setObjectName(QStringLiteral("MenuContact"));
+    const struct {
+        const char* nom;
+        const char* libelle;
+    } entreesContact[] = {{"MenuAppelerContact", "Contacter par téléphone"},
+                          {"MenuContactEmail", "Contacter par E-mail"},
+                          {"MenuContactTexto", "Contacter par SMS"},
+                          {"MenuContactCourrier2", "Contacter par courrier"}};
+    for (const auto& e : entreesContact) {
+        QAction* a = menuContact_->addAction(QString::fromUtf8(e.libelle));
+        a->setObjectName(QString::fromLatin1(e.nom));
+    }
+    menuContact_->addSeparator();
+    QMenu* collectifs = menuContact_->addMenu(QStringLiteral("Inscrire à un évènement collectif"));
+    collectifs->setObjectName(QStringLiteral("MenuEvenementCollectif"));
+    collectifs->menuAction()->setObjectName(QStringLiteral("MenuRTEC"));
+    connect(menuContact_, &QMenu::triggered, this, &FormContact::MenuContact_Click);
+    resize(pixels(14800), pixels(8460));
 }
 
 FormContact::~FormContact() { state().setField(kFenetreContact + QStringLiteral(".Visible"), false); }
+
+void FormContact::montrerTitre(bool oui)
+{
+    champ(QStringLiteral("Titre"))->setVisible(oui);
+    libelleTitre_->setVisible(oui);
+}
 
 QLineEdit* FormContact::boite(const QString& nom)
 {
@@ -209,6 +312,8 @@ void FormContact::showEvent(QShowEvent* e)
     state().setField(kFenetreContact + QStringLiteral(".Visible"), true);
     // Right 2 writes events: without it the quick entry box is disabled.
     champ(QStringLiteral("Text1"))->setEnabled(ADroit(2));
+    ok_->setEnabled(ADroit(2));
+    plus_->setVisible(ADroit(1));
     QWidget::showEvent(e);
 }
 
@@ -226,12 +331,20 @@ void FormContact::charger(const QString& num, const QString& numSoc)
     if (num.trimmed().isEmpty()) {
         for (QLineEdit* e : std::as_const(champs_))
             e->clear();
+        // A new card keeps the title out of the way until a first name is typed.
+        montrerTitre(false);
         remarquesAcceptees_.clear();
         liens_->clear();
         montrerPhoto(QString());
         publier(QStringLiteral("NumSoc"), numSoc);
+        suivi_->clear();
+        suivi_->hide();
+        afficherSuivi_->show();
+        numEvtSuivi_ = 0;
+        boutonDroitSuivi_ = false;
         return;
     }
+    montrerTitre(true);
     Database db = OuvrirBase();
     ContexteChargement ctx;
     ctx.chemin = state().Chemin;
@@ -252,6 +365,14 @@ void FormContact::charger(const QString& num, const QString& numSoc)
     pal.setColor(QPalette::Text, r.emailRouge ? QColor(255, 17, 17) : QColor(Qt::black));
     champ(QStringLiteral("Email"))->setPalette(pal);
     montrerPhoto(r.photo);
+    numEvtSuivi_ = 0;
+    boutonDroitSuivi_ = false;
+    // On a local data folder the follow-up comes at once; elsewhere on a click.
+    suivi_->clear();
+    suivi_->hide();
+    afficherSuivi_->setVisible(!r.suiviImmediat);
+    if (r.suiviImmediat)
+        InitSuiviContact();
 }
 
 void FormContact::montrerPhoto(const QString& fichier)
@@ -300,6 +421,9 @@ ChampsContact FormContact::champsCarte() const
 
 void FormContact::BoutonOrv2_Click()
 {
+    // A text waiting in the quick entry of a saved contact is posted first.
+    if (!champ(QStringLiteral("Text1"))->text().isEmpty() && !num_.trimmed().isEmpty())
+        ValiderSaisieRapide();
     ChampsContact c = champsCarte();
     ContexteEnregistrement ctx;
     ctx.numSocCarte = state().fieldText(FPC::Num);
@@ -320,7 +444,7 @@ void FormContact::BoutonOrv2_Click()
     if (!texte.isEmpty()) {
         if (state().fieldText(FPC::Num) != c.NumSoc)
             callCompanyScreen(companyScreen().AfficherItem, numSoc);
-        callCompanyScreen(companyScreen().journaliserTexte, QStringLiteral("Concernant ") + r.valeurs.Prenom
+        callCompanyScreen(companyScreen().journaliserTexte, Traduire(QStringLiteral("Concernant")) + QLatin1Char(' ') + r.valeurs.Prenom
                                                                 + QLatin1Char(' ') + r.valeurs.Nom + QStringLiteral(", ")
                                                                 + texte);
     }
@@ -357,6 +481,16 @@ bool FormContact::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::MouseButtonPress && (o == photo_ || o == label2_))
         Photo_MouseDown(static_cast<QMouseEvent*>(e)->button(), o == label2_);
+    if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+        if (o == afficherSuivi_) {
+            InitSuiviContact();
+            return true;
+        }
+        if (o == label3_) {
+            Label3_Click();
+            return true;
+        }
+    }
     return QWidget::eventFilter(o, e);
 }
 
@@ -452,14 +586,225 @@ void FormContact::MenuEnvoyerVCard_Click()
         w.SendMailto(numSoc_.toInt(), num_.toInt(), chemin);
 }
 
+void FormContact::InitSuiviContact()
+{
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+    suivi_contact::ContexteSuivi c;
+    c.numSoc = numSoc_;
+    c.nom = champ(QStringLiteral("Nom"))->text();
+    c.prenom = champ(QStringLiteral("Prenom"))->text();
+    c.ecranCandidats = state().fieldText(fields::Principale::EcranEnCours) == QLatin1String("5");
+    if (QLayout* l = layout())
+        l->activate();
+    // Lines sit one level in: the room they have is the tree's less two indentations.
+    c.largeurTwips = int(pixelsToTwips(std::max(suivi_->viewport()->width(), suivi_->minimumWidth()) - 2 * suivi_->indentation()));
+    Database db = OuvrirBase();
+    suivi_contact::InitSuiviContact(db, *suivi_, c);
+    afficherSuivi_->hide();
+    QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+}
+
+void FormContact::Label3_Click()
+{
+    if (suivi_->isHidden()) {
+        InitSuiviContact();
+        return;
+    }
+    label3_->setText(suivi_contact::deployer(*suivi_, label3_->text()));
+}
+
+void FormContact::ListeSuivi_NodeClick(const QString& cle)
+{
+    menuSuiviDemande_ = false;
+    Database db = OuvrirBase();
+    const suivi_contact::ClicSuivi c =
+        suivi_contact::clicNoeud(*suivi_, cle, boutonDroitSuivi_, [&db](const QString& ref) {
+            return suivi_contact::offreParReference(db, ref);
+        });
+    const auto& afficherOffre = crochetsCarteCV().afficherOffre;
+    if (c.offreIntrouvable || (c.numAO > 0 && !afficherOffre)) {
+        AfficherMessage(QStringLiteral("Appel d'offre non accessible"), 0);
+        return;
+    }
+    if (!c.reagit)
+        return;
+    if (c.numAO > 0)
+        callView(afficherOffre, qint32(c.numAO));
+    numEvtSuivi_ = c.numEvt;
+    if (!c.menu)
+        return;
+    QAction* supprimer = menuFiEvt_->findChild<QAction*>(QStringLiteral("MenuFiSupprimerEvt"));
+    // Deleting an event needs right 3, as on the company card.
+    supprimer->setEnabled(ADroit(3));
+    menuFiEvt_->findChild<QAction*>(QStringLiteral("MenuFiOuvrirEvt"))->setEnabled(bool(eventViews().openEventCard));
+    menuSuiviDemande_ = true;
+    if (menusModaux_)
+        afficherMenu(menuFiEvt_, menuFiEvt_->findChild<QAction*>(QStringLiteral("MenuFiOuvrirEvt")), QCursor::pos());
+}
+
+void FormContact::MenuFiOuvrirEvt_Click()
+{
+    // The event card shows the event with its own company's name.
+    if (numEvtSuivi_ > 0)
+        callView(eventViews().openEventCard, qint32(numEvtSuivi_));
+}
+
+void FormContact::MenuFiMarquerEffectue_Click()
+{
+    Database db = OuvrirBase();
+    QString erreur;
+    if (!suivi_contact::marquerEffectue(db, numEvtSuivi_, state().Utilisateur, DateDuJour(), &erreur))
+        AfficherMessage(QStringLiteral("Cet évènement n'a pas pu être marqué comme effectué : ") + erreur, 0);
+    else if (state().fieldText(FPC::Num) == numSoc_)
+        callView(eventViews().rebuildCompanyFollowUp);
+    InitSuiviContact();
+}
+
+void FormContact::MenuFiSupprimerEvt_Click()
+{
+    if (!ADroit(3)) {
+        AfficherMessage(QStringLiteral("Vous n'avez pas le droit de supprimer un évènement"), 0);
+        return;
+    }
+    // The program's deletion of an event: it asks the confirmation and refreshes the views.
+    QString jour, texte;
+    {
+        Database db = OuvrirBase();
+        Recordset rs = db.openRecordset(QStringLiteral("select DateEvenement, Detail from Evenements where Num = ?"),
+                                        {numEvtSuivi_}, ReadOnly);
+        if (rs.isOpen() && !rs.Eof()) {
+            jour = generalDateText(rs.toDateTime(QStringLiteral("DateEvenement")));
+            texte = rs.text(QStringLiteral("Detail"));
+        }
+    }
+    SupprimerEvenement(qint32(numEvtSuivi_), numSoc_.toInt(), jour, texte);
+    InitSuiviContact();
+}
+
+void FormContact::ValiderSaisieRapide()
+{
+    QLineEdit* t = champ(QStringLiteral("Text1"));
+    const QString texte = suivi_contact::texteSaisieRapide(t->text(), champ(QStringLiteral("Prenom"))->text(),
+                                                          champ(QStringLiteral("Nom"))->text());
+    if (texte.isEmpty())
+        return;
+    if (num_.trimmed().isEmpty()) {
+        // A contact not saved yet: the save logs the text with it.
+        BoutonOrv2_Click();
+        return;
+    }
+    if (state().fieldText(FPC::Num) != numSoc_)
+        callCompanyScreen(companyScreen().AfficherItem, numSoc_.toInt());
+    if (state().fieldText(fields::Principale::EcranEnCours) == QLatin1String("5"))
+        if (Principale* p = principale())
+            p->cliquerIcone(5);
+    callCompanyScreen(companyScreen().journaliserTexte, texte);
+    InitSuiviContact();
+    t->clear();
+    raise();
+    activateWindow();
+}
+
+QString FormContact::raisonSocialeContact() const
+{
+    Database db = OuvrirBase();
+    return db.scalar(QStringLiteral("select RaisonSociale from Societes where Num = ?"), {numSoc_.toInt()}).toString();
+}
+
+void FormContact::BoutonOrv4_Click()
+{
+    const auto& ouvrir = eventViews().openNewEventCard;
+    if (!ouvrir)
+        return;
+    EventViewHooks::NewEventCard fiche;
+    fiche.numSoc = numSoc_.toInt();
+    fiche.texte = QStringLiteral("A propos de ") + champ(QStringLiteral("Prenom"))->text() + QLatin1Char(' ') +
+                  champ(QStringLiteral("Nom"))->text() + QStringLiteral(", ") + champ(QStringLiteral("Text1"))->text();
+    // The contact's own company, whatever it is.
+    fiche.societe = raisonSocialeContact();
+    fiche.utilisateur = state().Utilisateur;
+    callView(ouvrir, fiche);
+}
+
+void FormContact::BoutonOrv3_Click()
+{
+    const ChampsContact c = champsCarte();
+    FenetresSocietes& f = fenetresSocietes();
+    const auto action = [this](const char* n) { return menuContact_->findChild<QAction*>(QString::fromLatin1(n)); };
+    action("MenuContactEmail")->setEnabled(!c.Email.isEmpty() && composeDisponible());
+    action("MenuContactCourrier2")->setEnabled(!state().fieldText(FPC::CP).isEmpty() && bool(f.GenerateNewEmptyDoc));
+    action("MenuAppelerContact")
+        ->setEnabled((!state().fieldText(FPC::Telephone).isEmpty() || !c.Mobile.isEmpty() || !c.Telephone.isEmpty()) &&
+                     bool(f.FormAppelTel));
+    action("MenuContactTexto")->setEnabled(!c.Mobile.isEmpty() && fenetreEnregistree(QStringLiteral("FormEnvoiSMS")));
+    // The collective events loaded for the user ("Evt" while there are none).
+    QMenu* collectifs = menuContact_->findChild<QMenu*>(QStringLiteral("MenuEvenementCollectif"));
+    collectifs->clear();
+    const QStringList libelles = state().field(QStringLiteral("Principale.MenuEvenementCollectif")).toStringList();
+    const QStringList numeros = state().fieldText(QStringLiteral("Principale.Collectifs")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (int i = 0; i < libelles.size(); ++i) {
+        QAction* a = collectifs->addAction(libelles[i]);
+        a->setObjectName(QStringLiteral("MenuEvenementCollectif%1").arg(i));
+        a->setData(numeros.value(i).toLongLong());
+    }
+    action("MenuRTEC")->setEnabled(!libelles.isEmpty() && libelles.value(0) != QLatin1String("Evt"));
+    if (menusModaux_)
+        menuContact_->exec(plus_->mapToGlobal(QPoint(0, plus_->height())));
+}
+
+void FormContact::MenuContact_Click(QAction* a)
+{
+    const ChampsContact c = champsCarte();
+    const QString n = a->objectName();
+    if (n == QLatin1String("MenuAppelerContact")) {
+        ImageMenu_Click(1);
+    } else if (n == QLatin1String("MenuContactEmail")) {
+        // Without the user's own address no message can be sent: offer to fill it first.
+        if (state().setting(QStringLiteral("MonEmail")).isEmpty()) {
+            if (AfficherMessage(QStringLiteral("Vous n'avez pas renseigné votre e-mail pour pouvoir émettre et recevoir des "
+                                               "Messages. Souhaitez-vos le faire maintenant ?"),
+                                4)
+                == ReponseOui)
+                appelerFenetre(fenetresSocietes().AfficherParam, 1);
+            return;
+        }
+        ImageMenu_Click(0);
+    } else if (n == QLatin1String("MenuContactTexto")) {
+        // The SMS goes to this contact.
+        MenuContactTexto_Click(c.Num.toInt());
+    } else if (n == QLatin1String("MenuContactCourrier2")) {
+        appelerFenetre(fenetresSocietes().GenerateNewEmptyDoc, c.NumSoc.toInt(), c.Num.toInt(), 0, QString(), 0,
+                       QStringLiteral("Courrier ") + raisonSocialeContact());
+    } else if (n.startsWith(QLatin1String("MenuEvenementCollectif"))) {
+        saisie_soc::Inscription ins;
+        ins.numSoc = c.NumSoc.toInt();
+        ins.nomCarte = (c.Prenom + QLatin1Char(' ') + c.Nom).trimmed();
+        ins.raisonSociale = raisonSocialeContact();
+        saisie_soc::InscrireCollectif(c.Num.toInt(), a->data().toLongLong(), ins);
+    }
+}
+
+void MenuContactTexto_Click(qint32 numContact)
+{
+    state().setField(QStringLiteral("FormEnvoiSMS.NumContact"), QString::number(numContact));
+    ouvrirFenetre(QStringLiteral("FormEnvoiSMS"));
+}
+
 void installFormContact()
 {
     installCrochetsContact();
+    // The candidate card's "Contacter par SMS": left unset while no SMS window is registered,
+    // so the card shows that entry disabled.
+    if (fenetreEnregistree(QStringLiteral("FormEnvoiSMS")))
+        crochetsCarteCV().sms = [](qint32 numContact) { MenuContactTexto_Click(numContact); };
     enregistrerFenetre(kFenetreContact, [] {
         FormContact* f = formContact();
         if (!f) {
             f = new FormContact(QApplication::activeWindow());
             instanceContact() = f;
+            // Centred on the main window when it is there.
+            if (QWidget* p = principale())
+                f->move(p->frameGeometry().center() - f->rect().center());
         }
         f->show();
         f->raise();

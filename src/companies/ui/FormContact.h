@@ -10,6 +10,10 @@ class QListWidget;
 class QMenu;
 class QPushButton;
 
+namespace orv {
+class KeyedTree;
+}
+
 // The contact card "FICHE D'IDENTITE": one contact's fields, its web links and photo, the
 // quick entry box and "Valider". Opened through the window registry ("FormContact") after
 // the caller has set "FormContact.NumSoc" and "FormContact.Num" (empty: a new contact). The
@@ -56,6 +60,29 @@ public:
     void ImageMenu_Click(int index);
     void MenuSupprimerPhoto_Click();
 
+    // The follow-up tree of the events naming the contact, and the quick entry.
+    KeyedTree* ListeSuivi() const { return suivi_; }
+    QLabel* AfficherSuivi() const { return afficherSuivi_; }
+    QLabel* Label3() const { return label3_; }
+    QPushButton* Ok() const { return ok_; }
+    QMenu* MenuFiEvt() const { return menuFiEvt_; }
+    qint64 NumEvtSuivi() const { return numEvtSuivi_; }
+    // Whether the last click on the tree would have popped up the event menu (tests).
+    bool menuSuiviDemande() const { return menuSuiviDemande_; }
+    void InitSuiviContact();
+    void ValiderSaisieRapide();
+    void Label3_Click();
+    void MenuFiOuvrirEvt_Click();
+    void MenuFiMarquerEffectue_Click();
+    void MenuFiSupprimerEvt_Click();
+
+    // "+": a new event about the contact; "Plus ....": the contact menu.
+    QPushButton* BoutonOrv3() const { return plus_; }
+    QPushButton* BoutonOrv4() const { return nouvelle_; }
+    QMenu* MenuContact() const { return menuContact_; }
+    void BoutonOrv4_Click();
+    void BoutonOrv3_Click();
+
 protected:
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
@@ -83,7 +110,23 @@ private:
     QPushButton* image2_ = nullptr;
     QListWidget* services_ = nullptr;
     void montrerIcones();
+    void montrerTitre(bool oui);
+    QLabel* libelleTitre_ = nullptr;
+    void ListeSuivi_NodeClick(const QString& cle);
+    void MenuContact_Click(QAction* a);
+    QString raisonSocialeContact() const;
     QString fichierPressePapier_;
+    KeyedTree* suivi_ = nullptr;
+    QLabel* afficherSuivi_ = nullptr;
+    QLabel* label3_ = nullptr;
+    QPushButton* ok_ = nullptr;
+    QMenu* menuFiEvt_ = nullptr;
+    bool boutonDroitSuivi_ = false;
+    qint64 numEvtSuivi_ = 0;
+    bool menuSuiviDemande_ = false;
+    QPushButton* plus_ = nullptr;
+    QPushButton* nouvelle_ = nullptr;
+    QMenu* menuContact_ = nullptr;
     // The menu pops up (false in tests, which trigger its entries).
     bool menusModaux_ = true;
 
@@ -93,7 +136,10 @@ public:
 
 // The contact card shown, or null.
 FormContact* formContact();
-// Registers the card as "FormContact" and installs the contacts hooks (vCard import).
+// The contact menu's "Contacter par SMS": the SMS window "FormEnvoiSMS" on that contact.
+void MenuContactTexto_Click(qint32 numContact);
+// Registers the card as "FormContact" and installs the contacts hooks (vCard import; the
+// candidate card's SMS entry when the SMS window is registered before this call).
 void installFormContact();
 
 }
