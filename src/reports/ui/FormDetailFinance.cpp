@@ -105,11 +105,19 @@ FormDetailFinance::FormDetailFinance(QWidget* parent) : QWidget(parent, Qt::Wind
     Timer2_->setInterval(1000);
     connect(Timer2_, &QTimer::timeout, this, [this] { CalculerTotaux(); });
     Timer2_->start();
+    // While the editor is loaded the template merges read the document from its fields.
+    mergeWindows().financeControls = [this] {
+        QList<ControlText> l;
+        for (const QString& nom : finance::champsEditeur())
+            l.append({nom, texte(nom)});
+        return l;
+    };
 }
 
 FormDetailFinance::~FormDetailFinance()
 {
     state().setField(kFenetre + QStringLiteral(".Visible"), false);
+    mergeWindows().financeControls = {};
 }
 
 QLineEdit* FormDetailFinance::ligne(const QString& nom, bool gris, bool lectureSeule)
@@ -700,13 +708,6 @@ void installFormDetailFinance()
     editeurFinance().nouveauDocument = [] { FormDetailFinance::nouveau(); };
     editeurFinance().ouvrirDocument = [](qint32 num) { FormDetailFinance::ouvrirDocument(num); };
     MergeWindowHooks& m = mergeWindows();
-    m.financeControls = [] {
-        QList<ControlText> l;
-        if (FormDetailFinance* f = courant())
-            for (const QString& nom : finance::champsEditeur())
-                l.append({nom, f->texte(nom)});
-        return l;
-    };
     m.showFinanceWindow = [](const QString& soc) {
         FormDetailFinance* f = courant();
         if (!f) {
