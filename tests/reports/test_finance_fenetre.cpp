@@ -3,6 +3,7 @@
 #include "FinanceFixture.h"
 
 #include "reports/ui/FormDetailFinance.h"
+#include "shared/CompanyScreen.h"
 #include "shared/Montant.h"
 
 #include <QAction>
@@ -11,7 +12,11 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QToolButton>
 
 using namespace orv;
@@ -204,6 +209,104 @@ TEST_P(FinanceFenetre, AnInvoiceFromADocumentNeverStoredStoresItFirst)
     attendreFermeture();
     EXPECT_EQ(compte(QStringLiteral("Select count(*) from Finance where TypeDocument = 'Proposition commerciale' and Etat = 'Accepté'")), 1);
     EXPECT_EQ(compte(QStringLiteral("Select count(*) from Finance where TypeDocument = 'Facture' and Numero = 1")), 1);
+}
+
+TEST_P(FinanceFenetre, ArticleSuggestionsFollowTheLineTypedIn)
+{
+    for (const auto& [article, prix] : {std::pair{"Conseil", "100"}, {"Formation", "500,5"}, {"Formation", "450"}, {"Formation", "500,5"}})
+        insert(QStringLiteral("Finance"), {QStringLiteral("NumSoc"), QStringLiteral("TypeDocument"), QStringLiteral("DateCreation"),
+                                           QStringLiteral("Article1"), QStringLiteral("Montant1")},
+               {acme, QStringLiteral("Devis"), QDateTime(QDate(2026, 12, 1), QTime(0, 0)), QString::fromUtf8(article),
+                Montant::depuisTexte(QString::fromUtf8(prix)).texteSql()});
+    FormDetailFinance* f = FormDetailFinance::nouveau();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    QListWidget* l = f->listeArticles();
+    ASSERT_EQ(l->count(), 2);  // each article once
+    QTest::mouseClick(f->champ(QStringLiteral("Article3")), Qt::LeftButton);
+    QTest::keyClicks(f->champ(QStringLiteral("Article3")), QStringLiteral("for"));
+    ASSERT_TRUE(l->isVisible());
+    EXPECT_TRUE(l->itemAt(2, 2)->text().startsWith(QStringLiteral("Formation")));
+    // Placed under the line typed in.
+    EXPECT_EQ(l->y(), f->champ(QStringLiteral("Article3"))->mapTo(f, QPoint(0, f->champ(QStringLiteral("Article3"))->height())).y());
+    cliquerItem(l, l->itemAt(2, 2)->text());
+    EXPECT_FALSE(l->isVisible());
+    EXPECT_EQ(f->texte(QStringLiteral("Article3")), QStringLiteral("Formation"));
+    EXPECT_EQ(f->texte(QStringLiteral("Montant3")), QStringLiteral("500,50"));  // the price used most
+    EXPECT_EQ(f->texte(QStringLiteral("TVA3")), QStringLiteral("20"));
+    // An emptied article hides the list.
+    QTest::keyClicks(f->champ(QStringLiteral("Article3")), QStringLiteral("x"));
+    QTest::keyClick(f->champ(QStringLiteral("Article3")), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(f->champ(QStringLiteral("Article3")), Qt::Key_Backspace);
+    EXPECT_FALSE(l->isVisible());
+
+    // The list button beside line 2 opens the list under it; a pick fills line 2.
+    QTest::mouseClick(f->champ(QStringLiteral("Article2")), Qt::LeftButton);
+    QTest::mouseClick(f->boutonListe(), Qt::LeftButton);
+    ASSERT_TRUE(l->isVisible());
+    cliquerItem(l, l->item(0)->text());
+    EXPECT_EQ(f->texte(QStringLiteral("Article2")), l->item(0)->text().left(50).trimmed());
+    EXPECT_TRUE(f->texte(QStringLiteral("Article1")).isEmpty());
+}
+
+TEST_P(FinanceFenetre, AnInvoiceMakesTheCompanyAClientAndLosingFocusKeepsTheEditor)
+{
+    // A stand-in for the company card: its client date and its save.
+    QWidget carte;
+    carte.setObjectName(QStringLiteral("FormProspect"));
+    auto* dateClient = new QLineEdit(&carte);
+    dateClient->setObjectName(QStringLiteral("DateClient"));
+    new QVBoxLayout(&carte);
+    carte.layout()->addWidget(dateClient);
+    int sauvegardes = 0;
+    companyScreen().Valider_Click = [&] { ++sauvegardes; };
+    carte.show();
+
+    const qint32 devis = stocker(QStringLiteral("Devis"));
+    FormDetailFinance* f = FormDetailFinance::ouvrirDocument(devis);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    // Another window takes the focus: the editor stays, with its edits.
+    taper(f, QStringLiteral("Reference"), QStringLiteral("BC-1"));
+    carte.activateWindow();
+    QTest::mouseClick(dateClient, Qt::LeftButton);
+    QTest::qWait(50);
+    ASSERT_EQ(FormDetailFinance::instance(), f);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->texte(QStringLiteral("Reference")), QStringLiteral("BC-1"));
+    QTest::mouseClick(f->valider(), Qt::LeftButton);
+    attendreFermeture();
+    EXPECT_TRUE(dateClient->text().isEmpty());  // a quote does not
+    EXPECT_EQ(sauvegardes, 0);
+
+    f = FormDetailFinance::ouvrirDocument(devis);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    choisirMenu(f, QStringLiteral("MenuCreerFacture"));
+    attendreFermeture();
+    EXPECT_EQ(dateClient->text(), QStringLiteral("16/12/2026"));
+    EXPECT_EQ(sauvegardes, 1);
+    companyScreen().Valider_Click = {};
+}
+
+// Screenshots to look at, under a virtual X server: ORV_SCREENSHOT_DIR=… xvfb-run … --gtest_filter='*FinanceScreenshots*'
+TEST_P(FinanceFenetre, FinanceScreenshots)
+{
+    const QString dossier = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
+    if (dossier.isEmpty() || GetParam() != Engine::SQLite)
+        GTEST_SKIP() << "screenshots only on request (ORV_SCREENSHOT_DIR)";
+    const qint32 num = stocker(QStringLiteral("Facture"));
+    FormDetailFinance* f = FormDetailFinance::ouvrirDocument(num);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    taper(f, QStringLiteral("Article2"), QStringLiteral("Frais de voyage"));
+    taper(f, QStringLiteral("Montant2"), QStringLiteral("85,4"));
+    taper(f, QStringLiteral("Pourcentage"), QStringLiteral("10"));
+    QTRY_VERIFY_WITH_TIMEOUT(!f->texte(QStringLiteral("PUHT2")).isEmpty(), 3000);
+    QTest::qWait(1200);
+    const QSize ecran = QGuiApplication::primaryScreen()->size();
+    const QString suffixe = QStringLiteral("%1x%2").arg(ecran.width()).arg(ecran.height());
+    f->grab().save(QDir(dossier).filePath(QStringLiteral("finance-editeur-%1.png").arg(suffixe)));
+    QTest::mouseClick(f->envoyerPJ(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f->menuFacture()));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(dossier).filePath(QStringLiteral("finance-menu-%1.png").arg(suffixe)));
+    f->menuFacture()->close();
 }
 
 ORV_BOTH_ENGINES(FinanceFenetre);

@@ -213,6 +213,17 @@ TEST_P(FinanceSortie, APdfGoesToEachContactWithAnAddress)
     EXPECT_EQ(QFileInfo(finance::cheminPdfFinance(QStringLiteral("../../etc/x"), QStringLiteral("Facture"), QStringLiteral("1-2")))
                   .absolutePath(),
               QFileInfo(pdf).absolutePath());
+    // Every contact gets its own item and number, past the 21st too.
+    QList<qint32> attendus{c1, c3};
+    for (int i = 0; i < 23; ++i)
+        attendus << static_cast<qint32>(insert(QStringLiteral("Contacts"), {QStringLiteral("NumSoc"), QStringLiteral("Email")},
+                                               {acme, QStringLiteral("c%1@acme.test").arg(i)}));
+    f->preparerMenu();
+    ASSERT_EQ(f->menuEnvoyerPDF()->actions().size(), 25);
+    EXPECT_EQ(f->contactsEnvoi(), attendus);
+    f->menuEnvoyerPDF()->actions().at(24)->trigger();
+    EXPECT_EQ(recu.Destinataire.value_or(QString()), QStringLiteral("c22@acme.test"));
+    EXPECT_EQ(recu.NumContact.value_or(QString()), QString::number(attendus.last()));
 }
 
 TEST_P(FinanceSortie, BatchPrintingOfAPeriodsInvoices)

@@ -24,6 +24,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -217,6 +218,7 @@ void FormDetailFinance::construire()
     bas->addWidget(new QLabel(QStringLiteral("Remise exceptionnelle"), this), 0, 0);
     QLineEdit* pourcentage = ligne(QStringLiteral("Pourcentage"));
     pourcentage->installEventFilter(this);
+    pourcentage->setMaximumWidth(70);
     bas->addWidget(pourcentage, 0, 1);
     bas->addWidget(new QLabel(QStringLiteral("%"), this), 0, 2);
     bas->addWidget(ligne(QStringLiteral("Remise"), true, true), 0, 3);
@@ -260,8 +262,11 @@ void FormDetailFinance::construire()
     for (const char* cache : {"Num", "NumSoc", "TVA"})
         ligne(QString::fromLatin1(cache))->hide();
 
+    v->addStretch(1);
     auto* barre = new QHBoxLayout;
-    Imprimer_ = image(this, QStringLiteral("Imprimer"), QStringLiteral("🖶 Imprimer"));
+    Imprimer_ = image(this, QStringLiteral("Imprimer"), QStringLiteral("Imprimer"));
+    Imprimer_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    Imprimer_->setIcon(style()->standardIcon(QStyle::SP_FileDialogDetailedView));
     barre->addWidget(Imprimer_);
     barre->addStretch(1);
     EnvoyerPJ_ = new QPushButton(QStringLiteral("Plus ..."), this);
@@ -375,7 +380,7 @@ void FormDetailFinance::construire()
     connect(Valider_, &QPushButton::clicked, this, [this] { Valider_Click(); });
     connect(Fermer_, &QPushButton::clicked, this, [this] { close(); });
     connect(Imprimer_, &QToolButton::clicked, this, [this] { Imprimer_Click(); });
-    resize(900, 720);
+    resize(900, 680);
 }
 
 QString FormDetailFinance::texte(const QString& nom) const
@@ -672,6 +677,12 @@ FormDetailFinance* ouvrirFenetre()
     if (FormDetailFinance* f = courant())
         delete f;
     auto* f = new FormDetailFinance;
+    // Within the screen on a small one.
+    if (const QScreen* ecran = QGuiApplication::primaryScreen()) {
+        const QRect libre = ecran->availableGeometry();
+        f->resize(f->size().boundedTo(libre.size() - QSize(20, 40)));
+        f->move(libre.center() - QPoint(f->width() / 2, f->height() / 2));
+    }
     // Centred over the main window when there is one.
     QWidget* principale = nullptr;
     for (QWidget* w : QApplication::topLevelWidgets())
