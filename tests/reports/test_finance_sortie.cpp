@@ -8,6 +8,7 @@
 #include "reports/SortieFinance.h"
 #include "reports/ui/FormDetailFinance.h"
 #include "shared/ComposeWindow.h"
+#include "shared/Dialing.h"
 #include "shared/InputBox.h"
 
 #include <QAction>
@@ -292,6 +293,34 @@ TEST_P(FinanceSortie, BatchPrintingOfAPeriodsInvoices)
     EXPECT_TRUE(p3.contains(QStringLiteral("ACME")) && p3.contains(QStringLiteral("360,00"))) << p3.toStdString();
     // The editor shows the last invoice of the period.
     EXPECT_EQ(f->texte(QStringLiteral("TotalTTC")), QStringLiteral("360,00"));
+}
+
+TEST_P(FinanceSortie, WithoutTheOwnFirmsDetailsTheUserIsAskedFirst)
+{
+    state().setSetting(QStringLiteral("Adresse1"), QString());
+    modele(QStringLiteral("Facture"), 1, QStringLiteral("<p>#TotalTTC#</p>"));
+    const qint32 num = document(acme, QStringLiteral("Facture"), QDate(2026, 12, 1));
+    QList<int> pages;
+    TelephonyHooks h;
+    h.openSettingsPage = [&](int page) { pages << page; };
+    const TelephonyHooks avant = setTelephonyHooks(h);
+    FormDetailFinance* f = FormDetailFinance::ouvrirDocument(num);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    {
+        MessageRecorder oui(ReponseOui);
+        QTest::mouseClick(f->imprimer(), Qt::LeftButton);
+        ASSERT_EQ(oui.shown.size(), 1);
+        EXPECT_TRUE(oui.shown[0].texte.startsWith(QStringLiteral("Afin que votre document soit complet")));
+        EXPECT_EQ(pages, QList<int>{0});
+        EXPECT_TRUE(recorder->pages.isEmpty());
+        EXPECT_EQ(compte(QStringLiteral("Select count(*) from Evenements where Detail like 'Impression%'")), 0);
+    }
+    MessageRecorder non(ReponseNon);
+    QTest::mouseClick(f->imprimer(), Qt::LeftButton);
+    EXPECT_EQ(non.shown.size(), 1);
+    EXPECT_EQ(recorder->pages.size(), 1);
+    EXPECT_EQ(compte(QStringLiteral("Select count(*) from Evenements where Detail like 'Impression%'")), 1);
+    setTelephonyHooks(avant);
 }
 
 ORV_BOTH_ENGINES(FinanceSortie);

@@ -24,7 +24,9 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QStackedWidget>
 #include <QStyle>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -523,6 +525,13 @@ void FormDetailFinance::Valider_Click()
                 if (e->text().isEmpty()) {
                     e->setText(Clock::now().date().toString(QStringLiteral("dd/MM/yyyy")));
                     callCompanyScreen(companyScreen().Valider_Click);
+                    // The card then shows its finance page.
+                    for (QWidget* p = cadreFinance(); p && p->parentWidget(); p = p->parentWidget())
+                        if (auto* pile = qobject_cast<QStackedWidget*>(p->parentWidget()))
+                            if (auto* onglets = qobject_cast<QTabWidget*>(pile->parentWidget())) {
+                                onglets->setCurrentWidget(p);
+                                break;
+                            }
                 }
                 break;
             }
