@@ -30,6 +30,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace orv::reports {
 
@@ -108,6 +109,15 @@ FormDetailFinance::FormDetailFinance(QWidget* parent) : QWidget(parent, Qt::Wind
     Timer2_->setInterval(1000);
     connect(Timer2_, &QTimer::timeout, this, [this] { CalculerTotaux(); });
     Timer2_->start();
+    // The main window or the company screen brought forward keeps the editor in front of it.
+    connect(qApp, &QApplication::focusWindowChanged, this, [this](QWindow* w) {
+        if (!w || !isVisible())
+            return;
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (t->windowHandle() == w
+                && (t->objectName() == QLatin1String("Principale") || t->objectName() == F::Window))
+                raise();
+    });
     // While the editor is loaded the template merges read the document from its fields.
     mergeWindows().financeControls = [this] {
         QList<ControlText> l;
