@@ -295,6 +295,29 @@ TEST_P(FinanceSortie, BatchPrintingOfAPeriodsInvoices)
     EXPECT_EQ(f->texte(QStringLiteral("TotalTTC")), QStringLiteral("360,00"));
 }
 
+TEST_P(FinanceSortie, APdfOfADocumentNeverStoredIsMergedFromItsStoredRow)
+{
+    insert(QStringLiteral("Contacts"), {QStringLiteral("NumSoc"), QStringLiteral("Email")}, {acme, QStringLiteral("durand@acme.test")});
+    modele(QStringLiteral("Facture"), 4, modeleRtf(QStringLiteral("Montant"), QStringLiteral("TotalTTC")));
+    composeWindow().ouvrir = [](const ComposeFields&) {};
+    FormDetailFinance* f = FormDetailFinance::nouveau();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    QTest::keyClicks(f->champ(QStringLiteral("Article1")), QStringLiteral("Audit"));
+    QTest::keyClicks(f->champ(QStringLiteral("Montant1")), QStringLiteral("50"));
+    QTRY_COMPARE_WITH_TIMEOUT(f->texte(QStringLiteral("TotalTTC")), QStringLiteral("60,00"), 3000);
+    f->preparerMenu();
+    ASSERT_EQ(f->menuEnvoyerPDF()->actions().size(), 1);
+    f->menuEnvoyerPDF()->actions().at(0)->trigger();
+    const qint32 num = f->texte(QStringLiteral("Num")).toInt();
+    ASSERT_GT(num, 0);
+    EXPECT_EQ(colonne(num, QStringLiteral("Numero")).toInt(), 1);
+    const QString pdf = finance::cheminPdfFinance(QStringLiteral("ACME"), QStringLiteral("Facture"), QStringLiteral("%1-%2").arg(acme).arg(num));
+    ASSERT_TRUE(QFile::exists(pdf)) << pdf.toStdString();
+    const QString t = pdfTexte(pdf);
+    EXPECT_TRUE(t.contains(QStringLiteral("60,00"))) << t.toStdString();
+    EXPECT_FALSE(t.contains(QStringLiteral("[TotalTTC]"))) << t.toStdString();
+}
+
 TEST_P(FinanceSortie, WithoutTheOwnFirmsDetailsTheUserIsAskedFirst)
 {
     state().setSetting(QStringLiteral("Adresse1"), QString());
