@@ -260,6 +260,17 @@ TEST_P(FinanceDocument, InvoiceFromAQuoteAndCreditNoteFromAnInvoice)
     EXPECT_EQ(compte(QStringLiteral("Select count(*) from Finance where Num = ?"), {ra.num}), 0);
 }
 
+TEST_P(FinanceDocument, ANewProposalIsAnnouncedInTheSharedNotices)
+{
+    const QString notices = QDir(state().Chemin).filePath(QStringLiteral("Luma.dat"));
+    Champs f = facture();
+    ASSERT_TRUE(enregistrer(f).ecrit);
+    EXPECT_FALSE(QFile::exists(notices) && QString::fromLatin1(test::readAll(notices)).contains(QStringLiteral("proposition")));
+    Champs b = facture(QStringLiteral("Bon de commande"));
+    ASSERT_TRUE(enregistrer(b).ecrit);
+    EXPECT_TRUE(QString::fromLatin1(test::readAll(notices)).contains(QStringLiteral("Nouvelle proposition commerciale (ACME)")));
+}
+
 ORV_BOTH_ENGINES(FinanceDocument);
 
 TEST(FinanceRegles, TypePicked)
