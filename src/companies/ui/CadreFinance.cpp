@@ -33,6 +33,12 @@ QPointer<CadreFinance>& cadreFinanceCourant()
 
 CadreFinance* cadreFinance() { return cadreFinanceCourant(); }
 
+EditeurFinanceHooks& editeurFinance()
+{
+    static EditeurFinanceHooks h;
+    return h;
+}
+
 CadreFinance::CadreFinance(QWidget* parent) : QWidget(parent)
 {
     cadreFinanceCourant() = this;
@@ -136,13 +142,19 @@ void CadreFinance::NouvelElementFinancier_Click()
     }
     if (nouveauDocument)
         nouveauDocument();
+    else if (editeurFinance().nouveauDocument)
+        editeurFinance().nouveauDocument();
 }
 
 void CadreFinance::ListeFinance_DblClick()
 {
     QListWidgetItem* item = ListeFinance_->currentItem();
-    if (item && ouvrirDocument)
+    if (!item)
+        return;
+    if (ouvrirDocument)
         ouvrirDocument(item->data(Qt::UserRole).toInt());
+    else if (editeurFinance().ouvrirDocument)
+        editeurFinance().ouvrirDocument(item->data(Qt::UserRole).toInt());
 }
 
 void CadreFinance::Image7_Click() { ListeTypeDoc_->setVisible(!ListeTypeDoc_->isVisible()); }

@@ -60,4 +60,12 @@ private:
 // The finance page on screen, or null.
 CadreFinance* cadreFinance();
 
+// The finance editor's openers, installed by its module at start-up; a page whose own
+// members are empty uses these.
+struct EditeurFinanceHooks {
+    std::function<void(qint32 num)> ouvrirDocument;
+    std::function<void()> nouveauDocument;
+};
+EditeurFinanceHooks& editeurFinance();
+
 }

@@ -1,6 +1,7 @@
 #include "reports/PrintedReports.h"
 
 #include "candidates/ui/FormCV.h"
+#include "reports/ui/FormDetailFinance.h"
 #include "reports/ui/FormReporting.h"
 #include "shared/ReportHooks.h"
 
@@ -16,6 +17,7 @@ void installPrintedReports()
     h.ImprimerEvenement = [](qint32 n) { ImprimerEvenement(n); };
     FormCV::crochets().ImprimerRequete = [](const QString& titre, const QString& sql) { ImprimerRequete(titre, sql); };
     installFormReporting();
+    installFormDetailFinance();
 }
 
 }

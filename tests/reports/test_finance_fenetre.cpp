@@ -1,0 +1,312 @@
+// The finance editor driven as a user does: typed lines computed within a second, lists
+// picked with the mouse, "Valider" and the document menu clicked, on both engines.
+#include "FinanceFixture.h"
+
+#include "reports/ui/FormDetailFinance.h"
+#include "shared/CompanyScreen.h"
+#include "shared/Montant.h"
+
+#include <QAction>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QDir>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QToolButton>
+
+using namespace orv;
+using orv::reports::FormDetailFinance;
+
+namespace {
+
+class FinanceFenetre : public test::FinanceTest {
+protected:
+    void TearDown() override
+    {
+        delete FormDetailFinance::instance();
+        test::FinanceTest::TearDown();
+    }
+    QLineEdit* champ(FormDetailFinance* f, const QString& nom) { return qobject_cast<QLineEdit*>(f->champ(nom)); }
+    void taper(FormDetailFinance* f, const QString& nom, const QString& texte)
+    {
+        QLineEdit* e = champ(f, nom);
+        QTest::mouseClick(e, Qt::LeftButton);
+        e->selectAll();
+        QTest::keyClicks(e, texte);
+    }
+    void cliquerItem(QListWidget* l, const QString& texte)
+    {
+        const QList<QListWidgetItem*> items = l->findItems(texte, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << texte.toStdString();
+        l->scrollToItem(items[0]);
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(items[0]).center());
+    }
+    void choisirMenu(FormDetailFinance* f, const QString& action)
+    {
+        QTest::mouseClick(f->envoyerPJ(), Qt::LeftButton);
+        QMenu* m = f->menuFacture();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
+        QAction* a = f->action(action);
+        ASSERT_TRUE(a && a->isEnabled()) << action.toStdString();
+        QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
+    }
+    qint32 stocker(const QString& type, const QString& total = QStringLiteral("120,00"))
+    {
+        finance::Champs c{{QStringLiteral("TypeDocument"), type},
+                          {QStringLiteral("Article1"), QStringLiteral("Conseil")},
+                          {QStringLiteral("Quantite1"), QStringLiteral("1")},
+                          {QStringLiteral("Montant1"), QStringLiteral("100")},
+                          {QStringLiteral("TVA1"), QStringLiteral("20")},
+                          {QStringLiteral("TotalHT"), QStringLiteral("100")},
+                          {QStringLiteral("TotalTTC"), total},
+                          {QStringLiteral("Devise"), QStringLiteral("EUR")}};
+        const auto r = finance::EnregistrerFinance(db, c, contexte());
+        EXPECT_TRUE(r.ecrit);
+        declenchements.clear();
+        return r.num;
+    }
+    void attendreFermeture()
+    {
+        QTRY_VERIFY(FormDetailFinance::instance() == nullptr);
+    }
+};
+
+}
+
+TEST_P(FinanceFenetre, AFirstArticleTypedBecomesAnInvoiceSavedWithItsNumber)
+{
+    FormDetailFinance* f = FormDetailFinance::nouveau();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    EXPECT_TRUE(state().fieldText(QStringLiteral("FormDetailFinance.Visible")) == QLatin1String("true"));
+    EXPECT_TRUE(f->texte(QStringLiteral("Soc")).startsWith(QStringLiteral("ACME\n1 rue Haute")));
+    EXPECT_EQ(f->texte(QStringLiteral("DateCreation")), QStringLiteral("16/12/2026"));
+    taper(f, QStringLiteral("Article1"), QStringLiteral("Conseil"));
+    taper(f, QStringLiteral("Montant1"), QStringLiteral("1000,5"));
+    taper(f, QStringLiteral("Quantite1"), QStringLiteral("2"));
+    // Within a second the totals fill the defaults and compute the line.
+    QTRY_COMPARE_WITH_TIMEOUT(f->texte(QStringLiteral("TotalTTC")), QStringLiteral("2 401,20"), 3000);
+    EXPECT_EQ(f->texte(QStringLiteral("TypeDocument")), QStringLiteral("Facture"));
+    EXPECT_EQ(f->texte(QStringLiteral("Etat")), QStringLiteral("Non réglé"));
+    EXPECT_EQ(f->texte(QStringLiteral("Devise")), QStringLiteral("EUR"));
+    EXPECT_EQ(f->texte(QStringLiteral("Conditions")), QStringLiteral("A réception"));
+    EXPECT_EQ(f->texte(QStringLiteral("TVA1")), QStringLiteral("20"));
+    EXPECT_EQ(f->texte(QStringLiteral("PUHT1")), QStringLiteral("2 001,00"));
+    // The template merges read the fields by name.
+    EXPECT_EQ(state().fieldText(QStringLiteral("FormDetailFinance.TotalTTC")), QStringLiteral("2 401,20"));
+
+    QTest::mouseClick(f->valider(), Qt::LeftButton);
+    attendreFermeture();
+    const qint32 num = db.scalar(QStringLiteral("Select max(Num) from Finance")).toInt();
+    EXPECT_EQ(colonne(num, QStringLiteral("Numero")).toInt(), 1);
+    EXPECT_EQ(Montant::depuisBase(colonne(num, QStringLiteral("TotalTTC"))), Montant::centimes(240120));
+    EXPECT_EQ(compte(QStringLiteral("Select count(*) from Evenements where NumSoc = ?"), {acme}), 1);
+    EXPECT_EQ(declenchements, QStringList{QStringLiteral("5:Facture:%1").arg(acme)});
+}
+
+TEST_P(FinanceFenetre, AStoredInvoiceOpensAndAMeansOfPaymentPaysIt)
+{
+    const qint32 num = stocker(QStringLiteral("Facture"));
+    FormDetailFinance* f = FormDetailFinance::ouvrirDocument(num);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    EXPECT_EQ(f->texte(QStringLiteral("Ref")), QStringLiteral("%1-%2").arg(acme).arg(num));
+    EXPECT_EQ(f->texte(QStringLiteral("TotalTTC")), QStringLiteral("120,00"));
+    EXPECT_EQ(f->texte(QStringLiteral("Article1")), QStringLiteral("Conseil"));
+    EXPECT_TRUE(f->action(QStringLiteral("MenuImprimerToutesFactures"))->isEnabled());
+
+    QTest::mouseClick(f->image3(), Qt::LeftButton);
+    ASSERT_TRUE(f->listeModes()->isVisible());
+    cliquerItem(f->listeModes(), QStringLiteral("Virement"));
+    EXPECT_EQ(f->texte(QStringLiteral("ModeReglement")), QStringLiteral("Virement"));
+    EXPECT_EQ(f->texte(QStringLiteral("MontantRegle")), QStringLiteral("120,00"));
+    EXPECT_EQ(f->texte(QStringLiteral("Etat")), QStringLiteral("Réglé"));
+    EXPECT_EQ(f->texte(QStringLiteral("DateReglement")), QStringLiteral("16/12/2026"));
+
+    QTest::mouseClick(f->valider(), Qt::LeftButton);
+    attendreFermeture();
+    EXPECT_EQ(colonne(num, QStringLiteral("Etat")).toString(), QStringLiteral("Réglé"));
+    EXPECT_EQ(colonne(num, QStringLiteral("ModeReglement")).toString(), QStringLiteral("Virement"));
+    EXPECT_EQ(colonne(num, QStringLiteral("DateReglement")).toDateTime().date(), QDate(2026, 12, 16));
+    EXPECT_TRUE(declenchements.isEmpty());
+    EXPECT_EQ(journal().last(), QStringLiteral("Finance;%1;M").arg(num));
+}
+
+TEST_P(FinanceFenetre, AFailedSaveKeepsTheWindowAndItsEdits)
+{
+    MessageRecorder boites;
+    FormDetailFinance* f = FormDetailFinance::nouveau();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    taper(f, QStringLiteral("Article1"), QStringLiteral("Conseil"));
+    taper(f, QStringLiteral("MontantRegle"), QStringLiteral("99999999999999999"));
+    QTest::mouseClick(f->valider(), Qt::LeftButton);
+    QTest::qWait(50);
+    ASSERT_EQ(FormDetailFinance::instance(), f);
+    EXPECT_TRUE(f->isVisible());
+    ASSERT_FALSE(boites.shown.isEmpty());
+    EXPECT_TRUE(boites.shown.last().texte.contains(QStringLiteral("MontantRegle")));
+    EXPECT_EQ(f->texte(QStringLiteral("Article1")), QStringLiteral("Conseil"));
+    EXPECT_EQ(compte(QStringLiteral("Select count(*) from Finance")), 0);
+    EXPECT_EQ(compte(QStringLiteral("Select count(*) from Evenements")), 0);
+    EXPECT_TRUE(declenchements.isEmpty());
+}
+
+TEST_P(FinanceFenetre, TheMenuMakesAnInvoiceFromAQuoteACreditNoteAndDeletes)
+{
+    const qint32 devis = stocker(QStringLiteral("Devis"));
+    FormDetailFinance* f = FormDetailFinance::ouvrirDocument(devis);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    choisirMenu(f, QStringLiteral("MenuCreerFacture"));
+    attendreFermeture();
+    EXPECT_EQ(colonne(devis, QStringLiteral("Etat")).toString(), QStringLiteral("Accepté"));
+    const qint32 facture = db.scalar(QStringLiteral("Select Num from Finance where TypeDocument = 'Facture'")).toInt();
+    ASSERT_GT(facture, devis);
+    EXPECT_EQ(colonne(facture, QStringLiteral("Numero")).toInt(), 1);
+    EXPECT_EQ(colonne(facture, QStringLiteral("Article1")).toString(), QStringLiteral("Conseil"));
+    EXPECT_EQ(declenchements, QStringList{QStringLiteral("5:Facture:%1").arg(acme)});
+
+    // The credit note entry is enabled for an invoice only.
+    f = FormDetailFinance::ouvrirDocument(facture);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    choisirMenu(f, QStringLiteral("MenuCreerAvoir"));
+    attendreFermeture();
+    const qint32 avoir = db.scalar(QStringLiteral("Select Num from Finance where TypeDocument = 'Avoir'")).toInt();
+    EXPECT_EQ(colonne(avoir, QStringLiteral("Numero")).toInt(), 0);
+    EXPECT_EQ(colonne(avoir, QStringLiteral("Conditions")).toString(),
+              QStringLiteral("Avoir relatif à facture %1-%2").arg(acme).arg(facture));
+    EXPECT_EQ(colonne(facture, QStringLiteral("TypeDocument")).toString(), QStringLiteral("Facture"));
+
+    f = FormDetailFinance::ouvrirDocument(avoir);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    f->preparerMenu();
+    EXPECT_FALSE(f->action(QStringLiteral("MenuCreerFacture"))->isEnabled());
+    EXPECT_FALSE(f->action(QStringLiteral("MenuCreerAvoir"))->isEnabled());
+    {
+        MessageRecorder non(ReponseNon);
+        choisirMenu(f, QStringLiteral("MenuSupprimerFinance"));
+        ASSERT_EQ(non.shown.size(), 1);
+        EXPECT_EQ(non.shown[0].texte, QStringLiteral("Confirmez-vous la suppression de cet élément financier ?"));
+        EXPECT_EQ(compte(QStringLiteral("Select count(*) from Finance where Num = ?"), {avoir}), 1);
+    }
+    MessageRecorder oui(ReponseOui);
+    choisirMenu(f, QStringLiteral("MenuSupprimerFinance"));
+    attendreFermeture();
+    EXPECT_EQ(compte(QStringLiteral("Select count(*) from Finance where Num = ?"), {avoir}), 0);
+}
+
+TEST_P(FinanceFenetre, AnInvoiceFromADocumentNeverStoredStoresItFirst)
+{
+    FormDetailFinance* f = FormDetailFinance::nouveau();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    QTest::mouseClick(f->image1(), Qt::LeftButton);
+    cliquerItem(f->listeTypeDoc(), QStringLiteral("Proposition commerciale"));
+    EXPECT_EQ(f->texte(QStringLiteral("Conditions")), QStringLiteral("A la commande"));
+    taper(f, QStringLiteral("Article1"), QStringLiteral("Audit"));
+    choisirMenu(f, QStringLiteral("MenuCreerFacture"));
+    attendreFermeture();
+    EXPECT_EQ(compte(QStringLiteral("Select count(*) from Finance where TypeDocument = 'Proposition commerciale' and Etat = 'Accepté'")), 1);
+    EXPECT_EQ(compte(QStringLiteral("Select count(*) from Finance where TypeDocument = 'Facture' and Numero = 1")), 1);
+}
+
+TEST_P(FinanceFenetre, ArticleSuggestionsFollowTheLineTypedIn)
+{
+    for (const auto& [article, prix] : {std::pair{"Conseil", "100"}, {"Formation", "500,5"}, {"Formation", "450"}, {"Formation", "500,5"}})
+        insert(QStringLiteral("Finance"), {QStringLiteral("NumSoc"), QStringLiteral("TypeDocument"), QStringLiteral("DateCreation"),
+                                           QStringLiteral("Article1"), QStringLiteral("Montant1")},
+               {acme, QStringLiteral("Devis"), QDateTime(QDate(2026, 12, 1), QTime(0, 0)), QString::fromUtf8(article),
+                Montant::depuisTexte(QString::fromUtf8(prix)).texteSql()});
+    FormDetailFinance* f = FormDetailFinance::nouveau();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    QListWidget* l = f->listeArticles();
+    ASSERT_EQ(l->count(), 2);  // each article once
+    QTest::mouseClick(f->champ(QStringLiteral("Article3")), Qt::LeftButton);
+    QTest::keyClicks(f->champ(QStringLiteral("Article3")), QStringLiteral("for"));
+    ASSERT_TRUE(l->isVisible());
+    EXPECT_TRUE(l->itemAt(2, 2)->text().startsWith(QStringLiteral("Formation")));
+    // Placed under the line typed in.
+    EXPECT_EQ(l->y(), f->champ(QStringLiteral("Article3"))->mapTo(f, QPoint(0, f->champ(QStringLiteral("Article3"))->height())).y());
+    cliquerItem(l, l->itemAt(2, 2)->text());
+    EXPECT_FALSE(l->isVisible());
+    EXPECT_EQ(f->texte(QStringLiteral("Article3")), QStringLiteral("Formation"));
+    EXPECT_EQ(f->texte(QStringLiteral("Montant3")), QStringLiteral("500,50"));  // the price used most
+    EXPECT_EQ(f->texte(QStringLiteral("TVA3")), QStringLiteral("20"));
+    // An emptied article hides the list.
+    QTest::keyClicks(f->champ(QStringLiteral("Article3")), QStringLiteral("x"));
+    QTest::keyClick(f->champ(QStringLiteral("Article3")), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(f->champ(QStringLiteral("Article3")), Qt::Key_Backspace);
+    EXPECT_FALSE(l->isVisible());
+
+    // The list button beside line 2 opens the list under it; a pick fills line 2.
+    QTest::mouseClick(f->champ(QStringLiteral("Article2")), Qt::LeftButton);
+    QTest::mouseClick(f->boutonListe(), Qt::LeftButton);
+    ASSERT_TRUE(l->isVisible());
+    cliquerItem(l, l->item(0)->text());
+    EXPECT_EQ(f->texte(QStringLiteral("Article2")), l->item(0)->text().left(50).trimmed());
+    EXPECT_TRUE(f->texte(QStringLiteral("Article1")).isEmpty());
+}
+
+TEST_P(FinanceFenetre, AnInvoiceMakesTheCompanyAClientAndLosingFocusKeepsTheEditor)
+{
+    // A stand-in for the company card: its client date and its save.
+    QWidget carte;
+    carte.setObjectName(QStringLiteral("FormProspect"));
+    auto* dateClient = new QLineEdit(&carte);
+    dateClient->setObjectName(QStringLiteral("DateClient"));
+    new QVBoxLayout(&carte);
+    carte.layout()->addWidget(dateClient);
+    int sauvegardes = 0;
+    companyScreen().Valider_Click = [&] { ++sauvegardes; };
+    carte.show();
+
+    const qint32 devis = stocker(QStringLiteral("Devis"));
+    FormDetailFinance* f = FormDetailFinance::ouvrirDocument(devis);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    // Another window takes the focus: the editor stays, with its edits.
+    taper(f, QStringLiteral("Reference"), QStringLiteral("BC-1"));
+    carte.activateWindow();
+    QTest::mouseClick(dateClient, Qt::LeftButton);
+    QTest::qWait(50);
+    ASSERT_EQ(FormDetailFinance::instance(), f);
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(f->texte(QStringLiteral("Reference")), QStringLiteral("BC-1"));
+    QTest::mouseClick(f->valider(), Qt::LeftButton);
+    attendreFermeture();
+    EXPECT_TRUE(dateClient->text().isEmpty());  // a quote does not
+    EXPECT_EQ(sauvegardes, 0);
+
+    f = FormDetailFinance::ouvrirDocument(devis);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    choisirMenu(f, QStringLiteral("MenuCreerFacture"));
+    attendreFermeture();
+    EXPECT_EQ(dateClient->text(), QStringLiteral("16/12/2026"));
+    EXPECT_EQ(sauvegardes, 1);
+    companyScreen().Valider_Click = {};
+}
+
+// Screenshots to look at, under a virtual X server: ORV_SCREENSHOT_DIR=… xvfb-run … --gtest_filter='*FinanceScreenshots*'
+TEST_P(FinanceFenetre, FinanceScreenshots)
+{
+    const QString dossier = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
+    if (dossier.isEmpty() || GetParam() != Engine::SQLite)
+        GTEST_SKIP() << "screenshots only on request (ORV_SCREENSHOT_DIR)";
+    const qint32 num = stocker(QStringLiteral("Facture"));
+    FormDetailFinance* f = FormDetailFinance::ouvrirDocument(num);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    taper(f, QStringLiteral("Article2"), QStringLiteral("Frais de voyage"));
+    taper(f, QStringLiteral("Montant2"), QStringLiteral("85,4"));
+    taper(f, QStringLiteral("Pourcentage"), QStringLiteral("10"));
+    QTRY_VERIFY_WITH_TIMEOUT(!f->texte(QStringLiteral("PUHT2")).isEmpty(), 3000);
+    QTest::qWait(1200);
+    const QSize ecran = QGuiApplication::primaryScreen()->size();
+    const QString suffixe = QStringLiteral("%1x%2").arg(ecran.width()).arg(ecran.height());
+    f->grab().save(QDir(dossier).filePath(QStringLiteral("finance-editeur-%1.png").arg(suffixe)));
+    QTest::mouseClick(f->envoyerPJ(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f->menuFacture()));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(dossier).filePath(QStringLiteral("finance-menu-%1.png").arg(suffixe)));
+    f->menuFacture()->close();
+}
+
+ORV_BOTH_ENGINES(FinanceFenetre);
