@@ -235,13 +235,13 @@ TEST_P(FormStatsTest, MapNamesTheDepartementAndListsItsCompanies)
     ASSERT_TRUE(f);
     auto* carte = ctl<QWidget>(f, "Image1");
     // The middle of the Paris cell (9;7), in the map image's twips, then in the frame's pixels.
-    const QPointF p = FormStats::pointImage(600 + 9 * 170 + 85, 1600 + 7 * 170 + 85);
-    QTest::mouseMove(carte, QPoint(twipsToPixels(p.x()), twipsToPixels(p.y())));
+    const QPoint p = f->pixelCarte(600 + 9 * 170 + 85, 1600 + 7 * 170 + 85);
+    QTest::mouseMove(carte, p);
     QApplication::processEvents();
     EXPECT_EQ(texte(f, "Texte"), QStringLiteral("Département :94"));
     EXPECT_EQ(texte(f, "PeriodeInfobulle"), QStringLiteral("Val-de-Marne (94)"));
     EXPECT_TRUE(ctl<QWidget>(f, "Infobulle")->isVisible());
-    QTest::mouseClick(carte, Qt::LeftButton, {}, QPoint(twipsToPixels(p.x()), twipsToPixels(p.y())));
+    QTest::mouseClick(carte, Qt::LeftButton, {}, p);
     auto* detail = ctl<QTreeWidget>(f, "ListView3");
     ASSERT_EQ(detail->topLevelItemCount(), 1);
     EXPECT_EQ(detail->topLevelItem(0)->text(0), QStringLiteral("Ivry"));
@@ -249,7 +249,7 @@ TEST_P(FormStatsTest, MapNamesTheDepartementAndListsItsCompanies)
     QTest::mouseClick(detail->viewport(), Qt::LeftButton, {}, detail->visualItemRect(detail->topLevelItem(0)).center());
     EXPECT_EQ(ouvertes, QList<qint32>{qint32(alpha)});
     // A second click releases the hold.
-    QTest::mouseClick(carte, Qt::LeftButton, {}, QPoint(twipsToPixels(p.x()), twipsToPixels(p.y())));
+    QTest::mouseClick(carte, Qt::LeftButton, {}, p);
     EXPECT_FALSE(f->InfobulleFigee());
 }
 
@@ -319,6 +319,8 @@ TEST_P(FormStatsTest, Screenshots)
     const QString dossier = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
     if (dossier.isEmpty())
         GTEST_SKIP() << "ORV_SCREENSHOT_DIR not set";
+    // The map picture is drawn from the outline file of the program folder.
+    state().CheminInitial = QStringLiteral(ORV_BIN_DIR);
     donnees();
     const char* cps[] = {"75011", "75015", "92100", "69003", "13008", "33000", "59000", "67000", "44000", "31000", "06000", "35000"};
     int i = 0;
@@ -341,9 +343,9 @@ TEST_P(FormStatsTest, Screenshots)
     f->grab().save(dossier + QStringLiteral("/stats-tableau") + suffixe);
     QTest::mouseClick(ctl<QToolButton>(f, "Image9"), Qt::LeftButton);
     auto* carte = ctl<QWidget>(f, "Image1");
-    const QPointF p = FormStats::pointImage(600 + 9 * 170 + 85, 1600 + 6 * 170 + 85);
-    QTest::mouseMove(carte, QPoint(twipsToPixels(p.x()), twipsToPixels(p.y())));
-    QTest::mouseClick(carte, Qt::LeftButton, {}, QPoint(twipsToPixels(p.x()), twipsToPixels(p.y())));
+    const QPoint p = f->pixelCarte(600 + 9 * 170 + 85, 1600 + 6 * 170 + 85);
+    QTest::mouseMove(carte, p);
+    QTest::mouseClick(carte, Qt::LeftButton, {}, p);
     QTest::qWait(50);
     f->grab().save(dossier + QStringLiteral("/stats-carte") + suffixe);
 

@@ -55,7 +55,7 @@ FormStatCom::FormStatCom(QWidget* parent) : QWidget(parent, Qt::Window)
     setObjectName(QStringLiteral("FormStatCom"));
     setWindowTitle(QStringLiteral("Statistiques Campagne de communication"));
     setAttribute(Qt::WA_DeleteOnClose);
-    resize(twipsToPixels(10300), twipsToPixels(5300));
+    resize(twipsToPixels(10300), twipsToPixels(5500));
     g_statCom = this;
 
     titre_ = etiquette(this, QStringLiteral("Campagne de communication"), r(240, 120, 9800, 360), true);
@@ -79,7 +79,7 @@ FormStatCom::FormStatCom(QWidget* parent) : QWidget(parent, Qt::Window)
         const int h = i == 0 ? kHauteurReference : 45;
         b->setGeometry(r(kGaucheBarres[i], kHautReference + kHauteurReference - h, 795, h));
         barres_[size_t(i)] = b;
-        etiquette(this, legendes[i], r(240 + kGaucheBarres[i], 3040, 795, 260))->setAlignment(Qt::AlignHCenter);
+        etiquette(this, legendes[i], r(240 + kGaucheBarres[i] - 100, 3040, 995, 260))->setAlignment(Qt::AlignHCenter);
     }
 
     etiquette(this, QStringLiteral("Répartition par catégories"), r(5200, 600, 4800, 280), true);
@@ -94,16 +94,15 @@ FormStatCom::FormStatCom(QWidget* parent) : QWidget(parent, Qt::Window)
                                          QStringLiteral("Montant des propositions commerciales / devis"),
                                          QStringLiteral("Nombre de factures émises"), QStringLiteral("Montant des factures émises")};
     for (int i = 0; i < 4; ++i) {
-        const double gauche = 240 + (i % 2) * 4960;
-        const double haut = 3700 + (i / 2) * 560;
-        etiquette(this, legendesFinance[i], r(gauche, haut, 3700, 260));
-        nbFinance_[size_t(i)] = etiquette(this, QStringLiteral(" 0"), r(gauche + 3700, haut, 1200, 260), true);
+        const double haut = 3700 + i * 280;
+        etiquette(this, legendesFinance[i], r(240, haut, 5600, 260));
+        nbFinance_[size_t(i)] = etiquette(this, QStringLiteral(" 0"), r(5900, haut, 2400, 260), true);
         nbFinance_[size_t(i)]->setObjectName(QStringLiteral("NbFinance%1").arg(i));
     }
     auto* note = etiquette(this,
                            QStringLiteral("Les éléments financiers sont calculés sur les destinataires de la campagne et sur les "
                                           "actions postérieures à la date de réalisation de la campagne"),
-                           r(240, 4800, 9800, 420));
+                           r(240, 4900, 9800, 420));
     note->setObjectName(QStringLiteral("Label5_12"));
     note->setWordWrap(true);
 }

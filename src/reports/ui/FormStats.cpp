@@ -120,19 +120,19 @@ protected:
             fond_ = ImageCarte::dessiner(FondCarte::Europe, tailleFond(), contoursCartes());
         }
         p.fillRect(rect(), QColor(0xDC, 0xEA, 0xF6));
-        p.drawPixmap(QPoint(twipsToPixels(kOrigineX), twipsToPixels(kOrigineY)), fond_);
+        p.drawPixmap(QPoint(px(kOrigineX), px(kOrigineY)), fond_);
         p.setRenderHint(QPainter::Antialiasing);
-        const int d = std::max(3, twipsToPixels(75));
+        const int d = std::max(3, px(75));
         for (const stats::PointCarte& pt : form_->points_) {
             p.setPen(pt.client ? QColor(192, 64, 0) : QColor(51, 85, 204));
             p.setBrush(pt.client ? QColor(224, 96, 0) : QColor(85, 119, 238));
-            p.drawEllipse(QRect(twipsToPixels(pt.gauche), twipsToPixels(pt.haut), d, d));
+            p.drawEllipse(QRect(px(pt.gauche), px(pt.haut), d, d));
         }
     }
     void mouseMoveEvent(QMouseEvent* e) override
     {
-        form_->survolCarte(pixelsToTwips(e->position().toPoint().x()) - stats::kDecalageImageX,
-                           pixelsToTwips(e->position().toPoint().y()) - stats::kDecalageImageY);
+        form_->survolCarte(twips(e->position().x()) - stats::kDecalageImageX,
+                           twips(e->position().y()) - stats::kDecalageImageY);
     }
     void mouseReleaseEvent(QMouseEvent* e) override
     {
@@ -140,10 +140,16 @@ protected:
             form_->clicCarte();
     }
 
+public:
+    // The map follows the scale of the layout, so it shows the same area at every size.
+    double echelle = 1;
+    int px(double t) const { return twipsToPixels(t * echelle); }
+    double twips(double pixels) const { return pixelsToTwips(int(std::lround(pixels))) / echelle; }
+
 private:
     static constexpr double kOrigineX = stats::kDecalageImageX - 129;
     static constexpr double kOrigineY = stats::kDecalageImageY + 21;
-    static QSize tailleFond() { return QSize(twipsToPixels(7800), twipsToPixels(7000)); }
+    QSize tailleFond() const { return QSize(px(7800), px(7000)); }
     FormStats* form_;
     QPixmap fond_;
 };
@@ -194,7 +200,7 @@ QChartView* FormStats::nouveauGraphique(QWidget* parent, const QString& nom, QBa
     chart->addAxis(axeX, Qt::AlignBottom);
     serie->attachAxis(axeX);
     auto* axeY = new QValueAxis;
-    axeY->setRange(0, 1);
+    axeY->setRange(0, 1.05);
     axeY->setVisible(false);
     chart->addAxis(axeY, Qt::AlignLeft);
     serie->attachAxis(axeY);
@@ -253,10 +259,12 @@ void FormStats::construire()
     choixUtilisateurs_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     choixUtilisateurs_->setGeometry(rectTwips(3900, 680, 2600, 1150));
     choixUtilisateurs_->viewport()->installEventFilter(this);
-    etiquette(gen, QStringLiteral(" Dont l'élément financier contient le produit :"))->setGeometry(rectTwips(3900, 1870, 2600, 260));
+    QLabel* produit = etiquette(gen, QStringLiteral(" Dont l'élément financier contient le produit :"));
+    produit->setWordWrap(true);
+    produit->setGeometry(rectTwips(3900, 1860, 2600, 440));
     choixProduit_ = new QListWidget(gen);
     choixProduit_->setObjectName(QStringLiteral("ChoixProduit"));
-    choixProduit_->setGeometry(rectTwips(3900, 2150, 2600, 900));
+    choixProduit_->setGeometry(rectTwips(3900, 2310, 2600, 740));
     choixProduit_->viewport()->installEventFilter(this);
     etiquette(gen, QStringLiteral("Données annuelles"), {}, true)->setGeometry(rectTwips(120, 3050, 3000, 260));
     barres1_ = new QBarSet(QStringLiteral("1"));
@@ -430,6 +438,7 @@ void FormStats::Form_Load()
             }
         }
         carte_->setGeometry(QRect(QPoint(0, 0), frame1_->size()));
+        carte_->echelle = std::min(1 / fx_, 1 / fy_);
     }
     // The setting "PremierMois": 0 or not a number is January, and the setting says so.
     if (int(ValeurNumerique(st.setting(QStringLiteral("PremierMois")))) == 0)
@@ -601,9 +610,9 @@ void FormStats::InitActivite()
     QApplication::restoreOverrideCursor();
 }
 
-QPointF FormStats::pointImage(double xImage, double yImage)
+QPoint FormStats::pixelCarte(double xImage, double yImage) const
 {
-    return QPointF(xImage + stats::kDecalageImageX, yImage + stats::kDecalageImageY);
+    return QPoint(carte_->px(xImage + stats::kDecalageImageX), carte_->px(yImage + stats::kDecalageImageY));
 }
 
 void FormStats::Rafraichir_Click(int index)
@@ -740,8 +749,7 @@ void FormStats::survolCarte(double xImage, double yImage)
 {
     if (figee_)
         return;
-    const QPoint dansCadre = carte_->mapTo(this, QPoint(twipsToPixels(xImage + stats::kDecalageImageX),
-                                                       twipsToPixels(yImage + stats::kDecalageImageY)));
+    const QPoint dansCadre = carte_->mapTo(this, pixelCarte(xImage, yImage));
     infobulle_->move(dansCadre + QPoint(twipsToPixels(100), twipsToPixels(200)));
     const QString cle = stats::cleCase(xImage, yImage);
     if (cle == derniereCase_) {

@@ -50,8 +50,8 @@ public:
     bool InfobulleFigee() const { return figee_; }
     int nombrePoints() const { return int(points_.size()); }
 
-    // Places of the map frame's cells, for the map widget and tests: twips of the map frame.
-    static QPointF pointImage(double xImage, double yImage);
+    // The pixel of the map widget under a point of the map image (twips from its corner).
+    QPoint pixelCarte(double xImage, double yImage) const;
 
     // The window made by installFormStats, or null.
     static FormStats* instance();
