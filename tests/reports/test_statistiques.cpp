@@ -465,6 +465,13 @@ TEST_P(Statistiques, AtMost299DotsAndIndexes)
     assurerIndexStatistiques(db);
     assurerIndexStatistiques(db);  // a second time changes nothing and fails on nothing
     EXPECT_FALSE(db.lastError().isError());
+    const QVariant n = db.isMySql()
+        ? db.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.statistics WHERE table_schema = DATABASE() "
+                                   "AND index_name = 'IdxFinanceDateCreation'"),
+                    {}, StatementForm::Native)
+        : db.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type = 'index' AND name = 'IdxFinanceDateCreation'"),
+                    {}, StatementForm::Native);
+    EXPECT_EQ(n.toInt(), 1);
 }
 
 ORV_BOTH_ENGINES(Statistiques);
