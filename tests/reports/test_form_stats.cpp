@@ -213,6 +213,17 @@ TEST_P(FormStatsTest, ChartTooltipDrillDownAndTheCompanyOpened)
     QTest::mouseClick(ctl<QToolButton>(f, "Image9"), Qt::LeftButton);
     EXPECT_FALSE(f->InfobulleFigee());
     EXPECT_FALSE(bulle->isVisible());
+    // A click while the tooltip is hidden holds it closed: moves over the chart show nothing
+    // until a move over the window's background releases it.
+    QTest::mouseClick(vue->viewport(), Qt::LeftButton, {}, barre(vue, 5));
+    EXPECT_TRUE(f->InfobulleFigee());
+    QTest::mouseMove(vue->viewport(), barre(vue, 4));
+    EXPECT_FALSE(bulle->isVisible());
+    QTest::mouseMove(f, QPoint(2, 2));
+    EXPECT_FALSE(f->InfobulleFigee());
+    QTest::mouseMove(vue->viewport(), barre(vue, 4));
+    EXPECT_TRUE(bulle->isVisible());
+    EXPECT_EQ(texte(f, "PeriodeInfobulle"), QStringLiteral("Novembre 2026"));
 
     // Activity: Anne's phone calls in March.
     cliquerLigne(ctl<QListWidget>(f, "ListeUtilisateurs"), 0);

@@ -848,7 +848,8 @@ bool FormStats::eventFilter(QObject* o, QEvent* e)
 
 void FormStats::mouseMoveEvent(QMouseEvent* e)
 {
-    if (infobulle_->isVisible() && infobulle_->height() == twipsToPixels(kReplie)) {
+    // The small hover state (also held closed, hidden): a move over the background ends it.
+    if (infobulle_->height() == twipsToPixels(kReplie)) {
         infobulle_->hide();
         figee_ = false;
     }
