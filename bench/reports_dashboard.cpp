@@ -1,5 +1,5 @@
 // The statistics dashboard over five generated years: 10,000 companies, 100,000 events, 20,000
-// finance documents of four users. Measured: opening the dashboard with every block (product
+// finance documents of four users, 5,000 CVs. Measured: opening the dashboard with every block (product
 // list, chart, key figures, tops, map; the activity chart is drawn on its first click and is
 // measured with the changes), a change of measure or of user (one or two series), and a
 // drill-down behind a bar (the measure chart, the activity chart, a departement of the map).
@@ -65,6 +65,9 @@ void remplir(Database& db)
     const QStringList details = {QStringLiteral("(Contact téléphonique) Appel de suivi"), QStringLiteral("(Contact E-mail) Relance"),
                                  QStringLiteral("(Rendez-vous / Entretien) RDV"), QStringLiteral("Réception E-mail de client@x.fr"),
                                  QStringLiteral("Divers")};
+    for (int i = 0; i < 5000; ++i)
+        db.execute(QStringLiteral("insert into CV (Nom, DateIntegration, Utilisateur) values (?, ?, ?)"),
+                   {QStringLiteral("Candidat %1").arg(i), QDateTime(debut.addDays(alea.bounded(jours)), QTime(15, 0)), kUtilisateurs[i % 4]});
     for (int i = 0; i < 100000; ++i) {
         const QDateTime quand(debut.addDays(alea.bounded(jours)), QTime(8 + i % 10, 0));
         db.execute(QStringLiteral("insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail) "

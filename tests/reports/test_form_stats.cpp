@@ -349,8 +349,9 @@ TEST_P(FormStatsTest, Screenshots)
     cliquerLigne(ctl<QListWidget>(f, "ListeActions"), 0);
     auto* vue = ctl<QChartView>(f, "CadreBleu1");
     QTest::mouseMove(vue->viewport(), barre(vue, 11));
+    QTest::qWait(100);
     QTest::mouseClick(vue->viewport(), Qt::LeftButton, {}, barre(vue, 11));
-    QTest::qWait(50);
+    QTest::qWait(100);
     f->grab().save(dossier + QStringLiteral("/stats-tableau") + suffixe);
     QTest::mouseClick(ctl<QToolButton>(f, "Image9"), Qt::LeftButton);
     auto* carte = ctl<QWidget>(f, "Image1");
