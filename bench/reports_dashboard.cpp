@@ -13,7 +13,13 @@
 #include "reports/CarteStatistiques.h"
 #include "reports/Statistiques.h"
 #include "shared/Clock.h"
+#include "database/SharedDatabase.h"
+#include "reports/ui/FormStats.h"
+#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shell/ui/Navigation.h"
+
+#include <QApplication>
 
 #include <QRandomGenerator>
 
@@ -167,6 +173,36 @@ void BM_OuvertureTableau(benchmark::State& s)
     }
 }
 BENCHMARK(BM_OuvertureTableau)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+// The window itself: made, laid out, every block computed and shown in its widgets.
+void BM_OuvertureFenetre(benchmark::State& s)
+{
+    static QApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char nom[] = "bench";
+        static char* argv[] = {nom, nullptr};
+        return new QApplication(argc, argv);
+    }();
+    Q_UNUSED(app);
+    Base* b = base(s, s.range(0));
+    if (!b)
+        return;
+    BaseCommune() = b->db;
+    state().setField(fields::Principale::ListeUtilisateurs, kUtilisateurs);
+    installFormStats();
+    QWidget zone;
+    zone.resize(1600, 880);
+    for (auto _ : s) {
+        ecranPrincipal(4)->amenerDevant(&zone);
+        s.PauseTiming();
+        DechargerStatistiques();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        s.ResumeTiming();
+    }
+    BaseCommune() = Database();
+}
+BENCHMARK(BM_OuvertureFenetre)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 // A click on a measure option or in the user list: each measure for all users, one user with a
 // product, and two users side by side; the activity chart of one user.
