@@ -2,6 +2,7 @@
 // on an embedded base.
 #include "ReportFixture.h"
 
+#include "agenda/CalendarHooks.h"
 #include "reports/ui/FormStatCom.h"
 #include "reports/ui/FormStats.h"
 #include "shared/CompanyScreen.h"
@@ -286,6 +287,13 @@ TEST_P(FormStatsTest, OptimisedModeComputesOnlyOnRefresh)
     EXPECT_EQ(f->nombrePoints(), 2);
     QTest::mouseClick(ctl<QToolButton>(f, "Rafraichir2"), Qt::LeftButton);
     EXPECT_EQ(ctl<QTreeWidget>(f, "ListView2")->topLevelItemCount(), 2);
+
+    // The calendar's hook (its loading, a day chosen in the actions panel) unloads it.
+    ASSERT_TRUE(agenda::calendarHooks().fermerStatistiques);
+    agenda::calendarHooks().fermerStatistiques();
+    EXPECT_FALSE(FormStats::instance());
+    f = ouvrir();
+    ASSERT_TRUE(f);
 
     // The work area resized: the dashboard unloads and computes anew at its next opening.
     zone->resize(1400, 850);
