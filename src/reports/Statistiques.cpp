@@ -503,7 +503,6 @@ std::array<int, 13> compterActivite(Database& db, const QString& utilisateur, co
     Recordset rs = db.openRecordset(
         QStringLiteral("select DateEvenement, Detail from Evenements where Utilisateur = ? and DateEvenement > ?"),
         {utilisateur, maintenant.addDays(-365)}, ReadOnly | ForwardOnly);
-    QHash<QString, QString> typesVus;
     for (; rs.isOpen() && !rs.Eof(); rs.MoveNext()) {
         const int m = CalculerRangMois(maintenant, rs.toDateTime(rs.fieldName(0)));
         if (m < 0 || m > 12)

@@ -171,6 +171,9 @@ TEST_P(FormStatsTest, OpensWithEveryBlockAndRedrawsOnClicks)
     QTest::mouseClick(ctl<QLabel>(f, "ChiffreCle5"), Qt::LeftButton);
     ASSERT_EQ(imprimes.size(), 1);
     EXPECT_TRUE(imprimes[0].startsWith(QStringLiteral("Chiffre d affaire 365 jours glissants|")));
+    QTest::mouseClick(ctl<QToolButton>(f, "Image12"), Qt::LeftButton);
+    ASSERT_EQ(imprimes.size(), 2);
+    EXPECT_TRUE(imprimes[1].startsWith(QStringLiteral("Eléments financiers|Select TypeDocument, RaisonSociale")));
 
     // A click on a top client opens it.
     auto* clients = ctl<QTreeWidget>(f, "ListView2");
