@@ -43,6 +43,7 @@
 #include "platform/TextControl.h"
 #include "platform/ui/HtmlView.h"
 #include "reports/PrintedReports.h"
+#include "reports/ui/FormStats.h"
 #include "processes/Declenchement.h"
 #include "processes/ExecuterTaches.h"
 #include "processes/ui/FormProcessus.h"
@@ -185,6 +186,7 @@ void brancherModules()
     reports::installPrintedReports();
     installPagesCarte();
     installFormContact();
+    installFormStats();
     fenetresSocietes().AfficherParam = [](int page) { AfficherParam(page); };
     importerOutlookHooks().choisirDossier = [] { return ChoisirDossier(QStringLiteral("Choisir un autre dossier")); };
     // Word 97 documents open in the word-processing control as their text.

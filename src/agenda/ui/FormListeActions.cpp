@@ -447,6 +447,8 @@ bool FormListeActions::eventFilter(QObject* o, QEvent* e)
                 callView(calendarHooks().fermerCalendrier);
             else if (FormVisible(QStringLiteral("FormNewCal")))
                 callView(calendarHooks().DateConsult, shortDateText(d));
+            // A chosen day unloads the statistics dashboard: it computes anew at its next opening.
+            callView(calendarHooks().fermerStatistiques);
             // The click's own work, with the slide between the two days.
             const int sens = d == avant ? 0 : (avant < d ? -1 : 1);
             const int loin = px(3000) * sens;

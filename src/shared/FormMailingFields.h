@@ -1,0 +1,17 @@
+#pragma once
+#include <QString>
+
+// Fields the campaign window FormMailing publishes in the program state for the windows that
+// read the campaign it shows (the campaign statistics).
+namespace orv::fields::FormMailing {
+
+inline const QString Window = QStringLiteral("FormMailing");
+// The campaign's number (the row's Num), as text.
+inline const QString NumCampagne = QStringLiteral("FormMailing.NumCampagne");
+// "Mailing", "mailing", "Phoning", "Courrier", "SMS", …
+inline const QString TypeCampagne = QStringLiteral("FormMailing.TypeCampagne");
+// The campaign's date and time as the window shows it ("15/03/2027 09:30:00").
+inline const QString DateCampagne = QStringLiteral("FormMailing.DateCampagne");
+inline const QString NbDestinataires = QStringLiteral("FormMailing.NbDestinataires");
+
+}
