@@ -27,7 +27,7 @@ using namespace orv;
 
 namespace {
 
-QDateTime at(int y, int m, int d, int h = 10) { return QDateTime(QDate(y, m, d), QTime(h, 0)); }
+QDateTime quandFenetre(int y, int m, int d, int h = 10) { return QDateTime(QDate(y, m, d), QTime(h, 0)); }
 
 class FormStatsTest : public test::ReportTest {
 protected:
@@ -37,7 +37,7 @@ protected:
         if (IsSkipped() || HasFatalFailure())
             return;
         clock.reset();
-        clock = std::make_unique<FixedClock>(at(2027, 6, 20));
+        clock = std::make_unique<FixedClock>(quandFenetre(2027, 6, 20));
         state().setField(fields::Principale::ListeUtilisateurs, QStringList{QStringLiteral("Anne"), QStringLiteral("Bruno")});
         state().setSetting(QStringLiteral("PremierMois"), QStringLiteral("0"));
         state().setSetting(QStringLiteral("ModeRapide"), QStringLiteral("0"));
@@ -62,14 +62,14 @@ protected:
     }
     void donnees()
     {
-        alpha = societe(QStringLiteral("Alpha"), {{QStringLiteral("DateCreation"), at(2027, 1, 5)},
-                                                  {QStringLiteral("DateClient"), at(2027, 6, 2)},
+        alpha = societe(QStringLiteral("Alpha"), {{QStringLiteral("DateCreation"), quandFenetre(2027, 1, 5)},
+                                                  {QStringLiteral("DateClient"), quandFenetre(2027, 6, 2)},
                                                   {QStringLiteral("Proprietaire"), QStringLiteral("Anne")},
                                                   {QStringLiteral("CP"), QStringLiteral("94200")},
                                                   {QStringLiteral("Categorie"), QStringLiteral("CLIENT")},
                                                   {QStringLiteral("Ville"), QStringLiteral("Ivry")}});
-        beta = societe(QStringLiteral("Beta"), {{QStringLiteral("DateCreation"), at(2026, 3, 5)},
-                                                {QStringLiteral("DateClient"), at(2027, 4, 2)},
+        beta = societe(QStringLiteral("Beta"), {{QStringLiteral("DateCreation"), quandFenetre(2026, 3, 5)},
+                                                {QStringLiteral("DateClient"), quandFenetre(2027, 4, 2)},
                                                 {QStringLiteral("Proprietaire"), QStringLiteral("Bruno")},
                                                 {QStringLiteral("CP"), QStringLiteral("69001")},
                                                 {QStringLiteral("Categorie"), QStringLiteral("Prospect")},
@@ -82,10 +82,10 @@ protected:
                    {soc, quand, QStringLiteral("Facture"), QString::fromUtf8(ttc), user, QStringLiteral("En cours"), article,
                     QString::fromUtf8(ttc), QStringLiteral("1"), QStringLiteral("0")});
         };
-        facture(alpha, at(2027, 6, 3), "1200.50", QStringLiteral("Anne"), QStringLiteral("Conseil"));
-        facture(beta, at(2027, 5, 3), "300", QStringLiteral("Bruno"), QStringLiteral("Audit"));
+        facture(alpha, quandFenetre(2027, 6, 3), "1200.50", QStringLiteral("Anne"), QStringLiteral("Conseil"));
+        facture(beta, quandFenetre(2027, 5, 3), "300", QStringLiteral("Bruno"), QStringLiteral("Audit"));
         for (int i = 0; i < 4; ++i)
-            evenement(alpha, at(2027, 3, 2 + i), QStringLiteral("(Contact téléphonique) Appel %1").arg(i), at(2027, 3, 2 + i),
+            evenement(alpha, quandFenetre(2027, 3, 2 + i), QStringLiteral("(Contact téléphonique) Appel %1").arg(i), quandFenetre(2027, 3, 2 + i),
                       QStringLiteral("Anne"));
     }
     FormStats* ouvrir()
@@ -308,9 +308,9 @@ TEST_P(FormStatsTest, OptimisedModeComputesOnlyOnRefresh)
 TEST_P(FormStatsTest, CampaignStatisticsWindow)
 {
     const qint64 s = societe(QStringLiteral("Gamma"), {{QStringLiteral("Categorie"), QStringLiteral("Prospect")}});
-    evenement(s, at(2027, 3, 15, 9), QStringLiteral("Code campagne : (CPG3) : Envoi réussi"), at(2027, 3, 15, 9),
+    evenement(s, quandFenetre(2027, 3, 15, 9), QStringLiteral("Code campagne : (CPG3) : Envoi réussi"), quandFenetre(2027, 3, 15, 9),
               QStringLiteral("Systeme"));
-    evenement(s, at(2027, 3, 20), QStringLiteral("Appel"), at(2027, 3, 20), QStringLiteral("Anne"));
+    evenement(s, quandFenetre(2027, 3, 20), QStringLiteral("Appel"), quandFenetre(2027, 3, 20), QStringLiteral("Anne"));
     state().setField(fields::FormMailing::NumCampagne, QStringLiteral("3"));
     state().setField(fields::FormMailing::TypeCampagne, QStringLiteral("Mailing"));
     state().setField(fields::FormMailing::DateCampagne, QStringLiteral("15/03/2027 09:00:00"));
@@ -349,8 +349,8 @@ TEST_P(FormStatsTest, Screenshots)
     for (const char* cp : cps)
         societe(QStringLiteral("Soc %1").arg(i++), {{QStringLiteral("CP"), QString::fromUtf8(cp)},
                                                     {QStringLiteral("Categorie"), i % 3 ? QStringLiteral("Prospect") : QStringLiteral("CLIENT")},
-                                                    {QStringLiteral("DateCreation"), at(2027, 1 + i % 6, 3)},
-                                                    {QStringLiteral("DateClient"), at(2026, 7 + i % 12 / 2, 3)}});
+                                                    {QStringLiteral("DateCreation"), quandFenetre(2027, 1 + i % 6, 3)},
+                                                    {QStringLiteral("DateClient"), quandFenetre(2026, 7 + i % 12 / 2, 3)}});
     const QSize ecran = QGuiApplication::primaryScreen()->size();
     zone->resize(ecran.width(), ecran.height() - 120);
     FormStats* f = ouvrir();
@@ -372,7 +372,7 @@ TEST_P(FormStatsTest, Screenshots)
     QTest::qWait(50);
     f->grab().save(dossier + QStringLiteral("/stats-carte") + suffixe);
 
-    evenement(alpha, at(2027, 3, 15, 9), QStringLiteral("Code campagne : (CPG3) : Envoi réussi"), at(2027, 3, 15, 9),
+    evenement(alpha, quandFenetre(2027, 3, 15, 9), QStringLiteral("Code campagne : (CPG3) : Envoi réussi"), quandFenetre(2027, 3, 15, 9),
               QStringLiteral("Systeme"));
     state().setField(fields::FormMailing::NumCampagne, QStringLiteral("3"));
     state().setField(fields::FormMailing::TypeCampagne, QStringLiteral("Mailing"));

@@ -8,7 +8,7 @@ using namespace orv::stats;
 
 namespace {
 
-QDateTime at(int y, int m, int d, int h = 10) { return QDateTime(QDate(y, m, d), QTime(h, 0)); }
+QDateTime quandCampagne(int y, int m, int d, int h = 10) { return QDateTime(QDate(y, m, d), QTime(h, 0)); }
 
 class StatCampagneTest : public test::EngineTest {
 protected:
@@ -36,25 +36,25 @@ protected:
 
 TEST_P(StatCampagneTest, SendsRepliesActionsCategoriesAndFinance)
 {
-    const QDateTime jour = at(2027, 3, 15, 9);
+    const QDateTime jour = quandCampagne(2027, 3, 15, 9);
     const qint64 a = societe(QStringLiteral("Prospect")), b = societe(QStringLiteral("Prospect")),
                  c = societe(QStringLiteral("Client")), d = societe(QString(40, u'X')), autre = societe(QStringLiteral("Autre"));
     evt(a, jour, QStringLiteral("Systeme"), marque(12, " : Envoi réussi 09:01"));
     evt(b, jour, QStringLiteral("Systeme"), marque(12, " : Envoi réussi 09:02"));
     evt(c, jour, QStringLiteral("Systeme"), marque(12, " : Echec d envoi"));
-    evt(d, at(2027, 3, 15, 23), QStringLiteral("Systeme"), marque(12, " Etat : Appelé"));
-    evt(autre, at(2027, 3, 16), QStringLiteral("Systeme"), marque(12, " : Envoi réussi"));  // a later day: not counted
+    evt(d, quandCampagne(2027, 3, 15, 23), QStringLiteral("Systeme"), marque(12, " Etat : Appelé"));
+    evt(autre, quandCampagne(2027, 3, 16), QStringLiteral("Systeme"), marque(12, " : Envoi réussi"));  // a later day: not counted
     evt(autre, jour, QStringLiteral("Systeme"), marque(120, " : Envoi réussi"));            // another campaign
     // After the campaign: a reply from a, actions on a (by a user) and b (by the program only).
-    evt(a, at(2027, 3, 17), QStringLiteral("Systeme"), QStringLiteral("Réception E-mail de a@x.fr"));
-    evt(a, at(2027, 3, 18), QStringLiteral("Anne"), QStringLiteral("Appel"));
-    evt(b, at(2027, 3, 18), QStringLiteral("Systeme"), QStringLiteral("Relance"));
-    evt(c, at(2027, 3, 15, 18), QStringLiteral("Anne"), QStringLiteral("Appel le jour même"));  // same day: not after
-    finance(a, at(2027, 4, 1), QStringLiteral("Devis"), "1000.50");
-    finance(a, at(2027, 4, 2), QStringLiteral("Proposition commerciale"), "1001.50");
-    finance(b, at(2027, 5, 1), QStringLiteral("Facture"), "300");
-    finance(autre, at(2027, 5, 1), QStringLiteral("Facture"), "9999");
-    finance(c, at(2027, 3, 15, 12), QStringLiteral("Facture"), "7");  // the campaign's own day
+    evt(a, quandCampagne(2027, 3, 17), QStringLiteral("Systeme"), QStringLiteral("Réception E-mail de a@x.fr"));
+    evt(a, quandCampagne(2027, 3, 18), QStringLiteral("Anne"), QStringLiteral("Appel"));
+    evt(b, quandCampagne(2027, 3, 18), QStringLiteral("Systeme"), QStringLiteral("Relance"));
+    evt(c, quandCampagne(2027, 3, 15, 18), QStringLiteral("Anne"), QStringLiteral("Appel le jour même"));  // same day: not after
+    finance(a, quandCampagne(2027, 4, 1), QStringLiteral("Devis"), "1000.50");
+    finance(a, quandCampagne(2027, 4, 2), QStringLiteral("Proposition commerciale"), "1001.50");
+    finance(b, quandCampagne(2027, 5, 1), QStringLiteral("Facture"), "300");
+    finance(autre, quandCampagne(2027, 5, 1), QStringLiteral("Facture"), "9999");
+    finance(c, quandCampagne(2027, 3, 15, 12), QStringLiteral("Facture"), "7");  // the campaign's own day
 
     const StatCampagne mail = CalculerStatCampagne(
         db, {QStringLiteral("12"), QStringLiteral("Mailing"), QStringLiteral("15/03/2027 08:30:00"), QStringLiteral("4")});
@@ -106,12 +106,12 @@ TEST_P(StatCampagneTest, SendsRepliesActionsCategoriesAndFinance)
 TEST_P(StatCampagneTest, EveryReachedCompanyCountsHoweverMany)
 {
     // Numbers of 800 companies make far more than 2,000 characters of list: all are counted.
-    const QDateTime jour = at(2027, 3, 15, 9);
+    const QDateTime jour = quandCampagne(2027, 3, 15, 9);
     ASSERT_TRUE(db.beginTransaction());
     for (int i = 0; i < 800; ++i) {
         const qint64 s = societe(QStringLiteral("Prospect"));
         evt(s, jour, QStringLiteral("Systeme"), marque(5, " : Envoi réussi"));
-        evt(s, at(2027, 3, 20), QStringLiteral("Anne"), QStringLiteral("Appel"));
+        evt(s, quandCampagne(2027, 3, 20), QStringLiteral("Anne"), QStringLiteral("Appel"));
     }
     ASSERT_TRUE(db.commit());
     const StatCampagne s = CalculerStatCampagne(

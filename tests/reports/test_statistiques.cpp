@@ -15,7 +15,7 @@ using namespace orv::stats;
 
 namespace {
 
-QDateTime at(int y, int m, int d, int h = 10, int mi = 0) { return QDateTime(QDate(y, m, d), QTime(h, mi)); }
+QDateTime quandStats(int y, int m, int d, int h = 10, int mi = 0) { return QDateTime(QDate(y, m, d), QTime(h, mi)); }
 
 }
 
@@ -54,12 +54,12 @@ TEST(StatistiquesDates, FinancialYearSlidingYearAndMonthPositions)
     EXPECT_EQ(positionMois(7, 6), 1);
     EXPECT_EQ(positionMois(12, 1), 11);
 
-    const QDateTime ref = at(2027, 6, 15);
-    EXPECT_EQ(CalculerRangMois(ref, at(2027, 6, 30)), 12);
-    EXPECT_EQ(CalculerRangMois(ref, at(2027, 5, 1)), 11);
-    EXPECT_EQ(CalculerRangMois(ref, at(2026, 7, 3)), 1);
-    EXPECT_EQ(CalculerRangMois(ref, at(2026, 6, 15)), 0);
-    EXPECT_EQ(CalculerRangMois(ref, at(2027, 7, 1)), 13);
+    const QDateTime ref = quandStats(2027, 6, 15);
+    EXPECT_EQ(CalculerRangMois(ref, quandStats(2027, 6, 30)), 12);
+    EXPECT_EQ(CalculerRangMois(ref, quandStats(2027, 5, 1)), 11);
+    EXPECT_EQ(CalculerRangMois(ref, quandStats(2026, 7, 3)), 1);
+    EXPECT_EQ(CalculerRangMois(ref, quandStats(2026, 6, 15)), 0);
+    EXPECT_EQ(CalculerRangMois(ref, quandStats(2027, 7, 1)), 13);
     EXPECT_EQ(CalculerRangMois(ref, QDateTime()), -1);
 
     EXPECT_EQ(libellesMois(QDate(2027, 6, 15)),
@@ -111,7 +111,7 @@ protected:
     void lignes(const QString& type, const QList<std::tuple<int, QString, const char*, const char*>>& l)
     {
         QString cols = QStringLiteral("NumSoc, DateCreation, TypeDocument"), marques = QStringLiteral("1, ?, ?");
-        QVariantList v{at(2027, 1, 5), type};
+        QVariantList v{quandStats(2027, 1, 5), type};
         for (const auto& [n, article, prix, qte] : l) {
             cols += QStringLiteral(", Article%1, Montant%1, Quantite%1").arg(n);
             marques += QStringLiteral(", ?, ?, ?");
@@ -128,17 +128,17 @@ TEST_P(Statistiques, NewClientsSeriesWithTheFinancialYearTotal)
 {
     // February 2027, the financial year starting in April: the year's total covers April 2026
     // to February 2027, eleven months.
-    const QDateTime maintenant = at(2027, 2, 15);
+    const QDateTime maintenant = quandStats(2027, 2, 15);
     FixedClock horloge(maintenant);
-    const QDateTime creee = at(2025, 1, 1);
-    societe(QStringLiteral("Mars"), creee, at(2026, 3, 10));        // March 2026: bar 1, before the year
-    societe(QStringLiteral("Mars bis"), creee, at(2026, 3, 31, 23, 59));
-    societe(QStringLiteral("Avril"), creee, at(2026, 4, 2));        // first month of the year
-    societe(QStringLiteral("Fevrier"), creee, at(2027, 2, 1));
-    societe(QStringLiteral("Bientot"), creee, at(2027, 3, 1));      // 14 days ahead: counted, on March's bar
-    societe(QStringLiteral("Trop tard"), creee, at(2027, 3, 10));   // 23 days ahead: left out
+    const QDateTime creee = quandStats(2025, 1, 1);
+    societe(QStringLiteral("Mars"), creee, quandStats(2026, 3, 10));        // March 2026: bar 1, before the year
+    societe(QStringLiteral("Mars bis"), creee, quandStats(2026, 3, 31, 23, 59));
+    societe(QStringLiteral("Avril"), creee, quandStats(2026, 4, 2));        // first month of the year
+    societe(QStringLiteral("Fevrier"), creee, quandStats(2027, 2, 1));
+    societe(QStringLiteral("Bientot"), creee, quandStats(2027, 3, 1));      // 14 days ahead: counted, on March's bar
+    societe(QStringLiteral("Trop tard"), creee, quandStats(2027, 3, 10));   // 23 days ahead: left out
     societe(QStringLiteral("Minuit"), creee, QDateTime(QDate(2026, 3, 1), QTime(0, 0)));  // strict lower bound
-    societe(QStringLiteral("Trop vieux"), creee, at(2026, 2, 27));
+    societe(QStringLiteral("Trop vieux"), creee, quandStats(2026, 2, 27));
     societe(QStringLiteral("Prospect"), creee);
 
     const Serie s = calculerSerie(db, NouveauxClients, {}, maintenant, 4);
@@ -159,16 +159,16 @@ TEST_P(Statistiques, NewClientsSeriesWithTheFinancialYearTotal)
 
 TEST_P(Statistiques, AmountsAreExactAndRoundedHalfToEven)
 {
-    const QDateTime maintenant = at(2027, 6, 20);
+    const QDateTime maintenant = quandStats(2027, 6, 20);
     FixedClock horloge(maintenant);
-    const qint64 soc = societe(QStringLiteral("Client"), at(2025, 1, 1));
-    document(soc, at(2027, 5, 3), QStringLiteral("Facture"), "12.50", QStringLiteral("Anne"));
-    document(soc, at(2027, 6, 3), QStringLiteral("Facture"), "13.50", QStringLiteral("Anne"), QStringLiteral("Annulée"));
-    document(soc, at(2027, 6, 4), QStringLiteral("Facture"), "0.10", QStringLiteral("Bruno"));
-    document(soc, at(2027, 6, 5), QStringLiteral("Facture"), "0.20", QStringLiteral("Bruno"));
-    document(soc, at(2027, 6, 6), QStringLiteral("Devis"), "100.00", QStringLiteral("Anne"));
-    document(soc, at(2027, 6, 7), QStringLiteral("Avoir"), "-40.00", QStringLiteral("Anne"));
-    document(soc, at(2027, 6, 8), QStringLiteral("Facture pro format"), "999.00", QStringLiteral("Anne"));
+    const qint64 soc = societe(QStringLiteral("Client"), quandStats(2025, 1, 1));
+    document(soc, quandStats(2027, 5, 3), QStringLiteral("Facture"), "12.50", QStringLiteral("Anne"));
+    document(soc, quandStats(2027, 6, 3), QStringLiteral("Facture"), "13.50", QStringLiteral("Anne"), QStringLiteral("Annulée"));
+    document(soc, quandStats(2027, 6, 4), QStringLiteral("Facture"), "0.10", QStringLiteral("Bruno"));
+    document(soc, quandStats(2027, 6, 5), QStringLiteral("Facture"), "0.20", QStringLiteral("Bruno"));
+    document(soc, quandStats(2027, 6, 6), QStringLiteral("Devis"), "100.00", QStringLiteral("Anne"));
+    document(soc, quandStats(2027, 6, 7), QStringLiteral("Avoir"), "-40.00", QStringLiteral("Anne"));
+    document(soc, quandStats(2027, 6, 8), QStringLiteral("Facture pro format"), "999.00", QStringLiteral("Anne"));
 
     const Serie montants = calculerSerie(db, MontantFactures, {}, maintenant, 1);
     EXPECT_EQ(montants.valeurs[11], 12);  // 12,50 -> 12
@@ -190,7 +190,7 @@ TEST_P(Statistiques, AmountsAreExactAndRoundedHalfToEven)
     EXPECT_EQ(moyenne.total1an, 12 + 4);
 
     // One user, bound: a name with an apostrophe finds its rows.
-    document(soc, at(2027, 6, 9), QStringLiteral("Facture"), "7.00", QStringLiteral("O'Brien"));
+    document(soc, quandStats(2027, 6, 9), QStringLiteral("Facture"), "7.00", QStringLiteral("O'Brien"));
     const Condition c = filtreSerie(MontantFactures, QStringLiteral("O'Brien"), {});
     EXPECT_EQ(c.texte, QStringLiteral(" and Utilisateur = 'O''Brien'"));
     EXPECT_EQ(calculerSerie(db, MontantFactures, c, maintenant, 1).valeurs[12], 7);
@@ -198,16 +198,16 @@ TEST_P(Statistiques, AmountsAreExactAndRoundedHalfToEven)
 
 TEST_P(Statistiques, OneUserTwoUsersAndTheProductFilter)
 {
-    const QDateTime maintenant = at(2027, 6, 20);
+    const QDateTime maintenant = quandStats(2027, 6, 20);
     FixedClock horloge(maintenant);
-    const qint64 soc = societe(QStringLiteral("Client"), at(2025, 1, 1));
-    document(soc, at(2027, 6, 1), QStringLiteral("Facture"), "100", QStringLiteral("Anne"), QStringLiteral("Réglée"), nullptr,
+    const qint64 soc = societe(QStringLiteral("Client"), quandStats(2025, 1, 1));
+    document(soc, quandStats(2027, 6, 1), QStringLiteral("Facture"), "100", QStringLiteral("Anne"), QStringLiteral("Réglée"), nullptr,
              QStringLiteral("Conseil"));
-    document(soc, at(2027, 6, 2), QStringLiteral("Facture"), "50", QStringLiteral("Anne"), QStringLiteral("Réglée"), nullptr,
+    document(soc, quandStats(2027, 6, 2), QStringLiteral("Facture"), "50", QStringLiteral("Anne"), QStringLiteral("Réglée"), nullptr,
              QStringLiteral("Audit"), QStringLiteral("Conseil"));
-    document(soc, at(2027, 5, 2), QStringLiteral("Facture"), "30", QStringLiteral("Bruno"), QStringLiteral("Réglée"), nullptr,
+    document(soc, quandStats(2027, 5, 2), QStringLiteral("Facture"), "30", QStringLiteral("Bruno"), QStringLiteral("Réglée"), nullptr,
              QStringLiteral("Audit"));
-    document(soc, at(2027, 5, 3), QStringLiteral("Facture"), "1", QStringLiteral("Tous"));
+    document(soc, quandStats(2027, 5, 3), QStringLiteral("Facture"), "1", QStringLiteral("Tous"));
 
     const Graphique tous = InitGraphique(db, MontantFactures, QStringLiteral("Tous"), std::nullopt, QStringLiteral("Tous"),
                                          maintenant, 1);
@@ -259,15 +259,15 @@ TEST_P(Statistiques, OneUserTwoUsersAndTheProductFilter)
 
 TEST_P(Statistiques, CvMeasureAndDurationFromProspectToClient)
 {
-    const QDateTime maintenant = at(2027, 6, 20);
+    const QDateTime maintenant = quandStats(2027, 6, 20);
     FixedClock horloge(maintenant);
     ASSERT_TRUE(db.execute(QStringLiteral("insert into CV (Nom, DateIntegration, Utilisateur) values ('A', ?, 'Anne'), ('B', ?, 'Anne'), ('C', ?, 'Bruno')"),
-                           {at(2027, 6, 1), at(2027, 4, 1), at(2027, 6, 2)}));
+                           {quandStats(2027, 6, 1), quandStats(2027, 4, 1), quandStats(2027, 6, 2)}));
     EXPECT_EQ(calculerSerie(db, NouveauxCV, {}, maintenant, 1).valeurs[12], 2);
     EXPECT_EQ(calculerSerie(db, NouveauxCV, filtreSerie(NouveauxCV, QStringLiteral("Anne"), {}), maintenant, 1).total1an, 2);
 
-    societe(QStringLiteral("Dix jours"), at(2027, 5, 22, 10), at(2027, 6, 1, 10));
-    societe(QStringLiteral("Vingt et un jours"), at(2027, 5, 11, 10), at(2027, 6, 1, 10));
+    societe(QStringLiteral("Dix jours"), quandStats(2027, 5, 22, 10), quandStats(2027, 6, 1, 10));
+    societe(QStringLiteral("Vingt et un jours"), quandStats(2027, 5, 11, 10), quandStats(2027, 6, 1, 10));
     const Serie duree = calculerSerie(db, DureeProspectClient, {}, maintenant, 1);
     EXPECT_EQ(duree.valeurs[12], 16);  // 15,5 -> 16
     EXPECT_EQ(duree.total1an, 15);
@@ -279,7 +279,7 @@ TEST_P(Statistiques, CvMeasureAndDurationFromProspectToClient)
 
 TEST_P(Statistiques, KeyFigures)
 {
-    const QDateTime maintenant = at(2027, 6, 20);
+    const QDateTime maintenant = quandStats(2027, 6, 20);
     FixedClock horloge(maintenant);
     const QDate debut12 = debut12Mois(maintenant.date()), debutEx(2027, 1, 1);
     std::array<QString, 10> cles;
@@ -289,13 +289,13 @@ TEST_P(Statistiques, KeyFigures)
     EXPECT_EQ(cles[0], QStringLiteral("0"));
     EXPECT_EQ(cles[3], QStringLiteral("0"));
 
-    const qint64 soc = societe(QStringLiteral("Client"), at(2026, 12, 1));
-    societe(QStringLiteral("Prospect"), at(2027, 2, 1));
-    document(soc, at(2026, 9, 1), QStringLiteral("Facture"), "12.50", {}, QStringLiteral("Réglée"), "12.50");
-    document(soc, at(2027, 3, 1), QStringLiteral("Facture"), "300", {}, QStringLiteral("En cours"), "100");   // owed in part
-    document(soc, at(2027, 3, 2), QStringLiteral("Facture"), "1000", {}, QStringLiteral("Annulée"), "0");     // cancelled
-    document(soc, at(2027, 3, 3), QStringLiteral("Facturation"), "77", {}, QStringLiteral("En cours"), "0");  // not "Facture"
-    document(soc, at(2027, 3, 4), QStringLiteral("Facture"), "1.00", {}, QStringLiteral("En cours"));          // nothing paid recorded
+    const qint64 soc = societe(QStringLiteral("Client"), quandStats(2026, 12, 1));
+    societe(QStringLiteral("Prospect"), quandStats(2027, 2, 1));
+    document(soc, quandStats(2026, 9, 1), QStringLiteral("Facture"), "12.50", {}, QStringLiteral("Réglée"), "12.50");
+    document(soc, quandStats(2027, 3, 1), QStringLiteral("Facture"), "300", {}, QStringLiteral("En cours"), "100");   // owed in part
+    document(soc, quandStats(2027, 3, 2), QStringLiteral("Facture"), "1000", {}, QStringLiteral("Annulée"), "0");     // cancelled
+    document(soc, quandStats(2027, 3, 3), QStringLiteral("Facturation"), "77", {}, QStringLiteral("En cours"), "0");  // not "Facture"
+    document(soc, quandStats(2027, 3, 4), QStringLiteral("Facture"), "1.00", {}, QStringLiteral("En cours"));          // nothing paid recorded
     InitChiffresCles(db, debut12, debutEx, cles);
     EXPECT_EQ(cles[0], QStringLiteral("1314"));  // 1313,50 -> 1314
     EXPECT_EQ(cles[5], QStringLiteral("1301"));
@@ -316,7 +316,7 @@ TEST_P(Statistiques, KeyFigures)
 
 TEST_P(Statistiques, TopProductsAndTopClients)
 {
-    const QDateTime maintenant = at(2027, 6, 20);
+    const QDateTime maintenant = quandStats(2027, 6, 20);
     FixedClock horloge(maintenant);
     // Line 1 of one invoice and line 2 of another add up; the same total on two lines of one
     // label counts twice; line 4 is not read; letter case makes another row; blanks are dropped.
@@ -336,13 +336,13 @@ TEST_P(Statistiques, TopProductsAndTopClients)
     EXPECT_EQ(produits[3].montant.enCentimes(), 2);  // 0,025 -> 0,02
     EXPECT_EQ(produits[0].cle, QStringLiteral("n0"));
 
-    const qint64 a = societe(QStringLiteral("Alpha"), at(2025, 1, 1));
-    const qint64 b = societe(QStringLiteral("Beta"), at(2025, 1, 1));
-    document(a, at(2027, 1, 1), QStringLiteral("Facture"), "100.10");
-    document(b, at(2027, 2, 1), QStringLiteral("Facture"), "50");
-    document(b, at(2027, 3, 1), QStringLiteral("Facture pro format"), "60.05");
-    document(a, at(2026, 6, 1), QStringLiteral("Facture"), "5000");  // older than 365 days
-    document(a, at(2027, 3, 1), QStringLiteral("Devis"), "5000");
+    const qint64 a = societe(QStringLiteral("Alpha"), quandStats(2025, 1, 1));
+    const qint64 b = societe(QStringLiteral("Beta"), quandStats(2025, 1, 1));
+    document(a, quandStats(2027, 1, 1), QStringLiteral("Facture"), "100.10");
+    document(b, quandStats(2027, 2, 1), QStringLiteral("Facture"), "50");
+    document(b, quandStats(2027, 3, 1), QStringLiteral("Facture pro format"), "60.05");
+    document(a, quandStats(2026, 6, 1), QStringLiteral("Facture"), "5000");  // older than 365 days
+    document(a, quandStats(2027, 3, 1), QStringLiteral("Devis"), "5000");
     const QList<LigneTop> clients = topClients(db, maintenant);
     ASSERT_EQ(clients.size(), 2);
     EXPECT_EQ(clients[0].texte, QStringLiteral("Beta"));
@@ -353,9 +353,9 @@ TEST_P(Statistiques, TopProductsAndTopClients)
 
 TEST_P(Statistiques, ActivityOfOneUserByActionType)
 {
-    const QDateTime maintenant = at(2027, 6, 20);
+    const QDateTime maintenant = quandStats(2027, 6, 20);
     FixedClock horloge(maintenant);
-    const qint64 soc = societe(QStringLiteral("Client"), at(2025, 1, 1));
+    const qint64 soc = societe(QStringLiteral("Client"), quandStats(2025, 1, 1));
     auto evt = [&](const QDateTime& quand, const QString& user, const QString& detail) {
         ASSERT_TRUE(db.execute(QStringLiteral("insert into Evenements (NumSoc, DateEvenement, Utilisateur, Detail) values (?, ?, ?, ?)"),
                                {soc, quand, user, detail}));
@@ -363,12 +363,12 @@ TEST_P(Statistiques, ActivityOfOneUserByActionType)
     const QString tel = QStringLiteral("Appel (Contact téléphonique)");
     const QString mail = QStringLiteral("Envoi (Contact E-mail)");
     for (int i = 0; i < 5; ++i)
-        evt(at(2027, 3, 2 + i), QStringLiteral("Anne"), tel);
-    evt(at(2027, 3, 10), QStringLiteral("Anne"), mail);
-    evt(at(2027, 3, 11), QStringLiteral("Bruno"), tel);
-    evt(at(2027, 6, 28), QStringLiteral("Anne"), tel);   // later this month: counted
-    evt(at(2027, 7, 2), QStringLiteral("Anne"), tel);    // next month: not
-    evt(at(2026, 6, 25), QStringLiteral("Anne"), tel);   // twelve months back: position 0
+        evt(quandStats(2027, 3, 2 + i), QStringLiteral("Anne"), tel);
+    evt(quandStats(2027, 3, 10), QStringLiteral("Anne"), mail);
+    evt(quandStats(2027, 3, 11), QStringLiteral("Bruno"), tel);
+    evt(quandStats(2027, 6, 28), QStringLiteral("Anne"), tel);   // later this month: counted
+    evt(quandStats(2027, 7, 2), QStringLiteral("Anne"), tel);    // next month: not
+    evt(quandStats(2026, 6, 25), QStringLiteral("Anne"), tel);   // twelve months back: position 0
     const auto c = compterActivite(db, QStringLiteral("Anne"), {QStringLiteral("Contact téléphonique")}, maintenant);
     EXPECT_EQ(c[9], 5);
     EXPECT_EQ(c[12], 1);
@@ -392,7 +392,7 @@ TEST_P(Statistiques, MapDotsAndDepartementLists)
 {
     const QStringList dept = listeDept();
     ASSERT_EQ(dept.size(), 104);
-    const QDateTime c = at(2025, 1, 1);
+    const QDateTime c = quandStats(2025, 1, 1);
     societe(QStringLiteral("A"), c, {}, {}, QStringLiteral("75001"), QStringLiteral("Prospect"), QStringLiteral("Paris"));
     societe(QStringLiteral("B"), c, {}, {}, QStringLiteral("75001"), QStringLiteral("Prospect"), QStringLiteral("Paris"));
     societe(QStringLiteral("C"), c, {}, {}, QStringLiteral("75001"), QStringLiteral("CLIENT"), QStringLiteral("Paris"));
@@ -457,7 +457,7 @@ TEST_P(Statistiques, AtMost299DotsAndIndexes)
 {
     ASSERT_TRUE(db.beginTransaction());
     for (int i = 0; i < 400; ++i)
-        societe(QStringLiteral("S%1").arg(i), at(2025, 1, 1), {}, {}, QStringLiteral("%1").arg(10000 + i * 100), QStringLiteral("P"));
+        societe(QStringLiteral("S%1").arg(i), quandStats(2025, 1, 1), {}, {}, QStringLiteral("%1").arg(10000 + i * 100), QStringLiteral("P"));
     ASSERT_TRUE(db.commit());
     const QList<PointCarte> points = InitCarte(db, listeDept());
     EXPECT_EQ(points.size(), 299);

@@ -55,7 +55,7 @@ QPointer<FormStats> g_instance;
 
 QString fieldVisible() { return QStringLiteral("FormStats.Visible"); }
 
-QLabel* etiquette(QWidget* parent, const QString& texte, const QString& nom = {}, bool gras = false)
+QLabel* etiquetteStats(QWidget* parent, const QString& texte, const QString& nom = {}, bool gras = false)
 {
     auto* l = new QLabel(texte, parent);
     if (!nom.isEmpty())
@@ -218,20 +218,20 @@ void FormStats::construire()
     // Key figures.
     QFrame* cles = bloc(this, QStringLiteral("CadreChiffresCles"));
     placer(cles, 120, 120, 4300, 2400);
-    etiquette(cles, QStringLiteral("Chiffres clés"), {}, true)->setGeometry(rectTwips(120, 60, 2400, 300));
-    etiquette(cles, QStringLiteral("12 mois glissants"))->setGeometry(rectTwips(1500, 420, 1300, 260));
-    etiquette(cles, QStringLiteral("Exercice en cours"))->setGeometry(rectTwips(2850, 420, 1300, 260));
+    etiquetteStats(cles, QStringLiteral("Chiffres clés"), {}, true)->setGeometry(rectTwips(120, 60, 2400, 300));
+    etiquetteStats(cles, QStringLiteral("12 mois glissants"))->setGeometry(rectTwips(1500, 420, 1300, 260));
+    etiquetteStats(cles, QStringLiteral("Exercice en cours"))->setGeometry(rectTwips(2850, 420, 1300, 260));
     const QStringList rangs = {QStringLiteral("Chiffre Aff."), QStringLiteral("Prospects"), QStringLiteral("Clients"),
                                QStringLiteral("Créances"), QStringLiteral("?")};
     for (int r = 0; r < 5; ++r) {
-        etiquette(cles, rangs[r])->setGeometry(rectTwips(120, 760 + r * 320, 1300, 280));
+        etiquetteStats(cles, rangs[r])->setGeometry(rectTwips(120, 760 + r * 320, 1300, 280));
         for (int c = 0; c < 2; ++c) {
             const int i = r + 5 * c;
-            chiffreCle_[size_t(i)] = etiquette(cles, QStringLiteral("0"), QStringLiteral("ChiffreCle%1").arg(i), true);
+            chiffreCle_[size_t(i)] = etiquetteStats(cles, QStringLiteral("0"), QStringLiteral("ChiffreCle%1").arg(i), true);
             chiffreCle_[size_t(i)]->setGeometry(rectTwips(1500 + c * 1350, 760 + r * 320, 1000, 280));
             chiffreCle_[size_t(i)]->installEventFilter(this);
             if (r == 0 || r == 3)
-                etiquette(cles, QStringLiteral("TTC"))->setGeometry(rectTwips(2520 + c * 1350, 760 + r * 320, 300, 280));
+                etiquetteStats(cles, QStringLiteral("TTC"))->setGeometry(rectTwips(2520 + c * 1350, 760 + r * 320, 300, 280));
         }
     }
     rafraichir_[0] = image(cles, QStringLiteral("Rafraichir0"), QStyle::SP_BrowserReload, QStringLiteral("Rafraîchir"));
@@ -240,7 +240,7 @@ void FormStats::construire()
     // The measure chart.
     QFrame* gen = bloc(this, QStringLiteral("CadreGeneral"));
     placer(gen, 4560, 120, 6600, 6400);
-    etiquette(gen, QStringLiteral("Statistiques générales et détaillées"), {}, true)->setGeometry(rectTwips(120, 60, 5000, 300));
+    etiquetteStats(gen, QStringLiteral("Statistiques générales et détaillées"), {}, true)->setGeometry(rectTwips(120, 60, 5000, 300));
     rafraichir_[1] = image(gen, QStringLiteral("Rafraichir1"), QStyle::SP_BrowserReload, QStringLiteral("Rafraîchir"));
     rafraichir_[1]->setGeometry(rectTwips(6200, 40, 330, 330));
     const int ordre[9] = {1, 0, 2, 3, 4, 5, 6, 7, 8};
@@ -253,20 +253,20 @@ void FormStats::construire()
         donneeGraph_[size_t(i)] = b;
     }
     donneeGraph_[0]->setChecked(true);
-    etiquette(gen, QStringLiteral(" Pour l'utilisateur : "))->setGeometry(rectTwips(3900, 400, 2600, 260));
+    etiquetteStats(gen, QStringLiteral(" Pour l'utilisateur : "))->setGeometry(rectTwips(3900, 400, 2600, 260));
     choixUtilisateurs_ = new QListWidget(gen);
     choixUtilisateurs_->setObjectName(QStringLiteral("ChoixUtilisateurs"));
     choixUtilisateurs_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     choixUtilisateurs_->setGeometry(rectTwips(3900, 680, 2600, 1150));
     choixUtilisateurs_->viewport()->installEventFilter(this);
-    QLabel* produit = etiquette(gen, QStringLiteral(" Dont l'élément financier contient le produit :"));
+    QLabel* produit = etiquetteStats(gen, QStringLiteral(" Dont l'élément financier contient le produit :"));
     produit->setWordWrap(true);
     produit->setGeometry(rectTwips(3900, 1860, 2600, 440));
     choixProduit_ = new QListWidget(gen);
     choixProduit_->setObjectName(QStringLiteral("ChoixProduit"));
     choixProduit_->setGeometry(rectTwips(3900, 2310, 2600, 740));
     choixProduit_->viewport()->installEventFilter(this);
-    etiquette(gen, QStringLiteral("Données annuelles"), {}, true)->setGeometry(rectTwips(120, 3050, 3000, 260));
+    etiquetteStats(gen, QStringLiteral("Données annuelles"), {}, true)->setGeometry(rectTwips(120, 3050, 3000, 260));
     barres1_ = new QBarSet(QStringLiteral("1"));
     barres1_->setColor(QColor(170, 187, 238));
     barres1_->setBorderColor(QColor(51, 85, 204));
@@ -281,23 +281,23 @@ void FormStats::construire()
         e->setGeometry(rectTwips(l, 5700, 200, 200));
     };
     echantillon(QColor(170, 187, 238), QColor(51, 85, 204), 120);
-    util1_ = etiquette(gen, QStringLiteral("Pour tous les utilisateurs"), QStringLiteral("Util1"));
+    util1_ = etiquetteStats(gen, QStringLiteral("Pour tous les utilisateurs"), QStringLiteral("Util1"));
     util1_->setGeometry(rectTwips(380, 5680, 2800, 260));
     echantillon(QColor(255, 192, 128), QColor(192, 64, 0), 3300);
-    util2_ = etiquette(gen, QStringLiteral("Non représenté (faire sélection multiple utilisateurs)"), QStringLiteral("Util2"));
+    util2_ = etiquetteStats(gen, QStringLiteral("Non représenté (faire sélection multiple utilisateurs)"), QStringLiteral("Util2"));
     util2_->setGeometry(rectTwips(3560, 5680, 3000, 260));
-    etiquette(gen, QStringLiteral("Total sur 1 an : "))->setGeometry(rectTwips(120, 6000, 1500, 260));
-    total1an_ = etiquette(gen, QStringLiteral("0"), QStringLiteral("Total1an"), true);
+    etiquetteStats(gen, QStringLiteral("Total sur 1 an : "))->setGeometry(rectTwips(120, 6000, 1500, 260));
+    total1an_ = etiquetteStats(gen, QStringLiteral("0"), QStringLiteral("Total1an"), true);
     total1an_->setGeometry(rectTwips(1650, 6000, 1500, 260));
-    etiquette(gen, QStringLiteral("Total sur l'exercice :  "))->setGeometry(rectTwips(3300, 6000, 1700, 260));
-    totalEx_ = etiquette(gen, QStringLiteral("0"), QStringLiteral("TotalEx"), true);
+    etiquetteStats(gen, QStringLiteral("Total sur l'exercice :  "))->setGeometry(rectTwips(3300, 6000, 1700, 260));
+    totalEx_ = etiquetteStats(gen, QStringLiteral("0"), QStringLiteral("TotalEx"), true);
     totalEx_->setGeometry(rectTwips(5000, 6000, 1400, 260));
 
     // Top lists.
     QFrame* tops = bloc(this, QStringLiteral("CadreTops"));
     placer(tops, 11300, 120, 3880, 6400);
-    etiquette(tops, QStringLiteral("TOP produits"), {}, true)->setGeometry(rectTwips(120, 60, 1500, 300));
-    etiquette(tops, QStringLiteral("HT hors remises"))->setGeometry(rectTwips(1600, 60, 1200, 300));
+    etiquetteStats(tops, QStringLiteral("TOP produits"), {}, true)->setGeometry(rectTwips(120, 60, 1500, 300));
+    etiquetteStats(tops, QStringLiteral("HT hors remises"))->setGeometry(rectTwips(1600, 60, 1200, 300));
     QToolButton* image11 = image(tops, QStringLiteral("Image11"), QStyle::SP_DialogSaveButton, QStringLiteral("Exporter les éléments financiers"));
     image11->setGeometry(rectTwips(2800, 40, 330, 330));
     QToolButton* image12 = image(tops, QStringLiteral("Image12"), QStyle::SP_FileDialogDetailedView, QStringLiteral("Imprimer les éléments financiers"));
@@ -306,7 +306,7 @@ void FormStats::construire()
     rafraichir_[4]->setGeometry(rectTwips(3480, 40, 330, 330));
     listView1_ = liste(tops, QStringLiteral("ListView1"), {QStringLiteral("Article"), QStringLiteral("Montant")});
     listView1_->setGeometry(rectTwips(60, 420, 3760, 2700));
-    etiquette(tops, QStringLiteral("Top clients"), {}, true)->setGeometry(rectTwips(120, 3250, 1500, 300));
+    etiquetteStats(tops, QStringLiteral("Top clients"), {}, true)->setGeometry(rectTwips(120, 3250, 1500, 300));
     rafraichir_[2] = image(tops, QStringLiteral("Rafraichir2"), QStyle::SP_BrowserReload, QStringLiteral("Rafraîchir"));
     rafraichir_[2]->setGeometry(rectTwips(3480, 3230, 330, 330));
     listView2_ = liste(tops, QStringLiteral("ListView2"), {QStringLiteral("Article"), QStringLiteral("Montant")});
@@ -323,7 +323,7 @@ void FormStats::construire()
     // The map.
     QFrame* geo = bloc(this, QStringLiteral("CadreCarte"));
     placer(geo, 120, 2640, 4300, 3880);
-    etiquette(geo, QStringLiteral("Répartition géographique"), {}, true)->setGeometry(rectTwips(120, 60, 3000, 300));
+    etiquetteStats(geo, QStringLiteral("Répartition géographique"), {}, true)->setGeometry(rectTwips(120, 60, 3000, 300));
     rafraichir_[3] = image(geo, QStringLiteral("Rafraichir3"), QStyle::SP_BrowserReload, QStringLiteral("Rafraîchir"));
     rafraichir_[3]->setGeometry(rectTwips(3900, 40, 330, 330));
     frame1_ = new QFrame(geo);
@@ -335,12 +335,12 @@ void FormStats::construire()
     // Activity.
     QFrame* act = bloc(this, QStringLiteral("CadreActivite"));
     placer(act, 120, 6640, 15060, 3640);
-    etiquette(act, QStringLiteral("Activités individuelles"), {}, true)->setGeometry(rectTwips(120, 60, 3000, 300));
-    etiquette(act, QStringLiteral("Utilisateurs"))->setGeometry(rectTwips(120, 380, 2400, 260));
+    etiquetteStats(act, QStringLiteral("Activités individuelles"), {}, true)->setGeometry(rectTwips(120, 60, 3000, 300));
+    etiquetteStats(act, QStringLiteral("Utilisateurs"))->setGeometry(rectTwips(120, 380, 2400, 260));
     listeUtilisateurs_ = new QListWidget(act);
     listeUtilisateurs_->setObjectName(QStringLiteral("ListeUtilisateurs"));
     listeUtilisateurs_->setGeometry(rectTwips(120, 660, 2600, 2850));
-    etiquette(act, QStringLiteral("Types d'actions"))->setGeometry(rectTwips(2860, 380, 2400, 260));
+    etiquetteStats(act, QStringLiteral("Types d'actions"))->setGeometry(rectTwips(2860, 380, 2400, 260));
     listeActions_ = new QListWidget(act);
     listeActions_->setObjectName(QStringLiteral("ListeActions"));
     listeActions_->setGeometry(rectTwips(2860, 660, 3000, 2850));
@@ -368,13 +368,13 @@ void FormStats::construire()
     infobulle_->setObjectName(QStringLiteral("Infobulle"));
     infobulle_->setStyleSheet(QStringLiteral("QFrame#Infobulle { background: #FFFFF0; border: 1px solid #3355CC; }"));
     infobulle_->resize(twipsToPixels(kLargeurInfobulle), twipsToPixels(kReplie));
-    periodeInfobulle_ = etiquette(infobulle_, QStringLiteral("Janvier 2008"), QStringLiteral("PeriodeInfobulle"));
+    periodeInfobulle_ = etiquetteStats(infobulle_, QStringLiteral("Janvier 2008"), QStringLiteral("PeriodeInfobulle"));
     periodeInfobulle_->setFont(QFont(QStringLiteral("Arial Black"), 10, QFont::Black));
     periodeInfobulle_->setGeometry(twipsToPixels(75), twipsToPixels(75), twipsToPixels(2580), twipsToPixels(270));
-    texte_ = etiquette(infobulle_, QStringLiteral("Propositions commerciales"), QStringLiteral("Texte"));
+    texte_ = etiquetteStats(infobulle_, QStringLiteral("Propositions commerciales"), QStringLiteral("Texte"));
     texte_->setWordWrap(true);
     texte_->setGeometry(twipsToPixels(90), twipsToPixels(330), twipsToPixels(2625), twipsToPixels(450));
-    QLabel* instruction = etiquette(infobulle_, QStringLiteral("Cliquer pour voir le détail"), QStringLiteral("Instruction"));
+    QLabel* instruction = etiquetteStats(infobulle_, QStringLiteral("Cliquer pour voir le détail"), QStringLiteral("Instruction"));
     instruction->setGeometry(twipsToPixels(90), twipsToPixels(765), twipsToPixels(2565), twipsToPixels(225));
     listView3_ = liste(infobulle_, QStringLiteral("ListView3"), {QStringLiteral("Dt"), QStringLiteral("Tx"), QStringLiteral("Ty"), QStringLiteral("Vl")});
     listView3_->setGeometry(twipsToPixels(30), twipsToPixels(1020), twipsToPixels(2715), twipsToPixels(1785));
