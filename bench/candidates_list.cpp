@@ -6,6 +6,7 @@
 // own process to compare the peak memory ("peak_rss_kb"), which follows the page, not the base:
 //   bench_candidates_list --benchmark_filter='/10000$'
 //   bench_candidates_list --benchmark_filter='/100000$'
+#include "BenchBases.h"
 #include "candidates/ListeCV.h"
 #include "database/Database.h"
 #include "shared/Clock.h"
@@ -45,16 +46,9 @@ QString dossierBase(int n)
 Database base(int n)
 {
     const QString dossier = dossierBase(n);
-    const QString fichier = dossier + QStringLiteral("/Lumacontact.dat");
-    const bool existe = QFile::exists(fichier);
-    QDir().mkpath(dossier + QStringLiteral("/PJ"));
-    SqliteTarget t;
-    t.path = fichier;
-    t.createIfMissing = true;
-    Database db = Database::sqlite(t);
-    if (!db.open())
-        return {};
-    if (existe)
+    bool nouvelle = false;
+    Database db = bench::baseConservee(dossier, QStringLiteral("PJ"), nouvelle);
+    if (!db.isOpen() || !nouvelle)
         return db;
     QRandomGenerator rnd(42);
     db.beginTransaction();

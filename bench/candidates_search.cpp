@@ -6,6 +6,7 @@
 // The base is made once under $TMPDIR/orv-bench-cvsearch-<n> and reused (a few minutes the
 // first time). ORV_BENCH_CVS changes the number of CVs.
 //   bench_candidates_search --benchmark_report_aggregates_only=true   (medians of 5 and 3 runs)
+#include "BenchBases.h"
 #include "candidates/FiltreCV.h"
 #include "candidates/ListeCV.h"
 #include "cvanalysis/Lexique.h"
@@ -105,16 +106,9 @@ void rangees(const std::vector<int>& nums, QStringList& out)
 Database base(int n)
 {
     const QString dossier = dossierBase(n);
-    const QString fichier = dossier + QStringLiteral("/Lumacontact.dat");
-    const bool existe = QFile::exists(fichier);
-    QDir().mkpath(dossier + QStringLiteral("/PJ"));
-    SqliteTarget t;
-    t.path = fichier;
-    t.createIfMissing = true;
-    Database db = Database::sqlite(t);
-    if (!db.open())
-        return {};
-    if (existe)
+    bool nouvelle = false;
+    Database db = bench::baseConservee(dossier, QStringLiteral("PJ"), nouvelle);
+    if (!db.isOpen() || !nouvelle)
         return db;
     QRandomGenerator rnd(42);
     QHash<QString, std::vector<int>> index;

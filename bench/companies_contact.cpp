@@ -5,6 +5,7 @@
 // the company read, none shown); and the save of a contact.
 //
 // The base is made once under $TMPDIR/orv-bench-companies-contact and reused.
+#include "BenchBases.h"
 #include "companies/FicheContact.h"
 #include "companies/SuiviContact.h"
 #include "companies/ui/FormContact.h"
@@ -33,16 +34,9 @@ QString dossierBase() { return QDir::tempPath() + QStringLiteral("/orv-bench-com
 Database baseContacts()
 {
     const QString dossier = dossierBase();
-    const QString fichier = dossier + QStringLiteral("/Lumacontact.dat");
-    const bool existe = QFile::exists(fichier);
-    QDir().mkpath(dossier + QStringLiteral("/PJ/Photos"));
-    SqliteTarget t;
-    t.path = fichier;
-    t.createIfMissing = true;
-    Database db = Database::sqlite(t);
-    if (!db.open())
-        return {};
-    if (existe)
+    bool nouvelle = false;
+    Database db = bench::baseConservee(dossier, QStringLiteral("PJ/Photos"), nouvelle);
+    if (!db.isOpen() || !nouvelle)
         return db;
     const QDateTime debut(QDate(2019, 1, 1), QTime(9, 0));
     db.beginTransaction();

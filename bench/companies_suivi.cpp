@@ -4,6 +4,7 @@
 // (ToutEvenement), headless and into the card's tree widget, and the usual build of 22 rows.
 //
 // The base is made once under $TMPDIR/orv-bench-companies-suivi and reused.
+#include "BenchBases.h"
 #include "companies/SuiviSociete.h"
 #include "companies/ui/CadreSuivi.h"
 #include "database/Database.h"
@@ -32,16 +33,9 @@ QString dossierCarte() { return QDir::tempPath() + QStringLiteral("/orv-bench-co
 Database baseCarte()
 {
     const QString dossier = dossierCarte();
-    const QString fichier = dossier + QStringLiteral("/Lumacontact.dat");
-    const bool existe = QFile::exists(fichier);
-    QDir().mkpath(dossier + QStringLiteral("/PJ"));
-    SqliteTarget t;
-    t.path = fichier;
-    t.createIfMissing = true;
-    Database db = Database::sqlite(t);
-    if (!db.open())
-        return {};
-    if (existe)
+    bool nouvelle = false;
+    Database db = bench::baseConservee(dossier, QStringLiteral("PJ"), nouvelle);
+    if (!db.isOpen() || !nouvelle)
         return db;
     QRandomGenerator rnd(11);
     const QDateTime debut(QDate(2019, 1, 1), QTime(9, 0));

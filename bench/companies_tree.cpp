@@ -6,6 +6,7 @@
 // its own process to compare the peak memory ("peak_rss_kb") of mode 1:
 //   bench_companies_tree --benchmark_filter='InitListe/1/10000$'
 //   bench_companies_tree --benchmark_filter='InitListe/1/50000$'
+#include "BenchBases.h"
 #include "companies/ListeSocietes.h"
 #include "database/Database.h"
 #include "shared/Clock.h"
@@ -44,16 +45,9 @@ QString dossierBase(int n)
 Database base(int n)
 {
     const QString dossier = dossierBase(n);
-    const QString fichier = dossier + QStringLiteral("/Lumacontact.dat");
-    const bool existe = QFile::exists(fichier);
-    QDir().mkpath(dossier + QStringLiteral("/PJ"));
-    SqliteTarget t;
-    t.path = fichier;
-    t.createIfMissing = true;
-    Database db = Database::sqlite(t);
-    if (!db.open())
-        return {};
-    if (existe)
+    bool nouvelle = false;
+    Database db = bench::baseConservee(dossier, QStringLiteral("PJ"), nouvelle);
+    if (!db.isOpen() || !nouvelle)
         return db;
     QRandomGenerator rnd(7);
     const QDateTime maintenant = QDateTime::currentDateTime();

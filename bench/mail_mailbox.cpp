@@ -5,6 +5,7 @@
 // mariadb.start), in a base of its own that is dropped at the end. The search reads through
 // the word index of the messages; its first reading of the 50,000 messages is measured apart
 // (BM_IndexationInitiale), and the search's own catch-up finds nothing left to read.
+#include "BenchBases.h"
 #include "database/Database.h"
 #include "database/LexiqueMessages.h"
 #include "database/Schema.h"
@@ -94,30 +95,10 @@ struct BaseBoite {
     {
         etatProgramme(dir.path());
         if (!serveur) {
-            SqliteTarget t;
-            t.path = dir.path() + QStringLiteral("/Lumacontact.dat");
-            t.createIfMissing = true;
-            db = Database::sqlite(t);
-            db.open();
+            db = bench::baseFichier(dir.path());
         } else {
-            MySqlTarget t;
-            t.host = qEnvironmentVariable("ORV_TEST_MYSQL_HOST");
-            t.port = qEnvironmentVariableIntValue("ORV_TEST_MYSQL_PORT");
-            t.socket = qEnvironmentVariable("ORV_TEST_MYSQL_SOCKET");
-            t.user = qEnvironmentVariable("ORV_TEST_MYSQL_USER");
-            t.password = qEnvironmentVariable("ORV_TEST_MYSQL_PASSWORD");
-            t.database = qEnvironmentVariable("ORV_TEST_MYSQL_DATABASE");
-            Database admin = Database::mysql(t);
-            if (!admin.open())
-                return;
-            admin.setStatementForm(StatementForm::Native);
-            admin.execute(QStringLiteral("drop database if exists orvbench_boite"));
-            if (!admin.execute(QStringLiteral("create database orvbench_boite")))
-                return;
-            admin.close();
-            t.database = QStringLiteral("orvbench_boite");
-            db = Database::mysql(t);
-            if (!db.open() || !createSchema(db))
+            db = bench::baseServeur(QStringLiteral("orvbench_boite"));
+            if (!db.isOpen())
                 return;
             mysql = true;
         }
@@ -125,10 +106,8 @@ struct BaseBoite {
     }
     ~BaseBoite()
     {
-        if (mysql) {
-            db.setStatementForm(StatementForm::Native);
-            db.execute(QStringLiteral("drop database if exists orvbench_boite"));
-        }
+        if (mysql)
+            bench::supprimerBaseServeur(db, QStringLiteral("orvbench_boite"));
         db.close();
         Clock::useSystem();
     }

@@ -7,6 +7,7 @@
 // (scripts/servers/mariadb.start), in a base of its own dropped at the end. The window runs the
 // same functions and fills its lists from their rows.
 #include "companies/CarteSociete.h"
+#include "BenchBases.h"
 #include "database/Database.h"
 #include "database/Schema.h"
 #include "events/EventParsers.h"
@@ -93,30 +94,10 @@ struct Base {
         state().reset();
         state().Chemin = dir.path();
         if (!serveur) {
-            SqliteTarget t;
-            t.path = dir.path() + QStringLiteral("/Lumacontact.dat");
-            t.createIfMissing = true;
-            db = Database::sqlite(t);
-            db.open();
+            db = bench::baseFichier(dir.path());
         } else {
-            MySqlTarget t;
-            t.host = qEnvironmentVariable("ORV_TEST_MYSQL_HOST");
-            t.port = qEnvironmentVariableIntValue("ORV_TEST_MYSQL_PORT");
-            t.socket = qEnvironmentVariable("ORV_TEST_MYSQL_SOCKET");
-            t.user = qEnvironmentVariable("ORV_TEST_MYSQL_USER");
-            t.password = qEnvironmentVariable("ORV_TEST_MYSQL_PASSWORD");
-            t.database = qEnvironmentVariable("ORV_TEST_MYSQL_DATABASE");
-            Database admin = Database::mysql(t);
-            if (!admin.open())
-                return;
-            admin.setStatementForm(StatementForm::Native);
-            admin.execute(QStringLiteral("drop database if exists orvbench_stats"));
-            if (!admin.execute(QStringLiteral("create database orvbench_stats")))
-                return;
-            admin.close();
-            t.database = QStringLiteral("orvbench_stats");
-            db = Database::mysql(t);
-            if (!db.open() || !createSchema(db))
+            db = bench::baseServeur(QStringLiteral("orvbench_stats"));
+            if (!db.isOpen())
                 return;
             mysql = true;
         }
@@ -124,10 +105,8 @@ struct Base {
     }
     ~Base()
     {
-        if (mysql) {
-            db.setStatementForm(StatementForm::Native);
-            db.execute(QStringLiteral("drop database if exists orvbench_stats"));
-        }
+        if (mysql)
+            bench::supprimerBaseServeur(db, QStringLiteral("orvbench_stats"));
         db.close();
     }
 };

@@ -1,0 +1,73 @@
+#pragma once
+// The bases the benchmarks measure on: a SQLite file kept between runs (filled the first time
+// only, as generating the rows takes far longer than the measures), or a database of its own on
+// the test MariaDB server that scripts/test starts, dropped afterwards.
+#include "database/Database.h"
+#include "database/Schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+namespace orv::bench {
+
+// The SQLite base `Lumacontact.dat` of `dossier`, with the sub-folder `sousDossier` made (PJ…).
+// `nouvelle` says the file did not exist: the caller fills it.
+inline Database baseConservee(const QString& dossier, const QString& sousDossier, bool& nouvelle)
+{
+    const QString fichier = dossier + QStringLiteral("/Lumacontact.dat");
+    nouvelle = !QFile::exists(fichier);
+    QDir().mkpath(dossier + QLatin1Char('/') + sousDossier);
+    SqliteTarget t;
+    t.path = fichier;
+    t.createIfMissing = true;
+    Database db = Database::sqlite(t);
+    if (!db.open())
+        return {};
+    return db;
+}
+
+// A new SQLite base in `dossier` (a temporary folder).
+inline Database baseFichier(const QString& dossier)
+{
+    SqliteTarget t;
+    t.path = dossier + QStringLiteral("/Lumacontact.dat");
+    t.createIfMissing = true;
+    Database db = Database::sqlite(t);
+    db.open();
+    return db;
+}
+
+// An empty database `nom` with the program's schema on the test MariaDB server (ORV_TEST_MYSQL_*);
+// a closed one when the server cannot be reached.
+inline Database baseServeur(const QString& nom)
+{
+    MySqlTarget t;
+    t.host = qEnvironmentVariable("ORV_TEST_MYSQL_HOST");
+    t.port = qEnvironmentVariableIntValue("ORV_TEST_MYSQL_PORT");
+    t.socket = qEnvironmentVariable("ORV_TEST_MYSQL_SOCKET");
+    t.user = qEnvironmentVariable("ORV_TEST_MYSQL_USER");
+    t.password = qEnvironmentVariable("ORV_TEST_MYSQL_PASSWORD");
+    t.database = qEnvironmentVariable("ORV_TEST_MYSQL_DATABASE");
+    Database admin = Database::mysql(t);
+    if (!admin.open())
+        return {};
+    admin.setStatementForm(StatementForm::Native);
+    admin.execute(QStringLiteral("drop database if exists ") + nom);
+    if (!admin.execute(QStringLiteral("create database ") + nom))
+        return {};
+    admin.close();
+    t.database = nom;
+    Database db = Database::mysql(t);
+    if (!db.open() || !createSchema(db))
+        return {};
+    return db;
+}
+
+inline void supprimerBaseServeur(Database& db, const QString& nom)
+{
+    db.setStatementForm(StatementForm::Native);
+    db.execute(QStringLiteral("drop database if exists ") + nom);
+}
+
+}  // namespace orv::bench
