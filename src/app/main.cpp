@@ -9,6 +9,7 @@
 #include "candidates/ui/FormAssistImport.h"
 #include "candidates/ui/FormCV.h"
 #include "candidates/ui/FormFiltreCV.h"
+#include "vacancies/ui/CadreAO.h"
 #include "candidates/ui/FormGraph.h"
 #include "companies/ui/FormAssistImportSoc.h"
 #include "companies/ui/FormNewWeb.h"
@@ -159,6 +160,7 @@ void brancherModules()
     installImportAssistant();
     installFormCV();
     installFormFiltreCV();
+    installCadreAO();
     installFormGraph();
     installFormNewModeles();
     installPanneauSocietes();

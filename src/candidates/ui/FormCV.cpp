@@ -103,6 +103,8 @@ FormCV::FormCV(QWidget* parent) : QWidget(parent)
     };
     construire();
     g_form = this;
+    if (crochets().CadreAO)
+        crochets().CadreAO(*this);
 }
 
 FormCV::~FormCV()
@@ -627,8 +629,18 @@ void installFormCV()
             // The default grouping is chosen before the first build, which then uses it.
             if (state().isInteractive())
                 f->AppliquerTriDefaut();
+            // The assignment marks are known before the first build shows them.
+            if (FormCV::crochets().ChargerAffectations)
+                FormCV::crochets().ChargerAffectations();
             f->InitListeCV();
             f->liste().etat().affListeTerme = 0;
+            // The vacancy pane's menus, then the tree.
+            if (state().isInteractive() && FormCV::crochets().ChargerMenuCategories)
+                FormCV::crochets().ChargerMenuCategories();
+            if (state().isInteractive() && FormCV::crochets().ChargerUtilisateursAO)
+                FormCV::crochets().ChargerUtilisateursAO();
+            if (FormCV::crochets().ToutAfficherAO)
+                FormCV::crochets().ToutAfficherAO();
         }
         f->resize(zone->size());
         f->show();
