@@ -3,6 +3,7 @@
 #include "candidates/FiltreCV.h"
 #include "candidates/ui/FormCV.h"
 #include "candidates/ui/FormFiltreCV.h"
+#include "shared/CompanyScreen.h"
 #include "shell/ui/Navigation.h"
 
 #include <QApplication>
@@ -63,6 +64,15 @@ void poserCadre(FormCV& form)
             if (FormCV* f = formCV())
                 f->AfficherItem(n);
         };
+    // A company node shows its company on the companies screen, the home page closed.
+    if (!crochetsClicsAO().FormProspectAfficherItem)
+        crochetsClicsAO().FormProspectAfficherItem = [](qint64 n) {
+            if (pageAccueil().fermer)
+                pageAccueil().fermer();
+            callCompanyScreen(companyScreen().AfficherItem, static_cast<qint32>(n));
+        };
+    if (!crochetsDepotAO().FormProspectInitSuivi)
+        crochetsDepotAO().FormProspectInitSuivi = [] { callCompanyScreen(companyScreen().InitSuivi); };
     if (!crochetsDepotAO().InitListeCV)
         crochetsDepotAO().InitListeCV = [] {
             if (FormCV* f = formCV())
