@@ -7,6 +7,7 @@
 #include "TestEnv.h"
 
 #include "candidates/ui/FormCV.h"
+#include "candidates/ui/FormFiltreCV.h"
 #include "database/SharedDatabase.h"
 #include "shared/Clock.h"
 #include "shared/MessageBox.h"
@@ -26,6 +27,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QScreen>
 #include <QTest>
 
@@ -323,6 +325,27 @@ TEST_F(EcranAO, MenuEntriesChosenByClicksRunTheirCommands)
     QTest::keyClicks(cadre->RechercheAO(), QStringLiteral("boulanger"));
     QTest::keyClick(cadre->RechercheAO(), Qt::Key_Return);
     EXPECT_TRUE(arbre()->contains(QStringLiteral("s13")));
+}
+
+TEST_F(EcranAO, SearchCvFromTheVacancyMenuFillsAndRunsTheSearchWindow)
+{
+    installFormFiltreCV();
+    ASSERT_TRUE(db.execute(QStringLiteral("update AO set Competences = 'Sage', Langues = 'Anglais,Français', Lieu = '35' "
+                                          "where Num = 12")));
+    montrer();
+    clic(Qt::RightButton, QStringLiteral("s12"));
+    choisir(cadre->MenuAO(), QStringLiteral("MenuAORechCV"));
+    FormFiltreCV* w = formFiltreCV();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    ASSERT_NE(w->controle<QPlainTextEdit>(QStringLiteral("Competences")), nullptr);
+    EXPECT_EQ(w->controle<QPlainTextEdit>(QStringLiteral("Competences"))->toPlainText(), QStringLiteral("Comptable Sage Anglais"));
+    ASSERT_NE(w->controle<QLineEdit>(QStringLiteral("Region")), nullptr);
+    EXPECT_TRUE(w->controle<QLineEdit>(QStringLiteral("Region"))->text().startsWith(QStringLiteral("BRETAGNE")));
+    EXPECT_EQ(w->controle<QLineEdit>(QStringLiteral("Departements"))->text(), QStringLiteral("22,29,35,56"));
+    EXPECT_EQ(state().fieldText(fields::Principale::NumAO), QStringLiteral("12"));
+    EXPECT_FALSE(state().fieldText(QStringLiteral("FormCV.MotsEnGras")).isEmpty());
+    w->hide();
 }
 
 TEST_F(EcranAO, Screenshot)
