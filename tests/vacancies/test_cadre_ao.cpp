@@ -15,6 +15,7 @@
 #include "shared/ProgramState.h"
 #include "shared/ReportHooks.h"
 #include "shared/Triggers.h"
+#include "shared/Twips.h"
 #include "shared/Yield.h"
 #include "shared/ui/KeyedTree.h"
 #include "vacancies/ui/CadreAO.h"
@@ -28,6 +29,7 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 
@@ -346,6 +348,25 @@ TEST_F(EcranAO, SearchCvFromTheVacancyMenuFillsAndRunsTheSearchWindow)
     EXPECT_EQ(state().fieldText(fields::Principale::NumAO), QStringLiteral("12"));
     EXPECT_FALSE(state().fieldText(QStringLiteral("FormCV.MotsEnGras")).isEmpty());
     w->hide();
+}
+
+TEST_F(EcranAO, InANarrowWindowThePaneSlidesInAndOut)
+{
+    form->resize(1000, 700);
+    montrer();
+    auto* bouton = form->findChild<QPushButton*>(QStringLiteral("Frame7"));
+    ASSERT_NE(bouton, nullptr);
+    ASSERT_TRUE(bouton->isVisible());
+    QWidget* panneau = cadre->parentWidget();
+    const int ouvert = form->width() - panneau->width() - twipsToPixels(250);
+    EXPECT_EQ(panneau->x(), form->width());
+    for (const int attendu : {ouvert, form->width(), ouvert}) {
+        QTest::mouseClick(bouton, Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(panneau->x(), attendu, 3000);
+    }
+    // Open, the tree takes clicks as usual.
+    clic(Qt::LeftButton, QStringLiteral("s1Det"));
+    EXPECT_EQ(appels, QStringList{QStringLiteral("cv:1")});
 }
 
 TEST_F(EcranAO, Screenshot)
