@@ -20,6 +20,8 @@
 #include <QHash>
 #include <QRandomGenerator>
 
+#include <algorithm>
+#include <chrono>
 #include <vector>
 
 using namespace orv;
@@ -149,17 +151,22 @@ struct Contexte {
         QRandomGenerator rnd(5);
         const QStringList lieux = {QStringLiteral("75"), QStringLiteral("6"), QStringLiteral("Bretagne"),
                                    QStringLiteral("69,38"), QStringLiteral("Lyon")};
-        for (int i = 0; i < 20; ++i) {
-            const int n = 3 + i % 10;
+        // 900001 to 900020 with a language, a place, a sector and a level; 900021 to 900040 the
+        // same keywords alone (the generated CVs have no place, sector or level, so only these
+        // find candidates and hand a page over).
+        for (int i = 0; i < 40; ++i) {
+            const int n = 3 + (i % 20) % 10;
+            if (i == 20)
+                rnd.seed(5);
             QStringList mots;
             for (int k = 0; k < n; ++k)
-                mots << (k % 3 == 0 ? communs()[int(rnd.bounded(communs().size()))]
-                                    : rares()[int(rnd.bounded(400))]);
+                mots << (k % 4 == 3 ? rares()[int(rnd.bounded(400))] : communs()[int(rnd.bounded(communs().size()))]);
             db.execute(QStringLiteral("insert into AO (Num, NumSoc, ReferenceAO, Fonction, Competences, Langues, Lieu, DomaineAO, "
-                                      "NiveauEtude, EtatAO) values (?, 900000, ?, ?, ?, 'Anglais,Français', ?, ?, ?, 'Ouvert')"),
+                                      "NiveauEtude, EtatAO) values (?, 900000, ?, ?, ?, ?, ?, ?, ?, 'Ouvert')"),
                        {900001 + i, QStringLiteral("AO-%1").arg(900001 + i), mots.first() + QStringLiteral(" H/f"),
-                        mots.mid(1).join(QLatin1Char(' ')), lieux[i % lieux.size()],
-                        SecteursCarteCV().value(i % 8), QString::number(1 + i % 5)});
+                        mots.mid(1).join(QLatin1Char(' ')),
+                        i < 20 ? QStringLiteral("Anglais,Français") : QStringLiteral(",Français"), i < 20 ? lieux[i % lieux.size()] : QString(),
+                        i < 20 ? SecteursCarteCV().value(i % 8) : QString(), i < 20 ? QString::number(1 + i % 5) : QString()});
         }
         CrochetsMatching& h = crochetsMatching();
         h.Reinitialiser = [] { rechercheCV().ReinitialiserValeurs(false); };
@@ -183,22 +190,33 @@ Contexte& contexte()
     return c;
 }
 
-void BM_MatchingUnPoste(benchmark::State& st)
+void matcher(benchmark::State& st, int premier)
 {
     Contexte& c = contexte();
     // Each vacancy once first, so that the base is read from memory as in daily use.
     for (int i = 0; i < 20; ++i)
-        c.matching.Matching(900001 + i);
+        c.matching.Matching(premier + i);
     int i = 0;
     qint64 trouves = 0;
+    double pire = 0;
     for (auto _ : st) {
-        c.matching.Matching(900001 + (i++ % 20));
+        const auto t0 = std::chrono::steady_clock::now();
+        c.matching.Matching(premier + (i++ % 20));
+        pire = std::max(pire, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         benchmark::DoNotOptimize(c.etat.Filtre.size());
         trouves += rechercheCV().NbCorrespondances;
     }
     st.counters["CV_trouves"] = benchmark::Counter(double(trouves), benchmark::Counter::kAvgIterations);
+    st.counters["pire_ms"] = pire;
 }
+
+void BM_MatchingPosteComplet(benchmark::State& st) { matcher(st, 900001); }
+void BM_MatchingMotsClesSeuls(benchmark::State& st) { matcher(st, 900021); }
 
 }
 
-BENCHMARK(BM_MatchingUnPoste)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5);
+#define ORV_MATCHING(b)                                                                                               \
+    BENCHMARK(b)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(5)->ComputeStatistics(                  \
+        "max", [](const std::vector<double>& v) { return *std::max_element(v.begin(), v.end()); })
+ORV_MATCHING(BM_MatchingPosteComplet);
+ORV_MATCHING(BM_MatchingMotsClesSeuls);

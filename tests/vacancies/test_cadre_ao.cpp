@@ -300,6 +300,11 @@ TEST_F(EcranAO, MenuEntriesChosenByClicksRunTheirCommands)
     choisir(cadre->MenuMissionX(), QStringLiteral("MenuCatMissionX2"));
     EXPECT_EQ(db.scalar(QStringLiteral("select Categorie from CVAO where NumCV = 1 and NumAO = 12")).toString(),
               QString::fromUtf8("Placés"));
+    // "Détacher de la mission" on the candidate right-clicked under its group.
+    clic(Qt::LeftButton, QStringLiteral("s2Det"));
+    clic(Qt::RightButton, QStringLiteral("s2Det"));
+    choisir(cadre->MenuCVMission(), QStringLiteral("MenuDetacherMission"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from CVAO where NumCV = 2")).toInt(), 0);
     // The vacancy menu: print, close.
     clic(Qt::RightButton, QStringLiteral("s12"));
     choisir(cadre->MenuAO(), QStringLiteral("MenuImprimerAO"));
