@@ -1,15 +1,17 @@
 // The vacancy tree over a generated embedded base: the build of 5,000 vacancies of 500
-// companies with the default selection groups (about 45,000 nodes, in memory), and the
-// expansion of a vacancy holding 2,000 candidate links. The base is made once under
-// $TMPDIR/orv-bench-vacancies and reused.
+// companies with the default selection groups (about 45,000 nodes), and the expansion of a
+// vacancy holding 2,000 candidate links, in memory and in the pane's widget tree (KeyedTree,
+// offscreen). The base is made once under $TMPDIR/orv-bench-vacancies and reused.
 #include "database/Database.h"
 #include "database/SharedDatabase.h"
 #include "shared/Clock.h"
 #include "shared/ProgramState.h"
+#include "shared/ui/KeyedTree.h"
 #include "vacancies/ListeAO.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -67,11 +69,25 @@ void preparer(Database db)
     BaseCommune() = db;
 }
 
+QApplication& appli()
+{
+    static QApplication* app = [] {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        static int argc = 1;
+        static char nom[] = "bench_vacancies_tree";
+        static char* argv[] = {nom, nullptr};
+        return new QApplication(argc, argv);
+    }();
+    return *app;
+}
+
+template <class Arbre>
 void BM_InitListeAO(benchmark::State& s)
 {
+    appli();
     Database db = base();
     preparer(db);
-    MemoryTreeNodes arbre;
+    Arbre arbre;
     ListeAO liste(arbre);
     liste.setBase([db] { return db; });
     liste.etat().MenuAOClos = true;
@@ -81,13 +97,16 @@ void BM_InitListeAO(benchmark::State& s)
     s.counters["noeuds"] = arbre.count();
     s.counters["postes"] = liste.etat().nbPostes;
 }
-BENCHMARK(BM_InitListeAO)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(false);
+BENCHMARK_TEMPLATE(BM_InitListeAO, MemoryTreeNodes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(false);
+BENCHMARK_TEMPLATE(BM_InitListeAO, KeyedTree)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(false);
 
+template <class Arbre>
 void BM_ExpansionAO(benchmark::State& s)
 {
+    appli();
     Database db = base();
     preparer(db);
-    MemoryTreeNodes arbre;
+    Arbre arbre;
     ListeAO liste(arbre);
     liste.setBase([db] { return db; });
     liste.etat().MenuAOClos = true;
@@ -101,6 +120,7 @@ void BM_ExpansionAO(benchmark::State& s)
     }
     s.counters["noeuds"] = arbre.count();
 }
-BENCHMARK(BM_ExpansionAO)->Unit(benchmark::kMillisecond)->Repetitions(5);
+BENCHMARK_TEMPLATE(BM_ExpansionAO, MemoryTreeNodes)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(false);
+BENCHMARK_TEMPLATE(BM_ExpansionAO, KeyedTree)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(false);
 
 }

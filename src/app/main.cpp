@@ -9,6 +9,7 @@
 #include "candidates/ui/FormAssistImport.h"
 #include "candidates/ui/FormCV.h"
 #include "candidates/ui/FormFiltreCV.h"
+#include "vacancies/ui/CadreAO.h"
 #include "candidates/ui/FormGraph.h"
 #include "companies/ui/FormAssistImportSoc.h"
 #include "companies/ui/FormNewWeb.h"
@@ -160,6 +161,7 @@ void brancherModules()
     installImportAssistant();
     installFormCV();
     installFormFiltreCV();
+    installCadreAO();
     installFormGraph();
     installFormNewModeles();
     installPanneauSocietes();

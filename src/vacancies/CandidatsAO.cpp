@@ -79,6 +79,8 @@ void ListeAO::ListeAO_Expand(const QString& cle)
         arbre_.removeKeys(anciens);
         arbre_.setVisible(true);
         const QString groupes = state().setting(QStringLiteral("ListeGroupes"));
+        QHash<QString, std::pair<QString, bool>> remplis;
+        QStringList ordre;
         for (; !rs.Eof(); rs.MoveNext()) {
             const QString brute = rs.text(QStringLiteral("Categorie"));
             QString categorie = sansSautsAO(brute);
@@ -92,19 +94,26 @@ void ListeAO::ListeAO_Expand(const QString& cle)
             const QString intitule = AbregerIntitule(rs.text(QStringLiteral("Fonction")), 0);
             const QString texte = rs.text(QStringLiteral("Nom")) + QLatin1Char(' ') + rs.text(QStringLiteral("Prenom"))
                                   + QStringLiteral(" - ") + intitule;
-            if (!arbre_.add(parent, cleCV, texte))
+            if (!arbre_.add(parent, cleCV, texte, liste_ao::ImagePoste))
                 continue;
             JournaliserDebug(QStringLiteral("ListeAOExpand"), QStringLiteral("info Snode"),
                              cle + QLatin1Char(' ') + categorie + QLatin1Char(' ') + QString::number(numCV) + QLatin1Char(' ')
                                  + texte);
+            arbre_.setForeColor(cleCV, liste_ao::CouleurNoir);
+            // The group's count, bold and picture are written once it is filled (the last
+            // link read decides the picture, as it would row by row).
+            if (!remplis.contains(parent))
+                ordre << parent;
+            remplis[parent] = {categorie, brute.contains(QString::fromUtf8("Placés"))};
+        }
+        for (const QString& parent : ordre) {
+            const auto& [categorie, places] = remplis[parent];
             const QString texteParent = categorie + QStringLiteral(" (") + QString::number(arbre_.childCount(parent))
                                         + QLatin1Char(')');
             arbre_.setText(parent, texteParent);
             JournaliserDebug(QStringLiteral("ListeAOExpand"), QStringLiteral("SNode.parent.Text"), texteParent);
             arbre_.setBold(parent, true);
-            arbre_.setImage(cleCV, liste_ao::ImagePoste);
-            arbre_.setForeColor(cleCV, liste_ao::CouleurNoir);
-            arbre_.setImage(parent, brute.contains(QString::fromUtf8("Placés")) ? kImageGroupePlaces : kImageGroupeRempli);
+            arbre_.setImage(parent, places ? kImageGroupePlaces : kImageGroupeRempli);
         }
     }
     rs.Close();

@@ -26,6 +26,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QResizeEvent>
@@ -103,6 +104,8 @@ FormCV::FormCV(QWidget* parent) : QWidget(parent)
     };
     construire();
     g_form = this;
+    if (crochets().CadreAO)
+        crochets().CadreAO(*this);
 }
 
 FormCV::~FormCV()
@@ -313,10 +316,15 @@ void FormCV::construire()
     Frame7_ = new QPushButton(QStringLiteral("Postes ›"), this);
     Frame7_->setObjectName(QStringLiteral("Frame7"));
     connect(static_cast<QPushButton*>(Frame7_), &QPushButton::clicked, this, [this] {
-        // Slides the vacancy panel into a narrow window and back out.
+        // Slides the vacancy panel into a narrow window and back out, 200 twips every 20 ms;
+        // a panel neither open nor hidden (the window was resized) slides open.
         const int w = width();
-        const bool dehors = CadreAO_->x() >= w;
-        CadreAO_->move(dehors ? w - CadreAO_->width() - twipsToPixels(250) : w, CadreAO_->y());
+        const int ouvert = w - CadreAO_->width() - twipsToPixels(250);
+        const int cible = CadreAO_->x() != ouvert ? ouvert : w;
+        auto* glisse = new QPropertyAnimation(CadreAO_, "pos", this);
+        glisse->setDuration(qMax(1, qAbs(cible - CadreAO_->x()) * 20 / qMax(1, twipsToPixels(200))));
+        glisse->setEndValue(QPoint(cible, CadreAO_->y()));
+        glisse->start(QAbstractAnimation::DeleteWhenStopped);
         CadreAO_->raise();
         Frame7_->raise();
     });
@@ -627,8 +635,18 @@ void installFormCV()
             // The default grouping is chosen before the first build, which then uses it.
             if (state().isInteractive())
                 f->AppliquerTriDefaut();
+            // The assignment marks are known before the first build shows them.
+            if (FormCV::crochets().ChargerAffectations)
+                FormCV::crochets().ChargerAffectations();
             f->InitListeCV();
             f->liste().etat().affListeTerme = 0;
+            // The vacancy pane's menus, then the tree.
+            if (state().isInteractive() && FormCV::crochets().ChargerMenuCategories)
+                FormCV::crochets().ChargerMenuCategories();
+            if (state().isInteractive() && FormCV::crochets().ChargerUtilisateursAO)
+                FormCV::crochets().ChargerUtilisateursAO();
+            if (FormCV::crochets().ToutAfficherAO)
+                FormCV::crochets().ToutAfficherAO();
         }
         f->resize(zone->size());
         f->show();

@@ -41,6 +41,16 @@ public:
         std::function<void()> ReinitialiserValeurs;
         std::function<void()> FormGraph;
         std::function<void()> InitListeAO;
+        // The vacancy pane, put into the vacancy slot when the screen is made, and what the
+        // screen's load asks of it: the assignment lists, the group entries of the candidate
+        // menu, the owners menu and the reset that builds the tree.
+        std::function<void(FormCV& form)> CadreAO;
+        std::function<void()> ChargerAffectations;
+        std::function<void()> ChargerMenuCategories;
+        std::function<void()> ChargerUtilisateursAO;
+        std::function<void()> ToutAfficherAO;
+        // The CV search filled from a vacancy and run.
+        std::function<void(qint32 numAO)> Matching;
         // A campaign to the main window's Filtre: "SMS" or "MailCV".
         std::function<void(const QString& type)> FormMailing;
         std::function<void(const QString& titre, const QString& sql)> ImprimerRequete;

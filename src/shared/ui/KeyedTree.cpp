@@ -76,12 +76,19 @@ bool KeyedTree::add(const QString& parentKey, const QString& key, const QString&
         if (!parent)
             return false;
     }
-    auto* it = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(this);
+    // The node is filled before it joins the tree: the view then hears of one insertion, not
+    // of a change of each of its values too.
+    auto* it = new QTreeWidgetItem;
     it->setText(0, text);
     it->setData(0, TreeNodeKeyRole, key);
+    it->setData(0, TreeNodeImageRole, image);
+    it->setIcon(0, image >= 1 && image <= images_.size() ? images_.at(image - 1) : QIcon());
+    if (parent)
+        parent->addChild(it);
+    else
+        addTopLevelItem(it);
     index_.insert(folded(key), static_cast<int>(order_.size()));
     order_.push_back(it);
-    setImage(key, image);
     return true;
 }
 
@@ -146,13 +153,29 @@ void KeyedTree::removeKeys(const QStringList& keys)
     index_.clear();
     for (size_t i = 0; i < order_.size(); ++i)
         index_.insert(folded(order_[i]->data(0, TreeNodeKeyRole).toString()), static_cast<int>(i));
-    // A node inside another removed one goes with it.
+    // A node inside another removed one goes with it. A parent that loses every child gives
+    // them up in one step: the view then hears of one removal instead of one per node.
+    QHash<QTreeWidgetItem*, QList<QTreeWidgetItem*>> parParent;
+    QList<QTreeWidgetItem*> parents;
     for (QTreeWidgetItem* it : racines) {
         bool dedans = false;
         for (QTreeWidgetItem* p = it->parent(); p && !dedans; p = p->parent())
             dedans = gone.contains(p);
-        if (!dedans)
-            delete it;
+        if (dedans)
+            continue;
+        QTreeWidgetItem* p = it->parent();
+        if (!parParent.contains(p))
+            parents << p;
+        parParent[p] << it;
+    }
+    for (QTreeWidgetItem* p : parents) {
+        const QList<QTreeWidgetItem*>& enfants = parParent[p];
+        if (p && enfants.size() > 1 && enfants.size() == p->childCount()) {
+            qDeleteAll(p->takeChildren());
+        } else {
+            for (QTreeWidgetItem* it : enfants)
+                delete it;
+        }
     }
 }
 

@@ -1,0 +1,115 @@
+#include "vacancies/ui/CadreAO.h"
+
+#include "candidates/FiltreCV.h"
+#include "candidates/ui/FormCV.h"
+#include "candidates/ui/FormFiltreCV.h"
+#include "shared/CompanyScreen.h"
+#include "shell/ui/Navigation.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QLabel>
+
+namespace orv {
+
+namespace {
+
+// The pane in the screen's vacancy slot, in place of the slot's placeholder.
+void poserCadre(FormCV& form)
+{
+    auto* cadre = new CadreAO(form);
+    form.setPanneauOffres(cadre);
+    QWidget* slot = cadre->parentWidget();
+    if (auto* l = qobject_cast<QBoxLayout*>(slot ? slot->layout() : nullptr)) {
+        for (int i = l->count() - 1; i >= 0; --i) {
+            QLayoutItem* it = l->itemAt(i);
+            if (it->spacerItem()) {
+                delete l->takeAt(i);
+            } else if (QWidget* w = it->widget(); w && w != cadre && qobject_cast<QLabel*>(w)) {
+                l->takeAt(i);
+                w->deleteLater();
+            }
+        }
+        l->setContentsMargins(4, 4, 4, 4);
+    }
+    // The candidate screen's hooks reach the pane.
+    FormCV::Crochets& h = FormCV::crochets();
+    h.InitListeAO = [] {
+        if (CadreAO* c = cadreAO())
+            c->InitListeAO();
+    };
+    h.ToutAfficherAO = [] {
+        if (CadreAO* c = cadreAO())
+            c->ToutAfficherAO_Click();
+    };
+    h.ChargerUtilisateursAO = [] {
+        if (CadreAO* c = cadreAO())
+            c->ChargerUtilisateursAO();
+    };
+    h.ChargerMenuCategories = [] {
+        if (CadreAO* c = cadreAO())
+            c->ChargerMenuCategories();
+    };
+    h.ChargerAffectations = [] {
+        if (CadreAO* c = cadreAO())
+            ListeAO::ChargerAffectations(c->liste().base());
+    };
+    h.Matching = [](qint32 numAO) {
+        if (CadreAO* c = cadreAO())
+            c->matching().Matching(numAO);
+    };
+    // The card and the candidate list, for the clicks and the group commands.
+    if (!crochetsClicsAO().AfficherItem)
+        crochetsClicsAO().AfficherItem = [](qint64 n) {
+            if (FormCV* f = formCV())
+                f->AfficherItem(n);
+        };
+    // A company node shows its company on the companies screen, the home page closed.
+    if (!crochetsClicsAO().FormProspectAfficherItem)
+        crochetsClicsAO().FormProspectAfficherItem = [](qint64 n) {
+            if (pageAccueil().fermer)
+                pageAccueil().fermer();
+            callCompanyScreen(companyScreen().AfficherItem, static_cast<qint32>(n));
+        };
+    if (!crochetsDepotAO().FormProspectInitSuivi)
+        crochetsDepotAO().FormProspectInitSuivi = [] { callCompanyScreen(companyScreen().InitSuivi); };
+    if (!crochetsDepotAO().InitListeCV)
+        crochetsDepotAO().InitListeCV = [] {
+            if (FormCV* f = formCV())
+                f->InitListeCV();
+        };
+    if (!crochetsPropositionAO().TypeMailCV)
+        crochetsPropositionAO().TypeMailCV = [] {
+            if (FormCV::crochets().FormMailing)
+                FormCV::crochets().FormMailing(QStringLiteral("MailCV"));
+        };
+}
+
+}  // namespace
+
+void installCadreAO()
+{
+    FormCV::crochets().CadreAO = poserCadre;
+    // Matching drives the CV search window: shown and reset, the criteria written into its
+    // boxes, the search run from them, the window in front.
+    CrochetsMatching& m = crochetsMatching();
+    m.Reinitialiser = [] {
+        ouvrirFenetre(QStringLiteral("FormFiltreCV"));
+        if (FormCV::crochets().ReinitialiserValeurs)
+            FormCV::crochets().ReinitialiserValeurs();
+        else
+            rechercheCV().ReinitialiserValeurs(false);
+    };
+    m.Attendre = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    m.Soumettre = [] {
+        if (FormFiltreCV* w = formFiltreCV())
+            w->ecrireCriteres();
+        if (FormCV::crochets().Soumettre)
+            FormCV::crochets().Soumettre();
+        else
+            rechercheCV().Soumettre();
+        ouvrirFenetre(QStringLiteral("FormFiltreCV"));
+    };
+}
+
+}
