@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QLineEdit>
 
+#include "campaigns/ui/FormMailing.h"
 #include "candidates/ModesIntegration.h"
 #include "database/EntretienFichiers.h"
 #include "database/Schema.h"
@@ -185,6 +186,7 @@ void brancherModules()
     reports::installPrintedReports();
     installPagesCarte();
     installFormContact();
+    campagnes::installFormMailing();
     fenetresSocietes().AfficherParam = [](int page) { AfficherParam(page); };
     importerOutlookHooks().choisirDossier = [] { return ChoisirDossier(QStringLiteral("Choisir un autre dossier")); };
     // Word 97 documents open in the word-processing control as their text.

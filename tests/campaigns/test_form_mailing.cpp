@@ -1,0 +1,321 @@
+// The campaign screen driven with real mouse and key events on the embedded base: a new
+// e-mail campaign from its picture, ticks in the recipient tree, the template picked, saved
+// once, run through a recording mail engine, stopped by the stop button and resumed, opened
+// again from the list, deleted. With ORV_SCREENSHOT_DIR set it leaves pictures to look at.
+#include "DbTestSupport.h"
+#include "TestEnv.h"
+
+#include "campaigns/CreationCampagne.h"
+#include "campaigns/ExecutionCampagne.h"
+#include "campaigns/ListeCampagnes.h"
+#include "campaigns/TextesCampagne.h"
+#include "campaigns/ui/FormMailing.h"
+#include "database/SharedDatabase.h"
+#include "shared/Clock.h"
+#include "shared/MessageBox.h"
+#include "shared/ProgramState.h"
+#include "shared/ui/BoutonOrv.h"
+#include "shared/ui/KeyedTree.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QTest>
+#include <set>
+
+using namespace orv;
+using namespace orv::campagnes;
+
+namespace {
+
+class FenetreCampagnes : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        test::EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        state().reset();
+        Clock::setFixed(QDateTime(QDate(2027, 1, 31), QTime(9, 30)));
+        setOpenRetryDelays(0, 0);
+        state().Utilisateur = QStringLiteral("Jean Dupont");
+        state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
+        state().setSetting(QStringLiteral("TypeEnvoi"), QStringLiteral("2"));
+        state().setSetting(QStringLiteral("MonEmail"), QStringLiteral("jean@orvelle.test"));
+        state().Chemin = QFileInfo(sqlitePath).absolutePath();
+        ASSERT_TRUE(db.execute(QStringLiteral(
+            "insert into Societes (Num, RaisonSociale, Categorie) values (7, 'Acme', 'Clients'), (8, 'Bureau Nord', 'Prospects')")));
+        for (int i = 0; i < 6; ++i)
+            ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Prenom, Nom, Fonction, Email) "
+                                                  "values (?, ?, 'Martin', 'Directeur', ?)"),
+                                   {i < 4 ? 7 : 8, QStringLiteral("P%1").arg(i),
+                                    QStringLiteral("contact%1@exemple.test").arg(i)}));
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into Modeles (NomModele, TypeModele, Sujet, Contenu, Utilisateur) "
+                                              "values ('Relance', '0', 'Nos offres', '<HTML><body><p>Bonjour</p></body></HTML>', 'Jean')")));
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into Modeles (NomModele, TypeModele, Sujet, Contenu, Utilisateur) "
+                                              "values ('Texto', '6', '', 'Bonjour', 'Jean')")));
+        FormMailing::servicesRun() = [this] {
+            ServicesEnvoi s = servicesProgramme();
+            s.fusionner = [](const QString& t, qint32, qint32, bool) { return t; };
+            s.envoyerEmail = [this](const QString&, const QString& a, const QString&, const QString&, const QString&) {
+                envois.push_back(a);
+                if (envois.size() == arretApres && formMailing())
+                    clic(formMailing()->ImageStop());
+                return true;
+            };
+            return s;
+        };
+        zone = new QWidget;
+        zone->setObjectName(QStringLiteral("ZoneEcrans"));
+        zone->resize(1600, 1000);
+        zone->show();
+    }
+    void TearDown() override
+    {
+        delete formMailing();
+        delete zone;
+        FormMailing::servicesRun() = {};
+        Clock::useSystem();
+        BaseCommune().close();
+        state().reset();
+        test::EngineTest::TearDown();
+    }
+    static void clic(QWidget* w)
+    {
+        const QPoint centre = w->rect().center();
+        QWidget* cible = w->childAt(centre);
+        if (!cible)
+            cible = w;
+        QTest::mouseClick(cible, Qt::LeftButton, {}, cible->mapFrom(w, centre));
+    }
+    static void clicNoeud(KeyedTree* t, const QString& cle)
+    {
+        t->ensureVisible(cle);
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->centreNoeud(cle));
+    }
+    // Ticks or unticks a node as a user does with the keyboard: the node clicked, then Space.
+    static void basculer(KeyedTree* t, const QString& cle)
+    {
+        clicNoeud(t, cle);
+        QTest::keyClick(t, Qt::Key_Space);
+    }
+    static void clicModele(QListWidget* l, const QString& nom)
+    {
+        QListWidgetItem* it = l->findItems(nom, Qt::MatchExactly).value(0);
+        ASSERT_NE(it, nullptr) << nom.toStdString();
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(it).center());
+    }
+    void photo(QWidget* w, const QString& nom)
+    {
+        const QString dossier = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
+        if (dossier.isEmpty())
+            return;
+        QTest::qWait(300);
+        w->grab().save(dossier + QLatin1Char('/') + nom + QStringLiteral(".png"));
+    }
+    QString texte(FormMailing* f, const char* champ) { return f->champ(QString::fromLatin1(champ))->text(); }
+    QStringList cles(KeyedTree* t)
+    {
+        QStringList r;
+        for (int i = 1; i <= t->count(); ++i)
+            r << t->keyAt(i);
+        return r;
+    }
+    int evenements(qint64 num)
+    {
+        return db.scalar(QStringLiteral("select count(*) from Evenements where Detail like ?"),
+                         {QStringLiteral("%") + marqueurCampagne(num) + QStringLiteral("%")})
+            .toInt();
+    }
+
+    QWidget* zone = nullptr;
+    std::vector<QString> envois;
+    size_t arretApres = 0;
+};
+
+}  // namespace
+
+TEST_P(FenetreCampagnes, NewEmailCampaignTickedSavedOnceAndListed)
+{
+    FormMailing* f = ouvrirFormMailing(zone);
+    ASSERT_TRUE(f->isVisible());
+    EXPECT_EQ(state().fieldText(QStringLiteral("Principale.EcranEnCours")), u"2");
+    EXPECT_FALSE(f->Expediteur()->isVisible());
+    clic(f->imageMenu(0));
+    EXPECT_EQ(texte(f, "TypeCampagne"), u"Mailing");
+    EXPECT_EQ(texte(f, "EtatCampagne"), EtatEnCreation);
+    EXPECT_EQ(texte(f, "Utilisateur"), u"Jean Dupont");
+    EXPECT_TRUE(f->Expediteur()->isVisible());
+    EXPECT_TRUE(f->Label1()->isVisible());
+    // Two categories, two companies, six contacts; nobody ticked yet.
+    KeyedTree* l = f->liste();
+    ASSERT_EQ(l->count(), 10);
+    EXPECT_EQ(texte(f, "NbDestinataires"), u"0");
+    EXPECT_EQ(f->Modele()->count(), 1) << "only the e-mail template";
+
+    // The category of Acme ticks its company and its four contacts.
+    basculer(l, QStringLiteral("CLIENTS"));
+    EXPECT_TRUE(l->checked(QStringLiteral("CLIENTSAcme")));
+    EXPECT_EQ(texte(f, "NbDestinataires"), u"4");
+    // One contact unticked: the company and the category stay ticked.
+    const QString premier = l->keyAt(3);
+    ASSERT_EQ(l->parentKey(premier), QStringLiteral("CLIENTSAcme"));
+    basculer(l, premier);
+    EXPECT_FALSE(l->checked(premier));
+    EXPECT_TRUE(l->checked(QStringLiteral("CLIENTS")));
+    EXPECT_EQ(texte(f, "NbDestinataires"), u"3");
+
+    // Without a template the save is refused, and nothing is written.
+    {
+        MessageRecorder m;
+        clic(f->ImageSave());
+        ASSERT_EQ(m.shown.size(), 1);
+        EXPECT_EQ(m.shown[0].texte, MessageSansModele);
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Campagnes")).toInt(), 0);
+
+    clicModele(f->Modele(), QStringLiteral("Relance"));
+    EXPECT_EQ(f->Sujet()->text(), u"Nos offres");
+    EXPECT_TRUE(f->corpsCampagne().contains(u"Bonjour"));
+    photo(f, QStringLiteral("formmailing_email_1600"));
+
+    clic(f->ImageSave());
+    const qint64 num = nombreEnTete(texte(f, "NumCampagne"));
+    ASSERT_GT(num, 0);
+    EXPECT_EQ(evenements(num), 3);
+    EXPECT_EQ(l->count(), 3) << "the tree of a saved campaign shows its events";
+    EXPECT_EQ(cles(f->TreeView1()), (QStringList{QStringLiteral("31/01/2027"), cleNoeudCampagne(num)}));
+    EXPECT_EQ(f->TreeView1()->text(cleNoeudCampagne(num)), u"E-mails JD, 3Dest.");
+    {
+        MessageRecorder m;
+        clic(f->ImageSave());
+        ASSERT_EQ(m.shown.size(), 1);
+        EXPECT_EQ(m.shown[0].texte, MessageDejaEnregistree);
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Campagnes")).toInt(), 1);
+}
+
+TEST_P(FenetreCampagnes, RunStoppedByTheStopButtonResumesWithTheOthers)
+{
+    FormMailing* f = ouvrirFormMailing(zone);
+    {
+        MessageRecorder m;
+        clic(f->ImageStart());
+        ASSERT_EQ(m.shown.size(), 1);
+        EXPECT_EQ(m.shown[0].texte, MessageEnregistrerDabord);
+    }
+    clic(f->imageMenu(0));
+    basculer(f->liste(), QStringLiteral("CLIENTS"));
+    basculer(f->liste(), QStringLiteral("PROSPECTS"));
+    clicModele(f->Modele(), QStringLiteral("Relance"));
+    clic(f->ImageSave());
+    ASSERT_EQ(texte(f, "NbDestinataires"), u"6");
+
+    // The fourth message's send clicks "Arrêter ou suspendre": the run ends before the fifth.
+    arretApres = 4;
+    {
+        MessageRecorder m(ReponseOui);
+        clic(f->ImageStart());
+        ASSERT_GE(m.shown.size(), 1);
+        EXPECT_EQ(m.shown[0].texte, questionConfirmation(QStringLiteral("Mailing"), QStringLiteral("6")));
+    }
+    EXPECT_EQ(envois.size(), 4u);
+    EXPECT_EQ(texte(f, "NbRealise"), u"4");
+    EXPECT_EQ(texte(f, "EtatCampagne"), EtatEnCours);
+    const qint64 num = nombreEnTete(texte(f, "NumCampagne"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select NbRealise from Campagnes where Num = ?"), {num}).toInt(), 0)
+        << "a stopped run stores no count";
+    EXPECT_TRUE(f->ImageSave()->isEnabled());
+
+    arretApres = 0;
+    {
+        MessageRecorder m(ReponseOui);
+        clic(f->ImageStart());
+        EXPECT_EQ(m.shown.last().texte, MessageEnvoiTermine);
+    }
+    ASSERT_EQ(envois.size(), 6u);
+    EXPECT_EQ(std::set<QString>(envois.begin(), envois.end()).size(), 6u) << "nobody twice";
+    EXPECT_EQ(texte(f, "EtatCampagne"), EtatRealisee);
+    EXPECT_EQ(db.scalar(QStringLiteral("select NbRealise from Campagnes where Num = ?"), {num}).toInt(), 6);
+}
+
+TEST_P(FenetreCampagnes, OpenedFromTheListThenDeleted)
+{
+    FormMailing* f = ouvrirFormMailing(zone);
+    clic(f->imageMenu(0));
+    basculer(f->liste(), QStringLiteral("PROSPECTS"));
+    clicModele(f->Modele(), QStringLiteral("Relance"));
+    clic(f->ImageSave());
+    const QString ref = texte(f, "NumCampagne");
+    const qint64 num = nombreEnTete(ref);
+
+    // Another campaign started, then the saved one opened again from the list.
+    clic(f->imageMenu(3));
+    EXPECT_EQ(texte(f, "TypeCampagne"), u"SMS");
+    EXPECT_FALSE(f->Label1()->isVisible());
+    EXPECT_TRUE(texte(f, "NumCampagne").isEmpty());
+    photo(f, QStringLiteral("formmailing_sms_1600"));
+    clicNoeud(f->TreeView1(), QStringLiteral("31/01/2027"));
+    EXPECT_EQ(texte(f, "TypeCampagne"), u"SMS") << "a date node opens nothing";
+    EXPECT_EQ(f->liste()->count(), 0);
+    clicNoeud(f->TreeView1(), cleNoeudCampagne(num));
+    EXPECT_EQ(texte(f, "TypeCampagne"), u"Mailing");
+    EXPECT_EQ(texte(f, "NumCampagne"), ref);
+    EXPECT_EQ(texte(f, "NbDestinataires"), u"2");
+    EXPECT_EQ(texte(f, "EtatCampagne"), EtatEnCreation);
+    ASSERT_NE(f->Modele()->currentItem(), nullptr);
+    EXPECT_EQ(f->Modele()->currentItem()->text(), u"Relance");
+    EXPECT_EQ(f->Sujet()->text(), u"Nos offres");
+    EXPECT_TRUE(f->Expediteur()->isVisible());
+    EXPECT_EQ(f->liste()->count(), 2);
+
+    // A click on a recipient not yet sent tells its state.
+    {
+        MessageRecorder m;
+        clicNoeud(f->liste(), f->liste()->keyAt(1));
+        ASSERT_EQ(m.shown.size(), 1);
+        EXPECT_EQ(m.shown[0].texte, EtatInitialise);
+    }
+
+    {
+        MessageRecorder m(ReponseNon);
+        clic(f->Supprimer());
+        ASSERT_EQ(m.shown.size(), 1);
+        EXPECT_EQ(m.shown[0].texte, QuestionSuppression);
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Campagnes")).toInt(), 1);
+    {
+        MessageRecorder m(ReponseOui);
+        clic(f->Supprimer());
+    }
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Campagnes")).toInt(), 0);
+    EXPECT_EQ(evenements(num), 0);
+    EXPECT_EQ(f->TreeView1()->count(), 0);
+    EXPECT_EQ(texte(f, "NumCampagne"), ref) << "the reference of the deleted campaign stays shown";
+    EXPECT_TRUE(texte(f, "EtatCampagne").isEmpty());
+    EXPECT_EQ(texte(f, "NbRealise"), u"0");
+    EXPECT_EQ(f->liste()->count(), 0);
+}
+
+TEST_P(FenetreCampagnes, SmallScreenAndOtherKinds)
+{
+    zone->resize(1366, 768);
+    FormMailing* f = ouvrirFormMailing(zone);
+    EXPECT_EQ(f->size(), zone->size());
+    clic(f->imageMenu(1));
+    EXPECT_EQ(texte(f, "TypeCampagne"), u"Phoning");
+    EXPECT_FALSE(f->Label1()->isVisible());
+    photo(f, QStringLiteral("formmailing_phoning_1366"));
+    {
+        MessageRecorder m;
+        clic(f->imageMenu(2));
+    }
+    EXPECT_EQ(texte(f, "TypeCampagne"), u"Courrier");
+    EXPECT_EQ(f->liste()->count(), 0) << "no company has a postal address";
+    zone->resize(1600, 1000);
+    EXPECT_EQ(f->size(), zone->size());
+}
+
+INSTANTIATE_TEST_SUITE_P(Sqlite, FenetreCampagnes, ::testing::Values(Engine::SQLite), test::engineParamName);
