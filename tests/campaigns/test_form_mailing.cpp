@@ -14,6 +14,7 @@
 #include "shared/Clock.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/Triggers.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/KeyedTree.h"
 
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QTest>
 #include <set>
 
@@ -316,6 +318,58 @@ TEST_P(FenetreCampagnes, SmallScreenAndOtherKinds)
     EXPECT_EQ(f->liste()->count(), 0) << "no company has a postal address";
     zone->resize(1600, 1000);
     EXPECT_EQ(f->size(), zone->size());
+}
+
+TEST_P(FenetreCampagnes, PhoningRoundFromThePanel)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (Num, RaisonSociale, Categorie, Adresse1, CP, Ville) "
+                                          "values (9, 'Cabinet Sud', 'Prospects', '2 place Bellecour', '69002', 'Lyon')")));
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Prenom, Nom, Fonction, Telephone) values "
+                                          "(9, 'Anne', 'Roux', 'Gérante', '0472000001'), (9, 'Bob', 'Lenoir', 'Acheteur', '0472000002')")));
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Modeles (NomModele, TypeModele, Sujet, Contenu, Utilisateur) "
+                                          "values ('Script', '3', '', '<p>Bonjour #titrelong# #prenom# #nom#</p>', 'Jean')")));
+    QList<int> declenches;
+    setProcessTrigger([&](int n, const QString&) { declenches << n; });
+    FormMailing* f = ouvrirFormMailing(zone);
+    clic(f->imageMenu(1));
+    EXPECT_TRUE(f->CadrePhoning()->isVisible());
+    basculer(f->liste(), QStringLiteral("PROSPECTS"));
+    EXPECT_EQ(texte(f, "NbDestinataires"), u"2");
+    clicModele(f->Modele(), QStringLiteral("Script"));
+    clic(f->ImageSave());
+    ASSERT_FALSE(texte(f, "NumCampagne").isEmpty());
+    {
+        MessageRecorder m(ReponseOui);
+        clic(f->ImageStart());
+    }
+    EXPECT_TRUE(f->Societe()->text().startsWith(u"Cabinet Sud\n2 place Bellecour\n69002 Lyon\nAnne Roux"));
+    EXPECT_TRUE(f->corpsCampagne().contains(u"Bonjour madame Anne Roux")) << f->corpsCampagne().toStdString();
+    const qint64 premier = f->phoning().NumEvt;
+    clic(f->BoutonResultat(4));
+    EXPECT_TRUE(db.scalar(QStringLiteral("select Detail from Evenements where Num = ?"), {premier})
+                    .toString()
+                    .endsWith(u"Jean Dupont : Intéressé"));
+    EXPECT_TRUE(f->Detail()->toPlainText().contains(EtatAppele));
+    photo(f, QStringLiteral("formmailing_phoning_panel_1600"));
+
+    clic(f->Suivant());
+    EXPECT_GT(f->phoning().NumEvt, premier);
+    EXPECT_TRUE(f->corpsCampagne().contains(u"Bonjour monsieur Bob Lenoir"));
+    f->TexteSaisi()->setFocus();
+    QTest::keyClicks(f->TexteSaisi(), QStringLiteral("Rappeler demain 10h"));
+    QTest::keyClick(f->TexteSaisi(), Qt::Key_Return);
+    EXPECT_TRUE(f->TexteSaisi()->text().isEmpty());
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Evenements where Detail = 'Rappeler demain 10h'")).toInt(), 1);
+    EXPECT_EQ(declenches, QList<int>{6});
+    clic(f->Precedent());
+    EXPECT_EQ(f->phoning().NumEvt, premier);
+
+    // Reopened from the list, the round starts again at its first recipient; the tree shows
+    // the called one as handled.
+    clicNoeud(f->TreeView1(), f->TreeView1()->keyAt(2));
+    EXPECT_EQ(f->phoning().NumEvt, premier);
+    EXPECT_EQ(texte(f, "NbRealise"), u"1");
+    setProcessTrigger({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, FenetreCampagnes, ::testing::Values(Engine::SQLite), test::engineParamName);

@@ -12,6 +12,8 @@
 #include "candidates/ui/FormCV.h"
 #include "shared/CommunicationWindows.h"
 #include "shared/ComposeWindow.h"
+#include "shared/CompanyScreen.h"
+#include "shared/Dialing.h"
 #include "shared/Footer.h"
 #include "shared/FormProspectFields.h"
 #include "shared/Helpers.h"
@@ -20,6 +22,7 @@
 #include "shared/MessageBox.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/TextForms.h"
 #include "shared/Twips.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/FramedPanels.h"
@@ -38,7 +41,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QPrinterInfo>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -250,6 +255,13 @@ void FormMailing::construire()
     WebBrowser1_ = new platform::HtmlView(platform::HtmlView::Mode::Received, cadreEmail->corps());
     WebBrowser1_->setObjectName(QStringLiteral("WebBrowser1"));
     v4->addWidget(WebBrowser1_, 1);
+    auto* colonne3 = new QWidget(this);
+    auto* v5 = new QVBoxLayout(colonne3);
+    v5->setContentsMargins(0, 0, 0, 0);
+    v5->setSpacing(4);
+    v5->addWidget(cadreEmail, 1);
+    construirePhoning(colonne3);
+    v5->addWidget(CadrePhoning_);
 
     // Command bar.
     auto* cadre6 = new Cadre(QStringLiteral("Réalisation de la campagne"), this);
@@ -273,6 +285,7 @@ void FormMailing::construire()
     }
     connect(ImageSave_, &BoutonOrv::Click, this, &FormMailing::enregistrer);
     connect(ImageStart_, &BoutonOrv::Click, this, &FormMailing::demarrer);
+    ImageStop_->setToolTip(QStringLiteral("Arrêter ou suspendre"));
     connect(ImageStop_, &BoutonOrv::Click, this, &FormMailing::arreter);
     connect(Supprimer_, &BoutonOrv::Click, this, &FormMailing::supprimer);
     auto* liens = new QGridLayout;
@@ -301,7 +314,7 @@ void FormMailing::construire()
     grille->addWidget(cadre1, 0, 0, 2, 1);
     grille->addWidget(cadre2, 0, 1);
     grille->addWidget(cadreDest, 1, 1);
-    grille->addWidget(cadreEmail, 0, 2, 2, 1);
+    grille->addWidget(colonne3, 0, 2, 2, 1);
     grille->addWidget(cadre6, 2, 0, 1, 3);
     grille->setColumnStretch(0, 2);
     grille->setColumnStretch(1, 4);
@@ -329,6 +342,13 @@ void FormMailing::hideEvent(QHideEvent* e)
 
 bool FormMailing::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == TexteSaisi_ && event->type() == QEvent::KeyPress) {
+        const int k = static_cast<QKeyEvent*>(event)->key();
+        if (k == Qt::Key_Return || k == Qt::Key_Enter) {
+            noteRapide();
+            return true;
+        }
+    }
     // The screen fills the main window's work area, whatever its size.
     if (watched == parentWidget() && event->type() == QEvent::Resize) {
         setGeometry(parentWidget()->rect());
@@ -345,6 +365,10 @@ bool FormMailing::eventFilter(QObject* watched, QEvent* event)
                 }
                 return true;
             }
+        }
+        if (watched == ConsulterFiche_) {
+            consulterFiche();
+            return true;
         }
         if (watched == Label1_) {
             modifierMail();
@@ -447,6 +471,9 @@ void FormMailing::nouvelle(const QString& typeModele, const QString& compteur, b
     const bool filtreVisible = FormVisible(QStringLiteral("FormFiltre"));
     const bool construire = c_.nouvelleCampagne(typeModele, state().Utilisateur, nb, filtreVisible);
     changerType(ancien);
+    montrerPhoning();
+    ph_.reinitialiser();
+    afficherDestinataire();
     afficher();
     if (!construire) {
         filtrer();
@@ -507,6 +534,10 @@ void FormMailing::ouvrirCampagne(const QString& cle)
         return;
     }
     changerType(ancien);
+    montrerPhoning();
+    // A campaign opened starts its round at its first recipient.
+    ph_.reinitialiser();
+    afficherDestinataire();
     // Giving the list the template's name picks it as a click would.
     const QList<QListWidgetItem*> trouves = Modele_->findItems(c_.Modele, Qt::MatchExactly);
     if (!trouves.isEmpty() && Modele_->currentItem() != trouves.first())
@@ -515,6 +546,8 @@ void FormMailing::ouvrirCampagne(const QString& cle)
         montrerExpediteur(true);
         Label1_->show();
     }
+    if (c_.TypeModele == TypePhoning)
+        chargerDestinataire(true);
     afficher();
 }
 
@@ -532,7 +565,18 @@ void FormMailing::clicDestinataire(const QString& cle)
         cocheRecente_ = false;
         return;
     }
-    if (cle.isEmpty() || runEnCours_ || !estGenreEmail(c_.TypeCampagne))
+    if (cle.isEmpty() || runEnCours_)
+        return;
+    if (c_.TypeCampagne == u"Phoning") {
+        const std::optional<Cle> k = lireCle(cle);
+        Database db = OuvrirBase();
+        if (k && db && !c_.Num.isEmpty() && ph_.charger(db, k->premier, liste_)) {
+            afficherDestinataire();
+            choisirModele();
+        }
+        return;
+    }
+    if (!estGenreEmail(c_.TypeCampagne))
         return;
     QString detail;
     if (!c_.Num.isEmpty()) {
@@ -575,6 +619,14 @@ void FormMailing::choisirModele()
         const qint32 cv = numCV.isEmpty() ? 0 : qint32(nombreEnTete(numCV));
         const qint32 ao = numCV.isEmpty() ? 0 : qint32(numAO);
         corps_ = RemplacerToutMailingLoad(texte, cv, ao, false);
+        if (c_.TypeCampagne == u"Phoning") {
+            corps_.replace(QStringLiteral("#nom#"), ph_.NomDestinataire, Qt::CaseInsensitive);
+            corps_.replace(QStringLiteral("#prenom#"), ph_.PrenomDestinataire, Qt::CaseInsensitive);
+            corps_.replace(QStringLiteral("#titrelong#"),
+                           EstPrenomFeminin(ph_.PrenomDestinataire) ? QStringLiteral("madame") : QStringLiteral("monsieur"),
+                           Qt::CaseInsensitive);
+            corps_ = RemplacerTout(corps_, ph_.NumSocDestinataire, -1, 0, 0, 0, false);
+        }
         WebBrowser1_->setHtml(corps_, dossierImages());
         if (avertirCadresAbsolus(c_.TypeModele, m->Contenu))
             AfficherMessage(MessageCadresAbsolus, 0);
@@ -635,11 +687,10 @@ void FormMailing::demarrer()
     lireSaisie();
     if (!c_.demarrer())
         return;
-    if (c_.TypeModele == TypeEmail || c_.TypeModele == campagnes::TypeSms)
-        runEmailSms();
+    executerCampagne();
 }
 
-void FormMailing::runEmailSms()
+void FormMailing::executerCampagne()
 {
     switch (verifierDemarrage(c_.TypeModele, state().setting(QStringLiteral("TypeEnvoi")).toInt(), corps_)) {
     case RefusDemarrage::ModeMapi:
@@ -656,6 +707,17 @@ void FormMailing::runEmailSms()
         return;
     if (demandeAvertissementVolume(c_.NbDestinataires) && AfficherMessage(MessageVolume, 4) != ReponseOui)
         return;
+    if (c_.TypeModele == TypeEmail || c_.TypeModele == campagnes::TypeSms) {
+        runEmailSms();
+        return;
+    }
+    if (c_.TypeModele == TypePhoning)
+        chargerDestinataire(true);
+    InitListeCampagnes();
+}
+
+void FormMailing::runEmailSms()
+{
     Database db = OuvrirBase();
     if (!db)
         return;
@@ -709,6 +771,121 @@ void FormMailing::runEmailSms()
 
 void FormMailing::arreter() { c_.arreter(); }
 
+// --- Phoning panel ------------------------------------------------------------------------------
+
+void FormMailing::construirePhoning(QWidget* parent)
+{
+    auto* cadre = new Cadre(QStringLiteral("Phoning"), parent);
+    cadre->setObjectName(QStringLiteral("CadrePhoning"));
+    cadre->setMinimumHeight(twipsToPixels(4200));
+    CadrePhoning_ = cadre;
+    auto* g = new QGridLayout(cadre->corps());
+    g->setContentsMargins(0, 0, 0, 0);
+    auto* saisie = new QLabel(QStringLiteral("Saisie rapide"), cadre->corps());
+    TexteSaisi_ = new QLineEdit(cadre->corps());
+    TexteSaisi_->setObjectName(QStringLiteral("TexteSaisi"));
+    TexteSaisi_->installEventFilter(this);
+    g->addWidget(saisie, 0, 0);
+    g->addWidget(TexteSaisi_, 0, 1, 1, 3);
+    g->addWidget(new QLabel(QStringLiteral("Résultat de l'appel téléphonique"), cadre->corps()), 1, 0, 1, 4);
+    auto* boutons = new QGridLayout;
+    for (int i = 0; i < 6; ++i) {
+        resultats_[i] = new BoutonOrv(libellesResultats()[i], cadre->corps());
+        resultats_[i]->setObjectName(QStringLiteral("BoutonResultat%1").arg(i));
+        boutons->addWidget(resultats_[i], i / 3, i % 3);
+        connect(resultats_[i], &BoutonOrv::Click, this, [this, i] { resultat(i); });
+    }
+    g->addLayout(boutons, 2, 0, 1, 4);
+    Societe_ = new QLabel(cadre->corps());
+    Societe_->setObjectName(QStringLiteral("Societe"));
+    Societe_->setAlignment(Qt::AlignTop | Qt::AlignLeft);
+    Societe_->setTextFormat(Qt::PlainText);
+    Detail_ = new QPlainTextEdit(cadre->corps());
+    Detail_->setObjectName(QStringLiteral("Detail"));
+    Detail_->setReadOnly(true);
+    g->addWidget(Societe_, 3, 0, 1, 1);
+    g->addWidget(Detail_, 3, 1, 1, 3);
+    Precedent_ = new BoutonOrv(QStringLiteral("Prec."), cadre->corps());
+    Suivant_ = new BoutonOrv(QStringLiteral("Suiv"), cadre->corps());
+    Appeler_ = new BoutonOrv(QStringLiteral("Appeler"), cadre->corps());
+    ConsulterFiche_ = lien(QStringLiteral("Consulter la fiche société"), cadre->corps());
+    ConsulterFiche_->installEventFilter(this);
+    g->addWidget(Precedent_, 4, 0);
+    g->addWidget(Suivant_, 4, 1);
+    g->addWidget(Appeler_, 4, 2);
+    g->addWidget(ConsulterFiche_, 4, 3);
+    g->setColumnStretch(3, 1);
+    connect(Precedent_, &BoutonOrv::Click, this, [this] {
+        TexteSaisi_->clear();
+        chargerDestinataire(false);
+    });
+    connect(Suivant_, &BoutonOrv::Click, this, [this] {
+        TexteSaisi_->clear();
+        chargerDestinataire(true);
+    });
+    connect(Appeler_, &BoutonOrv::Click, this, [this] { ComposerNumero(ph_.TelephoneDestinataire); });
+    cadre->hide();
+}
+
+void FormMailing::montrerPhoning() { CadrePhoning_->setVisible(c_.TypeModele == TypePhoning); }
+
+void FormMailing::chargerDestinataire(bool suivant)
+{
+    Database db = OuvrirBase();
+    if (!db || c_.Num.isEmpty())
+        return;
+    const qint64 num = nombreEnTete(c_.NumCampagne);
+    const bool charge = suivant ? ph_.chargerSuivant(db, num, c_.DateCampagne.date(), liste_)
+                                : ph_.chargerPrecedent(db, num, c_.DateCampagne.date(), liste_);
+    afficherDestinataire();
+    if (charge)
+        choisirModele();
+}
+
+void FormMailing::afficherDestinataire()
+{
+    Societe_->setText(QString(ph_.Societe).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    Detail_->setPlainText(QString(ph_.Detail).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+}
+
+void FormMailing::resultat(int index)
+{
+    Database db = OuvrirBase();
+    if (ph_.NumEvt <= -1)
+        return;
+    if (!ph_.enregistrerResultat(db, libellesResultats()[index], state().Utilisateur))
+        AfficherMessage(QStringLiteral("Le résultat de l'appel n'a pas pu être enregistré : il reste affiché et sera "
+                                       "ajouté au prochain résultat enregistré."),
+                        0);
+    afficherDestinataire();
+}
+
+void FormMailing::noteRapide()
+{
+    Database db = OuvrirBase();
+    const QString t = TexteSaisi_->text();
+    if (t.size() <= 2)
+        return;
+    const bool ecrit = ph_.noteRapide(db, t, state().Utilisateur);
+    TexteSaisi_->clear();
+    afficherDestinataire();
+    if (!ecrit)
+        AfficherMessage(QStringLiteral("La note n'a pas pu être enregistrée dans l'historique de la société."), 0);
+}
+
+void FormMailing::consulterFiche()
+{
+    if (ph_.NumSocDestinataire <= 0) {
+        AfficherMessage(MessageChoisirContact, 0);
+        return;
+    }
+    if (const EcranPrincipal* e = ecranPrincipal(0); e && e->amenerDevant)
+        e->amenerDevant(parentWidget());
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    callCompanyScreen(companyScreen().AfficherItem, ph_.NumSocDestinataire);
+    QApplication::restoreOverrideCursor();
+}
+
 void FormMailing::supprimer()
 {
     if (runEnCours_)
@@ -722,6 +899,8 @@ void FormMailing::supprimer()
     if (fait) {
         pageVide();
         Sujet_->clear();
+        ph_.reinitialiser();
+        afficherDestinataire();
     }
     afficher();
 }

@@ -5,11 +5,13 @@
 
 #include "campaigns/CampagneAffichee.h"
 #include "campaigns/ExecutionCampagne.h"
+#include "campaigns/PhoningCampagne.h"
 
 class QComboBox;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QPlainTextEdit;
 
 namespace orv {
 class BoutonOrv;
@@ -54,6 +56,7 @@ public:
     static std::function<ServicesEnvoi()>& servicesRun();
 
     const CampagneAffichee& campagne() const { return c_; }
+    const PhoningCampagne& phoning() const { return ph_; }
     const QString& corpsCampagne() const { return corps_; }
     bool runEnCours() const { return runEnCours_; }
 
@@ -76,6 +79,16 @@ public:
     BoutonOrv* Filtrer() const { return Filtrer_; }
     QComboBox* comboPrinters() const { return comboPrinters_; }
     platform::HtmlView* WebBrowser1() const { return WebBrowser1_; }
+    // The phoning panel.
+    QWidget* CadrePhoning() const { return CadrePhoning_; }
+    BoutonOrv* Appeler() const { return Appeler_; }
+    BoutonOrv* Suivant() const { return Suivant_; }
+    BoutonOrv* Precedent() const { return Precedent_; }
+    BoutonOrv* BoutonResultat(int i) const { return resultats_[i]; }
+    QLineEdit* TexteSaisi() const { return TexteSaisi_; }
+    QPlainTextEdit* Detail() const { return Detail_; }
+    QLabel* Societe() const { return Societe_; }
+    QLabel* ConsulterFiche() const { return ConsulterFiche_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -102,9 +115,18 @@ private:
     void filtrer();
     void modifierMail();
     void gererModeles();
+    void executerCampagne();
     void runEmailSms();
-
+    // Phoning panel.
+    void construirePhoning(QWidget* parent);
+    void montrerPhoning();
+    void chargerDestinataire(bool suivant);
+    void afficherDestinataire();
+    void resultat(int index);
+    void noteRapide();
+    void consulterFiche();
     CampagneAffichee c_;
+    PhoningCampagne ph_;
     QString corps_;  // CorpsCampagne
     std::unique_ptr<orv::Modele> modeleChoisi_;
     bool remplissage_ = false;    // the tree is being built: its tick changes are not the user's
@@ -137,6 +159,15 @@ private:
     BoutonOrv* Supprimer_ = nullptr;
     BoutonOrv* Filtrer_ = nullptr;
     QComboBox* comboPrinters_ = nullptr;
+    QWidget* CadrePhoning_ = nullptr;
+    BoutonOrv* Appeler_ = nullptr;
+    BoutonOrv* Suivant_ = nullptr;
+    BoutonOrv* Precedent_ = nullptr;
+    BoutonOrv* resultats_[6] = {};
+    QLineEdit* TexteSaisi_ = nullptr;
+    QPlainTextEdit* Detail_ = nullptr;
+    QLabel* Societe_ = nullptr;
+    QLabel* ConsulterFiche_ = nullptr;
 };
 
 // The campaign screen when it is loaded.
