@@ -17,10 +17,13 @@ struct CommunicationWindows {
     std::function<void()> InitListe;
     // The kind of the campaign shown ("Mailing", "Phoning"…; empty when none).
     std::function<QString()> typeCampagne;
-    // The phone-call window on a contact: its name, the text the numbers are picked from;
-    // `valider` runs when the user confirms the call.
-    std::function<void(const QString& nom, const QString& texte, std::function<void()> valider)> appelTel;
-    // The SMS window for a contact (Contacts.Num).
+    // The phone-call window brought to the front (loaded when needed) for a person: the name
+    // (`Nom`; a null text leaves the one shown) and the numbers, one a line (`Text1`).
+    std::function<void(const QString& nom, const QString& numeros)> appelTel;
+    // "Valider" of the call window when it is shown (`Ok_Click`): the company screen calls it
+    // before it shows another company.
+    std::function<void()> validerAppel;
+    // The SMS window for a contact (`NumContact`: Contacts.Num).
     std::function<void(qint32 numContact)> envoiSms;
 };
 

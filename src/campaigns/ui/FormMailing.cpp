@@ -1,5 +1,7 @@
 #include "campaigns/ui/FormMailing.h"
 
+#include "campaigns/ui/FormAppelTel.h"
+#include "campaigns/ui/FormEnvoiSMS.h"
 #include "campaigns/ApercuModele.h"
 #include "campaigns/ArbreDestinataires.h"
 #include "campaigns/ExecutionCampagne.h"
@@ -972,6 +974,23 @@ void installFormMailing()
     fenetresSocietes().FormMailingInitListe = w.InitListe;
     fenetresSocietes().FormMailingTypeCampagne = w.typeCampagne;
     FormCV::crochets().FormMailing = w.demarrerCampagne;
+
+    // The call and SMS windows.
+    w.appelTel = [](const QString& nom, const QString& numeros) {
+        QPointer<FormAppelTel> f = ouvrirFormAppelTel();
+        if (!nom.isNull())
+            f->setNom(nom);
+        f->setText1(numeros);
+    };
+    w.validerAppel = [] {
+        if (FormAppelTel* f = formAppelTel(); f && f->isVisible())
+            f->Ok_Click();
+    };
+    w.envoiSms = [](qint32 numContact) { ouvrirFormEnvoiSMS(numContact); };
+    fenetresSocietes().FormAppelTel = [](const QString& numeros) { communicationWindows().appelTel(QString(), numeros); };
+    enregistrerFenetre(QStringLiteral("FormEnvoiSMS"), [] {
+        ouvrirFormEnvoiSMS(state().fieldText(QStringLiteral("FormEnvoiSMS.NumContact")).toInt());
+    });
 }
 
 }

@@ -176,7 +176,8 @@ FormMailing* formMailing();
 // it to the front.
 FormMailing* ouvrirFormMailing(QWidget* zone = nullptr);
 
-// Registers the screen of icon 2 and answers the other windows' campaign entries.
+// Registers the screen of icon 2, the phone-call and SMS windows, and answers the other
+// windows' campaign, call and SMS entries (communicationWindows() and their own hooks).
 void installFormMailing();
 
 }
