@@ -12,6 +12,7 @@
 #include "campaigns/ui/FormMailing.h"
 #include "database/SharedDatabase.h"
 #include "shared/Clock.h"
+#include "shared/ComposeWindow.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/Triggers.h"
@@ -182,6 +183,18 @@ TEST_P(FenetreCampagnes, NewEmailCampaignTickedSavedOnceAndListed)
     EXPECT_EQ(f->Sujet()->text(), u"Nos offres");
     EXPECT_TRUE(f->corpsCampagne().contains(u"Bonjour"));
     photo(f, QStringLiteral("formmailing_email_1600"));
+
+    // "Modifier le mail avant envoi": the compose window edits the body and hands it back.
+    QString recu;
+    composeWindow().editerCorpsCampagne = [&](const QString& html, std::function<void(const QString&)> rendu) {
+        recu = html;
+        rendu(QStringLiteral("<p>Bonjour à tous</p>"));
+    };
+    QTest::mouseClick(f->Label1(), Qt::LeftButton);
+    composeWindow().editerCorpsCampagne = {};
+    EXPECT_TRUE(recu.contains(u"Bonjour"));
+    EXPECT_EQ(f->corpsCampagne(), u"<p>Bonjour à tous</p>") << "kept without the entities the view gets";
+    EXPECT_EQ(f->Sujet()->text(), u"Nos offres");
 
     clic(f->ImageSave());
     const qint64 num = nombreEnTete(texte(f, "NumCampagne"));
