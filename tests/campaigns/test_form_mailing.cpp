@@ -14,6 +14,7 @@
 #include "shared/Clock.h"
 #include "shared/ComposeWindow.h"
 #include "shared/MessageBox.h"
+#include "shared/PagePrinter.h"
 #include "shared/ProgramState.h"
 #include "shared/Triggers.h"
 #include "shared/ui/BoutonOrv.h"
@@ -383,6 +384,35 @@ TEST_P(FenetreCampagnes, PhoningRoundFromThePanel)
     EXPECT_EQ(f->phoning().NumEvt, premier);
     EXPECT_EQ(texte(f, "NbRealise"), u"1");
     setProcessTrigger({});
+}
+
+TEST_P(FenetreCampagnes, LetterCampaignPrintsOnePageOfLetters)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (Num, RaisonSociale, Categorie, Adresse1, CP, Ville) "
+                                          "values (9, 'Cabinet Sud', 'Prospects', '2 place Bellecour', '69002', 'Lyon')")));
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Prenom, Nom, Fonction) values "
+                                          "(9, 'Anne', 'Roux', 'Gérante'), (9, 'Bob', 'Lenoir', 'Acheteur')")));
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Modeles (NomModele, TypeModele, Sujet, Contenu, Utilisateur) "
+                                          "values ('Lettre', '1', '', '<HTML><p>Madame, Monsieur</p></HTML>', 'Jean')")));
+    auto* enregistreur = new PagePrintRecorder;
+    auto precedent = installPagePrinter(std::unique_ptr<PagePrinter>(enregistreur));
+    FormMailing* f = ouvrirFormMailing(zone);
+    clic(f->imageMenu(2));
+    EXPECT_EQ(texte(f, "TypeCampagne"), u"Courrier");
+    ASSERT_EQ(f->liste()->count(), 4);
+    basculer(f->liste(), QStringLiteral("PROSPECTS"));
+    clicModele(f->Modele(), QStringLiteral("Lettre"));
+    clic(f->ImageSave());
+    {
+        MessageRecorder m(ReponseOui);
+        clic(f->ImageStart());
+    }
+    ASSERT_EQ(enregistreur->pages.size(), 1);
+    const QString page = QString::fromUtf8(enregistreur->pages[0].bytes);
+    EXPECT_EQ(page.count(u"Madame, Monsieur"), 2);
+    EXPECT_EQ(page.count(u"page-break-before"), 1);
+    EXPECT_EQ(enregistreur->previews, 1);
+    installPagePrinter(std::move(precedent));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, FenetreCampagnes, ::testing::Values(Engine::SQLite), test::engineParamName);

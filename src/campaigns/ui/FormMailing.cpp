@@ -5,6 +5,7 @@
 #include "campaigns/ApercuModele.h"
 #include "campaigns/ArbreDestinataires.h"
 #include "campaigns/ExecutionCampagne.h"
+#include "campaigns/LettresCampagne.h"
 #include "campaigns/ListeCampagnes.h"
 #include "campaigns/TextesCampagne.h"
 #include "companies/FenetresSocietes.h"
@@ -715,6 +716,18 @@ void FormMailing::executerCampagne()
     }
     if (c_.TypeModele == TypePhoning)
         chargerDestinataire(true);
+    if (c_.TypeModele == TypeCourrier && modeleChoisi_) {
+        const qint16 genre = modeleChoisi_->TypeModele;
+        if (genre == ModeleHtml || genre == ModeleHtml2) {
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            imprimerLettresHtml(*liste_, corps_, fusionProgramme());
+            QApplication::restoreOverrideCursor();
+        } else if (genre == ModeleTraitementTexte || genre == ModeleTraitementTexte2) {
+            AfficherMessage(QStringLiteral("Les lettres de traitement de texte ne peuvent pas encore être imprimées "
+                                           "depuis une campagne : choisissez un modèle HTML."),
+                            0);
+        }
+    }
     InitListeCampagnes();
 }
 
