@@ -1,6 +1,7 @@
 #include "campaigns/ui/FormMailing.h"
 
 #include "campaigns/ui/FormAppelTel.h"
+#include "campaigns/ui/FormEnvoiCourrier.h"
 #include "campaigns/ui/FormEnvoiSMS.h"
 #include "campaigns/ApercuModele.h"
 #include "campaigns/ArbreDestinataires.h"
@@ -1001,6 +1002,8 @@ void installFormMailing()
     };
     w.envoiSms = [](qint32 numContact) { ouvrirFormEnvoiSMS(numContact); };
     fenetresSocietes().FormAppelTel = [](const QString& numeros) { communicationWindows().appelTel(QString(), numeros); };
+    // The postal letter window: registered only, no window opens it.
+    enregistrerFenetre(QStringLiteral("FormEnvoiCourrier"), [] { ouvrirFormEnvoiCourrier(); });
     enregistrerFenetre(QStringLiteral("FormEnvoiSMS"), [] {
         ouvrirFormEnvoiSMS(state().fieldText(QStringLiteral("FormEnvoiSMS.NumContact")).toInt());
     });
