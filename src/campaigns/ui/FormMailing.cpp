@@ -2,6 +2,7 @@
 
 #include "campaigns/ui/FormAppelTel.h"
 #include "campaigns/ui/FormEnvoiCourrier.h"
+#include "campaigns/ui/FormEnvoiCourrier2.h"
 #include "campaigns/ui/FormEnvoiSMS.h"
 #include "campaigns/ApercuModele.h"
 #include "campaigns/ArbreDestinataires.h"
@@ -1004,6 +1005,7 @@ void installFormMailing()
     fenetresSocietes().FormAppelTel = [](const QString& numeros) { communicationWindows().appelTel(QString(), numeros); };
     // The postal letter window: registered only, no window opens it.
     enregistrerFenetre(QStringLiteral("FormEnvoiCourrier"), [] { ouvrirFormEnvoiCourrier(); });
+    enregistrerFenetre(QStringLiteral("FormEnvoiCourrier2"), [] { ouvrirFormEnvoiCourrier2(); });
     enregistrerFenetre(QStringLiteral("FormEnvoiSMS"), [] {
         ouvrirFormEnvoiSMS(state().fieldText(QStringLiteral("FormEnvoiSMS.NumContact")).toInt());
     });
