@@ -23,7 +23,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QAction>
+#include <QMenu>
+#include <QPrinter>
 #include <QTest>
+#include <QToolBar>
 
 using namespace orv;
 using namespace orv::campagnes;
@@ -139,6 +143,68 @@ TEST_P(FenetreDocument, TemplatesFilledAndFilesWritten)
     QFile lu(pdf);
     ASSERT_TRUE(lu.open(QIODevice::ReadOnly));
     EXPECT_TRUE(lu.read(5).startsWith("%PDF"));
+}
+
+TEST_P(FenetreDocument, WordProcessingCommands)
+{
+    FormEnvoiCourrier2* f = ouvrirFormEnvoiCourrier2();
+    // The command bar begins with "Print": the first group stays hidden.
+    QStringList visibles;
+    for (QAction* a : f->TbTX()->actions())
+        if (a->isVisible() && !a->isSeparator())
+            visibles << a->objectName();
+    EXPECT_EQ(visibles.value(0), u"Print");
+    EXPECT_FALSE(visibles.contains(u"New"));
+    EXPECT_FALSE(f->action(QStringLiteral("Cut"))->isEnabled()) << "nothing selected";
+
+    // Only the exact captions open a menu.
+    for (const char* faux : {"Mef", "Mise en forme", "fichier"}) {
+        f->ShowMenu(QString::fromLatin1(faux));
+        EXPECT_EQ(f->menuAffiche(), nullptr) << faux;
+    }
+    QTest::mouseClick(f->TBMenuTx()->widgetForAction(f->TBMenuTx()->actions().value(4)), Qt::LeftButton);
+    ASSERT_EQ(f->menuAffiche(), f->menu(4));
+    EXPECT_TRUE(f->menu(4)->isVisible());
+    f->menu(4)->hide();
+
+    // Formatting marks: 16, then 1023 with the tick, then 16 again.
+    QAction* marques = f->action(QStringLiteral("mMarks"));
+    marques->trigger();
+    EXPECT_EQ(f->marquesMiseEnForme(), 16);
+    EXPECT_FALSE(marques->isChecked());
+    marques->trigger();
+    EXPECT_EQ(f->marquesMiseEnForme(), 1023);
+    EXPECT_TRUE(marques->isChecked());
+    marques->trigger();
+    EXPECT_EQ(f->marquesMiseEnForme(), 16);
+
+    // A document of three pages; pages 2 to 3 chosen in the printer dialog.
+    f->MyTX().setSelText(QStringLiteral("Page un"));
+    f->MyTX().insertPageBreak();
+    f->MyTX().setSelText(QStringLiteral("Page deux"));
+    f->MyTX().insertPageBreak();
+    f->MyTX().setSelText(QStringLiteral("Page trois"));
+    ASSERT_EQ(f->MyTX().currentPages(), 3);
+    const QString pdf = QDir(QFileInfo(sqlitePath).absolutePath()).filePath(QStringLiteral("impression.pdf"));
+    int offertes = 0;
+    const FormEnvoiCourrier2::DialogueImpression precedent = FormEnvoiCourrier2::dialogueImpression();
+    FormEnvoiCourrier2::dialogueImpression() = [&](QPrinter& p, QWidget*, int pages, int& de, int& a) {
+        offertes = pages;
+        EXPECT_EQ(p.copyCount(), 1);
+        p.setOutputFormat(QPrinter::PdfFormat);
+        p.setOutputFileName(pdf);
+        de = 2;
+        a = 3;
+        return true;
+    };
+    QTest::mouseClick(f->TbTX()->widgetForAction(f->action(QStringLiteral("Print"))), Qt::LeftButton);
+    EXPECT_EQ(offertes, 3);
+    QFile lu(pdf);
+    ASSERT_TRUE(lu.open(QIODevice::ReadOnly));
+    const QByteArray octets = lu.readAll();
+    EXPECT_EQ(octets.count("/Type /Page\n") + octets.count("/Type /Page\r") + octets.count("/Type /Page "), 2)
+        << "two pages printed";
+    FormEnvoiCourrier2::dialogueImpression() = precedent;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, FenetreDocument, ::testing::Values(Engine::SQLite), test::engineParamName);

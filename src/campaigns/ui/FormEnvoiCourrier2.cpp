@@ -5,6 +5,7 @@
 #include "platform/Launcher.h"
 #include "platform/TextControl.h"
 #include "platform/ui/TextControlView.h"
+#include "platform/ui/TextEditorChrome.h"
 #include "shared/Clock.h"
 #include "shared/ComposeWindow.h"
 #include "shared/FormProspectFields.h"
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QToolBar>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QStandardPaths>
@@ -94,13 +96,22 @@ FormEnvoiCourrier2::FormEnvoiCourrier2(QWidget* parent)
     lblSwitchHtml_ = new QLabel(QStringLiteral("Basculer vers l'éditeur HTML"), this);
     lblSwitchHtml_->hide();
     haut->addWidget(lblSwitchHtml_);
-    vue_ = new platform::TextControlView(this);
+    chrome_ = new platform::TextEditorChrome(this);
+    vue_ = chrome_->view();
     vue_->setObjectName(QStringLiteral("MyTX"));
     vue_->setControl(tx_.get());
+    TBMenuTx_ = new QToolBar(this);
+    TBMenuTx_->setObjectName(QStringLiteral("TBMenuTx"));
+    TbTX_ = new QToolBar(this);
+    TbTX_->setObjectName(QStringLiteral("TbTX"));
+    auto* droite = new QVBoxLayout;
+    droite->addWidget(TBMenuTx_);
+    droite->addWidget(TbTX_);
+    droite->addLayout(haut);
+    droite->addWidget(chrome_, 1);
     g->addWidget(cadre1, 0, 0, 2, 1);
     g->addWidget(cadre2, 2, 0);
-    g->addLayout(haut, 0, 1);
-    g->addWidget(vue_, 1, 1, 2, 1);
+    g->addLayout(droite, 0, 1, 3, 1);
     g->setColumnMinimumWidth(0, twipsToPixels(2835));
     g->setColumnStretch(1, 1);
     g->setRowStretch(1, 1);
@@ -116,7 +127,9 @@ FormEnvoiCourrier2::FormEnvoiCourrier2(QWidget* parent)
     resize(twipsToPixels(t.largeur), twipsToPixels(t.hauteur));
     if (principale && principale != this)
         move(principale->geometry().center() - rect().center());
+    construireCommandes();
     ChargerListeModeles();
+    ActualiserBarreOutils();
 }
 
 FormEnvoiCourrier2::~FormEnvoiCourrier2()
@@ -198,6 +211,7 @@ void FormEnvoiCourrier2::ChargerModele()
                               : QStringLiteral("Enregistre le document au format PDF."));
     }
     QApplication::restoreOverrideCursor();
+    ActualiserBarreOutils();
 }
 
 void FormEnvoiCourrier2::clearTX() { tx_->clear(); }

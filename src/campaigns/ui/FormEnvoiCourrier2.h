@@ -1,16 +1,22 @@
 #pragma once
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "campaigns/DocumentCourrier.h"
 
+class QAction;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QMenu;
+class QPrinter;
+class QToolBar;
 
 namespace orv::platform {
 class TextControl;
 class TextControlView;
+class TextEditorChrome;
 }
 
 // The letter and document window: a stored template filled for a company, contact, candidate
@@ -43,6 +49,22 @@ public:
     // "Envoyer par email": the PDF in the compose window's attachment folder; its path.
     QString envoyerParEmail();
 
+    // Word-processing commands: the pop-up menu of a caption of the menu bar ("Fichier",
+    // "Edition", "Affichage", "Insertion", "Mise en Forme", "Tableau"; any other text shows
+    // nothing), and the printing of the document after the printer dialog.
+    void ShowMenu(const QString& caption);
+    void FilePrint();
+    // The printer dialog (tests give their own): confirmed, and the pages chosen.
+    using DialogueImpression = std::function<bool(QPrinter& printer, QWidget* parent, int pages, int& de, int& a)>;
+    static DialogueImpression& dialogueImpression();
+    // The formatting marks shown: 16 (anchors only) or 1023 (every control character).
+    int marquesMiseEnForme() const { return marques_; }
+    QToolBar* TBMenuTx() const { return TBMenuTx_; }
+    QToolBar* TbTX() const { return TbTX_; }
+    QMenu* menu(int i) const { return menus_[i]; }
+    QAction* action(const QString& nom) const;
+    QMenu* menuAffiche() const { return menuAffiche_; }
+
     QListWidget* ListeModeles() const { return ListeModeles_; }
     QLineEdit* txtNomFichier() const { return txtNomFichier_; }
     QLabel* lblNomModele() const { return lblNomModele_; }
@@ -59,9 +81,16 @@ private:
     void ChargerListeModeles();
     void ChargerModele();
     void imprimer();
+    void construireCommandes();
+    void ActualiserBarreOutils();
+    void ActualiserMenuEdition();
+    void ActualiserMenuTableau();
+    void basculerMarques();
+    void allerEnTete();
 
     SourceDocument source_;
     std::unique_ptr<platform::TextControl> tx_, brouillon_, scratch_;
+    platform::TextEditorChrome* chrome_ = nullptr;
     platform::TextControlView* vue_ = nullptr;
     QListWidget* ListeModeles_ = nullptr;
     QLineEdit* txtNomFichier_ = nullptr;
@@ -73,6 +102,11 @@ private:
     QLabel* Label7_ = nullptr;
     QLabel* lblSendByMail_ = nullptr;
     QLabel* lblSendDetail_ = nullptr;
+    QToolBar* TBMenuTx_ = nullptr;
+    QToolBar* TbTX_ = nullptr;
+    QMenu* menus_[6] = {};
+    QMenu* menuAffiche_ = nullptr;
+    int marques_ = 0;
 };
 
 FormEnvoiCourrier2* formEnvoiCourrier2();
