@@ -8,6 +8,9 @@
 #include "shared/MessageBox.h"
 #include "shared/PagePrinter.h"
 #include "shared/TreeNodes.h"
+#include "platform/TextControl.h"
+#include "templates/ModelBinderOrv.h"
+#include "templates/ModelesManager.h"
 #include "templates/RemplacerTout.h"
 
 #include <QDir>
@@ -103,6 +106,58 @@ FusionLettre fusionProgramme()
     return [](const QString& texte, qint32 numContact) {
         return RemplacerTout(texte, -1, numContact, 0, 0, 0, false);
     };
+}
+
+int imprimerLettresTraitementTexte(const TreeNodes& arbre, const platform::TextControl& modele,
+                                   platform::TextControl& lettre, platform::TextControl& brouillon,
+                                   const std::function<bool()>& actif,
+                                   const std::function<void(platform::TextControl&)>& imprimer)
+{
+    int n = 0;
+    const QByteArray copie = modele.saveToMemory(platform::TextControl::Own);
+    for (int i = 1; i <= arbre.count() && (!actif || actif()); ++i) {
+        const QString cle = arbre.keyAt(i);
+        if (!donneLettre(arbre, cle))
+            continue;
+        const ChampsLettre c = lireLigneLettre(arbre.text(cle));
+        lettre.loadFromMemory(copie, platform::TextControl::Own);
+        if (c.numContact >= 0) {
+            RemplacerToutTX(lettre, brouillon, -1, qint32(c.numContact), 0, 0, 0);
+        } else {
+            const std::pair<const char*, QString> champs[] = {
+                {"nom", c.nom},           {"nommaj", c.nom.toUpper()}, {"prenom", c.prenom},
+                {"adresse1", c.adresse1}, {"adresse2", c.adresse2},    {"cp", c.cp},
+                {"ville", c.ville},       {"date", shortDateText(Clock::today())},
+                {"fonction", QString()},  {"pays", QString()},
+            };
+            for (const auto& [nom, valeur] : champs)
+                MergeField(lettre, QString::fromLatin1(nom), valeur);
+        }
+        if (imprimer)
+            imprimer(lettre);
+        ++n;
+    }
+    return n;
+}
+
+void fusionnerOffreTraitementTexte(Database& db, platform::TextControl& tx, qint64 numAO)
+{
+    if (numAO <= 0 || !DocContainsFieldSection(tx, QString()))
+        return;
+    Recordset rs = db ? db.openRecordset(QStringLiteral("select * from AO where Num = ?"), {numAO}, ReadOnly) : Recordset();
+    if (rs.isOpen() && !rs.Eof()) {
+        for (int i = 0; i < rs.fieldCount(); ++i) {
+            const QVariant v = rs.value(i);
+            if (v.isNull())
+                continue;
+            QString nom = rs.fieldName(i);
+            if (!nom.endsWith(QLatin1String("AO")))
+                nom += QLatin1String("AO");
+            MergeField(tx, nom, v.toString());
+        }
+    }
+    MergeField(tx, QStringLiteral("datedebutAO"), QString());
+    MergeField(tx, QStringLiteral("datedefinAO"), QString());
 }
 
 }

@@ -2,12 +2,17 @@
 #include <QString>
 #include <functional>
 
+#include "database/Database.h"
+
 // The letters of a letter campaign: one letter per ticked recipient line of the tree, the
 // fields read out of the line (name, postal address, company), the HTML letters written one
 // after the other into one page with page breaks between them, then previewed for printing.
 // Letters leave no trace in the base.
 namespace orv {
 class TreeNodes;
+namespace platform {
+class TextControl;
+}
 }
 
 namespace orv::campagnes {
@@ -47,5 +52,19 @@ bool imprimerLettresHtml(const TreeNodes& arbre, const QString& corps, const Fus
 
 // The program's merge for letters.
 FusionLettre fusionProgramme();
+
+// Word-processing letters: for each letter node, while `actif` answers true before it, the
+// document `modele` copied into `lettre`, its merge fields filled for the contact (through
+// `brouillon`), or from the line's fields without a contact number, then `imprimer` (one job
+// per letter). Returns the number of letters printed.
+int imprimerLettresTraitementTexte(const TreeNodes& arbre, const platform::TextControl& modele,
+                                   platform::TextControl& lettre, platform::TextControl& brouillon,
+                                   const std::function<bool()>& actif,
+                                   const std::function<void(platform::TextControl&)>& imprimer);
+
+// The vacancy's fields put into the merge fields of a word-processing document ("<column>AO"),
+// then "datedebutAO" and "datedefinAO" emptied; only when numAO > 0 and the document has
+// merge fields.
+void fusionnerOffreTraitementTexte(Database& db, platform::TextControl& tx, qint64 numAO);
 
 }

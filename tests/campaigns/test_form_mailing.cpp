@@ -17,6 +17,10 @@
 #include "shared/PagePrinter.h"
 #include "shared/ProgramState.h"
 #include "shared/Triggers.h"
+#include "platform/TextControl.h"
+#include "platform/ui/TextControlView.h"
+#include "platform/ui/HtmlView.h"
+#include "templates/ModelesManager.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/KeyedTree.h"
 
@@ -413,6 +417,43 @@ TEST_P(FenetreCampagnes, LetterCampaignPrintsOnePageOfLetters)
     EXPECT_EQ(page.count(u"page-break-before"), 1);
     EXPECT_EQ(enregistreur->previews, 1);
     installPagePrinter(std::move(precedent));
+}
+
+TEST_P(FenetreCampagnes, WordProcessingLettersOneJobEachAndStop)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (Num, RaisonSociale, Categorie, Adresse1, CP, Ville) "
+                                          "values (9, 'Cabinet Sud', 'Prospects', '2 place Bellecour', '69002', 'Lyon')")));
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Prenom, Nom, Fonction) values "
+                                          "(9, 'Anne', 'Roux', 'Gérante'), (9, 'Bob', 'Lenoir', 'Acheteur'), "
+                                          "(9, 'Cid', 'Blanc', 'Chef')")));
+    platform::TextControl modele;
+    modele.setSelText(QStringLiteral("Lettre pour "));
+    modele.setSelStart(-1);
+    InsertFieldTo(modele, QStringLiteral("nom"), false);
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Modeles (NomModele, TypeModele, Sujet, Contenu, Utilisateur) "
+                                          "values ('Lettre TT', '4', '', ?, 'Jean')"),
+                           {QString::fromUtf8(modele.saveToMemory(platform::TextControl::Rtf))}));
+    QStringList lettres;
+    FormMailing::imprimerLettre() = [&](platform::TextControl& tx) {
+        lettres << tx.text();
+        if (lettres.size() == 2 && formMailing())
+            clic(formMailing()->ImageStop());
+    };
+    FormMailing* f = ouvrirFormMailing(zone);
+    clic(f->imageMenu(2));
+    basculer(f->liste(), QStringLiteral("PROSPECTS"));
+    clicModele(f->Modele(), QStringLiteral("Lettre TT"));
+    EXPECT_TRUE(f->TXViewer()->isVisible());
+    EXPECT_FALSE(f->WebBrowser1()->isVisible());
+    photo(f, QStringLiteral("formmailing_courrier_1600"));
+    clic(f->ImageSave());
+    {
+        MessageRecorder m(ReponseOui);
+        clic(f->ImageStart());
+    }
+    FormMailing::imprimerLettre() = {};
+    EXPECT_EQ(lettres, (QStringList{QStringLiteral("Lettre pour Roux"), QStringLiteral("Lettre pour Lenoir")}))
+        << "one job per letter; the stop ends the letters before the third";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, FenetreCampagnes, ::testing::Values(Engine::SQLite), test::engineParamName);

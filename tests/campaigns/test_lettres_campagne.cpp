@@ -7,6 +7,8 @@
 #include "shared/MessageBox.h"
 #include "shared/PagePrinter.h"
 #include "shared/TreeNodes.h"
+#include "platform/TextControl.h"
+#include "templates/ModelesManager.h"
 
 #include <gtest/gtest.h>
 
@@ -79,5 +81,36 @@ TEST(LettresCampagne, OneLetterPerTickedLineWithPageBreaks)
     }
     EXPECT_EQ(enregistreur->previews, 1);
     installPagePrinter(std::move(precedent));
+    Clock::useSystem();
+}
+
+TEST(LettresCampagne, WordProcessingLettersFilledFromTheLine)
+{
+    Clock::setFixed(QDateTime(QDate(2027, 1, 31), QTime(9, 0)));
+    platform::TextControl modele, lettre, brouillon;
+    for (const char* champ : {"prenom", "nommaj", "ville", "date"}) {
+        modele.setSelStart(-1);
+        InsertFieldTo(modele, QString::fromLatin1(champ), false);
+        modele.setSelStart(-1);
+        modele.setSelText(QStringLiteral("|"));
+    }
+    MemoryTreeNodes arbre;
+    arbre.add(QString(), QStringLiteral("a"), QStringLiteral("Anne Roux, G (1 rue -  - 69001 - Lyon)"));
+    arbre.add(QString(), QStringLiteral("b"), QStringLiteral("Sans parenthese"));
+    arbre.add(QString(), QStringLiteral("c"), QStringLiteral("Martin, D (2 rue -  - 75001 - Paris)"));
+    for (const char* k : {"a", "b", "c"})
+        arbre.setChecked(QString::fromLatin1(k), true);
+    QStringList textes;
+    const int n = imprimerLettresTraitementTexte(arbre, modele, lettre, brouillon, {},
+                                                 [&](platform::TextControl& tx) { textes << tx.text(); });
+    EXPECT_EQ(n, 2);
+    EXPECT_EQ(textes, (QStringList{QStringLiteral("Anne|ROUX|Lyon|31/01/2027|"), QStringLiteral("|MARTIN|Paris|31/01/2027|")}))
+        << "a single word is the surname; the previous first name does not stay";
+    // Stopped before the second letter.
+    int restantes = 1;
+    textes.clear();
+    imprimerLettresTraitementTexte(arbre, modele, lettre, brouillon, [&] { return restantes-- > 0; },
+                                   [&](platform::TextControl& tx) { textes << tx.text(); });
+    EXPECT_EQ(textes.size(), 1);
     Clock::useSystem();
 }

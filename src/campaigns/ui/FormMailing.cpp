@@ -13,7 +13,10 @@
 #include "companies/FenetresSocietes.h"
 #include "companies/ui/FormFiltre.h"
 #include "database/SharedDatabase.h"
+#include "platform/TextControl.h"
 #include "platform/ui/HtmlView.h"
+#include "platform/ui/TextControlView.h"
+#include "templates/ui/FormPrintPreview.h"
 #include "candidates/ui/FormCV.h"
 #include "shared/CommunicationWindows.h"
 #include "shared/ComposeWindow.h"
@@ -48,7 +51,9 @@
 #include <QListWidget>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPlainTextEdit>
+#include <QPrinter>
 #include <QPrinterInfo>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -142,7 +147,11 @@ FormMailing::FormMailing(QWidget* zone) : QWidget(zone, zone ? Qt::Widget : Qt::
     }
 }
 
-FormMailing::~FormMailing() { state().setField(kVisible, false); }
+FormMailing::~FormMailing()
+{
+    TXViewer_->setControl(nullptr);
+    state().setField(kVisible, false);
+}
 
 void FormMailing::construire()
 {
@@ -260,6 +269,15 @@ void FormMailing::construire()
     WebBrowser1_ = new platform::HtmlView(platform::HtmlView::Mode::Received, cadreEmail->corps());
     WebBrowser1_->setObjectName(QStringLiteral("WebBrowser1"));
     v4->addWidget(WebBrowser1_, 1);
+    txViewer_ = std::make_unique<platform::TextControl>();
+    txHidden_ = std::make_unique<platform::TextControl>();
+    txHidden2_ = std::make_unique<platform::TextControl>();
+    TXViewer_ = new platform::TextControlView(cadreEmail->corps());
+    TXViewer_->setObjectName(QStringLiteral("TXViewer"));
+    TXViewer_->setControl(txViewer_.get());
+    TXViewer_->setReadOnly(true);
+    TXViewer_->hide();
+    v4->addWidget(TXViewer_, 1);
     auto* colonne3 = new QWidget(this);
     auto* v5 = new QVBoxLayout(colonne3);
     v5->setContentsMargins(0, 0, 0, 0);
@@ -610,10 +628,15 @@ void FormMailing::choisirModele()
     c_.Sujet = m->Sujet;
     Sujet_->setText(m->Sujet);
     if (m->TypeModele == ModeleTraitementTexte || m->TypeModele == ModeleTraitementTexte2) {
-        // A word-processing letter is shown as it will print, by the letter windows.
-        WebBrowser1_->show();
+        WebBrowser1_->hide();
+        TXViewer_->show();
+        txViewer_->loadFromMemory(m->Contenu.toUtf8(), platform::TextControl::Rtf);
+        Database db = OuvrirBase();
+        fusionnerOffreTraitementTexte(db, *txViewer_, nombreEnTete(state().fieldText(QStringLiteral("Principale.NumAO"))));
+        TXViewer_->refresh();
     } else if (m->TypeModele <= ModelePhoning || m->TypeModele == ModeleSms) {
         WebBrowser1_->show();
+        TXViewer_->hide();
         comboPrinters_->hide();
         if (auto* l = findChild<QLabel*>(QStringLiteral("lblDefPrinter")))
             l->hide();
@@ -725,9 +748,32 @@ void FormMailing::executerCampagne()
             imprimerLettresHtml(*liste_, corps_, fusionProgramme());
             QApplication::restoreOverrideCursor();
         } else if (genre == ModeleTraitementTexte || genre == ModeleTraitementTexte2) {
-            AfficherMessage(QStringLiteral("Les lettres de traitement de texte ne peuvent pas encore être imprimées "
-                                           "depuis une campagne : choisissez un modèle HTML."),
-                            0);
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+            c_.EnvoiActif = true;
+            QPointer<FormMailing> moi(this);
+            const auto imprimer = imprimerLettre() ? imprimerLettre() : [](platform::TextControl& lettre) {
+                // One job per letter on the program's current printer.
+                QPrinter& printer = FormPrintPreview::instance()->printer();
+                QPainter peintre;
+                if (!peintre.begin(&printer))
+                    return;
+                for (int p = 1; p <= lettre.currentPages(); ++p) {
+                    if (p > 1)
+                        printer.newPage();
+                    lettre.printPage(peintre, p);
+                }
+                peintre.end();
+            };
+            imprimerLettresTraitementTexte(*liste_, *txViewer_, *txHidden_, *txHidden2_,
+                                           [moi] {
+                                               // Lets the stop button through between two letters.
+                                               QApplication::processEvents();
+                                               return moi && moi->c_.EnvoiActif;
+                                           },
+                                           imprimer);
+            QApplication::restoreOverrideCursor();
+            if (!moi)
+                return;
         }
     }
     InitListeCampagnes();
@@ -933,6 +979,12 @@ void FormMailing::filtrer()
         f->show();
         f->raise();
     }
+}
+
+std::function<void(platform::TextControl&)>& FormMailing::imprimerLettre()
+{
+    static std::function<void(platform::TextControl&)> f;
+    return f;
 }
 
 std::function<ServicesEnvoi()>& FormMailing::servicesRun()

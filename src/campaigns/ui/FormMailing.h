@@ -19,6 +19,8 @@ class KeyedTree;
 class Modele;
 namespace platform {
 class HtmlView;
+class TextControl;
+class TextControlView;
 }
 }
 
@@ -54,6 +56,9 @@ public:
 
     // The mail engine the runs use (tests give their own); empty: the program's.
     static std::function<ServicesEnvoi()>& servicesRun();
+    // Prints one word-processing letter (tests give their own); empty: one job on the
+    // program's current printer.
+    static std::function<void(platform::TextControl& lettre)>& imprimerLettre();
 
     const CampagneAffichee& campagne() const { return c_; }
     const PhoningCampagne& phoning() const { return ph_; }
@@ -79,6 +84,7 @@ public:
     BoutonOrv* Filtrer() const { return Filtrer_; }
     QComboBox* comboPrinters() const { return comboPrinters_; }
     platform::HtmlView* WebBrowser1() const { return WebBrowser1_; }
+    platform::TextControlView* TXViewer() const { return TXViewer_; }
     // The phoning panel.
     QWidget* CadrePhoning() const { return CadrePhoning_; }
     BoutonOrv* Appeler() const { return Appeler_; }
@@ -148,6 +154,8 @@ private:
     QLineEdit* Expediteur_ = nullptr;
     QLineEdit* Sujet_ = nullptr;
     platform::HtmlView* WebBrowser1_ = nullptr;
+    platform::TextControlView* TXViewer_ = nullptr;
+    std::unique_ptr<platform::TextControl> txViewer_, txHidden_, txHidden2_;
     QLabel* Label1_ = nullptr;
     QLabel* GererMessages_ = nullptr;
     QLabel* Action1_ = nullptr;
