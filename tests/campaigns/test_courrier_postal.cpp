@@ -113,6 +113,10 @@ TEST_P(FenetreCourrier, LetterPrintedLoggedAndSaved)
     QTest::mouseClick(f->ListeModeles()->viewport(), Qt::LeftButton, {}, f->ListeModeles()->visualItemRect(it).center());
     ASSERT_TRUE(f->HTMLED()->waitForLoad(30000));
 
+    if (const QString dossier = qEnvironmentVariable("ORV_SCREENSHOT_DIR"); !dossier.isEmpty()) {
+        QTest::qWait(300);
+        f->grab().save(dossier + QStringLiteral("/formenvoicourrier.png"));
+    }
     auto* enregistreur = new PagePrintRecorder;
     auto precedent = installPagePrinter(std::unique_ptr<PagePrinter>(enregistreur));
     QTest::mouseClick(f->Imprimer(), Qt::LeftButton);

@@ -125,6 +125,10 @@ TEST_P(FenetreDocument, TemplatesFilledAndFilesWritten)
     f->GenerateDoc(7, 0, 0, QStringLiteral("Traitement"), 0, QStringLiteral("Acme"));
     EXPECT_TRUE(f->MyTX().text().contains(u"Traitement pour Acme")) << f->MyTX().text().toStdString();
     EXPECT_TRUE(f->lblSendByMail()->isVisible());
+    if (const QString dossier = qEnvironmentVariable("ORV_SCREENSHOT_DIR"); !dossier.isEmpty()) {
+        QTest::qWait(300);
+        f->grab().save(dossier + QStringLiteral("/formenvoicourrier2.png"));
+    }
     const QString rtf = f->GetTx();
     f->clearTX();
     EXPECT_TRUE(f->MyTX().text().isEmpty());

@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QVBoxLayout>
 
 namespace orv::campagnes {
 
@@ -68,27 +69,33 @@ FormAppelTel::FormAppelTel(QWidget* parent) : QWidget(parent, Qt::Window)
     auto* cadre = new CadreBleu(this);
     cadre->setText(QStringLiteral("Appel téléphonique"));
     fond->addWidget(cadre);
-    auto* g = new QGridLayout(cadre->cadre1());
-    g->setContentsMargins(12, 28, 12, 12);
-    Nom_ = new QLabel(cadre->cadre1());
+    // The controls lie in front of the panel's decoration.
+    auto* corps = new QWidget(cadre);
+    corps->setAttribute(Qt::WA_TranslucentBackground);
+    auto* pose = new QVBoxLayout(cadre);
+    pose->setContentsMargins(12, 28, 12, 12);
+    pose->addWidget(corps);
+    auto* g = new QGridLayout(corps);
+    g->setContentsMargins(0, 0, 0, 0);
+    Nom_ = new QLabel(corps);
     Nom_->setObjectName(QStringLiteral("Nom"));
     Nom_->setStyleSheet(QStringLiteral("font-weight: bold;"));
     g->addWidget(Nom_, 0, 0, 1, 3);
     for (int i = 0; i < 2; ++i) {
-        Resume_[i] = new QLabel(resumeSociete(QStringLiteral("Resume(%1)").arg(i * 2)), cadre->cadre1());
+        Resume_[i] = new QLabel(resumeSociete(QStringLiteral("Resume(%1)").arg(i * 2)), corps);
         Resume_[i]->setTextFormat(Qt::PlainText);
         g->addWidget(Resume_[i], 1 + i, 0, 1, 3);
     }
     const bool skype = state().settingOn(QStringLiteral("UtiliserSkype"));
-    Label5_[0] = new QLabel(QStringLiteral("Cliquer sur un numéro pour le composer"), cadre->cadre1());
-    Label5_[1] = new QLabel(QStringLiteral("Décrocher votre combiné puis cliquer un numéro pour le composer"), cadre->cadre1());
+    Label5_[0] = new QLabel(QStringLiteral("Cliquer sur un numéro pour le composer"), corps);
+    Label5_[1] = new QLabel(QStringLiteral("Décrocher votre combiné puis cliquer un numéro pour le composer"), corps);
     Label5_[0]->setVisible(skype);
     Label5_[1]->setVisible(!skype);
     g->addWidget(Label5_[0], 3, 0, 1, 3);
     g->addWidget(Label5_[1], 4, 0, 1, 3);
     for (int i = 0; i < 3; ++i) {
-        Label1_[i] = new QLabel(QString::fromUtf8(kLignes[i]), cadre->cadre1());
-        NumTel_[i] = new QLabel(cadre->cadre1());
+        Label1_[i] = new QLabel(QString::fromUtf8(kLignes[i]), corps);
+        NumTel_[i] = new QLabel(corps);
         NumTel_[i]->setObjectName(QStringLiteral("NumTel%1").arg(i));
         NumTel_[i]->setMinimumWidth(160);
         for (QLabel* l : {Label1_[i], NumTel_[i]}) {
@@ -98,17 +105,17 @@ FormAppelTel::FormAppelTel(QWidget* parent) : QWidget(parent, Qt::Window)
         g->addWidget(Label1_[i], 5 + i, 0);
         g->addWidget(NumTel_[i], 5 + i, 1);
     }
-    Duree_ = new QLabel(cadre->cadre1());
+    Duree_ = new QLabel(corps);
     Duree_->setObjectName(QStringLiteral("Duree"));
     Duree_->setToolTip(QStringLiteral("Durée de l'appel en secondes"));
     Duree_->setMinimumWidth(60);
     Duree_->installEventFilter(this);
     g->addWidget(Duree_, 5, 2);
-    Label5_[2] = new QLabel(QString::fromUtf8(kLibellesResultats[2]), cadre->cadre1());
+    Label5_[2] = new QLabel(QString::fromUtf8(kLibellesResultats[2]), corps);
     g->addWidget(Label5_[2], 8, 0, 1, 3);
     auto* phrases = new QHBoxLayout;
     for (int i = 3; i < 9; ++i) {
-        Label5_[i] = new QLabel(QString::fromUtf8(kLibellesResultats[i]), cadre->cadre1());
+        Label5_[i] = new QLabel(QString::fromUtf8(kLibellesResultats[i]), corps);
         Label5_[i]->setObjectName(QStringLiteral("Label5_%1").arg(i));
         Label5_[i]->setStyleSheet(QStringLiteral("color: #2040a0; text-decoration: underline;"));
         Label5_[i]->setCursor(Qt::PointingHandCursor);
@@ -116,21 +123,21 @@ FormAppelTel::FormAppelTel(QWidget* parent) : QWidget(parent, Qt::Window)
         phrases->addWidget(Label5_[i]);
     }
     g->addLayout(phrases, 9, 0, 1, 3);
-    TexteSaisi_ = new QPlainTextEdit(cadre->cadre1());
+    TexteSaisi_ = new QPlainTextEdit(corps);
     TexteSaisi_->setObjectName(QStringLiteral("TexteSaisi"));
     g->addWidget(TexteSaisi_, 10, 0, 1, 3);
     auto* bas = new QHBoxLayout;
-    Image2_ = new QLabel(QStringLiteral("Enregistrer la conversation"), cadre->cadre1());
+    Image2_ = new QLabel(QStringLiteral("Enregistrer la conversation"), corps);
     Image2_->setStyleSheet(QStringLiteral("color: #2040a0; text-decoration: underline;"));
     Image2_->installEventFilter(this);
-    Parametres_ = new QLabel(QStringLiteral("Paramètres de téléphonie"), cadre->cadre1());
+    Parametres_ = new QLabel(QStringLiteral("Paramètres de téléphonie"), corps);
     Parametres_->setStyleSheet(QStringLiteral("color: #2040a0; text-decoration: underline;"));
     Parametres_->installEventFilter(this);
-    Raccrocher_ = new BoutonOrv(QStringLiteral("Raccrocher"), cadre->cadre1());
+    Raccrocher_ = new BoutonOrv(QStringLiteral("Raccrocher"), corps);
     Raccrocher_->setVisible(state().settingOn(QStringLiteral("UtiliserFixe")));
-    Ok_ = new BoutonOrv(QStringLiteral("Valider"), cadre->cadre1());
+    Ok_ = new BoutonOrv(QStringLiteral("Valider"), corps);
     Ok_->setObjectName(QStringLiteral("Ok"));
-    Annuler_ = new BoutonOrv(QStringLiteral("Annuler"), cadre->cadre1());
+    Annuler_ = new BoutonOrv(QStringLiteral("Annuler"), corps);
     Annuler_->setObjectName(QStringLiteral("BoutonOrv1"));
     bas->addWidget(Image2_);
     bas->addWidget(Parametres_);
