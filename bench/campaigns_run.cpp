@@ -14,6 +14,7 @@
 #include "shared/Clock.h"
 #include "shared/ProgramState.h"
 #include "shared/TreeNodes.h"
+#include "templates/RemplacerTout.h"
 
 #include <benchmark/benchmark.h>
 
@@ -142,6 +143,38 @@ void BM_EmailRunSmtp(benchmark::State& state, const char* port, bool login)
     state.counters["messages_per_second"] =
         benchmark::Counter(envoyes, benchmark::Counter::kIsRate);
 }
+// The merge alone: the real RemplacerTout of a campaign body and subject for each of the 1,000
+// contacts, on the shared base object as the program opens it.
+void BM_MergeOnly(benchmark::State& state)
+{
+    Database db = nouvelleBase();
+    ProgramState& st = orv::state();
+    st.Chemin = QDir::tempPath() + QStringLiteral("/orv-bench-campaigns-run");
+    QList<qint64> contacts;
+    Recordset rs = db.openRecordset(QStringLiteral("select Num, NumSoc from Contacts order by Num"), {}, ReadOnly);
+    QList<qint64> societes;
+    while (rs.isOpen() && !rs.Eof()) {
+        contacts << rs.toLong(QStringLiteral("Num"));
+        societes << rs.toLong(QStringLiteral("NumSoc"));
+        rs.MoveNext();
+    }
+    const QString corps = QStringLiteral(
+        "<html><body><p>Bonjour #titrelong# #prenom# #nom#,</p><p>Nous accompagnons #raisonsociale# dans ses "
+        "recrutements de #fonction#.</p><p>Bien cordialement,</p><p>#masociete#</p></body></html>");
+    const QString sujet = QStringLiteral("Recrutement chez #raisonsociale#");
+    int fusions = 0;
+    for (auto _ : state) {
+        for (int i = 0; i < contacts.size(); ++i) {
+            benchmark::DoNotOptimize(RemplacerTout(corps, qint32(societes[i]), qint32(contacts[i]), 0, 0, 0, false));
+            benchmark::DoNotOptimize(
+                RemplacerTout(sujet, -1, qint32(contacts[i]), 0, 0, 0, false, MergeForm::Plain));
+            ++fusions;
+        }
+    }
+    state.counters["merges_per_second"] = benchmark::Counter(fusions, benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_MergeOnly)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
 BENCHMARK_CAPTURE(BM_EmailRunSmtp, plain, "ORV_TEST_SMTP_PLAIN_PORT", false)
     ->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK_CAPTURE(BM_EmailRunSmtp, starttls_auth, "ORV_TEST_SMTP_AUTH_PORT", true)

@@ -1,6 +1,7 @@
 #include <QApplication>
 #include <QLineEdit>
 
+#include "campaigns/ui/FormMailing.h"
 #include "candidates/ModesIntegration.h"
 #include "database/EntretienFichiers.h"
 #include "database/Schema.h"
@@ -187,6 +188,8 @@ void brancherModules()
     reports::installBrowserPagePrinter();
     reports::installPrintedReports();
     installPagesCarte();
+    // Before the contact card, which offers its SMS entry only when the SMS window exists.
+    campagnes::installFormMailing();
     installFormContact();
     installFormStats();
     fenetresSocietes().AfficherParam = [](int page) { AfficherParam(page); };

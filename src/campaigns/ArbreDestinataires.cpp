@@ -53,8 +53,10 @@ bool ConstructeurSelection::ajouter(const LigneSelection& l)
         return false;
     const QString categorie = l.categorieNulle || l.Categorie.isEmpty() ? kPasDeCategorie : l.Categorie.toUpper();
     if (!aCategorie_ || categorie != categorie_) {
-        if (arbre_.add(QString(), categorie, categorie))
+        if (arbre_.add(QString(), categorie, categorie)) {
             arbre_.setForeColor(categorie, couleurCategorie(categorie));
+            arbre_.setChecked(categorie, false);
+        }
         categorie_ = categorie;
         aCategorie_ = true;
         aSociete_ = false;
@@ -63,12 +65,17 @@ bool ConstructeurSelection::ajouter(const LigneSelection& l)
         societe_ = l.RaisonSociale;
         aSociete_ = true;
         const QString cleSoc = categorie_ + societe_;
-        if (arbre_.add(categorie_, cleSoc, societe_))
+        if (arbre_.add(categorie_, cleSoc, societe_)) {
             arbre_.setForeColor(cleSoc, couleurCategorie(categorie_));
+            arbre_.setChecked(cleSoc, false);
+        }
     }
     const QString texte = l.Prenom + QLatin1Char(' ') + l.Nom + QStringLiteral(", ") + l.Fonction
                         + QStringLiteral(" (") + coord + QLatin1Char(')');
-    arbre_.add(categorie_ + societe_, cleDestinataire(l.NumSoc, l.Num), texte);
+    // Every node shows its (empty) tick box: the user chooses the recipients.
+    const QString cle = cleDestinataire(l.NumSoc, l.Num);
+    if (arbre_.add(categorie_ + societe_, cle, texte))
+        arbre_.setChecked(cle, false);
     derniereCoordonnee_ = coord;
     return true;
 }

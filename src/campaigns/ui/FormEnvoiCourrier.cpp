@@ -1,0 +1,275 @@
+#include "campaigns/ui/FormEnvoiCourrier.h"
+
+#include "campaigns/CourrierPostal.h"
+#include "database/SharedDatabase.h"
+#include "platform/Paths.h"
+#include "platform/ui/HtmlView.h"
+#include "shared/CompanyScreen.h"
+#include "shared/Files.h"
+#include "shared/FormProspectFields.h"
+#include "shared/MessageBox.h"
+#include "shared/PagePrinter.h"
+#include "shared/ProgramState.h"
+#include "shared/Twips.h"
+#include "shared/ui/FramedPanels.h"
+#include "templates/PagesEditeur.h"
+#include "templates/RemplacerTout.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QGridLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace orv::campagnes {
+
+namespace {
+// A text as a script literal.
+QString litteralJs(const QString& texte)
+{
+    const QByteArray tableau = QJsonDocument(QJsonArray{texte}).toJson(QJsonDocument::Compact);
+    return QString::fromUtf8(tableau.mid(1, tableau.size() - 2));
+}
+
+QPointer<FormEnvoiCourrier>& instance()
+{
+    static QPointer<FormEnvoiCourrier> f;
+    return f;
+}
+
+QLabel* action(const QString& titre, const QString& description, QWidget* parent, QLabel** lien)
+{
+    auto* bloc = new QWidget(parent);
+    auto* v = new QVBoxLayout(bloc);
+    v->setContentsMargins(0, 4, 0, 4);
+    *lien = new QLabel(titre, bloc);
+    (*lien)->setStyleSheet(QStringLiteral("color: #2040a0; font-weight: bold; text-decoration: underline;"));
+    (*lien)->setCursor(Qt::PointingHandCursor);
+    auto* d = new QLabel(description, bloc);
+    d->setWordWrap(true);
+    v->addWidget(*lien);
+    v->addWidget(d);
+    parent->layout()->addWidget(bloc);
+    return d;
+}
+}  // namespace
+
+FormEnvoiCourrier::FormEnvoiCourrier(QWidget* parent) : QWidget(parent, Qt::Window)
+{
+    setObjectName(QStringLiteral("FormEnvoiCourrier"));
+    setWindowTitle(QStringLiteral("Courrier postal - Documents"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    auto* g = new QGridLayout(this);
+    auto* cadre1 = new NouveauCadre(this);
+    auto* v1 = new QVBoxLayout(cadre1);
+    v1->setContentsMargins(8, 4, 10, 10);
+    auto* l2 = new QLabel(QStringLiteral("Modèles de courriers"), cadre1);
+    l2->setStyleSheet(QStringLiteral("font-weight: bold; color: #203060; background: transparent;"));
+    v1->addWidget(l2);
+    ListeModeles_ = new QListWidget(cadre1);
+    ListeModeles_->setObjectName(QStringLiteral("ListeModeles"));
+    v1->addWidget(ListeModeles_, 1);
+    auto* cadre2 = new NouveauCadre(this);
+    auto* v2 = new QVBoxLayout(cadre2);
+    v2->setContentsMargins(8, 4, 10, 10);
+    auto* l1 = new QLabel(QStringLiteral("Action"), cadre2);
+    l1->setStyleSheet(QStringLiteral("font-weight: bold; color: #203060; background: transparent;"));
+    v2->addWidget(l1);
+    QLabel* d4 = action(QStringLiteral("Imprimer"), QStringLiteral("Impression locale avec aperçu"), cadre2, &Imprimer_);
+    QLabel* d5 = action(QStringLiteral("Ouvrir ds Word"), QStringLiteral("Modifier dans votre traitement de texte"), cadre2,
+                        &Envoyer_);
+    QLabel* d7 = action(QStringLiteral("Associer en PJ"), QStringLiteral("Enregistre le document."), cadre2, &ConvertirPDF_);
+    v2->addStretch(1);
+    for (QLabel* l : {Imprimer_, Envoyer_, ConvertirPDF_, d4, d5, d7})
+        l->installEventFilter(this);
+    Imprimer_->setProperty("action", 1);
+    d4->setProperty("action", 1);
+    Envoyer_->setProperty("action", 2);
+    d5->setProperty("action", 2);
+    ConvertirPDF_->setProperty("action", 3);
+    d7->setProperty("action", 3);
+    HTMLED_ = new platform::HtmlView(platform::HtmlView::Mode::Editor, this);
+    HTMLED_->setObjectName(QStringLiteral("HTMLED"));
+    g->addWidget(cadre1, 0, 0);
+    g->addWidget(cadre2, 1, 0);
+    g->addWidget(HTMLED_, 0, 1, 2, 1);
+    g->setColumnMinimumWidth(0, twipsToPixels(2835));
+    g->setColumnStretch(1, 1);
+    connect(ListeModeles_, &QListWidget::itemClicked, this, &FormEnvoiCourrier::chargerModele);
+    // The form page shows the letter once it is loaded; pictures only from the allowed places.
+    connect(HTMLED_, &platform::HtmlView::loadFinished, this, [this](bool ok) {
+        if (!ok || !HTMLED_->url().toLocalFile().endsWith(QLatin1String("/DHTML.html")))
+            return;
+        HTMLED_->runScript(QStringLiteral("politiqueImages = %1; document.getElementById('htmlcontent').value = %2; "
+                                          "SetHTML();")
+                               .arg(litteralJs(state().setting(QStringLiteral("AdresseWebImages"))), litteralJs(contenu_)));
+    });
+
+    dossierPages_ = installerPagesEditeur(state().CheminInitial.isEmpty() ? platform::programFolder()
+                                                                          : state().CheminInitial);
+    afficherPage(QStringLiteral("<html></html>"));
+    QWidget* principale = QApplication::activeWindow();
+    const TailleTwips t = principale ? tailleFenetreCourrier(int(pixelsToTwips(principale->width())),
+                                                             int(pixelsToTwips(principale->height())))
+                                     : TailleTwips{20000, 13000};
+    resize(twipsToPixels(t.largeur), twipsToPixels(t.hauteur));
+    if (principale && principale != this)
+        move(principale->geometry().center() - rect().center());
+    ChargerListeModeles();
+}
+
+FormEnvoiCourrier::~FormEnvoiCourrier() = default;
+
+FormEnvoiCourrier* ouvrirFormEnvoiCourrier()
+{
+    FormEnvoiCourrier* f = instance();
+    if (!f) {
+        f = new FormEnvoiCourrier;
+        instance() = f;
+    }
+    f->show();
+    f->raise();
+    return f;
+}
+
+void FormEnvoiCourrier::ChargerListeModeles()
+{
+    ListeModeles_->clear();
+    Database db = OuvrirBase();
+    Recordset rs = db ? db.openRecordset(QStringLiteral("select NomModele from Modeles where TypeModele = '1' or "
+                                                        "TypeModele = '2' order by NomModele"),
+                                         {}, ReadOnly)
+                      : Recordset();
+    while (rs.isOpen() && !rs.Eof()) {
+        ListeModeles_->addItem(rs.text(QStringLiteral("NomModele")));
+        rs.MoveNext();
+    }
+    QApplication::processEvents();
+}
+
+void FormEnvoiCourrier::SelectModele(const QString& nom)
+{
+    const QList<QListWidgetItem*> l = ListeModeles_->findItems(nom, Qt::MatchExactly);
+    if (l.isEmpty())
+        return;
+    ListeModeles_->setCurrentItem(l.first());
+    chargerModele();
+}
+
+QString FormEnvoiCourrier::modeleSelectionne() const
+{
+    return ListeModeles_->currentItem() ? ListeModeles_->currentItem()->text() : QString();
+}
+
+void FormEnvoiCourrier::afficherPage(const QString& contenu)
+{
+    const QString temp = platform::privateTempFolder();
+    const QString copie = QDir(temp).filePath(QStringLiteral("DHTML.html"));
+    QFile::remove(copie);
+    QFile::copy(QDir(dossierPages_).filePath(QStringLiteral("DHTML.html")), copie);
+    EcrireFichier(QDir(temp).filePath(QStringLiteral("email.html")), contenu, 0);
+    contenu_ = contenu;
+    HTMLED_->loadFile(copie);
+}
+
+void FormEnvoiCourrier::chargerModele()
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Database db = OuvrirBase();
+    const QString contenu =
+        db ? db.scalar(QStringLiteral("select Contenu from Modeles where NomModele = ?"), {modeleSelectionne()}).toString()
+           : QString();
+    const qint32 numSoc = state().fieldText(fields::FormProspect::Num).toInt();
+    const qint32 numContact = state().fieldText(fields::FormProspect::NumContact).toInt();
+    afficherPage(RemplacerTout(contenuPourPage(contenu), numSoc, numContact, 0, 0, 0, false));
+    QApplication::restoreOverrideCursor();
+}
+
+std::optional<QString> FormEnvoiCourrier::LireContenuEditeur()
+{
+    if (HTMLED_->isLoading() && !HTMLED_->waitForLoad(5000))
+        return std::nullopt;
+    auto valeur = std::make_shared<std::optional<QString>>();
+    QEventLoop boucle;
+    QPointer<QEventLoop> garde(&boucle);
+    HTMLED_->runScript(QStringLiteral("ChargerContenu(); document.getElementById('contenu').value"),
+                       [valeur, garde](const QVariant& v) {
+                           *valeur = v.toString();
+                           if (garde)
+                               garde->quit();
+                       });
+    // A page that never answers costs five seconds, not the window.
+    QTimer::singleShot(5000, &boucle, &QEventLoop::quit);
+    if (!valeur->has_value())
+        boucle.exec();
+    return *valeur;
+}
+
+bool FormEnvoiCourrier::PreparerFichierImpression()
+{
+    const std::optional<QString> html = LireContenuEditeur();
+    if (!html || !ecrireFichierImpression(*html)) {
+        // Printing what an earlier letter left in the file would be worse than nothing.
+        AfficherMessage(MessageFichierImpressionOccupe, 0);
+        return false;
+    }
+    return true;
+}
+
+void FormEnvoiCourrier::imprimer()
+{
+    if (!PreparerFichierImpression())
+        return;
+    if (!pagePrinter().load(fichierImpression(), kAttentePageMs))
+        return;
+    pagePrinter().preview();
+    const QString modele = modeleSelectionne().isEmpty() && ListeModeles_->count() > 0 ? ListeModeles_->item(0)->text()
+                                                                                       : modeleSelectionne();
+    callCompanyScreen(companyScreen().journaliserTexte,
+                      texteJournalCourrier(state().fieldText(fields::FormProspect::NomContact),
+                                           state().fieldText(fields::FormProspect::RaisonSociale), modele));
+}
+
+void FormEnvoiCourrier::ouvrirDansWord()
+{
+    if (PreparerFichierImpression())
+        LancerWord(fichierImpression());
+}
+
+void FormEnvoiCourrier::sauvegarder()
+{
+    if (!PreparerFichierImpression())
+        return;
+    const QString nom =
+        sauvegarderCommePj(state().Chemin, state().fieldText(fields::FormProspect::Num).toInt(), modeleSelectionne());
+    if (nom.isEmpty()) {
+        AfficherMessage(MessageSauvegardeImpossible, 0);
+        return;
+    }
+    AfficherMessage(QStringLiteral("Sauvegarde du fichier effectuée sous le nom de ") + nom.chopped(5)
+                        + QStringLiteral(" dans le dossier des documents joints"),
+                    0);
+}
+
+bool FormEnvoiCourrier::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && watched->property("action").isValid()) {
+        switch (watched->property("action").toInt()) {
+        case 1: imprimer(); break;
+        case 2: ouvrirDansWord(); break;
+        default: sauvegarder(); break;
+        }
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+}

@@ -1,0 +1,255 @@
+// A large e-mail campaign through the real mail engine to the tests' SMTP receiver: 1,000
+// recipients with one refused address and two contacts changed since the save, stopped after
+// 200 messages and resumed; and a run in a child process killed at random moments and
+// restarted. Nobody receives a message twice and every recipient is accounted for.
+#include "DbTestSupport.h"
+
+#include "campaigns/ArbreDestinataires.h"
+#include "campaigns/CreationCampagne.h"
+#include "campaigns/ExecutionCampagne.h"
+#include "campaigns/TextesCampagne.h"
+#include "shared/Clock.h"
+#include "shared/ProgramState.h"
+#include "shared/TreeNodes.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <cstdio>
+#include <unistd.h>
+
+using namespace orv;
+using namespace orv::campagnes;
+
+namespace {
+
+QString envSmtp(const char* nom) { return qEnvironmentVariable(nom); }
+
+void reglagesSmtp()
+{
+    ProgramState& st = state();
+    st.setSetting(QStringLiteral("TypeEnvoi"), QStringLiteral("2"));
+    st.setSetting(QStringLiteral("SMTP"), envSmtp("ORV_TEST_SMTP_HOST"));
+    st.setSetting(QStringLiteral("PorSMTP"), envSmtp("ORV_TEST_SMTP_PLAIN_PORT"));
+    st.setSetting(QStringLiteral("UseSSL"), QStringLiteral("0"));
+    st.setSetting(QStringLiteral("CDOAuth"), QStringLiteral("0"));
+    st.setSetting(QStringLiteral("CertificatsAC"), envSmtp("ORV_TEST_CA_FILE"));
+}
+
+int messagesRecus(const QString& adresse)
+{
+    const QDir d(QDir(envSmtp("ORV_TEST_SMTP_MAILROOT")).filePath(adresse.toLower()));
+    return static_cast<int>(d.entryList({QStringLiteral("*.eml")}, QDir::Files).size());
+}
+
+ParametresRun parametresRun(qint64 num, int nbRealise)
+{
+    ParametresRun p;
+    p.numCampagne = num;
+    p.typeModele = TypeEmail;
+    p.corps = QStringLiteral("<html><body><p>Bonjour #num#</p></body></html>");
+    p.sujet = QStringLiteral("Offre #num#");
+    p.expediteur = QStringLiteral("Cabinet<cabinet@exemple.test>");
+    p.nbRealise = nbRealise;
+    return p;
+}
+
+ServicesEnvoi servicesReels()
+{
+    ServicesEnvoi s = servicesProgramme();
+    s.fusionner = [](const QString& t, qint32, qint32 contact, bool) {
+        return QString(t).replace(QStringLiteral("#num#"), QString::number(contact));
+    };
+    return s;
+}
+
+class CampagneMille : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        test::EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (envSmtp("ORV_TEST_SMTP_PLAIN_PORT").isEmpty())
+            GTEST_SKIP() << "no test SMTP server (ORV_TEST_SMTP_* unset)";
+        state().reset();
+        reglagesSmtp();
+    }
+    void TearDown() override
+    {
+        state().reset();
+        test::EngineTest::TearDown();
+    }
+    // `n` contacts of one company, each with an address of its own made unique for this run;
+    // contact `refuse` gets an address the receiver refuses. Saved as one campaign.
+    qint64 campagne(int n, int refuse, const QString& marque)
+    {
+        const QString suffixe =
+            QStringLiteral("-%1-%2-%3@exemple.test").arg(marque).arg(::getpid()).arg(GetParam() == Engine::MySQL ? 1 : 0);
+        EXPECT_TRUE(db.execute(QStringLiteral("insert into Societes (Num, RaisonSociale, Categorie) values (1, 'Acme', 'Clients')")));
+        EXPECT_TRUE(db.beginTransaction());
+        for (int i = 0; i < n; ++i) {
+            const QString a = i == refuse ? QStringLiteral("refuse@r%1").arg(suffixe.mid(1)) : QStringLiteral("m%1").arg(i) + suffixe;
+            adresses << a;
+            EXPECT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Prenom, Nom, Email) values (1, ?, 'Nom', ?)"),
+                                   {QStringLiteral("P%1").arg(i), a}));
+            numeros << db.lastInsertId();
+        }
+        EXPECT_TRUE(db.commit());
+        MemoryTreeNodes sel;
+        EXPECT_TRUE(construireArbreSelection(db, sel, TypeEmail, QString(), false));
+        propagerCoche(sel, QStringLiteral("CLIENTS"), true);
+        EXPECT_EQ(compterDestinataires(sel), n);
+        const ResultatCreation c = CreerCampagne(db, sel, {QString::number(n), QStringLiteral("M"), TypeEmail,
+                                                          QStringLiteral("Mailing"), QString(), QStringLiteral("Jean Dupont")});
+        EXPECT_TRUE(c.numCampagne);
+        return c.numCampagne.value_or(0);
+    }
+    int marques(qint64 num, const QString& marque)
+    {
+        int total = 0;
+        Recordset rs = db.openRecordset(QStringLiteral("select Detail from Evenements where Detail like ?"),
+                                        {QStringLiteral("*") + marqueurCampagne(num) + QStringLiteral("*")}, ReadOnly);
+        while (rs.isOpen() && !rs.Eof()) {
+            total += rs.text(QStringLiteral("Detail")).count(marque);
+            rs.MoveNext();
+        }
+        return total;
+    }
+    QStringList adresses;
+    QList<qint64> numeros;
+};
+
+}  // namespace
+
+TEST_P(CampagneMille, StoppedAfter200AndResumed)
+{
+    const qint64 num = campagne(1000, 500, QStringLiteral("arret"));
+    ASSERT_GT(num, 0);
+    // Two contacts changed their address after the save: their lines no longer match anyone.
+    for (int i : {10, 900})
+        ASSERT_TRUE(db.execute(QStringLiteral("update Contacts set Email = ? where Num = ?"),
+                               {QStringLiteral("nouvelle-") + adresses[i], numeros[i]}));
+
+    MemoryTreeNodes arbre;
+    ASSERT_EQ(construireArbreCampagne(db, arbre, num, QStringLiteral("Mailing"), Clock::today()), 0);
+    ServicesEnvoi s = servicesReels();
+    int envoyes = 0;
+    const auto envoyer = s.envoyerEmail;
+    s.envoyerEmail = [&](const QString& de, const QString& a, const QString& sujet, const QString& t, const QString& h) {
+        ++envoyes;
+        return envoyer(de, a, sujet, t, h);
+    };
+    s.arretDemande = [&] { return envoyes >= 200; };
+    const ResultatRun r1 = executerEnvoi(db, arbre, parametresRun(num, 0), s);
+    EXPECT_EQ(r1.fin, FinRun::Arretee);
+    EXPECT_EQ(r1.reussis, 200);
+    EXPECT_EQ(r1.nonIdentifies, 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("select NbRealise from Campagnes where Num = ?"), {num}).toInt(), 0);
+
+    // Reopened: the 200 sent are handled and unticked; the rest goes out.
+    MemoryTreeNodes rouvert;
+    const std::optional<int> traites = construireArbreCampagne(db, rouvert, num, QStringLiteral("Mailing"), Clock::today());
+    ASSERT_EQ(traites, 200);
+    EXPECT_EQ(compterDestinataires(rouvert), 800);
+    s.arretDemande = [] { return false; };
+    const ResultatRun r2 = executerEnvoi(db, rouvert, parametresRun(num, *traites), s);
+    EXPECT_EQ(r2.fin, FinRun::Terminee);
+    EXPECT_EQ(r2.reussis, 797);
+    EXPECT_EQ(r2.echecs, 1);
+    EXPECT_EQ(r2.nonIdentifies, 2);
+    EXPECT_EQ(db.scalar(QStringLiteral("select NbRealise from Campagnes where Num = ?"), {num}).toInt(), 998);
+
+    // Sent + failed + not identified = 1,000; one message per address, none to the others.
+    EXPECT_EQ(marques(num, MarqueReussi), 997);
+    EXPECT_EQ(marques(num, MarqueEchec), 1);
+    EXPECT_EQ(marques(num, MarqueNonConfirme), 0);
+    EXPECT_EQ(r1.reussis + r2.reussis + r2.echecs + r2.nonIdentifies, 1000);
+    int recus = 0;
+    for (int i = 0; i < adresses.size(); ++i) {
+        const int attendu = (i == 10 || i == 900 || i == 500) ? 0 : 1;
+        const int n = messagesRecus(adresses[i]);
+        EXPECT_EQ(n, attendu) << adresses[i].toStdString();
+        recus += n;
+    }
+    EXPECT_EQ(recus, 997);
+    EXPECT_EQ(messagesRecus(QStringLiteral("nouvelle-") + adresses[10]), 0);
+}
+
+// The child of the test below: one run of the campaign named in the environment, to its end.
+TEST(CampagneEnfant, Run)
+{
+    const QString base = qEnvironmentVariable("ORV_CAMPAGNE_ENFANT_BASE");
+    if (base.isEmpty())
+        GTEST_SKIP() << "started by KilledRunsNeverSendTwice only";
+    reglagesSmtp();
+    SqliteTarget t;
+    t.path = base;
+    Database db = Database::sqlite(t);
+    ASSERT_TRUE(db.open());
+    const qint64 num = qEnvironmentVariable("ORV_CAMPAGNE_ENFANT_NUM").toLongLong();
+    MemoryTreeNodes arbre;
+    const int traites = construireArbreCampagne(db, arbre, num, QStringLiteral("Mailing"), Clock::today()).value_or(0);
+    const ResultatRun r = executerEnvoi(db, arbre, parametresRun(num, traites), servicesReels());
+    EXPECT_EQ(r.fin, FinRun::Terminee);
+}
+
+TEST_P(CampagneMille, KilledRunsNeverSendTwice)
+{
+    if (GetParam() == Engine::MySQL)
+        GTEST_SKIP() << "the child process opens the embedded base";
+    const int n = 300;
+    const qint64 num = campagne(n, -1, QStringLiteral("kill"));
+    ASSERT_GT(num, 0);
+    db.close();
+
+    const quint32 graine = QRandomGenerator::global()->generate();
+    SCOPED_TRACE(testing::Message() << "seed " << graine);
+    QRandomGenerator hasard(graine);
+    int kills = 0;
+    bool fini = false;
+    for (int essai = 0; essai < 20 && !fini; ++essai) {
+        QProcess enfant;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ORV_CAMPAGNE_ENFANT_BASE"), sqlitePath);
+        env.insert(QStringLiteral("ORV_CAMPAGNE_ENFANT_NUM"), QString::number(num));
+        enfant.setProcessEnvironment(env);
+        enfant.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        enfant.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CampagneEnfant.Run")});
+        ASSERT_TRUE(enfant.waitForStarted());
+        // Four runs are cut short at a random moment; the fifth goes to its end.
+        const int delai = kills < 4 ? 400 + int(hasard.bounded(1500)) : 120000;
+        if (!enfant.waitForFinished(delai)) {
+            enfant.kill();  // SIGKILL
+            enfant.waitForFinished();
+            ++kills;
+            continue;
+        }
+        ASSERT_EQ(enfant.exitStatus(), QProcess::NormalExit);
+        ASSERT_EQ(enfant.exitCode(), 0) << enfant.readAllStandardOutput().toStdString();
+        fini = true;
+    }
+    ASSERT_TRUE(fini);
+    ASSERT_TRUE(db.open());
+
+    // Every recipient has exactly one result; an unconfirmed mark is left at most once per kill.
+    const int reussis = marques(num, MarqueReussi);
+    const int nonConfirmes = marques(num, MarqueNonConfirme);
+    EXPECT_EQ(marques(num, MarqueEchec), 0);
+    EXPECT_EQ(reussis + nonConfirmes, n);
+    EXPECT_LE(nonConfirmes, kills);
+    int recus = 0;
+    for (const QString& a : adresses) {
+        const int r = messagesRecus(a);
+        EXPECT_LE(r, 1) << a.toStdString();
+        recus += r;
+    }
+    RecordProperty("kills", kills);
+    RecordProperty("unconfirmed", nonConfirmes);
+    std::printf("kills %d, sent %d, unconfirmed %d, received %d\n", kills, reussis, nonConfirmes, recus);
+    EXPECT_GE(recus, reussis);
+    EXPECT_LE(recus, reussis + nonConfirmes);
+}
+
+ORV_BOTH_ENGINES(CampagneMille);
