@@ -152,6 +152,11 @@ void brancherModules()
     shellServices().verifierAlertes = [] { VerifierAlertes(); };
     shellServices().fermerPopupAlerte = [] { fermerPopupAlerte(); };
     shellServices().typeActionDepuisTexte = [](const QString& d) { return TypeActionDepuisTexte(d); };
+    shellServices().choisirSourceImportSoc = [](int source) { amenerAssistImportSoc()->choisirSource(source); };
+    shellServices().saisieRapideSociete = [](const QString& texte) { ouvrirSaisieNouvelleSociete(texte); };
+    enregistrerFenetre(fenetre::CVJour1, [] { if (formCV()) formCV()->ShowCVJour1(); });
+    enregistrerFenetre(fenetre::CVJour5, [] { if (formCV()) formCV()->ShowCVJour5(); });
+    enregistrerFenetre(fenetre::DerniersCV, [] { if (formCV()) formCV()->MenuDerniersCV_Click(); });
     shellServices().nombreCandidatsListes = [] { return formCV() ? menusys::nombreEnTete(formCV()->NbContacts()->text()) : 0; };
     mergeWindows().formaterCVHtml = [](const QString& texte, bool modeVue) { return FormaterCVHtml(texte, modeVue); };
     mergeWindows().formaterSectionHtml = [](const QString& texte) { return FormaterSectionHtml(texte); };
