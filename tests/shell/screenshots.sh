@@ -14,6 +14,6 @@ for taille in 1600x1000 1366x768; do
   [ "$taille" = 1366x768 ] && dossier=$out/1366x768
   ORV_SCREENSHOT_DIR=$(cd "$dossier" && pwd) timeout 180 \
     xvfb-run -a -s "-screen 0 ${taille}x24 -dpi 96" \
-    "$build/bin/test_shell" --gtest_filter='ShellScreenshots.*'
+    "$build/bin/test_shell" --gtest_filter='ShellScreenshots.*' -platform xcb
 done
 ls -1 "$out"/*.png "$out"/1366x768/*.png

@@ -243,6 +243,7 @@ void Accueil::paintEvent(QPaintEvent*)
     p.setBrush(QColor(255, 153, 17, 200));
     p.drawEllipse(QPointF(width() * 0.25, height() * 0.3), width() * 0.12, width() * 0.12);
     p.setPen(QColor(90, 90, 90));
+    p.setBrush(Qt::NoBrush);
     p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 

@@ -159,12 +159,18 @@ FormAccueil::FormAccueil(QWidget* principale)
     police(label1_[2], 20, true, QColor(255, 153, 17));
     police(label1_[3], 20, true, kBleu);
     police(label1_[1], 10, false, kGrisFonce);
-    ui::placeTwips(label1_[4], 415, 165, 2400, 600);
-    ui::placeTwips(label1_[5], 2515, 165, 1900, 600);
-    ui::placeTwips(label1_[6], 4165, 165, 800, 600);
-    ui::placeTwips(label1_[0], 400, 150, 2400, 600);
-    ui::placeTwips(label1_[2], 2500, 150, 1900, 600);
-    ui::placeTwips(label1_[3], 4150, 150, 800, 600);
+    // The title's words side by side, each its own width; the shadow one pixel below right.
+    int x = twipsToPixels(400);
+    for (int i : {0, 2, 3}) {
+        label1_[i]->adjustSize();
+        label1_[i]->move(x, twipsToPixels(150));
+        const int ombre = i == 0 ? 4 : i == 2 ? 5 : 6;
+        label1_[ombre]->adjustSize();
+        label1_[ombre]->move(x + 2, twipsToPixels(150) + 2);
+        x += label1_[i]->width() + twipsToPixels(120);
+    }
+    for (int i : {0, 2, 3})
+        label1_[i]->raise();
     ui::placeTwips(label1_[1], 420, 750, 6000, 300);
     adresseBase_ = etiquette(this, QStringLiteral("AdresseBase"), QString());
     police(adresseBase_, 8, false, QColor(110, 110, 110));
@@ -183,7 +189,7 @@ FormAccueil::FormAccueil(QWidget* principale)
                         QStringLiteral("Vous n'avez aucune action programmée pour aujourd'hui"));
     label2_ = etiquette(frame1_, QStringLiteral("Label2"), QStringLiteral("Vous n'avez aucune nouvelle candidature"));
     for (QLabel* l : {label6_, label2_}) {
-        police(l, 10, true, kBleu);
+        police(l, 9, true, kBleu);
         l->setCursor(Qt::PointingHandCursor);
         l->installEventFilter(this);
     }

@@ -51,7 +51,7 @@ QString legende(int i)
 // up in the window, so the first entry shows 150 twips below its top).
 constexpr double kHautEntrees = 300;
 constexpr double kPas = 270;
-constexpr double kLargeur = 3700;
+constexpr double kLargeur = 4300;
 
 int ecranDevant()
 {
@@ -81,7 +81,8 @@ QLabel* etiquettePanneau(QWidget* parent, const QString& texte, bool gras)
     QFont f = l->font();
     f.setBold(gras);
     l->setFont(f);
-    l->setStyleSheet(gras ? QStringLiteral("color: rgb(30, 60, 110);") : QStringLiteral("color: rgb(40, 40, 40);"));
+    l->setStyleSheet(gras ? QStringLiteral("QLabel { color: rgb(30, 60, 110); }")
+                          : QStringLiteral("QLabel { color: rgb(40, 40, 40); } QLabel:disabled { color: rgb(165, 165, 165); }"));
     return l;
 }
 
@@ -107,11 +108,13 @@ FormPopMenu::FormPopMenu(QWidget* principale)
         text1_ = new QPlainTextEdit(f);
         text1_->setObjectName(QStringLiteral("Text1"));
         text1_->setTabChangesFocus(true);
+        text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         ui::placeTwips(text1_, 350, y, kLargeur - 700, 315);
         text1_->installEventFilter(this);
         connect(text1_, &QPlainTextEdit::textChanged, this, [this] {
             if (text1_->toPlainText().size() > 7 && ui::heightTwips(text1_) < 1000) {
                 ui::placeTwips(text1_, 350, pixelsToTwips(text1_->y()), kLargeur - 700, 1035);
+                text1_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
                 bouton1_->move(bouton1_->x(), text1_->geometry().bottom() + twipsToPixels(60));
                 frames_[0]->resize(frames_[0]->width(), bouton1_->geometry().bottom() + twipsToPixels(200));
                 if (numMenu_ == 0 && !plus_[0]->isVisible())
