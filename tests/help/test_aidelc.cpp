@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QTest>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
@@ -83,4 +84,19 @@ TEST(AideLC, BannerFollowsTheRightEdgeAndTheBrowserNeverGetsANegativeSize)
     QTest::mouseClick(w.image2(), Qt::LeftButton);
     QTest::mouseClick(w.image3(), Qt::LeftButton);
     EXPECT_TRUE(w.isVisible());
+}
+
+// The viewer with its manual, to look at (tests/help/screenshots.sh, under a virtual X server).
+TEST(AideLC, Screenshot)
+{
+    const QString out = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
+    if (out.isEmpty())
+        GTEST_SKIP() << "ORV_SCREENSHOT_DIR not set";
+    sansBacASable();
+    AideLC w;
+    w.setManuel(QStringLiteral(ORV_MANUEL));
+    w.charger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return texte(w.webBrowser1()).contains(QStringLiteral("Manuel d'utilisation")); }, 20000));
+    QTest::qWait(800);
+    ASSERT_TRUE(w.grab().save(QDir(out).filePath(QStringLiteral("aidelc.png"))));
 }

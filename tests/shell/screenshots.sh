@@ -11,7 +11,7 @@ out=${1:-$build/screenshots}
 mkdir -p "$out" "$out/1366x768"
 for taille in 1600x1000 1366x768; do
   dossier=$out
-  [ "$taille" = 1366x768 ] && dossier=$out/1366x768
+  if [ "$taille" = 1366x768 ]; then dossier=$out/1366x768; fi
   ORV_SCREENSHOT_DIR=$(cd "$dossier" && pwd) timeout 180 \
     xvfb-run -a -s "-screen 0 ${taille}x24 -dpi 96" \
     "$build/bin/test_shell" --gtest_filter='ShellScreenshots.*' -platform xcb

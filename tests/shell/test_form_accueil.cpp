@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTest>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include "../common/TestEnv.h"
@@ -214,4 +215,20 @@ TEST_F(FormAccueilTest, PageFollowsTheMainWindowSizeWithinItsBounds)
         EXPECT_DOUBLE_EQ(t.largeur, c.pl) << c.l;
         EXPECT_DOUBLE_EQ(t.hauteur, c.ph) << c.h;
     }
+}
+
+TEST_F(FormAccueilTest, OnTheConsoleAScreenChangedDuringTheFadeHidesThePage)
+{
+    qunsetenv("SESSIONNAME");
+    state().setSetting(QStringLiteral("ModeRapide"), QStringLiteral("1"));
+    FormAccueil* page = FormAccueil::amenerDevant();
+    ASSERT_TRUE(page);
+    EXPECT_TRUE(page->isVisible());  // faded in, screen unchanged
+    FormAccueil::decharger();
+
+    // An icon clicked while the page fades in: the page ends hidden.
+    QTimer::singleShot(60, [] { state().setField(fields::Principale::EcranEnCours, QStringLiteral("1")); });
+    page = FormAccueil::amenerDevant();
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->isVisible());
 }
