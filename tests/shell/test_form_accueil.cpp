@@ -150,14 +150,17 @@ TEST_F(FormAccueilTest, FastModeKeepsTheInitialTextsAndAnEmptyBaseShowsNothingOn
 TEST_F(FormAccueilTest, GuideLinksOpenTheirWindowsOnlyForTheirExactKeys)
 {
     const char* const liens[] = {"Guide.html#FormParamTel", "Guide.html#FormNouveau", "Guide.html#formweb",
-                                 "#rSE", "Guide.html#FormRepriseOutlook"};
+                                 "#rSE", "Guide.html#FormRepriseOutlook", "Guide.html#FormWeb"};
     QByteArray html = "<html><body style='margin:0'><h1 id='rB'>Campagnes</h1>";
-    for (int i = 0; i < 5; ++i)
+    for (int i = 0; i < 6; ++i)
         html += "<a href=\"" + QByteArray(liens[i]) + "\" style=\"position:absolute;left:0;top:" + QByteArray::number(i * 50)
                 + "px;width:300px;height:40px;display:block\">lien</a>";
     html += "<p id='rSE' style='margin-top:900px'>Fiche</p></body></html>";
     ecrire(QDir(state().CheminInitial).filePath(QStringLiteral("Guide.html")), html);
 
+    static int web;  // outlives the test: the screen stays registered
+    web = 0;
+    enregistrerEcran(3, {[](QWidget*) { ++web; }, {}});
     // The campaigns screen always shows the guide's campaign section.
     state().setField(fields::Principale::EcranEnCours, QStringLiteral("2"));
     FormAccueil* page = FormAccueil::amenerDevant();
@@ -179,6 +182,7 @@ TEST_F(FormAccueilTest, GuideLinksOpenTheirWindowsOnlyForTheirExactKeys)
         {2, {}, {}, 0},      // the key in lower case opens nothing
         {3, {}, {}, 0},      // a section anchor opens nothing
         {4, {}, {1}, 1},     // FormRepriseOutlook: source 1
+        {5, {}, {}, 0},      // FormWeb: the web prospecting screen (below)
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(liens[c.bande]);
@@ -186,11 +190,13 @@ TEST_F(FormAccueilTest, GuideLinksOpenTheirWindowsOnlyForTheirExactKeys)
         sources.clear();
         assistant = 0;
         QTest::mouseClick(page->navigateur()->inputWidget(), Qt::LeftButton, {}, QPoint(150, c.bande * 50 + 20));
-        QTest::qWaitFor([&] { return pages == c.pages && sources == c.sources && assistant == c.assistant; }, 3000);
+        QTest::qWaitFor([&] { return pages == c.pages && sources == c.sources && assistant == c.assistant
+                                   && web == (c.bande == 5 ? 1 : 0); }, 3000);
         QTest::qWait(200);  // nothing more comes
         EXPECT_EQ(pages, c.pages);
         EXPECT_EQ(sources, c.sources);
         EXPECT_EQ(assistant, c.assistant);
+        EXPECT_EQ(web, c.bande == 5 ? 1 : 0);
         // The page scrolled to a section: back to the top for the next band.
         page->navigateur()->load(QUrl::fromLocalFile(QDir(state().CheminInitial).filePath(QStringLiteral("Guide.html"))));
         page->navigateur()->waitForLoad(3000);

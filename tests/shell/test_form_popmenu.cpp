@@ -52,6 +52,7 @@ protected:
         QTest::qWait(10);
         for (const QString& nom : {fenetre::Reporting, fenetre::JourCalendrier, fenetre::Contact})
             enregistrerFenetre(nom, {});
+        enregistrerEcran(0, {});  // its opener pointed into this fixture
         shellServices() = ShellServices();
         reportHooks() = ReportHooks();
         BaseCommune().close();

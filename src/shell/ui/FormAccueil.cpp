@@ -428,9 +428,13 @@ void FormAccueil::OuvrirFenetreGuide(const QString& cle)
     if (l.fenetre.isEmpty())
         return;
     if (l.fenetre == fenetre::NewWeb && !fenetreEnregistree(l.fenetre)) {
-        // The web prospecting browser is the screen of icon 3.
-        if (Principale* p = principale())
-            p->cliquerIcone(3);
+        // The web prospecting browser is the screen of icon 3, brought forward as it stands.
+        if (const EcranPrincipal* e = ecranPrincipal(3); e && e->amenerDevant) {
+            Principale* p = principale();
+            e->amenerDevant(p ? p->zone() : nullptr);
+            if (p)
+                p->setEcranEnCours(3);
+        }
         return;
     }
     if (l.page > 0) {
