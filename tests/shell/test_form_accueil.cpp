@@ -17,7 +17,9 @@
 #include "shared/ui/BoutonOrv.h"
 #include "shell/ShellServices.h"
 #include "shell/ui/FormAccueil.h"
+#include "shared/Twips.h"
 #include "shell/ui/Navigation.h"
+#include "shell/ui/Principale.h"
 
 using namespace orv;
 
@@ -237,4 +239,30 @@ TEST_F(FormAccueilTest, OnTheConsoleAScreenChangedDuringTheFadeHidesThePage)
     page = FormAccueil::amenerDevant();
     ASSERT_TRUE(page);
     EXPECT_FALSE(page->isVisible());
+}
+
+TEST_F(FormAccueilTest, PageFollowsTheMainWindowWhenItIsResizedAndMoved)
+{
+    state().setSetting(QStringLiteral("ModeRapide"), QStringLiteral("1"));
+    Principale w;
+    w.setGeometry(20, 30, 1500, 900);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    FormAccueil* page = FormAccueil::amenerDevant();
+    ASSERT_TRUE(page);
+    const auto attendu = [&] {
+        const accueil::Taille t = accueil::taillePage(pixelsToTwips(w.width()), pixelsToTwips(w.height()));
+        return QSize(twipsToPixels(t.largeur), twipsToPixels(t.hauteur));
+    };
+    EXPECT_EQ(page->size(), attendu());
+    EXPECT_EQ(page->pos(), w.geometry().topLeft() + QPoint(twipsToPixels(3910), twipsToPixels(2590)));
+
+    w.resize(1240, 860);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return page->size() == attendu(); }, 1000));
+    w.move(60, 50);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        return page->pos() == w.geometry().topLeft() + QPoint(twipsToPixels(3910), twipsToPixels(2590));
+    }, 1000));
+    FormAccueil::decharger();
+    state().Terminer = true;
 }
