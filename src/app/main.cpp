@@ -155,7 +155,7 @@ void brancherModules()
     shellServices().typeActionDepuisTexte = [](const QString& d) { return TypeActionDepuisTexte(d); };
     shellServices().choisirSourceImportSoc = [](int source) { amenerAssistImportSoc()->choisirSource(source); };
     shellServices().saisieRapideEvenement = [](const QString& t) { agenda::FormAction* f = agenda::nouvelleFormAction(); f->carte().setTexteAction(t); f->carte().trouverSocieteDansTexte(); };
-    shellServices().ouvrirPageWeb = [](const QString& a) { if (const EcranPrincipal* e = ecranPrincipal(3); e && principale()) e->amenerDevant(principale()->zone()); if (formNewWeb()) formNewWeb()->ouvrir(a); };
+    shellServices().ouvrirPageWeb = [](const QString& a) { if (const EcranPrincipal* e = ecranPrincipal(3); e && e->amenerDevant && principale()) e->amenerDevant(principale()->zone()); if (formNewWeb()) formNewWeb()->ouvrir(a); };
     shellServices().saisieRapideSociete = [](const QString& texte) { ouvrirSaisieNouvelleSociete(texte); };
     enregistrerFenetre(fenetre::CVJour1, [] { if (formCV()) formCV()->ShowCVJour1(); });
     enregistrerFenetre(fenetre::CVJour5, [] { if (formCV()) formCV()->ShowCVJour5(); });
