@@ -53,6 +53,7 @@
 #include "shared/CandidateInfo.h"
 #include "shared/PrincipaleFields.h"
 #include "agenda/ui/AgendaWindows.h"
+#include "agenda/ui/FormAction.h"
 #include "google/ui/InstallGoogle.h"
 #include "shared/ProgramState.h"
 #include "shared/Triggers.h"
@@ -155,6 +156,13 @@ void brancherModules()
     shellServices().verifierAlertes = [] { VerifierAlertes(); };
     shellServices().fermerPopupAlerte = [] { fermerPopupAlerte(); };
     shellServices().typeActionDepuisTexte = [](const QString& d) { return TypeActionDepuisTexte(d); };
+    shellServices().choisirSourceImportSoc = [](int source) { amenerAssistImportSoc()->choisirSource(source); };
+    shellServices().saisieRapideEvenement = [](const QString& t) { agenda::FormAction* f = agenda::nouvelleFormAction(); f->carte().setTexteAction(t); f->carte().trouverSocieteDansTexte(); };
+    shellServices().ouvrirPageWeb = [](const QString& a) { if (const EcranPrincipal* e = ecranPrincipal(3); e && e->amenerDevant && principale()) e->amenerDevant(principale()->zone()); if (formNewWeb()) formNewWeb()->ouvrir(a); };
+    shellServices().saisieRapideSociete = [](const QString& texte) { ouvrirSaisieNouvelleSociete(texte); };
+    enregistrerFenetre(fenetre::CVJour1, [] { if (formCV()) formCV()->ShowCVJour1(); });
+    enregistrerFenetre(fenetre::CVJour5, [] { if (formCV()) formCV()->ShowCVJour5(); });
+    enregistrerFenetre(fenetre::DerniersCV, [] { if (formCV()) formCV()->MenuDerniersCV_Click(); });
     shellServices().nombreCandidatsListes = [] { return formCV() ? menusys::nombreEnTete(formCV()->NbContacts()->text()) : 0; };
     mergeWindows().formaterCVHtml = [](const QString& texte, bool modeVue) { return FormaterCVHtml(texte, modeVue); };
     mergeWindows().formaterSectionHtml = [](const QString& texte) { return FormaterSectionHtml(texte); };

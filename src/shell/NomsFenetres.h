@@ -11,4 +11,19 @@ inline const QString AssistImportSoc = QStringLiteral("FormAssistImportSoc");
 inline const QString AssistImport = QStringLiteral("FormAssistImport");
 inline const QString Processus = QStringLiteral("FormProcessus");
 inline const QString Referentiels = QStringLiteral("FormReferentiels");
+inline const QString JourCalendrier = QStringLiteral("FormJourCalendrier");
+inline const QString NewWeb = QStringLiteral("FormNewWeb");
+inline const QString Filtre = QStringLiteral("FormFiltre");
+inline const QString RepriseCSV = QStringLiteral("FormRepriseCSV");
+inline const QString Contact = QStringLiteral("FormContact");  // fields FormContact.Num and .NumSoc first
+inline const QString Action = QStringLiteral("FormAction");
+inline const QString ListeActions = QStringLiteral("FormListeActions");
+// The campaign window starting a campaign of one kind: postal letters, phoning, e-mail.
+inline const QString CampagneCourrier = QStringLiteral("FormMailing.TypeAdr");
+inline const QString CampagnePhoning = QStringLiteral("FormMailing.TypePhone");
+inline const QString CampagneMailing = QStringLiteral("FormMailing.TypeMail");
+// The candidate screen's lists: integrated today, in the last 5 days, viewed last.
+inline const QString CVJour1 = QStringLiteral("FormCV.ShowCVJour1");
+inline const QString CVJour5 = QStringLiteral("FormCV.ShowCVJour5");
+inline const QString DerniersCV = QStringLiteral("FormCV.MenuDerniersCV");
 }

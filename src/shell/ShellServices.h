@@ -16,6 +16,12 @@ struct ShellServices {
     std::function<QString(const QString& detail)> typeActionDepuisTexte;  // an event's action type
     std::function<void(int page)> afficherParam;   // FormParametres.AfficherParam
     std::function<qint64()> nombreCandidatsListes;  // the count of the candidate screen's NbContacts
+    std::function<void(int source)> choisirSourceImportSoc;
+    // The panels' quick entries: a pasted contact for the company assistant (empty: a manual
+    // entry), a one-line event for the event card, and a search address for the web browser.
+    std::function<void(const QString& texte)> saisieRapideSociete;
+    std::function<void(const QString& texte)> saisieRapideEvenement;
+    std::function<void(const QString& adresse)> ouvrirPageWeb;  // FormAssistImportSoc.SourceCV(source) selected
 };
 ShellServices& shellServices();
 

@@ -179,4 +179,28 @@ LienGuide lienGuide(const QString& cle)
     return {};
 }
 
+Taille taillePage(double largeurPrincipale, double hauteurPrincipale)
+{
+    Taille t{largeurPrincipale / 1.8, hauteurPrincipale / 1.8};
+    t.largeur = qMin(qMax(t.largeur, 9000.0), 14600.0);
+    t.hauteur = qMax(t.hauteur, 5500.0);
+    t.largeur = qMin(t.largeur, 0.7 * largeurPrincipale);
+    t.hauteur = qMin(t.hauteur, 0.7 * hauteurPrincipale);
+    return t;
+}
+
+ImagesFond imagesFond(int ecran)
+{
+    const auto img = [](const char* nom) { return QStringLiteral("images/") + QLatin1String(nom); };
+    if (ecran >= 5)
+        return {img("FondAccueilCV.jpg"), ecran == 5 ? img("FondAccueilCV-b.jpg") : QString(),
+                ecran == 5 ? img("FondAccueilCom-d.jpg") : QString()};
+    switch (ecran) {
+    case 1: return {img("FondAccueilCal.jpg"), {}, {}};
+    case 2: return {img("FondAccueilCom.jpg"), img("FondAccueilCom-b.jpg"), img("FondAccueilCom-d.jpg")};
+    case 0: return {img("FondAccueilLC.jpg"), img("FondAccueilLC-b.jpg"), img("FondAccueilCV-d.jpg")};
+    default: return {};
+    }
+}
+
 }

@@ -73,4 +73,20 @@ struct LienGuide {
 // The key compared whole and case-sensitive; an unknown key gives an empty window.
 LienGuide lienGuide(const QString& cle);
 
+// The page's size in twips for a main window of `largeur` × `hauteur` twips: a 1.8th of it,
+// at least 9000 × 5500 and at most 14600 wide, then never more than 0.7 of the main window
+// (which wins over the minimums on a small main window).
+struct Taille {
+    double largeur = 0;
+    double hauteur = 0;
+};
+Taille taillePage(double largeurPrincipale, double hauteurPrincipale);
+
+// The page's picture files (in the program folder) for the screen in front: the background,
+// Image1 (lower edge) and Image2 (right edge); empty when the screen sets none.
+struct ImagesFond {
+    QString fond, image1, image2;
+};
+ImagesFond imagesFond(int ecran);
+
 }

@@ -1,13 +1,20 @@
 #include "shell/VerificationVersion.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLockFile>
 #include <QPointer>
+#include <QSettings>
+#include <csignal>
+#include <unistd.h>
 #include <QStringList>
 #include <cmath>
 #include <thread>
 
 #include "platform/Cp1252.h"
 #include "platform/HttpRequest.h"
+#include "platform/InstanceRegistry.h"
 #include "shared/HtmlText.h"
 
 namespace orv::version {
@@ -61,7 +68,9 @@ QString lirePageVersion(const QString& adresse, int delaiSecondes)
     const platform::HttpEchange e = platform::httpRequest(r, o, 1024 * 1024);
     if (!e.reponse.transfere || e.reponse.statut != 200)
         return QString();
-    return HtmlVersTexte(platform::decodeUtf8OrCp1252(e.reponse.corps)).trimmed();
+    const QString corps = platform::decodeUtf8OrCp1252(e.reponse.corps);
+    // A page of plain text (no markup at all) is its own text.
+    return (corps.contains(QLatin1Char('<')) ? HtmlVersTexte(corps) : corps).trimmed();
 }
 
 void lireEnArrierePlan(const QString& adresse, QObject* contexte, std::function<void(const QString&)> fini)
@@ -80,6 +89,46 @@ void lireEnArrierePlan(const QString& adresse, QObject* contexte, std::function<
                 fini(texte);
         }, Qt::QueuedConnection);
     }).detach();
+}
+
+namespace {
+QString valeurInstallation(const QString& cle)
+{
+    const QSettings s(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Orvelle"));
+    return s.value(QStringLiteral("Installation/") + cle).toString().trimmed();
+}
+}
+
+QString adressePageVersion()
+{
+    return valeurInstallation(QStringLiteral("AdressePageVersion"));
+}
+
+QString adresseProgrammeMiseAJour()
+{
+    return valeurInstallation(QStringLiteral("AdresseMiseAJour"));
+}
+
+int terminerAutresCopies()
+{
+    const qint64 moi = QCoreApplication::applicationPid();
+    const QString monProgramme = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+    const QDir dossier(platform::InstanceRegistry::folder());
+    int n = 0;
+    for (const QString& nom : dossier.entryList({QStringLiteral("*.lock")}, QDir::Files)) {
+        QLockFile verrou(dossier.filePath(nom));
+        qint64 pid = 0;
+        QString hote, appli;
+        if (!verrou.getLockInfo(&pid, &hote, &appli) || pid <= 0 || pid == moi)
+            continue;
+        // A number reused by another program since is left alone.
+        const QString programme = QFileInfo(QStringLiteral("/proc/%1/exe").arg(pid)).canonicalFilePath();
+        if (programme.isEmpty() || programme != monProgramme)
+            continue;
+        if (::kill(static_cast<pid_t>(pid), SIGTERM) == 0)
+            ++n;
+    }
+    return n;
 }
 
 }

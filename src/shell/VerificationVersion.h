@@ -29,4 +29,15 @@ QString lirePageVersion(const QString& adresse, int delaiSecondes = 30);
 // thread (not at all when `contexte` is gone by then). An empty address calls nothing.
 void lireEnArrierePlan(const QString& adresse, QObject* contexte, std::function<void(const QString&)> fini);
 
+// The version page's address (installation setting "Installation/AdressePageVersion"; empty:
+// no check) and the updater's ("Installation/AdresseMiseAJour").
+QString adressePageVersion();
+QString adresseProgrammeMiseAJour();
+
+// Asks this user's other running copies of the program to end (SIGTERM, which each copy
+// handles as a closing: it finishes what it writes and stops). Only copies registered in the
+// instance registry whose program file is this one's are signalled; nothing goes by name.
+// Returns the number of copies signalled.
+int terminerAutresCopies();
+
 }

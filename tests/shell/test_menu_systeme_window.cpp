@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/TestEnv.h"
+#include "platform/Paths.h"
 #include "shared/FormCVFields.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
@@ -107,8 +108,10 @@ TEST_F(MenuSystemeWindow, ClicksOpenTheirWindowsAndCloseTheMenu)
     EXPECT_EQ(assistant, 1);
 
     // The help viewer missing beside the program: the message, nothing started.
+    platform::setProgramFolder(test::freshFolder(QStringLiteral("sans-aide")));
     m = AfficherMenuSysteme();
     cliquer(m, 14);
+    platform::setProgramFolder(QString());
     ASSERT_EQ(dits.size(), 1);
     EXPECT_TRUE(dits[0].startsWith(QStringLiteral("Impossible de lancer l'aide.")));
 

@@ -15,7 +15,7 @@ QHash<QString, std::function<void()>>& fenetres()
     static QHash<QString, std::function<void()>> map;
     return map;
 }
-PageAccueil& accueil()
+PageAccueil& accueilEnregistre()
 {
     static PageAccueil page;
     return page;
@@ -65,12 +65,12 @@ bool ouvrirFenetre(const QString& nom)
 
 void enregistrerAccueil(PageAccueil page)
 {
-    accueil() = std::move(page);
+    accueilEnregistre() = std::move(page);
 }
 
 const PageAccueil& pageAccueil()
 {
-    return accueil();
+    return accueilEnregistre();
 }
 
 QString legendeIcone(int icone)

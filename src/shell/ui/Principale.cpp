@@ -22,6 +22,7 @@
 #include "shared/Modem.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/Twips.h"
 #include "shared/Yield.h"
 #include "shared/ui/ControlSupport.h"
 #include "shared/ui/MessageBoxWindow.h"
@@ -30,7 +31,9 @@
 #include "shell/NoticeFile.h"
 #include "shell/ShellServices.h"
 #include "shell/Startup.h"
+#include "shell/ui/Accueil.h"
 #include "shell/ui/FormBasDePage.h"
+#include "shell/ui/FormPopMenu.h"
 #include "shell/ui/FormVide.h"
 #include "shell/ui/Navigation.h"
 #include "users/Bascule.h"
@@ -70,6 +73,7 @@ public:
         setMouseTracking(true);
     }
     std::function<void(int)> clicked;
+    std::function<void(int, double)> survole;  // the icon and the pointer's height in twips
     void charger()
     {
         const QString images = QDir(state().CheminInitial).filePath(QStringLiteral("images"));
@@ -98,6 +102,11 @@ protected:
     {
         if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && clicked)
             clicked(n_);
+    }
+    void mouseMoveEvent(QMouseEvent* e) override
+    {
+        if (survole)
+            survole(n_, pixelsToTwips(int(e->position().y())));
     }
     void paintEvent(QPaintEvent*) override
     {
@@ -220,6 +229,7 @@ Principale::Principale(QWidget* parent) : QWidget(parent)
     for (int n = 0; n <= 6; ++n) {
         icones_[n] = new NavIcon(n, barre_);
         icones_[n]->clicked = [this](int i) { cliquerIcone(i); };
+        icones_[n]->survole = [this](int i, double y) { survolerIcone(i, y); };
         legendes_[n] = new QLabel(legendeIcone(n), barre_);
         legendes_[n]->setObjectName(n == 6 ? QStringLiteral("Label12") : QStringLiteral("MenuLibHaut%1").arg(n));
         QFont f = legendes_[n]->font();
@@ -324,14 +334,24 @@ void Principale::demarrer()
         return s ? s->geometry().width() * 1440.0 / s->logicalDotsPerInchX() : 1e9;
     };
     w.showMainWindow = [this] { show(); };
+    w.setSplashVisible = [](bool visible) {
+        if (Accueil* s = Accueil::instance())
+            s->setVisible(visible);
+    };
     setStartupWindows(std::move(w));
+    // Started without an argument: the splash shows while the start runs.
+    if (st.Commande.isEmpty())
+        Accueil::charger();
 
-    if (!demarrageCommun())
+    if (!demarrageCommun()) {
+        Accueil::decharger();
         return;
+    }
     footer_->charger();
 
     const ModeCommande mode = modeDeCommande(st.Commande);
     if (mode != ModeCommande::Interactif) {
+        Accueil::decharger();
         executerModeCommande(mode, st.Commande);
         return;
     }
@@ -373,6 +393,7 @@ void Principale::demarrageInteractif()
 
     executerEtapesInteractives(etape_interactive::AvantEcrans, INT_MAX);
 
+    Accueil::decharger();
     if (pageAccueil().amenerDevant)
         pageAccueil().amenerDevant(zone_);
     valeursDemarrageInteractif();
@@ -432,6 +453,21 @@ void Principale::setEcranEnCours(int n)
     placerIcones();
 }
 
+void Principale::survolerIcone(int n, double yTwips)
+{
+    ProgramState& st = state();
+    bool ok = false;
+    const int prec = st.fieldText(QStringLiteral("Principale.PrecIndex")).toInt(&ok);
+    if (!ok || prec != n) {
+        if (aLeDroit(n))
+            st.setField(QStringLiteral("Principale.PrecIndex"), QString::number(n));
+        if (yTwips < 500)
+            FormPopMenu::decharger();
+    }
+    // The lower part of the icon arms its drop-down for the next click.
+    pointeurBas_ = yTwips > 600;
+}
+
 void Principale::cliquerIcone(int n)
 {
     if (pageAccueil().fermer)
@@ -440,6 +476,11 @@ void Principale::cliquerIcone(int n)
         shellServices().fermerPopupAlerte();
     if ((n == 1 || n == 2 || n == 3 || n == 4) && !aLeDroit(n)) {
         AfficherMessage(QStringLiteral("Vous n'avez pas accès à cette fonctionnalité"), 0);
+        return;
+    }
+    if (n < 6 && pointeurBas_) {
+        state().setField(QStringLiteral("Principale.PrecIndex"), QStringLiteral("-1"));
+        FormPopMenu::obtenir()->setNumMenu(n);
         return;
     }
     const EcranPrincipal* e = ecranPrincipal(n);
@@ -469,6 +510,7 @@ void Principale::Retailler()
 void Principale::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
+    FormPopMenu::decharger();
     Retailler();
 }
 
@@ -500,6 +542,7 @@ void Principale::closeEvent(QCloseEvent* e)
         if (!dsn.isEmpty())
             QFile::remove(QDir(platform::privateTempFolder()).filePath(dsn + QStringLiteral(".dsn")));
     };
+    FormPopMenu::decharger();
     if (!st.Terminer) {
         // The user closes the program: the timer ends it at its next tick.
         st.Terminer = true;

@@ -32,8 +32,12 @@ public:
     // events and the menus.
     void dechargerEcrans();
     void rechargerEcrans();
-    // Clicking icon n.
+    // Clicking icon n: its screen, or its drop-down panel when the pointer last moved in the
+    // icon's lower part.
     void cliquerIcone(int n);
+    // The pointer moving over icon n, `yTwips` below its top edge.
+    void survolerIcone(int n, double yTwips);
+    bool pointeurBas() const { return pointeurBas_; }
     // Moves the underline under icon n and records it in EcranEnCours.
     void setEcranEnCours(int n);
 
@@ -64,6 +68,7 @@ private:
     QTimer timer1_;
     std::unique_ptr<MainTimer> heartbeat_;
     bool demarre_ = false;
+    bool pointeurBas_ = false;  // the last move over an icon was in its lower part
 };
 
 // The main window in use, or null.

@@ -1,3 +1,5 @@
+#include "shell/ui/Accueil.h"
+#include "shell/ui/FormAccueil.h"
 #include "shell/ui/FormTchat.h"
 #include "shell/ui/MenuSysteme.h"
 #include "shell/ui/Shell.h"
@@ -127,6 +129,8 @@ int executerOrvelle(QApplication& app)
     installerSeamsBase();
     installFormTchat();
     installMenuSysteme();
+    installFormAccueil();
+    installAccueil();
     TelephonyHooks hooks = telephonyHooks();
     hooks.announce = [](const QString& texte) { EcrireLog(texte); };
     setTelephonyHooks(hooks);
