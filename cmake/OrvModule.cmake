@@ -40,7 +40,7 @@ endfunction()
 # cold build). A file-local helper must then have a name of its own within its module (its
 # tests likewise). Modules join the list once they build that way.
 option(ORV_UNITY "Unity builds of the modules of ORV_UNITY_MODULES" ON)
-set(ORV_UNITY_MODULES platform shared database users shell events cvanalysis documents mail pdftexter)
+set(ORV_UNITY_MODULES platform shared database users shell events cvanalysis documents mail pdftexter import)
 function(orv_use_unity target name)
   if(ORV_UNITY AND name IN_LIST ORV_UNITY_MODULES)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
