@@ -63,6 +63,8 @@
 #include "templates/ui/FormNewModeles.h"
 #include "InstallParametres.h"
 #include "users/ParametresHooks.h"
+#include "import/Doublons.h"
+#include "import/RattrapagePJ.h"
 #include "users/ui/FormParametres.h"
 #include "users/ui/FormSynchronisation.h"
 #include "mail/EnvoyerEmail.h"
@@ -210,6 +212,10 @@ void brancherModules()
 
     // The settings window: one entry, AfficherParam, and what it asks of the modules above it.
     installParametres();
+    // Its maintenance labels: duplicate removal, and the re-link of attachments (the right
+    // button asks for the fast pass).
+    parametresHooks().supprimerDoublons = [] { return import::SupprimerDoublons(true); };
+    parametresHooks().rattraperPiecesJointes = [](bool rapide) { import::RattraperPiecesJointes(!rapide); };
 
     // The automatic processes: every trigger fires them; every "Auto" copy runs the due tasks
     // (the runner itself stands aside when the workstation switched processes off).
