@@ -5,6 +5,8 @@
 #include "TestEnv.h"
 
 #include "import/Fusion.h"
+#include "import/FusionEtat.h"
+#include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 
 #include <QDir>
@@ -229,6 +231,50 @@ TEST_P(FusionBase, DocumentsKeptInTheBaseFollowTheMerge)
     ASSERT_TRUE(fusionner(db, QStringLiteral("Societes"), n(s1), n(s2), true).fait);
     EXPECT_EQ(compte(QStringLiteral("select count(*) from Documents where NumSoc = ?"), {s2}), 2);
     EXPECT_FALSE(QDir(dossierFus(s2)).exists());
+}
+
+TEST_P(FusionBase, TheWindowStateRefusesOrMergesAndRefreshesTheScreens)
+{
+    QStringList messages;
+    const MessageHandler precedent = setMessageHandler([&](const QString& t, int) {
+        messages << t;
+        return int(ReponseNon);
+    });
+    QList<qint64> montres;
+    int listes = 0;
+    crochetsFusion() = {[&] { ++listes; }, [&](qint64 n) { montres << n; }};
+
+    const qint64 soc1 = societeFus(QStringLiteral("PARTICULIER A"));
+    const qint64 soc2 = societeFus(QStringLiteral("PARTICULIER B"));
+    const qint64 cv1 = cvFus(soc1, QStringLiteral("Dupont"), QStringLiteral("Jean"));
+    const qint64 cv2 = cvFus(soc2, QStringLiteral("Dupont"), QStringLiteral("Jean"));
+
+    EtatFusion refus;
+    refus.TableOri = QStringLiteral("CV");
+    refus.Num1 = n(cv1);
+    EXPECT_FALSE(refus.configfusion(db));
+    EXPECT_EQ(messages, QStringList{kMessageFusionDeuxEntites});
+
+    EtatFusion e;
+    e.TableOri = QStringLiteral("CV");
+    e.Num1 = n(cv1);
+    e.Num2 = n(cv2);
+    ASSERT_TRUE(e.configfusion(db));
+    EXPECT_EQ(e.textes().titre, QStringLiteral("Fusion de Candidats"));
+    // The first direction is chosen when the window loads: candidate 2 stays.
+    EXPECT_TRUE(e.option1);
+    EXPECT_TRUE(e.valider(db).fait);
+    EXPECT_EQ(listes, 1);
+    EXPECT_EQ(montres, QList<qint64>{cv2});
+    EXPECT_EQ(compte(QStringLiteral("select count(*) from CV")), 1);
+
+    // Valider on a pair deleted meanwhile: told, nothing refreshed.
+    EXPECT_FALSE(e.valider(db).fait);
+    EXPECT_EQ(messages.size(), 2);
+    EXPECT_EQ(listes, 1);
+
+    crochetsFusion() = {};
+    setMessageHandler(precedent);
 }
 
 TEST(FusionDossiers, AFolderWithWhatCannotBeCopiedStays)
