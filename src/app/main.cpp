@@ -67,6 +67,9 @@
 #include "templates/ui/FormNewModeles.h"
 #include "InstallParametres.h"
 #include "users/ParametresHooks.h"
+#include "import/Doublons.h"
+#include "import/RattrapagePJ.h"
+#include "import/RepriseBase.h"
 #include "users/ui/FormParametres.h"
 #include "users/ui/FormSynchronisation.h"
 #include "mail/EnvoyerEmail.h"
@@ -225,6 +228,15 @@ void brancherModules()
 
     // The settings window: one entry, AfficherParam, and what it asks of the modules above it.
     installParametres();
+    // Its maintenance labels: duplicate removal, and the re-link of attachments (the right
+    // button asks for the fast pass).
+    parametresHooks().supprimerDoublons = [] { return import::SupprimerDoublons(true); };
+    parametresHooks().rattraperPiecesJointes = [](bool rapide) { import::RattraperPiecesJointes(!rapide); };
+    // A previous version's base found on this workstation is where its takeover starts.
+    registerCommandStep(ModeCommande::Interactif, etape_interactive::Collectifs, QStringLiteral("CheminBasePrecedente"), [] {
+        if (state().setting(QStringLiteral("CheminOrv")).isEmpty())
+            state().setSetting(QStringLiteral("CheminOrv"), import::CheminBasePrecedente());
+    });
 
     // The automatic processes: every trigger fires them; every "Auto" copy runs the due tasks
     // (the runner itself stands aside when the workstation switched processes off).

@@ -70,9 +70,11 @@ std::vector<TableSpec> buildTables()
                   text("Disponibilite"), integer("Pretentions"), text("SocieteActuelle"),
                   text("StatutJuridique"), text("Free1"), text("Free2"), text("Free3"),
                   text("Free4"), text("NomFichier"), longText("ContenuCV")},
-                 // The candidate list's groupings read their groups in the order of these.
+                 // The candidate list's groupings read their groups in the order of these; the
+                 // re-link of attached files finds a file's candidate by its CV file name.
                  {QStringLiteral("NumSoc"), QStringLiteral("Nom"), QStringLiteral("StatutCV,Nom"),
-                  QStringLiteral("Secteur1,Nom"), QStringLiteral("CP"), QStringLiteral("DateIntegration")}});
+                  QStringLiteral("Secteur1,Nom"), QStringLiteral("CP"), QStringLiteral("DateIntegration"),
+                  QStringLiteral("NomFichier")}});
 
     t.push_back({QStringLiteral("AO"),
                  {key(), integer("NumSoc"), integer("NumContact"), text("ReferenceAO"),

@@ -1,0 +1,297 @@
+// .xlsx workbooks: the package through libzip, the workbook's parts that name the first sheet
+// through pugixml, the shared strings and the sheet itself streamed through QXmlStreamReader,
+// so a large sheet is never held whole.
+#include "import/ClasseurLecteurs.h"
+
+#include <QXmlStreamReader>
+
+#include <pugixml.hpp>
+#include <zip.h>
+
+namespace orv::import {
+
+namespace {
+
+// Limits against damaged or hostile packages: a part larger than this is refused.
+constexpr zip_uint64_t kXlsxPartieMax = 64u * 1024 * 1024;
+constexpr qint64 kXlsxTexteCommunMax = 64ll * 1024 * 1024;
+constexpr int kXlsxColonneMax = 16384;
+constexpr int kXlsxRangMax = 1048576;
+
+bool lirePartieXlsx(zip_t* z, const QString& nom, QByteArray& octets)
+{
+    zip_stat_t st;
+    zip_stat_init(&st);
+    const QByteArray n = nom.toUtf8();
+    if (zip_stat(z, n.constData(), 0, &st) != 0 || !(st.valid & ZIP_STAT_SIZE) || st.size > kXlsxPartieMax)
+        return false;
+    zip_file_t* f = zip_fopen(z, n.constData(), 0);
+    if (!f)
+        return false;
+    octets.resize(qsizetype(st.size));
+    zip_int64_t lu = 0;
+    while (zip_uint64_t(lu) < st.size) {
+        const zip_int64_t k = zip_fread(f, octets.data() + lu, st.size - zip_uint64_t(lu));
+        if (k <= 0)
+            break;
+        lu += k;
+    }
+    zip_fclose(f);
+    return zip_uint64_t(lu) == st.size;
+}
+
+// "worksheets/sheet1.xml" relative to "xl/", or an absolute "/xl/…".
+QString cheminPartieXlsx(const QString& cible)
+{
+    if (cible.startsWith(u'/'))
+        return cible.mid(1);
+    QString c = QStringLiteral("xl/") + cible;
+    // "xl/../x" forms are not used by workbook writers; keep them out.
+    return c.contains(QStringLiteral("..")) ? QString() : c;
+}
+
+// Column number from 0 of a cell reference such as "AB12"; -1 when it has no letters.
+int colonneReferenceXlsx(QStringView ref)
+{
+    int col = 0;
+    qsizetype i = 0;
+    while (i < ref.size() && ref[i].isLetter()) {
+        const char16_t c = ref[i].toUpper().unicode();
+        if (c < u'A' || c > u'Z')
+            return -1;
+        col = col * 26 + (c - u'A' + 1);
+        if (col > kXlsxColonneMax)
+            return -1;
+        ++i;
+    }
+    return i == 0 ? -1 : col - 1;
+}
+
+class LecteurXlsx final : public LecteurFeuille {
+public:
+    ~LecteurXlsx() override
+    {
+        if (feuille_)
+            zip_fclose(feuille_);
+        if (zip_)
+            zip_close(zip_);
+    }
+
+    bool ouvrir(const QString& chemin)
+    {
+        int code = 0;
+        zip_ = zip_open(chemin.toLocal8Bit().constData(), ZIP_RDONLY, &code);
+        if (!zip_)
+            return false;
+        QByteArray wb, rels;
+        if (!lirePartieXlsx(zip_, QStringLiteral("xl/workbook.xml"), wb))
+            return false;
+        pugi::xml_document dwb;
+        if (!dwb.load_buffer(wb.constData(), size_t(wb.size())))
+            return false;
+        QString rid;
+        for (pugi::xml_node s : dwb.document_element().child("sheets").children("sheet")) {
+            for (pugi::xml_attribute a : s.attributes()) {
+                const QString nom = QString::fromUtf8(a.name());
+                if (nom.endsWith(QStringLiteral(":id")))
+                    rid = QString::fromUtf8(a.value());
+            }
+            break;
+        }
+        QString cheminFeuille;
+        QString cheminTextes = QStringLiteral("xl/sharedStrings.xml");
+        pugi::xml_document drels;
+        if (lirePartieXlsx(zip_, QStringLiteral("xl/_rels/workbook.xml.rels"), rels)
+            && drels.load_buffer(rels.constData(), size_t(rels.size()))) {
+            for (pugi::xml_node r : drels.document_element().children("Relationship")) {
+                const QString id = QString::fromUtf8(r.attribute("Id").value());
+                const QString type = QString::fromUtf8(r.attribute("Type").value());
+                const QString cible = QString::fromUtf8(r.attribute("Target").value());
+                if (!rid.isEmpty() && id == rid)
+                    cheminFeuille = cheminPartieXlsx(cible);
+                if (type.endsWith(QStringLiteral("/sharedStrings")))
+                    cheminTextes = cheminPartieXlsx(cible);
+            }
+        }
+        if (cheminFeuille.isEmpty())
+            cheminFeuille = QStringLiteral("xl/worksheets/sheet1.xml");
+        if (!lireTextesCommuns(cheminTextes))
+            return false;
+        const QByteArray n = cheminFeuille.toUtf8();
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat(zip_, n.constData(), 0, &st) != 0)
+            return false;
+        feuille_ = zip_fopen(zip_, n.constData(), 0);
+        return feuille_ != nullptr;
+    }
+
+    bool rangSuivant(int& numero, QStringList& cellules) override
+    {
+        cellules.clear();
+        if (fini_)
+            return false;
+        int colSuivante = 0;
+        bool dansRang = false;
+        QString type;
+        int col = -1;
+        QString valeur;
+        bool dansValeur = false;
+        for (;;) {
+            const QXmlStreamReader::TokenType t = xml_.readNext();
+            if (t == QXmlStreamReader::Invalid) {
+                if (xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError && alimenter())
+                    continue;
+                fini_ = true;
+                erreur_ = xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError
+                              ? QStringLiteral("feuille incomplète")
+                              : xml_.errorString();
+                return false;
+            }
+            if (t == QXmlStreamReader::EndDocument) {
+                fini_ = true;
+                return false;
+            }
+            if (t == QXmlStreamReader::StartElement) {
+                const QStringView nom = xml_.name();
+                if (nom == QLatin1StringView("row")) {
+                    dansRang = true;
+                    bool ok = false;
+                    const int r = xml_.attributes().value(QLatin1StringView("r")).toInt(&ok);
+                    rang_ = ok ? r : rang_ + 1;
+                    if (rang_ < 1 || rang_ > kXlsxRangMax) {
+                        fini_ = true;
+                        erreur_ = QStringLiteral("numéro de ligne hors limites");
+                        return false;
+                    }
+                    colSuivante = 0;
+                } else if (nom == QLatin1StringView("c") && dansRang) {
+                    const QStringView ref = xml_.attributes().value(QLatin1StringView("r"));
+                    col = ref.isEmpty() ? colSuivante : colonneReferenceXlsx(ref);
+                    if (col < 0) {
+                        fini_ = true;
+                        erreur_ = QStringLiteral("référence de cellule illisible");
+                        return false;
+                    }
+                    type = xml_.attributes().value(QLatin1StringView("t")).toString();
+                    valeur.clear();
+                } else if ((nom == QLatin1StringView("v") || nom == QLatin1StringView("t")) && col >= 0) {
+                    dansValeur = true;
+                } else if (nom == QLatin1StringView("rPh")) {
+                    // Phonetic guides are not part of the value.
+                    xml_.skipCurrentElement();
+                }
+            } else if (t == QXmlStreamReader::Characters && dansValeur) {
+                valeur += xml_.text();
+            } else if (t == QXmlStreamReader::EndElement) {
+                const QStringView nom = xml_.name();
+                if (nom == QLatin1StringView("v") || nom == QLatin1StringView("t")) {
+                    dansValeur = false;
+                } else if (nom == QLatin1StringView("c") && col >= 0) {
+                    while (cellules.size() <= col)
+                        cellules << QString();
+                    cellules[col] = valeurCellule(type, valeur);
+                    colSuivante = col + 1;
+                    col = -1;
+                } else if (nom == QLatin1StringView("row")) {
+                    numero = rang_;
+                    return true;
+                }
+            }
+        }
+    }
+
+private:
+    QString valeurCellule(const QString& type, const QString& brut) const
+    {
+        if (type == QLatin1StringView("s")) {
+            bool ok = false;
+            const int i = brut.trimmed().toInt(&ok);
+            return ok && i >= 0 && i < textes_.size() ? textes_[i] : QString();
+        }
+        if (type == QLatin1StringView("inlineStr") || type == QLatin1StringView("str"))
+            return brut;
+        if (type == QLatin1StringView("e"))
+            return {};
+        if (type == QLatin1StringView("b"))
+            return brut.trimmed() == QLatin1StringView("1") ? QStringLiteral("Vrai") : QStringLiteral("Faux");
+        bool ok = false;
+        const double d = brut.trimmed().toDouble(&ok);
+        return ok ? texteValeurNombre(d) : brut;
+    }
+
+    bool alimenter()
+    {
+        if (!feuille_)
+            return false;
+        QByteArray bloc(64 * 1024, Qt::Uninitialized);
+        const zip_int64_t k = zip_fread(feuille_, bloc.data(), zip_uint64_t(bloc.size()));
+        if (k <= 0)
+            return false;
+        bloc.truncate(qsizetype(k));
+        xml_.addData(bloc);
+        return true;
+    }
+
+    bool lireTextesCommuns(const QString& chemin)
+    {
+        QByteArray octets;
+        const QByteArray n = chemin.toUtf8();
+        zip_stat_t st;
+        zip_stat_init(&st);
+        if (zip_stat(zip_, n.constData(), 0, &st) != 0)
+            return true;  // a workbook without texts
+        if (!lirePartieXlsx(zip_, chemin, octets))
+            return false;
+        QXmlStreamReader x(octets);
+        QString courant;
+        bool dansSi = false;
+        bool dansT = false;
+        qint64 total = 0;
+        while (!x.atEnd()) {
+            const auto t = x.readNext();
+            if (t == QXmlStreamReader::StartElement) {
+                if (x.name() == QLatin1StringView("si")) {
+                    dansSi = true;
+                    courant.clear();
+                } else if (x.name() == QLatin1StringView("t") && dansSi) {
+                    dansT = true;
+                } else if (x.name() == QLatin1StringView("rPh")) {
+                    x.skipCurrentElement();
+                }
+            } else if (t == QXmlStreamReader::Characters && dansT) {
+                courant += x.text();
+                total += x.text().size();
+                if (total > kXlsxTexteCommunMax)
+                    return false;
+            } else if (t == QXmlStreamReader::EndElement) {
+                if (x.name() == QLatin1StringView("t"))
+                    dansT = false;
+                else if (x.name() == QLatin1StringView("si")) {
+                    textes_ << courant;
+                    dansSi = false;
+                }
+            }
+        }
+        return !x.hasError();
+    }
+
+    zip_t* zip_ = nullptr;
+    zip_file_t* feuille_ = nullptr;
+    QXmlStreamReader xml_;
+    QStringList textes_;
+    int rang_ = 0;
+    bool fini_ = false;
+};
+
+}
+
+std::unique_ptr<LecteurFeuille> ouvrirFeuilleXlsx(const QString& chemin)
+{
+    auto l = std::make_unique<LecteurXlsx>();
+    if (!l->ouvrir(chemin))
+        return nullptr;
+    return l;
+}
+
+}

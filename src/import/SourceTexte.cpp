@@ -1,0 +1,165 @@
+#include "import/Sources.h"
+
+#include "platform/Cp1252.h"
+
+#include <QFile>
+#include <QStringDecoder>
+
+#include <cmath>
+
+namespace orv::import {
+
+const QString kMessageClasseurIllisible = QStringLiteral(
+    " ne parvient pas à lire le fichier. Vérifiez si vous pouvez l'enregistrer au format CSV.");
+
+GenreSource genreParContenu(const QByteArray& debut)
+{
+    if (debut.startsWith(QByteArrayLiteral("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1")))
+        return GenreSource::Ole2;
+    if (debut.startsWith(QByteArrayLiteral("PK\x03\x04")) || debut.startsWith(QByteArrayLiteral("PK\x05\x06")))
+        return GenreSource::Zip;
+    return GenreSource::Texte;
+}
+
+GenreSource genreFichier(const QString& chemin)
+{
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly))
+        return GenreSource::Texte;
+    return genreParContenu(f.read(8));
+}
+
+QString decoderTexteSource(const QByteArray& octets, bool* ok)
+{
+    if (ok)
+        *ok = true;
+    if (octets.startsWith("\xFF\xFE") || octets.startsWith("\xFE\xFF")) {
+        const bool le = octets.startsWith("\xFF\xFE");
+        QStringDecoder utf16(le ? QStringDecoder::Utf16LE : QStringDecoder::Utf16BE,
+                             QStringDecoder::Flag::Stateless);
+        QString texte = utf16(QByteArrayView(octets).sliced(2));
+        if (utf16.hasError() && ok)
+            *ok = false;
+        return texte;
+    }
+    if (!octets.startsWith("\xEF\xBB\xBF") && octets.contains('\0')) {
+        if (ok)
+            *ok = false;
+        return {};
+    }
+    return platform::decodeUtf8OrCp1252(octets);
+}
+
+QStringList couperEnregistrement(QStringView rec, QStringView sep)
+{
+    QStringList valeurs;
+    if (sep.isEmpty()) {
+        valeurs << rec.toString();
+        return valeurs;
+    }
+    QString valeur;
+    qsizetype i = 0;
+    const qsizetype n = rec.size();
+    for (;;) {
+        valeur.clear();
+        if (i < n && rec[i] == u'"') {
+            // A quoted value: up to the closing quote, "" inside it one quote.
+            ++i;
+            while (i < n) {
+                if (rec[i] == u'"') {
+                    if (i + 1 < n && rec[i + 1] == u'"') {
+                        valeur += u'"';
+                        i += 2;
+                        continue;
+                    }
+                    ++i;
+                    break;
+                }
+                valeur += rec[i++];
+            }
+            // Text between the closing quote and the separator stays with the value.
+            while (i < n && rec.sliced(i).startsWith(sep) == false)
+                valeur += rec[i++];
+        } else {
+            while (i < n && !rec.sliced(i).startsWith(sep))
+                valeur += rec[i++];
+        }
+        valeurs << valeur;
+        if (i >= n)
+            break;
+        i += sep.size();  // past the separator; a separator at the end gives an empty last value
+        if (i >= n) {
+            valeurs << QString();
+            break;
+        }
+    }
+    return valeurs;
+}
+
+LecteurEnregistrements::LecteurEnregistrements(QString texte, QString separateur)
+    : texte_(std::move(texte)), sep_(std::move(separateur))
+{
+}
+
+bool LecteurEnregistrements::suivant(QString& enregistrement)
+{
+    enregistrement.clear();
+    const qsizetype n = texte_.size();
+    if (pos_ >= n)
+        return false;
+    bool dansGuillemets = false;
+    bool debutValeur = true;
+    qsizetype i = pos_;
+    while (i < n) {
+        const QChar c = texte_[i];
+        if (dansGuillemets) {
+            if (c == u'"')
+                dansGuillemets = false;  // a doubled quote closes and opens again
+        } else if (c == u'"' && (debutValeur || sep_.isEmpty())) {
+            dansGuillemets = true;
+        } else if (!sep_.isEmpty() && QStringView(texte_).sliced(i).startsWith(sep_)) {
+            debutValeur = true;
+            i += sep_.size();
+            continue;
+        } else if (!dansGuillemets && (c == u'\r' || c == u'\n')) {
+            enregistrement = texte_.mid(pos_, i - pos_);
+            if (c == u'\r' && i + 1 < n && texte_[i + 1] == u'\n')
+                ++i;
+            pos_ = i + 1;
+            return true;
+        }
+        if (!dansGuillemets && c != u'"')
+            debutValeur = false;
+        ++i;
+    }
+    enregistrement = texte_.mid(pos_);
+    pos_ = n;
+    return true;
+}
+
+QString texteValeurNombre(double v)
+{
+    if (!std::isfinite(v))
+        return {};
+    if (v == std::floor(v) && std::fabs(v) < 1e15)
+        return QString::number(static_cast<long long>(v));
+    QString t = QString::number(v, 'g', 15);
+    t.replace(u'.', u',');
+    t.replace(u'e', u'E');
+    return t;
+}
+
+double numeroJourClasseur(int annee, int mois, int jour, int heures, int minutes, double secondes)
+{
+    const QDate d(annee, mois, jour);
+    if (!d.isValid())
+        return 0;
+    // Day numbers count from 30/12/1899 from 01/03/1900 on; before, the workbooks' leap day
+    // of 1900 shifts them by one.
+    qint64 n = QDate(1899, 12, 30).daysTo(d);
+    if (d < QDate(1900, 3, 1))
+        n -= 1;
+    return double(n) + (heures * 3600.0 + minutes * 60.0 + secondes) / 86400.0;
+}
+
+}
