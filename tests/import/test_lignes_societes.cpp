@@ -75,7 +75,7 @@ protected:
 
     QTemporaryDir dir;
     int fichiers = 0;
-    BlocsSocietesTexte blocs;
+    BlocsSocietes blocs;
 };
 
 }
@@ -196,3 +196,96 @@ TEST_P(ImportLignesSocietes, TwoColumnFileUpdatesTheClaimsOfTheEmailsCompany)
 }
 
 ORV_BOTH_ENGINES(ImportLignesSocietes);
+
+namespace {
+
+class ImportLignesClasseur : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        test::EngineTest::SetUp();
+        if (GetParam() == Engine::MySQL && !test::mysqlAvailable())
+            GTEST_SKIP() << "no test MariaDB server";
+        ASSERT_FALSE(db.isNull());
+        Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(10, 30)));
+    }
+    void TearDown() override
+    {
+        Clock::useSystem();
+        test::EngineTest::TearDown();
+    }
+    // societes.xlsx with its columns mapped to company name, town, turnover and creation date.
+    BilanImport importerClasseur(int majI, const QString& categorie)
+    {
+        DefinitionImport d;
+        d.fic = QStringLiteral(ORV_IMPORT_DATA_DIR "/societes.xlsx");
+        d.separateur = QStringLiteral(";");
+        d.ligneEnteteExcel = 1;
+        d.nbCols = 6;
+        const QStringList cibles = {"RAISONSOCIALE", "VILLE", "CA", "DATECREATION", "", ""};
+        for (int i = 0; i < cibles.size(); ++i)
+            d.correspondances[size_t(i)] = cibles[i];
+        d.majI = majI;
+        d.categorie = categorie;
+        MessageRecorder boites;
+        return IntegrerImport(d, db, blocs);
+    }
+    BlocsSocietes blocs;
+};
+
+}
+
+TEST(ImportNomsClasseur, CandidateModeNamesThePerson)
+{
+    DefinitionImport d;
+    d.nbCols = 2;
+    d.correspondances[0] = QStringLiteral("RAISONSOCIALE");
+    d.correspondances[1] = QStringLiteral("PRENOM");
+    d.correspondances[2] = QStringLiteral("NOM");
+    LigneImport l;
+    l.valeurs = QStringList{"Acme", "Zoé", "Martin"};
+    EXPECT_EQ(nomSocieteClasseur(d, l), QStringLiteral("ACME"));
+    d.modeCandidats = true;
+    EXPECT_EQ(nomSocieteClasseur(d, l), QStringLiteral("Particulier ZOE MARTIN"));
+    d.modeCandidats = false;
+    d.correspondances[0] = QStringLiteral("NOMCONTACT");
+    l.valeurs = QStringList{"", "Zoé", "Martin"};
+    EXPECT_EQ(nomSocieteClasseur(d, l), QStringLiteral("Particulier "));
+}
+
+TEST_P(ImportLignesClasseur, WorkbookRowsFollowTheUpdateOption)
+{
+    BilanImport b = importerClasseur(0, QStringLiteral("Clients"));
+    EXPECT_EQ(b.lues, 3);
+    EXPECT_EQ(b.ecrits, 3);
+    Recordset rs = db.openRecordset(QStringLiteral("select * from Societes order by Num"));
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs.text(QStringLiteral("RaisonSociale")), QStringLiteral("SOCIETE GENERALE"));
+    EXPECT_EQ(rs.text(QStringLiteral("Ville")), QStringLiteral("Paris"));
+    EXPECT_EQ(rs.toLong(QStringLiteral("CA")), 1500);
+    // The day number 43000 is 22/09/2017.
+    EXPECT_EQ(rs.value(QStringLiteral("DateCreation")).toDateTime().date(), QDate(2017, 9, 22));
+    EXPECT_EQ(rs.text(QStringLiteral("Categorie")), QStringLiteral("CLIENTS"));
+    rs.MoveNext();
+    EXPECT_EQ(rs.text(QStringLiteral("RaisonSociale")), QStringLiteral("L ATELIER"));
+    EXPECT_EQ(rs.value(QStringLiteral("DateCreation")).toDateTime().date(), QDate(1900, 3, 1));
+    rs.Close();
+    EXPECT_EQ(db.scalar(QStringLiteral("select Nom from Contacts order by Num")).toString(),
+              QStringLiteral("Societe Generale"));
+
+    // Again without the update option: the companies are known, nothing changes.
+    b = importerClasseur(0, QStringLiteral("Autre"));
+    EXPECT_EQ(b.ecrits, 0);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Societes")).toInt(), 3);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Contacts")).toInt(), 3);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Societes where Categorie = 'CLIENTS'")).toInt(), 3);
+
+    // With it: the companies and their contacts are rewritten, none added.
+    b = importerClasseur(1, QStringLiteral("Autre"));
+    EXPECT_EQ(b.ecrits, 3);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Societes")).toInt(), 3);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Contacts")).toInt(), 3);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Societes where Categorie = 'AUTRE'")).toInt(), 3);
+}
+
+ORV_BOTH_ENGINES(ImportLignesClasseur);
