@@ -23,6 +23,13 @@ namespace {
 
 constexpr int kExecutionLotSuppression = 500;
 
+bool executionEnCours = false;
+
+struct GardeExecution {
+    GardeExecution() { executionEnCours = true; }
+    ~GardeExecution() { executionEnCours = false; }
+};
+
 QString valeurNettoyeeExecution(QString v)
 {
     // Runs of blanks shortened as the run always did: pairs made single, twice over.
@@ -101,6 +108,10 @@ QString cheminJournalImport(const QDate& jour)
 BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blocs, const SuiviImport& suivi)
 {
     BilanImport bilan;
+    if (executionEnCours) {
+        bilan.fin = BilanImport::DejaEnCours;
+        return bilan;
+    }
     if (def.categorie.isEmpty() && def.categorieTrouvee.isEmpty()) {
         AfficherMessage(Traduire(kMessageCategorieManquante), 0);
         return bilan;
@@ -110,6 +121,7 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
     def.categorie = NormaliserMajuscules(def.categorie);
     if (moteur == MoteurImport::Classeur)
         def.categorie.truncate(30);
+    const GardeExecution garde;
     // A new run starts without the interruption of an earlier one.
     def.interrompu = false;
     if (suivi.progression)

@@ -52,7 +52,7 @@ struct SuiviImport {
 };
 
 struct BilanImport {
-    enum Fin { Precondition, Illisible, Interrompue, Terminee };
+    enum Fin { Precondition, Illisible, Interrompue, Terminee, DejaEnCours };
     Fin fin = Precondition;
     int lues = 0;
     int ecrits = 0;
@@ -68,7 +68,8 @@ QString nombreImport(qint64 n);
 QString cheminJournalImport(const QDate& jour);
 
 // The run. def.interrompu is cleared at the start and polled through suivi.interruption
-// once per row. Messages through AfficherMessage. The database is the shared one.
+// once per row. Messages through AfficherMessage. The database is the shared one. A run
+// started while another is in progress (its window events let clicks through) does nothing.
 BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blocs, const SuiviImport& suivi = {});
 
 }

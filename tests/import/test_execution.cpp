@@ -191,9 +191,17 @@ TEST_P(ImportRun, InterruptionStopsAtTheNextRowAndANewRunStartsAfresh)
     suivi.interruption = [] { return true; };
     IntegrerImport(d, db, autres, suivi);
     EXPECT_EQ(boites.shown.last().texte, QStringLiteral("traitement interrompu,  0 Contacts intégrés"));
-    // The flag of the last run does not stop the next one.
-    suivi.interruption = {};
+    // The flag of the last run does not stop the next one; a second start while that run goes
+    // on (clicks pass while its window events run) does nothing.
+    BlocsEnregistreurs interieur;
+    BilanImport pendant;
+    suivi.interruption = [&] {
+        pendant = IntegrerImport(d, db, interieur);
+        return false;
+    };
     b = IntegrerImport(d, db, autres, suivi);
+    EXPECT_EQ(pendant.fin, BilanImport::DejaEnCours);
+    EXPECT_TRUE(interieur.lignes.isEmpty());
     EXPECT_EQ(b.fin, BilanImport::Terminee);
     EXPECT_EQ(b.lues, 3);
 }
