@@ -216,10 +216,14 @@ bool AnalyserFichier(DefinitionImport& def)
             messageAnalyse(QStringLiteral(" ne parvient pas à lire le fichier."));
             return false;
         }
-        // Lines ending with LF alone: the file holds no CR at all, or a line of the first
-        // records runs past 5000 characters. The whole file is converted into a copy that
-        // the analysis and the run read; the source itself is never changed.
-        bool lfSeul = texte.contains(u'\n') && !texte.contains(u'\r');
+        // Lines ending with LF alone: more lone LFs than CRs (a few stray CRs included), or a
+        // line of the first records runs past 5000 characters. The whole file is converted
+        // into a copy that the analysis and the run read; the source is never changed.
+        qsizetype lfSeuls = 0;
+        for (qsizetype i = 0; i < texte.size(); ++i)
+            if (texte[i] == u'\n' && (i == 0 || texte[i - 1] != u'\r'))
+                ++lfSeuls;
+        bool lfSeul = lfSeuls > 0 && lfSeuls > texte.count(u'\r');
         QStringList lignes = lignesPhysiques(texte);
         for (int i = 0; !lfSeul && i < lignes.size() && i < kAnalyseEnregistrementsMax; ++i)
             lfSeul = lignes[i].size() > kAnalyseLigneLfMax && lignes[i].contains(u'\n');

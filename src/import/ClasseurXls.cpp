@@ -1,32 +1,47 @@
-// .xls workbooks through FreeXL. FreeXL gives date cells as texts; they are turned back into
-// the day numbers a workbook's raw values carry.
+// .xls workbooks through FreeXL, in the helper program orvelle-xls beside this program: FreeXL
+// reads past its buffers on some damaged files, so it never runs inside this process. The
+// helper's date texts are turned back into the day numbers a workbook's raw values carry.
 #include "import/ClasseurLecteurs.h"
 
-#ifdef ORV_HAVE_FREEXL
-#include <freexl.h>
-#endif
+#include "platform/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 
 namespace orv::import {
 
-#ifdef ORV_HAVE_FREEXL
-
 namespace {
 
+constexpr int kXlsDelaiMs = 60000;
+constexpr qint64 kXlsSortieMax = 512ll * 1024 * 1024;
+
+QString programmeXls()
+{
+    return QDir(platform::programFolder()).filePath(QStringLiteral("orvelle-xls"));
+}
+
+QString texteEchappeXls(QStringView t)
+{
+    QString r;
+    r.reserve(t.size());
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        if (t[i] == u'\\' && i + 1 < t.size()) {
+            const QChar n = t[++i];
+            r += n == u't' ? QChar(u'\t') : n == u'r' ? QChar(u'\r') : n == u'n' ? QChar(u'\n') : n;
+        } else {
+            r += t[i];
+        }
+    }
+    return r;
+}
+
 // "YYYY-MM-DD", "YYYY-MM-DD HH:MM:SS" or "HH:MM:SS" as a day number.
-QString texteDateXls(const QString& t, unsigned char type)
+QString texteDateXls(const QString& t, QChar genre)
 {
     int an = 0, mois = 0, jour = 0, h = 0, m = 0;
     double s = 0;
     const QStringList parts = t.split(u' ', Qt::SkipEmptyParts);
-    auto lireDate = [&](const QString& d) {
-        const QStringList x = d.split(u'-');
-        if (x.size() != 3)
-            return false;
-        an = x[0].toInt();
-        mois = x[1].toInt();
-        jour = x[2].toInt();
-        return true;
-    };
     auto lireHeure = [&](const QString& d) {
         const QStringList x = d.split(u':');
         if (x.size() != 3)
@@ -36,81 +51,101 @@ QString texteDateXls(const QString& t, unsigned char type)
         s = x[2].toDouble();
         return true;
     };
-    if (type == FREEXL_CELL_TIME) {
+    if (genre == u'H') {
         if (parts.isEmpty() || !lireHeure(parts[0]))
             return t;
         return texteValeurNombre((h * 3600.0 + m * 60.0 + s) / 86400.0);
     }
-    if (parts.isEmpty() || !lireDate(parts[0]))
+    const QStringList x = parts.isEmpty() ? QStringList() : parts[0].split(u'-');
+    if (x.size() != 3)
         return t;
-    if (type == FREEXL_CELL_DATETIME && parts.size() > 1)
+    an = x[0].toInt();
+    mois = x[1].toInt();
+    jour = x[2].toInt();
+    if (genre == u'E' && parts.size() > 1)
         lireHeure(parts[1]);
     return texteValeurNombre(numeroJourClasseur(an, mois, jour, h, m, s));
 }
 
+QString celluleXls(QStringView c)
+{
+    if (c.isEmpty())
+        return {};
+    const QChar genre = c[0];
+    const QStringView corps = c.sliced(1);
+    switch (genre.unicode()) {
+    case u'T':
+        return texteEchappeXls(corps);
+    case u'N': {
+        bool ok = false;
+        const double d = corps.toDouble(&ok);
+        return ok ? texteValeurNombre(d) : QString();
+    }
+    case u'D':
+    case u'E':
+    case u'H':
+        return texteDateXls(texteEchappeXls(corps), genre);
+    default:
+        return {};
+    }
+}
+
 class LecteurXls final : public LecteurFeuille {
 public:
-    ~LecteurXls() override
-    {
-        if (handle_)
-            freexl_close(handle_);
-    }
-
     bool ouvrir(const QString& chemin)
     {
-        if (freexl_open(chemin.toLocal8Bit().constData(), &handle_) != FREEXL_OK) {
-            if (handle_)
-                freexl_close(handle_);
-            handle_ = nullptr;
+        const QString programme = programmeXls();
+        if (!QFile::exists(programme))
             return false;
+        QProcess p;
+        p.setProgram(programme);
+        p.setArguments({chemin});
+        p.setStandardInputFile(QProcess::nullDevice());
+        p.setStandardErrorFile(QProcess::nullDevice());
+        p.start();
+        if (!p.waitForStarted(kXlsDelaiMs))
+            return false;
+        QByteArray sortie;
+        while (p.state() != QProcess::NotRunning || p.bytesAvailable() > 0) {
+            if (!p.waitForReadyRead(kXlsDelaiMs) && p.state() != QProcess::NotRunning && p.bytesAvailable() == 0) {
+                p.kill();
+                p.waitForFinished();
+                return false;
+            }
+            sortie += p.readAllStandardOutput();
+            if (sortie.size() > kXlsSortieMax) {
+                p.kill();
+                p.waitForFinished();
+                return false;
+            }
         }
-        if (freexl_select_active_worksheet(handle_, 0) != FREEXL_OK)
+        p.waitForFinished(kXlsDelaiMs);
+        sortie += p.readAllStandardOutput();
+        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
             return false;
-        return freexl_worksheet_dimensions(handle_, &rangs_, &colonnes_) == FREEXL_OK;
+        lignes_ = QString::fromUtf8(sortie).split(u'\n');
+        if (!lignes_.isEmpty() && lignes_.last().isEmpty())
+            lignes_.removeLast();
+        return true;
     }
 
     bool rangSuivant(int& numero, QStringList& cellules) override
     {
         cellules.clear();
-        if (rang_ >= rangs_)
+        if (rang_ >= lignes_.size())
             return false;
-        for (unsigned short c = 0; c < colonnes_; ++c) {
-            FreeXL_CellValue v;
-            QString texte;
-            if (freexl_get_cell_value(handle_, rang_, c, &v) == FREEXL_OK) {
-                switch (v.type) {
-                case FREEXL_CELL_INT:
-                    texte = QString::number(v.value.int_value);
-                    break;
-                case FREEXL_CELL_DOUBLE:
-                    texte = texteValeurNombre(v.value.double_value);
-                    break;
-                case FREEXL_CELL_TEXT:
-                case FREEXL_CELL_SST_TEXT:
-                    texte = QString::fromUtf8(v.value.text_value);
-                    break;
-                case FREEXL_CELL_DATE:
-                case FREEXL_CELL_DATETIME:
-                case FREEXL_CELL_TIME:
-                    texte = texteDateXls(QString::fromUtf8(v.value.text_value), v.type);
-                    break;
-                default:
-                    break;
-                }
-            }
-            cellules << texte;
-        }
+        for (const QStringView c : QStringView(lignes_[rang_]).split(u'\t'))
+            cellules << celluleXls(c);
         while (!cellules.isEmpty() && cellules.last().isEmpty())
             cellules.removeLast();
+        lignes_[rang_].clear();
         numero = int(++rang_);
         return true;
     }
 
 private:
-    const void* handle_ = nullptr;
-    unsigned int rangs_ = 0;
-    unsigned short colonnes_ = 0;
-    unsigned int rang_ = 0;
+    QStringList lignes_;
+    qsizetype rang_ = 0;
 };
 
 }
@@ -125,21 +160,7 @@ std::unique_ptr<LecteurFeuille> ouvrirFeuilleXls(const QString& chemin)
 
 bool lectureXlsDisponible()
 {
-    return true;
+    return QFile::exists(programmeXls());
 }
-
-#else
-
-std::unique_ptr<LecteurFeuille> ouvrirFeuilleXls(const QString&)
-{
-    return nullptr;
-}
-
-bool lectureXlsDisponible()
-{
-    return false;
-}
-
-#endif
 
 }

@@ -17,6 +17,8 @@ constexpr zip_uint64_t kXlsxPartieMax = 64u * 1024 * 1024;
 constexpr qint64 kXlsxTexteCommunMax = 64ll * 1024 * 1024;
 constexpr int kXlsxColonneMax = 16384;
 constexpr int kXlsxRangMax = 1048576;
+// A cell holds at most 32767 characters in a workbook; far beyond is a damaged sheet.
+constexpr qsizetype kXlsxCelluleMax = 1024 * 1024;
 
 bool lirePartieXlsx(zip_t* z, const QString& nom, QByteArray& octets)
 {
@@ -183,6 +185,11 @@ public:
                 }
             } else if (t == QXmlStreamReader::Characters && dansValeur) {
                 valeur += xml_.text();
+                if (valeur.size() > kXlsxCelluleMax) {
+                    fini_ = true;
+                    erreur_ = QStringLiteral("cellule trop longue");
+                    return false;
+                }
             } else if (t == QXmlStreamReader::EndElement) {
                 const QStringView nom = xml_.name();
                 if (nom == QLatin1StringView("v") || nom == QLatin1StringView("t")) {

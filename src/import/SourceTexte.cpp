@@ -2,6 +2,7 @@
 
 #include "platform/Cp1252.h"
 
+#include <QDate>
 #include <QFile>
 #include <QStringDecoder>
 

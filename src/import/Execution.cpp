@@ -1,0 +1,250 @@
+#include "import/Execution.h"
+
+#include "import/Sources.h"
+#include "platform/Paths.h"
+#include "shared/Clock.h"
+#include "shared/Files.h"
+#include "shared/Helpers.h"
+#include "shared/MessageBox.h"
+#include "shared/PrincipaleFields.h"
+#include "shared/ProgramState.h"
+#include "shared/TextForms.h"
+
+#include <QDir>
+#include <QFile>
+
+namespace orv::import {
+
+const QString kMessageCategorieManquante = QStringLiteral(
+    "Veuillez sélectionner une catégorie existante ou en saisir une nouvelle afin d'y rattacher les "
+    "profils qui seront intégrés");
+
+namespace {
+
+constexpr int kExecutionLotSuppression = 500;
+
+bool executionEnCours = false;
+
+struct GardeExecution {
+    GardeExecution() { executionEnCours = true; }
+    ~GardeExecution() { executionEnCours = false; }
+};
+
+QString valeurNettoyeeExecution(QString v)
+{
+    // Runs of blanks shortened as the run always did: pairs made single, twice over.
+    v.replace(QStringLiteral("  "), QStringLiteral(" "));
+    v.replace(QStringLiteral("  "), QStringLiteral(" "));
+    return v;
+}
+
+// Reads the whole source once, keeping nothing: a source that cannot be read to its end is
+// refused before anything is written.
+bool sourceLisibleExecution(const DefinitionImport& def, int premierRang, QString* erreur)
+{
+    auto src = ouvrirSource(def.fic, def.separateur, premierRang, erreur);
+    if (!src)
+        return false;
+    LigneSource l;
+    while (src->suivante(l)) {
+    }
+    if (!src->erreur().isEmpty()) {
+        if (erreur)
+            *erreur = src->erreur();
+        return false;
+    }
+    return true;
+}
+
+// Deletes, among the companies this run created, those left without a name and a contact name.
+void nettoyerSocietesExecution(Database& db, const QList<qint64>& creees)
+{
+    for (qsizetype i = 0; i < creees.size(); i += kExecutionLotSuppression) {
+        const QList<qint64> lot = creees.mid(i, kExecutionLotSuppression);
+        QStringList marques;
+        QVariantList valeurs;
+        for (qint64 n : lot) {
+            marques << QStringLiteral("?");
+            valeurs << n;
+        }
+        db.execute(QStringLiteral("Delete from Societes where Num in (") + marques.join(u',')
+                       + QStringLiteral(") and (RaisonSociale = '' or RaisonSociale is null) and "
+                                        "(NomContact = '' or NomContact is null)"),
+                   valeurs);
+    }
+}
+
+}
+
+QString LigneImport::valeur(const DefinitionImport& def, QStringView cible) const
+{
+    const int fin = qMin(def.nbCols, kColonnesImportMax - 1);
+    for (int c = 0; c <= fin; ++c)
+        if (def.correspondances[size_t(c)].compare(cible, Qt::CaseInsensitive) == 0)
+            return valeurColonne(c);
+    return {};
+}
+
+bool LigneImport::porte(const DefinitionImport& def, QStringView cible)
+{
+    const int fin = qMin(def.nbCols, kColonnesImportMax - 1);
+    for (int c = 0; c <= fin; ++c)
+        if (def.correspondances[size_t(c)].compare(cible, Qt::CaseInsensitive) == 0)
+            return true;
+    return false;
+}
+
+QString nombreImport(qint64 n)
+{
+    return n >= 0 ? u' ' + QString::number(n) : QString::number(n);
+}
+
+QString cheminJournalImport(const QDate& jour)
+{
+    return QDir(platform::privateTempFolder())
+        .filePath(QStringLiteral("Integrationorv_") + jour.toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral(".txt"));
+}
+
+BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blocs, const SuiviImport& suivi)
+{
+    BilanImport bilan;
+    if (executionEnCours) {
+        bilan.fin = BilanImport::DejaEnCours;
+        return bilan;
+    }
+    if (def.categorie.isEmpty() && def.categorieTrouvee.isEmpty()) {
+        AfficherMessage(Traduire(kMessageCategorieManquante), 0);
+        return bilan;
+    }
+    const MoteurImport moteur = genreFichier(def.fic) == GenreSource::Texte ? MoteurImport::Texte
+                                                                             : MoteurImport::Classeur;
+    def.categorie = NormaliserMajuscules(def.categorie);
+    if (moteur == MoteurImport::Classeur)
+        def.categorie.truncate(30);
+    const GardeExecution garde;
+    // A new run starts without the interruption of an earlier one.
+    def.interrompu = false;
+    if (suivi.progression)
+        suivi.progression(QStringLiteral("0"));
+
+    const int premierRang = moteur == MoteurImport::Classeur ? def.ligneEnteteExcel + 1 : 1;
+    QString erreur;
+    if (!sourceLisibleExecution(def, premierRang, &erreur)) {
+        const QString suite = moteur == MoteurImport::Classeur ? kMessageClasseurIllisible
+                                                              : QStringLiteral(" ne parvient pas à lire le fichier.");
+        AfficherMessage(state().fieldText(fields::Principale::Caption) + suite, 0);
+        bilan.fin = BilanImport::Illisible;
+        return bilan;
+    }
+    auto src = ouvrirSource(def.fic, def.separateur, premierRang, &erreur);
+    if (!src) {
+        bilan.fin = BilanImport::Illisible;
+        return bilan;
+    }
+    if (moteur == MoteurImport::Classeur)
+        QFile::remove(cheminJournalImport(Clock::today()));
+
+    QList<qint64> creees;
+    auto interrompre = [&]() {
+        if (suivi.interruption && suivi.interruption())
+            def.interrompu = true;
+        return def.interrompu;
+    };
+    auto traiter = [&](LigneImport& ligne) {
+        ResultatLigne r;
+        if (db.beginTransaction()) {
+            r = blocs.traiterLigne(db, def, ligne, moteur);
+            if (r.ok && db.commit()) {
+                bilan.ecrits += r.ecrits;
+                creees += r.societesCreees;
+            } else {
+                r.ok = false;
+                db.rollback();
+            }
+        } else {
+            r.ok = false;
+        }
+        if (!r.ok)
+            ++bilan.echecs;
+        if (moteur == MoteurImport::Classeur && r.ok && !r.finAnticipee)
+            EcrireFichier(cheminJournalImport(Clock::today()), ligne.texte, 1);
+        ++bilan.lues;
+    };
+    auto finInterrompue = [&]() {
+        src.reset();
+        AfficherMessage(Traduire(QStringLiteral("traitement interrompu, ")) + nombreImport(bilan.ecrits)
+                            + Traduire(QStringLiteral(" Contacts intégrés")),
+                        0);
+        if (suivi.rafraichirInterruption)
+            suivi.rafraichirInterruption();
+        bilan.fin = BilanImport::Interrompue;
+        return bilan;
+    };
+
+    if (moteur == MoteurImport::Texte) {
+        LigneSource l;
+        bool entete = def.enteteCols == u"Oui";
+        int lus = 0;
+        while (src->suivante(l)) {
+            if (entete) {
+                entete = false;
+                continue;
+            }
+            if (suivi.progression)
+                suivi.progression(QString::number(++lus));
+            if (interrompre())
+                return finInterrompue();
+            LigneImport ligne;
+            ligne.numero = l.numero;
+            ligne.texte = l.texte;
+            for (const QString& v : std::as_const(l.valeurs))
+                ligne.valeurs << valeurNettoyeeExecution(v);
+            traiter(ligne);
+        }
+    } else {
+        // A row is walked while its column A or B, or the next row's column A, holds something.
+        const int nbCellules = qMax(0, def.nbCols);
+        LigneSource cur, suivante;
+        bool aCur = src->suivante(cur);
+        bool aSuivante = aCur && src->suivante(suivante);
+        while (aCur) {
+            const bool marche = !cur.valeurs.value(0).isEmpty() || !cur.valeurs.value(1).isEmpty()
+                                || (aSuivante && !suivante.valeurs.value(0).isEmpty());
+            if (!marche)
+                break;
+            if (suivi.progression)
+                suivi.progression(nombreImport(cur.numero));
+            if (interrompre())
+                return finInterrompue();
+            LigneImport ligne;
+            ligne.numero = cur.numero;
+            for (int c = 0; c < nbCellules; ++c) {
+                const QString v = cur.valeurs.value(c).trimmed();
+                ligne.valeurs << v;
+                ligne.texte += v + u';';
+            }
+            traiter(ligne);
+            cur = suivante;
+            aCur = aSuivante;
+            if (aCur)
+                aSuivante = src->suivante(suivante);
+        }
+    }
+    src.reset();
+
+    if (moteur == MoteurImport::Classeur)
+        nettoyerSocietesExecution(db, creees);
+    db.execute(QStringLiteral("Update Societes set RaisonSociale = NomContact where RaisonSociale = '' or "
+                              "RaisonSociale is null"));
+    if (suivi.rafraichirFin)
+        suivi.rafraichirFin();
+    AfficherMessage(Traduire(QStringLiteral("traitement terminé. ")) + QStringLiteral("\r\n") + nombreImport(bilan.lues)
+                        + Traduire(QStringLiteral(" occurrences lues,")) + nombreImport(bilan.ecrits)
+                        + Traduire(QStringLiteral(" création ou mises à jour")),
+                    0);
+    def.fic.clear();
+    bilan.fin = BilanImport::Terminee;
+    return bilan;
+}
+
+}

@@ -1,0 +1,75 @@
+#pragma once
+// The import run: the frame around the row blocks. The source is read to its end before the
+// first write (an unreadable one gets its message and nothing is written), then walked row by
+// row, each row's blocks in one transaction of their own; counts, progress, interruption, the
+// day's log of workbook rows, the closing clean-up and the end report.
+#include "database/Database.h"
+#include "import/DefinitionImport.h"
+
+#include <QList>
+#include <functional>
+
+namespace orv::import {
+
+enum class MoteurImport { Texte, Classeur };
+
+// One row as the blocks see it.
+struct LigneImport {
+    int numero = 0;      // record number of a text file, sheet row of a workbook
+    QStringList valeurs; // from column 0
+    QString texte;       // the row line (the log's line; the cells each followed by ";")
+
+    // The value of column c; empty beyond the row.
+    QString valeurColonne(int c) const { return c >= 0 && c < valeurs.size() ? valeurs[c] : QString(); }
+    // The value of the first column the map gives that target (compared without case).
+    QString valeur(const DefinitionImport& def, QStringView cible) const;
+    // Whether a column carries the target.
+    static bool porte(const DefinitionImport& def, QStringView cible);
+};
+
+// What the blocks of one row did.
+struct ResultatLigne {
+    bool ok = true;           // false: the row's writes are rolled back
+    int ecrits = 0;           // contact rows (and events) written: the created-or-updated count
+    bool finAnticipee = false;// ended early: not written to the day's log
+    QList<qint64> societesCreees;  // companies this row created (the closing clean-up's scope)
+};
+
+// The row blocks, run inside the row's transaction.
+class BlocsImport {
+public:
+    virtual ~BlocsImport() = default;
+    virtual ResultatLigne traiterLigne(Database& db, const DefinitionImport& def, const LigneImport& ligne,
+                                       MoteurImport moteur) = 0;
+};
+
+// The window's side of a run.
+struct SuiviImport {
+    std::function<void(const QString&)> progression;  // the progress label's text
+    std::function<bool()> interruption;               // lets window events run, answers the request
+    std::function<void()> rafraichirFin;              // caches, company and candidate trees, campaign window
+    std::function<void()> rafraichirInterruption;     // the company tree
+};
+
+struct BilanImport {
+    enum Fin { Precondition, Illisible, Interrompue, Terminee, DejaEnCours };
+    Fin fin = Precondition;
+    int lues = 0;
+    int ecrits = 0;
+    int echecs = 0;  // rows whose writes were rolled back
+};
+
+extern const QString kMessageCategorieManquante;
+
+// A number as the run shows it: a leading space when it is not negative.
+QString nombreImport(qint64 n);
+
+// The day's log of workbook rows, in the private temporary folder, named for the date.
+QString cheminJournalImport(const QDate& jour);
+
+// The run. def.interrompu is cleared at the start and polled through suivi.interruption
+// once per row. Messages through AfficherMessage. The database is the shared one. A run
+// started while another is in progress (its window events let clicks through) does nothing.
+BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blocs, const SuiviImport& suivi = {});
+
+}
