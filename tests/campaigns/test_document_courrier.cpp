@@ -182,6 +182,23 @@ TEST_P(FenetreDocument, WordProcessingCommands)
     marques->trigger();
     EXPECT_EQ(f->marquesMiseEnForme(), 16);
 
+    // The table menu follows the input position: outside a table only "Tableau..." applies.
+    f->ShowMenu(QStringLiteral("Tableau"));
+    EXPECT_TRUE(f->action(QStringLiteral("mInsTab"))->isEnabled());
+    EXPECT_FALSE(f->action(QStringLiteral("mSelectT"))->isEnabled());
+    EXPECT_FALSE(f->action(QStringLiteral("mDelTab"))->isEnabled());
+    f->menu(5)->hide();
+    const int id = f->MyTX().tableInsert(2, 2);
+    ASSERT_GT(id, 0);
+    f->MyTX().setSelStart(1);
+    f->ShowMenu(QStringLiteral("Tableau"));
+    f->menu(5)->hide();
+    ASSERT_NE(f->MyTX().tableAtInputPos(), 0);
+    EXPECT_FALSE(f->action(QStringLiteral("mInsTab"))->isEnabled());
+    EXPECT_TRUE(f->action(QStringLiteral("mSelectT"))->isEnabled());
+    EXPECT_TRUE(f->action(QStringLiteral("mCellCol"))->isEnabled()) << "enabled, and does nothing";
+    f->clearTX();
+
     // A document of three pages; pages 2 to 3 chosen in the printer dialog.
     f->MyTX().setSelText(QStringLiteral("Page un"));
     f->MyTX().insertPageBreak();
