@@ -13,6 +13,7 @@
 #include "shared/ComposeWindow.h"
 #include "shared/FormProspectFields.h"
 #include "shared/MessageBox.h"
+#include "shared/Helpers.h"
 #include "shared/ProgramState.h"
 #include "shell/ui/Navigation.h"
 #include "templates/ModelesManager.h"
@@ -26,6 +27,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QPrinter>
+#include <QPointer>
 #include <QTest>
 #include <QToolBar>
 
@@ -226,6 +228,29 @@ TEST_P(FenetreDocument, WordProcessingCommands)
     EXPECT_EQ(octets.count("/Type /Page\n") + octets.count("/Type /Page\r") + octets.count("/Type /Page "), 2)
         << "two pages printed";
     FormEnvoiCourrier2::dialogueImpression() = precedent;
+}
+
+TEST_P(FenetreDocument, TemplateHandedToTheTemplateManager)
+{
+    int ouvertures = 0;
+    const auto precedent = setTemplateManagerOpener([&] { ++ouvertures; });
+    FormEnvoiCourrier2* f = ouvrirFormEnvoiCourrier2();
+    f->GenerateDoc(7, 0, 0, QStringLiteral("Relance"), 0, QStringLiteral("Acme"));
+    state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;0;1;1;1;1;1;1;1;1;1");
+    {
+        MessageRecorder m;
+        QTest::mouseClick(f->MEF(), Qt::LeftButton);
+        ASSERT_EQ(m.shown.size(), 1);
+        EXPECT_EQ(m.shown[0].texte, QStringLiteral("Vous n'avez pas les habilitations suffisantes pour accéder à cette fonction"));
+    }
+    EXPECT_EQ(ouvertures, 0);
+    ASSERT_NE(formEnvoiCourrier2(), nullptr) << "the letter window stays";
+    state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1");
+    QPointer<FormEnvoiCourrier2> garde(f);
+    QTest::mouseClick(f->MEF(), Qt::LeftButton);
+    EXPECT_EQ(ouvertures, 1);
+    QTRY_VERIFY(garde.isNull() || !garde->isVisible());
+    setTemplateManagerOpener(precedent);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, FenetreDocument, ::testing::Values(Engine::SQLite), test::engineParamName);

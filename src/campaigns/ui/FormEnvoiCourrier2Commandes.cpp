@@ -5,11 +5,18 @@
 #include "platform/TextControl.h"
 #include "platform/ui/TextControlView.h"
 #include "platform/ui/TextEditorChrome.h"
+#include "shared/Helpers.h"
 #include "shared/MessageBox.h"
+#include "shared/ui/KeyedTree.h"
+#include "templates/ui/FormNewModeles.h"
+#include "users/Rights.h"
 #include "templates/ModelesManager.h"
 #include "templates/ui/FormPrintPreview.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPrintDialog>
@@ -329,6 +336,33 @@ void FormEnvoiCourrier2::FilePrint()
         tx_->printPage(peintre, p);
     }
     peintre.end();
+}
+
+// "Modifier le modèle": the template manager on the template of the document; the letter window
+// then closes.
+void FormEnvoiCourrier2::modifierModele()
+{
+    if (!ADroit(8)) {
+        AfficherMessage(QStringLiteral("Vous n'avez pas les habilitations suffisantes pour accéder à cette fonction"), 0);
+        return;
+    }
+    const QString nom = lblNomModele_->text();
+    OuvrirGestionModeles();
+    QApplication::processEvents();
+    if (FormNewModeles* m = FormNewModeles::existing()) {
+        if (m->ListeModeles) {
+            for (int i = 1; i <= m->ListeModeles->count(); ++i) {
+                const QString cle = m->ListeModeles->keyAt(i);
+                if (m->ListeModeles->text(cle) == nom) {
+                    m->ListeModeles->setSelected(cle);
+                    break;
+                }
+            }
+        }
+        if (m->Modele)
+            m->Modele->setText(nom);
+    }
+    close();
 }
 
 }
