@@ -8,6 +8,7 @@
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
 #include "shared/ui/KeyedTree.h"
+#include "templates/ui/FormInsertHyperlink.h"
 #include "templates/ui/FormNewModeles.h"
 #include "users/Rights.h"
 #include "templates/ModelesManager.h"
@@ -161,6 +162,11 @@ void FormEnvoiCourrier2::construireCommandes()
         });
     });
     entree(insertion, "mAddSymbol", QStringLiteral("Symbole..."), [v] { TextEditorChrome::symbolDialog(v); });
+    entree(insertion, "mAddHLink", QStringLiteral("Lien hypertexte..."), [this] {
+        FormInsertHyperlink d(this);
+        d.tx = tx_.get();
+        d.exec();
+    });
     insertion->addSeparator();
     entree(insertion, "mInsBreak", QStringLiteral("Saut de page"), [this] { tx_->insertPageBreak(); });
 
