@@ -13,6 +13,7 @@
 #include "shared/ComposeWindow.h"
 #include "shared/FormProspectFields.h"
 #include "shared/MessageBox.h"
+#include "shared/Helpers.h"
 #include "shared/ProgramState.h"
 #include "shell/ui/Navigation.h"
 #include "templates/ModelesManager.h"
@@ -26,6 +27,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QPrinter>
+#include <QPointer>
 #include <QTest>
 #include <QToolBar>
 
@@ -182,6 +184,23 @@ TEST_P(FenetreDocument, WordProcessingCommands)
     marques->trigger();
     EXPECT_EQ(f->marquesMiseEnForme(), 16);
 
+    // The table menu follows the input position: outside a table only "Tableau..." applies.
+    f->ShowMenu(QStringLiteral("Tableau"));
+    EXPECT_TRUE(f->action(QStringLiteral("mInsTab"))->isEnabled());
+    EXPECT_FALSE(f->action(QStringLiteral("mSelectT"))->isEnabled());
+    EXPECT_FALSE(f->action(QStringLiteral("mDelTab"))->isEnabled());
+    f->menu(5)->hide();
+    const int id = f->MyTX().tableInsert(2, 2);
+    ASSERT_GT(id, 0);
+    f->MyTX().setSelStart(1);
+    f->ShowMenu(QStringLiteral("Tableau"));
+    f->menu(5)->hide();
+    ASSERT_NE(f->MyTX().tableAtInputPos(), 0);
+    EXPECT_FALSE(f->action(QStringLiteral("mInsTab"))->isEnabled());
+    EXPECT_TRUE(f->action(QStringLiteral("mSelectT"))->isEnabled());
+    EXPECT_TRUE(f->action(QStringLiteral("mCellCol"))->isEnabled()) << "enabled, and does nothing";
+    f->clearTX();
+
     // A document of three pages; pages 2 to 3 chosen in the printer dialog.
     f->MyTX().setSelText(QStringLiteral("Page un"));
     f->MyTX().insertPageBreak();
@@ -209,6 +228,29 @@ TEST_P(FenetreDocument, WordProcessingCommands)
     EXPECT_EQ(octets.count("/Type /Page\n") + octets.count("/Type /Page\r") + octets.count("/Type /Page "), 2)
         << "two pages printed";
     FormEnvoiCourrier2::dialogueImpression() = precedent;
+}
+
+TEST_P(FenetreDocument, TemplateHandedToTheTemplateManager)
+{
+    int ouvertures = 0;
+    const auto precedent = setTemplateManagerOpener([&] { ++ouvertures; });
+    FormEnvoiCourrier2* f = ouvrirFormEnvoiCourrier2();
+    f->GenerateDoc(7, 0, 0, QStringLiteral("Relance"), 0, QStringLiteral("Acme"));
+    state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;0;1;1;1;1;1;1;1;1;1");
+    {
+        MessageRecorder m;
+        QTest::mouseClick(f->MEF(), Qt::LeftButton);
+        ASSERT_EQ(m.shown.size(), 1);
+        EXPECT_EQ(m.shown[0].texte, QStringLiteral("Vous n'avez pas les habilitations suffisantes pour accéder à cette fonction"));
+    }
+    EXPECT_EQ(ouvertures, 0);
+    ASSERT_NE(formEnvoiCourrier2(), nullptr) << "the letter window stays";
+    state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1");
+    QPointer<FormEnvoiCourrier2> garde(f);
+    QTest::mouseClick(f->MEF(), Qt::LeftButton);
+    EXPECT_EQ(ouvertures, 1);
+    QTRY_VERIFY(garde.isNull() || !garde->isVisible());
+    setTemplateManagerOpener(precedent);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, FenetreDocument, ::testing::Values(Engine::SQLite), test::engineParamName);

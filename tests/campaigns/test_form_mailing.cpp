@@ -30,6 +30,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTest>
 #include <set>
 
@@ -109,6 +111,20 @@ protected:
         clicNoeud(t, cle);
         QTest::keyClick(t, Qt::Key_Space);
     }
+    // A click on the node's own tick box.
+    static void clicCase(KeyedTree* t, const QString& cle)
+    {
+        QTreeWidgetItem* it = t->item(cle);
+        ASSERT_NE(it, nullptr);
+        t->ensureVisible(cle);
+        QStyleOptionViewItem opt;
+        opt.initFrom(t->viewport());
+        opt.rect = t->visualItemRect(it);
+        opt.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        opt.text = it->text(0);
+        const QRect caseRect = t->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, t);
+        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, caseRect.center());
+    }
     static void clicModele(QListWidget* l, const QString& nom)
     {
         QListWidgetItem* it = l->findItems(nom, Qt::MatchExactly).value(0);
@@ -170,7 +186,11 @@ TEST_P(FenetreCampagnes, NewEmailCampaignTickedSavedOnceAndListed)
     // One contact unticked: the company and the category stay ticked.
     const QString premier = l->keyAt(3);
     ASSERT_EQ(l->parentKey(premier), QStringLiteral("CLIENTSAcme"));
-    basculer(l, premier);
+    {
+        MessageRecorder m;
+        clicCase(l, premier);
+        EXPECT_TRUE(m.shown.isEmpty()) << "a click on a tick box tells no state";
+    }
     EXPECT_FALSE(l->checked(premier));
     EXPECT_TRUE(l->checked(QStringLiteral("CLIENTS")));
     EXPECT_EQ(texte(f, "NbDestinataires"), u"3");

@@ -88,7 +88,15 @@ FormEnvoiCourrier2::FormEnvoiCourrier2(QWidget* parent)
     auto* haut = new QHBoxLayout;
     lblNomModele_ = new QLabel(QStringLiteral("Modèle"), this);
     lblNomModele_->setStyleSheet(QStringLiteral("font-weight: bold;"));
-    haut->addWidget(lblNomModele_, 1);
+    haut->addWidget(lblNomModele_);
+    MEF_ = new QLabel(QStringLiteral("Modifier le modèle"), this);
+    MEF_->setObjectName(QStringLiteral("MEF13"));
+    MEF_->setToolTip(QStringLiteral("Modifier le modèle"));
+    MEF_->setStyleSheet(QStringLiteral("color: #2040a0; text-decoration: underline;"));
+    MEF_->setCursor(Qt::PointingHandCursor);
+    MEF_->installEventFilter(this);
+    haut->addWidget(MEF_);
+    haut->addStretch(1);
     haut->addWidget(new QLabel(QStringLiteral("Nom du fichier généré"), this));
     txtNomFichier_ = new QLineEdit(this);
     txtNomFichier_->setObjectName(QStringLiteral("txtNomFichier"));
@@ -288,6 +296,10 @@ bool FormEnvoiCourrier2::eventFilter(QObject* watched, QEvent* event)
         }
         if (watched == ConvertirPDF_) {
             EnregistrerPdf();
+            return true;
+        }
+        if (watched == MEF_) {
+            modifierModele();
             return true;
         }
         if (watched == lblSendByMail_) {

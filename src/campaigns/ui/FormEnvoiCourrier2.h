@@ -68,6 +68,7 @@ public:
     QListWidget* ListeModeles() const { return ListeModeles_; }
     QLineEdit* txtNomFichier() const { return txtNomFichier_; }
     QLabel* lblNomModele() const { return lblNomModele_; }
+    QLabel* MEF() const { return MEF_; }
     QLabel* Imprimer() const { return Imprimer_; }
     QLabel* Envoyer() const { return Envoyer_; }
     QLabel* ConvertirPDF() const { return ConvertirPDF_; }
@@ -87,6 +88,7 @@ private:
     void ActualiserMenuTableau();
     void basculerMarques();
     void allerEnTete();
+    void modifierModele();
 
     SourceDocument source_;
     std::unique_ptr<platform::TextControl> tx_, brouillon_, scratch_;
@@ -96,6 +98,7 @@ private:
     QLineEdit* txtNomFichier_ = nullptr;
     QLabel* lblNomModele_ = nullptr;
     QLabel* lblSwitchHtml_ = nullptr;
+    QLabel* MEF_ = nullptr;
     QLabel* Imprimer_ = nullptr;
     QLabel* Envoyer_ = nullptr;
     QLabel* ConvertirPDF_ = nullptr;

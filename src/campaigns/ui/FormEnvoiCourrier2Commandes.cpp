@@ -5,11 +5,19 @@
 #include "platform/TextControl.h"
 #include "platform/ui/TextControlView.h"
 #include "platform/ui/TextEditorChrome.h"
+#include "shared/Helpers.h"
 #include "shared/MessageBox.h"
+#include "shared/ui/KeyedTree.h"
+#include "templates/ui/FormInsertHyperlink.h"
+#include "templates/ui/FormNewModeles.h"
+#include "users/Rights.h"
 #include "templates/ModelesManager.h"
 #include "templates/ui/FormPrintPreview.h"
 
+#include <QApplication>
 #include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QPrintDialog>
@@ -154,6 +162,11 @@ void FormEnvoiCourrier2::construireCommandes()
         });
     });
     entree(insertion, "mAddSymbol", QStringLiteral("Symbole..."), [v] { TextEditorChrome::symbolDialog(v); });
+    entree(insertion, "mAddHLink", QStringLiteral("Lien hypertexte..."), [this] {
+        FormInsertHyperlink d(this);
+        d.tx = tx_.get();
+        d.exec();
+    });
     insertion->addSeparator();
     entree(insertion, "mInsBreak", QStringLiteral("Saut de page"), [this] { tx_->insertPageBreak(); });
 
@@ -168,8 +181,63 @@ void FormEnvoiCourrier2::construireCommandes()
            [v] { TextEditorChrome::sectionFormatDialog(v, 1); });
 
     QMenu* table = menus_[5] = new QMenu(QStringLiteral("Tableau"), this);
-    entree(table, "mInsTab", QStringLiteral("Insérer un tableau..."), [v] { TextEditorChrome::tableInsertDialog(v); });
-    entree(table, "mDelTab", QStringLiteral("Supprimer le tableau"), [this] { tx_->tableDelete(tx_->tableAtInputPos()); });
+    TextControl* tx = tx_.get();
+    QMenu* inserer = table->addMenu(QStringLiteral("Insérer"));
+    inserer->menuAction()->setObjectName(QStringLiteral("mInsertTab"));
+    entree(inserer, "mInsTab", QStringLiteral("Tableau..."), [v] { TextEditorChrome::tableInsertDialog(v); });
+    inserer->addSeparator();
+    entree(inserer, "mInsColLeft", QStringLiteral("Colonne à gauche"),
+           [tx] { tx->tableInsertColumns(tx->tableAtInputPos(), tx->tableColumnAtInputPos()); });
+    entree(inserer, "mInsColRight", QStringLiteral("Colonne à droite"),
+           [tx] { tx->tableInsertColumns(tx->tableAtInputPos(), tx->tableColumnAtInputPos() + 1); });
+    inserer->addSeparator();
+    entree(inserer, "mInsRowUnder", QStringLiteral("Ligne au dessous"),
+           [tx] { tx->tableInsertRows(tx->tableAtInputPos(), tx->tableRowAtInputPos() + 1); });
+    entree(inserer, "mInsRowAbove", QStringLiteral("Ligne au dessus"),
+           [tx] { tx->tableInsertRows(tx->tableAtInputPos(), tx->tableRowAtInputPos()); });
+    QMenu* supprimer = table->addMenu(QStringLiteral("Supprimer"));
+    supprimer->menuAction()->setObjectName(QStringLiteral("mDelT"));
+    entree(supprimer, "mDelTab", QStringLiteral("Tableau"), [tx] { tx->tableDelete(tx->tableAtInputPos()); });
+    entree(supprimer, "mDelCol", QStringLiteral("Colonne"),
+           [tx] { tx->tableDeleteColumns(tx->tableAtInputPos(), tx->tableColumnAtInputPos()); });
+    entree(supprimer, "mDelRows", QStringLiteral("Lignes"),
+           [tx] { tx->tableDeleteRows(tx->tableAtInputPos(), tx->tableRowAtInputPos()); });
+    QMenu* selection = table->addMenu(QStringLiteral("Sélectionner"));
+    selection->menuAction()->setObjectName(QStringLiteral("mSelectT"));
+    auto selectionner = [v](int ligne, int colonne, bool toutes) {
+        QTextCursor c = v->textCursor();
+        QTextTable* t = c.currentTable();
+        if (!t)
+            return;
+        const QTextTableCell cell = t->cellAt(c);
+        const int l0 = ligne < 0 ? cell.row() : ligne;
+        const int c0 = colonne < 0 ? cell.column() : colonne;
+        const int l1 = toutes ? t->rows() - 1 : l0;
+        const int c1 = (toutes || colonne == 0) ? t->columns() - 1 : c0;
+        c.setPosition(t->cellAt(l0, c0).firstCursorPosition().position());
+        c.setPosition(t->cellAt(l1, c1).lastCursorPosition().position(), QTextCursor::KeepAnchor);
+        v->setTextCursor(c);
+    };
+    entree(selection, "mSelTable", QStringLiteral("Tableau"), [selectionner] { selectionner(0, 0, true); });
+    entree(selection, "mCellCol", QStringLiteral("Colonne"), {});
+    entree(selection, "mSelRow", QStringLiteral("Ligne"), [selectionner] { selectionner(-1, 0, false); });
+    entree(selection, "mSelCell", QStringLiteral("Cellule"), [selectionner] { selectionner(-1, -1, false); });
+    entree(table, "mMergeCell", QStringLiteral("Fusionner"), [v] {
+        QTextCursor c = v->textCursor();
+        if (QTextTable* t = c.currentTable())
+            t->mergeCells(c);
+    });
+    entree(table, "mSplitCell", QStringLiteral("Diviser"),
+           [tx] { tx->tableSplitCell(tx->tableAtInputPos(), tx->tableRowAtInputPos(), tx->tableColumnAtInputPos()); });
+    QAction* grille = entree(table, "mShowGrid", QStringLiteral("Afficher lignes"), [v] {
+        QTextCursor c = v->textCursor();
+        if (QTextTable* t = c.currentTable()) {
+            QTextTableFormat f = t->format();
+            f.setBorder(f.border() > 0 ? 0 : 1);
+            t->setFormat(f);
+        }
+    });
+    grille->setCheckable(true);
     table->addSeparator();
     entree(table, "mTabProp", QStringLiteral("Propriétés..."), [v] { TextEditorChrome::tableAttributesDialog(v); });
 
@@ -225,8 +293,12 @@ void FormEnvoiCourrier2::ActualiserMenuTableau()
 {
     const bool dansTableau = tx_->tableAtInputPos() != 0;
     action(QStringLiteral("mInsTab"))->setEnabled(!dansTableau);
-    action(QStringLiteral("mDelTab"))->setEnabled(dansTableau);
-    action(QStringLiteral("mTabProp"))->setEnabled(dansTableau);
+    for (const char* nom : {"mInsColLeft", "mInsColRight", "mInsRowUnder", "mInsRowAbove", "mDelT", "mDelTab", "mDelCol",
+                            "mDelRows", "mSelectT", "mSelTable", "mSelRow", "mSelCell", "mMergeCell", "mSplitCell",
+                            "mTabProp"})
+        action(QString::fromLatin1(nom))->setEnabled(dansTableau);
+    QTextTable* t = vue_->textCursor().currentTable();
+    action(QStringLiteral("mShowGrid"))->setChecked(t && t->format().border() > 0);
 }
 
 void FormEnvoiCourrier2::basculerMarques()
@@ -270,6 +342,33 @@ void FormEnvoiCourrier2::FilePrint()
         tx_->printPage(peintre, p);
     }
     peintre.end();
+}
+
+// "Modifier le modèle": the template manager on the template of the document; the letter window
+// then closes.
+void FormEnvoiCourrier2::modifierModele()
+{
+    if (!ADroit(8)) {
+        AfficherMessage(QStringLiteral("Vous n'avez pas les habilitations suffisantes pour accéder à cette fonction"), 0);
+        return;
+    }
+    const QString nom = lblNomModele_->text();
+    OuvrirGestionModeles();
+    QApplication::processEvents();
+    if (FormNewModeles* m = FormNewModeles::existing()) {
+        if (m->ListeModeles) {
+            for (int i = 1; i <= m->ListeModeles->count(); ++i) {
+                const QString cle = m->ListeModeles->keyAt(i);
+                if (m->ListeModeles->text(cle) == nom) {
+                    m->ListeModeles->setSelected(cle);
+                    break;
+                }
+            }
+        }
+        if (m->Modele)
+            m->Modele->setText(nom);
+    }
+    close();
 }
 
 }
