@@ -24,7 +24,7 @@ CrochetsMatching& crochetsMatching()
 namespace {
 
 // The number a text begins with (its leading digits); 0 without one.
-qint64 nombreEnTete(const QString& texte)
+qint64 chiffresEnTete(const QString& texte)
 {
     qsizetype i = 0;
     while (i < texte.size() && texte[i].isDigit())
@@ -107,7 +107,7 @@ void matching::choisirRegions(const QString& lieu, CriteresCV& c)
 {
     if (lieu.isEmpty())
         return;
-    const qint64 n = nombreEnTete(lieu);
+    const qint64 n = chiffresEnTete(lieu);
     const bool liste = lieu.contains(QLatin1Char(','));
     const QString texte = (!liste && n > 0) ? QStringLiteral("%1").arg(n, 2, 10, QLatin1Char('0')) : lieu;
     if (liste && n > 0)
@@ -144,7 +144,7 @@ void matching::deriverCriteres(const ChampsAO& ao, CriteresCV& c)
     choisirRegions(ao.Lieu, c);
     if (!ao.DomaineAO.isEmpty())
         choisirListe(c.ListeSecteurs, c.SecteursChoisis, [&](int i) { return c.ListeSecteurs[i] == ao.DomaineAO; });
-    const qint64 niveau = nombreEnTete(ao.NiveauEtude.trimmed());
+    const qint64 niveau = chiffresEnTete(ao.NiveauEtude.trimmed());
     if (niveau > 0) {
         cocherNiveau(c, niveau);
         cocherNiveau(c, niveau + 1);
@@ -160,7 +160,7 @@ QString matching::rechercheMission(const QString& fonction, const QString& cp, c
         region = region.left(p);
     if (!region.isEmpty())
         texte += QStringLiteral(", ") + region.toLower();
-    if (nombreEnTete(texte.right(5)) > 0)
+    if (chiffresEnTete(texte.right(5)) > 0)
         texte.chop(std::min<qsizetype>(6, texte.size()));
     return texte;
 }

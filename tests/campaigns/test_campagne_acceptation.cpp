@@ -3,6 +3,7 @@
 // 200 messages and resumed; and a run in a child process killed at random moments and
 // restarted. Nobody receives a message twice and every recipient is accounted for.
 #include "DbTestSupport.h"
+#include "RecepteurSmtp.h"
 
 #include "campaigns/ArbreDestinataires.h"
 #include "campaigns/CreationCampagne.h"
@@ -20,11 +21,12 @@
 #include <unistd.h>
 
 using namespace orv;
+using orv::test::envSmtp;
+using orv::test::messagesRecus;
 using namespace orv::campagnes;
 
 namespace {
 
-QString envSmtp(const char* nom) { return qEnvironmentVariable(nom); }
 
 void reglagesSmtp()
 {
@@ -37,11 +39,6 @@ void reglagesSmtp()
     st.setSetting(QStringLiteral("CertificatsAC"), envSmtp("ORV_TEST_CA_FILE"));
 }
 
-int messagesRecus(const QString& adresse)
-{
-    const QDir d(QDir(envSmtp("ORV_TEST_SMTP_MAILROOT")).filePath(adresse.toLower()));
-    return static_cast<int>(d.entryList({QStringLiteral("*.eml")}, QDir::Files).size());
-}
 
 ParametresRun parametresRun(qint64 num, int nbRealise)
 {

@@ -1,6 +1,7 @@
 // An e-mail campaign through the real mail engine to the tests' SMTP receiver: one message per
 // address, merged for it, a refused address recorded as a failure, nobody receiving twice.
 #include "DbTestSupport.h"
+#include "RecepteurSmtp.h"
 
 #include "campaigns/ArbreDestinataires.h"
 #include "campaigns/CreationCampagne.h"
@@ -15,11 +16,12 @@
 #include <unistd.h>
 
 using namespace orv;
+using orv::test::envSmtp;
+using orv::test::messagesRecus;
 using namespace orv::campagnes;
 
 namespace {
 
-QString envSmtp(const char* nom) { return qEnvironmentVariable(nom); }
 
 class CampagneSmtp : public test::EngineTest {
 protected:
@@ -46,11 +48,6 @@ protected:
     }
 };
 
-int messagesRecus(const QString& adresse)
-{
-    const QDir d(QDir(envSmtp("ORV_TEST_SMTP_MAILROOT")).filePath(adresse.toLower()));
-    return static_cast<int>(d.entryList({QStringLiteral("*.eml")}, QDir::Files).size());
-}
 
 }
 

@@ -33,7 +33,7 @@ QString droitsSauf(std::initializer_list<int> refuses)
 
 TEST(GroupesSelection, ItemsOfTheSetting)
 {
-    const QList<GroupeSelection> g = groupesSelection(kGroupesDefaut);
+    const QList<GroupeSelection> g = liste_ao::groupesSelection(kGroupesDefaut);
     QStringList noms;
     for (const GroupeSelection& x : g)
         noms << x.nom;
@@ -66,15 +66,15 @@ TEST(GroupesSelection, ItemsOfTheSetting)
         {"Placés;Entretien client|x", "Placés", ImageGroupe, CouleurEntretienClient, true},
     };
     for (const auto& c : cas) {
-        const QList<GroupeSelection> r = groupesSelection(QString::fromUtf8(c.liste));
+        const QList<GroupeSelection> r = liste_ao::groupesSelection(QString::fromUtf8(c.liste));
         ASSERT_EQ(r.size(), 1) << c.liste;
         EXPECT_EQ(r[0].nom, QString::fromUtf8(c.nom)) << c.liste;
         EXPECT_EQ(r[0].image, c.image) << c.liste;
         EXPECT_EQ(r[0].couleur, c.couleur) << c.liste;
         EXPECT_EQ(r[0].gras, c.gras) << c.liste;
     }
-    EXPECT_TRUE(groupesSelection(QStringLiteral(";|;||x")).isEmpty());
-    EXPECT_TRUE(groupesSelection(QString()).isEmpty());
+    EXPECT_TRUE(liste_ao::groupesSelection(QStringLiteral(";|;||x")).isEmpty());
+    EXPECT_TRUE(liste_ao::groupesSelection(QString()).isEmpty());
 }
 
 TEST(ClauseUtilisateursAO, OwnerConditions)

@@ -39,7 +39,7 @@ QString litteralJs(const QString& texte)
     return QString::fromUtf8(tableau.mid(1, tableau.size() - 2));
 }
 
-QPointer<FormEnvoiCourrier>& instance()
+QPointer<FormEnvoiCourrier>& instanceCourrier()
 {
     static QPointer<FormEnvoiCourrier> f;
     return f;
@@ -130,10 +130,10 @@ FormEnvoiCourrier::~FormEnvoiCourrier() = default;
 
 FormEnvoiCourrier* ouvrirFormEnvoiCourrier()
 {
-    FormEnvoiCourrier* f = instance();
+    FormEnvoiCourrier* f = instanceCourrier();
     if (!f) {
         f = new FormEnvoiCourrier;
-        instance() = f;
+        instanceCourrier() = f;
     }
     f->show();
     f->raise();

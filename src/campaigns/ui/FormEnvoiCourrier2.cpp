@@ -30,7 +30,7 @@
 namespace orv::campagnes {
 
 namespace {
-QPointer<FormEnvoiCourrier2>& instance()
+QPointer<FormEnvoiCourrier2>& instanceCourrier2()
 {
     static QPointer<FormEnvoiCourrier2> f;
     return f;
@@ -51,7 +51,7 @@ QLabel* ligneAction(QWidget* parent, const QString& titre, const QString& detail
 }
 }  // namespace
 
-FormEnvoiCourrier2* formEnvoiCourrier2() { return instance(); }
+FormEnvoiCourrier2* formEnvoiCourrier2() { return instanceCourrier2(); }
 
 FormEnvoiCourrier2::FormEnvoiCourrier2(QWidget* parent)
     : QWidget(parent, Qt::Window), tx_(std::make_unique<platform::TextControl>()),
@@ -147,10 +147,10 @@ FormEnvoiCourrier2::~FormEnvoiCourrier2()
 
 FormEnvoiCourrier2* ouvrirFormEnvoiCourrier2()
 {
-    FormEnvoiCourrier2* f = instance();
+    FormEnvoiCourrier2* f = instanceCourrier2();
     if (!f) {
         f = new FormEnvoiCourrier2;
-        instance() = f;
+        instanceCourrier2() = f;
     }
     f->show();
     f->raise();

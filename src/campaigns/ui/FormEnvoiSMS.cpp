@@ -24,14 +24,14 @@
 namespace orv::campagnes {
 
 namespace {
-QPointer<FormEnvoiSMS>& instance()
+QPointer<FormEnvoiSMS>& instanceSMS()
 {
     static QPointer<FormEnvoiSMS> f;
     return f;
 }
 }  // namespace
 
-FormEnvoiSMS* formEnvoiSMS() { return instance(); }
+FormEnvoiSMS* formEnvoiSMS() { return instanceSMS(); }
 
 FormEnvoiSMS::FormEnvoiSMS(QWidget* parent) : QWidget(parent, Qt::Window)
 {
@@ -84,10 +84,10 @@ FormEnvoiSMS::~FormEnvoiSMS() { state().setField(QStringLiteral("FormEnvoiSMS.Vi
 
 FormEnvoiSMS* ouvrirFormEnvoiSMS(qint32 numContact)
 {
-    FormEnvoiSMS* f = instance();
+    FormEnvoiSMS* f = instanceSMS();
     if (!f) {
         f = new FormEnvoiSMS;
-        instance() = f;
+        instanceSMS() = f;
         if (QWidget* principale = QApplication::activeWindow(); principale && principale != f)
             f->move(principale->geometry().left() + 9700 / 15, 5000 / 15);
     }

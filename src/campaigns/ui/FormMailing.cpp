@@ -62,7 +62,7 @@ namespace orv::campagnes {
 
 namespace {
 
-QPointer<FormMailing>& instance()
+QPointer<FormMailing>& instanceMailing()
 {
     static QPointer<FormMailing> f;
     return f;
@@ -123,7 +123,7 @@ QUrl dossierImages()
 
 }  // namespace
 
-FormMailing* formMailing() { return instance(); }
+FormMailing* formMailing() { return instanceMailing(); }
 
 FormMailing::FormMailing(QWidget* zone) : QWidget(zone, zone ? Qt::Widget : Qt::Window)
 {
@@ -997,7 +997,7 @@ std::function<ServicesEnvoi()>& FormMailing::servicesRun()
 
 FormMailing* ouvrirFormMailing(QWidget* zone)
 {
-    if (FormMailing* f = instance()) {
+    if (FormMailing* f = instanceMailing()) {
         f->show();
         f->raise();
         return f;
@@ -1011,7 +1011,7 @@ FormMailing* ouvrirFormMailing(QWidget* zone)
         }
     }
     auto* f = new FormMailing(zone);
-    instance() = f;
+    instanceMailing() = f;
     f->show();
     f->raise();
     return f;
@@ -1021,7 +1021,7 @@ void installFormMailing()
 {
     EcranPrincipal ecran;
     ecran.amenerDevant = [](QWidget* zone) { ouvrirFormMailing(zone); };
-    ecran.decharger = [] { delete instance().data(); };
+    ecran.decharger = [] { delete instanceMailing().data(); };
     enregistrerEcran(2, ecran);
 
     CommunicationWindows& w = communicationWindows();
