@@ -1,0 +1,115 @@
+#include "vacancies/DetailAffectation.h"
+
+#include "shared/Helpers.h"
+#include "shared/TextForms.h"
+
+#include <QRegularExpression>
+
+namespace orv {
+
+using namespace detail_affectation;
+
+namespace {
+
+// The labels as the text stores them (apostrophes as blanks), in the order of the text.
+const QString kLabelConcernant = QStringLiteral("Concernant ");
+const QString kLabelType = QStringLiteral("Type de contrat");
+const QString kLabelNature = QStringLiteral("Nature des travaux");
+const QString kLabelLieuAffectation = QStringLiteral("Lieu d affectation");
+const QString kLabelLieuExecution = QStringLiteral("Lieu d exécution");
+const QString kLabelReference = QStringLiteral("Référence de la mission");
+const QString kLabelConditions = QStringLiteral("Conditions financières");
+
+bool estLigneConnueAffectation(const QString& ligne)
+{
+    if (ligne.isEmpty() || ligne.startsWith(Marqueur) || ligne.contains(QStringLiteral("Renouvelable")))
+        return true;
+    for (const QString* l : {&kLabelConcernant, &kLabelType, &kLabelNature, &kLabelLieuAffectation,
+                             &kLabelLieuExecution, &kLabelReference, &kLabelConditions})
+        if (ligne.startsWith(*l) && ligne.contains(QLatin1Char(':')))
+            return true;
+    return false;
+}
+
+}  // namespace
+
+QString ComposerDetailAffectation(ChampsAffectation& c, const QDate& aujourdhui)
+{
+    if (c.dateDeb.isEmpty())
+        c.dateDeb = aujourdhui.toString(QStringLiteral("dd/MM/yyyy"));
+    if (c.dateFin.isEmpty())
+        c.dateFin = FinOuverte;
+    QStringList lignes{
+        Marqueur + c.dateDeb + QStringLiteral(" au ") + c.dateFin,
+        QStringLiteral("Concernant : ") + c.concernant,
+        QString(),
+        QString(),
+        QStringLiteral("Type de contrat : ") + c.typeContrat,
+        QStringLiteral("Nature des travaux : ") + c.fonction,
+        QStringLiteral("Lieu d'affectation : ") + c.raisonSociale,
+        QStringLiteral("Lieu d'exécution : ") + c.lieu,
+        QStringLiteral("Référence de la mission : ") + c.referenceAO,
+        QString(),
+        QStringLiteral("Conditions financières : ") + c.montant,
+    };
+    if (c.renouvelable)
+        lignes << LigneRenouvelable;
+    for (const QString& l : c.lignesAjoutees)
+        if (!l.contains(QStringLiteral("Renouvelable")))
+            lignes << l;
+    QString texte;
+    for (const QString& l : lignes) {
+        // A value's own line breaks would make lines the readers take for labels.
+        QString ligne = l;
+        ligne.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        ligne.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        texte += ligne + kCrLf;
+    }
+    texte.replace(QLatin1Char('\''), QLatin1Char(' '));
+    return texte;
+}
+
+void LireDetailAffectation(const QString& detail, ChampsAffectation& c)
+{
+    c.lignesAjoutees.clear();
+    QStringList lignes = detail.split(kCrLf);
+    if (!lignes.isEmpty() && lignes.last().isEmpty())
+        lignes.removeLast();  // the closing line break
+    for (const QString& ligne : lignes) {
+        const qsizetype du = ligne.indexOf(QStringLiteral(" du "));
+        const qsizetype au = ligne.indexOf(QStringLiteral(" au "));
+        if (du >= 0 && au >= 0) {
+            c.dateDeb = ligne.mid(du + 4, 10);
+            c.dateFin = ligne.mid(au + 4, 10);
+        }
+        const qsizetype deuxPoints = ligne.indexOf(QLatin1Char(':'));
+        if (deuxPoints >= 0) {
+            const QString valeur = ligne.mid(deuxPoints + 1).trimmed();
+            if (ligne.contains(kLabelConcernant))
+                c.concernant = valeur;
+            if (ligne.contains(kLabelType))
+                c.typeContrat = valeur;
+            if (ligne.contains(kLabelNature))
+                c.fonction = valeur;
+            if (ligne.contains(kLabelLieuAffectation))
+                c.raisonSociale = valeur;
+            if (ligne.contains(kLabelLieuExecution))
+                c.lieu = valeur;
+            if (ligne.contains(kLabelReference))
+                c.referenceAO = valeur;
+            if (ligne.contains(kLabelConditions))
+                c.montant = valeur;
+        }
+        if (!estLigneConnueAffectation(ligne))
+            c.lignesAjoutees << ligne;
+    }
+    c.renouvelable = detail.contains(QStringLiteral("Renouvelable"));
+}
+
+bool dateAffectationValide(const QString& texte)
+{
+    static const QRegularExpression forme(QStringLiteral("^\\d{2}/\\d{2}/\\d{4}$"));
+    return forme.match(texte).hasMatch() && QDate::fromString(texte, QStringLiteral("dd/MM/yyyy")).isValid();
+}
+
+}
