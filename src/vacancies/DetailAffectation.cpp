@@ -1,6 +1,7 @@
 #include "vacancies/DetailAffectation.h"
 
 #include "shared/Helpers.h"
+#include "shared/MessageBox.h"
 #include "shared/TextForms.h"
 
 #include <QRegularExpression>
@@ -110,6 +111,34 @@ bool dateAffectationValide(const QString& texte)
 {
     static const QRegularExpression forme(QStringLiteral("^\\d{2}/\\d{2}/\\d{4}$"));
     return forme.match(texte).hasMatch() && QDate::fromString(texte, QStringLiteral("dd/MM/yyyy")).isValid();
+}
+
+IssueAffectation EnregistrerAffectation(Database& db, ChampsAffectation& champs, qint64 numSoc, qint64 numEvt,
+                                        const QDate& aujourdhui)
+{
+    if (numSoc <= 0)
+        return IssueAffectation::SansSociete;
+    const QString detail = ComposerDetailAffectation(champs, aujourdhui);
+    for (const auto& [texte, nom] : {std::pair{champs.dateDeb, QStringLiteral("début")}, std::pair{champs.dateFin, QStringLiteral("fin")}}) {
+        if (!dateAffectationValide(texte)) {
+            AfficherMessage(MessageDateInvalide.arg(nom), 1);
+            return IssueAffectation::DateInvalide;
+        }
+    }
+    bool ok;
+    if (numEvt > 0) {
+        ok = db.execute(QStringLiteral("update Evenements set Detail = ? where Num = ?"), {detail, numEvt});
+    } else {
+        const QDateTime debut(QDate::fromString(champs.dateDeb, QStringLiteral("dd/MM/yyyy")), QTime(0, 0));
+        ok = db.execute(QStringLiteral("insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail) "
+                                       "values (?, ?, ?, ?, ?)"),
+                        {numSoc, debut, debut, UtilisateurPlanning, detail});
+    }
+    if (!ok) {
+        AfficherMessage(QStringLiteral("L'affectation n'a pas pu être enregistrée : ") + db.lastError().description, 1);
+        return IssueAffectation::Echec;
+    }
+    return IssueAffectation::Enregistree;
 }
 
 }

@@ -3,6 +3,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "database/Database.h"
+
 // The text of a placement event (an Evenements row of user "Planning"): composed from the
 // placement window's fields and read back into them. The company card, the calendar and the
 // template merge read this text too, so its marker, first line and labels stay as they are.
@@ -13,6 +15,8 @@ inline const QString Marqueur = QStringLiteral("AFFECTATION du ");
 inline const QString FinOuverte = QStringLiteral("31/12/2099");
 inline const QString UtilisateurPlanning = QStringLiteral("Planning");
 inline const QString LigneRenouvelable = QStringLiteral("Renouvelable par tacite reconduction");
+inline const QString MessageDateInvalide =
+    QStringLiteral("La date de %1 doit être une date de la forme jj/mm/aaaa. Veuillez la corriger.");
 }
 
 struct ChampsAffectation {
@@ -42,5 +46,14 @@ void LireDetailAffectation(const QString& detail, ChampsAffectation& champs);
 
 // Whether a date of the window reads as a day/month/year date of 10 characters.
 bool dateAffectationValide(const QString& texte);
+
+enum class IssueAffectation { SansSociete, DateInvalide, Enregistree, Echec };
+
+// "Valider" of the placement window: nothing without a company (numSoc 0); the text composed;
+// a start or end that is not a date is named to the user and nothing is written; then the
+// text of event `numEvt` rewritten, or a new "Planning" event on the candidate's company row
+// dated at the start (values bound).
+IssueAffectation EnregistrerAffectation(Database& db, ChampsAffectation& champs, qint64 numSoc, qint64 numEvt,
+                                        const QDate& aujourdhui);
 
 }

@@ -1,11 +1,11 @@
 // The placement event's text: its exact form (the marker, the stored labels, the reference
 // closed by the line break), the round trip of whole values, apostrophes stored as blanks,
-// lines appended by others kept, and the dates of the window.
+// lines appended by others kept, the dates of the window, and the event written on both engines.
+#include "DbTestSupport.h"
+#include "TestEnv.h"
+
+#include "shared/MessageBox.h"
 #include "vacancies/DetailAffectation.h"
-
-#include "QtPrint.h"
-
-#include <gtest/gtest.h>
 
 using namespace orv;
 
@@ -104,5 +104,62 @@ TEST(DetailAffectation, DatesOfTheWindow)
     for (const auto& c : cas)
         EXPECT_EQ(dateAffectationValide(QString::fromUtf8(c.texte)), c.valide) << c.texte;
 }
+
+class EnregistrerPlacement : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        test::EngineTest::SetUp();
+        if (GetParam() == Engine::MySQL && !test::mysqlAvailable())
+            GTEST_SKIP() << "no test MariaDB server";
+        ASSERT_FALSE(db.isNull());
+        messages_ = std::make_unique<MessageRecorder>(ReponseNon);
+    }
+    void TearDown() override
+    {
+        messages_.reset();
+        test::EngineTest::TearDown();
+    }
+    std::unique_ptr<MessageRecorder> messages_;
+};
+
+TEST_P(EnregistrerPlacement, NewThenReSavedKeepingOthersLines)
+{
+    const QDate jour(2024, 3, 5);
+    ChampsAffectation c = placementExemple();
+    EXPECT_EQ(EnregistrerAffectation(db, c, 0, 0, jour), IssueAffectation::SansSociete);
+    ASSERT_EQ(EnregistrerAffectation(db, c, 42, 0, jour), IssueAffectation::Enregistree);
+    Recordset rs = db.openRecordset(QStringLiteral("select * from Evenements"), {}, ReadOnly);
+    ASSERT_EQ(rs.RecordCount(), 1);
+    EXPECT_EQ(rs.toLong(QStringLiteral("NumSoc")), 42);
+    EXPECT_EQ(rs.text(QStringLiteral("Utilisateur")), QStringLiteral("Planning"));
+    EXPECT_EQ(rs.toDateTime(QStringLiteral("DateEvenement")), QDateTime(jour, QTime(0, 0)));
+    EXPECT_EQ(rs.toDateTime(QStringLiteral("DateCreationEvt")), QDateTime(jour, QTime(0, 0)));
+    EXPECT_TRUE(rs.text(QStringLiteral("Detail")).startsWith(QStringLiteral("AFFECTATION du 05/03/2024 au 31/12/2099\r\n")));
+    const qint64 num = rs.toLong(QStringLiteral("Num"));
+    rs.Close();
+
+    ASSERT_TRUE(db.execute(QStringLiteral("update Evenements set Detail = ? where Num = ?"),
+                           {db.scalar(QStringLiteral("select Detail from Evenements")).toString()
+                                + QStringLiteral("Mission prolongée par Anne\r\n"),
+                            num}));
+    ChampsAffectation lu;
+    LireDetailAffectation(db.scalar(QStringLiteral("select Detail from Evenements")).toString(), lu);
+    lu.lieu = QStringLiteral("Grenoble");
+    ASSERT_EQ(EnregistrerAffectation(db, lu, 42, num, jour), IssueAffectation::Enregistree);
+    const QString detail = db.scalar(QStringLiteral("select Detail from Evenements")).toString();
+    EXPECT_TRUE(detail.contains(QStringLiteral("Lieu d exécution : Grenoble\r\n")));
+    EXPECT_TRUE(detail.endsWith(QStringLiteral("Mission prolongée par Anne\r\n")));
+    EXPECT_TRUE(detail.contains(QStringLiteral("primes d objectifs et tickets restaurant\r\n")));  // whole value
+
+    ChampsAffectation mauvaise = placementExemple();
+    mauvaise.dateFin = QStringLiteral("31/02/2024");
+    EXPECT_EQ(EnregistrerAffectation(db, mauvaise, 42, 0, jour), IssueAffectation::DateInvalide);
+    ASSERT_EQ(messages_->shown.size(), 1);
+    EXPECT_TRUE(messages_->shown[0].texte.contains(QStringLiteral("fin")));
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Evenements")).toLongLong(), 1);
+}
+
+ORV_BOTH_ENGINES(EnregistrerPlacement);
 
 }  // namespace
