@@ -21,18 +21,18 @@ using namespace analyse_annonce;
 
 namespace {
 
-const QString kMarqueurLigne = QStringLiteral(" RC ");
+const QString kMarqueurLigneAnnonce = QStringLiteral(" RC ");
 
 // The rule tables: the last keyword found in the text gives the value.
-struct RegleMotCle {
+struct RegleMotCleAnnonce {
     const char16_t* motCle;
     const char16_t* valeur;
 };
 
-QString derniereRegle(const QString& texte, std::initializer_list<RegleMotCle> regles)
+QString derniereRegleAnnonce(const QString& texte, std::initializer_list<RegleMotCleAnnonce> regles)
 {
     QString v;
-    for (const RegleMotCle& r : regles)
+    for (const RegleMotCleAnnonce& r : regles)
         if (texte.contains(QStringView(r.motCle)))
             v = QString::fromUtf16(r.valeur);
     return v;
@@ -43,7 +43,7 @@ QString derniereRegle(const QString& texte, std::initializer_list<RegleMotCle> r
 QString ligneSuivanteDans(const QString& texte, qsizetype debut, qsizetype largeur)
 {
     const QString fenetre = texte.mid(debut, largeur);
-    const QStringList pieces = fenetre.split(kMarqueurLigne);
+    const QStringList pieces = fenetre.split(kMarqueurLigneAnnonce);
     return pieces.size() > 1 ? pieces[1] : fenetre;
 }
 
@@ -53,19 +53,19 @@ QString premierMotAnnonce(const QString& texte)
     return p < 0 ? texte : texte.left(p);
 }
 
-bool vide(const FicheAO& f, const char* nom) { return f[QString::fromLatin1(nom)].isEmpty(); }
-void poser(FicheAO& f, const char* nom, const QString& v) { f.setValeur(QString::fromLatin1(nom), v); }
+bool champVideAnnonce(const FicheAO& f, const char* nom) { return f[QString::fromLatin1(nom)].isEmpty(); }
+void poserChampAnnonce(FicheAO& f, const char* nom, const QString& v) { f.setValeur(QString::fromLatin1(nom), v); }
 
 void poserDateCreation(FicheAO& f, const QString& texte, const QDate& aujourdhui)
 {
     const QDateTime d = lireDateFiche(texte);
-    poser(f, "DateCreation", d.isValid() ? shortDateText(d.date()) : texte);
+    poserChampAnnonce(f, "DateCreation", d.isValid() ? shortDateText(d.date()) : texte);
     DateCreation_Change(f, aujourdhui);
 }
 
 void poserDiplome(FicheAO& f, const QString& v)
 {
-    poser(f, "Diplome", v);
+    poserChampAnnonce(f, "Diplome", v);
     Diplome_Change(f);
 }
 
@@ -141,25 +141,25 @@ QString preparerAnnonce(const QString& brut)
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
     t.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     t.replace(QLatin1Char('\n'), kCrLf);
-    t.replace(QStringLiteral(":"), kMarqueurLigne);
-    t.replace(QStringLiteral("   "), kMarqueurLigne);
+    t.replace(QStringLiteral(":"), kMarqueurLigneAnnonce);
+    t.replace(QStringLiteral("   "), kMarqueurLigneAnnonce);
     t.replace(QStringLiteral("(H/F)"), QStringLiteral("H/F"));
     t.replace(QStringLiteral("H/F"), QStringLiteral("H/F") + kCrLf);
-    t.replace(QStringLiteral(" - "), kMarqueurLigne);
-    t.replace(kCrLf, kMarqueurLigne);
+    t.replace(QStringLiteral(" - "), kMarqueurLigneAnnonce);
+    t.replace(kCrLf, kMarqueurLigneAnnonce);
     t = NormaliserMajuscules(t);
-    t.replace(QStringLiteral(" RC RC "), kMarqueurLigne);
-    t.replace(QStringLiteral(" RC RC "), kMarqueurLigne);
+    t.replace(QStringLiteral(" RC RC "), kMarqueurLigneAnnonce);
+    t.replace(QStringLiteral(" RC RC "), kMarqueurLigneAnnonce);
     return t;
 }
 
 void Diplome_Change(FicheAO& fiche)
 {
-    if (!vide(fiche, "NiveauEtude"))
+    if (!champVideAnnonce(fiche, "NiveauEtude"))
         return;
     const QString d = NormaliserMajuscules(fiche[QStringLiteral("Diplome")]);
     if (d.contains(QStringLiteral("INGENIEUR")) || d.contains(QStringLiteral("GRANDES")))
-        poser(fiche, "NiveauEtude", QStringLiteral("5"));
+        poserChampAnnonce(fiche, "NiveauEtude", QStringLiteral("5"));
 }
 
 bool AttenteAnalyse::tick(const QString& texteCourant)
@@ -178,64 +178,64 @@ bool AnalyserAnnonce(FicheAO& f, const ContexteAnalyse& ctx)
     const QString brut = f[QStringLiteral("TexteOriginal")];
     if (brut.size() < 5)
         return false;
-    if (vide(f, "Email"))
-        poser(f, "Email", ExtraireEmail(brut));
+    if (champVideAnnonce(f, "Email"))
+        poserChampAnnonce(f, "Email", ExtraireEmail(brut));
 
     QString t = preparerAnnonce(brut);
-    const QStringList lignes = t.split(kMarqueurLigne);
+    const QStringList lignes = t.split(kMarqueurLigneAnnonce);
 
     for (qsizetype i = 0; i < lignes.size(); ++i) {
         const QString L = lignes[i].trimmed() + QLatin1Char(' ');
         const QString suivante = i + 1 < lignes.size() ? lignes[i + 1].trimmed() : QString();
         const bool aSuivante = i + 1 < lignes.size();
-        if (vide(f, "Fonction")) {
+        if (champVideAnnonce(f, "Fonction")) {
             QString titre = ExtraireIntitulePoste(L);
             titre.remove(QStringLiteral(" Rc"));
-            poser(f, "Fonction", titre);
+            poserChampAnnonce(f, "Fonction", titre);
         }
-        if (vide(f, "RaisonSociale"))
-            poser(f, "RaisonSociale", societeDeLigne(L, lignes, i, ctx));
-        if (vide(f, "Lieu")) {
+        if (champVideAnnonce(f, "RaisonSociale"))
+            poserChampAnnonce(f, "RaisonSociale", societeDeLigne(L, lignes, i, ctx));
+        if (champVideAnnonce(f, "Lieu")) {
             const qsizetype p = L.indexOf(QStringLiteral(" LOCALISATION EST "));
             if (p >= 0)
-                poser(f, "Lieu", L.mid(p + 18).trimmed());
+                poserChampAnnonce(f, "Lieu", L.mid(p + 18).trimmed());
         }
-        if (vide(f, "Lieu") && aSuivante
+        if (champVideAnnonce(f, "Lieu") && aSuivante
             && (L.contains(QStringLiteral("BASE A ")) || L.startsWith(QStringLiteral("LIEU"))
                 || L.startsWith(QStringLiteral("REGION")) || L.startsWith(QStringLiteral("LOCA"))))
-            poser(f, "Lieu", suivante);
-        if (vide(f, "Tarif") && aSuivante && L.startsWith(QStringLiteral("SALAIRE")))
-            poser(f, "Tarif", suivante);
-        if (vide(f, "ReferenceAO") && (L.startsWith(QStringLiteral("REF")) || L.startsWith(QStringLiteral("NUM")))) {
+            poserChampAnnonce(f, "Lieu", suivante);
+        if (champVideAnnonce(f, "Tarif") && aSuivante && L.startsWith(QStringLiteral("SALAIRE")))
+            poserChampAnnonce(f, "Tarif", suivante);
+        if (champVideAnnonce(f, "ReferenceAO") && (L.startsWith(QStringLiteral("REF")) || L.startsWith(QStringLiteral("NUM")))) {
             if (L.size() > 25) {
                 const QString l = L.trimmed();
-                poser(f, "ReferenceAO", l.mid(l.lastIndexOf(QLatin1Char(' ')) + 1));
+                poserChampAnnonce(f, "ReferenceAO", l.mid(l.lastIndexOf(QLatin1Char(' ')) + 1));
             } else if (aSuivante) {
-                poser(f, "ReferenceAO", suivante);
+                poserChampAnnonce(f, "ReferenceAO", suivante);
             }
         }
-        if (vide(f, "DateCreation") && EstDate(L))
+        if (champVideAnnonce(f, "DateCreation") && EstDate(L))
             poserDateCreation(f, L.trimmed(), ctx.aujourdhui);
     }
 
-    if (vide(f, "Competences") && !ctx.termesCompetences.isEmpty()) {
+    if (champVideAnnonce(f, "Competences") && !ctx.termesCompetences.isEmpty()) {
         QString competences;
         const QStringList mots = NormaliserTermes(t.left(800)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
         for (const QString& w : mots)
             if (ctx.termesCompetences.contains(QLatin1Char(' ') + w + QLatin1Char(' ')) && !competences.contains(w))
                 competences += w + QLatin1Char(' ');
-        poser(f, "Competences", competences);
+        poserChampAnnonce(f, "Competences", competences);
     }
-    if (vide(f, "TypeContrat")) {
-        QString v = derniereRegle(t, {{u"STAGE", u"CDD"}, {u"INTERIM", u"INTERIM"}});
+    if (champVideAnnonce(f, "TypeContrat")) {
+        QString v = derniereRegleAnnonce(t, {{u"STAGE", u"CDD"}, {u"INTERIM", u"INTERIM"}});
         if (t.contains(QStringLiteral("CONTRAT A DUREE INDETERMINEE")) || t.contains(QStringLiteral(" CDI ")))
             v = QStringLiteral("CDI");
         if (t.contains(QStringLiteral("CONTRAT A DUREE DETERMINEE")) || t.contains(QStringLiteral(" CDD ")))
             v = QStringLiteral("CDD");
-        poser(f, "TypeContrat", v);
+        poserChampAnnonce(f, "TypeContrat", v);
     }
-    if (vide(f, "Diplome")) {
-        const QString v = derniereRegle(t, {{u"INGENIEUR", u"Ingénieur"},
+    if (champVideAnnonce(f, "Diplome")) {
+        const QString v = derniereRegleAnnonce(t, {{u"INGENIEUR", u"Ingénieur"},
                                             {u" HEC ", u"HEC"},
                                             {u" MASTER1 ", u"MASTER"},
                                             {u" MASTER2 ", u"MASTER"},
@@ -246,12 +246,12 @@ bool AnalyserAnnonce(FicheAO& f, const ContexteAnalyse& ctx)
     }
     t.replace(QStringLiteral(" + "), QStringLiteral("+"));
     t.replace(QStringLiteral(" +"), QStringLiteral("+"));
-    if (vide(f, "Horaires"))
-        poser(f, "Horaires", derniereRegle(t, {{u"TEMPS PLEIN", u"Temps plein"}, {u"35H", u"Temps plein"},
+    if (champVideAnnonce(f, "Horaires"))
+        poserChampAnnonce(f, "Horaires", derniereRegleAnnonce(t, {{u"TEMPS PLEIN", u"Temps plein"}, {u"35H", u"Temps plein"},
                                                {u"MI TEMPS", u"Mi-temps"}}));
-    if (vide(f, "NiveauEtude"))
-        poser(f, "NiveauEtude", derniereRegle(t, {{u"BAC+5", u"5"}, {u"BAC+2", u"2"}, {u"BAC+3", u"3"}}));
-    if (vide(f, "DateCreation")) {
+    if (champVideAnnonce(f, "NiveauEtude"))
+        poserChampAnnonce(f, "NiveauEtude", derniereRegleAnnonce(t, {{u"BAC+5", u"5"}, {u"BAC+2", u"2"}, {u"BAC+3", u"3"}}));
+    if (champVideAnnonce(f, "DateCreation")) {
         const qsizetype p = t.indexOf(QStringLiteral(" LE "));
         if (p >= 0) {
             QString d = t.mid(p + 4, 10);
@@ -260,89 +260,89 @@ bool AnalyserAnnonce(FicheAO& f, const ContexteAnalyse& ctx)
             poserDateCreation(f, EstDate(d) ? d : shortDateText(ctx.aujourdhui), ctx.aujourdhui);
         }
     }
-    if (vide(f, "DateCreation"))
-        poser(f, "DateCreation", shortDateText(ctx.aujourdhui));
-    if (vide(f, "TypeAO"))
-        poser(f, "TypeAO", QStringLiteral("En concurrence"));
-    if (vide(f, "EtatAO"))
-        poser(f, "EtatAO", QStringLiteral("Ouvert"));
-    if (vide(f, "Utilisateur"))
-        poser(f, "Utilisateur", ctx.monService.isEmpty() ? ctx.utilisateur : ctx.monService);
-    if (vide(f, "NiveauEtude"))
-        poser(f, "NiveauEtude", QStringLiteral("0"));
-    if (vide(f, "Diplome")) {
+    if (champVideAnnonce(f, "DateCreation"))
+        poserChampAnnonce(f, "DateCreation", shortDateText(ctx.aujourdhui));
+    if (champVideAnnonce(f, "TypeAO"))
+        poserChampAnnonce(f, "TypeAO", QStringLiteral("En concurrence"));
+    if (champVideAnnonce(f, "EtatAO"))
+        poserChampAnnonce(f, "EtatAO", QStringLiteral("Ouvert"));
+    if (champVideAnnonce(f, "Utilisateur"))
+        poserChampAnnonce(f, "Utilisateur", ctx.monService.isEmpty() ? ctx.utilisateur : ctx.monService);
+    if (champVideAnnonce(f, "NiveauEtude"))
+        poserChampAnnonce(f, "NiveauEtude", QStringLiteral("0"));
+    if (champVideAnnonce(f, "Diplome")) {
         const QString d = ExtraireDiplome(t);
         if (!d.isEmpty())
             poserDiplome(f, premierMotAnnonce(d.trimmed()));
     }
-    if (vide(f, "DomaineAO") && ctx.secteurs) {
+    if (champVideAnnonce(f, "DomaineAO") && ctx.secteurs) {
         QString d = ctx.secteurs(brut);
         const qsizetype p = d.indexOf(QLatin1Char(';'));
         if (p >= 0)
             d = d.left(p);
-        poser(f, "DomaineAO", d);
+        poserChampAnnonce(f, "DomaineAO", d);
     }
-    if (vide(f, "Duree"))
-        poser(f, "Duree", QStringLiteral("0"));
+    if (champVideAnnonce(f, "Duree"))
+        poserChampAnnonce(f, "Duree", QStringLiteral("0"));
     if (f[QStringLiteral("RaisonSociale")].size() > 50)
-        poser(f, "RaisonSociale", QString());
-    if (vide(f, "NumContact"))
-        poser(f, "NumContact", QStringLiteral("-1"));
-    if (vide(f, "Tarif"))
-        poser(f, "Tarif", QStringLiteral("0"));
+        poserChampAnnonce(f, "RaisonSociale", QString());
+    if (champVideAnnonce(f, "NumContact"))
+        poserChampAnnonce(f, "NumContact", QStringLiteral("-1"));
+    if (champVideAnnonce(f, "Tarif"))
+        poserChampAnnonce(f, "Tarif", QStringLiteral("0"));
     if (f[QStringLiteral("Lieu")].size() > 20)
-        poser(f, "Lieu", premierMotAnnonce(f[QStringLiteral("Lieu")]));
-    if (vide(f, "RaisonSociale") || f[QStringLiteral("RaisonSociale")] == Indetermine)
-        poser(f, "RaisonSociale", SocieteDepuisEmail(f[QStringLiteral("Email")]));
-    if (vide(f, "NomContact") && !vide(f, "Email")) {
+        poserChampAnnonce(f, "Lieu", premierMotAnnonce(f[QStringLiteral("Lieu")]));
+    if (champVideAnnonce(f, "RaisonSociale") || f[QStringLiteral("RaisonSociale")] == Indetermine)
+        poserChampAnnonce(f, "RaisonSociale", SocieteDepuisEmail(f[QStringLiteral("Email")]));
+    if (champVideAnnonce(f, "NomContact") && !champVideAnnonce(f, "Email")) {
         const QString email = f[QStringLiteral("Email")];
         const qsizetype at = email.indexOf(QLatin1Char('@'));
         if (at >= 0)
-            poser(f, "NomContact", NomPropre(NormaliserMajuscules(email.left(at))));
+            poserChampAnnonce(f, "NomContact", NomPropre(NormaliserMajuscules(email.left(at))));
     }
-    if (vide(f, "ReferenceAO")) {
+    if (champVideAnnonce(f, "ReferenceAO")) {
         const qsizetype p = t.indexOf(QStringLiteral(" REF"));
         if (p >= 0)
-            poser(f, "ReferenceAO", ligneSuivanteDans(t, p, 50));
+            poserChampAnnonce(f, "ReferenceAO", ligneSuivanteDans(t, p, 50));
     }
-    if (vide(f, "RaisonSociale") && !ctx.motSiteEmplois.isEmpty()
+    if (champVideAnnonce(f, "RaisonSociale") && !ctx.motSiteEmplois.isEmpty()
         && lienAnnonce(f[QStringLiteral("Remarques")]).toLower().contains(ctx.motSiteEmplois.toLower())) {
         const QStringList pieces = t.left(50).split(QStringLiteral("RC "));
         if (pieces.size() > 1)
-            poser(f, "RaisonSociale", pieces[1].trimmed());
+            poserChampAnnonce(f, "RaisonSociale", pieces[1].trimmed());
     }
-    if (vide(f, "RaisonSociale")) {
+    if (champVideAnnonce(f, "RaisonSociale")) {
         const qsizetype p = t.indexOf(QStringLiteral("ECRIRE A"));
         if (p >= 0)
-            poser(f, "RaisonSociale", ligneSuivanteDans(t, p, 50));
+            poserChampAnnonce(f, "RaisonSociale", ligneSuivanteDans(t, p, 50));
     }
-    if (vide(f, "RaisonSociale")) {
+    if (champVideAnnonce(f, "RaisonSociale")) {
         const qsizetype p = t.indexOf(QStringLiteral(" EST "));
         if (p >= 0) {
             const QString avant = t.left(p).right(30);
-            poser(f, "RaisonSociale", avant.mid(avant.lastIndexOf(QLatin1Char(' ')) + 1));
+            poserChampAnnonce(f, "RaisonSociale", avant.mid(avant.lastIndexOf(QLatin1Char(' ')) + 1));
         }
     }
-    if (vide(f, "RaisonSociale")) {
+    if (champVideAnnonce(f, "RaisonSociale")) {
         const qsizetype p = t.indexOf(QStringLiteral(" LE GROUPE "));
         if (p >= 0) {
             const QStringList pieces = t.mid(p, 30).split(QLatin1Char(' '));
             if (pieces.size() > 3)
-                poser(f, "RaisonSociale", pieces[3]);
+                poserChampAnnonce(f, "RaisonSociale", pieces[3]);
         }
     }
-    if (vide(f, "RaisonSociale"))
-        poser(f, "RaisonSociale", Indetermine);
+    if (champVideAnnonce(f, "RaisonSociale"))
+        poserChampAnnonce(f, "RaisonSociale", Indetermine);
 
     QString titre = f[QStringLiteral("Fonction")];
     titre.remove(QStringLiteral("RC "));
     titre.remove(QStringLiteral("H/F"));
     titre = titre.trimmed();
-    poser(f, "Langues", ExtraireTermesFamille(QStringLiteral("Langues"), t));
+    poserChampAnnonce(f, "Langues", ExtraireTermesFamille(QStringLiteral("Langues"), t));
     titre.replace(QStringLiteral(" E "), QStringLiteral(" "));
     titre.replace(QStringLiteral(" d "), QStringLiteral(" d'"));
     titre.remove(QStringLiteral("Rc"));
-    poser(f, "Fonction", titre.trimmed());
+    poserChampAnnonce(f, "Fonction", titre.trimmed());
     return true;
 }
 

@@ -13,20 +13,20 @@ using namespace detail_affectation;
 namespace {
 
 // The labels as the text stores them (apostrophes as blanks), in the order of the text.
-const QString kLabelConcernant = QStringLiteral("Concernant ");
-const QString kLabelType = QStringLiteral("Type de contrat");
-const QString kLabelNature = QStringLiteral("Nature des travaux");
-const QString kLabelLieuAffectation = QStringLiteral("Lieu d affectation");
-const QString kLabelLieuExecution = QStringLiteral("Lieu d exécution");
-const QString kLabelReference = QStringLiteral("Référence de la mission");
-const QString kLabelConditions = QStringLiteral("Conditions financières");
+const QString kAffectationLabelConcernant = QStringLiteral("Concernant ");
+const QString kAffectationLabelType = QStringLiteral("Type de contrat");
+const QString kAffectationLabelNature = QStringLiteral("Nature des travaux");
+const QString kAffectationLabelLieuAffectation = QStringLiteral("Lieu d affectation");
+const QString kAffectationLabelLieuExecution = QStringLiteral("Lieu d exécution");
+const QString kAffectationLabelReference = QStringLiteral("Référence de la mission");
+const QString kAffectationLabelConditions = QStringLiteral("Conditions financières");
 
 bool estLigneConnueAffectation(const QString& ligne)
 {
     if (ligne.isEmpty() || ligne.startsWith(Marqueur) || ligne.contains(QStringLiteral("Renouvelable")))
         return true;
-    for (const QString* l : {&kLabelConcernant, &kLabelType, &kLabelNature, &kLabelLieuAffectation,
-                             &kLabelLieuExecution, &kLabelReference, &kLabelConditions})
+    for (const QString* l : {&kAffectationLabelConcernant, &kAffectationLabelType, &kAffectationLabelNature, &kAffectationLabelLieuAffectation,
+                             &kAffectationLabelLieuExecution, &kAffectationLabelReference, &kAffectationLabelConditions})
         if (ligne.startsWith(*l) && ligne.contains(QLatin1Char(':')))
             return true;
     return false;
@@ -86,19 +86,19 @@ void LireDetailAffectation(const QString& detail, ChampsAffectation& c)
         const qsizetype deuxPoints = ligne.indexOf(QLatin1Char(':'));
         if (deuxPoints >= 0) {
             const QString valeur = ligne.mid(deuxPoints + 1).trimmed();
-            if (ligne.contains(kLabelConcernant))
+            if (ligne.contains(kAffectationLabelConcernant))
                 c.concernant = valeur;
-            if (ligne.contains(kLabelType))
+            if (ligne.contains(kAffectationLabelType))
                 c.typeContrat = valeur;
-            if (ligne.contains(kLabelNature))
+            if (ligne.contains(kAffectationLabelNature))
                 c.fonction = valeur;
-            if (ligne.contains(kLabelLieuAffectation))
+            if (ligne.contains(kAffectationLabelLieuAffectation))
                 c.raisonSociale = valeur;
-            if (ligne.contains(kLabelLieuExecution))
+            if (ligne.contains(kAffectationLabelLieuExecution))
                 c.lieu = valeur;
-            if (ligne.contains(kLabelReference))
+            if (ligne.contains(kAffectationLabelReference))
                 c.referenceAO = valeur;
-            if (ligne.contains(kLabelConditions))
+            if (ligne.contains(kAffectationLabelConditions))
                 c.montant = valeur;
         }
         if (!estLigneConnueAffectation(ligne))

@@ -17,7 +17,7 @@ using namespace publication_ao;
 namespace {
 
 // A vacancy's value placed in the page: markup signs escaped, then the page's entities.
-QString valeurPage(const QString& v)
+QString valeurPagePublication(const QString& v)
 {
     QString e;
     e.reserve(v.size());
@@ -34,10 +34,10 @@ QString valeurPage(const QString& v)
 }
 
 // A fixed text of the page (accents and apostrophes as entities).
-QString textePage(const QString& t) { return EncoderEntites(t); }
+QString textePagePublication(const QString& t) { return EncoderEntites(t); }
 
-QString pourcentAdresse(const QString& t) { return QString::fromLatin1(QUrl::toPercentEncoding(t, "@")); }
-QString pourcentTexte(const QString& t) { return QString::fromLatin1(QUrl::toPercentEncoding(t)); }
+QString pourcentAdressePublication(const QString& t) { return QString::fromLatin1(QUrl::toPercentEncoding(t, "@")); }
+QString pourcentTextePublication(const QString& t) { return QString::fromLatin1(QUrl::toPercentEncoding(t)); }
 
 QString valeurCsvPublication(const Recordset& rs, int i)
 {
@@ -102,7 +102,7 @@ QString GenererPublication(Database& db, const OptionsPublication& o, const QLis
     QString csv;
 
     if (o.selection.isEmpty()) {
-        tete += textePage(AucuneOffre);
+        tete += textePagePublication(AucuneOffre);
     } else {
         QString marques;
         QVariantList valeurs;
@@ -124,34 +124,34 @@ QString GenererPublication(Database& db, const OptionsPublication& o, const QLis
             ++n;
             const QString num = QString::number(n);
             auto v = [&](const char* nom) { return rs.text(QString::fromLatin1(nom)); };
-            auto h = [&](const char* nom) { return valeurPage(v(nom)); };
+            auto h = [&](const char* nom) { return valeurPagePublication(v(nom)); };
             const bool clos = v("EtatAO").contains(QStringLiteral("Clos"));
 
             QString b = QStringLiteral("<A NAME='r") + num + QStringLiteral("'></A>");
             if (o.sommaire)
-                b += QStringLiteral("<div align=right><A HREF='#debut' TARGET='_self'>") + textePage(QStringLiteral("Début"))
+                b += QStringLiteral("<div align=right><A HREF='#debut' TARGET='_self'>") + textePagePublication(QStringLiteral("Début"))
                      + QStringLiteral("</A></div>");
             b += QStringLiteral("<FONT Face='Arial' size=4 color=#0>") + h("Fonction")
                  + (clos ? QStringLiteral("</FONT>&nbsp;&nbsp;<font color=#DD8010>Pourvu</font>") : QStringLiteral("</FONT>"))
                  + kCrLf;
             b += QStringLiteral("<hr>");
-            b += QStringLiteral("<FONT Face='Arial' size=1 color=#404040>") + textePage(QStringLiteral("Date : "))
-                 + h("DateCreation") + textePage(QStringLiteral(" Référence : ")) + h("ReferenceAO")
+            b += QStringLiteral("<FONT Face='Arial' size=1 color=#404040>") + textePagePublication(QStringLiteral("Date : "))
+                 + h("DateCreation") + textePagePublication(QStringLiteral(" Référence : ")) + h("ReferenceAO")
                  + QStringLiteral("</FONT><br>") + kCrLf;
-            b += QStringLiteral("<FONT Face='Arial' size=2 color=#404040>") + textePage(QStringLiteral("Type de contrat : "))
+            b += QStringLiteral("<FONT Face='Arial' size=2 color=#404040>") + textePagePublication(QStringLiteral("Type de contrat : "))
                  + h("TypeContrat") + QStringLiteral("<br>") + kCrLf;
             if (!rs.isNull(QStringLiteral("DateDebut")))
-                b += textePage(QStringLiteral("Date de début : ")) + h("DateDebut") + QStringLiteral("<br>") + kCrLf;
+                b += textePagePublication(QStringLiteral("Date de début : ")) + h("DateDebut") + QStringLiteral("<br>") + kCrLf;
             if (!v("Lieu").isEmpty())
-                b += textePage(QStringLiteral("Lieu de travail : ")) + h("Lieu") + QStringLiteral("<br>") + kCrLf;
+                b += textePagePublication(QStringLiteral("Lieu de travail : ")) + h("Lieu") + QStringLiteral("<br>") + kCrLf;
             if (!rs.isNull(QStringLiteral("NiveauEtude")) && ValeurNumerique(v("NiveauEtude")) > 0)
-                b += textePage(QStringLiteral("Formation : Bac+")) + h("NiveauEtude") + QStringLiteral("<br>")
-                     + textePage(QStringLiteral("Diplômes : ")) + h("Diplome") + QStringLiteral("<br>") + kCrLf;
+                b += textePagePublication(QStringLiteral("Formation : Bac+")) + h("NiveauEtude") + QStringLiteral("<br>")
+                     + textePagePublication(QStringLiteral("Diplômes : ")) + h("Diplome") + QStringLiteral("<br>") + kCrLf;
             if (!v("DomaineAO").isEmpty())
-                b += textePage(QStringLiteral("Domaine fonctionnel : ")) + h("DomaineAO") + QStringLiteral("<br>") + kCrLf;
-            b += textePage(QStringLiteral("Compétences requises : ")) + h("Competences") + QStringLiteral("<br>") + kCrLf;
+                b += textePagePublication(QStringLiteral("Domaine fonctionnel : ")) + h("DomaineAO") + QStringLiteral("<br>") + kCrLf;
+            b += textePagePublication(QStringLiteral("Compétences requises : ")) + h("Competences") + QStringLiteral("<br>") + kCrLf;
             if (o.mode != ModePublication::SansResume)
-                b += QStringLiteral("<br><b><u>") + textePage(QStringLiteral("Résumé : ")) + QStringLiteral("</b></u><br>") + kCrLf;
+                b += QStringLiteral("<br><b><u>") + textePagePublication(QStringLiteral("Résumé : ")) + QStringLiteral("</b></u><br>") + kCrLf;
             else
                 b += QStringLiteral("<br>") + kCrLf;
             if (o.mode == ModePublication::Detaillee) {
@@ -161,14 +161,14 @@ QString GenererPublication(Database& db, const OptionsPublication& o, const QLis
                 b += texte + QStringLiteral("<br>") + kCrLf;
             }
             if (o.mode == ModePublication::ResumeAuto)
-                b += textePage(QStringLiteral("La société ")) + valeurPage(o.raisonSocialeAgence)
-                     + textePage(QStringLiteral(" recherche un ")) + h("Fonction")
-                     + textePage(QStringLiteral(" dans le domaine ")) + h("DomaineAO")
-                     + textePage(QStringLiteral(" et maîtrisant ")) + h("Competences")
-                     + textePage(QStringLiteral(". Ce poste est basé à ")) + h("Lieu")
-                     + textePage(QStringLiteral(" et s'effectuera dans le cadre d'un ")) + h("TypeContrat")
+                b += textePagePublication(QStringLiteral("La société ")) + valeurPagePublication(o.raisonSocialeAgence)
+                     + textePagePublication(QStringLiteral(" recherche un ")) + h("Fonction")
+                     + textePagePublication(QStringLiteral(" dans le domaine ")) + h("DomaineAO")
+                     + textePagePublication(QStringLiteral(" et maîtrisant ")) + h("Competences")
+                     + textePagePublication(QStringLiteral(". Ce poste est basé à ")) + h("Lieu")
+                     + textePagePublication(QStringLiteral(" et s'effectuera dans le cadre d'un ")) + h("TypeContrat")
                      + QStringLiteral("<br>") + kCrLf;
-            b += textePage(QStringLiteral("Votre contact : ")) + valeurPage(o.nomContactReponse) + QStringLiteral("<br>") + kCrLf;
+            b += textePagePublication(QStringLiteral("Votre contact : ")) + valeurPagePublication(o.nomContactReponse) + QStringLiteral("<br>") + kCrLf;
 
             QString nomReponse = o.nomContactReponse;
             QString adresse = o.emailReponse;
@@ -183,10 +183,10 @@ QString GenererPublication(Database& db, const OptionsPublication& o, const QLis
             }
             const QString sujet = QStringLiteral("Candidature poste de ") + v("Fonction") + QStringLiteral(", reference ")
                                   + v("ReferenceAO");
-            b += QStringLiteral("<br>") + textePage(QStringLiteral("Pour postuler à cette offre, envoyer votre candidature à "))
-                 + valeurPage(nomReponse) + textePage(QStringLiteral(" par Email à ")) + QStringLiteral("<A href='mailto:")
-                 + pourcentAdresse(adresse) + QStringLiteral("?subject=") + pourcentTexte(sujet) + QStringLiteral("'>")
-                 + valeurPage(adresse) + QStringLiteral("</a><br>") + kCrLf;
+            b += QStringLiteral("<br>") + textePagePublication(QStringLiteral("Pour postuler à cette offre, envoyer votre candidature à "))
+                 + valeurPagePublication(nomReponse) + textePagePublication(QStringLiteral(" par Email à ")) + QStringLiteral("<A href='mailto:")
+                 + pourcentAdressePublication(adresse) + QStringLiteral("?subject=") + pourcentTextePublication(sujet) + QStringLiteral("'>")
+                 + valeurPagePublication(adresse) + QStringLiteral("</a><br>") + kCrLf;
             b += QStringLiteral("<br><br>");
             blocs << b;
 

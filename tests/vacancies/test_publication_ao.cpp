@@ -28,7 +28,7 @@ TEST(PublicationContacts, FromTheUsersSettings)
     EXPECT_EQ(selectionPublication({}), QString());
 }
 
-class Publication : public test::EngineTest {
+class PublicationOffres : public test::EngineTest {
 protected:
     void SetUp() override
     {
@@ -59,7 +59,7 @@ protected:
                                        {QStringLiteral("Anne"), QStringLiteral("anne@ag.fr")}};
 };
 
-TEST_P(Publication, NothingChecked)
+TEST_P(PublicationOffres, NothingChecked)
 {
     const QString page = GenererPublication(db, options, contacts);
     EXPECT_TRUE(page.contains(QStringLiteral("<b>NOS POSTES A POURVOIR</B><BR><BR>\r\n<BR><BR>\r\nAucune offre actuellement\r\n"
@@ -69,7 +69,7 @@ TEST_P(Publication, NothingChecked)
     EXPECT_EQ(GenererPublication(db, options, contacts), QStringLiteral("\r\n"));
 }
 
-TEST_P(Publication, BlocksSummaryAndModes)
+TEST_P(PublicationOffres, BlocksSummaryAndModes)
 {
     const qint64 a = poste(QStringLiteral("Comptable"), QStringLiteral("Clos gagné"));
     const qint64 b = poste(QStringLiteral("Vendeur"), QStringLiteral("clos"),
@@ -115,7 +115,7 @@ TEST_P(Publication, BlocksSummaryAndModes)
     EXPECT_EQ(sans.count(QStringLiteral("<A href='mailto:?subject=")), 2);  // the empty reply address
 }
 
-TEST_P(Publication, ValuesShowAsText)
+TEST_P(PublicationOffres, ValuesShowAsText)
 {
     const qint64 n = poste(QStringLiteral("<script>alert('x')</script> & Cie"), QStringLiteral("Ouvert"),
                            {QVariant(), QStringLiteral("Lyon"), QStringLiteral("0"), QString(),
@@ -135,7 +135,7 @@ TEST_P(Publication, ValuesShowAsText)
         << page.toStdString();
 }
 
-TEST_P(Publication, CsvAndFile)
+TEST_P(PublicationOffres, CsvAndFile)
 {
     const qint64 n = poste(QStringLiteral("Chef \"de\"; rayon"), QStringLiteral("Ouvert"),
                            {QVariant(), QStringLiteral("Lyon"), QStringLiteral("2"), QString(), QStringLiteral("a\r\nb")});
@@ -158,6 +158,6 @@ TEST_P(Publication, CsvAndFile)
     EXPECT_TRUE(octets.endsWith("\xe9"));  // Windows-1252
 }
 
-ORV_BOTH_ENGINES(Publication);
+ORV_BOTH_ENGINES(PublicationOffres);
 
 }  // namespace
