@@ -3,6 +3,9 @@
 // first and then one transaction per row. Counters: rows a second and the process's peak
 // resident memory (ru_maxrss) after the run.
 //
+// IntegrerCsvMySQL: the same on the test MariaDB server (ORV_TEST_MYSQL_* as scripts/test sets
+// them; skipped without), in a base "orvbench_import" made afresh.
+//
 // Peak memory is the process's high-water mark, so compare runs of one size each:
 //   bench_import_csv --benchmark_filter='/10000'  then  --benchmark_filter='/100000'
 #include "database/Database.h"
@@ -53,7 +56,47 @@ QString fichierImportBench(const QString& dossier, int lignes)
     return chemin;
 }
 
-void IntegrerCsv(benchmark::State& s)
+Database baseSqliteImportBench(const QTemporaryDir& dossier)
+{
+    SqliteTarget t;
+    t.path = dossier.filePath(QStringLiteral("Lumacontact.dat"));
+    t.createIfMissing = true;
+    Database db = Database::sqlite(t);
+    if (!db.open() || !createSchema(db))
+        return {};
+    return db;
+}
+
+QString envImportBench(const char* nom)
+{
+    return qEnvironmentVariable(nom);
+}
+
+Database baseMySqlImportBench(const QTemporaryDir&)
+{
+    if (envImportBench("ORV_TEST_MYSQL_HOST").isEmpty())
+        return {};
+    MySqlTarget t;
+    t.host = envImportBench("ORV_TEST_MYSQL_HOST");
+    t.port = envImportBench("ORV_TEST_MYSQL_PORT").toInt();
+    t.user = envImportBench("ORV_TEST_MYSQL_USER");
+    t.password = envImportBench("ORV_TEST_MYSQL_PASSWORD");
+    t.database = envImportBench("ORV_TEST_MYSQL_DATABASE");
+    Database admin = Database::mysql(t);
+    if (!admin.open())
+        return {};
+    admin.execute(QStringLiteral("DROP DATABASE IF EXISTS orvbench_import"), {}, StatementForm::Native);
+    if (!admin.execute(QStringLiteral("CREATE DATABASE orvbench_import"), {}, StatementForm::Native))
+        return {};
+    admin.close();
+    t.database = QStringLiteral("orvbench_import");
+    Database db = Database::mysql(t);
+    if (!db.open() || !createSchema(db))
+        return {};
+    return db;
+}
+
+void integrerCsvBench(benchmark::State& s, Database (*base)(const QTemporaryDir&))
 {
     const int lignes = int(s.range(0));
     MessageRecorder boites;
@@ -62,11 +105,8 @@ void IntegrerCsv(benchmark::State& s)
         s.PauseTiming();
         QTemporaryDir dossier;
         const QString fic = fichierImportBench(dossier.path(), lignes);
-        SqliteTarget t;
-        t.path = dossier.filePath(QStringLiteral("Lumacontact.dat"));
-        t.createIfMissing = true;
-        Database db = Database::sqlite(t);
-        if (!db.open() || !createSchema(db)) {
+        Database db = base(dossier);
+        if (db.isNull() || !db.isOpen()) {
             s.SkipWithError("no base");
             return;
         }
@@ -94,6 +134,17 @@ void IntegrerCsv(benchmark::State& s)
     s.counters["pic_memoire_Mo"] = double(picMemoireImportKo()) / 1024.0;
 }
 
+void IntegrerCsv(benchmark::State& s)
+{
+    integrerCsvBench(s, baseSqliteImportBench);
+}
+
+void IntegrerCsvMySQL(benchmark::State& s)
+{
+    integrerCsvBench(s, baseMySqlImportBench);
+}
+
 }
 
 BENCHMARK(IntegrerCsv)->Arg(10000)->Arg(100000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
+BENCHMARK(IntegrerCsvMySQL)->Arg(10000)->Arg(100000)->Unit(benchmark::kSecond)->Iterations(1)->UseRealTime();
