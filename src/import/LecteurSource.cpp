@@ -2,6 +2,9 @@
 #include "import/Sources.h"
 
 #include <QFile>
+#include <QStringDecoder>
+
+#include "platform/Cp1252.h"
 
 namespace orv::import {
 
@@ -25,10 +28,52 @@ std::unique_ptr<LecteurFeuille> ouvrirFeuille(const QString& chemin, QString* er
 
 namespace {
 
+enum class CodageTexte { Utf8, Utf16LE, Utf16BE, Cp1252 };
+
+constexpr qint64 kSourceBloc = 256 * 1024;
+
+// The encoding of a text source, read block by block: a byte-order mark decides, else valid
+// UTF-8, else Windows-1252. A text without a mark that holds a NUL byte is no text.
+bool codageTexteSource(QFile& f, CodageTexte& codage, qint64& debut)
+{
+    const QByteArray tete = f.peek(3);
+    debut = 0;
+    if (tete.startsWith("\xFF\xFE") || tete.startsWith("\xFE\xFF")) {
+        codage = tete.startsWith("\xFF\xFE") ? CodageTexte::Utf16LE : CodageTexte::Utf16BE;
+        debut = 2;
+        return true;
+    }
+    const bool marque = tete.startsWith("\xEF\xBB\xBF");
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    bool utf8Valide = true;
+    while (!f.atEnd()) {
+        const QByteArray b = f.read(kSourceBloc);
+        if (b.isEmpty())
+            return f.error() == QFileDevice::NoError;
+        if (!marque && b.contains('\0'))
+            return false;
+        if (utf8Valide) {
+            (void)QString(utf8(b));
+            utf8Valide = !utf8.hasError();
+        }
+    }
+    if (f.error() != QFileDevice::NoError)
+        return false;
+    codage = marque || utf8Valide ? CodageTexte::Utf8 : CodageTexte::Cp1252;
+    debut = marque ? 3 : 0;
+    return true;
+}
+
+// A delimited text read block by block, so a large file is never held whole.
 class SourceTexteLignes final : public LecteurSource {
 public:
-    SourceTexteLignes(QString texte, QString sep)
-        : lecteur_(std::move(texte), sep == QStringLiteral("\r\n") ? QString() : sep),
+    SourceTexteLignes(std::unique_ptr<QFile> f, CodageTexte codage, const QString& sep)
+        : fichier_(std::move(f)), codage_(codage),
+          decodeur_(codage == CodageTexte::Utf16LE   ? QStringDecoder::Utf16LE
+                    : codage == CodageTexte::Utf16BE ? QStringDecoder::Utf16BE
+                                                     : QStringDecoder::Utf8),
+          lecteur_(QString(), sep == QStringLiteral("\r\n") ? QString() : sep,
+                   [this](QString& suite) { return bloc(suite); }),
           sep_(sep == QStringLiteral("\r\n") ? QString() : sep)
     {
     }
@@ -43,6 +88,23 @@ public:
     GenreSource genre() const override { return GenreSource::Texte; }
 
 private:
+    bool bloc(QString& suite)
+    {
+        if (fichier_->atEnd())
+            return false;
+        const QByteArray b = fichier_->read(kSourceBloc);
+        if (b.isEmpty()) {
+            if (fichier_->error() != QFileDevice::NoError)
+                erreur_ = QStringLiteral("lecture interrompue");
+            return false;
+        }
+        suite = codage_ == CodageTexte::Cp1252 ? platform::fromCp1252(b) : QString(decodeur_(b));
+        return true;
+    }
+
+    std::unique_ptr<QFile> fichier_;
+    CodageTexte codage_;
+    QStringDecoder decodeur_;
     LecteurEnregistrements lecteur_;
     QString sep_;
     int numero_ = 0;
@@ -104,20 +166,20 @@ std::unique_ptr<LecteurSource> ouvrirSource(const QString& chemin, const QString
             return nullptr;
         return std::make_unique<SourceClasseurRangs>(std::move(f), g, premierRang);
     }
-    QFile fichier(chemin);
-    if (!fichier.open(QIODevice::ReadOnly)) {
+    auto fichier = std::make_unique<QFile>(chemin);
+    CodageTexte codage = CodageTexte::Utf8;
+    qint64 debut = 0;
+    if (!fichier->open(QIODevice::ReadOnly)) {
         if (erreur)
             *erreur = QStringLiteral("Impossible d'ouvrir le fichier.");
         return nullptr;
     }
-    bool ok = true;
-    QString texte = decoderTexteSource(fichier.readAll(), &ok);
-    if (!ok) {
+    if (!codageTexteSource(*fichier, codage, debut) || !fichier->seek(debut)) {
         if (erreur)
             *erreur = QStringLiteral("Le fichier n'est pas un texte lisible.");
         return nullptr;
     }
-    return std::make_unique<SourceTexteLignes>(std::move(texte), separateur);
+    return std::make_unique<SourceTexteLignes>(std::move(fichier), codage, separateur);
 }
 
 }

@@ -97,44 +97,76 @@ QStringList couperEnregistrement(QStringView rec, QStringView sep)
     return valeurs;
 }
 
-LecteurEnregistrements::LecteurEnregistrements(QString texte, QString separateur)
-    : texte_(std::move(texte)), sep_(std::move(separateur))
+LecteurEnregistrements::LecteurEnregistrements(QString texte, QString separateur, Suite suite)
+    : texte_(std::move(texte)), sep_(std::move(separateur)), suite_(std::move(suite))
 {
+}
+
+bool LecteurEnregistrements::prolonger()
+{
+    if (!suite_)
+        return false;
+    // What was read is dropped first, so the text held stays about one record and one block.
+    if (pos_ > 0) {
+        texte_.remove(0, pos_);
+        scan_ -= pos_;
+        pos_ = 0;
+    }
+    QString suite;
+    while (suite.isEmpty()) {
+        if (!suite_(suite)) {
+            suite_ = {};
+            return false;
+        }
+    }
+    texte_ += suite;
+    return true;
 }
 
 bool LecteurEnregistrements::suivant(QString& enregistrement)
 {
     enregistrement.clear();
-    const qsizetype n = texte_.size();
-    if (pos_ >= n)
-        return false;
-    bool dansGuillemets = false;
-    bool debutValeur = true;
-    qsizetype i = pos_;
-    while (i < n) {
-        const QChar c = texte_[i];
-        if (dansGuillemets) {
-            if (c == u'"')
-                dansGuillemets = false;  // a doubled quote closes and opens again
-        } else if (c == u'"' && (debutValeur || sep_.isEmpty())) {
-            dansGuillemets = true;
-        } else if (!sep_.isEmpty() && QStringView(texte_).sliced(i).startsWith(sep_)) {
-            debutValeur = true;
-            i += sep_.size();
-            continue;
-        } else if (!dansGuillemets && (c == u'\r' || c == u'\n')) {
-            enregistrement = texte_.mid(pos_, i - pos_);
-            if (c == u'\r' && i + 1 < n && texte_[i + 1] == u'\n')
-                ++i;
-            pos_ = i + 1;
-            return true;
+    scan_ = pos_;
+    dansGuillemets_ = false;
+    debutValeur_ = true;
+    for (;;) {
+        while (scan_ < texte_.size()) {
+            const QChar c = texte_[scan_];
+            if (dansGuillemets_) {
+                if (c == u'"')
+                    dansGuillemets_ = false;  // a doubled quote closes and opens again
+            } else if (c == u'"' && (debutValeur_ || sep_.isEmpty())) {
+                dansGuillemets_ = true;
+            } else if (!sep_.isEmpty() && c == sep_[0]) {
+                // A separator of several characters may straddle the end of the text held.
+                if (scan_ + sep_.size() > texte_.size() && prolonger())
+                    continue;
+                if (QStringView(texte_).sliced(scan_).startsWith(sep_)) {
+                    debutValeur_ = true;
+                    scan_ += sep_.size();
+                    continue;
+                }
+                debutValeur_ = false;
+            } else if (c == u'\r' || c == u'\n') {
+                if (c == u'\r' && scan_ + 1 == texte_.size() && prolonger())
+                    continue;  // a CR LF split between two blocks
+                enregistrement = texte_.mid(pos_, scan_ - pos_);
+                if (c == u'\r' && scan_ + 1 < texte_.size() && texte_[scan_ + 1] == u'\n')
+                    ++scan_;
+                pos_ = scan_ + 1;
+                return true;
+            } else {
+                debutValeur_ = false;
+            }
+            ++scan_;
         }
-        if (!dansGuillemets && c != u'"')
-            debutValeur = false;
-        ++i;
+        if (!prolonger())
+            break;
     }
+    if (pos_ >= texte_.size())
+        return false;
     enregistrement = texte_.mid(pos_);
-    pos_ = n;
+    pos_ = texte_.size();
     return true;
 }
 

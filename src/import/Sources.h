@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 namespace orv::import {
@@ -39,12 +40,19 @@ QStringList couperEnregistrement(QStringView enregistrement, QStringView separat
 // not empty.
 class LecteurEnregistrements {
 public:
-    explicit LecteurEnregistrements(QString texte, QString separateur = QString());
+    // Gives more text at the end of what was given; false when there is no more.
+    using Suite = std::function<bool(QString& suite)>;
+    explicit LecteurEnregistrements(QString texte, QString separateur = QString(), Suite suite = {});
     bool suivant(QString& enregistrement);
 
 private:
+    bool prolonger();
     QString texte_;
     QString sep_;
+    Suite suite_;
+    qsizetype scan_ = 0;        // where the scan of the current record stands
+    bool dansGuillemets_ = false;
+    bool debutValeur_ = true;
     qsizetype pos_ = 0;
 };
 

@@ -1,6 +1,7 @@
 // The import sources: text decoding, records and values of delimited text, workbooks read
 // by content, damaged sources refused.
 #include "import/Sources.h"
+#include "platform/Cp1252.h"
 
 #include <QDir>
 #include <QFile>
@@ -12,6 +13,7 @@
 
 #include "QtPrint.h"
 
+using namespace orv;
 using namespace orv::import;
 
 namespace {
@@ -236,5 +238,41 @@ TEST(ImportSources, DamagedSourcesGiveAnErrorAndNoRow)
         }
         EXPECT_TRUE(lignes.empty() || !erreurLecture.isEmpty()) << c.nom;
         EXPECT_FALSE(erreur.isEmpty() && erreurLecture.isEmpty()) << c.nom;
+    }
+}
+
+// A text source larger than the blocks it is read in gives the same records as the whole
+// text: characters of several bytes, CR LF pairs and quoted values across block ends; the
+// encoding settled over the whole file (one Windows-1252 byte at its very end).
+TEST(ImportSources, LargeTextReadInBlocksGivesTheSameRecords)
+{
+    QTemporaryDir dir;
+    QString texte;
+    for (int i = 0; i < 12000; ++i) {
+        texte += QStringLiteral("Société n°%1;\"Rue de l'Été;\r\nbâtiment %1\";é€%2\r\n").arg(i).arg(QString(i % 7, u'x'));
+    }
+    for (const bool cp1252 : {false, true}) {
+        QByteArray octets = texte.toUtf8();
+        QString attenduTexte = texte;
+        if (cp1252) {
+            octets += "fin\xE9";
+            attenduTexte += QStringLiteral("finé");
+        }
+        const QString chemin = ecrireSources(dir, cp1252 ? "grand1252.csv" : "grand.csv", octets);
+        QString erreur;
+        auto src = ouvrirSource(chemin, QStringLiteral(";"), 1, &erreur);
+        ASSERT_TRUE(src) << erreur.toStdString();
+        LecteurEnregistrements entier(cp1252 ? platform::fromCp1252(octets) : attenduTexte, QStringLiteral(";"));
+        LigneSource l;
+        QString attendu;
+        int n = 0;
+        while (src->suivante(l)) {
+            ASSERT_TRUE(entier.suivant(attendu));
+            ASSERT_EQ(l.texte, attendu) << "record " << n;
+            ++n;
+        }
+        EXPECT_FALSE(entier.suivant(attendu));
+        EXPECT_EQ(n, cp1252 ? 12001 : 12000);
+        EXPECT_TRUE(src->erreur().isEmpty());
     }
 }
