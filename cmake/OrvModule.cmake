@@ -93,6 +93,11 @@ function(orv_module_tests name)
     orv_use_pch(test_${name} test_core)
   endif()
   orv_use_unity(test_${name} ${name})
+  # The test programs' own code is GoogleTest macros and set-up, whose time goes to the code under
+  # test; at -O1 they compile in half the time of -O2/-O3 (the libraries they test keep theirs).
+  if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
+    target_compile_options(test_${name} PRIVATE -O1)
+  endif()
   target_compile_definitions(test_${name} PRIVATE ORV_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   # Listing a test program starts Qt; on a loaded machine that can take longer than the default 5 s.
   gtest_discover_tests(test_${name}
