@@ -15,10 +15,12 @@
 #include "shared/ProgramState.h"
 #include "shared/ReportHooks.h"
 #include "shared/Triggers.h"
+#include "shared/VacancyCardHook.h"
 #include "shared/Twips.h"
 #include "shared/Yield.h"
 #include "shared/ui/KeyedTree.h"
 #include "vacancies/ui/CadreAO.h"
+#include "vacancies/ui/FormAO.h"
 
 #include <QAction>
 #include <QApplication>
@@ -55,6 +57,9 @@ protected:
         BaseCommune() = db;
         crochetsCV_ = FormCV::crochets();
         crochetsClics_ = crochetsClicsAO();
+        crochetsCommandes_ = crochetsCommandesAO();
+        crochetsFiche_ = crochetsFicheAO();
+        offreWeb_ = crochetOffreWeb();
         rapports_ = reportHooks();
         crochetsClicsAO().AfficherItem = [this](qint64 n) {
             // A card that shows the candidate's number and status.
@@ -99,10 +104,14 @@ protected:
     }
     void TearDown() override
     {
+        delete formAO();
         form.reset();
         setMessageHandler(ancienMessage_);
         FormCV::crochets() = crochetsCV_;
         crochetsClicsAO() = crochetsClics_;
+        crochetsCommandesAO() = crochetsCommandes_;
+        crochetsFicheAO() = crochetsFiche_;
+        crochetOffreWeb() = offreWeb_;
         reportHooks() = rapports_;
         setProcessTrigger({});
         BaseCommune() = Database();
@@ -163,6 +172,9 @@ protected:
     int reponse = 6;
     FormCV::Crochets crochetsCV_;
     CrochetsClicsAO crochetsClics_;
+    CrochetsCommandesAO crochetsCommandes_;
+    CrochetsFicheAO crochetsFiche_;
+    OffreWebVersFiche offreWeb_;
     ReportHooks rapports_;
     MessageHandler ancienMessage_;
 };
@@ -231,10 +243,10 @@ TEST_F(EcranAO, RightClicksOpenTheMenusOfEachKindWithTheirStates)
                         form->ListeCV()->centreNoeud(QStringLiteral("s3")));
     EXPECT_FALSE(cadre->action(cadre->MenuCVMission(), QStringLiteral("MenuDetacherMission"))->isVisible());
 
-    // A vacancy: its menu, "Ouvrir" disabled while the vacancy card is not there.
+    // A vacancy: its menu, "Ouvrir" enabled since the pane's install brought the vacancy card.
     clic(Qt::RightButton, QStringLiteral("s12"));
     ASSERT_EQ(cadre->dernierMenu(), cadre->MenuAO());
-    EXPECT_FALSE(cadre->action(cadre->MenuAO(), QStringLiteral("MenuOuvrirAO"))->isEnabled());
+    EXPECT_TRUE(cadre->action(cadre->MenuAO(), QStringLiteral("MenuOuvrirAO"))->isEnabled());
     EXPECT_TRUE(cadre->action(cadre->MenuAO(), QStringLiteral("MenuCloreAO"))->isEnabled());
     // A bold group: the group menu; a group without candidates (not bold): none.
     clic(Qt::RightButton, QStringLiteral("s12Pressentis Cat"));

@@ -1,4 +1,5 @@
 #include "vacancies/ui/CadreAO.h"
+#include "vacancies/ui/FormAO.h"
 
 #include "candidates/FiltreCV.h"
 #include "candidates/ui/FormCV.h"
@@ -89,6 +90,8 @@ void poserCadre(FormCV& form)
 
 void installCadreAO()
 {
+    // The vacancy card the tree opens.
+    installFormAO();
     FormCV::crochets().CadreAO = poserCadre;
     // Matching drives the CV search window: shown and reset, the criteria written into its
     // boxes, the search run from them, the window in front.
