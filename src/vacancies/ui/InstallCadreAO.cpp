@@ -5,6 +5,7 @@
 #include "candidates/ui/FormFiltreCV.h"
 #include "shared/CompanyScreen.h"
 #include "shell/ui/Navigation.h"
+#include "vacancies/ui/FenetresAO.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -110,6 +111,7 @@ void installCadreAO()
             rechercheCV().Soumettre();
         ouvrirFenetre(QStringLiteral("FormFiltreCV"));
     };
+    installFenetresAO();
 }
 
 }
