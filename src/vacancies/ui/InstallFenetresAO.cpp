@@ -4,6 +4,7 @@
 #include "vacancies/DepotAO.h"
 #include "vacancies/MailsGroupeAO.h"
 #include "vacancies/ui/FormAffectation.h"
+#include "vacancies/ui/FormPublicationAO.h"
 #include "vacancies/ui/FormSelectSoc.h"
 
 namespace orv {
@@ -12,6 +13,7 @@ void installFenetresAO()
 {
     enregistrerFenetre(QStringLiteral("FormSelectSoc"), [] { ouvrirFormSelectSoc(); });
     enregistrerFenetre(QStringLiteral("FormAffectation"), [] { formAffectation(); });
+    enregistrerFenetre(QStringLiteral("FormPublicationAO"), [] { ouvrirFormPublicationAO(); });
     // A candidate dropped into a "placés" group of a vacancy: a new placement on that vacancy.
     crochetsDepotAO().FormAffectation = [](const QString& numCV, qint64 numAO) {
         FormAffectation* f = formAffectation();
