@@ -102,7 +102,7 @@ void FormSelectSoc::Timer1_Timer()
         if (!lignes.isEmpty()) {
             liste_->clear();
             for (const LigneSelectSoc& l : lignes) {
-                auto* it = new QListWidgetItem(l.texte, liste_);
+                auto* it = new QListWidgetItem(l.texte.trimmed(), liste_);  // the padding would only add a scroll bar
                 it->setData(Qt::UserRole, l.numSoc);
                 it->setData(Qt::UserRole + 1, l.numContact);
             }
