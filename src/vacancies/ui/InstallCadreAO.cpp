@@ -6,6 +6,7 @@
 #include "candidates/ui/FormFiltreCV.h"
 #include "shared/CompanyScreen.h"
 #include "shell/ui/Navigation.h"
+#include "vacancies/ui/FenetresAO.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -113,6 +114,7 @@ void installCadreAO()
             rechercheCV().Soumettre();
         ouvrirFenetre(QStringLiteral("FormFiltreCV"));
     };
+    installFenetresAO();
 }
 
 }
