@@ -10,6 +10,6 @@ mkdir -p "$out"
 for screen in 1366x768 1600x1000; do
   ORV_SCREENSHOT_DIR=$(cd "$out" && pwd) timeout 120 \
     xvfb-run -a -s "-screen 0 ${screen}x24 -dpi 96" \
-    "$build/bin/test_import" --gtest_filter='FenetreFusion*/SQLite' -platform xcb
+    "$build/bin/test_import" --gtest_filter='*FenetreFusion.*/SQLite' -platform xcb
 done
 ls -1 "$out"/formfusion*.png

@@ -74,8 +74,8 @@ protected:
             cible = w;
         QTest::mouseClick(cible, Qt::LeftButton, {}, cible->mapFrom(w, centre));
     }
-    // A radio button is clicked on its indicator, at its left.
-    static void clicOptionFF(QRadioButton* o) { QTest::mouseClick(o, Qt::LeftButton, {}, QPoint(14, o->height() / 2)); }
+    // An option is clicked on its text, away from its indicator.
+    static void clicOptionFF(QRadioButton* o) { QTest::mouseClick(o, Qt::LeftButton, {}, QPoint(o->width() / 2, o->height() / 2)); }
     void photoFF(QWidget* w, const QString& nom)
     {
         const QString dossier = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
@@ -111,6 +111,9 @@ TEST_P(FenetreFusion, CompanyScreenOpensItAndValiderMergesInTheDirectionClicked)
     EXPECT_FALSE(f->Option2()->isChecked());
     EXPECT_EQ(f->Valider()->libelle(), u"Valider");
     EXPECT_EQ(f->Annuler()->libelle(), u"Annuler");
+    EXPECT_EQ(f->texteOption2(),
+              u"Fusionner les événements et documents de la société2 vers la société1 (conserver les informations "
+              u"identitaires de la société1)");
     photoFF(f, QStringLiteral("formfusion-societes"));
 
     // The second direction, then back and again: the last click counts.
@@ -146,7 +149,7 @@ TEST_P(FenetreFusion, CandidateScreenOpensItValiderShowsTheKeptOneAnnulerChanges
     EXPECT_EQ(f->windowTitle(), u"Fusion de Candidats");
     EXPECT_EQ(f->Label1()->text(), u"Candidats sélectionnés : ");
     EXPECT_TRUE(f->Label2()->text().startsWith(u"Candidat1 : Dupont Jean ; Comptable ; Créé le : "));
-    EXPECT_EQ(f->Option1()->text(),
+    EXPECT_EQ(f->texteOption1(),
               u"Fusionner les événements et documents du candidat1 vers le candidat2 (conserver les informations "
               u"identitaires du candidat2)");
     photoFF(f, QStringLiteral("formfusion-candidats"));

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QPointer>
 #include <QRadioButton>
+#include <QResizeEvent>
 
 namespace orv::import {
 
@@ -33,9 +34,38 @@ QLabel* labelFormFusion(QWidget* parent, const char* nom, const QRect& place)
     l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     return l;
 }
+
+// An option button whose text wraps over its two lines: the text is a label laid over the
+// button, and a click anywhere on the button chooses it.
+class OptionFormFusion : public QRadioButton {
+public:
+    explicit OptionFormFusion(QWidget* parent) : QRadioButton(parent)
+    {
+        texte_ = new QLabel(this);
+        texte_->setWordWrap(true);
+        texte_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+        texte_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    QLabel* texte() const { return texte_; }
+
+protected:
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QRadioButton::resizeEvent(e);
+        const int gauche = 30;
+        texte_->setGeometry(gauche, 0, width() - gauche, height());
+    }
+
+private:
+    QLabel* texte_;
+};
 }  // namespace
 
 FormFusion* formFusion() { return instanceFormFusion(); }
+
+QString FormFusion::texteOption1() const { return static_cast<OptionFormFusion*>(Option1_)->texte()->text(); }
+QString FormFusion::texteOption2() const { return static_cast<OptionFormFusion*>(Option2_)->texte()->text(); }
 
 FormFusion::FormFusion(QWidget* parent) : QWidget(parent, Qt::Window)
 {
@@ -53,10 +83,10 @@ FormFusion::FormFusion(QWidget* parent) : QWidget(parent, Qt::Window)
     Label3_ = labelFormFusion(this, "Label3", ui::twipsRect(120, 1560, 8775, 615));
     Label4_ = labelFormFusion(this, "Label4", ui::twipsRect(120, 2400, 8655, 375));
     Label4_->setText(QStringLiteral("Sélectionner le sens de la fusion :"));
-    Option1_ = new QRadioButton(this);
+    Option1_ = new OptionFormFusion(this);
     Option1_->setObjectName(QStringLiteral("Option1"));
     Option1_->setGeometry(ui::twipsRect(0, 3000, 8775, 495));
-    Option2_ = new QRadioButton(this);
+    Option2_ = new OptionFormFusion(this);
     Option2_->setObjectName(QStringLiteral("Option2"));
     Option2_->setGeometry(ui::twipsRect(0, 3720, 8775, 615));
     for (QRadioButton* o : {Option1_, Option2_})
@@ -89,8 +119,8 @@ bool FormFusion::configfusion()
     Label1_->setText(t.label1);
     Label2_->setText(t.label2);
     Label3_->setText(t.label3);
-    Option1_->setText(t.option1);
-    Option2_->setText(t.option2);
+    static_cast<OptionFormFusion*>(Option1_)->texte()->setText(t.option1);
+    static_cast<OptionFormFusion*>(Option2_)->texte()->setText(t.option2);
     return true;
 }
 

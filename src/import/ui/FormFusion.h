@@ -35,6 +35,9 @@ public:
     QLabel* Label4() const { return Label4_; }
     QRadioButton* Option1() const { return Option1_; }
     QRadioButton* Option2() const { return Option2_; }
+    // The options' texts (they wrap over two lines).
+    QString texteOption1() const;
+    QString texteOption2() const;
     BoutonOrv* Valider() const { return Valider_; }
     BoutonOrv* Annuler() const { return Annuler_; }
 
