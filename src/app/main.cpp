@@ -70,6 +70,8 @@
 #include "import/Doublons.h"
 #include "import/RattrapagePJ.h"
 #include "import/RepriseBase.h"
+#include "import/BaseAccess.h"
+#include "import/ui/FormFusion.h"
 #include "users/ui/FormParametres.h"
 #include "users/ui/FormSynchronisation.h"
 #include "mail/EnvoyerEmail.h"
@@ -232,6 +234,8 @@ void brancherModules()
     // button asks for the fast pass).
     parametresHooks().supprimerDoublons = [] { return import::SupprimerDoublons(true); };
     parametresHooks().rattraperPiecesJointes = [](bool rapide) { import::RattraperPiecesJointes(!rapide); };
+    import::installFormFusion();
+    import::installLecteurAccess();
     // A previous version's base found on this workstation is where its takeover starts.
     registerCommandStep(ModeCommande::Interactif, etape_interactive::Collectifs, QStringLiteral("CheminBasePrecedente"), [] {
         if (state().setting(QStringLiteral("CheminOrv")).isEmpty())

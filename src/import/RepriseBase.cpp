@@ -1,6 +1,7 @@
 #include "import/RepriseBase.h"
 
 #include "database/Database.h"
+#include "import/LignesSocietes.h"
 #include "database/Schema.h"
 #include "database/SqlDate.h"
 #include "database/SqlDialect.h"
@@ -429,6 +430,183 @@ BilanRepriseBase ReprendreBasePrecedente(Database& db, const std::function<QStri
         return {};
     }
     return reprendreSocietesPrecedentes(db, *base, heure);
+}
+
+}
+
+namespace orv::import {
+
+QVariant typeAOAncien(const QVariant& modeAO)
+{
+    if (!modeAO.isValid() || modeAO.isNull())
+        return QVariant();
+    bool ok = false;
+    const int mode = modeAO.toString().trimmed().toInt(&ok);
+    if (ok) {
+        switch (mode) {
+        case -1:
+        case 0:
+            return QStringLiteral("En concurrence");
+        case 1:
+            return QStringLiteral("En exclusivité");
+        case 2:
+            return QStringLiteral("En prospective");
+        case 3:
+            return QStringLiteral("Besoin récurrent");
+        default:
+            break;
+        }
+    }
+    return modeAO.toString();
+}
+
+namespace {
+
+// An old duration: the number its text begins with; a missing one stays missing.
+QVariant dureeAncienne(const QVariant& valeur)
+{
+    if (!valeur.isValid() || valeur.isNull())
+        return QVariant();
+    return nombreEnTete(valeur.toString());
+}
+
+
+// An old reference names a folder of the old data: only a plain folder name is looked for,
+// never a path that would lead elsewhere.
+bool referenceDossierSure(const QString& reference)
+{
+    return !reference.isEmpty() && reference != QLatin1String(".") && reference != QLatin1String("..")
+           && !reference.contains(QLatin1Char('/')) && !reference.contains(QLatin1Char('\\'))
+           && !reference.contains(QLatin1Char(':')) && !reference.contains(QChar(0));
+}
+
+}  // namespace
+
+BilanRepriseAO reprendreAppelsOffres(Database& db, BasePrecedente& base, const QString& dossierPrecedent,
+                                     const QString& chemin, const QString& reference,
+                                     const std::function<void(const QString&)>& legende,
+                                     const std::function<bool()>& interrompu)
+{
+    BilanRepriseAO bilan;
+    const std::optional<TableAncienne> t = base.table(QStringLiteral("AppelOffres"));
+    if (!t)
+        return bilan;
+    const QString tAO = QStringLiteral("AO");
+    for (qsizetype i = 0; i < t->lignes.size(); ++i) {
+        const QString ref = t->texte(i, QStringLiteral("ReferenceAO"));
+        if (!reference.isEmpty() && ref != reference)
+            continue;
+        if (interrompu && interrompu())
+            break;
+        ++bilan.lus;
+        if (legende)
+            legende(QStringLiteral("Reprise AO ") + ref);
+        const auto suivante = [&] {
+            if (legende)
+                legende(QLatin1Char(' ') + QString::number(bilan.lus) + QStringLiteral(" AO"));
+        };
+        const qint64 numSoc = societeParRaisonSociale(db, NormaliserMajuscules(t->texte(i, QStringLiteral("nomsociete"))));
+        if (numSoc == 0) {
+            suivante();
+            continue;
+        }
+        // The title is stored trimmed, so it is looked for trimmed: a title with blanks around it
+        // would otherwise be taken over again at every run.
+        const QString intitule = t->texte(i, QStringLiteral("intituleao")).trimmed();
+        const QDateTime emission = dateAncienne(t->valeur(i, QStringLiteral("dateEmission")));
+        // A vacancy without an issue date is found again by its missing date, so a second run
+        // adds nothing either.
+        const QVariant deja = emission.isValid()
+            ? db.scalar(QStringLiteral("select count(*) from AO where NumSoc = ? and Fonction = ? and DateCreation = ?"),
+                        {numSoc, intitule, emission})
+            : db.scalar(QStringLiteral("select count(*) from AO where NumSoc = ? and Fonction = ? and DateCreation is null"),
+                        {numSoc, intitule});
+        if (deja.toInt() > 0) {
+            suivante();
+            continue;
+        }
+        if (!db.beginTransaction()) {
+            suivante();
+            continue;
+        }
+        bool ok = true;
+        bool contactCree = false;
+        qint64 numContact = -1;
+        const QString email = t->texte(i, QStringLiteral("Emailcontact"));
+        if (!email.isEmpty()) {
+            const QVariant c = db.scalar(QStringLiteral("select Num from Contacts where Email = ? order by Num"), {email});
+            if (c.isValid() && !c.isNull()) {
+                numContact = c.toLongLong();
+            } else {
+                ColonnesReprise k;
+                const QString tC = QStringLiteral("Contacts");
+                k.mettre(tC, QStringLiteral("NumSoc"), numSoc);
+                k.mettre(tC, QStringLiteral("Nom"), t->valeur(i, QStringLiteral("NomContact")));
+                k.mettre(tC, QStringLiteral("Telephone"), t->valeur(i, QStringLiteral("telcontact")));
+                k.mettre(tC, QStringLiteral("Email"), email);
+                k.mettre(tC, QStringLiteral("Fonction"), QStringLiteral("Recrutement"));
+                k.mettre(tC, QStringLiteral("Service"), QString());
+                k.mettre(tC, QStringLiteral("Remarques"), QStringLiteral("Interlocuteur AO ") + ref);
+                ok = insererReprise(db, tC, k, &numContact);
+                contactCree = ok;
+            }
+        }
+        qint64 numAO = 0;
+        if (ok) {
+            ColonnesReprise a;
+            a.mettre(tAO, QStringLiteral("NumSoc"), numSoc);
+            a.mettre(tAO, QStringLiteral("NumContact"), numContact);
+            a.mettre(tAO, QStringLiteral("ReferenceAO"), ref.left(30));
+            a.mettre(tAO, QStringLiteral("Fonction"), intitule);
+            a.mettre(tAO, QStringLiteral("TypeContrat"), t->texte(i, QStringLiteral("TypeContrat")).left(30));
+            a.mettre(tAO, QStringLiteral("TypeAO"), typeAOAncien(t->valeur(i, QStringLiteral("ModeAO"))));
+            a.mettre(tAO, QStringLiteral("EtatAO"), t->texte(i, QStringLiteral("EtatAO")).left(20));
+            a.mettre(tAO, QStringLiteral("DateCreation"), emission.isValid() ? QVariant(emission) : QVariant());
+            for (const char* colonne : {"DateLimite", "DateDebut"}) {
+                const QVariant v = t->valeur(i, QLatin1String(colonne));
+                if (estDateAncienne(v))
+                    a.mettre(tAO, QLatin1String(colonne), dateAncienne(v));
+            }
+            a.mettre(tAO, QStringLiteral("Duree"), dureeAncienne(t->valeur(i, QStringLiteral("Duree"))));
+            QVariant niveau = t->valeur(i, QStringLiteral("NiveauEtude"));
+            if (niveau.isValid() && !niveau.isNull() && niveau.toString().trimmed() == QLatin1String("-1"))
+                niveau = QStringLiteral("0");
+            a.mettre(tAO, QStringLiteral("NiveauEtude"), niveau.isValid() && !niveau.isNull() ? QVariant(niveau.toString()) : QVariant());
+            a.mettre(tAO, QStringLiteral("DomaineAO"), t->texte(i, QStringLiteral("Domaine")).left(30));
+            for (const auto& [colonne, ancienne] :
+                 {std::pair{"Tarif", "Tarif"}, std::pair{"Lieu", "Lieu"}, std::pair{"Horaires", "Horaires"},
+                  std::pair{"Diplome", "Diplome"}, std::pair{"TexteOriginal", "texteAO"},
+                  std::pair{"Remarques", "Remarques"}, std::pair{"Utilisateur", "Utilisateur"}}) {
+                const QVariant v = t->valeur(i, QLatin1String(ancienne));
+                a.mettre(tAO, QLatin1String(colonne), v.isValid() && !v.isNull() ? QVariant(v.toString()) : QVariant());
+            }
+            ok = insererReprise(db, tAO, a, &numAO);
+        }
+        if (!ok || !db.commit()) {
+            db.rollback();
+            suivante();
+            continue;
+        }
+        ++bilan.ajoutes;
+        if (contactCree)
+            ++bilan.contactsCrees;
+        if (referenceDossierSure(ref)) {
+            const QDir ancien(dossierPrecedent + QStringLiteral("/Pieces Jointes/AppelsOffres/") + ref);
+            const QFileInfoList fichiers = ancien.exists() ? ancien.entryInfoList(QDir::Files, QDir::Name) : QFileInfoList();
+            if (!fichiers.isEmpty()) {
+                const QString dest = chemin + QStringLiteral("/PJ/AO") + QString::number(numAO);
+                QDir().mkpath(dest);
+                for (const QFileInfo& f : fichiers) {
+                    const QString cible = dest + QLatin1Char('/') + f.fileName();
+                    QFile::remove(cible);
+                    if (QFile::copy(f.absoluteFilePath(), cible))
+                        ++bilan.fichiers;
+                }
+            }
+        }
+        suivante();
+    }
+    return bilan;
 }
 
 }

@@ -113,4 +113,27 @@ BilanRepriseBase reprendreSocietesPrecedentes(Database& db, BasePrecedente& base
 // ("Problème d'accès à la base" when it cannot be), takes it over and closes it.
 BilanRepriseBase ReprendreBasePrecedente(Database& db, const std::function<QString(const QString&)>& heure);
 
+// What the takeover of the old vacancies wrote.
+struct BilanRepriseAO {
+    int lus = 0;            // old vacancies read
+    int ajoutes = 0;        // AO rows written
+    int contactsCrees = 0;  // contacts "Recrutement" created for them
+    int fichiers = 0;       // attached files copied
+};
+
+// The old vacancies (table AppelOffres) as AO rows of the companies the takeover wrote, with
+// their contact found by e-mail or created, and their files copied from
+// "<dossierPrecedent>/Pieces Jointes/AppelsOffres/<reference>" into "<chemin>/PJ/AO<n>".
+// `reference` not empty: only the old vacancy of exactly that reference. A vacancy whose
+// company is not found, or whose copy (company, title, creation date) exists, is passed over;
+// each vacancy and its new contact are written in one transaction. `legende` receives the
+// progress texts, `interrompu` is asked before each vacancy.
+BilanRepriseAO reprendreAppelsOffres(Database& db, BasePrecedente& base, const QString& dossierPrecedent,
+                                     const QString& chemin, const QString& reference,
+                                     const std::function<void(const QString&)>& legende = {},
+                                     const std::function<bool()>& interrompu = {});
+
+// The kind of an old vacancy from its ModeAO.
+QVariant typeAOAncien(const QVariant& modeAO);
+
 }

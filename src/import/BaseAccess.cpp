@@ -1,0 +1,164 @@
+#include "import/BaseAccess.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstring>
+#include <vector>
+
+extern "C" {
+#include <mdbtools.h>
+}
+
+namespace orv::import {
+
+namespace {
+
+// Column values come back as texts of mdbtools' own formats; these are the ones asked for.
+constexpr const char* kFormatDateAccess = "%Y-%m-%d %H:%M:%S";
+// Room for a whole memo: 65535 characters of up to 3 bytes each once decoded into UTF-8.
+constexpr size_t kTailleLiaisonAccess = 200000;
+
+QVariant valeurAccess(int type, const char* texte, int longueur)
+{
+    if (longueur <= 0 && type != MDB_TEXT && type != MDB_MEMO)
+        return QVariant();   // a null (or empty binary) value
+    const QString s = QString::fromUtf8(texte, longueur);
+    switch (type) {
+    case MDB_BOOL:
+        // mdbtools writes yes/no as "1"/"0" with the numbers format.
+        return QVariant(s.trimmed() == QLatin1String("1"));
+    case MDB_BYTE:
+    case MDB_INT:
+    case MDB_LONGINT: {
+        bool ok = false;
+        const qlonglong n = s.trimmed().toLongLong(&ok);
+        return ok ? QVariant(n) : QVariant(s);
+    }
+    case MDB_MONEY:
+    case MDB_FLOAT:
+    case MDB_DOUBLE:
+    case MDB_NUMERIC: {
+        bool ok = false;
+        const double d = s.trimmed().toDouble(&ok);
+        return ok ? QVariant(d) : QVariant(s);
+    }
+    case MDB_DATETIME: {
+        const QDateTime d = QDateTime::fromString(s.trimmed(), QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return d.isValid() ? QVariant(d) : QVariant();
+    }
+    case MDB_TEXT:
+    case MDB_MEMO:
+        if (longueur <= 0)
+            return QVariant();   // Access does not tell a null text from an empty one here
+        return QVariant(s);
+    default:
+        return QVariant();   // binary, OLE and replication ids: nothing the takeover reads
+    }
+}
+
+class BaseAccess : public BasePrecedente {
+public:
+    BaseAccess(MdbHandle* mdb, QByteArray octets) : mdb_(mdb), octets_(std::move(octets))
+    {
+        mdb_set_date_fmt(mdb_, kFormatDateAccess);
+        mdb_set_boolean_fmt_numbers(mdb_);
+        mdb_set_bind_size(mdb_, kTailleLiaisonAccess);
+    }
+    ~BaseAccess() override { mdb_close(mdb_); }
+    BaseAccess(const BaseAccess&) = delete;
+    BaseAccess& operator=(const BaseAccess&) = delete;
+
+    std::optional<TableAncienne> table(const QString& nom) override
+    {
+        // The catalog's names are compared the way the takeover compares column names: the
+        // old base is matched without case or accents.
+        TableAncienne noms;
+        noms.colonnes = nomsTables_;
+        const int i = noms.colonne(nom);
+        if (i < 0)
+            return std::nullopt;
+        QByteArray nomExact = nomsTables_[i].toUtf8();
+        MdbTableDef* t = mdb_read_table_by_name(mdb_, nomExact.data(), MDB_TABLE);
+        if (!t)
+            return std::nullopt;
+        if (!mdb_read_columns(t)) {
+            mdb_free_tabledef(t);
+            return std::nullopt;
+        }
+        TableAncienne r;
+        const unsigned n = t->num_cols;
+        std::vector<std::vector<char>> tampons(n, std::vector<char>(kTailleLiaisonAccess + 1, 0));
+        std::vector<int> longueurs(n, 0);
+        std::vector<int> types(n, 0);
+        for (unsigned c = 0; c < n; ++c) {
+            auto* col = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, c));
+            r.colonnes << QString::fromUtf8(col->name);
+            types[c] = col->col_type;
+            mdb_bind_column(t, int(c) + 1, tampons[c].data(), &longueurs[c]);
+        }
+        mdb_rewind_table(t);
+        while (mdb_fetch_row(t)) {
+            QVariantList ligne;
+            ligne.reserve(n);
+            for (unsigned c = 0; c < n; ++c)
+                ligne << valeurAccess(types[c], tampons[c].data(), longueurs[c]);
+            r.lignes << ligne;
+        }
+        mdb_free_tabledef(t);
+        return r;
+    }
+
+    bool lireCatalogue()
+    {
+        GPtrArray* catalogue = mdb_read_catalog(mdb_, MDB_TABLE);
+        if (!catalogue)
+            return false;
+        for (guint i = 0; i < mdb_->num_catalog; ++i) {
+            auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb_->catalog, i));
+            if (e->object_type == MDB_TABLE)
+                nomsTables_ << QString::fromUtf8(e->object_name);
+        }
+        return true;
+    }
+
+private:
+    MdbHandle* mdb_;
+    QByteArray octets_;   // the bytes an in-memory base reads from, kept while it is open
+    QStringList nomsTables_;
+};
+
+std::unique_ptr<BasePrecedente> baseAccessOuverte(MdbHandle* mdb, QByteArray octets)
+{
+    if (!mdb)
+        return nullptr;
+    auto base = std::make_unique<BaseAccess>(mdb, std::move(octets));
+    if (!base->lireCatalogue())
+        return nullptr;
+    return base;
+}
+
+}  // namespace
+
+std::unique_ptr<BasePrecedente> ouvrirBaseAccess(const QString& chemin)
+{
+    if (chemin.isEmpty() || !QFileInfo(chemin).isFile())
+        return nullptr;
+    const QByteArray local = QFile::encodeName(chemin);
+    return baseAccessOuverte(mdb_open(local.constData(), MDB_NOFLAGS), {});
+}
+
+std::unique_ptr<BasePrecedente> ouvrirBaseAccessMemoire(const QByteArray& octets)
+{
+    if (octets.isEmpty())
+        return nullptr;
+    QByteArray copie = octets;
+    copie.detach();
+    MdbHandle* mdb = mdb_open_buffer(copie.data(), size_t(copie.size()), MDB_NOFLAGS);
+    return baseAccessOuverte(mdb, std::move(copie));
+}
+
+void installLecteurAccess() { setOuvreurBasePrecedente(&ouvrirBaseAccess); }
+
+}
