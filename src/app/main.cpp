@@ -70,6 +70,7 @@
 #include "import/Doublons.h"
 #include "import/RattrapagePJ.h"
 #include "import/RepriseBase.h"
+#include "import/ui/FormRepriseCSV.h"
 #include "users/ui/FormParametres.h"
 #include "users/ui/FormSynchronisation.h"
 #include "mail/EnvoyerEmail.h"
@@ -193,6 +194,7 @@ void brancherModules()
     brancherComposition();
     installFormMessagerie();
     installFormAssistImportSoc();
+    import::installFormRepriseCSV();
     installFormNewWeb();
     agenda::installAgendaWindows();
     google::installGoogle();
