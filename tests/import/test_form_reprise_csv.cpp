@@ -19,6 +19,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QApplication>
+#include <QScreen>
 
 #include "QtPrint.h"
 
@@ -137,6 +139,25 @@ TEST_P(ImportFormRepriseCSV, RunShowsProgressAndStopsOnRequest)
     EXPECT_TRUE(w->fic()->text().isEmpty());
     EXPECT_TRUE(w->integrer()->isEnabled());
     ASSERT_FALSE(boites.shown.isEmpty());
+}
+
+// The window after an analysis, with the hover box shown, at two screen sizes
+// (ORV_SCREENSHOT_DIR=<folder>).
+TEST_P(ImportFormRepriseCSV, Screenshots)
+{
+    const QString dossier = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
+    if (dossier.isEmpty())
+        GTEST_SKIP() << "ORV_SCREENSHOT_DIR not set";
+    MessageRecorder boites;
+    analyserParLaFenetre();
+    for (const QSize ecran : {QSize(1600, 1000), QSize(1366, 768)}) {
+        w->resize(ecran);
+        QApplication::processEvents();
+        QTest::mouseMove(w->mappage()->viewport(), w->mappage()->visualItemRect(w->mappage()->item(2)).center());
+        QApplication::processEvents();
+        QTest::qWait(50);
+        w->grab().save(dossier + QStringLiteral("/reprise-csv-%1x%2.png").arg(ecran.width()).arg(ecran.height()));
+    }
 }
 
 TEST(ImportFenetreRepriseCSV, RegisteredUnderItsName)

@@ -67,6 +67,7 @@ FormRepriseCSV::FormRepriseCSV(QWidget* parent) : QWidget(parent)
     parcourir_ = new BoutonOrv(QStringLiteral("Parcourir.."), this);
     parcourir_->setObjectName(QStringLiteral("BoutonOrv1"));
     grille->addWidget(parcourir_, 0, 4);
+    grille->setColumnStretch(3, 1);
 
     grille->addWidget(titreRepriseCSV(QStringLiteral("Caractère de séparation"), this), 1, 0);
     sepaCols_ = new QLineEdit(QStringLiteral(";"), this);
@@ -256,7 +257,7 @@ void FormRepriseCSV::survoler(int ligne)
     // The line again, highlighted, with its whole target: a long target is cut in the list.
     const QRect r = mappage_->visualItemRect(mappage_->item(ligne));
     const QString cible = def_.cible(ligne);
-    label2_->setText(mappage_->item(ligne)->text().left(28).trimmed() + QStringLiteral("  →  ")
+    label2_->setText(mappage_->item(ligne)->text().left(28).leftJustified(28)
                      + (cible.isEmpty() ? QStringLiteral("(non importée)") : cible));
     frame1_->adjustSize();
     frame1_->setGeometry(r.x(), r.y(), qMax(r.width(), frame1_->sizeHint().width()), r.height());
