@@ -72,6 +72,7 @@
 #include "import/RepriseBase.h"
 #include "import/BaseAccess.h"
 #include "import/ui/FormFusion.h"
+#include "import/ui/FormRepriseCSV.h"
 #include "users/ui/FormParametres.h"
 #include "users/ui/FormSynchronisation.h"
 #include "mail/EnvoyerEmail.h"
@@ -195,6 +196,7 @@ void brancherModules()
     brancherComposition();
     installFormMessagerie();
     installFormAssistImportSoc();
+    import::installFormRepriseCSV();
     installFormNewWeb();
     agenda::installAgendaWindows();
     google::installGoogle();

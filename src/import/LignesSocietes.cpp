@@ -213,6 +213,10 @@ ResultatLigne BlocsSocietes::traiterLigne(Database& db, const DefinitionImport& 
     numSoc = -1;
     numContact = -1;
     contactCreeAvecSociete = false;
+    cheminPrincipal = false;
+    nomContact.clear();
+    prenom.clear();
+    cp.clear();
     return moteur == MoteurImport::Texte ? ligneTexte(db, def, ligne) : ligneClasseur(db, def, ligne);
 }
 
@@ -636,11 +640,15 @@ ResultatLigne BlocsSocietes::ligneClasseur(Database& db, const DefinitionImport&
             return echec();  // no contact is linked to a company that was not written
         res.societesCreees << numSoc;
     }
+    cheminPrincipal = true;
+    this->prenom = prenom;
+    this->cp = cp;
 
     // The contact in that company.
     if (nomContact.isEmpty())
         return res;
     nomContact = NomPropre(nomContact);
+    this->nomContact = nomContact;
     const QString base = QStringLiteral("select Num from Contacts where NumSoc = ? and Nom = ? and ");
     const qint64 contactTrouve =
         !emailContact.isEmpty() ? numeroLignes(db, base + QStringLiteral("Email = ? order by Num"), {numSoc, nomContact, emailContact}, false)

@@ -32,6 +32,13 @@ public:
     qint64 numSoc = -1;
     qint64 numContact = -1;
     bool contactCreeAvecSociete = false;
+    // Workbook engine: the company was created, or rewritten under the update option (the
+    // candidate blocks run after this path only); the contact name (proper case), first name
+    // and postcode (search form) the candidate's CV is looked for by.
+    bool cheminPrincipal = false;
+    QString nomContact;
+    QString prenom;
+    QString cp;
 
 private:
     ResultatLigne ligneTexte(Database& db, const DefinitionImport& def, const LigneImport& ligne);

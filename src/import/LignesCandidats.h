@@ -1,0 +1,37 @@
+#pragma once
+// The blocks of a row after its company and contact: the contact's creation history, the
+// candidate's CV row, the finance row of a finance file and the history event. One object
+// serves one run (the event's user carries from row to row).
+#include "import/LignesSocietes.h"
+
+namespace orv::import {
+
+// "Création du contact par intégration …" with the user and the first 300 characters of the row.
+QString texteCreationContact(MoteurImport moteur, const QString& utilisateur, const QString& ligne);
+
+// A CV's content of nine sections joined by "|": a file's text framed as the full text.
+QString contenuCVEncadre(const QString& texte);
+
+// A date of an event or a finance row: dd/mm/yyyy (with an optional time), yyyy-mm-dd, or a
+// workbook day number. Invalid when it is none of these.
+QDateTime dateImport(const QString& texte);
+
+class BlocsLignesImport : public BlocsImport {
+public:
+    ResultatLigne traiterLigne(Database& db, const DefinitionImport& def, const LigneImport& ligne,
+                               MoteurImport moteur) override;
+
+    BlocsSocietes societes;
+
+private:
+    void historiqueCreation(Database& db, MoteurImport moteur, const LigneImport& ligne);
+    void cvClasseur(Database& db, const DefinitionImport& def, const LigneImport& ligne);
+    void cvTexte(Database& db, const DefinitionImport& def, const LigneImport& ligne);
+    void financeLigne(Database& db, const DefinitionImport& def, const LigneImport& ligne, MoteurImport moteur);
+    void evenementClasseur(Database& db, const DefinitionImport& def, const LigneImport& ligne);
+    bool evenementTexte(Database& db, const DefinitionImport& def, const LigneImport& ligne);
+
+    QString utilisateurEvenement_;
+};
+
+}

@@ -1,0 +1,315 @@
+#include "import/ui/FormRepriseCSV.h"
+
+#include "database/SharedDatabase.h"
+#include "import/Analyse.h"
+#include "import/Colonnes.h"
+#include "import/Execution.h"
+#include "import/LignesCandidats.h"
+#include "shared/MessageBox.h"
+#include "shared/ui/BoutonOrv.h"
+#include "shell/ui/Navigation.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFileDialog>
+#include <QFontDatabase>
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace orv::import {
+
+namespace {
+
+const QString kFenetreRepriseCSV = QStringLiteral("FormRepriseCSV");
+
+QLabel* titreRepriseCSV(const QString& texte, QWidget* parent)
+{
+    auto* l = new QLabel(texte, parent);
+    QFont f = l->font();
+    f.setBold(true);
+    l->setFont(f);
+    return l;
+}
+
+}
+
+FormRepriseCSV::FormRepriseCSV(QWidget* parent) : QWidget(parent)
+{
+    setObjectName(kFenetreRepriseCSV);
+    def_.listeChamps = champsImportInitiaux();
+    setWindowTitle(QStringLiteral("Reprise Historique"));
+    auto* racine = new QVBoxLayout(this);
+
+    auto* resume = titreRepriseCSV(QStringLiteral("Reprise des données depuis un fichier Excel ou CSV"), this);
+    resume->setObjectName(QStringLiteral("Resume"));
+    racine->addWidget(resume);
+    auto* explication = new QLabel(QStringLiteral("Analyse et intégration des données contacts et sociétés à partir d'un "
+                                                  "fichier texte organisé au format CSV."),
+                                   this);
+    explication->setWordWrap(true);
+    racine->addWidget(explication);
+
+    auto* grille = new QGridLayout;
+    racine->addLayout(grille);
+    grille->addWidget(titreRepriseCSV(QStringLiteral("Fichier à intégrer"), this), 0, 0);
+    fic_ = new QLineEdit(this);
+    fic_->setObjectName(QStringLiteral("Fic"));
+    grille->addWidget(fic_, 0, 1, 1, 3);
+    parcourir_ = new BoutonOrv(QStringLiteral("Parcourir.."), this);
+    parcourir_->setObjectName(QStringLiteral("BoutonOrv1"));
+    grille->addWidget(parcourir_, 0, 4);
+    grille->setColumnStretch(3, 1);
+
+    grille->addWidget(titreRepriseCSV(QStringLiteral("Caractère de séparation"), this), 1, 0);
+    sepaCols_ = new QLineEdit(QStringLiteral(";"), this);
+    sepaCols_->setObjectName(QStringLiteral("SepaCols"));
+    sepaCols_->setMaximumWidth(80);
+    grille->addWidget(sepaCols_, 1, 1);
+    valideSepa_ = new BoutonOrv(QStringLiteral("OK"), this);
+    valideSepa_->setObjectName(QStringLiteral("ValideSepa"));
+    valideSepa_->hide();
+    grille->addWidget(valideSepa_, 1, 2);
+    label3_ = new QLabel(QStringLiteral("(tabulation = tab; retour chariot = rc)"), this);
+    grille->addWidget(label3_, 1, 3);
+
+    grille->addWidget(titreRepriseCSV(QStringLiteral("Caractéristiques du fichier"), this), 2, 0);
+    auto resultat = [&](int ligne, const QString& texte, QLabel*& valeur, const char* nom) {
+        grille->addWidget(new QLabel(texte, this), ligne, 1);
+        valeur = new QLabel(this);
+        valeur->setObjectName(QString::fromLatin1(nom));
+        grille->addWidget(valeur, ligne, 2);
+    };
+    resultat(3, QStringLiteral("Séparateur de colonnes"), sepColsLabel_, "SepCols");
+    resultat(4, QStringLiteral("Nombre de colonnes"), nbColsLabel_, "NbCols");
+    resultat(5, QStringLiteral("Entête de colonnes"), enteteColsLabel_, "EnteteCols");
+    resultat(6, QStringLiteral("Format DOS - Windows"), formatColsLabel_, "FormatCols");
+
+    const QFont fixe = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    previsu_ = new QPlainTextEdit(this);
+    previsu_->setObjectName(QStringLiteral("Previsu"));
+    previsu_->setReadOnly(true);
+    previsu_->setFont(fixe);
+    previsu_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    racine->addWidget(previsu_, 2);
+
+    racine->addWidget(titreRepriseCSV(QStringLiteral("Correspondance des champs"), this));
+    racine->addWidget(new QLabel(QStringLiteral(" Colonnes du fichier soumis                        Correspondance Lumacontact"), this));
+    auto* zone = new QHBoxLayout;
+    racine->addLayout(zone, 3);
+    mappage_ = new QListWidget(this);
+    mappage_->setObjectName(QStringLiteral("Mappage"));
+    mappage_->setFont(fixe);
+    mappage_->setMouseTracking(true);
+    mappage_->viewport()->installEventFilter(this);
+    zone->addWidget(mappage_, 3);
+    listeChamps_ = new QListWidget(this);
+    listeChamps_->setObjectName(QStringLiteral("ListeChamps"));
+    listeChamps_->hide();
+    zone->addWidget(listeChamps_, 1);
+
+    // The hover box: drawn over the mapping line under the pointer.
+    frame1_ = new QFrame(mappage_->viewport());
+    frame1_->setObjectName(QStringLiteral("Frame1"));
+    frame1_->setFrameShape(QFrame::Box);
+    frame1_->setAutoFillBackground(true);
+    frame1_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto* cadre = new QHBoxLayout(frame1_);
+    cadre->setContentsMargins(4, 0, 4, 0);
+    label2_ = new QLabel(frame1_);
+    label2_->setObjectName(QStringLiteral("Label2"));
+    label2_->setFont(fixe);
+    cadre->addWidget(label2_);
+    frame1_->hide();
+
+    auto* categories = new QGridLayout;
+    racine->addLayout(categories);
+    categories->addWidget(new QLabel(QStringLiteral("Catégorie trouvée"), this), 0, 0);
+    categorieTrouvee_ = new QLineEdit(this);
+    categorieTrouvee_->setObjectName(QStringLiteral("CategorieTrouvee"));
+    categories->addWidget(categorieTrouvee_, 0, 1);
+    categories->addWidget(new QLabel(QStringLiteral("sinon, saisir ou sélectionner :"), this), 1, 0);
+    categorie_ = new QLineEdit(this);
+    categorie_->setObjectName(QStringLiteral("Categorie"));
+    categories->addWidget(categorie_, 1, 1);
+    majI_ = new QCheckBox(QStringLiteral("Mettre à jour les informations société ou contact si déjà présent"), this);
+    majI_->setObjectName(QStringLiteral("MajI"));
+    racine->addWidget(majI_);
+
+    auto* boutons = new QHBoxLayout;
+    racine->addLayout(boutons);
+    label1_ = new QLabel(this);
+    label1_->setObjectName(QStringLiteral("Label1"));
+    boutons->addWidget(label1_, 1);
+    integrer_ = new BoutonOrv(QStringLiteral("Intégrer"), this);
+    integrer_->setObjectName(QStringLiteral("Integrer"));
+    interrompre_ = new BoutonOrv(QStringLiteral("Interrompre"), this);
+    interrompre_->setObjectName(QStringLiteral("Interrompre"));
+    annuler_ = new BoutonOrv(QStringLiteral("Fermer"), this);
+    annuler_->setObjectName(QStringLiteral("Annuler"));
+    for (BoutonOrv* b : {integrer_, interrompre_, annuler_}) {
+        b->setMinimumWidth(130);
+        boutons->addWidget(b);
+    }
+
+    connect(parcourir_, &BoutonOrv::Click, this, [this] {
+        const QString chemin = QFileDialog::getOpenFileName(this, QStringLiteral("Fichier à intégrer"), QString(),
+                                                            QStringLiteral("Fichiers CSV ou Excel (*.csv *.txt *.xls *.xlsx);;"
+                                                                           "Tous les fichiers (*)"));
+        if (!chemin.isEmpty())
+            choisirFichier(chemin);
+    });
+    connect(sepaCols_, &QLineEdit::textEdited, this, [this] {
+        valideSepa_->show();
+        label3_->setIndent(10);
+    });
+    connect(valideSepa_, &BoutonOrv::Click, this, [this] {
+        valideSepa_->hide();
+        label3_->setIndent(0);
+        analyser();
+    });
+    connect(mappage_, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        ligneChoisie_ = mappage_->row(item);
+        listeChamps_->show();
+        listeChamps_->setFocus();
+    });
+    connect(listeChamps_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        if (ligneChoisie_ >= 0) {
+            choisirChamp(def_, ligneChoisie_, item->text());
+            montrerAnalyse();
+            mappage_->setCurrentRow(ligneChoisie_);
+        }
+        listeChamps_->hide();
+    });
+    connect(integrer_, &BoutonOrv::Click, this, [this] { lancer(); });
+    connect(interrompre_, &BoutonOrv::Click, this, [this] { def_.interrompu = true; });
+    connect(annuler_, &BoutonOrv::Click, this, [this] {
+        if (!enCours_)
+            close();
+    });
+    resize(1000, 820);
+}
+
+void FormRepriseCSV::choisirFichier(const QString& chemin)
+{
+    fic_->setText(chemin);
+    analyser();
+}
+
+void FormRepriseCSV::analyser()
+{
+    def_.fic = fic_->text();
+    def_.sepaCols = sepaCols_->text();
+    def_.categorie = categorie_->text();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    AnalyserFichier(def_);
+    QApplication::restoreOverrideCursor();
+    montrerAnalyse();
+}
+
+void FormRepriseCSV::montrerAnalyse()
+{
+    fic_->setText(def_.fic);
+    sepaCols_->setText(def_.sepaCols);
+    sepColsLabel_->setText(def_.sepCols);
+    nbColsLabel_->setText(def_.previsu.isEmpty() ? QString() : QString::number(def_.nbCols));
+    enteteColsLabel_->setText(def_.enteteCols);
+    formatColsLabel_->setText(def_.formatCols);
+    previsu_->setPlainText(def_.previsu);
+    mappage_->clear();
+    mappage_->addItems(def_.mappage);
+    listeChamps_->clear();
+    listeChamps_->addItems(def_.listeChamps);
+    categorieTrouvee_->setText(def_.categorieTrouvee);
+    if (!def_.categorie.isEmpty())
+        categorie_->setText(def_.categorie);
+    frame1_->hide();
+}
+
+bool FormRepriseCSV::eventFilter(QObject* objet, QEvent* evenement)
+{
+    if (objet == mappage_->viewport()) {
+        if (evenement->type() == QEvent::MouseMove) {
+            const auto* m = static_cast<QMouseEvent*>(evenement);
+            QListWidgetItem* item = mappage_->itemAt(m->position().toPoint());
+            survoler(item ? mappage_->row(item) : -1);
+        } else if (evenement->type() == QEvent::Leave) {
+            survoler(-1);
+        }
+    }
+    return QWidget::eventFilter(objet, evenement);
+}
+
+void FormRepriseCSV::survoler(int ligne)
+{
+    if (ligne < 0 || ligne >= mappage_->count()) {
+        frame1_->hide();
+        return;
+    }
+    // The line again, highlighted, with its whole target: a long target is cut in the list.
+    const QRect r = mappage_->visualItemRect(mappage_->item(ligne));
+    const QString cible = def_.cible(ligne);
+    label2_->setText(mappage_->item(ligne)->text().left(28).leftJustified(28)
+                     + (cible.isEmpty() ? QStringLiteral("(non importée)") : cible));
+    frame1_->adjustSize();
+    frame1_->setGeometry(r.x(), r.y(), qMax(r.width(), frame1_->sizeHint().width()), r.height());
+    frame1_->show();
+    frame1_->raise();
+}
+
+void FormRepriseCSV::lancer()
+{
+    if (enCours_)
+        return;
+    def_.fic = fic_->text();
+    def_.categorie = categorie_->text();
+    def_.categorieTrouvee = categorieTrouvee_->text();
+    def_.majI = majI_->isChecked() ? 1 : 0;
+    Database& db = db_ ? *db_ : BaseCommune();
+    BlocsLignesImport blocs;
+    SuiviImport suivi;
+    QPointer<FormRepriseCSV> moi(this);
+    suivi.progression = [moi](const QString& t) {
+        if (moi)
+            moi->label1_->setText(t);
+    };
+    suivi.interruption = [moi] {
+        QCoreApplication::processEvents();
+        return moi ? moi->def_.interrompu : true;
+    };
+    enCours_ = true;
+    integrer_->setEnabled(false);
+    IntegrerImport(def_, db, blocs, suivi);
+    if (!moi)
+        return;
+    enCours_ = false;
+    integrer_->setEnabled(true);
+    fic_->setText(def_.fic);
+    categorie_->setText(def_.categorie);
+}
+
+FormRepriseCSV* amenerRepriseCSV()
+{
+    static QPointer<FormRepriseCSV> fenetre;
+    if (!fenetre)
+        fenetre = new FormRepriseCSV;
+    fenetre->show();
+    fenetre->raise();
+    fenetre->activateWindow();
+    return fenetre;
+}
+
+void installFormRepriseCSV()
+{
+    enregistrerFenetre(kFenetreRepriseCSV, [] { amenerRepriseCSV(); });
+}
+
+}

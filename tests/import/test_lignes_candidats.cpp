@@ -1,0 +1,338 @@
+// The rows a run writes after the company and contact: the contact's creation history, the
+// candidate's CV row, the finance row and the history event, on both engines of the run.
+#include "DbTestSupport.h"
+#include "TestEnv.h"
+
+#include "import/Colonnes.h"
+#include "import/Execution.h"
+#include "import/LignesCandidats.h"
+#include "shared/Clock.h"
+#include "shared/MessageBox.h"
+#include "shared/Montant.h"
+#include "shared/ProgramState.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "QtPrint.h"
+
+using namespace orv;
+using namespace orv::import;
+
+namespace {
+
+class ImportLignesCandidats : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        test::EngineTest::SetUp();
+        if (GetParam() == Engine::MySQL && !test::mysqlAvailable())
+            GTEST_SKIP() << "no test MariaDB server";
+        ASSERT_FALSE(db.isNull());
+        Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(10, 30)));
+        ProgramState::instance().Utilisateur = QStringLiteral("Zoé Durand");
+    }
+    void TearDown() override
+    {
+        Clock::useSystem();
+        test::EngineTest::TearDown();
+    }
+
+    static DefinitionImport definition(const QStringList& cibles)
+    {
+        DefinitionImport d;
+        d.separateur = QStringLiteral(";");
+        d.enteteCols = QStringLiteral("Oui");
+        d.nbCols = int(cibles.size()) - 1;
+        for (int i = 0; i < cibles.size(); ++i)
+            d.correspondances[size_t(i)] = cibles[i];
+        CalculerColonnesCles(d);
+        d.categorie = QStringLiteral("PROSPECTS");
+        return d;
+    }
+
+    // One workbook row through the blocks, as the run gives it.
+    ResultatLigne ligneClasseur(BlocsLignesImport& blocs, const DefinitionImport& d, const QStringList& valeurs)
+    {
+        LigneImport l;
+        l.numero = 2;
+        l.valeurs = valeurs;
+        for (const QString& v : valeurs)
+            l.texte += v.trimmed() + u';';
+        return blocs.traiterLigne(db, d, l, MoteurImport::Classeur);
+    }
+
+    // A text import of the lines (";" separated, a title line).
+    BilanImport importerTexte(DefinitionImport d, const QStringList& lignes)
+    {
+        const QString chemin = dir.filePath(QStringLiteral("import%1.csv").arg(++fichiers));
+        QFile f(chemin);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("titres\r\n").toUtf8());
+        for (const QString& l : lignes)
+            f.write((l + QStringLiteral("\r\n")).toUtf8());
+        f.close();
+        d.fic = chemin;
+        BlocsLignesImport blocs;
+        return IntegrerImport(d, db, blocs);
+    }
+
+    int compte(const QString& table, const QString& condition = QStringLiteral("1 = 1"), const QVariantList& v = {})
+    {
+        return db.scalar(QStringLiteral("select count(*) from ") + table + QStringLiteral(" where ") + condition, v).toInt();
+    }
+    QVariant dernier(const QString& table, const QString& colonne)
+    {
+        return db.scalar(QStringLiteral("select ") + colonne + QStringLiteral(" from ") + table + QStringLiteral(" order by Num desc"));
+    }
+
+    QTemporaryDir dir;
+    int fichiers = 0;
+};
+
+}
+
+TEST(ImportTextesCandidats, CreationTextFramedContentAndDates)
+{
+    EXPECT_EQ(texteCreationContact(MoteurImport::Texte, QStringLiteral("Zoé"), QStringLiteral("a;b;")),
+              QStringLiteral("Création du contact par intégration CSV. (Zoé)\r\nDonnées brutes :\r\na;b;"));
+    EXPECT_EQ(texteCreationContact(MoteurImport::Classeur, QString(), QString(400, u'x')).size(),
+              QStringLiteral("Création du contact par intégration MS Excel. ()\r\nDonnées brutes :\r\n").size() + 300);
+    EXPECT_EQ(contenuCVEncadre(QStringLiteral("un\ndeux")),
+              QStringLiteral("||||||||un\r\ndeux\r\nCV créé par intégration d'un fichier Excel"));
+    EXPECT_EQ(dateImport(QStringLiteral("15/03/2020 14:05")), QDateTime(QDate(2020, 3, 15), QTime(14, 5)));
+    EXPECT_EQ(dateImport(QStringLiteral("2020-03-15")), QDateTime(QDate(2020, 3, 15), QTime(0, 0)));
+    EXPECT_EQ(dateImport(QStringLiteral("43000.5")), QDateTime(QDate(2017, 9, 22), QTime(12, 0)));
+    EXPECT_FALSE(dateImport(QStringLiteral("demain")).isValid());
+    EXPECT_FALSE(dateImport(QStringLiteral("31/02/2020")).isValid());
+}
+
+TEST_P(ImportLignesCandidats, TextEngineWritesHistoryAndCandidateForNewCompaniesOnly)
+{
+    DefinitionImport d = definition({"RAISONSOCIALE", "NOM", "PRENOM", "FONCTION", "NBEXP", "STATUTCV", "DATENAISSANCE"});
+    d.modeCandidats = true;
+    BilanImport b = importerTexte(d, {"Acme;martin;zoé;développeuse;5;Embauché;12/05/1990",
+                                      "Beta;durand;luc;;trois;;pas une date"});
+    EXPECT_EQ(b.fin, BilanImport::Terminee);
+    ASSERT_EQ(compte(QStringLiteral("CV")), 2);
+    Recordset rs = db.openRecordset(QStringLiteral("select * from CV order by Num"));
+    EXPECT_EQ(rs.text(QStringLiteral("Nom")), QStringLiteral("Martin"));
+    EXPECT_EQ(rs.text(QStringLiteral("Prenom")), QStringLiteral("Zoé"));
+    EXPECT_EQ(rs.toLong(QStringLiteral("NbExp")), 5);
+    EXPECT_EQ(rs.text(QStringLiteral("StatutCV")), QStringLiteral("Candidats sans CV"));
+    EXPECT_EQ(rs.text(QStringLiteral("ContenuCV")),
+              QStringLiteral("Développeuse||||||||CV créé par intégration d'un fichier Excel"));
+    EXPECT_EQ(rs.value(QStringLiteral("DateNaissance")).toDateTime().date(), QDate(1990, 5, 12));
+    const qint64 soc = rs.toLong(QStringLiteral("NumSoc"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select RaisonSociale from Societes where Num = ?"), {soc}).toString(), QStringLiteral("ACME"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select NumSoc from Contacts where Num = ?"), {rs.value(QStringLiteral("NumContact"))}).toLongLong(), soc);
+    rs.MoveNext();
+    // A text the base cannot read as a number or a date leaves the field as a new row has it.
+    EXPECT_EQ(rs.toLong(QStringLiteral("NbExp")), 0);
+    EXPECT_TRUE(rs.value(QStringLiteral("DateNaissance")).isNull());
+    EXPECT_EQ(rs.text(QStringLiteral("ContenuCV")), QStringLiteral("||||||||CV créé par intégration d'un fichier Excel"));
+    rs.Close();
+
+    ASSERT_EQ(compte(QStringLiteral("Evenements")), 2);
+    EXPECT_EQ(dernier(QStringLiteral("Evenements"), QStringLiteral("Utilisateur")).toString(), QStringLiteral("System"));
+    EXPECT_EQ(dernier(QStringLiteral("Evenements"), QStringLiteral("Detail")).toString(),
+              QStringLiteral("Création du contact par intégration CSV. (Zoé Durand)\r\nDonnées brutes :\r\n")
+                  + QStringLiteral("Beta;durand;luc;;trois;;pas une date"));
+    EXPECT_EQ(dernier(QStringLiteral("Evenements"), QStringLiteral("DateEvenement")).toDateTime(),
+              QDateTime(QDate(2026, 12, 17), QTime(0, 0)));
+
+    // Known companies: no second history and no second CV.
+    importerTexte(d, {"Acme;martin;zoé;développeuse;5;;"});
+    EXPECT_EQ(compte(QStringLiteral("CV")), 2);
+    EXPECT_EQ(compte(QStringLiteral("Evenements")), 2);
+
+    // Outside candidate mode the history is written, no CV.
+    d.modeCandidats = false;
+    importerTexte(d, {"Gamma;petit;ana;;;;"});
+    EXPECT_EQ(compte(QStringLiteral("CV")), 2);
+    EXPECT_EQ(compte(QStringLiteral("Evenements")), 3);
+}
+
+TEST_P(ImportLignesCandidats, WorkbookCandidateIsFoundLeftOrUpdated)
+{
+    DefinitionImport d = definition({"NOM", "PRENOM", "CP", "FONCTION", "DATENAISSANCE", "NIVEAUBAC", "CONTENUCV", "NBENFANTS"});
+    d.modeCandidats = true;
+    const QStringList ligne = {"martin", "Zoé", "75001", "développeuse", "30000", "3 ans", "un\ndeux", "2"};
+    {
+        BlocsLignesImport blocs;
+        ResultatLigne r = ligneClasseur(blocs, d, ligne);
+        EXPECT_TRUE(r.ok);
+    }
+    ASSERT_EQ(compte(QStringLiteral("CV")), 1);
+    Recordset rs = db.openRecordset(QStringLiteral("select * from CV"));
+    EXPECT_EQ(rs.text(QStringLiteral("Nom")), QStringLiteral("Martin"));
+    EXPECT_EQ(rs.text(QStringLiteral("Fonction")), QStringLiteral("Développeuse"));
+    // Day numbers over 20000 count from 01/01/1900 when the field has no date.
+    EXPECT_EQ(rs.value(QStringLiteral("DateNaissance")).toDateTime().date(), QDate(1900, 1, 1).addDays(30000));
+    EXPECT_EQ(rs.toLong(QStringLiteral("NiveauBac")), 3);
+    // A number of a new row is written only under the update option.
+    EXPECT_EQ(rs.toLong(QStringLiteral("NbEnfants")), 0);
+    EXPECT_EQ(rs.text(QStringLiteral("ContenuCV")), QStringLiteral("||||||||un\r\ndeux\r\nCV créé par intégration d'un fichier Excel"));
+    EXPECT_EQ(rs.text(QStringLiteral("StatutCV")), QStringLiteral("PROSPECTS"));
+    const qint64 soc1 = rs.toLong(QStringLiteral("NumSoc"));
+    const qint64 contact1 = rs.toLong(QStringLiteral("NumContact"));
+    rs.Close();
+    EXPECT_EQ(db.scalar(QStringLiteral("select RaisonSociale from Societes where Num = ?"), {soc1}).toString(),
+              QStringLiteral("Particulier ZOE MARTIN"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select NumSoc from Contacts where Num = ?"), {contact1}).toLongLong(), soc1);
+    EXPECT_EQ(compte(QStringLiteral("Evenements"), QStringLiteral("Detail like ?"),
+                     {QStringLiteral("Création du contact par intégration MS Excel. (Zoé Durand)%")}),
+              1);
+
+    // Again, update option off: the company is known, nothing is added.
+    {
+        BlocsLignesImport blocs;
+        ligneClasseur(blocs, d, ligne);
+    }
+    EXPECT_EQ(compte(QStringLiteral("CV")), 1);
+    EXPECT_EQ(compte(QStringLiteral("Evenements")), 1);
+
+    // A new company for a known candidate: company, contact and history, the CV left.
+    db.execute(QStringLiteral("delete from Contacts"));
+    db.execute(QStringLiteral("delete from Societes"));
+    QStringList autre = ligne;
+    autre[3] = QString();
+    {
+        BlocsLignesImport blocs;
+        ligneClasseur(blocs, d, autre);
+    }
+    EXPECT_EQ(compte(QStringLiteral("CV")), 1);
+    EXPECT_EQ(compte(QStringLiteral("Evenements")), 2);
+    EXPECT_EQ(dernier(QStringLiteral("CV"), QStringLiteral("Fonction")).toString(), QStringLiteral("Développeuse"));
+    EXPECT_EQ(dernier(QStringLiteral("CV"), QStringLiteral("NumSoc")).toLongLong(), soc1);
+
+    // Update option: every mapped column again, an empty cell empties its text, the CV moves.
+    d.majI = 1;
+    {
+        BlocsLignesImport blocs;
+        ligneClasseur(blocs, d, autre);
+    }
+    EXPECT_EQ(compte(QStringLiteral("CV")), 1);
+    EXPECT_EQ(dernier(QStringLiteral("CV"), QStringLiteral("Fonction")).toString(), QString());
+    EXPECT_EQ(dernier(QStringLiteral("CV"), QStringLiteral("NbEnfants")).toLongLong(), 2);
+    EXPECT_EQ(dernier(QStringLiteral("CV"), QStringLiteral("NumSoc")).toLongLong(),
+              dernier(QStringLiteral("Societes"), QStringLiteral("Num")).toLongLong());
+    EXPECT_EQ(dernier(QStringLiteral("CV"), QStringLiteral("NumContact")).toLongLong(),
+              dernier(QStringLiteral("Contacts"), QStringLiteral("Num")).toLongLong());
+}
+
+TEST_P(ImportLignesCandidats, FinanceRowsAmountsDefaultsAndDuplicates)
+{
+    struct Cas {
+        QString ht, ttc;
+        qint64 centimes;  // 0: no row
+    };
+    const Cas cas[] = {
+        {"100", "120", 10000}, {"", "120", 12000}, {"1 234,50", "", 123450}, {"0", "120", 12000}, {"0", "abc", 0},
+    };
+    int attendues = 0;
+    int n = 0;
+    for (const Cas& c : cas) {
+        DefinitionImport d = definition({"RAISONSOCIALE", "TOTALHT", "TOTALTTC", "ARTICLE"});
+        d.modeFinance = true;
+        BlocsLignesImport blocs;
+        ligneClasseur(blocs, d, {QStringLiteral("Societe %1").arg(++n), c.ht, c.ttc, QStringLiteral("Art %1").arg(n)});
+        if (c.centimes == 0) {
+            EXPECT_EQ(compte(QStringLiteral("Finance")), attendues) << c.ht.toStdString() << " " << c.ttc.toStdString();
+            continue;
+        }
+        ASSERT_EQ(compte(QStringLiteral("Finance")), ++attendues) << c.ht.toStdString() << " " << c.ttc.toStdString();
+        Recordset rs = db.openRecordset(QStringLiteral("select * from Finance order by Num desc"));
+        for (const char* col : {"Montant1", "TotalHT", "TotalTTC"})
+            EXPECT_EQ(Montant::depuisBase(rs.value(QString::fromLatin1(col))).enCentimes(), c.centimes) << col << c.ht.toStdString() << " " << c.ttc.toStdString();
+        EXPECT_EQ(rs.text(QStringLiteral("TypeDocument")), QStringLiteral("Divers"));
+        EXPECT_EQ(rs.text(QStringLiteral("Utilisateur")), QStringLiteral("Zoé Durand"));
+        EXPECT_EQ(rs.value(QStringLiteral("DateCreation")).toDateTime().date(), QDate(2026, 12, 17));
+    }
+
+    // A finance date from the file: a second run, or another company with the same amount,
+    // date and article, writes no second row.
+    DefinitionImport d = definition({"RAISONSOCIALE", "TOTALTTC", "DATEFINANCE", "PROPRIETAIRE"});
+    d.modeFinance = true;
+    BlocsLignesImport blocs;
+    ligneClasseur(blocs, d, {"Delta", "50", "43000", "Marc"});
+    ASSERT_EQ(compte(QStringLiteral("Finance")), attendues + 1);
+    Recordset rs = db.openRecordset(QStringLiteral("select * from Finance order by Num desc"));
+    EXPECT_EQ(rs.value(QStringLiteral("DateCreation")).toDateTime().date(), QDate(1900, 1, 1).addDays(43000));
+    EXPECT_EQ(rs.text(QStringLiteral("Article1")), QStringLiteral("Mvmt"));
+    EXPECT_EQ(rs.text(QStringLiteral("Utilisateur")), QStringLiteral("Marc"));
+    rs.Close();
+    ligneClasseur(blocs, d, {"Delta", "50", "43000", "Marc"});
+    ligneClasseur(blocs, d, {"Epsilon", "50", "43000", "Marc"});
+    EXPECT_EQ(compte(QStringLiteral("Finance")), attendues + 1);
+
+    // Text engine: a row without company gets no finance row.
+    DefinitionImport t = definition({"RAISONSOCIALE", "TOTALTTC"});
+    t.modeFinance = true;
+    importerTexte(t, {";75", "Zeta;75"});
+    EXPECT_EQ(compte(QStringLiteral("Finance")), attendues + 2);
+}
+
+TEST_P(ImportLignesCandidats, WorkbookHistoryEvents)
+{
+    MessageRecorder boites;
+    DefinitionImport d = definition({"RAISONSOCIALE", "DETAIL", "DETAIL", "PROPRIETAIRE", "DATE EVENEMENT"});
+    ASSERT_EQ(d.colDetail, 2);
+    BlocsLignesImport blocs;
+    const int avant = compte(QStringLiteral("Evenements"));
+    // The key column (the last DETAIL) empty: no event.
+    ligneClasseur(blocs, d, {"Acme", "note", "", "Marc", ""});
+    EXPECT_EQ(compte(QStringLiteral("Evenements"), QStringLiteral("Utilisateur <> 'System'")), 0);
+    // The first empty: a text starting with an empty line; no date: now in both dates.
+    ligneClasseur(blocs, d, {"Acme", "", "l'appel", "", ""});
+    Recordset rs = db.openRecordset(QStringLiteral("select * from Evenements where Utilisateur <> 'System' order by Num"));
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs.text(QStringLiteral("Detail")), QStringLiteral("\r\nl'appel\r\n"));
+    EXPECT_EQ(rs.text(QStringLiteral("Utilisateur")), QStringLiteral("Systeme"));
+    EXPECT_EQ(rs.value(QStringLiteral("DateEvenement")).toDateTime(), QDateTime(QDate(2026, 12, 17), QTime(10, 30)));
+    EXPECT_EQ(rs.value(QStringLiteral("DateCreationEvt")).toDateTime(), QDateTime(QDate(2026, 12, 17), QTime(10, 30)));
+    rs.Close();
+    // A date from the file is both dates: a history note of that day.
+    ligneClasseur(blocs, d, {"Acme", "", "rdv", "Marc", "15/01/2027"});
+    rs = db.openRecordset(QStringLiteral("select * from Evenements where Detail = ?"), {QStringLiteral("\r\nrdv\r\n")});
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs.text(QStringLiteral("Utilisateur")), QStringLiteral("Marc"));
+    EXPECT_EQ(rs.value(QStringLiteral("DateCreationEvt")).toDateTime(), QDateTime(QDate(2027, 1, 15), QTime(0, 0)));
+    rs.Close();
+    EXPECT_TRUE(boites.shown.isEmpty());
+    // A date that is not one: a message, no event, the row goes on.
+    const int n = compte(QStringLiteral("Evenements"));
+    ResultatLigne r = ligneClasseur(blocs, d, {"Acme", "", "x", "", "bientôt"});
+    EXPECT_TRUE(r.ok);
+    EXPECT_EQ(compte(QStringLiteral("Evenements")), n);
+    ASSERT_EQ(boites.shown.size(), 1);
+    EXPECT_EQ(boites.shown[0].texte, QStringLiteral("13 : Incompatibilité de type"));
+    // No company: no event.
+    ligneClasseur(blocs, d, {"", "", "y", "", ""});
+    EXPECT_EQ(compte(QStringLiteral("Evenements")), n);
+    EXPECT_GT(n, avant);
+}
+
+TEST_P(ImportLignesCandidats, TextHistoryEventsNeedADateAndAreCounted)
+{
+    DefinitionImport d = definition({"RAISONSOCIALE", "DETAIL", "REMARQUES", "PROPRIETAIRE", "DATE EVENEMENT"});
+    BilanImport b = importerTexte(d, {"Acme;appel;;;", "Acme;;relancer;;15/01/2027", "Beta;note;;Marc;16/01/2027",
+                                      "Acme;appel;;;pas une date"});
+    Recordset rs = db.openRecordset(QStringLiteral("select * from Evenements where Utilisateur <> 'System' order by Num"));
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs.text(QStringLiteral("Detail")), QStringLiteral("\r\nrelancer\r\n"));
+    EXPECT_EQ(rs.text(QStringLiteral("Utilisateur")), QStringLiteral("Reprise"));
+    // Dated after the day of the import: a scheduled action, created today.
+    EXPECT_EQ(rs.value(QStringLiteral("DateEvenement")).toDateTime().date(), QDate(2027, 1, 15));
+    EXPECT_EQ(rs.value(QStringLiteral("DateCreationEvt")).toDateTime(), QDateTime(QDate(2026, 12, 17), QTime(0, 0)));
+    rs.MoveNext();
+    ASSERT_FALSE(rs.Eof());
+    EXPECT_EQ(rs.text(QStringLiteral("Utilisateur")), QStringLiteral("Marc"));
+    rs.MoveNext();
+    EXPECT_TRUE(rs.Eof());
+    rs.Close();
+    // Two contacts and two events written (a date the base cannot read is not counted).
+    EXPECT_EQ(b.ecrits, 2 + 2);
+}
+
+ORV_BOTH_ENGINES(ImportLignesCandidats);
