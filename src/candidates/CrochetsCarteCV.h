@@ -42,6 +42,9 @@ struct CrochetsCarteCV {
     std::function<void(const QString& adresse)> pageWeb;
     // Imports the web CV on display; the new CV number, 0 when none.
     std::function<qint64()> importerCVWeb;
+    // The card itself: candidate n shown again from its row, after the contact card's save
+    // renamed the candidate shown (name, first name, title).
+    std::function<void(qint64 numCV)> reafficherCarte;
 };
 
 CrochetsCarteCV& crochetsCarteCV();

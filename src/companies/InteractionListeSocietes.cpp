@@ -1,5 +1,6 @@
 #include "companies/InteractionListeSocietes.h"
 
+#include "shared/CommunicationWindows.h"
 #include "shared/FormProspectFields.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
@@ -203,6 +204,10 @@ void InteractionListeSocietes::clicNoeud(const QString& cle)
             menuCategorie();
         e_.MenuContextuelDemande = false;
     } else if (feuille) {
+        // A call in progress belongs to the company still shown: written before the number
+        // of the clicked one replaces it.
+        if (const auto& valider = communicationWindows().validerAppel)
+            valider();
         Database db = ctx_.base();
         if (db) {
             Recordset rs = db.openRecordset(QStringLiteral("select Num from Societes where RaisonSociale = ?"),

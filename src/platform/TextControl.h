@@ -163,6 +163,12 @@ public:
     // a merged cell back its single cells.
     bool tableMergeCells(int id, int row, int column, int rows, int columns);
     bool tableSplitCell(int id, int row, int column);
+    // Splits a table in two at a row: the rows from `row` on (above: the cut in front of it) or
+    // after it (below) move into a new table just under the first, an empty paragraph between
+    // them. Refused at the table's edge and when a merged cell spans the cut. Returns the new
+    // table's id, 0 when refused.
+    enum SplitWhere { SplitAbove = 1, SplitBelow = 2 };
+    int tableSplit(int id, int row, SplitWhere where);
     int tableRowSpan(int id, int row, int column) const;
     int tableColumnSpan(int id, int row, int column) const;
     // Row height in twips, 0 when the row takes the height of its text.

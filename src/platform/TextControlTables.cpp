@@ -146,6 +146,57 @@ bool TextControl::tableDelete(int id)
     return true;
 }
 
+int TextControl::tableSplit(int id, int row, SplitWhere where)
+{
+    QTextTable* t = tableById(document(), id);
+    if (!validCell(t, row, 0))
+        return 0;
+    const int coupe = where == SplitBelow ? row + 1 : row;
+    const int lignes = t->rows(), colonnes = t->columns();
+    if (coupe <= 0 || coupe >= lignes)
+        return 0;
+    for (int c = 0; c < colonnes; ++c)
+        if (t->cellAt(coupe, c).row() < coupe)
+            return 0;
+    const QList<int> widths = widthsOf(t);
+    const QList<int> heights = heightsOf(t);
+    const QList<int> used = tableIds();
+    int nouvel = 10;
+    while (used.contains(nouvel))
+        ++nouvel;
+
+    QTextCursor edit(document());
+    edit.beginEditBlock();
+    // The new table goes in front of the block that follows the first one, after an empty
+    // paragraph.
+    QTextCursor c(document());
+    c.setPosition(t->lastPosition() + 1);
+    c.insertBlock();
+    QTextTableFormat tf = t->format();
+    tf.setProperty(txprop::TableId, nouvel);
+    QTextTable* n = c.insertTable(lignes - coupe, colonnes, tf);
+    for (int r = coupe; r < lignes; ++r)
+        for (int col = 0; col < colonnes; ++col) {
+            const QTextTableCell src = t->cellAt(r, col);
+            if (src.row() != r || src.column() != col)
+                continue;
+            QTextCursor sel = src.firstCursorPosition();
+            sel.setPosition(src.lastCursorPosition().position(), QTextCursor::KeepAnchor);
+            QTextTableCell dst = n->cellAt(r - coupe, col);
+            dst.setFormat(src.format());
+            if (sel.hasSelection())
+                dst.firstCursorPosition().insertFragment(sel.selection());
+            if (src.rowSpan() > 1 || src.columnSpan() > 1)
+                n->mergeCells(r - coupe, col, src.rowSpan(), src.columnSpan());
+        }
+    t->removeRows(coupe, lignes - coupe);
+    store(t, widths, heights.mid(0, coupe));
+    store(n, widths, heights.mid(coupe));
+    edit.endEditBlock();
+    clampSelection();
+    return nouvel;
+}
+
 bool TextControl::tableMergeCells(int id, int row, int column, int rows, int columns)
 {
     QTextTable* t = tableById(document(), id);

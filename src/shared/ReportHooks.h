@@ -17,6 +17,9 @@ struct ReportHooks {
     // A program-built select statement under a title.
     std::function<void(const QString& titre, const QString& sql)> ImprimerRequete;
     std::function<void(qint32 numEvt)> ImprimerEvenement;
+    // Unloads the campaign statistics window when it is loaded: the campaign window calls it
+    // when another campaign is opened, so the next "Statistiques" computes that one.
+    std::function<void()> DechargerFormStatCom;
 };
 
 ReportHooks& reportHooks();

@@ -9,6 +9,8 @@
 #include "campaigns/ui/FormMailing.h"
 #include "database/SharedDatabase.h"
 #include "platform/TextControl.h"
+#include "platform/TextControlFormats.h"
+#include "platform/ui/TextControlView.h"
 #include "shared/Clock.h"
 #include "shared/ComposeWindow.h"
 #include "shared/FormProspectFields.h"
@@ -28,7 +30,11 @@
 #include <QMenu>
 #include <QPrinter>
 #include <QPointer>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextDocument>
+#include <QTextFrame>
+#include <QTextTable>
 #include <QToolBar>
 
 using namespace orv;
@@ -251,6 +257,92 @@ TEST_P(FenetreDocument, TemplateHandedToTheTemplateManager)
     EXPECT_EQ(ouvertures, 1);
     QTRY_VERIFY(garde.isNull() || !garde->isVisible());
     setTemplateManagerOpener(precedent);
+}
+
+// "Diviser tableau" cuts the table at the caret's row, above it or below it, into two tables one
+// paragraph apart, each keeping its cells; at the table's edge nothing changes.
+TEST_P(FenetreDocument, TableSplitAboveAndBelowTheCaretRow)
+{
+    FormEnvoiCourrier2* f = ouvrirFormEnvoiCourrier2();
+    platform::TextControl& tx = f->MyTX();
+    const int id = tx.tableInsert(4, 2);
+    ASSERT_GT(id, 0);
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 2; ++c)
+            tx.setTableCellText(id, r, c, QStringLiteral("L%1C%2").arg(r).arg(c));
+    tx.setTableColumnWidth(id, 0, 2000);
+    // The caret put in the first cell of a row, as a click there would.
+    const auto placer = [&](int id2, int ligne) {
+        QTextTable* t = nullptr;
+        for (QTextFrame* fr : tx.document()->rootFrame()->childFrames())
+            if (auto* tt = qobject_cast<QTextTable*>(fr); tt && tt->format().intProperty(platform::txprop::TableId) == id2)
+                t = tt;
+        ASSERT_NE(t, nullptr);
+        tx.setSelStart(t->cellAt(ligne, 0).firstPosition());
+    };
+    const auto choisir = [&](const char* nom) {
+        f->ShowMenu(QStringLiteral("Tableau"));
+        QAction* a = f->action(QString::fromLatin1(nom));
+        const bool actif = f->action(QStringLiteral("mSpliT"))->isEnabled();
+        f->menu(5)->hide();
+        if (actif)
+            a->trigger();
+        return actif;
+    };
+
+    // Below row 1: rows 2 and 3 go into a new table.
+    placer(id, 1);
+    ASSERT_TRUE(choisir("mSplitTabIUnder"));
+    QList<int> ids = tx.tableIds();
+    ASSERT_EQ(ids.size(), 2);
+    const int bas = ids.at(1);
+    EXPECT_NE(bas, id);
+    EXPECT_EQ(tx.tableRows(id), 2);
+    EXPECT_EQ(tx.tableRows(bas), 2);
+    EXPECT_EQ(tx.tableCellText(id, 1, 1), u"L1C1");
+    EXPECT_EQ(tx.tableCellText(bas, 0, 0), u"L2C0");
+    EXPECT_EQ(tx.tableCellText(bas, 1, 1), u"L3C1");
+    EXPECT_EQ(tx.tableColumnWidth(bas, 0), 2000) << "the new table keeps the widths";
+
+    // Above row 1 of the first table: its row 0 stays alone.
+    placer(id, 1);
+    ASSERT_TRUE(choisir("mSplitTabAbove"));
+    ids = tx.tableIds();
+    ASSERT_EQ(ids.size(), 3);
+    EXPECT_EQ(tx.tableRows(id), 1);
+    EXPECT_EQ(tx.tableCellText(id, 0, 0), u"L0C0");
+    EXPECT_EQ(tx.tableCellText(ids.at(1), 0, 0), u"L1C0");
+
+    // A table of one row: the sub-menu is greyed. Above the first row of a table: refused.
+    placer(id, 0);
+    EXPECT_FALSE(choisir("mSplitTabAbove"));
+    EXPECT_EQ(tx.tableSplit(bas, 0, platform::TextControl::SplitAbove), 0);
+    EXPECT_EQ(tx.tableSplit(bas, 1, platform::TextControl::SplitBelow), 0);
+    EXPECT_EQ(tx.tableIds().size(), 3);
+}
+
+// "Saut de page" replaces the selection with a break and scrolls the view to the new page.
+TEST_P(FenetreDocument, PageBreakReplacesTheSelectionAndScrollsToTheNewPage)
+{
+    FormEnvoiCourrier2* f = ouvrirFormEnvoiCourrier2();
+    f->resize(1000, 600);
+    platform::TextControl& tx = f->MyTX();
+    QString lignes;
+    for (int i = 0; i < 80; ++i)
+        lignes += QStringLiteral("Ligne %1\n").arg(i);
+    tx.setSelText(lignes + QStringLiteral("A effacer"));
+    f->vue()->refresh();
+    tx.setSelStart(lignes.size());
+    tx.setSelLength(9);
+    f->vue()->verticalScrollBar()->setValue(0);  // the user looking at the top
+    const int pages = tx.currentPages();
+    f->ShowMenu(QStringLiteral("Insertion"));
+    QAction* saut = f->action(QStringLiteral("mInsBreak"));
+    f->menuAffiche()->hide();
+    saut->trigger();
+    EXPECT_EQ(tx.currentPages(), pages + 1);
+    EXPECT_FALSE(tx.text().contains(QStringLiteral("A effacer")));
+    EXPECT_GT(f->vue()->verticalScrollBar()->value(), 0) << "the view went down to the new page";
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, FenetreDocument, ::testing::Values(Engine::SQLite), test::engineParamName);

@@ -10,7 +10,15 @@
 #include "campaigns/ListeCampagnes.h"
 #include "campaigns/TextesCampagne.h"
 #include "campaigns/ui/FormMailing.h"
+#include "companies/FenetresSocietes.h"
+#include "companies/ListeSocietes.h"
+#include "companies/ui/FormFiltre.h"
 #include "database/SharedDatabase.h"
+#include "shared/FormMailingFields.h"
+#include "shared/ReportHooks.h"
+#include "shared/TreeNodes.h"
+#include "shared/ui/CandidateCard.h"
+#include "shell/ui/Navigation.h"
 #include "shared/Clock.h"
 #include "shared/ComposeWindow.h"
 #include "shared/MessageBox.h"
@@ -474,6 +482,106 @@ TEST_P(FenetreCampagnes, WordProcessingLettersOneJobEachAndStop)
     FormMailing::imprimerLettre() = {};
     EXPECT_EQ(lettres, (QStringList{QStringLiteral("Lettre pour Roux"), QStringLiteral("Lettre pour Lenoir")}))
         << "one job per letter; the stop ends the letters before the third";
+}
+
+
+// "Statistiques" opens the statistics window on the fields of the campaign shown; opening any
+// node of the list unloads it first, so the next click computes the new campaign.
+TEST_P(FenetreCampagnes, StatisticsReadTheCampaignShownAndAnotherCampaignUnloadsThem)
+{
+    struct Lu {
+        QString num, type, date, nb;
+    };
+    std::vector<Lu> lus;
+    int decharges = 0;
+    enregistrerFenetre(QStringLiteral("FormStatCom"), [&lus] {
+        const ProgramState& st = state();
+        lus.push_back({st.fieldText(fields::FormMailing::NumCampagne), st.fieldText(fields::FormMailing::TypeCampagne),
+                       st.fieldText(fields::FormMailing::DateCampagne), st.fieldText(fields::FormMailing::NbDestinataires)});
+    });
+    reportHooks().DechargerFormStatCom = [&decharges] { ++decharges; };
+    struct Nettoyage {
+        ~Nettoyage()
+        {
+            enregistrerFenetre(QStringLiteral("FormStatCom"), {});
+            reportHooks().DechargerFormStatCom = {};
+        }
+    } nettoyage;
+
+    FormMailing* f = ouvrirFormMailing(zone);
+    ASSERT_TRUE(f->Statistiques()->isEnabled());
+    clic(f->imageMenu(0));
+    basculer(f->liste(), QStringLiteral("PROSPECTS"));
+    clicModele(f->Modele(), QStringLiteral("Relance"));
+    clic(f->ImageSave());
+    const QString ref = texte(f, "NumCampagne");
+    const qint64 num = nombreEnTete(ref);
+    clic(f->Statistiques());
+    ASSERT_EQ(lus.size(), 1u);
+    EXPECT_EQ(lus[0].num, ref);
+    EXPECT_EQ(lus[0].type, u"Mailing");
+    EXPECT_EQ(lus[0].date, texte(f, "DateCampagne"));
+    EXPECT_TRUE(lus[0].date.startsWith(QStringLiteral("31/01/2027"))) << lus[0].date.toStdString();
+    EXPECT_EQ(lus[0].nb, u"2");
+    EXPECT_EQ(decharges, 0);
+
+    // A new SMS campaign set up: its own, still empty, fields are what a click reads.
+    clic(f->imageMenu(3));
+    clic(f->Statistiques());
+    ASSERT_EQ(lus.size(), 2u);
+    EXPECT_EQ(lus[1].type, u"SMS");
+    EXPECT_TRUE(lus[1].num.isEmpty());
+
+    // A date node reads no campaign but still unloads the window; the campaign node too.
+    clicNoeud(f->TreeView1(), QStringLiteral("31/01/2027"));
+    EXPECT_EQ(decharges, 1);
+    clicNoeud(f->TreeView1(), cleNoeudCampagne(num));
+    EXPECT_EQ(decharges, 2);
+    clic(f->Statistiques());
+    ASSERT_EQ(lus.size(), 3u);
+    EXPECT_EQ(lus[2].num, ref);
+    EXPECT_EQ(lus[2].nb, u"2");
+}
+
+// Without the statistics window in the program the button is greyed and a click does nothing.
+TEST_P(FenetreCampagnes, StatisticsButtonGreyedWithoutTheWindow)
+{
+    FormMailing* f = ouvrirFormMailing(zone);
+    EXPECT_FALSE(f->Statistiques()->isEnabled());
+    clic(f->Statistiques());
+    EXPECT_TRUE(f->isVisible());
+}
+
+// Brought to the front, the screen turns the filter window shown to the campaign list and
+// closes the candidate information card.
+TEST_P(FenetreCampagnes, ActivationTurnsTheFilterToCampaignsAndClosesTheCandidateCard)
+{
+    MemoryTreeNodes arbre{true};
+    ListeSocietes liste{arbre};
+    ContexteListe ctx{liste};
+    FormFiltre* filtre = ouvrirFormFiltre(ctx);
+    ASSERT_NE(filtre, nullptr);
+    FormFiltre::CMailing() = false;
+    filtre->setQuelleListe(QStringLiteral("0"));
+    filtre->show();
+    state().setSetting(QStringLiteral("Infobulles"), QStringLiteral("0"));
+    AfficherInfoCandidat(500, 2400, 0, QStringLiteral("Durand Léa - Infirmière - 4"));
+    ASSERT_NE(currentCandidateCard(), nullptr);
+
+    ouvrirFormMailing(zone);
+    EXPECT_TRUE(FormFiltre::CMailing());
+    EXPECT_EQ(filtre->QuelleListe(), u"1");
+    EXPECT_EQ(currentCandidateCard(), nullptr);
+
+    // Hidden, the filter window keeps its mode.
+    filtre->hide();
+    FormFiltre::CMailing() = false;
+    filtre->setQuelleListe(QStringLiteral("0"));
+    ouvrirFormMailing(zone);
+    EXPECT_FALSE(FormFiltre::CMailing());
+    EXPECT_EQ(filtre->QuelleListe(), u"0");
+    filtre->close();
+    FormFiltre::CMailing() = false;
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, FenetreCampagnes, ::testing::Values(Engine::SQLite), test::engineParamName);

@@ -147,6 +147,48 @@ TEST_P(FormContactTest, LoadsTypesRulesAndSaves)
     EXPECT_TRUE(affiches.contains(soc));
 }
 
+// The contact of the candidate shown on the candidate screen renamed: the CV row follows and
+// the candidate card is shown again from it; another candidate's card is left alone.
+TEST_P(FormContactTest, RenamingTheShownCandidatesContactRefreshesTheCandidateCard)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Nom, Prenom) values (?, 'ROY', 'Anne')"), {soc}));
+    const qint32 n = qint32(db.lastInsertId());
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into CV (Nom, Prenom, Fonction, NumSoc) values ('ROY', 'Anne', '', ?)"), {soc}));
+    const qint64 cv = db.lastInsertId();
+    QList<qint64> reaffiches;
+    crochetsCarteCV().reafficherCarte = [&reaffiches](qint64 num) { reaffiches << num; };
+    struct Nettoyage {
+        ~Nettoyage() { crochetsCarteCV().reafficherCarte = {}; }
+    } nettoyage;
+    state().setField(QStringLiteral("FormCV.Visible"), true);
+    state().setField(QStringLiteral("FormCV.Num"), QString::number(cv));
+    struct Cas {
+        QString numContactCarte;
+        bool reaffiche;
+    };
+    for (const Cas& c : {Cas{QString::number(n + 1000), false}, Cas{QString::number(n), true}}) {
+        reaffiches.clear();
+        state().setField(QStringLiteral("FormCV.NumContact"), c.numContactCarte);
+        FormContact* f = ouvrir(QString::number(n));
+        ASSERT_TRUE(f);
+        taper(f, QStringLiteral("Nom"), c.reaffiche ? QStringLiteral("MARTIN") : QStringLiteral("DURAND"));
+        QTest::mouseClick(f->BoutonOrv2(), Qt::LeftButton);
+        QApplication::processEvents();
+        if (c.reaffiche) {
+            EXPECT_EQ(reaffiches, QList<qint64>{cv});
+            EXPECT_EQ(db.scalar(QStringLiteral("select Nom from CV where Num = ?"), {cv}).toString(), u"MARTIN");
+        } else {
+            EXPECT_TRUE(reaffiches.isEmpty());
+            EXPECT_EQ(db.scalar(QStringLiteral("select Nom from CV where Num = ?"), {cv}).toString(), u"ROY");
+        }
+        if (FormContact* g = formContact()) {
+            g->close();
+            QApplication::processEvents();
+            delete g;
+        }
+    }
+}
+
 TEST_P(FormContactTest, NewContactTitleGuessAndRefusedSaveKeepsTheCard)
 {
     FormContact* f = ouvrir(QString());
@@ -315,6 +357,44 @@ TEST_P(FormContactTest, DepartmentPickListAndClose)
     EXPECT_FALSE(f->isVisible());
     EXPECT_FALSE(FormVisible(QStringLiteral("FormContact")));
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Contacts")).toInt(), 0);
+}
+
+// The department list stays while the pointer moves over it and goes when it moves on the
+// card's background; a section caption shows the hint picture, which goes when reached.
+TEST_P(FormContactTest, PointerMovesHideTheDepartmentListAndShowTheHint)
+{
+    FormContact* f = ouvrir(QString());
+    ASSERT_TRUE(f);
+    QListWidget* l = f->ListeServices();
+    QTest::mouseClick(f->Image2(), Qt::LeftButton);
+    ASSERT_TRUE(l->isVisible());
+    QTest::mouseMove(l->viewport(), l->viewport()->rect().center());
+    QTest::mouseMove(f->champ(QStringLiteral("Nom")), QPoint(5, 5));
+    EXPECT_TRUE(l->isVisible()) << "over the list or a field the list stays";
+    QPoint fond(-1, -1);
+    for (int y = 1; y < f->height() && fond.x() < 0; y += 2)
+        for (int x = 1; x < f->width(); x += 2)
+            if (!f->childAt(x, y)) {
+                fond = QPoint(x, y);
+                break;
+            }
+    ASSERT_GE(fond.x(), 0) << "the card has some background";
+    QTest::mouseMove(f, fond);
+    EXPECT_FALSE(l->isVisible());
+
+    QLabel* image1 = f->Image1();
+    EXPECT_FALSE(image1->isVisible());
+    for (const QString& legende : {QStringLiteral("Sur le net"), QStringLiteral("Saisie rapide")}) {
+        QLabel* cible = nullptr;
+        for (QLabel* c : f->findChildren<QLabel*>())
+            if (c->text() == legende)
+                cible = c;
+        ASSERT_NE(cible, nullptr) << legende.toStdString();
+        QTest::mouseMove(cible, QPoint(3, 3));
+        EXPECT_TRUE(image1->isVisible()) << legende.toStdString();
+        QTest::mouseMove(image1, image1->rect().center());
+        EXPECT_FALSE(image1->isVisible()) << legende.toStdString();
+    }
 }
 
 TEST_P(FormContactTest, FollowUpTreeClicksMenuAndQuickEntry)

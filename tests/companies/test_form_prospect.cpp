@@ -10,6 +10,7 @@
 #include "companies/ui/PagesProspect.h"
 #include "companies/ui/PanneauSocietes.h"
 #include "database/SharedDatabase.h"
+#include "shared/CommunicationWindows.h"
 #include "shared/CompanyScreen.h"
 #include "shared/FormProspectFields.h"
 #include "shared/MessageBox.h"
@@ -361,6 +362,25 @@ TEST_F(ProspectTest, ColonneDeCartesGlisseEtRevient)
     form->PlusDeCartes_Click();
     EXPECT_EQ(frame->y(), twipsToPixels(3870));
     EXPECT_EQ(bas, twipsToPixels(3800));
+}
+
+// A call window left open is validated on the company it was about, before the clicked
+// company replaces it on the screen.
+TEST_F(ProspectTest, UnAppelEnCoursEstValideSurLaSocieteAfficheeAvantLaSuivante)
+{
+    QStringList numerosVus;
+    communicationWindows().validerAppel = [&numerosVus] { numerosVus << state().fieldText(F::Num); };
+    struct Nettoyage {
+        ~Nettoyage() { communicationWindows().validerAppel = {}; }
+    } nettoyage;
+    cliquerSociete(dupont);
+    ASSERT_FALSE(numerosVus.isEmpty());
+    EXPECT_NE(numerosVus.first(), QString::number(dupont));
+    numerosVus.clear();
+    cliquerSociete(lausanne);
+    ASSERT_FALSE(numerosVus.isEmpty());
+    EXPECT_EQ(numerosVus.first(), QString::number(dupont)) << "validated while the first company is shown";
+    EXPECT_EQ(state().fieldText(F::Num), QString::number(lausanne));
 }
 
 TEST_F(ProspectTest, LesAutresFenetresAffichentUneSociete)

@@ -62,6 +62,7 @@ public:
     QToolBar* TBMenuTx() const { return TBMenuTx_; }
     QToolBar* TbTX() const { return TbTX_; }
     QMenu* menu(int i) const { return menus_[i]; }
+    platform::TextControlView* vue() const { return vue_; }
     QAction* action(const QString& nom) const;
     QMenu* menuAffiche() const { return menuAffiche_; }
 
@@ -87,6 +88,7 @@ private:
     void ActualiserMenuEdition();
     void ActualiserMenuTableau();
     void basculerMarques();
+    void sautDePage();
     void allerEnTete();
     void modifierModele();
 

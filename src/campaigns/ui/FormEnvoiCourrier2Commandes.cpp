@@ -7,6 +7,7 @@
 #include "platform/ui/TextEditorChrome.h"
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
+#include "shared/Twips.h"
 #include "shared/ui/KeyedTree.h"
 #include "templates/ui/FormInsertHyperlink.h"
 #include "templates/ui/FormNewModeles.h"
@@ -23,6 +24,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QTextTable>
+#include <QScrollBar>
 #include <QToolBar>
 
 namespace orv::campagnes {
@@ -168,7 +170,7 @@ void FormEnvoiCourrier2::construireCommandes()
         d.exec();
     });
     insertion->addSeparator();
-    entree(insertion, "mInsBreak", QStringLiteral("Saut de page"), [this] { tx_->insertPageBreak(); });
+    entree(insertion, "mInsBreak", QStringLiteral("Saut de page"), [this] { sautDePage(); });
 
     QMenu* mef = menus_[4] = new QMenu(QStringLiteral("Mise en forme"), this);
     entree(mef, "mMEFChar", QStringLiteral("Caractères..."), [v] { TextEditorChrome::fontDialog(v); });
@@ -229,6 +231,12 @@ void FormEnvoiCourrier2::construireCommandes()
     });
     entree(table, "mSplitCell", QStringLiteral("Diviser"),
            [tx] { tx->tableSplitCell(tx->tableAtInputPos(), tx->tableRowAtInputPos(), tx->tableColumnAtInputPos()); });
+    QMenu* diviser = table->addMenu(QStringLiteral("Diviser tableau"));
+    diviser->menuAction()->setObjectName(QStringLiteral("mSpliT"));
+    entree(diviser, "mSplitTabAbove", QStringLiteral("Au-dessus"),
+           [tx] { tx->tableSplit(tx->tableAtInputPos(), tx->tableRowAtInputPos(), TextControl::SplitAbove); });
+    entree(diviser, "mSplitTabIUnder", QStringLiteral("Au-dessous"),
+           [tx] { tx->tableSplit(tx->tableAtInputPos(), tx->tableRowAtInputPos(), TextControl::SplitBelow); });
     QAction* grille = entree(table, "mShowGrid", QStringLiteral("Afficher lignes"), [v] {
         QTextCursor c = v->textCursor();
         if (QTextTable* t = c.currentTable()) {
@@ -297,8 +305,26 @@ void FormEnvoiCourrier2::ActualiserMenuTableau()
                             "mDelRows", "mSelectT", "mSelTable", "mSelRow", "mSelCell", "mMergeCell", "mSplitCell",
                             "mTabProp"})
         action(QString::fromLatin1(nom))->setEnabled(dansTableau);
+    // A table of one row has nothing to split.
+    action(QStringLiteral("mSpliT"))->setEnabled(dansTableau && tx_->tableRows(tx_->tableAtInputPos()) > 1);
     QTextTable* t = vue_->textCursor().currentTable();
     action(QStringLiteral("mShowGrid"))->setChecked(t && t->format().border() > 0);
+}
+
+// The break replaces the selection; the view then scrolls down so that the new page's first
+// line shows near its top, a centimetre below the edge.
+void FormEnvoiCourrier2::sautDePage()
+{
+    if (tx_->selLength() > 0)
+        tx_->setSelText(QString());
+    tx_->insertPageBreak();
+    vue_->refresh();
+    QTextCursor c(vue_->document());
+    c.setPosition(std::clamp(tx_->selStart(), 0, vue_->document()->characterCount() - 1));
+    const int haut = vue_->cursorRect(c).top();
+    const int marge = twipsToPixels(567) * vue_->zoom() / 100;
+    QScrollBar* barre = vue_->verticalScrollBar();
+    barre->setValue(barre->value() + haut - marge);
 }
 
 void FormEnvoiCourrier2::basculerMarques()

@@ -23,6 +23,7 @@
 #include "shared/CompanyScreen.h"
 #include "shared/Dialing.h"
 #include "shared/Footer.h"
+#include "shared/FormMailingFields.h"
 #include "shared/FormProspectFields.h"
 #include "shared/Helpers.h"
 #include "shared/HtmlText.h"
@@ -30,9 +31,11 @@
 #include "shared/MessageBox.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/ReportHooks.h"
 #include "shared/TextForms.h"
 #include "shared/Twips.h"
 #include "shared/ui/BoutonOrv.h"
+#include "shared/ui/CandidateCard.h"
 #include "shared/ui/FramedPanels.h"
 #include "shared/ui/KeyedTree.h"
 #include "templates/Modele.h"
@@ -299,7 +302,8 @@ void FormMailing::construire()
     ImageStop_ = new BoutonOrv(QStringLiteral("Arrêter ou suspendre"), cadre6->corps());
     ImageStop_->setObjectName(QStringLiteral("ImageStop"));
     Statistiques_ = new BoutonOrv(QStringLiteral("Statistiques"), cadre6->corps());
-    Statistiques_->setEnabled(false);  // the statistics window belongs to the statistics screens
+    Statistiques_->setObjectName(QStringLiteral("Statistiques"));
+    Statistiques_->setEnabled(fenetreEnregistree(QStringLiteral("FormStatCom")));
     Supprimer_ = new BoutonOrv(QStringLiteral("Supprimer"), cadre6->corps());
     Supprimer_->setObjectName(QStringLiteral("Supprimer"));
     for (BoutonOrv* b : {ImageSave_, ImageStart_, ImageStop_, Statistiques_, Supprimer_}) {
@@ -311,6 +315,8 @@ void FormMailing::construire()
     ImageStop_->setToolTip(QStringLiteral("Arrêter ou suspendre"));
     connect(ImageStop_, &BoutonOrv::Click, this, &FormMailing::arreter);
     connect(Supprimer_, &BoutonOrv::Click, this, &FormMailing::supprimer);
+    // The statistics window belongs to the statistics module; without it the button does nothing.
+    connect(Statistiques_, &BoutonOrv::Click, this, [] { ouvrirFenetre(QStringLiteral("FormStatCom")); });
     auto* liens = new QGridLayout;
     Action1_ = lien(QStringLiteral("Paramètres d'envois des Emails"), cadre6->corps());
     Action2_ = lien(QStringLiteral("Paramètres de téléphonie"), cadre6->corps());
@@ -350,6 +356,24 @@ void FormMailing::construire()
 }
 
 QLineEdit* FormMailing::champ(const QString& nom) const { return findChild<QLineEdit*>(nom); }
+
+void FormMailing::Form_Activate()
+{
+    // The filter window open beside the screen serves the campaign's recipient list.
+    if (FormFiltre* filtre = formFiltre(); filtre && filtre->isVisible()) {
+        FormFiltre::CMailing() = true;
+        filtre->setQuelleListe(QStringLiteral("1"));
+        filtre->raise();
+    }
+    FermerInfoCandidat();
+}
+
+bool FormMailing::event(QEvent* e)
+{
+    if (e->type() == QEvent::WindowActivate && isVisible())
+        Form_Activate();
+    return QWidget::event(e);
+}
 
 void FormMailing::showEvent(QShowEvent* e)
 {
@@ -423,6 +447,12 @@ void FormMailing::afficher()
     NbDestinataires_->setText(c_.NbDestinataires);
     NbRealise_->setText(c_.NbRealise);
     NumCampagne_->setText(c_.NumCampagne);
+    // What the statistics window reads of the campaign shown.
+    ProgramState& st = state();
+    st.setField(fields::FormMailing::NumCampagne, c_.NumCampagne);
+    st.setField(fields::FormMailing::TypeCampagne, c_.TypeCampagne);
+    st.setField(fields::FormMailing::DateCampagne, DateCampagne_->text());
+    st.setField(fields::FormMailing::NbDestinataires, c_.NbDestinataires);
     if (Sujet_->text() != c_.Sujet)
         Sujet_->setText(c_.Sujet);
 }
@@ -543,6 +573,9 @@ void FormMailing::ouvrirCampagne(const QString& cle)
 {
     if (cle.isEmpty() || runEnCours_)
         return;
+    // The statistics shown were those of the previous campaign.
+    if (reportHooks().DechargerFormStatCom)
+        reportHooks().DechargerFormStatCom();
     montrerExpediteur(false);
     Label1_->hide();
     Database db = OuvrirBase();
@@ -1000,6 +1033,7 @@ FormMailing* ouvrirFormMailing(QWidget* zone)
     if (FormMailing* f = instanceMailing()) {
         f->show();
         f->raise();
+        f->Form_Activate();
         return f;
     }
     if (!zone) {
@@ -1014,6 +1048,7 @@ FormMailing* ouvrirFormMailing(QWidget* zone)
     instanceMailing() = f;
     f->show();
     f->raise();
+    f->Form_Activate();
     return f;
 }
 

@@ -51,6 +51,9 @@ public:
     void InitListe();
     void InitListeModeles();
     void InitListeCampagnes();
+    // Activation of the screen: the filter window shown comes forward in campaign mode and
+    // the candidate information card closes.
+    void Form_Activate();
     // The body edited in the compose window, taken back.
     void setNewHTML(const QString& codeHTML);
 
@@ -98,6 +101,7 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 

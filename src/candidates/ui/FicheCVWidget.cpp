@@ -163,6 +163,7 @@ FicheCVWidget::FicheCVWidget(FormCV* form, QWidget* parent) : QWidget(parent), f
 
     FormCV::crochets().AfficherItem = [this](qint64 n) { AfficherItem(n); };
     FormCV::crochets().EnregistrerAutresInfos = [this] { testerChangement(); };
+    crochetsCarteCV().reafficherCarte = [this](qint64 n) { AfficherItem(n); };
     installerCVWeb();
     MergeWindowHooks& m = mergeWindows();
     m.afficherImageCV = [this] { AfficherImageCV(); };
@@ -203,6 +204,7 @@ FicheCVWidget::~FicheCVWidget()
     FormCV::crochets().AfficherItem = {};
     FormCV::crochets().EnregistrerAutresInfos = {};
     crochetsCarteCV().importerCVWeb = {};
+    crochetsCarteCV().reafficherCarte = {};
     MergeWindowHooks& m = mergeWindows();
     m.afficherImageCV = {};
     m.getTxHtml = {};

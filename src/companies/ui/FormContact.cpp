@@ -44,6 +44,7 @@
 #include <QPointer>
 #include <QUrl>
 #include <QPushButton>
+#include <QStyle>
 #include <QHBoxLayout>
 
 namespace orv {
@@ -85,6 +86,8 @@ FormContact::FormContact(QWidget* parent) : QWidget(parent, Qt::Window)
         auto* libelle = new QLabel(QString::fromUtf8(l.libelle), this);
         if (ligne == 0)
             libelleTitre_ = libelle;
+        if (ligne >= 8)  // "Autres informations", "Saisie rapide": section captions
+            legendes_ << libelle;
         grille->addWidget(libelle, ligne, 0);
         grille->addWidget(boite(QString::fromLatin1(l.nom)), ligne, 1);
         ++ligne;
@@ -120,17 +123,20 @@ FormContact::FormContact(QWidget* parent) : QWidget(parent, Qt::Window)
     services_ = new QListWidget(this);
     services_->setObjectName(QStringLiteral("ListeServices"));
     services_->addItems(listeServices());
-    services_->setWindowFlags(Qt::Popup);
+    // A list over the card, not a pop-up: the pointer moving on the card's background hides it.
     services_->hide();
+    services_->installEventFilter(this);
+    setMouseTracking(true);
     connect(image2_, &QPushButton::clicked, this, [this] {
         if (services_->isVisible()) {
             services_->hide();
             return;
         }
         QLineEdit* service = champ(QStringLiteral("Service"));
-        services_->move(service->mapToGlobal(QPoint(0, service->height())));
+        services_->move(service->mapTo(this, QPoint(0, service->height())));
         services_->resize(service->width(), pixels(2600));
         services_->show();
+        services_->raise();
         services_->setFocus();
     });
     connect(services_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
@@ -170,6 +176,19 @@ FormContact::FormContact(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(supprimer, &QAction::triggered, this, &FormContact::MenuSupprimerPhoto_Click);
     photo_->installEventFilter(this);
     label2_->installEventFilter(this);
+    legendes_ << legendeLiens_;
+    // A hint shown while the pointer is over a section caption, gone when it reaches it.
+    image1_ = new QLabel(this);
+    image1_->setObjectName(QStringLiteral("Image1"));
+    image1_->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxInformation).pixmap(pixels(480)));
+    image1_->setToolTip(QStringLiteral("Cliquez sur les légendes soulignées pour agir"));
+    image1_->setMouseTracking(true);
+    image1_->installEventFilter(this);
+    image1_->hide();
+    for (QLabel* l : legendes_) {
+        l->setMouseTracking(true);
+        l->installEventFilter(this);
+    }
     menuVcard_ = new QMenu(this);
     menuVcard_->setObjectName(QStringLiteral("MenuVcard"));
     QAction* ouvrir = menuVcard_->addAction(QStringLiteral("Ouvrir au format VCard"));
@@ -212,6 +231,9 @@ FormContact::FormContact(QWidget* parent) : QWidget(parent, Qt::Window)
     auto* legendeSuivi = new QLabel(QStringLiteral("Actions et évènements de suivi concernant ce contact"), this);
     legendeSuivi->setObjectName(QStringLiteral("LegendeSuivi"));
     legendeSuivi->setWordWrap(true);
+    legendes_ << legendeSuivi;
+    legendeSuivi->setMouseTracking(true);
+    legendeSuivi->installEventFilter(this);
     grille->addWidget(legendeSuivi, 0, 4);
     suivi_ = new KeyedTree(this);
     suivi_->setObjectName(QStringLiteral("ListeSuivi"));
@@ -450,6 +472,9 @@ void FormContact::BoutonOrv2_Click()
     }
     if (state().fieldText(FPC::Num) == c.NumSoc)
         callCompanyScreen(companyScreen().AfficherItem, numSoc);
+    // The candidate card shows the new name and title at once.
+    if (r.cvMisAJour && crochetsCarteCV().reafficherCarte)
+        crochetsCarteCV().reafficherCarte(ctx.cvNum.toLongLong());
     close();
 }
 
@@ -477,8 +502,29 @@ void FormContact::ImageMenu_Click(int index)
     appelerFenetre(fenetresSocietes().FormAppelTel, c.Telephone + QStringLiteral("\r\n") + c.Mobile);
 }
 
+void FormContact::mouseMoveEvent(QMouseEvent* e)
+{
+    // Only the card's own background: a control under the pointer keeps the list.
+    if (services_->isVisible() && !childAt(e->position().toPoint()))
+        services_->hide();
+    QWidget::mouseMoveEvent(e);
+}
+
 bool FormContact::eventFilter(QObject* o, QEvent* e)
 {
+    if (e->type() == QEvent::FocusOut && o == services_)
+        services_->hide();
+    if (e->type() == QEvent::MouseMove) {
+        if (o == image1_) {
+            image1_->hide();
+        } else if (auto* l = qobject_cast<QLabel*>(o); l && legendes_.contains(l) && !image1_->isVisible()) {
+            const QPoint coin = l->mapTo(this, QPoint(l->width(), 0));
+            image1_->adjustSize();
+            image1_->move(qMin(coin.x() + pixels(60), width() - image1_->width()), coin.y());
+            image1_->show();
+            image1_->raise();
+        }
+    }
     if (e->type() == QEvent::MouseButtonPress && (o == photo_ || o == label2_))
         Photo_MouseDown(static_cast<QMouseEvent*>(e)->button(), o == label2_);
     if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {

@@ -38,6 +38,7 @@ public:
     QMenu* MenuVcard() const { return menuVcard_; }
     QMenu* MenuPhoto() const { return menuPhoto_; }
     QPushButton* Fermer() const { return fermer_; }
+    QLabel* Image1() const { return image1_; }
     // The department picture and its pick list.
     QPushButton* Image2() const { return image2_; }
     QListWidget* ListeServices() const { return services_; }
@@ -87,6 +88,7 @@ protected:
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     bool eventFilter(QObject* o, QEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
 
 private:
     QLineEdit* boite(const QString& nom);
@@ -109,6 +111,10 @@ private:
     QPushButton* fermer_ = nullptr;
     QPushButton* image2_ = nullptr;
     QListWidget* services_ = nullptr;
+    // The section captions ("Saisie rapide", the follow-up's, "Autres informations",
+    // "Sur le net") and the hint picture they show.
+    QList<QLabel*> legendes_;
+    QLabel* image1_ = nullptr;
     void montrerIcones();
     void montrerTitre(bool oui);
     QLabel* libelleTitre_ = nullptr;

@@ -1,4 +1,5 @@
 #include "companies/ui/FormProspect.h"
+#include "shared/CommunicationWindows.h"
 
 #include "companies/ChampsSociete.h"
 #include "companies/CommandesCarte.h"
@@ -969,6 +970,10 @@ void FormProspect::viderCarte()
 
 void FormProspect::AfficherItem(qint32 n)
 {
+    // A call in progress on the company shown is written before the read of another one
+    // replaces the card's fields.
+    if (const auto& valider = communicationWindows().validerAppel)
+        valider();
     const quint64 generation = ++generation_;
     // The guards of a display taken over are cleared: the new one starts clean.
     survolEnCours_ = false;

@@ -2,6 +2,7 @@
 
 #include "database/SharedDatabase.h"
 #include "shared/FormMailingFields.h"
+#include "shared/ReportHooks.h"
 #include "shared/ProgramState.h"
 #include "shared/Twips.h"
 #include "shell/ui/Navigation.h"
@@ -166,6 +167,10 @@ void dechargerFormStatCom()
         f->close();
 }
 
-void installFormStatCom() { enregistrerFenetre(QStringLiteral("FormStatCom"), [] { ouvrirFormStatCom(); }); }
+void installFormStatCom()
+{
+    enregistrerFenetre(QStringLiteral("FormStatCom"), [] { ouvrirFormStatCom(); });
+    reportHooks().DechargerFormStatCom = [] { dechargerFormStatCom(); };
+}
 
 }
