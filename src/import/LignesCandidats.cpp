@@ -1,6 +1,7 @@
 #include "import/LignesCandidats.h"
 
 #include "database/Schema.h"
+#include "import/RangsImport.h"
 #include "shared/Clock.h"
 #include "shared/MessageBox.h"
 #include "shared/Montant.h"
@@ -50,19 +51,6 @@ QMap<QString, QVariant> rangNeufCandidats(const TableSpec& t)
     return r;
 }
 
-bool videCandidats(const QVariant& v)
-{
-    return v.isNull() || v.toString().isEmpty();
-}
-
-// A text the column can hold (a longer one leaves the field as it was).
-void poserCandidats(QMap<QString, QVariant>& r, const ColumnSpec& c, const QString& v)
-{
-    if (c.kind == ColumnKind::Text && v.size() > (c.width > 0 ? c.width : kDefaultTextWidth))
-        return;
-    r[c.name] = v;
-}
-
 // A whole number as the base converts a text: the whole text must be a number.
 QVariant entierCandidats(const QString& v)
 {
@@ -78,21 +66,6 @@ QVariant entierCandidats(const QString& v)
 QDateTime minuitCandidats(const QDate& d)
 {
     return QDateTime(d, QTime(0, 0));
-}
-
-qint64 insererCandidats(Database& db, const QString& table, const QMap<QString, QVariant>& r, bool* ok)
-{
-    QStringList cols, marques;
-    QVariantList valeurs;
-    for (auto it = r.cbegin(); it != r.cend(); ++it) {
-        cols << it.key();
-        marques << QStringLiteral("?");
-        valeurs << it.value();
-    }
-    *ok = db.execute(QStringLiteral("Insert into ") + table + QStringLiteral(" (") + cols.join(QStringLiteral(", "))
-                         + QStringLiteral(") values (") + marques.join(QStringLiteral(", ")) + u')',
-                     valeurs);
-    return *ok ? db.lastInsertId() : -1;
 }
 
 // Event columns compare their target as the map holds it.
@@ -221,10 +194,10 @@ void BlocsLignesImport::cvClasseur(Database& db, const DefinitionImport& def, co
             const QVariant courant = r.value(c.name);
             // Numbers (0) and dates of a new row are not empty texts: only the update option
             // writes them.
-            const bool vide = estTexteCandidats(c) ? videCandidats(courant) : false;
+            const bool vide = estTexteCandidats(c) ? valeurVide(courant) : false;
             if (vide || maj) {
                 if (estTexteCandidats(c)) {
-                    poserCandidats(r, c, NomPropre(v));
+                    poserTexteRang(r, c, NomPropre(v));
                 } else if (c.kind == ColumnKind::DateTime) {
                     const QDate d = QDate::fromString(v.trimmed().left(10), QStringLiteral("dd/MM/yyyy"));
                     r[c.name] = d.isValid() ? QVariant(minuitCandidats(d)) : QVariant();
@@ -248,10 +221,10 @@ void BlocsLignesImport::cvClasseur(Database& db, const DefinitionImport& def, co
         else if (cible == u"CONTENUCV")
             r[QStringLiteral("ContenuCV")] = contenuCVEncadre(v);
     }
-    if (videCandidats(r.value(QStringLiteral("ContenuCV"))))
+    if (valeurVide(r.value(QStringLiteral("ContenuCV"))))
         r[QStringLiteral("ContenuCV")] = r.value(QStringLiteral("Fonction")).toString() + QStringLiteral("||||||||");
     r[QStringLiteral("NumSoc")] = societes.numSoc;
-    if (videCandidats(r.value(QStringLiteral("StatutCV"))) && !def.categorie.isEmpty())
+    if (valeurVide(r.value(QStringLiteral("StatutCV"))) && !def.categorie.isEmpty())
         r[QStringLiteral("StatutCV")] = def.categorie.left(50);
     if (societes.numContact > 0)
         r[QStringLiteral("NumContact")] = societes.numContact;
@@ -267,7 +240,7 @@ void BlocsLignesImport::cvClasseur(Database& db, const DefinitionImport& def, co
                    valeurs);
     } else {
         bool ok = false;
-        insererCandidats(db, QStringLiteral("CV"), r, &ok);
+        insererRang(db, QStringLiteral("CV"), r, &ok);
     }
 }
 
@@ -286,7 +259,7 @@ void BlocsLignesImport::cvTexte(Database& db, const DefinitionImport& def, const
                 continue;
             const QString p = NomPropre(v);
             if (estTexteCandidats(c)) {
-                poserCandidats(r, c, p);
+                poserTexteRang(r, c, p);
             } else if (c.kind == ColumnKind::DateTime) {
                 const QDateTime d = dateImport(p);
                 if (d.isValid() && !p.contains(u'.') && p.contains(u'/'))
@@ -303,7 +276,7 @@ void BlocsLignesImport::cvTexte(Database& db, const DefinitionImport& def, const
     r[QStringLiteral("NumContact")] = societes.numContact;
     r[QStringLiteral("StatutCV")] = QStringLiteral("Candidats sans CV");
     bool ok = false;
-    insererCandidats(db, QStringLiteral("CV"), r, &ok);
+    insererRang(db, QStringLiteral("CV"), r, &ok);
 }
 
 void BlocsLignesImport::financeLigne(Database& db, const DefinitionImport& def, const LigneImport& ligne,

@@ -1,6 +1,7 @@
 #include "import/LignesSocietes.h"
 
 #include "database/Schema.h"
+#include "import/RangsImport.h"
 #include "shared/Clock.h"
 #include "shared/Helpers.h"
 #include "shared/Phone.h"
@@ -54,42 +55,14 @@ const ColumnSpec* colonneLignes(const TableSpec& t, const QString& cible)
     return nullptr;
 }
 
-bool videLignes(const QVariant& v)
-{
-    return v.isNull() || v.toString().isEmpty();
-}
-
-// A text the column takes: a longer one leaves the field as it was.
-void poserTexteLignes(QMap<QString, QVariant>& r, const ColumnSpec& c, const QString& v)
-{
-    if (c.kind == ColumnKind::Text && v.size() > (c.width > 0 ? c.width : kDefaultTextWidth))
-        return;
-    r[c.name] = v;
-}
-
 // Copies the value into the text field named like the target when that field is empty.
 void copierParNomLignes(QMap<QString, QVariant>& r, const TableSpec& t, const QString& cible, const QString& v)
 {
     const ColumnSpec* c = colonneLignes(t, cible);
     if (!c || c->name == u"Num" || (c->kind != ColumnKind::Text && c->kind != ColumnKind::LongText))
         return;
-    if (videLignes(r.value(c->name)))
-        poserTexteLignes(r, *c, v);
-}
-
-qint64 insererLignes(Database& db, const QString& table, const QMap<QString, QVariant>& r, bool* ok)
-{
-    QStringList cols, marques;
-    QVariantList valeurs;
-    for (auto it = r.cbegin(); it != r.cend(); ++it) {
-        cols << it.key();
-        marques << QStringLiteral("?");
-        valeurs << it.value();
-    }
-    *ok = db.execute(QStringLiteral("Insert into ") + table + QStringLiteral(" (") + cols.join(QStringLiteral(", "))
-                         + QStringLiteral(") values (") + marques.join(QStringLiteral(", ")) + u')',
-                     valeurs);
-    return *ok ? db.lastInsertId() : -1;
+    if (valeurVide(r.value(c->name)))
+        poserTexteRang(r, *c, v);
 }
 
 QString telephoneDepuisNombreLignes(const QString& v)
@@ -118,9 +91,9 @@ QMap<QString, QVariant> contactLignes(const DefinitionImport& def, const LigneIm
         if (cible == u"TITRE")
             titre = v;
         else if (cible == u"EMAIL CONTACT")
-            poserTexteLignes(r, *colonneLignes(t, QStringLiteral("Email")), v);
+            poserTexteRang(r, *colonneLignes(t, QStringLiteral("Email")), v);
         else if (cible == u"LIGNE DIRECTE")
-            poserTexteLignes(r, *colonneLignes(t, QStringLiteral("Telephone")), telephoneDepuisNombreLignes(v));
+            poserTexteRang(r, *colonneLignes(t, QStringLiteral("Telephone")), telephoneDepuisNombreLignes(v));
     }
     return r;
 }
@@ -277,11 +250,11 @@ ResultatLigne BlocsSocietes::ligneTexte(Database& db, const DefinitionImport& de
         QString titre;
         QMap<QString, QVariant> c = contactLignes(def, ligne, true, titre);
         c[QStringLiteral("NumSoc")] = numSoc;
-        if (videLignes(c.value(QStringLiteral("Nom"))) && LigneImport::porte(def, u"NOMCONTACT"))
-            poserTexteLignes(c, *findColumnSpec(u"Contacts", u"Nom"), ligne.valeur(def, u"NOMCONTACT"));
+        if (valeurVide(c.value(QStringLiteral("Nom"))) && LigneImport::porte(def, u"NOMCONTACT"))
+            poserTexteRang(c, *findColumnSpec(u"Contacts", u"Nom"), ligne.valeur(def, u"NOMCONTACT"));
         finirContactLignes(c, titre);
         bool ok = false;
-        numContact = insererLignes(db, QStringLiteral("Contacts"), c, &ok);
+        numContact = insererRang(db, QStringLiteral("Contacts"), c, &ok);
         res.ok = ok;
         res.ecrits = ok ? 1 : 0;
         return res;
@@ -303,7 +276,7 @@ ResultatLigne BlocsSocietes::ligneTexte(Database& db, const DefinitionImport& de
             v = FormaterTelephone(v, 1);
         if (cible == u"CP VILLE") {
             s[QStringLiteral("CP")] = v.left(5);
-            poserTexteLignes(s, *colonneLignes(ts, QStringLiteral("Ville")), v.mid(5));
+            poserTexteRang(s, *colonneLignes(ts, QStringLiteral("Ville")), v.mid(5));
         }
         QString sansGuillemets = v;
         sansGuillemets.remove(u'"');
@@ -321,8 +294,8 @@ ResultatLigne BlocsSocietes::ligneTexte(Database& db, const DefinitionImport& de
         const qsizetype at = emailValeur.indexOf(u'@');
         nomContact = NomPropre(NormaliserMajuscules(at >= 0 ? emailValeur.left(at) : emailValeur));
     }
-    if (videLignes(s.value(QStringLiteral("NomContact"))))
-        poserTexteLignes(s, *colonneLignes(ts, QStringLiteral("NomContact")), nomContact);
+    if (valeurVide(s.value(QStringLiteral("NomContact"))))
+        poserTexteRang(s, *colonneLignes(ts, QStringLiteral("NomContact")), nomContact);
     s[QStringLiteral("RaisonSociale")] = nom.left(50);
     if (nomContact.isEmpty())
         nomContact = l.valeur(def, u"NOMCONTACT");
@@ -333,15 +306,15 @@ ResultatLigne BlocsSocietes::ligneTexte(Database& db, const DefinitionImport& de
     if (s.value(QStringLiteral("Adresse2")).toString() == s.value(QStringLiteral("Adresse1")).toString())
         s[QStringLiteral("Adresse2")] = QString();
     const QString emailSociete = s.value(QStringLiteral("Email")).toString();
-    if (!SocieteDepuisEmail(emailSociete).isEmpty() && videLignes(s.value(QStringLiteral("SiteWeb"))))
-        poserTexteLignes(s, *colonneLignes(ts, QStringLiteral("SiteWeb")),
+    if (!SocieteDepuisEmail(emailSociete).isEmpty() && valeurVide(s.value(QStringLiteral("SiteWeb"))))
+        poserTexteRang(s, *colonneLignes(ts, QStringLiteral("SiteWeb")),
                          QStringLiteral("www.") + emailSociete.mid(emailSociete.indexOf(u'@') + 1));
     if (!def.categorie.isEmpty())
         s[QStringLiteral("Categorie")] = def.categorie.left(50);
     if (FormVisible(kLignesAssistant) && def.modeCandidats)
         s[QStringLiteral("Categorie")] = QStringLiteral("CANDIDATS");
     bool ok = false;
-    numSoc = insererLignes(db, QStringLiteral("Societes"), s, &ok);
+    numSoc = insererRang(db, QStringLiteral("Societes"), s, &ok);
     if (!ok) {
         // No contact is linked to a company that was not written.
         res.ok = false;
@@ -354,11 +327,11 @@ ResultatLigne BlocsSocietes::ligneTexte(Database& db, const DefinitionImport& de
     QMap<QString, QVariant> c = contactLignes(def, l, false, titre);
     QString nomPropre = nomContact;
     nomPropre.remove(u'"');
-    poserTexteLignes(c, *findColumnSpec(u"Contacts", u"Nom"), nomPropre);
-    poserTexteLignes(c, *findColumnSpec(u"Contacts", u"Prenom"), l.valeur(def, u"PRENOM"));
+    poserTexteRang(c, *findColumnSpec(u"Contacts", u"Nom"), nomPropre);
+    poserTexteRang(c, *findColumnSpec(u"Contacts", u"Prenom"), l.valeur(def, u"PRENOM"));
     c[QStringLiteral("NumSoc")] = numSoc;
     finirContactLignes(c, titre);
-    numContact = insererLignes(db, QStringLiteral("Contacts"), c, &ok);
+    numContact = insererRang(db, QStringLiteral("Contacts"), c, &ok);
     res.ok = ok;
     res.ecrits = ok ? 1 : 0;
     contactCreeAvecSociete = ok;
@@ -545,17 +518,17 @@ ResultatLigne BlocsSocietes::ligneClasseur(Database& db, const DefinitionImport&
             if (cible == u"TITRE")
                 titre = v;
             else if (cible == u"LIGNE DIRECTE")
-                poserTexteLignes(c, *colonneLignes(tc, QStringLiteral("Telephone")), v);
+                poserTexteRang(c, *colonneLignes(tc, QStringLiteral("Telephone")), v);
             else if (cible == u"EMAIL CONTACT")
-                poserTexteLignes(c, *colonneLignes(tc, QStringLiteral("Email")), v);
+                poserTexteRang(c, *colonneLignes(tc, QStringLiteral("Email")), v);
         }
         c[QStringLiteral("NumSoc")] = numSoc;
-        poserTexteLignes(c, *colonneLignes(tc, QStringLiteral("Nom")), nomContact);
-        poserTexteLignes(c, *colonneLignes(tc, QStringLiteral("Prenom")), prenom);
-        if (videLignes(c.value(QStringLiteral("Nom"))) && LigneImport::porte(def, u"NOMCONTACT"))
-            poserTexteLignes(c, *colonneLignes(tc, QStringLiteral("Nom")), ligne.valeur(def, u"NOMCONTACT"));
+        poserTexteRang(c, *colonneLignes(tc, QStringLiteral("Nom")), nomContact);
+        poserTexteRang(c, *colonneLignes(tc, QStringLiteral("Prenom")), prenom);
+        if (valeurVide(c.value(QStringLiteral("Nom"))) && LigneImport::porte(def, u"NOMCONTACT"))
+            poserTexteRang(c, *colonneLignes(tc, QStringLiteral("Nom")), ligne.valeur(def, u"NOMCONTACT"));
         finirContactLignes(c, titre);
-        numContact = insererLignes(db, QStringLiteral("Contacts"), c, &ok);
+        numContact = insererRang(db, QStringLiteral("Contacts"), c, &ok);
         res.ok = ok;
         res.ecrits = ok ? 1 : 0;
         return res;
@@ -577,22 +550,22 @@ ResultatLigne BlocsSocietes::ligneClasseur(Database& db, const DefinitionImport&
         if (estTelephoneLignes(cible))
             v = FormaterTelephone(v, 1);
         if (cible == u"CP VILLE") {
-            poserTexteLignes(s, *colonneLignes(ts, QStringLiteral("CP")), v.left(5));
-            poserTexteLignes(s, *colonneLignes(ts, QStringLiteral("Ville")), v.mid(5));
+            poserTexteRang(s, *colonneLignes(ts, QStringLiteral("CP")), v.left(5));
+            poserTexteRang(s, *colonneLignes(ts, QStringLiteral("Ville")), v.mid(5));
         }
         if (const ColumnSpec* c = colonneLignes(ts, cible); c && c->name != u"Num") {
             if (c->kind == ColumnKind::DateTime) {
-                if (videLignes(s.value(c->name)) || maj) {
+                if (valeurVide(s.value(c->name)) || maj) {
                     s[c->name] = dateLignesClasseur(v);
                     dateCreation = dateCreation || (c->name == u"DateCreation" && !v.trimmed().isEmpty());
                 }
             } else if (c->kind == ColumnKind::Text || c->kind == ColumnKind::LongText) {
-                if (videLignes(s.value(c->name)) || maj) {
+                if (valeurVide(s.value(c->name)) || maj) {
                     QString t = v;
                     t.remove(u'"');
                     if (cible == u"FREE1" || cible == u"FREE2" || cible == u"FREE3")
                         t = t.left(50);
-                    poserTexteLignes(s, *c, t);
+                    poserTexteRang(s, *c, t);
                 }
             }
         }
@@ -613,8 +586,8 @@ ResultatLigne BlocsSocietes::ligneClasseur(Database& db, const DefinitionImport&
         const qsizetype at = emailLigne.indexOf(u'@');
         nomContact = NomPropre(NormaliserMajuscules(at >= 0 ? emailLigne.left(at) : emailLigne));
     }
-    if (videLignes(s.value(QStringLiteral("NomContact"))))
-        poserTexteLignes(s, *colonneLignes(ts, QStringLiteral("NomContact")), nomContact);
+    if (valeurVide(s.value(QStringLiteral("NomContact"))))
+        poserTexteRang(s, *colonneLignes(ts, QStringLiteral("NomContact")), nomContact);
     s[QStringLiteral("RaisonSociale")] = nom.left(50);
     if (nomContact.isEmpty())
         nomContact = l.valeur(def, u"NOMCONTACT");
@@ -625,8 +598,8 @@ ResultatLigne BlocsSocietes::ligneClasseur(Database& db, const DefinitionImport&
     if (s.value(QStringLiteral("Adresse2")).toString() == s.value(QStringLiteral("Adresse1")).toString())
         s[QStringLiteral("Adresse2")] = QString();
     const QString emailSociete = s.value(QStringLiteral("Email")).toString();
-    if (!SocieteDepuisEmail(emailSociete).isEmpty() && videLignes(s.value(QStringLiteral("SiteWeb"))))
-        poserTexteLignes(s, *colonneLignes(ts, QStringLiteral("SiteWeb")),
+    if (!SocieteDepuisEmail(emailSociete).isEmpty() && valeurVide(s.value(QStringLiteral("SiteWeb"))))
+        poserTexteRang(s, *colonneLignes(ts, QStringLiteral("SiteWeb")),
                          QStringLiteral("http://www.") + emailSociete.mid(emailSociete.indexOf(u'@') + 1));
     if (FormVisible(kLignesAssistant) && def.modeCandidats)
         s[QStringLiteral("Categorie")] = QStringLiteral("CANDIDATS");
@@ -635,7 +608,7 @@ ResultatLigne BlocsSocietes::ligneClasseur(Database& db, const DefinitionImport&
             return echec();
         numSoc = trouve;
     } else {
-        numSoc = insererLignes(db, QStringLiteral("Societes"), s, &ok);
+        numSoc = insererRang(db, QStringLiteral("Societes"), s, &ok);
         if (!ok)
             return echec();  // no contact is linked to a company that was not written
         res.societesCreees << numSoc;
@@ -671,25 +644,25 @@ ResultatLigne BlocsSocietes::ligneClasseur(Database& db, const DefinitionImport&
         const QString v = l.valeurColonne(col);
         if (const ColumnSpec* cs = colonneLignes(tc, cible);
             cs && cs->name != u"Num" && (cs->kind == ColumnKind::Text || cs->kind == ColumnKind::LongText)
-            && (videLignes(c.value(cs->name)) || maj))
-            poserTexteLignes(c, *cs, NomPropre(v));
+            && (valeurVide(c.value(cs->name)) || maj))
+            poserTexteRang(c, *cs, NomPropre(v));
         if (cible == u"TITRE")
             titre = v;
         else if (cible == u"EMAIL CONTACT")
-            poserTexteLignes(c, *colonneLignes(tc, QStringLiteral("Email")), v);
+            poserTexteRang(c, *colonneLignes(tc, QStringLiteral("Email")), v);
         else if (cible == u"LIGNE DIRECTE")
-            poserTexteLignes(c, *colonneLignes(tc, QStringLiteral("Telephone")), telephoneDepuisNombreLignes(v));
+            poserTexteRang(c, *colonneLignes(tc, QStringLiteral("Telephone")), telephoneDepuisNombreLignes(v));
     }
     finirContactLignes(c, titre);
-    poserTexteLignes(c, *colonneLignes(tc, QStringLiteral("Nom")), nomContact);
-    poserTexteLignes(c, *colonneLignes(tc, QStringLiteral("Prenom")), prenom);
+    poserTexteRang(c, *colonneLignes(tc, QStringLiteral("Nom")), nomContact);
+    poserTexteRang(c, *colonneLignes(tc, QStringLiteral("Prenom")), prenom);
     c[QStringLiteral("NumSoc")] = numSoc;
     if (contactTrouve > 0) {
         if (!ecrireRangLignes(db, QStringLiteral("Contacts"), contactTrouve, c))
             return echec();
         numContact = contactTrouve;
     } else {
-        numContact = insererLignes(db, QStringLiteral("Contacts"), c, &ok);
+        numContact = insererRang(db, QStringLiteral("Contacts"), c, &ok);
         if (!ok)
             return echec();
     }

@@ -1,0 +1,39 @@
+#pragma once
+// Row helpers the import's row blocks share: a row is a column name → value map written by one
+// bound INSERT.
+#include "database/Database.h"
+#include "database/Schema.h"
+
+#include <QMap>
+#include <QStringList>
+#include <QVariant>
+
+namespace orv::import {
+
+inline bool valeurVide(const QVariant& v) { return v.isNull() || v.toString().isEmpty(); }
+
+// A text the column can hold; a longer one leaves the field as it was.
+inline void poserTexteRang(QMap<QString, QVariant>& r, const ColumnSpec& c, const QString& v)
+{
+    if (c.kind == ColumnKind::Text && v.size() > (c.width > 0 ? c.width : kDefaultTextWidth))
+        return;
+    r[c.name] = v;
+}
+
+// Inserts the row (column names come from the schema, values are bound); its new key, or -1.
+inline qint64 insererRang(Database& db, const QString& table, const QMap<QString, QVariant>& r, bool* ok)
+{
+    QStringList cols, marques;
+    QVariantList valeurs;
+    for (auto it = r.cbegin(); it != r.cend(); ++it) {
+        cols << it.key();
+        marques << QStringLiteral("?");
+        valeurs << it.value();
+    }
+    *ok = db.execute(QStringLiteral("Insert into ") + table + QStringLiteral(" (") + cols.join(QStringLiteral(", "))
+                         + QStringLiteral(") values (") + marques.join(QStringLiteral(", ")) + u')',
+                     valeurs);
+    return *ok ? db.lastInsertId() : -1;
+}
+
+}  // namespace orv::import
