@@ -45,6 +45,11 @@ set(ORV_UNITY_MODULES platform shared database users shell events cvanalysis doc
 function(orv_use_unity target name)
   if(ORV_UNITY AND name IN_LIST ORV_UNITY_MODULES)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    # A test fixture in an anonymous namespace is "declared in another file" once its file is
+    # included by the unity file; GCC then warns for every TEST_F. The fixture is still local.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
+    endif()
   endif()
 endfunction()
 
@@ -94,10 +99,9 @@ function(orv_module_tests name)
   endif()
   orv_use_unity(test_${name} ${name})
   # The test programs' own code is GoogleTest macros and set-up, whose time goes to the code under
-  # test; at -O1 they compile in half the time of -O2/-O3 (the libraries they test keep theirs).
-  if(NOT CMAKE_BUILD_TYPE STREQUAL "Debug")
-    target_compile_options(test_${name} PRIVATE -O1)
-  endif()
+  # test: unoptimised, they compile in a third of the time of -O2/-O3 (the libraries they test
+  # keep their optimisation).
+  target_compile_options(test_${name} PRIVATE -O0)
   target_compile_definitions(test_${name} PRIVATE ORV_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
   # Listing a test program starts Qt; on a loaded machine that can take longer than the default 5 s.
   gtest_discover_tests(test_${name}
