@@ -4,6 +4,7 @@
 // a place, a sector and an education level, each matched from `Matching` until the candidate
 // list holds its first page.
 //   bench_vacancies_matching --benchmark_report_aggregates_only=true
+#include "BaseRechercheCV.h"
 #include "candidates/FiltreCV.h"
 #include "candidates/ListeCV.h"
 #include "cvanalysis/NormaliserTermes.h"
@@ -28,113 +29,7 @@ using namespace orv;
 
 namespace {
 
-int nombreCV()
-{
-    const int n = qEnvironmentVariableIntValue("ORV_BENCH_CVS");
-    return n > 0 ? n : 100000;
-}
-
-QString dossierBase(int n) { return QDir::tempPath() + QStringLiteral("/orv-bench-cvsearch-") + QString::number(n); }
-
-// The generator of the CV search benchmark, kept identical so both reuse one base.
-QStringList vocabulaire(int n, quint32 graine)
-{
-    static const char lettres[] = "BCDFGHJKLMNPRTVW";
-    QRandomGenerator rnd(graine);
-    QStringList out;
-    QSet<QString> vus;
-    while (out.size() < n) {
-        QString w;
-        const int len = 4 + int(rnd.bounded(5));
-        for (int i = 0; i < len; ++i)
-            w += QLatin1Char(lettres[rnd.bounded(16)]);
-        if (vus.contains(w) || NormaliserTermes(w, false) != w)
-            continue;
-        vus.insert(w);
-        out << w;
-    }
-    return out;
-}
-const QStringList& communs()
-{
-    static const QStringList v = vocabulaire(200, 7);
-    return v;
-}
-const QStringList& rares()
-{
-    static const QStringList v = vocabulaire(20000, 11);
-    return v;
-}
-QString texteCV(QRandomGenerator& rnd)
-{
-    QString t;
-    t.reserve(350 * 8);
-    for (int i = 0; i < 350; ++i) {
-        if (rnd.bounded(2) == 0) {
-            t += communs()[int(rnd.bounded(communs().size()))];
-        } else {
-            const double x = rnd.generateDouble();
-            t += rares()[int(x * x * x * (rares().size() - 1))];
-        }
-        t += QLatin1Char(' ');
-    }
-    return t;
-}
-void rangees(const std::vector<int>& nums, QStringList& out)
-{
-    QString r;
-    for (int n : nums) {
-        const QString s = QString::number(n);
-        if (r.isEmpty()) {
-            r = s;
-        } else if (r.size() < 250) {
-            r = (r + QLatin1Char(' ') + s).trimmed() + QLatin1Char(' ');
-        } else {
-            out << r;
-            r = s;
-        }
-    }
-    if (!r.isEmpty())
-        out << r;
-}
-Database base(int n)
-{
-    const QString dossier = dossierBase(n);
-    const QString fichier = dossier + QStringLiteral("/Lumacontact.dat");
-    const bool existe = QFile::exists(fichier);
-    QDir().mkpath(dossier + QStringLiteral("/PJ"));
-    SqliteTarget t;
-    t.path = fichier;
-    t.createIfMissing = true;
-    Database db = Database::sqlite(t);
-    if (!db.open())
-        return {};
-    if (existe)
-        return db;
-    QRandomGenerator rnd(42);
-    QHash<QString, std::vector<int>> index;
-    db.beginTransaction();
-    for (int i = 1; i <= n; ++i) {
-        const QString texte = texteCV(rnd);
-        db.execute(QStringLiteral("insert into CV (Num, NumSoc, NumContact, Nom, Prenom, StatutCV, ContenuCV) "
-                                  "values (?, ?, 0, ?, 'Prénom', 'Brouillon', ?)"),
-                   {i, i, QStringLiteral("NOM%1").arg(i), texte});
-        QSet<QStringView> vus;
-        for (QStringView w : QStringView(texte).split(u' ', Qt::SkipEmptyParts))
-            if (!vus.contains(w)) {
-                vus.insert(w);
-                index[w.toString()].push_back(i);
-            }
-    }
-    for (auto it = index.cbegin(); it != index.cend(); ++it) {
-        QStringList r;
-        rangees(it.value(), r);
-        for (const QString& x : r)
-            db.execute(QStringLiteral("insert into Lexique (Mot, NumCV) values (?, ?)"), {it.key(), x});
-    }
-    db.commit();
-    return db;
-}
+using namespace orv::bench;
 
 struct Contexte {
     Contexte() : db(base(nombreCV()))
