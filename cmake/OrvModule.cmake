@@ -41,7 +41,7 @@ endfunction()
 # tests likewise). Modules join the list once they build that way.
 option(ORV_UNITY "Unity builds of the modules of ORV_UNITY_MODULES" ON)
 set(ORV_UNITY_MODULES platform shared database users shell events cvanalysis documents mail pdftexter
-    agenda campaigns candidates companies google reports templates vacancies import)
+    agenda campaigns candidates companies google reports templates vacancies import processes)
 function(orv_use_unity target name)
   if(ORV_UNITY AND name IN_LIST ORV_UNITY_MODULES)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)

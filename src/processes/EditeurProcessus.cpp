@@ -11,12 +11,12 @@ namespace orv::processus {
 
 namespace {
 
-const QString kLabel = QStringLiteral("FormProcessus");
+const QString kLabelEditeur = QStringLiteral("FormProcessus");
 
 void erreur(const Database& db, const QString& quoi)
 {
     const DbError e = db.lastError();
-    JournaliserErreur(kLabel, e.number, quoi + QStringLiteral(" : ") + e.description);
+    JournaliserErreur(kLabelEditeur, e.number, quoi + QStringLiteral(" : ") + e.description);
 }
 
 QStringList colonne(const QString& sql, const QVariantList& valeurs = {})

@@ -30,9 +30,9 @@ namespace orv::processus {
 
 namespace {
 
-const QString kLabel = QStringLiteral("ExecuterTachesProcessus");
+const QString kLabelTaches = QStringLiteral("ExecuterTachesProcessus");
 
-CrochetsTaches crochetsParDefaut() { return {}; }
+CrochetsTaches crochetsTachesParDefaut() { return {}; }
 
 // One runner per base: an flock on a file beside the embedded base, or a named lock of the
 // server, held for the run and let go when it ends or the process dies.
@@ -117,9 +117,9 @@ QString titreContact(const QString& nomContact)
 
 namespace {
 
-class Execution {
+class ExecutionTaches {
 public:
-    explicit Execution(Database db) : db_(std::move(db)) {}
+    explicit ExecutionTaches(Database db) : db_(std::move(db)) {}
     FinExecution executer();
 
 private:
@@ -133,7 +133,7 @@ private:
     bool categorieChangee_ = false;
 };
 
-bool Execution::marquer(const Ligne& l, const QString& marque)
+bool ExecutionTaches::marquer(const Ligne& l, const QString& marque)
 {
     const QDateTime maintenant = Clock::now();
     const QString ligne = kCrLf + Traduire(marque) + u' ' + shortDateText(maintenant.date()) + u' '
@@ -141,12 +141,12 @@ bool Execution::marquer(const Ligne& l, const QString& marque)
     if (db_.execute(QStringLiteral("Update Evenements set Detail = Detail & ? where Num = ?"), {ligne, l.num}))
         return true;
     const DbError e = db_.lastError();
-    JournaliserErreur(kLabel, e.number, QStringLiteral("Marque de la tâche ") + QString::number(l.num) + QStringLiteral(" : ")
+    JournaliserErreur(kLabelTaches, e.number, QStringLiteral("Marque de la tâche ") + QString::number(l.num) + QStringLiteral(" : ")
                                             + e.description);
     return false;
 }
 
-bool Execution::email(const Ligne& l)
+bool ExecutionTaches::email(const Ligne& l)
 {
     const QString l4 = libelleTache(tache::EmailModele);
     const QString l7 = libelleTache(tache::EmailContactAO);
@@ -198,7 +198,7 @@ bool Execution::email(const Ligne& l)
     return true;
 }
 
-void Execution::categorie(const Ligne& l)
+void ExecutionTaches::categorie(const Ligne& l)
 {
     const QString l5 = libelleTache(tache::Categorie);
     if (!l.detail.contains(l5))
@@ -215,7 +215,7 @@ void Execution::categorie(const Ligne& l)
         state().setField(fields::FormProspect::Categorie, cat);
 }
 
-void Execution::impression(const Ligne& l)
+void ExecutionTaches::impression(const Ligne& l)
 {
     const QString l6 = libelleTache(tache::Impression);
     const qsizetype i = l.detail.indexOf(l6);
@@ -234,7 +234,7 @@ void Execution::impression(const Ligne& l)
     QFile::remove(fichier);
     FileError e;
     if (!EcrireFichier(fichier, page, 0, &e)) {
-        JournaliserErreur(kLabel, e.numero, e.description);
+        JournaliserErreur(kLabelTaches, e.numero, e.description);
         return;
     }
     // Without a printer, or a page not ready in time, the task stays pending for the next run.
@@ -242,7 +242,7 @@ void Execution::impression(const Ligne& l)
         marquer(l, kTacheExecutee);
 }
 
-FinExecution Execution::executer()
+FinExecution ExecutionTaches::executer()
 {
     const QDate aujourdhui = Clock::today();
     Recordset rs = db_.openRecordset(
@@ -253,7 +253,7 @@ FinExecution Execution::executer()
         ReadOnly);
     if (!rs.isOpen()) {
         const DbError e = db_.lastError();
-        JournaliserErreur(kLabel, e.number, e.description);
+        JournaliserErreur(kLabelTaches, e.number, e.description);
         return FinExecution::Erreur;
     }
     QList<Ligne> lignes;
@@ -290,7 +290,7 @@ FinExecution Execution::executer()
     return FinExecution::Terminee;
 }
 
-bool& enCours()
+bool& tachesEnCours()
 {
     static bool e = false;
     return e;
@@ -300,11 +300,11 @@ bool& enCours()
 
 CrochetsTaches& crochetsTaches()
 {
-    static CrochetsTaches c = crochetsParDefaut();
+    static CrochetsTaches c = crochetsTachesParDefaut();
     return c;
 }
 
-void reinitialiserCrochetsTaches() { crochetsTaches() = crochetsParDefaut(); }
+void reinitialiserCrochetsTaches() { crochetsTaches() = crochetsTachesParDefaut(); }
 
 QString fichierPageTache() { return QDir(platform::privateTempFolder()).filePath(QStringLiteral("TempDuranval.html")); }
 
@@ -312,7 +312,7 @@ FinExecution ExecuterTachesProcessus()
 {
     if (state().settingOn(QStringLiteral("NePasExecuterProcessus")))
         return FinExecution::Desactivee;
-    if (enCours())
+    if (tachesEnCours())
         return FinExecution::Occupee;
     Database db = OuvrirBase();
     if (!db)
@@ -320,13 +320,13 @@ FinExecution ExecuterTachesProcessus()
     VerrouTaches verrou(db);
     if (!verrou.tenu())
         return FinExecution::Occupee;
-    enCours() = true;
+    tachesEnCours() = true;
     struct Fin {
-        ~Fin() { enCours() = false; }
+        ~Fin() { tachesEnCours() = false; }
     } fin;
     if (state().isAuto())
         AjouterSuiviProcessus(QStringLiteral(" : processus exec taches"));
-    return Execution(db).executer();
+    return ExecutionTaches(db).executer();
 }
 
 }

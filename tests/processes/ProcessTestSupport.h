@@ -20,6 +20,15 @@
 
 namespace orv::test {
 
+// Empty task slots of a process definition, after the tasks a test writes.
+inline QString vides(int n)
+{
+    QString s;
+    for (int i = 0; i < n; ++i)
+        s += QStringLiteral(";-1;;|");
+    return s;
+}
+
 inline QDateTime at(int y, int mo, int d, int h = 0, int mi = 0, int s = 0)
 {
     return QDateTime(QDate(y, mo, d), QTime(h, mi, s));

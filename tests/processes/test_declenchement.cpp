@@ -15,14 +15,6 @@ using processus::libelleTache;
 
 namespace {
 
-QString vides(int n)
-{
-    QString s;
-    for (int i = 0; i < n; ++i)
-        s += QStringLiteral(";-1;;|");
-    return s;
-}
-
 class Firing : public ProcessTest {};
 
 TEST_P(Firing, RunEventNumberedByItsOwnKeyAndAnniversaryOffsets)

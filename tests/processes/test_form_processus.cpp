@@ -49,14 +49,6 @@ void taper(QLineEdit* e, const QString& texte)
     QTest::keyClicks(e, texte);
 }
 
-QString vides(int n)
-{
-    QString s;
-    for (int i = 0; i < n; ++i)
-        s += QStringLiteral(";-1;;|");
-    return s;
-}
-
 class Editor : public ProcessTest {
 protected:
     void SetUp() override
