@@ -9,6 +9,8 @@ namespace orv {
 struct ShellServices {
     std::function<void()> verifierAlertes;                       // VerifierAlertes
     std::function<void(const QString& filtre)> rafraichirCandidats;  // FormCV.Filtre + InitListeCV
+    // FormCV.Filtre, then the grouping option `tri` of FormCV.Tri selected, which rebuilds the list.
+    std::function<void(const QString& filtre, int tri)> rafraichirCandidatsTri;
     std::function<void()> fermerPopupAlerte;                     // the alert popup, on icon clicks
     std::function<void()> supervision;   // caption "Supervision": mail picked up and walked now
     std::function<void()> rechargerEvenements;  // recurring and collective events, after a change of base

@@ -333,6 +333,17 @@ TEST_F(EcranCV, TheDefaultGroupingComesFromTheSetting)
     }
 }
 
+TEST_F(EcranCV, ChoosingAGroupingFromOutsideChecksItsButtonAndRebuildsTheList)
+{
+    candidat(QStringLiteral("Martin"), QStringLiteral("Disponible"));
+    montrer();
+    form->liste().etat().Filtre = QStringLiteral("  where Nom = 'Personne'");
+    form->choisirTri(4);
+    EXPECT_EQ(form->liste().etat().TriCV, 4);
+    EXPECT_TRUE(form->findChild<QRadioButton*>(QStringLiteral("Tri4"))->isChecked());
+    EXPECT_FALSE(form->findChild<QRadioButton*>(QStringLiteral("Tri1"))->isChecked());
+}
+
 TEST_F(EcranCV, Screenshot)
 {
     const QString out = qEnvironmentVariable("ORV_SCREENSHOT_DIR");

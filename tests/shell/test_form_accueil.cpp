@@ -47,7 +47,9 @@ protected:
         installFormAccueil();
         enregistrerFenetre(QStringLiteral("FormJourCalendrier"), [this] { ++jour; });
         enregistrerFenetre(QStringLiteral("FormAssistImportSoc"), [this] { ++assistant; });
-        shellServices().rafraichirCandidats = [this](const QString& f) { filtres.append(f); };
+        shellServices().rafraichirCandidatsTri = [this](const QString& f, int tri) {
+            filtres.append(f + QStringLiteral(" | tri %1").arg(tri));
+        };
         shellServices().afficherParam = [this](int p) { pages.append(p); };
         shellServices().choisirSourceImportSoc = [this](int s) { sources.append(s); };
     }
@@ -118,7 +120,7 @@ TEST_F(FormAccueilTest, DashboardShowsTheUsersDayAndItsLinesAct)
     EXPECT_FALSE(page->navigateur());  // no guide on the dashboard
 
     cliquer(page->label2());
-    EXPECT_EQ(filtres, QStringList{QStringLiteral("  where DateIntegration >= Now() - 5")});
+    EXPECT_EQ(filtres, QStringList{QStringLiteral("  where DateIntegration >= Now() - 5 | tri 4")});
     cliquer(page->label6());
     EXPECT_EQ(jour, 1);
 

@@ -435,6 +435,12 @@ void FormCV::construire()
     setCarte(fiche);
 }
 
+void FormCV::choisirTri(int index)
+{
+    TriBoutons_[index]->setChecked(true);
+    Tri_Click(index);
+}
+
 void FormCV::Tri_Click(int index)
 {
     if (vtridefEC_)
@@ -657,6 +663,12 @@ void installFormCV()
         if (FormCV* f = formCV()) {
             f->liste().etat().Filtre = filtre;
             f->InitListeCV();
+        }
+    };
+    shellServices().rafraichirCandidatsTri = [](const QString& filtre, int tri) {
+        if (FormCV* f = formCV(); f && tri >= 0 && tri < 5) {
+            f->liste().etat().Filtre = filtre;
+            f->choisirTri(tri);
         }
     };
 }

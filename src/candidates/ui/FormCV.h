@@ -96,6 +96,8 @@ public:
     void ToutAfficher_Click();
     void MenuChampCat_Click(int index);
     void AppliquerTriDefaut();
+    // Selects a grouping option as a click on it would, and rebuilds the list.
+    void choisirTri(int index);
     // The statuses in use, read once until a rebuild empties them.
     void gelisteStatutCV();
     // Paging of a criteria search: 0 first page, 1 and 2 next page.

@@ -569,8 +569,9 @@ bool FormAccueil::eventFilter(QObject* o, QEvent* e)
     if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
         if (o == label2_) {
             label2_->setCursor(Qt::WaitCursor);
-            if (shellServices().rafraichirCandidats)
-                shellServices().rafraichirCandidats(QStringLiteral("  where DateIntegration >= Now() - 5"));
+            // The new candidates, grouped by their date ("Date" is the fourth grouping).
+            if (shellServices().rafraichirCandidatsTri)
+                shellServices().rafraichirCandidatsTri(QStringLiteral("  where DateIntegration >= Now() - 5"), 4);
             label2_->setCursor(Qt::PointingHandCursor);
             return true;
         }
