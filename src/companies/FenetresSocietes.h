@@ -55,8 +55,9 @@ struct FenetresSocietes {
         bool focusSujet = false;
     };
     std::function<void(const Message&)> FormEnvoiMail2;
-    // Phone-call window: the text the numbers are picked from.
-    std::function<void(const QString& texte)> FormAppelTel;
+    // Phone-call window: the name of the person called (a null text leaves the window's name as
+    // it is) and the text the numbers are picked from.
+    std::function<void(const QString& nom, const QString& texte)> FormAppelTel;
     // New blank document of the template editor (company, contact, candidate, template,
     // vacancy, file name).
     std::function<void(qint32, qint32, qint32, const QString&, qint32, const QString&)> GenerateNewEmptyDoc;

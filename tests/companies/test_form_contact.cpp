@@ -325,10 +325,13 @@ TEST_P(FormContactTest, IconsFollowTheFieldsAndPrepareMailAndCall)
                                           "(?, 'ROY', '', '0611223344', 'roy@x.fr')"),
                            {soc}));
     const qint32 n = qint32(db.lastInsertId());
-    QString destinataire, appel;
+    QString destinataire, appel, appele;
     composeWindow() = {};
     composeWindow().ouvrir = [&](const ComposeFields& c) { destinataire = c.Destinataire.value_or(QString()); };
-    fenetresSocietes().FormAppelTel = [&](const QString& t) { appel = t; };
+    fenetresSocietes().FormAppelTel = [&](const QString& nom, const QString& t) {
+        appele = nom;
+        appel = t;
+    };
     FormContact* f = ouvrir(QString::number(n));
     ASSERT_TRUE(f);
     EXPECT_TRUE(f->ImageMenu(0)->isVisible());
@@ -340,6 +343,7 @@ TEST_P(FormContactTest, IconsFollowTheFieldsAndPrepareMailAndCall)
     fenetresSocietes().FormAppelTel = {};
     EXPECT_EQ(destinataire, QStringLiteral("ROY<roy@x.fr>"));
     EXPECT_TRUE(appel.startsWith(QLatin1String("\r\n+33"))) << appel.toStdString();
+    EXPECT_EQ(appele.trimmed(), QStringLiteral("ROY"));
 }
 
 TEST_P(FormContactTest, DepartmentPickListAndClose)
@@ -514,7 +518,7 @@ TEST_P(FormContactTest, PlusButtonsOpenTheEventCardAndTheContactMenu)
     eventViews() = {};
     eventViews().openNewEventCard = [&](const EventViewHooks::NewEventCard& c) { fiche = c; };
     QString appel;
-    fenetresSocietes().FormAppelTel = [&](const QString& t) { appel = t; };
+    fenetresSocietes().FormAppelTel = [&](const QString&, const QString& t) { appel = t; };
     state().setField(fields::FormProspect::Telephone, QStringLiteral("01 02 03 04 05"));
     state().setField(QStringLiteral("FormContact.NumSoc"), QString::number(beta));
     state().setField(QStringLiteral("FormContact.Num"), QString::number(n));

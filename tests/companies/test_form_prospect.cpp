@@ -61,7 +61,10 @@ protected:
         FormProspect::setAnimations(false);
         installFormProspect();
         fenetresSocietes().FormEnvoiMail2 = [this](const FenetresSocietes::Message& m) { mails << m.Destinataire; };
-        fenetresSocietes().FormAppelTel = [this](const QString& t) { appels << t; };
+        fenetresSocietes().FormAppelTel = [this](const QString& nom, const QString& t) {
+            appels << t;
+            appeles << nom;
+        };
         dupont = societe(QStringLiteral("Dupont & Fils"), QStringLiteral("CLIENTS"), QStringLiteral("75008"),
                          QStringLiteral("France"));
         const char* const noms[][3] = {{"Anne", "MARTIN", "anne.martin@dupont.fr"},
@@ -127,7 +130,7 @@ protected:
     Database db;
     FormProspect* form = nullptr;
     qint32 dupont = 0, lausanne = 0;
-    QStringList messages, mails, appels;
+    QStringList messages, mails, appels, appeles;
     MessageHandler precedent;
 };
 
@@ -229,6 +232,7 @@ TEST_F(ProspectTest, LesBoutonsDuBandeauAppellentLesFenetres)
     EXPECT_EQ(state().fieldText(F::NumContact), form->NomVcard(1)->toolTip());
     ASSERT_EQ(appels.size(), 1);
     EXPECT_TRUE(appels[0].contains(QStringLiteral("+33(0)6 39 98 12 34")));
+    EXPECT_EQ(appeles, QStringList{QStringLiteral("Anne MARTIN")});
 }
 
 TEST_F(ProspectTest, OngletsRefusesSansSocieteEtPanneauxEchanges)

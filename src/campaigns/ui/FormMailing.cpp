@@ -1089,7 +1089,9 @@ void installFormMailing()
             f->Ok_Click();
     };
     w.envoiSms = [](qint32 numContact) { ouvrirFormEnvoiSMS(numContact); };
-    fenetresSocietes().FormAppelTel = [](const QString& numeros) { communicationWindows().appelTel(QString(), numeros); };
+    fenetresSocietes().FormAppelTel = [](const QString& nom, const QString& numeros) {
+        communicationWindows().appelTel(nom, numeros);
+    };
     // The postal letter window: registered only, no window opens it.
     enregistrerFenetre(QStringLiteral("FormEnvoiCourrier"), [] { ouvrirFormEnvoiCourrier(); });
     enregistrerFenetre(QStringLiteral("FormEnvoiCourrier2"), [] { ouvrirFormEnvoiCourrier2(); });

@@ -499,7 +499,8 @@ void FormContact::ImageMenu_Click(int index)
         composeWindow().ouvrir(champs);
         return;
     }
-    appelerFenetre(fenetresSocietes().FormAppelTel, c.Telephone + QStringLiteral("\r\n") + c.Mobile);
+    appelerFenetre(fenetresSocietes().FormAppelTel, c.Prenom + QLatin1Char(' ') + c.Nom,
+                   c.Telephone + QStringLiteral("\r\n") + c.Mobile);
 }
 
 void FormContact::mouseMoveEvent(QMouseEvent* e)

@@ -259,7 +259,7 @@ void FormProspect::Boutons_MouseDown(int y)
         break;
     }
     case 3:
-        appelerFenetre(f.FormAppelTel, texte);
+        appelerFenetre(f.FormAppelTel, nom->text(), texte);
         break;
     case 4:
         state().setField(QStringLiteral("FormEnvoiSMS.NumContact"), state().fieldText(FPC::NumContact));
@@ -318,7 +318,7 @@ void FormProspect::menuCarte(int index, bool depuisNom, const QPoint& global)
         if (n == QLatin1String("MenuOuvrirContact")) {
             ouvrirContact(numContact);
         } else if (n == QLatin1String("MenuAppelerContact")) {
-            appelerFenetre(fs.FormAppelTel, texte);
+            appelerFenetre(fs.FormAppelTel, nomCarte, texte);
         } else if (n == QLatin1String("MenuContactEmail")) {
             FenetresSocietes::Message m;
             m.Destinataire = nomCarte + QStringLiteral("<") + emailDuDetail(texte).toLower() + QStringLiteral(">");
