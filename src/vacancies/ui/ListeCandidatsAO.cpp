@@ -132,17 +132,18 @@ ListeCandidatsAO::ListeCandidatsAO(FormAO* form)
 {
     setObjectName(QStringLiteral("CadreSelectionCandidats"));
     arbre_->setObjectName(QStringLiteral("ListeCandidats"));
-    auto* l = new QVBoxLayout(this);
+    // The tree, and beside it the magnifier.
+    auto* l = new QHBoxLayout(this);
     l->setContentsMargins(6, 4, 6, 6);
-    auto* haut = new QHBoxLayout;
     loupe_ = new QPushButton(style()->standardIcon(QStyle::SP_FileDialogContentsView), QString(), this);
     loupe_->setObjectName(QStringLiteral("LoupeCV"));
     loupe_->setFlat(true);
     loupe_->setToolTip(QStringLiteral("Les candidats dont l'historique cite ce poste"));
-    haut->addStretch(1);
-    haut->addWidget(loupe_);
-    l->addLayout(haut);
     l->addWidget(arbre_, 1);
+    auto* cote = new QVBoxLayout;
+    cote->addWidget(loupe_);
+    cote->addStretch(1);
+    l->addLayout(cote);
     arbre_->setMinimumHeight(110);
 
     selection_.setCarte([this] { return form_->fiche(); });
