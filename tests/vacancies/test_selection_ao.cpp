@@ -404,6 +404,11 @@ TEST_P(SelectionAO, CandidateMenuCommands)
     EXPECT_TRUE(evenements(5)[0].endsWith(QStringLiteral("(R'12) par Bruno\r\n15/06/2026 Ajouté aux Retenus par Anne d'Arc")));
     EXPECT_EQ(arbre.parentKey(QStringLiteral("s5")), QStringLiteral("Retenus"));
     EXPECT_EQ(appels, (QStringList{QStringLiteral("mail cv5 Retenus"), QStringLiteral("trigger 8 cv5 ao12 soc3 contact8 Retenus")}));
+    // Into "Candidats Placés" from the menu: no placement window (a drop opens it).
+    appels.clear();
+    sel.CategorieRattachement(7);
+    EXPECT_EQ(appels, (QStringList{QString::fromUtf8("mail cv5 Candidats Placés"),
+                                   QString::fromUtf8("trigger 8 cv5 ao12 soc3 contact8 Candidats Placés")}));
 
     appels.clear();
     state().setField(depot_ao::ChampNumCV, QStringLiteral("5"));

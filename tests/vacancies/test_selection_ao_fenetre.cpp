@@ -10,8 +10,10 @@
 #include "candidates/ListeCV.h"
 #include "database/SharedDatabase.h"
 #include "shared/Clock.h"
+#include "shared/CommunicationWindows.h"
 #include "shared/ComposeWindow.h"
 #include "shared/MessageBox.h"
+#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/Triggers.h"
 #include "shared/ui/BoutonOrv.h"
@@ -22,6 +24,7 @@
 #include "vacancies/DepotAO.h"
 #include "vacancies/FicheAO.h"
 #include "vacancies/SelectionCandidatsAO.h"
+#include "vacancies/ui/FenetresAO.h"
 #include "vacancies/ui/FormAO.h"
 #include "vacancies/ui/FormAffectation.h"
 #include "vacancies/ui/ListeCandidatsAO.h"
@@ -60,6 +63,7 @@ protected:
         fiche_ = crochetsFicheAO();
         depot_ = crochetsDepotAO();
         compose_ = composeWindow();
+        communication_ = communicationWindows();
         parametres_ = parametresHooks().initListeCandidatsAO;
         ancienMessage_ = setMessageHandler([this](const QString& m, int boutons) {
             messages << m;
@@ -126,6 +130,7 @@ protected:
         crochetsFicheAO() = fiche_;
         crochetsDepotAO() = depot_;
         composeWindow() = compose_;
+        communicationWindows() = communication_;
         parametresHooks().initListeCandidatsAO = parametres_;
         crochetsSelectionAO() = {};
         BaseCommune() = Database();
@@ -205,6 +210,7 @@ protected:
     CrochetsFicheAO fiche_;
     CrochetsDepotAO depot_;
     ComposeWindow compose_;
+    CommunicationWindows communication_;
     std::function<void()> parametres_;
     MessageHandler ancienMessage_;
     ProcessTrigger ancienDeclencheur_;
@@ -338,6 +344,16 @@ TEST_P(FenetreSelectionAO, MenusOfTheTree)
     choisir(liste()->MenuCatAO(), QStringLiteral("MenuCatAOAfficherGroupe"));
     EXPECT_EQ(appels, QStringList{QStringLiteral("liste and Num in (6)")});
 
+    // "Envoyer un Email au groupe" once the campaign screen is there: an e-mail campaign on the
+    // companies of the group's candidates.
+    appels.clear();
+    communicationWindows().demarrerCampagne = [this](const QString& type) {
+        appels << QStringLiteral("campagne ") + type + state().fieldText(fields::Principale::Filtre);
+    };
+    clicDroit(QStringLiteral("Retenus"));
+    choisir(liste()->MenuCatAO(), QStringLiteral("MenuCatAOGroupeEmail"));
+    EXPECT_EQ(appels, QStringList{QStringLiteral("campagne Mail NumSoc in (select NumSoc from CV where Num in (6))")});
+
     // "Détacher tous les candidats de cette catégorie".
     appels.clear();
     clicDroit(QString::fromUtf8("Convoqués"));
@@ -390,6 +406,15 @@ TEST_P(FenetreSelectionAO, CardButtonsAndWaysIn)
     ASSERT_TRUE(parametresHooks().initListeCandidatsAO);
     parametresHooks().initListeCandidatsAO();
     EXPECT_EQ(groupeDe(QStringLiteral("s9")), QStringLiteral("Retenus"));
+
+    // The group's mail through the hooks the card's side windows install: the template of
+    // "Rejetés" reaches the compose window.
+    crochetsSelectionAO().PreparerMailCategorie = nullptr;
+    installFenetresAO();
+    compose.clear();
+    glisser(QStringLiteral("s9"), QString::fromUtf8("Rejetés"));
+    EXPECT_EQ(categorie(9), QString::fromUtf8("Rejetés"));
+    EXPECT_EQ(compose, (QStringList{QStringLiteral("|"), QStringLiteral("Cand - Rejet")}));
 }
 
 TEST_P(FenetreSelectionAO, Screenshot)

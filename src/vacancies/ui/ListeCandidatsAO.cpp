@@ -1,6 +1,7 @@
 #include "vacancies/ui/ListeCandidatsAO.h"
 
 #include "candidates/ui/FormCV.h"
+#include "shared/CommunicationWindows.h"
 #include "shared/ComposeWindow.h"
 #include "shared/ProgramState.h"
 #include "shared/ui/BoutonOrv.h"
@@ -68,7 +69,12 @@ void formContactListeCandidatsAO(qint64 numContact, qint64 numSoc)
     ouvrirFenetre(fenetre::Contact);
 }
 
-void campagneListeCandidatsAO() { ouvrirFenetre(fenetre::CampagneMailing); }
+// A new e-mail campaign on the contacts of the companies of Principale.Filtre.
+void campagneListeCandidatsAO()
+{
+    if (communicationWindows().demarrerCampagne)
+        communicationWindows().demarrerCampagne(QStringLiteral("Mail"));
+}
 
 void parametresListeCandidatsAO(int page)
 {
@@ -104,7 +110,7 @@ bool suiviDisponible()
 bool campagneDisponible()
 {
     return defautSansFenetre(crochetsSelectionAO().CampagneEmail, &campagneListeCandidatsAO,
-                             fenetreEnregistree(fenetre::CampagneMailing));
+                             bool(communicationWindows().demarrerCampagne));
 }
 bool parametresDisponible()
 {
