@@ -532,6 +532,16 @@ TEST_P(SelectionAO, MagnifierAndSearch)
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from CV") + filtre).toInt(), 1);
     EXPECT_EQ(db.scalar(QStringLiteral("select Num from CV") + filtre).toInt(), 6);
 
+    // Pattern signs in a reference are its own characters, not wildcards.
+    appels.clear();
+    carte.setValeur(QStringLiteral("ReferenceAO"), QStringLiteral("Q*1_"));
+    evenement(5, QStringLiteral("(QX1Y)"), maintenant);
+    evenement(7, QStringLiteral("(Q*1_)"), maintenant);
+    sel.LoupeCV();
+    ASSERT_EQ(appels.size(), 2);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from CV") + appels[1].mid(5)).toInt(), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("select Num from CV") + appels[1].mid(5)).toInt(), 7);
+
     // No reference, no saved vacancy: nothing.
     appels.clear();
     carte.setValeur(QStringLiteral("ReferenceAO"), QString());
