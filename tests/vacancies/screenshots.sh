@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Screenshots of the candidate screen with its vacancy pane, a vacancy expanded, and of the vacancy card, under a
+# Screenshots of the candidate screen with its vacancy pane, a vacancy expanded, and of the vacancy card
+# (also with its candidates' selection tree filled), under a
 # virtual X server at 1366x768 and at 1600x1000, to look at them (the test program runs on the
 # X server, not offscreen).
 # Usage: tests/vacancies/screenshots.sh [output folder]
@@ -12,6 +13,6 @@ mkdir -p "$out"
 for screen in 1366x768 1600x1000; do
   ORV_SCREENSHOT_DIR=$(cd "$out" && pwd) timeout 120 \
     xvfb-run -a -s "-screen 0 ${screen}x24 -dpi 96" \
-    "$build/bin/test_vacancies" --gtest_filter='EcranAO.Screenshot:CarteAO.Screenshot' -platform xcb
+    "$build/bin/test_vacancies" --gtest_filter='EcranAO.Screenshot:CarteAO.Screenshot:Engines/FenetreSelectionAO.Screenshot/SQLite' -platform xcb
 done
 ls -1 "$out"/formcv-postes-*.png "$out"/formao-*.png

@@ -16,6 +16,7 @@
 #include "vacancies/CommandesAO.h"
 #include "vacancies/EnregistrementAO.h"
 #include "vacancies/ui/CadreAO.h"
+#include "vacancies/ui/ListeCandidatsAO.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -163,6 +164,10 @@ void FormAO::construire()
     gauche->addWidget(titreRemarques_, bas, 0, Qt::AlignTop);
     gauche->addWidget(remarques, bas, 1, 1, 3);
     gauche->setRowStretch(bas, 1);
+    ++bas;
+    listeCandidats_ = new ListeCandidatsAO(this);
+    gauche->addWidget(listeCandidats_, bas, 0, 1, 4);
+    gauche->setRowStretch(bas, 2);
     milieu->addLayout(gauche, 3);
 
     // The company box and the advertisement text.
@@ -223,6 +228,7 @@ void FormAO::construire()
     supprimer_ = bouton(QStringLiteral("Supprimer"), QStringLiteral("Supprimer"));
     publier_ = bouton(QStringLiteral("Publier"), QStringLiteral("Publier"));
     imprimer_ = bouton(QStringLiteral("Imprimer"), QStringLiteral("Imprimer"));
+    listeCandidats_->placerBoutons(lbarre);
     lbarre->addStretch(1);
     fermer_ = bouton(QStringLiteral("BoutonOrv2"), QStringLiteral("Fermer"));
     racine->addWidget(barre);
@@ -331,6 +337,7 @@ void FormAO::afficherBoutons(bool imprimer)
     supprimer_->setVisible(existe);
     publier_->setVisible(existe);
     imprimer_->setVisible(existe && (imprimer || imprimer_->isVisibleTo(this)));
+    listeCandidats_->afficherBoutons(existe);
 }
 
 void FormAO::DateCreation_Change()
@@ -493,6 +500,7 @@ FormAO* ouvrirFormAO()
 
 void installFormAO()
 {
+    installListeCandidatsAO();
     enregistrerFenetre(kFenetreFormAO, [] { ouvrirFormAO(); });
     // The vacancy tree: open and left click on a vacancy, and "Nouveau poste".
     crochetsClicsAO().FormAOAfficherAO = [](qint64 num) {

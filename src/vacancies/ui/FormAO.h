@@ -15,6 +15,7 @@ class QPlainTextEdit;
 namespace orv {
 
 class BoutonOrv;
+class ListeCandidatsAO;
 
 class FormAO : public QWidget {
     Q_OBJECT
@@ -42,6 +43,9 @@ public:
     // The card's record as the fields hold it now.
     FicheAO& fiche();
     bool EstAOModifie();
+    // The record as the card last read or wrote it, without reading the fields again.
+    const FicheAO& ficheEnCours() const { return fiche_; }
+    ListeCandidatsAO* listeCandidats() const { return listeCandidats_; }
 
     void BoutonOrv1_Click();
     void BoutonOrv2_Click();
@@ -73,6 +77,7 @@ private:
     QLabel* titreRemarques_ = nullptr;
     QLabel* label2_ = nullptr;
     QLabel* lienAdrUrl_ = nullptr;
+    ListeCandidatsAO* listeCandidats_ = nullptr;
     bool ecriture_ = false;
     bool fermeture_ = false;
 };
