@@ -1,8 +1,16 @@
 #include "vacancies/ui/FenetresAO.h"
 
+#include "agenda/CalendarHooks.h"
+#include "candidates/CrochetsCarteCV.h"
+#include "companies/FenetresSocietes.h"
+#include "shared/FormProspectFields.h"
+#include "shared/ProgramState.h"
 #include "shell/ui/Navigation.h"
+#include "vacancies/ClicsAO.h"
 #include "vacancies/DepotAO.h"
 #include "vacancies/MailsGroupeAO.h"
+#include "vacancies/ui/CablageFormAO.h"
+#include "vacancies/ui/FormAO.h"
 #include "vacancies/ui/FormAffectation.h"
 #include "vacancies/ui/FormPublicationAO.h"
 #include "vacancies/ui/FormSelectSoc.h"
@@ -27,6 +35,32 @@ void installFenetresAO()
         f->setNumSoc(QString::number(numSoc));
         f->setNumContact(QString::number(numContact));
         f->setNumAO(QString::number(numAO));
+    };
+    // The picker's "Valider" writes into the vacancy card on screen.
+    FormSelectSoc::destination() = [](const ValidationSelectSoc& v) { recevoirSocieteFormAO(formAO(), v); };
+    // The candidate card's and the contact card's follow-up lines open the vacancy card on
+    // their vacancy, as the vacancy tree does.
+    crochetsCarteCV().afficherOffre = [](qint32 numAO) {
+        if (crochetsClicsAO().FormAOAfficherAO)
+            crochetsClicsAO().FormAOAfficherAO(numAO);
+    };
+    // The calendar opens an assignment event in the placement window, its title as the
+    // candidate's caption.
+    agenda::calendarHooks().ouvrirAffectation = [](qint32 numEvt, const QString& titre) {
+        FormAffectation* f = formAffectation();
+        f->setNumEvt(QString::number(numEvt));
+        f->setEtiquette(0, titre);
+    };
+    // The company card's "Créer une description de poste": a new card on the shown company.
+    fenetresSocietes().FormAO = [](qint32 numSoc) {
+        FormAO* f = nouveauFormAO();
+        f->setTexte(QStringLiteral("NumSoc"), QString::number(numSoc));
+        namespace P = fields::FormProspect;
+        const std::pair<const char*, QString> champs[] = {
+            {"RaisonSociale", P::RaisonSociale}, {"Adresse1", P::Adresse1}, {"CP", P::CP}, {"Ville", P::Ville},
+            {"NomContact", P::NomContact},       {"Telephone", P::Telephone}, {"Email", P::Email}};
+        for (const auto& [nom, champ] : champs)
+            f->setTexte(QString::fromLatin1(nom), state().fieldText(champ));
     };
     // Entering a group prepares its mail in the compose window.
     crochetsDepotAO().PreparerMailCategorie = [](qint64 numCV, const QString& groupe) {
