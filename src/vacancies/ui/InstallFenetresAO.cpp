@@ -8,12 +8,15 @@
 #include "shell/ui/Navigation.h"
 #include "vacancies/ClicsAO.h"
 #include "vacancies/DepotAO.h"
+#include "vacancies/DetailAffectation.h"
 #include "vacancies/MailsGroupeAO.h"
 #include "vacancies/ui/CablageFormAO.h"
 #include "vacancies/ui/FormAO.h"
 #include "vacancies/ui/FormAffectation.h"
 #include "vacancies/ui/FormPublicationAO.h"
 #include "vacancies/ui/FormSelectSoc.h"
+
+#include <QLabel>
 
 namespace orv {
 
@@ -44,12 +47,15 @@ void installFenetresAO()
         if (crochetsClicsAO().FormAOAfficherAO)
             crochetsClicsAO().FormAOAfficherAO(numAO);
     };
-    // The calendar opens an assignment event in the placement window, its title as the
-    // candidate's caption.
+    // The calendar opens an assignment event in the placement window. The candidate's
+    // caption is written back into the text on "Valider", so the calendar's title (a box's
+    // first line, or the planning row chosen) only fills it when the text names nobody.
     agenda::calendarHooks().ouvrirAffectation = [](qint32 numEvt, const QString& titre) {
         FormAffectation* f = formAffectation();
         f->setNumEvt(QString::number(numEvt));
-        f->setEtiquette(0, titre);
+        const QString t = titre.trimmed();
+        if (f->etiquette(0)->text().trimmed().isEmpty() && !t.startsWith(detail_affectation::Marqueur))
+            f->setEtiquette(0, t);
     };
     // The company card's "Créer une description de poste": a new card on the shown company.
     fenetresSocietes().FormAO = [](qint32 numSoc) {
