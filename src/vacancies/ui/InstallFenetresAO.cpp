@@ -2,7 +2,9 @@
 
 #include "agenda/CalendarHooks.h"
 #include "candidates/CrochetsCarteCV.h"
+#include "candidates/ui/FormCV.h"
 #include "companies/FenetresSocietes.h"
+#include "shared/CommunicationWindows.h"
 #include "shared/FormProspectFields.h"
 #include "shared/ProgramState.h"
 #include "shell/ui/Navigation.h"
@@ -10,6 +12,7 @@
 #include "vacancies/DepotAO.h"
 #include "vacancies/DetailAffectation.h"
 #include "vacancies/MailsGroupeAO.h"
+#include "vacancies/PropositionAO.h"
 #include "vacancies/ui/CablageFormAO.h"
 #include "vacancies/ui/FormAO.h"
 #include "vacancies/ui/FormAffectation.h"
@@ -67,6 +70,14 @@ void installFenetresAO()
             {"NomContact", P::NomContact},       {"Telephone", P::Telephone}, {"Email", P::Email}};
         for (const auto& [nom, champ] : champs)
             f->setTexte(QString::fromLatin1(nom), state().fieldText(champ));
+    };
+    // The vacancy tree's group menu "Envoyer un email au groupe": an e-mail campaign on the
+    // group's candidates, whose condition the right click left in Principale.Filtre.
+    crochetsPropositionAO().TypeMailCV = [] {
+        if (communicationWindows().demarrerCampagne)
+            communicationWindows().demarrerCampagne(QStringLiteral("MailCV"));
+        else if (FormCV::crochets().FormMailing)
+            FormCV::crochets().FormMailing(QStringLiteral("MailCV"));
     };
     // Entering a group prepares its mail in the compose window.
     crochetsDepotAO().PreparerMailCategorie = [](qint64 numCV, const QString& groupe) {
