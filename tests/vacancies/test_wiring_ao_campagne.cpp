@@ -1,7 +1,8 @@
-// The vacancy tree's group menu on the candidate screen, driven by real clicks: "Envoyer un
-// email au groupe" starts an e-mail campaign through the campaign screen's hook, on a
-// condition that selects the group's candidates; without the campaign screen the entry is
-// disabled.
+// The vacancy tree's menus on the candidate screen, driven by real clicks: the group menu's
+// "Envoyer un email au groupe" starts an e-mail campaign through the campaign screen's hook,
+// on a condition that selects the group's candidates (without the campaign screen the entry
+// is disabled); the vacancy menu's "Publier" brings the publication window; a candidate
+// detached from its vacancy empties the candidate list's cached pages.
 #include "CrochetsSauvesAO.h"
 #include "DbTestSupport.h"
 #include "TestEnv.h"
@@ -14,11 +15,14 @@
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/ui/KeyedTree.h"
+#include "platform/Paths.h"
 #include "vacancies/ui/CadreAO.h"
+#include "vacancies/ui/FormPublicationAO.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QTest>
 
@@ -46,7 +50,7 @@ protected:
         BaseCommune() = db;
         ancien_ = setMessageHandler([this](const QString& m, int) {
             messages << m;
-            return int(ReponseNon);
+            return reponse;
         });
         ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (Num, RaisonSociale) values (3, 'Boulangerie Martin'), "
                                               "(21, 'PARTICULIER A'), (22, 'PARTICULIER B'), (23, 'PARTICULIER C')")));
@@ -85,6 +89,7 @@ protected:
     }
     void TearDown() override
     {
+        delete FormPublicationAO::instance();
         delete formAO();
         form.reset();
         setMessageHandler(ancien_);
@@ -93,6 +98,14 @@ protected:
         BaseCommune() = Database();
         db.close();
         state().reset();
+    }
+    // Chooses an entry of the menu the last right click opened, by a click on it.
+    void choisir(QMenu* menu, QAction* a)
+    {
+        menu->popup(form->mapToGlobal(QPoint(200, 200)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
+        QApplication::processEvents();
     }
     void clicDroit(const QString& cle)
     {
@@ -107,6 +120,7 @@ protected:
     std::unique_ptr<FormCV> form;
     CadreAO* cadre = nullptr;
     QStringList messages;
+    int reponse = ReponseNon;
     FormCV::Crochets crochetsCV_;
     MessageHandler ancien_;
     std::unique_ptr<test::CrochetsSauvesAO> crochets_;
@@ -136,11 +150,7 @@ TEST_F(CampagneGroupeAO, GroupMenuStartsACampaignOnTheGroupsCandidates)
     clicDroit(groupe);
     ASSERT_EQ(cadre->dernierMenu(), cadre->MenuListeAOCont());
     ASSERT_TRUE(email->isEnabled());
-    QMenu* menu = cadre->MenuListeAOCont();
-    menu->popup(form->mapToGlobal(QPoint(200, 200)));
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(email).center());
-    QApplication::processEvents();
+    choisir(cadre->MenuListeAOCont(), email);
     EXPECT_EQ(campagnes, QStringList{QStringLiteral("MailCV")});
     EXPECT_EQ(state().fieldText(fields::Principale::EcranEnCours), QStringLiteral("2"));
     // The condition picks the companies of the group's candidates, and only those.
@@ -150,4 +160,40 @@ TEST_F(CampagneGroupeAO, GroupMenuStartsACampaignOnTheGroupsCandidates)
         societes << rs.toInt(QStringLiteral("Num"));
     EXPECT_EQ(societes, (QList<int>{21, 22})) << filtre.toStdString();
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(CampagneGroupeAO, VacancyMenuPublishBringsThePublicationWindow)
+{
+    clicDroit(QStringLiteral("s12"));
+    ASSERT_EQ(cadre->dernierMenu(), cadre->MenuAO());
+    QAction* publier = cadre->action(cadre->MenuAO(), QStringLiteral("MenuPublierAO"));
+    ASSERT_TRUE(publier);
+    ASSERT_TRUE(publier->isEnabled());
+    choisir(cadre->MenuAO(), publier);
+    FormPublicationAO* p = FormPublicationAO::instance();
+    ASSERT_TRUE(p);
+    EXPECT_TRUE(p->isVisible());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
+}
+
+TEST_F(CampagneGroupeAO, DetachedCandidateEmptiesTheListCache)
+{
+    const QStringList caches{state().Chemin + QStringLiteral("/PJ/CacheCV-1.txt"),
+                             platform::privateTempFolder() + QStringLiteral("/CacheCV-3.txt")};
+    for (const QString& c : caches) {
+        QFile f(c);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("page");
+    }
+    KeyedTree* arbre = cadre->ListeAO_();
+    QTest::mouseClick(arbre->viewport(), Qt::LeftButton, Qt::NoModifier, arbre->centreNoeud(QStringLiteral("s2Det")));
+    QApplication::processEvents();
+    clicDroit(QStringLiteral("s2Det"));
+    QAction* detacher = cadre->action(cadre->MenuCVMission(), QStringLiteral("MenuDetacherMission"));
+    ASSERT_TRUE(detacher && detacher->isVisible());
+    reponse = ReponseOui;
+    choisir(cadre->MenuCVMission(), detacher);
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from CVAO where NumCV = 2")).toInt(), 0);
+    for (const QString& c : caches)
+        EXPECT_FALSE(QFile::exists(c)) << c.toStdString();
 }

@@ -5,10 +5,12 @@
 #include "candidates/ui/FormCV.h"
 #include "companies/FenetresSocietes.h"
 #include "shared/CommunicationWindows.h"
+#include "shared/Files.h"
 #include "shared/FormProspectFields.h"
 #include "shared/ProgramState.h"
 #include "shell/ui/Navigation.h"
 #include "vacancies/ClicsAO.h"
+#include "vacancies/CommandesAO.h"
 #include "vacancies/DepotAO.h"
 #include "vacancies/DetailAffectation.h"
 #include "vacancies/MailsGroupeAO.h"
@@ -42,6 +44,8 @@ void installFenetresAO()
         f->setNumContact(QString::number(numContact));
         f->setNumAO(QString::number(numAO));
     };
+    // "Publier" of the vacancy tree's menu and of the card: the publication window in front.
+    crochetsCommandesAO().FormPublicationAO = [] { ouvrirFormPublicationAO(); };
     // The picker's "Valider" writes into the vacancy card on screen.
     FormSelectSoc::destination() = [](const ValidationSelectSoc& v) { recevoirSocieteFormAO(formAO(), v); };
     // The candidate card's and the contact card's follow-up lines open the vacancy card on
@@ -79,6 +83,10 @@ void installFenetresAO()
         else if (FormCV::crochets().FormMailing)
             FormCV::crochets().FormMailing(QStringLiteral("MailCV"));
     };
+    // After a group command on the candidate screen, the candidate list's cached pages are
+    // stale (they hold the candidates' groups).
+    if (!crochetsDepotAO().ViderCacheCV)
+        crochetsDepotAO().ViderCacheCV = [] { ViderCacheCV(); };
     // Entering a group prepares its mail in the compose window.
     crochetsDepotAO().PreparerMailCategorie = [](qint64 numCV, const QString& groupe) {
         PreparerMailCategorie(numCV, groupe);
