@@ -25,6 +25,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFile>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -317,4 +319,28 @@ TEST_F(CablageAO, LoadWithoutTheBaseSaysItIsNotAvailable)
     EXPECT_EQ(messages.count(cablage_ao::MessageIndisponible), 1);
     EXPECT_FALSE(f->isVisible());
     EXPECT_FALSE(state().fieldOn(fiche_ao::ChampVisible));
+}
+
+// With ORV_SCREENSHOT_DIR set: the card with its company picture and age marker, and the
+// picker it opened over it, listing a search.
+TEST_F(CablageAO, Screenshot)
+{
+    const QString dir = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
+    if (dir.isEmpty())
+        GTEST_SKIP() << "ORV_SCREENSHOT_DIR not set";
+    FormAO* f = ouvrir(12);
+    ASSERT_TRUE(f);
+    const QSize ecran = QGuiApplication::primaryScreen()->availableGeometry().size();
+    f->resize(qMin(1200, ecran.width() - 40), qMin(760, ecran.height() - 60));
+    f->move(10, 10);
+    QTest::qWait(200);
+    EXPECT_TRUE(f->grab().save(QStringLiteral("%1/formao-cablage-%2x%3.png").arg(dir).arg(ecran.width()).arg(ecran.height())));
+    FormSelectSoc* p = cliquerImage4(f);
+    ASSERT_TRUE(p);
+    p->libelle()->setFocus();
+    QTest::keyClicks(p->libelle(), QStringLiteral("dur"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p->liste()->count() == 1; }, 3000));
+    QTest::qWait(200);
+    EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QStringLiteral("%1/formao-picker-%2x%3.png").arg(dir).arg(ecran.width()).arg(ecran.height())));
 }

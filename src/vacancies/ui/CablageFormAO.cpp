@@ -151,8 +151,16 @@ void cablerFormAO(FormAO* carte)
         b->setToolTip(select_soc::Titre);
         b->setCursor(Qt::PointingHandCursor);
         b->setAutoRaise(true);
-        if (auto* l = qobject_cast<QBoxLayout*>(boite->layout()))
-            l->insertWidget(0, b, 0, Qt::AlignRight);
+        // On the company name's line, at its right.
+        if (auto* l = qobject_cast<QBoxLayout*>(boite->layout())) {
+            const int i = l->indexOf(raison);
+            auto* ligne = new QHBoxLayout;
+            ligne->setContentsMargins(0, 0, 0, 0);
+            l->removeWidget(raison);
+            ligne->addWidget(raison, 1);
+            ligne->addWidget(b, 0, Qt::AlignVCenter);
+            l->insertLayout(std::max(0, i), ligne);
+        }
         QObject::connect(b, &QToolButton::clicked, carte, [carte] { ouvrirFormSelectSoc(carte); });
     }
     // The timeline under the title line, with its age marker.
