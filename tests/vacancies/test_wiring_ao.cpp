@@ -288,6 +288,17 @@ TEST_F(CablageAO, AgeMarkerOnTheTimeline)
     EXPECT_NEAR(marqueurTwips(f), int(std::lround(pixelsToTwips(twipsToPixels(6000)))) - 300, tolerance);
 }
 
+// A new card: the marker at the timeline's start.
+TEST_F(CablageAO, NewCardMarkerAtTheStart)
+{
+    crochetsCommandesAO().NouveauFormAO(QStringLiteral("18/03/2026"));
+    FormAO* f = formAO();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    QApplication::processEvents();
+    EXPECT_NEAR(marqueurTwips(f), 4740, int(std::ceil(pixelsToTwips(1))));
+}
+
 // The card loads on a base that does not answer: the message, the card hidden.
 TEST_F(CablageAO, LoadWithoutTheBaseSaysItIsNotAvailable)
 {

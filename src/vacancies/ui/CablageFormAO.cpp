@@ -103,10 +103,10 @@ public:
         int bord = carte_->width();
         if (auto* liste = carte_->findChild<QWidget*>(QStringLiteral("ListeCandidats")); liste && liste->isVisibleTo(carte_))
             bord = liste->mapTo(carte_, QPoint(0, 0)).x();
-        const int actuelle = int(pixelsToTwips(marqueur_->x() + origine));
-        const int t = positionMarqueurAge(carte_->texte(QStringLiteral("DateCreation")), Clock::today(),
-                                          int(pixelsToTwips(bord)), actuelle);
-        marqueur_->move(twipsToPixels(t) - origine, frise_->height() - 4 - marqueur_->height());
+        // A vacancy of the day (or a date to come) leaves the marker where it stood.
+        gauche_ = positionMarqueurAge(carte_->texte(QStringLiteral("DateCreation")), Clock::today(),
+                                      int(pixelsToTwips(bord)), gauche_);
+        marqueur_->move(twipsToPixels(gauche_) - origine, frise_->height() - 4 - marqueur_->height());
         frise_->update();
     }
 
@@ -123,6 +123,7 @@ private:
     FormAO* carte_;
     FriseFormAO* frise_;
     QLabel* marqueur_;
+    int gauche_ = kDepartFriseAO;  // the marker's left edge from the card's, in twips
     bool charge_ = false;
 };
 
