@@ -21,6 +21,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QUuid>
 #include <QFile>
 #include <algorithm>
 #include <unistd.h>
@@ -70,7 +71,7 @@ protected:
         });
 
         // Addresses of this run only: the receiver keeps what earlier runs sent.
-        const QString suffixe = QStringLiteral("-%1-%2@exemple.test").arg(::getpid()).arg(int(GetParam()));
+        const QString suffixe = QStringLiteral("-%1-%2@exemple.test").arg(::getpid()).arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
         candidat = QStringLiteral("claire") + suffixe;
         client = QStringLiteral("lise") + suffixe;
         ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (Num, RaisonSociale) values (3, 'Boulangerie Martin'), "
