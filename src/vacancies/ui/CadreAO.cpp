@@ -5,6 +5,7 @@
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/ReportHooks.h"
+#include "shared/CommunicationWindows.h"
 #include "shared/Twips.h"
 #include "shared/ui/KeyedTree.h"
 
@@ -477,7 +478,7 @@ void CadreAO::majAffichage()
     action(menuImp_, QStringLiteral("MenuImpAO0"))->setEnabled(bool(reportHooks().ImprimerRequete));
     action(menuImp_, QStringLiteral("MenuImpAO2"))->setEnabled(bool(reportHooks().ImprimerSituationAO));
     action(menuImp_, QStringLiteral("MenuImpAO3"))->setEnabled(bool(reportHooks().ImprimerSituationAO));
-    action(menuListeAOCont_, QStringLiteral("MenuListeAOEmail"))->setEnabled(PropositionAO::emailDisponible() && FormCV::crochets().FormMailing);
+    action(menuListeAOCont_, QStringLiteral("MenuListeAOEmail"))->setEnabled(PropositionAO::emailDisponible() && (communicationWindows().demarrerCampagne || FormCV::crochets().FormMailing));
     action(menuListeAOCont_, QStringLiteral("MenuListeAOImpList"))->setEnabled(bool(reportHooks().ImprimerRequete));
     NouveauPoste_->setEnabled(bool(crochetsCommandesAO().NouveauFormAO));
     majEnCours_ = false;

@@ -15,6 +15,7 @@
 #include "vacancies/ClicsAO.h"
 #include "vacancies/CommandesAO.h"
 #include "vacancies/EnregistrementAO.h"
+#include "vacancies/ui/CablageFormAO.h"
 #include "vacancies/ui/CadreAO.h"
 #include "vacancies/ui/ListeCandidatsAO.h"
 
@@ -102,6 +103,8 @@ FormAO::FormAO(QWidget* parent) : QWidget(parent, Qt::Window)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral(" Poste à pourvoir"));
     construire();
+    // The company picture, the age marker's timeline and the load check.
+    cablerFormAO(this);
     afficherBoutons(false);
     ProgramState& s = state();
     s.setField(fiche_ao::ChampVisible, true);

@@ -1,11 +1,27 @@
 #include "vacancies/ui/FenetresAO.h"
 
+#include "agenda/CalendarHooks.h"
+#include "candidates/CrochetsCarteCV.h"
+#include "candidates/ui/FormCV.h"
+#include "companies/FenetresSocietes.h"
+#include "shared/CommunicationWindows.h"
+#include "shared/Files.h"
+#include "shared/FormProspectFields.h"
+#include "shared/ProgramState.h"
 #include "shell/ui/Navigation.h"
+#include "vacancies/ClicsAO.h"
+#include "vacancies/CommandesAO.h"
 #include "vacancies/DepotAO.h"
+#include "vacancies/DetailAffectation.h"
 #include "vacancies/MailsGroupeAO.h"
+#include "vacancies/PropositionAO.h"
+#include "vacancies/ui/CablageFormAO.h"
+#include "vacancies/ui/FormAO.h"
 #include "vacancies/ui/FormAffectation.h"
 #include "vacancies/ui/FormPublicationAO.h"
 #include "vacancies/ui/FormSelectSoc.h"
+
+#include <QLabel>
 
 namespace orv {
 
@@ -28,6 +44,49 @@ void installFenetresAO()
         f->setNumContact(QString::number(numContact));
         f->setNumAO(QString::number(numAO));
     };
+    // "Publier" of the vacancy tree's menu and of the card: the publication window in front.
+    crochetsCommandesAO().FormPublicationAO = [] { ouvrirFormPublicationAO(); };
+    // The picker's "Valider" writes into the vacancy card on screen.
+    FormSelectSoc::destination() = [](const ValidationSelectSoc& v) { recevoirSocieteFormAO(formAO(), v); };
+    // The candidate card's and the contact card's follow-up lines open the vacancy card on
+    // their vacancy, as the vacancy tree does.
+    crochetsCarteCV().afficherOffre = [](qint32 numAO) {
+        if (crochetsClicsAO().FormAOAfficherAO)
+            crochetsClicsAO().FormAOAfficherAO(numAO);
+    };
+    // The calendar opens an assignment event in the placement window. The candidate's
+    // caption is written back into the text on "Valider", so the calendar's title (a box's
+    // first line, or the planning row chosen) only fills it when the text names nobody.
+    agenda::calendarHooks().ouvrirAffectation = [](qint32 numEvt, const QString& titre) {
+        FormAffectation* f = formAffectation();
+        f->setNumEvt(QString::number(numEvt));
+        const QString t = titre.trimmed();
+        if (f->etiquette(0)->text().trimmed().isEmpty() && !t.startsWith(detail_affectation::Marqueur))
+            f->setEtiquette(0, t);
+    };
+    // The company card's "Créer une description de poste": a new card on the shown company.
+    fenetresSocietes().FormAO = [](qint32 numSoc) {
+        FormAO* f = nouveauFormAO();
+        f->setTexte(QStringLiteral("NumSoc"), QString::number(numSoc));
+        namespace P = fields::FormProspect;
+        const std::pair<const char*, QString> champs[] = {
+            {"RaisonSociale", P::RaisonSociale}, {"Adresse1", P::Adresse1}, {"CP", P::CP}, {"Ville", P::Ville},
+            {"NomContact", P::NomContact},       {"Telephone", P::Telephone}, {"Email", P::Email}};
+        for (const auto& [nom, champ] : champs)
+            f->setTexte(QString::fromLatin1(nom), state().fieldText(champ));
+    };
+    // The vacancy tree's group menu "Envoyer un email au groupe": an e-mail campaign on the
+    // group's candidates, whose condition the right click left in Principale.Filtre.
+    crochetsPropositionAO().TypeMailCV = [] {
+        if (communicationWindows().demarrerCampagne)
+            communicationWindows().demarrerCampagne(QStringLiteral("MailCV"));
+        else if (FormCV::crochets().FormMailing)
+            FormCV::crochets().FormMailing(QStringLiteral("MailCV"));
+    };
+    // After a group command on the candidate screen, the candidate list's cached pages are
+    // stale (they hold the candidates' groups).
+    if (!crochetsDepotAO().ViderCacheCV)
+        crochetsDepotAO().ViderCacheCV = [] { ViderCacheCV(); };
     // Entering a group prepares its mail in the compose window.
     crochetsDepotAO().PreparerMailCategorie = [](qint64 numCV, const QString& groupe) {
         PreparerMailCategorie(numCV, groupe);
