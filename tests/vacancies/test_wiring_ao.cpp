@@ -279,10 +279,12 @@ TEST_F(CablageAO, AgeMarkerOnTheTimeline)
         EXPECT_NEAR(marqueurTwips(f), c.attendu < 0 ? avant : c.attendu, tolerance);
     }
 
-    // A candidate tree at 6000 twips: an older vacancy stops 300 twips left of it.
+    // The card's own tree lies below the timeline and leaves it the whole width; a tree beside
+    // it at 6000 twips stops an older vacancy 300 twips left of it.
+    QWidget* frise = image3FormAO(f)->parentWidget();
     auto* liste = new QWidget(f);
     liste->setObjectName(QStringLiteral("ListeCandidats"));
-    liste->setGeometry(twipsToPixels(6000), 200, 100, 100);
+    liste->setGeometry(twipsToPixels(6000), frise->mapTo(f, QPoint(0, 0)).y(), 100, 100);
     liste->show();
     coller(date, QStringLiteral("08/01/2026"));
     EXPECT_NEAR(marqueurTwips(f), int(std::lround(pixelsToTwips(twipsToPixels(6000)))) - 300, tolerance);

@@ -17,6 +17,7 @@
 #include "shared/ui/KeyedTree.h"
 #include "platform/Paths.h"
 #include "vacancies/ui/CadreAO.h"
+#include "vacancies/ui/FormAO.h"
 #include "vacancies/ui/FormPublicationAO.h"
 
 #include <QAction>

@@ -17,6 +17,7 @@
 #include "shared/FormProspectFields.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/ui/BoutonOrv.h"
 #include "shared/ui/CadreEvt.h"
 #include "shared/ui/KeyedTree.h"
 #include "shell/ui/Navigation.h"
@@ -78,6 +79,7 @@ protected:
             delete f;
         if (FormContact* c = formContact())
             delete c;
+        enregistrerFenetre(QStringLiteral("FormContact"), {});
         if (agenda::FormNewCal* c = agenda::formNewCal())
             delete c;
         delete zone_;

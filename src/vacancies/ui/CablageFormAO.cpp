@@ -10,6 +10,7 @@
 #include "vacancies/ui/FormAO.h"
 #include "vacancies/ui/FormSelectSoc.h"
 
+#include <algorithm>
 #include <QBoxLayout>
 #include <QEvent>
 #include <QGroupBox>
@@ -101,8 +102,15 @@ public:
     {
         const int origine = frise_->mapTo(carte_, QPoint(0, 0)).x();
         int bord = carte_->width();
-        if (auto* liste = carte_->findChild<QWidget*>(QStringLiteral("ListeCandidats")); liste && liste->isVisibleTo(carte_))
-            bord = liste->mapTo(carte_, QPoint(0, 0)).x();
+        // Only a tree beside the timeline bounds it; one laid out below it leaves the width free.
+        const QRect f(frise_->mapTo(carte_, QPoint(0, 0)), frise_->size());
+        for (QWidget* liste : carte_->findChildren<QWidget*>(QStringLiteral("ListeCandidats"))) {
+            if (!liste->isVisibleTo(carte_))
+                continue;
+            const QRect r(liste->mapTo(carte_, QPoint(0, 0)), liste->size());
+            if (r.top() <= f.bottom() && r.bottom() >= f.top() && r.left() > origine)
+                bord = std::min(bord, r.left());
+        }
         // A vacancy of the day (or a date to come) leaves the marker where it stood.
         gauche_ = positionMarqueurAge(carte_->texte(QStringLiteral("DateCreation")), Clock::today(),
                                       int(pixelsToTwips(bord)), gauche_);
