@@ -16,6 +16,9 @@
 #include "vacancies/CommandesAO.h"
 #include "vacancies/EnregistrementAO.h"
 #include "vacancies/ui/CadreAO.h"
+#include "vacancies/ui/CollageAnnonceAO.h"
+#include "vacancies/ui/DocumentsAOPanel.h"
+#include "vacancies/ui/ListeValeursAO.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -89,7 +92,7 @@ private:
     std::function<void()> f_;
 };
 
-ContexteAnalyse contexteFormAO() { return contexteAnalyseProgramme(QString()); }
+ContexteAnalyse contexteFormAO(const ListeValeursAO* v) { return contexteAnalyseProgramme(v ? v->termesCompetences() : QString()); }
 
 }  // namespace
 
@@ -101,6 +104,8 @@ FormAO::FormAO(QWidget* parent) : QWidget(parent, Qt::Window)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral(" Poste à pourvoir"));
     construire();
+    valeurs_ = new ListeValeursAO(this);
+    collage_ = new CollageAnnonceAO(this, [this] { return valeurs_->termesCompetences(); });
     afficherBoutons(false);
     ProgramState& s = state();
     s.setField(fiche_ao::ChampVisible, true);
@@ -198,6 +203,8 @@ void FormAO::construire()
     texteOriginal->setObjectName(QStringLiteral("TexteOriginal"));
     champs_.insert(QStringLiteral("TexteOriginal"), texteOriginal);
     droite->addWidget(texteOriginal, 1);
+    documents_ = new DocumentsAOPanel([this] { return texte(QStringLiteral("Num")); }, this);
+    droite->addWidget(documents_, 1);
     milieu->addLayout(droite, 2);
 
     // Hidden fields: the keys.
@@ -369,6 +376,7 @@ bool FormAO::AfficherAO(qint64 numAO)
     if (r == AffichageAO::DejaAffichee)
         return true;
     ecrireChamps();
+    collage_->affichee();
     afficherBoutons(true);
     state().setField(fiche_ao::ChampVisible, true);
     show();
@@ -380,7 +388,7 @@ bool FormAO::AfficherAO(qint64 numAO)
 void FormAO::BoutonOrv1_Click()
 {
     lireChamps();
-    const IssueSauvegarde r = BoutonSauvegarder(BaseCommune(), fiche_, contexteFormAO());
+    const IssueSauvegarde r = BoutonSauvegarder(BaseCommune(), fiche_, contexteFormAO(valeurs_));
     ecrireChamps();
     if (r == IssueSauvegarde::SansFonction) {
         champs_.value(QStringLiteral("Fonction"))->setFocus();
@@ -396,7 +404,7 @@ void FormAO::BoutonOrv1_Click()
 void FormAO::BoutonOrv2_Click()
 {
     lireChamps();
-    FermerFiche(BaseCommune(), fiche_, contexteFormAO(), true);
+    FermerFiche(BaseCommune(), fiche_, contexteFormAO(valeurs_), true);
     fermeture_ = true;
     close();
 }
@@ -416,7 +424,7 @@ void FormAO::closeEvent(QCloseEvent* event)
     if (!fermeture_) {
         // Closed by the window's own frame: the unload question only.
         lireChamps();
-        FermerFiche(BaseCommune(), fiche_, contexteFormAO(), false);
+        FermerFiche(BaseCommune(), fiche_, contexteFormAO(valeurs_), false);
     }
     state().setField(fiche_ao::ChampVisible, false);
     event->accept();

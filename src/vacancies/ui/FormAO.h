@@ -15,6 +15,9 @@ class QPlainTextEdit;
 namespace orv {
 
 class BoutonOrv;
+class CollageAnnonceAO;
+class DocumentsAOPanel;
+class ListeValeursAO;
 
 class FormAO : public QWidget {
     Q_OBJECT
@@ -36,6 +39,9 @@ public:
     BoutonOrv* Imprimer() const { return imprimer_; }
     QLabel* TitreRemarques() const { return titreRemarques_; }
     QLabel* LienAdrUrl() const { return lienAdrUrl_; }
+    ListeValeursAO* valeurs() const { return valeurs_; }
+    CollageAnnonceAO* collage() const { return collage_; }
+    DocumentsAOPanel* documents() const { return documents_; }
 
     // Opens a stored vacancy; false when it was refused (the card is then hidden).
     bool AfficherAO(qint64 numAO);
@@ -73,6 +79,9 @@ private:
     QLabel* titreRemarques_ = nullptr;
     QLabel* label2_ = nullptr;
     QLabel* lienAdrUrl_ = nullptr;
+    ListeValeursAO* valeurs_ = nullptr;
+    CollageAnnonceAO* collage_ = nullptr;
+    DocumentsAOPanel* documents_ = nullptr;
     bool ecriture_ = false;
     bool fermeture_ = false;
 };
