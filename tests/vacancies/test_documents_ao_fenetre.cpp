@@ -262,20 +262,31 @@ TEST_P(CarteDocumentsAO, DatabaseStorePage)
 TEST_P(CarteDocumentsAO, Screenshot)
 {
     const QString dir = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
-    if (dir.isEmpty() || GetParam() == Engine::MySQL)
+    if (dir.isEmpty())
         GTEST_SKIP() << "ORV_SCREENSHOT_DIR not set";
-    const QString dossier = QDir(state().Chemin).filePath(QStringLiteral("PJ/AO12"));
+    const bool enBase = GetParam() == Engine::MySQL;
+    const QString dossier = enBase ? source : QDir(state().Chemin).filePath(QStringLiteral("PJ/AO12"));
     QDir().mkpath(dossier);
-    for (const char* n : {"Fiche de poste comptable.pdf", "Grille des salaires 2026.xlsx", "Contrat cadre.odt"})
-        ecrireFichierCarteDocumentsAO(dossier, QString::fromUtf8(n), "x");
+    if (enBase)
+        magasinEnBase();
+    for (const char* n : {"Fiche de poste comptable.pdf", "Grille des salaires 2026.xlsx", "Contrat cadre.odt"}) {
+        const QString chemin = ecrireFichierCarteDocumentsAO(dossier, QString::fromUtf8(n), "x");
+        if (enBase)
+            AjoutFicAoODBC(12, chemin, 0, 0);
+    }
     FormAO* f = ouvrir(12);
     ASSERT_NE(f, nullptr);
     f->setTexte(QStringLiteral("TexteOriginal"), QStringLiteral("Comptable H/F\nCDI à Rennes, Bac+2, SAP."));
     const QSize ecran = QGuiApplication::primaryScreen()->availableGeometry().size();
     f->resize(qMin(1200, ecran.width() - 40), qMin(760, ecran.height() - 60));
     f->move(10, 10);
-    QTest::qWait(300);
-    const QString nom = QStringLiteral("%1/formao-documents-%2x%3.png").arg(dir).arg(ecran.width()).arg(ecran.height());
+    if (enBase)
+        f->documents()->WebBrowser1()->waitForText(15000);
+    QTest::qWait(enBase ? 1500 : 300);
+    const QString nom = QStringLiteral("%1/formao-documents%2-%3x%4.png")
+                            .arg(dir, enBase ? QStringLiteral("-base") : QString())
+                            .arg(ecran.width())
+                            .arg(ecran.height());
     EXPECT_TRUE(f->grab().save(nom));
 }
 

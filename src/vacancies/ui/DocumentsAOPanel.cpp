@@ -7,6 +7,9 @@
 #include "vacancies/FicheAO.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileIconProvider>
+#include <QFileInfo>
 #include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -84,7 +87,10 @@ void DocumentsAOPanel::rafraichir(const QString& num)
     }
     pile_->setCurrentWidget(fichiers_);
     fichiers_->clear();
-    fichiers_->addItems(documents_ao::fichiersAO(n));
+    const QString dossier = documents_ao::dossierAO(n);
+    const QFileIconProvider icones;
+    for (const QString& nom : documents_ao::fichiersAO(n))
+        new QListWidgetItem(icones.icon(QFileInfo(QDir(dossier).filePath(nom))), nom, fichiers_);
 }
 
 void DocumentsAOPanel::AjouterPJ_Click()

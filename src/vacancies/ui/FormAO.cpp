@@ -18,6 +18,7 @@
 #include "vacancies/ui/CadreAO.h"
 #include "vacancies/ui/CollageAnnonceAO.h"
 #include "vacancies/ui/DocumentsAOPanel.h"
+#include "vacancies/ui/ImageVCardAO.h"
 #include "vacancies/ui/ListeValeursAO.h"
 
 #include <QApplication>
@@ -187,6 +188,7 @@ void FormAO::construire()
     etiquettes_.value(QStringLiteral("RaisonSociale"))->setFont(fs);
     etiquettes_.value(QStringLiteral("RaisonSociale"))->setCursor(Qt::PointingHandCursor);
     droite->addWidget(boite);
+    poserImageVCardAO(boite);
 
     label2_ = new QLabel(QStringLiteral("Offre de poste provenant d'Internet."), this);
     label2_->setObjectName(QStringLiteral("Label2"));
