@@ -295,7 +295,7 @@ TEST_F(CarteValeursAO, PastePromptAndTheAnalysisASecondLater)
     texte->setFocus();
     texte->moveCursor(QTextCursor::End);
     QTest::keyClicks(texte, QStringLiteral(" Anglais courant."));
-    EXPECT_LT(c->TopsAttente(), 10);
+    EXPECT_EQ(f->texte(QStringLiteral("Langues")), QString());
     ASSERT_TRUE(QTest::qWaitFor([&] { return f->texte(QStringLiteral("Langues")) == QStringLiteral("Anglais"); }, 5000));
     EXPECT_EQ(f->texte(QStringLiteral("Horaires")), QStringLiteral("Mi-temps"));
 

@@ -14,6 +14,20 @@
 
 namespace orv {
 
+namespace {
+
+// The shared base, opened again when a caller closed it; none without a data folder.
+Database baseValeursAO()
+{
+    if (BaseCommune().isOpen())
+        return BaseCommune();
+    if (state().Chemin.isEmpty() && !EstMySQL())
+        return {};
+    return OuvrirBase();
+}
+
+}  // namespace
+
 ListeValeursAO::ListeValeursAO(FormAO* carte) : QObject(carte), carte_(carte)
 {
     setObjectName(QStringLiteral("ValeursAO"));
@@ -39,7 +53,7 @@ ListeValeursAO::ListeValeursAO(FormAO* carte) : QObject(carte), carte_(carte)
 
     // At first the button offers the kinds of request.
     placerBouton(QStringLiteral("TypeAO"));
-    Database db = OuvrirBase();
+    Database db = baseValeursAO();
     termes_ = ChargerTermesCompetences(db);
 }
 
@@ -74,7 +88,7 @@ void ListeValeursAO::ImageListe_Click()
     hauteurTwips_ = valeurs_ao::HauteurOuverture;
     liste_->clear();
     champListe_ = champBouton_;
-    Database db = OuvrirBase();
+    Database db = baseValeursAO();
     const ValeursListeAO v = valeursListeAO(db, champListe_, state().MonService);
     liste_->addItems(v.valeurs);
     hauteurTwips_ = hauteurListeAO(v);
