@@ -8,6 +8,7 @@
 #include "shared/MessageBox.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/TextForms.h"
 #include "shared/Yield.h"
 
 #include <QRegularExpression>

@@ -45,7 +45,8 @@ QString FicheAO::instantane() const
 {
     QString s;
     for (const QString& nom : champs()) {
-        s += valeur(nom);
+        // A text box gives back a stored CR LF as a bare line feed: no change of the user's.
+        s += QString(valeur(nom)).replace(QLatin1String("\r\n"), QLatin1String("\n"));
         s += QChar(0x1f);
     }
     return s;

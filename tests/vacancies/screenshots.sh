@@ -13,6 +13,6 @@ mkdir -p "$out"
 for screen in 1366x768 1600x1000; do
   ORV_SCREENSHOT_DIR=$(cd "$out" && pwd) timeout 120 \
     xvfb-run -a -s "-screen 0 ${screen}x24 -dpi 96" \
-    "$build/bin/test_vacancies" --gtest_filter='EcranAO.Screenshot:CarteAO.Screenshot:Engines/FenetreSelectionAO.Screenshot/SQLite:CablageAO.Screenshot' -platform xcb
+    "$build/bin/test_vacancies" --gtest_filter='EcranAO.Screenshot:CarteAO.Screenshot:Engines/FenetreSelectionAO.Screenshot/SQLite:CablageAO.Screenshot:CarteValeursAO.Screenshot:Engines/CarteDocumentsAO.Screenshot/SQLite' -platform xcb
 done
 ls -1 "$out"/formcv-postes-*.png "$out"/formao-*.png

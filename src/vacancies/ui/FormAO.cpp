@@ -18,6 +18,10 @@
 #include "vacancies/ui/CablageFormAO.h"
 #include "vacancies/ui/CadreAO.h"
 #include "vacancies/ui/ListeCandidatsAO.h"
+#include "vacancies/ui/CollageAnnonceAO.h"
+#include "vacancies/ui/DocumentsAOPanel.h"
+#include "vacancies/ui/ImageVCardAO.h"
+#include "vacancies/ui/ListeValeursAO.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -91,7 +95,7 @@ private:
     std::function<void()> f_;
 };
 
-ContexteAnalyse contexteFormAO() { return contexteAnalyseProgramme(QString()); }
+ContexteAnalyse contexteFormAO(const ListeValeursAO* v) { return contexteAnalyseProgramme(v ? v->termesCompetences() : QString()); }
 
 }  // namespace
 
@@ -103,6 +107,8 @@ FormAO::FormAO(QWidget* parent) : QWidget(parent, Qt::Window)
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral(" Poste à pourvoir"));
     construire();
+    valeurs_ = new ListeValeursAO(this);
+    collage_ = new CollageAnnonceAO(this, [this] { return valeurs_->termesCompetences(); });
     // The company picture, the age marker's timeline and the load check.
     cablerFormAO(this);
     afficherBoutons(false);
@@ -190,6 +196,7 @@ void FormAO::construire()
     etiquettes_.value(QStringLiteral("RaisonSociale"))->setFont(fs);
     etiquettes_.value(QStringLiteral("RaisonSociale"))->setCursor(Qt::PointingHandCursor);
     droite->addWidget(boite);
+    poserImageVCardAO(boite);
 
     label2_ = new QLabel(QStringLiteral("Offre de poste provenant d'Internet."), this);
     label2_->setObjectName(QStringLiteral("Label2"));
@@ -206,6 +213,8 @@ void FormAO::construire()
     texteOriginal->setObjectName(QStringLiteral("TexteOriginal"));
     champs_.insert(QStringLiteral("TexteOriginal"), texteOriginal);
     droite->addWidget(texteOriginal, 1);
+    documents_ = new DocumentsAOPanel([this] { return texte(QStringLiteral("Num")); }, this);
+    droite->addWidget(documents_, 1);
     milieu->addLayout(droite, 2);
 
     // Hidden fields: the keys.
@@ -379,6 +388,7 @@ bool FormAO::AfficherAO(qint64 numAO)
     if (r == AffichageAO::DejaAffichee)
         return true;
     ecrireChamps();
+    collage_->affichee();
     afficherBoutons(true);
     state().setField(fiche_ao::ChampVisible, true);
     show();
@@ -390,7 +400,7 @@ bool FormAO::AfficherAO(qint64 numAO)
 void FormAO::BoutonOrv1_Click()
 {
     lireChamps();
-    const IssueSauvegarde r = BoutonSauvegarder(BaseCommune(), fiche_, contexteFormAO());
+    const IssueSauvegarde r = BoutonSauvegarder(BaseCommune(), fiche_, contexteFormAO(valeurs_));
     ecrireChamps();
     if (r == IssueSauvegarde::SansFonction) {
         champs_.value(QStringLiteral("Fonction"))->setFocus();
@@ -406,7 +416,7 @@ void FormAO::BoutonOrv1_Click()
 void FormAO::BoutonOrv2_Click()
 {
     lireChamps();
-    FermerFiche(BaseCommune(), fiche_, contexteFormAO(), true);
+    FermerFiche(BaseCommune(), fiche_, contexteFormAO(valeurs_), true);
     fermeture_ = true;
     close();
 }
@@ -426,7 +436,7 @@ void FormAO::closeEvent(QCloseEvent* event)
     if (!fermeture_) {
         // Closed by the window's own frame: the unload question only.
         lireChamps();
-        FermerFiche(BaseCommune(), fiche_, contexteFormAO(), false);
+        FermerFiche(BaseCommune(), fiche_, contexteFormAO(valeurs_), false);
     }
     state().setField(fiche_ao::ChampVisible, false);
     event->accept();

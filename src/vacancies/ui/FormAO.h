@@ -16,6 +16,9 @@ namespace orv {
 
 class BoutonOrv;
 class ListeCandidatsAO;
+class CollageAnnonceAO;
+class DocumentsAOPanel;
+class ListeValeursAO;
 
 class FormAO : public QWidget {
     Q_OBJECT
@@ -37,6 +40,9 @@ public:
     BoutonOrv* Imprimer() const { return imprimer_; }
     QLabel* TitreRemarques() const { return titreRemarques_; }
     QLabel* LienAdrUrl() const { return lienAdrUrl_; }
+    ListeValeursAO* valeurs() const { return valeurs_; }
+    CollageAnnonceAO* collage() const { return collage_; }
+    DocumentsAOPanel* documents() const { return documents_; }
 
     // Opens a stored vacancy; false when it was refused (the card is then hidden).
     bool AfficherAO(qint64 numAO);
@@ -78,6 +84,9 @@ private:
     QLabel* label2_ = nullptr;
     QLabel* lienAdrUrl_ = nullptr;
     ListeCandidatsAO* listeCandidats_ = nullptr;
+    ListeValeursAO* valeurs_ = nullptr;
+    CollageAnnonceAO* collage_ = nullptr;
+    DocumentsAOPanel* documents_ = nullptr;
     bool ecriture_ = false;
     bool fermeture_ = false;
 };
