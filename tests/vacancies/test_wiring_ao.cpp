@@ -325,7 +325,7 @@ TEST_F(CablageAO, LoadWithoutTheBaseSaysItIsNotAvailable)
     ouvrirFenetre(QStringLiteral("FormAO"));
     FormAO* f = formAO();
     ASSERT_TRUE(f);
-    EXPECT_TRUE(QTest::qWaitFor([&] { return !messages.isEmpty(); }, 2000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return messages.contains(cablage_ao::MessageIndisponible); }, 2000));
     // The base's own message comes first, from the opening of the base.
     ASSERT_FALSE(messages.isEmpty());
     EXPECT_EQ(messages.last(), cablage_ao::MessageIndisponible);
