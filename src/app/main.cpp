@@ -72,6 +72,7 @@
 #include "import/RepriseBase.h"
 #include "import/BaseAccess.h"
 #include "import/ui/FormFusion.h"
+#include "import/ui/RepriseAssistant.h"
 #include "import/ui/FormRepriseCSV.h"
 #include "users/ui/FormParametres.h"
 #include "users/ui/FormSynchronisation.h"
@@ -238,6 +239,7 @@ void brancherModules()
     parametresHooks().rattraperPiecesJointes = [](bool rapide) { import::RattraperPiecesJointes(!rapide); };
     import::installFormFusion();
     import::installLecteurAccess();
+    import::installRepriseVersionPrecedente();
     // A previous version's base found on this workstation is where its takeover starts.
     registerCommandStep(ModeCommande::Interactif, etape_interactive::Collectifs, QStringLiteral("CheminBasePrecedente"), [] {
         if (state().setting(QStringLiteral("CheminOrv")).isEmpty())
