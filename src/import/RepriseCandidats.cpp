@@ -53,13 +53,17 @@ QDateTime dateCand(const QVariant& v)
     return d;
 }
 
-QVariant dateOuNulCand(const QDateTime& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDateTime)); }
+// A missing value is bound as an invalid variant: the only kind the base stores as NULL.
+QVariant dateOuNulCand(const QDateTime& d) { return d.isValid() ? QVariant(d) : QVariant(); }
+
+// An old value copied unchanged; a missing one stays missing.
+QVariant brutCand(const QVariant& v) { return manqueCand(v) ? QVariant() : v; }
 
 // A text value cut to n characters; a missing value stays missing.
 QVariant coupeCand(const QVariant& v, int n)
 {
     if (manqueCand(v))
-        return QVariant(QMetaType(QMetaType::QString));
+        return QVariant();
     return v.toString().left(n);
 }
 
@@ -274,11 +278,11 @@ BilanRepriseCandidats ReprendreCandidats(Database& db, BasePrecedente& base, con
                                                 identite);
         const SecteursCV secteurs = CalculSecteurs(contenu);
         LigneCand cv{QStringLiteral("CV"), {}, {}};
-        cv.mettre(QStringLiteral("Sexe"), v("Sexe"));
+        cv.mettre(QStringLiteral("Sexe"), brutCand(v("Sexe")));
         cv.mettre(QStringLiteral("Nom"), coupeCand(v("Nom"), 30));
         cv.mettre(QStringLiteral("Prenom"), coupeCand(v("Prénom"), 20));
         cv.mettre(QStringLiteral("CP"), coupeCand(v("CP"), 7));
-        cv.mettre(QStringLiteral("CPays"), manqueCand(v("Pays")) ? QVariant(QMetaType(QMetaType::QString))
+        cv.mettre(QStringLiteral("CPays"), manqueCand(v("Pays")) ? QVariant()
                                                                  : QVariant(s("Pays").left(2).toUpper()));
         QDateTime naissance = dateCand(v("DateNaissance"));
         const QDateTime maj = dateCand(v("DateMAJ"));
@@ -290,7 +294,7 @@ BilanRepriseCandidats ReprendreCandidats(Database& db, BasePrecedente& base, con
         cv.mettre(QStringLiteral("DateNaissance"), dateOuNulCand(naissance));
         cv.mettre(QStringLiteral("LieuNaissance"), coupeCand(v("LieuNaissance"), 30));
         cv.mettre(QStringLiteral("Situation"), coupeCand(v("Situation"), 1));
-        cv.mettre(QStringLiteral("NbExp"), manqueCand(v("NbExp")) ? QVariant(QMetaType(QMetaType::Int))
+        cv.mettre(QStringLiteral("NbExp"), manqueCand(v("NbExp")) ? QVariant()
                                                                   : QVariant(int(nombreEnTeteCand(s("NbExp")))));
         cv.mettre(QStringLiteral("NiveauBac"), int(nombreEnTeteCand(s("Niveau"))));
         cv.mettre(QStringLiteral("StatutJuridique"), coupeCand(v("Statut"), 25));
@@ -304,8 +308,8 @@ BilanRepriseCandidats ReprendreCandidats(Database& db, BasePrecedente& base, con
         cv.mettre(QStringLiteral("Disponibilite"), coupeCand(v("disponibilité"), 20));
         cv.mettre(QStringLiteral("Pretentions"), 0);
         cv.mettre(QStringLiteral("SocieteActuelle"), QStringLiteral(""));
-        cv.mettre(QStringLiteral("Nationalite"), v("Nationalité"));
-        QVariant statut(QMetaType(QMetaType::QString));
+        cv.mettre(QStringLiteral("Nationalite"), brutCand(v("Nationalité")));
+        QVariant statut;
         if (doublon)
             statut = QStringLiteral("Doublons");
         else if (!manqueCand(v("Suivi"))) {
@@ -317,8 +321,8 @@ BilanRepriseCandidats ReprendreCandidats(Database& db, BasePrecedente& base, con
         cv.mettre(QStringLiteral("ContenuCV"), contenu);
         const QVariant free3 = v("Free3");
         cv.mettre(QStringLiteral("Utilisateur"),
-                  manqueCand(free3) ? free3 : (free3.toString().isEmpty() ? QVariant(QStringLiteral("Tous")) : free3));
-        cv.mettre(QStringLiteral("Free1"), v("Free1"));
+                  manqueCand(free3) ? QVariant() : (free3.toString().isEmpty() ? QVariant(QStringLiteral("Tous")) : free3));
+        cv.mettre(QStringLiteral("Free1"), brutCand(v("Free1")));
         cv.mettre(QStringLiteral("Free2"), s("Free2") + QStringLiteral(" - OrvV4"));
         cv.mettre(QStringLiteral("Free4"), coupeCand(v("Free4"), 250));
         cv.mettre(QStringLiteral("Secteur1"), secteurs.Secteur1.left(40));
@@ -355,14 +359,14 @@ BilanRepriseCandidats ReprendreCandidats(Database& db, BasePrecedente& base, con
         if (ok) {
             LigneCand ct{QStringLiteral("Contacts"), {}, {}};
             ct.mettre(QStringLiteral("NumSoc"), numSoc);
-            ct.mettre(QStringLiteral("Prenom"), v("Prénom"));
+            ct.mettre(QStringLiteral("Prenom"), brutCand(v("Prénom")));
             ct.mettre(QStringLiteral("Nom"), coupeCand(v("Nom"), 20));
             const bool mobile = telephone.contains(QLatin1String(")6")) || telephone.contains(QLatin1String(")7"))
                 || telephone.startsWith(QLatin1String("06")) || telephone.startsWith(QLatin1String("07"));
             ct.mettre(QStringLiteral("Mobile"), mobile ? telephone : QStringLiteral(""));
             ct.mettre(QStringLiteral("Telephone"), mobile ? QStringLiteral("") : telephone);
-            ct.mettre(QStringLiteral("Email"), v("Email"));
-            ct.mettre(QStringLiteral("Fonction"), v("Fonction"));
+            ct.mettre(QStringLiteral("Email"), brutCand(v("Email")));
+            ct.mettre(QStringLiteral("Fonction"), brutCand(v("Fonction")));
             ct.mettre(QStringLiteral("Service"), QStringLiteral(""));
             ct.mettre(QStringLiteral("Remarques"), doublon ? QStringLiteral("DBL") : QStringLiteral(""));
             ok = ct.inserer(db, &numContact);
