@@ -236,6 +236,7 @@ void brancherModules()
     // Its maintenance labels: duplicate removal, and the re-link of attachments (the right
     // button asks for the fast pass).
     parametresHooks().supprimerDoublons = [] { return import::SupprimerDoublons(true); };
+    import::masquerPrincipaleDoublons() = [] { if (Principale* w = principale()) w->hide(); };
     parametresHooks().rattraperPiecesJointes = [](bool rapide) { import::RattraperPiecesJointes(!rapide); };
     import::installFormFusion();
     import::installLecteurAccess();
