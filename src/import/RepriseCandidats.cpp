@@ -12,6 +12,7 @@
 #include "platform/SafeName.h"
 #include "shared/Logs.h"
 #include "shared/Phone.h"
+#include "shared/ProgramState.h"
 #include "shared/TextForms.h"
 
 #include <QDir>
@@ -114,23 +115,18 @@ bool copierRemplacerCand(const QString& source, const QString& cible)
     return QFile::copy(source, cible);
 }
 
-// The history notes of an old remarks text.
-struct NoteCand {
-    QDateTime quand;
-    QString detail;
-    QString auteur;
-};
+}
 
-QList<NoteCand> notesCand(const QString& remarques)
+QList<NoteAncienne> notesAnciennes(const QString& remarques)
 {
-    QList<NoteCand> notes;
+    QList<NoteAncienne> notes;
     const QDateTime sansDate(QDate(1970, 1, 1), QTime(0, 0));
     for (QString note : (remarques + QStringLiteral("<N>")).split(QStringLiteral("<N>"))) {
         if (note.size() <= 15)
             continue;
         for (int i = 0; i < 4 && !note.isEmpty() && note[0].unicode() <= 32; ++i)
             note.remove(0, 1);
-        NoteCand n;
+        NoteAncienne n;
         n.detail = note.mid(10);
         const QString tete = note.left(10);
         n.quand = EstDate(tete) ? readRegionalDateTime(tete) : sansDate;
@@ -144,8 +140,6 @@ QList<NoteCand> notesCand(const QString& remarques)
         notes << n;
     }
     return notes;
-}
-
 }
 
 QString identiteAncienne(const QString& divers, const QString& prenom, const QString& nom, const QString& telephone,
@@ -262,6 +256,8 @@ BilanRepriseCandidats ReprendreCandidats(Database& db, BasePrecedente& base, con
                            "Societes.Ville = ? order by CV.Num"),
             {nom, prenom, cp, email.left(40), s("Adresse1").left(50), s("Ville").left(30)});
         const bool doublon = trouve.isValid() && !trouve.isNull();
+        if (state().DebugMode == 1)
+            JournaliserDebug(QStringLiteral("RepriseOrv"), QStringLiteral("EnregCV"), QString::number(doublon ? 1 : 0));
         if (doublon) {
             ++bilan.doublons;
             if (!db.execute(QStringLiteral("update CV set StatutCV = 'Doublons' where Num = ?"), {trouve})) {
@@ -382,7 +378,7 @@ BilanRepriseCandidats ReprendreCandidats(Database& db, BasePrecedente& base, con
             e.mettre(QStringLiteral("Utilisateur"), QStringLiteral("System"));
             ok = e.inserer(db, nullptr);
             evenements = ok ? 1 : 0;
-            for (const NoteCand& n : notesCand(remarques)) {
+            for (const NoteAncienne& n : notesAnciennes(remarques)) {
                 if (!ok)
                     break;
                 LigneCand en{QStringLiteral("Evenements"), {}, {}};

@@ -4,6 +4,8 @@
 // columns), its remarks as history events, its files and photo copied into its folder under
 // safe names, its words indexed. A person already here is still written, and both the old and
 // the new candidate are marked as duplicates.
+#include <QDateTime>
+#include <QList>
 #include <QString>
 #include <QStringList>
 
@@ -34,6 +36,15 @@ QString contenuCVAncien(const QStringList& sections, const QString& identite);
 // street address (at least five lines), up to a heading line; else the name, phone and e-mail.
 QString identiteAncienne(const QString& divers, const QString& prenom, const QString& nom, const QString& telephone,
                          const QString& email);
+
+// One history event of an old candidate's remarks.
+struct NoteAncienne {
+    QDateTime quand;   // the note's date, else 01/01/1970
+    QString detail;    // the note from its 11th character on
+    QString auteur;    // the name in brackets, else "System"
+};
+// The notes of more than 15 characters of an old remarks text, cut at each "<N>".
+QList<NoteAncienne> notesAnciennes(const QString& remarques);
 
 struct OptionsRepriseCandidats {
     QString dossierPrecedent;   // the old files' folder

@@ -104,6 +104,12 @@ LectureParametres LireParametresPrecedents(const QString& dossierPrecedent, cons
     const QByteArray tout = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return LectureParametres::Illisible;
+    lireParametresPrecedents(tout, cle, interactif, p);
+    return LectureParametres::Lu;
+}
+
+void lireParametresPrecedents(const QByteArray& tout, const QString& cle, bool interactif, ParametresPrecedents& p)
+{
     while (p.libellesFree.size() < 4)
         p.libellesFree << QStringLiteral("Free%1").arg(p.libellesFree.size() + 1);
     QByteArray brut = tout;
@@ -129,7 +135,6 @@ LectureParametres LireParametresPrecedents(const QString& dossierPrecedent, cons
                 p.libellesFree[qsizetype(index - 1)] = champs[2];
         }
     }
-    return LectureParametres::Lu;
 }
 
 BilanModeles ReprendreModeles(Database& db, const QString& dossierPrecedent)
@@ -273,6 +278,9 @@ BilanVersionPrecedente ReprendreVersionPrecedente(Database& db, const OptionsRep
     if (o.cheminOrv.isEmpty())
         return fin();
     bilan.lancee = true;
+    OptionsReprise o2 = o;
+    if (!o2.heure)
+        o2.heure = [](const QString&) { return QStringLiteral("12:00"); };
     const QString dossier = dossierVersionPrecedente(o.cheminOrv);
     bilan.parametres = LireParametresPrecedents(dossier, o.cleParametres, o.interactif, bilan.valeurs);
     if (bilan.parametres == LectureParametres::Illisible) {
@@ -300,7 +308,7 @@ BilanVersionPrecedente ReprendreVersionPrecedente(Database& db, const OptionsRep
         if (suivi.occupe)
             suivi.occupe(true);
         if (!suivi.stop())
-            bilan.societes = reprendreSocietesPrecedentes(db, *base, o.heure);
+            bilan.societes = reprendreSocietesPrecedentes(db, *base, o2.heure);
         if (suivi.occupe)
             suivi.occupe(false);
         bilan.appelsOffres = reprendreAppelsOffres(db, *base, dossier, o.chemin, o.reference, suivi.legende, suivi.interrompu);

@@ -9,6 +9,7 @@
 #include "import/RepriseCandidats.h"
 #include "import/RepriseContrats.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -53,6 +54,8 @@ enum class LectureParametres {
 // interactive run (`interactif`).
 LectureParametres LireParametresPrecedents(const QString& dossierPrecedent, const QString& cle, bool interactif,
                                            ParametresPrecedents& p);
+// The lines of the file's bytes into `p`.
+void lireParametresPrecedents(const QByteArray& octets, const QString& cle, bool interactif, ParametresPrecedents& p);
 
 // What the run shows and asks on its way; every member may be left empty.
 struct SuiviReprise {
