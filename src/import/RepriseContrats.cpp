@@ -95,9 +95,10 @@ BilanContrats ReprendreContrats(Database& db, BasePrecedente& base, const SuiviR
         const qint64 numCV = contrats->valeur(i, QStringLiteral("Num")).toLongLong(&ok);
         const auto cand = ok ? candidats.constFind(numCV) : candidats.constEnd();
         QVariant numSoc;
+        // The takeover of the candidates keeps 20 characters of the surname in the contact.
         if (cand != candidats.constEnd() && !cand->first.isEmpty())
             numSoc = db.scalar(QStringLiteral("select NumSoc from Contacts where Nom = ? and Prenom = ? order by Num"),
-                               {cand->first, cand->second});
+                               {cand->first.left(20), cand->second});
         if (!numSoc.isValid() || numSoc.isNull()) {
             // Never the note of a candidate on another company: the contract is left out, and said.
             const QString qui = cand != candidats.constEnd()

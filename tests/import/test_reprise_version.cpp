@@ -197,27 +197,35 @@ TEST_P(RepriseVersion, ContractsAsPlanningNotesOnceAndWithoutCompanyListed)
 {
     const qint64 atelier = societe(QStringLiteral("PARTICULIER JEAN DUPONT"));
     ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Nom, Prenom) values (?, 'Dupont', 'Jean')"), {atelier}));
+    // A surname longer than the 20 characters its contact keeps.
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Nom, Prenom) values (?, 'Delacroix-Montmorenc', 'Eve')"),
+                           {atelier}));
     base.ajouterTable(QStringLiteral("CV"), tableVersion({"Num", "Nom", "Prénom"},
-                                                         {{1, "Dupont", "Jean"}, {2, "Martin", "Paul"}}));
+                                                         {{1, "Dupont", "Jean"}, {2, "Martin", "Paul"},
+                                                          {3, "Delacroix-Montmorency", "Eve"}}));
     base.ajouterTable(QStringLiteral("Contrat"),
                       contratsVersion({
                           {1, jourVersion(2005, 9, 1), QVariant(), "CDI", "Tri", "Atelier", "Lyon", "M2", QVariant()},
+                          // Same date, and a "*" that as a wildcard would match the one above.
+                          {1, jourVersion(2005, 9, 1), QVariant(), "CDI", "Tri*", "Atelier", "Lyon", "M2", QVariant()},
                           {1, jourVersion(2005, 3, 1), jourVersion(2005, 6, 30), "CDD", "Soudure", "L'Atelier",
                            "Villeurbanne", "M1", "15 €/h"},
                           {2, jourVersion(2005, 4, 1), QVariant(), "CDD", "Tri", "Atelier", "Lyon", "M3", QVariant()},
                           {99, jourVersion(2005, 5, 1), QVariant(), "CDD", "Tri", "Atelier", "Lyon", "M4", QVariant()},
+                          {3, jourVersion(2005, 10, 1), QVariant(), "CDD", "Tri", "Atelier", "Lyon", "M5", QVariant()},
                       }));
     TraceVersion trace;
     const BilanContrats b = ReprendreContrats(db, base, trace.suivi());
     EXPECT_TRUE(b.tableLue);
-    EXPECT_EQ(b.lus, 4);
-    EXPECT_EQ(b.ajoutes, 2);
+    EXPECT_EQ(b.lus, 6);
+    EXPECT_EQ(b.ajoutes, 4);
     ASSERT_EQ(b.sansSociete.size(), 2);
     EXPECT_TRUE(b.sansSociete[0].contains(u"Martin Paul")) << b.sansSociete[0].toStdString();
     EXPECT_TRUE(b.sansSociete[0].endsWith(u"M3"));
     EXPECT_TRUE(b.sansSociete[1].endsWith(u"M4"));
     // In ascending start date.
-    EXPECT_EQ(trace.legendes, (QStringList{"Reprise Contrats aff ", "Reprise M1", "Reprise M3", "Reprise M4", "Reprise M2"}));
+    EXPECT_EQ(trace.legendes, (QStringList{"Reprise Contrats aff ", "Reprise M1", "Reprise M3", "Reprise M4", "Reprise M2", "Reprise M2",
+                                             "Reprise M5"}));
 
     const QString attendu = QStringLiteral(
         "AFFECTATION du 01/03/2005 au 30/06/2005\r\nType de contrat : CDD\r\n\r\nNature des travaux : Soudure\r\n"
@@ -225,14 +233,14 @@ TEST_P(RepriseVersion, ContractsAsPlanningNotesOnceAndWithoutCompanyListed)
         "Conditions financières : 15 €/h\r\n");
     EXPECT_EQ(db.scalar(QStringLiteral("select Detail from Evenements where Detail like '%M1%'")).toString(), attendu);
     EXPECT_EQ(compte(QStringLiteral("select count(*) from Evenements where NumSoc = %1 and Utilisateur = 'Planning' "
-                                    "and DateEvenement = DateCreationEvt").arg(atelier)), 2);
+                                    "and DateEvenement = DateCreationEvt").arg(atelier)), 4);
     EXPECT_EQ(db.scalar(QStringLiteral("select DateEvenement from Evenements where Detail like '%M1%'")).toDateTime(),
               jourVersion(2005, 3, 1));
 
     // A second run adds nothing; a contract whose first 100 characters and date are those of a
     // note already there is the same contract.
     EXPECT_EQ(ReprendreContrats(db, base, {}).ajoutes, 0);
-    EXPECT_EQ(compte(QStringLiteral("select count(*) from Evenements")), 2);
+    EXPECT_EQ(compte(QStringLiteral("select count(*) from Evenements")), 4);
 
     // Interrupted: the contracts after the question are left.
     ASSERT_TRUE(db.execute(QStringLiteral("delete from Evenements")));
