@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
 #include <QListWidget>
@@ -85,6 +86,9 @@ void RepriseAssistant::appuyer()
 void RepriseAssistant::choisirLaBase()
 {
     QString depart = CheminBasePrecedente();
+    // A base found on this workstation: the dialog opens in its folder.
+    if (QFileInfo(depart).isFile())
+        depart = QFileInfo(depart).absolutePath();
     if (!depart.isEmpty() && !depart.endsWith(QLatin1Char('/')) && !depart.endsWith(QLatin1Char('\\')))
         depart += QLatin1Char('/');
     depart += QStringLiteral("*.mde");
