@@ -341,6 +341,17 @@ BilanRepriseCandidats ReprendreCandidats(Database& db, BasePrecedente& base, con
         soc.mettre(QStringLiteral("NomContact"), prenom + QLatin1Char(' ') + nom);
         soc.mettre(QStringLiteral("DateCreation"), dateOuNulCand(entree));
         soc.mettre(QStringLiteral("Pays"), s("Pays"));
+        // The other columns as a new company row of the previous version held them: empty
+        // texts and zero numbers (dates stay unset).
+        if (const TableSpec* ts = findTableSpec(soc.table))
+            for (const ColumnSpec& c : ts->columns) {
+                if (soc.noms.contains(c.name, Qt::CaseInsensitive))
+                    continue;
+                if (c.kind == ColumnKind::Text || c.kind == ColumnKind::LongText)
+                    soc.mettre(c.name, QStringLiteral(""));
+                else if (c.kind == ColumnKind::Integer || c.kind == ColumnKind::Decimal || c.kind == ColumnKind::Money)
+                    soc.mettre(c.name, 0);
+            }
 
         // The candidate (CV, company, contact, events, links) is written whole or not at all.
         qint64 numCV = 0, numSoc = 0, numContact = 0;

@@ -175,6 +175,10 @@ TEST_P(RepriseCand, EveryColumnFilesNotesAndASecondRunAsDuplicates)
               u"PARTICULIER JEAN DUPONT");
     EXPECT_EQ(db.scalar(QStringLiteral("select Categorie from Societes where Num = ?"), {soc}).toString(), u"CANDIDATS");
     EXPECT_EQ(db.scalar(QStringLiteral("select Telephone from Societes where Num = ?"), {soc}).toString(), u"06 01 02 03 04");
+    // The columns the old row does not give: empty texts and zero numbers, as every company row.
+    EXPECT_EQ(db.scalar(QStringLiteral("select Fax from Societes where Num = ?"), {soc}), QVariant(QStringLiteral("")));
+    EXPECT_EQ(db.scalar(QStringLiteral("select Effectif from Societes where Num = ?"), {soc}).toInt(), 0);
+    EXPECT_FALSE(db.scalar(QStringLiteral("select Effectif from Societes where Num = ?"), {soc}).isNull());
     const qint64 contact = cv(dupont, "NumContact").toLongLong();
     EXPECT_EQ(db.scalar(QStringLiteral("select NumSoc from Contacts where Num = ?"), {contact}).toLongLong(), soc);
     EXPECT_EQ(db.scalar(QStringLiteral("select Mobile from Contacts where Num = ?"), {contact}).toString(), u"06 01 02 03 04");
