@@ -1,7 +1,8 @@
 // The CV import assistant's source "Reprise de données depuis une base Orvelle V4" driven with
 // real clicks on both engines, over an old base in memory: the first "Suivant" chooses the base
 // and shows the five boxes, the second runs the ticked steps into the result list and the
-// progress label; "Interrompre" during the run stops it after the current candidate; a base
+// progress label; "Interrompre" during the run stops it after the current candidate, "Fermer"
+// stops it and closes the window once it has ended; a base
 // that cannot be opened gives its message. With ORV_SCREENSHOT_DIR set it saves the boxes.
 #include "DbTestSupport.h"
 #include "TestEnv.h"
@@ -187,6 +188,17 @@ TEST_P(AssistantRepriseV4, InterrompreStopsAfterTheCurrentCandidateAndNoBaseIsSa
     EXPECT_EQ(m.shown[0].texte, QStringLiteral("Problème d'accès à la base"));
     EXPECT_FALSE(r.InterruptionDemandee);  // each press clears it
     EXPECT_EQ(compte(QStringLiteral("select count(*) from CV")), 1);
+}
+
+TEST_P(AssistantRepriseV4, FermerDuringTheRunStopsItAndTheWindowGoesAfter)
+{
+    jusquAuxCases();
+    cocherAssistant(RepriseAssistant::de(*w).RepriseOrv4(0));
+    QTimer::singleShot(0, w, [this] { clicAssistant(w->boutonFermer()); });
+    clicAssistant(w->boutonSuivant());
+    // The candidate being written was finished, the next one never started.
+    EXPECT_EQ(compte(QStringLiteral("select count(*) from CV")), 1);
+    QTRY_VERIFY(w.isNull());
 }
 
 ORV_BOTH_ENGINES(AssistantRepriseV4);

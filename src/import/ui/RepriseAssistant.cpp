@@ -6,9 +6,11 @@
 #include "events/EventParsers.h"
 #include "import/RepriseVersion.h"
 #include "shared/Files.h"
+#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/Yield.h"
 #include "shared/ui/BoutonOrv.h"
+#include "shared/ui/KeyedTree.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -174,8 +176,12 @@ void RepriseAssistant::lancer()
         state().setSetting(QStringLiteral("LibelleFree"), b.valeurs.libellesFree.join(QLatin1Char('|')));
     ViderCacheCV();
     if (state().isInteractive())
-        if (FormCV* cv = formCV())
+        if (FormCV* cv = formCV()) {
             cv->InitListeCV();
+            // A base that held no company until now counts the candidates just taken.
+            if (state().fieldText(fields::Principale::NbSoc) == QLatin1String("0") && cv->ListeCV())
+                state().setField(fields::Principale::NbSoc, QString::number(cv->ListeCV()->count()));
+        }
 
     enCours_ = false;
     w_.boutonInterrompre()->setEnabled(false);
