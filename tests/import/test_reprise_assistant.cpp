@@ -2,8 +2,8 @@
 // real clicks on both engines, over an old base in memory: the first "Suivant" chooses the base
 // and shows the five boxes, the second runs the ticked steps into the result list and the
 // progress label; "Interrompre" during the run stops it after the current candidate, "Fermer"
-// stops it and closes the window once it has ended; a base
-// that cannot be opened gives its message. With ORV_SCREENSHOT_DIR set it saves the boxes.
+// stops it and closes the window once it has ended; a base that cannot be opened gives its
+// message. With ORV_SCREENSHOT_DIR set it saves the boxes and the result list.
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
