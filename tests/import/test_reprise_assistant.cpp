@@ -24,6 +24,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QScreen>
+#include <QSettings>
 #include <QTest>
 #include <QTimer>
 
@@ -124,6 +125,16 @@ protected:
 
 TEST_P(AssistantRepriseV4, ChooseTheBaseTickTheBoxesAndRun)
 {
+    // The old parameters rename a status and a custom-field label (the installation has the key).
+    const QString cle = QStringLiteral("3719");
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Orvelle"))
+        .setValue(QStringLiteral("Installation/CleParametresV4"), cle);
+    QDir().mkpath(ancien + QStringLiteral("/Param"));
+    QFile p(ancien + QStringLiteral("/Param/ParamGeneraux.txt"));
+    ASSERT_TRUE(p.open(QIODevice::WriteOnly));
+    for (const char* l : {"Statut;2;Retenu", "LibelleFree;1;Permis"})
+        p.write(DecalerCaracteres(QString::fromUtf8(l), cle, false).toLatin1() + "\r\n");
+    p.close();
     jusquAuxCases();
     ASSERT_EQ(departs.size(), 1);
     EXPECT_TRUE(departs[0].endsWith(u"*.mde"));
@@ -154,7 +165,12 @@ TEST_P(AssistantRepriseV4, ChooseTheBaseTickTheBoxesAndRun)
     EXPECT_EQ(compte(QStringLiteral("select count(*) from Modeles")), 1);
     EXPECT_TRUE(w->boutonSuivant()->isEnabled());
     EXPECT_FALSE(w->boutonInterrompre()->isEnabled());
+    EXPECT_EQ(r.ListeStatuts()->item(2)->text(), u"Retenu");
+    EXPECT_EQ(state().setting(QStringLiteral("LibelleFree")), u"Permis|Free2|Free3|Free4");
     photoAssistant(QStringLiteral("assistant-reprisev4-resultat"));
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Orvelle"))
+        .remove(QStringLiteral("Installation/CleParametresV4"));
+    state().setSetting(QStringLiteral("LibelleFree"), QString());
 }
 
 TEST_P(AssistantRepriseV4, InterrompreStopsAfterTheCurrentCandidateAndNoBaseIsSaid)

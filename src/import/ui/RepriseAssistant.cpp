@@ -172,8 +172,14 @@ void RepriseAssistant::lancer()
     for (int i = 0; i < statuts_->count() && i < b.valeurs.statuts.size(); ++i)
         statuts_->item(i)->setText(b.valeurs.statuts[i]);
     // The labels the old parameters named, for this session (not saved).
-    if (o.interactif && b.parametres == LectureParametres::Lu)
+    if (o.interactif && b.parametres == LectureParametres::Lu) {
         state().setSetting(QStringLiteral("LibelleFree"), b.valeurs.libellesFree.join(QLatin1Char('|')));
+        // The candidate card on screen shows them at once.
+        if (FormCV* cv = formCV())
+            for (int i = 1; i <= 4 && i <= b.valeurs.libellesFree.size(); ++i)
+                if (auto* l = cv->findChild<QLabel*>(QStringLiteral("LibelleFree%1").arg(i)))
+                    l->setText(b.valeurs.libellesFree[i - 1]);
+    }
     ViderCacheCV();
     if (state().isInteractive())
         if (FormCV* cv = formCV()) {
