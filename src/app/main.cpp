@@ -72,6 +72,7 @@
 #include "import/RepriseBase.h"
 #include "import/BaseAccess.h"
 #include "import/ui/FormFusion.h"
+#include "import/ui/RepriseAssistant.h"
 #include "import/ui/FormRepriseCSV.h"
 #include "users/ui/FormParametres.h"
 #include "users/ui/FormSynchronisation.h"
@@ -235,9 +236,11 @@ void brancherModules()
     // Its maintenance labels: duplicate removal, and the re-link of attachments (the right
     // button asks for the fast pass).
     parametresHooks().supprimerDoublons = [] { return import::SupprimerDoublons(true); };
+    import::masquerPrincipaleDoublons() = [] { if (Principale* w = principale()) w->hide(); };
     parametresHooks().rattraperPiecesJointes = [](bool rapide) { import::RattraperPiecesJointes(!rapide); };
     import::installFormFusion();
     import::installLecteurAccess();
+    import::installRepriseVersionPrecedente();
     // A previous version's base found on this workstation is where its takeover starts.
     registerCommandStep(ModeCommande::Interactif, etape_interactive::Collectifs, QStringLiteral("CheminBasePrecedente"), [] {
         if (state().setting(QStringLiteral("CheminOrv")).isEmpty())

@@ -199,11 +199,19 @@ bool supprimerParCles(Database& db, const QString& table, const QList<qint64>& c
     return true;
 }
 
+std::function<void()>& masquerPrincipaleDoublons()
+{
+    static std::function<void()> masquer;
+    return masquer;
+}
+
 QString SupprimerDoublons(Database& db, bool etendre)
 {
     ProgramState& st = state();
     if (st.isInteractive())
         AfficherInfo(kInfoContactsDoublons);
+    else if (masquerPrincipaleDoublons())
+        masquerPrincipaleDoublons()();
 
     const PasseDoublons contacts = chercherContactsDoublons(db);
     supprimerParCles(db, QStringLiteral("Contacts"), contacts.doublons);

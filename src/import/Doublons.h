@@ -9,6 +9,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace orv {
 class Database;
 }
@@ -37,6 +39,10 @@ QString coupeDate(const QDateTime& quand);
 // Deletes the rows of `table` with those keys, in one transaction; false when it failed
 // (nothing deleted then).
 bool supprimerParCles(Database& db, const QString& table, const QList<qint64>& cles);
+
+// Hides the main window; called when the operation runs in a copy started with a
+// command-line argument. Filled at start-up; empty, nothing is hidden.
+std::function<void()>& masquerPrincipaleDoublons();
 
 // The whole operation on the base: the report text ("<n> enregistrement(s) supprimé(s)"), or
 // an empty text when nothing is to be reported. With `etendre`, recent events without any

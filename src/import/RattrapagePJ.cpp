@@ -162,7 +162,8 @@ BilanRattrapagePJ rattraperDossiersCandidats(Database& db, bool complet)
         QStringLiteral("select Num, NomContact from Societes where Categorie = 'CANDIDATS' order by Num"), {}, ReadOnly);
     if (!societes.isOpen())
         return bilan;
-    for (; !societes.Eof(); societes.MoveNext()) {
+    bool suivante = true;
+    for (; !societes.Eof(); suivante = societes.MoveNext()) {
         const qint64 numSoc = societes.toLong(QStringLiteral("Num"));
         const QString nomContact = societes.text(QStringLiteral("NomContact"));
         progressionRattrapagePJ(QString::number(numSoc));
@@ -212,6 +213,15 @@ BilanRattrapagePJ rattraperDossiersCandidats(Database& db, bool complet)
             }
         }
     }
+    // A move that failed (the base went away) stops the pass, and says why where the
+    // progress was shown.
+    if (!suivante && societes.error().isError()) {
+        bilan.erreur = societes.error().description;
+        if (FormVisible(fields::Accueil::Window))
+            state().setField(fields::Accueil::Info, bilan.erreur);
+        else
+            AfficherInfo(bilan.erreur);
+    }
     return bilan;
 }
 
@@ -219,7 +229,8 @@ BilanRattrapagePJ RattraperPiecesJointes(Database& db, bool complet)
 {
     const BilanRattrapagePJ bilan =
         rattrapageDansLaBase(db) ? rattraperDocumentsBase(db) : rattraperDossiersCandidats(db, complet);
-    finRattrapagePJ();
+    if (bilan.erreur.isEmpty())
+        finRattrapagePJ();
     return bilan;
 }
 

@@ -26,6 +26,7 @@ struct BilanRattrapagePJ {
     int deplaces = 0;    // files copied, or document rows moved, to their owner
     int supprimes = 0;   // files or document rows removed from the wrong candidate
     int echecs = 0;      // copies or statements that failed (the file then stays)
+    QString erreur;      // the folder pass stopped: the description of its failed move
 };
 
 // The database pass: documents whose name (more than 10 characters) is the CV file name of a

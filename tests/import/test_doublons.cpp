@@ -6,6 +6,7 @@
 
 #include "import/Doublons.h"
 #include "shared/Clock.h"
+#include "shared/Footer.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 
@@ -171,6 +172,29 @@ TEST_P(DoublonsBase, TheWholePeriodComparesTheFirst200CharactersOfDetail)
     EXPECT_TRUE(r.contains(a));
     EXPECT_FALSE(r.contains(b));
     EXPECT_TRUE(r.contains(autre));
+}
+
+TEST_P(DoublonsBase, StartedWithAnArgumentTheMainWindowIsHiddenAndTheFooterLeftAlone)
+{
+    evtDbl(7, jourDbl(18, 10, 5), "Appel client");
+    evtDbl(7, jourDbl(18, 10, 40), "Appel client");
+    QStringList pied;
+    FooterHandler footer = setFooterHandler([&](const QString& t) { pied << t; });
+    int masquages = 0;
+    masquerPrincipaleDoublons() = [&] { ++masquages; };
+    // Interactive: the footer tells each pass, the window stays.
+    EXPECT_EQ(SupprimerDoublons(db, false), QStringLiteral("1 enregistrement(s) supprimé(s)"));
+    EXPECT_EQ(pied, (QStringList{"Suppression dbl Contacts", "Suppression dbl evt"}));
+    EXPECT_EQ(masquages, 0);
+    // Started with an argument: the window is hidden, the footer gets nothing.
+    pied.clear();
+    state().Commande = QStringLiteral("Maintenance");
+    SupprimerDoublons(db, false);
+    state().Commande.clear();
+    EXPECT_EQ(masquages, 1);
+    EXPECT_TRUE(pied.isEmpty());
+    masquerPrincipaleDoublons() = {};
+    setFooterHandler(std::move(footer));
 }
 
 ORV_BOTH_ENGINES(DoublonsBase);

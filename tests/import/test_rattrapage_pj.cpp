@@ -5,6 +5,7 @@
 #include "TestEnv.h"
 
 #include "import/RattrapagePJ.h"
+#include "shared/Footer.h"
 #include "shared/Logs.h"
 #include "shared/ProgramState.h"
 
@@ -181,6 +182,28 @@ TEST_P(RattrapagePJBase, ThePassFollowsWhereTheFilesAreKept)
     EXPECT_FALSE(rattrapageDansLaBase(db));
     state().setSetting(QStringLiteral("ODBCcheminPJ"), QStringLiteral("(MySQL)"));
     EXPECT_EQ(rattrapageDansLaBase(db), mysql);
+}
+
+TEST_P(RattrapagePJBase, AFailedMoveToTheNextCompanyStopsThePassAndSaysWhy)
+{
+    candidatPJ(QStringLiteral("Durand"), QStringLiteral("Luc"), QStringLiteral("durand_cv.pdf"));
+    candidatPJ(QStringLiteral("Dupont"), QStringLiteral("Jean"), QStringLiteral("dupont_cv.pdf"));
+    // The folder pass (on MySQL only when the files are kept in a folder); the base goes away
+    // while the first company is shown.
+    state().setSetting(QStringLiteral("ODBCcheminPJ"), state().Chemin + QStringLiteral("/PJ"));
+    QStringList pied;
+    FooterHandler precedent = setFooterHandler([&](const QString& t) {
+        pied << t;
+        if (pied.size() == 1)
+            db.close();
+    });
+    const BilanRattrapagePJ b = RattraperPiecesJointes(db, false);
+    setFooterHandler(std::move(precedent));
+    state().setSetting(QStringLiteral("ODBCcheminPJ"), QString());
+    EXPECT_FALSE(b.erreur.isEmpty());
+    ASSERT_EQ(pied.size(), 2);
+    EXPECT_TRUE(pied[0].startsWith(u"Maintenance : PJ ("));
+    EXPECT_EQ(pied[1], b.erreur);  // in place of "Traitement terminé"
 }
 
 ORV_BOTH_ENGINES(RattrapagePJBase);

@@ -124,6 +124,8 @@ bool FormAssistImport::sourceOfferte(int source)
         return source == SourceFichiers;
     if (source == SourceRepriseV5)
         return fenetreEnregistree(fenetre::Synchronisation);
+    if (source == SourceRepriseV4)
+        return bool(repriseVersionPrecedente);
     return source == SourceFichiers || source == SourceDossier || source == SourceSaisieManuelle;
 }
 
@@ -180,6 +182,11 @@ void FormAssistImport::BoutonOrv2_Click()
     a.Interruption = false;
     a.CheminCV.clear();
     const int source = a.SourceChoisie;
+    if (source == SourceRepriseV4) {
+        if (repriseVersionPrecedente)
+            repriseVersionPrecedente(*this);
+        return;
+    }
     if (source == SourceSaisieManuelle) {
         ouvrirSaisieManuelle();
         return;

@@ -27,6 +27,13 @@ public:
     std::function<QStringList()> choisirFichiers;
     std::function<QString()> choisirDossier;
 
+    // The takeover of the previous version (source 4), installed by the import module: each
+    // press of "Suivant" on that source goes to it. Without it the source stays disabled.
+    static constexpr int SourceRepriseV4 = 4;
+    static inline std::function<void(FormAssistImport&)> repriseVersionPrecedente;
+    QWidget* pageSources() const { return pageSources_; }
+    QLabel* Label1() const { return label1_; }
+
     QListWidget* Resultat() const { return resultat_; }
     BoutonOrv* boutonSuivant() const { return suivant_; }
     BoutonOrv* boutonFermer() const { return fermer_; }
