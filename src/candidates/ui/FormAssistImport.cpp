@@ -124,6 +124,8 @@ bool FormAssistImport::sourceOfferte(int source)
         return source == SourceFichiers;
     if (source == SourceRepriseV5)
         return fenetreEnregistree(fenetre::Synchronisation);
+    if (source == SourceIdentitesCSV)
+        return fenetreEnregistree(fenetre::RepriseCSV);
     return source == SourceFichiers || source == SourceDossier || source == SourceSaisieManuelle;
 }
 
@@ -188,6 +190,13 @@ void FormAssistImport::BoutonOrv2_Click()
         if (pageAccueil().fermer)
             pageAccueil().fermer();
         ouvrirFenetre(fenetre::Synchronisation);
+        return;
+    }
+    if (source == SourceIdentitesCSV) {
+        // The import window reads the chosen source at each analysis: candidate mode.
+        if (pageAccueil().fermer)
+            pageAccueil().fermer();
+        ouvrirFenetre(fenetre::RepriseCSV);
         return;
     }
     if (source == SourceFichiers) {
