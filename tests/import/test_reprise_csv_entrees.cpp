@@ -25,6 +25,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -79,7 +80,11 @@ protected:
         ASSERT_TRUE(db.isOpen());
         installFormRepriseCSV();
         ShellServices& s = shellServices();
-        s.rafraichirSocietes = [this] { ++arbresSocietes; };
+        s.rafraichirSocietes = [this] {
+            ++arbresSocietes;
+            const QCursor* c = QApplication::overrideCursor();
+            pointeurs << (c ? int(c->shape()) : -1);
+        };
         enregistrerEcran(2, {[](QWidget*) {}, [this] { ++campagnesDechargees; }});
         enregistrerAccueil({[](QWidget*) {}, [this] { ++accueilsFermes; }});
     }
@@ -119,6 +124,7 @@ protected:
 
     Database db;
     int arbresSocietes = 0;
+    QList<int> pointeurs;  // the override pointer at each company-tree rebuild, -1 for none
     int campagnesDechargees = 0;
     int accueilsFermes = 0;
 };
@@ -325,6 +331,8 @@ TEST_F(ImportEntreesRepriseCSV, RunRefreshesTheOtherWindows)
     EXPECT_FALSE(QFile::exists(cache));
     EXPECT_FALSE(w->integrer()->isVisible());
     EXPECT_TRUE(w->fic()->text().isEmpty());
+    // The wait pointer over the closing steps only.
+    EXPECT_EQ(pointeurs, (QList<int>{-1, int(Qt::WaitCursor)}));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
     ASSERT_FALSE(boites.shown.isEmpty());
     EXPECT_TRUE(boites.shown.last().texte.startsWith(QStringLiteral("traitement terminé.")));
