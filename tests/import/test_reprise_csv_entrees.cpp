@@ -341,3 +341,18 @@ TEST_F(ImportEntreesRepriseCSV, RunRefreshesTheOtherWindows)
     analyser(w, chemin);
     EXPECT_TRUE(w->integrer()->isVisible());
 }
+
+// "Parcourir.." analyses a path naming a "RepriseCSV" file already in the box without asking.
+TEST_F(ImportEntreesRepriseCSV, BrowseUsesARepriseCsvPathTypedInTheBox)
+{
+    MessageRecorder boites;
+    FormRepriseCSV* w = amenerRepriseCSV();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    const QString chemin = fichier(QStringLiteral("RepriseCSV-salon.csv"), "Societe;Ville;CP\r\nAlpha;Lyon;69003\r\n");
+    QTest::keyClicks(w->fic(), chemin);
+    cliquerBoutonEntrees(w->parcourir());
+    EXPECT_EQ(w->nbCols()->text(), QStringLiteral("2"));
+    EXPECT_EQ(w->mappage()->count(), 3);
+    EXPECT_EQ(w->categorie()->text(), QStringLiteral("REPRISECSV SALON"));
+    EXPECT_TRUE(boites.shown.isEmpty());
+}

@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -192,11 +193,16 @@ FormRepriseCSV::FormRepriseCSV(QWidget* parent) : QWidget(parent)
     interrompre_->hide();
 
     connect(parcourir_, &BoutonOrv::Click, this, [this] {
-        const QString chemin = QFileDialog::getOpenFileName(this, QStringLiteral("Fichier à intégrer"), QString(),
-                                                            QStringLiteral("Fichiers CSV ou Excel (*.csv *.txt *.xls *.xlsx);;"
-                                                                           "Tous les fichiers (*)"));
-        if (!chemin.isEmpty())
-            choisirFichier(chemin);
+        // A path naming a "RepriseCSV" file already typed in the box is used as it stands.
+        if (fic_->text().contains(QStringLiteral("RepriseCSV"))) {
+            analyser();
+            return;
+        }
+        const QString chemin = QFileDialog::getOpenFileName(this, QStringLiteral("Sélection d'un fichier à intégrer"),
+                                                            QDir::homePath(),
+                                                            QStringLiteral("Fichier de données (*.csv *.txt *.xls *.xlsx)"));
+        fic_->setText(chemin);
+        analyser();
     });
     connect(sepaCols_, &QLineEdit::textEdited, this, [this] {
         valideSepa_->show();

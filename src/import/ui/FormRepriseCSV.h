@@ -37,6 +37,7 @@ public:
     void choisirFichier(const QString& chemin);
 
     QLineEdit* fic() const { return fic_; }
+    BoutonOrv* parcourir() const { return parcourir_; }
     QLineEdit* sepaCols() const { return sepaCols_; }
     BoutonOrv* valideSepa() const { return valideSepa_; }
     QLabel* sepCols() const { return sepColsLabel_; }
