@@ -46,6 +46,7 @@ enum SourceCV : int {
     SourceEmailContinu = 2,
     SourceSaisieManuelle = 3,
     SourceRepriseV5 = 5,  // the synchronisation window, with the other base
+    SourceIdentitesCSV = 6,  // the file import window, in candidate mode
     SourceDossier = 7,
 };
 

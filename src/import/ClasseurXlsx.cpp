@@ -1,9 +1,15 @@
 // .xlsx workbooks: the package through libzip, the workbook's parts that name the first sheet
 // through pugixml, the shared strings and the sheet itself streamed through QXmlStreamReader,
-// so a large sheet is never held whole.
+// so a large sheet is never held whole. The shared strings of a long sheet go to private
+// temporary files, so a workbook of any length is read in the same memory.
 #include "import/ClasseurLecteurs.h"
+#include "platform/Paths.h"
 
+#include <QDir>
+#include <QTemporaryFile>
 #include <QXmlStreamReader>
+
+#include <memory>
 
 #include <pugixml.hpp>
 #include <zip.h>
@@ -41,6 +47,83 @@ bool lirePartieXlsx(zip_t* z, const QString& nom, QByteArray& octets)
     zip_fclose(f);
     return zip_uint64_t(lu) == st.size;
 }
+
+// The shared strings of a workbook, by number. Kept in memory while they are few; past a few
+// megabytes they move to two private temporary files, the texts one after another and the
+// position where each begins, and are read back from there.
+class TextesCommunsXlsx {
+public:
+    bool ajouter(QStringView t)
+    {
+        if (!fichiers_) {
+            memoire_ += t;
+            debuts_ << memoire_.size();
+            if (memoire_.size() * qsizetype(sizeof(QChar)) + debuts_.size() * qsizetype(sizeof(qint64)) <= kEnMemoireMax)
+                return true;
+            return deverser();
+        }
+        fin_ += t.size();
+        ++nFichiers_;
+        return ecrire(*donnees_, t.data(), t.size() * qsizetype(sizeof(QChar))) && ecrire(*index_, &fin_, sizeof fin_);
+    }
+
+    // Every text added: the files are ready to be read.
+    bool terminer() { return !fichiers_ || (donnees_->flush() && index_->flush()); }
+
+    qsizetype taille() const { return fichiers_ ? nFichiers_ : debuts_.size() - 1; }
+
+    QString texte(qsizetype i)
+    {
+        if (i < 0 || i >= taille())
+            return {};
+        if (!fichiers_)
+            return memoire_.mid(debuts_[i], debuts_[i + 1] - debuts_[i]);
+        qint64 bornes[2] = {0, 0};
+        if (!index_->seek(i * qint64(sizeof(qint64))) || index_->read(reinterpret_cast<char*>(bornes), sizeof bornes) != sizeof bornes
+            || bornes[1] < bornes[0] || bornes[1] - bornes[0] > kTexteMax)
+            return {};
+        QString t(qsizetype(bornes[1] - bornes[0]), Qt::Uninitialized);
+        const qint64 octets = (bornes[1] - bornes[0]) * qint64(sizeof(QChar));
+        if (!donnees_->seek(bornes[0] * qint64(sizeof(QChar)))
+            || donnees_->read(reinterpret_cast<char*>(t.data()), octets) != octets)
+            return {};
+        return t;
+    }
+
+    static constexpr qsizetype kTexteMax = 1024 * 1024;
+
+private:
+    static constexpr qsizetype kEnMemoireMax = 4 * 1024 * 1024;
+
+    static bool ecrire(QTemporaryFile& f, const void* d, qint64 n)
+    {
+        return f.write(static_cast<const char*>(d), n) == n;
+    }
+
+    bool deverser()
+    {
+        const QString modele = QDir(platform::privateTempFolder()).filePath(QStringLiteral("classeur-XXXXXX.tmp"));
+        donnees_ = std::make_unique<QTemporaryFile>(modele);
+        index_ = std::make_unique<QTemporaryFile>(modele);
+        if (!donnees_->open() || !index_->open())
+            return false;
+        fichiers_ = true;
+        fin_ = memoire_.size();
+        nFichiers_ = debuts_.size() - 1;
+        const bool ok = ecrire(*donnees_, memoire_.constData(), memoire_.size() * qsizetype(sizeof(QChar)))
+                        && ecrire(*index_, debuts_.constData(), debuts_.size() * qsizetype(sizeof(qint64)));
+        memoire_ = QString();
+        debuts_ = {0};
+        return ok;
+    }
+
+    QString memoire_;
+    QList<qint64> debuts_ {0};  // where each text begins, then where the last one ends
+    bool fichiers_ = false;
+    std::unique_ptr<QTemporaryFile> donnees_, index_;
+    qint64 fin_ = 0;            // the files' texts: where the last one ends
+    qsizetype nFichiers_ = 0;  // the texts in the files
+};
 
 // "worksheets/sheet1.xml" relative to "xl/", or an absolute "/xl/…".
 QString cheminPartieXlsx(const QString& cible)
@@ -209,12 +292,12 @@ public:
     }
 
 private:
-    QString valeurCellule(const QString& type, const QString& brut) const
+    QString valeurCellule(const QString& type, const QString& brut)
     {
         if (type == QLatin1StringView("s")) {
             bool ok = false;
             const int i = brut.trimmed().toInt(&ok);
-            return ok && i >= 0 && i < textes_.size() ? textes_[i] : QString();
+            return ok ? textes_.texte(i) : QString();
         }
         if (type == QLatin1StringView("inlineStr") || type == QLatin1StringView("str"))
             return brut;
@@ -240,53 +323,70 @@ private:
         return true;
     }
 
+    // The shared strings, streamed from the package into their store.
     bool lireTextesCommuns(const QString& chemin)
     {
-        QByteArray octets;
         const QByteArray n = chemin.toUtf8();
         zip_stat_t st;
         zip_stat_init(&st);
         if (zip_stat(zip_, n.constData(), 0, &st) != 0)
             return true;  // a workbook without texts
-        if (!lirePartieXlsx(zip_, chemin, octets))
+        zip_file_t* f = zip_fopen(zip_, n.constData(), 0);
+        if (!f)
             return false;
-        QXmlStreamReader x(octets);
+        const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> garde(f, zip_fclose);
+        QXmlStreamReader x;
+        QByteArray bloc(64 * 1024, Qt::Uninitialized);
         QString courant;
         bool dansSi = false;
         bool dansT = false;
+        bool dansRPh = false;  // the phonetic reading of a text is not part of it
         qint64 total = 0;
-        while (!x.atEnd()) {
+        for (;;) {
             const auto t = x.readNext();
+            if (t == QXmlStreamReader::Invalid) {
+                if (x.error() != QXmlStreamReader::PrematureEndOfDocumentError)
+                    return false;
+                const zip_int64_t k = zip_fread(f, bloc.data(), zip_uint64_t(bloc.size()));
+                if (k <= 0)
+                    return false;
+                x.addData(QByteArray(bloc.constData(), qsizetype(k)));
+                continue;
+            }
+            if (t == QXmlStreamReader::EndDocument)
+                return textes_.terminer();
             if (t == QXmlStreamReader::StartElement) {
                 if (x.name() == QLatin1StringView("si")) {
                     dansSi = true;
                     courant.clear();
-                } else if (x.name() == QLatin1StringView("t") && dansSi) {
+                } else if (x.name() == QLatin1StringView("t") && dansSi && !dansRPh) {
                     dansT = true;
                 } else if (x.name() == QLatin1StringView("rPh")) {
-                    x.skipCurrentElement();
+                    dansRPh = true;
                 }
             } else if (t == QXmlStreamReader::Characters && dansT) {
                 courant += x.text();
                 total += x.text().size();
-                if (total > kXlsxTexteCommunMax)
+                if (total > kXlsxTexteCommunMax || courant.size() > TextesCommunsXlsx::kTexteMax)
                     return false;
             } else if (t == QXmlStreamReader::EndElement) {
                 if (x.name() == QLatin1StringView("t"))
                     dansT = false;
+                else if (x.name() == QLatin1StringView("rPh"))
+                    dansRPh = false;
                 else if (x.name() == QLatin1StringView("si")) {
-                    textes_ << courant;
+                    if (!textes_.ajouter(courant))
+                        return false;
                     dansSi = false;
                 }
             }
         }
-        return !x.hasError();
     }
 
     zip_t* zip_ = nullptr;
     zip_file_t* feuille_ = nullptr;
     QXmlStreamReader xml_;
-    QStringList textes_;
+    TextesCommunsXlsx textes_;
     int rang_ = 0;
     bool fini_ = false;
 };

@@ -177,6 +177,8 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
                         0);
         if (suivi.rafraichirInterruption)
             suivi.rafraichirInterruption();
+        if (suivi.pointeurAttente)
+            suivi.pointeurAttente(false);
         bilan.fin = BilanImport::Interrompue;
         return bilan;
     };
@@ -232,12 +234,16 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
     }
     src.reset();
 
+    if (suivi.pointeurAttente)
+        suivi.pointeurAttente(true);
     if (moteur == MoteurImport::Classeur)
         nettoyerSocietesExecution(db, creees);
     db.execute(QStringLiteral("Update Societes set RaisonSociale = NomContact where RaisonSociale = '' or "
                               "RaisonSociale is null"));
     if (suivi.rafraichirFin)
         suivi.rafraichirFin();
+    if (suivi.pointeurAttente)
+        suivi.pointeurAttente(false);
     AfficherMessage(Traduire(QStringLiteral("traitement terminé. ")) + QStringLiteral("\r\n") + nombreImport(bilan.lues)
                         + Traduire(QStringLiteral(" occurrences lues,")) + nombreImport(bilan.ecrits)
                         + Traduire(QStringLiteral(" création ou mises à jour")),

@@ -49,6 +49,7 @@ struct SuiviImport {
     std::function<bool()> interruption;               // lets window events run, answers the request
     std::function<void()> rafraichirFin;              // caches, company and candidate trees, campaign window
     std::function<void()> rafraichirInterruption;     // the company tree
+    std::function<void(bool)> pointeurAttente;        // the wait pointer on (true) and off, around the closing steps
 };
 
 struct BilanImport {

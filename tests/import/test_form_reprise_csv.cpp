@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -137,25 +138,36 @@ TEST_P(ImportFormRepriseCSV, RunShowsProgressAndStopsOnRequest)
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Societes")).toInt(), 30);
     EXPECT_FALSE(w->label1()->text().isEmpty());
     EXPECT_TRUE(w->fic()->text().isEmpty());
-    EXPECT_TRUE(w->integrer()->isEnabled());
+    // A completed run asks for a new file: Intégrer is put away.
+    EXPECT_FALSE(w->integrer()->isVisible());
     ASSERT_FALSE(boites.shown.isEmpty());
 }
 
-// The window after an analysis, with the hover box shown, at two screen sizes
-// (ORV_SCREENSHOT_DIR=<folder>).
+// The window after an analysis, with the hover box shown and the category list dropped down,
+// at its size on two screens (ORV_SCREENSHOT_DIR=<folder>).
 TEST_P(ImportFormRepriseCSV, Screenshots)
 {
     const QString dossier = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
     if (dossier.isEmpty())
         GTEST_SKIP() << "ORV_SCREENSHOT_DIR not set";
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (RaisonSociale, Categorie) values ('A', 'CLIENTS'), "
+                                          "('B', 'PROSPECTS'), ('C', 'FOURNISSEURS'), ('D', 'CANDIDATS'), "
+                                          "('E', 'SALON DE L''EMPLOI 2026')")));
     MessageRecorder boites;
     analyserParLaFenetre();
+    QTest::mouseClick(w->image2(), Qt::LeftButton);
+    ASSERT_TRUE(w->listeCategories()->isVisible());
     for (const QSize ecran : {QSize(1600, 1000), QSize(1366, 768)}) {
-        w->resize(ecran);
+        // The screen's free area less a task bar.
+        w->resize(tailleRepriseCSV(ecran - QSize(0, 40)));
         QApplication::processEvents();
+        QTest::mouseClick(w->image2(), Qt::LeftButton);
+        QTest::mouseClick(w->image2(), Qt::LeftButton);
         QTest::mouseMove(w->mappage()->viewport(), w->mappage()->visualItemRect(w->mappage()->item(2)).center());
         QApplication::processEvents();
         QTest::qWait(50);
+        EXPECT_TRUE(w->listeCategories()->isVisible());
+        EXPECT_LE(w->listeCategories()->geometry().bottom(), w->height());
         w->grab().save(dossier + QStringLiteral("/reprise-csv-%1x%2.png").arg(ecran.width()).arg(ecran.height()));
     }
 }

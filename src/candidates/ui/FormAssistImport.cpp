@@ -126,6 +126,8 @@ bool FormAssistImport::sourceOfferte(int source)
         return fenetreEnregistree(fenetre::Synchronisation);
     if (source == SourceRepriseV4)
         return bool(repriseVersionPrecedente);
+    if (source == SourceIdentitesCSV)
+        return fenetreEnregistree(fenetre::RepriseCSV);
     return source == SourceFichiers || source == SourceDossier || source == SourceSaisieManuelle;
 }
 
@@ -195,6 +197,13 @@ void FormAssistImport::BoutonOrv2_Click()
         if (pageAccueil().fermer)
             pageAccueil().fermer();
         ouvrirFenetre(fenetre::Synchronisation);
+        return;
+    }
+    if (source == SourceIdentitesCSV) {
+        // The import window reads the chosen source at each analysis: candidate mode.
+        if (pageAccueil().fermer)
+            pageAccueil().fermer();
+        ouvrirFenetre(fenetre::RepriseCSV);
         return;
     }
     if (source == SourceFichiers) {

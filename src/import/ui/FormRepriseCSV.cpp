@@ -1,16 +1,27 @@
 #include "import/ui/FormRepriseCSV.h"
 
+#include "candidates/AssistImport.h"
+#include "candidates/ui/FormCV.h"
 #include "database/SharedDatabase.h"
 #include "import/Analyse.h"
+#include "import/CategoriesImport.h"
 #include "import/Colonnes.h"
 #include "import/Execution.h"
 #include "import/LignesCandidats.h"
+#include "shared/Files.h"
+#include "shared/Helpers.h"
 #include "shared/MessageBox.h"
 #include "shared/ui/BoutonOrv.h"
+#include "shell/FormAssistImportFields.h"
+#include "shell/NomsFenetres.h"
+#include "shell/ShellServices.h"
 #include "shell/ui/Navigation.h"
+#include "shell/ui/Principale.h"
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCloseEvent>
+#include <QDir>
 #include <QEvent>
 #include <QFileDialog>
 #include <QFontDatabase>
@@ -23,13 +34,21 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
 
 namespace orv::import {
 
 namespace {
 
-const QString kFenetreRepriseCSV = QStringLiteral("FormRepriseCSV");
+const QString& kFenetreRepriseCSV = fenetre::RepriseCSV;
+
+QPointer<FormRepriseCSV>& instanceRepriseCSV()
+{
+    static QPointer<FormRepriseCSV> fenetre;
+    return fenetre;
+}
 
 QLabel* titreRepriseCSV(const QString& texte, QWidget* parent)
 {
@@ -140,6 +159,17 @@ FormRepriseCSV::FormRepriseCSV(QWidget* parent) : QWidget(parent)
     categorie_ = new QLineEdit(this);
     categorie_->setObjectName(QStringLiteral("Categorie"));
     categories->addWidget(categorie_, 1, 1);
+    image2_ = new QPushButton(QStringLiteral("▾"), this);
+    image2_->setObjectName(QStringLiteral("Image2"));
+    image2_->setToolTip(QStringLiteral("Catégories existantes"));
+    image2_->setFixedWidth(28);
+    categories->addWidget(image2_, 1, 2);
+    categories->setColumnStretch(1, 1);
+    categories->setColumnStretch(3, 2);
+    // The list drops down over the window, under the category box.
+    listeCategories_ = new QListWidget(this);
+    listeCategories_->setObjectName(QStringLiteral("ListeCategories"));
+    listeCategories_->hide();
     majI_ = new QCheckBox(QStringLiteral("Mettre à jour les informations société ou contact si déjà présent"), this);
     majI_->setObjectName(QStringLiteral("MajI"));
     racine->addWidget(majI_);
@@ -159,13 +189,20 @@ FormRepriseCSV::FormRepriseCSV(QWidget* parent) : QWidget(parent)
         b->setMinimumWidth(130);
         boutons->addWidget(b);
     }
+    // Shown by the run.
+    interrompre_->hide();
 
     connect(parcourir_, &BoutonOrv::Click, this, [this] {
-        const QString chemin = QFileDialog::getOpenFileName(this, QStringLiteral("Fichier à intégrer"), QString(),
-                                                            QStringLiteral("Fichiers CSV ou Excel (*.csv *.txt *.xls *.xlsx);;"
-                                                                           "Tous les fichiers (*)"));
-        if (!chemin.isEmpty())
-            choisirFichier(chemin);
+        // A path naming a "RepriseCSV" file already typed in the box is used as it stands.
+        if (fic_->text().contains(QStringLiteral("RepriseCSV"))) {
+            analyser();
+            return;
+        }
+        const QString chemin = QFileDialog::getOpenFileName(this, QStringLiteral("Sélection d'un fichier à intégrer"),
+                                                            QDir::homePath(),
+                                                            QStringLiteral("Fichier de données (*.csv *.txt *.xls *.xlsx)"));
+        fic_->setText(chemin);
+        analyser();
     });
     connect(sepaCols_, &QLineEdit::textEdited, this, [this] {
         valideSepa_->show();
@@ -189,6 +226,12 @@ FormRepriseCSV::FormRepriseCSV(QWidget* parent) : QWidget(parent)
         }
         listeChamps_->hide();
     });
+    connect(categorie_, &QLineEdit::textChanged, listeCategories_, &QWidget::hide);
+    connect(image2_, &QPushButton::clicked, this, [this] { basculerListeCategories(); });
+    connect(listeCategories_, &QListWidget::itemClicked, this, [this](QListWidgetItem* item) {
+        categorie_->setText(item->text());
+        listeCategories_->hide();
+    });
     connect(integrer_, &BoutonOrv::Click, this, [this] { lancer(); });
     connect(interrompre_, &BoutonOrv::Click, this, [this] { def_.interrompu = true; });
     connect(annuler_, &BoutonOrv::Click, this, [this] {
@@ -209,10 +252,14 @@ void FormRepriseCSV::analyser()
     def_.fic = fic_->text();
     def_.sepaCols = sepaCols_->text();
     def_.categorie = categorie_->text();
+    def_.modeCandidats = modeCandidatsAssistant();
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    AnalyserFichier(def_);
+    const bool apercu = AnalyserFichier(def_);
     QApplication::restoreOverrideCursor();
     montrerAnalyse();
+    // A completed run put Intégrer away until a file is analysed again.
+    if (apercu)
+        integrer_->show();
 }
 
 void FormRepriseCSV::montrerAnalyse()
@@ -265,6 +312,61 @@ void FormRepriseCSV::survoler(int ligne)
     frame1_->raise();
 }
 
+void FormRepriseCSV::basculerListeCategories()
+{
+    if (listeCategories_->count() == 0) {
+        Database commune = db_ ? Database() : OuvrirBase();
+        listeCategories_->addItems(categoriesExistantes(db_ ? *db_ : commune));
+    }
+    if (listeCategories_->isVisible()) {
+        listeCategories_->hide();
+        return;
+    }
+    placerListeCategories();
+    listeCategories_->show();
+    listeCategories_->raise();
+}
+
+void FormRepriseCSV::placerListeCategories()
+{
+    // Under the category box, as wide as the box and its button, up to ten lines high; it
+    // opens upwards when the window has no room for it below the box.
+    const QRect boite(categorie_->mapTo(this, QPoint(0, 0)), categorie_->size());
+    const int ligne = qMax(listeCategories_->sizeHintForRow(0), listeCategories_->fontMetrics().height());
+    const int voulue = ligne * qBound(3, int(listeCategories_->count()), 10) + 2 * listeCategories_->frameWidth() + 4;
+    const int dessous = height() - boite.bottom() - 4;
+    const int dessus = boite.top() - 4;
+    const int hauteur = qMin(voulue, qMax(dessous, dessus));
+    const int haut = hauteur <= dessous ? boite.bottom() + 1 : boite.top() - hauteur;
+    listeCategories_->setGeometry(boite.left(), haut, boite.width() + image2_->width() + 6, hauteur);
+}
+
+void FormRepriseCSV::resizeEvent(QResizeEvent* evenement)
+{
+    QWidget::resizeEvent(evenement);
+    if (listeCategories_->isVisible())
+        placerListeCategories();
+}
+
+void FormRepriseCSV::activerControles(bool actifs)
+{
+    // During a run only Interrompre answers: the run reads the window's state as it goes.
+    for (QWidget* c : std::initializer_list<QWidget*>{fic_, parcourir_, sepaCols_, valideSepa_, mappage_, listeChamps_,
+                                                      categorieTrouvee_, categorie_, image2_, listeCategories_, majI_,
+                                                      integrer_, annuler_})
+        c->setEnabled(actifs);
+}
+
+void FormRepriseCSV::closeEvent(QCloseEvent* evenement)
+{
+    // The run works on this window's state: the window stays until the run has ended.
+    if (enCours_) {
+        evenement->ignore();
+        return;
+    }
+    QWidget::closeEvent(evenement);
+}
+
 void FormRepriseCSV::lancer()
 {
     if (enCours_)
@@ -273,7 +375,9 @@ void FormRepriseCSV::lancer()
     def_.categorie = categorie_->text();
     def_.categorieTrouvee = categorieTrouvee_->text();
     def_.majI = majI_->isChecked() ? 1 : 0;
-    Database& db = db_ ? *db_ : BaseCommune();
+    // The shared base, opened again when it was closed.
+    Database commune = db_ ? Database() : OuvrirBase();
+    Database& db = db_ ? *db_ : commune;
     BlocsLignesImport blocs;
     SuiviImport suivi;
     QPointer<FormRepriseCSV> moi(this);
@@ -285,31 +389,132 @@ void FormRepriseCSV::lancer()
         QCoreApplication::processEvents();
         return moi ? moi->def_.interrompu : true;
     };
+    suivi.rafraichirFin = [] { rafraichirFinImport(); };
+    suivi.rafraichirInterruption = [] { rafraichirInterruptionImport(); };
+    bool attente = false;
+    suivi.pointeurAttente = [&attente](bool oui) {
+        if (oui && !attente)
+            QApplication::setOverrideCursor(Qt::WaitCursor);
+        else if (!oui && attente)
+            QApplication::restoreOverrideCursor();
+        attente = oui;
+    };
     enCours_ = true;
-    integrer_->setEnabled(false);
-    IntegrerImport(def_, db, blocs, suivi);
-    if (!moi)
-        return;
+    // Without a category the run only says so: the window is left as it stands.
+    const bool sansCategorie = def_.categorie.isEmpty() && def_.categorieTrouvee.isEmpty();
+    if (!sansCategorie) {
+        listeCategories_->hide();
+        interrompre_->show();
+        activerControles(false);
+    }
+    const BilanImport bilan = IntegrerImport(def_, db, blocs, suivi);
+    if (attente)
+        QApplication::restoreOverrideCursor();
     enCours_ = false;
-    integrer_->setEnabled(true);
+    activerControles(true);
+    if (bilan.fin == BilanImport::Precondition) {
+        if (listeCategories_->count() > 0) {
+            placerListeCategories();
+            listeCategories_->show();
+            listeCategories_->raise();
+        }
+        categorie_->setFocus();
+        return;
+    }
     fic_->setText(def_.fic);
     categorie_->setText(def_.categorie);
+    // A completed run asks for a new file before the next one.
+    if (bilan.fin == BilanImport::Terminee)
+        integrer_->hide();
+}
+
+bool modeCandidatsAssistant()
+{
+    if (!FormVisible(fields::FormAssistImport::Window))
+        return false;
+    const int source = assistImport().SourceChoisie;
+    return source == SourceRepriseV5 || source == SourceIdentitesCSV;
+}
+
+void rafraichirFinImport()
+{
+    // The campaign screen's recipients may have changed under it: it is unloaded, not shown again.
+    if (const EcranPrincipal* e = ecranPrincipal(2); e && e->decharger)
+        e->decharger();
+    ViderCacheSocietes();
+    if (shellServices().rafraichirSocietes)
+        shellServices().rafraichirSocietes();
+    if (FormCV* f = formCV())
+        f->InitListeCV();
+}
+
+void rafraichirInterruptionImport()
+{
+    if (shellServices().rafraichirSocietes)
+        shellServices().rafraichirSocietes();
+}
+
+FormRepriseCSV* formRepriseCSV() { return instanceRepriseCSV(); }
+
+QSize tailleRepriseCSV(const QSize& zoneLibre)
+{
+    return {qMin(1000, zoneLibre.width() * 95 / 100), qMin(820, zoneLibre.height() * 95 / 100)};
 }
 
 FormRepriseCSV* amenerRepriseCSV()
 {
-    static QPointer<FormRepriseCSV> fenetre;
-    if (!fenetre)
+    QPointer<FormRepriseCSV>& fenetre = instanceRepriseCSV();
+    if (!fenetre) {
         fenetre = new FormRepriseCSV;
+        fenetre->setAttribute(Qt::WA_DeleteOnClose);
+        // As large as it was drawn for, within the screen, centred on the main window.
+        const QWidget* p = principale();
+        QScreen* ecran = p && p->isVisible() ? p->screen() : QGuiApplication::primaryScreen();
+        const QRect dispo = ecran ? ecran->availableGeometry() : QRect(0, 0, 1000, 820);
+        fenetre->resize(tailleRepriseCSV(dispo.size()));
+        const QRect autour = p && p->isVisible() ? p->frameGeometry() : dispo;
+        QRect cadre(QPoint(0, 0), fenetre->size());
+        cadre.moveCenter(autour.center());
+        cadre.moveLeft(qBound(dispo.left(), cadre.left(), qMax(dispo.left(), dispo.right() - cadre.width())));
+        cadre.moveTop(qBound(dispo.top(), cadre.top(), qMax(dispo.top(), dispo.bottom() - cadre.height())));
+        fenetre->move(cadre.topLeft());
+    }
     fenetre->show();
     fenetre->raise();
     fenetre->activateWindow();
     return fenetre;
 }
 
+namespace {
+
+// The main window brings the import window back in front of itself when it is activated.
+class ActivationPrincipaleRepriseCSV : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* objet, QEvent* evenement) override
+    {
+        if (evenement->type() == QEvent::WindowActivate && objet->isWidgetType()
+            && objet->objectName() == u"Principale") {
+            FormRepriseCSV* f = instanceRepriseCSV();
+            if (f && f->isVisible())
+                f->raise();
+        }
+        return false;
+    }
+};
+
+}
+
 void installFormRepriseCSV()
 {
     enregistrerFenetre(kFenetreRepriseCSV, [] { amenerRepriseCSV(); });
+    static QPointer<QObject> activation;
+    if (!activation && qApp) {
+        activation = new ActivationPrincipaleRepriseCSV(qApp);
+        qApp->installEventFilter(activation);
+    }
 }
 
 }

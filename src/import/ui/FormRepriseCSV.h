@@ -1,17 +1,22 @@
 #pragma once
 // The import window "Reprise Historique": the file, its analysis and preview, the column map
-// (with a hover box over the line under the pointer and the list of targets), the category,
-// the update option, and the run with its progress and interruption.
+// (with a hover box over the line under the pointer and the list of targets), the category
+// and the list of existing ones, the update option, and the run with its progress,
+// interruption and the refreshes of the other windows at its end. It works in candidate mode
+// while the CV import assistant is shown with a candidate source chosen.
 #include "import/DefinitionImport.h"
 
 #include <QWidget>
 
 class QCheckBox;
+class QCloseEvent;
 class QFrame;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
+class QPushButton;
+class QResizeEvent;
 
 namespace orv {
 class Database;
@@ -32,6 +37,7 @@ public:
     void choisirFichier(const QString& chemin);
 
     QLineEdit* fic() const { return fic_; }
+    BoutonOrv* parcourir() const { return parcourir_; }
     QLineEdit* sepaCols() const { return sepaCols_; }
     BoutonOrv* valideSepa() const { return valideSepa_; }
     QLabel* sepCols() const { return sepColsLabel_; }
@@ -42,20 +48,29 @@ public:
     QListWidget* listeChamps() const { return listeChamps_; }
     QFrame* cadreSurvol() const { return frame1_; }
     QLabel* texteSurvol() const { return label2_; }
+    QLineEdit* categorieTrouvee() const { return categorieTrouvee_; }
     QLineEdit* categorie() const { return categorie_; }
+    QPushButton* image2() const { return image2_; }
+    QListWidget* listeCategories() const { return listeCategories_; }
     QCheckBox* majI() const { return majI_; }
     BoutonOrv* integrer() const { return integrer_; }
     BoutonOrv* interrompre() const { return interrompre_; }
+    BoutonOrv* annuler() const { return annuler_; }
     QLabel* label1() const { return label1_; }
 
 protected:
     bool eventFilter(QObject* objet, QEvent* evenement) override;
+    void closeEvent(QCloseEvent* evenement) override;
+    void resizeEvent(QResizeEvent* evenement) override;
 
 private:
     void analyser();
     void montrerAnalyse();
     void survoler(int ligne);
     void lancer();
+    void basculerListeCategories();
+    void placerListeCategories();
+    void activerControles(bool actifs);
 
     DefinitionImport def_;
     Database* db_ = nullptr;
@@ -78,6 +93,8 @@ private:
     QListWidget* listeChamps_;
     QLineEdit* categorieTrouvee_;
     QLineEdit* categorie_;
+    QPushButton* image2_;
+    QListWidget* listeCategories_;
     QCheckBox* majI_;
     BoutonOrv* integrer_;
     BoutonOrv* interrompre_;
@@ -85,9 +102,26 @@ private:
     QLabel* label1_;
 };
 
-// The window, loaded and brought to the front.
+// Whether an analysis works in candidate mode: the CV import assistant is shown with one of
+// its candidate sources chosen (another base of this version, or candidate identities).
+bool modeCandidatsAssistant();
+
+// What a completed run refreshes (the campaign screen unloaded, the company-tree caches, the
+// company and candidate trees), and what an interrupted one does (the company tree).
+void rafraichirFinImport();
+void rafraichirInterruptionImport();
+
+// The window's size on a screen of that free area: as drawn, within 95 % of the area.
+QSize tailleRepriseCSV(const QSize& zoneLibre);
+
+// The window, loaded (sized to the screen, centred on the main window) and brought to the
+// front. Closing it unloads it: the next opening starts empty.
 FormRepriseCSV* amenerRepriseCSV();
-// Registers the window under its name, for the main window's panel and the guide.
+// The loaded window, or null.
+FormRepriseCSV* formRepriseCSV();
+// Registers the window under its name (main window, home page, pop-up menu and both import
+// assistants open it by that name), and brings it back in front of the main window whenever
+// the main window is activated while it is shown.
 void installFormRepriseCSV();
 
 }

@@ -1,0 +1,135 @@
+// A long .xlsx sheet whose shared strings are too many to be kept in memory: they are read back
+// from the reader's temporary files, every cell in its place, rich and phonetic texts as a
+// short sheet reads them; and a damaged shared-strings part is refused.
+#include "TestEnv.h"
+
+#include "import/Sources.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <zip.h>
+
+#include "QtPrint.h"
+
+using namespace orv;
+using namespace orv::import;
+
+namespace {
+
+// A package of one sheet: the given sheet rows and shared strings, deflated.
+bool ecrireClasseurLong(const QString& chemin, const QByteArray& lignes, const QByteArray& textes)
+{
+    const QByteArray types =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Types "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"><Default Extension=\"rels\" "
+        "ContentType=\"application/vnd.openxmlformats-package.relationships+xml\"/><Default Extension=\"xml\" "
+        "ContentType=\"application/xml\"/></Types>";
+    const QByteArray classeur =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><workbook "
+        "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\" "
+        "xmlns:r=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships\"><sheets><sheet "
+        "name=\"F\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>";
+    const QByteArray liens =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><Relationships "
+        "xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\"><Relationship Id=\"rId1\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet\" "
+        "Target=\"worksheets/sheet1.xml\"/><Relationship Id=\"rId2\" "
+        "Type=\"http://schemas.openxmlformats.org/officeDocument/2006/relationships/sharedStrings\" "
+        "Target=\"sharedStrings.xml\"/></Relationships>";
+    const QByteArray feuille = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><worksheet "
+                               "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\"><sheetData>"
+                               + lignes + "</sheetData></worksheet>";
+    const QByteArray sst = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><sst "
+                           "xmlns=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+                           + textes + "</sst>";
+    int code = 0;
+    zip_t* z = zip_open(QFile::encodeName(chemin).constData(), ZIP_CREATE | ZIP_TRUNCATE, &code);
+    if (!z)
+        return false;
+    bool ok = true;
+    for (const auto& [nom, octets] : {std::pair<const char*, const QByteArray*>{"[Content_Types].xml", &types},
+                                      {"xl/workbook.xml", &classeur},
+                                      {"xl/_rels/workbook.xml.rels", &liens},
+                                      {"xl/worksheets/sheet1.xml", &feuille},
+                                      {"xl/sharedStrings.xml", &sst}}) {
+        zip_source_t* s = zip_source_buffer(z, octets->constData(), zip_uint64_t(octets->size()), 0);
+        ok = ok && s && zip_file_add(z, nom, s, ZIP_FL_OVERWRITE) >= 0;
+    }
+    return zip_close(z) == 0 && ok;
+}
+
+// Row r: a text in A (shared string 2(r-1)), a number in B, a text in C (2(r-1)+1).
+QByteArray rangClasseurLong(int r)
+{
+    const QByteArray n = QByteArray::number(r);
+    return "<row r=\"" + n + "\"><c r=\"A" + n + "\" t=\"s\"><v>" + QByteArray::number(2 * (r - 1)) + "</v></c><c r=\"B" + n
+           + "\"><v>" + n + "</v></c><c r=\"C" + n + "\" t=\"s\"><v>" + QByteArray::number(2 * (r - 1) + 1)
+           + "</v></c></row>";
+}
+
+}
+
+TEST(ImportClasseurLong, SharedStringsBeyondMemoryAreReadBackInPlace)
+{
+    QTemporaryDir dir;
+    const int rangs = 40000;  // 80,000 texts of 20 to 35 characters: several megabytes
+    QByteArray lignes, textes;
+    for (int r = 1; r <= rangs; ++r) {
+        lignes += rangClasseurLong(r);
+        const QByteArray n = QByteArray::number(r);
+        if (r == 2) {
+            // A rich text in runs, with its phonetic reading, reads as its runs joined.
+            textes += "<si><r><t>Société </t></r><r><rPr><b/></rPr><t xml:space=\"preserve\">Émile &amp; fils</t></r>"
+                      "<rPh sb=\"0\" eb=\"1\"><t>ソシエテ</t></rPh></si>";
+        } else {
+            textes += "<si><t>Société numéro " + n + " de la liste</t></si>";
+        }
+        textes += "<si><t>contact" + n + "@exemple-" + n + ".fr</t></si>";
+    }
+    const QString chemin = dir.filePath(QStringLiteral("long.xlsx"));
+    ASSERT_TRUE(ecrireClasseurLong(chemin, lignes, textes));
+
+    QString erreur;
+    auto src = ouvrirSource(chemin, QStringLiteral(";"), 1, &erreur);
+    ASSERT_TRUE(src) << erreur.toStdString();
+    LigneSource l;
+    int lus = 0;
+    while (src->suivante(l)) {
+        ++lus;
+        const int r = l.numero;
+        ASSERT_EQ(l.valeurs.size(), 3) << r;
+        if (r == 1 || r == 2 || r == 39000 || r == rangs) {
+            EXPECT_EQ(l.valeurs[0], r == 2 ? QStringLiteral("Société Émile & fils")
+                                           : QStringLiteral("Société numéro %1 de la liste").arg(r));
+            EXPECT_EQ(l.valeurs[1], QString::number(r));
+            EXPECT_EQ(l.valeurs[2], QStringLiteral("contact%1@exemple-%1.fr").arg(r));
+        }
+    }
+    EXPECT_EQ(lus, rangs);
+    // The temporary files go with the reader.
+    src.reset();
+}
+
+TEST(ImportClasseurLong, DamagedSharedStringsRefuseTheWorkbook)
+{
+    QTemporaryDir dir;
+    const struct {
+        const char* nom;
+        QByteArray textes;
+    } cas[] = {
+        {"ouvert.xlsx", "<si><t>Alpha</t></si><si><t>Bet"},
+        {"balises.xlsx", "<si><t>Alpha</t></si></t><si>"},
+        {"enorme.xlsx", "<si><t>" + QByteArray(1024 * 1024 + 10, 'x') + "</t></si>"},
+    };
+    for (const auto& c : cas) {
+        const QString chemin = dir.filePath(QString::fromLatin1(c.nom));
+        ASSERT_TRUE(ecrireClasseurLong(chemin, rangClasseurLong(1), c.textes));
+        QString erreur;
+        auto src = ouvrirSource(chemin, QStringLiteral(";"), 1, &erreur);
+        LigneSource l;
+        EXPECT_TRUE(!src || !src->suivante(l)) << c.nom;
+    }
+}
