@@ -1,0 +1,23 @@
+#pragma once
+// The previous version's base as a real Jet4 file, for the reader and takeover tests: its
+// companies (with contacts and a history memo), vacancies, contracts and candidates, accented
+// texts and names, dates, yes/no values and long memos; and the folder the previous version
+// kept beside it (vacancy attachments, a message template).
+#include "Jet4Writer.h"
+
+#include <QDate>
+
+namespace orv::test {
+
+// The tables; dates of deadlines and starts are set around `aujourdhui`.
+QList<Jet4Table> ancienneBaseJet4(const QDate& aujourdhui);
+
+// The long memo of the fixture (a vacancy's text), spread over a chain of long-value pages.
+QString texteLongJet4();
+
+// Writes "<racine>/OrvelleV4/Orvelle.mde" and the old folders beside it: the attachments of
+// vacancy "AO-1" under "Pieces Jointes/AppelsOffres/AO-1" and the template
+// "ModèlesMails/Relance.mes". Returns the base's path, empty when it could not be written.
+QString ecrireAncienneVersionJet4(const QString& racine, const QDate& aujourdhui, const Jet4Options& options = {});
+
+}

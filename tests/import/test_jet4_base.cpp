@@ -1,0 +1,171 @@
+// A real Jet4 file of the previous version's base, written by the test writer, read back: by
+// mdbtools' own programs when they are installed (the list of tables, the schema, every row
+// exported equal), and by the Access reader the takeover uses, from the file and from memory,
+// every table and every value typed as its column says, with texts stored compressed or plain.
+#include "Jet4Fixture.h"
+#include "TestEnv.h"
+
+#include "import/BaseAccess.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+
+#include <gtest/gtest.h>
+
+using namespace orv;
+using namespace orv::import;
+using namespace orv::test;
+
+namespace {
+
+const QDate kAujourdhuiJet4(2026, 3, 20);
+const QString kFormatExportJet4 = QStringLiteral("%Y-%m-%d %H:%M:%S");
+
+struct StockageJet4 {
+    const char* nom;
+    Jet4Options options;
+};
+
+const StockageJet4 kStockagesJet4[] = {
+    {"compressed texts", Jet4Options{true, 256}},
+    {"plain texts, memos on their own pages", Jet4Options{false, 0}},
+};
+
+bool nulJet4(const QVariant& v) { return !v.isValid() || v.isNull(); }
+
+// What the reader gives for a value the writer was handed: empty texts read as null (Access
+// does not tell them apart there), yes/no never null.
+QVariant attenduLecteurJet4(Jet4Type type, const QVariant& v)
+{
+    if (type == Jet4Type::Boolean)
+        return QVariant(!nulJet4(v) && v.toBool());
+    if (nulJet4(v))
+        return QVariant();
+    switch (type) {
+    case Jet4Type::Text:
+    case Jet4Type::Memo:
+        return v.toString().isEmpty() ? QVariant() : QVariant(v.toString());
+    case Jet4Type::Long: return QVariant(v.toLongLong());
+    case Jet4Type::Double: return QVariant(v.toDouble());
+    case Jet4Type::Date: return QVariant(v.toDateTime());
+    default: return QVariant();
+    }
+}
+
+// What mdb-export prints for the table, dates in kFormatExportJet4.
+QString attenduExportJet4(const Jet4Table& t)
+{
+    QStringList noms;
+    for (const Jet4Column& c : t.columns)
+        noms << c.name;
+    QString csv = noms.join(QLatin1Char(',')) + QLatin1Char('\n');
+    for (const QVariantList& ligne : t.rows) {
+        QStringList champs;
+        for (qsizetype i = 0; i < t.columns.size(); ++i) {
+            const QVariant v = ligne.value(i);
+            const Jet4Type type = t.columns[i].type;
+            if (type == Jet4Type::Boolean) {
+                champs << (!nulJet4(v) && v.toBool() ? QStringLiteral("1") : QStringLiteral("0"));
+            } else if (nulJet4(v) || v.toString().isEmpty()) {
+                champs << QString();
+            } else if (type == Jet4Type::Date) {
+                champs << QLatin1Char('"') + v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) + QLatin1Char('"');
+            } else if (type == Jet4Type::Text || type == Jet4Type::Memo) {
+                champs << QLatin1Char('"') + v.toString().replace(QLatin1Char('"'), QStringLiteral("\"\"")) + QLatin1Char('"');
+            } else {
+                champs << v.toString();
+            }
+        }
+        csv += champs.join(QLatin1Char(',')) + QLatin1Char('\n');
+    }
+    return csv;
+}
+
+QString lancerOutilJet4(const QString& programme, const QStringList& arguments)
+{
+    QProcess p;
+    p.start(programme, arguments);
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return QStringLiteral("<failed: %1>").arg(QString::fromUtf8(p.readAllStandardError()));
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+}
+
+TEST(Jet4Base, TheFixtureRowsMatchTheirColumns)
+{
+    for (const Jet4Table& t : ancienneBaseJet4(kAujourdhuiJet4))
+        for (qsizetype i = 0; i < t.rows.size(); ++i)
+            EXPECT_EQ(t.rows[i].size(), t.columns.size()) << t.name.toStdString() << " row " << i;
+}
+
+TEST(Jet4Base, MdbToolsReadEveryTableBackEqual)
+{
+    const QString export_ = QStandardPaths::findExecutable(QStringLiteral("mdb-export"));
+    const QString tables = QStandardPaths::findExecutable(QStringLiteral("mdb-tables"));
+    const QString schema = QStandardPaths::findExecutable(QStringLiteral("mdb-schema"));
+    if (export_.isEmpty() || tables.isEmpty() || schema.isEmpty())
+        GTEST_SKIP() << "mdbtools' programs are not installed";
+    const QList<Jet4Table> base = ancienneBaseJet4(kAujourdhuiJet4);
+    for (const StockageJet4& s : kStockagesJet4) {
+        SCOPED_TRACE(s.nom);
+        const QString chemin = freshFolder(QStringLiteral("jet4outils")) + QStringLiteral("/Orvelle.mde");
+        ASSERT_TRUE(writeJet4Database(chemin, base, s.options));
+
+        EXPECT_EQ(lancerOutilJet4(tables, {chemin}).split(QLatin1Char(' '), Qt::SkipEmptyParts).join(QLatin1Char(' ')).trimmed(),
+                  QStringLiteral("Societes AppelOffres Contrat CV"));
+        const QString ddl = lancerOutilJet4(schema, {chemin});
+        for (const char* attendu : {"CREATE TABLE [Societes]", "CREATE TABLE [CV]", "[Prénom]\t\t\tText (255)",
+                                    "[Remarques]\t\t\tMemo/Hyperlink", "[ModeAO]\t\t\tLong Integer",
+                                    "[DateLimite]\t\t\tDateTime", "[Actif]\t\t\tBoolean NOT NULL", "[Salaire]\t\t\tDouble"})
+            EXPECT_TRUE(ddl.contains(QString::fromUtf8(attendu))) << attendu;
+
+        for (const Jet4Table& t : base)
+            EXPECT_EQ(lancerOutilJet4(export_, {QStringLiteral("-T"), kFormatExportJet4, chemin, t.name}),
+                      attenduExportJet4(t))
+                << t.name.toStdString();
+    }
+}
+
+TEST(Jet4Base, TheAccessReaderReadsEveryTableAndValue)
+{
+    const QList<Jet4Table> base = ancienneBaseJet4(kAujourdhuiJet4);
+    for (const StockageJet4& s : kStockagesJet4) {
+        const QString chemin = freshFolder(QStringLiteral("jet4lecteur")) + QStringLiteral("/Orvelle.mde");
+        ASSERT_TRUE(writeJet4Database(chemin, base, s.options));
+        QFile f(chemin);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QByteArray octets = f.readAll();
+        const std::pair<const char*, std::unique_ptr<BasePrecedente>> lecteurs[] = {
+            {"file", ouvrirBaseAccess(chemin)},
+            {"memory", ouvrirBaseAccessMemoire(octets)},
+        };
+        for (const auto& [source, lu] : lecteurs) {
+            SCOPED_TRACE(std::string(s.nom) + ", from " + source);
+            ASSERT_NE(lu, nullptr);
+            for (const Jet4Table& t : base) {
+                const std::optional<TableAncienne> table = lu->table(t.name);
+                ASSERT_TRUE(table.has_value()) << t.name.toStdString();
+                QStringList noms;
+                for (const Jet4Column& c : t.columns)
+                    noms << c.name;
+                EXPECT_EQ(table->colonnes, noms);
+                ASSERT_EQ(table->lignes.size(), t.rows.size()) << t.name.toStdString();
+                for (qsizetype r = 0; r < t.rows.size(); ++r)
+                    for (qsizetype c = 0; c < t.columns.size(); ++c)
+                        EXPECT_EQ(table->lignes[r].value(c), attenduLecteurJet4(t.columns[c].type, t.rows[r].value(c)))
+                            << t.name.toStdString() << " row " << r << " column " << t.columns[c].name.toStdString();
+            }
+            // Names of tables and columns as the takeover spells them.
+            const std::optional<TableAncienne> cv = lu->table(QStringLiteral("cv"));
+            ASSERT_TRUE(cv.has_value());
+            EXPECT_EQ(cv->texte(0, QStringLiteral("PRENOM")), QString::fromUtf8("Élodie"));
+            EXPECT_EQ(cv->texte(0, QStringLiteral("Nationalite")), QString::fromUtf8("Française"));
+            const std::optional<TableAncienne> ao = lu->table(QStringLiteral("APPELOFFRES"));
+            ASSERT_TRUE(ao.has_value());
+            EXPECT_EQ(ao->texte(1, QStringLiteral("TexteAO")), texteLongJet4());
+            EXPECT_FALSE(lu->table(QStringLiteral("Candidats")).has_value());
+        }
+    }
+}
