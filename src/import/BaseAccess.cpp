@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include <cstring>
+#include <functional>
 #include <vector>
 
 extern "C" {
@@ -19,6 +20,10 @@ namespace {
 constexpr const char* kFormatDateAccess = "%Y-%m-%d %H:%M:%S";
 // Room for a whole memo: 65535 characters of up to 3 bytes each once decoded into UTF-8.
 constexpr size_t kTailleLiaisonAccess = 200000;
+// The flags of a row's position on a data page, and the position itself.
+constexpr int kLigneSupprimee = 0x8000;
+constexpr int kLigneDeplacee = 0x4000;
+constexpr int kPositionLigne = 0x1fff;
 
 QVariant valeurAccess(int type, const char* texte, int longueur)
 {
@@ -98,16 +103,54 @@ public:
             types[c] = col->col_type;
             mdb_bind_column(t, int(c) + 1, tampons[c].data(), &longueurs[c]);
         }
-        mdb_rewind_table(t);
-        while (mdb_fetch_row(t)) {
+        lireLignes(t, [&] {
             QVariantList ligne;
             ligne.reserve(n);
             for (unsigned c = 0; c < n; ++c)
                 ligne << valeurAccess(types[c], tampons[c].data(), longueurs[c]);
             r.lignes << ligne;
-        }
+        });
         mdb_free_tabledef(t);
         return r;
+    }
+
+    // Reads the live rows page by page, in the table's order, handing each to `ligne` once
+    // its values are bound. Jet marks a deleted row, and the copy of a row moved to another
+    // page when it grew, with kLigneSupprimee; the moved row's place holds kLigneDeplacee and a
+    // pointer to the copy. mdbtools 1.0 reads those two flags the other way round (deleted rows
+    // came back as live ones), so the flags are read here and mdbtools only decodes rows.
+    void lireLignes(MdbTableDef* t, const std::function<void()>& ligne)
+    {
+        if (t->num_rows == 0)
+            return;
+        t->noskip_del = 1;
+        const int debutPositions = mdb_->fmt->row_count_offset + 2;
+        const long taillePage = long(mdb_->fmt->pg_size);
+        mdb_rewind_table(t);
+        while (mdb_read_next_dpg(t)) {
+            const unsigned long page = t->cur_phys_pg;
+            const int nombre = mdb_get_int16(mdb_->pg_buf, mdb_->fmt->row_count_offset);
+            for (int i = 0; i < nombre && debutPositions + 2 * i + 2 <= taillePage; ++i) {
+                const int position = mdb_get_int16(mdb_->pg_buf, debutPositions + 2 * i);
+                if (position & kLigneSupprimee)
+                    continue;
+                if (!(position & kLigneDeplacee)) {
+                    if (mdb_read_row(t, unsigned(i)))
+                        ligne();
+                    continue;
+                }
+                const int debut = position & kPositionLigne;
+                if (debut + 4 > taillePage)
+                    continue;
+                const auto pointeur = quint32(mdb_get_int32(mdb_->pg_buf, debut));
+                if (mdb_read_pg(mdb_, pointeur >> 8) == taillePage && mdb_->pg_buf[0] == MDB_PAGE_DATA
+                    && quint32(mdb_get_int32(mdb_->pg_buf, 4)) == quint32(t->entry->table_pg)
+                    && mdb_read_row(t, pointeur & 0xff))
+                    ligne();
+                if (mdb_read_pg(mdb_, page) != taillePage)
+                    return;
+            }
+        }
     }
 
     bool lireCatalogue()

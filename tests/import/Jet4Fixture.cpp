@@ -50,6 +50,8 @@ Jet4Table societesJet4()
     Jet4Table t{QStringLiteral("Societes"),
                 {texteJet4("nomsociete"), texteJet4("Adresse"), texteJet4("CP"), texteJet4("Ville"), texteJet4("Telephone"),
                  texteJet4("Fax"), texteJet4("Email"), texteJet4("Siteinternet"), texteJet4("codeape"), memoJet4("Remarques")},
+                {},
+                {},
                 {}};
     for (int n = 1; n <= 4; ++n) {
         const QByteArray k = QByteArray::number(n);
@@ -65,7 +67,12 @@ Jet4Table societesJet4()
            << societeJet4("SOCIETE GENERALE", "autre@sg.fr", u8Jet4("Client fidèle"), {{"Petit", "Luc"}})
            << societeJet4("Déjà Là", nullptr, u8Jet4("Ancien suivi"), {})
            << societeJet4("Actifs", nullptr, QVariant(), {})
-           << societeJet4("Œuvres & Cie", "oeuvres@cie.fr", u8Jet4("Budget 5 000 € pour 2005"), {{"Noël", "Zoé"}});
+           << societeJet4("Œuvres & Cie", "oeuvres@cie.fr", u8Jet4("Budget 5 000 € pour 2005"), {{"Noël", "Zoé"}})
+           << societeJet4("Ancienne Société", "partie@ex.fr", u8Jet4("Fermée en 2003"), {{"Blanc", "Paul"}});
+    // A used base: a company deleted, and one whose row grew and was moved to a later page (it
+    // still comes before its second spelling).
+    t.deleted = {6};
+    t.moved = {1};
     return t;
 }
 
@@ -78,6 +85,8 @@ Jet4Table appelsOffresJet4(const QDate& aujourdhui)
                  dateJet4("DateDebut"), texteJet4("Duree"), texteJet4("Horaires"), entierJet4("NiveauEtude"),
                  texteJet4("Diplome"), texteJet4("Domaine"), memoJet4("texteAO"), memoJet4("Remarques"),
                  texteJet4("Utilisateur")},
+                {},
+                {},
                 {}};
     const QDateTime hier(aujourdhui.addDays(-1), QTime(0, 0));
     const QDateTime ce(aujourdhui, QTime(0, 0));
@@ -99,6 +108,12 @@ Jet4Table appelsOffresJet4(const QDate& aujourdhui)
                            n, n, n, n, n, n, n, n, n, n, u8Jet4("Paul")}
            << QVariantList{u8Jet4("AO-6"), u8Jet4("Inconnue"), u8Jet4("Chef"), jourJet4(2004, 1, 2), n, n, n, n, 3, n, n,
                            n, n, n, n, n, n, n, n, n, n, u8Jet4("Paul")};
+    // Two deleted vacancies of a company with a contract: read as live, they would make it a client.
+    for (const char* ref : {"AO-7", "AO-8"})
+        t.rows << QVariantList{u8Jet4(ref), u8Jet4("Société Générale"), u8Jet4("Comptable"), jourJet4(2004, 2, 2), n, n, n,
+                               n, 1, n, ce, n, n, n, n, n, n, n, n, n, n, u8Jet4("Paul")};
+    t.deleted = {6, 7};
+    t.moved = {2};
     return t;
 }
 
@@ -107,11 +122,16 @@ Jet4Table contratsJet4()
     Jet4Table t{QStringLiteral("Contrat"),
                 {entierJet4("Num"), dateJet4("DateDeb"), dateJet4("DateFin"), texteJet4("Type"), texteJet4("Fonction"),
                  texteJet4("client"), texteJet4("Lieu"), texteJet4("ReferenceAO"), texteJet4("cout")},
+                {},
+                {},
                 {}};
     t.rows << QVariantList{1, jourJet4(2005, 2, 1), jourJet4(2005, 8, 31), u8Jet4("Intérim"), u8Jet4("Soudeur"),
                            u8Jet4("l'atelier"), u8Jet4("Lyon"), u8Jet4("AO-1"), u8Jet4("35 €/h")}
            << QVariantList{3, jourJet4(2005, 9, 1), QVariant(), u8Jet4("CDD"), u8Jet4("Tourneur"),
-                           u8Jet4("Société Générale"), u8Jet4("Paris"), QVariant(), QVariant()};
+                           u8Jet4("Société Générale"), u8Jet4("Paris"), QVariant(), QVariant()}
+           << QVariantList{2, jourJet4(2004, 1, 5), QVariant(), u8Jet4("CDD"), u8Jet4("Chef"), u8Jet4("Actifs"),
+                           u8Jet4("Paris"), QVariant(), QVariant()};
+    t.deleted = {2};
     return t;
 }
 
@@ -128,6 +148,8 @@ Jet4Table candidatsJet4()
                  memoJet4("Divers"), memoJet4("Reste"), texteJet4("Free1"), texteJet4("Free2"), texteJet4("Free3"),
                  texteJet4("Free4"), memoJet4("Remarques"), texteJet4("Origine"), texteJet4("FicPhoto"),
                  {QStringLiteral("Actif"), Jet4Type::Boolean}, {QStringLiteral("Salaire"), Jet4Type::Double}},
+                {},
+                {},
                 {}};
     const QVariant n;
     const QVariantList durand{1, u8Jet4("Durand"), u8Jet4("Élodie"), u8Jet4("69003"), u8Jet4("12 rue Garibaldi"), n,
@@ -149,7 +171,12 @@ Jet4Table candidatsJet4()
     sansNom[1] = u8Jet4("");
     QVariantList encore = durand;
     encore[0] = 3;
-    t.rows << durand << moreau << encore << sansNom;
+    QVariantList supprime = moreau;
+    supprime[0] = 5;
+    supprime[1] = u8Jet4("Supprimé");
+    t.rows << durand << moreau << encore << sansNom << supprime;
+    t.deleted = {4};
+    t.moved = {1};
     return t;
 }
 
@@ -162,6 +189,15 @@ QString texteLongJet4()
     for (int i = 1; t.size() < 9000; ++i)
         t += QStringLiteral("Ligne %1 : soudure à l'arc, coût 12 €, œuvre ").arg(i) + kCrLfJet4;
     return t;
+}
+
+QList<QVariantList> lignesVivantesJet4(const Jet4Table& table)
+{
+    QList<QVariantList> lignes;
+    for (qsizetype i = 0; i < table.rows.size(); ++i)
+        if (!table.deleted.contains(int(i)))
+            lignes << table.rows[i];
+    return lignes;
 }
 
 QList<Jet4Table> ancienneBaseJet4(const QDate& aujourdhui)

@@ -14,7 +14,8 @@ constexpr int kJet4Page = 4096;
 // A data page starts with its type, a 1, its free space, the page of its table's definition (or
 // "LVAL" for long values), four unknown bytes and its row count; the rows' offsets follow.
 constexpr int kJet4DataHeader = 14;
-constexpr int kJet4MemoHeader = 12;
+// A row is addressed by its page and a one-byte row number.
+constexpr int kJet4RowsPerPage = 255;
 constexpr int kJet4ColumnEntry = 25;
 // The table block of a definition page ends here; the column entries follow.
 constexpr int kJet4TableBlock = 63;
@@ -28,6 +29,10 @@ constexpr quint32 kJet4MaskKey = 0x6b39dac7;
 // neither flag means a chain of long-value pages.
 constexpr quint32 kJet4MemoInline = 0x80000000u;
 constexpr quint32 kJet4MemoOnePage = 0x40000000u;
+// Flags of a row's offset on its page: deleted (also the moved copy of a row), and a row that
+// only points to where it was moved.
+constexpr quint32 kJet4RowDeleted = 0x8000u;
+constexpr quint32 kJet4RowMoved = 0x4000u;
 // Catalog flags of a system table.
 constexpr quint32 kJet4SystemFlags = 0x80000002u;
 constexpr int kJet4CatalogTableType = 1;
@@ -128,6 +133,11 @@ double jet4DateValue(const QDateTime& d)
     return days >= 0 ? double(days) + fraction : double(days) - fraction;
 }
 
+int jet4RowStart(const QByteArray& page, int row)
+{
+    return (uchar(page[kJet4DataHeader + 2 * row]) | (uchar(page[kJet4DataHeader + 2 * row + 1]) << 8)) & 0x1fff;
+}
+
 bool jet4IsNull(const QVariant& v) { return !v.isValid() || v.isNull(); }
 
 bool jet4IsFixed(Jet4Type t) { return t != Jet4Type::Text && t != Jet4Type::Memo && t != Jet4Type::Ole; }
@@ -186,7 +196,10 @@ struct Jet4RowPage {
     int rows = 0;
     int low = kJet4Page;   // where the lowest row starts
 
-    bool fits(qsizetype bytes) const { return page >= 0 && kJet4DataHeader + 2 * (rows + 1) + bytes <= low; }
+    bool fits(qsizetype bytes) const
+    {
+        return page >= 0 && rows < kJet4RowsPerPage && kJet4DataHeader + 2 * (rows + 1) + bytes <= low;
+    }
 };
 
 class Jet4Builder {
@@ -208,19 +221,33 @@ public:
         const Jet4Layout layout(t.columns);
         QList<int> dataPages;
         Jet4RowPage current;
-        for (const QVariantList& values : t.rows) {
-            const std::optional<QByteArray> row = encodeRow(t, layout, values);
-            if (!row || kJet4DataHeader + 2 + row->size() > kJet4Page) {
-                failed_ = true;
-                return tdefPage;
-            }
-            if (!current.fits(row->size())) {
+        auto place = [&](const QByteArray& row, quint32 flags) {
+            if (!current.fits(row.size())) {
                 current = Jet4RowPage{newPage(), 0, kJet4Page};
                 startRowPage(current.page, quint32(tdefPage), false);
                 dataPages << current.page;
             }
-            addRow(current, *row);
+            return std::pair<int, int>(current.page, addRow(current, row, flags));
+        };
+        QList<std::pair<QByteArray, std::pair<int, int>>> movedRows;   // the row, where its pointer is
+        for (qsizetype i = 0; i < t.rows.size(); ++i) {
+            const std::optional<QByteArray> row = encodeRow(t, layout, t.rows[i]);
+            if (!row || kJet4DataHeader + 2 + row->size() > kJet4Page) {
+                failed_ = true;
+                return tdefPage;
+            }
+            if (t.moved.contains(int(i)))
+                movedRows.append({*row, place(QByteArray(4, '\0'), kJet4RowMoved)});
+            else
+                place(*row, t.deleted.contains(int(i)) ? kJet4RowDeleted : 0);
         }
+        // The moved rows are written again after the others; their old places point to them.
+        for (const auto& [row, header] : movedRows) {
+            const auto [page, number] = place(row, kJet4RowDeleted);
+            const quint16 start = quint16(jet4RowStart(pages_[header.first], header.second));
+            putJet4U32(pages_[header.first], start, rowPointer(page, number));
+        }
+        rowCount_ = int(t.rows.size() - t.deleted.size());
         writeDefinition(t, layout, system, tdefPage);
         tables_ << WrittenTable{tdefPage, dataPages};
         return tdefPage;
@@ -261,13 +288,13 @@ private:
         putJet4U16(p, 2, kJet4Page - kJet4DataHeader);
     }
 
-    // Adds a row to its page; returns its row number there.
-    int addRow(Jet4RowPage& rp, const QByteArray& row)
+    // Adds a row to its page, its offset carrying `flags`; returns its row number there.
+    int addRow(Jet4RowPage& rp, const QByteArray& row, quint32 flags = 0)
     {
         QByteArray& p = pages_[rp.page];
         rp.low -= int(row.size());
         std::memcpy(p.data() + rp.low, row.constData(), size_t(row.size()));
-        putJet4U16(p, kJet4DataHeader + 2 * rp.rows, quint32(rp.low));
+        putJet4U16(p, kJet4DataHeader + 2 * rp.rows, quint32(rp.low) | flags);
         ++rp.rows;
         putJet4U16(p, 12, quint32(rp.rows));
         putJet4U16(p, 2, quint32(rp.low - (kJet4DataHeader + 2 * rp.rows)));
@@ -396,7 +423,7 @@ private:
         QByteArray d(kJet4TableBlock, '\0');
         d[0] = 0x02;
         d[1] = 0x01;
-        putJet4U32(d, 16, quint32(t.rows.size()));
+        putJet4U32(d, 16, quint32(rowCount_));
         d[40] = char(system ? 0x53 : 0x4e);
         putJet4U16(d, 41, quint32(n));
         putJet4U16(d, 43, quint32(layout.varCount));
@@ -496,6 +523,7 @@ private:
     QList<QByteArray> pages_;
     QList<WrittenTable> tables_;
     Jet4RowPage longValues_;
+    int rowCount_ = 0;   // live rows of the table being written
     bool failed_ = false;
 };
 
@@ -511,6 +539,8 @@ QByteArray jet4Database(const QList<Jet4Table>& tables, const Jet4Options& optio
                        {QStringLiteral("Type"), Jet4Type::Long},
                        {QStringLiteral("Flags"), Jet4Type::Long},
                        {QStringLiteral("LvProp"), Jet4Type::Ole}},
+                      {},
+                      {},
                       {}};
     catalog.rows << QVariantList{kJet4CatalogPage, 0, catalog.name, kJet4CatalogTableType, qint64(kJet4SystemFlags)};
     for (const Jet4Table& t : tables) {

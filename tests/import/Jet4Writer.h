@@ -3,7 +3,8 @@
 // writes Access files, and the reader of the previous version's base needs real ones. It writes
 // just what a reader needs to list the tables and read every row: the header page with its
 // masked area, the catalog table MSysObjects, each table's definition, its data pages and usage
-// maps, and long-value pages for long memos. No indexes, no properties, no password.
+// maps, and long-value pages for long memos; deleted and moved rows as a used base holds them.
+// No indexes, no properties, no password.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -25,6 +26,12 @@ struct Jet4Table {
     // One value per column: a string for texts and memos, a whole number, a QDateTime or QDate,
     // a bool, a double. An invalid QVariant is a null (a yes/no column cannot be null: false).
     QList<QVariantList> rows;
+    // Rows as a used base holds them (indexes into `rows`): deleted ones, still on their page
+    // but flagged so (and not counted); moved ones, which grew on an update: their place holds
+    // a pointer to the row written again on a later page, that copy flagged like a deleted row
+    // so that a page-by-page reading passes over it.
+    QList<int> deleted;
+    QList<int> moved;
 };
 
 struct Jet4Options {

@@ -107,7 +107,11 @@ TEST(Jet4Base, MdbToolsReadEveryTableBackEqual)
     const QString schema = QStandardPaths::findExecutable(QStringLiteral("mdb-schema"));
     if (export_.isEmpty() || tables.isEmpty() || schema.isEmpty())
         GTEST_SKIP() << "mdbtools' programs are not installed";
-    const QList<Jet4Table> base = ancienneBaseJet4(kAujourdhuiJet4);
+    // mdbtools' programs read the flags of deleted and moved rows the other way round; the rows
+    // stay in place here.
+    QList<Jet4Table> base = ancienneBaseJet4(kAujourdhuiJet4);
+    for (Jet4Table& t : base)
+        t.deleted = t.moved = {};
     for (const StockageJet4& s : kStockagesJet4) {
         SCOPED_TRACE(s.nom);
         const QString chemin = freshFolder(QStringLiteral("jet4outils")) + QStringLiteral("/Orvelle.mde");
@@ -151,10 +155,11 @@ TEST(Jet4Base, TheAccessReaderReadsEveryTableAndValue)
                 for (const Jet4Column& c : t.columns)
                     noms << c.name;
                 EXPECT_EQ(table->colonnes, noms);
-                ASSERT_EQ(table->lignes.size(), t.rows.size()) << t.name.toStdString();
-                for (qsizetype r = 0; r < t.rows.size(); ++r)
+                const QList<QVariantList> vivantes = lignesVivantesJet4(t);
+                ASSERT_EQ(table->lignes.size(), vivantes.size()) << t.name.toStdString();
+                for (qsizetype r = 0; r < vivantes.size(); ++r)
                     for (qsizetype c = 0; c < t.columns.size(); ++c)
-                        EXPECT_EQ(table->lignes[r].value(c), attenduLecteurJet4(t.columns[c].type, t.rows[r].value(c)))
+                        EXPECT_EQ(table->lignes[r].value(c), attenduLecteurJet4(t.columns[c].type, vivantes[r].value(c)))
                             << t.name.toStdString() << " row " << r << " column " << t.columns[c].name.toStdString();
             }
             // Names of tables and columns as the takeover spells them.
@@ -165,7 +170,48 @@ TEST(Jet4Base, TheAccessReaderReadsEveryTableAndValue)
             const std::optional<TableAncienne> ao = lu->table(QStringLiteral("APPELOFFRES"));
             ASSERT_TRUE(ao.has_value());
             EXPECT_EQ(ao->texte(1, QStringLiteral("TexteAO")), texteLongJet4());
+            EXPECT_EQ(ao->lignes.size(), 6);
             EXPECT_FALSE(lu->table(QStringLiteral("Candidats")).has_value());
         }
+    }
+}
+
+TEST(Jet4Base, DeletedRowsAreLeftOutAndMovedRowsReadInTheirPlace)
+{
+    // Rows over several pages; moved rows land on the last pages, far from their places.
+    Jet4Table t{QStringLiteral("Contacts"),
+                {{QStringLiteral("Num"), Jet4Type::Long}, {QStringLiteral("Nom"), Jet4Type::Text},
+                 {QStringLiteral("Notes"), Jet4Type::Memo}},
+                {},
+                {},
+                {}};
+    for (int i = 0; i < 300; ++i)
+        t.rows << QVariantList{i, QStringLiteral("Contact n°%1").arg(i), QString(i % 7 == 0 ? 120 : 3, QChar(u'é'))};
+    const struct {
+        const char* nom;
+        QList<int> supprimees, deplacees;
+    } cas[] = {
+        {"first and last rows deleted", {0, 299}, {}},
+        {"rows moved", {}, {1, 150, 298}},
+        {"deleted and moved on one page", {3, 4, 200}, {5, 6, 201}},
+        {"every row moved", {}, [] { QList<int> l; for (int i = 0; i < 300; ++i) l << i; return l; }()},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        Jet4Table u = t;
+        u.deleted = c.supprimees;
+        u.moved = c.deplacees;
+        const std::unique_ptr<BasePrecedente> lu = ouvrirBaseAccessMemoire(jet4Database({u}));
+        ASSERT_NE(lu, nullptr);
+        const std::optional<TableAncienne> table = lu->table(QStringLiteral("Contacts"));
+        ASSERT_TRUE(table.has_value());
+        QList<qlonglong> nums, attendus;
+        for (const QVariantList& l : table->lignes)
+            nums << l.value(0).toLongLong();
+        for (const QVariantList& l : lignesVivantesJet4(u))
+            attendus << l.value(0).toLongLong();
+        EXPECT_EQ(nums, attendus);
+        for (const QVariantList& l : table->lignes)
+            EXPECT_EQ(l.value(1).toString(), QStringLiteral("Contact n°%1").arg(l.value(0).toLongLong()));
     }
 }

@@ -1,7 +1,8 @@
 // The previous version's takeover from a real Jet4 base read through the Access reader, on both
 // engines: the old companies with their contacts, history and categories, the events and rows of
-// the old vacancies with their contacts and files, accented and long texts carried whole, and a
-// second run adding nothing.
+// the old vacancies with their contacts and files, accented and long texts carried whole, rows
+// deleted in the old base left out and moved ones kept in their place, and a second run adding
+// nothing.
 #include "DbTestSupport.h"
 #include "Jet4Fixture.h"
 #include "TestEnv.h"
@@ -130,6 +131,8 @@ TEST_P(RepriseJet4, OldCompaniesContactsAndHistoryFromARealBase)
     EXPECT_EQ(champ(QStringLiteral("select Detail from Evenements where NumSoc = ?"), {oeuvres}).toString(),
               QString::fromUtf8("Budget 5 000 € pour 2005"));
     EXPECT_EQ(champ(QStringLiteral("select Nom from Contacts where NumSoc = ?"), {oeuvres}).toString(), QString::fromUtf8("Noël"));
+    // A company deleted in the old base stays out.
+    EXPECT_EQ(compte(QStringLiteral("select count(*) from Societes where RaisonSociale = 'ANCIENNE SOCIETE'")), 0);
     // A company already there gets only its vacancy's event.
     EXPECT_EQ(compte(QStringLiteral("select count(*) from Societes where RaisonSociale = 'DEJA LA'")), 1);
     EXPECT_EQ(compte(QStringLiteral("select count(*) from Evenements where NumSoc = ?"), {dejaLa}), 1);
