@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <locale.h>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -63,6 +64,36 @@ QVariant valeurAccess(int type, const char* texte, int longueur)
     }
 }
 
+// mdbtools writes decimals with the C library's decimal point: on a French desktop every
+// decimal of the old base would come back as a text with a comma. While a table is read, this
+// thread uses the "C" numeric form, everything else as it was.
+class NombresFormeC {
+public:
+    NombresFormeC()
+    {
+        const locale_t actuelle = duplocale(LC_GLOBAL_LOCALE);
+        if (actuelle)
+            c_ = newlocale(LC_NUMERIC_MASK, "C", actuelle);
+        if (c_)
+            avant_ = uselocale(c_);
+        else if (actuelle)
+            freelocale(actuelle);
+    }
+    ~NombresFormeC()
+    {
+        if (c_) {
+            uselocale(avant_);
+            freelocale(c_);
+        }
+    }
+    NombresFormeC(const NombresFormeC&) = delete;
+    NombresFormeC& operator=(const NombresFormeC&) = delete;
+
+private:
+    locale_t c_ = locale_t(nullptr);
+    locale_t avant_ = locale_t(nullptr);
+};
+
 class BaseAccess : public BasePrecedente {
 public:
     BaseAccess(MdbHandle* mdb, QByteArray octets) : mdb_(mdb), octets_(std::move(octets))
@@ -77,6 +108,7 @@ public:
 
     std::optional<TableAncienne> table(const QString& nom) override
     {
+        const NombresFormeC nombres;
         // The catalog's names are compared the way the takeover compares column names: the
         // old base is matched without case or accents.
         TableAncienne noms;

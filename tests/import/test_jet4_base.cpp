@@ -9,9 +9,13 @@
 
 #include <QFile>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 
 #include <gtest/gtest.h>
+
+#include <clocale>
+#include <string>
 
 using namespace orv;
 using namespace orv::import;
@@ -214,4 +218,48 @@ TEST(Jet4Base, DeletedRowsAreLeftOutAndMovedRowsReadInTheirPlace)
         for (const QVariantList& l : table->lignes)
             EXPECT_EQ(l.value(1).toString(), QStringLiteral("Contact n°%1").arg(l.value(0).toLongLong()));
     }
+}
+
+TEST(Jet4Base, DecimalsReadTheSameOnADesktopWritingDecimalCommas)
+{
+    const std::string avant = setlocale(LC_NUMERIC, nullptr);
+    const char* virgule = nullptr;
+    for (const char* nom : {"fr_FR.UTF-8", "fr_FR.utf8", "fr_FR", "de_DE.UTF-8"})
+        if (setlocale(LC_NUMERIC, nom)) {
+            virgule = nom;
+            break;
+        }
+    // Where no such locale is installed, the French one is built in a folder of the test's own.
+    const QByteArray cheminLocalesAvant = qgetenv("LOCPATH");
+    if (!virgule && !QStandardPaths::findExecutable(QStringLiteral("localedef")).isEmpty()) {
+        const QString dossier = freshFolder(QStringLiteral("jet4locales"));
+        QProcess::execute(QStringLiteral("localedef"),
+                          {QStringLiteral("-i"), QStringLiteral("fr_FR"), QStringLiteral("-f"), QStringLiteral("UTF-8"),
+                           dossier + QStringLiteral("/fr_FR.UTF-8")});
+        qputenv("LOCPATH", QFile::encodeName(dossier));
+        if (setlocale(LC_NUMERIC, "fr_FR.UTF-8"))
+            virgule = "fr_FR.UTF-8 (built)";
+    }
+    auto remettre = qScopeGuard([&] {
+        setlocale(LC_NUMERIC, avant.c_str());
+        if (cheminLocalesAvant.isNull())
+            qunsetenv("LOCPATH");
+        else
+            qputenv("LOCPATH", cheminLocalesAvant);
+    });
+    if (!virgule)
+        GTEST_SKIP() << "no locale with a decimal comma";
+    Jet4Table t{QStringLiteral("Tarifs"), {{QStringLiteral("Montant"), Jet4Type::Double}}, {}, {}, {}};
+    const double montants[] = {1850.5, -0.25, 1e-7, 123456789.125};
+    for (double m : montants)
+        t.rows << QVariantList{m};
+    const std::unique_ptr<BasePrecedente> lu = ouvrirBaseAccessMemoire(jet4Database({t}));
+    ASSERT_NE(lu, nullptr);
+    const std::optional<TableAncienne> table = lu->table(QStringLiteral("Tarifs"));
+    ASSERT_TRUE(table.has_value());
+    ASSERT_EQ(table->lignes.size(), std::size(montants));
+    for (qsizetype i = 0; i < table->lignes.size(); ++i)
+        EXPECT_EQ(table->lignes[i].value(0), QVariant(montants[i])) << virgule;
+    // The desktop's own form is back once the table is read.
+    EXPECT_STREQ(localeconv()->decimal_point, ",");
 }
