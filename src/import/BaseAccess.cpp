@@ -25,6 +25,8 @@ constexpr size_t kTailleLiaisonAccess = 200000;
 constexpr int kLigneSupprimee = 0x8000;
 constexpr int kLigneDeplacee = 0x4000;
 constexpr int kPositionLigne = 0x1fff;
+// The page of the catalog's table definition.
+constexpr unsigned long kPageCatalogueAccess = 2;
 
 QVariant valeurAccess(int type, const char* texte, int longueur)
 {
@@ -63,6 +65,11 @@ QVariant valeurAccess(int type, const char* texte, int longueur)
         return QVariant();   // binary, OLE and replication ids: nothing the takeover reads
     }
 }
+
+// mdbtools 1.0 walks a table's usage map without checking it: a damaged base whose map is
+// shorter than its 5-byte header (or missing) crashed the program. Such a table cannot be read.
+constexpr size_t kEnteteCarteAccess = 5;
+bool carteLisible(const MdbTableDef* t) { return t && t->usage_map && t->map_sz >= kEnteteCarteAccess; }
 
 // mdbtools writes decimals with the C library's decimal point: on a French desktop every
 // decimal of the old base would come back as a text with a comma. While a table is read, this
@@ -118,8 +125,11 @@ public:
             return std::nullopt;
         QByteArray nomExact = nomsTables_[i].toUtf8();
         MdbTableDef* t = mdb_read_table_by_name(mdb_, nomExact.data(), MDB_TABLE);
-        if (!t)
+        if (!carteLisible(t)) {
+            if (t)
+                mdb_free_tabledef(t);
             return std::nullopt;
+        }
         if (!mdb_read_columns(t)) {
             mdb_free_tabledef(t);
             return std::nullopt;
@@ -160,7 +170,7 @@ public:
         const long taillePage = long(mdb_->fmt->pg_size);
         mdb_rewind_table(t);
         while (mdb_read_next_dpg(t)) {
-            const unsigned long page = t->cur_phys_pg;
+            const unsigned long page = mdb_->cur_pg;   // the page in the buffer, whatever way it was found
             const int nombre = mdb_get_int16(mdb_->pg_buf, mdb_->fmt->row_count_offset);
             for (int i = 0; i < nombre && debutPositions + 2 * i + 2 <= taillePage; ++i) {
                 const int position = mdb_get_int16(mdb_->pg_buf, debutPositions + 2 * i);
@@ -187,6 +197,19 @@ public:
 
     bool lireCatalogue()
     {
+        // The catalog's own table, on its fixed page, is checked the same way first.
+        MdbCatalogEntry entree{};
+        entree.mdb = mdb_;
+        entree.object_type = MDB_TABLE;
+        entree.table_pg = kPageCatalogueAccess;
+        std::strcpy(entree.object_name, "MSysObjects");
+        MdbTableDef* definition = mdb_read_table(&entree);
+        const bool lisible = carteLisible(definition);
+        if (definition)
+            mdb_free_tabledef(definition);
+        if (!lisible)
+            return false;
+
         GPtrArray* catalogue = mdb_read_catalog(mdb_, MDB_TABLE);
         if (!catalogue)
             return false;

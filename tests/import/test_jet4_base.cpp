@@ -263,3 +263,48 @@ TEST(Jet4Base, DecimalsReadTheSameOnADesktopWritingDecimalCommas)
     // The desktop's own form is back once the table is read.
     EXPECT_STREQ(localeconv()->decimal_point, ",");
 }
+
+namespace {
+
+quint32 octetsJet4(const QByteArray& b, qsizetype at, int n)
+{
+    quint32 v = 0;
+    for (int i = n - 1; i >= 0; --i)
+        v = (v << 8) | uchar(b[at + i]);
+    return v;
+}
+
+void mettreJet4(QByteArray& b, qsizetype at, quint32 v, int n)
+{
+    for (int i = 0; i < n; ++i, v >>= 8)
+        b[at + i] = char(v & 0xff);
+}
+
+// The table defined on `page` given a usage map of no byte at all: a new row on the map page
+// starting where the row before it starts.
+QByteArray carteAbimeeJet4(QByteArray b, int page)
+{
+    const qsizetype cartes = 4096;   // page 1
+    const int n = int(octetsJet4(b, cartes + 12, 2));
+    mettreJet4(b, cartes + 14 + 2 * n, octetsJet4(b, cartes + 14 + 2 * (n - 1), 2), 2);
+    mettreJet4(b, cartes + 12, quint32(n + 1), 2);
+    mettreJet4(b, qsizetype(page) * 4096 + 55, (1u << 8) | quint32(n), 4);
+    return b;
+}
+
+}
+
+TEST(Jet4Base, ADamagedUsageMapIsRefusedWithoutACrash)
+{
+    const QByteArray saine = jet4Database(ancienneBaseJet4(kAujourdhuiJet4));
+    ASSERT_EQ(saine[3 * 4096], '\x02');   // the first table's definition: Societes
+    // The catalog's map damaged: no base.
+    EXPECT_EQ(ouvrirBaseAccessMemoire(carteAbimeeJet4(saine, 2)), nullptr);
+    // A table's map damaged: that table cannot be read, the others can.
+    const std::unique_ptr<BasePrecedente> lu = ouvrirBaseAccessMemoire(carteAbimeeJet4(saine, 3));
+    ASSERT_NE(lu, nullptr);
+    EXPECT_FALSE(lu->table(QStringLiteral("Societes")).has_value());
+    const std::optional<TableAncienne> cv = lu->table(QStringLiteral("CV"));
+    ASSERT_TRUE(cv.has_value());
+    EXPECT_EQ(cv->lignes.size(), 4);
+}
