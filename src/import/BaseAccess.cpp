@@ -5,6 +5,8 @@
 #include <QFileInfo>
 
 #include <locale.h>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <vector>
@@ -123,8 +125,7 @@ public:
         const int i = noms.colonne(nom);
         if (i < 0)
             return std::nullopt;
-        QByteArray nomExact = nomsTables_[i].toUtf8();
-        MdbTableDef* t = mdb_read_table_by_name(mdb_, nomExact.data(), MDB_TABLE);
+        MdbTableDef* t = mdb_read_table(entrees_[size_t(i)].get());
         if (!carteLisible(t)) {
             if (t)
                 mdb_free_tabledef(t);
@@ -195,36 +196,56 @@ public:
         }
     }
 
+    // The tables of the catalog (MSysObjects, on its fixed page), read like any table so that
+    // a dropped table's deleted row is left out: mdbtools' own catalog read took it for a live
+    // one, and a table dropped then made again under the same name was read from its old pages.
     bool lireCatalogue()
     {
-        // The catalog's own table, on its fixed page, is checked the same way first.
         MdbCatalogEntry entree{};
         entree.mdb = mdb_;
         entree.object_type = MDB_TABLE;
         entree.table_pg = kPageCatalogueAccess;
         std::strcpy(entree.object_name, "MSysObjects");
-        MdbTableDef* definition = mdb_read_table(&entree);
-        const bool lisible = carteLisible(definition);
-        if (definition)
-            mdb_free_tabledef(definition);
-        if (!lisible)
+        MdbTableDef* t = mdb_read_table(&entree);
+        if (!carteLisible(t) || !mdb_read_columns(t)) {
+            if (t)
+                mdb_free_tabledef(t);
             return false;
-
-        GPtrArray* catalogue = mdb_read_catalog(mdb_, MDB_TABLE);
-        if (!catalogue)
-            return false;
-        for (guint i = 0; i < mdb_->num_catalog; ++i) {
-            auto* e = static_cast<MdbCatalogEntry*>(g_ptr_array_index(mdb_->catalog, i));
-            if (e->object_type == MDB_TABLE)
-                nomsTables_ << QString::fromUtf8(e->object_name);
         }
+        std::vector<char> id(kTailleLiaisonAccess + 1, 0), nom(kTailleLiaisonAccess + 1, 0),
+            type(kTailleLiaisonAccess + 1, 0);
+        char colonneId[] = "Id", colonneNom[] = "Name", colonneType[] = "Type";
+        if (mdb_bind_column_by_name(t, colonneId, id.data(), nullptr) < 0
+            || mdb_bind_column_by_name(t, colonneNom, nom.data(), nullptr) < 0
+            || mdb_bind_column_by_name(t, colonneType, type.data(), nullptr) < 0) {
+            mdb_free_tabledef(t);
+            return false;
+        }
+        {
+            const NombresFormeC nombres;
+            lireLignes(t, [&] {
+                // Catalog numbers: the object's kind in the low 7 bits, its definition's page
+                // in the low 24 bits of its Id.
+                if ((std::strtol(type.data(), nullptr, 10) & 0x7f) != MDB_TABLE)
+                    return;
+                auto e = std::make_unique<MdbCatalogEntry>();
+                e->mdb = mdb_;
+                e->object_type = MDB_TABLE;
+                e->table_pg = std::strtoul(id.data(), nullptr, 10) & 0x00ffffffUL;
+                std::snprintf(e->object_name, sizeof e->object_name, "%s", nom.data());
+                nomsTables_ << QString::fromUtf8(e->object_name);
+                entrees_.push_back(std::move(e));
+            });
+        }
+        mdb_free_tabledef(t);
         return true;
     }
 
 private:
     MdbHandle* mdb_;
     QByteArray octets_;   // the bytes an in-memory base reads from, kept while it is open
-    QStringList nomsTables_;
+    QStringList nomsTables_;                              // the live tables' names
+    std::vector<std::unique_ptr<MdbCatalogEntry>> entrees_;   // and their entries, in that order
 };
 
 std::unique_ptr<BasePrecedente> baseAccessOuverte(MdbHandle* mdb, QByteArray octets)

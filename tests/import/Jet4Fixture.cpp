@@ -202,7 +202,13 @@ QList<QVariantList> lignesVivantesJet4(const Jet4Table& table)
 
 QList<Jet4Table> ancienneBaseJet4(const QDate& aujourdhui)
 {
-    return {societesJet4(), appelsOffresJet4(aujourdhui), contratsJet4(), candidatsJet4()};
+    // A former contracts table, dropped before the present one was made: its pages are still
+    // there. Read in its place, it would make "Actifs" a client.
+    Jet4Table abandonnee = contratsJet4();
+    abandonnee.rows = {abandonnee.rows.last()};
+    abandonnee.deleted.clear();
+    abandonnee.dropped = true;
+    return {societesJet4(), appelsOffresJet4(aujourdhui), abandonnee, contratsJet4(), candidatsJet4()};
 }
 
 QString ecrireAncienneVersionJet4(const QString& racine, const QDate& aujourdhui, const Jet4Options& options)

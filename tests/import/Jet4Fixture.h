@@ -1,8 +1,8 @@
 #pragma once
 // The previous version's base as a real Jet4 file, for the reader and takeover tests: its
 // companies (with contacts and a history memo), vacancies, contracts and candidates, accented
-// texts and names, dates, yes/no values and long memos, deleted and moved rows as a used base
-// holds them; and the folder the previous version
+// texts and names, dates, yes/no values and long memos, deleted and moved rows and a dropped
+// table as a used base holds them; and the folder the previous version
 // kept beside it (vacancy attachments, a message template).
 #include "Jet4Writer.h"
 

@@ -545,6 +545,8 @@ QByteArray jet4Database(const QList<Jet4Table>& tables, const Jet4Options& optio
     catalog.rows << QVariantList{kJet4CatalogPage, 0, catalog.name, kJet4CatalogTableType, qint64(kJet4SystemFlags)};
     for (const Jet4Table& t : tables) {
         const int page = b.addTable(t, false);
+        if (t.dropped)
+            catalog.deleted << int(catalog.rows.size());
         catalog.rows << QVariantList{page, 0, t.name, kJet4CatalogTableType, 0};
     }
     b.addTable(catalog, true, kJet4CatalogPage);

@@ -32,6 +32,8 @@ struct Jet4Table {
     // so that a page-by-page reading passes over it.
     QList<int> deleted;
     QList<int> moved;
+    // A table dropped from the base: still on its pages, its catalog row deleted.
+    bool dropped = false;
 };
 
 struct Jet4Options {

@@ -113,9 +113,12 @@ TEST(Jet4Base, MdbToolsReadEveryTableBackEqual)
         GTEST_SKIP() << "mdbtools' programs are not installed";
     // mdbtools' programs read the flags of deleted and moved rows the other way round; the rows
     // stay in place here.
-    QList<Jet4Table> base = ancienneBaseJet4(kAujourdhuiJet4);
-    for (Jet4Table& t : base)
+    QList<Jet4Table> base;
+    for (Jet4Table t : ancienneBaseJet4(kAujourdhuiJet4)) {
         t.deleted = t.moved = {};
+        if (!t.dropped)
+            base << t;
+    }
     for (const StockageJet4& s : kStockagesJet4) {
         SCOPED_TRACE(s.nom);
         const QString chemin = freshFolder(QStringLiteral("jet4outils")) + QStringLiteral("/Orvelle.mde");
@@ -153,6 +156,8 @@ TEST(Jet4Base, TheAccessReaderReadsEveryTableAndValue)
             SCOPED_TRACE(std::string(s.nom) + ", from " + source);
             ASSERT_NE(lu, nullptr);
             for (const Jet4Table& t : base) {
+                if (t.dropped)
+                    continue;
                 const std::optional<TableAncienne> table = lu->table(t.name);
                 ASSERT_TRUE(table.has_value()) << t.name.toStdString();
                 QStringList noms;
@@ -307,4 +312,20 @@ TEST(Jet4Base, ADamagedUsageMapIsRefusedWithoutACrash)
     const std::optional<TableAncienne> cv = lu->table(QStringLiteral("CV"));
     ASSERT_TRUE(cv.has_value());
     EXPECT_EQ(cv->lignes.size(), 4);
+}
+
+TEST(Jet4Base, ADroppedTableIsNotRead)
+{
+    // A table dropped then made again under the same name, and one only dropped: their pages
+    // are still there, their catalog rows deleted.
+    Jet4Table ancienCV{QStringLiteral("CV"), {{QStringLiteral("Nom"), Jet4Type::Text}}, {{QStringLiteral("Ancien")}}, {}, {}, true};
+    Jet4Table cv{QStringLiteral("CV"), {{QStringLiteral("Nom"), Jet4Type::Text}}, {{QStringLiteral("Actuel")}}, {}, {}, false};
+    Jet4Table temporaire{QStringLiteral("Temporaire"), {{QStringLiteral("Nom"), Jet4Type::Text}}, {{QStringLiteral("x")}}, {}, {}, true};
+    const std::unique_ptr<BasePrecedente> lu = ouvrirBaseAccessMemoire(jet4Database({ancienCV, temporaire, cv}));
+    ASSERT_NE(lu, nullptr);
+    const std::optional<TableAncienne> table = lu->table(QStringLiteral("CV"));
+    ASSERT_TRUE(table.has_value());
+    ASSERT_EQ(table->lignes.size(), 1);
+    EXPECT_EQ(table->texte(0, QStringLiteral("Nom")), u"Actuel");
+    EXPECT_FALSE(lu->table(QStringLiteral("Temporaire")).has_value());
 }
