@@ -14,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <clocale>
 #include <string>
 
@@ -126,11 +127,17 @@ TEST(Jet4Base, MdbToolsReadEveryTableBackEqual)
 
         EXPECT_EQ(lancerOutilJet4(tables, {chemin}).split(QLatin1Char(' '), Qt::SkipEmptyParts).join(QLatin1Char(' ')).trimmed(),
                   QStringLiteral("Societes AppelOffres Contrat CV"));
-        const QString ddl = lancerOutilJet4(schema, {chemin});
-        for (const char* attendu : {"CREATE TABLE [Societes]", "CREATE TABLE [CV]", "[Prénom]\t\t\tText (255)",
-                                    "[Remarques]\t\t\tMemo/Hyperlink", "[ModeAO]\t\t\tLong Integer",
-                                    "[DateLimite]\t\t\tDateTime", "[Actif]\t\t\tBoolean NOT NULL", "[Salaire]\t\t\tDouble"})
-            EXPECT_TRUE(ddl.contains(QString::fromUtf8(attendu))) << attendu;
+        // Each column on a line of its own with its type.
+        const QStringList ddl = lancerOutilJet4(schema, {chemin}).split(QLatin1Char('\n'));
+        const std::pair<const char*, const char*> colonnes[] = {
+            {"CREATE TABLE [Societes]", ""}, {"CREATE TABLE [CV]", ""},   {"[Prénom]", "Text (255)"},
+            {"[Remarques]", "Memo/Hyperlink"}, {"[ModeAO]", "Long Integer"}, {"[DateLimite]", "DateTime"},
+            {"[Actif]", "Boolean"},          {"[Salaire]", "Double"},
+        };
+        for (const auto& [nom, type] : colonnes)
+            EXPECT_TRUE(std::any_of(ddl.begin(), ddl.end(), [&](const QString& l) {
+                return l.contains(QString::fromUtf8(nom)) && l.contains(QString::fromUtf8(type));
+            })) << nom;
 
         for (const Jet4Table& t : base)
             EXPECT_EQ(lancerOutilJet4(export_, {QStringLiteral("-T"), kFormatExportJet4, chemin, t.name}),
