@@ -219,7 +219,10 @@ QString ecrireAncienneVersionJet4(const QString& racine, const QDate& aujourdhui
     if (!QDir().mkpath(pj) || !QDir().mkpath(modeles))
         return {};
     const QString base = dossier + QStringLiteral("/Orvelle.mde");
-    if (!writeJet4Database(base, ancienneBaseJet4(aujourdhui), options))
+    Jet4Options o = options;
+    if (o.password.isEmpty())
+        o.password = QStringLiteral("505020206060");   // the previous version's base password
+    if (!writeJet4Database(base, ancienneBaseJet4(aujourdhui), o))
         return {};
     const std::pair<QString, QByteArray> fichiers[] = {
         {pj + QStringLiteral("/fiche de poste.pdf"), QByteArray("%PDF-1.4 fiche")},

@@ -20,7 +20,8 @@ QList<QVariantList> lignesVivantesJet4(const Jet4Table& table);
 // The long memo of the fixture (a vacancy's text), spread over a chain of long-value pages.
 QString texteLongJet4();
 
-// Writes "<racine>/OrvelleV4/Orvelle.mde" and the old folders beside it: the attachments of
+// Writes "<racine>/OrvelleV4/Orvelle.mde", protected by the previous version's database
+// password unless `options` names another, and the old folders beside it: the attachments of
 // vacancy "AO-1" under "Pieces Jointes/AppelsOffres/AO-1" and the template
 // "ModèlesMails/Relance.mes". Returns the base's path, empty when it could not be written.
 QString ecrireAncienneVersionJet4(const QString& racine, const QDate& aujourdhui, const Jet4Options& options = {});

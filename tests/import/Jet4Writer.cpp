@@ -25,6 +25,9 @@ constexpr int kJet4CatalogPage = 2;
 constexpr int kJet4MaskStart = 0x18;
 constexpr int kJet4MaskLength = 128;
 constexpr quint32 kJet4MaskKey = 0x6b39dac7;
+// The database password inside the masked area: where, and how many characters.
+constexpr int kJet4PasswordStart = 0x42;
+constexpr int kJet4PasswordLength = 20;
 // Jet4 flags of a memo's 12-byte header: the value inside the row, or on one long-value page;
 // neither flag means a chain of long-value pages.
 constexpr quint32 kJet4MemoInline = 0x80000000u;
@@ -513,9 +516,17 @@ private:
         putJet4U16(h, 0x3c, 1252);       // code page
         putJet4U32(h, 0x3e, 0);          // no page encryption
         putJet4U16(h, 0x6e, 0x409);      // sort order
-        QByteArray created;
-        appendJet4Double(created, jet4DateValue(QDateTime(QDate(2004, 1, 1), QTime(0, 0))));
-        std::memcpy(h.data() + 0x72, created.constData(), 8);
+        const double created = jet4DateValue(QDateTime(QDate(2004, 1, 1), QTime(0, 0)));
+        QByteArray date;
+        appendJet4Double(date, created);
+        std::memcpy(h.data() + 0x72, date.constData(), 8);
+        // The password: 20 UCS-2 characters, each byte masked in turn by the four bytes of the
+        // creation date's whole number of days, under the header's own mask.
+        const QByteArray password = jet4Ucs2(options_.password.left(kJet4PasswordLength));
+        QByteArray mask;
+        appendJet4U32(mask, quint32(qint32(created)));
+        for (int i = 0; i < 2 * kJet4PasswordLength; ++i)
+            h[kJet4PasswordStart + i] = char(uchar(i < password.size() ? password[i] : 0) ^ uchar(mask[i % 4]));
         jet4Rc4(h, kJet4MaskStart, kJet4MaskLength, kJet4MaskKey);
     }
 

@@ -4,7 +4,8 @@
 // just what a reader needs to list the tables and read every row: the header page with its
 // masked area, the catalog table MSysObjects, each table's definition, its data pages and usage
 // maps, and long-value pages for long memos; deleted and moved rows as a used base holds them.
-// No indexes, no properties, no password.
+// A database password can be set in the header's masked area (a reader that needs none, like
+// mdbtools, passes over it); no indexes, no properties.
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -43,6 +44,8 @@ struct Jet4Options {
     // Memos whose stored bytes are at most this long are kept inside their row; longer ones go
     // to long-value pages (one page, or a chain of pages past one page's room).
     int inlineMemoMax = 256;
+    // The database password kept in the header (up to 20 characters); empty: none.
+    QString password;
 };
 
 // The whole file; empty when a row cannot fit in a page or a table's definition is too large.

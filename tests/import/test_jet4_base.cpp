@@ -34,7 +34,8 @@ struct StockageJet4 {
 
 const StockageJet4 kStockagesJet4[] = {
     {"compressed texts", Jet4Options{true, 256}},
-    {"plain texts, memos on their own pages", Jet4Options{false, 0}},
+    {"plain texts, memos on their own pages, a database password",
+     Jet4Options{false, 0, QStringLiteral("505020206060")}},
 };
 
 bool nulJet4(const QVariant& v) { return !v.isValid() || v.isNull(); }
