@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <vector>
 
 extern "C" {
@@ -27,6 +28,8 @@ constexpr size_t kTailleLiaisonAccess = 200000;
 constexpr int kLigneSupprimee = 0x8000;
 constexpr int kLigneDeplacee = 0x4000;
 constexpr int kPositionLigne = 0x1fff;
+// The flags of a memo or long binary value kept inside its row or on one page.
+constexpr quint32 kValeurHorsChaine = 0xc0000000u;
 // The page of the catalog's table definition.
 constexpr unsigned long kPageCatalogueAccess = 2;
 
@@ -178,7 +181,7 @@ public:
                 if (position & kLigneSupprimee)
                     continue;
                 if (!(position & kLigneDeplacee)) {
-                    if (mdb_read_row(t, unsigned(i)))
+                    if (chainesSaines(t, i) && mdb_read_row(t, unsigned(i)))
                         ligne();
                     continue;
                 }
@@ -188,12 +191,58 @@ public:
                 const auto pointeur = quint32(mdb_get_int32(mdb_->pg_buf, debut));
                 if (mdb_read_pg(mdb_, pointeur >> 8) == taillePage && mdb_->pg_buf[0] == MDB_PAGE_DATA
                     && quint32(mdb_get_int32(mdb_->pg_buf, 4)) == quint32(t->entry->table_pg)
-                    && mdb_read_row(t, pointeur & 0xff))
+                    && chainesSaines(t, int(pointeur & 0xff)) && mdb_read_row(t, pointeur & 0xff))
                     ligne();
                 if (mdb_read_pg(mdb_, page) != taillePage)
                     return;
             }
         }
+    }
+
+    // Whether the row `numero` of the page in the buffer can be handed to mdbtools: a memo or
+    // long binary value kept on a chain of long-value pages is followed by mdbtools 1.0 until
+    // the chain ends, and a damaged chain that came back on itself froze the program. A row
+    // holding one is passed over.
+    bool chainesSaines(MdbTableDef* t, int numero)
+    {
+        int debut = 0;
+        size_t taille = 0;
+        if (mdb_find_row(mdb_, numero, &debut, &taille) != 0 || taille == 0)
+            return true;   // mdbtools passes over the row itself
+        std::vector<MdbField> champs(t->num_cols);
+        if (champs.empty() || mdb_crack_row(t, debut & kPositionLigne, taille, champs.data()) <= 0)
+            return true;
+        for (unsigned c = 0; c < t->num_cols; ++c) {
+            const auto* colonne = static_cast<MdbColumn*>(g_ptr_array_index(t->columns, c));
+            const MdbField& f = champs[c];
+            if ((colonne->col_type != MDB_MEMO && colonne->col_type != MDB_OLE) || f.is_null
+                || f.siz < MDB_MEMO_OVERHEAD || f.start < 0 || f.start + MDB_MEMO_OVERHEAD > mdb_->fmt->pg_size)
+                continue;
+            // A value inside the row or on one page has one of the two high flags.
+            if (quint32(mdb_get_int32(mdb_->pg_buf, f.start)) & kValeurHorsChaine)
+                continue;
+            if (!chaineSaine(quint32(mdb_get_int32(mdb_->pg_buf, f.start + 4))))
+                return false;
+        }
+        return true;
+    }
+
+    // A chain of long-value parts, each starting with the address of the next: no part twice.
+    bool chaineSaine(quint32 adresse)
+    {
+        std::set<quint32> vues;
+        while (adresse != 0) {
+            if (!vues.insert(adresse).second)
+                return false;
+            void* page = nullptr;
+            int debut = 0;
+            size_t taille = 0;
+            if (mdb_find_pg_row(mdb_, int(adresse), &page, &debut, &taille) != 0 || taille < 4 || debut < 0
+                || debut + 4 > mdb_->fmt->pg_size)
+                return true;   // mdbtools stops there
+            adresse = quint32(mdb_get_int32(page, debut));
+        }
+        return true;
     }
 
     // The tables of the catalog (MSysObjects, on its fixed page), read like any table so that

@@ -337,3 +337,34 @@ TEST(Jet4Base, ADroppedTableIsNotRead)
     EXPECT_EQ(table->texte(0, QStringLiteral("Nom")), u"Actuel");
     EXPECT_FALSE(lu->table(QStringLiteral("Temporaire")).has_value());
 }
+
+TEST(Jet4Base, AMemoChainThatComesBackOnItselfIsPassedOver)
+{
+    Jet4Table t{QStringLiteral("Societes"),
+                {{QStringLiteral("nomsociete"), Jet4Type::Text}, {QStringLiteral("Remarques"), Jet4Type::Memo}},
+                {{QStringLiteral("Avant"), QStringLiteral("court")},
+                 {QStringLiteral("Boucle"), QString(6000, QChar(0x20ac))},
+                 {QStringLiteral("Après"), QStringLiteral("court")}},
+                {},
+                {},
+                {}};
+    QByteArray b = jet4Database({t});
+    // The first page of the long memo's chain: its one part now holds only a link to itself.
+    bool abime = false;
+    for (qsizetype p = 1; p < b.size() / 4096 && !abime; ++p) {
+        const qsizetype page = p * 4096;
+        if (b[page] != 1 || b.mid(page + 4, 4) != "LVAL")
+            continue;
+        mettreJet4(b, page + 14, 4096 - 4, 2);
+        mettreJet4(b, page + 4096 - 4, quint32(p) << 8, 4);
+        abime = true;
+    }
+    ASSERT_TRUE(abime);
+    const std::unique_ptr<BasePrecedente> lu = ouvrirBaseAccessMemoire(b);
+    ASSERT_NE(lu, nullptr);
+    const std::optional<TableAncienne> table = lu->table(QStringLiteral("Societes"));
+    ASSERT_TRUE(table.has_value());
+    ASSERT_EQ(table->lignes.size(), 2);
+    EXPECT_EQ(table->texte(0, QStringLiteral("nomsociete")), u"Avant");
+    EXPECT_EQ(table->texte(1, QStringLiteral("nomsociete")), u"Après");
+}
