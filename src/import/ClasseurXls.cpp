@@ -3,11 +3,9 @@
 // helper's date texts are turned back into the day numbers a workbook's raw values carry.
 #include "import/ClasseurLecteurs.h"
 
-#include "platform/Paths.h"
+#include "import/ProgrammeAide.h"
 
-#include <QDir>
 #include <QFile>
-#include <QProcess>
 
 namespace orv::import {
 
@@ -18,7 +16,7 @@ constexpr qint64 kXlsSortieMax = 512ll * 1024 * 1024;
 
 QString programmeXls()
 {
-    return QDir(platform::programFolder()).filePath(QStringLiteral("orvelle-xls"));
+    return cheminProgrammeAide(QStringLiteral("orvelle-xls"));
 }
 
 QString texteEchappeXls(QStringView t)
@@ -94,36 +92,11 @@ class LecteurXls final : public LecteurFeuille {
 public:
     bool ouvrir(const QString& chemin)
     {
-        const QString programme = programmeXls();
-        if (!QFile::exists(programme))
+        const std::optional<QByteArray> sortie =
+            lancerProgrammeAide(programmeXls(), {chemin}, {}, kXlsDelaiMs, kXlsSortieMax);
+        if (!sortie)
             return false;
-        QProcess p;
-        p.setProgram(programme);
-        p.setArguments({chemin});
-        p.setStandardInputFile(QProcess::nullDevice());
-        p.setStandardErrorFile(QProcess::nullDevice());
-        p.start();
-        if (!p.waitForStarted(kXlsDelaiMs))
-            return false;
-        QByteArray sortie;
-        while (p.state() != QProcess::NotRunning || p.bytesAvailable() > 0) {
-            if (!p.waitForReadyRead(kXlsDelaiMs) && p.state() != QProcess::NotRunning && p.bytesAvailable() == 0) {
-                p.kill();
-                p.waitForFinished();
-                return false;
-            }
-            sortie += p.readAllStandardOutput();
-            if (sortie.size() > kXlsSortieMax) {
-                p.kill();
-                p.waitForFinished();
-                return false;
-            }
-        }
-        p.waitForFinished(kXlsDelaiMs);
-        sortie += p.readAllStandardOutput();
-        if (p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
-            return false;
-        lignes_ = QString::fromUtf8(sortie).split(u'\n');
+        lignes_ = QString::fromUtf8(*sortie).split(u'\n');
         if (!lignes_.isEmpty() && lignes_.last().isEmpty())
             lignes_.removeLast();
         return true;
