@@ -385,4 +385,45 @@ TEST_P(ParcoursAO, StoredVacancyThenNewCard)
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from AO")).toInt(), 2);
 }
 
+// The card filled from the keyboard: Tab runs through the fields in reading order, the list
+// button following the focus, and goes on out of the text boxes instead of typing a tab.
+TEST_P(ParcoursAO, TabRunsThroughTheCard)
+{
+    if (GetParam() == Engine::MySQL)
+        GTEST_SKIP() << "the keyboard's way through the card is the same on each engine";
+    crochetsClicsAO().FormAOAfficherAO(12);
+    FormAO* f = formAO();
+    ASSERT_TRUE(f);
+    placer(f);
+    cliquerChampParcours(f, "Fonction");
+    ASSERT_EQ(QApplication::focusWidget(), f->champ(QStringLiteral("Fonction")));
+    QStringList ordre{QStringLiteral("Fonction")};
+    QString boutonSurEtat;
+    for (int i = 0; i < 40; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QApplication::processEvents();
+        QWidget* w = QApplication::focusWidget();
+        ASSERT_TRUE(w);
+        if (w == f->champ(QStringLiteral("Fonction")))
+            break;
+        ordre << w->objectName();
+        if (w->objectName() == QLatin1String("EtatAO"))
+            boutonSurEtat = f->valeurs()->champBouton();
+        if (w->objectName() == QLatin1String("Competences"))
+            QTest::keyClicks(w, QStringLiteral("Excel"));
+    }
+    const QStringList champs{QStringLiteral("Fonction"),    QStringLiteral("ReferenceAO"), QStringLiteral("TypeAO"),
+                             QStringLiteral("EtatAO"),      QStringLiteral("Utilisateur"), QStringLiteral("DateCreation"),
+                             QStringLiteral("DateLimite"),  QStringLiteral("DateDebut"),   QStringLiteral("DateFin"),
+                             QStringLiteral("Duree"),       QStringLiteral("TypeContrat"), QStringLiteral("Tarif"),
+                             QStringLiteral("Lieu"),        QStringLiteral("Horaires"),    QStringLiteral("DomaineAO"),
+                             QStringLiteral("NiveauEtude"), QStringLiteral("Diplome"),     QStringLiteral("Langues"),
+                             QStringLiteral("Competences"), QStringLiteral("Remarques")};
+    EXPECT_EQ(ordre.mid(0, champs.size()), champs) << ordre.join(QLatin1Char(' ')).toStdString();
+    EXPECT_GT(ordre.indexOf(QStringLiteral("TexteOriginal")), ordre.indexOf(QStringLiteral("Remarques")))
+        << ordre.join(QLatin1Char(' ')).toStdString();
+    EXPECT_EQ(boutonSurEtat, QStringLiteral("EtatAO"));
+    EXPECT_EQ(f->texte(QStringLiteral("Competences")), QStringLiteral("Excel"));
+}
+
 ORV_BOTH_ENGINES(ParcoursAO);
