@@ -4,8 +4,9 @@
 // closed without a question since nothing of the card changed); then a new card (an
 // advertisement pasted and analysed, a value picked from a list, a company picked with the
 // picker, the card saved, a document added, closed without a question). The sections of the
-// card were built apart: this checks them together. With ORV_SCREENSHOT_DIR set it draws the
-// card at each stage.
+// card were built apart: this checks them together, with the keyboard's way through the card
+// and a company picked before the paste. With ORV_SCREENSHOT_DIR set it draws the card at each
+// stage.
 #include "CrochetsSauvesAO.h"
 #include "DbTestSupport.h"
 #include "TestEnv.h"
@@ -424,6 +425,41 @@ TEST_P(ParcoursAO, TabRunsThroughTheCard)
         << ordre.join(QLatin1Char(' ')).toStdString();
     EXPECT_EQ(boutonSurEtat, QStringLiteral("EtatAO"));
     EXPECT_EQ(f->texte(QStringLiteral("Competences")), QStringLiteral("Excel"));
+}
+
+// The other way round: the company picked first, then the advertisement pasted; the analysis
+// fills what is empty and leaves the picked company and contact as they are.
+TEST_P(ParcoursAO, CompanyPickedBeforeThePasteIsKept)
+{
+    if (GetParam() == Engine::MySQL)
+        GTEST_SKIP() << "the card's sections meet the same way on each engine";
+    crochetsCommandesAO().NouveauFormAO(QString());
+    FormAO* f = formAO();
+    ASSERT_TRUE(f);
+    placer(f);
+    QToolButton* image4 = image4FormAO(f);
+    ASSERT_TRUE(image4);
+    QTest::mouseClick(image4, Qt::LeftButton, {}, image4->rect().center());
+    QApplication::processEvents();
+    FormSelectSoc* p = FormSelectSoc::instance();
+    ASSERT_TRUE(p);
+    p->libelle()->setFocus();
+    QTest::keyClicks(p->libelle(), QStringLiteral("dur"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return p->liste()->count() == 1; }, 3000));
+    QTest::mouseClick(p->liste()->viewport(), Qt::LeftButton, {}, p->liste()->visualItemRect(p->liste()->item(0)).center());
+    auto* valider = p->findChild<QPushButton*>(QStringLiteral("Valider"));
+    ASSERT_TRUE(valider);
+    QTest::mouseClick(valider, Qt::LeftButton, {}, valider->rect().center());
+    ASSERT_EQ(f->texte(QStringLiteral("NumSoc")), QStringLiteral("5"));
+
+    QApplication::clipboard()->setText(QStringLiteral("Magasinier (H/F)\r\nSociété : Dupont & Fils\r\nPoste en CDD, temps plein."));
+    QTest::mouseClick(f->collage()->Label3(), Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f->texte(QStringLiteral("TypeContrat")).isEmpty(); }, 5000));
+    EXPECT_EQ(f->texte(QStringLiteral("TypeContrat")), QStringLiteral("CDD"));
+    EXPECT_EQ(f->texte(QStringLiteral("NumSoc")), QStringLiteral("5"));
+    EXPECT_EQ(f->texte(QStringLiteral("NumContact")), QStringLiteral("21"));
+    EXPECT_EQ(f->etiquette(QStringLiteral("RaisonSociale"))->text(), QStringLiteral("TRANSPORTS DURAND"));
+    EXPECT_EQ(f->etiquette(QStringLiteral("NomContact"))->text(), QStringLiteral("DURAND Paul, Directeur"));
 }
 
 ORV_BOTH_ENGINES(ParcoursAO);
