@@ -67,6 +67,9 @@ struct FenetresSocietes {
     std::function<void(qint32 numCV)> FormCVAfficherItem;
     // Vacancy card started for the shown company (it reads the card's fields).
     std::function<void(qint32 numSoc)> FormAO;
+    // Placement window in front on an assignment event of the follow-up, with the card's
+    // contact name for its first caption.
+    std::function<void(qint32 numEvt, const QString& nomContact)> FormAffectation;
     std::function<void(qint32 numSoc)> ImprimerDossierSociete;
     // A vCard file dropped on the list; false when it could not be imported.
     std::function<bool(const QString& chemin)> ImporterVCard;

@@ -7,11 +7,14 @@
 #include "shared/ComposeWindow.h"
 #include "shared/CommunicationWindows.h"
 #include "shared/VacancyCardHook.h"
+#include "users/ParametresHooks.h"
 #include "vacancies/ClicsAO.h"
 #include "vacancies/CommandesAO.h"
 #include "vacancies/DepotAO.h"
 #include "vacancies/FicheAO.h"
+#include "vacancies/Matching.h"
 #include "vacancies/PropositionAO.h"
+#include "vacancies/SelectionCandidatsAO.h"
 #include "vacancies/ui/FormSelectSoc.h"
 
 namespace orv::test {
@@ -22,7 +25,9 @@ public:
         : clics_(crochetsClicsAO()), commandes_(crochetsCommandesAO()), fiche_(crochetsFicheAO()),
           depot_(crochetsDepotAO()), proposition_(crochetsPropositionAO()), carteCV_(crochetsCarteCV()),
           calendrier_(agenda::calendarHooks()), societes_(fenetresSocietes()), communication_(communicationWindows()),
-          offreWeb_(crochetOffreWeb()), destination_(FormSelectSoc::destination()), compose_(composeWindow())
+          offreWeb_(crochetOffreWeb()), destination_(FormSelectSoc::destination()), compose_(composeWindow()),
+          selection_(crochetsSelectionAO()), matching_(crochetsMatching()),
+          parametres_(parametresHooks().initListeCandidatsAO)
     {
     }
     ~CrochetsSauvesAO()
@@ -39,6 +44,9 @@ public:
         crochetOffreWeb() = offreWeb_;
         FormSelectSoc::destination() = destination_;
         composeWindow() = compose_;
+        crochetsSelectionAO() = selection_;
+        crochetsMatching() = matching_;
+        parametresHooks().initListeCandidatsAO = parametres_;
     }
     CrochetsSauvesAO(const CrochetsSauvesAO&) = delete;
     CrochetsSauvesAO& operator=(const CrochetsSauvesAO&) = delete;
@@ -56,6 +64,9 @@ private:
     OffreWebVersFiche offreWeb_;
     std::function<void(const ValidationSelectSoc&)> destination_;
     ComposeWindow compose_;
+    CrochetsSelectionAO selection_;
+    CrochetsMatching matching_;
+    std::function<void()> parametres_;
 };
 
 }

@@ -3,6 +3,7 @@
 // candidate, vacancy and group menus with their states, a candidate dragged from the
 // candidate tree onto a group is put into it, menu entries chosen by clicks run their
 // commands. With ORV_SCREENSHOT_DIR set it draws the screen with a vacancy expanded.
+#include "CrochetsSauvesAO.h"
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
@@ -21,6 +22,7 @@
 #include "shared/ui/KeyedTree.h"
 #include "vacancies/ui/CadreAO.h"
 #include "vacancies/ui/FormAO.h"
+#include "vacancies/ui/FormAffectation.h"
 
 #include <QAction>
 #include <QApplication>
@@ -43,6 +45,8 @@ class EcranAO : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The screen's install puts in the hooks of every vacancy window: all put back after.
+        crochets_ = std::make_unique<test::CrochetsSauvesAO>();
         state().reset();
         state().Chemin = test::freshFolder(QStringLiteral("data"));
         QDir().mkpath(state().Chemin + QStringLiteral("/PJ"));
@@ -104,6 +108,8 @@ protected:
     }
     void TearDown() override
     {
+        // A menu entry opens the placement window: it would stay open into the next test.
+        delete FormAffectation::instance();
         delete formAO();
         form.reset();
         setMessageHandler(ancienMessage_);
@@ -114,6 +120,7 @@ protected:
         crochetOffreWeb() = offreWeb_;
         reportHooks() = rapports_;
         setProcessTrigger({});
+        crochets_.reset();
         BaseCommune() = Database();
         db.close();
         state().reset();
@@ -177,6 +184,7 @@ protected:
     OffreWebVersFiche offreWeb_;
     ReportHooks rapports_;
     MessageHandler ancienMessage_;
+    std::unique_ptr<test::CrochetsSauvesAO> crochets_;
 };
 
 }

@@ -4,6 +4,7 @@
 // in the database store (MariaDB), the page of the vacancy's stored documents, "Ajouter" and
 // the page's own add link storing into the base. With ORV_SCREENSHOT_DIR set it draws the card
 // with its documents.
+#include "CrochetsSauvesAO.h"
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
@@ -67,6 +68,8 @@ protected:
         if (GetParam() == Engine::MySQL && !test::mysqlAvailable())
             GTEST_SKIP() << "no test MariaDB server";
         ASSERT_FALSE(db.isNull());
+        // The card's install puts in hooks of its sections: all put back after.
+        crochets_ = std::make_unique<test::CrochetsSauvesAO>();
         state().reset();
         state().Chemin = test::freshFolder(QStringLiteral("cartedocsao"));
         state().Utilisateur = QStringLiteral("Anne");
@@ -97,6 +100,7 @@ protected:
         crochetOffreWeb() = web_;
         QFile::remove(connexionOdbcFilePath());
         BaseCommune() = Database();
+        crochets_.reset();
         state().reset();
         test::EngineTest::TearDown();
     }
@@ -145,6 +149,7 @@ protected:
     CrochetsFicheAO fiche_;
     OffreWebVersFiche web_;
     MessageHandler ancien_;
+    std::unique_ptr<test::CrochetsSauvesAO> crochets_;
 };
 
 }

@@ -2,6 +2,7 @@
 // the tree's hook with its company box and buttons, the duration typed into the card, saves
 // and deletion through the button bar, the refusal, a web advertisement's link, and the
 // closing questions. With ORV_SCREENSHOT_DIR set it draws the card.
+#include "CrochetsSauvesAO.h"
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
@@ -36,6 +37,8 @@ class CarteAO : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The card's install puts in hooks of its sections: all put back after.
+        crochets_ = std::make_unique<test::CrochetsSauvesAO>();
         state().reset();
         state().Chemin = test::freshFolder(QStringLiteral("carteao"));
         state().Utilisateur = QStringLiteral("Anne");
@@ -78,6 +81,7 @@ protected:
         crochetOffreWeb() = web_;
         BaseCommune() = Database();
         db.close();
+        crochets_.reset();
         state().reset();
     }
     static void cliquer(BoutonOrv* b)
@@ -109,6 +113,7 @@ protected:
     CrochetsFicheAO fiche_;
     OffreWebVersFiche web_;
     MessageHandler ancien_;
+    std::unique_ptr<test::CrochetsSauvesAO> crochets_;
 };
 
 TEST_F(CarteAO, StoredVacancyShownTypedAndSaved)

@@ -4,6 +4,7 @@
 // the right-click menus and their entries; the double click; the card's "Rechercher",
 // "Répondre" and magnifier; the ways in that rebuild the tree. With ORV_SCREENSHOT_DIR set it
 // draws the card with a filled tree.
+#include "CrochetsSauvesAO.h"
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
@@ -50,6 +51,8 @@ protected:
         if (GetParam() == Engine::MySQL && !test::mysqlAvailable())
             GTEST_SKIP() << "no test MariaDB server";
         ASSERT_FALSE(db.isNull());
+        // The windows' installs put in the hooks of every vacancy window: all put back after.
+        crochets_ = std::make_unique<test::CrochetsSauvesAO>();
         state().reset();
         state().Chemin = test::freshFolder(QStringLiteral("selaofen"));
         state().Utilisateur = QStringLiteral("Anne");
@@ -134,6 +137,7 @@ protected:
         parametresHooks().initListeCandidatsAO = parametres_;
         crochetsSelectionAO() = {};
         BaseCommune() = Database();
+        crochets_.reset();
         state().reset();
         test::EngineTest::TearDown();
     }
@@ -214,6 +218,7 @@ protected:
     std::function<void()> parametres_;
     MessageHandler ancienMessage_;
     ProcessTrigger ancienDeclencheur_;
+    std::unique_ptr<test::CrochetsSauvesAO> crochets_;
 };
 
 TEST_P(FenetreSelectionAO, CandidateDraggedOntoAnotherGroup)

@@ -4,6 +4,7 @@
 // paste prompt that takes the clipboard, the analysis a second after the last change with the
 // skills vocabulary of the base, and a stored vacancy whose text starts no analysis. With
 // ORV_SCREENSHOT_DIR set it draws the new card with its paste prompt.
+#include "CrochetsSauvesAO.h"
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
@@ -40,6 +41,8 @@ class CarteValeursAO : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The card's install puts in hooks of its sections: all put back after.
+        crochets_ = std::make_unique<test::CrochetsSauvesAO>();
         state().reset();
         state().Chemin = test::freshFolder(QStringLiteral("valeursao"));
         state().Utilisateur = QStringLiteral("Anne");
@@ -80,6 +83,7 @@ protected:
         crochetOffreWeb() = web_;
         BaseCommune() = Database();
         db.close();
+        crochets_.reset();
         state().reset();
     }
     FormAO* nouvelle()
@@ -140,6 +144,7 @@ protected:
     CrochetsFicheAO fiche_;
     OffreWebVersFiche web_;
     MessageHandler ancien_;
+    std::unique_ptr<test::CrochetsSauvesAO> crochets_;
 };
 
 }

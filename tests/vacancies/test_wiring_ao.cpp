@@ -2,6 +2,7 @@
 // picture opens a fresh picker whose "Valider" fills the card's company box (a chosen contact,
 // a found company, a created one, a refused creation); the age marker on the card's timeline;
 // the card's load check when the base does not answer.
+#include "CrochetsSauvesAO.h"
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
@@ -42,6 +43,8 @@ class CablageAO : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        // The windows' installs put in the hooks of every vacancy window: all put back after.
+        crochets_ = std::make_unique<test::CrochetsSauvesAO>();
         state().reset();
         Clock::setFixed(QDateTime(QDate(2026, 3, 18), QTime(10, 0)));
         state().Chemin = test::freshFolder(QStringLiteral("cablageao"));
@@ -87,6 +90,7 @@ protected:
         db.close();
         Clock::useSystem();
         setOpenRetryDelays(200, 2000);
+        crochets_.reset();
         state().reset();
     }
     FormAO* ouvrir(qint64 num)
@@ -143,6 +147,7 @@ protected:
     CrochetsFicheAO fiche_;
     std::function<void(const ValidationSelectSoc&)> destination_;
     MessageHandler ancien_;
+    std::unique_ptr<test::CrochetsSauvesAO> crochets_;
 };
 
 }  // namespace

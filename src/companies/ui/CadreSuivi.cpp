@@ -1,5 +1,6 @@
 #include "companies/ui/CadreSuivi.h"
 
+#include "candidates/CrochetsCarteCV.h"
 #include "companies/CartesContacts.h"
 #include "companies/CommandesCarte.h"
 #include "companies/EnregistrementSociete.h"
@@ -321,8 +322,9 @@ void CadreSuivi::clicNoeud(QTreeWidgetItem* item, bool droit, const QPoint& ecra
             MenuEvenements_->exec(ecran);
         return;
     }
-    // A left click on a line naming a vacancy would open the vacancy card, which has no
-    // way in from here yet: the click only selects the node.
+    // A left click on a line naming a vacancy shows it on the vacancy card.
+    if (const qint64 numAO = offreDepuisLigne(item->text(0)))
+        callView(crochetsCarteCV().afficherOffre, static_cast<qint32>(numAO));
 }
 
 void CadreSuivi::ListeSuivi_DblClick()
@@ -340,8 +342,9 @@ void CadreSuivi::ListeSuivi_DblClick()
     });
     switch (o.genre) {
     case OuvertureSuivi::Rien:
+        return;
     case OuvertureSuivi::Affectation:
-        // The assignment window belongs to the placement screens: nothing opens without it.
+        appelerFenetre(fenetresSocietes().FormAffectation, static_cast<qint32>(o.numEvt), state().fieldText(F::NomContact));
         return;
     case OuvertureSuivi::Courriel: {
         JournaliserDebug(QStringLiteral("FormProspect.listeSuivi_dblClick"), QStringLiteral("Calling FormNewMail2"), QString());

@@ -217,6 +217,11 @@ void FormAO::construire()
     droite->addWidget(documents_, 1);
     milieu->addLayout(droite, 2);
 
+    // Tab goes on to the next field from the text boxes too, so that a card can be filled
+    // from the keyboard (a tab inside these texts is of no use).
+    for (QPlainTextEdit* t : {competences, remarques, texteOriginal})
+        t->setTabChangesFocus(true);
+
     // Hidden fields: the keys.
     for (const QString nom : {QStringLiteral("Num"), QStringLiteral("NumSoc"), QStringLiteral("NumContact")}) {
         auto* e = new QLineEdit(this);

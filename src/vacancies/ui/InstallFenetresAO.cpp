@@ -25,6 +25,26 @@
 
 namespace orv {
 
+namespace {
+
+// The placement window on an assignment event. The candidate's caption is written back into
+// the text on "Valider", so the caller's name (the calendar's title or planning row, the
+// company card's contact) only fills it when the text names nobody: otherwise saving would
+// replace the candidate named by the event.
+void ouvrirEvenementAffectation(qint32 numEvt, const QString& nom)
+{
+    FormAffectation* f = formAffectation();
+    f->show();
+    f->raise();
+    f->activateWindow();
+    f->setNumEvt(QString::number(numEvt));
+    const QString t = nom.trimmed();
+    if (f->etiquette(0)->text().trimmed().isEmpty() && !t.startsWith(detail_affectation::Marqueur))
+        f->setEtiquette(0, t);
+}
+
+}  // namespace
+
 void installFenetresAO()
 {
     enregistrerFenetre(QStringLiteral("FormSelectSoc"), [] { ouvrirFormSelectSoc(); });
@@ -50,19 +70,25 @@ void installFenetresAO()
     FormSelectSoc::destination() = [](const ValidationSelectSoc& v) { recevoirSocieteFormAO(formAO(), v); };
     // The candidate card's and the contact card's follow-up lines open the vacancy card on
     // their vacancy, as the vacancy tree does.
+    // The company card's follow-up lines too. A card already on that vacancy is not read
+    // again, but still comes back to the front in its normal size.
     crochetsCarteCV().afficherOffre = [](qint32 numAO) {
+        if (FormAO* f = formAO()) {
+            f->setWindowState(f->windowState() & ~Qt::WindowMinimized);
+            f->show();
+            f->raise();
+            f->activateWindow();
+        }
         if (crochetsClicsAO().FormAOAfficherAO)
             crochetsClicsAO().FormAOAfficherAO(numAO);
     };
-    // The calendar opens an assignment event in the placement window. The candidate's
-    // caption is written back into the text on "Valider", so the calendar's title (a box's
-    // first line, or the planning row chosen) only fills it when the text names nobody.
+    // The calendar and the company card's follow-up open an assignment event in the
+    // placement window.
     agenda::calendarHooks().ouvrirAffectation = [](qint32 numEvt, const QString& titre) {
-        FormAffectation* f = formAffectation();
-        f->setNumEvt(QString::number(numEvt));
-        const QString t = titre.trimmed();
-        if (f->etiquette(0)->text().trimmed().isEmpty() && !t.startsWith(detail_affectation::Marqueur))
-            f->setEtiquette(0, t);
+        ouvrirEvenementAffectation(numEvt, titre);
+    };
+    fenetresSocietes().FormAffectation = [](qint32 numEvt, const QString& nomContact) {
+        ouvrirEvenementAffectation(numEvt, nomContact);
     };
     // The company card's "Créer une description de poste": a new card on the shown company.
     fenetresSocietes().FormAO = [](qint32 numSoc) {
