@@ -22,6 +22,21 @@ namespace orv::import {
 
 const QString kMessageAccesBasePrecedente = QStringLiteral("Problème d'accès à la base");
 
+QDateTime dateAncienne(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return {};
+    if (v.typeId() == QMetaType::QDateTime)
+        return v.toDateTime();
+    if (v.typeId() == QMetaType::QDate)
+        return QDateTime(v.toDate(), QTime(0, 0));
+    const QString t = v.toString().trimmed();
+    QDateTime d = readRegionalDateTime(t);
+    if (!d.isValid())
+        d = QDateTime::fromString(t, Qt::ISODate);
+    return d;
+}
+
 namespace {
 
 const QString kCrLfReprise = QStringLiteral("\r\n");
@@ -36,22 +51,6 @@ OuvreurBasePrecedente& ouvreurBasePrecedente()
 QString nomAncienPlie(const QString& nom)
 {
     return SansAccents(nom.trimmed()).toUpper();
-}
-
-// A date of the old base: a date value, or a text in the French form.
-QDateTime dateAncienne(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime();
-    if (v.typeId() == QMetaType::QDate)
-        return QDateTime(v.toDate(), QTime(0, 0));
-    const QString t = v.toString().trimmed();
-    QDateTime d = readRegionalDateTime(t);
-    if (!d.isValid())
-        d = QDateTime::fromString(t, Qt::ISODate);
-    return d;
 }
 
 // A text cut to what its column holds: a longer value would have the whole row refused.

@@ -104,6 +104,10 @@ struct BilanRepriseBase {
     int societesEchouees = 0; // companies whose transaction failed
 };
 
+// A date of the old base: a date value, or a text in the French form (or ISO); none for a
+// missing value.
+QDateTime dateAncienne(const QVariant& v);
+
 // The takeover of the old companies and vacancy events from `base` into `db`. `heure` is the
 // event engine's reading of a time of day in a text (HeureDepuisTexte).
 BilanRepriseBase reprendreSocietesPrecedentes(Database& db, BasePrecedente& base,

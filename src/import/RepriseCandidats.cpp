@@ -39,21 +39,6 @@ double nombreEnTeteCand(const QString& texte)
     return m.hasMatch() ? m.captured(0).trimmed().toDouble() : 0.0;
 }
 
-QDateTime dateCand(const QVariant& v)
-{
-    if (manqueCand(v))
-        return {};
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime();
-    if (v.typeId() == QMetaType::QDate)
-        return QDateTime(v.toDate(), QTime(0, 0));
-    const QString t = v.toString().trimmed();
-    QDateTime d = readRegionalDateTime(t);
-    if (!d.isValid())
-        d = QDateTime::fromString(t, Qt::ISODate);
-    return d;
-}
-
 // A missing value is bound as an invalid variant: the only kind the base stores as NULL.
 QVariant dateOuNulCand(const QDateTime& d) { return d.isValid() ? QVariant(d) : QVariant(); }
 
@@ -232,8 +217,8 @@ BilanRepriseCandidats ReprendreCandidats(Database& db, BasePrecedente& base, con
     }
     if (voulu.isEmpty())
         std::stable_sort(ordre.begin(), ordre.end(), [&](qsizetype a, qsizetype b) {
-            const QDateTime da = dateCand(t->valeur(a, QStringLiteral("Date")));
-            const QDateTime dbb = dateCand(t->valeur(b, QStringLiteral("Date")));
+            const QDateTime da = dateAncienne(t->valeur(a, QStringLiteral("Date")));
+            const QDateTime dbb = dateAncienne(t->valeur(b, QStringLiteral("Date")));
             if (!da.isValid() || !dbb.isValid())
                 return da.isValid() && !dbb.isValid();
             return da > dbb;
@@ -280,8 +265,8 @@ BilanRepriseCandidats ReprendreCandidats(Database& db, BasePrecedente& base, con
         cv.mettre(QStringLiteral("CP"), coupeCand(v("CP"), 7));
         cv.mettre(QStringLiteral("CPays"), manqueCand(v("Pays")) ? QVariant()
                                                                  : QVariant(s("Pays").left(2).toUpper()));
-        QDateTime naissance = dateCand(v("DateNaissance"));
-        const QDateTime maj = dateCand(v("DateMAJ"));
+        QDateTime naissance = dateAncienne(v("DateNaissance"));
+        const QDateTime maj = dateAncienne(v("DateMAJ"));
         if (!naissance.isValid() && !manqueCand(v("Age")) && maj.isValid()) {
             const double age = nombreEnTeteCand(s("Age"));
             if (age < 99)
@@ -296,7 +281,7 @@ BilanRepriseCandidats ReprendreCandidats(Database& db, BasePrecedente& base, con
         cv.mettre(QStringLiteral("StatutJuridique"), coupeCand(v("Statut"), 25));
         cv.mettre(QStringLiteral("Fonction"), coupeCand(v("Fonction"), 50));
         cv.mettre(QStringLiteral("OrigineCV"), QStringLiteral("Reprise Orvelle V4"));
-        const QDateTime entree = dateCand(v("Date"));
+        const QDateTime entree = dateAncienne(v("Date"));
         cv.mettre(QStringLiteral("DateIntegration"), dateOuNulCand(entree.isValid() ? QDateTime(entree.date(), QTime(0, 0))
                                                                                     : QDateTime()));
         cv.mettre(QStringLiteral("DateModification"), dateOuNulCand(maj));

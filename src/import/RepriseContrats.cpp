@@ -14,21 +14,9 @@ namespace orv::import {
 
 namespace {
 
-// A date of an old contract: a date value, or a text in the French form.
-QDateTime dateContrat(const QVariant& v)
-{
-    if (!v.isValid() || v.isNull())
-        return {};
-    if (v.typeId() == QMetaType::QDateTime)
-        return v.toDateTime();
-    if (v.typeId() == QMetaType::QDate)
-        return QDateTime(v.toDate(), QTime(0, 0));
-    return QDateTime::fromString(v.toString().trimmed(), QStringLiteral("dd/MM/yyyy"));
-}
-
 QString dateCourteContrat(const QVariant& v)
 {
-    const QDateTime d = dateContrat(v);
+    const QDateTime d = dateAncienne(v);
     return d.isValid() ? shortDateText(d.date()) : QString();
 }
 
@@ -78,8 +66,8 @@ BilanContrats ReprendreContrats(Database& db, BasePrecedente& base, const SuiviR
     for (qsizetype i = 0; i < contrats->lignes.size(); ++i)
         ordre << i;
     std::stable_sort(ordre.begin(), ordre.end(), [&](qsizetype a, qsizetype b) {
-        const QDateTime da = dateContrat(contrats->valeur(a, QStringLiteral("DateDeb")));
-        const QDateTime dbb = dateContrat(contrats->valeur(b, QStringLiteral("DateDeb")));
+        const QDateTime da = dateAncienne(contrats->valeur(a, QStringLiteral("DateDeb")));
+        const QDateTime dbb = dateAncienne(contrats->valeur(b, QStringLiteral("DateDeb")));
         if (!da.isValid() || !dbb.isValid())
             return !da.isValid() && dbb.isValid();
         return da < dbb;
@@ -109,7 +97,7 @@ BilanContrats ReprendreContrats(Database& db, BasePrecedente& base, const SuiviR
             continue;
         }
         const QString texte = texteContrat(*contrats, i);
-        const QDateTime debut = dateContrat(contrats->valeur(i, QStringLiteral("DateDeb")));
+        const QDateTime debut = dateAncienne(contrats->valeur(i, QStringLiteral("DateDeb")));
         const QVariant quand = debut.isValid() ? QVariant(debut) : QVariant(QMetaType(QMetaType::QDateTime));
         // The same note is the same start date and the same first 100 characters.
         const QString motif = escapeLikeText(texte.left(100)) + QLatin1Char('*');
