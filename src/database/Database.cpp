@@ -100,6 +100,10 @@ struct ConnectionData {
     qint64 lastInsertId = 0;
     int rowsAffected = 0;
     QHash<QString, QSqlQuery> prepared;           // MySQL statements run again and again
+    // MySQL record-set statements with values, prepared once and run again for each look-up.
+    // A record set takes its statement out while it reads and puts it back when done, so two
+    // sets open on one text never share one.
+    QHash<QString, QSqlQuery> preparedReads;
     QHash<QString, sqlite3_stmt*> sqlitePrepared;  // the same on SQLite
     QList<RecordsetData*> recordsets;
     QStringList tables;
@@ -132,6 +136,7 @@ struct ConnectionData {
 struct RecordsetData {
     std::shared_ptr<ConnectionData> conn;
     QSqlQuery query;               // MySQL
+    QString readKey;               // MySQL: key of `query` in the connection's preparedReads
     sqlite3_stmt* stmt = nullptr;  // SQLite
     QVariantList bound;            // values the SQLite statement reads while it steps
     bool active = false;           // the statement may still give rows
@@ -173,9 +178,10 @@ struct RecordsetData {
     {
         finishStatement();
         bound.clear();
-        query = QSqlQuery();
+        releaseQuery();
         open = false;
     }
+    void releaseQuery();  // MySQL: the statement back to its connection for the next look-up
     bool fetchOne();
     bool restart();             // runs the statement again from its first row
     bool seek(int target);      // makes row `target` readable (restarting when passed)
@@ -198,6 +204,7 @@ struct RecordsetData {
 void ConnectionData::clearPrepared()
 {
     prepared.clear();
+    preparedReads.clear();
     for (sqlite3_stmt* st : std::as_const(sqlitePrepared))
         sqlite3_finalize(st);
     sqlitePrepared.clear();
@@ -205,8 +212,11 @@ void ConnectionData::clearPrepared()
 
 void ConnectionData::close()
 {
-    for (RecordsetData* r : std::as_const(recordsets))
+    for (RecordsetData* r : std::as_const(recordsets)) {
+        // A statement of the closing session is never used again.
+        r->readKey.clear();
         r->detach();
+    }
     recordsets.clear();
     clearPrepared();
     handle = nullptr;
@@ -226,8 +236,23 @@ void ConnectionData::close()
 RecordsetData::~RecordsetData()
 {
     finishStatement();
+    releaseQuery();
     if (conn)
         conn->recordsets.removeOne(this);
+}
+
+void RecordsetData::releaseQuery()
+{
+    if (!readKey.isEmpty() && conn && conn->opened && !conn->broken) {
+        query.finish();
+        if (!conn->preparedReads.contains(readKey)) {
+            if (conn->preparedReads.size() >= kPreparedCacheSize)
+                conn->preparedReads.clear();
+            conn->preparedReads.insert(readKey, std::move(query));
+        }
+    }
+    readKey.clear();
+    query = QSqlQuery();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -761,6 +786,8 @@ bool Database::execute(const QString& sql, const QVariantList& values, Statement
     if (changesSchema(s.text)) {
         d_->tablesKnown = false;
         d_->tableColumns.clear();
+        // A prepared read keeps the columns its table had when it was prepared.
+        d_->preparedReads.clear();
     }
 
     if (d_->engine == Engine::SQLite && d_->handle) {
@@ -895,20 +922,44 @@ Recordset Database::openRecordset(const QString& sql, const QVariantList& values
         sqliteKinds(r->stmt, &r->kinds, &r->nullTypes);
         r->active = true;
     } else {
-        r->query = QSqlQuery(d_->db);
-        r->query.setForwardOnly(true);
-        if (options & ExactDecimals)
-            r->query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        auto newQuery = [&] {
+            r->query = QSqlQuery(d_->db);
+            r->query.setForwardOnly(true);
+            if (options & ExactDecimals)
+                r->query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        };
         bool ok;
         if (s.values.isEmpty()) {
+            newQuery();
             ok = r->query.exec(s.text);
         } else {
-            ok = r->query.prepare(s.text);
-            if (ok) {
+            // Look-ups run again and again with other values keep their prepared statement.
+            const QString key = ((options & ExactDecimals) ? QStringLiteral("D:") : QStringLiteral("P:")) + s.text;
+            auto run = [&] {
                 for (qsizetype i = 0; i < s.values.size(); ++i)
                     r->query.bindValue(int(i), s.values[i]);
-                ok = r->query.exec();
+                return r->query.exec();
+            };
+            auto it = d_->preparedReads.find(key);
+            const bool reused = it != d_->preparedReads.end();
+            if (reused) {
+                r->query = std::move(it.value());
+                d_->preparedReads.erase(it);
+                ok = run();
+                // The server asks for a statement prepared before a change of its tables to
+                // be prepared again: it is, once.
+                const QString code = r->query.lastError().nativeErrorCode();
+                if (!ok && (code == QLatin1String("2057") || code == QLatin1String("1243")
+                            || code == QLatin1String("1615"))) {
+                    newQuery();
+                    ok = r->query.prepare(s.text) && run();
+                }
+            } else {
+                newQuery();
+                ok = r->query.prepare(s.text) && run();
             }
+            if (ok)
+                r->readKey = key;
         }
         if (!ok) {
             r->error = mapSqlError(d_->engine, r->query.lastError());
@@ -922,6 +973,8 @@ Recordset Database::openRecordset(const QString& sql, const QVariantList& values
             r->names << rec.fieldName(i);
         r->kinds = mysqlKinds(rec);
         r->active = r->query.isSelect();
+        if (!r->active)
+            r->releaseQuery();
     }
     r->open = true;
     d_->recordsets << r.get();
@@ -1081,7 +1134,7 @@ bool RecordsetData::fetchOne()
     }
     if (!query.next()) {
         active = false;
-        query.finish();
+        releaseQuery();
         return false;
     }
     row.values.reserve(n);
