@@ -1134,6 +1134,9 @@ bool RecordsetData::fetchOne()
     }
     if (!query.next()) {
         active = false;
+        // A statement that failed while reading is prepared again next time.
+        if (query.lastError().isValid())
+            readKey.clear();
         releaseQuery();
         return false;
     }
