@@ -12,6 +12,7 @@
 #include <QVarLengthArray>
 #include <atomic>
 #include <deque>
+#include <utility>
 #include <sqlite3.h>
 
 #include "database/Criterion.h"
@@ -105,6 +106,7 @@ struct ConnectionData {
     // sets open on one text never share one.
     QHash<QString, QSqlQuery> preparedReads;
     QHash<QString, sqlite3_stmt*> sqlitePrepared;  // the same on SQLite
+    QHash<QString, sqlite3_stmt*> sqliteReads;     // and preparedReads on SQLite
     QList<RecordsetData*> recordsets;
     QStringList tables;
     bool tablesKnown = false;
@@ -114,6 +116,13 @@ struct ConnectionData {
     ~ConnectionData() { close(); }
     void close();
     void clearPrepared();
+    void clearReads()
+    {
+        preparedReads.clear();
+        for (sqlite3_stmt* st : std::as_const(sqliteReads))
+            sqlite3_finalize(st);
+        sqliteReads.clear();
+    }
     void setError(const DbError& e) { error = e; }
     void setError(const QSqlError& e) { noteError(mapSqlError(engine, e)); }
     void noteError(const DbError& e)
@@ -136,7 +145,7 @@ struct ConnectionData {
 struct RecordsetData {
     std::shared_ptr<ConnectionData> conn;
     QSqlQuery query;               // MySQL
-    QString readKey;               // MySQL: key of `query` in the connection's preparedReads
+    QString readKey;               // key of `query` or `stmt` in the connection's cache of reads
     sqlite3_stmt* stmt = nullptr;  // SQLite
     QVariantList bound;            // values the SQLite statement reads while it steps
     bool active = false;           // the statement may still give rows
@@ -166,14 +175,7 @@ struct RecordsetData {
     int keyField = -1;       // index of "Num" when the table has that key
 
     ~RecordsetData();
-    void finishStatement()
-    {
-        if (stmt) {
-            sqlite3_finalize(stmt);
-            stmt = nullptr;
-        }
-        active = false;
-    }
+    void finishStatement();  // SQLite: the statement back to its connection, or finalized
     void detach()
     {
         finishStatement();
@@ -204,10 +206,10 @@ struct RecordsetData {
 void ConnectionData::clearPrepared()
 {
     prepared.clear();
-    preparedReads.clear();
     for (sqlite3_stmt* st : std::as_const(sqlitePrepared))
         sqlite3_finalize(st);
     sqlitePrepared.clear();
+    clearReads();
 }
 
 void ConnectionData::close()
@@ -239,6 +241,31 @@ RecordsetData::~RecordsetData()
     releaseQuery();
     if (conn)
         conn->recordsets.removeOne(this);
+}
+
+void RecordsetData::finishStatement()
+{
+    if (stmt) {
+        if (!readKey.isEmpty() && conn && conn->opened && conn->handle) {
+            // Reset: the statement pins no read snapshot and points at no bound value.
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+            if (!conn->sqliteReads.contains(readKey)) {
+                if (conn->sqliteReads.size() >= kPreparedCacheSize) {
+                    for (sqlite3_stmt* st : std::as_const(conn->sqliteReads))
+                        sqlite3_finalize(st);
+                    conn->sqliteReads.clear();
+                }
+                conn->sqliteReads.insert(readKey, stmt);
+                stmt = nullptr;
+            }
+        }
+        if (stmt)
+            sqlite3_finalize(stmt);
+        stmt = nullptr;
+        readKey.clear();
+    }
+    active = false;
 }
 
 void RecordsetData::releaseQuery()
@@ -787,7 +814,7 @@ bool Database::execute(const QString& sql, const QVariantList& values, Statement
         d_->tablesKnown = false;
         d_->tableColumns.clear();
         // A prepared read keeps the columns its table had when it was prepared.
-        d_->preparedReads.clear();
+        d_->clearReads();
     }
 
     if (d_->engine == Engine::SQLite && d_->handle) {
@@ -894,10 +921,22 @@ Recordset Database::openRecordset(const QString& sql, const QVariantList& values
     d_->touch();
 
     if (d_->engine == Engine::SQLite && d_->handle) {
-        const QByteArray utf8 = s.text.toUtf8();
-        if (sqlite3_prepare_v2(d_->handle, utf8.constData(), int(utf8.size()), &r->stmt, nullptr)
-                != SQLITE_OK
-            || !r->stmt) {
+        // Look-ups run again and again with other values keep their prepared statement.
+        const bool lecture = !s.values.isEmpty();
+        auto it = lecture ? d_->sqliteReads.find(s.text) : d_->sqliteReads.end();
+        if (it != d_->sqliteReads.end()) {
+            r->stmt = it.value();
+            d_->sqliteReads.erase(it);
+        } else {
+            const QByteArray utf8 = s.text.toUtf8();
+            if (sqlite3_prepare_v3(d_->handle, utf8.constData(), int(utf8.size()),
+                                   lecture ? SQLITE_PREPARE_PERSISTENT : 0, &r->stmt, nullptr)
+                != SQLITE_OK)
+                sqlite3_finalize(std::exchange(r->stmt, nullptr));
+        }
+        if (r->stmt && lecture)
+            r->readKey = s.text;
+        if (!r->stmt) {
             r->error = ConnectionData::sqliteError(d_->handle);
             if (!r->error.isError())  // an empty statement
                 r->error = DbError::make(DbErr::SyntaxError, dbErrorText(DbErr::SyntaxError));
@@ -1095,8 +1134,10 @@ bool RecordsetData::fetchOne()
     if (stmt) {
         const int rc = sqlite3_step(stmt);
         if (rc != SQLITE_ROW) {
-            if (rc != SQLITE_DONE && conn)
+            if (rc != SQLITE_DONE && conn) {
                 error = conn->error = ConnectionData::sqliteError(conn->handle);
+                readKey.clear();  // prepared again next time
+            }
             finishStatement();
             return false;
         }

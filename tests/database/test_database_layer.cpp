@@ -433,7 +433,7 @@ TEST_P(Layer, RepeatedLookUpsReadTheirOwnValues)
     const struct {
         const char* nom;
         std::vector<qint64> nums;
-    } cas[] = {{"Alpha", {alpha1, alpha2}}, {"Beta", {beta}}, {"Personne", {}}, {"alpha", {alpha1, alpha2}}};
+    } cas[] = {{"Alpha", {alpha1, alpha2}}, {"Beta", {beta}}, {"Gamma", {}}, {"alpha", {alpha1, alpha2}}};
     for (int tour = 0; tour < 5; ++tour) {
         for (const auto& c : cas) {
             Recordset rs = db.openRecordset(sql, {QString::fromUtf8(c.nom)});
@@ -462,6 +462,20 @@ TEST_P(Layer, RepeatedLookUpsReadTheirOwnValues)
     EXPECT_EQ(a.toLong(QStringLiteral("Num")), alpha2);
     EXPECT_FALSE(a.MoveNext());
     a.Close();
+
+    // A row another connection writes between two look-ups is seen by the second: a statement
+    // kept for the next look-up holds no read snapshot.
+    {
+        Database autre = serveur ? Database::mysql(test::mysqlTarget(pooled->name()))
+                                 : Database::sqlite(SqliteTarget{sqlitePath});
+        ASSERT_TRUE(autre.open());
+        ASSERT_TRUE(autre.execute(QStringLiteral("Insert into Contacts (NumSoc, Nom) values (1, 'Gamma')")));
+        const qint64 gamma = autre.lastInsertId();
+        autre.close();
+        Recordset g = db.openRecordset(sql, {QStringLiteral("Gamma")});
+        ASSERT_FALSE(g.Eof());
+        EXPECT_EQ(g.toLong(QStringLiteral("Num")), gamma);
+    }
 
     // Closed and opened again.
     db.close();
