@@ -12,6 +12,7 @@
 #include <QVarLengthArray>
 #include <atomic>
 #include <deque>
+#include <utility>
 #include <sqlite3.h>
 
 #include "database/Criterion.h"
@@ -100,7 +101,12 @@ struct ConnectionData {
     qint64 lastInsertId = 0;
     int rowsAffected = 0;
     QHash<QString, QSqlQuery> prepared;           // MySQL statements run again and again
+    // MySQL record-set statements with values, prepared once and run again for each look-up.
+    // A record set takes its statement out while it reads and puts it back when done, so two
+    // sets open on one text never share one.
+    QHash<QString, QSqlQuery> preparedReads;
     QHash<QString, sqlite3_stmt*> sqlitePrepared;  // the same on SQLite
+    QHash<QString, sqlite3_stmt*> sqliteReads;     // and preparedReads on SQLite
     QList<RecordsetData*> recordsets;
     QStringList tables;
     bool tablesKnown = false;
@@ -110,6 +116,13 @@ struct ConnectionData {
     ~ConnectionData() { close(); }
     void close();
     void clearPrepared();
+    void clearReads()
+    {
+        preparedReads.clear();
+        for (sqlite3_stmt* st : std::as_const(sqliteReads))
+            sqlite3_finalize(st);
+        sqliteReads.clear();
+    }
     void setError(const DbError& e) { error = e; }
     void setError(const QSqlError& e) { noteError(mapSqlError(engine, e)); }
     void noteError(const DbError& e)
@@ -132,6 +145,7 @@ struct ConnectionData {
 struct RecordsetData {
     std::shared_ptr<ConnectionData> conn;
     QSqlQuery query;               // MySQL
+    QString readKey;               // key of `query` or `stmt` in the connection's cache of reads
     sqlite3_stmt* stmt = nullptr;  // SQLite
     QVariantList bound;            // values the SQLite statement reads while it steps
     bool active = false;           // the statement may still give rows
@@ -161,21 +175,15 @@ struct RecordsetData {
     int keyField = -1;       // index of "Num" when the table has that key
 
     ~RecordsetData();
-    void finishStatement()
-    {
-        if (stmt) {
-            sqlite3_finalize(stmt);
-            stmt = nullptr;
-        }
-        active = false;
-    }
+    void finishStatement();  // SQLite: the statement back to its connection, or finalized
     void detach()
     {
         finishStatement();
         bound.clear();
-        query = QSqlQuery();
+        releaseQuery();
         open = false;
     }
+    void releaseQuery();  // MySQL: the statement back to its connection for the next look-up
     bool fetchOne();
     bool restart();             // runs the statement again from its first row
     bool seek(int target);      // makes row `target` readable (restarting when passed)
@@ -201,12 +209,16 @@ void ConnectionData::clearPrepared()
     for (sqlite3_stmt* st : std::as_const(sqlitePrepared))
         sqlite3_finalize(st);
     sqlitePrepared.clear();
+    clearReads();
 }
 
 void ConnectionData::close()
 {
-    for (RecordsetData* r : std::as_const(recordsets))
+    for (RecordsetData* r : std::as_const(recordsets)) {
+        // A statement of the closing session is never used again.
+        r->readKey.clear();
         r->detach();
+    }
     recordsets.clear();
     clearPrepared();
     handle = nullptr;
@@ -226,8 +238,48 @@ void ConnectionData::close()
 RecordsetData::~RecordsetData()
 {
     finishStatement();
+    releaseQuery();
     if (conn)
         conn->recordsets.removeOne(this);
+}
+
+void RecordsetData::finishStatement()
+{
+    if (stmt) {
+        if (!readKey.isEmpty() && conn && conn->opened && conn->handle) {
+            // Reset: the statement pins no read snapshot and points at no bound value.
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+            if (!conn->sqliteReads.contains(readKey)) {
+                if (conn->sqliteReads.size() >= kPreparedCacheSize) {
+                    for (sqlite3_stmt* st : std::as_const(conn->sqliteReads))
+                        sqlite3_finalize(st);
+                    conn->sqliteReads.clear();
+                }
+                conn->sqliteReads.insert(readKey, stmt);
+                stmt = nullptr;
+            }
+        }
+        if (stmt)
+            sqlite3_finalize(stmt);
+        stmt = nullptr;
+        readKey.clear();
+    }
+    active = false;
+}
+
+void RecordsetData::releaseQuery()
+{
+    if (!readKey.isEmpty() && conn && conn->opened && !conn->broken) {
+        query.finish();
+        if (!conn->preparedReads.contains(readKey)) {
+            if (conn->preparedReads.size() >= kPreparedCacheSize)
+                conn->preparedReads.clear();
+            conn->preparedReads.insert(readKey, std::move(query));
+        }
+    }
+    readKey.clear();
+    query = QSqlQuery();
 }
 
 // ---------------------------------------------------------------------------------------
@@ -761,6 +813,8 @@ bool Database::execute(const QString& sql, const QVariantList& values, Statement
     if (changesSchema(s.text)) {
         d_->tablesKnown = false;
         d_->tableColumns.clear();
+        // A prepared read keeps the columns its table had when it was prepared.
+        d_->clearReads();
     }
 
     if (d_->engine == Engine::SQLite && d_->handle) {
@@ -867,10 +921,22 @@ Recordset Database::openRecordset(const QString& sql, const QVariantList& values
     d_->touch();
 
     if (d_->engine == Engine::SQLite && d_->handle) {
-        const QByteArray utf8 = s.text.toUtf8();
-        if (sqlite3_prepare_v2(d_->handle, utf8.constData(), int(utf8.size()), &r->stmt, nullptr)
-                != SQLITE_OK
-            || !r->stmt) {
+        // Look-ups run again and again with other values keep their prepared statement.
+        const bool lecture = !s.values.isEmpty();
+        auto it = lecture ? d_->sqliteReads.find(s.text) : d_->sqliteReads.end();
+        if (it != d_->sqliteReads.end()) {
+            r->stmt = it.value();
+            d_->sqliteReads.erase(it);
+        } else {
+            const QByteArray utf8 = s.text.toUtf8();
+            if (sqlite3_prepare_v3(d_->handle, utf8.constData(), int(utf8.size()),
+                                   lecture ? SQLITE_PREPARE_PERSISTENT : 0, &r->stmt, nullptr)
+                != SQLITE_OK)
+                sqlite3_finalize(std::exchange(r->stmt, nullptr));
+        }
+        if (r->stmt && lecture)
+            r->readKey = s.text;
+        if (!r->stmt) {
             r->error = ConnectionData::sqliteError(d_->handle);
             if (!r->error.isError())  // an empty statement
                 r->error = DbError::make(DbErr::SyntaxError, dbErrorText(DbErr::SyntaxError));
@@ -895,20 +961,44 @@ Recordset Database::openRecordset(const QString& sql, const QVariantList& values
         sqliteKinds(r->stmt, &r->kinds, &r->nullTypes);
         r->active = true;
     } else {
-        r->query = QSqlQuery(d_->db);
-        r->query.setForwardOnly(true);
-        if (options & ExactDecimals)
-            r->query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        auto newQuery = [&] {
+            r->query = QSqlQuery(d_->db);
+            r->query.setForwardOnly(true);
+            if (options & ExactDecimals)
+                r->query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        };
         bool ok;
         if (s.values.isEmpty()) {
+            newQuery();
             ok = r->query.exec(s.text);
         } else {
-            ok = r->query.prepare(s.text);
-            if (ok) {
+            // Look-ups run again and again with other values keep their prepared statement.
+            const QString key = ((options & ExactDecimals) ? QStringLiteral("D:") : QStringLiteral("P:")) + s.text;
+            auto run = [&] {
                 for (qsizetype i = 0; i < s.values.size(); ++i)
                     r->query.bindValue(int(i), s.values[i]);
-                ok = r->query.exec();
+                return r->query.exec();
+            };
+            auto it = d_->preparedReads.find(key);
+            const bool reused = it != d_->preparedReads.end();
+            if (reused) {
+                r->query = std::move(it.value());
+                d_->preparedReads.erase(it);
+                ok = run();
+                // The server asks for a statement prepared before a change of its tables to
+                // be prepared again: it is, once.
+                const QString code = r->query.lastError().nativeErrorCode();
+                if (!ok && (code == QLatin1String("2057") || code == QLatin1String("1243")
+                            || code == QLatin1String("1615"))) {
+                    newQuery();
+                    ok = r->query.prepare(s.text) && run();
+                }
+            } else {
+                newQuery();
+                ok = r->query.prepare(s.text) && run();
             }
+            if (ok)
+                r->readKey = key;
         }
         if (!ok) {
             r->error = mapSqlError(d_->engine, r->query.lastError());
@@ -922,6 +1012,8 @@ Recordset Database::openRecordset(const QString& sql, const QVariantList& values
             r->names << rec.fieldName(i);
         r->kinds = mysqlKinds(rec);
         r->active = r->query.isSelect();
+        if (!r->active)
+            r->releaseQuery();
     }
     r->open = true;
     d_->recordsets << r.get();
@@ -1042,8 +1134,10 @@ bool RecordsetData::fetchOne()
     if (stmt) {
         const int rc = sqlite3_step(stmt);
         if (rc != SQLITE_ROW) {
-            if (rc != SQLITE_DONE && conn)
+            if (rc != SQLITE_DONE && conn) {
                 error = conn->error = ConnectionData::sqliteError(conn->handle);
+                readKey.clear();  // prepared again next time
+            }
             finishStatement();
             return false;
         }
@@ -1081,7 +1175,10 @@ bool RecordsetData::fetchOne()
     }
     if (!query.next()) {
         active = false;
-        query.finish();
+        // A statement that failed while reading is prepared again next time.
+        if (query.lastError().isValid())
+            readKey.clear();
+        releaseQuery();
         return false;
     }
     row.values.reserve(n);

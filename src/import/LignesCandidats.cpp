@@ -106,11 +106,14 @@ QDateTime dateImport(const QString& texte)
         const qint64 secondes = std::llround((n - std::floor(n)) * 86400.0);
         return QDateTime(QDate(1899, 12, 30).addDays(jours), QTime(0, 0)).addSecs(secondes);
     }
-    for (const char* f : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "d/M/yyyy H:mm:ss", "d/M/yyyy H:mm",
-                          "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm"}) {
-        const QDateTime d = QDateTime::fromString(t, QLatin1String(f));
-        if (d.isValid())
-            return d;
+    // Every form with a time has its ":"; a plain date (most rows) skips their costly tries.
+    if (t.contains(u':')) {
+        for (const char* f : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "d/M/yyyy H:mm:ss", "d/M/yyyy H:mm",
+                              "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm"}) {
+            const QDateTime d = QDateTime::fromString(t, QLatin1String(f));
+            if (d.isValid())
+                return d;
+        }
     }
     for (const char* f : {"dd/MM/yyyy", "d/M/yyyy", "dd/MM/yy", "yyyy-MM-dd", "dd-MM-yyyy", "dd.MM.yyyy"}) {
         QDate d = QDate::fromString(t, QLatin1String(f));

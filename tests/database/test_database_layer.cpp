@@ -411,6 +411,112 @@ TEST_P(Layer, ClosingTheBaseClosesItsRecordSets)
     EXPECT_EQ(db.scalar(QStringLiteral("Select count(*) from Contacts")).toInt(), 1);
 }
 
+// A look-up run again and again with other values (the import's, row after row) reads each
+// time what its own values select: also while another set of the same text is open, after the
+// connection was closed and opened again, and after its table changed. On the server it is
+// prepared once, not once a row.
+TEST_P(Layer, RepeatedLookUpsReadTheirOwnValues)
+{
+    const qint64 alpha1 = addContact(QStringLiteral("Alpha"));
+    const qint64 beta = addContact(QStringLiteral("Beta"));
+    const qint64 alpha2 = addContact(QStringLiteral("Alpha"));
+    const QString sql = QStringLiteral("Select Num, Nom from Contacts where Nom = ? order by Num");
+    const bool serveur = GetParam() == Engine::MySQL;
+    auto preparations = [&] {
+        return serveur ? db.scalar(QStringLiteral("select VARIABLE_VALUE from information_schema.SESSION_STATUS "
+                                                  "where VARIABLE_NAME = 'COM_STMT_PREPARE'"),
+                                   {}, StatementForm::Native)
+                             .toLongLong()
+                       : 0;
+    };
+    const qint64 avant = preparations();
+    const struct {
+        const char* nom;
+        std::vector<qint64> nums;
+    } cas[] = {{"Alpha", {alpha1, alpha2}}, {"Beta", {beta}}, {"Gamma", {}}, {"alpha", {alpha1, alpha2}}};
+    for (int tour = 0; tour < 5; ++tour) {
+        for (const auto& c : cas) {
+            Recordset rs = db.openRecordset(sql, {QString::fromUtf8(c.nom)});
+            ASSERT_TRUE(rs.isOpen()) << rs.error().description.toStdString();
+            std::vector<qint64> lus;
+            for (; !rs.Eof(); rs.MoveNext())
+                lus.push_back(rs.toLong(QStringLiteral("Num")));
+            EXPECT_EQ(lus, c.nums) << c.nom;
+        }
+    }
+    if (serveur)
+        EXPECT_LE(preparations() - avant, 1);
+
+    // Two sets of one text open at once: each keeps its own rows.
+    Recordset a = db.openRecordset(sql, {QStringLiteral("Alpha")});
+    ASSERT_FALSE(a.Eof());
+    EXPECT_EQ(a.toLong(QStringLiteral("Num")), alpha1);
+    {
+        Recordset b = db.openRecordset(sql, {QStringLiteral("Beta")});
+        ASSERT_FALSE(b.Eof());
+        EXPECT_EQ(b.toLong(QStringLiteral("Num")), beta);
+        Recordset c = db.openRecordset(sql, {QStringLiteral("Alpha")});
+        EXPECT_EQ(c.RecordCount(), 2);
+    }
+    ASSERT_TRUE(a.MoveNext());
+    EXPECT_EQ(a.toLong(QStringLiteral("Num")), alpha2);
+    EXPECT_FALSE(a.MoveNext());
+    a.Close();
+
+    // A row another connection writes between two look-ups is seen by the second: a statement
+    // kept for the next look-up holds no read snapshot.
+    {
+        Database autre = serveur ? Database::mysql(test::mysqlTarget(pooled->name()))
+                                 : Database::sqlite(SqliteTarget{sqlitePath});
+        ASSERT_TRUE(autre.open());
+        ASSERT_TRUE(autre.execute(QStringLiteral("Insert into Contacts (NumSoc, Nom) values (1, 'Gamma')")));
+        const qint64 gamma = autre.lastInsertId();
+        autre.close();
+        Recordset g = db.openRecordset(sql, {QStringLiteral("Gamma")});
+        ASSERT_FALSE(g.Eof());
+        EXPECT_EQ(g.toLong(QStringLiteral("Num")), gamma);
+    }
+
+    // Closed and opened again.
+    db.close();
+    ASSERT_TRUE(db.open());
+    Recordset r = db.openRecordset(sql, {QStringLiteral("Beta")});
+    ASSERT_FALSE(r.Eof());
+    EXPECT_EQ(r.toLong(QStringLiteral("Num")), beta);
+    r.Close();
+
+    // A table changed by this connection, then by another one.
+    const QString essai = QStringLiteral("Select * from EssaiLectures where Num = ?");
+    db.execute(QStringLiteral("drop table if exists EssaiLectures"), {}, StatementForm::Native);
+    ASSERT_TRUE(db.execute(QStringLiteral("create table EssaiLectures (Num integer, Nom varchar(20))"), {},
+                           StatementForm::Native));
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into EssaiLectures (Num, Nom) values (1, 'un')"), {},
+                           StatementForm::Native));
+    EXPECT_EQ(db.openRecordset(essai, {1}).fieldCount(), 2);
+    ASSERT_TRUE(db.execute(QStringLiteral("alter table EssaiLectures add column Extra varchar(20)"), {},
+                           StatementForm::Native));
+    Recordset e = db.openRecordset(essai, {1});
+    ASSERT_TRUE(e.isOpen()) << e.error().description.toStdString();
+    EXPECT_EQ(e.fieldCount(), 3);
+    EXPECT_EQ(e.text(QStringLiteral("Nom")), QStringLiteral("un"));
+    e.Close();
+    if (serveur) {
+        Database autre = Database::mysql(test::mysqlTarget(pooled->name()));
+        ASSERT_TRUE(autre.open());
+        ASSERT_TRUE(autre.execute(QStringLiteral("alter table EssaiLectures add column Autre integer"), {},
+                                  StatementForm::Native));
+        ASSERT_TRUE(autre.execute(QStringLiteral("update EssaiLectures set Autre = 7"), {}, StatementForm::Native));
+        autre.close();
+        Recordset f = db.openRecordset(essai, {1});
+        ASSERT_TRUE(f.isOpen()) << f.error().description.toStdString();
+        ASSERT_FALSE(f.Eof());
+        EXPECT_EQ(f.fieldCount(), 4);
+        EXPECT_EQ(f.toInt(QStringLiteral("Autre")), 7);
+        EXPECT_EQ(f.text(QStringLiteral("Nom")), QStringLiteral("un"));
+    }
+    db.execute(QStringLiteral("drop table EssaiLectures"), {}, StatementForm::Native);
+}
+
 TEST_P(Layer, MaxNumReadsTheLargestKeyOrFails)
 {
     BaseCommune() = db;

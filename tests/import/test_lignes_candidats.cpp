@@ -100,11 +100,29 @@ TEST(ImportTextesCandidats, CreationTextFramedContentAndDates)
               QStringLiteral("Création du contact par intégration MS Excel. ()\r\nDonnées brutes :\r\n").size() + 300);
     EXPECT_EQ(contenuCVEncadre(QStringLiteral("un\ndeux")),
               QStringLiteral("||||||||un\r\ndeux\r\nCV créé par intégration d'un fichier Excel"));
-    EXPECT_EQ(dateImport(QStringLiteral("15/03/2020 14:05")), QDateTime(QDate(2020, 3, 15), QTime(14, 5)));
-    EXPECT_EQ(dateImport(QStringLiteral("2020-03-15")), QDateTime(QDate(2020, 3, 15), QTime(0, 0)));
-    EXPECT_EQ(dateImport(QStringLiteral("43000.5")), QDateTime(QDate(2017, 9, 22), QTime(12, 0)));
-    EXPECT_FALSE(dateImport(QStringLiteral("demain")).isValid());
-    EXPECT_FALSE(dateImport(QStringLiteral("31/02/2020")).isValid());
+    const struct {
+        const char* texte;
+        QDateTime attendu;  // invalid: no date
+    } dates[] = {
+        {"15/03/2020 14:05", QDateTime(QDate(2020, 3, 15), QTime(14, 5))},
+        {"15/03/2020 14:05:09", QDateTime(QDate(2020, 3, 15), QTime(14, 5, 9))},
+        {"5/3/2020 9:05", QDateTime(QDate(2020, 3, 5), QTime(9, 5))},
+        {"2020-03-15T08:30:00", QDateTime(QDate(2020, 3, 15), QTime(8, 30))},
+        {" 2020-03-15 08:30 ", QDateTime(QDate(2020, 3, 15), QTime(8, 30))},
+        {"2020-03-15", QDateTime(QDate(2020, 3, 15), QTime(0, 0))},
+        {"15/03/2020", QDateTime(QDate(2020, 3, 15), QTime(0, 0))},
+        {"5/3/2020", QDateTime(QDate(2020, 3, 5), QTime(0, 0))},
+        {"15/03/20", QDateTime(QDate(2020, 3, 15), QTime(0, 0))},
+        {"15-03-2020", QDateTime(QDate(2020, 3, 15), QTime(0, 0))},
+        {"15.03.2020", QDateTime(QDate(2020, 3, 15), QTime(0, 0))},
+        {"43000.5", QDateTime(QDate(2017, 9, 22), QTime(12, 0))},
+        {"demain", {}},
+        {"31/02/2020", {}},
+        {"31/02/2020 10:00", {}},
+        {"15/03/2020 25:00", {}},
+    };
+    for (const auto& c : dates)
+        EXPECT_EQ(dateImport(QString::fromUtf8(c.texte)), c.attendu) << c.texte;
 }
 
 TEST_P(ImportLignesCandidats, TextEngineWritesHistoryAndCandidateForNewCompaniesOnly)
