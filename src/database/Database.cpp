@@ -183,7 +183,10 @@ struct RecordsetData {
         releaseQuery();
         open = false;
     }
-    void releaseQuery();  // MySQL: the statement back to its connection for the next look-up
+    // MySQL: the statement back to its connection for the next look-up. `renew` leaves an empty
+    // query in its place; a record set being destroyed needs none, and may be a static one
+    // destroyed after the SQL drivers are gone, when no query can be made.
+    void releaseQuery(bool renew = true);
     bool fetchOne();
     bool restart();             // runs the statement again from its first row
     bool seek(int target);      // makes row `target` readable (restarting when passed)
@@ -238,7 +241,7 @@ void ConnectionData::close()
 RecordsetData::~RecordsetData()
 {
     finishStatement();
-    releaseQuery();
+    releaseQuery(false);
     if (conn)
         conn->recordsets.removeOne(this);
 }
@@ -268,7 +271,7 @@ void RecordsetData::finishStatement()
     active = false;
 }
 
-void RecordsetData::releaseQuery()
+void RecordsetData::releaseQuery(bool renew)
 {
     if (!readKey.isEmpty() && conn && conn->opened && !conn->broken) {
         query.finish();
@@ -279,7 +282,8 @@ void RecordsetData::releaseQuery()
         }
     }
     readKey.clear();
-    query = QSqlQuery();
+    if (renew)
+        query = QSqlQuery();
 }
 
 // ---------------------------------------------------------------------------------------
