@@ -3,7 +3,7 @@
 // candidate, vacancy and group menus with their states, a candidate dragged from the
 // candidate tree onto a group is put into it, menu entries chosen by clicks run their
 // commands. With ORV_SCREENSHOT_DIR set it draws the screen with a vacancy expanded.
-#include "CrochetsSauvesAO.h"
+#include "CarteAOTestSupport.h"
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
@@ -41,29 +41,15 @@ using namespace orv;
 
 namespace {
 
-class EcranAO : public ::testing::Test {
+class EcranAO : public test::CarteAOFixture {
 protected:
     void SetUp() override
     {
-        // The screen's install puts in the hooks of every vacancy window: all put back after.
-        crochets_ = std::make_unique<test::CrochetsSauvesAO>();
-        state().reset();
-        state().Chemin = test::freshFolder(QStringLiteral("data"));
+        preparerCarteAO(QStringLiteral("data"), QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;0;1;1;1"));
         QDir().mkpath(state().Chemin + QStringLiteral("/PJ"));
-        state().Utilisateur = QStringLiteral("Anne");
-        state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;0;1;1;1");
         state().setSetting(QStringLiteral("ListeGroupes"), QStringLiteral("Pressentis;|Retenus;|Placés;|;"));
-        SqliteTarget t;
-        t.path = state().Chemin + QStringLiteral("/Lumacontact.dat");
-        t.createIfMissing = true;
-        db = Database::sqlite(t);
-        ASSERT_TRUE(db.open());
-        BaseCommune() = db;
+        ASSERT_NO_FATAL_FAILURE(ouvrirBaseCarteAO());
         crochetsCV_ = FormCV::crochets();
-        crochetsClics_ = crochetsClicsAO();
-        crochetsCommandes_ = crochetsCommandesAO();
-        crochetsFiche_ = crochetsFicheAO();
-        offreWeb_ = crochetOffreWeb();
         rapports_ = reportHooks();
         crochetsClicsAO().AfficherItem = [this](qint64 n) {
             // A card that shows the candidate's number and status.
@@ -76,10 +62,8 @@ protected:
             appels << QStringLiteral("url:") + u;
             return true;
         };
-        ancienMessage_ = setMessageHandler([this](const QString& m, int) {
-            messages << m;
-            return reponse;
-        });
+        reponse = ReponseOui;
+        ecouterMessagesCarteAO();
         ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (Num, RaisonSociale) values (3, 'Boulangerie Martin')")));
         ASSERT_TRUE(db.execute(QStringLiteral("insert into AO (Num, NumSoc, ReferenceAO, Fonction, EtatAO, DateCreation, Utilisateur) "
                                               "values (12, 3, 'R12', 'Comptable', 'Ouvert', ?, 'Anne')"),
@@ -112,18 +96,10 @@ protected:
         delete FormAffectation::instance();
         delete formAO();
         form.reset();
-        setMessageHandler(ancienMessage_);
         FormCV::crochets() = crochetsCV_;
-        crochetsClicsAO() = crochetsClics_;
-        crochetsCommandesAO() = crochetsCommandes_;
-        crochetsFicheAO() = crochetsFiche_;
-        crochetOffreWeb() = offreWeb_;
         reportHooks() = rapports_;
         setProcessTrigger({});
-        crochets_.reset();
-        BaseCommune() = Database();
-        db.close();
-        state().reset();
+        fermerCarteAO();
     }
     void montrer()
     {
@@ -171,20 +147,12 @@ protected:
     }
 
     FixedClock horloge{QDateTime(QDate(2026, 3, 15), QTime(10, 0))};
-    Database db;
     std::unique_ptr<FormCV> form;
     CadreAO* cadre = nullptr;
-    QStringList appels, messages;
+    QStringList appels;
     int sauvegardes = 0;
-    int reponse = 6;
     FormCV::Crochets crochetsCV_;
-    CrochetsClicsAO crochetsClics_;
-    CrochetsCommandesAO crochetsCommandes_;
-    CrochetsFicheAO crochetsFiche_;
-    OffreWebVersFiche offreWeb_;
     ReportHooks rapports_;
-    MessageHandler ancienMessage_;
-    std::unique_ptr<test::CrochetsSauvesAO> crochets_;
 };
 
 }

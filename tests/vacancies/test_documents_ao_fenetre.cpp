@@ -4,7 +4,7 @@
 // in the database store (MariaDB), the page of the vacancy's stored documents, "Ajouter" and
 // the page's own add link storing into the base. With ORV_SCREENSHOT_DIR set it draws the card
 // with its documents.
-#include "CrochetsSauvesAO.h"
+#include "CarteAOTestSupport.h"
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
@@ -60,7 +60,7 @@ QString ecrireFichierCarteDocumentsAO(const QString& dossier, const QString& nom
     return chemin;
 }
 
-class CarteDocumentsAO : public test::EngineTest {
+class CarteDocumentsAO : public test::CarteAOEngineFixture {
 protected:
     void SetUp() override
     {
@@ -68,22 +68,10 @@ protected:
         if (GetParam() == Engine::MySQL && !test::mysqlAvailable())
             GTEST_SKIP() << "no test MariaDB server";
         ASSERT_FALSE(db.isNull());
-        // The card's install puts in hooks of its sections: all put back after.
-        crochets_ = std::make_unique<test::CrochetsSauvesAO>();
-        state().reset();
-        state().Chemin = test::freshFolder(QStringLiteral("cartedocsao"));
-        state().Utilisateur = QStringLiteral("Anne");
-        state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
+        preparerCarteAO(QStringLiteral("cartedocsao"));
         source = test::freshFolder(QStringLiteral("choixdocsao"));
         BaseCommune() = db;
-        clics_ = crochetsClicsAO();
-        commandes_ = crochetsCommandesAO();
-        fiche_ = crochetsFicheAO();
-        web_ = crochetOffreWeb();
-        ancien_ = setMessageHandler([this](const QString& m, int) {
-            messages << m;
-            return int(ReponseNon);
-        });
+        ecouterMessagesCarteAO();
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &ouvreur, "ouvrir");
         ASSERT_TRUE(db.execute(QStringLiteral("insert into AO (Num, Fonction, Utilisateur) values (12, 'Comptable', 'Anne')")));
         installFormAO();
@@ -93,15 +81,8 @@ protected:
         if (FormAO* f = formAO())
             delete f;
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-        setMessageHandler(ancien_);
-        crochetsClicsAO() = clics_;
-        crochetsCommandesAO() = commandes_;
-        crochetsFicheAO() = fiche_;
-        crochetOffreWeb() = web_;
         QFile::remove(connexionOdbcFilePath());
-        BaseCommune() = Database();
-        crochets_.reset();
-        state().reset();
+        fermerCarteAO();
         test::EngineTest::TearDown();
     }
     FormAO* ouvrir(qint64 num)
@@ -142,14 +123,7 @@ protected:
     qint64 nb(const QString& sql, const QVariantList& v = {}) { return db.scalar(sql, v).toLongLong(); }
 
     QString source;
-    QStringList messages;
     OuvreurCarteDocumentsAO ouvreur;
-    CrochetsClicsAO clics_;
-    CrochetsCommandesAO commandes_;
-    CrochetsFicheAO fiche_;
-    OffreWebVersFiche web_;
-    MessageHandler ancien_;
-    std::unique_ptr<test::CrochetsSauvesAO> crochets_;
 };
 
 }

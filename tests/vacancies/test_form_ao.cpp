@@ -2,7 +2,7 @@
 // the tree's hook with its company box and buttons, the duration typed into the card, saves
 // and deletion through the button bar, the refusal, a web advertisement's link, and the
 // closing questions. With ORV_SCREENSHOT_DIR set it draws the card.
-#include "CrochetsSauvesAO.h"
+#include "CarteAOTestSupport.h"
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
@@ -33,32 +33,14 @@ using namespace orv;
 
 namespace {
 
-class CarteAO : public ::testing::Test {
+class CarteAO : public test::CarteAOFixture {
 protected:
     void SetUp() override
     {
-        // The card's install puts in hooks of its sections: all put back after.
-        crochets_ = std::make_unique<test::CrochetsSauvesAO>();
-        state().reset();
-        state().Chemin = test::freshFolder(QStringLiteral("carteao"));
-        state().Utilisateur = QStringLiteral("Anne");
-        state().MonService = QStringLiteral("Paris");
         // Every right but 12 (others' information).
-        state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;0;1;1;1;1;1;1;1;1");
-        SqliteTarget t;
-        t.path = state().Chemin + QStringLiteral("/Lumacontact.dat");
-        t.createIfMissing = true;
-        db = Database::sqlite(t);
-        ASSERT_TRUE(db.open());
-        BaseCommune() = db;
-        clics_ = crochetsClicsAO();
-        commandes_ = crochetsCommandesAO();
-        fiche_ = crochetsFicheAO();
-        web_ = crochetOffreWeb();
-        ancien_ = setMessageHandler([this](const QString& m, int) {
-            messages << m;
-            return reponses.isEmpty() ? int(ReponseNon) : reponses.takeFirst();
-        });
+        preparerCarteAO(QStringLiteral("carteao"), QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;0;1;1;1;1;1;1;1;1"), QStringLiteral("Paris"));
+        ASSERT_NO_FATAL_FAILURE(ouvrirBaseCarteAO());
+        ecouterMessagesCarteAO();
         ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (Num, RaisonSociale, Adresse1, CP, Ville, Telephone, Email) "
                                               "values (3, 'Boulangerie Martin', '2 rue Haute', '35000', 'Rennes', '0299', 'b@m.fr')")));
         ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (Num, NumSoc, Prenom, Nom, Telephone, Mobile, Email) "
@@ -74,15 +56,7 @@ protected:
     {
         if (FormAO* f = formAO())
             delete f;
-        setMessageHandler(ancien_);
-        crochetsClicsAO() = clics_;
-        crochetsCommandesAO() = commandes_;
-        crochetsFicheAO() = fiche_;
-        crochetOffreWeb() = web_;
-        BaseCommune() = Database();
-        db.close();
-        crochets_.reset();
-        state().reset();
+        fermerCarteAO();
     }
     static void cliquer(BoutonOrv* b)
     {
@@ -105,15 +79,6 @@ protected:
         return f;
     }
 
-    Database db;
-    QStringList messages;
-    QList<int> reponses;
-    CrochetsClicsAO clics_;
-    CrochetsCommandesAO commandes_;
-    CrochetsFicheAO fiche_;
-    OffreWebVersFiche web_;
-    MessageHandler ancien_;
-    std::unique_ptr<test::CrochetsSauvesAO> crochets_;
 };
 
 TEST_F(CarteAO, StoredVacancyShownTypedAndSaved)

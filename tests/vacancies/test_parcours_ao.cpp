@@ -7,7 +7,7 @@
 // card were built apart: this checks them together, with the keyboard's way through the card
 // and a company picked before the paste. With ORV_SCREENSHOT_DIR set it draws the card at each
 // stage.
-#include "CrochetsSauvesAO.h"
+#include "CarteAOTestSupport.h"
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
@@ -55,7 +55,7 @@ using namespace orv;
 
 namespace {
 
-class ParcoursAO : public test::EngineTest {
+class ParcoursAO : public test::CarteAOEngineFixture {
 protected:
     void SetUp() override
     {
@@ -63,21 +63,13 @@ protected:
         if (GetParam() == Engine::MySQL && !test::mysqlAvailable())
             GTEST_SKIP() << "no test MariaDB server";
         ASSERT_FALSE(db.isNull());
-        crochets_ = std::make_unique<test::CrochetsSauvesAO>();
-        selection_ = crochetsSelectionAO();
-        state().reset();
+        preparerCarteAO(QStringLiteral("parcoursao"));
         Clock::setFixed(QDateTime(QDate(2026, 3, 18), QTime(10, 0)));
-        state().Chemin = test::freshFolder(QStringLiteral("parcoursao"));
         source_ = test::freshFolder(QStringLiteral("parcoursaofichiers"));
-        state().Utilisateur = QStringLiteral("Anne");
-        state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
         state().setSetting(QStringLiteral("ListeGroupes"),
                            QString::fromUtf8("Pressentis;|Rejetés;|Retenus;|Convoqués;|Candidats Placés;|;|;\r\n"));
         BaseCommune() = db;
-        ancienMessage_ = setMessageHandler([this](const QString& m, int) {
-            messages << m;
-            return int(ReponseNon);
-        });
+        ecouterMessagesCarteAO();
         ancienDeclencheur_ = setProcessTrigger([this](int d, const QString&) { declencheurs << d; });
         if (GetParam() == Engine::MySQL) {
             // The server's own configuration: documents stored in the base.
@@ -132,13 +124,9 @@ protected:
             delete f;
         if (GetParam() == Engine::MySQL)
             QFile::remove(connexionOdbcFilePath());
-        setMessageHandler(ancienMessage_);
         setProcessTrigger(ancienDeclencheur_);
-        crochetsSelectionAO() = selection_;
-        crochets_.reset();
-        BaseCommune() = Database();
         Clock::useSystem();
-        state().reset();
+        fermerCarteAO();
         test::EngineTest::TearDown();
     }
 
@@ -226,13 +214,9 @@ protected:
     }
     QString cleCandidat(qint64 n) const { return QStringLiteral("s%1").arg(n); }
 
-    QStringList messages;
     QList<int> declencheurs;
     QString source_;
-    MessageHandler ancienMessage_;
     ProcessTrigger ancienDeclencheur_;
-    CrochetsSelectionAO selection_;
-    std::unique_ptr<test::CrochetsSauvesAO> crochets_;
 };
 
 }  // namespace

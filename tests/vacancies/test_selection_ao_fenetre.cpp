@@ -4,7 +4,7 @@
 // the right-click menus and their entries; the double click; the card's "Rechercher",
 // "Répondre" and magnifier; the ways in that rebuild the tree. With ORV_SCREENSHOT_DIR set it
 // draws the card with a filled tree.
-#include "CrochetsSauvesAO.h"
+#include "CarteAOTestSupport.h"
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
@@ -43,7 +43,7 @@ using namespace orv;
 
 namespace {
 
-class FenetreSelectionAO : public test::EngineTest {
+class FenetreSelectionAO : public test::CarteAOEngineFixture {
 protected:
     void SetUp() override
     {
@@ -51,27 +51,12 @@ protected:
         if (GetParam() == Engine::MySQL && !test::mysqlAvailable())
             GTEST_SKIP() << "no test MariaDB server";
         ASSERT_FALSE(db.isNull());
-        // The windows' installs put in the hooks of every vacancy window: all put back after.
-        crochets_ = std::make_unique<test::CrochetsSauvesAO>();
-        state().reset();
-        state().Chemin = test::freshFolder(QStringLiteral("selaofen"));
-        state().Utilisateur = QStringLiteral("Anne");
-        state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
+        preparerCarteAO(QStringLiteral("selaofen"));
         state().setSetting(QStringLiteral("ListeGroupes"),
                            QString::fromUtf8("Pressentis;|Rejetés;Cand - Rejet|Retenus;|Convoqués;Cand - Convocation|"
                                              "Candidats Placés;|;|;\r\n"));
         BaseCommune() = db;
-        clics_ = crochetsClicsAO();
-        commandes_ = crochetsCommandesAO();
-        fiche_ = crochetsFicheAO();
-        depot_ = crochetsDepotAO();
-        compose_ = composeWindow();
-        communication_ = communicationWindows();
-        parametres_ = parametresHooks().initListeCandidatsAO;
-        ancienMessage_ = setMessageHandler([this](const QString& m, int boutons) {
-            messages << m;
-            return boutons == 4 ? int(ReponseOui) : 1;
-        });
+        ecouterMessagesCarteAO([](int boutons) { return boutons == 4 ? int(ReponseOui) : 1; });
         ancienDeclencheur_ = setProcessTrigger([this](int d, const QString&) {
             appels << QStringLiteral("trigger %1 cv%2 ao%3")
                           .arg(d)
@@ -126,19 +111,9 @@ protected:
             delete a;
         if (FormAO* f = formAO())
             delete f;
-        setMessageHandler(ancienMessage_);
         setProcessTrigger(ancienDeclencheur_);
-        crochetsClicsAO() = clics_;
-        crochetsCommandesAO() = commandes_;
-        crochetsFicheAO() = fiche_;
-        crochetsDepotAO() = depot_;
-        composeWindow() = compose_;
-        communicationWindows() = communication_;
-        parametresHooks().initListeCandidatsAO = parametres_;
         crochetsSelectionAO() = {};
-        BaseCommune() = Database();
-        crochets_.reset();
-        state().reset();
+        fermerCarteAO();
         test::EngineTest::TearDown();
     }
 
@@ -208,17 +183,8 @@ protected:
 
     const QDateTime maintenant{QDate(2026, 6, 15), QTime(10, 0)};
     FixedClock horloge{maintenant};
-    QStringList messages, appels;
-    CrochetsClicsAO clics_;
-    CrochetsCommandesAO commandes_;
-    CrochetsFicheAO fiche_;
-    CrochetsDepotAO depot_;
-    ComposeWindow compose_;
-    CommunicationWindows communication_;
-    std::function<void()> parametres_;
-    MessageHandler ancienMessage_;
+    QStringList appels;
     ProcessTrigger ancienDeclencheur_;
-    std::unique_ptr<test::CrochetsSauvesAO> crochets_;
 };
 
 TEST_P(FenetreSelectionAO, CandidateDraggedOntoAnotherGroup)

@@ -4,7 +4,7 @@
 // paste prompt that takes the clipboard, the analysis a second after the last change with the
 // skills vocabulary of the base, and a stored vacancy whose text starts no analysis. With
 // ORV_SCREENSHOT_DIR set it draws the new card with its paste prompt.
-#include "CrochetsSauvesAO.h"
+#include "CarteAOTestSupport.h"
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
@@ -37,31 +37,13 @@ using namespace orv;
 
 namespace {
 
-class CarteValeursAO : public ::testing::Test {
+class CarteValeursAO : public test::CarteAOFixture {
 protected:
     void SetUp() override
     {
-        // The card's install puts in hooks of its sections: all put back after.
-        crochets_ = std::make_unique<test::CrochetsSauvesAO>();
-        state().reset();
-        state().Chemin = test::freshFolder(QStringLiteral("valeursao"));
-        state().Utilisateur = QStringLiteral("Anne");
-        state().MonService = QStringLiteral("Paie");
-        state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
-        SqliteTarget t;
-        t.path = state().Chemin + QStringLiteral("/Lumacontact.dat");
-        t.createIfMissing = true;
-        db = Database::sqlite(t);
-        ASSERT_TRUE(db.open());
-        BaseCommune() = db;
-        clics_ = crochetsClicsAO();
-        commandes_ = crochetsCommandesAO();
-        fiche_ = crochetsFicheAO();
-        web_ = crochetOffreWeb();
-        ancien_ = setMessageHandler([this](const QString& m, int) {
-            messages << m;
-            return int(ReponseNon);
-        });
+        preparerCarteAO(QStringLiteral("valeursao"), test::tousDroitsAO(), QStringLiteral("Paie"));
+        ASSERT_NO_FATAL_FAILURE(ouvrirBaseCarteAO());
+        ecouterMessagesCarteAO();
         for (const auto& [login, nom] : {std::pair{"Systeme", "Systeme"}, {"bruno", "Bruno"}, {"anne", "Anne"}})
             ASSERT_TRUE(db.execute(QStringLiteral("insert into Utilisateurs (UserName, Utilisateur) values (?, ?)"),
                                    {QString::fromLatin1(login), QString::fromLatin1(nom)}));
@@ -76,15 +58,7 @@ protected:
     {
         if (FormAO* f = formAO())
             delete f;
-        setMessageHandler(ancien_);
-        crochetsClicsAO() = clics_;
-        crochetsCommandesAO() = commandes_;
-        crochetsFicheAO() = fiche_;
-        crochetOffreWeb() = web_;
-        BaseCommune() = Database();
-        db.close();
-        crochets_.reset();
-        state().reset();
+        fermerCarteAO();
     }
     FormAO* nouvelle()
     {
@@ -137,14 +111,6 @@ protected:
         QApplication::processEvents();
     }
 
-    Database db;
-    QStringList messages;
-    CrochetsClicsAO clics_;
-    CrochetsCommandesAO commandes_;
-    CrochetsFicheAO fiche_;
-    OffreWebVersFiche web_;
-    MessageHandler ancien_;
-    std::unique_ptr<test::CrochetsSauvesAO> crochets_;
 };
 
 }

@@ -2,7 +2,7 @@
 // picture opens a fresh picker whose "Valider" fills the card's company box (a chosen contact,
 // a found company, a created one, a refused creation); the age marker on the card's timeline;
 // the card's load check when the base does not answer.
-#include "CrochetsSauvesAO.h"
+#include "CarteAOTestSupport.h"
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
@@ -39,31 +39,14 @@ using namespace orv;
 
 namespace {
 
-class CablageAO : public ::testing::Test {
+class CablageAO : public test::CarteAOFixture {
 protected:
     void SetUp() override
     {
-        // The windows' installs put in the hooks of every vacancy window: all put back after.
-        crochets_ = std::make_unique<test::CrochetsSauvesAO>();
-        state().reset();
+        preparerCarteAO(QStringLiteral("cablageao"));
         Clock::setFixed(QDateTime(QDate(2026, 3, 18), QTime(10, 0)));
-        state().Chemin = test::freshFolder(QStringLiteral("cablageao"));
-        state().Utilisateur = QStringLiteral("Anne");
-        state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
-        SqliteTarget t;
-        t.path = state().Chemin + QStringLiteral("/Lumacontact.dat");
-        t.createIfMissing = true;
-        db = Database::sqlite(t);
-        ASSERT_TRUE(db.open());
-        BaseCommune() = db;
-        clics_ = crochetsClicsAO();
-        commandes_ = crochetsCommandesAO();
-        fiche_ = crochetsFicheAO();
-        destination_ = FormSelectSoc::destination();
-        ancien_ = setMessageHandler([this](const QString& m, int) {
-            messages << m;
-            return int(ReponseNon);
-        });
+        ASSERT_NO_FATAL_FAILURE(ouvrirBaseCarteAO());
+        ecouterMessagesCarteAO();
         ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (Num, RaisonSociale, Adresse1, CP, Ville, Telephone, Email) "
                                               "values (3, 'Boulangerie Martin', '2 rue Haute', '35000', 'Rennes', '0299', 'b@m.fr'), "
                                               "(5, 'TRANSPORTS DURAND', '', '', '', '', ''), (6, 'GARAGE DU PORT', '', '', '', '', '')")));
@@ -81,17 +64,9 @@ protected:
         delete FormSelectSoc::instance();
         if (FormAO* f = formAO())
             delete f;
-        setMessageHandler(ancien_);
-        crochetsClicsAO() = clics_;
-        crochetsCommandesAO() = commandes_;
-        crochetsFicheAO() = fiche_;
-        FormSelectSoc::destination() = destination_;
-        BaseCommune() = Database();
-        db.close();
         Clock::useSystem();
         setOpenRetryDelays(200, 2000);
-        crochets_.reset();
-        state().reset();
+        fermerCarteAO();
     }
     FormAO* ouvrir(qint64 num)
     {
@@ -140,14 +115,6 @@ protected:
         return m ? int(std::lround(pixelsToTwips(m->mapTo(f, QPoint(0, 0)).x()))) : -1;
     }
 
-    Database db;
-    QStringList messages;
-    CrochetsClicsAO clics_;
-    CrochetsCommandesAO commandes_;
-    CrochetsFicheAO fiche_;
-    std::function<void(const ValidationSelectSoc&)> destination_;
-    MessageHandler ancien_;
-    std::unique_ptr<test::CrochetsSauvesAO> crochets_;
 };
 
 }  // namespace

@@ -3,7 +3,7 @@
 // on a condition that selects the group's candidates (without the campaign screen the entry
 // is disabled); the vacancy menu's "Publier" brings the publication window; a candidate
 // detached from its vacancy empties the candidate list's cached pages.
-#include "CrochetsSauvesAO.h"
+#include "CarteAOTestSupport.h"
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
@@ -31,28 +31,16 @@ using namespace orv;
 
 namespace {
 
-class CampagneGroupeAO : public ::testing::Test {
+class CampagneGroupeAO : public test::CarteAOFixture {
 protected:
     void SetUp() override
     {
-        crochets_ = std::make_unique<test::CrochetsSauvesAO>();
+        preparerCarteAO(QStringLiteral("campagnegroupe"), QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;0;1;1;1"));
         crochetsCV_ = FormCV::crochets();
-        state().reset();
-        state().Chemin = test::freshFolder(QStringLiteral("campagnegroupe"));
         QDir().mkpath(state().Chemin + QStringLiteral("/PJ"));
-        state().Utilisateur = QStringLiteral("Anne");
-        state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;0;1;1;1");
         state().setSetting(QStringLiteral("ListeGroupes"), QStringLiteral("Pressentis;|Retenus;|Placés;|;"));
-        SqliteTarget t;
-        t.path = state().Chemin + QStringLiteral("/Lumacontact.dat");
-        t.createIfMissing = true;
-        db = Database::sqlite(t);
-        ASSERT_TRUE(db.open());
-        BaseCommune() = db;
-        ancien_ = setMessageHandler([this](const QString& m, int) {
-            messages << m;
-            return reponse;
-        });
+        ASSERT_NO_FATAL_FAILURE(ouvrirBaseCarteAO());
+        ecouterMessagesCarteAO();
         ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (Num, RaisonSociale) values (3, 'Boulangerie Martin'), "
                                               "(21, 'PARTICULIER A'), (22, 'PARTICULIER B'), (23, 'PARTICULIER C')")));
         ASSERT_TRUE(db.execute(QStringLiteral("insert into AO (Num, NumSoc, ReferenceAO, Fonction, EtatAO, DateCreation, Utilisateur) "
@@ -93,12 +81,8 @@ protected:
         delete FormPublicationAO::instance();
         delete formAO();
         form.reset();
-        setMessageHandler(ancien_);
         FormCV::crochets() = crochetsCV_;
-        crochets_.reset();
-        BaseCommune() = Database();
-        db.close();
-        state().reset();
+        fermerCarteAO();
     }
     // Chooses an entry of the menu the last right click opened, by a click on it.
     void choisir(QMenu* menu, QAction* a)
@@ -117,14 +101,9 @@ protected:
     }
 
     FixedClock horloge{QDateTime(QDate(2026, 3, 15), QTime(10, 0))};
-    Database db;
     std::unique_ptr<FormCV> form;
     CadreAO* cadre = nullptr;
-    QStringList messages;
-    int reponse = ReponseNon;
     FormCV::Crochets crochetsCV_;
-    MessageHandler ancien_;
-    std::unique_ptr<test::CrochetsSauvesAO> crochets_;
 };
 
 }  // namespace

@@ -2,7 +2,7 @@
 // click on a placement in the calendar's planning opens the placement window on that event; a
 // click on a contact's follow-up line naming a vacancy opens the vacancy card; the company
 // list's "Créer une description de poste" opens a new card on the shown company.
-#include "CrochetsSauvesAO.h"
+#include "CarteAOTestSupport.h"
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
@@ -40,26 +40,14 @@ using namespace orv;
 
 namespace {
 
-class CablageFenetresAO : public ::testing::Test {
+class CablageFenetresAO : public test::CarteAOFixture {
 protected:
     void SetUp() override
     {
-        crochets_ = std::make_unique<test::CrochetsSauvesAO>();
-        state().reset();
+        preparerCarteAO(QStringLiteral("cablagefenetres"));
         Clock::setFixed(QDateTime(QDate(2026, 3, 18), QTime(10, 0)));
-        state().Chemin = test::freshFolder(QStringLiteral("cablagefenetres"));
-        state().Utilisateur = QStringLiteral("Anne");
-        state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
-        SqliteTarget t;
-        t.path = state().Chemin + QStringLiteral("/Lumacontact.dat");
-        t.createIfMissing = true;
-        db = Database::sqlite(t);
-        ASSERT_TRUE(db.open());
-        BaseCommune() = db;
-        ancien_ = setMessageHandler([this](const QString& m, int) {
-            messages << m;
-            return int(ReponseNon);
-        });
+        ASSERT_NO_FATAL_FAILURE(ouvrirBaseCarteAO());
+        ecouterMessagesCarteAO();
         ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (Num, RaisonSociale, Telephone, Email, NomContact, Categorie, Proprietaire) values "
                                               "(3, 'Boulangerie Martin', '0299', 'b@m.fr', 'M. Martin', 'CLIENTS', ''), "
                                               "(40, 'PARTICULIER Claire Dubois', '', 'claire@d.fr', '', 'CANDIDATS', '')")));
@@ -83,21 +71,13 @@ protected:
         if (agenda::FormNewCal* c = agenda::formNewCal())
             delete c;
         delete zone_;
-        setMessageHandler(ancien_);
         eventViews() = {};
         companyScreen() = {};
-        crochets_.reset();
-        BaseCommune() = Database();
-        db.close();
         Clock::useSystem();
-        state().reset();
+        fermerCarteAO();
     }
 
-    Database db;
-    QStringList messages;
     QWidget* zone_ = nullptr;
-    MessageHandler ancien_;
-    std::unique_ptr<test::CrochetsSauvesAO> crochets_;
 };
 
 }  // namespace

@@ -1,7 +1,7 @@
 // The company card's follow-up into the vacancy windows, driven by real clicks: a double click
 // on an assignment event (or one of its lines) opens the placement window on that event; a
 // left click on a line naming a vacancy shows it on the vacancy card.
-#include "CrochetsSauvesAO.h"
+#include "CarteAOTestSupport.h"
 #include "TestEnv.h"
 
 #include "companies/ui/CadreSuivi.h"
@@ -32,23 +32,17 @@ namespace {
 
 namespace FP = fields::FormProspect;
 
-class HistoriqueSocieteAO : public ::testing::Test {
+class HistoriqueSocieteAO : public test::CarteAOFixture {
 protected:
     void SetUp() override
     {
-        crochets_ = std::make_unique<test::CrochetsSauvesAO>();
-        state().reset();
+        preparerCarteAO(QStringLiteral("historiquesociete"));
         Clock::setFixed(QDateTime(QDate(2026, 3, 18), QTime(10, 0)));
-        state().Chemin = test::freshFolder(QStringLiteral("historiquesociete"));
-        state().Utilisateur = QStringLiteral("Anne");
-        state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
+        // The program's own opening of the folder's base.
         db = OuvrirBase();
         ASSERT_TRUE(db.isOpen());
         BaseCommune() = db;
-        ancien_ = setMessageHandler([this](const QString& m, int) {
-            messages << m;
-            return int(ReponseNon);
-        });
+        ecouterMessagesCarteAO();
         ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (Num, RaisonSociale, NomContact, Categorie, Proprietaire) values "
                                               "(3, 'Boulangerie Martin', 'M. Martin', 'CLIENTS', '')")));
         ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (Num, NumSoc, Prenom, Nom) values (8, 3, 'Lise', 'Roux')")));
@@ -67,14 +61,10 @@ protected:
         delete FormAffectation::instance();
         if (FormAO* f = formAO())
             delete f;
-        setMessageHandler(ancien_);
         eventViews() = {};
         companyScreen() = {};
-        crochets_.reset();
-        BaseCommune() = Database();
-        db.close();
         Clock::useSystem();
-        state().reset();
+        fermerCarteAO();
     }
     qint32 evenement(const QDate& jour, const QString& detail)
     {
@@ -125,11 +115,7 @@ protected:
         QApplication::processEvents();
     }
 
-    Database db;
-    QStringList messages;
-    MessageHandler ancien_;
     std::unique_ptr<CadreSuivi> suivi_;
-    std::unique_ptr<test::CrochetsSauvesAO> crochets_;
 };
 
 }  // namespace

@@ -3,7 +3,7 @@
 // way the compose window does (RemplacerTout on its company and contact) and sends it at once
 // by EnvoyerEmail to the tests' SMTP receiver. A candidate-side and a contact-side template
 // each reach their own address, with the candidate's and the vacancy's tokens filled.
-#include "CrochetsSauvesAO.h"
+#include "CarteAOTestSupport.h"
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
@@ -30,7 +30,7 @@ using namespace orv;
 
 namespace {
 
-class MailsGroupeSmtp : public test::EngineTest {
+class MailsGroupeSmtp : public test::CarteAOEngineFixture {
 protected:
     void SetUp() override
     {
@@ -41,15 +41,11 @@ protected:
             GTEST_SKIP() << "no test MariaDB server";
         if (qEnvironmentVariable("ORV_TEST_SMTP_PLAIN_PORT").isEmpty())
             GTEST_SKIP() << "no test SMTP server (ORV_TEST_SMTP_* unset)";
-        crochets_ = std::make_unique<test::CrochetsSauvesAO>();
-        state().reset();
+        preparerCarteAO(QStringLiteral("mailsgroupe"));
         Clock::setFixed(QDateTime(QDate(2026, 3, 18), QTime(10, 0)));
         ProgramState& st = state();
-        st.Utilisateur = QStringLiteral("Anne");
-        st.Droits = QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
         if (GetParam() == Engine::MySQL) {
             st.setSetting(QStringLiteral("ODBCconnexion"), test::mysqlConnectionText(pooled->name()));
-            st.Chemin = test::freshFolder(QStringLiteral("mailsgroupe"));
             QFile f(connexionOdbcFilePath());
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
             f.write("x\r\n");
@@ -65,10 +61,7 @@ protected:
         st.setSetting(QStringLiteral("CertificatsAC"), qEnvironmentVariable("ORV_TEST_CA_FILE"));
         st.setSetting(QStringLiteral("ListeGroupes"),
                       QStringLiteral("Pressentis;|Rejetés;Cand - Rejet|CV Présentés;Prospect - Proposition de CV\r\n|;"));
-        ancien_ = setMessageHandler([this](const QString& m, int) {
-            messages << m;
-            return int(ReponseNon);
-        });
+        ecouterMessagesCarteAO();
 
         // Addresses of this run only: the receiver keeps what earlier runs sent.
         const QString suffixe = QStringLiteral("-%1-%2@exemple.test").arg(::getpid()).arg(QUuid::createUuid().toString(QUuid::Id128).left(12));
@@ -121,15 +114,11 @@ protected:
     }
     void TearDown() override
     {
-        if (crochets_) {
-            setMessageHandler(ancien_);
-            crochets_.reset();
+        if (carteAOPreparee())
             QFile::remove(connexionOdbcFilePath());
-        }
         EnregCommun().Close();
-        BaseCommune() = Database();
         Clock::useSystem();
-        state().reset();
+        fermerCarteAO();
         test::EngineTest::TearDown();
     }
     // The messages the receiver filed for an address, oldest first.
@@ -154,10 +143,7 @@ protected:
         QString numSoc, numContact, destinataire;
     } fenetre;
     QList<bool> envois;
-    QStringList messages;
     QString candidat, client;
-    MessageHandler ancien_;
-    std::unique_ptr<test::CrochetsSauvesAO> crochets_;
 };
 
 }  // namespace
