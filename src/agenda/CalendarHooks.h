@@ -6,6 +6,10 @@
 // it offers to the windows that drive it. Each function is installed by the module that owns
 // it; an empty function is a window or service that is not there yet, and the calendar's
 // entry for it does nothing.
+namespace orv {
+class SeamList;
+}
+
 namespace orv::agenda {
 
 struct CalendarHooks {
@@ -32,6 +36,8 @@ struct CalendarHooks {
     std::function<void(int page)> AfficherParam;
     // The statistics window closed when the calendar opens (FormStats).
     std::function<void()> fermerStatistiques;
+
+    void seams(SeamList& l) const;
 };
 
 CalendarHooks& calendarHooks();

@@ -1,5 +1,7 @@
 #include "agenda/Calendrier.h"
 
+#include "shared/Seams.h"
+
 #include "agenda/CalendarHooks.h"
 #include "database/SharedDatabase.h"
 #include "events/AgendaOutlook.h"
@@ -577,6 +579,23 @@ CalendarHooks& calendarHooks()
 {
     static CalendarHooks h;
     return h;
+}
+
+void CalendarHooks::seams(SeamList& l) const
+{
+    l.add("ChargerCalendrier", ChargerCalendrier);
+    l.add("DateConsult", DateConsult);
+    l.add("fermerCalendrier", fermerCalendrier);
+    l.add("afficherSociete", afficherSociete);
+    l.add("afficherCandidat", afficherCandidat);
+    l.add("syncEvents", syncEvents);
+    l.add("ouvrirAffectation", ouvrirAffectation);
+    l.add("AfficherParam", AfficherParam);
+    l.add("fermerStatistiques", fermerStatistiques);
+}
+
+namespace {
+const bool seamsCalendarHooks = registerSeams("calendarHooks", [](SeamList& l) { calendarHooks().seams(l); });
 }
 
 }

@@ -1,4 +1,6 @@
 #include "agenda/AgendaHooks.h"
+
+#include "shared/Seams.h"
 #include "agenda/CarteAction.h"
 
 #include "database/SharedDatabase.h"
@@ -228,6 +230,15 @@ Suite CarteAction::Supprimer()
         callView(v.calendarEventChanged, num.toInt());
     suiviCandidat(numSoc);
     return Suite::Fermer;
+}
+
+void AgendaHooks::seams(SeamList& l) const
+{
+    l.add("actualiserListePanneau", actualiserListePanneau);
+}
+
+namespace {
+const bool seamsAgendaHooks = registerSeams("agendaHooks", [](SeamList& l) { agendaHooks().seams(l); });
 }
 
 }

@@ -9,6 +9,8 @@
 // the card shows the entry that needs it disabled.
 namespace orv {
 
+class SeamList;
+
 struct CrochetsCarteCV {
     // Event card: an event by number (its company given for the card's fields), or a new
     // event on a company with the name shown and, when not empty, a text already typed
@@ -45,6 +47,8 @@ struct CrochetsCarteCV {
     // The card itself: candidate n shown again from its row, after the contact card's save
     // renamed the candidate shown (name, first name, title).
     std::function<void(qint64 numCV)> reafficherCarte;
+
+    void seams(SeamList& l) const;
 };
 
 CrochetsCarteCV& crochetsCarteCV();

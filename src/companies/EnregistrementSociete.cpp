@@ -1,5 +1,7 @@
 #include "companies/EnregistrementSociete.h"
 
+#include "shared/Seams.h"
+
 #include "companies/SaisieIdentite.h"
 
 #include "database/SharedDatabase.h"
@@ -274,6 +276,23 @@ void SauvegardeCarte::societeAffichee(const QString& raisonSociale, const QStrin
     etat.RaisonSocialeInitiale = raisonSociale;
     etat.DateClientInitiale = dateClient;
     etat.attenteCorrection = false;
+}
+
+void SauvegardeCarte::seams(SeamList& l) const
+{
+    l.add("lireChamps", lireChamps);
+    l.add("ecrireChamps", ecrireChamps);
+    l.add("renommerNoeud", renommerNoeud);
+    l.add("categorieChoisie", categorieChoisie);
+    l.add("masquerListes", masquerListes);
+    l.add("reconstruireListe", reconstruireListe);
+    l.add("afficher", afficher);
+    l.add("focusFree1", focusFree1);
+    l.add("base", base);
+}
+
+namespace {
+const bool seamsSauvegardeCarte = registerSeams("sauvegardeCarte", [](SeamList& l) { sauvegardeCarte().seams(l); });
 }
 
 }

@@ -12,6 +12,8 @@
 // below, so the whole save runs without it.
 namespace orv {
 
+class SeamList;
+
 // Fields of the card a save reads and may change.
 using ChampsCarte = QMap<QString, QString>;
 
@@ -59,6 +61,8 @@ public:
     void Proprietaire_Entree();
     // What a company display sets.
     void societeAffichee(const QString& raisonSociale, const QString& dateClient);
+
+    void seams(SeamList& l) const;
 };
 
 // The card's one save, which FormProspect lends its fields and tree to.

@@ -1,5 +1,7 @@
 #include "companies/FenetresSocietes.h"
 
+#include "shared/Seams.h"
+
 #include "companies/ListeSocietes.h"
 #include "database/SharedDatabase.h"
 #include "shared/ProgramState.h"
@@ -112,6 +114,43 @@ double valeurVal(const QString& texte)
 QString champCarte(const QString& nom)
 {
     return state().fieldText(nom);
+}
+
+void FenetresSocietes::seams(SeamList& l) const
+{
+    l.add("AfficherItem", AfficherItem);
+    l.add("EnregistrerSociete", EnregistrerSociete);
+    l.add("FicheModifiee", FicheModifiee);
+    l.add("Recherche_GotFocus", Recherche_GotFocus);
+    l.add("InfoSaisie_Click", InfoSaisie_Click);
+    l.add("oublierCarteSurvolee", oublierCarteSurvolee);
+    l.add("montrerIdentite", montrerIdentite);
+    l.add("flasherCategorie", flasherCategorie);
+    l.add("setCategorieCarte", setCategorieCarte);
+    l.add("basculerListeCategories", basculerListeCategories);
+    l.add("ouvrirSiteWeb", ouvrirSiteWeb);
+    l.add("fermerFenetresCarte", fermerFenetresCarte);
+    l.add("AfficherParam", AfficherParam);
+    l.add("FormMailing", FormMailing);
+    l.add("FormMailingInitListe", FormMailingInitListe);
+    l.add("FormMailingTypeCampagne", FormMailingTypeCampagne);
+    l.add("FormEnvoiMail2", FormEnvoiMail2);
+    l.add("FormAppelTel", FormAppelTel);
+    l.add("GenerateNewEmptyDoc", GenerateNewEmptyDoc);
+    l.add("FormFusion", FormFusion);
+    l.add("FormCVAfficherItem", FormCVAfficherItem);
+    l.add("FormAO", FormAO);
+    l.add("FormAffectation", FormAffectation);
+    l.add("ImprimerDossierSociete", ImprimerDossierSociete);
+    l.add("ImporterVCard", ImporterVCard);
+    l.add("ImprimerRequete", ImprimerRequete);
+    l.add("fermerFormNewCal", fermerFormNewCal);
+    l.add("fermerFormJourCalendrier", fermerFormJourCalendrier);
+    l.add("choisirFichierVCard", choisirFichierVCard);
+}
+
+namespace {
+const bool seamsFenetresSocietes = registerSeams("fenetresSocietes", [](SeamList& l) { fenetresSocietes().seams(l); });
 }
 
 }

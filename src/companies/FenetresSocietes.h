@@ -12,6 +12,8 @@
 // that would open it disabled.
 namespace orv {
 
+class SeamList;
+
 class ListeSocietes;
 
 struct FenetresSocietes {
@@ -80,6 +82,8 @@ struct FenetresSocietes {
     std::function<void()> fermerFormJourCalendrier;
     // A save dialog for a vCard file: proposed name; the chosen path or an empty text.
     std::function<QString(const QString& propose)> choisirFichierVCard;
+
+    void seams(SeamList& l) const;
 };
 
 FenetresSocietes& fenetresSocietes();

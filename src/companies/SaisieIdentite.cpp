@@ -1,5 +1,7 @@
 #include "companies/SaisieIdentite.h"
 
+#include "shared/Seams.h"
+
 #include "companies/ListeSocietes.h"
 #include "documents/IdentiteContenu.h"
 #include "shared/Clock.h"
@@ -262,6 +264,18 @@ QVariantList textesVides(QVariantList valeurs)
         if (v.typeId() == QMetaType::QString && v.toString().isNull())
             v = QString(QLatin1String(""));
     return valeurs;
+}
+
+void ImportSocietesHooks::seams(SeamList& l) const
+{
+    l.add("rafraichirListe", rafraichirListe);
+    l.add("afficherSociete", afficherSociete);
+    l.add("afficherParametres", afficherParametres);
+    l.add("importerVCard", importerVCard);
+}
+
+namespace {
+const bool seamsImportSocietesHooks = registerSeams("importSocietesHooks", [](SeamList& l) { importSocietesHooks().seams(l); });
 }
 
 }

@@ -12,6 +12,8 @@
 // too, so the imports and the card's save apply the same ones.
 namespace orv {
 
+class SeamList;
+
 // The fields of the entry panel, by their names on the panel.
 struct SaisieSimplifiee {
     QString RaisonSociale, Siret, Adresse1, Adresse2, CP, Ville, Pays, Telephone, Fax, Email, SiteWeb, Naf, CA,
@@ -66,6 +68,8 @@ struct ImportSocietesHooks {
     std::function<void(qint32 numSoc)> afficherSociete;  // FormProspect.AfficherItem
     std::function<void(int page)> afficherParametres;    // FormParametres.AfficherParam
     std::function<void(const QString& chemin)> importerVCard;  // ImporterVCard
+
+    void seams(SeamList& l) const;
 };
 ImportSocietesHooks& importSocietesHooks();
 void RafraichirListeSocietes();

@@ -1,5 +1,7 @@
 #include "database/Synchronisation.h"
 
+#include "shared/Seams.h"
+
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -556,6 +558,17 @@ BilanSynchro MoteurSynchro::executer(const ParametresSynchro& p)
     const BilanSynchro b = passe.executer();
     enCours_ = false;
     return b;
+}
+
+void SynchroHooks::seams(SeamList& l) const
+{
+    l.add("indexerCV", indexerCV);
+    l.add("reconstruireListes", reconstruireListes);
+    l.add("stockerFichier", stockerFichier);
+}
+
+namespace {
+const bool seamsSynchroHooks = registerSeams("synchroHooks", [](SeamList& l) { synchroHooks().seams(l); });
 }
 
 }

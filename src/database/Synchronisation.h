@@ -18,6 +18,8 @@
 // word index of a copied CV and the rebuild of the lists.
 namespace orv {
 
+class SeamList;
+
 // What the modules above the database bring to a pass.
 struct SynchroHooks {
     // Indexes the text of a CV copied into an embedded base (MajLexique on that base).
@@ -27,6 +29,8 @@ struct SynchroHooks {
     // Stores an attached file in the current base (MySQL file mode); AjoutFicODBC, quiet,
     // unless replaced.
     std::function<void(qint32 numSoc, const QString& chemin)> stockerFichier;
+
+    void seams(SeamList& l) const;
 };
 SynchroHooks& synchroHooks();
 

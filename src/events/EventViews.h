@@ -10,6 +10,8 @@
 // reads from the program state ("FormJourCalendrier.Visible", "FormProspect.Num"...).
 namespace orv {
 
+class SeamList;
+
 struct EventViewHooks {
     // Company card: rebuild its follow-up tree (FormProspect.InitSuivi).
     std::function<void()> rebuildCompanyFollowUp;
@@ -48,6 +50,8 @@ struct EventViewHooks {
     std::function<void(const QDate& jour)> openDayWindow;
     // Main window: the collective events of the contact menu changed.
     std::function<void()> collectiveMenuChanged;
+
+    void seams(SeamList& l) const;
 };
 
 EventViewHooks& eventViews();

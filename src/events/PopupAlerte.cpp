@@ -1,5 +1,7 @@
 #include "events/PopupAlerte.h"
 
+#include "shared/Seams.h"
+
 #include "database/SharedDatabase.h"
 #include "shared/FormPopupMailFields.h"
 #include "shared/Helpers.h"
@@ -150,6 +152,18 @@ std::optional<ReponsePopup> reponsePourMessage(const QString& cleMail)
     } catch (...) {
         return std::nullopt;
     }
+}
+
+void PopupActions::seams(SeamList& l) const
+{
+    l.add("ouvrirReponse", ouvrirReponse);
+    l.add("ouvrirFicheSociete", ouvrirFicheSociete);
+    l.add("fermerAccueil", fermerAccueil);
+    l.add("masquerPrincipale", masquerPrincipale);
+}
+
+namespace {
+const bool seamsPopupActions = registerSeams("popupActions", [](SeamList& l) { popupActions().seams(l); });
 }
 
 }

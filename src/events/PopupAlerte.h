@@ -11,6 +11,8 @@
 // through which the checks reach the window (installed by the window layer).
 namespace orv {
 
+class SeamList;
+
 // Headers of the alerts (the popup's `De`).
 inline constexpr QStringView kEnteteMail = u"E-mail de : ";
 inline constexpr QStringView kEnteteRappel = u"Rappel : Action programmée";
@@ -105,6 +107,8 @@ struct PopupActions {
     std::function<void()> fermerAccueil;
     // "Auto" runs: the main window hides again.
     std::function<void()> masquerPrincipale;
+
+    void seams(SeamList& l) const;
 };
 PopupActions& popupActions();
 

@@ -1,5 +1,7 @@
 #include "google/GoogleHttp.h"
 
+#include "shared/Seams.h"
+
 #include "google/GoogleConfig.h"
 #include "platform/HttpRequest.h"
 #include "shared/ProgramState.h"
@@ -97,6 +99,15 @@ QString maskGoogleSecrets(const QString& text)
 QString googlePathSegment(const QString& id)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(id));
+}
+
+void GoogleHttpHooks::seams(SeamList& l) const
+{
+    l.add("sleep", sleep);
+}
+
+namespace {
+const bool seamsGoogleHttpHooks = registerSeams("googleHttpHooks", [](SeamList& l) { googleHttpHooks().seams(l); });
 }
 
 }

@@ -8,6 +8,10 @@
 // installation's extra CA file, setting "CertificatsAC"), the access token in an
 // "Authorization: Bearer" header, never in an address. A request answered 429, or 403
 // "rateLimitExceeded", is tried again three times (after "Retry-After", else 1, 2, 4 s).
+namespace orv {
+class SeamList;
+}
+
 namespace orv::google {
 
 struct GoogleAnswer {
@@ -20,6 +24,8 @@ struct GoogleAnswer {
 struct GoogleHttpHooks {
     // The pause between two tries of a rate-limited request.
     std::function<void(int milliseconds)> sleep;
+
+    void seams(SeamList& l) const;
 };
 GoogleHttpHooks& googleHttpHooks();
 void resetGoogleHttpHooks();

@@ -1,5 +1,7 @@
 #include "import/FusionEtat.h"
 
+#include "shared/Seams.h"
+
 #include "shared/MessageBox.h"
 
 namespace orv::import {
@@ -31,6 +33,16 @@ ResultatFusion EtatFusion::valider(Database& db)
     if (fusionCandidats(TableOri) && k.afficherCandidat)
         k.afficherCandidat(r.cvGarde);
     return r;
+}
+
+void CrochetsFusion::seams(SeamList& l) const
+{
+    l.add("initListeCV", initListeCV);
+    l.add("afficherCandidat", afficherCandidat);
+}
+
+namespace {
+const bool seamsCrochetsFusion = registerSeams("crochetsFusion", [](SeamList& l) { crochetsFusion().seams(l); });
 }
 
 }

@@ -8,11 +8,17 @@
 
 #include <functional>
 
+namespace orv {
+class SeamList;
+}
+
 namespace orv::import {
 
 struct CrochetsFusion {
     std::function<void()> initListeCV;                    // FormCV.InitListeCV
     std::function<void(qint64 numCV)> afficherCandidat;   // FormCV.AfficherItem
+
+    void seams(SeamList& l) const;
 };
 CrochetsFusion& crochetsFusion();
 

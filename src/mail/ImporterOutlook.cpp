@@ -1,5 +1,7 @@
 #include "mail/ImporterOutlook.h"
 
+#include "shared/Seams.h"
+
 #include "database/Database.h"
 #include "database/SharedDatabase.h"
 #include "events/EventParsers.h"
@@ -421,6 +423,17 @@ void ImporterOutlook()
     if (hooks.initListeSocietes)
         hooks.initListeSocietes();
     AfficherMessage(QStringLiteral("Traitement terminé"), 0);
+}
+
+void ImporterOutlookHooks::seams(SeamList& l) const
+{
+    l.add("choisirDossier", choisirDossier);
+    l.add("initListeSocietes", initListeSocietes);
+    l.add("progression", progression);
+}
+
+namespace {
+const bool seamsImporterOutlookHooks = registerSeams("importerOutlookHooks", [](SeamList& l) { importerOutlookHooks().seams(l); });
 }
 
 }

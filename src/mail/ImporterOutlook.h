@@ -10,6 +10,8 @@
 // assistant ("Importer", "Choisir un autre dossier"), through its hook.
 namespace orv {
 
+class SeamList;
+
 struct ImporterOutlookHooks {
     // The folder dialog of "Choisir un autre dossier": a folder, or an empty text on cancel.
     std::function<QString()> choisirDossier;
@@ -17,6 +19,8 @@ struct ImporterOutlookHooks {
     std::function<void()> initListeSocietes;
     // The assistant's progress bar (0 to 100) while it is shown.
     std::function<void(int)> progression;
+
+    void seams(SeamList& l) const;
 };
 ImporterOutlookHooks& importerOutlookHooks();
 

@@ -1,5 +1,7 @@
 #include "processes/Declenchement.h"
 
+#include "shared/Seams.h"
+
 #include <QList>
 #include <QThread>
 
@@ -443,6 +445,17 @@ void declencher(int declencheur, const QString& texte)
     executerDemande(d);
     while (!enAttente().isEmpty())
         executerDemande(enAttente().takeFirst());
+}
+
+void CrochetsDeclenchement::seams(SeamList& l) const
+{
+    l.add("attendreReponse", attendreReponse);
+    l.add("pause", pause);
+    l.add("executerTaches", executerTaches);
+}
+
+namespace {
+const bool seamsCrochetsDeclenchement = registerSeams("crochetsDeclenchement", [](SeamList& l) { crochetsDeclenchement().seams(l); });
 }
 
 }

@@ -14,6 +14,10 @@
 // writes "Principale.ReponseProcess" empty before a confirmation. A firing asked for while
 // another one runs (a user acting during a confirmation wait) waits its turn: it runs, with
 // the context of its own call, once the first one has ended.
+namespace orv {
+class SeamList;
+}
+
 namespace orv::processus {
 
 // What the firing waits with (tests replace them).
@@ -24,6 +28,8 @@ struct CrochetsDeclenchement {
     std::function<void(int millisecondes)> pause;
     // The task runner, started at the end when a task it performs falls due today.
     std::function<void()> executerTaches;
+
+    void seams(SeamList& l) const;
 };
 // The hooks in use (defaults: waitProcessingEvents, a plain sleep, ExecuterTachesProcessus).
 CrochetsDeclenchement& crochetsDeclenchement();

@@ -1,5 +1,7 @@
 #include "processes/ExecuterTaches.h"
 
+#include "shared/Seams.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -327,6 +329,15 @@ FinExecution ExecuterTachesProcessus()
     if (state().isAuto())
         AjouterSuiviProcessus(QStringLiteral(" : processus exec taches"));
     return ExecutionTaches(db).executer();
+}
+
+void CrochetsTaches::seams(SeamList& l) const
+{
+    l.add("rafraichirSocietes", rafraichirSocietes);
+}
+
+namespace {
+const bool seamsCrochetsTaches = registerSeams("crochetsTaches", [](SeamList& l) { crochetsTaches().seams(l); });
 }
 
 }

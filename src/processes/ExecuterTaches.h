@@ -13,6 +13,10 @@
 // Reads the settings NePasExecuterProcessus, TypeEnvoi, SMTP, MonEmail, EmailSociete,
 // RaisonSociale, the current user and the field "FormProspect.Num"; writes
 // "FormProspect.Categorie" when the company shown changes category.
+namespace orv {
+class SeamList;
+}
+
 namespace orv::processus {
 
 // The longest wait for a print task's page: past it the task stays pending.
@@ -24,6 +28,8 @@ struct CrochetsTaches {
     // After a category change in an interactive run: the company list sorted by category is
     // rebuilt with an empty search box.
     std::function<void()> rafraichirSocietes;
+
+    void seams(SeamList& l) const;
 };
 CrochetsTaches& crochetsTaches();
 void reinitialiserCrochetsTaches();

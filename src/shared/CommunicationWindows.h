@@ -8,6 +8,8 @@
 // there, and the entries that would open it show disabled.
 namespace orv {
 
+class SeamList;
+
 struct CommunicationWindows {
     // The campaign screen brought to the front, then a new campaign of that kind on the
     // selection the caller put in Principale.Filtre: "Mail" (contacts), "MailCV"
@@ -25,6 +27,8 @@ struct CommunicationWindows {
     std::function<void()> validerAppel;
     // The SMS window for a contact (`NumContact`: Contacts.Num).
     std::function<void(qint32 numContact)> envoiSms;
+
+    void seams(SeamList& l) const;
 };
 
 CommunicationWindows& communicationWindows();

@@ -7,6 +7,8 @@
 // is not there (tests of other modules, windowless runs) and the call does nothing.
 namespace orv {
 
+class SeamList;
+
 struct CompanyScreenHooks {
     // Loads company n into the card (FormProspect.AfficherItem): never fails towards the
     // caller, shows its own refusals and leaves n in "FormProspect.Num" and
@@ -21,6 +23,8 @@ struct CompanyScreenHooks {
     std::function<void()> InitFinance;
     // The card's "Valider" button: saves the card and shows the company again.
     std::function<void()> Valider_Click;
+
+    void seams(SeamList& l) const;
 };
 
 CompanyScreenHooks& companyScreen();

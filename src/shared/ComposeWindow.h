@@ -15,6 +15,8 @@
 // calls `SendMailto`, which copies a file in).
 namespace orv {
 
+class SeamList;
+
 struct ComposeFields {
     // Each field given replaces the window's text after its load; a field left out keeps
     // what the load put there (the load takes NumSoc and NumContact from the company card
@@ -56,6 +58,8 @@ struct ComposeWindow {
     // Set before the access that loads the window: that load keeps PjMail as it is. The load
     // sets it back to 0.
     int NoCleanPj = 0;
+
+    void seams(SeamList& l) const;
 };
 
 ComposeWindow& composeWindow();

@@ -1,5 +1,7 @@
 #include "shared/Dialing.h"
 
+#include "shared/Seams.h"
+
 #include "platform/Launcher.h"
 #include "shared/AccueilFields.h"
 #include "shared/Clock.h"
@@ -416,6 +418,21 @@ void EffacerInfo()
     } else {
         AfficherInfo(QString());
     }
+}
+
+void TelephonyHooks::seams(SeamList& l) const
+{
+    l.add("openSettingsPage", openSettingsPage);
+    l.add("popupVisible", popupVisible);
+    l.add("showPopup", showPopup);
+    l.add("announce", announce);
+    l.add("splashInfo", splashInfo);
+    l.add("softphoneRunning", softphoneRunning);
+    l.add("openAddress", openAddress);
+}
+
+namespace {
+const bool seamsTelephonyHooks = registerSeams("telephonyHooks", [](SeamList& l) { telephonyHooks().seams(l); });
 }
 
 }

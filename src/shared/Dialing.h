@@ -21,6 +21,8 @@
 // triggers through their own seams (Footer.h, Triggers.h).
 namespace orv {
 
+class SeamList;
+
 // ---- What the database gives ---------------------------------------------------------
 
 // A contact's numbers, for IdentifierAppelant.
@@ -112,6 +114,8 @@ struct TelephonyHooks {
     std::function<bool()> softphoneRunning;
     // Hands an address ("tel:", "callto:", "skype:") to the desktop; empty: platform::openUrl.
     std::function<bool(const QString& address)> openAddress;
+
+    void seams(SeamList& l) const;
 };
 
 // Installs the hooks; returns the previous ones.

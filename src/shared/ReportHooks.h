@@ -7,6 +7,8 @@
 // other modules, windowless runs), and the screen's command does nothing.
 namespace orv {
 
+class SeamList;
+
 struct ReportHooks {
     // The actions of a user over a day (mode 0), the next day (1), a week (2) or the weekly
     // activity report (4); an empty user is the current one.
@@ -20,6 +22,8 @@ struct ReportHooks {
     // Unloads the campaign statistics window when it is loaded: the campaign window calls it
     // when another campaign is opened, so the next "Statistiques" computes that one.
     std::function<void()> DechargerFormStatCom;
+
+    void seams(SeamList& l) const;
 };
 
 ReportHooks& reportHooks();

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 
 // Names under which windows are registered in the window registry (ui/Navigation.h), for the
 // places that open them by name.
@@ -26,4 +27,25 @@ inline const QString CampagneMailing = QStringLiteral("FormMailing.TypeMail");
 inline const QString CVJour1 = QStringLiteral("FormCV.ShowCVJour1");
 inline const QString CVJour5 = QStringLiteral("FormCV.ShowCVJour5");
 inline const QString DerniersCV = QStringLiteral("FormCV.MenuDerniersCV");
+inline const QString AssistImportReprise = QStringLiteral("FormAssistImport.Reprise");
+inline const QString EnvoiSMS = QStringLiteral("FormEnvoiSMS");
+inline const QString EnvoiMail2 = QStringLiteral("FormEnvoiMail2");
+inline const QString Messagerie = QStringLiteral("FormMessagerie");
+inline const QString AppelsRecus = QStringLiteral("FormMessagerie.AppelsRecus");
+inline const QString StatCom = QStringLiteral("FormStatCom");
+inline const QString FiltreCV = QStringLiteral("FormFiltreCV");
+inline const QString PublicationAO = QStringLiteral("FormPublicationAO");
+inline const QString Tchat = QStringLiteral("FormTchat");
+
+// Every name a caller opens, for the wiring test: each must be registered in the running program.
+inline const QStringList& tous()
+{
+    static const QStringList noms = {
+        Synchronisation, Reporting, Parametres, AssistImportSoc, AssistImport, AssistImportReprise, Processus,
+        Referentiels, JourCalendrier, NewWeb, Filtre, RepriseCSV, Contact, Action, ListeActions,
+        CampagneCourrier, CampagnePhoning, CampagneMailing, CVJour1, CVJour5, DerniersCV, EnvoiSMS,
+        EnvoiMail2, Messagerie, AppelsRecus, StatCom, FiltreCV, PublicationAO, Tchat,
+    };
+    return noms;
+}
 }

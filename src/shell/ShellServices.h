@@ -6,6 +6,8 @@
 // these once; an empty one is skipped.
 namespace orv {
 
+class SeamList;
+
 struct ShellServices {
     std::function<void()> verifierAlertes;                       // VerifierAlertes
     std::function<void(const QString& filtre)> rafraichirCandidats;  // FormCV.Filtre + InitListeCV
@@ -24,6 +26,8 @@ struct ShellServices {
     std::function<void(const QString& texte)> saisieRapideSociete;
     std::function<void(const QString& texte)> saisieRapideEvenement;
     std::function<void(const QString& adresse)> ouvrirPageWeb;  // FormAssistImportSoc.SourceCV(source) selected
+
+    void seams(SeamList& l) const;
 };
 ShellServices& shellServices();
 

@@ -1,5 +1,7 @@
 #include "templates/GestionModeles.h"
 
+#include "shared/Seams.h"
+
 #include "database/Database.h"
 #include "database/SharedDatabase.h"
 #include "shared/Logs.h"
@@ -490,6 +492,16 @@ void GestionModeles::MettreAJourModele()
     copie_ = std::make_unique<Modele>();
     copier(*modele_, *copie_);
     ChargerArbreModeles();
+}
+
+void EditeurModelesHooks::seams(SeamList& l) const
+{
+    l.add("ouvrirComposition", ouvrirComposition);
+    l.add("ouvrirFichier", ouvrirFichier);
+}
+
+namespace {
+const bool seamsEditeurModelesHooks = registerSeams("editeurModelesHooks", [](SeamList& l) { editeurModelesHooks().seams(l); });
 }
 
 }

@@ -19,6 +19,8 @@
 // "FormNewModeles.ListeModelesGen" (the names of that list) for the merges.
 namespace orv {
 
+class SeamList;
+
 class TreeNodes;
 
 // What the logic asks of the window that shows it.
@@ -70,6 +72,8 @@ struct EditeurModelesHooks {
     std::function<void(qint32 numSoc, qint32 numContact)> ouvrirComposition;
     // Opens a file with its desktop program (the PDF viewer, the word processor).
     std::function<bool(const QString& chemin)> ouvrirFichier;
+
+    void seams(SeamList& l) const;
 };
 EditeurModelesHooks& editeurModelesHooks();
 

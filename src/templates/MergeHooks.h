@@ -14,6 +14,8 @@
 // Fields the merge reads from the program state, by name (the windows publish them):
 namespace orv {
 
+class SeamList;
+
 namespace champ {
 // Candidate card.
 inline const QString FormCVNum = QStringLiteral("FormCV.Num");
@@ -70,6 +72,8 @@ struct MergeWindowHooks {
     // FormaterSectionHtml).
     std::function<QString(const QString& texte, bool modeVue)> formaterCVHtml;
     std::function<QString(const QString& texte)> formaterSectionHtml;
+
+    void seams(SeamList& l) const;
 };
 
 MergeWindowHooks& mergeWindows();

@@ -1,5 +1,7 @@
 #include "templates/PrintPreviewLogic.h"
 
+#include "shared/Seams.h"
+
 #include <QPageSize>
 #include <cmath>
 
@@ -68,6 +70,15 @@ PrintPreviewHooks& printPreviewHooks()
 {
     static PrintPreviewHooks hooks;
     return hooks;
+}
+
+void PrintPreviewHooks::seams(SeamList& l) const
+{
+    l.add("journaliserSurFiche", journaliserSurFiche);
+}
+
+namespace {
+const bool seamsPrintPreviewHooks = registerSeams("printPreviewHooks", [](SeamList& l) { printPreviewHooks().seams(l); });
 }
 
 }

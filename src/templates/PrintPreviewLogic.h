@@ -10,6 +10,8 @@ class QPageSize;
 // page is drawn on it, and the text logged on the company card after printing.
 namespace orv {
 
+class SeamList;
+
 namespace champ {
 // Company card: the contact shown.
 inline const QString FormProspectNomContact = QStringLiteral("FormProspect.NomContact");
@@ -42,6 +44,8 @@ QString TexteImpression(const QString& nomContact, const QString& raisonSociale,
 // (its entry box and validation). Empty while the card is not there.
 struct PrintPreviewHooks {
     std::function<void(const QString& texte)> journaliserSurFiche;
+
+    void seams(SeamList& l) const;
 };
 PrintPreviewHooks& printPreviewHooks();
 

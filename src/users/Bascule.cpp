@@ -1,5 +1,7 @@
 #include "users/Bascule.h"
 
+#include "shared/Seams.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -321,6 +323,16 @@ AffichageBase AfficherBaseActuelle(const QString& baseActuelle, const QStringLis
         a.infoBulleLien = baseActuelle;
     }
     return a;
+}
+
+void RechargementEcrans::seams(SeamList& l) const
+{
+    l.add("decharger", decharger);
+    l.add("recharger", recharger);
+}
+
+namespace {
+const bool seamsRechargementEcrans = registerSeams("rechargementEcrans", [](SeamList& l) { rechargementEcrans().seams(l); });
 }
 
 }

@@ -17,12 +17,16 @@
 // State written: Chemin, the settings "ModeSynchro" and "BaseSynchro", the slot BaseCommune.
 namespace orv {
 
+class SeamList;
+
 // What the shell does around a switch: unloads the screens (day's actions, calendar,
 // statistics, campaigns, companies, candidates, home page, settings window) before the new
 // users are loaded, then loads the company and candidate screens, the events and the menus.
 struct RechargementEcrans {
     std::function<void()> decharger;
     std::function<void()> recharger;
+
+    void seams(SeamList& l) const;
 };
 RechargementEcrans& rechargementEcrans();
 

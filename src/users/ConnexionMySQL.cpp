@@ -1,5 +1,7 @@
 #include "users/ConnexionMySQL.h"
 
+#include "shared/Seams.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -413,6 +415,16 @@ QString dossierDonneesDepuisPJ(const QString& choisi)
     const QString dessus = choisi.left(choisi.size() - 3);
     // "/PJ" itself: the root holds it.
     return dessus.isEmpty() ? QString(separateur) : dessus;
+}
+
+void ServicesTestMySQL::seams(SeamList& l) const
+{
+    l.add("piloteDisponible", piloteDisponible);
+    l.add("ping", ping);
+}
+
+namespace {
+const bool seamsServicesTestMySQL = registerSeams("servicesTestMySQL", [](SeamList& l) { servicesTestMySQL().seams(l); });
 }
 
 }

@@ -15,6 +15,8 @@
 // "testping.txt" in the private temporary folder; the connection writes "ConnexionODBC.txt".
 namespace orv {
 
+class SeamList;
+
 class Database;
 
 // The fields of the page.
@@ -54,6 +56,8 @@ struct ServicesTestMySQL {
     std::function<int(const QString& hote, const QString& sortie)> ping;
     // Pauses of the test (300 ms before the driver check, 2 x 500 ms around the ping).
     bool pauses = true;
+
+    void seams(SeamList& l) const;
 };
 ServicesTestMySQL& servicesTestMySQL();
 

@@ -9,6 +9,8 @@
 // control whose hook is empty is shown disabled, and the logic does nothing for it.
 namespace orv {
 
+class SeamList;
+
 class Database;
 
 // What the Google module answers when the window connects (initGoogleServices).
@@ -61,6 +63,8 @@ struct ParametresHooks {
     // The calendar list response (JSON text; empty: no answer).
     std::function<QString()> googleListeAgendas;
     std::function<AgendaGoogle(const QString& agendaId)> googleAgendaExiste;
+
+    void seams(SeamList& l) const;
 };
 
 ParametresHooks& parametresHooks();

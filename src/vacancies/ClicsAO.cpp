@@ -1,5 +1,7 @@
 #include "vacancies/ClicsAO.h"
 
+#include "shared/Seams.h"
+
 #include "candidates/CVWebImport.h"
 #include "candidates/CVWebRecherche.h"
 #include "database/FilterLiteral.h"
@@ -191,6 +193,20 @@ SuiteClicAO ClicsAO::clicOrdinaire(const QString& cle)
         break;
     }
     return suite;
+}
+
+void CrochetsClicsAO::seams(SeamList& l) const
+{
+    l.add("AfficherItem", AfficherItem);
+    l.add("FormAOAfficherAO", FormAOAfficherAO);
+    l.add("FormProspectAfficherItem", FormProspectAfficherItem);
+    l.add("ouvrirUrl", ouvrirUrl);
+    l.add("ImporterOffreWeb", ImporterOffreWeb);
+    l.add("RechercherOffresWeb", RechercherOffresWeb);
+}
+
+namespace {
+const bool seamsCrochetsClicsAO = registerSeams("crochetsClicsAO", [](SeamList& l) { crochetsClicsAO().seams(l); });
 }
 
 }

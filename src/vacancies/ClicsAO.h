@@ -14,6 +14,8 @@
 // the pane which pop-up menu to open and with which entries enabled.
 namespace orv {
 
+class SeamList;
+
 enum class GenreNoeudAO { Ignore, OffreWeb, Candidat, Poste, Societe, Groupe, Lanceur, Autre };
 GenreNoeudAO genreNoeudAO(const TreeNodes& arbre, const QString& cle, int triAO);
 
@@ -36,6 +38,8 @@ struct CrochetsClicsAO {
     std::function<bool(const QString& url)> ouvrirUrl;          // default platform::openUrl
     std::function<void(const QString& adresse)> ImporterOffreWeb;
     std::function<void(TreeNodes& arbre, const QString& texte, const QString& cleRacine)> RechercherOffresWeb;
+
+    void seams(SeamList& l) const;
 };
 CrochetsClicsAO& crochetsClicsAO();
 

@@ -1,5 +1,7 @@
 #include "vacancies/CommandesAO.h"
 
+#include "shared/Seams.h"
+
 #include "database/CsvQuery.h"
 #include "database/FilterLiteral.h"
 #include "database/SqlDialect.h"
@@ -176,6 +178,17 @@ void CommandesAO::Image2_Click(int index)
     state().setField(clics_ao::ChampRequeteImpression, sql);
     if (crochetsCommandesAO().ExporterCSV)
         crochetsCommandesAO().ExporterCSV(sql);
+}
+
+void CrochetsCommandesAO::seams(SeamList& l) const
+{
+    l.add("NouveauFormAO", NouveauFormAO);
+    l.add("FormPublicationAO", FormPublicationAO);
+    l.add("ExporterCSV", ExporterCSV);
+}
+
+namespace {
+const bool seamsCrochetsCommandesAO = registerSeams("crochetsCommandesAO", [](SeamList& l) { crochetsCommandesAO().seams(l); });
 }
 
 }

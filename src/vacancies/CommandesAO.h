@@ -11,6 +11,8 @@
 // installed does nothing and the pane shows its entry disabled.
 namespace orv {
 
+class SeamList;
+
 struct CrochetsCommandesAO {
     // The vacancy card closed if open (offering to save), then opened anew, empty, with its
     // paste frame and the creation date given.
@@ -18,6 +20,8 @@ struct CrochetsCommandesAO {
     std::function<void()> FormPublicationAO;
     // The CSV export of a select statement (default: the shared database's export).
     std::function<QString(const QString& sql)> ExporterCSV;
+
+    void seams(SeamList& l) const;
 };
 CrochetsCommandesAO& crochetsCommandesAO();
 

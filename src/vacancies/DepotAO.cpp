@@ -1,5 +1,7 @@
 #include "vacancies/DepotAO.h"
 
+#include "shared/Seams.h"
+
 #include "candidates/ListeCV.h"
 #include "database/SharedDatabase.h"
 #include "shared/Clock.h"
@@ -282,6 +284,22 @@ IssueDepot DepotAO::DeposerCandidats(const QString& cle, qint64 glisse, const QS
 
     arbre_.setSelected(arbre_.keyAt(1));
     return IssueDepot::Depose;
+}
+
+void CrochetsDepotAO::seams(SeamList& l) const
+{
+    l.add("FormAOInitListeCandidats", FormAOInitListeCandidats);
+    l.add("FormAffectation", FormAffectation);
+    l.add("PreparerMailCategorieAO", PreparerMailCategorieAO);
+    l.add("FormAffectationCV", FormAffectationCV);
+    l.add("PreparerMailCategorie", PreparerMailCategorie);
+    l.add("FormProspectInitSuivi", FormProspectInitSuivi);
+    l.add("ViderCacheCV", ViderCacheCV);
+    l.add("InitListeCV", InitListeCV);
+}
+
+namespace {
+const bool seamsCrochetsDepotAO = registerSeams("crochetsDepotAO", [](SeamList& l) { crochetsDepotAO().seams(l); });
 }
 
 }

@@ -14,6 +14,8 @@
 // nothing. Trigger 8 fires once per link actually written.
 namespace orv {
 
+class SeamList;
+
 namespace depot_ao {
 inline constexpr int GrisDepose = couleurRGB(192, 192, 192);
 inline const QString ChampGroupeDepart = QStringLiteral("FormCV.GroupeDepart");
@@ -40,6 +42,8 @@ struct CrochetsDepotAO {
     std::function<void()> FormProspectInitSuivi;
     std::function<void()> ViderCacheCV;
     std::function<void()> InitListeCV;
+
+    void seams(SeamList& l) const;
 };
 CrochetsDepotAO& crochetsDepotAO();
 

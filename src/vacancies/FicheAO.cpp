@@ -1,5 +1,7 @@
 #include "vacancies/FicheAO.h"
 
+#include "shared/Seams.h"
+
 #include "cvanalysis/TermesCV.h"
 #include "database/SqlDate.h"
 #include "shared/Clock.h"
@@ -228,6 +230,19 @@ AffichageAO AfficherAO(Database& db, FicheAO& fiche, qint64 numAO)
     recalculerFinAffichage(fiche);
     s.setField(fields::Principale::NumAO, fiche[QStringLiteral("Num")]);
     return AffichageAO::Affichee;
+}
+
+void CrochetsFicheAO::seams(SeamList& l) const
+{
+    l.add("menuMissionX", menuMissionX);
+    l.add("InitListeAO", InitListeAO);
+    l.add("ChargerUtilisateursAO", ChargerUtilisateursAO);
+    l.add("InitListeCandidats", InitListeCandidats);
+    l.add("rafraichirDocuments", rafraichirDocuments);
+}
+
+namespace {
+const bool seamsCrochetsFicheAO = registerSeams("crochetsFicheAO", [](SeamList& l) { crochetsFicheAO().seams(l); });
 }
 
 }

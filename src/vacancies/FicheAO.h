@@ -16,6 +16,8 @@
 // vacancy (AfficherAO). The window lends its fields to it and shows what it holds.
 namespace orv {
 
+class SeamList;
+
 namespace fiche_ao {
 inline const QString MessageRefus = QStringLiteral("Vous ne pouvez consulter cet appel d'offre");
 inline const QString MessageIndisponible = QStringLiteral("Cette fonction n'est pas disponible");
@@ -108,6 +110,8 @@ struct CrochetsFicheAO {
     std::function<void()> ChargerUtilisateursAO;
     std::function<void()> InitListeCandidats;
     std::function<void(const QString& numAO)> rafraichirDocuments;
+
+    void seams(SeamList& l) const;
 };
 CrochetsFicheAO& crochetsFicheAO();
 

@@ -1,5 +1,7 @@
 #include "vacancies/Matching.h"
 
+#include "shared/Seams.h"
+
 #include "candidates/OutilsCV.h"
 #include "cvanalysis/NormaliserTermes.h"
 #include "cvanalysis/TermesCV.h"
@@ -206,6 +208,17 @@ void MatchingAO::MenuMatchMission_Click()
                                                        state().fieldText(QStringLiteral("FormCV.CP")),
                                                        state().fieldText(fields::FormCV::CPays)));
     liste_.InitListeAO();
+}
+
+void CrochetsMatching::seams(SeamList& l) const
+{
+    l.add("Reinitialiser", Reinitialiser);
+    l.add("Soumettre", Soumettre);
+    l.add("Attendre", Attendre);
+}
+
+namespace {
+const bool seamsCrochetsMatching = registerSeams("crochetsMatching", [](SeamList& l) { crochetsMatching().seams(l); });
 }
 
 }

@@ -14,6 +14,8 @@
 // written to the database.
 namespace orv {
 
+class SeamList;
+
 // The search window as matching drives it; defaults work on the criteria record alone.
 struct CrochetsMatching {
     // The window shown and every criterion put back to its start (also rebuilding the list).
@@ -22,6 +24,8 @@ struct CrochetsMatching {
     std::function<void()> Soumettre;
     // Lets the window breathe once before the search.
     std::function<void()> Attendre;
+
+    void seams(SeamList& l) const;
 };
 CrochetsMatching& crochetsMatching();
 

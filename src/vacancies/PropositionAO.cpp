@@ -1,5 +1,7 @@
 #include "vacancies/PropositionAO.h"
 
+#include "shared/Seams.h"
+
 #include "candidates/OutilsCV.h"
 #include "shared/ComposeWindow.h"
 #include "shared/Logs.h"
@@ -90,6 +92,17 @@ void PropositionAO::MenuListeAOMGr_Click()
 {
     if (crochetsPropositionAO().AfficherParam)
         crochetsPropositionAO().AfficherParam(proposition_ao::PageProcessus);
+}
+
+void CrochetsPropositionAO::seams(SeamList& l) const
+{
+    l.add("TypeMailCV", TypeMailCV);
+    l.add("AfficherCandidats", AfficherCandidats);
+    l.add("AfficherParam", AfficherParam);
+}
+
+namespace {
+const bool seamsCrochetsPropositionAO = registerSeams("crochetsPropositionAO", [](SeamList& l) { crochetsPropositionAO().seams(l); });
 }
 
 }

@@ -10,6 +10,8 @@
 // The group's texts were prepared when its menu opened (ClicsAO).
 namespace orv {
 
+class SeamList;
+
 struct CrochetsPropositionAO {
     // A new e-mail campaign on the contacts of Principale.Filtre (FormMailing.TypeMailCV).
     std::function<void()> TypeMailCV;
@@ -17,6 +19,8 @@ struct CrochetsPropositionAO {
     std::function<void(const QString& filtre)> AfficherCandidats;
     // The settings window on a page.
     std::function<void(int page)> AfficherParam;
+
+    void seams(SeamList& l) const;
 };
 CrochetsPropositionAO& crochetsPropositionAO();
 

@@ -1,5 +1,7 @@
 #include "vacancies/SelectionCandidatsAO.h"
 
+#include "shared/Seams.h"
+
 #include "candidates/ListeCV.h"
 #include "cvanalysis/NormaliserTermes.h"
 #include "database/FilterLiteral.h"
@@ -572,6 +574,25 @@ void SelectionCandidatsAO::RechercheCV()
     // The matching puts the search's criteria back to their start before it fills them.
     if (crochetsSelectionAO().Matching)
         crochetsSelectionAO().Matching(static_cast<qint32>(num.toLongLong()));
+}
+
+void CrochetsSelectionAO::seams(SeamList& l) const
+{
+    l.add("AfficherItem", AfficherItem);
+    l.add("FormCVDevant", FormCVDevant);
+    l.add("AfficherCandidats", AfficherCandidats);
+    l.add("FormContact", FormContact);
+    l.add("CampagneEmail", CampagneEmail);
+    l.add("AfficherParam", AfficherParam);
+    l.add("Matching", Matching);
+    l.add("PlacementAO", PlacementAO);
+    l.add("PreparerMailCategorie", PreparerMailCategorie);
+    l.add("ChargerAffectations", ChargerAffectations);
+    l.add("InitListeAO", InitListeAO);
+}
+
+namespace {
+const bool seamsCrochetsSelectionAO = registerSeams("crochetsSelectionAO", [](SeamList& l) { crochetsSelectionAO().seams(l); });
 }
 
 }

@@ -18,6 +18,8 @@
 // not installed is skipped and its menu entry shows disabled.
 namespace orv {
 
+class SeamList;
+
 namespace selection_ao {
 // Group nodes are drawn in this colour, candidates in black.
 inline constexpr int CouleurGroupe = 14514005;
@@ -68,6 +70,8 @@ struct CrochetsSelectionAO {
     std::function<void(qint64 numCV, const QString& groupe)> PreparerMailCategorie;
     std::function<void()> ChargerAffectations;               // the candidate screen's link lists
     std::function<void()> InitListeAO;                       // the candidate screen's vacancy tree
+
+    void seams(SeamList& l) const;
 };
 CrochetsSelectionAO& crochetsSelectionAO();
 

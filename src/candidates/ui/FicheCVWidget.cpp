@@ -1,4 +1,6 @@
 #include "candidates/ui/FicheCVWidget.h"
+
+#include "shared/Seams.h"
 #include "candidates/CrochetsCarteCV.h"
 
 #include "candidates/ChampsCV.h"
@@ -1174,6 +1176,19 @@ bool FicheCVWidget::eventFilter(QObject* o, QEvent* e)
             crochets().ToolCV(4);
     }
     return QWidget::eventFilter(o, e);
+}
+
+void FicheCVWidget::Crochets::seams(SeamList& l) const
+{
+    l.add("ToolCV", ToolCV);
+    l.add("Bouton_Click", Bouton_Click);
+    l.add("lienVue", lienVue);
+    l.add("AfficherParam", AfficherParam);
+    l.add("DefinirModeles", DefinirModeles);
+}
+
+namespace {
+const bool seamsFicheCVWidgetCrochets = registerSeams("FicheCVWidget::crochets", [](SeamList& l) { FicheCVWidget::crochets().seams(l); });
 }
 
 }

@@ -34,6 +34,8 @@ class TextControlView;
 // of later parts through crochets() (an entry without its hook is disabled).
 namespace orv {
 
+class SeamList;
+
 class ActionsCarteCV;
 class FormCV;
 class CurseurEtude;
@@ -52,6 +54,8 @@ public:
         std::function<void(int)> AfficherParam;
         // The template manager on the word-processing documents ("Personnaliser les modèles").
         std::function<void()> DefinirModeles;
+    
+        void seams(SeamList& l) const;
     };
     static Crochets& crochets();
 

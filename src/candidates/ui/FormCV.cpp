@@ -1,4 +1,6 @@
 #include "candidates/ui/FormCV.h"
+
+#include "shared/Seams.h"
 #include "candidates/ui/ActionsCarteCV.h"
 #include "candidates/ui/BarreOutilsCV.h"
 #include "candidates/ui/PagesCV.h"
@@ -671,6 +673,28 @@ void installFormCV()
             f->choisirTri(tri);
         }
     };
+}
+
+void FormCV::Crochets::seams(SeamList& l) const
+{
+    l.add("AfficherItem", AfficherItem);
+    l.add("EnregistrerAutresInfos", EnregistrerAutresInfos);
+    l.add("Soumettre", Soumettre);
+    l.add("ReinitialiserValeurs", ReinitialiserValeurs);
+    l.add("FormGraph", FormGraph);
+    l.add("InitListeAO", InitListeAO);
+    l.add("CadreAO", CadreAO);
+    l.add("ChargerAffectations", ChargerAffectations);
+    l.add("ChargerMenuCategories", ChargerMenuCategories);
+    l.add("ChargerUtilisateursAO", ChargerUtilisateursAO);
+    l.add("ToutAfficherAO", ToutAfficherAO);
+    l.add("Matching", Matching);
+    l.add("FormMailing", FormMailing);
+    l.add("ImprimerRequete", ImprimerRequete);
+}
+
+namespace {
+const bool seamsFormCVCrochets = registerSeams("FormCV::crochets", [](SeamList& l) { FormCV::crochets().seams(l); });
 }
 
 }

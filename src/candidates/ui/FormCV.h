@@ -27,6 +27,8 @@ class QTimer;
 // shown disabled.
 namespace orv {
 
+class SeamList;
+
 class KeyedTree;
 
 class FormCV : public QWidget {
@@ -54,6 +56,8 @@ public:
         // A campaign to the main window's Filtre: "SMS" or "MailCV".
         std::function<void(const QString& type)> FormMailing;
         std::function<void(const QString& titre, const QString& sql)> ImprimerRequete;
+    
+        void seams(SeamList& l) const;
     };
     static Crochets& crochets();
 

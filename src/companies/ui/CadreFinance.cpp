@@ -1,5 +1,7 @@
 #include "companies/ui/CadreFinance.h"
 
+#include "shared/Seams.h"
+
 #include "companies/FinanceSociete.h"
 #include "database/SharedDatabase.h"
 #include "events/EventViews.h"
@@ -179,6 +181,16 @@ bool CadreFinance::eventFilter(QObject* o, QEvent* e)
         }
     }
     return QWidget::eventFilter(o, e);
+}
+
+void EditeurFinanceHooks::seams(SeamList& l) const
+{
+    l.add("ouvrirDocument", ouvrirDocument);
+    l.add("nouveauDocument", nouveauDocument);
+}
+
+namespace {
+const bool seamsEditeurFinanceHooks = registerSeams("editeurFinance", [](SeamList& l) { editeurFinance().seams(l); });
 }
 
 }

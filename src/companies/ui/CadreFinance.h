@@ -9,6 +9,8 @@ class QPushButton;
 
 namespace orv {
 
+class SeamList;
+
 // The "Financier" page of the company card (CadreFinance), for FormProspect to host: the
 // shown company's finance documents in the columns the page's width allows, the link to a new
 // document and the quick entry of a type and two totals.
@@ -65,6 +67,8 @@ CadreFinance* cadreFinance();
 struct EditeurFinanceHooks {
     std::function<void(qint32 num)> ouvrirDocument;
     std::function<void()> nouveauDocument;
+
+    void seams(SeamList& l) const;
 };
 EditeurFinanceHooks& editeurFinance();
 

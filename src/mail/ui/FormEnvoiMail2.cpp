@@ -1,5 +1,7 @@
 #include "mail/ui/FormEnvoiMail2.h"
 
+#include "shared/Seams.h"
+
 #include "mail/Composition.h"
 #include "platform/Paths.h"
 #include "platform/ui/HtmlView.h"
@@ -1120,6 +1122,16 @@ void installFormEnvoiMail2()
         w->show();
         w->raise();
     });
+}
+
+void CrochetsComposition::seams(SeamList& l) const
+{
+    l.add("gererModeles", gererModeles);
+    l.add("AfficherParam", AfficherParam);
+}
+
+namespace {
+const bool seamsCrochetsComposition = registerSeams("crochetsComposition", [](SeamList& l) { crochetsComposition().seams(l); });
 }
 
 }

@@ -18,6 +18,8 @@ class QTimer;
 class QToolButton;
 
 namespace orv {
+
+class SeamList;
 class BoutonOrv;
 namespace platform {
 class HtmlView;
@@ -31,6 +33,8 @@ struct CrochetsComposition {
     std::function<void(const QString& nomModele)> gererModeles;
     // The settings window on a page (1 identity, 9 mail server).
     std::function<void(int page)> AfficherParam;
+
+    void seams(SeamList& l) const;
 };
 CrochetsComposition& crochetsComposition();
 

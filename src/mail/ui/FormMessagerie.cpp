@@ -1,5 +1,7 @@
 #include "mail/ui/FormMessagerie.h"
 
+#include "shared/Seams.h"
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
@@ -836,6 +838,18 @@ void installFormMessagerie()
                 telephonyHooks().openSettingsPage(page);
         };
     }
+}
+
+void CrochetsMessagerie::seams(SeamList& l) const
+{
+    l.add("afficherParam", afficherParam);
+    l.add("afficherContact", afficherContact);
+    l.add("composer", composer);
+    l.add("demarrerCopie", demarrerCopie);
+}
+
+namespace {
+const bool seamsCrochetsMessagerie = registerSeams("crochetsMessagerie", [](SeamList& l) { crochetsMessagerie().seams(l); });
 }
 
 }

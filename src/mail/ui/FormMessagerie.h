@@ -17,6 +17,8 @@ class QUrl;
 
 namespace orv {
 
+class SeamList;
+
 class BoutonOrv;
 class CadreBlanc;
 namespace platform {
@@ -39,6 +41,8 @@ struct CrochetsMessagerie {
     // The background copy of the fast mode's retrieval (a copy of the program itself when
     // unset).
     std::function<platform::LaunchResult(const QStringList& arguments)> demarrerCopie;
+
+    void seams(SeamList& l) const;
 };
 CrochetsMessagerie& crochetsMessagerie();
 

@@ -2,6 +2,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace orv {
 
 namespace {
@@ -50,6 +52,20 @@ void enregistrerFenetre(const QString& nom, std::function<void()> ouvrir)
 bool fenetreEnregistree(const QString& nom)
 {
     return fenetres().contains(nom);
+}
+
+QStringList fenetresEnregistrees()
+{
+    QStringList noms = fenetres().keys();
+    noms.sort();
+    return noms;
+}
+
+QList<int> ecransEnregistres()
+{
+    QList<int> icones = ecrans().keys();
+    std::sort(icones.begin(), icones.end());
+    return icones;
 }
 
 bool ouvrirFenetre(const QString& nom)

@@ -1,5 +1,7 @@
 #pragma once
+#include <QList>
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 #include <functional>
 
@@ -37,6 +39,9 @@ const PageAccueil& pageAccueil();
 // registered is shown disabled.
 void enregistrerFenetre(const QString& nom, std::function<void()> ouvrir);
 bool fenetreEnregistree(const QString& nom);
+// The names registered, in order; and the icons that have a screen.
+QStringList fenetresEnregistrees();
+QList<int> ecransEnregistres();
 // Opens the window; false when none is registered under that name.
 bool ouvrirFenetre(const QString& nom);
 

@@ -100,23 +100,8 @@ bool chargerTraductionsQt()
     return true;
 }
 
-int executerOrvelle(QApplication& app)
+void installShell()
 {
-    ProgramState& st = state();
-    st.Commande = texteArguments(app.arguments());
-    // A copy with nothing to do would only run hidden: it says why and ends.
-    if (const FinSansFenetre fin = finSansFenetre(st.Commande, QCoreApplication::applicationVersion()); fin.fini)
-        return ecrireFinSansFenetre(fin);
-    st.CheminInitial = platform::programFolder();
-    if (st.UserName.isEmpty())
-        st.UserName = platform::loginName();
-    if (st.ComputerName.isEmpty())
-        st.ComputerName = platform::hostName();
-    app.setQuitOnLastWindowClosed(false);
-    chargerTraductionsQt();
-
-    platform::InstanceRegistry::registerSelf(modeRegistre(modeDeCommande(st.Commande)));
-
     installMessageBoxWindow();
     installInputBoxWindow();
     // A message is never hidden behind the cover window.
@@ -134,6 +119,24 @@ int executerOrvelle(QApplication& app)
     TelephonyHooks hooks = telephonyHooks();
     hooks.announce = [](const QString& texte) { EcrireLog(texte); };
     setTelephonyHooks(hooks);
+}
+
+int executerOrvelle(QApplication& app)
+{
+    ProgramState& st = state();
+    st.Commande = texteArguments(app.arguments());
+    // A copy with nothing to do would only run hidden: it says why and ends.
+    if (const FinSansFenetre fin = finSansFenetre(st.Commande, QCoreApplication::applicationVersion()); fin.fini)
+        return ecrireFinSansFenetre(fin);
+    st.CheminInitial = platform::programFolder();
+    if (st.UserName.isEmpty())
+        st.UserName = platform::loginName();
+    if (st.ComputerName.isEmpty())
+        st.ComputerName = platform::hostName();
+    app.setQuitOnLastWindowClosed(false);
+    chargerTraductionsQt();
+
+    platform::InstanceRegistry::registerSelf(modeRegistre(modeDeCommande(st.Commande)));
 
     int rc = 0;
     {

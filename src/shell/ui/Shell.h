@@ -12,6 +12,10 @@ namespace orv {
 // by blanks ("" for none).
 QString texteArguments(const QStringList& arguments);
 
+// The window layer's own seams: message and input boxes, the secrets reader, the database
+// seams, the chat, the system menu and the home pages. The composition root calls it first.
+void installShell();
+
 int executerOrvelle(QApplication& app);
 
 // Qt's own texts (file and folder pickers, print dialogs, standard buttons) in French, from

@@ -1,0 +1,47 @@
+#include "app/Composition.h"
+
+#include "candidates/ModesIntegration.h"
+#include "candidates/ui/FormAssistImport.h"
+#include "candidates/ui/FormCV.h"
+#include "candidates/ui/FormFiltreCV.h"
+#include "candidates/ui/FormGraph.h"
+#include "companies/FenetresSocietes.h"
+#include "shell/MenuSystemeEntrees.h"
+#include "shell/ShellServices.h"
+#include "shell/ui/Navigation.h"
+#include "shell/ui/Principale.h"
+#include "users/ParametresHooks.h"
+
+namespace orv {
+
+void wireCandidates()
+{
+    installCvIntakeModes();
+    installImportAssistant();
+    installFormCV();
+    installFormFiltreCV();
+    installFormGraph();
+    enregistrerFenetre(fenetre::CVJour1, [] { if (formCV()) formCV()->ShowCVJour1(); });
+    enregistrerFenetre(fenetre::CVJour5, [] { if (formCV()) formCV()->ShowCVJour5(); });
+    enregistrerFenetre(fenetre::DerniersCV, [] { if (formCV()) formCV()->MenuDerniersCV_Click(); });
+    shellServices().nombreCandidatsListes = [] {
+        return formCV() ? menusys::nombreEnTete(formCV()->NbContacts()->text()) : 0;
+    };
+    // "Consulter son CV" of the company menu: the candidate screen, then the candidate.
+    fenetresSocietes().FormCVAfficherItem = [](qint32 numCV) {
+        if (Principale* w = principale())
+            w->cliquerIcone(5);
+        if (FormCV* f = formCV())
+            f->AfficherItem(numCV);
+    };
+    parametresHooks().initListeCV = [] {
+        if (FormCV* f = formCV())
+            f->InitListeCV();
+    };
+    parametresHooks().initListeAO = [] {
+        if (FormCV::crochets().InitListeAO)
+            FormCV::crochets().InitListeAO();
+    };
+}
+
+}

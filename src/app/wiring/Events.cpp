@@ -1,0 +1,49 @@
+#include "app/Composition.h"
+
+#include "events/AgendaOutlook.h"
+#include "events/Alertes.h"
+#include "events/EventParsers.h"
+#include "events/EventStore.h"
+#include "events/PopupAlerte.h"
+#include "events/ui/FormPopupMail.h"
+#include "shared/ProgramState.h"
+#include "shell/CommandModes.h"
+#include "shell/ShellServices.h"
+#include "shell/ui/Principale.h"
+#include "users/ParametresHooks.h"
+
+namespace orv {
+
+void wireEvents()
+{
+    installFormPopupMail();
+    popupActions().masquerPrincipale = [] {
+        if (Principale* w = principale())
+            w->hide();
+    };
+    shellServices().verifierAlertes = [] { VerifierAlertes(); };
+    shellServices().fermerPopupAlerte = [] { fermerPopupAlerte(); };
+    shellServices().typeActionDepuisTexte = [](const QString& d) { return TypeActionDepuisTexte(d); };
+    // The events reloaded after a change of base.
+    shellServices().rechargerEvenements = [] {
+        if (state().settingOn(QStringLiteral("GererReccurrents")))
+            ChargerRecurrents();
+        ChargerCollectifs();
+    };
+    parametresHooks().synchroniserAgendaOutlook = [] { SynchroniserAgendaOutlook(true); };
+    registerCommandStep(ModeCommande::Auto, etape_auto::Alertes, QStringLiteral("VerifierAlertes"),
+                        [] { VerifierAlertes(); });
+    registerCommandStep(ModeCommande::Interactif, etape_interactive::Collectifs,
+                        QStringLiteral("ChargerCollectifs"), [] {
+                            if (!state().settingOn(QStringLiteral("ModeRapide")))
+                                ChargerCollectifs();
+                        });
+    registerCommandStep(ModeCommande::Interactif, etape_interactive::Recurrents,
+                        QStringLiteral("ChargerRecurrents"), [] {
+                            if (state().settingOn(QStringLiteral("GererReccurrents"))
+                                && !state().settingOn(QStringLiteral("ModeRapide")))
+                                ChargerRecurrents();
+                        });
+}
+
+}

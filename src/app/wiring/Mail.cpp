@@ -1,0 +1,105 @@
+#include "app/Composition.h"
+
+#include <QLineEdit>
+
+#include "candidates/CrochetsCarteCV.h"
+#include "companies/FenetresSocietes.h"
+#include "events/PopupAlerte.h"
+#include "mail/Composition.h"
+#include "mail/EnvoyerEmail.h"
+#include "mail/ImporterOutlook.h"
+#include "mail/MailModule.h"
+#include "mail/ui/FormEnvoiMail2.h"
+#include "mail/ui/FormMessagerie.h"
+#include "shared/ComposeWindow.h"
+#include "shared/ui/FileDialogs.h"
+#include "templates/GestionModeles.h"
+#include "templates/ui/FormNewModeles.h"
+#include "users/ParametresHooks.h"
+
+namespace orv {
+
+namespace {
+
+// The compose window as the company list, the candidate card, the template manager and the
+// alert popup open it.
+void brancherComposition()
+{
+    installFormEnvoiMail2();
+    crochetsComposition().gererModeles = [](const QString& nom) {
+        FormNewModeles* f = FormNewModeles::instance();
+        f->gestion().ViewMode = 0;
+        f->afficher();
+        if (!nom.isEmpty()) {
+            f->Evidence(QStringLiteral("E-mails"));
+            f->Modele->setText(nom);
+        }
+    };
+    crochetsComposition().AfficherParam = [](int page) {
+        if (fenetresSocietes().AfficherParam)
+            fenetresSocietes().AfficherParam(page);
+    };
+    fenetresSocietes().FormEnvoiMail2 = [](const FenetresSocietes::Message& m) {
+        ComposeFields f;
+        f.Destinataire = m.Destinataire;
+        f.Nom = m.Nom;
+        f.NumSoc = QString::number(m.NumSoc);
+        if (!m.Sujet.isEmpty())
+            f.Sujet = m.Sujet;
+        if (!m.Emetteur.isEmpty())
+            f.Emetteur = m.Emetteur;
+        f.focus = m.focusSujet ? QStringLiteral("Sujet") : QString();
+        composeWindow().ouvrir(f);
+    };
+    crochetsCarteCV().composerMail = [](qint32 numSoc, qint32 numContact, const QString& destinataire) {
+        ComposeFields f;
+        f.NumSoc = QString::number(numSoc);
+        f.NumContact = QString::number(numContact);
+        f.Destinataire = destinataire;
+        f.focus = QStringLiteral("Sujet");
+        composeWindow().ouvrir(f);
+    };
+    crochetsCarteCV().mailCV = [](qint32 numCV, qint32 numSoc, qint32 numContact, const QString& modele, bool garderPj) {
+        composeWindow().NoCleanPj = garderPj ? 1 : 0;
+        ComposeFields f;
+        f.NumCV = QString::number(numCV);
+        f.NumSoc = QString::number(numSoc);
+        if (numContact != 0)
+            f.NumContact = QString::number(numContact);
+        f.Destinataire = composition::destinataireDuContact(numContact);
+        composeWindow().ouvrir(f);
+        return modele.isEmpty() || composeWindow().AfficherModele(modele);
+    };
+    editeurModelesHooks().ouvrirComposition = [](qint32 numSoc, qint32 numContact) {
+        composeWindow().NoCleanPj = 0;
+        ComposeFields f;
+        f.NumSoc = QString::number(numSoc);
+        f.NumContact = QString::number(numContact);
+        f.Destinataire = composition::destinataireDuContact(numContact);
+        composeWindow().ouvrir(f);
+    };
+    popupActions().ouvrirReponse = [](const QString& emetteur, const QString& destinataire, const QString& sujet) {
+        ComposeFields f;
+        if (!emetteur.isEmpty())
+            f.Emetteur = emetteur;
+        f.Destinataire = destinataire;
+        f.Sujet = sujet;
+        composeWindow().ouvrir(f);
+    };
+}
+
+}
+
+void wireMail()
+{
+    installMailModule();
+    brancherComposition();
+    installFormMessagerie();
+    importerOutlookHooks().choisirDossier = [] { return ChoisirDossier(QStringLiteral("Choisir un autre dossier")); };
+    parametresHooks().envoyerEmail = [](const QString& de, const QString& a, const QString& sujet,
+                                        const QString& texte, const QString& html) {
+        return EnvoyerEmail(de, a, QString(), QString(), sujet, texte, html, QString());
+    };
+}
+
+}

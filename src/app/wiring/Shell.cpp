@@ -1,0 +1,12 @@
+#include "app/Composition.h"
+
+#include "shell/ui/Shell.h"
+
+namespace orv {
+
+void wireShell()
+{
+    installShell();
+}
+
+}

@@ -1,0 +1,33 @@
+#include "app/Composition.h"
+
+#include "agenda/CalendarHooks.h"
+#include "candidates/ui/FicheCVWidget.h"
+#include "companies/FenetresSocietes.h"
+#include "companies/SaisieIdentite.h"
+#include "shared/Dialing.h"
+#include "shell/ShellServices.h"
+#include "shell/ui/Navigation.h"
+#include "users/ui/FormParametres.h"
+#include "users/ui/FormSynchronisation.h"
+
+namespace orv {
+
+// The settings window has one entry, AfficherParam: from the window registry, the dialing and
+// every window that sends the user to a page of settings. And the synchronisation of two bases.
+void wireUsers()
+{
+    enregistrerFenetre(fenetre::Parametres, [] { AfficherParam(0); });
+    shellServices().afficherParam = [](int page) { AfficherParam(page); };
+    {
+        TelephonyHooks t = telephonyHooks();
+        t.openSettingsPage = [](int page) { AfficherParam(page); };
+        setTelephonyHooks(t);
+    }
+    fenetresSocietes().AfficherParam = [](int page) { AfficherParam(page); };
+    agenda::calendarHooks().AfficherParam = [](int page) { AfficherParam(page); };
+    FicheCVWidget::crochets().AfficherParam = [](int page) { AfficherParam(page); };
+    importSocietesHooks().afficherParametres = [](int page) { AfficherParam(page); };
+    enregistrerFenetre(fenetre::Synchronisation, [] { ouvrirFormSynchronisation(); });
+}
+
+}
