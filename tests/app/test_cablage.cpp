@@ -2,34 +2,87 @@
 // hook is answered in the running program, every window name opened is registered.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QSet>
 #include <QStringList>
 
+#include "CablageSupport.h"
 #include "QtPrint.h"
-#include "app/Composition.h"
+#include "candidates/ui/FormCV.h"
 #include "shared/Seams.h"
 #include "shell/NomsFenetres.h"
 #include "shell/ui/Navigation.h"
+#include "shell/ui/Principale.h"
 
 namespace orv {
 namespace {
 
-// Seams deliberately left empty in the running program, each with its reason.
+// Seams a window installs while it is open (bound to that window, cleared when it goes): empty
+// after the composition, answered once the window is there.
+const QString kEcranCandidats = QStringLiteral("installed with the candidate screen");
+const QString kCarteCandidat = QStringLiteral("installed by the candidate card while it is open");
+const QString kPiedDePage = QStringLiteral("installed by the main window's footer while it is there");
+
+const QHash<QString, QString>& seamsDeFenetre()
+{
+    static const QHash<QString, QString> seams = {
+        {QStringLiteral("FormCV::crochets.AfficherItem"), kCarteCandidat},
+        {QStringLiteral("FormCV::crochets.EnregistrerAutresInfos"), kCarteCandidat},
+        {QStringLiteral("crochetsCarteCV.importerCVWeb"), kCarteCandidat},
+        {QStringLiteral("crochetsCarteCV.reafficherCarte"), kCarteCandidat},
+        {QStringLiteral("mergeWindows.afficherImageCV"), kCarteCandidat},
+        {QStringLiteral("mergeWindows.getTxHtml"), kCarteCandidat},
+        {QStringLiteral("mergeWindows.cvBrowserBodyHtml"), kCarteCandidat},
+        {QStringLiteral("mergeWindows.candidateControls"), kCarteCandidat},
+        {QStringLiteral("eventViews.rebuildCandidateFollowUp"), kCarteCandidat},
+        {QStringLiteral("fonctions.setPagePJHandler"), kCarteCandidat},
+        {QStringLiteral("fonctions.setFooterHandler"), kPiedDePage},
+        {QStringLiteral("fonctions.setNoticeShownHandler"), kPiedDePage},
+        {QStringLiteral("FormCV::crochets.InitListeAO"), kEcranCandidats},
+        {QStringLiteral("FormCV::crochets.ToutAfficherAO"), kEcranCandidats},
+        {QStringLiteral("FormCV::crochets.ChargerUtilisateursAO"), kEcranCandidats},
+        {QStringLiteral("FormCV::crochets.ChargerMenuCategories"), kEcranCandidats},
+        {QStringLiteral("FormCV::crochets.ChargerAffectations"), kEcranCandidats},
+        {QStringLiteral("FormCV::crochets.Matching"), kEcranCandidats},
+        {QStringLiteral("crochetsClicsAO.AfficherItem"), kEcranCandidats},
+        {QStringLiteral("crochetsClicsAO.FormProspectAfficherItem"), kEcranCandidats},
+        {QStringLiteral("crochetsDepotAO.FormProspectInitSuivi"), kEcranCandidats},
+        {QStringLiteral("crochetsDepotAO.InitListeCV"), kEcranCandidats},
+        {QStringLiteral("crochetsFicheAO.rafraichirDocuments"), QStringLiteral("installed by the vacancy card's documents panel while it is open")},
+        {QStringLiteral("mergeWindows.financeControls"), QStringLiteral("installed by the finance document window while it is open")},
+        {QStringLiteral("agendaHooks.actualiserListePanneau"), QStringLiteral("installed by the day's actions panel while it is open")},
+    };
+    return seams;
+}
+
+// Seams deliberately left empty in the running program, each with its reason; the window
+// seams above come first.
 const QHash<QString, QString>& seamsVolontairementVides()
 {
-    static const QHash<QString, QString> vides = {
-    };
+    static const QHash<QString, QString> vides = [] {
+        QHash<QString, QString> v = seamsDeFenetre();
+        const QString repli = QStringLiteral("a hook of its own for a caller that needs another answer; empty, the vacancy tree falls back to ");
+        v.insert(QStringLiteral("crochetsSelectionAO.AfficherItem"), repli + QStringLiteral("crochetsClicsAO.AfficherItem"));
+        v.insert(QStringLiteral("crochetsSelectionAO.AfficherCandidats"), repli + QStringLiteral("shellServices.rafraichirCandidats"));
+        v.insert(QStringLiteral("crochetsSelectionAO.PreparerMailCategorie"), repli + QStringLiteral("crochetsDepotAO.PreparerMailCategorie"));
+        v.insert(QStringLiteral("crochetsSelectionAO.ChargerAffectations"), repli + QStringLiteral("ListeAO::ChargerAffectations"));
+        v.insert(QStringLiteral("crochetsSelectionAO.InitListeAO"), repli + QStringLiteral("crochetsFicheAO.InitListeAO"));
+        // Stand-ins for tests; empty, the program's own answer runs.
+        const QString defaut = QStringLiteral("a test's stand-in; empty, the program's own ");
+        v.insert(QStringLiteral("fonctions.setExpediteursEmail.outlook"), defaut + QStringLiteral("hand-over to the desktop's mail client"));
+        v.insert(QStringLiteral("fonctions.setExpediteursEmail.mapi"), defaut + QStringLiteral("hand-over to the desktop's mail client"));
+        v.insert(QStringLiteral("fonctions.setExpediteursEmail.smtp"), defaut + QStringLiteral("SMTP sending"));
+        v.insert(QStringLiteral("fonctions.FormMailing::servicesRun"), defaut + QStringLiteral("sending services of a campaign run"));
+        v.insert(QStringLiteral("fonctions.FormMailing::imprimerLettre"), defaut + QStringLiteral("printing of a campaign letter"));
+        v.insert(QStringLiteral("fonctions.FormDetailFinance::sortieImpression"), defaut + QStringLiteral("printer"));
+        v.insert(QStringLiteral("eventViews.collectiveMenuChanged"),
+                 QStringLiteral("the contact menus read the collective events from the program state each time they open"));
+        return v;
+    }();
     return vides;
 }
 
-void composer()
-{
-    static bool fait = false;
-    if (!fait) {
-        brancherModules();
-        fait = true;
-    }
-}
+void composer() { test::composerProgramme(); }
 
 TEST(Cablage, EverySeamIsInstalledOrListedWithItsReason)
 {
@@ -63,6 +116,42 @@ TEST(Cablage, EveryWindowNameOpenedIsRegistered)
     for (int icone = 0; icone <= 5; ++icone)
         EXPECT_TRUE(ecranEnregistre(icone)) << "no screen behind icon " << icone;
 }
+
+// The seams of the screens: once the main window has shown every screen and a candidate's
+// card, what they install is there.
+class CablageEcrans : public test::ProgrammeComplet {};
+
+TEST_P(CablageEcrans, TheScreensInstallTheirSeamsOnceShown)
+{
+    const qint64 soc = [&] {
+        db.execute(QStringLiteral("insert into Societes (RaisonSociale, Categorie) values ('PARTICULIER JEAN DUPONT', 'CANDIDATS')"));
+        return db.scalar(QStringLiteral("select max(Num) from Societes")).toLongLong();
+    }();
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into CV (Nom, Prenom, StatutCV, NumSoc, NumContact) values ('DUPONT', 'Jean', 'Disponible', ?, 0)"), {soc}));
+    const qint64 cv = db.scalar(QStringLiteral("select max(Num) from CV")).toLongLong();
+    {
+        Principale w;
+        w.resize(1600, 1000);
+        w.show();
+        w.ChargerMenus();
+        for (int icone = 0; icone <= 5; ++icone)
+            w.cliquerIcone(icone);
+        w.cliquerIcone(5);
+        ASSERT_NE(formCV(), nullptr);
+        formCV()->AfficherItem(cv);
+        QCoreApplication::processEvents();
+        QStringList vides;
+        for (const SeamState& s : listSeams()) {
+            const QString raison = seamsDeFenetre().value(s.nom);
+            if (!s.installe && (raison == kEcranCandidats || raison == kCarteCandidat || raison == kPiedDePage))
+                vides << s.nom;
+        }
+        EXPECT_TRUE(vides.isEmpty()) << "still empty with the screens shown: " << vides.join(QStringLiteral(", ")).toStdString();
+        w.hide();
+    }
+}
+
+ORV_BOTH_ENGINES(CablageEcrans);
 
 }
 }

@@ -1,5 +1,7 @@
 #include "app/Composition.h"
 
+#include <QApplication>
+#include <QInputDialog>
 #include <QLineEdit>
 
 #include "candidates/CrochetsCarteCV.h"
@@ -8,6 +10,7 @@
 #include "mail/Composition.h"
 #include "mail/EnvoyerEmail.h"
 #include "mail/ImporterOutlook.h"
+#include "mail/LireMailsOutlook.h"
 #include "mail/MailModule.h"
 #include "mail/ui/FormEnvoiMail2.h"
 #include "mail/ui/FormMessagerie.h"
@@ -95,6 +98,15 @@ void wireMail()
     installMailModule();
     brancherComposition();
     installFormMessagerie();
+    // Reading a mail folder other than the inbox: the user picks it among the store's folders
+    // (a null text when cancelled).
+    setChoixDossier([](const QStringList& dossiers) {
+        bool ok = false;
+        const QString choisi = QInputDialog::getItem(QApplication::activeWindow(), QStringLiteral("Orvelle"),
+                                                     QStringLiteral("Choisissez le dossier de messagerie à lire :"),
+                                                     dossiers, 0, false, &ok);
+        return ok ? choisi : QString();
+    });
     importerOutlookHooks().choisirDossier = [] { return ChoisirDossier(QStringLiteral("Choisir un autre dossier")); };
     parametresHooks().envoyerEmail = [](const QString& de, const QString& a, const QString& sujet,
                                         const QString& texte, const QString& html) {

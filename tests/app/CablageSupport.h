@@ -1,0 +1,79 @@
+#pragma once
+// The program's own composition for the tests of this folder: brancherModules() once per
+// process (each CTest entry is a process of its own), over a fresh base on either engine, for
+// a user who holds every right.
+#include "DbTestSupport.h"
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStringList>
+
+#include "app/Composition.h"
+#include "database/SharedDatabase.h"
+#include "platform/Paths.h"
+#include "shared/MessageBox.h"
+#include "shared/ProgramState.h"
+
+namespace orv::test {
+
+inline void composerProgramme()
+{
+    static bool fait = false;
+    if (!fait) {
+        brancherModules();
+        fait = true;
+    }
+}
+
+class ProgrammeComplet : public EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (GetParam() == Engine::MySQL && !mysqlAvailable())
+            GTEST_SKIP() << "no test MariaDB server";
+        composerProgramme();
+        state().reset();
+        setOpenRetryDelays(0, 0);
+        state().Utilisateur = QStringLiteral("Alice Martin");
+        state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
+        QDir().mkpath(platform::commonDataFolder());
+        QFile::remove(connexionOdbcFilePath());
+        donnees = freshFolder(QStringLiteral("donnees"));
+        if (GetParam() == Engine::MySQL) {
+            state().setSetting(QStringLiteral("ODBCconnexion"), mysqlConnectionText(pooled->name()));
+            state().setSetting(QStringLiteral("ODBCcheminPJ"), donnees + QStringLiteral("/PJ(MySQL)"));
+            QFile f(connexionOdbcFilePath());
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("x\r\n");
+        } else {
+            donnees = QFileInfo(sqlitePath).absolutePath();
+        }
+        state().Chemin = donnees;
+        QDir().mkpath(donnees + QStringLiteral("/PJ"));
+        ancienMessages = setMessageHandler([this](const QString& t, int b) {
+            messages << t;
+            return b == 4 ? reponse : 1;
+        });
+    }
+    void TearDown() override
+    {
+        setMessageHandler(ancienMessages);
+        EnregCommun().Close();
+        BaseCommune().close();
+        BaseCommune() = Database();
+        QFile::remove(connexionOdbcFilePath());
+        state().reset();
+        EngineTest::TearDown();
+    }
+    QString donnees;
+    QStringList messages;
+    int reponse = 6;  // "Oui" to a yes/no question
+    MessageHandler ancienMessages;
+};
+
+}
