@@ -332,6 +332,8 @@ void FormCV::construire()
     });
 
     liste_ = std::make_unique<ListeCandidats>(*arbre_);
+    // A long rebuild lets the screen repaint; clicks wait for the tree it is building.
+    liste_->setYield([] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     souris_ = std::make_unique<InteractionListeCV>(*liste_);
     souris_->numAffiche = [] { return state().fieldText(QStringLiteral("FormCV.Num")); };
     souris_->afficherItem = [this](qint64 n) { AfficherItem(n); };
