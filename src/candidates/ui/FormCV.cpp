@@ -101,6 +101,9 @@ FormCV::FormCV(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FormCV"));
     setMouseTracking(true);
+    // The screens share the main window's area: the company screen, built first, stays
+    // behind this one and must not show through its gaps.
+    setAutoFillBackground(true);
     saisie = [this](const QString& invite, const QString& titre) {
         return QInputDialog::getText(this, titre, invite);
     };
