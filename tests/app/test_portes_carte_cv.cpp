@@ -207,6 +207,12 @@ TEST_P(PortesCarteCV, TheActionAndOpinionButtonsOpenTheEventCardOnTheCandidate)
         EXPECT_EQ(f->texte()->toPlainText(), c.texte);
         EXPECT_EQ(f->texte()->textCursor().position(), c.texte.size());
     }
+    // The follow-up button's right click starts afresh on the candidate's company row.
+    QTest::mouseClick(actionsCarteCV()->barre()->ToolCV(2), Qt::RightButton);
+    ASSERT_TRUE(formAction());
+    EXPECT_EQ(formAction()->carte().societe, QStringLiteral("PARTICULIER Jean DURAND"));
+    EXPECT_EQ(formAction()->carte().numSoc, QString::number(soc));
+    QTest::mouseClick(ficheCV()->Bouton(6), Qt::LeftButton);
     // The last card stays: the opinion goes on from the caret and is validated.
     agenda::FormAction* f = formAction();
     QTest::keyClicks(f->texte(), QStringLiteral("bon profil"));

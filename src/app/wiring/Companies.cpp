@@ -43,6 +43,15 @@ void wireCompanies()
     };
     installFormAssistImportSoc();
     installFormNewWeb();
+    // The web window by name (the home page's guide): the screen of icon 3 in front.
+    enregistrerFenetre(fenetre::NewWeb, [] {
+        const EcranPrincipal* e = ecranPrincipal(3);
+        Principale* p = principale();
+        if (!e || !e->amenerDevant || !p)
+            return;
+        e->amenerDevant(p->zone());
+        p->setEcranEnCours(3);
+    });
     installPagesCarte();
     installFormContact();
     // The candidate card's contact card (its name, toolbar command 10) and the program's
