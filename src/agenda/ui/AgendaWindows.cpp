@@ -12,6 +12,7 @@
 #include "shared/Twips.h"
 #include "shell/CommandModes.h"
 #include <QPlainTextEdit>
+#include <QPointer>
 #include "shell/ui/Navigation.h"
 #include "shell/ui/Principale.h"
 
@@ -21,6 +22,8 @@ namespace {
 
 // The panel docks only on a window wider than 18000 twips.
 constexpr int kLargeurPanneau = 18000;
+
+}  // namespace
 
 void ouvrirNouvelleFiche(const EventViewHooks::NewEventCard& n)
 {
@@ -38,7 +41,17 @@ void ouvrirNouvelleFiche(const EventViewHooks::NewEventCard& n)
     f->texte()->moveCursor(QTextCursor::End);
 }
 
-}  // namespace
+void ouvrirFicheEvenement(qint32 numEvt, qint32 numSoc, const QString& societe)
+{
+    QPointer<FormAction> f = nouvelleFormAction();
+    f->AfficherItem(numEvt);
+    // A card that found no event has closed itself.
+    if (!f || f->isHidden())
+        return;
+    f->carte().numSoc = QString::number(numSoc);
+    f->carte().societe = societe;
+    f->afficher();
+}
 
 void installAgendaWindows()
 {

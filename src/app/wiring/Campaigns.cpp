@@ -3,6 +3,7 @@
 #include "campaigns/ui/FormMailing.h"
 #include "candidates/CrochetsCarteCV.h"
 #include "companies/ui/FormContact.h"
+#include "shared/CommunicationWindows.h"
 
 namespace orv {
 
@@ -11,6 +12,12 @@ void wireCampaigns()
     campagnes::installFormMailing();
     // The candidate card's "Contacter par SMS" opens the SMS window on the contact.
     crochetsCarteCV().sms = [](qint32 numContact) { MenuContactTexto_Click(numContact); };
+    // Its phone button opens the call window on the candidate's name and numbers; the call is
+    // written on the company card's company, which the card has just set to the candidate's.
+    crochetsCarteCV().appeler = [](const QString& nom, const QString& numeros) {
+        if (communicationWindows().appelTel)
+            communicationWindows().appelTel(nom, numeros);
+    };
 }
 
 }

@@ -1,6 +1,7 @@
 #include "app/Composition.h"
 
 #include "candidates/ModesIntegration.h"
+#include "candidates/ui/ActionsCarteCV.h"
 #include "candidates/ui/FormAssistImport.h"
 #include "candidates/ui/FormCV.h"
 #include "candidates/ui/FormFiltreCV.h"
@@ -38,6 +39,8 @@ void wireCandidates()
         if (FormCV* f = formCV())
             f->InitListeCV();
     };
+    // Working on a local copy of a shared base: no candidate update, merge or delete.
+    parametresHooks().menusCandidatSynchro = [](bool actifs) { activerEntreesSynchro(actifs); };
     parametresHooks().initListeAO = [] {
         if (FormCV::crochets().InitListeAO)
             FormCV::crochets().InitListeAO();

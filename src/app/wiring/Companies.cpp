@@ -2,6 +2,7 @@
 
 #include <QLabel>
 
+#include "candidates/CrochetsCarteCV.h"
 #include "candidates/ui/FormCV.h"
 #include "companies/FenetresSocietes.h"
 #include "companies/ui/FormAssistImportSoc.h"
@@ -15,6 +16,7 @@
 #include "shared/FormCVFields.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
+#include "shell/NomsFenetres.h"
 #include "shell/ShellServices.h"
 #include "shell/ui/Navigation.h"
 #include "shell/ui/Principale.h"
@@ -41,8 +43,31 @@ void wireCompanies()
     };
     installFormAssistImportSoc();
     installFormNewWeb();
+    // The web window by name (the home page's guide): the screen of icon 3 in front.
+    enregistrerFenetre(fenetre::NewWeb, [] {
+        const EcranPrincipal* e = ecranPrincipal(3);
+        Principale* p = principale();
+        if (!e || !e->amenerDevant || !p)
+            return;
+        e->amenerDevant(p->zone());
+        p->setEcranEnCours(3);
+    });
     installPagesCarte();
     installFormContact();
+    // The candidate card's contact card (its name, toolbar command 10) and the program's
+    // web window for an address no desktop browser took.
+    crochetsCarteCV().ficheContact = [](qint32 numContact) {
+        if (numContact <= 0)
+            return;
+        // The card reads the company from the contact's row.
+        state().setField(QStringLiteral("FormContact.NumSoc"), QString());
+        state().setField(QStringLiteral("FormContact.Num"), QString::number(numContact));
+        ouvrirFenetre(fenetre::Contact);
+    };
+    crochetsCarteCV().pageWeb = [](const QString& adresse) {
+        if (shellServices().ouvrirPageWeb)
+            shellServices().ouvrirPageWeb(adresse);
+    };
     parametresHooks().initListeSocietes = [] {
         if (shellServices().rafraichirSocietes)
             shellServices().rafraichirSocietes();
@@ -59,8 +84,10 @@ void wireCompanies()
             return;
         const QStringList libelles = state().setting(QStringLiteral("LibelleFree")).split(QLatin1Char('|'));
         for (int i = 1; i <= 4 && i <= libelles.size(); ++i)
-            if (auto* l = f->findChild<QLabel*>(QStringLiteral("LibelleFree%1").arg(i)))
+            if (auto* l = f->findChild<QLabel*>(QStringLiteral("LibelleFree%1").arg(i))) {
                 l->setText(libelles[i - 1]);
+                state().setField(QStringLiteral("FormCV.LibelleFree%1").arg(i), libelles[i - 1]);
+            }
     };
     // A due category change shows in the company list at once.
     processus::crochetsTaches().rafraichirSocietes = [] {

@@ -1,5 +1,7 @@
 #include "app/Composition.h"
 
+#include "candidates/CrochetsCarteCV.h"
+#include "candidates/ui/FicheCVWidget.h"
 #include "templates/ImagesModeles.h"
 #include "templates/MergeHooks.h"
 #include "templates/ui/FormNewModeles.h"
@@ -15,6 +17,33 @@ void wireTemplates()
             mergeWindows().afficherImageCV();
     };
     parametresHooks().envoyerImageFtp = [](const QString& chemin) { return EnvoyerImageFtp(chemin); };
+
+    // The candidate card's doors to the document editor: a new blank letter bound to the
+    // candidate, and the CV as a document (its layout template rendered for the candidate,
+    // or the view's page as it stands), which the editor saves as PDF.
+    CrochetsCarteCV& carte = crochetsCarteCV();
+    carte.nouveauDocument = [](qint32 numSoc, qint32 numContact, qint32 numCV, qint32 numAO, const QString& nom) {
+        FormNewModeles* w = FormNewModeles::instance();
+        w->gestion().GenerateNewEmptyDoc(numSoc, numContact, numCV, QString(), numAO, nom);
+        w->afficher();
+    };
+    carte.genererDocument = [](qint32 numSoc, qint32 numContact, qint32 numCV, qint32 numAO, const QString& modele,
+                               const QString& nom, const QString& html) {
+        FormNewModeles* w = FormNewModeles::instance();
+        w->gestion().ViewMode = 1;
+        w->gestion().GenerateDoc(numSoc, numContact, numCV, modele, numAO, nom, html);
+        w->afficher();
+    };
+    // "Personnaliser les modèles" of the CV view's layout menu: the manager on the
+    // word-processing documents, their branch of the tree open.
+    FicheCVWidget::crochets().DefinirModeles = [] {
+        FormNewModeles* w = FormNewModeles::instance();
+        w->gestion().ViewMode = 0;
+        w->DisposerEditeurs();
+        w->afficher();
+        w->selectionnerOption(1);
+        w->Evidence(QStringLiteral("Documents"));
+    };
 }
 
 }

@@ -20,6 +20,8 @@
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
 #include "shared/Clock.h"
+#include "shared/CompanyScreen.h"
+#include "shared/FormProspectFields.h"
 #include "shared/Files.h"
 #include "shared/InputBox.h"
 #include "shared/Logs.h"
@@ -49,6 +51,7 @@ using outils_cv::Carte;
 
 namespace {
 ActionsCarteCV* g_actions = nullptr;
+bool g_entreesSynchro = true;
 
 QAction* trouver(QMenu* m, const QString& texte)
 {
@@ -64,6 +67,15 @@ QAction* trouver(QMenu* m, const QString& texte)
 }
 
 ActionsCarteCV* actionsCarteCV() { return g_actions; }
+
+void activerEntreesSynchro(bool actives)
+{
+    g_entreesSynchro = actives;
+    if (g_actions)
+        g_actions->majEntrees();
+}
+
+bool entreesSynchroActives() { return g_entreesSynchro; }
 
 void imprimerPageHtml(const QString& fichier)
 {
@@ -205,9 +217,12 @@ void ActionsCarteCV::majEntrees()
         if (QAction* a = m->findChild<QAction*>(QString::fromLatin1(nom)))
             a->setEnabled(oui);
     };
+    const bool synchro = g_entreesSynchro;
     activer(cand, "MenuModifierCand", !selection);
-    activer(cand, "MenuFusionCand", selection && bool(k.fusionner));
-    activer(cand, "MenuMAJdepuisCV", !selection);
+    activer(cand, "MenuFusionCand", synchro && selection && bool(k.fusionner));
+    activer(cand, "MenuMAJdepuisCV", synchro && !selection);
+    // Who may delete is the tree's business (the entry shows to right 1 only).
+    activer(cand, "MenuSupprimerCand", synchro);
     activer(cand, "reanalPDF", true);
     activer(cand, "MenuTelCand", selection ? campagne : bool(k.appeler));
     activer(cand, "MenuEmailCand", selection ? campagne : bool(k.composerMail));
@@ -232,6 +247,13 @@ void ActionsCarteCV::Bouton_Click(int index)
     CrochetsCarteCV& k = crochetsCarteCV();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const QString societe = contact_cv::societeCandidat(c.Prenom, c.Nom);
+    // The mail, call, SMS and letter windows act on the company card's company and contact
+    // (a call is written on that company): the card first shows the candidate's own.
+    if (index >= 1 && index <= 4 && state().fieldInt(fields::FormProspect::Num, 0) != c.numSoc()) {
+        callCompanyScreen(companyScreen().AfficherItem, c.numSoc());
+        state().setField(fields::FormProspect::NumContact, c.NumContact);
+        state().setField(fields::FormProspect::NumCarte, QStringLiteral("0"));
+    }
     switch (index) {
     case 0:
         callView(k.nouvelEvenement, c.numSoc(), societe, QString());

@@ -88,4 +88,10 @@ private:
 // The actions of the candidate screen once made, or null.
 ActionsCarteCV* actionsCarteCV();
 
+// The candidate update, merge and delete entries: off for the rest of the run once the
+// workstation works on a local copy of a shared base (the settings' synchronised mode).
+// Holds while no screen is open; an open screen's menus follow at once.
+void activerEntreesSynchro(bool actives);
+bool entreesSynchroActives();
+
 }

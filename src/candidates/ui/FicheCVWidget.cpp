@@ -13,6 +13,7 @@
 #include "candidates/ui/IdentiteCarteCV.h"
 #include "candidates/ui/PagesCV.h"
 #include "database/SharedDatabase.h"
+#include "events/EventViews.h"
 #include "shared/CandidateInfo.h"
 #include "shared/Files.h"
 #include "platform/TextControl.h"
@@ -166,6 +167,12 @@ FicheCVWidget::FicheCVWidget(FormCV* form, QWidget* parent) : QWidget(parent), f
     FormCV::crochets().AfficherItem = [this](qint64 n) { AfficherItem(n); };
     FormCV::crochets().EnregistrerAutresInfos = [this] { testerChangement(); };
     crochetsCarteCV().reafficherCarte = [this](qint64 n) { AfficherItem(n); };
+    // An event written on the candidate puts its dated text in the notes field; the change
+    // test stores it with the panel.
+    eventViews().setCandidateNotes = [this](const QString& texte) {
+        free4_->setPlainText(texte);
+        free4_->moveCursor(QTextCursor::End);
+    };
     installerCVWeb();
     MergeWindowHooks& m = mergeWindows();
     m.afficherImageCV = [this] { AfficherImageCV(); };
@@ -207,6 +214,12 @@ FicheCVWidget::~FicheCVWidget()
     FormCV::crochets().EnregistrerAutresInfos = {};
     crochetsCarteCV().importerCVWeb = {};
     crochetsCarteCV().reafficherCarte = {};
+    eventViews().setCandidateNotes = {};
+    // The screen's toolbar, buttons and pages go with it.
+    Crochets& k = crochets();
+    k.ToolCV = {};
+    k.Bouton_Click = {};
+    k.lienVue = {};
     MergeWindowHooks& m = mergeWindows();
     m.afficherImageCV = {};
     m.getTxHtml = {};
@@ -446,6 +459,9 @@ void FicheCVWidget::construire()
     if (libelles.size() > 1)
         for (int i = 1; i <= 4 && i <= libelles.size(); ++i)
             libelleFree_[i]->setText(libelles[i - 1]);
+    // The event engine reads the fourth caption to know whether that field holds notes.
+    for (int i = 1; i <= 4; ++i)
+        state().setField(QStringLiteral("FormCV.LibelleFree%1").arg(i), libelleFree_[i]->text());
 
     picture1_ = new QToolButton(frame2_);
     picture1_->setObjectName(QStringLiteral("Picture1"));

@@ -101,6 +101,9 @@ FormCV::FormCV(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FormCV"));
     setMouseTracking(true);
+    // The screens share the main window's area: the company screen, built first, stays
+    // behind this one and must not show through its gaps.
+    setAutoFillBackground(true);
     saisie = [this](const QString& invite, const QString& titre) {
         return QInputDialog::getText(this, titre, invite);
     };
@@ -332,6 +335,8 @@ void FormCV::construire()
     });
 
     liste_ = std::make_unique<ListeCandidats>(*arbre_);
+    // A long rebuild lets the screen repaint; clicks wait for the tree it is building.
+    liste_->setYield([] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     souris_ = std::make_unique<InteractionListeCV>(*liste_);
     souris_->numAffiche = [] { return state().fieldText(QStringLiteral("FormCV.Num")); };
     souris_->afficherItem = [this](qint64 n) { AfficherItem(n); };

@@ -32,7 +32,10 @@ void lancerRechercheCVWeb(FormCV& ecran, const QString& cleNoeud)
     }
     enCours = true;
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QString libelle = RechercherCVWeb(*arbre, texte, lieux, racine);
+    // Between two pages the screen repaints; clicks wait for the branch being filled.
+    RechercheWebContexte ctx = RechercheWebContexte::programme();
+    ctx.pompe = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    const QString libelle = RechercherCVWeb(*arbre, texte, lieux, racine, ctx);
     QApplication::restoreOverrideCursor();
     enCours = false;
     if (!libelle.isEmpty()) {
