@@ -29,6 +29,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMap>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
@@ -78,6 +79,31 @@ void choisirDansMenu(const QStringList& chemin, int essais = 200)
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(cible).center());
         if (chemin.size() > 1)
             choisirDansMenu(chemin.mid(1), essais);
+    });
+}
+
+// The entries of the pop-up menu that the next gesture opens, read while it shows (each visible
+// entry, its caption and whether it can be chosen, submenus included); the menu is then closed.
+void lireMenu(QMap<QString, bool>* etats, int essais = 200)
+{
+    QTimer::singleShot(10, [etats, essais] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) {
+            if (essais > 0)
+                lireMenu(etats, essais - 1);
+            return;
+        }
+        std::function<void(QMenu*)> lire = [&](QMenu* m) {
+            for (QAction* a : m->actions()) {
+                if (!a->isVisible() || a->isSeparator())
+                    continue;
+                etats->insert(a->text(), a->isEnabled());
+                if (a->menu())
+                    lire(a->menu());
+            }
+        };
+        lire(menu);
+        menu->close();
     });
 }
 
@@ -258,6 +284,51 @@ TEST_P(PortesSocietes, AMergeForTheCompanyOnTheCardTakesTheValuesOnScreen)
     const QString depuisBase = w->gestion().htmlFusionne();
     EXPECT_TRUE(depuisBase.contains(QStringLiteral("Lettre pour Dupont &amp; Fils a Lyon.")))
         << depuisBase.toStdString();
+}
+
+// "Envoyer vers Google Contacts" has no action of its own: offered only with a Google account
+// and no multi-selection; the contact menu never shows it, nor the softphone entry.
+TEST_P(PortesSocietes, GoogleContactsEntriesAreOfferedOnlyWhereTheyMayBe)
+{
+    struct Cas {
+        const char* compte;
+        bool selection;
+        bool offerte;
+    } cas[] = {{"", false, false}, {"anne@gmail.com", false, true}, {"anne@gmail.com", true, false}};
+    const QString google = QStringLiteral("Envoyer vers Google Contacts");
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (RaisonSociale, Categorie, Proprietaire) "
+                                          "values ('Martin SA', 'CLIENTS', '')")));
+    const qint32 martin = db.scalar(QStringLiteral("select max(Num) from Societes")).toInt();
+    // A double click on the magnifier reads the list again from the base.
+    QTest::mouseDClick(formProspect()->panneau()->Loupe(), Qt::LeftButton);
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(std::string(c.compte) + (c.selection ? " with a selection" : ""));
+        state().setSetting(QStringLiteral("GoogleAccount"), QString::fromLatin1(c.compte));
+        cliquerSociete(dupont);
+        if (c.selection) {
+            const QString cle = QStringLiteral("s") + QString::number(martin);
+            arbre()->setExpanded(arbre()->parentKey(cle), true);
+            QApplication::processEvents();
+            QTest::mouseClick(arbre()->viewport(), Qt::LeftButton, Qt::ControlModifier, arbre()->centreNoeud(cle));
+            ASSERT_EQ(formProspect()->panneau()->liste().etat().ListeSelection.split(QLatin1Char(' '), Qt::SkipEmptyParts).size(), 2);
+        }
+        QMap<QString, bool> etats;
+        lireMenu(&etats);
+        cliquerSociete(dupont, Qt::RightButton);
+        ASSERT_TRUE(etats.contains(google));
+        EXPECT_EQ(etats.value(google), c.offerte);
+    }
+
+    // The contact menu of a business card.
+    QLabel* carte = formProspect()->DetailVCard(0);
+    ASSERT_NE(carte, nullptr);
+    QMap<QString, bool> etats;
+    lireMenu(&etats);
+    QTest::mouseClick(carte, Qt::RightButton, {}, carte->rect().center());
+    QTRY_VERIFY_WITH_TIMEOUT(!etats.isEmpty(), 3000);
+    EXPECT_TRUE(etats.contains(QStringLiteral("Contacter par courrier")));
+    EXPECT_FALSE(etats.contains(google));
+    EXPECT_FALSE(etats.contains(QStringLiteral("Contacter par identifiant Skype")));
 }
 
 // The day panel's "Consulter la société" shows the frame's company on the card; its print
