@@ -227,6 +227,8 @@ TEST_P(PortesSocietes, TheCompanyListsLetterEntryOpensABlankLetterForTheCompany)
     choisirDansMenu({QStringLiteral("Contacter"), QStringLiteral("Contacter par courrier postal")});
     cliquerSociete(dupont, Qt::RightButton);
     attendreLettre(dupont, 0, QStringLiteral("Courrier Dupont & Fils"));
+    if (const QString dir = qEnvironmentVariable("ORV_SCREENSHOT_DIR"); !dir.isEmpty() && FormNewModeles::existing())
+        FormNewModeles::existing()->grab().save(dir + QStringLiteral("/lettre-depuis-liste-societes.png"));
 }
 
 TEST_P(PortesSocietes, TheContactCardsLetterEntryOpensABlankLetterForTheContact)
