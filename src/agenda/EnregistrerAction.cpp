@@ -235,6 +235,9 @@ Suite CarteAction::Supprimer()
 void AgendaHooks::seams(SeamList& l) const
 {
     l.add("actualiserListePanneau", actualiserListePanneau);
+    l.add("imprimerEvenement", imprimerEvenement);
+    l.add("imprimerJournee", imprimerJournee);
+    l.add("mailConfirmation", mailConfirmation);
 }
 
 namespace {

@@ -87,6 +87,9 @@ protected:
         reportHooks().ImprimerDossierSociete = [this](qint32 n) { impressions << QString::number(n); };
         installFormProspect();
         installPagesCarte();
+        // The company list's prints, as the composition hands them the reports.
+        fenetresSocietes().ImprimerRequete = reportHooks().ImprimerRequete;
+        fenetresSocietes().ImprimerDossierSociete = reportHooks().ImprimerDossierSociete;
         eventViews().openEventCard = [this](qint32 n) { fiches << n; };
         QDesktopServices::setUrlHandler(QStringLiteral("file"), &ouvreur, "ouvrir");
 

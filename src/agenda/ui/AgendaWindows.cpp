@@ -4,6 +4,7 @@
 #include "agenda/ui/FormJourCalendrier.h"
 #include "agenda/ui/FormListeActions.h"
 #include "agenda/ui/FormNewCal.h"
+#include "companies/FenetresSocietes.h"
 #include "events/EventViews.h"
 #include "events/FormActionFields.h"
 #include "shared/Clock.h"
@@ -81,6 +82,11 @@ void installAgendaWindows()
     v.openDayWindow = [](const QDate& jour) { ouvrirFormJourCalendrier(jour); };
 
     installFormNewCal();
+    // A company or category deletion unloads the day window: its lines may name what is gone.
+    fenetresSocietes().fermerFormJourCalendrier = [] {
+        if (FormJourCalendrier* f = formJourCalendrier())
+            f->close();
+    };
 
     enregistrerFenetre(fields::FormAction::Window, [] { nouvelleFormAction(); });
     enregistrerFenetre(fields::FormListeActions::Window, [] { ouvrirFormListeActions(); });

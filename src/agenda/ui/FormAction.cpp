@@ -1,6 +1,8 @@
 #include "agenda/ui/FormAction.h"
 
 #include "agenda/AgendaHooks.h"
+#include "agenda/ui/FormListeActions.h"
+#include "shared/Clock.h"
 #include "events/EventParsers.h"
 #include "events/EventText.h"
 #include "events/EventViews.h"
@@ -199,11 +201,9 @@ FormAction::FormAction(QWidget* parent) : QWidget(parent, Qt::Window)
     imprimer_ = new BoutonOrv(QStringLiteral("Imprimer"), this);
     imprimer_->setToolTip(QStringLiteral("Imprimer l'évènement"));
     imprimer_->setGeometry(630, 298, 130, 30);
-    imprimer_->setEnabled(false);  // the event print comes with the reports
     mail_ = new BoutonOrv(QStringLiteral("Email"), this);
     mail_->setToolTip(QStringLiteral("Envoyer un email de confirmation"));
     mail_->setGeometry(630, 334, 130, 30);
-    mail_->setEnabled(false);  // the compose window comes with the mailbox
 
     listeSoc_ = listeCachee(this, 120, 34, 380, 180);
     listeUtilisateurs_ = listeCachee(this, 120, 62, 200, 150);
@@ -274,6 +274,23 @@ FormAction::FormAction(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(valider_, &BoutonOrv::Click, this, [this] { apres(carte_.Valider()); });
     connect(realise_, &BoutonOrv::Click, this, [this] { apres(carte_.Realise()); });
     connect(supprimer_, &BoutonOrv::Click, this, [this] { apres(carte_.Supprimer()); });
+    // Printing leaves the card open.
+    connect(imprimer_, &BoutonOrv::Click, this, [this] {
+        if (agendaHooks().imprimerEvenement)
+            agendaHooks().imprimerEvenement(carte_.num.toInt());
+    });
+    connect(mail_, &BoutonOrv::Click, this, [this] {
+        if (agendaHooks().mailConfirmation)
+            agendaHooks().mailConfirmation(carte_);
+    });
+
+    // The day panel's bold days and tool tips show on the card's month when both show the same
+    // one, from the card's first drawing on.
+    carte_.grillePanneau = []() -> const GrilleMois* {
+        FormListeActions* p = formListeActions();
+        return p && p->isVisible() ? &p->panneau().grille : nullptr;
+    };
+    carte_.grille = AfficherMois(Clock::today(), carte_.grillePanneau());
 
     TraduireFormulaire(this);
     afficher();
@@ -361,7 +378,9 @@ void FormAction::afficher()
     realise_->setVisible(carte_.realiseVisible);
     supprimer_->setVisible(carte_.supprimerVisible);
     imprimer_->setVisible(carte_.imprimerVisible);
+    imprimer_->setEnabled(bool(agendaHooks().imprimerEvenement));
     mail_->setVisible(carte_.mailVisible);
+    mail_->setEnabled(bool(agendaHooks().mailConfirmation));
     titreMois_->setText(carte_.grille.titre);
     for (int i = 0; i < 42; ++i) {
         const CelluleJour& c = carte_.grille.cellules[size_t(i)];

@@ -1,5 +1,6 @@
 #include "agenda/ui/FormJourCalendrier.h"
 
+#include "agenda/AgendaHooks.h"
 #include "agenda/JourCalendrier.h"
 #include "agenda/ui/FormAction.h"
 #include "agenda/ui/FormListeActions.h"
@@ -93,7 +94,8 @@ FormJourCalendrier::FormJourCalendrier(QWidget* parent) : QWidget(parent, Qt::Wi
     nouvelleAction_->installEventFilter(this);
     imprimer_ = new QLabel(QStringLiteral("Imprimer les évènements de la journée"), this);
     imprimer_->setGeometry(280, 424, 330, 16);
-    imprimer_->setEnabled(false);  // the day print comes with the reports
+    imprimer_->setStyleSheet(nouvelleAction_->styleSheet());
+    imprimer_->installEventFilter(this);
     connect(suivant_, &BoutonOrv::Click, this, [this] { setDt(dt_.addDays(1)); });
     connect(precedent_, &BoutonOrv::Click, this, [this] { setDt(dt_.addDays(-1)); });
     connect(fermer_, &BoutonOrv::Click, this, [this] { close(); });
@@ -136,6 +138,7 @@ void FormJourCalendrier::setDt(const QDate& jour)
 
 void FormJourCalendrier::ActualiserActions()
 {
+    imprimer_->setEnabled(bool(agendaHooks().imprimerJournee));
     liste_->clear();
     const QListWidgetItem* courant = utilisateurs_->currentItem();
     const QString nom = courant ? courant->text() : state().Utilisateur;
@@ -174,6 +177,12 @@ bool FormJourCalendrier::eventFilter(QObject* o, QEvent* e)
         FormAction* f = nouvelleFormAction();
         f->carte().setJourJ(shortDateText(dt_));
         f->afficher();
+        return true;
+    }
+    // The day's actions of the current user, whoever is selected.
+    if (o == imprimer_ && e->type() == QEvent::MouseButtonPress && imprimer_->isEnabled()) {
+        if (agendaHooks().imprimerJournee)
+            agendaHooks().imprimerJournee(dt_);
         return true;
     }
     return QWidget::eventFilter(o, e);

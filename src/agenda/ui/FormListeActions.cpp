@@ -9,10 +9,14 @@
 #include "events/EventText.h"
 #include "events/EventViews.h"
 #include "events/FormActionFields.h"
+#include "shared/CompanyScreen.h"
+#include "shared/FormProspectFields.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
 #include "shared/Twips.h"
 #include "shared/ui/WindowHelpers.h"
+#include "shell/ui/Navigation.h"
+#include "shell/ui/Principale.h"
 #include "users/Rights.h"
 
 #include <QAction>
@@ -217,14 +221,18 @@ FormListeActions::FormListeActions(QWidget* zone) : QWidget(zone, zone ? Qt::Wid
     QFont gras = ouvrirSoc->font();
     gras.setBold(true);
     ouvrirSoc->setFont(gras);
-    ouvrirSoc->setEnabled(false);  // the company card comes with its own module
     auto* editerEvt = menu_->addAction(QStringLiteral("Editer l'évènement"));
-    auto* imprimer = menu_->addAction(QStringLiteral("Imprimer l'évènement"));
-    imprimer->setEnabled(false);   // the event print comes with the reports
+    imprimerEvt_ = menu_->addAction(QStringLiteral("Imprimer l'évènement"));
+    ouvrirSoc_ = ouvrirSoc;
     menu_->addSeparator();
     marquer_ = menu_->addAction(QStringLiteral("Marquer comme réalisé"));
     supprimer_ = menu_->addAction(QStringLiteral("Supprimer"));
+    connect(ouvrirSoc, &QAction::triggered, this, [this] { consulterSociete(cadreSelectionne_); });
     connect(editerEvt, &QAction::triggered, this, [this] { editer(cadreSelectionne_); });
+    connect(imprimerEvt_, &QAction::triggered, this, [this] {
+        if (agendaHooks().imprimerEvenement)
+            agendaHooks().imprimerEvenement(panneau_.liste.cadres[size_t(cadreSelectionne_)].numEvt);
+    });
     connect(marquer_, &QAction::triggered, this, [this] {
         const CadreAction& c = panneau_.liste.cadres[size_t(cadreSelectionne_)];
         MarquerEffectue(c.numEvt, c.numSoc, QString(), QString());
@@ -409,6 +417,23 @@ void FormListeActions::editer(int i)
     }
 }
 
+void FormListeActions::consulterSociete(int i)
+{
+    const qint32 numSoc = panneau_.liste.cadres[size_t(i)].numSoc;
+    if (state().fieldText(fields::FormProspect::Num) != QString::number(numSoc))
+        callCompanyScreen(companyScreen().AfficherItem, numSoc);
+    // Over the candidate screen the card is loaded behind it.
+    if (state().fieldText(QStringLiteral("Principale.EcranEnCours")) == u"5")
+        return;
+    if (Principale* p = principale()) {
+        if (const EcranPrincipal* e = ecranPrincipal(0); e && e->amenerDevant)
+            e->amenerDevant(p->zone());
+        p->setEcranEnCours(0);
+    } else {
+        state().setField(QStringLiteral("Principale.EcranEnCours"), QStringLiteral("0"));
+    }
+}
+
 bool FormListeActions::eventFilter(QObject* o, QEvent* e)
 {
     for (int i = 0; i < kNbCadres; ++i) {
@@ -423,6 +448,8 @@ bool FormListeActions::eventFilter(QObject* o, QEvent* e)
                                  c.couleur != kGrisExecute);
             // Deleting needs the right to delete events, as on the calendar.
             supprimer_->setEnabled(ADroit(3));
+            ouvrirSoc_->setEnabled(bool(companyScreen().AfficherItem));
+            imprimerEvt_->setEnabled(bool(agendaHooks().imprimerEvenement));
             if (static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
                 menu_->setDefaultAction(menu_->actions().value(0));
                 menu_->popup(static_cast<QMouseEvent*>(e)->globalPosition().toPoint());

@@ -43,6 +43,8 @@ public:
     QMenu* menu() const { return menu_; }
     QAction* actionMarquer() const { return marquer_; }
     QAction* actionSupprimer() const { return supprimer_; }
+    QAction* actionConsulterSociete() const { return ouvrirSoc_; }
+    QAction* actionImprimerEvenement() const { return imprimerEvt_; }
     int cadreSelectionne() const { return cadreSelectionne_; }
     // Runs the slides at once (tests).
     static void setGlissementInstantane(bool instantane);
@@ -60,6 +62,9 @@ private:
     void glisser(int depart, int fin, const std::function<void()>& ensuite);
     void surligner(int i);
     void editer(int i);
+    // "Consulter la société": the frame's company on the card, the companies screen in front
+    // unless the candidate screen is.
+    void consulterSociete(int i);
 
     PanneauActions panneau_;
     QLabel* dateLongue_;
@@ -81,6 +86,8 @@ private:
     QMenu* menu_;
     QAction* marquer_;
     QAction* supprimer_;
+    QAction* ouvrirSoc_;
+    QAction* imprimerEvt_;
     int cadreSelectionne_ = 0;
     int cadreSurligne_ = -1;
     int decalageCadres_ = 0;

@@ -1,7 +1,9 @@
 #include "app/Composition.h"
 
 #include <QLabel>
+#include <QLayout>
 
+#include "campaigns/ui/FormEnvoiSMS.h"
 #include "candidates/CrochetsCarteCV.h"
 #include "candidates/ui/FormCV.h"
 #include "companies/FenetresSocietes.h"
@@ -11,16 +13,20 @@
 #include "companies/ui/FormProspect.h"
 #include "companies/ui/PagesCarte.h"
 #include "companies/ui/PanneauSocietes.h"
+#include "mail/ImporterOutlook.h"
 #include "processes/ExecuterTaches.h"
+#include "reports/ui/FormDetailFinance.h"
 #include "shared/CompanyScreen.h"
 #include "shared/FormCVFields.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
 #include "shell/NomsFenetres.h"
 #include "shell/ShellServices.h"
+#include "shell/ui/FormBasDePage.h"
 #include "shell/ui/Navigation.h"
 #include "shell/ui/Principale.h"
 #include "templates/PrintPreviewLogic.h"
+#include "shared/ui/ControlSupport.h"
 #include "users/ParametresHooks.h"
 
 namespace orv {
@@ -67,6 +73,37 @@ void wireCompanies()
     crochetsCarteCV().pageWeb = [](const QString& adresse) {
         if (shellServices().ouvrirPageWeb)
             shellServices().ouvrirPageWeb(adresse);
+    };
+    // The search box taking the focus gives the footer back its height.
+    fenetresSocietes().Recherche_GotFocus = [] {
+        const int hauteur = ui::twipsRect(0, 0, 0, 645).height();
+        FormBasDePage* bas = footer();
+        if (!bas || bas->height() == hauteur)
+            return;
+        bas->setFixedHeight(hauteur);
+        if (Principale* p = principale(); p && p->layout())
+            p->layout()->activate();
+    };
+    // A click in the company tree unloads the windows that belong to the company shown before:
+    // its finance document, its contact card and the SMS window.
+    fenetresSocietes().fermerFenetresCarte = [] {
+        if (reports::FormDetailFinance* f = reports::FormDetailFinance::instance())
+            f->close();
+        if (FormContact* c = formContact()) {
+            c->close();
+            delete c;
+        }
+        if (campagnes::FormEnvoiSMS* s = campagnes::formEnvoiSMS())
+            s->close();
+    };
+    // The contacts import shows its progress on the assistant and the new companies in the list.
+    importerOutlookHooks().progression = [](int valeur) {
+        if (FormAssistImportSoc* a = assistImportSocCharge())
+            a->afficherProgression(valeur);
+    };
+    importerOutlookHooks().initListeSocietes = [] {
+        if (shellServices().rafraichirSocietes)
+            shellServices().rafraichirSocietes();
     };
     parametresHooks().initListeSocietes = [] {
         if (shellServices().rafraichirSocietes)

@@ -499,6 +499,14 @@ void FormAssistImportSoc::importerContacts()
     ProgressBar1_->setValue(qBound(0, state().fieldInt(champs::ProgressBar1), 100));
 }
 
+void FormAssistImportSoc::afficherProgression(int valeur)
+{
+    ProgressBar1_->setValue(qBound(0, valeur, 100));
+    ProgressBar1_->repaint();
+}
+
+int FormAssistImportSoc::progression() const { return ProgressBar1_->value(); }
+
 void FormAssistImportSoc::BoutonOrv5_Click() { importerContacts(); }
 
 void FormAssistImportSoc::BoutonOrv6_Click()

@@ -60,6 +60,9 @@ public:
     QListWidget* listeCategories() const { return ListeCategories_; }
     QLabel* image2() const { return Image2_; }
     QPlainTextEdit* receptacle() const { return Receptacle_; }
+    // The contacts import's progress (0 to 100), painted at once: the import holds the loop.
+    void afficherProgression(int valeur);
+    int progression() const;
 
     // Test seam: the vCard file the dialog would return (empty: cancelled).
     std::function<QString()> choisirFichierVCard;

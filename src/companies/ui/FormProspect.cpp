@@ -28,6 +28,7 @@
 #include "shell/NoticeFile.h"
 #include "shell/ui/Navigation.h"
 #include "shell/ui/Principale.h"
+#include "templates/MergeHooks.h"
 #include "users/ListesFree.h"
 #include "users/Rights.h"
 
@@ -201,10 +202,28 @@ FormProspect::FormProspect(QWidget* parent) : QWidget(parent)
     timer1->setObjectName(QStringLiteral("Timer1"));
     connect(timer1, &QTimer::timeout, this, [this] { Timer1_Timer(); });
     timer1->start(100);
+    // A merge for the company on the card reads the card as it stands, unsaved edits included:
+    // every named text box of the screen with its text, in the order the screen made them.
+    mergeWindows().companyCardControls = [this] {
+        QList<ControlText> l;
+        for (QWidget* w : findChildren<QWidget*>()) {
+            const QString nom = w->objectName();
+            if (nom.isEmpty() || nom.startsWith(QLatin1String("qt_")))
+                continue;
+            if (auto* e = qobject_cast<QLineEdit*>(w))
+                l.append({nom, e->text()});
+            else if (auto* t = qobject_cast<QPlainTextEdit*>(w))
+                l.append({nom, t->toPlainText()});
+        }
+        return l;
+    };
 }
 
 FormProspect::~FormProspect()
 {
+    // A screen made anew after a change of base keeps its own.
+    if (!g_formProspect || g_formProspect.data() == this)
+        mergeWindows().companyCardControls = {};
     state().setField(FP::Window + QStringLiteral(".Visible"), false);
 }
 
@@ -649,14 +668,20 @@ void FormProspect::construireCartes()
                               {"MenuSupprimerContact", "Supprimer"},
                               {"-", ""},
                               {"MenuEnvoiGoogleContacts", "Envoyer vers Google Contacts"}};
+    QAction* separateur = nullptr;
     for (const Entree& e : entrees) {
         if (*e.nom == '-') {
-            menuContact_->addSeparator();
+            separateur = menuContact_->addSeparator();
             continue;
         }
         QAction* a = menuContact_->addAction(QString::fromUtf8(e.libelle));
         a->setObjectName(QString::fromUtf8(e.nom));
     }
+    // The softphone entry, the Google Contacts entry and the separator before it are never
+    // shown: no service behind them is reached from here.
+    menuContact_->findChild<QAction*>(QStringLiteral("MenuContacterSkype"))->setVisible(false);
+    menuContact_->findChild<QAction*>(QStringLiteral("MenuEnvoiGoogleContacts"))->setVisible(false);
+    separateur->setVisible(false);
 }
 
 void FormProspect::installerPage(const QString& zone, QWidget* page)

@@ -304,8 +304,6 @@ void FormProspect::menuCarte(int index, bool depuisNom, const QPoint& global)
         action("MenuSupprimerContact")->setEnabled(e.supprimer);
         action("MenuEnvoiGoogleContacts")->setEnabled(e.google);
     }
-    // Entries whose windows are not there yet stay disabled.
-    action("MenuContacterSkype")->setEnabled(false);
     action("MenuContactRappacher")->setEnabled(true);
     menuContact_->setDefaultAction(action("MenuOuvrirContact"));
 

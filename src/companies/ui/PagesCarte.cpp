@@ -15,7 +15,6 @@
 #include "shared/Files.h"
 #include "shared/FormProspectFields.h"
 #include "shared/ProgramState.h"
-#include "shared/ReportHooks.h"
 #include "shared/ui/KeyedTree.h"
 
 #include <QLabel>
@@ -220,20 +219,6 @@ void installPagesCarte()
         if (CadreSuivi* c = cadreSuivi())
             c->InfoSaisie_Click();
     };
-
-    // The company list's prints go through the printed reports when that module is there;
-    // without it the list shows the entries disabled.
-    FenetresSocietes& fs = fenetresSocietes();
-    if (reportHooks().ImprimerRequete)
-        fs.ImprimerRequete = [](const QString& titre, const QString& sql) {
-            if (reportHooks().ImprimerRequete)
-                reportHooks().ImprimerRequete(titre, sql);
-        };
-    if (reportHooks().ImprimerDossierSociete)
-        fs.ImprimerDossierSociete = [](qint32 numSoc) {
-            if (reportHooks().ImprimerDossierSociete)
-                reportHooks().ImprimerDossierSociete(numSoc);
-        };
 }
 
 }

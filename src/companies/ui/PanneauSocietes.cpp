@@ -299,9 +299,9 @@ void PanneauSocietes::construireMenus()
     menuProspect_->addSeparator();
     connect(entree(menuProspect_, QStringLiteral("MenuImprimerProspect"), QStringLiteral("Imprimer le dossier société")),
             &QAction::triggered, this, [this] { menu_->MenuImprimerProspect_Click(); });
-    // Google Contacts is not reached from this program: the entry stays disabled.
-    entree(menuProspect_, QStringLiteral("MenuEnvoiSocGoogle"), QStringLiteral("Envoyer vers Google Contacts"))
-        ->setEnabled(false);
+    // No action of its own: offered, as the menu always offered it, only to a user with a
+    // Google account and no multi-selection.
+    entree(menuProspect_, QStringLiteral("MenuEnvoiSocGoogle"), QStringLiteral("Envoyer vers Google Contacts"));
 
     menuCategorie_ = new QMenu(this);
     menuCategorie_->setObjectName(QStringLiteral("MenuCategorie"));
@@ -420,6 +420,7 @@ void PanneauSocietes::preparerMenuProspect(const EtatsMenuProspect& etats)
     regler(QStringLiteral("MenuOuvrirOrv"), etats.ouvrirOrv && f.FormCVAfficherItem);
     regler(QStringLiteral("MenuSocCreerAO"), etats.creerAO && f.FormAO);
     regler(QStringLiteral("MenuImprimerProspect"), etats.imprimer && f.ImprimerDossierSociete);
+    regler(QStringLiteral("MenuEnvoiSocGoogle"), etats.google && !state().setting(QStringLiteral("GoogleAccount")).isEmpty());
 
     // The category items: one per category of the last build, then "Nouvelle catégorie".
     menuCatSoc_->clear();
