@@ -21,6 +21,7 @@ namespace {
 // after the composition, answered once the window is there.
 const QString kEcranCandidats = QStringLiteral("installed with the candidate screen");
 const QString kCarteCandidat = QStringLiteral("installed by the candidate card while it is open");
+const QString kEcranSocietes = QStringLiteral("installed by the company screen while it is open");
 const QString kPiedDePage = QStringLiteral("installed by the main window's footer while it is there");
 
 const QHash<QString, QString>& seamsDeFenetre()
@@ -55,6 +56,7 @@ const QHash<QString, QString>& seamsDeFenetre()
         {QStringLiteral("crochetsFicheAO.rafraichirDocuments"), QStringLiteral("installed by the vacancy card's documents panel while it is open")},
         {QStringLiteral("mergeWindows.financeControls"), QStringLiteral("installed by the finance document window while it is open")},
         {QStringLiteral("agendaHooks.actualiserListePanneau"), QStringLiteral("installed by the day's actions panel while it is open")},
+        {QStringLiteral("mergeWindows.companyCardControls"), kEcranSocietes},
     };
     return seams;
 }
@@ -79,6 +81,8 @@ const QHash<QString, QString>& seamsVolontairementVides()
         v.insert(QStringLiteral("fonctions.FormMailing::servicesRun"), defaut + QStringLiteral("sending services of a campaign run"));
         v.insert(QStringLiteral("fonctions.FormMailing::imprimerLettre"), defaut + QStringLiteral("printing of a campaign letter"));
         v.insert(QStringLiteral("fonctions.FormDetailFinance::sortieImpression"), defaut + QStringLiteral("printer"));
+        v.insert(QStringLiteral("agendaHooks.mailConfirmation"),
+                 QStringLiteral("the event card's confirmation e-mail has no compose step yet; its entry is disabled while this is empty"));
         v.insert(QStringLiteral("eventViews.collectiveMenuChanged"),
                  QStringLiteral("the contact menus read the collective events from the program state each time they open"));
         return v;
@@ -147,7 +151,8 @@ TEST_P(CablageEcrans, TheScreensInstallTheirSeamsOnceShown)
         QStringList vides;
         for (const SeamState& s : listSeams()) {
             const QString raison = seamsDeFenetre().value(s.nom);
-            if (!s.installe && (raison == kEcranCandidats || raison == kCarteCandidat || raison == kPiedDePage))
+            if (!s.installe && (raison == kEcranCandidats || raison == kCarteCandidat || raison == kPiedDePage
+                                || raison == kEcranSocietes))
                 vides << s.nom;
         }
         EXPECT_TRUE(vides.isEmpty()) << "still empty with the screens shown: " << vides.join(QStringLiteral(", ")).toStdString();

@@ -1,9 +1,11 @@
 #include "app/Composition.h"
 
+#include "agenda/AgendaHooks.h"
 #include "companies/FenetresSocietes.h"
 #include "reports/PrintedReports.h"
 #include "reports/ui/BrowserPagePrinter.h"
 #include "reports/ui/FormStats.h"
+#include "shared/Helpers.h"
 #include "shared/ReportHooks.h"
 
 namespace orv {
@@ -17,6 +19,13 @@ void wireReports()
     // file of one company.
     fenetresSocietes().ImprimerRequete = reportHooks().ImprimerRequete;
     fenetresSocietes().ImprimerDossierSociete = reportHooks().ImprimerDossierSociete;
+    // The agenda's prints: one event (the panel's menu, the card), and the current user's
+    // actions of the day window's day.
+    agenda::agendaHooks().imprimerEvenement = reportHooks().ImprimerEvenement;
+    agenda::agendaHooks().imprimerJournee = [](const QDate& jour) {
+        if (reportHooks().ImprimerActions)
+            reportHooks().ImprimerActions(0, shortDateText(jour), QString());
+    };
 }
 
 }
