@@ -10,6 +10,8 @@
 #include "companies/ui/FormProspect.h"
 #include "companies/ui/PagesCarte.h"
 #include "companies/ui/PanneauSocietes.h"
+#include "events/PopupAlerte.h"
+#include "mail/ui/FormMessagerie.h"
 #include "processes/ExecuterTaches.h"
 #include "shared/CompanyScreen.h"
 #include "shared/FormCVFields.h"
@@ -43,6 +45,25 @@ void wireCompanies()
     installFormNewWeb();
     installPagesCarte();
     installFormContact();
+    // The mailbox's "Consulter le contact": the contact window on that contact, its company
+    // read from the contact.
+    crochetsMessagerie().afficherContact = [](qint64 numContact) {
+        state().setField(fenetre::Contact + QStringLiteral(".NumSoc"), QString());
+        state().setField(fenetre::Contact + QStringLiteral(".Num"), QString::number(numContact));
+        ouvrirFenetre(fenetre::Contact);
+    };
+    // The alert popup's "Détail" and the reporting's company links: the company screen comes
+    // to the front in the main window, on that company.
+    popupActions().ouvrirFicheSociete = [](qint32 numSoc) {
+        if (Principale* w = principale()) {
+            if (const EcranPrincipal* e = ecranPrincipal(0); e && e->amenerDevant) {
+                w->setEcranEnCours(0);
+                e->amenerDevant(w->zone());
+            }
+        }
+        if (FormProspect* f = formProspect())
+            f->AfficherItem(numSoc);
+    };
     parametresHooks().initListeSocietes = [] {
         if (shellServices().rafraichirSocietes)
             shellServices().rafraichirSocietes();

@@ -659,8 +659,9 @@ void FormMessagerie::relever()
         }
         AfficherInfo(QStringLiteral("Exécution des processus"));
         const QStringList arguments{QStringLiteral("Auto")};
-        const platform::LaunchResult r = crochetsMessagerie().demarrerCopie ? crochetsMessagerie().demarrerCopie(arguments)
-                                                                            : platform::startSelf(arguments);
+        const platform::LaunchResult r = crochetsMessagerie().demarrerCopie
+                                             ? crochetsMessagerie().demarrerCopie(arguments)
+                                             : platform::LaunchResult{false, 0, QStringLiteral("no program copy starter")};
         if (!r.started) {
             JournaliserErreur(QStringLiteral("FormMessagerie.Relever"), 0, r.error);
             AfficherInfo(QString());
