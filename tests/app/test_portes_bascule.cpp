@@ -72,6 +72,16 @@ void cliquer(QWidget* w)
     QApplication::processEvents();
 }
 
+// With ORV_SCREENSHOT_DIR set, the window is saved there as a PNG file to look at.
+void capture(QWidget* w, const QString& nom)
+{
+    const QString dossier = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
+    if (dossier.isEmpty() || !w)
+        return;
+    QApplication::processEvents();
+    w->grab().save(QDir(dossier).filePath(nom + QStringLiteral(".png")));
+}
+
 // Every text of a tree, its groups opened: what the screen shows.
 QStringList textes(KeyedTree* arbre)
 {
@@ -381,6 +391,7 @@ TEST_P(PortesBascule, ScreensShowTheNewBaseAndSavesGoThere)
     cliquer(formProspect()->controle(QStringLiteral("Valider")));
     EXPECT_EQ(b.texte(QStringLiteral("select Fax from Societes where Num = ?"), {beta}), QStringLiteral("02 22 22 22 22"));
     EXPECT_EQ(a.texte(QStringLiteral("select count(*) from Societes where Fax = '02 22 22 22 22'")), QStringLiteral("0"));
+    capture(principale_.data(), QStringLiteral("bascule-societes-") + QString::fromStdString(test::engineParamName({GetParam(), 0})));
 }
 
 ORV_BOTH_ENGINES(PortesBascule);
@@ -429,6 +440,7 @@ TEST_P(Portes, MailboxOpensTheSendersContact)
     EXPECT_EQ(state().fieldText(fenetre::Contact + QStringLiteral(".Num")), paul);
     EXPECT_EQ(state().fieldText(fenetre::Contact + QStringLiteral(".NumSoc")), QString::number(soc));
     EXPECT_EQ(w->etat().NumContactEnCours, paul.toLongLong());
+    capture(c, QStringLiteral("messagerie-contact"));
 }
 
 // The alert popup's "Détail" on a reminder: the company screen, in front in the main window,
@@ -471,6 +483,8 @@ TEST_P(Portes, AlertPopupDetailShowsTheCompany)
     EXPECT_EQ(dessus, f);
     EXPECT_EQ(FormAccueil::instance(), nullptr);
     EXPECT_TRUE(w->isVisible());
+    capture(principale_.data(), QStringLiteral("popup-detail-principale"));
+    capture(w, QStringLiteral("popup-detail"));
 }
 
 ORV_BOTH_ENGINES(Portes);
