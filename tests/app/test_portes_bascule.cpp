@@ -1,6 +1,6 @@
 // Doors through the program's own composition, clicked as a user does: a change of base from
 // the settings window (another embedded file, or another MySQL base from the MySQL page) and
-// the screens it reloads; the mailbox's "Consulter le contact"; the alert popup's "Détail".
+// the screens it reloads; the mailbox's consult links; the alert popup's "Détail".
 // Both engines: the program works on an embedded file or on a MariaDB base.
 #include "DbTestSupport.h"
 #include "TestEnv.h"
@@ -254,6 +254,16 @@ protected:
         QTest::keyClicks(e, texte);
     }
 
+    // The screen on top of the main window's work area.
+    QWidget* ecranDuDessus() const
+    {
+        QWidget* dessus = nullptr;
+        for (QObject* o : principale_->zone()->children())
+            if (auto* ecran = qobject_cast<QWidget*>(o); ecran && ecran->isVisible())
+                dessus = ecran;
+        return dessus;
+    }
+
     QString racine;
     BaseTest a;
     QPointer<Principale> principale_;
@@ -326,7 +336,8 @@ protected:
         alpha = a.societe(QStringLiteral("ALPHA INDUSTRIE"));
         a.candidat(QStringLiteral("ARNAUD"));
         // B's company takes a number A also uses: a save by number would hit it.
-        b.db.execute(QStringLiteral("insert into Societes (RaisonSociale, Proprietaire) values ('RESERVE', '')"));
+        ASSERT_TRUE(b.db.execute(QStringLiteral("insert into Societes (Num, RaisonSociale, Proprietaire) values (?, 'RESERVE', '')"),
+                                 {alpha}));
         beta = b.societe(QStringLiteral("BETA CONSEIL"));
         b.candidat(QStringLiteral("BERNARD"));
         // The same user on B, an administrator there too.
@@ -362,8 +373,14 @@ TEST_P(PortesBascule, ScreensShowTheNewBaseAndSavesGoThere)
     taper(QStringLiteral("Free2"), QStringLiteral("Client depuis 2019"));
     ASSERT_TRUE(state().fieldOn(fields::FormProspect::FicheModifiee));
 
+    // The day's actions panel, open beside the screens.
+    ASSERT_TRUE(ouvrirFenetre(fenetre::ListeActions));
+    QPointer<QWidget> panneauJour = principale_->zone()->findChild<QWidget*>(fenetre::ListeActions);
+    ASSERT_FALSE(panneauJour.isNull());
+
     basculerVersB();
 
+    EXPECT_TRUE(panneauJour.isNull()) << "the day's actions of A leave with the screens";
     // Both screens were built anew, on B.
     EXPECT_TRUE(ancienEcranSocietes.isNull());
     EXPECT_TRUE(ancienEcranCandidats.isNull());
@@ -396,9 +413,9 @@ TEST_P(PortesBascule, ScreensShowTheNewBaseAndSavesGoThere)
 
 ORV_BOTH_ENGINES(PortesBascule);
 
-// The mailbox's "Consulter le contact" on a message shown: the contact window on the contact
-// whose address sent it.
-TEST_P(Portes, MailboxOpensTheSendersContact)
+// The mailbox's consult links on a message shown: "Consulter le contact" opens the contact
+// whose address sent it, "Consulter la société" the message's company.
+TEST_P(Portes, MailboxOpensTheSendersContactAndCompany)
 {
     demarrer();
     ProgramState& st = state();
@@ -441,6 +458,21 @@ TEST_P(Portes, MailboxOpensTheSendersContact)
     EXPECT_EQ(state().fieldText(fenetre::Contact + QStringLiteral(".NumSoc")), QString::number(soc));
     EXPECT_EQ(w->etat().NumContactEnCours, paul.toLongLong());
     capture(c, QStringLiteral("messagerie-contact"));
+    c->close();
+
+    // "Consulter la société", the candidate screen in front: the company screen comes over
+    // it on the message's company; the mailbox, standing over the main window's left part,
+    // is minimised.
+    if (const EcranPrincipal* e = ecranPrincipal(5); e && e->amenerDevant)
+        e->amenerDevant(principale_->zone());
+    w->activateWindow();
+    EXPECT_EQ(w->consulterSoc()->text(), QStringLiteral("Consulter la société DURAND SA"));
+    ASSERT_TRUE(w->consulterSoc()->isEnabled());
+    QTest::mouseClick(w->consulterSoc(), Qt::LeftButton, {}, QPoint(10, w->consulterSoc()->height() / 2));
+    QApplication::processEvents();
+    EXPECT_EQ(state().fieldText(fields::FormProspect::Num), QString::number(soc));
+    EXPECT_EQ(ecranDuDessus(), formProspect());
+    EXPECT_TRUE(w->isMinimized());
 }
 
 // The alert popup's "Détail" on a reminder: the company screen, in front in the main window,
@@ -475,12 +507,7 @@ TEST_P(Portes, AlertPopupDetailShowsTheCompany)
     ASSERT_NE(raison, nullptr);
     EXPECT_EQ(raison->text(), QStringLiteral("GAMMA LOGISTIQUE"));
     EXPECT_EQ(state().fieldText(fields::Principale::EcranEnCours), QStringLiteral("0"));
-    // The company screen is the top one of the work area.
-    QWidget* dessus = nullptr;
-    for (QObject* o : principale_->zone()->children())
-        if (auto* ecran = qobject_cast<QWidget*>(o); ecran && ecran->isVisible())
-            dessus = ecran;
-    EXPECT_EQ(dessus, f);
+    EXPECT_EQ(ecranDuDessus(), f);
     EXPECT_EQ(FormAccueil::instance(), nullptr);
     EXPECT_TRUE(w->isVisible());
     capture(principale_.data(), QStringLiteral("popup-detail-principale"));

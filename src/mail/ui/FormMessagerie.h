@@ -120,6 +120,10 @@ private:
     void suivreTraitement();
     void consulterContactClick();
     void consulterSocieteClick();
+    // "Consulter la société" and "Fiche Société": the company screen in front in the main
+    // window; the mailbox minimised when it stands over the main window's left part.
+    void amenerEcranSocietes();
+    void degagerPrincipale();
     void toutDecocherClick();
     void adressesSansSuiviClick();
     void integrerTexte();
