@@ -27,6 +27,11 @@ namespace orv {
 
 void brancherModules()
 {
+    // Once per process: a second pass would wrap the message handler twice.
+    static bool fait = false;
+    if (fait)
+        return;
+    fait = true;
     // Build order: a later installer may replace what an earlier one left as a fallback,
     // never the other way round.
     wireShell();

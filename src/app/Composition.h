@@ -24,7 +24,7 @@ void wireGoogle();
 void wireReports();
 void wireImport();
 
-// All of them, in that order.
+// All of them, in that order; once per process (a second call does nothing).
 void brancherModules();
 
 }

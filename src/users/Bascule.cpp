@@ -223,6 +223,10 @@ bool BasculerBase(const QString& fichier)
     if (fichier.isEmpty())
         return false;
     ProgramState& st = state();
+    // The screens go while they still reach the base they show: a card being edited is
+    // written where it was read, not into the new base.
+    if (rechargementEcrans().decharger)
+        rechargementEcrans().decharger();
     EnregCommun().Close();
     BaseCommune().close();
     BaseCommune() = Database();
@@ -233,8 +237,6 @@ bool BasculerBase(const QString& fichier)
     st.Chemin = chemin;
     EcrireFichier(fichierRedirection(), chemin, 0);
 
-    if (rechargementEcrans().decharger)
-        rechargementEcrans().decharger();
     ViderCacheSocietes();
     ViderCacheCV();
     supprimerEtatsArbres();

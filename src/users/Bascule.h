@@ -20,8 +20,9 @@ namespace orv {
 class SeamList;
 
 // What the shell does around a switch: unloads the screens (day's actions, calendar,
-// statistics, campaigns, companies, candidates, home page, settings window) before the new
-// users are loaded, then loads the company and candidate screens, the events and the menus.
+// statistics, campaigns, companies, candidates, home page) while the old base is still the
+// program's base, so that what they hold unsaved is written there; once the new base's users
+// are loaded, loads the company and candidate screens, the events and the menus.
 struct RechargementEcrans {
     std::function<void()> decharger;
     std::function<void()> recharger;

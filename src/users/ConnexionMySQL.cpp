@@ -327,7 +327,9 @@ void PreparerPremiereConnexion(Database& source, Database& nouvelle,
                  });
 }
 
-bool ConnecterBaseMySQL(ChampsMySQL& champs, EtatTestMySQL& etat, const std::function<void()>& majEtat)
+namespace {
+
+bool connecterBase(ChampsMySQL& champs, EtatTestMySQL& etat, const std::function<void()>& majEtat)
 {
     if (!TesterConnexionMySQL(champs, etat, majEtat)) {
         AfficherMessage(QStringLiteral("Erreur de connexion"), 0);
@@ -391,18 +393,31 @@ bool ConnecterBaseMySQL(ChampsMySQL& champs, EtatTestMySQL& etat, const std::fun
 
     ViderCacheSocietes();
     ViderCacheCV();
-    if (rechargementEcrans().decharger)
-        rechargementEcrans().decharger();
     reinitialiserParametres();
     ChargerConnexionODBC();
     ChargerUtilisateurs();
     ChargerConnexionODBC();
-    if (rechargementEcrans().recharger)
-        rechargementEcrans().recharger();
-    AfficherMessage(QStringLiteral("La base MySQL Duranval est désignée comme base par défaut"), 0);
-    BaseCommune().close();
-    BaseCommune() = Database();
     return true;
+}
+
+}
+
+bool ConnecterBaseMySQL(ChampsMySQL& champs, EtatTestMySQL& etat, const std::function<void()>& majEtat)
+{
+    // The screens go first, while they still reach the base they show: the test already points
+    // the program's connection at the tested base, and a card being edited must be written
+    // where it was read. They come back whatever the outcome, on the base the program works on.
+    if (rechargementEcrans().decharger)
+        rechargementEcrans().decharger();
+    const bool ok = connecterBase(champs, etat, majEtat);
+    if (rechargementEcrans().recharger && !state().Terminer)
+        rechargementEcrans().recharger();
+    if (ok) {
+        AfficherMessage(QStringLiteral("La base MySQL Duranval est désignée comme base par défaut"), 0);
+        BaseCommune().close();
+        BaseCommune() = Database();
+    }
+    return ok;
 }
 
 QString dossierDonneesDepuisPJ(const QString& choisi)

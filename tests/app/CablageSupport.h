@@ -20,11 +20,7 @@ namespace orv::test {
 
 inline void composerProgramme()
 {
-    static bool fait = false;
-    if (!fait) {
-        brancherModules();
-        fait = true;
-    }
+    brancherModules();
 }
 
 class ProgrammeComplet : public EngineTest {

@@ -13,7 +13,9 @@
 #include "companies/ui/FormProspect.h"
 #include "companies/ui/PagesCarte.h"
 #include "companies/ui/PanneauSocietes.h"
+#include "events/PopupAlerte.h"
 #include "mail/ImporterOutlook.h"
+#include "mail/ui/FormMessagerie.h"
 #include "processes/ExecuterTaches.h"
 #include "reports/ui/FormDetailFinance.h"
 #include "shared/CompanyScreen.h"
@@ -30,6 +32,18 @@
 #include "users/ParametresHooks.h"
 
 namespace orv {
+
+namespace {
+
+// The contact window on a contact, its company read from the contact's row.
+void ouvrirFicheContact(qint64 numContact)
+{
+    state().setField(fenetre::Contact + QStringLiteral(".NumSoc"), QString());
+    state().setField(fenetre::Contact + QStringLiteral(".Num"), QString::number(numContact));
+    ouvrirFenetre(fenetre::Contact);
+}
+
+}
 
 void wireCompanies()
 {
@@ -63,12 +77,8 @@ void wireCompanies()
     // The candidate card's contact card (its name, toolbar command 10) and the program's
     // web window for an address no desktop browser took.
     crochetsCarteCV().ficheContact = [](qint32 numContact) {
-        if (numContact <= 0)
-            return;
-        // The card reads the company from the contact's row.
-        state().setField(QStringLiteral("FormContact.NumSoc"), QString());
-        state().setField(QStringLiteral("FormContact.Num"), QString::number(numContact));
-        ouvrirFenetre(fenetre::Contact);
+        if (numContact > 0)
+            ouvrirFicheContact(numContact);
     };
     crochetsCarteCV().pageWeb = [](const QString& adresse) {
         if (shellServices().ouvrirPageWeb)
@@ -104,6 +114,20 @@ void wireCompanies()
     importerOutlookHooks().initListeSocietes = [] {
         if (shellServices().rafraichirSocietes)
             shellServices().rafraichirSocietes();
+    };
+    // The mailbox's "Consulter le contact".
+    crochetsMessagerie().afficherContact = [](qint64 numContact) { ouvrirFicheContact(numContact); };
+    // The alert popup's "Détail" and the reporting's company links: the company screen comes
+    // to the front in the main window, on that company.
+    popupActions().ouvrirFicheSociete = [](qint32 numSoc) {
+        if (Principale* w = principale()) {
+            if (const EcranPrincipal* e = ecranPrincipal(0); e && e->amenerDevant) {
+                w->setEcranEnCours(0);
+                e->amenerDevant(w->zone());
+            }
+        }
+        if (FormProspect* f = formProspect())
+            f->AfficherItem(numSoc);
     };
     parametresHooks().initListeSocietes = [] {
         if (shellServices().rafraichirSocietes)

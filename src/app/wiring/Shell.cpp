@@ -1,12 +1,34 @@
 #include "app/Composition.h"
 
+#include "events/PopupAlerte.h"
+#include "mail/ui/FormMessagerie.h"
+#include "platform/Launcher.h"
+#include "shell/ui/Navigation.h"
+#include "shell/ui/Principale.h"
 #include "shell/ui/Shell.h"
+#include "users/Bascule.h"
 
 namespace orv {
 
 void wireShell()
 {
     installShell();
+    // A change of base unloads and reloads the main window's screens.
+    rechargementEcrans().decharger = [] {
+        if (Principale* p = principale())
+            p->dechargerEcrans();
+    };
+    rechargementEcrans().recharger = [] {
+        if (Principale* p = principale())
+            p->rechargerEcrans();
+    };
+    // The alert popup's "Détail" closes the home page.
+    popupActions().fermerAccueil = [] {
+        if (pageAccueil().fermer)
+            pageAccueil().fermer();
+    };
+    // The mailbox's retrieval in fast mode: a copy of the program in one of its command modes.
+    crochetsMessagerie().demarrerCopie = [](const QStringList& arguments) { return platform::startSelf(arguments); };
 }
 
 }

@@ -665,6 +665,9 @@ void installFormCV()
         f->show();
         f->raise();
     };
+    // A change of base: the screen goes with what it shows; the next opening builds it on
+    // the new base.
+    ecran.decharger = [] { delete formCV(); };
     enregistrerEcran(5, ecran);
     shellServices().rafraichirCandidats = [](const QString& filtre) {
         if (FormCV* f = formCV()) {

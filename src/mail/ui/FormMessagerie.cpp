@@ -50,6 +50,7 @@
 #include "shell/FormAssistImportFields.h"
 #include "shell/SuiviProcessus.h"
 #include "shell/ui/Navigation.h"
+#include "shell/ui/Principale.h"
 #include "users/Rights.h"
 
 namespace orv {
@@ -659,8 +660,9 @@ void FormMessagerie::relever()
         }
         AfficherInfo(QStringLiteral("Exécution des processus"));
         const QStringList arguments{QStringLiteral("Auto")};
-        const platform::LaunchResult r = crochetsMessagerie().demarrerCopie ? crochetsMessagerie().demarrerCopie(arguments)
-                                                                            : platform::startSelf(arguments);
+        const platform::LaunchResult r = crochetsMessagerie().demarrerCopie
+                                             ? crochetsMessagerie().demarrerCopie(arguments)
+                                             : platform::LaunchResult{false, 0, QStringLiteral("no program copy starter")};
         if (!r.started) {
             JournaliserErreur(QStringLiteral("FormMessagerie.Relever"), 0, r.error);
             AfficherInfo(QString());
@@ -752,19 +754,48 @@ void FormMessagerie::consulterContactClick()
         crochetsMessagerie().afficherContact(etat_.NumContactEnCours);
 }
 
+void FormMessagerie::degagerPrincipale()
+{
+    // Standing over the main window's left part, the mailbox would hide the company list.
+    const Principale* p = principale();
+    if (p && pixelsToTwips(frameGeometry().left() - p->frameGeometry().left()) < 5000) {
+        showMinimized();
+        QApplication::processEvents();
+    }
+}
+
+void FormMessagerie::amenerEcranSocietes()
+{
+    state().setField(fields::Principale::EcranEnCours, QStringLiteral("0"));
+    Principale* p = principale();
+    const EcranPrincipal* e = ecranPrincipal(0);
+    if (!p || !e || !e->amenerDevant)
+        return;
+    p->setEcranEnCours(0);
+    e->amenerDevant(p->zone());
+    // The day's actions panel stays over the screen when it is shown.
+    for (QWidget* w : p->zone()->findChildren<QWidget*>(fenetre::ListeActions, Qt::FindDirectChildrenOnly))
+        if (w->isVisible())
+            w->raise();
+}
+
 void FormMessagerie::consulterSocieteClick()
 {
     if (etat_.NumSocEnCours <= -1 || !companyScreen().AfficherItem)
         return;
-    state().setField(fields::Principale::EcranEnCours, QStringLiteral("0"));
+    degagerPrincipale();
+    amenerEcranSocietes();
     companyScreen().AfficherItem(qint32(etat_.NumSocEnCours));
 }
 
 void FormMessagerie::ficheSociete()
 {
     const qint64 numSoc = SocieteDuMessage(baseMessagerie(), etat_);
-    if (numSoc > 0 && companyScreen().AfficherItem)
+    if (numSoc > 0 && companyScreen().AfficherItem) {
+        amenerEcranSocietes();
         companyScreen().AfficherItem(qint32(numSoc));
+    }
+    degagerPrincipale();
 }
 
 void FormMessagerie::toutDecocherClick()

@@ -38,8 +38,8 @@ struct CrochetsMessagerie {
     std::function<void(qint64 numContact)> afficherContact;
     // The compose window filled for a reply or a forward.
     std::function<void(const ReponseMail& reponse)> composer;
-    // The background copy of the fast mode's retrieval (a copy of the program itself when
-    // unset).
+    // The background copy of the fast mode's retrieval: a copy of the program started with
+    // these arguments.
     std::function<platform::LaunchResult(const QStringList& arguments)> demarrerCopie;
 
     void seams(SeamList& l) const;
@@ -120,6 +120,10 @@ private:
     void suivreTraitement();
     void consulterContactClick();
     void consulterSocieteClick();
+    // "Consulter la société" and "Fiche Société": the company screen in front in the main
+    // window; the mailbox minimised when it stands over the main window's left part.
+    void amenerEcranSocietes();
+    void degagerPrincipale();
     void toutDecocherClick();
     void adressesSansSuiviClick();
     void integrerTexte();

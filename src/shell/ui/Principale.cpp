@@ -36,7 +36,6 @@
 #include "shell/ui/FormPopMenu.h"
 #include "shell/ui/FormVide.h"
 #include "shell/ui/Navigation.h"
-#include "users/Bascule.h"
 #include "users/Rights.h"
 #include "users/Settings.h"
 
@@ -272,18 +271,19 @@ Principale::Principale(QWidget* parent) : QWidget(parent)
     heartbeat_ = std::make_unique<MainTimer>(std::move(h));
     connect(&timer1_, &QTimer::timeout, this, [this] { tick(); });
     timer1_.start(1000);
-
-    rechargementEcrans() = {[this] { dechargerEcrans(); }, [this] { rechargerEcrans(); }};
 }
 
 Principale::~Principale()
 {
-    rechargementEcrans() = {};
     state().setField(fields::Principale::Visible, false);
 }
 
 void Principale::dechargerEcrans()
 {
+    // The day's actions panel lives in the work area beside the screens and shows the old
+    // base's day too.
+    for (QWidget* w : zone_->findChildren<QWidget*>(fenetre::ListeActions, Qt::FindDirectChildrenOnly))
+        delete w;
     if (pageAccueil().fermer)
         pageAccueil().fermer();
     for (int n = 0; n <= 6; ++n)
