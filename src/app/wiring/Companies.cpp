@@ -41,6 +41,15 @@ void wireCompanies()
     };
     installFormAssistImportSoc();
     installFormNewWeb();
+    // The web prospecting browser by name (the guide's link): the screen of icon 3.
+    enregistrerFenetre(fenetre::NewWeb, [] {
+        Principale* p = principale();
+        const EcranPrincipal* e = ecranPrincipal(3);
+        if (!p || !e || !e->amenerDevant)
+            return;
+        e->amenerDevant(p->zone());
+        p->setEcranEnCours(3);
+    });
     installPagesCarte();
     installFormContact();
     parametresHooks().initListeSocietes = [] {
