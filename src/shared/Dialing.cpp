@@ -155,6 +155,11 @@ bool softphoneRunning()
 {
     if (hooksSlot().softphoneRunning)
         return hooksSlot().softphoneRunning();
+    return softphoneParProcessus();
+}
+
+bool softphoneParProcessus()
+{
     // The softphone's own window cannot be seen from here; its process can.
     const QStringList pids = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
     for (const QString& pid : pids) {

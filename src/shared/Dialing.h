@@ -110,7 +110,7 @@ struct TelephonyHooks {
     std::function<void(const QString& texte)> announce;
     // The splash window's progress caption (Accueil.Info).
     std::function<void(const QString& texte)> splashInfo;
-    // Whether a softphone runs; empty: a running process named like Skype or Express Talk.
+    // Whether a softphone runs; empty: softphoneParProcessus().
     std::function<bool()> softphoneRunning;
     // Hands an address ("tel:", "callto:", "skype:") to the desktop; empty: platform::openUrl.
     std::function<bool(const QString& address)> openAddress;
@@ -130,6 +130,9 @@ qint64 valeurNumeroTelephone(QStringView texte);
 
 // Whether a softphone (Skype, Express Talk) is running on this desktop.
 bool softphoneRunning();
+// The same seen from the processes of this machine: one whose name holds "skype" or
+// "expresstalk".
+bool softphoneParProcessus();
 
 // Dials the number, or calls the softphone identifier (a text of more than 5 characters
 // whose numeric value is 0), by every dialing mode that is ticked. True when a dialing was

@@ -36,15 +36,24 @@ inline const QString StatCom = QStringLiteral("FormStatCom");
 inline const QString FiltreCV = QStringLiteral("FormFiltreCV");
 inline const QString PublicationAO = QStringLiteral("FormPublicationAO");
 inline const QString Tchat = QStringLiteral("FormTchat");
+inline const QString Fusion = QStringLiteral("FormFusion");
+inline const QString AO = QStringLiteral("FormAO");
+inline const QString SelectSoc = QStringLiteral("FormSelectSoc");
+inline const QString Affectation = QStringLiteral("FormAffectation");
+// The postal letter windows, registered for whoever opens them by name.
+inline const QString EnvoiCourrier = QStringLiteral("FormEnvoiCourrier");
+inline const QString EnvoiCourrier2 = QStringLiteral("FormEnvoiCourrier2");
 
-// Every name a caller opens, for the wiring test: each must be registered in the running program.
+// Every name above (all a caller opens among them), for the wiring test: each must be
+// registered in the running program.
 inline const QStringList& tous()
 {
     static const QStringList noms = {
         Synchronisation, Reporting, Parametres, AssistImportSoc, AssistImport, AssistImportReprise, Processus,
         Referentiels, JourCalendrier, NewWeb, Filtre, RepriseCSV, Contact, Action, ListeActions,
         CampagneCourrier, CampagnePhoning, CampagneMailing, CVJour1, CVJour5, DerniersCV, EnvoiSMS,
-        EnvoiMail2, Messagerie, AppelsRecus, StatCom, FiltreCV, PublicationAO, Tchat,
+        EnvoiMail2, Messagerie, AppelsRecus, StatCom, FiltreCV, PublicationAO, Tchat, Fusion, AO, SelectSoc,
+        Affectation, EnvoiCourrier, EnvoiCourrier2,
     };
     return noms;
 }

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "platform/Cp1252.h"
+#include "shell/NomsFenetres.h"
 
 namespace orv::accueil {
 
@@ -153,30 +154,47 @@ QString cleLienGuide(const QString& adresse, const QString& dossierProgramme)
     return cle;
 }
 
+namespace {
+
+struct LigneGuide {
+    QString cle;
+    LienGuide lien;
+};
+
+const QList<LigneGuide>& tableGuide()
+{
+    static const QList<LigneGuide> table = {
+        {QStringLiteral("FormRepriseCSV"), {fenetre::RepriseCSV, 0, 0}},
+        {QStringLiteral("FormWeb"), {fenetre::NewWeb, 0, 0}},
+        {QStringLiteral("FormParametres"), {fenetre::Parametres, 0, 0}},
+        {QStringLiteral("FormNouveau"), {fenetre::AssistImportSoc, 0, 3}},
+        {QStringLiteral("FormRepriseOutlook"), {fenetre::AssistImportSoc, 0, 1}},
+        {QStringLiteral("FormRepriseMails"), {fenetre::AssistImportSoc, 0, 3}},
+        {QStringLiteral("FormProcessus"), {fenetre::Processus, 0, 0}},
+        {QStringLiteral("FormParamMAJBase"), {fenetre::Parametres, 10, 0}},
+        {QStringLiteral("FormParamTel"), {fenetre::Parametres, 5, 0}},
+        {QStringLiteral("FormParamBase"), {fenetre::Parametres, 8, 0}},
+        {QStringLiteral("FormAssistImport"), {fenetre::AssistImport, 0, 0}},
+    };
+    return table;
+}
+
+}
+
 LienGuide lienGuide(const QString& cle)
 {
-    static const struct {
-        const char* cle;
-        const char* fenetre;
-        int page;
-        int option;
-    } table[] = {
-        {"FormRepriseCSV", "FormRepriseCSV", 0, 0},
-        {"FormWeb", "FormNewWeb", 0, 0},
-        {"FormParametres", "FormParametres", 0, 0},
-        {"FormNouveau", "FormAssistImportSoc", 0, 3},
-        {"FormRepriseOutlook", "FormAssistImportSoc", 0, 1},
-        {"FormRepriseMails", "FormAssistImportSoc", 0, 3},
-        {"FormProcessus", "FormProcessus", 0, 0},
-        {"FormParamMAJBase", "FormParametres", 10, 0},
-        {"FormParamTel", "FormParametres", 5, 0},
-        {"FormParamBase", "FormParametres", 8, 0},
-        {"FormAssistImport", "FormAssistImport", 0, 0},
-    };
-    for (const auto& l : table)
-        if (cle == QLatin1String(l.cle))
-            return {QString::fromLatin1(l.fenetre), l.page, l.option};
+    for (const LigneGuide& l : tableGuide())
+        if (cle == l.cle)
+            return l.lien;
     return {};
+}
+
+QStringList clesLiensGuide()
+{
+    QStringList cles;
+    for (const LigneGuide& l : tableGuide())
+        cles << l.cle;
+    return cles;
 }
 
 Taille taillePage(double largeurPrincipale, double hauteurPrincipale)

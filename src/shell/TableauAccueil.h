@@ -72,6 +72,8 @@ struct LienGuide {
 };
 // The key compared whole and case-sensitive; an unknown key gives an empty window.
 LienGuide lienGuide(const QString& cle);
+// Every key of the table, in its order.
+QStringList clesLiensGuide();
 
 // The page's size in twips for a main window of `largeur` × `hauteur` twips: a 1.8th of it,
 // at least 9000 × 5500 and at most 14600 wide, then never more than 0.7 of the main window

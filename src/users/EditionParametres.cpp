@@ -21,6 +21,7 @@
 #include "users/Bascule.h"
 #include "users/GestionUtilisateurs.h"
 #include "users/LiensInternet.h"
+#include "users/ListesFree.h"
 #include "users/MaintenanceParametres.h"
 #include "users/ParametresHooks.h"
 #include "users/Rights.h"
@@ -615,6 +616,8 @@ void EditionParametres::cliquer(const QString& nom, Qt::MouseButton bouton)
         supprimerUtilisateur(*this);
     } else if (nom == u("Label11")) {
         connecterGoogle(*this);
+    } else if (nom == u("ContenuListe")) {
+        editerListesFree();
     } else if (nom == u("Label25")) {
         if (parametresHooks().synchroniserAgendaOutlook)
             parametresHooks().synchroniserAgendaOutlook();

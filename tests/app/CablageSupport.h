@@ -18,7 +18,8 @@
 
 namespace orv::test {
 
-inline void composerProgramme()
+// The program's own composition, as main() runs it (once per process).
+inline void composer()
 {
     brancherModules();
 }
@@ -32,7 +33,7 @@ protected:
             return;
         if (GetParam() == Engine::MySQL && !mysqlAvailable())
             GTEST_SKIP() << "no test MariaDB server";
-        composerProgramme();
+        composer();
         state().reset();
         setOpenRetryDelays(0, 0);
         state().Utilisateur = QStringLiteral("Alice Martin");

@@ -3,12 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QLabel>
 #include <QSet>
 #include <QStringList>
 
 #include "CablageSupport.h"
 #include "QtPrint.h"
 #include "candidates/ui/FormCV.h"
+#include "shared/FormCVFields.h"
+#include "shared/ProgramState.h"
+#include "shell/MenuSystemeEntrees.h"
+#include "shell/ShellServices.h"
+#include "shell/TableauAccueil.h"
+#include "shell/ui/FormPopMenu.h"
+#include "shell/ui/MenuSysteme.h"
 #include "shared/Seams.h"
 #include "shell/NomsFenetres.h"
 #include "shell/ui/Navigation.h"
@@ -90,7 +98,9 @@ const QHash<QString, QString>& seamsVolontairementVides()
     return vides;
 }
 
-void composer() { test::composerProgramme(); }
+
+
+using test::composer;
 
 TEST(Cablage, EverySeamIsInstalledOrListedWithItsReason)
 {
@@ -161,6 +171,53 @@ TEST_P(CablageEcrans, TheScreensInstallTheirSeamsOnceShown)
 }
 
 ORV_BOTH_ENGINES(CablageEcrans);
+
+// For an administrator, every entry of the system menu, of the icons' panels and of the
+// guide's links has what it opens: none is greyed for want of a registration.
+TEST(Cablage, NoEntryIsGreyedForWantOfARegistration)
+{
+    composer();
+    ProgramState& st = state();
+    st.Droits = QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
+    st.setField(fields::FormCV::Visible, true);  // the takeover entries need the candidate screen
+    st.setSetting(QStringLiteral("ModeRapide"), QStringLiteral("1"));  // no base to probe here
+
+    MenuSysteme* m = AfficherMenuSysteme();
+    ASSERT_TRUE(m);
+    for (const menusys::Entree& e : menusys::entrees()) {
+        // Remote access is a program installed apart, not a window of this one.
+        if (e.entete || menusys::action(e.numero).sorte == menusys::Action::AccesDistant)
+            continue;
+        EXPECT_TRUE(m->texteMenu(e.numero)->isEnabled()) << "system menu: " << e.legende.toStdString();
+    }
+    // The takeover of a previous version's base opens the assistant on its own source.
+    EXPECT_TRUE(fenetreEnregistree(fenetre::AssistImportReprise));
+    delete m;
+
+    // Writing NumMenu sets every entry's state; panel 0 reads no base.
+    FormPopMenu* p = FormPopMenu::obtenir();
+    p->setNumMenu(0);
+    int entrees = 0;
+    for (int i = 0; i <= 24; ++i) {
+        if (QLabel* l = p->menu(i)) {
+            ++entrees;
+            EXPECT_TRUE(l->isEnabled()) << "panel entry " << i << " " << l->text().toStdString();
+        }
+    }
+    EXPECT_EQ(entrees, 25);
+    FormPopMenu::decharger();
+
+    for (const QString& cle : accueil::clesLiensGuide()) {
+        const accueil::LienGuide l = accueil::lienGuide(cle);
+        if (l.page > 0)
+            EXPECT_TRUE(bool(shellServices().afficherParam)) << "guide key " << cle.toStdString();
+        else
+            EXPECT_TRUE(fenetreEnregistree(l.fenetre)) << "guide key " << cle.toStdString() << ": " << l.fenetre.toStdString();
+        if (l.option > 0)
+            EXPECT_TRUE(bool(shellServices().choisirSourceImportSoc)) << "guide key " << cle.toStdString();
+    }
+    st.reset();
+}
 
 }
 }

@@ -162,9 +162,9 @@ TEST_F(FormAccueilTest, GuideLinksOpenTheirWindowsOnlyForTheirExactKeys)
     html += "<p id='rSE' style='margin-top:900px'>Fiche</p></body></html>";
     ecrire(QDir(state().CheminInitial).filePath(QStringLiteral("Guide.html")), html);
 
-    static int web;  // outlives the test: the screen stays registered
+    static int web;  // outlives the test: the window stays registered
     web = 0;
-    enregistrerEcran(3, {[](QWidget*) { ++web; }, {}});
+    enregistrerFenetre(fenetre::NewWeb, [] { ++web; });
     // The campaigns screen always shows the guide's campaign section.
     state().setField(fields::Principale::EcranEnCours, QStringLiteral("2"));
     FormAccueil* page = FormAccueil::amenerDevant();
@@ -186,7 +186,7 @@ TEST_F(FormAccueilTest, GuideLinksOpenTheirWindowsOnlyForTheirExactKeys)
         {2, {}, {}, 0},      // the key in lower case opens nothing
         {3, {}, {}, 0},      // a section anchor opens nothing
         {4, {}, {1}, 1},     // FormRepriseOutlook: source 1
-        {5, {}, {}, 0},      // FormWeb: the web prospecting screen (below)
+        {5, {}, {}, 0},      // FormWeb: the web prospecting browser (below)
     };
     for (const Cas& c : cas) {
         SCOPED_TRACE(liens[c.bande]);

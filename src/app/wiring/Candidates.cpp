@@ -19,6 +19,10 @@ void wireCandidates()
 {
     installCvIntakeModes();
     installImportAssistant();
+    // The assistant in this copy; the takeover of a previous version's base is its source 4.
+    enregistrerFenetre(fenetre::AssistImport, [] { amenerAssistImport(); });
+    enregistrerFenetre(fenetre::AssistImportReprise,
+                       [] { amenerAssistImport()->choisirSource(FormAssistImport::SourceRepriseV4); });
     installFormCV();
     installFormFiltreCV();
     installFormGraph();

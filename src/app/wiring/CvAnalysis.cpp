@@ -2,7 +2,10 @@
 
 #include "cvanalysis/HtmlCV.h"
 #include "cvanalysis/Lexique.h"
+#include "cvanalysis/ui/FormReferentiels.h"
 #include "database/Synchronisation.h"
+#include "shell/NomsFenetres.h"
+#include "shell/ui/Navigation.h"
 #include "templates/MergeHooks.h"
 #include "users/ParametresHooks.h"
 
@@ -10,6 +13,8 @@ namespace orv {
 
 void wireCvAnalysis()
 {
+    // "Référentiel de données" of the system menu: the analysis dictionary editor.
+    enregistrerFenetre(fenetre::Referentiels, [] { FormReferentiels::afficher(); });
     mergeWindows().formaterCVHtml = [](const QString& texte, bool modeVue) { return FormaterCVHtml(texte, modeVue); };
     mergeWindows().formaterSectionHtml = [](const QString& texte) { return FormaterSectionHtml(texte); };
     // The word index of the CVs a synchronisation copies, and of a CV the settings rewrite.

@@ -6,6 +6,7 @@
 #include "events/EventStore.h"
 #include "events/PopupAlerte.h"
 #include "events/ui/FormPopupMail.h"
+#include "shared/Dialing.h"
 #include "shared/ProgramState.h"
 #include "shell/CommandModes.h"
 #include "shell/ShellServices.h"
@@ -17,6 +18,21 @@ namespace orv {
 void wireEvents()
 {
     installFormPopupMail();
+    // An incoming call shows in the alert popup, and none is shown while it is on screen.
+    {
+        TelephonyHooks t = telephonyHooks();
+        t.popupVisible = [] {
+            const FormPopupMailWindow* w = FormPopupMailWindow::instance();
+            return w && w->isVisible();
+        };
+        t.showPopup = [](const QString& de, const QString& contenu) {
+            FormPopupMailWindow* w = FormPopupMailWindow::obtain();
+            w->afficher();
+            w->definirDe(de);
+            w->definirContenu(contenu);
+        };
+        setTelephonyHooks(t);
+    }
     popupActions().masquerPrincipale = [] {
         if (Principale* w = principale())
             w->hide();

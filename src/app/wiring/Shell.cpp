@@ -3,6 +3,7 @@
 #include "events/PopupAlerte.h"
 #include "mail/ui/FormMessagerie.h"
 #include "platform/Launcher.h"
+#include "shared/Dialing.h"
 #include "shell/ui/Navigation.h"
 #include "shell/ui/Principale.h"
 #include "shell/ui/Shell.h"
@@ -29,6 +30,12 @@ void wireShell()
     };
     // The mailbox's retrieval in fast mode: a copy of the program in one of its command modes.
     crochetsMessagerie().demarrerCopie = [](const QStringList& arguments) { return platform::startSelf(arguments); };
+    // The desktop the calls go through: a softphone seen by its process, and the "tel:",
+    // "callto:" and "skype:" addresses handed to the desktop's own handler.
+    TelephonyHooks t = telephonyHooks();
+    t.softphoneRunning = [] { return softphoneParProcessus(); };
+    t.openAddress = [](const QString& adresse) { return platform::openUrl(adresse); };
+    setTelephonyHooks(t);
 }
 
 }

@@ -5,8 +5,11 @@
 #include "companies/FenetresSocietes.h"
 #include "companies/SaisieIdentite.h"
 #include "shared/Dialing.h"
+#include "shell/CommandModes.h"
 #include "shell/ShellServices.h"
 #include "shell/ui/Navigation.h"
+#include "users/ListesFree.h"
+#include "users/ui/FormListeFree.h"
 #include "users/ui/FormParametres.h"
 #include "users/ui/FormSynchronisation.h"
 
@@ -28,6 +31,10 @@ void wireUsers()
     FicheCVWidget::crochets().AfficherParam = [](int page) { AfficherParam(page); };
     importSocietesHooks().afficherParametres = [](int page) { AfficherParam(page); };
     enregistrerFenetre(fenetre::Synchronisation, [] { ouvrirFormSynchronisation(); });
+    // The free drop-down lists: their editor, and the lists loaded at the interactive start.
+    installFormListeFree();
+    registerCommandStep(ModeCommande::Interactif, etape_interactive::ListesLibres, QStringLiteral("chargerlistefree"),
+                        [] { chargerlistefree(); });
 }
 
 }

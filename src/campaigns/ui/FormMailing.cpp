@@ -241,7 +241,7 @@ void FormMailing::construire()
     v3->addWidget(liste_, 1);
     Filtrer_ = new BoutonOrv(QStringLiteral("Filtrer"), cadreDest->corps());
     Filtrer_->setObjectName(QStringLiteral("BoutonOrv3"));
-    Filtrer_->setEnabled(fenetreEnregistree(QStringLiteral("FormFiltre")));
+    Filtrer_->setEnabled(fenetreEnregistree(fenetre::Filtre));
     v3->addWidget(Filtrer_, 0, Qt::AlignRight);
     connect(Filtrer_, &BoutonOrv::Click, this, &FormMailing::filtrer);
     connect(liste_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* it, int) {
@@ -303,7 +303,7 @@ void FormMailing::construire()
     ImageStop_->setObjectName(QStringLiteral("ImageStop"));
     Statistiques_ = new BoutonOrv(QStringLiteral("Statistiques"), cadre6->corps());
     Statistiques_->setObjectName(QStringLiteral("Statistiques"));
-    Statistiques_->setEnabled(fenetreEnregistree(QStringLiteral("FormStatCom")));
+    Statistiques_->setEnabled(fenetreEnregistree(fenetre::StatCom));
     Supprimer_ = new BoutonOrv(QStringLiteral("Supprimer"), cadre6->corps());
     Supprimer_->setObjectName(QStringLiteral("Supprimer"));
     for (BoutonOrv* b : {ImageSave_, ImageStart_, ImageStop_, Statistiques_, Supprimer_}) {
@@ -316,7 +316,7 @@ void FormMailing::construire()
     connect(ImageStop_, &BoutonOrv::Click, this, &FormMailing::arreter);
     connect(Supprimer_, &BoutonOrv::Click, this, &FormMailing::supprimer);
     // The statistics window belongs to the statistics module; without it the button does nothing.
-    connect(Statistiques_, &BoutonOrv::Click, this, [] { ouvrirFenetre(QStringLiteral("FormStatCom")); });
+    connect(Statistiques_, &BoutonOrv::Click, this, [] { ouvrirFenetre(fenetre::StatCom); });
     auto* liens = new QGridLayout;
     Action1_ = lien(QStringLiteral("Paramètres d'envois des Emails"), cadre6->corps());
     Action2_ = lien(QStringLiteral("Paramètres de téléphonie"), cadre6->corps());
@@ -1006,7 +1006,7 @@ void FormMailing::filtrer()
 {
     FormFiltre::CMailing() = true;
     if (!formFiltre())
-        ouvrirFenetre(QStringLiteral("FormFiltre"));
+        ouvrirFenetre(fenetre::Filtre);
     if (FormFiltre* f = formFiltre()) {
         f->setQuelleListe(QStringLiteral("1"));
         f->show();
@@ -1093,9 +1093,9 @@ void installFormMailing()
         communicationWindows().appelTel(nom, numeros);
     };
     // The postal letter window: registered only, no window opens it.
-    enregistrerFenetre(QStringLiteral("FormEnvoiCourrier"), [] { ouvrirFormEnvoiCourrier(); });
-    enregistrerFenetre(QStringLiteral("FormEnvoiCourrier2"), [] { ouvrirFormEnvoiCourrier2(); });
-    enregistrerFenetre(QStringLiteral("FormEnvoiSMS"), [] {
+    enregistrerFenetre(fenetre::EnvoiCourrier, [] { ouvrirFormEnvoiCourrier(); });
+    enregistrerFenetre(fenetre::EnvoiCourrier2, [] { ouvrirFormEnvoiCourrier2(); });
+    enregistrerFenetre(fenetre::EnvoiSMS, [] {
         ouvrirFormEnvoiSMS(state().fieldText(QStringLiteral("FormEnvoiSMS.NumContact")).toInt());
     });
 }

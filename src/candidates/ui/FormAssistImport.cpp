@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QListWidget>
+#include <QPointer>
 #include <QRadioButton>
 #include <QVBoxLayout>
 
@@ -302,6 +303,19 @@ void FormAssistImport::closeEvent(QCloseEvent* e)
     state().setField(fields::FormAssistImport::Visible, false);
     emit fermee();
     QWidget::closeEvent(e);
+}
+
+FormAssistImport* amenerAssistImport()
+{
+    static QPointer<FormAssistImport> courant;
+    if (!courant) {
+        courant = new FormAssistImport;
+        courant->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    courant->show();
+    courant->raise();
+    courant->activateWindow();
+    return courant;
 }
 
 void installImportAssistant()

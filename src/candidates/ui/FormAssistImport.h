@@ -80,4 +80,8 @@ private:
 // once it is closed.
 void installImportAssistant();
 
+// The assistant of the running copy (the system menu, the candidates' panel, the guide):
+// made when there is none, brought to the front; deleted when it closes.
+FormAssistImport* amenerAssistImport();
+
 }

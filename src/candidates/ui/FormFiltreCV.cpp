@@ -923,7 +923,7 @@ void installFormFiltreCV()
                             rechercheCV().criteres.PageUnique = state().settingInt(QStringLiteral("Pagination")) == 1;
                             w->ecrireCriteres();
                         });
-    enregistrerFenetre(QStringLiteral("FormFiltreCV"), [fenetre, brancher] {
+    enregistrerFenetre(fenetre::FiltreCV, [fenetre, brancher] {
         FormFiltreCV* w = fenetre();
         brancher();
         w->show();

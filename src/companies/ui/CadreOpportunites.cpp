@@ -140,7 +140,7 @@ void CadreOpportunites::ExecProcessManuel_Click()
     DeclencherProcessus(declencheur);
 }
 
-void CadreOpportunites::Label2_Click() { ouvrirFenetre(QStringLiteral("FormProcessus")); }
+void CadreOpportunites::Label2_Click() { ouvrirFenetre(fenetre::Processus); }
 
 bool CadreOpportunites::eventFilter(QObject* o, QEvent* e)
 {

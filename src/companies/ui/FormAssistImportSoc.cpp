@@ -36,7 +36,7 @@ namespace orv {
 namespace {
 
 namespace champs = fields::FormAssistImportSoc;
-const QString kFenetre = QStringLiteral("FormAssistImportSoc");
+const QString& kFenetre = fenetre::AssistImportSoc;
 const QString kVisible = QStringLiteral("FormAssistImportSoc.Visible");
 constexpr int kLargeur = 9300, kHauteur = 6600;  // twips
 constexpr int kCache = 9150;                      // left edge of a hidden panel
@@ -170,7 +170,7 @@ bool FormAssistImportSoc::sourceOfferte(int source)
 {
     const ImportSocietesHooks& h = importSocietesHooks();
     switch (source) {
-    case CsvExcel: return fenetreEnregistree(QStringLiteral("FormRepriseCSV"));
+    case CsvExcel: return fenetreEnregistree(fenetre::RepriseCSV);
     case Saisie:
     case ListeEmails: return true;
     case AnalyseOutlook: return bool(champs::lireMails());
@@ -525,7 +525,7 @@ void FormAssistImportSoc::BoutonOrv2_Click()
 {
     switch (sourceChoisie()) {
     case CsvExcel:
-        ouvrirFenetre(QStringLiteral("FormRepriseCSV"));
+        ouvrirFenetre(fenetre::RepriseCSV);
         break;
     case ListeEmails:
         if (EtapeAffichee) {

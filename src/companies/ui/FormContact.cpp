@@ -53,7 +53,7 @@ namespace {
 
 namespace FPC = fields::FormProspect;
 
-const QString kFenetreContact = QStringLiteral("FormContact");
+const QString& kFenetreContact = fenetre::Contact;
 const char* const kChamps[] = {"Titre", "Nom", "Prenom", "Fonction", "Service", "Telephone", "Mobile", "Email", "Remarques"};
 
 QPointer<FormContact>& instanceContact()
@@ -783,7 +783,7 @@ void FormContact::BoutonOrv3_Click()
     action("MenuAppelerContact")
         ->setEnabled((!state().fieldText(FPC::Telephone).isEmpty() || !c.Mobile.isEmpty() || !c.Telephone.isEmpty()) &&
                      bool(f.FormAppelTel));
-    action("MenuContactTexto")->setEnabled(!c.Mobile.isEmpty() && fenetreEnregistree(QStringLiteral("FormEnvoiSMS")));
+    action("MenuContactTexto")->setEnabled(!c.Mobile.isEmpty() && fenetreEnregistree(fenetre::EnvoiSMS));
     // The collective events loaded for the user ("Evt" while there are none).
     QMenu* collectifs = menuContact_->findChild<QMenu*>(QStringLiteral("MenuEvenementCollectif"));
     collectifs->clear();
@@ -834,7 +834,7 @@ void FormContact::MenuContact_Click(QAction* a)
 void MenuContactTexto_Click(qint32 numContact)
 {
     state().setField(QStringLiteral("FormEnvoiSMS.NumContact"), QString::number(numContact));
-    ouvrirFenetre(QStringLiteral("FormEnvoiSMS"));
+    ouvrirFenetre(fenetre::EnvoiSMS);
 }
 
 void installFormContact()
@@ -842,7 +842,7 @@ void installFormContact()
     installCrochetsContact();
     // The candidate card's "Contacter par SMS": left unset while no SMS window is registered,
     // so the card shows that entry disabled.
-    if (fenetreEnregistree(QStringLiteral("FormEnvoiSMS")))
+    if (fenetreEnregistree(fenetre::EnvoiSMS))
         crochetsCarteCV().sms = [](qint32 numContact) { MenuContactTexto_Click(numContact); };
     enregistrerFenetre(kFenetreContact, [] {
         FormContact* f = formContact();

@@ -221,7 +221,7 @@ void FormProspect::ouvrirContact(qint32 numContact)
     state().setField(QStringLiteral("FormContact.Num"), numContact > 0 ? QString::number(numContact) : QString());
     if (numContact > 0)
         state().setField(FPC::NumContact, QString::number(numContact));
-    ouvrirFenetre(QStringLiteral("FormContact"));
+    ouvrirFenetre(fenetre::Contact);
 }
 
 void FormProspect::Boutons_MouseDown(int y)
@@ -263,7 +263,7 @@ void FormProspect::Boutons_MouseDown(int y)
         break;
     case 4:
         state().setField(QStringLiteral("FormEnvoiSMS.NumContact"), state().fieldText(FPC::NumContact));
-        ouvrirFenetre(QStringLiteral("FormEnvoiSMS"));
+        ouvrirFenetre(fenetre::EnvoiSMS);
         break;
     case 5:
         appelerFenetre(f.GenerateNewEmptyDoc, state().fieldText(FPC::Num).toInt(),
@@ -299,7 +299,7 @@ void FormProspect::menuCarte(int index, bool depuisNom, const QPoint& global)
     action("MenuContactCourrier2")->setEnabled(e.courrier && f.GenerateNewEmptyDoc);
     action("MenuRTEC")->setEnabled(e.collectif);
     action("MenuAppelerContact")->setEnabled(e.telephone && f.FormAppelTel);
-    action("MenuContactTexto")->setEnabled(e.sms && fenetreEnregistree(QStringLiteral("FormEnvoiSMS")));
+    action("MenuContactTexto")->setEnabled(e.sms && fenetreEnregistree(fenetre::EnvoiSMS));
     if (!depuisNom) {
         action("MenuSupprimerContact")->setEnabled(e.supprimer);
         action("MenuEnvoiGoogleContacts")->setEnabled(e.google);
@@ -325,7 +325,7 @@ void FormProspect::menuCarte(int index, bool depuisNom, const QPoint& global)
             appelerFenetre(fs.FormEnvoiMail2, m);
         } else if (n == QLatin1String("MenuContactTexto")) {
             state().setField(QStringLiteral("FormEnvoiSMS.NumContact"), QString::number(numContact));
-            ouvrirFenetre(QStringLiteral("FormEnvoiSMS"));
+            ouvrirFenetre(fenetre::EnvoiSMS);
         } else if (n == QLatin1String("MenuContactCourrier2")) {
             appelerFenetre(fs.GenerateNewEmptyDoc, state().fieldText(FPC::Num).toInt(), numContact, 0, QString(), 0,
                            QStringLiteral("Courrier ") + state().fieldText(FPC::RaisonSociale));

@@ -538,7 +538,7 @@ void PanneauSocietes::Nouveau_Click()
         AfficherMessage(refus, 0);
         return;
     }
-    ouvrirFenetre(QStringLiteral("FormAssistImportSoc"));
+    ouvrirFenetre(fenetre::AssistImportSoc);
 }
 
 void PanneauSocietes::NbContacts_Click()
@@ -649,7 +649,7 @@ void installPanneauSocietes()
         return QFileDialog::getSaveFileName(panneauSocietes(), QStringLiteral("Enregistrer le fichier sous..."), propose,
                                             QStringLiteral("Fichiers (*.vcf)"));
     };
-    enregistrerFenetre(QStringLiteral("FormFiltre"), [] {
+    enregistrerFenetre(fenetre::Filtre, [] {
         if (PanneauSocietes* p = panneauSocietes())
             ouvrirFormFiltre(p->contexte());
     });

@@ -178,7 +178,7 @@ void installFormFusion()
         if (FormCV* cv = formCV())
             cv->AfficherItem(numCV);
     };
-    enregistrerFenetre(QStringLiteral("FormFusion"), [] {
+    enregistrerFenetre(fenetre::Fusion, [] {
         ouvrirFormFusion(state().fieldText(QStringLiteral("FormFusion.TableOri")),
                          state().fieldText(QStringLiteral("FormFusion.Num1")),
                          state().fieldText(QStringLiteral("FormFusion.Num2")));

@@ -1117,7 +1117,7 @@ void installFormEnvoiMail2()
         w->renduCampagne = std::move(rendu);
         w->SetEditorHtml(html);
     };
-    enregistrerFenetre(QStringLiteral("FormEnvoiMail2"), [] {
+    enregistrerFenetre(fenetre::EnvoiMail2, [] {
         FormEnvoiMail2* w = FormEnvoiMail2::instance();
         w->show();
         w->raise();

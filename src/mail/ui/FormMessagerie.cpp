@@ -639,7 +639,7 @@ void FormMessagerie::MenuM_Click(int n)
     case 8:
         if (demanderAdresse(1))
             break;
-        if (!ouvrirFenetre(QStringLiteral("FormAssistImportSoc")))
+        if (!ouvrirFenetre(fenetre::AssistImportSoc))
             AfficherMessage(QStringLiteral("Vous ne pouvez pas accéder à cette fonctionnalité"), 0);
         break;
     default:
@@ -843,7 +843,7 @@ void FormMessagerie::integrerTexte()
 void installFormMessagerie()
 {
     enregistrerFenetre(fields::FormMessagerie::Window, [] { FormMessagerie::obtain(); });
-    enregistrerFenetre(QStringLiteral("FormMessagerie.AppelsRecus"), [] { FormMessagerie::obtain()->LibDossiers_Click(5); });
+    enregistrerFenetre(fenetre::AppelsRecus, [] { FormMessagerie::obtain()->LibDossiers_Click(5); });
     CrochetsMessagerie& c = crochetsMessagerie();
     if (!c.composer) {
         // A reply or a forward goes to the one compose window; without it nothing opens.

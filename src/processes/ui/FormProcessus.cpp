@@ -469,7 +469,7 @@ void ouvrirFormProcessus()
 
 void installFormProcessus()
 {
-    enregistrerFenetre(QStringLiteral("FormProcessus"), [] { ouvrirFormProcessus(); });
+    enregistrerFenetre(fenetre::Processus, [] { ouvrirFormProcessus(); });
 }
 
 }

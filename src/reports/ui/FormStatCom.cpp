@@ -169,7 +169,7 @@ void dechargerFormStatCom()
 
 void installFormStatCom()
 {
-    enregistrerFenetre(QStringLiteral("FormStatCom"), [] { ouvrirFormStatCom(); });
+    enregistrerFenetre(fenetre::StatCom, [] { ouvrirFormStatCom(); });
     reportHooks().DechargerFormStatCom = [] { dechargerFormStatCom(); };
 }
 

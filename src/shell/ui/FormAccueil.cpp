@@ -427,16 +427,6 @@ void FormAccueil::OuvrirFenetreGuide(const QString& cle)
     const accueil::LienGuide l = accueil::lienGuide(cle);
     if (l.fenetre.isEmpty())
         return;
-    if (l.fenetre == fenetre::NewWeb && !fenetreEnregistree(l.fenetre)) {
-        // The web prospecting browser is the screen of icon 3, brought forward as it stands.
-        if (const EcranPrincipal* e = ecranPrincipal(3); e && e->amenerDevant) {
-            Principale* p = principale();
-            e->amenerDevant(p ? p->zone() : nullptr);
-            if (p)
-                p->setEcranEnCours(3);
-        }
-        return;
-    }
     if (l.page > 0) {
         if (shellServices().afficherParam)
             shellServices().afficherParam(l.page);

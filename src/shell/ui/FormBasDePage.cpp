@@ -30,7 +30,7 @@ FormBasDePage* g_footer = nullptr;
 const QColor kFondu[] = {QColor(255, 153, 17), QColor(255, 153, 51), QColor(255, 170, 85),
                          QColor(255, 187, 153), QColor(255, 221, 187), QColor(255, 238, 221)};
 const QColor kBlanc(255, 255, 255);
-const QString kFenetreTchat = QStringLiteral("FormTchat");
+const QString& kFenetreTchat = fenetre::Tchat;
 
 }
 
@@ -100,24 +100,24 @@ FormBasDePage::FormBasDePage(QWidget* parent) : QWidget(parent)
     // Pictures 0 and 1: the mailbox, and the mailbox on its received calls; a copy installed
     // without mail ("NoEmails.txt" in the program folder) offers neither.
     const struct {
-        const char* fenetre;
+        const QString& fenetre;
         const char* bulle;
         QStyle::StandardPixmap image;
-    } images[] = {{"FormMessagerie", "Messagerie", QStyle::SP_FileDialogDetailedView},
-                  {"FormMessagerie.AppelsRecus", "Appels reçus", QStyle::SP_MessageBoxInformation}};
+    } images[] = {{fenetre::Messagerie, "Messagerie", QStyle::SP_FileDialogDetailedView},
+                  {fenetre::AppelsRecus, "Appels reçus", QStyle::SP_MessageBoxInformation}};
     for (int i = 0; i < 2; ++i) {
         auto* b = new QToolButton(this);
         b->setObjectName(QStringLiteral("ImageBDP%1").arg(i));
         b->setAutoRaise(true);
         b->setIcon(style()->standardIcon(images[i].image));
         b->setToolTip(QString::fromUtf8(images[i].bulle));
-        const QString fenetre = QString::fromUtf8(images[i].fenetre);
-        connect(b, &QToolButton::clicked, this, [fenetre] {
+        const QString nom = images[i].fenetre;
+        connect(b, &QToolButton::clicked, this, [nom] {
             if (QFileInfo::exists(QDir(platform::programFolder()).filePath(QStringLiteral("NoEmails.txt")))) {
                 AfficherMessage(QStringLiteral("Vous n'avez pas accès à cette fonctionnalité"), 0);
                 return;
             }
-            ouvrirFenetre(fenetre);
+            ouvrirFenetre(nom);
         });
         imagesBdp_[i] = b;
         row->addWidget(b);
@@ -226,8 +226,8 @@ QColor FormBasDePage::couleur(QLineEdit* ligne)
 void FormBasDePage::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    imagesBdp_[0]->setEnabled(fenetreEnregistree(QStringLiteral("FormMessagerie")));
-    imagesBdp_[1]->setEnabled(fenetreEnregistree(QStringLiteral("FormMessagerie.AppelsRecus")));
+    imagesBdp_[0]->setEnabled(fenetreEnregistree(fenetre::Messagerie));
+    imagesBdp_[1]->setEnabled(fenetreEnregistree(fenetre::AppelsRecus));
     image5_->setEnabled(fenetreEnregistree(kFenetreTchat));
     state().setField(fields::FormBasDePage::Visible, true);
 }

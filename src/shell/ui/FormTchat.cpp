@@ -230,7 +230,7 @@ bool FormTchat::eventFilter(QObject* o, QEvent* e)
 
 void installFormTchat()
 {
-    enregistrerFenetre(QStringLiteral("FormTchat"), [] { FormTchat::amenerDevant(); });
+    enregistrerFenetre(fenetre::Tchat, [] { FormTchat::amenerDevant(); });
 }
 
 }

@@ -53,8 +53,8 @@ void importerCV(int option)
     const qint64 nb = shellServices().nombreCandidatsListes ? shellServices().nombreCandidatsListes() : 0;
     if (menusys::importDansCetteCopie(platform::isLocalFilesystem(st.Chemin), nb, synchro)) {
         // The takeover of a previous version's base is the assistant's source option 4.
-        if (option == 4 && fenetreEnregistree(fenetre::AssistImport + QStringLiteral(".Reprise")))
-            ouvrirFenetre(fenetre::AssistImport + QStringLiteral(".Reprise"));
+        if (option == 4 && fenetreEnregistree(fenetre::AssistImportReprise))
+            ouvrirFenetre(fenetre::AssistImportReprise);
         else
             ouvrirFenetre(fenetre::AssistImport);
         return;

@@ -40,7 +40,7 @@ namespace orv {
 
 namespace {
 
-const QString kFenetreFormAO = QStringLiteral("FormAO");
+const QString& kFenetreFormAO = fenetre::AO;
 
 QPointer<FormAO>& instanceFormAO()
 {
@@ -257,7 +257,7 @@ void FormAO::construire()
         if (crochetsCommandesAO().FormPublicationAO)
             crochetsCommandesAO().FormPublicationAO();
         else
-            ouvrirFenetre(QStringLiteral("FormPublicationAO"));
+            ouvrirFenetre(fenetre::PublicationAO);
     });
     connect(imprimer_, &BoutonOrv::Click, this, [this] {
         if (reportHooks().ImprimerSituationAO)

@@ -98,7 +98,7 @@ void installCadreAO()
     // boxes, the search run from them, the window in front.
     CrochetsMatching& m = crochetsMatching();
     m.Reinitialiser = [] {
-        ouvrirFenetre(QStringLiteral("FormFiltreCV"));
+        ouvrirFenetre(fenetre::FiltreCV);
         if (FormCV::crochets().ReinitialiserValeurs)
             FormCV::crochets().ReinitialiserValeurs();
         else
@@ -112,7 +112,7 @@ void installCadreAO()
             FormCV::crochets().Soumettre();
         else
             rechercheCV().Soumettre();
-        ouvrirFenetre(QStringLiteral("FormFiltreCV"));
+        ouvrirFenetre(fenetre::FiltreCV);
     };
     installFenetresAO();
 }

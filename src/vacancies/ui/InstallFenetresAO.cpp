@@ -47,9 +47,9 @@ void ouvrirEvenementAffectation(qint32 numEvt, const QString& nom)
 
 void installFenetresAO()
 {
-    enregistrerFenetre(QStringLiteral("FormSelectSoc"), [] { ouvrirFormSelectSoc(); });
-    enregistrerFenetre(QStringLiteral("FormAffectation"), [] { formAffectation(); });
-    enregistrerFenetre(QStringLiteral("FormPublicationAO"), [] { ouvrirFormPublicationAO(); });
+    enregistrerFenetre(fenetre::SelectSoc, [] { ouvrirFormSelectSoc(); });
+    enregistrerFenetre(fenetre::Affectation, [] { formAffectation(); });
+    enregistrerFenetre(fenetre::PublicationAO, [] { ouvrirFormPublicationAO(); });
     // A candidate dropped into a "placés" group of a vacancy: a new placement on that vacancy.
     crochetsDepotAO().FormAffectation = [](const QString& numCV, qint64 numAO) {
         FormAffectation* f = formAffectation();
