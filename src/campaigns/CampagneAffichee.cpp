@@ -110,7 +110,8 @@ bool CampagneAffichee::ouvrir(Database& db, const QString& cleNoeud, TreeNodes& 
 }
 
 bool CampagneAffichee::enregistrer(Database& db, TreeNodes& arbre, TreeNodes* liste,
-                                   const std::function<void(const QString&)>& progression)
+                                   const std::function<void(const QString&)>& progression,
+                                   qint32* numSocDestinataire)
 {
     if (!Num.isEmpty()) {
         AfficherMessage(MessageDejaEnregistree, 0);
@@ -118,13 +119,22 @@ bool CampagneAffichee::enregistrer(Database& db, TreeNodes& arbre, TreeNodes* li
     }
     const ResultatCreation r =
         CreerCampagne(db, arbre, {NbDestinataires, Modele, TypeModele, TypeCampagne, Stats, Utilisateur}, progression);
-    if (!r.message.isEmpty())
+    if (!r.message.isEmpty()) {
         AfficherMessage(r.message, 0);
-    if (!r.numCampagne)
         return false;
-    NumCampagne = QString::number(*r.numCampagne);
+    }
+    if (numSocDestinataire && r.destinataires > 0)
+        *numSocDestinataire = static_cast<qint32>(r.numSocDernier);
+    if (r.numCampagne)
+        NumCampagne = QString::number(*r.numCampagne);
+    if (progression)
+        progression(QStringLiteral("Réinitialisation liste"));
     if (liste)
         InitListeCampagnes(db, *liste);
+    if (progression)
+        progression(QString());
+    if (!r.numCampagne)
+        return false;
     copier(db, *r.numCampagne);
     InitListe(db, arbre, QString(), false);
     return !Num.isEmpty();

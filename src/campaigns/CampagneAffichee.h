@@ -68,8 +68,12 @@ public:
     bool ouvrir(Database& db, const QString& cleNoeud, TreeNodes& arbre);
 
     // "Enregistrer la campagne". False with the message shown when refused or not written.
+    // `progression` gets the footer texts: one per recipient, "Réinitialisation liste" while
+    // the campaign list is rebuilt, then an empty text. `numSocDestinataire` (the phoning
+    // panel's) takes the company of the last recipient walked.
     bool enregistrer(Database& db, TreeNodes& arbre, TreeNodes* liste = nullptr,
-                     const std::function<void(const QString&)>& progression = {});
+                     const std::function<void(const QString&)>& progression = {},
+                     qint32* numSocDestinataire = nullptr);
     // "Supprimer", after the question. True when the campaign was deleted.
     bool supprimer(Database& db, TreeNodes& arbre, TreeNodes* liste = nullptr);
     // "Démarrer ou reprendre": false with its message while the campaign is not saved;

@@ -50,6 +50,7 @@ ResultatCreation CreerCampagne(Database& db, const TreeNodes& arbre, const Deman
         const std::optional<Cle> k = lireCle(cle);
         const qint64 numSoc = k ? k->premier : 0;
         r.numSocDernier = numSoc;
+        ++r.destinataires;
         if (k && !coordonneeLigne(texte).isEmpty()) {
             const QDateTime quand = Clock::now();
             if (db.execute(QStringLiteral("insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail) "

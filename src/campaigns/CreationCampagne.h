@@ -30,6 +30,7 @@ inline const QString MessageSansModele =
 struct ResultatCreation {
     std::optional<qint64> numCampagne;  // nothing when no row was written
     int evenements = 0;                 // events written
+    int destinataires = 0;              // recipients walked (with or without an event)
     qint64 numSocDernier = 0;           // company of the last recipient (`NumSocDestinataire`)
     QString message;                    // refusal to show, empty otherwise
 };

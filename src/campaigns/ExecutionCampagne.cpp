@@ -5,6 +5,7 @@
 #include "mail/EnvoyerEmail.h"
 #include "shared/Clock.h"
 #include "shared/HtmlText.h"
+#include "shared/Logs.h"
 #include "shared/Phone.h"
 #include "shared/ProgramState.h"
 #include "shared/TreeNodes.h"
@@ -92,10 +93,13 @@ bool confirmerMarqueEvenement(Database& db, qint64 numEvenement, const QString& 
 
 namespace {
 
+const QString kLabelDebug = QStringLiteral("mailing");
+
 struct ContactLu {
     qint64 Num = 0;
     qint64 NumSoc = 0;
     QString Nom, Prenom, Email;
+    bool emailNull = false;  // no address at all, which an empty one is not
 };
 
 std::optional<ContactLu> lireContact(Database& db, const QString& critere, const QVariant& valeur)
@@ -106,11 +110,12 @@ std::optional<ContactLu> lireContact(Database& db, const QString& critere, const
     if (!rs.isOpen() || rs.Eof())
         return std::nullopt;
     return ContactLu{rs.toLong(QStringLiteral("Num")), rs.toLong(QStringLiteral("NumSoc")), rs.text(QStringLiteral("Nom")),
-                     rs.text(QStringLiteral("Prenom")), rs.text(QStringLiteral("Email"))};
+                     rs.text(QStringLiteral("Prenom")), rs.text(QStringLiteral("Email")),
+                     rs.isNull(QStringLiteral("Email"))};
 }
 
 // The contact an e-mail line is for: the contact number of the line when that contact's
-// address is still in the line; else the first contact with the line's address whose first
+// address is still in the line (an empty address is in every line, a missing one in none); else the first contact with the line's address whose first
 // name (or surname, without one) the line holds. A line without a contact number is looked up
 // by its address the same way.
 std::optional<ContactLu> identifier(Database& db, const QString& ligne, const QString& adresse)
@@ -118,7 +123,7 @@ std::optional<ContactLu> identifier(Database& db, const QString& ligne, const QS
     const QString copie = sansFinsFeminines(ligne);
     if (const std::optional<qint64> n = numeroContactLigne(ligne)) {
         if (auto c = lireContact(db, QStringLiteral("Num = ?"), *n))
-            if (copie.contains(c->Email, Qt::CaseInsensitive))
+            if (!c->emailNull && copie.contains(c->Email, Qt::CaseInsensitive))
                 return c;
     }
     auto c = lireContact(db, QStringLiteral("Email = ?"), adresse);
@@ -180,6 +185,8 @@ ResultatRun executerEnvoi(Database& db, TreeNodes& arbre, const ParametresRun& p
             html = message;
         } else {
             const QString adresse = adresseEmailLigne(ligne);
+            JournaliserDebug(kLabelDebug, QStringLiteral("reprendre adr"), adresse);
+            JournaliserDebug(kLabelDebug, QStringLiteral("reprendre a"), p.corps);
             const std::optional<ContactLu> c = identifier(db, ligne, adresse);
             if (!c) {
                 arbre.setForeColor(cle, CouleurNonIdentifie);
@@ -187,17 +194,23 @@ ResultatRun executerEnvoi(Database& db, TreeNodes& arbre, const ParametresRun& p
                 ++r.nonIdentifies;
                 continue;
             }
+            const QString corps = corpsAEnvoyer(p.corps);
+            html = s.fusionner ? s.fusionner(corps, static_cast<qint32>(c->NumSoc), static_cast<qint32>(c->Num), true) : corps;
+            JournaliserDebug(kLabelDebug, QStringLiteral("reprendre a remplacer tout"), html);
             if (!expediteur.contains(QLatin1Char('@'))) {
                 r.fin = FinRun::SansExpediteur;
                 r.message = MessageSansExpediteur;
                 return r;
             }
-            const QString corps = corpsAEnvoyer(p.corps);
-            html = s.fusionner ? s.fusionner(corps, static_cast<qint32>(c->NumSoc), static_cast<qint32>(c->Num), true) : corps;
-            sujet = s.fusionner ? s.fusionner(p.sujet, -1, static_cast<qint32>(c->Num), false) : p.sujet;
+            // The subject is for the contact the line names, even when the body went to the
+            // contact found by the address; a line without a number uses the contact found.
+            const qint32 contactSujet = static_cast<qint32>(numeroContactLigne(ligne).value_or(c->Num));
+            sujet = s.fusionner ? s.fusionner(p.sujet, -1, contactSujet, false) : p.sujet;
             texte = HtmlVersTexte(html);
             de = expediteur;
             a = adresse;
+            JournaliserDebug(kLabelDebug, QStringLiteral("reprendre envoi"),
+                             de + QLatin1Char(';') + a + QStringLiteral(";;") + sujet);
         }
 
         // The mark goes in first: a run killed while the message leaves must not send it again.

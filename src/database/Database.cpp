@@ -155,6 +155,7 @@ struct RecordsetData {
     QStringList names;
     QList<ReadKind> kinds;
     QList<QMetaType> nullTypes;    // SQLite: the kind of a null of each column
+    QList<QMetaType> fieldTypes;   // MySQL: the server's type of each column
     // Rows read so far; rows[i] is row (base + i). Forward-only sets drop passed rows.
     std::deque<StoredRow> rows;
     int base = 0;
@@ -1015,6 +1016,9 @@ Recordset Database::openRecordset(const QString& sql, const QVariantList& values
         for (int i = 0; i < rec.count(); ++i)
             r->names << rec.fieldName(i);
         r->kinds = mysqlKinds(rec);
+        r->fieldTypes.reserve(rec.count());
+        for (int i = 0; i < rec.count(); ++i)
+            r->fieldTypes << rec.field(i).metaType();
         r->active = r->query.isSelect();
         if (!r->active)
             r->releaseQuery();
@@ -1524,6 +1528,15 @@ int Recordset::fieldCount() const { return d_ ? int(d_->names.size()) : 0; }
 QString Recordset::fieldName(int index) const
 {
     return d_ && index >= 0 && index < d_->names.size() ? d_->names[index] : QString();
+}
+
+QMetaType Recordset::fieldType(int index) const
+{
+    if (!d_ || index < 0)
+        return {};
+    if (index < d_->fieldTypes.size())
+        return d_->fieldTypes[index];
+    return index < d_->nullTypes.size() ? d_->nullTypes[index] : QMetaType();
 }
 
 int Recordset::fieldIndex(const QString& name) const

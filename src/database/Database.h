@@ -171,6 +171,9 @@ public:
     int fieldCount() const;
     QString fieldName(int index) const;
     int fieldIndex(const QString& name) const;  // -1 when none
+    // The column's type as the engine gives it: a server's own type (Short for a SMALLINT),
+    // on the embedded base the kind of its declared type (QString when it declares none).
+    QMetaType fieldType(int index) const;
     bool hasField(const QString& name) const { return fieldIndex(name) >= 0; }
     QVariant value(int index) const;
     QVariant value(const QString& name) const;

@@ -6,11 +6,14 @@
 #include <QRegularExpression>
 
 #include "cvanalysis/EmailIntitule.h"
+#include "database/FormSynchronisationFields.h"
 #include "database/LexiqueMessages.h"
 #include "database/SharedDatabase.h"
+#include "database/StoredFiles.h"
 #include "mail/ClasserMessage.h"
 #include "mail/MailBase.h"
 #include "platform/MimeMessage.h"
+#include "shared/Helpers.h"
 #include "shared/HtmlText.h"
 #include "shared/Logs.h"
 #include "shared/ProgramState.h"
@@ -38,6 +41,31 @@ QString texteBool(bool b) { return b ? QStringLiteral("True") : QStringLiteral("
 void debugAnalyse(const QString& cle, const QString& valeur, const QString& label = kLabelAnalyse)
 {
     JournaliserDebug(label, cle, valeur);
+}
+
+// Where the connection's errors of the server mode go.
+const QString kLabelConnexion = QStringLiteral("ProcesFixFicMysql");
+
+// One `PjMails` row of the message. A row of the same name for the same message (two
+// attachments named alike) is replaced in an interactive run and kept in a background run,
+// as every file stored in the base is. False on an error of the base.
+bool stockerPjMail(Database& base, qint64 numMsg, const QString& nomDocument, const QByteArray& contenu)
+{
+    const QString nom = nomDocument.left(250);
+    Recordset rs = base.openRecordset(QStringLiteral("Select Num from PjMails where NumMsg = ? and NomDocument = ? order by Num"),
+                                      {numMsg, nom}, ReadOnly);
+    if (!rs.isOpen())
+        return false;
+    if (!rs.Eof()) {
+        const qint64 existant = rs.toLong(QStringLiteral("Num"));
+        rs.Close();
+        if (!state().isInteractive() || FormVisible(fields::FormSynchronisation::Window))
+            return true;
+        return base.execute(QStringLiteral("Update PjMails set Contenu = ? where Num = ?"), {contenu, existant});
+    }
+    rs.Close();
+    return base.execute(QStringLiteral("Insert into PjMails (NumMsg, NomDocument, Contenu) values (?, ?, ?)"),
+                        {numMsg, nom, contenu});
 }
 
 }
@@ -261,6 +289,26 @@ qint64 AnalyserDonnees(platform::MimeMessage& m, const QString& origine)
             return 0;
         }
         const bool mySql = mail::modeMySql(base);
+        // MySQL mode: the connection's errors of the later steps, written to the error log when
+        // the analysis ends, whatever way it ends.
+        QList<DbError> erreursConnexion;
+        auto noterErreur = [&] {
+            if (mySql && base.lastError().isError())
+                erreursConnexion << base.lastError();
+        };
+        struct FinConnexion {
+            const QList<DbError>& erreurs;
+            ~FinConnexion()
+            {
+                for (const DbError& e : erreurs) {
+                    journaliserErreurBase(kLabelConnexion, e);
+                    debugAnalyse(QStringLiteral("erreur"), QStringLiteral("%1 : %1").arg(e.number),
+                                 QStringLiteral("AnalyserDonnées"));
+                }
+            }
+        } finConnexion{erreursConnexion};
+        if (mySql)
+            base.clearError();
         const QString expediteur50 = a.expediteur.left(50);
         // The stored sender is cut to 50 characters: the duplicate test compares that form,
         // so a long address is found again instead of being stored at every pick-up.
@@ -269,8 +317,9 @@ qint64 AnalyserDonnees(platform::MimeMessage& m, const QString& origine)
             const QString sql = QStringLiteral(
                 "Select Num from Messages where Source = ? or (DateHeure = ? and ABS(Longueur - ?) < 12 "
                 "and Source LIKE '*+OK*')");
-            debugAnalyse(QStringLiteral("reqbis"), sql, QStringLiteral("Analyser données"));
             doublon = base.openRecordset(sql, {a.cleGlobale, a.date, a.corps.size()}, ReadOnly);
+            if (base.lastError().isError())
+                journaliserErreurBase(kLabelConnexion, base.lastError());
         } else {
             const QString sql = QStringLiteral(
                 "Select Num from Messages where dateheure = ? and EmailExpediteur = ? and Sujet = ?");
@@ -279,16 +328,20 @@ qint64 AnalyserDonnees(platform::MimeMessage& m, const QString& origine)
             doublon = base.openRecordset(sql, {a.date, expediteur50, a.sujet}, ReadOnly);
         }
         if (!doublon.isOpen()) {
-            const DbError e = base.lastError();
-            debugAnalyse(QStringLiteral("Enreg open error"), QStringLiteral("%1 : %2").arg(e.number).arg(e.description),
-                  QStringLiteral("Analyser données"));
-            debugAnalyse(QStringLiteral("Erreur"), QStringLiteral("%1 : %2").arg(e.number).arg(e.description));
+            if (!mySql) {
+                const DbError e = base.lastError();
+                debugAnalyse(QStringLiteral("Enreg open error"), QStringLiteral("%1 : %2").arg(e.number).arg(e.description),
+                             QStringLiteral("Analyser données"));
+                debugAnalyse(QStringLiteral("Erreur"), QStringLiteral("%1 : %2").arg(e.number).arg(e.description));
+            }
             return 0;
         }
-        const bool dejaLa = !doublon.Eof();
+        int egaux = 0;
+        for (; !doublon.Eof(); doublon.MoveNext())
+            ++egaux;
         doublon.Close();
-        debugAnalyse(mySql ? QStringLiteral("ficRS.RecordCount") : QStringLiteral("Enreg.RecordCount"),
-              dejaLa ? QStringLiteral("1") : QStringLiteral("0"));
+        const bool dejaLa = egaux > 0;
+        debugAnalyse(mySql ? QStringLiteral("ficRS.RecordCount") : QStringLiteral("Enreg.RecordCount"), QString::number(egaux));
         const bool estMail = EstEmail(a.expediteur);
         debugAnalyse(mySql ? QStringLiteral("EstMail") : QStringLiteral("est mail ?"), texteBool(estMail));
         if (dejaLa || !estMail) {
@@ -306,8 +359,10 @@ qint64 AnalyserDonnees(platform::MimeMessage& m, const QString& origine)
         for (int i = 0; i < m.toCount(); ++i)
             to << m.toAddress(i);
 
-        if (!base.beginTransaction())
+        if (!base.beginTransaction()) {
+            noterErreur();
             return 0;
+        }
         const bool ok = base.execute(
             QStringLiteral("Insert into Messages (DateHeure, nomExpediteur, EmailExpediteur, "
                            "NomDestinataire, emaildestinataire, Sujet, Contenu, Longueur, Source, "
@@ -319,8 +374,10 @@ qint64 AnalyserDonnees(platform::MimeMessage& m, const QString& origine)
              state().Utilisateur});
         num = ok ? base.lastInsertId() : 0;
         if (!ok || num <= 0) {
-            debugAnalyse(QStringLiteral("Erreur enregistrement"),
-                  QStringLiteral("%1 %2").arg(base.lastError().number).arg(base.lastError().description));
+            noterErreur();
+            if (!mySql)
+                debugAnalyse(QStringLiteral("Erreur enregistrement"),
+                             QStringLiteral("%1 %2").arg(base.lastError().number).arg(base.lastError().description));
             base.rollback();
             return 0;
         }
@@ -330,8 +387,8 @@ qint64 AnalyserDonnees(platform::MimeMessage& m, const QString& origine)
             for (int i = 0; i < m.attachmentCount(); ++i) {
                 if (m.attachmentSize(i) >= kTaillePjEnBase)
                     continue;
-                if (!base.execute(QStringLiteral("Insert into PjMails (NumMsg, NomDocument, Contenu) values (?, ?, ?)"),
-                                  {num, m.attachmentName(i).left(250), m.attachmentBytes(i)})) {
+                if (!stockerPjMail(base, num, m.attachmentName(i), m.attachmentBytes(i))) {
+                    noterErreur();
                     JournaliserErreur(QStringLiteral("AnalyserDonnées"), 0, base.lastError().description);
                     debugAnalyse(QStringLiteral("erreur enregPjMail"), base.lastError().description,
                           QStringLiteral("AnalyserDonnées"));
@@ -339,9 +396,9 @@ qint64 AnalyserDonnees(platform::MimeMessage& m, const QString& origine)
                 processPendingEvents();
             }
             m.removeAttachments();
-            garde = base.execute(
-                QStringLiteral("Insert into PjMails (NumMsg, NomDocument, Contenu) values (?, ?, ?)"),
-                {num, a.cleGlobale + QStringLiteral(".eml"), m.bytes()});
+            garde = stockerPjMail(base, num, a.cleGlobale + QStringLiteral(".eml"), m.bytes());
+            if (!garde)
+                noterErreur();
         } else {
             eml = mail::cheminEml(num);
             QDir().mkpath(mail::dossierEmails());
@@ -358,6 +415,7 @@ qint64 AnalyserDonnees(platform::MimeMessage& m, const QString& origine)
         // Without its raw message a row could never be shown nor walked: keep neither, the
         // next pick-up meets the message again.
         if (!garde || !base.commit()) {
+            noterErreur();
             base.rollback();
             if (!eml.isEmpty())
                 QFile::remove(eml);

@@ -1,5 +1,7 @@
 #include "mail/ClasserMessage.h"
 
+#include <optional>
+
 #include "platform/MimeMessage.h"
 #include "shared/HtmlText.h"
 #include "shared/ProgramState.h"
@@ -74,21 +76,23 @@ QStringList lignes(const QString& prepare)
     return prepare.split(QStringLiteral("\r\n"));
 }
 
-// A sender known to the firm: the user, the firm, a contact or a company.
-bool expediteurConnu(const QString& adresse, Database& base)
+// A sender known to the firm: the user, the firm, a contact or a company. Nothing when the
+// base had to be asked and could not answer (not opened, a lookup refused).
+std::optional<bool> expediteurConnu(const QString& adresse, Database& base)
 {
     if (adresse.isEmpty())
         return false;
     if (adresse == state().setting(QStringLiteral("MonEmail"))
         || adresse == state().setting(QStringLiteral("EmailSociete")))
         return true;
-    if (base.isNull())
-        return false;
+    if (base.isNull() || !base.open())
+        return std::nullopt;
     for (const char* table : {"Contacts", "Societes"}) {
-        const QVariant n = base.scalar(QStringLiteral("Select Num from %1 where Email = ?")
-                                           .arg(QLatin1String(table)),
-                                       {adresse});
-        if (n.isValid() && !n.isNull())
+        Recordset rs = base.openRecordset(QStringLiteral("Select Num from %1 where Email = ?").arg(QLatin1String(table)),
+                                          {adresse}, ReadOnly | ForwardOnly);
+        if (!rs.isOpen())
+            return std::nullopt;
+        if (!rs.Eof())
             return true;
     }
     return false;
@@ -183,7 +187,10 @@ QString ClasserTexteMessage(const QString& texte)
 QString ClasserMessage(const QString& expediteur, const QString& entetes, const QString& sujet,
                        const QString& source, Database& base)
 {
-    if (expediteurConnu(expediteur, base))
+    // A base that cannot answer ends the rules without a verdict: a message is never called
+    // spam or virus for want of knowing its sender.
+    const std::optional<bool> connu = expediteurConnu(expediteur, base);
+    if (!connu || *connu)
         return type_message::Ordinaire;
     const QString p = preparerEntetes(entetes);
     for (const QString& marqueur : {QStringLiteral("SPAMSTATE:"), QStringLiteral("SPAMFLAG:")}) {

@@ -24,7 +24,8 @@ inline const QString Supprime = QStringLiteral("DELETED");
 }
 
 // "", "SPAM", "VIRUS", or ClasserTexteMessage of the whole source. A sender that is the
-// user, the firm, a contact or a company of `base` gets "". A failed lookup leaves "".
+// user, the firm, a contact or a company of `base` gets "". When the sender has to be looked
+// up and `base` cannot be opened or a lookup fails, the result is "" and no rule is tried.
 QString ClasserMessage(const platform::MimeMessage& message, Database& base);
 // The same from the message's parts (tests, and callers without a MIME object).
 QString ClasserMessage(const QString& expediteur, const QString& entetes, const QString& sujet,

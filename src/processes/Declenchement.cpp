@@ -77,16 +77,20 @@ void erreur(const QString& texte, const Database& db)
     JournaliserErreur(kLabel, e.number, texte + (e.description.isEmpty() ? QString() : QStringLiteral(" : ") + e.description));
 }
 
+// How a firing, or one process of it, ends: on to the next process (or the runner), or at
+// once, after a refusal of the user or an error of the base.
+enum class Issue { Suite, Refus, Erreur };
+
 class Execution {
 public:
     Execution(Database db, const Demande& d) : db_(std::move(db)), d_(d) {}
 
-    // Runs the processes; false when the user refused one (the firing then ends at once).
-    bool executer();
+    // Runs the processes. Only a firing that ran through (Suite) may start the task runner.
+    Issue executer();
     bool tacheDueAujourdhui() const { return tacheDue_; }
 
 private:
-    bool processus(const Processus& p, bool& continuer);
+    Issue processus(const Processus& p);
     bool ecrireRun(const Processus& p, qint32 numSoc, const QList<Tache>& taches, QStringList& alertes);
     bool rappelLienAO(qint32 numSoc, int jours, bool creer);
 
@@ -125,33 +129,30 @@ QString ligneFenetre(const Tache& t)
     return l;
 }
 
-bool Execution::executer()
+Issue Execution::executer()
 {
     bool ok = false;
     const QList<Processus> liste = lireProcessus(db_, d_.declencheur, ok);
     if (!ok) {
         erreur(QStringLiteral("Lecture des processus"), db_);
-        return true;
+        return Issue::Erreur;
     }
     if (liste.isEmpty())
-        return true;
+        return Issue::Suite;
     for (const Processus& p : liste) {
         if (!correspond(d_.declencheur, p.Param, d_.valeurs))
             continue;
-        bool continuer = true;
-        if (!processus(p, continuer))
-            return false;
-        if (!continuer)
-            return true;
+        const Issue i = processus(p);
+        if (i != Issue::Suite)
+            return i;
     }
     if (state().isInteractive())
         AfficherInfo(kFinExecution);
-    return true;
+    return Issue::Suite;
 }
 
-// One matching process. Returns false when the user refused it; `continuer` false when an
-// error of the base ends the firing.
-bool Execution::processus(const Processus& p, bool& continuer)
+// One matching process: Suite to go on with the next one, Refus or Erreur to end the firing.
+Issue Execution::processus(const Processus& p)
 {
     const QList<Tache> taches = lireSubordonne(p.Subordonne);
     state().setField(fields::Principale::ReponseProcess, QString());
@@ -193,13 +194,13 @@ bool Execution::processus(const Processus& p, bool& continuer)
             processPendingEvents();
         }
         if (reponse == QLatin1String("N"))
-            return false;
+            return Issue::Refus;
     }
 
     const int K = d_.declencheur;
     if (sommeQuatrePremiers(p.Subordonne) <= -1 && K != 0 && K != 4 && K != 8) {
         fermerPopup();
-        return true;
+        return Issue::Suite;
     }
 
     // The company the events go to. A vacancy trigger whose vacancy names no contact comes
@@ -211,12 +212,15 @@ bool Execution::processus(const Processus& p, bool& continuer)
         if (nombre(d_.contexte.NumAODeclencheur, numAO))
             societe = nombre(db_.scalar(QStringLiteral("Select NumSoc from AO where Num = ?"), {numAO}), numSoc);
     }
+    // Without a company the once-a-day test cannot be made: a vacancy trigger without one
+    // only skips this process; any other trigger ends the firing as a failed statement does,
+    // without the closing text and without the task runner.
     if (!societe) {
         JournaliserErreur(kLabel, 0,
                           QStringLiteral("Processus \"") + p.Description
                               + QStringLiteral("\" : aucune société dans le contexte, rien n'est écrit"));
         fermerPopup();
-        return true;
+        return K == 8 ? Issue::Suite : Issue::Erreur;
     }
 
     const QDate aujourdhui = Clock::today();
@@ -228,25 +232,17 @@ bool Execution::processus(const Processus& p, bool& continuer)
         ReadOnly);
     if (!dejaFait.isOpen()) {
         erreur(QStringLiteral("Recherche du processus du jour"), db_);
-        continuer = false;
-        return true;
+        fermerPopup();
+        return Issue::Erreur;
     }
 
     if (dejaFait.Eof()) {
         QStringList alertes;
-        if (!db_.beginTransaction() || !ecrireRun(p, numSoc, taches, alertes)) {
+        if (!db_.beginTransaction() || !ecrireRun(p, numSoc, taches, alertes) || !db_.commit()) {
             erreur(QStringLiteral("Ecriture du processus \"") + p.Description + u'"', db_);
             db_.rollback();
             fermerPopup();
-            continuer = false;
-            return true;
-        }
-        if (!db_.commit()) {
-            erreur(QStringLiteral("Ecriture du processus \"") + p.Description + u'"', db_);
-            db_.rollback();
-            fermerPopup();
-            continuer = false;
-            return true;
+            return Issue::Erreur;
         }
         for (const QString& a : alertes)
             EcrireLog(a);
@@ -258,12 +254,16 @@ bool Execution::processus(const Processus& p, bool& continuer)
             crochetsDeclenchement().pause(1000);
         }
     } else if (K == 8) {
-        for (const Tache& t : taches)
-            if (t.type == tache::RappelLienAO && !rappelLienAO(numSoc, t.jours(), false))
+        for (const Tache& t : taches) {
+            if (t.type == tache::RappelLienAO && !rappelLienAO(numSoc, t.jours(), false)) {
                 erreur(QStringLiteral("Rappel du lien AO-CV"), db_);
+                fermerPopup();
+                return Issue::Erreur;
+            }
+        }
     }
     fermerPopup();
-    return true;
+    return Issue::Suite;
 }
 
 bool Execution::ecrireRun(const Processus& p, qint32 numSoc, const QList<Tache>& taches, QStringList& alertes)
@@ -411,7 +411,7 @@ void executerDemande(const Demande& d)
     if (!db)
         return;
     Execution e(db, d);
-    if (!e.executer())
+    if (e.executer() != Issue::Suite)
         return;
     if (e.tacheDueAujourdhui() && crochetsDeclenchement().executerTaches)
         crochetsDeclenchement().executerTaches();

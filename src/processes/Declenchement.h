@@ -7,7 +7,9 @@
 // confirmed by the user when they ask for it, then written in one transaction as a run event
 // (its number is its own key), one event per planned task and the vacancy-link reminders,
 // once per process, company and day. Alerts due at once go to the shared notice file, and
-// the task runner starts when a task it performs falls due today.
+// the task runner starts when a task it performs falls due today. An error of the base, or a
+// trigger other than a vacancy's that comes without a company, ends the firing where it is:
+// what was stored stays, and neither the closing text nor the runner follows.
 //
 // Reads the trigger context (contexteDeclencheur()) and the fields "FormProspect.Categorie",
 // "FormCV.StatutCVec" and "FormCV.CatAOec" when the firing starts, and clears none of them;

@@ -339,7 +339,8 @@ ResultatEnregistrement EnregistrerFinance(Database& db, Champs& c, const Context
         return r;
     }
 
-    const bool numeroter = r.nouveau && type == kTypeFacture && c.value(QStringLiteral("Numero")).trimmed().isEmpty();
+    // Only an empty field is numbered: blanks typed there are stored as they read, 0.
+    const bool numeroter = r.nouveau && type == kTypeFacture && c.value(QStringLiteral("Numero")).isEmpty();
     if (r.nouveau && (!c.value(QStringLiteral("Objet")).isEmpty() || !c.value(QStringLiteral("Numero")).isEmpty() || type == kTypeFacture)
         && !mettreANiveau(db, colonnes)) {
         r.mise_a_niveau_refusee = true;

@@ -38,8 +38,21 @@ QString RemiseDepuisPourcentage(const ChampsFinance& d, QChar separateur)
     const std::optional<qint64> pct = lireCentiemes(d.pourcentage);
     if (!pct)
         return {};
-    const std::optional<Montant> r = sommeTTC(d).fois(*pct, kCent);
-    return r ? brut(*r, separateur) : QString();
+    // Hundredths of a unit times hundredths of a percent: millionths of a unit, exact.
+    const __int128 millioniemes = static_cast<__int128>(sommeTTC(d).enCentimes()) * *pct;
+    const bool negatif = millioniemes < 0;
+    const __int128 absolu = negatif ? -millioniemes : millioniemes;
+    const __int128 entier = absolu / 1000000;
+    if (entier > Montant::kMaxCentimes / 100)
+        return {};
+    // Written unformatted: every decimal it has, none more, no groups.
+    QString t = QString::number(static_cast<qint64>(entier));
+    QString decimales = QString::number(static_cast<qint64>(absolu % 1000000)).rightJustified(6, u'0');
+    while (decimales.endsWith(u'0'))
+        decimales.chop(1);
+    if (!decimales.isEmpty())
+        t += separateur + decimales;
+    return negatif && absolu != 0 ? QLatin1Char('-') + t : t;
 }
 
 void CalculerTotaux(ChampsFinance& d, const QString& tauxDefaut, QChar separateur)

@@ -52,7 +52,8 @@ inline const QString kConditionsCommande = QStringLiteral("A la commande");
 void CalculerTotaux(ChampsFinance& d, const QString& tauxDefaut, QChar separateur = u',');
 
 // The discount amount when a percentage is typed (key released in `Pourcentage`): the sum of
-// the lines including VAT times the percentage, to the cent. Empty when it cannot be computed.
+// the lines including VAT times the percentage, written unformatted ("20", "12,49875"); the
+// next pass of CalculerTotaux shows it to the cent. Empty when it cannot be computed.
 QString RemiseDepuisPourcentage(const ChampsFinance& d, QChar separateur = u',');
 
 }

@@ -14,6 +14,7 @@
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
 
+#include <QLocale>
 #include <QSet>
 #include <QUrl>
 #include <cmath>
@@ -51,6 +52,24 @@ QString libelleColonne(const QString& nom)
     return NomPropre(l);
 }
 
+// A column of short integers (a server's SMALLINT or TINYINT), never summed; the embedded base
+// has only one integer type.
+bool estColonneCourte(const QMetaType& type)
+{
+    switch (type.id()) {
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The whole numbers that are summed: long integers (the embedded base gives every integer as
+// a 64-bit one).
 bool estEntier(const QVariant& v)
 {
     switch (v.metaType().id()) {
@@ -58,8 +77,6 @@ bool estEntier(const QVariant& v)
     case QMetaType::UInt:
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
-    case QMetaType::Short:
-    case QMetaType::UShort:
         return true;
     default:
         return false;
@@ -92,9 +109,11 @@ struct Somme {
     }
 };
 
+// "0.00" with the decimal mark of the user's number settings.
 QString montantTexte(const QVariant& v)
 {
-    return QString::number(centimes(v) / 100.0, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','));
+    const QString marque = QLocale().decimalPoint();
+    return QString::number(centimes(v) / 100.0, 'f', 2).replace(QLatin1Char('.'), marque.isEmpty() ? QStringLiteral(",") : marque);
 }
 
 void ecrireLigneEdition(PageRapport& page)
@@ -144,8 +163,10 @@ ResultatRequete imprimerRequeteSur(const QString& titreDemande, const QString& r
         std::vector<Genre> genres(nb);
         std::vector<Somme> sommes(nb);
         std::vector<QString> noms(nb);
+        std::vector<bool> courtes(nb);
         for (int c = 0; c < nb; ++c) {
             noms[c] = rs.fieldName(c);
+            courtes[c] = estColonneCourte(rs.fieldType(c));
             const QString bas = noms[c].toLower();
             if (bas.contains(QLatin1String("phone")) || bas.contains(QLatin1String("fax")))
                 genres[c] = Genre::Telephone;
@@ -234,7 +255,7 @@ ResultatRequete imprimerRequeteSur(const QString& titreDemande, const QString& r
                     if (s.montant && v.canConvert<double>()) {
                         ajout = centimes(v);
                         entier = arrondiPair(v.toDouble());
-                    } else if (!s.montant && estEntier(v)) {
+                    } else if (!s.montant && !courtes[c] && estEntier(v)) {
                         ajout = entier = v.toLongLong();
                     } else {
                         continue;
@@ -247,7 +268,7 @@ ResultatRequete imprimerRequeteSur(const QString& titreDemande, const QString& r
             page.ecrire(u"</tr>");
             if (nb == 2 && res.enregistrements < 50)
                 points.push_back({texteValeur(rs.value(0)),
-                                  (sommes[1].montant || estEntier(rs.value(1))) ? rs.value(1) : QVariant()});
+                                  (sommes[1].montant || (!courtes[1] && estEntier(rs.value(1)))) ? rs.value(1) : QVariant()});
             ++res.enregistrements;
         }
         res.plan.finLignes = page.position();

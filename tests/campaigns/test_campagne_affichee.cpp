@@ -113,4 +113,60 @@ TEST_P(FenetreBase, SaveReopenAndDelete)
     EXPECT_EQ(oui.shown.last().texte, MessageAucuneCampagne);
 }
 
+// "NumSocDestinataire takes each recipient's company number in turn and holds the last
+// recipient's afterwards"; "Show "Réinitialisation liste" in the footer, rebuild the campaign
+// list, then clear the footer (empty text)."
+TEST_P(FenetreBase, SaveShowsItsProgressAndKeepsTheLastRecipientsCompany)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (Num, RaisonSociale, Categorie) values (7, 'Acme', 'Clients')")));
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (Num, RaisonSociale, Categorie) values (9, 'Beta', 'Prospects')")));
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Prenom, Nom, Telephone) values (7, 'Anne', 'Roux', '0472000001')")));
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Prenom, Nom, Telephone) values (9, 'Bob', 'Lenoir', '0472000002')")));
+    FixedClock horloge(QDateTime(QDate(2027, 5, 3), QTime(9, 30)));
+    struct Cas {
+        const char* nom;
+        const char* modele;
+        bool enregistree;
+    };
+    const Cas cas[] = {
+        {"no template chosen: nothing written, the footer and the panel untouched", "", false},
+        {"saved: one footer line per recipient, then the list rebuilt between two texts", "Script", true},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        CampagneAffichee campagne;
+        MemoryTreeNodes arbre, liste;
+        ASSERT_TRUE(campagne.nouvelleCampagne(TypePhoning, QStringLiteral("Jean Dupont"), 2, false));
+        campagne.InitListe(db, arbre, QString(), false);
+        for (const QString& k : arbre.topKeys())
+            campagne.cocher(arbre, k, true);
+        ASSERT_EQ(campagne.NbDestinataires, QStringLiteral("2"));
+        campagne.Modele = QString::fromUtf8(c.modele);
+        struct Pied {
+            QString texte;
+            int campagnesListees;
+        };
+        QList<Pied> pied;
+        qint32 numSocDestinataire = 55;
+        MessageRecorder boites(ReponseOui);
+        EXPECT_EQ(campagne.enregistrer(db, arbre, &liste, [&](const QString& t) { pied.append({t, liste.count()}); },
+                                       &numSocDestinataire),
+                  c.enregistree);
+        if (!c.enregistree) {
+            EXPECT_TRUE(pied.isEmpty());
+            EXPECT_EQ(numSocDestinataire, 55);
+            continue;
+        }
+        ASSERT_EQ(pied.size(), 4);
+        EXPECT_TRUE(pied[0].texte.startsWith(QStringLiteral("Initialisation : ")));
+        EXPECT_EQ(pied[1].texte, QStringLiteral("Initialisation : %1").arg(numSocDestinataire));
+        EXPECT_TRUE(numSocDestinataire == 7 || numSocDestinataire == 9);
+        EXPECT_NE(pied[0].texte, pied[1].texte);
+        EXPECT_EQ(pied[2].texte, QStringLiteral("Réinitialisation liste"));
+        EXPECT_EQ(pied[2].campagnesListees, 0);
+        EXPECT_EQ(pied[3].texte, QString());
+        EXPECT_GT(pied[3].campagnesListees, 0);
+    }
+}
+
 ORV_BOTH_ENGINES(FenetreBase);

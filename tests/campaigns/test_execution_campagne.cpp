@@ -2,6 +2,8 @@
 // merge replaced by recorders: one message per ticked line, merged for its contact; refused
 // sends, changed contacts, a stop and resume, and a run broken off while a message leaves.
 #include "DbTestSupport.h"
+#include "TestEnv.h"
+#include "shared/Logs.h"
 
 #include "campaigns/ArbreDestinataires.h"
 #include "campaigns/CreationCampagne.h"
@@ -12,7 +14,10 @@
 #include "shared/TreeNodes.h"
 #include "mail/EnvoyerEmail.h"
 
+#include <algorithm>
 #include <stdexcept>
+
+#include <QFile>
 
 using namespace orv;
 using namespace orv::campagnes;
@@ -276,6 +281,65 @@ TEST_P(RunBase, SmsGoesThroughTheMailEngineToTheGateway)
     EXPECT_EQ(recus[0].html, QStringLiteral("Rappel demain"));
     EXPECT_EQ(r.reussis, 1);
     EXPECT_EQ(marques(num, MarqueReussi), 1);
+}
+
+// "The contact number is the number written after the last "[" of the line ... It identifies
+// the recipient when it exists and the working copy of the line contains its Email ... (an
+// empty Email counts as contained, a missing one does not)"; "Subject: RemplacerTout on the
+// text of Sujet with company -1 (the contact's company), the contact number of step 5.1";
+// and the four "mailing" lines of the debug log.
+TEST_P(RunBase, RecipientsFoundByTheLinesNumberAndTheSubjectMergedForIt)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (Num, RaisonSociale, Categorie) values (7, 'Acme', 'Clients')")));
+    const qint64 anne = contact(7, QStringLiteral("Anne"), QStringLiteral("anne@acme.fr"));
+    const qint64 bob = contact(7, QStringLiteral("Bob"), QStringLiteral("bob@acme.fr"));
+    contact(7, QStringLiteral("Cid"), QStringLiteral("cid@acme.fr"));
+    const qint64 dan = contact(7, QStringLiteral("Dan"), QStringLiteral("dan@acme.fr"));
+    MemoryTreeNodes arbre;
+    const qint64 num = campagne(TypeEmail, arbre);
+    ASSERT_EQ(arbre.count(), 4);
+    // After the save: Bob's address went to another Bob, Cid's was removed, Dan's emptied.
+    ASSERT_TRUE(db.execute(QStringLiteral("update Contacts set Email = 'b2@acme.fr' where Num = ?"), {bob}));
+    const qint64 bob2 = contact(9, QStringLiteral("Bob"), QStringLiteral("bob@acme.fr"));
+    ASSERT_TRUE(db.execute(QStringLiteral("update Contacts set Email = NULL where Prenom = 'Cid'")));
+    ASSERT_TRUE(db.execute(QStringLiteral("update Contacts set Email = '' where Num = ?"), {dan}));
+
+    state().DebugMode = 1;
+    QFile::remove(debugLogPath(Clock::today()));
+    const ResultatRun r = executerEnvoi(db, arbre, parametres(num, TypeEmail), services);
+    EXPECT_EQ(r.nonIdentifies, 1);
+
+    struct Cas {
+        const char* nom;
+        QString adresse;
+        bool envoye;
+        qint64 corpsPour, societe, sujetPour;
+    };
+    const QList<Cas> cas = {
+        {"the line's contact still holds the address", QStringLiteral("anne@acme.fr"), true, anne, 7, anne},
+        {"found by the address, the subject still for the line's contact", QStringLiteral("bob@acme.fr"), true, bob2, 9, bob},
+        {"a missing Email is not contained", QStringLiteral("cid@acme.fr"), false, 0, 0, 0},
+        {"an empty Email counts as contained", QStringLiteral("dan@acme.fr"), true, dan, 7, dan},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const auto e = std::find_if(envois.begin(), envois.end(), [&](const Envoi& x) { return x.a == c.adresse; });
+        ASSERT_EQ(e != envois.end(), c.envoye);
+        if (!c.envoye)
+            continue;
+        EXPECT_EQ(e->html, QStringLiteral("  <HTML>Bonjour %1 de %2</HTML>").arg(c.corpsPour).arg(c.societe));
+        EXPECT_EQ(e->sujet, QStringLiteral("Pour %1").arg(c.sujetPour));
+    }
+
+    const QString log = QString::fromLatin1(test::readAll(debugLogPath(Clock::today())));
+    for (const QString& ligne : {QStringLiteral(";mailing;reprendre adr;anne@acme.fr\r\n"),
+                                 QStringLiteral(";mailing;reprendre a;en-tête<HTML>Bonjour #num# de #soc#</HTML>\r\n"),
+                                 QStringLiteral(";mailing;reprendre a remplacer tout;  <HTML>Bonjour %1 de 7</HTML>\r\n").arg(anne),
+                                 QStringLiteral(";mailing;reprendre envoi;Acme<info@acme.fr>;anne@acme.fr;;Pour %1\r\n").arg(anne),
+                                 QStringLiteral(";mailing;reprendre adr;cid@acme.fr\r\n")})
+        EXPECT_TRUE(log.contains(ligne)) << ligne.toStdString() << "\n" << log.toStdString();
+    EXPECT_EQ(log.count(QStringLiteral(";mailing;reprendre envoi;")), 3);
+    state().DebugMode = 0;
 }
 
 ORV_BOTH_ENGINES(RunBase);

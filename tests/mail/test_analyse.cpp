@@ -7,6 +7,7 @@
 #include "mail/MailsNoSuivi.h"
 #include "platform/MimeMessage.h"
 #include "shared/Files.h"
+#include "shared/Logs.h"
 #include "shell/SuiviProcessus.h"
 
 using namespace orv;
@@ -135,6 +136,73 @@ TEST_P(Analyse, FilesKeptInTheServerBase)
     ASSERT_TRUE(sans.loadBytes(eml));
     EXPECT_EQ(sans.attachmentCount(), 0);
     EXPECT_EQ(sans.subject(), QStringLiteral("Deux fichiers"));
+}
+
+// "Enreg.RecordCount | the number of equal rows found"; "req" (origin empty) or "reqbis"
+// (origin given) names the duplicate query of the file base, which the server base does not
+// trace; "Connection errors in MySQL mode are written by JournaliserErreursAdo with the label
+// "ProcesFixFicMysql", after the duplicate query and at the end"; "A PjMails row of the same
+// name for the same message is replaced in an interactive run and kept in a background run".
+TEST_P(Analyse, TraceConnectionErrorsAndAttachmentsOfTheSameName)
+{
+    const bool serveur = GetParam() == Engine::MySQL;
+    state().DebugMode = 1;
+    QFile::remove(debugLogPath(Clock::today()));
+    QFile::remove(errorLogPath(Clock::today()));
+    const QByteArray m = messageMime(QStringLiteral("Jean <jean@exemple.fr>"), QStringLiteral("alice@cabinet.fr"),
+                                     QStringLiteral("Question"), kDate, QStringLiteral("Bonjour"));
+    ASSERT_GT(analyser(m), 0);
+    ASSERT_TRUE(db.execute(QStringLiteral("Insert into Messages (DateHeure, EmailExpediteur, Sujet, Source, Longueur) "
+                                          "Select DateHeure, EmailExpediteur, Sujet, Source, Longueur from Messages")));
+    EXPECT_EQ(analyser(m, QStringLiteral("uid-1"), QStringLiteral("Outlook")), 0);
+    const QString trace = QString::fromLatin1(readAll(debugLogPath(Clock::today())));
+    const QString compte = serveur ? QStringLiteral(";AnalyserDonnees;ficRS.RecordCount;") : QStringLiteral(";AnalyserDonnees;Enreg.RecordCount;");
+    EXPECT_TRUE(trace.contains(compte + QStringLiteral("0\r\n"))) << trace.toStdString();
+    EXPECT_TRUE(trace.contains(compte + QStringLiteral("2\r\n"))) << trace.toStdString();
+    EXPECT_EQ(trace.contains(QStringLiteral(";Analyser données;req;Select")), !serveur);
+    EXPECT_EQ(trace.contains(QStringLiteral(";Analyser données;reqbis;Select")), !serveur);
+    state().DebugMode = 0;
+    if (!serveur)
+        return;
+
+    auto erreursConnexion = [] {
+        return QString::fromLatin1(readAll(errorLogPath(Clock::today()))).count(QStringLiteral("Error in ProcesFixFicMysql"));
+    };
+    // The duplicate query fails: its error is logged, nothing is stored.
+    ASSERT_TRUE(db.execute(QStringLiteral("ALTER TABLE Messages RENAME TO MessagesCache"), {}, StatementForm::Native));
+    EXPECT_EQ(analyser(messageMime(QStringLiteral("a@b.fr"), QStringLiteral("alice@cabinet.fr"), QStringLiteral("Un"),
+                                   kDate.addSecs(60), QStringLiteral("corps"))),
+              0);
+    ASSERT_TRUE(db.execute(QStringLiteral("ALTER TABLE MessagesCache RENAME TO Messages"), {}, StatementForm::Native));
+    EXPECT_EQ(erreursConnexion(), 1);
+    // The raw message cannot be kept in the base: logged at the end, the row not kept.
+    state().setSetting(QStringLiteral("ODBCcheminPJ"), QStringLiteral("(MySQL)"));
+    ASSERT_TRUE(db.execute(QStringLiteral("ALTER TABLE PjMails RENAME TO PjMailsCache"), {}, StatementForm::Native));
+    EXPECT_EQ(analyser(messageMime(QStringLiteral("a@b.fr"), QStringLiteral("alice@cabinet.fr"), QStringLiteral("Deux"),
+                                   kDate.addSecs(120), QStringLiteral("corps"))),
+              0);
+    ASSERT_TRUE(db.execute(QStringLiteral("ALTER TABLE PjMailsCache RENAME TO PjMails"), {}, StatementForm::Native));
+    EXPECT_GE(erreursConnexion(), 2);
+
+    struct Cas {
+        const char* commande;
+        QByteArray garde;
+    };
+    const Cas cas[] = {{"", "second"}, {"Auto", "premier"}};
+    int i = 0;
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.commande);
+        state().Commande = QString::fromLatin1(c.commande);
+        const qint64 num = analyser(messageMime(QStringLiteral("a@b.fr"), QStringLiteral("alice@cabinet.fr"),
+                                                QStringLiteral("Pièces %1").arg(++i), kDate.addSecs(600 * i), QStringLiteral("corps"),
+                                                {{QStringLiteral("cv.pdf"), "premier"}, {QStringLiteral("cv.pdf"), "second"}}),
+                                    QStringLiteral("uid-p%1").arg(i));
+        ASSERT_GT(num, 0);
+        EXPECT_EQ(compter(QStringLiteral("Select count(*) from PjMails where NumMsg = ? and NomDocument = 'cv.pdf'"), {num}), 1);
+        EXPECT_EQ(db.scalar(QStringLiteral("Select Contenu from PjMails where NumMsg = ? and NomDocument = 'cv.pdf'"), {num}).toByteArray(),
+                  c.garde);
+    }
+    state().Commande.clear();
 }
 
 ORV_BOTH_ENGINES(Analyse);

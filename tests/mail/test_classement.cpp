@@ -1,6 +1,8 @@
+#include <QDir>
 #include <gtest/gtest.h>
 
 #include "DbTestSupport.h"
+#include "TestEnv.h"
 #include "mail/AnalyserDonnees.h"
 #include "mail/ClasserMessage.h"
 #include "mail/LireMails.h"
@@ -10,10 +12,26 @@
 
 using namespace orv;
 
+namespace {
+
+// An empty base of the program's schema, on a file of its own.
+Database baseVide(const char* dossier)
+{
+    SqliteTarget t;
+    t.path = QDir(test::freshFolder(QString::fromLatin1(dossier))).filePath(QStringLiteral("Lumacontact.dat"));
+    t.createIfMissing = true;
+    Database base = Database::sqlite(t);
+    EXPECT_TRUE(base.open()) << base.lastError().description.toStdString();
+    return base;
+}
+
+}
+
 TEST(ClasserMessage, ServerVerdictsThresholdsAndSubjectMarkers)
 {
     state().reset();
     Database none;
+    Database base = baseVide("classer");
     struct Case {
         const char* entetes;
         const char* sujet;
@@ -39,7 +57,7 @@ TEST(ClasserMessage, ServerVerdictsThresholdsAndSubjectMarkers)
     };
     for (const Case& c : cases)
         EXPECT_EQ(ClasserMessage(QStringLiteral("x@exemple.fr"), QString::fromUtf8(c.entetes), QString::fromUtf8(c.sujet),
-                                 QStringLiteral("corps"), none),
+                                 QStringLiteral("corps"), base),
                   QString::fromUtf8(c.attendu))
             << c.entetes << " / " << c.sujet;
 
@@ -49,6 +67,41 @@ TEST(ClasserMessage, ServerVerdictsThresholdsAndSubjectMarkers)
                              QStringLiteral("corps"), none),
               QString());
     EXPECT_DOUBLE_EQ(LireSeuilSpam(preparerEntetes(QStringLiteral("X-Spam-Status: Yes, score=12.3 required=5 tests=BAYES"))), 5);
+    state().reset();
+}
+
+// "An error inside it (the database cannot be opened, a query fails) ends it without a
+// result": the header and subject rules are not reached; an empty sender or the user's own
+// address needs no base.
+TEST(ClasserMessage, BaseThatCannotAnswerGivesNoResult)
+{
+    state().reset();
+    state().setSetting(QStringLiteral("MonEmail"), QStringLiteral("moi@cabinet.fr"));
+    Database none;
+    Database sansContacts = baseVide("sanscontacts");
+    ASSERT_TRUE(sansContacts.execute(QStringLiteral("DROP TABLE Contacts"), {}, StatementForm::Native));
+    Database connu = baseVide("connu");
+    ASSERT_TRUE(connu.execute(QStringLiteral("Insert into Societes (RaisonSociale, Email) values ('Acme', 'x@exemple.fr')")));
+    struct Case {
+        const char* nom;
+        const char* expediteur;
+        Database* base;
+        const char* attendu;
+    };
+    const Case cases[] = {
+        {"the database cannot be opened", "x@exemple.fr", &none, ""},
+        {"a query fails", "x@exemple.fr", &sansContacts, ""},
+        {"a company's address", "x@exemple.fr", &connu, ""},
+        {"an empty sender skips the known-sender step", "", &none, "VIRUS"},
+        {"the user's own address", "moi@cabinet.fr", &none, ""},
+    };
+    for (const Case& c : cases) {
+        for (const char* sujet : {"Bonjour", "[SPAM] offre"})
+            EXPECT_EQ(ClasserMessage(QString::fromUtf8(c.expediteur), QStringLiteral("X-SpamState: virus found"),
+                                     QString::fromUtf8(sujet), QStringLiteral("corps"), *c.base),
+                      QString::fromUtf8(c.attendu))
+                << c.nom << " / " << sujet;
+    }
     state().reset();
 }
 

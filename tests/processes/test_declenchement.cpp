@@ -278,6 +278,52 @@ TEST_P(Firing, AutoRunTracesAndShowsNoFooter)
     EXPECT_TRUE(pied.isEmpty());
 }
 
+// "An error of the database ... ends the firing where it occurs: the rows already stored stay,
+// later rows are not handled, the runner is not called". A trigger without a company cannot
+// make its once-a-day test: only a vacancy trigger goes on with its next process.
+TEST_P(Firing, ErrorEndsTheFiringWithoutFooterOrRunner)
+{
+    struct Case {
+        const char* nom;
+        int declencheur;
+        bool societe;     // a company in the context
+        bool tableCV;     // the candidates' table is there (the vacancy reminder reads it)
+        int evenements;   // rows written in all
+        int ouvertures;   // processes shown
+        bool pied;        // "Fin d'exécution des processus"
+    };
+    const QList<Case> cases = {
+        {"the rows already stored stay, the runner is not called", 8, true, false, 2, 2, false},
+        {"no company: a phone call ends the firing at its first process", 2, false, true, 0, 1, false},
+        {"no company: a vacancy trigger goes on with its next process", 8, false, true, 0, 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.nom);
+        db.execute(QStringLiteral("Delete from Evenements"));
+        db.execute(QStringLiteral("Delete from Processus"));
+        if (!c.tableCV)
+            ASSERT_TRUE(db.execute(QStringLiteral("ALTER TABLE CV RENAME TO CVcache"), {}, StatementForm::Native));
+        popup.ouvertures = 0;
+        executions = 0;
+        pied.clear();
+        // A runner task due today first, then a process whose reminder reads the candidates.
+        addProcess(QStringLiteral("Envoi"), c.declencheur, QString(), QStringLiteral("0;5;Client|") + vides(10));
+        addProcess(QStringLiteral("Rappel"), c.declencheur, QString(), QStringLiteral("1;8;;|0;3;x;|") + vides(9));
+        const qint32 soc = addCompany(QStringLiteral("Société"));
+        ContexteDeclencheur& ctx = contexteDeclencheur();
+        ctx.NumSocDeclencheur = c.societe ? QVariant(soc) : QVariant(QString());
+        ctx.NumAODeclencheur = 999999;
+        ctx.NumCVDeclencheur = 1;
+        DeclencherProcessus(c.declencheur);
+        EXPECT_EQ(events().size(), c.evenements);
+        EXPECT_EQ(popup.ouvertures, c.ouvertures);
+        EXPECT_EQ(executions, 0);
+        EXPECT_EQ(pied.contains(QStringLiteral("Fin d'exécution des processus")), c.pied);
+        if (!c.tableCV)
+            ASSERT_TRUE(db.execute(QStringLiteral("ALTER TABLE CVcache RENAME TO CV"), {}, StatementForm::Native));
+    }
+}
+
 ORV_BOTH_ENGINES(Firing);
 
 }

@@ -81,10 +81,12 @@ TEST_P(FinanceDocument, WhichDocumentsAreNumbered)
         int attendu;
     };
     // One table: the first invoice gets 1; the comparison with "Facture" is exact; a typed
-    // number is stored as typed; a quote with no number stores 0.
+    // number is stored as typed; a quote with no number stores 0. "Only a new document whose
+    // type is exactly "Facture" is numbered, and only when its Numero field is empty": blanks
+    // are not empty, and read as a number they store 0.
     const Cas cas[] = {{"Facture", "", 1},  {"Facture pro format", "", 0}, {"Devis", "", 0},
-                       {"Facture", "", 2},  {"Facture", "77", 77},          {"Avoir", "", 0},
-                       {"Facture", "", 78}};
+                       {"Facture", "", 2},  {"Facture", "77", 77},          {"Facture", "   ", 0},
+                       {"Avoir", "", 0},    {"Facture", "", 78}};
     for (const Cas& k : cas) {
         Champs c = facture(QString::fromUtf8(k.type));
         c[QStringLiteral("Numero")] = QString::fromUtf8(k.numeroSaisi);

@@ -166,7 +166,7 @@ TEST(FinanceTotaux, DiscountFromATypedPercentageAndFailedSteps)
     d.lignes[0] = ligne("A", "3", "33,33", "0");
     CalculerTotaux(d, kTaux);
     d.pourcentage = QStringLiteral("12,5");
-    EXPECT_EQ(RemiseDepuisPourcentage(d), QStringLiteral("12,50"));  // 99,99 x 12,5 % = 12,49875
+    EXPECT_EQ(RemiseDepuisPourcentage(d), QStringLiteral("12,49875"));  // 99,99 x 12,5 %, unformatted
     CalculerTotaux(d, kTaux);
     EXPECT_EQ(d.totalTTC, QStringLiteral("87,49"));                   // 87,49125
     EXPECT_EQ(d.remise, QStringLiteral("12,50"));
@@ -185,6 +185,41 @@ TEST(FinanceTotaux, DiscountFromATypedPercentageAndFailedSteps)
     CalculerTotaux(g, kTaux);
     EXPECT_TRUE(g.lignes[0].puht.isEmpty());
     EXPECT_EQ(g.totalTTC, QStringLiteral("0,00"));
+}
+
+// "Key released in Pourcentage: Remise = (sum of TTC1 to TTC7) x Pourcentage / 100, written
+// unformatted. The next pass of CalculerTotaux recomputes it and the totals."
+TEST(FinanceTotaux, KeyReleasedInPourcentageWritesTheDiscountUnformatted)
+{
+    struct Case {
+        const char* prix;
+        const char* pourcentage;
+        const char* remise;   // after the key release
+        const char* affiche;  // after the next pass
+    };
+    const Case cases[] = {
+        {"100", "20", "20", "20,00"},
+        {"99,99", "12,5", "12,49875", "12,50"},
+        {"1234,56", "10", "123,456", "123,46"},
+        {"250", "7,5", "18,75", "18,75"},
+        {"-50", "10", "-5", "-5,00"},
+        {"80", "abc", "0", ""},  // no number: 0, which the next pass empties with the percentage
+    };
+    for (const Case& c : cases) {
+        ChampsFinance d;
+        d.lignes[0] = ligne("A", "1", c.prix, "0");
+        CalculerTotaux(d, kTaux);
+        d.pourcentage = QString::fromUtf8(c.pourcentage);
+        d.remise = RemiseDepuisPourcentage(d);
+        EXPECT_EQ(d.remise, QString::fromUtf8(c.remise)) << c.prix << " x " << c.pourcentage;
+        CalculerTotaux(d, kTaux);
+        EXPECT_EQ(d.remise, QString::fromUtf8(c.affiche)) << c.prix << " x " << c.pourcentage;
+    }
+    ChampsFinance point;
+    point.lignes[0] = ligne("A", "1", "99,99", "0");
+    CalculerTotaux(point, kTaux);
+    point.pourcentage = QStringLiteral("12,5");
+    EXPECT_EQ(RemiseDepuisPourcentage(point, u'.'), QStringLiteral("12.49875"));
 }
 
 TEST(FinanceTotaux, RandomDocumentsMatchDecimalArithmetic)

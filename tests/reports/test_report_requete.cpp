@@ -2,6 +2,8 @@
 // through derived tables; the statement checks of the report tool.
 #include "ReportFixture.h"
 
+#include <QLocale>
+
 #include "reports/PrintedReports.h"
 #include "reports/RequeteSql.h"
 #include "shared/FormCVFields.h"
@@ -192,8 +194,19 @@ TEST_P(RequeteReport, LabelsGroupsCellsTotalsAndCount)
                                             QStringLiteral("<td><FONT SIZE=2><b>Detail</td>")}));
 }
 
+// The user's number settings for the length of a test.
+class Reglages {
+public:
+    explicit Reglages(const QLocale& l) { QLocale::setDefault(l); }
+    ~Reglages() { QLocale::setDefault(avant_); }
+
+private:
+    QLocale avant_;
+};
+
 TEST_P(RequeteReport, MoneyIsSummedExactlyAndRoundedOnce)
 {
+    const Reglages francais(QLocale(QLocale::French, QLocale::France));
     const qint64 s = societe(QStringLiteral("Zeta"));
     for (double ht : {12.50, 12.50})
         insert(QStringLiteral("Finance"), {QStringLiteral("NumSoc"), QStringLiteral("TotalHT"), QStringLiteral("TypeDocument")},
@@ -214,6 +227,45 @@ TEST_P(RequeteReport, MoneyIsSummedExactlyAndRoundedOnce)
     ImprimerRequete(QStringLiteral("Grand"), QStringLiteral("Select %1 as A, %1 as B from Societes").arg(big));
     l = pageLines();
     EXPECT_TRUE(l.contains(QStringLiteral("<td align=right><FONT SIZE=2><b>%1</b></td>").arg(big)));
+}
+
+// "amount: the value in the format "0.00" (at least one digit before the regional decimal
+// separator, two after it, no thousands separator)"; "every column of type long integer
+// (signed 32-bit) or currency is summed ... No other type is summed, neither short integers".
+TEST_P(RequeteReport, AmountsTakeTheRegionalSeparatorAndShortIntegersAreNotSummed)
+{
+    const qint64 s = societe(QStringLiteral("Zeta"));
+    for (double ht : {1234.5, 0.07})
+        insert(QStringLiteral("Finance"), {QStringLiteral("NumSoc"), QStringLiteral("TotalHT")}, {s, ht});
+    struct Cas {
+        QLocale reglages;
+        QStringList cellules;
+    };
+    const QList<Cas> cas = {
+        {QLocale(QLocale::French, QLocale::France), {QStringLiteral("1234,50"), QStringLiteral("0,07")}},
+        {QLocale(QLocale::English, QLocale::UnitedStates), {QStringLiteral("1234.50"), QStringLiteral("0.07")}},
+        {QLocale(QLocale::German, QLocale::Switzerland), {QStringLiteral("1234.50"), QStringLiteral("0.07")}},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.reglages.name().toStdString());
+        const Reglages r(c.reglages);
+        ImprimerRequete(QStringLiteral("Eléments financiers"), QStringLiteral("Select TotalHT from Finance order by Num"));
+        const QStringList l = pageLines();
+        for (const QString& cellule : c.cellules)
+            EXPECT_TRUE(l.contains(QStringLiteral("<td align=right><FONT SIZE=2>") + cellule + QStringLiteral("</td>")))
+                << pageText().toStdString();
+    }
+
+    if (GetParam() != Engine::MySQL)
+        return;  // the embedded base has one integer type
+    ASSERT_TRUE(db.execute(QStringLiteral("CREATE TABLE Effectifs (Petit SMALLINT, Grand INT)"), {}, StatementForm::Native));
+    ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO Effectifs VALUES (3, 3), (4, 4)"), {}, StatementForm::Native));
+    ImprimerRequete(QStringLiteral("Effectifs"), QStringLiteral("Select Petit, Grand from Effectifs"));
+    EXPECT_TRUE(test::inOrder(pageLines(), {QStringLiteral("<td><FONT SIZE=2>3</td>"), QStringLiteral("<td><FONT SIZE=2>4</td>"),
+                                            QStringLiteral("</tr>"), QStringLiteral("<td><FONT SIZE=2></td>"),
+                                            QStringLiteral("<td align=right><FONT SIZE=2><b>7</b></td>"),
+                                            QStringLiteral("</tr></table>")}))
+        << pageText().toStdString();
 }
 
 TEST_P(RequeteReport, ChartOnlyForTwoToFortyNineRows)

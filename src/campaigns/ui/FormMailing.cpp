@@ -735,7 +735,7 @@ void FormMailing::enregistrer()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     QApplication::processEvents();
     remplissage_ = true;
-    c_.enregistrer(db, *liste_, TreeView1_, [](const QString& t) { AfficherInfo(t); });
+    c_.enregistrer(db, *liste_, TreeView1_, [](const QString& t) { AfficherInfo(t); }, &ph_.NumSocDestinataire);
     remplissage_ = false;
     QApplication::restoreOverrideCursor();
     afficher();
@@ -768,8 +768,12 @@ void FormMailing::executerCampagne()
         return;
     if (demandeAvertissementVolume(c_.NbDestinataires) && AfficherMessage(MessageVolume, 4) != ReponseOui)
         return;
+    // Opening the base may take a while (a server): the busy pointer meanwhile.
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    Database db = OuvrirBase();
+    QApplication::restoreOverrideCursor();
     if (c_.TypeModele == TypeEmail || c_.TypeModele == campagnes::TypeSms) {
-        runEmailSms();
+        runEmailSms(db);
         return;
     }
     if (c_.TypeModele == TypePhoning)
@@ -812,9 +816,8 @@ void FormMailing::executerCampagne()
     InitListeCampagnes();
 }
 
-void FormMailing::runEmailSms()
+void FormMailing::runEmailSms(Database db)
 {
-    Database db = OuvrirBase();
     if (!db)
         return;
     ParametresRun p;

@@ -126,7 +126,7 @@ private:
     void modifierMail();
     void gererModeles();
     void executerCampagne();
-    void runEmailSms();
+    void runEmailSms(Database db);
     // Phoning panel.
     void construirePhoning(QWidget* parent);
     void montrerPhoning();
