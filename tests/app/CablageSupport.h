@@ -13,6 +13,7 @@
 #include "app/Composition.h"
 #include "database/SharedDatabase.h"
 #include "platform/Paths.h"
+#include "shared/Clock.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 
@@ -24,6 +25,8 @@ inline void composer()
     brancherModules();
 }
 
+// Tests that need more set their fields after ProgrammeComplet::SetUp() (the clock, the user,
+// settings) and put their windows away before ProgrammeComplet::TearDown().
 class ProgrammeComplet : public EngineTest {
 protected:
     void SetUp() override
@@ -54,7 +57,7 @@ protected:
         QDir().mkpath(donnees + QStringLiteral("/PJ"));
         ancienMessages = setMessageHandler([this](const QString& t, int b) {
             messages << t;
-            return b == 4 ? reponse : 1;
+            return b == 4 ? reponse : autreReponse;
         });
     }
     void TearDown() override
@@ -64,12 +67,14 @@ protected:
         BaseCommune().close();
         BaseCommune() = Database();
         QFile::remove(connexionOdbcFilePath());
+        Clock::useSystem();
         state().reset();
         EngineTest::TearDown();
     }
     QString donnees;
     QStringList messages;
-    int reponse = 6;  // "Oui" to a yes/no question
+    int reponse = 6;      // "Oui" to a yes/no question
+    int autreReponse = 1;  // "OK" to any other box
     MessageHandler ancienMessages;
 };
 

@@ -4,7 +4,7 @@
 // the candidate shown, and what those windows write lands on the candidate.
 #include <gtest/gtest.h>
 
-#include "DbTestSupport.h"
+#include "CablageSupport.h"
 #include "TestEnv.h"
 
 #include "agenda/ui/FormAction.h"
@@ -66,43 +66,17 @@ void clic(QWidget* w)
     QApplication::processEvents();
 }
 
-class PortesCarteCV : public test::EngineTest {
+class PortesCarteCV : public test::ProgrammeComplet {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        ProgrammeComplet::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        static bool compose = false;
-        if (!compose) {
-            brancherModules();
-            compose = true;
-        }
-        state().reset();
         Clock::setFixed(QDateTime(QDate(2026, 12, 17), QTime(10, 0)));
-        setOpenRetryDelays(0, 0);
-        state().Utilisateur = QStringLiteral("Alice Martin");
-        state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
+        autreReponse = 6;
         // The fourth custom field holds the recruiter's notes.
         state().setSetting(QStringLiteral("LibelleFree"), QStringLiteral("Permis|Véhicule|Langues|Notes"));
-        QDir().mkpath(platform::commonDataFolder());
-        QFile::remove(connexionOdbcFilePath());
-        QString donnees = test::freshFolder(QStringLiteral("donnees"));
-        if (GetParam() == Engine::MySQL) {
-            state().setSetting(QStringLiteral("ODBCconnexion"), test::mysqlConnectionText(pooled->name()));
-            state().setSetting(QStringLiteral("ODBCcheminPJ"), donnees + QStringLiteral("/PJ(MySQL)"));
-            QFile f(connexionOdbcFilePath());
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("x\r\n");
-        } else {
-            donnees = QFileInfo(sqlitePath).absolutePath();
-        }
-        state().Chemin = donnees;
-        QDir().mkpath(donnees + QStringLiteral("/PJ"));
-        ancienMessages = setMessageHandler([this](const QString& t, int) {
-            messages << t;
-            return 6;
-        });
 
         // The candidate: its own company row, its contact row and its CV.
         ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (RaisonSociale, Categorie, Adresse1, CP, Ville) "
@@ -152,14 +126,7 @@ protected:
         // The editor is made once for the program; the next test's base fills it afresh.
         delete FormNewModeles::existing();
         QApplication::processEvents();
-        if (ancienMessages)
-            setMessageHandler(ancienMessages);
-        EnregCommun().Close();
-        BaseCommune().close();
-        BaseCommune() = Database();
-        QFile::remove(connexionOdbcFilePath());
-        Clock::useSystem();
-        EngineTest::TearDown();
+        ProgrammeComplet::TearDown();
     }
 
     QStringList evenements()
@@ -183,8 +150,6 @@ protected:
 
     QWidget* zone = nullptr;
     qint32 soc = 0, contact = 0, cv = 0, client = 0;
-    QStringList messages;
-    MessageHandler ancienMessages;
 };
 
 // "New action" and the two opinions open a fresh event card on the candidate, the opinion's

@@ -1,6 +1,6 @@
 // The company screen's doors through the program's own composition: real clicks on the
 // company list, the contact card and the day panel, then the window that opened or the base.
-#include "DbTestSupport.h"
+#include "CablageSupport.h"
 #include "TestEnv.h"
 
 #include "agenda/AgendaHooks.h"
@@ -39,16 +39,6 @@
 
 namespace orv {
 namespace portes_societes {
-
-// The program's composition, once per process (another test file of this program may have
-// run it already).
-void composerUneFois()
-{
-    static bool fait = false;
-    if (!fait && !fenetresSocietes().AfficherItem)
-        brancherModules();
-    fait = true;
-}
 
 // Chooses entries of the pop-up menu that the next gesture opens, one caption per menu level,
 // with clicks on the menu as the user does; a menu that does not show within two seconds is
@@ -107,41 +97,18 @@ void lireMenu(QMap<QString, bool>* etats, int essais = 200)
     });
 }
 
-class PortesSocietes : public test::EngineTest {
+class PortesSocietes : public test::ProgrammeComplet {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        ProgrammeComplet::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        if (GetParam() == Engine::MySQL && !test::mysqlAvailable())
-            GTEST_SKIP() << "no test MariaDB server";
-        state().reset();
         Clock::setFixed(QDateTime(QDate(2026, 3, 17), QTime(10, 0)));
-        setOpenRetryDelays(0, 0);
         state().Utilisateur = QStringLiteral("Anne");
-        state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
         state().CheminInitial = QStringLiteral(ORV_BIN_DIR);
         state().setSetting(QStringLiteral("MonEmail"), QStringLiteral("anne@moi.fr"));
-        QDir().mkpath(platform::commonDataFolder());
-        QFile::remove(connexionOdbcFilePath());
-        QString donnees = test::freshFolder(QStringLiteral("donnees"));
-        if (GetParam() == Engine::MySQL) {
-            state().setSetting(QStringLiteral("ODBCconnexion"), test::mysqlConnectionText(pooled->name()));
-            state().setSetting(QStringLiteral("ODBCcheminPJ"), donnees + QStringLiteral("/PJ(MySQL)"));
-            QFile f(connexionOdbcFilePath());
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("x\r\n");
-        } else {
-            donnees = QFileInfo(sqlitePath).absolutePath();
-        }
-        state().Chemin = donnees;
-        QDir().mkpath(donnees + QStringLiteral("/PJ"));
-        avant = setMessageHandler([this](const QString& t, int) {
-            messages << t;
-            return int(ReponseOk);
-        });
-        composerUneFois();
+        autreReponse = reponse = int(ReponseOk);
         FormProspect::setAnimations(false);
 
         ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (RaisonSociale, Categorie, Adresse1, CP, Ville, "
@@ -175,15 +142,7 @@ protected:
         delete FormNewModeles::existing();
         delete zone;
         zone = nullptr;
-        if (avant)
-            setMessageHandler(avant);
-        EnregCommun().Close();
-        BaseCommune().close();
-        BaseCommune() = Database();
-        QFile::remove(connexionOdbcFilePath());
-        Clock::useSystem();
-        state().reset();
-        EngineTest::TearDown();
+        ProgrammeComplet::TearDown();
     }
 
     KeyedTree* arbre() { return formProspect()->panneau()->arbre(); }
@@ -216,8 +175,6 @@ protected:
     QWidget* zone = nullptr;
     qint32 dupont = 0;
     qint32 roy = 0;
-    QStringList messages;
-    MessageHandler avant;
 };
 
 TEST_P(PortesSocietes, TheCompanyListsLetterEntryOpensABlankLetterForTheCompany)
