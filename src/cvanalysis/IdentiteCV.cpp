@@ -14,6 +14,7 @@
 #include "shell/FormAssistImportFields.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 #include <QStringList>
 #include <algorithm>
 #include <array>
@@ -35,16 +36,82 @@ const QString CRLF = QStringLiteral("\r\n");
 
 using C = ChampCV;
 
+bool blancSeparateur(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\u00A0' || c == u'\u202F' || c == u'\u2009';
+}
+
+bool signeSeparateur(QChar c)
+{
+    return c == u'\u2013' || c == u'\u2014' || c == u'|' || c == u'\u00B7' || c == u'\u2022';
+}
+
+// A contact block written on one line ("118 chemin des Vignes – 69003 Lyon – 06 68 42 68 46")
+// holds several items that the line steps expect one to a line. A separator is a run of
+// blanks holding a tab, or a dash, bar, middle dot or bullet with blanks on both sides; a
+// line holding two or more of them between words is cut there. A single separator ("2012 –
+// 2025") or a hyphen inside a word ("Boulogne-Billancourt") cuts nothing. The text comes
+// back shared, without a copy, when no line is cut.
+QString lignesDesSeparateurs(const QString& texte)
+{
+    const qsizetype n = texte.size();
+    const QChar* t = texte.constData();
+    QString r;
+    qsizetype copie = 0;  // texte[0, copie) is in r
+    QVarLengthArray<std::pair<qsizetype, qsizetype>, 8> coupes;
+    qsizetype debut = 0;
+    while (debut < n) {
+        qsizetype fin = debut;
+        while (fin < n && t[fin] != u'\n' && t[fin] != u'\r')
+            ++fin;
+        coupes.clear();
+        for (qsizetype i = debut; i < fin;) {
+            if (!blancSeparateur(t[i]) && !signeSeparateur(t[i])) {
+                ++i;
+                continue;
+            }
+            qsizetype j = i;
+            bool tab = false;
+            bool signe = false;
+            while (j < fin && (blancSeparateur(t[j]) || signeSeparateur(t[j]))) {
+                tab = tab || t[j] == u'\t';
+                signe = signe || signeSeparateur(t[j]);
+                ++j;
+            }
+            const bool separateur = tab || (signe && !signeSeparateur(t[i]) && !signeSeparateur(t[j - 1]));
+            if (separateur && i > debut && j < fin)
+                coupes.append({i, j});
+            i = j;
+        }
+        if (coupes.size() >= 2) {
+            if (r.isEmpty())
+                r.reserve(n + 2 * coupes.size() + 16);
+            for (const auto& [a, b] : coupes) {
+                r.append(QStringView(texte).sliced(copie, a - copie));
+                r.append(CRLF);
+                copie = b;
+            }
+        }
+        debut = fin + 1;
+    }
+    if (copie == 0)
+        return texte;
+    r.append(QStringView(texte).sliced(copie));
+    return r;
+}
+
 class AnalyseIdentite {
 public:
     AnalyseIdentite(const QString& texte, const YieldFn& yield)
         : yield_(yield), annee_(Clock::today().year())
     {
-        // A "|" would shift every field of the record; it is a blank for the parser.
+        // A "|" would shift every field of the record; it is a blank for the parser, once
+        // it has cut a one-line contact block into its items.
         source_ = texte;
         source_.replace(QLatin1Char('|'), QLatin1Char(' '));
         sourceMin_ = lower(source_);
-        travail_ = source_;
+        travail_ = lignesDesSeparateurs(texte);
+        travail_.replace(QLatin1Char('|'), QLatin1Char(' '));
     }
 
     QString executer()
@@ -200,6 +267,11 @@ private:
             lignes[i] = ligne;
 
             bool fin = false;
+            // As for the other proper-and-capitals rule, a CV saying "Madame" may name someone
+            // else further down (a reference): only its first line is read so.
+            step([&] { fin = (i == 0 || !holds(sourceMin_, u"madame")) && nomEnCapitales(ligne); });
+            if (fin)
+                break;
             if (ligne.size() > 7 && ligne.indexOf(QLatin1Char(' '), 1) > 0) {
                 const QStringList w = splitBlanks(ligne);
                 const qsizetype n = w.size() - 1;
@@ -222,6 +294,54 @@ private:
             if (arret)
                 break;
         }
+    }
+
+    // A surname written in capitals beside known first names ("Isabelle BERNARD", "LE GOFF
+    // Chloé", "DE LA FONTAINE Élodie"): the capital words are the surname, with their blanks,
+    // and the others the first name, whichever comes first. Many surnames are first names as
+    // well (Bernard, Martin, Marie): the case the CV writes them in tells which one is meant.
+    // True when the line was read so, which ends the head loop.
+    bool nomEnCapitales(const QString& ligne)
+    {
+        const QStringList w = splitBlanks(ligne);
+        const qsizetype n = w.size();
+        if (n < 2 || n > 5)
+            return false;
+        auto capitales = [](const QString& m) { return m == upper(m) && m != lower(m); };
+        qsizetype debut = 0;
+        qsizetype fin = 0;
+        while (fin < n && capitales(w[fin]))
+            ++fin;
+        if (fin == 0) {
+            debut = n;
+            while (debut > 0 && capitales(w[debut - 1]))
+                --debut;
+            fin = n;
+        }
+        if (fin - debut == 0 || fin - debut == n || !EstMotNom(w[fin - 1]))
+            return false;
+        // A particle of the surname ("LE", "DE LA", "VAN DER") is a short word of letters.
+        for (qsizetype k = debut; k < fin; ++k) {
+            const QString& m = w[k];
+            if (!EstMotNom(m) && !(m.size() <= 3 && std::all_of(m.begin(), m.end(), [](QChar c) { return c.isLetter(); })))
+                return false;
+        }
+        QString prenom;
+        for (qsizetype k = 0; k < n; ++k) {
+            if (k >= debut && k < fin)
+                continue;
+            if (capitales(w[k]) || !EstMotNom(w[k]) || !EstPrenom(w[k]))
+                return false;
+            if (!prenom.isEmpty())
+                prenom += QLatin1Char(' ');
+            prenom += w[k];
+        }
+        QString nom = w[debut];
+        for (qsizetype k = debut + 1; k < fin; ++k)
+            nom += QLatin1Char(' ') + w[k];
+        f(C::Nom) = nom;
+        f(C::Prenom) = prenom;
+        return true;
     }
 
     // The rules for one head line of at least two words; true ends the head loop.
@@ -604,6 +724,62 @@ private:
         });
     }
 
+    // A word made of digits, "+" and brackets: a phone number, or the start of one.
+    static bool motNumero(QStringView mot)
+    {
+        if (mot.isEmpty())
+            return false;
+        for (QChar c : mot) {
+            if (!((c >= u'0' && c <= u'9') || c == u'+' || c == u'(' || c == u')'))
+                return false;
+        }
+        return true;
+    }
+
+    // Where a phone number written after a town begins ("LYON 06 68 42 68 46"): the first
+    // word made of digits, "+" or "(" that follows a word holding a letter; 0 when none.
+    // Postcodes stand before the town, so "75 001 PARIS" has none.
+    static qsizetype debutNumeroApresVille(QStringView ligne)
+    {
+        bool lettre = false;
+        qsizetype i = 0;
+        const qsizetype n = ligne.size();
+        while (i < n) {
+            while (i < n && ligne[i] == u' ')
+                ++i;
+            qsizetype j = i;
+            bool lettreMot = false;
+            while (j < n && ligne[j] != u' ') {
+                lettreMot = lettreMot || ligne[j].isLetter();
+                ++j;
+            }
+            if (j > i && lettre && motNumero(ligne.sliced(i, j - i)))
+                return i;
+            lettre = lettre || lettreMot;
+            i = j;
+        }
+        return 0;
+    }
+
+    // The town ends before a phone number written after it.
+    static QString villeSansNumero(const QString& ville)
+    {
+        const qsizetype coupe = debutNumeroApresVille(ville);
+        return coupe > 0 ? trimmed(QStringView(ville).first(coupe)) : ville;
+    }
+
+    // The postcode-and-town text of a line (ExtraireCPVille), also when a phone number follows
+    // the town on the same line and makes the line too long to read as a postal line.
+    static QString cpVilleLigne(const QString& ligne)
+    {
+        QString r = ExtraireCPVille(ligne);
+        if (r.isEmpty()) {
+            if (const qsizetype coupe = debutNumeroApresVille(ligne); coupe > 0)
+                r = ExtraireCPVille(trimBlanks(QStringView(ligne).first(coupe)));
+        }
+        return r;
+    }
+
     // Postcode and town of a line: the leading number word, then the town. A postcode
     // written as 2 + 3 digits ("75 001 PARIS") keeps both groups.
     void prendreCPVille(const QString& cpVille)
@@ -613,10 +789,10 @@ private:
                                    && EstGroupeChiffres(mots[1]);
         if (deuxPlusTrois || mots.isEmpty()) {
             f(C::CP) = trimmed(left(cpVille, 6));
-            f(C::Ville) = trimmed(mid(cpVille, 7));
+            f(C::Ville) = villeSansNumero(trimmed(mid(cpVille, 7)));
         } else {
             f(C::CP) = mots[0];
-            f(C::Ville) = trimmed(mid(cpVille, mots[0].size() + 1));
+            f(C::Ville) = villeSansNumero(trimmed(mid(cpVille, mots[0].size() + 1)));
         }
     }
 
@@ -673,7 +849,7 @@ private:
                     if (i + j >= lignes_.size())
                         break;
                     step([&] {
-                        const QString cpVille = ExtraireCPVille(L(i + j));
+                        const QString cpVille = cpVilleLigne(L(i + j));
                         if (!cpVille.isEmpty())
                             prendreCPVille(cpVille);
                         else if (!ExtraireAdresse(L(i + j)).isEmpty())
@@ -685,13 +861,13 @@ private:
                 step([&] {
                     const QString& l = L(i + 1);
                     if (ville.isEmpty() && l.size() > 3 && l.size() < 30 && leadingValue(l) == 0)
-                        ville = l;
+                        ville = villeSansNumero(l);
                 });
                 step([&] {
                     const QString& l = L(i + 2);
                     if (ville.isEmpty() && l.size() > 3 && l.size() < 30 && leadingValue(l) == 0
                         && l != QLatin1String("MOBILE"))
-                        ville = l;
+                        ville = villeSansNumero(l);
                 });
                 step([&] {
                     const double v = leadingValue(ville);
@@ -703,7 +879,7 @@ private:
             }
             step([&] {
                 if (i < 5) {
-                    const QString cpVille = ExtraireCPVille(L(i));
+                    const QString cpVille = cpVilleLigne(L(i));
                     if (!cpVille.isEmpty())
                         prendreCPVille(cpVille);
                 }
@@ -712,7 +888,7 @@ private:
         step([&] {
             if (!cp.isEmpty())
                 return;
-            const QString cpVille = ExtraireCPVille(c);
+            const QString cpVille = cpVilleLigne(c);
             if (cpVille.isEmpty())
                 return;
             prendreCPVille(cpVille);
@@ -731,8 +907,20 @@ private:
             const QString& l = L(i);
             if (l.size() <= 5 || lignesTelephone_.size() >= 20)
                 return;
-            if (leadingValue(formatPhoneForCountry(ExtraireTelephone(l, u"FR"), 1, u"FR")) > 0)
+            auto numero = [](QStringView t) {
+                return leadingValue(formatPhoneForCountry(ExtraireTelephone(t, u"FR"), 1, u"FR")) > 0;
+            };
+            if (numero(l)) {
                 lignesTelephone_.append(l);
+                return;
+            }
+            // A number written after the town of a postal line is read on its own.
+            const qsizetype coupe = debutNumeroApresVille(l);
+            if (coupe > 0 && !ExtraireCPVille(trimBlanks(QStringView(l).first(coupe))).isEmpty()) {
+                const QString suite = mid(l, coupe + 1);
+                if (suite.size() > 5 && numero(suite))
+                    lignesTelephone_.append(suite);
+            }
         });
     }
 
