@@ -768,6 +768,32 @@ private:
         return coupe > 0 ? trimmed(QStringView(ville).first(coupe)) : ville;
     }
 
+    // Where a postcode written after the street on the same line begins: a word of five
+    // digits that follows a word holding a letter and is followed by another word; 0 when none.
+    static qsizetype debutCPApresRue(QStringView ligne)
+    {
+        bool lettre = false;
+        qsizetype i = 0;
+        const qsizetype n = ligne.size();
+        while (i < n) {
+            while (i < n && ligne[i] == u' ')
+                ++i;
+            qsizetype j = i;
+            bool lettreMot = false;
+            bool chiffres = true;
+            while (j < n && ligne[j] != u' ') {
+                lettreMot = lettreMot || ligne[j].isLetter();
+                chiffres = chiffres && ligne[j] >= u'0' && ligne[j] <= u'9';
+                ++j;
+            }
+            if (j - i == 5 && chiffres && lettre && j < n)
+                return i;
+            lettre = lettre || lettreMot;
+            i = j;
+        }
+        return 0;
+    }
+
     // The postcode-and-town text of a line (ExtraireCPVille), also when a phone number follows
     // the town on the same line and makes the line too long to read as a postal line.
     static QString cpVilleLigne(const QString& ligne)
@@ -845,7 +871,28 @@ private:
             step([&] { rue = !ExtraireAdresse(c).isEmpty(); });
             if (rue) {
                 adresse1 = c;
-                for (qsizetype j = 1; j <= 4; ++j) {
+                // The street line may end with its own postcode and town ("12 RUE DES LILAS
+                // 75011 PARIS", written "12 rue des Lilas, 75011 Paris" or "… – 75011 Paris").
+                bool surLaLigne = false;
+                step([&] {
+                    const qsizetype p = debutCPApresRue(c);
+                    if (p == 0)
+                        return;
+                    const QString cpVille = cpVilleLigne(trimmed(QStringView(c).sliced(p)));
+                    if (cpVille.isEmpty())
+                        return;
+                    const QString avantCP = cp;
+                    const QString avantVille = ville;
+                    prendreCPVille(cpVille);
+                    if (cp.size() == 5 && EstMotNom(ville)) {
+                        adresse1 = trimmed(QStringView(c).first(p));
+                        surLaLigne = true;
+                    } else {
+                        cp = avantCP;
+                        ville = avantVille;
+                    }
+                });
+                for (qsizetype j = 1; j <= 4 && !surLaLigne; ++j) {
                     if (i + j >= lignes_.size())
                         break;
                     step([&] {

@@ -245,6 +245,14 @@ TEST_F(IdentiteTest, FrenchStreetAndPostcode)
     const Fiche h = analyser(cv({"Lucie Garnier", "12 rue des Lilas", "75011 Paris",
                                  "lucie.garnier@orange.fr"}));
     EXPECT_EQ(h[C::CPays], u8("fr"));
+
+    // The postcode and town closing the street line leave the street alone in its field.
+    for (const char* rue : {"12 rue des Lilas, 75011 Paris", "12 rue des Lilas – 75011 Paris"}) {
+        const Fiche k = analyser(cv({"Lucie Garnier", rue, "Assistante"}));
+        EXPECT_EQ(k[C::Adresse1], u8("12 Rue Des Lilas")) << rue;
+        EXPECT_EQ(k[C::CP], u8("75011")) << rue;
+        EXPECT_EQ(k[C::Ville], u8("PARIS")) << rue;
+    }
 }
 
 TEST_F(IdentiteTest, TownOnTheSecondLineAfterTheStreet)
@@ -450,6 +458,11 @@ TEST_F(IdentiteTest, HeaderLayouts)
          "BERNARD", "Isabelle", "69003", "LYON", "06 68 42 68 46", "06 68 42 68 46", ""},
         {{"Isabelle BERNARD", "118 chemin des Vignes", "69003 Lyon +33 6 17 18 00 23", "Responsable logistique"},
          "BERNARD", "Isabelle", "69003", "LYON", "+33 6 17 18 00 23", "+33 6 17 18 00 23", ""},
+        // The postcode and town on the street line, with one separator or a comma.
+        {{"Julie THOMAS", "12 rue des Lilas – 75011 Paris", "06 12 34 56 78 – julie.thomas@exemple.fr"},
+         "THOMAS", "Julie", "75011", "PARIS", "06 12 34 56 78", "06 12 34 56 78", "julie.thomas@exemple.fr"},
+        {{"Julie THOMAS", "12 rue des Lilas, 75011 Paris", "Tél. 01 43 55 67 89"},
+         "THOMAS", "Julie", "75011", "PARIS", "", "01 43 55 67 89", ""},
         // Surname in capitals, in either order, with a particle.
         {{"BERNARD Isabelle", "Responsable logistique"}, "BERNARD", "Isabelle", "", "", "", "", ""},
         // Bernard is a first name too; the e-mail names both words.
