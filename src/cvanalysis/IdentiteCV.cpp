@@ -303,7 +303,17 @@ private:
     // True when the line was read so, which ends the head loop.
     bool nomEnCapitales(const QString& ligne)
     {
-        const QStringList w = splitBlanks(ligne);
+        QStringList w = splitBlanks(ligne);
+        // The name may open a contact line whose separators the reader dropped ("Hélène
+        // RICHARD 5 place Bellecour 69002 Lyon 06 …"): only the words before the first number
+        // or e-mail address are read.
+        for (qsizetype k = 2; k < w.size(); ++k) {
+            const QString& m = w[k];
+            if (!m.isEmpty() && (m[0].isDigit() || m[0] == u'+' || m.contains(u'@'))) {
+                w.resize(k);
+                break;
+            }
+        }
         const qsizetype n = w.size();
         if (n < 2 || n > 5)
             return false;
@@ -556,13 +566,14 @@ private:
         tete.reserve(170);
         for (qsizetype k = 0; k <= dernier; ++k) {
             if (1 < k && k < dernier - 2) {
-                const double avant = leadingValue(w[k - 1]);
                 const double ici = leadingValue(w[k]);
                 const double apres = leadingValue(w[k + 1]);
-                if (avant == 0 && apres == 0 && w[k - 1] != QLatin1String("LE")
+                // A group of zeros ("00" of "+33 6 17 18 00 23") is a number too: a phone
+                // number is never cut before its last group.
+                auto nombre = [](const QString& m) { return leadingValue(m) != 0 || m.startsWith(u'0'); };
+                if (!nombre(w[k - 1]) && !nombre(w[k + 1]) && w[k - 1] != QLatin1String("LE")
                     && w[k - 1] != QLatin1String("RC")
-                    && ((w[k + 1] != QLatin1String("RC") && ici > 3000)
-                        || (ici > 0 && ici < 1940 && apres == 0)))
+                    && ((w[k + 1] != QLatin1String("RC") && ici > 3000) || (ici > 0 && ici < 1940)))
                     tete += QLatin1String("RC ");
                 if (ici > 0 && apres > 0 && w[k].size() == 2 && w[k + 1].size() == 3) {
                     w[k] += w[k + 1];

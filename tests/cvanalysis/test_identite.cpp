@@ -439,7 +439,16 @@ TEST_F(IdentiteTest, HeaderLayouts)
         {{"Isabelle BERNARD | 118 chemin des Vignes | 69003 Lyon | 06 68 42 68 46 | prenom.nom@exemple.fr",
           "Responsable logistique"},
          "BERNARD", "Isabelle", "69003", "LYON", "06 68 42 68 46", "06 68 42 68 46", "prenom.nom@exemple.fr"},
-        // International mobile; a landline after the mobile.
+        // The same line once a document reader has made its bars blanks, at the head of a
+        // whole CV (whose head numbers start lines).
+        {{"Hélène RICHARD 5 place Bellecour 69002 Lyon 06 11 22 33 44 helene.richard@exemple.fr",
+          "Comptable unique, dix ans d'expérience en cabinet d'expertise comptable et en entreprise"},
+         "RICHARD", "Hélène", "69002", "LYON", "06 11 22 33 44", "06 11 22 33 44", "helene.richard@exemple.fr"},
+        // International mobile, also in the head of a long text, where numbers that start a
+        // line are sought; a landline after the mobile.
+        {{"Isabelle BERNARD", "Responsable logistique et transports internationaux, dix ans d'expérience en entrepôt",
+          "118 chemin des Vignes – 69003 Lyon – +33 6 17 18 00 23 – prenom.nom@exemple.fr"},
+         "BERNARD", "Isabelle", "69003", "LYON", "+33 6 17 18 00 23", "+33 6 17 18 00 23", "prenom.nom@exemple.fr"},
         {{"Isabelle BERNARD", "118 chemin des Vignes – 69003 Lyon – +33 6 17 18 00 23 – prenom.nom@exemple.fr",
           "Responsable logistique"},
          "BERNARD", "Isabelle", "69003", "LYON", "+33 6 17 18 00 23", "+33 6 17 18 00 23", "prenom.nom@exemple.fr"},
