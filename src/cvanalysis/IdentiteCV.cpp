@@ -43,7 +43,8 @@ bool blancSeparateur(QChar c)
 
 bool signeSeparateur(QChar c)
 {
-    return c == u'\u2013' || c == u'\u2014' || c == u'|' || c == u'\u00B7' || c == u'\u2022';
+    const char16_t u = c.unicode();
+    return u == u'|' || (u >= 0xB7 && (u == 0xB7 || u == 0x2013 || u == 0x2014 || u == 0x2022));
 }
 
 // A contact block written on one line ("118 chemin des Vignes – 69003 Lyon – 06 68 42 68 46")
@@ -56,43 +57,43 @@ QString lignesDesSeparateurs(const QString& texte)
 {
     const qsizetype n = texte.size();
     const QChar* t = texte.constData();
+    auto membre = [&](qsizetype i) { return blancSeparateur(t[i]) || signeSeparateur(t[i]); };
     QString r;
     qsizetype copie = 0;  // texte[0, copie) is in r
     QVarLengthArray<std::pair<qsizetype, qsizetype>, 8> coupes;
-    qsizetype debut = 0;
-    while (debut < n) {
-        qsizetype fin = debut;
-        while (fin < n && t[fin] != u'\n' && t[fin] != u'\r')
-            ++fin;
-        coupes.clear();
-        for (qsizetype i = debut; i < fin;) {
-            if (!blancSeparateur(t[i]) && !signeSeparateur(t[i])) {
-                ++i;
-                continue;
+    qsizetype debut = 0;  // start of the current line
+    for (qsizetype i = 0; i <= n; ++i) {
+        if (i == n || t[i] == u'\n' || t[i] == u'\r') {
+            if (coupes.size() >= 2) {
+                if (r.isEmpty())
+                    r.reserve(n + 2 * coupes.size() + 16);
+                for (const auto& [a, b] : coupes) {
+                    r.append(QStringView(texte).sliced(copie, a - copie));
+                    r.append(CRLF);
+                    copie = b;
+                }
             }
-            qsizetype j = i;
-            bool tab = false;
-            bool signe = false;
-            while (j < fin && (blancSeparateur(t[j]) || signeSeparateur(t[j]))) {
-                tab = tab || t[j] == u'\t';
-                signe = signe || signeSeparateur(t[j]);
-                ++j;
-            }
-            const bool separateur = tab || (signe && !signeSeparateur(t[i]) && !signeSeparateur(t[j - 1]));
-            if (separateur && i > debut && j < fin)
-                coupes.append({i, j});
-            i = j;
+            coupes.clear();
+            debut = i + 1;
+            continue;
         }
-        if (coupes.size() >= 2) {
-            if (r.isEmpty())
-                r.reserve(n + 2 * coupes.size() + 16);
-            for (const auto& [a, b] : coupes) {
-                r.append(QStringView(texte).sliced(copie, a - copie));
-                r.append(CRLF);
-                copie = b;
-            }
+        // Most characters are neither a tab nor a separating sign: one test passes them.
+        if (t[i] != u'\t' && !signeSeparateur(t[i]))
+            continue;
+        qsizetype a = i;
+        while (a > debut && membre(a - 1))
+            --a;
+        qsizetype b = i;
+        bool tab = false;
+        while (b < n && t[b] != u'\n' && t[b] != u'\r' && membre(b)) {
+            tab = tab || t[b] == u'\t';
+            ++b;
         }
-        debut = fin + 1;
+        const bool separateur = tab || (!signeSeparateur(t[a]) && !signeSeparateur(t[b - 1]));
+        const bool entreMots = a > debut && b < n && t[b] != u'\n' && t[b] != u'\r';
+        if (separateur && entreMots && (coupes.isEmpty() || coupes.back().second <= a))
+            coupes.append({a, b});
+        i = b - 1;
     }
     if (copie == 0)
         return texte;
@@ -111,7 +112,10 @@ public:
         source_.replace(QLatin1Char('|'), QLatin1Char(' '));
         sourceMin_ = lower(source_);
         travail_ = lignesDesSeparateurs(texte);
-        travail_.replace(QLatin1Char('|'), QLatin1Char(' '));
+        if (travail_.isSharedWith(texte))
+            travail_ = source_;
+        else
+            travail_.replace(QLatin1Char('|'), QLatin1Char(' '));
     }
 
     QString executer()
@@ -303,6 +307,15 @@ private:
     // True when the line was read so, which ends the head loop.
     bool nomEnCapitales(const QString& ligne)
     {
+        // Most head lines hold no word in capitals beside a word in small letters.
+        bool capitale = false;
+        bool minuscule = false;
+        for (qsizetype k = 1; k < ligne.size() && !(capitale && minuscule); ++k) {
+            minuscule = minuscule || ligne[k].isLower();
+            capitale = capitale || (ligne[k].isUpper() && ligne[k - 1].isUpper());
+        }
+        if (!capitale || !minuscule)
+            return false;
         QStringList w = splitBlanks(ligne);
         // The name may open a contact line whose separators the reader dropped ("Hélène
         // RICHARD 5 place Bellecour 69002 Lyon 06 …"): only the words before the first number
@@ -317,7 +330,15 @@ private:
         const qsizetype n = w.size();
         if (n < 2 || n > 5)
             return false;
-        auto capitales = [](const QString& m) { return m == upper(m) && m != lower(m); };
+        auto capitales = [](const QString& m) {
+            bool lettre = false;
+            for (QChar c : m) {
+                if (c.isLower())
+                    return false;
+                lettre = lettre || c.isUpper();
+            }
+            return lettre;
+        };
         qsizetype debut = 0;
         qsizetype fin = 0;
         while (fin < n && capitales(w[fin]))
@@ -566,12 +587,14 @@ private:
         tete.reserve(170);
         for (qsizetype k = 0; k <= dernier; ++k) {
             if (1 < k && k < dernier - 2) {
+                const double avant = leadingValue(w[k - 1]);
                 const double ici = leadingValue(w[k]);
                 const double apres = leadingValue(w[k + 1]);
                 // A group of zeros ("00" of "+33 6 17 18 00 23") is a number too: a phone
                 // number is never cut before its last group.
-                auto nombre = [](const QString& m) { return leadingValue(m) != 0 || m.startsWith(u'0'); };
-                if (!nombre(w[k - 1]) && !nombre(w[k + 1]) && w[k - 1] != QLatin1String("LE")
+                const bool avantNombre = avant != 0 || w[k - 1].startsWith(u'0');
+                const bool apresNombre = apres != 0 || w[k + 1].startsWith(u'0');
+                if (!avantNombre && !apresNombre && w[k - 1] != QLatin1String("LE")
                     && w[k - 1] != QLatin1String("RC")
                     && ((w[k + 1] != QLatin1String("RC") && ici > 3000) || (ici > 0 && ici < 1940)))
                     tete += QLatin1String("RC ");
@@ -810,7 +833,7 @@ private:
     static QString cpVilleLigne(const QString& ligne)
     {
         QString r = ExtraireCPVille(ligne);
-        if (r.isEmpty()) {
+        if (r.isEmpty() && !ligne.isEmpty() && ligne[0].isDigit()) {
             if (const qsizetype coupe = debutNumeroApresVille(ligne); coupe > 0)
                 r = ExtraireCPVille(trimBlanks(QStringView(ligne).first(coupe)));
         }
@@ -965,6 +988,9 @@ private:
             const QString& l = L(i);
             if (l.size() <= 5 || lignesTelephone_.size() >= 20)
                 return;
+            // No phone number is written without a digit: most lines stop here.
+            if (std::none_of(l.begin(), l.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+                return;
             auto numero = [](QStringView t) {
                 return leadingValue(formatPhoneForCountry(ExtraireTelephone(t, u"FR"), 1, u"FR")) > 0;
             };
@@ -973,6 +999,8 @@ private:
                 return;
             }
             // A number written after the town of a postal line is read on its own.
+            if (!l[0].isDigit())
+                return;
             const qsizetype coupe = debutNumeroApresVille(l);
             if (coupe > 0 && !ExtraireCPVille(trimBlanks(QStringView(l).first(coupe))).isEmpty()) {
                 const QString suite = mid(l, coupe + 1);
