@@ -14,8 +14,8 @@
 #include "shell/FormAssistImportFields.h"
 
 #include <QHash>
-#include <QVarLengthArray>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -262,6 +262,7 @@ private:
 
         QString& nom = f(C::Nom);
         QString& prenom = f(C::Prenom);
+        const bool madame = holds(sourceMin_, u"madame");
         for (qsizetype i = 0; i < lignes.size(); ++i) {
             if (EstIntitulePoste(lignes[i]))
                 continue;
@@ -273,7 +274,7 @@ private:
             bool fin = false;
             // As for the other proper-and-capitals rule, a CV saying "Madame" may name someone
             // else further down (a reference): only its first line is read so.
-            step([&] { fin = (i == 0 || !holds(sourceMin_, u"madame")) && nomEnCapitales(ligne); });
+            step([&] { fin = (i == 0 || !madame) && nomEnCapitales(ligne); });
             if (fin)
                 break;
             if (ligne.size() > 7 && ligne.indexOf(QLatin1Char(' '), 1) > 0) {
@@ -354,7 +355,8 @@ private:
         // A particle of the surname ("LE", "DE LA", "VAN DER") is a short word of letters.
         for (qsizetype k = debut; k < fin; ++k) {
             const QString& m = w[k];
-            if (!EstMotNom(m) && !(m.size() <= 3 && std::all_of(m.begin(), m.end(), [](QChar c) { return c.isLetter(); })))
+            const bool particule = m.size() <= 3 && std::all_of(m.begin(), m.end(), [](QChar c) { return c.isLetter(); });
+            if (!EstMotNom(m) && !particule)
                 return false;
         }
         QString prenom;
