@@ -15,6 +15,7 @@
 
 #include <QHash>
 #include <QStringList>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -35,16 +36,86 @@ const QString CRLF = QStringLiteral("\r\n");
 
 using C = ChampCV;
 
+bool blancSeparateur(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\u00A0' || c == u'\u202F' || c == u'\u2009';
+}
+
+bool signeSeparateur(QChar c)
+{
+    const char16_t u = c.unicode();
+    return u == u'|' || (u >= 0xB7 && (u == 0xB7 || u == 0x2013 || u == 0x2014 || u == 0x2022));
+}
+
+// A contact block written on one line ("118 chemin des Vignes – 69003 Lyon – 06 68 42 68 46")
+// holds several items that the line steps expect one to a line. A separator is a run of
+// blanks holding a tab, or a dash, bar, middle dot or bullet with blanks on both sides; a
+// line holding two or more of them between words is cut there. A single separator ("2012 –
+// 2025") or a hyphen inside a word ("Boulogne-Billancourt") cuts nothing. The text comes
+// back shared, without a copy, when no line is cut.
+QString lignesDesSeparateurs(const QString& texte)
+{
+    const qsizetype n = texte.size();
+    const QChar* t = texte.constData();
+    auto membre = [&](qsizetype i) { return blancSeparateur(t[i]) || signeSeparateur(t[i]); };
+    QString r;
+    qsizetype copie = 0;  // texte[0, copie) is in r
+    QVarLengthArray<std::pair<qsizetype, qsizetype>, 8> coupes;
+    qsizetype debut = 0;  // start of the current line
+    for (qsizetype i = 0; i <= n; ++i) {
+        if (i == n || t[i] == u'\n' || t[i] == u'\r') {
+            if (coupes.size() >= 2) {
+                if (r.isEmpty())
+                    r.reserve(n + 2 * coupes.size() + 16);
+                for (const auto& [a, b] : coupes) {
+                    r.append(QStringView(texte).sliced(copie, a - copie));
+                    r.append(CRLF);
+                    copie = b;
+                }
+            }
+            coupes.clear();
+            debut = i + 1;
+            continue;
+        }
+        // Most characters are neither a tab nor a separating sign: one test passes them.
+        if (t[i] != u'\t' && !signeSeparateur(t[i]))
+            continue;
+        qsizetype a = i;
+        while (a > debut && membre(a - 1))
+            --a;
+        qsizetype b = i;
+        bool tab = false;
+        while (b < n && t[b] != u'\n' && t[b] != u'\r' && membre(b)) {
+            tab = tab || t[b] == u'\t';
+            ++b;
+        }
+        const bool separateur = tab || (!signeSeparateur(t[a]) && !signeSeparateur(t[b - 1]));
+        const bool entreMots = a > debut && b < n && t[b] != u'\n' && t[b] != u'\r';
+        if (separateur && entreMots && (coupes.isEmpty() || coupes.back().second <= a))
+            coupes.append({a, b});
+        i = b - 1;
+    }
+    if (copie == 0)
+        return texte;
+    r.append(QStringView(texte).sliced(copie));
+    return r;
+}
+
 class AnalyseIdentite {
 public:
     AnalyseIdentite(const QString& texte, const YieldFn& yield)
         : yield_(yield), annee_(Clock::today().year())
     {
-        // A "|" would shift every field of the record; it is a blank for the parser.
+        // A "|" would shift every field of the record; it is a blank for the parser, once
+        // it has cut a one-line contact block into its items.
         source_ = texte;
         source_.replace(QLatin1Char('|'), QLatin1Char(' '));
         sourceMin_ = lower(source_);
-        travail_ = source_;
+        travail_ = lignesDesSeparateurs(texte);
+        if (travail_.isSharedWith(texte))
+            travail_ = source_;
+        else
+            travail_.replace(QLatin1Char('|'), QLatin1Char(' '));
     }
 
     QString executer()
@@ -191,6 +262,7 @@ private:
 
         QString& nom = f(C::Nom);
         QString& prenom = f(C::Prenom);
+        const bool madame = holds(sourceMin_, u"madame");
         for (qsizetype i = 0; i < lignes.size(); ++i) {
             if (EstIntitulePoste(lignes[i]))
                 continue;
@@ -200,6 +272,11 @@ private:
             lignes[i] = ligne;
 
             bool fin = false;
+            // As for the other proper-and-capitals rule, a CV saying "Madame" may name someone
+            // else further down (a reference): only its first line is read so.
+            step([&] { fin = (i == 0 || !madame) && nomEnCapitales(ligne); });
+            if (fin)
+                break;
             if (ligne.size() > 7 && ligne.indexOf(QLatin1Char(' '), 1) > 0) {
                 const QStringList w = splitBlanks(ligne);
                 const qsizetype n = w.size() - 1;
@@ -222,6 +299,82 @@ private:
             if (arret)
                 break;
         }
+    }
+
+    // A surname written in capitals beside known first names ("Isabelle BERNARD", "LE GOFF
+    // Chloé", "DE LA FONTAINE Élodie"): the capital words are the surname, with their blanks,
+    // and the others the first name, whichever comes first. Many surnames are first names as
+    // well (Bernard, Martin, Marie): the case the CV writes them in tells which one is meant.
+    // True when the line was read so, which ends the head loop.
+    bool nomEnCapitales(const QString& ligne)
+    {
+        // Most head lines hold no word in capitals beside a word in small letters.
+        bool capitale = false;
+        bool minuscule = false;
+        for (qsizetype k = 1; k < ligne.size() && !(capitale && minuscule); ++k) {
+            minuscule = minuscule || ligne[k].isLower();
+            capitale = capitale || (ligne[k].isUpper() && ligne[k - 1].isUpper());
+        }
+        if (!capitale || !minuscule)
+            return false;
+        QStringList w = splitBlanks(ligne);
+        // The name may open a contact line whose separators the reader dropped ("Hélène
+        // RICHARD 5 place Bellecour 69002 Lyon 06 …"): only the words before the first number
+        // or e-mail address are read.
+        for (qsizetype k = 2; k < w.size(); ++k) {
+            const QString& m = w[k];
+            if (!m.isEmpty() && (m[0].isDigit() || m[0] == u'+' || m.contains(u'@'))) {
+                w.resize(k);
+                break;
+            }
+        }
+        const qsizetype n = w.size();
+        if (n < 2 || n > 5)
+            return false;
+        auto capitales = [](const QString& m) {
+            bool lettre = false;
+            for (QChar c : m) {
+                if (c.isLower())
+                    return false;
+                lettre = lettre || c.isUpper();
+            }
+            return lettre;
+        };
+        qsizetype debut = 0;
+        qsizetype fin = 0;
+        while (fin < n && capitales(w[fin]))
+            ++fin;
+        if (fin == 0) {
+            debut = n;
+            while (debut > 0 && capitales(w[debut - 1]))
+                --debut;
+            fin = n;
+        }
+        if (fin - debut == 0 || fin - debut == n || !EstMotNom(w[fin - 1]))
+            return false;
+        // A particle of the surname ("LE", "DE LA", "VAN DER") is a short word of letters.
+        for (qsizetype k = debut; k < fin; ++k) {
+            const QString& m = w[k];
+            const bool particule = m.size() <= 3 && std::all_of(m.begin(), m.end(), [](QChar c) { return c.isLetter(); });
+            if (!EstMotNom(m) && !particule)
+                return false;
+        }
+        QString prenom;
+        for (qsizetype k = 0; k < n; ++k) {
+            if (k >= debut && k < fin)
+                continue;
+            if (capitales(w[k]) || !EstMotNom(w[k]) || !EstPrenom(w[k]))
+                return false;
+            if (!prenom.isEmpty())
+                prenom += QLatin1Char(' ');
+            prenom += w[k];
+        }
+        QString nom = w[debut];
+        for (qsizetype k = debut + 1; k < fin; ++k)
+            nom += QLatin1Char(' ') + w[k];
+        f(C::Nom) = nom;
+        f(C::Prenom) = prenom;
+        return true;
     }
 
     // The rules for one head line of at least two words; true ends the head loop.
@@ -439,10 +592,13 @@ private:
                 const double avant = leadingValue(w[k - 1]);
                 const double ici = leadingValue(w[k]);
                 const double apres = leadingValue(w[k + 1]);
-                if (avant == 0 && apres == 0 && w[k - 1] != QLatin1String("LE")
+                // A group of zeros ("00" of "+33 6 17 18 00 23") is a number too: a phone
+                // number is never cut before its last group.
+                const bool avantNombre = avant != 0 || w[k - 1].startsWith(u'0');
+                const bool apresNombre = apres != 0 || w[k + 1].startsWith(u'0');
+                if (!avantNombre && !apresNombre && w[k - 1] != QLatin1String("LE")
                     && w[k - 1] != QLatin1String("RC")
-                    && ((w[k + 1] != QLatin1String("RC") && ici > 3000)
-                        || (ici > 0 && ici < 1940 && apres == 0)))
+                    && ((w[k + 1] != QLatin1String("RC") && ici > 3000) || (ici > 0 && ici < 1940)))
                     tete += QLatin1String("RC ");
                 if (ici > 0 && apres > 0 && w[k].size() == 2 && w[k + 1].size() == 3) {
                     w[k] += w[k + 1];
@@ -604,6 +760,88 @@ private:
         });
     }
 
+    // A word made of digits, "+" and brackets: a phone number, or the start of one.
+    static bool motNumero(QStringView mot)
+    {
+        if (mot.isEmpty())
+            return false;
+        for (QChar c : mot) {
+            if (!((c >= u'0' && c <= u'9') || c == u'+' || c == u'(' || c == u')'))
+                return false;
+        }
+        return true;
+    }
+
+    // Where a phone number written after a town begins ("LYON 06 68 42 68 46"): the first
+    // word made of digits, "+" or "(" that follows a word holding a letter; 0 when none.
+    // Postcodes stand before the town, so "75 001 PARIS" has none.
+    static qsizetype debutNumeroApresVille(QStringView ligne)
+    {
+        bool lettre = false;
+        qsizetype i = 0;
+        const qsizetype n = ligne.size();
+        while (i < n) {
+            while (i < n && ligne[i] == u' ')
+                ++i;
+            qsizetype j = i;
+            bool lettreMot = false;
+            while (j < n && ligne[j] != u' ') {
+                lettreMot = lettreMot || ligne[j].isLetter();
+                ++j;
+            }
+            if (j > i && lettre && motNumero(ligne.sliced(i, j - i)))
+                return i;
+            lettre = lettre || lettreMot;
+            i = j;
+        }
+        return 0;
+    }
+
+    // The town ends before a phone number written after it.
+    static QString villeSansNumero(const QString& ville)
+    {
+        const qsizetype coupe = debutNumeroApresVille(ville);
+        return coupe > 0 ? trimmed(QStringView(ville).first(coupe)) : ville;
+    }
+
+    // Where a postcode written after the street on the same line begins: a word of five
+    // digits that follows a word holding a letter and is followed by another word; 0 when none.
+    static qsizetype debutCPApresRue(QStringView ligne)
+    {
+        bool lettre = false;
+        qsizetype i = 0;
+        const qsizetype n = ligne.size();
+        while (i < n) {
+            while (i < n && ligne[i] == u' ')
+                ++i;
+            qsizetype j = i;
+            bool lettreMot = false;
+            bool chiffres = true;
+            while (j < n && ligne[j] != u' ') {
+                lettreMot = lettreMot || ligne[j].isLetter();
+                chiffres = chiffres && ligne[j] >= u'0' && ligne[j] <= u'9';
+                ++j;
+            }
+            if (j - i == 5 && chiffres && lettre && j < n)
+                return i;
+            lettre = lettre || lettreMot;
+            i = j;
+        }
+        return 0;
+    }
+
+    // The postcode-and-town text of a line (ExtraireCPVille), also when a phone number follows
+    // the town on the same line and makes the line too long to read as a postal line.
+    static QString cpVilleLigne(const QString& ligne)
+    {
+        QString r = ExtraireCPVille(ligne);
+        if (r.isEmpty() && !ligne.isEmpty() && ligne[0].isDigit()) {
+            if (const qsizetype coupe = debutNumeroApresVille(ligne); coupe > 0)
+                r = ExtraireCPVille(trimBlanks(QStringView(ligne).first(coupe)));
+        }
+        return r;
+    }
+
     // Postcode and town of a line: the leading number word, then the town. A postcode
     // written as 2 + 3 digits ("75 001 PARIS") keeps both groups.
     void prendreCPVille(const QString& cpVille)
@@ -613,10 +851,10 @@ private:
                                    && EstGroupeChiffres(mots[1]);
         if (deuxPlusTrois || mots.isEmpty()) {
             f(C::CP) = trimmed(left(cpVille, 6));
-            f(C::Ville) = trimmed(mid(cpVille, 7));
+            f(C::Ville) = villeSansNumero(trimmed(mid(cpVille, 7)));
         } else {
             f(C::CP) = mots[0];
-            f(C::Ville) = trimmed(mid(cpVille, mots[0].size() + 1));
+            f(C::Ville) = villeSansNumero(trimmed(mid(cpVille, mots[0].size() + 1)));
         }
     }
 
@@ -669,11 +907,32 @@ private:
             step([&] { rue = !ExtraireAdresse(c).isEmpty(); });
             if (rue) {
                 adresse1 = c;
-                for (qsizetype j = 1; j <= 4; ++j) {
+                // The street line may end with its own postcode and town ("12 RUE DES LILAS
+                // 75011 PARIS", written "12 rue des Lilas, 75011 Paris" or "… – 75011 Paris").
+                bool surLaLigne = false;
+                step([&] {
+                    const qsizetype p = debutCPApresRue(c);
+                    if (p == 0)
+                        return;
+                    const QString cpVille = cpVilleLigne(trimmed(QStringView(c).sliced(p)));
+                    if (cpVille.isEmpty())
+                        return;
+                    const QString avantCP = cp;
+                    const QString avantVille = ville;
+                    prendreCPVille(cpVille);
+                    if (cp.size() == 5 && EstMotNom(ville)) {
+                        adresse1 = trimmed(QStringView(c).first(p));
+                        surLaLigne = true;
+                    } else {
+                        cp = avantCP;
+                        ville = avantVille;
+                    }
+                });
+                for (qsizetype j = 1; j <= 4 && !surLaLigne; ++j) {
                     if (i + j >= lignes_.size())
                         break;
                     step([&] {
-                        const QString cpVille = ExtraireCPVille(L(i + j));
+                        const QString cpVille = cpVilleLigne(L(i + j));
                         if (!cpVille.isEmpty())
                             prendreCPVille(cpVille);
                         else if (!ExtraireAdresse(L(i + j)).isEmpty())
@@ -685,13 +944,13 @@ private:
                 step([&] {
                     const QString& l = L(i + 1);
                     if (ville.isEmpty() && l.size() > 3 && l.size() < 30 && leadingValue(l) == 0)
-                        ville = l;
+                        ville = villeSansNumero(l);
                 });
                 step([&] {
                     const QString& l = L(i + 2);
                     if (ville.isEmpty() && l.size() > 3 && l.size() < 30 && leadingValue(l) == 0
                         && l != QLatin1String("MOBILE"))
-                        ville = l;
+                        ville = villeSansNumero(l);
                 });
                 step([&] {
                     const double v = leadingValue(ville);
@@ -703,7 +962,7 @@ private:
             }
             step([&] {
                 if (i < 5) {
-                    const QString cpVille = ExtraireCPVille(L(i));
+                    const QString cpVille = cpVilleLigne(L(i));
                     if (!cpVille.isEmpty())
                         prendreCPVille(cpVille);
                 }
@@ -712,7 +971,7 @@ private:
         step([&] {
             if (!cp.isEmpty())
                 return;
-            const QString cpVille = ExtraireCPVille(c);
+            const QString cpVille = cpVilleLigne(c);
             if (cpVille.isEmpty())
                 return;
             prendreCPVille(cpVille);
@@ -731,8 +990,25 @@ private:
             const QString& l = L(i);
             if (l.size() <= 5 || lignesTelephone_.size() >= 20)
                 return;
-            if (leadingValue(formatPhoneForCountry(ExtraireTelephone(l, u"FR"), 1, u"FR")) > 0)
+            // No phone number is written without a digit: most lines stop here.
+            if (std::none_of(l.begin(), l.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
+                return;
+            auto numero = [](QStringView t) {
+                return leadingValue(formatPhoneForCountry(ExtraireTelephone(t, u"FR"), 1, u"FR")) > 0;
+            };
+            if (numero(l)) {
                 lignesTelephone_.append(l);
+                return;
+            }
+            // A number written after the town of a postal line is read on its own.
+            if (!l[0].isDigit())
+                return;
+            const qsizetype coupe = debutNumeroApresVille(l);
+            if (coupe > 0 && !ExtraireCPVille(trimBlanks(QStringView(l).first(coupe))).isEmpty()) {
+                const QString suite = mid(l, coupe + 1);
+                if (suite.size() > 5 && numero(suite))
+                    lignesTelephone_.append(suite);
+            }
         });
     }
 

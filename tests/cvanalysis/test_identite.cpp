@@ -245,6 +245,14 @@ TEST_F(IdentiteTest, FrenchStreetAndPostcode)
     const Fiche h = analyser(cv({"Lucie Garnier", "12 rue des Lilas", "75011 Paris",
                                  "lucie.garnier@orange.fr"}));
     EXPECT_EQ(h[C::CPays], u8("fr"));
+
+    // The postcode and town closing the street line leave the street alone in its field.
+    for (const char* rue : {"12 rue des Lilas, 75011 Paris", "12 rue des Lilas – 75011 Paris"}) {
+        const Fiche k = analyser(cv({"Lucie Garnier", rue, "Assistante"}));
+        EXPECT_EQ(k[C::Adresse1], u8("12 Rue Des Lilas")) << rue;
+        EXPECT_EQ(k[C::CP], u8("75011")) << rue;
+        EXPECT_EQ(k[C::Ville], u8("PARIS")) << rue;
+    }
 }
 
 TEST_F(IdentiteTest, TownOnTheSecondLineAfterTheStreet)
@@ -389,6 +397,113 @@ TEST_F(IdentiteTest, NationalNumbersTakeTheCountryOfTheAddress)
             EXPECT_EQ(f[C::Telephone], u8(c.telephone)) << texte.toStdString() << " card " << pays;
             EXPECT_EQ(f[C::Mobile], u8(c.mobile)) << texte.toStdString() << " card " << pays;
         }
+    }
+}
+
+// ---- Header layouts ------------------------------------------------------------------------
+
+// Modern CVs put the whole contact block on one line between separators; older ones give each
+// item a line. Either way the record tells who the person is and how to reach them.
+TEST_F(IdentiteTest, HeaderLayouts)
+{
+    const struct {
+        std::initializer_list<const char*> lignes;
+        const char* nom;
+        const char* prenom;
+        const char* cp;
+        const char* ville;
+        const char* mobile;
+        const char* telephone;
+        const char* email;
+    } cas[] = {
+        // One-line contact header, with each separator.
+        {{"Isabelle BERNARD", "118 chemin des Vignes – 69003 Lyon – 06 68 42 68 46 – prenom.nom@exemple.fr",
+          "Responsable logistique"},
+         "BERNARD", "Isabelle", "69003", "LYON", "06 68 42 68 46", "06 68 42 68 46", "prenom.nom@exemple.fr"},
+        {{"Isabelle BERNARD", "118 chemin des Vignes — 69003 Lyon — 06 68 42 68 46 — prenom.nom@exemple.fr",
+          "Responsable logistique"},
+         "BERNARD", "Isabelle", "69003", "LYON", "06 68 42 68 46", "06 68 42 68 46", "prenom.nom@exemple.fr"},
+        {{"Isabelle BERNARD", "118 chemin des Vignes | 69003 Lyon | 06 68 42 68 46 | prenom.nom@exemple.fr",
+          "Responsable logistique"},
+         "BERNARD", "Isabelle", "69003", "LYON", "06 68 42 68 46", "06 68 42 68 46", "prenom.nom@exemple.fr"},
+        {{"Isabelle BERNARD", "118 chemin des Vignes · 69003 Lyon · 06 68 42 68 46 · prenom.nom@exemple.fr",
+          "Responsable logistique"},
+         "BERNARD", "Isabelle", "69003", "LYON", "06 68 42 68 46", "06 68 42 68 46", "prenom.nom@exemple.fr"},
+        {{"Isabelle BERNARD", "118 chemin des Vignes • 69003 Lyon • 06 68 42 68 46 • prenom.nom@exemple.fr",
+          "Responsable logistique"},
+         "BERNARD", "Isabelle", "69003", "LYON", "06 68 42 68 46", "06 68 42 68 46", "prenom.nom@exemple.fr"},
+        {{"Isabelle BERNARD", "118 chemin des Vignes\t69003 Lyon\t\t06 68 42 68 46\tprenom.nom@exemple.fr",
+          "Responsable logistique"},
+         "BERNARD", "Isabelle", "69003", "LYON", "06 68 42 68 46", "06 68 42 68 46", "prenom.nom@exemple.fr"},
+        // The name on the contact line itself.
+        {{"Isabelle BERNARD | 118 chemin des Vignes | 69003 Lyon | 06 68 42 68 46 | prenom.nom@exemple.fr",
+          "Responsable logistique"},
+         "BERNARD", "Isabelle", "69003", "LYON", "06 68 42 68 46", "06 68 42 68 46", "prenom.nom@exemple.fr"},
+        // The same line once a document reader has made its bars blanks, at the head of a
+        // whole CV (whose head numbers start lines).
+        {{"Hélène RICHARD 5 place Bellecour 69002 Lyon 06 11 22 33 44 helene.richard@exemple.fr",
+          "Comptable unique, dix ans d'expérience en cabinet d'expertise comptable et en entreprise"},
+         "RICHARD", "Hélène", "69002", "LYON", "06 11 22 33 44", "06 11 22 33 44", "helene.richard@exemple.fr"},
+        // International mobile, also in the head of a long text, where numbers that start a
+        // line are sought; a landline after the mobile.
+        {{"Isabelle BERNARD", "Responsable logistique et transports internationaux, dix ans d'expérience en entrepôt",
+          "118 chemin des Vignes – 69003 Lyon – +33 6 17 18 00 23 – prenom.nom@exemple.fr"},
+         "BERNARD", "Isabelle", "69003", "LYON", "+33 6 17 18 00 23", "+33 6 17 18 00 23", "prenom.nom@exemple.fr"},
+        {{"Isabelle BERNARD", "118 chemin des Vignes – 69003 Lyon – +33 6 17 18 00 23 – prenom.nom@exemple.fr",
+          "Responsable logistique"},
+         "BERNARD", "Isabelle", "69003", "LYON", "+33 6 17 18 00 23", "+33 6 17 18 00 23", "prenom.nom@exemple.fr"},
+        {{"Paul MOREL", "12 rue de la Paix | 75002 Paris | 06 12 34 56 78 | 01 42 60 00 00 | paul.morel@exemple.fr",
+          "Comptable"},
+         "MOREL", "Paul", "75002", "PARIS", "06 12 34 56 78", "01 42 60 00 00", "paul.morel@exemple.fr"},
+        // A hyphenated town never splits a line.
+        {{"Jean-Marc DUPONT", "3 allée des Tilleuls – 92100 Boulogne-Billancourt – 07 81 22 33 44 – jm.dupont@exemple.fr",
+          "Chef de projet"},
+         "DUPONT", "Jean-Marc", "92100", "BOULOGNE BILLANCOURT", "07 81 22 33 44", "07 81 22 33 44",
+         "jm.dupont@exemple.fr"},
+        {{"Jean-Marc DUPONT", "3 allée des Tilleuls", "92100 Boulogne-Billancourt", "07 81 22 33 44", "Chef de projet"},
+         "DUPONT", "Jean-Marc", "92100", "BOULOGNE BILLANCOURT", "07 81 22 33 44", "07 81 22 33 44", ""},
+        // A town followed by a phone on the same line, with a single separator or none.
+        {{"Isabelle BERNARD", "118 chemin des Vignes", "69003 Lyon – 06 68 42 68 46", "Responsable logistique"},
+         "BERNARD", "Isabelle", "69003", "LYON", "06 68 42 68 46", "06 68 42 68 46", ""},
+        {{"Isabelle BERNARD", "118 chemin des Vignes", "69003 Lyon +33 6 17 18 00 23", "Responsable logistique"},
+         "BERNARD", "Isabelle", "69003", "LYON", "+33 6 17 18 00 23", "+33 6 17 18 00 23", ""},
+        // The postcode and town on the street line, with one separator or a comma.
+        {{"Julie THOMAS", "12 rue des Lilas – 75011 Paris", "06 12 34 56 78 – julie.thomas@exemple.fr"},
+         "THOMAS", "Julie", "75011", "PARIS", "06 12 34 56 78", "06 12 34 56 78", "julie.thomas@exemple.fr"},
+        {{"Julie THOMAS", "12 rue des Lilas, 75011 Paris", "Tél. 01 43 55 67 89"},
+         "THOMAS", "Julie", "75011", "PARIS", "", "01 43 55 67 89", ""},
+        // Surname in capitals, in either order, with a particle.
+        {{"BERNARD Isabelle", "Responsable logistique"}, "BERNARD", "Isabelle", "", "", "", "", ""},
+        // Bernard is a first name too; the e-mail names both words.
+        {{"Isabelle BERNARD", "isabelle.bernard@exemple.fr", "Responsable logistique"},
+         "BERNARD", "Isabelle", "", "", "", "", "isabelle.bernard@exemple.fr"},
+        {{"Chloé LE GOFF", "chloe.legoff@exemple.fr", "Infirmière"}, "LE GOFF", "Chloé", "", "", "", "",
+         "chloe.legoff@exemple.fr"},
+        {{"Luc ROY", "Infirmier"}, "ROY", "Luc", "", "", "", "", ""},
+        {{"Chloé LE GOFF", "Infirmière"}, "LE GOFF", "Chloé", "", "", "", "", ""},
+        {{"DE LA FONTAINE Élodie", "Infirmière"}, "DE LA FONTAINE", "Élodie", "", "", "", "", ""},
+        {{"Anne-Sophie VAN DER BERG", "Juriste"}, "VAN DER BERG", "Anne-Sophie", "", "", "", "", ""},
+        // The multi-line layouts of before.
+        {{"Lucie Garnier", "12 rue des Lilas", "75011 Paris", "06 12 34 56 78", "lucie.garnier@orange.com"},
+         "GARNIER", "Lucie", "75011", "PARIS", "06 12 34 56 78", "06 12 34 56 78", "lucie.garnier@orange.com"},
+        {{"Lucie Garnier", "Tél : 01 23 45 67 89", "Mobile : 06 12 34 56 78", "Assistante"},
+         "GARNIER", "Lucie", "", "", "06 12 34 56 78", "01 23 45 67 89", ""},
+        {{"Olivier Petit - 06 12 34 56 78 - olivier.petit@free.fr", "11 rue Victor Hugo", "37000 Tours"},
+         "PETIT", "Olivier", "37000", "TOURS", "06 12 34 56 78", "06 12 34 56 78", "olivier.petit@free.fr"},
+    };
+    for (const auto& c : cas) {
+        QString texte;
+        for (const char* l : c.lignes)
+            texte += u8(l) + QStringLiteral("\r\n");
+        const Fiche f = analyser(texte);
+        const std::string t = texte.toStdString();
+        EXPECT_EQ(f[C::Nom], u8(c.nom)) << t;
+        EXPECT_EQ(f[C::Prenom], u8(c.prenom)) << t;
+        EXPECT_EQ(f[C::CP], u8(c.cp)) << t;
+        EXPECT_EQ(f[C::Ville], u8(c.ville)) << t;
+        EXPECT_EQ(f[C::Mobile], u8(c.mobile)) << t;
+        EXPECT_EQ(f[C::Telephone], u8(c.telephone)) << t;
+        EXPECT_EQ(f[C::Email], u8(c.email)) << t;
     }
 }
 
