@@ -8,6 +8,8 @@
 #include "shared/FormCVFields.h"
 
 #include <QDir>
+#include <QLocale>
+#include <QScopeGuard>
 #include <QProcess>
 #include <functional>
 
@@ -138,6 +140,10 @@ TEST_P(RapportsPdf, VacancySituationGivesEachVacancyItsPage)
 
 TEST_P(RapportsPdf, ActionListQueryListAndEventSheetReachThePaper)
 {
+    // Amounts take the user's decimal mark: a French desktop here.
+    const QLocale avant;
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    const auto remettre = qScopeGuard([&] { QLocale::setDefault(avant); });
     const qint64 soc = societe(QStringLiteral("Zeta & fils"), {{QStringLiteral("Categorie"), QStringLiteral("CLIENT")}});
     for (double ht : {12.50, 12.50})
         insert(QStringLiteral("Finance"), {QStringLiteral("NumSoc"), QStringLiteral("TotalHT"), QStringLiteral("TypeDocument")},
