@@ -1,6 +1,7 @@
 // The template binder on word-processing documents: precedence of the steps, the addressee,
 // its company and first contact, departments, the vacancy, the event card, the finance
 // document, assignments, the candidate and pictures.
+#include "DemiCentimes.h"
 #include "MergeFixture.h"
 
 #include "platform/TextControl.h"
@@ -157,6 +158,34 @@ TEST_P(Binder, FinanceDocumentTotals)
     db.execute(QStringLiteral("update Finance set Remise = 0 where Num = ?"), {f});
     EXPECT_EQ(bind(QStringLiteral("TotalHT Remise exceptionnelle : {Remise} 00 % et 100 % [{Pourcentage}]"), socA, 0, f),
               QStringLiteral("TotalHT   : 0   et 100 % []"));
+}
+
+TEST_P(Binder, HalfCentLineTotalsAndTaxToTheExactCent)
+{
+    ORV_MERGE_ENGINE();
+    QStringList cols = {QStringLiteral("NumSoc"), QStringLiteral("DateCreation"), QStringLiteral("TypeDocument"),
+                        QStringLiteral("Remise"), QStringLiteral("Pourcentage"), QStringLiteral("TotalHT"),
+                        QStringLiteral("TotalTTC")};
+    QVariantList values = {socA, test::at(2025, 6, 1), QStringLiteral("Devis"), QStringLiteral("3.18"),
+                           QStringLiteral("10"), QStringLiteral("25.95"), QStringLiteral("28.61")};
+    QString modele = QStringLiteral("{TotalHT} {TotalTTC} {TVA}");
+    QString attendu = QStringLiteral("25,95 28,61 %1").arg(QLatin1String(test::kDemiCentimesTVA));
+    int i = 0;
+    for (const test::LigneDemiCentime& l : test::kDemiCentimes) {
+        const QString n = QString::number(++i);
+        cols << QStringLiteral("Montant") + n << QStringLiteral("Quantite") + n << QStringLiteral("TVA") + n;
+        values << QString::fromLatin1(l.prix) << QString::fromLatin1(l.quantite) << QString::fromLatin1(l.taux);
+        modele += QStringLiteral("|{PUHT%1} {TTC%1}").arg(n);
+        attendu += QStringLiteral("|%1 %2").arg(QLatin1String(l.ht), QLatin1String(l.ttc));
+    }
+    QStringList marks;
+    for (qsizetype k = 0; k < cols.size(); ++k)
+        marks << QStringLiteral("?");
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Finance (%1) values (%2)").arg(cols.join(u','), marks.join(u',')),
+                           values));
+    const qint32 f = qint32(db.lastInsertId());
+    state().setField(QStringLiteral("FormProspect.Num"), QString::number(socA));
+    EXPECT_EQ(bind(modele, socA, 0, f), attendu);
 }
 
 TEST_P(Binder, FinanceDocumentMadeAfterTheQuestionIsUsed)
