@@ -236,10 +236,11 @@ TEST_P(Binder, PictureScaledToTheCellOrToAFixedWidth)
         int cellWidth = 0;  // 0: no table
         int cellHeight = 0;
         double shownWidth;
+        int scale, alignment, distance;  // the picture's properties in the control
     } cases[] = {
-        {{200, 100}, 0, 0, 124},         // 124 pixels wide outside a table
-        {{96, 96}, 2000, 1440, 96},       // fills the cell's height: 100 %
-        {{192, 96}, 1000, 1440, 67.2},   // too wide: fits the width, 35 %
+        {{200, 100}, 0, 0, 124, 62, 0, 100},         // 124 pixels wide outside a table, 100 twips free around
+        {{96, 96}, 2000, 1440, 96, 100, 3, 0},       // fills the cell's height: 100 %, no margin
+        {{192, 96}, 1000, 1440, 67.2, 35, 3, 0},     // too wide: fits the width, 35 %
     };
     for (const Case& k : cases) {
         const QString path = state().Chemin + QStringLiteral("/pic.png");
@@ -264,6 +265,17 @@ TEST_P(Binder, PictureScaledToTheCellOrToAFixedWidth)
                 if (it.fragment().charFormat().isImageFormat())
                     width = it.fragment().charFormat().toImageFormat().width();
         EXPECT_NEAR(width, k.shownWidth, 0.01) << k.picture.width();
+        const auto p = tx.imageProperties(1);
+        ASSERT_TRUE(p.has_value());
+        EXPECT_EQ(p->scaleX, k.scale);
+        EXPECT_EQ(p->scaleY, k.scale);
+        TextControl::ImagePlacement attendu;
+        attendu.alignment = k.alignment;
+        attendu.textflow = 3;
+        attendu.distanceLeft = attendu.distanceTop = attendu.distanceRight = attendu.distanceBottom = k.distance;
+        EXPECT_TRUE(p->placement == attendu) << k.picture.width() << " alignment " << p->placement.alignment
+                                             << " distance " << p->placement.distanceLeft;
+        EXPECT_FALSE(tx.imageProperties(2).has_value());
     }
     // A file that is not a picture: the field goes, empty.
     TextControl tx;
