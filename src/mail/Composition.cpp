@@ -17,6 +17,8 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 
+#include <algorithm>
+
 namespace orv::composition {
 
 namespace {
@@ -216,8 +218,189 @@ Signature fragmentSignature(const QString& signature)
     QString s = signature;
     s.replace(kCompositionCrLf, QStringLiteral("</br>"));
     if (signature.contains(QLatin1Char('<')))
-        return {QStringLiteral("<div>") + s + QStringLiteral("</div>"), true};
+        return {QStringLiteral("<div>") + htmlSansScripts(s) + QStringLiteral("</div>"), true};
     return {s, false};
+}
+
+namespace {
+
+bool dansListe(const QString& nom, std::initializer_list<const char*> liste)
+{
+    for (const char* n : liste)
+        if (nom == QLatin1String(n))
+            return true;
+    return false;
+}
+
+bool balisePermise(const QString& nom)
+{
+    static const QRegularExpression titre(QStringLiteral("^h[1-6]$"));
+    return titre.match(nom).hasMatch()
+           || dansListe(nom, {"a", "abbr", "address", "b", "big", "blockquote", "br", "caption", "center", "cite",
+                              "code", "col", "colgroup", "dd", "div", "dl", "dt", "em", "font", "hr", "i", "img",
+                              "li", "ol", "p", "pre", "q", "s", "small", "span", "strike", "strong", "sub", "sup",
+                              "table", "tbody", "td", "tfoot", "th", "thead", "tr", "tt", "u", "ul"});
+}
+
+// Elements whose content goes with them: it is code, or text that is no part of the page.
+bool baliseAvecContenu(const QString& nom)
+{
+    return dansListe(nom, {"script", "style", "iframe", "frame", "frameset", "object", "embed", "applet", "noscript",
+                           "noembed", "template", "svg", "math", "textarea", "select", "title", "head", "xml"});
+}
+
+// An address of a plain scheme. A character reference or a blank inside could hide the
+// scheme from this reading and not from the browser's, so such an address goes too.
+bool adresseSure(const QString& valeur, bool image)
+{
+    for (QChar c : valeur)
+        if (c == u'&' || c == u'\\' || c.unicode() < 0x21 || c.unicode() == 0x7f)
+            return false;
+    const QString v = valeur.toLower();
+    const qsizetype deuxPoints = v.indexOf(u':');
+    qsizetype fin = v.size();
+    for (QChar c : {QChar(u'/'), QChar(u'?'), QChar(u'#')})
+        if (const qsizetype k = v.indexOf(c); k >= 0)
+            fin = std::min(fin, k);
+    if (deuxPoints < 0 || deuxPoints > fin)
+        return true;  // relative
+    const QString schema = v.left(deuxPoints);
+    if (dansListe(schema, {"http", "https", "mailto", "ftp", "tel", "cid"}))
+        return true;
+    return image && schema == QLatin1String("data") && v.startsWith(QLatin1String("data:image/"))
+           && !v.startsWith(QLatin1String("data:image/svg"));
+}
+
+bool attributPermis(const QString& balise, const QString& nom, const QString& valeur)
+{
+    if (nom == QLatin1String("href"))
+        return balise == QLatin1String("a") && adresseSure(valeur, false);
+    if (nom == QLatin1String("src"))
+        return balise == QLatin1String("img") && adresseSure(valeur, true);
+    if (nom == QLatin1String("style")) {
+        const QString v = valeur.toLower();
+        for (const char* mot : {"expression", "javascript", "url(", "binding", "behavior", "&", "\\", "@import"})
+            if (v.contains(QLatin1String(mot)))
+                return false;
+        return true;
+    }
+    return dansListe(nom, {"alt", "title", "width", "height", "align", "valign", "border", "color", "face", "size",
+                           "class", "dir", "lang", "colspan", "rowspan", "cellpadding", "cellspacing", "bgcolor"});
+}
+
+bool blancHtml(QChar c) { return c == u' ' || c == u'\t' || c == u'\n' || c == u'\r' || c == u'\f'; }
+
+}
+
+QString htmlSansScripts(const QString& html)
+{
+    QString out;
+    out.reserve(html.size());
+    const qsizetype n = html.size();
+    qsizetype i = 0;
+    while (i < n) {
+        const QChar c = html[i];
+        if (c != u'<') {
+            out += c == u'>' ? QStringLiteral("&gt;") : QString(c);
+            ++i;
+            continue;
+        }
+        if (html.mid(i, 4) == QLatin1String("<!--")) {
+            const qsizetype j = html.indexOf(QLatin1String("-->"), i + 4);
+            i = j < 0 ? n : j + 3;
+            continue;
+        }
+        const bool fermante = i + 1 < n && html[i + 1] == u'/';
+        if (i + 1 < n && (html[i + 1] == u'!' || html[i + 1] == u'?')) {
+            const qsizetype j = html.indexOf(u'>', i);
+            i = j < 0 ? n : j + 1;
+            continue;
+        }
+        qsizetype k = i + 1 + (fermante ? 1 : 0);
+        const qsizetype debutNom = k;
+        while (k < n && (html[k].isLetterOrNumber() && html[k].unicode() < 128))
+            ++k;
+        const QString nom = html.mid(debutNom, k - debutNom).toLower();
+        if (nom.isEmpty() || !html[debutNom].isLetter()) {
+            out += QStringLiteral("&lt;");
+            ++i;
+            continue;
+        }
+        // The attributes, up to the end of the tag; quotes may hold a ">".
+        QList<QPair<QString, QString>> attributs;
+        while (k < n && html[k] != u'>') {
+            if (blancHtml(html[k]) || html[k] == u'/') {
+                ++k;
+                continue;
+            }
+            const qsizetype debut = k;
+            while (k < n && !blancHtml(html[k]) && html[k] != u'=' && html[k] != u'>' && html[k] != u'/')
+                ++k;
+            if (k == debut) {  // a stray "=": skip it
+                ++k;
+                continue;
+            }
+            const QString an = html.mid(debut, k - debut).toLower();
+            while (k < n && blancHtml(html[k]))
+                ++k;
+            QString valeur;
+            if (k < n && html[k] == u'=') {
+                ++k;
+                while (k < n && blancHtml(html[k]))
+                    ++k;
+                if (k < n && (html[k] == u'"' || html[k] == u'\'')) {
+                    const QChar q = html[k];
+                    const qsizetype fin = html.indexOf(q, k + 1);
+                    valeur = html.mid(k + 1, (fin < 0 ? n : fin) - k - 1);
+                    k = fin < 0 ? n : fin + 1;
+                } else {
+                    const qsizetype debutV = k;
+                    while (k < n && !blancHtml(html[k]) && html[k] != u'>')
+                        ++k;
+                    valeur = html.mid(debutV, k - debutV);
+                }
+            }
+            attributs.append({an, valeur});
+        }
+        i = k < n ? k + 1 : n;
+        if (baliseAvecContenu(nom)) {
+            if (!fermante) {
+                static const QString motifFin = QStringLiteral("</");
+                qsizetype j = i;
+                for (;;) {
+                    j = html.indexOf(motifFin + nom, j, Qt::CaseInsensitive);
+                    if (j < 0) {
+                        i = n;
+                        break;
+                    }
+                    const qsizetype apres = j + 2 + nom.size();
+                    if (apres >= n || !html[apres].isLetterOrNumber()) {
+                        const qsizetype g = html.indexOf(u'>', apres);
+                        i = g < 0 ? n : g + 1;
+                        break;
+                    }
+                    j = apres;
+                }
+            }
+            continue;
+        }
+        if (!balisePermise(nom))
+            continue;
+        if (fermante) {
+            out += QStringLiteral("</") + nom + u'>';
+            continue;
+        }
+        out += u'<' + nom;
+        for (const auto& [an, valeur] : attributs) {
+            if (!attributPermis(nom, an, valeur))
+                continue;
+            QString v = valeur;
+            v.replace(u'"', QStringLiteral("&quot;")).replace(u'<', QStringLiteral("&lt;")).replace(u'>', QStringLiteral("&gt;"));
+            out += u' ' + an + QStringLiteral("=\"") + v + u'"';
+        }
+        out += u'>';
+    }
+    return out;
 }
 
 bool viderDossier(const QString& dossier)

@@ -96,6 +96,12 @@ struct Signature {
     bool html = false;
 };
 Signature fragmentSignature(const QString& signature);
+// HTML that can run nothing, for a fragment the user's settings hold (a signature): only
+// formatting elements and attributes stay; scripts, styles, frames, objects and forms go with
+// their content, other unknown tags go and leave their text, every event attribute goes, and a
+// link or a picture keeps only an address of a plain scheme (http, https, mailto, ftp, tel,
+// cid, a relative one, or a picture's data:image other than SVG).
+QString htmlSansScripts(const QString& html);
 
 // ---- attachments
 
@@ -160,6 +166,9 @@ struct ResultatEnvoi {
 ResultatEnvoi EnvoyerMessage(Champs& c, const QString& dossierPj, const Environnement& env);
 
 inline const QString MessageErreurEnvoi = QStringLiteral("Erreur lors de l'envoi");
+// The editor page did not give the body in time: the action is refused and the body stays.
+inline const QString MessageEditeurMuet =
+    QStringLiteral("L'éditeur ne répond pas : le texte n'a pas pu être lu et reste tel quel. Réessayez dans un instant.");
 inline const QString Trait = QStringLiteral("_______________________________________");
 
 }

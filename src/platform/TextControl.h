@@ -2,6 +2,8 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+
+#include <optional>
 #include <functional>
 #include <map>
 #include <memory>
@@ -135,7 +137,29 @@ public:
     static QString imageFilters();
     // Inserts the picture of a file at `textPos` (-1: the caret) at the given scale in percent.
     bool imageInsert(const QString& fileName, int textPos = -1, int scaleX = 100, int scaleY = 100);
+    // The placement of a picture as the word processor's ImageInsert takes it: alignment,
+    // position, text flow and the distances kept free on each side (twips).
+    struct ImagePlacement {
+        int alignment = 0;
+        int posX = 0;
+        int posY = 0;
+        int textflow = 1;
+        int distanceLeft = 0;
+        int distanceTop = 0;
+        int distanceRight = 0;
+        int distanceBottom = 0;
+        bool operator==(const ImagePlacement&) const = default;
+    };
+    bool imageInsert(const QString& fileName, int textPos, int scaleX, int scaleY, const ImagePlacement& placement);
     int imageCount() const;
+    // The placement and scale (percent) of the n-th picture of the document (from 1, in text
+    // order); nothing when there is no such picture.
+    struct ImageProperties {
+        ImagePlacement placement;
+        int scaleX = 100;
+        int scaleY = 100;
+    };
+    std::optional<ImageProperties> imageProperties(int index) const;
 
     // ---- tables of the active part, by id (widths in twips)
     // Inserts a table at the caret; id 0 gives the next free id. Returns the id, 0 on failure.

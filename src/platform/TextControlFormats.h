@@ -26,6 +26,9 @@ constexpr int TableWidths = QTextFormat::UserProperty + 111;
 constexpr int TableRowHeights = QTextFormat::UserProperty + 113;
 // Image-format property: the picture's encoded bytes (PNG or JPEG).
 constexpr int ImageBytes = QTextFormat::UserProperty + 120;
+// Image-format property: the placement the picture was inserted with (QList<int>: alignment,
+// position x, position y, text flow, distances left, top, right and bottom in twips).
+constexpr int ImagePlacement = QTextFormat::UserProperty + 121;
 }
 
 // The marker in front of our own format's RTF.

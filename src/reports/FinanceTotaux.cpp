@@ -8,9 +8,6 @@ namespace orv::finance {
 
 namespace {
 
-// A percentage counts in hundredths of a percent: the whole is 10 000.
-constexpr qint64 kCent = 10000;
-
 bool commencePar(const QString& texte, const char* debut)
 {
     return texte.startsWith(QLatin1String(debut));
@@ -86,7 +83,7 @@ void CalculerTotaux(ChampsFinance& d, const QString& tauxDefaut, QChar separateu
         const std::optional<Montant> prix = Montant::lire(l.montant);
         if (!quantite || !prix)
             continue;
-        const std::optional<Montant> puht = prix->foisCentiemes(*quantite);
+        const std::optional<Montant> puht = totalLigneHT(*prix, *quantite);
         if (!puht)
             continue;
         l.puht = affiche(*puht, separateur);
@@ -94,7 +91,7 @@ void CalculerTotaux(ChampsFinance& d, const QString& tauxDefaut, QChar separateu
         const std::optional<qint64> taux = lireCentiemes(l.tva);
         if (!taux)
             continue;
-        const std::optional<Montant> ttc = lu(l.puht).fois(kCent + *taux, kCent);
+        const std::optional<Montant> ttc = totalLigneTTC(lu(l.puht), *taux);
         if (ttc)
             l.ttc = affiche(*ttc, separateur);
     }
@@ -128,12 +125,12 @@ void CalculerTotaux(ChampsFinance& d, const QString& tauxDefaut, QChar separateu
     Montant sommeHT;
     for (const LigneFinance& l : d.lignes)
         sommeHT += lu(l.puht);
-    if (const std::optional<Montant> ht = sommeHT.fois(kCent - pct, kCent))
+    if (const std::optional<Montant> ht = apresRemise(sommeHT, pct))
         d.totalHT = affiche(*ht, separateur);
 
     // 6. Total including VAT.
     if (!d.pourcentage.isEmpty()) {
-        if (const std::optional<Montant> ttc = s.fois(kCent - pct, kCent))
+        if (const std::optional<Montant> ttc = apresRemise(s, pct))
             d.totalTTC = brut(*ttc, separateur);
     }
     d.totalTTC = affiche(lu(d.totalTTC), separateur);

@@ -272,6 +272,21 @@ QString Montant::texteAffiche(QChar separateur, bool groupes) const
     return texteDeCentiemes(c_, separateur, groupes);
 }
 
+std::optional<Montant> totalLigneHT(Montant prix, qint64 quantite) { return prix.foisCentiemes(quantite); }
+
+// Rates and percentages in hundredths of a percent: the whole is 10 000.
+std::optional<Montant> taxeLigne(Montant totalHT, qint64 taux) { return totalHT.fois(taux, 10000); }
+
+std::optional<Montant> totalLigneTTC(Montant totalHT, qint64 taux)
+{
+    const std::optional<Montant> taxe = taxeLigne(totalHT, taux);
+    if (!taxe || !(totalHT + *taxe).dansLesLimites())
+        return std::nullopt;
+    return totalHT + *taxe;
+}
+
+std::optional<Montant> apresRemise(Montant somme, qint64 pourcentage) { return somme.fois(10000 - pourcentage, 10000); }
+
 QString texteCentiemes(qint64 centiemes, QChar separateur, bool groupes)
 {
     return texteDeCentiemes(centiemes, separateur, groupes);

@@ -95,6 +95,18 @@ private:
     qint64 c_ = 0;
 };
 
+// The money of a finance document, one rule for the finance window, the merge and the stored
+// totals, so that the screen, the paper and the books show one figure. Quantities, rates and
+// percentages are hundredths (`lireCentiemes`: a rate of 5,5 % is 550). A line's total before
+// tax is price × quantity, rounded once to the cent; its tax is that total times the rate,
+// rounded once; its total with tax is the two added, so a line adds up on paper. A discount of
+// a percentage leaves a sum times (1 - percentage), rounded once. Nothing when the result is
+// beyond what an amount holds.
+std::optional<Montant> totalLigneHT(Montant prix, qint64 quantite);
+std::optional<Montant> taxeLigne(Montant totalHT, qint64 taux);
+std::optional<Montant> totalLigneTTC(Montant totalHT, qint64 taux);
+std::optional<Montant> apresRemise(Montant somme, qint64 pourcentage);
+
 // Hundredths written with two decimals: 150 -> "1,50" (the same form as amounts).
 QString texteCentiemes(qint64 centiemes, QChar separateur = u',', bool groupes = false);
 

@@ -8,6 +8,7 @@
 #include "templates/FormNewModelesFields.h"
 #include "templates/MergeHooks.h"
 #include "templates/ModelBinderOrv.h"
+#include "templates/MontantsFinance.h"
 
 namespace orv {
 
@@ -116,33 +117,24 @@ void RemplacerFinanceTX(TextControl& tx, qint32 NumSoc, qint32 NumFinance)
         if (nul)
             MergeField(tx, name, QString());
         else
-            MergeField(tx, name, isAmount(name) ? twoDecimals(rs.value(i).toDouble()) : text);
+            MergeField(tx, name, isAmount(name) ? montantStocke(rs.value(i)) : text);
     }
     if (remise && *remise == 0) {
         RemplacerDansTexte(tx, QStringLiteral("Remise exceptionnelle"), QStringLiteral(" "));
         RemplacerDansTexte(tx, QStringLiteral("Remise \n  exceptionnelle"), QStringLiteral(" "));
         blankEmptyRates(tx);
     }
-    // The lines: an empty price, quantity or rate counts as 0.
-    double tva = 0;
+    // The lines and the total tax, counted as the finance window counts them; an empty
+    // price, quantity or rate counts as 0.
+    const MontantsFinance m = lireMontantsFinance(rs);
+    MergeField(tx, QStringLiteral("TVA"), m.tva.texteAffiche(u',', false));
     for (int k = 1; k <= 7; ++k) {
-        const QString n = QString::number(k);
-        const double prix = number(rs, QStringLiteral("Montant") + n).value_or(0);
-        const double quantite = number(rs, QStringLiteral("Quantite") + n).value_or(0);
-        const double taux = number(rs, QStringLiteral("TVA") + n).value_or(0);
-        tva += prix * quantite * taux / 100;
-    }
-    MergeField(tx, QStringLiteral("TVA"), twoDecimals(tva));
-    for (int k = 1; k <= 7; ++k) {
-        const QString n = QString::number(k);
-        const double ht = number(rs, QStringLiteral("Quantite") + n).value_or(0) * number(rs, QStringLiteral("Montant") + n).value_or(0);
-        MergeField(tx, QStringLiteral("PUHT") + n, ht > 0 ? twoDecimals(ht) : QString());
+        const Montant ht = m.lignes[size_t(k - 1)].ht;
+        MergeField(tx, QStringLiteral("PUHT") + QString::number(k), ht > Montant() ? ht.texteAffiche(u',', false) : QString());
     }
     for (int k = 1; k <= 7; ++k) {
-        const QString n = QString::number(k);
-        const double ht = number(rs, QStringLiteral("Quantite") + n).value_or(0) * number(rs, QStringLiteral("Montant") + n).value_or(0);
-        const double ttc = ht + ht * number(rs, QStringLiteral("TVA") + n).value_or(0) / 100;
-        MergeField(tx, QStringLiteral("TTC") + n, ttc > 0 ? twoDecimals(ttc) : QString());
+        const Montant ttc = m.lignes[size_t(k - 1)].ttc;
+        MergeField(tx, QStringLiteral("TTC") + QString::number(k), ttc > Montant() ? ttc.texteAffiche(u',', false) : QString());
     }
     MergeField(tx, QStringLiteral("Soc"),
                s.fieldText(champ::FormProspectRaisonSociale) + u'\n' + s.fieldText(champ::FormProspectAdresse1) + u'\n'

@@ -86,13 +86,20 @@ void MergeImageField(TextControl& tx, const QString& nom, const QString& chemin)
         failed(QStringLiteral("Échelle impossible : ") + QString::number(scale));
         return;
     }
+    // A picture that fills its cell sits in it with no margin; one of fixed width keeps
+    // 100 twips free on each side.
+    TextControl::ImagePlacement placement;
+    placement.textflow = 3;
+    placement.alignment = byCell ? 3 : 0;
+    const int marge = byCell ? 0 : 100;
+    placement.distanceLeft = placement.distanceTop = placement.distanceRight = placement.distanceBottom = marge;
     for (;;) {
         const int id = FindField(tx, 0, nom);
         if (id == -1)
             return;
         tx.setFieldCurrent(id);
         const int at = tx.fieldStart();
-        if (!tx.fieldDelete(true) || !tx.imageInsert(chemin, at, scale, scale)) {
+        if (!tx.fieldDelete(true) || !tx.imageInsert(chemin, at, scale, scale, placement)) {
             failed(QString());
             return;
         }

@@ -8,6 +8,7 @@
 #include "shared/Yield.h"
 #include "templates/FormNewModelesFields.h"
 #include "templates/MergeHooks.h"
+#include "templates/MontantsFinance.h"
 #include "templates/StepSupport.h"
 
 #include <QRegularExpression>
@@ -105,7 +106,7 @@ void fromDatabase(MergeContext& ctx)
         bool nul = false;
         const QString text = storedValueText(v, &nul);
         if (!nul)
-            t.replace(merge::hashed(name), isAmountColumn(name) ? twoDecimals(v.toDouble()) : ctx.plain(text));
+            t.replace(merge::hashed(name), isAmountColumn(name) ? montantStocke(v) : ctx.plain(text));
         t.replaceExact(merge::hashed(name), u" ");
     });
     if (const auto remise = number(rs, QStringLiteral("Remise")); remise && *remise == 0) {
@@ -121,24 +122,17 @@ void fromDatabase(MergeContext& ctx)
             t.setText(text);
         }
     }
-    // Total tax of the seven lines; an empty price, quantity or rate counts as 0 here.
-    double tva = 0;
+    // The line totals and the total tax, counted as the finance window counts them; the
+    // total tax treats an empty price, quantity or rate as 0.
+    const MontantsFinance m = lireMontantsFinance(rs);
+    t.replace(u"#TVA#", m.tva.texteAffiche(u',', false));
     for (int i = 1; i <= 7; ++i) {
-        const QString n = QString::number(i);
-        tva += number(rs, QStringLiteral("Montant") + n).value_or(0) * number(rs, QStringLiteral("Quantite") + n).value_or(0)
-               * number(rs, QStringLiteral("TVA") + n).value_or(0) / 100;
-    }
-    t.replace(u"#TVA#", twoDecimals(tva));
-    for (int i = 1; i <= 7; ++i) {
-        const QString n = QString::number(i);
-        const auto prix = number(rs, QStringLiteral("Montant") + n);
-        const auto quantite = number(rs, QStringLiteral("Quantite") + n);
-        if (!prix || !quantite)
+        const MontantsFinance::Ligne& l = m.lignes[size_t(i - 1)];
+        if (!l.prix || !l.quantite)
             continue;
-        const double p = *prix * *quantite;
-        t.replace(QStringLiteral("#PUHT%1#").arg(i), twoDecimals(p));
-        if (const auto taux = number(rs, QStringLiteral("TVA") + n))
-            t.replace(QStringLiteral("#TTC%1#").arg(i), twoDecimals(p + (*taux / 100) * p));
+        t.replace(QStringLiteral("#PUHT%1#").arg(i), l.ht.texteAffiche(u',', false));
+        if (l.taux)
+            t.replace(QStringLiteral("#TTC%1#").arg(i), l.ttc.texteAffiche(u',', false));
     }
     for (const char16_t* cell : {u">0<", u">&nbsp;0<", u">0,00<", u">&nbsp;0,00<"})
         t.replace(QStringView(cell), u">&nbsp;<");

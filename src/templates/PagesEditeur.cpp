@@ -75,7 +75,8 @@ function inserer(c, v) {
   d.execCommand(c, false, v);
 }
 function InsertVar() { inserer('insertText', document.getElementById('htmlvar').textContent); }
-function InsertHtml() { inserer('insertHTML', document.getElementById('htmlvar').innerHTML); }
+// The fragment arrives as text: it is parsed only inside the editing frame, which runs no script.
+function InsertHtml() { inserer('insertHTML', document.getElementById('htmlvar').textContent); }
 function InsertImage() { inserer('insertImage', document.getElementById('imgsrc').textContent); }
 document.getElementById('zone').addEventListener('load', activer);
 ecrire('<html><head><title></title></head><body></body></html>');

@@ -170,6 +170,32 @@ TEST(CompositionCorps, ApostrophesSignatureAndReply)
     EXPECT_TRUE(s.html);
     EXPECT_EQ(s.fragment, QStringLiteral("<div><b>Alice</b></br>Cabinet</div>"));
 
+    // A signature's HTML keeps its formatting and loses everything that could run.
+    const struct {
+        const char* html;
+        const char* sur;
+    } cas[] = {
+        {"<img src=x onerror=alert(1)>", "<img src=\"x\">"},
+        {"<IMG SRC='logo.png' ONLOAD='x()' alt=\"Logo\">", "<img src=\"logo.png\" alt=\"Logo\">"},
+        {"a<script>alert(1)</script>b<SCRIPT src=y></SCRIPT >c", "abc"},
+        {"<a href=\"javascript:alert(1)\">x</a><a href=' JaVaScRiPt:x'>y</a>", "<a>x</a><a>y</a>"},
+        {"<a href=\"jav&#x61;script:x\">x</a><a href=\"https://cabinet.fr/\" title='Site'>s</a>",
+         "<a>x</a><a href=\"https://cabinet.fr/\" title=\"Site\">s</a>"},
+        {"<svg onload=alert(1)><circle/></svg>fin<iframe src=x></iframe><style>b{}</style>", "fin"},
+        {"<p style=\"color:red\" onclick=\"x()\">P</p><div style=\"background:url(javascript:x)\">D</div>",
+         "<p style=\"color:red\">P</p><div>D</div>"},
+        {"<!-- <script>x()</script> --><font face=\"Arial\" color=red>F</font>", "<font face=\"Arial\" color=\"red\">F</font>"},
+        {"<img src=\"data:image/png;base64,AAAA\"><img src=\"data:image/svg+xml,<svg onload=x()>\">",
+         "<img src=\"data:image/png;base64,AAAA\"><img>"},
+        {"<blink>t</blink><object data=x>o</object><input onfocus=x autofocus>1 < 2 > 0",
+         "t1 &lt; 2 &gt; 0"},
+        {"<img src=x\" onerror=\"y\">", "<img src=\"x&quot;\">"},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(htmlSansScripts(QString::fromUtf8(c.html)), QString::fromUtf8(c.sur)) << c.html;
+    s = fragmentSignature(QStringLiteral("<b>Alice</b><img src=x onerror=alert(1)>"));
+    EXPECT_EQ(s.fragment, QStringLiteral("<div><b>Alice</b><img src=\"x\"></div>"));
+
     // The quoted fields are text: a received subject cannot put markup into the page.
     Champs c;
     c.Emetteur = QStringLiteral("Bob <b@x.fr>");

@@ -5,6 +5,7 @@
 #include "reports/ui/FormDetailFinance.h"
 #include "shared/CompanyScreen.h"
 #include "shared/Montant.h"
+#include "templates/RemplacerTout.h"
 
 #include <QAction>
 #include <QLineEdit>
@@ -106,6 +107,65 @@ TEST_P(FinanceFenetre, AFirstArticleTypedBecomesAnInvoiceSavedWithItsNumber)
     EXPECT_EQ(Montant::depuisBase(colonne(num, QStringLiteral("TotalTTC"))), Montant::centimes(240120));
     EXPECT_EQ(compte(QStringLiteral("Select count(*) from Evenements where NumSoc = ?"), {acme}), 1);
     EXPECT_EQ(declenchements, QStringList{QStringLiteral("5:Facture:%1").arg(acme)});
+}
+
+TEST_P(FinanceFenetre, HalfCentLinesShowPrintAndStoreOneFigure)
+{
+    // Lines whose totals fall on half a cent: each product is rounded once, a half to the even
+    // neighbour, and the window, the stored row and the merged quote show the same figures.
+    struct Ligne {
+        const char *prix, *quantite, *taux, *ht, *ttc;
+    };
+    const Ligne lignes[] = {{"5,75", "1", "10", "5,75", "6,33"},   {"5,45", "1", "10", "5,45", "5,99"},
+                            {"5,00", "1", "2,1", "5,00", "5,10"},  {"3,00", "1", "5,5", "3,00", "3,16"},
+                            {"12,35", "0,5", "20", "6,18", "7,42"}, {"1,15", "3", "10", "3,45", "3,79"}};
+    FormDetailFinance* f = FormDetailFinance::nouveau();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    taper(f, QStringLiteral("TypeDocument"), QStringLiteral("Devis"));
+    QString modele = QStringLiteral("#TotalHT# #TotalTTC# #TVA#");
+    QString attendu = QStringLiteral("28,83 31,79 2,96");
+    for (int i = 0; i < 6; ++i) {
+        const QString n = QString::number(i + 1);
+        taper(f, QStringLiteral("Article") + n, QStringLiteral("Ligne ") + n);
+        taper(f, QStringLiteral("Montant") + n, QString::fromUtf8(lignes[i].prix));
+        taper(f, QStringLiteral("Quantite") + n, QString::fromUtf8(lignes[i].quantite));
+        taper(f, QStringLiteral("TVA") + n, QString::fromUtf8(lignes[i].taux));
+        modele += QStringLiteral("|#PUHT%1# #TTC%1#").arg(n);
+        attendu += QStringLiteral("|%1 %2").arg(QString::fromUtf8(lignes[i].ht), QString::fromUtf8(lignes[i].ttc));
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(f->texte(QStringLiteral("TotalTTC")), QStringLiteral("31,79"), 3000);
+    for (int i = 0; i < 6; ++i) {
+        const QString n = QString::number(i + 1);
+        EXPECT_EQ(f->texte(QStringLiteral("PUHT") + n), QString::fromUtf8(lignes[i].ht)) << i;
+        EXPECT_EQ(f->texte(QStringLiteral("TTC") + n), QString::fromUtf8(lignes[i].ttc)) << i;
+    }
+    EXPECT_EQ(f->texte(QStringLiteral("TotalHT")), QStringLiteral("28,83"));
+    EXPECT_EQ(f->texte(QStringLiteral("TotalTVA")), QStringLiteral("2,96"));
+    // The merge while the window is open reads the window's own fields.
+    EXPECT_EQ(RemplacerTout(QStringLiteral("#TotalTVA#|#TTC1#"), acme, 0, 0, 0, 0, true),
+              QStringLiteral("&nbsp;2,96|&nbsp;6,33"));
+
+    QTest::mouseClick(f->valider(), Qt::LeftButton);
+    attendreFermeture();
+    const qint32 num = db.scalar(QStringLiteral("Select max(Num) from Finance")).toInt();
+    EXPECT_EQ(Montant::depuisBase(colonne(num, QStringLiteral("TotalHT"))), Montant::centimes(2883));
+    EXPECT_EQ(Montant::depuisBase(colonne(num, QStringLiteral("TotalTTC"))), Montant::centimes(3179));
+    // The quote merged from the stored row, the window closed.
+    EXPECT_EQ(RemplacerTout(modele, acme, 0, 0, 0, 0, true), attendu);
+
+    // A discount of 10 %: the totals after it, on the screen, in the row and on the paper.
+    f = FormDetailFinance::ouvrirDocument(num);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    taper(f, QStringLiteral("Pourcentage"), QStringLiteral("10"));
+    QTRY_COMPARE_WITH_TIMEOUT(f->texte(QStringLiteral("TotalTTC")), QStringLiteral("28,61"), 3000);
+    EXPECT_EQ(f->texte(QStringLiteral("TotalHT")), QStringLiteral("25,95"));
+    EXPECT_EQ(f->texte(QStringLiteral("Remise")), QStringLiteral("3,18"));
+    QTest::mouseClick(f->valider(), Qt::LeftButton);
+    attendreFermeture();
+    EXPECT_EQ(Montant::depuisBase(colonne(num, QStringLiteral("TotalHT"))), Montant::centimes(2595));
+    EXPECT_EQ(Montant::depuisBase(colonne(num, QStringLiteral("TotalTTC"))), Montant::centimes(2861));
+    EXPECT_EQ(RemplacerTout(QStringLiteral("#TotalHT# #TotalTTC# #PUHT5# #TTC5#"), acme, 0, 0, 0, 0, true),
+              QStringLiteral("25,95 28,61 6,18 7,42"));
 }
 
 TEST_P(FinanceFenetre, AStoredInvoiceOpensAndAMeansOfPaymentPaysIt)

@@ -268,7 +268,7 @@ TEST(FinanceTotaux, RandomDocumentsMatchDecimalArithmetic)
         "    sht = D(0); s = D(0)\n"
         "    for l in lignes.split('|'):\n"
         "        q, p, t = map(D, l.split())\n"
-        "        ht = c(q * p); sht += ht; s += c(ht * (1 + t / 100))\n"
+        "        ht = c(q * p); sht += ht; s += ht + c(ht * t / 100)\n"
         "    pct = D(pct) if pct else None; rem = c(D(rem)) if rem else None\n"
         "    if pct is None and rem is not None and s != 0:\n"
         "        pct = (rem / s * 100).quantize(D(1), rounding=HE)\n"

@@ -1,6 +1,7 @@
 // The template binder on word-processing documents: precedence of the steps, the addressee,
 // its company and first contact, departments, the vacancy, the event card, the finance
 // document, assignments, the candidate and pictures.
+#include "DemiCentimes.h"
 #include "MergeFixture.h"
 
 #include "platform/TextControl.h"
@@ -159,6 +160,34 @@ TEST_P(Binder, FinanceDocumentTotals)
               QStringLiteral("TotalHT   : 0   et 100 % []"));
 }
 
+TEST_P(Binder, HalfCentLineTotalsAndTaxToTheExactCent)
+{
+    ORV_MERGE_ENGINE();
+    QStringList cols = {QStringLiteral("NumSoc"), QStringLiteral("DateCreation"), QStringLiteral("TypeDocument"),
+                        QStringLiteral("Remise"), QStringLiteral("Pourcentage"), QStringLiteral("TotalHT"),
+                        QStringLiteral("TotalTTC")};
+    QVariantList values = {socA, test::at(2025, 6, 1), QStringLiteral("Devis"), QStringLiteral("3.18"),
+                           QStringLiteral("10"), QStringLiteral("25.95"), QStringLiteral("28.61")};
+    QString modele = QStringLiteral("{TotalHT} {TotalTTC} {TVA}");
+    QString attendu = QStringLiteral("25,95 28,61 %1").arg(QLatin1String(test::kDemiCentimesTVA));
+    int i = 0;
+    for (const test::LigneDemiCentime& l : test::kDemiCentimes) {
+        const QString n = QString::number(++i);
+        cols << QStringLiteral("Montant") + n << QStringLiteral("Quantite") + n << QStringLiteral("TVA") + n;
+        values << QString::fromLatin1(l.prix) << QString::fromLatin1(l.quantite) << QString::fromLatin1(l.taux);
+        modele += QStringLiteral("|{PUHT%1} {TTC%1}").arg(n);
+        attendu += QStringLiteral("|%1 %2").arg(QLatin1String(l.ht), QLatin1String(l.ttc));
+    }
+    QStringList marks;
+    for (qsizetype k = 0; k < cols.size(); ++k)
+        marks << QStringLiteral("?");
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Finance (%1) values (%2)").arg(cols.join(u','), marks.join(u',')),
+                           values));
+    const qint32 f = qint32(db.lastInsertId());
+    state().setField(QStringLiteral("FormProspect.Num"), QString::number(socA));
+    EXPECT_EQ(bind(modele, socA, 0, f), attendu);
+}
+
 TEST_P(Binder, FinanceDocumentMadeAfterTheQuestionIsUsed)
 {
     ORV_MERGE_ENGINE();
@@ -207,10 +236,11 @@ TEST_P(Binder, PictureScaledToTheCellOrToAFixedWidth)
         int cellWidth = 0;  // 0: no table
         int cellHeight = 0;
         double shownWidth;
+        int scale, alignment, distance;  // the picture's properties in the control
     } cases[] = {
-        {{200, 100}, 0, 0, 124},         // 124 pixels wide outside a table
-        {{96, 96}, 2000, 1440, 96},       // fills the cell's height: 100 %
-        {{192, 96}, 1000, 1440, 67.2},   // too wide: fits the width, 35 %
+        {{200, 100}, 0, 0, 124, 62, 0, 100},         // 124 pixels wide outside a table, 100 twips free around
+        {{96, 96}, 2000, 1440, 96, 100, 3, 0},       // fills the cell's height: 100 %, no margin
+        {{192, 96}, 1000, 1440, 67.2, 35, 3, 0},     // too wide: fits the width, 35 %
     };
     for (const Case& k : cases) {
         const QString path = state().Chemin + QStringLiteral("/pic.png");
@@ -235,6 +265,17 @@ TEST_P(Binder, PictureScaledToTheCellOrToAFixedWidth)
                 if (it.fragment().charFormat().isImageFormat())
                     width = it.fragment().charFormat().toImageFormat().width();
         EXPECT_NEAR(width, k.shownWidth, 0.01) << k.picture.width();
+        const auto p = tx.imageProperties(1);
+        ASSERT_TRUE(p.has_value());
+        EXPECT_EQ(p->scaleX, k.scale);
+        EXPECT_EQ(p->scaleY, k.scale);
+        TextControl::ImagePlacement attendu;
+        attendu.alignment = k.alignment;
+        attendu.textflow = 3;
+        attendu.distanceLeft = attendu.distanceTop = attendu.distanceRight = attendu.distanceBottom = k.distance;
+        EXPECT_TRUE(p->placement == attendu) << k.picture.width() << " alignment " << p->placement.alignment
+                                             << " distance " << p->placement.distanceLeft;
+        EXPECT_FALSE(tx.imageProperties(2).has_value());
     }
     // A file that is not a picture: the field goes, empty.
     TextControl tx;

@@ -94,10 +94,15 @@ TEST(InsertHyperlink, InsertsThenEditsLinks)
     EXPECT_EQ(tx.fieldTypeData(link).toStdString(), "https://orvelle.fr/");
     EXPECT_EQ(tx.fieldTypeData(tx.fieldIds()[1]).toStdString(), "mailto:contact@orvelle.fr");
     EXPECT_EQ(tx.text().toStdString(), "Voir nos offres pour la suite. ici");
-    // A link travels through RTF as a link.
-    TextControl back;
-    ASSERT_TRUE(back.loadFromMemory(tx.saveToMemory(TextControl::Rtf), TextControl::Rtf));
-    EXPECT_EQ(back.fieldTypeData(back.fieldIds()[1]).toStdString(), "mailto:contact@orvelle.fr");
+    // A link travels through RTF and through the program's own format as a link.
+    for (TextControl::Format format : {TextControl::Rtf, TextControl::Own}) {
+        TextControl back;
+        ASSERT_TRUE(back.loadFromMemory(tx.saveToMemory(format), format)) << int(format);
+        ASSERT_EQ(back.fieldIds().size(), 2) << int(format);
+        EXPECT_EQ(back.fieldType(back.fieldIds()[0]), int(TextControl::LinkFieldType)) << int(format);
+        EXPECT_EQ(back.fieldTypeData(back.fieldIds()[0]).toStdString(), "https://orvelle.fr/") << int(format);
+        EXPECT_EQ(back.fieldTypeData(back.fieldIds()[1]).toStdString(), "mailto:contact@orvelle.fr") << int(format);
+    }
 }
 
 TEST(InsertHyperlink, CancelAndMergeFieldsLeaveTheDocument)

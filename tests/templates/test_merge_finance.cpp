@@ -1,5 +1,6 @@
 // The finance-document tokens of the merge: from the open finance window, or from the
 // company card's latest document, with line totals, total tax and the address block.
+#include "DemiCentimes.h"
 #include "MergeFixture.h"
 
 #include "shared/MessageBox.h"
@@ -81,6 +82,34 @@ TEST_P(MergeFinance, DiscountLabelsZeroCellsAndAddress)
     // A short document: empty lines count for nothing in the total tax.
     ASSERT_TRUE(db.execute(QStringLiteral("delete from Finance where Num = ?"), {facture}));
     EXPECT_EQ(merge(QStringLiteral("#TotalHT# #TVA# [#PUHT2#]"), 0, 0), QStringLiteral("100,00 20,00 []"));
+}
+
+TEST_P(MergeFinance, HalfCentLineTotalsAndTaxToTheExactCent)
+{
+    ORV_MERGE_ENGINE();
+    // A newer document of six lines on half cents, and a discount the tax does not take.
+    QStringList cols = {QStringLiteral("NumSoc"), QStringLiteral("DateCreation"), QStringLiteral("TypeDocument"),
+                        QStringLiteral("Remise"), QStringLiteral("Pourcentage"), QStringLiteral("TotalHT"),
+                        QStringLiteral("TotalTTC")};
+    QVariantList values = {socA, test::at(2025, 6, 1), QStringLiteral("Devis"), QStringLiteral("3.18"),
+                           QStringLiteral("10"), QStringLiteral("25.95"), QStringLiteral("28.61")};
+    QString modele = QStringLiteral("#TotalHT# #TotalTTC# #Remise# #TVA#");
+    QString attendu = QStringLiteral("25,95 28,61 3,18 %1").arg(QLatin1String(test::kDemiCentimesTVA));
+    int i = 0;
+    for (const test::LigneDemiCentime& l : test::kDemiCentimes) {
+        const QString n = QString::number(++i);
+        cols << QStringLiteral("Montant") + n << QStringLiteral("Quantite") + n << QStringLiteral("TVA") + n;
+        values << QString::fromLatin1(l.prix) << QString::fromLatin1(l.quantite) << QString::fromLatin1(l.taux);
+        modele += QStringLiteral("|#PUHT%1# #TTC%1# #Montant%1#").arg(n);
+        attendu += QStringLiteral("|%1 %2 %3").arg(QLatin1String(l.ht), QLatin1String(l.ttc),
+                                                   QString::fromLatin1(l.prix).replace(u'.', u','));
+    }
+    QStringList marks;
+    for (qsizetype k = 0; k < cols.size(); ++k)
+        marks << QStringLiteral("?");
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Finance (%1) values (%2)").arg(cols.join(u','), marks.join(u',')),
+                           values));
+    EXPECT_EQ(merge(modele, 0, 0), attendu);
 }
 
 TEST_P(MergeFinance, NoDocumentAskAndMakeOne)

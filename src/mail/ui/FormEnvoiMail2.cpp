@@ -697,13 +697,22 @@ void FormEnvoiMail2::afficherEditeur()
 void FormEnvoiMail2::btnViewForm_Click()
 {
     if (!ModeVueFormulaire_) {
-        AfficherVueFormulaire(LireHtmlEditeur().value_or(QString()));
+        const std::optional<QString> corps = LireHtmlEditeur();
+        if (!corps) {
+            AfficherMessage(composition::MessageEditeurMuet, 0);
+            return;
+        }
+        AfficherVueFormulaire(*corps);
         btnViewForm->setText(QStringLiteral("Retour éditeur"));
         ModeVueFormulaire_ = true;
         return;
     }
     bool ok = false;
     const QVariant v = executer(QStringLiteral("ChargerContenu(); document.getElementById('contenu').value"), &ok);
+    if (!ok || v.typeId() != QMetaType::QString) {
+        AfficherMessage(composition::MessageEditeurMuet, 0);
+        return;
+    }
     afficherEditeur();
     SetEditorHtml(v.toString());
     btnViewForm->setText(QStringLiteral("Vue formulaire"));
@@ -783,10 +792,11 @@ void FormEnvoiMail2::InsererSignature()
             crochetsComposition().AfficherParam(1);
         return;
     }
-    // A plain signature keeps its lines: its text is escaped and inserted as HTML.
+    // A plain signature keeps its lines: its text is escaped and inserted as HTML. An HTML one
+    // loses what could run; both reach the page as text, parsed only by the editing frame.
     const composition::Signature s = composition::fragmentSignature(
         signature.contains(QLatin1Char('<')) ? signature : signature.toHtmlEscaped());
-    CKEditor->runScript(QStringLiteral("document.getElementById('htmlvar').innerHTML = %1; InsertHtml();")
+    CKEditor->runScript(QStringLiteral("document.getElementById('htmlvar').textContent = %1; InsertHtml();")
                             .arg(jsTexteComposition(s.fragment)));
 }
 
@@ -818,7 +828,13 @@ void FormEnvoiMail2::Repondre_Click()
     c.Emetteur = Emetteur->text();
     c.Destinataire = Destinataire->text();
     c.Sujet = Sujet->text();
-    const QString page = composition::pageReponse(c, LireHtmlEditeur().value_or(QString()));
+    // A page that does not give the message keeps it: nothing is quoted, nothing changes.
+    const std::optional<QString> corps = LireHtmlEditeur();
+    if (!corps) {
+        AfficherMessage(composition::MessageEditeurMuet, 0);
+        return;
+    }
+    const QString page = composition::pageReponse(c, *corps);
     EcrireFichier(platform::privateTempFolder() + QStringLiteral("/email.html"), page, 0);
     composition::preparerReponse(c);
     Destinataire->setText(c.Destinataire);
@@ -845,12 +861,17 @@ void FormEnvoiMail2::UtiliserMailSoc_Click()
 
 void FormEnvoiMail2::MailingRdy_Click()
 {
-    const QString corps = LireHtmlEditeur().value_or(QString());
+    // A page that does not give the body keeps the window and the campaign's body as they are.
+    const std::optional<QString> corps = LireHtmlEditeur();
+    if (!corps) {
+        AfficherMessage(composition::MessageEditeurMuet, 0);
+        return;
+    }
     const auto rendu = renduCampagne;
     isLoaded_ = false;
     ModifMailing = 0;
     if (rendu)
-        rendu(corps);
+        rendu(*corps);
     close();
 }
 

@@ -1,4 +1,5 @@
 #include "templates/ui/FormNewModeles.h"
+#include "templates/ui/FormInsertHyperlink.h"
 
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
@@ -357,6 +358,8 @@ void FormNewModeles::construire()
         TxUpdateToolbar();
     });
     connect(MyTX, &platform::TextControlView::caretMoved, this, [this] { TxUpdateToolbar(); });
+    // A cut or a deletion ends the selection without moving the caret: the buttons follow it.
+    connect(MyTX, &QTextEdit::selectionChanged, this, [this] { TxUpdateToolbar(); });
     connect(MyTX, &platform::TextControlView::objectClicked, this, [this] { TxUpdateToolbar(); });
     connect(MyTX, &platform::TextControlView::objectDeleted, this, [this] { TxUpdateToolbar(); });
 }
@@ -521,15 +524,11 @@ void FormNewModeles::construireMenus()
     });
     item(insertion, QStringLiteral("Symbole..."), [v] { platform::TextEditorChrome::symbolDialog(v); });
     item(insertion, QStringLiteral("Lien hypertexte..."), [this] {
-        const QString adresse = DemanderSaisie(QStringLiteral("Adresse du lien"), QStringLiteral("https://"));
-        if (adresse.size() > 8) {
-            QTextCharFormat f;
-            f.setAnchor(true);
-            f.setAnchorHref(adresse);
-            f.setFontUnderline(true);
-            QTextCursor c = MyTX->textCursor();
-            c.insertText(c.hasSelection() ? c.selectedText() : adresse, f);
-        }
+        // A real link field (type 1, the address as its data), which the saved template keeps.
+        FormInsertHyperlink d(this);
+        d.tx = &g_->tx();
+        d.exec();
+        MyTX->refresh();
     });
     insertion->addSeparator();
     item(insertion, QStringLiteral("Saut de page"), [this] {

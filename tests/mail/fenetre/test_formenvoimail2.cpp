@@ -439,6 +439,64 @@ TEST_P(Composer, SendLeavesTheEventAndReplyQuotesTheMessage)
     EXPECT_FALSE(composeWindow().isLoaded());
 }
 
+TEST_P(Composer, ASilentEditorPageKeepsTheBodyAndAHostileSignatureRunsNothing)
+{
+    // A page busier than the five seconds allowed: "Répondre" and "Prêt pour mailing" refuse
+    // and say why, and the body, the recipient and the campaign's text stay as they are.
+    QString rendu = QStringLiteral("(rien)");
+    composeWindow().editerCorpsCampagne(QStringLiteral("<p>Offre du mois</p>"), [&](const QString& c) { rendu = c; });
+    FormEnvoiMail2* w = FormEnvoiMail2::existing();
+    ASSERT_TRUE(w && w->CKEditor->waitForLoad(20000));
+    QTest::qWait(300);
+    const QString lente = QStringLiteral("window.GetXHTMLAvant = GetXHTML; GetXHTML = function () {"
+                                         " var t = Date.now(); while (Date.now() - t < 6000) {} };");
+    script(w, lente);
+    messages.clear();
+    clic(w->MailingRdy);
+    QApplication::processEvents();
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.last(), composition::MessageEditeurMuet);
+    EXPECT_EQ(rendu, QStringLiteral("(rien)"));
+    EXPECT_TRUE(w->isVisible());
+    script(w, QStringLiteral("GetXHTML = GetXHTMLAvant; 1"));
+    EXPECT_TRUE(w->LireHtmlEditeur().value_or(QString()).contains(QStringLiteral("Offre du mois")));
+    delete w;
+
+    ComposeFields f;
+    f.Destinataire = QStringLiteral("Marc Petit<marc.petit@vernet.fr>");
+    f.Sujet = QStringLiteral("Entretien");
+    w = ouvrir(f);
+    ASSERT_TRUE(w);
+    w->List1->hide();
+    composeWindow().SetEditorHtml(QStringLiteral("<p>Ma réponse en cours</p>"));
+    QTest::qWait(300);
+    script(w, QStringLiteral("window.GetXHTMLAvant = GetXHTML; GetXHTML = function () { throw 'occupé'; }; 1"));
+    messages.clear();
+    clic(w->ImageBouton[1]);
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages.last(), composition::MessageEditeurMuet);
+    EXPECT_EQ(w->Destinataire->text(), QStringLiteral("Marc Petit<marc.petit@vernet.fr>"));
+    EXPECT_EQ(w->Sujet->text(), QStringLiteral("Entretien"));
+    script(w, QStringLiteral("GetXHTML = GetXHTMLAvant; 1"));
+    EXPECT_TRUE(w->LireHtmlEditeur().value_or(QString()).contains(QStringLiteral("Ma réponse en cours")));
+
+    // An HTML signature with a picture that would run a script: inserted, nothing runs.
+    state().setSetting(QStringLiteral("MaSignature"),
+                       QStringLiteral("<b>Alice</b><img src=x onerror=\"document.body.setAttribute('data-pris','1')\">"
+                                      "<script>document.body.setAttribute('data-pris','2')</script>\r\nCabinet"));
+    clic(w->ImageBouton[3]);
+    QTest::qWait(500);
+    EXPECT_EQ(script(w, QStringLiteral("document.body.getAttribute('data-pris') || ''")).toString(), QString());
+    EXPECT_EQ(script(w, QStringLiteral("document.getElementById('zone').contentDocument.body.getAttribute('data-pris') || ''"))
+                  .toString(),
+              QString());
+    const QString corps = w->LireHtmlEditeur().value_or(QString());
+    EXPECT_TRUE(corps.contains(QStringLiteral("Alice"))) << corps.toStdString();
+    EXPECT_TRUE(corps.contains(QStringLiteral("Cabinet"))) << corps.toStdString();
+    EXPECT_FALSE(corps.contains(QStringLiteral("onerror"))) << corps.toStdString();
+    EXPECT_FALSE(corps.contains(QStringLiteral("script"))) << corps.toStdString();
+}
+
 // A reply as the mailbox opens it, a file added, delivered by the test SMTP receiver.
 TEST_P(Composer, ReplyWithAFileReachesTheSmtpReceiver)
 {

@@ -15,9 +15,14 @@
 #include "shared/ProgramState.h"
 #include "shared/ui/KeyedTree.h"
 #include "templates/TablesModeles.h"
+#include "templates/ui/FormInsertHyperlink.h"
 #include "templates/ui/FormNewModeles.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QTimer>
+#include <QToolBar>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -191,6 +196,175 @@ TEST_P(Fenetre, TemplatesTypedSavedMovedAndGenerated)
     p.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
     ASSERT_TRUE(p.waitForFinished(20000));
     EXPECT_TRUE(QString::fromUtf8(p.readAllStandardOutput()).contains(QStringLiteral("Lyon")));
+}
+
+namespace {
+
+QAction* actionDe(QToolBar* barre, const QString& cle)
+{
+    for (QAction* a : barre->actions())
+        if (a->objectName() == cle || a->text() == cle)
+            return a;
+    return nullptr;
+}
+
+QAction* entreeDe(QMenu* menu, const QString& texte)
+{
+    for (QAction* a : menu->actions())
+        if (a->text() == texte)
+            return a;
+    return nullptr;
+}
+
+// The point of the document's view that shows the character at `position`.
+QPoint pointDe(platform::TextControlView* v, int position)
+{
+    QTextCursor c(v->document());
+    c.setPosition(position);
+    return v->cursorRect(c).center() + QPoint(2, 0);
+}
+
+}
+
+TEST_P(Fenetre, EditorCommandsTheFieldButtonAndLinks)
+{
+    clic(w->TypesDeModeles[OptionDocument]);
+    ASSERT_EQ(w->gestion().EditorMode, EditeurTx);
+    platform::TextControl& tx = w->gestion().tx();
+    w->MyTX->setFocus();
+    QTest::keyClicks(w->MyTX, QStringLiteral("Bonjour "));
+    doubleClicVariable(QStringLiteral("#ville#"));
+    ASSERT_EQ(tx.fieldIds().size(), 1);
+    w->MyTX->setFocus();
+    QTest::keyClick(w->MyTX, Qt::Key_End, Qt::ControlModifier);
+    QTest::keyClicks(w->MyTX, QStringLiteral("voir "));
+
+    // Without a selection: cut, copy and delete are off, on the tool bar and in "Edition".
+    QAction* couper = actionDe(w->TbTX, QStringLiteral("Cut"));
+    ASSERT_TRUE(couper);
+    EXPECT_FALSE(couper->isEnabled());
+    EXPECT_FALSE(actionDe(w->TbTX, QStringLiteral("Copy"))->isEnabled());
+    EXPECT_FALSE(actionDe(w->TbTX, QStringLiteral("Delete"))->isEnabled());
+    EXPECT_TRUE(actionDe(w->TbTX, QStringLiteral("Undo"))->isEnabled());
+    EXPECT_TRUE(actionDe(w->TbTX, QStringLiteral("Find"))->isEnabled());
+    auto ouvrirMenu = [&](const QString& titre) -> QMenu* {
+        QWidget* bouton = w->TBMenuTx->widgetForAction(actionDe(w->TBMenuTx, titre));
+        EXPECT_TRUE(bouton) << titre.toStdString();
+        if (!bouton)
+            return nullptr;
+        clic(bouton);
+        QMenu* m = w->findChild<QMenu*>(titre == QLatin1String("Mise en Forme") ? QStringLiteral("Mise en forme") : titre);
+        EXPECT_TRUE(m && QTest::qWaitForWindowExposed(m)) << titre.toStdString();
+        return m;
+    };
+    QMenu* edition = ouvrirMenu(QStringLiteral("Edition"));
+    ASSERT_TRUE(edition);
+    EXPECT_FALSE(entreeDe(edition, QStringLiteral("Couper"))->isEnabled());
+    EXPECT_FALSE(entreeDe(edition, QStringLiteral("Copier"))->isEnabled());
+    EXPECT_TRUE(entreeDe(edition, QStringLiteral("Annuler"))->isEnabled());
+    edition->close();
+
+    // A selection turns them on; the tool bar's "Couper" takes it away, "Annuler" brings it back.
+    QTest::keyClick(w->MyTX, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(w->MyTX, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(w->MyTX, Qt::Key_Left, Qt::ShiftModifier);
+    QTest::keyClick(w->MyTX, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_TRUE(couper->isEnabled());
+    EXPECT_TRUE(actionDe(w->TbTX, QStringLiteral("Delete"))->isEnabled());
+    edition = ouvrirMenu(QStringLiteral("Edition"));
+    ASSERT_TRUE(edition);
+    EXPECT_TRUE(entreeDe(edition, QStringLiteral("Couper"))->isEnabled());
+    EXPECT_TRUE(entreeDe(edition, QStringLiteral("Copier"))->isEnabled());
+    edition->close();
+    clic(w->TbTX->widgetForAction(couper));
+    EXPECT_FALSE(tx.text().contains(QStringLiteral("voir"))) << tx.text().toStdString();
+    EXPECT_FALSE(couper->isEnabled());
+    clic(w->TbTX->widgetForAction(actionDe(w->TbTX, QStringLiteral("Undo"))));
+    EXPECT_TRUE(tx.text().contains(QStringLiteral("voir"))) << tx.text().toStdString();
+
+    // "Tableau": outside a table only "Tableau..." can be used.
+    QMenu* tableau = ouvrirMenu(QStringLiteral("Tableau"));
+    ASSERT_TRUE(tableau);
+    QAction* supprimer = entreeDe(tableau, QStringLiteral("Supprimer"));
+    ASSERT_TRUE(supprimer);
+    EXPECT_FALSE(supprimer->isEnabled());
+    tableau->close();
+
+    // A click on the field selects it and shows its delete button above it; the button
+    // removes the field with its text.
+    const int champ = tx.fieldIds().first();
+    tx.setFieldCurrent(champ);
+    const int debut = tx.fieldStart();
+    EXPECT_FALSE(w->DeleteFieldBtn->isVisible());
+    QTest::mouseClick(w->MyTX->viewport(), Qt::LeftButton, {}, pointDe(w->MyTX, debut + 1));
+    ASSERT_TRUE(w->DeleteFieldBtn->isVisible());
+    EXPECT_TRUE(w->DeleteFieldBtn->isEnabled());
+    EXPECT_EQ(tx.fieldCurrent(), champ);
+    EXPECT_TRUE(w->MyTX->textCursor().hasSelection());
+    capture(QStringLiteral("editeur-champ"));
+    clic(w->DeleteFieldBtn);
+    EXPECT_TRUE(tx.fieldIds().isEmpty());
+    EXPECT_FALSE(tx.text().contains(QStringLiteral("[ville]"))) << tx.text().toStdString();
+    EXPECT_FALSE(w->DeleteFieldBtn->isVisible());
+
+    // "Insertion" > "Lien hypertexte..." opens the link dialog on the editor: a link field.
+    auto lien = [&](const QString& texte, const QString& adresse) {
+        bool vu = false;
+        QTimer::singleShot(200, w, [&] {
+            auto* d = qobject_cast<FormInsertHyperlink*>(QApplication::activeModalWidget());
+            if (!d)
+                return;
+            vu = true;
+            auto* t = d->findChild<QLineEdit*>(QStringLiteral("txtTexteLien"));
+            auto* u = d->findChild<QLineEdit*>(QStringLiteral("txtURL"));
+            t->selectAll();
+            QTest::keyClicks(t, texte);
+            u->selectAll();
+            QTest::keyClicks(u, adresse);
+            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btnAjouter")), Qt::LeftButton);
+        });
+        QMenu* insertion = ouvrirMenu(QStringLiteral("Insertion"));
+        ASSERT_TRUE(insertion);
+        QAction* a = entreeDe(insertion, QStringLiteral("Lien hypertexte..."));
+        ASSERT_TRUE(a && a->isEnabled());
+        QTest::mouseClick(insertion, Qt::LeftButton, {}, insertion->actionGeometry(a).center());
+        QTRY_VERIFY_WITH_TIMEOUT(vu, 5000);
+        QApplication::processEvents();
+    };
+    tx.setSelStart(tx.textLength());
+    lien(QStringLiteral("notre site"), QStringLiteral("https://orvelle.fr/offres"));
+    ASSERT_EQ(tx.fieldIds().size(), 1);
+    EXPECT_EQ(tx.fieldType(tx.fieldIds()[0]), int(platform::TextControl::LinkFieldType));
+    EXPECT_EQ(tx.fieldTypeData(tx.fieldIds()[0]), QStringLiteral("https://orvelle.fr/offres"));
+    EXPECT_TRUE(tx.text().contains(QStringLiteral("notre site")));
+
+    // Saved, then opened again from the tree: still a link field.
+    QTest::keyClicks(w->Modele, QStringLiteral("Lettre lien"));
+    clic(w->ValiderOk);
+    ASSERT_EQ(db.scalar(QStringLiteral("select count(*) from Modeles where NomModele = 'Lettre lien'")).toInt(), 1);
+    clic(w->TypesDeModeles[OptionDocument]);
+    w->gestion().ChargerModeles();
+    QString cle;
+    for (int i = 1; i <= w->ListeModeles->count(); ++i)
+        if (w->ListeModeles->text(w->ListeModeles->keyAt(i)) == QLatin1String("Lettre lien"))
+            cle = w->ListeModeles->keyAt(i);
+    ASSERT_FALSE(cle.isEmpty());
+    QTreeWidgetItem* feuille = w->ListeModeles->item(cle);
+    w->ListeModeles->scrollToItem(feuille);
+    QTest::mouseClick(w->ListeModeles->viewport(), Qt::LeftButton, {}, w->ListeModeles->visualItemRect(feuille).center());
+    ASSERT_EQ(w->gestion().EditorMode, EditeurTx);
+    platform::TextControl& relu = w->gestion().tx();
+    ASSERT_EQ(relu.fieldIds().size(), 1) << relu.text().toStdString();
+    EXPECT_EQ(relu.fieldType(relu.fieldIds()[0]), int(platform::TextControl::LinkFieldType));
+    EXPECT_EQ(relu.fieldTypeData(relu.fieldIds()[0]), QStringLiteral("https://orvelle.fr/offres"));
+
+    // The caret in the link: the dialog changes its address in place.
+    relu.setSelStart(relu.text().indexOf(QStringLiteral("notre site")) + 3);
+    lien(QStringLiteral("nos offres"), QStringLiteral("https://orvelle.fr/"));
+    ASSERT_EQ(relu.fieldIds().size(), 1);
+    EXPECT_EQ(relu.fieldTypeData(relu.fieldIds()[0]), QStringLiteral("https://orvelle.fr/"));
+    EXPECT_TRUE(relu.text().contains(QStringLiteral("nos offres")));
+    EXPECT_FALSE(relu.text().contains(QStringLiteral("notre site")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, Fenetre, ::testing::Values(Engine::SQLite), test::engineParamName);
