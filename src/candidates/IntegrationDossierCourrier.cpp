@@ -61,6 +61,8 @@ QStringList cheminAffiche(const QString& dossier)
             if (i == 0)
                 out << racine;
             out << p.mid(1).split(QLatin1Char('.'), Qt::SkipEmptyParts);
+        } else if (p.compare(QLatin1String("INBOX"), Qt::CaseInsensitive) == 0) {
+            out << racine;  // the inbox as the mail client names it
         } else {
             out << p;
         }

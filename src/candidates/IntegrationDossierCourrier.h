@@ -27,8 +27,9 @@ bool dossierCourrierExiste(const platform::MaildirStore& store, const QString& d
 QString messageDossierIntrouvable(const QString& dossier);
 
 // A folder's place as the mail client shows it, from the top: "INBOX/CV a integrer" gives
-// {"INBOX", "CV a integrer"}; a sub-folder of a Maildir++ tree, ".Candidatures.2026", gives
-// {"Boîte de réception", "Candidatures", "2026"}; the root folder "" is the "Boîte de réception".
+// {"Boîte de réception", "CV a integrer"}; a sub-folder of a Maildir++ tree,
+// ".Candidatures.2026", gives {"Boîte de réception", "Candidatures", "2026"}; the root folder
+// "" is the "Boîte de réception" too.
 QStringList cheminAffiche(const QString& dossier);
 
 // Whether a folder name names the folder of CVs to integrate ("CV à intégrer", "Orvelle").

@@ -15,6 +15,7 @@
 #include <QTimer>
 #include <QTreeWidget>
 
+#include "candidates/IntegrationDossierCourrier.h"
 #include "candidates/ui/ChoixDossierCourrier.h"
 #include "candidates/ui/FormAssistImport.h"
 #include "shared/MessageBox.h"
@@ -194,7 +195,7 @@ TEST_F(AssistCourrier, EveryMailOfTheFolderIsAnApplicationAndARerunTakesNothingT
     ASSERT_TRUE(w.QueDesCV()->isChecked());
     cliquer(w.boutonSuivant());  // the folder is found
     EXPECT_EQ(w.dossierSelectionne(), QStringLiteral("INBOX"));
-    EXPECT_EQ(w.DossierOutlook()->text(), QStringLiteral("INBOX"));
+    EXPECT_EQ(w.DossierOutlook()->text(), QStringLiteral("Boîte de réception"));
     EXPECT_EQ(compter(QStringLiteral("select count(*) from CV")), 0);
     passe(w);
     const QStringList l = lignes(w);
@@ -301,7 +302,7 @@ TEST_F(AssistCourrier, ThePickerShowsNestedFoldersAndTheChosenSubFolderIsRead)
                 for (QTreeWidgetItem* p = *it; p; p = p->parent())
                     chemin.prepend(p->text(0));
                 vus << chemin.join(u'/');
-                if (chemin.join(u'/') == QStringLiteral("INBOX/Candidatures/2026"))
+                if (chemin.join(u'/') == QStringLiteral("Boîte de réception/Candidatures/2026"))
                     cible = *it;
             }
             if (cible) {
@@ -344,7 +345,7 @@ TEST_F(AssistCourrier, AFolderThatIsGoneIsNamedAndNothingIsRead)
     messages.clear();
     cliquer(w.boutonSuivant());
     attendreCourrier(50);
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Dossier de messagerie introuvable : INBOX/Candidatures")});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Dossier de messagerie introuvable : Boîte de réception/Candidatures")});
     EXPECT_EQ(compter(QStringLiteral("select count(*) from CV")), 0);
     EXPECT_TRUE(w.boutonSuivant()->isVisible());
 
@@ -400,4 +401,20 @@ TEST_F(AssistCourrier, WithoutRight13EverySourceThatTakesCVsRefusesAndCreatesNot
     EXPECT_TRUE(messages.isEmpty());
     shellServices().afficherParam = nullptr;
     EXPECT_FALSE(FormAssistImport::sourceOfferte(SourceEmailContinu)) << "offered only where the settings window is";
+}
+
+TEST(CheminAffiche, FoldersAreShownAsTheMailClientNamesThem)
+{
+    struct Cas {
+        const char* dossier;
+        const char* affiche;
+    };
+    const Cas cas[] = {{"", "Boîte de réception"},
+                       {"INBOX", "Boîte de réception"},
+                       {"INBOX/CV a integrer", "Boîte de réception/CV a integrer"},
+                       {".Candidatures.2026", "Boîte de réception/Candidatures/2026"},
+                       {"recrutement@cabinet.fr/INBOX/Orvelle", "recrutement@cabinet.fr/Boîte de réception/Orvelle"},
+                       {"Archives/2025", "Archives/2025"}};
+    for (const Cas& c : cas)
+        EXPECT_EQ(cheminAffiche(QString::fromUtf8(c.dossier)).join(u'/'), QString::fromUtf8(c.affiche)) << c.dossier;
 }

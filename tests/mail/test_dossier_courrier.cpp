@@ -172,7 +172,7 @@ TEST_P(DossierCourrier, AFolderPickedForReadingIsReadAndAMissingOneIsNamed)
         return reponse;
     });
     LireMailsOutlook(2, QStringLiteral("Autre"), QString());
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Dossier de messagerie introuvable : INBOX/Disparu")});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Dossier de messagerie introuvable : Boîte de réception/Disparu")});
     EXPECT_EQ(proposes, (QStringList{QStringLiteral("INBOX"), QStringLiteral("INBOX/Candidatures")}));
     EXPECT_EQ(compter(QStringLiteral("Select count(*) from Messages")), 0);
 
