@@ -154,8 +154,11 @@ QStringList passeDossierCourrier(const platform::MaildirStore& store, const QStr
         return resultat;
     AssistImport& a = assistImport();
     const QString temp = platform::privateTempFolder();
+    int etape = 1;
     for (int i = plusAncien; i >= 0; --i) {
         const platform::MaildirItem& it = items[i];
+        if (o.progression)
+            o.progression(etape++, total);
         if (jourReception(it) < o.debut && !o.toutScanner)
             continue;
         platform::MimeMessage m;

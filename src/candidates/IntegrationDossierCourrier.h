@@ -49,6 +49,8 @@ struct OptionsPasseCourrier {
     // Each result line as soon as it is known ("Analyse en cours" first, then the final line
     // that replaces it), for a window that follows the pass.
     std::function<void(const QString& ligne, bool remplace)> ligne;
+    // Each mail's step number (it may run past the total) and the number of mails in range.
+    std::function<void(int etape, int total)> progression;
 };
 
 // The pass over the folder: one result line per document attachment (name in 30 columns,

@@ -249,7 +249,10 @@ TEST_F(AssistCourrier, InterrompreStopsBetweenTwoMailsAndTheRerunCompletesWithou
     cliquer(w.QueDesCV());
     cliquer(w.boutonSuivant());
     bool clique = false;
+    QString titre;
     passe(w, [&] {
+        if (titre.isEmpty())
+            titre = w.windowTitle();
         // As soon as the first attachment's line is final, the user stops the pass.
         if (clique || w.Resultat()->count() == 0
             || w.Resultat()->item(0)->text().endsWith(QStringLiteral("Analyse en cours")))
@@ -259,6 +262,7 @@ TEST_F(AssistCourrier, InterrompreStopsBetweenTwoMailsAndTheRerunCompletesWithou
         cliquer(w.boutonInterrompre());
     });
     ASSERT_TRUE(clique);
+    EXPECT_EQ(titre, QStringLiteral("Intégration 1/6")) << "six mails in range, the first one being read";
     const QStringList l = lignes(w);
     EXPECT_EQ(compter(QStringLiteral("select count(*) from CV")), 1) << l.join(u'\n').toStdString();
     EXPECT_TRUE(l.contains(QStringLiteral(" ------- Interruption demandée ---------")));

@@ -375,9 +375,14 @@ void FormAssistImport::passeCourrier()
                 return;
             }
             resultat_->addItem(l);
-            if (l.endsWith(QStringLiteral("Analyse en cours")))
+            if (l.endsWith(QStringLiteral("Analyse en cours"))) {
                 enAnalyse = resultat_->count() - 1;
+                label1_->setText(l.left(30).trimmed());  // the attachment being read
+            }
             resultat_->scrollToItem(resultat_->item(resultat_->count() - 1));
+        };
+        o.progression = [this](int etape, int total) {
+            setWindowTitle(QStringLiteral("Intégration ") + QString::number(etape) + u'/' + QString::number(total));
         };
         assistImport().lignesResultat = resultat_->count();
         passeDossierCourrier(store, dossier, o);
