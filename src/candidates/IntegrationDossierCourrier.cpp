@@ -30,6 +30,46 @@ QDate jourReception(const platform::MaildirItem& it) { return it.received.date()
 
 }
 
+QString racineMaildir()
+{
+    const QString r = state().setting(QStringLiteral("RacineMaildir"));
+    return r.isEmpty() ? QDir::home().filePath(QStringLiteral("Maildir")) : r;
+}
+
+bool dossierCourrierExiste(const platform::MaildirStore& store, const QString& dossier)
+{
+    return store.exists() && store.folders().contains(dossier);
+}
+
+QString messageDossierIntrouvable(const QString& dossier)
+{
+    return QStringLiteral("Dossier de messagerie introuvable : ")
+         + (dossier.isEmpty() ? QStringLiteral("Boîte de réception") : cheminAffiche(dossier).join(QLatin1Char('/')));
+}
+
+QStringList cheminAffiche(const QString& dossier)
+{
+    const QString racine = QStringLiteral("Boîte de réception");
+    if (dossier.isEmpty())
+        return {racine};
+    QStringList out;
+    const QStringList parts = dossier.split(QLatin1Char('/'), Qt::SkipEmptyParts);
+    for (int i = 0; i < parts.size(); ++i) {
+        const QString& p = parts[i];
+        if (p.startsWith(QLatin1Char('.')) && p.size() > 1) {
+            // Maildir++: the sub-folders of the inbox lie beside it, named by their dotted path.
+            if (i == 0)
+                out << racine;
+            out << p.mid(1).split(QLatin1Char('.'), Qt::SkipEmptyParts);
+        } else if (p.compare(QLatin1String("INBOX"), Qt::CaseInsensitive) == 0) {
+            out << racine;  // the inbox as the mail client names it
+        } else {
+            out << p;
+        }
+    }
+    return out;
+}
+
 bool dossierCVQualifie(const QString& nom)
 {
     const QString n = QLatin1Char(' ') + nom.toUpper();
@@ -114,8 +154,11 @@ QStringList passeDossierCourrier(const platform::MaildirStore& store, const QStr
         return resultat;
     AssistImport& a = assistImport();
     const QString temp = platform::privateTempFolder();
+    int etape = 1;
     for (int i = plusAncien; i >= 0; --i) {
         const platform::MaildirItem& it = items[i];
+        if (o.progression)
+            o.progression(etape++, total);
         if (jourReception(it) < o.debut && !o.toutScanner)
             continue;
         platform::MimeMessage m;
@@ -143,6 +186,9 @@ QStringList passeDossierCourrier(const platform::MaildirStore& store, const QStr
             a.NomFichierInitial = nom;
             a.CheminCV = chemin;
             QString s = statut::NiCVNiLettre;
+            if (o.ligne)
+                o.ligne(QFileInfo(chemin).fileName().leftJustified(30, QLatin1Char(' '), true)
+                            + QStringLiteral("Analyse en cours"), false);
             a.setChamp(QStringLiteral("Nom"), QString());
             a.setChamp(QStringLiteral("Prenom"), QString());
             const QString contenu = chemin.isEmpty() ? QString() : lectureFic(chemin);
@@ -176,12 +222,19 @@ QStringList passeDossierCourrier(const platform::MaildirStore& store, const QStr
             }
             resultat << intake::ligneResultat(chemin, state().fieldText(QStringLiteral("FormAssistImport.Nom")),
                                               state().fieldText(QStringLiteral("FormAssistImport.Prenom")), s);
+            if (o.ligne)
+                o.ligne(resultat.last(), true);
             processPendingEvents();
             if (o.interruption && o.interruption())
                 break;
         }
         if (o.interruption && o.interruption()) {
-            resultat << QStringLiteral(" ") << QStringLiteral(" ------- Interruption manuelle ---------") << QStringLiteral(" ");
+            for (const QString& l : {QStringLiteral(" "), QStringLiteral(" ------- Interruption manuelle ---------"),
+                                     QStringLiteral(" ")}) {
+                resultat << l;
+                if (o.ligne)
+                    o.ligne(l, false);
+            }
             return resultat;
         }
     }

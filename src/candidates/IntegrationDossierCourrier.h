@@ -16,6 +16,22 @@ class MaildirStore;
 // the mail. The mail body itself is never analysed as a CV.
 namespace orv {
 
+// The root of the local mail-client store: the workstation setting "RacineMaildir", else
+// ~/Maildir.
+QString racineMaildir();
+
+// Whether the store holds that folder (its name as MaildirStore::folders gives it). A folder
+// that is not there must be named to the user, never read as an empty one.
+bool dossierCourrierExiste(const platform::MaildirStore& store, const QString& dossier);
+// The message for a folder that cannot be found.
+QString messageDossierIntrouvable(const QString& dossier);
+
+// A folder's place as the mail client shows it, from the top: "INBOX/CV a integrer" gives
+// {"Boîte de réception", "CV a integrer"}; a sub-folder of a Maildir++ tree,
+// ".Candidatures.2026", gives {"Boîte de réception", "Candidatures", "2026"}; the root folder
+// "" is the "Boîte de réception" too.
+QStringList cheminAffiche(const QString& dossier);
+
 // Whether a folder name names the folder of CVs to integrate ("CV à intégrer", "Orvelle").
 bool dossierCVQualifie(const QString& nom);
 
@@ -30,6 +46,11 @@ struct OptionsPasseCourrier {
     bool toutScanner = false;  // mails older than the start day inside the range are taken too
     bool queDesCV = false;     // every mail of the folder is an application
     std::function<bool()> interruption;  // the stop request, read after each attachment
+    // Each result line as soon as it is known ("Analyse en cours" first, then the final line
+    // that replaces it), for a window that follows the pass.
+    std::function<void(const QString& ligne, bool remplace)> ligne;
+    // Each mail's step number (it may run past the total) and the number of mails in range.
+    std::function<void(int etape, int total)> progression;
 };
 
 // The pass over the folder: one result line per document attachment (name in 30 columns,

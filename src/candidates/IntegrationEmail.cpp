@@ -250,6 +250,11 @@ void IntegrationCVparEmailAdo() { integration(true); }
 
 void IntegrationCVpourSynchro()
 {
+    IntegrationCVpourSynchro([](const QString& chemin) { return QFile::remove(chemin); });
+}
+
+void IntegrationCVpourSynchro(const std::function<bool(const QString&)>& supprimer)
+{
     state().setField(QStringLiteral("FormAssistImport.Visible"), false);
     const QString dossier = QDir(state().Chemin).filePath(QStringLiteral("PJ/CVaIntegrer"));
     QDir d(dossier);
@@ -263,9 +268,12 @@ void IntegrationCVpourSynchro()
         const bool vieux = chemin.right(3) == QLatin1String("old");
         if (!vieux) {
             assistImport().ModifNomFic(chemin);
-            assistImport().AnalyseCV(lectureFic(chemin), false);
+            // An empty status is an analysis the base could not take: the file is the only
+            // copy of that CV, so it waits for the next run.
+            if (assistImport().AnalyseCV(lectureFic(chemin), false).isEmpty())
+                continue;
         }
-        if (!QFile::remove(chemin) && !vieux)
+        if (!supprimer(chemin) && !vieux)
             QFile::rename(chemin, chemin + QStringLiteral(".old"));
     }
 }

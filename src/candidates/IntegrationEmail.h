@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <functional>
 
 #include "database/Database.h"
 
@@ -26,8 +27,11 @@ void IntegrationCVparEmail();
 void IntegrationCVparEmailAdo();
 
 // Integrates the CV files waiting in PJ/CVaIntegrer and removes them (".old" appended to
-// a file that cannot be removed; such a file is never analysed again).
+// a file that cannot be removed; such a file is never analysed again). A file whose analysis
+// the base could not take stays queued for the next run. `supprimer` removes one file of the
+// queue (QFile::remove by default).
 void IntegrationCVpourSynchro();
+void IntegrationCVpourSynchro(const std::function<bool(const QString& chemin)>& supprimer);
 
 // MySQL base keeping its files: removes the candidates that have no stored document.
 void SupprInconsistantsODBC();

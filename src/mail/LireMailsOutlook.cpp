@@ -107,12 +107,6 @@ bool appliquerContactExpediteur(platform::MimeMessage& m)
     return true;
 }
 
-QString racineMaildir()
-{
-    const QString r = state().setting(QStringLiteral("RacineMaildir"));
-    return r.isEmpty() ? QDir::home().filePath(QStringLiteral("Maildir")) : r;
-}
-
 ChoixDossier setChoixDossier(ChoixDossier c)
 {
     ChoixDossier avant = std::move(choix());
@@ -166,6 +160,14 @@ void LireMailsOutlook(int jours, const QString& dossier, const QString&)
         nomDossier = choix()(store.folders());
         if (nomDossier.isNull())
             return;
+    }
+    if (!dossierCourrierExiste(store, nomDossier)) {
+        // A folder that is not in the store is named, never read as an empty one.
+        if (mail::runAuto())
+            AjouterSuiviProcessus(QStringLiteral(" : Erreur Outlook ") + messageDossierIntrouvable(nomDossier));
+        else
+            AfficherMessage(messageDossierIntrouvable(nomDossier), 0);
+        return;
     }
     const QString chemin = store.folderPath(nomDossier);
     if (FormVisible(QStringLiteral("FormBasDePage")))

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <functional>
 
+#include "candidates/IntegrationDossierCourrier.h"
+
 namespace orv::platform {
 class MimeMessage;
 }
@@ -15,8 +17,7 @@ class MimeMessage;
 // the origin "Outlook", then MAJbaseCourrier runs and, with RecupPJ, the CV intake.
 namespace orv {
 
-// The root of the store: the workstation setting "RacineMaildir", else ~/Maildir.
-QString racineMaildir();
+// The root of the store is racineMaildir() (candidates/IntegrationDossierCourrier.h).
 
 // A sender whose address is no mail address (a name, an internal identifier) takes the first
 // address of its card in the store's contacts folder (setting "ContactsVcf"), found by that

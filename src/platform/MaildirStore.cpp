@@ -33,7 +33,8 @@ QStringList MaildirStore::folders() const
         return out;
     if (isFolder(root_))
         out << QString();
-    QDirIterator it(root_, QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    // Hidden too: a Maildir++ tree names its sub-folders ".Name.Sub" beside the inbox.
+    QDirIterator it(root_, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     const QDir base(root_);
     while (it.hasNext()) {
         const QString p = it.next();

@@ -66,7 +66,7 @@ TEST_F(IntakeTest, ManualEntrySourceOpensTheEditWindowForANewCandidate)
     FormAssistImport w;
     w.show();
     EXPECT_TRUE(FormAssistImport::sourceOfferte(SourceSaisieManuelle));
-    EXPECT_FALSE(FormAssistImport::sourceOfferte(SourceOutlook));
+    EXPECT_TRUE(FormAssistImport::sourceOfferte(SourceOutlook));
     w.choisirSource(SourceSaisieManuelle);
     w.BoutonOrv2_Click();
     FormModifCV* edition = nullptr;

@@ -12,7 +12,11 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QTimer>
+#include <QPushButton>
+#include <QTreeWidget>
 
+#include "candidates/ui/ChoixDossierCourrier.h"
 #include "candidates/ui/FormAssistImport.h"
 #include "candidates/ui/FormModifCV.h"
 #include "shared/MessageBox.h"
@@ -79,4 +83,28 @@ TEST_F(CandidateScreenshots, ImportAssistantBeforeAndAfterAPass)
     waitProcessingEvents(800);
     photo(QStringLiteral("assistant-apres-passe"));
     setMessageHandler(avant);
+}
+
+TEST_F(CandidateScreenshots, MailFolderOptionsAndTheFolderPicker)
+{
+    const QString racine = test::freshFolder(QStringLiteral("Maildir"));
+    for (const char* d : {"INBOX", "INBOX/Candidatures", "INBOX/Candidatures/2026", ".Archives.2025"})
+        for (const char* s : {"/cur", "/new"})
+            QDir().mkpath(racine + u'/' + QLatin1String(d) + QLatin1String(s));
+    state().setSetting(QStringLiteral("RacineMaildir"), racine);
+    FormAssistImport w;
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.choisirSource(SourceOutlook);
+    QTest::mouseClick(w.boutonSuivant()->caption(), Qt::LeftButton);
+    photo(QStringLiteral("assistant-courrier"));
+    QTimer::singleShot(0, [&] {
+        for (QWidget* t : QApplication::topLevelWidgets())
+            if (auto* d = qobject_cast<ChoixDossierCourrier*>(t); d && d->isVisible()) {
+                d->arbre()->setCurrentItem(d->arbre()->topLevelItem(0)->child(0));
+                photo(QStringLiteral("assistant-courrier-choix"));
+                d->reject();
+            }
+    });
+    QTest::mouseClick(w.boutonAutre(), Qt::LeftButton);
 }

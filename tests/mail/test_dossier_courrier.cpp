@@ -7,6 +7,7 @@
 #include "database/SharedDatabase.h"
 #include "platform/MaildirStore.h"
 #include "platform/MimeMessage.h"
+#include "shared/MessageBox.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -148,4 +149,38 @@ TEST_P(DossierCourrier, ASenderWithoutMailAddressTakesItsContactsAddress)
     ASSERT_TRUE(appliquerContactExpediteur(m));
     EXPECT_EQ(m.fromAddress(), "claire.morel@exemple.fr");
     EXPECT_EQ(m.fromName(), "Morel, Claire");
+}
+
+TEST_P(DossierCourrier, AFolderPickedForReadingIsReadAndAMissingOneIsNamed)
+{
+    dossier(QStringLiteral("INBOX"));
+    dossier(QStringLiteral("INBOX/Candidatures"));
+    const QDateTime hier(QDate(2026, 12, 14), QTime(9, 0));
+    deposer(QStringLiteral("INBOX/Candidatures"),
+            messageMime(QStringLiteral("Julie Morel <julie.morel@mail.fr>"), QStringLiteral("recrutement@cabinet.fr"),
+                        QStringLiteral("Question"), hier, QStringLiteral("Bonjour")),
+            hier);
+    QStringList messages;
+    const MessageHandler ancien = setMessageHandler([&](const QString& t, int) {
+        messages << t;
+        return 1;
+    });
+    QStringList proposes;
+    QString reponse = QStringLiteral("INBOX/Disparu");
+    const ChoixDossier avant = setChoixDossier([&](const QStringList& dossiers) {
+        proposes = dossiers;
+        return reponse;
+    });
+    LireMailsOutlook(2, QStringLiteral("Autre"), QString());
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Dossier de messagerie introuvable : Boîte de réception/Disparu")});
+    EXPECT_EQ(proposes, (QStringList{QStringLiteral("INBOX"), QStringLiteral("INBOX/Candidatures")}));
+    EXPECT_EQ(compter(QStringLiteral("Select count(*) from Messages")), 0);
+
+    messages.clear();
+    reponse = QStringLiteral("INBOX/Candidatures");
+    LireMailsOutlook(2, QStringLiteral("Autre"), QString());
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_EQ(compter(QStringLiteral("Select count(*) from Messages where Sujet = 'Question'")), 1);
+    setChoixDossier(avant);
+    setMessageHandler(ancien);
 }

@@ -2,11 +2,13 @@
 
 #include "candidates/ModesIntegration.h"
 #include "candidates/ui/ActionsCarteCV.h"
+#include "candidates/ui/ChoixDossierCourrier.h"
 #include "candidates/ui/FormAssistImport.h"
 #include "candidates/ui/FormCV.h"
 #include "candidates/ui/FormFiltreCV.h"
 #include "candidates/ui/FormGraph.h"
 #include "companies/FenetresSocietes.h"
+#include "mail/LireMailsOutlook.h"
 #include "shell/MenuSystemeEntrees.h"
 #include "shell/ShellServices.h"
 #include "shell/ui/Navigation.h"
@@ -23,6 +25,9 @@ void wireCandidates()
     enregistrerFenetre(fenetre::AssistImport, [] { amenerAssistImport(); });
     enregistrerFenetre(fenetre::AssistImportReprise,
                        [] { amenerAssistImport()->choisirSource(FormAssistImport::SourceRepriseV4); });
+    // Reading a mail folder other than the inbox: the user picks it in the store's folder tree,
+    // the assistant's own picker (a null text when cancelled).
+    setChoixDossier([](const QStringList& dossiers) { return choisirDossierCourrier(dossiers); });
     installFormCV();
     installFormFiltreCV();
     installFormGraph();

@@ -1,7 +1,5 @@
 #include "app/Composition.h"
 
-#include <QApplication>
-#include <QInputDialog>
 #include <QLineEdit>
 
 #include "candidates/CrochetsCarteCV.h"
@@ -98,15 +96,6 @@ void wireMail()
     installMailModule();
     brancherComposition();
     installFormMessagerie();
-    // Reading a mail folder other than the inbox: the user picks it among the store's folders
-    // (a null text when cancelled).
-    setChoixDossier([](const QStringList& dossiers) {
-        bool ok = false;
-        const QString choisi = QInputDialog::getItem(QApplication::activeWindow(), QStringLiteral("Orvelle"),
-                                                     QStringLiteral("Choisissez le dossier de messagerie à lire :"),
-                                                     dossiers, 0, false, &ok);
-        return ok ? choisi : QString();
-    });
     importerOutlookHooks().choisirDossier = [] { return ChoisirDossier(QStringLiteral("Choisir un autre dossier")); };
     parametresHooks().envoyerEmail = [](const QString& de, const QString& a, const QString& sujet,
                                         const QString& texte, const QString& html) {

@@ -2,7 +2,11 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QCloseEvent>
+#include <QGridLayout>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -13,6 +17,13 @@
 #include <QVBoxLayout>
 
 #include "candidates/AssistImport.h"
+#include "candidates/IntegrationDossierCourrier.h"
+#include "candidates/ui/ChoixDossierCourrier.h"
+#include "platform/MaildirStore.h"
+#include "shared/Clock.h"
+#include "shared/Logs.h"
+#include "shell/ShellServices.h"
+#include "users/Rights.h"
 #include "candidates/ui/FormModifCV.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
@@ -38,6 +49,11 @@ const char* const kSources[] = {
     "Importer des CV à partir d'un dossier et tous ses sous-dossiers",
 };
 const QString kTitre = QStringLiteral("Assistant d'importation");
+const QString kPasDeDroit = QStringLiteral("Vous n'avez pas le droit de créer/modifier un CV");
+const QString kOutlookInjoignable = QStringLiteral(
+    "Orvelle ne parvient pas à ouvrir le sélecteur de dossiers d'Outlook. Veuillez fermer Outlook et cliquer à nouveau");
+// Right 13, "Consultations - MAJ CVthèque": creating and updating CVs.
+constexpr int kDroitMajCV = 13;
 }
 
 FormAssistImport::FormAssistImport(QWidget* parent) : QWidget(parent)
@@ -62,6 +78,37 @@ FormAssistImport::FormAssistImport(QWidget* parent) : QWidget(parent)
     sources_->button(0)->setChecked(true);
     connect(sources_, &QButtonGroup::idClicked, this, &FormAssistImport::choisirSource);
     haut->addWidget(pageSources_);
+
+    // The mail-folder source's options, shown in place of the sources by its first "Suivant".
+    frame2_ = new QWidget(this);
+    frame2_->setObjectName(QStringLiteral("Frame2"));
+    auto* f2 = new QGridLayout(frame2_);
+    f2->addWidget(new QLabel(QStringLiteral("Intégration des CV reçu dans MS Outlook"), frame2_), 0, 0, 1, 3);
+    f2->addWidget(new QLabel(QStringLiteral("Dossier"), frame2_), 1, 0);
+    dossierOutlook_ = new QLineEdit(QStringLiteral("Boîte de réception"), frame2_);
+    dossierOutlook_->setObjectName(QStringLiteral("DossierOutlook"));
+    dossierOutlook_->setReadOnly(true);  // shows the folder; never read to find one
+    f2->addWidget(dossierOutlook_, 1, 1);
+    choisirDossierBouton_ = new QPushButton(QStringLiteral("Autre..."), frame2_);
+    choisirDossierBouton_->setObjectName(QStringLiteral("ChoisirDossier"));
+    f2->addWidget(choisirDossierBouton_, 1, 2);
+    f2->addWidget(new QLabel(QStringLiteral("Depuis le"), frame2_), 2, 0);
+    dateDebOutlook_ = new QLineEdit(QStringLiteral("01/01/2011"), frame2_);
+    dateDebOutlook_->setObjectName(QStringLiteral("DateDebOutlook"));
+    f2->addWidget(dateDebOutlook_, 2, 1);
+    f2->addWidget(new QLabel(QStringLiteral("Options"), frame2_), 3, 0);
+    toutScanner_ = new QCheckBox(
+        QStringLiteral("Contrôler toutes les dates (dans le cas d'utilisation de Microsoft Exchange)"), frame2_);
+    toutScanner_->setObjectName(QStringLiteral("ToutScanner"));
+    f2->addWidget(toutScanner_, 3, 1, 1, 2);
+    queDesCV_ = new QCheckBox(QStringLiteral("Tous les messages du dossier sont des candidatures"), frame2_);
+    queDesCV_->setObjectName(QStringLiteral("QueDesCV"));
+    f2->addWidget(queDesCV_, 4, 1, 1, 2);
+    f2->addWidget(new QLabel(QStringLiteral("Pas de contrôle sur la nature des PJ"), frame2_), 5, 1, 1, 2);
+    f2->setRowStretch(6, 1);
+    frame2_->hide();
+    haut->addWidget(frame2_, 1);
+    connect(choisirDossierBouton_, &QPushButton::clicked, this, &FormAssistImport::ChoisirDossier_Click);
 
     resultat_ = new QListWidget(this);
     resultat_->setObjectName(QStringLiteral("Resultat"));
@@ -129,7 +176,10 @@ bool FormAssistImport::sourceOfferte(int source)
         return bool(repriseVersionPrecedente);
     if (source == SourceIdentitesCSV)
         return fenetreEnregistree(fenetre::RepriseCSV);
-    return source == SourceFichiers || source == SourceDossier || source == SourceSaisieManuelle;
+    if (source == SourceEmailContinu)
+        return bool(shellServices().afficherParam);
+    return source == SourceFichiers || source == SourceDossier || source == SourceSaisieManuelle
+        || source == SourceOutlook;
 }
 
 FormModifCV* FormAssistImport::ouvrirSaisieManuelle()
@@ -152,7 +202,7 @@ FormModifCV* FormAssistImport::ouvrirSaisieManuelle()
 
 void FormAssistImport::choisirSource(int index)
 {
-    if (passe_.enCours())
+    if (enCours())
         return;
     assistImport().SourceChoisie = index;
     dossierListe_ = false;
@@ -163,12 +213,22 @@ void FormAssistImport::choisirSource(int index)
 void FormAssistImport::montrerResultat(bool visible)
 {
     pageSources_->setVisible(!visible);
+    frame2_->hide();
     resultat_->setVisible(visible);
+}
+
+bool FormAssistImport::droitCV()
+{
+    if (ADroit(kDroitMajCV))
+        return true;
+    AfficherMessage(kPasDeDroit, 0);
+    return false;
 }
 
 void FormAssistImport::majBoutons()
 {
-    const bool enCours = passe_.enCours();
+    const bool enCours = this->enCours();
+    choisirDossierBouton_->setEnabled(!enCours);
     // A second pass cannot start while one runs.
     suivant_->setEnabled(!enCours);
     precedent_->setEnabled(!enCours);
@@ -179,7 +239,7 @@ void FormAssistImport::majBoutons()
 
 void FormAssistImport::BoutonOrv2_Click()
 {
-    if (passe_.enCours())
+    if (enCours())
         return;
     AssistImport& a = assistImport();
     a.Interruption = false;
@@ -207,6 +267,18 @@ void FormAssistImport::BoutonOrv2_Click()
         ouvrirFenetre(fenetre::RepriseCSV);
         return;
     }
+    if (source == SourceEmailContinu) {
+        if (droitCV() && shellServices().afficherParam)
+            shellServices().afficherParam(10);  // "Analyse Emails entrants"
+        return;
+    }
+    if (source == SourceOutlook) {
+        if (droitCV())
+            etapeCourrier();
+        return;
+    }
+    if ((source == SourceFichiers || source == SourceDossier) && !droitCV())
+        return;
     if (source == SourceFichiers) {
         const QStringList fichiers = choisirFichiers
             ? choisirFichiers()
@@ -232,8 +304,123 @@ void FormAssistImport::BoutonOrv2_Click()
     }
 }
 
+void FormAssistImport::etapeCourrier()
+{
+    if (frame2_->isHidden()) {
+        pageSources_->hide();
+        resultat_->hide();
+        frame2_->show();
+        dateDebOutlook_->setText(Clock::today().addDays(-5).toString(QStringLiteral("dd/MM/yyyy")));
+        return;
+    }
+    // The start day: an empty box reads every mail, a text that is no date yesterday's.
+    if (dateDebOutlook_->text().trimmed().isEmpty())
+        dateDebOutlook_->setText(QStringLiteral("01/01/1900"));
+    if (!intake::dateDeChamp(dateDebOutlook_->text()).isValid())
+        dateDebOutlook_->setText(Clock::today().addDays(-1).toString(QStringLiteral("dd/MM/yyyy")));
+    JournaliserDebug(QStringLiteral("AssistImport"), QStringLiteral("date debut intégration cv outlook "),
+                     dateDebOutlook_->text());
+    if (dossierSelectionne_.isNull()) {
+        const platform::MaildirStore store(racineMaildir());
+        if (!store.exists()) {
+            JournaliserDebug(QStringLiteral("Assist import outlook CV"), QStringLiteral("Erreur ouverture outlook"),
+                             QStringLiteral("Dossier de messagerie introuvable : ") + store.root());
+            AfficherMessage(kOutlookInjoignable, 0);
+            return;
+        }
+        QString message;
+        const QString d = resoudreDossierCourrier(store, &message);
+        if (d.isNull()) {
+            AfficherMessage(message, 0);
+            return;
+        }
+        if (!dossierCourrierExiste(store, d)) {
+            AfficherMessage(messageDossierIntrouvable(d), 0);
+            return;
+        }
+        dossierSelectionne_ = d;
+        dossierOutlook_->setText(cheminAffiche(d).constLast());
+        JournaliserDebug(QStringLiteral("Assist import outlook CV"), QStringLiteral("DossierOutlook"), dossierOutlook_->text());
+        return;
+    }
+    passeCourrier();
+}
+
+void FormAssistImport::passeCourrier()
+{
+    const platform::MaildirStore store(racineMaildir());
+    if (!dossierCourrierExiste(store, dossierSelectionne_)) {
+        // A folder removed since it was chosen is named; the next click looks for one again.
+        AfficherMessage(messageDossierIntrouvable(dossierSelectionne_), 0);
+        dossierSelectionne_ = QString();
+        return;
+    }
+    OptionsPasseCourrier o;
+    o.debut = intake::dateDeChamp(dateDebOutlook_->text()).date();
+    o.toutScanner = toutScanner_->isChecked();
+    o.queDesCV = queDesCV_->isChecked();
+    o.interruption = [] { return assistImport().Interruption; };
+    int enAnalyse = -1;
+    montrerResultat(true);
+    courrierEnCours_ = true;
+    majBoutons();
+    const QString dossier = dossierSelectionne_;
+    // The pass runs from the event loop, as the file pass does: "Interrompre" and "Fermer"
+    // reach it between two attachments.
+    QMetaObject::invokeMethod(this, [this, store, dossier, o, enAnalyse]() mutable {
+        o.ligne = [this, &enAnalyse](const QString& l, bool remplace) {
+            if (remplace && enAnalyse >= 0 && enAnalyse < resultat_->count()) {
+                resultat_->item(enAnalyse)->setText(l);
+                enAnalyse = -1;
+                return;
+            }
+            resultat_->addItem(l);
+            if (l.endsWith(QStringLiteral("Analyse en cours"))) {
+                enAnalyse = resultat_->count() - 1;
+                label1_->setText(l.left(30).trimmed());  // the attachment being read
+            }
+            resultat_->scrollToItem(resultat_->item(resultat_->count() - 1));
+        };
+        o.progression = [this](int etape, int total) {
+            setWindowTitle(QStringLiteral("Intégration ") + QString::number(etape) + u'/' + QString::number(total));
+        };
+        assistImport().lignesResultat = resultat_->count();
+        passeDossierCourrier(store, dossier, o);
+        courrierEnCours_ = false;
+        // The common end: the next pass finds or picks its folder again.
+        dossierSelectionne_ = QString();
+        passe_.finDePasse();
+        setWindowTitle(kTitre);
+        label1_->setText(assistImport().Label1());
+        suivant_->hide();
+        majBoutons();
+        if (fermerApres_)
+            close();
+        else if (state().Commande.isEmpty())
+            AfficherMessage(QStringLiteral("Intégration terminée"), 0);
+    }, Qt::QueuedConnection);
+}
+
+void FormAssistImport::ChoisirDossier_Click()
+{
+    if (enCours())
+        return;
+    const platform::MaildirStore store(racineMaildir());
+    if (!store.exists()) {
+        AfficherMessage(kOutlookInjoignable, 0);
+        return;
+    }
+    // A cancelled picker forgets an earlier choice; the box keeps its text.
+    dossierSelectionne_ = choisirDossierCourrier(store.folders());
+    if (dossierSelectionne_.isNull())
+        return;
+    dossierOutlook_->setText(cheminAffiche(dossierSelectionne_).constLast());
+}
+
 void FormAssistImport::lancerPasse()
 {
+    if (!droitCV())
+        return;
     QStringList lignes;
     for (int i = 0; i < resultat_->count(); ++i)
         lignes << resultat_->item(i)->text();
@@ -263,7 +450,7 @@ void FormAssistImport::lancerPasse()
 
 void FormAssistImport::BoutonOrv4_Click()
 {
-    if (!passe_.enCours())
+    if (!enCours())
         return;
     passe_.interrompre();
     for (const char* l : {" ", " ------- Interruption demandée ---------",
@@ -273,7 +460,7 @@ void FormAssistImport::BoutonOrv4_Click()
 
 void FormAssistImport::BoutonOrv3_Click()
 {
-    if (passe_.enCours())
+    if (enCours())
         return;
     resultat_->clear();
     montrerResultat(false);
@@ -283,7 +470,7 @@ void FormAssistImport::BoutonOrv3_Click()
 
 void FormAssistImport::BoutonOrv1_Click()
 {
-    if (passe_.enCours()) {
+    if (enCours()) {
         // "Fermer" during a pass: the pass ends after its current file, then the window goes.
         passe_.interrompre();
         fermerApres_ = true;
@@ -294,7 +481,7 @@ void FormAssistImport::BoutonOrv1_Click()
 
 void FormAssistImport::closeEvent(QCloseEvent* e)
 {
-    if (passe_.enCours()) {
+    if (enCours()) {
         passe_.interrompre();
         fermerApres_ = true;
         e->ignore();

@@ -5,8 +5,11 @@
 #include "candidates/ImportFichiers.h"
 
 class QButtonGroup;
+class QCheckBox;
 class QLabel;
+class QLineEdit;
 class QListWidget;
+class QPushButton;
 
 namespace orv {
 
@@ -34,6 +37,16 @@ public:
     QWidget* pageSources() const { return pageSources_; }
     QLabel* Label1() const { return label1_; }
 
+    // The mail-folder source's options page and its controls.
+    QWidget* Frame2() const { return frame2_; }
+    QLineEdit* DossierOutlook() const { return dossierOutlook_; }
+    QPushButton* boutonAutre() const { return choisirDossierBouton_; }  // "Autre..."
+    QCheckBox* ToutScanner() const { return toutScanner_; }
+    QCheckBox* QueDesCV() const { return queDesCV_; }
+    QLineEdit* DateDebOutlook() const { return dateDebOutlook_; }
+    // The folder the next mail-folder pass reads (its name in the store); null when none.
+    QString dossierSelectionne() const { return dossierSelectionne_; }
+
     QListWidget* Resultat() const { return resultat_; }
     BoutonOrv* boutonSuivant() const { return suivant_; }
     BoutonOrv* boutonFermer() const { return fermer_; }
@@ -51,6 +64,7 @@ public:
     void BoutonOrv1_Click();  // "Fermer"
     void BoutonOrv4_Click();  // "Interrompre"
     void BoutonOrv3_Click();  // "Précédent"
+    void ChoisirDossier_Click();  // "Autre..."
 
 signals:
     void fermee();
@@ -60,6 +74,10 @@ protected:
 
 private:
     void lancerPasse();
+    bool droitCV();
+    bool enCours() const { return passe_.enCours() || courrierEnCours_; }
+    void etapeCourrier();
+    void passeCourrier();
     void montrerResultat(bool visible);
     void majBoutons();
 
@@ -71,6 +89,14 @@ private:
     BoutonOrv* fermer_ = nullptr;
     BoutonOrv* interrompre_ = nullptr;
     BoutonOrv* precedent_ = nullptr;
+    QWidget* frame2_ = nullptr;
+    QLineEdit* dossierOutlook_ = nullptr;
+    QPushButton* choisirDossierBouton_ = nullptr;
+    QCheckBox* toutScanner_ = nullptr;
+    QCheckBox* queDesCV_ = nullptr;
+    QLineEdit* dateDebOutlook_ = nullptr;
+    QString dossierSelectionne_;
+    bool courrierEnCours_ = false;
     PasseImport passe_;
     bool dossierListe_ = false;
     bool fermerApres_ = false;
