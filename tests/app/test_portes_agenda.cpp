@@ -32,11 +32,13 @@
 #include <QAction>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QStackedWidget>
@@ -75,6 +77,16 @@ void choisirDansMenu(const QString& libelle, int essais = 200)
         }
         QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(cible).center());
     });
+}
+
+// Runs the event loop until `fait` holds or `ms` have passed; whether it holds.
+bool attendre(const std::function<bool()>& fait, int ms = 20000)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!fait() && t.elapsed() < ms)
+        QTest::qWait(20);
+    return fait();
 }
 
 // The text of a PDF as a reader sees it.
@@ -324,7 +336,7 @@ TEST_P(PortesAgenda, ThePanelsPrintMenuPrintsEachModeForTheShownDay)
         const qsizetype nb = sortie->pdfFiles.size();
         choisirDansMenu(QString::fromUtf8(c.libelle));
         QTest::mouseClick(p->boutonImprimer(), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(sortie->pdfFiles.size(), nb + 1, 20000);
+        ASSERT_TRUE(attendre([&] { return sortie->pdfFiles.size() == nb + 1; })) << "nothing printed";
         const QString t = imprime(nb);
         EXPECT_TRUE(t.contains(QString::fromUtf8(c.titre))) << t.toStdString();
         EXPECT_TRUE(t.contains(QString::fromUtf8(c.action))) << t.toStdString();
@@ -343,7 +355,7 @@ TEST_P(PortesAgenda, ThePanelsPrintMenuPrintsEachModeForTheShownDay)
     const qsizetype nb = sortie->pdfFiles.size();
     choisirDansMenu(QStringLiteral("Actions de la journée en cours"));
     QTest::mouseClick(p->boutonImprimer(), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(sortie->pdfFiles.size(), nb + 1, 20000);
+    ASSERT_TRUE(attendre([&] { return sortie->pdfFiles.size() == nb + 1; })) << "nothing printed";
     const QString t = imprime(nb);
     EXPECT_TRUE(t.contains(QStringLiteral("Liste des actions de la journée du 18/03/2026"))) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Appeler Dupont pour le devis")));
@@ -403,7 +415,7 @@ TEST_P(PortesAgenda, TheDayWindowsRowClickAndPrintLink)
     const qsizetype nb = sortie->pdfFiles.size();
     ASSERT_TRUE(f->lienImprimer()->isEnabled());
     QTest::mouseClick(f->lienImprimer(), Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(sortie->pdfFiles.size(), nb + 1, 20000);
+    ASSERT_TRUE(attendre([&] { return sortie->pdfFiles.size() == nb + 1; })) << "nothing printed";
     const QString t = imprime(nb);
     EXPECT_TRUE(t.contains(QStringLiteral("Liste des actions de la journée du 17/03/2026"))) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Rendez-vous avec Martin")));
@@ -423,8 +435,8 @@ TEST_P(PortesAgenda, TheEventCardsPrintMailSettingsAndCompanyLinks)
     ASSERT_TRUE(f->boutonImprimer()->isVisible());
     ASSERT_TRUE(f->boutonImprimer()->isEnabled());
     const qsizetype nb = sortie->pdfFiles.size();
-    QTest::mouseClick(f->boutonImprimer(), Qt::LeftButton, {}, QPoint(10, 10));
-    QTRY_COMPARE_WITH_TIMEOUT(sortie->pdfFiles.size(), nb + 1, 20000);
+    QTest::mouseClick(f->boutonImprimer()->caption(), Qt::LeftButton);
+    ASSERT_TRUE(attendre([&] { return sortie->pdfFiles.size() == nb + 1; })) << "nothing printed";
     const QString t = imprime(nb);
     EXPECT_TRUE(t.contains(QStringLiteral("Rendez-vous avec Martin"))) << t.toStdString();
     EXPECT_EQ(agenda::formAction(), f);
@@ -435,10 +447,15 @@ TEST_P(PortesAgenda, TheEventCardsPrintMailSettingsAndCompanyLinks)
     montrer(dupont);
     f->AfficherItem(visiteMartin);
     ASSERT_EQ(agenda::formAction(), f);
+    // The picture shows once the text is analysed with the card's coming day.
+    f->texte()->setFocus();
+    f->texte()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(f->texte(), QStringLiteral(" a confirmer"));
+    QApplication::processEvents();
     ASSERT_TRUE(f->boutonMail()->isVisible());
     ASSERT_TRUE(f->boutonMail()->isEnabled());
     state().setField(fields::Principale::NumEvt, QString());
-    QTest::mouseClick(f->boutonMail(), Qt::LeftButton, {}, QPoint(10, 10));
+    QTest::mouseClick(f->boutonMail()->caption(), Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(numAffiche(), QString::number(martin));
     EXPECT_EQ(state().fieldText(fields::Principale::NumEvt), QString::number(visiteMartin));
@@ -515,7 +532,7 @@ TEST_P(PortesAgenda, TheFootersAgendaAndStatisticsPictures)
     // Statistics: the companies of the last 60 days' events, clients and candidates left out.
     const qsizetype nb = sortie->pdfFiles.size();
     QTest::mouseClick(stats, Qt::LeftButton);
-    QTRY_COMPARE_WITH_TIMEOUT(sortie->pdfFiles.size(), nb + 1, 20000);
+    ASSERT_TRUE(attendre([&] { return sortie->pdfFiles.size() == nb + 1; })) << "nothing printed";
     const QString t = imprime(nb);
     EXPECT_TRUE(t.contains(QStringLiteral("Statistique des actions par sociétés"))) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Martin SA"))) << t.toStdString();
