@@ -40,6 +40,8 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPointer>
+#include <QPainter>
+#include <QPixmap>
 #include <QProcess>
 #include <QStackedWidget>
 #include <QTest>
@@ -360,18 +362,27 @@ TEST_P(PortesAgenda, ThePanelsPrintMenuPrintsEachModeForTheShownDay)
     EXPECT_TRUE(t.contains(QStringLiteral("Liste des actions de la journée du 18/03/2026"))) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Appeler Dupont pour le devis")));
     EXPECT_FALSE(t.contains(QStringLiteral("Rendez-vous avec Martin")));
+    // Screenshots of the main window with the print menu open, at two sizes.
     if (const QString dir = qEnvironmentVariable("ORV_SCREENSHOT_DIR"); !dir.isEmpty()) {
-        QTimer::singleShot(200, [dir] {
-            if (QWidget* m = QApplication::activePopupWidget()) {
-                for (QWidget* w : QApplication::topLevelWidgets())
-                    if (w->objectName() == u"Principale")
-                        w->grab().save(dir + QStringLiteral("/panneau-principale.png"));
-                m->grab().save(dir + QStringLiteral("/panneau-menu-imprimer.png"));
-                m->close();
-            }
-        });
-        QTest::mouseClick(p->boutonImprimer(), Qt::LeftButton);
-        QTest::qWait(400);
+        for (const QSize taille : {QSize(1600, 1000), QSize(1366, 768)}) {
+            principale_->setGeometry(QRect(QPoint(0, 0), taille));
+            p->placer();
+            QTest::qWait(200);
+            const QString nom = dir + QStringLiteral("/panneau-menu-%1x%2.png").arg(taille.width()).arg(taille.height());
+            // The main window with the open menu drawn where it shows.
+            QTimer::singleShot(300, [nom, this] {
+                QPixmap image = principale_->grab();
+                if (QWidget* m = QApplication::activePopupWidget()) {
+                    QPainter peintre(&image);
+                    peintre.drawPixmap(principale_->mapFromGlobal(m->mapToGlobal(QPoint(0, 0))), m->grab());
+                    peintre.end();
+                    m->close();
+                }
+                image.save(nom);
+            });
+            QTest::mouseClick(p->boutonImprimer(), Qt::LeftButton);
+            QTest::qWait(500);
+        }
     }
 }
 
@@ -553,7 +564,11 @@ TEST_P(PortesAgenda, TheFootersAgendaAndStatisticsPictures)
     QApplication::processEvents();
     EXPECT_EQ(bas->imageSurvolee(), 2);
     if (const QString dir = qEnvironmentVariable("ORV_SCREENSHOT_DIR"); !dir.isEmpty())
-        bas->grab().save(dir + QStringLiteral("/bas-de-page.png"));
+        for (const QSize taille : {QSize(1600, 1000), QSize(1366, 768)}) {
+            principale_->setGeometry(QRect(QPoint(0, 0), taille));
+            QTest::qWait(200);
+            bas->grab().save(dir + QStringLiteral("/bas-de-page-%1x%2.png").arg(taille.width()).arg(taille.height()));
+        }
 }
 
 ORV_BOTH_ENGINES(PortesAgenda);
