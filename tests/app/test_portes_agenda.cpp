@@ -346,6 +346,19 @@ TEST_P(PortesAgenda, ThePanelsPrintMenuPrintsEachModeForTheShownDay)
         EXPECT_FALSE(t.contains(QStringLiteral("Déjeuner de Bruno")));
     }
 
+    // A frame's "Imprimer l'évènement": that event's sheet.
+    {
+        const int i = cadre(p, QStringLiteral("Rendez-vous avec Martin"));
+        ASSERT_GE(i, 0);
+        const qsizetype nb = sortie->pdfFiles.size();
+        choisirDansMenu(QStringLiteral("Imprimer l'évènement"));
+        QTest::mouseClick(p->texteCadre(i), Qt::RightButton, {}, QPoint(4, 4));
+        ASSERT_TRUE(attendre([&] { return sortie->pdfFiles.size() == nb + 1; })) << "nothing printed";
+        const QString t = imprime(nb);
+        EXPECT_TRUE(t.contains(QStringLiteral("Rendez-vous avec Martin"))) << t.toStdString();
+        EXPECT_TRUE(t.contains(QStringLiteral("Martin SA"))) << t.toStdString();
+    }
+
     // The day chosen on the panel's month is the one printed.
     int demain = -1;
     for (int i = 0; i < 42; ++i)
