@@ -90,8 +90,6 @@ const QHash<QString, QString>& seamsVolontairementVides()
         v.insert(QStringLiteral("fonctions.FormMailing::imprimerLettre"), defaut + QStringLiteral("printing of a campaign letter"));
         v.insert(QStringLiteral("fonctions.FormDetailFinance::sortieImpression"), defaut + QStringLiteral("printer"));
         v.insert(QStringLiteral("fonctions.setListeFreeOpener"), defaut + QStringLiteral("desktop editor for a list file"));
-        v.insert(QStringLiteral("agendaHooks.mailConfirmation"),
-                 QStringLiteral("the event card's confirmation e-mail has no compose step yet; its entry is disabled while this is empty"));
         v.insert(QStringLiteral("eventViews.collectiveMenuChanged"),
                  QStringLiteral("the contact menus read the collective events from the program state each time they open"));
         return v;

@@ -54,6 +54,18 @@ void ouvrirFicheEvenement(qint32 numEvt, qint32 numSoc, const QString& societe)
     f->afficher();
 }
 
+void amenerEcranSocietes()
+{
+    Principale* p = principale();
+    if (!p) {
+        state().setField(QStringLiteral("Principale.EcranEnCours"), QStringLiteral("0"));
+        return;
+    }
+    p->setEcranEnCours(0);
+    if (const EcranPrincipal* e = ecranPrincipal(0); e && e->amenerDevant)
+        e->amenerDevant(p->zone());
+}
+
 void installAgendaWindows()
 {
     EventViewHooks& v = eventViews();

@@ -10,6 +10,8 @@
 namespace orv::agenda {
 
 void installAgendaWindows();
+// The company screen in front of the main window's work area, the current screen "0".
+void amenerEcranSocietes();
 
 // A fresh event card on a new event with these fields, the caret after its starting text.
 void ouvrirNouvelleFiche(const EventViewHooks::NewEventCard& n);

@@ -1,12 +1,15 @@
 #include "agenda/ui/FormAction.h"
 
 #include "agenda/AgendaHooks.h"
+#include "agenda/CalendarHooks.h"
+#include "agenda/ui/AgendaWindows.h"
 #include "agenda/ui/FormListeActions.h"
 #include "shared/Clock.h"
 #include "events/EventParsers.h"
 #include "events/EventText.h"
 #include "events/EventViews.h"
 #include "events/FormActionFields.h"
+#include "shared/CompanyScreen.h"
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
 #include "shared/ui/BoutonOrv.h"
@@ -204,6 +207,15 @@ FormAction::FormAction(QWidget* parent) : QWidget(parent, Qt::Window)
     mail_ = new BoutonOrv(QStringLiteral("Email"), this);
     mail_->setToolTip(QStringLiteral("Envoyer un email de confirmation"));
     mail_->setGeometry(630, 334, 130, 30);
+    parametres_ = new QLabel(QStringLiteral("⚙"), this);
+    parametres_->setObjectName(QStringLiteral("Image3"));
+    parametres_->setToolTip(QStringLiteral("Paramètrer la mise à jour d'autres agenda"));
+    parametres_->setGeometry(630, 370, 24, 24);
+    parametres_->setAlignment(Qt::AlignCenter);
+    parametres_->setStyleSheet(QStringLiteral("font-size: 18px; color: rgb(72,113,162);"));
+    parametres_->setCursor(Qt::PointingHandCursor);
+    parametres_->installEventFilter(this);
+    societe_->installEventFilter(this);
 
     listeSoc_ = listeCachee(this, 120, 34, 380, 180);
     listeUtilisateurs_ = listeCachee(this, 120, 62, 200, 150);
@@ -381,6 +393,7 @@ void FormAction::afficher()
     imprimer_->setEnabled(bool(agendaHooks().imprimerEvenement));
     mail_->setVisible(carte_.mailVisible);
     mail_->setEnabled(bool(agendaHooks().mailConfirmation));
+    parametres_->setEnabled(bool(calendarHooks().AfficherParam));
     titreMois_->setText(carte_.grille.titre);
     for (int i = 0; i < 42; ++i) {
         const CelluleJour& c = carte_.grille.cellules[size_t(i)];
@@ -420,6 +433,21 @@ bool FormAction::eventFilter(QObject* o, QEvent* e)
     if (e->type() != QEvent::MouseButtonPress)
         return QWidget::eventFilter(o, e);
     const QString nom = o->objectName();
+    // The settings page of the scheduled actions.
+    if (o == parametres_) {
+        if (parametres_->isEnabled() && calendarHooks().AfficherParam)
+            calendarHooks().AfficherParam(7);
+        return true;
+    }
+    // The event's company on the company screen, brought forward; the box keeps its own click.
+    if (o == societe_) {
+        const qint32 numSoc = carte_.numSoc.toInt();
+        if (numSoc > 0) {
+            amenerEcranSocietes();
+            callCompanyScreen(companyScreen().AfficherItem, numSoc);
+        }
+        return false;
+    }
     for (int i = 0; i < 42; ++i)
         if (o == jours_[size_t(i)]) {
             carte_.cliquerJour(i);

@@ -41,6 +41,10 @@ public:
     QListWidget* listeDurees() const { return listeDuree_; }
     QListWidget* listeTypes() const { return listeActions_; }
     QLabel* boutonDuree() const { return dureeBouton_; }
+    QLineEdit* societe() const { return societe_; }
+    BoutonOrv* boutonImprimer() const { return imprimer_; }
+    BoutonOrv* boutonMail() const { return mail_; }
+    QLabel* lienParametres() const { return parametres_; }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -81,6 +85,7 @@ private:
     BoutonOrv* supprimer_;
     BoutonOrv* imprimer_;
     BoutonOrv* mail_;
+    QLabel* parametres_;
     QTimer* timer_;
 };
 

@@ -2,6 +2,7 @@
 
 #include "agenda/AgendaHooks.h"
 #include "agenda/JourCalendrier.h"
+#include "agenda/ui/AgendaWindows.h"
 #include "agenda/ui/FormAction.h"
 #include "agenda/ui/FormListeActions.h"
 #include "events/FormActionFields.h"
@@ -9,9 +10,12 @@
 #include "shared/FormProspectFields.h"
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
+#include "shared/CompanyScreen.h"
 #include "shared/ProgramState.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/WindowHelpers.h"
+#include "shell/ui/Navigation.h"
+#include "shell/ui/Principale.h"
 #include "users/Rights.h"
 
 #include <QApplication>
@@ -96,6 +100,7 @@ FormJourCalendrier::FormJourCalendrier(QWidget* parent) : QWidget(parent, Qt::Wi
     imprimer_->setGeometry(280, 424, 330, 16);
     imprimer_->setStyleSheet(nouvelleAction_->styleSheet());
     imprimer_->installEventFilter(this);
+    connect(liste_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it) { cliquerLigne(it); });
     connect(suivant_, &BoutonOrv::Click, this, [this] { setDt(dt_.addDays(1)); });
     connect(precedent_, &BoutonOrv::Click, this, [this] { setDt(dt_.addDays(-1)); });
     connect(fermer_, &BoutonOrv::Click, this, [this] { close(); });
@@ -168,6 +173,25 @@ void FormJourCalendrier::choisirUtilisateur(int i)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     utilisateurs_->setCurrentRow(i);
     ActualiserActions();
+    QApplication::restoreOverrideCursor();
+}
+
+void FormJourCalendrier::cliquerLigne(const QTreeWidgetItem* ligne)
+{
+    // The key is the company number, "n" and the row's position.
+    const qint32 numSoc = ligne->data(0, Qt::UserRole).toString().section(u'n', 0, 0).toInt();
+    if (numSoc <= 0)
+        return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    if (pageAccueil().fermer)
+        pageAccueil().fermer();
+    callCompanyScreen(companyScreen().AfficherItem, numSoc);
+    amenerEcranSocietes();
+    if (Principale* p = principale())
+        p->raise();
+    ouvrirFormListeActions();
+    raise();
+    activateWindow();
     QApplication::restoreOverrideCursor();
 }
 

@@ -6,6 +6,7 @@
 class QLabel;
 class QListWidget;
 class QTreeWidget;
+class QTreeWidgetItem;
 
 namespace orv {
 class BoutonOrv;
@@ -34,6 +35,7 @@ public:
     QLabel* dateJour() const { return dateJour_; }
     QLabel* libUtilisateur() const { return libUtilisateur_; }
     QLabel* nouvelleAction() const { return nouvelleAction_; }
+    QLabel* lienImprimer() const { return imprimer_; }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -42,6 +44,9 @@ protected:
 
 private:
     void choisirUtilisateur(int i);
+    // A row's company in the company card, the company screen, the day panel and this window
+    // brought forward in turn.
+    void cliquerLigne(const QTreeWidgetItem* ligne);
 
     QDate dt_;
     QListWidget* utilisateurs_;

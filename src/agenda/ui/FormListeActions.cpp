@@ -13,6 +13,7 @@
 #include "shared/FormProspectFields.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
+#include "shared/ReportHooks.h"
 #include "shared/Twips.h"
 #include "shared/ui/WindowHelpers.h"
 #include "shell/ui/Navigation.h"
@@ -101,7 +102,13 @@ FormListeActions::FormListeActions(QWidget* zone) : QWidget(zone, zone ? Qt::Wid
     nouvelle->setObjectName(QStringLiteral("Image2"));
     nouvelle->setToolTip(QStringLiteral("Nouvel évènement"));
     nouvelle->setGeometry(4, 2, 18, 18);
-    for (QLabel* l : {fermer, reduire, nouvelle})
+    imprimer_ = new QLabel(QStringLiteral("Imprimer"), this);
+    imprimer_->setObjectName(QStringLiteral("Imprimer"));
+    imprimer_->setToolTip(QStringLiteral("Imprimer les actions"));
+    imprimer_->setGeometry(26, 2, 70, 18);
+    imprimer_->setStyleSheet(QStringLiteral("color: rgb(51,85,170); text-decoration: underline;"));
+    imprimer_->setCursor(Qt::PointingHandCursor);
+    for (QLabel* l : {fermer, reduire, nouvelle, imprimer_})
         l->installEventFilter(this);
 
     dateLongue_ = new QLabel(this);
@@ -242,6 +249,25 @@ FormListeActions::FormListeActions(QWidget* zone) : QWidget(zone, zone ? Qt::Wid
         SupprimerEvenement(c.numEvt, c.numSoc, shortDateText(panneau_.dateEnCours), c.texte);
     });
 
+    // The print menu: item k prints mode k for the panel's user from the shown day.
+    menuImprimer_ = new QMenu(this);
+    menuImprimer_->setObjectName(QStringLiteral("MenuImprimerListeActions"));
+    const char* const libelles[] = {"Actions de la journée en cours", "Actions de la journée de demain",
+                                    "Action de la semaine affichée", nullptr,
+                                    "Rapport d'activité semaine affichée"};
+    for (int k = 0; k < 5; ++k) {
+        if (!libelles[k]) {
+            menuImprimer_->addSeparator();
+            continue;
+        }
+        QAction* a = menuImprimer_->addAction(QString::fromUtf8(libelles[k]));
+        a->setObjectName(QStringLiteral("MenuImprListAct%1").arg(k));
+        connect(a, &QAction::triggered, this, [this, k] {
+            if (reportHooks().ImprimerActions)
+                reportHooks().ImprimerActions(k, shortDateText(panneau_.dateEnCours), panneau_.utilisateur);
+        });
+    }
+
     agendaHooks().actualiserListePanneau = [this] { ActualiserListe(); };
     TraduireFormulaire(this);
     panneau_.charger();
@@ -284,6 +310,7 @@ void FormListeActions::hideEvent(QHideEvent* e)
 
 void FormListeActions::afficher()
 {
+    imprimer_->setEnabled(bool(reportHooks().ImprimerActions));
     state().setField(fields::FormListeActions::DateEnCours, shortDateText(panneau_.dateEnCours));
     dateLongue_->setText(panneau_.dateEnCoursLongue());
     afficherGrille();
@@ -417,6 +444,18 @@ void FormListeActions::editer(int i)
     }
 }
 
+void FormListeActions::cliquerCadre(int i, bool titre)
+{
+    const qint32 numSoc = panneau_.liste.cadres[size_t(i)].numSoc;
+    // A frame without a company has none to show; the text shows it only when the card
+    // holds another one, the title shows it again.
+    if (numSoc <= 0)
+        return;
+    if (!titre && state().fieldText(fields::FormProspect::Num) == QString::number(numSoc))
+        return;
+    callCompanyScreen(companyScreen().AfficherItem, numSoc);
+}
+
 void FormListeActions::consulterSociete(int i)
 {
     const qint32 numSoc = panneau_.liste.cadres[size_t(i)].numSoc;
@@ -455,7 +494,16 @@ bool FormListeActions::eventFilter(QObject* o, QEvent* e)
                 menu_->popup(static_cast<QMouseEvent*>(e)->globalPosition().toPoint());
                 return true;
             }
+        } else if (e->type() == QEvent::MouseButtonRelease) {
+            const auto* m = static_cast<QMouseEvent*>(e);
+            const bool clic = m->button() == Qt::LeftButton && !apresDoubleClic_ &&
+                              static_cast<QWidget*>(o)->rect().contains(m->position().toPoint());
+            apresDoubleClic_ = false;
+            if (clic)
+                cliquerCadre(i, o == titres_[size_t(i)]);
         } else if (e->type() == QEvent::MouseButtonDblClick) {
+            // The press and release before it have shown the company.
+            apresDoubleClic_ = true;
             editer(i);
             return true;
         }
@@ -504,6 +552,10 @@ bool FormListeActions::eventFilter(QObject* o, QEvent* e)
         const QDate jour = panneau_.dateEnCours;
         close();
         callView(eventViews().openDayWindow, jour);
+    } else if (o == imprimer_) {
+        if (imprimer_->isEnabled())
+            menuImprimer_->popup(imprimer_->mapToGlobal(QPoint(0, imprimer_->height())));
+        return true;
     } else if (nom == u"Image2") {
         nouvelleFormAction();
     } else if (nom == u"Label6") {

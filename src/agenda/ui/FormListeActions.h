@@ -45,6 +45,10 @@ public:
     QAction* actionSupprimer() const { return supprimer_; }
     QAction* actionConsulterSociete() const { return ouvrirSoc_; }
     QAction* actionImprimerEvenement() const { return imprimerEvt_; }
+    // The print button and its menu of the day's or week's actions (items 0, 1, 2, 4; 3 is
+    // the separator).
+    QLabel* boutonImprimer() const { return imprimer_; }
+    QMenu* menuImprimer() const { return menuImprimer_; }
     int cadreSelectionne() const { return cadreSelectionne_; }
     // Runs the slides at once (tests).
     static void setGlissementInstantane(bool instantane);
@@ -65,6 +69,8 @@ private:
     // "Consulter la société": the frame's company on the card, the companies screen in front
     // unless the candidate screen is.
     void consulterSociete(int i);
+    // A click on a frame's title (titre) or text: the frame's company on the card.
+    void cliquerCadre(int i, bool titre);
 
     PanneauActions panneau_;
     QLabel* dateLongue_;
@@ -88,7 +94,11 @@ private:
     QAction* supprimer_;
     QAction* ouvrirSoc_;
     QAction* imprimerEvt_;
+    QLabel* imprimer_;
+    QMenu* menuImprimer_;
     int cadreSelectionne_ = 0;
+    // The release that ends a double click is not a click.
+    bool apresDoubleClic_ = false;
     int cadreSurligne_ = -1;
     int decalageCadres_ = 0;
 };

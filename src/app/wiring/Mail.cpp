@@ -2,6 +2,8 @@
 
 #include <QLineEdit>
 
+#include "agenda/AgendaHooks.h"
+#include "agenda/CarteAction.h"
 #include "candidates/CrochetsCarteCV.h"
 #include "companies/FenetresSocietes.h"
 #include "events/PopupAlerte.h"
@@ -12,7 +14,12 @@
 #include "mail/MailModule.h"
 #include "mail/ui/FormEnvoiMail2.h"
 #include "mail/ui/FormMessagerie.h"
+#include "shared/CompanyScreen.h"
 #include "shared/ComposeWindow.h"
+#include "shared/FormProspectFields.h"
+#include "shared/Logs.h"
+#include "shared/PrincipaleFields.h"
+#include "shared/ProgramState.h"
 #include "shared/ui/FileDialogs.h"
 #include "templates/GestionModeles.h"
 #include "templates/ui/FormNewModeles.h"
@@ -77,6 +84,22 @@ void brancherComposition()
         f.NumSoc = QString::number(numSoc);
         f.NumContact = QString::number(numContact);
         f.Destinataire = composition::destinataireDuContact(numContact);
+        composeWindow().ouvrir(f);
+    };
+    // The event card's confirmation mail: to the contact of the event's company, the company
+    // shown on the company screen first when it shows another one.
+    agenda::agendaHooks().mailConfirmation = [](const agenda::CarteAction& carte) {
+        state().setField(fields::Principale::NumEvt, carte.num);
+        JournaliserDebug(QStringLiteral("FormAction.Image2_Click"), QStringLiteral("Calling FormNewMail2"), QString());
+        const qint32 numSoc = carte.numSoc.toInt();
+        if (numSoc > 0 && state().fieldText(fields::FormProspect::Num) != carte.numSoc) {
+            callCompanyScreen(companyScreen().AfficherItem, numSoc);
+            QCoreApplication::processEvents();
+        }
+        ComposeFields f;
+        f.NumSoc = carte.numSoc;
+        f.Destinataire = state().fieldText(fields::FormProspect::NomContact).trimmed() + QLatin1Char('<')
+                         + state().fieldText(fields::FormProspect::Email).trimmed() + QLatin1Char('>');
         composeWindow().ouvrir(f);
     };
     popupActions().ouvrirReponse = [](const QString& emetteur, const QString& destinataire, const QString& sujet) {

@@ -4,6 +4,8 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QIcon>
+#include <QPixmap>
 #include <QStyle>
 #include <QToolButton>
 #include <QPainter>
@@ -15,10 +17,14 @@
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/ReportHooks.h"
+#include "shared/Twips.h"
 #include "shared/ui/ControlSupport.h"
 #include "shell/FormBasDePageFields.h"
 #include "shell/NoticeFile.h"
 #include "shell/ui/Navigation.h"
+#include "shell/ui/Principale.h"
+#include "users/Rights.h"
 #include "platform/Paths.h"
 
 namespace orv {
@@ -31,6 +37,76 @@ const QColor kFondu[] = {QColor(255, 153, 17), QColor(255, 153, 51), QColor(255,
                          QColor(255, 187, 153), QColor(255, 221, 187), QColor(255, 238, 221)};
 const QColor kBlanc(255, 255, 255);
 const QString& kFenetreTchat = fenetre::Tchat;
+
+// The day panel docks beside the company screen only on a main window wider than this.
+constexpr double kLargeurPanneau = 18000;
+
+const QString kTitreStatistiques = QStringLiteral("Statistique des actions par sociétés");
+const QString kRequeteStatistiques = QStringLiteral(
+    "Select Categorie,RaisonSociale,Proprietaire,count(*) as NbActions from Evenements,Societes where "
+    "Societes.Num = NumSoc and Societes.Categorie <> 'CANDIDATS' and DateEvenement > Now() - 60 and "
+    "Categorie not like '*CLIENT*' group by Categorie,RaisonSociale,Proprietaire order by 4 desc");
+
+// The agenda and statistics pictures, drawn: a page of a calendar, and three bars.
+QIcon imageDessinee(int n, bool survol)
+{
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    if (survol) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(QColor(255, 187, 153));
+        p.drawRoundedRect(QRectF(0.5, 0.5, 23, 23), 4, 4);
+    }
+    const QColor bleu(51, 85, 170);
+    if (n == 2) {
+        p.setPen(QPen(bleu, 1.2));
+        p.setBrush(Qt::white);
+        p.drawRect(QRectF(4.5, 5.5, 15, 14));
+        p.fillRect(QRectF(4.5, 5.5, 15, 4), bleu);
+        p.setPen(QPen(bleu, 1));
+        for (int x = 0; x < 3; ++x)
+            for (int y = 0; y < 2; ++y)
+                p.drawRect(QRectF(6.5 + x * 4.5, 11.5 + y * 3.5, 2, 2));
+    } else {
+        p.setPen(Qt::NoPen);
+        const int hauteurs[] = {7, 13, 10};
+        const QColor couleurs[] = {QColor(255, 153, 17), bleu, QColor(72, 113, 162)};
+        for (int i = 0; i < 3; ++i)
+            p.fillRect(QRectF(5 + i * 5.5, 20 - hauteurs[i], 4, hauteurs[i]), couleurs[i]);
+        p.setPen(QPen(bleu, 1));
+        p.drawLine(QPointF(4, 20.5), QPointF(21, 20.5));
+    }
+    return QIcon(pm);
+}
+
+// The picture of the program's "images" folder (MenuBDP<n>.bmp, MenuBDP<n>H.bmp when hovered),
+// or the one drawn here when the file is missing.
+QIcon iconeBdp(int n, bool survol, QStyle* style)
+{
+    const QString fichier = QDir(platform::programFolder())
+                                .filePath(QStringLiteral("images/MenuBDP%1%2.bmp").arg(n).arg(survol ? "H" : ""));
+    if (QFileInfo::exists(fichier)) {
+        const QIcon i(fichier);
+        if (!i.isNull())
+            return i;
+    }
+    if (n >= 2)
+        return imageDessinee(n, survol);
+    const QIcon base = style->standardIcon(n == 0 ? QStyle::SP_FileDialogDetailedView : QStyle::SP_MessageBoxInformation);
+    if (!survol)
+        return base;
+    QPixmap pm(24, 24);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.setPen(Qt::NoPen);
+    p.setBrush(QColor(255, 187, 153));
+    p.drawRoundedRect(QRectF(0.5, 0.5, 23, 23), 4, 4);
+    p.drawPixmap(4, 4, base.pixmap(16, 16));
+    return QIcon(pm);
+}
 
 }
 
@@ -50,8 +126,53 @@ void FormBasDePage::ouvrirTchat(const QString& messageMySql, const QString& cle,
     ouvrirFenetre(kFenetreTchat);
 }
 
+void FormBasDePage::ouvrirAgenda()
+{
+    Principale* p = principale();
+    if (p && pixelsToTwips(p->width()) > kLargeurPanneau && !FormVisible(fenetre::ListeActions)) {
+        if (const EcranPrincipal* e = ecranPrincipal(0); e && e->amenerDevant)
+            e->amenerDevant(p->zone());
+        p->setEcranEnCours(0);
+        ouvrirFenetre(fenetre::ListeActions);
+        QWidget* panneau = p->zone()->findChild<QWidget*>(fenetre::ListeActions, Qt::FindDirectChildrenOnly);
+        // The company screen leaves the panel its width and 200 twips beside it.
+        if (auto* societes = p->zone()->findChild<QWidget*>(QStringLiteral("FormProspect")); societes && panneau) {
+            const double largeur = pixelsToTwips(p->width()) - pixelsToTwips(panneau->width()) - 200;
+            societes->resize(std::max(1, twipsToPixels(int(largeur))), societes->height());
+            panneau->raise();
+        }
+        return;
+    }
+    ouvrirFenetre(fenetre::JourCalendrier);
+}
+
+void FormBasDePage::imprimerStatistiques()
+{
+    if (!ADroit(11)) {
+        AfficherMessage(QStringLiteral("Vous n'avez pas accès à cette fonctionnalité"), 0);
+        return;
+    }
+    if (reportHooks().ImprimerRequete)
+        reportHooks().ImprimerRequete(kTitreStatistiques, kRequeteStatistiques);
+}
+
+void FormBasDePage::survoler(int n)
+{
+    if (n == survolee_)
+        return;
+    if (auto* b = qobject_cast<QToolButton*>(imagesBdp_[n]))
+        b->setIcon(iconeBdp(n, true, style()));
+    if (auto* b = qobject_cast<QToolButton*>(imagesBdp_[survolee_]))
+        b->setIcon(iconeBdp(survolee_, false, style()));
+    survolee_ = n;
+}
+
 bool FormBasDePage::eventFilter(QObject* o, QEvent* e)
 {
+    if (e->type() == QEvent::Enter || e->type() == QEvent::MouseMove)
+        for (int n = 0; n < 4; ++n)
+            if (o == imagesBdp_[n])
+                survoler(n);
     if (o == log_ && e->type() == QEvent::MouseButtonPress)
         ouvrirTchat(QStringLiteral("Fonction indisponible en mode MySQL"), QStringLiteral("Log_Click()"),
                     QStringLiteral("Log Cliqué !!! Ouverture Tchat"));
@@ -102,14 +223,13 @@ FormBasDePage::FormBasDePage(QWidget* parent) : QWidget(parent)
     const struct {
         const QString& fenetre;
         const char* bulle;
-        QStyle::StandardPixmap image;
-    } images[] = {{fenetre::Messagerie, "Messagerie", QStyle::SP_FileDialogDetailedView},
-                  {fenetre::AppelsRecus, "Appels reçus", QStyle::SP_MessageBoxInformation}};
+    } images[] = {{fenetre::Messagerie, "Messagerie"}, {fenetre::AppelsRecus, "Appels reçus"}};
     for (int i = 0; i < 2; ++i) {
         auto* b = new QToolButton(this);
         b->setObjectName(QStringLiteral("ImageBDP%1").arg(i));
         b->setAutoRaise(true);
-        b->setIcon(style()->standardIcon(images[i].image));
+        b->setIcon(iconeBdp(i, false, style()));
+        b->installEventFilter(this);
         b->setToolTip(QString::fromUtf8(images[i].bulle));
         const QString nom = images[i].fenetre;
         connect(b, &QToolButton::clicked, this, [nom] {
@@ -119,6 +239,21 @@ FormBasDePage::FormBasDePage(QWidget* parent) : QWidget(parent)
             }
             ouvrirFenetre(nom);
         });
+        imagesBdp_[i] = b;
+        row->addWidget(b);
+    }
+    const char* const bulles[] = {"Agenda", "Statistique des actions par sociétés"};
+    for (int i = 2; i < 4; ++i) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QStringLiteral("ImageBDP%1").arg(i));
+        b->setAutoRaise(true);
+        b->setIcon(iconeBdp(i, false, style()));
+        b->setToolTip(QString::fromUtf8(bulles[i - 2]));
+        b->installEventFilter(this);
+        if (i == 2)
+            connect(b, &QToolButton::clicked, this, [] { ouvrirAgenda(); });
+        else
+            connect(b, &QToolButton::clicked, this, [] { imprimerStatistiques(); });
         imagesBdp_[i] = b;
         row->addWidget(b);
     }
@@ -228,6 +363,8 @@ void FormBasDePage::showEvent(QShowEvent* e)
     QWidget::showEvent(e);
     imagesBdp_[0]->setEnabled(fenetreEnregistree(fenetre::Messagerie));
     imagesBdp_[1]->setEnabled(fenetreEnregistree(fenetre::AppelsRecus));
+    imagesBdp_[2]->setEnabled(fenetreEnregistree(fenetre::JourCalendrier));
+    imagesBdp_[3]->setEnabled(bool(reportHooks().ImprimerRequete));
     image5_->setEnabled(fenetreEnregistree(kFenetreTchat));
     state().setField(fields::FormBasDePage::Visible, true);
 }

@@ -35,6 +35,15 @@ public:
     // The chat picture and a click on the notice line: the chat window, or in MySQL mode
     // the message that it is not offered there.
     static void ouvrirTchat(const QString& messageMySql, const QString& cle, const QString& trace);
+    // Picture 2: the company screen with the day panel beside it on a wide main window
+    // without the panel, else the day window on today. Picture 3: the statistics of actions
+    // per company, with right 11.
+    static void ouvrirAgenda();
+    static void imprimerStatistiques();
+
+    QWidget* imageBdp(int n) const { return imagesBdp_[n]; }
+    // The hovered picture (1 at load).
+    int imageSurvolee() const { return survolee_; }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
@@ -50,7 +59,10 @@ private:
     QLineEdit* log_;
     QLabel* legendeInfo_;
     QLabel* emulateur_;
-    QWidget* imagesBdp_[2] = {};  // the mailbox pictures
+    void survoler(int n);
+
+    QWidget* imagesBdp_[4] = {};  // mailbox, incoming calls, agenda, statistics
+    int survolee_ = 1;
     QWidget* image5_ = nullptr;   // the chat picture
     QTimer timer1_;
     QTimer rafraichissement_;
