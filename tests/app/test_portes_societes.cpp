@@ -284,7 +284,7 @@ TEST_P(PortesSocietes, GoogleContactsEntriesAreOfferedOnlyWhereTheyMayBe)
     QMap<QString, bool> etats;
     lireMenu(&etats);
     QTest::mouseClick(carte, Qt::RightButton, {}, carte->rect().center());
-    QTRY_VERIFY_WITH_TIMEOUT(!etats.isEmpty(), 3000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !etats.isEmpty(); }, 3000));
     EXPECT_TRUE(etats.contains(QStringLiteral("Contacter par courrier")));
     EXPECT_FALSE(etats.contains(google));
     EXPECT_FALSE(etats.contains(QStringLiteral("Contacter par identifiant Skype")));
@@ -311,7 +311,8 @@ TEST_P(PortesSocietes, TheDayPanelsCompanyEntryShowsTheCompany)
     choisirDansMenu({QStringLiteral("Consulter la société")});
     QTest::mouseClick(p->titreCadre(0), Qt::RightButton);
     EXPECT_EQ(p->actionImprimerEvenement()->isEnabled(), bool(agenda::agendaHooks().imprimerEvenement));
-    QTRY_COMPARE_WITH_TIMEOUT(state().fieldText(fields::FormProspect::Num), QString::number(martin), 3000);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return state().fieldText(fields::FormProspect::Num) == QString::number(martin); }, 3000))
+        << state().fieldText(fields::FormProspect::Num).toStdString();
     EXPECT_EQ(state().fieldText(QStringLiteral("Principale.EcranEnCours")), QStringLiteral("0"));
 }
 

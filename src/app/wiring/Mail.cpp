@@ -1,5 +1,6 @@
 #include "app/Composition.h"
 
+#include <QCoreApplication>
 #include <QLineEdit>
 
 #include "agenda/AgendaHooks.h"
