@@ -803,6 +803,24 @@ private:
         return QStringLiteral("accesstext(") + expr + u')';
     }
 
+    // Whether significant token i can end an operand (a name, a value, a closing parenthesis).
+    bool endsOperand(int i) const
+    {
+        if (i < 0 || i >= n())
+            return false;
+        const Token& t = at(i);
+        switch (t.kind) {
+        case Tok::Word: return !t.keyword;
+        case Tok::Number:
+        case Tok::String:
+        case Tok::QuotedIdent:
+        case Tok::Param:
+        case Tok::Close:
+        case Tok::Expr: return true;
+        default: return false;
+        }
+    }
+
     // --- passes -------------------------------------------------------------------------------
     void lexicalPass()
     {
@@ -843,8 +861,11 @@ private:
                 if (isOp(i - 1, "."_L1))
                     break;
                 const QStringView w = raw(t);
-                if (w.size() == 4 && w.compare(u"true", Qt::CaseInsensitive) == 0 && !isKind(i + 1, Tok::Open)) {
-                    // True is stored as -1: "= True" is any non-zero value.
+                if (w.size() == 4 && w.compare(u"true", Qt::CaseInsensitive) == 0 && !isKind(i + 1, Tok::Open)
+                    && !endsOperand(i - 1)) {
+                    // True is stored as -1: "= True" is any non-zero value. Right after an
+                    // operand ("t True", no valid statement) it stays: "t -1" would read as a
+                    // subtraction at the next rewriting.
                     t.kind = Tok::Number;
                     if (inSet.back() && isOp(i - 1, "="_L1)) {
                         setText(i, QStringLiteral("-1"));
