@@ -1122,7 +1122,9 @@ private:
                 continue;
             const int l = k - 1;
             const int ls = primaryStart(l);
-            if (ls < 0 || isArith(ls - 1))
+            // After a bare name ("e Date - 5", no statement writes that) the sum, written in
+            // parentheses, would read as that name's arguments at the next rewriting.
+            if (ls < 0 || isArith(ls - 1) || isFunctionName(ls - 1))
                 continue;
             // MySQL: x - INTERVAL n UNIT
             if (isWord(k + 1, "interval"_L1)) {
