@@ -744,9 +744,15 @@ private:
         while (s > 0 && isArith(s - 1)) {
             const int l = primaryStart(s - 2);
             if (l < 0) {
-                if (isOp(s - 1, "-"_L1) || isOp(s - 1, "+"_L1))
-                    return s - 1; // unary sign
-                return -1;
+                if (!isOp(s - 1, "-"_L1) && !isOp(s - 1, "+"_L1))
+                    return -1;
+                // A unary sign. After another operator it belongs to that operator's right
+                // operand ("Num - -1 & Nom" joins Num - -1), so the reading goes on before it.
+                const int before = isArith(s - 2) ? primaryStart(s - 3) : -1;
+                if (before < 0)
+                    return s - 1;
+                s = before;
+                continue;
             }
             s = l;
         }
@@ -821,6 +827,20 @@ private:
         }
     }
 
+    // True written -1, as two tokens: the passes after this one read the sign and the number
+    // as the next rewriting will ("Date - -1", "-1 & x"). Token i becomes the number, i + 1.
+    void writeMinusOne(int i)
+    {
+        setText(i, QStringLiteral("1"));
+        Token minus;
+        minus.kind = Tok::Op;
+        minus.pos = at(i).pos;
+        minus.replaced = true;
+        minus.repl = QStringLiteral("-");
+        toks_.insert(toks_.begin() + sig_[i], std::move(minus));
+        rebuild();
+    }
+
     // --- passes -------------------------------------------------------------------------------
     void lexicalPass()
     {
@@ -867,16 +887,15 @@ private:
                     // operand ("t True", no valid statement) it stays: "t -1" would read as a
                     // subtraction at the next rewriting.
                     t.kind = Tok::Number;
-                    if (inSet.back() && isOp(i - 1, "="_L1)) {
-                        setText(i, QStringLiteral("-1"));
-                    } else if (isOp(i - 1, "="_L1)) {
+                    if (isOp(i - 1, "="_L1) && !inSet.back()) {
                         setText(i - 1, QStringLiteral("<>"));
                         setText(i, QStringLiteral("0"));
                     } else if (isOp(i - 1, "<>"_L1)) {
                         setText(i - 1, QStringLiteral("="));
                         setText(i, QStringLiteral("0"));
                     } else {
-                        setText(i, QStringLiteral("-1"));
+                        writeMinusOne(i);
+                        ++i;
                     }
                     break;
                 }
@@ -1122,9 +1141,10 @@ private:
                 continue;
             const int l = k - 1;
             const int ls = primaryStart(l);
-            // After a bare name ("e Date - 5", no statement writes that) the sum, written in
-            // parentheses, would read as that name's arguments at the next rewriting.
-            if (ls < 0 || isArith(ls - 1) || isFunctionName(ls - 1))
+            // Right after another operand ("e Date - 5", no statement writes that) it stays:
+            // written in parentheses it would read as that name's arguments at the next
+            // rewriting, and what a later pass makes of that operand must not change the choice.
+            if (ls < 0 || isArith(ls - 1) || endsOperand(ls - 1))
                 continue;
             // MySQL: x - INTERVAL n UNIT
             if (isWord(k + 1, "interval"_L1)) {
@@ -1370,7 +1390,9 @@ private:
         int e = k;
         while (isOp(e, "&"_L1)) {
             const int r = operandEnd(e + 1);
-            if (r < 0)
+            // An operand cut short by a dot ("Now() - 5 .x", no statement writes that) would be
+            // read to its end inside the chain's parentheses at the next rewriting.
+            if (r < 0 || isOp(r + 1, "."_L1))
                 return false;
             ops.emplace_back(e + 1, r);
             e = r + 1;
