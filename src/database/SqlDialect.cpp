@@ -881,11 +881,8 @@ private:
                 if (isOp(i - 1, "."_L1))
                     break;
                 const QStringView w = raw(t);
-                if (w.size() == 4 && w.compare(u"true", Qt::CaseInsensitive) == 0 && !isKind(i + 1, Tok::Open)
-                    && !endsOperand(i - 1)) {
-                    // True is stored as -1: "= True" is any non-zero value. Right after an
-                    // operand ("t True", no valid statement) it stays: "t -1" would read as a
-                    // subtraction at the next rewriting.
+                if (w.size() == 4 && w.compare(u"true", Qt::CaseInsensitive) == 0 && !isKind(i + 1, Tok::Open)) {
+                    // True is stored as -1: "= True" is any non-zero value.
                     t.kind = Tok::Number;
                     if (isOp(i - 1, "="_L1) && !inSet.back()) {
                         setText(i - 1, QStringLiteral("<>"));
@@ -1506,7 +1503,11 @@ private:
             const int c = match_[i];
             if (c < 0)
                 continue;
-            if (isWord(c + 1, "as"_L1) || isKind(c + 1, Tok::QuotedIdent) || (isKind(c + 1, Tok::Word) && !isKeyword(c + 1)))
+            // A name after it is its alias; a call ("CURDATE()") or a word the rewriting turns
+            // into a value (Now, True, False) is none, and would not read as one the next time.
+            const bool alias = isKind(c + 1, Tok::Word) && !isKeyword(c + 1) && !isKind(c + 2, Tok::Open)
+                && !isWord(c + 1, "now"_L1) && !isWord(c + 1, "true"_L1) && !isWord(c + 1, "false"_L1);
+            if (isWord(c + 1, "as"_L1) || isKind(c + 1, Tok::QuotedIdent) || alias)
                 continue;
             insertAfter(c, {{Tok::Word, QStringLiteral("AS")}, {Tok::Word, QStringLiteral("dt") + QString::number(++made)}});
             rebuild();
