@@ -1380,8 +1380,10 @@ private:
     {
         const int s = k > 0 ? operandStart(k - 1) : -1;
         // After a bare name ("left Nom & 'x'", no statement writes that) the chain, written
-        // in parentheses, would read as that name's arguments at the next rewriting.
-        if (s < 0 || isFunctionName(s - 1))
+        // in parentheses, would read as that name's arguments at the next rewriting; after
+        // any other operand it stays too, as the date arithmetic does there (its operands,
+        // moved inside the chain, would be rewritten the next time).
+        if (s < 0 || isFunctionName(s - 1) || endsOperand(s - 1))
             return false;
         std::vector<std::pair<int, int>> ops{{s, k - 1}};
         int e = k;
