@@ -589,7 +589,11 @@ private:
         if (s.isEmpty())
             return;
         if (!out.isEmpty() && t.kind != Tok::Space) {
-            const QChar l = out.back(), r = s.front();
+            // A mark for the clock becomes a quoted literal: it counts as a quote here, so two
+            // of them never make one literal with a doubled quote.
+            const bool afterHole = out.size() >= 2 && out.at(out.size() - 2) == QChar(kHoleMark);
+            const QChar l = afterHole ? QChar(u'\'') : out.back();
+            const QChar r = s.front() == QChar(kHoleMark) ? QChar(u'\'') : s.front();
             static const QStringView ops = u"<>=!-+*/%&|^~";
             bool space = t.kind != Tok::String && ((l == u'-' && r == u'-') || (l == u'/' && r == u'*'));
             // Written text never joins its neighbour into another token: read again, `a` then
