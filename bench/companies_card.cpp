@@ -16,6 +16,8 @@
 #include "shared/FormProspectFields.h"
 #include "shared/ProgramState.h"
 
+#include "BenchApp.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -90,11 +92,6 @@ BENCHMARK(AfficherItem)->Arg(1)->Arg(kSocietesBench / 2)->Unit(benchmark::kMilli
 
 void AfficherItem_Ecran(benchmark::State& s)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char nom[] = "bench";
-    static char* argv[] = {nom, nullptr};
-    static QApplication app(argc, argv);
     Database db = baseCarte();
     if (db.isNull()) {
         s.SkipWithError("no base");
@@ -125,4 +122,9 @@ void AfficherItem_Ecran(benchmark::State& s)
 }
 BENCHMARK(AfficherItem_Ecran)->Arg(1)->Arg(kSocietesBench / 2)->Unit(benchmark::kMillisecond);
 
+}
+
+int main(int argc, char** argv)
+{
+    return orv::bench::runWithApplication(argc, argv);
 }

@@ -15,6 +15,8 @@
 #include "shared/ProgramState.h"
 #include "shared/ui/KeyedTree.h"
 
+#include "BenchApp.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -108,20 +110,9 @@ void BM_ChargerContactEtSuivi(benchmark::State& s)
 }
 BENCHMARK(BM_ChargerContactEtSuivi)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
-QApplication& application()
-{
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char nom[] = "bench";
-    static char* argv[] = {nom, nullptr};
-    static QApplication app(argc, argv);
-    return app;
-}
-
 // The same load shown in the card's window, its tree widget filled.
 void BM_FormContactCharger(benchmark::State& s)
 {
-    application();
     Database db = baseContacts();
     preparer(db);
     FormContact f;
@@ -157,4 +148,9 @@ void BM_EnregistrerContact(benchmark::State& s)
 }
 BENCHMARK(BM_EnregistrerContact)->Unit(benchmark::kMillisecond);
 
+}
+
+int main(int argc, char** argv)
+{
+    return orv::bench::runWithApplication(argc, argv);
 }

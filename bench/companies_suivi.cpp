@@ -12,6 +12,8 @@
 #include "shared/FormProspectFields.h"
 #include "shared/ProgramState.h"
 
+#include "BenchApp.h"
+
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -98,11 +100,6 @@ BENCHMARK(BM_InitSuivi_Tete)->Args({1, 0})->Args({1, 1})->Args({0, 0})->Unit(ben
 // The same build shown in the card's tree widget.
 void BM_InitSuivi_Arbre(benchmark::State& s)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    static int argc = 1;
-    static char nom[] = "bench";
-    static char* argv[] = {nom, nullptr};
-    static QApplication app(argc, argv);
     Database db = baseCarte();
     preparerCarte(db);
     CadreSuivi cadre;
@@ -115,4 +112,9 @@ void BM_InitSuivi_Arbre(benchmark::State& s)
 }
 BENCHMARK(BM_InitSuivi_Arbre)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
+}
+
+int main(int argc, char** argv)
+{
+    return orv::bench::runWithApplication(argc, argv);
 }

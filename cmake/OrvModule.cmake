@@ -108,3 +108,27 @@ function(orv_module_tests name)
       DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
       PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
 endfunction()
+
+# The sanitizers of the fuzz tree (-DORV_FUZZ=ON): the libraries the harnesses link are compiled
+# with them (fuzz/CMakeLists.txt), so every program that links one of those libraries needs
+# their run-time too, or its link fails (__asan_init). orv_fuzz_programs(<folder>) gives them to
+# every executable under <folder>, however it was declared, so a new helper program cannot miss
+# them; called once, at the end of the top-level CMakeLists.txt.
+set(ORV_FUZZ_CHECKS -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer)
+function(orv_fuzz_programs dir)
+  if(NOT ORV_FUZZ)
+    return()
+  endif()
+  get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(_t ${_targets})
+    get_target_property(_type ${_t} TYPE)
+    if(_type STREQUAL "EXECUTABLE")
+      target_compile_options(${_t} PRIVATE ${ORV_FUZZ_CHECKS})
+      target_link_options(${_t} PRIVATE ${ORV_FUZZ_CHECKS})
+    endif()
+  endforeach()
+  get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(_d ${_subdirs})
+    orv_fuzz_programs(${_d})
+  endforeach()
+endfunction()

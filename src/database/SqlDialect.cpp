@@ -589,12 +589,19 @@ private:
         if (s.isEmpty())
             return;
         if (!out.isEmpty() && t.kind != Tok::Space) {
-            const QChar l = out.back(), r = s.front();
+            // A mark for the clock becomes a quoted literal: it counts as a quote here, so two
+            // of them never make one literal with a doubled quote.
+            const bool afterHole = out.size() >= 2 && out.at(out.size() - 2) == QChar(kHoleMark);
+            const QChar l = afterHole ? QChar(u'\'') : out.back();
+            const QChar r = s.front() == QChar(kHoleMark) ? QChar(u'\'') : s.front();
             static const QStringView ops = u"<>=!-+*/%&|^~";
             bool space = t.kind != Tok::String && ((l == u'-' && r == u'-') || (l == u'/' && r == u'*'));
+            // Written text never joins its neighbour into another token: read again, `a` then
+            // `b` must stay two words, and `:` then `CONCAT(...)` must not become a parameter
+            // (a LIKE before it would then be turned into REGEXP).
             if (!space && (replaced || wasReplaced))
                 space = (ops.contains(l) && ops.contains(r)) || (l == u'\'' && r == u'\'')
-                    || ((l.isLetterOrNumber() || l == u'_') && (r.isLetterOrNumber() || r == u'_'));
+                    || ((l.isLetterOrNumber() || l == u'_' || l == u':') && (r.isLetterOrNumber() || r == u'_'));
             if (space)
                 out += u' ';
         }
@@ -741,9 +748,15 @@ private:
         while (s > 0 && isArith(s - 1)) {
             const int l = primaryStart(s - 2);
             if (l < 0) {
-                if (isOp(s - 1, "-"_L1) || isOp(s - 1, "+"_L1))
-                    return s - 1; // unary sign
-                return -1;
+                if (!isOp(s - 1, "-"_L1) && !isOp(s - 1, "+"_L1))
+                    return -1;
+                // A unary sign. After another operator it belongs to that operator's right
+                // operand ("Num - -1 & Nom" joins Num - -1), so the reading goes on before it.
+                const int before = isArith(s - 2) ? primaryStart(s - 3) : -1;
+                if (before < 0)
+                    return s - 1;
+                s = before;
+                continue;
             }
             s = l;
         }
@@ -800,6 +813,38 @@ private:
         return QStringLiteral("accesstext(") + expr + u')';
     }
 
+    // Whether significant token i can end an operand (a name, a value, a closing parenthesis).
+    bool endsOperand(int i) const
+    {
+        if (i < 0 || i >= n())
+            return false;
+        const Token& t = at(i);
+        switch (t.kind) {
+        case Tok::Word: return !t.keyword;
+        case Tok::Number:
+        case Tok::String:
+        case Tok::QuotedIdent:
+        case Tok::Param:
+        case Tok::Close:
+        case Tok::Expr: return true;
+        default: return false;
+        }
+    }
+
+    // True written -1, as two tokens: the passes after this one read the sign and the number
+    // as the next rewriting will ("Date - -1", "-1 & x"). Token i becomes the number, i + 1.
+    void writeMinusOne(int i)
+    {
+        setText(i, QStringLiteral("1"));
+        Token minus;
+        minus.kind = Tok::Op;
+        minus.pos = at(i).pos;
+        minus.replaced = true;
+        minus.repl = QStringLiteral("-");
+        toks_.insert(toks_.begin() + sig_[i], std::move(minus));
+        rebuild();
+    }
+
     // --- passes -------------------------------------------------------------------------------
     void lexicalPass()
     {
@@ -843,16 +888,15 @@ private:
                 if (w.size() == 4 && w.compare(u"true", Qt::CaseInsensitive) == 0 && !isKind(i + 1, Tok::Open)) {
                     // True is stored as -1: "= True" is any non-zero value.
                     t.kind = Tok::Number;
-                    if (inSet.back() && isOp(i - 1, "="_L1)) {
-                        setText(i, QStringLiteral("-1"));
-                    } else if (isOp(i - 1, "="_L1)) {
+                    if (isOp(i - 1, "="_L1) && !inSet.back()) {
                         setText(i - 1, QStringLiteral("<>"));
                         setText(i, QStringLiteral("0"));
                     } else if (isOp(i - 1, "<>"_L1)) {
                         setText(i - 1, QStringLiteral("="));
                         setText(i, QStringLiteral("0"));
                     } else {
-                        setText(i, QStringLiteral("-1"));
+                        writeMinusOne(i);
+                        ++i;
                     }
                     break;
                 }
@@ -1098,7 +1142,10 @@ private:
                 continue;
             const int l = k - 1;
             const int ls = primaryStart(l);
-            if (ls < 0 || isArith(ls - 1))
+            // Right after another operand ("e Date - 5", no statement writes that) it stays:
+            // written in parentheses it would read as that name's arguments at the next
+            // rewriting, and what a later pass makes of that operand must not change the choice.
+            if (ls < 0 || isArith(ls - 1) || endsOperand(ls - 1))
                 continue;
             // MySQL: x - INTERVAL n UNIT
             if (isWord(k + 1, "interval"_L1)) {
@@ -1337,14 +1384,18 @@ private:
     {
         const int s = k > 0 ? operandStart(k - 1) : -1;
         // After a bare name ("left Nom & 'x'", no statement writes that) the chain, written
-        // in parentheses, would read as that name's arguments at the next rewriting.
-        if (s < 0 || isFunctionName(s - 1))
+        // in parentheses, would read as that name's arguments at the next rewriting; after
+        // any other operand it stays too, as the date arithmetic does there (its operands,
+        // moved inside the chain, would be rewritten the next time).
+        if (s < 0 || isFunctionName(s - 1) || endsOperand(s - 1))
             return false;
         std::vector<std::pair<int, int>> ops{{s, k - 1}};
         int e = k;
         while (isOp(e, "&"_L1)) {
             const int r = operandEnd(e + 1);
-            if (r < 0)
+            // An operand cut short by a dot ("Now() - 5 .x", no statement writes that) would be
+            // read to its end inside the chain's parentheses at the next rewriting.
+            if (r < 0 || isOp(r + 1, "."_L1))
                 return false;
             ops.emplace_back(e + 1, r);
             e = r + 1;
@@ -1458,7 +1509,11 @@ private:
             const int c = match_[i];
             if (c < 0)
                 continue;
-            if (isWord(c + 1, "as"_L1) || isKind(c + 1, Tok::QuotedIdent) || (isKind(c + 1, Tok::Word) && !isKeyword(c + 1)))
+            // A name after it is its alias; a call ("CURDATE()") or a word the rewriting turns
+            // into a value (Now, True, False) is none, and would not read as one the next time.
+            const bool alias = isKind(c + 1, Tok::Word) && !isKeyword(c + 1) && !isKind(c + 2, Tok::Open)
+                && !isWord(c + 1, "now"_L1) && !isWord(c + 1, "true"_L1) && !isWord(c + 1, "false"_L1);
+            if (isWord(c + 1, "as"_L1) || isKind(c + 1, Tok::QuotedIdent) || alias)
                 continue;
             insertAfter(c, {{Tok::Word, QStringLiteral("AS")}, {Tok::Word, QStringLiteral("dt") + QString::number(++made)}});
             rebuild();

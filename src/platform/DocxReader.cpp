@@ -650,12 +650,17 @@ void DocxReader::container(Ctx& ctx, pugi::xml_node parent)
     --depth_;
 }
 
+// The parts that hold text keep an element's text that is only blanks: office suites write the
+// blank between two words of different formats as a run of its own (`<w:t xml:space="preserve">
+// </w:t>`), which pugixml's default parse drops.
+constexpr unsigned kTextParse = pugi::parse_default | pugi::parse_ws_pcdata_single;
+
 void DocxReader::readPart(int part, const std::string& target, const std::map<std::string, std::string>& rels)
 {
     (void)rels;
     const QByteArray bytes = entry(target);
     pugi::xml_document d;
-    if (bytes.isEmpty() || !d.load_buffer(bytes.constData(), size_t(bytes.size())))
+    if (bytes.isEmpty() || !d.load_buffer(bytes.constData(), size_t(bytes.size()), kTextParse))
         return;
     ctl_.setHeaderFooter(part, true);
     Ctx ctx;
@@ -681,7 +686,7 @@ bool DocxReader::run(const QByteArray& bytes)
     }
     const QByteArray main = entry("word/document.xml");
     pugi::xml_document d;
-    if (main.isEmpty() || !d.load_buffer(main.constData(), size_t(main.size())))
+    if (main.isEmpty() || !d.load_buffer(main.constData(), size_t(main.size()), kTextParse))
         return false;
     pugi::xml_node body = d.child("w:document").child("w:body");
     if (!body)

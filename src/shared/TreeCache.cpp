@@ -82,10 +82,12 @@ int leadingFieldNumber(QStringView field)
     bool negative = false;
     if (i < field.size() && (field[i] == QLatin1Char('-') || field[i] == QLatin1Char('+')))
         negative = field[i++] == QLatin1Char('-');
+    // The negative side holds one more number than the positive one (the lowest int).
+    const qint64 limit = qint64(std::numeric_limits<int>::max()) + (negative ? 1 : 0);
     qint64 v = 0;
     for (; i < field.size() && field[i] >= QLatin1Char('0') && field[i] <= QLatin1Char('9'); ++i) {
         v = v * 10 + (field[i].unicode() - u'0');
-        if (v > std::numeric_limits<int>::max())
+        if (v > limit)
             return 0;
     }
     return static_cast<int>(negative ? -v : v);

@@ -174,6 +174,31 @@ TEST(TextControlFormats, DocxKeepsListsMergedCellsAndEvenParts)
     }
 }
 
+TEST(TextControlFormats, DocxKeepsRunsThatAreOnlyBlanks)
+{
+    // Office suites write the blank between two words of different formats as a run of its own;
+    // read without it, "Bonjour Marie" became "BonjourMarie", in the text and in the header.
+    QTextCharFormat gras;
+    gras.setFontWeight(QFont::Bold);
+    QTextCharFormat italique;
+    italique.setFontItalic(true);
+    TextControl tx;
+    for (const int part : {int(TextControl::MainText), int(TextControl::Header)}) {
+        if (part != TextControl::MainText)
+            tx.setHeaderFooter(part, true);
+        QTextCursor c(tx.document(part));
+        c.insertText(QStringLiteral("Bonjour"));
+        c.insertText(QStringLiteral(" "), gras);
+        c.insertText(QStringLiteral("Marie"), italique);
+        c.insertBlock();
+        c.insertText(QStringLiteral("  "), gras);
+    }
+    TextControl back;
+    ASSERT_TRUE(back.loadFromMemory(tx.saveToMemory(TextControl::Docx), TextControl::Docx));
+    for (const int part : {int(TextControl::MainText), int(TextControl::Header)})
+        EXPECT_EQ(back.document(part)->toPlainText(), QStringLiteral("Bonjour Marie\n  ")) << "part " << part;
+}
+
 TEST(TextControlFormats, DocxDropsWhatUtf8CannotCarryAndKeepsPairs)
 {
     // Half pairs and non-characters come from broken pages pasted into letters; an emoji is a

@@ -9,6 +9,7 @@
 #include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 
 using namespace orv;
@@ -279,4 +280,26 @@ TEST(TreeCache, FileIsWindows1252)
     EXPECT_EQ(c.searches[0].text, QStringLiteral("été"));
     ASSERT_EQ(c.nodes.size(), 1);
     EXPECT_EQ(c.nodes[0].text, n.text);
+}
+
+TEST(TreeCache, NumbersAtTheEndsOfTheRangeComeBack)
+{
+    // The lowest int was read back as 0: its digits are one past the highest.
+    QList<TreeCacheNode> nodes;
+    for (const int v : {std::numeric_limits<int>::min(), std::numeric_limits<int>::max(), -1, 0}) {
+        TreeCacheNode n;
+        n.key = QStringLiteral("k%1").arg(nodes.size());
+        n.text = QStringLiteral("n");
+        n.image = v;
+        n.foreColor = std::max(v, 0);
+        nodes.append(n);
+    }
+    const QString path = test::freshFolder() + QStringLiteral("/bornes.txt");
+    ASSERT_TRUE(writeTreeCache(path, nodes, QString()));
+    const TreeCacheContent back = readTreeCache(path);
+    ASSERT_EQ(back.nodes.size(), nodes.size());
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        EXPECT_EQ(back.nodes[i].image, nodes[i].image);
+        EXPECT_EQ(back.nodes[i].foreColor, nodes[i].foreColor);
+    }
 }

@@ -6,6 +6,7 @@
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
 #include "platform/ui/HtmlView.h"
+#include "platform/ui/WebEngineOwner.h"
 #include "shared/Files.h"
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
@@ -25,7 +26,6 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QVBoxLayout>
-#include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -90,12 +90,10 @@ FormNewWeb::FormNewWeb(QWidget* parent) : QWidget(parent)
     setObjectName(QStringLiteral("FormNewWeb"));
     setWindowTitle(QStringLiteral("Prospection Internet"));
     platform::HtmlView::prepareEngine();
-    // A profile without a storage name keeps nothing on disk: no cookies, cache or history
-    // survive the window.
-    profil_ = new QWebEngineProfile;
-    profil_->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-    profil_->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    connect(profil_, &QWebEngineProfile::downloadRequested, this, [](QWebEngineDownloadRequest* d) { d->cancel(); });
+    // A profile of the window's own, from the engine's owner: nothing on disk (no cookies, cache
+    // or history survive the window), no download, and gone after its page however the program
+    // ends.
+    profil_ = platform::web::newProfile();
 
     auto* racine = new QVBoxLayout(this);
     racine->setContentsMargins(4, 4, 4, 4);
@@ -166,7 +164,9 @@ FormNewWeb::FormNewWeb(QWidget* parent) : QWidget(parent)
 
     WebBrowser1_ = new QWebEngineView(this);
     WebBrowser1_->setObjectName(QStringLiteral("WebBrowser1"));
-    auto* page = new PageWeb(profil_, WebBrowser1_);
+    auto* page = new PageWeb(profil_);
+    platform::web::adoptPage(page);
+    page_ = page;
     QWebEngineSettings* r = page->settings();
     r->setAttribute(QWebEngineSettings::LocalContentCanAccessFileUrls, false);
     r->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
@@ -199,11 +199,11 @@ FormNewWeb::FormNewWeb(QWidget* parent) : QWidget(parent)
 
 FormNewWeb::~FormNewWeb()
 {
-    // The page goes before the profile it runs on; the engine lets go of the page only
-    // once back in the event loop.
+    // The view, its page, then the profile they ran on.
     delete WebBrowser1_;
     WebBrowser1_ = nullptr;
-    profil_->deleteLater();
+    delete page_;
+    platform::web::releaseProfile(profil_);
 }
 
 bool FormNewWeb::event(QEvent* e)

@@ -10,6 +10,7 @@ class QLineEdit;
 class QListWidget;
 class QListWidgetItem;
 class QPushButton;
+class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineView;
 
@@ -75,7 +76,8 @@ private:
     void ouvrirIdentite(QListWidgetItem* item);
     void setRaisonSociale(const QString& texte);
 
-    QWebEngineProfile* profil_ = nullptr;
+    QPointer<QWebEngineProfile> profil_;
+    QPointer<QWebEnginePage> page_;  // the engine's owner deletes it if the window is never deleted
     QWebEngineView* WebBrowser1_ = nullptr;
     QLineEdit* AdresseURL_ = nullptr;
     BoutonOrv *OK_ = nullptr, *BoutonAccueil_ = nullptr, *Precedent_ = nullptr, *Suivant_ = nullptr;

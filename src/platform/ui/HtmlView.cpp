@@ -1,6 +1,7 @@
 #include "HtmlView.h"
 
 #include "platform/Paths.h"
+#include "platform/ui/WebEngineOwner.h"
 
 #include <QAtomicInteger>
 #include <QCoreApplication>
@@ -17,7 +18,6 @@
 #include <QVBoxLayout>
 #include <QWebChannel>
 #include <QWebEnginePage>
-#include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
@@ -41,19 +41,6 @@ void allowRootRun()
         || qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QLatin1String("--no-sandbox")))
         return;
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-}
-
-// One profile for all the program's views, kept in memory only: pages seen in one view
-// leave no cookies, cache or history on disk.
-QWebEngineProfile* sharedProfile()
-{
-    static QPointer<QWebEngineProfile> profile;
-    if (!profile) {
-        profile = new QWebEngineProfile(QCoreApplication::instance());
-        profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
-        profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
-    }
-    return profile;
 }
 
 // Pages that may not reach the network: only what is already on this computer or inside the
@@ -162,9 +149,12 @@ namespace {
 
 class Page : public QWebEnginePage {
 public:
-    Page(QWebEngineProfile* profile, HtmlView* view, HtmlView::Mode mode)
-        : QWebEnginePage(profile, view), view_(view), mode_(mode)
+    // The page belongs to the engine's owner, not to the view: a view never deleted must not
+    // keep its page past the profile (the view deletes it when it goes).
+    Page(HtmlView* view, HtmlView::Mode mode)
+        : QWebEnginePage(web::sharedProfile()), view_(view), mode_(mode)
     {
+        web::adoptPage(this);
     }
 
     // Set by the view before each load of its own: the one navigation a page that may not
@@ -240,7 +230,7 @@ constexpr int kPaperDpi = 300;
 struct HtmlView::Impl {
     Mode mode;
     QWebEngineView* view = nullptr;
-    Page* page = nullptr;
+    QPointer<Page> page;  // gone if the program ended with this view still there
     QWebChannel* channel = nullptr;
     bool loading = false;
     bool lastOk = true;
@@ -272,7 +262,7 @@ HtmlView::HtmlView(Mode mode, QWidget* parent) : QWidget(parent), d(std::make_un
     allowRootRun();
     d->mode = mode;
     d->view = new QWebEngineView(this);
-    d->page = new Page(sharedProfile(), this, mode);
+    d->page = new Page(this, mode);
     d->view->setPage(d->page);
 
     auto* layout = new QVBoxLayout(this);
@@ -328,9 +318,10 @@ HtmlView::HtmlView(Mode mode, QWidget* parent) : QWidget(parent), d(std::make_un
 
 HtmlView::~HtmlView()
 {
-    // The page goes before the view it belongs to, and before the shared profile.
+    // The view, then its page, both before the shared profile (which outlives every page).
     delete d->view;
     d->view = nullptr;
+    delete d->page;
     d->dropBigPage();
 }
 
