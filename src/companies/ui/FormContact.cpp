@@ -840,10 +840,6 @@ void MenuContactTexto_Click(qint32 numContact)
 void installFormContact()
 {
     installCrochetsContact();
-    // The candidate card's "Contacter par SMS": left unset while no SMS window is registered,
-    // so the card shows that entry disabled.
-    if (fenetreEnregistree(fenetre::EnvoiSMS))
-        crochetsCarteCV().sms = [](qint32 numContact) { MenuContactTexto_Click(numContact); };
     enregistrerFenetre(kFenetreContact, [] {
         FormContact* f = formContact();
         if (!f) {
