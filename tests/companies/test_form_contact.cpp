@@ -569,17 +569,12 @@ TEST_P(FormContactTest, PlusButtonsOpenTheEventCardAndTheContactMenu)
 
 TEST_P(FormContactTest, SmsEntriesFollowTheSmsWindow)
 {
-    crochetsCarteCV().sms = {};
-    enregistrerFenetre(QStringLiteral("FormEnvoiSMS"), {});
-    installFormContact();
-    EXPECT_FALSE(crochetsCarteCV().sms);  // no SMS window: the candidate card's entry stays disabled
-
+    // The candidate card's entry goes through the same opener.
     QStringList ouvertures;
     enregistrerFenetre(QStringLiteral("FormEnvoiSMS"),
                        [&] { ouvertures << state().fieldText(QStringLiteral("FormEnvoiSMS.NumContact")); });
     installFormContact();
-    ASSERT_TRUE(crochetsCarteCV().sms);
-    crochetsCarteCV().sms(77);
+    MenuContactTexto_Click(77);
     EXPECT_EQ(ouvertures, QStringList{QStringLiteral("77")});
 
     // From the card's "Plus ....": the SMS goes to the card's contact.
@@ -595,7 +590,6 @@ TEST_P(FormContactTest, SmsEntriesFollowTheSmsWindow)
     sms->trigger();
     EXPECT_EQ(ouvertures.value(1), QString::number(n));
     enregistrerFenetre(QStringLiteral("FormEnvoiSMS"), {});
-    crochetsCarteCV().sms = {};
 }
 
 TEST_P(FormContactTest, PhotoRefusalsAndUnreadableFiles)
