@@ -772,10 +772,10 @@ private:
         return true;
     }
 
-    // Where a phone number written after a town begins ("LYON 06 68 42 68 46"): the first
-    // word made of digits, "+" or "(" that follows a word holding a letter; 0 when none.
-    // Postcodes stand before the town, so "75 001 PARIS" has none.
-    static qsizetype debutNumeroApresVille(QStringView ligne)
+    // The start of the first blank-separated word that follows a word holding a letter and for
+    // which `accepte(mot, dernier)` holds (`dernier`: no word after it); 0 when none.
+    template <typename Accepte>
+    static qsizetype premierMotApresLettre(QStringView ligne, Accepte accepte)
     {
         bool lettre = false;
         qsizetype i = 0;
@@ -789,12 +789,20 @@ private:
                 lettreMot = lettreMot || ligne[j].isLetter();
                 ++j;
             }
-            if (j > i && lettre && motNumero(ligne.sliced(i, j - i)))
+            if (j > i && lettre && accepte(ligne.sliced(i, j - i), j >= n))
                 return i;
             lettre = lettre || lettreMot;
             i = j;
         }
         return 0;
+    }
+
+    // Where a phone number written after a town begins ("LYON 06 68 42 68 46"): the first
+    // word made of digits, "+" or "(" that follows a word holding a letter; 0 when none.
+    // Postcodes stand before the town, so "75 001 PARIS" has none.
+    static qsizetype debutNumeroApresVille(QStringView ligne)
+    {
+        return premierMotApresLettre(ligne, [](QStringView mot, bool) { return motNumero(mot); });
     }
 
     // The town ends before a phone number written after it.
@@ -808,26 +816,14 @@ private:
     // digits that follows a word holding a letter and is followed by another word; 0 when none.
     static qsizetype debutCPApresRue(QStringView ligne)
     {
-        bool lettre = false;
-        qsizetype i = 0;
-        const qsizetype n = ligne.size();
-        while (i < n) {
-            while (i < n && ligne[i] == u' ')
-                ++i;
-            qsizetype j = i;
-            bool lettreMot = false;
-            bool chiffres = true;
-            while (j < n && ligne[j] != u' ') {
-                lettreMot = lettreMot || ligne[j].isLetter();
-                chiffres = chiffres && ligne[j] >= u'0' && ligne[j] <= u'9';
-                ++j;
-            }
-            if (j - i == 5 && chiffres && lettre && j < n)
-                return i;
-            lettre = lettre || lettreMot;
-            i = j;
-        }
-        return 0;
+        return premierMotApresLettre(ligne, [](QStringView mot, bool dernier) {
+            if (dernier || mot.size() != 5)
+                return false;
+            for (QChar c : mot)
+                if (c < u'0' || c > u'9')
+                    return false;
+            return true;
+        });
     }
 
     // The postcode-and-town text of a line (ExtraireCPVille), also when a phone number follows

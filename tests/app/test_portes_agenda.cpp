@@ -1,7 +1,7 @@
 // The agenda's doors through the program's own composition: real clicks on the day panel, the
 // day window, the event card and the footer's agenda and statistics pictures, then the window
 // that opened, the company shown or the PDF the test printer wrote.
-#include "DbTestSupport.h"
+#include "CablageSupport.h"
 #include "TestEnv.h"
 
 #include "agenda/ui/FormAction.h"
@@ -52,14 +52,6 @@
 namespace orv {
 namespace portes_agenda {
 
-void composerUneFois()
-{
-    static bool fait = false;
-    if (!fait && !fenetresSocietes().AfficherItem)
-        brancherModules();
-    fait = true;
-}
-
 // Clicks the entry of the pop-up menu that the next gesture opens.
 void choisirDansMenu(const QString& libelle, int essais = 200)
 {
@@ -100,42 +92,18 @@ QString textePdf(const QString& pdf)
     return QString::fromUtf8(p.readAllStandardOutput()).simplified();
 }
 
-class PortesAgenda : public test::EngineTest {
+class PortesAgenda : public test::ProgrammeComplet {
 protected:
     void SetUp() override
     {
-        EngineTest::SetUp();
+        ProgrammeComplet::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
-        if (GetParam() == Engine::MySQL && !test::mysqlAvailable())
-            GTEST_SKIP() << "no test MariaDB server";
-        state().reset();
         Clock::setFixed(QDateTime(QDate(2026, 3, 17), QTime(10, 0)));
-        setOpenRetryDelays(0, 0);
         state().Utilisateur = QStringLiteral("Anne");
-        state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
         state().CheminInitial = QStringLiteral(ORV_BIN_DIR);
         state().setSetting(QStringLiteral("MonEmail"), QStringLiteral("anne@moi.fr"));
-        QDir().mkpath(platform::commonDataFolder());
-        QFile::remove(connexionOdbcFilePath());
-        QString donnees = test::freshFolder(QStringLiteral("donnees"));
-        if (GetParam() == Engine::MySQL) {
-            state().setSetting(QStringLiteral("ODBCconnexion"), test::mysqlConnectionText(pooled->name()));
-            state().setSetting(QStringLiteral("ODBCcheminPJ"), donnees + QStringLiteral("/PJ(MySQL)"));
-            QFile f(connexionOdbcFilePath());
-            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-            f.write("x\r\n");
-        } else {
-            donnees = QFileInfo(sqlitePath).absolutePath();
-        }
-        state().Chemin = donnees;
-        QDir().mkpath(donnees + QStringLiteral("/PJ"));
-        // After the composition, which installs the program's own message boxes.
-        composerUneFois();
-        avant = setMessageHandler([this](const QString& t, int) {
-            messages << t;
-            return int(ReponseOk);
-        });
+        autreReponse = reponse = int(ReponseOk);
         FormProspect::setAnimations(false);
         agenda::FormListeActions::setGlissementInstantane(true);
 
@@ -194,15 +162,7 @@ protected:
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         if (sortie)
             installPagePrinter(std::move(precedent));
-        if (avant)
-            setMessageHandler(avant);
-        EnregCommun().Close();
-        BaseCommune().close();
-        BaseCommune() = Database();
-        QFile::remove(connexionOdbcFilePath());
-        Clock::useSystem();
-        state().reset();
-        EngineTest::TearDown();
+        ProgrammeComplet::TearDown();
     }
 
     qint32 societe(const QString& nom, const QString& categorie, const QString& contact, const QString& email)
@@ -256,8 +216,6 @@ protected:
     qint32 martin = 0;
     qint32 rdvMartin = 0;
     qint32 visiteMartin = 0;
-    QStringList messages;
-    MessageHandler avant;
 };
 
 // A frame's title shows its company; its text only a company other than the one shown; a
