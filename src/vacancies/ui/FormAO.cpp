@@ -10,6 +10,7 @@
 #include "shared/ReportHooks.h"
 #include "shared/VacancyCardHook.h"
 #include "shared/ui/BoutonOrv.h"
+#include "shared/ui/WindowHelpers.h"
 #include "shell/ui/Navigation.h"
 #include "vacancies/AnalyseAnnonce.h"
 #include "vacancies/ClicsAO.h"
@@ -492,13 +493,10 @@ FormAO* nouveauFormAO()
         // The window is deleted once control returns to the event loop; the next card is new.
         instanceFormAO() = nullptr;
     }
-    auto* f = new FormAO(QApplication::activeWindow());
+    // Opened from a menu, the active window is that menu: the card belongs to the main window.
+    auto* f = new FormAO(nullptr);
     instanceFormAO() = f;
-    if (QWidget* p = QApplication::activeWindow(); p && p != f)
-        f->move(p->frameGeometry().center() - f->rect().center());
-    f->show();
-    f->raise();
-    f->activateWindow();
+    montrerDevant(f);
     return f;
 }
 
@@ -507,8 +505,7 @@ namespace {
 FormAO* ouvrirFormAO()
 {
     if (FormAO* f = formAO()) {
-        f->show();
-        f->raise();
+        montrerDevant(f);
         return f;
     }
     return nouveauFormAO();
