@@ -5,6 +5,7 @@
 
 #include "candidates/ChampsCV.h"
 #include "candidates/DrapeauxCV.h"
+#include "candidates/FiltreCV.h"
 #include "candidates/SuppressionCV.h"
 #include "candidates/VueCV.h"
 #include "candidates/ui/ActionsCarteCV.h"
@@ -455,10 +456,9 @@ void FicheCVWidget::construire()
     g->addWidget(libelleFree_[4], r, 0);
     g->addWidget(free4_, r, 1, 1, 2);
     // The captions of the custom fields come from the setting "LibelleFree".
-    const QStringList libelles = state().setting(QStringLiteral("LibelleFree")).split(u'|');
-    if (libelles.size() > 1)
-        for (int i = 1; i <= 4 && i <= libelles.size(); ++i)
-            libelleFree_[i]->setText(libelles[i - 1]);
+    const QStringList libelles = libellesLibres();
+    for (int i = 1; i <= 4; ++i)
+        libelleFree_[i]->setText(libelles[i - 1]);
     // The event engine reads the fourth caption to know whether that field holds notes.
     for (int i = 1; i <= 4; ++i)
         state().setField(QStringLiteral("FormCV.LibelleFree%1").arg(i), libelleFree_[i]->text());

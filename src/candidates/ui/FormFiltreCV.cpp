@@ -891,7 +891,11 @@ void installFormFiltreCV()
         FormCV* f = formCV();
         if (f) {
             e.etat = &f->liste().etat();
-            e.InitListeCV = [f] { f->InitListeCV(); };
+            // The results are shown: nothing of the typing stays over them.
+            e.InitListeCV = [f] {
+                f->fermerSuggestions();
+                f->InitListeCV();
+            };
             e.redessiner = [f] { f->majAffichage(); };
             e.clignoter = [f] {
                 clignoter(f->etiquettePages(3), QStringLiteral("background: rgb(224,234,255)"));
