@@ -3,7 +3,9 @@
 #include "shared/TextForms.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 namespace orv {
@@ -116,6 +118,16 @@ void montrerDevant(QWidget* fenetre, QWidget* parent)
     fenetre->show();
     fenetre->raise();
     fenetre->activateWindow();
+    // A window the opener was still filling may be mapped after this call: it is asked again
+    // once the events of its showing have run.
+    QPointer<QWidget> garde(fenetre);
+    QTimer::singleShot(50, fenetre, [garde] {
+        if (garde && garde->isVisible() && !garde->isActiveWindow() && !QApplication::activeModalWidget()
+            && !QApplication::activePopupWidget()) {
+            garde->raise();
+            garde->activateWindow();
+        }
+    });
 }
 
 }

@@ -41,6 +41,20 @@ namespace orv {
 
 namespace {
 
+// The shared database object the card reads and writes through, opened when nothing opened
+// it yet (a card opened first thing after the start).
+Database& baseCarte()
+{
+    Database& db = BaseCommune();
+    if (!db.isOpen())
+        db = OuvrirBase();
+    return db;
+}
+
+}
+
+namespace {
+
 const QString& kFenetreFormAO = fenetre::AO;
 
 QPointer<FormAO>& instanceFormAO()
@@ -385,7 +399,7 @@ void FormAO::Remarques_Change()
 bool FormAO::AfficherAO(qint64 numAO)
 {
     lireChamps();
-    const AffichageAO r = orv::AfficherAO(BaseCommune(), fiche_, numAO);
+    const AffichageAO r = orv::AfficherAO(baseCarte(), fiche_, numAO);
     if (r == AffichageAO::Refusee) {
         hide();
         state().setField(fiche_ao::ChampVisible, false);
@@ -406,7 +420,7 @@ bool FormAO::AfficherAO(qint64 numAO)
 void FormAO::BoutonOrv1_Click()
 {
     lireChamps();
-    const IssueSauvegarde r = BoutonSauvegarder(BaseCommune(), fiche_, contexteFormAO(valeurs_));
+    const IssueSauvegarde r = BoutonSauvegarder(baseCarte(), fiche_, contexteFormAO(valeurs_));
     ecrireChamps();
     if (r == IssueSauvegarde::SansFonction) {
         champs_.value(QStringLiteral("Fonction"))->setFocus();
@@ -422,7 +436,7 @@ void FormAO::BoutonOrv1_Click()
 void FormAO::BoutonOrv2_Click()
 {
     lireChamps();
-    FermerFiche(BaseCommune(), fiche_, contexteFormAO(valeurs_), true);
+    FermerFiche(baseCarte(), fiche_, contexteFormAO(valeurs_), true);
     fermeture_ = true;
     close();
 }
@@ -430,7 +444,7 @@ void FormAO::BoutonOrv2_Click()
 void FormAO::Supprimer_Click()
 {
     lireChamps();
-    if (!SupprimerAO(BaseCommune(), fiche_))
+    if (!SupprimerAO(baseCarte(), fiche_))
         return;
     // The card was emptied: the unload asks nothing.
     fermeture_ = true;
@@ -442,7 +456,7 @@ void FormAO::closeEvent(QCloseEvent* event)
     if (!fermeture_) {
         // Closed by the window's own frame: the unload question only.
         lireChamps();
-        FermerFiche(BaseCommune(), fiche_, contexteFormAO(valeurs_), false);
+        FermerFiche(baseCarte(), fiche_, contexteFormAO(valeurs_), false);
     }
     state().setField(fiche_ao::ChampVisible, false);
     event->accept();
@@ -464,7 +478,7 @@ void FormAO::RaisonSociale_Click()
     const QString nom = texte(QStringLiteral("RaisonSociale"));
     if (nom.isEmpty())
         return;
-    Database& db = BaseCommune();
+    Database& db = baseCarte();
     const QVariant n = db.scalar(QStringLiteral("select Num from Societes where RaisonSociale = ?"), {nom});
     if (!n.isValid() || n.isNull())
         return;
