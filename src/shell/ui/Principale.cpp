@@ -67,7 +67,7 @@ bool aLeDroit(int icone)
 // The picture of a screen drawn in a square: a building for the companies, a calendar, an
 // envelope for the campaigns, a magnifier over a page for the prospecting, bars for the
 // statistics, a person for the candidates and a cog for the options.
-void dessinerPictogramme(QPainter& p, const QRectF& z, int icone, const QColor& encre)
+static void dessinerPictogramme(QPainter& p, const QRectF& z, int icone, const QColor& encre)
 {
     p.save();
     p.setRenderHint(QPainter::Antialiasing);
