@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -33,6 +34,7 @@
 #include "shell/Startup.h"
 #include "shell/ui/Accueil.h"
 #include "shell/ui/FormBasDePage.h"
+#include "shell/FenetresFlottantes.h"
 #include "shell/ui/FormPopMenu.h"
 #include "shell/ui/FormVide.h"
 #include "shell/ui/Navigation.h"
@@ -507,10 +509,51 @@ void Principale::Retailler()
     placerIcones();
 }
 
+QWidget* Principale::fenetreVisible(const QString& nom) const
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == nom && w->isVisible())
+            return w;
+    for (QWidget* w : zone_->findChildren<QWidget*>(nom, Qt::FindDirectChildrenOnly))
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
+
+void Principale::fermerFlottantes()
+{
+    FormPopMenu::decharger();
+    for (const QString& nom : fenetres_flottantes::fermeesAuRedimensionnement())
+        if (QWidget* w = fenetreVisible(nom))
+            w->close();
+}
+
+void Principale::amenerFlottantes()
+{
+    amenees_.clear();
+    const int L = pixelsToTwips(frameGeometry().left());
+    const int W = pixelsToTwips(frameGeometry().width());
+    for (const fenetres_flottantes::Flottante& f : fenetres_flottantes::ordreActivation()) {
+        QWidget* w = fenetreVisible(f.nom);
+        if (!w || !w->isWindow())
+            continue;
+        const bool normal = !(w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
+        if (!fenetres_flottantes::amenerDevant(f, pixelsToTwips(w->frameGeometry().left()), normal, L, W))
+            continue;
+        if (f.nom == QLatin1String("FormNewModeles") && shellServices().modelesEnGestion)
+            shellServices().modelesEnGestion();
+        w->raise();
+        amenees_ << f.nom;
+    }
+}
+
 void Principale::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
     FormPopMenu::decharger();
+    // A change of size (not the first showing) puts away what floats over the old layout.
+    if (e->oldSize().isValid() && e->oldSize() != e->size() && isVisible())
+        fermerFlottantes();
     Retailler();
 }
 
@@ -529,8 +572,21 @@ void Principale::hideEvent(QHideEvent* e)
 void Principale::changeEvent(QEvent* e)
 {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::WindowStateChange)
+    if (e->type() == QEvent::WindowStateChange) {
         state().setField(QStringLiteral("Principale.WindowState"), int(windowState()));
+        // Minimised: the floating windows go, the contact card with them.
+        if (windowState() & Qt::WindowMinimized) {
+            fermerFlottantes();
+            if (QWidget* w = fenetreVisible(fenetres_flottantes::FermeeALaReduction))
+                w->close();
+        }
+    }
+    // Coming back to the main window brings back the windows that float over it.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !state().Terminer)
+        QTimer::singleShot(0, this, [this] {
+            if (isActiveWindow())
+                amenerFlottantes();
+        });
 }
 
 void Principale::closeEvent(QCloseEvent* e)
