@@ -9,12 +9,15 @@
 #include <QAction>
 #include <QApplication>
 #include <QLineEdit>
+#include <QGuiApplication>
 #include <QListWidget>
+#include <QScreen>
 #include <QMenu>
 #include <QPushButton>
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include "candidates/ui/FormCV.h"
 #include "candidates/ui/FormFiltreCV.h"
@@ -110,6 +113,14 @@ protected:
         cliquer(cible, Qt::LeftButton, cible->mapFrom(w, c));
     }
 
+    // The main window over the whole screen, as the window manager gives it to a maximised
+    // window (a bare X server has none).
+    void pleinEcran()
+    {
+        principale()->setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
+        pomper(200);
+    }
+
     FormProspect* ecranSocietes()
     {
         cliquer(principale()->icone(0));
@@ -174,6 +185,7 @@ TEST_P(Cartes57, CompanyCardCommandsReachTheirWindowsAndTheBase)
     // The organigram: the template rendered for the company, its three contacts by department.
     QWidget* organigramme = f->controle(QStringLiteral("ImageOrganigramme"));
     ASSERT_TRUE(organigramme && organigramme->isVisible());
+    pleinEcran();
     capture(principale(), QStringLiteral("cartes57_carte_societe"));
     cliquer(organigramme);
     auto* modeles = attendreFenetre<FormNewModeles>();
@@ -237,8 +249,15 @@ TEST_P(Cartes57, CompanyCardCommandsReachTheirWindowsAndTheBase)
     // The follow-up shows it at once.
     auto* suivi = f->findChild<QTreeWidget*>(QStringLiteral("ListeSuivi"));
     ASSERT_TRUE(suivi);
-    EXPECT_FALSE(suivi->findItems(QStringLiteral("Inscription de ") + nomCarte + QStringLiteral(" à :"),
-                                  Qt::MatchRecursive | Qt::MatchExactly).isEmpty());
+    const auto lignesSuivi = [&] {
+        QStringList l;
+        for (QTreeWidgetItemIterator it(suivi); *it; ++it)
+            l << (*it)->text(0);
+        return l;
+    };
+    // (A line wider than the tree comes in pieces, each starting with a space.)
+    EXPECT_TRUE(attendre([&] { return lignesSuivi().join(QString()).contains(QStringLiteral("Inscription de ") + nomCarte + QStringLiteral(" à :")); }, 2000))
+        << lignesSuivi().join(u'|').toStdString();
 }
 
 // The candidate screen: the vacancies of the candidate shown are coloured in the vacancy tree
@@ -288,6 +307,7 @@ TEST_P(Cartes57, CandidateScreenMarksTheCandidatesVacancies)
     cliquerNoeud(f->ListeCV(), QStringLiteral("s%1").arg(cv1));
     ASSERT_TRUE(attendre([&] { return state().fieldText(QStringLiteral("FormCV.Num")) == QString::number(cv1); }));
     EXPECT_EQ(marques(), (QStringList{QStringLiteral("s%1").arg(aos[0]), QStringLiteral("s%1").arg(aos[1])}));
+    pleinEcran();
     capture(principale(), QStringLiteral("cartes57_candidats_marques"));
 
     cliquerNoeud(f->ListeCV(), QStringLiteral("s%1").arg(cv2));
@@ -356,6 +376,7 @@ TEST_P(Cartes57, ScreensAt1366)
     ASSERT_TRUE(f);
     cliquerNoeud(f->panneau()->arbre(), QStringLiteral("s%1").arg(soc));
     ASSERT_TRUE(attendre([&] { return f->controle(QStringLiteral("ImageOrganigramme"))->isVisible(); }));
+    pleinEcran();
     capture(principale(), QStringLiteral("cartes57_carte_societe_1366"));
     FormCV* c = ecranCandidats();
     ASSERT_TRUE(c);
@@ -364,6 +385,7 @@ TEST_P(Cartes57, ScreensAt1366)
     ASSERT_TRUE(attendre([&] {
         return cadreAO()->ListeAO_()->backColor(QStringLiteral("s%1").arg(ao)) == liste_ao::CouleurVacanceLiee;
     }));
+    pleinEcran();
     capture(principale(), QStringLiteral("cartes57_candidats_marques_1366"));
 }
 
@@ -377,8 +399,9 @@ TEST_P(Cartes57, MainWindowPutsAwayAndBringsBackFloatingWindows)
                                QStringLiteral("Societes"));
     const qint32 contact = inserer(QStringLiteral("insert into Contacts (NumSoc, Prenom, Nom) values (?, 'Paul', 'RIVIERE')"), {soc},
                                    QStringLiteral("Contacts"));
-    const qint32 ao = inserer(QStringLiteral("insert into AO (NumSoc, Fonction, EtatAO, Utilisateur) values (?, 'Comptable', 'Ouvert', ?)"),
-                              {soc, state().Utilisateur}, QStringLiteral("AO"));
+    const qint32 ao = inserer(QStringLiteral("insert into AO (NumSoc, Fonction, EtatAO, Utilisateur, DateCreation) "
+                                             "values (?, 'Comptable', 'Ouvert', ?, ?)"),
+                              {soc, state().Utilisateur, Clock::now().addDays(-2)}, QStringLiteral("AO"));
     redemarrer();
     Principale* p = principale();
     FormProspect* f = ecranSocietes();

@@ -226,6 +226,7 @@ Principale::Principale(QWidget* parent) : QWidget(parent)
     col->addWidget(barre_);
     col->addWidget(zone_, 1);
     col->addWidget(footer_);
+    zone_->installEventFilter(this);
 
     for (int n = 0; n <= 6; ++n) {
         icones_[n] = new NavIcon(n, barre_);
@@ -545,6 +546,17 @@ void Principale::amenerFlottantes()
         w->raise();
         amenees_ << f.nom;
     }
+}
+
+bool Principale::eventFilter(QObject* o, QEvent* e)
+{
+    // The main screens take the whole work area whenever its size changes.
+    if (o == zone_ && e->type() == QEvent::Resize)
+        for (const char* nom : {"FormProspect", "FormMailing", "FormNewWeb", "FormCV"})
+            for (QWidget* w : zone_->findChildren<QWidget*>(QString::fromLatin1(nom), Qt::FindDirectChildrenOnly))
+                if (w->isVisible())
+                    w->setGeometry(QRect(QPoint(0, 0), zone_->size()));
+    return QWidget::eventFilter(o, e);
 }
 
 void Principale::resizeEvent(QResizeEvent* e)
