@@ -330,14 +330,29 @@ TEST_P(Cartes57, CandidateScreenMarksTheCandidatesVacancies)
     cliquer(deplier);
     EXPECT_EQ(etats(), depart);
 
-    // The CV search window frames the web criteria once "Candidats sur Internet" has children.
+    // The CV search window frames the web criteria only once "Candidats sur Internet" has
+    // children: not while the list holds no web results.
+    const auto ouvrirRecherche = [&] {
+        pendantMenu([](QMenu* menu) { cliquerEntree(menu, QStringLiteral("MenuCVFiltrePerso")); });
+        cliquer(f->findChild<QPushButton*>(QStringLiteral("BoutonOrv3")));
+        return attendreFenetre<FormFiltreCV>();
+    };
+    // (The window lives as long as the process: an earlier journey of this test program may
+    // already have framed them; the program's own run starts with them hidden.)
+    const bool dejaMarquee = formFiltreCV() && !formFiltreCV()->findChild<QWidget*>(QStringLiteral("Label2_17"))->isHidden();
+    FormFiltreCV* avant = ouvrirRecherche();
+    ASSERT_TRUE(avant);
+    EXPECT_FALSE(f->ListeCV()->contains(QStringLiteral("CVroot0")));
+    if (!dejaMarquee)
+        for (const char* n : {"Shape2_0", "Shape2_1", "Label2_17"})
+            EXPECT_FALSE(avant->findChild<QWidget*>(QString::fromLatin1(n))->isVisible()) << n;
+    avant->close();
+    pomper(50);
     remplir(f->RechercheCV(), QStringLiteral("comptable"));
     touche(f->RechercheCV(), Qt::Key_Return);
     ASSERT_TRUE(attendre([&] { return f->ListeCV()->contains(QStringLiteral("CVroot0")); }));
     ASSERT_GT(f->ListeCV()->childCount(QStringLiteral("CVroot0")), 0);
-    pendantMenu([](QMenu* menu) { cliquerEntree(menu, QStringLiteral("MenuCVFiltrePerso")); });
-    cliquer(f->findChild<QPushButton*>(QStringLiteral("BoutonOrv3")));
-    auto* recherche = attendreFenetre<FormFiltreCV>();
+    auto* recherche = ouvrirRecherche();
     ASSERT_TRUE(recherche);
     pomper(50);
     for (const char* n : {"Shape2_0", "Shape2_1", "Label2_17"}) {
