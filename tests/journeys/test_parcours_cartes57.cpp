@@ -365,9 +365,9 @@ TEST_P(Cartes57, CandidateScreenMarksTheCandidatesVacancies)
     capture(recherche, QStringLiteral("cartes57_recherche_cv"));
 }
 
-// The same screens at 1366x768: the company card with its organigram button and the
-// candidate screen with its marks, for the eye.
-TEST_P(Cartes57, ScreensAt1366)
+// On a laptop's 1366x768 screen: the company card with its organigram button (in a base with
+// no template "Organigramme" the editor says so) and the candidate screen with its marks.
+TEST_P(Cartes57, OrganigramWithoutTemplateAndScreensAt1366)
 {
     demarrer();
     const QString moi = state().Utilisateur;
@@ -393,6 +393,12 @@ TEST_P(Cartes57, ScreensAt1366)
     ASSERT_TRUE(attendre([&] { return f->controle(QStringLiteral("ImageOrganigramme"))->isVisible(); }));
     pleinEcran();
     capture(principale(), QStringLiteral("cartes57_carte_societe_1366"));
+    // No template "Organigramme" in this base: the template editor says so.
+    messages.clear();
+    cliquer(f->controle(QStringLiteral("ImageOrganigramme")));
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Pas de modele sélectionné...")});
+    if (QWidget* m = fenetreNommee(QStringLiteral("FormNewModeles")))
+        m->close();
     FormCV* c = ecranCandidats();
     ASSERT_TRUE(c);
     ASSERT_TRUE(attendre([&] { return cadreAO() && cadreAO()->ListeAO_()->contains(QStringLiteral("s%1").arg(ao)); }));
@@ -438,6 +444,8 @@ TEST_P(Cartes57, MainWindowPutsAwayAndBringsBackFloatingWindows)
     pomper(100);
     EXPECT_FALSE(menuSysteme() && menuSysteme()->isVisible());
     EXPECT_TRUE(contactCarte->isVisible()) << "a size change keeps the contact card";
+    // The company screen follows the work area.
+    EXPECT_EQ(f->geometry(), QRect(QPoint(0, 0), p->zone()->size()));
 
     // Minimised: the contact card goes.
     p->showMinimized();
