@@ -776,12 +776,17 @@ void FicheCVWidget::afficherFiche(const ResultatAffichage& r)
         if (form_->ListeCV()->contains(cle))
             form_->ListeCV()->setText(cle, r.texteNoeud);
     }
+    // 31. The candidate's vacancies marked in the vacancy tree.
+    if (FormCV::crochets().marquerOffres)
+        FormCV::crochets().marquerOffres(fiche_.num(), r.vacancesLiees);
     // 33 - 34.
     free4_->setMinimumWidth(twipsToPixels(fiche_.Free4Largeur) / 2);
     libelleFree_[4]->setVisible(fiche_.LibelleFree4Visible);
     frame3_->setVisible(fiche_.Frame3);
     placerBarre();
     listeValeurs_->hide();
+    // 35. The group a candidate was last carried from is forgotten.
+    state().setField(fields::FormCV::GroupeDepart, QString());
     // 36. A plain click empties the multiple selection; a right click keeps it for its menu.
     if (form_ && !form_->souris().etat().ClicDroit) {
         form_->liste().etat().SelectionCV.clear();

@@ -704,6 +704,7 @@ void FormCV::Crochets::seams(SeamList& l) const
     l.add("ChargerMenuCategories", ChargerMenuCategories);
     l.add("ChargerUtilisateursAO", ChargerUtilisateursAO);
     l.add("ToutAfficherAO", ToutAfficherAO);
+    l.add("marquerOffres", marquerOffres);
     l.add("Matching", Matching);
     l.add("FormMailing", FormMailing);
     l.add("ImprimerRequete", ImprimerRequete);

@@ -51,6 +51,8 @@ public:
         std::function<void()> ChargerMenuCategories;
         std::function<void()> ChargerUtilisateursAO;
         std::function<void()> ToutAfficherAO;
+        // The vacancy tree shows which vacancies the candidate on the card is linked to.
+        std::function<void(qint64 numCV, const QList<qint64>& vacances)> marquerOffres;
         // The CV search filled from a vacancy and run.
         std::function<void(qint32 numAO)> Matching;
         // A campaign to the main window's Filtre: "SMS" or "MailCV".

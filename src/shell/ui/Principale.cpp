@@ -10,6 +10,7 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QVBoxLayout>
 
@@ -36,6 +37,7 @@
 #include "shell/Startup.h"
 #include "shell/ui/Accueil.h"
 #include "shell/ui/FormBasDePage.h"
+#include "shell/FenetresFlottantes.h"
 #include "shell/ui/FormPopMenu.h"
 #include "shell/ui/FormVide.h"
 #include "shell/ui/Navigation.h"
@@ -345,6 +347,7 @@ Principale::Principale(QWidget* parent) : QWidget(parent)
     col->addWidget(barre_);
     col->addWidget(zone_, 1);
     col->addWidget(footer_);
+    zone_->installEventFilter(this);
 
     for (int n = 0; n <= 6; ++n) {
         icones_[n] = new NavIcon(n, barre_);
@@ -628,12 +631,65 @@ void Principale::Retailler()
     placerIcones();
 }
 
+QWidget* Principale::fenetreVisible(const QString& nom) const
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == nom && w->isVisible())
+            return w;
+    for (QWidget* w : zone_->findChildren<QWidget*>(nom, Qt::FindDirectChildrenOnly))
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
+
+void Principale::fermerFlottantes()
+{
+    FormPopMenu::decharger();
+    for (const QString& nom : fenetres_flottantes::fermeesAuRedimensionnement())
+        if (QWidget* w = fenetreVisible(nom))
+            w->close();
+}
+
+void Principale::amenerFlottantes()
+{
+    amenees_.clear();
+    const int L = pixelsToTwips(frameGeometry().left());
+    const int W = pixelsToTwips(frameGeometry().width());
+    for (const fenetres_flottantes::Flottante& f : fenetres_flottantes::ordreActivation()) {
+        QWidget* w = fenetreVisible(f.nom);
+        if (!w || !w->isWindow())
+            continue;
+        const bool normal = !(w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
+        if (!fenetres_flottantes::amenerDevant(f, pixelsToTwips(w->frameGeometry().left()), normal, L, W))
+            continue;
+        if (f.nom == QLatin1String("FormNewModeles") && shellServices().modelesEnGestion)
+            shellServices().modelesEnGestion();
+        w->raise();
+        amenees_ << f.nom;
+    }
+}
+
+bool Principale::eventFilter(QObject* o, QEvent* e)
+{
+    // The main screens take the whole work area whenever its size changes.
+    if (o == zone_ && e->type() == QEvent::Resize)
+        for (const char* nom : {"FormProspect", "FormMailing", "FormNewWeb", "FormCV"})
+            for (QWidget* w : zone_->findChildren<QWidget*>(QString::fromLatin1(nom), Qt::FindDirectChildrenOnly))
+                if (w->isVisible())
+                    w->setGeometry(QRect(QPoint(0, 0), zone_->size()));
+    return QWidget::eventFilter(o, e);
+}
+
 void Principale::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
     FormPopMenu::decharger();
-    if (const EcranPrincipal* menu = ecranPrincipal(6); menu && menu->decharger)
-        menu->decharger();
+    // A change of size (not the first showing) puts away what floats over the old layout.
+    if (e->oldSize().isValid() && e->oldSize() != e->size() && isVisible()) {
+        fermerFlottantes();
+        if (const EcranPrincipal* menu = ecranPrincipal(6); menu && menu->decharger)
+            menu->decharger();
+    }
     Retailler();
 }
 
@@ -652,8 +708,21 @@ void Principale::hideEvent(QHideEvent* e)
 void Principale::changeEvent(QEvent* e)
 {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::WindowStateChange)
+    if (e->type() == QEvent::WindowStateChange) {
         state().setField(QStringLiteral("Principale.WindowState"), int(windowState()));
+        // Minimised: the floating windows go, the contact card with them.
+        if (windowState() & Qt::WindowMinimized) {
+            fermerFlottantes();
+            if (QWidget* w = fenetreVisible(fenetres_flottantes::FermeeALaReduction))
+                w->close();
+        }
+    }
+    // Coming back to the main window brings back the windows that float over it.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !state().Terminer)
+        QTimer::singleShot(0, this, [this] {
+            if (isActiveWindow())
+                amenerFlottantes();
+        });
 }
 
 void Principale::closeEvent(QCloseEvent* e)
