@@ -65,6 +65,36 @@ TEST(AideLC, OpensTheManualBesideItAndArrowsWalkTheHistory)
     EXPECT_TRUE(texte(v).contains(QStringLiteral("Manuel d'utilisation")));
 }
 
+// The contents' links lead to their section of the manual on this disk; a page that cannot be
+// shown says so in French with the way back to the manual.
+TEST(AideLC, ContentsLinksStayInTheManualAndAMissingPageSaysSoInFrench)
+{
+    sansBacASable();
+    AideLC w;
+    w.setManuel(QStringLiteral(ORV_MANUEL));
+    w.charger();
+    QWebEngineView* v = w.webBrowser1();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return texte(v).contains(QStringLiteral("Manuel d'utilisation")); }, 20000));
+    for (const char* section : {"societes", "campagnes"}) {
+        SCOPED_TRACE(section);
+        v->page()->runJavaScript(QStringLiteral("document.querySelector('a[href=\"#%1\"]').click();")
+                                     .arg(QLatin1String(section)));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return v->url().fragment() == QLatin1String(section); }, 10000))
+            << v->url().toString().toStdString();
+        EXPECT_TRUE(v->url().isLocalFile());
+        EXPECT_TRUE(texte(v).contains(QStringLiteral("Gestion du recrutement")));
+    }
+    EXPECT_TRUE(v->history()->canGoBack());
+
+    // Nothing listens on port 1 of this machine.
+    v->load(QUrl(QStringLiteral("http://127.0.0.1:1/absente.html")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return texte(v).contains(QStringLiteral("Page d'aide indisponible")); }, 20000))
+        << texte(v).toStdString();
+    EXPECT_TRUE(texte(v).contains(QStringLiteral("127.0.0.1:1/absente.html")));
+    v->page()->runJavaScript(QStringLiteral("document.querySelector('a').click();"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return texte(v).contains(QStringLiteral("Gestion du recrutement")); }, 10000));
+}
+
 TEST(AideLC, BannerFollowsTheRightEdgeAndTheBrowserNeverGetsANegativeSize)
 {
     sansBacASable();
