@@ -409,7 +409,7 @@ TEST_F(DocTest, WhatIsNotAWordDocumentGivesNoText)
     // The same sixteen-bit text inside a Word document's container is read.
     const QString chemin = folder + QStringLiteral("/cv.doc");
     ASSERT_TRUE(writeBytes(chemin, documentWord(QByteArray(64, '\0') + sixteenBit(texte) + QByteArray(4096, '\0'))));
-    EXPECT_TRUE(LectureDoc(chemin).startsWith(texte)) << LectureDoc(chemin);
+    EXPECT_TRUE(LectureDoc(chemin).startsWith(texte)) << LectureDoc(chemin).toStdString();
 }
 
 // ---------------------------------------------------------------------------------------

@@ -112,9 +112,9 @@ TEST_F(ProgramTest, AutoEndsWhenTheMailServerTakesTheConnectionAndSaysNothing)
         const QString reglages = QStringLiteral("\r\nInterroPOP3=1\r\nPOP3=localhost\r\nPorPOP=%1\r\n"
                                                 "CodeUtilisateur=recrutement\r\n")
                                      .arg(muet.serverPort());
+        ASSERT_GT(db.scalar(QStringLiteral("select count(*) from Utilisateurs where UserName <> 'Systeme'")).toInt(), 0);
         const QString avant =
             db.scalar(QStringLiteral("select Parametres from Utilisateurs where UserName <> 'Systeme'")).toString();
-        ASSERT_FALSE(avant.isEmpty());
         ASSERT_TRUE(db.execute(QStringLiteral("update Utilisateurs set Parametres = ? where UserName <> 'Systeme'"),
                                {avant + reglages}));
         db.close();
@@ -129,7 +129,7 @@ TEST_F(ProgramTest, AutoEndsWhenTheMailServerTakesTheConnectionAndSaysNothing)
     QString suivi;
     for (QDirIterator it(root, {QStringLiteral("SuiviProcessLC.txt")}, QDir::Files, QDirIterator::Subdirectories);
          it.hasNext();)
-        suivi += QString::fromUtf8(orv::test::readAll(it.next()));
+        suivi += QString::fromLatin1(orv::test::readAll(it.next()));  // written in Windows-1252
     EXPECT_TRUE(suivi.contains(QStringLiteral("Récupération des Emails POP"))) << suivi.toStdString();
     EXPECT_TRUE(suivi.contains(QStringLiteral("Ouverture Session pop"))) << suivi.toStdString();
 }

@@ -82,13 +82,22 @@ protected:
         const bool ok = adresseWeb(url) || url.toString() == QLatin1String("about:blank");
         if (!ok && isMainFrame)
             refus_ = true;
+        if (ok && isMainFrame)
+            demandee_ = url;
         return ok;
     }
+
+public:
+    // The address of the last page asked for (the engine's own answer is the page still shown).
+    QUrl demandee() const { return demandee_; }
+
+protected:
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
 
 private:
     bool pageIndisponibleEnCours_ = false;
     bool refus_ = false;
+    QUrl demandee_;
 };
 
 // The page's text as the user sees it, read apart from the page's own scripts and cut, so
@@ -316,7 +325,7 @@ void FormNewWeb::capturer(bool ok)
     if (!ok) {
         // A page that never loaded holds no identity: nothing is captured from it.
         if (!page->prendreRefus())
-            page->montrerIndisponible(page->requestedUrl());
+            page->montrerIndisponible(page->demandee());
         return;
     }
     const QUrl url = page->url();

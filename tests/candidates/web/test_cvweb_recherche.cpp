@@ -257,7 +257,7 @@ TEST_F(RechercheWeb, ASearchWhoseEveryPageFailsSaysSoAndKeepsItsLauncher)
     EXPECT_EQ(arbre.parentKey(QStringLiteral("CVdet4")), QStringLiteral("CVroot4"));
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_TRUE(messages.shown[0].texte.startsWith(QStringLiteral("La recherche de CV sur Internet a échoué : ")))
-        << messages.shown[0].texte;
+        << messages.shown[0].texte.toStdString();
 }
 
 // The parse of one answer: which results become nodes and under which caption.
@@ -449,8 +449,13 @@ TEST_F(RechercheWeb, UntrustedHttpsEngineGivesNothing)
     ecrireSites(tls.base());
     MemoryTreeNodes arbre;
     racinesCV(arbre);
+    MessageRecorder messages;
     RechercherCVWeb(arbre, QStringLiteral("chef"), {}, QStringLiteral("CVroot4"));
-    EXPECT_EQ(arbre.childCount(QStringLiteral("CVroot4")), 0);
+    // No profile; the launcher stays and the user is told why.
+    EXPECT_EQ(arbre.childCount(QStringLiteral("CVroot4")), 1);
+    EXPECT_TRUE(arbre.contains(QStringLiteral("CVdet4")));
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].texte.contains(QStringLiteral("SSL"))) << messages.shown[0].texte.toStdString();
     EXPECT_GE(tls.connexions, 1);
     EXPECT_TRUE(tls.journal.isEmpty());
     EXPECT_TRUE(serveur.journal.isEmpty());

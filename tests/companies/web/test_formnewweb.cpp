@@ -269,7 +269,7 @@ TEST(FormNewWeb, APageThatNeverLoadsSaysSoAndCapturesNothing)
         },
         20000))
         << texte.toStdString();
-    EXPECT_TRUE(texte.contains(QStringLiteral("127.0.0.1:1/annuaire")));
+    EXPECT_TRUE(texte.contains(QStringLiteral("127.0.0.1:1/annuaire"))) << texte.toStdString();
     attendre(500);
     EXPECT_EQ(w->captures(), avant);
     EXPECT_EQ(w->list3()->count(), 0);
