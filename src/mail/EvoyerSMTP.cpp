@@ -129,6 +129,10 @@ bool EvoyerSMTP(const QString& emetteur, const QString& destinataires, const QSt
         s.password = st.setting(QStringLiteral("MotDePasse"));
     s.heloName = platform::hostName();
     s.net.caFile = st.setting(QStringLiteral("CertificatsAC"));
+    // A server that takes the connection and then says nothing gives the send up after the
+    // limits of the settings window's test, rather than holding a background run.
+    s.net.connectTimeoutSeconds = 15;
+    s.net.lowSpeedSeconds = 30;
     // 5. No login at all when CDOAuth is 0.
     s.login = st.setting(QStringLiteral("CDOAuth")).trimmed() != QLatin1String("0");
 

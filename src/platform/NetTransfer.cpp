@@ -52,6 +52,9 @@ void NetTransfer::applyCommon(const NetOptions& o)
     curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, long(o.connectTimeoutSeconds));
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, long(o.lowSpeedBytes));
     curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, long(o.lowSpeedSeconds));
+    // A protocol server that takes the connection and never answers a command (or never
+    // greets) is given up after the same time as a stalled transfer.
+    curl_easy_setopt(c, CURLOPT_SERVER_RESPONSE_TIMEOUT, long(o.lowSpeedSeconds));
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYPEER, o.verifyPeer ? 1L : 0L);
     curl_easy_setopt(c, CURLOPT_SSL_VERIFYHOST, o.verifyPeer ? 2L : 0L);
     if (!o.caFile.isEmpty())
@@ -144,6 +147,22 @@ void NetTransfer::appendLog(const QString& line)
 {
     std::lock_guard<std::mutex> lock(logMutex_);
     log_ << line;
+}
+
+bool serverUnreachable(int curlCode)
+{
+    switch (curlCode) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_OPERATION_TIMEDOUT:
+    case CURLE_GOT_NOTHING:
+    case CURLE_SEND_ERROR:
+    case CURLE_RECV_ERROR:
+        return true;
+    default:
+        return false;
+    }
 }
 
 }

@@ -71,6 +71,10 @@ private:
     QByteArray headers_;
 };
 
+// True when libcurl's code says the server could not be reached or did not answer in time
+// (name, connection, time-out, nothing received): trying again at once would only wait again.
+bool serverUnreachable(int curlCode);
+
 // The masked form of a client line of a login exchange (exposed for tests).
 QString maskedClientLine(const QString& line, bool* loginContinues);
 

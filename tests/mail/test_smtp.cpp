@@ -1,9 +1,11 @@
 #include <QDir>
 #include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTcpServer>
 #include <functional>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -246,6 +248,25 @@ TEST_P(Smtp, FailuresGiveFalseWithTheirFooterText)
         EXPECT_EQ(pieds.last(), QStringLiteral("L'envoi du message a échoué"));
         EXPECT_FALSE(recu(autre).trouve);
     }
+}
+
+// A server that takes the connection and never greets (a hung server, a firewall that swallows
+// the session): a background run gives the send up after the settings test's limits, 15 s to
+// connect and 30 s of silence, and goes on, instead of waiting for ever.
+TEST_P(Smtp, ASilentServerIsGivenUpWithinTheLimits)
+{
+    QTcpServer muet;  // the system accepts for it; it never reads nor writes
+    ASSERT_TRUE(muet.listen(QHostAddress::LocalHost));
+    reglages();
+    state().setSetting(QStringLiteral("SMTP"), QStringLiteral("localhost"));
+    state().setSetting(QStringLiteral("PorSMTP"), QString::number(muet.serverPort()));
+    state().setSetting(QStringLiteral("UseSSL"), QStringLiteral("0"));
+    state().Commande = QStringLiteral("Auto");
+    QElapsedTimer chrono;
+    chrono.start();
+    EXPECT_FALSE(envoyer(adresse(QStringLiteral("muet"))));
+    EXPECT_LT(chrono.elapsed(), 50000);
+    state().Commande.clear();
 }
 
 TEST_P(Smtp, AMessageAcceptedIsSentEvenWhenTheGoodbyeFails)

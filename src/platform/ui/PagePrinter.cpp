@@ -1,6 +1,7 @@
 #include "PagePrinter.h"
 
 #include "HtmlView.h"
+#include "ImpressionPdf.h"
 
 #include <QFileInfo>
 #include <QPrintPreviewDialog>
@@ -10,6 +11,7 @@ namespace orv::platform {
 
 struct PagePrinter::Impl {
     HtmlView view{HtmlView::Mode::Generated};
+    QString pdf;
 };
 
 PagePrinter::PagePrinter() : d(std::make_unique<Impl>())
@@ -32,14 +34,22 @@ bool PagePrinter::print(QPrinter& printer)
     return d->view.print(printer);
 }
 
-bool PagePrinter::preview(QWidget* parent)
+bool PagePrinter::preview(QWidget* parent, const QString& nom)
 {
     QPrinter printer(QPrinter::HighResolution);
+    proposerPdfDansDocuments(printer, nom);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("Aperçu avant impression"));
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
                      [this](QPrinter* p) { d->view.print(*p); });
-    return dialog.exec() == QDialog::Accepted;
+    const bool imprime = dialog.exec() == QDialog::Accepted;
+    d->pdf = imprime ? pdfEcrit(printer) : QString();
+    return imprime;
+}
+
+QString PagePrinter::dernierPdf() const
+{
+    return d->pdf;
 }
 
 HtmlView& PagePrinter::view()

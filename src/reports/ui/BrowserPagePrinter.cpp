@@ -1,6 +1,7 @@
 #include "BrowserPagePrinter.h"
 
 #include "platform/ui/PagePrinter.h"
+#include "shared/MessageBox.h"
 
 #include <QApplication>
 #include <QDir>
@@ -29,7 +30,11 @@ bool BrowserPagePrinter::preview()
     const std::shared_ptr<platform::PagePrinter> page = page_;
     if (!page)
         return false;
-    return page->preview(QApplication::activeWindow());
+    const bool imprime = page->preview(QApplication::activeWindow());
+    // A PDF goes where the user did not choose a folder: say where it is.
+    if (imprime && !page->dernierPdf().isEmpty())
+        AfficherMessage(QStringLiteral("Le document a été enregistré dans le fichier ") + page->dernierPdf(), 0);
+    return imprime;
 }
 
 std::unique_ptr<QPrinter> BrowserPagePrinter::directPrinter()
