@@ -32,14 +32,20 @@ bool PagePrinter::print(QPrinter& printer)
     return d->view.print(printer);
 }
 
-bool PagePrinter::preview(QWidget* parent)
+bool PagePrinter::preview(QWidget* parent, bool* refused)
 {
     QPrinter printer(QPrinter::HighResolution);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("Aperçu avant impression"));
+    // The last paint is the print itself once the user printed: its answer says whether the
+    // printer took the job.
+    bool dernierOk = true;
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [this](QPrinter* p) { d->view.print(*p); });
-    return dialog.exec() == QDialog::Accepted;
+                     [this, &dernierOk](QPrinter* p) { dernierOk = d->view.print(*p); });
+    const bool imprime = dialog.exec() == QDialog::Accepted;
+    if (refused)
+        *refused = imprime && !dernierOk;
+    return imprime && dernierOk;
 }
 
 HtmlView& PagePrinter::view()

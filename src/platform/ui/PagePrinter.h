@@ -30,8 +30,9 @@ public:
     bool print(QPrinter& printer);
 
     // Shows the print preview of the loaded page ("Aperçu avant impression") and waits until
-    // the user closes it; true when the user printed from it.
-    bool preview(QWidget* parent = nullptr);
+    // the user closes it; true when the user printed from it. `refused`, when given, tells
+    // whether the printer the user chose refused the job (no printer answers).
+    bool preview(QWidget* parent = nullptr, bool* refused = nullptr);
 
     // The hidden view (its text, for callers and tests).
     HtmlView& view();

@@ -542,8 +542,8 @@ void FormStats::InitGraphique()
         valeursMois_ = g.seconde->valeurs;
         dessinerSerie(barres2_, *g.seconde);
     }
-    total1an_->setText(QString::number(g.total1an));
-    totalEx_->setText(QString::number(g.totalEx));
+    total1an_->setText(stats::texteTotal(g, false));
+    totalEx_->setText(stats::texteTotal(g, true));
 }
 
 void FormStats::InitChiffresCles()
