@@ -41,7 +41,7 @@ QString dateFinance(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
         return QString();
-    return shortDateText(v.toDate());
+    return shortDateText(v.toDateTime().date());
 }
 
 }

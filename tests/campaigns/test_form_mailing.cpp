@@ -7,6 +7,7 @@
 
 #include "campaigns/CreationCampagne.h"
 #include "campaigns/ExecutionCampagne.h"
+#include "campaigns/LettresCampagne.h"
 #include "campaigns/ListeCampagnes.h"
 #include "campaigns/TextesCampagne.h"
 #include "campaigns/ui/FormMailing.h"
