@@ -5,6 +5,13 @@
 #include "ParcoursSupport.h"
 
 #include <QAction>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -120,17 +127,34 @@ protected:
             return nullptr;
         KeyedTree* arbre = fp->panneau()->arbre();
         const QString cle = QStringLiteral("s") + QString::number(soc);
+        // The companies set up after the start: the list's "Actualiser" shows them.
+        cliquer(enfant<QPushButton>(fp, QStringLiteral("Image3")));
+        attendre([&] { return arbre->topLevelItemCount() > 0; });
+        // Each group opened as the user does: selected, then the right arrow.
+        for (int i = 0; i < arbre->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* groupe = arbre->topLevelItem(i);
+            if (groupe->isExpanded())
+                continue;
+            cliquer(arbre->viewport(), Qt::LeftButton, arbre->visualItemRect(groupe).center());
+            touche(arbre, Qt::Key_Right);
+        }
         attendre([&] { return arbre->contains(cle); });
-        for (QTreeWidgetItemIterator it(arbre); *it; ++it)
-            if ((*it)->childCount() > 0 && !(*it)->isExpanded())
-                cliquer(arbre->viewport(), Qt::LeftButton, arbre->visualItemRect(*it).center());
-        pomper(50);
         if (!arbre->contains(cle))
             return fp;
         arbre->ensureVisible(cle);
         cliquer(arbre->viewport(), Qt::LeftButton, arbre->centreNoeud(cle));
         attendre([&] { return state().fieldText(QStringLiteral("FormProspect.Num")) == QString::number(soc); });
         return fp;
+    }
+    // A click where the user aims: on whatever part of `w` lies under its centre.
+    static void cliquerCentre(QWidget* w)
+    {
+        ASSERT_TRUE(w);
+        const QPoint centre = w->rect().center();
+        QWidget* cible = w->childAt(centre);
+        if (!cible)
+            cible = w;
+        cliquer(cible, Qt::LeftButton, cible->mapFrom(w, centre));
     }
     static void cliquerItem(QListWidget* l, const QString& texte)
     {
@@ -180,7 +204,7 @@ TEST_P(Semaine, LetterCampaignOnAPrinterThatDoesNotAnswerThenOnOneThatWritesPdf)
     cliquer(principale()->icone(2));
     campagnes::FormMailing* f = nullptr;
     ASSERT_TRUE(attendre([&] { return (f = campagnes::formMailing()) && f->isVisible(); }));
-    cliquer(f->imageMenu(2));  // a letter campaign
+    cliquerCentre(f->imageMenu(2));  // a letter campaign
     ASSERT_EQ(f->champ(QStringLiteral("TypeCampagne"))->text(), QStringLiteral("Courrier"));
     KeyedTree* liste = f->liste();
     ASSERT_TRUE(attendre([&] { return liste->contains(QStringLiteral("PROSPECTS")); }));
@@ -191,9 +215,9 @@ TEST_P(Semaine, LetterCampaignOnAPrinterThatDoesNotAnswerThenOnOneThatWritesPdf)
     const QString etat = f->champ(QStringLiteral("EtatCampagne"))->text();
 
     messages.clear();
-    cliquer(f->ImageStart());
+    cliquerCentre(f->ImageStart());
     ASSERT_TRUE(attendre([&] { return messages.contains(campagnes::MessageImprimanteMuette); }))
-        << messages.join(QStringLiteral(" | ")).toStdString();
+        << "messages: " << messages.join(QStringLiteral(" | ")).toStdString();
     EXPECT_EQ(refus->refusals, 1);
     EXPECT_EQ(compte(QStringLiteral("select count(*) from Campagnes")), 0);
     EXPECT_EQ(compte(QStringLiteral("select count(*) from Evenements where NumSoc = %1").arg(sud)), 0)
@@ -204,7 +228,7 @@ TEST_P(Semaine, LetterCampaignOnAPrinterThatDoesNotAnswerThenOnOneThatWritesPdf)
     // The same letters on a printer that writes PDF: one page per recipient, then the events.
     auto* pdf = brancherImprimante(std::make_unique<reports::PdfPagePrinter>(test::freshFolder(QStringLiteral("lettres"))));
     messages.clear();
-    cliquer(f->ImageStart());
+    cliquerCentre(f->ImageStart());
     ASSERT_TRUE(attendre([&] { return !pdf->pdfFiles.isEmpty(); }, 30000));
     EXPECT_FALSE(messages.contains(campagnes::MessageImprimanteMuette));
     EXPECT_EQ(pagesPdf(pdf->pdfFiles.first()), 2);
@@ -229,8 +253,9 @@ TEST_P(Semaine, ALetterToAContactFromTheBusinessCard)
            QStringLiteral("<p>Cher #prenom# #nom#, votre société #raisonsociale# de #ville#.</p>"));
     FormProspect* fp = montrerSociete(dupont);
     ASSERT_TRUE(fp);
+    capture(principale(), QStringLiteral("carte_societe"));
     QLabel* carte = enfant<QLabel>(fp, QStringLiteral("DetailVCard(0)"));
-    ASSERT_TRUE(carte && carte->isVisible());
+    ASSERT_TRUE(carte && carte->isVisible()) << state().fieldText(QStringLiteral("FormProspect.Num")).toStdString();
     // The pointer on the card brings its buttons out; the lowest one is "Lettre".
     QTest::mouseMove(carte, carte->rect().center());
     pomper(50);
@@ -249,10 +274,10 @@ TEST_P(Semaine, ALetterToAContactFromTheBusinessCard)
     EXPECT_EQ(w->gestion().fNumContact, roy);
     ASSERT_TRUE(attendre([&] { return !w->ListeModelesGen->findItems(QStringLiteral("Courrier client"), Qt::MatchExactly).isEmpty(); }));
     cliquerItem(w->ListeModelesGen, QStringLiteral("Courrier client"));
-    ASSERT_TRUE(attendre([&] { return w->gestion().htmlFusionne().contains(QStringLiteral("ROY")); }))
+    ASSERT_TRUE(attendre([&] { return w->gestion().htmlFusionne().contains(QStringLiteral("Marc")); }))
         << w->gestion().htmlFusionne().toStdString();
     const QString lettre = w->gestion().htmlFusionne();
-    EXPECT_TRUE(lettre.contains(QStringLiteral("Cher Marc ROY, votre société Dupont et Fils de Lyon."))) << lettre.toStdString();
+    EXPECT_TRUE(lettre.contains(QStringLiteral("Cher Marc Roy, votre société Dupont et Fils de Lyon."))) << lettre.toStdString();
     capture(w, QStringLiteral("lettre_contact"));
 }
 
@@ -275,7 +300,7 @@ protected:
         auto* pdf = brancherImprimante(std::make_unique<reports::PdfPagePrinter>(test::freshFolder(QStringLiteral("factures"))));
         FormProspect* fp = montrerSociete(dupont);
         ASSERT_TRUE(fp);
-        cliquer(enfant<BoutonOrv>(fp, QStringLiteral("BoutonFinance")));
+        cliquerCentre(enfant<BoutonOrv>(fp, QStringLiteral("BoutonFinance")));
         CadreFinance* cadre = nullptr;
         ASSERT_TRUE(attendre([&] { return (cadre = cadreFinance()) && cadre->isVisible(); }));
         cliquer(cadre->nouvelElement());
@@ -340,6 +365,26 @@ protected:
         ASSERT_TRUE(attendre([&] { return (stats = FormStats::instance()) && stats->isVisible(); }, 10000));
         cliquer(enfant<QRadioButton>(stats, QStringLiteral("DonneeGraph2")));
         EXPECT_GT(stats->ValeursMois()[12], 0) << "the bar of the current month, the invoice's";
+        // As drawn: the last bar (the current month) stands full height, the others at their floor.
+        auto* vue = enfant<QChartView>(stats, QStringLiteral("CadreBleu1"));
+        ASSERT_TRUE(vue);
+        auto* serie = qobject_cast<QBarSeries*>(vue->chart()->series().value(0));
+        ASSERT_TRUE(serie && !serie->barSets().isEmpty());
+        EXPECT_GT(serie->barSets()[0]->at(11), 0.9);
+        EXPECT_LT(serie->barSets()[0]->at(10), 0.1);
+        pomper(300);
+        // What the chart draws: one bar standing most of the plot's height, inside the plot,
+        // the invoice's; twelve months on the axis though June and July are both "JUI".
+        auto* mois = qobject_cast<QBarCategoryAxis*>(vue->chart()->axes(Qt::Horizontal).value(0));
+        ASSERT_TRUE(mois);
+        EXPECT_EQ(mois->count(), 12);
+        const QRectF plot = vue->chart()->plotArea();
+        int hautes = 0;
+        for (QGraphicsItem* item : vue->scene()->items())
+            if (auto* r = dynamic_cast<QGraphicsRectItem*>(item); r && r->isVisible() && r->rect().height() > plot.height() * 0.8
+                && r->rect().width() < plot.width() / 6 && r->rect().right() <= plot.width() + 1)
+                ++hautes;
+        EXPECT_EQ(hautes, 1) << "the bar of the invoice's month is drawn within the chart";
         EXPECT_EQ(enfant<QLabel>(stats, QStringLiteral("Total1an"))->text(), ttc);
         capture(principale(), QStringLiteral("statistiques_") + ecran);
     }

@@ -487,6 +487,8 @@ void FormDetailFinance::chargerDocument()
     if (!estNombre || mode > 0)
         EnvoyerPJ_->show();
     chargement_ = false;
+    // The line totals shown with the document rather than at the next tick.
+    CalculerTotaux();
 }
 
 void FormDetailFinance::CalculerTotaux()
@@ -500,6 +502,9 @@ void FormDetailFinance::CalculerTotaux()
 
 bool FormDetailFinance::EnregistrerFinance()
 {
+    // What is stored is what the window computes, also when the save comes before its next
+    // tick (a price typed and "Valider" at once, an invoice made from a quote).
+    CalculerTotaux();
     Database db = OuvrirBase();
     finance::Champs c = champs();
     finance::ContexteEnregistrement ctx;

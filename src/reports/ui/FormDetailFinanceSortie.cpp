@@ -74,6 +74,9 @@ void FormDetailFinance::preparerMenu()
 
 bool FormDetailFinance::PreparerDocumentFinance()
 {
+    // The line totals are computed, not stored: an output asked for before the window's next
+    // tick (a document just opened) still merges them.
+    CalculerTotaux();
     Database db = OuvrirBase();
     const std::optional<finance::ModeleFinance> m =
         db.isNull() ? std::nullopt : finance::ChoisirModele(db, texte(QStringLiteral("TypeDocument")));
