@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QBarCategoryAxis>
+#include <QChart>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
@@ -152,6 +154,12 @@ TEST_P(FormStatsTest, OpensWithEveryBlockAndRedrawsOnClicks)
     EXPECT_EQ(f->ValeursMois()[12], 1200);
     EXPECT_EQ(f->ValeursMois()[11], 300);
     EXPECT_TRUE(ctl<QListWidget>(f, "ChoixProduit")->isEnabled());
+    // Twelve months on the axis although June and July are both "JUI": the current month's
+    // bar stays within the chart.
+    auto* mois = qobject_cast<QBarCategoryAxis*>(ctl<QChartView>(f, "CadreBleu1")->chart()->axes(Qt::Horizontal).value(0));
+    ASSERT_TRUE(mois);
+    EXPECT_EQ(mois->count(), 12);
+    EXPECT_EQ(mois->categories().filter(QStringLiteral("JUI")).size(), 2);
 
     // One user: Bruno's invoices only.
     auto* users = ctl<QListWidget>(f, "ChoixUtilisateurs");
