@@ -356,6 +356,26 @@ protected:
         EXPECT_TRUE(t.contains(QStringLiteral("1 350,00"))) << t.toStdString();
         EXPECT_TRUE(t.contains(QStringLiteral("Total TTC : ") + ttc)) << t.toStdString();
 
+        // Without any template the preview item asks whether to make one; "Oui" opens the
+        // template manager, and nothing else comes: no save question, no empty preview.
+        ASSERT_TRUE(base().execute(QStringLiteral("delete from Modeles")));
+        const qsizetype pdfAvant = pdf->pdfFiles.size();
+        messages.clear();
+        f->envoyerPJ()->show();
+        choisirDansMenu(QStringLiteral("Imprimer l'élément financier (apperçu)"));
+        cliquer(f->envoyerPJ());
+        ASSERT_TRUE(attendre([&] { return !messages.isEmpty(); }));
+        pomper(500);
+        EXPECT_EQ(messages, QStringList{QStringLiteral("Aucun modèle de document adapté. Souhaitez-vous en créer maintenant ?")});
+        EXPECT_EQ(pdf->pdfFiles.size(), pdfAvant);
+        FormNewModeles* gestion = FormNewModeles::existing();
+        EXPECT_TRUE(gestion && gestion->isVisible());
+        capture(principale(), QStringLiteral("sans_modele_") + ecran);
+        if (gestion)
+            gestion->close();
+        pomper(200);
+        EXPECT_EQ(messages.size(), 1) << messages.join(QStringLiteral(" | ")).toStdString();
+
         // The statistics: the invoice's month has its bar, the total keeps its cents.
         for (QWidget* w : QApplication::topLevelWidgets())
             if (qobject_cast<reports::FormDetailFinance*>(w) && w->isVisible())
