@@ -1,6 +1,7 @@
 #include "BrowserPagePrinter.h"
 
 #include "platform/ui/PagePrinter.h"
+#include "templates/ui/FormPrintPreview.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -83,10 +84,9 @@ PrintOutcome BrowserPagePrinter::paintOn(QPrinter& printer, int pages,
 
 PrintOutcome BrowserPagePrinter::printPainted(int pages, const std::function<void(QPainter&, int page)>& paint)
 {
-    const std::unique_ptr<QPrinter> printer = directPrinter();
-    if (!printer)
-        return PrintOutcome::Refused;
-    return paintOn(*printer, pages, paint);
+    // The program's current printer: the system's default unless the word processor's print
+    // preview chose another since the start.
+    return paintOn(FormPrintPreview::instance()->printer(), pages, paint);
 }
 
 PdfPagePrinter::PdfPagePrinter(QString folder) : folder_(std::move(folder))
@@ -160,6 +160,13 @@ std::unique_ptr<QPrinter> RefusingPagePrinter::directPrinter()
     return printer;
 }
 
+PrintOutcome RefusingPagePrinter::printPainted(int pages, const std::function<void(QPainter&, int page)>& paint)
+{
+    ++refusals;
+    const std::unique_ptr<QPrinter> printer = directPrinter();
+    return paintOn(*printer, pages, paint);
+}
+
 PrintOutcome RefusingPagePrinter::previewOutcome()
 {
     if (!hasPage())
@@ -171,6 +178,11 @@ PrintOutcome RefusingPagePrinter::previewOutcome()
         return PrintOutcome::Refused;
     peintre.end();
     return printOn(*printer) ? PrintOutcome::Printed : PrintOutcome::Refused;
+}
+
+bool RefusingPagePrinter::printDirect()
+{
+    return hasPage() && previewOutcome() == PrintOutcome::Printed;
 }
 
 void installBrowserPagePrinter()

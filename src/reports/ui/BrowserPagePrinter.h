@@ -65,6 +65,8 @@ private:
 class RefusingPagePrinter : public BrowserPagePrinter {
 public:
     PrintOutcome previewOutcome() override;
+    PrintOutcome printPainted(int pages, const std::function<void(QPainter&, int page)>& paint) override;
+    bool printDirect() override;
     int refusals = 0;
 
 protected:
