@@ -284,14 +284,22 @@ TEST_P(CarteEcritures, QuickFinanceEntry)
     EXPECT_EQ(finance_soc::montantRegional(100 / 1.196), QStringLiteral("83,6120401337793"));
     EXPECT_EQ(finance_soc::montantRegional(1196), QStringLiteral("1196"));
 
-    // The list in both widths: amounts whole, the header of the width.
+    // The list in both widths: amounts to the cent under their headings, the header of the width.
     finance_soc::ListeFinance l = finance_soc::InitFinance(db, n, 6000);
     ASSERT_EQ(l.lignes.size(), 5);
     EXPECT_EQ(l.entete, finance_soc::enteteEtroite());
-    EXPECT_EQ(l.lignes[0].texte, QStringLiteral("15/12/2026 Facture") + QString(16, u' ') + QStringLiteral("100 Non régl"));
+    EXPECT_EQ(l.lignes[0].texte, QStringLiteral("15/12/2026 Facture") + QString(15, u' ') + QStringLiteral("100,00 Non régl"));
     l = finance_soc::InitFinance(db, n, 6001);
     EXPECT_EQ(l.entete, finance_soc::enteteLarge());
-    EXPECT_EQ(l.lignes[0].texte, QStringLiteral("15/12/2026 Facture") + QString(16, u' ') + QStringLiteral("100      119.6 Non réglé") + QString(13, u' ') + QStringLiteral("0 "));
+    EXPECT_EQ(l.lignes[0].texte, QStringLiteral("15/12/2026 Facture") + QString(15, u' ') + QStringLiteral("100,00") + QString(7, u' ')
+                                     + QStringLiteral("119,60 Non réglé") + QString(12, u' ') + QStringLiteral("0,00 "));
+    // Each value ends where its heading ends (amounts) or starts where it starts (texts).
+    for (const QString& titre : {QStringLiteral("Total  HT"), QStringLiteral("TTC"), QStringLiteral("Règlement")}) {
+        const qsizetype fin = l.entete.indexOf(titre) + titre.size();
+        EXPECT_TRUE(l.lignes[0].texte.at(fin - 1).isDigit() && l.lignes[0].texte.at(fin) == u' ') << qPrintable(titre);
+    }
+    EXPECT_EQ(l.lignes[0].texte.indexOf(u"Non réglé"), l.entete.indexOf(u"Etat"));
+    EXPECT_EQ(l.lignes[0].texte.indexOf(u"Facture"), l.entete.indexOf(u"Type"));
     EXPECT_TRUE(finance_soc::InitFinance(db, societe(), 7000).lignes.isEmpty());
 }
 
@@ -302,9 +310,9 @@ TEST(FinanceLignes, AmountsAreNeverCut)
                   {"TotalHT", 12345678901.5},
                   {"TotalTTC", QVariant()},
                   {"Etat", "Réglé"}};
-    EXPECT_EQ(finance_soc::ligneFinance(r, false), QStringLiteral("02/01/2026 09:30:00 Proposition com 12345678901.5 Réglé   "));
-    EXPECT_TRUE(finance_soc::ligneFinance(r, true).contains(QStringLiteral("12345678901.5 ") + QString(10, u' ') + QStringLiteral(" Réglé")));
-    EXPECT_EQ(finance_soc::enteteEtroite(), QStringLiteral("Date                   Type                                       Total HT    Etat"));
+    EXPECT_EQ(finance_soc::ligneFinance(r, false), QStringLiteral("02/01/2026 Proposition com 12 345 678 901,50 Réglé   "));
+    EXPECT_TRUE(finance_soc::ligneFinance(r, true).contains(QStringLiteral("12 345 678 901,50 ") + QString(12, u' ') + QStringLiteral(" Réglé")));
+    EXPECT_EQ(finance_soc::enteteEtroite(), QStringLiteral("Date       Type                Total HT Etat"));
 }
 
 TEST_P(CarteEcritures, QuickEntryAndCollectiveRegistration)

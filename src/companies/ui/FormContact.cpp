@@ -608,8 +608,7 @@ void FormContact::MenuOuvrirVcard_Click()
         AfficherMessage(QStringLiteral("La carte de visite n'a pas pu être écrite : ") + erreur, 0);
         return;
     }
-    if (!platform::openPath(chemin))
-        AfficherMessage(QStringLiteral("Aucun programme ne sait ouvrir les cartes de visite (.vcf)."), 0);
+    OuvrirFichierEcrit(chemin);
 }
 
 void FormContact::MenuEnvoyerVCard_Click()

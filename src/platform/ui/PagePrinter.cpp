@@ -34,17 +34,22 @@ bool PagePrinter::print(QPrinter& printer)
     return d->view.print(printer);
 }
 
-bool PagePrinter::preview(QWidget* parent, const QString& nom)
+bool PagePrinter::preview(QWidget* parent, bool* refused, const QString& nom)
 {
     QPrinter printer(QPrinter::HighResolution);
     proposerPdfDansDocuments(printer, nom);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("Aperçu avant impression"));
+    // The last paint is the print itself once the user printed: its answer says whether the
+    // printer took the job.
+    bool dernierOk = true;
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [this](QPrinter* p) { d->view.print(*p); });
+                     [this, &dernierOk](QPrinter* p) { dernierOk = d->view.print(*p); });
     const bool imprime = dialog.exec() == QDialog::Accepted;
-    d->pdf = imprime ? pdfEcrit(printer) : QString();
-    return imprime;
+    if (refused)
+        *refused = imprime && !dernierOk;
+    d->pdf = imprime && dernierOk ? pdfEcrit(printer) : QString();
+    return imprime && dernierOk;
 }
 
 QString PagePrinter::dernierPdf() const

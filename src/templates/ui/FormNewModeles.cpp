@@ -1030,7 +1030,7 @@ void FormNewModeles::ImpressionAperçu()
         JournaliserErreur(QStringLiteral("FormNewModeles.ImpressionAperçu"), 0, page);
         return;
     }
-    if (imprimeur.preview(this, windowTitle()) && !imprimeur.dernierPdf().isEmpty())
+    if (imprimeur.preview(this, nullptr, windowTitle()) && !imprimeur.dernierPdf().isEmpty())
         AfficherMessage(QStringLiteral("Le document a été enregistré dans le fichier ") + imprimeur.dernierPdf(), 0);
 }
 
