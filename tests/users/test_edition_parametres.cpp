@@ -286,7 +286,51 @@ TEST_P(Parametres, GoogleBoxUntickedAfterFilling)
     EXPECT_FALSE(e.visible(QStringLiteral("Label11")));
     MessageRecorder rec(ReponseOui);
     ASSERT_EQ(e.enregistrer(), FinEnregistrement::Effectue);
-    EXPECT_TRUE(ligne(QStringLiteral("claire")).contains(QStringLiteral("UseGoogleAccount=0\r\n")));
+    // The box was not touched in the window: the save keeps the stored choice.
+    EXPECT_TRUE(ligne(QStringLiteral("claire")).contains(QStringLiteral("UseGoogleAccount=1\r\n")));
+}
+
+// The window was opened before another workstation of the same user saved its settings: its
+// save writes only what was changed in it, and the other workstation's keys stay, in the
+// user's row and in the shared row alike.
+TEST_P(Parametres, SaveKeepsAnotherWorkstationsKeys)
+{
+    state().setSetting(QStringLiteral("UseGoogleAccount"), QStringLiteral("1"));
+    state().setSetting(QStringLiteral("POP3"), QStringLiteral("pop.exemple.fr"));
+    state().setSetting(QStringLiteral("RaisonSociale"), QStringLiteral("Cabinet Martin"));
+    ASSERT_TRUE(EnregistrerParametres());
+    EditionParametres e;
+    e.ChargerDepuisPrincipale();
+
+    // Meanwhile the other workstation saves its own changes into both rows.
+    const auto remplacer = [](QString t, const QString& cle, const QString& valeur) {
+        const qsizetype p = t.indexOf(cle + QLatin1Char('='));
+        const qsizetype fin = t.indexOf(QStringLiteral("\r\n"), p);
+        return t.replace(p, fin - p, cle + QLatin1Char('=') + valeur);
+    };
+    Database db = OuvrirBase();
+    ASSERT_TRUE(db.execute(QStringLiteral("update Utilisateurs set Parametres = ? where UserName = 'claire'"),
+                           {remplacer(ligne(QStringLiteral("claire")), QStringLiteral("POP3"), QStringLiteral("pop.autre.fr"))}));
+    ASSERT_TRUE(db.execute(QStringLiteral("update Utilisateurs set Parametres = ? where UserName = 'Systeme'"),
+                           {remplacer(ligne(QStringLiteral("Systeme")), QStringLiteral("RaisonSociale"),
+                                      QStringLiteral("Cabinet Martin & Associés"))}));
+
+    e.setTexte(QStringLiteral("MonEmail"), QStringLiteral("claire@exemple.fr"));
+    MessageRecorder rec(ReponseOui);
+    ASSERT_EQ(e.enregistrer(), FinEnregistrement::Effectue);
+    const QString perso = ligne(QStringLiteral("claire"));
+    EXPECT_TRUE(perso.contains(QStringLiteral("MonEmail=claire@exemple.fr\r\n")));
+    EXPECT_TRUE(perso.contains(QStringLiteral("POP3=pop.autre.fr\r\n"))) << perso.toStdString();
+    EXPECT_TRUE(perso.contains(QStringLiteral("UseGoogleAccount=1\r\n")));
+    EXPECT_TRUE(ligne(QStringLiteral("Systeme")).contains(u8("RaisonSociale=Cabinet Martin & Associés\r\n")));
+
+    // A second save from the same window, after a further change elsewhere, keeps it too.
+    ASSERT_TRUE(db.execute(QStringLiteral("update Utilisateurs set Parametres = ? where UserName = 'claire'"),
+                           {remplacer(ligne(QStringLiteral("claire")), QStringLiteral("POP3"), QStringLiteral("pop.trois.fr"))}));
+    e.setTexte(QStringLiteral("SMTP"), QStringLiteral("smtp.exemple.fr"));
+    ASSERT_EQ(e.enregistrer(), FinEnregistrement::Effectue);
+    EXPECT_TRUE(ligne(QStringLiteral("claire")).contains(QStringLiteral("POP3=pop.trois.fr\r\n")));
+    EXPECT_TRUE(ligne(QStringLiteral("claire")).contains(QStringLiteral("SMTP=smtp.exemple.fr\r\n")));
 }
 
 // The users page: the list, a user's detail and rights, and who may be edited.

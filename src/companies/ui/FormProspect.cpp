@@ -1,4 +1,5 @@
 #include "companies/ui/FormProspect.h"
+#include "database/ui/LargeurChamps.h"
 #include "shared/CommunicationWindows.h"
 
 #include "companies/ChampsSociete.h"
@@ -243,6 +244,8 @@ QLineEdit* FormProspect::champ(const QString& nom, QWidget* parent)
     auto* e = new QLineEdit(parent);
     e->setObjectName(nom);
     controles_.insert(nom, e);
+    // A field of the company's row takes no more than its column holds.
+    limiterALaColonne(e, u"Societes", nom);
     // Every edit is the card's field for the other windows and the save.
     connect(e, &QLineEdit::textChanged, this, [nom](const QString& t) { state().setField(FP::champ(nom), t); });
     connect(e, &QLineEdit::textEdited, this, [this, nom] { champModifie(nom); });
@@ -1052,6 +1055,7 @@ void FormProspect::AfficherItem(qint32 n)
     state().setField(FP::FicheModifiee, false);
     sauvegardeCarte().societeAffichee(NormaliserMajuscules(a.champ(QStringLiteral("RaisonSociale"))),
                                       a.champ(QStringLiteral("DateClient")));
+    sauvegardeCarte().retenirChamps(champsCarte());
     if (!pause(0, generation))
         return;
     construireCartesContacts(a, generation);
