@@ -290,6 +290,34 @@ TEST_P(Parametres, GoogleBoxUntickedAfterFilling)
     EXPECT_TRUE(ligne(QStringLiteral("claire")).contains(QStringLiteral("UseGoogleAccount=1\r\n")));
 }
 
+// On a first start nothing was read from the rows yet: a key another workstation then writes,
+// and that this window leaves alone, still keeps the other workstation's value.
+TEST_P(Parametres, FirstStartSaveKeepsAnotherWorkstationsKeys)
+{
+    EditionParametres e;
+    e.ChargerDepuisPrincipale();
+    Database db = OuvrirBase();
+    const auto poser = [&](const QString& userName, const QString& computer, const QString& ligne) {
+        const QVariant t = db.scalar(QStringLiteral("select Parametres from Utilisateurs where UserName = ?"), {userName});
+        if (t.isValid())
+            ASSERT_TRUE(db.execute(QStringLiteral("update Utilisateurs set Parametres = ? where UserName = ?"),
+                                   {t.toString() + ligne + QStringLiteral("\r\n"), userName}));
+        else
+            ajouterUtilisateur(userName, computer, userName, {}, ligne + QStringLiteral("\r\n"));
+    };
+    poser(QStringLiteral("claire"), QStringLiteral("poste1"), QStringLiteral("POP3=pop.autre.fr"));
+    poser(QStringLiteral("Systeme"), QString(), u8("ListeGroupes=Présélection;|;|;|;|;|;|;|;|;|;|;|;"));
+
+    e.setTexte(QStringLiteral("MonEmail"), QStringLiteral("claire@exemple.fr"));
+    MessageRecorder rec(ReponseOui);
+    ASSERT_EQ(e.enregistrer(), FinEnregistrement::Effectue);
+    const QString perso = ligne(QStringLiteral("claire"));
+    EXPECT_TRUE(perso.contains(QStringLiteral("MonEmail=claire@exemple.fr\r\n")));
+    EXPECT_TRUE(perso.contains(QStringLiteral("POP3=pop.autre.fr\r\n"))) << perso.toStdString();
+    EXPECT_TRUE(ligne(QStringLiteral("Systeme")).contains(u8("ListeGroupes=Présélection;|;|;|;|;|;|;|;|;|;|;|;\r\n")))
+        << ligne(QStringLiteral("Systeme")).toStdString();
+}
+
 // The window was opened before another workstation of the same user saved its settings: its
 // save writes only what was changed in it, and the other workstation's keys stay, in the
 // user's row and in the shared row alike.
