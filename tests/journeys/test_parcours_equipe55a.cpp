@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 #include <QTreeWidget>
@@ -172,6 +173,11 @@ TEST_P(Equipe, ANameOfAnyScriptRoundTripsAndAPasteStopsAtTheWidth)
     pomper(300);
     EXPECT_EQ(colonne("RaisonSociale", n), montre.toUpper());
     EXPECT_EQ(nom->text(), montre.toUpper());
+    // The card's summary shows the name as it is, markup and all.
+    auto* resume = qobject_cast<QLabel*>(f->controle(QStringLiteral("Resume(0)")));
+    ASSERT_NE(resume, nullptr);
+    EXPECT_EQ(resume->text(), montre.toUpper());
+    EXPECT_EQ(resume->textFormat(), Qt::PlainText);
     capture(f, QStringLiteral("equipe_nom_entier"));
 }
 

@@ -285,6 +285,8 @@ void FormProspect::construire()
                               {"Resume3", 5775, 2985, 3870, 240}};
     for (const Resume& r : resumes) {
         QLabel* l = label(QString::fromLatin1(r.nom), this);
+        // The card's own values (a name may hold "<" and ">"): shown as typed, never as markup.
+        l->setTextFormat(Qt::PlainText);
         l->installEventFilter(this);
         l->setMouseTracking(true);
         l->setAttribute(Qt::WA_TranslucentBackground);
