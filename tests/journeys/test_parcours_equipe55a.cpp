@@ -169,6 +169,7 @@ TEST_P(Equipe, ANameOfAnyScriptRoundTripsAndAPasteStopsAtTheWidth)
     EXPECT_TRUE(long300.startsWith(nom->text()));
     EXPECT_FALSE(nom->text().back().isHighSurrogate());
     const QString montre = nom->text();
+    capture(f, QStringLiteral("equipe_identite_collage"));
     cliquer(bouton(f, QStringLiteral("Valider")));
     pomper(300);
     EXPECT_EQ(colonne("RaisonSociale", n), montre.toUpper());
