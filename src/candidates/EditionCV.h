@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "database/Database.h"
+#include "database/ValeursChargees.h"
 
 // The candidate edit window's record, as plain logic: one candidate's fields and its nine
 // CV sections, loaded from its rows, re-analysed from the CV text, saved back.
@@ -108,6 +109,14 @@ private:
     ResultatEnregistrement creer(Database& db);
     ResultatEnregistrement mettreAJour(Database& db);
     QString fonctionAEnregistrer() const;
+    // The columns the update writes on the CV, Societes and Contacts rows, from the window.
+    struct ColonnesMiseAJour {
+        ValeursColonnes cv, societe, contact;
+    };
+    ColonnesMiseAJour colonnesMiseAJour() const;
+    // The window as loaded: the update writes only the columns changed since.
+    void retenirChargees();
+    ValeursChargees chargees_[3];
 
     QHash<QString, QString> champs_;
     QStringList sections_ = QStringList(9);

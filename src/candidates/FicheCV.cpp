@@ -132,9 +132,12 @@ qint64 FicheCV::num() const
 
 QString FicheCV::texteInstantane() const
 {
+    // Each field closed by a separator: the save reads the fields back from the snapshot.
     QString s;
-    for (const QString& c : champsPanneau())
+    for (const QString& c : champsPanneau()) {
         s += champ(c);
+        s += QChar(0x1f);
+    }
     return s;
 }
 

@@ -464,6 +464,16 @@ private:
 
 // ---------------------------------------------------------------------------------------
 
+QString couperTexte(const QString& texte, qsizetype largeur)
+{
+    if (largeur < 0 || texte.size() <= largeur)
+        return texte;
+    qsizetype n = largeur;
+    if (n > 0 && texte.at(n - 1).isHighSurrogate())
+        --n;
+    return texte.left(n);
+}
+
 QString NormaliserMajuscules(QStringView texte)
 {
     const qsizetype n = std::min(texte.size(), kSearchFormLimit);

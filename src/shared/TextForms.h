@@ -15,6 +15,11 @@ inline const QString kCrLf = QStringLiteral("\r\n");
 // its lines. Only the first 30000 characters are read.
 QString NormaliserMajuscules(QStringView texte);
 
+// A text cut to a column of `largeur` characters: its first `largeur` UTF-16 units, one less
+// when the cut would part a character written as two (an emoji), so a cut never leaves half
+// a character for a base to turn into "?". The same count as a text box's maxLength.
+QString couperTexte(const QString& texte, qsizetype largeur);
+
 // Folds the common French accents (both cases), turns + - ' ( ) tab and backspace into
 // spaces and "&" into " et ", then trims the spaces at both ends. Inner spaces stay.
 QString SansAccents(QStringView texte);

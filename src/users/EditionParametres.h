@@ -125,6 +125,12 @@ private:
     void copierDepuisPrincipale();
     void copierVersPrincipale();
     void etapeSynchro();
+    // The controls as loaded (text and state): the save hands the program only the values
+    // changed in the window since, so a setting saved meanwhile by another workstation and
+    // left alone here keeps its value.
+    void retenirCharges();
+    bool changeDepuisChargement(const QString& nom) const;
+    QHash<QString, std::pair<QString, int>> charges_;
 
     QHash<QString, qsizetype> index_;
     QList<Controle> controles_;

@@ -80,10 +80,41 @@ TEST_F(EditionTest, LoadEditSaveAnExistingCandidate)
     // A failed update is reported and changes nothing.
     ASSERT_TRUE(db.execute(QStringLiteral("DROP TABLE Contacts"), {}, StatementForm::Native));
     e.setChamp(QStringLiteral("Ville"), QStringLiteral("Brest"));
+    // The e-mail goes to the contact row, whose table is gone: the save fails.
+    e.setChamp(QStringLiteral("Email"), QStringLiteral("anne@brest.bzh"));
     const ResultatEnregistrement echec = e.enregistrer(db);
     EXPECT_FALSE(echec.ok);
     EXPECT_TRUE(echec.message.startsWith(QStringLiteral("Problème de mise à jour du CV")));
     EXPECT_EQ(texte(QStringLiteral("select Ville from Societes")), QStringLiteral("Saint-Malo"));
+}
+
+// Two workstations edit the same candidate: one changes the town, the other, loaded before,
+// the nationality and the e-mail; each save writes only its own changes, so both stay.
+TEST_F(EditionTest, TwoWorkstationsKeepEachOthersChanges)
+{
+    const qint64 num = creerCandidat();
+    SqliteTarget t;
+    t.path = db.filePath();
+    Database autre = Database::sqlite(t);
+    ASSERT_TRUE(autre.open());
+    EditionCV poste1, poste2;
+    ASSERT_TRUE(poste1.charger(db, num));
+    ASSERT_TRUE(poste2.charger(autre, num));
+
+    poste1.setChamp(QStringLiteral("Ville"), QStringLiteral("Saint-Malo"));
+    ASSERT_TRUE(poste1.enregistrer(db).ok);
+    poste2.setChamp(QStringLiteral("Nationalite"), QStringLiteral("Française"));
+    poste2.setChamp(QStringLiteral("Email"), QStringLiteral("anne@morvan.bzh"));
+    const ResultatEnregistrement r = poste2.enregistrer(autre);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+
+    EXPECT_EQ(texte(QStringLiteral("select Ville from Societes where Num = (select NumSoc from CV)")), QStringLiteral("Saint-Malo"));
+    EXPECT_EQ(texte(QStringLiteral("select Nationalite from CV")), QStringLiteral("Française"));
+    EXPECT_EQ(texte(QStringLiteral("select Email from Contacts where Num = (select NumContact from CV)")),
+              QStringLiteral("anne@morvan.bzh"));
+    EXPECT_EQ(texte(QStringLiteral("select Email from Societes where Num = (select NumSoc from CV)")),
+              QStringLiteral("anne@morvan.bzh"));
+    autre.close();
 }
 
 TEST_F(EditionTest, ManualEntryCreatesOnceAndRefusesItsDuplicate)

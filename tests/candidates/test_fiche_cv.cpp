@@ -379,6 +379,35 @@ TEST_P(FicheBase, SectionEightRebuiltAndTheCommentFromTheLatestEvent)
     EXPECT_EQ(fiche.champ(QStringLiteral("Free4")), QString());
 }
 
+// Two workstations show the same candidate: one changes the mobility, the other, shown before,
+// the current company; each save writes only its own change, so both stay.
+TEST_P(FicheBase, TwoWorkstationsKeepEachOthersPanelChanges)
+{
+    const qint64 n = candidat(contenu());
+    fiche.AfficherItem(n);
+    Database autre;
+    if (GetParam() == Engine::MySQL) {
+        autre = Database::mysql(test::mysqlTarget(pooled->name()));
+    } else {
+        SqliteTarget t;
+        t.path = sqlitePath;
+        autre = Database::sqlite(t);
+    }
+    ASSERT_TRUE(autre.open());
+    FicheCV autreFiche;
+    autreFiche.setBase([&] { return autre; });
+    autreFiche.AfficherItem(n);
+    fiche.setChamp(QStringLiteral("Mobilite"), QStringLiteral("Nationale"));
+    ASSERT_TRUE(EnregistrerAutresInfos(fiche, db));
+    autreFiche.setChamp(QStringLiteral("SocieteActuelle"), QStringLiteral("Dupont & Fils"));
+    ASSERT_TRUE(EnregistrerAutresInfos(autreFiche, autre));
+    EXPECT_EQ(db.scalar(QStringLiteral("select Mobilite from CV where Num = ?"), {n}).toString(), QStringLiteral("Nationale"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select SocieteActuelle from CV where Num = ?"), {n}).toString(),
+              QStringLiteral("Dupont & Fils"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select Pretentions from CV where Num = ?"), {n}).toLongLong(), 45000);
+    autre.close();
+}
+
 TEST_P(FicheBase, ThePanelIsStoredOnceChangedAndTheClaimKeepsItsValue)
 {
     const qint64 n = candidat(contenu());

@@ -534,6 +534,78 @@ TEST(LiensCarte, NameEncodedForALink)
     EXPECT_EQ(nom, QStringLiteral("soci%E9t%E9 g%E9n%E9rale")) << "left in the argument too";
 }
 
+// Two workstations show the same company; each changes one field and saves: both changes
+// stay, as each save writes only what its own card changed.
+TEST_P(CarteEcritures, TwoWorkstationsKeepEachOthersChanges)
+{
+    const qint32 n = societe();
+    ASSERT_TRUE(db.execute(QStringLiteral("update Societes set SiteWeb = 'alpha.fr', Ville = 'Lyon', Effectif = 12, "
+                                          "DateCreation = ? where Num = ?"),
+                           {QDateTime(QDate(2020, 3, 1), QTime(0, 0)), n}));
+    Database autre;
+    if (GetParam() == Engine::MySQL) {
+        autre = Database::mysql(test::mysqlTarget(pooled->name()));
+    } else {
+        SqliteTarget t;
+        t.path = sqlitePath;
+        autre = Database::sqlite(t);
+    }
+    ASSERT_TRUE(autre.open());
+    const ChampsCarte affichee{{"Num", QString::number(n)}, {"RaisonSociale", "ALPHA"}, {"Categorie", "PROSPECTS"},
+                               {"SiteWeb", "alpha.fr"},     {"Ville", "Lyon"},         {"Effectif", "12"},
+                               {"Email", ""},               {"DateCreation", "01/03/2020"}};
+    CarteFictive poste1(db), poste2(autre);
+    for (CarteFictive* c : {&poste1, &poste2}) {
+        c->champs = affichee;
+        c->s.societeAffichee(QStringLiteral("ALPHA"), QString());
+        c->s.retenirChamps(c->champs);
+    }
+    // Workstation 1 fills the e-mail; workstation 2, shown before, changes the web site.
+    poste1.champs["Email"] = QStringLiteral("contact@alpha.fr");
+    poste1.s.etat.FicheModifiee = true;
+    EXPECT_TRUE(poste1.s.EnregistrerSociete());
+    poste2.champs["SiteWeb"] = QStringLiteral("www.alpha.com");
+    poste2.s.etat.FicheModifiee = true;
+    EXPECT_TRUE(poste2.s.EnregistrerSociete());
+    EXPECT_EQ(colonne("Societes", "Email", n).toString(), QStringLiteral("contact@alpha.fr"));
+    EXPECT_EQ(colonne("Societes", "SiteWeb", n).toString(), QStringLiteral("www.alpha.com"));
+    EXPECT_EQ(colonne("Societes", "Effectif", n).toInt(), 12);
+    EXPECT_EQ(colonne("Societes", "DateCreation", n).toDate(), QDate(2020, 3, 1));
+
+    // A card saved twice without being shown again writes only its new change the second time.
+    ASSERT_TRUE(db.execute(QStringLiteral("update Societes set Ville = 'Paris' where Num = ?"), {n}));
+    poste2.champs["Fax"] = QStringLiteral("01 02 03 04 05");
+    poste2.s.etat.FicheModifiee = true;
+    EXPECT_TRUE(poste2.s.EnregistrerSociete());
+    EXPECT_EQ(colonne("Societes", "Ville", n).toString(), QStringLiteral("Paris"));
+    EXPECT_EQ(colonne("Societes", "Fax", n).toString(), QStringLiteral("01 02 03 04 05"));
+    autre.close();
+}
+
+// A name of any script, emoji included, is stored as typed (in upper case), and the cut to
+// the column's 50 characters never leaves half of an emoji behind.
+TEST_P(CarteEcritures, NameOfAnyScriptIsStoredWhole)
+{
+    struct Cas {
+        QString saisi, stocke;
+    };
+    const Cas cas[] = {
+        {QStringLiteral("Łódź Ζεύς 😀 l'\"Étoile\" <script>"), QStringLiteral("ŁÓDŹ ΖΕΎΣ 😀 L'\"ÉTOILE\" <SCRIPT>")},
+        {QString(49, u'a') + QStringLiteral("😀b"), QString(49, u'A')},
+        {QString(48, u'a') + QStringLiteral("😀b"), QString(48, u'A') + QStringLiteral("😀")},
+    };
+    for (const Cas& c : cas) {
+        const qint32 n = societe();
+        CarteFictive carte(db);
+        carte.champs = {{"Num", QString::number(n)}, {"RaisonSociale", "ALPHA"}};
+        carte.s.retenirChamps(carte.champs);
+        carte.champs["RaisonSociale"] = c.saisi;
+        carte.s.etat.FicheModifiee = true;
+        EXPECT_TRUE(carte.s.EnregistrerSociete());
+        EXPECT_EQ(colonne("Societes", "RaisonSociale", n).toString(), c.stocke);
+    }
+}
+
 ORV_BOTH_ENGINES(CarteEcritures);
 
 }

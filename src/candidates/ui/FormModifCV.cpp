@@ -16,7 +16,9 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include "candidates/FormesStockees.h"
 #include "cvanalysis/FormModifCVFields.h"
+#include "database/ui/LargeurChamps.h"
 #include "database/SharedDatabase.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
@@ -84,6 +86,15 @@ FormModifCV::FormModifCV(QWidget* parent) : QWidget(parent)
         });
     }
     auto champ = [this](const char* n) { return champs_.value(QString::fromLatin1(n)); };
+    // Each box takes no more than its row's column holds (the country box takes a country's
+    // name, which the save turns into its code).
+    for (const auto& [n, table] : {std::pair{"Nom", u"CV"}, {"Prenom", u"CV"}, {"LieuNaissance", u"CV"},
+                                   {"Adresse1", u"Societes"}, {"Adresse2", u"Societes"}, {"CP", u"Societes"},
+                                   {"Ville", u"Societes"}})
+        limiterALaColonne(champ(n), table, QString::fromLatin1(n));
+    limiterLongueur(champ("Nationalite"), 20);
+    limiterLongueur(champ("OrigineCV"), 20);
+    limiterLongueur(champ("Email"), kLargeurEmailContact);
     champ("Email")->installEventFilter(this);
     champ("CPays")->setLayoutDirection(Qt::RightToLeft);
     champ("CPays")->setToolTip(QStringLiteral("Code pays"));

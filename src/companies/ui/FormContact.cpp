@@ -1,4 +1,5 @@
 #include "companies/ui/FormContact.h"
+#include "database/ui/LargeurChamps.h"
 
 #include "companies/CrochetsContact.h"
 #include "companies/FenetresSocietes.h"
@@ -320,6 +321,7 @@ QLineEdit* FormContact::boite(const QString& nom)
     auto* e = new QLineEdit(this);
     e->setObjectName(nom);
     champs_.insert(nom, e);
+    limiterLongueur(e, largeurChampContact(nom));
     connect(e, &QLineEdit::textChanged, this, [this, nom](const QString& t) { publier(nom, t); });
     return e;
 }
@@ -349,6 +351,7 @@ void FormContact::charger(const QString& num, const QString& numSoc)
 {
     num_ = num;
     numSoc_ = numSoc;
+    chargees_.oublier();
     publier(QStringLiteral("Num"), num);
     if (num.trimmed().isEmpty()) {
         for (QLineEdit* e : std::as_const(champs_))
@@ -380,6 +383,8 @@ void FormContact::charger(const QString& num, const QString& numSoc)
     for (int i = 0; i < 9; ++i)
         champ(QString::fromLatin1(kChamps[i]))->setText(valeurs[i]);
     remarquesAcceptees_ = r.remarquesAcceptees;
+    if (r.trouve)
+        chargees_.retenir(num.trimmed().toLongLong(), colonnesContact(champsCarte()));
     liens_->clear();
     liens_->addItems(r.liens);
     legendeLiens_->setText(r.legendeLiens);
@@ -454,6 +459,7 @@ void FormContact::BoutonOrv2_Click()
     ctx.cvNum = state().fieldText(QStringLiteral("FormCV.Num"));
     ctx.cvNumContact = state().fieldText(QStringLiteral("FormCV.NumContact"));
     Database db = OuvrirBase();
+    ctx.chargees = &chargees_;
     const ResultatEnregistrement r = enregistrerContact(db, c, ctx);
     champ(QStringLiteral("Prenom"))->setText(c.Prenom);
     champ(QStringLiteral("Nom"))->setText(c.Nom);

@@ -98,6 +98,8 @@ private:
 
     QHash<QString, QLineEdit*> champs_;
     QString num_, numSoc_;
+    // The contact as shown: the save writes only what was changed on the card since.
+    ValeursChargees chargees_;
     QString remarquesAcceptees_;
     QPushButton* valider_ = nullptr;
     QListWidget* liens_ = nullptr;
