@@ -1,8 +1,11 @@
 // Matching a vacancy to candidates over the CV search's generated base of 100,000 CVs of about
 // 350 words each (the base of bench_candidates_search, same seeds and folder, made once under
-// $TMPDIR/orv-bench-cvsearch-<n> and reused): 20 generated vacancies of 3 to 12 keywords with
+// $TMPDIR/orv-bench-cvsearch-<n> and reused): 20 generated vacancies of 3 to 5 keywords (two to
+// four common words and one of the rarer ones, so that each finds hundreds of candidates) with
 // a place, a sector and an education level, each matched from `Matching` until the candidate
-// list holds its first page.
+// list holds its first page. The keyword-only vacancies are checked against their true hit
+// count, counted once from the CV texts themselves: a search that finds the wrong number (or
+// nothing) fails instead of reporting a speed.
 //   bench_vacancies_matching --benchmark_report_aggregates_only=true
 #include "BaseRechercheCV.h"
 #include "candidates/FiltreCV.h"
@@ -47,15 +50,21 @@ struct Contexte {
         const QStringList lieux = {QStringLiteral("75"), QStringLiteral("6"), QStringLiteral("Bretagne"),
                                    QStringLiteral("69,38"), QStringLiteral("Lyon")};
         // 900001 to 900020 with a language, a place, a sector and a level; 900021 to 900040 the
-        // same keywords alone (the generated CVs have no place, sector or level, so only these
-        // find candidates and hand a page over).
+        // same keywords alone (the generated CVs have no place, sector or level: these are the
+        // ones checked against the texts).
         for (int i = 0; i < 40; ++i) {
-            const int n = 3 + (i % 20) % 10;
+            const int n = 2 + (i % 20) % 3;
             if (i == 20)
                 rnd.seed(5);
             QStringList mots;
-            for (int k = 0; k < n; ++k)
-                mots << (k % 4 == 3 ? rares()[int(rnd.bounded(400))] : communs()[int(rnd.bounded(communs().size()))]);
+            while (mots.size() < n) {
+                const QString& w = communs()[int(rnd.bounded(communs().size()))];
+                if (!mots.contains(w))
+                    mots << w;
+            }
+            mots << rares()[100 + int(rnd.bounded(1400))];
+            if (i >= 20)
+                motsCles.append(mots);
             db.execute(QStringLiteral("insert into AO (Num, NumSoc, ReferenceAO, Fonction, Competences, Langues, Lieu, DomaineAO, "
                                       "NiveauEtude, EtatAO) values (?, 900000, ?, ?, ?, ?, ?, ?, ?, 'Ouvert')"),
                        {900001 + i, QStringLiteral("AO-%1").arg(900001 + i), mots.first() + QStringLiteral(" H/f"),
@@ -71,8 +80,44 @@ struct Contexte {
             rechercheCV().Soumettre();
         };
         h.Attendre = {};
+        compterAttendus();
     }
+
+    // The true hit count of each keyword-only vacancy: the CVs whose text holds every one of
+    // its words, read from the texts (not from the word index the search uses).
+    void compterAttendus()
+    {
+        QHash<QString, int> ids;
+        QList<QList<int>> parAO;
+        for (const QStringList& mots : std::as_const(motsCles)) {
+            QList<int> l;
+            for (const QString& w : mots) {
+                if (!ids.contains(w))
+                    ids.insert(w, int(ids.size()));
+                l << ids.value(w);
+            }
+            parAO << l;
+        }
+        attendus = QList<qint64>(parAO.size(), 0);
+        Recordset rs = db.openRecordset(QStringLiteral("select ContenuCV from CV"), {}, ReadOnly | ForwardOnly);
+        std::vector<char> present(size_t(ids.size()));
+        for (; rs.isOpen() && !rs.Eof(); rs.MoveNext()) {
+            const QString texte = rs.text(0);
+            std::fill(present.begin(), present.end(), 0);
+            for (QStringView w : QStringView(texte).split(u' ', Qt::SkipEmptyParts)) {
+                const auto it = ids.constFind(w.toString());
+                if (it != ids.constEnd())
+                    present[size_t(*it)] = 1;
+            }
+            for (qsizetype k = 0; k < parAO.size(); ++k)
+                if (std::all_of(parAO[k].cbegin(), parAO[k].cend(), [&](int id) { return present[size_t(id)] != 0; }))
+                    ++attendus[k];
+        }
+    }
+
     Database db;
+    QList<QStringList> motsCles;
+    QList<qint64> attendus;
     EtatListeCV etat;
     MemoryTreeNodes arbre;
     ListeAO liste{arbre};
@@ -85,28 +130,47 @@ Contexte& contexte()
     return c;
 }
 
-void matcher(benchmark::State& st, int premier)
+// What a recruiter waits for at most: the first page of a vacancy's candidates in 2 s.
+constexpr double kPireMsCible = 2000;
+
+void matcher(benchmark::State& st, int premier, bool verifier)
 {
     Contexte& c = contexte();
     // Each vacancy once first, so that the base is read from memory as in daily use.
     for (int i = 0; i < 20; ++i)
         c.matching.Matching(premier + i);
     int i = 0;
-    qint64 trouves = 0;
+    qint64 trouves = 0, attendus = 0;
     double pire = 0;
+    QString ecart;
     for (auto _ : st) {
+        const int k = i++ % 20;
         const auto t0 = std::chrono::steady_clock::now();
-        c.matching.Matching(premier + (i++ % 20));
+        c.matching.Matching(premier + k);
         pire = std::max(pire, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
         benchmark::DoNotOptimize(c.etat.Filtre.size());
-        trouves += rechercheCV().NbCorrespondances;
+        const qint64 n = rechercheCV().NbCorrespondances;
+        trouves += n;
+        if (verifier) {
+            attendus += c.attendus.value(k);
+            if (n != c.attendus.value(k) && ecart.isEmpty())
+                ecart = QStringLiteral("vacancy %1 found %2 CVs, its text holds %3").arg(premier + k).arg(n).arg(c.attendus.value(k));
+        }
     }
     st.counters["CV_trouves"] = benchmark::Counter(double(trouves), benchmark::Counter::kAvgIterations);
     st.counters["pire_ms"] = pire;
+    st.counters["target_max_pire_ms"] = kPireMsCible;
+    if (verifier) {
+        st.counters["CV_attendus"] = benchmark::Counter(double(attendus), benchmark::Counter::kAvgIterations);
+        if (!ecart.isEmpty())
+            st.SkipWithError(ecart.toUtf8().constData());
+        else if (trouves == 0)
+            st.SkipWithError("the vacancies found no candidate");
+    }
 }
 
-void BM_MatchingPosteComplet(benchmark::State& st) { matcher(st, 900001); }
-void BM_MatchingMotsClesSeuls(benchmark::State& st) { matcher(st, 900021); }
+void BM_MatchingPosteComplet(benchmark::State& st) { matcher(st, 900001, false); }
+void BM_MatchingMotsClesSeuls(benchmark::State& st) { matcher(st, 900021, true); }
 
 }
 
