@@ -15,6 +15,32 @@
 
 namespace orv {
 
+qsizetype findExact(QStringView text, QStringView what, qsizetype from)
+{
+    const qsizetype n = text.size();
+    const qsizetype m = what.size();
+    if (from < 0)
+        from = 0;
+    if (m == 0)
+        return from <= n ? from : -1;
+    if (m > n - from)
+        return -1;
+    const char16_t* t = text.utf16();
+    const char16_t* w = what.utf16();
+    const char16_t first = w[0];
+    const qsizetype last = n - m;  // the last place the word can start
+    for (qsizetype i = from; i <= last;) {
+        const qsizetype k = QStringView(t + i, last - i + 1).indexOf(QChar(first));
+        if (k < 0)
+            return -1;
+        i += k;
+        if (std::char_traits<char16_t>::compare(t + i + 1, w + 1, size_t(m - 1)) == 0)
+            return i;
+        ++i;
+    }
+    return -1;
+}
+
 namespace {
 
 // ---------------------------------------------------------------------------------------
@@ -205,25 +231,16 @@ QString framed(QStringView word)
     return s;
 }
 
-// Search of a short word in a short text (word lists, job titles): the library's general
-// search costs more to set up than this costs to run.
+// Search of a short word in a short text (word lists, job titles).
 bool holds(QStringView text, QStringView word)
 {
-    const std::u16string_view t(text.utf16(), size_t(text.size()));
-    const std::u16string_view w(word.utf16(), size_t(word.size()));
-    return t.find(w) != std::u16string_view::npos;
+    return findExact(text, word) >= 0;
 }
 
 bool endsWithAny(QStringView s, std::span<const QStringView> endings)
 {
     return std::any_of(endings.begin(), endings.end(),
                        [&](QStringView e) { return s.endsWith(e); });
-}
-
-bool containsAny(QStringView s, std::span<const QStringView> words)
-{
-    return std::any_of(words.begin(), words.end(),
-                       [&](QStringView w) { return holds(s, w); });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -666,8 +683,12 @@ bool EstIntitulePoste(QStringView ligne)
     key.append(u' ').append(firstWord);
     if (holds(wordlists::jobTitleFirstWords(), key))
         return false;
-    return containsAny(s, wordlists::jobTitleMarkers()) &&
-           !containsAny(s, wordlists::jobTitleExclusions());
+    const PairSet pairs(s);
+    const auto any = [&](std::span<const QStringView> words) {
+        return std::any_of(words.begin(), words.end(),
+                           [&](QStringView w) { return pairs.mayHold(w) && holds(s, w); });
+    };
+    return any(wordlists::jobTitleMarkers()) && !any(wordlists::jobTitleExclusions());
 }
 
 bool EstPrenom(QStringView texte)
