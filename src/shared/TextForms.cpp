@@ -27,14 +27,22 @@ qsizetype findExact(QStringView text, QStringView what, qsizetype from)
         return -1;
     const char16_t* t = text.utf16();
     const char16_t* w = what.utf16();
-    const char16_t first = w[0];
+    // The first character that is not a blank is looked for: blanks stand everywhere in a
+    // text, and each place found costs a comparison. A word of blanks only is left to the
+    // library's search.
+    qsizetype a = 0;
+    while (a < m && w[a] == u' ')
+        ++a;
+    if (a == m)
+        return text.indexOf(what, from);
+    const char16_t anchor = w[a];
     const qsizetype last = n - m;  // the last place the word can start
     for (qsizetype i = from; i <= last;) {
-        const qsizetype k = QStringView(t + i, last - i + 1).indexOf(QChar(first));
+        const qsizetype k = QStringView(t + i + a, last - i + 1).indexOf(QChar(anchor));
         if (k < 0)
             return -1;
         i += k;
-        if (std::char_traits<char16_t>::compare(t + i + 1, w + 1, size_t(m - 1)) == 0)
+        if (std::char_traits<char16_t>::compare(t + i, w, size_t(m)) == 0)
             return i;
         ++i;
     }
