@@ -49,7 +49,9 @@ bool lancer(platform::AsyncJob* job, const QString& pasAjoute, const QString& pa
         return false;
     }
     if (!job->wait(pomper)) {
-        AfficherMessage(echec, 0);
+        // A refused certificate is named beside the general message: the server did answer.
+        const QString erreur = job->resultErrorText();
+        AfficherMessage(platform::isCertificateRefusal(erreur) ? echec + kCrLf + erreur : echec, 0);
         return false;
     }
     return true;
@@ -176,7 +178,10 @@ bool LireMails()
         auto job = session.openJob();
         job->run();
         if (!job->wait(pomper)) {
-            AfficherMessage(QStringLiteral("Vérifier les paramètres du serveur POP3."), 0);
+            const QString erreur = job->resultErrorText();
+            AfficherMessage(QStringLiteral("Vérifier les paramètres du serveur POP3.")
+                                + (platform::isCertificateRefusal(erreur) ? kCrLf + erreur : QString()),
+                            0);
             return true;
         }
         // Later pick-ups go straight to the server behind the tunnel, over TLS.
