@@ -8,6 +8,7 @@
 #include "agenda/ui/FormNewCal.h"
 #include "events/EventStore.h"
 #include "shared/Helpers.h"
+#include "shared/Twips.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ui/CadreEvt.h"
 

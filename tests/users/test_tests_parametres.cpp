@@ -252,6 +252,7 @@ TEST_F(Pages, ReadTestAgainstTheTestServer)
         e.setTexte(QStringLiteral("PorPOP"), QString::number(c.port));
         e.setTexte(QStringLiteral("CodeUtilisateur"), boite.user());
         e.setTexte(QStringLiteral("MotDePasse"), c.motDePasse);
+        e.setTexte(QStringLiteral("CertificatsAC"), boite.caFile());  // the page's field is what the test uses
         MessageRecorder rec;
         e.cliquer(QStringLiteral("tester"));
         const QString t = e.texte(QStringLiteral("Text1"));
