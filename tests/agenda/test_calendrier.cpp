@@ -606,12 +606,12 @@ TEST_P(Calendrier_, DragReplansAfterConfirmation)
 // read again from the base, whether the panel is shown or not, so a new start shows it too.
 TEST_P(Calendrier_, DragMovesTheDayPanelMarkAcrossACacheFile)
 {
-    const qint32 n = ajouterEvt(ajouterSociete(QStringLiteral("Zeta")), le(2026, 3, 17, 15), QStringLiteral("Point budget"));
+    const qint32 n = ajouterEvt(ajouterSociete(QStringLiteral("Zeta")), le(2026, 3, 16, 15), QStringLiteral("Point budget"));
     ajouterEvt(-1, le(2026, 4, 2, 9), QStringLiteral("Relance avril"));
     {
         PanneauActions p;  // the panel of an earlier session left its March file
         p.charger();
-        ASSERT_TRUE(jourDansListe(p.joursActions, 17));
+        ASSERT_TRUE(jourDansListe(p.joursActions, 16));
         ASSERT_TRUE(QFile::exists(fichierCacheMois(QStringLiteral("Paul"), QDate(2026, 3, 1))));
     }
     auto c = semaine();
@@ -621,14 +621,14 @@ TEST_P(Calendrier_, DragMovesTheDayPanelMarkAcrossACacheFile)
     const int g = c->cadres[i].left, h = c->cadres[i].top;
     c->suivreSouris(i, 1425 + 200, 50, 50, 50);
     ASSERT_EQ(c->lacher(i, g, h), Lacher::Replanifie);
-    ASSERT_EQ(ligne(n).date, le(2026, 3, 18, 15));
+    ASSERT_EQ(ligne(n).date, le(2026, 3, 17, 15));
 
     PanneauActions apres;  // a new start
     apres.charger();
-    EXPECT_TRUE(jourDansListe(apres.joursActions, 18));
-    EXPECT_FALSE(jourDansListe(apres.joursActions, 17));
-    EXPECT_TRUE(apres.grille.cellules[size_t(apres.grille.decalage + 18)].gras);
-    EXPECT_FALSE(apres.grille.cellules[size_t(apres.grille.decalage + 17)].gras);
+    EXPECT_TRUE(jourDansListe(apres.joursActions, 17));
+    EXPECT_FALSE(jourDansListe(apres.joursActions, 16));
+    EXPECT_TRUE(apres.grille.cellules[size_t(apres.grille.decalage + 17)].gras);
+    EXPECT_FALSE(apres.grille.cellules[size_t(apres.grille.decalage + 16)].gras);
 }
 
 TEST_P(Calendrier_, DragRefusalsAndOtherCalendars)

@@ -24,6 +24,7 @@
 #include "companies/ui/FormContact.h"
 #include "companies/ui/FormProspect.h"
 #include "companies/ui/PanneauSocietes.h"
+#include "platform/Paths.h"
 #include "shared/Clock.h"
 #include "shared/ProgramState.h"
 #include "shared/ui/CadreEvt.h"
@@ -211,18 +212,22 @@ QLabel* celluleJour(FormListeActions* p, int jour)
 }
 bool enGras(QLabel* l) { return l && l->styleSheet().contains(QStringLiteral("font-weight: bold")); }
 
-// An event of Tuesday dragged to Wednesday in the week view: the day panel's mini-calendar
+// An event of Monday dragged to Tuesday in the week view (neither is the panel's day): the day panel's mini-calendar
 // moves its bold mark, the planning view's bar sits under the number of its day, and the
 // mark is still right the next morning.
 TEST_P(Semaine54b, DragInTheWeekThenTheMiniCalendarAndThePlanning)
 {
     Clock::setFixed(QDateTime(QDate(2026, 3, 18), QTime(10, 0)));
+    // A workstation that never showed March 2026: no month marks kept from another base.
+    QDir temp(platform::privateTempFolder());
+    for (const QString& f : temp.entryList({QStringLiteral("CacheCal*.txt")}, QDir::Files))
+        temp.remove(f);
     demarrer();
     const qint32 soc = ajouterSociete(QStringLiteral("Beta Industrie"));
     const QString moi = state().Utilisateur;
     ASSERT_TRUE(base().execute(QStringLiteral("insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail) "
                                               "values (?, ?, ?, ?, 'Point budget avec Beta')"),
-                               {soc, QDateTime(QDate(2026, 3, 17), QTime(15, 0)), QDateTime(QDate(2026, 3, 2), QTime(9, 0)), moi}));
+                               {soc, QDateTime(QDate(2026, 3, 16), QTime(15, 0)), QDateTime(QDate(2026, 3, 2), QTime(9, 0)), moi}));
     const qint32 evt = base().scalar(QStringLiteral("select max(Num) from Evenements")).toInt();
     ASSERT_TRUE(base().execute(QStringLiteral("insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail) "
                                               "values (?, ?, ?, 'Planning', 'Mission pendant 3 jours')"),
@@ -230,8 +235,8 @@ TEST_P(Semaine54b, DragInTheWeekThenTheMiniCalendarAndThePlanning)
     redemarrer();
     FormListeActions* panneau = ouvrirPanneau();
     ASSERT_TRUE(panneau);
-    EXPECT_TRUE(enGras(celluleJour(panneau, 17)));
-    EXPECT_FALSE(enGras(celluleJour(panneau, 18)));
+    EXPECT_TRUE(enGras(celluleJour(panneau, 16)));
+    EXPECT_FALSE(enGras(celluleJour(panneau, 17)));
 
     cliquer(principale()->icone(1));
     agenda::FormNewCal* cal = attendreFenetre<agenda::FormNewCal>();
@@ -251,9 +256,9 @@ TEST_P(Semaine54b, DragInTheWeekThenTheMiniCalendarAndThePlanning)
     QTest::mouseRelease(poignee, Qt::LeftButton, {}, arrivee);
     pomper(100);
     EXPECT_EQ(base().scalar(QStringLiteral("select DateEvenement from Evenements where Num = ?"), {evt}).toDateTime(),
-              QDateTime(QDate(2026, 3, 18), QTime(15, 0)));
-    EXPECT_TRUE(enGras(celluleJour(panneau, 18)));
-    EXPECT_FALSE(enGras(celluleJour(panneau, 17)));
+              QDateTime(QDate(2026, 3, 17), QTime(15, 0)));
+    EXPECT_TRUE(enGras(celluleJour(panneau, 17)));
+    EXPECT_FALSE(enGras(celluleJour(panneau, 16)));
     capture(principale(), QStringLiteral("semaine_apres_glisser_1600x1000"));
 
     // The planning: each number over its column, the assignment's bar under "19".
@@ -286,8 +291,8 @@ TEST_P(Semaine54b, DragInTheWeekThenTheMiniCalendarAndThePlanning)
     redemarrer();
     panneau = ouvrirPanneau();
     ASSERT_TRUE(panneau);
-    EXPECT_TRUE(enGras(celluleJour(panneau, 18)));
-    EXPECT_FALSE(enGras(celluleJour(panneau, 17)));
+    EXPECT_TRUE(enGras(celluleJour(panneau, 17)));
+    EXPECT_FALSE(enGras(celluleJour(panneau, 16)));
 }
 
 // The mail settings pointed at the office's own certificate authority through the settings
