@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -396,6 +397,16 @@ TEST_P(Semaine54b, CompanyCardAndCalendarAt1366)
     agenda::FormNewCal* cal = attendreFenetre<agenda::FormNewCal>();
     ASSERT_TRUE(cal);
     verifierTientDansLaZone(cal);
+    // The day panel beside it keeps its captions whole: the shown day's and the empty day's.
+    if (FormListeActions* p = fenetreVisible<FormListeActions>()) {
+        for (QLabel* l : p->findChildren<QLabel*>()) {
+            if (!l->isVisible() || l->wordWrap() || !l->text().startsWith(QStringLiteral("Le ")))
+                continue;
+            l->ensurePolished();
+            EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->width()) << l->text().toStdString();
+        }
+        EXPECT_TRUE(p->aucuneAction()->wordWrap());
+    }
     capture(principale(), QStringLiteral("calendrier_semaine_1366x768"));
     cliquer(cal->tuile(2));
     verifierTientDansLaZone(cal);
