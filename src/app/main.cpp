@@ -15,7 +15,9 @@ int main(int argc, char** argv)
             return orv::ecrireFinSansFenetre(fin);
     }
     orv::platform::HtmlView::prepareEngine();
+    orv::LocaleFrancaise francais;
     QApplication app(argc, argv);
+    francais.applicationCreee();
     QApplication::setOrganizationName(QStringLiteral("Orvelle"));
     QApplication::setApplicationName(QStringLiteral("Orvelle"));
     QApplication::setApplicationVersion(QStringLiteral(ORV_VERSION));

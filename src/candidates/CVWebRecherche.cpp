@@ -5,15 +5,32 @@
 #include "shared/Clock.h"
 #include "shared/HtmlText.h"
 #include "shared/ProgramState.h"
+#include "shared/Seams.h"
 #include "shared/TextForms.h"
 
 namespace orv {
+
+CrochetsRechercheWeb& crochetsRechercheWeb()
+{
+    static CrochetsRechercheWeb c;
+    return c;
+}
+
+void CrochetsRechercheWeb::seams(SeamList& l) const { l.add("marquerCriteres", marquerCriteres); }
+
+namespace {
+const bool seamsRechercheWeb = registerSeams("crochetsRechercheWeb", [](SeamList& l) { crochetsRechercheWeb().seams(l); });
+}
 
 RechercheWebContexte RechercheWebContexte::programme()
 {
     RechercheWebContexte c;
     c.sites = chargerSitesWeb();
     c.strategieWeb = state().setting(QStringLiteral("StrategieWeb"));
+    c.marquerCriteres = [] {
+        if (crochetsRechercheWeb().marquerCriteres)
+            crochetsRechercheWeb().marquerCriteres();
+    };
     return c;
 }
 

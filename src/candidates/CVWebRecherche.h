@@ -19,6 +19,8 @@
 // that cannot be fetched simply gives nothing new.
 namespace orv {
 
+class SeamList;
+
 struct RechercheWebContexte {
     RecupererPage recuperer;  // empty: the program's fetcher
     SitesWeb sites = SitesWeb::parDefaut();
@@ -31,6 +33,14 @@ struct RechercheWebContexte {
     // the setting StrategieWeb and the search window's marks.
     static RechercheWebContexte programme();
 };
+
+// The search window's marks, installed by the window: the criteria the web CV search uses,
+// framed while the window is open.
+struct CrochetsRechercheWeb {
+    std::function<void()> marquerCriteres;
+    void seams(SeamList& l) const;
+};
+CrochetsRechercheWeb& crochetsRechercheWeb();
 
 // Key texts of the web branches.
 inline const QString PrefixeRacineCV = QStringLiteral("CVroot");

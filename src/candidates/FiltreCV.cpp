@@ -160,7 +160,9 @@ QStringList groupesSelection(const QString& listeGroupes)
 
 QStringList libellesLibres()
 {
-    QStringList out = {"Free1", "Free2", "Free3", "Free4"};
+    // Before the settings name them, the fields are told apart by their number.
+    QStringList out = {QStringLiteral("Personnalisable 1"), QStringLiteral("Personnalisable 2"),
+                       QStringLiteral("Personnalisable 3"), QStringLiteral("Personnalisable 4")};
     const QStringList parts = state().setting(QStringLiteral("LibelleFree")).split(QLatin1Char('|'));
     if (parts.size() >= 2)
         for (int i = 0; i < 4 && i < parts.size(); ++i)

@@ -82,7 +82,9 @@ ChoixRegion choisirRegion(int index, const QString& paysActuel);
 
 // Selection groups of the setting ListeGroupes: names of two characters or more.
 QStringList groupesSelection(const QString& listeGroupes);
-// The four captions of the candidate custom fields (FormCV.LibelleFree(1) to (4)).
+// The four captions of the candidate custom fields (FormCV.LibelleFree(1) to (4)): the
+// setting "LibelleFree" split at "|" when it has two parts or more, else "Personnalisable 1"
+// to "Personnalisable 4".
 QStringList libellesLibres();
 
 // The leading number of a typed text (blanks, tabs and line breaks skipped, "." as the

@@ -446,7 +446,8 @@ void ListeCandidats::InitListeCV()
     // 12. After the rows.
     if (!e.Filtre.isEmpty()) {
         e.CouleurPageSuivante = GrisPageSuivante;
-        e.NbContacts = QString::number(rs.RecordCount()) + QStringLiteral(" CV");
+        // The label counts what the list holds: deleted candidates only when it shows them.
+        e.NbContacts = QString::number(e.MenuAffCVSupprimes ? rs.RecordCount() : c.total) + QStringLiteral(" CV");
     }
     rs.Close();
     if (e.TriCV != 0 && !e.GroupeOuvert.isEmpty())

@@ -461,8 +461,14 @@ void RechercheCV::run(Database& db)
     if (!p.isEmpty() && !(et >= 0 && et < 7))
         p = QStringLiteral(" and ") + p;
     const QString v = ValDepart();
-    const QString condition = QStringLiteral(" where Num > ") + nombreSql(std::floor(valeurTexte(v))) + QLatin1Char(' ')
-                              + p + QLatin1Char(' ') + ClauseMots;
+    // Deleted candidates are left out of the page and of the count unless the list shows them:
+    // the count label tells how many the list holds.
+    const QString horsSupprimes = ecran.MenuAffCVSupprimes
+                                      ? QString()
+                                      : QStringLiteral(" and (StatutCV is null or StatutCV <> ")
+                                            + filterLiteral(CVSupprimes) + QStringLiteral(") ");
+    const QString condition = QStringLiteral(" where Num > ") + nombreSql(std::floor(valeurTexte(v))) + horsSupprimes
+                              + QLatin1Char(' ') + p + QLatin1Char(' ') + ClauseMots;
     QString sql = (criteres.PageUnique ? QStringLiteral("Select * from CV") : QStringLiteral("Select TOP 300 * from CV"))
                   + condition + QStringLiteral(" order by Num");
     if (mysql_) {
@@ -527,7 +533,7 @@ void RechercheCV::run(Database& db)
             if (!liste.isEmpty()) {
                 // The whole match counted in SQL, scaled by the pass rate of the tests on
                 // the text when they apply.
-                const QVariant n = db.scalar(QStringLiteral("Select count(*) from CV where Num > -1 ") + p
+                const QVariant n = db.scalar(QStringLiteral("Select count(*) from CV where Num > -1 ") + horsSupprimes + p
                                              + QLatin1Char(' ') + ClauseMots);
                 if (!n.isValid())
                     echouer(db.lastError().description);

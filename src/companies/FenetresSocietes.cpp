@@ -137,6 +137,7 @@ void FenetresSocietes::seams(SeamList& l) const
     l.add("FormEnvoiMail2", FormEnvoiMail2);
     l.add("FormAppelTel", FormAppelTel);
     l.add("GenerateNewEmptyDoc", GenerateNewEmptyDoc);
+    l.add("GenerateDoc", GenerateDoc);
     l.add("FormFusion", FormFusion);
     l.add("FormCVAfficherItem", FormCVAfficherItem);
     l.add("FormAO", FormAO);

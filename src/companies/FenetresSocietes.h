@@ -63,6 +63,9 @@ struct FenetresSocietes {
     // New blank document of the template editor (company, contact, candidate, template,
     // vacancy, file name).
     std::function<void(qint32, qint32, qint32, const QString&, qint32, const QString&)> GenerateNewEmptyDoc;
+    // A template rendered by the template editor in its generation view, in front (company,
+    // contact, candidate, template's name, vacancy, file name): the card's organigram.
+    std::function<void(qint32, qint32, qint32, const QString&, qint32, const QString&)> GenerateDoc;
     // Merge window on two companies (Num1, Num2, "Societes").
     std::function<void(const QString& num1, const QString& num2)> FormFusion;
     // Candidate screen brought forward, then a candidate shown.

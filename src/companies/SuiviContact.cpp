@@ -90,7 +90,7 @@ ResultatSuivi InitSuiviContact(Database& db, TreeNodes& arbre, const ContexteSui
             const QString type = TypeActionDepuisTexte(l.detail);
             const QString cle = QStringLiteral("s") + QString::number(l.num);
             if (!arbre.add(QString(), cle, suivi_soc::dateAffichee(l) + QLatin1Char(' ') + type + QStringLiteral(" [") +
-                                               l.utilisateur + QLatin1Char(']')))
+                                               suivi_soc::auteurAffiche(l.utilisateur) + QLatin1Char(']')))
                 continue;
             ++r.evenements;
             arbre.setBold(cle, !l.detail.contains(kExecutee) && l.dateEvenement.date() >= l.dateCreation.date());

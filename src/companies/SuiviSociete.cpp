@@ -43,6 +43,11 @@ QString texteAffichableSuivi(const QString& detail)
 
 }
 
+QString auteurAffiche(const QString& utilisateur)
+{
+    return utilisateur == QLatin1String("System") ? QStringLiteral("Systeme") : utilisateur;
+}
+
 QString dateAffichee(const LigneSuivi& l)
 {
     const bool sansDate = l.dateEvenement.date() == QDate(2030, 1, 1);
@@ -134,7 +139,7 @@ ResultatSuivi construireSuivi(const std::function<bool(LigneSuivi&)>& suivante, 
                 moisPrecedent = mois;
                 const QString type = TypeActionDepuisTexte(detail);
                 NoeudSuivi ev{GenreNoeud::Evenement, cle,
-                              dateAffichee(l) + QLatin1Char(' ') + type + QStringLiteral(" [") + l.utilisateur + QLatin1Char(']'),
+                              dateAffichee(l) + QLatin1Char(' ') + type + QStringLiteral(" [") + auteurAffiche(l.utilisateur) + QLatin1Char(']'),
                               {}, couleurType(type, o.nomActionPerso),
                               l.dateEvenement > l.dateCreation && !detail.contains(executee)};
                 if (ajouter(ev)) {

@@ -59,6 +59,9 @@ struct ResultatSuivi {
 // The shown date of an event: the day and the time to the minute ("15/03/2021 14:30"), the
 // day alone at midnight; an undated task (1 January 2030) shows its creation date.
 QString dateAffichee(const LigneSuivi& l);
+// The author of an event as the follow-up shows it: rows the program wrote under its English
+// name "System" read "Systeme", as the program's other rows; the others as stored.
+QString auteurAffiche(const QString& utilisateur);
 // The month label of a date, in French proper case ("Mars 2021").
 QString libelleMois(const QDate& d);
 // The colour of an event node for its action type.

@@ -2,10 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QThread>
 #include <cstdlib>
 
 #include "database/ConnectionText.h"
+#include "database/DossierPoste.h"
 #include "platform/Paths.h"
 #include "shared/Helpers.h"
 #include "shared/Logs.h"
@@ -42,27 +44,6 @@ QString mainWindowTitle()
 void announceOpenBase(const Database& db)
 {
     state().setField(QStringLiteral("Principale.BaseOuverte"), db.description());
-}
-
-// Chemin in MySQL mode: the attachment folder without its "PJ" level and without the
-// marker "(MySQL)". Only a whole "PJ" level goes: a folder named "pjdupont" stays.
-QString cheminFromAttachmentFolder(QString folder)
-{
-    for (qsizetype i = 0; i + 2 < folder.size(); ++i) {
-        const QChar sep = folder[i];
-        if (sep != QLatin1Char('/') && sep != QLatin1Char('\\'))
-            continue;
-        if (folder.mid(i + 1, 2).compare(QLatin1String("pj"), Qt::CaseInsensitive) != 0)
-            continue;
-        const qsizetype after = i + 3;
-        if (after == folder.size() || folder[after] == QLatin1Char('/')
-            || folder[after] == QLatin1Char('\\') || folder[after] == QLatin1Char('(')) {
-            folder.remove(i, 3);
-            --i;
-        }
-    }
-    folder.remove(QStringLiteral("(MySQL)"));
-    return folder;
 }
 
 Database openServer(QString* why)
@@ -135,12 +116,63 @@ Database openMySqlPath()
         base = db;
         announceOpenBase(db);
     }
-    // M6
+    // M6: the data folder follows the attachment folder only where that folder is this
+    // workstation's.
     const QString pj = state().setting(QStringLiteral("ODBCcheminPJ"));
-    if (!pj.isEmpty())
-        state().Chemin = cheminFromAttachmentFolder(pj);
+    if (const QString chemin = cheminDepuisDossierPJIci(pj); !chemin.isEmpty())
+        state().Chemin = chemin;
     return base;
 }
+
+}  // namespace
+
+// Chemin in MySQL mode: the attachment folder without its "PJ" level and without the
+// marker "(MySQL)". Only a whole "PJ" level goes: a folder named "pjdupont" stays.
+QString cheminFromAttachmentFolder(QString folder)
+{
+    for (qsizetype i = 0; i + 2 < folder.size(); ++i) {
+        const QChar sep = folder[i];
+        if (sep != QLatin1Char('/') && sep != QLatin1Char('\\'))
+            continue;
+        if (folder.mid(i + 1, 2).compare(QLatin1String("pj"), Qt::CaseInsensitive) != 0)
+            continue;
+        const qsizetype after = i + 3;
+        if (after == folder.size() || folder[after] == QLatin1Char('/')
+            || folder[after] == QLatin1Char('\\') || folder[after] == QLatin1Char('(')) {
+            folder.remove(i, 3);
+            --i;
+        }
+    }
+    folder.remove(QStringLiteral("(MySQL)"));
+    return folder;
+}
+
+QString cheminDepuisDossierPJIci(const QString& dossierPJ)
+{
+    if (dossierPJ.trimmed().isEmpty())
+        return QString();
+    const QString chemin = cheminFromAttachmentFolder(dossierPJ);
+    const QFileInfo f(chemin);
+    if (chemin.trimmed().isEmpty() || !f.isDir() || !f.isWritable())
+        return QString();
+    return chemin;
+}
+
+QString baseConnecteeTexte()
+{
+    const Database& base = BaseCommune();
+    const bool fichierLocal = base.isOpen() && base.engine() == Engine::SQLite;
+    if (!EstMySQL() || fichierLocal)
+        return QDir::toNativeSeparators(state().Chemin);
+    MySqlConnectionText t;
+    parseConnectionText(state().setting(QStringLiteral("ODBCconnexion")), &t);
+    QString serveur = t.host;
+    if (!t.port.isEmpty())
+        serveur += QLatin1Char(':') + t.port;
+    return QStringLiteral("la base MySQL « ") + t.database + QStringLiteral(" » sur ") + serveur;
+}
+
+namespace {
 
 Database openLocalFile(bool skipLivenessTest)
 {

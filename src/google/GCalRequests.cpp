@@ -44,9 +44,11 @@ std::optional<GoogleAnswer> CalendarListReq()
     GCalState& g = gcal();
     g.calendarListOk = false;
     g.calendarListStatus = 0;
+    g.calendarListFailure.clear();
     const GoogleAnswer a =
         googleRequest("GET", googleConfig().apiUrl + QStringLiteral("/calendar/v3/users/me/calendarList"), accessToken());
     if (!a.answered) {
+        g.calendarListFailure = raisonEchecGoogle(a);
         gcalDebug(QStringLiteral("CalendarListReq"), QStringLiteral("resp"), a.error);
         return std::nullopt;
     }

@@ -16,6 +16,7 @@ struct GCalState {
     QString calendarListText;  // body of the last calendar-list answer
     bool calendarListOk = false;
     int calendarListStatus = 0;  // HTTP status of that answer (0: none came)
+    QString calendarListFailure;  // why no answer came (raisonEchecGoogle), empty otherwise
     // "200" for success, else the status number as text, "erreur" or "erreur réponse vide".
     QString retourGoogle;
 };

@@ -121,6 +121,7 @@ bool getAuthToken(bool refresh)
 {
     GoogleAuthState& a = googleAuth();
     a.authOk = false;
+    a.failure.clear();
     const GoogleConfig config = googleConfig();
     QList<QPair<QString, QString>> fields = {{QStringLiteral("client_id"), config.clientId},
                                              {QStringLiteral("client_secret"), config.clientSecret}};
@@ -138,6 +139,7 @@ bool getAuthToken(bool refresh)
                           QStringLiteral("Erreur lors de l'obtention du jeton Google Calendar: application non "
                                          "enregistrée (identifiant client absent)"));
         a.authRequired = true;
+        a.failure = QStringLiteral("Application Google non enregistrée sur ce poste");
         return false;
     }
     const GoogleAnswer answer = googleRequest("POST", config.tokenUrl, QString(), platform::formulaireEncode(fields),
@@ -162,7 +164,19 @@ bool getAuthToken(bool refresh)
                                       : QStringLiteral("Erreur lors de l'obtention du jeton Google Calendar: pas de réponse (")
                                             + answer.error + u')');
     a.authRequired = true;
+    a.failure = answer.answered && answer.status == 200 ? QStringLiteral("Réponse illisible du serveur Google")
+                                                        : raisonEchecGoogle(answer);
     return false;
+}
+
+bool exchangeConsentCode(const QString& code)
+{
+    GoogleAuthState& a = googleAuth();
+    a.authCode = code;
+    a.codeExchanged = true;
+    const bool ok = getAuthToken(false);
+    a.authCode.clear();  // a code serves once, also when refused
+    return ok;
 }
 
 bool isTokenValid()
@@ -178,13 +192,17 @@ bool checkAuth()
     if (!isTokenValid())
         getAuthToken(true);
     const std::optional<GoogleAnswer> r = CalendarListReq();
-    if (!r)
+    if (!r) {
+        a.failure = gcal().calendarListFailure;
         return false;
+    }
     if (r->status == 200) {
         a.authRequired = false;
         a.authOk = true;
+        a.failure.clear();
         return true;
     }
+    a.failure = raisonEchecGoogle(*r);
     if (r->status == 400 || r->status == 401) {
         JournaliserErreur(QStringLiteral("checkAuth"), r->status, QString::number(r->status));
         a.authOk = false;
@@ -221,9 +239,11 @@ bool connectGoogleAccount(const QString& account, const std::function<void()>& c
     if (a.authRequired) {
         state().setSetting(QStringLiteral("GoogleUsername"), account);
         a.consentDone = false;
+        a.codeExchanged = false;
         a.authCode.clear();
         consent();
-        getAuthToken(false);
+        if (!a.codeExchanged)
+            getAuthToken(false);
     }
     return a.authOk;
 }

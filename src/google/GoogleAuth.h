@@ -24,6 +24,11 @@ struct GoogleAuthState {
     bool authOk = false;
     bool authRequired = false;
     bool consentDone = false;
+    // The consent window exchanged its code itself (successfully or not).
+    bool codeExchanged = false;
+    // Why the last token request or check failed, in French for the user; empty after a
+    // success.
+    QString failure;
     // The consent in progress: its state text, its PKCE verifier and its return address.
     QString expectedState;
     QString codeVerifier;
@@ -44,6 +49,9 @@ QString consentAddress(const QString& loginHint, const QString& redirectUri);
 QString codeFromRedirect(const QString& query, QString* error = nullptr);
 
 bool getAuthToken(bool refresh);
+// The consent window's exchange of the code it received: the token request, with its
+// failure kept in `failure` for the window to show.
+bool exchangeConsentCode(const QString& code);
 bool isTokenValid();
 bool checkAuth();
 void clearAuth();

@@ -31,6 +31,7 @@ GoogleConfig googleConfig()
     c.tokenUrl = value("GoogleTokenUrl", "https://oauth2.googleapis.com/token");
     c.apiUrl = value("GoogleApiUrl", "https://www.googleapis.com");
     c.clientLoginUrl = value("GoogleClientLoginUrl", "");
+    c.caFile = value("CertificatsAC", "");
     while (c.apiUrl.endsWith(u'/'))
         c.apiUrl.chop(1);
     return c;

@@ -14,6 +14,7 @@ struct GoogleConfig {
     QString tokenUrl;        // the token endpoint
     QString apiUrl;          // the Calendar API root, without a final "/"
     QString clientLoginUrl;  // the former account check of the update window (empty: gone)
+    QString caFile;          // extra certificate authorities of the installation ("CertificatsAC")
     bool isUsable() const { return !clientId.isEmpty() && !clientSecret.isEmpty(); }
 };
 

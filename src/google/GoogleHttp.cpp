@@ -60,7 +60,7 @@ GoogleAnswer googleRequest(const QByteArray& method, const QString& url, const Q
     if (!bearer.isEmpty())
         req.entetes << qMakePair(QByteArray("Authorization"), "Bearer " + bearer.toUtf8());
     platform::NetOptions options;
-    options.caFile = state().setting(QStringLiteral("CertificatsAC"));
+    options.caFile = certificatsGoogle();
     options.connectTimeoutSeconds = 20;
     GoogleAnswer a;
     for (int attempt = 0;; ++attempt) {
@@ -76,6 +76,43 @@ GoogleAnswer googleRequest(const QByteArray& method, const QString& url, const Q
         const int retryAfter = e.entete("Retry-After").toInt(&ok);
         googleHttpHooks().sleep(ok && retryAfter >= 0 ? qMin(retryAfter, 60) * 1000 : 1000 << attempt);
     }
+}
+
+QString raisonEchecGoogle(const GoogleAnswer& answer)
+{
+    if (!answer.answered) {
+        const QString e = answer.error;
+        if (!googleConfig().isUsable())
+            return QStringLiteral("Application Google non enregistrée sur ce poste");
+        if (e.contains(QLatin1String("certificate"), Qt::CaseInsensitive)
+            || e.contains(QLatin1String("SSL peer"), Qt::CaseInsensitive))
+            return QStringLiteral("Certificat du serveur non reconnu");
+        if (e.contains(QLatin1String("resolve"), Qt::CaseInsensitive))
+            return QStringLiteral("Serveur Google introuvable");
+        if (e.contains(QLatin1String("timed out"), Qt::CaseInsensitive)
+            || e.contains(QLatin1String("timeout"), Qt::CaseInsensitive))
+            return QStringLiteral("Le serveur Google ne répond pas");
+        if (e.contains(QLatin1String("SSL"), Qt::CaseInsensitive) || e.contains(QLatin1String("TLS"), Qt::CaseInsensitive))
+            return QStringLiteral("Connexion sécurisée impossible");
+        return QStringLiteral("Serveur Google injoignable");
+    }
+    if (answer.status == 200)
+        return QString();
+    if (answer.status == 400 && (answer.body.contains("invalid_client") || answer.body.contains("unauthorized_client")))
+        return QStringLiteral("Application non reconnue par Google");
+    if (answer.status == 400 || answer.status == 401 || answer.status == 403)
+        return QStringLiteral("Accès refusé");
+    if (answer.status == 429)
+        return QStringLiteral("Trop de demandes, réessayez plus tard");
+    if (answer.status >= 500)
+        return QStringLiteral("Service Google indisponible (code %1)").arg(answer.status);
+    return QStringLiteral("Réponse inattendue du serveur Google (code %1)").arg(answer.status);
+}
+
+QString certificatsGoogle()
+{
+    const QString personnel = state().setting(QStringLiteral("CertificatsAC"));
+    return personnel.isEmpty() ? googleConfig().caFile : personnel;
 }
 
 QString maskGoogleSecrets(const QString& text)

@@ -34,6 +34,14 @@ void resetGoogleHttpHooks();
 GoogleAnswer googleRequest(const QByteArray& method, const QString& url, const QString& bearer,
                            const QByteArray& body = QByteArray(), const QByteArray& contentType = QByteArray());
 
+// Why a request failed, in French for the user: "Certificat du serveur non reconnu",
+// "Accès refusé", "Serveur Google injoignable"... Empty for an answer 200.
+QString raisonEchecGoogle(const GoogleAnswer& answer);
+
+// The extra certificate authorities trusted for Google (setting "CertificatsAC" of the user,
+// else the installation's).
+QString certificatsGoogle();
+
 // The text with every token, code, verifier and client secret masked (for the logs).
 QString maskGoogleSecrets(const QString& text);
 

@@ -87,7 +87,7 @@ bool TestIndentificationGoogle()
     r.corps = body;
     r.typeContenu = "application/x-www-form-urlencoded";
     platform::NetOptions options;
-    options.caFile = st.setting(QStringLiteral("CertificatsAC"));
+    options.caFile = certificatsGoogle();
     const platform::HttpEchange e = platform::httpRequest(r, options);
     if (!e.reponse.transfere) {
         AfficherMessage(kErreurCompteGoogle, 1);

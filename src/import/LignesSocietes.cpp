@@ -1,5 +1,6 @@
 #include "import/LignesSocietes.h"
 
+#include "cvanalysis/NomComplet.h"
 #include "database/Schema.h"
 #include "import/RangsImport.h"
 #include "shared/Clock.h"
@@ -96,6 +97,22 @@ QMap<QString, QVariant> contactLignes(const DefinitionImport& def, const LigneIm
             poserTexteRang(r, *colonneLignes(t, QStringLiteral("Telephone")), telephoneDepuisNombreLignes(v));
     }
     return r;
+}
+
+// A row without a NOM value names its contact by the contact-name cell; where that cell holds a
+// first name and a surname and no PRENOM value came, they are cut apart.
+void nomDepuisNomContactLignes(const DefinitionImport& def, const LigneImport& l, QString& nom, QString& prenom)
+{
+    if (!nom.isEmpty() || !LigneImport::porte(def, u"NOMCONTACT"))
+        return;
+    const QString complet = l.valeur(def, u"NOMCONTACT").trimmed();
+    if (!prenom.trimmed().isEmpty()) {
+        nom = complet;
+        return;
+    }
+    const NomEtPrenom s = SeparerNomComplet(complet);
+    nom = s.nom;
+    prenom = s.prenom;
 }
 
 void finirContactLignes(QMap<QString, QVariant>& r, const QString& titre)
@@ -234,8 +251,9 @@ ResultatLigne BlocsSocietes::ligneTexte(Database& db, const DefinitionImport& de
         numSoc = rs.toLong(QStringLiteral("Num"));
         rs.Close();
         const QString emailBrut = ligne.valeur(def, u"EMAIL");
-        const QString nomContact = ligne.valeur(def, u"NOM");
-        const QString prenom = ligne.valeur(def, u"PRENOM");
+        QString nomContact = ligne.valeur(def, u"NOM");
+        QString prenom = ligne.valeur(def, u"PRENOM");
+        nomDepuisNomContactLignes(def, ligne, nomContact, prenom);
         Recordset rc = !emailBrut.isEmpty()
                            ? db.openRecordset(QStringLiteral("select Num from Contacts where Email = ?"), {emailBrut})
                            : db.openRecordset(QStringLiteral("select Num from Contacts where Nom = ? and Prenom = ?"),
@@ -250,8 +268,11 @@ ResultatLigne BlocsSocietes::ligneTexte(Database& db, const DefinitionImport& de
         QString titre;
         QMap<QString, QVariant> c = contactLignes(def, ligne, true, titre);
         c[QStringLiteral("NumSoc")] = numSoc;
-        if (valeurVide(c.value(QStringLiteral("Nom"))) && LigneImport::porte(def, u"NOMCONTACT"))
-            poserTexteRang(c, *findColumnSpec(u"Contacts", u"Nom"), ligne.valeur(def, u"NOMCONTACT"));
+        if (valeurVide(c.value(QStringLiteral("Nom"))) && LigneImport::porte(def, u"NOMCONTACT")) {
+            poserTexteRang(c, *findColumnSpec(u"Contacts", u"Nom"), nomContact);
+            if (valeurVide(c.value(QStringLiteral("Prenom"))))
+                poserTexteRang(c, *findColumnSpec(u"Contacts", u"Prenom"), prenom);
+        }
         finirContactLignes(c, titre);
         bool ok = false;
         numContact = insererRang(db, QStringLiteral("Contacts"), c, &ok);
@@ -289,6 +310,8 @@ ResultatLigne BlocsSocietes::ligneTexte(Database& db, const DefinitionImport& de
             s[cible == u"FREE5" ? QStringLiteral("Free5") : QStringLiteral("Free6")] = qint64(std::llround(nombreEnTete(v)));
     }
     QString nomContact = l.valeur(def, u"NOM").trimmed();
+    QString prenomContact = l.valeur(def, u"PRENOM");
+    nomDepuisNomContactLignes(def, l, nomContact, prenomContact);
     const QString emailValeur = l.valeur(def, u"EMAIL");
     if (nomContact.isEmpty() && !emailValeur.isEmpty() && !SocieteDepuisEmail(emailValeur).isEmpty()) {
         const qsizetype at = emailValeur.indexOf(u'@');
@@ -328,7 +351,7 @@ ResultatLigne BlocsSocietes::ligneTexte(Database& db, const DefinitionImport& de
     QString nomPropre = nomContact;
     nomPropre.remove(u'"');
     poserTexteRang(c, *findColumnSpec(u"Contacts", u"Nom"), nomPropre);
-    poserTexteRang(c, *findColumnSpec(u"Contacts", u"Prenom"), l.valeur(def, u"PRENOM"));
+    poserTexteRang(c, *findColumnSpec(u"Contacts", u"Prenom"), prenomContact);
     c[QStringLiteral("NumSoc")] = numSoc;
     finirContactLignes(c, titre);
     numContact = insererRang(db, QStringLiteral("Contacts"), c, &ok);
@@ -482,8 +505,8 @@ ResultatLigne BlocsSocietes::ligneClasseur(Database& db, const DefinitionImport&
         QString nomContact = ligne.valeur(def, u"NOM");
         if (nomContact.isEmpty())
             nomContact = ligne.valeur(def, u"NOM").trimmed();
-        if (nomContact.isEmpty())
-            nomContact = ligne.valeur(def, u"NOMCONTACT").trimmed();
+        QString prenom5b = prenom;
+        nomDepuisNomContactLignes(def, ligne, nomContact, prenom5b);
         const bool colEC = LigneImport::porte(def, u"EMAIL CONTACT");
         const bool colNom = LigneImport::porte(def, u"NOM");
         qint64 contactTrouve;
@@ -496,11 +519,11 @@ ResultatLigne BlocsSocietes::ligneClasseur(Database& db, const DefinitionImport&
         else if (!e.isEmpty())
             contactTrouve = numeroLignes(db, base + QStringLiteral("Email = ? and upper(Nom) = upper(?) and "
                                                                    "upper(Prenom) = upper(?) order by Num"),
-                                         {numSoc, e, nomContact, prenom}, false);
+                                         {numSoc, e, nomContact, prenom5b}, false);
         else
             contactTrouve = numeroLignes(db, base + QStringLiteral("upper(Nom) = upper(?) and upper(Prenom) = upper(?) "
                                                                    "order by Num"),
-                                         {numSoc, nomContact, prenom}, false);
+                                         {numSoc, nomContact, prenom5b}, false);
         if (contactTrouve == -2)
             return echec();
         if (contactTrouve > 0 || (nomContact.isEmpty() && e.isEmpty()))
@@ -524,7 +547,7 @@ ResultatLigne BlocsSocietes::ligneClasseur(Database& db, const DefinitionImport&
         }
         c[QStringLiteral("NumSoc")] = numSoc;
         poserTexteRang(c, *colonneLignes(tc, QStringLiteral("Nom")), nomContact);
-        poserTexteRang(c, *colonneLignes(tc, QStringLiteral("Prenom")), prenom);
+        poserTexteRang(c, *colonneLignes(tc, QStringLiteral("Prenom")), prenom5b);
         if (valeurVide(c.value(QStringLiteral("Nom"))) && LigneImport::porte(def, u"NOMCONTACT"))
             poserTexteRang(c, *colonneLignes(tc, QStringLiteral("Nom")), ligne.valeur(def, u"NOMCONTACT"));
         finirContactLignes(c, titre);
@@ -580,8 +603,8 @@ ResultatLigne BlocsSocietes::ligneClasseur(Database& db, const DefinitionImport&
     if (!def.categorie.isEmpty())
         s[QStringLiteral("Categorie")] = def.categorie.left(50);
     QString nomContact = l.valeur(def, u"NOM");
-    if (nomContact.isEmpty())
-        nomContact = l.valeur(def, u"NOMCONTACT");
+    QString prenomContact = prenom;
+    nomDepuisNomContactLignes(def, l, nomContact, prenomContact);
     if (nomContact.isEmpty() && !emailLigne.isEmpty() && !SocieteDepuisEmail(emailLigne).isEmpty()) {
         const qsizetype at = emailLigne.indexOf(u'@');
         nomContact = NomPropre(NormaliserMajuscules(at >= 0 ? emailLigne.left(at) : emailLigne));
@@ -614,7 +637,7 @@ ResultatLigne BlocsSocietes::ligneClasseur(Database& db, const DefinitionImport&
         res.societesCreees << numSoc;
     }
     cheminPrincipal = true;
-    this->prenom = prenom;
+    this->prenom = prenomContact;
     this->cp = cp;
 
     // The contact in that company.
@@ -626,7 +649,7 @@ ResultatLigne BlocsSocietes::ligneClasseur(Database& db, const DefinitionImport&
     const qint64 contactTrouve =
         !emailContact.isEmpty() ? numeroLignes(db, base + QStringLiteral("Email = ? order by Num"), {numSoc, nomContact, emailContact}, false)
         : !emailLigne.isEmpty() ? numeroLignes(db, base + QStringLiteral("Email = ? order by Num"), {numSoc, nomContact, emailLigne}, false)
-                                : numeroLignes(db, base + QStringLiteral("Prenom = ? order by Num"), {numSoc, nomContact, prenom}, false);
+                                : numeroLignes(db, base + QStringLiteral("Prenom = ? order by Num"), {numSoc, nomContact, prenomContact}, false);
     if (contactTrouve == -2)
         return echec();
     if (contactTrouve > 0 && !maj) {
@@ -655,7 +678,7 @@ ResultatLigne BlocsSocietes::ligneClasseur(Database& db, const DefinitionImport&
     }
     finirContactLignes(c, titre);
     poserTexteRang(c, *colonneLignes(tc, QStringLiteral("Nom")), nomContact);
-    poserTexteRang(c, *colonneLignes(tc, QStringLiteral("Prenom")), prenom);
+    poserTexteRang(c, *colonneLignes(tc, QStringLiteral("Prenom")), prenomContact);
     c[QStringLiteral("NumSoc")] = numSoc;
     if (contactTrouve > 0) {
         if (!ecrireRangLignes(db, QStringLiteral("Contacts"), contactTrouve, c))

@@ -15,6 +15,14 @@ size_t readFile(char* buffer, size_t size, size_t n, void* self)
     return got < 0 ? CURL_READFUNC_ABORT : size_t(got);
 }
 
+using Progress = std::function<void(qint64 sent, qint64 total)>;
+
+int reportProgress(void* self, curl_off_t, curl_off_t, curl_off_t ultotal, curl_off_t ulnow)
+{
+    (*static_cast<const Progress*>(self))(qint64(ulnow), qint64(ultotal));
+    return 0;
+}
+
 }
 
 FtpUpload::FtpUpload(FtpSettings settings) : s_(std::move(settings)), net_(std::make_unique<NetTransfer>())
@@ -89,7 +97,7 @@ bool FtpUpload::exists(const QString& remoteName)
     return false;
 }
 
-bool FtpUpload::upload(const QString& localPath, const QString& remoteName)
+bool FtpUpload::upload(const QString& localPath, const QString& remoteName, const Progress& progress)
 {
     QFile f(localPath);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -115,7 +123,15 @@ bool FtpUpload::upload(const QString& localPath, const QString& remoteName)
     curl_easy_setopt(c, CURLOPT_READFUNCTION, &readFile);
     curl_easy_setopt(c, CURLOPT_READDATA, &f);
     curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(f.size()));
+    if (progress) {
+        curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &reportProgress);
+        curl_easy_setopt(c, CURLOPT_XFERINFODATA, &progress);
+        curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    }
     const NetResult r = net_->perform();
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 1L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, nullptr);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, nullptr);
     curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
     curl_easy_setopt(c, CURLOPT_READDATA, nullptr);
     curl_easy_setopt(c, CURLOPT_USERNAME, nullptr);

@@ -2,6 +2,7 @@
 #include "platform/NetTransfer.h"
 
 #include <QString>
+#include <functional>
 #include <memory>
 
 // One FTP session for sending files into an account's initial folder (pictures of e-mail
@@ -33,7 +34,10 @@ public:
     // cannot tell (lastError() is then set).
     bool exists(const QString& remoteName);
     // Sends a local file under `remoteName` (one base name) into the initial folder.
-    bool upload(const QString& localPath, const QString& remoteName);
+    // `progress`, when given, hears the bytes sent so far and the file's size while the
+    // transfer runs (on the calling thread, from inside the transfer).
+    bool upload(const QString& localPath, const QString& remoteName,
+                const std::function<void(qint64 sent, qint64 total)>& progress = {});
     void disconnect();
 
     QString lastError() const { return error_; }

@@ -334,8 +334,13 @@ bool Execution::ecrireRun(const Processus& p, qint32 numSoc, const QList<Tache>&
                 if (contactTrouve)
                     texte += kCrLf + QStringLiteral("dest:") + emailContact;
             }
-            if (!db_.execute(inserer, {numSoc, QDateTime(aujourdhui.addDays(j), maintenant.time()), maintenant, u,
-                                       texte}))
+            // A reminder is the user's action of its day. The agenda takes a row dated the moment
+            // it was written for a note of what was done and hides it, so a reminder due today is
+            // written a second before its time.
+            const QDateTime quand(aujourdhui.addDays(j), maintenant.time());
+            const bool rappel = k == tache::RappelUtilisateur || k == tache::RappelCourant;
+            const QDateTime ecrit = rappel && quand <= maintenant ? quand.addSecs(-1) : maintenant;
+            if (!db_.execute(inserer, {numSoc, quand, ecrit, u, texte}))
                 return false;
             if (k >= tache::EmailModele && j == 0)
                 tacheDue_ = true;

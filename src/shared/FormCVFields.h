@@ -15,6 +15,9 @@ inline const QString MenuAOTous = QStringLiteral("FormCV.MenuAOTous");
 // The status and the vacancy group given last, set just before the processes are fired.
 inline const QString StatutCVec = QStringLiteral("FormCV.StatutCVec");
 inline const QString CatAOec = QStringLiteral("FormCV.CatAOec");
+// The group of the candidate line last pressed in the vacancy tree (where a carried candidate
+// comes from); the card forgets it when it shows a candidate.
+inline const QString GroupeDepart = QStringLiteral("FormCV.GroupeDepart");
 
 // The vacancy pane: the condition appended to the vacancy query (Access dialect, beginning
 // with " and "), and the text of its search box.

@@ -1,5 +1,6 @@
 #include "shared/Logs.h"
 
+#include "platform/LockedFile.h"
 #include "platform/Paths.h"
 #include "shared/Clock.h"
 #include "shared/Files.h"
@@ -30,6 +31,17 @@ QString logPath(const QDate& day, const char* suffix)
 
 bool makeLogFolder() { return QDir().mkpath(logFolder()); }
 
+// The error and debug logs are UTF-8 throughout (what they quote, a server's answer or a
+// path, may hold any character), each entry one locked append.
+bool appendLogUtf8(const QString& path, const QString& text, FileError* error = nullptr)
+{
+    if (platform::appendLocked(path, (text + QStringLiteral("\r\n")).toUtf8()))
+        return true;
+    if (error)
+        *error = {75, QStringLiteral("Erreur d'accès au fichier : ") + QDir::toNativeSeparators(path)};
+    return false;
+}
+
 }
 
 QString logFolder() { return platform::privateTempFolder() + QStringLiteral("/OrvLog"); }
@@ -55,7 +67,7 @@ void JournaliserErreur(const QString& label, qint32 numero, const QString& descr
     const QString entry = QStringLiteral("Error in ") + label + QStringLiteral("\r\n  ")
                           + QString::number(numero) + QStringLiteral(", ") + description
                           + QStringLiteral("\r\n  ") + fullDateTimeText(now) + QStringLiteral("\r\n");
-    EcrireFichier(errorLogPath(now.date()), entry, 1);
+    appendLogUtf8(errorLogPath(now.date()), entry);
 }
 
 void JournaliserDebug(const QString& label, const QString& cle, const QString& valeur)
@@ -69,7 +81,7 @@ void JournaliserDebug(const QString& label, const QString& cle, const QString& v
         const QDateTime now = Clock::now();
         const QString line = fullDateTimeText(now) + QLatin1Char(';') + label + QLatin1Char(';') + cle
                              + QLatin1Char(';') + valeur;
-        if (EcrireFichier(debugLogPath(now.date()), line, 1, &error))
+        if (appendLogUtf8(debugLogPath(now.date()), line, &error))
             return;
     }
     AfficherMessage(error.description, 0);

@@ -3,10 +3,11 @@
 #include <QList>
 #include <QString>
 
-// The program's three logs, in Windows-1252 with CR LF line ends, always appended to:
-// - the error log and the debug log, private to the user, one pair per program and day in
-//   the "OrvLog" folder of the private temporary folder;
-// - the activity log "PJ/Log.txt" of the data folder, shared by every workstation.
+// The program's three logs, with CR LF line ends, always appended to:
+// - the error log and the debug log, in UTF-8, private to the user, one pair per program and
+//   day in the "OrvLog" folder of the private temporary folder;
+// - the activity log "PJ/Log.txt" of the data folder, in Windows-1252, shared by every
+//   workstation.
 // Callers never pass a password or another secret in a label, key, value or text.
 namespace orv {
 

@@ -12,6 +12,7 @@ ShellServices& shellServices()
 
 void ShellServices::seams(SeamList& l) const
 {
+    l.add("modelesEnGestion", modelesEnGestion);
     l.add("verifierAlertes", verifierAlertes);
     l.add("rafraichirCandidats", rafraichirCandidats);
     l.add("rafraichirCandidatsTri", rafraichirCandidatsTri);

@@ -26,6 +26,9 @@ struct ShellServices {
     std::function<void(const QString& texte)> saisieRapideSociete;
     std::function<void(const QString& texte)> saisieRapideEvenement;
     std::function<void(const QString& adresse)> ouvrirPageWeb;  // FormAssistImportSoc.SourceCV(source) selected
+    // The template editor back in its management view, as the main window's activation
+    // brings it forward.
+    std::function<void()> modelesEnGestion;
 
     void seams(SeamList& l) const;
 };

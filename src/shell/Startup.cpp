@@ -209,7 +209,6 @@ void valeursDemarrageInteractif()
         st.setSetting(QStringLiteral("ModeRapide"), QStringLiteral("0"));
     }
     st.setField(fields::Principale::FormCVPremPlan, true);
-    st.setSetting(QStringLiteral("UseGoogleAccount"), QStringLiteral("0"));
     st.setField(QStringLiteral("Principale.TypesAct"), typesActions());
 
     QString liste;

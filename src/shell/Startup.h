@@ -28,7 +28,8 @@ bool demarrageCommun();
 void creerDossiersPJ(const QString& chemin, bool cvAIntegrer);
 
 // The values the interactive start leaves for other screens (after its screens are up):
-// TypesAct, ListeResp, UseGoogleAccount, FormCVPremPlan, NbProcessus, the footer status.
+// TypesAct, ListeResp, FormCVPremPlan, NbProcessus, the footer status. The saved Google
+// synchronisation setting is kept as it is.
 void valeursDemarrageInteractif();
 
 // Counts the rows of Processus into "Principale.NbProcessus" (SubNbProcAuto).

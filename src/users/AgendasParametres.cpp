@@ -113,6 +113,10 @@ void connecterGoogle(EditionParametres& e)
         st.setSetting(ug("GoogleUsername"), compte);
         c.connecte = h.googleConsentement && h.googleConsentement(compte);
     }
+    if (!c.connecte && h.googleRaisonEchec) {
+        if (const QString raison = h.googleRaisonEchec(); !raison.isEmpty())
+            AfficherMessage(ug("La connexion à Google a échoué : ") + raison + u'.', 0);
+    }
     if (c.connecte) {
         const QString reponse = h.googleListeAgendas();
         if (!reponse.isEmpty() && !remplirDepuisReponse(e, reponse))

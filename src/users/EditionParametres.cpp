@@ -772,8 +772,10 @@ void EditionParametres::ChargerDepuisPrincipale()
     }
     setEtat(u("chkDebug"), st.DebugMode == 1 ? 1 : 0);
     entree18Grise_ = !ADroit(11);
-    setEtat(u("UseGoogleAccount"), 0);
-    setVisible(u("Label11"), false);
+    // The Google box shows the saved state, and "Se connecter" shows for an account address,
+    // so a save right after opening keeps the synchronisation as it was.
+    setEtat(u("UseGoogleAccount"), st.settingOn(u("UseGoogleAccount")) ? 1 : 0);
+    setVisible(u("Label11"), compteGoogleValide(texte(u("GoogleAccount"))));
     remplissage_ = false;
 }
 

@@ -29,6 +29,8 @@ void ParametresHooks::seams(SeamList& l) const
     l.add("googleDebutSynchro", googleDebutSynchro);
     l.add("googleInitialiser", googleInitialiser);
     l.add("googleConsentement", googleConsentement);
+    l.add("googleRaisonEchec", googleRaisonEchec);
+    l.add("choisirDossier", choisirDossier);
     l.add("googleListeAgendas", googleListeAgendas);
     l.add("googleAgendaExiste", googleAgendaExiste);
 }

@@ -53,6 +53,9 @@ struct ParametresHooks {
     std::function<QString()> supprimerDoublons;              // the report text it returns
     std::function<void(bool rapide)> rattraperPiecesJointes;  // fast or complete mode
 
+    // A folder the user picks (empty: cancelled).
+    std::function<QString(const QString& invite)> choisirDossier;
+
     // ---- Google Calendar ----
     std::function<void()> googleEffacerAutorisation;          // clearAuth
     std::function<void(const QDate& debut)> googleDebutSynchro;  // start of the synchronised window
@@ -60,6 +63,9 @@ struct ParametresHooks {
     // The consent window (modal) for that account, then the token request; true when tokens
     // were obtained.
     std::function<bool(const QString& compte)> googleConsentement;
+    // Why the last connection failed, in French, when the user was not told yet (empty
+    // otherwise).
+    std::function<QString()> googleRaisonEchec;
     // The calendar list response (JSON text; empty: no answer).
     std::function<QString()> googleListeAgendas;
     std::function<AgendaGoogle(const QString& agendaId)> googleAgendaExiste;

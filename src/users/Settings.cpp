@@ -83,6 +83,13 @@ QHash<QString, QString>& known(RowKind row)
     return row == RowKind::Shared ? shared : user;
 }
 
+// The personal settings this workstation holds a value of its own for (ParametreDuPoste).
+QHash<QString, QString>& valeursDuPoste()
+{
+    static QHash<QString, QString> values;
+    return values;
+}
+
 struct Line {
     QString key;
     QString value;  // "§" form
@@ -254,6 +261,17 @@ QString mergedText(RowKind row, const QString& ours, const QString& current)
         const auto rowIt = rowValues.constFind(key);
         const auto beforeIt = before.constFind(key);
         const bool unchanged = beforeIt != before.constEnd() && *beforeIt == value;
+        const auto posteIt = row == RowKind::User ? valeursDuPoste().constFind(key) : valeursDuPoste().constEnd();
+        if (posteIt != valeursDuPoste().constEnd() && *posteIt == value) {
+            // This workstation's own value never reaches the row the others read.
+            if (rowIt != rowValues.constEnd()) {
+                out += key;
+                out += QLatin1Char('=');
+                out += sealed(key, *rowIt, row);
+                out += kCrLf;
+            }
+            continue;
+        }
         QString stored;
         if (unchanged && rowIt != rowValues.constEnd()) {
             stored = sealed(key, *rowIt, row);
@@ -456,8 +474,15 @@ void initialiserReferences()
     DerniersParametresPerso() = lignesCadre(RowKind::User);
 }
 
+void ParametreDuPoste(const QString& cle, const QString& valeur)
+{
+    valeursDuPoste().insert(cle, valeur);
+    state().setSetting(cle, valeur);
+}
+
 void reinitialiserParametres()
 {
+    valeursDuPoste().clear();
     DerniersParametresPublic().clear();
     DerniersParametresPerso().clear();
     known(RowKind::Shared).clear();

@@ -60,6 +60,11 @@ bool EnregistrerParametres();
 QString nomUtilisateurWindows();
 QString nomOrdinateur();
 
+// A personal setting whose value belongs to this workstation (a folder of its own disk) while
+// the user's row is shared with other workstations: it takes that value in memory, and saves
+// keep the row's value for it as long as it holds that value.
+void ParametreDuPoste(const QString& cle, const QString& valeur);
+
 // Forgets what was loaded (tests, change of database).
 void reinitialiserParametres();
 

@@ -2,8 +2,10 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QSettings>
 
 #include "database/SharedDatabase.h"
+#include "database/DossierPoste.h"
 #include "platform/Paths.h"
 #include "shared/AccueilFields.h"
 #include "shared/Clock.h"
@@ -12,6 +14,7 @@
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
 #include "users/Rights.h"
+#include "users/ParametresHooks.h"
 #include "users/SecretBox.h"
 #include "users/Settings.h"
 
@@ -148,23 +151,61 @@ void ChargerUtilisateurs()
 
     initialiserReferences();
 
-    // Attachment folder on the network.
+    dossierPJDuPoste();
+}
+
+void dossierPJDuPoste()
+{
+    ProgramState& st = state();
+    // The attachment folder is kept in the user's row, which every workstation of the user
+    // shares. A folder that does not exist here, or cannot be written here, is another
+    // workstation's: this one uses the folder it chose before, else asks for one, else keeps
+    // the documents in the MySQL base (in the local data folder for a file base). The row keeps
+    // its value for the other workstations.
     const QString pj = st.setting(QStringLiteral("ODBCcheminPJ"));
-    if (!pj.isEmpty() && !pj.contains(QLatin1String("(MySQL)"))
-        && !QFileInfo(QDir(pj).filePath(QStringLiteral("PJ"))).isDir()) {
-        const int answer = AfficherMessage(
-            QString::fromUtf8("Le répertoire réseau des pièces jointes n'est pas accessible\r\n"
-                              "Souhaitez-vous lancer le logiciel vers les pièces jointes en local"),
+    if (pj.isEmpty() || !cheminDepuisDossierPJIci(pj).isEmpty())
+        return;
+    QSettings poste(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Orvelle"));
+    const QString cle = QStringLiteral("Poste/ODBCcheminPJ");
+    QString ici = poste.value(cle).toString();
+    if (!ici.isEmpty() && cheminDepuisDossierPJIci(ici).isEmpty())
+        ici.clear();
+    // Documents kept in the base need no folder: the data folder stays this workstation's.
+    if (ici.isEmpty() && pj.contains(QLatin1String("(MySQL)")))
+        return;
+    const bool mysql = EstMySQL();
+    const bool demande = ici.isEmpty() && st.isInteractive();
+    if (demande) {
+        const int reponse = AfficherMessage(
+            QStringLiteral("Le dossier des documents joints « %1 » n'existe pas sur ce poste ou n'y est pas "
+                           "accessible en écriture.\r\nSouhaitez-vous désigner le dossier des documents joints "
+                           "de ce poste ?\r\n(Non : %2)")
+                .arg(QDir::toNativeSeparators(pj),
+                     mysql ? QStringLiteral("les documents joints seront enregistrés dans la base MySQL.")
+                           : QStringLiteral("les documents joints seront enregistrés dans le dossier de données "
+                                            "de ce poste.")),
             4);
-        if (answer == 7) {
-            st.Terminer = true;
-            return;
+        const ParametresHooks& h = parametresHooks();
+        if (reponse == ReponseOui && h.choisirDossier) {
+            const QString choisi = h.choisirDossier(QStringLiteral("Dossier des documents joints de ce poste"));
+            if (!choisi.isEmpty() && !cheminDepuisDossierPJIci(choisi).isEmpty())
+                ici = choisi;
+            else if (!choisi.isEmpty())
+                AfficherMessage(QStringLiteral("Le dossier « %1 » n'est pas accessible en écriture.")
+                                    .arg(QDir::toNativeSeparators(choisi)),
+                                0);
         }
-        AfficherMessage(QString::fromUtf8("Veuillez vérifier que le chemin des pièces jointes : \r\n") + pj
-                            + QStringLiteral(" est accessible."),
-                        0);
-        st.setSetting(QStringLiteral("ODBCcheminPJ"), st.Chemin);
     }
+    if (ici.isEmpty())
+        ici = mysql ? QDir(st.Chemin).filePath(QStringLiteral("PJ")) + QStringLiteral("(MySQL)") : st.Chemin;
+    // The user's answer holds for the next starts of this workstation.
+    if (demande)
+        poste.setValue(cle, ici);
+    ParametreDuPoste(QStringLiteral("ODBCcheminPJ"), ici);
+    // On a MySQL base the data folder follows the attachment folder; a file base stays where
+    // it is.
+    if (const QString chemin = cheminDepuisDossierPJIci(ici); mysql && !chemin.isEmpty())
+        st.Chemin = chemin;
 }
 
 QString UtilisateursAgendaMasque()

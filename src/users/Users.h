@@ -12,6 +12,10 @@ namespace orv {
 
 void ChargerUtilisateurs();
 
+// The attachment folder of this workstation, from the setting "ODBCcheminPJ" of the user's row
+// when that folder is usable here, else chosen for this workstation (run by ChargerUtilisateurs).
+void dossierPJDuPoste();
+
 // "~" and the display name of each other user who hides the calendar.
 QString UtilisateursAgendaMasque();
 

@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "database/Database.h"
+#include "shared/FormCVFields.h"
 #include "shared/TreeNodes.h"
 
 // Putting candidates into a selection group of a vacancy, without the window: the drop of
@@ -18,7 +19,7 @@ class SeamList;
 
 namespace depot_ao {
 inline constexpr int GrisDepose = couleurRGB(192, 192, 192);
-inline const QString ChampGroupeDepart = QStringLiteral("FormCV.GroupeDepart");
+inline const QString ChampGroupeDepart = fields::FormCV::GroupeDepart;
 inline const QString ChampCatAOec = QStringLiteral("FormCV.CatAOec");
 inline const QString ChampNumCV = QStringLiteral("FormCV.Num");
 inline const QString FenetreFormAO = QStringLiteral("FormAO");

@@ -28,6 +28,10 @@ inline constexpr int ImageWeb = 18;
 inline constexpr int CouleurGroupe = couleurRGB(85, 119, 221);
 inline constexpr int CouleurWeb = couleurRGB(153, 0, 119);
 inline constexpr int CouleurEcheance = couleurRGB(255, 0, 0);
+// Background of the vacancies the candidate on the card is linked to, and of the others.
+inline constexpr int CouleurVacanceLiee = couleurRGB(255, 230, 180);
+inline constexpr int CouleurFondBlanc = couleurRGB(255, 255, 255);
+inline const QString FichierListeAO = QStringLiteral("listeao.txt");
 inline constexpr int CouleurEchue = couleurRGB(128, 16, 16);
 inline constexpr int CouleurClos = couleurRGB(160, 160, 160);
 inline constexpr int CouleurNoir = couleurRGB(0, 0, 0);
@@ -102,6 +106,9 @@ struct EtatListeAO {
     // The candidate menu's "Associer à" sub-menu, set by an expansion.
     QString MenuMissionXLibelle;
     bool MenuMissionXActif = false;
+    // The expanded state the next expand-all click gives (off when the screen loads, so the
+    // first click collapses).
+    bool DeplierAO = false;
 };
 
 class ListeAO {
@@ -158,6 +165,19 @@ public:
     // The assignment lists (FormCV.Affectations, FormCV.AffectationsPressenties) from the
     // 5,000 most recent links.
     static void ChargerAffectations(Database db);
+
+    // Expand-all (ImageListeDeroulante 4): every node with children that is not a vacancy or
+    // a candidate line ("s" keys keep their state) takes DeplierAO, which then flips.
+    void DeplierTout();
+    // The vacancies of the candidate shown on the card: every node white, the candidate's own
+    // line "s<numCV>Det" selected, the nodes "s<NumAO>" of its vacancies coloured; one pass.
+    static void marquerVacancesCandidat(TreeNodes& arbre, qint64 numCV, const QList<qint64>& vacances);
+
+    // The tree kept between two runs in "listeao.txt" of the temporary folder: written at
+    // the screen's close only with no filter and no search (true when written); read back at
+    // its load, the groups expanded, the search text handed to `recherche`.
+    static bool SauverListeAO(const TreeNodes& arbre, const QString& filtreAO, const QString& rechercheAO);
+    static void ChargerListeAO(TreeNodes& arbre, const std::function<void(const QString&)>& recherche = {});
 
     // The four date conditions of the filter menu (Access dialect).
     static const QString Filtre5Derniers;

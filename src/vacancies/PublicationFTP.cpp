@@ -55,7 +55,13 @@ CibleFTP cibleFTP(const QString& repFTP, bool html)
     return c;
 }
 
-ResultatFTP EnvoyerFichierFTP(const ParametresFTP& p, const QString& cheminLocal)
+QString ligneProgressionFTP(qint64 octets, qint64 octetsParSeconde)
+{
+    return QString::number(octets) + QStringLiteral(" bytes envoyés\r\n") + QString::number(octetsParSeconde)
+           + QStringLiteral(" bytes par seconde\r\n");
+}
+
+ResultatFTP EnvoyerFichierFTP(const ParametresFTP& p, const QString& cheminLocal, const ProgressionFTP& progression)
 {
     ResultatFTP r;
     if (p.motDePasse.isEmpty() || p.login.isEmpty() || p.adresse.trimmed().isEmpty()) {
@@ -84,7 +90,13 @@ ResultatFTP EnvoyerFichierFTP(const ParametresFTP& p, const QString& cheminLocal
     const QString distant = dossier.isEmpty() ? cible.nom : dossier + QLatin1Char('/') + cible.nom;
     QElapsedTimer chrono;
     chrono.start();
-    if (!ftp.upload(cheminLocal, distant)) {
+    std::function<void(qint64, qint64)> suivi;
+    if (progression)
+        suivi = [&](qint64 envoyes, qint64) {
+            const qint64 ms = std::max<qint64>(chrono.elapsed(), 1);
+            progression(envoyes, envoyes * 1000 / ms);
+        };
+    if (!ftp.upload(cheminLocal, distant, suivi)) {
         r.journal = ftp.lastError() + QStringLiteral("\r\n");
         ftp.disconnect();
         return r;

@@ -9,6 +9,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <functional>
 
 namespace orv {
 
@@ -56,8 +57,15 @@ struct ResultatFTP {
     QString message;  // a box to show, or empty
 };
 
+// While the file goes up: the bytes sent so far and the rate since the transfer began, in
+// bytes per second. Called on the thread that sends.
+using ProgressionFTP = std::function<void(qint64 octets, qint64 octetsParSeconde)>;
+
 // Sends the file; `journal` tells what happened in the server's own words.
-ResultatFTP EnvoyerFichierFTP(const ParametresFTP& p, const QString& cheminLocal);
+ResultatFTP EnvoyerFichierFTP(const ParametresFTP& p, const QString& cheminLocal,
+                              const ProgressionFTP& progression = {});
+// A line of the window's log while the transfer runs: the bytes sent, then the rate.
+QString ligneProgressionFTP(qint64 octets, qint64 octetsParSeconde);
 
 // Whether the address is a command line rather than a server (".exe" or ":\").
 bool adresseEstCommande(const QString& adresse);

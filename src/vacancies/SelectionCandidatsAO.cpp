@@ -551,16 +551,34 @@ void SelectionCandidatsAO::Repondre()
         composeWindow().AfficherModele(ModeleProposition);
 }
 
+QString selection_ao::messageLoupeSansCandidat(const QString& reference)
+{
+    return QStringLiteral("Aucun candidat n'a d'historique mentionnant la référence ") + reference
+           + QStringLiteral(" : la liste des candidats reste inchangée.");
+}
+
 void SelectionCandidatsAO::LoupeCV()
 {
     const FicheAO c = carte();
     const QString reference = c[QStringLiteral("ReferenceAO")];
     // Without a reference every event would match: the list would be the whole base.
-    if (reference.trimmed().isEmpty())
+    if (reference.trimmed().isEmpty()) {
+        AfficherMessage(MessageLoupeSansReference, 0);
         return;
+    }
     const QString filtre = QStringLiteral(" where NumSoc in (select NumSoc from Evenements where Detail like ")
                            + filterLiteral(QLatin1Char('*') + escapeLikeText(reference) + QLatin1Char('*'))
                            + QStringLiteral(") ");
+    // The list in place is kept when no candidate's history names the vacancy: the user is
+    // told so rather than shown an empty list.
+    Database db = base_();
+    if (db) {
+        const QVariant n = db.scalar(QStringLiteral("select count(*) from CV") + filtre);
+        if (n.isValid() && n.toLongLong() == 0) {
+            AfficherMessage(messageLoupeSansCandidat(reference), 0);
+            return;
+        }
+    }
     formCVDevantSelection();
     state().setField(fields::FormCV::MotsEnGras, NormaliserTermes(c[QStringLiteral("Fonction")], false));
     afficherCandidatsSelection(filtre);

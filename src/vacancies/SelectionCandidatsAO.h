@@ -35,6 +35,10 @@ inline const QString MessageEchec = QStringLiteral("Le déplacement du candidat 
 inline const QString MessageEchecDetacher = QStringLiteral("Le détachement n'a pas pu se faire : ");
 // The settings page of the groups and their mail templates.
 inline constexpr int PageGroupes = 14;
+// The magnifier on a vacancy without a reference, and when no history names the reference.
+inline const QString MessageLoupeSansReference =
+    QStringLiteral("Cette annonce n'a pas de référence : aucun historique de candidat ne peut la mentionner.");
+QString messageLoupeSansCandidat(const QString& reference);
 }
 
 // One selection group of the card: its name and the name of its mail template.

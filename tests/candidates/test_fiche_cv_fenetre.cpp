@@ -120,6 +120,10 @@ TEST_F(CarteCV, AClickShowsTheCandidateAndLeavingTheCardSavesThePanel)
     EXPECT_EQ(fiche->champ(QStringLiteral("Pretentions"))->text(), QStringLiteral("45 K€"));
     EXPECT_TRUE(fiche->Bouton(3)->isVisibleTo(fiche));
     EXPECT_EQ(fiche->LibSecteur(0)->text(), QStringLiteral("BANQUE ET FINANCE"));
+    // The custom fields the settings have not named yet speak French.
+    for (int i = 1; i <= 4; ++i)
+        EXPECT_EQ(fiche->findChild<QLabel*>(QStringLiteral("LibelleFree%1").arg(i))->text(),
+                  QStringLiteral("Personnalisable %1").arg(i));
 
     QLineEdit* mobilite = fiche->champ(QStringLiteral("Mobilite"));
     QTest::mouseClick(mobilite, Qt::LeftButton);

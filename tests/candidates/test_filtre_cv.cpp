@@ -445,3 +445,18 @@ TEST_P(FiltreCV, PagesWalkEveryCandidateOnceAndCountTheWholeBase)
 }
 
 ORV_BOTH_ENGINES(FiltreCV);
+
+TEST(LibellesLibresCV, FrenchAndDistinctUntilTheSettingsNameThem)
+{
+    state().reset();
+    const QStringList neufs = libellesLibres();
+    EXPECT_EQ(neufs, (QStringList{QStringLiteral("Personnalisable 1"), QStringLiteral("Personnalisable 2"),
+                                  QStringLiteral("Personnalisable 3"), QStringLiteral("Personnalisable 4")}));
+    // A single part is no list of captions; two name the first two fields.
+    state().setSetting(QStringLiteral("LibelleFree"), QStringLiteral("Permis"));
+    EXPECT_EQ(libellesLibres(), neufs);
+    state().setSetting(QStringLiteral("LibelleFree"), QStringLiteral("Permis|Langue"));
+    EXPECT_EQ(libellesLibres(), (QStringList{QStringLiteral("Permis"), QStringLiteral("Langue"),
+                                             QStringLiteral("Personnalisable 3"), QStringLiteral("Personnalisable 4")}));
+    state().reset();
+}

@@ -361,3 +361,29 @@ TEST_F(EcranCV, Screenshot)
         form->grab().save(out + QStringLiteral("/formcv-%1.png").arg(s.width()));
     }
 }
+
+TEST_F(EcranCV, EscapeAndAClickElsewhereCloseTheSuggestions)
+{
+    candidat(QStringLiteral("PAUL"), QStringLiteral("Placé"));
+    montrer();
+    for (int maniere = 0; maniere < 2; ++maniere) {
+        SCOPED_TRACE(maniere == 0 ? "Escape" : "click on the list");
+        form->RechercheCV()->clear();
+        QTest::keyClicks(form->RechercheCV(), QStringLiteral("Paul"));
+        ASSERT_TRUE(form->Frame6()->isVisible());
+        if (maniere == 0)
+            QTest::keyClick(form->RechercheCV(), Qt::Key_Escape);
+        else
+            QTest::mouseClick(vue(), Qt::LeftButton, {}, QPoint(vue()->width() / 2, vue()->height() - 5));
+        EXPECT_FALSE(form->Frame6()->isVisible());
+        EXPECT_FALSE(form->ListeTermes()->isVisible());
+        // The typed text stays for the next search.
+        EXPECT_EQ(form->RechercheCV()->text(), QStringLiteral("Paul"));
+    }
+    // A click back in the search box keeps them: the user goes on typing.
+    form->RechercheCV()->clear();
+    QTest::keyClicks(form->RechercheCV(), QStringLiteral("Pa"));
+    ASSERT_TRUE(form->Frame6()->isVisible());
+    QTest::mouseClick(form->RechercheCV(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_TRUE(form->Frame6()->isVisible());
+}

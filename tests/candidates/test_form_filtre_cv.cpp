@@ -4,6 +4,7 @@
 #include "TestEnv.h"
 
 #include "candidates/FiltreCV.h"
+#include "candidates/ListeCV.h"
 #include "candidates/ui/FormCV.h"
 #include "candidates/ui/FormFiltreCV.h"
 #include "database/SharedDatabase.h"
@@ -223,4 +224,30 @@ TEST_F(FenetreFiltreCV, MadeBeforeTheCandidateScreenItTakesItsStatusesWhenShown)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     ASSERT_EQ(statuts->count(), 1);
     EXPECT_EQ(statuts->item(0)->text(), QStringLiteral("Brouillon"));
+}
+
+TEST_F(FenetreFiltreCV, TheResultsAreShownClearAndCountedWithoutDeletedCandidates)
+{
+    for (const char* statut : {"Brouillon", "CV supprimés", "Brouillon"})
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into CV (Nom, Prenom, ContenuCV, NumSoc, NumContact, StatutCV) "
+                                              "values ('Martin', 'Anne', 'Comptable confirmée', 0, 0, ?)"),
+                               {QString::fromUtf8(statut)}));
+    ecran->resize(1200, 800);
+    ecran->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(ecran.get()));
+    ecran->InitListeCV();
+    // Typing in the screen's own box lays the word suggestions and the refine panel over the list.
+    QTest::keyClicks(ecran->RechercheCV(), QStringLiteral("compta"));
+    ASSERT_TRUE(ecran->Frame6()->isVisible());
+
+    w->activateWindow();
+    QTest::keyClicks(w->controle<QPlainTextEdit>(QStringLiteral("Competences")), QStringLiteral("comptable ou paie"));
+    bouton("BoutonOrv1");
+    QApplication::processEvents();
+    EXPECT_FALSE(ecran->Frame6()->isVisible());
+    EXPECT_FALSE(ecran->ListeTermes()->isVisible());
+    EXPECT_TRUE(ecran->ListeCV()->contains(QStringLiteral("s1")));
+    EXPECT_FALSE(ecran->ListeCV()->contains(QStringLiteral("s2")));
+    EXPECT_TRUE(ecran->ListeCV()->contains(QStringLiteral("s3")));
+    EXPECT_EQ(nombreEnTete(ecran->NbContacts()->text()), 2) << ecran->NbContacts()->text().toStdString();
 }

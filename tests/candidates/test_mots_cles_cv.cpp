@@ -333,3 +333,32 @@ TEST_P(MotsClesCV, SavedSearchTextAndRows)
 }
 
 ORV_BOTH_ENGINES(MotsClesCV);
+
+TEST_P(MotsClesCV, DeletedCandidatesAreNeitherListedNorCountedUnlessShown)
+{
+    QList<int> gardes;
+    int supprime = 0;
+    for (int i = 0; i < 6; ++i) {
+        const int n = ajouter(QStringLiteral("N%1").arg(i), QStringLiteral("comptable confirmé"));
+        if (i == 2) {
+            supprime = n;
+            ASSERT_TRUE(db.execute(QStringLiteral("update CV set StatutCV = ? where Num = ?"), {liste_cv::CVSupprimes, n}));
+        } else {
+            gardes << n;
+        }
+    }
+    ajouter(QStringLiteral("Autre"), QStringLiteral("soudeur"));
+    // A phrase adds the in-memory test of the text: the count is scaled, the deleted still out.
+    for (const char* mots : {"comptable", "\"comptable confirmé\""}) {
+        SCOPED_TRACE(mots);
+        etat.MenuAffCVSupprimes = false;
+        chercher(QString::fromUtf8(mots));
+        EXPECT_EQ(numeros(), gardes);
+        EXPECT_EQ(nombreEnTete(etat.NbContacts), gardes.size()) << etat.NbContacts.toStdString();
+
+        etat.MenuAffCVSupprimes = true;
+        chercher(QString::fromUtf8(mots));
+        EXPECT_TRUE(numeros().contains(supprime));
+        EXPECT_EQ(nombreEnTete(etat.NbContacts), gardes.size() + 1) << etat.NbContacts.toStdString();
+    }
+}

@@ -382,3 +382,17 @@ TEST_P(SuiviBase, ReadsTheCompanyRowsWithItsSearch)
 ORV_BOTH_ENGINES(SuiviBase);
 
 }
+
+TEST_F(SuiviTest, TheProgramsOwnRowsShowTheirFrenchAuthor)
+{
+    LigneSuivi programme = ligne(1, jour(2, 3, 2021, 9), QStringLiteral("Création société par saisie simplifiée :"));
+    programme.utilisateur = QStringLiteral("System");
+    LigneSuivi personne = ligne(2, jour(3, 3, 2021, 9), QStringLiteral("Appel"));
+    personne.utilisateur = QStringLiteral("Systemd Martin");
+    const ResultatSuivi r = construire({programme, personne});
+    const NoeudSuivi* a = noeud(r, QStringLiteral("s1"));
+    const NoeudSuivi* b = noeud(r, QStringLiteral("s2"));
+    ASSERT_TRUE(a && b);
+    EXPECT_TRUE(a->texte.endsWith(QStringLiteral(" [Systeme]"))) << a->texte.toStdString();
+    EXPECT_TRUE(b->texte.endsWith(QStringLiteral(" [Systemd Martin]"))) << b->texte.toStdString();
+}

@@ -1,6 +1,7 @@
 #include "CvTestSupport.h"
 #include "cvanalysis/EmailIntitule.h"
 #include "cvanalysis/MotsIdentite.h"
+#include "cvanalysis/NomComplet.h"
 
 using namespace orv;
 
@@ -166,4 +167,35 @@ TEST_F(MotsIdentiteTest, JobTitleOfALine)
         EXPECT_EQ(ExtraireIntitulePoste(u8(c.texte)), u8(c.attendu)) << c.texte;
 }
 
+}
+
+// A whole name in one cell, as an import's contact-name column holds it.
+TEST_F(MotsIdentiteTest, WholeNameCutIntoSurnameAndFirstName)
+{
+    struct Cas {
+        const char* complet;
+        const char* nom;
+        const char* prenom;
+    };
+    const Cas cas[] = {
+        {"Anne Martin", "Martin", "Anne"},
+        {"  Anne   Martin ", "Martin", "Anne"},
+        {"Durand Jean", "Durand", "Jean"},
+        {"MARTIN Anne", "MARTIN", "Anne"},
+        {"Anne MARTIN", "MARTIN", "Anne"},
+        {"Jean Pierre DUPONT", "DUPONT", "Jean Pierre"},
+        {"Jean-Pierre Dupont", "Dupont", "Jean-Pierre"},
+        {"DUPONT JEAN", "DUPONT", "JEAN"},
+        {"Jean de Lattre", "de Lattre", "Jean"},
+        {"de Gaulle Charles", "de Gaulle", "Charles"},
+        // No word tells the first name: the text stays whole as the surname.
+        {"Durand Lefebvre", "Durand Lefebvre", ""},
+        {"Martin", "Martin", ""},
+        {"", "", ""},
+    };
+    for (const Cas& c : cas) {
+        const NomEtPrenom r = SeparerNomComplet(QString::fromUtf8(c.complet));
+        EXPECT_EQ(r.nom, QString::fromUtf8(c.nom)) << c.complet;
+        EXPECT_EQ(r.prenom, QString::fromUtf8(c.prenom)) << c.complet;
+    }
 }

@@ -8,6 +8,7 @@
 #include "TestEnv.h"
 #include "database/Schema.h"
 #include "database/SharedDatabase.h"
+#include "database/DossierPoste.h"
 #include "platform/Paths.h"
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
@@ -340,11 +341,38 @@ TEST_F(SharedBase, MySqlModeOpensTheServerAndRewritesChemin)
         {"/srv/base/PJ(mysql)", "/srv/base(mysql)"},
         {"/home/pjdupont/base/PJ", "/home/pjdupont/base"},
     };
-    for (const Case& c : cases) {
-        state().setSetting(QStringLiteral("ODBCcheminPJ"), QString::fromLatin1(c.pj));
-        EXPECT_TRUE(OuvrirBase() == db);
-        EXPECT_EQ(state().Chemin, QString::fromLatin1(c.chemin)) << c.pj;
+    for (const Case& c : cases)
+        EXPECT_EQ(cheminFromAttachmentFolder(QString::fromLatin1(c.pj)), QString::fromLatin1(c.chemin)) << c.pj;
+
+    // The data folder follows the attachment folder only where that folder is this
+    // workstation's: another workstation's folder, or a file in its place, is not taken.
+    const QString ici = test::freshFolder(QStringLiteral("poste-ici"));
+    const QString propre = folder;
+    {
+        QFile bouchon(QDir(ici).filePath(QStringLiteral("fichier")));
+        ASSERT_TRUE(bouchon.open(QIODevice::WriteOnly));
     }
+    const struct {
+        QString pj;
+        QString chemin;
+    } suivis[] = {
+        {ici + QStringLiteral("/PJ(MySQL)"), ici},
+        {ici + QStringLiteral("/PJ"), ici},
+        {QStringLiteral("/home/poste1/OrvelleV5/PJ(MySQL)"), propre},
+        {ici + QStringLiteral("/fichier/PJ"), propre},
+        {QString(), propre},
+    };
+    for (const auto& c : suivis) {
+        state().Chemin = propre;
+        state().setSetting(QStringLiteral("ODBCcheminPJ"), c.pj);
+        EXPECT_TRUE(OuvrirBase() == db);
+        EXPECT_EQ(state().Chemin, c.chemin) << c.pj.toStdString();
+    }
+    state().Chemin = propre;
+    // What the home page names: the MySQL base and its server, never a folder.
+    const QString connecte = baseConnecteeTexte();
+    EXPECT_TRUE(connecte.startsWith(QStringLiteral("la base MySQL « ") + pool.name() + QStringLiteral(" » sur ")))
+        << connecte.toStdString();
 
     Database cn = GetDbConnection();
     ASSERT_FALSE(cn.isNull());

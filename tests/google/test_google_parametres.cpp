@@ -10,8 +10,10 @@
 #include "google/GCalRequests.h"
 #include "google/GCalSync.h"
 #include "google/GoogleAuth.h"
+#include "google/GoogleConfig.h"
 #include "google/ui/Form2.h"
 #include "google/ui/InstallGoogle.h"
+#include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "users/ParametresHooks.h"
@@ -24,6 +26,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -236,4 +239,83 @@ TEST_F(PageAgendasGoogle, ConsentWindowClosedOrAccountChanged)
     EXPECT_TRUE(refreshToken().isEmpty());
     EXPECT_EQ(dateMinSynchro(), GCalEvent::noDate());
     EXPECT_TRUE(state().setting(QStringLiteral("AgendaId")).isEmpty());
+}
+
+// A token endpoint whose certificate comes from an authority this workstation does not know:
+// the consent window says why in French and stays open; trusted through the installation's
+// "CertificatsAC", the account links; a failure outside the window is told by the page.
+TEST_F(PageAgendasGoogle, UnknownCertificateToldInFrenchAndTrustedThroughCertificatsAC)
+{
+    const QString autreAC = qEnvironmentVariable("ORV_TEST_OTHER_CA_FILE");
+    if (autreAC.isEmpty())
+        GTEST_SKIP() << "no second test CA (ORV_TEST_OTHER_CA_FILE unset)";
+    state().setSetting(QStringLiteral("CertificatsAC"), autreAC);
+    QString vu;
+    bool ouverteAvecLaRaison = false;
+    int tours = 0;
+    Form2::openUrl() = [&](const QUrl& u) {
+        ++consentements;
+        test::GoogleFake::browse(u.toString(QUrl::FullyEncoded));
+        // The user reads the window once the exchange has failed, then closes it.
+        auto* attente = new QTimer;
+        QObject::connect(attente, &QTimer::timeout, [&, attente] {
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                auto* f = qobject_cast<Form2*>(w);
+                if (!f || !f->isVisible())
+                    continue;
+                if (f->Message->text().contains(QStringLiteral("a échoué")) || ++tours > 400) {
+                    vu = f->Message->text();
+                    ouverteAvecLaRaison = f->isVisible();
+                    f->close();
+                    attente->deleteLater();
+                    attente->stop();
+                }
+            }
+        });
+        attente->start(50);
+        return true;
+    };
+    const QDate jour = QDate::currentDate();
+    QFile::remove(errorLogPath(jour));
+    taperCompte(kCompte);
+    MessageRecorder messages;
+    cliquer(ctl("Label11"));
+    EXPECT_EQ(consentements, 1);
+    EXPECT_TRUE(ouverteAvecLaRaison);
+    EXPECT_TRUE(vu.startsWith(QStringLiteral("La connexion à Google a échoué : Certificat du serveur non reconnu.")))
+        << vu.toStdString();
+    EXPECT_FALSE(googleAuth().authOk);
+    EXPECT_TRUE(accessToken().isEmpty());
+    EXPECT_TRUE(elements().isEmpty());
+    // Told once, in the window; the error log has the details, in UTF-8.
+    EXPECT_TRUE(messages.shown.isEmpty());
+    QFile journal(errorLogPath(jour));
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    const QByteArray octets = journal.readAll();
+    EXPECT_TRUE(octets.contains("Error in getAuthToken"));
+    EXPECT_TRUE(octets.contains("pas de r\xC3\xA9ponse")) << octets.toStdString();
+    EXPECT_TRUE(QString::fromUtf8(octets).toUtf8() == octets);
+
+    // The installation's authority, the user's setting empty: the account links.
+    state().setSetting(QStringLiteral("CertificatsAC"), QString());
+    GoogleConfig config = googleConfig();
+    config.caFile = qEnvironmentVariable("ORV_TEST_CA_FILE");
+    setGoogleConfigOverride(&config);
+    Form2::openUrl() = [this](const QUrl& u) {
+        ++consentements;
+        test::GoogleFake::browse(u.toString(QUrl::FullyEncoded));
+        return true;
+    };
+    cliquer(ctl("Label11"));
+    EXPECT_EQ(consentements, 2);
+    EXPECT_TRUE(googleAuth().authOk);
+    EXPECT_EQ(elements().size(), 2);
+    EXPECT_TRUE(messages.shown.isEmpty());
+
+    // The user's own setting comes first: with tokens held and no window, the page tells why.
+    state().setSetting(QStringLiteral("CertificatsAC"), autreAC);
+    cliquer(ctl("Label11"));
+    EXPECT_EQ(consentements, 2);
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].texte, QStringLiteral("La connexion à Google a échoué : Certificat du serveur non reconnu."));
 }

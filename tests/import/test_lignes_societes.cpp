@@ -8,6 +8,7 @@
 #include "shared/Clock.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/TextForms.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -160,6 +161,54 @@ TEST_P(ImportLignesSocietes, NewCompanyAndItsContact)
     // The direct line that lost its leading 0 is the same number as its text.
     EXPECT_EQ(contact("Telephone"), QStringLiteral("0033123456789"));
     EXPECT_EQ(contact("NumSoc"), societe("Num"));
+}
+
+// A contact-name column names the contact, not the e-mail's local part, and a cell holding a
+// first name and a surname is cut apart; the company keeps the whole name. Text files through
+// the whole run, workbook rows through the same row blocks.
+TEST_P(ImportLignesSocietes, ContactNameColumnNamesTheContact)
+{
+    struct Cas {
+        QStringList cibles;
+        QString ligne;
+        const char* nom;
+        const char* prenom;
+        const char* nomContactSociete;
+    };
+    const Cas cas[] = {
+        {{"RAISONSOCIALE", "NOMCONTACT", "EMAIL"}, "Acme;Anne Martin;anne@acme.fr", "Martin", "Anne", "Anne Martin"},
+        {{"RAISONSOCIALE", "NOMCONTACT", "EMAIL"}, "Acier;MARTIN Anne;a.martin@acier.fr", "MARTIN", "Anne", "MARTIN Anne"},
+        {{"RAISONSOCIALE", "NOMCONTACT", "PRENOM", "EMAIL"}, "Beta;Durand;Paul;paul@beta.fr", "Durand", "Paul", "Durand"},
+        {{"RAISONSOCIALE", "NOMCONTACT", "EMAIL"}, "Gamma;Lefebvre;x@gamma.fr", "Lefebvre", "", "Lefebvre"},
+        {{"RAISONSOCIALE", "NOM", "NOMCONTACT", "EMAIL"}, "Delta;Roux;Anne Martin;anne@delta.fr", "Roux", "", "Anne Martin"},
+        // Without any name, an address on a company domain still names the contact.
+        {{"RAISONSOCIALE", "EMAIL"}, "Epsilon;sophie@epsilon.fr", "Sophie", "", "Sophie"},
+    };
+    for (const Cas& c : cas) {
+        importer(c.cibles, {c.ligne});
+        EXPECT_EQ(contact("Nom"), QString::fromUtf8(c.nom)) << c.ligne.toStdString();
+        EXPECT_EQ(contact("Prenom"), QString::fromUtf8(c.prenom)) << c.ligne.toStdString();
+        EXPECT_EQ(societe("NomContact"), QString::fromUtf8(c.nomContactSociete)) << c.ligne.toStdString();
+    }
+    for (const Cas& c : cas) {
+        DefinitionImport d;
+        d.nbCols = int(c.cibles.size()) - 1;
+        for (int i = 0; i < c.cibles.size(); ++i)
+            d.correspondances[size_t(i)] = c.cibles[i];
+        CalculerColonnesCles(d);
+        LigneImport l;
+        l.valeurs = c.ligne.split(u';');
+        // Companies and addresses of their own: the text rows' contacts are not found again.
+        l.valeurs[0] += QStringLiteral(" Classeur");
+        for (QString& v : l.valeurs)
+            v.replace(u'@', QStringLiteral("@classeur-"));
+        const ResultatLigne r = blocs.traiterLigne(db, d, l, MoteurImport::Classeur);
+        ASSERT_TRUE(r.ok) << c.ligne.toStdString();
+        // The workbook engine writes the surname in proper case.
+        EXPECT_EQ(contact("Nom"), NomPropre(QString::fromUtf8(c.nom))) << c.ligne.toStdString();
+        EXPECT_EQ(contact("Prenom"), QString::fromUtf8(c.prenom)) << c.ligne.toStdString();
+        EXPECT_EQ(societe("NomContact"), QString::fromUtf8(c.nomContactSociete)) << c.ligne.toStdString();
+    }
 }
 
 TEST_P(ImportLignesSocietes, KnownContactsAndCompaniesAreNotWrittenTwice)

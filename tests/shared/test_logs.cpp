@@ -37,17 +37,17 @@ TEST_F(Logs, ErrorEntryCreatesTheFolderAndTheDayFile)
     ASSERT_FALSE(QFileInfo::exists(logFolder()));
     JournaliserErreur(QStringLiteral("GetDbConnection"), 3146, QStringLiteral("ODBC--échec de l'appel"));
     Clock::advance(1000);
-    JournaliserErreur(QStringLiteral("FormCV.Charger"), -2147467259, QStringLiteral("Erreur €"));
+    JournaliserErreur(QStringLiteral("FormCV.Charger"), -2147467259, QStringLiteral("Erreur € Łódź 😀"));
 
     const QString path = logFolder() + QLatin1Char('/') + platform::programName() + QStringLiteral("_12-15-2026_error.log");
     EXPECT_EQ(errorLogPath(at.date()), path);
     EXPECT_EQ(test::readAll(path),
               QByteArray("Error in GetDbConnection\r\n"
-                         "  3146, ODBC--\xE9" "chec de l'appel\r\n"
+                         "  3146, ODBC--\xC3\xA9" "chec de l'appel\r\n"
                          "  15/12/2026 09:05:07\r\n"
                          "\r\n"
                          "Error in FormCV.Charger\r\n"
-                         "  -2147467259, Erreur \x80\r\n"
+                         "  -2147467259, Erreur \xE2\x82\xAC \xC5\x81\xC3\xB3" "d\xC5\xBA \xF0\x9F\x98\x80\r\n"
                          "  15/12/2026 09:05:08\r\n"
                          "\r\n"));
 }
@@ -76,7 +76,7 @@ TEST_F(Logs, DebugWritesOnlyInDebugModeAndKeepsMultiLineValues)
                      QStringLiteral("select *\r\nfrom CV\r\nwhere Nom like 'é*'"));
     EXPECT_EQ(test::readAll(debugLogPath(at.date())),
               QByteArray("15/12/2026 09:05:07;FormListe.Charger;SQL;select *\r\nfrom CV\r\n"
-                         "where Nom like '\xE9*'\r\n"));
+                         "where Nom like '\xC3\xA9*'\r\n"));
     EXPECT_TRUE(debugLogPath(at.date()).endsWith(QStringLiteral("_12-15-2026_debug.log")));
 }
 
@@ -141,5 +141,5 @@ TEST_F(Logs, DriverErrorsGiveOneEntryEachInOrder)
     EXPECT_EQ(lines[0], "Error in AjoutFicODBC\r");
     EXPECT_EQ(lines[1], "  1045, Access denied;MySQL;1045;28000\r");
     EXPECT_EQ(lines[5], "  1146, Table absente;MySQL;1146;42S02\r");
-    EXPECT_EQ(lines[9], "  2013, D\xE9lai d\xE9pass\xE9;;2013;\r");
+    EXPECT_EQ(lines[9], "  2013, D\xC3\xA9lai d\xC3\xA9pass\xC3\xA9;;2013;\r");
 }

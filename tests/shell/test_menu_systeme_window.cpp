@@ -121,3 +121,28 @@ TEST_F(MenuSystemeWindow, ClicksOpenTheirWindowsAndCloseTheMenu)
     cliquer(m, 16);
     EXPECT_EQ(reporting, 1);
 }
+
+TEST_F(MenuSystemeWindow, EscapeAndAClickElsewhereCloseTheMenu)
+{
+    QWidget ailleurs;
+    ailleurs.setGeometry(50, 400, 300, 200);
+    ailleurs.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&ailleurs));
+
+    for (int maniere = 0; maniere < 2; ++maniere) {
+        SCOPED_TRACE(maniere == 0 ? "Escape" : "click elsewhere");
+        MenuSysteme* m = AfficherMenuSysteme();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
+        if (maniere == 0)
+            QTest::keyClick(m, Qt::Key_Escape);
+        else
+            // Through the window system, as a real click comes.
+            QTest::mouseClick(ailleurs.windowHandle(), Qt::LeftButton, {}, QPoint(20, 20));
+        QApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        EXPECT_EQ(menuSysteme(), nullptr);
+        // Nothing was run on the way out.
+        EXPECT_EQ(reporting, 0);
+        EXPECT_TRUE(pages.isEmpty());
+    }
+}

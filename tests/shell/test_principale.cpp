@@ -1,5 +1,7 @@
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QImage>
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -109,4 +111,65 @@ TEST_F(PrincipaleTest, TheCandidateScreenInFrontGivesNumbersTheCandidateCardsCou
     // The candidate screen opened the shared base: closed before Qt's database layer goes.
     BaseCommune().close();
     BaseCommune() = Database();
+}
+
+TEST_F(PrincipaleTest, ScreensFillTheWorkAreaFromTheFirstPaintAndHideTheOnesBehind)
+{
+    // Two screens made the way the modules make theirs: in the work area, at its size when
+    // they are made, which is before the main window has its own.
+    const auto ecran = [](const char* nom, QColor fond) {
+        return [nom, fond](QWidget* zone) {
+            auto* f = zone->findChild<QWidget*>(QString::fromLatin1(nom), Qt::FindDirectChildrenOnly);
+            if (!f) {
+                f = new QWidget(zone);
+                f->setObjectName(QString::fromLatin1(nom));
+                QPalette p = f->palette();
+                p.setColor(QPalette::Window, fond);
+                f->setPalette(p);
+                f->resize(zone->size());
+                auto* controle = new QLabel(QStringLiteral("CREATION MANUELLE"), f);
+                controle->setObjectName(QStringLiteral("Controle") + QString::fromLatin1(nom));
+                controle->move(40, 40);
+            }
+            f->show();
+            f->raise();
+        };
+    };
+    enregistrerEcran(0, {ecran("FormProspect", QColor(250, 240, 200)), {}});
+    enregistrerEcran(5, {ecran("FormCV", QColor(200, 230, 250)), {}});
+    Principale w;
+    w.ChargerMenus();
+    ecranPrincipal(0)->amenerDevant(w.zone());
+    ecranPrincipal(5)->amenerDevant(w.zone());
+    w.resize(1500, 950);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+
+    const auto enFace = [&w] {
+        QWidget* haut = w.zone()->childAt(QPoint(45, 45));
+        while (haut && haut->parentWidget() != w.zone())
+            haut = haut->parentWidget();
+        return haut ? haut->objectName() : QString();
+    };
+    for (const char* nom : {"FormProspect", "FormCV"}) {
+        auto* f = w.zone()->findChild<QWidget*>(QString::fromLatin1(nom));
+        ASSERT_TRUE(f) << nom;
+        EXPECT_EQ(f->geometry(), w.zone()->rect()) << nom;
+        EXPECT_TRUE(f->autoFillBackground()) << nom;
+    }
+    EXPECT_EQ(enFace(), QStringLiteral("FormCV"));
+    // What the user sees there is the candidate screen's own background, not the company
+    // screen's control behind it.
+    const QImage vue = w.grab().toImage();
+    const QPoint ici = w.zone()->mapTo(&w, QPoint(45, 45));
+    EXPECT_EQ(vue.pixelColor(ici.x() - 30, ici.y() - 30), QColor(200, 230, 250));
+
+    // A change of size reaches every screen; the icon brings the company screen in front.
+    w.resize(1300, 800);
+    QApplication::processEvents();
+    for (const char* nom : {"FormProspect", "FormCV"})
+        EXPECT_EQ(w.zone()->findChild<QWidget*>(QString::fromLatin1(nom))->geometry(), w.zone()->rect()) << nom;
+    w.cliquerIcone(0);
+    EXPECT_EQ(enFace(), QStringLiteral("FormProspect"));
+    w.hide();
 }

@@ -186,7 +186,8 @@ TEST_F(StartupTest, InteractiveValues)
     valeursDemarrageInteractif();
     SubNbProcAuto();
     EXPECT_EQ(state().fieldText(QStringLiteral("Principale.ListeResp")), QStringLiteral("Anne\r\nPaul"));
-    EXPECT_FALSE(state().settingOn(QStringLiteral("UseGoogleAccount")));
+    // The saved Google synchronisation stays on from one start to the next.
+    EXPECT_TRUE(state().settingOn(QStringLiteral("UseGoogleAccount")));
     EXPECT_TRUE(state().fieldOn(QStringLiteral("Principale.FormCVPremPlan")));
     EXPECT_EQ(state().fieldText(QStringLiteral("Principale.NbProcessus")), QStringLiteral("0"));
     EXPECT_TRUE(state().fieldText(QStringLiteral("Principale.TypesAct")).startsWith(QStringLiteral("Contact téléphonique,")));

@@ -5,10 +5,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 #include "database/SharedDatabase.h"
+#include "database/StoredFiles.h"
 #include "shared/Clock.h"
 #include "shared/Footer.h"
 #include "shared/MessageBox.h"
@@ -302,18 +304,89 @@ TEST_P(Parametres, AttachmentFolderSavedFromTheMySQLPage)
     EXPECT_EQ(e.texte(QStringLiteral("ODBCcheminPJ")), folder);
 }
 
-// The Google box starts unticked whatever was saved, so a save right after writes it off.
-TEST_P(Parametres, GoogleBoxUntickedAfterFilling)
+// The attachment folder is kept in the user's row, which the user's other workstations share:
+// a folder that does not exist here is not taken. Asked, the user names this workstation's
+// folder, which holds for its next starts; nobody to ask, the documents go into the MySQL base
+// (the data folder of a file base). The row keeps the other workstation's folder throughout.
+TEST_P(Parametres, AttachmentFolderOfAnotherWorkstationIsNotTaken)
 {
-    state().setSetting(QStringLiteral("UseGoogleAccount"), QStringLiteral("1"));
-    state().setSetting(QStringLiteral("GoogleAccount"), QStringLiteral("claire@gmail.com"));
+    const bool mysql = GetParam() == Engine::MySQL;
+    const QString autre = QStringLiteral("/home/poste2/OrvelleV5/PJ");
+    const QString ligneAutre = QStringLiteral("ODBCcheminPJ=") + autre + QStringLiteral("\r\n");
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Orvelle")).remove(QStringLiteral("Poste"));
+    state().setSetting(QStringLiteral("ODBCcheminPJ"), autre);
+    ASSERT_TRUE(EnregistrerParametres());
+    ASSERT_TRUE(ligne(QStringLiteral("claire")).contains(ligneAutre));
+
+    // An unattended start: nobody to ask.
+    demarrer();
+    const QString donnees = state().Chemin;
+    EXPECT_EQ(donnees, mysql ? folder : QFileInfo(sqlitePath).absolutePath());
+    EXPECT_EQ(state().setting(QStringLiteral("ODBCcheminPJ")),
+              mysql ? QDir(donnees).filePath(QStringLiteral("PJ")) + QStringLiteral("(MySQL)") : donnees);
+    EXPECT_EQ(EstFichiersODBC(), mysql);
+    ASSERT_TRUE(EnregistrerParametres());
+    EXPECT_TRUE(ligne(QStringLiteral("claire")).contains(ligneAutre));
+
+    // The user at this workstation names its own folder.
+    const QString ici = test::freshFolder(QStringLiteral("pj-poste1"));
+    int demandes = 0;
+    parametresHooks().choisirDossier = [&](const QString&) {
+        ++demandes;
+        return ici;
+    };
+    state().Commande.clear();
+    state().setSetting(QStringLiteral("ODBCcheminPJ"), autre);
+    {
+        MessageRecorder rec(ReponseOui);
+        dossierPJDuPoste();
+        ASSERT_EQ(rec.shown.size(), 1);
+        EXPECT_TRUE(rec.shown[0].texte.startsWith(QStringLiteral("Le dossier des documents joints « ") + autre
+                                                  + QStringLiteral(" » n'existe pas sur ce poste")));
+    }
+    EXPECT_EQ(demandes, 1);
+    EXPECT_EQ(state().setting(QStringLiteral("ODBCcheminPJ")), ici);
+    EXPECT_EQ(state().Chemin, mysql ? ici : donnees);
+    ASSERT_TRUE(EnregistrerParametres());
+    EXPECT_TRUE(ligne(QStringLiteral("claire")).contains(ligneAutre));
+
+    // The next start of this workstation takes its folder without asking.
+    {
+        MessageRecorder rec(ReponseOui);
+        demarrer();
+        EXPECT_TRUE(rec.shown.isEmpty());
+    }
+    EXPECT_EQ(demandes, 1);
+    EXPECT_EQ(state().setting(QStringLiteral("ODBCcheminPJ")), ici);
+    // A folder typed on the MySQL page is the user's choice and reaches the row.
+    state().setSetting(QStringLiteral("ODBCcheminPJ"), folder);
+    ASSERT_TRUE(EnregistrerParametres());
+    EXPECT_TRUE(ligne(QStringLiteral("claire")).contains(QStringLiteral("ODBCcheminPJ=") + folder + QStringLiteral("\r\n")));
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Orvelle")).remove(QStringLiteral("Poste"));
+}
+
+// The Google box shows what was saved and "Se connecter" shows for an account address, so
+// a save right after opening keeps the synchronisation as it was.
+TEST_P(Parametres, GoogleBoxShowsTheSavedStateAfterFilling)
+{
+    for (const char* sauve : {"1", "0"}) {
+        state().setSetting(QStringLiteral("UseGoogleAccount"), QString::fromLatin1(sauve));
+        state().setSetting(QStringLiteral("GoogleAccount"), QStringLiteral("claire@gmail.com"));
+        EditionParametres e;
+        e.ChargerDepuisPrincipale();
+        EXPECT_EQ(e.etat(QStringLiteral("UseGoogleAccount")), QByteArray(sauve).toInt()) << sauve;
+        EXPECT_TRUE(e.visible(QStringLiteral("Label11"))) << sauve;
+        MessageRecorder rec(ReponseOui);
+        ASSERT_EQ(e.enregistrer(), FinEnregistrement::Effectue);
+        EXPECT_TRUE(ligne(QStringLiteral("claire")).contains(QStringLiteral("UseGoogleAccount=") + QString::fromLatin1(sauve)
+                                                             + QStringLiteral("\r\n")))
+            << sauve;
+    }
+    // Without an address, no "Se connecter".
+    state().setSetting(QStringLiteral("GoogleAccount"), QStringLiteral("claire"));
     EditionParametres e;
     e.ChargerDepuisPrincipale();
-    EXPECT_EQ(e.etat(QStringLiteral("UseGoogleAccount")), 0);
     EXPECT_FALSE(e.visible(QStringLiteral("Label11")));
-    MessageRecorder rec(ReponseOui);
-    ASSERT_EQ(e.enregistrer(), FinEnregistrement::Effectue);
-    EXPECT_TRUE(ligne(QStringLiteral("claire")).contains(QStringLiteral("UseGoogleAccount=0\r\n")));
 }
 
 // The users page: the list, a user's detail and rights, and who may be edited.

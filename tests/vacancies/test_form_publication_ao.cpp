@@ -137,9 +137,21 @@ TEST_F(FenetrePublication, PublishedToTheTestServer)
     QTest::mouseClick(rep, Qt::LeftButton);
     QTest::keyClick(rep, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClick(rep, Qt::Key_Delete);
+    // The log follows the transfer while it runs (every pass of the wait here, every second
+    // in the program), before the final count replaces it.
+    FormPublicationAO::intervalleSuiviMs() = 0;
+    QStringList pendant;
+    QObject::connect(form->reponseFTP(), &QPlainTextEdit::textChanged, form,
+                     [&] { pendant << form->reponseFTP()->toPlainText(); });
     QTest::mouseClick(controle<QPushButton>("BoutonPublier"), Qt::LeftButton);
+    FormPublicationAO::intervalleSuiviMs() = 1000;
+    ASSERT_GE(pendant.size(), 2) << pendant.join(u'|').toStdString();
+    EXPECT_TRUE(pendant.first().contains(QStringLiteral(" bytes envoyés")) &&
+                pendant.first().contains(QStringLiteral(" bytes par seconde")))
+        << pendant.first().toStdString();
     EXPECT_TRUE(form->reponseFTP()->toPlainText().contains(QStringLiteral("Octets envoyés")))
         << form->reponseFTP()->toPlainText().toStdString();
+    EXPECT_FALSE(form->reponseFTP()->toPlainText().contains(QStringLiteral("bytes envoyés")));
     ASSERT_FALSE(messages_->shown.isEmpty());
     EXPECT_EQ(messages_->shown.last().texte, QStringLiteral("Le fichier des annonces est en ligne :annonces-orv.html"));
     QFile f(qEnvironmentVariable("ORV_TEST_FTP_HOME") + QStringLiteral("/annonces-orv.html"));

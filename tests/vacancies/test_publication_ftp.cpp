@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QThread>
 
+#include <algorithm>
+
 using namespace orv;
 
 namespace {
@@ -135,6 +137,34 @@ TEST_F(EnvoiFTP, FileReachesItsFolderAndName)
         EXPECT_EQ(surServeur(QString::fromUtf8(c.chemin)), contenu) << c.chemin;
     }
     EXPECT_FALSE(journauxContiennent(p.motDePasse));
+}
+
+// A file large enough to take several writes reports how far it has gone while it goes up:
+// growing byte counts, at least one before the end, never beyond the file, and a rate.
+TEST_F(EnvoiFTP, ProgressIsReportedBeforeTheEnd)
+{
+    QFile f(local);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    QByteArray gros(6 * 1024 * 1024, 'x');
+    for (qsizetype i = 0; i < gros.size(); i += 97)
+        gros[i] = char('a' + i % 26);
+    f.write(gros);
+    f.close();
+    QList<qint64> octets;
+    qint64 debitMax = 0;
+    const ResultatFTP r = EnvoyerFichierFTP(p, local, [&](qint64 o, qint64 d) {
+        octets << o;
+        debitMax = std::max(debitMax, d);
+    });
+    ASSERT_TRUE(r.envoye) << r.journal.toStdString();
+    ASSERT_FALSE(octets.isEmpty());
+    EXPECT_TRUE(std::any_of(octets.begin(), octets.end(), [&](qint64 o) { return o > 0 && o < gros.size(); }))
+        << "no report while the file was on its way";
+    EXPECT_TRUE(std::is_sorted(octets.begin(), octets.end()));
+    EXPECT_LE(octets.last(), gros.size());
+    EXPECT_GT(debitMax, 0);
+    EXPECT_EQ(surServeur(QStringLiteral("annonces-orv.html")), gros);
+    EXPECT_EQ(ligneProgressionFTP(4096, 2048), QStringLiteral("4096 bytes envoyés\r\n2048 bytes par seconde\r\n"));
 }
 
 TEST_F(EnvoiFTP, RefusalsInTheServersWords)

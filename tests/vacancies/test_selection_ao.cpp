@@ -516,9 +516,19 @@ TEST_P(SelectionAO, GroupCommands)
 
 TEST_P(SelectionAO, MagnifierAndSearch)
 {
+    // No history names the reference yet: the user is told, the candidate list stays as it is.
+    sel.LoupeCV();
+    EXPECT_TRUE(appels.isEmpty());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], selection_ao::messageLoupeSansCandidat(QStringLiteral("R'12")));
+    messages.clear();
+
+    evenement(6, QStringLiteral("Ajouté aux Retenus de la mission Comptable (R'12) par Bruno"), maintenant);
+    evenement(7, QStringLiteral("Ajouté aux Retenus de la mission Comptable (R 12) par Bruno"), maintenant);
     sel.LoupeCV();
     sel.RechercheCV();
     ASSERT_EQ(appels.size(), 3);
+    EXPECT_TRUE(messages.isEmpty());
     EXPECT_EQ(appels[0], QStringLiteral("ecran CV"));
     // The reference is a literal: its apostrophe doubled, its pattern signs plain.
     EXPECT_EQ(appels[1], QStringLiteral("liste where NumSoc in (select NumSoc from Evenements where Detail like '*R''12*') "));
@@ -526,8 +536,6 @@ TEST_P(SelectionAO, MagnifierAndSearch)
     EXPECT_EQ(state().fieldText(fields::FormCV::MotsEnGras), QStringLiteral("COMPTABLE"));
 
     // The filter finds the candidates whose history names the reference, on this engine.
-    evenement(6, QStringLiteral("Ajouté aux Retenus de la mission Comptable (R'12) par Bruno"), maintenant);
-    evenement(7, QStringLiteral("Ajouté aux Retenus de la mission Comptable (R 12) par Bruno"), maintenant);
     const QString filtre = appels[1].mid(5);
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from CV") + filtre).toInt(), 1);
     EXPECT_EQ(db.scalar(QStringLiteral("select Num from CV") + filtre).toInt(), 6);
@@ -542,13 +550,14 @@ TEST_P(SelectionAO, MagnifierAndSearch)
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from CV") + appels[1].mid(5)).toInt(), 1);
     EXPECT_EQ(db.scalar(QStringLiteral("select Num from CV") + appels[1].mid(5)).toInt(), 7);
 
-    // No reference, no saved vacancy: nothing.
+    // No reference, no saved vacancy: nothing runs, and the magnifier says why.
     appels.clear();
     carte.setValeur(QStringLiteral("ReferenceAO"), QString());
     carte.setValeur(QStringLiteral("Num"), QString());
     sel.LoupeCV();
     sel.RechercheCV();
     EXPECT_TRUE(appels.isEmpty());
+    EXPECT_EQ(messages, QStringList{selection_ao::MessageLoupeSansReference});
 }
 
 ORV_BOTH_ENGINES(SelectionAO);

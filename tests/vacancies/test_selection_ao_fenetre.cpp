@@ -362,6 +362,9 @@ TEST_P(FenetreSelectionAO, CardButtonsAndWaysIn)
     cliquer(liste()->Repondre());
     QTest::mouseClick(liste()->LoupeCV(), Qt::LeftButton);
     QApplication::processEvents();
+    // The candidates are listed behind; the card stays open, in front of the user.
+    EXPECT_TRUE(f->isVisible());
+    EXPECT_EQ(QApplication::activeWindow(), f->window());
     EXPECT_EQ(compose, (QStringList{QStringLiteral("3|Lise Roux<r@acme.fr>"), QStringLiteral("Prospect - Proposition de CV")}));
     EXPECT_EQ(appels, (QStringList{QStringLiteral("matching 12"), QStringLiteral("ecran CV"),
                                    QStringLiteral("liste where NumSoc in (select NumSoc from Evenements where Detail like "

@@ -3,6 +3,7 @@
 #include "candidates/CrochetsCarteCV.h"
 #include "candidates/ui/FicheCVWidget.h"
 #include "companies/FenetresSocietes.h"
+#include "shell/ShellServices.h"
 #include "templates/ImagesModeles.h"
 #include "templates/MergeHooks.h"
 #include "templates/ui/FormNewModeles.h"
@@ -20,6 +21,22 @@ void wireTemplates()
         FormNewModeles* f = FormNewModeles::instance();
         f->gestion().GenerateNewEmptyDoc(numSoc, numContact, numCV, modele, numAO, nomFichier);
         f->afficher();
+    };
+    // The company card's organigram: the template "Organigramme" rendered for the shown
+    // company and contact.
+    fenetresSocietes().GenerateDoc = [](qint32 numSoc, qint32 numContact, qint32 numCV, const QString& modele,
+                                        qint32 numAO, const QString& nomFichier) {
+        FormNewModeles* f = FormNewModeles::instance();
+        f->gestion().ViewMode = 1;
+        f->gestion().GenerateDoc(numSoc, numContact, numCV, modele, numAO, nomFichier);
+        f->afficher();
+    };
+    // The main window's activation puts the editor back in its management view.
+    shellServices().modelesEnGestion = [] {
+        if (FormNewModeles* w = FormNewModeles::existing()) {
+            w->gestion().ViewMode = 0;
+            w->DisposerEditeurs();
+        }
     };
     parametresHooks().afficherImageCV = [] {
         if (mergeWindows().afficherImageCV)

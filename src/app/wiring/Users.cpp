@@ -5,10 +5,12 @@
 #include "companies/FenetresSocietes.h"
 #include "companies/SaisieIdentite.h"
 #include "shared/Dialing.h"
+#include "shared/ui/FileDialogs.h"
 #include "shell/CommandModes.h"
 #include "shell/ShellServices.h"
 #include "shell/ui/Navigation.h"
 #include "users/ListesFree.h"
+#include "users/ParametresHooks.h"
 #include "users/ui/FormListeFree.h"
 #include "users/ui/FormParametres.h"
 #include "users/ui/FormSynchronisation.h"
@@ -30,6 +32,7 @@ void wireUsers()
     agenda::calendarHooks().AfficherParam = [](int page) { AfficherParam(page); };
     FicheCVWidget::crochets().AfficherParam = [](int page) { AfficherParam(page); };
     importSocietesHooks().afficherParametres = [](int page) { AfficherParam(page); };
+    parametresHooks().choisirDossier = [](const QString& invite) { return ChoisirDossier(invite); };
     enregistrerFenetre(fenetre::Synchronisation, [] { ouvrirFormSynchronisation(); });
     // The free drop-down lists: their editor, and the lists loaded at the interactive start.
     installFormListeFree();

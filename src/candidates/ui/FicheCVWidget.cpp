@@ -5,6 +5,7 @@
 
 #include "candidates/ChampsCV.h"
 #include "candidates/DrapeauxCV.h"
+#include "candidates/FiltreCV.h"
 #include "candidates/SuppressionCV.h"
 #include "candidates/VueCV.h"
 #include "candidates/ui/ActionsCarteCV.h"
@@ -455,10 +456,9 @@ void FicheCVWidget::construire()
     g->addWidget(libelleFree_[4], r, 0);
     g->addWidget(free4_, r, 1, 1, 2);
     // The captions of the custom fields come from the setting "LibelleFree".
-    const QStringList libelles = state().setting(QStringLiteral("LibelleFree")).split(u'|');
-    if (libelles.size() > 1)
-        for (int i = 1; i <= 4 && i <= libelles.size(); ++i)
-            libelleFree_[i]->setText(libelles[i - 1]);
+    const QStringList libelles = libellesLibres();
+    for (int i = 1; i <= 4; ++i)
+        libelleFree_[i]->setText(libelles[i - 1]);
     // The event engine reads the fourth caption to know whether that field holds notes.
     for (int i = 1; i <= 4; ++i)
         state().setField(QStringLiteral("FormCV.LibelleFree%1").arg(i), libelleFree_[i]->text());
@@ -776,12 +776,17 @@ void FicheCVWidget::afficherFiche(const ResultatAffichage& r)
         if (form_->ListeCV()->contains(cle))
             form_->ListeCV()->setText(cle, r.texteNoeud);
     }
+    // 31. The candidate's vacancies marked in the vacancy tree.
+    if (FormCV::crochets().marquerOffres)
+        FormCV::crochets().marquerOffres(fiche_.num(), r.vacancesLiees);
     // 33 - 34.
     free4_->setMinimumWidth(twipsToPixels(fiche_.Free4Largeur) / 2);
     libelleFree_[4]->setVisible(fiche_.LibelleFree4Visible);
     frame3_->setVisible(fiche_.Frame3);
     placerBarre();
     listeValeurs_->hide();
+    // 35. The group a candidate was last carried from is forgotten.
+    state().setField(fields::FormCV::GroupeDepart, QString());
     // 36. A plain click empties the multiple selection; a right click keeps it for its menu.
     if (form_ && !form_->souris().etat().ClicDroit) {
         form_->liste().etat().SelectionCV.clear();

@@ -31,6 +31,7 @@
 #include "shared/Yield.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/FileDialogs.h"
+#include "shared/ui/WindowHelpers.h"
 #include "shell/CommandModes.h"
 #include "shell/FormAssistImportFields.h"
 #include "shell/ui/Navigation.h"
@@ -499,9 +500,7 @@ FormAssistImport* amenerAssistImport()
         courant = new FormAssistImport;
         courant->setAttribute(Qt::WA_DeleteOnClose);
     }
-    courant->show();
-    courant->raise();
-    courant->activateWindow();
+    montrerDevant(courant);
     return courant;
 }
 
@@ -511,7 +510,7 @@ void installImportAssistant()
         FormAssistImport w;
         QEventLoop boucle;
         QObject::connect(&w, &FormAssistImport::fermee, &boucle, &QEventLoop::quit);
-        w.show();
+        montrerDevant(&w);
         boucle.exec();
     });
 }

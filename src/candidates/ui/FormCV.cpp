@@ -477,8 +477,16 @@ void FormCV::majAffichage()
     styliserPages();
     LPage_[1]->setText(e.PageCourante);
     NbContactsFiltre_->setText(e.NbContactsFiltre);
-    if (RechercheCV_->text() != e.RechercheCV)
+    // The text of a search that ran is shown as it is: no suggestion comes over its results.
+    if (RechercheCV_->text() != e.RechercheCV) {
+        EtatListeCV& etat = liste_->etat();
+        const int avant = etat.affListeTerme;
+        etat.affListeTerme = 1;
         RechercheCV_->setText(e.RechercheCV);
+        etat.affListeTerme = avant;
+        etat.ToutAfficher = e.RechercheCV.isEmpty() ? QStringLiteral("Candidats") : QStringLiteral("Tout afficher");
+        ToutAfficher_->setText(etat.ToutAfficher);
+    }
     menuStatut_->clear();
     for (const QString& s : e.MenuStatut)
         entree(menuStatut_, s)->setCheckable(true);
@@ -696,6 +704,7 @@ void FormCV::Crochets::seams(SeamList& l) const
     l.add("ChargerMenuCategories", ChargerMenuCategories);
     l.add("ChargerUtilisateursAO", ChargerUtilisateursAO);
     l.add("ToutAfficherAO", ToutAfficherAO);
+    l.add("marquerOffres", marquerOffres);
     l.add("Matching", Matching);
     l.add("FormMailing", FormMailing);
     l.add("ImprimerRequete", ImprimerRequete);

@@ -51,6 +51,8 @@ public:
         std::function<void()> ChargerMenuCategories;
         std::function<void()> ChargerUtilisateursAO;
         std::function<void()> ToutAfficherAO;
+        // The vacancy tree shows which vacancies the candidate on the card is linked to.
+        std::function<void(qint64 numCV, const QList<qint64>& vacances)> marquerOffres;
         // The CV search filled from a vacancy and run.
         std::function<void(qint32 numAO)> Matching;
         // A campaign to the main window's Filtre: "SMS" or "MailCV".
@@ -142,6 +144,8 @@ public:
     QLineEdit* RechercheCV() const { return RechercheCV_; }
     QListWidget* ListeTermes() const { return ListeTermes_; }
     QFrame* Frame6() const { return Frame6_; }
+    // Closes the word suggestions and the refine panel that lie over the list.
+    void fermerSuggestions();
     QFrame* FramePanier() const { return FramePanier_; }
     // The text of a set-aside file, shown on the card page in place of the CV view.
     QPlainTextEdit* VueFichier() const { return VueFichier_; }
@@ -164,6 +168,7 @@ private:
     void clicNoeud(const QString& cle);
     void Tri_Click(int index);
     void rechercheChange(const QString& texte);
+    void surveillerSuggestions();
     void ListeTermes_Click();
     void montrerMenu(QMenu* menu, QAction* defaut);
     void reinitialiserCriteres();
@@ -195,6 +200,7 @@ private:
     QPushButton* LoupeCV_ = nullptr;
     QListWidget* ListeTermes_ = nullptr;
     QFrame* Frame6_ = nullptr;
+    QObject* filtreSuggestions_ = nullptr;  // watches clicks and keys while they are shown
     QLabel* Label10_ = nullptr;
     QLabel* Label14_ = nullptr;
     QLabel* ToutAfficher_ = nullptr;

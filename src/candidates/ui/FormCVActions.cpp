@@ -190,13 +190,68 @@ void FormCV::construireMenus()
 
 // --- Events of the labels and the search box ---------------------------------------------
 
+namespace {
+
+// Watches the program's clicks and keys while the suggestions lie over the list: Escape and a
+// click outside the search box, the suggestions and the refine panel close them.
+class FiltreSuggestions : public QObject {
+public:
+    FiltreSuggestions(QObject* parent, std::function<QList<QWidget*>()> zones, std::function<void()> fermer)
+        : QObject(parent), zones_(std::move(zones)), fermer_(std::move(fermer))
+    {
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* ev) override
+    {
+        if (ev->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(ev)->key() == Qt::Key_Escape) {
+            fermer_();
+            return true;
+        }
+        // A press reaches the window's handle first, then the widget under the pointer: the
+        // widget tells where it was.
+        auto* w = qobject_cast<QWidget*>(o);
+        if (ev->type() == QEvent::MouseButtonPress && w) {
+            bool dedans = false;
+            for (QWidget* z : zones_())
+                dedans = dedans || (w && (w == z || z->isAncestorOf(w)));
+            if (!dedans)
+                fermer_();
+        }
+        return false;
+    }
+
+private:
+    std::function<QList<QWidget*>()> zones_;
+    std::function<void()> fermer_;
+};
+
+}
+
+void FormCV::fermerSuggestions()
+{
+    ListeTermes_->hide();
+    Frame6_->hide();
+    if (filtreSuggestions_)
+        qApp->removeEventFilter(filtreSuggestions_);
+}
+
+void FormCV::surveillerSuggestions()
+{
+    if (!filtreSuggestions_)
+        filtreSuggestions_ = new FiltreSuggestions(
+            this, [this] { return QList<QWidget*>{ListeTermes_, Frame6_, RechercheCV_}; },
+            [this] { fermerSuggestions(); });
+    qApp->removeEventFilter(filtreSuggestions_);
+    qApp->installEventFilter(filtreSuggestions_);
+}
+
 bool FormCV::eventFilter(QObject* o, QEvent* ev)
 {
     if (o == RechercheCV_ && ev->type() == QEvent::KeyPress) {
         const int k = static_cast<QKeyEvent*>(ev)->key();
         if (k == Qt::Key_Return || k == Qt::Key_Enter) {
-            ListeTermes_->hide();
-            Frame6_->hide();
+            fermerSuggestions();
             Sablier s;
             QApplication::processEvents();
             LoupeCV_Click();
@@ -278,13 +333,13 @@ void FormCV::rechercheChange(const QString& texte)
     if (p >= 0) {
         ListeTermes_->show();
         ListeTermes_->raise();
+        surveillerSuggestions();
         ListeTermes_->scrollToItem(ListeTermes_->item(p), QAbstractItemView::PositionAtTop);
     } else {
         ListeTermes_->hide();
     }
     if (texte.size() < 2) {
-        Frame6_->hide();
-        ListeTermes_->hide();
+        fermerSuggestions();
     } else {
         const int haut = ListeTermes_->isVisible() ? ListeTermes_->geometry().bottom() + twipsToPixels(30)
                                                    : twipsToPixels(345) + boite.y();
@@ -292,6 +347,7 @@ void FormCV::rechercheChange(const QString& texte)
         Frame6_->setGeometry(boite.x(), haut, boite.width(), Frame6_->sizeHint().height());
         Frame6_->show();
         Frame6_->raise();
+        surveillerSuggestions();
         const bool fonction = !ExtraireIntitulePoste(texte).isEmpty();
         const bool nom = !fonction && !texte.contains(QLatin1Char('0')) && !texte.contains(QLatin1Char('1'))
                          && !texte.contains(QLatin1Char('2')) && !texte.contains(QLatin1Char(' '));
@@ -323,8 +379,7 @@ void FormCV::ListeTermes_Click()
     if (!it)
         return;
     RechercheCV_->setText(texteAvecTerme(RechercheCV_->text(), it->text()));
-    ListeTermes_->hide();
-    Frame6_->hide();
+    fermerSuggestions();
     Sablier s;
     QApplication::processEvents();
     LoupeCV_Click();

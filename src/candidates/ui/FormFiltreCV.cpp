@@ -1,5 +1,6 @@
 #include "candidates/ui/FormFiltreCV.h"
 
+#include "candidates/CVWebRecherche.h"
 #include "candidates/FiltreCV.h"
 #include "candidates/RecherchesEnregistrees.h"
 #include "candidates/ListeCV.h"
@@ -13,6 +14,8 @@
 #include "shell/CommandModes.h"
 #include "shell/ui/Navigation.h"
 #include "shell/ui/Principale.h"
+#include "shared/ui/KeyedTree.h"
+#include "users/Rights.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -55,6 +58,10 @@ struct FormFiltreCV::Controles {
     BoutonOrv *BoutonOrv1, *BoutonOrv2, *BoutonOrv3;
     QToolButton* ImageListBox[10];
     QWidget* champsPlaces = nullptr;  // the row a shared list was placed at
+    // The criteria the web CV search uses, framed (places, keywords), and their caption.
+    QFrame* Shape2[2] = {};
+    QWidget* cadresWeb[2] = {};
+    QLabel* Label2_17 = nullptr;
     int ligneChamps = 0, ligneConditions = 0;
     QString boiteLibre;  // "Text2", "Text3" or "Text4" of the focused row
     int ligneLibre = 0;
@@ -136,9 +143,15 @@ void FormFiltreCV::construire()
     gauche->addLayout(ligneNom);
     connect(c.Nom, &QLineEdit::returnPressed, this, &FormFiltreCV::BoutonOrv1_Click);
 
+    c.Label2_17 = new QLabel(QStringLiteral("Critères intervenants dans la recherche de CV sur Internet"), this);
+    c.Label2_17->setObjectName(QStringLiteral("Label2_17"));
+    c.Label2_17->setStyleSheet(QStringLiteral("color: rgb(255,128,0); font-weight: bold;"));
+    c.Label2_17->hide();
+    gauche->addWidget(c.Label2_17);
     // Keywords.
     {
         auto* g = cadre(QStringLiteral("Mots clés"));
+        c.cadresWeb[1] = g;
         auto* v = new QVBoxLayout(g);
         v->addWidget(new QLabel(QStringLiteral("Tous les mots — Compétences Expériences Fonctions Diplômes Sociétés"), g));
         c.Competences = new QPlainTextEdit(g);
@@ -165,6 +178,7 @@ void FormFiltreCV::construire()
     // Places.
     {
         auto* g = cadre(QStringLiteral("Localisation"));
+        c.cadresWeb[0] = g;
         auto* l = new QGridLayout(g);
         auto* cp = new QLabel(QStringLiteral("CP"), g);
         cp->setToolTip(QStringLiteral("Critère intervenant dans la recherche des CV sur Internet"));
@@ -236,6 +250,15 @@ void FormFiltreCV::construire()
         gauche->addWidget(g);
     }
     gauche->addStretch(1);
+    for (int i = 0; i < 2; ++i) {
+        auto* f = new QFrame(c.cadresWeb[i]);
+        f->setObjectName(QStringLiteral("Shape2_%1").arg(i));
+        f->setStyleSheet(QStringLiteral("QFrame { border: 2px solid rgb(255,128,0); background: transparent; }"));
+        f->setAttribute(Qt::WA_TransparentForMouseEvents);
+        f->hide();
+        c.cadresWeb[i]->installEventFilter(this);
+        c.Shape2[i] = f;
+    }
 
     // Follow-up, statuses, legal status, availability.
     {
@@ -574,6 +597,11 @@ void FormFiltreCV::construire()
 
 bool FormFiltreCV::eventFilter(QObject* o, QEvent* e)
 {
+    // The frames of the web criteria follow their boxes.
+    if (e->type() == QEvent::Resize)
+        for (int i = 0; i < 2; ++i)
+            if (o == c_->cadresWeb[i] && c_->Shape2[i])
+                c_->Shape2[i]->setGeometry(c_->cadresWeb[i]->rect());
     if (e->type() == QEvent::FocusIn) {
         for (int i = 0; i < 4; ++i) {
             const bool champ = o == c_->Text2[i], op = o == c_->Text3[i], val = o == c_->Text4[i];
@@ -856,7 +884,24 @@ void FormFiltreCV::showEvent(QShowEvent* e)
             move(p->geometry().center() - QPoint(width() / 2, height() / 2));
     }
     state().setField(QStringLiteral("FormFiltreCV.Visible"), true);
+    // The criteria of the web CV search are pointed out once web results are in the list.
+    if (FormCV* f = formCV(); f && ADroit(13)) {
+        const QString racine = QStringLiteral("CVroot0");
+        if (f->ListeCV()->contains(racine) && f->ListeCV()->childCount(racine) > 0)
+            marquerCriteresWeb(true);
+    }
     QWidget::showEvent(e);
+}
+
+void FormFiltreCV::marquerCriteresWeb(bool avecLibelle)
+{
+    for (int i = 0; i < 2; ++i) {
+        c_->Shape2[i]->setGeometry(c_->cadresWeb[i]->rect());
+        c_->Shape2[i]->show();
+        c_->Shape2[i]->raise();
+    }
+    if (avecLibelle)
+        c_->Label2_17->show();
 }
 
 void FormFiltreCV::hideEvent(QHideEvent* e)
@@ -879,6 +924,11 @@ void clignoter(QLabel* l, const QString& apres)
 
 void installFormFiltreCV()
 {
+    // A web CV search run while the window is open frames the criteria it uses.
+    crochetsRechercheWeb().marquerCriteres = [] {
+        if (FormFiltreCV* w = formFiltreCV(); w && w->isVisible())
+            w->marquerCriteresWeb(false);
+    };
     const auto fenetre = [] {
         if (!g_fenetre) {
             g_fenetre = new FormFiltreCV;
@@ -891,7 +941,11 @@ void installFormFiltreCV()
         FormCV* f = formCV();
         if (f) {
             e.etat = &f->liste().etat();
-            e.InitListeCV = [f] { f->InitListeCV(); };
+            // The results are shown: nothing of the typing stays over them.
+            e.InitListeCV = [f] {
+                f->fermerSuggestions();
+                f->InitListeCV();
+            };
             e.redessiner = [f] { f->majAffichage(); };
             e.clignoter = [f] {
                 clignoter(f->etiquettePages(3), QStringLiteral("background: rgb(224,234,255)"));

@@ -20,6 +20,9 @@ class BoutonOrv;
 class FormFiltreCV : public QWidget {
     Q_OBJECT
 public:
+    // Frames the criteria the web CV search uses (places, keywords), with their caption when
+    // asked.
+    void marquerCriteresWeb(bool avecLibelle);
     explicit FormFiltreCV(QWidget* parent = nullptr);
     ~FormFiltreCV() override;
 

@@ -9,6 +9,7 @@
 #include "candidates/ui/PagesCV.h"
 #include "shared/MessageBox.h"
 #include "shared/ui/KeyedTree.h"
+#include "shared/ui/WindowHelpers.h"
 #include "users/Rights.h"
 
 #include <QApplication>
@@ -117,9 +118,7 @@ void NouveauProspect_Click()
             w->close();
     auto* w = new FormAssistImport;
     w->setAttribute(Qt::WA_DeleteOnClose);
-    w->show();
-    w->raise();
-    w->activateWindow();
+    montrerDevant(w);
 }
 
 }

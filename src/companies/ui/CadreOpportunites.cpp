@@ -1,6 +1,8 @@
 #include "companies/ui/CadreOpportunites.h"
 
+#include "candidates/CrochetsCarteCV.h"
 #include "companies/SuiviSociete.h"
+#include "companies/ui/FormProspect.h"
 #include "database/SharedDatabase.h"
 #include "events/EventViews.h"
 #include "shared/FormProspectFields.h"
@@ -10,6 +12,7 @@
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/Triggers.h"
+#include "shell/ui/FormAccueil.h"
 #include "shell/ui/Navigation.h"
 
 #include <QEvent>
@@ -76,6 +79,8 @@ CadreOpportunites::CadreOpportunites(QWidget* parent) : QWidget(parent)
     v->addWidget(Label2_);
     ExecProcessManuel_->installEventFilter(this);
     Label2_->installEventFilter(this);
+    InfoProcess_->viewport()->installEventFilter(this);
+    InfoProcess_->viewport()->setCursor(Qt::PointingHandCursor);
     connect(ListeOpportunites_, &QListWidget::itemDoubleClicked, this, [this] { ListeOpportunites_DblClick(); });
 }
 
@@ -119,8 +124,13 @@ void CadreOpportunites::ListeOpportunites_DblClick()
         const QVariant ao = db.isNull() ? QVariant()
                                         : db.scalar(QStringLiteral("Select Num from AO where ReferenceAO = ?"),
                                                     {suivi_soc::referenceOffreLigne(ligne)});
-        if (!ao.isValid())
+        if (!ao.isValid()) {
             AfficherMessage(QStringLiteral("Cet appel d'offre n'est pas accessible"), 0);
+            return;
+        }
+        // The vacancy card in front on the vacancy found.
+        if (crochetsCarteCV().afficherOffre)
+            crochetsCarteCV().afficherOffre(ao.toInt());
         return;
     }
     callView(eventViews().openEventCard, static_cast<qint32>(suivi_soc::numeroLigneProcessus(ligne)));
@@ -142,6 +152,18 @@ void CadreOpportunites::ExecProcessManuel_Click()
 
 void CadreOpportunites::Label2_Click() { ouvrirFenetre(fenetre::Processus); }
 
+void CadreOpportunites::InfoProcess_Click()
+{
+    // The guide's page on processes, over the card's "Général" tab.
+    if (FormProspect* f = formProspect()) {
+        f->choisirOnglet(0);
+        if (QWidget* c = f->controle(QStringLiteral("CadreBleu1")))
+            c->hide();
+        f->raise();
+    }
+    FormAccueil::afficherGuide(QStringLiteral("Guide.html#rG"));
+}
+
 bool CadreOpportunites::eventFilter(QObject* o, QEvent* e)
 {
     if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
@@ -151,6 +173,10 @@ bool CadreOpportunites::eventFilter(QObject* o, QEvent* e)
         }
         if (o == Label2_) {
             Label2_Click();
+            return true;
+        }
+        if (o == InfoProcess_->viewport()) {
+            InfoProcess_Click();
             return true;
         }
     }

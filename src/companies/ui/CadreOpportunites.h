@@ -24,6 +24,8 @@ public:
     void ListeOpportunites_DblClick();
     void ExecProcessManuel_Click();
     void Label2_Click();
+    // The help text clicked: the guide's page on processes.
+    void InfoProcess_Click();
 
     QListWidget* listeOpportunites() const { return ListeOpportunites_; }
     QTextEdit* infoProcess() const { return InfoProcess_; }

@@ -311,6 +311,7 @@ void FormProspect::construire()
     controles_.insert(organigramme->objectName(), organigramme);
     placer(organigramme, 5760, 3285, 900 + 600, 480);
     organigramme->hide();
+    connect(organigramme, &QPushButton::clicked, this, &FormProspect::ImageOrganigramme_Click);
 
     construireCartes();
     construireIdentite();
@@ -541,6 +542,7 @@ void FormProspect::construireAutres()
     controles_[QStringLiteral("DateClient")]->installEventFilter(this);
     placer(label(QStringLiteral("LibProprietaire"), cadre, QStringLiteral("Resp")), 120, 3135, 1500, 210);
     placer(champ(QStringLiteral("Proprietaire"), cadre), 1700, 3120, 3590, 285);
+    controles_[QStringLiteral("Proprietaire")]->installEventFilter(this);
 
     auto* image12 = new QPushButton(QStringLiteral("▾"), cadre);
     image12->setObjectName(QStringLiteral("Image12"));
@@ -672,6 +674,13 @@ void FormProspect::construireCartes()
     for (const Entree& e : entrees) {
         if (*e.nom == '-') {
             separateur = menuContact_->addSeparator();
+            continue;
+        }
+        if (qstrcmp(e.nom, "MenuRTEC") == 0) {
+            // The collective events of the user, filled when the menu opens.
+            QMenu* collectifs = menuContact_->addMenu(QString::fromUtf8(e.libelle));
+            collectifs->setObjectName(QStringLiteral("MenuEvenementCollectif"));
+            collectifs->menuAction()->setObjectName(QStringLiteral("MenuRTEC"));
             continue;
         }
         QAction* a = menuContact_->addAction(QString::fromUtf8(e.libelle));
@@ -846,6 +855,26 @@ void FormProspect::Form_Activate()
     frameBoutons_->move(frameBoutons_->x(), twipsToPixels(-2000));
     design_[frameBoutons_].moveTop(-2000);
     carteSurvolee_ = -1;
+}
+
+void FormProspect::Proprietaire_Entree()
+{
+    if (QWidget* l = controles_.value(QStringLiteral("ListeUtil")))
+        l->hide();
+    SauvegardeCarte& s = sauvegardeCarte();
+    if (!s.lireChamps || sauvegardeEnCours())
+        return;
+    sauvegardeEnCours() = true;
+    s.etat.CategorieModifiee = state().fieldOn(FP::CategorieModifiee);
+    s.Proprietaire_Entree();
+    state().setField(FP::FicheModifiee, s.etat.attenteCorrection);
+    sauvegardeEnCours() = false;
+}
+
+void FormProspect::ImageOrganigramme_Click()
+{
+    appelerFenetre(fenetresSocietes().GenerateDoc, state().fieldText(FP::Num).toInt(),
+                   state().fieldText(FP::NumContact).toInt(), -1, QStringLiteral("Organigramme"), 0, QString());
 }
 
 void FormProspect::Timer1_Timer()
@@ -1173,6 +1202,7 @@ void FormProspect::construireCartesContacts(const AffichageSociete& a, quint64 g
             return;
     }
     controles_[QStringLiteral("ImageOrganigramme")]->setVisible(a.organigramme);
+    controles_[QStringLiteral("ImageOrganigramme")]->setEnabled(bool(fenetresSocietes().GenerateDoc));
     frameCarte_->setVisible(a.cartesVisibles);
     QWidget* plus = controles_[QStringLiteral("PlusDeCartes")];
     placer(plus, 3780, hauteurTwips() - 4270, 300, 300);
@@ -1378,6 +1408,12 @@ bool FormProspect::eventFilter(QObject* o, QEvent* e)
             state().setField(FP::FicheModifiee, true);
             sauvegardeCarte().toucheDateClient();
         }
+        return false;
+    }
+    if (nom == QLatin1String("Proprietaire") && e->type() == QEvent::KeyRelease) {
+        const int touche = static_cast<QKeyEvent*>(e)->key();
+        if (touche == Qt::Key_Return || touche == Qt::Key_Enter)
+            Proprietaire_Entree();
         return false;
     }
     if (nom == QLatin1String("RechercheS") && e->type() == QEvent::KeyRelease) {

@@ -90,6 +90,10 @@ public:
     void Resume_Click(const QString& nom);
     // The hidden purge of every record (a double click on "Purge").
     void Purge_DblClick();
+    // Enter in the owner field: the owner in capitals, saved at once.
+    void Proprietaire_Entree();
+    // The template "Organigramme" rendered for the shown company and contact, in front.
+    void ImageOrganigramme_Click();
 
     // True while a save of the card runs (its messages wait for the user): the timer and the
     // other saves do not start another one inside it.

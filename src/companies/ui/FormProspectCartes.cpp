@@ -2,6 +2,7 @@
 // its button strip, the contact menu, the sliding column and the highlight of a contact's
 // months in the follow-up tree.
 #include "companies/ui/FormProspect.h"
+#include "companies/SaisieSociete.h"
 
 #include "companies/FenetresSocietes.h"
 #include "companies/MenuContact.h"
@@ -297,6 +298,17 @@ void FormProspect::menuCarte(int index, bool depuisNom, const QPoint& global)
     const auto action = [this](const char* n) { return menuContact_->findChild<QAction*>(QString::fromLatin1(n)); };
     action("MenuContactEmail")->setEnabled(e.email && f.FormEnvoiMail2);
     action("MenuContactCourrier2")->setEnabled(e.courrier && f.GenerateNewEmptyDoc);
+    // The collective events loaded for the user ("Evt" while there are none).
+    QMenu* collectifs = menuContact_->findChild<QMenu*>(QStringLiteral("MenuEvenementCollectif"));
+    collectifs->clear();
+    const QStringList libelles = state().field(QStringLiteral("Principale.MenuEvenementCollectif")).toStringList();
+    const QStringList numeros =
+        state().fieldText(QStringLiteral("Principale.Collectifs")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (int i = 0; i < libelles.size(); ++i) {
+        QAction* a = collectifs->addAction(libelles[i]);
+        a->setObjectName(QStringLiteral("MenuEvenementCollectif%1").arg(i));
+        a->setData(numeros.value(i).toLongLong());
+    }
     action("MenuRTEC")->setEnabled(e.collectif);
     action("MenuAppelerContact")->setEnabled(e.telephone && f.FormAppelTel);
     action("MenuContactTexto")->setEnabled(e.sms && fenetreEnregistree(fenetre::EnvoiSMS));
@@ -329,6 +341,13 @@ void FormProspect::menuCarte(int index, bool depuisNom, const QPoint& global)
         } else if (n == QLatin1String("MenuContactCourrier2")) {
             appelerFenetre(fs.GenerateNewEmptyDoc, state().fieldText(FPC::Num).toInt(), numContact, 0, QString(), 0,
                            QStringLiteral("Courrier ") + state().fieldText(FPC::RaisonSociale));
+        } else if (n.startsWith(QLatin1String("MenuEvenementCollectif"))) {
+            // The pressed card's contact registered to the chosen event.
+            saisie_soc::Inscription ins;
+            ins.numSoc = state().fieldText(FPC::Num).toInt();
+            ins.nomCarte = nomCarte;
+            ins.raisonSociale = state().fieldText(FPC::RaisonSociale);
+            saisie_soc::InscrireCollectif(0, a->data().toLongLong(), ins);
         } else if (n == QLatin1String("MenuContactRappacher")) {
             rattacherContactCarte(numContact);
         } else if (n == QLatin1String("MenuSupprimerContact")) {

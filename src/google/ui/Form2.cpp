@@ -39,9 +39,17 @@ Form2::Form2(QWidget* parent) : QDialog(parent), m_loopback(new OAuthLoopback(th
     Message->setTextInteractionFlags(Qt::TextSelectableByMouse);
     layout->addWidget(Message, 1);
     connect(Command1, &QPushButton::clicked, this, &Form2::navigate);
+    // The code is exchanged while the window is open: it closes only once the account is
+    // connected, and a refused exchange is told here with its reason.
     connect(m_loopback, &OAuthLoopback::codeReceived, this, [this](const QString& code) {
-        googleAuth().authCode = code;
-        accept();
+        Message->setText(QStringLiteral("Connexion au compte Google en cours…"));
+        if (exchangeConsentCode(code)) {
+            accept();
+            return;
+        }
+        m_loopback->close();
+        Message->setText(QStringLiteral("La connexion à Google a échoué : ") + googleAuth().failure
+                         + QStringLiteral(".\n\nCliquez sur « Réessayer » pour recommencer."));
     });
     connect(m_loopback, &OAuthLoopback::refused, this, [this](const QString& why) {
         Message->setText(why + QStringLiteral("\n\nCliquez sur « Réessayer » pour recommencer."));

@@ -13,8 +13,8 @@ class OAuthLoopback;
 // The consent window "Configuration Google Calendar": Google refuses embedded browsers, so
 // the consent page opens in the desktop browser and the window waits for the browser to come
 // back to the program's listener on 127.0.0.1. "Réessayer" opens the page again (a new
-// consent); the code received sets authCode and consentDone and closes the window; closing
-// it by hand also sets consentDone.
+// consent). The code received is exchanged for tokens at once: the window closes when that
+// succeeded, and otherwise stays open with the reason in French. Closing it sets consentDone.
 class Form2 : public QDialog {
     Q_OBJECT
 public:

@@ -23,6 +23,8 @@ void installGoogle()
         dateMinSynchro() = debut.isValid() ? QDateTime(debut, QTime(0, 0)) : GCalEvent::noDate();
     };
     h.googleInitialiser = [] {
+        googleAuth().codeExchanged = false;
+        googleAuth().failure.clear();
         initGoogleServices();
         GoogleConnexion c;
         c.consentementRequis = googleAuth().authRequired;
@@ -32,6 +34,7 @@ void installGoogle()
     h.googleConsentement = [](const QString& compte) {
         GoogleAuthState& a = googleAuth();
         a.consentDone = false;
+        a.codeExchanged = false;
         a.authCode.clear();
         a.authOk = false;
         {
@@ -39,12 +42,15 @@ void installGoogle()
             w.googleUsername = compte;
             w.exec();
         }
-        // Closed without a consent: no code to exchange, nothing sent.
-        if (a.authCode.isEmpty()) {
+        // The window exchanged the code it received; closed without one, nothing was sent.
+        if (!a.authOk)
             a.authRequired = true;
-            return false;
-        }
-        return getAuthToken(false);
+        return a.authOk;
+    };
+    h.googleRaisonEchec = [] {
+        // A failure the consent window told already is not told twice.
+        const GoogleAuthState& a = googleAuth();
+        return a.codeExchanged ? QString() : a.failure;
     };
     h.googleListeAgendas = [] {
         const std::optional<GoogleAnswer> r = CalendarListReq();

@@ -6,7 +6,7 @@ namespace orv {
 
 QString ChoisirDossier(const QString& invite)
 {
-    const QString title = invite.isEmpty() ? QStringLiteral("Select a folder.") : invite;
+    const QString title = invite.isEmpty() ? QStringLiteral("Choisir un dossier") : invite;
     return QFileDialog::getExistingDirectory(nullptr, title, QString(), QFileDialog::ShowDirsOnly);
 }
 

@@ -20,4 +20,14 @@ void FixerOpacite(QWidget* fenetre, int opacite);
 // Translation hook of a window at the end of its loading; it changes nothing today.
 void TraduireFormulaire(QWidget* fenetre);
 
+// The main window (the top-level window named "Principale"), null when there is none.
+QWidget* fenetrePrincipale();
+
+// Shows a top-level window in front of the user: owned by its parent window (so the window
+// manager keeps it above that window), centred on it the first time it opens (within the
+// parent's screen), brought out of a minimised state, raised and made the active window.
+// Without a parent, the main window is the parent, else the active window unless that is a
+// menu or another pop-up.
+void montrerDevant(QWidget* fenetre, QWidget* parent = nullptr);
+
 }

@@ -12,6 +12,7 @@
 #include <QThread>
 
 #include "database/SharedDatabase.h"
+#include "database/DossierPoste.h"
 #include "platform/ui/HtmlView.h"
 #include "shared/Clock.h"
 #include "shared/Files.h"
@@ -305,7 +306,7 @@ void FormAccueil::charger()
     ChargeImageFond();
     label1_[1]->setText(Traduire(QStringLiteral("Nous sommes le")) + QLatin1Char(' ')
                         + QLocale(QLocale::French).toString(Clock::today(), QStringLiteral("dd MMMM yyyy")));
-    adresseBase_->setText(QStringLiteral("Actuellement connecté sur ") + st.Chemin);
+    adresseBase_->setText(QStringLiteral("Actuellement connecté sur ") + baseConnecteeTexte());
     placer();
     timer1_.start();
     FixerOpacite(this, 3);

@@ -73,7 +73,9 @@ QString programmeAccesDistant()
 }
 
 MenuSysteme::MenuSysteme(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint)
+    // A pop-up: Escape and a click anywhere outside it close it, and it never stays over the
+    // windows opened after it.
+    : QWidget(parent, Qt::Popup | Qt::FramelessWindowHint)
 {
     setObjectName(QStringLiteral("MenuSysteme"));
     setAttribute(Qt::WA_DeleteOnClose);

@@ -1,6 +1,9 @@
 #include "shell/ui/Navigation.h"
 
+#include <QApplication>
 #include <QHash>
+
+#include "shared/ui/WindowHelpers.h"
 
 #include <algorithm>
 
@@ -76,6 +79,11 @@ bool ouvrirFenetre(const QString& nom)
     // A copy: the window may register again while it opens.
     const std::function<void()> ouvrir = it.value();
     ouvrir();
+    // Whatever its opener did, the window opened is in front of the user, over the window it
+    // was opened from.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == nom && w->isVisible() && w->windowType() != Qt::Popup)
+            montrerDevant(w);
     return true;
 }
 

@@ -8,9 +8,13 @@
 #include <QLinearGradient>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 #include "database/SharedDatabase.h"
 #include "platform/InstanceRegistry.h"
@@ -33,6 +37,7 @@
 #include "shell/Startup.h"
 #include "shell/ui/Accueil.h"
 #include "shell/ui/FormBasDePage.h"
+#include "shell/FenetresFlottantes.h"
 #include "shell/ui/FormPopMenu.h"
 #include "shell/ui/FormVide.h"
 #include "shell/ui/Navigation.h"
@@ -61,8 +66,91 @@ bool aLeDroit(int icone)
 
 }
 
+// The picture of a screen drawn in a square: a building for the companies, a calendar, an
+// envelope for the campaigns, a magnifier over a page for the prospecting, bars for the
+// statistics, a person for the candidates and a cog for the options.
+static void dessinerPictogramme(QPainter& p, const QRectF& z, int icone, const QColor& encre)
+{
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing);
+    const double u = z.width() / 12.0;
+    QPen trait(encre, qMax(1.5, u * 0.9), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
+    p.setPen(trait);
+    p.setBrush(Qt::NoBrush);
+    const auto pt = [&](double x, double y) { return QPointF(z.left() + x * u, z.top() + y * u); };
+    const auto rc = [&](double x, double y, double w, double h) { return QRectF(pt(x, y), QSizeF(w * u, h * u)); };
+    switch (icone) {
+    case 0:  // a building with its windows and door
+        p.drawRect(rc(2.5, 1.5, 7, 10));
+        p.setBrush(encre);
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c)
+                p.drawRect(rc(3.7 + c * 1.9, 2.8 + r * 2.2, 0.9, 1.1));
+        p.drawRect(rc(5.3, 9.3, 1.4, 2.2));
+        break;
+    case 1:  // a calendar page with its rings and days
+        p.drawRoundedRect(rc(1.5, 2.5, 9, 8.5), u * 0.6, u * 0.6);
+        p.drawLine(pt(1.5, 5), pt(10.5, 5));
+        p.drawLine(pt(4, 1.2), pt(4, 3.6));
+        p.drawLine(pt(8, 1.2), pt(8, 3.6));
+        p.setBrush(encre);
+        for (int r = 0; r < 2; ++r)
+            for (int c = 0; c < 4; ++c)
+                p.drawEllipse(pt(3 + c * 2, 6.8 + r * 2.2), u * 0.45, u * 0.45);
+        break;
+    case 2:  // an envelope
+        p.drawRect(rc(1, 3, 10, 7));
+        p.drawPolyline(QPolygonF{pt(1, 3), pt(6, 7.2), pt(11, 3)});
+        break;
+    case 3:  // a magnifier over a page
+        p.drawRect(rc(1.5, 1.5, 6, 8));
+        p.drawLine(pt(2.8, 3.5), pt(6, 3.5));
+        p.drawLine(pt(2.8, 5.2), pt(5, 5.2));
+        p.setBrush(QColor(encre.red(), encre.green(), encre.blue(), 60));
+        p.drawEllipse(pt(7.5, 7), u * 2.3, u * 2.3);
+        p.setPen(QPen(encre, u * 1.4, Qt::SolidLine, Qt::RoundCap));
+        p.drawLine(pt(9.2, 8.7), pt(11, 10.8));
+        break;
+    case 4:  // bars of a chart on its axis
+        p.drawLine(pt(1.5, 11), pt(10.5, 11));
+        p.setBrush(encre);
+        p.drawRect(rc(2.5, 6.5, 1.8, 4.5));
+        p.drawRect(rc(5.1, 3.5, 1.8, 7.5));
+        p.drawRect(rc(7.7, 5, 1.8, 6));
+        break;
+    case 5:  // a person: head and shoulders
+        p.setBrush(encre);
+        p.drawEllipse(pt(6, 3.8), u * 2.2, u * 2.2);
+        p.drawChord(rc(2, 7, 8, 8), 0, 180 * 16);
+        break;
+    default: {  // a cog
+        p.setBrush(encre);
+        const QPointF c = z.center();
+        QPolygonF dents;
+        for (int i = 0; i < 16; ++i) {
+            const double a = i * M_PI / 8.0;
+            const double r = (i % 2 == 0 ? 5.2 : 3.9) * u;
+            const double a2 = a + M_PI / 8.0;
+            dents << QPointF(c.x() + r * std::cos(a), c.y() + r * std::sin(a))
+                  << QPointF(c.x() + r * std::cos(a2), c.y() + r * std::sin(a2));
+        }
+        // The hole lets the plate through.
+        QPainterPath roue;
+        roue.setFillRule(Qt::OddEvenFill);
+        roue.addPolygon(dents);
+        roue.closeSubpath();
+        roue.addEllipse(c, u * 1.6, u * 1.6);
+        p.setPen(Qt::NoPen);
+        p.drawPath(roue);
+        break;
+    }
+    }
+    p.restore();
+}
+
 // One navigation icon: the picture of the program folder when there is one, else a drawn
-// tile; greyed when the user lacks its right, lit under the pointer.
+// tile with the picture of its screen; greyed when the user lacks its right, lit under the
+// pointer.
 class NavIcon : public QWidget {
 public:
     NavIcon(int n, QWidget* parent) : QWidget(parent), n_(n)
@@ -132,16 +220,10 @@ protected:
         p.setPen(QPen(QColor(20, 60, 120, grise_ ? 60 : 160), 1));
         p.setBrush(g);
         p.drawRoundedRect(r, 8, 8);
-        QFont f = font();
-        f.setBold(true);
-        f.setPointSizeF(f.pointSizeF() * 1.2);
-        p.setFont(f);
-        p.setPen(grise_ ? QColor(150, 150, 150) : QColor(255, 255, 255));
-        QString sigle;
-        for (const QString& mot : legendeIcone(n_).split(QLatin1Char(' '), Qt::SkipEmptyParts))
-            if (mot.size() > 3)
-                sigle += mot.front().toUpper();
-        p.drawText(r, Qt::AlignCenter, sigle);
+        const double cote = qMin(r.width(), r.height()) * 0.72;
+        QRectF zone(0, 0, cote, cote);
+        zone.moveCenter(r.center());
+        dessinerPictogramme(p, zone, n_, grise_ ? QColor(150, 150, 150) : QColor(255, 255, 255));
     }
 
 private:
@@ -174,6 +256,47 @@ protected:
     {
         if (clicked)
             clicked();
+    }
+};
+
+// The work area where the main screens live. Every screen takes the area's whole size, from
+// its first showing and at each change of size, and paints its own background: the screen in
+// front hides the ones behind it, which stay loaded for the windows that read them.
+class ZoneEcrans : public QWidget {
+public:
+    using QWidget::QWidget;
+
+    static bool estEcran(const QObject* o)
+    {
+        static const QStringList ecrans = {QStringLiteral("FormProspect"), QStringLiteral("FormCV"),
+                                           QStringLiteral("FormMailing"), QStringLiteral("FormNewWeb")};
+        return o->isWidgetType() && ecrans.contains(o->objectName());
+    }
+    void ajuster(QWidget* ecran)
+    {
+        ecran->setAutoFillBackground(true);
+        if (ecran->geometry() != rect())
+            ecran->setGeometry(rect());
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* e) override
+    {
+        QWidget::resizeEvent(e);
+        for (QObject* o : children())
+            if (estEcran(o))
+                ajuster(static_cast<QWidget*>(o));
+    }
+    bool event(QEvent* e) override
+    {
+        // A screen is named in its constructor, after it joined the area: it is placed when
+        // it is polished, before its first paint.
+        if (e->type() == QEvent::ChildPolished) {
+            QObject* o = static_cast<QChildEvent*>(e)->child();
+            if (estEcran(o))
+                ajuster(static_cast<QWidget*>(o));
+        }
+        return QWidget::event(e);
     }
 };
 
@@ -214,7 +337,7 @@ Principale::Principale(QWidget* parent) : QWidget(parent)
     barre->setObjectName(QStringLiteral("FrameMenu"));
     barre->setFixedHeight(ui::twipsRect(0, 0, 0, 1035).height());
     barre_ = barre;
-    zone_ = new QWidget(this);
+    zone_ = new ZoneEcrans(this);
     zone_->setObjectName(QStringLiteral("ZoneEcrans"));
     zone_->setAutoFillBackground(true);
     QPalette pz = zone_->palette();
@@ -224,6 +347,7 @@ Principale::Principale(QWidget* parent) : QWidget(parent)
     col->addWidget(barre_);
     col->addWidget(zone_, 1);
     col->addWidget(footer_);
+    zone_->installEventFilter(this);
 
     for (int n = 0; n <= 6; ++n) {
         icones_[n] = new NavIcon(n, barre_);
@@ -507,10 +631,65 @@ void Principale::Retailler()
     placerIcones();
 }
 
+QWidget* Principale::fenetreVisible(const QString& nom) const
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == nom && w->isVisible())
+            return w;
+    for (QWidget* w : zone_->findChildren<QWidget*>(nom, Qt::FindDirectChildrenOnly))
+        if (w->isVisible())
+            return w;
+    return nullptr;
+}
+
+void Principale::fermerFlottantes()
+{
+    FormPopMenu::decharger();
+    for (const QString& nom : fenetres_flottantes::fermeesAuRedimensionnement())
+        if (QWidget* w = fenetreVisible(nom))
+            w->close();
+}
+
+void Principale::amenerFlottantes()
+{
+    amenees_.clear();
+    const int L = pixelsToTwips(frameGeometry().left());
+    const int W = pixelsToTwips(frameGeometry().width());
+    for (const fenetres_flottantes::Flottante& f : fenetres_flottantes::ordreActivation()) {
+        QWidget* w = fenetreVisible(f.nom);
+        if (!w || !w->isWindow())
+            continue;
+        const bool normal = !(w->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized));
+        if (!fenetres_flottantes::amenerDevant(f, pixelsToTwips(w->frameGeometry().left()), normal, L, W))
+            continue;
+        if (f.nom == QLatin1String("FormNewModeles") && shellServices().modelesEnGestion)
+            shellServices().modelesEnGestion();
+        w->raise();
+        amenees_ << f.nom;
+    }
+}
+
+bool Principale::eventFilter(QObject* o, QEvent* e)
+{
+    // The main screens take the whole work area whenever its size changes.
+    if (o == zone_ && e->type() == QEvent::Resize)
+        for (const char* nom : {"FormProspect", "FormMailing", "FormNewWeb", "FormCV"})
+            for (QWidget* w : zone_->findChildren<QWidget*>(QString::fromLatin1(nom), Qt::FindDirectChildrenOnly))
+                if (w->isVisible())
+                    w->setGeometry(QRect(QPoint(0, 0), zone_->size()));
+    return QWidget::eventFilter(o, e);
+}
+
 void Principale::resizeEvent(QResizeEvent* e)
 {
     QWidget::resizeEvent(e);
     FormPopMenu::decharger();
+    // A change of size (not the first showing) puts away what floats over the old layout.
+    if (e->oldSize().isValid() && e->oldSize() != e->size() && isVisible()) {
+        fermerFlottantes();
+        if (const EcranPrincipal* menu = ecranPrincipal(6); menu && menu->decharger)
+            menu->decharger();
+    }
     Retailler();
 }
 
@@ -529,8 +708,21 @@ void Principale::hideEvent(QHideEvent* e)
 void Principale::changeEvent(QEvent* e)
 {
     QWidget::changeEvent(e);
-    if (e->type() == QEvent::WindowStateChange)
+    if (e->type() == QEvent::WindowStateChange) {
         state().setField(QStringLiteral("Principale.WindowState"), int(windowState()));
+        // Minimised: the floating windows go, the contact card with them.
+        if (windowState() & Qt::WindowMinimized) {
+            fermerFlottantes();
+            if (QWidget* w = fenetreVisible(fenetres_flottantes::FermeeALaReduction))
+                w->close();
+        }
+    }
+    // Coming back to the main window brings back the windows that float over it.
+    if (e->type() == QEvent::ActivationChange && isActiveWindow() && !state().Terminer)
+        QTimer::singleShot(0, this, [this] {
+            if (isActiveWindow())
+                amenerFlottantes();
+        });
 }
 
 void Principale::closeEvent(QCloseEvent* e)

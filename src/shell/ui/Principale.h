@@ -1,5 +1,6 @@
 #pragma once
 #include <QLabel>
+#include <QStringList>
 #include <QTimer>
 #include <QWidget>
 #include <memory>
@@ -42,6 +43,8 @@ public:
     void setEcranEnCours(int n);
 
     QWidget* zone() const { return zone_; }
+    // The windows the last activation brought in front of the main window, in order.
+    const QStringList& fenetresAmenees() const { return amenees_; }
     FormBasDePage* basDePage() const { return footer_; }
     QWidget* barre() const { return barre_; }
     QWidget* icone(int n) const;
@@ -52,11 +55,16 @@ protected:
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     void changeEvent(QEvent* e) override;
+    bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void demarrageInteractif();
     void placerIcones();
     void Retailler();
+    // A visible window of that name: a top-level one, or a screen of the work area.
+    QWidget* fenetreVisible(const QString& nom) const;
+    void fermerFlottantes();
+    void amenerFlottantes();
 
     QWidget* barre_;
     QWidget* zone_;
@@ -69,6 +77,7 @@ private:
     std::unique_ptr<MainTimer> heartbeat_;
     bool demarre_ = false;
     bool pointeurBas_ = false;  // the last move over an icon was in its lower part
+    QStringList amenees_;
 };
 
 // The main window in use, or null.

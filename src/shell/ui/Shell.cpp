@@ -10,7 +10,9 @@
 #include <QTimer>
 #include <QTranslator>
 
+#include <clocale>
 #include <csignal>
+#include <langinfo.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -84,6 +86,40 @@ QString texteArguments(const QStringList& arguments)
     return arguments.mid(1).join(QLatin1Char(' '));
 }
 
+namespace {
+
+// Texts of Qt's own windows that the installed French catalogue lacks: Qt 6 asks for the
+// file pickers' kinds under a context the catalogue still files under the file dialog's.
+class TraductionsManquantes : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+    bool isEmpty() const override { return false; }
+    QString translate(const char* contexte, const char* source, const char* = nullptr, int = -1) const override
+    {
+        static const struct {
+            const char* contexte;
+            const char* source;
+            const char* francais;
+        } textes[] = {
+            {"QAbstractFileIconProvider", "Folder", "Dossier"},
+            {"QAbstractFileIconProvider", "File", "Fichier"},
+            {"QAbstractFileIconProvider", "Drive", "Disque"},
+            {"QAbstractFileIconProvider", "Unknown", "Inconnu"},
+            {"QAbstractFileIconProvider", "%1 File", "Fichier %1"},
+            {"QAbstractFileIconProvider", "Shortcut", "Raccourci"},
+            {"QAbstractFileIconProvider", "Alias", "Alias"},
+        };
+        if (!contexte || !source)
+            return QString();
+        for (const auto& t : textes)
+            if (qstrcmp(contexte, t.contexte) == 0 && qstrcmp(source, t.source) == 0)
+                return QString::fromUtf8(t.francais);
+        return QString();
+    }
+};
+
+}
+
 bool chargerTraductionsQt()
 {
     static QTranslator* traducteur = nullptr;
@@ -96,8 +132,43 @@ bool chargerTraductionsQt()
         return false;
     }
     QCoreApplication::installTranslator(t);
+    // Installed last, asked first: it answers only the texts the catalogue lacks.
+    QCoreApplication::installTranslator(new TraductionsManquantes(QCoreApplication::instance()));
     traducteur = t;
     return true;
+}
+
+namespace {
+const char* const kVariablesLocale[] = {"LC_ALL", "LANG", "LANGUAGE", "LC_NUMERIC", "LC_TIME", "LC_MESSAGES"};
+}
+
+LocaleFrancaise::LocaleFrancaise()
+{
+    for (const char* v : kVariablesLocale) {
+        if (qEnvironmentVariableIsSet(v))
+            sauves_.append({QByteArray(v), qgetenv(v)});
+        else
+            absents_.append(QByteArray(v));
+    }
+    qputenv("LC_ALL", "fr_FR.UTF-8");
+    qputenv("LANG", "fr_FR.UTF-8");
+    qputenv("LANGUAGE", "fr");
+}
+
+void LocaleFrancaise::applicationCreee()
+{
+    if (fait_)
+        return;
+    fait_ = true;
+    for (const auto& [variable, valeur] : sauves_)
+        qputenv(variable.constData(), valeur);
+    for (const QByteArray& variable : absents_)
+        qunsetenv(variable.constData());
+    // The C library as the machine has it, in UTF-8 as Qt wants it.
+    std::setlocale(LC_ALL, "");
+    const char* jeu = nl_langinfo(CODESET);
+    if (!jeu || qstricmp(jeu, "UTF-8") != 0)
+        std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
 void installShell()

@@ -1,4 +1,7 @@
 #pragma once
+#include <QByteArray>
+#include <QList>
+#include <QPair>
 #include <QStringList>
 
 class QApplication;
@@ -22,5 +25,20 @@ int executerOrvelle(QApplication& app);
 // the translations installed with Qt. False when they are not installed: those texts then
 // stay in English.
 bool chargerTraductionsQt();
+
+// Qt takes the formats of its own windows (the dates and sizes of the file pickers) from the
+// machine's locale when the application object is made. Made before it and told once it
+// exists, this gives Qt the French locale whatever the machine's, then puts the environment
+// and the C library back as the machine has them, so programs started later see no change.
+class LocaleFrancaise {
+public:
+    LocaleFrancaise();
+    void applicationCreee();
+
+private:
+    QList<QPair<QByteArray, QByteArray>> sauves_;  // variable, value ("" when unset)
+    QList<QByteArray> absents_;
+    bool fait_ = false;
+};
 
 }

@@ -768,17 +768,11 @@ FormParametres* formParametres() { return fenetreParametres().data(); }
 void AfficherParam(int page)
 {
     QPointer<FormParametres>& f = fenetreParametres();
-    if (!f) {
+    if (!f)
         f = new FormParametres;
-        // Centred on the main window when it is shown.
-        QRect principale = QGuiApplication::primaryScreen()->availableGeometry();
-        for (QWidget* w : QApplication::topLevelWidgets())
-            if (w->objectName() == QLatin1String("Principale") && w->isVisible())
-                principale = w->frameGeometry();
-        f->move(principale.center() - QPoint(f->width() / 2, f->height() / 2));
-    }
     f->AfficherParam(page);
-    f->activateWindow();
+    // In front of the main window, centred on it the first time.
+    montrerDevant(f);
 }
 
 }

@@ -105,9 +105,16 @@ CadreAO::CadreAO(FormCV& form, QWidget* parent)
     construireMenus();
     construireMissions();
     g_cadre = this;
+    // The tree of the last run shows at once; the screen's load then builds it afresh.
+    if (state().isInteractive())
+        ListeAO::ChargerListeAO(*arbre_, [this](const QString& t) { RechercheAO_->setText(t); });
 }
 
-CadreAO::~CadreAO() = default;
+CadreAO::~CadreAO()
+{
+    // Kept for the next run only when it shows every vacancy: no filter, no search.
+    ListeAO::SauverListeAO(*arbre_, ListeAO::FiltreAO(), ListeAO::RechercheAO());
+}
 
 QAction* CadreAO::action(QMenu* menu, const QString& nom) const
 {
@@ -165,6 +172,14 @@ void CadreAO::construire()
     }
     TriAO_[0]->setChecked(true);
     ligneTri->addStretch(1);
+    // Every group of the tree collapsed, then expanded, at each click.
+    ImageListeDeroulante4_ = new QPushButton(this);
+    ImageListeDeroulante4_->setObjectName(QStringLiteral("ImageListeDeroulante4"));
+    ImageListeDeroulante4_->setIcon(style()->standardIcon(QStyle::SP_ToolBarVerticalExtensionButton));
+    ImageListeDeroulante4_->setToolTip(QStringLiteral("Replier / déplier tous les groupes"));
+    ImageListeDeroulante4_->setFixedWidth(30);
+    connect(ImageListeDeroulante4_, &QPushButton::clicked, this, [this] { liste_.DeplierTout(); });
+    ligneTri->addWidget(ImageListeDeroulante4_);
     connect(tri_, &QButtonGroup::idClicked, this, [this](int i) {
         if (majEnCours_)
             return;
@@ -260,10 +275,10 @@ void CadreAO::construireMenus()
         void (ListeAO::*f)();
         bool coche;
     } filtres[] = {
-        {"Les 5 derniers jours", "MenuAO5derniers", &ListeAO::MenuAO5derniers_Click, false},
-        {"Moins de 30 jours", "MenuAOMoins30", &ListeAO::MenuAOMoins30_Click, false},
-        {"Moins de 60 jours", "MenuAOMoins60", &ListeAO::MenuAOMoins60_Click, false},
-        {"Echéance dans moins de 5 jours", "MenuAOmoins5Jours", &ListeAO::MenuAOmoins5Jours_Click, false},
+        {"Intégrés depuis les 5 derniers jours", "MenuAO5derniers", &ListeAO::MenuAO5derniers_Click, false},
+        {"Intégrés depuis moins de 30 jours", "MenuAOMoins30", &ListeAO::MenuAOMoins30_Click, false},
+        {"Intégrés depuis moins de 60 jours", "MenuAOMoins60", &ListeAO::MenuAOMoins60_Click, false},
+        {"Date limite dans moins de 5 jours", "MenuAOmoins5Jours", &ListeAO::MenuAOmoins5Jours_Click, false},
         {nullptr, "TRAO1", nullptr, false},
         {"Ouverts", "MenuAOouverts", &ListeAO::MenuAOouverts_Click, true},
         {"Clos", "MenuAOClos", &ListeAO::MenuAOClos_Click, true},

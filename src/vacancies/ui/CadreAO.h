@@ -60,6 +60,7 @@ public:
     QPushButton* BoutonOrv2() const { return BoutonOrv2_; }
     QPushButton* Image3() const { return Image3_; }
     QPushButton* Image2() const { return Image2_; }
+    QPushButton* ImageListeDeroulante4() const { return ImageListeDeroulante4_; }
     QRadioButton* TriAO(int i) const { return TriAO_[i]; }
     QMenu* MenuListeAO() const { return menuListeAO_; }
     QMenu* MenuAOUtilisateurs() const { return menuUtilisateurs_; }
@@ -108,6 +109,7 @@ private:
     QPushButton* BoutonOrv2_ = nullptr;
     QPushButton* Image3_ = nullptr;
     QPushButton* Image2_ = nullptr;
+    QPushButton* ImageListeDeroulante4_ = nullptr;
     QLabel* NbAO_ = nullptr;
     QLabel* NouveauPoste_ = nullptr;
     QMenu* menuListeAO_ = nullptr;

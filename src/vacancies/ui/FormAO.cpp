@@ -10,6 +10,7 @@
 #include "shared/ReportHooks.h"
 #include "shared/VacancyCardHook.h"
 #include "shared/ui/BoutonOrv.h"
+#include "shared/ui/WindowHelpers.h"
 #include "shell/ui/Navigation.h"
 #include "vacancies/AnalyseAnnonce.h"
 #include "vacancies/ClicsAO.h"
@@ -37,6 +38,20 @@
 #include <QVBoxLayout>
 
 namespace orv {
+
+namespace {
+
+// The shared database object the card reads and writes through, opened when nothing opened
+// it yet (a card opened first thing after the start).
+Database& baseCarte()
+{
+    Database& db = BaseCommune();
+    if (!db.isOpen())
+        db = OuvrirBase();
+    return db;
+}
+
+}
 
 namespace {
 
@@ -384,7 +399,7 @@ void FormAO::Remarques_Change()
 bool FormAO::AfficherAO(qint64 numAO)
 {
     lireChamps();
-    const AffichageAO r = orv::AfficherAO(BaseCommune(), fiche_, numAO);
+    const AffichageAO r = orv::AfficherAO(baseCarte(), fiche_, numAO);
     if (r == AffichageAO::Refusee) {
         hide();
         state().setField(fiche_ao::ChampVisible, false);
@@ -405,7 +420,7 @@ bool FormAO::AfficherAO(qint64 numAO)
 void FormAO::BoutonOrv1_Click()
 {
     lireChamps();
-    const IssueSauvegarde r = BoutonSauvegarder(BaseCommune(), fiche_, contexteFormAO(valeurs_));
+    const IssueSauvegarde r = BoutonSauvegarder(baseCarte(), fiche_, contexteFormAO(valeurs_));
     ecrireChamps();
     if (r == IssueSauvegarde::SansFonction) {
         champs_.value(QStringLiteral("Fonction"))->setFocus();
@@ -421,7 +436,7 @@ void FormAO::BoutonOrv1_Click()
 void FormAO::BoutonOrv2_Click()
 {
     lireChamps();
-    FermerFiche(BaseCommune(), fiche_, contexteFormAO(valeurs_), true);
+    FermerFiche(baseCarte(), fiche_, contexteFormAO(valeurs_), true);
     fermeture_ = true;
     close();
 }
@@ -429,7 +444,7 @@ void FormAO::BoutonOrv2_Click()
 void FormAO::Supprimer_Click()
 {
     lireChamps();
-    if (!SupprimerAO(BaseCommune(), fiche_))
+    if (!SupprimerAO(baseCarte(), fiche_))
         return;
     // The card was emptied: the unload asks nothing.
     fermeture_ = true;
@@ -441,7 +456,7 @@ void FormAO::closeEvent(QCloseEvent* event)
     if (!fermeture_) {
         // Closed by the window's own frame: the unload question only.
         lireChamps();
-        FermerFiche(BaseCommune(), fiche_, contexteFormAO(valeurs_), false);
+        FermerFiche(baseCarte(), fiche_, contexteFormAO(valeurs_), false);
     }
     state().setField(fiche_ao::ChampVisible, false);
     event->accept();
@@ -463,7 +478,7 @@ void FormAO::RaisonSociale_Click()
     const QString nom = texte(QStringLiteral("RaisonSociale"));
     if (nom.isEmpty())
         return;
-    Database& db = BaseCommune();
+    Database& db = baseCarte();
     const QVariant n = db.scalar(QStringLiteral("select Num from Societes where RaisonSociale = ?"), {nom});
     if (!n.isValid() || n.isNull())
         return;
@@ -492,13 +507,10 @@ FormAO* nouveauFormAO()
         // The window is deleted once control returns to the event loop; the next card is new.
         instanceFormAO() = nullptr;
     }
-    auto* f = new FormAO(QApplication::activeWindow());
+    // Opened from a menu, the active window is that menu: the card belongs to the main window.
+    auto* f = new FormAO(nullptr);
     instanceFormAO() = f;
-    if (QWidget* p = QApplication::activeWindow(); p && p != f)
-        f->move(p->frameGeometry().center() - f->rect().center());
-    f->show();
-    f->raise();
-    f->activateWindow();
+    montrerDevant(f);
     return f;
 }
 
@@ -507,8 +519,7 @@ namespace {
 FormAO* ouvrirFormAO()
 {
     if (FormAO* f = formAO()) {
-        f->show();
-        f->raise();
+        montrerDevant(f);
         return f;
     }
     return nouveauFormAO();

@@ -14,6 +14,7 @@
 #include <QBoxLayout>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -25,6 +26,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
+
+#include <atomic>
 
 namespace orv {
 
@@ -238,14 +241,29 @@ void FormPublicationAO::BoutonPublier_Click()
     p.certificatsAC = state().setting(QStringLiteral("CertificatsAC"));
     const QString chemin = cheminPublication();
     ResultatFTP r;
-    // The transfer runs on a worker; the window stays drawn while it waits.
+    // The transfer runs on a worker; the window stays drawn while it waits, and its log shows
+    // every second how far the file has gone.
+    std::atomic<qint64> envoyes{-1};
+    std::atomic<qint64> debit{0};
     QApplication::setOverrideCursor(Qt::WaitCursor);
     platform::AsyncJob job([&](QByteArray&, QString&) {
-        r = EnvoyerFichierFTP(p, chemin);
+        r = EnvoyerFichierFTP(p, chemin, [&](qint64 octets, qint64 parSeconde) {
+            debit = parSeconde;
+            envoyes = octets;
+        });
         return true;
     });
+    QElapsedTimer depuis;
+    depuis.start();
     job.run();
-    job.wait([] { QApplication::processEvents(QEventLoop::AllEvents, 100); });
+    job.wait([&] {
+        QApplication::processEvents(QEventLoop::AllEvents, 100);
+        if (depuis.elapsed() < intervalleSuiviMs() || !job.isRunning())
+            return;
+        depuis.restart();
+        if (envoyes >= 0)
+            reponseFTP_->setPlainText(reponseFTP_->toPlainText() + ligneProgressionFTP(envoyes, debit));
+    });
     QApplication::restoreOverrideCursor();
     if (r.envoye)
         reponseFTP_->setPlainText(r.journal);
@@ -255,6 +273,12 @@ void FormPublicationAO::BoutonPublier_Click()
         AfficherMessage(r.message, 0);
     if (r.message == publication_ftp::MessageParametres)
         adresseFTP_->setFocus();
+}
+
+int& FormPublicationAO::intervalleSuiviMs()
+{
+    static int ms = 1000;
+    return ms;
 }
 
 FormPublicationAO* ouvrirFormPublicationAO(QWidget* principale)

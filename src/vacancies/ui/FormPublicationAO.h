@@ -39,6 +39,8 @@ public:
     QPlainTextEdit* reponseFTP() const { return reponseFTP_; }
 
     static FormPublicationAO* instance();
+    // How often the log shows the bytes sent while a file goes up (1000 ms; tests shorten it).
+    static int& intervalleSuiviMs();
 
 private:
     OptionsPublication options() const;

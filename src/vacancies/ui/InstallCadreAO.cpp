@@ -94,6 +94,10 @@ void installCadreAO()
     // The vacancy card the tree opens.
     installFormAO();
     FormCV::crochets().CadreAO = poserCadre;
+    FormCV::crochets().marquerOffres = [](qint64 numCV, const QList<qint64>& vacances) {
+        if (CadreAO* c = cadreAO())
+            ListeAO::marquerVacancesCandidat(c->liste().arbre(), numCV, vacances);
+    };
     // Matching drives the CV search window: shown and reset, the criteria written into its
     // boxes, the search run from them, the window in front.
     CrochetsMatching& m = crochetsMatching();

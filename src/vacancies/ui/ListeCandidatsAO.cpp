@@ -6,6 +6,7 @@
 #include "shared/ProgramState.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/KeyedTree.h"
+#include "shared/ui/WindowHelpers.h"
 #include "shell/NomsFenetres.h"
 #include "shell/ShellServices.h"
 #include "shell/ui/Navigation.h"
@@ -175,7 +176,12 @@ ListeCandidatsAO::ListeCandidatsAO(FormAO* form)
     });
     connect(arbre_, &KeyedTree::clicNoeud, this, [this](const QString& cle) { clicNoeud(cle); });
     static_cast<ArbreSelectionAO*>(arbre_)->doubleClic = [this] { selection_.DblClick(); };
-    connect(loupe_, &QPushButton::clicked, this, [this] { selection_.LoupeCV(); });
+    // The candidates found are listed on the candidate screen behind; the card stays in front.
+    connect(loupe_, &QPushButton::clicked, this, [this] {
+        selection_.LoupeCV();
+        if (form_ && form_->isVisible())
+            montrerDevant(form_->window());
+    });
     connect(rechercheCV_, &BoutonOrv::Click, this, [this] { selection_.RechercheCV(); });
     connect(repondre_, &BoutonOrv::Click, this, [this] { selection_.Repondre(); });
 

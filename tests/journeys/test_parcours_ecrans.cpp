@@ -1,0 +1,248 @@
+// Screens and windows of a first day: the system menu on a base that holds candidates, a
+// keyword search and its count, and a vacancy card opened from the vacancy list.
+#include "ParcoursSupport.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+
+#include "candidates/ListeCV.h"
+#include "candidates/ui/FormCV.h"
+#include "candidates/ui/FormFiltreCV.h"
+#include "shared/ProgramState.h"
+#include "shared/ui/BoutonOrv.h"
+#include "shared/ui/KeyedTree.h"
+#include "shell/ui/MenuSysteme.h"
+#include "shell/ui/Principale.h"
+#include "vacancies/ui/FormAO.h"
+
+using namespace orv;
+
+namespace {
+
+class ParcoursEcrans : public test::Parcours {
+protected:
+    // Candidates put in the base before the program starts again on it.
+    void candidats(int nombre, const QString& contenu, const QString& statut = QStringLiteral("Brouillon"))
+    {
+        Database db = base();
+        for (int i = 0; i < nombre; ++i)
+            ASSERT_TRUE(db.execute(QStringLiteral("insert into CV (Nom, Prenom, Fonction, StatutCV, ContenuCV, NumSoc, "
+                                                  "NumContact, DateIntegration) values (?, ?, 'Comptable', ?, ?, 0, 0, ?)"),
+                                   {QStringLiteral("NOM%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Anne"), statut,
+                                    contenu, QDateTime::currentDateTime()}))
+                << db.lastError().description.toStdString();
+    }
+    // A click that comes through the window system at a point of `w`, as a real click does
+    // (a pop-up open elsewhere then sees it).
+    static void cliquerParLaFenetre(QWidget* w, QPoint pos)
+    {
+        ASSERT_TRUE(w && w->window()->windowHandle());
+        QTest::mouseClick(w->window()->windowHandle(), Qt::LeftButton, {}, w->mapTo(w->window(), pos));
+        pomper(50);
+    }
+    // Picks the entry `texte` of the next menu that pops up (menus run their own loop).
+    static void choisirDansLeMenu(const QString& texte)
+    {
+        auto* minuterie = new QTimer;
+        minuterie->setInterval(20);
+        QObject::connect(minuterie, &QTimer::timeout, minuterie, [minuterie, texte] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            minuterie->stop();
+            minuterie->deleteLater();
+            // Down the entries with the keyboard to the one wanted, then Enter.
+            for (QAction* a : menu->actions())
+                if (a->text().remove(QLatin1Char('&')) == texte && a->isEnabled()) {
+                    for (int i = 0; i < menu->actions().size() && menu->activeAction() != a; ++i)
+                        QTest::keyClick(menu, Qt::Key_Down);
+                    QTest::keyClick(menu, Qt::Key_Return);
+                    return;
+                }
+            menu->close();
+            ADD_FAILURE() << "no enabled entry " << texte.toStdString() << " in the menu";
+        });
+        minuterie->start();
+    }
+    MenuSysteme* ouvrirMenuSysteme()
+    {
+        cliquer(principale()->icone(6));
+        MenuSysteme* m = nullptr;
+        attendre([&] { return (m = menuSysteme()) && m->isVisible(); }, 3000);
+        return m;
+    }
+    static bool menuFerme()
+    {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        return !menuSysteme() || !menuSysteme()->isVisible();
+    }
+    // Each window the journey opened, closed as the window manager's close box does.
+    static void fermerFenetresOuvertes(QWidget* principale)
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w != principale && w->isVisible() && w->windowType() != Qt::Popup)
+                w->close();
+        pomper(50);
+    }
+};
+
+}
+
+TEST_P(ParcoursEcrans, TheSystemMenuOnABaseOfSixtyCandidates)
+{
+    demarrer();
+    candidats(60, QStringLiteral("Comptable confirmée"));
+    redemarrer();
+    capture(principale(), QStringLiteral("ecran_candidats_60"));
+
+    // Escape and a click elsewhere close the menu, and nothing else happens.
+    MenuSysteme* m = ouvrirMenuSysteme();
+    ASSERT_TRUE(m);
+    capture(m, QStringLiteral("menu_systeme"));
+    touche(m, Qt::Key_Escape);
+    EXPECT_TRUE(attendre(menuFerme, 2000)) << "Escape left the menu open";
+    m = ouvrirMenuSysteme();
+    ASSERT_TRUE(m);
+    cliquerParLaFenetre(principale()->zone(), QPoint(40, principale()->zone()->height() - 40));
+    EXPECT_TRUE(attendre(menuFerme, 2000)) << "a click on the work area left the menu open";
+
+    // Every entry opens its window, in front of the user; the menu is gone.
+    const struct {
+        int numero;
+        const char* fenetre;
+    } entrees[] = {
+        {10, "FormParametres"},      {19, "FormParametres"}, {23, "FormAssistImport"},
+        {1, "FormAssistImportSoc"},  {16, "FormReporting"},  {18, "FormProcessus"},
+        {4, "FormReferentiels"},     {0, "FormSynchronisation"},
+    };
+    for (const auto& e : entrees) {
+        SCOPED_TRACE(e.numero);
+        m = ouvrirMenuSysteme();
+        ASSERT_TRUE(m);
+        QLabel* entree = m->texteMenu(e.numero);
+        ASSERT_TRUE(entree);
+        ASSERT_TRUE(entree->isEnabled()) << entree->text().toStdString();
+        cliquer(entree);
+        EXPECT_TRUE(attendre(menuFerme, 2000)) << "the menu stayed after " << entree->text().toStdString();
+        QWidget* ouverte = nullptr;
+        attendre([&] { return (ouverte = fenetreNommee(QString::fromLatin1(e.fenetre))) != nullptr; }, 5000);
+        ASSERT_TRUE(ouverte) << e.fenetre << " did not open; messages: "
+                             << messages.join(QStringLiteral(" | ")).toStdString();
+        // The window system gives it the focus: it is the window in front of the user.
+        const auto devant = [&] { return QGuiApplication::focusWindow() == ouverte->window()->windowHandle(); };
+        EXPECT_TRUE(attendre(devant, 2000)) << e.fenetre << " is not the active window";
+        fermerFenetresOuvertes(principale());
+    }
+    // The help viewer is reachable: its entry answers (the viewer, or why it cannot start).
+    m = ouvrirMenuSysteme();
+    ASSERT_TRUE(m);
+    EXPECT_TRUE(m->texteMenu(14)->isEnabled());
+    EXPECT_TRUE(m->texteMenu(7)->isEnabled());
+    touche(m, Qt::Key_Escape);
+}
+
+TEST_P(ParcoursEcrans, AKeywordSearchShowsItsResultsCountedWithoutDeletedCandidates)
+{
+    demarrer();
+    candidats(12, QStringLiteral("Comptable confirmée, paie et fiscalité"));
+    candidats(1, QStringLiteral("Comptable confirmée, paie et fiscalité"), liste_cv::CVSupprimes);
+    candidats(5, QStringLiteral("Soudeur TIG"));
+    redemarrer();
+    cliquer(principale()->icone(5));
+    auto* ecran = attendreFenetre<FormCV>();
+    ASSERT_TRUE(ecran);
+
+    // The user types in the screen's box: suggestions come over the list.
+    cliquer(ecran->RechercheCV());
+    taper(ecran->RechercheCV(), QStringLiteral("compta"));
+    ASSERT_TRUE(ecran->Frame6()->isVisible());
+    // Then opens the criteria search from the filter menu and asks for the selection.
+    choisirDansLeMenu(QStringLiteral("Filtre personnalisé"));
+    cliquer(enfant(ecran, QStringLiteral("BoutonOrv3")));
+    auto* criteres = attendreFenetre<FormFiltreCV>();
+    ASSERT_TRUE(criteres) << "the criteria search did not open";
+    remplir(criteres->controle<QPlainTextEdit>(QStringLiteral("Competences")), QStringLiteral("comptable ou paie"));
+    BoutonOrv* afficher = criteres->controle<BoutonOrv>(QStringLiteral("BoutonOrv1"));
+    ASSERT_TRUE(afficher);
+    cliquer(afficher->caption());
+    attendre([&] { return nombreEnTete(ecran->NbContacts()->text()) > 0; }, 5000);
+
+    // The results are in sight and counted as listed: twelve, the deleted one left out.
+    EXPECT_FALSE(ecran->Frame6()->isVisible());
+    EXPECT_FALSE(ecran->ListeTermes()->isVisible());
+    EXPECT_EQ(nombreEnTete(ecran->NbContacts()->text()), 12) << ecran->NbContacts()->text().toStdString();
+    int listes = 0;
+    for (int i = 1; i <= ecran->ListeCV()->count(); ++i)
+        if (ecran->ListeCV()->keyAt(i).startsWith(QLatin1Char('s'))
+            && ecran->ListeCV()->keyAt(i).mid(1).toInt() > 0)
+            ++listes;
+    EXPECT_EQ(listes, 12);
+    capture(principale(), QStringLiteral("recherche_resultats"));
+}
+
+TEST_P(ParcoursEcrans, AVacancyOpenedFromTheListIsTheActiveWindowAboveTheMainWindow)
+{
+    demarrer();
+    {
+        Database db = base();
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (RaisonSociale) values ('Acme')")));
+        const qint64 soc = db.scalar(QStringLiteral("select max(Num) from Societes")).toLongLong();
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into AO (NumSoc, NumContact, ReferenceAO, Fonction, EtatAO, "
+                                              "Utilisateur, DateCreation, DateDebut, Duree) "
+                                              "values (?, 0, 'R12', 'Contrôleur de gestion', 'Ouvert', ?, ?, ?, 6)"),
+                               {soc, state().Utilisateur, QDateTime::currentDateTime(),
+                                QDateTime::currentDateTime().addDays(20)}))
+            << db.lastError().description.toStdString();
+    }
+    candidats(3, QStringLiteral("Contrôleur de gestion"));
+    redemarrer();
+    cliquer(principale()->icone(5));
+    auto* arbre = qobject_cast<QTreeWidget*>(fenetreNommee(QStringLiteral("ListeAO")));
+    ASSERT_TRUE(arbre) << "no vacancy list";
+    QTreeWidgetItem* poste = nullptr;
+    attendre([&] {
+        const auto trouves = arbre->findItems(QStringLiteral("(R12)"), Qt::MatchContains | Qt::MatchRecursive);
+        poste = trouves.isEmpty() ? nullptr : trouves.first();
+        return poste != nullptr;
+    });
+    ASSERT_TRUE(poste) << "the vacancy is not listed";
+    arbre->scrollToItem(poste);
+    const QPoint ici = arbre->visualItemRect(poste).center();
+
+    choisirDansLeMenu(QStringLiteral("Ouvrir"));
+    cliquer(arbre->viewport(), Qt::RightButton, ici);
+    auto* carte = attendreFenetre<FormAO>();
+    ASSERT_TRUE(carte) << "no vacancy card";
+    const auto devant = [&] { return QGuiApplication::focusWindow() == carte->window()->windowHandle(); };
+    EXPECT_TRUE(attendre(devant, 3000)) << "the card is not the active window";
+    EXPECT_TRUE(carte->isWindow());
+    // Owned by the main window, so the window manager keeps it above; centred on it.
+    EXPECT_EQ(carte->parentWidget(), principale());
+    EXPECT_TRUE(principale()->frameGeometry().contains(carte->frameGeometry().center()));
+    capture(carte, QStringLiteral("fiche_poste"));
+}
+
+TEST_P(ParcoursEcrans, FirstStartAndTheCandidateScreenAt1366)
+{
+    demarrer();
+    capture(principale(), QStringLiteral("premier_demarrage_1366"));
+    candidats(60, QStringLiteral("Comptable confirmée"));
+    redemarrer();
+    // The candidate screen fills the work area from its first paint.
+    auto* ecran = attendreFenetre<FormCV>();
+    ASSERT_TRUE(ecran);
+    EXPECT_EQ(ecran->geometry(), principale()->zone()->rect());
+    capture(principale(), QStringLiteral("ecran_candidats_1366"));
+    MenuSysteme* m = ouvrirMenuSysteme();
+    ASSERT_TRUE(m);
+    capture(m, QStringLiteral("menu_systeme_1366"));
+    touche(m, Qt::Key_Escape);
+}
+
+ORV_BOTH_ENGINES(ParcoursEcrans);
