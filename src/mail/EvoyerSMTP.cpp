@@ -188,6 +188,8 @@ bool EvoyerSMTP(const QString& emetteur, const QString& destinataires, const QSt
         if (!connexion->run() || !connexion->wait(pomper)) {
             tracer(QStringLiteral("Echec de la connexion avec le serveur SMTP."), false);
             tracer(QStringLiteral("Veuillez vérifier l'adresse et le port du serveur."), false);
+            if (platform::isCertificateRefusal(connexion->resultErrorText()))
+                tracer(connexion->resultErrorText(), false);
             return false;
         }
         tracer(QStringLiteral("Connexion avec le serveur SMTP réussie"), true);

@@ -92,9 +92,12 @@ void testLecture(EditionParametres& e)
     job->run();
     const bool ouvert = job->wait([] { processPendingEvents(); });
     const QString erreur = job->resultErrorText();
-    if (!ouvert && !refusAuthentification(erreur)) {
+    const bool certificatRefuse = platform::isCertificateRefusal(erreur);
+    if (!ouvert && (certificatRefuse || !refusAuthentification(erreur))) {
+        // A refused certificate is said as such: the address and the port did answer.
         e.setTexte(ut("Text1"), ut("Connexion au serveur en échec") + kTestsCrLf
-                                    + ut("Veuillez vérifier l'adresse et le port de votre serveur POP") + kTestsCrLf);
+                                    + ut("Veuillez vérifier l'adresse et le port de votre serveur POP") + kTestsCrLf
+                                    + (certificatRefuse ? erreur + kTestsCrLf : QString()));
         return;
     }
     e.setTexte(ut("Text1"), ut("Connexion au serveur réussie") + kTestsCrLf);
