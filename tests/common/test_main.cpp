@@ -3,6 +3,8 @@
 #include "TestEnv.h"
 
 #include <QDir>
+#include <QFile>
+#include <QStringList>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -14,11 +16,46 @@ using TestApp = QApplication;
 using TestApp = QGuiApplication;
 #endif
 
+namespace {
+
+// The screen of the tests: the offscreen platform's own unless ORV_ECRAN asks for a size
+// ("1600x1000"); a test whose name holds "1366" gets a 1366x768 screen, a laptop's. With
+// ORV_ECRAN_REEL=1 the display of the session stays (to watch a journey under xvfb-run).
+void choisirEcran(const QString& root)
+{
+    if (qEnvironmentVariableIntValue("ORV_ECRAN_REEL") == 1 && qEnvironmentVariableIsSet("DISPLAY"))
+        return;
+    QString taille = qEnvironmentVariable("ORV_ECRAN");
+    if (QString::fromStdString(::testing::GTEST_FLAG(filter)).contains(QLatin1String("1366"))
+        && !taille.isEmpty())
+        taille = QStringLiteral("1366x768");
+    const QStringList wh = taille.split(QLatin1Char('x'));
+    if (wh.size() != 2) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        return;
+    }
+    const QString cfg = root + QStringLiteral("/ecran.json");
+    QFile f(cfg);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(QStringLiteral(R"({"screens":[{"name":"ecran","x":0,"y":0,"width":%1,"height":%2,)"
+                               R"("logicalDpi":96,"logicalBaseDpi":96,"dpr":1}]})")
+                    .arg(wh[0].toInt())
+                    .arg(wh[1].toInt())
+                    .toUtf8());
+    qputenv("QT_QPA_PLATFORM", ("offscreen:configfile=" + cfg).toLocal8Bit());
+}
+
+}
+
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // The program's own timer starts hidden "Auto" copies of the running executable: here that
+    // is the test program, which has nothing to do for them.
+    if (argc == 2 && qstrcmp(argv[1], "Auto") == 0)
+        return 0;
     ::testing::InitGoogleTest(&argc, argv);
     const QString root = orv::test::sandboxRoot();
+    choisirEcran(root);
     for (const char* sub : {"run", "data", "config", "home"})
         QDir().mkpath(root + QLatin1Char('/') + QLatin1String(sub));
     qputenv("XDG_RUNTIME_DIR", (root + QStringLiteral("/run")).toLocal8Bit());

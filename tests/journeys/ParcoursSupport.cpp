@@ -1,0 +1,290 @@
+#include "ParcoursSupport.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QLabel>
+#include <QTest>
+#include <QThread>
+#include <QTimer>
+
+#include "app/Composition.h"
+#include "database/SharedDatabase.h"
+#include "platform/Paths.h"
+#include "shared/Clock.h"
+#include "shared/ProgramState.h"
+#include "shell/ui/FormBasDePage.h"
+#include "shell/ui/Principale.h"
+#include "users/ConnexionFichier.h"
+
+namespace orv::test {
+
+namespace {
+
+QString sansAccelerateur(QString t)
+{
+    return t.remove(QLatin1Char('&')).trimmed();
+}
+
+QPoint centre(QWidget* w, QPoint pos)
+{
+    return pos.isNull() ? w->rect().center() : pos;
+}
+
+}
+
+void Parcours::SetUp()
+{
+    state().reset();
+    if (GetParam() == Engine::MySQL && !mysqlAvailable())
+        GTEST_SKIP() << "no test MariaDB server";
+    brancherModules();
+    // A data folder of this test's own: the first start finds it empty.
+    donnees_ = freshFolder(QStringLiteral("donnees"));
+    qputenv("ORVELLE_DATA", donnees_.toLocal8Bit());
+    setOpenRetryDelays(0, 0);
+    if (GetParam() == Engine::MySQL) {
+        pooled_ = std::make_unique<PooledMySqlBase>();
+        Database vide = pooled_->open();  // the schema, tables emptied
+        ASSERT_TRUE(vide.isOpen()) << "no MySQL base for the journey";
+        vide.close();
+        // An installation that chose MySQL: its connection file in the common data folder.
+        ASSERT_TRUE(EcrireConnexionODBC(mysqlConnectionText(pooled_->name())));
+    }
+    ancienMessages_ = setMessageHandler([this](const QString& texte, int boutons) {
+        messages << texte;
+        if (!reponses.empty()) {
+            const int r = reponses.front();
+            reponses.pop_front();
+            return r;
+        }
+        // Buttons 4 (yes/no) and 3 (yes/no/cancel) take "Oui"; the others "OK".
+        return (boutons % 16 == 4 || boutons % 16 == 3) ? reponseParDefaut : reponseOkParDefaut;
+    });
+}
+
+void Parcours::TearDown()
+{
+    arreter();
+    base_.close();
+    base_ = Database();
+    setMessageHandler(ancienMessages_);
+    QFile::remove(connexionOdbcFilePath());
+    Clock::useSystem();
+    state().reset();
+    pooled_.reset();
+}
+
+Principale* Parcours::principale() const
+{
+    return principale_.get();
+}
+
+void Parcours::demarrer()
+{
+    ASSERT_FALSE(principale_) << "already started";
+    ProgramState& st = state();
+    st.Commande.clear();
+    st.CheminInitial = platform::programFolder();
+    if (st.UserName.isEmpty())
+        st.UserName = platform::loginName();
+    if (st.ComputerName.isEmpty())
+        st.ComputerName = platform::hostName();
+    qApp->setQuitOnLastWindowClosed(false);
+    principale_ = std::make_unique<Principale>();
+    Principale* p = principale_.get();
+    QTimer::singleShot(0, p, [p] { p->demarrer(); });
+    const bool pret = attendre(
+        [p] { return p->isVisible() && p->basDePage() && p->basDePage()->isVisible(); }, 30000);
+    ASSERT_TRUE(pret) << "the main window did not come up; messages: "
+                      << messages.join(QStringLiteral(" | ")).toStdString();
+    pomper(200);
+}
+
+void Parcours::arreter()
+{
+    if (!principale_)
+        return;
+    // Every other window first, as the program's close does, then the main window.
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w != principale_.get() && w->isVisible())
+            w->close();
+    pomper(50);
+    principale_->dechargerEcrans();
+    principale_->hide();
+    principale_.reset();
+    pomper(50);
+    BaseCommune().close();
+    BaseCommune() = Database();
+    EnregCommun().Close();
+    // What a new process starts with: the settings are read again from the base and files.
+    const QString utilisateur = state().UserName;
+    const QString poste = state().ComputerName;
+    state().reset();
+    state().UserName = utilisateur;
+    state().ComputerName = poste;
+}
+
+void Parcours::redemarrer()
+{
+    arreter();
+    demarrer();
+}
+
+Database Parcours::base()
+{
+    if (base_.isOpen())
+        return base_;
+    if (GetParam() == Engine::MySQL) {
+        base_ = Database::mysql(mysqlTarget(pooled_->name()));
+    } else {
+        SqliteTarget t;
+        t.path = QDir(donnees_).filePath(QStringLiteral("Lumacontact.dat"));
+        base_ = Database::sqlite(t);
+    }
+    EXPECT_TRUE(base_.open()) << base_.lastError().description.toStdString();
+    return base_;
+}
+
+QWidget* Parcours::fenetreNommee(const QString& nom)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == nom)
+            return w;
+    for (QWidget* top : QApplication::topLevelWidgets())
+        if (top->isVisible())
+            for (QWidget* w : top->findChildren<QWidget*>(nom))
+                if (w->isVisible())
+                    return w;
+    return nullptr;
+}
+
+QAbstractButton* Parcours::bouton(QWidget* dans, const QString& texte)
+{
+    if (!dans)
+        return nullptr;
+    const QString voulu = sansAccelerateur(texte);
+    for (QAbstractButton* b : dans->findChildren<QAbstractButton*>())
+        if (b->isVisible() && sansAccelerateur(b->text()) == voulu)
+            return b;
+    return nullptr;
+}
+
+QWidget* Parcours::widgetTexte(QWidget* dans, const QString& texte)
+{
+    if (!dans)
+        return nullptr;
+    if (QAbstractButton* b = bouton(dans, texte))
+        return b;
+    const QString voulu = sansAccelerateur(texte);
+    for (QLabel* l : dans->findChildren<QLabel*>())
+        if (l->isVisible() && sansAccelerateur(l->text()) == voulu)
+            return l;
+    return nullptr;
+}
+
+void Parcours::cliquer(QWidget* w, Qt::MouseButton b, QPoint pos)
+{
+    ASSERT_TRUE(w) << "nothing to click";
+    ASSERT_TRUE(w->isVisible()) << "clicking a hidden widget: " << w->objectName().toStdString();
+    QPointer<QWidget> garde(w);
+    QTest::mouseMove(w, centre(w, pos));
+    if (!garde)
+        return;
+    QTest::mouseClick(w, b, Qt::NoModifier, centre(w, pos));
+    pomper(30);
+}
+
+void Parcours::doubleCliquer(QWidget* w, QPoint pos)
+{
+    ASSERT_TRUE(w) << "nothing to double-click";
+    QPointer<QWidget> garde(w);
+    const QPoint p = centre(w, pos);
+    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, p);
+    if (garde)
+        QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, p);
+    pomper(30);
+}
+
+void Parcours::remplir(QWidget* w, const QString& texte)
+{
+    ASSERT_TRUE(w) << "no box to fill";
+    cliquer(w);
+    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    if (texte.isEmpty())
+        QTest::keyClick(w, Qt::Key_Delete);
+    else
+        QTest::keyClicks(w, texte);
+    pomper(20);
+}
+
+void Parcours::taper(QWidget* w, const QString& texte)
+{
+    ASSERT_TRUE(w) << "nowhere to type";
+    QTest::keyClicks(w, texte);
+    pomper(20);
+}
+
+void Parcours::touche(QWidget* w, int key, Qt::KeyboardModifiers m)
+{
+    ASSERT_TRUE(w) << "nowhere to press a key";
+    QTest::keyClick(w, Qt::Key(key), m);
+    pomper(20);
+}
+
+void Parcours::pendantModal(std::function<void(QWidget* modal)> agir, int ms)
+{
+    auto* minuteur = new QTimer(qApp);
+    auto debut = std::make_shared<QElapsedTimer>();
+    debut->start();
+    minuteur->setInterval(20);
+    QObject::connect(minuteur, &QTimer::timeout, [minuteur, debut, agir = std::move(agir), ms] {
+        if (QWidget* m = QApplication::activeModalWidget(); m && m->isVisible()) {
+            minuteur->stop();
+            minuteur->deleteLater();
+            agir(m);
+        } else if (debut->elapsed() > ms) {
+            minuteur->stop();
+            minuteur->deleteLater();
+            ADD_FAILURE() << "no modal window came up";
+        }
+    });
+    minuteur->start();
+}
+
+bool Parcours::attendre(const std::function<bool()>& condition, int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (true) {
+        if (condition())
+            return true;
+        if (t.elapsed() > ms)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QThread::msleep(5);
+    }
+}
+
+void Parcours::pomper(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (t.elapsed() < ms)
+            QThread::msleep(2);
+    } while (t.elapsed() < ms);
+}
+
+void Parcours::capture(QWidget* w, const QString& nom)
+{
+    const QString dossier = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
+    if (dossier.isEmpty() || !w)
+        return;
+    QDir().mkpath(dossier);
+    w->grab().save(QDir(dossier).filePath(nom + QStringLiteral(".png")));
+}
+
+}
