@@ -933,9 +933,12 @@ private:
             if (kind == Tok::Close) {
                 if (inFrom.size() > 1)
                     inFrom.pop_back();
-                // a named sub-select: "(select ...) T"
+                // a named sub-select: "(select ...) T"; a call's arguments ("CONCAT(...) C",
+                // which an earlier rewriting may have written) name no table
+                const int o = match_[i];
+                const bool call = o > 0 && isKind(o - 1, Tok::Word) && !isKeyword(o - 1);
                 const int a = isWord(i + 1, "as"_L1) ? i + 2 : i + 1;
-                if (inFrom.back() && isKind(a, Tok::Word) && !isKeyword(a))
+                if (inFrom.back() && !call && isKind(a, Tok::Word) && !isKeyword(a))
                     aliases.insert(txt(a).toString().toLower(), txt(a).toString());
                 continue;
             }
