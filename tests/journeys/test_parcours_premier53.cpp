@@ -307,6 +307,7 @@ TEST_P(Premier, TheCvGoesByMailThroughTheSettingsSmtpServer)
     ASSERT_TRUE(w) << messages.join(QStringLiteral(" | ")).toStdString();
     attendre([&] { return !piecesJointes(w).isEmpty(); }, 3000);
     EXPECT_EQ(piecesJointes(w), QStringList{QStringLiteral("cv01.pdf")});
+    EXPECT_TRUE(w->Destinataire->hasFocus()) << "the recipient is the box to fill";
     const QString client = QStringLiteral("client-%1-%2@exemple.test").arg(::getpid()).arg(int(GetParam()));
     remplir(w->Destinataire, client);
     remplir(w->Sujet, QStringLiteral("Proposition de candidature"));

@@ -77,6 +77,8 @@ void brancherComposition()
         if (numContact != 0)
             f.NumContact = QString::number(numContact);
         f.Destinataire = composition::destinataireDuContact(numContact);
+        // The user types or picks the client the CV is proposed to.
+        f.focus = QStringLiteral("Destinataire");
         composeWindow().ouvrir(f);
         return modele.isEmpty() || composeWindow().AfficherModele(modele);
     };
