@@ -15,6 +15,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QPointer>
 #include <QRegularExpression>
 #include <QTest>
 #include <QToolButton>
@@ -258,8 +259,9 @@ TEST_P(Premier, PhonesStayInTheirBoxesAcrossARestart)
     // A mobile in "Téléphone", a landline in "Mobile", as the user types them.
     remplir(w->champ(QStringLiteral("Telephone")), QStringLiteral("0611223344"));
     remplir(w->champ(QStringLiteral("Mobile")), QStringLiteral("0145678910"));
+    QPointer<FormModifCV> fenetre(w);  // the window may go once saved
     cliquerBouton(w->boutonValider());
-    attendre([&] { return !w->isVisible(); }, 5000);
+    attendre([&] { return !fenetre || !fenetre->isVisible(); }, 5000);
     const QString saisis = telephones(num);
     EXPECT_EQ(saisis, QStringLiteral("0611223344|0145678910|0611223344"));
 
@@ -276,8 +278,9 @@ TEST_P(Premier, PhonesStayInTheirBoxesAcrossARestart)
     EXPECT_EQ(w->champ(QStringLiteral("Mobile"))->text().remove(QRegularExpression(QStringLiteral("\\D"))).right(9),
               QStringLiteral("145678910"));
     capture(w, QStringLiteral("edition_telephones"));
+    fenetre = w;
     cliquerBouton(w->boutonValider());
-    attendre([&] { return !w->isVisible(); }, 5000);
+    attendre([&] { return !fenetre || !fenetre->isVisible(); }, 5000);
     EXPECT_EQ(telephones(num), saisis) << "Valider on the untouched record changed the numbers";
 }
 
@@ -313,10 +316,11 @@ TEST_P(Premier, TheCvGoesByMailThroughTheSettingsSmtpServer)
     remplir(w->Sujet, QStringLiteral("Proposition de candidature"));
     capture(w, QStringLiteral("composition_cv_1600x1000"));
     messages.clear();
+    QPointer<FormEnvoiMail2> fenetre(w);  // the window goes once the message left
     cliquer(w->ImageBouton[0]);
     const QString recu = QDir(qEnvironmentVariable("ORV_TEST_SMTP_MAILROOT")).filePath(client + QStringLiteral("/1.eml"));
     EXPECT_TRUE(attendre([&] { return QFile::exists(recu); }, 20000)) << messages.join(QStringLiteral(" | ")).toStdString();
-    EXPECT_TRUE(attendre([&] { return !w->isVisible(); }, 5000)) << "the window stayed after the send";
+    EXPECT_TRUE(attendre([&] { return !fenetre || !fenetre->isVisible(); }, 5000)) << "the window stayed after the send";
     platform::MimeMessage m;
     ASSERT_TRUE(m.loadFile(recu));
     EXPECT_EQ(m.subject(), QStringLiteral("Proposition de candidature"));
@@ -352,12 +356,13 @@ TEST_P(Premier, ARefusedSendIsToldAndTheComposeWindowFitsA1366Screen)
     remplir(w->Sujet, QStringLiteral("Proposition"));
     capture(w, QStringLiteral("composition_cv_1366x768"));
     messages.clear();
+    QPointer<FormEnvoiMail2> fenetre(w);
     cliquer(w->ImageBouton[0]);
     attendre([&] { return !messages.isEmpty(); }, 20000);
     ASSERT_FALSE(messages.isEmpty()) << "a refused send said nothing";
     EXPECT_TRUE(messages.last().startsWith(QStringLiteral("L'envoi du message a échoué"))) << messages.last().toStdString();
     EXPECT_TRUE(messages.last().contains(QStringLiteral("550"))) << messages.last().toStdString();
-    EXPECT_TRUE(w->isVisible()) << "the message as written stays on screen";
+    EXPECT_TRUE(fenetre && fenetre->isVisible()) << "the message as written stays on screen";
 }
 
 ORV_BOTH_ENGINES(Premier);
