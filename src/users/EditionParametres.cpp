@@ -303,7 +303,7 @@ EditionParametres::EditionParametres()
 
     // A control whose operation lives in a module that is not plugged in stays greyed.
     const ParametresHooks& h = parametresHooks();
-    setActif(u("testerEnvoi"), bool(h.envoyerEmail));
+    setActif(u("testerEnvoi"), bool(h.testerEnvoi));
     setActif(u("InsererLogo"), bool(h.envoyerImageFtp));
     setActif(u("Label25"), bool(h.synchroniserAgendaOutlook));
     setActif(u("Label12"), bool(h.supprimerDoublons));
