@@ -37,7 +37,7 @@ using orv::agenda::FormListeActions;
 
 namespace {
 
-class Semaine54b : public test::Parcours {
+class ContactsAgenda : public test::Parcours {
 protected:
     // A company the journey works on, in the base before the morning's start.
     qint32 ajouterSociete(const QString& nom)
@@ -166,7 +166,7 @@ protected:
 
 // Two contacts typed field by field: the guessed title moves no field, each column holds
 // what was typed in its box. The card is photographed while the first name is typed.
-TEST_P(Semaine54b, TwoContactsTypedFieldByField)
+TEST_P(ContactsAgenda, TwoContactsTypedFieldByField)
 {
     demarrer();
     const qint32 soc = ajouterSociete(QStringLiteral("Alpha Conseil"));
@@ -216,7 +216,7 @@ bool enGras(QLabel* l) { return l && l->styleSheet().contains(QStringLiteral("fo
 // An event of Monday dragged to Tuesday in the week view (neither is the panel's day): the day panel's mini-calendar
 // moves its bold mark, the planning view's bar sits under the number of its day, and the
 // mark is still right the next morning.
-TEST_P(Semaine54b, DragInTheWeekThenTheMiniCalendarAndThePlanning)
+TEST_P(ContactsAgenda, DragInTheWeekThenTheMiniCalendarAndThePlanning)
 {
     Clock::setFixed(QDateTime(QDate(2026, 3, 18), QTime(10, 0)));
     // A workstation that never showed March 2026: no month marks kept from another base.
@@ -299,7 +299,7 @@ TEST_P(Semaine54b, DragInTheWeekThenTheMiniCalendarAndThePlanning)
 // The mail settings pointed at the office's own certificate authority through the settings
 // window, then a pick-up from the test POP3 server: before the authority is given, the test
 // names the refused certificate; after it, the message is in the mailbox.
-TEST_P(Semaine54b, Pop3PickUpFromAServerOfTheOfficesAuthority)
+TEST_P(ContactsAgenda, Pop3PickUpFromAServerOfTheOfficesAuthority)
 {
     if (!test::pop3Available())
         GTEST_SKIP() << "no test POP3 server (ORV_TEST_POP3_* unset)";
@@ -372,7 +372,7 @@ TEST_P(Semaine54b, Pop3PickUpFromAServerOfTheOfficesAuthority)
 
 // The company card, the new-contact card and the calendar on a 1366x768 screen: each fits
 // the main window's work area and what does not fit is reached through scroll bars.
-TEST_P(Semaine54b, CompanyCardAndCalendarAt1366)
+TEST_P(ContactsAgenda, CompanyCardAndCalendarAt1366)
 {
     demarrer();
     const qint32 soc = ajouterSociete(QStringLiteral("Gamma Services"));
@@ -413,6 +413,6 @@ TEST_P(Semaine54b, CompanyCardAndCalendarAt1366)
     capture(principale(), QStringLiteral("planning_1366x768"));
 }
 
-ORV_BOTH_ENGINES(Semaine54b);
+ORV_BOTH_ENGINES(ContactsAgenda);
 
 }
