@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QLabel>
 #include <QMenu>
@@ -46,6 +47,19 @@ bool& glissementInstantane()
 }
 
 int px(int twips) { return twipsToPixels(twips); }
+
+// The long date in bold, in a smaller size when the panel's width cannot hold it whole
+// ("Le mercredi 30 septembre 2026").
+void poserDateLongue(QLabel* l, const QString& texte)
+{
+    QFont f = l->parentWidget()->font();
+    f.setBold(true);
+    const int largeur = l->contentsRect().width();
+    for (qreal taille = f.pointSizeF(); taille > 6 && QFontMetrics(f).horizontalAdvance(texte) > largeur; taille -= 0.5)
+        f.setPointSizeF(taille - 0.5);
+    l->setFont(f);
+    l->setText(texte);
+}
 
 const QString kStyleCadre = QStringLiteral(
     "QWidget#ActionC { background: white; border: 1px solid rgb(72,113,162); border-radius: 4px; }");
@@ -112,8 +126,9 @@ FormListeActions::FormListeActions(QWidget* zone) : QWidget(zone, zone ? Qt::Wid
         l->installEventFilter(this);
 
     dateLongue_ = new QLabel(this);
+    dateLongue_->setObjectName(QStringLiteral("DateLongue"));
     dateLongue_->setGeometry(6, 22, largeur - 12, 20);
-    dateLongue_->setStyleSheet(QStringLiteral("font-weight: bold; color: rgb(51,85,170);"));
+    dateLongue_->setStyleSheet(QStringLiteral("color: rgb(51,85,170);"));
     moisPrecedent_ = new QLabel(QStringLiteral("◀"), this);
     moisPrecedent_->setGeometry(6, 46, 18, 18);
     moisSuivant_ = new QLabel(QStringLiteral("▶"), this);
@@ -312,7 +327,7 @@ void FormListeActions::afficher()
 {
     imprimer_->setEnabled(bool(reportHooks().ImprimerActions));
     state().setField(fields::FormListeActions::DateEnCours, shortDateText(panneau_.dateEnCours));
-    dateLongue_->setText(panneau_.dateEnCoursLongue());
+    poserDateLongue(dateLongue_, panneau_.dateEnCoursLongue());
     afficherGrille();
     afficherCadres();
 }
@@ -541,7 +556,7 @@ bool FormListeActions::eventFilter(QObject* o, QEvent* e)
         else
             panneau_.moisSuivant();
         state().setField(fields::FormListeActions::DateEnCours, shortDateText(panneau_.dateEnCours));
-        dateLongue_->setText(panneau_.dateEnCoursLongue());
+        poserDateLongue(dateLongue_, panneau_.dateEnCoursLongue());
         afficherGrille();
     } else if (o == upListe_) {
         panneau_.liste.defiler();
