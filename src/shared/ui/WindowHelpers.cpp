@@ -136,12 +136,15 @@ void envelopperDansDefilement(QWidget* fenetre, QSize mini)
     zone->show();
 }
 
-// Once mapped, the window manager's frame is known: the window is checked again with it.
+// Once mapped, the window manager's frame is known: the window is checked again with it,
+// unless it was moved or resized meanwhile (by its opener or its user, who know better).
 void revoirApresAffichage(QWidget* w)
 {
     QPointer<QWidget> garde(w);
-    QTimer::singleShot(200, w, [garde] {
-        if (garde && garde->isVisible())
+    const QPoint coin = w->pos();
+    const QSize taille = w->size();
+    QTimer::singleShot(200, w, [garde, coin, taille] {
+        if (garde && garde->isVisible() && garde->pos() == coin && garde->size() == taille)
             tenirDansEcran(garde);
     });
 }
