@@ -48,11 +48,14 @@ protected:
     static QRect disponible() { return QGuiApplication::primaryScreen()->availableGeometry(); }
 
     // The widgets of a window that the user cannot bring into view: those that lie outside the
-    // window even once the window's scroll area, when it has one, is scrolled to them. Widgets
+    // part of the window on screen even once the window's scroll area, when it has one, is
+    // scrolled to them. Widgets
     // inside a list or another scrolled view of their own are that view's business.
     static QStringList horsDeVue(QWidget* fenetre)
     {
         QStringList hors;
+        // What the screen shows of the window.
+        const QRect vue = fenetre->rect() & QRect(fenetre->mapFromGlobal(disponible().topLeft()), disponible().size());
         auto* zone = fenetre->findChild<QScrollArea*>(QStringLiteral("DefilementFenetre"), Qt::FindDirectChildrenOnly);
         for (QWidget* w : fenetre->findChildren<QWidget*>()) {
             if (w->isWindow() || !w->isVisibleTo(fenetre) || w->width() <= 1 || w->height() <= 1)
@@ -68,7 +71,7 @@ protected:
                 zone->ensureWidgetVisible(w, 0, 0);
             }
             const QRect r(w->mapTo(fenetre, QPoint(0, 0)), w->size());
-            if (!fenetre->rect().contains(r))
+            if (!vue.contains(r))
                 hors << QStringLiteral("%1 \"%2\" %3,%4 %5x%6")
                             .arg(QString::fromLatin1(w->metaObject()->className()), w->objectName())
                             .arg(r.x())
@@ -137,10 +140,15 @@ TEST_P(Fenetres, EveryLargeWindowOpensWholeOnA1366Screen)
     agenda::FormListeActions* jour = agenda::formListeActions();
     ASSERT_TRUE(jour && jour->isVisible());
     EXPECT_TRUE(zone->rect().contains(jour->geometry())) << texte(jour->geometry()) << " in " << texte(zone->rect());
-    auto* date = enfant<QLabel>(jour, QStringLiteral("DateLongue"));
-    ASSERT_TRUE(date);
-    EXPECT_TRUE(date->text().startsWith(QStringLiteral("Le "))) << date->text().toStdString();
-    EXPECT_LE(QFontMetrics(date->font()).horizontalAdvance(date->text()), date->contentsRect().width()) << date->text().toStdString();
+    QLabel* date = nullptr;
+    for (QLabel* l : jour->findChildren<QLabel*>())
+        if (l->isVisible() && l->text().startsWith(QStringLiteral("Le ")))
+            date = l;
+    ASSERT_TRUE(date) << "no long date in the day panel";
+    // Every one-line text of the panel shows whole: the long date, "Pas d'action programmée ce jour".
+    for (QLabel* l : jour->findChildren<QLabel*>())
+        if (l->isVisible() && !l->wordWrap() && !l->text().isEmpty() && !Qt::mightBeRichText(l->text()))
+            EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->contentsRect().width()) << l->text().toStdString();
     EXPECT_TRUE(QRect(QPoint(0, 0), jour->size()).contains(QRect(date->pos(), date->size())));
     capture(principale(), QStringLiteral("semaine_1366"));
 }

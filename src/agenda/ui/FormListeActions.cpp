@@ -48,12 +48,12 @@ bool& glissementInstantane()
 
 int px(int twips) { return twipsToPixels(twips); }
 
-// The long date in bold, in a smaller size when the panel's width cannot hold it whole
-// ("Le mercredi 30 septembre 2026").
-void poserDateLongue(QLabel* l, const QString& texte)
+// A text in a smaller size when the panel's width cannot hold it whole: "Le mercredi 30
+// septembre 2026" in bold, "Pas d'action programmée ce jour".
+void poserTexteAjuste(QLabel* l, const QString& texte, bool gras)
 {
     QFont f = l->parentWidget()->font();
-    f.setBold(true);
+    f.setBold(gras);
     const int largeur = l->contentsRect().width();
     for (qreal taille = f.pointSizeF(); taille > 6 && QFontMetrics(f).horizontalAdvance(texte) > largeur; taille -= 0.5)
         f.setPointSizeF(taille - 0.5);
@@ -159,8 +159,9 @@ FormListeActions::FormListeActions(QWidget* zone) : QWidget(zone, zone ? Qt::Wid
     upListe_->setStyleSheet(QStringLiteral("color: rgb(72,113,162);"));
     upListe_->installEventFilter(this);
 
-    label2_ = new QLabel(QStringLiteral("Pas d'action programmée ce jour"), this);
+    label2_ = new QLabel(this);
     label2_->setGeometry(6, px(2820), largeur - 12, 20);
+    poserTexteAjuste(label2_, QStringLiteral("Pas d'action programmée ce jour"), false);
     for (int i = 0; i < kNbCadres; ++i) {
         auto* c = new QWidget(this);
         c->setObjectName(QStringLiteral("ActionC"));
@@ -327,7 +328,7 @@ void FormListeActions::afficher()
 {
     imprimer_->setEnabled(bool(reportHooks().ImprimerActions));
     state().setField(fields::FormListeActions::DateEnCours, shortDateText(panneau_.dateEnCours));
-    poserDateLongue(dateLongue_, panneau_.dateEnCoursLongue());
+    poserTexteAjuste(dateLongue_, panneau_.dateEnCoursLongue(), true);
     afficherGrille();
     afficherCadres();
 }
@@ -556,7 +557,7 @@ bool FormListeActions::eventFilter(QObject* o, QEvent* e)
         else
             panneau_.moisSuivant();
         state().setField(fields::FormListeActions::DateEnCours, shortDateText(panneau_.dateEnCours));
-        poserDateLongue(dateLongue_, panneau_.dateEnCoursLongue());
+        poserTexteAjuste(dateLongue_, panneau_.dateEnCoursLongue(), true);
         afficherGrille();
     } else if (o == upListe_) {
         panneau_.liste.defiler();
