@@ -1,6 +1,7 @@
 // The navigation icons' drop-down panels through real clicks, key presses and pointer moves.
 #include <QApplication>
 #include <QCursor>
+#include <QDir>
 #include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -126,6 +127,8 @@ TEST_F(FormPopMenuTest, TheMoreBarOfAReducedPanelNeverCoversPartOfAnEntry)
             entieres += e.bottom() < barre.top();
         }
         EXPECT_GE(entieres, 4);
+        if (const QString dossier = qEnvironmentVariable("ORV_SCREENSHOT_DIR"); !dossier.isEmpty())
+            m->grab().save(QDir(dossier).filePath(QStringLiteral("panneau_reduit_%1.png").arg(c.panneau)));
         FormPopMenu::decharger();
         QTest::qWait(10);
     }
