@@ -11,6 +11,7 @@
 #include "campaigns/ExecutionCampagne.h"
 #include "campaigns/TextesCampagne.h"
 #include "database/Database.h"
+#include "database/SharedDatabase.h"
 #include "shared/Clock.h"
 #include "shared/ProgramState.h"
 #include "shared/TreeNodes.h"
@@ -144,12 +145,14 @@ void BM_EmailRunSmtp(benchmark::State& state, const char* port, bool login)
         benchmark::Counter(envoyes, benchmark::Counter::kIsRate);
 }
 // The merge alone: the real RemplacerTout of a campaign body and subject for each of the 1,000
-// contacts, on the shared base object as the program opens it.
+// contacts, on the shared base object as the program's start-up leaves it (the merge reuses
+// the open base; without it each merge would open the file again).
 void BM_MergeOnly(benchmark::State& state)
 {
     Database db = nouvelleBase();
     ProgramState& st = orv::state();
     st.Chemin = QDir::tempPath() + QStringLiteral("/orv-bench-campaigns-run");
+    BaseCommune() = db;
     QList<qint64> contacts;
     Recordset rs = db.openRecordset(QStringLiteral("select Num, NumSoc from Contacts order by Num"), {}, ReadOnly);
     QList<qint64> societes;
@@ -172,6 +175,8 @@ void BM_MergeOnly(benchmark::State& state)
         }
     }
     state.counters["merges_per_second"] = benchmark::Counter(fusions, benchmark::Counter::kIsRate);
+    state.counters["target_min_merges_per_second"] = 2000;
+    BaseCommune() = Database();
 }
 BENCHMARK(BM_MergeOnly)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 

@@ -53,7 +53,9 @@ static void BM_TextPipeline(benchmark::State& state)
         benchmark::DoNotOptimize(orv::DecouperSections(texte));
         i = (i + 1) % cvs.size();
     }
+    // CVs a second on one core (the rate is taken on the CPU time).
     state.SetItemsProcessed(state.iterations());
+    state.counters["target_min_items_per_second"] = 2000;
 }
 BENCHMARK(BM_TextPipeline)->Unit(benchmark::kMillisecond);
 

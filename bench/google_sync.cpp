@@ -184,6 +184,7 @@ void BM_ParseJson(benchmark::State& st)
     for (auto _ : st)
         benchmark::DoNotOptimize(google::ParseJson(text));
     st.SetBytesProcessed(int64_t(st.iterations()) * text.toUtf8().size());
+    st.counters["target_min_bytes_per_second"] = 20e6;
 }
 BENCHMARK(BM_ParseJson)->Unit(benchmark::kMillisecond);
 

@@ -173,17 +173,24 @@ void BM_MergeEmailPerCandidate(benchmark::State& st)
     size_t i = 0;
     long before = 0;
     qint64 bytes = 0;
+    // A digest of every merged text: a speed change must leave it as it was.
+    quint32 digest = 0;
     for (auto _ : st) {
         const Candidate& c = candidates[i++ % candidates.size()];
         publish(c);
         const QString out = orv::RemplacerTout(emailTemplate, -1, c.numContact, 0, c.num, 0, false);
         bytes += out.size();
+        digest = digest * 31 + quint32(qHash(out));
         benchmark::DoNotOptimize(out);
         if (i == 1000)
             before = residentKb();
     }
     st.SetItemsProcessed(st.iterations());
+    // The usual layout (ChoixMEF 0) merges at least 2,000 candidates a second.
+    if (st.range(0) == 0)
+        st.counters["target_min_items_per_second"] = 2000;
     st.counters["out_chars"] = double(bytes) / double(st.iterations());
+    st.counters["out_digest"] = double(digest);
     if (before)
         st.counters["rss_growth_kb_after_1000"] = double(residentKb() - before);
 }

@@ -11,6 +11,9 @@ ORV_FUZZ_TARGET(doc)
     const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
     if (const auto raw = orv::word97RawText(bytes))
         orv::docTextFromWord97(*raw);
-    orv::LectureDoc(orv::fuzz::writeInput(data, size, QStringLiteral("entree.doc")));
+    const QString texte = orv::LectureDoc(orv::fuzz::writeInput(data, size, QStringLiteral("entree.doc")));
+    // Nothing but a Word document gives a text: a program or a text file renamed ".doc" is
+    // refused as unreadable.
+    ORV_FUZZ_CHECK(texte.isEmpty() || orv::estDocumentWord(bytes), texte);
     return 0;
 }

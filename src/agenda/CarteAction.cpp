@@ -82,6 +82,7 @@ bool CarteAction::AfficherItem(qint32 numEvt)
     const QDateTime date = rs.toDateTime(QStringLiteral("DateEvenement"));
     const QDateTime creation = rs.toDateTime(QStringLiteral("DateCreationEvt"));
     QString detail = rs.text(QStringLiteral("Detail"));
+    const QString detailLu = detail;
     rs.Close();
 
     if (state().fieldText(fields::FormProspect::Num) == numSoc) {
@@ -119,6 +120,11 @@ bool CarteAction::AfficherItem(qint32 numEvt)
     dateOrigine = date;
     societeOrigine = societe;
     modifie = false;
+    // The row as read: a save writes the columns whose new value differs from it.
+    chargees.retenir(numEvt, {{QStringLiteral("NumSoc"), soc, {}},
+                              {QStringLiteral("Detail"), detailLu, {}},
+                              {QStringLiteral("Utilisateur"), utilisateurOrigine, {}},
+                              {QStringLiteral("DateEvenement"), date, {}}});
     realiseVisible = !texteAction.contains(kTacheExecutee);
     state().setField(fields::Principale::NumEvt, numEvt);
     imprimerVisible = true;

@@ -1,4 +1,5 @@
 #pragma once
+#include "database/ValeursChargees.h"
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -94,6 +95,12 @@ public:
     int decalageJours = 0;
     // The fields lit by the analysis or a shortcut, with their fade step (0 to 5).
     QMap<QString, int> surlignage;
+
+    // The event's row as the card read it: the save writes only the columns whose value
+    // differs from it.
+    ValeursChargees chargees;
+    // The columns of the row the save writes, from the card's fields.
+    ValeursColonnes colonnesEvenement() const;
 
     // Loads the row; false (the card closes) when there is none.
     bool AfficherItem(qint32 numEvt);

@@ -67,6 +67,23 @@ const QString kEchecEnregistrement = QStringLiteral("L'évènement n'a pas pu ê
 
 }  // namespace
 
+ValeursColonnes CarteAction::colonnesEvenement() const
+{
+    ValeursColonnes c{{QStringLiteral("NumSoc"), numSoc.toInt(), {}},
+                      {QStringLiteral("Detail"), texteAvecMarqueur(), {}},
+                      {QStringLiteral("Utilisateur"), utilisateur, {}}};
+    // An information is dated by its creation.
+    if (nature == Information) {
+        c.append({QStringLiteral("DateEvenement"), QVariant(), QStringLiteral("DateCreationEvt")});
+    } else {
+        const QString h = heureRangee(heure);
+        const QDate jour = readEventDate(jourJ);
+        const QTime temps = h.isEmpty() ? QTime(0, 0) : readEventTime(h);
+        c.append({QStringLiteral("DateEvenement"), QDateTime(jour, temps), {}});
+    }
+    return c;
+}
+
 Suite CarteAction::Valider()
 {
     if (num.isEmpty() && texteAction.isEmpty())
@@ -106,15 +123,12 @@ Suite CarteAction::Valider()
     bool ok = !db.isNull();
     if (ok) {
         BaseCommune() = db;
-        if (nature == Information)
-            ok = db.execute(QStringLiteral("Update Evenements set NumSoc = ?, Detail = ?, Utilisateur = ?, "
-                                           "DateEvenement = DateCreationEvt where Num = ?"),
-                            {numSoc.toInt(), texteAvecMarqueur(), utilisateur, num.toInt()});
-        else
-            ok = db.execute(QStringLiteral("Update Evenements set NumSoc = ?, Detail = ?, Utilisateur = ?, "
-                                           "DateEvenement = ? where Num = ?"),
-                            {numSoc.toInt(), texteAvecMarqueur(), utilisateur, QDateTime(jour, temps),
-                             num.toInt()});
+        // Only what was changed on the card since it was shown: another workstation's change
+        // of the other columns stays.
+        const ValeursColonnes modifiees = chargees.modifiees(num.toInt(), colonnesEvenement());
+        ok = ecrireColonnes(db, QStringLiteral("Evenements"), modifiees, QStringLiteral("Num = ?"), {num.toInt()});
+        if (ok)
+            chargees.retenir(num.toInt(), colonnesEvenement());
     }
     if (!ok) {
         const DbError e = db.isNull() ? BaseCommune().lastError() : db.lastError();

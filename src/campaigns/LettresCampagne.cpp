@@ -85,8 +85,10 @@ QString pageLettresHtml(const TreeNodes& arbre, const QString& corps, const Fusi
     return page;
 }
 
-bool imprimerLettresHtml(const TreeNodes& arbre, const QString& corps, const FusionLettre& fusion)
+bool imprimerLettresHtml(const TreeNodes& arbre, const QString& corps, const FusionLettre& fusion, PrintOutcome* issue)
 {
+    if (issue)
+        *issue = PrintOutcome::NotPrinted;
     const QString fichier = QDir(platform::privateTempFolder()).filePath(QStringLiteral("TempDuranval.html"));
     QSaveFile f(fichier);
     if (!f.open(QIODevice::WriteOnly) || f.write(pageLettresHtml(arbre, corps, fusion).toUtf8()) < 0 || !f.commit()) {
@@ -97,7 +99,11 @@ bool imprimerLettresHtml(const TreeNodes& arbre, const QString& corps, const Fus
         AfficherMessage(MessageGenerationImpression, 0);
         return false;
     }
-    pagePrinter().preview();
+    const PrintOutcome r = pagePrinter().previewOutcome();
+    if (r == PrintOutcome::Refused)
+        AfficherMessage(MessageImprimanteMuette, 0);
+    if (issue)
+        *issue = r;
     return true;
 }
 
@@ -113,7 +119,34 @@ int imprimerLettresTraitementTexte(const TreeNodes& arbre, const platform::TextC
                                    const std::function<bool()>& actif,
                                    const std::function<void(platform::TextControl&)>& imprimer)
 {
-    int n = 0;
+    return imprimerLettresSurImprimante(arbre, modele, lettre, brouillon, actif,
+                                        [&imprimer](platform::TextControl& tx) {
+                                            if (imprimer)
+                                                imprimer(tx);
+                                            return PrintOutcome::Printed;
+                                        })
+        .imprimees;
+}
+
+PrintOutcome imprimerLettrePagePrinter(platform::TextControl& lettre)
+{
+    return pagePrinter().printPainted(lettre.currentPages(),
+                                      [&lettre](QPainter& peintre, int page) { lettre.printPage(peintre, page); });
+}
+
+bool noterLettresImprimees(Database& db, qint64 numCampagne, int imprimees)
+{
+    return !db.isNull()
+        && db.execute(QStringLiteral("update Campagnes set NbRealise = ? where Num = ?"), {imprimees, numCampagne});
+}
+
+ResultatLettres imprimerLettresSurImprimante(const TreeNodes& arbre, const platform::TextControl& modele,
+                                             platform::TextControl& lettre, platform::TextControl& brouillon,
+                                             const std::function<bool()>& actif,
+                                             const std::function<PrintOutcome(platform::TextControl&)>& imprimer)
+{
+    ResultatLettres r;
+    int& n = r.imprimees;
     const QByteArray copie = modele.saveToMemory(platform::TextControl::Own);
     for (int i = 1; i <= arbre.count() && (!actif || actif()); ++i) {
         const QString cle = arbre.keyAt(i);
@@ -133,11 +166,14 @@ int imprimerLettresTraitementTexte(const TreeNodes& arbre, const platform::TextC
             for (const auto& [nom, valeur] : champs)
                 MergeField(lettre, QString::fromLatin1(nom), valeur);
         }
-        if (imprimer)
-            imprimer(lettre);
+        if (imprimer && imprimer(lettre) == PrintOutcome::Refused) {
+            r.refusees = true;
+            AfficherMessage(MessageImprimanteMuette, 0);
+            break;
+        }
         ++n;
     }
-    return n;
+    return r;
 }
 
 void fusionnerOffreTraitementTexte(Database& db, platform::TextControl& tx, qint64 numAO)

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "database/Database.h"
+#include "shared/PagePrinter.h"
 
 // The letters of a letter campaign: one letter per ticked recipient line of the tree, the
 // fields read out of the line (name, postal address, company), the HTML letters written one
@@ -19,6 +20,8 @@ namespace orv::campagnes {
 
 inline const QString MessageGenerationImpression =
     QStringLiteral("Problème lors de la génération du fichier à imprimer");
+inline const QString MessageImprimanteMuette =
+    QStringLiteral("Aucune imprimante ne répond : les lettres n'ont pas été imprimées et la campagne n'est pas enregistrée.");
 // How long the page may take to load before the user is told.
 inline constexpr int AttenteLettresMs = 5000;
 
@@ -47,8 +50,10 @@ QString pageLettresHtml(const TreeNodes& arbre, const QString& corps, const Fusi
 
 // Writes the page to "TempDuranval.html" of the private temporary folder, loads it in the
 // page printer and opens its print preview. False (the user told) when the file cannot be
-// written or the page does not load within AttenteLettresMs.
-bool imprimerLettresHtml(const TreeNodes& arbre, const QString& corps, const FusionLettre& fusion);
+// written or the page does not load within AttenteLettresMs. `issue`, when given, receives
+// what came of the preview; a printer that does not answer is told to the user here.
+bool imprimerLettresHtml(const TreeNodes& arbre, const QString& corps, const FusionLettre& fusion,
+                         PrintOutcome* issue = nullptr);
 
 // The program's merge for letters.
 FusionLettre fusionProgramme();
@@ -61,6 +66,23 @@ int imprimerLettresTraitementTexte(const TreeNodes& arbre, const platform::TextC
                                    platform::TextControl& lettre, platform::TextControl& brouillon,
                                    const std::function<bool()>& actif,
                                    const std::function<void(platform::TextControl&)>& imprimer);
+
+// The word-processing letters on a printer that answers for each job: they stop at the first
+// job the printer refuses (the user told once). `refusees` says whether that happened.
+struct ResultatLettres {
+    int imprimees = 0;
+    bool refusees = false;
+};
+ResultatLettres imprimerLettresSurImprimante(const TreeNodes& arbre, const platform::TextControl& modele,
+                                             platform::TextControl& lettre, platform::TextControl& brouillon,
+                                             const std::function<bool()>& actif,
+                                             const std::function<PrintOutcome(platform::TextControl&)>& imprimer);
+
+// One word-processing letter as one job of the page printer, page by page.
+PrintOutcome imprimerLettrePagePrinter(platform::TextControl& lettre);
+
+// A letter campaign's letters were printed: NbRealise of the campaign row becomes their count.
+bool noterLettresImprimees(Database& db, qint64 numCampagne, int imprimees);
 
 // The vacancy's fields put into the merge fields of a word-processing document ("<column>AO"),
 // then "datedebutAO" and "datedefinAO" emptied; only when numAO > 0 and the document has

@@ -4,6 +4,7 @@
 
 #include "shared/Clock.h"
 #include "shared/HtmlText.h"
+#include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/Seams.h"
 #include "shared/TextForms.h"
@@ -301,7 +302,11 @@ QString RechercherCVWeb(TreeNodes& ListeCV, const QString& texte, const QString&
     if (ctx.marquerCriteres)
         ctx.marquerCriteres();
     const int n = numeroRacineWeb(cleRacine);
-    ListeCV.remove(PrefixeLanceurCV + QString::number(n));
+    const QString cleLanceur = PrefixeLanceurCV + QString::number(n);
+    const bool avaitLanceur = ListeCV.contains(cleLanceur);
+    const QString texteLanceur = avaitLanceur ? ListeCV.text(cleLanceur) : QString();
+    const int imageLanceur = avaitLanceur ? ListeCV.image(cleLanceur) : 0;
+    ListeCV.remove(cleLanceur);
     QString requete = encoderValeurWeb(texte);
     if (!lieux.isEmpty())
         requete += QLatin1Char('+') + encoderValeurWeb(lieux);
@@ -315,18 +320,34 @@ QString RechercherCVWeb(TreeNodes& ListeCV, const QString& texte, const QString&
     QString pageTexte;
     EtatAnalyseWeb etat;
     bool trouve = false;
+    int demandes = 0;
+    int reponses = 0;
+    QString raison;
     for (int page = debut; page <= debut + 30; page += 10) {
         const QString adresse = adresseRechercheCV(ctx.sites, n, secondaire, requete, page);
         if (!adresse.isEmpty()) {
             // A failed request leaves the page before in place: its results are already in
             // the tree and are not added twice.
+            ++demandes;
             const ReponseWeb rep = recuperer(adresse);
-            if (rep.ok)
+            if (rep.ok) {
                 pageTexte = rep.texte;
+                ++reponses;
+            } else if (raison.isEmpty()) {
+                raison = rep.erreur.isEmpty() ? QStringLiteral("pas de réponse") : rep.erreur;
+            }
         }
         if (ctx.pompe)
             ctx.pompe();
         trouve = analyserPageCV(pageTexte, ListeCV, cleRacine, ctx.sites, etat);
+    }
+    // Not one page came back (no network, the site down): the user is told, the branch keeps
+    // its launcher to try again and the count stays as it was.
+    if (demandes > 0 && reponses == 0) {
+        if (avaitLanceur && ListeCV.contains(cleRacine))
+            ListeCV.add(cleRacine, cleLanceur, texteLanceur, imageLanceur);
+        AfficherMessage(QStringLiteral("La recherche de CV sur Internet a échoué : ") + raison, 0);
+        return {};
     }
     if (trouve)
         ListeCV.add(PrefixeRacineCV + QString::number(n), PrefixeLanceurCV + QString::number(n), LibelleSuite,

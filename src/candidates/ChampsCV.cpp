@@ -1,5 +1,7 @@
 #include "candidates/ChampsCV.h"
 
+#include "database/ValeursChargees.h"
+
 #include "candidates/FicheCV.h"
 #include "candidates/FiltreCV.h"
 #include "database/JournalSynchro.h"
@@ -97,6 +99,30 @@ QString free4Nettoye(const QString& texte)
     return t.left(250);
 }
 
+namespace {
+
+// The panel's columns and values, from the fields `champ` gives.
+ValeursColonnes colonnesAutresInfos(const FicheCV& fiche, const std::function<QString(const char*)>& champ)
+{
+    // The claim: a text still showing the display form stands for the stored claim.
+    const QString p = champ("Pretentions");
+    const qint64 pretentions = p == fiche.PretentionsAffichees && !fiche.PretentionsStockees.isEmpty()
+                                   ? static_cast<qint64>(std::llround(fiche.PretentionsStockees.toDouble()))
+                                   : valeurPretentions(p);
+    ValeursColonnes c;
+    for (const char* n : {"SocieteActuelle", "Mobilite", "Disponibilite"})
+        c.append({QString::fromLatin1(n), champ(n), {}});
+    c.append({QStringLiteral("Pretentions"), pretentions, {}});
+    for (const char* n : {"Free1", "Free2", "Free3"})
+        c.append({QString::fromLatin1(n), champ(n), {}});
+    c.append({QStringLiteral("Free4"), free4Nettoye(champ("Free4")), {}});
+    for (const char* n : {"StatutJuridique", "Utilisateur"})
+        c.append({QString::fromLatin1(n), champ(n), {}});
+    return c;
+}
+
+}
+
 bool EnregistrerAutresInfos(FicheCV& fiche, Database& db, const std::function<void()>& echec)
 {
     const QString instantane = fiche.texteInstantane();
@@ -106,22 +132,22 @@ bool EnregistrerAutresInfos(FicheCV& fiche, Database& db, const std::function<vo
     if (num <= 0)
         return true;
     fiche.setChamp(QStringLiteral("Free4"), free4Nettoye(fiche.champ(QStringLiteral("Free4"))));
-    // The claim: a text still showing the display form stands for the stored claim.
-    const QString p = fiche.champ(QStringLiteral("Pretentions"));
-    const qint64 pretentions = p == fiche.PretentionsAffichees && !fiche.PretentionsStockees.isEmpty()
-                                   ? static_cast<qint64>(std::llround(fiche.PretentionsStockees.toDouble()))
-                                   : valeurPretentions(p);
-    const bool ok = db && db.execute(
-        QStringLiteral("Update CV set SocieteActuelle = ?, Mobilite = ?, Disponibilite = ?, Pretentions = ?, "
-                       "Free1 = ?, Free2 = ?, Free3 = ?, Free4 = ?, StatutJuridique = ?, Utilisateur = ? where Num = ?"),
-        {fiche.champ(QStringLiteral("SocieteActuelle")), fiche.champ(QStringLiteral("Mobilite")),
-         fiche.champ(QStringLiteral("Disponibilite")), pretentions, fiche.champ(QStringLiteral("Free1")),
-         fiche.champ(QStringLiteral("Free2")), fiche.champ(QStringLiteral("Free3")), fiche.champ(QStringLiteral("Free4")),
-         fiche.champ(QStringLiteral("StatutJuridique")), fiche.champ(QStringLiteral("Utilisateur")), num});
+    const ValeursColonnes colonnes =
+        colonnesAutresInfos(fiche, [&](const char* n) { return fiche.champ(QString::fromLatin1(n)); });
+    // Only the fields changed on the card since it was shown: another workstation's change of
+    // the others stays. The snapshot holds the panel's fields in their order.
+    ValeursChargees chargees;
+    const QStringList initiales = fiche.AutresInfosInitiales.split(QChar(0x1f));
+    if (initiales.size() == fiche_cv::champsPanneau().size() + 1)
+        chargees.retenir(num, colonnesAutresInfos(fiche, [&](const char* n) {
+                             return initiales.value(fiche_cv::champsPanneau().indexOf(QString::fromLatin1(n)));
+                         }));
+    const bool ok = db && ecrireColonnes(db, QStringLiteral("CV"), chargees.modifiees(num, colonnes),
+                                         QStringLiteral("Num = ?"), {num});
     if (ok) {
         fiche.AutresInfosInitiales = fiche.texteInstantane();
-        fiche.PretentionsStockees = QString::number(pretentions);
-        fiche.PretentionsAffichees = p;
+        fiche.PretentionsStockees = colonnes[3].valeur.toString();
+        fiche.PretentionsAffichees = fiche.champ(QStringLiteral("Pretentions"));
     } else if (echec) {
         echec();
     }

@@ -106,6 +106,20 @@ QString EditionCV::libelleSituation(const QString& code)
     return libelles.value(code.toUpper());
 }
 
+// A phone box still showing the display form of the number loaded gives back that number as
+// stored, so a record saved untouched keeps its numbers exactly as they were typed.
+QString EditionCV::telephoneAEnregistrer() const
+{
+    const QString affiche = champs_.value(QStringLiteral("Telephone"));
+    return affiche == telephoneCharge_ ? telephoneStocke_ : affiche;
+}
+
+QString EditionCV::mobileAEnregistrer() const
+{
+    const QString affiche = champs_.value(QStringLiteral("Mobile"));
+    return affiche == mobileCharge_ ? mobileStocke_ : affiche;
+}
+
 bool EditionCV::estNumeroMobile(const QString& numero)
 {
     return numero.startsWith(QStringLiteral("06")) || numero.startsWith(QStringLiteral("07"))
@@ -205,9 +219,15 @@ void EditionCV::vider()
     sections_ = QStringList(9);
     texteAnalyse_.clear();
     numContactCV_ = 0;
+    telephoneStocke_.clear();
+    mobileStocke_.clear();
+    telephoneCharge_.clear();
+    mobileCharge_.clear();
     sexeInitial_.clear();
     nomFichierCharge_.clear();
     champsSaisis_.clear();
+    for (ValeursChargees& v : chargees_)
+        v.oublier();
     modifie = false;
     for (int i = 0; i < 9; ++i)
         poserIndicateur(i, false);
@@ -234,11 +254,15 @@ bool EditionCV::charger(Database& db, qint64 num)
     for (int i = 0; i < 9; ++i)
         poserIndicateur(i, sections_[i].size() >= 3);
     rs.Close();
-    // The card's mobile number, unless the company row's number is itself a mobile one.
+    // Each box shows the column it is saved to: the contact's mobile in "Mobile", the company
+    // row's number in "Telephone", whatever kind of number each holds. Sorting them by their
+    // look here would move a number into the other box, and the save would then erase it.
     Recordset ct = db.openRecordset(QStringLiteral("Select Mobile from Contacts where Num = ?"),
                                     {numContactCV_}, ReadOnly);
     if (ct.isOpen() && !ct.Eof())
-        champs_[QStringLiteral("Mobile")] = FormaterTelephone(ct.text(QStringLiteral("Mobile")), 0);
+        mobileStocke_ = ct.text(QStringLiteral("Mobile"));
+    mobileCharge_ = FormaterTelephone(mobileStocke_, 0);
+    champs_[QStringLiteral("Mobile")] = mobileCharge_;
     JournaliserDebug(QStringLiteral("Formassistimport - numchange"), QStringLiteral("Nom - Prenom - Mobile value"),
                      champs_.value(QStringLiteral("Nom")) + u' ' + champs_.value(QStringLiteral("Prenom"))
                          + QStringLiteral(" - ") + champs_.value(QStringLiteral("Mobile")));
@@ -247,9 +271,10 @@ bool EditionCV::charger(Database& db, qint64 num)
     if (soc.isOpen() && !soc.Eof()) {
         for (const char* c : {"Adresse1", "Adresse2", "Ville", "Email"})
             champs_[QString::fromLatin1(c)] = soc.text(QString::fromLatin1(c));
-        const QString tel = soc.text(QStringLiteral("Telephone"));
-        champs_[estNumeroMobile(tel) ? QStringLiteral("Mobile") : QStringLiteral("Telephone")] = FormaterTelephone(tel, 0);
+        telephoneStocke_ = soc.text(QStringLiteral("Telephone"));
     }
+    telephoneCharge_ = FormaterTelephone(telephoneStocke_, 0);
+    champs_[QStringLiteral("Telephone")] = telephoneCharge_;
     // The analysis result of the CV text as received.
     const QString recu = sections_[8];
     champs_[QStringLiteral("LangueDoc")] = LangueTexte(recu);
@@ -267,6 +292,7 @@ bool EditionCV::charger(Database& db, qint64 num)
     AnalMode = -1;
     publierMode();
     reactionNomFichier();
+    retenirChargees();
     return true;
 }
 
@@ -584,6 +610,65 @@ ResultatEnregistrement EditionCV::creer(Database& db)
     return {true, state().isInteractive() ? QStringLiteral("Création effectuée") : QString()};
 }
 
+EditionCV::ColonnesMiseAJour EditionCV::colonnesMiseAJour() const
+{
+    auto c = [&](const char* n) { return champs_.value(QString::fromLatin1(n)); };
+    const QString fonction = fonctionAEnregistrer();
+    ColonnesMiseAJour m;
+    m.cv = {{QStringLiteral("NumSoc"), c("NumSoc").toLongLong(), {}},
+            {QStringLiteral("DateNaissance"), dateOuNul(c("DateNaissance")), {}},
+            {QStringLiteral("LieuNaissance"), c("LieuNaissance"), {}},
+            {QStringLiteral("Nom"), nomStocke(c("Nom")), {}},
+            {QStringLiteral("Prenom"), prenomStocke(c("Prenom")), {}},
+            {QStringLiteral("CP"), couperTexte(c("CP"), 7), {}},
+            {QStringLiteral("CPays"), couperTexte(c("CPays"), 2), {}},
+            {QStringLiteral("Nationalite"), couperTexte(c("Nationalite"), 20), {}},
+            {QStringLiteral("Situation"), couperTexte(c("Situation"), 1), {}}};
+    // A box that holds no number leaves its number column as it was.
+    bool nombre = false;
+    const int enfants = c("NbEnfants").trimmed().toInt(&nombre);
+    if (nombre)
+        m.cv.append({QStringLiteral("NbEnfants"), enfants, {}});
+    m.cv.append({{QStringLiteral("Fonction"), couperTexte(fonction, 50), {}},
+                 {QStringLiteral("Sexe"), couperTexte(c("Sexe"), 1), {}},
+                 {QStringLiteral("DateIntegration"), dateOuNul(c("DateIntegration")), {}},
+                 {QStringLiteral("DateModification"), dateOuNul(c("DateModification")), {}},
+                 {QStringLiteral("OrigineCV"), couperTexte(c("OrigineCV"), 20), {}},
+                 {QStringLiteral("ContenuCV"), contenuCV(), {}},
+                 {QStringLiteral("NomFichier"), couperTexte(c("NomFichier"), 50), {}}});
+    for (const char* n : {"NbExp", "NiveauBac"}) {
+        const int valeur = c(n).trimmed().toInt(&nombre);
+        if (nombre)
+            m.cv.append({QString::fromLatin1(n), valeur, {}});
+    }
+    m.societe = {{QStringLiteral("RaisonSociale"),
+                  couperTexte(NormaliserMajuscules(QStringLiteral("PARTICULIER ") + c("Prenom") + u' ' + c("Nom")), 50), {}},
+                 {QStringLiteral("Adresse1"), couperTexte(c("Adresse1"), 60), {}},
+                 {QStringLiteral("Adresse2"), couperTexte(c("Adresse2"), 50), {}},
+                 {QStringLiteral("CP"), couperTexte(c("CP"), 7), {}},
+                 {QStringLiteral("Ville"), couperTexte(c("Ville"), 40), {}},
+                 {QStringLiteral("Email"), emailSocieteStocke(c("Email")), {}},
+                 {QStringLiteral("Telephone"), couperTexte(telephoneAEnregistrer(), 20), {}}};
+    m.contact = {{QStringLiteral("Fonction"), fonction, {}}, {QStringLiteral("Email"), emailContactStocke(c("Email")), {}}};
+    if (c("Sexe") != sexeInitial_)
+        m.contact.append({QStringLiteral("Remarques"),
+                          c("Sexe").toUpper() == u"F" ? QStringLiteral("Mme;") : QStringLiteral("M;"), {}});
+    m.contact.append({{QStringLiteral("Mobile"), mobileAEnregistrer(), {}},
+                      {QStringLiteral("Nom"), nomStocke(c("Nom")), {}},
+                      {QStringLiteral("Prenom"), prenomStocke(c("Prenom")), {}},
+                      {QStringLiteral("Telephone"), telephoneAEnregistrer(), {}}});
+    return m;
+}
+
+void EditionCV::retenirChargees()
+{
+    const qint64 num = champs_.value(QStringLiteral("Num")).toLongLong();
+    const ColonnesMiseAJour m = colonnesMiseAJour();
+    chargees_[0].retenir(num, m.cv);
+    chargees_[1].retenir(num, m.societe);
+    chargees_[2].retenir(num, m.contact);
+}
+
 ResultatEnregistrement EditionCV::mettreAJour(Database& db)
 {
     const QString contenu = contenuCV();
@@ -600,47 +685,16 @@ ResultatEnregistrement EditionCV::mettreAJour(Database& db)
     };
     if (!db.beginTransaction())
         return echec();
-    QString sets = QStringLiteral("NumSoc = ?, DateNaissance = ?, LieuNaissance = ?, Nom = ?, Prenom = ?, CP = ?, "
-                                  "CPays = ?, Nationalite = ?, Situation = ?, ");
-    QVariantList v{numSoc, dateOuNul(c("DateNaissance")), c("LieuNaissance"), nomStocke(c("Nom")),
-                   prenomStocke(c("Prenom")), c("CP").left(7), c("CPays").left(2), c("Nationalite").left(20),
-                   c("Situation").left(1)};
-    bool nombre = false;
-    const int enfants = c("NbEnfants").trimmed().toInt(&nombre);
-    if (nombre) {
-        sets += QStringLiteral("NbEnfants = ?, ");
-        v << enfants;
-    }
-    sets += QStringLiteral("Fonction = ?, Sexe = ?, DateIntegration = ?, DateModification = ?, OrigineCV = ?, "
-                           "ContenuCV = ?, NomFichier = ?");
-    v << fonction.left(50) << c("Sexe").left(1) << dateOuNul(c("DateIntegration"))
-      << dateOuNul(c("DateModification")) << c("OrigineCV").left(20) << contenu << c("NomFichier").left(50);
-    // A box that holds no number leaves its number column as it was.
-    for (const char* n : {"NbExp", "NiveauBac"}) {
-        const int valeur = c(n).trimmed().toInt(&nombre);
-        if (nombre) {
-            sets += QStringLiteral(", ") + QLatin1String(n) + QStringLiteral(" = ?");
-            v << valeur;
-        }
-    }
-    v << num;
-    if (!db.execute(QStringLiteral("Update CV set ") + sets + QStringLiteral(" where Num = ?"), v))
+    // Only what was changed in the window since the candidate was loaded is written: another
+    // workstation's change of the other columns stays.
+    const ColonnesMiseAJour toutes = colonnesMiseAJour();
+    if (!ecrireColonnes(db, QStringLiteral("CV"), chargees_[0].modifiees(num, toutes.cv), QStringLiteral("Num = ?"), {num}))
         return echec();
-    if (!db.execute(QStringLiteral("Update Societes set RaisonSociale = ?, Adresse1 = ?, Adresse2 = ?, CP = ?, "
-                                   "Ville = ?, Email = ?, Telephone = ? where Num = ?"),
-                    {NormaliserMajuscules(QStringLiteral("PARTICULIER ") + c("Prenom") + u' ' + c("Nom")).left(50),
-                     c("Adresse1").left(60), c("Adresse2").left(50), c("CP").left(7), c("Ville").left(40),
-                     emailSocieteStocke(c("Email")), c("Telephone").left(20), numSoc}))
+    if (!ecrireColonnes(db, QStringLiteral("Societes"), chargees_[1].modifiees(num, toutes.societe), QStringLiteral("Num = ?"),
+                        {numSoc}))
         return echec();
-    QString setsContact = QStringLiteral("Fonction = ?, Email = ?, ");
-    QVariantList vc{fonction, emailContactStocke(c("Email"))};
-    if (c("Sexe") != sexeInitial_) {
-        setsContact += QStringLiteral("Remarques = ?, ");
-        vc << (c("Sexe").toUpper() == u"F" ? QStringLiteral("Mme;") : QStringLiteral("M;"));
-    }
-    setsContact += QStringLiteral("Mobile = ?, Nom = ?, Prenom = ?, Telephone = ? where Num = ?");
-    vc << c("Mobile") << nomStocke(c("Nom")) << prenomStocke(c("Prenom")) << c("Telephone") << numContactCV_;
-    if (!db.execute(QStringLiteral("Update Contacts set ") + setsContact, vc))
+    if (!ecrireColonnes(db, QStringLiteral("Contacts"), chargees_[2].modifiees(num, toutes.contact), QStringLiteral("Num = ?"),
+                        {numContactCV_}))
         return echec();
     if (!nomFichierCharge_.isEmpty() && nomFichierCharge_ != c("NomFichier")) {
         const QDateTime jour(Clock::today(), QTime(0, 0));
@@ -673,6 +727,8 @@ ResultatEnregistrement EditionCV::mettreAJour(Database& db)
     }
     if (!db.commit())
         return echec();
+    // What the window shows is now stored: a further save compares with it.
+    retenirChargees();
     if (!db.isMySql())
         MajLexique(db, contenu, num);
     NoterModificationSynchro(QStringLiteral("CV"), qint32(num), QStringLiteral("M"));

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include "database/Database.h"
+#include "database/ValeursChargees.h"
 
 // The candidate edit window's record, as plain logic: one candidate's fields and its nine
 // CV sections, loaded from its rows, re-analysed from the CV text, saved back.
@@ -108,6 +109,16 @@ private:
     ResultatEnregistrement creer(Database& db);
     ResultatEnregistrement mettreAJour(Database& db);
     QString fonctionAEnregistrer() const;
+    // The columns the update writes on the CV, Societes and Contacts rows, from the window.
+    struct ColonnesMiseAJour {
+        ValeursColonnes cv, societe, contact;
+    };
+    ColonnesMiseAJour colonnesMiseAJour() const;
+    // The window as loaded: the update writes only the columns changed since.
+    void retenirChargees();
+    ValeursChargees chargees_[3];
+    QString telephoneAEnregistrer() const;
+    QString mobileAEnregistrer() const;
 
     QHash<QString, QString> champs_;
     QStringList sections_ = QStringList(9);
@@ -117,6 +128,11 @@ private:
     void poserIndicateur(int i, bool rempli);
     QString texteAnalyse_;
     qint64 numContactCV_ = 0;
+    // The phone numbers as the rows held them when the record was loaded, and as shown then.
+    QString telephoneStocke_;
+    QString mobileStocke_;
+    QString telephoneCharge_;
+    QString mobileCharge_;
     QString sexeInitial_;
     QString nomFichierCharge_;
     QSet<QString> champsSaisis_;

@@ -1,6 +1,7 @@
 #include "candidates/FormesStockees.h"
 
 #include "database/Schema.h"
+#include "shared/TextForms.h"
 
 #include <algorithm>
 
@@ -19,20 +20,20 @@ int largeur(QStringView table, QStringView colonne)
 
 }
 
-QString emailContactStocke(const QString& email) { return email.left(kLargeurEmailContact); }
+QString emailContactStocke(const QString& email) { return couperTexte(email, kLargeurEmailContact); }
 
-QString emailSocieteStocke(const QString& email) { return email.left(kLargeurEmailSociete); }
+QString emailSocieteStocke(const QString& email) { return couperTexte(email, kLargeurEmailSociete); }
 
 QString nomStocke(const QString& nom)
 {
     static const int n = std::min(largeur(u"CV", u"Nom"), largeur(u"Contacts", u"Nom"));
-    return nom.left(n);
+    return couperTexte(nom, n);
 }
 
 QString prenomStocke(const QString& prenom)
 {
     static const int n = std::min(largeur(u"CV", u"Prenom"), largeur(u"Contacts", u"Prenom"));
-    return prenom.left(n);
+    return couperTexte(prenom, n);
 }
 
 }

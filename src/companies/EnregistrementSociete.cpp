@@ -65,6 +65,48 @@ QString libelleChampCarte(const QString& colonne)
 
 }
 
+ValeursColonnes colonnesCarte(const ChampsCarte& c, ErreurChampCarte* erreur)
+{
+    ValeursColonnes out;
+    for (const ColonneCarte& col : kColonnesCarte) {
+        const QString nom = QString::fromLatin1(col.nom);
+        const QString texte = c.value(nom);
+        QVariant v;
+        switch (col.genre) {
+        case ColonneCarte::Texte:
+            v = col.largeur ? couperTexte(texte, col.largeur) : texte;
+            break;
+        case ColonneCarte::Nombre:
+            if (!lireNombreCarte(texte, v)) {
+                if (erreur && erreur->champ.isEmpty())
+                    *erreur = {nom, false};
+                v = texte;
+            }
+            break;
+        case ColonneCarte::Date:
+        case ColonneCarte::DateSiRemplie: {
+            if (texte.trimmed().isEmpty()) {
+                if (col.genre == ColonneCarte::DateSiRemplie)
+                    continue;
+                v = QVariant(QMetaType::fromType<QDateTime>());
+                break;
+            }
+            const QDate d = readEventDate(texte.trimmed());
+            if (!d.isValid()) {
+                if (erreur && erreur->champ.isEmpty())
+                    *erreur = {nom, true};
+                v = texte;
+            } else {
+                v = QDateTime(d, QTime(0, 0));
+            }
+            break;
+        }
+        }
+        out.append({nom, v, QString()});
+    }
+    return out;
+}
+
 SauvegardeCarte& sauvegardeCarte()
 {
     static SauvegardeCarte s;
@@ -130,47 +172,15 @@ bool SauvegardeCarte::EnregistrerSociete()
 
         // A number or a date that cannot be read would make the whole update fail without a
         // word: the user is told which field, and the card stays to be saved.
-        QStringList colonnes;
-        QVariantList valeurs;
-        for (const ColonneCarte& col : kColonnesCarte) {
-            const QString nom = QString::fromLatin1(col.nom);
-            const QString texte = c.value(nom);
-            QVariant v;
-            switch (col.genre) {
-            case ColonneCarte::Texte:
-                v = col.largeur ? texte.left(col.largeur) : texte;
-                break;
-            case ColonneCarte::Nombre:
-                if (!lireNombreCarte(texte, v)) {
-                    etat.attenteCorrection = true;
-                    AfficherMessage(QStringLiteral("La zone « ") + libelleChampCarte(nom) +
-                                        QStringLiteral(" » n'est pas un nombre : la fiche n'a pas été enregistrée."),
-                                    0);
-                    return false;
-                }
-                break;
-            case ColonneCarte::Date:
-            case ColonneCarte::DateSiRemplie: {
-                if (texte.trimmed().isEmpty()) {
-                    if (col.genre == ColonneCarte::DateSiRemplie)
-                        continue;
-                    v = QVariant(QMetaType::fromType<QDateTime>());
-                    break;
-                }
-                const QDate d = readEventDate(texte.trimmed());
-                if (!d.isValid()) {
-                    etat.attenteCorrection = true;
-                    AfficherMessage(QStringLiteral("La zone « ") + libelleChampCarte(nom) +
-                                        QStringLiteral(" » n'est pas une date : la fiche n'a pas été enregistrée."),
-                                    0);
-                    return false;
-                }
-                v = QDateTime(d, QTime(0, 0));
-                break;
-            }
-            }
-            colonnes << nom + QStringLiteral(" = ?");
-            valeurs << v;
+        ErreurChampCarte erreur;
+        const ValeursColonnes colonnes = colonnesCarte(c, &erreur);
+        if (!erreur.champ.isEmpty()) {
+            etat.attenteCorrection = true;
+            AfficherMessage(QStringLiteral("La zone « ") + libelleChampCarte(erreur.champ)
+                                + (erreur.date ? QStringLiteral(" » n'est pas une date : la fiche n'a pas été enregistrée.")
+                                               : QStringLiteral(" » n'est pas un nombre : la fiche n'a pas été enregistrée.")),
+                            0);
+            return false;
         }
         etat.attenteCorrection = false;
 
@@ -186,10 +196,12 @@ bool SauvegardeCarte::EnregistrerSociete()
             AfficherMessage(QStringLiteral("Ce contact a été supprimé"), 0);
             return false;
         }
-        // 10. One update of the row.
-        valeurs << numSoc;
-        ecrit = db.execute(QStringLiteral("Update Societes set ") + colonnes.join(QStringLiteral(", ")) + QStringLiteral(" where Num = ?"),
-                           valeurs);
+        // 10. One update of the row, of the columns changed on this card since it was shown:
+        // another workstation's change of the others stays.
+        ecrit = ecrireColonnes(db, QStringLiteral("Societes"), chargees.modifiees(numSoc, colonnes), QStringLiteral("Num = ?"),
+                               {numSoc});
+        if (ecrit)
+            chargees.retenir(numSoc, colonnes);
         // 11. The tree's node follows the new name.
         const QString forme = NormaliserMajuscules(c.value(QStringLiteral("RaisonSociale")));
         if (forme != etat.RaisonSocialeInitiale && renommerNoeud)
@@ -276,6 +288,15 @@ void SauvegardeCarte::societeAffichee(const QString& raisonSociale, const QStrin
     etat.RaisonSocialeInitiale = raisonSociale;
     etat.DateClientInitiale = dateClient;
     etat.attenteCorrection = false;
+}
+
+void SauvegardeCarte::retenirChamps(const ChampsCarte& champs)
+{
+    const qint32 num = champs.value(QStringLiteral("Num")).toInt();
+    if (num > 0)
+        chargees.retenir(num, colonnesCarte(champs));
+    else
+        chargees.oublier();
 }
 
 void SauvegardeCarte::seams(SeamList& l) const

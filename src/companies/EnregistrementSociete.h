@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "database/Database.h"
+#include "database/ValeursChargees.h"
 
 // The save of the company card (EnregistrerSociete) and its callers: the "Valider" button,
 // the card's timer that saves about 1.1 s after the last key in a custom field, and Enter in
@@ -47,6 +48,9 @@ public:
     std::function<Database()> base;
 
     EtatSauvegarde etat;
+    // What the save would have written for the company as shown: only the columns changed
+    // on this card since then are written.
+    ValeursChargees chargees;
 
     // Saves the card. False when nothing was written (no right, no company, a deleted row,
     // a value that is not a number or a date).
@@ -61,12 +65,24 @@ public:
     void Proprietaire_Entree();
     // What a company display sets.
     void societeAffichee(const QString& raisonSociale, const QString& dateClient);
+    // The card's fields as just shown: the values its next save compares with.
+    void retenirChamps(const ChampsCarte& champs);
 
     void seams(SeamList& l) const;
 };
 
 // The card's one save, which FormProspect lends its fields and tree to.
 SauvegardeCarte& sauvegardeCarte();
+
+// The first field whose text its column cannot take (a number or a date).
+struct ErreurChampCarte {
+    QString champ;
+    bool date = false;
+};
+// The columns of the card's update and their values, in order, from the card's fields: texts
+// cut to their column's width, numbers and dates read (a field that cannot be read keeps its
+// text and is named in `erreur`); an empty client date leaves its column out.
+ValeursColonnes colonnesCarte(const ChampsCarte& champs, ErreurChampCarte* erreur = nullptr);
 
 // A number field read with "," or "." as the decimal point; false when the text is not a
 // number (an empty text is a Null, and true).

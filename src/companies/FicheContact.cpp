@@ -1,5 +1,7 @@
 #include "companies/FicheContact.h"
 
+#include <QHash>
+
 #include "companies/LiensWeb.h"
 
 #include "database/JournalSynchro.h"
@@ -45,10 +47,10 @@ TeteTitre lireTeteTitre(const QString& colonne)
 
 QString ecrireTeteTitre(const QString& titre, const QString& remarques)
 {
-    const QString r = remarques.left(50);
+    const QString r = couperTexte(remarques, 50);
     if (titre.isEmpty())
         return r;
-    return (titre.left(5) + QLatin1Char(';') + r).left(50);
+    return couperTexte(couperTexte(titre, 5) + QLatin1Char(';') + r, 50);
 }
 
 bool deplacerMobile(QString& telephone, QString& mobile)
@@ -225,18 +227,44 @@ ChargementContact chargerContact(Database& db, const QString& num, const QString
     return r;
 }
 
+int largeurChampContact(QStringView champ)
+{
+    static const QHash<QString, int> largeurs{{QStringLiteral("Nom"), 30},      {QStringLiteral("Prenom"), 30},
+                                              {QStringLiteral("Fonction"), 50}, {QStringLiteral("Service"), 50},
+                                              {QStringLiteral("Telephone"), 20}, {QStringLiteral("Mobile"), 20},
+                                              {QStringLiteral("Email"), 50},    {QStringLiteral("Titre"), 5}};
+    return largeurs.value(champ.toString());
+}
+
 ValeursContact valeursStockees(const ChampsContact& c)
 {
     ValeursContact v;
-    v.Nom = c.Nom.left(30);
-    v.Prenom = c.Prenom.left(30);
-    v.Fonction = c.Fonction.left(50);
-    v.Service = c.Service.left(50);
-    v.Telephone = c.Telephone.left(20);
-    v.Mobile = c.Mobile.left(20);
-    v.Email = c.Email.left(50);
+    v.Nom = couperTexte(c.Nom, largeurChampContact(u"Nom"));
+    v.Prenom = couperTexte(c.Prenom, largeurChampContact(u"Prenom"));
+    v.Fonction = couperTexte(c.Fonction, largeurChampContact(u"Fonction"));
+    v.Service = couperTexte(c.Service, largeurChampContact(u"Service"));
+    v.Telephone = couperTexte(c.Telephone, largeurChampContact(u"Telephone"));
+    v.Mobile = couperTexte(c.Mobile, largeurChampContact(u"Mobile"));
+    v.Email = couperTexte(c.Email, largeurChampContact(u"Email"));
     v.Remarques = ecrireTeteTitre(c.Titre, c.Remarques);
     return v;
+}
+
+ValeursColonnes colonnesContact(const ChampsContact& champs)
+{
+    ChampsContact c = champs;
+    c.Prenom = NomPropre(c.Prenom);
+    c.Nom = c.Nom.toUpper();
+    const ValeursContact v = valeursStockees(c);
+    return {{QStringLiteral("Nom"), v.Nom, {}},
+            {QStringLiteral("Prenom"), v.Prenom, {}},
+            {QStringLiteral("Fonction"), v.Fonction, {}},
+            {QStringLiteral("Service"), v.Service, {}},
+            {QStringLiteral("Telephone"), v.Telephone, {}},
+            {QStringLiteral("Mobile"), v.Mobile, {}},
+            {QStringLiteral("Email"), v.Email, {}},
+            {QStringLiteral("Remarques"), v.Remarques, {}},
+            {QStringLiteral("NumSoc"), c.NumSoc.trimmed().toLongLong(), {}}};
 }
 
 ResultatEnregistrement enregistrerContact(Database& db, ChampsContact& c, const ContexteEnregistrement& ctx)
@@ -262,6 +290,7 @@ ResultatEnregistrement enregistrerContact(Database& db, ChampsContact& c, const 
     if (!db.beginTransaction())
         return echec(db.lastError().description);
     const QVariantList valeurs{v.Nom, v.Prenom, v.Fonction, v.Service, v.Telephone, v.Mobile, v.Email, v.Remarques, numSoc};
+    ValeursColonnes modifiees;
     if (c.Num.trimmed().isEmpty()) {
         if (!db.execute(QStringLiteral("Insert into Contacts (Nom, Prenom, Fonction, Service, Telephone, Mobile, Email, "
                                        "Remarques, NumSoc) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
@@ -274,14 +303,19 @@ ResultatEnregistrement enregistrerContact(Database& db, ChampsContact& c, const 
         const qint64 n = c.Num.trimmed().toLongLong(&ok);
         if (!ok || !db.scalar(QStringLiteral("Select Num from Contacts where Num = ?"), {n}).isValid())
             return echec(QStringLiteral("ce contact n'existe plus."));
-        QVariantList u = valeurs;
-        u << n;
-        if (!db.execute(QStringLiteral("Update Contacts set Nom = ?, Prenom = ?, Fonction = ?, Service = ?, Telephone = ?, "
-                                       "Mobile = ?, Email = ?, Remarques = ?, NumSoc = ? where Num = ?"),
-                        u))
+        // Only the columns changed on this card: another workstation's change of the others stays.
+        const ValeursColonnes toutes = colonnesContact(c);
+        modifiees = ctx.chargees ? ctx.chargees->modifiees(n, toutes) : toutes;
+        if (!ecrireColonnes(db, QStringLiteral("Contacts"), modifiees, QStringLiteral("Num = ?"), {n}))
             return echec(db.lastError().description);
         r.num = qint32(n);
     }
+    const auto change = [&](const char* colonne) {
+        for (const ValeurColonne& m : modifiees)
+            if (m.colonne == QLatin1String(colonne))
+                return true;
+        return false;
+    };
 
     // A candidate's own company bears the candidate's name.
     const QString attendu = QStringLiteral("PARTICULIER ") + c.Prenom.toUpper() + QLatin1Char(' ') + c.Nom.toUpper();
@@ -292,13 +326,20 @@ ResultatEnregistrement enregistrerContact(Database& db, ChampsContact& c, const 
         const QString nomContact = NomPropre(v.Prenom) + QLatin1Char(' ') + v.Nom;
         // Within the widths of the company's columns (name 50, e-mail 40).
         if (!db.execute(QStringLiteral("Update Societes set RaisonSociale = ?, NomContact = ?, Email = ? where Num = ?"),
-                        {raison.left(50), nomContact.left(50), v.Email.left(40), numSoc}))
+                        {couperTexte(raison, 50), couperTexte(nomContact, 50), couperTexte(v.Email, 40), numSoc}))
             return echec(db.lastError().description);
         r.societeMiseAJour = true;
     }
     if (ctx.cvVisible && !ctx.cvNumContact.isEmpty() && ctx.cvNumContact == numero(r.num) && !r.cree) {
-        if (!db.execute(QStringLiteral("Update CV set Nom = ?, Prenom = ?, Fonction = ? where Num = ?"),
-                        {v.Nom, v.Prenom, v.Fonction, ctx.cvNum.toLongLong()}))
+        // The candidate's row follows the name and job title changed here, and only those.
+        ValeursColonnes cv;
+        if (change("Nom"))
+            cv.append({QStringLiteral("Nom"), v.Nom, {}});
+        if (change("Prenom"))
+            cv.append({QStringLiteral("Prenom"), v.Prenom, {}});
+        if (change("Fonction"))
+            cv.append({QStringLiteral("Fonction"), v.Fonction, {}});
+        if (!ecrireColonnes(db, QStringLiteral("CV"), cv, QStringLiteral("Num = ?"), {ctx.cvNum.toLongLong()}))
             return echec(db.lastError().description);
         r.cvMisAJour = true;
     }

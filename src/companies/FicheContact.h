@@ -6,6 +6,7 @@
 #include <functional>
 
 #include "database/Database.h"
+#include "database/ValeursChargees.h"
 
 // The contact card FormContact without its window: loading one Contacts row into the card's
 // fields (the title kept at the head of the remarks, a mobile typed as the fixed line, the
@@ -89,6 +90,12 @@ struct ValeursContact {
     QString Nom, Prenom, Fonction, Service, Telephone, Mobile, Email, Remarques;
 };
 ValeursContact valeursStockees(const ChampsContact& c);
+// The most characters the save keeps of a field of the card (0: no cut of its own; the
+// remarks follow their own rule, the title is cut inside the remarks' head).
+int largeurChampContact(QStringView champ);
+// The columns of the Contacts row the save writes for these fields (first name in proper
+// case, surname in upper case, as the save sets them), in the save's order.
+ValeursColonnes colonnesContact(const ChampsContact& c);
 
 // What the save looks at outside the card.
 struct ContexteEnregistrement {
@@ -96,6 +103,9 @@ struct ContexteEnregistrement {
     QString raisonSocialeCarte;   // its name field
     bool cvVisible = false;       // the candidate window
     QString cvNum, cvNumContact;
+    // What the card's save would have written for the contact as it was shown: only the
+    // columns changed on the card since then are written. None: every column.
+    const ValeursChargees* chargees = nullptr;
 };
 
 struct ResultatEnregistrement {

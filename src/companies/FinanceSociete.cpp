@@ -4,6 +4,7 @@
 #include "database/SharedDatabase.h"
 #include "shared/Clock.h"
 #include "shared/Helpers.h"
+#include "shared/Montant.h"
 #include "shared/ProgramState.h"
 #include "shared/Triggers.h"
 #include "shell/NoticeFile.h"
@@ -17,38 +18,48 @@ namespace {
 
 QString gaucheFinance(const QString& t, int n) { return (t + QString(n, QLatin1Char(' '))).left(n); }
 
-// An amount is never cut: the columns only line up while it fits in 10 characters.
+// An amount is never cut: the columns only line up while it fits in its width.
 QString droiteFinance(const QString& t, int n) { return t.size() >= n ? t : QString(n - t.size(), QLatin1Char(' ')) + t; }
 
-QString montantInvariant(const QVariant& v)
+// Column widths shared by the header and the lines, so each value stands under its heading.
+constexpr int kLargeurDate = 10;
+constexpr int kLargeurType = 15;
+constexpr int kLargeurMontant = 12;
+constexpr int kLargeurEtatLarge = 12;
+constexpr int kLargeurEtatEtroit = 8;
+
+// "6 241,20": the amount as the finance window shows it, to the cent.
+QString montantListe(const QVariant& v)
 {
     if (!v.isValid() || v.isNull() || v.toString().isEmpty())
         return QString();
-    bool ok = false;
-    const double d = v.toDouble(&ok);
-    return ok ? QString::number(d, 'g', 15) : v.toString();
+    const std::optional<Montant> m = Montant::lireBase(v);
+    return m ? m->texteAffiche(u',', true) : v.toString();
 }
 
 QString dateFinance(const QVariant& v)
 {
     if (!v.isValid() || v.isNull())
         return QString();
-    return generalDateText(v.toDateTime());
+    return shortDateText(v.toDateTime().date());
 }
 
 }
 
 QString enteteLarge()
 {
-    return QStringLiteral("Date") + QString(20, QLatin1Char(' ')) + QStringLiteral("Type") + QString(37, QLatin1Char(' ')) +
-           QStringLiteral("Total  HT") + QString(19, QLatin1Char(' ')) + QStringLiteral("TTC") + QString(3, QLatin1Char(' ')) +
-           QStringLiteral("Etat") + QString(29, QLatin1Char(' ')) + QStringLiteral("Règlement");
+    return QStringList{gaucheFinance(QStringLiteral("Date"), kLargeurDate), gaucheFinance(QStringLiteral("Type"), kLargeurType),
+                       droiteFinance(QStringLiteral("Total  HT"), kLargeurMontant), droiteFinance(QStringLiteral("TTC"), kLargeurMontant),
+                       gaucheFinance(QStringLiteral("Etat"), kLargeurEtatLarge),
+                       droiteFinance(QStringLiteral("Règlement"), kLargeurMontant)}
+        .join(QLatin1Char(' '));
 }
 
 QString enteteEtroite()
 {
-    return QStringLiteral("Date") + QString(19, QLatin1Char(' ')) + QStringLiteral("Type") + QString(39, QLatin1Char(' ')) +
-           QStringLiteral("Total HT") + QString(4, QLatin1Char(' ')) + QStringLiteral("Etat");
+    return QStringList{gaucheFinance(QStringLiteral("Date"), kLargeurDate), gaucheFinance(QStringLiteral("Type"), kLargeurType),
+                       droiteFinance(QStringLiteral("Total HT"), kLargeurMontant), QStringLiteral("Etat")}
+        .join(QLatin1Char(' '));
 }
 
 const QStringList& typesDocument()
@@ -60,16 +71,16 @@ const QStringList& typesDocument()
 
 QString ligneFinance(const QVariantMap& r, bool large)
 {
-    QStringList champs{dateFinance(r.value(QStringLiteral("DateCreation"))),
-                       gaucheFinance(r.value(QStringLiteral("TypeDocument")).toString(), 15),
-                       droiteFinance(montantInvariant(r.value(QStringLiteral("TotalHT"))), 10)};
+    QStringList champs{gaucheFinance(dateFinance(r.value(QStringLiteral("DateCreation"))), kLargeurDate),
+                       gaucheFinance(r.value(QStringLiteral("TypeDocument")).toString(), kLargeurType),
+                       droiteFinance(montantListe(r.value(QStringLiteral("TotalHT"))), kLargeurMontant)};
     if (large) {
-        champs << droiteFinance(montantInvariant(r.value(QStringLiteral("TotalTTC"))), 10)
-               << gaucheFinance(r.value(QStringLiteral("Etat")).toString(), 12)
-               << droiteFinance(montantInvariant(r.value(QStringLiteral("MontantRegle"))), 10)
+        champs << droiteFinance(montantListe(r.value(QStringLiteral("TotalTTC"))), kLargeurMontant)
+               << gaucheFinance(r.value(QStringLiteral("Etat")).toString(), kLargeurEtatLarge)
+               << droiteFinance(montantListe(r.value(QStringLiteral("MontantRegle"))), kLargeurMontant)
                << dateFinance(r.value(QStringLiteral("DateReglement")));
     } else {
-        champs << gaucheFinance(r.value(QStringLiteral("Etat")).toString(), 8);
+        champs << gaucheFinance(r.value(QStringLiteral("Etat")).toString(), kLargeurEtatEtroit);
     }
     return champs.join(QLatin1Char(' '));
 }

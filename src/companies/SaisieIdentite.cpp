@@ -35,7 +35,7 @@ bool insererContact(Database& db, qint64 numSoc, const SaisieSimplifiee& s)
 {
     return db.execute(QStringLiteral("Insert into Contacts (NumSoc, Prenom, Nom, Telephone, Mobile, Email, Fonction, "
                                      "Remarques) values (?, ?, ?, ?, '', ?, ?, '')"),
-                      textesVides(QVariantList{numSoc, s.Prenom, s.Nom, s.Telephone.left(50), s.Email.left(50), s.Fonction.left(50)}));
+                      textesVides(QVariantList{numSoc, s.Prenom, s.Nom, couperTexte(s.Telephone, 50), couperTexte(s.Email, 50), couperTexte(s.Fonction, 50)}));
 }
 
 // The failure of one step: the transaction is rolled back and the error logged.
@@ -142,7 +142,7 @@ ResultatSaisie EnregistrerSaisieSimplifiee(Database& db, SaisieSimplifiee& s)
 
     if (trouve.Eof()) {
         trouve.Close();
-        QString cp = s.CP.trimmed().left(7);
+        QString cp = couperTexte(s.CP.trimmed(), 7);
         QString pays = s.Pays.trimmed();
         ReglePays(cp, pays, s.Ville.trimmed());
         QString fax = NormaliserMajuscules(s.Fax);
@@ -153,8 +153,8 @@ ResultatSaisie EnregistrerSaisieSimplifiee(Database& db, SaisieSimplifiee& s)
                                "Adresse2, Telephone, CP, Ville, Pays, Email, Fax, SiteWeb, APE, Siret, MaisonMere, "
                                "Categorie, Effectif, CA, NomContact, DateCreation, Proprietaire) values ('', '', '', "
                                "'', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                textesVides(QVariantList{remarques, s.RaisonSociale.left(50), s.Adresse1.left(50), s.Adresse2.left(50), s.Telephone.left(15), cp,
-                 s.Ville.left(30), pays, s.Email.left(50), fax, s.SiteWeb, s.Naf, s.Siret, s.Text2, s.Categorie,
+                textesVides(QVariantList{remarques, couperTexte(s.RaisonSociale, 50), couperTexte(s.Adresse1, 50), couperTexte(s.Adresse2, 50), couperTexte(s.Telephone, 15), cp,
+                 couperTexte(s.Ville, 30), pays, couperTexte(s.Email, 50), fax, s.SiteWeb, s.Naf, s.Siret, s.Text2, s.Categorie,
                  qint64(valeurNombre(s.Effectif)), qint64(valeurNombre(s.CA)),
                  (s.Nom + QLatin1Char(' ') + s.Prenom).trimmed(), aujourdhui(), ProprietaireNouvelleSociete()})))
             return echec(db, r);
@@ -213,7 +213,7 @@ ResultatSaisie EnregistrerSaisieSimplifiee(Database& db, SaisieSimplifiee& s)
                 return echec(db, r);
         }
     }
-    const QString valeurs[4] = {s.Adresse1.left(50), s.Telephone.left(15), s.CP.left(7), s.Ville.left(30)};
+    const QString valeurs[4] = {couperTexte(s.Adresse1, 50), couperTexte(s.Telephone, 15), couperTexte(s.CP, 7), couperTexte(s.Ville, 30)};
     for (int i = 0; i < 4; ++i) {
         if (!vide[i] || valeurs[i].isEmpty())
             continue;

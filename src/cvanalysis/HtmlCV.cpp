@@ -1,5 +1,6 @@
 #include "cvanalysis/HtmlCV.h"
 
+#include <QHash>
 #include <QStringList>
 
 #include "cvanalysis/FormModifCVFields.h"
@@ -60,8 +61,40 @@ QString safeColour(const QString& c)
     return r;
 }
 
+// The line tests of one rendering, each line answered once: the passes below ask about the
+// same lines again and again (as the line, as the next line, inside an entry). A title's
+// answer depends on the zone of the text and on the training-line flag, both in its key; a
+// period's on the line alone (and today's date, fixed for the rendering).
+class LineTests {
+public:
+    bool periode(const QString& l)
+    {
+        const auto it = periodes_.constFind(l);
+        if (it != periodes_.constEnd())
+            return *it;
+        const bool r = EstLignePeriode(l);
+        periodes_.insert(l, r);
+        return r;
+    }
+    bool titre(const QString& l, double position)
+    {
+        const int zone = (position < 0.3 ? 0 : position > 0.6 ? 2 : 1) * 2 + (vLigneFormation() ? 1 : 0);
+        QHash<QString, bool>& h = titres_[zone];
+        const auto it = h.constFind(l);
+        if (it != h.constEnd())
+            return *it;
+        const bool r = EstTitreSection(l, position);
+        h.insert(l, r);
+        return r;
+    }
+
+private:
+    QHash<QString, bool> periodes_;
+    QHash<QString, bool> titres_[6];
+};
+
 // Left and right part of an entry line: a label before an early colon, else a period.
-void splitEntry(const QString& l, QString& gauche, QString& droite)
+void splitEntry(LineTests& tests, const QString& l, QString& gauche, QString& droite)
 {
     const qsizetype p = pos(l, u":");
     if (p > 0 && p < 50) {
@@ -69,7 +102,7 @@ void splitEntry(const QString& l, QString& gauche, QString& droite)
         if (EstLignePuce(gauche))
             gauche = gauche.mid(2);
         droite = trimmed(mid(l, p + 1));
-    } else if (EstLignePeriode(l)) {
+    } else if (tests.periode(l)) {
         const QString d = DecouperPeriode(l);
         const qsizetype sc = d.indexOf(u';');
         gauche = d.left(sc);
@@ -206,9 +239,9 @@ QString colourSearchWords(QString html)
     return html;
 }
 
-QString entryTable(const QString& gauche, const QString& droite)
+QString entryTable(LineTests& tests, const QString& gauche, const QString& droite)
 {
-    const bool periode = EstLignePeriode(gauche);
+    const bool periode = tests.periode(gauche);
     return QStringLiteral("<table width=95%><td valign=top width=25%><font face='Arial' size=2>")
            + (periode ? QStringLiteral("<b>") : QStringLiteral("<i>")) + gauche
            + (periode ? QStringLiteral("</b>") : QStringLiteral("</i>"))
@@ -312,6 +345,7 @@ QString DecouperPeriode(const QString& ligne)
 QString FormaterCVHtml(const QString& texteRecu, bool modeVue)
 {
     TemplateAside aside(modeVue);
+    LineTests tests;
     QString couleur = QStringLiteral("0");
     if (templatePresent() || FormVisible(fields::FormNewModeles::Window))
         couleur = CouleurCVHtml(state().setting(QStringLiteral("CouleurCV")));
@@ -354,12 +388,12 @@ QString FormaterCVHtml(const QString& texteRecu, bool modeVue)
             l[i].append(u" :");
             l[i + 1].remove(0, 2);
         }
-        if (suivante && l[i] == u"Période :" && EstTitreSection(l[i + 1], 0))
+        if (suivante && l[i] == u"Période :" && tests.titre(l[i + 1], 0))
             l[i].clear();
         if (l[i].contains(u"¥") || l[i].contains(QChar(19)) || l[i].contains(u"http")
-            || l[i].contains(u" Page ") || (modele && i == 0 && EstTitreSection(l[i], 0)))
+            || l[i].contains(u" Page ") || (modele && i == 0 && tests.titre(l[i], 0)))
             l[i].clear();
-        if (suivante && EstTitreSection(l[i], 0) && EstTitreSection(l[i + 1], 0))
+        if (suivante && tests.titre(l[i], 0) && tests.titre(l[i + 1], 0))
             l[i].clear();
         QString& li = l[i];
         const double lv = leadingValue(li);
@@ -399,17 +433,17 @@ QString FormaterCVHtml(const QString& texteRecu, bool modeVue)
                 + QStringLiteral("</font></b>");
         L = trimmed(L);
         bool entree = false;
-        if (EstTitreSection(L, relativePosition(i, u))) {
+        if (tests.titre(L, relativePosition(i, u))) {
             avantTitre = false;
             const qsizetype p = pos(L, u":");
             if (i < u && p > 0 && double(p) < double(L.size()) / 1.5) {
                 l[i + 1] = L.mid(p) + kCrLf + l[i + 1];
                 L = L.left(p - 1);
             }
-            if (!modele && !EstTitreSection(lineAt(l, i + 1), 0))
+            if (!modele && !tests.titre(lineAt(l, i + 1), 0))
                 L = QStringLiteral("<br><b>") + upper(L) + QStringLiteral("</b><hr>");
         } else {
-            if (EstLignePeriode(L) && !EstTitreSection(lineAt(l, i + 1), 0)) {
+            if (tests.periode(L) && !tests.titre(lineAt(l, i + 1), 0)) {
                 entree = true;
                 if (!resultat.right(7).contains(u"<hr"))
                     resultat.append(u"<br>");
@@ -428,13 +462,13 @@ QString FormaterCVHtml(const QString& texteRecu, bool modeVue)
             // 6. Entry layout.
             QString gauche;
             QString droite;
-            splitEntry(L, gauche, droite);
+            splitEntry(tests, L, gauche, droite);
             if (i > 4) {
                 for (qsizetype k = 1; k <= 25 && i + k < u; ++k) {
                     QString M = l[i + k];
                     if (!droite.isEmpty()
-                        && (EstLigneLibelle(M) || EstTitreSection(M, relativePosition(i + k, u))
-                            || EstLignePeriode(M)))
+                        && (EstLigneLibelle(M) || tests.titre(M, relativePosition(i + k, u))
+                            || tests.periode(M)))
                         break;
                     if (M.size() > 3) {
                         if (droite.size() > 10) {
@@ -446,7 +480,7 @@ QString FormaterCVHtml(const QString& texteRecu, bool modeVue)
                         } else {
                             if (EstLignePuce(M))
                                 M.remove(0, 2);
-                            if (EstLignePeriode(M) && M.size() < 15)
+                            if (tests.periode(M) && M.size() < 15)
                                 gauche += QStringLiteral(" - ") + M;
                             else
                                 droite += QStringLiteral(" - ") + M;
@@ -464,13 +498,13 @@ QString FormaterCVHtml(const QString& texteRecu, bool modeVue)
                 droite.remove(0, 2);
             if (droite.isEmpty() && !gauche.isEmpty())
                 std::swap(droite, gauche);
-            L = entryTable(gauche, droite);
+            L = entryTable(tests, gauche, droite);
         } else if (modeVue && !avantTitre && L.size() > 3 && !L.contains(u'<')) {
             L = QStringLiteral("<table width=95%><td valign=top width=25%></td><td valign=top "
                                "width=75%><font  face='Arial' size=2>")
                 + L + QStringLiteral("</font></td></table>") + kCrLf;
         } else {
-            const bool periode = EstLignePeriode(L);
+            const bool periode = tests.periode(L);
             if (choix == 3 && periode)
                 L = QStringLiteral("<b>") + L + QStringLiteral("</b>");
             if (choix == 1 && periode && modele)
@@ -509,6 +543,7 @@ QString FormaterCVHtml(const QString& texteRecu, bool modeVue)
 
 QString FormaterSectionHtml(const QString& texteRecu, const QString&, const QString&)
 {
+    LineTests tests;
     QString texte = echapperHtml(texteRecu);
     replaceSpacedHeadings(texte, false);
     replaceAll(texte, u"Â", u"");
@@ -529,7 +564,7 @@ QString FormaterSectionHtml(const QString& texteRecu, const QString&, const QStr
     auto junk = [&](qsizetype i) {
         const QString& li = l[i];
         return li.contains(u"¥") || li.contains(QChar(19)) || li.contains(u"http")
-               || li.contains(u" Page ") || (modele && i == 0 && EstTitreSection(li, 0));
+               || li.contains(u" Page ") || (modele && i == 0 && tests.titre(li, 0));
     };
 
     for (qsizetype i = 0; i <= u; ++i) {
@@ -550,7 +585,7 @@ QString FormaterSectionHtml(const QString& texteRecu, const QString&, const QStr
         QString L = trimmed(l[i]);
         if (L.isEmpty())
             continue;
-        if (EstLignePeriode(L)) {
+        if (tests.periode(L)) {
             if (EstLignePuce(L))
                 L.remove(0, 2);
         } else if (EstLignePuce(L) && !EstLigneLibelle(L)) {
@@ -558,13 +593,13 @@ QString FormaterSectionHtml(const QString& texteRecu, const QString&, const QStr
         }
         QString gauche;
         QString droite;
-        splitEntry(L, gauche, droite);
+        splitEntry(tests, L, gauche, droite);
         for (qsizetype k = 1; k <= 20 && i + k < u; ++k) {
             QString M = l[i + k];
-            if (EstLignePeriode(M))
+            if (tests.periode(M))
                 break;
             if (!droite.isEmpty()
-                && (EstLigneLibelle(M) || EstTitreSection(M, relativePosition(i + k, u))))
+                && (EstLigneLibelle(M) || tests.titre(M, relativePosition(i + k, u))))
                 break;
             if (M.size() <= 3)
                 continue;
@@ -590,7 +625,7 @@ QString FormaterSectionHtml(const QString& texteRecu, const QString&, const QStr
             droite.remove(0, 2);
         if (droite.isEmpty() && !gauche.isEmpty())
             std::swap(droite, gauche);
-        if (!EstLignePeriode(gauche)) {
+        if (!tests.periode(gauche)) {
             L = QStringLiteral("<table cellpadding=4 width=100%><tr><td valign=top width=25% >"
                                "<font face='Arial' size=2><i>")
                 + gauche + QStringLiteral("</i></font></td>") + kCrLf

@@ -98,16 +98,19 @@ bool EstLignePeriode(QStringView ligne)
     bool periode = false;
     step([&] {
         const QString bas = lower(ligne);
-        const qsizetype s = pos(ligne, u"(0)") + pos(ligne, u"+33") + pos(bas, u"tel")
-                            + pos(bas, u"tél");
+        // Each word searched only where its pairs of characters all are (most lines hold none).
+        const PairSet paires(ligne), pairesBas(bas);
+        const auto posL = [&](QStringView mot) { return paires.mayHold(mot) ? pos(ligne, mot) : 0; };
+        const auto posB = [&](QStringView mot) { return pairesBas.mayHold(mot) ? pos(bas, mot) : 0; };
+        const qsizetype tel = posB(u"tel"), telAccent = posB(u"tél");
+        const qsizetype s = posL(u"(0)") + posL(u"+33") + tel + telAccent;
         if ((s >= 1 && s <= 49) || ligne.startsWith(u"06.") || ligne.startsWith(u"06 "))
             return;
         const qsizetype tiret = pos(ligne, u"\u2013");
         const qsizetype deuxPoints = pos(ligne, u":");
         const bool considerer = (tiret > 0 && tiret < 30) || (deuxPoints > 0 && deuxPoints < 30)
                                 || ligne.size() < 350;
-        if (!considerer || holds(bas, u"tel") || holds(bas, u"tél") || holds(bas, u"mob")
-            || holds(bas, u"cel"))
+        if (!considerer || tel > 0 || telAccent > 0 || posB(u"mob") > 0 || posB(u"cel") > 0)
             return;
 
         QString w;
@@ -120,10 +123,12 @@ bool EstLignePeriode(QStringView ligne)
         }
         w.replace(QLatin1Char('/'), QLatin1Char(' '));
 
-        const qsizetype depuis = pos(w, u" DEPUIS ");
-        if ((depuis > 0 && depuis < 5) || holds(w, u"AUJOURD") || holds(w, u" PRESENT ")
-            || holds(w, u"ACTUELLEMENT") || holds(w, u" EN COURS")
-            || (holds(w, u" MOIS ") && w.size() > 6 && w.size() < 50)) {
+        const PairSet pairesW(w);
+        const auto holdsW = [&](QStringView mot) { return pairesW.mayHold(mot) && holds(w, mot); };
+        const qsizetype depuis = pairesW.mayHold(u" DEPUIS ") ? pos(w, u" DEPUIS ") : 0;
+        if ((depuis > 0 && depuis < 5) || holdsW(u"AUJOURD") || holdsW(u" PRESENT ")
+            || holdsW(u"ACTUELLEMENT") || holdsW(u" EN COURS")
+            || (holdsW(u" MOIS ") && w.size() > 6 && w.size() < 50)) {
             periode = true;
             return;
         }
@@ -134,7 +139,7 @@ bool EstLignePeriode(QStringView ligne)
                                          QStringView(u" NE LE "), QStringView(u"OUTLOOK"),
                                          QStringView(u"SERVER"), QStringView(u"OFFICE"),
                                          QStringView(u"VISUAL")}) {
-                if (holds(w, logiciel))
+                if (holdsW(logiciel))
                     return;
             }
         }
@@ -152,7 +157,7 @@ bool EstLignePeriode(QStringView ligne)
                 return;
             }
         }
-        if (holds(w, u" A ") && tete > 0 && w.size() < 30) {
+        if (holdsW(u" A ") && tete > 0 && w.size() < 30) {
             periode = true;
             return;
         }

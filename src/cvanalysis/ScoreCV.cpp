@@ -17,13 +17,17 @@ struct Row {
     int weight;
 };
 
-bool has(const QString& copy, QStringView phrase) { return copy.contains(phrase); }
+// The text is read only for the phrases whose pairs of characters it all holds.
+bool has(const QString& copy, const PairSet& paires, QStringView phrase)
+{
+    return paires.mayHold(phrase) && findExact(copy, phrase) >= 0;
+}
 
-int score(const QString& copy, std::initializer_list<Row> rows)
+int score(const QString& copy, const PairSet& paires, std::initializer_list<Row> rows)
 {
     int s = 0;
     for (const Row& r : rows)
-        if (has(copy, r.phrase))
+        if (has(copy, paires, r.phrase))
             s += r.weight;
     return s;
 }
@@ -48,6 +52,7 @@ bool EstCV(const QString& texte, const QString& fichier)
     replaceAll(copy, u"\r\n", u" ");
     replaceAll(copy, u"É", u"E");
     replaceAll(copy, u"È", u"E");
+    const PairSet paires(copy);
 
     static const QStringView vocabulaire[] = {
         u"COMPETENCES", u"CURRICULUM", u"CV", u"CELIBATAIRE", u"LYCEE", u"EMPLOI",
@@ -61,7 +66,7 @@ bool EstCV(const QString& texte, const QString& fichier)
         u"TELEFONO", u"FORMACION", u"INFORMATICA", u"PERMISO", u"ESTUDIAS"};
     int s = 0;
     for (QStringView mot : vocabulaire)
-        if (has(copy, mot))
+        if (has(copy, paires, mot))
             ++s;
 
     if (!fichier.isEmpty()) {
@@ -70,21 +75,21 @@ bool EstCV(const QString& texte, const QString& fichier)
             s += 2;
     }
 
-    const bool linkedin = has(copy, u"WWW.LINKEDIN.") || has(copy, u"WWW LINKEDIN ");
-    if (has(copy, u"PERMIS DE CONDUIRE"))
+    const bool linkedin = has(copy, paires, u"WWW.LINKEDIN.") || has(copy, paires, u"WWW LINKEDIN ");
+    if (has(copy, paires, u"PERMIS DE CONDUIRE"))
         s += 1;
     if (linkedin) {
-        if (has(copy, u"ORMATION"))
+        if (has(copy, paires, u"ORMATION"))
             s += 2;
-    } else if (!has(copy, u"EDUCATION") && !has(copy, u"ORMATION") && !has(copy, u"ETUDES")
-               && !has(copy, u"QUALIFICATION") && !has(copy, u"STUDIE")) {
+    } else if (!has(copy, paires, u"EDUCATION") && !has(copy, paires, u"ORMATION") && !has(copy, paires, u"ETUDES")
+               && !has(copy, paires, u"QUALIFICATION") && !has(copy, paires, u"STUDIE")) {
         s += 1;
     }
-    s += score(copy, {{u"BAC ", 1}, {u" NE LE ", 1}, {u" NEE LE ", 1}, {u"PARCOURS ", 1},
+    s += score(copy, paires, {{u"BAC ", 1}, {u" NE LE ", 1}, {u" NEE LE ", 1}, {u"PARCOURS ", 1},
                       {u"XPERIENCE", 1}});
-    if (has(copy, u"XPERIENCE"))
+    if (has(copy, paires, u"XPERIENCE"))
         s += linkedin ? 2 : 1;
-    s += score(copy, {{u"SYNOPSI", 1}, {u"PROFILE", 1}, {u"RESPONSABLE", 1},
+    s += score(copy, paires, {{u"SYNOPSI", 1}, {u"PROFILE", 1}, {u"RESPONSABLE", 1},
                       {u"VEUILLEZ", -1}, {u"ENVOYER", -1}, {u"FACTURE", -1},
                       {u"TOTAL HT", -2}, {u"TTC", -2}});
     if (!copy.contains(u'@'))
@@ -93,7 +98,7 @@ bool EstCV(const QString& texte, const QString& fichier)
                           QStringView(u"VOTRE")})
         if (inBothHalves(copy, p))
             s -= 1;
-    if (has(copy, u"EUR PAR MIN") || has(copy, u"EUR LA MIN"))
+    if (has(copy, paires, u"EUR PAR MIN") || has(copy, paires, u"EUR LA MIN"))
         s -= 2;
     return s > 3;
 }
@@ -107,11 +112,12 @@ bool EstLettreMotivation(const QString& texte, const QString& fichier)
     copy = cvtext::upper(copy);
     replaceAll(copy, u"\r\n", u" ");
     replaceAll(copy, u"RETOURCHARIOT", u" ");
+    const PairSet paires(copy);
 
     int s = 0;
     if (NormaliserMajuscules(fichier).contains(u"LETTRE"))
         s += 2;
-    s += score(copy, {{u" VOUS ", 1},         {u" MADAME", 1},        {u" MONSIEUR", 1},
+    s += score(copy, paires, {{u" VOUS ", 1},         {u" MADAME", 1},        {u" MONSIEUR", 1},
                       {u" MESSIEUR", 2},      {u" MESDAME", 1},       {u" REMERCIANT ", 1},
                       {u" SALUTATION ", 1},   {u" VOTRE ", 1},        {u" CONSIDERATION ", 1},
                       {u" AGREER ", 1},       {u" DISTINGUEE", 1},    {u" AGREER", 1},

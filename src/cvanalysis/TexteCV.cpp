@@ -1,6 +1,7 @@
 #include "cvanalysis/TexteCV.h"
 
 #include "platform/Cp1252.h"
+#include "shared/TextForms.h"
 
 #include <cmath>
 #include <cstdlib>
@@ -151,7 +152,7 @@ qsizetype pos(QStringView text, QStringView what, qsizetype from, Qt::CaseSensit
         return from <= text.size() ? from : 0;
     if (from > text.size())
         return 0;
-    const qsizetype i = text.indexOf(what, from - 1, cs);
+    const qsizetype i = cs == Qt::CaseSensitive ? findExact(text, what, from - 1) : text.indexOf(what, from - 1, cs);
     return i < 0 ? 0 : i + 1;
 }
 
@@ -191,7 +192,10 @@ void replaceAll(QString& text, QStringView what, QStringView by, Qt::CaseSensiti
 {
     if (what.isEmpty())
         return;
-    qsizetype i = QStringView(text).indexOf(what, 0, cs);
+    const auto find = [&](QStringView in, qsizetype from) {
+        return cs == Qt::CaseSensitive ? findExact(in, what, from) : in.indexOf(what, from, cs);
+    };
+    qsizetype i = find(text, 0);
     if (i < 0)
         return;
     QString out;
@@ -202,7 +206,7 @@ void replaceAll(QString& text, QStringView what, QStringView by, Qt::CaseSensiti
         out.append(source.sliced(from, i - from));
         out.append(by);
         from = i + what.size();
-        i = source.indexOf(what, from, cs);
+        i = find(source, from);
     }
     out.append(source.sliced(from));
     text = std::move(out);

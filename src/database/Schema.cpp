@@ -285,6 +285,14 @@ const ColumnSpec* findColumnSpec(QStringView table, QStringView column)
     return nullptr;
 }
 
+int largeurColonne(QStringView table, QStringView column)
+{
+    const ColumnSpec* c = findColumnSpec(table, column);
+    if (!c || c->kind != ColumnKind::Text)
+        return 0;
+    return c->width > 0 ? c->width : kDefaultTextWidth;
+}
+
 namespace {
 
 // An index is one column, or several joined by "," ("StatutCV,Nom").

@@ -50,6 +50,9 @@ const std::vector<TableSpec>& schemaTables();
 // Table and column by name, compared without case; nullptr when unknown.
 const TableSpec* findTableSpec(QStringView table);
 const ColumnSpec* findColumnSpec(QStringView table, QStringView column);
+// The most characters a short text column holds (its width, or the default width); 0 for a
+// column that is not a short text (a long text, a number, a date) or that is unknown.
+int largeurColonne(QStringView table, QStringView column);
 
 // The statements that create the schema on `engine` (tables that exist are kept).
 // `mysqlCollation` names the collation of the MySQL text columns.

@@ -269,7 +269,11 @@ QString LectureDoc(const QString& path)
 {
     QString source;
     std::optional<QString> word97;
+    const bool extensionDoc = QFileInfo(path).suffix().compare(QLatin1String("doc"), Qt::CaseInsensitive) == 0;
     if (wordAvailable()) {
+        // The word processor also gets the ".docx" files; a ".doc" must be a Word document.
+        if (extensionDoc && !estDocumentWord(wholeFile(path)))
+            return QString();
         source = LectureWord(path);
     } else {
         FileError error;
@@ -280,10 +284,14 @@ QString LectureDoc(const QString& path)
                             0);
             return QString();
         }
-        // A Word 97-2003 file is read through its own structures, every character as it
-        // was typed; other files (older formats, a page saved under a ".doc" name) by
-        // picking their readable stretches.
-        word97 = word97RawText(wholeFile(path));
+        // Only a Word document is read: the readable stretches of any other file (a program,
+        // a text renamed ".doc") would make a candidate of its symbol names. A Word 97-2003
+        // file is read through its own structures, every character as it was typed; the
+        // older Word 6 and 95 layouts by picking their readable stretches.
+        const QByteArray octets = wholeFile(path);
+        if (!estDocumentWord(octets))
+            return QString();
+        word97 = word97RawText(octets);
     }
 
     QString text = word97 ? docTextFromWord97(*word97) : docTextFromSource(std::move(source));

@@ -196,6 +196,12 @@ private:
 
 }
 
+bool estDocumentWord(const QByteArray& bytes)
+{
+    const CompoundFile file(bytes);
+    return file.ok() && file.stream(u"WordDocument").has_value();
+}
+
 std::optional<QString> word97RawText(const QByteArray& bytes)
 {
     const CompoundFile file(bytes);

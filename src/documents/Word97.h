@@ -17,4 +17,8 @@ namespace orv {
 // Word 97-2003 document or its structures do not hold together.
 std::optional<QString> word97RawText(const QByteArray& bytes);
 
+// True when the bytes are a compound file holding a "WordDocument" stream: a Word document
+// of any version from Word 6 on, encrypted or not. Nothing else is a ".doc" to read.
+bool estDocumentWord(const QByteArray& bytes);
+
 }

@@ -9,6 +9,8 @@
 #include <QPainterPath>
 #include <QScreen>
 #include <QWebEngineHistory>
+#include <QWebEnginePage>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 #include <cmath>
 
@@ -87,6 +89,64 @@ QPixmap banniere(QSize taille)
 
 }
 
+namespace {
+
+// The address the manual's archive gives its page (help/mhtml.cmake): the links of its
+// contents ("#societes") are read against it, and no server answers there.
+const QString kAdresseManuel = QStringLiteral("https://aide.orvelle.invalid/aideorv5.html");
+
+// The viewer's page: a link into the manual goes to that place of the archive on this
+// disk, and a page that cannot be shown says so in French with the way back, never with
+// the engine's own page.
+class PageAide : public QWebEnginePage {
+public:
+    PageAide(std::function<QString()> manuel, QObject* parent)
+        : QWebEnginePage(parent), manuel_(std::move(manuel))
+    {
+        settings()->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
+        connect(this, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+            const QUrl demande = requested_;
+            requested_.clear();
+            if (!ok && !demande.isEmpty())
+                setHtml(pageIndisponible(demande), QUrl::fromLocalFile(manuel_()));
+        });
+    }
+
+    QString pageIndisponible(const QUrl& adresse) const
+    {
+        return QStringLiteral("<html><head><meta charset=\"utf-8\"><title>Page d'aide indisponible</title></head>"
+                              "<body style=\"font-family: Verdana, sans-serif; margin: 2em\">"
+                              "<h3>Page d'aide indisponible : %1</h3>"
+                              "<p>Cette page ne peut pas être affichée.</p>"
+                              "<p><a href=\"%2\">Revenir au manuel</a></p></body></html>")
+            .arg(adresse.toString().toHtmlEscaped(), QUrl::fromLocalFile(manuel_()).toString().toHtmlEscaped());
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
+    {
+        if (!isMainFrame)
+            return true;
+        QUrl sansAncre = url;
+        sansAncre.setFragment(QString());
+        if (sansAncre == QUrl(kAdresseManuel)) {
+            QUrl ici = QUrl::fromLocalFile(manuel_());
+            ici.setFragment(url.fragment());
+            QMetaObject::invokeMethod(this, [this, ici] { load(ici); }, Qt::QueuedConnection);
+            return false;
+        }
+        if (url.scheme() != QLatin1String("data"))
+            requested_ = url;
+        return true;
+    }
+
+private:
+    std::function<QString()> manuel_;
+    QUrl requested_;
+};
+
+}
+
 int twipsEnPixels(double twips)
 {
     return int(std::lround(twips * dpi() / 1440.0));
@@ -153,6 +213,7 @@ AideLC::AideLC(QWidget* parent) : QWidget(parent), manuel_(cheminManuel())
 
     vue_ = new QWebEngineView(this);
     vue_->setObjectName(QStringLiteral("WebBrowser1"));
+    vue_->setPage(new PageAide([this] { return manuel_; }, vue_));
     placer(vue_, -60, 1095, 9915, 8040);
     disposer();
 }

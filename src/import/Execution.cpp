@@ -1,5 +1,6 @@
 #include "import/Execution.h"
 
+#include "import/RangsImport.h"
 #include "import/Sources.h"
 #include "platform/Paths.h"
 #include "shared/Clock.h"
@@ -99,6 +100,27 @@ QString nombreImport(qint64 n)
     return n >= 0 ? u' ' + QString::number(n) : QString::number(n);
 }
 
+namespace {
+
+// The end report's lines on the values the columns could not hold.
+QString texteNonReprises(const ValeursNonReprises& n)
+{
+    if (n.liste.isEmpty())
+        return QString();
+    QString t = QStringLiteral("\r\n") + nombreImport(n.liste.size())
+                + QStringLiteral(" valeur(s) trop longue(s) pour leur zone, non reprise(s) :");
+    const qsizetype montrees = qMin<qsizetype>(10, n.liste.size());
+    for (qsizetype i = 0; i < montrees; ++i) {
+        const ValeurNonReprise& v = n.liste[i];
+        t += QStringLiteral("\r\nligne %1 : %2 (%3 caractères, %4 au plus)").arg(v.ligne).arg(v.colonne).arg(v.longueur).arg(v.largeur);
+    }
+    if (n.liste.size() > montrees)
+        t += QStringLiteral("\r\n…");
+    return t;
+}
+
+}
+
 QString cheminJournalImport(const QDate& jour)
 {
     return QDir(platform::privateTempFolder())
@@ -122,6 +144,12 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
     if (moteur == MoteurImport::Classeur)
         def.categorie.truncate(30);
     const GardeExecution garde;
+    // What the columns refuse during the run is gathered for its end report.
+    ValeursNonReprises nonReprises;
+    valeursNonReprises() = &nonReprises;
+    struct FinNonReprises {
+        ~FinNonReprises() { valeursNonReprises() = nullptr; }
+    } finNonReprises;
     // A new run starts without the interruption of an earlier one.
     def.interrompu = false;
     if (suivi.progression)
@@ -152,6 +180,8 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
     };
     auto traiter = [&](LigneImport& ligne) {
         ResultatLigne r;
+        nonReprises.ligne = ligne.numero;
+        const qsizetype refusAvant = nonReprises.liste.size();
         if (db.beginTransaction()) {
             r = blocs.traiterLigne(db, def, ligne, moteur);
             if (r.ok && db.commit()) {
@@ -164,8 +194,12 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
         } else {
             r.ok = false;
         }
-        if (!r.ok)
+        if (!r.ok) {
             ++bilan.echecs;
+            // A row rolled back wrote nothing: none of its values is reported as cut.
+            nonReprises.liste.resize(refusAvant);
+        }
+        bilan.nonRepris = int(nonReprises.liste.size());
         if (moteur == MoteurImport::Classeur && r.ok && !r.finAnticipee)
             EcrireFichier(cheminJournalImport(Clock::today()), ligne.texte, 1);
         ++bilan.lues;
@@ -173,7 +207,7 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
     auto finInterrompue = [&]() {
         src.reset();
         AfficherMessage(Traduire(QStringLiteral("traitement interrompu, ")) + nombreImport(bilan.ecrits)
-                            + Traduire(QStringLiteral(" Contacts intégrés")),
+                            + Traduire(QStringLiteral(" Contacts intégrés")) + texteNonReprises(nonReprises),
                         0);
         if (suivi.rafraichirInterruption)
             suivi.rafraichirInterruption();
@@ -246,7 +280,7 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
         suivi.pointeurAttente(false);
     AfficherMessage(Traduire(QStringLiteral("traitement terminé. ")) + QStringLiteral("\r\n") + nombreImport(bilan.lues)
                         + Traduire(QStringLiteral(" occurrences lues,")) + nombreImport(bilan.ecrits)
-                        + Traduire(QStringLiteral(" création ou mises à jour")),
+                        + Traduire(QStringLiteral(" création ou mises à jour")) + texteNonReprises(nonReprises),
                     0);
     def.fic.clear();
     bilan.fin = BilanImport::Terminee;

@@ -58,6 +58,7 @@ struct BilanImport {
     int lues = 0;
     int ecrits = 0;
     int echecs = 0;  // rows whose writes were rolled back
+    int nonRepris = 0;  // values of written rows too long for their column, named in the end report
 };
 
 extern const QString kMessageCategorieManquante;

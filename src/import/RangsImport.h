@@ -12,11 +12,35 @@ namespace orv::import {
 
 inline bool valeurVide(const QVariant& v) { return v.isNull() || v.toString().isEmpty(); }
 
-// A text the column can hold; a longer one leaves the field as it was.
+// A value a column could not hold, for the run's end report.
+struct ValeurNonReprise {
+    int ligne = 0;        // the source's row
+    QString colonne;
+    qsizetype longueur = 0;
+    int largeur = 0;
+};
+// The run under way: the row being written and the values its columns refused (null outside
+// a run).
+struct ValeursNonReprises {
+    int ligne = 0;
+    QList<ValeurNonReprise> liste;
+};
+inline ValeursNonReprises*& valeursNonReprises()
+{
+    static ValeursNonReprises* v = nullptr;
+    return v;
+}
+
+// A text the column can hold; a longer one leaves the field as it was, and the run's report
+// names it.
 inline void poserTexteRang(QMap<QString, QVariant>& r, const ColumnSpec& c, const QString& v)
 {
-    if (c.kind == ColumnKind::Text && v.size() > (c.width > 0 ? c.width : kDefaultTextWidth))
+    const int largeur = c.width > 0 ? c.width : kDefaultTextWidth;
+    if (c.kind == ColumnKind::Text && v.size() > largeur) {
+        if (ValeursNonReprises* n = valeursNonReprises())
+            n->liste.append({n->ligne, c.name, v.size(), largeur});
         return;
+    }
     r[c.name] = v;
 }
 

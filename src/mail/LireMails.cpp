@@ -1,5 +1,6 @@
 #include "mail/LireMails.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -29,6 +30,12 @@ namespace {
 
 constexpr int kEssais = 49;
 constexpr qint64 kTailleMax = 25000000;
+// A server that takes the connection and then says nothing must not hold a background run:
+// each exchange has its limits (those of the settings window's test) and the whole pick-up
+// one more, after which the run goes on to its next step.
+constexpr int kDelaiConnexion = 15;
+constexpr int kDelaiSilence = 30;
+constexpr int kDureeReleveMs = 10 * 60 * 1000;
 
 void pomperLecture() { processPendingEvents(); }
 
@@ -38,18 +45,33 @@ void pied(const QString& texte)
         AfficherInfo(texte);
 }
 
+// A failure of the pick-up: the message, and in a background run the line of the progress
+// file with its reason, since nobody reads the message there.
+void signalerEchec(const QString& texte, const QString& raison = QString())
+{
+    AfficherMessage(texte, 0);
+    if (mail::runAuto()) {
+        QString ligne = QStringLiteral(" : ") + QString(texte).replace(kCrLf, QStringLiteral(" "));
+        if (!raison.isEmpty())
+            ligne += QStringLiteral(" (") + raison + QLatin1Char(')');
+        mail::suiviHeure(ligne);
+    }
+}
+
 bool lancer(platform::AsyncJob* job, const QString& pasAjoute, const QString& pasLance, const QString& echec)
 {
     if (!job) {
-        AfficherMessage(pasAjoute, 0);
+        signalerEchec(pasAjoute);
         return false;
     }
     if (!job->run()) {
-        AfficherMessage(pasLance, 0);
+        signalerEchec(pasLance, job->resultErrorText());
         return false;
     }
     if (!job->wait(pomper)) {
-        AfficherMessage(echec, 0);
+        // A refused certificate is named beside the general message: the server did answer.
+        const QString erreur = job->resultErrorText();
+        signalerEchec(platform::isCertificateRefusal(erreur) ? echec + kCrLf + erreur : echec, erreur);
         return false;
     }
     return true;
@@ -140,6 +162,8 @@ bool LireMails()
     s.user = st.setting(QStringLiteral("CodeUtilisateur"));
     s.password = st.setting(QStringLiteral("MotDePasse"));
     s.net.caFile = st.setting(QStringLiteral("CertificatsAC"));
+    s.net.connectTimeoutSeconds = kDelaiConnexion;
+    s.net.lowSpeedSeconds = kDelaiSilence;
     QString hote = st.setting(QStringLiteral("POP3"));
     QString port = st.setting(QStringLiteral("PorPOP"));
     bool ssl = st.settingOn(QStringLiteral("Pop3SSL"));
@@ -176,7 +200,10 @@ bool LireMails()
         auto job = session.openJob();
         job->run();
         if (!job->wait(pomper)) {
-            AfficherMessage(QStringLiteral("Vérifier les paramètres du serveur POP3."), 0);
+            const QString erreur = job->resultErrorText();
+            signalerEchec(QStringLiteral("Vérifier les paramètres du serveur POP3.")
+                              + (platform::isCertificateRefusal(erreur) ? kCrLf + erreur : QString()),
+                          erreur);
             return true;
         }
         // Later pick-ups go straight to the server behind the tunnel, over TLS.
@@ -189,6 +216,10 @@ bool LireMails()
         st.setField(QStringLiteral("Principale.Visible"), false);
 
     const QDateTime limite = Clock::now().addDays(-31);
+    const QDeadlineTimer finReleve(kDureeReleveMs);
+    // Trying again is for a server that answered badly; one that is gone or silent is not
+    // tried again, and nothing is tried past the pick-up's time.
+    auto encoreUnEssai = [&] { return !session.serverSilent() && !finReleve.hasExpired(); };
     const QString journal = fichierJournalSession(cle);
     QFile::remove(journal);
     if (!tunnelAOuvrir) {
@@ -211,16 +242,19 @@ bool LireMails()
     for (int essai = 0; essai < kEssais && n < 0; ++essai) {
         n = session.messageCount(pomper);
         pomperLecture();
+        if (n < 0 && !encoreUnEssai())
+            break;
     }
     if (n < 0) {
-        AfficherMessage(QStringLiteral("Erreur récupération nombre mail dans la boite"), 0);
+        signalerEchec(QStringLiteral("Erreur récupération nombre mail dans la boite"), session.lastError());
         return fermer();
     }
     QStringList ids;
     for (int essai = 0; ids.size() != n; ++essai) {
-        if (essai >= kEssais) {
-            AfficherMessage(QStringLiteral("Echec de récupération des messages") + kCrLf
-                                + QStringLiteral("Vérifier la connexion internet."), 0);
+        if (essai >= kEssais || (essai > 0 && !encoreUnEssai())) {
+            signalerEchec(QStringLiteral("Echec de récupération des messages") + kCrLf
+                              + QStringLiteral("Vérifier la connexion internet."),
+                          session.lastError());
             return fermer();
         }
         auto job = session.uidlJob();
@@ -283,12 +317,18 @@ bool LireMails()
     }
     const bool entetes = plan.issue == PlanReleve::Entetes;
     for (int pos = plan.depart, k = 1; pos < n; ++pos, ++k) {
+        if (finReleve.hasExpired()) {
+            signalerEchec(QStringLiteral("Echec de récupération des messages") + kCrLf
+                              + QStringLiteral("Vérifier la connexion internet."),
+                          QStringLiteral("relève interrompue après %1 minutes").arg(kDureeReleveMs / 60000));
+            return fermer();
+        }
         const QString uid = ids[pos];
         const QString kTotal = QStringLiteral("%1/%2)").arg(k).arg(plan.total);
         if (entetes) {
             platform::MimeMessage entete;
             bool lu = false;
-            for (int essai = 0; essai < kEssais && !lu; ++essai) {
+            for (int essai = 0; essai < kEssais && !lu && (essai == 0 || encoreUnEssai()); ++essai) {
                 auto job = session.headerJob(uid);
                 pied(QStringLiteral("Récupération entête (") + kTotal + kCrLf);
                 if (!lancer(job.get(), QStringLiteral("Erreur de l'ajout de la récupération des entete à la liste des taches."),
@@ -300,8 +340,9 @@ bool LireMails()
                     pied(QStringLiteral("Erreur chargement entête") + kCrLf);
             }
             if (!lu) {
-                AfficherMessage(QStringLiteral("Echec de récupération entête (") + kTotal + kCrLf
-                                    + QStringLiteral("Vérifiez vote accès internet."), 0);
+                signalerEchec(QStringLiteral("Echec de récupération entête (") + kTotal + kCrLf
+                                  + QStringLiteral("Vérifiez vote accès internet."),
+                              session.lastError());
                 return fermer();
             }
             if (entete.date().isValid() && entete.date() < limite) {
@@ -319,10 +360,13 @@ bool LireMails()
         for (int essai = 0; essai < kEssais && taille < 0; ++essai) {
             taille = session.messageSize(uid, pomper);
             pomperLecture();
+            if (taille < 0 && !encoreUnEssai())
+                break;
         }
         if (taille < 0) {
-            AfficherMessage(QStringLiteral("Echec de récupération taille Email") + kCrLf
-                                + QStringLiteral("Vérifiez vote accès internet."), 0);
+            signalerEchec(QStringLiteral("Echec de récupération taille Email") + kCrLf
+                              + QStringLiteral("Vérifiez vote accès internet."),
+                          session.lastError());
             return fermer();
         }
         if (taille >= kTailleMax)

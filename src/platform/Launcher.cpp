@@ -6,6 +6,8 @@
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTimer>
 #include <QUrl>
 
 namespace orv::platform {
@@ -51,6 +53,40 @@ bool openPath(const QString& path)
 bool openUrl(const QString& url)
 {
     return QDesktopServices::openUrl(QUrl(url, QUrl::StrictMode));
+}
+
+void openWrittenFile(const QString& path, const std::function<void()>& failed)
+{
+    const QString file = QFileInfo(path).absoluteFilePath();
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    auto echec = [failed] {
+        if (failed)
+            failed();
+    };
+    if (opener.isEmpty() || !QFileInfo(file).isFile()) {
+        QTimer::singleShot(0, qApp, echec);
+        return;
+    }
+    // Without a parent: a viewer that xdg-open runs in the foreground outlives this program
+    // rather than being stopped with it.
+    auto* p = new QProcess;
+    p->setProgram(opener);
+    p->setArguments({file});
+    p->setStandardInputFile(QProcess::nullDevice());
+    p->setStandardOutputFile(QProcess::nullDevice());
+    p->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(p, &QProcess::finished, p, [p, echec](int code, QProcess::ExitStatus status) {
+        p->deleteLater();
+        if (status != QProcess::NormalExit || code != 0)
+            echec();
+    });
+    QObject::connect(p, &QProcess::errorOccurred, p, [p, echec](QProcess::ProcessError e) {
+        if (e != QProcess::FailedToStart)
+            return;
+        p->deleteLater();
+        echec();
+    });
+    p->start();
 }
 
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // Starting programs and opening documents. A program of the system is started from the
 // program folder by absolute path with an argument list; nothing goes through a shell.
@@ -27,5 +28,11 @@ QString programPath(const QString& program);
 // desktop's handler. Returns false when nothing could open it.
 bool openPath(const QString& path);
 bool openUrl(const QString& url);
+
+// Opens a file the program has just written with the desktop's program for it (xdg-open,
+// found on the PATH), without waiting. When nothing opens it (no xdg-open, or xdg-open ends
+// in failure: no program for that kind of file), `failed` runs from the event loop, so the
+// caller can tell the user where the file is.
+void openWrittenFile(const QString& path, const std::function<void()>& failed);
 
 }

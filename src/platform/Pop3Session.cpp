@@ -88,7 +88,9 @@ NetResult Pop3Session::command(const QString& custom, bool noBody, int messageNu
     const QByteArray req = custom.toUtf8();
     curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, custom.isEmpty() ? nullptr : req.constData());
     curl_easy_setopt(c, CURLOPT_NOBODY, noBody ? 1L : 0L);
-    return net_->perform();
+    NetResult r = net_->perform();
+    silent_ = !r.ok && serverUnreachable(r.curlCode);
+    return r;
 }
 
 bool Pop3Session::readList(QString& error)

@@ -3,6 +3,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <memory>
 
 #include "platform/AsyncJob.h"
@@ -52,6 +53,8 @@ public:
 
     QString sessionLog() const;
     QString lastError() const;
+    // True when the last command found no server or no answer in time (serverUnreachable).
+    bool serverSilent() const { return silent_; }
 
 private:
     struct Entry {
@@ -69,6 +72,7 @@ private:
     mutable std::mutex listMutex_;
     QList<Entry> list_;
     bool opened_ = false;
+    std::atomic<bool> silent_{false};
     QString error_;
 };
 

@@ -395,6 +395,7 @@ ResultatEnregistrement EnregistrerFinance(Database& db, Champs& c, const Context
 
     qint32 numEcrit = num;
     qint32 numEvt = 0;
+    const bool avecRef = contientColonne(colonnes, QStringLiteral("Ref"));
     auto ecrire = [&](std::optional<qint64> numero) {
         QVariantList vals = valeurs;
         if (numero && indexNumero >= 0)
@@ -408,6 +409,12 @@ ResultatEnregistrement EnregistrerFinance(Database& db, Champs& c, const Context
                             vals))
                 return false;
             numEcrit = static_cast<qint32>(db.lastInsertId());
+            // The internal reference the window shows from now on (company, "-", document)
+            // is the one stored, rather than a reference copied from the source document.
+            if (numEcrit > 0 && avecRef
+                && !db.execute(QStringLiteral("Update Finance set Ref = ? where Num = ?"),
+                               {QString::number(ctx.numSocCarte) + QLatin1Char('-') + QString::number(numEcrit), numEcrit}))
+                return false;
             if (numEcrit <= 0
                 || !db.execute(QStringLiteral("Insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail) "
                                               "values (?, ?, ?, ?, ?)"),
@@ -447,6 +454,8 @@ ResultatEnregistrement EnregistrerFinance(Database& db, Champs& c, const Context
     c[QStringLiteral("NumSoc")] = QString::number(numSoc);
     if (numero)
         c[QStringLiteral("Numero")] = QString::number(*numero);
+    if (r.nouveau && avecRef)
+        c[QStringLiteral("Ref")] = QString::number(ctx.numSocCarte) + QLatin1Char('-') + QString::number(numEcrit);
     if (!r.nouveau) {
         NoterModificationSynchro(kTable, numEcrit, QStringLiteral("M"));
         return r;

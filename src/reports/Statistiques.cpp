@@ -281,14 +281,26 @@ Graphique InitGraphique(Database& db, int mesure, const QString& premier, const 
     g.premiere = calculerSerie(db, mesure, g.filtre, maintenant, premierMois);
     g.total1an = g.premiere.total1an;
     g.totalEx = g.premiere.totalEx;
+    g.montants = kMesures[mesure].valeur == Valeur::Somme;
+    g.montant1an = g.premiere.total1anExact;
+    g.montantEx = g.premiere.totalExExact;
     if (second) {
         g.util2 = *second;
         g.filtre = filtreSerie(mesure, *second, produitFiltre);
         g.seconde = calculerSerie(db, mesure, g.filtre, maintenant, premierMois);
         g.total1an += g.seconde->total1an;
         g.totalEx += g.seconde->totalEx;
+        g.montant1an += g.seconde->total1anExact;
+        g.montantEx += g.seconde->totalExExact;
     }
     return g;
+}
+
+QString texteTotal(const Graphique& g, bool exercice)
+{
+    if (g.montants)
+        return (exercice ? g.montantEx : g.montant1an).texteAffiche(u',', true);
+    return QString::number(exercice ? g.totalEx : g.total1an);
 }
 
 std::optional<QString> secondUtilisateur(const QStringList& entrees, const QList<bool>& choisies, const QString& premier)

@@ -97,9 +97,16 @@ struct Graphique {
     std::optional<Serie> seconde;
     QString util1, util2;
     qint64 total1an = 0, totalEx = 0;
+    // For the amount measures the totals to the cent (the whole parts above drop the cents).
+    bool montants = false;
+    Montant montant1an, montantEx;
     Condition filtre;   // of the series computed last
     bool cvInaccessible = false;  // measure 1 on a base without a readable CV table
 };
+
+// The totals as the window shows them: amounts to the cent ("1 080,00"), counts and
+// durations as whole numbers.
+QString texteTotal(const Graphique& g, bool exercice);
 
 // The series of the chart: the first user is the focused entry of the user list ("Tous" or an
 // empty text means all users); the second, when `second` is given, draws that entry's rows

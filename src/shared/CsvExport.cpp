@@ -1,4 +1,5 @@
 #include "shared/CsvExport.h"
+#include "shared/Files.h"
 
 #include "platform/Cp1252.h"
 #include "platform/Launcher.h"
@@ -228,7 +229,7 @@ QString ExporterCSV(CsvRowSource& source, const CsvExportHooks& hooks)
     if (hooks.open)
         hooks.open(path);
     else
-        platform::openPath(path);
+        OuvrirFichierEcrit(path);
     return path;
 }
 

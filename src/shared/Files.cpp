@@ -4,6 +4,8 @@
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
 #include "shared/AccueilFields.h"
+#include "shared/Footer.h"
+#include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/Yield.h"
 
@@ -423,6 +425,20 @@ QString ListeFichiersPressePapier(const QString& separateur, int nombre)
 void LancerWord(const QString& chemin) { platform::openPath(chemin); }
 
 void LancerExcel(const QString& chemin) { platform::openPath(chemin); }
+
+QString messageFichierNonOuvert(const QString& chemin)
+{
+    return QStringLiteral("Aucun programme n'a pu ouvrir le fichier. Il est enregistré ici :\r\n")
+        + QDir::toNativeSeparators(QFileInfo(chemin).absoluteFilePath());
+}
+
+void OuvrirFichierEcrit(const QString& chemin)
+{
+    platform::openWrittenFile(chemin, [chemin] {
+        AfficherInfo(QStringLiteral("Fichier enregistré : ") + QDir::toNativeSeparators(QFileInfo(chemin).absoluteFilePath()));
+        AfficherMessage(messageFichierNonOuvert(chemin), 0);
+    });
+}
 
 void ViderCacheSocietes()
 {

@@ -72,6 +72,11 @@ QString ListeFichiersPressePapier(const QString& separateur, int nombre = 0);
 // Opens a document or a workbook with the program the desktop associates with it.
 void LancerWord(const QString& chemin);
 void LancerExcel(const QString& chemin);
+// A file the program wrote for the user, handed to the desktop; when nothing opens it, the
+// user is told where it is (footer and message), so the work is never lost from sight.
+void OuvrirFichierEcrit(const QString& chemin);
+// The message that says where a written file is.
+QString messageFichierNonOuvert(const QString& chemin);
 
 // Delete the company-tree and candidate-tree list caches; errors are ignored.
 void ViderCacheSocietes();

@@ -37,6 +37,11 @@ int AfficherMessage(const QString& texte, int boutons)
 {
     if (messageHandler())
         return messageHandler()(texte, boutons);
+    return MessageSansFenetre(texte, boutons);
+}
+
+int MessageSansFenetre(const QString& texte, int boutons)
+{
     std::fprintf(stderr, "%s\n", texte.toLocal8Bit().constData());
     return defaultAnswer(boutons);
 }

@@ -25,6 +25,11 @@ MessageHandler setMessageHandler(MessageHandler handler);
 // Shows `texte` with the buttons of `boutons` (0 counts as 1) and returns the answer.
 int AfficherMessage(const QString& texte, int boutons = 0);
 
+// The box nobody sees: the text to the standard error, the answer of a box closed without
+// a button ("Non" to a question). What a run without a window layer, or with nobody before
+// the screen, gets.
+int MessageSansFenetre(const QString& texte, int boutons);
+
 // What the box shows for a text and a buttons code. The window applies it; tests read it.
 struct MessageBoxLayout {
     bool oui = false;       // "Oui" (6)

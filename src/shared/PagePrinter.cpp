@@ -59,6 +59,23 @@ bool PagePrintRecorder::printDirect()
     return true;
 }
 
+PrintOutcome PagePrintRecorder::previewOutcome()
+{
+    if (!loaded_)
+        return PrintOutcome::NotPrinted;
+    ++previews;
+    return outcome;
+}
+
+PrintOutcome PagePrintRecorder::printPainted(int pages, const std::function<void(QPainter&, int)>& paint)
+{
+    (void)paint;
+    if (outcome == PrintOutcome::Refused)
+        return outcome;
+    paintedJobs.append(pages);
+    return PrintOutcome::Printed;
+}
+
 ScopedPagePrinter::ScopedPagePrinter(std::unique_ptr<PagePrinter> printer)
     : current_(printer.get()), previous_(installPagePrinter(std::move(printer)))
 {

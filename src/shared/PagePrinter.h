@@ -2,7 +2,10 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <functional>
 #include <memory>
+
+class QPainter;
 
 // The program's page printer, as logic sees it. The reports, the print task of the automatic
 // processes and the finance output write an HTML page file, then ask the printer to load it
@@ -14,6 +17,10 @@ namespace orv {
 
 // The longest wait for a page to load: 51 questions to the browser, 100 ms apart.
 inline constexpr int kAttentePageMs = 51 * 100;
+
+// What came of a print: printed, left without printing (the user closed the preview), or
+// refused because no printer answers (the printer could not start the job; nothing printed).
+enum class PrintOutcome { Printed, NotPrinted, Refused };
 
 class PagePrinter {
 public:
@@ -30,6 +37,19 @@ public:
     // Prints the loaded page on the default printer without asking; false when there is no
     // loaded page or no printer.
     virtual bool printDirect() = 0;
+
+    // The print preview of the loaded page, saying what came of it. Callers that record
+    // what was printed (the letters of a campaign) read this rather than preview().
+    virtual PrintOutcome previewOutcome() { return preview() ? PrintOutcome::Printed : PrintOutcome::NotPrinted; }
+
+    // Prints `pages` pages that `paint` draws (page numbers from 1) as one job on the
+    // program's current printer, without a dialog. Refused when no printer answers.
+    virtual PrintOutcome printPainted(int pages, const std::function<void(QPainter&, int page)>& paint)
+    {
+        (void)pages;
+        (void)paint;
+        return PrintOutcome::Refused;
+    }
 };
 
 // The installed printer; without one, a printer that loads nothing.
@@ -52,10 +72,16 @@ public:
     int previews = 0;
     int prints = 0;
     bool loads = true;
+    // The printer's answer to a preview and to a painted job; painted jobs record their page
+    // count.
+    PrintOutcome outcome = PrintOutcome::NotPrinted;
+    QList<int> paintedJobs;
 
     bool load(const QString& pageFile, int timeoutMs = kAttentePageMs) override;
     bool preview() override;
     bool printDirect() override;
+    PrintOutcome previewOutcome() override;
+    PrintOutcome printPainted(int pages, const std::function<void(QPainter&, int page)>& paint) override;
 
 private:
     bool loaded_ = false;

@@ -15,6 +15,40 @@
 
 namespace orv {
 
+qsizetype findExact(QStringView text, QStringView what, qsizetype from)
+{
+    const qsizetype n = text.size();
+    const qsizetype m = what.size();
+    if (from < 0)
+        from = 0;
+    if (m == 0)
+        return from <= n ? from : -1;
+    if (m > n - from)
+        return -1;
+    const char16_t* t = text.utf16();
+    const char16_t* w = what.utf16();
+    // The first character that is not a blank is looked for: blanks stand everywhere in a
+    // text, and each place found costs a comparison. A word of blanks only is left to the
+    // library's search.
+    qsizetype a = 0;
+    while (a < m && w[a] == u' ')
+        ++a;
+    if (a == m)
+        return text.indexOf(what, from);
+    const char16_t anchor = w[a];
+    const qsizetype last = n - m;  // the last place the word can start
+    for (qsizetype i = from; i <= last;) {
+        const qsizetype k = QStringView(t + i + a, last - i + 1).indexOf(QChar(anchor));
+        if (k < 0)
+            return -1;
+        i += k;
+        if (std::char_traits<char16_t>::compare(t + i, w, size_t(m)) == 0)
+            return i;
+        ++i;
+    }
+    return -1;
+}
+
 namespace {
 
 // ---------------------------------------------------------------------------------------
@@ -205,25 +239,16 @@ QString framed(QStringView word)
     return s;
 }
 
-// Search of a short word in a short text (word lists, job titles): the library's general
-// search costs more to set up than this costs to run.
+// Search of a short word in a short text (word lists, job titles).
 bool holds(QStringView text, QStringView word)
 {
-    const std::u16string_view t(text.utf16(), size_t(text.size()));
-    const std::u16string_view w(word.utf16(), size_t(word.size()));
-    return t.find(w) != std::u16string_view::npos;
+    return findExact(text, word) >= 0;
 }
 
 bool endsWithAny(QStringView s, std::span<const QStringView> endings)
 {
     return std::any_of(endings.begin(), endings.end(),
                        [&](QStringView e) { return s.endsWith(e); });
-}
-
-bool containsAny(QStringView s, std::span<const QStringView> words)
-{
-    return std::any_of(words.begin(), words.end(),
-                       [&](QStringView w) { return holds(s, w); });
 }
 
 // ---------------------------------------------------------------------------------------
@@ -464,6 +489,16 @@ private:
 
 // ---------------------------------------------------------------------------------------
 
+QString couperTexte(const QString& texte, qsizetype largeur)
+{
+    if (largeur < 0 || texte.size() <= largeur)
+        return texte;
+    qsizetype n = largeur;
+    if (n > 0 && texte.at(n - 1).isHighSurrogate())
+        --n;
+    return texte.left(n);
+}
+
 QString NormaliserMajuscules(QStringView texte)
 {
     const qsizetype n = std::min(texte.size(), kSearchFormLimit);
@@ -666,8 +701,12 @@ bool EstIntitulePoste(QStringView ligne)
     key.append(u' ').append(firstWord);
     if (holds(wordlists::jobTitleFirstWords(), key))
         return false;
-    return containsAny(s, wordlists::jobTitleMarkers()) &&
-           !containsAny(s, wordlists::jobTitleExclusions());
+    const PairSet pairs(s);
+    const auto any = [&](std::span<const QStringView> words) {
+        return std::any_of(words.begin(), words.end(),
+                           [&](QStringView w) { return pairs.mayHold(w) && holds(s, w); });
+    };
+    return any(wordlists::jobTitleMarkers()) && !any(wordlists::jobTitleExclusions());
 }
 
 bool EstPrenom(QStringView texte)

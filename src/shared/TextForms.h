@@ -10,10 +10,52 @@ namespace orv {
 // The line break of the stored texts, logs and files the program writes.
 inline const QString kCrLf = QStringLiteral("\r\n");
 
+// The 0-based position of `what` in `text` at or after `from` (0 or more), or -1: the answer
+// of QStringView::indexOf with case, found by looking for the first character and comparing
+// the rest there. The analysis searches short words in short lines thousands of times a
+// text, where the library's general search costs more to set up than the reading itself.
+qsizetype findExact(QStringView text, QStringView what, qsizetype from = 0);
+
+// The pairs of neighbouring characters of a text, one bit each (characters folded to their
+// low six bits): a word of two characters or more whose pairs are not all there cannot be in
+// the text. A list of words is searched in a line with most words ruled out by a few bit
+// tests instead of a reading of the line each.
+class PairSet {
+public:
+    explicit PairSet(QStringView text)
+    {
+        const char16_t* t = text.utf16();
+        for (qsizetype i = 0; i + 1 < text.size(); ++i) {
+            const unsigned k = key(t[i], t[i + 1]);
+            bits_[k >> 6] |= quint64(1) << (k & 63);
+        }
+    }
+    // False when `word` is certainly not in the text; true when it may be.
+    bool mayHold(QStringView word) const
+    {
+        const char16_t* w = word.utf16();
+        for (qsizetype i = 0; i + 1 < word.size(); ++i) {
+            const unsigned k = key(w[i], w[i + 1]);
+            if (!(bits_[k >> 6] & (quint64(1) << (k & 63))))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    static unsigned key(char16_t a, char16_t b) { return (unsigned(a & 63) << 6) | unsigned(b & 63); }
+    quint64 bits_[64] = {};
+};
+
 // The upper-case search form: capitals A-Z, digits, "/", "+" and single spaces, accents
 // folded; in a text of more than 50 characters each carriage return leaves " . " between
 // its lines. Only the first 30000 characters are read.
 QString NormaliserMajuscules(QStringView texte);
+
+// A text cut to a column of `largeur` characters: its first `largeur` UTF-16 units, one less
+// when the cut would part a character written as two (an emoji), so a cut never leaves half
+// a character for a base to turn into "?". The same count as a text box's maxLength.
+QString couperTexte(const QString& texte, qsizetype largeur);
 
 // Folds the common French accents (both cases), turns + - ' ( ) tab and backspace into
 // spaces and "&" into " et ", then trims the spaces at both ends. Inner spaces stay.

@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 
 #include <limits>
 
@@ -188,7 +189,24 @@ bool writeTreeCache(const QString& path, const QList<TreeCacheNode>& nodes,
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return false;
-    file.write(platform::toCp1252(formatTreeCache(nodes, searchLine)));
+    // Windows-1252 as the file has always been written; a name that code page cannot hold (an
+    // emoji, Polish or Greek letters) makes the file UTF-8 with its byte-order mark instead, so
+    // the tree never shows "?" for it.
+    const QString text = formatTreeCache(nodes, searchLine);
+    const QByteArray marque("\xEF\xBB\xBF");
+    const bool cp1252 =
+        std::all_of(text.cbegin(), text.cend(), [](QChar c) { return platform::cp1252Byte(c.unicode()); });
+    QByteArray octets = cp1252 ? platform::toCp1252(text) : QByteArray();
+    // A Windows-1252 text that would begin like the mark goes as UTF-8 too, so it reads back.
+    if (!cp1252 || octets.startsWith(marque)) {
+        octets = marque + text.toUtf8();
+        // Longer in bytes than the reader takes: no file rather than a tree read in part.
+        if (octets.size() > TreeCacheReadLimit) {
+            QFile::remove(path);
+            return false;
+        }
+    }
+    file.write(octets);
     return file.commit();
 }
 
@@ -197,7 +215,10 @@ TreeCacheContent readTreeCache(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
-    return parseTreeCache(platform::fromCp1252(file.read(TreeCacheReadLimit)));
+    const QByteArray bytes = file.read(TreeCacheReadLimit);
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        return parseTreeCache(QString::fromUtf8(bytes.mid(3)));
+    return parseTreeCache(platform::fromCp1252(bytes));
 }
 
 }

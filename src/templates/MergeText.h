@@ -3,6 +3,8 @@
 #include <QStringView>
 #include <vector>
 
+#include "shared/TextForms.h"
+
 // The text of a template while its #tokens# are filled. A merge tests and replaces a few
 // hundred tokens in a text of several kilobytes; every token begins with "#", so the text
 // keeps the positions of its "#" signs and a token is looked for only there. Replacing
@@ -22,7 +24,7 @@ public:
     // looked for at the "#" signs only; it may be a prefix of a longer token ("#siret").
     bool contains(QStringView token) const;
     // Whether the text holds `part` written exactly so.
-    bool containsExact(QStringView part) const { return text_.contains(part); }
+    bool containsExact(QStringView part) const { return findExact(text_, part) >= 0; }
 
     // Replaces every occurrence of `token`, left to right and without overlap, by `value`;
     // returns how many were replaced. `replace` ignores case, `replaceExact` does not.

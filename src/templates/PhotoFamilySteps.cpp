@@ -88,29 +88,42 @@ void mergeFamilies(MergeContext& ctx)
         if (!t.containsExact(u'#' + prefix)) {
             continue;
         }
+        // The merged text is read as it is before any list goes in; the CV only when needed.
         QString searched;
+        bool searchedReady = false;
         if (g.mergedText) {
             searched = NormaliserMajuscules(HtmlVersTexte(t.text()));
-        } else {
-            if (!cvSearchReady) {
-                cvSearch = NormaliserMajuscules(state().fieldText(champ::FormCVContenuCV));
-                cvSearchReady = true;
-            }
-            searched = cvSearch;
+            searchedReady = true;
         }
+        auto searchedText = [&]() -> const QString& {
+            if (!searchedReady) {
+                if (!cvSearchReady) {
+                    cvSearch = NormaliserMajuscules(state().fieldText(champ::FormCVContenuCV));
+                    cvSearchReady = true;
+                }
+                searched = cvSearch;
+                searchedReady = true;
+            }
+            return searched;
+        };
         Recordset rs = ctx.rows(QStringLiteral("Select Famille, Terme from Referentiel where Famille like ? "
                                                "and Actif = True order by Famille"),
                                 {escapeLikeText(prefix) + u'*'});
         if (rs.isOpen() && !rs.Eof()) {
             QString family = rs.text(0);
             QString list;
+            // A family whose token the text does not hold (now, before its own list goes in)
+            // takes no list: its terms are not looked for.
+            auto tokenOf = [](QString f) {
+                f.remove(u' ');
+                return merge::hashed(f);
+            };
+            bool wanted = t.contains(tokenOf(family));
             auto finish = [&] {
                 if ((g.dropTrailing || ctx.cutEveryList) && list.size() > 2)
                     list.chop(1);
                 list.replace(u',', QLatin1String(", "));
-                QString token = family;
-                token.remove(u' ');
-                t.replace(merge::hashed(token), list);
+                t.replace(tokenOf(family), list);
                 list.clear();
             };
             for (; !rs.Eof(); rs.MoveNext()) {
@@ -118,9 +131,12 @@ void mergeFamilies(MergeContext& ctx)
                 if (f != family) {
                     finish();
                     family = f;
+                    wanted = t.contains(tokenOf(family));
                 }
+                if (!wanted)
+                    continue;
                 const QString terme = rs.text(1);
-                if (!terme.isEmpty() && searched.contains(terme.toUpper()))
+                if (!terme.isEmpty() && searchedText().contains(terme.toUpper()))
                     list += ctx.plain(terme) + u',';
             }
             finish();

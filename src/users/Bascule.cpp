@@ -285,11 +285,13 @@ bool SauvegarderBase()
     const QString date = shortDateText(Clock::today()).replace(QLatin1Char('/'), QLatin1Char('-'));
     const QDir dossier(state().Chemin);
     QString erreur;
-    const bool ok = copierBaseSqlite(dossier.filePath(kNomBase),
-                                     dossier.filePath(QStringLiteral("Lumacontact-") + date + QStringLiteral(".dat")),
-                                     &erreur);
+    const QString copie = dossier.filePath(QStringLiteral("Lumacontact-") + date + QStringLiteral(".dat"));
+    const bool ok = copierBaseSqlite(dossier.filePath(kNomBase), copie, &erreur);
     if (ok) {
-        AfficherMessage(QStringLiteral("Sauvegarde effectuée"), 0);
+        // The copy goes into the data folder, which the user seldom opens: say where it is.
+        AfficherMessage(QStringLiteral("Sauvegarde effectuée") + QStringLiteral("\r\n")
+                            + QDir::toNativeSeparators(copie),
+                        0);
     } else {
         JournaliserErreur(QStringLiteral("SauvegarderBase"), 0, erreur);
         AfficherMessage(QStringLiteral("La sauvegarde a échouée, Vérifier que personne n'est connnecté sur la base "

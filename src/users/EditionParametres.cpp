@@ -145,6 +145,8 @@ EditionParametres::EditionParametres()
     declarer(u("tester"), G::Libelle, 4, u("Tester les paramètres de lecture"));
     declarer(u("testerEnvoi"), G::Libelle, 4, u("Tester les paramètres d'envoi"));
     declarer(u("Image12"), G::Libelle, 4, u("Configuration du tunnel TLS"));
+    declarer(u("CertificatsAC"), G::Texte, 4);
+    declarer(u("ChoisirCertificatsAC"), G::Libelle, 4, u("Parcourir..."));
     // Page 5
     declarer(u("UtiliserFixe"), G::Case, 5, u("Utiliser votre ligne de téléphone fixe"));
     declarer(u("UtiliserSkype"), G::Case, 5, u("Utiliser Skype"));
@@ -301,7 +303,7 @@ EditionParametres::EditionParametres()
 
     // A control whose operation lives in a module that is not plugged in stays greyed.
     const ParametresHooks& h = parametresHooks();
-    setActif(u("testerEnvoi"), bool(h.envoyerEmail));
+    setActif(u("testerEnvoi"), bool(h.testerEnvoi));
     setActif(u("InsererLogo"), bool(h.envoyerImageFtp));
     setActif(u("Label25"), bool(h.synchroniserAgendaOutlook));
     setActif(u("Label12"), bool(h.supprimerDoublons));
@@ -601,6 +603,10 @@ void EditionParametres::cliquer(const QString& nom, Qt::MouseButton bouton)
         testEnvoi(*this);
     } else if (nom == u("InsererLogo")) {
         insererLogo(*this);
+    } else if (nom == u("ChoisirCertificatsAC")) {
+        const QString fichier = choisirCertificats ? choisirCertificats() : QString();
+        if (!fichier.isEmpty())
+            setTexte(u("CertificatsAC"), fichier);
     } else if (nom == u("Label4") || nom == u("Label3")) {
         testModem(*this);
     } else if (nom == u("ParamNumeroteur")) {
@@ -683,6 +689,8 @@ void EditionParametres::copierDepuisPrincipale()
         const auto it = cles.constFind(base.toCaseFolded());
         if (it == cles.constEnd())
             continue;
+        if (!changeDepuisChargement(nom))
+            continue;
         const QString cle = cleCadre(base);
         if (*it && (c.genre == GenreControle::Case || c.genre == GenreControle::Option))
             setEtat(nom, state().settingOn(cle) ? 1 : 0);
@@ -700,12 +708,30 @@ void EditionParametres::copierVersPrincipale()
         const auto it = cles.constFind(base.toCaseFolded());
         if (it == cles.constEnd())
             continue;
+        if (!changeDepuisChargement(nom))
+            continue;
         const QString cle = cleCadre(base);
         if (*it && (c.genre == GenreControle::Case || c.genre == GenreControle::Option))
             AppliquerParametre(cle, QString::number(c.etat));
         else if (!*it && c.genre == GenreControle::Texte)
             AppliquerParametre(cle, c.texte);
     }
+}
+
+void EditionParametres::retenirCharges()
+{
+    charges_.clear();
+    for (const Controle& c : controles_)
+        charges_.insert(c.nom, {c.texte, c.etat});
+}
+
+bool EditionParametres::changeDepuisChargement(const QString& nom) const
+{
+    const auto it = charges_.constFind(nom);
+    if (it == charges_.constEnd())
+        return true;
+    const Controle& c = controle(nom);
+    return c.texte != it->first || c.etat != it->second;
 }
 
 void EditionParametres::ChargerDepuisPrincipale()
@@ -771,6 +797,7 @@ void EditionParametres::ChargerDepuisPrincipale()
     setEtat(u("UseGoogleAccount"), st.settingOn(u("UseGoogleAccount")) ? 1 : 0);
     setVisible(u("Label11"), compteGoogleValide(texte(u("GoogleAccount"))));
     remplissage_ = false;
+    retenirCharges();
 }
 
 // ---- Saving -----------------------------------------------------------------------------
@@ -792,27 +819,38 @@ FinEnregistrement EditionParametres::enregistrer()
         AfficherMessage(u("Vous devez configurer le serveur SMTP."), 0);
         return FinEnregistrement::SmtpManquant;
     }
-    st.setSetting(u("EnvoiDirectOutlook"), QString::number(etat(u("EnvoiDirectOutlook"))));
-    st.setSetting(u("CVMAJOK"), QString::number(etat(u("CVMAJOK"))));
-    st.setSetting(u("Pop3SSL"), QString::number(etat(u("Pop3SSL"))));
-    st.setSetting(u("TousAO"), QString::number(etat(u("TousAO"))));
-    st.setSetting(u("Pagination"), QString::number(etat(u("Pagination"))));
+    // Only what was changed in the window: the others keep the program's values, which may
+    // be newer than the window's (saved by another workstation since it was opened).
+    const auto change = [this](const QString& nom) { return changeDepuisChargement(nom); };
+    for (const char* n : {"EnvoiDirectOutlook", "CVMAJOK", "Pop3SSL", "TousAO", "Pagination"})
+        if (change(u(n)))
+            st.setSetting(u(n), QString::number(etat(u(n))));
+    bool libresChanges = false, groupesChanges = false;
     QStringList libres;
-    for (int i = 1; i <= 4; ++i)
+    for (int i = 1; i <= 4; ++i) {
         libres += texte(QStringLiteral("LibelleFree%1CV").arg(i));
-    setTexte(u("LibelleFree"), libres.join(QLatin1Char('|')));
-    st.setSetting(u("MonNom"), texte(u("txtNom")));
-    st.setSetting(u("MonPrenom"), texte(u("txtPrenom")));
+        libresChanges = libresChanges || change(QStringLiteral("LibelleFree%1CV").arg(i));
+    }
+    if (libresChanges)
+        setTexte(u("LibelleFree"), libres.join(QLatin1Char('|')));
+    if (change(u("txtNom")))
+        st.setSetting(u("MonNom"), texte(u("txtNom")));
+    if (change(u("txtPrenom")))
+        st.setSetting(u("MonPrenom"), texte(u("txtPrenom")));
     QStringList groupes;
-    for (int i = 0; i < 13; ++i)
+    for (int i = 0; i < 13; ++i) {
         groupes += texte(element(u("Groupe"), i)) + QLatin1Char(';') + texte(element(u("ModeleEmail"), i));
-    setTexte(u("ListeGroupes"), groupes.join(QLatin1Char('|')));
+        groupesChanges = groupesChanges || change(element(u("Groupe"), i)) || change(element(u("ModeleEmail"), i));
+    }
+    if (groupesChanges)
+        setTexte(u("ListeGroupes"), groupes.join(QLatin1Char('|')));
 
     copierVersPrincipale();
 
-    st.DebugMode = etat(u("chkDebug"));
-    st.setSetting(u("DebugMode"), QString::number(st.DebugMode));
-    st.setSetting(u("CVMAJOK"), QString::number(etat(u("CVMAJOK"))));
+    if (change(u("chkDebug"))) {
+        st.DebugMode = etat(u("chkDebug"));
+        st.setSetting(u("DebugMode"), QString::number(st.DebugMode));
+    }
     if (etat(u("ModeSynchro")) == 0) {
         st.setSetting(u("BaseSynchro"), QString());
         st.setSetting(u("ModeSynchro"), u("0"));
@@ -820,6 +858,8 @@ FinEnregistrement EditionParametres::enregistrer()
     BaseCommune() = Database();
     if (!EnregistrerParametres())
         return FinEnregistrement::EchecEcriture;
+    // What the window shows is now saved: the next save compares with it.
+    retenirCharges();
 
     if (parametresHooks().appliquerLibellesLibres)
         parametresHooks().appliquerLibellesLibres();

@@ -109,6 +109,9 @@ public:
     // The picture file of the signature's logo (empty: none chosen), and the pauses of the
     // modem and dialer tests.
     std::function<QString()> choisirImage;
+    // The file of the extra certificate authorities the mail servers are checked against
+    // (empty: none chosen).
+    std::function<QString()> choisirCertificats;
     std::function<void(int millisecondes)> attendre;
     // The busy pointer of the long operations: on the window (empty name) or on the control
     // named; on and then off again.
@@ -125,6 +128,12 @@ private:
     void copierDepuisPrincipale();
     void copierVersPrincipale();
     void etapeSynchro();
+    // The controls as loaded (text and state): the save hands the program only the values
+    // changed in the window since, so a setting saved meanwhile by another workstation and
+    // left alone here keeps its value.
+    void retenirCharges();
+    bool changeDepuisChargement(const QString& nom) const;
+    QHash<QString, std::pair<QString, int>> charges_;
 
     QHash<QString, qsizetype> index_;
     QList<Controle> controles_;

@@ -343,7 +343,7 @@ const QList<FrameKey>& persoKeys()
          "MotDePasse", "Identification", "SMTP", "PorSMTP", "CodeUtilisateurOut", "MotDePasseOut",
          "CDOAuth", "TypeEnvoi", "PortCOM", "LDCommande", "PourSortir", "ODBCconnexion", "ODBCcheminPJ",
          "CheminOrv", "GoogleAccount", "GooglePass", "StrategieWeb", "AffichageInitialCV", "Infobulles",
-         "DejaVu", "JoursMails", "JoursAlertes"},
+         "DejaVu", "JoursMails", "JoursAlertes", "CertificatsAC"},
         {"InterroPOP3", "InterroMSO", "RecupPJ", "MAJsuivi", "CreactionProspect", "AlerteTousMails",
          "UseSSL", "IdentSMTP", "EnvoiDirectMAPI", "UtiliserFixe", "UtiliserSkype", "UtiliserXLite",
          "Numeroteur", "PresentationNumero", "MajTel", "CreerTel", "InformerTel", "ModeSynchro",
@@ -472,6 +472,14 @@ void initialiserReferences()
 {
     DerniersParametresPublic() = lignesCadre(RowKind::Shared);
     DerniersParametresPerso() = lignesCadre(RowKind::User);
+    // A key the rows did not hold (a first start, a key added since) starts from the value this
+    // copy begins with: a save that leaves it so keeps what another workstation wrote there.
+    for (RowKind row : {RowKind::Shared, RowKind::User}) {
+        QHash<QString, QString>& k = known(row);
+        for (const Line& l : splitLines(texteParametres(row)))
+            if (!k.contains(l.key))
+                k.insert(l.key, l.value);
+    }
 }
 
 void ParametreDuPoste(const QString& cle, const QString& valeur)

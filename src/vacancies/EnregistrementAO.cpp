@@ -1,5 +1,7 @@
 #include "vacancies/EnregistrementAO.h"
 
+#include "database/ValeursChargees.h"
+
 #include "database/JournalSynchro.h"
 #include "database/Schema.h"
 #include "shared/Clock.h"
@@ -68,7 +70,7 @@ QList<std::pair<QString, QVariant>> colonnesAO(const FicheAO& fiche)
         const QString texte = fiche[col.name];
         auto v = valeurPourColonneAO(col, texte);
         if (!v)
-            v = valeurPourColonneAO(col, texte.left(20));
+            v = valeurPourColonneAO(col, couperTexte(texte, 20));
         if (v)
             out.append({col.name, *v});
     }
@@ -232,16 +234,19 @@ bool EnregistrerAO(Database& db, FicheAO& fiche, const ContexteAnalyse& ctx)
                                               : DbError::make(DbErr::NoCurrentRecord, QStringLiteral("Aucun enregistrement en cours."));
             ok = false;
         } else {
-            const auto cols = colonnesAO(f);
-            QStringList sets;
-            QVariantList valeurs;
-            for (const auto& [nom, v] : cols) {
-                sets << nom + QStringLiteral(" = ?");
-                valeurs << v;
-            }
-            valeurs << num;
-            ok = db.execute(QStringLiteral("update AO set ") + sets.join(QStringLiteral(", ")) + QStringLiteral(" where Num = ?"),
-                            valeurs);
+            // Only the columns changed on the card since it was shown or saved: another
+            // workstation's change of the others stays.
+            const auto enColonnes = [](const QList<std::pair<QString, QVariant>>& cols) {
+                ValeursColonnes out;
+                for (const auto& [nom, v] : cols)
+                    out.append({nom, v, QString()});
+                return out;
+            };
+            ValeursChargees chargees;
+            if (fiche.aUnInstantane())
+                chargees.retenir(num, enColonnes(colonnesAO(fiche.ficheSauvee())));
+            ok = ecrireColonnes(db, QStringLiteral("AO"), chargees.modifiees(num, enColonnes(colonnesAO(f))),
+                                QStringLiteral("Num = ?"), {num});
         }
     }
     if (ok)
@@ -279,7 +284,7 @@ bool EnregistrerAO(Database& db, FicheAO& fiche, const ContexteAnalyse& ctx)
 
 IssueSauvegarde BoutonSauvegarder(Database& db, FicheAO& fiche, const ContexteAnalyse& ctx)
 {
-    fiche.setValeur(QStringLiteral("Fonction"), fiche[QStringLiteral("Fonction")].left(50));
+    fiche.setValeur(QStringLiteral("Fonction"), couperTexte(fiche[QStringLiteral("Fonction")], 50));
     if (fiche[QStringLiteral("Fonction")].isEmpty()) {
         AfficherMessage(MessageFonction, 1);
         return IssueSauvegarde::SansFonction;

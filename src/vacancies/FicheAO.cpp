@@ -65,6 +65,7 @@ void FicheAO::vider()
 {
     v_.clear();
     sauve_.reset();
+    valeursSauvees_.clear();
 }
 
 bool aoVisible(const QString& proprietaire, bool droitAutrui, const QString& service, const QString& utilisateur)

@@ -53,7 +53,18 @@ public:
     // text is closed by a separator, so a text moved from one field to the next still
     // counts as a change.
     QString instantane() const;
-    void prendreInstantane() { sauve_ = instantane(); }
+    void prendreInstantane()
+    {
+        sauve_ = instantane();
+        valeursSauvees_ = v_;
+    }
+    // The card as at its last display or save (empty fields when it has no snapshot).
+    FicheAO ficheSauvee() const
+    {
+        FicheAO f;
+        f.v_ = valeursSauvees_;
+        return f;
+    }
     bool aUnInstantane() const { return sauve_.has_value(); }
     // Whether the card changed since its last display or save: a job title, and a snapshot
     // that differs from the saved one (a card never shown or saved has none).
@@ -65,6 +76,7 @@ public:
 private:
     QHash<QString, QString> v_;
     std::optional<QString> sauve_;
+    QHash<QString, QString> valeursSauvees_;
 };
 
 // Whether a user may see a vacancy of this owner: with the right to others' information,

@@ -84,6 +84,40 @@ TEST_P(Fiche, StoredEventIsUpdatedInPlace)
     }
 }
 
+// Two workstations open the same event: one moves it to 15h, the other, opened before,
+// hands it to another user; each save writes only its own change, so both stay.
+TEST_P(Fiche, TwoWorkstationsKeepEachOthersChanges)
+{
+    const qint32 num = ajouterEvt(-1, le(2026, 3, 20, 9), QStringLiteral("Rappeler Durand"));
+    auto poste1 = ouvrir(num);
+    auto poste2 = ouvrir(num);
+
+    poste1->activerAnalyse(false);
+    poste1->changerHeure(QStringLiteral("15h"));
+    EXPECT_EQ(poste1->Valider(), Suite::Fermer);
+    ASSERT_EQ(ligne(num).date, le(2026, 3, 20, 15));
+
+    // The other workstation's own connection.
+    Database autre;
+    if (GetParam() == Engine::MySQL) {
+        autre = Database::mysql(test::mysqlTarget(pooled->name()));
+    } else {
+        SqliteTarget t;
+        t.path = sqlitePath;
+        autre = Database::sqlite(t);
+    }
+    ASSERT_TRUE(autre.open());
+    BaseCommune() = autre;
+    poste2->activerAnalyse(false);
+    poste2->choisirUtilisateur(QStringLiteral("Julie"));
+    EXPECT_EQ(poste2->Valider(), Suite::Fermer);
+
+    const test::LigneEvt r = ligne(num);
+    EXPECT_EQ(r.date, le(2026, 3, 20, 15)) << "the first workstation's time stays";
+    EXPECT_EQ(r.utilisateur, u"Julie");
+    EXPECT_EQ(r.detail, u"Rappeler Durand");
+}
+
 TEST_P(Fiche, InformationKeepsItsCreationDate)
 {
     const QDateTime cree = le(2026, 3, 10, 9);

@@ -7,6 +7,7 @@
 
 #include "campaigns/CreationCampagne.h"
 #include "campaigns/ExecutionCampagne.h"
+#include "campaigns/LettresCampagne.h"
 #include "campaigns/ListeCampagnes.h"
 #include "campaigns/TextesCampagne.h"
 #include "campaigns/ui/FormMailing.h"
@@ -482,6 +483,71 @@ TEST_P(FenetreCampagnes, WordProcessingLettersOneJobEachAndStop)
     FormMailing::imprimerLettre() = {};
     EXPECT_EQ(lettres, (QStringList{QStringLiteral("Lettre pour Roux"), QStringLiteral("Lettre pour Lenoir")}))
         << "one job per letter; the stop ends the letters before the third";
+}
+
+
+// A letter campaign started before it was saved prints first: a printer that does not answer
+// leaves nothing recorded (no campaign row, no event in any follow-up, the state as it was)
+// and says so; once the printer takes the letters, the campaign is saved with its events and
+// counts its letters. Both kinds of template go through the program's page printer.
+TEST_P(FenetreCampagnes, LetterCampaignIsRecordedOnlyOnceThePrinterTookTheLetters)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (Num, RaisonSociale, Categorie, Adresse1, CP, Ville) "
+                                          "values (9, 'Cabinet Sud', 'Prospects', '2 place Bellecour', '69002', 'Lyon')")));
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Prenom, Nom, Fonction) values "
+                                          "(9, 'Anne', 'Roux', 'Gérante'), (9, 'Bob', 'Lenoir', 'Acheteur')")));
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Modeles (NomModele, TypeModele, Sujet, Contenu, Utilisateur) "
+                                          "values ('Lettre', '1', '', '<HTML><p>Madame, Monsieur</p></HTML>', 'Jean')")));
+    platform::TextControl tt;
+    tt.setSelText(QStringLiteral("Lettre pour "));
+    tt.setSelStart(-1);
+    InsertFieldTo(tt, QStringLiteral("nom"), false);
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Modeles (NomModele, TypeModele, Sujet, Contenu, Utilisateur) "
+                                          "values ('Lettre TT', '4', '', ?, 'Jean')"),
+                           {QString::fromUtf8(tt.saveToMemory(platform::TextControl::Rtf))}));
+    const auto compte = [this](const char* sql) { return db.scalar(QString::fromLatin1(sql)).toInt(); };
+
+    for (const char* modele : {"Lettre", "Lettre TT"}) {
+        SCOPED_TRACE(modele);
+        ASSERT_TRUE(db.execute(QStringLiteral("delete from Campagnes")));
+        ASSERT_TRUE(db.execute(QStringLiteral("delete from Evenements")));
+        auto* imprimante = new PagePrintRecorder;
+        ScopedPagePrinter installee{std::unique_ptr<PagePrinter>(imprimante)};
+        imprimante->outcome = PrintOutcome::Refused;
+        FormMailing* f = ouvrirFormMailing(zone);
+        clic(f->imageMenu(2));
+        basculer(f->liste(), QStringLiteral("PROSPECTS"));
+        clicModele(f->Modele(), QString::fromLatin1(modele));
+        const QString etat = texte(f, "EtatCampagne");
+        {
+            MessageRecorder m(ReponseOui);
+            clic(f->ImageStart());
+            ASSERT_FALSE(m.shown.isEmpty());
+            EXPECT_EQ(m.shown.last().texte, MessageImprimanteMuette);
+        }
+        EXPECT_EQ(compte("select count(*) from Campagnes"), 0);
+        EXPECT_EQ(compte("select count(*) from Evenements"), 0) << "no letter was printed, none is in a follow-up";
+        EXPECT_EQ(texte(f, "EtatCampagne"), etat);
+        EXPECT_TRUE(texte(f, "NumCampagne").isEmpty());
+
+        imprimante->outcome = PrintOutcome::Printed;
+        {
+            MessageRecorder m(ReponseOui);
+            clic(f->ImageStart());
+            for (const auto& vu : m.shown)
+                EXPECT_NE(vu.texte, MessageImprimanteMuette);
+        }
+        EXPECT_EQ(compte("select count(*) from Campagnes"), 1);
+        EXPECT_EQ(compte("select NbRealise from Campagnes"), 2);
+        EXPECT_EQ(compte("select count(*) from Evenements where NumSoc = 9"), 2);
+        EXPECT_FALSE(texte(f, "NumCampagne").isEmpty());
+        EXPECT_EQ(texte(f, "NbRealise"), u"2");
+        if (QByteArray(modele) == "Lettre TT")
+            EXPECT_EQ(imprimante->paintedJobs.size(), 2) << "one job per letter";
+        else
+            EXPECT_EQ(imprimante->previews, 2);
+        delete formMailing();
+    }
 }
 
 

@@ -15,6 +15,7 @@
 #include "candidates/ImportFichiers.h"
 #include "candidates/ui/FormModifCV.h"
 #include "shared/MessageBox.h"
+#include "shared/Phone.h"
 #include "shell/ShellServices.h"
 
 using namespace orv;
@@ -80,10 +81,41 @@ TEST_F(EditionTest, LoadEditSaveAnExistingCandidate)
     // A failed update is reported and changes nothing.
     ASSERT_TRUE(db.execute(QStringLiteral("DROP TABLE Contacts"), {}, StatementForm::Native));
     e.setChamp(QStringLiteral("Ville"), QStringLiteral("Brest"));
+    // The e-mail goes to the contact row, whose table is gone: the save fails.
+    e.setChamp(QStringLiteral("Email"), QStringLiteral("anne@brest.bzh"));
     const ResultatEnregistrement echec = e.enregistrer(db);
     EXPECT_FALSE(echec.ok);
     EXPECT_TRUE(echec.message.startsWith(QStringLiteral("Problème de mise à jour du CV")));
     EXPECT_EQ(texte(QStringLiteral("select Ville from Societes")), QStringLiteral("Saint-Malo"));
+}
+
+// Two workstations edit the same candidate: one changes the town, the other, loaded before,
+// the nationality and the e-mail; each save writes only its own changes, so both stay.
+TEST_F(EditionTest, TwoWorkstationsKeepEachOthersChanges)
+{
+    const qint64 num = creerCandidat();
+    SqliteTarget t;
+    t.path = db.filePath();
+    Database autre = Database::sqlite(t);
+    ASSERT_TRUE(autre.open());
+    EditionCV poste1, poste2;
+    ASSERT_TRUE(poste1.charger(db, num));
+    ASSERT_TRUE(poste2.charger(autre, num));
+
+    poste1.setChamp(QStringLiteral("Ville"), QStringLiteral("Saint-Malo"));
+    ASSERT_TRUE(poste1.enregistrer(db).ok);
+    poste2.setChamp(QStringLiteral("Nationalite"), QStringLiteral("Française"));
+    poste2.setChamp(QStringLiteral("Email"), QStringLiteral("anne@morvan.bzh"));
+    const ResultatEnregistrement r = poste2.enregistrer(autre);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+
+    EXPECT_EQ(texte(QStringLiteral("select Ville from Societes where Num = (select NumSoc from CV)")), QStringLiteral("Saint-Malo"));
+    EXPECT_EQ(texte(QStringLiteral("select Nationalite from CV")), QStringLiteral("Française"));
+    EXPECT_EQ(texte(QStringLiteral("select Email from Contacts where Num = (select NumContact from CV)")),
+              QStringLiteral("anne@morvan.bzh"));
+    EXPECT_EQ(texte(QStringLiteral("select Email from Societes where Num = (select NumSoc from CV)")),
+              QStringLiteral("anne@morvan.bzh"));
+    autre.close();
 }
 
 TEST_F(EditionTest, ManualEntryCreatesOnceAndRefusesItsDuplicate)
@@ -229,8 +261,8 @@ TEST_F(EditionTest, LoadShowsIndicatorsAnalysisResultAndKeepsNoTraceOfThePreviou
     EXPECT_EQ(e.indicateur(6), Indicateur::Point);
     EXPECT_EQ(e.champ(QStringLiteral("TypeDoc")), QStringLiteral("CV"));
     EXPECT_FALSE(e.champ(QStringLiteral("NbCar")).isEmpty());
-    EXPECT_TRUE(e.champ(QStringLiteral("Telephone")).isEmpty()) << "a mobile number goes to Mobile";
-    EXPECT_FALSE(e.champ(QStringLiteral("Mobile")).isEmpty());
+    EXPECT_EQ(e.champ(QStringLiteral("Telephone")), FormaterTelephone(QStringLiteral("0612345678"), 0))
+        << "the company row's number stays in the box it is saved from, mobile or not";
     EXPECT_FALSE(e.texteDiffere(e.section(8)));
     EXPECT_FALSE(e.modifie);
 
@@ -241,6 +273,60 @@ TEST_F(EditionTest, LoadShowsIndicatorsAnalysisResultAndKeepsNoTraceOfThePreviou
         EXPECT_TRUE(e.champ(QString::fromLatin1(c)).isEmpty()) << c;
     for (int i = 1; i < 9; ++i)
         EXPECT_TRUE(e.section(i).isEmpty()) << i;
+}
+
+TEST_F(EditionTest, PhonesStayInTheBoxTheyWereTypedInAndAnUntouchedSaveKeepsThemAsStored)
+{
+    const qint64 num = creerCandidat();
+    const qint64 numContact = compter(QStringLiteral("select NumContact from CV where Num = ?"), {num});
+    struct Cas {
+        const char* nom;
+        const char* telephone;  // Societes.Telephone (and the contact's line)
+        const char* mobile;     // Contacts.Mobile
+    };
+    const Cas cas[] = {
+        {"mobile typed as the line, landline typed as the mobile", "0612345678", "0145454545"},
+        {"both in their own box, written without blanks", "0145454545", "0712345678"},
+        {"both mobiles, international form", "+33(0)612345678", "+33712345678"},
+        {"only a mobile, in the line box", "06 12 34 56 78", ""},
+    };
+    auto lignes = [&] {
+        return texte(QStringLiteral("select Telephone from Societes where Num = (select NumSoc from CV where Num = ?)"),
+                     {num})
+            + u'|' + texte(QStringLiteral("select Mobile from Contacts where Num = ?"), {numContact}) + u'|'
+            + texte(QStringLiteral("select Telephone from Contacts where Num = ?"), {numContact});
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const QString tel = QString::fromLatin1(c.telephone);
+        const QString mob = QString::fromLatin1(c.mobile);
+        ASSERT_TRUE(db.execute(QStringLiteral("update Societes set Telephone = ? where Num = (select NumSoc from CV "
+                                              "where Num = ?)"),
+                               {tel, num}));
+        ASSERT_TRUE(db.execute(QStringLiteral("update Contacts set Mobile = ?, Telephone = ? where Num = ?"),
+                               {mob, tel, numContact}));
+        const QString avant = lignes();
+
+        EditionCV e;
+        ASSERT_TRUE(e.charger(db, num));
+        EXPECT_EQ(e.champ(QStringLiteral("Telephone")), FormaterTelephone(tel, 0));
+        EXPECT_EQ(e.champ(QStringLiteral("Mobile")), FormaterTelephone(mob, 0));
+        const ResultatEnregistrement r = e.enregistrer(db);
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_EQ(lignes(), avant) << "saving an untouched record changes no number";
+
+        // A number typed again is saved as typed, the other one as it was stored.
+        EditionCV f;
+        ASSERT_TRUE(f.charger(db, num));
+        f.setChamp(QStringLiteral("Mobile"), QStringLiteral("02 99 00 11 22"));
+        ASSERT_TRUE(f.enregistrer(db).ok);
+        EXPECT_EQ(texte(QStringLiteral("select Mobile from Contacts where Num = ?"), {numContact}),
+                  QStringLiteral("02 99 00 11 22"));
+        EXPECT_EQ(texte(QStringLiteral("select Telephone from Societes where Num = (select NumSoc from CV where "
+                                       "Num = ?)"),
+                        {num}),
+                  tel);
+    }
 }
 
 TEST_F(EditionTest, ReanalysisFillsOnlyWhatThePartsAllow)

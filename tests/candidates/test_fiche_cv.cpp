@@ -7,6 +7,7 @@
 #include "candidates/DrapeauxCV.h"
 #include "candidates/FicheCV.h"
 #include "candidates/VueCV.h"
+#include "cvanalysis/TermesCV.h"
 #include "platform/Paths.h"
 #include "shared/Clock.h"
 #include "shared/FormCVFields.h"
@@ -379,6 +380,35 @@ TEST_P(FicheBase, SectionEightRebuiltAndTheCommentFromTheLatestEvent)
     EXPECT_EQ(fiche.champ(QStringLiteral("Free4")), QString());
 }
 
+// Two workstations show the same candidate: one changes the mobility, the other, shown before,
+// the current company; each save writes only its own change, so both stay.
+TEST_P(FicheBase, TwoWorkstationsKeepEachOthersPanelChanges)
+{
+    const qint64 n = candidat(contenu());
+    fiche.AfficherItem(n);
+    Database autre;
+    if (GetParam() == Engine::MySQL) {
+        autre = Database::mysql(test::mysqlTarget(pooled->name()));
+    } else {
+        SqliteTarget t;
+        t.path = sqlitePath;
+        autre = Database::sqlite(t);
+    }
+    ASSERT_TRUE(autre.open());
+    FicheCV autreFiche;
+    autreFiche.setBase([&] { return autre; });
+    autreFiche.AfficherItem(n);
+    fiche.setChamp(QStringLiteral("Mobilite"), QStringLiteral("Nationale"));
+    ASSERT_TRUE(EnregistrerAutresInfos(fiche, db));
+    autreFiche.setChamp(QStringLiteral("SocieteActuelle"), QStringLiteral("Dupont & Fils"));
+    ASSERT_TRUE(EnregistrerAutresInfos(autreFiche, autre));
+    EXPECT_EQ(db.scalar(QStringLiteral("select Mobilite from CV where Num = ?"), {n}).toString(), QStringLiteral("Nationale"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select SocieteActuelle from CV where Num = ?"), {n}).toString(),
+              QStringLiteral("Dupont & Fils"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select Pretentions from CV where Num = ?"), {n}).toLongLong(), 45000);
+    autre.close();
+}
+
 TEST_P(FicheBase, ThePanelIsStoredOnceChangedAndTheClaimKeepsItsValue)
 {
     const qint64 n = candidat(contenu());
@@ -506,4 +536,27 @@ TEST(DrapeauxCV, PicturesOfTheProgramFolder)
     EXPECT_EQ(cheminDrapeau(QStringLiteral("Hongrois.jpg")), dossier + QStringLiteral("/images/Autre.jpg"));
     EXPECT_EQ(cheminDrapeau(QStringLiteral("../Anglais.jpg")), dossier + QStringLiteral("/images/Autre.jpg"));
     platform::setProgramFolder(avant);
+}
+
+TEST(EnteteCV, TheStoredTitleStaysAsWrittenUnlessAnAbbreviationIsSpelledOut)
+{
+    const struct {
+        const char* stocke;
+        const char* affiche;
+    } cas[] = {
+        {"CHARGEE D'AFFAIRES", "CHARGEE D'AFFAIRES"},
+        {"Chargée d'affaires", "Chargée d'affaires"},
+        {"  Comptable  ", "Comptable"},
+        {"", ""},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(intituleEntete(QString::fromUtf8(c.stocke)), QString::fromUtf8(c.affiche)) << c.stocke;
+    // An abbreviation is still spelled out, as the expansion table says.
+    EXPECT_NE(intituleEntete(QStringLiteral("CP INFORMATIQUE")), QStringLiteral("CP INFORMATIQUE"));
+    EXPECT_EQ(intituleEntete(QStringLiteral("CP INFORMATIQUE")), AbregerIntitule(QStringLiteral("CP INFORMATIQUE"), 1));
+
+    EXPECT_EQ(situationAffichee(QStringLiteral("M")), QStringLiteral("Marié(e)"));
+    EXPECT_EQ(situationAffichee(QStringLiteral("c")), QStringLiteral("Célibataire"));
+    EXPECT_EQ(situationAffichee(QStringLiteral("X")), QStringLiteral("X"));
+    EXPECT_EQ(situationAffichee(QString()), QString());
 }

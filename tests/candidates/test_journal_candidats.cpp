@@ -78,6 +78,8 @@ TEST_F(JournalCandidats, ASaveInTheEditWindowIsJournalledOnlyOnceCommitted)
     ASSERT_TRUE(encore.ouvrir(num));
     ASSERT_TRUE(db.execute(QStringLiteral("DROP TABLE Contacts"), {}, StatementForm::Native));
     encore.champ(QStringLiteral("Ville"))->setText(QStringLiteral("Brest"));
+    // The e-mail goes to the contact row, whose table is gone: the save fails.
+    encore.champ(QStringLiteral("Email"))->setText(QStringLiteral("anne@brest.bzh"));
     QTest::mouseClick(encore.boutonValider()->caption(), Qt::LeftButton);
     EXPECT_EQ(journal(), QStringLiteral("CV;%1;M;15/03/2026 10:00:00;Alice Martin\r\n").arg(num).toLatin1());
 }

@@ -284,14 +284,22 @@ TEST_P(CarteEcritures, QuickFinanceEntry)
     EXPECT_EQ(finance_soc::montantRegional(100 / 1.196), QStringLiteral("83,6120401337793"));
     EXPECT_EQ(finance_soc::montantRegional(1196), QStringLiteral("1196"));
 
-    // The list in both widths: amounts whole, the header of the width.
+    // The list in both widths: amounts to the cent under their headings, the header of the width.
     finance_soc::ListeFinance l = finance_soc::InitFinance(db, n, 6000);
     ASSERT_EQ(l.lignes.size(), 5);
     EXPECT_EQ(l.entete, finance_soc::enteteEtroite());
-    EXPECT_EQ(l.lignes[0].texte, QStringLiteral("15/12/2026 Facture") + QString(16, u' ') + QStringLiteral("100 Non régl"));
+    EXPECT_EQ(l.lignes[0].texte, QStringLiteral("15/12/2026 Facture") + QString(15, u' ') + QStringLiteral("100,00 Non régl"));
     l = finance_soc::InitFinance(db, n, 6001);
     EXPECT_EQ(l.entete, finance_soc::enteteLarge());
-    EXPECT_EQ(l.lignes[0].texte, QStringLiteral("15/12/2026 Facture") + QString(16, u' ') + QStringLiteral("100      119.6 Non réglé") + QString(13, u' ') + QStringLiteral("0 "));
+    EXPECT_EQ(l.lignes[0].texte, QStringLiteral("15/12/2026 Facture") + QString(15, u' ') + QStringLiteral("100,00") + QString(7, u' ')
+                                     + QStringLiteral("119,60 Non réglé") + QString(12, u' ') + QStringLiteral("0,00 "));
+    // Each value ends where its heading ends (amounts) or starts where it starts (texts).
+    for (const QString& titre : {QStringLiteral("Total  HT"), QStringLiteral("TTC"), QStringLiteral("Règlement")}) {
+        const qsizetype fin = l.entete.indexOf(titre) + titre.size();
+        EXPECT_TRUE(l.lignes[0].texte.at(fin - 1).isDigit() && l.lignes[0].texte.at(fin) == u' ') << qPrintable(titre);
+    }
+    EXPECT_EQ(l.lignes[0].texte.indexOf(u"Non réglé"), l.entete.indexOf(u"Etat"));
+    EXPECT_EQ(l.lignes[0].texte.indexOf(u"Facture"), l.entete.indexOf(u"Type"));
     EXPECT_TRUE(finance_soc::InitFinance(db, societe(), 7000).lignes.isEmpty());
 }
 
@@ -302,9 +310,9 @@ TEST(FinanceLignes, AmountsAreNeverCut)
                   {"TotalHT", 12345678901.5},
                   {"TotalTTC", QVariant()},
                   {"Etat", "Réglé"}};
-    EXPECT_EQ(finance_soc::ligneFinance(r, false), QStringLiteral("02/01/2026 09:30:00 Proposition com 12345678901.5 Réglé   "));
-    EXPECT_TRUE(finance_soc::ligneFinance(r, true).contains(QStringLiteral("12345678901.5 ") + QString(10, u' ') + QStringLiteral(" Réglé")));
-    EXPECT_EQ(finance_soc::enteteEtroite(), QStringLiteral("Date                   Type                                       Total HT    Etat"));
+    EXPECT_EQ(finance_soc::ligneFinance(r, false), QStringLiteral("02/01/2026 Proposition com 12 345 678 901,50 Réglé   "));
+    EXPECT_TRUE(finance_soc::ligneFinance(r, true).contains(QStringLiteral("12 345 678 901,50 ") + QString(12, u' ') + QStringLiteral(" Réglé")));
+    EXPECT_EQ(finance_soc::enteteEtroite(), QStringLiteral("Date       Type                Total HT Etat"));
 }
 
 TEST_P(CarteEcritures, QuickEntryAndCollectiveRegistration)
@@ -524,6 +532,78 @@ TEST(LiensCarte, NameEncodedForALink)
     QString nom = QStringLiteral("  Société Générale ");
     EXPECT_EQ(documents_soc::EncoderPourLien(nom), QStringLiteral("soci%E9t%E9 g%E9n%E9rale"));
     EXPECT_EQ(nom, QStringLiteral("soci%E9t%E9 g%E9n%E9rale")) << "left in the argument too";
+}
+
+// Two workstations show the same company; each changes one field and saves: both changes
+// stay, as each save writes only what its own card changed.
+TEST_P(CarteEcritures, TwoWorkstationsKeepEachOthersChanges)
+{
+    const qint32 n = societe();
+    ASSERT_TRUE(db.execute(QStringLiteral("update Societes set SiteWeb = 'alpha.fr', Ville = 'Lyon', Effectif = 12, "
+                                          "DateCreation = ? where Num = ?"),
+                           {QDateTime(QDate(2020, 3, 1), QTime(0, 0)), n}));
+    Database autre;
+    if (GetParam() == Engine::MySQL) {
+        autre = Database::mysql(test::mysqlTarget(pooled->name()));
+    } else {
+        SqliteTarget t;
+        t.path = sqlitePath;
+        autre = Database::sqlite(t);
+    }
+    ASSERT_TRUE(autre.open());
+    const ChampsCarte affichee{{"Num", QString::number(n)}, {"RaisonSociale", "ALPHA"}, {"Categorie", "PROSPECTS"},
+                               {"SiteWeb", "alpha.fr"},     {"Ville", "Lyon"},         {"Effectif", "12"},
+                               {"Email", ""},               {"DateCreation", "01/03/2020"}};
+    CarteFictive poste1(db), poste2(autre);
+    for (CarteFictive* c : {&poste1, &poste2}) {
+        c->champs = affichee;
+        c->s.societeAffichee(QStringLiteral("ALPHA"), QString());
+        c->s.retenirChamps(c->champs);
+    }
+    // Workstation 1 fills the e-mail; workstation 2, shown before, changes the web site.
+    poste1.champs["Email"] = QStringLiteral("contact@alpha.fr");
+    poste1.s.etat.FicheModifiee = true;
+    EXPECT_TRUE(poste1.s.EnregistrerSociete());
+    poste2.champs["SiteWeb"] = QStringLiteral("www.alpha.com");
+    poste2.s.etat.FicheModifiee = true;
+    EXPECT_TRUE(poste2.s.EnregistrerSociete());
+    EXPECT_EQ(colonne("Societes", "Email", n).toString(), QStringLiteral("contact@alpha.fr"));
+    EXPECT_EQ(colonne("Societes", "SiteWeb", n).toString(), QStringLiteral("www.alpha.com"));
+    EXPECT_EQ(colonne("Societes", "Effectif", n).toInt(), 12);
+    EXPECT_EQ(colonne("Societes", "DateCreation", n).toDate(), QDate(2020, 3, 1));
+
+    // A card saved twice without being shown again writes only its new change the second time.
+    ASSERT_TRUE(db.execute(QStringLiteral("update Societes set Ville = 'Paris' where Num = ?"), {n}));
+    poste2.champs["Fax"] = QStringLiteral("01 02 03 04 05");
+    poste2.s.etat.FicheModifiee = true;
+    EXPECT_TRUE(poste2.s.EnregistrerSociete());
+    EXPECT_EQ(colonne("Societes", "Ville", n).toString(), QStringLiteral("Paris"));
+    EXPECT_EQ(colonne("Societes", "Fax", n).toString(), QStringLiteral("01 02 03 04 05"));
+    autre.close();
+}
+
+// A name of any script, emoji included, is stored as typed (in upper case), and the cut to
+// the column's 50 characters never leaves half of an emoji behind.
+TEST_P(CarteEcritures, NameOfAnyScriptIsStoredWhole)
+{
+    struct Cas {
+        QString saisi, stocke;
+    };
+    const Cas cas[] = {
+        {QStringLiteral("Łódź Ζεύς 😀 l'\"Étoile\" <script>"), QStringLiteral("ŁÓDŹ ΖΕΎΣ 😀 L'\"ÉTOILE\" <SCRIPT>")},
+        {QString(49, u'a') + QStringLiteral("😀b"), QString(49, u'A')},
+        {QString(48, u'a') + QStringLiteral("😀b"), QString(48, u'A') + QStringLiteral("😀")},
+    };
+    for (const Cas& c : cas) {
+        const qint32 n = societe();
+        CarteFictive carte(db);
+        carte.champs = {{"Num", QString::number(n)}, {"RaisonSociale", "ALPHA"}};
+        carte.s.retenirChamps(carte.champs);
+        carte.champs["RaisonSociale"] = c.saisi;
+        carte.s.etat.FicheModifiee = true;
+        EXPECT_TRUE(carte.s.EnregistrerSociete());
+        EXPECT_EQ(colonne("Societes", "RaisonSociale", n).toString(), c.stocke);
+    }
 }
 
 ORV_BOTH_ENGINES(CarteEcritures);

@@ -257,6 +257,56 @@ TEST_P(FicheContactEnregistrement, CandidateCompanyAndCvFollowTheName)
     EXPECT_EQ(col(QStringLiteral("CV"), QStringLiteral("Nom"), cv), QStringLiteral("O'NEIL"));
 }
 
+// Two workstations show the same contact: one changes the mobile, the other, shown before,
+// the job title; both changes stay. The candidate's row follows only the name changed here.
+TEST_P(FicheContactEnregistrement, TwoWorkstationsKeepEachOthersChanges)
+{
+    const qint32 s = societe();
+    const qint32 n = contact(s, {QStringLiteral("M."), QStringLiteral("DUPONT"), QStringLiteral("Jean"), QStringLiteral("Acheteur"),
+                                 QString(), QString(), QStringLiteral("jean@alpha.fr"), QStringLiteral("M.;client fidèle")});
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into CV (NumSoc, NumContact, Nom, Prenom, Fonction) "
+                                          "values (?, ?, 'DUPONT', 'Jean', 'Acheteur senior')"),
+                           {s, n}));
+    const qint64 cv = db.lastInsertId();
+    Database autre;
+    if (GetParam() == Engine::MySQL) {
+        autre = Database::mysql(test::mysqlTarget(pooled->name()));
+    } else {
+        SqliteTarget t;
+        t.path = sqlitePath;
+        autre = Database::sqlite(t);
+    }
+    ASSERT_TRUE(autre.open());
+    const ChampsContact affiche = charger(n).champs;
+    ValeursChargees poste1, poste2;
+    poste1.retenir(n, colonnesContact(affiche));
+    poste2.retenir(n, colonnesContact(affiche));
+
+    ChampsContact c1 = affiche;
+    c1.Mobile = QStringLiteral("06 11 22 33 44");
+    ContexteEnregistrement ctx1;
+    ctx1.chargees = &poste1;
+    ASSERT_TRUE(enregistrerContact(db, c1, ctx1).ok);
+
+    ChampsContact c2 = affiche;
+    c2.Nom = QStringLiteral("DURAND");
+    ContexteEnregistrement ctx2;
+    ctx2.chargees = &poste2;
+    ctx2.cvVisible = true;
+    ctx2.cvNum = QString::number(cv);
+    ctx2.cvNumContact = QString::number(n);
+    ASSERT_TRUE(enregistrerContact(autre, c2, ctx2).ok);
+
+    EXPECT_EQ(col(QStringLiteral("Contacts"), QStringLiteral("Mobile"), n), QStringLiteral("06 11 22 33 44"));
+    EXPECT_EQ(col(QStringLiteral("Contacts"), QStringLiteral("Nom"), n), QStringLiteral("DURAND"));
+    EXPECT_EQ(col(QStringLiteral("Contacts"), QStringLiteral("Email"), n), QStringLiteral("jean@alpha.fr"));
+    EXPECT_EQ(col(QStringLiteral("Contacts"), QStringLiteral("Remarques"), n), QStringLiteral("M.;client fidèle"));
+    EXPECT_EQ(col(QStringLiteral("CV"), QStringLiteral("Nom"), cv), QStringLiteral("DURAND"));
+    EXPECT_EQ(col(QStringLiteral("CV"), QStringLiteral("Fonction"), cv), QStringLiteral("Acheteur senior"))
+        << "the job title was not changed on this card";
+    autre.close();
+}
+
 ORV_BOTH_ENGINES(FicheContactChargement);
 ORV_BOTH_ENGINES(FicheContactEnregistrement);
 

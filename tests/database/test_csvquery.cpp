@@ -1,4 +1,6 @@
 // The list export run from a statement: the shared base's rows become the CSV file.
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
@@ -56,6 +58,12 @@ TEST_F(CsvQuery, RowsOfTheStatementAreWrittenWithTheirTextForms)
                                       "Acme SA;\"LyonCedex\";\r\n"
                                       "Société Générale;;\r\n"));
     EXPECT_FALSE(footer.isEmpty());
+    // Nothing opens the file here (the tests' desktop opener fails): the user learns where it is.
+    QDeadlineTimer limite(5000);
+    while (boxes.shown.isEmpty() && !limite.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    ASSERT_EQ(boxes.shown.size(), 1);
+    EXPECT_TRUE(boxes.shown[0].texte.contains(QDir::toNativeSeparators(file))) << boxes.shown[0].texte.toStdString();
 }
 
 TEST_F(CsvQuery, ARefusedStatementSaysSoAndWritesNothing)

@@ -11,6 +11,7 @@
 #include "platform/Paths.h"
 #include "shared/MessageBox.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -36,6 +37,72 @@ QByteArray sixteenBit(const QString& text)
         out.append('\0');
     }
     return out;
+}
+
+void poserU32(QByteArray& b, int at, quint32 v)
+{
+    for (int k = 0; k < 4; ++k)
+        b[at + k] = char((v >> (8 * k)) & 0xFF);
+}
+
+// A compound file (512-byte sectors) whose only stream is "WordDocument" holding `flux`:
+// the container of every Word document, around bytes of our choosing. `flux` of 4096 bytes
+// or more, so that it lives in ordinary sectors.
+QByteArray documentWord(const QByteArray& flux)
+{
+    const quint32 fin = 0xFFFFFFFE, libre = 0xFFFFFFFF, secteurFat = 0xFFFFFFFD;
+    const int donnees = int((flux.size() + 511) / 512);
+    int fat = 1;
+    while (fat * 128 < fat + 1 + donnees)
+        ++fat;
+    const int dossier = fat;  // the directory's sector, right after the allocation table
+    QByteArray entete(512, '\0');
+    entete.replace(0, 8, QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8));
+    entete[0x18] = 0x3E;
+    entete[0x1A] = 0x03;
+    entete[0x1C] = char(0xFE);
+    entete[0x1D] = char(0xFF);
+    entete[0x1E] = 0x09;
+    entete[0x20] = 0x06;
+    poserU32(entete, 0x2C, quint32(fat));
+    poserU32(entete, 0x30, quint32(dossier));
+    poserU32(entete, 0x38, 4096);
+    poserU32(entete, 0x3C, fin);
+    poserU32(entete, 0x44, fin);
+    for (int k = 0; k < 109; ++k)
+        poserU32(entete, 0x4C + 4 * k, k < fat ? quint32(k) : libre);
+    QByteArray table(fat * 512, '\xFF');
+    for (int k = 0; k < fat; ++k)
+        poserU32(table, 4 * k, secteurFat);
+    poserU32(table, 4 * dossier, fin);
+    for (int k = 0; k < donnees; ++k)
+        poserU32(table, 4 * (dossier + 1 + k), k + 1 < donnees ? quint32(dossier + 2 + k) : fin);
+    QByteArray entrees(512, '\0');
+    auto entree = [&](int n, const QString& nom, char type, quint32 debut, quint32 taille, quint32 enfant) {
+        const int at = 128 * n;
+        for (int k = 0; k < nom.size(); ++k) {
+            entrees[at + 2 * k] = char(nom[k].unicode() & 0xFF);
+            entrees[at + 2 * k + 1] = char(nom[k].unicode() >> 8);
+        }
+        entrees[at + 64] = char((nom.size() + 1) * 2);
+        entrees[at + 66] = type;
+        entrees[at + 67] = 1;
+        poserU32(entrees, at + 68, libre);
+        poserU32(entrees, at + 72, libre);
+        poserU32(entrees, at + 76, enfant);
+        poserU32(entrees, at + 116, debut);
+        poserU32(entrees, at + 120, taille);
+    };
+    entree(0, QStringLiteral("Root Entry"), 5, fin, 0, 1);
+    entree(1, QStringLiteral("WordDocument"), 2, quint32(dossier + 1), quint32(flux.size()), libre);
+    for (int n = 2; n < 4; ++n) {
+        poserU32(entrees, 128 * n + 68, libre);
+        poserU32(entrees, 128 * n + 72, libre);
+        poserU32(entrees, 128 * n + 76, libre);
+    }
+    QByteArray corps = flux;
+    corps.append(QByteArray(donnees * 512 - flux.size(), '\0'));
+    return entete + table + entrees + corps;
 }
 
 // A word processor that answers with a fixed text.
@@ -257,8 +324,9 @@ TEST_F(DocTest, SixteenBitTextComesOutOfTheFileBytes)
     bytes += sixteenBit(QStringLiteral("Expérience de dix ans en conduite de projets informatiques\r"
                                        "Formation : Master 2 à l'université de Lyon"));
     bytes += QByteArray(64, '\0') + QByteArray("\x01\x02\xFF\x12\x13zzzz", 10) + QByteArray(64, '\0');
+    bytes.append(QByteArray(4096, '\0'));
     const QString folder = freshFolder();
-    ASSERT_TRUE(writeBytes(folder + QStringLiteral("/cv.doc"), bytes));
+    ASSERT_TRUE(writeBytes(folder + QStringLiteral("/cv.doc"), documentWord(bytes)));
     EXPECT_EQ(LectureDoc(folder + QStringLiteral("/cv.doc")),
               QStringLiteral("Expérience de dix ans en conduite de projets informatiques\r\n"
                              "Formation : Master 2 à l'université de Lyon\r\n\r\n"));
@@ -309,10 +377,39 @@ TEST_F(DocTest, ALargeFileWithAlmostNoTextIsAScan)
     small.append(QByteArray(150000 - small.size(), '\0'));
     QByteArray large = small + QByteArray(150000, '\0');
     const QString folder = freshFolder();
-    ASSERT_TRUE(writeBytes(folder + QStringLiteral("/small.doc"), small));
-    ASSERT_TRUE(writeBytes(folder + QStringLiteral("/large.doc"), large));
+    ASSERT_TRUE(writeBytes(folder + QStringLiteral("/small.doc"), documentWord(small)));
+    ASSERT_TRUE(writeBytes(folder + QStringLiteral("/large.doc"), documentWord(large)));
     EXPECT_EQ(LectureDoc(folder + QStringLiteral("/small.doc")), QStringLiteral("Une aaaa eeee iiii oooo uuuu aaaa eeee\r\n\r\n"));
     EXPECT_EQ(LectureDoc(folder + QStringLiteral("/large.doc")), QString());
+}
+
+// Only a Word document is a ".doc": the readable stretches of anything else (a program, a
+// text, nothing at all) would make a candidate of junk.
+TEST_F(DocTest, WhatIsNotAWordDocumentGivesNoText)
+{
+    const QString folder = freshFolder();
+    const QString texte = QStringLiteral("Marie Garnier, ingénieure d'études, dix ans d'expérience en conduite "
+                                         "de projets informatiques à Lyon et à Paris.");
+    const struct {
+        const char* nom;
+        QByteArray octets;
+    } cas[] = {
+        {"programme.doc", readAll(QCoreApplication::applicationFilePath())},
+        {"vide.doc", QByteArray()},
+        {"texte.doc", texte.toUtf8()},
+        {"seize_bits.doc", QByteArray(64, '\0') + sixteenBit(texte) + QByteArray(64, '\0')},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const QString chemin = folder + QLatin1Char('/') + QLatin1String(c.nom);
+        ASSERT_TRUE(writeBytes(chemin, c.octets));
+        EXPECT_EQ(LectureDoc(chemin), QString());
+        EXPECT_EQ(lectureFic(chemin), QString());
+    }
+    // The same sixteen-bit text inside a Word document's container is read.
+    const QString chemin = folder + QStringLiteral("/cv.doc");
+    ASSERT_TRUE(writeBytes(chemin, documentWord(QByteArray(64, '\0') + sixteenBit(texte) + QByteArray(4096, '\0'))));
+    EXPECT_TRUE(LectureDoc(chemin).startsWith(texte)) << LectureDoc(chemin).toStdString();
 }
 
 // ---------------------------------------------------------------------------------------

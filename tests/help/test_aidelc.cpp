@@ -65,6 +65,37 @@ TEST(AideLC, OpensTheManualBesideItAndArrowsWalkTheHistory)
     EXPECT_TRUE(texte(v).contains(QStringLiteral("Manuel d'utilisation")));
 }
 
+// The contents' links lead to their section of the manual on this disk; a page that cannot be
+// shown says so in French with the way back to the manual.
+TEST(AideLC, ContentsLinksStayInTheManualAndAMissingPageSaysSoInFrench)
+{
+    sansBacASable();
+    AideLC w;
+    w.setManuel(QStringLiteral(ORV_MANUEL));
+    w.charger();
+    QWebEngineView* v = w.webBrowser1();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return texte(v).contains(QStringLiteral("Manuel d'utilisation")); }, 20000));
+    // The archive's page runs no script: its first link of the contents is reached with the
+    // keyboard, as a user without a mouse would.
+    QWidget* cible = v->focusProxy() ? v->focusProxy() : v;
+    cible->setFocus();
+    QTest::keyClick(cible, Qt::Key_Tab);
+    QTest::qWait(200);
+    QTest::keyClick(cible, Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !v->url().fragment().isEmpty(); }, 10000)) << v->url().toString().toStdString();
+    EXPECT_TRUE(v->url().isLocalFile()) << v->url().toString().toStdString();
+    EXPECT_TRUE(texte(v).contains(QStringLiteral("Gestion du recrutement")));
+    EXPECT_TRUE(v->history()->canGoBack());
+
+    // Nothing listens on port 1 of this machine.
+    v->load(QUrl(QStringLiteral("http://127.0.0.1:1/absente.html")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return texte(v).contains(QStringLiteral("Page d'aide indisponible")); }, 20000))
+        << texte(v).toStdString();
+    EXPECT_TRUE(texte(v).contains(QStringLiteral("127.0.0.1:1/absente.html")));
+    v->page()->runJavaScript(QStringLiteral("document.querySelector('a').click();"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return texte(v).contains(QStringLiteral("Gestion du recrutement")); }, 10000));
+}
+
 TEST(AideLC, BannerFollowsTheRightEdgeAndTheBrowserNeverGetsANegativeSize)
 {
     sansBacASable();

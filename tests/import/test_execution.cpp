@@ -7,6 +7,7 @@
 #include "import/Analyse.h"
 #include "import/Colonnes.h"
 #include "import/Execution.h"
+#include "import/RangsImport.h"
 #include "import/Sources.h"
 #include "shared/Clock.h"
 #include "shared/MessageBox.h"
@@ -95,6 +96,46 @@ protected:
     QTemporaryDir dir;
 };
 
+}
+
+// A value too long for its column is not taken (the column keeps what it had), and the end
+// report names it with its row; a row rolled back reports nothing.
+class BlocsNomsLongs : public BlocsImport {
+public:
+    ResultatLigne traiterLigne(Database& db, const DefinitionImport& def, const LigneImport& ligne, MoteurImport) override
+    {
+        ResultatLigne r;
+        QMap<QString, QVariant> rang{{QStringLiteral("RaisonSociale"), QString()}, {QStringLiteral("Categorie"), def.categorie}};
+        const QString nom = ligne.valeur(def, u"RAISONSOCIALE");
+        poserTexteRang(rang, *findColumnSpec(u"Societes", u"RaisonSociale"), nom);
+        bool ok = false;
+        const qint64 n = insererRang(db, QStringLiteral("Societes"), rang, &ok);
+        if (ok)
+            r.societesCreees << n;
+        r.ecrits = ok ? 1 : 0;
+        r.ok = ok && !nom.startsWith(u"ECHEC");
+        return r;
+    }
+};
+
+TEST_P(ImportRun, ValuesTooLongForTheirColumnAreNamedInTheEndReport)
+{
+    const QByteArray long60 = QByteArray(60, 'A');
+    const QByteArray texte = "Société;Ville;Email\r\nCourt;Paris;a@b.fr\r\n" + long60 + ";Lyon;c@d.fr\r\nECHEC" + long60
+                             + ";Brest;e@f.fr\r\n";
+    DefinitionImport d = analyser(ecrireExecution(dir, "longs.csv", texte));
+    ASSERT_EQ(d.correspondances[0], QStringLiteral("RAISONSOCIALE"));
+    d.categorie = QStringLiteral("Clients");
+    MessageRecorder boites;
+    BlocsNomsLongs blocs;
+    const BilanImport b = IntegrerImport(d, db, blocs);
+    EXPECT_EQ(b.fin, BilanImport::Terminee);
+    EXPECT_EQ(b.nonRepris, 1);
+    ASSERT_EQ(boites.shown.size(), 1);
+    EXPECT_EQ(boites.shown[0].texte,
+              QStringLiteral("traitement terminé. \r\n 3 occurrences lues, 2 création ou mises à jour\r\n"
+                             " 1 valeur(s) trop longue(s) pour leur zone, non reprise(s) :\r\n"
+                             "ligne 3 : RaisonSociale (60 caractères, 50 au plus)"));
 }
 
 TEST_P(ImportRun, CategoryIsNeededBeforeAnything)

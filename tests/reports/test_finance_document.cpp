@@ -245,6 +245,9 @@ TEST_P(FinanceDocument, InvoiceFromAQuoteAndCreditNoteFromAnInvoice)
     EXPECT_EQ(colonne(rf.num, QStringLiteral("Numero")).toInt(), 1);
     EXPECT_EQ(colonne(rf.num, QStringLiteral("DateCreation")).toDateTime().date(), QDate(2026, 12, 17));
     EXPECT_EQ(colonne(rd.num, QStringLiteral("TypeDocument")).toString(), QStringLiteral("Bon de commande"));
+    // The invoice stores its own reference, the one its window shows, not the quote's it came from.
+    EXPECT_EQ(colonne(rf.num, QStringLiteral("Ref")).toString(), QStringLiteral("%1-%2").arg(acme).arg(rf.num));
+    EXPECT_EQ(f.value(QStringLiteral("Ref")), QStringLiteral("%1-%2").arg(acme).arg(rf.num));
 
     Champs a = f;
     finance::PreparerAvoir(a, QDate(2026, 12, 18));
@@ -253,7 +256,7 @@ TEST_P(FinanceDocument, InvoiceFromAQuoteAndCreditNoteFromAnInvoice)
     EXPECT_EQ(colonne(ra.num, QStringLiteral("TypeDocument")).toString(), QStringLiteral("Avoir"));
     EXPECT_EQ(colonne(ra.num, QStringLiteral("Numero")).toInt(), 0);
     EXPECT_EQ(colonne(ra.num, QStringLiteral("Conditions")).toString(),
-              QStringLiteral("Avoir relatif à facture %1-%2").arg(acme).arg(rd.num));
+              QStringLiteral("Avoir relatif à facture %1-%2").arg(acme).arg(rf.num));
     EXPECT_EQ(Montant::depuisBase(colonne(ra.num, QStringLiteral("TotalTTC"))), Montant::centimes(180018));
     EXPECT_EQ(declenchements, (QStringList{QStringLiteral("5:Bon de commande:%1").arg(acme), QStringLiteral("5:Facture:%1").arg(acme),
                                            QStringLiteral("5:Avoir:%1").arg(acme)}));

@@ -17,6 +17,8 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPlainTextEdit>
+#include <QBarCategoryAxis>
+#include <QChart>
 #include <QRadioButton>
 #include <QScreen>
 #include <QTest>
@@ -148,23 +150,29 @@ TEST_P(FormStatsTest, OpensWithEveryBlockAndRedrawsOnClicks)
 
     // The measure "Montant des factures émises": a real click on its option.
     QTest::mouseClick(ctl<QRadioButton>(f, "DonneeGraph2"), Qt::LeftButton);
-    EXPECT_EQ(texte(f, "Total1an"), QStringLiteral("1500"));
+    EXPECT_EQ(texte(f, "Total1an"), QStringLiteral("1 500,50")) << "an amount keeps its cents";
     EXPECT_EQ(f->ValeursMois()[12], 1200);
     EXPECT_EQ(f->ValeursMois()[11], 300);
     EXPECT_TRUE(ctl<QListWidget>(f, "ChoixProduit")->isEnabled());
+    // Twelve months on the axis although June and July are both "JUI": the current month's
+    // bar stays within the chart.
+    auto* mois = qobject_cast<QBarCategoryAxis*>(ctl<QChartView>(f, "CadreBleu1")->chart()->axes(Qt::Horizontal).value(0));
+    ASSERT_TRUE(mois);
+    EXPECT_EQ(mois->count(), 12);
+    EXPECT_EQ(mois->categories().filter(QStringLiteral("JUI")).size(), 2);
 
     // One user: Bruno's invoices only.
     auto* users = ctl<QListWidget>(f, "ChoixUtilisateurs");
     cliquerLigne(users, 2);
     EXPECT_EQ(texte(f, "Util1"), QStringLiteral("Bruno"));
-    EXPECT_EQ(texte(f, "Total1an"), QStringLiteral("300"));
+    EXPECT_EQ(texte(f, "Total1an"), QStringLiteral("300,00"));
     // Ctrl-click on Anne: the entry clicked last is the first series, Bruno beside her; the totals add both.
     QTest::mouseClick(users->viewport(), Qt::LeftButton, Qt::ControlModifier, users->visualItemRect(users->item(1)).center());
     QApplication::processEvents();
     QTest::qWait(5);
     EXPECT_EQ(texte(f, "Util1"), QStringLiteral("Anne"));
     EXPECT_EQ(texte(f, "Util2"), QStringLiteral("Bruno"));
-    EXPECT_EQ(texte(f, "Total1an"), QStringLiteral("1500"));
+    EXPECT_EQ(texte(f, "Total1an"), QStringLiteral("1 500,50"));
 
     // The key figure of turnover prints its list; the one of the financial year does nothing.
     QTest::mouseClick(ctl<QLabel>(f, "ChiffreCle0"), Qt::LeftButton);

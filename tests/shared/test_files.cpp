@@ -2,9 +2,14 @@
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
 #include "shared/Files.h"
+#include "shared/Footer.h"
+#include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 
 #include <QClipboard>
+#include <QDeadlineTimer>
+#include <QFileInfo>
+#include <functional>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -335,4 +340,65 @@ TEST_F(FilesWithState, CandidateCachesInTheDataAndTemporaryFolders)
         EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/CacheCV-18.txt")));
         EXPECT_TRUE(QFileInfo::exists(folder + QStringLiteral("/CacheCV-3.html")));
     }
+}
+
+namespace {
+
+// Lets the event loop run until `fait` answers true or `ms` milliseconds pass.
+bool attendre(const std::function<bool()>& fait, int ms = 5000)
+{
+    QDeadlineTimer limite(ms);
+    while (!fait() && !limite.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return fait();
+}
+
+}
+
+// A file written for the user and handed to the desktop: where nothing opens it (the tests'
+// desktop opener fails as on a machine without a program for it), the user learns where it
+// is, in the footer and in a message; where the opener succeeds, nothing is said.
+TEST(Files, AWrittenFileThatNothingOpensIsShownWithItsPlace)
+{
+    const QString dossier = orv::test::freshFolder(QStringLiteral("ecrit"));
+    const QString fichier = dossier + QStringLiteral("/Lumacontact.csv");
+    QFile f(fichier);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("a;b\r\n");
+    f.close();
+
+    QStringList pied;
+    const orv::FooterHandler avant = orv::setFooterHandler([&pied](const QString& t) { pied << t; });
+    {
+        orv::MessageRecorder m(orv::ReponseOk);
+        orv::OuvrirFichierEcrit(fichier);
+        ASSERT_TRUE(attendre([&m] { return !m.shown.isEmpty(); }));
+        EXPECT_EQ(m.shown[0].texte, orv::messageFichierNonOuvert(fichier));
+        EXPECT_TRUE(m.shown[0].texte.contains(QDir::toNativeSeparators(fichier)));
+        ASSERT_FALSE(pied.isEmpty());
+        EXPECT_TRUE(pied.last().contains(QDir::toNativeSeparators(fichier)));
+    }
+
+    // An opener that takes the file: it leaves a mark, and no message follows.
+    const QString bin = orv::test::freshFolder(QStringLiteral("opener"));
+    const QString marque = dossier + QStringLiteral("/ouvert");
+    QFile stub(bin + QStringLiteral("/xdg-open"));
+    ASSERT_TRUE(stub.open(QIODevice::WriteOnly));
+    stub.write(QStringLiteral("#!/bin/sh\necho \"$1\" > '%1'\nexit 0\n").arg(marque).toLocal8Bit());
+    stub.close();
+    stub.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QByteArray chemin = qgetenv("PATH");
+    qputenv("PATH", bin.toLocal8Bit() + ':' + chemin);
+    {
+        orv::MessageRecorder m(orv::ReponseOk);
+        orv::OuvrirFichierEcrit(fichier);
+        EXPECT_TRUE(attendre([&] { return QFileInfo::exists(marque); }));
+        attendre([] { return false; }, 800);  // the opener's end reaches the event loop meanwhile
+        EXPECT_TRUE(m.shown.isEmpty());
+    }
+    qputenv("PATH", chemin);
+    orv::setFooterHandler(avant);
+    QFile lu(marque);
+    ASSERT_TRUE(lu.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromLocal8Bit(lu.readAll()).trimmed(), QFileInfo(fichier).absoluteFilePath());
 }

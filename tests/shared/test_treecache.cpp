@@ -282,6 +282,22 @@ TEST(TreeCache, FileIsWindows1252)
     EXPECT_EQ(c.nodes[0].text, n.text);
 }
 
+// A name Windows-1252 cannot hold comes back whole: the file is then UTF-8 with its mark.
+TEST(TreeCache, NameOutsideWindows1252ComesBackWhole)
+{
+    TreeCacheNode n;
+    n.key = QStringLiteral("s1");
+    n.text = QStringLiteral("Łódź Ζεύς 😀, l'Étoile");
+    const QString path = treeCachePath(QStringLiteral("unicode.txt"));
+    ASSERT_TRUE(writeTreeCache(path, {n}, QStringLiteral("Recherche:été")));
+    EXPECT_TRUE(test::readAll(path).startsWith("\xEF\xBB\xBF"));
+    const TreeCacheContent c = readTreeCache(path);
+    ASSERT_EQ(c.nodes.size(), 1);
+    EXPECT_EQ(c.nodes[0].text, n.text);
+    ASSERT_EQ(c.searches.size(), 1);
+    EXPECT_EQ(c.searches[0].text, QStringLiteral("été"));
+}
+
 TEST(TreeCache, NumbersAtTheEndsOfTheRangeComeBack)
 {
     // The lowest int was read back as 0: its digits are one past the highest.

@@ -3,12 +3,15 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
+#include <QDirIterator>
+#include <QTcpServer>
 #include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
 
 #include "../common/TestEnv.h"
+#include "database/Database.h"
 
 namespace {
 
@@ -87,6 +90,48 @@ TEST_F(ProgramTest, AutoRunsHiddenAndEndsByItself)
     EXPECT_EQ(proc.exitCode(), 0);
     // Nothing of the interactive start: no greeting in the notices.
     EXPECT_FALSE(notices().contains(QStringLiteral("bonjour")));
+}
+
+// A mail server that takes the connection and then says nothing (a firewall that swallows
+// the session, a server hung): the background run gives the pick-up up, says why in its
+// progress file and ends. Each exchange waits at most 15 s to connect and 30 s for an answer,
+// so the run ends well within a minute and a half; it never waited less than for ever before.
+TEST_F(ProgramTest, AutoEndsWhenTheMailServerTakesTheConnectionAndSaysNothing)
+{
+    // The first run makes the data folder, the base and this workstation's user.
+    proc.setArguments({QStringLiteral("Auto")});
+    proc.start();
+    ASSERT_TRUE(proc.waitForFinished(30000));
+    QTcpServer muet;  // the system accepts for it; it never reads nor writes
+    ASSERT_TRUE(muet.listen(QHostAddress::LocalHost));
+    {
+        orv::SqliteTarget t;
+        t.path = root + QStringLiteral("/data/Lumacontact.dat");
+        orv::Database db = orv::Database::sqlite(t);
+        ASSERT_TRUE(db.open());
+        const QString reglages = QStringLiteral("\r\nInterroPOP3=1\r\nPOP3=localhost\r\nPorPOP=%1\r\n"
+                                                "CodeUtilisateur=recrutement\r\n")
+                                     .arg(muet.serverPort());
+        ASSERT_GT(db.scalar(QStringLiteral("select count(*) from Utilisateurs where UserName <> 'Systeme'")).toInt(), 0);
+        const QString avant =
+            db.scalar(QStringLiteral("select Parametres from Utilisateurs where UserName <> 'Systeme'")).toString();
+        ASSERT_TRUE(db.execute(QStringLiteral("update Utilisateurs set Parametres = ? where UserName <> 'Systeme'"),
+                               {avant + reglages}));
+        db.close();
+    }
+    QElapsedTimer chrono;
+    chrono.start();
+    proc.start();
+    ASSERT_TRUE(proc.waitForFinished(120000)) << "the background run still waits after two minutes";
+    EXPECT_LT(chrono.elapsed(), 90000);
+    EXPECT_EQ(proc.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(proc.exitCode(), 0);
+    QString suivi;
+    for (QDirIterator it(root, {QStringLiteral("SuiviProcessLC.txt")}, QDir::Files, QDirIterator::Subdirectories);
+         it.hasNext();)
+        suivi += QString::fromLatin1(orv::test::readAll(it.next()));  // written in Windows-1252
+    EXPECT_TRUE(suivi.contains(QStringLiteral("Récupération des Emails POP"))) << suivi.toStdString();
+    EXPECT_TRUE(suivi.contains(QStringLiteral("Ouverture Session pop"))) << suivi.toStdString();
 }
 
 // A copy that would have no window and nothing to do ends at once, saying why.

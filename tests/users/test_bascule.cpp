@@ -251,7 +251,8 @@ TEST_F(Bascule, Backup)
         MessageRecorder oui(ReponseOui);
         ecrire(copie, "copie du matin");
         EXPECT_TRUE(SauvegarderBase());
-        EXPECT_EQ(oui.shown.last().texte, QStringLiteral("Sauvegarde effectuée"));
+        // Where the copy went is told with the outcome.
+        EXPECT_EQ(oui.shown.last().texte, QStringLiteral("Sauvegarde effectuée\r\n") + QDir::toNativeSeparators(copie));
         SqliteTarget t;
         t.path = copie;
         Database c = Database::sqlite(t);

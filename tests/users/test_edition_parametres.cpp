@@ -173,6 +173,33 @@ TEST_P(Parametres, RoundTripOneValuePerPage)
     EXPECT_EQ(apres.etat(QStringLiteral("StrategieCVWeb(1)")), 1);
 }
 
+// The file of the office's certificate authorities is picked on the mail page, saved in the
+// user's row and read back at the next start, where the transfer layer takes it.
+TEST_P(Parametres, CertificateAuthorityFilePickedOnTheMailPage)
+{
+    const QString fichier = QDir(folder).filePath(QStringLiteral("AC du bureau.pem"));
+    EditionParametres e;
+    e.ChargerDepuisPrincipale();
+    EXPECT_EQ(e.controle(QStringLiteral("CertificatsAC")).page, 4);
+    QString propose = fichier;
+    e.choisirCertificats = [&] { return propose; };
+    e.cliquer(QStringLiteral("ChoisirCertificatsAC"));
+    EXPECT_EQ(e.texte(QStringLiteral("CertificatsAC")), fichier);
+    propose.clear();  // a cancelled dialog keeps the file chosen
+    e.cliquer(QStringLiteral("ChoisirCertificatsAC"));
+    EXPECT_EQ(e.texte(QStringLiteral("CertificatsAC")), fichier);
+    MessageRecorder rec(ReponseOui);
+    ASSERT_EQ(e.enregistrer(), FinEnregistrement::Effectue);
+    EXPECT_TRUE(ligne(QStringLiteral("claire")).contains(QStringLiteral("CertificatsAC=") + fichier + QStringLiteral("\r\n")));
+    EXPECT_FALSE(ligne(QStringLiteral("Systeme")).contains(QStringLiteral("CertificatsAC")));
+
+    demarrer();
+    EXPECT_EQ(state().setting(QStringLiteral("CertificatsAC")), fichier);
+    EditionParametres apres;
+    apres.ChargerDepuisPrincipale();
+    EXPECT_EQ(apres.texte(QStringLiteral("CertificatsAC")), fichier);
+}
+
 // The candidate labels take a text of four parts and keep theirs otherwise; the groups text
 // keeps 13 items even with only three named groups.
 TEST_P(Parametres, CustomLabelsAndGroups)
@@ -360,6 +387,77 @@ TEST_P(Parametres, GoogleBoxShowsTheSavedStateAfterFilling)
     EditionParametres e;
     e.ChargerDepuisPrincipale();
     EXPECT_FALSE(e.visible(QStringLiteral("Label11")));
+}
+
+// On a first start nothing was read from the rows yet: a key another workstation then writes,
+// and that this window leaves alone, still keeps the other workstation's value.
+TEST_P(Parametres, FirstStartSaveKeepsAnotherWorkstationsKeys)
+{
+    EditionParametres e;
+    e.ChargerDepuisPrincipale();
+    Database db = OuvrirBase();
+    const auto poser = [&](const QString& userName, const QString& computer, const QString& ligne) {
+        const QVariant t = db.scalar(QStringLiteral("select Parametres from Utilisateurs where UserName = ?"), {userName});
+        if (t.isValid())
+            ASSERT_TRUE(db.execute(QStringLiteral("update Utilisateurs set Parametres = ? where UserName = ?"),
+                                   {t.toString() + ligne + QStringLiteral("\r\n"), userName}));
+        else
+            ajouterUtilisateur(userName, computer, userName, {}, ligne + QStringLiteral("\r\n"));
+    };
+    poser(QStringLiteral("claire"), QStringLiteral("poste1"), QStringLiteral("POP3=pop.autre.fr"));
+    poser(QStringLiteral("Systeme"), QString(), u8("ListeGroupes=Présélection;|;|;|;|;|;|;|;|;|;|;|;"));
+
+    e.setTexte(QStringLiteral("MonEmail"), QStringLiteral("claire@exemple.fr"));
+    MessageRecorder rec(ReponseOui);
+    ASSERT_EQ(e.enregistrer(), FinEnregistrement::Effectue);
+    const QString perso = ligne(QStringLiteral("claire"));
+    EXPECT_TRUE(perso.contains(QStringLiteral("MonEmail=claire@exemple.fr\r\n")));
+    EXPECT_TRUE(perso.contains(QStringLiteral("POP3=pop.autre.fr\r\n"))) << perso.toStdString();
+    EXPECT_TRUE(ligne(QStringLiteral("Systeme")).contains(u8("ListeGroupes=Présélection;|;|;|;|;|;|;|;|;|;|;|;\r\n")))
+        << ligne(QStringLiteral("Systeme")).toStdString();
+}
+
+// The window was opened before another workstation of the same user saved its settings: its
+// save writes only what was changed in it, and the other workstation's keys stay, in the
+// user's row and in the shared row alike.
+TEST_P(Parametres, SaveKeepsAnotherWorkstationsKeys)
+{
+    state().setSetting(QStringLiteral("UseGoogleAccount"), QStringLiteral("1"));
+    state().setSetting(QStringLiteral("POP3"), QStringLiteral("pop.exemple.fr"));
+    state().setSetting(QStringLiteral("RaisonSociale"), QStringLiteral("Cabinet Martin"));
+    ASSERT_TRUE(EnregistrerParametres());
+    EditionParametres e;
+    e.ChargerDepuisPrincipale();
+
+    // Meanwhile the other workstation saves its own changes into both rows.
+    const auto remplacer = [](QString t, const QString& cle, const QString& valeur) {
+        const qsizetype p = t.indexOf(cle + QLatin1Char('='));
+        const qsizetype fin = t.indexOf(QStringLiteral("\r\n"), p);
+        return t.replace(p, fin - p, cle + QLatin1Char('=') + valeur);
+    };
+    Database db = OuvrirBase();
+    ASSERT_TRUE(db.execute(QStringLiteral("update Utilisateurs set Parametres = ? where UserName = 'claire'"),
+                           {remplacer(ligne(QStringLiteral("claire")), QStringLiteral("POP3"), QStringLiteral("pop.autre.fr"))}));
+    ASSERT_TRUE(db.execute(QStringLiteral("update Utilisateurs set Parametres = ? where UserName = 'Systeme'"),
+                           {remplacer(ligne(QStringLiteral("Systeme")), QStringLiteral("RaisonSociale"),
+                                      QStringLiteral("Cabinet Martin & Associés"))}));
+
+    e.setTexte(QStringLiteral("MonEmail"), QStringLiteral("claire@exemple.fr"));
+    MessageRecorder rec(ReponseOui);
+    ASSERT_EQ(e.enregistrer(), FinEnregistrement::Effectue);
+    const QString perso = ligne(QStringLiteral("claire"));
+    EXPECT_TRUE(perso.contains(QStringLiteral("MonEmail=claire@exemple.fr\r\n")));
+    EXPECT_TRUE(perso.contains(QStringLiteral("POP3=pop.autre.fr\r\n"))) << perso.toStdString();
+    EXPECT_TRUE(perso.contains(QStringLiteral("UseGoogleAccount=1\r\n")));
+    EXPECT_TRUE(ligne(QStringLiteral("Systeme")).contains(u8("RaisonSociale=Cabinet Martin & Associés\r\n")));
+
+    // A second save from the same window, after a further change elsewhere, keeps it too.
+    ASSERT_TRUE(db.execute(QStringLiteral("update Utilisateurs set Parametres = ? where UserName = 'claire'"),
+                           {remplacer(ligne(QStringLiteral("claire")), QStringLiteral("POP3"), QStringLiteral("pop.trois.fr"))}));
+    e.setTexte(QStringLiteral("SMTP"), QStringLiteral("smtp.exemple.fr"));
+    ASSERT_EQ(e.enregistrer(), FinEnregistrement::Effectue);
+    EXPECT_TRUE(ligne(QStringLiteral("claire")).contains(QStringLiteral("POP3=pop.trois.fr\r\n")));
+    EXPECT_TRUE(ligne(QStringLiteral("claire")).contains(QStringLiteral("SMTP=smtp.exemple.fr\r\n")));
 }
 
 // The users page: the list, a user's detail and rights, and who may be edited.

@@ -69,6 +69,35 @@ protected:
     MessageHandler ancien_;
 };
 
+// Two workstations show the same vacancy: one changes the place, the other the rate; each
+// save writes only its own change, so both stay.
+TEST_P(EnregistrerFiche, TwoWorkstationsKeepEachOthersChanges)
+{
+    FicheAO poste1 = nouvelle(QStringLiteral("Comptable"), QStringLiteral("Dupont & Fils"));
+    poste1.setValeur(QStringLiteral("Lieu"), QStringLiteral("Rennes"));
+    ASSERT_TRUE(EnregistrerAO(db, poste1, ctx));
+    FicheAO poste2 = poste1;  // shown on the other workstation as saved
+    Database autre;
+    if (GetParam() == Engine::MySQL) {
+        autre = Database::mysql(test::mysqlTarget(pooled->name()));
+    } else {
+        SqliteTarget t;
+        t.path = sqlitePath;
+        autre = Database::sqlite(t);
+    }
+    ASSERT_TRUE(autre.open());
+
+    poste1.setValeur(QStringLiteral("Lieu"), QStringLiteral("Brest"));
+    ASSERT_TRUE(EnregistrerAO(db, poste1, ctx));
+    poste2.setValeur(QStringLiteral("Tarif"), QStringLiteral("450 € / jour"));
+    ASSERT_TRUE(EnregistrerAO(autre, poste2, ctx));
+
+    const qint64 num = poste1[QStringLiteral("Num")].toLongLong();
+    EXPECT_EQ(db.scalar(QStringLiteral("select Lieu from AO where Num = ?"), {num}).toString(), QStringLiteral("Brest"));
+    EXPECT_EQ(db.scalar(QStringLiteral("select Tarif from AO where Num = ?"), {num}).toString(), QStringLiteral("450 € / jour"));
+    autre.close();
+}
+
 TEST_P(EnregistrerFiche, NewVacancyCreatesItsCompanyAndEvents)
 {
     // A row made then deleted: the next key is not "largest number + 1".

@@ -34,6 +34,23 @@ namespace orv::agenda {
 
 namespace {
 
+const QString kStyleDateLongue = QStringLiteral("font-weight: bold; color: rgb(51,85,170);");
+
+// The shown day's caption takes a smaller font when the panel is too narrow for it
+// ("Le vendredi 18 décembre 2026" on a 1366-pixel screen) rather than losing its end.
+void dateDansLaLargeur(QLabel* l)
+{
+    QFont f = l->font();
+    f.setBold(true);
+    qreal taille = QApplication::font().pointSizeF();
+    for (; taille > 6.0; taille -= 0.5) {
+        f.setPointSizeF(taille);
+        if (QFontMetrics(f).horizontalAdvance(l->text()) <= l->width())
+            break;
+    }
+    l->setStyleSheet(kStyleDateLongue + QStringLiteral(" font-size: %1pt;").arg(taille));
+}
+
 QPointer<FormListeActions>& instanceListe()
 {
     static QPointer<FormListeActions> p;
@@ -47,19 +64,6 @@ bool& glissementInstantane()
 }
 
 int px(int twips) { return twipsToPixels(twips); }
-
-// A text in a smaller size when the panel's width cannot hold it whole: "Le mercredi 30
-// septembre 2026" in bold, "Pas d'action programmée ce jour".
-void poserTexteAjuste(QLabel* l, const QString& texte, bool gras)
-{
-    QFont f = l->parentWidget()->font();
-    f.setBold(gras);
-    const int largeur = l->contentsRect().width();
-    for (qreal taille = f.pointSizeF(); taille > 6 && QFontMetrics(f).horizontalAdvance(texte) > largeur; taille -= 0.5)
-        f.setPointSizeF(taille - 0.5);
-    l->setFont(f);
-    l->setText(texte);
-}
 
 const QString kStyleCadre = QStringLiteral(
     "QWidget#ActionC { background: white; border: 1px solid rgb(72,113,162); border-radius: 4px; }");
@@ -128,7 +132,7 @@ FormListeActions::FormListeActions(QWidget* zone) : QWidget(zone, zone ? Qt::Wid
     dateLongue_ = new QLabel(this);
     dateLongue_->setObjectName(QStringLiteral("DateLongue"));
     dateLongue_->setGeometry(6, 22, largeur - 12, 20);
-    dateLongue_->setStyleSheet(QStringLiteral("color: rgb(51,85,170);"));
+    dateLongue_->setStyleSheet(kStyleDateLongue);
     moisPrecedent_ = new QLabel(QStringLiteral("◀"), this);
     moisPrecedent_->setGeometry(6, 46, 18, 18);
     moisSuivant_ = new QLabel(QStringLiteral("▶"), this);
@@ -159,9 +163,10 @@ FormListeActions::FormListeActions(QWidget* zone) : QWidget(zone, zone ? Qt::Wid
     upListe_->setStyleSheet(QStringLiteral("color: rgb(72,113,162);"));
     upListe_->installEventFilter(this);
 
-    label2_ = new QLabel(this);
-    label2_->setGeometry(6, px(2820), largeur - 12, 20);
-    poserTexteAjuste(label2_, QStringLiteral("Pas d'action programmée ce jour"), false);
+    label2_ = new QLabel(QStringLiteral("Pas d'action programmée ce jour"), this);
+    label2_->setGeometry(6, px(2820), largeur - 12, 34);
+    label2_->setWordWrap(true);
+    label2_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     for (int i = 0; i < kNbCadres; ++i) {
         auto* c = new QWidget(this);
         c->setObjectName(QStringLiteral("ActionC"));
@@ -328,7 +333,8 @@ void FormListeActions::afficher()
 {
     imprimer_->setEnabled(bool(reportHooks().ImprimerActions));
     state().setField(fields::FormListeActions::DateEnCours, shortDateText(panneau_.dateEnCours));
-    poserTexteAjuste(dateLongue_, panneau_.dateEnCoursLongue(), true);
+    dateLongue_->setText(panneau_.dateEnCoursLongue());
+    dateDansLaLargeur(dateLongue_);
     afficherGrille();
     afficherCadres();
 }
@@ -557,7 +563,8 @@ bool FormListeActions::eventFilter(QObject* o, QEvent* e)
         else
             panneau_.moisSuivant();
         state().setField(fields::FormListeActions::DateEnCours, shortDateText(panneau_.dateEnCours));
-        poserTexteAjuste(dateLongue_, panneau_.dateEnCoursLongue(), true);
+        dateLongue_->setText(panneau_.dateEnCoursLongue());
+        dateDansLaLargeur(dateLongue_);
         afficherGrille();
     } else if (o == upListe_) {
         panneau_.liste.defiler();

@@ -6,6 +6,7 @@
 #include "campaigns/ui/FormEnvoiSMS.h"
 #include "campaigns/ApercuModele.h"
 #include "campaigns/ArbreDestinataires.h"
+#include "campaigns/CreationCampagne.h"
 #include "campaigns/ExecutionCampagne.h"
 #include "campaigns/LettresCampagne.h"
 #include "campaigns/ListeCampagnes.h"
@@ -746,12 +747,26 @@ void FormMailing::demarrer()
     if (runEnCours_)
         return;
     lireSaisie();
-    if (!c_.demarrer())
+    // A letter campaign is recorded once its letters are printed: started before it was
+    // saved, it prints first and is saved with its events only when the printer took them.
+    const bool lettresAEnregistrer = c_.TypeModele == TypeCourrier && c_.Num.isEmpty();
+    if (lettresAEnregistrer) {
+        if (nombreEnTete(c_.NbDestinataires) == 0) {
+            AfficherMessage(MessageSansDestinataire, 0);
+            return;
+        }
+        if (c_.Modele.isEmpty()) {
+            AfficherMessage(MessageSansModele, 0);
+            return;
+        }
+        c_.ArretCampagne = false;
+    } else if (!c_.demarrer()) {
         return;
-    executerCampagne();
+    }
+    executerCampagne(lettresAEnregistrer);
 }
 
-void FormMailing::executerCampagne()
+void FormMailing::executerCampagne(bool lettresAEnregistrer)
 {
     switch (verifierDemarrage(c_.TypeModele, state().setting(QStringLiteral("TypeEnvoi")).toInt(), corps_)) {
     case RefusDemarrage::ModeMapi:
@@ -780,40 +795,61 @@ void FormMailing::executerCampagne()
         chargerDestinataire(true);
     if (c_.TypeModele == TypeCourrier && modeleChoisi_) {
         const qint16 genre = modeleChoisi_->TypeModele;
+        int lettres = 0;
+        for (int i = 1; i <= liste_->count(); ++i)
+            lettres += donneLettre(*liste_, liste_->keyAt(i)) ? 1 : 0;
+        int imprimees = 0;
         if (genre == ModeleHtml || genre == ModeleHtml2) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
-            imprimerLettresHtml(*liste_, corps_, fusionProgramme());
+            PrintOutcome issue = PrintOutcome::NotPrinted;
+            imprimerLettresHtml(*liste_, corps_, fusionProgramme(), &issue);
             QApplication::restoreOverrideCursor();
+            imprimees = issue == PrintOutcome::Printed ? lettres : 0;
         } else if (genre == ModeleTraitementTexte || genre == ModeleTraitementTexte2) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
             c_.EnvoiActif = true;
             QPointer<FormMailing> moi(this);
-            const auto imprimer = imprimerLettre() ? imprimerLettre() : [](platform::TextControl& lettre) {
-                // One job per letter on the program's current printer.
-                QPrinter& printer = FormPrintPreview::instance()->printer();
-                QPainter peintre;
-                if (!peintre.begin(&printer))
-                    return;
-                for (int p = 1; p <= lettre.currentPages(); ++p) {
-                    if (p > 1)
-                        printer.newPage();
-                    lettre.printPage(peintre, p);
-                }
-                peintre.end();
-            };
-            imprimerLettresTraitementTexte(*liste_, *txViewer_, *txHidden_, *txHidden2_,
-                                           [moi] {
-                                               // Lets the stop button through between two letters.
-                                               QApplication::processEvents();
-                                               return moi && moi->c_.EnvoiActif;
-                                           },
-                                           imprimer);
+            const std::function<void(platform::TextControl&)> essai = imprimerLettre();
+            const ResultatLettres r = imprimerLettresSurImprimante(
+                *liste_, *txViewer_, *txHidden_, *txHidden2_,
+                [moi] {
+                    // Lets the stop button through between two letters.
+                    QApplication::processEvents();
+                    return moi && moi->c_.EnvoiActif;
+                },
+                [essai](platform::TextControl& lettre) {
+                    if (!essai)
+                        return imprimerLettrePagePrinter(lettre);
+                    essai(lettre);
+                    return PrintOutcome::Printed;
+                });
             QApplication::restoreOverrideCursor();
             if (!moi)
                 return;
+            imprimees = r.refusees ? 0 : r.imprimees;
         }
+        if (imprimees > 0)
+            noterLettres(imprimees, lettresAEnregistrer);
     }
     InitListeCampagnes();
+}
+
+void FormMailing::noterLettres(int imprimees, bool enregistrer)
+{
+    Database db = OuvrirBase();
+    if (!db)
+        return;
+    if (enregistrer) {
+        remplissage_ = true;
+        const bool ok = c_.enregistrer(db, *liste_, TreeView1_, [](const QString& t) { AfficherInfo(t); },
+                                       &ph_.NumSocDestinataire);
+        remplissage_ = false;
+        if (!ok)
+            return;
+    }
+    if (noterLettresImprimees(db, nombreEnTete(c_.Num), imprimees))
+        c_.setNbRealise(QString::number(imprimees));
+    afficher();
 }
 
 void FormMailing::runEmailSms(Database db)

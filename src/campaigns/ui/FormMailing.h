@@ -125,7 +125,9 @@ private:
     void filtrer();
     void modifierMail();
     void gererModeles();
-    void executerCampagne();
+    void executerCampagne(bool lettresAEnregistrer = false);
+    // Letters printed: the campaign saved first when it was not, then their count stored.
+    void noterLettres(int imprimees, bool enregistrer);
     void runEmailSms(Database db);
     // Phoning panel.
     void construirePhoning(QWidget* parent);

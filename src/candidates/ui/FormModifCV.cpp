@@ -1,4 +1,5 @@
 #include "candidates/ui/FormModifCV.h"
+#include "candidates/ui/FormCV.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -16,7 +17,9 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include "candidates/FormesStockees.h"
 #include "cvanalysis/FormModifCVFields.h"
+#include "database/ui/LargeurChamps.h"
 #include "database/SharedDatabase.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
@@ -84,6 +87,15 @@ FormModifCV::FormModifCV(QWidget* parent) : QWidget(parent)
         });
     }
     auto champ = [this](const char* n) { return champs_.value(QString::fromLatin1(n)); };
+    // Each box takes no more than its row's column holds (the country box takes a country's
+    // name, which the save turns into its code).
+    for (const auto& [n, table] : {std::pair{"Nom", u"CV"}, {"Prenom", u"CV"}, {"LieuNaissance", u"CV"},
+                                   {"Adresse1", u"Societes"}, {"Adresse2", u"Societes"}, {"CP", u"Societes"},
+                                   {"Ville", u"Societes"}})
+        limiterALaColonne(champ(n), table, QString::fromLatin1(n));
+    limiterLongueur(champ("Nationalite"), 20);
+    limiterLongueur(champ("OrigineCV"), 20);
+    limiterLongueur(champ("Email"), kLargeurEmailContact);
     champ("Email")->installEventFilter(this);
     champ("CPays")->setLayoutDirection(Qt::RightToLeft);
     champ("CPays")->setToolTip(QStringLiteral("Code pays"));
@@ -551,6 +563,10 @@ bool FormModifCV::Valider_Click()
         // The candidate list shows the new or changed candidate.
         if (state().isInteractive() && shellServices().rafraichirCandidats)
             shellServices().rafraichirCandidats(QString());
+        // The card shows what was just saved, not the values it read before the edit.
+        const qint64 num = edition_.champ(QStringLiteral("Num")).toLongLong();
+        if (state().isInteractive() && num > 0 && FormCV::crochets().AfficherItem)
+            FormCV::crochets().AfficherItem(num);
     }
     if (!state().isInteractive())
         ramenerAssistant();

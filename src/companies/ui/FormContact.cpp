@@ -1,4 +1,5 @@
 #include "companies/ui/FormContact.h"
+#include "database/ui/LargeurChamps.h"
 
 #include "companies/CrochetsContact.h"
 #include "companies/FenetresSocietes.h"
@@ -74,6 +75,8 @@ FormContact::FormContact(QWidget* parent) : QWidget(parent, Qt::Window)
     setObjectName(kFenetreContact);
     setWindowTitle(QStringLiteral("FICHE D'IDENTITE"));
     auto* grille = new QGridLayout(this);
+    // The title row stands from the start, empty on a new card: the guess made on leaving the
+    // first name fills it without moving the fields below under the user's pointer.
     const struct {
         const char* nom;
         const char* libelle;
@@ -84,8 +87,6 @@ FormContact::FormContact(QWidget* parent) : QWidget(parent, Qt::Window)
     int ligne = 0;
     for (const auto& l : lignes) {
         auto* libelle = new QLabel(QString::fromUtf8(l.libelle), this);
-        if (ligne == 0)
-            libelleTitre_ = libelle;
         if (ligne >= 8)  // "Autres informations", "Saisie rapide": section captions
             legendes_ << libelle;
         grille->addWidget(libelle, ligne, 0);
@@ -209,7 +210,6 @@ FormContact::FormContact(QWidget* parent) : QWidget(parent, Qt::Window)
         if (reglePrenom(p, champ(QStringLiteral("Titre"))->text(), titre)) {
             prenom->setText(p);
             champ(QStringLiteral("Titre"))->setText(titre);
-            montrerTitre(true);
         }
     });
     QLineEdit* fonction = champ(QStringLiteral("Fonction"));
@@ -309,17 +309,12 @@ FormContact::FormContact(QWidget* parent) : QWidget(parent, Qt::Window)
 
 FormContact::~FormContact() { state().setField(kFenetreContact + QStringLiteral(".Visible"), false); }
 
-void FormContact::montrerTitre(bool oui)
-{
-    champ(QStringLiteral("Titre"))->setVisible(oui);
-    libelleTitre_->setVisible(oui);
-}
-
 QLineEdit* FormContact::boite(const QString& nom)
 {
     auto* e = new QLineEdit(this);
     e->setObjectName(nom);
     champs_.insert(nom, e);
+    limiterLongueur(e, largeurChampContact(nom));
     connect(e, &QLineEdit::textChanged, this, [this, nom](const QString& t) { publier(nom, t); });
     return e;
 }
@@ -349,12 +344,11 @@ void FormContact::charger(const QString& num, const QString& numSoc)
 {
     num_ = num;
     numSoc_ = numSoc;
+    chargees_.oublier();
     publier(QStringLiteral("Num"), num);
     if (num.trimmed().isEmpty()) {
         for (QLineEdit* e : std::as_const(champs_))
             e->clear();
-        // A new card keeps the title out of the way until a first name is typed.
-        montrerTitre(false);
         remarquesAcceptees_.clear();
         liens_->clear();
         montrerPhoto(QString());
@@ -366,7 +360,6 @@ void FormContact::charger(const QString& num, const QString& numSoc)
         boutonDroitSuivi_ = false;
         return;
     }
-    montrerTitre(true);
     Database db = OuvrirBase();
     ContexteChargement ctx;
     ctx.chemin = state().Chemin;
@@ -380,6 +373,8 @@ void FormContact::charger(const QString& num, const QString& numSoc)
     for (int i = 0; i < 9; ++i)
         champ(QString::fromLatin1(kChamps[i]))->setText(valeurs[i]);
     remarquesAcceptees_ = r.remarquesAcceptees;
+    if (r.trouve)
+        chargees_.retenir(num.trimmed().toLongLong(), colonnesContact(champsCarte()));
     liens_->clear();
     liens_->addItems(r.liens);
     legendeLiens_->setText(r.legendeLiens);
@@ -454,6 +449,7 @@ void FormContact::BoutonOrv2_Click()
     ctx.cvNum = state().fieldText(QStringLiteral("FormCV.Num"));
     ctx.cvNumContact = state().fieldText(QStringLiteral("FormCV.NumContact"));
     Database db = OuvrirBase();
+    ctx.chargees = &chargees_;
     const ResultatEnregistrement r = enregistrerContact(db, c, ctx);
     champ(QStringLiteral("Prenom"))->setText(c.Prenom);
     champ(QStringLiteral("Nom"))->setText(c.Nom);
@@ -608,8 +604,7 @@ void FormContact::MenuOuvrirVcard_Click()
         AfficherMessage(QStringLiteral("La carte de visite n'a pas pu être écrite : ") + erreur, 0);
         return;
     }
-    if (!platform::openPath(chemin))
-        AfficherMessage(QStringLiteral("Aucun programme ne sait ouvrir les cartes de visite (.vcf)."), 0);
+    OuvrirFichierEcrit(chemin);
 }
 
 void FormContact::MenuEnvoyerVCard_Click()

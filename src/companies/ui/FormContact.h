@@ -98,6 +98,8 @@ private:
 
     QHash<QString, QLineEdit*> champs_;
     QString num_, numSoc_;
+    // The contact as shown: the save writes only what was changed on the card since.
+    ValeursChargees chargees_;
     QString remarquesAcceptees_;
     QPushButton* valider_ = nullptr;
     QListWidget* liens_ = nullptr;
@@ -116,8 +118,6 @@ private:
     QList<QLabel*> legendes_;
     QLabel* image1_ = nullptr;
     void montrerIcones();
-    void montrerTitre(bool oui);
-    QLabel* libelleTitre_ = nullptr;
     void ListeSuivi_NodeClick(const QString& cle);
     void MenuContact_Click(QAction* a);
     QString raisonSocialeContact() const;

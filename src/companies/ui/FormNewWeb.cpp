@@ -10,6 +10,7 @@
 #include "shared/Files.h"
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
+#include "shared/PageIndisponible.h"
 #include "shared/ProgramState.h"
 #include "shared/Twips.h"
 #include "shared/ui/BoutonOrv.h"
@@ -57,12 +58,46 @@ class PageWeb : public QWebEnginePage {
 public:
     using QWebEnginePage::QWebEnginePage;
 
-protected:
-    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool) override
+    // The window's own French page in place of one that could not be loaded.
+    void montrerIndisponible(const QUrl& adresse)
     {
-        return adresseWeb(url) || url.toString() == QLatin1String("about:blank");
+        pageIndisponibleEnCours_ = true;
+        setHtml(pageIndisponible(QStringLiteral("Page indisponible"), adresse.toString()));
     }
+    // A navigation turned down here ends as a failed load that is no page failing.
+    bool prendreRefus()
+    {
+        const bool r = refus_;
+        refus_ = false;
+        return r;
+    }
+
+protected:
+    bool acceptNavigationRequest(const QUrl& url, NavigationType, bool isMainFrame) override
+    {
+        if (pageIndisponibleEnCours_ && url.scheme() == QLatin1String("data")) {
+            pageIndisponibleEnCours_ = false;
+            return true;
+        }
+        const bool ok = adresseWeb(url) || url.toString() == QLatin1String("about:blank");
+        if (!ok && isMainFrame)
+            refus_ = true;
+        if (ok && isMainFrame)
+            demandee_ = url;
+        return ok;
+    }
+
+public:
+    // The address of the last page asked for (the engine's own answer is the page still shown).
+    QUrl demandee() const { return demandee_; }
+
+protected:
     void javaScriptConsoleMessage(JavaScriptConsoleMessageLevel, const QString&, int, const QString&) override {}
+
+private:
+    bool pageIndisponibleEnCours_ = false;
+    bool refus_ = false;
+    QUrl demandee_;
 };
 
 // The page's text as the user sees it, read apart from the page's own scripts and cut, so
@@ -174,6 +209,7 @@ FormNewWeb::FormNewWeb(QWidget* parent) : QWidget(parent)
     r->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
     r->setAttribute(QWebEngineSettings::JavascriptCanAccessClipboard, false);
     r->setAttribute(QWebEngineSettings::AutoLoadIconsForPage, false);
+    r->setAttribute(QWebEngineSettings::ErrorPageEnabled, false);
     WebBrowser1_->setPage(page);
     corps->addWidget(WebBrowser1_, 1);
     racine->addLayout(corps, 1);
@@ -283,9 +319,16 @@ void FormNewWeb::ouvrirLienContact(QListWidgetItem* item)
     ouvrir(AdresseURL_->text());
 }
 
-void FormNewWeb::capturer(bool)
+void FormNewWeb::capturer(bool ok)
 {
-    const QUrl url = WebBrowser1_->page()->url();
+    auto* page = static_cast<PageWeb*>(WebBrowser1_->page());
+    if (!ok) {
+        // A page that never loaded holds no identity: nothing is captured from it.
+        if (!page->prendreRefus())
+            page->montrerIndisponible(page->demandee());
+        return;
+    }
+    const QUrl url = page->url();
     if (adresseSansCapture(url.toString()) || !adresseWeb(url))
         return;
     QPointer<FormNewWeb> garde(this);

@@ -1,4 +1,5 @@
 #include "companies/ui/FormProspect.h"
+#include "database/ui/LargeurChamps.h"
 #include "shared/CommunicationWindows.h"
 
 #include "companies/ChampsSociete.h"
@@ -243,6 +244,8 @@ QLineEdit* FormProspect::champ(const QString& nom, QWidget* parent)
     auto* e = new QLineEdit(parent);
     e->setObjectName(nom);
     controles_.insert(nom, e);
+    // A field of the company's row takes no more than its column holds.
+    limiterALaColonne(e, u"Societes", nom);
     // Every edit is the card's field for the other windows and the save.
     connect(e, &QLineEdit::textChanged, this, [nom](const QString& t) { state().setField(FP::champ(nom), t); });
     connect(e, &QLineEdit::textEdited, this, [this, nom] { champModifie(nom); });
@@ -282,6 +285,8 @@ void FormProspect::construire()
                               {"Resume3", 5775, 2985, 3870, 240}};
     for (const Resume& r : resumes) {
         QLabel* l = label(QString::fromLatin1(r.nom), this);
+        // The card's own values (a name may hold "<" and ">"): shown as typed, never as markup.
+        l->setTextFormat(Qt::PlainText);
         l->installEventFilter(this);
         l->setMouseTracking(true);
         l->setAttribute(Qt::WA_TranslucentBackground);
@@ -1081,6 +1086,7 @@ void FormProspect::AfficherItem(qint32 n)
     state().setField(FP::FicheModifiee, false);
     sauvegardeCarte().societeAffichee(NormaliserMajuscules(a.champ(QStringLiteral("RaisonSociale"))),
                                       a.champ(QStringLiteral("DateClient")));
+    sauvegardeCarte().retenirChamps(champsCarte());
     if (!pause(0, generation))
         return;
     construireCartesContacts(a, generation);

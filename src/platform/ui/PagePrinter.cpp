@@ -1,6 +1,7 @@
 #include "PagePrinter.h"
 
 #include "HtmlView.h"
+#include "ImpressionPdf.h"
 
 #include <QFileInfo>
 #include <QPrintPreviewDialog>
@@ -10,6 +11,7 @@ namespace orv::platform {
 
 struct PagePrinter::Impl {
     HtmlView view{HtmlView::Mode::Generated};
+    QString pdf;
 };
 
 PagePrinter::PagePrinter() : d(std::make_unique<Impl>())
@@ -32,14 +34,27 @@ bool PagePrinter::print(QPrinter& printer)
     return d->view.print(printer);
 }
 
-bool PagePrinter::preview(QWidget* parent)
+bool PagePrinter::preview(QWidget* parent, bool* refused, const QString& nom)
 {
     QPrinter printer(QPrinter::HighResolution);
+    proposerPdfDansDocuments(printer, nom);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("Aperçu avant impression"));
+    // The last paint is the print itself once the user printed: its answer says whether the
+    // printer took the job.
+    bool dernierOk = true;
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [this](QPrinter* p) { d->view.print(*p); });
-    return dialog.exec() == QDialog::Accepted;
+                     [this, &dernierOk](QPrinter* p) { dernierOk = d->view.print(*p); });
+    const bool imprime = dialog.exec() == QDialog::Accepted;
+    if (refused)
+        *refused = imprime && !dernierOk;
+    d->pdf = imprime && dernierOk ? pdfEcrit(printer) : QString();
+    return imprime && dernierOk;
+}
+
+QString PagePrinter::dernierPdf() const
+{
+    return d->pdf;
 }
 
 HtmlView& PagePrinter::view()

@@ -30,8 +30,12 @@ public:
     bool print(QPrinter& printer);
 
     // Shows the print preview of the loaded page ("Aperçu avant impression") and waits until
-    // the user closes it; true when the user printed from it.
-    bool preview(QWidget* parent = nullptr);
+    // the user closes it; true when the user printed from it. `refused`, when given, tells
+    // whether the printer the user chose refused the job (no printer answers). A PDF is
+    // proposed in the user's documents folder, named `nom`.
+    bool preview(QWidget* parent = nullptr, bool* refused = nullptr, const QString& nom = QString());
+    // The PDF file the last preview printed into, or nothing (printed on paper, cancelled).
+    QString dernierPdf() const;
 
     // The hidden view (its text, for callers and tests).
     HtmlView& view();

@@ -1,8 +1,11 @@
 #include "BrowserPagePrinter.h"
 
 #include "platform/ui/PagePrinter.h"
+#include "shared/MessageBox.h"
+#include "templates/ui/FormPrintPreview.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QDir>
 #include <QPageSize>
 #include <QPrinter>
@@ -29,7 +32,11 @@ bool BrowserPagePrinter::preview()
     const std::shared_ptr<platform::PagePrinter> page = page_;
     if (!page)
         return false;
-    return page->preview(QApplication::activeWindow());
+    const bool imprime = page->preview(QApplication::activeWindow());
+    // A PDF goes where the user did not choose a folder: say where it is.
+    if (imprime && !page->dernierPdf().isEmpty())
+        AfficherMessage(QStringLiteral("Le document a été enregistré dans le fichier ") + page->dernierPdf(), 0);
+    return imprime;
 }
 
 std::unique_ptr<QPrinter> BrowserPagePrinter::directPrinter()
@@ -52,6 +59,42 @@ bool BrowserPagePrinter::printDirect()
         return false;
     const std::unique_ptr<QPrinter> printer = directPrinter();
     return printer && printOn(*printer);
+}
+
+PrintOutcome BrowserPagePrinter::previewOutcome()
+{
+    const std::shared_ptr<platform::PagePrinter> page = page_;
+    if (!page)
+        return PrintOutcome::NotPrinted;
+    bool refuse = false;
+    if (page->preview(QApplication::activeWindow(), &refuse)) {
+        if (!page->dernierPdf().isEmpty())
+            AfficherMessage(QStringLiteral("Le document a été enregistré dans le fichier ") + page->dernierPdf(), 0);
+        return PrintOutcome::Printed;
+    }
+    return refuse ? PrintOutcome::Refused : PrintOutcome::NotPrinted;
+}
+
+PrintOutcome BrowserPagePrinter::paintOn(QPrinter& printer, int pages,
+                                         const std::function<void(QPainter&, int page)>& paint)
+{
+    QPainter peintre;
+    if (!peintre.begin(&printer))
+        return PrintOutcome::Refused;
+    for (int p = 1; p <= pages; ++p) {
+        if (p > 1)
+            printer.newPage();
+        if (paint)
+            paint(peintre, p);
+    }
+    return peintre.end() ? PrintOutcome::Printed : PrintOutcome::Refused;
+}
+
+PrintOutcome BrowserPagePrinter::printPainted(int pages, const std::function<void(QPainter&, int page)>& paint)
+{
+    // The program's current printer: the system's default unless the word processor's print
+    // preview chose another since the start.
+    return paintOn(FormPrintPreview::instance()->printer(), pages, paint);
 }
 
 PdfPagePrinter::PdfPagePrinter(QString folder) : folder_(std::move(folder))
@@ -90,6 +133,64 @@ bool PdfPagePrinter::printDirect()
         return false;
     ++prints;
     return writePdf();
+}
+
+PrintOutcome PdfPagePrinter::previewOutcome()
+{
+    if (!hasPage())
+        return PrintOutcome::NotPrinted;
+    ++previews;
+    return writePdf() ? PrintOutcome::Printed : PrintOutcome::Refused;
+}
+
+PrintOutcome PdfPagePrinter::printPainted(int pages, const std::function<void(QPainter&, int page)>& paint)
+{
+    ++prints;
+    const QString file =
+        QDir(folder_).filePath(QStringLiteral("page-%1.pdf").arg(pdfFiles.size() + 1));
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    const PrintOutcome r = paintOn(printer, pages, paint);
+    if (r == PrintOutcome::Printed)
+        pdfFiles << file;
+    return r;
+}
+
+std::unique_ptr<QPrinter> RefusingPagePrinter::directPrinter()
+{
+    // A PDF printer with no file to write to: its painter cannot begin, as a printer that
+    // does not answer.
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setOutputFileName(QString());
+    return printer;
+}
+
+PrintOutcome RefusingPagePrinter::printPainted(int pages, const std::function<void(QPainter&, int page)>& paint)
+{
+    ++refusals;
+    const std::unique_ptr<QPrinter> printer = directPrinter();
+    return paintOn(*printer, pages, paint);
+}
+
+PrintOutcome RefusingPagePrinter::previewOutcome()
+{
+    if (!hasPage())
+        return PrintOutcome::NotPrinted;
+    ++refusals;
+    const std::unique_ptr<QPrinter> printer = directPrinter();
+    QPainter peintre;
+    if (!peintre.begin(printer.get()))
+        return PrintOutcome::Refused;
+    peintre.end();
+    return printOn(*printer) ? PrintOutcome::Printed : PrintOutcome::Refused;
+}
+
+bool RefusingPagePrinter::printDirect()
+{
+    return hasPage() && previewOutcome() == PrintOutcome::Printed;
 }
 
 void installBrowserPagePrinter()

@@ -24,12 +24,16 @@ public:
     bool load(const QString& pageFile, int timeoutMs = kAttentePageMs) override;
     bool preview() override;
     bool printDirect() override;
+    PrintOutcome previewOutcome() override;
+    PrintOutcome printPainted(int pages, const std::function<void(QPainter&, int page)>& paint) override;
 
 protected:
     // The printer a direct print goes to: the default printer; null when there is none.
     virtual std::unique_ptr<QPrinter> directPrinter();
     // Prints the loaded page on `printer`.
     bool printOn(QPrinter& printer);
+    // Paints `pages` pages on `printer` as one job; Refused when the printer cannot begin.
+    static PrintOutcome paintOn(QPrinter& printer, int pages, const std::function<void(QPainter&, int page)>& paint);
     bool hasPage() const { return page_ != nullptr; }
 
 private:
@@ -43,6 +47,9 @@ public:
     explicit PdfPagePrinter(QString folder);
     bool preview() override;
     bool printDirect() override;
+    // A preview "prints" into the next PDF file; a painted job writes one PDF file too.
+    PrintOutcome previewOutcome() override;
+    PrintOutcome printPainted(int pages, const std::function<void(QPainter&, int page)>& paint) override;
 
     QStringList pdfFiles;  // the files written, in order
     int previews = 0;
@@ -51,6 +58,19 @@ public:
 private:
     bool writePdf();
     QString folder_;
+};
+
+// For tests: a printer that does not answer. Pages load, but every print (from the preview,
+// direct or painted) goes to a printer whose painter cannot begin, as with no printer set up.
+class RefusingPagePrinter : public BrowserPagePrinter {
+public:
+    PrintOutcome previewOutcome() override;
+    PrintOutcome printPainted(int pages, const std::function<void(QPainter&, int page)>& paint) override;
+    bool printDirect() override;
+    int refusals = 0;
+
+protected:
+    std::unique_ptr<QPrinter> directPrinter() override;
 };
 
 // Installs the browser printer as the program's page printer (main()).

@@ -210,8 +210,12 @@ void FormDetailFinance::construire()
         QLineEdit* article = ligne(QStringLiteral("Article") + n(i));
         article->installEventFilter(this);
         lignes->addWidget(article, i, 0);
-        lignes->addWidget(ligne(QStringLiteral("Quantite") + n(i)), i, 1);
-        lignes->addWidget(ligne(QStringLiteral("Montant") + n(i)), i, 2);
+        QLineEdit* quantite = ligne(QStringLiteral("Quantite") + n(i));
+        QLineEdit* prix = ligne(QStringLiteral("Montant") + n(i));
+        quantite->installEventFilter(this);
+        prix->installEventFilter(this);
+        lignes->addWidget(quantite, i, 1);
+        lignes->addWidget(prix, i, 2);
         lignes->addWidget(ligne(QStringLiteral("PUHT") + n(i), true, true), i, 3);
         lignes->addWidget(ligne(QStringLiteral("TVA") + n(i)), i, 4);
         lignes->addWidget(ligne(QStringLiteral("TTC") + n(i), true, true), i, 5);
@@ -483,6 +487,8 @@ void FormDetailFinance::chargerDocument()
     if (!estNombre || mode > 0)
         EnvoyerPJ_->show();
     chargement_ = false;
+    // The line totals shown with the document rather than at the next tick.
+    CalculerTotaux();
 }
 
 void FormDetailFinance::CalculerTotaux()
@@ -496,6 +502,9 @@ void FormDetailFinance::CalculerTotaux()
 
 bool FormDetailFinance::EnregistrerFinance()
 {
+    // What is stored is what the window computes, also when the save comes before its next
+    // tick (a price typed and "Valider" at once, an invoice made from a quote).
+    CalculerTotaux();
     Database db = OuvrirBase();
     finance::Champs c = champs();
     finance::ContexteEnregistrement ctx;
@@ -617,6 +626,13 @@ void FormDetailFinance::choisirArticle(int index)
     if (texte(QStringLiteral("TVA") + n(ligneArticle_)).isEmpty())
         setTexte(QStringLiteral("TVA") + n(ligneArticle_), tauxDefaut());
     ListeArticles_->hide();
+    // The line's defaults now rather than at the next tick, then the quantity ready to be
+    // typed over.
+    CalculerTotaux();
+    if (auto* quantite = qobject_cast<QLineEdit*>(champs_.value(QStringLiteral("Quantite") + n(ligneArticle_)))) {
+        quantite->setFocus(Qt::OtherFocusReason);
+        quantite->selectAll();
+    }
 }
 
 void FormDetailFinance::placerListeArticles(QWidget* sous)
@@ -650,6 +666,14 @@ bool FormDetailFinance::eventFilter(QObject* o, QEvent* e)
                 ListeArticles_->scrollToItem(ListeArticles_->item(k), QAbstractItemView::PositionAtTop);
             }
         }
+    } else if (e->type() == QEvent::FocusIn && nom.size() >= 8
+               && (nom.startsWith(QLatin1String("Quantite")) || nom.startsWith(QLatin1String("Montant")))
+               && nom.back().isDigit()) {
+        // The quantity and the price hold a value filled for the user (1, the article's
+        // price): entering the field selects it, so what is typed replaces it. Selected once
+        // the click that gave the focus has placed the caret.
+        if (auto* champ = qobject_cast<QLineEdit*>(o))
+            QTimer::singleShot(0, champ, [champ] { champ->selectAll(); });
     } else if (o == champs_.value(QStringLiteral("Pourcentage")) && e->type() == QEvent::KeyRelease) {
         const QString remise = finance::RemiseDepuisPourcentage(finance::versTotaux(champs()));
         if (!remise.isEmpty())

@@ -33,6 +33,7 @@ namespace {
 
 namespace F = fields::FormProspect;
 const QString kErreurLot = QStringLiteral("problème lors de l'impression ou de la constitution du fichier à imprimer");
+const QString kErreurApercu = QStringLiteral("Problème lors de la génération du fichier à imprimer");
 // How long a print waits for the browser to load its page.
 constexpr int kAttenteImpressionMs = 30'000;
 
@@ -73,6 +74,9 @@ void FormDetailFinance::preparerMenu()
 
 bool FormDetailFinance::PreparerDocumentFinance()
 {
+    // The line totals are computed, not stored: an output asked for before the window's next
+    // tick (a document just opened) still merges them.
+    CalculerTotaux();
     Database db = OuvrirBase();
     const std::optional<finance::ModeleFinance> m =
         db.isNull() ? std::nullopt : finance::ChoisirModele(db, texte(QStringLiteral("TypeDocument")));
@@ -145,8 +149,19 @@ void FormDetailFinance::MenuImprimerElement_Click()
             return;
         callCompanyScreen(companyScreen().InitFinance);
     }
-    PreparerDocumentFinance();
-    FormPrintPreview::instance()->ShowPreview(*MyTX_, QString());
+    // Nothing prepared (no template, or the user went to make one): no preview of an empty page.
+    if (!PreparerDocumentFinance())
+        return;
+    if (TypeModeleFinance == 1 || TypeModeleFinance == 2) {
+        // An HTML template fills the page file, not the word-processing control: the preview
+        // is the merged page's, through the program's page printer.
+        if (pagePrinter().load(finance::fichierPageFinance(), kAttenteImpressionMs))
+            pagePrinter().preview();
+        else
+            AfficherMessage(kErreurApercu, 0);
+    } else if (TypeModeleFinance == 4 || TypeModeleFinance == 5) {
+        FormPrintPreview::instance()->ShowPreview(*MyTX_, QString());
+    }
 }
 
 void FormDetailFinance::Imprimer_Click()

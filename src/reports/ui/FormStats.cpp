@@ -44,6 +44,17 @@ namespace orv {
 
 namespace {
 
+// The month labels as a chart's categories. June and July are both "JUI", and a category axis
+// keeps only the first of two equal names: the twelfth bar (the current month) then fell beyond
+// the axis and was never drawn. A repeated label gets zero-width spaces, so it reads the same.
+QStringList categoriesDistinctes(QStringList libelles)
+{
+    for (qsizetype i = 0; i < libelles.size(); ++i)
+        while (libelles.indexOf(libelles[i]) < i)
+            libelles[i] += QChar(0x200B);
+    return libelles;
+}
+
 // The design layout, in twips.
 constexpr double kLargeurDessin = 15300;
 constexpr double kHauteurDessin = 10400;
@@ -193,7 +204,7 @@ QChartView* FormStats::nouveauGraphique(QWidget* parent, const QString& nom, QBa
     chart->setBackgroundRoundness(0);
     chart->setMargins(QMargins(2, 2, 2, 2));
     auto* axeX = new QBarCategoryAxis;
-    axeX->append(stats::libellesMois(Clock::now().date()));
+    axeX->append(categoriesDistinctes(stats::libellesMois(Clock::now().date())));
     QFont f = axeX->labelsFont();
     f.setPointSizeF(7);
     axeX->setLabelsFont(f);
@@ -542,8 +553,8 @@ void FormStats::InitGraphique()
         valeursMois_ = g.seconde->valeurs;
         dessinerSerie(barres2_, *g.seconde);
     }
-    total1an_->setText(QString::number(g.total1an));
-    totalEx_->setText(QString::number(g.totalEx));
+    total1an_->setText(stats::texteTotal(g, false));
+    totalEx_->setText(stats::texteTotal(g, true));
 }
 
 void FormStats::InitChiffresCles()

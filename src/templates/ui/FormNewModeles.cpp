@@ -11,6 +11,7 @@
 #include "shared/Files.h"
 #include "shared/Helpers.h"
 #include "shared/InputBox.h"
+#include "shared/MessageBox.h"
 #include "shared/Logs.h"
 #include "shared/ProgramState.h"
 #include "shared/ui/KeyedTree.h"
@@ -1029,7 +1030,8 @@ void FormNewModeles::ImpressionAperçu()
         JournaliserErreur(QStringLiteral("FormNewModeles.ImpressionAperçu"), 0, page);
         return;
     }
-    imprimeur.preview(this);
+    if (imprimeur.preview(this, nullptr, windowTitle()) && !imprimeur.dernierPdf().isEmpty())
+        AfficherMessage(QStringLiteral("Le document a été enregistré dans le fichier ") + imprimeur.dernierPdf(), 0);
 }
 
 void FormNewModeles::ImpressionSansAperçu()

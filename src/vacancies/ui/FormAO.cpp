@@ -1,4 +1,5 @@
 #include "vacancies/ui/FormAO.h"
+#include "database/ui/LargeurChamps.h"
 
 #include "candidates/ui/FormCV.h"
 #include "database/SharedDatabase.h"
@@ -154,6 +155,8 @@ void FormAO::construire()
     f.setBold(true);
     fonction->setFont(f);
     champs_.insert(QStringLiteral("Fonction"), fonction);
+    // The save keeps 50 characters of the title; the other boxes, what their column holds.
+    limiterLongueur(fonction, 50);
     racine->addWidget(fonction);
 
     auto* milieu = new QHBoxLayout;
@@ -166,6 +169,7 @@ void FormAO::construire()
         auto* e = new QLineEdit(this);
         e->setObjectName(nom);
         champs_.insert(nom, e);
+        limiterALaColonne(e, u"AO", nom);
         auto* l = new QLabel(legende, this);
         l->setBuddy(e);
         gauche->addWidget(l, ligne / 2, (ligne % 2) * 2);

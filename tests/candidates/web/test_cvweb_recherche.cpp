@@ -12,6 +12,7 @@
 #include "candidates/CVWebRecherche.h"
 #include "platform/Paths.h"
 #include "shared/Clock.h"
+#include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 
 using namespace orv;
@@ -240,6 +241,25 @@ TEST_F(RechercheWeb, LastPageWithoutResultLeavesNoMoreNode)
     EXPECT_EQ(libelle, QString::number(arbre.count()) + QStringLiteral(" CV"));
 }
 
+// Not one page came back (no network, the site down): the user is told why, the launcher
+// stays to try again and the count is not touched.
+TEST_F(RechercheWeb, ASearchWhoseEveryPageFailsSaysSoAndKeepsItsLauncher)
+{
+    serveur.gestionnaire = [](const QString&) { return ReponseTest{503, "indisponible"}; };
+    MemoryTreeNodes arbre;
+    racinesCV(arbre);
+    const int avant = arbre.count();
+    MessageRecorder messages;
+    EXPECT_EQ(RechercherCVWeb(arbre, QStringLiteral("chef"), {}, QStringLiteral("CVroot4")), QString());
+    EXPECT_EQ(serveur.journal.size(), 4);
+    EXPECT_EQ(arbre.count(), avant);
+    EXPECT_EQ(arbre.text(QStringLiteral("CVdet4")), QStringLiteral("Lancer la recherche..."));
+    EXPECT_EQ(arbre.parentKey(QStringLiteral("CVdet4")), QStringLiteral("CVroot4"));
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].texte.startsWith(QStringLiteral("La recherche de CV sur Internet a échoué : ")))
+        << messages.shown[0].texte.toStdString();
+}
+
 // The parse of one answer: which results become nodes and under which caption.
 TEST(CVWebRecherchePieces, CaptionRules)
 {
@@ -429,8 +449,13 @@ TEST_F(RechercheWeb, UntrustedHttpsEngineGivesNothing)
     ecrireSites(tls.base());
     MemoryTreeNodes arbre;
     racinesCV(arbre);
+    MessageRecorder messages;
     RechercherCVWeb(arbre, QStringLiteral("chef"), {}, QStringLiteral("CVroot4"));
-    EXPECT_EQ(arbre.childCount(QStringLiteral("CVroot4")), 0);
+    // No profile; the launcher stays and the user is told why.
+    EXPECT_EQ(arbre.childCount(QStringLiteral("CVroot4")), 1);
+    EXPECT_TRUE(arbre.contains(QStringLiteral("CVdet4")));
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_TRUE(messages.shown[0].texte.contains(QStringLiteral("SSL"))) << messages.shown[0].texte.toStdString();
     EXPECT_GE(tls.connexions, 1);
     EXPECT_TRUE(tls.journal.isEmpty());
     EXPECT_TRUE(serveur.journal.isEmpty());

@@ -234,4 +234,50 @@ TEST(FormNewWeb, BrowsingCapturingAndLinks)
     state().reset();
 }
 
+// Without an answer (no network, a site down) the window says so in French and lists no
+// identity: nothing is made up from a page that never came.
+TEST(FormNewWeb, APageThatNeverLoadsSaysSoAndCapturesNothing)
+{
+    Serveur serveur;
+    state().reset();
+    state().Chemin = test::freshFolder(QStringLiteral("data"));
+    QDir().mkpath(state().Chemin + QStringLiteral("/PJ"));
+    {
+        QSettings s(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Orvelle"));
+        s.setValue(QStringLiteral("Installation/PageAccueilWeb"), serveur.base() + QStringLiteral("/accueil"));
+    }
+    auto* w = new FormNewWeb;
+    w->resize(1280, 800);
+    w->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QWebEngineView* v = w->webBrowser1();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return w->captures() >= 1; }, 20000));
+    const int avant = w->captures();
+    // Nothing listens on port 1 of this machine.
+    w->adresseURL()->setText(QStringLiteral("http://127.0.0.1:1/annuaire"));
+    QTest::keyClick(w->adresseURL(), Qt::Key_Return);
+    QString texte;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            bool fini = false;
+            v->page()->toPlainText([&](const QString& t) {
+                texte = t;
+                fini = true;
+            });
+            QTest::qWaitFor([&] { return fini; }, 2000);
+            return texte.contains(QStringLiteral("Page indisponible"));
+        },
+        20000))
+        << texte.toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral("127.0.0.1:1/annuaire"))) << texte.toStdString();
+    attendre(500);
+    EXPECT_EQ(w->captures(), avant);
+    EXPECT_EQ(w->list3()->count(), 0);
+    delete w;
+    attendre(200);
+    BaseCommune().close();
+    BaseCommune() = Database();
+    state().reset();
+}
+
 }

@@ -13,6 +13,9 @@
 #include <QProcess>
 #include <QTest>
 #include <QToolButton>
+#include <QMenu>
+#include <QPushButton>
+#include <QAction>
 
 using namespace orv;
 using orv::reports::FormDetailFinance;
@@ -109,6 +112,43 @@ TEST_P(FinancePdf, AnInvoicePrintedFromItsHtmlTemplate)
     EXPECT_TRUE(t.contains(QStringLiteral("2 000,50"))) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("Total TTC : 2 400,60 EUR"))) << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("ACME"))) << t.toStdString();
+}
+
+// "Imprimer l'élément financier (apperçu)" from the document menu: an HTML template previews
+// the merged page (its lines and number), not the empty word-processing document; without any
+// template nothing is previewed at all.
+TEST_P(FinancePdf, ThePreviewItemShowsTheMergedInvoiceAndNeverABlankPage)
+{
+    const qint32 num = facture(acme, QStringLiteral("Audit annuel"), QStringLiteral("450,00"), QDate(2026, 12, 1));
+    FormDetailFinance* f = FormDetailFinance::ouvrirDocument(num);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    QTRY_COMPARE_WITH_TIMEOUT(f->texte(QStringLiteral("TTC1")), QStringLiteral("1 080,00"), 3000);
+    const auto apercu = [f] {
+        f->envoyerPJ()->show();
+        QTest::mouseClick(f->envoyerPJ(), Qt::LeftButton);
+        QMenu* m = f->menuFacture();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
+        QAction* a = f->action(QStringLiteral("MenuImprimerElement"));
+        ASSERT_TRUE(a);
+        EXPECT_EQ(a->text(), QStringLiteral("Imprimer l'élément financier (apperçu)"));
+        QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
+    };
+    apercu();
+    ASSERT_EQ(sortie->previews, 1);
+    ASSERT_EQ(sortie->pdfFiles.size(), 1);
+    const QString t = sortieOutil(QStringLiteral("pdftotext"), {sortie->pdfFiles.last(), QStringLiteral("-")}).simplified();
+    EXPECT_TRUE(t.contains(QStringLiteral("Facture No 1"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("Audit annuel"))) << t.toStdString();
+    EXPECT_TRUE(t.contains(QStringLiteral("Total TTC : 1 080,00 EUR"))) << t.toStdString();
+
+    // No template: the user is asked, and answering "Non" previews nothing.
+    ASSERT_TRUE(db.execute(QStringLiteral("delete from Modeles")));
+    MessageRecorder boites(ReponseNon);
+    apercu();
+    ASSERT_EQ(boites.shown.size(), 1);
+    EXPECT_EQ(boites.shown[0].texte, QStringLiteral("Aucun modèle de document adapté. Souhaitez-vous en créer maintenant ?"));
+    EXPECT_EQ(sortie->previews, 1);
+    EXPECT_EQ(sortie->pdfFiles.size(), 1);
 }
 
 TEST_P(FinancePdf, ThreeInvoicesOfTwoCompaniesPrintThreeDocuments)

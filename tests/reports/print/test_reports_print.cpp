@@ -4,6 +4,7 @@
 #include "TestEnv.h"
 
 #include <QFile>
+#include <QPainter>
 #include <QProcess>
 #include <gtest/gtest.h>
 
@@ -75,4 +76,34 @@ TEST(BrowserPagePrinter, InstalledItIsWhatLogicPrintsThrough)
     EXPECT_TRUE(pagePrinter().printDirect());
     ASSERT_EQ(p->pdfFiles.size(), 1);
     EXPECT_TRUE(pdfText(p->pdfFiles[0]).contains(QStringLiteral("Tâche imprimée")));
+}
+
+// What came of a print, for callers that record it: the test printers answer as a printer
+// that writes PDF and as one that does not answer (its painter cannot begin), for a previewed
+// page and for pages painted by the caller, one job each.
+TEST(BrowserPagePrinter, APrintSaysWhetherItWasPrintedOrRefused)
+{
+    const QString folder = test::freshFolder(QStringLiteral("issue"));
+    const QString chemin = folder + QStringLiteral("/p.html");
+    PageRapport page(chemin);
+    ASSERT_TRUE(page.ouvrir());
+    page.ecrire(u"<html>Lettre</html>");
+    ASSERT_TRUE(page.fermer());
+    const auto peindre = [](QPainter& p, int n) { p.drawText(100, 100, QStringLiteral("Page %1").arg(n)); };
+
+    PdfPagePrinter pdf(folder + QStringLiteral("/pdf"));
+    EXPECT_EQ(pdf.previewOutcome(), PrintOutcome::NotPrinted);  // nothing loaded
+    ASSERT_TRUE(pdf.load(chemin, 60000));
+    EXPECT_EQ(pdf.previewOutcome(), PrintOutcome::Printed);
+    EXPECT_EQ(pdf.printPainted(3, peindre), PrintOutcome::Printed);
+    ASSERT_EQ(pdf.pdfFiles.size(), 2);
+    EXPECT_EQ(pdfPages(pdf.pdfFiles[1]), 3);
+    EXPECT_TRUE(pdfText(pdf.pdfFiles[1]).contains(QStringLiteral("Page 3")));
+
+    RefusingPagePrinter muette;
+    ASSERT_TRUE(muette.load(chemin, 60000));
+    EXPECT_EQ(muette.previewOutcome(), PrintOutcome::Refused);
+    EXPECT_EQ(muette.printPainted(2, peindre), PrintOutcome::Refused);
+    EXPECT_FALSE(muette.printDirect());
+    EXPECT_EQ(muette.refusals, 3);
 }

@@ -1,0 +1,419 @@
+// A recruiter's week, the paper side: a letter to a contact from the business card, a letter
+// campaign on a printer that does not answer and then on one that writes PDF, and a quote
+// turned into an invoice and printed with its lines and number. Mouse and keys only; the
+// rows the journeys start from (companies, contacts, templates) are set up in the base first.
+#include "ParcoursSupport.h"
+
+#include <QAction>
+#include <QBarCategoryAxis>
+#include <QBarSeries>
+#include <QBarSet>
+#include <QChart>
+#include <QChartView>
+#include <QGraphicsRectItem>
+#include <QGraphicsScene>
+#include <QDir>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QProcess>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <QTreeWidgetItemIterator>
+
+#include "campaigns/LettresCampagne.h"
+#include "campaigns/ui/FormMailing.h"
+#include "companies/ui/CadreFinance.h"
+#include "companies/ui/FormProspect.h"
+#include "companies/ui/PanneauSocietes.h"
+#include "platform/ui/TextControlView.h"
+#include "reports/ui/BrowserPagePrinter.h"
+#include "reports/ui/FormDetailFinance.h"
+#include "reports/ui/FormStats.h"
+#include "shared/PagePrinter.h"
+#include "shared/ProgramState.h"
+#include "shared/Twips.h"
+#include "shared/ui/BoutonOrv.h"
+#include "shared/ui/KeyedTree.h"
+#include "shell/ui/Principale.h"
+#include "templates/GestionModeles.h"
+#include "templates/ui/FormNewModeles.h"
+
+using namespace orv;
+
+namespace {
+
+QString sortieOutil(const QString& programme, const QStringList& arguments)
+{
+    QProcess p;
+    p.start(programme, arguments);
+    p.waitForFinished(60000);
+    return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+int pagesPdf(const QString& pdf)
+{
+    const QString info = sortieOutil(QStringLiteral("pdfinfo"), {pdf});
+    for (const QString& ligne : info.split(QLatin1Char('\n')))
+        if (ligne.startsWith(QLatin1String("Pages:")))
+            return ligne.mid(6).trimmed().toInt();
+    return -1;
+}
+
+class Semaine : public test::Parcours {
+protected:
+    void TearDown() override
+    {
+        if (imprimanteChangee_)
+            installPagePrinter(std::move(precedente_));
+        imprimanteChangee_ = false;
+        Parcours::TearDown();
+    }
+
+    // The printer the program prints through from now on (the program's own comes back at the end).
+    template <class P>
+    P* brancherImprimante(std::unique_ptr<P> p)
+    {
+        P* brute = p.get();
+        std::unique_ptr<PagePrinter> ancienne = installPagePrinter(std::move(p));
+        if (!imprimanteChangee_)
+            precedente_ = std::move(ancienne);
+        imprimanteChangee_ = true;
+        // The browser engine's first page takes its start-up.
+        const QString page = test::freshFolder(QStringLiteral("chauffe")) + QStringLiteral("/p.html");
+        QFile f(page);
+        if (f.open(QIODevice::WriteOnly)) {
+            f.write("<html>x</html>");
+            f.close();
+        }
+        EXPECT_TRUE(pagePrinter().load(page, 60000));
+        return brute;
+    }
+
+    qint32 societe(const QString& nom, const QString& categorie)
+    {
+        Database b = base();
+        EXPECT_TRUE(b.execute(QStringLiteral("insert into Societes (RaisonSociale, Categorie, Adresse1, CP, Ville, Proprietaire) "
+                                             "values (?, ?, '2 place Bellecour', '69002', 'Lyon', '')"),
+                              {nom, categorie}));
+        return b.scalar(QStringLiteral("select max(Num) from Societes")).toInt();
+    }
+    qint32 contact(qint32 soc, const QString& prenom, const QString& nom, const QString& email = QString())
+    {
+        Database b = base();
+        EXPECT_TRUE(b.execute(QStringLiteral("insert into Contacts (NumSoc, Prenom, Nom, Fonction, Email) values (?, ?, ?, 'Gérant', ?)"),
+                              {soc, prenom, nom, email}));
+        return b.scalar(QStringLiteral("select max(Num) from Contacts")).toInt();
+    }
+    void modele(const QString& nom, const QString& type, const QString& contenu)
+    {
+        EXPECT_TRUE(base().execute(QStringLiteral("insert into Modeles (NomModele, TypeModele, Sujet, Contenu, Utilisateur) "
+                                                  "values (?, ?, '', ?, ?)"),
+                                   {nom, type, contenu, state().Utilisateur}));
+    }
+    int compte(const QString& sql) { return base().scalar(sql).toInt(); }
+
+    // The company screen on `soc`: its icon, then its node in the list.
+    FormProspect* montrerSociete(qint32 soc)
+    {
+        cliquer(principale()->icone(0));
+        FormProspect* fp = nullptr;
+        attendre([&] { return (fp = formProspect()) && fp->isVisible(); });
+        if (!fp)
+            return nullptr;
+        KeyedTree* arbre = fp->panneau()->arbre();
+        const QString cle = QStringLiteral("s") + QString::number(soc);
+        // The companies set up after the start: the list's "Actualiser" shows them.
+        cliquer(enfant<QPushButton>(fp, QStringLiteral("Image3")));
+        attendre([&] { return arbre->topLevelItemCount() > 0; });
+        // Each group opened as the user does: selected, then the right arrow.
+        for (int i = 0; i < arbre->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* groupe = arbre->topLevelItem(i);
+            if (groupe->isExpanded())
+                continue;
+            cliquer(arbre->viewport(), Qt::LeftButton, arbre->visualItemRect(groupe).center());
+            touche(arbre, Qt::Key_Right);
+        }
+        attendre([&] { return arbre->contains(cle); });
+        if (!arbre->contains(cle))
+            return fp;
+        arbre->ensureVisible(cle);
+        cliquer(arbre->viewport(), Qt::LeftButton, arbre->centreNoeud(cle));
+        attendre([&] { return state().fieldText(QStringLiteral("FormProspect.Num")) == QString::number(soc); });
+        return fp;
+    }
+    // A click where the user aims: on whatever part of `w` lies under its centre.
+    static void cliquerCentre(QWidget* w)
+    {
+        ASSERT_TRUE(w);
+        const QPoint centre = w->rect().center();
+        QWidget* cible = w->childAt(centre);
+        if (!cible)
+            cible = w;
+        cliquer(cible, Qt::LeftButton, cible->mapFrom(w, centre));
+    }
+    static void cliquerItem(QListWidget* l, const QString& texte)
+    {
+        const QList<QListWidgetItem*> items = l->findItems(texte, Qt::MatchExactly);
+        ASSERT_EQ(items.size(), 1) << texte.toStdString();
+        l->scrollToItem(items[0]);
+        cliquer(l->viewport(), Qt::LeftButton, l->visualItemRect(items[0]).center());
+    }
+    // Chooses the entry `texte` of the pop-up menu that the next gesture opens.
+    static void choisirDansMenu(const QString& texte, int essais = 200)
+    {
+        QTimer::singleShot(10, [texte, essais] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            QAction* cible = nullptr;
+            if (menu)
+                for (QAction* a : menu->actions())
+                    if (a->text() == texte && a->isVisible() && a->isEnabled())
+                        cible = a;
+            if (!cible) {
+                if (essais > 0)
+                    choisirDansMenu(texte, essais - 1);
+                else if (menu)
+                    menu->close();
+                return;
+            }
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(cible).center());
+        });
+    }
+
+    bool imprimanteChangee_ = false;
+    std::unique_ptr<PagePrinter> precedente_;
+};
+
+// The old program recorded the letters as sent whatever the printer did: "Démarrer" on a
+// campaign never saved was refused ("Vous devez d'abord enregistrer la campagne"), and once
+// saved its events stood in every follow-up although nothing was printed, without a word.
+TEST_P(Semaine, LetterCampaignOnAPrinterThatDoesNotAnswerThenOnOneThatWritesPdf)
+{
+    demarrer();
+    const qint32 sud = societe(QStringLiteral("Cabinet Sud"), QStringLiteral("PROSPECTS"));
+    contact(sud, QStringLiteral("Anne"), QStringLiteral("Roux"));
+    contact(sud, QStringLiteral("Bob"), QStringLiteral("Lenoir"));
+    modele(QStringLiteral("Lettre de rentrée"), QStringLiteral("1"),
+           QStringLiteral("<HTML><body><p>Madame, Monsieur #nom#,</p><p>Notre cabinet rouvre.</p></body></HTML>"));
+    auto* refus = brancherImprimante(std::make_unique<reports::RefusingPagePrinter>());
+
+    cliquer(principale()->icone(2));
+    campagnes::FormMailing* f = nullptr;
+    ASSERT_TRUE(attendre([&] { return (f = campagnes::formMailing()) && f->isVisible(); }));
+    cliquerCentre(f->imageMenu(2));  // a letter campaign
+    ASSERT_EQ(f->champ(QStringLiteral("TypeCampagne"))->text(), QStringLiteral("Courrier"));
+    KeyedTree* liste = f->liste();
+    ASSERT_TRUE(attendre([&] { return liste->contains(QStringLiteral("PROSPECTS")); }));
+    cliquer(liste->viewport(), Qt::LeftButton, liste->centreNoeud(QStringLiteral("PROSPECTS")));
+    touche(liste, Qt::Key_Space);
+    ASSERT_EQ(f->champ(QStringLiteral("NbDestinataires"))->text(), QStringLiteral("2"));
+    cliquerItem(f->Modele(), QStringLiteral("Lettre de rentrée"));
+    const QString etat = f->champ(QStringLiteral("EtatCampagne"))->text();
+
+    messages.clear();
+    cliquerCentre(f->ImageStart());
+    ASSERT_TRUE(attendre([&] { return messages.contains(campagnes::MessageImprimanteMuette); }))
+        << "messages: " << messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(refus->refusals, 1);
+    EXPECT_EQ(compte(QStringLiteral("select count(*) from Campagnes")), 0);
+    EXPECT_EQ(compte(QStringLiteral("select count(*) from Evenements where NumSoc = %1").arg(sud)), 0)
+        << "nothing printed, nothing in the company's follow-up";
+    EXPECT_EQ(f->champ(QStringLiteral("EtatCampagne"))->text(), etat);
+    capture(principale(), QStringLiteral("campagne_courrier_refusee"));
+
+    // The same letters on a printer that writes PDF: one page per recipient, then the events.
+    auto* pdf = brancherImprimante(std::make_unique<reports::PdfPagePrinter>(test::freshFolder(QStringLiteral("lettres"))));
+    messages.clear();
+    cliquerCentre(f->ImageStart());
+    ASSERT_TRUE(attendre([&] { return !pdf->pdfFiles.isEmpty(); }, 30000));
+    EXPECT_FALSE(messages.contains(campagnes::MessageImprimanteMuette));
+    EXPECT_EQ(pagesPdf(pdf->pdfFiles.first()), 2);
+    const QString texte = sortieOutil(QStringLiteral("pdftotext"), {pdf->pdfFiles.first(), QStringLiteral("-")});
+    EXPECT_TRUE(texte.contains(QStringLiteral("Roux")) && texte.contains(QStringLiteral("Lenoir"))) << texte.toStdString();
+    ASSERT_TRUE(attendre([&] { return compte(QStringLiteral("select count(*) from Campagnes")) == 1; }));
+    EXPECT_EQ(compte(QStringLiteral("select NbRealise from Campagnes")), 2);
+    EXPECT_EQ(compte(QStringLiteral("select count(*) from Evenements where NumSoc = %1").arg(sud)), 2);
+    EXPECT_FALSE(f->champ(QStringLiteral("NumCampagne"))->text().isEmpty());
+    capture(principale(), QStringLiteral("campagne_courrier_imprimee"));
+}
+
+// The old program's business card offered no way to a merged letter for the contact; the doors
+// now hung, "Lettre" on the card opens the letter window bound to the company and contact, and
+// the template chosen there is merged with the contact's name.
+TEST_P(Semaine, ALetterToAContactFromTheBusinessCard)
+{
+    demarrer();
+    const qint32 dupont = societe(QStringLiteral("Dupont et Fils"), QStringLiteral("CLIENTS"));
+    const qint32 roy = contact(dupont, QStringLiteral("Marc"), QStringLiteral("ROY"), QStringLiteral("marc.roy@dupont.test"));
+    modele(QStringLiteral("Courrier client"), QStringLiteral("2"),
+           QStringLiteral("<p>Cher #prenom# #nom#, votre société #raisonsociale# de #ville#.</p>"));
+    FormProspect* fp = montrerSociete(dupont);
+    ASSERT_TRUE(fp);
+    capture(principale(), QStringLiteral("carte_societe"));
+    QLabel* carte = enfant<QLabel>(fp, QStringLiteral("DetailVCard(0)"));
+    ASSERT_TRUE(carte && carte->isVisible()) << state().fieldText(QStringLiteral("FormProspect.Num")).toStdString();
+    // The pointer on the card brings its buttons out; the lowest one is "Lettre".
+    QTest::mouseMove(carte, carte->rect().center());
+    pomper(50);
+    QTest::mousePress(carte, Qt::LeftButton, {}, carte->rect().center());
+    QTest::mouseMove(carte, carte->rect().center() + QPoint(1, 1));
+    QLabel* boutons = enfant<QLabel>(fp, QStringLiteral("Boutons"));
+    ASSERT_TRUE(boutons);
+    ASSERT_TRUE(attendre([&] { return boutons->isVisible() && boutons->mapTo(fp, QPoint(0, 0)).y() >= 0; }));
+    pomper(600);  // the band slides out
+    QTest::mousePress(boutons, Qt::LeftButton, {}, QPoint(boutons->width() / 2, twipsToPixels(1450)));
+    QTest::mouseRelease(boutons, Qt::LeftButton, {}, QPoint(boutons->width() / 2, twipsToPixels(1450)));
+    FormNewModeles* w = nullptr;
+    ASSERT_TRUE(attendre([&] { return (w = FormNewModeles::existing()) && w->isVisible(); }))
+        << messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(w->gestion().fNumSoc, dupont);
+    EXPECT_EQ(w->gestion().fNumContact, roy);
+    ASSERT_TRUE(attendre([&] { return !w->ListeModelesGen->findItems(QStringLiteral("Courrier client"), Qt::MatchExactly).isEmpty(); }));
+    cliquerItem(w->ListeModelesGen, QStringLiteral("Courrier client"));
+    ASSERT_TRUE(attendre([&] { return w->gestion().htmlFusionne().contains(QStringLiteral("Marc")); }))
+        << w->gestion().htmlFusionne().toStdString();
+    const QString lettre = w->gestion().htmlFusionne();
+    EXPECT_TRUE(lettre.contains(QStringLiteral("Cher Marc Roy, votre société Dupont et Fils de Lyon."))) << lettre.toStdString();
+    capture(w, QStringLiteral("lettre_contact"));
+}
+
+// A quote typed in the finance window, turned into an invoice and printed through the program's
+// printer into a PDF. The old program let "1" and "0.00" stand unselected (typing made "13" and
+// "0.00450"), stored the quote's reference on the invoice while the window showed another, and
+// its preview item showed the empty word-processing page of an HTML template.
+class SemaineFinance : public Semaine {
+protected:
+    void parcours(const QString& ecran)
+    {
+        demarrer();
+        state().setSetting(QStringLiteral("Adresse1"), QStringLiteral("1 rue du Cabinet"));
+        const qint32 dupont = societe(QStringLiteral("Dupont et Fils"), QStringLiteral("CLIENTS"));
+        contact(dupont, QStringLiteral("Marc"), QStringLiteral("ROY"), QStringLiteral("marc.roy@dupont.test"));
+        modele(QStringLiteral("Facture"), QStringLiteral("1"),
+               QStringLiteral("<html><body><h1>#TypeDocument# No #Numero#</h1><p>#Soc#</p><table><tr><td>#Article1#</td>"
+                              "<td>#Quantite1#</td><td>#PUHT1#</td><td>#TTC1#</td></tr></table>"
+                              "<p>Total TTC : #TotalTTC# #Devise#</p></body></html>"));
+        auto* pdf = brancherImprimante(std::make_unique<reports::PdfPagePrinter>(test::freshFolder(QStringLiteral("factures"))));
+        FormProspect* fp = montrerSociete(dupont);
+        ASSERT_TRUE(fp);
+        cliquerCentre(enfant<BoutonOrv>(fp, QStringLiteral("BoutonFinance")));
+        CadreFinance* cadre = nullptr;
+        ASSERT_TRUE(attendre([&] { return (cadre = cadreFinance()) && cadre->isVisible(); }));
+        cliquer(cadre->nouvelElement());
+        reports::FormDetailFinance* f = nullptr;
+        ASSERT_TRUE(attendre([&] { return (f = reports::FormDetailFinance::instance()) && f->isVisible(); }));
+
+        remplir(f->champ(QStringLiteral("TypeDocument")), QStringLiteral("Devis"));
+        remplir(f->champ(QStringLiteral("Article1")), QStringLiteral("Audit annuel"));
+        // The defaults come within a second; a click in the quantity then typing replaces them.
+        ASSERT_TRUE(attendre([&] { return f->texte(QStringLiteral("Quantite1")) == u"1"; }, 3000));
+        QWidget* qte = f->champ(QStringLiteral("Quantite1"));
+        cliquer(qte);
+        taper(qte, QStringLiteral("3"));
+        QWidget* prix = f->champ(QStringLiteral("Montant1"));
+        cliquer(prix);
+        taper(prix, QStringLiteral("450"));
+        EXPECT_EQ(f->texte(QStringLiteral("Quantite1")), QStringLiteral("3"));
+        EXPECT_EQ(f->texte(QStringLiteral("Montant1")), QStringLiteral("450"));
+        ASSERT_TRUE(attendre([&] { return f->texte(QStringLiteral("PUHT1")) == QStringLiteral("1 350,00"); }, 3000))
+            << f->texte(QStringLiteral("PUHT1")).toStdString();
+        const QString ttc = f->texte(QStringLiteral("TotalTTC"));
+
+        // The document menu: the invoice made from the quote.
+        f->envoyerPJ()->show();
+        choisirDansMenu(QStringLiteral("Créer la facture correspondante"));
+        cliquer(f->envoyerPJ());
+        ASSERT_TRUE(attendre([&] { return compte(QStringLiteral("select count(*) from Finance where TypeDocument = 'Facture'")) == 1; }))
+            << messages.join(QStringLiteral(" | ")).toStdString();
+        const qint32 facture = compte(QStringLiteral("select Num from Finance where TypeDocument = 'Facture'"));
+        EXPECT_EQ(compte(QStringLiteral("select Numero from Finance where Num = %1").arg(facture)), 1);
+
+        // The card's list: each value under its heading, amounts to the cent.
+        ASSERT_TRUE(attendre([&] { return cadre->listeFinance()->count() == 2; }));
+        const QString entete = cadre->entete()->text();
+        const QString ligne = cadre->listeFinance()->item(1)->text();
+        EXPECT_TRUE(ligne.contains(QStringLiteral("1 350,00"))) << ligne.toStdString();
+        EXPECT_EQ(ligne.indexOf(QStringLiteral("Facture")), entete.indexOf(QStringLiteral("Type"))) << ligne.toStdString();
+        capture(principale(), QStringLiteral("liste_financiere_") + ecran);
+
+        // The invoice opened from the list shows the reference stored, and prints.
+        doubleCliquer(cadre->listeFinance()->viewport(), cadre->listeFinance()->visualItemRect(cadre->listeFinance()->item(1)).center());
+        ASSERT_TRUE(attendre([&] {
+            return (f = reports::FormDetailFinance::instance()) && f->isVisible() && f->texte(QStringLiteral("TypeDocument")) == u"Facture";
+        }));
+        EXPECT_EQ(f->texte(QStringLiteral("Ref")),
+                  base().scalar(QStringLiteral("select Ref from Finance where Num = ?"), {facture}).toString());
+        EXPECT_EQ(f->texte(QStringLiteral("Numero")), QStringLiteral("1"));
+        cliquer(f->imprimer());
+        ASSERT_TRUE(attendre([&] { return !pdf->pdfFiles.isEmpty(); }, 30000)) << messages.join(QStringLiteral(" | ")).toStdString();
+        const QString t = sortieOutil(QStringLiteral("pdftotext"), {pdf->pdfFiles.last(), QStringLiteral("-")}).simplified();
+        EXPECT_TRUE(t.contains(QStringLiteral("Facture No 1"))) << t.toStdString();
+        EXPECT_TRUE(t.contains(QStringLiteral("Audit annuel"))) << t.toStdString();
+        EXPECT_TRUE(t.contains(QStringLiteral("1 350,00"))) << t.toStdString();
+        EXPECT_TRUE(t.contains(QStringLiteral("Total TTC : ") + ttc)) << t.toStdString();
+
+        // Without any template the preview item asks whether to make one; "Oui" opens the
+        // template manager, and nothing else comes: no save question, no empty preview.
+        ASSERT_TRUE(base().execute(QStringLiteral("delete from Modeles")));
+        const qsizetype pdfAvant = pdf->pdfFiles.size();
+        messages.clear();
+        f->envoyerPJ()->show();
+        choisirDansMenu(QStringLiteral("Imprimer l'élément financier (apperçu)"));
+        cliquer(f->envoyerPJ());
+        ASSERT_TRUE(attendre([&] { return !messages.isEmpty(); }));
+        pomper(500);
+        EXPECT_EQ(messages, QStringList{QStringLiteral("Aucun modèle de document adapté. Souhaitez-vous en créer maintenant ?")});
+        EXPECT_EQ(pdf->pdfFiles.size(), pdfAvant);
+        FormNewModeles* gestion = FormNewModeles::existing();
+        EXPECT_TRUE(gestion && gestion->isVisible());
+        capture(principale(), QStringLiteral("sans_modele_") + ecran);
+        if (gestion)
+            gestion->close();
+        pomper(200);
+        EXPECT_EQ(messages.size(), 1) << messages.join(QStringLiteral(" | ")).toStdString();
+
+        // The statistics: the invoice's month has its bar, the total keeps its cents.
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<reports::FormDetailFinance*>(w) && w->isVisible())
+                w->close();
+        cliquer(principale()->icone(4));
+        FormStats* stats = nullptr;
+        ASSERT_TRUE(attendre([&] { return (stats = FormStats::instance()) && stats->isVisible(); }, 10000));
+        cliquer(enfant<QRadioButton>(stats, QStringLiteral("DonneeGraph2")));
+        EXPECT_GT(stats->ValeursMois()[12], 0) << "the bar of the current month, the invoice's";
+        // As drawn: the last bar (the current month) stands full height, the others at their floor.
+        auto* vue = enfant<QChartView>(stats, QStringLiteral("CadreBleu1"));
+        ASSERT_TRUE(vue);
+        auto* serie = qobject_cast<QBarSeries*>(vue->chart()->series().value(0));
+        ASSERT_TRUE(serie && !serie->barSets().isEmpty());
+        EXPECT_GT(serie->barSets()[0]->at(11), 0.9);
+        EXPECT_LT(serie->barSets()[0]->at(10), 0.1);
+        pomper(300);
+        // What the chart draws: one bar standing most of the plot's height, inside the plot,
+        // the invoice's; twelve months on the axis though June and July are both "JUI".
+        auto* mois = qobject_cast<QBarCategoryAxis*>(vue->chart()->axes(Qt::Horizontal).value(0));
+        ASSERT_TRUE(mois);
+        EXPECT_EQ(mois->count(), 12);
+        const QRectF plot = vue->chart()->plotArea();
+        int hautes = 0;
+        for (QGraphicsItem* item : vue->scene()->items())
+            if (auto* r = dynamic_cast<QGraphicsRectItem*>(item); r && r->isVisible() && r->rect().height() > plot.height() * 0.8
+                && r->rect().width() < plot.width() / 6 && r->rect().right() <= plot.width() + 1)
+                ++hautes;
+        EXPECT_EQ(hautes, 1) << "the bar of the invoice's month is drawn within the chart";
+        EXPECT_EQ(enfant<QLabel>(stats, QStringLiteral("Total1an"))->text(), ttc);
+        capture(principale(), QStringLiteral("statistiques_") + ecran);
+    }
+};
+
+TEST_P(SemaineFinance, QuoteThenInvoicePrintedToPdf) { parcours(QStringLiteral("1600")); }
+TEST_P(SemaineFinance, QuoteThenInvoicePrintedToPdf1366) { parcours(QStringLiteral("1366")); }
+
+ORV_BOTH_ENGINES(Semaine);
+ORV_BOTH_ENGINES(SemaineFinance);
+
+}
