@@ -130,7 +130,6 @@ FormListeActions::FormListeActions(QWidget* zone) : QWidget(zone, zone ? Qt::Wid
         l->installEventFilter(this);
 
     dateLongue_ = new QLabel(this);
-    dateLongue_->setObjectName(QStringLiteral("DateLongue"));
     dateLongue_->setGeometry(6, 22, largeur - 12, 20);
     dateLongue_->setStyleSheet(kStyleDateLongue);
     moisPrecedent_ = new QLabel(QStringLiteral("◀"), this);
