@@ -1,7 +1,14 @@
 #include "shared/ui/WindowHelpers.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QLabel>
 #include <QMenu>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
@@ -108,4 +115,126 @@ TEST(Windows, AWindowLargerThanTheMainWindowStaysOnItsScreen)
     EXPECT_TRUE(dispo.contains(grande.frameGeometry()));
     // Owned by the main window, which is deleted first: the window leaves it before.
     grande.setParent(nullptr);
+}
+
+TEST(Windows, TheInsideOfAWindowIsBoundedSoItsFrameFitsTheAvailableArea)
+{
+    const QMargins titre(1, 30, 1, 1);  // a window manager's title bar and borders
+    const struct {
+        QSize taille;
+        QMargins marges;
+        QRect dispo;
+        QSize attendu;
+    } cas[] = {
+        // The report window on a bare 1366x768 screen: 12 px of height too many.
+        {{1200, 780}, {}, {0, 0, 1366, 768}, {1200, 768}},
+        // The vacancy card under a title bar, above a 40 px panel: its bottom 24 px were lost.
+        {{1200, 720}, titre, {0, 0, 1366, 728}, {1200, 697}},
+        // A window that fits keeps its size, on a screen that does not start at the origin too.
+        {{760, 470}, titre, {1366, 24, 1600, 976}, {760, 470}},
+        {{1700, 500}, titre, {1366, 24, 1600, 976}, {1598, 500}},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(tailleDansEcran(c.taille, c.marges, c.dispo), c.attendu) << c.taille.width() << "x" << c.taille.height();
+}
+
+namespace {
+
+// A window whose layout needs more room than the screen offers, a button at its bottom.
+struct FenetreHaute {
+    explicit FenetreHaute(const QSize& mini)
+    {
+        fenetre.setObjectName(QStringLiteral("FenetreHaute"));
+        auto* l = new QVBoxLayout(&fenetre);
+        haut = new QLabel(QStringLiteral("Rapports de données"));
+        l->addWidget(haut);
+        auto* milieu = new QWidget;
+        milieu->setMinimumSize(mini);
+        l->addWidget(milieu, 1);
+        bas = new QPushButton(QStringLiteral("Ouvrir dans Excel"));
+        QObject::connect(bas, &QPushButton::clicked, [this] { ++clics; });
+        l->addWidget(bas);
+    }
+    QWidget fenetre;
+    QLabel* haut = nullptr;
+    QPushButton* bas = nullptr;
+    int clics = 0;
+};
+
+QRect dansFenetre(QWidget* w)
+{
+    return {w->mapTo(w->window(), QPoint(0, 0)), w->size()};
+}
+
+}
+
+TEST(Windows, AWindowThatCannotShrinkToTheScreenGetsScrollBarsAndStaysUsable)
+{
+    const QRect dispo = QGuiApplication::primaryScreen()->availableGeometry();
+    FenetreHaute f(QSize(dispo.width() / 2, dispo.height() + 200));
+    f.fenetre.resize(dispo.width() / 2 + 40, dispo.height() + 300);
+    f.fenetre.move(dispo.topLeft() + QPoint(30, 30));
+    montrerDevant(&f.fenetre);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.fenetre));
+    EXPECT_TRUE(dispo.contains(f.fenetre.frameGeometry())) << f.fenetre.frameGeometry().x() << "," << f.fenetre.frameGeometry().y() << " " << f.fenetre.frameGeometry().width() << "x" << f.fenetre.frameGeometry().height() << " in " << dispo.width() << "x" << dispo.height();
+    auto* zone = f.fenetre.findChild<QScrollArea*>();
+    ASSERT_TRUE(zone);
+    EXPECT_TRUE(zone->widget()->isAncestorOf(f.bas));
+    EXPECT_TRUE(zone->verticalScrollBar()->isVisible());
+    EXPECT_TRUE(f.haut->isVisible());
+    EXPECT_TRUE(f.bas->isVisible());
+    // The bottom button is brought into view by the scroll bar and answers a click there.
+    zone->verticalScrollBar()->setValue(zone->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_TRUE(f.fenetre.rect().contains(dansFenetre(f.bas))) << dansFenetre(f.bas).bottom();
+    QTest::mouseClick(f.bas, Qt::LeftButton);
+    EXPECT_EQ(f.clics, 1);
+    // Opened again, the window keeps the one scroll area.
+    f.fenetre.hide();
+    montrerDevant(&f.fenetre);
+    EXPECT_EQ(f.fenetre.findChildren<QScrollArea*>().size(), 1);
+}
+
+TEST(Windows, AWindowThatCanShrinkIsOnlyMadeSmaller)
+{
+    const QRect dispo = QGuiApplication::primaryScreen()->availableGeometry();
+    FenetreHaute f(QSize(100, 100));
+    f.fenetre.resize(dispo.width() + 100, dispo.height() + 12);
+    montrerDevant(&f.fenetre);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f.fenetre));
+    EXPECT_TRUE(dispo.contains(f.fenetre.frameGeometry()));
+    EXPECT_EQ(f.fenetre.findChild<QScrollArea*>(), nullptr);
+    EXPECT_TRUE(f.fenetre.rect().contains(dansFenetre(f.bas)));
+}
+
+// However a window is opened (its own show(), a dialog), once the program's rule is installed
+// it opens within the screen; controls placed by hand keep their places in the scrolled content.
+TEST(Windows, AnyWindowShownOpensWithinTheScreenOnceTheRuleIsInstalled)
+{
+    installerFenetresDansEcran();
+    const QRect dispo = QGuiApplication::primaryScreen()->availableGeometry();
+    QWidget fenetre;
+    fenetre.setFixedSize(dispo.width() + 50, dispo.height() + 40);
+    auto* coin = new QLabel(QStringLiteral("Le vendredi 18 décembre 2026"), &fenetre);
+    coin->setGeometry(dispo.width() - 100, dispo.height(), 140, 20);
+    auto* cache = new QLabel(QStringLiteral("caché"), &fenetre);
+    cache->hide();
+    fenetre.move(dispo.topLeft() + QPoint(40, 40));
+    fenetre.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre));
+    EXPECT_TRUE(dispo.contains(fenetre.frameGeometry()));
+    auto* zone = fenetre.findChild<QScrollArea*>();
+    ASSERT_TRUE(zone);
+    EXPECT_EQ(coin->pos(), QPoint(dispo.width() - 100, dispo.height()));
+    EXPECT_TRUE(coin->isVisible());
+    EXPECT_FALSE(cache->isVisible());
+    zone->ensureWidgetVisible(coin, 0, 0);
+    QApplication::processEvents();
+    EXPECT_TRUE(fenetre.rect().contains(dansFenetre(coin)));
+
+    QDialog dialogue;
+    dialogue.resize(300, dispo.height() + 100);
+    dialogue.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialogue));
+    EXPECT_TRUE(dispo.contains(dialogue.frameGeometry()));
 }

@@ -1,5 +1,8 @@
 // The navigation icons' drop-down panels through real clicks, key presses and pointer moves.
 #include <QApplication>
+#include <QCursor>
+#include <QDir>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -95,6 +98,40 @@ TEST_F(FormPopMenuTest, NegativeNumbersShowNothingAndAPanelShowsOnlyItsFrame)
     EXPECT_TRUE(QTest::qWaitFor([&] { return !plus->isVisible(); }, 1000));
     EXPECT_GT(m->height(), reduite);
     EXPECT_TRUE(m->menu(14)->isVisible());
+}
+
+// A panel opened at its reduced height shows each entry whole or not at all: the "more" bar
+// at its bottom begins where an entry begins, never across one.
+TEST_F(FormPopMenuTest, TheMoreBarOfAReducedPanelNeverCoversPartOfAnEntry)
+{
+    const struct {
+        int panneau;
+        QList<int> entrees;
+    } cas[] = {{0, {0, 1, 2, 3, 10, 13, 14}}, {1, {4, 5, 7, 15, 16, 17}}, {5, {18, 19, 20, 21, 22, 23, 24}}};
+    // The pointer away from where the panels open: over the bar, it would unfold them.
+    QCursor::setPos(QGuiApplication::primaryScreen()->geometry().bottomRight());
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.panneau);
+        FormPopMenu* m = ouvrir(c.panneau);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
+        QLabel* plus = m->plus(c.panneau);
+        ASSERT_TRUE(plus->isVisible());
+        const QRect barre(plus->mapTo(m, QPoint(0, 0)), plus->size());
+        EXPECT_GE(barre.bottom(), m->height() - 1);  // the bar closes the panel
+        EXPECT_LE(m->height(), twipsToPixels(c.panneau == 0 ? 1600 : 1700));
+        int entieres = 0;
+        for (int i : c.entrees) {
+            const QRect e(m->menu(i)->mapTo(m, QPoint(0, 0)), m->menu(i)->size());
+            EXPECT_TRUE(e.bottom() < barre.top() || e.top() >= barre.top())
+                << i << ": entry " << e.top() << "-" << e.bottom() << ", bar from " << barre.top();
+            entieres += e.bottom() < barre.top();
+        }
+        EXPECT_GE(entieres, 4);
+        if (const QString dossier = qEnvironmentVariable("ORV_SCREENSHOT_DIR"); !dossier.isEmpty())
+            m->grab().save(QDir(dossier).filePath(QStringLiteral("panneau_reduit_%1.png").arg(c.panneau)));
+        FormPopMenu::decharger();
+        QTest::qWait(10);
+    }
 }
 
 TEST_F(FormPopMenuTest, EntriesDoTheirActionsAndGreyedOnesNothing)

@@ -4,6 +4,7 @@
 #include "mail/ui/FormMessagerie.h"
 #include "platform/Launcher.h"
 #include "shared/Dialing.h"
+#include "shared/ui/WindowHelpers.h"
 #include "shell/ui/Navigation.h"
 #include "shell/ui/Principale.h"
 #include "shell/ui/Shell.h"
@@ -14,6 +15,8 @@ namespace orv {
 void wireShell()
 {
     installShell();
+    // Every window opens within the screen's available area, however it is opened.
+    installerFenetresDansEcran();
     // A change of base unloads and reloads the main window's screens.
     rechargementEcrans().decharger = [] {
         if (Principale* p = principale())

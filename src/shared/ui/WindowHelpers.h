@@ -1,4 +1,6 @@
 #pragma once
+#include <QMargins>
+#include <QRect>
 #include <QString>
 
 class QWidget;
@@ -29,5 +31,20 @@ QWidget* fenetrePrincipale();
 // Without a parent, the main window is the parent, else the active window unless that is a
 // menu or another pop-up.
 void montrerDevant(QWidget* fenetre, QWidget* parent = nullptr);
+
+// The size a window's inside may take so that its frame (the inside plus the window manager's
+// `marges`) lies within `dispo`, the available area of its screen: `taille` itself when it fits.
+QSize tailleDansEcran(QSize taille, QMargins marges, const QRect& dispo);
+
+// A window larger than the available area of its screen is made to fit it: shrunk to it, and
+// when its content cannot shrink that far, that content goes into a scroll area (once) so the
+// rest stays reachable by the scroll bars; its frame is then moved inside the area. The frame
+// margins are the window's own once it is on screen, before that those of the main window.
+// Returns whether the window changed.
+bool tenirDansEcran(QWidget* fenetre);
+
+// Applies tenirDansEcran() to each window of the program the first time it shows, however it
+// is opened; the main window, menus, tool panels and message boxes place themselves.
+void installerFenetresDansEcran();
 
 }

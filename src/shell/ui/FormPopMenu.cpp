@@ -167,8 +167,21 @@ FormPopMenu::FormPopMenu(QWidget* principale)
         p->setStyleSheet(QStringLiteral("background: rgb(232, 240, 252); color: rgb(64, 128, 255); font-weight: bold;"));
         p->setMouseTracking(true);
         p->installEventFilter(this);
+        // The bar fills the bottom of the reduced panel from the top of the first control that
+        // would not show whole above a bar of its usual height: no entry is ever half covered.
+        // The frame sits 150 twips up in the window.
         const double reduite = n == 0 ? 1600 : 1700;
-        ui::placeTwips(p, 0, reduite + 150 - 300, kLargeur, 300);
+        const int bas = twipsToPixels(reduite) - twipsToPixels(-150);
+        int haut = bas - twipsToPixels(300);
+        for (bool recule = true; recule;) {
+            recule = false;
+            for (QWidget* w : frames_[n]->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+                if (w != p && w != sel_[n] && w->y() < haut && w->geometry().bottom() >= haut) {
+                    haut = w->y();
+                    recule = true;
+                }
+        }
+        p->setGeometry(0, haut, twipsToPixels(kLargeur), bas - haut);
         plus_[k] = p;
     }
     for (QFrame* f : frames_)
