@@ -176,6 +176,20 @@ void copierRemplacant(const QString& source, const QString& destination)
 
 namespace intake {
 
+// NOCASE orders first by the letters without case and accents, one code point after another,
+// a text before the texts it begins: every text whose letters are those of `texte` sorts after
+// `texte` short of a letter and before `texte` followed by anything.
+Bornes bornesSansCasseNiAccents(const QString& texte)
+{
+    qsizetype n = texte.size();
+    if (n >= 2 && texte[n - 1].isLowSurrogate() && texte[n - 2].isHighSurrogate())
+        n -= 2;
+    else if (n > 0)
+        --n;
+    static const char32_t dernier = 0x10FFFF;
+    return {texte.left(n), texte + QString::fromUcs4(&dernier, 1), !texte.contains(QChar(0x212B))};
+}
+
 QString texteDeTravail(const QString& texte)
 {
     QString t = texte;
@@ -578,22 +592,42 @@ DoublonTrouve AssistImport::RechercherDoublon(Database& db)
         rs.Close();
         return lignes;
     };
-    const QString parEmail = QStringLiteral(
-        "Select * from CV where NumContact in (Select Num from Contacts where Email like ?)");
-    const QString parEmailCandidats = QStringLiteral(
-        "Select * from CV where NumContact in (Select Num from Contacts where Email like ? "
-        "and NumSoc in (Select Num from Societes where Categorie like 'Candidats'))");
+    // The first row found is the candidate kept: the lowest number, whichever index is read.
+    // On SQLite the LIKE is our own function, which no index serves: a range on the indexed
+    // column, true of every row the LIKE matches, spares reading the whole table.
+    const bool plage = db.engine() == Engine::SQLite;
     const QString motifEmail = escapeLikeText(email);
+    const intake::Bornes bEmail = intake::bornesSansCasseNiAccents(email);
+    const intake::Bornes bNom = intake::bornesSansCasseNiAccents(nom);
+    const intake::Bornes bPrenom = intake::bornesSansCasseNiAccents(prenom);
+    const QString emailLike = plage && bEmail.valide ? QStringLiteral("Email >= ? and Email < ? and Email like ?")
+                                    : QStringLiteral("Email like ?");
+    const QVariantList valeursEmail =
+        plage && bEmail.valide ? QVariantList{bEmail.basse, bEmail.haute, motifEmail} : QVariantList{motifEmail};
+    const QString parEmail = QStringLiteral("Select * from CV where NumContact in (Select Num from Contacts where ")
+                             + emailLike + QStringLiteral(") order by Num");
+    const QString parEmailCandidats =
+        QStringLiteral("Select * from CV where NumContact in (Select Num from Contacts where ") + emailLike
+        + QStringLiteral(" and NumSoc in (Select Num from Societes where Categorie like 'Candidats')) order by Num");
 
     // Names: a coarse accent-insensitive LIKE on both engines, then the exact check on the
     // folded forms, so that "'", "*", "?" in a name are only ever data.
     const QString fNom = formeComparaison(nom), fPrenom = formeComparaison(prenom);
     auto parNoms = [&](bool cpPourTous) {
-        const QString sql = QStringLiteral(
-            "Select * from CV where (Nom like ? and Prenom like ?) or (Nom like ? and Prenom like ?)");
-        return lire(sql,
-                    {motifSansAccents(nom), motifSansAccents(prenom), motifSansAccents(prenom),
-                     motifSansAccents(nom)},
+        QString sql;
+        QVariantList valeurs;
+        if (plage && bNom.valide && bPrenom.valide) {
+            sql = QStringLiteral("Select * from CV where (Nom >= ? and Nom < ? and Nom like ? and Prenom like ?) "
+                                 "or (Nom >= ? and Nom < ? and Nom like ? and Prenom like ?) order by Num");
+            valeurs = {bNom.basse, bNom.haute, motifSansAccents(nom), motifSansAccents(prenom),
+                       bPrenom.basse, bPrenom.haute, motifSansAccents(prenom), motifSansAccents(nom)};
+        } else {
+            sql = QStringLiteral("Select * from CV where (Nom like ? and Prenom like ?) "
+                                 "or (Nom like ? and Prenom like ?) order by Num");
+            valeurs = {motifSansAccents(nom), motifSansAccents(prenom), motifSansAccents(prenom),
+                       motifSansAccents(nom)};
+        }
+        return lire(sql, valeurs,
                     [&](const Recordset& rs) {
                         const QString n = formeComparaison(rs.text(QStringLiteral("Nom")));
                         const QString p = formeComparaison(rs.text(QStringLiteral("Prenom")));
@@ -607,15 +641,15 @@ DoublonTrouve AssistImport::RechercherDoublon(Database& db)
 
     QList<QHash<QString, QVariant>> lignes;
     if (!email.isEmpty() && !email.contains(s)) {
-        lignes = lire(parEmail, {motifEmail}, {});
+        lignes = lire(parEmail, valeursEmail, {});
         if (!r.erreur && lignes.size() > 1)
-            lignes = lire(parEmailCandidats, {motifEmail}, {});
+            lignes = lire(parEmailCandidats, valeursEmail, {});
     } else if (!email.isEmpty()) {
-        lignes = lire(parEmail, {motifEmail}, {});
+        lignes = lire(parEmail, valeursEmail, {});
         if (!r.erreur && lignes.isEmpty())
             lignes = parNoms(true);
         else if (!r.erreur && lignes.size() > 1)
-            lignes = lire(parEmailCandidats, {motifEmail}, {});
+            lignes = lire(parEmailCandidats, valeursEmail, {});
     } else {
         lignes = parNoms(false);
     }

@@ -134,6 +134,16 @@ QString ligneResultat(const QString& chemin, const QString& nom, const QString& 
                       const QString& statut);
 // The folder the folder-tree source files its CVs under, as StatutCV.
 QString statutDepuisDossier(const QString& chemin);
+// Bounds, under the NOCASE order of an embedded base, of every text equal to `texte` once
+// case and accents are set aside: the text short of its last character, and the text
+// followed by the last code point. A range on them lets an index find the rows a LIKE on the
+// text's letters would find by reading the whole table. Not valid for a text holding the
+// angstrom sign: its case form "å" sorts with the "a", the sign itself after them.
+struct Bornes {
+    QString basse, haute;
+    bool valide = true;
+};
+Bornes bornesSansCasseNiAccents(const QString& texte);
 }
 
 }

@@ -71,10 +71,11 @@ std::vector<TableSpec> buildTables()
                   text("StatutJuridique"), text("Free1"), text("Free2"), text("Free3"),
                   text("Free4"), text("NomFichier"), longText("ContenuCV")},
                  // The candidate list's groupings read their groups in the order of these; the
-                 // re-link of attached files finds a file's candidate by its CV file name.
+                 // re-link of attached files finds a file's candidate by its CV file name; the
+                 // intake's duplicate search finds the CVs of a contact by its e-mail.
                  {QStringLiteral("NumSoc"), QStringLiteral("Nom"), QStringLiteral("StatutCV,Nom"),
                   QStringLiteral("Secteur1,Nom"), QStringLiteral("CP"), QStringLiteral("DateIntegration"),
-                  QStringLiteral("NomFichier")}});
+                  QStringLiteral("NomFichier"), QStringLiteral("NumContact")}});
 
     t.push_back({QStringLiteral("AO"),
                  {key(), integer("NumSoc"), integer("NumContact"), text("ReferenceAO"),

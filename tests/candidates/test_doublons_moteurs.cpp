@@ -3,8 +3,11 @@
 #include "DbTestSupport.h"
 
 #include "candidates/AssistImport.h"
+#include "database/SqlDialect.h"
 #include "shared/ProgramState.h"
 #include "TestEnv.h"
+
+#include <QDir>
 
 using namespace orv;
 
@@ -161,3 +164,134 @@ TEST_P(LongsMoteurs, ASecondImportOfLongKeysCreatesNoCandidate)
 }
 
 ORV_BOTH_ENGINES(LongsMoteurs);
+
+namespace {
+class PremierDoublon : public test::EngineTest {};
+}
+
+// The candidate kept is the lowest-numbered row whose names (or e-mail) agree once case and
+// accents are set aside, whatever order an index would read the rows in; a name only begun
+// or prolonged, or a pattern sign, is no match.
+TEST_P(PremierDoublon, TheLowestNumberedMatchIsKept)
+{
+    if (GetParam() == Engine::MySQL)
+        ORV_REQUIRE_MYSQL();
+    ASSERT_FALSE(db.isNull());
+    const struct {
+        int num;
+        const char *nom, *prenom, *cp;
+        int numContact, numSoc;
+    } cvs[] = {
+        {1, "DUPONT", "Jean", "75001", 0, 0},     {2, "Lefèvre", "Anaïs", "69001", 0, 0},
+        {3, "de la Tour", "Jean-Éric", "", 0, 0}, {4, "LEFEVRE", "anaïs", "13001", 0, 0},
+        {5, "D'Artagnan", "Ÿves", "", 0, 0},      {6, "Muñoz", "Çarla", "33000", 0, 0},
+        {7, "", "Anonyme", "", 0, 0},              {8, "lefevre", "ANAIS", "", 0, 0},
+        {9, "Ångström", "Åsa", "", 0, 0},         {10, "DUPONTS", "Jean", "75001", 0, 0},
+        {11, "DUPON", "Jean", "75001", 0, 0},     {12, "ÉMILE", "Zoé", "44000", 0, 0},
+        {13, "Zoe", "Emile", "44000", 0, 0},
+        {30, "ROY", "Anne", "", 22, 40},          {31, "ROY", "Anne", "", 21, 40},
+        {32, "ROY", "Anne", "", 23, 41},          {33, "BC", "Luc", "", 24, 40},
+    };
+    for (const auto& c : cvs)
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into CV (Num, Nom, Prenom, CP, NumContact, NumSoc) "
+                                              "values (?, ?, ?, ?, ?, ?)"),
+                               {c.num, QString::fromUtf8(c.nom), QString::fromUtf8(c.prenom),
+                                QString::fromUtf8(c.cp), c.numContact, c.numSoc}))
+            << db.lastError().description.toStdString();
+    const struct {
+        int num, numSoc;
+        const char* email;
+    } contacts[] = {{21, 40, "Anne.Roy@Exemple.fr"}, {22, 40, "anne.roy@exemple.fr"},
+                    {23, 41, "anne.roy@exemple.fr.com"}, {24, 40, "b_c@x.fr"}};
+    for (const auto& c : contacts)
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (Num, NumSoc, Email) values (?, ?, ?)"),
+                               {c.num, c.numSoc, QString::fromLatin1(c.email)}));
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (Num, Categorie) values (40, 'Candidats'), "
+                                          "(41, 'Clients')")));
+    const struct {
+        const char *nom, *prenom, *cp, *email;
+        int attendu;  // 0: none
+    } cas[] = {
+        {"dupont", "JEAN", "75001", "", 1},
+        {"LEFEVRE", "Anais", "69001", "", 2},
+        {"Lefêvre", "ANAÏS", "", "", 2},
+        {"DE LA TOUR", "jean-eric", "", "", 3},
+        {"d'artagnan", "Yves", "", "", 5},
+        {"MUNOZ", "Carla", "33000", "", 6},
+        {"", "Anonyme", "", "", 7},
+        {"ANGSTROM", "asa", "", "", 9},
+        {"\u212Bngström", "Åsa", "", "", 9},
+        {"Duponts", "Jean", "75001", "", 10},
+        {"Dupon", "Jean", "75001", "", 11},
+        {"DUPONTX", "Jean", "75001", "", 0},
+        {"Lef_vre", "Anaïs", "", "", 0},
+        {"LEFEVR*", "Anaïs", "", "", 0},
+        {"Zoé", "Émile", "44000", "", 12},
+        {"Zoé", "Émile", "99999", "", 13},
+        {"Zzz", "Anne", "", "ANNE.ROY@exemple.FR", 30},
+        {"Zzz", "Anne", "", "anne.roy@exemple.fr.com", 32},
+        {"Zzz", "Luc", "", "b_c@X.fr", 33},
+        {"Zzz", "Luc", "", "bxc@x.fr", 0},
+    };
+    AssistImport& a = assistImport();
+    a.reset();
+    for (const auto& c : cas) {
+        SCOPED_TRACE(std::string(c.nom) + " " + c.prenom + " " + c.cp + " " + c.email);
+        a.ViderChampsCV();
+        a.setChamp(QStringLiteral("Nom"), QString::fromUtf8(c.nom));
+        a.setChamp(QStringLiteral("Prenom"), QString::fromUtf8(c.prenom));
+        a.setChamp(QStringLiteral("CP"), QString::fromUtf8(c.cp));
+        a.setChamp(QStringLiteral("Email"), QString::fromUtf8(c.email));
+        const DoublonTrouve d = a.RechercherDoublon(db);
+        EXPECT_FALSE(d.erreur) << db.lastError().description.toStdString();
+        EXPECT_EQ(d.trouve, c.attendu != 0);
+        EXPECT_EQ(d.num, c.attendu);
+    }
+}
+
+ORV_BOTH_ENGINES(PremierDoublon);
+
+// The range that lets the embedded base's index find a name holds every text the name's LIKE
+// matches: each character's case forms, for the whole of the basic plane, fall between the
+// bounds of the character, whatever comes before and after it (bounds it calls valid).
+TEST(BornesSansCasse, EveryCaseFormOfACharacterFallsWithinItsBounds)
+{
+    SqliteTarget t;
+    t.path = QDir(test::freshFolder(QStringLiteral("db"))).filePath(QStringLiteral("b.dat"));
+    t.createIfMissing = true;
+    Database db = Database::sqlite(t);
+    ASSERT_TRUE(db.open());
+    ASSERT_TRUE(db.execute(QStringLiteral("create table T (c TEXT, v TEXT COLLATE NOCASE, motif TEXT, "
+                                          "basse TEXT, haute TEXT)")));
+    ASSERT_TRUE(db.beginTransaction());
+    int paires = 0;
+    for (char32_t u = 1; u <= 0xFFFF; ++u) {
+        const QChar c{char16_t(u)};
+        if (c.isSurrogate())
+            continue;
+        const char16_t formes[] = {c.toLower().unicode(), c.toUpper().unicode(), c.toTitleCase().unicode(),
+                                   c.toCaseFolded().unicode()};
+        for (char16_t f : formes) {
+            if (f == u)
+                continue;
+            const QString texte = QStringLiteral("d") + c + QStringLiteral("z");
+            const intake::Bornes b = intake::bornesSansCasseNiAccents(texte);
+            if (!b.valide)
+                continue;
+            ASSERT_TRUE(db.execute(QStringLiteral("insert into T values (?, ?, ?, ?, ?)"),
+                                   {QString::number(u, 16), QStringLiteral("D") + QChar(f) + QStringLiteral("Z"),
+                                    escapeLikeText(texte), b.basse, b.haute}));
+            ++paires;
+        }
+    }
+    ASSERT_TRUE(db.commit());
+    EXPECT_GT(paires, 2000);
+    Recordset rs = db.openRecordset(
+        QStringLiteral("select c from T where v like motif and not (v >= basse and v < haute)"), {}, ReadOnly);
+    ASSERT_TRUE(rs.isOpen());
+    QStringList dehors;
+    for (; !rs.Eof(); rs.MoveNext())
+        dehors << rs.text(QStringLiteral("c"));
+    EXPECT_TRUE(dehors.isEmpty()) << dehors.join(u' ').toStdString();
+    EXPECT_GT(db.scalar(QStringLiteral("select count(*) from T where v like motif")).toInt(), 1000);
+}
