@@ -331,7 +331,7 @@ TEST_P(RunBase, RecipientsFoundByTheLinesNumberAndTheSubjectMergedForIt)
         EXPECT_EQ(e->sujet, QStringLiteral("Pour %1").arg(c.sujetPour));
     }
 
-    const QString log = QString::fromLatin1(test::readAll(debugLogPath(Clock::today())));
+    const QString log = QString::fromUtf8(test::readAll(debugLogPath(Clock::today())));  // the debug log is UTF-8
     for (const QString& ligne : {QStringLiteral(";mailing;reprendre adr;anne@acme.fr\r\n"),
                                  QStringLiteral(";mailing;reprendre a;en-tête<HTML>Bonjour #num# de #soc#</HTML>\r\n"),
                                  QStringLiteral(";mailing;reprendre a remplacer tout;  <HTML>Bonjour %1 de 7</HTML>\r\n").arg(anne),

@@ -44,7 +44,12 @@ protected:
                    .arg(script));
         ecrire(d.filePath(QStringLiteral("config/mimeapps.list")),
                QStringLiteral("[Default Applications]\nx-scheme-handler/mailto=orv-client.desktop\n"));
+        // The desktop's own opener, ahead of the test programs' stand-in that opens nothing:
+        // xdg-email hands the address to it.
+        QFile::link(QStandardPaths::findExecutable(QStringLiteral("xdg-open"), {QStringLiteral("/usr/bin"), QStringLiteral("/bin")}),
+                    d.filePath(QStringLiteral("bin/xdg-open")));
         const QList<QPair<const char*, QString>> env = {
+            {"PATH", d.filePath(QStringLiteral("bin")) + QLatin1Char(':') + qEnvironmentVariable("PATH")},
             {"XDG_CONFIG_HOME", d.filePath(QStringLiteral("config"))}, {"XDG_CONFIG_DIRS", d.filePath(QStringLiteral("config"))},
             {"XDG_DATA_HOME", d.filePath(QStringLiteral("data"))},     {"XDG_DATA_DIRS", d.filePath(QStringLiteral("data"))},
             {"WAYLAND_DISPLAY", QStringLiteral("orv-test")},           {"XDG_CURRENT_DESKTOP", QString()},

@@ -455,7 +455,8 @@ TEST_F(RechercheWeb, UntrustedHttpsEngineGivesNothing)
     EXPECT_EQ(arbre.childCount(QStringLiteral("CVroot4")), 1);
     EXPECT_TRUE(arbre.contains(QStringLiteral("CVdet4")));
     ASSERT_EQ(messages.shown.size(), 1);
-    EXPECT_TRUE(messages.shown[0].texte.contains(QStringLiteral("SSL"))) << messages.shown[0].texte.toStdString();
+    EXPECT_TRUE(messages.shown[0].texte.contains(QStringLiteral("Certificat du serveur non reconnu")))
+        << messages.shown[0].texte.toStdString();
     EXPECT_GE(tls.connexions, 1);
     EXPECT_TRUE(tls.journal.isEmpty());
     EXPECT_TRUE(serveur.journal.isEmpty());
