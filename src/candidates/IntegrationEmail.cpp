@@ -31,8 +31,9 @@ namespace {
 
 Database& baseDonnee()
 {
-    static Database b;
-    return b;
+    // Never destroyed: see BaseCommune().
+    static Database* b = new Database;
+    return *b;
 }
 
 Database baseIntake() { return baseDonnee().isNull() ? OuvrirBase() : baseDonnee(); }

@@ -240,16 +240,19 @@ Database openLocalFile(bool skipLivenessTest)
 
 }
 
+// The shared connection and record set live as long as the process and are never destroyed:
+// destroyed at exit, after Qt's own registry of connections, a connection still open would
+// crash the program on its way out.
 Database& BaseCommune()
 {
-    static Database slot;
-    return slot;
+    static Database* slot = new Database;
+    return *slot;
 }
 
 Recordset& EnregCommun()
 {
-    static Recordset slot;
-    return slot;
+    static Recordset* slot = new Recordset;
+    return *slot;
 }
 
 QString connexionOdbcFilePath()

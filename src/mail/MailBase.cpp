@@ -14,8 +14,9 @@ namespace orv::mail {
 namespace {
 Database& injected()
 {
-    static Database base;
-    return base;
+    // Never destroyed: see BaseCommune().
+    static Database* base = new Database;
+    return *base;
 }
 }
 

@@ -187,8 +187,8 @@ QWidget* parentPour(QWidget* fenetre, QWidget* parent)
         QWidget* principale = fenetrePrincipale();
         p = principale && principale->isVisible() ? principale : nullptr;
     }
-    if (!p && estFenetreDurable(QApplication::activeWindow()))
-        p = QApplication::activeWindow();
+    // Not the active window otherwise: a dialog or an assistant that goes (deleted on close)
+    // would take with it the window it opened.
     // A window never becomes its own owner, nor the owner of one of its owners.
     if (p == fenetre || (p && fenetre->isAncestorOf(p)))
         return nullptr;
