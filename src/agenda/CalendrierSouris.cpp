@@ -1,6 +1,7 @@
 #include "agenda/Calendrier.h"
 
 #include "agenda/CalendarHooks.h"
+#include "agenda/PanneauActions.h"
 #include "database/SharedDatabase.h"
 #include "events/AgendaOutlook.h"
 #include "events/EventParsers.h"
@@ -15,6 +16,7 @@
 #include "shared/TextForms.h"
 #include "users/Rights.h"
 
+#include <QFile>
 #include <QLocale>
 #include <cmath>
 #include <cstdlib>
@@ -156,15 +158,17 @@ Lacher Calendrier::lacher(int index, int gaucheDepart, int hautDepart)
     Database db = OuvrirBase();
     qint32 numSoc = -1;
     QString detail;
+    QDate ancienJour;
     bool lu = false;
     if (!db.isNull()) {
         BaseCommune() = db;
-        Recordset rs = db.openRecordset(QStringLiteral("Select NumSoc, Detail from Evenements where Num = ?"), {num},
-                                        ReadOnly);
+        Recordset rs = db.openRecordset(
+            QStringLiteral("Select NumSoc, Detail, DateEvenement from Evenements where Num = ?"), {num}, ReadOnly);
         if (rs.isOpen() && !rs.Eof()) {
             lu = true;
             numSoc = rs.toInt(QStringLiteral("NumSoc"));
             detail = rs.text(QStringLiteral("Detail"));
+            ancienJour = rs.toDateTime(QStringLiteral("DateEvenement")).date();
         }
     }
     if (date.isEmpty()) {
@@ -208,6 +212,11 @@ Lacher Calendrier::lacher(int index, int gaucheDepart, int hautDepart)
                 DebutCharge = QDate();
                 ChargerCalendrier();
             }
+            // The day panel's marks of both months are read again from the base: their cache
+            // files would keep the old day marked, shown or not, and after a restart too.
+            QFile::remove(fichierCacheMois(state().Utilisateur, quand.date()));
+            if (ancienJour.isValid())
+                QFile::remove(fichierCacheMois(state().Utilisateur, ancienJour));
             if (FormVisible(QStringLiteral("FormListeActions")))
                 callView(eventViews().rebuildActionsPanel);
         } else {

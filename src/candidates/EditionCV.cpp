@@ -106,6 +106,20 @@ QString EditionCV::libelleSituation(const QString& code)
     return libelles.value(code.toUpper());
 }
 
+// A phone box still showing the display form of the number loaded gives back that number as
+// stored, so a record saved untouched keeps its numbers exactly as they were typed.
+QString EditionCV::telephoneAEnregistrer() const
+{
+    const QString affiche = champs_.value(QStringLiteral("Telephone"));
+    return affiche == telephoneCharge_ ? telephoneStocke_ : affiche;
+}
+
+QString EditionCV::mobileAEnregistrer() const
+{
+    const QString affiche = champs_.value(QStringLiteral("Mobile"));
+    return affiche == mobileCharge_ ? mobileStocke_ : affiche;
+}
+
 bool EditionCV::estNumeroMobile(const QString& numero)
 {
     return numero.startsWith(QStringLiteral("06")) || numero.startsWith(QStringLiteral("07"))
@@ -205,6 +219,10 @@ void EditionCV::vider()
     sections_ = QStringList(9);
     texteAnalyse_.clear();
     numContactCV_ = 0;
+    telephoneStocke_.clear();
+    mobileStocke_.clear();
+    telephoneCharge_.clear();
+    mobileCharge_.clear();
     sexeInitial_.clear();
     nomFichierCharge_.clear();
     champsSaisis_.clear();
@@ -236,11 +254,15 @@ bool EditionCV::charger(Database& db, qint64 num)
     for (int i = 0; i < 9; ++i)
         poserIndicateur(i, sections_[i].size() >= 3);
     rs.Close();
-    // The card's mobile number, unless the company row's number is itself a mobile one.
+    // Each box shows the column it is saved to: the contact's mobile in "Mobile", the company
+    // row's number in "Telephone", whatever kind of number each holds. Sorting them by their
+    // look here would move a number into the other box, and the save would then erase it.
     Recordset ct = db.openRecordset(QStringLiteral("Select Mobile from Contacts where Num = ?"),
                                     {numContactCV_}, ReadOnly);
     if (ct.isOpen() && !ct.Eof())
-        champs_[QStringLiteral("Mobile")] = FormaterTelephone(ct.text(QStringLiteral("Mobile")), 0);
+        mobileStocke_ = ct.text(QStringLiteral("Mobile"));
+    mobileCharge_ = FormaterTelephone(mobileStocke_, 0);
+    champs_[QStringLiteral("Mobile")] = mobileCharge_;
     JournaliserDebug(QStringLiteral("Formassistimport - numchange"), QStringLiteral("Nom - Prenom - Mobile value"),
                      champs_.value(QStringLiteral("Nom")) + u' ' + champs_.value(QStringLiteral("Prenom"))
                          + QStringLiteral(" - ") + champs_.value(QStringLiteral("Mobile")));
@@ -249,9 +271,10 @@ bool EditionCV::charger(Database& db, qint64 num)
     if (soc.isOpen() && !soc.Eof()) {
         for (const char* c : {"Adresse1", "Adresse2", "Ville", "Email"})
             champs_[QString::fromLatin1(c)] = soc.text(QString::fromLatin1(c));
-        const QString tel = soc.text(QStringLiteral("Telephone"));
-        champs_[estNumeroMobile(tel) ? QStringLiteral("Mobile") : QStringLiteral("Telephone")] = FormaterTelephone(tel, 0);
+        telephoneStocke_ = soc.text(QStringLiteral("Telephone"));
     }
+    telephoneCharge_ = FormaterTelephone(telephoneStocke_, 0);
+    champs_[QStringLiteral("Telephone")] = telephoneCharge_;
     // The analysis result of the CV text as received.
     const QString recu = sections_[8];
     champs_[QStringLiteral("LangueDoc")] = LangueTexte(recu);
@@ -625,15 +648,15 @@ EditionCV::ColonnesMiseAJour EditionCV::colonnesMiseAJour() const
                  {QStringLiteral("CP"), couperTexte(c("CP"), 7), {}},
                  {QStringLiteral("Ville"), couperTexte(c("Ville"), 40), {}},
                  {QStringLiteral("Email"), emailSocieteStocke(c("Email")), {}},
-                 {QStringLiteral("Telephone"), couperTexte(c("Telephone"), 20), {}}};
+                 {QStringLiteral("Telephone"), couperTexte(telephoneAEnregistrer(), 20), {}}};
     m.contact = {{QStringLiteral("Fonction"), fonction, {}}, {QStringLiteral("Email"), emailContactStocke(c("Email")), {}}};
     if (c("Sexe") != sexeInitial_)
         m.contact.append({QStringLiteral("Remarques"),
                           c("Sexe").toUpper() == u"F" ? QStringLiteral("Mme;") : QStringLiteral("M;"), {}});
-    m.contact.append({{QStringLiteral("Mobile"), c("Mobile"), {}},
+    m.contact.append({{QStringLiteral("Mobile"), mobileAEnregistrer(), {}},
                       {QStringLiteral("Nom"), nomStocke(c("Nom")), {}},
                       {QStringLiteral("Prenom"), prenomStocke(c("Prenom")), {}},
-                      {QStringLiteral("Telephone"), c("Telephone"), {}}});
+                      {QStringLiteral("Telephone"), telephoneAEnregistrer(), {}}});
     return m;
 }
 

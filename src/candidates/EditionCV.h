@@ -117,6 +117,8 @@ private:
     // The window as loaded: the update writes only the columns changed since.
     void retenirChargees();
     ValeursChargees chargees_[3];
+    QString telephoneAEnregistrer() const;
+    QString mobileAEnregistrer() const;
 
     QHash<QString, QString> champs_;
     QStringList sections_ = QStringList(9);
@@ -126,6 +128,11 @@ private:
     void poserIndicateur(int i, bool rempli);
     QString texteAnalyse_;
     qint64 numContactCV_ = 0;
+    // The phone numbers as the rows held them when the record was loaded, and as shown then.
+    QString telephoneStocke_;
+    QString mobileStocke_;
+    QString telephoneCharge_;
+    QString mobileCharge_;
     QString sexeInitial_;
     QString nomFichierCharge_;
     QSet<QString> champsSaisis_;

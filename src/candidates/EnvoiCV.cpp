@@ -1,5 +1,6 @@
 #include "candidates/EnvoiCV.h"
 
+#include "database/StoredFiles.h"
 #include "platform/Paths.h"
 #include "platform/SafeName.h"
 #include "shared/Files.h"
@@ -55,6 +56,30 @@ QString joindreCVHtml(const QString& nom, const QString& prenom)
     const QString cible = dossierPjMail() + QLatin1Char('/') + nomFichierPJ(nom, prenom, false);
     QFile::remove(cible);
     return QFile::copy(source, cible) ? cible : QString();
+}
+
+QString fichierCVAJoindre(const outils_cv::Carte& carte, bool fichiersEnBase)
+{
+    using outils_cv::SourceCV;
+    switch (outils_cv::sourceCV(carte.NomFichier, fichiersEnBase)) {
+    case SourceCV::Base:
+        if (!carte.NomFichier.trimmed().isEmpty()) {
+            const QString p = RecupFicSocOdbc(carte.numSoc(), carte.NomFichier);
+            if (!p.isEmpty() && QFileInfo(p).isFile())
+                return p;
+        }
+        break;
+    case SourceCV::Dossier: {
+        const QString p = outils_cv::cheminCVDossier(carte.numSoc(), carte.NomFichier);
+        if (!p.isEmpty() && QFileInfo(p).isFile())
+            return p;
+        break;
+    }
+    case SourceCV::Internet:
+    case SourceCV::PageDocuments:
+        break;
+    }
+    return joindreCVHtml(carte.Nom, carte.Prenom);
 }
 
 QString nomDocx(const QString& reponse, const QString& nom, const QString& nomModele, const QDate& jour)

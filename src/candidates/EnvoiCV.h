@@ -32,6 +32,11 @@ QString nomFichierPJ(const QString& nom, const QString& prenom, bool pdf);
 // the copy's path, empty on failure.
 QString joindreCVHtml(const QString& nom, const QString& prenom);
 
+// The CV file a proposal mail carries: the file as received (from the candidate's folder,
+// or read out of the base), else the view's last HTML rendering copied into the attachment
+// folder. Empty when there is neither.
+QString fichierCVAJoindre(const outils_cv::Carte& carte, bool fichiersEnBase);
+
 // The DOCX export: the typed name, or "Nom_Modèle_aaaammjj", then ".docx", as one safe base
 // name (a typed name never becomes a path).
 QString nomDocx(const QString& reponse, const QString& nom, const QString& nomModele, const QDate& jour);

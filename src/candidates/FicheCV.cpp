@@ -1,6 +1,7 @@
 #include "candidates/FicheCV.h"
 
 #include "candidates/DrapeauxCV.h"
+#include "candidates/EditionCV.h"
 #include "cvanalysis/NormaliserTermes.h"
 #include "cvanalysis/TermesCV.h"
 #include "database/SharedDatabase.h"
@@ -84,6 +85,20 @@ QString entier(double v)
 }
 
 }  // namespace
+
+QString intituleEntete(const QString& fonction)
+{
+    // Mode 2 only normalises and re-cases; when the expansion gives the same text, there was
+    // nothing to spell out and the normal form would only have lost the title's own spelling.
+    const QString developpe = AbregerIntitule(fonction, 1);
+    return developpe == AbregerIntitule(fonction, 2) ? fonction.trimmed() : developpe;
+}
+
+QString situationAffichee(const QString& code)
+{
+    const QString libelle = EditionCV::libelleSituation(code.trimmed());
+    return libelle.isEmpty() ? code : libelle;
+}
 
 QString formeAffichagePretentions(const QString& stocke)
 {
@@ -248,7 +263,7 @@ ResultatAffichage FicheCV::AfficherItem(qint64 n)
         ligneLue = true;
         cpLigne = cv.text(QStringLiteral("CP"));
         s.setField(ChampStatutCVec, cv.text(QStringLiteral("StatutCV")));
-        Identite[1] = AbregerIntitule(cv.text(QStringLiteral("Fonction")), 1);
+        Identite[1] = intituleEntete(cv.text(QStringLiteral("Fonction")));
         lireLigneCV(cv);
         for (const QString& c : champsEnregistrement())
             ligne.insert(c, champ(c));

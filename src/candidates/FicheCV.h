@@ -37,6 +37,12 @@ inline const QString ChampNomModele = QStringLiteral("FormCV.NomModele");
 inline const QString ChampAffectations = QStringLiteral("FormCV.Affectations");
 }
 
+// The job title of the card's header: the stored title as it stands (accents, apostrophes
+// and case kept), or, when it holds an abbreviation the expansion spells out, that expansion.
+QString intituleEntete(const QString& fonction);
+// What the card's Situation box shows: the wording of a known code, else the code as stored.
+QString situationAffichee(const QString& code);
+
 // The display form of a stored salary claim: a whole number of thousands "45 K€", a daily
 // rate above 150 and below 1000 "350 €/J", 0 nothing, any other number as it stands.
 QString formeAffichagePretentions(const QString& stocke);

@@ -43,6 +43,21 @@ int yearOfMonth(int month, const QDate& today)
     return month >= today.month() ? today.year() : today.year() + 1;
 }
 
+// A word that reads as a time of day: digits, then "H", then digits or nothing ("10H30",
+// "9H", "12H15"). Such a word after a weekday or "le" names the hour, never the day.
+bool isClockWord(QStringView w)
+{
+    qsizetype k = 0;
+    while (k < w.size() && w[k].isDigit())
+        ++k;
+    if (k == 0 || k >= w.size() || w[k] != u'H')
+        return false;
+    for (++k; k < w.size(); ++k)
+        if (!w[k].isDigit())
+            return false;
+    return true;
+}
+
 // The rules of the word scan at one position; an empty text when none matched.
 QString scanPosition(const QStringList& w, qsizetype i, const QDate& today)
 {
@@ -69,7 +84,7 @@ QString scanPosition(const QStringList& w, qsizetype i, const QDate& today)
                 if (d.isValid() && d.daysTo(today) > 15)
                     result = w1 + u'/' + w2 + u'/' + num(today.year() + 1);
             }
-        } else if (!w1.endsWith(u'H') && w2 != u"H") {
+        } else if (!w1.endsWith(u'H') && !isClockWord(w1) && w2 != u"H") {
             const QDate lastOfPrevious = QDate(today.year(), today.month(), 1).addDays(-1);
             const int day = today.day();
             if (n1 > day)

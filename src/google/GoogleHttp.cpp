@@ -4,6 +4,7 @@
 
 #include "google/GoogleConfig.h"
 #include "platform/HttpRequest.h"
+#include "platform/NetTransfer.h"
 #include "shared/ProgramState.h"
 
 #include <QRegularExpression>
@@ -84,7 +85,7 @@ QString raisonEchecGoogle(const GoogleAnswer& answer)
         const QString e = answer.error;
         if (!googleConfig().isUsable())
             return QStringLiteral("Application Google non enregistrée sur ce poste");
-        if (e.contains(QLatin1String("certificate"), Qt::CaseInsensitive)
+        if (platform::isCertificateRefusal(e) || e.contains(QLatin1String("certificate"), Qt::CaseInsensitive)
             || e.contains(QLatin1String("SSL peer"), Qt::CaseInsensitive))
             return QStringLiteral("Certificat du serveur non reconnu");
         if (e.contains(QLatin1String("resolve"), Qt::CaseInsensitive))

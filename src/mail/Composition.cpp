@@ -507,6 +507,8 @@ ResultatEnvoi EnvoyerMessage(Champs& c, const QString& dossierPj, const Environn
     if (!EnvoyerEmail(c.Emetteur, c.Destinataire, c.Copie, c.CopieI, c.Sujet, texte, corps,
                       chemins.join(QLatin1Char(';')), c.HautePriorite, 0, 0, c.AccuseReception, c.AvisLecture)) {
         r.issue = Issue::Echec;
+        if (!raisonEchecDejaDite())
+            r.raison = raisonEchecEnvoi();
         return r;
     }
     r.issue = Issue::Envoye;

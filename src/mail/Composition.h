@@ -159,7 +159,10 @@ struct ResultatEnvoi {
     QString detail;          // the history text written
     bool evenementEcrit = false;
     QStringList copies;      // paths of the copies in the company's folder
+    QString raison;          // a failed send: why (raisonEchecEnvoi), empty when already shown
 };
+// The box that tells a failed send, with its reason.
+inline const QString MessageEchecEnvoi = QStringLiteral("L'envoi du message a échoué :\r\n");
 // Sends the window's message with the files of `dossierPj` (EnvoyerEmail), then writes the
 // history event, copies the files into the document folder of the event's company and fires
 // trigger 1. `c` gets its "," separators and its company number as the window shows them.

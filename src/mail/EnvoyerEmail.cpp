@@ -28,6 +28,17 @@ ExpediteursEmail& expediteurs()
     return e;
 }
 
+struct RaisonEchec {
+    QString texte;
+    bool dite = false;
+};
+
+RaisonEchec& raisonEchec()
+{
+    static RaisonEchec r;
+    return r;
+}
+
 // The debug switch's file: the To text as one file name, never as a path.
 bool ecrireEmailDebug(const QString& emetteur, const QString& a, const QString& sujet, const QString& html)
 {
@@ -48,6 +59,20 @@ bool ecrireEmailDebug(const QString& emetteur, const QString& a, const QString& 
 }
 
 }
+
+QString raisonEchecEnvoi() { return raisonEchec().texte; }
+
+bool raisonEchecDejaDite() { return raisonEchec().dite; }
+
+void noterRaisonEchecEnvoi(const QString& raison, bool dejaDite)
+{
+    // The first failure is the cause; what follows it only repeats it in other words.
+    if (!raisonEchec().texte.isEmpty() || raison.trimmed().isEmpty())
+        return;
+    raisonEchec() = {raison.trimmed(), dejaDite};
+}
+
+void effacerRaisonEchecEnvoi() { raisonEchec() = {}; }
 
 QString dossierEmailDebug()
 {
@@ -74,9 +99,11 @@ bool EnvoyerEmail(const QString& emetteurRecu, const QString& destinataires, con
                   qint16 reserve2, bool accuseReception, bool avisLecture)
 {
     ProgramState& st = state();
+    effacerRaisonEchecEnvoi();
     QString emetteur = emetteurRecu;
     if (!emetteur.contains(QLatin1Char('@'))) {
         AfficherMessage(QStringLiteral("Adresse Email éxpéditeur non valide"), 0);
+        noterRaisonEchecEnvoi(QStringLiteral("Adresse Email éxpéditeur non valide"), true);
         return false;
     }
     if (emetteur.size() < 5) {
@@ -86,8 +113,10 @@ bool EnvoyerEmail(const QString& emetteurRecu, const QString& destinataires, con
         } else {
             const QString reponse = DemanderSaisie(Traduire(
                 QStringLiteral("Afin que votre destinataire puisse vous répondre, merci de préciser votre adresse E-mail")));
-            if (reponse.isEmpty())
+            if (reponse.isEmpty()) {
+                noterRaisonEchecEnvoi(QStringLiteral("Aucune adresse d'expéditeur n'a été donnée"));
                 return false;
+            }
             st.setSetting(QStringLiteral("MonEmail"), reponse);
             EnregistrerParametres();
             emetteur = reponse;
@@ -102,8 +131,12 @@ bool EnvoyerEmail(const QString& emetteurRecu, const QString& destinataires, con
     if (!a.contains(QLatin1Char('.')) || !a.contains(QLatin1Char('@'))) {
         // Written into the status line in a background run too.
         ecrireInfoSysteme(QStringLiteral("Email incorrect"));
+        noterRaisonEchecEnvoi(a.trimmed().isEmpty() ? QStringLiteral("Aucun destinataire n'est indiqué")
+                                                    : QStringLiteral("Adresse du destinataire non valide : ") + a.trimmed());
     } else if (st.fieldOn(fields::FormParametres::ChkEmailDebug)) {
         ok = ecrireEmailDebug(emetteur, a, sujet, corpsHtml);
+        if (!ok)
+            noterRaisonEchecEnvoi(QStringLiteral("Le message n'a pas pu être écrit dans le dossier EmailDebug"));
     } else {
         const ExpediteursEmail& e = expediteurs();
         switch (st.settingInt(QStringLiteral("TypeEnvoi"), -1)) {
@@ -125,8 +158,16 @@ bool EnvoyerEmail(const QString& emetteurRecu, const QString& destinataires, con
             break;
         default:
             ok = false;
+            noterRaisonEchecEnvoi(QStringLiteral("Aucun mode d'envoi n'est choisi : voir la page "
+                                                 "« Serveur de messagerie » des paramètres"));
         }
+        if (!ok && st.settingInt(QStringLiteral("TypeEnvoi"), -1) != 2)
+            noterRaisonEchecEnvoi(QStringLiteral("Le client de messagerie n'a pas pu prendre le message"));
     }
+    if (ok)
+        effacerRaisonEchecEnvoi();
+    else
+        noterRaisonEchecEnvoi(QStringLiteral("L'envoi du message a échoué"));
     if (st.isInteractive())
         AfficherInfo(Traduire(ok ? QStringLiteral("Envoi message terminé") : QStringLiteral("L'envoi du message a échoué")));
     return ok;

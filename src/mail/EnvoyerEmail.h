@@ -19,6 +19,15 @@ bool EnvoyerEmail(const QString& emetteur, const QString& destinataires, const Q
                   qint16 reserve1 = 0, qint16 reserve2 = 0, bool accuseReception = false,
                   bool avisLecture = false);
 
+// Why the last EnvoyerEmail call sent nothing, in French and with the server's own words
+// when it gave some ("Le serveur SMTP a répondu : 550 ..."); empty after a message went out.
+// `raisonEchecDejaDite` is true when the dispatcher or a sender already showed it in a box.
+QString raisonEchecEnvoi();
+bool raisonEchecDejaDite();
+// Written by the dispatcher and the senders as they fail (the first reason given is kept).
+void noterRaisonEchecEnvoi(const QString& raison, bool dejaDite = false);
+void effacerRaisonEchecEnvoi();
+
 // The folder of the debug switch's messages.
 QString dossierEmailDebug();
 

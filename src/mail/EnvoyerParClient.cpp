@@ -1,15 +1,19 @@
 #include "mail/EnvoyerParClient.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QUrl>
 
+#include "mail/EnvoyerEmail.h"
 #include "mail/EvoyerSMTP.h"
 #include "shared/Helpers.h"
 #include "shared/HtmlText.h"
 #include "shared/MessageBox.h"
 #include "shared/TextForms.h"
+#include "shared/Yield.h"
 
 namespace orv {
 
@@ -47,10 +51,38 @@ Lancement lancerClient(const QString& mailto, const QString& piecesJointes)
         l.erreur = QStringLiteral("Aucun client de messagerie (xdg-email introuvable)");
         return l;
     }
-    l.lance = QProcess::startDetached(programme, arguments);
-    if (!l.lance) {
+    // xdg-email hands the message to the desktop's client and ends at once; ending with an
+    // error means no client took the message, which must not read as sent. A client that
+    // keeps it running is left to run.
+    auto* p = new QProcess;
+    p->start(programme, arguments);
+    if (!p->waitForStarted(5000)) {
+        delete p;
         l.numero = 429;
         l.erreur = QStringLiteral("Le client de messagerie n'a pas pu être lancé");
+        return l;
+    }
+    // Its tries of the desktop's methods take a few seconds; the window breathes meanwhile.
+    QElapsedTimer attente;
+    attente.start();
+    bool fini = false;
+    while (!(fini = p->waitForFinished(50)) && attente.elapsed() < 10000)
+        processPendingEvents();
+    if (!fini) {
+        if (QCoreApplication* app = QCoreApplication::instance()) {
+            p->setParent(app);
+            QObject::connect(p, &QProcess::finished, p, &QObject::deleteLater);
+        }
+        l.lance = true;
+        return l;
+    }
+    const int code = p->exitStatus() == QProcess::NormalExit ? p->exitCode() : -1;
+    delete p;
+    l.lance = code == 0;
+    if (!l.lance) {
+        l.numero = 429;
+        l.erreur = code == 3 ? QStringLiteral("Aucun client de messagerie n'est configuré sur ce poste")
+                             : QStringLiteral("Le client de messagerie n'a pas pris le message (code %1)").arg(code);
     }
     return l;
 }
@@ -117,11 +149,13 @@ bool EnvoyerParOutlook(const QString&, const QString& destinataires, const QStri
         corpsHtml.toUpper().contains(QStringLiteral("<BODY")) ? HtmlVersTexte(corpsHtml) : corpsHtml;
     const Lancement l =
         lancerClient(adresseMailto(destinataires, copies, copiesCachees, sujet, corps), piecesJointes);
-    if (!l.lance)
+    if (!l.lance) {
         AfficherMessage(QStringLiteral("Error %1 (%2) in Sub EnvoyerParOutlook of Module ModEmails")
                             .arg(l.numero)
                             .arg(l.erreur),
                         1);
+        noterRaisonEchecEnvoi(l.erreur, true);
+    }
     return l.lance;
 }
 
@@ -130,8 +164,11 @@ bool EnvoyerParMAPI(const QString& destinataires, const QString& copies, const Q
 {
     const Lancement l = lancerClient(
         adresseMailto(destinataires, copies, copiesCachees, sujet, texteNoteMapi(corpsTexte)), piecesJointes);
-    if (!l.lance && FormVisible(QStringLiteral("FormEnvoiMail2")))
+    const bool dite = !l.lance && FormVisible(QStringLiteral("FormEnvoiMail2"));
+    if (dite)
         AfficherMessage(l.erreur, 1);
+    if (!l.lance)
+        noterRaisonEchecEnvoi(l.erreur, dite);
     return l.lance;
 }
 

@@ -46,6 +46,7 @@ void echec(const QString& cle, const QString& erreur, const QString& pied = QStr
     if (!pied.isEmpty() && state().isInteractive())
         ecrireInfoSysteme(pied);
     JournaliserDebug(kLabelSmtp, cle, erreur);
+    noterRaisonEchecEnvoi(erreur.isEmpty() ? pied : erreur);
 }
 
 // A bare item of several addresses separated by spaces gives each of them.
@@ -98,6 +99,18 @@ QList<DestinataireEmail> lireDestinataires(const QString& texte, bool nomAvantAr
     for (const QString& item : items)
         out << lireDestinataire(item, nomAvantArobase && items.size() == 1);
     return out;
+}
+
+EnvoiTestSMTP TesterEnvoiSMTP(const QString& emetteur, const QString& destinataire, const QString& sujet,
+                              const QString& corpsHtml)
+{
+    effacerRaisonEchecEnvoi();
+    EnvoiTestSMTP r;
+    r.envoye = EvoyerSMTP(emetteur, destinataire, sujet, corpsHtml, QString(), QString(), QString(), false, 0, 0,
+                          false, false);
+    if (!r.envoye)
+        r.raison = raisonEchecEnvoi().isEmpty() ? QStringLiteral("L'envoi du message a échoué") : raisonEchecEnvoi();
+    return r;
 }
 
 bool EvoyerSMTP(const QString& emetteur, const QString& destinataires, const QString& sujet,
@@ -168,6 +181,9 @@ bool EvoyerSMTP(const QString& emetteur, const QString& destinataires, const QSt
             auto job = essai.connectJob();
             if (!job->run() || !job->wait(pomper)) {
                 AfficherMessage(QStringLiteral("Vérifier l'adresse du serveur SMTP."), 0);
+                noterRaisonEchecEnvoi(essai.lastError().isEmpty() ? QStringLiteral("Vérifier l'adresse du serveur SMTP.")
+                                                                  : essai.lastError(),
+                                      essai.lastError().isEmpty());
                 return false;
             }
             essai.close();
@@ -188,6 +204,9 @@ bool EvoyerSMTP(const QString& emetteur, const QString& destinataires, const QSt
         if (!connexion->run() || !connexion->wait(pomper)) {
             tracer(QStringLiteral("Echec de la connexion avec le serveur SMTP."), false);
             tracer(QStringLiteral("Veuillez vérifier l'adresse et le port du serveur."), false);
+            if (platform::isCertificateRefusal(connexion->resultErrorText()))
+                tracer(connexion->resultErrorText(), false);
+            noterRaisonEchecEnvoi(test.lastError());
             return false;
         }
         tracer(QStringLiteral("Connexion avec le serveur SMTP réussie"), true);
@@ -198,12 +217,15 @@ bool EvoyerSMTP(const QString& emetteur, const QString& destinataires, const QSt
                 tracer(QStringLiteral("Echec de l'authentification."), true);
                 tracer(QStringLiteral("Veuillez vérifier le nom d'utilisateur et le mot de passe de connexion au serveur SMTP."),
                        false);
+                noterRaisonEchecEnvoi(test.lastError());
                 return false;
             }
             tracer(QStringLiteral("Authentification réussie"), true);
         }
-        if (!test.close())
+        if (!test.close()) {
+            noterRaisonEchecEnvoi(test.lastError());
             return false;
+        }
     }
 
     // 7. HTML to MIME.
@@ -241,9 +263,11 @@ bool EvoyerSMTP(const QString& emetteur, const QString& destinataires, const QSt
     const QList<DestinataireEmail> a = lireDestinataires(destinataires, true);
     for (const DestinataireEmail& d : a) {
         if (!m.addRecipient(OM::To, d.nom, d.adresse)) {
-            echec(QStringLiteral("chargement destinataires"), m.lastError());
-            if (a.size() == 1)
+            if (a.size() == 1) {
+                echec(QStringLiteral("chargement destinataires"), m.lastError());
                 return false;
+            }
+            JournaliserDebug(kLabelSmtp, QStringLiteral("chargement destinataires"), m.lastError());
         }
     }
     const auto copiesDe = [&](const QString& texte, OM::Kind kind, const QString& cle) {

@@ -21,6 +21,16 @@ bool EvoyerSMTP(const QString& emetteur, const QString& destinataires, const QSt
                 const QString& copiesCachees, bool hautePriorite, qint16 reserve1, qint16 reserve2,
                 bool accuseReception, bool avisLecture);
 
+// The settings' send test: one message through the SMTP account as the settings hold it,
+// whatever the send mode, since only a server's acceptance proves those settings. Sent
+// means accepted by the server; otherwise the reason (raisonEchecEnvoi).
+struct EnvoiTestSMTP {
+    bool envoye = false;
+    QString raison;
+};
+EnvoiTestSMTP TesterEnvoiSMTP(const QString& emetteur, const QString& destinataire, const QString& sujet,
+                              const QString& corpsHtml);
+
 // One recipient as read from a recipient text.
 struct DestinataireEmail {
     QString nom;

@@ -69,7 +69,9 @@ bool lancer(platform::AsyncJob* job, const QString& pasAjoute, const QString& pa
         return false;
     }
     if (!job->wait(pomper)) {
-        signalerEchec(echec, job->resultErrorText());
+        // A refused certificate is named beside the general message: the server did answer.
+        const QString erreur = job->resultErrorText();
+        signalerEchec(platform::isCertificateRefusal(erreur) ? echec + kCrLf + erreur : echec, erreur);
         return false;
     }
     return true;
@@ -198,7 +200,10 @@ bool LireMails()
         auto job = session.openJob();
         job->run();
         if (!job->wait(pomper)) {
-            signalerEchec(QStringLiteral("Vérifier les paramètres du serveur POP3."), job->resultErrorText());
+            const QString erreur = job->resultErrorText();
+            signalerEchec(QStringLiteral("Vérifier les paramètres du serveur POP3.")
+                              + (platform::isCertificateRefusal(erreur) ? kCrLf + erreur : QString()),
+                          erreur);
             return true;
         }
         // Later pick-ups go straight to the server behind the tunnel, over TLS.

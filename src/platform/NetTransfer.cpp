@@ -89,11 +89,40 @@ NetResult NetTransfer::perform()
     r.ok = code == CURLE_OK;
     if (!r.ok)
         r.error = QString::fromUtf8(errbuf[0] ? errbuf : curl_easy_strerror(code)).trimmed();
+    if (code == CURLE_PEER_FAILED_VERIFICATION)
+        r.error = certificateRefusal(r.error);
     r.body = body_;
     r.headers = headers_;
     body_.clear();
     headers_.clear();
     return r;
+}
+
+QString certificateRefusal(const QString& reason)
+{
+    // The usual reasons in French; any other one as the TLS library words it.
+    static const std::pair<const char*, const char*> known[] = {
+        {"unable to get local issuer certificate", "autorité de certification inconnue"},
+        {"self-signed certificate in certificate chain", "autorité de certification inconnue"},
+        {"self signed certificate in certificate chain", "autorité de certification inconnue"},
+        {"self-signed certificate", "certificat auto-signé"},
+        {"self signed certificate", "certificat auto-signé"},
+        {"certificate has expired", "certificat expiré"},
+        {"does not match target host name", "le certificat ne porte pas le nom du serveur"},
+        {"no alternative certificate subject name matches", "le certificat ne porte pas le nom du serveur"},
+    };
+    QString text = reason;
+    for (auto [english, french] : known)
+        if (reason.contains(QLatin1String(english), Qt::CaseInsensitive)) {
+            text = QString::fromUtf8(french);
+            break;
+        }
+    return QStringLiteral("Certificat du serveur non reconnu : ") + text;
+}
+
+bool isCertificateRefusal(const QString& error)
+{
+    return error.startsWith(QStringLiteral("Certificat du serveur non reconnu : "));
 }
 
 size_t NetTransfer::writeCallback(char* data, size_t size, size_t n, void* self)

@@ -75,6 +75,12 @@ private:
 // (name, connection, time-out, nothing received): trying again at once would only wait again.
 bool serverUnreachable(int curlCode);
 
+// A server certificate the checks refused (unknown authority, expired, other host name) is
+// reported as "Certificat du serveur non reconnu : " and the reason, so that callers can
+// tell it from an address or port that answers nothing.
+QString certificateRefusal(const QString& reason);
+bool isCertificateRefusal(const QString& error);
+
 // The masked form of a client line of a login exchange (exposed for tests).
 QString maskedClientLine(const QString& line, bool* loginContinues);
 

@@ -1,6 +1,7 @@
 #include "platform/SmtpSession.h"
 
 #include <QUrl>
+#include <cctype>
 #include <curl/curl.h>
 
 namespace orv::platform {
@@ -31,6 +32,55 @@ bool loginAccepted(const QByteArray& lines)
     return false;
 }
 
+// The server's own words: the last reply line it gave with an error code (4xx, 5xx).
+QString serverErrorLine(const QByteArray& lines)
+{
+    QString found;
+    for (const QByteArray& raw : lines.split('\n')) {
+        const QByteArray line = raw.trimmed();
+        if (line.size() >= 3 && (line[0] == '4' || line[0] == '5') && std::isdigit(uchar(line[1]))
+            && std::isdigit(uchar(line[2])))
+            found = QString::fromUtf8(line);
+    }
+    return found;
+}
+
+}
+
+QString smtpFailureText(int curlCode, const QString& libraryText, const QByteArray& serverLines, const QString& host,
+                        int port)
+{
+    // What the server itself said wins: it names the refused address, the full mailbox, the
+    // login it did not take. Without a reply, the network's failure in French.
+    const QString reply = serverErrorLine(serverLines);
+    if (!reply.isEmpty())
+        return QStringLiteral("Le serveur SMTP a répondu : ") + reply;
+    const QString where = host + QLatin1Char(':') + QString::number(port);
+    switch (curlCode) {
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return QStringLiteral("Serveur SMTP introuvable : ") + host;
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("Connexion impossible au serveur SMTP ") + where;
+    case CURLE_OPERATION_TIMEDOUT:
+        return QStringLiteral("Le serveur SMTP ") + where + QStringLiteral(" ne répond pas");
+    case CURLE_LOGIN_DENIED:
+        return QStringLiteral("Le serveur SMTP a refusé le nom d'utilisateur ou le mot de passe");
+    case CURLE_USE_SSL_FAILED:
+        return QStringLiteral("Le serveur SMTP ") + where + QStringLiteral(" ne propose pas de connexion sécurisée (SSL)");
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return QStringLiteral("Le certificat du serveur SMTP ") + where + QStringLiteral(" n'a pas pu être vérifié");
+    case CURLE_SSL_CONNECT_ERROR:
+        return QStringLiteral("La connexion sécurisée (SSL) avec le serveur SMTP ") + where + QStringLiteral(" a échoué");
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+        return QStringLiteral("Le serveur SMTP ") + where + QStringLiteral(" a coupé la connexion");
+    default:
+        break;
+    }
+    return libraryText.isEmpty() ? QStringLiteral("Echec de l'échange avec le serveur SMTP ") + where
+                                 : QStringLiteral("Echec de l'échange avec le serveur SMTP ") + where
+                                       + QStringLiteral(" (") + libraryText + QLatin1Char(')');
 }
 
 void applySmtpSslFlag(SmtpSettings& s, bool sslFlag)
@@ -95,7 +145,7 @@ std::unique_ptr<AsyncJob> SmtpSession::connectJob()
     return std::make_unique<AsyncJob>([this](QByteArray& result, QString& error) {
         const NetResult r = command(QStringLiteral("NOOP"), false);
         if (!r.ok) {
-            error = error_ = r.error;
+            error = error_ = failureText(r);
             return false;
         }
         loggedIn_ = false;
@@ -109,7 +159,7 @@ std::unique_ptr<AsyncJob> SmtpSession::loginJob(bool loginRequired)
     return std::make_unique<AsyncJob>([this, loginRequired](QByteArray& result, QString& error) {
         const NetResult r = command(QStringLiteral("NOOP"), true);
         if (!r.ok) {
-            error = error_ = r.error;
+            error = error_ = failureText(r);
             return false;
         }
         // libcurl logs in when the server offers it; a new connection that shows no
@@ -170,7 +220,7 @@ std::unique_ptr<AsyncJob> SmtpSession::sendJob(const QByteArray& message, const 
         curl_easy_setopt(c, CURLOPT_PASSWORD, nullptr);
         curl_slist_free_all(rcpt);
         if (!r.ok) {
-            error = error_ = r.error;
+            error = error_ = failureText(r);
             return false;
         }
         loggedIn_ = s_.login;
@@ -187,13 +237,21 @@ bool SmtpSession::close()
     std::lock_guard<std::mutex> lock(net_->mutex());
     net_->closeHandle();
     if (!r.ok || r.newConnection) {
-        error_ = r.ok ? QStringLiteral("Connexion SMTP perdue avant la fin de session") : r.error;
+        error_ = r.ok ? QStringLiteral("Connexion SMTP perdue avant la fin de session") : failureText(r);
         return false;
     }
     return true;
 }
 
 QString SmtpSession::lastError() const { return error_; }
+
+QString SmtpSession::failureText(const NetResult& r) const
+{
+    // A result made without a transfer (no server, session closed) carries our own text.
+    if (r.curlCode == 0)
+        return r.error;
+    return smtpFailureText(r.curlCode, r.error, r.headers, s_.host, s_.port);
+}
 
 QString SmtpSession::sessionLog() const { return net_->sessionLog(); }
 

@@ -28,6 +28,12 @@ struct SmtpSettings {
 // 587, implicit TLS on any other port); off, STARTTLS is used when the server offers it.
 void applySmtpSslFlag(SmtpSettings& settings, bool sslFlag);
 
+// The reason of a failed exchange, in French: the server's last error reply as it wrote it
+// when it gave one, else the network failure (unknown host, refused connection, time-out,
+// TLS, certificate) naming the server.
+QString smtpFailureText(int curlCode, const QString& libraryText, const QByteArray& serverLines, const QString& host,
+                        int port);
+
 class SmtpSession {
 public:
     explicit SmtpSession(SmtpSettings settings);
@@ -47,10 +53,12 @@ public:
     // already gone or the server did not answer the goodbye.
     bool close();
 
+    // Why the last step failed (smtpFailureText), empty before any failure.
     QString lastError() const;
     QString sessionLog() const;
 
 private:
+    QString failureText(const NetResult& r) const;
     NetResult command(const QString& verb, bool withLogin);
     QString url() const;
 

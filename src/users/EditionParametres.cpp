@@ -145,6 +145,8 @@ EditionParametres::EditionParametres()
     declarer(u("tester"), G::Libelle, 4, u("Tester les paramètres de lecture"));
     declarer(u("testerEnvoi"), G::Libelle, 4, u("Tester les paramètres d'envoi"));
     declarer(u("Image12"), G::Libelle, 4, u("Configuration du tunnel TLS"));
+    declarer(u("CertificatsAC"), G::Texte, 4);
+    declarer(u("ChoisirCertificatsAC"), G::Libelle, 4, u("Parcourir..."));
     // Page 5
     declarer(u("UtiliserFixe"), G::Case, 5, u("Utiliser votre ligne de téléphone fixe"));
     declarer(u("UtiliserSkype"), G::Case, 5, u("Utiliser Skype"));
@@ -301,7 +303,7 @@ EditionParametres::EditionParametres()
 
     // A control whose operation lives in a module that is not plugged in stays greyed.
     const ParametresHooks& h = parametresHooks();
-    setActif(u("testerEnvoi"), bool(h.envoyerEmail));
+    setActif(u("testerEnvoi"), bool(h.testerEnvoi));
     setActif(u("InsererLogo"), bool(h.envoyerImageFtp));
     setActif(u("Label25"), bool(h.synchroniserAgendaOutlook));
     setActif(u("Label12"), bool(h.supprimerDoublons));
@@ -601,6 +603,10 @@ void EditionParametres::cliquer(const QString& nom, Qt::MouseButton bouton)
         testEnvoi(*this);
     } else if (nom == u("InsererLogo")) {
         insererLogo(*this);
+    } else if (nom == u("ChoisirCertificatsAC")) {
+        const QString fichier = choisirCertificats ? choisirCertificats() : QString();
+        if (!fichier.isEmpty())
+            setTexte(u("CertificatsAC"), fichier);
     } else if (nom == u("Label4") || nom == u("Label3")) {
         testModem(*this);
     } else if (nom == u("ParamNumeroteur")) {

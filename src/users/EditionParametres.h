@@ -109,6 +109,9 @@ public:
     // The picture file of the signature's logo (empty: none chosen), and the pauses of the
     // modem and dialer tests.
     std::function<QString()> choisirImage;
+    // The file of the extra certificate authorities the mail servers are checked against
+    // (empty: none chosen).
+    std::function<QString()> choisirCertificats;
     std::function<void(int millisecondes)> attendre;
     // The busy pointer of the long operations: on the window (empty name) or on the control
     // named; on and then off again.

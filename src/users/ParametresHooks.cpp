@@ -20,7 +20,7 @@ void ParametresHooks::seams(SeamList& l) const
     l.add("appliquerLibellesLibres", appliquerLibellesLibres);
     l.add("afficherImageCV", afficherImageCV);
     l.add("menusCandidatSynchro", menusCandidatSynchro);
-    l.add("envoyerEmail", envoyerEmail);
+    l.add("testerEnvoi", testerEnvoi);
     l.add("envoyerImageFtp", envoyerImageFtp);
     l.add("synchroniserAgendaOutlook", synchroniserAgendaOutlook);
     l.add("supprimerDoublons", supprimerDoublons);

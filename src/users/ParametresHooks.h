@@ -41,10 +41,16 @@ struct ParametresHooks {
     std::function<void(bool actifs)> menusCandidatSynchro;
 
     // ---- Mail, FTP, Outlook ----
-    // EnvoyerEmail(sender, to, cc, bcc, subject, text, html, attachments): true when sent.
-    std::function<bool(const QString& de, const QString& a, const QString& sujet, const QString& texte,
-                       const QString& html)>
-        envoyerEmail;
+    // The send test: one message through the SMTP account as the settings hold it. `envoye`
+    // only when the server accepted it; otherwise `raison` says why (the server's own words
+    // when it gave some).
+    struct EnvoiTest {
+        bool envoye = false;
+        QString raison;
+    };
+    std::function<EnvoiTest(const QString& de, const QString& a, const QString& sujet, const QString& texte,
+                            const QString& html)>
+        testerEnvoi;
     // Uploads a picture; its public address, or the local path when the upload failed.
     std::function<QString(const QString& cheminLocal)> envoyerImageFtp;
     std::function<void()> synchroniserAgendaOutlook;  // SynchroniserAgendaOutlook(true)

@@ -343,7 +343,7 @@ const QList<FrameKey>& persoKeys()
          "MotDePasse", "Identification", "SMTP", "PorSMTP", "CodeUtilisateurOut", "MotDePasseOut",
          "CDOAuth", "TypeEnvoi", "PortCOM", "LDCommande", "PourSortir", "ODBCconnexion", "ODBCcheminPJ",
          "CheminOrv", "GoogleAccount", "GooglePass", "StrategieWeb", "AffichageInitialCV", "Infobulles",
-         "DejaVu", "JoursMails", "JoursAlertes"},
+         "DejaVu", "JoursMails", "JoursAlertes", "CertificatsAC"},
         {"InterroPOP3", "InterroMSO", "RecupPJ", "MAJsuivi", "CreactionProspect", "AlerteTousMails",
          "UseSSL", "IdentSMTP", "EnvoiDirectMAPI", "UtiliserFixe", "UtiliserSkype", "UtiliserXLite",
          "Numeroteur", "PresentationNumero", "MajTel", "CreerTel", "InformerTel", "ModeSynchro",

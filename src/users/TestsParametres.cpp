@@ -92,9 +92,12 @@ void testLecture(EditionParametres& e)
     job->run();
     const bool ouvert = job->wait([] { processPendingEvents(); });
     const QString erreur = job->resultErrorText();
-    if (!ouvert && !refusAuthentification(erreur)) {
+    const bool certificatRefuse = platform::isCertificateRefusal(erreur);
+    if (!ouvert && (certificatRefuse || !refusAuthentification(erreur))) {
+        // A refused certificate is said as such: the address and the port did answer.
         e.setTexte(ut("Text1"), ut("Connexion au serveur en échec") + kTestsCrLf
-                                    + ut("Veuillez vérifier l'adresse et le port de votre serveur POP") + kTestsCrLf);
+                                    + ut("Veuillez vérifier l'adresse et le port de votre serveur POP") + kTestsCrLf
+                                    + (certificatRefuse ? erreur + kTestsCrLf : QString()));
         return;
     }
     e.setTexte(ut("Text1"), ut("Connexion au serveur réussie") + kTestsCrLf);
@@ -123,13 +126,36 @@ void testEnvoi(EditionParametres& e)
 {
     e.setVisible(ut("Text1"), true);
     e.setTexte(ut("Text1"), QString());
-    const auto& envoyer = parametresHooks().envoyerEmail;
-    if (!envoyer)
+    const auto& tester = parametresHooks().testerEnvoi;
+    if (!tester)
         return;
-    const QString moi = e.texte(ut("MonEmail"));
-    if (envoyer(moi, moi, ut("Email de test Orv5"), ut("Contenu email test Orv5"),
-                ut("<html>Contenu email test Orv5</html>")))
-        ajouterText1(e, kTestsCrLf + ut("CR = 0"));
+    // The test is of the account as typed on this page, saved or not: it stays in the main
+    // window for the rest of the run, as the read test leaves its own.
+    ProgramState& st = state();
+    for (const char* nom : {"SMTP", "PorSMTP", "CodeUtilisateurOut", "MotDePasseOut", "CDOAuth"})
+        st.setSetting(ut(nom), qstrcmp(nom, "MotDePasseOut") == 0 ? e.texte(ut(nom)) : e.texte(ut(nom)).trimmed());
+    st.setSetting(ut("UseSSL"), e.etat(ut("UseSSL")) == 1 ? ut("1") : ut("0"));
+    const QString moi = e.texte(ut("MonEmail")).trimmed();
+    if (!moi.contains(QLatin1Char('@'))) {
+        e.setTexte(ut("Text1"), ut("Echec de l'envoi : le message de test part vers votre adresse e-mail personnelle ")
+                                    + ut("(page « Identité personnelle »), qui n'est pas renseignée."));
+        return;
+    }
+    if (st.setting(ut("SMTP")).isEmpty()) {
+        e.setTexte(ut("Text1"), ut("Echec de l'envoi : aucun serveur SMTP n'est renseigné."));
+        return;
+    }
+    const Sablier sablier(e.sablier);
+    e.setTexte(ut("Text1"), ut("Envoi d'un message de test à ") + moi + ut(" par ") + st.setting(ut("SMTP")) + u':'
+                                + (st.setting(ut("PorSMTP")).isEmpty() ? ut("25") : st.setting(ut("PorSMTP"))) + kTestsCrLf);
+    const ParametresHooks::EnvoiTest r = tester(moi, moi, ut("Email de test Orv5"), ut("Contenu email test Orv5"),
+                                                ut("<html>Contenu email test Orv5</html>"));
+    // Only a message the server took is reported sent; a failure always carries its reason.
+    if (r.envoye)
+        ajouterText1(e, ut("Message envoyé"));
+    else
+        ajouterText1(e, ut("Echec de l'envoi : ")
+                            + (r.raison.isEmpty() ? ut("le serveur n'a pas accepté le message") : r.raison));
 }
 
 QString baliseLogo(const QString& adresse)

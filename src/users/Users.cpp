@@ -87,7 +87,10 @@ void ChargerUtilisateurs()
                 if (droits.isEmpty() && !rs.isNull(QStringLiteral("Droits"))) {
                     rs.Edit();
                     rs.setValue(QStringLiteral("Droits"), kDroitsNouvelUtilisateur);
-                    rs.Update();
+                    // The run works with the rights the row now holds, not with a shorter
+                    // default that would refuse what the row grants until the next start.
+                    if (rs.Update())
+                        st.Droits = kDroitsNouvelUtilisateur;
                 }
             } else {
                 rs.AddNew();
@@ -100,6 +103,9 @@ void ChargerUtilisateurs()
                 if (!rs.Update()) {
                     AfficherMessage(QString::fromUtf8("Problème d'inscription de l'utilisateur"), 0);
                     st.Terminer = true;
+                } else {
+                    // A user registered just now holds the rights of the row written for him.
+                    st.Droits = kDroitsNouvelUtilisateur;
                 }
                 st.Utilisateur = userName;
             }

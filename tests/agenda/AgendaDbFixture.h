@@ -11,6 +11,8 @@
 #include "shared/Triggers.h"
 
 #include <QDir>
+
+#include "platform/Paths.h"
 #include <QFile>
 #include <QFileInfo>
 #include <ostream>
@@ -56,6 +58,10 @@ protected:
             state().Chemin = QFileInfo(sqlitePath).absolutePath();
         }
         QDir(state().Chemin).mkpath(QStringLiteral("PJ"));
+        // The day panel's month marks of an earlier test (its base is gone) are not this one's.
+        QDir temp(platform::privateTempFolder());
+        for (const QString& f : temp.entryList({QStringLiteral("CacheCal*.txt")}, QDir::Files))
+            temp.remove(f);
         agendaIcs = freshFolder(QStringLiteral("ics")) + QStringLiteral("/agenda.ics");
         ASSERT_TRUE(platform::LocalCalendar::create(agendaIcs));
         state().setSetting(QLatin1String(platform::kReglageAgendaIcs), agendaIcs);

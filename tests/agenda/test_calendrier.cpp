@@ -4,6 +4,7 @@
 
 #include "agenda/CalendarHooks.h"
 #include "agenda/Calendrier.h"
+#include "agenda/PanneauActions.h"
 #include "database/Schema.h"
 #include "events/EventStore.h"
 #include "events/EventViews.h"
@@ -599,6 +600,35 @@ TEST_P(Calendrier_, DragReplansAfterConfirmation)
     EXPECT_EQ(appels.count(QStringLiteral("suiviSociete")), 2);
     ASSERT_NE(cadreDe(*c, n), nullptr);
     EXPECT_EQ(cadreDe(*c, n)->left, 3990 + 1485 * 3 + 30);
+}
+
+// A replanned event moves its mark in the day panel's month grid: the month's cache file is
+// read again from the base, whether the panel is shown or not, so a new start shows it too.
+TEST_P(Calendrier_, DragMovesTheDayPanelMarkAcrossACacheFile)
+{
+    const qint32 n = ajouterEvt(ajouterSociete(QStringLiteral("Zeta")), le(2026, 3, 16, 15), QStringLiteral("Point budget"));
+    ajouterEvt(-1, le(2026, 4, 2, 9), QStringLiteral("Relance avril"));
+    {
+        PanneauActions p;  // the panel of an earlier session left its March file
+        p.charger();
+        ASSERT_TRUE(jourDansListe(p.joursActions, 16));
+        ASSERT_TRUE(QFile::exists(fichierCacheMois(QStringLiteral("Paul"), QDate(2026, 3, 1))));
+    }
+    auto c = semaine();
+    const int i = indexDe(*c, n);
+    ASSERT_GT(i, 0);
+    MessageRecorder m(ReponseOui);
+    const int g = c->cadres[i].left, h = c->cadres[i].top;
+    c->suivreSouris(i, 1425 + 200, 50, 50, 50);
+    ASSERT_EQ(c->lacher(i, g, h), Lacher::Replanifie);
+    ASSERT_EQ(ligne(n).date, le(2026, 3, 17, 15));
+
+    PanneauActions apres;  // a new start
+    apres.charger();
+    EXPECT_TRUE(jourDansListe(apres.joursActions, 17));
+    EXPECT_FALSE(jourDansListe(apres.joursActions, 16));
+    EXPECT_TRUE(apres.grille.cellules[size_t(apres.grille.decalage + 17)].gras);
+    EXPECT_FALSE(apres.grille.cellules[size_t(apres.grille.decalage + 16)].gras);
 }
 
 TEST_P(Calendrier_, DragRefusalsAndOtherCalendars)

@@ -8,6 +8,7 @@
 #include "agenda/ui/FormNewCal.h"
 #include "events/EventStore.h"
 #include "shared/Helpers.h"
+#include "shared/Twips.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ui/CadreEvt.h"
 
@@ -152,6 +153,60 @@ TEST_P(FenetreCalendrier, ThreeViewsFromTheTiles)
     EXPECT_EQ(c.DateConsultee, avant.addDays(7));
     f->close();
     EXPECT_FALSE(FormVisible(QStringLiteral("FormNewCal")));
+}
+
+// The planning's day numbers stand over the grid's columns, one per column, and stop where
+// the grid ends; an event's bar begins under the number of its day.
+TEST_P(FenetreCalendrier, PlanningDayNumbersStandOverTheirColumns)
+{
+    semaineGarnie();
+    FormNewCal* f = ouvrirFormNewCal(zone);
+    ASSERT_TRUE(f);
+    clicNewCal(f->tuile(2));
+    Calendrier& c = f->calendrier();
+    ASSERT_EQ(c.ModeVue, 2);
+    EXPECT_EQ(c.PremierJour, QDate(2026, 3, 8));
+    const QLabel* grille = f->imagePlanning();
+    const int finGrille = grille->mapTo(f, QPoint(grille->width(), 0)).x();
+    int montres = 0;
+    for (int k = 0; k < 70; ++k) {
+        const QLabel* l = f->numJours(k);
+        SCOPED_TRACE(k);
+        if (!l->isVisible()) {
+            // Past the grid: the following columns are all hidden.
+            for (int j = k; j < 70; ++j)
+                EXPECT_FALSE(f->numJours(j)->isVisible()) << j;
+            break;
+        }
+        ++montres;
+        EXPECT_EQ(l->text(), QString::number(c.PremierJour.addDays(k).day()));
+        const int gauche = l->mapTo(f, QPoint(0, 0)).x();
+        const int colonne = f->listePlanning()->parentWidget()->mapTo(f, QPoint(0, 0)).x()
+                            + twipsToPixels(kLargeurListePlanning + kColonnePlanning * k);
+        EXPECT_EQ(gauche, colonne);
+        EXPECT_LE(gauche + l->width(), finGrille);
+    }
+    EXPECT_GE(montres, 28);
+    // The three-day assignment of Friday 20 March: its bar starts under "20".
+    bool vu = false;
+    for (const auto& [i, b] : c.cadres) {
+        if (!b.texte.contains(u"Mission pendant 3 jours"))
+            continue;
+        const CadreEvt* w = f->cadre(i);
+        ASSERT_TRUE(w);
+        const int x = w->mapTo(f, QPoint(w->width() / 2 > 4 ? 4 : 0, 0)).x();
+        for (int k = 0; k < montres; ++k) {
+            const QLabel* l = f->numJours(k);
+            const int g = l->mapTo(f, QPoint(0, 0)).x();
+            if (x >= g && x < g + l->width()) {
+                EXPECT_EQ(l->text(), u"20");
+                vu = true;
+            }
+        }
+    }
+    EXPECT_TRUE(vu);
+    photo(zone, QStringLiteral("calendrier-planning-jours"));
+    f->close();
 }
 
 TEST_P(FenetreCalendrier, DragToTheNextDayReplans)

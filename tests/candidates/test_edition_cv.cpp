@@ -15,6 +15,7 @@
 #include "candidates/ImportFichiers.h"
 #include "candidates/ui/FormModifCV.h"
 #include "shared/MessageBox.h"
+#include "shared/Phone.h"
 #include "shell/ShellServices.h"
 
 using namespace orv;
@@ -260,8 +261,8 @@ TEST_F(EditionTest, LoadShowsIndicatorsAnalysisResultAndKeepsNoTraceOfThePreviou
     EXPECT_EQ(e.indicateur(6), Indicateur::Point);
     EXPECT_EQ(e.champ(QStringLiteral("TypeDoc")), QStringLiteral("CV"));
     EXPECT_FALSE(e.champ(QStringLiteral("NbCar")).isEmpty());
-    EXPECT_TRUE(e.champ(QStringLiteral("Telephone")).isEmpty()) << "a mobile number goes to Mobile";
-    EXPECT_FALSE(e.champ(QStringLiteral("Mobile")).isEmpty());
+    EXPECT_EQ(e.champ(QStringLiteral("Telephone")), FormaterTelephone(QStringLiteral("0612345678"), 0))
+        << "the company row's number stays in the box it is saved from, mobile or not";
     EXPECT_FALSE(e.texteDiffere(e.section(8)));
     EXPECT_FALSE(e.modifie);
 
@@ -272,6 +273,60 @@ TEST_F(EditionTest, LoadShowsIndicatorsAnalysisResultAndKeepsNoTraceOfThePreviou
         EXPECT_TRUE(e.champ(QString::fromLatin1(c)).isEmpty()) << c;
     for (int i = 1; i < 9; ++i)
         EXPECT_TRUE(e.section(i).isEmpty()) << i;
+}
+
+TEST_F(EditionTest, PhonesStayInTheBoxTheyWereTypedInAndAnUntouchedSaveKeepsThemAsStored)
+{
+    const qint64 num = creerCandidat();
+    const qint64 numContact = compter(QStringLiteral("select NumContact from CV where Num = ?"), {num});
+    struct Cas {
+        const char* nom;
+        const char* telephone;  // Societes.Telephone (and the contact's line)
+        const char* mobile;     // Contacts.Mobile
+    };
+    const Cas cas[] = {
+        {"mobile typed as the line, landline typed as the mobile", "0612345678", "0145454545"},
+        {"both in their own box, written without blanks", "0145454545", "0712345678"},
+        {"both mobiles, international form", "+33(0)612345678", "+33712345678"},
+        {"only a mobile, in the line box", "06 12 34 56 78", ""},
+    };
+    auto lignes = [&] {
+        return texte(QStringLiteral("select Telephone from Societes where Num = (select NumSoc from CV where Num = ?)"),
+                     {num})
+            + u'|' + texte(QStringLiteral("select Mobile from Contacts where Num = ?"), {numContact}) + u'|'
+            + texte(QStringLiteral("select Telephone from Contacts where Num = ?"), {numContact});
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const QString tel = QString::fromLatin1(c.telephone);
+        const QString mob = QString::fromLatin1(c.mobile);
+        ASSERT_TRUE(db.execute(QStringLiteral("update Societes set Telephone = ? where Num = (select NumSoc from CV "
+                                              "where Num = ?)"),
+                               {tel, num}));
+        ASSERT_TRUE(db.execute(QStringLiteral("update Contacts set Mobile = ?, Telephone = ? where Num = ?"),
+                               {mob, tel, numContact}));
+        const QString avant = lignes();
+
+        EditionCV e;
+        ASSERT_TRUE(e.charger(db, num));
+        EXPECT_EQ(e.champ(QStringLiteral("Telephone")), FormaterTelephone(tel, 0));
+        EXPECT_EQ(e.champ(QStringLiteral("Mobile")), FormaterTelephone(mob, 0));
+        const ResultatEnregistrement r = e.enregistrer(db);
+        ASSERT_TRUE(r.ok) << r.message.toStdString();
+        EXPECT_EQ(lignes(), avant) << "saving an untouched record changes no number";
+
+        // A number typed again is saved as typed, the other one as it was stored.
+        EditionCV f;
+        ASSERT_TRUE(f.charger(db, num));
+        f.setChamp(QStringLiteral("Mobile"), QStringLiteral("02 99 00 11 22"));
+        ASSERT_TRUE(f.enregistrer(db).ok);
+        EXPECT_EQ(texte(QStringLiteral("select Mobile from Contacts where Num = ?"), {numContact}),
+                  QStringLiteral("02 99 00 11 22"));
+        EXPECT_EQ(texte(QStringLiteral("select Telephone from Societes where Num = (select NumSoc from CV where "
+                                       "Num = ?)"),
+                        {num}),
+                  tel);
+    }
 }
 
 TEST_F(EditionTest, ReanalysisFillsOnlyWhatThePartsAllow)

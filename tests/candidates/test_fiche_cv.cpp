@@ -7,6 +7,7 @@
 #include "candidates/DrapeauxCV.h"
 #include "candidates/FicheCV.h"
 #include "candidates/VueCV.h"
+#include "cvanalysis/TermesCV.h"
 #include "platform/Paths.h"
 #include "shared/Clock.h"
 #include "shared/FormCVFields.h"
@@ -535,4 +536,27 @@ TEST(DrapeauxCV, PicturesOfTheProgramFolder)
     EXPECT_EQ(cheminDrapeau(QStringLiteral("Hongrois.jpg")), dossier + QStringLiteral("/images/Autre.jpg"));
     EXPECT_EQ(cheminDrapeau(QStringLiteral("../Anglais.jpg")), dossier + QStringLiteral("/images/Autre.jpg"));
     platform::setProgramFolder(avant);
+}
+
+TEST(EnteteCV, TheStoredTitleStaysAsWrittenUnlessAnAbbreviationIsSpelledOut)
+{
+    const struct {
+        const char* stocke;
+        const char* affiche;
+    } cas[] = {
+        {"CHARGEE D'AFFAIRES", "CHARGEE D'AFFAIRES"},
+        {"Chargée d'affaires", "Chargée d'affaires"},
+        {"  Comptable  ", "Comptable"},
+        {"", ""},
+    };
+    for (const auto& c : cas)
+        EXPECT_EQ(intituleEntete(QString::fromUtf8(c.stocke)), QString::fromUtf8(c.affiche)) << c.stocke;
+    // An abbreviation is still spelled out, as the expansion table says.
+    EXPECT_NE(intituleEntete(QStringLiteral("CP INFORMATIQUE")), QStringLiteral("CP INFORMATIQUE"));
+    EXPECT_EQ(intituleEntete(QStringLiteral("CP INFORMATIQUE")), AbregerIntitule(QStringLiteral("CP INFORMATIQUE"), 1));
+
+    EXPECT_EQ(situationAffichee(QStringLiteral("M")), QStringLiteral("Marié(e)"));
+    EXPECT_EQ(situationAffichee(QStringLiteral("c")), QStringLiteral("Célibataire"));
+    EXPECT_EQ(situationAffichee(QStringLiteral("X")), QStringLiteral("X"));
+    EXPECT_EQ(situationAffichee(QString()), QString());
 }

@@ -11,6 +11,8 @@
 #include "candidates/ui/FicheCVWidget.h"
 #include "candidates/ui/PagesCV.h"
 #include "candidates/ui/FormCV.h"
+#include "candidates/ui/FormModifCV.h"
+#include "shared/ui/BoutonOrv.h"
 #include "platform/ui/HtmlView.h"
 #include "platform/ui/TextControlView.h"
 #include "platform/TextControl.h"
@@ -321,4 +323,46 @@ TEST_F(CarteCV, TheFirstViewCanBeTheFollowUpPage)
     EXPECT_TRUE(pages->WebBrowser1()->waitForText().contains(QStringLiteral("DURAND"), Qt::CaseInsensitive));
     EXPECT_TRUE(pages->fichierAffiche().endsWith(QStringLiteral("Duranval.html")));
     EXPECT_FALSE(actionsCarteCV()->barre()->SuiviForce);
+}
+
+// The header shows the stored title as written, Situation its wording; once the edit window
+// opened from the toolbar saved, the card shows the saved values without another click.
+TEST_F(CarteCV, TheCardShowsTheStoredTitleAndIsShownAgainOnceTheEditWindowSaved)
+{
+    const qint64 a = candidat(QStringLiteral("DURAND"), contenu(kRecu));
+    ASSERT_TRUE(db.execute(QStringLiteral("update CV set Fonction = ?, Situation = 'M' where Num = ?"),
+                           {QStringLiteral("CHARGEE D'AFFAIRES"), a}));
+    crochetsCarteCV() = CrochetsCarteCV{};
+    const MessageHandler avant = setMessageHandler([](const QString&, int) { return 1; });
+    montrer();
+    cliquer(a);
+    FicheCVWidget* f = ficheCV();
+    ASSERT_TRUE(f);
+    auto* titre = f->findChild<QLabel*>(QStringLiteral("Identite1"));
+    auto* nom = f->findChild<QLabel*>(QStringLiteral("NomPrenom"));
+    ASSERT_TRUE(titre && nom);
+    EXPECT_EQ(titre->text(), QStringLiteral("CHARGEE D'AFFAIRES"));
+    EXPECT_EQ(f->champ(QStringLiteral("Situation"))->text(), QStringLiteral("Marié(e)"));
+    EXPECT_EQ(nom->text(), QStringLiteral("DURAND Jean"));
+
+    QTest::mouseClick(actionsCarteCV()->barre()->ToolCV(0), Qt::LeftButton);
+    QApplication::processEvents();
+    FormModifCV* w = nullptr;
+    for (QWidget* t : QApplication::topLevelWidgets())
+        if (auto* m = qobject_cast<FormModifCV*>(t); m && m->isVisible())
+            w = m;
+    ASSERT_TRUE(w);
+    QLineEdit* prenom = w->champ(QStringLiteral("Prenom"));
+    QTest::mouseClick(prenom, Qt::LeftButton);
+    prenom->selectAll();
+    QTest::keyClicks(prenom, QStringLiteral("Jeanne"));
+    BoutonOrv* valider = w->boutonValider();
+    QTest::mouseClick(valider->caption(), Qt::LeftButton, {}, valider->caption()->rect().center());
+    QApplication::processEvents();
+    EXPECT_FALSE(w->isVisible());
+    EXPECT_EQ(colonne(QStringLiteral("Prenom"), a), QStringLiteral("Jeanne"));
+    EXPECT_EQ(nom->text(), QStringLiteral("DURAND Jeanne"));
+    EXPECT_EQ(titre->text(), QStringLiteral("CHARGEE D'AFFAIRES"));
+    setMessageHandler(avant);
+    crochetsCarteCV() = CrochetsCarteCV{};
 }

@@ -38,6 +38,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace orv;
@@ -193,7 +194,8 @@ TEST_P(FormContactTest, NewContactTitleGuessAndRefusedSaveKeepsTheCard)
 {
     FormContact* f = ouvrir(QString());
     ASSERT_TRUE(f);
-    EXPECT_FALSE(f->champ(QStringLiteral("Titre"))->isVisible());  // out of the way until a first name
+    EXPECT_TRUE(f->champ(QStringLiteral("Titre"))->isVisible());  // there from the start, empty
+    EXPECT_TRUE(f->champ(QStringLiteral("Titre"))->text().isEmpty());
     taper(f, QStringLiteral("Prenom"), QStringLiteral("marie"));
     EXPECT_EQ(f->champ(QStringLiteral("Prenom"))->text(), QStringLiteral("Marie"));
     EXPECT_EQ(f->champ(QStringLiteral("Titre"))->text(), QStringLiteral("Mme"));
@@ -212,6 +214,52 @@ TEST_P(FormContactTest, NewContactTitleGuessAndRefusedSaveKeepsTheCard)
     EXPECT_EQ(db.scalar(QStringLiteral("select Nom from Contacts where NumSoc = ?"), {soc}).toString(), QStringLiteral("CURIE"));
     EXPECT_EQ(db.scalar(QStringLiteral("select Remarques from Contacts where NumSoc = ?"), {soc}).toString(),
               QStringLiteral("Mme;"));
+}
+
+// A new contact typed as a user does: a click where each field stands when the card opens,
+// then its text. The title guessed on leaving the first name moves no field, and each column
+// holds what was typed in its box.
+TEST_P(FormContactTest, NewContactFieldsStayUnderThePointerWhileTyping)
+{
+    FormContact* f = ouvrir(QString());
+    ASSERT_TRUE(f);
+    const struct {
+        const char* champ;
+        const char* texte;
+    } saisies[] = {{"Nom", "Lemaire"},           {"Prenom", "Sophie"},          {"Fonction", "Acheteuse"},
+                   {"Telephone", "0140506070"},  {"Mobile", "0611223344"},      {"Email", "s.lemaire@alpha.fr"},
+                   {"Remarques", "vue au salon"}};
+    QHash<QString, QPoint> places;
+    for (const auto& s : saisies) {
+        QLineEdit* e = f->champ(QString::fromLatin1(s.champ));
+        places.insert(QString::fromLatin1(s.champ), e->mapTo(f, e->rect().center()));
+    }
+    for (const auto& s : saisies) {
+        // The box under the point where this field stood when the card opened.
+        const QPoint p = places.value(QString::fromLatin1(s.champ));
+        QWidget* sous = f->childAt(p);
+        ASSERT_TRUE(sous);
+        QTest::mouseClick(sous, Qt::LeftButton, {}, sous->mapFrom(f, p));
+        EXPECT_EQ(sous->objectName(), QString::fromLatin1(s.champ));
+        QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(s.texte));
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    EXPECT_EQ(f->champ(QStringLiteral("Titre"))->text(), QStringLiteral("Mme"));
+    QTest::mouseClick(f->BoutonOrv2(), Qt::LeftButton);
+    QApplication::processEvents();
+    const auto colonne = [&](const char* nom) {
+        return db.scalar(QStringLiteral("select %1 from Contacts where NumSoc = ?").arg(QLatin1String(nom)), {soc})
+            .toString();
+    };
+    const auto chiffres = [](QString t) { return t.remove(QRegularExpression(QStringLiteral("[^0-9]"))); };
+    EXPECT_EQ(colonne("Nom"), QStringLiteral("LEMAIRE"));
+    EXPECT_EQ(colonne("Prenom"), QStringLiteral("Sophie"));
+    EXPECT_EQ(colonne("Fonction"), QStringLiteral("Acheteuse"));
+    // Stored in the display form of the phone rule: the national digits end the text.
+    EXPECT_TRUE(chiffres(colonne("Telephone")).endsWith(QStringLiteral("140506070"))) << colonne("Telephone").toStdString();
+    EXPECT_TRUE(chiffres(colonne("Mobile")).endsWith(QStringLiteral("611223344"))) << colonne("Mobile").toStdString();
+    EXPECT_EQ(colonne("Email"), QStringLiteral("s.lemaire@alpha.fr"));
+    EXPECT_EQ(colonne("Remarques"), QStringLiteral("Mme;vue au salon"));
 }
 
 TEST_P(FormContactTest, VCardMenuNeedsASavedContactAndAttachesTheCard)

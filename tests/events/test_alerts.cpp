@@ -54,8 +54,10 @@ public:
     {
         state().setField(QStringLiteral("FormPopupMail.Visible"), visible);
         if (visible && closeWhenPolled)
-            QTimer::singleShot(0, [this] { fermer(); });
+            QTimer::singleShot(0, &contexte, [this] { fermer(); });
     }
+    // The queued close dies with the fake: a test that ends first leaves no call behind.
+    QObject contexte;
 };
 
 class Alerts : public orv::test::EventDbTest {

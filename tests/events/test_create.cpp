@@ -72,6 +72,12 @@ TEST_F(CreateEvent, TimesEarlierOrTooCloseAreNotScheduled)
     EXPECT_EQ(rendezVous().size(), 1);
 }
 
+TEST_F(CreateEvent, MeetingOnAWeekdayAtATime)
+{
+    const qint32 num = CreerEvenement(QStringLiteral("réunion mardi 10h30"), 5, QString());
+    EXPECT_EQ(row(num).dateEvenement, at(2026, 3, 24, 10, 30));
+}
+
 TEST_F(CreateEvent, UndatedTask)
 {
     state().setField(QStringLiteral("FormListeActions.Visible"), true);

@@ -84,6 +84,24 @@ TEST_F(DateFromText, DayNumberAlone)
     });
 }
 
+// A time written after a weekday or "le" names the hour: the weekday (or the other rules)
+// give the day, never the hour's digits read as a day of the month.
+TEST_F(DateFromText, TimeAfterWeekdayIsNoDayOfTheMonth)
+{
+    checkAll({
+        {wed, "réunion mardi 10h30", "24/03/2026"},
+        {wed, "mardi 10h", "24/03/2026"},
+        {wed, "RDV vendredi 9h15 chez le client", "20/03/2026"},
+        {at(2026, 3, 24), "réunion mardi 10h30", "31/03/2026"},  // today's weekday: a week on
+        {wed, "rdv le 20h30", "18/03/2026"},
+        // A day number after a weekday is still a day, and a month after it still a date.
+        {wed, "mardi 24", "24/03/2026"},
+        {wed, "mardi 24 mars 10h30", "24/3/2026"},
+        {wed, "jeudi 5 mars", "5/3/2026"},
+        {wed, "le 20 à 10h30", "20/03/2026"},
+    });
+}
+
 TEST_F(DateFromText, MonthPeriodsAndWholeDates)
 {
     checkAll({

@@ -155,7 +155,7 @@ TEST_P(Analyse, TraceConnectionErrorsAndAttachmentsOfTheSameName)
     ASSERT_TRUE(db.execute(QStringLiteral("Insert into Messages (DateHeure, EmailExpediteur, Sujet, Source, Longueur) "
                                           "Select DateHeure, EmailExpediteur, Sujet, Source, Longueur from Messages")));
     EXPECT_EQ(analyser(m, QStringLiteral("uid-1"), QStringLiteral("Outlook")), 0);
-    const QString trace = QString::fromLatin1(readAll(debugLogPath(Clock::today())));
+    const QString trace = QString::fromUtf8(readAll(debugLogPath(Clock::today())));  // the debug log is UTF-8
     const QString compte = serveur ? QStringLiteral(";AnalyserDonnees;ficRS.RecordCount;") : QStringLiteral(";AnalyserDonnees;Enreg.RecordCount;");
     EXPECT_TRUE(trace.contains(compte + QStringLiteral("0\r\n"))) << trace.toStdString();
     EXPECT_TRUE(trace.contains(compte + QStringLiteral("2\r\n"))) << trace.toStdString();

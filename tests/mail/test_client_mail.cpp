@@ -147,4 +147,22 @@ TEST_P(MailClient, AMissingAttachmentStartsNoClient)
     EXPECT_FALSE(QFile::exists(enregistrement));
 }
 
+// A desktop where no program takes mailto: addresses: xdg-email ends with its error, and the
+// message is not counted as sent; the reason is the one the user reads.
+TEST_P(MailClient, NoClientForMailtoIsAFailureWithItsReason)
+{
+    ASSERT_TRUE(QFile::remove(QDir(racine).filePath(QStringLiteral("config/mimeapps.list"))));
+    ASSERT_TRUE(QFile::remove(QDir(racine).filePath(QStringLiteral("data/applications/orv-client.desktop"))));
+    for (const char* mode : {"0", "1"}) {
+        SCOPED_TRACE(mode);
+        state().setSetting(QStringLiteral("TypeEnvoi"), QString::fromLatin1(mode));
+        MessageRecorder boites;
+        EXPECT_FALSE(EnvoyerEmail(QStringLiteral("alice@cabinet.fr"), QStringLiteral("jean@exemple.fr"), QString(),
+                                  QString(), QStringLiteral("S"), QStringLiteral("texte"), QStringLiteral("<p>x</p>"),
+                                  QString()));
+        EXPECT_FALSE(raisonEchecEnvoi().isEmpty());
+        EXPECT_FALSE(QFile::exists(enregistrement));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Sqlite, MailClient, ::testing::Values(Engine::SQLite), engineParamName);

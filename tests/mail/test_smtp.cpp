@@ -225,16 +225,19 @@ TEST_P(Smtp, FailuresGiveFalseWithTheirFooterText)
         std::function<void()> regler;
         QString destinataire;
         QString pied;
+        QString raison;  // what the reason given to the user holds (the server's words first)
     } cas[] = {
         {"mauvais mot de passe", [&] { ecouter("AUTH", false); state().setSetting(QStringLiteral("MotDePasseOut"), QStringLiteral("faux")); },
-         adresse(QStringLiteral("mdp")), QStringLiteral("Echec de connexion SMTP.")},
+         adresse(QStringLiteral("mdp")), QStringLiteral("Echec de connexion SMTP."), QStringLiteral("Le serveur SMTP a répondu : 535")},
         {"destinataire refusé", [&] { ecouter("PLAIN", false); }, QStringLiteral("refuse@exemple.test"),
-         QStringLiteral("Echec de l'envoi.")},
+         QStringLiteral("Echec de l'envoi."), QStringLiteral("Le serveur SMTP a répondu : 550")},
         {"certificat d'une autre autorité", [&] { ecouter("SMTPS", true); state().setSetting(QStringLiteral("CertificatsAC"), smtpEnv("ORV_TEST_OTHER_CA_FILE")); },
-         adresse(QStringLiteral("ac")), QStringLiteral("Echec de connexion SMTP.")},
+         adresse(QStringLiteral("ac")), QStringLiteral("Echec de connexion SMTP."), QStringLiteral("certificat")},
         // SSL on for a port other than 25 and 587 means TLS from the first byte.
         {"TLS exigé, serveur sans TLS", [&] { ecouter("PLAIN", true); state().setSetting(QStringLiteral("PorSMTP"), smtpEnv("ORV_TEST_SMTP_PLAIN_PORT")); },
-         adresse(QStringLiteral("tls")), QStringLiteral("Echec de connexion SMTP.")},
+         adresse(QStringLiteral("tls")), QStringLiteral("Echec de connexion SMTP."), QStringLiteral("SSL")},
+        {"rien n'écoute", [&] { state().setSetting(QStringLiteral("SMTP"), QStringLiteral("127.0.0.2")); state().setSetting(QStringLiteral("PorSMTP"), QStringLiteral("1")); },
+         adresse(QStringLiteral("port")), QStringLiteral("Echec de connexion SMTP."), QStringLiteral("Connexion impossible au serveur SMTP")},
     };
     for (Cas& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -246,8 +249,13 @@ TEST_P(Smtp, FailuresGiveFalseWithTheirFooterText)
         EXPECT_FALSE(envoyer(c.destinataire + QStringLiteral(";") + autre));
         EXPECT_TRUE(pieds.contains(c.pied)) << pieds.join(QLatin1Char('|')).toStdString();
         EXPECT_EQ(pieds.last(), QStringLiteral("L'envoi du message a échoué"));
+        EXPECT_TRUE(raisonEchecEnvoi().contains(c.raison)) << raisonEchecEnvoi().toStdString();
         EXPECT_FALSE(recu(autre).trouve);
     }
+    // A message that leaves clears the reason of the failure before it.
+    reglages();
+    EXPECT_TRUE(envoyer(adresse(QStringLiteral("apres"))));
+    EXPECT_TRUE(raisonEchecEnvoi().isEmpty());
 }
 
 // A server that takes the connection and never greets (a hung server, a firewall that swallows

@@ -173,6 +173,33 @@ TEST_P(Parametres, RoundTripOneValuePerPage)
     EXPECT_EQ(apres.etat(QStringLiteral("StrategieCVWeb(1)")), 1);
 }
 
+// The file of the office's certificate authorities is picked on the mail page, saved in the
+// user's row and read back at the next start, where the transfer layer takes it.
+TEST_P(Parametres, CertificateAuthorityFilePickedOnTheMailPage)
+{
+    const QString fichier = QDir(folder).filePath(QStringLiteral("AC du bureau.pem"));
+    EditionParametres e;
+    e.ChargerDepuisPrincipale();
+    EXPECT_EQ(e.controle(QStringLiteral("CertificatsAC")).page, 4);
+    QString propose = fichier;
+    e.choisirCertificats = [&] { return propose; };
+    e.cliquer(QStringLiteral("ChoisirCertificatsAC"));
+    EXPECT_EQ(e.texte(QStringLiteral("CertificatsAC")), fichier);
+    propose.clear();  // a cancelled dialog keeps the file chosen
+    e.cliquer(QStringLiteral("ChoisirCertificatsAC"));
+    EXPECT_EQ(e.texte(QStringLiteral("CertificatsAC")), fichier);
+    MessageRecorder rec(ReponseOui);
+    ASSERT_EQ(e.enregistrer(), FinEnregistrement::Effectue);
+    EXPECT_TRUE(ligne(QStringLiteral("claire")).contains(QStringLiteral("CertificatsAC=") + fichier + QStringLiteral("\r\n")));
+    EXPECT_FALSE(ligne(QStringLiteral("Systeme")).contains(QStringLiteral("CertificatsAC")));
+
+    demarrer();
+    EXPECT_EQ(state().setting(QStringLiteral("CertificatsAC")), fichier);
+    EditionParametres apres;
+    apres.ChargerDepuisPrincipale();
+    EXPECT_EQ(apres.texte(QStringLiteral("CertificatsAC")), fichier);
+}
+
 // The candidate labels take a text of four parts and keep theirs otherwise; the groups text
 // keeps 13 items even with only three named groups.
 TEST_P(Parametres, CustomLabelsAndGroups)

@@ -252,6 +252,7 @@ TEST_F(Pages, ReadTestAgainstTheTestServer)
         e.setTexte(QStringLiteral("PorPOP"), QString::number(c.port));
         e.setTexte(QStringLiteral("CodeUtilisateur"), boite.user());
         e.setTexte(QStringLiteral("MotDePasse"), c.motDePasse);
+        e.setTexte(QStringLiteral("CertificatsAC"), boite.caFile());  // the page's field is what the test uses
         MessageRecorder rec;
         e.cliquer(QStringLiteral("tester"));
         const QString t = e.texte(QStringLiteral("Text1"));
@@ -276,6 +277,50 @@ TEST_F(Pages, ReadTestAgainstTheTestServer)
     vide.cliquer(QStringLiteral("tester"));
     ASSERT_EQ(rec.shown.size(), 1);
     EXPECT_EQ(rec.shown[0].texte, u8("Vous devez renseigner les paramètres de messagerie"));
+}
+
+// A server whose certificate comes from an authority the program was not given: the test
+// names the certificate beside the address message; the authority's file typed on the page
+// is used at once, before any save.
+TEST_F(Pages, ReadTestNamesARefusedCertificate)
+{
+    if (!test::pop3Available())
+        GTEST_SKIP() << "no test POP3 server (ORV_TEST_POP3_* unset)";
+    test::Pop3Mailbox boite;
+    ASSERT_TRUE(boite.ok());
+    boite.add("From: a@b.fr\r\nSubject: un\r\n\r\ncorps\r\n");
+    const QString autre = qEnvironmentVariable("ORV_TEST_OTHER_CA_FILE");
+    // STLS on the plain port when offered (SSL off), or TLS from the first byte.
+    const struct {
+        QString ac;
+        int port;
+        bool ssl;
+        QString texte;
+    } cas[] = {
+        {autre, boite.stlsPort(), false,
+         u8("Connexion au serveur en échec\r\nVeuillez vérifier l'adresse et le port de votre serveur POP\r\n"
+            "Certificat du serveur non reconnu : autorité de certification inconnue\r\n")},
+        {autre, boite.tlsPort(), true,
+         u8("Connexion au serveur en échec\r\nVeuillez vérifier l'adresse et le port de votre serveur POP\r\n"
+            "Certificat du serveur non reconnu : autorité de certification inconnue\r\n")},
+        {boite.caFile(), boite.tlsPort(), true, u8("Authentification réussie\r\nNombre emails dans la boite : 1\r\n")},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.port);
+        state().setSetting(QStringLiteral("CertificatsAC"), QString());
+        EditionParametres e;
+        e.setTexte(QStringLiteral("POP3"), boite.host());
+        e.setTexte(QStringLiteral("PorPOP"), QString::number(c.port));
+        state().setSetting(QStringLiteral("Pop3SSL"), c.ssl ? QStringLiteral("1") : QStringLiteral("0"));
+        e.setTexte(QStringLiteral("CodeUtilisateur"), boite.user());
+        e.setTexte(QStringLiteral("MotDePasse"), boite.password());
+        e.setTexte(QStringLiteral("CertificatsAC"), c.ac);
+        MessageRecorder rec;
+        e.cliquer(QStringLiteral("tester"));
+        const QString t = e.texte(QStringLiteral("Text1"));
+        EXPECT_TRUE(t.startsWith(c.texte)) << t.toStdString();
+        EXPECT_TRUE(rec.shown.isEmpty());
+    }
 }
 
 // The logo's address is quoted in its tag, so a path with a space keeps the tag whole.

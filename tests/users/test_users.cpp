@@ -84,7 +84,12 @@ TEST_F(UsersBase, FirstStartRegistersUserAndSharedRow)
     ChargerUtilisateurs();
     EXPECT_FALSE(state().Terminer);
     EXPECT_EQ(state().Utilisateur, QStringLiteral("o brien"));
-    EXPECT_EQ(state().Droits, kDroitsParDefaut);
+    // The first run works with the rights the new row holds: the candidate base (13) is open
+    // at once, restricted visibility (15, 16) as the row says, vacancies (17) not restricted.
+    EXPECT_EQ(state().Droits, kDroitsNouvelUtilisateur);
+    EXPECT_TRUE(ADroit(13));
+    EXPECT_TRUE(ADroit(16));
+    EXPECT_FALSE(ADroit(17));
     Database db = OuvrirBase();
     EXPECT_EQ(db.scalar(QStringLiteral("Select Droits from Utilisateurs where UserName = ? and ComputerName = ?"),
                         {QStringLiteral("o brien"), QStringLiteral("poste1")})
@@ -97,6 +102,37 @@ TEST_F(UsersBase, FirstStartRegistersUserAndSharedRow)
     restart();
     EXPECT_EQ(state().Droits, kDroitsNouvelUtilisateur);
     EXPECT_EQ(db.scalar(QStringLiteral("Select Count(*) from Utilisateurs")).toInt(), 2);
+}
+
+TEST_F(UsersBase, RowWithEmptyRightsIsFilledAndUsedAtOnceShortOrMissingRightsGetTheDefault)
+{
+    ChargerUtilisateurs();
+    Database db = OuvrirBase();
+    struct Cas {
+        const char* nom;
+        QVariant stocke;
+        QString enMemoire;
+        QVariant apres;
+    };
+    const Cas cas[] = {
+        {"empty text", QString(""), kDroitsNouvelUtilisateur, kDroitsNouvelUtilisateur},
+        {"short text", QStringLiteral("1;0;1"), kDroitsParDefaut, QStringLiteral("1;0;1")},
+        {"no value", QVariant(), kDroitsParDefaut, QVariant()},
+        {"row as edited", QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;0;"), QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;0;"),
+         QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;0;")},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        db.execute(QStringLiteral("Update Utilisateurs set Droits = ? where UserName = ?"),
+                   {c.stocke, QStringLiteral("o brien")});
+        restart();
+        db = OuvrirBase();
+        EXPECT_EQ(state().Droits, c.enMemoire);
+        const QVariant apres = db.scalar(QStringLiteral("Select Droits from Utilisateurs where UserName = ?"),
+                                         {QStringLiteral("o brien")});
+        EXPECT_EQ(apres.isNull(), c.apres.isNull());
+        EXPECT_EQ(apres.toString(), c.apres.toString());
+    }
 }
 
 TEST_F(UsersBase, LineBreaksQuotesAndSecretsSurviveSaveAndLoad)

@@ -22,6 +22,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
 #include <QListWidget>
 #include <QLabel>
 #include <QMenu>
@@ -32,6 +33,23 @@
 namespace orv::agenda {
 
 namespace {
+
+const QString kStyleDateLongue = QStringLiteral("font-weight: bold; color: rgb(51,85,170);");
+
+// The shown day's caption takes a smaller font when the panel is too narrow for it
+// ("Le vendredi 18 décembre 2026" on a 1366-pixel screen) rather than losing its end.
+void dateDansLaLargeur(QLabel* l)
+{
+    QFont f = l->font();
+    f.setBold(true);
+    qreal taille = QApplication::font().pointSizeF();
+    for (; taille > 6.0; taille -= 0.5) {
+        f.setPointSizeF(taille);
+        if (QFontMetrics(f).horizontalAdvance(l->text()) <= l->width())
+            break;
+    }
+    l->setStyleSheet(kStyleDateLongue + QStringLiteral(" font-size: %1pt;").arg(taille));
+}
 
 QPointer<FormListeActions>& instanceListe()
 {
@@ -113,7 +131,7 @@ FormListeActions::FormListeActions(QWidget* zone) : QWidget(zone, zone ? Qt::Wid
 
     dateLongue_ = new QLabel(this);
     dateLongue_->setGeometry(6, 22, largeur - 12, 20);
-    dateLongue_->setStyleSheet(QStringLiteral("font-weight: bold; color: rgb(51,85,170);"));
+    dateLongue_->setStyleSheet(kStyleDateLongue);
     moisPrecedent_ = new QLabel(QStringLiteral("◀"), this);
     moisPrecedent_->setGeometry(6, 46, 18, 18);
     moisSuivant_ = new QLabel(QStringLiteral("▶"), this);
@@ -145,7 +163,9 @@ FormListeActions::FormListeActions(QWidget* zone) : QWidget(zone, zone ? Qt::Wid
     upListe_->installEventFilter(this);
 
     label2_ = new QLabel(QStringLiteral("Pas d'action programmée ce jour"), this);
-    label2_->setGeometry(6, px(2820), largeur - 12, 20);
+    label2_->setGeometry(6, px(2820), largeur - 12, 34);
+    label2_->setWordWrap(true);
+    label2_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     for (int i = 0; i < kNbCadres; ++i) {
         auto* c = new QWidget(this);
         c->setObjectName(QStringLiteral("ActionC"));
@@ -313,6 +333,7 @@ void FormListeActions::afficher()
     imprimer_->setEnabled(bool(reportHooks().ImprimerActions));
     state().setField(fields::FormListeActions::DateEnCours, shortDateText(panneau_.dateEnCours));
     dateLongue_->setText(panneau_.dateEnCoursLongue());
+    dateDansLaLargeur(dateLongue_);
     afficherGrille();
     afficherCadres();
 }
@@ -542,6 +563,7 @@ bool FormListeActions::eventFilter(QObject* o, QEvent* e)
             panneau_.moisSuivant();
         state().setField(fields::FormListeActions::DateEnCours, shortDateText(panneau_.dateEnCours));
         dateLongue_->setText(panneau_.dateEnCoursLongue());
+        dateDansLaLargeur(dateLongue_);
         afficherGrille();
     } else if (o == upListe_) {
         panneau_.liste.defiler();

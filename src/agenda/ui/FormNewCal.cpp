@@ -313,8 +313,19 @@ void FormNewCal::construire()
     imagePlanning_->setObjectName(QStringLiteral("ImagePlanning"));
     imagePlanning_->move(0, 0);
     imageJour_ = formeNewCal(framePlanning_, QColor(0xF4, 0xC3, 0x94));
-    numJours_ = libelleNewCal(framePlanning_, QString(), QStringLiteral("NumJours"));
-    numJours_->setStyleSheet(QStringLiteral("font-family: 'Courier New'; font-size: 8pt;"));
+    // One label per day column, placed on the column itself: a strip of text in a fixed font
+    // drifts from the grid as soon as the font's width is not exactly a third of a column.
+    for (int k = 0; k < kJoursBandePlanning; ++k) {
+        QLabel* l = libelleNewCal(framePlanning_, QString(), QStringLiteral("NumJours(%1)").arg(k));
+        l->setAlignment(Qt::AlignCenter);
+        l->setStyleSheet(QStringLiteral("font-size: 8pt;"));
+        l->setGeometry(twipsToPixels(kLargeurListePlanning + kColonnePlanning * k), twipsToPixels(45),
+                       twipsToPixels(kLargeurListePlanning + kColonnePlanning * (k + 1))
+                           - twipsToPixels(kLargeurListePlanning + kColonnePlanning * k),
+                       twipsToPixels(200));
+        l->hide();
+        numJours_[size_t(k)] = l;
+    }
     listePlanning_ = new QListWidget(framePlanning_);
     listePlanning_->setObjectName(QStringLiteral("ListePlanning"));
     listePlanning_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
@@ -450,10 +461,15 @@ void FormNewCal::dessinerEntetes()
             }
         }
         listePlanning_->verticalScrollBar()->setValue(cal_.hautListePlanning);
-        numJours_->setText(cal_.numJours);
-        numJours_->setGeometry(twipsToPixels(2300), twipsToPixels(45),
-                               twipsToPixels(kColonnePlanning * (cal_.numJours.size() / 3)), twipsToPixels(200));
-        numJours_->setIndent(0);
+        // Numbers for the columns the grid draws and that lie left of the day area's limit.
+        const int finGrille = qMin(imagePlanning_->x() + imagePlanning_->width(),
+                                   twipsToPixels(cal_.geo.gaucheImage2()) - framePlanning_->x());
+        for (int k = 0; k < kJoursBandePlanning; ++k) {
+            QLabel* l = numJours_[size_t(k)];
+            const QString jour = cal_.numJours.mid(3 * k, 3).trimmed();
+            l->setText(jour);
+            l->setVisible(!jour.isEmpty() && l->geometry().right() < finGrille);
+        }
         placer(imageJour_, QRect(cal_.gaucheImageJour, 0, 300, 14280));
         imageJour_->lower();
         imagePlanning_->lower();

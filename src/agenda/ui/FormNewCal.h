@@ -42,6 +42,8 @@ public:
     QLabel* libSynchro() const { return libSynchro_; }
     QListWidget* utilisateurs() const { return utilisateurs_; }
     QListWidget* listePlanning() const { return listePlanning_; }
+    QLabel* imagePlanning() const { return imagePlanning_; }
+    QLabel* numJours(int k) const { return numJours_[size_t(k)]; }  // column k of the planning
     QCheckBox* typeAction(int i) const { return types_[size_t(i)]; }
     QWidget* frameMois() const { return frameMois_; }
     QLabel* heure() const { return heure_; }
@@ -99,7 +101,9 @@ private:
     std::array<QLabel*, 42> numJour_{};
     QWidget* framePlanning_ = nullptr;
     QListWidget* listePlanning_ = nullptr;
-    QLabel* numJours_ = nullptr;
+    // The day numbers over the planning's columns (the strip holds at most 70 days).
+    static constexpr int kJoursBandePlanning = 70;
+    std::array<QLabel*, kJoursBandePlanning> numJours_{};
     QLabel* imagePlanning_ = nullptr;
     QWidget* imageJour_ = nullptr;
     QWidget* frmDetail_ = nullptr;

@@ -10,6 +10,7 @@
 #include "events/PopupAlerte.h"
 #include "mail/Composition.h"
 #include "mail/EnvoyerEmail.h"
+#include "mail/EvoyerSMTP.h"
 #include "mail/ImporterOutlook.h"
 #include "mail/LireMailsOutlook.h"
 #include "mail/MailModule.h"
@@ -76,6 +77,8 @@ void brancherComposition()
         if (numContact != 0)
             f.NumContact = QString::number(numContact);
         f.Destinataire = composition::destinataireDuContact(numContact);
+        // The user types or picks the client the CV is proposed to.
+        f.focus = QStringLiteral("Destinataire");
         composeWindow().ouvrir(f);
         return modele.isEmpty() || composeWindow().AfficherModele(modele);
     };
@@ -121,9 +124,12 @@ void wireMail()
     brancherComposition();
     installFormMessagerie();
     importerOutlookHooks().choisirDossier = [] { return ChoisirDossier(QStringLiteral("Choisir un autre dossier")); };
-    parametresHooks().envoyerEmail = [](const QString& de, const QString& a, const QString& sujet,
-                                        const QString& texte, const QString& html) {
-        return EnvoyerEmail(de, a, QString(), QString(), sujet, texte, html, QString());
+    // The settings' send test goes to the SMTP server of the account page whatever the send
+    // mode: only a server's acceptance proves the settings, a desktop client proves nothing.
+    parametresHooks().testerEnvoi = [](const QString& de, const QString& a, const QString& sujet, const QString&,
+                                       const QString& html) {
+        const EnvoiTestSMTP t = TesterEnvoiSMTP(de, a, sujet, html);
+        return ParametresHooks::EnvoiTest{t.envoye, t.raison};
     };
 }
 

@@ -21,6 +21,8 @@
 #include "platform/Paths.h"
 #include "shared/Clock.h"
 #include "shared/CompanyScreen.h"
+#include "shared/ComposeWindow.h"
+#include "shared/Helpers.h"
 #include "shared/FormProspectFields.h"
 #include "shared/Files.h"
 #include "shared/InputBox.h"
@@ -445,8 +447,23 @@ void ActionsCarteCV::MenuCVEnvoyerCV_Click()
     JournaliserDebug(QStringLiteral("FormCV.CVEnvoyer_Click"), QStringLiteral("Calling FormNewMail2"), QString());
     const envoi_cv::Adressage a = envoi_cv::adresser(c, state().fieldText(QStringLiteral("FormProspect.Num")),
                                                      state().fieldText(QStringLiteral("FormProspect.NumContact")));
-    if (crochetsCarteCV().mailCV)
-        crochetsCarteCV().mailCV(a.numCV, a.numSoc, a.numContact, envoi_cv::ModeleProposition, false);
+    if (!crochetsCarteCV().mailCV
+        || crochetsCarteCV().mailCV(a.numCV, a.numSoc, a.numContact, envoi_cv::ModeleProposition, false))
+        return;
+    // Without the proposal template, and the user not sent to create it, the window stays open
+    // as a plain message: it carries the CV it proposes, the only attachment.
+    if (!FormVisible(QStringLiteral("FormEnvoiMail2")) || !composeWindow().SendMailto)
+        return;
+    if (composeWindow().CleanPjMail && !composeWindow().CleanPjMail())
+        return;
+    const QString cv = envoi_cv::fichierCVAJoindre(c, EstFichiersODBC());
+    if (cv.isEmpty()) {
+        AfficherMessage(envoi_cv::MessageEchecFichier, 0);
+        return;
+    }
+    // A rendering already copied into the folder only needs the list shown again.
+    const bool dejaJoint = QFileInfo(cv).absolutePath() == QFileInfo(envoi_cv::dossierPjMail()).absoluteFilePath();
+    composeWindow().SendMailto(a.numSoc, a.numContact, dejaJoint ? QString() : cv);
 }
 
 void ActionsCarteCV::MenuEnvoyerCVPJ_Click()

@@ -700,6 +700,14 @@ void FicheCVWidget::AfficherItem(qint64 num)
     afficherFiche(r);
 }
 
+void FicheCVWidget::remplirChamps()
+{
+    for (QLineEdit* e : champs_) {
+        const QString valeur = fiche_.champ(e->objectName());
+        e->setText(e->objectName() == QLatin1String("Situation") ? situationAffichee(valeur) : valeur);
+    }
+}
+
 void FicheCVWidget::afficherFiche(const ResultatAffichage& r)
 {
     using Issue = ResultatAffichage::Issue;
@@ -718,8 +726,7 @@ void FicheCVWidget::afficherFiche(const ResultatAffichage& r)
     statut_->setText(fiche_.champ(QStringLiteral("StatutCV")));
     statut_->setVisible(!statut_->text().isEmpty());
     label2_->setVisible(fiche_.Label2);
-    for (QLineEdit* e : champs_)
-        e->setText(fiche_.champ(e->objectName()));
+    remplirChamps();
     {
         const QSignalBlocker b(free4_);
         free4_->setPlainText(fiche_.champ(QStringLiteral("Free4")));

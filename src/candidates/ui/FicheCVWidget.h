@@ -132,6 +132,8 @@ private:
     void construire();
     void construireMenuVisuel();
     void afficherFiche(const ResultatAffichage& r);
+    // The panel's boxes from the card's fields; the read-only Situation box shows its wording.
+    void remplirChamps();
     // The sector bars and the education and age gauges from the card's values.
     void montrerJauges();
     // The card's answer to the web CV view's import link.

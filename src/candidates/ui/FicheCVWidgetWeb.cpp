@@ -147,8 +147,7 @@ void FicheCVWidget::AfficherCVWeb(const QString& cle, const QString& legende)
     }
 
     // The card mirrors what the analyses found.
-    for (QLineEdit* e : champs_)
-        e->setText(fiche_.champ(e->objectName()));
+    remplirChamps();
     {
         const QSignalBlocker b(free4_);
         free4_->setPlainText(fiche_.champ(QStringLiteral("Free4")));

@@ -1,4 +1,5 @@
 #include "candidates/ui/FormModifCV.h"
+#include "candidates/ui/FormCV.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -562,6 +563,10 @@ bool FormModifCV::Valider_Click()
         // The candidate list shows the new or changed candidate.
         if (state().isInteractive() && shellServices().rafraichirCandidats)
             shellServices().rafraichirCandidats(QString());
+        // The card shows what was just saved, not the values it read before the edit.
+        const qint64 num = edition_.champ(QStringLiteral("Num")).toLongLong();
+        if (state().isInteractive() && num > 0 && FormCV::crochets().AfficherItem)
+            FormCV::crochets().AfficherItem(num);
     }
     if (!state().isInteractive())
         ramenerAssistant();

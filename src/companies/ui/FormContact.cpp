@@ -75,6 +75,8 @@ FormContact::FormContact(QWidget* parent) : QWidget(parent, Qt::Window)
     setObjectName(kFenetreContact);
     setWindowTitle(QStringLiteral("FICHE D'IDENTITE"));
     auto* grille = new QGridLayout(this);
+    // The title row stands from the start, empty on a new card: the guess made on leaving the
+    // first name fills it without moving the fields below under the user's pointer.
     const struct {
         const char* nom;
         const char* libelle;
@@ -85,8 +87,6 @@ FormContact::FormContact(QWidget* parent) : QWidget(parent, Qt::Window)
     int ligne = 0;
     for (const auto& l : lignes) {
         auto* libelle = new QLabel(QString::fromUtf8(l.libelle), this);
-        if (ligne == 0)
-            libelleTitre_ = libelle;
         if (ligne >= 8)  // "Autres informations", "Saisie rapide": section captions
             legendes_ << libelle;
         grille->addWidget(libelle, ligne, 0);
@@ -210,7 +210,6 @@ FormContact::FormContact(QWidget* parent) : QWidget(parent, Qt::Window)
         if (reglePrenom(p, champ(QStringLiteral("Titre"))->text(), titre)) {
             prenom->setText(p);
             champ(QStringLiteral("Titre"))->setText(titre);
-            montrerTitre(true);
         }
     });
     QLineEdit* fonction = champ(QStringLiteral("Fonction"));
@@ -310,12 +309,6 @@ FormContact::FormContact(QWidget* parent) : QWidget(parent, Qt::Window)
 
 FormContact::~FormContact() { state().setField(kFenetreContact + QStringLiteral(".Visible"), false); }
 
-void FormContact::montrerTitre(bool oui)
-{
-    champ(QStringLiteral("Titre"))->setVisible(oui);
-    libelleTitre_->setVisible(oui);
-}
-
 QLineEdit* FormContact::boite(const QString& nom)
 {
     auto* e = new QLineEdit(this);
@@ -356,8 +349,6 @@ void FormContact::charger(const QString& num, const QString& numSoc)
     if (num.trimmed().isEmpty()) {
         for (QLineEdit* e : std::as_const(champs_))
             e->clear();
-        // A new card keeps the title out of the way until a first name is typed.
-        montrerTitre(false);
         remarquesAcceptees_.clear();
         liens_->clear();
         montrerPhoto(QString());
@@ -369,7 +360,6 @@ void FormContact::charger(const QString& num, const QString& numSoc)
         boutonDroitSuivi_ = false;
         return;
     }
-    montrerTitre(true);
     Database db = OuvrirBase();
     ContexteChargement ctx;
     ctx.chemin = state().Chemin;

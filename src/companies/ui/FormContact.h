@@ -118,8 +118,6 @@ private:
     QList<QLabel*> legendes_;
     QLabel* image1_ = nullptr;
     void montrerIcones();
-    void montrerTitre(bool oui);
-    QLabel* libelleTitre_ = nullptr;
     void ListeSuivi_NodeClick(const QString& cle);
     void MenuContact_Click(QAction* a);
     QString raisonSocialeContact() const;

@@ -940,8 +940,12 @@ void FormEnvoiMail2::EnvoyerMessage()
         AfficherMessage(composition::MessageErreurEnvoi, 0);
         return;
     }
-    if (r.issue != composition::Issue::Envoye)
+    if (r.issue != composition::Issue::Envoye) {
+        // The window stays with the message as written; the user learns why it did not leave.
+        if (r.issue == composition::Issue::Echec && !r.raison.isEmpty())
+            AfficherMessage(composition::MessageEchecEnvoi + r.raison, 0);
         return;
+    }
     NumSoc->setText(c.NumSoc);
     hide();
     state().setField(kChampVisibleComposition, false);

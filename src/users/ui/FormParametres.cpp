@@ -60,6 +60,7 @@ const QHash<QString, QString>& legendesChamps()
             {"MotDePasse", "Mot de passe"}, {"SMTP", "Serveur SMTP"}, {"PorSMTP", "Port SMTP"},
             {"CodeUtilisateurOut", "Utilisateur (envoi)"},
             {"MotDePasseOut", "Mot de passe (envoi)"}, {"CDOAuth", "Authentification SMTP (0 : sans)"},
+            {"CertificatsAC", "Autorités de certification des serveurs (fichier PEM)"},
             {"EmailExpediteurPerso", "Email personnel"}, {"EmailExpediteurSoc", "Email société si différent du perso."},
             {"LDCommande", "Ligne de commande (Mettre la variable #numero#)"},
             {"PourSortir", "Numéro d'accès extérieur"}, {"PortCOM", "Port COM :"},
@@ -135,7 +136,7 @@ QStringList dispositionPage(int page)
                   "#Envoi des e-mails (SMTP)", "SMTP", "PorSMTP+UseSSL",
                   "~Si différents de l'identification E-mails entrants :", "CodeUtilisateurOut", "MotDePasseOut",
                   "CDOAuth", "testerEnvoi", "#Adresses d'expédition", "EmailExpediteurPerso", "EmailExpediteurSoc",
-                  "Image12", "Text1"});
+                  "#Certificats des serveurs", "CertificatsAC+ChoisirCertificatsAC", "Image12", "Text1"});
     case 5:
         return l({"#Appels sortants", "UtiliserFixe", "UtiliserSkype",
                   "~Skype doit être installé sur votre poste. Fonctionne aussi avec Express Talk compatible VoIP.",
@@ -306,6 +307,10 @@ FormParametres::FormParametres(QWidget* parent) : QWidget(parent, Qt::Window), e
     e.choisirImage = [this] {
         return QFileDialog::getOpenFileName(this, uf("Sélection du fichier image"), QDir::homePath(),
                                             uf("Fichier image (*.jpg *.png *.gif)"));
+    };
+    e.choisirCertificats = [this] {
+        return QFileDialog::getOpenFileName(this, uf("Sélection des autorités de certification"), QDir::homePath(),
+                                            uf("Certificats (*.pem *.crt *.cer);;Tous les fichiers (*)"));
     };
     connect(fermer_, &BoutonOrv::Click, this, &QWidget::close);
     connect(enregistrer_, &BoutonOrv::Click, this, [this] { edition_->enregistrer(); });

@@ -26,7 +26,7 @@ using namespace orv;
 
 namespace {
 
-class Equipe : public test::Parcours {
+class DeuxPostes : public test::Parcours {
 protected:
     qint64 societe(const QString& nom)
     {
@@ -108,7 +108,7 @@ protected:
 // Both workstations show the company; the other one fills "E-mail principal" and saves; this
 // one, shown before, changes "Site web" and clicks "Valider": both changes are in the base, and
 // the card shows the other workstation's e-mail once saved.
-TEST_P(Equipe, ASaveKeepsTheOtherWorkstationsChange)
+TEST_P(DeuxPostes, ASaveKeepsTheOtherWorkstationsChange)
 {
     demarrer();
     const qint64 n = societe(QStringLiteral("ALPHA"));
@@ -134,7 +134,7 @@ TEST_P(Equipe, ASaveKeepsTheOtherWorkstationsChange)
 // A name of Polish, Greek and emoji typed into the card comes back whole from the base; a
 // pasted name of 300 characters stops at the column's 50 in the box, and what the box shows
 // is what the base holds.
-TEST_P(Equipe, ANameOfAnyScriptRoundTripsAndAPasteStopsAtTheWidth)
+TEST_P(DeuxPostes, ANameOfAnyScriptRoundTripsAndAPasteStopsAtTheWidth)
 {
     demarrer();
     const qint64 n = societe(QStringLiteral("ALPHA"));
@@ -186,7 +186,7 @@ TEST_P(Equipe, ANameOfAnyScriptRoundTripsAndAPasteStopsAtTheWidth)
 // settings: "Enregistrer" writes the value changed in it, and the other workstation's keys stay,
 // in the user's row and in the shared one (the selection groups and the candidates' custom
 // labels included, which the window rebuilds from its own boxes).
-TEST_P(Equipe, TheSettingsWindowKeepsTheOtherWorkstationsKeys)
+TEST_P(DeuxPostes, TheSettingsWindowKeepsTheOtherWorkstationsKeys)
 {
     demarrer();
     cliquer(principale()->icone(6));
@@ -219,6 +219,6 @@ TEST_P(Equipe, TheSettingsWindowKeepsTheOtherWorkstationsKeys)
     capture(fenetre, QStringLiteral("equipe_parametres"));
 }
 
-ORV_BOTH_ENGINES(Equipe);
+ORV_BOTH_ENGINES(DeuxPostes);
 
 }

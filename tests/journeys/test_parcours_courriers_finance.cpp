@@ -64,7 +64,7 @@ int pagesPdf(const QString& pdf)
     return -1;
 }
 
-class Semaine : public test::Parcours {
+class Courriers : public test::Parcours {
 protected:
     void TearDown() override
     {
@@ -191,7 +191,7 @@ protected:
 // The old program recorded the letters as sent whatever the printer did: "Démarrer" on a
 // campaign never saved was refused ("Vous devez d'abord enregistrer la campagne"), and once
 // saved its events stood in every follow-up although nothing was printed, without a word.
-TEST_P(Semaine, LetterCampaignOnAPrinterThatDoesNotAnswerThenOnOneThatWritesPdf)
+TEST_P(Courriers, LetterCampaignOnAPrinterThatDoesNotAnswerThenOnOneThatWritesPdf)
 {
     demarrer();
     const qint32 sud = societe(QStringLiteral("Cabinet Sud"), QStringLiteral("PROSPECTS"));
@@ -244,7 +244,7 @@ TEST_P(Semaine, LetterCampaignOnAPrinterThatDoesNotAnswerThenOnOneThatWritesPdf)
 // The old program's business card offered no way to a merged letter for the contact; the doors
 // now hung, "Lettre" on the card opens the letter window bound to the company and contact, and
 // the template chosen there is merged with the contact's name.
-TEST_P(Semaine, ALetterToAContactFromTheBusinessCard)
+TEST_P(Courriers, ALetterToAContactFromTheBusinessCard)
 {
     demarrer();
     const qint32 dupont = societe(QStringLiteral("Dupont et Fils"), QStringLiteral("CLIENTS"));
@@ -285,7 +285,7 @@ TEST_P(Semaine, ALetterToAContactFromTheBusinessCard)
 // printer into a PDF. The old program let "1" and "0.00" stand unselected (typing made "13" and
 // "0.00450"), stored the quote's reference on the invoice while the window showed another, and
 // its preview item showed the empty word-processing page of an HTML template.
-class SemaineFinance : public Semaine {
+class CourriersFinance : public Courriers {
 protected:
     void parcours(const QString& ecran)
     {
@@ -410,10 +410,10 @@ protected:
     }
 };
 
-TEST_P(SemaineFinance, QuoteThenInvoicePrintedToPdf) { parcours(QStringLiteral("1600")); }
-TEST_P(SemaineFinance, QuoteThenInvoicePrintedToPdf1366) { parcours(QStringLiteral("1366")); }
+TEST_P(CourriersFinance, QuoteThenInvoicePrintedToPdf) { parcours(QStringLiteral("1600")); }
+TEST_P(CourriersFinance, QuoteThenInvoicePrintedToPdf1366) { parcours(QStringLiteral("1366")); }
 
-ORV_BOTH_ENGINES(Semaine);
-ORV_BOTH_ENGINES(SemaineFinance);
+ORV_BOTH_ENGINES(Courriers);
+ORV_BOTH_ENGINES(CourriersFinance);
 
 }

@@ -32,7 +32,7 @@ using namespace orv;
 
 namespace {
 
-class Equipe : public test::Parcours {
+class ImportGoogle : public test::Parcours {
 protected:
     // The lower part of a main icon opens its pop-up panel.
     void ouvrirPanneau(int icone)
@@ -45,7 +45,7 @@ protected:
 
 // A contact file with a "Nom du contact" column, imported through the import window: each
 // contact is named from that column, first name and surname apart, not after its e-mail.
-TEST_P(Equipe, CsvImportNamesTheContactsFromTheContactNameColumn)
+TEST_P(ImportGoogle, CsvImportNamesTheContactsFromTheContactNameColumn)
 {
     demarrer();
     // The home page names what the program works on: the MySQL base, never a folder there.
@@ -110,7 +110,7 @@ TEST_P(Equipe, CsvImportNamesTheContactsFromTheContactNameColumn)
 // this workstation does not know. The consent window says why, in French, and stays open.
 // Once the installation trusts that authority ("CertificatsAC"), the account links, and the
 // calendar's "Synchroniser" takes Google's event in and sends the program's out.
-TEST_P(Equipe, GoogleUnknownCertificateToldThenSyncBothWaysWithCertificatsAC)
+TEST_P(ImportGoogle, GoogleUnknownCertificateToldThenSyncBothWaysWithCertificatsAC)
 {
     if (!test::GoogleFake::available())
         GTEST_SKIP() << "no Google fake (ORV_TEST_GCAL_URL unset)";
@@ -226,6 +226,6 @@ TEST_P(Equipe, GoogleUnknownCertificateToldThenSyncBothWaysWithCertificatsAC)
     google::Form2::openUrl() = [](const QUrl&) { return false; };
 }
 
-ORV_BOTH_ENGINES(Equipe);
+ORV_BOTH_ENGINES(ImportGoogle);
 
 }

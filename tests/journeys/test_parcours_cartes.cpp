@@ -42,7 +42,7 @@ using namespace orv;
 
 namespace {
 
-class Cartes57 : public test::Parcours {
+class Cartes : public test::Parcours {
 protected:
     qint32 inserer(const QString& sql, const QVariantList& valeurs, const QString& table)
     {
@@ -137,7 +137,7 @@ protected:
 // event's registration. Before: the organigram button did nothing, the vacancy line's double
 // click found the vacancy and threw it away, Enter in the owner field saved nothing, and the
 // business card's "Inscrire à un évènement collectif" had no events under it.
-TEST_P(Cartes57, CompanyCardCommandsReachTheirWindowsAndTheBase)
+TEST_P(Cartes, CompanyCardCommandsReachTheirWindowsAndTheBase)
 {
     demarrer();
     const QString moi = state().Utilisateur;
@@ -186,7 +186,7 @@ TEST_P(Cartes57, CompanyCardCommandsReachTheirWindowsAndTheBase)
     QWidget* organigramme = f->controle(QStringLiteral("ImageOrganigramme"));
     ASSERT_TRUE(organigramme && organigramme->isVisible());
     pleinEcran();
-    capture(principale(), QStringLiteral("cartes57_carte_societe"));
+    capture(principale(), QStringLiteral("cartes_carte_societe"));
     cliquer(organigramme);
     auto* modeles = attendreFenetre<FormNewModeles>();
     ASSERT_TRUE(modeles);
@@ -195,7 +195,7 @@ TEST_P(Cartes57, CompanyCardCommandsReachTheirWindowsAndTheBase)
     for (const char* nom : {"Jeanne MARTIN", "Paul RIVIERE", "Lucie BERNARD"})
         EXPECT_TRUE(organi.contains(QString::fromUtf8(nom))) << nom << " in " << organi.toStdString();
     EXPECT_FALSE(organi.contains(QStringLiteral("#Direction#")));
-    capture(modeles, QStringLiteral("cartes57_organigramme"));
+    capture(modeles, QStringLiteral("cartes_organigramme"));
     modeles->close();
     pomper(50);
 
@@ -264,7 +264,7 @@ TEST_P(Cartes57, CompanyCardCommandsReachTheirWindowsAndTheBase)
 // and cleared for the next candidate; the tree's expand-all folds then unfolds back; the CV
 // search window points out the web criteria once web results are in the list. Before: no
 // mark ever appeared, the vacancy tree had no expand-all, and the frames did not exist.
-TEST_P(Cartes57, CandidateScreenMarksTheCandidatesVacancies)
+TEST_P(Cartes, CandidateScreenMarksTheCandidatesVacancies)
 {
     demarrer();
     const QString moi = state().Utilisateur;
@@ -308,7 +308,7 @@ TEST_P(Cartes57, CandidateScreenMarksTheCandidatesVacancies)
     ASSERT_TRUE(attendre([&] { return state().fieldText(QStringLiteral("FormCV.Num")) == QString::number(cv1); }));
     EXPECT_EQ(marques(), (QStringList{QStringLiteral("s%1").arg(aos[0]), QStringLiteral("s%1").arg(aos[1])}));
     pleinEcran();
-    capture(principale(), QStringLiteral("cartes57_candidats_marques"));
+    capture(principale(), QStringLiteral("cartes_candidats_marques"));
 
     cliquerNoeud(f->ListeCV(), QStringLiteral("s%1").arg(cv2));
     ASSERT_TRUE(attendre([&] { return state().fieldText(QStringLiteral("FormCV.Num")) == QString::number(cv2); }));
@@ -362,12 +362,12 @@ TEST_P(Cartes57, CandidateScreenMarksTheCandidatesVacancies)
     }
     EXPECT_EQ(recherche->findChild<QLabel*>(QStringLiteral("Label2_17"))->text(),
               QStringLiteral("Critères intervenants dans la recherche de CV sur Internet"));
-    capture(recherche, QStringLiteral("cartes57_recherche_cv"));
+    capture(recherche, QStringLiteral("cartes_recherche_cv"));
 }
 
 // On a laptop's 1366x768 screen: the company card with its organigram button (in a base with
 // no template "Organigramme" the editor says so) and the candidate screen with its marks.
-TEST_P(Cartes57, OrganigramWithoutTemplateAndScreensAt1366)
+TEST_P(Cartes, OrganigramWithoutTemplateAndScreensAt1366)
 {
     demarrer();
     const QString moi = state().Utilisateur;
@@ -392,7 +392,7 @@ TEST_P(Cartes57, OrganigramWithoutTemplateAndScreensAt1366)
     cliquerNoeud(f->panneau()->arbre(), QStringLiteral("s%1").arg(soc));
     ASSERT_TRUE(attendre([&] { return f->controle(QStringLiteral("ImageOrganigramme"))->isVisible(); }));
     pleinEcran();
-    capture(principale(), QStringLiteral("cartes57_carte_societe_1366"));
+    capture(principale(), QStringLiteral("cartes_carte_societe_1366"));
     // No template "Organigramme" in this base: the template editor says so.
     messages.clear();
     cliquer(f->controle(QStringLiteral("ImageOrganigramme")));
@@ -407,13 +407,13 @@ TEST_P(Cartes57, OrganigramWithoutTemplateAndScreensAt1366)
         return cadreAO()->ListeAO_()->backColor(QStringLiteral("s%1").arg(ao)) == liste_ao::CouleurVacanceLiee;
     }));
     pleinEcran();
-    capture(principale(), QStringLiteral("cartes57_candidats_marques_1366"));
+    capture(principale(), QStringLiteral("cartes_candidats_marques_1366"));
 }
 
 // The main window's frame: minimising it closes an open contact card; a change of its size
 // closes the system menu; its activation brings the vacancy card back in front unless the
 // user moved that card 12000 twips away. Before: all three windows stayed as they were.
-TEST_P(Cartes57, MainWindowPutsAwayAndBringsBackFloatingWindows)
+TEST_P(Cartes, MainWindowPutsAwayAndBringsBackFloatingWindows)
 {
     demarrer();
     const qint32 soc = inserer(QStringLiteral("insert into Societes (RaisonSociale, Categorie) values ('ACME', 'CLIENTS')"), {},
@@ -477,6 +477,6 @@ TEST_P(Cartes57, MainWindowPutsAwayAndBringsBackFloatingWindows)
     EXPECT_FALSE(p->fenetresAmenees().contains(QStringLiteral("FormAO")));
 }
 
-ORV_BOTH_ENGINES(Cartes57);
+ORV_BOTH_ENGINES(Cartes);
 
 }
