@@ -7,6 +7,7 @@
 #include "database/JournalSynchro.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/TextForms.h"
 #include "users/ListesFree.h"
 
 #include <algorithm>
@@ -96,7 +97,7 @@ QString free4Nettoye(const QString& texte)
 {
     QString t = texte;
     t.replace(QLatin1Char('"'), QLatin1Char(' '));
-    return t.left(250);
+    return couperTexte(t, kLargeurFree4);
 }
 
 namespace {

@@ -36,7 +36,9 @@ QStringList valeursListe(const QString& champ, Database& db);
 // (the list scrolls) from 6 on.
 int hauteurListe(int n);
 
-// The text of Free4 as it is stored: every double quote a space, at most 250 characters.
+// The text of Free4 as it is stored: every double quote a space, at most 250 characters (the
+// note's box takes no more).
+inline constexpr int kLargeurFree4 = 250;
 QString free4Nettoye(const QString& texte);
 
 // The change test and the save: when the panel's snapshot text differs from the one taken

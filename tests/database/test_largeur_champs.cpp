@@ -1,15 +1,17 @@
 // The card's text boxes take no more than their column holds: typed or pasted, the text
-// stops at the width, and never ends on half of an emoji.
+// stops at the width, never ends on half of an emoji, and a cut paste is told.
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QClipboard>
+#include <QIntValidator>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
 
 #include "database/Schema.h"
 #include "database/ui/LargeurChamps.h"
+#include "shared/Footer.h"
 #include "shared/TextForms.h"
 
 using namespace orv;
@@ -83,4 +85,81 @@ TEST(LargeurChamps, BoxOfSeveralLinesIsCutAsItIsPasted)
     coller(&free4, QString(200, u'b'));
     EXPECT_EQ(free4.toPlainText().size(), 250);
     EXPECT_TRUE(free4.toPlainText().startsWith(QString(10, u'a') + QString(140, u'b')));
+}
+
+namespace {
+
+// The footer's lines while the test runs.
+class PiedCapte {
+public:
+    PiedCapte()
+    {
+        ancien_ = setFooterHandler([this](const QString& t) { lignes << t; });
+    }
+    ~PiedCapte() { setFooterHandler(ancien_); }
+    QStringList lignes;
+
+private:
+    FooterHandler ancien_;
+};
+
+}
+
+// A paste the box cuts is told in the footer once; a paste that fits, a key refused by a
+// validator and a text set by the program are not cuts the user made.
+TEST(LargeurChamps, ACutPasteIsToldOnce)
+{
+    const QString cinqMo = QString(5 * 1024 * 1024, u'n');
+    PiedCapte pied;
+
+    QLineEdit nom;
+    limiterALaColonne(&nom, u"Societes", u"RaisonSociale");
+    nom.show();
+    coller(&nom, QStringLiteral("court"));
+    EXPECT_TRUE(pied.lignes.isEmpty()) << pied.lignes.join(u'|').toStdString();
+    nom.clear();
+    coller(&nom, cinqMo);
+    EXPECT_EQ(nom.text(), QString(50, u'n'));
+    EXPECT_EQ(pied.lignes, QStringList{QStringLiteral("Texte coupé à 50 caractères")});
+
+    // Programmatic text is cut by the box too, but nobody pasted it.
+    pied.lignes.clear();
+    nom.setText(QString(80, u'p'));
+    EXPECT_TRUE(pied.lignes.isEmpty());
+
+    QLineEdit chiffres;
+    limiterLongueur(&chiffres, 10);
+    chiffres.setValidator(new QIntValidator(0, 9999999, &chiffres));
+    chiffres.show();
+    chiffres.setFocus();
+    QTest::keyClicks(&chiffres, QStringLiteral("12x"));
+    EXPECT_EQ(chiffres.text(), QStringLiteral("12"));
+    EXPECT_TRUE(pied.lignes.isEmpty()) << "a refused letter is no cut";
+
+    QPlainTextEdit note;
+    limiterALaColonne(&note, u"Societes", u"Free4");
+    note.show();
+    coller(&note, QStringLiteral("Vu en salon"));
+    EXPECT_TRUE(pied.lignes.isEmpty());
+    coller(&note, cinqMo);
+    EXPECT_EQ(note.toPlainText().size(), 250);
+    EXPECT_EQ(pied.lignes, QStringList{QStringLiteral("Texte coupé à 250 caractères")});
+}
+
+// A box of one line on a long text keeps what a line can be edited at and says when a paste
+// goes past it; the width figure reads as the French write it.
+TEST(LargeurChamps, ALineOnALongTextTellsItsOwnLimit)
+{
+    PiedCapte pied;
+    QLineEdit saisie;
+    EXPECT_EQ(limiterALaColonne(&saisie, u"Evenements", u"Detail"), 0);
+    EXPECT_EQ(saisie.maxLength(), 32767);
+    saisie.show();
+    coller(&saisie, QString(40000, u'r'));
+    EXPECT_EQ(saisie.text().size(), 32767);
+    ASSERT_EQ(pied.lignes.size(), 1);
+    EXPECT_EQ(pied.lignes[0], texteCoupe(32767));
+    QString serre = pied.lignes[0];
+    serre.removeIf([](QChar c) { return c.isSpace(); });
+    EXPECT_EQ(serre, QStringLiteral("Textecoupéà32767caractères"));
 }

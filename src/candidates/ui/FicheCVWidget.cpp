@@ -14,6 +14,7 @@
 #include "candidates/ui/IdentiteCarteCV.h"
 #include "candidates/ui/PagesCV.h"
 #include "database/SharedDatabase.h"
+#include "database/ui/LargeurChamps.h"
 #include "events/EventViews.h"
 #include "shared/CandidateInfo.h"
 #include "shared/Files.h"
@@ -428,6 +429,8 @@ void FicheCVWidget::construire()
         if (nom == QLatin1String("DateIntegration") || nom == QLatin1String("Sexe") || nom == QLatin1String("Situation")
             || nom == QLatin1String("Fonction"))
             e->setReadOnly(true);
+        else
+            limiterALaColonne(e, u"CV", nom);
         connect(e, &QLineEdit::textEdited, this, [this, nom](const QString& t) { fiche_.setChamp(nom, t); });
         champs_ << e;
         g->addWidget(leg, r, 0);
@@ -443,16 +446,10 @@ void FicheCVWidget::construire()
     free4_->setObjectName(QStringLiteral("Free4"));
     free4_->setFixedHeight(free4_->fontMetrics().lineSpacing() * 3 + 10);
     free4_->installEventFilter(this);
-    connect(free4_, &QPlainTextEdit::textChanged, this, [this] {
-        QString t = free4_->toPlainText();
-        if (t.size() > 255) {
-            t = t.left(255);
-            const QSignalBlocker b(free4_);
-            free4_->setPlainText(t);
-            free4_->moveCursor(QTextCursor::End);
-        }
-        fiche_.setChamp(QStringLiteral("Free4"), t);
-    });
+    // The note takes what its save keeps, no more, and says when a paste was cut.
+    limiterLongueur(free4_, kLargeurFree4);
+    connect(free4_, &QPlainTextEdit::textChanged, this,
+            [this] { fiche_.setChamp(QStringLiteral("Free4"), free4_->toPlainText()); });
     g->addWidget(libelleFree_[4], r, 0);
     g->addWidget(free4_, r, 1, 1, 2);
     // The captions of the custom fields come from the setting "LibelleFree".

@@ -10,6 +10,7 @@
 #include "companies/SaisieSociete.h"
 #include "companies/ui/PanneauSocietes.h"
 #include "database/SharedDatabase.h"
+#include "database/ui/LargeurChamps.h"
 #include "events/EventStore.h"
 #include "events/EventViews.h"
 #include "platform/Paths.h"
@@ -154,6 +155,8 @@ void CadreSuivi::construire()
     InfoSaisie_ = lienSuivi(QStringLiteral("InfoSaisie"), QStringLiteral("Saisie"), QStringLiteral("Saisie rapide"), this);
     TexteSaisi_ = new QLineEdit(this);
     TexteSaisi_->setObjectName(QStringLiteral("TexteSaisi"));
+    // The entry becomes an event's text: a paste past what the line takes is told.
+    limiterALaColonne(TexteSaisi_, u"Evenements", u"Detail");
     ValiderSaisie_ = new QPushButton(QStringLiteral("Ok"), this);
     ValiderSaisie_->setObjectName(QStringLiteral("ValiderSaisie"));
     bas->addWidget(Image13_);

@@ -523,6 +523,7 @@ void FormProspect::construireAutres()
             auto* e = new QPlainTextEdit(cadre);
             e->setObjectName(nom);
             controles_.insert(nom, e);
+            limiterALaColonne(e, u"Societes", nom);
             e->installEventFilter(this);
             connect(e, &QPlainTextEdit::textChanged, this,
                     [e, nom] { state().setField(FP::champ(nom), e->toPlainText()); });
