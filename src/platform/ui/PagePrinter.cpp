@@ -37,7 +37,8 @@ bool PagePrinter::print(QPrinter& printer)
 bool PagePrinter::preview(QWidget* parent, bool* refused, const QString& nom)
 {
     QPrinter printer(QPrinter::HighResolution);
-    proposerPdfDansDocuments(printer, nom);
+    // The file a PDF goes to is the dialog's choice; once printed, the caller names it.
+    Q_UNUSED(nom);
     QPrintPreviewDialog dialog(&printer, parent);
     dialog.setWindowTitle(QStringLiteral("Aperçu avant impression"));
     // The last paint is the print itself once the user printed: its answer says whether the
