@@ -11,6 +11,16 @@
 
 namespace orv::bench {
 
+// The process's resident memory in kB (from /proc), 0 when it cannot be read.
+inline long residentKb()
+{
+    QFile f(QStringLiteral("/proc/self/statm"));
+    if (!f.open(QIODevice::ReadOnly))
+        return 0;
+    const QList<QByteArray> v = f.readAll().split(' ');
+    return v.size() > 1 ? v[1].toLong() * 4 : 0;
+}
+
 // The SQLite base `Lumacontact.dat` of `dossier`, with the sub-folder `sousDossier` made (PJ…).
 // `nouvelle` says the file did not exist: the caller fills it.
 inline Database baseConservee(const QString& dossier, const QString& sousDossier, bool& nouvelle)

@@ -12,6 +12,7 @@
 #include "shared/TextForms.h"
 #include "shared/ProgramState.h"
 
+#include "BaseRechercheCV.h"
 #include "PdfFixture.h"
 
 #include <benchmark/benchmark.h>
@@ -40,15 +41,6 @@ long peakRssKb()
     rusage u{};
     getrusage(RUSAGE_SELF, &u);
     return u.ru_maxrss;
-}
-
-long residentKb()
-{
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> v = f.readAll().split(' ');
-    return v.size() > 1 ? v[1].toLong() * 4 : 0;
 }
 
 QByteArray readFile(const QString& p)
@@ -103,26 +95,6 @@ QStringList indexWords(const QString& data)
     return out;
 }
 
-// A row of the index takes numbers while shorter than 250 characters, as indexing one CV after
-// another leaves them.
-void indexRows(const std::vector<int>& nums, QStringList& out)
-{
-    QString r;
-    for (int n : nums) {
-        const QString s = QString::number(n);
-        if (r.isEmpty()) {
-            r = s;
-        } else if (r.size() < 250) {
-            r = (r + QLatin1Char(' ') + s).trimmed() + QLatin1Char(' ');
-        } else {
-            out << r;
-            r = s;
-        }
-    }
-    if (!r.isEmpty())
-        out << r;
-}
-
 // The full base: per candidate a company of the candidates' category, its contact and the CV
 // row with about 200 words of the test CVs' vocabulary, then the word index of those CVs.
 bool fillBase(orv::Database& db, int count, const QString& data)
@@ -163,7 +135,7 @@ bool fillBase(orv::Database& db, int count, const QString& data)
     }
     for (auto it = index.cbegin(); ok && it != index.cend(); ++it) {
         QStringList rows;
-        indexRows(it.value(), rows);
+        orv::bench::rangees(it.value(), rows);
         for (const QString& r : rows)
             ok = ok && db.execute(QStringLiteral("insert into Lexique (Mot, NumCV) values (?, ?)"), {it.key(), r});
     }
@@ -256,12 +228,12 @@ void BM_IntakeOfAFolder(benchmark::State& st)
         pass.setFichiers(orv::listerDossierCV(cvs));
         pass.apresFichier = [&](int index, int) {
             if (index == count / 4)
-                rssQuarter = residentKb();
+                rssQuarter = orv::bench::residentKb();
         };
         pass.executer();
 
         st.PauseTiming();
-        rssEnd = residentKb();
+        rssEnd = orv::bench::residentKb();
         created = db.scalar(QStringLiteral("select count(*) from CV")).toDouble() - before;
         db.close();
         orv::assistImport().reset();

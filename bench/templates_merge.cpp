@@ -2,6 +2,7 @@
 // candidate card as the campaign shows it, and the template (about 6 KB, 40 tokens: own
 // company, contact, company, vacancy, candidate and two CV sections) merged with its contact
 // on a generated SQLite base. Also the dictionary-family tokens and FinishMerge alone.
+#include "BenchBases.h"
 #include "cvanalysis/HtmlCV.h"
 #include "database/SharedDatabase.h"
 #include "shared/Clock.h"
@@ -156,15 +157,6 @@ void publish(const Candidate& c)
     s.setField(QStringLiteral("FormCV.ContenuCV"), c.contenu);
 }
 
-long residentKb()
-{
-    QFile f(QStringLiteral("/proc/self/statm"));
-    if (!f.open(QIODevice::ReadOnly))
-        return 0;
-    const QList<QByteArray> v = f.readAll().split(' ');
-    return v.size() > 1 ? v[1].toLong() * 4 : 0;
-}
-
 // Argument: the setting ChoixMEF (3: the CV sections through the section formatter).
 void BM_MergeEmailPerCandidate(benchmark::State& st)
 {
@@ -183,7 +175,7 @@ void BM_MergeEmailPerCandidate(benchmark::State& st)
         digest = digest * 31 + quint32(qHash(out));
         benchmark::DoNotOptimize(out);
         if (i == 1000)
-            before = residentKb();
+            before = orv::bench::residentKb();
     }
     st.SetItemsProcessed(st.iterations());
     // The usual layout (ChoixMEF 0) merges at least 2,000 candidates a second.
@@ -192,7 +184,7 @@ void BM_MergeEmailPerCandidate(benchmark::State& st)
     st.counters["out_chars"] = double(bytes) / double(st.iterations());
     st.counters["out_digest"] = double(digest);
     if (before)
-        st.counters["rss_growth_kb_after_1000"] = double(residentKb() - before);
+        st.counters["rss_growth_kb_after_1000"] = double(orv::bench::residentKb() - before);
 }
 BENCHMARK(BM_MergeEmailPerCandidate)->Unit(benchmark::kMicrosecond)->Iterations(20000)->Arg(0)->Arg(3);
 
