@@ -2,6 +2,7 @@
 
 #include "cvanalysis/FormModifCVFields.h"
 #include "cvanalysis/TexteCV.h"
+#include "documents/ExtracteurResident.h"
 #include "documents/LectureFic.h"
 #include "platform/Cp1252.h"
 #include "platform/Launcher.h"
@@ -72,6 +73,25 @@ Command commandForMode(int mode, const QString& extractor)
     return {extractor, files + QStringList{mode == 1 ? QStringLiteral("-Osmart") : QStringLiteral("-Ooriginal")}};
 }
 
+void noteTimeout(const QString& program)
+{
+    JournaliserErreur(QStringLiteral("LecturePDF"), 0,
+                      QStringLiteral("Extraction interrompue après ") + QString::number(gTimeout / 1000)
+                          + QStringLiteral(" s : ") + program);
+}
+
+// What runs during the wait: the events, and a line of the debug log every half second.
+std::function<void(qint64)> duringTheWait()
+{
+    return [poll = 0, nextPoll = qint64(500)](qint64 elapsed) mutable {
+        processPendingEvents();
+        if (elapsed >= nextPoll) {
+            debug(QStringLiteral("LecturePDF tentative lecture cv.txt"), QString::number(poll++));
+            nextPoll += 500;
+        }
+    };
+}
+
 // Runs the extractor and waits for its end; false when it could not start, failed to end
 // in time (it is then killed) or crashed.
 bool runExtractor(const Command& command, const QString& folder)
@@ -89,26 +109,39 @@ bool runExtractor(const Command& command, const QString& folder)
 
     QElapsedTimer timer;
     timer.start();
-    int poll = 0;
-    qint64 nextPoll = 500;
+    auto pendant = duringTheWait();
     while (!process.waitForFinished(50)) {
         if (process.state() == QProcess::NotRunning)
             break;
-        processPendingEvents();
-        if (timer.elapsed() >= nextPoll) {
-            debug(QStringLiteral("LecturePDF tentative lecture cv.txt"), QString::number(poll++));
-            nextPoll += 500;
-        }
+        pendant(timer.elapsed());
         if (timer.elapsed() >= gTimeout) {
             process.kill();
             process.waitForFinished(5000);
-            JournaliserErreur(QStringLiteral("LecturePDF"), 0,
-                              QStringLiteral("Extraction interrompue après ") + QString::number(gTimeout / 1000)
-                                  + QStringLiteral(" s : ") + command.program);
+            noteTimeout(command.program);
             return false;
         }
     }
     return process.exitStatus() == QProcess::NormalExit;
+}
+
+// The built-in extractor runs in its resident process; a command of the setting, or a program
+// in its place that does not serve, is started for this document alone.
+bool extract(const Command& command, const QString& extractor, const QString& folder)
+{
+    if (command.program == extractor) {
+        switch (extraireParLeService(extractor, command.arguments, folder, gTimeout, duringTheWait())) {
+        case IssueExtraction::Terminee:
+            return true;
+        case IssueExtraction::Echouee:
+            return false;
+        case IssueExtraction::Expiree:
+            noteTimeout(command.program);
+            return false;
+        case IssueExtraction::NonServie:
+            break;
+        }
+    }
+    return runExtractor(command, folder);
 }
 
 // The letters of a text spread one space apart on most lines ("C h e f  d e"): double
@@ -190,7 +223,7 @@ QString wordPass(const QString& text)
     return out;
 }
 
-bool endsWithLinkingWord(QStringView line)
+bool pdfLineEndsWithLinkingWord(QStringView line)
 {
     for (const char16_t* end : {u" et", u" de", u" que", u" le", u" du", u" au"})
         if (line.endsWith(QStringView(end)))
@@ -221,7 +254,7 @@ void reflowLongText(QString& text)
                 join = (first >= u'a' && first <= u'z' && line.size() > 2 && previous.size() > 2)
                        || first == u':' || first == u',';
             }
-            if (i > 6 && endsWithLinkingWord(previous))
+            if (i > 6 && pdfLineEndsWithLinkingWord(previous))
                 join = true;
             out += (join ? QStringLiteral(" ") : kCrLf) + line;
             previous = line;
@@ -345,7 +378,7 @@ QString LecturePDF(const QString& path)
     if (!QFile::copy(path, copy) && !CopierFichierProgression(path, copy))
         return QString();
 
-    const bool finished = runExtractor(commandForMode(pdfMode(), extractor), folder);
+    const bool finished = extract(commandForMode(pdfMode(), extractor), extractor, folder);
     debug(QStringLiteral("temps lecture : "), QString::number(timer.elapsed()), QStringLiteral("Lecture Fic pdf"));
     if (!finished)
         return QString();

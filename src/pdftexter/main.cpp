@@ -1,9 +1,11 @@
 // pdftexter: the text of a PDF file into a text file, page by page, in one of five layouts.
 #include "Extractor.h"
+#include "Service.h"
 
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <unistd.h>
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -17,7 +19,7 @@ int main(int argc, char** argv)
 #ifdef __GLIBC__
     // Laying out a page allocates and frees large blocks; by default glibc maps and unmaps
     // them and trims its heap after every page, which costs a third of the run. The
-    // process is short: it keeps what it took.
+    // process keeps what it took (the resident form gives it back when it falls idle).
     mallopt(M_MMAP_THRESHOLD, 64 << 20);
     mallopt(M_TRIM_THRESHOLD, 256 << 20);
 
@@ -37,6 +39,11 @@ int main(int argc, char** argv)
         madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
 #endif
 #endif
+
+    // The resident form the main program keeps between documents; it ends with its caller
+    // (its input closes) or after a minute without work.
+    if (argc == 2 && std::strcmp(argv[1], "--service") == 0)
+        _exit(Serve(STDIN_FILENO, STDOUT_FILENO, 60000));
 
     TextList arguments;
     arguments.reserve(std::size_t(argc));

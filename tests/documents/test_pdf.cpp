@@ -1,6 +1,7 @@
 #include "DocTestSupport.h"
 #include "TestEnv.h"
 
+#include "documents/ExtracteurResident.h"
 #include "documents/LecturePdf.h"
 #include "platform/Paths.h"
 
@@ -8,7 +9,9 @@
 #include <QFile>
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <thread>
 
 using namespace orv;
 using namespace orv::test;
@@ -204,4 +207,59 @@ TEST_F(DocTest, AnExtractorThatWritesNothingGivesNothing)
     EXPECT_EQ(LecturePDF(dataFile(QStringLiteral("documents/cv_garnier.pdf"))), QString());
     const FakeExtractor failing("echo 'texte' > \"$2\"; kill -9 $$\n");
     EXPECT_EQ(LecturePDF(dataFile(QStringLiteral("documents/cv_garnier.pdf"))), QString());
+}
+
+// ---------------------------------------------------------------------------------------
+// The built-in extractor stays running between documents.
+
+TEST_F(DocTest, TheResidentExtractorServesDocumentAfterDocumentAsARunOfItsOwnWould)
+{
+    const QString pdf = dataFile(QStringLiteral("documents/cv_garnier.pdf"));
+    // Another spelling of the same program is a command of the setting: run once per document.
+    state().setSetting(QStringLiteral("CommandeExtracteurPDF"), QStringLiteral(ORV_BIN_DIR) + QStringLiteral("/./pdftexter"));
+    platform::setProgramFolder(QStringLiteral(ORV_BIN_DIR));
+    const QString once = LecturePDF(pdf);
+    ASSERT_TRUE(once.startsWith(QStringLiteral("Marie GARNIER\r\n12 rue des Lilas\r\n")));
+    state().setSetting(QStringLiteral("CommandeExtracteurPDF"), QString());
+
+    EXPECT_EQ(LecturePDF(pdf), once);
+    const qint64 pid = pidExtracteurResident();
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(LecturePDF(pdf), once);
+    EXPECT_EQ(pidExtracteurResident(), pid);
+
+    // Ended behind the program's back (or idle too long): the next document starts another.
+    ::kill(pid_t(pid), SIGKILL);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(LecturePDF(pdf), once);
+    EXPECT_NE(pidExtracteurResident(), pid);
+    EXPECT_GT(pidExtracteurResident(), 0);
+
+    // A file that is no PDF gives nothing and leaves the process serving.
+    const QString notPdf = freshFolder() + QStringLiteral("/faux.pdf");
+    writeBytes(notPdf, "ceci n'est pas un PDF");
+    const qint64 serving = pidExtracteurResident();
+    EXPECT_EQ(LecturePDF(notPdf), QString());
+    EXPECT_EQ(pidExtracteurResident(), serving);
+    EXPECT_EQ(LecturePDF(pdf), once);
+    platform::setProgramFolder(QString());
+    EXPECT_TRUE(pdfWorkFolders().isEmpty());
+}
+
+TEST_F(DocTest, AResidentExtractorThatHangsIsKilledAtTheTimeLimit)
+{
+    const QString pidFile = freshFolder() + QStringLiteral("/pid");
+    const int timeout = pdfExtractionTimeout();
+    setPdfExtractionTimeout(1500);
+    {
+        // Greets, takes the request and never answers.
+        const FakeExtractor hanging("echo $$ > '" + pidFile.toUtf8() + "'\nprintf 'pdftexter-service 1\\n'\nsleep 5\n");
+        EXPECT_EQ(LecturePDF(dataFile(QStringLiteral("documents/cv_garnier.pdf"))), QString());
+    }
+    setPdfExtractionTimeout(timeout);
+    const pid_t pid = pid_t(readAll(pidFile).trimmed().toLong());
+    ASSERT_GT(pid, 0);
+    EXPECT_EQ(::kill(pid, 0), -1);
+    EXPECT_EQ(pidExtracteurResident(), 0);
+    EXPECT_TRUE(pdfWorkFolders().isEmpty());
 }
