@@ -69,8 +69,7 @@ static QStringList cvDeuxPages()
         "Références disponibles sur demande.\n");
 
     QStringList cvs;
-    const QDir dossier(QFileInfo(QStringLiteral(__FILE__)).absolutePath()
-                      + QStringLiteral("/../tests/data/cv"));
+    const QDir dossier(QDir::cleanPath(QStringLiteral(ORV_BENCH_DATA) + QStringLiteral("/../../tests/data/cv")));
     for (const QString& nom : dossier.entryList({QStringLiteral("*.txt")}, QDir::Files, QDir::Name)) {
         QFile f(dossier.filePath(nom));
         if (!f.open(QIODevice::ReadOnly))
