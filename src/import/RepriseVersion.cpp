@@ -124,7 +124,8 @@ void lireParametresPrecedents(const QByteArray& tout, const QString& cle, bool i
             continue;
         bool nombre = false;
         const double v = champs[1].trimmed().toDouble(&nombre);
-        if (!nombre)
+        // A number no status or label can carry (huge, or not a number) names none.
+        if (!nombre || !(v > -1e9 && v < 1e9))
             continue;
         const long long index = qRound64(v);
         if (champs[0] == QLatin1String("Statut")) {

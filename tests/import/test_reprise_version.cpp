@@ -132,7 +132,7 @@ TEST(RepriseVersionParametres, ScrambledLinesStatusesAndLabels)
     const QString dossier = test::freshFolder(QStringLiteral("parametresv4"));
     ecrireParametresVersion(dossier, {"Statut;2;Retenu", "Statut;9;Hors liste", "Statut;-1;Avant",
                                       "LibelleFree;1;Permis", "LibelleFree;5;Trop loin", "Autre;1;Rien", "",
-                                      "Statut;x;Pas un nombre"});
+                                      "Statut;x;Pas un nombre", "Statut;1e300;Démesuré", "Statut;nan;Rien"});
     ParametresPrecedents p;
     ASSERT_EQ(LireParametresPrecedents(dossier, kCleVersion, true, p), LectureParametres::Lu);
     QStringList attendus = statutsPrecedentsParDefaut();

@@ -74,8 +74,9 @@ TEST(ImportSources, TextDecodingFollowsMarkThenUtf8ThenWindows1252)
         bool ok = false;
         const QString t = decoderTexteSource(c.octets, &ok);
         EXPECT_EQ(ok, c.ok) << c.octets.toHex().constData();
-        if (c.ok)
+        if (c.ok) {
             EXPECT_EQ(t, c.attendu);
+        }
     }
 }
 
