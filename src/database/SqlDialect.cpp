@@ -1162,7 +1162,7 @@ private:
                     continue;
                 const double amount = sign * txt(v).toDouble();
                 const QString unit = txt(v + 1).toString().toUpper();
-                double days;
+                double days = 0;
                 QString months;
                 if (unit == u"DAY")
                     days = amount;

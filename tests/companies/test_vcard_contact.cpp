@@ -264,7 +264,7 @@ TEST_P(VCardContactTest, MalformedFilesImportNothingHalf)
         QByteArray(),
         QByteArray("BEGIN:VCARD\r\nFN:Sans Fin\r\n"),
         QByteArray("BEGIN:VCARD\r\nFN:Tron"),
-        QByteArray("\x00\xff\xfe\x01\x02BEGIN\x00:VCARD", 18),
+        QByteArray("\x00\xff\xfe\x01\x02" "BEGIN\x00:VCARD", 18),
         QByteArray("BEGIN:VCARD\r\nFN;ENCODING=QUOTED-PRINTABLE:Ab=ZZ=\r\n=4\r\nEND:VCARD\r\n"),
         QByteArray("BEGIN:VCARD\r\nFN:\xc3\x28\xa0\xa1 Bad\r\nEND:VCARD\r\n"),
         longue,

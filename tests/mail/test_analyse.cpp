@@ -193,8 +193,9 @@ TEST_P(Analyse, TraceConnectionErrorsAndAttachmentsOfTheSameName)
     for (const Cas& c : cas) {
         SCOPED_TRACE(c.commande);
         state().Commande = QString::fromLatin1(c.commande);
+        ++i;
         const qint64 num = analyser(messageMime(QStringLiteral("a@b.fr"), QStringLiteral("alice@cabinet.fr"),
-                                                QStringLiteral("Pièces %1").arg(++i), kDate.addSecs(600 * i), QStringLiteral("corps"),
+                                                QStringLiteral("Pièces %1").arg(i), kDate.addSecs(600 * i), QStringLiteral("corps"),
                                                 {{QStringLiteral("cv.pdf"), "premier"}, {QStringLiteral("cv.pdf"), "second"}}),
                                     QStringLiteral("uid-p%1").arg(i));
         ASSERT_GT(num, 0);

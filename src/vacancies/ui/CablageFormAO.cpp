@@ -190,7 +190,7 @@ void recevoirSocieteFormAO(FormAO* carte, const ValidationSelectSoc& v)
         return;
     FicheAO& fiche = carte->fiche();
     appliquerSelectSoc(fiche, v);
-    for (const QString nom : {QStringLiteral("NumSoc"), QStringLiteral("NumContact")})
+    for (const QString& nom : {QStringLiteral("NumSoc"), QStringLiteral("NumContact")})
         carte->setTexte(nom, fiche[nom]);
     for (const QString& nom : FicheAO::etiquettes())
         carte->setTexte(nom, fiche[nom]);

@@ -64,13 +64,6 @@ QPointer<FormAO>& instanceFormAO()
     return f;
 }
 
-// Fields typed as several lines.
-bool champMultiligneFormAO(const QString& nom)
-{
-    return nom == QLatin1String("Remarques") || nom == QLatin1String("TexteOriginal")
-           || nom == QLatin1String("Competences");
-}
-
 // Captions of the fields, in the card's order (hidden fields have none).
 const QList<QPair<QString, QString>>& legendesFormAO()
 {
@@ -242,7 +235,7 @@ void FormAO::construire()
         t->setTabChangesFocus(true);
 
     // Hidden fields: the keys.
-    for (const QString nom : {QStringLiteral("Num"), QStringLiteral("NumSoc"), QStringLiteral("NumContact")}) {
+    for (const QString& nom : {QStringLiteral("Num"), QStringLiteral("NumSoc"), QStringLiteral("NumContact")}) {
         auto* e = new QLineEdit(this);
         e->setObjectName(nom);
         e->hide();
