@@ -38,7 +38,7 @@ public:
             bool fresh = false;
             if (!process_ || process_->state() != QProcess::Running || key_ != key) {
                 stop();
-                if (!start(extractor))
+                if (!start(extractor, folder))
                     return IssueExtraction::Echouee;
                 fresh = true;
                 key_ = key;
@@ -78,11 +78,14 @@ public:
 private:
     enum class Line { Read, Ended, Late };
 
-    bool start(const QString& extractor)
+    // Started in the document's folder: a program in the extractor's place that ignores the
+    // greeting and writes its output where it stands writes it there, not in ours.
+    bool start(const QString& extractor, const QString& folder)
     {
         process_ = std::make_unique<QProcess>();
         process_->setProgram(extractor);
         process_->setArguments({QStringLiteral("--service")});
+        process_->setWorkingDirectory(folder);
         process_->setStandardErrorFile(QProcess::nullDevice());
         process_->start();
         return process_->waitForStarted(10000);

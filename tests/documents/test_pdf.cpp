@@ -154,8 +154,15 @@ TEST_F(DocTest, TheLayoutModeFollowsTheEditWindowOrTheSetting)
 {
     const FakeExtractor extractor(kEchoArguments);
     const QString pdf = dataFile(QStringLiteral("documents/cv_garnier.pdf"));
+    // The stand-in is first asked to serve, which it takes for a run of its own: what it
+    // writes then stays in the document's folder, not the program's current one.
+    const QString current = QDir::currentPath();
+    const QString elsewhere = freshFolder(QStringLiteral("courant"));
+    QDir::setCurrent(elsewhere);
 
     EXPECT_TRUE(LecturePDF(pdf).contains(QStringLiteral("argument cv.pdf\r\nargument cv.txt\r\nargument -Ooriginal\r\n")));
+    QDir::setCurrent(current);
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files), QStringList());
     state().setField(QStringLiteral("ModePDFCourant"), 1);
     EXPECT_TRUE(LecturePDF(pdf).contains(QStringLiteral("argument -Osmart\r\n")));
     state().setField(QStringLiteral("ModePDFCourant"), 2);
