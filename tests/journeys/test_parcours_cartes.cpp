@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QMenu>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -21,6 +22,7 @@
 
 #include "candidates/ui/FormCV.h"
 #include "candidates/ui/FormFiltreCV.h"
+#include "cvanalysis/Lexique.h"
 #include "companies/ui/CadreOpportunites.h"
 #include "companies/ui/FormContact.h"
 #include "companies/ui/FormProspect.h"
@@ -408,6 +410,63 @@ TEST_P(Cartes, OrganigramWithoutTemplateAndScreensAt1366)
     }));
     pleinEcran();
     capture(principale(), QStringLiteral("cartes_candidats_marques_1366"));
+}
+
+// A vacancy's "Rechercher CV" from its menu in the vacancy tree: the search takes the
+// vacancy's job and skills, runs over the word index, and the candidate list shows the
+// candidates whose CV holds them, and only those.
+TEST_P(Cartes, AVacancysCvSearchListsTheCandidatesItsCriteriaFind)
+{
+    demarrer();
+    const QString moi = state().Utilisateur;
+    const QDateTime maintenant = Clock::now();
+    const qint32 soc = inserer(QStringLiteral("insert into Societes (RaisonSociale, Categorie) values ('ACME', 'CLIENTS')"), {},
+                               QStringLiteral("Societes"));
+    const qint32 ao = inserer(QStringLiteral("insert into AO (NumSoc, Fonction, Competences, EtatAO, Utilisateur, DateCreation) "
+                                             "values (?, 'Comptable', 'Sage', 'Ouvert', ?, ?)"),
+                              {soc, moi, maintenant.addDays(-2)}, QStringLiteral("AO"));
+    const struct {
+        const char* nom;
+        const char* fonction;
+        const char* texte;
+    } cvs[] = {
+        {"DURAND", "Comptable", "Jean DURAND\r\nComptable unique\r\nSaisie et bilans sur Sage, déclarations de TVA"},
+        {"PETIT", "Vendeuse", "Anne PETIT\r\nVendeuse en boutique\r\nEncaissement, conseil, caisse Sage"},
+        {"MOREAU", "Comptable", "Luc MOREAU\r\nComptable fournisseurs\r\nCegid, rapprochements bancaires"},
+    };
+    QList<qint32> nums;
+    for (const auto& c : cvs) {
+        const QString texte = QString::fromUtf8(c.texte);
+        nums << inserer(QStringLiteral("insert into CV (Nom, Prenom, Fonction, StatutCV, Utilisateur, ContenuCV, DateIntegration) "
+                                       "values (?, 'X', ?, 'A traiter', ?, ?, ?)"),
+                        {QString::fromUtf8(c.nom), QString::fromUtf8(c.fonction), moi, texte, maintenant.addDays(-1)},
+                        QStringLiteral("CV"));
+        Database db = base();
+        ASSERT_TRUE(MajLexique(db, texte, nums.last()));
+    }
+    redemarrer();
+
+    FormCV* f = ecranCandidats();
+    ASSERT_TRUE(f);
+    ASSERT_TRUE(attendre([&] { return cadreAO() && cadreAO()->ListeAO_()->contains(QStringLiteral("s%1").arg(ao)); }));
+    KeyedTree* arbreAO = cadreAO()->ListeAO_();
+    const QString cle = QStringLiteral("s%1").arg(ao);
+    arbreAO->scrollToItem(arbreAO->item(cle));
+    pomper(20);
+    pendantMenu([](QMenu* m) { cliquerEntree(m, QStringLiteral("MenuAORechCV")); });
+    cliquer(arbreAO->viewport(), Qt::RightButton, arbreAO->centreNoeud(cle));
+    const auto listes = [&] {
+        QStringList l;
+        KeyedTree* t = f->ListeCV();
+        for (int i = 1; i <= t->count(); ++i)
+            if (const QString k = t->keyAt(i); QRegularExpression(QStringLiteral("^s\\d+$")).match(k).hasMatch())
+                l << k;
+        return l;
+    };
+    EXPECT_TRUE(attendre([&] { return listes() == QStringList{QStringLiteral("s%1").arg(nums[0])}; }, 10000))
+        << listes().join(u' ').toStdString();
+    pleinEcran();
+    capture(principale(), QStringLiteral("cartes_recherche_cv_du_poste"));
 }
 
 // The main window's frame: minimising it closes an open contact card; a change of its size
