@@ -243,6 +243,38 @@ TEST_P(Premier, FirstStartImportsFourCvsOfFourFormats)
     capture(principale(), QStringLiteral("candidats_apres_import"));
 }
 
+// Thirty-two PDF CVs written by LibreOffice, taken in at once: each becomes one candidate
+// under the name and address its CV gives, read one after the other by the extractor that
+// stays running between them.
+TEST_P(Premier, ThirtyTwoPdfCvsComeInTogetherEachUnderItsName)
+{
+    demarrer();
+    QFile tsv(QStringLiteral(ORV_TEST_DATA_DIR "/documents/entetes/attendu.tsv"));
+    ASSERT_TRUE(tsv.open(QIODevice::ReadOnly));
+    QStringList fichiers, attendus;
+    for (const QString& ligne : QString::fromUtf8(tsv.readAll()).split(u'\n', Qt::SkipEmptyParts).mid(1)) {
+        const QStringList champs = ligne.split(u'\t');
+        ASSERT_GE(champs.size(), 8) << ligne.toStdString();
+        fichiers << champs[0] + QStringLiteral(".pdf");
+        attendus << champs[1] + u'|' + champs[2] + u'|' + champs[7];
+    }
+    ASSERT_EQ(fichiers.size(), 32);
+    ASSERT_TRUE(importer(fichiers, 32)) << messages.join(QStringLiteral(" | ")).toStdString();
+
+    Database db = base();
+    QStringList lus;
+    for (Recordset rs = db.openRecordset(QStringLiteral("select CV.Nom, CV.Prenom, Contacts.Email from CV "
+                                                       "join Contacts on Contacts.Num = CV.NumContact"));
+         rs.isOpen() && !rs.Eof(); rs.MoveNext())
+        lus << rs.text(QStringLiteral("Nom")) + u'|' + rs.text(QStringLiteral("Prenom")) + u'|' + rs.text(QStringLiteral("Email"));
+    lus.sort();
+    attendus.sort();
+    EXPECT_EQ(lus, attendus);
+    FormCV* f = ecranCandidats();
+    ASSERT_TRUE(f);
+    EXPECT_TRUE(attendre([&] { return candidatsListes(f).size() == 32; }, 10000)) << candidatsListes(f).size();
+}
+
 // (b) Phones typed in the "wrong" boxes stay as typed; after a restart the edit window shows
 // exactly what the base holds and "Valider" on the untouched record changes nothing.
 TEST_P(Premier, PhonesStayInTheirBoxesAcrossARestart)
