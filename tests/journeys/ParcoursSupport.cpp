@@ -214,15 +214,27 @@ void Parcours::remplir(QWidget* w, const QString& texte)
     if (texte.isEmpty())
         QTest::keyClick(w, Qt::Key_Delete);
     else
-        QTest::keyClicks(w, texte);
+        frapper(w, texte);
     pomper(20);
 }
 
 void Parcours::taper(QWidget* w, const QString& texte)
 {
     ASSERT_TRUE(w) << "nowhere to type";
-    QTest::keyClicks(w, texte);
+    frapper(w, texte);
     pomper(20);
+}
+
+void Parcours::frapper(QWidget* w, const QString& texte)
+{
+    // QTest knows the keys of ASCII only; an accented letter comes as a French keyboard sends
+    // it: a key event carrying its text.
+    for (const QChar c : texte) {
+        if (c.unicode() < 128)
+            QTest::keyClick(w, char(c.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 void Parcours::touche(QWidget* w, int key, Qt::KeyboardModifiers m)

@@ -117,6 +117,8 @@ protected:
     // Click in the widget, select its text with Ctrl+A and type `texte`.
     static void remplir(QWidget* w, const QString& texte);
     static void taper(QWidget* w, const QString& texte);
+    // The keys of `texte`, accented letters included.
+    static void frapper(QWidget* w, const QString& texte);
     static void touche(QWidget* w, int key, Qt::KeyboardModifiers m = Qt::NoModifier);
     // Runs `agir` once a modal window has come up (polling up to `ms`), for dialogs that
     // block in exec(): the action that opens the dialog comes right after this call.

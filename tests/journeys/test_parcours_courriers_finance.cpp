@@ -23,13 +23,18 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <unistd.h>
 #include <QTreeWidgetItemIterator>
 
+#include "campaigns/CampagneAffichee.h"
+#include "campaigns/ExecutionCampagne.h"
 #include "campaigns/LettresCampagne.h"
+#include "campaigns/TextesCampagne.h"
 #include "campaigns/ui/FormMailing.h"
 #include "companies/ui/CadreFinance.h"
 #include "companies/ui/FormProspect.h"
 #include "companies/ui/PanneauSocietes.h"
+#include "platform/MimeMessage.h"
 #include "platform/ui/TextControlView.h"
 #include "reports/ui/BrowserPagePrinter.h"
 #include "reports/ui/FormDetailFinance.h"
@@ -39,6 +44,7 @@
 #include "shared/Twips.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/KeyedTree.h"
+#include "shell/ui/FormBasDePage.h"
 #include "shell/ui/Principale.h"
 #include "templates/GestionModeles.h"
 #include "templates/ui/FormNewModeles.h"
@@ -239,6 +245,83 @@ TEST_P(Courriers, LetterCampaignOnAPrinterThatDoesNotAnswerThenOnOneThatWritesPd
     EXPECT_EQ(compte(QStringLiteral("select count(*) from Evenements where NumSoc = %1").arg(sud)), 2);
     EXPECT_FALSE(f->champ(QStringLiteral("NumCampagne"))->text().isEmpty());
     capture(principale(), QStringLiteral("campagne_courrier_imprimee"));
+}
+
+// An e-mail campaign from the campaigns screen through the office's SMTP server: the group
+// ticked, the template and subject chosen, "Démarrer" confirmed; each contact receives one
+// message with their own name, and the campaign counts both as done.
+TEST_P(Courriers, AnEmailCampaignReachesEachContactOnceUnderTheirName)
+{
+    if (qEnvironmentVariable("ORV_TEST_SMTP_PLAIN_PORT").isEmpty())
+        GTEST_SKIP() << "no test SMTP server (ORV_TEST_SMTP_* unset)";
+    demarrer();
+    ProgramState& st = state();
+    st.setSetting(QStringLiteral("TypeEnvoi"), QStringLiteral("2"));
+    st.setSetting(QStringLiteral("SMTP"), qEnvironmentVariable("ORV_TEST_SMTP_HOST"));
+    st.setSetting(QStringLiteral("PorSMTP"), qEnvironmentVariable("ORV_TEST_SMTP_PLAIN_PORT"));
+    st.setSetting(QStringLiteral("UseSSL"), QStringLiteral("0"));
+    st.setSetting(QStringLiteral("CDOAuth"), QStringLiteral("0"));
+    st.setSetting(QStringLiteral("CertificatsAC"), qEnvironmentVariable("ORV_TEST_CA_FILE"));
+    const QString suffixe = QStringLiteral("-%1-%2@campagne.test").arg(::getpid()).arg(int(GetParam()));
+    const qint32 nord = societe(QStringLiteral("Cabinet Nord"), QStringLiteral("PROSPECTS"));
+    const QString anne = QStringLiteral("anne.roux") + suffixe;
+    const QString bob = QStringLiteral("bob.lenoir") + suffixe;
+    contact(nord, QStringLiteral("Anne"), QStringLiteral("Roux"), anne);
+    contact(nord, QStringLiteral("Bob"), QStringLiteral("Lenoir"), bob);
+    modele(QStringLiteral("Invitation"), campagnes::TypeEmail,
+           QStringLiteral("<html><body><p>Bonjour #prenom# #nom#,</p><p>Nous vous invitons.</p></body></html>"));
+
+    cliquer(principale()->icone(2));
+    campagnes::FormMailing* f = nullptr;
+    ASSERT_TRUE(attendre([&] { return (f = campagnes::formMailing()) && f->isVisible(); }));
+    cliquerCentre(f->imageMenu(0));  // an e-mail campaign
+    KeyedTree* liste = f->liste();
+    ASSERT_TRUE(attendre([&] { return liste->contains(QStringLiteral("PROSPECTS")); }));
+    cliquer(liste->viewport(), Qt::LeftButton, liste->centreNoeud(QStringLiteral("PROSPECTS")));
+    touche(liste, Qt::Key_Space);
+    ASSERT_EQ(f->champ(QStringLiteral("NbDestinataires"))->text(), QStringLiteral("2"));
+    cliquerItem(f->Modele(), QStringLiteral("Invitation"));
+    auto* sujet = f->findChild<QLineEdit*>(QStringLiteral("Sujet"));
+    ASSERT_TRUE(sujet && sujet->isVisible());
+    remplir(sujet, QStringLiteral("Invitation de rentrée"));
+    auto* expediteur = f->findChild<QLineEdit*>(QStringLiteral("Expediteur"));
+    if (expediteur && expediteur->isVisible())
+        remplir(expediteur, QStringLiteral("Cabinet <cabinet@campagne.test>"));
+    capture(principale(), QStringLiteral("campagne_email_prete"));
+
+    // An e-mail campaign is saved before it starts: "Démarrer" first says so.
+    messages.clear();
+    cliquerCentre(f->ImageStart());
+    EXPECT_EQ(messages, QStringList{campagnes::MessageEnregistrerDabord});
+    cliquerCentre(f->ImageSave());
+    ASSERT_TRUE(attendre([&] { return !f->champ(QStringLiteral("NumCampagne"))->text().isEmpty(); }))
+        << "messages: " << messages.join(QStringLiteral(" | ")).toStdString();
+    messages.clear();
+    cliquerCentre(f->ImageStart());
+    const QDir racine(qEnvironmentVariable("ORV_TEST_SMTP_MAILROOT"));
+    const auto recus = [&](const QString& a) {
+        return QDir(racine.filePath(a.toLower())).entryList({QStringLiteral("*.eml")}, QDir::Files);
+    };
+    ASSERT_TRUE(attendre([&] { return recus(anne).size() == 1 && recus(bob).size() == 1; }, 30000))
+        << "messages: " << messages.join(QStringLiteral(" | ")).toStdString();
+    for (const auto& [adresse, nom] : {std::pair{anne, QStringLiteral("Anne Roux")}, std::pair{bob, QStringLiteral("Bob Lenoir")}}) {
+        platform::MimeMessage m;
+        ASSERT_TRUE(m.loadFile(QDir(racine.filePath(adresse.toLower())).filePath(recus(adresse).first())));
+        EXPECT_EQ(m.subject(), QStringLiteral("Invitation de rentrée"));
+        EXPECT_TRUE(m.html().contains(QStringLiteral("Bonjour ") + nom)) << m.html().toStdString();
+    }
+    ASSERT_TRUE(attendre([&] { return compte(QStringLiteral("select NbRealise from Campagnes")) == 2; }))
+        << compte(QStringLiteral("select NbRealise from Campagnes"));
+    pomper(500);
+    EXPECT_EQ(recus(anne).size(), 1);
+    EXPECT_EQ(recus(bob).size(), 1);
+    // The end is told, in a box and in the footer, which no longer says "en cours".
+    EXPECT_TRUE(attendre([&] { return messages.contains(campagnes::MessageEnvoiTermine); }))
+        << messages.join(QStringLiteral(" | ")).toStdString();
+    auto* pied = enfant<QLineEdit>(principale()->basDePage(), QStringLiteral("InfoSysteme"));
+    ASSERT_TRUE(pied);
+    EXPECT_EQ(pied->text(), campagnes::MessageEnvoiTermine);
+    capture(principale(), QStringLiteral("campagne_email_envoyee"));
 }
 
 // The old program's business card offered no way to a merged letter for the contact; the doors

@@ -898,6 +898,9 @@ void FormMailing::runEmailSms(Database db)
         AfficherInfo(QStringLiteral("Campagne suspendue"));
         return;
     }
+    // The footer no longer says a run is going on once it has ended.
+    if (r.fin == FinRun::Terminee)
+        AfficherInfo(MessageEnvoiTermine);
     if (!r.message.isEmpty())
         AfficherMessage(r.message, 0);
     if (r.fin == FinRun::Terminee)
