@@ -28,16 +28,7 @@ using namespace orv::campagnes;
 namespace {
 
 
-void reglagesSmtp()
-{
-    ProgramState& st = state();
-    st.setSetting(QStringLiteral("TypeEnvoi"), QStringLiteral("2"));
-    st.setSetting(QStringLiteral("SMTP"), envSmtp("ORV_TEST_SMTP_HOST"));
-    st.setSetting(QStringLiteral("PorSMTP"), envSmtp("ORV_TEST_SMTP_PLAIN_PORT"));
-    st.setSetting(QStringLiteral("UseSSL"), QStringLiteral("0"));
-    st.setSetting(QStringLiteral("CDOAuth"), QStringLiteral("0"));
-    st.setSetting(QStringLiteral("CertificatsAC"), envSmtp("ORV_TEST_CA_FILE"));
-}
+void reglagesSmtp() { orv::test::reglerEnvoiVersRecepteur(); }
 
 
 ParametresRun parametresRun(qint64 num, int nbRealise)

@@ -33,13 +33,7 @@ protected:
         if (envSmtp("ORV_TEST_SMTP_PLAIN_PORT").isEmpty())
             GTEST_SKIP() << "no test SMTP server (ORV_TEST_SMTP_* unset)";
         state().reset();
-        ProgramState& st = state();
-        st.setSetting(QStringLiteral("TypeEnvoi"), QStringLiteral("2"));
-        st.setSetting(QStringLiteral("SMTP"), envSmtp("ORV_TEST_SMTP_HOST"));
-        st.setSetting(QStringLiteral("PorSMTP"), envSmtp("ORV_TEST_SMTP_PLAIN_PORT"));
-        st.setSetting(QStringLiteral("UseSSL"), QStringLiteral("0"));
-        st.setSetting(QStringLiteral("CDOAuth"), QStringLiteral("0"));
-        st.setSetting(QStringLiteral("CertificatsAC"), envSmtp("ORV_TEST_CA_FILE"));
+        test::reglerEnvoiVersRecepteur();
     }
     void TearDown() override
     {

@@ -3,6 +3,7 @@
 // turned into an invoice and printed with its lines and number. Mouse and keys only; the
 // rows the journeys start from (companies, contacts, templates) are set up in the base first.
 #include "ParcoursSupport.h"
+#include "RecepteurSmtp.h"
 
 #include <QAction>
 #include <QBarCategoryAxis>
@@ -252,16 +253,10 @@ TEST_P(Courriers, LetterCampaignOnAPrinterThatDoesNotAnswerThenOnOneThatWritesPd
 // message with their own name, and the campaign counts both as done.
 TEST_P(Courriers, AnEmailCampaignReachesEachContactOnceUnderTheirName)
 {
-    if (qEnvironmentVariable("ORV_TEST_SMTP_PLAIN_PORT").isEmpty())
+    if (!test::recepteurSmtpDisponible())
         GTEST_SKIP() << "no test SMTP server (ORV_TEST_SMTP_* unset)";
     demarrer();
-    ProgramState& st = state();
-    st.setSetting(QStringLiteral("TypeEnvoi"), QStringLiteral("2"));
-    st.setSetting(QStringLiteral("SMTP"), qEnvironmentVariable("ORV_TEST_SMTP_HOST"));
-    st.setSetting(QStringLiteral("PorSMTP"), qEnvironmentVariable("ORV_TEST_SMTP_PLAIN_PORT"));
-    st.setSetting(QStringLiteral("UseSSL"), QStringLiteral("0"));
-    st.setSetting(QStringLiteral("CDOAuth"), QStringLiteral("0"));
-    st.setSetting(QStringLiteral("CertificatsAC"), qEnvironmentVariable("ORV_TEST_CA_FILE"));
+    test::reglerEnvoiVersRecepteur();
     const QString suffixe = QStringLiteral("-%1-%2@campagne.test").arg(::getpid()).arg(int(GetParam()));
     const qint32 nord = societe(QStringLiteral("Cabinet Nord"), QStringLiteral("PROSPECTS"));
     const QString anne = QStringLiteral("anne.roux") + suffixe;
@@ -302,7 +297,7 @@ TEST_P(Courriers, AnEmailCampaignReachesEachContactOnceUnderTheirName)
     const auto recus = [&](const QString& a) {
         return QDir(racine.filePath(a.toLower())).entryList({QStringLiteral("*.eml")}, QDir::Files);
     };
-    ASSERT_TRUE(attendre([&] { return recus(anne).size() == 1 && recus(bob).size() == 1; }, 30000))
+    ASSERT_TRUE(attendre([&] { return test::messagesRecus(anne) == 1 && test::messagesRecus(bob) == 1; }, 30000))
         << "messages: " << messages.join(QStringLiteral(" | ")).toStdString();
     for (const auto& [adresse, nom] : {std::pair{anne, QStringLiteral("Anne Roux")}, std::pair{bob, QStringLiteral("Bob Lenoir")}}) {
         platform::MimeMessage m;
@@ -313,8 +308,8 @@ TEST_P(Courriers, AnEmailCampaignReachesEachContactOnceUnderTheirName)
     ASSERT_TRUE(attendre([&] { return compte(QStringLiteral("select NbRealise from Campagnes")) == 2; }))
         << compte(QStringLiteral("select NbRealise from Campagnes"));
     pomper(500);
-    EXPECT_EQ(recus(anne).size(), 1);
-    EXPECT_EQ(recus(bob).size(), 1);
+    EXPECT_EQ(test::messagesRecus(anne), 1);
+    EXPECT_EQ(test::messagesRecus(bob), 1);
     // The end is told, in a box and in the footer, which no longer says "en cours".
     EXPECT_TRUE(attendre([&] { return messages.contains(campagnes::MessageEnvoiTermine); }))
         << messages.join(QStringLiteral(" | ")).toStdString();

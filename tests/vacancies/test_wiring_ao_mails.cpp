@@ -3,6 +3,7 @@
 // way the compose window does (RemplacerTout on its company and contact) and sends it at once
 // by EnvoyerEmail to the tests' SMTP receiver. A candidate-side and a contact-side template
 // each reach their own address, with the candidate's and the vacancy's tokens filled.
+#include "RecepteurSmtp.h"
 #include "CarteAOTestSupport.h"
 #include "DbTestSupport.h"
 #include "TestEnv.h"
@@ -53,12 +54,7 @@ protected:
             st.Chemin = QFileInfo(sqlitePath).absolutePath();
         }
         BaseCommune() = db;
-        st.setSetting(QStringLiteral("TypeEnvoi"), QStringLiteral("2"));
-        st.setSetting(QStringLiteral("SMTP"), qEnvironmentVariable("ORV_TEST_SMTP_HOST"));
-        st.setSetting(QStringLiteral("PorSMTP"), qEnvironmentVariable("ORV_TEST_SMTP_PLAIN_PORT"));
-        st.setSetting(QStringLiteral("UseSSL"), QStringLiteral("0"));
-        st.setSetting(QStringLiteral("CDOAuth"), QStringLiteral("0"));
-        st.setSetting(QStringLiteral("CertificatsAC"), qEnvironmentVariable("ORV_TEST_CA_FILE"));
+        test::reglerEnvoiVersRecepteur();
         st.setSetting(QStringLiteral("ListeGroupes"),
                       QStringLiteral("Pressentis;|Rejetés;Cand - Rejet|CV Présentés;Prospect - Proposition de CV\r\n|;"));
         ecouterMessagesCarteAO();
