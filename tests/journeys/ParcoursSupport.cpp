@@ -1,6 +1,8 @@
 #include "ParcoursSupport.h"
+#include "shared/ui/KeyedTree.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
@@ -223,6 +225,16 @@ void Parcours::taper(QWidget* w, const QString& texte)
     ASSERT_TRUE(w) << "nowhere to type";
     frapper(w, texte);
     pomper(20);
+}
+
+QStringList Parcours::candidatsListes(KeyedTree* liste)
+{
+    QStringList cles;
+    // Node positions count from 1, as the tree's collection does.
+    for (int i = 1; i <= liste->count(); ++i)
+        if (const QString k = liste->keyAt(i); QRegularExpression(QStringLiteral("^s\\d+$")).match(k).hasMatch())
+            cles << k;
+    return cles;
 }
 
 void Parcours::frapper(QWidget* w, const QString& texte)

@@ -36,6 +36,10 @@
 #include "shared/MessageBox.h"
 
 namespace orv {
+class KeyedTree;
+}
+
+namespace orv {
 class Principale;
 }
 
@@ -119,6 +123,9 @@ protected:
     static void taper(QWidget* w, const QString& texte);
     // The keys of `texte`, accented letters included.
     static void frapper(QWidget* w, const QString& texte);
+    // The candidates' nodes of the candidate list (`FormCV::ListeCV`): keys "s<n>" of stored
+    // candidates, in the list's order.
+    static QStringList candidatsListes(KeyedTree* liste);
     static void touche(QWidget* w, int key, Qt::KeyboardModifiers m = Qt::NoModifier);
     // Runs `agir` once a modal window has come up (polling up to `ms`), for dialogs that
     // block in exec(): the action that opens the dialog comes right after this call.

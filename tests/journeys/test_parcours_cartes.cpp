@@ -14,7 +14,6 @@
 #include <QScreen>
 #include <QMenu>
 #include <QPushButton>
-#include <QRegularExpression>
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -455,14 +454,7 @@ TEST_P(Cartes, AVacancysCvSearchListsTheCandidatesItsCriteriaFind)
     pomper(20);
     pendantMenu([](QMenu* m) { cliquerEntree(m, QStringLiteral("MenuAORechCV")); });
     cliquer(arbreAO->viewport(), Qt::RightButton, arbreAO->centreNoeud(cle));
-    const auto listes = [&] {
-        QStringList l;
-        KeyedTree* t = f->ListeCV();
-        for (int i = 1; i <= t->count(); ++i)
-            if (const QString k = t->keyAt(i); QRegularExpression(QStringLiteral("^s\\d+$")).match(k).hasMatch())
-                l << k;
-        return l;
-    };
+    const auto listes = [&] { return candidatsListes(f->ListeCV()); };
     EXPECT_TRUE(attendre([&] { return listes() == QStringList{QStringLiteral("s%1").arg(nums[0])}; }, 10000))
         << listes().join(u' ').toStdString();
     pleinEcran();

@@ -49,17 +49,7 @@ protected:
         cliquer(principale()->icone(5));
         return attendreFenetre<FormCV>();
     }
-    // The candidates' nodes of the list: keys "s<n>" of stored candidates.
-    static QStringList candidatsListes(FormCV* f)
-    {
-        QStringList cles;
-        KeyedTree* t = f->ListeCV();
-        // Node positions count from 1, as the tree's collection does.
-        for (int i = 1; i <= t->count(); ++i)
-            if (const QString k = t->keyAt(i); QRegularExpression(QStringLiteral("^s\\d+$")).match(k).hasMatch())
-                cles << k;
-        return cles;
-    }
+    static QStringList candidatsListes(FormCV* f) { return Parcours::candidatsListes(f->ListeCV()); }
     // "Nouveau(x) CV", the files source, the file dialog given the files by name, then the
     // import runs; true once `attendus` candidates are in the base.
     bool importer(const QStringList& fixtures, int attendus)
