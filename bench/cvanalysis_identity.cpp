@@ -108,6 +108,10 @@ BENCHMARK(BM_NormalFormAndIdentity)->Unit(benchmark::kMillisecond);
 static void BM_NormaliserTermes(benchmark::State& state)
 {
     const QStringList cvs = cvDeuxPages();
+    if (cvs.isEmpty()) {
+        state.SkipWithError("no CV texts found");
+        return;
+    }
     qsizetype i = 0;
     for (auto _ : state) {
         orv::oublierDernierNormaliserTermes();
@@ -122,6 +126,10 @@ static void BM_ExtraireIdentiteCV(benchmark::State& state)
 {
     orv::state().reset();
     const QStringList cvs = cvDeuxPages();
+    if (cvs.isEmpty()) {
+        state.SkipWithError("no CV texts found");
+        return;
+    }
     qsizetype i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(orv::ExtraireIdentiteCV(cvs[i]));
