@@ -275,7 +275,7 @@ struct Output {
 class Rewriter {
 public:
     Rewriter(const QString& src, Form form, Engine engine)
-        : src_(src), form_(form), engine_(engine), access_(form == Form::Access),
+        : src_(src), access_(form == Form::Access),
           mysql_(engine == Engine::MySQL)
     {
     }
@@ -1773,8 +1773,6 @@ public:
 
 private:
     const QString& src_;
-    const Form form_;
-    const Engine engine_;
     const bool access_;
     const bool mysql_;
     std::vector<Token> toks_;

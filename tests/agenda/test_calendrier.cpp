@@ -283,8 +283,9 @@ TEST_P(Calendrier_, AppointmentsOfTheWorkstationCalendar)
     EXPECT_EQ(entree(1, 24).entree.num, evt);
     // Outlook boxes are locked.
     for (const auto& [i, b] : c->cadres)
-        if (b.data == -1)
+        if (b.data == -1) {
             EXPECT_TRUE(Calendrier::estVerrouille(b.texte));
+        }
 }
 
 // ---- month ---------------------------------------------------------------------------------
@@ -310,8 +311,9 @@ TEST_P(Calendrier_, MonthCellsAndOffsets)
         EXPECT_EQ(c.numJour[k.decalage], u"1");
         for (int i = 0; i < 42; ++i)
             EXPECT_EQ(c.celluleVisible[i], i >= k.decalage && i < k.premiereCache) << i;
-        if (k.decalage > 0)
+        if (k.decalage > 0) {
             EXPECT_TRUE(c.numJour[0].isEmpty());
+        }
         EXPECT_FALSE(c.typesActifs[2]);
     }
 }
@@ -356,8 +358,9 @@ TEST_P(Calendrier_, MonthBoxesStackAndLines)
     EXPECT_NE(cadreDe(faits, fait), nullptr);
     // Colours: an order form is red in the month's own table.
     for (const auto& [i, b] : c.cadres)
-        if (b.texte.startsWith(u"Alpha"))
+        if (b.texte.startsWith(u"Alpha")) {
             EXPECT_EQ(b.couleur, u"R");
+        }
 }
 
 TEST_P(Calendrier_, MonthRecurringItemsAndMonthChange)

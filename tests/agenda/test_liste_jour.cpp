@@ -64,8 +64,9 @@ TEST_F(ListeJour, MonthGridStartsOnTheRightCell)
         EXPECT_EQ(g.cellules[size_t(c.premiereCellule - 1)].texte, QString());
         EXPECT_EQ(g.cellules[size_t(c.premiereCellule + c.nbJours - 1)].texte, QString::number(c.nbJours));
         const int apres = c.premiereCellule + c.nbJours;
-        if (apres < 42)
+        if (apres < 42) {
             EXPECT_EQ(g.cellules[size_t(apres)].texte, QString());
+        }
         EXPECT_FALSE(g.dateCellule(c.premiereCellule - 1).isValid());
         EXPECT_EQ(g.dateCellule(c.premiereCellule + 9), QDate(c.jour.year(), c.jour.month(), 10));
     }

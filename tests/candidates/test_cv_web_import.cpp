@@ -149,8 +149,9 @@ TEST_P(CVWebImport, AWebCvBecomesACandidateWithShortcutPhotoOriginAndNode)
                   QStringLiteral("[InternetShortcut]\r\nURL=") + Adresse + CRLFImport);
         const QString photo = QDir(dossier).filePath(QStringLiteral("image1.jpg"));
         EXPECT_EQ(QFile::exists(photo), taille >= 3000);
-        if (taille >= 3000)
+        if (taille >= 3000) {
             EXPECT_EQ(QFileInfo(photo).size(), 3000);
+        }
 
         ASSERT_TRUE(arbre.contains(CleBrouillon));
         EXPECT_EQ(arbre.image(CleBrouillon), 6);

@@ -50,8 +50,9 @@ protected:
                                               "(?, 'Jean', ?, 0, 0)"),
                                {nom, contenu}));
         const int n = db.scalar(QStringLiteral("select max(Num) from CV")).toInt();
-        if (indexer && sqlite())
+        if (indexer && sqlite()) {
             EXPECT_TRUE(MajLexique(db, contenu, n));
+        }
         return n;
     }
     void rangeesLexique(const QString& mot, int rangees)

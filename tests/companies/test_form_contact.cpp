@@ -97,8 +97,9 @@ protected:
         state().setField(QStringLiteral("FormContact.Num"), num);
         EXPECT_TRUE(ouvrirFenetre(QStringLiteral("FormContact")));
         FormContact* f = formContact();
-        if (f)
+        if (f) {
             EXPECT_TRUE(QTest::qWaitForWindowExposed(f));
+        }
         return f;
     }
     void taper(FormContact* f, const QString& champ, const QString& texte)

@@ -312,8 +312,9 @@ TEST_F(ProspectTest, CadresSansTexteCoupeNiChevauchement)
                     enfants << w;
             ASSERT_GT(enfants.size(), 10);
             for (qsizetype i = 0; i < enfants.size(); ++i) {
-                if (auto* l = qobject_cast<QLabel*>(enfants[i]))
+                if (auto* l = qobject_cast<QLabel*>(enfants[i])) {
                     EXPECT_LE(l->sizeHint().width(), l->width()) << l->objectName().toStdString();
+                }
                 EXPECT_TRUE(cadre->rect().contains(enfants[i]->geometry()))
                     << enfants[i]->objectName().toStdString();
                 for (qsizetype j = i + 1; j < enfants.size(); ++j)

@@ -486,8 +486,9 @@ TEST_P(Societes, AlertSymbols)
         alertes_soc::ReinitAlertes();
         construireAJour(c.mode);
         EXPECT_EQ(arbre.image(c.cle), c.image) << "mode " << c.mode << " " << c.cle.toStdString();
-        if (c.groupe >= 0)
+        if (c.groupe >= 0) {
             EXPECT_EQ(arbre.image(arbre.parentKey(c.cle)), c.groupe) << "mode " << c.mode;
+        }
     }
     alertes_soc::ReinitAlertes();
     construire(3);

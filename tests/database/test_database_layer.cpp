@@ -444,8 +444,9 @@ TEST_P(Layer, RepeatedLookUpsReadTheirOwnValues)
             EXPECT_EQ(lus, c.nums) << c.nom;
         }
     }
-    if (serveur)
+    if (serveur) {
         EXPECT_LE(preparations() - avant, 1);
+    }
 
     // Two sets of one text open at once: each keeps its own rows.
     Recordset a = db.openRecordset(sql, {QStringLiteral("Alpha")});

@@ -48,8 +48,9 @@ TEST_P(MoneyColumns, AmountsQuantitiesAndRatesComeBackExact)
         Recordset rs = db.openRecordset(QStringLiteral("Select Montant1, Quantite1, TVA1 from Finance where Num = ?"),
                                         {num}, ReadOnly | ExactDecimals);
         ASSERT_FALSE(rs.Eof());
-        if (GetParam() == Engine::MySQL)
-            EXPECT_EQ(rs.value(0).typeId(), QMetaType::QString);  // never through a double
+        if (GetParam() == Engine::MySQL) {
+            EXPECT_EQ(rs.value(0).typeId(), QMetaType::QString);
+        }  // never through a double
         EXPECT_EQ(Montant::depuisBase(rs.value(0)).enCentimes(), c.centimes) << rs.text(0).toStdString();
         EXPECT_EQ(lireCentiemes(rs.text(1)), c.quantiteCentiemes) << rs.text(1).toStdString();
         EXPECT_EQ(lireCentiemes(rs.text(2)), c.tauxCentiemes) << rs.text(2).toStdString();

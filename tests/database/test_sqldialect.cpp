@@ -36,8 +36,9 @@ protected:
         // Rewriting again changes nothing, and the cached answer is the same.
         // (SQLite text made from a MySQL-form statement is left alone by the Access rewriting.)
         EXPECT_EQ(rewriteSql(sqlite, Engine::SQLite).toStdString(), sqlite.toStdString()) << c.what << " (SQLite, twice)";
-        if (!mysqlForm)
+        if (!mysqlForm) {
             EXPECT_EQ(rewrite(mysql, Engine::MySQL).toStdString(), mysql.toStdString()) << c.what << " (MySQL, twice)";
+        }
         EXPECT_EQ(rewrite(in, Engine::SQLite), sqlite) << c.what << " (cached)";
     }
 };

@@ -251,8 +251,9 @@ TEST_P(GCalSync, DeletionsBothWays)
     // The removed local row: deleted on Google without a question, its link gone.
     EXPECT_EQ(count(QStringLiteral("Select Count(*) from SyncGCal where EventId = ?"), {removedId}), 0);
     for (const QJsonValue& v : fake->events(kCal))
-        if (v[QStringLiteral("id")].toString() == removedId)
+        if (v[QStringLiteral("id")].toString() == removedId) {
             EXPECT_EQ(v[QStringLiteral("status")].toString(), QStringLiteral("cancelled"));
+        }
 
     MessageRecorder yes(ReponseOui);
     syncEvents();

@@ -64,8 +64,9 @@ TEST(GoogleAuth, ConsentThenTokensAndSavedSettings)
     // The token goes in a header, never in an address.
     for (const QJsonValue& r : fake.log()) {
         EXPECT_FALSE(r[QStringLiteral("query")].toString().contains(QStringLiteral("access_token"))) << qPrintable(r[QStringLiteral("path")].toString());
-        if (r[QStringLiteral("path")].toString().startsWith(QStringLiteral("/calendar")))
+        if (r[QStringLiteral("path")].toString().startsWith(QStringLiteral("/calendar"))) {
             EXPECT_TRUE(r[QStringLiteral("bearer")].toBool());
+        }
     }
 }
 

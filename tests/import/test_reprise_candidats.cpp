@@ -213,9 +213,10 @@ TEST_P(RepriseCand, EveryColumnFilesNotesAndASecondRunAsDuplicates)
     EXPECT_FALSE(QDir(o.chemin + QStringLiteral("/PJ/S") + QString::number(socMartin)).exists());
 
     // The words of the CV are indexed under its number (the index is kept on the embedded base).
-    if (GetParam() == Engine::SQLite)
+    if (GetParam() == Engine::SQLite) {
         EXPECT_TRUE(db.scalar(QStringLiteral("select NumCV from Lexique where Mot = 'SOUDURE'")).toString().split(u' ').contains(
             cv(dupont, "Num").toString()));
+    }
 
     // A second run: both written again as duplicates of the first copies, which are marked;
     // Martin has no postcode, so his copy is not recognised.

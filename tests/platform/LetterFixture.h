@@ -121,8 +121,9 @@ inline void expectLetter(TextControl& tx, bool fieldAttributes = true)
     ASSERT_EQ(ids.size(), 2);
     EXPECT_EQ(tx.fieldData(ids[0]), "nom");
     tx.setFieldCurrent(ids[0]);
-    if (fieldAttributes)
+    if (fieldAttributes) {
         EXPECT_FALSE(tx.fieldChangeable());
+    }
     EXPECT_TRUE(tx.fieldDeleteable());
     EXPECT_EQ(tx.fieldText(), "[nom]");
     EXPECT_EQ(tx.fieldType(ids[1]), int(TextControl::LinkFieldType));

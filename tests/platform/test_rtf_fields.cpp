@@ -24,8 +24,9 @@ TEST(RtfFields, AccentedDataSurvivesTrips)
         EXPECT_EQ(back.fieldData(ids[0]), QStringLiteral("Prénom «société» €"));
         EXPECT_EQ(back.text(), QStringLiteral("Cher [Prénom]"));
         const QByteArray again = back.saveToMemory(TextControl::Rtf);
-        if (trip > 1)
+        if (trip > 1) {
             EXPECT_EQ(again.toStdString(), rtf.toStdString());
+        }
         rtf = again;
     }
 }

@@ -97,8 +97,9 @@ TEST(TextControl, FormatsRoundTrip)
         // A second trip gives the same document: nothing grows or drifts.
         TextControl again;
         ASSERT_TRUE(again.loadFromMemory(back.saveToMemory(format), format));
-        if (ours)
+        if (ours) {
             EXPECT_EQ(again.saveToMemory(format), back.saveToMemory(format));
+        }
         EXPECT_EQ(again.saveToMemory(TextControl::Rtf).toStdString(), back.saveToMemory(TextControl::Rtf).toStdString());
         const QString path = dir.filePath(QString("l%1.x").arg(format));
         ASSERT_TRUE(tx.save(path, format));

@@ -301,8 +301,9 @@ TEST_P(Firing, ErrorEndsTheFiringWithoutFooterOrRunner)
         SCOPED_TRACE(c.nom);
         db.execute(QStringLiteral("Delete from Evenements"));
         db.execute(QStringLiteral("Delete from Processus"));
-        if (!c.tableCV)
+        if (!c.tableCV) {
             ASSERT_TRUE(db.execute(QStringLiteral("ALTER TABLE CV RENAME TO CVcache"), {}, StatementForm::Native));
+        }
         popup.ouvertures = 0;
         executions = 0;
         pied.clear();
@@ -319,8 +320,9 @@ TEST_P(Firing, ErrorEndsTheFiringWithoutFooterOrRunner)
         EXPECT_EQ(popup.ouvertures, c.ouvertures);
         EXPECT_EQ(executions, 0);
         EXPECT_EQ(pied.contains(QStringLiteral("Fin d'exécution des processus")), c.pied);
-        if (!c.tableCV)
+        if (!c.tableCV) {
             ASSERT_TRUE(db.execute(QStringLiteral("ALTER TABLE CVcache RENAME TO CV"), {}, StatementForm::Native));
+        }
     }
 }
 

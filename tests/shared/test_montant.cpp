@@ -75,8 +75,9 @@ TEST(Montant, OneRoundingHalvesToEven)
     for (const auto& c : cases) {
         const std::optional<qint64> q = quotientArrondi(c.num, c.den);
         ASSERT_EQ(q.has_value(), c.q.has_value()) << qint64(c.num) << "/" << qint64(c.den);
-        if (q)
+        if (q) {
             EXPECT_EQ(*q, *c.q) << qint64(c.num) << "/" << qint64(c.den);
+        }
     }
 
     // The finance lines: quantity in hundredths times the unit price, the rate applied to the

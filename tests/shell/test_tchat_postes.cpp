@@ -55,8 +55,9 @@ TEST_P(TchatPostes, MessagesBetweenWorkstations)
     a.lancer({QStringLiteral("envoyer"), QStringLiteral("Bruno Cadet"), QStringLiteral("Réunion à 14h")}, &code);
     ASSERT_EQ(code, 0);
     EXPECT_TRUE(b.lancer({QStringLiteral("voir")}).contains(QStringLiteral("AB : Bruno Cadet > Réunion à 14h")));
-    if (!mysql)
-        EXPECT_EQ(b.lancer({QStringLiteral("pied")}), QStringLiteral("1"));  // B's footer raises B's chat
+    if (!mysql) {
+        EXPECT_EQ(b.lancer({QStringLiteral("pied")}), QStringLiteral("1"));
+    }  // B's footer raises B's chat
     EXPECT_FALSE(c.lancer({QStringLiteral("voir")}).contains(QStringLiteral("Réunion")));
 
     // C writes without having read: A's message stays.

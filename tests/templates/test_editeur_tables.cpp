@@ -95,8 +95,9 @@ TEST(VariablesModeles, MasterAndDesignListsHaveTheirShape)
     EXPECT_TRUE(listeVariablesInitiale().contains(QStringLiteral("\tORGANIGRAMME")));
     // Every variable line ends with its token.
     for (const QString& l : m)
-        if (!l.isEmpty() && !l.startsWith(u'\t') && !l.startsWith(u' '))
+        if (!l.isEmpty() && !l.startsWith(u'\t') && !l.startsWith(u' ')) {
             EXPECT_TRUE(jetonDeLigne(l).startsWith(u'#') && jetonDeLigne(l).endsWith(u'#')) << qPrintable(l);
+        }
     EXPECT_EQ(jetonDeLigne(QStringLiteral("Société destinataire\t\t#raisonsociale#")), QStringLiteral("#raisonsociale#"));
     EXPECT_EQ(jetonDeLigne(QStringLiteral("\tINFOS SOCIETE")), QString());
 }

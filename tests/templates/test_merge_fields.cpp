@@ -245,8 +245,9 @@ TEST(MergeFields, TableListAndHtmlValueFitTheCellOrThePage)
             for (int c = 0; c < scratch.tableColumns(id.toInt()); ++c)
                 widths << scratch.tableColumnWidth(id.toInt(), c);
         EXPECT_EQ(widths, k.expected);
-        if (!k.inCell)
+        if (!k.inCell) {
             EXPECT_EQ(tx.tableIds().size(), 1);
+        }
     }
 }
 

@@ -127,8 +127,9 @@ TEST_F(FenetreParametres, EveryPageOpens)
         EXPECT_EQ(f->edition().page(), n);
         EXPECT_TRUE(f->page(n)->isVisible()) << n;
         for (int autre = 0; autre < EditionParametres::kPages; ++autre)
-            if (autre != n)
+            if (autre != n) {
                 EXPECT_FALSE(f->page(autre)->isVisible()) << n << " " << autre;
+            }
         capture(n);
     }
     EXPECT_TRUE(rec.shown.isEmpty());

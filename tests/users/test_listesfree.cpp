@@ -51,8 +51,9 @@ protected:
     void modeBase(bool on)
     {
         setListeFreeModeBase([on] { return on; });
-        if (on)
-            ASSERT_TRUE(OuvrirBase());  // the base of the data folder, made when missing
+        if (on) {
+            ASSERT_TRUE(OuvrirBase());
+        }  // the base of the data folder, made when missing
     }
     int documentRows()
     {

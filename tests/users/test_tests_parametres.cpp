@@ -355,8 +355,9 @@ TEST_F(Pages, GoogleAccountText)
         state().setField(QStringLiteral("Google.ListeAgenda"), QStringList{QStringLiteral("Perso")});
         effacements = 0;
         e.setTexte(QStringLiteral("GoogleAccount"), u8(c.compte));
-        if (*c.compte)
+        if (*c.compte) {
             EXPECT_EQ(e.visible(QStringLiteral("Label11")), c.valide) << c.compte;
+        }
         EXPECT_EQ(effacements, c.valide || !*c.compte ? 0 : 1) << c.compte;
         if (!c.valide && *c.compte) {
             EXPECT_EQ(state().setting(QStringLiteral("AgendaId")), QString());

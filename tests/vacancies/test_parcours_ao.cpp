@@ -241,8 +241,9 @@ TEST_P(ParcoursAO, StoredVacancyThenNewCard)
     EXPECT_EQ(arbre->parentKey(cleCandidat(51)), arbre->parentKey(cleCandidat(52)));
     EXPECT_TRUE(arbre->contains(cleCandidat(53)));
     EXPECT_TRUE(arbre->contains(cleCandidat(54)));
-    if (GetParam() == Engine::SQLite)
+    if (GetParam() == Engine::SQLite) {
         EXPECT_EQ(documentsParcours(f, 12), QStringList{QStringLiteral("contrat.odt")});
+    }
     // Shown and left alone a while (the analyser's timer runs): nothing to save.
     QTest::qWait(1300);
     EXPECT_FALSE(f->EstAOModifie());
