@@ -434,7 +434,7 @@ QString texteParametres(RowKind ligne)
         appendLine(text, QString::fromLatin1(k), intSpecialText(QString::fromLatin1(k)));
     appendLine(text, QStringLiteral("MonNom"), st.setting(QStringLiteral("MonNom")));
     appendLine(text, QStringLiteral("MonPrenom"), st.setting(QStringLiteral("MonPrenom")));
-    for (const QString k : {QStringLiteral("EvtAnalSem"), QStringLiteral("MailCheckStart"),
+    for (const QString& k : {QStringLiteral("EvtAnalSem"), QStringLiteral("MailCheckStart"),
                             QString::fromUtf8("CalendrierMasquéPourAutrui")})
         appendLine(text, k, intSpecialText(k));
     appendLine(text, QStringLiteral("CompteOutlook"), st.setting(QStringLiteral("CompteOutlook")));

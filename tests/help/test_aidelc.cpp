@@ -18,7 +18,7 @@ QString texte(QWebEngineView* v)
         t = s;
         fini = true;
     });
-    QTest::qWaitFor([&] { return fini; }, 10000);
+    (void)QTest::qWaitFor([&] { return fini; }, 10000);
     return t;
 }
 

@@ -300,7 +300,7 @@ TEST_P(Smtp, NoFileHoldsThePasswordOrAnAuthPayloadInDebugMode)
     EXPECT_FALSE(envoyer(adresse(QStringLiteral("debug2"))));
     const QByteArray user = smtpEnv("ORV_TEST_SMTP_USER").toUtf8();
     QList<QByteArray> formes;
-    for (const QByteArray pass : {smtpEnv("ORV_TEST_SMTP_PASSWORD").toUtf8(), QByteArray("mauvais-secret-42")})
+    for (const QByteArray& pass : {smtpEnv("ORV_TEST_SMTP_PASSWORD").toUtf8(), QByteArray("mauvais-secret-42")})
         formes << pass << pass.toBase64() << (QByteArray(1, '\0') + user + QByteArray(1, '\0') + pass).toBase64();
     formes << user.toBase64();
     int lus = 0;

@@ -70,7 +70,7 @@ protected:
     {
         Accueil* s = Accueil::charger();
         if (s)
-            QTest::qWaitFor([s] { return !s->verificationEnCours(); }, 20000);
+            (void)QTest::qWaitFor([s] { return !s->verificationEnCours(); }, 20000);
         return s;
     }
 
@@ -197,7 +197,7 @@ TEST_F(SplashTest, YesOpensTheUpdaterAndEndsThisUsersOtherCopies)
 
     int statut = 0;
     pid_t fini = 0;
-    QTest::qWaitFor([&] { return (fini = ::waitpid(copie, &statut, WNOHANG)) != 0; }, 5000);
+    (void)QTest::qWaitFor([&] { return (fini = ::waitpid(copie, &statut, WNOHANG)) != 0; }, 5000);
     if (fini == 0) {  // never left running behind the test
         ::kill(copie, SIGKILL);
         ::waitpid(copie, &statut, 0);

@@ -194,7 +194,7 @@ TEST_F(FormAccueilTest, GuideLinksOpenTheirWindowsOnlyForTheirExactKeys)
         sources.clear();
         assistant = 0;
         QTest::mouseClick(page->navigateur()->inputWidget(), Qt::LeftButton, {}, QPoint(150, c.bande * 50 + 20));
-        QTest::qWaitFor([&] { return pages == c.pages && sources == c.sources && assistant == c.assistant
+        (void)QTest::qWaitFor([&] { return pages == c.pages && sources == c.sources && assistant == c.assistant
                                    && web == (c.bande == 5 ? 1 : 0); }, 3000);
         QTest::qWait(200);  // nothing more comes
         EXPECT_EQ(pages, c.pages);

@@ -154,7 +154,7 @@ TEST_F(EnvoiTest, AnAttachmentOutsideTheTemporaryFolderIsRefused)
 {
     int envois = 0;
     setMailSender([&](const MessageEnvoi&) { return ++envois > 0; });
-    for (const QString piece : {QStringLiteral("../secret.txt"), QStringLiteral("/etc/passwd"),
+    for (const QString& piece : {QStringLiteral("../secret.txt"), QStringLiteral("/etc/passwd"),
                                 QStringLiteral("..\\x.doc"), QStringLiteral("..")}) {
         EcrireFichier(fichierMessageAEnvoyer(), QStringLiteral("moi@a.fr;b@c.fr;S;") + piece + QStringLiteral(";x"), 0);
         executerModeCommande(ModeCommande::Envoi, QStringLiteral("Envoi"));

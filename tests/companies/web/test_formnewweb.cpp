@@ -264,7 +264,7 @@ TEST(FormNewWeb, APageThatNeverLoadsSaysSoAndCapturesNothing)
                 texte = t;
                 fini = true;
             });
-            QTest::qWaitFor([&] { return fini; }, 2000);
+            (void)QTest::qWaitFor([&] { return fini; }, 2000);
             return texte.contains(QStringLiteral("Page indisponible"));
         },
         20000))
