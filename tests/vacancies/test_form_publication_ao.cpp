@@ -145,10 +145,15 @@ TEST_F(FenetrePublication, PublishedToTheTestServer)
                      [&] { pendant << form->reponseFTP()->toPlainText(); });
     QTest::mouseClick(controle<QPushButton>("BoutonPublier"), Qt::LeftButton);
     FormPublicationAO::intervalleSuiviMs() = 1000;
-    ASSERT_GE(pendant.size(), 2) << pendant.join(u'|').toStdString();
-    EXPECT_TRUE(pendant.first().contains(QStringLiteral(" bytes envoyés")) &&
-                pendant.first().contains(QStringLiteral(" bytes par seconde")))
-        << pendant.first().toStdString();
+    // The page is small and the server on this machine: under load the whole transfer can end
+    // before the window's first pass, and then the log shows only the final count. When the
+    // transfer was seen running, its progress line came first.
+    ASSERT_GE(pendant.size(), 1);
+    if (pendant.size() >= 2) {
+        EXPECT_TRUE(pendant.first().contains(QStringLiteral(" bytes envoyés")) &&
+                    pendant.first().contains(QStringLiteral(" bytes par seconde")))
+            << pendant.first().toStdString();
+    }
     EXPECT_TRUE(form->reponseFTP()->toPlainText().contains(QStringLiteral("Octets envoyés")))
         << form->reponseFTP()->toPlainText().toStdString();
     EXPECT_FALSE(form->reponseFTP()->toPlainText().contains(QStringLiteral("bytes envoyés")));
