@@ -1,4 +1,5 @@
 #include "documents/ExtracteurResident.h"
+#include "pdftexter/Service.h"
 
 #include <QDateTime>
 #include <QElapsedTimer>
@@ -13,8 +14,9 @@ namespace orv {
 
 namespace {
 
-// The extractor's first line when it serves.
-const QByteArray kGreeting = QByteArrayLiteral("pdftexter-service 1\n");
+// The extractor's first line when it serves (the extractor's own constant: only the header
+// is shared, the program is not linked).
+const QByteArray kGreeting(pdftexter::ServiceGreeting.data(), qsizetype(pdftexter::ServiceGreeting.size()));
 
 class Resident {
 public:

@@ -102,16 +102,26 @@ PdfPagePrinter::PdfPagePrinter(QString folder) : folder_(std::move(folder))
     QDir().mkpath(folder_);
 }
 
+namespace {
+
+// An A4 PDF printer writing the next page file of `folder`; returns that file's name.
+QString preparerPdf(QPrinter& printer, const QString& folder, qsizetype deja)
+{
+    const QString file = QDir(folder).filePath(QStringLiteral("page-%1.pdf").arg(deja + 1));
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(file);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    return file;
+}
+
+}
+
 bool PdfPagePrinter::writePdf()
 {
     if (!hasPage())
         return false;
-    const QString file =
-        QDir(folder_).filePath(QStringLiteral("page-%1.pdf").arg(pdfFiles.size() + 1));
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file);
-    printer.setPageSize(QPageSize(QPageSize::A4));
+    const QString file = preparerPdf(printer, folder_, pdfFiles.size());
     if (!printOn(printer))
         return false;
     pdfFiles << file;
@@ -146,12 +156,8 @@ PrintOutcome PdfPagePrinter::previewOutcome()
 PrintOutcome PdfPagePrinter::printPainted(int pages, const std::function<void(QPainter&, int page)>& paint)
 {
     ++prints;
-    const QString file =
-        QDir(folder_).filePath(QStringLiteral("page-%1.pdf").arg(pdfFiles.size() + 1));
     QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(file);
-    printer.setPageSize(QPageSize(QPageSize::A4));
+    const QString file = preparerPdf(printer, folder_, pdfFiles.size());
     const PrintOutcome r = paintOn(printer, pages, paint);
     if (r == PrintOutcome::Printed)
         pdfFiles << file;
