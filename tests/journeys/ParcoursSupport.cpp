@@ -1,4 +1,5 @@
 #include "ParcoursSupport.h"
+#include "WindowInput.h"
 #include "shared/ui/KeyedTree.h"
 
 #include <QDir>
@@ -26,11 +27,6 @@ namespace {
 QString sansAccelerateur(QString t)
 {
     return t.remove(QLatin1Char('&')).trimmed();
-}
-
-QPoint centre(QWidget* w, QPoint pos)
-{
-    return pos.isNull() ? w->rect().center() : pos;
 }
 
 }
@@ -189,22 +185,14 @@ void Parcours::cliquer(QWidget* w, Qt::MouseButton b, QPoint pos)
 {
     ASSERT_TRUE(w) << "nothing to click";
     ASSERT_TRUE(w->isVisible()) << "clicking a hidden widget: " << w->objectName().toStdString();
-    QPointer<QWidget> garde(w);
-    QTest::mouseMove(w, centre(w, pos));
-    if (!garde)
-        return;
-    QTest::mouseClick(w, b, Qt::NoModifier, centre(w, pos));
+    input::mouseClick(w, b, Qt::NoModifier, pos);
     pomper(30);
 }
 
 void Parcours::doubleCliquer(QWidget* w, QPoint pos)
 {
     ASSERT_TRUE(w) << "nothing to double-click";
-    QPointer<QWidget> garde(w);
-    const QPoint p = centre(w, pos);
-    QTest::mouseClick(w, Qt::LeftButton, Qt::NoModifier, p);
-    if (garde)
-        QTest::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, p);
+    input::mouseDClick(w, Qt::LeftButton, Qt::NoModifier, pos);
     pomper(30);
 }
 
@@ -212,9 +200,9 @@ void Parcours::remplir(QWidget* w, const QString& texte)
 {
     ASSERT_TRUE(w) << "no box to fill";
     cliquer(w);
-    QTest::keyClick(w, Qt::Key_A, Qt::ControlModifier);
+    input::keyClick(w, Qt::Key_A, Qt::ControlModifier);
     if (texte.isEmpty())
-        QTest::keyClick(w, Qt::Key_Delete);
+        input::keyClick(w, Qt::Key_Delete);
     else
         frapper(w, texte);
     pomper(20);
@@ -239,20 +227,13 @@ QStringList Parcours::candidatsListes(KeyedTree* liste)
 
 void Parcours::frapper(QWidget* w, const QString& texte)
 {
-    // QTest knows the keys of ASCII only; an accented letter comes as a French keyboard sends
-    // it: a key event carrying its text.
-    for (const QChar c : texte) {
-        if (c.unicode() < 128)
-            QTest::keyClick(w, char(c.unicode()));
-        else
-            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-    }
+    input::keyClicks(w, texte);
 }
 
 void Parcours::touche(QWidget* w, int key, Qt::KeyboardModifiers m)
 {
     ASSERT_TRUE(w) << "nowhere to press a key";
-    QTest::keyClick(w, Qt::Key(key), m);
+    input::keyClick(w, Qt::Key(key), m);
     pomper(20);
 }
 

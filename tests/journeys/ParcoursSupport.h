@@ -115,7 +115,8 @@ protected:
     // The visible widget of `dans` (any kind: label, button, tool button) showing `texte`.
     static QWidget* widgetTexte(QWidget* dans, const QString& texte);
 
-    // --- Mouse and keys (real events through QTest; each pumps the event loop after)
+    // --- Mouse and keys, through the window system as a person's (WindowInput.h); each pumps
+    // the event loop after
     static void cliquer(QWidget* w, Qt::MouseButton b = Qt::LeftButton, QPoint pos = QPoint());
     static void doubleCliquer(QWidget* w, QPoint pos = QPoint());
     // Click in the widget, select its text with Ctrl+A and type `texte`.

@@ -2,6 +2,7 @@
 
 #include "shared/Twips.h"
 
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWidget>
@@ -336,6 +337,17 @@ const QCursor& pointingHandCursor()
         return QCursor(hand, 0, 0);
     }());
     return cursor;
+}
+
+QLabel* selectionMarker(QWidget* parent, const QString& signe, const QString& nom)
+{
+    auto* l = new QLabel(signe, parent);
+    l->setObjectName(nom);
+    l->setStyleSheet(QStringLiteral("color: rgb(255, 153, 17); font-weight: bold;"));
+    l->setAttribute(Qt::WA_TransparentForMouseEvents);
+    l->adjustSize();
+    l->hide();
+    return l;
 }
 
 }

@@ -6,6 +6,7 @@
 #include <QRect>
 #include <Qt>
 
+class QLabel;
 class QWidget;
 
 // What the shared screen controls have in common: their small pictures (drawn here from the
@@ -61,5 +62,10 @@ const QPixmap& cardBar();
 
 // The pointing hand of the image buttons (32 x 32, hot spot at the top-left corner).
 const QCursor& pointingHandCursor();
+
+// The orange marker that a menu of labels moves to the entry under the pointer, hidden until
+// then. It is only drawn: sized to its sign and transparent for the mouse, because it lies
+// over the entry it marks, and a marker that took the mouse took the very click it invited.
+QLabel* selectionMarker(QWidget* parent, const QString& signe, const QString& nom);
 
 }

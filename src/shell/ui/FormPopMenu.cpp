@@ -195,10 +195,7 @@ QFrame* FormPopMenu::nouveauCadre(int n, std::initializer_list<int> entrees, con
     auto* f = new QFrame(this);
     f->setObjectName(QStringLiteral("FrameMenu%1").arg(n));
     frames_[n] = f;
-    auto* sel = new QLabel(QStringLiteral("›"), f);
-    sel->setObjectName(QStringLiteral("ImageSel%1").arg(n));
-    sel->setStyleSheet(QStringLiteral("color: rgb(255, 153, 17); font-weight: bold;"));
-    sel->hide();
+    QLabel* sel = ui::selectionMarker(f, QStringLiteral("›"), QStringLiteral("ImageSel%1").arg(n));
     sel_[n] = sel;
     double y = kHautEntrees;
     for (int i : entrees) {

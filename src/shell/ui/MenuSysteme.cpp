@@ -17,6 +17,7 @@
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/Twips.h"
+#include "shared/ui/ControlSupport.h"
 #include "shell/MenuSystemeEntrees.h"
 #include "shell/ShellServices.h"
 #include "shell/ui/Navigation.h"
@@ -95,10 +96,7 @@ MenuSysteme::MenuSysteme(QWidget* parent)
         labels_.insert(e.numero, l);
         col->addWidget(l);
     }
-    imageSel_ = new QLabel(QStringLiteral("›"), this);
-    imageSel_->setObjectName(QStringLiteral("ImageSel"));
-    imageSel_->setStyleSheet(QStringLiteral("color: rgb(255, 153, 17); font-weight: bold;"));
-    imageSel_->hide();
+    imageSel_ = ui::selectionMarker(this, QStringLiteral("›"), QStringLiteral("ImageSel"));
     adjustSize();
     // At the top of the screen, its right side 200 twips inside the main window's width.
     const Principale* p = principale();

@@ -223,6 +223,8 @@ FormParametres::FormParametres(QWidget* parent) : QWidget(parent, Qt::Window), e
     colonne->setVerticalSpacing(twipsToPixels(60));
     imageSel_ = new QLabel(QStringLiteral("▶"), gauche);
     imageSel_->setObjectName(QStringLiteral("ImageSel"));
+    // Drawn over the page list: the clicks go to the entry it marks.
+    imageSel_->setAttribute(Qt::WA_TransparentForMouseEvents);
     int ligne = 0;
     for (int n = 0; n < EditionParametres::kPages; ++n) {
         const QString leg = EditionParametres::legende(n);
