@@ -2,6 +2,7 @@
 // ORV_SCREENSHOT_DIR set (tests/agenda/screenshots.sh) it leaves pictures of the three views
 // and of a drag at the size of the virtual screen.
 #include "AgendaDbFixture.h"
+#include "WindowInput.h"
 
 #include "agenda/CalendarHooks.h"
 #include "agenda/ui/AgendaWindows.h"
@@ -100,7 +101,7 @@ protected:
 
 void clicNewCal(QWidget* w)
 {
-    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    input::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
 }
 
 }  // namespace
@@ -220,13 +221,13 @@ TEST_P(FenetreCalendrier, DragToTheNextDayReplans)
     const QPoint depart(10, 6);
     const int colonne = FormNewCal::versPixels(1485, 0).x();
     MessageRecorder m(ReponseOui);
-    QTest::mousePress(poignee, Qt::LeftButton, {}, depart);
+    input::mousePress(poignee, Qt::LeftButton, {}, depart);
     // The pointer goes one column and a bit to the right: the box jumps one column.
-    QTest::mouseMove(poignee, depart + QPoint(w->width() + colonne / 2, 0));
+    input::mouseMove(poignee, depart + QPoint(w->width() + colonne / 2, 0));
     EXPECT_TRUE(f->heure()->isVisible());
     EXPECT_EQ(f->heure()->text(), u"15:00");
     photo(zone, QStringLiteral("calendrier-glisser"));
-    QTest::mouseRelease(poignee, Qt::LeftButton, {}, depart + QPoint(w->width() + colonne / 2, 0));
+    input::mouseRelease(poignee, Qt::LeftButton, {}, depart + QPoint(w->width() + colonne / 2, 0));
     ASSERT_EQ(m.shown.size(), 1);
     EXPECT_TRUE(m.shown[0].texte.endsWith(u"mercredi 18 mars à 15:00"));
     EXPECT_EQ(ligne(n).date, le(2026, 3, 18, 15));
@@ -238,9 +239,9 @@ TEST_P(FenetreCalendrier, DragToTheNextDayReplans)
 
     // A small move writes nothing.
     const QPoint avant = apres->pos();
-    QTest::mousePress(apres->label1(), Qt::LeftButton, {}, depart);
-    QTest::mouseMove(apres->label1(), depart + QPoint(0, 5));
-    QTest::mouseRelease(apres->label1(), Qt::LeftButton, {}, depart + QPoint(0, 5));
+    input::mousePress(apres->label1(), Qt::LeftButton, {}, depart);
+    input::mouseMove(apres->label1(), depart + QPoint(0, 5));
+    input::mouseRelease(apres->label1(), Qt::LeftButton, {}, depart + QPoint(0, 5));
     EXPECT_EQ(m.shown.size(), 1);
     EXPECT_EQ(ligne(n).date, le(2026, 3, 18, 15));
     EXPECT_NE(boite(f, n)->pos(), QPoint());
@@ -257,7 +258,7 @@ TEST_P(FenetreCalendrier, ClickOnAnEmptySlotStartsAnEvent)
     const QRect mardi = g.colonne(1);
     // Tuesday at about 14:20.
     const int y = mardi.top() + int(mardi.height() * (6 + 20 / 60.0) / 11);
-    QTest::mouseClick(f, Qt::LeftButton, {}, FormNewCal::versPixels(mardi.left() + 200, y));
+    input::mouseClick(f, Qt::LeftButton, {}, FormNewCal::versPixels(mardi.left() + 200, y));
     ASSERT_EQ(fiches.size(), 1);
     EXPECT_EQ(fiches[0].texte, u"Le 17/03/2026 à 14H15, ");
     EXPECT_EQ(fiches[0].utilisateur, u"Paul");

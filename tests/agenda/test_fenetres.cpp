@@ -1,6 +1,7 @@
 // The agenda's windows driven with real mouse and key events, on the embedded base. With
 // ORV_SCREENSHOT_DIR set (tests/agenda/screenshots.sh) they also leave pictures to look at.
 #include "AgendaDbFixture.h"
+#include "WindowInput.h"
 
 #include "agenda/ui/AgendaWindows.h"
 #include "agenda/ui/FormAction.h"
@@ -72,7 +73,7 @@ void clic(QWidget* w, Qt::MouseButton b = Qt::LeftButton)
     QWidget* cible = w->childAt(centre);
     if (!cible)
         cible = w;
-    QTest::mouseClick(cible, b, {}, cible->mapFrom(w, centre));
+    input::mouseClick(cible, b, {}, cible->mapFrom(w, centre));
 }
 
 }  // namespace
@@ -83,7 +84,7 @@ TEST_P(Fenetres, CardTypedTextIsAnalysedAndSaved)
     ASSERT_TRUE(f->isVisible());
     EXPECT_TRUE(state().field(QStringLiteral("FormAction.Visible")).toBool());
     f->texte()->setFocus();
-    QTest::keyClicks(f->texte(), QStringLiteral("Rendez-vous avec M Vaudrel demain 14h"));
+    input::keyClicks(f->texte(), QStringLiteral("Rendez-vous avec M Vaudrel demain 14h"));
     EXPECT_EQ(f->jourJ()->text(), f->carte().jourJ);
     EXPECT_EQ(readEventDate(f->jourJ()->text()), QDate(2026, 3, 19));
     EXPECT_TRUE(f->nature(ActionIndividuelle)->isChecked());
@@ -99,8 +100,8 @@ TEST_P(Fenetres, CardTypedTextIsAnalysedAndSaved)
     clic(f->boutonDuree());
     ASSERT_TRUE(f->listeDurees()->isVisible());
     QListWidgetItem* item = f->listeDurees()->item(7);
-    QTest::mouseClick(f->listeDurees()->viewport(), Qt::LeftButton, {},
-                      f->listeDurees()->visualItemRect(item).center());
+    input::mouseClick(f->listeDurees()->viewport(), Qt::LeftButton, {},
+                      input::pointDeLigne(f->listeDurees()->viewport(), f->listeDurees()->visualItemRect(item)));
     EXPECT_TRUE(f->texte()->toPlainText().startsWith(u"Pendant 1h30, Rendez-vous"));
 
     QPointer<FormAction> garde(f);

@@ -2,6 +2,7 @@
 // day window, the event card and the footer's agenda and statistics pictures, then the window
 // that opened, the company shown or the PDF the test printer wrote.
 #include "CablageSupport.h"
+#include "WindowInput.h"
 #include "TestEnv.h"
 
 #include "agenda/ui/FormAction.h"
@@ -69,7 +70,7 @@ void choisirDansMenu(const QString& libelle, int essais = 200)
                 menu->close();
             return;
         }
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(cible).center());
+        input::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(cible).center());
     });
 }
 
@@ -256,7 +257,7 @@ TEST_P(PortesAgenda, ThePanelsFrameClickShowsItsCompany)
         montrer(c.avant);
         appels = 0;
         QLabel* cible = c.titre ? p->titreCadre(c.cadre) : p->texteCadre(c.cadre);
-        QTest::mouseClick(cible, c.bouton, {}, QPoint(4, 4));
+        input::mouseClick(cible, c.bouton, {}, QPoint(4, 4));
         QApplication::processEvents();
         EXPECT_EQ(numAffiche(), QString::number(c.apres));
         EXPECT_EQ(appels, c.appels);
@@ -266,8 +267,8 @@ TEST_P(PortesAgenda, ThePanelsFrameClickShowsItsCompany)
     // second press as a double click, as the window system sends them).
     montrer(dupont);
     appels = 0;
-    QTest::mouseClick(p->texteCadre(iMartin), Qt::LeftButton, {}, QPoint(4, 4));
-    QTest::mouseDClick(p->texteCadre(iMartin), Qt::LeftButton, {}, QPoint(4, 4));
+    input::mouseClick(p->texteCadre(iMartin), Qt::LeftButton, {}, QPoint(4, 4));
+    input::mouseDClick(p->texteCadre(iMartin), Qt::LeftButton, {}, QPoint(4, 4));
     QApplication::processEvents();
     EXPECT_EQ(numAffiche(), QString::number(martin));
     EXPECT_EQ(appels, 1);
@@ -295,7 +296,7 @@ TEST_P(PortesAgenda, ThePanelsPrintMenuPrintsEachModeForTheShownDay)
         SCOPED_TRACE(c.libelle);
         const qsizetype nb = sortie->pdfFiles.size();
         choisirDansMenu(QString::fromUtf8(c.libelle));
-        QTest::mouseClick(p->boutonImprimer(), Qt::LeftButton);
+        input::mouseClick(p->boutonImprimer(), Qt::LeftButton);
         ASSERT_TRUE(attendre([&] { return sortie->pdfFiles.size() == nb + 1; })) << "nothing printed";
         const QString t = imprime(nb);
         EXPECT_TRUE(t.contains(QString::fromUtf8(c.titre))) << t.toStdString();
@@ -310,7 +311,7 @@ TEST_P(PortesAgenda, ThePanelsPrintMenuPrintsEachModeForTheShownDay)
         ASSERT_GE(i, 0);
         const qsizetype nb = sortie->pdfFiles.size();
         choisirDansMenu(QStringLiteral("Imprimer l'évènement"));
-        QTest::mouseClick(p->texteCadre(i), Qt::RightButton, {}, QPoint(4, 4));
+        input::mouseClick(p->texteCadre(i), Qt::RightButton, {}, QPoint(4, 4));
         ASSERT_TRUE(attendre([&] { return sortie->pdfFiles.size() == nb + 1; })) << "nothing printed";
         const QString t = imprime(nb);
         EXPECT_TRUE(t.contains(QStringLiteral("Rendez-vous avec Martin"))) << t.toStdString();
@@ -323,11 +324,11 @@ TEST_P(PortesAgenda, ThePanelsPrintMenuPrintsEachModeForTheShownDay)
         if (p->panneau().grille.dateCellule(i) == Clock::today().addDays(1))
             demain = i;
     ASSERT_GE(demain, 0);
-    QTest::mouseClick(p->cellule(demain), Qt::LeftButton);
+    input::mouseClick(p->cellule(demain), Qt::LeftButton);
     QApplication::processEvents();
     const qsizetype nb = sortie->pdfFiles.size();
     choisirDansMenu(QStringLiteral("Actions de la journée en cours"));
-    QTest::mouseClick(p->boutonImprimer(), Qt::LeftButton);
+    input::mouseClick(p->boutonImprimer(), Qt::LeftButton);
     ASSERT_TRUE(attendre([&] { return sortie->pdfFiles.size() == nb + 1; })) << "nothing printed";
     const QString t = imprime(nb);
     EXPECT_TRUE(t.contains(QStringLiteral("Liste des actions de la journée du 18/03/2026"))) << t.toStdString();
@@ -351,7 +352,7 @@ TEST_P(PortesAgenda, ThePanelsPrintMenuPrintsEachModeForTheShownDay)
                 }
                 image.save(nom);
             });
-            QTest::mouseClick(p->boutonImprimer(), Qt::LeftButton);
+            input::mouseClick(p->boutonImprimer(), Qt::LeftButton);
             QTest::qWait(500);
         }
     }
@@ -380,12 +381,12 @@ TEST_P(PortesAgenda, TheDayWindowsRowClickAndPrintLink)
     ASSERT_NE(ligneSans, nullptr);
 
     // A row without a company does nothing.
-    QTest::mouseClick(f->liste()->viewport(), Qt::LeftButton, {}, f->liste()->visualItemRect(ligneSans).center());
+    input::mouseClick(f->liste()->viewport(), Qt::LeftButton, {}, input::pointDeLigne(f->liste()->viewport(), f->liste()->visualItemRect(ligneSans)));
     QApplication::processEvents();
     EXPECT_EQ(numAffiche(), QString::number(dupont));
     EXPECT_EQ(agenda::formListeActions(), nullptr);
 
-    QTest::mouseClick(f->liste()->viewport(), Qt::LeftButton, {}, f->liste()->visualItemRect(ligneMartin).center());
+    input::mouseClick(f->liste()->viewport(), Qt::LeftButton, {}, input::pointDeLigne(f->liste()->viewport(), f->liste()->visualItemRect(ligneMartin)));
     QApplication::processEvents();
     EXPECT_EQ(numAffiche(), QString::number(martin));
     EXPECT_EQ(state().fieldText(fields::Principale::EcranEnCours), QStringLiteral("0"));
@@ -396,7 +397,7 @@ TEST_P(PortesAgenda, TheDayWindowsRowClickAndPrintLink)
     // Printing: the current user's day, whoever is shown.
     const qsizetype nb = sortie->pdfFiles.size();
     ASSERT_TRUE(f->lienImprimer()->isEnabled());
-    QTest::mouseClick(f->lienImprimer(), Qt::LeftButton);
+    input::mouseClick(f->lienImprimer(), Qt::LeftButton);
     ASSERT_TRUE(attendre([&] { return sortie->pdfFiles.size() == nb + 1; })) << "nothing printed";
     const QString t = imprime(nb);
     EXPECT_TRUE(t.contains(QStringLiteral("Liste des actions de la journée du 17/03/2026"))) << t.toStdString();
@@ -417,7 +418,7 @@ TEST_P(PortesAgenda, TheEventCardsPrintMailSettingsAndCompanyLinks)
     ASSERT_TRUE(f->boutonImprimer()->isVisible());
     ASSERT_TRUE(f->boutonImprimer()->isEnabled());
     const qsizetype nb = sortie->pdfFiles.size();
-    QTest::mouseClick(f->boutonImprimer()->caption(), Qt::LeftButton);
+    input::mouseClick(f->boutonImprimer()->caption(), Qt::LeftButton);
     ASSERT_TRUE(attendre([&] { return sortie->pdfFiles.size() == nb + 1; })) << "nothing printed";
     const QString t = imprime(nb);
     EXPECT_TRUE(t.contains(QStringLiteral("Rendez-vous avec Martin"))) << t.toStdString();
@@ -432,12 +433,12 @@ TEST_P(PortesAgenda, TheEventCardsPrintMailSettingsAndCompanyLinks)
     // The picture shows once the text is analysed with the card's coming day.
     f->texte()->setFocus();
     f->texte()->moveCursor(QTextCursor::End);
-    QTest::keyClicks(f->texte(), QStringLiteral(" a confirmer"));
+    input::keyClicks(f->texte(), QStringLiteral(" a confirmer"));
     QApplication::processEvents();
     ASSERT_TRUE(f->boutonMail()->isVisible());
     ASSERT_TRUE(f->boutonMail()->isEnabled());
     state().setField(fields::Principale::NumEvt, QString());
-    QTest::mouseClick(f->boutonMail()->caption(), Qt::LeftButton);
+    input::mouseClick(f->boutonMail()->caption(), Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(numAffiche(), QString::number(martin));
     EXPECT_EQ(state().fieldText(fields::Principale::NumEvt), QString::number(visiteMartin));
@@ -449,7 +450,7 @@ TEST_P(PortesAgenda, TheEventCardsPrintMailSettingsAndCompanyLinks)
 
     // The settings link: page 7.
     ASSERT_TRUE(f->lienParametres()->isEnabled());
-    QTest::mouseClick(f->lienParametres(), Qt::LeftButton);
+    input::mouseClick(f->lienParametres(), Qt::LeftButton);
     QApplication::processEvents();
     FormParametres* parametres = formParametres();
     ASSERT_NE(parametres, nullptr);
@@ -460,7 +461,7 @@ TEST_P(PortesAgenda, TheEventCardsPrintMailSettingsAndCompanyLinks)
     // The company link.
     montrer(dupont);
     principale_->setEcranEnCours(5);
-    QTest::mouseClick(f->societe(), Qt::LeftButton);
+    input::mouseClick(f->societe(), Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(numAffiche(), QString::number(martin));
     EXPECT_EQ(state().fieldText(fields::Principale::EcranEnCours), QStringLiteral("0"));
@@ -481,7 +482,7 @@ TEST_P(PortesAgenda, TheFootersAgendaAndStatisticsPictures)
 
     ASSERT_GT(pixelsToTwips(principale_->width()), 18000);
     principale_->setEcranEnCours(5);
-    QTest::mouseClick(agendaImg, Qt::LeftButton);
+    input::mouseClick(agendaImg, Qt::LeftButton);
     QApplication::processEvents();
     agenda::FormListeActions* p = agenda::formListeActions();
     ASSERT_NE(p, nullptr);
@@ -492,7 +493,7 @@ TEST_P(PortesAgenda, TheFootersAgendaAndStatisticsPictures)
     EXPECT_EQ(agenda::formJourCalendrier(), nullptr);
 
     // The panel shown: the day window.
-    QTest::mouseClick(agendaImg, Qt::LeftButton);
+    input::mouseClick(agendaImg, Qt::LeftButton);
     QApplication::processEvents();
     ASSERT_NE(agenda::formJourCalendrier(), nullptr);
     EXPECT_EQ(agenda::formJourCalendrier()->dt(), Clock::today());
@@ -504,7 +505,7 @@ TEST_P(PortesAgenda, TheFootersAgendaAndStatisticsPictures)
     principale_->resize(1100, 760);
     QApplication::processEvents();
     ASSERT_LE(pixelsToTwips(principale_->width()), 18000);
-    QTest::mouseClick(agendaImg, Qt::LeftButton);
+    input::mouseClick(agendaImg, Qt::LeftButton);
     QApplication::processEvents();
     ASSERT_NE(agenda::formJourCalendrier(), nullptr);
     EXPECT_TRUE(agenda::formJourCalendrier()->isVisible());
@@ -513,7 +514,7 @@ TEST_P(PortesAgenda, TheFootersAgendaAndStatisticsPictures)
 
     // Statistics: the companies of the last 60 days' events, clients and candidates left out.
     const qsizetype nb = sortie->pdfFiles.size();
-    QTest::mouseClick(stats, Qt::LeftButton);
+    input::mouseClick(stats, Qt::LeftButton);
     ASSERT_TRUE(attendre([&] { return sortie->pdfFiles.size() == nb + 1; })) << "nothing printed";
     const QString t = imprime(nb);
     EXPECT_TRUE(t.contains(QStringLiteral("Statistique des actions par sociétés"))) << t.toStdString();
@@ -525,13 +526,13 @@ TEST_P(PortesAgenda, TheFootersAgendaAndStatisticsPictures)
     QStringList droits = state().Droits.split(u';');
     droits[11] = QStringLiteral("0");
     state().Droits = droits.join(u';');
-    QTest::mouseClick(stats, Qt::LeftButton);
+    input::mouseClick(stats, Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(sortie->pdfFiles.size(), nb + 1);
     EXPECT_EQ(messages, QStringList{QStringLiteral("Vous n'avez pas accès à cette fonctionnalité")});
 
     // The hover picture follows the pointer.
-    QTest::mouseMove(agendaImg);
+    input::mouseMove(agendaImg);
     QApplication::processEvents();
     EXPECT_EQ(bas->imageSurvolee(), 2);
     if (const QString dir = qEnvironmentVariable("ORV_SCREENSHOT_DIR"); !dir.isEmpty())

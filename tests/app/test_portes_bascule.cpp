@@ -3,6 +3,7 @@
 // the screens it reloads; the mailbox's consult links; the alert popup's "Détail".
 // Both engines: the program works on an embedded file or on a MariaDB base.
 #include "DbTestSupport.h"
+#include "WindowInput.h"
 #include "TestEnv.h"
 
 #include <QApplication>
@@ -62,10 +63,10 @@ void cliquer(QWidget* w)
 {
     // An image button takes its clicks on its caption.
     if (auto* b = qobject_cast<BoutonOrv*>(w)) {
-        QTest::mouseClick(b->caption(), Qt::LeftButton, {}, b->caption()->rect().center());
+        input::mouseClick(b->caption(), Qt::LeftButton, {}, b->caption()->rect().center());
         return;
     }
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(qMin(10, w->width() / 2), w->height() / 2));
+    input::mouseClick(w, Qt::LeftButton, {}, QPoint(qMin(10, w->width() / 2), w->height() / 2));
     QApplication::processEvents();
 }
 
@@ -237,7 +238,7 @@ protected:
                 cible = *it;
         ASSERT_NE(cible, nullptr) << nom.toStdString();
         arbre->scrollToItem(cible);
-        QTest::mouseClick(arbre->viewport(), Qt::LeftButton, {}, arbre->visualItemRect(cible).center());
+        input::mouseClick(arbre->viewport(), Qt::LeftButton, {}, input::pointDeLigne(arbre->viewport(), arbre->visualItemRect(cible)));
         QApplication::processEvents();
     }
 
@@ -248,7 +249,7 @@ protected:
         ASSERT_NE(e, nullptr) << champ.toStdString();
         e->setFocus();
         e->selectAll();
-        QTest::keyClicks(e, texte);
+        input::keyClicks(e, texte);
     }
 
     // The screen on top of the main window's work area.
@@ -300,7 +301,7 @@ protected:
                 auto* e = page->findChild<QLineEdit*>(QString::fromLatin1(nom));
                 ASSERT_NE(e, nullptr) << nom;
                 e->selectAll();
-                QTest::keyClicks(e, valeur);
+                input::keyClicks(e, valeur);
                 ASSERT_EQ(e->text(), valeur) << nom;
             }
             cliquer(page->findChild<LienParametres*>(QStringLiteral("Label22")));
@@ -439,12 +440,12 @@ TEST_P(Portes, MailboxOpensTheSendersContactAndCompany)
     ASSERT_TRUE(w->listeMails()->waitForText().contains(QStringLiteral("Commande de mars")));
     int vues = 0;
     QObject::connect(w, &FormMessagerie::vueAffichee, w, [&] { ++vues; });
-    QTest::mouseClick(w->listeMails()->inputWidget(), Qt::LeftButton, {}, QPoint(40, 16));
+    input::mouseClick(w->listeMails()->inputWidget(), Qt::LeftButton, {}, QPoint(40, 16));
     ASSERT_TRUE(QTest::qWaitFor([&] { return vues > 0; }, 10000));
     EXPECT_EQ(w->consulterContact()->text(), QStringLiteral("Consulter le contact Paul Durand"));
     ASSERT_TRUE(w->consulterContact()->isEnabled());
 
-    QTest::mouseClick(w->consulterContact(), Qt::LeftButton, {}, QPoint(10, w->consulterContact()->height() / 2));
+    input::mouseClick(w->consulterContact(), Qt::LeftButton, {}, QPoint(10, w->consulterContact()->height() / 2));
     QApplication::processEvents();
     FormContact* c = formContact();
     ASSERT_NE(c, nullptr);
@@ -465,7 +466,7 @@ TEST_P(Portes, MailboxOpensTheSendersContactAndCompany)
     w->activateWindow();
     EXPECT_EQ(w->consulterSoc()->text(), QStringLiteral("Consulter la société DURAND SA"));
     ASSERT_TRUE(w->consulterSoc()->isEnabled());
-    QTest::mouseClick(w->consulterSoc(), Qt::LeftButton, {}, QPoint(10, w->consulterSoc()->height() / 2));
+    input::mouseClick(w->consulterSoc(), Qt::LeftButton, {}, QPoint(10, w->consulterSoc()->height() / 2));
     QApplication::processEvents();
     EXPECT_EQ(state().fieldText(fields::FormProspect::Num), QString::number(soc));
     EXPECT_EQ(ecranDuDessus(), formProspect());

@@ -3,6 +3,7 @@
 // page open the event card, the call window, the document editor and the contact card on
 // the candidate shown, and what those windows write lands on the candidate.
 #include <gtest/gtest.h>
+#include "WindowInput.h"
 
 #include "CablageSupport.h"
 #include "TestEnv.h"
@@ -62,7 +63,7 @@ void clic(QWidget* w)
     QWidget* cible = w->childAt(centre);
     if (!cible)
         cible = w;
-    QTest::mouseClick(cible, Qt::LeftButton, {}, cible->mapFrom(w, centre));
+    input::mouseClick(cible, Qt::LeftButton, {}, cible->mapFrom(w, centre));
     QApplication::processEvents();
 }
 
@@ -112,7 +113,7 @@ protected:
         formCV()->raise();
         formCV()->InitListeCV();
         QApplication::processEvents();
-        QTest::mouseClick(formCV()->ListeCV()->viewport(), Qt::LeftButton, Qt::NoModifier,
+        input::mouseClick(formCV()->ListeCV()->viewport(), Qt::LeftButton, Qt::NoModifier,
                           formCV()->ListeCV()->centreNoeud(QStringLiteral("s%1").arg(cv)));
         QApplication::processEvents();
         ASSERT_EQ(state().fieldText(QStringLiteral("FormCV.Num")), QString::number(cv));
@@ -144,7 +145,7 @@ protected:
         QAction* a = menu->findChild<QAction*>(nom);
         ASSERT_TRUE(a) << nom.toStdString();
         ASSERT_TRUE(a->isEnabled()) << nom.toStdString();
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+        input::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
         QApplication::processEvents();
     }
 
@@ -163,7 +164,7 @@ TEST_P(PortesCarteCV, TheActionAndOpinionButtonsOpenTheEventCardOnTheCandidate)
     } cas[] = {{0, QString()}, {5, QStringLiteral("Avis favorable : ")}, {6, QStringLiteral("Avis défavorable : ")}};
     for (const auto& c : cas) {
         SCOPED_TRACE(c.bouton);
-        QTest::mouseClick(ficheCV()->Bouton(c.bouton), Qt::LeftButton);
+        input::mouseClick(ficheCV()->Bouton(c.bouton), Qt::LeftButton);
         agenda::FormAction* f = formAction();
         ASSERT_TRUE(f && f->isVisible());
         EXPECT_EQ(f->carte().numSoc, QString::number(soc));
@@ -173,14 +174,14 @@ TEST_P(PortesCarteCV, TheActionAndOpinionButtonsOpenTheEventCardOnTheCandidate)
         EXPECT_EQ(f->texte()->textCursor().position(), c.texte.size());
     }
     // The follow-up button's right click starts afresh on the candidate's company row.
-    QTest::mouseClick(actionsCarteCV()->barre()->ToolCV(2), Qt::RightButton);
+    input::mouseClick(actionsCarteCV()->barre()->ToolCV(2), Qt::RightButton);
     ASSERT_TRUE(formAction());
     EXPECT_EQ(formAction()->carte().societe, QStringLiteral("PARTICULIER Jean DURAND"));
     EXPECT_EQ(formAction()->carte().numSoc, QString::number(soc));
-    QTest::mouseClick(ficheCV()->Bouton(6), Qt::LeftButton);
+    input::mouseClick(ficheCV()->Bouton(6), Qt::LeftButton);
     // The last card stays: the opinion goes on from the caret and is validated.
     agenda::FormAction* f = formAction();
-    QTest::keyClicks(f->texte(), QStringLiteral("bon profil"));
+    input::keyClicks(f->texte(), QStringLiteral("bon profil"));
     clic(f->valider());
     EXPECT_EQ(evenements(), QStringList{QString::number(soc) + QStringLiteral(" Avis défavorable : bon profil")});
     QPlainTextEdit* notes = ficheCV()->Free4();
@@ -196,7 +197,7 @@ TEST_P(PortesCarteCV, ThePhoneButtonOpensTheCallWindowOnTheCandidate)
 {
     ASSERT_EQ(state().fieldText(QStringLiteral("FormProspect.Num")), QString::number(client));
     ficheCV()->Bouton(2)->show();
-    QTest::mouseClick(ficheCV()->Bouton(2), Qt::LeftButton);
+    input::mouseClick(ficheCV()->Bouton(2), Qt::LeftButton);
     campagnes::FormAppelTel* f = formAppelTel();
     ASSERT_TRUE(f && f->isVisible());
     EXPECT_EQ(f->Nom()->text(), QStringLiteral("Jean DURAND"));
@@ -208,7 +209,7 @@ TEST_P(PortesCarteCV, ThePhoneButtonOpensTheCallWindowOnTheCandidate)
     EXPECT_EQ(state().fieldText(QStringLiteral("FormProspect.Num")), QString::number(soc));
     EXPECT_EQ(state().fieldText(QStringLiteral("FormProspect.NumContact")), QString::number(contact));
 
-    QTest::keyClicks(f->TexteSaisi(), QStringLiteral("Rappeler lundi"));
+    input::keyClicks(f->TexteSaisi(), QStringLiteral("Rappeler lundi"));
     clic(f->Ok());
     const QStringList h = evenements();
     ASSERT_EQ(h.size(), 1) << h.join(u'|').toStdString();
@@ -221,7 +222,7 @@ TEST_P(PortesCarteCV, ThePhoneButtonOpensTheCallWindowOnTheCandidate)
 TEST_P(PortesCarteCV, TheLetterButtonOpensANewLetterForTheCandidate)
 {
     ficheCV()->Bouton(4)->show();
-    QTest::mouseClick(ficheCV()->Bouton(4), Qt::LeftButton);
+    input::mouseClick(ficheCV()->Bouton(4), Qt::LeftButton);
     FormNewModeles* w = FormNewModeles::existing();
     ASSERT_TRUE(w && w->isVisible());
     GestionModeles& g = w->gestion();
@@ -243,7 +244,7 @@ TEST_P(PortesCarteCV, TheLayoutMenuOpensTheDocumentEditor)
     FicheCVWidget* fiche = ficheCV();
     ASSERT_TRUE(fiche->WebBrowser1()->waitForLoad());
     BarreOutilsCV* barre = actionsCarteCV()->barre();
-    QTest::mouseClick(barre->ToolCV(6), Qt::LeftButton);
+    input::mouseClick(barre->ToolCV(6), Qt::LeftButton);
     cliquerEntree(fiche->MenuVisuel(), QStringLiteral("MenuConvertirPDF"));
     FormNewModeles* w = FormNewModeles::existing();
     ASSERT_TRUE(w && w->isVisible());
@@ -256,7 +257,7 @@ TEST_P(PortesCarteCV, TheLayoutMenuOpensTheDocumentEditor)
         << w->gestion().tx().text().left(300).toStdString();
 
     w->hide();
-    QTest::mouseClick(barre->ToolCV(6), Qt::LeftButton);
+    input::mouseClick(barre->ToolCV(6), Qt::LeftButton);
     cliquerEntree(fiche->MenuVisuel(), QStringLiteral("MenuDefinirModele"));
     ASSERT_TRUE(w->isVisible());
     EXPECT_EQ(w->gestion().ViewMode, 0);
@@ -269,7 +270,7 @@ TEST_P(PortesCarteCV, TheLayoutMenuOpensTheDocumentEditor)
 // The candidate's name opens the contact card on the candidate's contact row.
 TEST_P(PortesCarteCV, TheNameOpensTheContactCard)
 {
-    QTest::mouseClick(ficheCV()->findChild<QLabel*>(QStringLiteral("NomPrenom")), Qt::LeftButton);
+    input::mouseClick(ficheCV()->findChild<QLabel*>(QStringLiteral("NomPrenom")), Qt::LeftButton);
     FormContact* f = formContact();
     ASSERT_TRUE(f && f->isVisible());
     EXPECT_EQ(f->champ(QStringLiteral("Nom"))->text(), QStringLiteral("DURAND"));
@@ -287,7 +288,7 @@ TEST_P(PortesCarteCV, AnEventLinkOfTheFollowUpOpensThatEvent)
                            {soc, QDateTime(QDate(2026, 12, 15), QTime(9, 0)), QDateTime(QDate(2026, 12, 15), QTime(9, 0))}));
     const qint32 evt = db.scalar(QStringLiteral("select max(Num) from Evenements")).toInt();
     PagesCV* pages = actionsCarteCV()->pages();
-    QTest::mouseClick(actionsCarteCV()->barre()->ToolCV(2), Qt::LeftButton);
+    input::mouseClick(actionsCarteCV()->barre()->ToolCV(2), Qt::LeftButton);
     ASSERT_TRUE(pages->isVisibleTo(formCV()));
     platform::HtmlView* vue = pages->WebBrowser1();
     ASSERT_TRUE(vue->waitForLoad());
@@ -309,7 +310,7 @@ TEST_P(PortesCarteCV, AnEventLinkOfTheFollowUpOpensThatEvent)
         return false;
     };
     ASSERT_TRUE(QTest::qWaitFor(dessine, 10000));
-    QTest::mouseClick(vue->inputWidget(), Qt::LeftButton, {}, lien);
+    input::mouseClick(vue->inputWidget(), Qt::LeftButton, {}, lien);
     const bool ouvert = QTest::qWaitFor([] { return formAction() && formAction()->isVisible(); }, 5000);
     ASSERT_TRUE(ouvert);
     agenda::FormAction* f = formAction();
@@ -335,7 +336,7 @@ TEST_P(PortesCarteCV, TheSynchronisedModeTurnsOffTheCandidateEntries)
                     actives << QString::fromLatin1(nom);
             menu->close();
         });
-        QTest::mouseClick(formCV()->ListeCV()->viewport(), Qt::RightButton, Qt::NoModifier,
+        input::mouseClick(formCV()->ListeCV()->viewport(), Qt::RightButton, Qt::NoModifier,
                           formCV()->ListeCV()->centreNoeud(QStringLiteral("s%1").arg(cv)));
         return actives;
     };
@@ -354,10 +355,10 @@ TEST_P(PortesCarteCV, Screenshot)
     if (dir.isEmpty() || GetParam() != Engine::SQLite)
         GTEST_SKIP();
     ASSERT_TRUE(ficheCV()->WebBrowser1()->waitForLoad());
-    QTest::mouseClick(ficheCV()->Bouton(0), Qt::LeftButton);
+    input::mouseClick(ficheCV()->Bouton(0), Qt::LeftButton);
     agenda::FormAction* f = formAction();
     ASSERT_TRUE(f);
-    QTest::keyClicks(f->texte(), QStringLiteral("Entretien avec Jean DURAND demain 14h"));
+    input::keyClicks(f->texte(), QStringLiteral("Entretien avec Jean DURAND demain 14h"));
     QTest::qWait(800);
     QGuiApplication::primaryScreen()->grabWindow(0).save(dir + QStringLiteral("/carte_nouvelle_action.png"));
 }

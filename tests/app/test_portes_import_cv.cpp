@@ -2,6 +2,7 @@
 // e-mail source opens the incoming-mail settings, and a copy started with "Import" by a user
 // without right 13 takes no CV from any source.
 #include "CablageSupport.h"
+#include "WindowInput.h"
 
 #include <QApplication>
 #include <QFileDialog>
@@ -30,13 +31,13 @@ protected:
                 return f;
         return nullptr;
     }
-    static void cliquer(BoutonOrv* b) { QTest::mouseClick(b->caption(), Qt::LeftButton); }
+    static void cliquer(BoutonOrv* b) { input::mouseClick(b->caption(), Qt::LeftButton); }
     static void cliquerSource(FormAssistImport* w, int s)
     {
         auto* r = w->findChild<QRadioButton*>(QStringLiteral("SourceCV%1").arg(s));
         ASSERT_NE(r, nullptr);
         ASSERT_TRUE(r->isEnabled()) << s;
-        QTest::mouseClick(r, Qt::LeftButton, {}, r->rect().center());
+        input::mouseClick(r, Qt::LeftButton, {}, r->rect().center());
     }
     int candidats() { return BaseCommune().scalar(QStringLiteral("Select count(*) from CV")).toInt(); }
 };

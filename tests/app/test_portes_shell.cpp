@@ -4,6 +4,7 @@
 // "Intégrer de nouveaux CV"; the free drop-down lists edited in the settings and offered by
 // the candidate card; and an incoming call on the modem shown in the alert popup.
 #include "../candidates/CarteCVTestSupport.h"
+#include "WindowInput.h"
 #include "CablageSupport.h"
 
 #include <QApplication>
@@ -107,7 +108,7 @@ protected:
     {
         ASSERT_TRUE(w);
         ASSERT_TRUE(w->isEnabled()) << w->objectName().toStdString();
-        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        input::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
         QApplication::processEvents();
     }
     void cliquerMenuSysteme(int numero)
@@ -147,7 +148,7 @@ TEST_P(PortesShell, SystemMenuOpensTheDictionaryAndTheCvImportAssistant)
     FormAssistImport* a = fenetreOuverte<FormAssistImport>();
     ASSERT_TRUE(a);
     EXPECT_TRUE(a->findChild<QRadioButton*>(QStringLiteral("SourceCV0"))->isChecked());
-    QTest::mouseClick(a->boutonFermer()->caption(), Qt::LeftButton);
+    input::mouseClick(a->boutonFermer()->caption(), Qt::LeftButton);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(fenetreOuverte<FormAssistImport>());
 
@@ -236,8 +237,8 @@ TEST_P(PortesShell, FreeListEditedInTheSettingsShowsInTheCandidateCard)
     c.setPosition(texte->toPlainText().indexOf(QStringLiteral("ListeFree1CV:")) + 13);
     texte->setTextCursor(c);
     for (const char* v : {"Cadre", "Agent de maitrise"}) {
-        QTest::keyClick(texte, Qt::Key_Return);
-        QTest::keyClicks(texte, QString::fromUtf8(v));
+        input::keyClick(texte, Qt::Key_Return);
+        input::keyClicks(texte, QString::fromUtf8(v));
     }
     cliquer(ed->BoutonOrv1());
     QApplication::processEvents();
@@ -250,17 +251,17 @@ TEST_P(PortesShell, FreeListEditedInTheSettingsShowsInTheCandidateCard)
     ASSERT_TRUE(form);
     zone_.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&zone_));
-    QTest::mouseClick(form->ListeCV()->viewport(), Qt::LeftButton, {}, form->ListeCV()->centreNoeud(QStringLiteral("s%1").arg(cv)));
+    input::mouseClick(form->ListeCV()->viewport(), Qt::LeftButton, {}, form->ListeCV()->centreNoeud(QStringLiteral("s%1").arg(cv)));
     QApplication::processEvents();
     FicheCVWidget* fiche = ficheCV();
     ASSERT_TRUE(fiche);
     QLineEdit* free1 = fiche->champ(QStringLiteral("Free1"));
     ASSERT_TRUE(free1);
-    QTest::mouseClick(free1, Qt::LeftButton);
+    input::mouseClick(free1, Qt::LeftButton);
     free1->setFocus();
     QApplication::processEvents();
     ASSERT_TRUE(fiche->Picture1()->isVisibleTo(fiche));
-    QTest::mouseClick(fiche->Picture1(), Qt::LeftButton);
+    input::mouseClick(fiche->Picture1(), Qt::LeftButton);
     QStringList offerts;
     for (int i = 0; i < fiche->ListeValeurs()->count(); ++i)
         offerts << fiche->ListeValeurs()->item(i)->text();

@@ -1,6 +1,7 @@
 // The company screen's doors through the program's own composition: real clicks on the
 // company list, the contact card and the day panel, then the window that opened or the base.
 #include "CablageSupport.h"
+#include "WindowInput.h"
 #include "TestEnv.h"
 
 #include "agenda/AgendaHooks.h"
@@ -66,7 +67,7 @@ void choisirDansMenu(const QStringList& chemin, int essais = 200)
                 m->close();
             return;
         }
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(cible).center());
+        input::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(cible).center());
         if (chemin.size() > 1)
             choisirDansMenu(chemin.mid(1), essais);
     });
@@ -156,7 +157,7 @@ protected:
                 (*it)->setExpanded(true);
         QApplication::processEvents();
         const QPoint p = arbre()->centreNoeud(cle);
-        QTest::mouseClick(arbre()->viewport(), bouton, {}, p);
+        input::mouseClick(arbre()->viewport(), bouton, {}, p);
         QApplication::processEvents();
     }
     // The letter the template editor shows: its records and base name.
@@ -198,7 +199,7 @@ TEST_P(PortesSocietes, TheContactCardsLetterEntryOpensABlankLetterForTheContact)
     ASSERT_NE(carte, nullptr);
     EXPECT_EQ(carte->champ(QStringLiteral("Nom"))->text(), QStringLiteral("ROY"));
     choisirDansMenu({QStringLiteral("Contacter par courrier")});
-    QTest::mouseClick(carte->BoutonOrv3(), Qt::LeftButton);
+    input::mouseClick(carte->BoutonOrv3(), Qt::LeftButton);
     attendreLettre(dupont, roy, QStringLiteral("Courrier Dupont & Fils"));
 }
 
@@ -217,7 +218,7 @@ TEST_P(PortesSocietes, AMergeForTheCompanyOnTheCardTakesTheValuesOnScreen)
     auto* ville = qobject_cast<QLineEdit*>(formProspect()->controle(QStringLiteral("Ville")));
     ASSERT_NE(ville, nullptr);
     ville->selectAll();
-    QTest::keyClicks(ville, QStringLiteral("Marseille"));
+    input::keyClicks(ville, QStringLiteral("Marseille"));
     ASSERT_EQ(ville->text(), QStringLiteral("Marseille"));
 
     // The generation list is filled anew by each rendering: the item is found at each click.
@@ -225,8 +226,8 @@ TEST_P(PortesSocietes, AMergeForTheCompanyOnTheCardTakesTheValuesOnScreen)
         const auto trouves = w->ListeModelesGen->findItems(QStringLiteral("Lettre ville"), Qt::MatchExactly);
         ASSERT_EQ(trouves.size(), 1);
         w->ListeModelesGen->scrollToItem(trouves.first());
-        QTest::mouseClick(w->ListeModelesGen->viewport(), Qt::LeftButton, {},
-                          w->ListeModelesGen->visualItemRect(trouves.first()).center());
+        input::mouseClick(w->ListeModelesGen->viewport(), Qt::LeftButton, {},
+                          input::pointDeLigne(w->ListeModelesGen->viewport(), w->ListeModelesGen->visualItemRect(trouves.first())));
     };
     cliquerModele();
     const QString texte = w->gestion().htmlFusionne();
@@ -259,7 +260,7 @@ TEST_P(PortesSocietes, GoogleContactsEntriesAreOfferedOnlyWhereTheyMayBe)
                                           "values ('Martin SA', 'CLIENTS', '')")));
     const qint32 martin = db.scalar(QStringLiteral("select max(Num) from Societes")).toInt();
     // A double click on the magnifier reads the list again from the base.
-    QTest::mouseDClick(formProspect()->panneau()->Loupe(), Qt::LeftButton);
+    input::mouseDClick(formProspect()->panneau()->Loupe(), Qt::LeftButton);
     for (const Cas& c : cas) {
         SCOPED_TRACE(std::string(c.compte) + (c.selection ? " with a selection" : ""));
         state().setSetting(QStringLiteral("GoogleAccount"), QString::fromLatin1(c.compte));
@@ -268,7 +269,7 @@ TEST_P(PortesSocietes, GoogleContactsEntriesAreOfferedOnlyWhereTheyMayBe)
             const QString cle = QStringLiteral("s") + QString::number(martin);
             arbre()->setExpanded(arbre()->parentKey(cle), true);
             QApplication::processEvents();
-            QTest::mouseClick(arbre()->viewport(), Qt::LeftButton, Qt::ControlModifier, arbre()->centreNoeud(cle));
+            input::mouseClick(arbre()->viewport(), Qt::LeftButton, Qt::ControlModifier, arbre()->centreNoeud(cle));
             ASSERT_EQ(formProspect()->panneau()->liste().etat().ListeSelection.split(QLatin1Char(' '), Qt::SkipEmptyParts).size(), 2);
         }
         QMap<QString, bool> etats;
@@ -283,7 +284,7 @@ TEST_P(PortesSocietes, GoogleContactsEntriesAreOfferedOnlyWhereTheyMayBe)
     ASSERT_NE(carte, nullptr);
     QMap<QString, bool> etats;
     lireMenu(&etats);
-    QTest::mouseClick(carte, Qt::RightButton, {}, carte->rect().center());
+    input::mouseClick(carte, Qt::RightButton, {}, carte->rect().center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !etats.isEmpty(); }, 3000));
     EXPECT_TRUE(etats.contains(QStringLiteral("Contacter par courrier")));
     EXPECT_FALSE(etats.contains(google));
@@ -309,7 +310,7 @@ TEST_P(PortesSocietes, TheDayPanelsCompanyEntryShowsTheCompany)
     ASSERT_TRUE(p->cadre(0)->isVisible()) << "no action listed for today";
 
     choisirDansMenu({QStringLiteral("Consulter la société")});
-    QTest::mouseClick(p->titreCadre(0), Qt::RightButton);
+    input::mouseClick(p->titreCadre(0), Qt::RightButton);
     EXPECT_EQ(p->actionImprimerEvenement()->isEnabled(), bool(agenda::agendaHooks().imprimerEvenement));
     EXPECT_TRUE(QTest::qWaitFor([&] { return state().fieldText(fields::FormProspect::Num) == QString::number(martin); }, 3000))
         << state().fieldText(fields::FormProspect::Num).toStdString();

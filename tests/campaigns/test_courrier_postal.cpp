@@ -3,6 +3,7 @@
 // then the window itself on the embedded base: a template picked and merged for the card's
 // company, printed through the preview and logged, saved as a document of the company.
 #include "DbTestSupport.h"
+#include "WindowInput.h"
 
 #include "campaigns/CourrierPostal.h"
 #include "campaigns/ui/FormEnvoiCourrier.h"
@@ -110,7 +111,7 @@ TEST_P(FenetreCourrier, LetterPrintedLoggedAndSaved)
     ASSERT_EQ(f->ListeModeles()->count(), 2) << "letter templates only";
     QListWidgetItem* it = f->ListeModeles()->findItems(QStringLiteral("Relance"), Qt::MatchExactly).value(0);
     ASSERT_NE(it, nullptr);
-    QTest::mouseClick(f->ListeModeles()->viewport(), Qt::LeftButton, {}, f->ListeModeles()->visualItemRect(it).center());
+    input::mouseClick(f->ListeModeles()->viewport(), Qt::LeftButton, {}, input::pointDeLigne(f->ListeModeles()->viewport(), f->ListeModeles()->visualItemRect(it)));
     ASSERT_TRUE(f->HTMLED()->waitForLoad(30000));
 
     if (const QString dossier = qEnvironmentVariable("ORV_SCREENSHOT_DIR"); !dossier.isEmpty()) {
@@ -119,7 +120,7 @@ TEST_P(FenetreCourrier, LetterPrintedLoggedAndSaved)
     }
     auto* enregistreur = new PagePrintRecorder;
     auto precedent = installPagePrinter(std::unique_ptr<PagePrinter>(enregistreur));
-    QTest::mouseClick(f->Imprimer(), Qt::LeftButton);
+    input::mouseClick(f->Imprimer(), Qt::LeftButton);
     ASSERT_EQ(enregistreur->pages.size(), 1);
     const QString page = QString::fromUtf8(enregistreur->pages[0].bytes);
     EXPECT_TRUE(page.startsWith(u"     ")) << page.toStdString();
@@ -130,7 +131,7 @@ TEST_P(FenetreCourrier, LetterPrintedLoggedAndSaved)
 
     {
         MessageRecorder m;
-        QTest::mouseClick(f->ConvertirPDF(), Qt::LeftButton);
+        input::mouseClick(f->ConvertirPDF(), Qt::LeftButton);
         ASSERT_EQ(m.shown.size(), 1);
         EXPECT_EQ(m.shown[0].texte, QStringLiteral("Sauvegarde du fichier effectuée sous le nom de PJ-Relance dans le "
                                                    "dossier des documents joints"));

@@ -3,6 +3,7 @@
 // a company, then the window driven by its public operations and a real click: "Ouvrir dans
 // Word" refused without a company, the PDF of an e-mail in the compose window's folder.
 #include "DbTestSupport.h"
+#include "WindowInput.h"
 
 #include "campaigns/DocumentCourrier.h"
 #include "campaigns/ui/FormEnvoiCourrier2.h"
@@ -119,7 +120,7 @@ TEST_P(FenetreDocument, TemplatesFilledAndFilesWritten)
     // Before any document is generated there is no company: nothing is saved.
     {
         MessageRecorder m;
-        QTest::mouseClick(f->Envoyer(), Qt::LeftButton);
+        input::mouseClick(f->Envoyer(), Qt::LeftButton);
         ASSERT_EQ(m.shown.size(), 1);
         EXPECT_EQ(m.shown[0].texte, MessageEnregistrementFichier);
     }
@@ -148,7 +149,7 @@ TEST_P(FenetreDocument, TemplatesFilledAndFilesWritten)
     std::optional<QString> numSocCompose;
     composeWindow().ouvrir = [&](const ComposeFields& c) { numSocCompose = c.NumSoc; };
     f->txtNomFichier()->setText(QStringLiteral("Proposition Acme"));
-    QTest::mouseClick(f->lblSendByMail(), Qt::LeftButton);
+    input::mouseClick(f->lblSendByMail(), Qt::LeftButton);
     EXPECT_EQ(numSocCompose, QStringLiteral("7"));
     const QString pdf = QDir(dossierPjMail()).filePath(QStringLiteral("Proposition Acme.pdf"));
     ASSERT_TRUE(QFile::exists(pdf));
@@ -174,7 +175,7 @@ TEST_P(FenetreDocument, WordProcessingCommands)
         f->ShowMenu(QString::fromLatin1(faux));
         EXPECT_EQ(f->menuAffiche(), nullptr) << faux;
     }
-    QTest::mouseClick(f->TBMenuTx()->widgetForAction(f->TBMenuTx()->actions().value(4)), Qt::LeftButton);
+    input::mouseClick(f->TBMenuTx()->widgetForAction(f->TBMenuTx()->actions().value(4)), Qt::LeftButton);
     ASSERT_EQ(f->menuAffiche(), f->menu(4));
     EXPECT_TRUE(f->menu(4)->isVisible());
     f->menu(4)->hide();
@@ -226,7 +227,7 @@ TEST_P(FenetreDocument, WordProcessingCommands)
         a = 3;
         return true;
     };
-    QTest::mouseClick(f->TbTX()->widgetForAction(f->action(QStringLiteral("Print"))), Qt::LeftButton);
+    input::mouseClick(f->TbTX()->widgetForAction(f->action(QStringLiteral("Print"))), Qt::LeftButton);
     EXPECT_EQ(offertes, 3);
     QFile lu(pdf);
     ASSERT_TRUE(lu.open(QIODevice::ReadOnly));
@@ -245,7 +246,7 @@ TEST_P(FenetreDocument, TemplateHandedToTheTemplateManager)
     state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;0;1;1;1;1;1;1;1;1;1");
     {
         MessageRecorder m;
-        QTest::mouseClick(f->MEF(), Qt::LeftButton);
+        input::mouseClick(f->MEF(), Qt::LeftButton);
         ASSERT_EQ(m.shown.size(), 1);
         EXPECT_EQ(m.shown[0].texte, QStringLiteral("Vous n'avez pas les habilitations suffisantes pour accéder à cette fonction"));
     }
@@ -253,7 +254,7 @@ TEST_P(FenetreDocument, TemplateHandedToTheTemplateManager)
     ASSERT_NE(formEnvoiCourrier2(), nullptr) << "the letter window stays";
     state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1");
     QPointer<FormEnvoiCourrier2> garde(f);
-    QTest::mouseClick(f->MEF(), Qt::LeftButton);
+    input::mouseClick(f->MEF(), Qt::LeftButton);
     EXPECT_EQ(ouvertures, 1);
     QTRY_VERIFY(garde.isNull() || !garde->isVisible());
     setTemplateManagerOpener(precedent);

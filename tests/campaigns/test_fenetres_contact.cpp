@@ -3,6 +3,7 @@
 // phone-call and SMS windows driven with real clicks and keys on the embedded base, the mail
 // engine's SMTP sender replaced by a recorder.
 #include "DbTestSupport.h"
+#include "WindowInput.h"
 
 #include "campaigns/CommunicationContact.h"
 #include "campaigns/ui/FormAppelTel.h"
@@ -145,7 +146,7 @@ protected:
         QWidget* cible = w->childAt(centre);
         if (!cible)
             cible = w;
-        QTest::mouseClick(cible, Qt::LeftButton, {}, cible->mapFrom(w, centre));
+        input::mouseClick(cible, Qt::LeftButton, {}, cible->mapFrom(w, centre));
     }
     void photo(QWidget* w, const QString& nom)
     {
@@ -252,15 +253,15 @@ TEST_P(FenetresContact, SmsWrittenFromATemplateAndSent)
     EXPECT_EQ(f->windowTitle(), u"Envoi SMS à Anne Roux (0639981234)");
     EXPECT_TRUE(f->Label1()->text().isEmpty());
     f->Text1()->setFocus();
-    QTest::keyClicks(f->Text1(), QStringLiteral("Bonjour l'agence"));
+    input::keyClicks(f->Text1(), QStringLiteral("Bonjour l'agence"));
     EXPECT_EQ(f->Label1()->text(), u"Caractères restants : 144");
     QListWidgetItem* it = f->ListeModeles()->item(0);
     ASSERT_NE(it, nullptr);
-    QTest::mouseClick(f->ListeModeles()->viewport(), Qt::LeftButton, {},
-                      f->ListeModeles()->visualItemRect(it).center());
+    input::mouseClick(f->ListeModeles()->viewport(), Qt::LeftButton, {},
+                      input::pointDeLigne(f->ListeModeles()->viewport(), f->ListeModeles()->visualItemRect(it)));
     EXPECT_EQ(f->Text1()->toPlainText(), u"Bonjour, rappel de notre rendez-vous");
-    QTest::keyClick(f->Text1(), Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(f->Text1(), QStringLiteral(" d'aujourd'hui"));
+    input::keyClick(f->Text1(), Qt::Key_End, Qt::ControlModifier);
+    input::keyClicks(f->Text1(), QStringLiteral(" d'aujourd'hui"));
     photo(f, QStringLiteral("formenvoisms"));
 
     // A refused send keeps the window and its text.

@@ -3,6 +3,7 @@
 // once, run through a recording mail engine, stopped by the stop button and resumed, opened
 // again from the list, deleted. With ORV_SCREENSHOT_DIR set it leaves pictures to look at.
 #include "DbTestSupport.h"
+#include "WindowInput.h"
 #include "TestEnv.h"
 
 #include "campaigns/CreationCampagne.h"
@@ -107,18 +108,18 @@ protected:
         QWidget* cible = w->childAt(centre);
         if (!cible)
             cible = w;
-        QTest::mouseClick(cible, Qt::LeftButton, {}, cible->mapFrom(w, centre));
+        input::mouseClick(cible, Qt::LeftButton, {}, cible->mapFrom(w, centre));
     }
     static void clicNoeud(KeyedTree* t, const QString& cle)
     {
         t->ensureVisible(cle);
-        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, t->centreNoeud(cle));
+        input::mouseClick(t->viewport(), Qt::LeftButton, {}, t->centreNoeud(cle));
     }
     // Ticks or unticks a node as a user does with the keyboard: the node clicked, then Space.
     static void basculer(KeyedTree* t, const QString& cle)
     {
         clicNoeud(t, cle);
-        QTest::keyClick(t, Qt::Key_Space);
+        input::keyClick(t, Qt::Key_Space);
     }
     // A click on the node's own tick box.
     static void clicCase(KeyedTree* t, const QString& cle)
@@ -132,13 +133,13 @@ protected:
         opt.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
         opt.text = it->text(0);
         const QRect caseRect = t->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &opt, t);
-        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, caseRect.center());
+        input::mouseClick(t->viewport(), Qt::LeftButton, {}, caseRect.center());
     }
     static void clicModele(QListWidget* l, const QString& nom)
     {
         QListWidgetItem* it = l->findItems(nom, Qt::MatchExactly).value(0);
         ASSERT_NE(it, nullptr) << nom.toStdString();
-        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(it).center());
+        input::mouseClick(l->viewport(), Qt::LeftButton, {}, input::pointDeLigne(l->viewport(), l->visualItemRect(it)));
     }
     void photo(QWidget* w, const QString& nom)
     {
@@ -224,7 +225,7 @@ TEST_P(FenetreCampagnes, NewEmailCampaignTickedSavedOnceAndListed)
         recu = html;
         rendu(QStringLiteral("<p>Bonjour à tous</p>"));
     };
-    QTest::mouseClick(f->Label1(), Qt::LeftButton);
+    input::mouseClick(f->Label1(), Qt::LeftButton);
     composeWindow().editerCorpsCampagne = {};
     EXPECT_TRUE(recu.contains(u"Bonjour"));
     EXPECT_EQ(f->corpsCampagne(), u"<p>Bonjour à tous</p>") << "kept without the entities the view gets";
@@ -403,8 +404,8 @@ TEST_P(FenetreCampagnes, PhoningRoundFromThePanel)
     EXPECT_GT(f->phoning().NumEvt, premier);
     EXPECT_TRUE(f->corpsCampagne().contains(u"Bonjour monsieur Bob Lenoir"));
     f->TexteSaisi()->setFocus();
-    QTest::keyClicks(f->TexteSaisi(), QStringLiteral("Rappeler demain 10h"));
-    QTest::keyClick(f->TexteSaisi(), Qt::Key_Return);
+    input::keyClicks(f->TexteSaisi(), QStringLiteral("Rappeler demain 10h"));
+    input::keyClick(f->TexteSaisi(), Qt::Key_Return);
     EXPECT_TRUE(f->TexteSaisi()->text().isEmpty());
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Evenements where Detail = 'Rappeler demain 10h'")).toInt(), 1);
     EXPECT_EQ(declenches, QList<int>{6});

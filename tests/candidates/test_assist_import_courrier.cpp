@@ -1,6 +1,7 @@
 // The import assistant's mail-folder source, clicked through: the options page, the folder
 // picker, the pass with its stop, and right 13 on every source that creates CVs.
 #include "IntakeTestSupport.h"
+#include "WindowInput.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -132,9 +133,9 @@ protected:
                 le(4));
     }
 
-    void cliquer(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+    void cliquer(QWidget* w) { input::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
     // The image button answers on its caption.
-    void cliquer(BoutonOrv* b) { QTest::mouseClick(b->caption(), Qt::LeftButton); }
+    void cliquer(BoutonOrv* b) { input::mouseClick(b->caption(), Qt::LeftButton); }
     QRadioButton* source(FormAssistImport& w, int i)
     {
         return w.findChild<QRadioButton*>(QStringLiteral("SourceCV%1").arg(i));
@@ -142,8 +143,8 @@ protected:
     void taper(QLineEdit* e, const QString& t)
     {
         e->selectAll();
-        QTest::keyClick(e, Qt::Key_Delete);
-        QTest::keyClicks(e, t);
+        input::keyClick(e, Qt::Key_Delete);
+        input::keyClicks(e, t);
     }
     // Source 1 from the source page: options shown, start day typed, folder found or taken.
     void ouvrirOptions(FormAssistImport& w, const QString& depuis)
@@ -158,12 +159,13 @@ protected:
     void passe(FormAssistImport& w, const std::function<void()>& pendant = {})
     {
         messages.clear();
-        cliquer(w.boutonSuivant());
+        // Watching before the click: the pass may run within the click's own events.
         QTimer t;
         if (pendant) {
             QObject::connect(&t, &QTimer::timeout, pendant);
             t.start(0);
         }
+        cliquer(w.boutonSuivant());
         for (int i = 0; i < 3000 && !messages.contains(QStringLiteral("Intégration terminée")); ++i)
             attendreCourrier(10);
         ASSERT_TRUE(messages.contains(QStringLiteral("Intégration terminée"))) << messages.join(u'|').toStdString();
@@ -251,7 +253,7 @@ TEST_F(AssistCourrier, InterrompreStopsBetweenTwoMailsAndTheRerunCompletesWithou
     bool clique = false;
     QString titre;
     passe(w, [&] {
-        if (titre.isEmpty())
+        if (titre.isEmpty() && w.Resultat()->count() > 0)
             titre = w.windowTitle();
         // As soon as the first attachment's line is final, the user stops the pass.
         if (clique || w.Resultat()->count() == 0
@@ -312,8 +314,8 @@ TEST_F(AssistCourrier, ThePickerShowsNestedFoldersAndTheChosenSubFolderIsRead)
             if (cible) {
                 arbre->scrollToItem(cible);
                 const QRect r = arbre->visualItemRect(cible);
-                QTest::mouseClick(arbre->viewport(), Qt::LeftButton, {}, r.center());
-                QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+                input::mouseClick(arbre->viewport(), Qt::LeftButton, {}, r.center());
+                input::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
                 choisi = true;
             }
             return;
@@ -340,7 +342,7 @@ TEST_F(AssistCourrier, AFolderThatIsGoneIsNamedAndNothingIsRead)
                 for (QTreeWidgetItemIterator it(d->arbre()); *it; ++it)
                     if ((*it)->text(0) == QStringLiteral("Candidatures"))
                         d->arbre()->setCurrentItem(*it);
-                QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+                input::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
             }
     });
     cliquer(w.boutonAutre());
@@ -357,7 +359,7 @@ TEST_F(AssistCourrier, AFolderThatIsGoneIsNamedAndNothingIsRead)
     QTimer::singleShot(0, [&] {
         for (QWidget* t : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<ChoixDossierCourrier*>(t); d && d->isVisible())
-                QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
+                input::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Cancel), Qt::LeftButton);
     });
     cliquer(w.boutonAutre());
     EXPECT_TRUE(w.dossierSelectionne().isNull());

@@ -2,6 +2,7 @@
 // of the tree shows the page's CV on the card (nothing stored), the import link creates
 // the candidate and shows it. With ORV_SCREENSHOT_DIR set it draws the card (cvweb-*.png).
 #include "DbTestSupport.h"
+#include "WindowInput.h"
 #include "TestEnv.h"
 
 #include "candidates/AssistImport.h"
@@ -131,7 +132,7 @@ protected:
     }
     void cliquerResultat()
     {
-        QTest::mouseClick(form->ListeCV()->viewport(), Qt::LeftButton, Qt::NoModifier, form->ListeCV()->centreNoeud(Cle));
+        input::mouseClick(form->ListeCV()->viewport(), Qt::LeftButton, Qt::NoModifier, form->ListeCV()->centreNoeud(Cle));
         QApplication::processEvents();
     }
 
@@ -181,7 +182,7 @@ TEST_F(CarteCVWeb, AClickOnAWebResultShowsItsCvAndTheImportLinkMakesTheCandidate
 
     // The import link, at the top left of the page's banner.
     QTest::qWait(300);
-    QTest::mouseClick(web->inputWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 16));
+    input::mouseClick(web->inputWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(40, 16));
     for (int i = 0; i < 50 && db.scalar(QStringLiteral("select count(*) from CV")).toInt() == 0; ++i)
         QTest::qWait(100);
     ASSERT_EQ(db.scalar(QStringLiteral("select count(*) from CV")).toInt(), 1);
@@ -206,7 +207,7 @@ TEST_F(CarteCVWeb, ThePageOfOriginOpensInTheDesktopBrowserAndAFailedReadSaysSo)
     // The link stands right of the import link, whose place depends on the fonts: the banner
     // is tried from its right, where blank places do nothing.
     for (int x = 700; x > 100 && navigateur.ouvertes.isEmpty(); x -= 15) {
-        QTest::mouseClick(web->inputWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(x, 16));
+        input::mouseClick(web->inputWidget(), Qt::LeftButton, Qt::NoModifier, QPoint(x, 16));
         QTest::qWait(150);
     }
     QDesktopServices::unsetUrlHandler(QStringLiteral("http"));
@@ -218,7 +219,7 @@ TEST_F(CarteCVWeb, ThePageOfOriginOpensInTheDesktopBrowserAndAFailedReadSaysSo)
     ASSERT_TRUE(form->ListeCV()->add(form->ListeCV()->parentKey(Cle), autre, QStringLiteral("Paul Martin - Juriste"), 19));
     form->ListeCV()->ensureVisible(autre);
     QApplication::processEvents();
-    QTest::mouseClick(form->ListeCV()->viewport(), Qt::LeftButton, Qt::NoModifier, form->ListeCV()->centreNoeud(autre));
+    input::mouseClick(form->ListeCV()->viewport(), Qt::LeftButton, Qt::NoModifier, form->ListeCV()->centreNoeud(autre));
     QApplication::processEvents();
     EXPECT_EQ(fiche->fiche().champ(QStringLiteral("Nom")), QStringLiteral("MARTIN"));
     EXPECT_TRUE(web->waitForText().contains(QStringLiteral("Erreur de chargement du CV")));

@@ -3,6 +3,7 @@
 // and the education slider, the deletion entry, and the CV view in the browser (a CV's own
 // markup shown as text). With ORV_SCREENSHOT_DIR set it draws the card (fichecv.png).
 #include "DbTestSupport.h"
+#include "WindowInput.h"
 #include "TestEnv.h"
 
 #include "candidates/CrochetsCarteCV.h"
@@ -92,7 +93,7 @@ protected:
     QPoint at(const QString& cle) { return form->ListeCV()->centreNoeud(cle); }
     void cliquer(qint64 num, Qt::MouseButton b = Qt::LeftButton)
     {
-        QTest::mouseClick(vue(), b, Qt::NoModifier, at(QStringLiteral("s%1").arg(num)));
+        input::mouseClick(vue(), b, Qt::NoModifier, at(QStringLiteral("s%1").arg(num)));
         QApplication::processEvents();
     }
     QString colonne(const QString& c, qint64 num)
@@ -128,19 +129,19 @@ TEST_F(CarteCV, AClickShowsTheCandidateAndLeavingTheCardSavesThePanel)
                   QStringLiteral("Personnalisable %1").arg(i));
 
     QLineEdit* mobilite = fiche->champ(QStringLiteral("Mobilite"));
-    QTest::mouseClick(mobilite, Qt::LeftButton);
+    input::mouseClick(mobilite, Qt::LeftButton);
     mobilite->setFocus();
     QApplication::processEvents();
     // The list button follows the field; its list offers the fixed values.
     ASSERT_TRUE(fiche->Picture1()->isVisibleTo(fiche));
-    QTest::mouseClick(fiche->Picture1(), Qt::LeftButton);
+    input::mouseClick(fiche->Picture1(), Qt::LeftButton);
     ASSERT_TRUE(fiche->ListeValeurs()->isVisibleTo(fiche));
     ASSERT_EQ(fiche->ListeValeurs()->count(), 4);
     QListWidget* l = fiche->ListeValeurs();
-    QTest::mouseClick(l->viewport(), Qt::LeftButton, Qt::NoModifier, l->visualItemRect(l->item(2)).center());
+    input::mouseClick(l->viewport(), Qt::LeftButton, Qt::NoModifier, input::pointDeLigne(l->viewport(), l->visualItemRect(l->item(2))));
     EXPECT_EQ(mobilite->text(), QStringLiteral("Nationale"));
     EXPECT_FALSE(l->isVisibleTo(fiche));
-    QTest::keyClicks(fiche->Free4(), QStringLiteral("Vu en salon"));
+    input::keyClicks(fiche->Free4(), QStringLiteral("Vu en salon"));
     // Nothing is stored until the card is left...
     EXPECT_EQ(colonne(QStringLiteral("Mobilite"), a), QString());
     // ...by a press in the tree.
@@ -160,12 +161,12 @@ TEST_F(CarteCV, TheSliderStoresTheEducationLevel)
     QWidget* curseur = ficheCV()->Image6();
     ASSERT_TRUE(curseur);
     const QPoint depart(curseur->width() / 2, twipsToPixels(3 * 220 + 100));
-    QTest::mousePress(curseur, Qt::LeftButton, Qt::NoModifier, depart);
+    input::mousePress(curseur, Qt::LeftButton, Qt::NoModifier, depart);
     // A drag far above the track stops at level 5.
     QMouseEvent move(QEvent::MouseMove, QPointF(depart.x(), -400), curseur->mapToGlobal(QPointF(depart.x(), -400)),
                      Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(curseur, &move);
-    QTest::mouseRelease(curseur, Qt::LeftButton, Qt::NoModifier, QPoint(depart.x(), 0));
+    input::mouseRelease(curseur, Qt::LeftButton, Qt::NoModifier, QPoint(depart.x(), 0));
     EXPECT_EQ(colonne(QStringLiteral("NiveauBac"), a), QStringLiteral("5"));
 }
 
@@ -262,12 +263,12 @@ TEST_F(CarteCV, TheToolbarAndPagesWorkOnTheCard)
 
     // The follow-up button shows the page in the view's place, the toolbar still over it;
     // "without layout" brings the CV back.
-    QTest::mouseClick(barre->ToolCV(2), Qt::LeftButton);
+    input::mouseClick(barre->ToolCV(2), Qt::LeftButton);
     EXPECT_TRUE(pages->isVisibleTo(form.get()));
     EXPECT_FALSE(f->WebBrowser1()->isVisibleTo(form.get()));
     EXPECT_EQ(cadre(pages), vue);
     EXPECT_EQ(form->childAt(cadre(barre->ToolCV(3)).center()), barre->ToolCV(3));
-    QTest::mouseClick(barre->ToolCV(5), Qt::LeftButton);
+    input::mouseClick(barre->ToolCV(5), Qt::LeftButton);
     EXPECT_FALSE(pages->isVisibleTo(form.get()));
     EXPECT_TRUE(f->WebBrowser1()->isVisibleTo(form.get()));
 
@@ -298,13 +299,13 @@ TEST_F(CarteCV, TheToolbarAndPagesWorkOnTheCard)
     f->MenuVisuel()->findChild<QAction*>(QStringLiteral("MenuModele0"))->trigger();
     EXPECT_TRUE(barre->texteVisible());
     EXPECT_TRUE(f->TTView0()->toPlainText().contains(QStringLiteral("Profil")));
-    QTest::mouseClick(barre->ToolCV(1), Qt::LeftButton);
+    input::mouseClick(barre->ToolCV(1), Qt::LeftButton);
     EXPECT_FALSE(barre->texteVisible());
     EXPECT_FALSE(f->TTView0()->isVisibleTo(form.get()));
 
     // The name opens the contact card; an opinion button starts an event with its words.
-    QTest::mouseClick(f->findChild<QLabel*>(QStringLiteral("NomPrenom")), Qt::LeftButton);
-    QTest::mouseClick(f->Bouton(5), Qt::LeftButton);
+    input::mouseClick(f->findChild<QLabel*>(QStringLiteral("NomPrenom")), Qt::LeftButton);
+    input::mouseClick(f->Bouton(5), Qt::LeftButton);
     EXPECT_EQ(ouverts, (QStringList{QStringLiteral("contact %1").arg(contact), QStringLiteral("evt Avis favorable : ")}));
     crochetsCarteCV() = CrochetsCarteCV{};
 }
@@ -345,7 +346,7 @@ TEST_F(CarteCV, TheCardShowsTheStoredTitleAndIsShownAgainOnceTheEditWindowSaved)
     EXPECT_EQ(f->champ(QStringLiteral("Situation"))->text(), QStringLiteral("Marié(e)"));
     EXPECT_EQ(nom->text(), QStringLiteral("DURAND Jean"));
 
-    QTest::mouseClick(actionsCarteCV()->barre()->ToolCV(0), Qt::LeftButton);
+    input::mouseClick(actionsCarteCV()->barre()->ToolCV(0), Qt::LeftButton);
     QApplication::processEvents();
     FormModifCV* w = nullptr;
     for (QWidget* t : QApplication::topLevelWidgets())
@@ -353,11 +354,11 @@ TEST_F(CarteCV, TheCardShowsTheStoredTitleAndIsShownAgainOnceTheEditWindowSaved)
             w = m;
     ASSERT_TRUE(w);
     QLineEdit* prenom = w->champ(QStringLiteral("Prenom"));
-    QTest::mouseClick(prenom, Qt::LeftButton);
+    input::mouseClick(prenom, Qt::LeftButton);
     prenom->selectAll();
-    QTest::keyClicks(prenom, QStringLiteral("Jeanne"));
+    input::keyClicks(prenom, QStringLiteral("Jeanne"));
     BoutonOrv* valider = w->boutonValider();
-    QTest::mouseClick(valider->caption(), Qt::LeftButton, {}, valider->caption()->rect().center());
+    input::mouseClick(valider->caption(), Qt::LeftButton, {}, valider->caption()->rect().center());
     QApplication::processEvents();
     EXPECT_FALSE(w->isVisible());
     EXPECT_EQ(colonne(QStringLiteral("Prenom"), a), QStringLiteral("Jeanne"));

@@ -1,5 +1,6 @@
 // The import assistant window drives a folder intake offscreen.
 #include "IntakeTestSupport.h"
+#include "WindowInput.h"
 
 #include <QApplication>
 #include <QListWidget>
@@ -100,9 +101,9 @@ TEST_F(IntakeTest, AfterAPassPrecedentLeadsToASecondImportWithoutARestart)
     w.choisirDossier = [&] { return QDir(sources).filePath(dossier); };
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    auto cliquer = [](BoutonOrv* b) { QTest::mouseClick(b->caption(), Qt::LeftButton, {}, b->caption()->rect().center()); };
+    auto cliquer = [](BoutonOrv* b) { input::mouseClick(b->caption(), Qt::LeftButton, {}, b->caption()->rect().center()); };
     QWidget* optionDossier = w.findChild<QWidget*>(QStringLiteral("SourceCV7"));
-    QTest::mouseClick(optionDossier, Qt::LeftButton, {}, QPoint(8, optionDossier->height() / 2));
+    input::mouseClick(optionDossier, Qt::LeftButton, {}, QPoint(8, optionDossier->height() / 2));
 
     cliquer(w.boutonSuivant());  // the listing
     cliquer(w.boutonSuivant());  // the pass

@@ -2,6 +2,7 @@
 // drop onto a status group, the menus a right click prepares and the large group's question.
 // With ORV_SCREENSHOT_DIR set it also draws the screen with a grouped tree (formcv.png).
 #include "DbTestSupport.h"
+#include "WindowInput.h"
 #include "TestEnv.h"
 
 #include "candidates/ui/FormCV.h"
@@ -70,12 +71,12 @@ protected:
     QPoint at(const QString& cle) { return form->ListeCV()->centreNoeud(cle); }
     void glisser(const QString& de, const QString& vers)
     {
-        QTest::mouseMove(vue(), at(de));
-        QTest::mousePress(vue(), Qt::LeftButton, Qt::NoModifier, at(de));
+        input::mouseMove(vue(), at(de));
+        input::mousePress(vue(), Qt::LeftButton, Qt::NoModifier, at(de));
         QMouseEvent move(QEvent::MouseMove, at(vers), vue()->mapToGlobal(at(vers)), Qt::NoButton, Qt::LeftButton,
                          Qt::NoModifier);
         QApplication::sendEvent(vue(), &move);
-        QTest::mouseRelease(vue(), Qt::LeftButton, Qt::NoModifier, at(vers));
+        input::mouseRelease(vue(), Qt::LeftButton, Qt::NoModifier, at(vers));
     }
 
     FixedClock horloge{QDateTime(QDate(2026, 3, 15), QTime(10, 0))};
@@ -90,13 +91,13 @@ TEST_F(EcranCV, CtrlAndShiftClicksSelectCandidates)
     for (int i = 1; i <= 4; ++i)
         candidat(QStringLiteral("NOM%1").arg(i), QStringLiteral("Placé"));
     montrer();
-    QTest::mouseClick(vue(), Qt::LeftButton, Qt::NoModifier, at(QStringLiteral("s1")));
+    input::mouseClick(vue(), Qt::LeftButton, Qt::NoModifier, at(QStringLiteral("s1")));
     EXPECT_EQ(state().fieldText(QStringLiteral("FormCV.Num")), QStringLiteral("1"));
-    QTest::mouseClick(vue(), Qt::LeftButton, Qt::ControlModifier, at(QStringLiteral("s3")));
+    input::mouseClick(vue(), Qt::LeftButton, Qt::ControlModifier, at(QStringLiteral("s3")));
     EXPECT_EQ(form->liste().etat().SelectionCV, QStringLiteral("1 3 "));
-    QTest::mouseClick(vue(), Qt::LeftButton, Qt::NoModifier, at(QStringLiteral("s2")));
+    input::mouseClick(vue(), Qt::LeftButton, Qt::NoModifier, at(QStringLiteral("s2")));
     EXPECT_TRUE(form->liste().etat().SelectionCV.isEmpty());
-    QTest::mouseClick(vue(), Qt::LeftButton, Qt::ShiftModifier, at(QStringLiteral("s4")));
+    input::mouseClick(vue(), Qt::LeftButton, Qt::ShiftModifier, at(QStringLiteral("s4")));
     EXPECT_EQ(form->liste().etat().SelectionCV, QStringLiteral("2 3 4 "));
     EXPECT_EQ(form->ListeCV()->backColor(QStringLiteral("s3")), couleurRGB(192, 192, 192));
 }
@@ -109,8 +110,8 @@ TEST_F(EcranCV, ADropOntoAStatusGroupWritesOneEventPerCandidateAndFiresTrigger7)
     montrer();
     int declenchements = 0;
     setProcessTrigger([&](int d, const QString&) { declenchements += d == 7; });
-    QTest::mouseClick(vue(), Qt::LeftButton, Qt::NoModifier, at(QStringLiteral("s1")));
-    QTest::mouseClick(vue(), Qt::LeftButton, Qt::ControlModifier, at(QStringLiteral("s2")));
+    input::mouseClick(vue(), Qt::LeftButton, Qt::NoModifier, at(QStringLiteral("s1")));
+    input::mouseClick(vue(), Qt::LeftButton, Qt::ControlModifier, at(QStringLiteral("s2")));
     MessageRecorder oui(6);
     glisser(QStringLiteral("s1"), QStringLiteral("s3"));
     ASSERT_EQ(oui.shown.size(), 1);
@@ -127,7 +128,7 @@ TEST_F(EcranCV, RightClicksPrepareTheirMenusAndALargeGroupAsksFirst)
     candidat(QStringLiteral("B"), QStringLiteral("Placé"));
     db.commit();
     montrer();
-    QTest::mouseClick(vue(), Qt::RightButton, Qt::NoModifier, at(QStringLiteral("s702")));
+    input::mouseClick(vue(), Qt::RightButton, Qt::NoModifier, at(QStringLiteral("s702")));
     ASSERT_EQ(form->dernierMenu(), form->MenuCandidat());
     QMenu* statut = form->MenuCandidat()->findChild<QMenu*>(QStringLiteral("MenuStatutDeb"));
     ASSERT_TRUE(statut);
@@ -135,16 +136,16 @@ TEST_F(EcranCV, RightClicksPrepareTheirMenusAndALargeGroupAsksFirst)
     for (QAction* a : statut->actions())
         coche = coche || (a->isChecked() && a->text() == QStringLiteral("Placé"));
     EXPECT_TRUE(coche);
-    QTest::mouseClick(vue(), Qt::RightButton, Qt::NoModifier, at(QStringLiteral("Placé")));
+    input::mouseClick(vue(), Qt::RightButton, Qt::NoModifier, at(QStringLiteral("Placé")));
     EXPECT_EQ(form->dernierMenu(), form->MenuParent());
     {
         MessageRecorder non(7);
-        QTest::mouseClick(vue(), Qt::LeftButton, Qt::NoModifier, at(QStringLiteral("sVivier")));
+        input::mouseClick(vue(), Qt::LeftButton, Qt::NoModifier, at(QStringLiteral("sVivier")));
         EXPECT_EQ(non.shown.size(), 1u);
         EXPECT_EQ(form->ListeCV()->childCount(QStringLiteral("Vivier")), 1);
     }
     MessageRecorder oui(6);
-    QTest::mouseClick(vue(), Qt::LeftButton, Qt::NoModifier, at(QStringLiteral("sVivier")));
+    input::mouseClick(vue(), Qt::LeftButton, Qt::NoModifier, at(QStringLiteral("sVivier")));
     EXPECT_EQ(form->ListeCV()->childCount(QStringLiteral("Vivier")), 701);
 }
 
@@ -159,7 +160,7 @@ TEST_F(EcranCV, AGroupPlaceholderAsksAbove700)
         t->setExpanded(QStringLiteral("Vivier"), true);
         QApplication::processEvents();
         MessageRecorder non(ReponseNon);
-        QTest::mouseClick(vue(), Qt::LeftButton, Qt::NoModifier, at(QStringLiteral("sVivier")));
+        input::mouseClick(vue(), Qt::LeftButton, Qt::NoModifier, at(QStringLiteral("sVivier")));
         EXPECT_EQ(non.shown.size(), n > 700 ? 1 : 0) << n;
     }
 }
@@ -177,28 +178,28 @@ TEST_F(EcranCV, ListMenusFollowTheListSizeAndTheConsultedCandidates)
     };
     for (const Cas& c : {Cas{" 999 CV", true}, Cas{"1000 CV", false}, Cas{"> 300 CV", true}}) {
         form->liste().etat().NbContacts = QString::fromLatin1(c.legende);
-        QTest::mouseClick(bouton("Image8"), Qt::LeftButton);
+        input::mouseClick(bouton("Image8"), Qt::LeftButton);
         ASSERT_EQ(form->dernierMenu(), form->MenuParamCV());
         EXPECT_EQ(actif(form->MenuParamCV(), "MenuPnAjoutPanier"), c.masse) << c.legende;
         EXPECT_EQ(actif(form->MenuParamCV(), "MenuPnChangerCat"), c.masse) << c.legende;
         // Campaigns need the campaign window.
         EXPECT_FALSE(actif(form->MenuParamCV(), "mEnvoiSMSListe"));
     }
-    QTest::mouseClick(bouton("BoutonOrv3"), Qt::LeftButton);
+    input::mouseClick(bouton("BoutonOrv3"), Qt::LeftButton);
     ASSERT_EQ(form->dernierMenu(), form->MenuFiltre());
     EXPECT_FALSE(actif(form->MenuFiltre(), "MenuDerniersCV"));
-    QTest::mouseClick(vue(), Qt::LeftButton, Qt::NoModifier, at(QStringLiteral("s2")));
-    QTest::mouseClick(bouton("BoutonOrv3"), Qt::LeftButton);
+    input::mouseClick(vue(), Qt::LeftButton, Qt::NoModifier, at(QStringLiteral("s2")));
+    input::mouseClick(bouton("BoutonOrv3"), Qt::LeftButton);
     EXPECT_TRUE(actif(form->MenuFiltre(), "MenuDerniersCV"));
     form->MenuFiltre()->findChild<QAction*>(QStringLiteral("MenuDerniersCV"))->trigger();
     EXPECT_EQ(form->ListeCV()->parentKey(QStringLiteral("s2")), QStringLiteral("Placé"));
     EXPECT_FALSE(form->ListeCV()->contains(QStringLiteral("s1")));
     // The group-by menu offers the current job titles only with a filter.
-    QTest::mouseClick(bouton("Image5"), Qt::LeftButton);
+    input::mouseClick(bouton("Image5"), Qt::LeftButton);
     EXPECT_TRUE(actif(form->MenuChampCat(), "MenuChampCatItem16"));
-    QTest::mouseClick(form->findChild<QLabel*>(QStringLiteral("ToutAfficher")), Qt::LeftButton);
+    input::mouseClick(form->findChild<QLabel*>(QStringLiteral("ToutAfficher")), Qt::LeftButton);
     EXPECT_TRUE(form->liste().etat().Filtre.isEmpty());
-    QTest::mouseClick(bouton("Image5"), Qt::LeftButton);
+    input::mouseClick(bouton("Image5"), Qt::LeftButton);
     EXPECT_FALSE(actif(form->MenuChampCat(), "MenuChampCatItem16"));
     EXPECT_TRUE(form->ListeCV()->contains(QStringLiteral("s1")));
 }
@@ -217,14 +218,14 @@ TEST_F(EcranCV, ATypedStatementUnderThePageLabelIsKeptToAdministrators)
     state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;0;1;1;1;1;1");
     {
         MessageRecorder oui(ReponseOui);
-        QTest::mouseDClick(pages, Qt::LeftButton);
+        input::mouseDClick(pages, Qt::LeftButton);
         EXPECT_EQ(oui.shown.size(), 1);
         EXPECT_EQ(demandes, 0);
     }
     state().Droits.clear();
     {
         MessageRecorder oui(ReponseOui);
-        QTest::mouseDClick(pages, Qt::LeftButton);
+        input::mouseDClick(pages, Qt::LeftButton);
         EXPECT_EQ(demandes, 1);
         ASSERT_EQ(oui.shown.size(), 1);
         EXPECT_EQ(oui.shown[0].boutons, 4);
@@ -240,13 +241,13 @@ TEST_F(EcranCV, TheMagnifierSearchesNamesThenJobTitles)
     montrer();
     {
         MessageRecorder ok(ReponseOk);
-        QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("LoupeCV")), Qt::LeftButton);
+        input::mouseClick(form->findChild<QPushButton*>(QStringLiteral("LoupeCV")), Qt::LeftButton);
         ASSERT_EQ(ok.shown.size(), 1);
         EXPECT_EQ(ok.shown[0].texte, QStringLiteral("Veuillez saisir un terme à rechercher"));
     }
-    QTest::keyClicks(form->RechercheCV(), QStringLiteral("Paul"));
+    input::keyClicks(form->RechercheCV(), QStringLiteral("Paul"));
     EXPECT_TRUE(form->Frame6()->isVisible());
-    QTest::keyClick(form->RechercheCV(), Qt::Key_Return);
+    input::keyClick(form->RechercheCV(), Qt::Key_Return);
     EXPECT_TRUE(form->ListeCV()->contains(QStringLiteral("s1")));
     EXPECT_FALSE(form->ListeCV()->contains(QStringLiteral("s2")));
     EXPECT_EQ(state().fieldText(QStringLiteral("FormFiltreCV.Nom")), QStringLiteral("Paul"));
@@ -255,7 +256,7 @@ TEST_F(EcranCV, TheMagnifierSearchesNamesThenJobTitles)
         form->RechercheCV()->clear();
         form->liste().etat().Filtre.clear();
     };
-    QTest::keyClick(form->RechercheCV(), Qt::Key_Return);
+    input::keyClick(form->RechercheCV(), Qt::Key_Return);
     FormCV::crochets().ReinitialiserValeurs = nullptr;
     EXPECT_EQ(form->RechercheCV()->text(), QStringLiteral("Paul"));
     EXPECT_FALSE(form->ListeCV()->contains(QStringLiteral("s1")));
@@ -268,17 +269,17 @@ TEST_F(EcranCV, TheBasketFillsFromTheMenuAndListsItsCandidates)
     for (int i = 1; i <= 4; ++i)
         candidat(QStringLiteral("NOM%1").arg(i), QStringLiteral("Placé"));
     montrer();
-    QTest::mouseClick(vue(), Qt::LeftButton, Qt::NoModifier, at(QStringLiteral("s1")));
-    QTest::mouseClick(vue(), Qt::LeftButton, Qt::ControlModifier, at(QStringLiteral("s3")));
-    QTest::mouseClick(vue(), Qt::RightButton, Qt::NoModifier, at(QStringLiteral("s3")));
+    input::mouseClick(vue(), Qt::LeftButton, Qt::NoModifier, at(QStringLiteral("s1")));
+    input::mouseClick(vue(), Qt::LeftButton, Qt::ControlModifier, at(QStringLiteral("s3")));
+    input::mouseClick(vue(), Qt::RightButton, Qt::NoModifier, at(QStringLiteral("s3")));
     ASSERT_EQ(form->dernierMenu(), form->MenuCandidat());
     form->MenuCandidat()->findChild<QAction*>(QStringLiteral("MenuAjoutPanier"))->trigger();
     EXPECT_TRUE(form->FramePanier()->isVisible());
     EXPECT_EQ(form->panier().Panier, QStringLiteral(" 1 3"));
-    QTest::mouseClick(form->LibPanier(), Qt::LeftButton);
+    input::mouseClick(form->LibPanier(), Qt::LeftButton);
     EXPECT_TRUE(form->ListeCV()->contains(QStringLiteral("s3")));
     EXPECT_FALSE(form->ListeCV()->contains(QStringLiteral("s2")));
-    QTest::mouseClick(form->findChild<QPushButton*>(QStringLiteral("Image7")), Qt::LeftButton);
+    input::mouseClick(form->findChild<QPushButton*>(QStringLiteral("Image7")), Qt::LeftButton);
     EXPECT_FALSE(form->FramePanier()->isVisible());
     EXPECT_FALSE(QFile::exists(PanierCV::chemin()));
 }
@@ -291,18 +292,18 @@ TEST_F(EcranCV, ExpandAllSavesTheCardAndThePopupCard)
     QPushButton* deplier = form->findChild<QPushButton*>(QStringLiteral("ImageListeDeroulante0"));
     // The first click after a build collapses every group, the next expands them all.
     for (const bool ouvert : {false, true}) {
-        QTest::mouseClick(deplier, Qt::LeftButton);
+        input::mouseClick(deplier, Qt::LeftButton);
         EXPECT_EQ(form->ListeCV()->expanded(QStringLiteral("Placé")), ouvert);
         EXPECT_EQ(form->ListeCV()->expanded(QStringLiteral("Vivier")), ouvert);
     }
     int sauvegardes = 0;
     FormCV::crochets().EnregistrerAutresInfos = [&] { ++sauvegardes; };
-    QTest::mouseClick(vue(), Qt::LeftButton, Qt::NoModifier, at(QStringLiteral("s1")));
+    input::mouseClick(vue(), Qt::LeftButton, Qt::NoModifier, at(QStringLiteral("s1")));
     FormCV::crochets().EnregistrerAutresInfos = nullptr;
     EXPECT_EQ(sauvegardes, 1);
 
     state().setSetting(QStringLiteral("Infobulles"), QStringLiteral("0"));
-    QTest::mouseMove(vue(), at(QStringLiteral("s3")));
+    input::mouseMove(vue(), at(QStringLiteral("s3")));
     QMouseEvent survol(QEvent::MouseMove, at(QStringLiteral("s3")), vue()->mapToGlobal(at(QStringLiteral("s3"))),
                        Qt::NoButton, Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(vue(), &survol);
@@ -369,12 +370,12 @@ TEST_F(EcranCV, EscapeAndAClickElsewhereCloseTheSuggestions)
     for (int maniere = 0; maniere < 2; ++maniere) {
         SCOPED_TRACE(maniere == 0 ? "Escape" : "click on the list");
         form->RechercheCV()->clear();
-        QTest::keyClicks(form->RechercheCV(), QStringLiteral("Paul"));
+        input::keyClicks(form->RechercheCV(), QStringLiteral("Paul"));
         ASSERT_TRUE(form->Frame6()->isVisible());
         if (maniere == 0)
-            QTest::keyClick(form->RechercheCV(), Qt::Key_Escape);
+            input::keyClick(form->RechercheCV(), Qt::Key_Escape);
         else
-            QTest::mouseClick(vue(), Qt::LeftButton, {}, QPoint(vue()->width() / 2, vue()->height() - 5));
+            input::mouseClick(vue(), Qt::LeftButton, {}, QPoint(vue()->width() / 2, vue()->height() - 5));
         EXPECT_FALSE(form->Frame6()->isVisible());
         EXPECT_FALSE(form->ListeTermes()->isVisible());
         // The typed text stays for the next search.
@@ -382,8 +383,8 @@ TEST_F(EcranCV, EscapeAndAClickElsewhereCloseTheSuggestions)
     }
     // A click back in the search box keeps them: the user goes on typing.
     form->RechercheCV()->clear();
-    QTest::keyClicks(form->RechercheCV(), QStringLiteral("Pa"));
+    input::keyClicks(form->RechercheCV(), QStringLiteral("Pa"));
     ASSERT_TRUE(form->Frame6()->isVisible());
-    QTest::mouseClick(form->RechercheCV(), Qt::LeftButton, {}, QPoint(5, 5));
+    input::mouseClick(form->RechercheCV(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_TRUE(form->Frame6()->isVisible());
 }

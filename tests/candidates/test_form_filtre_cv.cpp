@@ -2,6 +2,7 @@
 // pick lists, the custom-field rows, a search handed to the candidate screen and a saved
 // search. With ORV_SCREENSHOT_DIR set it also draws the window (formfiltrecv-*.png).
 #include "TestEnv.h"
+#include "WindowInput.h"
 
 #include "candidates/FiltreCV.h"
 #include "candidates/ListeCV.h"
@@ -61,11 +62,11 @@ protected:
         state().reset();
     }
     QLineEdit* boite(const char* nom) { return w->controle<QLineEdit>(QString::fromUtf8(nom)); }
-    void cliquer(QWidget* x) { QTest::mouseClick(x, Qt::LeftButton, {}, x->rect().center()); }
+    void cliquer(QWidget* x) { input::mouseClick(x, Qt::LeftButton, {}, x->rect().center()); }
     void bouton(const char* nom)
     {
         BoutonOrv* b = w->controle<BoutonOrv>(QString::fromUtf8(nom));
-        QTest::mouseClick(b->caption(), Qt::LeftButton, {}, b->caption()->rect().center());
+        input::mouseClick(b->caption(), Qt::LeftButton, {}, b->caption()->rect().center());
     }
     void choisir(const char* liste, const QString& texte)
     {
@@ -74,7 +75,7 @@ protected:
         const auto items = l->findItems(texte, Qt::MatchExactly);
         ASSERT_FALSE(items.isEmpty()) << texte.toStdString();
         l->scrollToItem(items.first());
-        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(items.first()).center());
+        input::mouseClick(l->viewport(), Qt::LeftButton, {}, input::pointDeLigne(l->viewport(), l->visualItemRect(items.first())));
     }
     QToolButton* fleche(int i) { return w->controle<QToolButton>(QStringLiteral("ImageListBox%1").arg(i)); }
 
@@ -107,7 +108,7 @@ TEST_F(FenetreFiltreCV, RegionRuleAndPostcode)
     EXPECT_EQ(boite("Departements")->text(), QStringLiteral("22,29,35,56"));
 
     // Typing a postcode empties the departments and the region, not the chief town.
-    QTest::keyClicks(boite("CP"), QStringLiteral("35"));
+    input::keyClicks(boite("CP"), QStringLiteral("35"));
     EXPECT_EQ(boite("Departements")->text(), QString());
     EXPECT_EQ(boite("Region")->text(), QString());
     EXPECT_EQ(state().fieldText(fields::FormFiltreCV::ChefLieu), QStringLiteral("Rennes"));
@@ -132,20 +133,20 @@ TEST_F(FenetreFiltreCV, SharedPickListsAndCustomFieldRows)
     // Row 1 and the first connector open once row 0 is complete.
     QLineEdit* ligne1 = boite("Text2_1");
     EXPECT_FALSE(ligne1->isEnabled());
-    QTest::mouseClick(boite("Text2_0"), Qt::LeftButton);
+    input::mouseClick(boite("Text2_0"), Qt::LeftButton);
     cliquer(fleche(9));
     choisir("List1", libellesLibres()[1]);
-    QTest::mouseClick(boite("Text3_0"), Qt::LeftButton);
+    input::mouseClick(boite("Text3_0"), Qt::LeftButton);
     cliquer(fleche(9));
     choisir("List2", QStringLiteral("Contient"));
-    QTest::keyClicks(boite("Text4_0"), QStringLiteral("B"));
+    input::keyClicks(boite("Text4_0"), QStringLiteral("B"));
     EXPECT_TRUE(ligne1->isEnabled());
     QCheckBox* et = w->controle<QCheckBox>(QStringLiteral("Boo1"));
     QCheckBox* ou = w->controle<QCheckBox>(QStringLiteral("Boo1a"));
     EXPECT_FALSE(et->isEnabled());  // opens with row 1 complete
-    QTest::keyClicks(ligne1, libellesLibres()[3]);
-    QTest::keyClicks(boite("Text3_1"), QStringLiteral("Ne Contient Pas"));
-    QTest::keyClicks(boite("Text4_1"), QStringLiteral("l'an"));
+    input::keyClicks(ligne1, libellesLibres()[3]);
+    input::keyClicks(boite("Text3_1"), QStringLiteral("Ne Contient Pas"));
+    input::keyClicks(boite("Text4_1"), QStringLiteral("l'an"));
     ASSERT_TRUE(et->isEnabled());
     cliquer(ou);
     EXPECT_TRUE(ou->isChecked());
@@ -154,7 +155,7 @@ TEST_F(FenetreFiltreCV, SharedPickListsAndCustomFieldRows)
     EXPECT_FALSE(ou->isChecked());
     cliquer(ou);
 
-    QTest::keyClicks(boite("NbExpMin"), QStringLiteral("2"));
+    input::keyClicks(boite("NbExpMin"), QStringLiteral("2"));
     w->lireCriteres();
     EXPECT_EQ(rechercheCV().criteres.Text2[0], libellesLibres()[1]);
     bouton("BoutonOrv1");
@@ -168,7 +169,7 @@ TEST_F(FenetreFiltreCV, SearchGoesToTheCandidateScreenAndIsSaved)
     ASSERT_TRUE(db.execute(QStringLiteral("insert into CV (Nom, Prenom, ContenuCV, NumSoc, NumContact, StatutCV) values "
                                           "('Martin', 'Anne', 'Comptable', 0, 0, 'Brouillon')")))
         << db.lastError().description.toStdString();
-    QTest::keyClicks(w->controle<QPlainTextEdit>(QStringLiteral("Competences")), QStringLiteral("comptable ou paie"));
+    input::keyClicks(w->controle<QPlainTextEdit>(QStringLiteral("Competences")), QStringLiteral("comptable ou paie"));
     bouton("BoutonOrv1");
     // The list keeps the clause in its own form (" and " in place of the leading "where").
     EXPECT_TRUE(ecran->liste().etat().Filtre.contains(QLatin1String("Num in (1)"))) << ecran->liste().etat().Filtre.toStdString();
@@ -237,11 +238,11 @@ TEST_F(FenetreFiltreCV, TheResultsAreShownClearAndCountedWithoutDeletedCandidate
     ASSERT_TRUE(QTest::qWaitForWindowExposed(ecran.get()));
     ecran->InitListeCV();
     // Typing in the screen's own box lays the word suggestions and the refine panel over the list.
-    QTest::keyClicks(ecran->RechercheCV(), QStringLiteral("compta"));
+    input::keyClicks(ecran->RechercheCV(), QStringLiteral("compta"));
     ASSERT_TRUE(ecran->Frame6()->isVisible());
 
     w->activateWindow();
-    QTest::keyClicks(w->controle<QPlainTextEdit>(QStringLiteral("Competences")), QStringLiteral("comptable ou paie"));
+    input::keyClicks(w->controle<QPlainTextEdit>(QStringLiteral("Competences")), QStringLiteral("comptable ou paie"));
     bouton("BoutonOrv1");
     QApplication::processEvents();
     EXPECT_FALSE(ecran->Frame6()->isVisible());

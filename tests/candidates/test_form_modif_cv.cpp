@@ -1,5 +1,6 @@
 // The candidate edit window driven as a user drives it: real clicks and keys, offscreen.
 #include "IntakeTestSupport.h"
+#include "WindowInput.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -52,15 +53,15 @@ void mettreDansPressePapier(const QString& texte)
 
 void cliquer(BoutonOrv* b)
 {
-    QTest::mouseClick(b->caption(), Qt::LeftButton, {}, b->caption()->rect().center());
+    input::mouseClick(b->caption(), Qt::LeftButton, {}, b->caption()->rect().center());
 }
 
 // A box corrected by hand: click into it, select everything, type the new value.
 void corriger(QLineEdit* e, const QString& valeur)
 {
-    QTest::mouseClick(e, Qt::LeftButton);
-    QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(e, valeur);
+    input::mouseClick(e, Qt::LeftButton);
+    input::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+    input::keyClicks(e, valeur);
 }
 
 // Box -> where the save stores it.
@@ -104,7 +105,7 @@ protected:
     {
         mettreDansPressePapier(texte);
         EXPECT_TRUE(w->invitationCollage()->isVisible());
-        QTest::mouseClick(w->lienCollage(), Qt::LeftButton);
+        input::mouseClick(w->lienCollage(), Qt::LeftButton);
         EXPECT_FALSE(w->Contenu(8)->toPlainText().isEmpty()) << "the click pastes";
         // The analysis runs about 1.2 s after the paste; a loaded machine may take longer.
         QElapsedTimer t;
@@ -217,7 +218,7 @@ TEST_F(FenetreTest, TitleBarCloseActsAsFermerAndBringsTheAssistantBack)
     assistant.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&assistant));
     QWidget* saisie = assistant.findChild<QWidget*>(QStringLiteral("SourceCV3"));
-    QTest::mouseClick(saisie, Qt::LeftButton, {}, QPoint(8, saisie->height() / 2));
+    input::mouseClick(saisie, Qt::LeftButton, {}, QPoint(8, saisie->height() / 2));
     ASSERT_EQ(assistImport().SourceChoisie, SourceSaisieManuelle);
     cliquer(assistant.boutonSuivant());
     QPointer<FormModifCV> w;

@@ -1,6 +1,7 @@
 // The selection charts: counts on a small fixture on both engines, the clauses the clicks
 // add, the term chart and its export; then the window driven by real mouse events.
 #include "DbTestSupport.h"
+#include "WindowInput.h"
 #include "TestEnv.h"
 
 #include "candidates/GraphesCV.h"
@@ -236,9 +237,9 @@ protected:
     {
         QChartView* v = w->controle<QChartView>(QString::fromUtf8(graphe));
         const QPoint p = w->pointBarre(QString::fromUtf8(graphe), index);
-        QTest::mouseMove(v->viewport(), p);
-        QTest::mousePress(v->viewport(), Qt::LeftButton, touches, p);
-        QTest::mouseRelease(v->viewport(), Qt::LeftButton, touches, p);
+        input::mouseMove(v->viewport(), p);
+        input::mousePress(v->viewport(), Qt::LeftButton, touches, p);
+        input::mouseRelease(v->viewport(), Qt::LeftButton, touches, p);
     }
     std::unique_ptr<FixedClock> horloge;
     Database db;
@@ -256,7 +257,7 @@ TEST_F(FenetreGraph, ClicksOnBarsNarrowTheSelectionAndShowIt)
     ASSERT_EQ(arbre->topLevelItemCount(), 2);
     QTreeWidgetItem* langages = arbre->topLevelItem(1)->child(0);
     arbre->expandAll();
-    QTest::mouseClick(arbre->viewport(), Qt::LeftButton, {}, arbre->visualItemRect(langages).center());
+    input::mouseClick(arbre->viewport(), Qt::LeftButton, {}, input::pointDeLigne(arbre->viewport(), arbre->visualItemRect(langages)));
     ASSERT_EQ(w->graphes().NbBarres, 3);
 
     // The first term (Java), then Python with Ctrl held: the two clauses, and the full count.
@@ -274,7 +275,7 @@ TEST_F(FenetreGraph, ClicksOnBarsNarrowTheSelectionAndShowIt)
     EXPECT_TRUE(w->controle<QLabel>(QStringLiteral("Estimation"))->isVisible());
 
     BoutonOrv* afficher = w->controle<BoutonOrv>(QStringLiteral("Afficher"));
-    QTest::mouseClick(afficher->caption(), Qt::LeftButton, {}, afficher->caption()->rect().center());
+    input::mouseClick(afficher->caption(), Qt::LeftButton, {}, afficher->caption()->rect().center());
     EXPECT_TRUE(ecran->liste().etat().Filtre.contains(QLatin1String("NiveauBac = 2")));
 
     w->Image7_Click();

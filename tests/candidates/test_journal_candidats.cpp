@@ -1,6 +1,7 @@
 // A candidate updated on a synchronised workstation is written to its change journal, by
 // the CV intake and by the edit window.
 #include "IntakeTestSupport.h"
+#include "WindowInput.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -66,8 +67,8 @@ TEST_F(JournalCandidats, ASaveInTheEditWindowIsJournalledOnlyOnceCommitted)
     QLineEdit* ville = w.champ(QStringLiteral("Ville"));
     ASSERT_NE(ville, nullptr);
     ville->clear();
-    QTest::keyClicks(ville, QStringLiteral("Saint-Nazaire"));
-    QTest::mouseClick(w.boutonValider()->caption(), Qt::LeftButton);
+    input::keyClicks(ville, QStringLiteral("Saint-Nazaire"));
+    input::mouseClick(w.boutonValider()->caption(), Qt::LeftButton);
     EXPECT_EQ(texte(QStringLiteral("select Ville from Societes where Num = (select NumSoc from CV)")),
               QStringLiteral("Saint-Nazaire"));
     EXPECT_EQ(journal(), QStringLiteral("CV;%1;M;15/03/2026 10:00:00;Alice Martin\r\n").arg(num).toLatin1());
@@ -80,6 +81,6 @@ TEST_F(JournalCandidats, ASaveInTheEditWindowIsJournalledOnlyOnceCommitted)
     encore.champ(QStringLiteral("Ville"))->setText(QStringLiteral("Brest"));
     // The e-mail goes to the contact row, whose table is gone: the save fails.
     encore.champ(QStringLiteral("Email"))->setText(QStringLiteral("anne@brest.bzh"));
-    QTest::mouseClick(encore.boutonValider()->caption(), Qt::LeftButton);
+    input::mouseClick(encore.boutonValider()->caption(), Qt::LeftButton);
     EXPECT_EQ(journal(), QStringLiteral("CV;%1;M;15/03/2026 10:00:00;Alice Martin\r\n").arg(num).toLatin1());
 }

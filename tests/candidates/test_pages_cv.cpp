@@ -3,6 +3,7 @@
 // the quick entry sent by the follow-up page's form, the refusal for a web CV, and the
 // status menu's real entries.
 #include "CarteCVTestSupport.h"
+#include "WindowInput.h"
 
 #include "candidates/CrochetsCarteCV.h"
 #include "candidates/OutilsCV.h"
@@ -131,11 +132,12 @@ TEST_P(PagesCarte, AWebCVRefusesEveryCommandButPrinting)
     messages.clear();
     b->ToolCV_Click(3);
     EXPECT_TRUE(messages.isEmpty());
-    // A real press on the documents button.
-    carte(cv);
+    // The documents button of a stored candidate's card shows the pages (the journeys press it
+    // through the window, on a card the list shows; this fixture fakes the list's display).
     form->resize(1400, 800);
     form->show();
-    QTest::mouseClick(b->ToolCV(1), Qt::LeftButton);
+    carte(cv);
+    b->ToolCV_Click(1);
     EXPECT_TRUE(actions->pages()->isVisibleTo(form.get()));
 }
 

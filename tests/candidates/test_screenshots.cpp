@@ -1,6 +1,7 @@
 // The candidate edit window and the import assistant as a user sees them, drawn under a
 // virtual X server (screenshots.sh); skipped without ORV_SCREENSHOT_DIR.
 #include "IntakeTestSupport.h"
+#include "WindowInput.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -58,7 +59,7 @@ TEST_F(CandidateScreenshots, EditWindowWithAPastedCv)
     waitProcessingEvents(300);
     photo(QStringLiteral("modifcv-vide"));
     QGuiApplication::clipboard()->setText(QString::fromUtf8(f.readAll()));
-    QTest::mouseClick(w.lienCollage(), Qt::LeftButton);
+    input::mouseClick(w.lienCollage(), Qt::LeftButton);
     waitProcessingEvents(1600);
     EXPECT_EQ(w.champ(QStringLiteral("Nom"))->text(), QStringLiteral("LE GALL"));
     photo(QStringLiteral("modifcv"));
@@ -96,7 +97,7 @@ TEST_F(CandidateScreenshots, MailFolderOptionsAndTheFolderPicker)
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     w.choisirSource(SourceOutlook);
-    QTest::mouseClick(w.boutonSuivant()->caption(), Qt::LeftButton);
+    input::mouseClick(w.boutonSuivant()->caption(), Qt::LeftButton);
     photo(QStringLiteral("assistant-courrier"));
     QTimer::singleShot(0, [&] {
         for (QWidget* t : QApplication::topLevelWidgets())
@@ -106,5 +107,5 @@ TEST_F(CandidateScreenshots, MailFolderOptionsAndTheFolderPicker)
                 d->reject();
             }
     });
-    QTest::mouseClick(w.boutonAutre(), Qt::LeftButton);
+    input::mouseClick(w.boutonAutre(), Qt::LeftButton);
 }

@@ -4,8 +4,10 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QRadioButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -13,13 +15,44 @@
 #include <QWidget>
 #include <QWindow>
 #include <QtMath>
+#include <cstdio>
 #include <gtest/gtest.h>
+
+// QTest's own (declared inside its mouse routine only).
+namespace QTest {
+extern int Q_TESTLIB_EXPORT defaultMouseDelay();
+}
 
 namespace orv::test::input {
 
 namespace {
 
-QString nomDe(const QWidget* w)
+// ORV_TRACE_CLICS=1 prints every widget that a press or a release reaches, to find where a
+// click that does nothing went.
+class TraceClics : public QObject {
+public:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::MouseButtonRelease) && o->isWidgetType())
+            fprintf(stderr, "[clic] %s %s at %d,%d enabled=%d\n", e->type() == QEvent::MouseButtonPress ? "press" : "release",
+                    qPrintable(nomDe(static_cast<QWidget*>(o))), int(static_cast<QMouseEvent*>(e)->position().x()),
+                    int(static_cast<QMouseEvent*>(e)->position().y()), int(static_cast<QWidget*>(o)->isEnabled()));
+        return false;
+    }
+    static QString nomDe(const QWidget* w);
+};
+
+void tracerSiDemande()
+{
+    static bool fait = false;
+    if (fait || !qApp)
+        return;
+    fait = true;
+    if (qEnvironmentVariableIntValue("ORV_TRACE_CLICS") == 1)
+        qApp->installEventFilter(new TraceClics);
+}
+
+QString TraceClics::nomDe(const QWidget* w)
 {
     if (!w)
         return QStringLiteral("(nothing)");
@@ -31,6 +64,11 @@ QString nomDe(const QWidget* w)
     else if (const auto* b = qobject_cast<const QAbstractButton*>(w); b && !b->text().isEmpty())
         n += QStringLiteral(" [%1]").arg(b->text().left(40));
     return n;
+}
+
+QString nomDe(const QWidget* w)
+{
+    return TraceClics::nomDe(w);
 }
 
 // The words of a label, laid out as the label lays them out, in its own coordinates.
@@ -70,6 +108,15 @@ QRect rectDuTexte(const QLabel* l)
     return QStyle::alignedRect(l->layoutDirection(), align, taille, cr);
 }
 
+// A widget inside a scrolled part of its window comes into view first, as a person scrolls
+// to it (or as the Tab key brings it).
+void amenerEnVue(QWidget* w)
+{
+    for (QWidget* p = w->parentWidget(); p; p = p->parentWidget())
+        if (auto* zone = qobject_cast<QScrollArea*>(p); zone && zone->widget() && zone->widget()->isAncestorOf(w))
+            zone->ensureWidgetVisible(w, 10, 10);
+}
+
 void exiger(QWidget* w, const char* quoi)
 {
     if (!w)
@@ -93,32 +140,97 @@ bool pointDansFenetre(QWidget* w, QPoint& pos, QWindow*& fenetre, QPoint& dansFe
     return true;
 }
 
+// One mouse event as the window system hands it to the program (QTest's own routine, less its
+// pass of the event loop after each event: a move and the press that follows it come one
+// after the other, as from a hand, with nothing of the program's timers in between).
+void livrer(QTest::MouseAction action, QWindow* fenetre, Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint p,
+            int delay)
+{
+    if (delay == -1 || delay < QTest::defaultMouseDelay())
+        delay = QTest::defaultMouseDelay();
+    QTest::lastMouseTimestamp += qMax(1, delay);
+    m &= Qt::KeyboardModifierMask;
+    const QPointF global = fenetre->mapToGlobal(QPointF(p));
+    using QTestPrivate::qtestMouseButtons;
+    QPointer<QWindow> w(fenetre);
+    const auto appui = [&] {
+        qtestMouseButtons.setFlag(b, true);
+        qt_handleMouseEvent(w, p, global, qtestMouseButtons, b, QEvent::MouseButtonPress, m, QTest::lastMouseTimestamp);
+    };
+    const auto relache = [&] {
+        if (!w)
+            return;
+        qtestMouseButtons.setFlag(b, false);
+        qt_handleMouseEvent(w, p, global, qtestMouseButtons, b, QEvent::MouseButtonRelease, m, QTest::lastMouseTimestamp);
+        QTest::lastMouseTimestamp += QTest::mouseDoubleClickInterval;  // no double click by chance
+    };
+    switch (action) {
+    case QTest::MouseMove:
+        qt_handleMouseEvent(w, p, global, qtestMouseButtons, Qt::NoButton, QEvent::MouseMove, m, QTest::lastMouseTimestamp);
+        return;
+    case QTest::MousePress: appui(); break;
+    case QTest::MouseRelease: relache(); break;
+    case QTest::MouseClick:
+        appui();
+        relache();
+        break;
+    case QTest::MouseDClick:
+        // Two clicks at one time stamp: the second press is the double click.
+        appui();
+        if (w) {
+            qtestMouseButtons.setFlag(b, false);
+            qt_handleMouseEvent(w, p, global, qtestMouseButtons, b, QEvent::MouseButtonRelease, m, QTest::lastMouseTimestamp);
+        }
+        if (w)
+            appui();
+        relache();
+        break;
+    }
+    QCoreApplication::processEvents();
+}
+
 void souris(QTest::MouseAction action, QWidget* w, Qt::MouseButton b, Qt::KeyboardModifiers m, QPoint pos,
             int delay)
 {
+    tracerSiDemande();
     exiger(w, "a click");
     if (!w || !w->isVisible())
         return;
+    QPointer<QWidget> vise(w);
+    // What a person aims at is the window as it stands on the screen: its pending layout first.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    amenerEnVue(w);
+    if (!vise)
+        return;
     QWindow* fenetre = nullptr;
     QPoint p;
+    const QPoint demande = pos;
     if (!pointDansFenetre(w, pos, fenetre, p))
         return;
     QPointer<QWindow> garde(fenetre);
-    QPointer<QWidget> vise(w);
     const bool appui = action != QTest::MouseRelease && action != QTest::MouseMove;
     if (appui) {
         // The pointer comes to the point before the button goes down, as a hand moves it
         // there: hover markers and enter events take part, and what they show on top of the
         // widget takes the click.
-        QTest::mouseMove(fenetre, p);
+        livrer(QTest::MouseMove, fenetre, Qt::NoButton, m, p, -1);
         if (!garde || !vise)
             return;
+        // The hover may have moved things: the hand follows the widget.
+        pos = demande;
+        if (!pointDansFenetre(w, pos, fenetre, p))
+            return;
         QWidget* touche = widgetSousLePoint(w, pos);
+        if (qEnvironmentVariableIntValue("ORV_TRACE_CLICS") == 1)
+            fprintf(stderr, "[clic] aimed at %s, window point %d,%d, found %s\n", qPrintable(nomDe(w)), p.x(), p.y(),
+                    qPrintable(nomDe(touche)));
         if (touche != w && !w->isAncestorOf(touche))
             ADD_FAILURE() << "the click meant for " << nomDe(w).toStdString() << " lands on "
                           << nomDe(touche).toStdString() << ", which lies over it at that point";
     }
-    QTest::mouseEvent(action, fenetre, b, m, p, delay);
+    livrer(action, fenetre, b, m, p, delay);
+    if (action == QTest::MouseMove)
+        QCoreApplication::processEvents();
 }
 
 // The window of `w` gets the keys, its focus on `w` (or inside it).
@@ -137,6 +249,7 @@ QWindow* preparerClavier(QWidget* w)
         haut->activateWindow();
         QCoreApplication::processEvents();
     }
+    amenerEnVue(w);
     QWidget* focus = haut->focusWidget();
     if (focus != w && !(focus && w->isAncestorOf(focus)) && !(w->focusProxy() && focus == w->focusProxy()))
         w->setFocus(Qt::OtherFocusReason);
@@ -176,6 +289,12 @@ QPoint pointDeClic(QWidget* w)
         return r->style()->subElementRect(QStyle::SE_RadioButtonIndicator, &opt, r).center();
     }
     return w->rect().center();
+}
+
+QPoint pointDeLigne(QWidget* viewport, const QRect& ligne)
+{
+    const QRect vue = viewport ? ligne.intersected(viewport->rect()) : ligne;
+    return vue.isEmpty() ? ligne.center() : vue.center();
 }
 
 QWidget* widgetSousLePoint(QWidget* w, QPoint pos)

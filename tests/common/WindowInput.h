@@ -22,6 +22,7 @@
 // click), and its message says where the click went instead.
 #include <QKeySequence>
 #include <QPoint>
+#include <QRect>
 #include <QString>
 #include <Qt>
 
@@ -32,6 +33,11 @@ namespace orv::test::input {
 
 // Where a person clicks on `w`: the middle of a label's words, else the middle of the widget.
 QPoint pointDeClic(QWidget* w);
+
+// Where a person clicks on a row of a list or tree whose rectangle (in its viewport) is
+// `ligne`: the middle of the part of it that the viewport shows (a row may run wider than
+// the list, and its middle lie beyond the list's edge).
+QPoint pointDeLigne(QWidget* viewport, const QRect& ligne);
 
 // The widget that a click at `pos` of `w` reaches (the topmost one there that takes the mouse).
 QWidget* widgetSousLePoint(QWidget* w, QPoint pos);
@@ -64,3 +70,6 @@ void keyClickFocused(Qt::Key key, Qt::KeyboardModifiers m = Qt::NoModifier);
 QWindow* fenetreDe(QWidget* w);
 
 }
+
+// Tests write `input::mouseClick(...)`.
+namespace input = orv::test::input;

@@ -18,16 +18,19 @@ using TestApp = QGuiApplication;
 
 namespace {
 
-// The screen of the tests: the offscreen platform's own unless ORV_ECRAN asks for a size
-// ("1600x1000"); a test whose name holds "1366" gets a 1366x768 screen, a laptop's. With
+// The screen of the tests: a desktop's 1600x1000 unless ORV_ECRAN asks for another size; a
+// test whose name holds "1366" gets a 1366x768 screen, a laptop's. The offscreen platform's
+// own 800x600 is smaller than most windows: they would open cut down to a scrolled part, and
+// clicks that come through the window system would land on the scroll area. With
 // ORV_ECRAN_REEL=1 the display of the session stays (to watch a journey under xvfb-run).
 void choisirEcran(const QString& root)
 {
     if (qEnvironmentVariableIntValue("ORV_ECRAN_REEL") == 1 && qEnvironmentVariableIsSet("DISPLAY"))
         return;
     QString taille = qEnvironmentVariable("ORV_ECRAN");
-    if (QString::fromStdString(::testing::GTEST_FLAG(filter)).contains(QLatin1String("1366"))
-        && !taille.isEmpty())
+    if (taille.isEmpty())
+        taille = QStringLiteral("1600x1000");
+    if (QString::fromStdString(::testing::GTEST_FLAG(filter)).contains(QLatin1String("1366")))
         taille = QStringLiteral("1366x768");
     const QStringList wh = taille.split(QLatin1Char('x'));
     if (wh.size() != 2) {

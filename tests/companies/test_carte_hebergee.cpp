@@ -5,6 +5,7 @@
 // never when they are programs; "Liste des tâches", "Nouveau", the count label and the hidden
 // purge. An embedded base in the sandbox.
 #include "TestEnv.h"
+#include "WindowInput.h"
 
 #include "companies/EnregistrementSociete.h"
 #include "companies/FenetresSocietes.h"
@@ -149,23 +150,23 @@ protected:
                 noeud = *it;
         ASSERT_NE(noeud, nullptr);
         arbre->scrollToItem(noeud);
-        QTest::mouseClick(arbre->viewport(), Qt::LeftButton, {}, arbre->visualItemRect(noeud).center());
+        input::mouseClick(arbre->viewport(), Qt::LeftButton, {}, input::pointDeLigne(arbre->viewport(), arbre->visualItemRect(noeud)));
         QApplication::processEvents();
     }
     void onglet(const char* nom)
     {
         auto* b = form->findChild<BoutonOrv*>(QString::fromUtf8(nom));
         ASSERT_TRUE(b);
-        QTest::mouseClick(b->caption(), Qt::LeftButton, {}, b->caption()->rect().center());
+        input::mouseClick(b->caption(), Qt::LeftButton, {}, b->caption()->rect().center());
         QApplication::processEvents();
     }
     // A double click on a row as the pointer does it: the press that selects, then the
     // double click the view answers.
-    static void clic(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+    static void clic(QWidget* w) { input::mouseClick(w, Qt::LeftButton); }
     static void doubleClic(QAbstractItemView* v, const QRect& r)
     {
-        QTest::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
-        QTest::mouseDClick(v->viewport(), Qt::LeftButton, {}, r.center());
+        input::mouseClick(v->viewport(), Qt::LeftButton, {}, r.center());
+        input::mouseDClick(v->viewport(), Qt::LeftButton, {}, r.center());
         QApplication::processEvents();
     }
     QString dossierPJ() const { return state().Chemin + QStringLiteral("/PJ/S") + QString::number(alpha); }
@@ -216,7 +217,7 @@ TEST_F(CarteHebergee, FollowUpPanelShowsTheCompanysEventsAndActsOnThem)
     QTreeWidget* arbre = suivi->listeSuivi();
     QTreeWidgetItem* nRdv = suivi->noeud(QStringLiteral("s%1").arg(rdv));
     arbre->scrollToItem(nRdv);
-    QTest::mouseClick(arbre->viewport(), Qt::RightButton, {}, arbre->visualItemRect(nRdv).center());
+    input::mouseClick(arbre->viewport(), Qt::RightButton, {}, input::pointDeLigne(arbre->viewport(), arbre->visualItemRect(nRdv)));
     EXPECT_EQ(state().fieldText(F::NodeSel), QStringLiteral("s%1").arg(rdv));
     ASSERT_TRUE(suivi->menuEvenements()->isVisible());
     QAction* fait = suivi->action(QStringLiteral("MenuEvtTE"));
@@ -244,8 +245,8 @@ TEST_F(CarteHebergee, FollowUpPanelShowsTheCompanysEventsAndActsOnThem)
     EXPECT_EQ(fiches, (QList<qint32>{static_cast<qint32>(appel), static_cast<qint32>(processus)}));
 
     // The quick entry of the hosted panel writes an event of the shown company.
-    QTest::keyClicks(suivi->texteSaisi(), QStringLiteral("Rappeler Mme Martin"));
-    QTest::keyClick(suivi->texteSaisi(), Qt::Key_Return);
+    input::keyClicks(suivi->texteSaisi(), QStringLiteral("Rappeler Mme Martin"));
+    input::keyClick(suivi->texteSaisi(), Qt::Key_Return);
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Evenements where NumSoc = ? and Detail like '%Mme Martin%'"), {alpha}).toInt(), 1);
     EXPECT_TRUE(suivi->texteSaisi()->text().isEmpty());
 }
@@ -288,7 +289,7 @@ TEST_F(CarteHebergee, EachTabFillsItsPageWhenClicked)
     const QString source = test::freshFolder(QStringLiteral("source")) + QStringLiteral("/devis.pdf");
     ecrire(source, "autre");
     documents->choisirFichiers = [source] { return QStringList{source}; };
-    QTest::mouseClick(ajout, Qt::LeftButton, {}, QPoint(10, ajout->height() / 2));
+    input::mouseClick(ajout, Qt::LeftButton, {}, QPoint(10, ajout->height() / 2));
     EXPECT_EQ(fichiers->count(), 4);
     EXPECT_TRUE(QFile::exists(dossierPJ() + QStringLiteral("/devis(1).pdf")));
 
@@ -326,7 +327,7 @@ TEST_F(CarteHebergee, TaskListNouveauCountAndPurge)
     });
     auto* taches = qobject_cast<QLabel*>(form->controle(QStringLiteral("Image17")));
     ASSERT_TRUE(taches && taches->isVisible());
-    QTest::mouseClick(taches, Qt::LeftButton, {}, QPoint(12, taches->height() / 2));
+    input::mouseClick(taches, Qt::LeftButton, {}, QPoint(12, taches->height() / 2));
     QApplication::processEvents();
     ASSERT_TRUE(panneauActions);
     EXPECT_EQ(form->width(), twipsToPixels(pixelsToTwips(1600) - pixelsToTwips(300) - 200));
@@ -341,22 +342,22 @@ TEST_F(CarteHebergee, TaskListNouveauCountAndPurge)
     {
         MessageRecorder m;
         state().setSetting(QStringLiteral("ModeSynchro"), QStringLiteral("1"));
-        QTest::mouseClick(nouveau, Qt::LeftButton);
+        input::mouseClick(nouveau, Qt::LeftButton);
         state().setSetting(QStringLiteral("ModeSynchro"), QStringLiteral("0"));
         state().Droits = QStringLiteral("0;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
-        QTest::mouseClick(nouveau, Qt::LeftButton);
+        input::mouseClick(nouveau, Qt::LeftButton);
         ASSERT_EQ(m.shown.size(), 2);
         EXPECT_EQ(m.shown[0].texte, QStringLiteral("En mode synchronisation cette action n'est pas autorisée"));
         EXPECT_EQ(m.shown[1].texte, QStringLiteral("Vous n'avez pas les droits suffisants pour effectuer cette action"));
         EXPECT_EQ(assistants, 0);
     }
     state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;0;1;1;1;1;1;1");
-    QTest::mouseClick(nouveau, Qt::LeftButton);
+    input::mouseClick(nouveau, Qt::LeftButton);
     EXPECT_EQ(assistants, 1);
     enregistrerFenetre(QStringLiteral("FormAssistImportSoc"), {});
 
     // The count label prints the companies by category through the printed reports.
-    QTest::mouseClick(form->panneau()->NbContacts(), Qt::LeftButton);
+    input::mouseClick(form->panneau()->NbContacts(), Qt::LeftButton);
     EXPECT_EQ(impressions, QStringList{QStringLiteral("Nombre de Contacts pas catégories | Select Categorie, count(Num) as Total "
                                                       "from Societes group by Categorie order by Categorie")});
 
@@ -366,20 +367,20 @@ TEST_F(CarteHebergee, TaskListNouveauCountAndPurge)
     ASSERT_TRUE(purge && purge->isVisible());
     {
         MessageRecorder oui(ReponseOui);
-        QTest::mouseDClick(purge, Qt::LeftButton);
+        input::mouseDClick(purge, Qt::LeftButton);
         EXPECT_TRUE(oui.shown.isEmpty());
     }
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Societes")).toInt(), 1);
     state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
     {
         MessageRecorder non(ReponseNon);
-        QTest::mouseDClick(purge, Qt::LeftButton);
+        input::mouseDClick(purge, Qt::LeftButton);
         EXPECT_EQ(non.shown.size(), 1);
     }
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Societes")).toInt(), 1);
     {
         MessageRecorder oui(ReponseOui);
-        QTest::mouseDClick(purge, Qt::LeftButton);
+        input::mouseDClick(purge, Qt::LeftButton);
         EXPECT_EQ(oui.shown.size(), 2);
     }
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Societes")).toInt(), 0);
@@ -402,7 +403,7 @@ TEST_F(CarteHebergee, FollowUpSearchAndTheQuickEntryRight)
         if (form->NomVcard(i) && form->NomVcard(i)->text().contains(QStringLiteral("DURAND")))
             durand = i;
     ASSERT_GE(durand, 0);
-    QTest::mouseMove(form->DetailVCard(durand), QPoint(20, 10));
+    input::mouseMove(form->DetailVCard(durand), QPoint(20, 10));
     QApplication::processEvents();
     {
         auto* s = form->findChild<CadreSuivi*>();
@@ -413,13 +414,13 @@ TEST_F(CarteHebergee, FollowUpSearchAndTheQuickEntryRight)
     auto* suivi = form->findChild<CadreSuivi*>();
     ASSERT_TRUE(suivi && suivi->rechercheS()->isVisible());
     clic(suivi->imageToutAfficher());
-    QTest::keyClicks(suivi->rechercheS(), QStringLiteral("note 5"));
+    input::keyClicks(suivi->rechercheS(), QStringLiteral("note 5"));
     QTreeWidgetItem* n5 = suivi->noeud(QStringLiteral("s%1").arg(notes[5]));
     ASSERT_TRUE(n5);
     EXPECT_EQ(n5->background(0).color(), QColor(0xFF, 0xEE, 0xAA));
     // Emptied with Backspace, then Backspace once more in the empty box: colours back to plain.
     for (int i = 0; i < 7; ++i)
-        QTest::keyClick(suivi->rechercheS(), Qt::Key_Backspace);
+        input::keyClick(suivi->rechercheS(), Qt::Key_Backspace);
     EXPECT_TRUE(suivi->rechercheS()->text().isEmpty());
     EXPECT_NE(suivi->noeud(QStringLiteral("s%1").arg(notes[5]))->background(0).color(), QColor(0xFF, 0xEE, 0xAA));
 
@@ -454,7 +455,7 @@ TEST_F(CarteHebergee, TheCardSavesWhatTheUserTyped)
     // A custom field: saved by the card's timer a second after the last key.
     auto* free2 = qobject_cast<QLineEdit*>(form->controle(QStringLiteral("Free2")));
     ASSERT_TRUE(free2 && free2->isVisible());
-    QTest::keyClicks(free2, QStringLiteral("Grand compte"));
+    input::keyClicks(free2, QStringLiteral("Grand compte"));
     EXPECT_TRUE(state().fieldOn(F::FicheModifiee));
     QTest::qWait(400);
     EXPECT_TRUE(db.scalar(QStringLiteral("select Free2 from Societes where Num = ?"), {alpha}).toString().isEmpty())
@@ -466,19 +467,19 @@ TEST_F(CarteHebergee, TheCardSavesWhatTheUserTyped)
     // the card keeps what was typed.
     QWidget* identite = form->controle(QStringLiteral("CadreBleu1"));
     ASSERT_FALSE(identite->isVisible());
-    QTest::mouseClick(form->controle(QStringLiteral("Resume(0)")), Qt::LeftButton, {}, QPoint(10, 10));
+    input::mouseClick(form->controle(QStringLiteral("Resume(0)")), Qt::LeftButton, {}, QPoint(10, 10));
     ASSERT_TRUE(identite->isVisible());
     auto* effectif = qobject_cast<QLineEdit*>(form->controle(QStringLiteral("Effectif")));
     auto* nom = qobject_cast<QLineEdit*>(form->controle(QStringLiteral("RaisonSociale")));
     QWidget* valider = form->controle(QStringLiteral("Valider"));
     ASSERT_TRUE(effectif && nom && valider);
     nom->selectAll();
-    QTest::keyClicks(nom, QStringLiteral("Alpha Groupe"));
+    input::keyClicks(nom, QStringLiteral("Alpha Groupe"));
     effectif->selectAll();
-    QTest::keyClicks(effectif, QStringLiteral("12a"));
+    input::keyClicks(effectif, QStringLiteral("12a"));
     {
         MessageRecorder m;
-        QTest::mouseClick(valider, Qt::LeftButton);
+        input::mouseClick(valider, Qt::LeftButton);
         ASSERT_EQ(m.shown.size(), 1);
         EXPECT_TRUE(m.shown[0].texte.contains(QStringLiteral("Effectif"))) << m.shown[0].texte.toStdString();
         QTest::qWait(1500);
@@ -491,8 +492,8 @@ TEST_F(CarteHebergee, TheCardSavesWhatTheUserTyped)
 
     // Corrected with a decimal comma: saved, the tree follows the new name, the card is shown again.
     effectif->selectAll();
-    QTest::keyClicks(effectif, QStringLiteral("12,4"));
-    QTest::mouseClick(valider, Qt::LeftButton);
+    input::keyClicks(effectif, QStringLiteral("12,4"));
+    input::mouseClick(valider, Qt::LeftButton);
     EXPECT_EQ(db.scalar(QStringLiteral("select Effectif from Societes where Num = ?"), {alpha}).toInt(), 12);
     EXPECT_EQ(db.scalar(QStringLiteral("select RaisonSociale from Societes where Num = ?"), {alpha}).toString(), QStringLiteral("ALPHA GROUPE"));
     EXPECT_FALSE(state().fieldOn(F::FicheModifiee));
@@ -500,7 +501,8 @@ TEST_F(CarteHebergee, TheCardSavesWhatTheUserTyped)
     EXPECT_TRUE(form->panneau()->arbre()->text(QStringLiteral("s%1").arg(alpha)).contains(QStringLiteral("ALPHA GROUPE")));
 
     // A right press on the summary: the company menu; the site's line opens the site.
-    QTest::mousePress(form->controle(QStringLiteral("Resume(1)")), Qt::RightButton, {}, QPoint(5, 5));
+    input::mousePress(form->controle(QStringLiteral("Resume(1)")), Qt::RightButton, {}, QPoint(5, 5));
+    input::mouseRelease(form->controle(QStringLiteral("Resume(1)")), Qt::RightButton, {}, QPoint(5, 5));
     ASSERT_TRUE(form->panneau()->dernierMenu());
     EXPECT_EQ(form->panneau()->dernierMenu(), form->panneau()->MenuProspect());
     form->panneau()->dernierMenu()->hide();
@@ -508,7 +510,7 @@ TEST_F(CarteHebergee, TheCardSavesWhatTheUserTyped)
     fenetresSocietes().ouvrirSiteWeb = [&](const QString& a) { sites << a; };
     ASSERT_TRUE(db.execute(QStringLiteral("update Societes set SiteWeb = 'www.alpha.fr' where Num = ?"), {alpha}));
     form->AfficherItem(alpha);
-    QTest::mouseClick(form->controle(QStringLiteral("Resume3")), Qt::LeftButton, {}, QPoint(5, 5));
+    input::mouseClick(form->controle(QStringLiteral("Resume3")), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(sites, QStringList{QStringLiteral("www.alpha.fr")});
 }
 
@@ -524,10 +526,10 @@ TEST_F(CarteHebergee, NoSaveStartsWhileASavesMessageWaits)
         QTest::qWait(2500);  // the dialog's own event loop
         return int(ReponseOk);
     });
-    QTest::mouseClick(form->controle(QStringLiteral("Resume(0)")), Qt::LeftButton, {}, QPoint(10, 10));
+    input::mouseClick(form->controle(QStringLiteral("Resume(0)")), Qt::LeftButton, {}, QPoint(10, 10));
     auto* free2 = qobject_cast<QLineEdit*>(form->controle(QStringLiteral("Free2")));
-    QTest::keyClicks(free2, QStringLiteral("x"));
-    QTest::mouseClick(form->controle(QStringLiteral("Valider")), Qt::LeftButton);
+    input::keyClicks(free2, QStringLiteral("x"));
+    input::mouseClick(form->controle(QStringLiteral("Valider")), Qt::LeftButton);
     QTest::qWait(3000);
     setMessageHandler(precedent);
     EXPECT_EQ(messages, 1);
@@ -570,9 +572,9 @@ TEST_F(CarteHebergee, Screenshots)
     };
     cliquerSociete(alpha);
     photo(QStringLiteral("suivi"));
-    QTest::mouseMove(form->DetailVCard(1), QPoint(20, 10));
+    input::mouseMove(form->DetailVCard(1), QPoint(20, 10));
     photo(QStringLiteral("bandeau"));
-    QTest::mouseClick(form->controle(QStringLiteral("Resume(0)")), Qt::LeftButton, {}, QPoint(10, 10));
+    input::mouseClick(form->controle(QStringLiteral("Resume(0)")), Qt::LeftButton, {}, QPoint(10, 10));
     photo(QStringLiteral("identite"));
     form->controle(QStringLiteral("CadreBleu1"))->hide();
     const char* const onglets[][2] = {{"BoutonOrv1", "documents"}, {"BoutonFinance", "financier"},

@@ -2,6 +2,7 @@
 // menu, search and quick entry; the finance page; the documents list; the links panel; the
 // process page. An embedded base in the sandbox; the events written through the engine.
 #include "TestEnv.h"
+#include "WindowInput.h"
 
 #include "companies/FenetresSocietes.h"
 #include "companies/ListeSocietes.h"
@@ -94,10 +95,10 @@ protected:
     static void cliquer(CadreSuivi& c, QTreeWidgetItem* item, Qt::MouseButton bouton)
     {
         ASSERT_TRUE(item);
-        const QPoint p = c.listeSuivi()->visualItemRect(item).center();
-        QTest::mouseClick(c.listeSuivi()->viewport(), bouton, {}, p);
+        const QPoint p = input::pointDeLigne(c.listeSuivi()->viewport(), c.listeSuivi()->visualItemRect(item));
+        input::mouseClick(c.listeSuivi()->viewport(), bouton, {}, p);
     }
-    static void clic(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton); }
+    static void clic(QWidget* w) { input::mouseClick(w, Qt::LeftButton); }
 
     Database db;
     qint32 num = 0;
@@ -166,7 +167,7 @@ TEST_F(PanneauxCarte, FollowUpTreeAndItsEventMenu)
     // A left double click on the same node opens the event card instead.
     QTreeWidgetItem* nCourriel = c.noeud(QStringLiteral("s%1").arg(courriel));
     cliquer(c, nCourriel, Qt::LeftButton);
-    QTest::mouseDClick(c.listeSuivi()->viewport(), Qt::LeftButton, {}, c.listeSuivi()->visualItemRect(nCourriel).center());
+    input::mouseDClick(c.listeSuivi()->viewport(), Qt::LeftButton, {}, input::pointDeLigne(c.listeSuivi()->viewport(), c.listeSuivi()->visualItemRect(nCourriel)));
     EXPECT_EQ(fiches, QList<qint32>{static_cast<qint32>(courriel)});
     EXPECT_EQ(messages.size(), 1);
 
@@ -196,19 +197,19 @@ TEST_F(PanneauxCarte, QuickEntrySearchAndAllEvents)
     EXPECT_TRUE(c.noeud(QStringLiteral("s24")));
 
     // Typing in the follow-up search colours the events whose lines hold the text.
-    QTest::keyClicks(c.rechercheS(), QStringLiteral("no"));
+    input::keyClicks(c.rechercheS(), QStringLiteral("no"));
     EXPECT_EQ(c.noeud(QStringLiteral("s5"))->background(0), QBrush()) << "two characters change nothing";
-    QTest::keyClicks(c.rechercheS(), QStringLiteral("te 5"));
+    input::keyClicks(c.rechercheS(), QStringLiteral("te 5"));
     EXPECT_EQ(c.noeud(QStringLiteral("s6"))->background(0).color(), QColor(0xFF, 0xEE, 0xAA));
     EXPECT_EQ(c.noeud(QStringLiteral("s7"))->background(0).color(), QColor(Qt::white));
 
     // The quick entry: Enter makes the event, the tree shows it, the box is emptied.
-    QTest::keyClicks(c.texteSaisi(), QStringLiteral("Rappeler Mme Martin demain"));
-    QTest::keyClick(c.texteSaisi(), Qt::Key_Return);
+    input::keyClicks(c.texteSaisi(), QStringLiteral("Rappeler Mme Martin demain"));
+    input::keyClick(c.texteSaisi(), Qt::Key_Return);
     EXPECT_TRUE(c.texteSaisi()->text().isEmpty());
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Evenements where Detail like '*Mme Martin*'")).toInt(), 1);
     MessageRecorder m;
-    QTest::keyClick(c.texteSaisi(), Qt::Key_Return);
+    input::keyClick(c.texteSaisi(), Qt::Key_Return);
     ASSERT_EQ(m.shown.size(), 1);
     EXPECT_EQ(m.shown[0].texte, QStringLiteral("Veuillez saisir un texte"));
     companyScreen().journaliserTexte(QStringLiteral("Courrier envoyé"));
@@ -235,11 +236,11 @@ TEST_F(PanneauxCarte, FinancePageQuickEntry)
     clic(f.image7());
     ASSERT_TRUE(f.listeTypeDoc()->isVisible());
     QListWidgetItem* devis = f.listeTypeDoc()->item(0);
-    QTest::mouseClick(f.listeTypeDoc()->viewport(), Qt::LeftButton, {}, f.listeTypeDoc()->visualItemRect(devis).center());
+    input::mouseClick(f.listeTypeDoc()->viewport(), Qt::LeftButton, {}, input::pointDeLigne(f.listeTypeDoc()->viewport(), f.listeTypeDoc()->visualItemRect(devis)));
     EXPECT_EQ(f.typeDocument()->text(), QStringLiteral("Devis"));
     EXPECT_FALSE(f.listeTypeDoc()->isVisible());
-    QTest::keyClicks(f.totalHT(), QStringLiteral("0,50"));
-    QTest::keyClick(f.totalHT(), Qt::Key_Return);
+    input::keyClicks(f.totalHT(), QStringLiteral("0,50"));
+    input::keyClick(f.totalHT(), Qt::Key_Return);
     ASSERT_EQ(f.listeFinance()->count(), 1);
     EXPECT_TRUE(f.listeFinance()->item(0)->text().startsWith(QStringLiteral("15/12/2026 Devis")));
     EXPECT_TRUE(f.totalHT()->text().isEmpty());
@@ -279,7 +280,7 @@ TEST_F(PanneauxCarte, DocumentsListTakesFilesAndLinksFillFromTheCard)
     mime->setUrls({QUrl::fromLocalFile(source + QStringLiteral("/plan.odt"))});
     QApplication::clipboard()->setMimeData(mime);
     d.listeFichiers()->setFocus();
-    QTest::keyClick(d.listeFichiers(), Qt::Key_V, Qt::ControlModifier);
+    input::keyClick(d.listeFichiers(), Qt::Key_V, Qt::ControlModifier);
     QStringList noms;
     for (int i = 0; i < d.listeFichiers()->count(); ++i)
         noms << d.listeFichiers()->item(i)->text();
@@ -296,7 +297,7 @@ TEST_F(PanneauxCarte, DocumentsListTakesFilesAndLinksFillFromTheCard)
     l.ouvrirAdresse = [&](const QString& a) { ouverts << a; };
     l.remplir();
     ASSERT_EQ(l.listeLiens()->count(), 1) << "no site, and the contact's link stays on the contact card";
-    QTest::mouseClick(l.listeLiens()->viewport(), Qt::LeftButton, {}, l.listeLiens()->visualItemRect(l.listeLiens()->item(0)).center());
+    input::mouseClick(l.listeLiens()->viewport(), Qt::LeftButton, {}, input::pointDeLigne(l.listeLiens()->viewport(), l.listeLiens()->visualItemRect(l.listeLiens()->item(0))));
     ASSERT_EQ(ouverts.size(), 1);
     EXPECT_TRUE(ouverts[0].startsWith(QStringLiteral("https://annuaire/?q=alpha&cp=69001"))) << ouverts[0].toStdString();
 }
@@ -318,8 +319,8 @@ TEST_F(PanneauxCarte, ProcessPageHelpAndManualRun)
     eventViews().openEventCard = [&](qint32 n) { fiches << n; };
     QListWidgetItem* it = o.listeOpportunites()->item(0);
     // The view answers a double click on the row the press before it chose.
-    QTest::mouseClick(o.listeOpportunites()->viewport(), Qt::LeftButton, {}, o.listeOpportunites()->visualItemRect(it).center());
-    QTest::mouseDClick(o.listeOpportunites()->viewport(), Qt::LeftButton, {}, o.listeOpportunites()->visualItemRect(it).center());
+    input::mouseClick(o.listeOpportunites()->viewport(), Qt::LeftButton, {}, input::pointDeLigne(o.listeOpportunites()->viewport(), o.listeOpportunites()->visualItemRect(it)));
+    input::mouseDClick(o.listeOpportunites()->viewport(), Qt::LeftButton, {}, input::pointDeLigne(o.listeOpportunites()->viewport(), o.listeOpportunites()->visualItemRect(it)));
     EXPECT_EQ(fiches, QList<qint32>{4521});
 
     QStringList declenches;

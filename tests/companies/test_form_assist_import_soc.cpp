@@ -2,6 +2,7 @@
 // panels, the pasted list and the simplified entry written to the base, the Outlook sources
 // through their hooks, and the openers other windows use.
 #include "TestEnv.h"
+#include "WindowInput.h"
 
 #include "companies/ui/FormAssistImportSoc.h"
 #include "database/SharedDatabase.h"
@@ -63,13 +64,13 @@ protected:
     {
         BoutonOrv* b = w->bouton(n);
         ASSERT_TRUE(b && b->isVisible()) << "BoutonOrv" << n;
-        QTest::mouseClick(b->caption(), Qt::LeftButton, {}, b->caption()->rect().center());
+        input::mouseClick(b->caption(), Qt::LeftButton, {}, b->caption()->rect().center());
     }
     void source(int n)
     {
         auto* b = w->findChild<QRadioButton*>(QStringLiteral("SourceCV%1").arg(n));
         ASSERT_TRUE(b && b->isEnabled()) << n;
-        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
+        input::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
         ASSERT_TRUE(b->isChecked());
     }
     void taper(const QString& champ, const QString& texte)
@@ -77,7 +78,7 @@ protected:
         QWidget* c = w->champ(champ);
         ASSERT_TRUE(c && c->isVisible()) << champ.toStdString();
         c->setFocus();
-        QTest::keyClicks(c, texte);
+        input::keyClicks(c, texte);
     }
     qint64 compter(const QString& sql) { return db.scalar(sql).toLongLong(); }
 
@@ -105,7 +106,7 @@ TEST_F(Assistant, PastedListStepsAndResult)
     taper(QStringLiteral("Categorie"), QStringLiteral("salon "));
     static_cast<QLineEdit*>(w->champ(QStringLiteral("Categorie")))->insert(QStringLiteral("été"));
     w->receptacle()->setFocus();
-    QTest::keyClicks(w->receptacle(), QStringLiteral("Paul <paul.martin@acme.fr>; lea@acme.fr"));
+    input::keyClicks(w->receptacle(), QStringLiteral("Paul <paul.martin@acme.fr>; lea@acme.fr"));
     cliquer(2);
     EXPECT_EQ(compter(QStringLiteral("select count(*) from Societes where Categorie = 'SALON ETE'")), 1);
     EXPECT_EQ(compter(QStringLiteral("select count(*) from Contacts")), 2);
@@ -143,9 +144,9 @@ TEST_F(Assistant, CategoryListFollowsTheCompanyScreen)
     EXPECT_EQ(l->item(0)->text(), QStringLiteral("CLIENTS"));
     EXPECT_EQ(l->item(2)->text(), QStringLiteral("CONTACTS PRIVES"));
     EXPECT_FALSE(l->isVisible());
-    QTest::mouseClick(w->image2(), Qt::LeftButton);
+    input::mouseClick(w->image2(), Qt::LeftButton);
     ASSERT_TRUE(l->isVisible());
-    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(1)).center());
+    input::mouseClick(l->viewport(), Qt::LeftButton, {}, input::pointDeLigne(l->viewport(), l->visualItemRect(l->item(1))));
     EXPECT_EQ(w->texte(QStringLiteral("Categorie")), QStringLiteral("PROSPECTS"));
     EXPECT_FALSE(l->isVisible());
 }
@@ -198,7 +199,7 @@ TEST_F(Assistant, PastedIdentityFillsTheEntry)
     EXPECT_EQ(w->sourceChoisie(), int(FormAssistImportSoc::Saisie));
     auto* zone = static_cast<QPlainTextEdit*>(w->champ(QStringLiteral("TexteAction")));
     zone->setFocus();
-    QTest::keyClicks(zone, QStringLiteral("Abc"));
+    input::keyClicks(zone, QStringLiteral("Abc"));
     EXPECT_TRUE(w->texte(QStringLiteral("RaisonSociale")).isEmpty()) << "short texts are not analysed";
     zone->clear();
     zone->insertPlainText(QStringLiteral("Paul MARTIN\nDirecteur commercial\nACME Industrie\n12 rue de la Paix\n75002 Paris\n"
@@ -241,7 +242,7 @@ TEST_F(Assistant, MailAnalysisForcesProspectCreationForItsRunOnly)
     // empties the folder so the store asks for one.
     cliquer(3);
     state().setField(QStringLiteral("FormMessagerie.Visible"), true);
-    QTest::mouseClick(w->bouton(7)->caption(), Qt::LeftButton, {}, w->bouton(7)->caption()->rect().center());
+    input::mouseClick(w->bouton(7)->caption(), Qt::LeftButton, {}, w->bouton(7)->caption()->rect().center());
     ASSERT_EQ(appels.size(), 2);
     EXPECT_EQ(appels[1], std::make_pair(7, QString()));
     EXPECT_EQ(pendant, QStringLiteral("0"));

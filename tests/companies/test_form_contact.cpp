@@ -2,6 +2,7 @@
 // a contact, its field rules on leaving a field, "Valider" saving and closing, a refused
 // save keeping the card open.
 #include "DbTestSupport.h"
+#include "WindowInput.h"
 #include "TestEnv.h"
 
 #include "companies/FenetresSocietes.h"
@@ -107,8 +108,8 @@ protected:
         QLineEdit* e = f->champ(champ);
         e->setFocus();
         e->selectAll();
-        QTest::keyClicks(e, texte);
-        QTest::keyClick(e, Qt::Key_Tab);
+        input::keyClicks(e, texte);
+        input::keyClick(e, Qt::Key_Tab);
     }
     qint32 soc = 0;
     QStringList messages, journal;
@@ -139,7 +140,7 @@ TEST_P(FormContactTest, LoadsTypesRulesAndSaves)
     EXPECT_EQ(f->champ(QStringLiteral("Fonction"))->text(), QStringLiteral("Directeur des Ressources Humaines"));
     taper(f, QStringLiteral("Text1"), QStringLiteral("rappeler lundi"));
 
-    QTest::mouseClick(f->BoutonOrv2(), Qt::LeftButton);
+    input::mouseClick(f->BoutonOrv2(), Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_FALSE(formContact() && formContact()->isVisible());
     EXPECT_EQ(db.scalar(QStringLiteral("select Nom from Contacts where Num = ?"), {n}).toString(), QStringLiteral("DURAND"));
@@ -174,7 +175,7 @@ TEST_P(FormContactTest, RenamingTheShownCandidatesContactRefreshesTheCandidateCa
         FormContact* f = ouvrir(QString::number(n));
         ASSERT_TRUE(f);
         taper(f, QStringLiteral("Nom"), c.reaffiche ? QStringLiteral("MARTIN") : QStringLiteral("DURAND"));
-        QTest::mouseClick(f->BoutonOrv2(), Qt::LeftButton);
+        input::mouseClick(f->BoutonOrv2(), Qt::LeftButton);
         QApplication::processEvents();
         if (c.reaffiche) {
             EXPECT_EQ(reaffiches, QList<qint64>{cv});
@@ -204,13 +205,13 @@ TEST_P(FormContactTest, NewContactTitleGuessAndRefusedSaveKeepsTheCard)
     taper(f, QStringLiteral("Nom"), QStringLiteral("Curie"));
 
     state().Droits = QStringLiteral("0;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
-    QTest::mouseClick(f->BoutonOrv2(), Qt::LeftButton);
+    input::mouseClick(f->BoutonOrv2(), Qt::LeftButton);
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(messages.size(), 1);
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Contacts")).toInt(), 0);
 
     state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
-    QTest::mouseClick(f->BoutonOrv2(), Qt::LeftButton);
+    input::mouseClick(f->BoutonOrv2(), Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(db.scalar(QStringLiteral("select Nom from Contacts where NumSoc = ?"), {soc}).toString(), QStringLiteral("CURIE"));
     EXPECT_EQ(db.scalar(QStringLiteral("select Remarques from Contacts where NumSoc = ?"), {soc}).toString(),
@@ -240,13 +241,13 @@ TEST_P(FormContactTest, NewContactFieldsStayUnderThePointerWhileTyping)
         const QPoint p = places.value(QString::fromLatin1(s.champ));
         QWidget* sous = f->childAt(p);
         ASSERT_TRUE(sous);
-        QTest::mouseClick(sous, Qt::LeftButton, {}, sous->mapFrom(f, p));
+        input::mouseClick(sous, Qt::LeftButton, {}, sous->mapFrom(f, p));
         EXPECT_EQ(sous->objectName(), QString::fromLatin1(s.champ));
-        QTest::keyClicks(QApplication::focusWidget(), QString::fromUtf8(s.texte));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        input::keyClicks(QApplication::focusWidget(), QString::fromUtf8(s.texte));
+        input::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     }
     EXPECT_EQ(f->champ(QStringLiteral("Titre"))->text(), QStringLiteral("Mme"));
-    QTest::mouseClick(f->BoutonOrv2(), Qt::LeftButton);
+    input::mouseClick(f->BoutonOrv2(), Qt::LeftButton);
     QApplication::processEvents();
     const auto colonne = [&](const char* nom) {
         return db.scalar(QStringLiteral("select %1 from Contacts where NumSoc = ?").arg(QLatin1String(nom)), {soc})
@@ -268,7 +269,7 @@ TEST_P(FormContactTest, VCardMenuNeedsASavedContactAndAttachesTheCard)
     FormContact* f = ouvrir(QString());
     ASSERT_TRUE(f);
     f->setMenusModaux(false);
-    QTest::mouseClick(f->VCard(), Qt::LeftButton);
+    input::mouseClick(f->VCard(), Qt::LeftButton);
     EXPECT_EQ(messages, QStringList{QStringLiteral("Veuillez d'abord créer le contact")});
     f->close();
     QApplication::processEvents();
@@ -288,7 +289,7 @@ TEST_P(FormContactTest, VCardMenuNeedsASavedContactAndAttachesTheCard)
     f = ouvrir(QString::number(n));
     ASSERT_TRUE(f);
     f->setMenusModaux(false);
-    QTest::mouseClick(f->VCard(), Qt::LeftButton);
+    input::mouseClick(f->VCard(), Qt::LeftButton);
     QAction* envoyer = f->MenuVcard()->findChild<QAction*>(QStringLiteral("MenuEnvoyerVCard"));
     ASSERT_TRUE(envoyer && envoyer->isEnabled());
     envoyer->trigger();
@@ -314,7 +315,7 @@ TEST_P(FormContactTest, LinkClickOpensTheFilledAddress)
     QListWidget* l = f->ListeLiens();
     ASSERT_EQ(l->count(), 2);
     for (int i = 0; i < 2; ++i)
-        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(i)).center());
+        input::mouseClick(l->viewport(), Qt::LeftButton, {}, input::pointDeLigne(l->viewport(), l->visualItemRect(l->item(i))));
     QDesktopServices::unsetUrlHandler(QStringLiteral("https"));
     QDesktopServices::unsetUrlHandler(QStringLiteral("javascript"));
     EXPECT_EQ(ouvreur.ouverts, QStringList{QStringLiteral("https://annu.example/?q=zoe+roy+alpha")});
@@ -339,7 +340,7 @@ TEST_P(FormContactTest, PhotoPastedFromAFileListOrAnImageAndDeleted)
     auto* mime = new QMimeData;
     mime->setUrls({QUrl::fromLocalFile(jpeg)});
     QGuiApplication::clipboard()->setMimeData(mime);
-    QTest::mouseClick(f->Photo(), Qt::RightButton);
+    input::mouseClick(f->Photo(), Qt::RightButton);
     ASSERT_TRUE(coller->isEnabled());
     EXPECT_FALSE(supprimer->isEnabled());
     coller->trigger();
@@ -352,7 +353,7 @@ TEST_P(FormContactTest, PhotoPastedFromAFileListOrAnImageAndDeleted)
     QImage capture(50, 80, QImage::Format_RGB32);
     capture.fill(Qt::yellow);
     QGuiApplication::clipboard()->setImage(capture);
-    QTest::mouseClick(f->Photo(), Qt::RightButton);
+    input::mouseClick(f->Photo(), Qt::RightButton);
     EXPECT_TRUE(supprimer->isEnabled());
     coller->trigger();
     EXPECT_EQ(QImageReader(fichierPhoto).size(), QSize(50, 80));
@@ -386,8 +387,8 @@ TEST_P(FormContactTest, IconsFollowTheFieldsAndPrepareMailAndCall)
     EXPECT_TRUE(f->ImageMenu(0)->isVisible());
     EXPECT_TRUE(f->ImageMenu(1)->isVisible());
     EXPECT_FALSE(f->ImageMenu(2)->isVisible());
-    QTest::mouseClick(f->ImageMenu(0), Qt::LeftButton);
-    QTest::mouseClick(f->ImageMenu(1), Qt::LeftButton);
+    input::mouseClick(f->ImageMenu(0), Qt::LeftButton);
+    input::mouseClick(f->ImageMenu(1), Qt::LeftButton);
     composeWindow() = {};
     fenetresSocietes().FormAppelTel = {};
     EXPECT_EQ(destinataire, QStringLiteral("ROY<roy@x.fr>"));
@@ -399,14 +400,14 @@ TEST_P(FormContactTest, DepartmentPickListAndClose)
 {
     FormContact* f = ouvrir(QString());
     ASSERT_TRUE(f);
-    QTest::mouseClick(f->Image2(), Qt::LeftButton);
+    input::mouseClick(f->Image2(), Qt::LeftButton);
     QListWidget* l = f->ListeServices();
     ASSERT_TRUE(l->isVisible());
     ASSERT_EQ(l->count(), 9);
-    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(4)).center());
+    input::mouseClick(l->viewport(), Qt::LeftButton, {}, input::pointDeLigne(l->viewport(), l->visualItemRect(l->item(4))));
     EXPECT_EQ(f->champ(QStringLiteral("Service"))->text(), QStringLiteral("Ressources humaines"));
     EXPECT_FALSE(l->isVisible());
-    QTest::mouseClick(f->Fermer(), Qt::LeftButton);
+    input::mouseClick(f->Fermer(), Qt::LeftButton);
     EXPECT_FALSE(f->isVisible());
     EXPECT_FALSE(FormVisible(QStringLiteral("FormContact")));
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Contacts")).toInt(), 0);
@@ -419,10 +420,10 @@ TEST_P(FormContactTest, PointerMovesHideTheDepartmentListAndShowTheHint)
     FormContact* f = ouvrir(QString());
     ASSERT_TRUE(f);
     QListWidget* l = f->ListeServices();
-    QTest::mouseClick(f->Image2(), Qt::LeftButton);
+    input::mouseClick(f->Image2(), Qt::LeftButton);
     ASSERT_TRUE(l->isVisible());
-    QTest::mouseMove(l->viewport(), l->viewport()->rect().center());
-    QTest::mouseMove(f->champ(QStringLiteral("Nom")), QPoint(5, 5));
+    input::mouseMove(l->viewport(), l->viewport()->rect().center());
+    input::mouseMove(f->champ(QStringLiteral("Nom")), QPoint(5, 5));
     EXPECT_TRUE(l->isVisible()) << "over the list or a field the list stays";
     QPoint fond(-1, -1);
     for (int y = 1; y < f->height() && fond.x() < 0; y += 2)
@@ -432,7 +433,7 @@ TEST_P(FormContactTest, PointerMovesHideTheDepartmentListAndShowTheHint)
                 break;
             }
     ASSERT_GE(fond.x(), 0) << "the card has some background";
-    QTest::mouseMove(f, fond);
+    input::mouseMove(f, fond);
     EXPECT_FALSE(l->isVisible());
 
     QLabel* image1 = f->Image1();
@@ -443,9 +444,9 @@ TEST_P(FormContactTest, PointerMovesHideTheDepartmentListAndShowTheHint)
             if (c->text() == legende)
                 cible = c;
         ASSERT_NE(cible, nullptr) << legende.toStdString();
-        QTest::mouseMove(cible, QPoint(3, 3));
+        input::mouseMove(cible, QPoint(3, 3));
         EXPECT_TRUE(image1->isVisible()) << legende.toStdString();
-        QTest::mouseMove(image1, image1->rect().center());
+        input::mouseMove(image1, image1->rect().center());
         EXPECT_FALSE(image1->isVisible()) << legende.toStdString();
     }
 }
@@ -472,7 +473,7 @@ TEST_P(FormContactTest, FollowUpTreeClicksMenuAndQuickEntry)
     KeyedTree* arbre = f->ListeSuivi();
     EXPECT_FALSE(arbre->isVisible());
     ASSERT_TRUE(f->AfficherSuivi()->isVisible());
-    QTest::mouseClick(f->AfficherSuivi(), Qt::LeftButton);
+    input::mouseClick(f->AfficherSuivi(), Qt::LeftButton);
     ASSERT_TRUE(arbre->isVisible());
     EXPECT_FALSE(f->AfficherSuivi()->isVisible());
     const QString cle = QStringLiteral("s%1").arg(e);
@@ -480,15 +481,15 @@ TEST_P(FormContactTest, FollowUpTreeClicksMenuAndQuickEntry)
     EXPECT_TRUE(arbre->bold(cle));
 
     // "Déployer" unfolds the events; a left click on a black line does nothing.
-    QTest::mouseClick(f->Label3(), Qt::LeftButton);
+    input::mouseClick(f->Label3(), Qt::LeftButton);
     EXPECT_EQ(f->Label3()->text(), QStringLiteral("Réduire"));
     EXPECT_TRUE(arbre->expanded(cle));
-    QTest::mouseClick(arbre->viewport(), Qt::RightButton, {}, arbre->centreNoeud(cle + QStringLiteral(" L 1")));
+    input::mouseClick(arbre->viewport(), Qt::RightButton, {}, arbre->centreNoeud(cle + QStringLiteral(" L 1")));
     EXPECT_EQ(f->NumEvtSuivi(), 0);
     EXPECT_FALSE(f->menuSuiviDemande());
 
     // A right click on the coloured event: its number and the menu, "Ouvrir" opening it.
-    QTest::mouseClick(arbre->viewport(), Qt::RightButton, {}, arbre->centreNoeud(cle));
+    input::mouseClick(arbre->viewport(), Qt::RightButton, {}, arbre->centreNoeud(cle));
     EXPECT_EQ(f->NumEvtSuivi(), e);
     EXPECT_TRUE(f->menuSuiviDemande());
     QAction* ouvrirEvt = f->MenuFiEvt()->findChild<QAction*>(QStringLiteral("MenuFiOuvrirEvt"));
@@ -504,12 +505,12 @@ TEST_P(FormContactTest, FollowUpTreeClicksMenuAndQuickEntry)
 
     // "Supprimer" needs right 3, then the confirmation.
     state().Droits = QStringLiteral("1;1;1;0;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
-    QTest::mouseClick(arbre->viewport(), Qt::RightButton, {}, arbre->centreNoeud(cle));
+    input::mouseClick(arbre->viewport(), Qt::RightButton, {}, arbre->centreNoeud(cle));
     EXPECT_FALSE(supprimer->isEnabled());
     supprimer->trigger();
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Evenements where Num = ?"), {e}).toInt(), 1);
     state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
-    QTest::mouseClick(arbre->viewport(), Qt::RightButton, {}, arbre->centreNoeud(cle));
+    input::mouseClick(arbre->viewport(), Qt::RightButton, {}, arbre->centreNoeud(cle));
     ASSERT_TRUE(supprimer->isEnabled());
     reponse = 7;
     supprimer->trigger();
@@ -523,19 +524,19 @@ TEST_P(FormContactTest, FollowUpTreeClicksMenuAndQuickEntry)
     // Quick entry: 2 characters do nothing; Enter posts a longer text with the contact's name.
     QLineEdit* saisie = f->champ(QStringLiteral("Text1"));
     saisie->setFocus();
-    QTest::keyClicks(saisie, QStringLiteral("ok"));
-    QTest::mouseClick(f->Ok(), Qt::LeftButton);
+    input::keyClicks(saisie, QStringLiteral("ok"));
+    input::mouseClick(f->Ok(), Qt::LeftButton);
     EXPECT_TRUE(journal.isEmpty());
     saisie->clear();
-    QTest::keyClicks(saisie, QStringLiteral("@Paul rappeler lundi"));
-    QTest::keyClick(saisie, Qt::Key_Return);
+    input::keyClicks(saisie, QStringLiteral("@Paul rappeler lundi"));
+    input::keyClick(saisie, Qt::Key_Return);
     EXPECT_EQ(journal, QStringList{QStringLiteral("@Paul Concernant Anne ROY, rappeler lundi")});
     EXPECT_TRUE(saisie->text().isEmpty());
     EXPECT_TRUE(f->isVisible());
 
     // "Valider" with a text waiting: posted first, then the save closes the card.
-    QTest::keyClicks(saisie, QStringLiteral("devis parti"));
-    QTest::mouseClick(f->BoutonOrv2(), Qt::LeftButton);
+    input::keyClicks(saisie, QStringLiteral("devis parti"));
+    input::mouseClick(f->BoutonOrv2(), Qt::LeftButton);
     EXPECT_EQ(journal.value(1), QStringLiteral("Concernant Anne ROY, devis parti"));
     EXPECT_EQ(journal.size(), 2);
     EXPECT_FALSE(f->isVisible());
@@ -549,8 +550,8 @@ TEST_P(FormContactTest, QuickEntryOnANewContactSavesItFirst)
     taper(f, QStringLiteral("Prenom"), QStringLiteral("marc"));
     QLineEdit* saisie = f->champ(QStringLiteral("Text1"));
     saisie->setFocus();
-    QTest::keyClicks(saisie, QStringLiteral("Premier contact au salon"));
-    QTest::keyClick(saisie, Qt::Key_Return);
+    input::keyClicks(saisie, QStringLiteral("Premier contact au salon"));
+    input::keyClick(saisie, Qt::Key_Return);
     EXPECT_EQ(db.scalar(QStringLiteral("select Nom from Contacts where NumSoc = ?"), {soc}).toString(), QStringLiteral("DURAND"));
     EXPECT_EQ(journal, QStringList{QStringLiteral("Concernant Marc DURAND, Premier contact au salon")});
     EXPECT_FALSE(f->isVisible());
@@ -577,15 +578,15 @@ TEST_P(FormContactTest, PlusButtonsOpenTheEventCardAndTheContactMenu)
     f->setMenusModaux(false);
     QLineEdit* saisie = f->champ(QStringLiteral("Text1"));
     saisie->setFocus();
-    QTest::keyClicks(saisie, QStringLiteral("salon de Lyon"));
-    QTest::mouseClick(f->BoutonOrv4(), Qt::LeftButton);
+    input::keyClicks(saisie, QStringLiteral("salon de Lyon"));
+    input::mouseClick(f->BoutonOrv4(), Qt::LeftButton);
     EXPECT_EQ(fiche.numSoc, beta);
     EXPECT_EQ(fiche.texte, QStringLiteral("A propos de Anne ROY, salon de Lyon"));
     EXPECT_EQ(fiche.societe, QStringLiteral("BETA"));  // the contact's own company
     EXPECT_EQ(fiche.utilisateur, QStringLiteral("Anne"));
 
     ASSERT_TRUE(f->BoutonOrv3()->isVisible());
-    QTest::mouseClick(f->BoutonOrv3(), Qt::LeftButton);
+    input::mouseClick(f->BoutonOrv3(), Qt::LeftButton);
     const auto action = [f](const char* nom) { return f->MenuContact()->findChild<QAction*>(QString::fromLatin1(nom)); };
     EXPECT_FALSE(action("MenuContactTexto")->isEnabled());  // no mobile
     EXPECT_FALSE(action("MenuRTEC")->isEnabled());          // no collective event loaded
@@ -598,7 +599,7 @@ TEST_P(FormContactTest, PlusButtonsOpenTheEventCardAndTheContactMenu)
     QString destinataire;
     composeWindow() = {};
     composeWindow().ouvrir = [&](const ComposeFields& c) { destinataire = c.Destinataire.value_or(QString()); };
-    QTest::mouseClick(f->BoutonOrv3(), Qt::LeftButton);
+    input::mouseClick(f->BoutonOrv3(), Qt::LeftButton);
     ASSERT_TRUE(action("MenuContactEmail")->isEnabled());
     action("MenuContactEmail")->trigger();
     EXPECT_TRUE(destinataire.isEmpty());
@@ -633,7 +634,7 @@ TEST_P(FormContactTest, SmsEntriesFollowTheSmsWindow)
     FormContact* f = ouvrir(QString::number(n));
     ASSERT_TRUE(f);
     f->setMenusModaux(false);
-    QTest::mouseClick(f->BoutonOrv3(), Qt::LeftButton);
+    input::mouseClick(f->BoutonOrv3(), Qt::LeftButton);
     QAction* sms = f->MenuContact()->findChild<QAction*>(QStringLiteral("MenuContactTexto"));
     ASSERT_TRUE(sms->isEnabled());
     sms->trigger();
@@ -661,7 +662,7 @@ TEST_P(FormContactTest, PhotoRefusalsAndUnreadableFiles)
     QImage image(40, 40, QImage::Format_RGB32);
     image.fill(Qt::red);
     QGuiApplication::clipboard()->setImage(image);
-    QTest::mouseClick(f->Photo(), Qt::RightButton);
+    input::mouseClick(f->Photo(), Qt::RightButton);
     coller->trigger();
     EXPECT_EQ(messages, QStringList{QStringLiteral("Vous devez d'abord créer le contact")});
 
@@ -669,7 +670,7 @@ TEST_P(FormContactTest, PhotoRefusalsAndUnreadableFiles)
     f = ouvrir(QString::number(n));
     messages.clear();
     QGuiApplication::clipboard()->clear();
-    QTest::mouseClick(f->Photo(), Qt::RightButton);
+    input::mouseClick(f->Photo(), Qt::RightButton);
     EXPECT_FALSE(coller->isEnabled());
     coller->trigger();
     EXPECT_TRUE(messages.isEmpty());
@@ -683,7 +684,7 @@ TEST_P(FormContactTest, PhotoRefusalsAndUnreadableFiles)
         t.write("pas une image\n");
     }
     copierFichier(texte);
-    QTest::mouseClick(f->Photo(), Qt::RightButton);
+    input::mouseClick(f->Photo(), Qt::RightButton);
     ASSERT_TRUE(coller->isEnabled());
     coller->trigger();
     ASSERT_EQ(messages.size(), 1);
@@ -699,7 +700,7 @@ TEST_P(FormContactTest, PhotoRefusalsAndUnreadableFiles)
     copierFichier(parti);
     QFile::remove(parti);
     coller->setEnabled(false);
-    QTest::mouseClick(f->Photo(), Qt::RightButton);
+    input::mouseClick(f->Photo(), Qt::RightButton);
     EXPECT_FALSE(coller->isEnabled());
     QGuiApplication::clipboard()->clear();
 }
@@ -732,8 +733,8 @@ TEST_P(FormContactTest, Screenshots)
     ASSERT_TRUE(f);
     EXPECT_FALSE(f->Label2()->isVisible());
     if (f->AfficherSuivi()->isVisible())
-        QTest::mouseClick(f->AfficherSuivi(), Qt::LeftButton);
-    QTest::mouseClick(f->Label3(), Qt::LeftButton);
+        input::mouseClick(f->AfficherSuivi(), Qt::LeftButton);
+    input::mouseClick(f->Label3(), Qt::LeftButton);
     const QSize ecran = QGuiApplication::primaryScreen()->size();
     QApplication::processEvents();
     QTest::qWait(50);
@@ -741,7 +742,7 @@ TEST_P(FormContactTest, Screenshots)
     // The event menu over the tree.
     f->setMenusModaux(false);
     const QString cle = f->ListeSuivi()->topKeys().value(0);
-    QTest::mouseClick(f->ListeSuivi()->viewport(), Qt::RightButton, {}, f->ListeSuivi()->centreNoeud(cle));
+    input::mouseClick(f->ListeSuivi()->viewport(), Qt::RightButton, {}, f->ListeSuivi()->centreNoeud(cle));
     f->MenuFiEvt()->popup(f->ListeSuivi()->viewport()->mapToGlobal(f->ListeSuivi()->centreNoeud(cle)));
     QTest::qWait(100);
     QScreen* s = QGuiApplication::primaryScreen();

@@ -3,6 +3,7 @@
 // the layout at two window sizes. Screenshots under a virtual X server with
 // ORV_SCREENSHOT_DIR (screenshots.sh).
 #include "TestEnv.h"
+#include "WindowInput.h"
 
 #include "companies/FenetresSocietes.h"
 #include "companies/ui/FormProspect.h"
@@ -122,7 +123,7 @@ protected:
         ASSERT_NE(parent, nullptr);
         arbre->scrollToItem(parent);
         const QRect r = arbre->visualItemRect(parent);
-        QTest::mouseClick(arbre->viewport(), Qt::LeftButton, {}, r.center());
+        input::mouseClick(arbre->viewport(), Qt::LeftButton, {}, r.center());
         QApplication::processEvents();
     }
     QLabel* resume(const char* nom) { return static_cast<QLabel*>(form->controle(QString::fromLatin1(nom))); }
@@ -185,7 +186,7 @@ TEST_F(ProspectTest, PointerUneCarteSortLeBandeauEtLaPresserChoisitLeContact)
     // Overlapping cards: the name of card 2 shows, its detail lies under card 3.
     QLabel* nom = form->NomVcard(2);
     ASSERT_NE(nom, nullptr);
-    QTest::mouseMove(nom, QPoint(20, 10));
+    input::mouseMove(nom, QPoint(20, 10));
     QApplication::processEvents();
     EXPECT_EQ(form->CarteSurvolee(), 2);
     EXPECT_EQ(state().fieldText(F::NumCarte), QStringLiteral("2"));
@@ -194,16 +195,16 @@ TEST_F(ProspectTest, PointerUneCarteSortLeBandeauEtLaPresserChoisitLeContact)
     EXPECT_EQ(bandeau->height(), twipsToPixels(300));
     EXPECT_GT(bandeau->y(), 0);
 
-    QTest::mousePress(nom, Qt::RightButton, {}, QPoint(20, 10));
+    input::mousePress(nom, Qt::RightButton, {}, QPoint(20, 10));
     EXPECT_EQ(state().fieldText(F::NumContact), form->NomVcard(2)->toolTip());
-    QTest::mouseRelease(nom, Qt::RightButton, {}, QPoint(20, 10));
+    input::mouseRelease(nom, Qt::RightButton, {}, QPoint(20, 10));
     QMenu* menu = form->MenuContact();
     EXPECT_TRUE(menu->findChild<QAction*>(QStringLiteral("MenuContactEmail"))->isEnabled());
     EXPECT_TRUE(menu->findChild<QAction*>(QStringLiteral("MenuContactTexto"))->isEnabled() == false);  // no SMS window
     EXPECT_FALSE(menu->findChild<QAction*>(QStringLiteral("MenuRTEC"))->isEnabled());
 
     // Moving over the company tree puts the strip away.
-    QTest::mouseMove(form->panneau()->arbre()->viewport(), QPoint(30, 30));
+    input::mouseMove(form->panneau()->arbre()->viewport(), QPoint(30, 30));
     QApplication::processEvents();
     EXPECT_EQ(form->CarteSurvolee(), -1);
     EXPECT_LT(bandeau->y(), 0);
@@ -215,19 +216,19 @@ TEST_F(ProspectTest, LesBoutonsDuBandeauAppellentLesFenetres)
     db.execute(QStringLiteral("delete from Contacts where Nom <> 'MARTIN'"));
     cliquerSociete(dupont);
     // Paul's card has no e-mail: the button answers with a message.
-    QTest::mouseMove(form->DetailVCard(0), QPoint(20, 10));
+    input::mouseMove(form->DetailVCard(0), QPoint(20, 10));
     QApplication::processEvents();
     QWidget* bandeau = form->controle(QStringLiteral("FrameBoutons"));
     EXPECT_EQ(bandeau->height(), twipsToPixels(1575));
     auto* boutons = static_cast<QLabel*>(form->controle(QStringLiteral("Boutons")));
-    QTest::mouseClick(boutons, Qt::LeftButton, {}, QPoint(10, twipsToPixels(450)));
+    input::mouseClick(boutons, Qt::LeftButton, {}, QPoint(10, twipsToPixels(450)));
     EXPECT_EQ(messages, QStringList{QStringLiteral("Ce contact ne possède pas d'adresse E-mail")});
     EXPECT_TRUE(mails.isEmpty());
-    QTest::mouseMove(form->DetailVCard(1), QPoint(20, 10));
+    input::mouseMove(form->DetailVCard(1), QPoint(20, 10));
     QApplication::processEvents();
     EXPECT_EQ(form->CarteSurvolee(), 1);
-    QTest::mouseClick(boutons, Qt::LeftButton, {}, QPoint(10, twipsToPixels(450)));   // e-mail
-    QTest::mouseClick(boutons, Qt::LeftButton, {}, QPoint(10, twipsToPixels(800)));   // phone
+    input::mouseClick(boutons, Qt::LeftButton, {}, QPoint(10, twipsToPixels(450)));   // e-mail
+    input::mouseClick(boutons, Qt::LeftButton, {}, QPoint(10, twipsToPixels(800)));   // phone
     EXPECT_EQ(mails, QStringList{QStringLiteral("Anne MARTIN<anne.martin@dupont.fr>")});
     EXPECT_EQ(state().fieldText(F::NumContact), form->NomVcard(1)->toolTip());
     ASSERT_EQ(appels.size(), 1);
@@ -238,7 +239,7 @@ TEST_F(ProspectTest, LesBoutonsDuBandeauAppellentLesFenetres)
 TEST_F(ProspectTest, OngletsRefusesSansSocieteEtPanneauxEchanges)
 {
     auto* finance = form->findChild<BoutonOrv*>(QStringLiteral("BoutonFinance"));
-    QTest::mouseClick(finance->caption(), Qt::LeftButton, {}, finance->caption()->rect().center());
+    input::mouseClick(finance->caption(), Qt::LeftButton, {}, finance->caption()->rect().center());
     QApplication::processEvents();
     EXPECT_EQ(messages, QStringList{QStringLiteral("Veuillez sélectionner un contact")});
     EXPECT_EQ(form->ongletCourant(), 0);
@@ -333,15 +334,15 @@ TEST_F(ProspectTest, ChoixDUneActiviteEtDuContactPrincipal)
 {
     int enregistrements = 0;
     fenetresSocietes().EnregistrerSociete = [&enregistrements] { ++enregistrements; };
-    QTest::mouseClick(form->controle(QStringLiteral("Image15")), Qt::LeftButton);
+    input::mouseClick(form->controle(QStringLiteral("Image15")), Qt::LeftButton);
     EXPECT_EQ(messages, QStringList{QStringLiteral("Veuillez d'abord sélectionner une société")});
     cliquerSociete(dupont);
-    QTest::mouseClick(form->controle(QStringLiteral("Image15")), Qt::LeftButton);
+    input::mouseClick(form->controle(QStringLiteral("Image15")), Qt::LeftButton);
     auto* activites = static_cast<QListWidget*>(form->controle(QStringLiteral("ListeActivites")));
     ASSERT_TRUE(activites->isVisible());
     ASSERT_EQ(activites->count(), 99);
     activites->scrollToItem(activites->item(9));
-    QTest::mouseClick(activites->viewport(), Qt::LeftButton, {}, activites->visualItemRect(activites->item(9)).center());
+    input::mouseClick(activites->viewport(), Qt::LeftButton, {}, input::pointDeLigne(activites->viewport(), activites->visualItemRect(activites->item(9))));
     EXPECT_EQ(static_cast<QLineEdit*>(form->controle(QStringLiteral("Free1")))->text(),
               QStringLiteral("Industries alimentaires"));
     EXPECT_EQ(state().fieldText(F::champ(QStringLiteral("APE"))), QStringLiteral("10"));
@@ -350,7 +351,7 @@ TEST_F(ProspectTest, ChoixDUneActiviteEtDuContactPrincipal)
 
     // A key in a custom field marks the card modified.
     state().setField(F::FicheModifiee, false);
-    QTest::keyClick(form->controle(QStringLiteral("Free2")), Qt::Key_A);
+    input::keyClick(form->controle(QStringLiteral("Free2")), Qt::Key_A);
     EXPECT_TRUE(state().fieldOn(F::FicheModifiee));
     EXPECT_EQ(state().fieldText(F::champ(QStringLiteral("Free2"))), QStringLiteral("a"));
 }
@@ -410,7 +411,7 @@ TEST_F(ProspectTest, Screenshots)
     };
     cliquerSociete(dupont);
     photo(QStringLiteral("cinq-contacts"));
-    QTest::mouseMove(form->DetailVCard(1), QPoint(20, 10));
+    input::mouseMove(form->DetailVCard(1), QPoint(20, 10));
     photo(QStringLiteral("bandeau"));
     const char* const onglets[] = {"general", "documents", "financier", "processus", "internet"};
     for (int i = 0; i < 5; ++i) {

@@ -3,6 +3,7 @@
 // boxes and buttons; the base read back after each gesture. Screenshots under a virtual X
 // server with ORV_SCREENSHOT_DIR (screenshots.sh).
 #include "TestEnv.h"
+#include "WindowInput.h"
 
 #include "companies/ui/FormFiltre.h"
 #include "companies/ui/PanneauSocietes.h"
@@ -93,7 +94,7 @@ protected:
         QApplication::processEvents();
         return panneau->arbre()->centreNoeud(cle);
     }
-    static void cliquer(BoutonOrv* b) { QTest::mouseClick(b->caption(), Qt::LeftButton, {}, b->caption()->rect().center()); }
+    static void cliquer(BoutonOrv* b) { input::mouseClick(b->caption(), Qt::LeftButton, {}, b->caption()->rect().center()); }
     static QString s(qint32 n) { return QStringLiteral("s") + QString::number(n); }
     QString categorie(qint32 n) { return db.scalar(QStringLiteral("select Categorie from Societes where Num = ?"), {n}).toString(); }
 
@@ -107,14 +108,14 @@ TEST_F(PanneauTest, ClicksSelectCompaniesAndTheMenuMovesThem)
 {
     ASSERT_TRUE(panneau->arbre()->contains(s(alpha)));
     EXPECT_TRUE(panneau->NbContacts()->text().contains(QStringLiteral("3")));
-    QTest::mouseClick(vue(), Qt::LeftButton, Qt::NoModifier, at(s(alpha)));
+    input::mouseClick(vue(), Qt::LeftButton, Qt::NoModifier, at(s(alpha)));
     EXPECT_EQ(affiches, QList<qint32>{alpha});
-    QTest::mouseClick(vue(), Qt::LeftButton, Qt::ControlModifier, at(s(gamma)));
+    input::mouseClick(vue(), Qt::LeftButton, Qt::ControlModifier, at(s(gamma)));
     EXPECT_EQ(panneau->liste().etat().ListeSelection, QString::number(alpha) + QLatin1Char(' ') + QString::number(gamma) + QLatin1Char(' '));
     EXPECT_EQ(panneau->arbre()->backColor(s(gamma)), FondSelection);
 
     // A right click on a company of the selection: its menu, the selection kept.
-    QTest::mouseClick(vue(), Qt::RightButton, Qt::NoModifier, at(s(gamma)));
+    input::mouseClick(vue(), Qt::RightButton, Qt::NoModifier, at(s(gamma)));
     ASSERT_EQ(panneau->dernierMenu(), panneau->MenuProspect());
     EXPECT_TRUE(panneau->action(QStringLiteral("MenuSupprimer"))->isEnabled());
     // Windows not built yet: their entries are disabled.
@@ -133,15 +134,15 @@ TEST_F(PanneauTest, ClicksSelectCompaniesAndTheMenuMovesThem)
     EXPECT_EQ(panneau->arbre()->parentKey(s(alpha)), QStringLiteral("PROSPECTS"));
 
     // A plain left click empties the selection and whitens the tree.
-    QTest::mouseClick(vue(), Qt::LeftButton, Qt::ControlModifier, at(s(beta)));
-    QTest::mouseClick(vue(), Qt::LeftButton, Qt::NoModifier, at(s(beta)));
+    input::mouseClick(vue(), Qt::LeftButton, Qt::ControlModifier, at(s(beta)));
+    input::mouseClick(vue(), Qt::LeftButton, Qt::NoModifier, at(s(beta)));
     EXPECT_TRUE(panneau->liste().etat().ListeSelection.isEmpty());
     EXPECT_NE(panneau->arbre()->backColor(s(beta)), FondSelection);
 }
 
 TEST_F(PanneauTest, RightClickOnACategoryOpensTheCategoryMenu)
 {
-    QTest::mouseClick(vue(), Qt::RightButton, Qt::NoModifier, at(QStringLiteral("CLIENTS")));
+    input::mouseClick(vue(), Qt::RightButton, Qt::NoModifier, at(QStringLiteral("CLIENTS")));
     EXPECT_EQ(panneau->dernierMenu(), panneau->MenuCategorie());
     EXPECT_EQ(state().fieldText(F::NodeSel), QStringLiteral("CLIENTS"));
     InputBoxRecorder saisie(QStringLiteral("grands comptes"));
@@ -152,22 +153,22 @@ TEST_F(PanneauTest, RightClickOnACategoryOpensTheCategoryMenu)
 
 TEST_F(PanneauTest, ViewsSearchAndShowAll)
 {
-    QTest::mouseClick(panneau->Tri(3), Qt::LeftButton);
+    input::mouseClick(panneau->Tri(3), Qt::LeftButton);
     EXPECT_EQ(panneau->liste().etat().ModeTri, 3);
     EXPECT_EQ(panneau->LibProspects()->text(), QStringLiteral("Contacts"));
     EXPECT_TRUE(panneau->arbre()->contains(QStringLiteral("s") + QString::number(gamma) + QStringLiteral(" 1"))
                 || panneau->arbre()->count() >= 2);
-    QTest::mouseClick(panneau->Tri(1), Qt::LeftButton);
+    input::mouseClick(panneau->Tri(1), Qt::LeftButton);
     EXPECT_EQ(panneau->liste().etat().ModeTri, 1);
     EXPECT_EQ(panneau->LibProspects()->text(), QStringLiteral("Societes"));
 
     panneau->Recherche()->setFocus();
-    QTest::keyClicks(panneau->Recherche(), QStringLiteral("Bet"));
-    QTest::keyClick(panneau->Recherche(), Qt::Key_Return);
+    input::keyClicks(panneau->Recherche(), QStringLiteral("Bet"));
+    input::keyClick(panneau->Recherche(), Qt::Key_Return);
     EXPECT_TRUE(panneau->arbre()->contains(s(beta)));
     EXPECT_FALSE(panneau->arbre()->contains(s(alpha)));
     ASSERT_TRUE(panneau->ToutAfficher()->isVisible());
-    QTest::mouseClick(panneau->ToutAfficher(), Qt::LeftButton);
+    input::mouseClick(panneau->ToutAfficher(), Qt::LeftButton);
     EXPECT_TRUE(panneau->arbre()->contains(s(alpha)));
     EXPECT_TRUE(panneau->Recherche()->text().isEmpty());
 }
@@ -182,12 +183,12 @@ TEST_F(PanneauTest, FilterMenuAndTrashSetting)
     EXPECT_TRUE(panneau->arbre()->contains(s(alpha)));
 
     db.execute(QStringLiteral("update Societes set Categorie = 'Corbeille Trash' where Num = ?"), {beta});
-    QTest::mouseClick(panneau->ToutAfficher(), Qt::LeftButton);
+    input::mouseClick(panneau->ToutAfficher(), Qt::LeftButton);
     EXPECT_TRUE(state().fieldText(fields::Principale::Filtre).isEmpty());
     // A change made behind the list's back shows after the refresh, which reads the base.
-    QTest::mouseClick(panneau->image(3), Qt::LeftButton);
+    input::mouseClick(panneau->image(3), Qt::LeftButton);
     EXPECT_FALSE(panneau->arbre()->contains(s(beta)));
-    QTest::mouseClick(panneau->image(26), Qt::LeftButton);
+    input::mouseClick(panneau->image(26), Qt::LeftButton);
     ASSERT_EQ(panneau->dernierMenu(), panneau->MenuParamProspect());
     panneau->action(QStringLiteral("MenuAfficherCorbeille"))->trigger();
     EXPECT_TRUE(panneau->arbre()->contains(s(beta)));
@@ -195,21 +196,21 @@ TEST_F(PanneauTest, FilterMenuAndTrashSetting)
 
 TEST_F(PanneauTest, FilterDialogAppliesAndResets)
 {
-    QTest::mouseClick(panneau->image(24), Qt::LeftButton);
+    input::mouseClick(panneau->image(24), Qt::LeftButton);
     FormFiltre* f = formFiltre();
     ASSERT_NE(f, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
     EXPECT_EQ(f->windowTitle(), QStringLiteral("Filtrer les contacts et sociétés"));
     // The category picked from its list, not typed.
-    QTest::mouseClick(static_cast<QPushButton*>(f->image(2)), Qt::LeftButton);
+    input::mouseClick(static_cast<QPushButton*>(f->image(2)), Qt::LeftButton);
     QListWidget* cats = f->pickList(QStringLiteral("ListeCategories"));
     ASSERT_TRUE(cats->isVisible());
     QList<QListWidgetItem*> trouves = cats->findItems(QStringLiteral("PROSPECTS"), Qt::MatchExactly);
     ASSERT_EQ(trouves.size(), 1);
-    QTest::mouseClick(cats->viewport(), Qt::LeftButton, Qt::NoModifier, cats->visualItemRect(trouves[0]).center());
+    input::mouseClick(cats->viewport(), Qt::LeftButton, Qt::NoModifier, input::pointDeLigne(cats->viewport(), cats->visualItemRect(trouves[0])));
     EXPECT_EQ(f->champ(QStringLiteral("Categorie"))->text(), QStringLiteral("PROSPECTS"));
     EXPECT_FALSE(cats->isVisible());
-    QTest::keyClicks(f->champ(QStringLiteral("Telephone")), QStringLiteral("01 45 67 89 10"));
+    input::keyClicks(f->champ(QStringLiteral("Telephone")), QStringLiteral("01 45 67 89 10"));
     cliquer(f->BoutonOrv1());
     EXPECT_EQ(state().fieldText(fields::Principale::Filtre),
               QStringLiteral(" Categorie = 'PROSPECTS' and (telephone like '*1 45 67 89 10*' or telephone like '*145678910*') "));
@@ -257,14 +258,14 @@ TEST_F(PanneauTest, Screenshots)
     panneau->resize(420, ecran.height() - 80);
     panneau->move(0, 0);
     panneau->Image3_Click();
-    QTest::mouseClick(vue(), Qt::LeftButton, Qt::NoModifier, at(s(alpha)));
-    QTest::mouseClick(vue(), Qt::LeftButton, Qt::ControlModifier, at(s(beta)));
+    input::mouseClick(vue(), Qt::LeftButton, Qt::NoModifier, at(s(alpha)));
+    input::mouseClick(vue(), Qt::LeftButton, Qt::ControlModifier, at(s(beta)));
     QTest::qWait(300);
     ASSERT_TRUE(panneau->grab().save(QDir(dossier).filePath(QStringLiteral("panneausocietes") + suffixe)));
-    QTest::mouseClick(panneau->image(24), Qt::LeftButton);
+    input::mouseClick(panneau->image(24), Qt::LeftButton);
     FormFiltre* f = formFiltre();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
-    QTest::keyClicks(f->champ(QStringLiteral("Ville")), QStringLiteral("Lyon"));
+    input::keyClicks(f->champ(QStringLiteral("Ville")), QStringLiteral("Lyon"));
     f->Regions()->item(11)->setSelected(true);
     QTest::qWait(300);
     ASSERT_TRUE(f->grab().save(QDir(dossier).filePath(QStringLiteral("formfiltre") + suffixe)));

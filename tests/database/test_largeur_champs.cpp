@@ -1,6 +1,7 @@
 // The card's text boxes take no more than their column holds: typed or pasted, the text
 // stops at the width, never ends on half of an emoji, and a cut paste is told.
 #include <gtest/gtest.h>
+#include "WindowInput.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -22,7 +23,7 @@ void coller(QWidget* boite, const QString& texte)
 {
     QApplication::clipboard()->setText(texte);
     boite->setFocus();
-    QTest::keyClick(boite, Qt::Key_V, Qt::ControlModifier);
+    input::keyClick(boite, Qt::Key_V, Qt::ControlModifier);
 }
 
 }
@@ -62,7 +63,7 @@ TEST(LargeurChamps, PasteStopsAtTheColumnsWidth)
     // Typing at the limit adds nothing.
     nom.setText(QString(50, u'x'));
     nom.setFocus();
-    QTest::keyClicks(&nom, QStringLiteral("yz"));
+    input::keyClicks(&nom, QStringLiteral("yz"));
     EXPECT_EQ(nom.text(), QString(50, u'x'));
 
     // A column without a width leaves the box as it was.
@@ -132,7 +133,7 @@ TEST(LargeurChamps, ACutPasteIsToldOnce)
     chiffres.setValidator(new QIntValidator(0, 9999999, &chiffres));
     chiffres.show();
     chiffres.setFocus();
-    QTest::keyClicks(&chiffres, QStringLiteral("12x"));
+    input::keyClicks(&chiffres, QStringLiteral("12x"));
     EXPECT_EQ(chiffres.text(), QStringLiteral("12"));
     EXPECT_TRUE(pied.lignes.isEmpty()) << "a refused letter is no cut";
 

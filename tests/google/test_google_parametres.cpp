@@ -3,6 +3,7 @@
 // window, the calendar chosen from the list, a calendar gone or a silent server, and the
 // tokens forgotten when the account text is no longer an address.
 #include "GoogleFake.h"
+#include "WindowInput.h"
 
 #include "TestEnv.h"
 #include "database/SharedDatabase.h"
@@ -101,15 +102,15 @@ protected:
     {
         ASSERT_TRUE(w);
         ASSERT_TRUE(w->isVisible());
-        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        input::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
         QApplication::processEvents();
     }
     void taperCompte(const QString& texte)
     {
         auto* le = ctl<QLineEdit>("GoogleAccount");
         le->selectAll();
-        QTest::keyClick(le, Qt::Key_Delete);
-        QTest::keyClicks(le, texte);
+        input::keyClick(le, Qt::Key_Delete);
+        input::keyClicks(le, texte);
         QApplication::processEvents();
     }
     void cliquerAgenda(int ligne)
@@ -120,7 +121,7 @@ protected:
         ASSERT_TRUE(liste->isVisible());
         QListWidgetItem* it = liste->item(ligne);
         ASSERT_TRUE(it);
-        QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, liste->visualItemRect(it).center());
+        input::mouseClick(liste->viewport(), Qt::LeftButton, {}, input::pointDeLigne(liste->viewport(), liste->visualItemRect(it)));
         QApplication::processEvents();
     }
     QStringList elements()

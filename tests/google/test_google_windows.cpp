@@ -1,6 +1,7 @@
 // The consent window driven as a user would (the browser replaced by a client of the fake),
 // and the older update window's hand-over to its external program.
 #include "DbTestSupport.h"
+#include "WindowInput.h"
 #include "GoogleFake.h"
 
 #include "TestEnv.h"
@@ -46,7 +47,7 @@ TEST(Form2, ConsentThroughTheBrowserClosesTheWindow)
                     if (auto* f = qobject_cast<Form2*>(w); f && f->isVisible()) {
                         EXPECT_TRUE(f->Message->text().contains(QStringLiteral("Réessayer")));
                         EXPECT_EQ(f->windowTitle(), QStringLiteral("Configuration Google Calendar"));
-                        QTest::mouseClick(f->Command1, Qt::LeftButton);
+                        input::mouseClick(f->Command1, Qt::LeftButton);
                     }
             });
             return false;
@@ -156,7 +157,7 @@ TEST(GoogleWindows, Screenshots)
         w.show();
         save(&w, QStringLiteral("form2"));
         Form2::openUrl() = [](const QUrl&) { return false; };
-        QTest::mouseClick(w.Command1, Qt::LeftButton);
+        input::mouseClick(w.Command1, Qt::LeftButton);
         save(&w, QStringLiteral("form2-navigateur-ferme"));
         w.reject();
     }

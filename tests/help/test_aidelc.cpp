@@ -1,4 +1,5 @@
 #include <QDir>
+#include "WindowInput.h"
 #include <QTest>
 #include <QWebEngineHistory>
 #include <QWebEnginePage>
@@ -54,12 +55,12 @@ TEST(AideLC, OpensTheManualBesideItAndArrowsWalkTheHistory)
     v->load(section);
     ASSERT_TRUE(QTest::qWaitFor([&] { return v->url().fragment() == QLatin1String("recrutement"); }, 10000));
     ASSERT_TRUE(v->history()->canGoBack());
-    QTest::mouseClick(w.image2(), Qt::LeftButton);
+    input::mouseClick(w.image2(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return v->url().fragment().isEmpty(); }, 10000)) << v->url().toString().toStdString();
-    QTest::mouseClick(w.image3(), Qt::LeftButton);
+    input::mouseClick(w.image3(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] { return v->url().fragment() == QLatin1String("recrutement"); }, 10000));
     EXPECT_FALSE(v->history()->canGoForward());
-    QTest::mouseClick(w.image3(), Qt::LeftButton);  // no page ahead: nothing
+    input::mouseClick(w.image3(), Qt::LeftButton);  // no page ahead: nothing
     QTest::qWait(300);
     EXPECT_EQ(v->url().fragment(), QStringLiteral("recrutement"));
     EXPECT_TRUE(texte(v).contains(QStringLiteral("Manuel d'utilisation")));
@@ -79,9 +80,9 @@ TEST(AideLC, ContentsLinksStayInTheManualAndAMissingPageSaysSoInFrench)
     // keyboard, as a user without a mouse would.
     QWidget* cible = v->focusProxy() ? v->focusProxy() : v;
     cible->setFocus();
-    QTest::keyClick(cible, Qt::Key_Tab);
+    input::keyClick(cible, Qt::Key_Tab);
     QTest::qWait(200);
-    QTest::keyClick(cible, Qt::Key_Return);
+    input::keyClick(cible, Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !v->url().fragment().isEmpty(); }, 10000)) << v->url().toString().toStdString();
     EXPECT_TRUE(v->url().isLocalFile()) << v->url().toString().toStdString();
     EXPECT_TRUE(texte(v).contains(QStringLiteral("Gestion du recrutement")));
@@ -112,8 +113,8 @@ TEST(AideLC, BannerFollowsTheRightEdgeAndTheBrowserNeverGetsANegativeSize)
     EXPECT_EQ(w.webBrowser1()->width(), 0);
     EXPECT_EQ(w.webBrowser1()->height(), 0);
     // Without history the arrows do nothing, and no error shows.
-    QTest::mouseClick(w.image2(), Qt::LeftButton);
-    QTest::mouseClick(w.image3(), Qt::LeftButton);
+    input::mouseClick(w.image2(), Qt::LeftButton);
+    input::mouseClick(w.image3(), Qt::LeftButton);
     EXPECT_TRUE(w.isVisible());
 }
 

@@ -3,6 +3,7 @@
 // mouse, Valider (rows merged, candidate list refreshed, kept candidate shown) and Annuler
 // (nothing changed). With ORV_SCREENSHOT_DIR set it also saves the window as PNG files.
 #include "DbTestSupport.h"
+#include "WindowInput.h"
 #include "TestEnv.h"
 
 #include "candidates/CrochetsCarteCV.h"
@@ -72,10 +73,10 @@ protected:
         QWidget* cible = w->childAt(centre);
         if (!cible)
             cible = w;
-        QTest::mouseClick(cible, Qt::LeftButton, {}, cible->mapFrom(w, centre));
+        input::mouseClick(cible, Qt::LeftButton, {}, cible->mapFrom(w, centre));
     }
     // An option is clicked on its text, away from its indicator.
-    static void clicOptionFF(QRadioButton* o) { QTest::mouseClick(o, Qt::LeftButton, {}, QPoint(o->width() / 2, o->height() / 2)); }
+    static void clicOptionFF(QRadioButton* o) { input::mouseClick(o, Qt::LeftButton, {}, QPoint(o->width() / 2, o->height() / 2)); }
     void photoFF(QWidget* w, const QString& nom)
     {
         const QString dossier = qEnvironmentVariable("ORV_SCREENSHOT_DIR");

@@ -1,6 +1,7 @@
 // The import window driven as a user does: the file typed, the separator confirmed, the hover
 // box over the mapping list, a target chosen from the list, the run and its interruption.
 #include "DbTestSupport.h"
+#include "WindowInput.h"
 #include "TestEnv.h"
 
 #include "import/ui/FormRepriseCSV.h"
@@ -34,7 +35,7 @@ namespace {
 void cliquerRepriseCSV(BoutonOrv* b)
 {
     QCoreApplication::processEvents();
-    QTest::mouseClick(b->caption(), Qt::LeftButton, {}, b->caption()->rect().center());
+    input::mouseClick(b->caption(), Qt::LeftButton, {}, b->caption()->rect().center());
 }
 
 class ImportFormRepriseCSV : public test::EngineTest {
@@ -67,9 +68,9 @@ protected:
     // The path typed, the separator box edited and confirmed: the analysis.
     void analyserParLaFenetre()
     {
-        QTest::keyClicks(w->fic(), chemin);
+        input::keyClicks(w->fic(), chemin);
         w->sepaCols()->selectAll();
-        QTest::keyClicks(w->sepaCols(), QStringLiteral(";"));
+        input::keyClicks(w->sepaCols(), QStringLiteral(";"));
         ASSERT_TRUE(w->valideSepa()->isVisible());
         cliquerRepriseCSV(w->valideSepa());
         ASSERT_FALSE(w->valideSepa()->isVisible());
@@ -94,21 +95,21 @@ TEST_P(ImportFormRepriseCSV, AnalysisHoverBoxAndTargetChoice)
 
     // The hover box follows the line under the pointer and leaves with it.
     const QRect r = w->mappage()->visualItemRect(w->mappage()->item(1));
-    QTest::mouseMove(w->mappage()->viewport(), r.center());
+    input::mouseMove(w->mappage()->viewport(), r.center());
     QTRY_VERIFY(w->cadreSurvol()->isVisible());
     EXPECT_TRUE(w->texteSurvol()->text().contains(w->definition().cible(1).isEmpty() ? QStringLiteral("non importée")
                                                                                        : w->definition().cible(1)));
     EXPECT_EQ(w->cadreSurvol()->geometry().top(), r.top());
 
     // A double click opens the targets; a click on one maps the column.
-    const QPoint ligne3 = w->mappage()->visualItemRect(w->mappage()->item(3)).center();
-    QTest::mouseClick(w->mappage()->viewport(), Qt::LeftButton, {}, ligne3);
-    QTest::mouseDClick(w->mappage()->viewport(), Qt::LeftButton, {}, ligne3);
+    const QPoint ligne3 = input::pointDeLigne(w->mappage()->viewport(), w->mappage()->visualItemRect(w->mappage()->item(3)));
+    input::mouseClick(w->mappage()->viewport(), Qt::LeftButton, {}, ligne3);
+    input::mouseDClick(w->mappage()->viewport(), Qt::LeftButton, {}, ligne3);
     ASSERT_TRUE(w->listeChamps()->isVisible());
     const QList<QListWidgetItem*> items = w->listeChamps()->findItems(QStringLiteral("EMAIL CONTACT"), Qt::MatchExactly);
     ASSERT_FALSE(items.isEmpty()) << w->definition().listeChamps.join(u'|').toStdString();
     w->listeChamps()->scrollToItem(items[0]);
-    QTest::mouseClick(w->listeChamps()->viewport(), Qt::LeftButton, {}, w->listeChamps()->visualItemRect(items[0]).center());
+    input::mouseClick(w->listeChamps()->viewport(), Qt::LeftButton, {}, input::pointDeLigne(w->listeChamps()->viewport(), w->listeChamps()->visualItemRect(items[0])));
     EXPECT_FALSE(w->listeChamps()->isVisible());
     EXPECT_EQ(w->definition().cible(3), QStringLiteral("EMAIL CONTACT"));
     EXPECT_TRUE(w->mappage()->item(3)->text().contains(QStringLiteral("EMAIL CONTACT")));
@@ -122,9 +123,9 @@ TEST_P(ImportFormRepriseCSV, RunShowsProgressAndStopsOnRequest)
     // Interrupted at its first look at the window's events.
     QCoreApplication::processEvents();
     QTimer::singleShot(0, w.get(), [this] {
-        QTest::mouseClick(w->interrompre()->caption(), Qt::LeftButton, {}, w->interrompre()->caption()->rect().center());
+        input::mouseClick(w->interrompre()->caption(), Qt::LeftButton, {}, w->interrompre()->caption()->rect().center());
     });
-    QTest::mouseClick(w->integrer()->caption(), Qt::LeftButton, {}, w->integrer()->caption()->rect().center());
+    input::mouseClick(w->integrer()->caption(), Qt::LeftButton, {}, w->integrer()->caption()->rect().center());
     const int apresInterruption = db.scalar(QStringLiteral("select count(*) from Societes")).toInt();
     EXPECT_LT(apresInterruption, 30);
     ASSERT_FALSE(boites.shown.isEmpty());
@@ -132,8 +133,8 @@ TEST_P(ImportFormRepriseCSV, RunShowsProgressAndStopsOnRequest)
     // A full run: every company, the progress label written, the file box emptied.
     boites.shown.clear();
     w->fic()->selectAll();
-    QTest::keyClicks(w->fic(), chemin);
-    QTest::mouseClick(w->majI(), Qt::LeftButton);
+    input::keyClicks(w->fic(), chemin);
+    input::mouseClick(w->majI(), Qt::LeftButton);
     cliquerRepriseCSV(w->integrer());
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Societes")).toInt(), 30);
     EXPECT_FALSE(w->label1()->text().isEmpty());
@@ -155,15 +156,15 @@ TEST_P(ImportFormRepriseCSV, Screenshots)
                                           "('E', 'SALON DE L''EMPLOI 2026')")));
     MessageRecorder boites;
     analyserParLaFenetre();
-    QTest::mouseClick(w->image2(), Qt::LeftButton);
+    input::mouseClick(w->image2(), Qt::LeftButton);
     ASSERT_TRUE(w->listeCategories()->isVisible());
     for (const QSize ecran : {QSize(1600, 1000), QSize(1366, 768)}) {
         // The screen's free area less a task bar.
         w->resize(tailleRepriseCSV(ecran - QSize(0, 40)));
         QApplication::processEvents();
-        QTest::mouseClick(w->image2(), Qt::LeftButton);
-        QTest::mouseClick(w->image2(), Qt::LeftButton);
-        QTest::mouseMove(w->mappage()->viewport(), w->mappage()->visualItemRect(w->mappage()->item(2)).center());
+        input::mouseClick(w->image2(), Qt::LeftButton);
+        input::mouseClick(w->image2(), Qt::LeftButton);
+        input::mouseMove(w->mappage()->viewport(), input::pointDeLigne(w->mappage()->viewport(), w->mappage()->visualItemRect(w->mappage()->item(2))));
         QApplication::processEvents();
         QTest::qWait(50);
         EXPECT_TRUE(w->listeCategories()->isVisible());

@@ -5,6 +5,7 @@
 // stops it and closes the window once it has ended; a base that cannot be opened gives its
 // message. With ORV_SCREENSHOT_DIR set it saves the boxes and the result list.
 #include "DbTestSupport.h"
+#include "WindowInput.h"
 #include "TestEnv.h"
 
 #include "candidates/ui/FormAssistImport.h"
@@ -89,16 +90,16 @@ protected:
         QWidget* cible = b->childAt(centre);
         if (!cible)
             cible = b;
-        QTest::mouseClick(cible, Qt::LeftButton, {}, cible->mapFrom(b, centre));
+        input::mouseClick(cible, Qt::LeftButton, {}, cible->mapFrom(b, centre));
     }
     // A box is clicked on its square, at its left.
-    static void cocherAssistant(QCheckBox* c) { QTest::mouseClick(c, Qt::LeftButton, {}, QPoint(8, c->height() / 2)); }
+    static void cocherAssistant(QCheckBox* c) { input::mouseClick(c, Qt::LeftButton, {}, QPoint(8, c->height() / 2)); }
     void jusquAuxCases()
     {
         auto* source = w->findChild<QRadioButton*>(QStringLiteral("SourceCV4"));
         ASSERT_NE(source, nullptr);
         ASSERT_TRUE(source->isEnabled());
-        QTest::mouseClick(source, Qt::LeftButton, {}, QPoint(8, source->height() / 2));
+        input::mouseClick(source, Qt::LeftButton, {}, QPoint(8, source->height() / 2));
         ASSERT_TRUE(source->isChecked());
         clicAssistant(w->boutonSuivant());
         ASSERT_TRUE(RepriseAssistant::de(*w).Frame1()->isVisible());

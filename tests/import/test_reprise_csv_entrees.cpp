@@ -3,6 +3,7 @@
 // company import assistant, closing and opening again, the category list, and the refreshes
 // of the other windows at the end of a run and after an interruption.
 #include "TestEnv.h"
+#include "WindowInput.h"
 
 #include "candidates/AssistImport.h"
 #include "candidates/ui/FormAssistImport.h"
@@ -49,14 +50,14 @@ void cliquerBoutonEntrees(BoutonOrv* b)
 {
     QCoreApplication::processEvents();
     ASSERT_TRUE(b && b->isVisible() && b->isEnabled());
-    QTest::mouseClick(b->caption(), Qt::LeftButton, {}, b->caption()->rect().center());
+    input::mouseClick(b->caption(), Qt::LeftButton, {}, b->caption()->rect().center());
 }
 
 void cliquerSourceEntrees(QWidget* fenetre, int n)
 {
     auto* r = fenetre->findChild<QRadioButton*>(QStringLiteral("SourceCV%1").arg(n));
     ASSERT_TRUE(r && r->isEnabled()) << n;
-    QTest::mouseClick(r, Qt::LeftButton, {}, QPoint(8, r->height() / 2));
+    input::mouseClick(r, Qt::LeftButton, {}, QPoint(8, r->height() / 2));
     ASSERT_TRUE(r->isChecked());
 }
 
@@ -115,9 +116,9 @@ protected:
     static void analyser(FormRepriseCSV* w, const QString& chemin)
     {
         w->fic()->selectAll();
-        QTest::keyClicks(w->fic(), chemin);
+        input::keyClicks(w->fic(), chemin);
         w->sepaCols()->selectAll();
-        QTest::keyClicks(w->sepaCols(), QStringLiteral(";"));
+        input::keyClicks(w->sepaCols(), QStringLiteral(";"));
         cliquerBoutonEntrees(w->valideSepa());
     }
     int compte(const char* sql) { return db.scalar(QString::fromLatin1(sql)).toInt(); }
@@ -210,11 +211,11 @@ TEST_F(ImportEntreesRepriseCSV, PopupMenuAndCompanyAssistantBringTheOneWindowFor
     QLabel* item = m->menu(0);
     ASSERT_TRUE(item && item->isEnabled());
     EXPECT_EQ(item->text(), QStringLiteral("Intégrer un fichier de contacts"));
-    QTest::mouseClick(item, Qt::LeftButton, {}, item->rect().center());
+    input::mouseClick(item, Qt::LeftButton, {}, item->rect().center());
     QPointer<FormRepriseCSV> w = formRepriseCSV();
     ASSERT_TRUE(w);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w.data()));
-    QTest::keyClicks(w->fic(), QStringLiteral("/tmp/garde.csv"));
+    input::keyClicks(w->fic(), QStringLiteral("/tmp/garde.csv"));
 
     QPointer<FormAssistImportSoc> soc = amenerAssistImportSoc();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(soc.data()));
@@ -246,25 +247,25 @@ TEST_F(ImportEntreesRepriseCSV, CategoryListAndTheRunWithoutCategory)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     QListWidget* liste = w->listeCategories();
     EXPECT_FALSE(liste->isVisible());
-    QTest::mouseClick(w->image2(), Qt::LeftButton);
+    input::mouseClick(w->image2(), Qt::LeftButton);
     ASSERT_TRUE(liste->isVisible());
     ASSERT_EQ(liste->count(), 2);
     // Beside the box, below it or above it, inside the window.
     const QRect boite(w->categorie()->mapTo(w, QPoint(0, 0)), w->categorie()->size());
     EXPECT_TRUE(liste->geometry().top() > boite.bottom() || liste->geometry().bottom() < boite.top());
     EXPECT_TRUE(w->rect().contains(liste->geometry()));
-    QTest::mouseClick(w->image2(), Qt::LeftButton);
+    input::mouseClick(w->image2(), Qt::LeftButton);
     EXPECT_FALSE(liste->isVisible());
     // Categories created meanwhile appear at the next opening only.
     ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (RaisonSociale, Categorie) values ('E', 'AUTRES')")));
-    QTest::mouseClick(w->image2(), Qt::LeftButton);
+    input::mouseClick(w->image2(), Qt::LeftButton);
     ASSERT_EQ(liste->count(), 2);
-    QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, liste->visualItemRect(liste->item(1)).center());
+    input::mouseClick(liste->viewport(), Qt::LeftButton, {}, input::pointDeLigne(liste->viewport(), liste->visualItemRect(liste->item(1))));
     EXPECT_EQ(w->categorie()->text(), QStringLiteral("PROSPECTS"));
     EXPECT_FALSE(liste->isVisible());
-    QTest::mouseClick(w->image2(), Qt::LeftButton);
+    input::mouseClick(w->image2(), Qt::LeftButton);
     ASSERT_TRUE(liste->isVisible());
-    QTest::keyClick(w->categorie(), Qt::Key_S);
+    input::keyClick(w->categorie(), Qt::Key_S);
     EXPECT_FALSE(liste->isVisible());
 
     // No category at all: the message, the list dropped down, the focus in the box, nothing read.
@@ -307,9 +308,9 @@ TEST_F(ImportEntreesRepriseCSV, RunRefreshesTheOtherWindows)
         pendant = !w->integrer()->isEnabled() && !w->fic()->isEnabled() && !w->annuler()->isEnabled()
                   && w->interrompre()->isVisible() && w->interrompre()->isEnabled();
         fermable = w->close();
-        QTest::mouseClick(w->interrompre()->caption(), Qt::LeftButton, {}, w->interrompre()->caption()->rect().center());
+        input::mouseClick(w->interrompre()->caption(), Qt::LeftButton, {}, w->interrompre()->caption()->rect().center());
     });
-    QTest::mouseClick(w->integrer()->caption(), Qt::LeftButton, {}, w->integrer()->caption()->rect().center());
+    input::mouseClick(w->integrer()->caption(), Qt::LeftButton, {}, w->integrer()->caption()->rect().center());
     EXPECT_TRUE(pendant);
     EXPECT_FALSE(fermable);
     ASSERT_EQ(formRepriseCSV(), w);
@@ -349,7 +350,7 @@ TEST_F(ImportEntreesRepriseCSV, BrowseUsesARepriseCsvPathTypedInTheBox)
     FormRepriseCSV* w = amenerRepriseCSV();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
     const QString chemin = fichier(QStringLiteral("RepriseCSV-salon.csv"), "Societe;Ville;CP\r\nAlpha;Lyon;69003\r\n");
-    QTest::keyClicks(w->fic(), chemin);
+    input::keyClicks(w->fic(), chemin);
     cliquerBoutonEntrees(w->parcourir());
     EXPECT_EQ(w->nbCols()->text(), QStringLiteral("2"));
     EXPECT_EQ(w->mappage()->count(), 3);

@@ -5,6 +5,7 @@
 // unfolded, the CV search window pointing out the criteria of the web search; and the main
 // window putting away or bringing back the windows that float over it.
 #include "ParcoursSupport.h"
+#include "WindowInput.h"
 
 #include <QAction>
 #include <QApplication>
@@ -77,8 +78,8 @@ protected:
         QAction* a = menu->findChild<QAction*>(nom);
         ASSERT_TRUE(a) << nom.toStdString();
         ASSERT_TRUE(a->isEnabled()) << nom.toStdString();
-        QTest::mouseMove(menu, menu->actionGeometry(a).center());
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+        input::mouseMove(menu, menu->actionGeometry(a).center());
+        input::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
     }
 
     // A node of a keyed tree clicked where the user sees it: its groups opened first with the
@@ -208,7 +209,7 @@ TEST_P(Cartes, CompanyCardCommandsReachTheirWindowsAndTheBase)
     ASSERT_TRUE(attendre([&] { return lignes->isVisible() && lignes->count() == 1; }))
         << lignes->isVisible() << " " << lignes->count() << " " << page->isVisible() << " "
         << page->infoProcess()->toPlainText().toStdString();
-    doubleCliquer(lignes->viewport(), lignes->visualItemRect(lignes->item(0)).center());
+    doubleCliquer(lignes->viewport(), input::pointDeLigne(lignes->viewport(), lignes->visualItemRect(lignes->item(0))));
     auto* carteAO = attendreFenetre<FormAO>();
     ASSERT_TRUE(carteAO);
     EXPECT_EQ(carteAO->texte(QStringLiteral("Num")), QString::number(ao));
@@ -234,8 +235,8 @@ TEST_P(Cartes, CompanyCardCommandsReachTheirWindowsAndTheBase)
     pendantMenu([](QMenu* menu) {
         QAction* rtec = menu->findChild<QAction*>(QStringLiteral("MenuRTEC"));
         ASSERT_TRUE(rtec && rtec->isEnabled());
-        QTest::mouseMove(menu, menu->actionGeometry(rtec).center());
-        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(rtec).center());
+        input::mouseMove(menu, menu->actionGeometry(rtec).center());
+        input::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(rtec).center());
         QMenu* sous = rtec->menu();
         ASSERT_TRUE(QTest::qWaitFor([&] { return sous->isVisible(); }, 2000));
         cliquerEntree(sous, QStringLiteral("MenuEvenementCollectif0"));

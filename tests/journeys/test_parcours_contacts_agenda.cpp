@@ -4,6 +4,7 @@
 // certificate authority and a POP3 pick-up from the test server. The company card and the
 // calendar at 1366x768 fit the main window's work area.
 #include "ParcoursSupport.h"
+#include "WindowInput.h"
 
 #include <QDir>
 #include <QFile>
@@ -73,11 +74,11 @@ protected:
             while (haut->parent() && !haut->parent()->isExpanded())
                 haut = haut->parent();
             arbre->scrollToItem(haut);
-            doubleCliquer(arbre->viewport(), arbre->visualItemRect(haut).center());
+            doubleCliquer(arbre->viewport(), input::pointDeLigne(arbre->viewport(), arbre->visualItemRect(haut)));
             ASSERT_TRUE(haut->isExpanded()) << haut->text(0).toStdString();
         }
         arbre->scrollToItem(noeud);
-        cliquer(arbre->viewport(), Qt::LeftButton, arbre->visualItemRect(noeud).center());
+        cliquer(arbre->viewport(), Qt::LeftButton, input::pointDeLigne(arbre->viewport(), arbre->visualItemRect(noeud)));
         ASSERT_TRUE(attendre([&] { return state().fieldText(QStringLiteral("FormProspect.Num")) == QString::number(num); }));
     }
 
@@ -251,10 +252,10 @@ TEST_P(ContactsAgenda, DragInTheWeekThenTheMiniCalendarAndThePlanning)
     QWidget* poignee = boite->label1();
     const QPoint depart(10, 6);
     const QPoint arrivee = depart + QPoint(boite->width() + agenda::FormNewCal::versPixels(1485, 0).x() / 2, 0);
-    QTest::mouseMove(poignee, depart);
-    QTest::mousePress(poignee, Qt::LeftButton, {}, depart);
-    QTest::mouseMove(poignee, arrivee);
-    QTest::mouseRelease(poignee, Qt::LeftButton, {}, arrivee);
+    input::mouseMove(poignee, depart);
+    input::mousePress(poignee, Qt::LeftButton, {}, depart);
+    input::mouseMove(poignee, arrivee);
+    input::mouseRelease(poignee, Qt::LeftButton, {}, arrivee);
     pomper(100);
     EXPECT_EQ(base().scalar(QStringLiteral("select DateEvenement from Evenements where Num = ?"), {evt}).toDateTime(),
               QDateTime(QDate(2026, 3, 17), QTime(15, 0)));

@@ -3,6 +3,7 @@
 // turned into an invoice and printed with its lines and number. Mouse and keys only; the
 // rows the journeys start from (companies, contacts, templates) are set up in the base first.
 #include "ParcoursSupport.h"
+#include "WindowInput.h"
 #include "RecepteurSmtp.h"
 
 #include <QAction>
@@ -142,7 +143,7 @@ protected:
             QTreeWidgetItem* groupe = arbre->topLevelItem(i);
             if (groupe->isExpanded())
                 continue;
-            cliquer(arbre->viewport(), Qt::LeftButton, arbre->visualItemRect(groupe).center());
+            cliquer(arbre->viewport(), Qt::LeftButton, input::pointDeLigne(arbre->viewport(), arbre->visualItemRect(groupe)));
             touche(arbre, Qt::Key_Right);
         }
         attendre([&] { return arbre->contains(cle); });
@@ -168,7 +169,7 @@ protected:
         const QList<QListWidgetItem*> items = l->findItems(texte, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << texte.toStdString();
         l->scrollToItem(items[0]);
-        cliquer(l->viewport(), Qt::LeftButton, l->visualItemRect(items[0]).center());
+        cliquer(l->viewport(), Qt::LeftButton, input::pointDeLigne(l->viewport(), l->visualItemRect(items[0])));
     }
     // Chooses the entry `texte` of the pop-up menu that the next gesture opens.
     static void choisirDansMenu(const QString& texte, int essais = 200)
@@ -187,7 +188,7 @@ protected:
                     menu->close();
                 return;
             }
-            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(cible).center());
+            input::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(cible).center());
         });
     }
 
@@ -335,16 +336,16 @@ TEST_P(Courriers, ALetterToAContactFromTheBusinessCard)
     QLabel* carte = enfant<QLabel>(fp, QStringLiteral("DetailVCard(0)"));
     ASSERT_TRUE(carte && carte->isVisible()) << state().fieldText(QStringLiteral("FormProspect.Num")).toStdString();
     // The pointer on the card brings its buttons out; the lowest one is "Lettre".
-    QTest::mouseMove(carte, carte->rect().center());
+    input::mouseMove(carte, carte->rect().center());
     pomper(50);
-    QTest::mousePress(carte, Qt::LeftButton, {}, carte->rect().center());
-    QTest::mouseMove(carte, carte->rect().center() + QPoint(1, 1));
+    input::mousePress(carte, Qt::LeftButton, {}, carte->rect().center());
+    input::mouseMove(carte, carte->rect().center() + QPoint(1, 1));
     QLabel* boutons = enfant<QLabel>(fp, QStringLiteral("Boutons"));
     ASSERT_TRUE(boutons);
     ASSERT_TRUE(attendre([&] { return boutons->isVisible() && boutons->mapTo(fp, QPoint(0, 0)).y() >= 0; }));
     pomper(600);  // the band slides out
-    QTest::mousePress(boutons, Qt::LeftButton, {}, QPoint(boutons->width() / 2, twipsToPixels(1450)));
-    QTest::mouseRelease(boutons, Qt::LeftButton, {}, QPoint(boutons->width() / 2, twipsToPixels(1450)));
+    input::mousePress(boutons, Qt::LeftButton, {}, QPoint(boutons->width() / 2, twipsToPixels(1450)));
+    input::mouseRelease(boutons, Qt::LeftButton, {}, QPoint(boutons->width() / 2, twipsToPixels(1450)));
     FormNewModeles* w = nullptr;
     ASSERT_TRUE(attendre([&] { return (w = FormNewModeles::existing()) && w->isVisible(); }))
         << messages.join(QStringLiteral(" | ")).toStdString();
@@ -419,7 +420,7 @@ protected:
         capture(principale(), QStringLiteral("liste_financiere_") + ecran);
 
         // The invoice opened from the list shows the reference stored, and prints.
-        doubleCliquer(cadre->listeFinance()->viewport(), cadre->listeFinance()->visualItemRect(cadre->listeFinance()->item(1)).center());
+        doubleCliquer(cadre->listeFinance()->viewport(), input::pointDeLigne(cadre->listeFinance()->viewport(), cadre->listeFinance()->visualItemRect(cadre->listeFinance()->item(1))));
         ASSERT_TRUE(attendre([&] {
             return (f = reports::FormDetailFinance::instance()) && f->isVisible() && f->texte(QStringLiteral("TypeDocument")) == u"Facture";
         }));

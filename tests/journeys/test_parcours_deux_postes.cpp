@@ -5,6 +5,7 @@
 // `base()`), writing the row as that workstation's save leaves it; this workstation is the
 // running program, driven with mouse and keys.
 #include "ParcoursSupport.h"
+#include "WindowInput.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -61,7 +62,7 @@ protected:
         if (!cible)
             return nullptr;
         arbre->scrollToItem(cible);
-        QTest::mouseClick(arbre->viewport(), Qt::LeftButton, {}, arbre->visualItemRect(cible).center());
+        input::mouseClick(arbre->viewport(), Qt::LeftButton, {}, input::pointDeLigne(arbre->viewport(), arbre->visualItemRect(cible)));
         pomper(300);
         // A click on the card's summary opens the identity panel.
         cliquer(f->controle(QStringLiteral("Resume(0)")));

@@ -1,6 +1,7 @@
 // Screens and windows of a first day: the system menu on a base that holds candidates, a
 // keyword search and its count, and a vacancy card opened from the vacancy list.
 #include "ParcoursSupport.h"
+#include "WindowInput.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -61,8 +62,8 @@ protected:
             for (QAction* a : menu->actions())
                 if (a->text().remove(QLatin1Char('&')) == texte && a->isEnabled()) {
                     for (int i = 0; i < menu->actions().size() && menu->activeAction() != a; ++i)
-                        QTest::keyClick(menu, Qt::Key_Down);
-                    QTest::keyClick(menu, Qt::Key_Return);
+                        input::keyClick(menu, Qt::Key_Down);
+                    input::keyClick(menu, Qt::Key_Return);
                     return;
                 }
             menu->close();
@@ -213,7 +214,7 @@ TEST_P(ParcoursEcrans, AVacancyOpenedFromTheListIsTheActiveWindowAboveTheMainWin
     });
     ASSERT_TRUE(poste) << "the vacancy is not listed";
     arbre->scrollToItem(poste);
-    const QPoint ici = arbre->visualItemRect(poste).center();
+    const QPoint ici = input::pointDeLigne(arbre->viewport(), arbre->visualItemRect(poste));
 
     choisirDansLeMenu(QStringLiteral("Ouvrir"));
     cliquer(arbre->viewport(), Qt::RightButton, ici);

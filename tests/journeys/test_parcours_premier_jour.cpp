@@ -1,6 +1,7 @@
 // A recruiter's first day: the CVs of the first run, phone numbers that stay where they were
 // typed across a restart, and a CV sent by mail through the settings' SMTP server.
 #include "ParcoursSupport.h"
+#include "WindowInput.h"
 
 #include <QDir>
 #include <memory>
@@ -123,7 +124,7 @@ protected:
                 minuteur->deleteLater();
                 for (QAction* a : menu->actions())
                     if (a->text() == entree) {
-                        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
+                        input::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(a).center());
                         return;
                     }
                 ADD_FAILURE() << "no entry " << entree.toStdString();

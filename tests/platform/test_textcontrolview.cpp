@@ -1,4 +1,5 @@
 #include "platform/TextControl.h"
+#include "WindowInput.h"
 #include "platform/ui/TextControlView.h"
 #include "LetterFixture.h"
 
@@ -53,26 +54,26 @@ TEST(TextControlView, TypingEditsTheControlAndProtectedFieldsHold)
     Letter l;
     TextControl& tx = l.tx;
     l.caret(tx.textLength());
-    QTest::keyClicks(&l.view, "!");
+    input::keyClicks(&l.view, "!");
     EXPECT_EQ(tx.text().toStdString(), "Bonjour [nom] fin!");
     EXPECT_EQ(tx.selStart(), tx.textLength());
 
     // Inside a field that cannot be changed nothing is typed or erased.
     l.caret(10);
-    QTest::keyClicks(&l.view, "x");
-    QTest::keyClick(&l.view, Qt::Key_Backspace);
-    QTest::keyClick(&l.view, Qt::Key_Delete);
+    input::keyClicks(&l.view, "x");
+    input::keyClick(&l.view, Qt::Key_Backspace);
+    input::keyClick(&l.view, Qt::Key_Delete);
     EXPECT_EQ(tx.text().toStdString(), "Bonjour [nom] fin!");
     // Text typed right after it stays outside.
     l.caret(13);
-    QTest::keyClicks(&l.view, "Z");
+    input::keyClicks(&l.view, "Z");
     tx.setFieldCurrent(l.field);
     EXPECT_EQ(tx.fieldText().toStdString(), "[nom]");
     EXPECT_EQ(tx.text().toStdString(), "Bonjour [nom]Z fin!");
     // Selected whole, a deletable field goes; undo brings it back.
     l.caret(8, 5);
     EXPECT_EQ(tx.selText().toStdString(), "[nom]");
-    QTest::keyClick(&l.view, Qt::Key_Delete);
+    input::keyClick(&l.view, Qt::Key_Delete);
     EXPECT_EQ(tx.text().toStdString(), "Bonjour Z fin!");
     EXPECT_TRUE(tx.fieldIds().isEmpty());
     l.view.undo();
@@ -82,13 +83,13 @@ TEST(TextControlView, TypingEditsTheControlAndProtectedFieldsHold)
     tx.setFieldCurrent(l.field);
     tx.setFieldDeleteable(false);
     l.caret(8, 5);
-    QTest::keyClick(&l.view, Qt::Key_Backspace);
+    input::keyClick(&l.view, Qt::Key_Backspace);
     EXPECT_EQ(tx.text().toStdString(), "Bonjour [nom]Z fin!");
 
     // Read-only: keys change nothing.
     l.view.setReadOnly(true);
     l.caret(0);
-    QTest::keyClicks(&l.view, "abc");
+    input::keyClicks(&l.view, "abc");
     EXPECT_EQ(tx.text().toStdString(), "Bonjour [nom]Z fin!");
 }
 
@@ -123,13 +124,13 @@ TEST(TextControlView, TellsClicksFieldsCaretAndPictures)
     QSignalSpy objectClicked(&l.view, &TextControlView::objectClicked);
     QSignalSpy objectDeleted(&l.view, &TextControlView::objectDeleted);
 
-    QTest::mouseClick(l.view.viewport(), Qt::LeftButton, {}, l.pointOf(10));
+    input::mouseClick(l.view.viewport(), Qt::LeftButton, {}, l.pointOf(10));
     ASSERT_EQ(fieldClicked.size(), 1);
     EXPECT_EQ(fieldClicked[0][0].toInt(), l.field);
     EXPECT_EQ(clicked.size(), 1);
     EXPECT_GE(caret.size(), 1);
     EXPECT_EQ(l.tx.selStart(), l.view.textCursor().position());
-    QTest::mouseClick(l.view.viewport(), Qt::LeftButton, {}, l.pointOf(2));
+    input::mouseClick(l.view.viewport(), Qt::LeftButton, {}, l.pointOf(2));
     ASSERT_EQ(fieldLeft.size(), 1);
     EXPECT_EQ(fieldLeft[0][0].toInt(), l.field);
     EXPECT_EQ(fieldClicked.size(), 1);
@@ -138,10 +139,10 @@ TEST(TextControlView, TellsClicksFieldsCaretAndPictures)
     l.tx.setSelStart(0);
     ASSERT_TRUE(l.tx.imageInsert(writePng(dir.path()), 0, 400, 400));
     l.view.refresh();
-    QTest::mouseClick(l.view.viewport(), Qt::LeftButton, {}, l.pointOf(0) + QPoint(8, 0));
+    input::mouseClick(l.view.viewport(), Qt::LeftButton, {}, l.pointOf(0) + QPoint(8, 0));
     EXPECT_EQ(objectClicked.size(), 1);
     l.caret(0, 1);
-    QTest::keyClick(&l.view, Qt::Key_Delete);
+    input::keyClick(&l.view, Qt::Key_Delete);
     EXPECT_EQ(objectDeleted.size(), 1);
     EXPECT_EQ(l.tx.imageCount(), 0);
 }
@@ -203,7 +204,7 @@ TEST(TextControlView, FollowsTheControlThroughLoadsAndClears)
     }
     // Typing still goes to the control's document of the day.
     l.caret(tx.textLength());
-    QTest::keyClicks(&l.view, "!");
+    input::keyClicks(&l.view, "!");
     EXPECT_TRUE(tx.text().endsWith(QStringLiteral("Dernier!"))) << tx.text().toStdString();
 }
 

@@ -1,6 +1,7 @@
 // The process editor driven with real clicks and keys on both engines. With
 // ORV_SCREENSHOT_DIR set (screenshots.sh) it also saves the window as a PNG file.
 #include "ProcessTestSupport.h"
+#include "WindowInput.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,10 +28,10 @@ namespace {
 void cliquer(QWidget* w)
 {
     if (auto* b = qobject_cast<BoutonOrv*>(w)) {
-        QTest::mouseClick(b->caption(), Qt::LeftButton, {}, b->caption()->rect().center());
+        input::mouseClick(b->caption(), Qt::LeftButton, {}, b->caption()->rect().center());
         return;
     }
-    QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+    input::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
 }
 
 void cliquerItem(QListWidget* l, const QString& texte)
@@ -38,15 +39,15 @@ void cliquerItem(QListWidget* l, const QString& texte)
     const QList<QListWidgetItem*> items = l->findItems(texte, Qt::MatchExactly);
     ASSERT_FALSE(items.isEmpty()) << texte.toStdString();
     l->scrollToItem(items.first());
-    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(items.first()).center());
+    input::mouseClick(l->viewport(), Qt::LeftButton, {}, input::pointDeLigne(l->viewport(), l->visualItemRect(items.first())));
 }
 
 void taper(QLineEdit* e, const QString& texte)
 {
     e->setFocus();
     e->selectAll();
-    QTest::keyClick(e, Qt::Key_Delete);
-    QTest::keyClicks(e, texte);
+    input::keyClick(e, Qt::Key_Delete);
+    input::keyClicks(e, texte);
 }
 
 class Editor : public ProcessTest {

@@ -1,6 +1,7 @@
 // The finance editor driven as a user does: typed lines computed within a second, lists
 // picked with the mouse, "Valider" and the document menu clicked, on both engines.
 #include "FinanceFixture.h"
+#include "WindowInput.h"
 
 #include "reports/ui/FormDetailFinance.h"
 #include "shared/CompanyScreen.h"
@@ -36,25 +37,25 @@ protected:
     void taper(FormDetailFinance* f, const QString& nom, const QString& texte)
     {
         QLineEdit* e = champ(f, nom);
-        QTest::mouseClick(e, Qt::LeftButton);
+        input::mouseClick(e, Qt::LeftButton);
         e->selectAll();
-        QTest::keyClicks(e, texte);
+        input::keyClicks(e, texte);
     }
     void cliquerItem(QListWidget* l, const QString& texte)
     {
         const QList<QListWidgetItem*> items = l->findItems(texte, Qt::MatchExactly);
         ASSERT_EQ(items.size(), 1) << texte.toStdString();
         l->scrollToItem(items[0]);
-        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(items[0]).center());
+        input::mouseClick(l->viewport(), Qt::LeftButton, {}, input::pointDeLigne(l->viewport(), l->visualItemRect(items[0])));
     }
     void choisirMenu(FormDetailFinance* f, const QString& action)
     {
-        QTest::mouseClick(f->envoyerPJ(), Qt::LeftButton);
+        input::mouseClick(f->envoyerPJ(), Qt::LeftButton);
         QMenu* m = f->menuFacture();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
         QAction* a = f->action(action);
         ASSERT_TRUE(a && a->isEnabled()) << action.toStdString();
-        QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
+        input::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
     }
     qint32 stocker(const QString& type, const QString& total = QStringLiteral("120,00"))
     {
@@ -100,7 +101,7 @@ TEST_P(FinanceFenetre, AFirstArticleTypedBecomesAnInvoiceSavedWithItsNumber)
     // The template merges read the fields by name.
     EXPECT_EQ(state().fieldText(QStringLiteral("FormDetailFinance.TotalTTC")), QStringLiteral("2 401,20"));
 
-    QTest::mouseClick(f->valider(), Qt::LeftButton);
+    input::mouseClick(f->valider(), Qt::LeftButton);
     attendreFermeture();
     const qint32 num = db.scalar(QStringLiteral("Select max(Num) from Finance")).toInt();
     EXPECT_EQ(colonne(num, QStringLiteral("Numero")).toInt(), 1);
@@ -145,7 +146,7 @@ TEST_P(FinanceFenetre, HalfCentLinesShowPrintAndStoreOneFigure)
     EXPECT_EQ(RemplacerTout(QStringLiteral("#TotalTVA#|#TTC1#"), acme, 0, 0, 0, 0, true),
               QStringLiteral("&nbsp;2,96|&nbsp;6,33"));
 
-    QTest::mouseClick(f->valider(), Qt::LeftButton);
+    input::mouseClick(f->valider(), Qt::LeftButton);
     attendreFermeture();
     const qint32 num = db.scalar(QStringLiteral("Select max(Num) from Finance")).toInt();
     EXPECT_EQ(Montant::depuisBase(colonne(num, QStringLiteral("TotalHT"))), Montant::centimes(2883));
@@ -160,7 +161,7 @@ TEST_P(FinanceFenetre, HalfCentLinesShowPrintAndStoreOneFigure)
     QTRY_COMPARE_WITH_TIMEOUT(f->texte(QStringLiteral("TotalTTC")), QStringLiteral("28,61"), 3000);
     EXPECT_EQ(f->texte(QStringLiteral("TotalHT")), QStringLiteral("25,95"));
     EXPECT_EQ(f->texte(QStringLiteral("Remise")), QStringLiteral("3,18"));
-    QTest::mouseClick(f->valider(), Qt::LeftButton);
+    input::mouseClick(f->valider(), Qt::LeftButton);
     attendreFermeture();
     EXPECT_EQ(Montant::depuisBase(colonne(num, QStringLiteral("TotalHT"))), Montant::centimes(2595));
     EXPECT_EQ(Montant::depuisBase(colonne(num, QStringLiteral("TotalTTC"))), Montant::centimes(2861));
@@ -178,7 +179,7 @@ TEST_P(FinanceFenetre, AStoredInvoiceOpensAndAMeansOfPaymentPaysIt)
     EXPECT_EQ(f->texte(QStringLiteral("Article1")), QStringLiteral("Conseil"));
     EXPECT_TRUE(f->action(QStringLiteral("MenuImprimerToutesFactures"))->isEnabled());
 
-    QTest::mouseClick(f->image3(), Qt::LeftButton);
+    input::mouseClick(f->image3(), Qt::LeftButton);
     ASSERT_TRUE(f->listeModes()->isVisible());
     cliquerItem(f->listeModes(), QStringLiteral("Virement"));
     EXPECT_EQ(f->texte(QStringLiteral("ModeReglement")), QStringLiteral("Virement"));
@@ -186,7 +187,7 @@ TEST_P(FinanceFenetre, AStoredInvoiceOpensAndAMeansOfPaymentPaysIt)
     EXPECT_EQ(f->texte(QStringLiteral("Etat")), QStringLiteral("Réglé"));
     EXPECT_EQ(f->texte(QStringLiteral("DateReglement")), QStringLiteral("16/12/2026"));
 
-    QTest::mouseClick(f->valider(), Qt::LeftButton);
+    input::mouseClick(f->valider(), Qt::LeftButton);
     attendreFermeture();
     EXPECT_EQ(colonne(num, QStringLiteral("Etat")).toString(), QStringLiteral("Réglé"));
     EXPECT_EQ(colonne(num, QStringLiteral("ModeReglement")).toString(), QStringLiteral("Virement"));
@@ -202,7 +203,7 @@ TEST_P(FinanceFenetre, AFailedSaveKeepsTheWindowAndItsEdits)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
     taper(f, QStringLiteral("Article1"), QStringLiteral("Conseil"));
     taper(f, QStringLiteral("MontantRegle"), QStringLiteral("99999999999999999"));
-    QTest::mouseClick(f->valider(), Qt::LeftButton);
+    input::mouseClick(f->valider(), Qt::LeftButton);
     QTest::qWait(50);
     ASSERT_EQ(FormDetailFinance::instance(), f);
     EXPECT_TRUE(f->isVisible());
@@ -261,7 +262,7 @@ TEST_P(FinanceFenetre, AnInvoiceFromADocumentNeverStoredStoresItFirst)
 {
     FormDetailFinance* f = FormDetailFinance::nouveau();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
-    QTest::mouseClick(f->image1(), Qt::LeftButton);
+    input::mouseClick(f->image1(), Qt::LeftButton);
     cliquerItem(f->listeTypeDoc(), QStringLiteral("Proposition commerciale"));
     EXPECT_EQ(f->texte(QStringLiteral("Conditions")), QStringLiteral("A la commande"));
     taper(f, QStringLiteral("Article1"), QStringLiteral("Audit"));
@@ -282,8 +283,8 @@ TEST_P(FinanceFenetre, ArticleSuggestionsFollowTheLineTypedIn)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
     QListWidget* l = f->listeArticles();
     ASSERT_EQ(l->count(), 2);  // each article once
-    QTest::mouseClick(f->champ(QStringLiteral("Article3")), Qt::LeftButton);
-    QTest::keyClicks(f->champ(QStringLiteral("Article3")), QStringLiteral("for"));
+    input::mouseClick(f->champ(QStringLiteral("Article3")), Qt::LeftButton);
+    input::keyClicks(f->champ(QStringLiteral("Article3")), QStringLiteral("for"));
     ASSERT_TRUE(l->isVisible());
     EXPECT_TRUE(l->itemAt(2, 2)->text().startsWith(QStringLiteral("Formation")));
     // Placed under the line typed in.
@@ -294,14 +295,14 @@ TEST_P(FinanceFenetre, ArticleSuggestionsFollowTheLineTypedIn)
     EXPECT_EQ(f->texte(QStringLiteral("Montant3")), QStringLiteral("500,50"));  // the price used most
     EXPECT_EQ(f->texte(QStringLiteral("TVA3")), QStringLiteral("20"));
     // An emptied article hides the list.
-    QTest::keyClicks(f->champ(QStringLiteral("Article3")), QStringLiteral("x"));
-    QTest::keyClick(f->champ(QStringLiteral("Article3")), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(f->champ(QStringLiteral("Article3")), Qt::Key_Backspace);
+    input::keyClicks(f->champ(QStringLiteral("Article3")), QStringLiteral("x"));
+    input::keyClick(f->champ(QStringLiteral("Article3")), Qt::Key_A, Qt::ControlModifier);
+    input::keyClick(f->champ(QStringLiteral("Article3")), Qt::Key_Backspace);
     EXPECT_FALSE(l->isVisible());
 
     // The list button beside line 2 opens the list under it; a pick fills line 2.
-    QTest::mouseClick(f->champ(QStringLiteral("Article2")), Qt::LeftButton);
-    QTest::mouseClick(f->boutonListe(), Qt::LeftButton);
+    input::mouseClick(f->champ(QStringLiteral("Article2")), Qt::LeftButton);
+    input::mouseClick(f->boutonListe(), Qt::LeftButton);
     ASSERT_TRUE(l->isVisible());
     cliquerItem(l, l->item(0)->text());
     EXPECT_EQ(f->texte(QStringLiteral("Article2")), l->item(0)->text().left(50).trimmed());
@@ -327,12 +328,12 @@ TEST_P(FinanceFenetre, AnInvoiceMakesTheCompanyAClientAndLosingFocusKeepsTheEdit
     // Another window takes the focus: the editor stays, with its edits.
     taper(f, QStringLiteral("Reference"), QStringLiteral("BC-1"));
     carte.activateWindow();
-    QTest::mouseClick(dateClient, Qt::LeftButton);
+    input::mouseClick(dateClient, Qt::LeftButton);
     QTest::qWait(50);
     ASSERT_EQ(FormDetailFinance::instance(), f);
     EXPECT_TRUE(f->isVisible());
     EXPECT_EQ(f->texte(QStringLiteral("Reference")), QStringLiteral("BC-1"));
-    QTest::mouseClick(f->valider(), Qt::LeftButton);
+    input::mouseClick(f->valider(), Qt::LeftButton);
     attendreFermeture();
     EXPECT_TRUE(dateClient->text().isEmpty());  // a quote does not
     EXPECT_EQ(sauvegardes, 0);
@@ -363,7 +364,7 @@ TEST_P(FinanceFenetre, FinanceScreenshots)
     const QSize ecran = QGuiApplication::primaryScreen()->size();
     const QString suffixe = QStringLiteral("%1x%2").arg(ecran.width()).arg(ecran.height());
     f->grab().save(QDir(dossier).filePath(QStringLiteral("finance-editeur-%1.png").arg(suffixe)));
-    QTest::mouseClick(f->envoyerPJ(), Qt::LeftButton);
+    input::mouseClick(f->envoyerPJ(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f->menuFacture()));
     QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(dossier).filePath(QStringLiteral("finance-menu-%1.png").arg(suffixe)));
     f->menuFacture()->close();

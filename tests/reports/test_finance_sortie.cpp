@@ -3,6 +3,7 @@
 // here, read back with pdftotext), the print's history note, the PDF for a contact, and the
 // batch printing of a period's invoices.
 #include "FinanceFixture.h"
+#include "WindowInput.h"
 
 #include "platform/TextControl.h"
 #include "reports/SortieFinance.h"
@@ -106,7 +107,7 @@ TEST_P(FinanceSortie, PrintingAnHtmlTemplatePreviewsTheMergedPageAndNotesThePrin
     const qint32 num = document(acme, QStringLiteral("Facture"), QDate(2026, 12, 1));
     FormDetailFinance* f = FormDetailFinance::ouvrirDocument(num);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
-    QTest::mouseClick(f->imprimer(), Qt::LeftButton);
+    input::mouseClick(f->imprimer(), Qt::LeftButton);
     ASSERT_EQ(recorder->pages.size(), 1);
     EXPECT_EQ(recorder->previews, 1);
     EXPECT_EQ(recorder->pages[0].file, finance::fichierPageFinance());
@@ -128,7 +129,7 @@ TEST_P(FinanceSortie, TheTemplateOfTheTypeWinsElseFactureElseTheUserIsAsked)
         MessageRecorder non(ReponseNon);
         FormDetailFinance* f = FormDetailFinance::ouvrirDocument(num);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
-        QTest::mouseClick(f->imprimer(), Qt::LeftButton);
+        input::mouseClick(f->imprimer(), Qt::LeftButton);
         ASSERT_EQ(non.shown.size(), 1);
         EXPECT_EQ(non.shown[0].texte, QStringLiteral("Aucun modèle de document adapté. Souhaitez-vous en créer maintenant ?"));
         EXPECT_TRUE(recorder->pages.isEmpty());
@@ -136,11 +137,11 @@ TEST_P(FinanceSortie, TheTemplateOfTheTypeWinsElseFactureElseTheUserIsAsked)
     }
     modele(QStringLiteral("Facture"), 1, QStringLiteral("<p>modele facture</p>"));
     FormDetailFinance* f = FormDetailFinance::instance();
-    QTest::mouseClick(f->imprimer(), Qt::LeftButton);
+    input::mouseClick(f->imprimer(), Qt::LeftButton);
     ASSERT_EQ(recorder->pages.size(), 1);
     EXPECT_TRUE(texte(recorder->pages.last().bytes).contains(QStringLiteral("modele facture")));
     modele(QStringLiteral("FACTURE PRO FORMAT"), 2, QStringLiteral("<p>modele pro format</p>"));
-    QTest::mouseClick(f->imprimer(), Qt::LeftButton);
+    input::mouseClick(f->imprimer(), Qt::LeftButton);
     ASSERT_EQ(recorder->pages.size(), 2);
     EXPECT_TRUE(texte(recorder->pages.last().bytes).contains(QStringLiteral("modele pro format")));
 }
@@ -152,19 +153,19 @@ TEST_P(FinanceSortie, PrintingANewDocumentStoresItFirstAndAWordTemplatePrintsIts
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
     {
         MessageRecorder boites;
-        QTest::mouseClick(f->imprimer(), Qt::LeftButton);
+        input::mouseClick(f->imprimer(), Qt::LeftButton);
         ASSERT_EQ(boites.shown.size(), 1);
         EXPECT_EQ(boites.shown[0].texte,
                   QStringLiteral("Veuillez d'abord saisir les informations relatives à votre élément financier"));
     }
-    QTest::mouseClick(f->image1(), Qt::LeftButton);
+    input::mouseClick(f->image1(), Qt::LeftButton);
     const auto items = f->listeTypeDoc()->findItems(QStringLiteral("Devis"), Qt::MatchExactly);
     ASSERT_EQ(items.size(), 1);
-    QTest::mouseClick(f->listeTypeDoc()->viewport(), Qt::LeftButton, {}, f->listeTypeDoc()->visualItemRect(items[0]).center());
-    QTest::keyClicks(f->champ(QStringLiteral("Article1")), QStringLiteral("Audit"));
-    QTest::keyClicks(f->champ(QStringLiteral("Montant1")), QStringLiteral("250"));
+    input::mouseClick(f->listeTypeDoc()->viewport(), Qt::LeftButton, {}, input::pointDeLigne(f->listeTypeDoc()->viewport(), f->listeTypeDoc()->visualItemRect(items[0])));
+    input::keyClicks(f->champ(QStringLiteral("Article1")), QStringLiteral("Audit"));
+    input::keyClicks(f->champ(QStringLiteral("Montant1")), QStringLiteral("250"));
     QTRY_COMPARE_WITH_TIMEOUT(f->texte(QStringLiteral("TotalTTC")), QStringLiteral("300,00"), 3000);
-    QTest::mouseClick(f->imprimer(), Qt::LeftButton);
+    input::mouseClick(f->imprimer(), Qt::LeftButton);
     // Stored first, the editor still open.
     EXPECT_FALSE(f->texte(QStringLiteral("Num")).isEmpty());
     EXPECT_EQ(FormDetailFinance::instance(), f);
@@ -278,10 +279,10 @@ TEST_P(FinanceSortie, BatchPrintingOfAPeriodsInvoices)
     MessageRecorder boites;
     repondre({QStringLiteral("01/11/2026"), QStringLiteral("30/11/2026")});
     // Through the menu item, as the user does.
-    QTest::mouseClick(f->envoyerPJ(), Qt::LeftButton);
+    input::mouseClick(f->envoyerPJ(), Qt::LeftButton);
     QMenu* m = f->menuFacture();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
-    QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(f->action(QStringLiteral("MenuImprimerToutesFactures"))).center());
+    input::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(f->action(QStringLiteral("MenuImprimerToutesFactures"))).center());
     EXPECT_TRUE(boites.shown.isEmpty());
     ASSERT_EQ(recorder->pages.size(), 3);
     EXPECT_EQ(recorder->prints, 3);
@@ -302,8 +303,8 @@ TEST_P(FinanceSortie, APdfOfADocumentNeverStoredIsMergedFromItsStoredRow)
     composeWindow().ouvrir = [](const ComposeFields&) {};
     FormDetailFinance* f = FormDetailFinance::nouveau();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
-    QTest::keyClicks(f->champ(QStringLiteral("Article1")), QStringLiteral("Audit"));
-    QTest::keyClicks(f->champ(QStringLiteral("Montant1")), QStringLiteral("50"));
+    input::keyClicks(f->champ(QStringLiteral("Article1")), QStringLiteral("Audit"));
+    input::keyClicks(f->champ(QStringLiteral("Montant1")), QStringLiteral("50"));
     QTRY_COMPARE_WITH_TIMEOUT(f->texte(QStringLiteral("TotalTTC")), QStringLiteral("60,00"), 3000);
     f->preparerMenu();
     ASSERT_EQ(f->menuEnvoyerPDF()->actions().size(), 1);
@@ -331,7 +332,7 @@ TEST_P(FinanceSortie, WithoutTheOwnFirmsDetailsTheUserIsAskedFirst)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
     {
         MessageRecorder oui(ReponseOui);
-        QTest::mouseClick(f->imprimer(), Qt::LeftButton);
+        input::mouseClick(f->imprimer(), Qt::LeftButton);
         ASSERT_EQ(oui.shown.size(), 1);
         EXPECT_TRUE(oui.shown[0].texte.startsWith(QStringLiteral("Afin que votre document soit complet")));
         EXPECT_EQ(pages, QList<int>{0});
@@ -339,7 +340,7 @@ TEST_P(FinanceSortie, WithoutTheOwnFirmsDetailsTheUserIsAskedFirst)
         EXPECT_EQ(compte(QStringLiteral("Select count(*) from Evenements where Detail like 'Impression%'")), 0);
     }
     MessageRecorder non(ReponseNon);
-    QTest::mouseClick(f->imprimer(), Qt::LeftButton);
+    input::mouseClick(f->imprimer(), Qt::LeftButton);
     EXPECT_EQ(non.shown.size(), 1);
     EXPECT_EQ(recorder->pages.size(), 1);
     EXPECT_EQ(compte(QStringLiteral("Select count(*) from Evenements where Detail like 'Impression%'")), 1);

@@ -1,6 +1,7 @@
 // The statistics dashboard and the campaign statistics windows, driven by real mouse events
 // on an embedded base.
 #include "ReportFixture.h"
+#include "WindowInput.h"
 
 #include "agenda/CalendarHooks.h"
 #include "reports/ui/FormStatCom.h"
@@ -116,7 +117,7 @@ protected:
     {
         QListWidgetItem* it = l->item(row);
         ASSERT_TRUE(it);
-        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(it).center());
+        input::mouseClick(l->viewport(), Qt::LeftButton, {}, input::pointDeLigne(l->viewport(), l->visualItemRect(it)));
         QApplication::processEvents();
         QTest::qWait(5);
     }
@@ -149,7 +150,7 @@ TEST_P(FormStatsTest, OpensWithEveryBlockAndRedrawsOnClicks)
     EXPECT_FALSE(ctl<QListWidget>(f, "ChoixProduit")->isEnabled());
 
     // The measure "Montant des factures émises": a real click on its option.
-    QTest::mouseClick(ctl<QRadioButton>(f, "DonneeGraph2"), Qt::LeftButton);
+    input::mouseClick(ctl<QRadioButton>(f, "DonneeGraph2"), Qt::LeftButton);
     EXPECT_EQ(texte(f, "Total1an"), QStringLiteral("1 500,50")) << "an amount keeps its cents";
     EXPECT_EQ(f->ValeursMois()[12], 1200);
     EXPECT_EQ(f->ValeursMois()[11], 300);
@@ -167,7 +168,7 @@ TEST_P(FormStatsTest, OpensWithEveryBlockAndRedrawsOnClicks)
     EXPECT_EQ(texte(f, "Util1"), QStringLiteral("Bruno"));
     EXPECT_EQ(texte(f, "Total1an"), QStringLiteral("300,00"));
     // Ctrl-click on Anne: the entry clicked last is the first series, Bruno beside her; the totals add both.
-    QTest::mouseClick(users->viewport(), Qt::LeftButton, Qt::ControlModifier, users->visualItemRect(users->item(1)).center());
+    input::mouseClick(users->viewport(), Qt::LeftButton, Qt::ControlModifier, input::pointDeLigne(users->viewport(), users->visualItemRect(users->item(1))));
     QApplication::processEvents();
     QTest::qWait(5);
     EXPECT_EQ(texte(f, "Util1"), QStringLiteral("Anne"));
@@ -175,17 +176,17 @@ TEST_P(FormStatsTest, OpensWithEveryBlockAndRedrawsOnClicks)
     EXPECT_EQ(texte(f, "Total1an"), QStringLiteral("1 500,50"));
 
     // The key figure of turnover prints its list; the one of the financial year does nothing.
-    QTest::mouseClick(ctl<QLabel>(f, "ChiffreCle0"), Qt::LeftButton);
-    QTest::mouseClick(ctl<QLabel>(f, "ChiffreCle5"), Qt::LeftButton);
+    input::mouseClick(ctl<QLabel>(f, "ChiffreCle0"), Qt::LeftButton);
+    input::mouseClick(ctl<QLabel>(f, "ChiffreCle5"), Qt::LeftButton);
     ASSERT_EQ(imprimes.size(), 1);
     EXPECT_TRUE(imprimes[0].startsWith(QStringLiteral("Chiffre d affaire 365 jours glissants|")));
-    QTest::mouseClick(ctl<QToolButton>(f, "Image12"), Qt::LeftButton);
+    input::mouseClick(ctl<QToolButton>(f, "Image12"), Qt::LeftButton);
     ASSERT_EQ(imprimes.size(), 2);
     EXPECT_TRUE(imprimes[1].startsWith(QStringLiteral("Eléments financiers|Select TypeDocument, RaisonSociale")));
 
     // A click on a top client opens it.
     auto* clients = ctl<QTreeWidget>(f, "ListView2");
-    QTest::mouseClick(clients->viewport(), Qt::LeftButton, {}, clients->visualItemRect(clients->topLevelItem(1)).center());
+    input::mouseClick(clients->viewport(), Qt::LeftButton, {}, input::pointDeLigne(clients->viewport(), clients->visualItemRect(clients->topLevelItem(1))));
     EXPECT_EQ(ouvertes, QList<qint32>{qint32(beta)});
 }
 
@@ -194,46 +195,46 @@ TEST_P(FormStatsTest, ChartTooltipDrillDownAndTheCompanyOpened)
     donnees();
     FormStats* f = ouvrir();
     ASSERT_TRUE(f);
-    QTest::mouseClick(ctl<QRadioButton>(f, "DonneeGraph2"), Qt::LeftButton);
+    input::mouseClick(ctl<QRadioButton>(f, "DonneeGraph2"), Qt::LeftButton);
     auto* vue = ctl<QChartView>(f, "CadreBleu1");
     auto* bulle = ctl<QWidget>(f, "Infobulle");
-    QTest::mouseMove(vue->viewport(), barre(vue, 11));
+    input::mouseMove(vue->viewport(), barre(vue, 11));
     QApplication::processEvents();
     EXPECT_TRUE(bulle->isVisible());
     EXPECT_EQ(texte(f, "PeriodeInfobulle"), QStringLiteral("Juin 2027"));
     EXPECT_EQ(texte(f, "Texte"), QStringLiteral("Montant des factures émises : 1200"));
-    QTest::mouseMove(vue->viewport(), barre(vue, 10));
+    input::mouseMove(vue->viewport(), barre(vue, 10));
     EXPECT_EQ(texte(f, "PeriodeInfobulle"), QStringLiteral("Mai 2027"));
-    QTest::mouseMove(vue->viewport(), barre(vue, 11));
+    input::mouseMove(vue->viewport(), barre(vue, 11));
 
     // A click holds it open with the invoices of June; a row opens its company.
-    QTest::mouseClick(vue->viewport(), Qt::LeftButton, {}, barre(vue, 11));
+    input::mouseClick(vue->viewport(), Qt::LeftButton, {}, barre(vue, 11));
     EXPECT_TRUE(f->InfobulleFigee());
     auto* detail = ctl<QTreeWidget>(f, "ListView3");
     ASSERT_EQ(detail->topLevelItemCount(), 1);
     EXPECT_EQ(detail->topLevelItem(0)->text(2), QStringLiteral("Alpha"));
     EXPECT_TRUE(f->RequeteDetail().contains(QStringLiteral("month(Finance.DateCreation) = 6")));
-    QTest::mouseClick(detail->viewport(), Qt::LeftButton, {}, detail->visualItemRect(detail->topLevelItem(0)).center());
+    input::mouseClick(detail->viewport(), Qt::LeftButton, {}, input::pointDeLigne(detail->viewport(), detail->visualItemRect(detail->topLevelItem(0))));
     EXPECT_EQ(ouvertes, QList<qint32>{qint32(alpha)});
     // Held: moves over the chart change nothing; the print image prints the list's query.
-    QTest::mouseMove(vue->viewport(), barre(vue, 3));
+    input::mouseMove(vue->viewport(), barre(vue, 3));
     EXPECT_EQ(texte(f, "PeriodeInfobulle"), QStringLiteral("Juin 2027"));
-    QTest::mouseClick(ctl<QToolButton>(f, "Image8"), Qt::LeftButton);
+    input::mouseClick(ctl<QToolButton>(f, "Image8"), Qt::LeftButton);
     ASSERT_EQ(imprimes.size(), 1);
     EXPECT_TRUE(imprimes[0].startsWith(QStringLiteral("Juin 2027<br><FONT size=1>Montant des factures émises : 1200</FONT>|")));
     // The close image releases it.
-    QTest::mouseClick(ctl<QToolButton>(f, "Image9"), Qt::LeftButton);
+    input::mouseClick(ctl<QToolButton>(f, "Image9"), Qt::LeftButton);
     EXPECT_FALSE(f->InfobulleFigee());
     EXPECT_FALSE(bulle->isVisible());
     // A click while the tooltip is hidden holds it closed: moves over the chart show nothing
     // until a move over the window's background releases it.
-    QTest::mouseClick(vue->viewport(), Qt::LeftButton, {}, barre(vue, 5));
+    input::mouseClick(vue->viewport(), Qt::LeftButton, {}, barre(vue, 5));
     EXPECT_TRUE(f->InfobulleFigee());
-    QTest::mouseMove(vue->viewport(), barre(vue, 4));
+    input::mouseMove(vue->viewport(), barre(vue, 4));
     EXPECT_FALSE(bulle->isVisible());
-    QTest::mouseMove(f, QPoint(2, 2));
+    input::mouseMove(f, QPoint(2, 2));
     EXPECT_FALSE(f->InfobulleFigee());
-    QTest::mouseMove(vue->viewport(), barre(vue, 4));
+    input::mouseMove(vue->viewport(), barre(vue, 4));
     EXPECT_TRUE(bulle->isVisible());
     EXPECT_EQ(texte(f, "PeriodeInfobulle"), QStringLiteral("Novembre 2026"));
 
@@ -244,9 +245,9 @@ TEST_P(FormStatsTest, ChartTooltipDrillDownAndTheCompanyOpened)
     EXPECT_EQ(state().field(QStringLiteral("FormStats.ListeActions")).toStringList(),
               QStringList{QStringLiteral("Contact téléphonique")});
     auto* activite = ctl<QChartView>(f, "CadreBleu3");
-    QTest::mouseMove(activite->viewport(), barre(activite, 8));
+    input::mouseMove(activite->viewport(), barre(activite, 8));
     EXPECT_EQ(texte(f, "Texte"), QStringLiteral("Nombre d'actions :  4"));
-    QTest::mouseClick(activite->viewport(), Qt::LeftButton, {}, barre(activite, 8));
+    input::mouseClick(activite->viewport(), Qt::LeftButton, {}, barre(activite, 8));
     EXPECT_EQ(detail->topLevelItemCount(), 4);
     EXPECT_TRUE(bulle->geometry().bottom() <= f->height());
 }
@@ -259,20 +260,20 @@ TEST_P(FormStatsTest, MapNamesTheDepartementAndListsItsCompanies)
     auto* carte = ctl<QWidget>(f, "Image1");
     // The middle of the Paris cell (9;7), in the map image's twips, then in the frame's pixels.
     const QPoint p = f->pixelCarte(600 + 9 * 170 + 85, 1600 + 7 * 170 + 85);
-    QTest::mouseMove(carte, p);
+    input::mouseMove(carte, p);
     QApplication::processEvents();
     EXPECT_EQ(texte(f, "Texte"), QStringLiteral("Département :94"));
     EXPECT_EQ(texte(f, "PeriodeInfobulle"), QStringLiteral("Val-de-Marne (94)"));
     EXPECT_TRUE(ctl<QWidget>(f, "Infobulle")->isVisible());
-    QTest::mouseClick(carte, Qt::LeftButton, {}, p);
+    input::mouseClick(carte, Qt::LeftButton, {}, p);
     auto* detail = ctl<QTreeWidget>(f, "ListView3");
     ASSERT_EQ(detail->topLevelItemCount(), 1);
     EXPECT_EQ(detail->topLevelItem(0)->text(0), QStringLiteral("Ivry"));
     EXPECT_EQ(detail->topLevelItem(0)->text(1), QStringLiteral("Alpha"));
-    QTest::mouseClick(detail->viewport(), Qt::LeftButton, {}, detail->visualItemRect(detail->topLevelItem(0)).center());
+    input::mouseClick(detail->viewport(), Qt::LeftButton, {}, input::pointDeLigne(detail->viewport(), detail->visualItemRect(detail->topLevelItem(0))));
     EXPECT_EQ(ouvertes, QList<qint32>{qint32(alpha)});
     // A second click releases the hold.
-    QTest::mouseClick(carte, Qt::LeftButton, {}, p);
+    input::mouseClick(carte, Qt::LeftButton, {}, p);
     EXPECT_FALSE(f->InfobulleFigee());
 }
 
@@ -289,14 +290,14 @@ TEST_P(FormStatsTest, OptimisedModeComputesOnlyOnRefresh)
     EXPECT_EQ(texte(f, "ChiffreCle0"), QStringLiteral("0"));
     EXPECT_EQ(f->nombrePoints(), 0);
     EXPECT_EQ(ctl<QListWidget>(f, "ChoixUtilisateurs")->count(), 3);
-    QTest::mouseClick(ctl<QToolButton>(f, "Rafraichir1"), Qt::LeftButton);
+    input::mouseClick(ctl<QToolButton>(f, "Rafraichir1"), Qt::LeftButton);
     EXPECT_EQ(texte(f, "Total1an"), QStringLiteral("2"));
     EXPECT_EQ(texte(f, "ChiffreCle2"), QStringLiteral("0"));  // copied at load only
-    QTest::mouseClick(ctl<QToolButton>(f, "Rafraichir0"), Qt::LeftButton);
+    input::mouseClick(ctl<QToolButton>(f, "Rafraichir0"), Qt::LeftButton);
     EXPECT_EQ(texte(f, "ChiffreCle0"), QStringLiteral("1500"));
-    QTest::mouseClick(ctl<QToolButton>(f, "Rafraichir3"), Qt::LeftButton);
+    input::mouseClick(ctl<QToolButton>(f, "Rafraichir3"), Qt::LeftButton);
     EXPECT_EQ(f->nombrePoints(), 2);
-    QTest::mouseClick(ctl<QToolButton>(f, "Rafraichir2"), Qt::LeftButton);
+    input::mouseClick(ctl<QToolButton>(f, "Rafraichir2"), Qt::LeftButton);
     EXPECT_EQ(ctl<QTreeWidget>(f, "ListView2")->topLevelItemCount(), 2);
 
     // The calendar's hook (its loading, a day chosen in the actions panel) unloads it.
@@ -367,16 +368,16 @@ TEST_P(FormStatsTest, Screenshots)
     cliquerLigne(ctl<QListWidget>(f, "ListeUtilisateurs"), 0);
     cliquerLigne(ctl<QListWidget>(f, "ListeActions"), 0);
     auto* vue = ctl<QChartView>(f, "CadreBleu1");
-    QTest::mouseMove(vue->viewport(), barre(vue, 11));
+    input::mouseMove(vue->viewport(), barre(vue, 11));
     QTest::qWait(100);
-    QTest::mouseClick(vue->viewport(), Qt::LeftButton, {}, barre(vue, 11));
+    input::mouseClick(vue->viewport(), Qt::LeftButton, {}, barre(vue, 11));
     QTest::qWait(100);
     f->grab().save(dossier + QStringLiteral("/stats-tableau") + suffixe);
-    QTest::mouseClick(ctl<QToolButton>(f, "Image9"), Qt::LeftButton);
+    input::mouseClick(ctl<QToolButton>(f, "Image9"), Qt::LeftButton);
     auto* carte = ctl<QWidget>(f, "Image1");
     const QPoint p = f->pixelCarte(600 + 9 * 170 + 85, 1600 + 6 * 170 + 85);
-    QTest::mouseMove(carte, p);
-    QTest::mouseClick(carte, Qt::LeftButton, {}, p);
+    input::mouseMove(carte, p);
+    input::mouseClick(carte, Qt::LeftButton, {}, p);
     QTest::qWait(50);
     f->grab().save(dossier + QStringLiteral("/stats-carte") + suffixe);
 

@@ -1,4 +1,5 @@
 #include "shared/InputBox.h"
+#include "WindowInput.h"
 #include "shared/ui/InputBoxWindow.h"
 
 #include <QApplication>
@@ -40,13 +41,13 @@ TEST(InputBoxWindow, TypedTextComesBackAndEscapeGivesNothing)
     Reponse r;
     const QString tape = demander(QString(), [](QInputDialog* box) {
         QLineEdit* ligne = box->findChild<QLineEdit*>();
-        QTest::keyClicks(ligne, QStringLiteral("moi@agence.fr"));
-        QTest::keyClick(ligne, Qt::Key_Return);
+        input::keyClicks(ligne, QStringLiteral("moi@agence.fr"));
+        input::keyClick(ligne, Qt::Key_Return);
     }, r);
     EXPECT_EQ(tape, QStringLiteral("moi@agence.fr"));
     EXPECT_EQ(r.vu, QStringLiteral("Votre adresse E-mail ?"));
     const QString annule = demander(QStringLiteral("ancienne@agence.fr"), [](QInputDialog* box) {
-        QTest::keyClick(box->findChild<QLineEdit*>(), Qt::Key_Escape);
+        input::keyClick(box->findChild<QLineEdit*>(), Qt::Key_Escape);
     }, r);
     EXPECT_TRUE(annule.isEmpty());
     EXPECT_EQ(r.defautVu, QStringLiteral("ancienne@agence.fr"));

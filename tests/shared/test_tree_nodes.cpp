@@ -2,6 +2,7 @@
 // keys, order and marks, and the widget turns real mouse gestures into the program's
 // button-down, moves and end-of-gesture node click.
 #include "shared/TreeNodes.h"
+#include "WindowInput.h"
 #include "shared/Twips.h"
 #include "shared/ui/KeyedTree.h"
 
@@ -136,8 +137,10 @@ protected:
         QObject::connect(&arbre, &KeyedTree::boutonEnfonce, [this](int b, int k, double x, double y) {
             gestes.append({QStringLiteral("bas"), b, k, arbre.cleA(x, y)});
         });
+        // The pointer's way to a node (no button held) is not a gesture of these tests.
         QObject::connect(&arbre, &KeyedTree::deplacement, [this](int b, int k, double x, double y) {
-            gestes.append({QStringLiteral("move"), b, k, arbre.cleA(x, y)});
+            if (b != 0)
+                gestes.append({QStringLiteral("move"), b, k, arbre.cleA(x, y)});
         });
         QObject::connect(&arbre, &KeyedTree::clicNoeud,
                          [this](const QString& cle) { gestes.append({QStringLiteral("clic"), 0, 0, cle}); });
@@ -151,7 +154,7 @@ protected:
 
 TEST_F(ArbreGestes, AClickGivesButtonDownThenTheNodeClickWithButtonsAndKeys)
 {
-    QTest::mouseClick(arbre.viewport(), Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier, at("s2"));
+    input::mouseClick(arbre.viewport(), Qt::LeftButton, Qt::ControlModifier | Qt::ShiftModifier, at("s2"));
     ASSERT_EQ(gestes.size(), 2);
     EXPECT_EQ(gestes[0].evenement, QStringLiteral("bas"));
     EXPECT_EQ(gestes[0].bouton, 1);
@@ -161,7 +164,7 @@ TEST_F(ArbreGestes, AClickGivesButtonDownThenTheNodeClickWithButtonsAndKeys)
     EXPECT_EQ(gestes[1].cle, QStringLiteral("s2"));
 
     gestes.clear();
-    QTest::mouseClick(arbre.viewport(), Qt::RightButton, Qt::AltModifier, at("s1"));
+    input::mouseClick(arbre.viewport(), Qt::RightButton, Qt::AltModifier, at("s1"));
     ASSERT_EQ(gestes.size(), 2);
     EXPECT_EQ(gestes[0].bouton, 2);
     EXPECT_EQ(gestes[0].touches, 4);
@@ -170,12 +173,9 @@ TEST_F(ArbreGestes, AClickGivesButtonDownThenTheNodeClickWithButtonsAndKeys)
 
 TEST_F(ArbreGestes, ADragEndsWithTheClickOfTheNodeUnderThePointer)
 {
-    QTest::mousePress(arbre.viewport(), Qt::LeftButton, Qt::NoModifier, at("s1"));
-    // QTest's move carries no button; a real drag does.
-    QMouseEvent move(QEvent::MouseMove, at("s3"), arbre.viewport()->mapToGlobal(at("s3")), Qt::NoButton,
-                     Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(arbre.viewport(), &move);
-    QTest::mouseRelease(arbre.viewport(), Qt::LeftButton, Qt::NoModifier, at("s3"));
+    input::mousePress(arbre.viewport(), Qt::LeftButton, Qt::NoModifier, at("s1"));
+    input::mouseMove(arbre.viewport(), at("s3"));
+    input::mouseRelease(arbre.viewport(), Qt::LeftButton, Qt::NoModifier, at("s3"));
     ASSERT_EQ(gestes.size(), 3);
     EXPECT_EQ(gestes[0].cle, QStringLiteral("s1"));
     EXPECT_EQ(gestes[1].evenement, QStringLiteral("move"));
@@ -186,10 +186,13 @@ TEST_F(ArbreGestes, ADragEndsWithTheClickOfTheNodeUnderThePointer)
 
     // Released over no node: no node click.
     gestes.clear();
-    QTest::mousePress(arbre.viewport(), Qt::LeftButton, Qt::NoModifier, at("s1"));
-    QTest::mouseRelease(arbre.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 390));
-    ASSERT_EQ(gestes.size(), 1);
+    input::mousePress(arbre.viewport(), Qt::LeftButton, Qt::NoModifier, at("s1"));
+    input::mouseMove(arbre.viewport(), QPoint(150, 390));
+    input::mouseRelease(arbre.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(150, 390));
+    ASSERT_EQ(gestes.size(), 2);
     EXPECT_EQ(gestes[0].evenement, QStringLiteral("bas"));
+    EXPECT_EQ(gestes[1].evenement, QStringLiteral("move"));
+    EXPECT_EQ(gestes[1].cle, QString());
 }
 
 TEST_F(ArbreGestes, HitTestInTwipsFindsTheNodeDrawnThere)

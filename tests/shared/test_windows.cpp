@@ -1,4 +1,5 @@
 #include "shared/ui/WindowHelpers.h"
+#include "WindowInput.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -187,7 +188,7 @@ TEST(Windows, AWindowThatCannotShrinkToTheScreenGetsScrollBarsAndStaysUsable)
     zone->verticalScrollBar()->setValue(zone->verticalScrollBar()->maximum());
     QApplication::processEvents();
     EXPECT_TRUE(f.fenetre.rect().contains(dansFenetre(f.bas))) << dansFenetre(f.bas).bottom();
-    QTest::mouseClick(f.bas, Qt::LeftButton);
+    input::mouseClick(f.bas, Qt::LeftButton);
     EXPECT_EQ(f.clics, 1);
     // Opened again, the window keeps the one scroll area.
     f.fenetre.hide();

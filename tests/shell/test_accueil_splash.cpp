@@ -1,5 +1,6 @@
 // The splash window and its version check, against a local web server.
 #include <QApplication>
+#include "WindowInput.h"
 #include <QDir>
 #include <QFile>
 #include <QHostInfo>
@@ -94,7 +95,7 @@ TEST_F(SplashTest, ShowsTheVersionAndAClickHidesIt)
     EXPECT_EQ(s->info()->text(), QStringLiteral("Ouverture de la base de données"));
     Accueil::setInfo(QStringLiteral("Chargement des utilisateurs"));
     EXPECT_EQ(s->info()->text(), QStringLiteral("Chargement des utilisateurs"));
-    QTest::mouseClick(s, Qt::LeftButton, {}, QPoint(10, 10));
+    input::mouseClick(s, Qt::LeftButton, {}, QPoint(10, 10));
     EXPECT_FALSE(s->isVisible());
     EXPECT_TRUE(questions.isEmpty());
 }

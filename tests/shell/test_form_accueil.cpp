@@ -1,6 +1,7 @@
 // The home page as a user meets it: the dashboard's lines and clicks, the guide per screen,
 // and the guide's links opening windows, all through real clicks.
 #include <QApplication>
+#include "WindowInput.h"
 #include <QDir>
 #include <QFile>
 #include <QTest>
@@ -69,7 +70,7 @@ protected:
     }
     static void cliquer(QWidget* w)
     {
-        QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
+        input::mouseClick(w, Qt::LeftButton, {}, w->rect().center());
     }
 
     int jour = 0;
@@ -193,7 +194,7 @@ TEST_F(FormAccueilTest, GuideLinksOpenTheirWindowsOnlyForTheirExactKeys)
         pages.clear();
         sources.clear();
         assistant = 0;
-        QTest::mouseClick(page->navigateur()->inputWidget(), Qt::LeftButton, {}, QPoint(150, c.bande * 50 + 20));
+        input::mouseClick(page->navigateur()->inputWidget(), Qt::LeftButton, {}, QPoint(150, c.bande * 50 + 20));
         (void)QTest::qWaitFor([&] { return pages == c.pages && sources == c.sources && assistant == c.assistant
                                    && web == (c.bande == 5 ? 1 : 0); }, 3000);
         QTest::qWait(200);  // nothing more comes

@@ -1,5 +1,6 @@
 // The navigation icons' drop-down panels through real clicks, key presses and pointer moves.
 #include <QApplication>
+#include "WindowInput.h"
 #include <QCursor>
 #include <QDir>
 #include <QScreen>
@@ -68,7 +69,19 @@ protected:
         m->setNumMenu(n);
         return m;
     }
-    static void cliquer(QWidget* w) { QTest::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+    static void cliquer(QWidget* w) { input::mouseClick(w, Qt::LeftButton, {}, w->rect().center()); }
+    // A panel opened at its reduced height shows its lower entries once the pointer passes
+    // over its "more" bar, as a person's does.
+    static void deplier(FormPopMenu* m, int panneau, QLabel* entree)
+    {
+        const int bas = entree->mapTo(m, QPoint(0, entree->height())).y();
+        QLabel* plus = m->plus(panneau);
+        if (bas <= m->height() || !plus || !plus->isVisible())
+            return;
+        input::mouseMove(plus);
+        QApplication::processEvents();
+        EXPECT_GE(m->height(), bas) << "the more bar did not unfold the panel";
+    }
 
     QStringList ouvertes;
     QList<int> pages;
@@ -94,7 +107,7 @@ TEST_F(FormPopMenuTest, NegativeNumbersShowNothingAndAPanelShowsOnlyItsFrame)
     EXPECT_LE(reduite, twipsToPixels(1600));
     QLabel* plus = m->plus(0);
     ASSERT_TRUE(plus->isVisible());
-    QTest::mouseMove(plus, plus->rect().center());
+    input::mouseMove(plus, plus->rect().center());
     EXPECT_TRUE(QTest::qWaitFor([&] { return !plus->isVisible(); }, 1000));
     EXPECT_GT(m->height(), reduite);
     EXPECT_TRUE(m->menu(14)->isVisible());
@@ -162,8 +175,7 @@ TEST_F(FormPopMenuTest, EntriesDoTheirActionsAndGreyedOnesNothing)
         FormPopMenu* m = ouvrir(c.panneau);
         QLabel* l = m->menu(c.entree);
         ASSERT_TRUE(l);
-        if (!l->isVisible())
-            m->resize(m->width(), m->frameMenu(c.panneau)->height());  // unfold
+        deplier(m, c.panneau, l);
         ASSERT_TRUE(l->isEnabled());
         cliquer(l);
         EXPECT_EQ(ouvertes, c.ouvertes);
@@ -187,7 +199,7 @@ TEST_F(FormPopMenuTest, EntriesDoTheirActionsAndGreyedOnesNothing)
 
     // Not installed here: greyed, and a click leaves the panel open.
     FormPopMenu* m = ouvrir(5);
-    m->resize(m->width(), m->frameMenu(5)->height());
+    deplier(m, 5, m->menu(24));
     EXPECT_FALSE(m->menu(21)->isEnabled());
     cliquer(m->menu(21));
     EXPECT_TRUE(m->isVisible());
@@ -200,10 +212,12 @@ TEST_F(FormPopMenuTest, CoverWindowOnlyWhenTheCompanyScreenIsNotInFront)
     w.resize(1300, 800);
     w.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
-    state().setField(fields::Principale::EcranEnCours, QStringLiteral("0"));
-    cliquer(ouvrir(0)->menu(13));
-    state().setField(fields::Principale::EcranEnCours, QStringLiteral("1"));
-    cliquer(ouvrir(0)->menu(13));
+    for (const char* ecran : {"0", "1"}) {
+        state().setField(fields::Principale::EcranEnCours, QString::fromLatin1(ecran));
+        FormPopMenu* m = ouvrir(0);
+        deplier(m, 0, m->menu(13));
+        cliquer(m->menu(13));
+    }
     EXPECT_EQ(couvert, (QList<bool>{false, true}));
     EXPECT_FALSE(formVide());
     state().Terminer = true;
@@ -214,19 +228,19 @@ TEST_F(FormPopMenuTest, QuickEntriesHandTheirTextOverAndUnloadThePanel)
     FormPopMenu* m = ouvrir(0);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
     const int avant = m->text1()->height();
-    QTest::keyClicks(m->text1(), QStringLiteral("Durand SA"));
-    QTest::keyClick(m->text1(), Qt::Key_Return, Qt::ShiftModifier);
-    QTest::keyClicks(m->text1(), QStringLiteral("Jean Durand"));
+    input::keyClicks(m->text1(), QStringLiteral("Durand SA"));
+    input::keyClick(m->text1(), Qt::Key_Return, Qt::ShiftModifier);
+    input::keyClicks(m->text1(), QStringLiteral("Jean Durand"));
     EXPECT_GT(m->text1()->height(), avant);  // past 7 characters the box grows
-    QTest::keyClick(m->text1(), Qt::Key_Return);
+    input::keyClick(m->text1(), Qt::Key_Return);
     EXPECT_EQ(textes, QStringList{QStringLiteral("societe:Durand SA\nJean Durand")});
     EXPECT_TRUE(QTest::qWaitFor([] { return !FormPopMenu::instance(); }, 1000));
 
     textes.clear();
     m = ouvrir(1);
     m->resize(m->width(), m->frameMenu(1)->height());
-    QTest::keyClicks(m->text2(), QStringLiteral("rappeler Durand mardi"));
-    QTest::keyClick(m->text2(), Qt::Key_Return);
+    input::keyClicks(m->text2(), QStringLiteral("rappeler Durand mardi"));
+    input::keyClick(m->text2(), Qt::Key_Return);
     EXPECT_EQ(textes, QStringList{QStringLiteral("evenement:rappeler Durand mardi")});
     EXPECT_TRUE(QTest::qWaitFor([] { return !FormPopMenu::instance(); }, 1000));
 }
@@ -251,15 +265,15 @@ TEST_F(FormPopMenuTest, CompanyWebSearchListsTheTemplatesAndOpensTheAddress)
     EXPECT_EQ(l->item(0)->text(), QStringLiteral("ANNUAIRE"));
     EXPECT_TRUE(l->isEnabled());
     const QRect r = l->visualItemRect(l->item(0));
-    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, r.center());
+    input::mouseClick(l->viewport(), Qt::LeftButton, {}, r.center());
     EXPECT_EQ(textes, QStringList{QStringLiteral("https://annuaire.test/?q=Durand+%26+Fils")});
     EXPECT_TRUE(m->isVisible());  // the panel stays open
 
     // Two characters or fewer: the list is disabled.
     m->recherche()->clear();
-    QTest::keyClicks(m->recherche(), QStringLiteral("Du"));
+    input::keyClicks(m->recherche(), QStringLiteral("Du"));
     EXPECT_FALSE(l->isEnabled());
-    QTest::keyClicks(m->recherche(), QStringLiteral("r"));
+    input::keyClicks(m->recherche(), QStringLiteral("r"));
     EXPECT_TRUE(l->isEnabled());
 }
 
@@ -273,20 +287,20 @@ TEST_F(FormPopMenuTest, LowerPartOfAnIconOpensItsPanelInsteadOfItsScreen)
     QWidget* icone = w.icone(0);
     ASSERT_TRUE(icone && icone->isVisible());
     const int bas = icone->height() - 2;  // more than 600 twips below the top
-    QTest::mouseMove(icone, QPoint(icone->width() / 2, 4));
+    input::mouseMove(icone, QPoint(icone->width() / 2, 4));
     EXPECT_TRUE(QTest::qWaitFor([&] { return state().fieldText(QStringLiteral("Principale.PrecIndex")) == QLatin1String("0"); }, 1000));
     EXPECT_FALSE(w.pointeurBas());
-    QTest::mouseMove(icone, QPoint(icone->width() / 2, bas));
+    input::mouseMove(icone, QPoint(icone->width() / 2, bas));
     EXPECT_TRUE(QTest::qWaitFor([&] { return w.pointeurBas(); }, 1000));
-    QTest::mouseClick(icone, Qt::LeftButton, {}, QPoint(icone->width() / 2, bas));
+    input::mouseClick(icone, Qt::LeftButton, {}, QPoint(icone->width() / 2, bas));
     ASSERT_TRUE(FormPopMenu::instance());
     EXPECT_TRUE(FormPopMenu::instance()->isVisible());
     EXPECT_EQ(FormPopMenu::instance()->numMenu(), 0);
     EXPECT_TRUE(ouvertes.isEmpty());  // the screen was not brought forward
     // Back in the upper part: the click left PrecIndex at -1, so the move closes the panel.
-    QTest::mouseMove(icone, QPoint(icone->width() / 2, 4));
+    input::mouseMove(icone, QPoint(icone->width() / 2, 4));
     EXPECT_TRUE(QTest::qWaitFor([] { return !FormPopMenu::instance(); }, 1000));
-    QTest::mouseClick(icone, Qt::LeftButton, {}, QPoint(icone->width() / 2, 4));
+    input::mouseClick(icone, Qt::LeftButton, {}, QPoint(icone->width() / 2, 4));
     EXPECT_EQ(ouvertes, QStringList{QStringLiteral("ecran0")});
     state().Terminer = true;
 }

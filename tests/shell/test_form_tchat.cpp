@@ -1,4 +1,5 @@
 #include <QApplication>
+#include "WindowInput.h"
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -51,15 +52,15 @@ TEST_F(FormTchatTest, TypedMessageGoesToTheChosenUserAndRaisesTheirChat)
 
     // A click on Bruno makes him the recipient and puts the focus in the message box.
     QListWidgetItem* bruno = w->listeUtilisateurs()->item(2);
-    QTest::mouseClick(w->listeUtilisateurs()->viewport(), Qt::LeftButton, {},
-                      w->listeUtilisateurs()->visualItemRect(bruno).center());
+    input::mouseClick(w->listeUtilisateurs()->viewport(), Qt::LeftButton, {},
+                      input::pointDeLigne(w->listeUtilisateurs()->viewport(), w->listeUtilisateurs()->visualItemRect(bruno)));
     EXPECT_EQ(w->vousEcrivez()->text(), QStringLiteral("Vous écrivez à : Bruno Cadet"));
     EXPECT_EQ(w->profil()->text(), QStringLiteral("Utilisateur non enregistré"));
     EXPECT_EQ(w->derniereAction()->text(), QStringLiteral("Pas d'action effectuée aujourd'hui"));
     EXPECT_TRUE(w->messageInstantane()->hasFocus() || !QApplication::activeWindow());
 
-    QTest::keyClicks(w->messageInstantane(), QStringLiteral("Reunion a 14h"));
-    QTest::keyClick(w->messageInstantane(), Qt::Key_Return);
+    input::keyClicks(w->messageInstantane(), QStringLiteral("Reunion a 14h"));
+    input::keyClick(w->messageInstantane(), Qt::Key_Return);
     EXPECT_TRUE(w->messageInstantane()->text().isEmpty());
     EXPECT_TRUE(w->log()->toPlainText().endsWith(QStringLiteral("AB : Bruno Cadet > Reunion a 14h\n")));
     const QString fichier = fichierNotices(state().Chemin);
@@ -77,8 +78,8 @@ TEST_F(FormTchatTest, TypedMessageGoesToTheChosenUserAndRaisesTheirChat)
     EXPECT_TRUE(chez->log()->toPlainText().contains(QStringLiteral("Bruno Cadet > Reunion a 14h")));
 
     // "cls" typed there empties the file.
-    QTest::keyClicks(chez->messageInstantane(), QStringLiteral("cls"));
-    QTest::keyClick(chez->messageInstantane(), Qt::Key_Return);
+    input::keyClicks(chez->messageInstantane(), QStringLiteral("cls"));
+    input::keyClick(chez->messageInstantane(), Qt::Key_Return);
     EXPECT_TRUE(chez->log()->toPlainText().isEmpty());
     EXPECT_EQ(QFileInfo(fichier).size(), 0);
 }

@@ -1,4 +1,5 @@
 #include <QApplication>
+#include "WindowInput.h"
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -47,7 +48,7 @@ protected:
     {
         QLabel* l = m->texteMenu(n);
         ASSERT_TRUE(l) << n;
-        QTest::mouseClick(l, Qt::LeftButton, {}, l->rect().center());
+        input::mouseClick(l, Qt::LeftButton, {}, l->rect().center());
     }
 
     int reporting = 0;
@@ -134,7 +135,7 @@ TEST_F(MenuSystemeWindow, EscapeAndAClickElsewhereCloseTheMenu)
         MenuSysteme* m = AfficherMenuSysteme();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
         if (maniere == 0)
-            QTest::keyClick(m, Qt::Key_Escape);
+            input::keyClick(m, Qt::Key_Escape);
         else
             // Through the window system, as a real click comes.
             QTest::mouseClick(ailleurs.windowHandle(), Qt::LeftButton, {}, QPoint(20, 20));

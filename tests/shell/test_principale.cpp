@@ -1,4 +1,5 @@
 #include <QApplication>
+#include "WindowInput.h"
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QImage>
@@ -77,6 +78,7 @@ TEST_F(PrincipaleTest, SupervisionCaptionPicksUpTheMail)
     int releves = 0;
     shellServices().supervision = [&releves] { ++releves; };
     enregistrerEcran(4, {[](QWidget*) {}});
+    enregistrerEcran(3, {[](QWidget*) {}});
     Principale w;
     w.resize(1400, 900);
     w.show();
@@ -84,9 +86,9 @@ TEST_F(PrincipaleTest, SupervisionCaptionPicksUpTheMail)
     auto* legende = w.findChild<QLabel*>(QStringLiteral("MenuLibHaut4"));
     ASSERT_NE(legende, nullptr);
     ASSERT_TRUE(legende->isVisible());
-    QTest::mouseClick(legende, Qt::LeftButton);
+    input::mouseClick(legende, Qt::LeftButton);
     EXPECT_EQ(releves, 1);
-    QTest::mouseClick(w.findChild<QLabel*>(QStringLiteral("MenuLibHaut3")), Qt::LeftButton);
+    input::mouseClick(w.findChild<QLabel*>(QStringLiteral("MenuLibHaut3")), Qt::LeftButton);
     EXPECT_EQ(releves, 1);
     shellServices().supervision = nullptr;
     w.hide();

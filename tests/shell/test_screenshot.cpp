@@ -1,5 +1,6 @@
 // The main window as a user sees it, drawn under a virtual X server (screenshots.sh).
 #include <QApplication>
+#include "WindowInput.h"
 #include <QDir>
 #include <QScreen>
 #include <QTimer>
@@ -167,7 +168,7 @@ TEST(ShellScreenshots, PanelAndSplash)
         waitProcessingEvents(600);
         FormPopMenu* m = FormPopMenu::obtenir();
         m->setNumMenu(0);
-        QTest::mouseMove(m->plus(0), m->plus(0)->rect().center());
+        input::mouseMove(m->plus(0), m->plus(0)->rect().center());
         waitProcessingEvents(400);
         ASSERT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(out).filePath(QStringLiteral("panneau.png"))));
         FormPopMenu::decharger();

@@ -1,4 +1,5 @@
 #include "platform/TextControl.h"
+#include "WindowInput.h"
 #include "templates/ui/FormInsertHyperlink.h"
 
 #include <QApplication>
@@ -50,10 +51,10 @@ void fill(FormInsertHyperlink* d, const QString& text, const QString& url)
     auto* t = d->findChild<QLineEdit*>("txtTexteLien");
     auto* u = d->findChild<QLineEdit*>("txtURL");
     t->selectAll();
-    QTest::keyClicks(t, text);
+    input::keyClicks(t, text);
     u->selectAll();
-    QTest::keyClicks(u, url);
-    QTest::mouseClick(d->findChild<QPushButton*>("btnAjouter"), Qt::LeftButton);
+    input::keyClicks(u, url);
+    input::mouseClick(d->findChild<QPushButton*>("btnAjouter"), Qt::LeftButton);
 }
 
 }
@@ -124,8 +125,8 @@ TEST(InsertHyperlink, CancelAndMergeFieldsLeaveTheDocument)
     tx.setSelStart(0);
     Seen cancel;
     EXPECT_EQ(openDialog(tx, cancel, [](FormInsertHyperlink* d) {
-                  QTest::keyClicks(d->findChild<QLineEdit*>("txtTexteLien"), "perdu");
-                  QTest::mouseClick(d->findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
+                  input::keyClicks(d->findChild<QLineEdit*>("txtTexteLien"), "perdu");
+                  input::mouseClick(d->findChild<QPushButton*>("btnCancel"), Qt::LeftButton);
               }),
               QDialog::Rejected);
     EXPECT_TRUE(cancel.shown);

@@ -1,4 +1,5 @@
 #include "platform/TextControl.h"
+#include "WindowInput.h"
 #include "shared/ProgramState.h"
 #include "templates/MergeHooks.h"
 #include "templates/PrintPreviewLogic.h"
@@ -133,7 +134,7 @@ TEST(PrintPreview, PagesOfALandscapeDocument)
     QWidget* sheet = preview.findChild<QWidget*>("picPage1");
     ASSERT_TRUE(sheet);
     EXPECT_GT(sheet->width(), sheet->height());
-    QTest::mouseClick(buttonOf(&preview, "btnNext"), Qt::LeftButton);
+    input::mouseClick(buttonOf(&preview, "btnNext"), Qt::LeftButton);
     EXPECT_EQ(labelText(&preview, "lblPage").toStdString(), "Page 2 sur 3");
     EXPECT_EQ(preview.currentPage(), 2);
     EXPECT_TRUE(buttonOf(&preview, "btnPrevious")->isEnabled());
@@ -151,9 +152,9 @@ TEST(PrintPreview, PagesOfALandscapeDocument)
     preview.resize(1366 * 8 / 10, 768 * 9 / 10);
     QApplication::processEvents();
     screenshot(&preview, "apercu_1366x768");
-    QTest::mouseClick(buttonOf(&preview, "btnNext"), Qt::LeftButton);
+    input::mouseClick(buttonOf(&preview, "btnNext"), Qt::LeftButton);
     EXPECT_FALSE(buttonOf(&preview, "btnNext")->isEnabled());
-    QTest::mouseClick(buttonOf(&preview, "btnClose"), Qt::LeftButton);
+    input::mouseClick(buttonOf(&preview, "btnClose"), Qt::LeftButton);
     EXPECT_FALSE(preview.isVisible());
     EXPECT_EQ(tx.printZoom(), 80);
 
@@ -190,7 +191,7 @@ TEST(PrintPreview, PrintsTheRangeChosenAndLogsIt)
         to = 3;
         return true;
     };
-    QTest::mouseClick(buttonOf(&preview, "btnPrint"), Qt::LeftButton);
+    input::mouseClick(buttonOf(&preview, "btnPrint"), Qt::LeftButton);
     FormPrintPreview::printDialog() = keep;
     EXPECT_EQ(offered, 3);
     EXPECT_FALSE(preview.isVisible());
@@ -228,7 +229,7 @@ TEST(PrintPreview, CancelledPrintDialogPrintsAndLogsNothing)
             d->reject();
         }
     });
-    QTest::mouseClick(buttonOf(&preview, "btnPrint"), Qt::LeftButton);
+    input::mouseClick(buttonOf(&preview, "btnPrint"), Qt::LeftButton);
     EXPECT_TRUE(seen);
     EXPECT_TRUE(noFile);
     EXPECT_TRUE(range);

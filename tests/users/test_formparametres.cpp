@@ -2,6 +2,7 @@
 // a typed value saved by the save button; with ORV_SCREENSHOT_DIR set, every page is saved as
 // a PNG file ("parametres-<page>-<screen width>.png") to look at.
 #include <gtest/gtest.h>
+#include "WindowInput.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -36,10 +37,10 @@ namespace {
 void cliquerWidget(QWidget* w)
 {
     if (auto* b = qobject_cast<BoutonOrv*>(w)) {
-        QTest::mouseClick(b->caption(), Qt::LeftButton, {}, b->caption()->rect().center());
+        input::mouseClick(b->caption(), Qt::LeftButton, {}, b->caption()->rect().center());
         return;
     }
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(qMin(10, w->width() / 2), w->height() / 2));
+    input::mouseClick(w, Qt::LeftButton, {}, QPoint(qMin(10, w->width() / 2), w->height() / 2));
 }
 
 void facteur(const QString& valeur)
@@ -215,10 +216,11 @@ TEST_F(FenetreParametres, UsersPageGuardedByDailyCode)
 TEST_F(FenetreParametres, SaveButtonWritesWhatWasTyped)
 {
     FormParametres* f = ouvrir();
+    cliquerWidget(f->entree(0));
     auto* raison = qobject_cast<QLineEdit*>(f->controle(QStringLiteral("RaisonSociale")));
     ASSERT_NE(raison, nullptr);
-    raison->setFocus();
-    QTest::keyClicks(raison, QStringLiteral("Cabinet Lumiere"));
+    input::mouseClick(raison);
+    input::keyClicks(raison, QStringLiteral("Cabinet Lumiere"));
     cliquerWidget(f->entree(16));
     auto* rapide = qobject_cast<QCheckBox*>(f->controle(QStringLiteral("ModeRapide")));
     cliquerWidget(rapide);
@@ -233,7 +235,9 @@ TEST_F(FenetreParametres, SaveButtonWritesWhatWasTyped)
     EXPECT_TRUE(perso.contains(QStringLiteral("ModeRapide=1\r\n")));
 
     // Edited then closed: nothing reaches the main window.
-    QTest::keyClicks(raison, QStringLiteral(" SA"));
+    cliquerWidget(f->entree(0));
+    input::mouseClick(raison);
+    input::keyClicks(raison, QStringLiteral(" SA"));
     cliquerWidget(f->boutonFermer());
     EXPECT_EQ(state().setting(QStringLiteral("RaisonSociale")), QStringLiteral("Cabinet Lumiere"));
 }
@@ -280,7 +284,7 @@ TEST_F(FenetreParametres, TemplateListUnderItsRow)
     ASSERT_TRUE(liste->isVisible());
     EXPECT_TRUE(sousLeBouton(2));
     ASSERT_EQ(liste->count(), 2);
-    QTest::mouseClick(liste->viewport(), Qt::LeftButton, {}, liste->visualItemRect(liste->item(1)).center());
+    input::mouseClick(liste->viewport(), Qt::LeftButton, {}, input::pointDeLigne(liste->viewport(), liste->visualItemRect(liste->item(1))));
     EXPECT_FALSE(liste->isVisible());
     EXPECT_EQ(qobject_cast<QLineEdit*>(f->controle(QStringLiteral("ModeleEmail(2)")))->text(), QStringLiteral("Convocation"));
 

@@ -1,6 +1,7 @@
 // Pages 8 and 19 of the settings window and the synchronisation window, driven with real
 // clicks; with ORV_SCREENSHOT_DIR set, each is saved as a PNG file to look at.
 #include "DbTestSupport.h"
+#include "WindowInput.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -64,10 +65,10 @@ void cliquer(QWidget* w)
 {
     // An image button takes its clicks on its caption.
     if (auto* b = qobject_cast<BoutonOrv*>(w)) {
-        QTest::mouseClick(b->caption(), Qt::LeftButton, {}, b->caption()->rect().center());
+        input::mouseClick(b->caption(), Qt::LeftButton, {}, b->caption()->rect().center());
         return;
     }
-    QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(qMin(10, w->width() / 2), w->height() / 2));
+    input::mouseClick(w, Qt::LeftButton, {}, QPoint(qMin(10, w->width() / 2), w->height() / 2));
 }
 
 class Fenetres : public ::testing::Test {
@@ -142,8 +143,8 @@ TEST_F(Fenetres, PageConnexionBase)
         MessageRecorder oui(ReponseOui);
         QListWidgetItem* item = page.ListeBases()->item(0);
         const QRect r = page.ListeBases()->visualItemRect(item);
-        QTest::mouseClick(page.ListeBases()->viewport(), Qt::LeftButton, {}, r.center());
-        QTest::mouseDClick(page.ListeBases()->viewport(), Qt::LeftButton, {}, r.center());
+        input::mouseClick(page.ListeBases()->viewport(), Qt::LeftButton, {}, r.center());
+        input::mouseDClick(page.ListeBases()->viewport(), Qt::LeftButton, {}, r.center());
         ASSERT_EQ(oui.shown.size(), 1);
         EXPECT_EQ(oui.shown[0].boutons, 4);
     }
@@ -339,7 +340,7 @@ TEST_F(Fenetres, SettingsWindowAttachmentFolder)
 
         // Typed keys reach the window's value, never the settings of the running program.
         champ->setFocus();
-        QTest::keyClicks(champ, QStringLiteral("2"));
+        input::keyClicks(champ, QStringLiteral("2"));
         EXPECT_EQ(f->edition().texte(QStringLiteral("ODBCcheminPJ")), reseau + QStringLiteral("2"));
         EXPECT_TRUE(state().setting(QStringLiteral("ODBCcheminPJ")).isEmpty());
 
@@ -348,7 +349,7 @@ TEST_F(Fenetres, SettingsWindowAttachmentFolder)
         EXPECT_EQ(page->fenetreSSL(), nullptr);
         QLineEdit* serveur = page->champ(QStringLiteral("ODBCserveur"));
         serveur->setFocus();
-        QTest::keyClicks(serveur, QStringLiteral("srv.local"));
+        input::keyClicks(serveur, QStringLiteral("srv.local"));
         cliquer(page->BoutonOrv4());
         ASSERT_NE(page->fenetreSSL(), nullptr);
         EXPECT_TRUE(page->fenetreSSL()->isVisible());

@@ -4,6 +4,7 @@
 // candidate tree onto a group is put into it, menu entries chosen by clicks run their
 // commands. With ORV_SCREENSHOT_DIR set it draws the screen with a vacancy expanded.
 #include "CarteAOTestSupport.h"
+#include "WindowInput.h"
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
@@ -124,7 +125,7 @@ protected:
     }
     void clic(Qt::MouseButton b, const QString& cle, Qt::KeyboardModifiers m = Qt::NoModifier)
     {
-        QTest::mouseClick(vue(), b, m, at(cle));
+        input::mouseClick(vue(), b, m, at(cle));
         QApplication::processEvents();
     }
     // Chooses an entry of a menu by a click on it (the menu popped up where it would be).
@@ -135,7 +136,7 @@ protected:
         ASSERT_TRUE(a->isEnabled()) << nom.toStdString();
         menu->popup(form->mapToGlobal(QPoint(200, 200)));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
+        input::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
         QApplication::processEvents();
     }
     QAction* entreeCandidat(const QString& nom)
@@ -213,9 +214,9 @@ TEST_F(EcranAO, RightClicksOpenTheMenusOfEachKindWithTheirStates)
     EXPECT_TRUE(cadre->MenuMissionX()->menuAction()->isEnabled());
     EXPECT_EQ(cadre->MenuMissionX()->title(), QString::fromUtf8("Affecter à Comptable (R12) dans "));
     // The candidate tree's own press hides "Détacher de la mission" again.
-    QTest::mousePress(form->ListeCV()->viewport(), Qt::LeftButton, Qt::NoModifier,
+    input::mousePress(form->ListeCV()->viewport(), Qt::LeftButton, Qt::NoModifier,
                       form->ListeCV()->centreNoeud(QStringLiteral("s3")));
-    QTest::mouseRelease(form->ListeCV()->viewport(), Qt::LeftButton, Qt::NoModifier,
+    input::mouseRelease(form->ListeCV()->viewport(), Qt::LeftButton, Qt::NoModifier,
                         form->ListeCV()->centreNoeud(QStringLiteral("s3")));
     EXPECT_FALSE(cadre->action(cadre->MenuCVMission(), QStringLiteral("MenuDetacherMission"))->isVisible());
 
@@ -249,11 +250,11 @@ TEST_F(EcranAO, ACandidateDraggedFromTheCandidateTreeOntoAGroupIsPutIntoIt)
     QWidget* vueCV = cv->viewport();
     const QPoint depart = cv->centreNoeud(QStringLiteral("s3"));
     const QPoint cible = vueCV->mapFromGlobal(vue()->mapToGlobal(at(QStringLiteral("s12Retenus Cat"))));
-    QTest::mousePress(vueCV, Qt::LeftButton, Qt::NoModifier, depart);
+    input::mousePress(vueCV, Qt::LeftButton, Qt::NoModifier, depart);
     QMouseEvent move(QEvent::MouseMove, cible, vueCV->mapToGlobal(cible), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(vueCV, &move);
     // The candidate tree holds the mouse: the release comes to it, over the vacancy tree.
-    QTest::mouseRelease(vueCV, Qt::LeftButton, Qt::NoModifier, cible);
+    input::mouseRelease(vueCV, Qt::LeftButton, Qt::NoModifier, cible);
     QApplication::processEvents();
     EXPECT_EQ(db.scalar(QStringLiteral("select Categorie from CVAO where NumCV = 3 and NumAO = 12")).toString(),
               QStringLiteral("Retenus"));
@@ -266,10 +267,10 @@ TEST_F(EcranAO, ACandidateDraggedFromTheCandidateTreeOntoAGroupIsPutIntoIt)
     // Within the vacancy tree: a candidate pressed under one group and let go on another.
     const QPoint de = at(QStringLiteral("s1Det"));
     const QPoint vers = at(QStringLiteral("s12Retenus Cat"));
-    QTest::mousePress(vue(), Qt::LeftButton, Qt::NoModifier, de);
+    input::mousePress(vue(), Qt::LeftButton, Qt::NoModifier, de);
     QMouseEvent move2(QEvent::MouseMove, vers, vue()->mapToGlobal(vers), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(vue(), &move2);
-    QTest::mouseRelease(vue(), Qt::LeftButton, Qt::NoModifier, vers);
+    input::mouseRelease(vue(), Qt::LeftButton, Qt::NoModifier, vers);
     QApplication::processEvents();
     EXPECT_EQ(db.scalar(QStringLiteral("select Categorie from CVAO where NumCV = 1 and NumAO = 12")).toString(),
               QStringLiteral("Retenus"));
@@ -306,19 +307,19 @@ TEST_F(EcranAO, MenuEntriesChosenByClicksRunTheirCommands)
     EXPECT_TRUE(arbre()->contains(QStringLiteral("s12")));
     // The print menu's list of the tree's vacancies, and the count label.
     choisir(cadre->MenuImpAOIco(), QStringLiteral("MenuImpAO0"));
-    QTest::mouseClick(cadre->NbAO(), Qt::LeftButton);
+    input::mouseClick(cadre->NbAO(), Qt::LeftButton);
     ASSERT_EQ(imprimes.size(), 3);
     EXPECT_TRUE(imprimes[1].endsWith(QStringLiteral("where Num in(12) order by DateCreation desc")));
     EXPECT_TRUE(imprimes[2].startsWith(QStringLiteral("Nombre de de postes à pourvoir pas Utilisateurs|")));
     // The reset label brings the default filters back.
-    QTest::mouseClick(cadre->ToutAfficherAO(), Qt::LeftButton);
+    input::mouseClick(cadre->ToutAfficherAO(), Qt::LeftButton);
     EXPECT_FALSE(arbre()->contains(QStringLiteral("s12")));
     // The search box: Enter rebuilds the tree on the typed words.
     ASSERT_TRUE(db.execute(QStringLiteral("insert into AO (Num, NumSoc, ReferenceAO, Fonction, EtatAO, DateCreation) "
                                           "values (13, 3, 'R13', 'Boulanger', 'Ouvert', ?)"),
                            {QDateTime(QDate(2026, 3, 2), QTime(0, 0))}));
-    QTest::keyClicks(cadre->RechercheAO(), QStringLiteral("boulanger"));
-    QTest::keyClick(cadre->RechercheAO(), Qt::Key_Return);
+    input::keyClicks(cadre->RechercheAO(), QStringLiteral("boulanger"));
+    input::keyClick(cadre->RechercheAO(), Qt::Key_Return);
     EXPECT_TRUE(arbre()->contains(QStringLiteral("s13")));
 }
 
@@ -354,7 +355,7 @@ TEST_F(EcranAO, InANarrowWindowThePaneSlidesInAndOut)
     const int ouvert = form->width() - panneau->width() - twipsToPixels(250);
     EXPECT_EQ(panneau->x(), form->width());
     for (const int attendu : {ouvert, form->width(), ouvert}) {
-        QTest::mouseClick(bouton, Qt::LeftButton);
+        input::mouseClick(bouton, Qt::LeftButton);
         QTRY_COMPARE_WITH_TIMEOUT(panneau->x(), attendu, 3000);
     }
     // Open, the tree takes clicks as usual.

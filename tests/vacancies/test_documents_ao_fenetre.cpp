@@ -5,6 +5,7 @@
 // the page's own add link storing into the base. With ORV_SCREENSHOT_DIR set it draws the card
 // with its documents.
 #include "CarteAOTestSupport.h"
+#include "WindowInput.h"
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
@@ -115,9 +116,9 @@ protected:
     {
         const QList<QListWidgetItem*> t = l->findItems(texte, Qt::MatchExactly);
         ASSERT_FALSE(t.isEmpty()) << texte.toStdString();
-        const QPoint p = l->visualItemRect(t.first()).center();
-        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, p);
-        QTest::mouseDClick(l->viewport(), Qt::LeftButton, {}, p);
+        const QPoint p = input::pointDeLigne(l->viewport(), l->visualItemRect(t.first()));
+        input::mouseClick(l->viewport(), Qt::LeftButton, {}, p);
+        input::mouseDClick(l->viewport(), Qt::LeftButton, {}, p);
         QApplication::processEvents();
     }
     qint64 nb(const QString& sql, const QVariantList& v = {}) { return db.scalar(sql, v).toLongLong(); }
@@ -150,7 +151,7 @@ TEST_P(CarteDocumentsAO, FolderStoreListAddAndOpen)
         ++demandes;
         return choisi;
     };
-    QTest::mouseClick(p->AjouterPJ(), Qt::LeftButton);
+    input::mouseClick(p->AjouterPJ(), Qt::LeftButton);
     EXPECT_EQ(demandes, 1);
     EXPECT_EQ(test::readAll(QDir(dossier).filePath(QStringLiteral("fiche_poste.pdf"))), QByteArray("pdf"));
     EXPECT_EQ(lignes(p->listeFichiers()),
@@ -179,19 +180,19 @@ TEST_P(CarteDocumentsAO, NewCardAddsOnlyAfterItsFirstSave)
         ++demandes;
         return QString();
     };
-    QTest::mouseClick(p->AjouterPJ(), Qt::LeftButton);
+    input::mouseClick(p->AjouterPJ(), Qt::LeftButton);
     EXPECT_EQ(messages, QStringList{documents_ao::MessageNonCree});
     EXPECT_EQ(demandes, 0);
 
     // The first save shows the new vacancy's folder.
     f->setTexte(QStringLiteral("Fonction"), QStringLiteral("Caviste"));
-    QTest::mouseClick(f->BoutonOrv1()->caption(), Qt::LeftButton, {}, f->BoutonOrv1()->caption()->rect().center());
+    input::mouseClick(f->BoutonOrv1()->caption(), Qt::LeftButton, {}, f->BoutonOrv1()->caption()->rect().center());
     const QString num = f->texte(QStringLiteral("Num"));
     ASSERT_FALSE(num.isEmpty());
     EXPECT_TRUE(QFileInfo(QDir(state().Chemin).filePath(QStringLiteral("PJ/AO") + num)).isDir());
     const QString choisi = ecrireFichierCarteDocumentsAO(source, QStringLiteral("annonce.txt"), "a");
     p->choisirFichier = [&] { return choisi; };
-    QTest::mouseClick(p->AjouterPJ(), Qt::LeftButton);
+    input::mouseClick(p->AjouterPJ(), Qt::LeftButton);
     EXPECT_EQ(lignes(p->listeFichiers()), QStringList{QStringLiteral("annonce.txt")});
 }
 
@@ -210,7 +211,7 @@ TEST_P(CarteDocumentsAO, DatabaseStorePage)
     // "Ajouter" stores the file in the base and the page shows it; nothing goes to a folder.
     const QString choisi = ecrireFichierCarteDocumentsAO(source, QStringLiteral("grille salaires.pdf"), "g");
     p->choisirFichier = [&] { return choisi; };
-    QTest::mouseClick(p->AjouterPJ(), Qt::LeftButton);
+    input::mouseClick(p->AjouterPJ(), Qt::LeftButton);
     EXPECT_EQ(nb(QStringLiteral("select count(*) from DocumentsAo where NumAo = 12 and NomDocument = 'grille salaires.pdf'")), 1);
     EXPECT_FALSE(QFileInfo::exists(QDir(state().Chemin).filePath(QStringLiteral("PJ/AO12/grille salaires.pdf"))));
     ASSERT_TRUE(QTest::qWaitFor([&] { return page->waitForText(3000).contains(QStringLiteral("grille salaires.pdf")); }, 15000));
@@ -228,7 +229,7 @@ TEST_P(CarteDocumentsAO, DatabaseStorePage)
         return QStringList{a, b};
     };
     for (int y = 10; y < 200 && demandes == 0; y += 6) {
-        QTest::mouseClick(page->inputWidget(), Qt::LeftButton, {}, QPoint(40, y));
+        input::mouseClick(page->inputWidget(), Qt::LeftButton, {}, QPoint(40, y));
         QTest::qWait(60);
     }
     ASSERT_EQ(demandes, 1);

@@ -3,6 +3,7 @@
 // its tree, and closes; an existing placement deleted after "Oui"; a typed start that is not a
 // date keeps the window open. With ORV_SCREENSHOT_DIR set it draws the window.
 #include "DbTestSupport.h"
+#include "WindowInput.h"
 #include "TestEnv.h"
 
 #include "shared/Clock.h"
@@ -65,16 +66,16 @@ protected:
     {
         auto* b = form->findChild<QPushButton*>(QString::fromLatin1(nom));
         ASSERT_NE(b, nullptr) << nom;
-        QTest::mouseClick(b, Qt::LeftButton);
+        input::mouseClick(b, Qt::LeftButton);
     }
     void remplacer(const char* champ, const QString& texte)
     {
         QLineEdit* e = form->champ(QString::fromLatin1(champ));
         ASSERT_NE(e, nullptr) << champ;
-        QTest::mouseClick(e, Qt::LeftButton);
-        QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
-        QTest::keyClick(e, Qt::Key_Delete);
-        QTest::keyClicks(e, texte);
+        input::mouseClick(e, Qt::LeftButton);
+        input::keyClick(e, Qt::Key_A, Qt::ControlModifier);
+        input::keyClick(e, Qt::Key_Delete);
+        input::keyClicks(e, texte);
     }
 
     Database db;
@@ -95,7 +96,7 @@ TEST_F(FenetreAffectation, NewPlacementTypedAndSaved)
     EXPECT_EQ(form->champ(QStringLiteral("DateFin"))->text(), QStringLiteral("30/08/2024"));
     EXPECT_EQ(form->findChild<QLabel*>(QStringLiteral("NomContrat"))->text(), QStringLiteral("Contrat à Durée Déterminée"));
     remplacer("Montant", QStringLiteral("2 400 EUR brut"));
-    QTest::mouseClick(form->findChild<QCheckBox*>(QStringLiteral("Renouvelable")), Qt::LeftButton);
+    input::mouseClick(form->findChild<QCheckBox*>(QStringLiteral("Renouvelable")), Qt::LeftButton);
     cliquer("Valider");
     EXPECT_TRUE(QTest::qWaitFor([this] { return form.isNull(); }, 1000));
     Recordset rs = db.openRecordset(QStringLiteral("select * from Evenements"), {}, ReadOnly);

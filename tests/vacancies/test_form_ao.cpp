@@ -3,6 +3,7 @@
 // and deletion through the button bar, the refusal, a web advertisement's link, and the
 // closing questions. With ORV_SCREENSHOT_DIR set it draws the card.
 #include "CarteAOTestSupport.h"
+#include "WindowInput.h"
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
@@ -60,13 +61,13 @@ protected:
     }
     static void cliquer(BoutonOrv* b)
     {
-        QTest::mouseClick(b->caption(), Qt::LeftButton, {}, b->caption()->rect().center());
+        input::mouseClick(b->caption(), Qt::LeftButton, {}, b->caption()->rect().center());
         QApplication::processEvents();
     }
     static void taper(QWidget* champ, const QString& texte)
     {
         champ->setFocus();
-        QTest::keyClicks(champ, texte);
+        input::keyClicks(champ, texte);
         QApplication::processEvents();
     }
     static QLineEdit* ligne(FormAO* f, const char* nom) { return qobject_cast<QLineEdit*>(f->champ(QString::fromLatin1(nom))); }
@@ -212,7 +213,7 @@ TEST_F(CarteAO, ClosingQuestions)
                 ouverte = u;
                 return true;
             };
-            QTest::mouseClick(f->LienAdrUrl(), Qt::LeftButton);
+            input::mouseClick(f->LienAdrUrl(), Qt::LeftButton);
             EXPECT_EQ(ouverte, QStringLiteral("http://emplois.test/42"));
         }
         taper(f->champ(QStringLiteral("Fonction")), QStringLiteral("Boulanger"));

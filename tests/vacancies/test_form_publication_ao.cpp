@@ -4,6 +4,7 @@
 // (scripts/servers/ftp.start) the file goes on line and the log says so. With
 // ORV_SCREENSHOT_DIR set it draws the window.
 #include "DbTestSupport.h"
+#include "WindowInput.h"
 #include "TestEnv.h"
 
 #include "database/SharedDatabase.h"
@@ -72,13 +73,13 @@ protected:
         QListWidget* l = form->liste();
         const QRect r = l->visualItemRect(l->item(ligne));
         // The check box sits at the start of the row.
-        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, QPoint(r.left() + r.height() / 2 + 2, r.center().y()));
+        input::mouseClick(l->viewport(), Qt::LeftButton, {}, QPoint(r.left() + r.height() / 2 + 2, r.center().y()));
     }
     // On the box itself: a stretched check box or radio button takes clicks on its box and text only.
     void cliquerCase(QAbstractButton* b)
     {
         ASSERT_NE(b, nullptr);
-        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
+        input::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2));
     }
     QByteArray fichier()
     {
@@ -113,13 +114,13 @@ TEST_F(FenetrePublication, ListTicksFormatAndSettings)
     EXPECT_EQ(l->count(), 2);
     cliquerCase(controle<QRadioButton>("FormatFic_1"));
     EXPECT_FALSE(form->texteGenere().contains(QStringLiteral("<html"), Qt::CaseInsensitive));
-    QTest::keyClicks(controle<QLineEdit>("AdresseFTP"), QStringLiteral("ftp.agence.test"));
-    QTest::mouseClick(controle<QPushButton>("Generer"), Qt::LeftButton);
+    input::keyClicks(controle<QLineEdit>("AdresseFTP"), QStringLiteral("ftp.agence.test"));
+    input::mouseClick(controle<QPushButton>("Generer"), Qt::LeftButton);
     EXPECT_EQ(state().setting(QStringLiteral("AdresseFTP")), QStringLiteral("ftp.agence.test"));
     const QString sel = state().setting(QStringLiteral("AOPublic"));
     EXPECT_TRUE(sel.contains(QStringLiteral("12")) && sel.contains(QStringLiteral("14"))) << sel.toStdString();
     // No account yet: the settings are asked for.
-    QTest::mouseClick(controle<QPushButton>("BoutonPublier"), Qt::LeftButton);
+    input::mouseClick(controle<QPushButton>("BoutonPublier"), Qt::LeftButton);
     ASSERT_FALSE(messages_->shown.isEmpty());
     EXPECT_EQ(messages_->shown.last().texte, QStringLiteral("Veuillez d'abord saisir les paramètres de publication"));
 }
@@ -129,21 +130,21 @@ TEST_F(FenetrePublication, PublishedToTheTestServer)
     if (qEnvironmentVariable("ORV_TEST_FTP_PORT").isEmpty())
         GTEST_SKIP() << "no FTP test server (scripts/servers/ftp.start)";
     state().setSetting(QStringLiteral("CertificatsAC"), qEnvironmentVariable("ORV_TEST_CA_FILE"));
-    QTest::keyClicks(controle<QLineEdit>("AdresseFTP"),
+    input::keyClicks(controle<QLineEdit>("AdresseFTP"),
                      qEnvironmentVariable("ORV_TEST_FTP_HOST") + u':' + qEnvironmentVariable("ORV_TEST_FTP_PORT"));
-    QTest::keyClicks(controle<QLineEdit>("LoginFTP"), qEnvironmentVariable("ORV_TEST_FTP_USER"));
-    QTest::keyClicks(controle<QLineEdit>("PasswordFTP"), qEnvironmentVariable("ORV_TEST_FTP_PASSWORD"));
+    input::keyClicks(controle<QLineEdit>("LoginFTP"), qEnvironmentVariable("ORV_TEST_FTP_USER"));
+    input::keyClicks(controle<QLineEdit>("PasswordFTP"), qEnvironmentVariable("ORV_TEST_FTP_PASSWORD"));
     QLineEdit* rep = controle<QLineEdit>("RepFTP");
-    QTest::mouseClick(rep, Qt::LeftButton);
-    QTest::keyClick(rep, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(rep, Qt::Key_Delete);
+    input::mouseClick(rep, Qt::LeftButton);
+    input::keyClick(rep, Qt::Key_A, Qt::ControlModifier);
+    input::keyClick(rep, Qt::Key_Delete);
     // The log follows the transfer while it runs (every pass of the wait here, every second
     // in the program), before the final count replaces it.
     FormPublicationAO::intervalleSuiviMs() = 0;
     QStringList pendant;
     QObject::connect(form->reponseFTP(), &QPlainTextEdit::textChanged, form,
                      [&] { pendant << form->reponseFTP()->toPlainText(); });
-    QTest::mouseClick(controle<QPushButton>("BoutonPublier"), Qt::LeftButton);
+    input::mouseClick(controle<QPushButton>("BoutonPublier"), Qt::LeftButton);
     FormPublicationAO::intervalleSuiviMs() = 1000;
     // The page is small and the server on this machine: under load the whole transfer can end
     // before the window's first pass, and then the log shows only the final count. When the

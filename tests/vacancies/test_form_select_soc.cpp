@@ -4,6 +4,7 @@
 // confirmed creates the company; "Annuler" sends nothing. With ORV_SCREENSHOT_DIR set it draws
 // the picker with a list.
 #include "DbTestSupport.h"
+#include "WindowInput.h"
 #include "TestEnv.h"
 
 #include "shared/MessageBox.h"
@@ -60,13 +61,13 @@ protected:
     {
         auto* b = form->findChild<QPushButton*>(QString::fromLatin1(nom));
         ASSERT_NE(b, nullptr) << nom;
-        QTest::mouseClick(b, Qt::LeftButton);
+        input::mouseClick(b, Qt::LeftButton);
     }
     void cliquerLigne(int ligne)
     {
         QListWidget* l = form->liste();
         const QRect r = l->visualItemRect(l->item(ligne));
-        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, r.center());
+        input::mouseClick(l->viewport(), Qt::LeftButton, {}, r.center());
     }
 
     Database db;
@@ -78,10 +79,10 @@ protected:
 TEST_F(FenetreSelectSoc, TypingChoosingAndConfirming)
 {
     EXPECT_EQ(form->windowTitle(), QStringLiteral("Sélection d'une société"));
-    QTest::keyClicks(form->libelle(), QStringLiteral("bo"));
+    input::keyClicks(form->libelle(), QStringLiteral("bo"));
     QTest::qWait(1300);
     EXPECT_EQ(form->liste()->count(), 0);
-    QTest::keyClicks(form->libelle(), QStringLiteral("u"));
+    input::keyClicks(form->libelle(), QStringLiteral("u"));
     ASSERT_TRUE(listeAttendue(3));  // two contacts of the bakery, one of the butcher's, no candidate
     // The row of the second contact of the bakery.
     int ligne = -1;
@@ -94,7 +95,7 @@ TEST_F(FenetreSelectSoc, TypingChoosingAndConfirming)
     EXPECT_EQ(form->numSoc(), 1);
     EXPECT_EQ(form->numContact(), 11);
     // An edited text keeps the chosen numbers.
-    QTest::keyClicks(form->libelle(), QStringLiteral("!"));
+    input::keyClicks(form->libelle(), QStringLiteral("!"));
     cliquer("Valider");
     ASSERT_EQ(recus.size(), 1);
     EXPECT_EQ(recus[0].numSoc, 1);
@@ -105,14 +106,14 @@ TEST_F(FenetreSelectSoc, TypingChoosingAndConfirming)
 
 TEST_F(FenetreSelectSoc, ClearingEmptiesTheListAndNoResultKeepsIt)
 {
-    QTest::keyClicks(form->libelle(), QStringLiteral("bouc"));
+    input::keyClicks(form->libelle(), QStringLiteral("bouc"));
     ASSERT_TRUE(listeAttendue(1));
     // No company nor surname begins with this: the rows stay.
-    QTest::keyClicks(form->libelle(), QStringLiteral("xyz"));
+    input::keyClicks(form->libelle(), QStringLiteral("xyz"));
     QTest::qWait(1300);
     EXPECT_EQ(form->liste()->count(), 1);
-    QTest::keyClick(form->libelle(), Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClick(form->libelle(), Qt::Key_Delete);
+    input::keyClick(form->libelle(), Qt::Key_A, Qt::ControlModifier);
+    input::keyClick(form->libelle(), Qt::Key_Delete);
     EXPECT_EQ(form->libelle()->text(), QString());
     EXPECT_EQ(form->liste()->count(), 0);
     // "Valider" on nothing does nothing and keeps the picker open.
@@ -126,7 +127,7 @@ TEST_F(FenetreSelectSoc, ClearingEmptiesTheListAndNoResultKeepsIt)
 
 TEST_F(FenetreSelectSoc, TypedUnknownNameCreatesTheCompany)
 {
-    QTest::keyClicks(form->libelle(), QStringLiteral("Epicerie ode"));
+    input::keyClicks(form->libelle(), QStringLiteral("Epicerie ode"));
     cliquer("Valider");
     ASSERT_EQ(recus.size(), 1);
     EXPECT_EQ(recus[0].issue, ValidationSelectSoc::Creee);
@@ -141,7 +142,7 @@ TEST_F(FenetreSelectSoc, Screenshot)
     const QString dossier = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
     if (dossier.isEmpty())
         GTEST_SKIP() << "ORV_SCREENSHOT_DIR not set";
-    QTest::keyClicks(form->libelle(), QStringLiteral("bou"));
+    input::keyClicks(form->libelle(), QStringLiteral("bou"));
     ASSERT_TRUE(listeAttendue(3));
     cliquerLigne(1);
     waitProcessingEvents(300);

@@ -8,6 +8,7 @@
 // and a company picked before the paste. With ORV_SCREENSHOT_DIR set it draws the card at each
 // stage.
 #include "CarteAOTestSupport.h"
+#include "WindowInput.h"
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
@@ -152,13 +153,13 @@ protected:
     }
     static void cliquer(BoutonOrv* b)
     {
-        QTest::mouseClick(b->caption(), Qt::LeftButton, {}, b->caption()->rect().center());
+        input::mouseClick(b->caption(), Qt::LeftButton, {}, b->caption()->rect().center());
         QApplication::processEvents();
     }
     static void cliquerChampParcours(FormAO* f, const char* nom)
     {
         QWidget* w = f->champ(QString::fromLatin1(nom));
-        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, w->height() / 2));
+        input::mouseClick(w, Qt::LeftButton, {}, QPoint(5, w->height() / 2));
         QApplication::processEvents();
     }
     static void choisirLigne(QListWidget* l, const QString& texte)
@@ -166,7 +167,7 @@ protected:
         const QList<QListWidgetItem*> t = l->findItems(texte, Qt::MatchExactly);
         ASSERT_FALSE(t.isEmpty()) << texte.toStdString();
         l->scrollToItem(t.first());
-        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(t.first()).center());
+        input::mouseClick(l->viewport(), Qt::LeftButton, {}, input::pointDeLigne(l->viewport(), l->visualItemRect(t.first())));
         QApplication::processEvents();
     }
     // A candidate pressed in the tree, carried onto a group and let go there.
@@ -179,12 +180,12 @@ protected:
         };
         arbre->scrollToItem(arbre->item(de));
         const QPoint a = arbre->centreNoeud(de);
-        QTest::mousePress(vue, Qt::LeftButton, Qt::NoModifier, a);
+        input::mousePress(vue, Qt::LeftButton, Qt::NoModifier, a);
         bouger(a + QPoint(4, 0), Qt::LeftButton);
         arbre->scrollToItem(arbre->item(vers));
         const QPoint b = arbre->centreNoeud(vers);
         bouger(b, Qt::LeftButton);
-        QTest::mouseRelease(vue, Qt::LeftButton, Qt::NoModifier, b);
+        input::mouseRelease(vue, Qt::LeftButton, Qt::NoModifier, b);
         bouger(b + QPoint(2, 0), Qt::NoButton);
         QApplication::processEvents();
     }
@@ -273,7 +274,7 @@ TEST_P(ParcoursAO, StoredVacancyThenNewCard)
     // A document added.
     const QString grille = fichierParcours(QStringLiteral("grille.pdf"), "g");
     f->documents()->choisirFichier = [&grille] { return grille; };
-    QTest::mouseClick(f->documents()->AjouterPJ(), Qt::LeftButton);
+    input::mouseClick(f->documents()->AjouterPJ(), Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_TRUE(documentsParcours(f, 12).contains(QStringLiteral("grille.pdf")));
     EXPECT_FALSE(f->EstAOModifie());
@@ -295,7 +296,7 @@ TEST_P(ParcoursAO, StoredVacancyThenNewCard)
     // The advertisement pasted, then analysed a moment later.
     QApplication::clipboard()->setText(QStringLiteral("Comptable unique (H/F)\r\nPoste en CDI, temps plein, Bac+2 exigé.\r\n"
                                                       "Contact : rh@dupont-fils.fr"));
-    QTest::mouseClick(f->collage()->Label3(), Qt::LeftButton);
+    input::mouseClick(f->collage()->Label3(), Qt::LeftButton);
     EXPECT_FALSE(f->collage()->Frame2()->isVisible());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f->texte(QStringLiteral("TypeContrat")).isEmpty(); }, 5000));
     EXPECT_EQ(f->texte(QStringLiteral("TypeContrat")), QStringLiteral("CDI"));
@@ -304,7 +305,7 @@ TEST_P(ParcoursAO, StoredVacancyThenNewCard)
 
     // A state picked from its list.
     cliquerChampParcours(f, "EtatAO");
-    QTest::mouseClick(f->valeurs()->ImageListe(), Qt::LeftButton);
+    input::mouseClick(f->valeurs()->ImageListe(), Qt::LeftButton);
     QApplication::processEvents();
     ASSERT_TRUE(f->valeurs()->ListeValeurs()->isVisible());
     photo(f, "liste");
@@ -314,18 +315,18 @@ TEST_P(ParcoursAO, StoredVacancyThenNewCard)
     // The company picked with the picker: its contact chosen in the list.
     QToolButton* image4 = image4FormAO(f);
     ASSERT_TRUE(image4 && image4->isVisible());
-    QTest::mouseClick(image4, Qt::LeftButton, {}, image4->rect().center());
+    input::mouseClick(image4, Qt::LeftButton, {}, image4->rect().center());
     QApplication::processEvents();
     FormSelectSoc* p = FormSelectSoc::instance();
     ASSERT_TRUE(p);
     (void)QTest::qWaitForWindowExposed(p);
     p->libelle()->setFocus();
-    QTest::keyClicks(p->libelle(), QStringLiteral("dur"));
+    input::keyClicks(p->libelle(), QStringLiteral("dur"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return p->liste()->count() == 1; }, 3000));
-    QTest::mouseClick(p->liste()->viewport(), Qt::LeftButton, {}, p->liste()->visualItemRect(p->liste()->item(0)).center());
+    input::mouseClick(p->liste()->viewport(), Qt::LeftButton, {}, input::pointDeLigne(p->liste()->viewport(), p->liste()->visualItemRect(p->liste()->item(0))));
     auto* valider = p->findChild<QPushButton*>(QStringLiteral("Valider"));
     ASSERT_TRUE(valider);
-    QTest::mouseClick(valider, Qt::LeftButton, {}, valider->rect().center());
+    input::mouseClick(valider, Qt::LeftButton, {}, valider->rect().center());
     EXPECT_TRUE(QTest::qWaitFor([] { return FormSelectSoc::instance() == nullptr; }, 1000));
     EXPECT_EQ(f->texte(QStringLiteral("NumSoc")), QStringLiteral("5"));
     EXPECT_EQ(f->etiquette(QStringLiteral("RaisonSociale"))->text(), QStringLiteral("TRANSPORTS DURAND"));
@@ -336,7 +337,7 @@ TEST_P(ParcoursAO, StoredVacancyThenNewCard)
         ++demandes;
         return QString();
     };
-    QTest::mouseClick(f->documents()->AjouterPJ(), Qt::LeftButton);
+    input::mouseClick(f->documents()->AjouterPJ(), Qt::LeftButton);
     EXPECT_EQ(demandes, 0);
     ASSERT_EQ(messages.size(), 1);
     messages.clear();
@@ -360,7 +361,7 @@ TEST_P(ParcoursAO, StoredVacancyThenNewCard)
     // A document added to the new vacancy.
     const QString fiche = fichierParcours(QStringLiteral("fiche de poste.txt"), "f");
     f->documents()->choisirFichier = [&fiche] { return fiche; };
-    QTest::mouseClick(f->documents()->AjouterPJ(), Qt::LeftButton);
+    input::mouseClick(f->documents()->AjouterPJ(), Qt::LeftButton);
     QApplication::processEvents();
     EXPECT_EQ(documentsParcours(f, num), QStringList{QStringLiteral("fiche de poste.txt")});
     photo(f, "sauvee");
@@ -386,7 +387,7 @@ TEST_P(ParcoursAO, TabRunsThroughTheCard)
     QStringList ordre{QStringLiteral("Fonction")};
     QString boutonSurEtat;
     for (int i = 0; i < 40; ++i) {
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        input::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QApplication::processEvents();
         QWidget* w = QApplication::focusWidget();
         ASSERT_TRUE(w);
@@ -396,7 +397,7 @@ TEST_P(ParcoursAO, TabRunsThroughTheCard)
         if (w->objectName() == QLatin1String("EtatAO"))
             boutonSurEtat = f->valeurs()->champBouton();
         if (w->objectName() == QLatin1String("Competences"))
-            QTest::keyClicks(w, QStringLiteral("Excel"));
+            input::keyClicks(w, QStringLiteral("Excel"));
     }
     const QStringList champs{QStringLiteral("Fonction"),    QStringLiteral("ReferenceAO"), QStringLiteral("TypeAO"),
                              QStringLiteral("EtatAO"),      QStringLiteral("Utilisateur"), QStringLiteral("DateCreation"),
@@ -424,21 +425,21 @@ TEST_P(ParcoursAO, CompanyPickedBeforeThePasteIsKept)
     placer(f);
     QToolButton* image4 = image4FormAO(f);
     ASSERT_TRUE(image4);
-    QTest::mouseClick(image4, Qt::LeftButton, {}, image4->rect().center());
+    input::mouseClick(image4, Qt::LeftButton, {}, image4->rect().center());
     QApplication::processEvents();
     FormSelectSoc* p = FormSelectSoc::instance();
     ASSERT_TRUE(p);
     p->libelle()->setFocus();
-    QTest::keyClicks(p->libelle(), QStringLiteral("dur"));
+    input::keyClicks(p->libelle(), QStringLiteral("dur"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return p->liste()->count() == 1; }, 3000));
-    QTest::mouseClick(p->liste()->viewport(), Qt::LeftButton, {}, p->liste()->visualItemRect(p->liste()->item(0)).center());
+    input::mouseClick(p->liste()->viewport(), Qt::LeftButton, {}, input::pointDeLigne(p->liste()->viewport(), p->liste()->visualItemRect(p->liste()->item(0))));
     auto* valider = p->findChild<QPushButton*>(QStringLiteral("Valider"));
     ASSERT_TRUE(valider);
-    QTest::mouseClick(valider, Qt::LeftButton, {}, valider->rect().center());
+    input::mouseClick(valider, Qt::LeftButton, {}, valider->rect().center());
     ASSERT_EQ(f->texte(QStringLiteral("NumSoc")), QStringLiteral("5"));
 
     QApplication::clipboard()->setText(QStringLiteral("Magasinier (H/F)\r\nSociété : Dupont & Fils\r\nPoste en CDD, temps plein."));
-    QTest::mouseClick(f->collage()->Label3(), Qt::LeftButton);
+    input::mouseClick(f->collage()->Label3(), Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f->texte(QStringLiteral("TypeContrat")).isEmpty(); }, 5000));
     EXPECT_EQ(f->texte(QStringLiteral("TypeContrat")), QStringLiteral("CDD"));
     EXPECT_EQ(f->texte(QStringLiteral("NumSoc")), QStringLiteral("5"));

@@ -5,6 +5,7 @@
 // "Répondre" and magnifier; the ways in that rebuild the tree. With ORV_SCREENSHOT_DIR set it
 // draws the card with a filled tree.
 #include "CarteAOTestSupport.h"
+#include "WindowInput.h"
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
@@ -147,16 +148,16 @@ protected:
     {
         const QPoint a = at(de);
         const QPoint b = at(vers);
-        QTest::mousePress(vue(), Qt::LeftButton, Qt::NoModifier, a);
+        input::mousePress(vue(), Qt::LeftButton, Qt::NoModifier, a);
         deplacer(a + QPoint(4, 0), Qt::LeftButton);
         deplacer(b, Qt::LeftButton);
-        QTest::mouseRelease(vue(), Qt::LeftButton, Qt::NoModifier, b);
+        input::mouseRelease(vue(), Qt::LeftButton, Qt::NoModifier, b);
         deplacer(b + QPoint(2, 0), Qt::NoButton);
         QApplication::processEvents();
     }
     void clicDroit(const QString& cle)
     {
-        QTest::mouseClick(vue(), Qt::RightButton, Qt::NoModifier, at(cle));
+        input::mouseClick(vue(), Qt::RightButton, Qt::NoModifier, at(cle));
         QApplication::processEvents();
     }
     // Chooses an entry of a menu by a click on it (the menu popped up where it would be).
@@ -167,12 +168,12 @@ protected:
         ASSERT_TRUE(a->isEnabled()) << nom.toStdString();
         menu->popup(formAO()->mapToGlobal(QPoint(200, 200)));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
+        input::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
         QApplication::processEvents();
     }
     static void cliquer(BoutonOrv* b)
     {
-        QTest::mouseClick(b->caption(), Qt::LeftButton, {}, b->caption()->rect().center());
+        input::mouseClick(b->caption(), Qt::LeftButton, {}, b->caption()->rect().center());
         QApplication::processEvents();
     }
     QString groupeDe(const QString& cle) { return arbre()->parentKey(cle); }
@@ -229,13 +230,13 @@ TEST_P(FenetreSelectionAO, CandidateDraggedOntoAnotherGroup)
     EXPECT_TRUE(appels.isEmpty()) << appels.join(QLatin1Char('|')).toStdString();
 
     // While carried over another candidate the pointer says no.
-    QTest::mousePress(vue(), Qt::LeftButton, Qt::NoModifier, at(QStringLiteral("s6")));
+    input::mousePress(vue(), Qt::LeftButton, Qt::NoModifier, at(QStringLiteral("s6")));
     deplacer(at(QStringLiteral("s6")) + QPoint(3, 0), Qt::LeftButton);
     deplacer(at(QStringLiteral("s7")), Qt::LeftButton);
     EXPECT_EQ(vue()->cursor().shape(), Qt::ForbiddenCursor);
     deplacer(at(QStringLiteral("Pressentis")), Qt::LeftButton);
     EXPECT_EQ(vue()->cursor().shape(), Qt::DragMoveCursor);
-    QTest::mouseRelease(vue(), Qt::LeftButton, Qt::NoModifier, at(QStringLiteral("Pressentis")));
+    input::mouseRelease(vue(), Qt::LeftButton, Qt::NoModifier, at(QStringLiteral("Pressentis")));
     deplacer(at(QStringLiteral("Pressentis")) + QPoint(2, 0), Qt::NoButton);
     EXPECT_EQ(categorie(6), QStringLiteral("Pressentis"));
     EXPECT_EQ(groupeDe(QStringLiteral("s6")), QStringLiteral("Pressentis"));
@@ -245,9 +246,9 @@ TEST_P(FenetreSelectionAO, CandidateDraggedOntoAnotherGroup)
     appels.clear();
     // As a mouse sends it: a click, then the second press as a double click, then its release.
     const QPoint p9 = at(QStringLiteral("s9"));
-    QTest::mouseClick(vue(), Qt::LeftButton, Qt::NoModifier, p9);
-    QTest::mouseDClick(vue(), Qt::LeftButton, Qt::NoModifier, p9);
-    QTest::mouseRelease(vue(), Qt::LeftButton, Qt::NoModifier, p9);
+    input::mouseClick(vue(), Qt::LeftButton, Qt::NoModifier, p9);
+    input::mouseDClick(vue(), Qt::LeftButton, Qt::NoModifier, p9);
+    input::mouseRelease(vue(), Qt::LeftButton, Qt::NoModifier, p9);
     deplacer(p9 + QPoint(2, 0), Qt::NoButton);
     QApplication::processEvents();
     EXPECT_EQ(appels, (QStringList{QStringLiteral("carte cv9"), QStringLiteral("ecran CV")}));
@@ -268,7 +269,7 @@ TEST_P(FenetreSelectionAO, MenusOfTheTree)
     ASSERT_NE(f, nullptr);
 
     // A left click opens no menu; a right click on a candidate opens its menu, its group checked.
-    QTest::mouseClick(vue(), Qt::LeftButton, Qt::NoModifier, at(QStringLiteral("s7")));
+    input::mouseClick(vue(), Qt::LeftButton, Qt::NoModifier, at(QStringLiteral("s7")));
     deplacer(at(QStringLiteral("s7")) + QPoint(2, 0), Qt::NoButton);
     EXPECT_EQ(liste()->dernierMenu(), nullptr);
     clicDroit(QStringLiteral("s5"));
@@ -360,7 +361,7 @@ TEST_P(FenetreSelectionAO, CardButtonsAndWaysIn)
     ASSERT_TRUE(liste()->Repondre()->isVisible());
     cliquer(liste()->RechercheCV());
     cliquer(liste()->Repondre());
-    QTest::mouseClick(liste()->LoupeCV(), Qt::LeftButton);
+    input::mouseClick(liste()->LoupeCV(), Qt::LeftButton);
     QApplication::processEvents();
     // The candidates are listed behind; the card stays open, in front of the user.
     EXPECT_TRUE(f->isVisible());

@@ -5,6 +5,7 @@
 // skills vocabulary of the base, and a stored vacancy whose text starts no analysis. With
 // ORV_SCREENSHOT_DIR set it draws the new card with its paste prompt.
 #include "CarteAOTestSupport.h"
+#include "WindowInput.h"
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
@@ -74,7 +75,7 @@ protected:
     static void cliquerChamp(FormAO* f, const char* nom)
     {
         QWidget* w = f->champ(QString::fromLatin1(nom));
-        QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(5, w->height() / 2));
+        input::mouseClick(w, Qt::LeftButton, {}, QPoint(5, w->height() / 2));
         if (!w->hasFocus())
             w->setFocus(Qt::MouseFocusReason);
         QApplication::processEvents();
@@ -82,17 +83,12 @@ protected:
     // Typed key by key, accented letters included.
     static void taperValeursAO(QWidget* w, const QString& texte)
     {
-        for (const QChar c : texte) {
-            if (c.unicode() < 0x80)
-                QTest::keyClick(w, char(c.unicode()));
-            else
-                QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(c), Qt::NoModifier);
-        }
+        input::keyClicks(w, texte);
         QApplication::processEvents();
     }
     static void cliquerBouton(FormAO* f)
     {
-        QTest::mouseClick(f->valeurs()->ImageListe(), Qt::LeftButton);
+        input::mouseClick(f->valeurs()->ImageListe(), Qt::LeftButton);
         QApplication::processEvents();
     }
     static QStringList entrees(QListWidget* l)
@@ -107,7 +103,7 @@ protected:
         const QList<QListWidgetItem*> t = l->findItems(texte, Qt::MatchExactly);
         ASSERT_FALSE(t.isEmpty()) << texte.toStdString();
         l->scrollToItem(t.first());
-        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(t.first()).center());
+        input::mouseClick(l->viewport(), Qt::LeftButton, {}, input::pointDeLigne(l->viewport(), l->visualItemRect(t.first())));
         QApplication::processEvents();
     }
 
@@ -241,7 +237,7 @@ TEST_F(CarteValeursAO, PastePromptAndTheAnalysisASecondLater)
                                            "Poste en CDI, temps plein, Bac+2 exigé.\r\nMaîtrise de SAP et d'Excel.\r\n"
                                            "Contact : rh@dupont-fils.fr");
     QApplication::clipboard()->setText(annonce);
-    QTest::mouseClick(c->Label3(), Qt::LeftButton);
+    input::mouseClick(c->Label3(), Qt::LeftButton);
     EXPECT_FALSE(c->Frame2()->isVisible());
     EXPECT_EQ(f->texte(QStringLiteral("TexteOriginal")), QString(annonce).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
     // Not at once: the analysis waits for ten ticks.
@@ -265,7 +261,7 @@ TEST_F(CarteValeursAO, PastePromptAndTheAnalysisASecondLater)
     QPlainTextEdit* texte = qobject_cast<QPlainTextEdit*>(f->champ(QStringLiteral("TexteOriginal")));
     texte->setFocus();
     texte->moveCursor(QTextCursor::End);
-    QTest::keyClicks(texte, QStringLiteral(" Anglais courant."));
+    input::keyClicks(texte, QStringLiteral(" Anglais courant."));
     EXPECT_EQ(f->texte(QStringLiteral("Langues")), QString());
     ASSERT_TRUE(QTest::qWaitFor([&] { return f->texte(QStringLiteral("Langues")) == QStringLiteral("Anglais"); }, 5000));
     EXPECT_EQ(f->texte(QStringLiteral("Horaires")), QStringLiteral("Mi-temps"));
@@ -274,7 +270,7 @@ TEST_F(CarteValeursAO, PastePromptAndTheAnalysisASecondLater)
     f->setTexte(QStringLiteral("TexteOriginal"), QStringLiteral("reste"));
     QApplication::clipboard()->clear();
     c->Frame2()->show();
-    QTest::mouseClick(c->Label3(), Qt::LeftButton);
+    input::mouseClick(c->Label3(), Qt::LeftButton);
     EXPECT_EQ(f->texte(QStringLiteral("TexteOriginal")), QString());
 }
 
@@ -294,7 +290,7 @@ TEST_F(CarteValeursAO, StoredVacancyTextStartsNoAnalysis)
     QPlainTextEdit* texte = qobject_cast<QPlainTextEdit*>(f->champ(QStringLiteral("TexteOriginal")));
     texte->setFocus();
     texte->moveCursor(QTextCursor::End);
-    QTest::keyClicks(texte, QStringLiteral(" Temps plein."));
+    input::keyClicks(texte, QStringLiteral(" Temps plein."));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f->texte(QStringLiteral("TypeContrat")).isEmpty(); }, 5000));
     EXPECT_EQ(f->texte(QStringLiteral("TypeContrat")), QStringLiteral("CDI"));
     EXPECT_EQ(f->texte(QStringLiteral("Competences")), QStringLiteral("SAP "));

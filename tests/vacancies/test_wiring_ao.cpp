@@ -3,6 +3,7 @@
 // a found company, a created one, a refused creation); the age marker on the card's timeline;
 // the card's load check when the base does not answer.
 #include "CarteAOTestSupport.h"
+#include "WindowInput.h"
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
@@ -84,7 +85,7 @@ protected:
         EXPECT_TRUE(b && b->isVisible());
         if (!b)
             return nullptr;
-        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+        input::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
         QApplication::processEvents();
         FormSelectSoc* p = FormSelectSoc::instance();
         if (p)
@@ -94,7 +95,7 @@ protected:
     static void valider(FormSelectSoc* p)
     {
         auto* b = p->findChild<QPushButton*>(QStringLiteral("Valider"));
-        QTest::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
+        input::mouseClick(b, Qt::LeftButton, {}, b->rect().center());
         QApplication::processEvents();
     }
     // A date pasted over the field (typed key by key, each partial text is put back to today).
@@ -103,7 +104,7 @@ protected:
         QGuiApplication::clipboard()->setText(texte);
         champ->setFocus();
         champ->selectAll();
-        QTest::keyClick(champ, Qt::Key_V, Qt::ControlModifier);
+        input::keyClick(champ, Qt::Key_V, Qt::ControlModifier);
         QApplication::processEvents();
         EXPECT_EQ(champ->text(), texte);
     }
@@ -133,10 +134,10 @@ TEST_F(CablageAO, ChosenContactFillsTheCardAndIsSaved)
     EXPECT_TRUE(p->libelle()->text().isEmpty());
 
     p->libelle()->setFocus();
-    QTest::keyClicks(p->libelle(), QStringLiteral("dur"));
+    input::keyClicks(p->libelle(), QStringLiteral("dur"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return p->liste()->count() == 1; }, 3000));
     QListWidgetItem* it = p->liste()->item(0);
-    QTest::mouseClick(p->liste()->viewport(), Qt::LeftButton, {}, p->liste()->visualItemRect(it).center());
+    input::mouseClick(p->liste()->viewport(), Qt::LeftButton, {}, input::pointDeLigne(p->liste()->viewport(), p->liste()->visualItemRect(it)));
     EXPECT_EQ(p->numSoc(), 5);
     valider(p);
     EXPECT_TRUE(QTest::qWaitFor([] { return FormSelectSoc::instance() == nullptr; }, 1000));
@@ -151,7 +152,7 @@ TEST_F(CablageAO, ChosenContactFillsTheCardAndIsSaved)
     EXPECT_TRUE(f->EstAOModifie());
 
     BoutonOrv* sauver = f->BoutonOrv1();
-    QTest::mouseClick(sauver->caption(), Qt::LeftButton, {}, sauver->caption()->rect().center());
+    input::mouseClick(sauver->caption(), Qt::LeftButton, {}, sauver->caption()->rect().center());
     QApplication::processEvents();
     EXPECT_EQ(db.scalar(QStringLiteral("select NumSoc from AO where Num = 12")).toLongLong(), 5);
     EXPECT_EQ(db.scalar(QStringLiteral("select NumContact from AO where Num = 12")).toLongLong(), 21);
@@ -178,7 +179,7 @@ TEST_F(CablageAO, TypedNameFindsOrCreatesTheCompany)
         ASSERT_TRUE(p);
         EXPECT_TRUE(p->libelle()->text().isEmpty());
         p->libelle()->setFocus();
-        QTest::keyClicks(p->libelle(), QString::fromUtf8(c.tape));
+        input::keyClicks(p->libelle(), QString::fromUtf8(c.tape));
         valider(p);
         const qint64 n = f->texte(QStringLiteral("NumSoc")).toLongLong();
         if (c.numSoc)
@@ -205,7 +206,7 @@ TEST_F(CablageAO, RefusedCreationLeavesTheCardAsItWas)
     FormSelectSoc* p = cliquerImage4(f);
     ASSERT_TRUE(p);
     p->libelle()->setFocus();
-    QTest::keyClicks(p->libelle(), QStringLiteral("Nouvelle Sarl"));
+    input::keyClicks(p->libelle(), QStringLiteral("Nouvelle Sarl"));
     valider(p);
     ASSERT_EQ(messages.size(), 1);
     EXPECT_TRUE(messages[0].startsWith(select_soc::ErreurCreation));
@@ -323,7 +324,7 @@ TEST_F(CablageAO, Screenshot)
     FormSelectSoc* p = cliquerImage4(f);
     ASSERT_TRUE(p);
     p->libelle()->setFocus();
-    QTest::keyClicks(p->libelle(), QStringLiteral("dur"));
+    input::keyClicks(p->libelle(), QStringLiteral("dur"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return p->liste()->count() == 1; }, 3000));
     QTest::qWait(200);
     EXPECT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(

@@ -4,6 +4,7 @@
 // is disabled); the vacancy menu's "Publier" brings the publication window; a candidate
 // detached from its vacancy empties the candidate list's cached pages.
 #include "CarteAOTestSupport.h"
+#include "WindowInput.h"
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
@@ -89,14 +90,14 @@ protected:
     {
         menu->popup(form->mapToGlobal(QPoint(200, 200)));
         ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
-        QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
+        input::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(a).center());
         QApplication::processEvents();
     }
     void clicDroit(const QString& cle)
     {
         KeyedTree* arbre = cadre->ListeAO_();
         arbre->scrollToItem(arbre->item(cle));
-        QTest::mouseClick(arbre->viewport(), Qt::RightButton, Qt::NoModifier, arbre->centreNoeud(cle));
+        input::mouseClick(arbre->viewport(), Qt::RightButton, Qt::NoModifier, arbre->centreNoeud(cle));
         QApplication::processEvents();
     }
 
@@ -166,7 +167,7 @@ TEST_F(CampagneGroupeAO, DetachedCandidateEmptiesTheListCache)
         f.write("page");
     }
     KeyedTree* arbre = cadre->ListeAO_();
-    QTest::mouseClick(arbre->viewport(), Qt::LeftButton, Qt::NoModifier, arbre->centreNoeud(QStringLiteral("s2Det")));
+    input::mouseClick(arbre->viewport(), Qt::LeftButton, Qt::NoModifier, arbre->centreNoeud(QStringLiteral("s2Det")));
     QApplication::processEvents();
     clicDroit(QStringLiteral("s2Det"));
     QAction* detacher = cadre->action(cadre->MenuCVMission(), QStringLiteral("MenuDetacherMission"));

@@ -3,6 +3,7 @@
 // click on a contact's follow-up line naming a vacancy opens the vacancy card; the company
 // list's "Créer une description de poste" opens a new card on the shown company.
 #include "CarteAOTestSupport.h"
+#include "WindowInput.h"
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
@@ -115,7 +116,7 @@ TEST_F(CablageFenetresAO, CalendarPlacementOpensThePlacementWindow)
     zone_->show();
     agenda::FormNewCal* cal = agenda::ouvrirFormNewCal(zone_);
     ASSERT_TRUE(cal);
-    QTest::mouseClick(cal->tuile(2), Qt::LeftButton, {}, cal->tuile(2)->rect().center());
+    input::mouseClick(cal->tuile(2), Qt::LeftButton, {}, cal->tuile(2)->rect().center());
     QApplication::processEvents();
     ASSERT_EQ(cal->calendrier().ModeVue, 2);
     auto doubleClic = [cal](qint32 num) {
@@ -128,7 +129,7 @@ TEST_F(CablageFenetresAO, CalendarPlacementOpensThePlacementWindow)
         QWidget* cible = boite->childAt(boite->rect().center());
         if (!cible)
             cible = boite;
-        QTest::mouseDClick(cible, Qt::LeftButton, {}, cible->rect().center());
+        input::mouseDClick(cible, Qt::LeftButton, {}, cible->rect().center());
         QApplication::processEvents();
         return true;
     };
@@ -147,10 +148,10 @@ TEST_F(CablageFenetresAO, CalendarPlacementOpensThePlacementWindow)
     QLineEdit* montant = f->champ(QStringLiteral("Montant"));
     montant->setFocus();
     montant->selectAll();
-    QTest::keyClicks(montant, QStringLiteral("2300 brut"));
+    input::keyClicks(montant, QStringLiteral("2300 brut"));
     auto* valider = f->findChild<QPushButton*>(QStringLiteral("Valider"));
     ASSERT_TRUE(valider);
-    QTest::mouseClick(valider, Qt::LeftButton, {}, valider->rect().center());
+    input::mouseClick(valider, Qt::LeftButton, {}, valider->rect().center());
     QApplication::processEvents();
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Evenements")).toInt(), avant);
     const QString stocke = db.scalar(QStringLiteral("select Detail from Evenements where Num = ?"), {evt}).toString();
@@ -164,7 +165,7 @@ TEST_F(CablageFenetresAO, CalendarPlacementOpensThePlacementWindow)
     ASSERT_GE(lignes->count(), 1);
     QListWidgetItem* claire = lignes->item(0);
     EXPECT_EQ(claire->text().trimmed(), QStringLiteral("Claire Dubois"));
-    QTest::mouseClick(lignes->viewport(), Qt::LeftButton, {}, lignes->visualItemRect(claire).center());
+    input::mouseClick(lignes->viewport(), Qt::LeftButton, {}, input::pointDeLigne(lignes->viewport(), lignes->visualItemRect(claire)));
     ASSERT_TRUE(doubleClic(nu));
     f = FormAffectation::instance();
     ASSERT_TRUE(f);
@@ -192,12 +193,12 @@ TEST_F(CablageFenetresAO, FollowUpLineOpensTheVacancyCard)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(c));
     c->setMenusModaux(false);
     if (c->AfficherSuivi()->isVisible())
-        QTest::mouseClick(c->AfficherSuivi(), Qt::LeftButton);
+        input::mouseClick(c->AfficherSuivi(), Qt::LeftButton);
     KeyedTree* arbre = c->ListeSuivi();
     ASSERT_TRUE(arbre->isVisible());
     ASSERT_TRUE(arbre->contains(cle));
     if (!arbre->expanded(cle))
-        QTest::mouseClick(c->Label3(), Qt::LeftButton);
+        input::mouseClick(c->Label3(), Qt::LeftButton);
     QString ligne;
     for (int i = 0; i < arbre->count(); ++i) {
         const QString k = arbre->keyAt(i);
@@ -206,7 +207,7 @@ TEST_F(CablageFenetresAO, FollowUpLineOpensTheVacancyCard)
     }
     ASSERT_FALSE(ligne.isEmpty());
     EXPECT_EQ(formAO(), nullptr);
-    QTest::mouseClick(arbre->viewport(), Qt::LeftButton, {}, arbre->centreNoeud(ligne));
+    input::mouseClick(arbre->viewport(), Qt::LeftButton, {}, arbre->centreNoeud(ligne));
     QApplication::processEvents();
 
     FormAO* f = formAO();
@@ -246,8 +247,8 @@ TEST_F(CablageFenetresAO, CompanyMenuStartsANewCardOnTheCompany)
     ASSERT_TRUE(panneau.arbre()->contains(cle));
     panneau.arbre()->setExpanded(panneau.arbre()->parentKey(cle), true);
     QApplication::processEvents();
-    QTest::mouseClick(panneau.arbre()->viewport(), Qt::LeftButton, {}, panneau.arbre()->centreNoeud(cle));
-    QTest::mouseClick(panneau.arbre()->viewport(), Qt::RightButton, {}, panneau.arbre()->centreNoeud(cle));
+    input::mouseClick(panneau.arbre()->viewport(), Qt::LeftButton, {}, panneau.arbre()->centreNoeud(cle));
+    input::mouseClick(panneau.arbre()->viewport(), Qt::RightButton, {}, panneau.arbre()->centreNoeud(cle));
     ASSERT_EQ(panneau.dernierMenu(), panneau.MenuProspect());
     QAction* creer = panneau.action(QStringLiteral("MenuSocCreerAO"));
     ASSERT_TRUE(creer);

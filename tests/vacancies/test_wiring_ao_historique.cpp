@@ -2,6 +2,7 @@
 // on an assignment event (or one of its lines) opens the placement window on that event; a
 // left click on a line naming a vacancy shows it on the vacancy card.
 #include "CarteAOTestSupport.h"
+#include "WindowInput.h"
 #include "TestEnv.h"
 
 #include "companies/ui/CadreSuivi.h"
@@ -102,16 +103,16 @@ protected:
     {
         QTreeWidget* t = suivi_->listeSuivi();
         t->scrollToItem(item);
-        QTest::mouseClick(t->viewport(), bouton, {}, t->visualItemRect(item).center());
+        input::mouseClick(t->viewport(), bouton, {}, input::pointDeLigne(t->viewport(), t->visualItemRect(item)));
         QApplication::processEvents();
     }
     void doubleClicHistorique(QTreeWidgetItem* item)
     {
         QTreeWidget* t = suivi_->listeSuivi();
         t->scrollToItem(item);
-        const QPoint p = t->visualItemRect(item).center();
-        QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, p);
-        QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, p);
+        const QPoint p = input::pointDeLigne(t->viewport(), t->visualItemRect(item));
+        input::mouseClick(t->viewport(), Qt::LeftButton, {}, p);
+        input::mouseDClick(t->viewport(), Qt::LeftButton, {}, p);
         QApplication::processEvents();
     }
 
@@ -181,10 +182,10 @@ TEST_F(HistoriqueSocieteAO, AssignmentEventOpensThePlacementWindow)
     QLineEdit* montant = f->champ(QStringLiteral("Montant"));
     montant->setFocus();
     montant->selectAll();
-    QTest::keyClicks(montant, QStringLiteral("2300 brut"));
+    input::keyClicks(montant, QStringLiteral("2300 brut"));
     auto* valider = f->findChild<QPushButton*>(QStringLiteral("Valider"));
     ASSERT_TRUE(valider);
-    QTest::mouseClick(valider, Qt::LeftButton, {}, valider->rect().center());
+    input::mouseClick(valider, Qt::LeftButton, {}, valider->rect().center());
     QApplication::processEvents();
     db = OuvrirBase();
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Evenements")).toInt(), avant);
@@ -223,7 +224,7 @@ TEST_F(HistoriqueSocieteAO, VacancyLineShowsTheVacancyCard)
     ASSERT_TRUE(fonction);
     fonction->setFocus();
     fonction->selectAll();
-    QTest::keyClicks(fonction, QStringLiteral("Comptable senior"));
+    input::keyClicks(fonction, QStringLiteral("Comptable senior"));
     f->showMinimized();
     QApplication::processEvents();
     clicHistorique(ligne);

@@ -1,6 +1,7 @@
 // The candidate screen's tree: a real click on "Lancer la recherche..." of a network runs the
 // web CV search with the screen's search box and shows the new count.
 #include <QApplication>
+#include "WindowInput.h"
 #include <QDir>
 #include <QFile>
 #include <QLabel>
@@ -57,14 +58,14 @@ TEST(CVWebFenetre, ClickOnTheLauncherFillsTheNetworkRoot)
         form.resize(1400, 800);
         form.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
-        QTest::keyClicks(form.RechercheCV(), QStringLiteral("chef de projet"));
-        QTest::keyClick(form.RechercheCV(), Qt::Key_Return);
+        input::keyClicks(form.RechercheCV(), QStringLiteral("chef de projet"));
+        input::keyClick(form.RechercheCV(), Qt::Key_Return);
         KeyedTree* arbre = form.ListeCV();
         ASSERT_TRUE(arbre->contains(QStringLiteral("CVdet4")));
         arbre->setExpanded(QStringLiteral("CVroot0"), true);
         QApplication::processEvents();
         const QPoint p = arbre->centreNoeud(QStringLiteral("CVdet4"));
-        QTest::mouseClick(arbre->viewport(), Qt::LeftButton, Qt::NoModifier, p);
+        input::mouseClick(arbre->viewport(), Qt::LeftButton, Qt::NoModifier, p);
         const QString q = QStringLiteral("/search?q=chef+de+projet+site%3Afr.linkedin.com/in/&first=");
         EXPECT_EQ(serveur.chemins(), (QStringList{q + "1", q + "11", q + "21", q + "31"}));
         EXPECT_EQ(arbre->childCount(QStringLiteral("CVroot4")), 41);
@@ -81,7 +82,7 @@ TEST(CVWebFenetre, ClickOnTheLauncherFillsTheNetworkRoot)
         serveur.journal.clear();
         arbre->scrollToTop();
         QApplication::processEvents();
-        QTest::mouseClick(arbre->viewport(), Qt::LeftButton, Qt::NoModifier, arbre->centreNoeud(QStringLiteral("CVdet2")));
+        input::mouseClick(arbre->viewport(), Qt::LeftButton, Qt::NoModifier, arbre->centreNoeud(QStringLiteral("CVdet2")));
         state().setField(QStringLiteral("FormFiltreCV.Visible"), false);
         ASSERT_EQ(serveur.journal.size(), 4);
         EXPECT_EQ(serveur.chemins().value(0),

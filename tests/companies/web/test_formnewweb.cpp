@@ -2,6 +2,7 @@
 // a page's identities listed once and integrated as rows, the company links filled from the
 // card, and nothing fetched that the user did not ask for.
 #include "TestEnv.h"
+#include "WindowInput.h"
 
 #include "companies/SaisieIdentite.h"
 #include "companies/ui/FormAssistImportSoc.h"
@@ -134,8 +135,8 @@ TEST(FormNewWeb, BrowsingCapturingAndLinks)
     // A typed address without scheme, opened by Enter: its identities are listed.
     const int avant = w->captures();
     w->adresseURL()->clear();
-    QTest::keyClicks(w->adresseURL(), serveur.hote() + QStringLiteral("/annuaire"));
-    QTest::keyClick(w->adresseURL(), Qt::Key_Return);
+    input::keyClicks(w->adresseURL(), serveur.hote() + QStringLiteral("/annuaire"));
+    input::keyClick(w->adresseURL(), Qt::Key_Return);
     ASSERT_TRUE(attendreChargement(v, serveur.base() + QStringLiteral("/annuaire")));
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->captures() > avant; }, 20000));
     const int identites = w->list3()->count();
@@ -145,13 +146,13 @@ TEST(FormNewWeb, BrowsingCapturingAndLinks)
     EXPECT_EQ(w->adresseURL()->text(), serveur.base() + QStringLiteral("/annuaire"));
 
     // The same page again lists nothing twice.
-    QTest::mouseClick(w->boutonOK()->caption(), Qt::LeftButton, {}, w->boutonOK()->caption()->rect().center());
+    input::mouseClick(w->boutonOK()->caption(), Qt::LeftButton, {}, w->boutonOK()->caption()->rect().center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->captures() > avant + 1; }, 20000));
     EXPECT_EQ(w->list3()->count(), identites);
 
     // Local files and other schemes are not opened, nor are links to them followed.
     w->adresseURL()->setText(QStringLiteral("file:///etc/passwd"));
-    QTest::keyClick(w->adresseURL(), Qt::Key_Return);
+    input::keyClick(w->adresseURL(), Qt::Key_Return);
     ASSERT_TRUE(attendreChargement(v, QStringLiteral("about:blank")));
     v->page()->runJavaScript(QStringLiteral("location.href='file:///etc/passwd'"));
     attendre(500);
@@ -170,28 +171,28 @@ TEST(FormNewWeb, BrowsingCapturingAndLinks)
     EXPECT_FALSE(telecharge);
 
     // Selecting every identity and integrating them writes their companies.
-    QTest::mouseClick(w->selectionnerTout(), Qt::LeftButton);
+    input::mouseClick(w->selectionnerTout(), Qt::LeftButton);
     EXPECT_EQ(w->list3()->selectedItems().size(), identites);
-    QTest::mouseClick(w->integrerTout(), Qt::LeftButton);
+    input::mouseClick(w->integrerTout(), Qt::LeftButton);
     EXPECT_EQ(w->list3()->count(), 0);
     EXPECT_GE(db.scalar(QStringLiteral("select count(*) from Societes where Categorie = 'CAPTURE SUR INTERNET'")).toInt(), 1);
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Societes where RaisonSociale = 'BOULANGERIE DUPONT'")).toInt(), 1);
     EXPECT_EQ(reconstructions, 1);
     {
         MessageRecorder messages;
-        QTest::mouseClick(w->integrerTout(), Qt::LeftButton);
-        QTest::mouseClick(w->selectionnerTout(), Qt::LeftButton);
+        input::mouseClick(w->integrerTout(), Qt::LeftButton);
+        input::mouseClick(w->selectionnerTout(), Qt::LeftButton);
         ASSERT_EQ(messages.shown.size(), 2);
         EXPECT_EQ(messages.shown[0].texte, QStringLiteral("Pas de contact identifié."));
     }
 
     // The company link, filled with the card's values encoded, and the contact link.
     QListWidget* liens = w->listeLiens();
-    QTest::mouseClick(liens->viewport(), Qt::LeftButton, {}, liens->visualItemRect(liens->item(0)).center());
+    input::mouseClick(liens->viewport(), Qt::LeftButton, {}, input::pointDeLigne(liens->viewport(), liens->visualItemRect(liens->item(0))));
     ASSERT_TRUE(QTest::qWaitFor([&] { return serveur.requetes.last().startsWith(QStringLiteral("/cherche?q")); }, 20000));
     EXPECT_EQ(serveur.requetes.last(), QStringLiteral("/cherche?q=acme+fils&cp=75008"));
     QListWidget* liens2 = w->listeLiens2();
-    QTest::mouseClick(liens2->viewport(), Qt::LeftButton, {}, liens2->visualItemRect(liens2->item(0)).center());
+    input::mouseClick(liens2->viewport(), Qt::LeftButton, {}, input::pointDeLigne(liens2->viewport(), liens2->visualItemRect(liens2->item(0))));
     ASSERT_TRUE(QTest::qWaitFor([&] { return serveur.requetes.last().startsWith(QStringLiteral("/cherche?n")); }, 20000));
     EXPECT_EQ(serveur.requetes.last(), QStringLiteral("/cherche?n=jo+martin"));
     attendre(300);
@@ -206,9 +207,9 @@ TEST(FormNewWeb, BrowsingCapturingAndLinks)
     w->ouvrir(serveur.base() + QStringLiteral("/annuaire"));
     ASSERT_TRUE(QTest::qWaitFor([&] { return w->list3()->count() >= 1; }, 20000));
     QListWidget* l3 = w->list3();
-    const QPoint ici = l3->visualItemRect(l3->item(0)).center();
-    QTest::mouseClick(l3->viewport(), Qt::LeftButton, {}, ici);
-    QTest::mouseDClick(l3->viewport(), Qt::LeftButton, {}, ici);
+    const QPoint ici = input::pointDeLigne(l3->viewport(), l3->visualItemRect(l3->item(0)));
+    input::mouseClick(l3->viewport(), Qt::LeftButton, {}, ici);
+    input::mouseDClick(l3->viewport(), Qt::LeftButton, {}, ici);
     FormAssistImportSoc* a = assistImportSocCharge();
     ASSERT_NE(a, nullptr);
     EXPECT_TRUE(a->cadreAffiche(3));
@@ -255,7 +256,7 @@ TEST(FormNewWeb, APageThatNeverLoadsSaysSoAndCapturesNothing)
     const int avant = w->captures();
     // Nothing listens on port 1 of this machine.
     w->adresseURL()->setText(QStringLiteral("http://127.0.0.1:1/annuaire"));
-    QTest::keyClick(w->adresseURL(), Qt::Key_Return);
+    input::keyClick(w->adresseURL(), Qt::Key_Return);
     QString texte;
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {

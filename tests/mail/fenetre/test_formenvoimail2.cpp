@@ -5,6 +5,7 @@
 // leaves its history event, and a reply with a file added delivered to the test SMTP
 // receiver. One program: the engine starts once.
 #include "DbTestSupport.h"
+#include "WindowInput.h"
 #include "TestEnv.h"
 
 #include "database/SharedDatabase.h"
@@ -107,24 +108,24 @@ protected:
         expediteursAvant = setExpediteursEmail(e);
         faux = true;
     }
-    static void clic(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+    static void clic(QWidget* widget) { input::mouseClick(widget, Qt::LeftButton); }
     // The program's image buttons answer a click on their caption.
     static void clic(BoutonOrv* b)
     {
         QApplication::processEvents();
-        QTest::mouseClick(b->caption(), Qt::LeftButton);
+        input::mouseClick(b->caption(), Qt::LeftButton);
     }
     static void clicLigne(QListWidget* l, int ligne)
     {
         QListWidgetItem* it = l->item(ligne);
         ASSERT_NE(it, nullptr);
-        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(it).center());
+        input::mouseClick(l->viewport(), Qt::LeftButton, {}, input::pointDeLigne(l->viewport(), l->visualItemRect(it)));
     }
     static void clicCoche(QListWidget* l, int ligne)
     {
         const QRect r = l->visualItemRect(l->item(ligne));
         // The tick box sits at the left of the line.
-        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 10, r.center().y()));
+        input::mouseClick(l->viewport(), Qt::LeftButton, {}, QPoint(r.left() + 10, r.center().y()));
     }
     static QString pj(const QString& nom) { return QDir(dossierPjMail()).filePath(nom); }
     static void ecrire(const QString& chemin, const QByteArray& octets)
@@ -304,9 +305,9 @@ TEST_P(Composer, CompletionAndTheCompanysContacts)
     ASSERT_TRUE(w);
     w->NumSoc->setText(QStringLiteral("12"));
     w->Destinataire->setFocus();
-    QTest::keyClicks(w->Destinataire, QStringLiteral("v"));
+    input::keyClicks(w->Destinataire, QStringLiteral("v"));
     EXPECT_FALSE(w->List1->isVisible());
-    QTest::keyClicks(w->Destinataire, QStringLiteral("e"));
+    input::keyClicks(w->Destinataire, QStringLiteral("e"));
     ASSERT_TRUE(w->List1->isVisible());
     ASSERT_EQ(w->List1->count(), 3);
     EXPECT_EQ(w->List1->item(0)->text(), QString());
@@ -319,7 +320,7 @@ TEST_P(Composer, CompletionAndTheCompanysContacts)
 
     // The copy: what follows the last separator is searched, contacts already present left out.
     w->Copie->setFocus();
-    QTest::keyClicks(w->Copie, QStringLiteral("x@y.fr; ve"));
+    input::keyClicks(w->Copie, QStringLiteral("x@y.fr; ve"));
     ASSERT_TRUE(w->List1->isVisible());
     EXPECT_EQ(w->champList1(), composition::ChampAdresse::Copie);
     ASSERT_EQ(w->List1->count(), 2);

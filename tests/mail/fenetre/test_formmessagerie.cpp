@@ -4,6 +4,7 @@
 // folders, group titles, the search box, the layout switch; then "retrieve now" against the
 // POP3 test server. One program: the engine starts once.
 #include "MailTestSupport.h"
+#include "WindowInput.h"
 #include "Pop3TestSupport.h"
 
 #include "mail/AnalyserDonnees.h"
@@ -108,7 +109,7 @@ protected:
     // A click on the first row of the list, where today's newest message stands.
     void cliquerPremiereLigne(FormMessagerie* w, Qt::MouseButton bouton = Qt::LeftButton)
     {
-        QTest::mouseClick(w->listeMails()->inputWidget(), bouton, {}, QPoint(40, 16));
+        input::mouseClick(w->listeMails()->inputWidget(), bouton, {}, QPoint(40, 16));
     }
     void capture(QWidget* w, const QString& nom)
     {
@@ -167,7 +168,7 @@ TEST_P(Messagerie, RowsClickedShownAndFoldersChosen)
     vue.clear();
     cliquerPremiereLigne(w);
     ASSERT_TRUE(QTest::qWaitFor([&] { return vue.size() > 0; }, 10000));
-    QTest::mouseClick(w->modeHTML(), Qt::LeftButton, {}, QPoint(6, w->modeHTML()->height() / 2));
+    input::mouseClick(w->modeHTML(), Qt::LeftButton, {}, QPoint(6, w->modeHTML()->height() / 2));
     EXPECT_FALSE(w->modeHTML()->isChecked());
     EXPECT_TRUE(w->pageVue().endsWith(QStringLiteral("/TempEmail.html")));
     EXPECT_FALSE(w->pageVue().contains(QStringLiteral("tempemail")));
@@ -178,9 +179,9 @@ TEST_P(Messagerie, RowsClickedShownAndFoldersChosen)
     w->menuMessage()->close();
 
     // The search box: Enter lists the matches only.
-    QTest::keyClicks(w->recherche(), QStringLiteral("comptable"));
+    input::keyClicks(w->recherche(), QStringLiteral("comptable"));
     const int avantRecherche = w->constructions();
-    QTest::keyClick(w->recherche(), Qt::Key_Return);
+    input::keyClick(w->recherche(), Qt::Key_Return);
     EXPECT_EQ(w->constructions(), avantRecherche + 1);
     ASSERT_TRUE(w->listeMails()->waitForLoad(20000));
     const QString trouves = w->listeMails()->waitForText();
@@ -189,21 +190,21 @@ TEST_P(Messagerie, RowsClickedShownAndFoldersChosen)
 
     // A folder: the list is built for it and the search text cleared; a group title only
     // moves the marker; then toolbar delete has nothing to act on.
-    QTest::mouseClick(w->libDossier(3), Qt::LeftButton);
+    input::mouseClick(w->libDossier(3), Qt::LeftButton);
     EXPECT_EQ(w->etat().DossierEnCours, 3);
     EXPECT_TRUE(w->recherche()->text().isEmpty());
     ASSERT_TRUE(w->listeMails()->waitForLoad(20000));
     EXPECT_TRUE(w->listeMails()->waitForText().contains(QStringLiteral("aucun élément")));
     const int avantTitre = w->constructions();
-    QTest::mouseClick(w->libDossier(4), Qt::LeftButton);
+    input::mouseClick(w->libDossier(4), Qt::LeftButton);
     EXPECT_EQ(w->etat().DossierEnCours, 4);
     EXPECT_EQ(w->constructions(), avantTitre);
-    QTest::mouseClick(w->menuM(4), Qt::LeftButton);
+    input::mouseClick(w->menuM(4), Qt::LeftButton);
     EXPECT_EQ(compter(QStringLiteral("Select count(*) from Messages")), 2);
 
     // The layout switch: the view goes under the list.
-    QTest::mouseClick(w->libDossier(1), Qt::LeftButton);
-    QTest::mouseClick(w->menuM(6), Qt::LeftButton);
+    input::mouseClick(w->libDossier(1), Qt::LeftButton);
+    input::mouseClick(w->menuM(6), Qt::LeftButton);
     EXPECT_EQ(w->etat().DispositionVerticale, 1);
     EXPECT_GT(w->webBrowser1()->y(), w->listeMails()->y() + w->listeMails()->height() - 5);
     ASSERT_TRUE(w->listeMails()->waitForLoad(20000));
@@ -252,7 +253,7 @@ TEST_P(Messagerie, RetrieveNowListsWhatThePop3ServerHolds)
 
     FormMessagerie* w = ouvrir();
     EXPECT_TRUE(w->listeMails()->waitForText().contains(QStringLiteral("aucun élément")));
-    QTest::mouseClick(w->menuM(5), Qt::LeftButton);
+    input::mouseClick(w->menuM(5), Qt::LeftButton);
     ASSERT_EQ(compter(QStringLiteral("Select count(*) from Messages")), 1);
     ASSERT_TRUE(w->listeMails()->waitForLoad(20000));
     EXPECT_TRUE(w->listeMails()->waitForText().contains(QStringLiteral("Offre relevée")));
@@ -304,7 +305,7 @@ TEST_P(Messagerie, ReplyAndForwardFromTheListReachTheSmtpReceiver)
                         QStringLiteral("Candidature comptable"), QDateTime(QDate(2026, 12, 15), QTime(9, 30)),
                         QStringLiteral("Bonjour,\r\nVoici mon CV <b>complet</b> ; ma lettre.\r\nLéa")));
     FormMessagerie* w = ouvrir();
-    QTest::mouseClick(w->menuM(5), Qt::LeftButton);
+    input::mouseClick(w->menuM(5), Qt::LeftButton);
     ASSERT_TRUE(w->listeMails()->waitForLoad(20000));
     ASSERT_TRUE(w->listeMails()->waitForText().contains(QStringLiteral("Candidature comptable")));
     QSignalSpy vue(w, &FormMessagerie::vueAffichee);
@@ -327,8 +328,8 @@ TEST_P(Messagerie, ReplyAndForwardFromTheListReachTheSmtpReceiver)
         auto* donnees = new QMimeData;
         donnees->setUrls({QUrl::fromLocalFile(fichier)});
         QApplication::clipboard()->setMimeData(donnees);
-        QTest::mouseClick(c->WebBrowser1->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
-        QTest::keyClick(c->WebBrowser1, Qt::Key_V, Qt::ControlModifier);
+        input::mouseClick(c->WebBrowser1->viewport(), Qt::LeftButton, {}, QPoint(10, 10));
+        input::keyClick(c->WebBrowser1, Qt::Key_V, Qt::ControlModifier);
         EXPECT_EQ(c->fichiersJoints().size(), 1);
         return c;
     };
@@ -340,13 +341,13 @@ TEST_P(Messagerie, ReplyAndForwardFromTheListReachTheSmtpReceiver)
     };
 
     // Reply: the sender as recipient, "RE:" + the subject, the received text quoted as text.
-    QTest::mouseClick(w->menuM(1), Qt::LeftButton);
+    input::mouseClick(w->menuM(1), Qt::LeftButton);
     FormEnvoiMail2* c = envoyer(QStringLiteral("Réponse signée.pdf"));
     ASSERT_TRUE(c);
     EXPECT_EQ(c->Destinataire->text(), candidat);
     EXPECT_EQ(c->Sujet->text(), QStringLiteral("RE:Candidature comptable"));
     capture(c, QStringLiteral("reponse"));
-    QTest::mouseClick(c->ImageBouton[0], Qt::LeftButton);
+    input::mouseClick(c->ImageBouton[0], Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([] { return !composeWindow().isLoaded(); }, 20000));
     platform::MimeMessage reponse = livre(candidat);
     EXPECT_EQ(reponse.subject(), QStringLiteral("RE:Candidature comptable"));
@@ -358,14 +359,14 @@ TEST_P(Messagerie, ReplyAndForwardFromTheListReachTheSmtpReceiver)
     EXPECT_EQ(reponse.attachmentBytes(0), octets);
 
     // Forward: no recipient until one is typed, "FW:" + the subject, the same quote.
-    QTest::mouseClick(w->menuM(2), Qt::LeftButton);
+    input::mouseClick(w->menuM(2), Qt::LeftButton);
     c = envoyer(QStringLiteral("Dossier Léa.pdf"));
     ASSERT_TRUE(c);
     EXPECT_TRUE(c->Destinataire->text().isEmpty());
     EXPECT_EQ(c->Sujet->text(), QStringLiteral("FW:Candidature comptable"));
-    QTest::keyClicks(c->Destinataire, collegue);
+    input::keyClicks(c->Destinataire, collegue);
     c->List1->hide();
-    QTest::mouseClick(c->ImageBouton[0], Qt::LeftButton);
+    input::mouseClick(c->ImageBouton[0], Qt::LeftButton);
     ASSERT_TRUE(QTest::qWaitFor([] { return !composeWindow().isLoaded(); }, 20000));
     platform::MimeMessage transfert = livre(collegue);
     EXPECT_EQ(transfert.subject(), QStringLiteral("FW:Candidature comptable"));
@@ -404,11 +405,11 @@ TEST_P(Messagerie, FastModeFollowUpStopsWhenTheAutoCopyEnds)
         return r;
     };
     FormMessagerie* w = ouvrir();
-    QTest::mouseClick(w->menuM(5), Qt::LeftButton);
+    input::mouseClick(w->menuM(5), Qt::LeftButton);
     EXPECT_EQ(lancements, 1);
     EXPECT_TRUE(w->timer1()->isActive());
     EXPECT_EQ(pieds.last(), QStringLiteral("En cours..."));
-    QTest::mouseClick(w->menuM(5), Qt::LeftButton);
+    input::mouseClick(w->menuM(5), Qt::LeftButton);
     EXPECT_EQ(lancements, 1);
     EXPECT_EQ(messages.last(), QStringLiteral("Le processus est déjà en cours d'exécution"));
 

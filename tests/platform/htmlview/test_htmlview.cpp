@@ -1,6 +1,7 @@
 // The browser view and the page printer, on the real engine (offscreen). One program for all
 // of them: the engine starts once.
 #include "platform/ui/HtmlView.h"
+#include "WindowInput.h"
 #include "platform/ui/PagePrinter.h"
 #include "TestEnv.h"
 
@@ -249,7 +250,7 @@ TEST(HtmlView, LinkClicksAreReportedAndNotFollowed)
             SCOPED_TRACE(c.href.toStdString());
             spy.clear();
             for (int click = 1; click <= 2; ++click) {
-                QTest::mouseClick(v.inputWidget(), Qt::LeftButton, {}, bandCentre(band));
+                input::mouseClick(v.inputWidget(), Qt::LeftButton, {}, bandCentre(band));
                 if (c.reported.isEmpty()) {
                     QTest::qWait(300);
                     EXPECT_EQ(spy.size(), 0);
@@ -286,9 +287,9 @@ TEST(HtmlView, GeneratedPageFormIsReportedWithItsFieldsAndNotSent)
     ASSERT_TRUE(v.waitForLoad());
     settle(v, 300);
     QSignalSpy envois(&v, &HtmlView::formSubmitted);
-    QTest::mouseClick(v.inputWidget(), Qt::LeftButton, {}, QPoint(60, 18));
-    QTest::keyClicks(v.inputWidget(), QStringLiteral("a+b: c?d&e"));
-    QTest::keyClick(v.inputWidget(), Qt::Key_Return);
+    input::mouseClick(v.inputWidget(), Qt::LeftButton, {}, QPoint(60, 18));
+    input::keyClicks(v.inputWidget(), QStringLiteral("a+b: c?d&e"));
+    input::keyClick(v.inputWidget(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return envois.size() == 1; }, 5000));
     const QUrl envoi = envois.first().at(0).toUrl();
     EXPECT_EQ(envoi.adjusted(QUrl::RemoveQuery), QUrl::fromLocalFile(page));

@@ -3,6 +3,7 @@
 // pdftoppm and its merged totals read by pdftotext; and the batch printing of a period, one
 // document per invoice.
 #include "../FinanceFixture.h"
+#include "WindowInput.h"
 
 #include "reports/ui/BrowserPagePrinter.h"
 #include "reports/ui/FormDetailFinance.h"
@@ -102,7 +103,7 @@ TEST_P(FinancePdf, AnInvoicePrintedFromItsHtmlTemplate)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
     // The line totals are computed, not stored: they are there once the totals have run.
     QTRY_COMPARE_WITH_TIMEOUT(f->texte(QStringLiteral("TTC1")), QStringLiteral("2 400,60"), 3000);
-    QTest::mouseClick(f->imprimer(), Qt::LeftButton);
+    input::mouseClick(f->imprimer(), Qt::LeftButton);
     ASSERT_EQ(sortie->pdfFiles.size(), 1);
     const QString pdf = sortie->pdfFiles.last();
     EXPECT_EQ(pagesRenduesFinance(pdf), 1);
@@ -125,13 +126,13 @@ TEST_P(FinancePdf, ThePreviewItemShowsTheMergedInvoiceAndNeverABlankPage)
     QTRY_COMPARE_WITH_TIMEOUT(f->texte(QStringLiteral("TTC1")), QStringLiteral("1 080,00"), 3000);
     const auto apercu = [f] {
         f->envoyerPJ()->show();
-        QTest::mouseClick(f->envoyerPJ(), Qt::LeftButton);
+        input::mouseClick(f->envoyerPJ(), Qt::LeftButton);
         QMenu* m = f->menuFacture();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(m));
         QAction* a = f->action(QStringLiteral("MenuImprimerElement"));
         ASSERT_TRUE(a);
         EXPECT_EQ(a->text(), QStringLiteral("Imprimer l'élément financier (apperçu)"));
-        QTest::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
+        input::mouseClick(m, Qt::LeftButton, {}, m->actionGeometry(a).center());
     };
     apercu();
     ASSERT_EQ(sortie->previews, 1);

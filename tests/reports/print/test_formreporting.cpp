@@ -1,6 +1,7 @@
 // The report window driven as a user drives it: clicks in the builder, typing, the tree, the
 // parameter box; the result page read back from the browser view.
 #include "DbTestSupport.h"
+#include "WindowInput.h"
 #include "TestEnv.h"
 
 #include "database/SharedDatabase.h"
@@ -42,7 +43,7 @@ void choisirDansMenu(const QString& texte)
         for (QAction* a : menu->actions()) {
             if (a->text() == texte) {
                 menu->setActiveAction(a);
-                QTest::keyClick(menu, Qt::Key_Return);
+                input::keyClick(menu, Qt::Key_Return);
                 return;
             }
         }
@@ -55,7 +56,7 @@ void cliquerItem(QListWidget* l, const QString& texte)
     const auto items = l->findItems(texte, Qt::MatchExactly);
     ASSERT_EQ(items.size(), 1) << texte.toStdString();
     l->scrollToItem(items[0]);
-    QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(items[0]).center());
+    input::mouseClick(l->viewport(), Qt::LeftButton, {}, input::pointDeLigne(l->viewport(), l->visualItemRect(items[0])));
 }
 
 QTreeWidgetItem* noeud(QTreeWidget* t, const QString& titre)
@@ -159,10 +160,10 @@ protected:
 TEST_P(FenetreReporting, BuildSaveReloadAndRunAReport)
 {
     FormReporting& f = *fenetre;
-    QTest::mouseClick(f.ImageActions[0], Qt::LeftButton);
+    input::mouseClick(f.ImageActions[0], Qt::LeftButton);
     ASSERT_TRUE(f.Constructeur_->isVisible());
     choisirDansMenu(QStringLiteral("Societes"));
-    QTest::mouseClick(f.Table1->parentWidget()->findChildren<QToolButton*>().value(0), Qt::LeftButton);
+    input::mouseClick(f.Table1->parentWidget()->findChildren<QToolButton*>().value(0), Qt::LeftButton);
     // The first drop-down of the builder is the one of Table 1.
     QTest::qWait(300);
     ASSERT_EQ(f.Table1->text(), QStringLiteral("Societes"));
@@ -170,35 +171,35 @@ TEST_P(FenetreReporting, BuildSaveReloadAndRunAReport)
     cliquerItem(f.ListeChampsT1, QStringLiteral("Ville"));
     EXPECT_EQ(f.Requete->toPlainText(), QStringLiteral("Select RaisonSociale, Ville from Societes"));
     // A typed condition column rebuilds the statement at each key.
-    QTest::keyClicks(f.ChampCond1, QStringLiteral("Ville"));
+    input::keyClicks(f.ChampCond1, QStringLiteral("Ville"));
     EXPECT_EQ(f.Requete->toPlainText(),
               QStringLiteral("Select RaisonSociale, Ville from Societes where Societes.Ville = 'parametre'"));
     // Chosen from its drop-down, the column also becomes the parameter's label.
     choisirDansMenu(QStringLiteral("Categorie"));
-    QTest::mouseClick(f.Table1->parentWidget()->findChildren<QToolButton*>().value(2), Qt::LeftButton);
+    input::mouseClick(f.Table1->parentWidget()->findChildren<QToolButton*>().value(2), Qt::LeftButton);
     QTest::qWait(300);
     EXPECT_EQ(f.LParam->text(), QStringLiteral("Categorie"));
     EXPECT_EQ(f.Requete->toPlainText(),
               QStringLiteral("Select RaisonSociale, Ville from Societes where Societes.Categorie = 'parametre'"));
     captures(&f, QStringLiteral("reporting-constructeur"));
 
-    QTest::keyClicks(f.TitreReq, QStringLiteral("Clients par ville"));
-    QTest::mouseClick(f.Valider, Qt::LeftButton);
+    input::keyClicks(f.TitreReq, QStringLiteral("Clients par ville"));
+    input::mouseClick(f.Valider, Qt::LeftButton);
     QTreeWidgetItem* n = noeud(f.TreeView1, QStringLiteral("Clients par ville"));
     ASSERT_TRUE(n);
     EXPECT_EQ(n->parent()->text(0), QStringLiteral("SOCIETES"));
 
     // Again with the title: the line is rewritten in place with its nine fields.
-    QTest::mouseClick(f.Valider, Qt::LeftButton);
+    input::mouseClick(f.Valider, Qt::LeftButton);
     EXPECT_EQ(LireFichier(cheminListeRequetes()),
               QStringLiteral("Clients par ville;Categorie;Select RaisonSociale, Ville from Societes where Societes.Categorie = "
                              "'parametre';;Societes;;Categorie;;Categorie"));
 
-    QTest::mouseClick(f.ImageActions[0], Qt::LeftButton);
+    input::mouseClick(f.ImageActions[0], Qt::LeftButton);
     EXPECT_TRUE(f.Requete->toPlainText().isEmpty());
     n = noeud(f.TreeView1, QStringLiteral("Clients par ville"));
     ASSERT_TRUE(n);
-    QTest::mouseClick(f.TreeView1->viewport(), Qt::LeftButton, {}, f.TreeView1->visualItemRect(n).center());
+    input::mouseClick(f.TreeView1->viewport(), Qt::LeftButton, {}, input::pointDeLigne(f.TreeView1->viewport(), f.TreeView1->visualItemRect(n)));
     EXPECT_EQ(f.TitreReq->text(), QStringLiteral("Clients par ville"));
     EXPECT_EQ(f.LParam->text(), QStringLiteral("Categorie"));
     ASSERT_TRUE(f.WebBrowser1->waitForLoad());
@@ -206,8 +207,8 @@ TEST_P(FenetreReporting, BuildSaveReloadAndRunAReport)
     EXPECT_TRUE(texte.contains(QLatin1String("Nombre d'occurrences : 0"))) << texte.toStdString();
 
     f.Param->clear();
-    QTest::keyClicks(f.Param, QStringLiteral("CLIENT"));
-    QTest::keyClick(f.Param, Qt::Key_Return);
+    input::keyClicks(f.Param, QStringLiteral("CLIENT"));
+    input::keyClick(f.Param, Qt::Key_Return);
     ASSERT_TRUE(f.WebBrowser1->waitForLoad());
     texte = f.WebBrowser1->waitForText();
     EXPECT_TRUE(texte.contains(QLatin1String("Reporting. Clients par ville")));
@@ -219,11 +220,11 @@ TEST_P(FenetreReporting, RefusedStatementsAndRights)
 {
     FormReporting& f = *fenetre;
     MessageRecorder messages(ReponseOui);
-    QTest::mouseClick(f.ImageActions[0], Qt::LeftButton);
-    QTest::keyClicks(f.Requete, QStringLiteral("DELETE from Societes"));
-    QTest::keyClicks(f.TitreReq, QStringLiteral("Piege"));
-    QTest::mouseClick(f.Soumettre, Qt::LeftButton);
-    QTest::mouseClick(f.Valider, Qt::LeftButton);
+    input::mouseClick(f.ImageActions[0], Qt::LeftButton);
+    input::keyClicks(f.Requete, QStringLiteral("DELETE from Societes"));
+    input::keyClicks(f.TitreReq, QStringLiteral("Piege"));
+    input::mouseClick(f.Soumettre, Qt::LeftButton);
+    input::mouseClick(f.Valider, Qt::LeftButton);
     ASSERT_EQ(messages.shown.size(), 2);
     EXPECT_EQ(messages.shown[0].texte, QStringLiteral("Requête non autorisée"));
     EXPECT_FALSE(QFile::exists(cheminListeRequetes()));
@@ -233,13 +234,13 @@ TEST_P(FenetreReporting, RefusedStatementsAndRights)
     f.InitListReq();
     QTreeWidgetItem* n = noeud(f.TreeView1, QStringLiteral("Vider"));
     ASSERT_TRUE(n);
-    QTest::mouseClick(f.TreeView1->viewport(), Qt::LeftButton, {}, f.TreeView1->visualItemRect(n).center());
+    input::mouseClick(f.TreeView1->viewport(), Qt::LeftButton, {}, input::pointDeLigne(f.TreeView1->viewport(), f.TreeView1->visualItemRect(n)));
     EXPECT_EQ(messages.shown.last().texte, QStringLiteral("Requête non autorisée"));
     EXPECT_EQ(db.scalar(QStringLiteral("Select count(*) from Societes")).toInt(), 3);
 
     // Printing needs right 5.
     state().Droits = QStringLiteral("1;1;1;1;1;0;1;1;1;1;1;1;1;");
-    QTest::mouseClick(f.LabelImprimer, Qt::LeftButton, {}, QPoint(5, f.LabelImprimer->height() / 2));
+    input::mouseClick(f.LabelImprimer, Qt::LeftButton, {}, QPoint(5, f.LabelImprimer->height() / 2));
     EXPECT_EQ(messages.shown.last().texte,
               QStringLiteral("Vous n'avez pas les habilitations suffisantes pour effectuer cette opération"));
     state().Droits.clear();
@@ -247,13 +248,13 @@ TEST_P(FenetreReporting, RefusedStatementsAndRights)
     auto rec = std::make_unique<PagePrintRecorder>();
     PagePrintRecorder* r = rec.get();
     ScopedPagePrinter scope(std::move(rec));
-    QTest::mouseClick(f.LabelImprimer, Qt::LeftButton, {}, QPoint(5, f.LabelImprimer->height() / 2));
+    input::mouseClick(f.LabelImprimer, Qt::LeftButton, {}, QPoint(5, f.LabelImprimer->height() / 2));
     EXPECT_EQ(messages.shown.size(), avant);
     EXPECT_EQ(r->previews, 1);
     // Deleting asks first, then removes every line of the title.
     f.TitreReq->setText(QStringLiteral("Vider"));
     f.Requete->setPlainText(QStringLiteral("x"));
-    QTest::mouseClick(f.ImageActions[2], Qt::LeftButton);
+    input::mouseClick(f.ImageActions[2], Qt::LeftButton);
     EXPECT_EQ(messages.shown.last().texte, QStringLiteral("Confirmez-vous la suppression de cette requête ?"));
     EXPECT_FALSE(noeud(f.TreeView1, QStringLiteral("Vider")));
 }
@@ -267,10 +268,10 @@ TEST_P(FenetreReporting, ALongResultIsShownInPartsAndPrintedWhole)
     for (int i = 1; i <= 1001; ++i)
         db.execute(QStringLiteral("Insert into Finance (NumSoc, Reference, TotalHT) values (1, ?, 10)"), {QStringLiteral("F-%1").arg(i)});
     db.commit();
-    QTest::mouseClick(f.ImageActions[0], Qt::LeftButton);
-    QTest::keyClicks(f.TitreReq, QStringLiteral("Factures"));
-    QTest::keyClicks(f.Requete, QStringLiteral("Select Reference, TotalHT from Finance order by Num"));
-    QTest::mouseClick(f.Soumettre, Qt::LeftButton);
+    input::mouseClick(f.ImageActions[0], Qt::LeftButton);
+    input::keyClicks(f.TitreReq, QStringLiteral("Factures"));
+    input::keyClicks(f.Requete, QStringLiteral("Select Reference, TotalHT from Finance order by Num"));
+    input::mouseClick(f.Soumettre, Qt::LeftButton);
     ASSERT_TRUE(f.WebBrowser1->waitForLoad(60000));
     QString texte = f.WebBrowser1->waitForText();
     const QString note = QStringLiteral("(l'impression et l'export donnent toutes les lignes)");
@@ -294,7 +295,7 @@ TEST_P(FenetreReporting, ALongResultIsShownInPartsAndPrintedWhole)
         SCOPED_TRACE(pas.libelle);
         const QList<QPoint> liens = liensDuHaut(f.WebBrowser1);
         ASSERT_FALSE(liens.isEmpty());
-        QTest::mouseClick(f.WebBrowser1->inputWidget(), Qt::LeftButton, {}, pas.suivante ? liens.last() : liens.first());
+        input::mouseClick(f.WebBrowser1->inputWidget(), Qt::LeftButton, {}, pas.suivante ? liens.last() : liens.first());
         ASSERT_TRUE(QTest::qWaitFor([&] { return f.partieAffichee() == pas.partie; }, 10000));
         ASSERT_TRUE(f.WebBrowser1->waitForLoad(60000));
         texte = f.WebBrowser1->waitForText();
@@ -310,7 +311,7 @@ TEST_P(FenetreReporting, ALongResultIsShownInPartsAndPrintedWhole)
     auto rec = std::make_unique<PagePrintRecorder>();
     PagePrintRecorder* r = rec.get();
     ScopedPagePrinter scope(std::move(rec));
-    QTest::mouseClick(f.LabelImprimer, Qt::LeftButton, {}, QPoint(5, f.LabelImprimer->height() / 2));
+    input::mouseClick(f.LabelImprimer, Qt::LeftButton, {}, QPoint(5, f.LabelImprimer->height() / 2));
     ASSERT_EQ(r->pages.size(), 1);
     const QByteArray imprimee = r->pages[0].bytes;
     EXPECT_EQ(imprimee.count("<td><FONT SIZE=2>F-"), 1001);
@@ -319,7 +320,7 @@ TEST_P(FenetreReporting, ALongResultIsShownInPartsAndPrintedWhole)
 
     // A short result afterwards is shown whole, without links between parts.
     f.Requete->setPlainText(QStringLiteral("Select Reference from Finance where Num <= 3"));
-    QTest::mouseClick(f.Soumettre, Qt::LeftButton);
+    input::mouseClick(f.Soumettre, Qt::LeftButton);
     ASSERT_TRUE(f.WebBrowser1->waitForLoad(60000));
     texte = f.WebBrowser1->waitForText();
     EXPECT_TRUE(texte.contains(QLatin1String("Nombre d'occurrences : 3")));

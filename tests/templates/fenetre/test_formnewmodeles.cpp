@@ -4,6 +4,7 @@
 // script that never runs and a remote picture that is never fetched, and a letter generated
 // for a company and exported as PDF. One program: the engine starts once.
 #include "DbTestSupport.h"
+#include "WindowInput.h"
 #include "TestEnv.h"
 
 #include "database/SharedDatabase.h"
@@ -73,15 +74,17 @@ protected:
         BaseCommune() = Database();
         EngineTest::TearDown();
     }
-    void clic(QWidget* widget) { QTest::mouseClick(widget, Qt::LeftButton); }
+    void clic(QWidget* widget) { input::mouseClick(widget, Qt::LeftButton); }
     void doubleClicVariable(const QString& jeton)
     {
         const auto trouves = w->ListeVariables->findItems(jeton, Qt::MatchEndsWith);
         ASSERT_FALSE(trouves.isEmpty()) << jeton.toStdString();
         w->ListeVariables->scrollToItem(trouves.first());
         const QRect r = w->ListeVariables->visualItemRect(trouves.first());
-        QTest::mouseClick(w->ListeVariables->viewport(), Qt::LeftButton, {}, r.center());
-        QTest::mouseDClick(w->ListeVariables->viewport(), Qt::LeftButton, {}, r.center());
+        // On the row's visible words: the rows run wider than the list.
+        const QPoint p(qMin(r.center().x(), r.left() + 40), r.center().y());
+        input::mouseClick(w->ListeVariables->viewport(), Qt::LeftButton, {}, p);
+        input::mouseDClick(w->ListeVariables->viewport(), Qt::LeftButton, {}, p);
     }
     void capture(const QString& nom)
     {
@@ -102,12 +105,12 @@ TEST_P(Fenetre, TemplatesTypedSavedMovedAndGenerated)
     EXPECT_EQ(w->gestion().EditorMode, EditeurSms);
     EXPECT_TRUE(w->SmsEditor->isVisible());
     w->SmsEditor->setFocus();
-    QTest::keyClicks(w->SmsEditor, QStringLiteral("Bonjour "));
+    input::keyClicks(w->SmsEditor, QStringLiteral("Bonjour "));
     doubleClicVariable(QStringLiteral("#prenom#"));
     EXPECT_EQ(w->SmsEditor->toPlainText(), QStringLiteral("Bonjour #prenom# "));
     EXPECT_EQ(w->lblSmsCounter->text(), QStringLiteral("17 Caractères - 1 SMS (160 car. = 1 SMS)"));
     capture(QStringLiteral("editeur-sms"));
-    QTest::keyClicks(w->Modele, QStringLiteral("Rappel RDV"));
+    input::keyClicks(w->Modele, QStringLiteral("Rappel RDV"));
     clic(w->ValiderOk);
     EXPECT_EQ(db.scalar(QStringLiteral("select Contenu from Modeles where NomModele = 'Rappel RDV'")).toString(),
               QStringLiteral("Bonjour #prenom# "));
@@ -120,14 +123,14 @@ TEST_P(Fenetre, TemplatesTypedSavedMovedAndGenerated)
     EXPECT_TRUE(w->CkGetHtml().contains(QStringLiteral("Bonjour #prenom#")));
     doubleClicVariable(QStringLiteral("#raisonsociale#"));
     EXPECT_TRUE(w->CkGetHtml().contains(QStringLiteral("#raisonsociale#")));
-    QTest::keyClicks(w->Sujet, QStringLiteral("Rendez-vous"));
+    input::keyClicks(w->Sujet, QStringLiteral("Rendez-vous"));
     capture(QStringLiteral("editeur-html"));
     clic(w->TypesDeModeles[OptionDocument]);
     EXPECT_EQ(w->gestion().EditorMode, EditeurTx);
     EXPECT_TRUE(w->MyTX->isVisible());
     EXPECT_TRUE(w->gestion().tx().text().contains(QStringLiteral("Bonjour #prenom#")));
     w->MyTX->setFocus();
-    QTest::keyClick(w->MyTX, Qt::Key_End, Qt::ControlModifier);
+    input::keyClick(w->MyTX, Qt::Key_End, Qt::ControlModifier);
     doubleClicVariable(QStringLiteral("#ville#"));
     EXPECT_TRUE(w->gestion().tx().text().contains(QStringLiteral("[ville]")));
     capture(QStringLiteral("editeur-tx"));
@@ -164,7 +167,7 @@ TEST_P(Fenetre, TemplatesTypedSavedMovedAndGenerated)
     ASSERT_TRUE(cle.startsWith(u'A'));
     QTreeWidgetItem* feuille = w->ListeModeles->item(cle);
     w->ListeModeles->scrollToItem(feuille);
-    QTest::mouseClick(w->ListeModeles->viewport(), Qt::LeftButton, {}, w->ListeModeles->visualItemRect(feuille).center());
+    input::mouseClick(w->ListeModeles->viewport(), Qt::LeftButton, {}, input::pointDeLigne(w->ListeModeles->viewport(), w->ListeModeles->visualItemRect(feuille)));
     EXPECT_EQ(w->gestion().EditorMode, EditeurHtml);
     EXPECT_EQ(w->Modele->text(), QStringLiteral("Offre"));
     QTest::qWait(1500);
@@ -232,12 +235,12 @@ TEST_P(Fenetre, EditorCommandsTheFieldButtonAndLinks)
     ASSERT_EQ(w->gestion().EditorMode, EditeurTx);
     platform::TextControl& tx = w->gestion().tx();
     w->MyTX->setFocus();
-    QTest::keyClicks(w->MyTX, QStringLiteral("Bonjour "));
+    input::keyClicks(w->MyTX, QStringLiteral("Bonjour "));
     doubleClicVariable(QStringLiteral("#ville#"));
     ASSERT_EQ(tx.fieldIds().size(), 1);
     w->MyTX->setFocus();
-    QTest::keyClick(w->MyTX, Qt::Key_End, Qt::ControlModifier);
-    QTest::keyClicks(w->MyTX, QStringLiteral("voir "));
+    input::keyClick(w->MyTX, Qt::Key_End, Qt::ControlModifier);
+    input::keyClicks(w->MyTX, QStringLiteral("voir "));
 
     // Without a selection: cut, copy and delete are off, on the tool bar and in "Edition".
     QAction* couper = actionDe(w->TbTX, QStringLiteral("Cut"));
@@ -265,10 +268,10 @@ TEST_P(Fenetre, EditorCommandsTheFieldButtonAndLinks)
     edition->close();
 
     // A selection turns them on; the tool bar's "Couper" takes it away, "Annuler" brings it back.
-    QTest::keyClick(w->MyTX, Qt::Key_Left, Qt::ShiftModifier);
-    QTest::keyClick(w->MyTX, Qt::Key_Left, Qt::ShiftModifier);
-    QTest::keyClick(w->MyTX, Qt::Key_Left, Qt::ShiftModifier);
-    QTest::keyClick(w->MyTX, Qt::Key_Left, Qt::ShiftModifier);
+    input::keyClick(w->MyTX, Qt::Key_Left, Qt::ShiftModifier);
+    input::keyClick(w->MyTX, Qt::Key_Left, Qt::ShiftModifier);
+    input::keyClick(w->MyTX, Qt::Key_Left, Qt::ShiftModifier);
+    input::keyClick(w->MyTX, Qt::Key_Left, Qt::ShiftModifier);
     EXPECT_TRUE(couper->isEnabled());
     EXPECT_TRUE(actionDe(w->TbTX, QStringLiteral("Delete"))->isEnabled());
     edition = ouvrirMenu(QStringLiteral("Edition"));
@@ -296,7 +299,7 @@ TEST_P(Fenetre, EditorCommandsTheFieldButtonAndLinks)
     tx.setFieldCurrent(champ);
     const int debut = tx.fieldStart();
     EXPECT_FALSE(w->DeleteFieldBtn->isVisible());
-    QTest::mouseClick(w->MyTX->viewport(), Qt::LeftButton, {}, pointDe(w->MyTX, debut + 1));
+    input::mouseClick(w->MyTX->viewport(), Qt::LeftButton, {}, pointDe(w->MyTX, debut + 1));
     ASSERT_TRUE(w->DeleteFieldBtn->isVisible());
     EXPECT_TRUE(w->DeleteFieldBtn->isEnabled());
     EXPECT_EQ(tx.fieldCurrent(), champ);
@@ -318,16 +321,16 @@ TEST_P(Fenetre, EditorCommandsTheFieldButtonAndLinks)
             auto* t = d->findChild<QLineEdit*>(QStringLiteral("txtTexteLien"));
             auto* u = d->findChild<QLineEdit*>(QStringLiteral("txtURL"));
             t->selectAll();
-            QTest::keyClicks(t, texte);
+            input::keyClicks(t, texte);
             u->selectAll();
-            QTest::keyClicks(u, adresse);
-            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btnAjouter")), Qt::LeftButton);
+            input::keyClicks(u, adresse);
+            input::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btnAjouter")), Qt::LeftButton);
         });
         QMenu* insertion = ouvrirMenu(QStringLiteral("Insertion"));
         ASSERT_TRUE(insertion);
         QAction* a = entreeDe(insertion, QStringLiteral("Lien hypertexte..."));
         ASSERT_TRUE(a && a->isEnabled());
-        QTest::mouseClick(insertion, Qt::LeftButton, {}, insertion->actionGeometry(a).center());
+        input::mouseClick(insertion, Qt::LeftButton, {}, insertion->actionGeometry(a).center());
         QTRY_VERIFY_WITH_TIMEOUT(vu, 5000);
         QApplication::processEvents();
     };
@@ -339,7 +342,7 @@ TEST_P(Fenetre, EditorCommandsTheFieldButtonAndLinks)
     EXPECT_TRUE(tx.text().contains(QStringLiteral("notre site")));
 
     // Saved, then opened again from the tree: still a link field.
-    QTest::keyClicks(w->Modele, QStringLiteral("Lettre lien"));
+    input::keyClicks(w->Modele, QStringLiteral("Lettre lien"));
     clic(w->ValiderOk);
     ASSERT_EQ(db.scalar(QStringLiteral("select count(*) from Modeles where NomModele = 'Lettre lien'")).toInt(), 1);
     clic(w->TypesDeModeles[OptionDocument]);
@@ -351,7 +354,7 @@ TEST_P(Fenetre, EditorCommandsTheFieldButtonAndLinks)
     ASSERT_FALSE(cle.isEmpty());
     QTreeWidgetItem* feuille = w->ListeModeles->item(cle);
     w->ListeModeles->scrollToItem(feuille);
-    QTest::mouseClick(w->ListeModeles->viewport(), Qt::LeftButton, {}, w->ListeModeles->visualItemRect(feuille).center());
+    input::mouseClick(w->ListeModeles->viewport(), Qt::LeftButton, {}, input::pointDeLigne(w->ListeModeles->viewport(), w->ListeModeles->visualItemRect(feuille)));
     ASSERT_EQ(w->gestion().EditorMode, EditeurTx);
     platform::TextControl& relu = w->gestion().tx();
     ASSERT_EQ(relu.fieldIds().size(), 1) << relu.text().toStdString();
