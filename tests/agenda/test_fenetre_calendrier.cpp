@@ -221,13 +221,16 @@ TEST_P(FenetreCalendrier, DragToTheNextDayReplans)
     const QPoint depart(10, 6);
     const int colonne = FormNewCal::versPixels(1485, 0).x();
     MessageRecorder m(ReponseOui);
+    // The hand's way is measured on the calendar: the box it drags moves under it.
+    const QPoint prise = poignee->mapTo(f, depart);
+    const QPoint arrivee = prise + QPoint(w->width() + colonne / 2, 0);
     input::mousePress(poignee, Qt::LeftButton, {}, depart);
     // The pointer goes one column and a bit to the right: the box jumps one column.
-    input::mouseMove(poignee, depart + QPoint(w->width() + colonne / 2, 0));
+    input::mouseMove(f, arrivee);
     EXPECT_TRUE(f->heure()->isVisible());
     EXPECT_EQ(f->heure()->text(), u"15:00");
     photo(zone, QStringLiteral("calendrier-glisser"));
-    input::mouseRelease(poignee, Qt::LeftButton, {}, depart + QPoint(w->width() + colonne / 2, 0));
+    input::mouseRelease(f, Qt::LeftButton, {}, arrivee);
     ASSERT_EQ(m.shown.size(), 1);
     EXPECT_TRUE(m.shown[0].texte.endsWith(u"mercredi 18 mars à 15:00"));
     EXPECT_EQ(ligne(n).date, le(2026, 3, 18, 15));
@@ -239,9 +242,10 @@ TEST_P(FenetreCalendrier, DragToTheNextDayReplans)
 
     // A small move writes nothing.
     const QPoint avant = apres->pos();
+    const QPoint prise2 = apres->label1()->mapTo(f, depart);
     input::mousePress(apres->label1(), Qt::LeftButton, {}, depart);
-    input::mouseMove(apres->label1(), depart + QPoint(0, 5));
-    input::mouseRelease(apres->label1(), Qt::LeftButton, {}, depart + QPoint(0, 5));
+    input::mouseMove(f, prise2 + QPoint(0, 5));
+    input::mouseRelease(f, Qt::LeftButton, {}, prise2 + QPoint(0, 5));
     EXPECT_EQ(m.shown.size(), 1);
     EXPECT_EQ(ligne(n).date, le(2026, 3, 18, 15));
     EXPECT_NE(boite(f, n)->pos(), QPoint());

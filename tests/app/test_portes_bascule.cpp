@@ -226,6 +226,13 @@ protected:
     // A click on the company's line of the company screen's tree.
     void cliquerSociete(const QString& nom)
     {
+        // The company screen in front first (the icons are not loaded here: their screen comes
+        // forward as the icon brings it).
+        if (const EcranPrincipal* e = ecranPrincipal(0); e && e->amenerDevant) {
+            principale_->setEcranEnCours(0);
+            e->amenerDevant(principale_->zone());
+            QApplication::processEvents();
+        }
         FormProspect* f = formProspect();
         ASSERT_NE(f, nullptr);
         KeyedTree* arbre = f->panneau()->arbre();

@@ -217,6 +217,10 @@ TEST_P(PortesSocietes, AMergeForTheCompanyOnTheCardTakesTheValuesOnScreen)
 
     auto* ville = qobject_cast<QLineEdit*>(formProspect()->controle(QStringLiteral("Ville")));
     ASSERT_NE(ville, nullptr);
+    // The identity's boxes open from a click on the card's summary.
+    input::mouseClick(formProspect()->controle(QStringLiteral("Resume(2)")));
+    ASSERT_TRUE(ville->isVisible());
+    input::mouseClick(ville);
     ville->selectAll();
     input::keyClicks(ville, QStringLiteral("Marseille"));
     ASSERT_EQ(ville->text(), QStringLiteral("Marseille"));

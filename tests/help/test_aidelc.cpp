@@ -113,6 +113,7 @@ TEST(AideLC, BannerFollowsTheRightEdgeAndTheBrowserNeverGetsANegativeSize)
     EXPECT_EQ(w.webBrowser1()->width(), 0);
     EXPECT_EQ(w.webBrowser1()->height(), 0);
     // Without history the arrows do nothing, and no error shows.
+    w.resize(700, 600);
     input::mouseClick(w.image2(), Qt::LeftButton);
     input::mouseClick(w.image3(), Qt::LeftButton);
     EXPECT_TRUE(w.isVisible());

@@ -507,6 +507,10 @@ TEST_P(Cartes, MainWindowPutsAwayAndBringsBackFloatingWindows)
     pomper(100);
 
     // The vacancy card: brought back in front while near, left behind once moved 12000 twips away.
+    // The window back to the whole screen first: narrowed, the candidate screen folds the
+    // vacancy tree away behind its "Postes" button.
+    p->showMaximized();
+    pomper(100);
     FormCV* c = ecranCandidats();
     ASSERT_TRUE(c && cadreAO());
     ASSERT_TRUE(attendre([&] { return cadreAO()->ListeAO_()->contains(QStringLiteral("s%1").arg(ao)); }));

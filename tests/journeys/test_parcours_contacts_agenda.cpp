@@ -88,6 +88,17 @@ protected:
     {
         QLabel* lien = carte->findChild<QLabel*>(QStringLiteral("NouveauContact(0)"));
         ASSERT_TRUE(lien && lien->isVisible());
+        // Below the last card, past the window's bottom on a small screen: the cards' arrows
+        // slide them up, as a person does to reach it.
+        QWidget* plus = carte->findChild<QWidget*>(QStringLiteral("PlusDeCartes"));
+        const auto horsVue = [lien] {
+            return lien->mapTo(lien->window(), QPoint(0, lien->height())).y() > lien->window()->height();
+        };
+        for (int i = 0; i < 3 && horsVue() && plus && plus->isVisible(); ++i) {
+            cliquer(plus);
+            pomper(100);
+        }
+        ASSERT_FALSE(horsVue()) << "the link to a new contact stays below the window";
         cliquer(lien, Qt::LeftButton, QPoint(12, lien->height() / 2));
         FormContact* fiche = attendreFenetre<FormContact>();
         ASSERT_TRUE(fiche);
@@ -251,11 +262,11 @@ TEST_P(ContactsAgenda, DragInTheWeekThenTheMiniCalendarAndThePlanning)
     // The box taken by its handle and let go one column to the right: "Oui" to the question.
     QWidget* poignee = boite->label1();
     const QPoint depart(10, 6);
-    const QPoint arrivee = depart + QPoint(boite->width() + agenda::FormNewCal::versPixels(1485, 0).x() / 2, 0);
-    input::mouseMove(poignee, depart);
+    // The hand's way is measured on the calendar: the box it drags moves under it.
+    const QPoint arrivee = poignee->mapTo(cal, depart) + QPoint(boite->width() + agenda::FormNewCal::versPixels(1485, 0).x() / 2, 0);
     input::mousePress(poignee, Qt::LeftButton, {}, depart);
-    input::mouseMove(poignee, arrivee);
-    input::mouseRelease(poignee, Qt::LeftButton, {}, arrivee);
+    input::mouseMove(cal, arrivee);
+    input::mouseRelease(cal, Qt::LeftButton, {}, arrivee);
     pomper(100);
     EXPECT_EQ(base().scalar(QStringLiteral("select DateEvenement from Evenements where Num = ?"), {evt}).toDateTime(),
               QDateTime(QDate(2026, 3, 17), QTime(15, 0)));

@@ -226,8 +226,11 @@ TEST_P(FormStatsTest, ChartTooltipDrillDownAndTheCompanyOpened)
     input::mouseClick(ctl<QToolButton>(f, "Image9"), Qt::LeftButton);
     EXPECT_FALSE(f->InfobulleFigee());
     EXPECT_FALSE(bulle->isVisible());
-    // A click while the tooltip is hidden holds it closed: moves over the chart show nothing
-    // until a move over the window's background releases it.
+    // A click while the tooltip is hidden (the pointer rested on a bar until the second's tick
+    // hid it) holds it closed: moves over the chart show nothing until a move over the window's
+    // background releases it.
+    input::mouseMove(vue->viewport(), barre(vue, 5));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !bulle->isVisible(); }, 3000));
     input::mouseClick(vue->viewport(), Qt::LeftButton, {}, barre(vue, 5));
     EXPECT_TRUE(f->InfobulleFigee());
     input::mouseMove(vue->viewport(), barre(vue, 4));

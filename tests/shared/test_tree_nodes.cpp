@@ -195,6 +195,28 @@ TEST_F(ArbreGestes, ADragEndsWithTheClickOfTheNodeUnderThePointer)
     EXPECT_EQ(gestes[1].cle, QString());
 }
 
+// A click on a branch's arrow opens or closes it, and is no click on its node: the list
+// screens' node click toggles branches as well, and the two together undid each other.
+TEST_F(ArbreGestes, TheArrowOfABranchOpensItWithoutANodeClick)
+{
+    QTreeWidgetItem* place = arbre.item(QStringLiteral("Placé"));
+    place->setExpanded(false);
+    QApplication::processEvents();
+    const QRect ligne = arbre.visualItemRect(place);
+    const QPoint fleche(ligne.left() - arbre.indentation() / 2, ligne.center().y());
+    input::mouseClick(arbre.viewport(), Qt::LeftButton, Qt::NoModifier, fleche);
+    EXPECT_TRUE(place->isExpanded());
+    ASSERT_EQ(gestes.size(), 1);
+    EXPECT_EQ(gestes[0].evenement, QStringLiteral("bas"));
+    input::mouseClick(arbre.viewport(), Qt::LeftButton, Qt::NoModifier, fleche);
+    EXPECT_FALSE(place->isExpanded());
+    // On its caption, the node's own click.
+    gestes.clear();
+    input::mouseClick(arbre.viewport(), Qt::LeftButton, Qt::NoModifier, at("Placé"));
+    ASSERT_EQ(gestes.size(), 2);
+    EXPECT_EQ(gestes[1].evenement, QStringLiteral("clic"));
+}
+
 TEST_F(ArbreGestes, HitTestInTwipsFindsTheNodeDrawnThere)
 {
     const QPoint p = at("s3");

@@ -355,9 +355,15 @@ void KeyedTree::mousePressEvent(QMouseEvent* e)
 {
     // The view's own handling opens and closes branches and moves the current item; the
     // gesture itself is the program's.
-    QTreeWidget::mousePressEvent(e);
-    gesture_ = true;
     const QPoint p = e->position().toPoint();
+    // A press on a branch's arrow opens or closes it and is no click on its node: the
+    // program's own node click (which opens and closes branches too) would undo it.
+    const QModelIndex sous = indexAt(p);
+    const QRect ligne = visualRect(sous);
+    const bool fleche = sous.isValid() && model()->hasChildren(sous) && p.x() < ligne.left()
+        && p.x() >= ligne.left() - indentation();
+    QTreeWidget::mousePressEvent(e);
+    gesture_ = !fleche;
     emit boutonEnfonce(boutonProgramme(e->button()), touchesModificatrices(e->modifiers()),
                        pixelsToTwips(p.x()), pixelsToTwips(p.y()));
 }

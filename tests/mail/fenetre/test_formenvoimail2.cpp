@@ -461,7 +461,9 @@ TEST_P(Composer, ASilentEditorPageKeepsTheBodyAndAHostileSignatureRunsNothing)
     EXPECT_TRUE(w->isVisible());
     script(w, QStringLiteral("GetXHTML = GetXHTMLAvant; 1"));
     EXPECT_TRUE(w->LireHtmlEditeur().value_or(QString()).contains(QStringLiteral("Offre du mois")));
-    delete w;
+    // Closed as its close box closes it: the next window is a plain message again.
+    w->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     ComposeFields f;
     f.Destinataire = QStringLiteral("Marc Petit<marc.petit@vernet.fr>");
