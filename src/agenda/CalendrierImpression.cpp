@@ -1,4 +1,5 @@
 #include "agenda/Calendrier.h"
+#include "platform/SaveFile.h"
 
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
@@ -148,7 +149,7 @@ QString Calendrier::Imprimer()
         QSaveFile f(fichier);
         if (f.open(QIODevice::WriteOnly)) {
             f.write(platform::toCp1252(pageImpression()));
-            ecrit = f.commit();
+            ecrit = platform::commitSaveFile(f);
         }
     }
     if (!ecrit) {

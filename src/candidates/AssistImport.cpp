@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
+
 #include "candidates/FormesStockees.h"
 #include "candidates/Secteurs.h"
 #include "cvanalysis/CvRecord.h"
@@ -18,11 +20,13 @@
 #include "database/SharedDatabase.h"
 #include "database/SqlDialect.h"
 #include "database/StoredFiles.h"
+#include "database/VerrouServeur.h"
 #include "documents/LectureFic.h"
 #include "documents/LectureZip.h"
 #include "documents/NiveauEtudes.h"
 #include "platform/Paths.h"
 #include "shared/Clock.h"
+#include "shared/EcrituresRefusees.h"
 #include "shared/Files.h"
 #include "shared/Helpers.h"
 #include "shared/Logs.h"
@@ -163,14 +167,79 @@ void debug(const QString& cle, const QString& valeur)
         JournaliserDebug(kLabelAnalyse, cle, valeur);
 }
 
-void copierRemplacant(const QString& source, const QString& destination)
+bool copierRemplacant(const QString& source, const QString& destination)
 {
     if (QFileInfo::exists(destination))
         QFile::remove(destination);
-    QFile::copy(source, destination);
+    return QFile::copy(source, destination);
 }
 
+// A copy that keeps a CV safe failed: the folder that refused it is noted, with the disk's own
+// reason when a trial write finds one (a copy that fails though the folder takes bytes is an
+// input/output fault of the disk all the same).
+void noterCopieManquee(const QString& dossier, qint64 octets)
+{
+    EcritureRefusee e = essayerEcriture(dossier, octets);
+    if (!e)
+        e = {QDir::toNativeSeparators(QDir::cleanPath(dossier)), EIO};
+    noterEcritureRefusee(e);
 }
+
+// The base's own folder, when the base is a file that a full disk can refuse.
+void noterBaseRefusee(Database& db)
+{
+    if (!db.isNull() && !db.isMySql() && !db.filePath().isEmpty())
+        verifierEcriture(QFileInfo(db.filePath()).absolutePath());
+}
+
+std::function<void()>& avantIndexation()
+{
+    static std::function<void()> f;
+    return f;
+}
+
+// How long a workstation waits for another that is writing the same person.
+constexpr int kAttenteIdentiteSecondes = 60;
+
+}
+
+// The duplicate search and the writes that follow it, as one step between the copies of the
+// program and the workstations: a person arriving twice at once is found by the second
+// arrival, never created twice. On the embedded base the write transaction is taken before
+// the search, so a second writer waits for the first to end and then sees its rows; on a
+// server, named locks on the person's e-mail and names come first, then the transaction.
+class AssistImport::Ecriture {
+public:
+    Ecriture(Database& db, const QStringList& identites)
+        : db_(db), verrou_(db, identites, kAttenteIdentiteSecondes)
+    {
+        ouverte_ = verrou_.tenu() && db_.beginTransaction();
+    }
+    ~Ecriture() { annuler(); }
+    Ecriture(const Ecriture&) = delete;
+    Ecriture& operator=(const Ecriture&) = delete;
+    bool ouverte() const { return ouverte_; }
+    bool valider()
+    {
+        if (ouverte_ && db_.commit())
+            ouverte_ = false;
+        return !ouverte_;
+    }
+    void annuler()
+    {
+        if (ouverte_) {
+            const DbError e = db_.lastError();
+            db_.rollback();
+            db_.setLastError(e);
+        }
+        ouverte_ = false;
+    }
+
+private:
+    Database db_;
+    VerrouServeur verrou_;
+    bool ouverte_ = false;
+};
 
 // ---------------------------------------------------------------- helpers
 
@@ -384,13 +453,20 @@ Database AssistImport::base()
     return db;
 }
 
-void AssistImport::mettreDeCote(const QString& dossier, const QString& prefixe)
+void AssistImport::setAvantIndexation(std::function<void()> f) { avantIndexation() = std::move(f); }
+
+bool AssistImport::mettreDeCote(const QString& dossier, const QString& prefixe)
 {
-    if (CheminCV.isEmpty() || !QFileInfo(CheminCV).isFile())
-        return;
+    const QFileInfo source(CheminCV);
+    if (CheminCV.isEmpty() || !source.isFile() || !source.isReadable())
+        return true;
     const QString cible = QDir(platform::privateTempFolder()).filePath(dossier);
     QDir().mkpath(cible);
-    copierRemplacant(CheminCV, QDir(cible).filePath(prefixe + nomSeul(CheminCV)));
+    if (copierRemplacant(CheminCV, QDir(cible).filePath(prefixe + nomSeul(CheminCV))))
+        return true;
+    // The set-aside copy is what keeps a file the caller may now remove: its failure is told.
+    noterCopieManquee(cible, source.size());
+    return false;
 }
 
 QString AssistImport::AnalyseCV(const QString& texte, bool rattrapage)
@@ -548,17 +624,36 @@ QString AssistImport::analyser(const QString& texte, bool rattrapage)
         mettreDeCote(QStringLiteral("ErreurInt"), QString());
         return finCommune(QString(), false);
     }
+    // The person, by the keys the duplicate search reads: the e-mail, and the two names in
+    // either order.
+    QStringList identites;
+    const QString emailCle = emailContactStocke(champs_.value(QStringLiteral("Email"))).toLower();
+    if (!emailCle.isEmpty())
+        identites << QStringLiteral("cv-email:") + emailCle;
+    QStringList noms{formeComparaison(nomStocke(champs_.value(QStringLiteral("Nom")))),
+                     formeComparaison(prenomStocke(champs_.value(QStringLiteral("Prenom"))))};
+    noms.sort();
+    identites << QStringLiteral("cv-noms:") + noms.join(u'|');
+    Ecriture ecriture(db, identites);
+    if (!ecriture.ouverte()) {
+        JournalActivite(QStringLiteral("Erreur Intégration - base occupée(") + CheminCV
+                        + QStringLiteral(") Err:") + db.lastError().description);
+        noterBaseRefusee(db);
+        mettreDeCote(QStringLiteral("ErreurInt"), QString());
+        return finCommune(QString(), false);
+    }
     const DoublonTrouve d = RechercherDoublon(db);
     if (d.erreur) {
         // Never take an earlier analysis's rows for this candidate.
         JournalActivite(QStringLiteral("Erreur Intégration - recherche doublon(") + CheminCV
                         + QStringLiteral(") Err:") + db.lastError().description);
+        ecriture.annuler();
         mettreDeCote(QStringLiteral("ErreurInt"), QString());
         return finCommune(QString(), false);
     }
     if (d.trouve)
-        return mettreAJour(db, d, travail);
-    return creer(db, texte, travail);
+        return mettreAJour(db, ecriture, d, travail);
+    return creer(db, ecriture, texte, travail);
 }
 
 // ---------------------------------------------------------------- duplicate search
@@ -692,7 +787,7 @@ QDate dateLigne(const QHash<QString, QVariant>& l, const QString& nom)
 }
 }
 
-QString AssistImport::mettreAJour(Database& db, const DoublonTrouve& d, const QString& travail)
+QString AssistImport::mettreAJour(Database& db, Ecriture& ecriture, const DoublonTrouve& d, const QString& travail)
 {
     const qint64 numSoc = texteLigne(d.ligne, QStringLiteral("NumSoc")).toLongLong();
     champs_[QStringLiteral("NumSoc")] = QString::number(numSoc);
@@ -713,6 +808,7 @@ QString AssistImport::mettreAJour(Database& db, const DoublonTrouve& d, const QS
                                      {numSoc, QStringLiteral("*Ajout lettre de motivation*")});
         if (n.toInt() > 0) {
             debug(QStringLiteral("MAJ CV"), QStringLiteral("Lettre Existante"));
+            ecriture.annuler();
             return finCommune(statut::LettrePresente, true);
         }
     }
@@ -731,6 +827,7 @@ QString AssistImport::mettreAJour(Database& db, const DoublonTrouve& d, const QS
 
     if (!plusRecent) {
         // 24-29. Duplicate.
+        ecriture.annuler();
         const QDate integre = dateLigne(d.ligne, QStringLiteral("DateIntegration"));
         if (integre.isValid() && integre < Clock::today().addDays(-6))
             mettreDeCote(QStringLiteral("Illisibles"), QStringLiteral("(DBL)"));
@@ -748,13 +845,7 @@ QString AssistImport::mettreAJour(Database& db, const DoublonTrouve& d, const QS
 
     const QDateTime now = Clock::now();
     QString resultat;
-    bool ecrit = false;  // the CV row and its event changed: re-index after the commit
-    if (!db.beginTransaction()) {
-        JournalActivite(QStringLiteral("Erreur Intégration - Erreur MAJ CV(") + CheminCV
-                        + QStringLiteral(") Err:") + db.lastError().description);
-        mettreDeCote(QStringLiteral("ErreurInt"), QString());
-        return finCommune(QString(), false);
-    }
+    bool ecrit = false;  // the CV row and its event changed, and its words with them
     bool ok = true;
     if (lettre) {
         // 7-9. A newer covering letter.
@@ -822,10 +913,16 @@ QString AssistImport::mettreAJour(Database& db, const DoublonTrouve& d, const QS
         }
         resultat = statut::MisAJourCV;
     }
-    if (!ok || !db.commit()) {
+    if (ok && ecrit && !db.isMySql()) {
+        // The words go with the rows: a candidate is never in the base without them.
+        setLabel1(QStringLiteral("MAJ Lexique"));
+        ok = MajLexiqueDansTransaction(db, travail, d.num);
+    }
+    if (!ok || !ecriture.valider()) {
         // A failed save is a failure, never "Mis à jour".
         const DbError e = db.lastError();
-        db.rollback();
+        ecriture.annuler();
+        noterBaseRefusee(db);
         JournalActivite(QStringLiteral("Erreur Intégration - Erreur MAJ CV(") + CheminCV
                         + QStringLiteral(") Err:") + QString::number(e.number) + u':' + e.description);
         mettreDeCote(QStringLiteral("ErreurInt"), QString());
@@ -836,10 +933,6 @@ QString AssistImport::mettreAJour(Database& db, const DoublonTrouve& d, const QS
     if (ecrit) {
         NoterModificationSynchro(QStringLiteral("CV"), qint32(d.num), QStringLiteral("M"));
         JournalActivite(QStringLiteral("MAJ ") + prenom + u' ' + nom + u'(' + CheminCV + u')');
-        setLabel1(QStringLiteral("MAJ Lexique"));
-        if (!db.isMySql() && !MajLexique(db, travail, d.num))
-            JournaliserErreur(QStringLiteral("AnalyseCV.MajLexique"), int(db.lastError().number),
-                              db.lastError().description);
     } else {
         champs_[QStringLiteral("Num")].clear();
     }
@@ -903,7 +996,8 @@ bool AssistImport::placerFichier(Database& db, qint64 numSoc, bool& copieEchouee
     if (!CopierFichierProgression(CheminCV, destination)) {
         // A file that could not be copied is never counted as stored.
         copieEchouee = true;
-        if (lignesResultat < 20 && !vmail)
+        noterCopieManquee(QDir(state().Chemin).filePath(QStringLiteral("PJ")), QFileInfo(CheminCV).size());
+        if (lignesResultat < 20 && !vmail && !ecritureRefusee().manqueDePlace())
             AfficherMessage(QStringLiteral("Problème de recopie du fichier dans les documents joints. "
                                            "Vérifier que le fichier n'est pas en cours d'utilisation"),
                             0);
@@ -914,7 +1008,7 @@ bool AssistImport::placerFichier(Database& db, qint64 numSoc, bool& copieEchouee
 
 // ---------------------------------------------------------------- creation
 
-QString AssistImport::creer(Database& db, const QString& texte, const QString& travail)
+QString AssistImport::creer(Database& db, Ecriture& ecriture, const QString& texte, const QString& travail)
 {
     CVCree = true;
     setLabel1(QStringLiteral("Création CV"));
@@ -942,7 +1036,9 @@ QString AssistImport::creer(Database& db, const QString& texte, const QString& t
 
     auto echec = [&](const QString& ligne) {
         const DbError e = db.lastError();
-        db.rollback();
+        ecriture.annuler();
+        if (e.isError())
+            noterBaseRefusee(db);
         JournalActivite(ligne);
         if (!e.description.isEmpty())
             JournaliserErreur(QStringLiteral("AnalyseCV.Creation"), int(e.number), e.description);
@@ -954,9 +1050,6 @@ QString AssistImport::creer(Database& db, const QString& texte, const QString& t
         champs_[QStringLiteral("NumContact")].clear();
         return finCommune(QString(), false);
     };
-
-    if (!db.beginTransaction())
-        return echec(QStringLiteral("Erreur Intégration - Erreur création CV(") + CheminCV + u')');
 
     const TableSpec* cv = findTableSpec(u"CV");
     QStringList colonnes, marques;
@@ -1050,35 +1143,46 @@ QString AssistImport::creer(Database& db, const QString& texte, const QString& t
                      + QStringLiteral(") Err:") + QString::number(db.lastError().number) + u':'
                      + db.lastError().description);
 
-    // The documents go in before the commit, so that a failed commit takes them away again.
+    if (avantIndexation())
+        avantIndexation()();
+    // The words go in with the rows: a candidate the base keeps is one the keyword search finds.
+    setLabel1(QStringLiteral("MAJ Lexique"));
+    processPendingEvents();
+    if (!db.isMySql() && !MajLexiqueDansTransaction(db, travail, numCV, {}, true))
+        return echec(QStringLiteral("Erreur Intégration - Erreur MAJ Lexique(") + CheminCV
+                     + QStringLiteral(") Err:") + db.lastError().description);
+
+    // The documents go in before the commit, so that a failed commit takes them away again;
+    // a CV file that could not be filed leaves no candidate without it, and the file where it was.
     QStringList copies;
     const QString dossier = QDir(state().Chemin).filePath(QStringLiteral("PJ/S") + QString::number(numSoc));
     const bool dossierNeuf = !EstFichiersODBC() && !QFileInfo::exists(dossier);
-    classerDocuments(numSoc, copies);
-    if (!db.commit()) {
-        const QString description = db.lastError().description;
+    auto oterCopies = [&] {
         for (const QString& c : copies)
             QFile::remove(c);
         if (dossierNeuf)
             QDir(dossier).removeRecursively();
+    };
+    if (!classerDocuments(numSoc, copies)) {
+        oterCopies();
+        return echec(QStringLiteral("Erreur Intégration - Erreur copie CV(") + CheminCV + QStringLiteral(") Err:")
+                     + messageEcritureRefusee(ecritureRefusee()));
+    }
+    if (!ecriture.valider()) {
+        const QString description = db.lastError().description;
+        oterCopies();
         return echec(QStringLiteral("Erreur Intégration - Erreur MAJ CV(") + CheminCV
                      + QStringLiteral(") Err:") + description);
     }
     state().setField(QStringLiteral("Principale.NumCV"), numCV);
     state().setField(fields::Principale::NumSoc, numSoc);
 
-    setLabel1(QStringLiteral("MAJ Lexique"));
-    processPendingEvents();
-    if (!db.isMySql() && !MajLexique(db, travail, numCV, {}, true))
-        JournaliserErreur(QStringLiteral("AnalyseCV.MajLexique"), int(db.lastError().number),
-                          db.lastError().description);
-
     setLabel1(QStringLiteral("Intégration terminé"));
     JournalActivite(QStringLiteral("Création ") + prenom + u' ' + nom + u'(' + CheminCV + u')');
     return finCommune(statut::Cree, true);
 }
 
-void AssistImport::classerDocuments(qint64 numSoc, QStringList& copies)
+bool AssistImport::classerDocuments(qint64 numSoc, QStringList& copies)
 {
     const QString dossier = QDir(state().Chemin).filePath(QStringLiteral("PJ/S") + QString::number(numSoc));
     const bool odbc = EstFichiersODBC();
@@ -1099,9 +1203,10 @@ void AssistImport::classerDocuments(qint64 numSoc, QStringList& copies)
                 copies << dest;
             } else {
                 copieEchouee = true;
+                noterCopieManquee(QDir(state().Chemin).filePath(QStringLiteral("PJ")), QFileInfo(CheminCV).size());
                 JournalActivite(QStringLiteral("Err copie fic. ") + CheminCV
                                 + QStringLiteral(" Err = copie impossible"));
-                if (lignesResultat < 20)
+                if (lignesResultat < 20 && !ecritureRefusee().manqueDePlace())
                     AfficherMessage(QStringLiteral("Problème de recopie du fichier dans les documents "
                                                    "joints. Vérifier que le fichier n'est pas en cours "
                                                    "d'utilisation"),
@@ -1110,7 +1215,7 @@ void AssistImport::classerDocuments(qint64 numSoc, QStringList& copies)
         }
     }
     if (copieEchouee)
-        return;  // no photo without its CV; the common ending still runs
+        return false;  // no photo without its CV; the common ending still runs
     // The photo: the first picture of a DOCX or ODT CV, read just before by the reader.
     const QString bas = CheminCV.toLower();
     if (bas.contains(QStringLiteral("docx"))) {
@@ -1137,6 +1242,7 @@ void AssistImport::classerDocuments(qint64 numSoc, QStringList& copies)
                 AjoutFicODBC(qint32(numSoc), l.first().filePath(), 0);
         }
     }
+    return true;
 }
 
 QString AssistImport::finCommune(const QString& s, bool candidat)

@@ -98,14 +98,19 @@ public:
     // Back to a freshly loaded window.
     void reset();
 
+    // Tests: runs once a new candidate's rows are written, before its words are indexed and
+    // the whole is kept. A test that ends the process there stands for a kill at that moment.
+    static void setAvantIndexation(std::function<void()> f);
+
 private:
+    class Ecriture;
     Database base();
     QString analyser(const QString& texte, bool rattrapage);
-    QString mettreAJour(Database& db, const DoublonTrouve& d, const QString& travail);
-    QString creer(Database& db, const QString& texte, const QString& travail);
-    void classerDocuments(qint64 numSoc, QStringList& copies);
+    QString mettreAJour(Database& db, Ecriture& ecriture, const DoublonTrouve& d, const QString& travail);
+    QString creer(Database& db, Ecriture& ecriture, const QString& texte, const QString& travail);
+    bool classerDocuments(qint64 numSoc, QStringList& copies);
     QString finCommune(const QString& statut, bool candidat);
-    void mettreDeCote(const QString& dossier, const QString& prefixe);
+    bool mettreDeCote(const QString& dossier, const QString& prefixe);
     bool placerFichier(Database& db, qint64 numSoc, bool& copieEchouee);
 
     QHash<QString, QString> champs_;

@@ -5,8 +5,10 @@
 #include <QSet>
 
 #include "candidates/AssistImport.h"
+#include "candidates/FileDifferee.h"
 #include "documents/LectureFic.h"
 #include "platform/Paths.h"
+#include "shared/EcrituresRefusees.h"
 #include "shared/Files.h"
 #include "shared/ProgramState.h"
 #include "shared/Yield.h"
@@ -76,8 +78,11 @@ QString PasseImport::differer(const QString& chemin, const QString& fileDifferee
     // A file of the same name already queued is replaced by the newer one.
     if (QFileInfo(cible) != QFileInfo(chemin))
         QFile::remove(cible);
-    if (!QFileInfo(chemin).isFile() || !QFile::copy(chemin, cible))
+    if (!QFileInfo(chemin).isFile() || !QFile::copy(chemin, cible)) {
+        if (QFileInfo(chemin).isReadable())
+            verifierEcriture(fileDifferee, QFileInfo(chemin).size());
         return QStringLiteral("Non intégré : copie impossible");
+    }
     return QStringLiteral("Soumis en traitement différé");
 }
 
@@ -106,7 +111,30 @@ int PasseImport::executer()
         const QFileInfo fi(chemin);
         a.NomFichierInitial = fi.exists() ? fi.fileName() : QString();
         a.lignesResultat = int(lignes_.size());
-        const QString s = synchro ? differer(chemin, fileDifferee) : a.AnalyseCV(lectureFic(chemin), false);
+        oublierEcrituresRefusees();
+        QString s;
+        if (synchro) {
+            s = differer(chemin, fileDifferee);
+        } else {
+            const QString texte = lectureFic(chemin);
+            if (!ecritureRefusee())  // a text the disk had no room for is not analysed
+                s = a.AnalyseCV(texte, false);
+        }
+        // A disk that refuses writes refuses them for the next files too: the pass stops there,
+        // and the file's line says why rather than calling it unreadable.
+        if (const EcritureRefusee e = ecritureRefusee()) {
+            lignes_[i] = intake::ligneResultat(chemin, a.champ(QStringLiteral("Nom")),
+                                               a.champ(QStringLiteral("Prenom")), messageEcritureRefusee(e));
+            ++faits;
+            if (apresFichier)
+                apresFichier(i, int(lignes_.size()));
+            lignes_ << QStringLiteral(" ") << QStringLiteral(" ------- Intégration interrompue ---------")
+                    << QStringLiteral(" ");
+            signalerEcritureRefusee(e, chemin,
+                                    QStringLiteral("L'intégration est interrompue : libérez de la place, "
+                                                   "puis intégrez de nouveau les fichiers restants."));
+            break;
+        }
         lignes_[i] = intake::ligneResultat(chemin, a.champ(QStringLiteral("Nom")),
                                            a.champ(QStringLiteral("Prenom")), s);
         ++faits;

@@ -36,8 +36,9 @@ public:
     std::function<void(int index, int total)> apresFichier;
 
     // Integrates every line in turn through the engine. Stops after the current file when
-    // interrompre() was called (from apresFichier, or from a window event run in between).
-    // Returns the number of files integrated.
+    // interrompre() was called (from apresFichier, or from a window event run in between), or
+    // when the disk refused a write (its line then says "Disque plein : <folder>", and the user
+    // is told). Returns the number of files integrated.
     int executer();
     void interrompre();
     bool enCours() const { return enCours_; }

@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "candidates/AssistImport.h"
+#include "candidates/FileDifferee.h"
 #include "cvanalysis/ScoreCV.h"
 #include "database/LexiqueMessages.h"
 #include "database/SharedDatabase.h"
@@ -14,6 +15,7 @@
 #include "platform/Paths.h"
 #include "platform/SafeName.h"
 #include "shared/Clock.h"
+#include "shared/EcrituresRefusees.h"
 #include "shared/Files.h"
 #include "shared/Footer.h"
 #include "shared/Helpers.h"
@@ -63,6 +65,9 @@ QString traiterPiece(Database& base, const MessageCand& m, const QString& chemin
     a.ModifNomFic(chemin);
     JournaliserDebug(kDebugEmail, QStringLiteral("Traitement-Fichier"), QStringLiteral("Debut"));
     const QString texte = lectureFic(chemin);
+    // A text the disk had no room for is no unreadable CV: the caller keeps the application.
+    if (ecritureRefusee())
+        return QString();
     QString s;
     if (!EstCV(texte, chemin) && !EstLettreMotivation(texte, chemin))
         s = QStringLiteral("Ni CV ni Lettre");
@@ -127,6 +132,7 @@ void integration(bool ado)
     }
     JournaliserDebug(kDebugEmail, QStringLiteral("Parcours Messages"), QString());
     const QString tempfic = QDir(platform::privateTempFolder()).filePath(QStringLiteral("tempfic"));
+    EcritureRefusee refus;
     for (const MessageCand& m : file) {
         JournaliserDebug(kDebugEmail, QStringLiteral("NumMsg"), QString::number(m.num));
         const QString classification = NormaliserMajuscules(m.sujet + QLatin1Char(' ') + m.contenu.left(500));
@@ -156,15 +162,21 @@ void integration(bool ado)
                     JournaliserDebug(kDebugEmail, QStringLiteral("nomFic"), nom);
                     if (!estPieceCV(nom))
                         continue;
+                    oublierEcrituresRefusees();
                     const QString chemin = msg.saveAttachment(i, tempfic);
                     if (chemin.isEmpty()) {
                         JournaliserErreur(QStringLiteral("IntegrationCVparEmail-SavePJ"), 0, msg.lastError());
+                        verifierEcriture(tempfic);
+                        if (refus = ecritureRefusee(); refus)
+                            break;
                         continue;
                     }
                     const QString s = traiterPiece(base, m, chemin, nom, classification, texteLog, false);
-                    lignes += ligneCandidatureTraitee(s, nom);
                     if (!QFile::remove(chemin))
                         JournaliserErreur(QStringLiteral("IntegrationCVparEmail"), 0, chemin);
+                    if (refus = ecritureRefusee(); refus)
+                        break;
+                    lignes += ligneCandidatureTraitee(s, nom);
                     processPendingEvents();
                 }
                 JournaliserDebug(kDebugEmail, QStringLiteral("TraitementPJ"), QStringLiteral("Fin"));
@@ -183,15 +195,30 @@ void integration(bool ado)
                                                  {p.first}, ReadOnly | ForwardOnly);
                 if (!c.isOpen() || c.Eof())
                     continue;
-                const QString chemin = platform::writeFileSafely(platform::privateTempFolder(), p.second,
-                                                                 c.bytes(QStringLiteral("Contenu")));
+                oublierEcrituresRefusees();
+                const QByteArray octets = c.bytes(QStringLiteral("Contenu"));
                 c.Close();
-                if (chemin.isEmpty())
+                const QString chemin = platform::writeFileSafely(platform::privateTempFolder(), p.second, octets);
+                if (chemin.isEmpty()) {
+                    verifierEcriture(platform::privateTempFolder(), octets.size());
+                    if (refus = ecritureRefusee(); refus)
+                        break;
                     continue;
+                }
                 const QString s = traiterPiece(base, m, chemin, p.second, classification, texteLog, true);
+                if (refus = ecritureRefusee(); refus)
+                    break;
                 lignes += ligneCandidatureTraitee(s, p.second);
                 processPendingEvents();
             }
+        }
+        // A disk that refused a write leaves the application in the queue, to be read again
+        // once there is room; its CVs already taken are found then as the candidates they are.
+        if (refus) {
+            signalerEcritureRefusee(refus, QStringLiteral("message %1").arg(m.num),
+                                    QStringLiteral("Les candidatures reçues restent en attente et seront "
+                                                   "intégrées quand de la place aura été libérée."));
+            break;
         }
         JournaliserDebug(kDebugEmail, QStringLiteral("MAJ-Message"), QString::number(m.num));
         if (!base.execute(QStringLiteral("Update Messages set Type = '', Contenu = ? where Num = ?"),
@@ -249,34 +276,73 @@ QString ligneCandidatureTraitee(const QString& statut, const QString& nomFichier
 void IntegrationCVparEmail() { integration(false); }
 void IntegrationCVparEmailAdo() { integration(true); }
 
-void IntegrationCVpourSynchro()
+bool IntegrationCVpourSynchro()
 {
-    IntegrationCVpourSynchro([](const QString& chemin) { return QFile::remove(chemin); });
+    return IntegrationCVpourSynchro([](const QString& chemin) { return QFile::remove(chemin); });
 }
 
-void IntegrationCVpourSynchro(const std::function<bool(const QString&)>& supprimer)
+bool IntegrationCVpourSynchro(const std::function<bool(const QString&)>& supprimer)
 {
     state().setField(QStringLiteral("FormAssistImport.Visible"), false);
     const QString dossier = QDir(state().Chemin).filePath(QStringLiteral("PJ/CVaIntegrer"));
     QDir d(dossier);
     if (state().Chemin.isEmpty() || !d.exists())
-        return;
+        return true;
+    const QString suite = QStringLiteral("Les CV restent en attente dans ") + QDir::toNativeSeparators(dossier)
+                          + QStringLiteral(" et seront intégrés quand de la place aura été libérée.");
+    oublierEcrituresRefusees();
+    // What a copy that ended half-way had taken goes back in the queue first.
+    PriseFileCV::reprendreAbandonnes(dossier);
     const QStringList fichiers = d.entryList({QStringLiteral("*.doc"), QStringLiteral("*.docx"), QStringLiteral("*.pdf"),
                                               QStringLiteral("*.rtf"), QStringLiteral("*.odt"), QStringLiteral("*.old")},
                                              QDir::Files, QDir::Name | QDir::IgnoreCase);
-    for (const QString& f : fichiers) {
-        const QString chemin = d.filePath(f);
-        const bool vieux = chemin.right(3) == QLatin1String("old");
-        if (!vieux) {
-            assistImport().ModifNomFic(chemin);
-            // An empty status is an analysis the base could not take: the file is the only
-            // copy of that CV, so it waits for the next run.
-            if (assistImport().AnalyseCV(lectureFic(chemin), false).isEmpty())
-                continue;
+    if (fichiers.isEmpty())
+        return true;
+    PriseFileCV prise(dossier);
+    if (!prise.ok()) {
+        if (const EcritureRefusee e = ecritureRefusee()) {
+            signalerEcritureRefusee(e, QString(), suite);
+            return false;
         }
-        if (!supprimer(chemin) && !vieux)
-            QFile::rename(chemin, chemin + QStringLiteral(".old"));
+        return true;
     }
+    const QString baseFichier = EstMySQL() ? QString() : state().Chemin;
+    for (const QString& f : fichiers) {
+        const QString enFile = d.filePath(f);
+        if (enFile.right(3) == QLatin1String("old")) {
+            supprimer(enFile);
+            continue;
+        }
+        // Taken before it is read: a file another copy took first is no longer there.
+        const QString chemin = prise.prendre(f);
+        if (chemin.isEmpty())
+            continue;
+        const qint64 taille = QFileInfo(chemin).size();
+        oublierEcrituresRefusees();
+        assistImport().ModifNomFic(chemin);
+        const QString texte = lectureFic(chemin);
+        // A text the disk had no room for is not the CV's fault: it is not analysed at all.
+        const QString s = ecritureRefusee() ? QString() : assistImport().AnalyseCV(texte, false);
+        // The file leaves the queue only once its candidate or its set-aside copy is written.
+        // An empty status is an analysis the base could not take: the file is the only copy of
+        // that CV, so it waits for the next run; when the disk refused a write, so do the others.
+        EcritureRefusee e = ecritureRefusee();
+        if (!e && s.isEmpty())
+            e = essayerEcritures({platform::privateTempFolder(), QDir(state().Chemin).filePath(QStringLiteral("PJ")),
+                                  baseFichier},
+                                 2 * taille);
+        if (s.isEmpty() || e) {
+            prise.rendre(chemin);
+            if (e) {
+                signalerEcritureRefusee(e, f, suite);
+                return false;
+            }
+            continue;
+        }
+        if (!supprimer(chemin))
+            prise.rendre(chemin, f + QStringLiteral(".old"));
+    }
+    return true;
 }
 
 void SupprInconsistantsODBC()

@@ -27,11 +27,14 @@ void IntegrationCVparEmail();
 void IntegrationCVparEmailAdo();
 
 // Integrates the CV files waiting in PJ/CVaIntegrer and removes them (".old" appended to
-// a file that cannot be removed; such a file is never analysed again). A file whose analysis
-// the base could not take stays queued for the next run. `supprimer` removes one file of the
-// queue (QFile::remove by default).
-void IntegrationCVpourSynchro();
-void IntegrationCVpourSynchro(const std::function<bool(const QString& chemin)>& supprimer);
+// a file that cannot be removed; such a file is never analysed again). Each file is taken
+// from the queue before it is read, so copies working at once never read the same file
+// (FileDifferee.h). A file leaves the queue only once its candidate or its set-aside copy is
+// written: one whose analysis the base could not take stays queued for the next run, and when
+// the disk refuses a write the file stays, the pass stops and says "Disque plein : <folder>"
+// (then false). `supprimer` removes one file (QFile::remove by default).
+bool IntegrationCVpourSynchro();
+bool IntegrationCVpourSynchro(const std::function<bool(const QString& chemin)>& supprimer);
 
 // MySQL base keeping its files: removes the candidates that have no stored document.
 void SupprInconsistantsODBC();

@@ -1,4 +1,5 @@
 #include "companies/MenuCategorie.h"
+#include "platform/SaveFile.h"
 
 #include "companies/ExportSocietes.h"
 #include "companies/ListeSocietes.h"
@@ -291,7 +292,7 @@ QString MenuCategorie::MenuExportGSM_Click()
     if (chemin.isEmpty())
         return QString();
     QSaveFile f(chemin);
-    if (!f.open(QIODevice::WriteOnly) || f.write(cartes) != cartes.size() || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly) || f.write(cartes) != cartes.size() || !platform::commitSaveFile(f)) {
         AfficherMessage(QStringLiteral("Le fichier ") + chemin + QStringLiteral(" n'a pas pu être écrit."), 0);
         return QString();
     }

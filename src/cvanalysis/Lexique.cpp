@@ -143,8 +143,8 @@ bool MotIndexable(QStringView mot)
     return true;
 }
 
-bool MajLexique(Database& db, const QString& texteRecu, qint64 numCV,
-                const LexiqueProgress& progression, bool nouveauCV)
+bool MajLexiqueDansTransaction(Database& db, const QString& texteRecu, qint64 numCV,
+                               const LexiqueProgress& progression, bool nouveauCV)
 {
     const QString numero = QString::number(numCV);
     QString texte = texteRecu;
@@ -164,8 +164,6 @@ bool MajLexique(Database& db, const QString& texteRecu, qint64 numCV,
     const QString forme = NormaliserMajuscules(NormaliserTermes(texte, false));
     const QList<QStringView> mots = QStringView(forme).split(u' ');
 
-    if (!db.beginTransaction())
-        return false;
     // A CV created just now is in no list (keys are never given twice): no scan of the index.
     bool ok = nouveauCV || removeNumber(db, numero);
     const bool rapide = ok && placeIndexee(db);
@@ -184,7 +182,15 @@ bool MajLexique(Database& db, const QString& texteRecu, qint64 numCV,
         if (MotIndexable(mot))
             ok = rapide ? addNumberSqlite(db, mot.toString(), numero) : addNumber(db, mot.toString(), numero);
     }
-    if (!ok) {
+    return ok;
+}
+
+bool MajLexique(Database& db, const QString& texte, qint64 numCV,
+                const LexiqueProgress& progression, bool nouveauCV)
+{
+    if (!db.beginTransaction())
+        return false;
+    if (!MajLexiqueDansTransaction(db, texte, numCV, progression, nouveauCV)) {
         const DbError erreur = db.lastError();
         db.rollback();
         db.setLastError(erreur);

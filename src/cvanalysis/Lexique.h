@@ -27,6 +27,10 @@ bool MajLexique(const QString& texte, qint64 numCV);
 // CV was created just now, so its number is in no list yet and none is searched for it.
 bool MajLexique(Database& db, const QString& texte, qint64 numCV,
                 const LexiqueProgress& progression = {}, bool nouveauCV = false);
+// The same inside the caller's open transaction, which it neither begins nor ends: the rows the
+// caller wrote and the CV's words are kept, or lost, together.
+bool MajLexiqueDansTransaction(Database& db, const QString& texte, qint64 numCV,
+                               const LexiqueProgress& progression = {}, bool nouveauCV = false);
 
 // Takes the CV numbers of the list (separated by blanks) out of the index, showing
 // "Suppression <n>" in the footer for each, then closes the shared base and clears the

@@ -1,4 +1,5 @@
 #include "database/StoredFiles.h"
+#include "platform/SaveFile.h"
 #include "platform/SafeName.h"
 
 #include <QCryptographicHash>
@@ -325,7 +326,7 @@ bool SauverChampDansFichier(const Recordset& rs, const QString& champ, const QSt
         return false;
     if (f.write(bytes) != bytes.size())
         return false;
-    return f.commit();
+    return platform::commitSaveFile(f);
 }
 
 QByteArray LireChampOctets(const Recordset& rs, const QString& champ, DbError* erreur)

@@ -7,6 +7,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
+#include "shared/EcrituresRefusees.h"
 #include "shared/Files.h"
 #include "shared/Helpers.h"
 #include "shared/HtmlText.h"
@@ -32,6 +33,9 @@ namespace {
 using cvtext::replaceAll;
 
 int gTimeout = 60000;
+
+// What the extractor's text needs at most on the disk, for the trial write after a failure.
+constexpr qint64 kRoomForText = 256 * 1024;
 
 void debug(const QString& key, const QString& value, const QString& label = QStringLiteral("ModeLectureFic"))
 {
@@ -364,28 +368,40 @@ QString LecturePDF(const QString& path)
 
     // A folder of its own for each call: a late extractor can never write where the next
     // call reads, and nothing of one CV stays behind for the next.
+    // A text that could not be written for want of room is no unreadable PDF: each failure
+    // below has the folder tried, and a refusal noted for the caller (EcrituresRefusees.h).
+    const qint64 size = QFileInfo(path).size();
     QTemporaryDir work(platform::privateTempFolder() + QStringLiteral("/pdf-XXXXXX"));
-    if (!work.isValid())
+    if (!work.isValid()) {
+        verifierEcriture(platform::privateTempFolder(), size);
         return QString();
+    }
     const QString folder = work.path();
     const QString copy = folder + QStringLiteral("/cv.pdf");
     const QString output = folder + QStringLiteral("/cv.txt");
+    auto sansTexte = [&] {
+        verifierEcriture(platform::privateTempFolder(), kRoomForText);
+        return QString();
+    };
 
     debug(QStringLiteral("LecturePDF chemin"), folder + QLatin1Char('/'));
     debug(QStringLiteral("LecturePDF fichier origine"), path);
     QElapsedTimer timer;
     timer.start();
-    if (!QFile::copy(path, copy) && !CopierFichierProgression(path, copy))
+    if (!QFile::copy(path, copy) && !CopierFichierProgression(path, copy)) {
+        if (QFileInfo(path).isReadable())
+            verifierEcriture(platform::privateTempFolder(), size);
         return QString();
+    }
 
     const bool finished = extract(commandForMode(pdfMode(), extractor), extractor, folder);
     debug(QStringLiteral("temps lecture : "), QString::number(timer.elapsed()), QStringLiteral("Lecture Fic pdf"));
     if (!finished)
-        return QString();
+        return sansTexte();
 
     QFile file(output);
     if (file.size() == 0 || !file.open(QIODevice::ReadOnly))
-        return QString();
+        return sansTexte();
     debug(QStringLiteral("LecturePDF ouverture cv.txt"), QStringLiteral("OK"));
     const QString text = pdfTextFromLines(pdfOutputLines(file.readAll()));
     debug(QStringLiteral("LecturePDF"), QStringLiteral("End"));

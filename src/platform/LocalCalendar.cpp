@@ -1,4 +1,5 @@
 #include "platform/LocalMailStore.h"
+#include "platform/SaveFile.h"
 #include "platform/LockedFile.h"
 
 #include <QFile>
@@ -508,7 +509,7 @@ bool LocalCalendar::create(const QString& path, QString* error)
     }
     f.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Orvelle//Agenda//FR\r\n"
             "END:VCALENDAR\r\n");
-    if (!f.commit()) {
+    if (!commitSaveFile(f)) {
         if (error)
             *error = f.errorString();
         return false;
@@ -637,7 +638,7 @@ bool LocalCalendar::endWrite()
     }
     const QByteArray bytes = d->serialise();
     QSaveFile f(path_);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
+    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !commitSaveFile(f)) {
         d->error = f.errorString();
         // What is in memory is no longer what is on disk: read the file again next time.
         d->clear();

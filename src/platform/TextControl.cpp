@@ -1,4 +1,5 @@
 #include "platform/TextControl.h"
+#include "platform/SaveFile.h"
 
 #include "platform/Cp1252.h"
 #include "platform/TextControlFormats.h"
@@ -841,7 +842,7 @@ bool TextControl::save(const QString& fileName, int format, bool selectionOnly) 
         return false;
     if (f.write(bytes) != bytes.size())
         return false;
-    return f.commit();
+    return commitSaveFile(f);
 }
 
 }

@@ -3,6 +3,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
+#include "platform/SaveFile.h"
 #include "shared/AccueilFields.h"
 #include "shared/Footer.h"
 #include "shared/MessageBox.h"
@@ -89,7 +90,7 @@ bool EcrireFichier(const QString& chemin, const QString& texte, int mode, FileEr
         f.commit();
         return fail(erreur, writeError(chemin));
     }
-    if (!f.commit())
+    if (!platform::commitSaveFile(f))
         return fail(erreur, writeError(chemin));
     return true;
 }
@@ -178,7 +179,7 @@ bool CopierFichierProgression(const QString& source, const QString& destination,
             return false;
         }
     }
-    return out.commit();
+    return platform::commitSaveFile(out);
 }
 
 bool FichiersIdentiques(const QString& chemin1, const QString& chemin2, bool comparerContenu)

@@ -1,4 +1,5 @@
 #include "shared/TreeCache.h"
+#include "platform/SaveFile.h"
 
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
@@ -207,7 +208,7 @@ bool writeTreeCache(const QString& path, const QList<TreeCacheNode>& nodes,
         }
     }
     file.write(octets);
-    return file.commit();
+    return platform::commitSaveFile(file);
 }
 
 TreeCacheContent readTreeCache(const QString& path)

@@ -1,4 +1,5 @@
 #include "vacancies/PublicationAO.h"
+#include "platform/SaveFile.h"
 
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
@@ -226,7 +227,7 @@ bool ecrirePublication(const QString& texte, const QString& chemin)
     if (!f.open(QIODevice::WriteOnly))
         return false;
     f.write(platform::toCp1252(texte));
-    return f.commit();
+    return platform::commitSaveFile(f);
 }
 
 }

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Screenshots of the candidate screen with a grouped tree, its follow-up and documents pages, a web CV on its card, of the candidate edit window (empty, with a pasted CV, its sheet scrolled down)
-# and of the import assistant (source page, after a pass, the mail-folder options and folder picker), under a virtual X server at
+# and of the import assistant (source page, after a pass, a pass stopped by a full disk, the mail-folder options and folder picker), under a virtual X server at
 # 1366x768 and at 1600x1000, to look at them (the test program runs on the X server, not offscreen).
 # Usage: tests/candidates/screenshots.sh [output folder]
 # (default: <build folder>/screenshots; the build folder is $ORV_BUILD_DIR or build/).

@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTreeWidget>
 
+#include <sys/mount.h>
+
 #include "candidates/ui/ChoixDossierCourrier.h"
 #include "candidates/ui/FormAssistImport.h"
 #include "candidates/ui/FormModifCV.h"
@@ -84,6 +86,43 @@ TEST_F(CandidateScreenshots, ImportAssistantBeforeAndAfterAPass)
     waitProcessingEvents(800);
     photo(QStringLiteral("assistant-apres-passe"));
     setMessageHandler(avant);
+}
+
+TEST_F(CandidateScreenshots, ImportAssistantStoppedByAFullDisk)
+{
+    // The candidates' documents on a small disk filled to its last byte.
+    const QString disque = test::freshFolder(QStringLiteral("disque"));
+    if (::mount("tmpfs", QFile::encodeName(disque).constData(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "no small disk to fill (mounting a tmpfs needs root)";
+    state().Chemin = disque;
+    for (const char* nom : {"MORVAN", "LE GALL", "DURAND"})
+        ecrire(QString::fromLatin1(nom).toLower().remove(u' ') + QStringLiteral(".txt"),
+               test::texteCV(QStringLiteral("Anne"), QString::fromLatin1(nom), QStringLiteral("anne@orange.fr"),
+                             QStringLiteral("35000 Rennes")));
+    {
+        QFile plein(disque + QStringLiteral("/remplissage"));
+        ASSERT_TRUE(plein.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        while (plein.write(QByteArray(4096, 'x')) > 0) {
+        }
+    }
+    QStringList boites;
+    const MessageHandler avant = setMessageHandler([&](const QString& t, int) {
+        boites << t;
+        return int(ReponseOk);
+    });
+    FormAssistImport w;
+    w.choisirDossier = [&] { return sources; };
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    w.choisirSource(SourceDossier);
+    w.BoutonOrv2_Click();
+    w.BoutonOrv2_Click();
+    waitProcessingEvents(800);
+    photo(QStringLiteral("assistant-disque-plein"));
+    setMessageHandler(avant);
+    ::umount2(QFile::encodeName(disque).constData(), MNT_DETACH);
+    ASSERT_FALSE(boites.isEmpty());
+    EXPECT_TRUE(boites.first().startsWith(QStringLiteral("Disque plein : ") + disque)) << boites.first().toStdString();
 }
 
 TEST_F(CandidateScreenshots, MailFolderOptionsAndTheFolderPicker)

@@ -1,10 +1,15 @@
 // The deferred CV queue, the purge of candidates without documents, and the CV intake from
 // attachments kept in the base.
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "MailTestSupport.h"
+#include "candidates/FileDifferee.h"
 #include "candidates/IntegrationEmail.h"
 
 using namespace orv;
@@ -26,7 +31,45 @@ protected:
     }
     QStringList restants() const { return QDir(file()).entryList(QDir::Files, QDir::Name); }
     int cv() { return compter(QStringLiteral("Select count(*) from CV")); }
+    // Where a file of the queue's tree is, taken or not.
+    QStringList partout(const QString& nom) const
+    {
+        QStringList r;
+        QDirIterator it(file(), {nom}, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext())
+            r << it.next();
+        return r;
+    }
+    // A connection of its own to the test's base, as another copy of the program has.
+    Database autreConnexion()
+    {
+        Database propre;
+        if (GetParam() == Engine::MySQL) {
+            propre = Database::mysql(mysqlTarget(pooled->name()));
+        } else {
+            SqliteTarget t;
+            t.path = sqlitePath;
+            propre = Database::sqlite(t);
+        }
+        propre.open();
+        return propre;
+    }
 };
+
+// A CV as a word processor saves it in RTF: read in the program itself, no extractor.
+QByteArray cvRtf(const QString& prenom, const QString& nom, const QString& email)
+{
+    const QStringList lignes = {prenom + u' ' + nom, QStringLiteral("12 rue des Lilas"), QStringLiteral("69003 Lyon"),
+                                QStringLiteral("Mobile : 06 12 34 56 78"), email, QString(), QStringLiteral("Comptable"),
+                                QString(), QStringLiteral("EXPERIENCE PROFESSIONNELLE"),
+                                QStringLiteral("2015 - 2024 : Comptable - Groupe Vernet, Paris"),
+                                QStringLiteral("- Tenue de la comptabilite generale et des declarations fiscales"),
+                                QString(), QStringLiteral("FORMATION"),
+                                QStringLiteral("2014 : Master Comptabilite Controle Audit - Universite de Lyon"),
+                                QString(), QStringLiteral("LANGUES"), QStringLiteral("Anglais : courant")};
+    return "{\\rtf1\\ansi\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs22 " + lignes.join(QStringLiteral("\\par\n")).toLatin1()
+           + "\\par\n}";
+}
 
 }
 
@@ -90,6 +133,76 @@ TEST_P(FileDifferee, AQueuedCVTheBaseCouldNotTakeWaitsForTheNextRun)
     IntegrationCVpourSynchro();
     EXPECT_TRUE(restants().isEmpty());
     EXPECT_EQ(cv(), 1);
+}
+
+TEST_P(FileDifferee, AFileAnotherCopyTookIsNeitherReadNorRemovedAndComesBackWhenGivenBack)
+{
+    deposer(QStringLiteral("cv-julie.pdf"), cvPdf(QStringLiteral("Julie"), QStringLiteral("Morel"), QStringLiteral("julie.morel@mail.fr")));
+    deposer(QStringLiteral("cv-paul.pdf"), cvPdf(QStringLiteral("Paul"), QStringLiteral("Durand"), QStringLiteral("paul.durand@mail.fr")));
+    QString pris;
+    {
+        PriseFileCV autre(file());  // another copy at work on the same queue
+        ASSERT_TRUE(autre.ok());
+        pris = autre.prendre(QStringLiteral("cv-paul.pdf"));
+        ASSERT_FALSE(pris.isEmpty());
+        EXPECT_TRUE(autre.prendre(QStringLiteral("cv-paul.pdf")).isEmpty()) << "a file is taken once";
+        PriseFileCV troisieme(file());
+        EXPECT_TRUE(troisieme.prendre(QStringLiteral("cv-paul.pdf")).isEmpty());
+
+        EXPECT_TRUE(IntegrationCVpourSynchro());
+        EXPECT_EQ(cv(), 1) << "only the file left in the queue is read";
+        EXPECT_TRUE(QFileInfo(pris).isFile()) << "the file the other copy reads stays with it";
+        EXPECT_TRUE(restants().isEmpty());
+
+        // Meanwhile another CV of the same name is queued: giving the first back never replaces it.
+        deposer(QStringLiteral("cv-paul.pdf"), cvPdf(QStringLiteral("Marc"), QStringLiteral("Perrin"), QStringLiteral("marc.perrin@mail.fr")));
+        EXPECT_FALSE(autre.rendre(pris));
+        EXPECT_TRUE(IntegrationCVpourSynchro());
+        EXPECT_EQ(compter(QStringLiteral("Select count(*) from CV where Nom = 'PERRIN'")), 1);
+        EXPECT_TRUE(QFileInfo(pris).isFile());
+    }
+    // Once that copy has ended, the next pass takes back what it left.
+    EXPECT_TRUE(IntegrationCVpourSynchro());
+    EXPECT_EQ(compter(QStringLiteral("Select count(*) from CV where Nom = 'DURAND'")), 1);
+    EXPECT_EQ(cv(), 3);
+    EXPECT_TRUE(restants().isEmpty());
+    EXPECT_TRUE(partout(QStringLiteral("*")).isEmpty()) << partout(QStringLiteral("*")).join(u' ').toStdString();
+}
+
+TEST_P(FileDifferee, ACopyKilledBeforeItsCandidateIsKeptLosesNothingAndTheNextRunIndexesIt)
+{
+    deposer(QStringLiteral("cv-julie.rtf"), cvRtf(QStringLiteral("Julie"), QStringLiteral("Morel"), QStringLiteral("julie.morel@mail.fr")));
+    const pid_t pid = ::fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        // The child is a copy of the program killed once its rows are written, before its
+        // words are: the moment a kill left a candidate that keyword search never found.
+        assistImport().setDatabase(autreConnexion());
+        AssistImport::setAvantIndexation([] { ::_exit(9); });
+        IntegrationCVpourSynchro();
+        ::_exit(0);
+    }
+    int fin = 0;
+    ASSERT_EQ(::waitpid(pid, &fin, 0), pid);
+    ASSERT_TRUE(WIFEXITED(fin));
+    ASSERT_EQ(WEXITSTATUS(fin), 9) << "the copy never reached the moment between its rows and its words";
+    EXPECT_EQ(cv(), 0) << "nothing of a candidate that was not kept whole";
+    EXPECT_EQ(compter(QStringLiteral("Select count(*) from Societes")), 0);
+    EXPECT_EQ(partout(QStringLiteral("cv-julie.rtf")).size(), 1) << "the file is still there, with the dead copy";
+    EXPECT_TRUE(restants().isEmpty());
+
+    EXPECT_TRUE(IntegrationCVpourSynchro());
+    ASSERT_EQ(cv(), 1);
+    const qint64 num = compter(QStringLiteral("Select Num from CV"));
+    if (GetParam() == Engine::SQLite) {
+        // Found by keyword: its number is under its words.
+        for (const char* mot : {"COMPTABLE", "VERNET"})
+            EXPECT_EQ(compter(QStringLiteral("Select count(*) from Lexique where Mot = ? and (NumCV = ? or NumCV like ?)"),
+                              {QString::fromLatin1(mot), QString::number(num), QStringLiteral("%") + QString::number(num) + u'%'}),
+                      1)
+                << mot;
+    }
+    EXPECT_TRUE(partout(QStringLiteral("*")).isEmpty()) << partout(QStringLiteral("*")).join(u' ').toStdString();
 }
 
 ORV_BOTH_ENGINES(FileDifferee);

@@ -20,6 +20,8 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 
+#include <sys/mount.h>
+
 using namespace orv;
 
 namespace {
@@ -189,6 +191,37 @@ TEST(Files, CopyReplacesWholeAndAFailedCopyLeavesTheDestinationAlone)
     EXPECT_EQ(test::readAll(dir + QStringLiteral("/same")), same);
     EXPECT_FALSE(CopierFichierProgression(dir + QStringLiteral("/short"), dir + QStringLiteral("/absent/x")));
     EXPECT_EQ(QDir(dir).entryList(QDir::Files | QDir::Hidden).size(), 3);  // no temporary file left
+}
+
+TEST(Files, OnAFullDiskAReplacedFileAndACopyDestinationKeepTheirOldBytes)
+{
+    // A small disk, filled to its last byte: a write the file system buffers fails only when
+    // the bytes reach it, after the program has written them.
+    const QString disque = test::freshFolder(QStringLiteral("disque"));
+    if (::mount("tmpfs", QFile::encodeName(disque).constData(), "tmpfs", 0, "size=256k") != 0)
+        GTEST_SKIP() << "no small disk to fill (mounting a tmpfs needs root)";
+    const QString ancien = disque + QStringLiteral("/Parametres.txt");
+    ASSERT_TRUE(EcrireFichier(ancien, QStringLiteral("Clé=ancienne valeur"), 0));
+    writeBytes(disque + QStringLiteral("/copie.pdf"), "ancien contenu");
+    {
+        QFile plein(disque + QStringLiteral("/remplissage"));
+        ASSERT_TRUE(plein.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray bloc(4096, 'x');
+        while (plein.write(bloc) > 0) {
+        }
+    }
+    const QString source = test::freshFolder() + QStringLiteral("/cv.pdf");
+    writeBytes(source, randomBytes(3000, 2));
+
+    FileError e;
+    EXPECT_FALSE(EcrireFichier(ancien, QStringLiteral("Clé=nouvelle valeur"), 0, &e));
+    EXPECT_TRUE(e.isError());
+    EXPECT_EQ(LireFichier(ancien), QStringLiteral("Clé=ancienne valeur"));
+    EXPECT_FALSE(CopierFichierProgression(source, disque + QStringLiteral("/copie.pdf")));
+    EXPECT_EQ(test::readAll(disque + QStringLiteral("/copie.pdf")), QByteArray("ancien contenu"));
+    EXPECT_FALSE(CopierFichierProgression(source, disque + QStringLiteral("/neuf.pdf")));
+    EXPECT_FALSE(QFileInfo::exists(disque + QStringLiteral("/neuf.pdf"))) << "no empty file stands for the copy";
+    ::umount2(QFile::encodeName(disque).constData(), MNT_DETACH);
 }
 
 TEST(Files, IdenticalFiles)

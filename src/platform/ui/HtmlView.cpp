@@ -1,4 +1,5 @@
 #include "HtmlView.h"
+#include "platform/SaveFile.h"
 
 #include "platform/Paths.h"
 #include "platform/ui/WebEngineOwner.h"
@@ -350,7 +351,7 @@ void HtmlView::setHtml(const QString& html, const QUrl& baseUrl)
     QSaveFile f(path);
     if (f.open(QIODevice::WriteOnly)) {
         f.write(withBase(html, baseUrl).toUtf8());
-        if (f.commit()) {
+        if (commitSaveFile(f)) {
             d->bigPageFile = path;
             d->page->load(QUrl::fromLocalFile(path));
             return;

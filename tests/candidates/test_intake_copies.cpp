@@ -1,0 +1,233 @@
+// The CV intake when several copies of the program work at once, as the program itself runs
+// them: background "Auto" copies on one data folder sharing one queue, and two workstations
+// integrating the same CVs into one base. Each copy is the real program, started with its own
+// environment; the base and the folders are read afterwards.
+#include "DbTestSupport.h"
+#include "PdfFixture.h"
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+
+#include "database/Database.h"
+#include "platform/Paths.h"
+#include "shared/Files.h"
+#include "shared/Helpers.h"
+#include "shared/TextForms.h"
+
+using namespace orv;
+
+namespace {
+
+// Persons of the CVs: first names the identity reader knows, surnames of one word.
+const char* const kPrenoms[] = {"Julie", "Paul", "Claire", "Marc", "Sophie", "Louis", "Emma", "Hugo",
+                                "Camille", "Thomas", "Manon", "Nicolas", "Sarah", "Antoine", "Laura",
+                                "Julien", "Chloé", "Pierre", "Léa", "Vincent"};
+const char* const kNoms[] = {"Morel", "Durand", "Lefebvre", "Garnier", "Roussel", "Fontaine", "Chevalier",
+                             "Mercier", "Gauthier", "Perrin"};
+
+struct Personne {
+    QString prenom, nom, email, fichier;
+};
+
+Personne personne(int i)
+{
+    Personne p;
+    p.prenom = QString::fromUtf8(kPrenoms[i % 20]);
+    p.nom = QString::fromUtf8(kNoms[(i / 20) % 10]);
+    p.email = (SansAccents(p.prenom) + u'.' + p.nom + QStringLiteral("@mail.fr")).toLower();
+    p.fichier = QStringLiteral("cv-%1.pdf").arg(i, 3, 10, QLatin1Char('0'));
+    return p;
+}
+
+QByteArray cvPdf(const Personne& p)
+{
+    return test::textPdf({p.prenom + QLatin1Char(' ') + p.nom.toUpper(), QStringLiteral("12 rue des Lilas"),
+                          QStringLiteral("69003 Lyon"), QStringLiteral("Mobile : 06 12 34 56 78"), p.email, QString(),
+                          QStringLiteral("Comptable"), QString(), QStringLiteral("EXPERIENCE PROFESSIONNELLE"),
+                          QStringLiteral("2015 - 2024 : Comptable - Groupe Vernet, Paris"),
+                          QStringLiteral("- Tenue de la comptabilite generale et des declarations fiscales"),
+                          QStringLiteral("- Gestion des fournisseurs, suivi de tresorerie et rapprochements"),
+                          QString(), QStringLiteral("FORMATION"),
+                          QStringLiteral("2014 : Master Comptabilite Controle Audit - Universite de Lyon"), QString(),
+                          QStringLiteral("LANGUES"), QStringLiteral("Anglais : courant"), QString(),
+                          QStringLiteral("COMPETENCES"),
+                          QStringLiteral("Sage, Excel, SAP, comptabilite analytique, management")});
+}
+
+bool ecrireOctets(const QString& chemin, const QByteArray& octets)
+{
+    QDir().mkpath(QFileInfo(chemin).absolutePath());
+    QFile f(chemin);
+    return f.open(QIODevice::WriteOnly | QIODevice::Truncate) && f.write(octets) == octets.size();
+}
+
+// A workstation: its own local data folder, settings and temporary folder. Copies of one
+// workstation's user share the temporary folder, as the program's own background copies do.
+struct Poste {
+    QString donnees, run, config;
+};
+
+class CopiesProgramme : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        root = test::freshFolder(QStringLiteral("copies"));
+        partage = root + QStringLiteral("/partage");
+        QDir().mkpath(partage + QStringLiteral("/PJ/CVaIntegrer"));
+        if (GetParam() == Engine::SQLite) {
+            base = Database::sqlite({partage + QStringLiteral("/Lumacontact.dat"), false, true});
+            ASSERT_TRUE(base.open());
+        } else {
+            base = db;
+        }
+        // The user of this machine, with every right, on the shared base.
+        ASSERT_TRUE(base.execute(QStringLiteral("Insert into Utilisateurs (UserName, ComputerName, Utilisateur, Droits, "
+                                                "Parametres) values (?, ?, ?, ?, ?)"),
+                                 {platform::loginName(), platform::hostName(), QStringLiteral("Paul Martin"),
+                                  QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1"), QStringLiteral("ModePDF=1\r\n")}));
+    }
+    void TearDown() override
+    {
+        for (QProcess* p : procs) {
+            if (p->state() != QProcess::NotRunning) {
+                p->kill();
+                p->waitForFinished(5000);
+            }
+            delete p;
+        }
+        if (GetParam() == Engine::SQLite)
+            base.close();
+        EngineTest::TearDown();
+    }
+
+    // The workstation `nom`: its data folder is the shared one itself (`surPartage`), or a
+    // local one of its own that leads to the shared base.
+    Poste poste(const QString& nom, bool surPartage)
+    {
+        Poste p;
+        p.run = root + u'/' + nom + QStringLiteral("/run");
+        p.config = root + u'/' + nom + QStringLiteral("/config");
+        QDir().mkpath(p.run);
+        QFile::setPermissions(p.run, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        if (surPartage && GetParam() == Engine::SQLite) {
+            p.donnees = partage;
+        } else {
+            p.donnees = root + u'/' + nom + QStringLiteral("/donnees");
+            QDir().mkpath(p.donnees);
+            if (GetParam() == Engine::SQLite)
+                EcrireFichier(p.donnees + QStringLiteral("/redirection.txt"), partage, 0);
+        }
+        if (GetParam() == Engine::MySQL)
+            EcrireFichier(p.donnees + QStringLiteral("/ConnexionODBC.txt"),
+                          Brouiller(test::mysqlConnectionText(pooled->name())), 0);
+        return p;
+    }
+    QProcess* lancer(const Poste& p, const QStringList& arguments)
+    {
+        auto* q = new QProcess;
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        e.insert(QStringLiteral("ORVELLE_DATA"), p.donnees);
+        e.insert(QStringLiteral("XDG_RUNTIME_DIR"), p.run);
+        e.insert(QStringLiteral("XDG_CONFIG_HOME"), p.config);
+        e.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        q->setProcessEnvironment(e);
+        q->setProgram(QStringLiteral(ORV_BIN_DIR "/orvelle"));
+        q->setArguments(arguments);
+        q->setProcessChannelMode(QProcess::MergedChannels);
+        q->start();
+        procs << q;
+        return q;
+    }
+    // The folder the CVs of the shared data folder are queued in, as the program sees it.
+    QString file(const Poste& p) const
+    {
+        return (GetParam() == Engine::SQLite ? partage : p.donnees) + QStringLiteral("/PJ/CVaIntegrer");
+    }
+    // The data folder whose PJ holds the candidates' documents.
+    QString dossierPJ(const Poste& p) const { return (GetParam() == Engine::SQLite ? partage : p.donnees) + QStringLiteral("/PJ"); }
+
+    int compter(const QString& sql) { return base.scalar(sql).toInt(); }
+    // CV rows whose CV file is not in their candidate's folder.
+    QStringList sansFichier(const QString& pj)
+    {
+        QStringList manquants;
+        Recordset rs = base.openRecordset(QStringLiteral("Select NumSoc, NomFichier from CV"), {}, ReadOnly);
+        for (; rs.isOpen() && !rs.Eof(); rs.MoveNext()) {
+            const QString f = pj + QStringLiteral("/S") + rs.text(0) + u'/' + rs.text(1);
+            if (rs.text(1).isEmpty() || !QFileInfo(f).isFile())
+                manquants << f;
+        }
+        return manquants;
+    }
+
+    QString root, partage;
+    Database base;
+    QList<QProcess*> procs;
+};
+
+TEST_P(CopiesProgramme, TwoBackgroundCopiesTakeEachQueuedCVOnce)
+{
+    const Poste p = poste(QStringLiteral("poste"), true);
+    constexpr int n = 200;
+    for (int i = 0; i < n; ++i)
+        ASSERT_TRUE(ecrireOctets(file(p) + u'/' + personne(i).fichier, cvPdf(personne(i))));
+    QProcess* a = lancer(p, {QStringLiteral("Auto")});
+    QProcess* b = lancer(p, {QStringLiteral("Auto")});
+    ASSERT_TRUE(a->waitForFinished(280000)) << "first copy still running";
+    ASSERT_TRUE(b->waitForFinished(280000)) << "second copy still running";
+    const int lignes = compter(QStringLiteral("Select count(*) from CV"));
+    const int personnes = compter(QStringLiteral("Select count(*) from (Select distinct Nom, Prenom from CV) t"));
+    const QStringList manquants = sansFichier(dossierPJ(p));
+    RecordProperty("lignes", lignes);
+    RecordProperty("doublons", lignes - personnes);
+    RecordProperty("sansFichier", int(manquants.size()));
+    // Which copy took each file: the activity log names the file as its taker held it.
+    const QString journal = QString::fromLatin1(test::readAll(dossierPJ(p) + QStringLiteral("/Log.txt")));
+    QSet<QString> preneurs;
+    for (const QString& l : journal.split(QStringLiteral("\r\n")))
+        if (l.contains(QStringLiteral("Création ")) && l.contains(QStringLiteral("/.EnCours/")))
+            preneurs.insert(l.section(QStringLiteral("/.EnCours/"), 1).section(u'/', 0, 0));
+    RecordProperty("copiesAuTravail", int(preneurs.size()));
+    EXPECT_EQ(personnes, n);
+    EXPECT_EQ(lignes, n) << lignes - personnes << " duplicates";
+    EXPECT_TRUE(manquants.isEmpty()) << manquants.size() << " rows without their CV file, first "
+                                     << manquants.value(0).toStdString();
+    EXPECT_TRUE(QDir(file(p)).entryList(QDir::Files).isEmpty()) << QDir(file(p)).entryList(QDir::Files).join(u' ').toStdString();
+}
+
+TEST_P(CopiesProgramme, OnePersonArrivingAtTwoWorkstationsAtOnceIsOneCandidate)
+{
+    const Poste a = poste(QStringLiteral("a"), false);
+    const Poste b = poste(QStringLiteral("b"), false);
+    constexpr int n = 50;
+    // Each workstation is given the same CV at the same moment, five persons at a time.
+    for (int i = 0; i < n; i += 5) {
+        QList<QProcess*> lances;
+        for (int j = i; j < i + 5; ++j) {
+            const Personne p = personne(j * 3);
+            for (const Poste* x : {&a, &b}) {
+                const QString fichier = QDir::cleanPath(x->run + QStringLiteral("/../recus/") + p.fichier);
+                ASSERT_TRUE(ecrireOctets(fichier, cvPdf(p)));
+                lances << lancer(*x, {fichier});
+            }
+        }
+        for (QProcess* q : lances)
+            ASSERT_TRUE(q->waitForFinished(60000)) << "a workstation is still integrating";
+    }
+    const int lignes = compter(QStringLiteral("Select count(*) from CV"));
+    RecordProperty("lignes", lignes);
+    EXPECT_EQ(compter(QStringLiteral("Select count(*) from (Select distinct Nom, Prenom from CV) t")), n);
+    EXPECT_EQ(lignes, n) << lignes - n << " duplicates";
+    EXPECT_EQ(compter(QStringLiteral("Select count(*) from Societes where Categorie = 'CANDIDATS'")), n);
+}
+
+ORV_BOTH_ENGINES(CopiesProgramme);
+
+}
