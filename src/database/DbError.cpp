@@ -165,7 +165,12 @@ QString sqliteFrench(int code, const QString& text)
         if (text.contains(QLatin1String("NOT NULL"), Qt::CaseInsensitive))
             return withName(QStringLiteral("Une valeur obligatoire manque"),
                             quotedName(text, QStringLiteral("constraint failed:")));
-        return QStringLiteral("Une règle de la base de données n'est pas respectée.");
+        // A refusal raised by a trigger carries its own words; SQLite's other rules name what
+        // they guard.
+        if (!text.contains(QLatin1String("constraint failed"), Qt::CaseInsensitive))
+            return text;
+        return withName(QStringLiteral("Une règle de la base de données n'est pas respectée"),
+                        quotedName(text, QStringLiteral("constraint failed:")));
     case SqliteMismatch:
         return QStringLiteral("Type de données incompatible.");
     case 21:

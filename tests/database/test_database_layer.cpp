@@ -419,6 +419,8 @@ TEST(EngineTexts, CodesAndWordsOfBothEnginesInFrench)
         {8, "attempt to write a readonly database", "La base de données est en lecture seule : rien ne peut y être écrit."},
         {2067, "UNIQUE constraint failed: Lexique.Mot", "Cette valeur existe déjà pour une clé unique : Lexique.Mot."},
         {1, "Montant hors limites", "Montant hors limites"},  // the program's own words stay
+        {1811, "refus du poste", "refus du poste"},           // and a trigger's
+        {275, "CHECK constraint failed: Montant", "Une règle de la base de données n'est pas respectée : Montant."},
     };
     for (const auto& c : sqlite)
         EXPECT_EQ(mapSqliteError(c.code, QString::fromUtf8(c.anglais)).description, QString::fromUtf8(c.francais));
