@@ -422,8 +422,11 @@ TEST(EngineTexts, CodesAndWordsOfBothEnginesInFrench)
         {1811, "refus du poste", "refus du poste"},           // and a trigger's
         {275, "CHECK constraint failed: Montant", "Une règle de la base de données n'est pas respectée : Montant."},
     };
-    for (const auto& c : sqlite)
-        EXPECT_EQ(mapSqliteError(c.code, QString::fromUtf8(c.anglais)).description, QString::fromUtf8(c.francais));
+    for (const auto& c : sqlite) {
+        const DbError e = mapSqliteError(c.code, QString::fromUtf8(c.anglais));
+        EXPECT_EQ(e.description, QString::fromUtf8(c.francais));
+        EXPECT_EQ(e.isDiskFull(), c.code == 13);
+    }
     const struct {
         const char* code;
         const char* anglais;
