@@ -15,6 +15,7 @@
 #include <utility>
 #include <sqlite3.h>
 
+#include "database/BaseFileHealth.h"
 #include "database/Criterion.h"
 #include "database/Schema.h"
 #include "database/SqlDate.h"
@@ -97,6 +98,7 @@ struct ConnectionData {
     sqlite3* handle = nullptr;  // the SQLite connection under Qt's
     bool opened = false;
     bool broken = false;        // the server dropped the link: the next opening makes a new one
+    bool opening = false;       // an opening that fails is judged by whoever opens (OuvrirBase)
     DbError error;
     qint64 lastInsertId = 0;
     int rowsAffected = 0;
@@ -128,6 +130,8 @@ struct ConnectionData {
     void noteError(const DbError& e)
     {
         error = e;
+        if (engine == Engine::SQLite && !opening && reportsCorruption(e.nativeCode.toInt()))
+            sqliteReportedCorruption(handle);
         // Server gone away, lost connection, or a link that cannot be used again.
         if (engine == Engine::MySQL
             && (e.nativeCode == QLatin1String("2006") || e.nativeCode == QLatin1String("2013")
@@ -138,7 +142,17 @@ struct ConnectionData {
     void touch() { lastUse.start(); }
     static DbError sqliteError(sqlite3* h)
     {
-        return mapSqliteError(sqlite3_extended_errcode(h), QString::fromUtf8(sqlite3_errmsg(h)));
+        const int code = sqlite3_extended_errcode(h);
+        const DbError e = mapSqliteError(code, QString::fromUtf8(sqlite3_errmsg(h)));
+        if (reportsCorruption(code))
+            sqliteReportedCorruption(h);
+        return e;
+    }
+    // A statement that finds the file's pages broken: the file is checked, and never written
+    // again when it is damaged.
+    static bool reportsCorruption(int code)
+    {
+        return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
     }
 };
 
@@ -225,6 +239,8 @@ void ConnectionData::close()
     }
     recordsets.clear();
     clearPrepared();
+    if (handle)
+        unregisterSqliteConnection(handle);
     handle = nullptr;
     broken = false;
     tablesKnown = false;
@@ -579,6 +595,13 @@ bool Database::open()
             d_->name.clear();
             return false;
         }
+        // A file found damaged in this run is not opened again: nothing is written into it.
+        if (isBaseFileDamaged(t.path)) {
+            d_->setError(DbError::make(DbErr::NotADatabase,
+                                       QStringLiteral("Le fichier de base de données est endommagé : %1").arg(t.path)));
+            d_->name.clear();
+            return false;
+        }
         const bool existed = file.exists();
         if (!existed && (!t.createIfMissing || t.readOnly)) {
             d_->setError(DbError::make(
@@ -602,8 +625,24 @@ bool Database::open()
         }
         d_->opened = true;
         d_->handle = sqliteHandle(d_->db);
+        registerSqliteConnection(d_->handle);
         registerSqliteFunctions(d_->db);
         QSqlQuery q(d_->db);
+        // The first read tells a file that is not a base, a damaged one, or one locked by
+        // another program; it comes before anything that could write.
+        if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table'"))
+            || !q.next()) {
+            d_->opening = true;
+            d_->setError(q.lastError());
+            d_->opening = false;
+            if (!d_->error.isError())
+                d_->error = DbError::make(DbErr::NotADatabase, dbErrorText(DbErr::NotADatabase));
+            q = QSqlQuery();
+            d_->close();
+            return false;
+        }
+        const int tables = q.value(0).toInt();
+        q.finish();
         // WAL lets the interactive program and its background copies read while one
         // writes; it needs shared memory, which a network file system does not give.
         if (!t.readOnly) {
@@ -615,17 +654,6 @@ bool Database::open()
                 q.exec(QStringLiteral("PRAGMA synchronous=NORMAL"));
             q.finish();
         }
-        // The first read tells a file that is not a base, or one locked by another program.
-        if (!q.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE type='table'"))
-            || !q.next()) {
-            d_->setError(q.lastError());
-            if (!d_->error.isError())
-                d_->error = DbError::make(DbErr::NotADatabase, dbErrorText(DbErr::NotADatabase));
-            q = QSqlQuery();
-            d_->close();
-            return false;
-        }
-        const int tables = q.value(0).toInt();
         q = QSqlQuery();
         d_->touch();
         if (tables == 0 && t.createIfMissing && !t.readOnly) {
@@ -717,6 +745,11 @@ bool Database::isAlive()
         d_->touch();
     }
     return true;
+}
+
+bool Database::openedReadOnly() const
+{
+    return d_ && d_->engine == Engine::SQLite && d_->handle && sqlite3_db_readonly(d_->handle, "main") == 1;
 }
 
 bool Database::isReadOnly() const

@@ -82,6 +82,9 @@ public:
     // Liveness: open, and for a server, answering when it was idle for a while.
     bool isAlive();
     bool isReadOnly() const;
+    // SQLite: the file came out read-only although writing was asked (the file, its folder or
+    // its disk refuses it): the engine falls back to reading without a word.
+    bool openedReadOnly() const;
     void close();
 
     // The SQLite file, or an empty text.

@@ -108,6 +108,181 @@ int fromMySql(int code)
     }
 }
 
+
+// The name an engine's message quotes after `before` ("no such table: Societes", "Unknown
+// column 'Nom' in 'field list'"): identifiers, not words, so they go into the French text.
+QString quotedName(const QString& text, const QString& before)
+{
+    const qsizetype at = text.indexOf(before, 0, Qt::CaseInsensitive);
+    if (at < 0)
+        return QString();
+    QString rest = text.mid(at + before.size()).trimmed();
+    if (rest.startsWith(u'\'') || rest.startsWith(u'"') || rest.startsWith(u'`')) {
+        const QChar q = rest[0];
+        const qsizetype end = rest.indexOf(q, 1);
+        return end > 0 ? rest.mid(1, end - 1) : rest.mid(1);
+    }
+    return rest.section(u' ', 0, 0);
+}
+
+QString withName(const QString& text, const QString& name)
+{
+    return name.isEmpty() ? text + u'.' : text + QStringLiteral(" : ") + name + u'.';
+}
+
+// SQLite's words told in French, by the kind of failure. A text that is none of SQLite's own
+// (a function of the program refusing a value) is already the program's and stays.
+QString sqliteFrench(int code, const QString& text)
+{
+    switch (code & 0xff) {
+    case SqlitePerm:
+    case SqliteReadOnly:
+        return QStringLiteral("La base de données est en lecture seule : rien ne peut y être écrit.");
+    case SqliteBusy:
+    case SqliteLocked:
+        return QStringLiteral("La base de données est occupée par un autre programme ou un autre poste.");
+    case 7:
+        return QStringLiteral("Mémoire insuffisante pour la base de données.");
+    case 9:
+        return QStringLiteral("Opération interrompue.");
+    case SqliteIoErr:
+        return QStringLiteral("Erreur de lecture ou d'écriture sur le disque de la base de données.");
+    case SqliteCorrupt:
+        return QStringLiteral("Le fichier de la base de données est endommagé.");
+    case 13:
+        return QStringLiteral("Le disque de la base de données est plein.");
+    case SqliteCantOpen:
+        return QStringLiteral("Le fichier de la base de données ne peut pas être ouvert.");
+    case 17:
+        return QStringLiteral("La structure de la base a changé pendant la requête.");
+    case 18:
+        return QStringLiteral("Valeur trop grande pour la base de données.");
+    case SqliteConstraint:
+        if (text.contains(QLatin1String("UNIQUE"), Qt::CaseInsensitive)
+            || text.contains(QLatin1String("PRIMARY KEY"), Qt::CaseInsensitive))
+            return withName(QStringLiteral("Cette valeur existe déjà pour une clé unique"),
+                            quotedName(text, QStringLiteral("constraint failed:")));
+        if (text.contains(QLatin1String("NOT NULL"), Qt::CaseInsensitive))
+            return withName(QStringLiteral("Une valeur obligatoire manque"),
+                            quotedName(text, QStringLiteral("constraint failed:")));
+        // A refusal raised by a trigger carries its own words; SQLite's other rules name what
+        // they guard.
+        if (!text.contains(QLatin1String("constraint failed"), Qt::CaseInsensitive))
+            return text;
+        return withName(QStringLiteral("Une règle de la base de données n'est pas respectée"),
+                        quotedName(text, QStringLiteral("constraint failed:")));
+    case SqliteMismatch:
+        return QStringLiteral("Type de données incompatible.");
+    case 21:
+        return QStringLiteral("Usage incorrect de la base de données.");
+    case 25:
+        return QStringLiteral("Paramètre de requête hors limites.");
+    case SqliteNotADb:
+        return QStringLiteral("Le fichier n'est pas une base de données.");
+    default:
+        break;
+    }
+    const struct {
+        const char* english;
+        const char* french;
+    } words[] = {
+        {"no such table:", "Table introuvable"},
+        {"no such column:", "Colonne introuvable"},
+        {"has no column named", "Colonne introuvable"},
+        {"ambiguous column name:", "Nom de colonne ambigu"},
+        {"no such function:", "Fonction inconnue"},
+        {"already exists", "Cet objet existe déjà dans la base"},
+    };
+    for (const auto& w : words) {
+        const QString english = QString::fromLatin1(w.english);
+        if (!text.contains(english, Qt::CaseInsensitive))
+            continue;
+        const QString name = english == QLatin1String("already exists") ? quotedName(text, QStringLiteral("table"))
+                             : english == QLatin1String("has no column named") ? quotedName(text, english)
+                                                                               : quotedName(text, english);
+        return withName(QString::fromUtf8(w.french), name);
+    }
+    if (text.contains(QLatin1String("syntax error"), Qt::CaseInsensitive)
+        || text.contains(QLatin1String("unrecognized token"), Qt::CaseInsensitive)
+        || text.contains(QLatin1String("incomplete input"), Qt::CaseInsensitive))
+        return withName(QStringLiteral("Erreur de syntaxe dans la requête, près de"), quotedName(text, QStringLiteral("near")));
+    if (text.contains(QLatin1String("database is locked"), Qt::CaseInsensitive))
+        return sqliteFrench(SqliteBusy, text);
+    if (text.contains(QLatin1String("unable to open"), Qt::CaseInsensitive)
+        || text.contains(QLatin1String("Error opening database"), Qt::CaseInsensitive))
+        return sqliteFrench(SqliteCantOpen, text);
+    if (text.contains(QLatin1String("not a database"), Qt::CaseInsensitive))
+        return sqliteFrench(SqliteNotADb, text);
+    if (text.contains(QLatin1String("malformed"), Qt::CaseInsensitive))
+        return sqliteFrench(SqliteCorrupt, text);
+    if (text.contains(QLatin1String("readonly"), Qt::CaseInsensitive)
+        || text.contains(QLatin1String("read-only"), Qt::CaseInsensitive))
+        return sqliteFrench(SqliteReadOnly, text);
+    if (text.contains(QLatin1String("disk is full"), Qt::CaseInsensitive))
+        return sqliteFrench(13, text);
+    if (text.contains(QLatin1String("out of memory"), Qt::CaseInsensitive))
+        return sqliteFrench(7, text);
+    return text;
+}
+
+// The server's words told in French, by its error number; names it quotes are kept.
+QString mysqlFrench(int code, const QString& text)
+{
+    const QString serveur = quotedName(text, QStringLiteral("server on"));
+    switch (code) {
+    case 1044:
+        return QStringLiteral("Accès refusé à cette base de données du serveur MySQL.");
+    case 1045:
+        return QStringLiteral("Le serveur MySQL a refusé l'utilisateur ou son mot de passe.");
+    case 1049:
+        return withName(QStringLiteral("Base de données inconnue sur le serveur MySQL"),
+                        quotedName(text, QStringLiteral("Unknown database")));
+    case 1040:
+        return QStringLiteral("Trop de connexions au serveur MySQL.");
+    case 2002:
+    case 2003:
+        return withName(QStringLiteral("Connexion impossible au serveur MySQL"), serveur);
+    case 2005:
+        return withName(QStringLiteral("Serveur MySQL introuvable"), quotedName(text, QStringLiteral("server host")));
+    case 2006:
+    case 2013:
+    case 2055:
+        return QStringLiteral("La connexion au serveur MySQL a été perdue.");
+    case 2026:
+        return QStringLiteral("La connexion chiffrée (SSL) au serveur MySQL a échoué.");
+    case 1054:
+        return withName(QStringLiteral("Colonne introuvable"), quotedName(text, QStringLiteral("Unknown column")));
+    case 1146:
+        return withName(QStringLiteral("Table introuvable"), quotedName(text, QStringLiteral("Table")));
+    case 1050:
+        return withName(QStringLiteral("Cette table existe déjà"), quotedName(text, QStringLiteral("Table")));
+    case 1062:
+    case 1586:
+        return QStringLiteral("Cette valeur existe déjà pour une clé unique.");
+    case 1064:
+    case 1149:
+        return QStringLiteral("Erreur de syntaxe dans la requête.");
+    case 1406:
+        return withName(QStringLiteral("Valeur trop longue pour la colonne"), quotedName(text, QStringLiteral("for column")));
+    case 1205:
+        return QStringLiteral("Attente de verrou dépassée : un autre poste tient ces lignes.");
+    case 1213:
+        return QStringLiteral("Conflit de verrous avec un autre poste : l'opération est annulée.");
+    case 1292:
+    case 1366:
+    case 1367:
+        return withName(QStringLiteral("Valeur incorrecte pour la colonne"), quotedName(text, QStringLiteral("for column")));
+    case 1036:
+    case 1290:
+        return QStringLiteral("Le serveur MySQL est en lecture seule : rien ne peut y être écrit.");
+    case 1021:
+    case 1114:
+        return QStringLiteral("Le disque du serveur MySQL est plein.");
+    default:
+        break;
+    }
+    return QStringLiteral("Erreur du serveur MySQL (%1).").arg(code);
+}
 }
 
 DbError mapSqlError(Engine engine, const QSqlError& error)
@@ -121,15 +296,19 @@ DbError mapSqlError(Engine engine, const QSqlError& error)
         text = error.driverText();
     DbError e;
     e.nativeCode = error.nativeErrorCode();
-    e.description = text;
     if (engine == Engine::SQLite) {
         e.number = fromSqlite(ok ? code : 0, text);
+        e.description = sqliteFrench(ok ? code : 0, text);
     } else {
         e.number = ok ? fromMySql(code) : DbErr::OdbcCallFailed;
         if (!ok && error.type() == QSqlError::ConnectionError)
             e.number = DbErr::ConnectionFailed;
+        // Without a server's number the driver's own words (English) say nothing more than
+        // the number does.
+        e.description = ok ? mysqlFrench(code, text) : QString();
     }
-    if (e.description.isEmpty())
+    // A driver's message that no pattern told (Qt's own English) gives way to the number's text.
+    if (e.description.isEmpty() || (!ok && e.description == text))
         e.description = dbErrorText(e.number);
     return e;
 }
@@ -138,7 +317,7 @@ DbError mapSqliteError(int code, const QString& text)
 {
     DbError e;
     e.nativeCode = QString::number(code);
-    e.description = text;
+    e.description = sqliteFrench(code, text);
     e.number = fromSqlite(code, text);
     if (e.description.isEmpty())
         e.description = dbErrorText(e.number);

@@ -40,6 +40,14 @@ struct DbError {
     QString nativeCode;  // the engine's own code, for the logs
 
     bool isError() const { return number != 0; }
+    // The write failed for want of room: SQLite's SQLITE_FULL, the server's full disk or table.
+    // The description is French; this tells the case without reading it.
+    bool isDiskFull() const
+    {
+        bool ok = false;
+        const int code = nativeCode.toInt(&ok);
+        return ok && ((code & 0xff) == 13 || code == 1021 || code == 1114);
+    }
     static DbError make(int number, const QString& description)
     {
         return DbError{number, description, {}};

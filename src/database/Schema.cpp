@@ -202,7 +202,7 @@ std::vector<TableSpec> buildTables()
     return t;
 }
 
-QString quoted(const QString& name) { return QLatin1Char('`') + name + QLatin1Char('`'); }
+QString schemaQuoted(const QString& name) { return QLatin1Char('`') + name + QLatin1Char('`'); }
 
 QString sqliteType(const ColumnSpec& c)
 {
@@ -316,7 +316,7 @@ QStringList tableStatements(Engine engine, const TableSpec& t, const QString& my
         mysqlCollation.isEmpty() ? QStringLiteral("utf8mb4_general_ci") : mysqlCollation;
     QStringList parts;
     for (const ColumnSpec& c : t.columns) {
-        QString def = quoted(c.name) + QLatin1Char(' ') + (mysql ? mysqlType(c) : sqliteType(c));
+        QString def = schemaQuoted(c.name) + QLatin1Char(' ') + (mysql ? mysqlType(c) : sqliteType(c));
         if (c.notNull && c.kind != ColumnKind::Key)
             def += QStringLiteral(" NOT NULL");
         if (!c.defaultValue.isEmpty())
@@ -331,7 +331,7 @@ QStringList tableStatements(Engine engine, const TableSpec& t, const QString& my
         for (const QString& ix : t.indexes)
             parts << QStringLiteral("KEY `%1` (%2)").arg(indexName(ix), indexColumns(ix));
     }
-    QString create = QStringLiteral("CREATE TABLE IF NOT EXISTS ") + quoted(t.name) + QStringLiteral(" (")
+    QString create = QStringLiteral("CREATE TABLE IF NOT EXISTS ") + schemaQuoted(t.name) + QStringLiteral(" (")
                      + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
     if (mysql)
         create += QStringLiteral(" ENGINE=InnoDB DEFAULT CHARSET=utf8mb4 COLLATE=") + collation;
@@ -437,11 +437,11 @@ bool ensureSchemaColumnKinds(Database& db)
             const QString wanted = mysqlType(c);
             if (*it == wanted.toLower())
                 continue;
-            changes << QStringLiteral("MODIFY %1 %2").arg(quoted(c.name), wanted);
+            changes << QStringLiteral("MODIFY %1 %2").arg(schemaQuoted(c.name), wanted);
         }
         if (changes.isEmpty())
             continue;
-        if (!db.execute(QStringLiteral("ALTER TABLE %1 ").arg(quoted(db.tableSpelling(t.name)))
+        if (!db.execute(QStringLiteral("ALTER TABLE %1 ").arg(schemaQuoted(db.tableSpelling(t.name)))
                             + changes.join(QStringLiteral(", ")),
                         {}, StatementForm::Native))
             ok = false;

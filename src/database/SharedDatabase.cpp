@@ -6,6 +6,7 @@
 #include <QThread>
 #include <cstdlib>
 
+#include "database/BaseFileHealth.h"
 #include "database/ConnectionText.h"
 #include "database/DossierPoste.h"
 #include "platform/Paths.h"
@@ -195,6 +196,19 @@ Database openLocalFile(bool skipLivenessTest)
     target.busyTimeoutMs = fileBusyTimeoutMs;
     Database db = Database::sqlite(target);
     if (!db.open()) {
+        // A damaged file, a read-only one, a full disk: told as such, and never worked on. (A
+        // synchronised copy that cannot be read gives way to the data folder's file below.)
+        if (!synchro && QFile::exists(dataFile)) {
+            BaseFileDiagnosis d;
+            if (isBaseFileDamaged(dataFile))
+                d.fault = BaseFileFault::Damaged;
+            else
+                d = diagnoseBaseFile(dataFile, true);
+            if (d.fault != BaseFileFault::None) {
+                reportBaseFileFault(dataFile, d);
+                return {};
+            }
+        }
         // A5: the data folder's file, read-only.
         QThread::msleep(static_cast<unsigned long>(fileRetryDelayMs));
         SqliteTarget readOnly;
@@ -206,9 +220,21 @@ Database openLocalFile(bool skipLivenessTest)
             // A6
             const DbError e = second.lastError();
             JournaliserErreur(QStringLiteral("OuvrirBase"), e.number, e.description);
+            st.signalerEchec();
+            if (QFile::exists(dataFile)) {
+                BaseFileDiagnosis d;
+                if (isBaseFileDamaged(dataFile))
+                    d.fault = BaseFileFault::Damaged;
+                else
+                    d = diagnoseBaseFile(dataFile, true);
+                if (d.fault != BaseFileFault::None) {
+                    reportBaseFileFault(dataFile, d);
+                    return {};
+                }
+            }
             if (e.number != DbErr::FileInUse && e.number != DbErr::CannotLock) {
                 AfficherMessage(mainWindowTitle()
-                                    + QStringLiteral(" ne parviens pas à lire le fichier de base "
+                                    + QStringLiteral(" ne parvient pas à lire le fichier de base "
                                                      "de données. Vérifier votre accès au "
                                                      "dossier partagé puis relancer le logiciel"),
                                 0);
@@ -233,6 +259,17 @@ Database openLocalFile(bool skipLivenessTest)
             return {};
         }
         db = second;
+    } else if (db.openedReadOnly()) {
+        // The engine fell back to reading: the program would fail at its first write, and say
+        // only that the write failed.
+        BaseFileDiagnosis d = diagnoseBaseFile(target.path, false);
+        if (d.fault != BaseFileFault::ReadOnly && d.fault != BaseFileFault::DiskFull) {
+            d.fault = BaseFileFault::ReadOnly;
+            d.detail = QStringLiteral("le système n'en permet pas l'écriture");
+        }
+        db.close();
+        reportBaseFileFault(target.path, d);
+        return {};
     }
     announceOpenBase(db);
     return db;

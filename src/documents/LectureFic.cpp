@@ -11,11 +11,13 @@
 #include "shared/Helpers.h"
 #include "shared/HtmlText.h"
 #include "shared/Logs.h"
+#include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/Yield.h"
 #include "shell/FormAssistImportFields.h"
 #include "shared/TextForms.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QStringList>
 
@@ -24,9 +26,23 @@ namespace orv {
 namespace {
 
 
+// A text file is read whole, so its size is its cost all the way to the base: one larger
+// than the other readers read of a document is no CV, and is refused with its reason rather
+// than cut.
 QString readTextFile(const QString& path)
 {
-    QString text = LireFichier(path);
+    bool tooLarge = false;
+    qint64 size = 0;
+    QString text = LireFichier(path, kOctetsLusMax, &tooLarge, &size);
+    if (tooLarge) {
+        const QString why = QStringLiteral("Le fichier ") + QDir::toNativeSeparators(path)
+                            + QStringLiteral(" n'est pas lu comme un CV : un CV en texte compte au plus ")
+                            + nombreEnClair(kOctetsLusMax) + QStringLiteral(" octets, ce fichier en compte ")
+                            + nombreEnClair(size) + u'.';
+        JournaliserErreur(QStringLiteral("lectureFic"), 7, why);
+        AfficherMessage(why, 0);
+        return QString();
+    }
     if (!text.contains(kCrLf))
         text.replace(QLatin1Char('\n'), kCrLf);
     return DecoderEntites(std::move(text));

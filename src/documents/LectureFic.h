@@ -9,7 +9,8 @@ namespace orv {
 // CR LF, no line of two visible characters or fewer. The format is chosen by the last four
 // characters of the path (".DOC", "DOCX", ".RTF", ".ODT", ".SXW", ".PDF", ".TXT"; pictures
 // give nothing). An empty text when the file cannot be read, its format is not read, or
-// its text is shorter than 100 characters. Never throws.
+// its text is shorter than 100 characters. A text file larger than kOctetsLusMax is not read:
+// the message says so, naming the file and the limit. Never throws.
 QString lectureFic(const QString& path);
 
 // The text of a picture file: always empty (no character recognition); the file is not

@@ -82,22 +82,6 @@ QByteArray declaredEncoding(const QByteArray& bytes)
     return close < 0 ? QByteArray() : decl.mid(q + 1, close - q - 1).trimmed().toLower();
 }
 
-// A member cut at the read limit may end inside a UTF-8 sequence: the broken tail goes.
-QByteArrayView wholeUtf8(QByteArrayView bytes)
-{
-    qsizetype end = bytes.size();
-    qsizetype back = 0;
-    while (back < 4 && end - back > 0 && (uchar(bytes[end - back - 1]) & 0xC0) == 0x80)
-        ++back;
-    if (end - back > 0) {
-        const uchar lead = uchar(bytes[end - back - 1]);
-        const qsizetype need = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
-        if (lead >= 0xC0 && need > back)
-            end -= back + 1;
-    }
-    return bytes.first(end);
-}
-
 // The member's first bytes, matched without regard to case.
 QString readXml(zip_t* z, const char* name)
 {
@@ -200,7 +184,8 @@ QString xmlMemberText(const QByteArray& bytes)
     QByteArrayView view(bytes);
     if (view.startsWith("\xEF\xBB\xBF"))
         view = view.sliced(3);
-    return QString::fromUtf8(wholeUtf8(view));
+    // A member cut at the read limit may end inside a UTF-8 sequence: the broken tail goes.
+    return QString::fromUtf8(platform::withoutCutUtf8Tail(view));
 }
 
 QString docxMediaFolder()

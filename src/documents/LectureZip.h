@@ -1,4 +1,5 @@
 #pragma once
+#include "shared/Files.h"
 #include <QByteArray>
 #include <QString>
 
@@ -32,7 +33,7 @@ QString odtTextFromXml(const QString& xml);
 // Limits on what an archive may make the program read or write. Every member opened and
 // every byte inflated count, whether the member is kept or not.
 struct ZipLimits {
-    qint64 xmlBytes = 200000;                     // bytes of an XML member read
+    qint64 xmlBytes = kOctetsLusMax;              // bytes of an XML member read
     qint64 pictureBytes = 20 * 1024 * 1024;       // a larger picture is left out
     qint64 totalPictureBytes = 64 * 1024 * 1024;  // bytes inflated for the pictures, in all
     int pictures = 100;                           // members opened for the pictures

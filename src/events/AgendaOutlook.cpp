@@ -215,12 +215,14 @@ void SynchroniserAgendaOutlook(bool /*choixCalendrier*/)
         const QString id = agenda->save(a);
         if (id.isEmpty()) {
             JournaliserErreur(QStringLiteral("SynchroniserAgendaOutlook"), 0, agenda->lastError());
+            state().signalerEchec();
             continue;
         }
         liens.append({e.num, e.detail, id});
     }
     if (lot && !agenda->commit()) {
         JournaliserErreur(QStringLiteral("SynchroniserAgendaOutlook"), 0, agenda->lastError());
+        state().signalerEchec();
         liens.clear();
     }
     for (const Lien& l : std::as_const(liens))

@@ -3,7 +3,10 @@
 #include "import/Colonnes.h"
 #include "import/Reconnaissance.h"
 #include "import/Sources.h"
+#include "platform/Cp1252.h"
 #include "platform/Paths.h"
+#include "shared/Files.h"
+#include "shared/Helpers.h"
 #include "shared/HtmlText.h"
 #include "shared/MessageBox.h"
 #include "shared/PrincipaleFields.h"
@@ -55,31 +58,59 @@ QStringList lignesPhysiques(const QString& texte)
     return lignes;
 }
 
-bool lireTexteAnalyse(const QString& chemin, QString& texte, QByteArray* octets = nullptr)
+// The start of a text source as the analysis reads it: its first kOctetsLusMax bytes, which
+// hold the preview's records and the table's lines many times over. A file is never read
+// whole here: its size must not show in what the analysis costs.
+struct DebutSource {
+    QString texte;
+    bool entier = false;  // the file ends within what was read
+};
+
+bool lireDebutAnalyse(const QString& chemin, DebutSource& debut)
 {
     QFile f(chemin);
     if (!f.open(QIODevice::ReadOnly))
         return false;
-    const QByteArray b = f.readAll();
+    const QByteArray b = f.read(kOctetsLusMax);
     if (f.error() != QFileDevice::NoError)
         return false;
+    debut.entier = f.atEnd();
+    QByteArrayView lus(b);
+    const bool utf16 = b.startsWith("\xFF\xFE") || b.startsWith("\xFE\xFF");
+    if (!debut.entier && !utf16)
+        lus = platform::withoutCutUtf8Tail(lus);
     bool ok = true;
-    texte = decoderTexteSource(b, &ok);
-    if (octets)
-        *octets = b;
+    debut.texte = decoderTexteSource(lus.toByteArray(), &ok);
     return ok;
 }
 
 // Writes the converted copy beside the source, or in the private temporary folder when the
-// source's folder takes no file. Returns its path, empty on failure.
-QString ecrireCopieCrLf(const QString& source, const QByteArray& octets)
+// source's folder takes no file, block by block: the whole file is copied, never held. Returns
+// its path, empty on failure.
+QString ecrireCopieCrLf(const QString& source)
 {
-    const QByteArray converti = convertirEnCrLf(octets);
+    constexpr qint64 kBloc = 256 * 1024;
     QString cible = cheminCopieCrLf(source);
     for (int essai = 0; essai < 2; ++essai) {
         QFile::remove(cible);
+        QFile in(source);
         QSaveFile f(cible);
-        if (f.open(QIODevice::WriteOnly) && f.write(converti) == converti.size() && f.commit())
+        bool ok = in.open(QIODevice::ReadOnly) && f.open(QIODevice::WriteOnly);
+        bool crAvant = false;
+        while (ok && !in.atEnd()) {
+            const QByteArray b = in.read(kBloc);
+            if (b.isEmpty()) {
+                ok = in.error() == QFileDevice::NoError;
+                break;
+            }
+            // A CR at the end of the block before goes with an LF at the start of this one.
+            QByteArray converti = convertirEnCrLf(b);
+            if (crAvant && b.startsWith('\n'))
+                converti.remove(0, 1);
+            crAvant = b.endsWith('\r');
+            ok = f.write(converti) == converti.size();
+        }
+        if (ok && in.error() == QFileDevice::NoError && f.commit())
             return cible;
         cible = QDir(platform::privateTempFolder()).filePath(QFileInfo(cible).fileName());
     }
@@ -206,16 +237,25 @@ bool AnalyserFichier(DefinitionImport& def)
     def.previsu.clear();
 
     const bool classeur = genreFichier(def.fic) != GenreSource::Texte;
-    QString texte;
+    QStringList lignes;  // the physical lines read of a text file
     if (classeur) {
         if (!ApercuExcel(def))
             return false;
     } else {
-        QByteArray octets;
-        if (!lireTexteAnalyse(def.fic, texte, &octets)) {
+        DebutSource debut;
+        if (!lireDebutAnalyse(def.fic, debut)) {
             messageAnalyse(QStringLiteral(" ne parvient pas à lire le fichier."));
             return false;
         }
+        // No line end in all that was read: the first record alone is larger than anything the
+        // program reads of a document. No list is made so; the file is not taken.
+        if (!debut.entier && !debut.texte.contains(u'\r') && !debut.texte.contains(u'\n')) {
+            messageAnalyse(QStringLiteral(" ne peut pas analyser le fichier ") + QDir::toNativeSeparators(def.fic)
+                           + QStringLiteral(" : sa première ligne dépasse ") + nombreEnClair(kOctetsLusMax)
+                           + QStringLiteral(" octets. Une liste à importer tient un enregistrement par ligne."));
+            return false;
+        }
+        QString texte = debut.texte;
         // Lines ending with LF alone: more lone LFs than CRs (a few stray CRs included), or a
         // line of the first records runs past 5000 characters. The whole file is converted
         // into a copy that the analysis and the run read; the source is never changed.
@@ -224,18 +264,22 @@ bool AnalyserFichier(DefinitionImport& def)
             if (texte[i] == u'\n' && (i == 0 || texte[i - 1] != u'\r'))
                 ++lfSeuls;
         bool lfSeul = lfSeuls > 0 && lfSeuls > texte.count(u'\r');
-        QStringList lignes = lignesPhysiques(texte);
+        lignes = lignesPhysiques(texte);
         for (int i = 0; !lfSeul && i < lignes.size() && i < kAnalyseEnregistrementsMax; ++i)
             lfSeul = lignes[i].size() > kAnalyseLigneLfMax && lignes[i].contains(u'\n');
         if (lfSeul) {
-            const QString copie = ecrireCopieCrLf(def.fic, octets);
-            if (copie.isEmpty() || !lireTexteAnalyse(copie, texte)) {
+            const QString copie = ecrireCopieCrLf(def.fic);
+            if (copie.isEmpty() || !lireDebutAnalyse(copie, debut)) {
                 messageAnalyse(QStringLiteral(" ne parvient pas à lire le fichier."));
                 return false;
             }
             def.fic = copie;
+            texte = debut.texte;
             lignes = lignesPhysiques(texte);
         }
+        // What was read ends inside a line: that piece is no whole record.
+        if (!debut.entier && !lignes.isEmpty() && !texte.endsWith(u'\r') && !texte.endsWith(u'\n'))
+            lignes.removeLast();
         int enregistrements = 1;
         int guillemets = 0;
         QString previsu;
@@ -343,9 +387,8 @@ bool AnalyserFichier(DefinitionImport& def)
     for (int c = 0; c <= def.nbCols; ++c)
         table += casePrevisu(def.correspondances[size_t(c)]);
     table += kAnalyseCrLf;
-    const QStringList physiques = lignesPhysiques(texte);
-    for (int i = 0; i < physiques.size() && i < 28; ++i) {
-        const QStringList f = couperEnregistrement(physiques[i], def.separateur);
+    for (int i = 0; i < lignes.size() && i < 28; ++i) {
+        const QStringList f = couperEnregistrement(lignes[i], def.separateur);
         for (int c = 0; c <= def.nbCols && c < f.size(); ++c)
             table += casePrevisu(f[c]);
         table += kAnalyseCrLf;

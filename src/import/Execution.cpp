@@ -158,8 +158,14 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
     const int premierRang = moteur == MoteurImport::Classeur ? def.ligneEnteteExcel + 1 : 1;
     QString erreur;
     if (!sourceLisibleExecution(def, premierRang, &erreur)) {
-        const QString suite = moteur == MoteurImport::Classeur ? kMessageClasseurIllisible
-                                                              : QStringLiteral(" ne parvient pas à lire le fichier.");
+        QString suite = moteur == MoteurImport::Classeur ? kMessageClasseurIllisible
+                                                        : QStringLiteral(" ne parvient pas à lire le fichier.");
+        // A line too long to be a record is told with its place, so the user can mend the file.
+        if (moteur == MoteurImport::Texte && !erreur.isEmpty()) {
+            suite += QStringLiteral("\r\n") + erreur.left(1).toUpper() + erreur.mid(1);
+            if (!suite.endsWith(u'.'))
+                suite += u'.';
+        }
         AfficherMessage(state().fieldText(fields::Principale::Caption) + suite, 0);
         bilan.fin = BilanImport::Illisible;
         return bilan;

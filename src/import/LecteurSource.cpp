@@ -1,10 +1,13 @@
 #include "import/ClasseurLecteurs.h"
 #include "import/Sources.h"
 
+#include <QDir>
 #include <QFile>
 #include <QStringDecoder>
 
 #include "platform/Cp1252.h"
+#include "shared/Files.h"
+#include "shared/Helpers.h"
 
 namespace orv::import {
 
@@ -68,19 +71,24 @@ bool codageTexteSource(QFile& f, CodageTexte& codage, qint64& debut)
 class SourceTexteLignes final : public LecteurSource {
 public:
     SourceTexteLignes(std::unique_ptr<QFile> f, CodageTexte codage, const QString& sep)
-        : fichier_(std::move(f)), codage_(codage),
+        : chemin_(f->fileName()), fichier_(std::move(f)), codage_(codage),
           decodeur_(codage == CodageTexte::Utf16LE   ? QStringDecoder::Utf16LE
                     : codage == CodageTexte::Utf16BE ? QStringDecoder::Utf16BE
                                                      : QStringDecoder::Utf8),
           lecteur_(QString(), sep == QStringLiteral("\r\n") ? QString() : sep,
-                   [this](QString& suite) { return bloc(suite); }),
+                   [this](QString& suite) { return bloc(suite); }, kOctetsLusMax),
           sep_(sep == QStringLiteral("\r\n") ? QString() : sep)
     {
     }
     bool suivante(LigneSource& ligne) override
     {
-        if (!lecteur_.suivant(ligne.texte))
+        if (!lecteur_.suivant(ligne.texte)) {
+            if (lecteur_.tropLong())
+                erreur_ = QStringLiteral("la ligne ") + nombreEnClair(numero_ + 1) + QStringLiteral(" de ")
+                          + QDir::toNativeSeparators(chemin_) + QStringLiteral(" dépasse ")
+                          + nombreEnClair(kOctetsLusMax) + QStringLiteral(" caractères");
             return false;
+        }
         ligne.numero = ++numero_;
         ligne.valeurs = couperEnregistrement(ligne.texte, sep_);
         return true;
@@ -102,6 +110,7 @@ private:
         return true;
     }
 
+    QString chemin_;
     std::unique_ptr<QFile> fichier_;
     CodageTexte codage_;
     QStringDecoder decodeur_;

@@ -97,8 +97,9 @@ QStringList couperEnregistrement(QStringView rec, QStringView sep)
     return valeurs;
 }
 
-LecteurEnregistrements::LecteurEnregistrements(QString texte, QString separateur, Suite suite)
-    : texte_(std::move(texte)), sep_(std::move(separateur)), suite_(std::move(suite))
+LecteurEnregistrements::LecteurEnregistrements(QString texte, QString separateur, Suite suite,
+                                               qsizetype longueurMax)
+    : texte_(std::move(texte)), sep_(std::move(separateur)), suite_(std::move(suite)), longueurMax_(longueurMax)
 {
 }
 
@@ -126,6 +127,8 @@ bool LecteurEnregistrements::prolonger()
 bool LecteurEnregistrements::suivant(QString& enregistrement)
 {
     enregistrement.clear();
+    if (tropLong_)
+        return false;
     scan_ = pos_;
     dansGuillemets_ = false;
     debutValeur_ = true;
@@ -150,6 +153,10 @@ bool LecteurEnregistrements::suivant(QString& enregistrement)
             } else if (c == u'\r' || c == u'\n') {
                 if (c == u'\r' && scan_ + 1 == texte_.size() && prolonger())
                     continue;  // a CR LF split between two blocks
+                if (longueurMax_ > 0 && scan_ - pos_ > longueurMax_) {
+                    tropLong_ = true;
+                    return false;
+                }
                 enregistrement = texte_.mid(pos_, scan_ - pos_);
                 if (c == u'\r' && scan_ + 1 < texte_.size() && texte_[scan_ + 1] == u'\n')
                     ++scan_;
@@ -160,11 +167,19 @@ bool LecteurEnregistrements::suivant(QString& enregistrement)
             }
             ++scan_;
         }
+        if (longueurMax_ > 0 && scan_ - pos_ > longueurMax_) {
+            tropLong_ = true;
+            return false;
+        }
         if (!prolonger())
             break;
     }
     if (pos_ >= texte_.size())
         return false;
+    if (longueurMax_ > 0 && texte_.size() - pos_ > longueurMax_) {
+        tropLong_ = true;
+        return false;
+    }
     enregistrement = texte_.mid(pos_);
     pos_ = texte_.size();
     return true;

@@ -38,18 +38,26 @@ QStringList couperEnregistrement(QStringView enregistrement, QStringView separat
 // value opens one (a stray quote inside a value is text); without one every quote counts. An
 // empty line is an empty record; the text after the last line break is a record when it is
 // not empty.
+//
+// A record longer than `longueurMax` characters (0: no limit) ends the reading: suivant()
+// answers false and tropLong() true, so that a line that never ends (a file of one line, a
+// quote never closed) is never held whole.
 class LecteurEnregistrements {
 public:
     // Gives more text at the end of what was given; false when there is no more.
     using Suite = std::function<bool(QString& suite)>;
-    explicit LecteurEnregistrements(QString texte, QString separateur = QString(), Suite suite = {});
+    explicit LecteurEnregistrements(QString texte, QString separateur = QString(), Suite suite = {},
+                                    qsizetype longueurMax = 0);
     bool suivant(QString& enregistrement);
+    bool tropLong() const { return tropLong_; }
 
 private:
     bool prolonger();
     QString texte_;
     QString sep_;
     Suite suite_;
+    qsizetype longueurMax_ = 0;
+    bool tropLong_ = false;
     qsizetype scan_ = 0;        // where the scan of the current record stands
     bool dansGuillemets_ = false;
     bool debutValeur_ = true;
@@ -106,6 +114,9 @@ protected:
     QString erreur_;
 };
 
+// A text source's record is at most kOctetsLusMax characters (what the program reads of a
+// document at most): a longer one ends the reading with erreur() naming its line, the file and
+// the limit.
 std::unique_ptr<LecteurSource> ouvrirSource(const QString& chemin, const QString& separateur,
                                             int premierRang = 1, QString* erreur = nullptr);
 

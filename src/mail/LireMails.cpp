@@ -49,6 +49,7 @@ void pied(const QString& texte)
 // file with its reason, since nobody reads the message there.
 void signalerEchec(const QString& texte, const QString& raison = QString())
 {
+    state().signalerEchec();
     AfficherMessage(texte, 0);
     if (mail::runAuto()) {
         QString ligne = QStringLiteral(" : ") + QString(texte).replace(kCrLf, QStringLiteral(" "));

@@ -141,6 +141,7 @@ void LireMailsOutlook(int jours, const QString& dossier, const QString&)
     if (!store.exists()) {
         // No mail-client store on this workstation.
         const QString message = QStringLiteral("Erreur GET objet : 429");
+        st.signalerEchec();
         if (mail::runAuto()) {
             AjouterSuiviProcessus(QStringLiteral(" : Erreur Outlook ") + QStringLiteral("Dossier de messagerie introuvable : ")
                                   + store.root());
@@ -163,6 +164,7 @@ void LireMailsOutlook(int jours, const QString& dossier, const QString&)
     }
     if (!dossierCourrierExiste(store, nomDossier)) {
         // A folder that is not in the store is named, never read as an empty one.
+        st.signalerEchec();
         if (mail::runAuto())
             AjouterSuiviProcessus(QStringLiteral(" : Erreur Outlook ") + messageDossierIntrouvable(nomDossier));
         else

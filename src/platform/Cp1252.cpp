@@ -85,4 +85,19 @@ QString decodeUtf8OrCp1252(QByteArrayView bytes)
     return fromCp1252(bytes);
 }
 
+QByteArrayView withoutCutUtf8Tail(QByteArrayView bytes)
+{
+    qsizetype end = bytes.size();
+    qsizetype back = 0;
+    while (back < 4 && end - back > 0 && (uchar(bytes[end - back - 1]) & 0xC0) == 0x80)
+        ++back;
+    if (end - back > 0) {
+        const uchar lead = uchar(bytes[end - back - 1]);
+        const qsizetype need = lead >= 0xF0 ? 3 : lead >= 0xE0 ? 2 : lead >= 0xC0 ? 1 : 0;
+        if (lead >= 0xC0 && need > back)
+            end -= back + 1;
+    }
+    return bytes.first(end);
+}
+
 }

@@ -24,4 +24,8 @@ char16_t cp1252Char(unsigned char byte);
 // Windows-1252: valid UTF-8 that holds any byte above 0x7F is taken as UTF-8.
 QString decodeUtf8OrCp1252(QByteArrayView bytes);
 
+// The bytes without the UTF-8 sequence that a read stopped at a limit may have cut: the first
+// bytes of a file decode as the whole file would.
+QByteArrayView withoutCutUtf8Tail(QByteArrayView bytes);
+
 }

@@ -1,5 +1,8 @@
 #include "platform/NetTransfer.h"
 
+#include <QRegularExpression>
+#include <QUrl>
+
 #include <curl/curl.h>
 
 namespace orv::platform {
@@ -87,15 +90,118 @@ NetResult NetTransfer::perform()
     r.newConnection = connects > 0;
     r.curlCode = int(code);
     r.ok = code == CURLE_OK;
-    if (!r.ok)
-        r.error = QString::fromUtf8(errbuf[0] ? errbuf : curl_easy_strerror(code)).trimmed();
-    if (code == CURLE_PEER_FAILED_VERIFICATION)
-        r.error = certificateRefusal(r.error);
+    if (!r.ok) {
+        r.libraryText = QString::fromUtf8(errbuf[0] ? errbuf : curl_easy_strerror(code)).trimmed();
+        const char* url = nullptr;
+        curl_easy_getinfo(c, CURLINFO_EFFECTIVE_URL, &url);
+        r.error = networkFailureText(int(code), r.libraryText, QString::fromUtf8(url ? url : ""));
+    }
     r.body = body_;
     r.headers = headers_;
     body_.clear();
     headers_.clear();
     return r;
+}
+
+namespace {
+
+struct ServeurNomme {
+    QString genre;  // "POP3", "SMTP", "FTP", "web", or empty
+    QString nom;    // host, with the port when the address gives one
+};
+
+ServeurNomme serveurDe(const QString& url)
+{
+    ServeurNomme s;
+    const QString schema = url.section(QStringLiteral("://"), 0, 0).toLower();
+    if (schema.startsWith(QLatin1String("pop3")))
+        s.genre = QStringLiteral("POP3");
+    else if (schema.startsWith(QLatin1String("smtp")))
+        s.genre = QStringLiteral("SMTP");
+    else if (schema.startsWith(QLatin1String("ftp")))
+        s.genre = QStringLiteral("FTP");
+    else if (schema.startsWith(QLatin1String("http")))
+        s.genre = QStringLiteral("web");
+    const QUrl u(url);
+    if (u.isValid() && !u.host().isEmpty()) {
+        s.nom = u.host();
+        if (u.port() > 0)
+            s.nom += u':' + QString::number(u.port());
+    } else {
+        // An address the library could not read is shown as it was given, without its path.
+        s.nom = url.contains(QStringLiteral("://")) ? url.section(QStringLiteral("://"), 1).section(u'/', 0, 0) : url;
+    }
+    return s;
+}
+
+}
+
+QString networkFailureText(int curlCode, const QString& libraryText, const QString& url)
+{
+    const ServeurNomme s = serveurDe(url);
+    // "serveur POP3 pop.exemple.fr:110", to go after "le", "au", "du", "avec le".
+    const QString serveur = QStringLiteral("serveur ") + (s.genre.isEmpty() ? QString() : s.genre + u' ') + s.nom;
+    const QString le = QStringLiteral("Le ") + serveur;
+    switch (curlCode) {
+    case CURLE_OPERATION_TIMEDOUT: {
+        const QRegularExpressionMatch m =
+            QRegularExpression(QStringLiteral("after (\\d+) milliseconds")).match(libraryText);
+        const QString delai = m.hasMatch() ? QStringLiteral(" (%1 s)").arg(qRound(m.captured(1).toDouble() / 1000.0))
+                                           : QString();
+        return le + QStringLiteral(" n'a pas répondu dans le délai") + delai;
+    }
+    case CURLE_URL_MALFORMAT:
+        return QStringLiteral("Adresse incorrecte du ") + serveur + QStringLiteral(" : vérifiez le nom du serveur et le port");
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return QStringLiteral("Protocole inconnu dans l'adresse du ") + serveur;
+    case CURLE_COULDNT_RESOLVE_HOST:
+        return le + QStringLiteral(" est introuvable : ce nom ne correspond à aucune machine connue");
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return QStringLiteral("Le serveur mandataire (proxy) est introuvable");
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("Connexion impossible au ") + serveur
+               + QStringLiteral(" : serveur arrêté, port fermé ou accès filtré");
+    case CURLE_LOGIN_DENIED:
+        return le + QStringLiteral(" a refusé le nom d'utilisateur ou le mot de passe");
+    case CURLE_REMOTE_ACCESS_DENIED:
+        return le + QStringLiteral(" a refusé l'accès");
+    case CURLE_USE_SSL_FAILED:
+        return le + QStringLiteral(" ne propose pas de connexion sécurisée (SSL/TLS)");
+    case CURLE_SSL_CONNECT_ERROR:
+        return QStringLiteral("La connexion sécurisée (SSL/TLS) avec le ") + serveur + QStringLiteral(" a échoué");
+    case CURLE_PEER_FAILED_VERIFICATION:
+        return certificateRefusal(libraryText);
+    case CURLE_GOT_NOTHING:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+        return le + QStringLiteral(" a coupé la connexion");
+    case CURLE_WEIRD_SERVER_REPLY:
+        return le + QStringLiteral(" a fait une réponse inattendue");
+    case CURLE_PARTIAL_FILE:
+        return QStringLiteral("Transfert incomplet depuis le ") + serveur;
+    case CURLE_UPLOAD_FAILED:
+        return le + QStringLiteral(" a refusé l'envoi");
+    case CURLE_HTTP_RETURNED_ERROR:
+        return le + QStringLiteral(" a répondu par une erreur");
+    case CURLE_TOO_MANY_REDIRECTS:
+        return le + QStringLiteral(" renvoie sans fin vers d'autres adresses");
+    case CURLE_WRITE_ERROR:
+    case CURLE_READ_ERROR:
+        return QStringLiteral("Erreur de lecture ou d'écriture d'un fichier pendant l'échange avec le ") + serveur;
+    case CURLE_OUT_OF_MEMORY:
+        return QStringLiteral("Mémoire insuffisante pour l'échange avec le ") + serveur;
+    case CURLE_ABORTED_BY_CALLBACK:
+        return QStringLiteral("Échange interrompu avec le ") + serveur;
+    default:
+        break;
+    }
+    return QStringLiteral("Échec de l'échange avec le ") + serveur + QStringLiteral(" (erreur réseau %1)").arg(curlCode);
+}
+
+bool isLoginRefusal(const QString& error)
+{
+    return error.contains(QStringLiteral(" a refusé le nom d'utilisateur ou le mot de passe"))
+           || error.contains(QStringLiteral(" a refusé l'accès"));
 }
 
 QString certificateRefusal(const QString& reason)

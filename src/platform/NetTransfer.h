@@ -26,7 +26,8 @@ struct NetOptions {
 struct NetResult {
     bool ok = false;
     int curlCode = 0;
-    QString error;        // libcurl's message, empty when ok
+    QString error;        // why it failed, in French with the server named; empty when ok
+    QString libraryText;  // libcurl's own words, for the logs only
     QByteArray body;      // what the write callback received
     QByteArray headers;   // server response lines (protocol replies)
     bool newConnection = false;  // the transfer had to open a new connection
@@ -74,6 +75,15 @@ private:
 // True when libcurl's code says the server could not be reached or did not answer in time
 // (name, connection, time-out, nothing received): trying again at once would only wait again.
 bool serverUnreachable(int curlCode);
+
+// The reason a transfer failed as the user reads it: libcurl's code told in French, with the
+// kind of server (POP3, SMTP, FTP, web, from the address's scheme) and the server itself named
+// ("Le serveur POP3 pop.exemple.fr:110 n'a pas répondu dans le délai (15 s)"). libcurl's own
+// text only lends the figures it holds (the time waited). Every network reason that reaches
+// the user goes through it.
+QString networkFailureText(int curlCode, const QString& libraryText, const QString& url);
+// Whether such a reason says the server refused the login or the access: it was reached.
+bool isLoginRefusal(const QString& error);
 
 // A server certificate the checks refused (unknown authority, expired, other host name) is
 // reported as "Certificat du serveur non reconnu : " and the reason, so that callers can

@@ -78,9 +78,7 @@ QString smtpFailureText(int curlCode, const QString& libraryText, const QByteArr
     default:
         break;
     }
-    return libraryText.isEmpty() ? QStringLiteral("Echec de l'échange avec le serveur SMTP ") + where
-                                 : QStringLiteral("Echec de l'échange avec le serveur SMTP ") + where
-                                       + QStringLiteral(" (") + libraryText + QLatin1Char(')');
+    return networkFailureText(curlCode, libraryText, QStringLiteral("smtp://") + where);
 }
 
 void applySmtpSslFlag(SmtpSettings& s, bool sslFlag)
@@ -250,7 +248,7 @@ QString SmtpSession::failureText(const NetResult& r) const
     // A result made without a transfer (no server, session closed) carries our own text.
     if (r.curlCode == 0)
         return r.error;
-    return smtpFailureText(r.curlCode, r.error, r.headers, s_.host, s_.port);
+    return smtpFailureText(r.curlCode, r.libraryText, r.headers, s_.host, s_.port);
 }
 
 QString SmtpSession::sessionLog() const { return net_->sessionLog(); }

@@ -95,12 +95,11 @@ bool EcrireFichier(const QString& chemin, const QString& texte, int mode, FileEr
     return true;
 }
 
-QString LireFichier(const QString& chemin)
+namespace {
+
+QString texteLu(const QByteArray& octets)
 {
-    QFile f(chemin);
-    if (!f.open(QIODevice::ReadOnly))
-        return QString();
-    QString text = platform::decodeUtf8OrCp1252(f.readAll());
+    QString text = platform::decodeUtf8OrCp1252(octets);
     // A lone CR ends a line like CR LF does: it becomes CR LF.
     qsizetype loneCr = 0;
     const qsizetype n = text.size();
@@ -123,6 +122,35 @@ QString LireFichier(const QString& chemin)
     return text;
 }
 
+}
+
+QString LireFichier(const QString& chemin)
+{
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return texteLu(f.readAll());
+}
+
+QString LireFichier(const QString& chemin, qint64 octetsMax, bool* tropGrand, qint64* taille)
+{
+    if (tropGrand)
+        *tropGrand = false;
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    // One byte past the limit tells a larger file without reading it.
+    const QByteArray octets = f.read(octetsMax + 1);
+    if (octets.size() > octetsMax) {
+        if (tropGrand)
+            *tropGrand = true;
+        if (taille)
+            *taille = qMax(f.size(), qint64(octets.size()));
+        return QString();
+    }
+    return texteLu(octets);
+}
+
 QString LireFichierBinaire(const QString& chemin, FileError* erreur)
 {
     if (erreur)
@@ -132,7 +160,7 @@ QString LireFichierBinaire(const QString& chemin, FileError* erreur)
         fail(erreur, openError(chemin, false));
         return QString();
     }
-    const QByteArray bytes = f.read(200000);
+    const QByteArray bytes = f.read(kOctetsLusMax);
     if (f.error() != QFileDevice::NoError) {
         fail(erreur, makeError(57, "Erreur d'E/S de périphérique", chemin));
         return QString();

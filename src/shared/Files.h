@@ -24,8 +24,16 @@ bool EcrireFichier(const QString& chemin, const QString& texte, int mode,
 // CR or CR LF; a lone LF stays inside its line. Windows-1252 or UTF-8. Missing or
 // unreadable: an empty text.
 QString LireFichier(const QString& chemin);
+// The same, of a file of at most `octetsMax` bytes: a larger one is not read (an empty text,
+// and *tropGrand set with its size in *taille when asked), whatever it grew to since it was
+// looked at.
+QString LireFichier(const QString& chemin, qint64 octetsMax, bool* tropGrand, qint64* taille = nullptr);
 
-// The first 200000 bytes of the file, one character per byte (Windows-1252).
+// What a document reader reads of a file at most: the first bytes of a binary document, the
+// members of an archive, a whole text file (a larger one is refused, not cut).
+inline constexpr qint64 kOctetsLusMax = 200000;
+
+// The first kOctetsLusMax bytes of the file, one character per byte (Windows-1252).
 QString LireFichierBinaire(const QString& chemin, FileError* erreur = nullptr);
 
 // Progress caption of a copy: "Initialisation en cours ( 1 Mo / 5 Mo )".

@@ -89,6 +89,14 @@ bool FormVisible(const QString& nom)
 
 QString DateDuJour() { return shortDateText(Clock::today()); }
 
+QString nombreEnClair(qint64 n)
+{
+    QString chiffres = QString::number(n < 0 ? -n : n);
+    for (qsizetype i = chiffres.size() - 3; i > 0; i -= 3)
+        chiffres.insert(i, u' ');
+    return n < 0 ? u'-' + chiffres : chiffres;
+}
+
 double ValeurNumerique(const QString& texte)
 {
     // The number is read as decimal digits and rounded on those digits, so that what was

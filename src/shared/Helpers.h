@@ -38,6 +38,9 @@ double ValeurNumerique(const QString& texte);
 // The nearest whole number, a half going to the even neighbour (2.5 gives 2, 3.5 gives 4).
 qint64 arrondiPair(double v);
 
+// A count as a message writes it, digits in groups of three: "104 857 600".
+QString nombreEnClair(qint64 n);
+
 // How many times `caractere` occurs in the text (exact comparison).
 int CompterCaractere(QStringView texte, QChar caractere);
 

@@ -25,6 +25,17 @@ public:
     // How the program runs.
     QString Commande;       // command-line argument ("" for an interactive start)
     bool Terminer = false;  // the program is stopping
+    // The process's exit status: 0, or kEchecExecution once a step of a run with an argument
+    // failed (a pick-up that did not go through, a base that could not be opened...), so
+    // that whoever started the run can tell. An interactive start ends with 0: the person
+    // before the screen saw the messages.
+    int CodeSortie = 0;
+    static constexpr int kEchecExecution = 1;
+    void signalerEchec()
+    {
+        if (!Commande.isEmpty())
+            CodeSortie = kEchecExecution;
+    }
     int DebugMode = 0;      // the debug log is written only when 1
 
     bool isAuto() const { return Commande == QLatin1String("Auto"); }

@@ -59,8 +59,10 @@ void runContained(const QString& nom, const std::function<void()>& fn)
         fn();
     } catch (const std::exception& e) {
         JournaliserErreur(nom, 1, QString::fromUtf8(e.what()));
+        state().signalerEchec();
     } catch (...) {
         JournaliserErreur(nom, 1, QStringLiteral("Erreur inconnue"));
+        state().signalerEchec();
     }
 }
 

@@ -105,6 +105,16 @@ void MainTimer::tick()
     guarded([&] { marqueurIntegration(); });
 }
 
+bool MainTimer::terminerSansAttendre()
+{
+    const ProgramState& st = state();
+    if (st.Commande.isEmpty() || !st.Terminer)
+        return false;
+    guarded(hooks_.hideMainWindow);
+    guarded(hooks_.endProcess);
+    return true;
+}
+
 void MainTimer::blocPeriodique(int entrees)
 {
     ProgramState& st = state();

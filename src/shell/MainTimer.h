@@ -46,6 +46,11 @@ public:
     // One tick.
     void tick();
 
+    // A run with an argument has no window to wait for: once Terminer is set (the mode has
+    // done its work, or the start stopped) the process ends now rather than at the next tick.
+    // Returns whether it ended.
+    bool terminerSansAttendre();
+
     int compteur() const { return compteur_; }
     void setCompteur(int c) { compteur_ = c; }
 

@@ -56,6 +56,8 @@ void creerBaseVide(const QString& fichier)
 
 bool stop()
 {
+    // A run with an argument that never got to its work failed.
+    state().signalerEchec();
     state().Terminer = true;
     return false;
 }
@@ -176,8 +178,13 @@ bool demarrageCommun()
     if (QFile::exists(connexionOdbc))
         ChargerConnexionODBC();
     st.setField(QStringLiteral("Principale.vAgendaInvisible"), UtilisateursAgendaMasque());
-    if (st.Terminer)
+    if (st.Terminer) {
+        // The users' load stopped the start: a base that could not be opened or written, a
+        // user that could not be registered. A stop file (logoff.txt) is no failure.
+        if (!QFile::exists(QDir(st.Chemin).filePath(QStringLiteral("logoff.txt"))))
+            st.signalerEchec();
         return false;
+    }
     return true;
 }
 

@@ -25,14 +25,6 @@ QString ut(const char* s) { return QString::fromUtf8(s); }
 
 void ajouterText1(EditionParametres& e, const QString& texte) { e.setTexte(ut("Text1"), e.texte(ut("Text1")) + texte); }
 
-// Whether libcurl's message says the server refused the login (the connection was made).
-bool refusAuthentification(const QString& erreur)
-{
-    const QString m = erreur.toLower();
-    return m.contains(QLatin1String("login denied")) || m.contains(QLatin1String("access denied"))
-           || m.contains(QLatin1String("authenticat")) || m.contains(QLatin1String("-err"));
-}
-
 // The frame keys that a text control of the window may copy into the main window.
 bool cleTexte(const QString& nom)
 {
@@ -93,7 +85,7 @@ void testLecture(EditionParametres& e)
     const bool ouvert = job->wait([] { processPendingEvents(); });
     const QString erreur = job->resultErrorText();
     const bool certificatRefuse = platform::isCertificateRefusal(erreur);
-    if (!ouvert && (certificatRefuse || !refusAuthentification(erreur))) {
+    if (!ouvert && (certificatRefuse || !platform::isLoginRefusal(erreur))) {
         // A refused certificate is said as such: the address and the port did answer.
         e.setTexte(ut("Text1"), ut("Connexion au serveur en échec") + kTestsCrLf
                                     + ut("Veuillez vérifier l'adresse et le port de votre serveur POP") + kTestsCrLf

@@ -5,6 +5,7 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 
+#include "database/DbError.h"
 #include "database/Schema.h"
 #include "database/SharedDatabase.h"
 
@@ -379,6 +380,70 @@ TEST_P(Layer, ErrorNumbersAreTheOnesCallersTest)
     Recordset ro = db.openRecordset(QStringLiteral("Select * from Contacts where 1 = -1"), {}, ReadOnly);
     EXPECT_FALSE(ro.AddNew());
     EXPECT_EQ(ro.error().number, DbErr::NotUpdatable);
+}
+
+// What the engine says of a failure reaches the user in French, on both engines, with the
+// names it quotes (the activity log writes it after "Err:").
+TEST_P(Layer, EngineFailuresAreToldInFrenchWithTheirNames)
+{
+    const struct {
+        const char* sql;
+        const char* texte;
+    } cas[] = {
+        {"Select * from TableInconnue", "Table introuvable"},
+        {"Select Inconnue from Contacts", "Colonne introuvable : Inconnue."},
+        {"Select * fromm Contacts", "Erreur de syntaxe dans la requête"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.sql);
+        EXPECT_FALSE(db.execute(QString::fromLatin1(c.sql), {}, StatementForm::Native));
+        const QString d = db.lastError().description;
+        EXPECT_TRUE(d.startsWith(QString::fromUtf8(c.texte))) << d.toStdString();
+        EXPECT_TRUE(d.contains(QStringLiteral("TableInconnue")) || !QByteArray(c.sql).contains("TableInconnue"))
+            << d.toStdString();
+        for (const char* anglais : {"no such", "Unknown", "syntax error", "doesn't exist", "near"})
+            EXPECT_FALSE(d.contains(QLatin1String(anglais))) << d.toStdString();
+    }
+}
+
+// The failures a test cannot easily bring about, told from the engines' own codes and words.
+TEST(EngineTexts, CodesAndWordsOfBothEnginesInFrench)
+{
+    const struct {
+        int code;
+        const char* anglais;
+        const char* francais;
+    } sqlite[] = {
+        {13, "database or disk is full", "Le disque de la base de données est plein."},
+        {11, "database disk image is malformed", "Le fichier de la base de données est endommagé."},
+        {8, "attempt to write a readonly database", "La base de données est en lecture seule : rien ne peut y être écrit."},
+        {2067, "UNIQUE constraint failed: Lexique.Mot", "Cette valeur existe déjà pour une clé unique : Lexique.Mot."},
+        {1, "Montant hors limites", "Montant hors limites"},  // the program's own words stay
+        {1811, "refus du poste", "refus du poste"},           // and a trigger's
+        {275, "CHECK constraint failed: Montant", "Une règle de la base de données n'est pas respectée : Montant."},
+    };
+    for (const auto& c : sqlite) {
+        const DbError e = mapSqliteError(c.code, QString::fromUtf8(c.anglais));
+        EXPECT_EQ(e.description, QString::fromUtf8(c.francais));
+        EXPECT_EQ(e.isDiskFull(), c.code == 13);
+    }
+    const struct {
+        const char* code;
+        const char* anglais;
+        const char* francais;
+    } mysql[] = {
+        {"2003", "Can't connect to server on '10.0.0.5' (111)", "Connexion impossible au serveur MySQL : 10.0.0.5."},
+        {"1205", "Lock wait timeout exceeded; try restarting transaction",
+         "Attente de verrou dépassée : un autre poste tient ces lignes."},
+        {"1406", "Data too long for column 'Nom' at row 1", "Valeur trop longue pour la colonne : Nom."},
+        {"1045", "Access denied for user 'orv'@'localhost' (using password: YES)",
+         "Le serveur MySQL a refusé l'utilisateur ou son mot de passe."},
+    };
+    for (const auto& c : mysql) {
+        const QSqlError e(QStringLiteral("QMYSQL: Unable to execute query"), QString::fromUtf8(c.anglais),
+                          QSqlError::StatementError, QString::fromLatin1(c.code));
+        EXPECT_EQ(mapSqlError(Engine::MySQL, e).description, QString::fromUtf8(c.francais));
+    }
 }
 
 TEST_P(Layer, TransactionsCommitOrLeaveNothing)

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QSqlQuery>
 
+#include "BaseFautes.h"
 #include "TestEnv.h"
 #include "database/Schema.h"
 #include "database/SharedDatabase.h"
@@ -156,16 +157,73 @@ TEST_F(SharedBase, UnreadableCopyOpensTheDataFolderFileReadOnly)
 
 TEST_F(SharedBase, UnreadableFileStopsTheProgramWithAMessage)
 {
-    writeGarbage(dataFile());
+    // Something that is no file at all in the base's place: neither damaged nor read-only.
+    ASSERT_TRUE(QDir().mkpath(dataFile()));
     state().setField(QStringLiteral("Principale.Caption"), QStringLiteral("Orvelle - Agence"));
     MessageRecorder box;
     EXPECT_TRUE(OuvrirBase().isNull());
     ASSERT_EQ(box.shown.size(), 1);
     EXPECT_EQ(box.shown[0].texte,
-              QStringLiteral("Orvelle - Agence ne parviens pas à lire le fichier de base de données. "
+              QStringLiteral("Orvelle - Agence ne parvient pas à lire le fichier de base de données. "
                              "Vérifier votre accès au dossier partagé puis relancer le logiciel"));
     EXPECT_EQ(box.shown[0].boutons, 0);
     EXPECT_TRUE(state().Terminer);
+}
+
+// A file that is no base at all is told as damaged, not as a folder one cannot reach.
+TEST_F(SharedBase, AFileThatIsNoBaseIsToldAsDamaged)
+{
+    writeGarbage(dataFile());
+    const QByteArray avant = test::readAll(dataFile());
+    MessageRecorder box;
+    EXPECT_TRUE(OuvrirBase().isNull());
+    ASSERT_EQ(box.shown.size(), 1);
+    EXPECT_TRUE(box.shown[0].texte.startsWith(QStringLiteral("Le fichier de base de données ") + dataFile()
+                                              + QStringLiteral(" est endommagé")));
+    EXPECT_TRUE(state().Terminer);
+    EXPECT_EQ(test::readAll(dataFile()), avant);
+}
+
+// Damage that the opening does not see is found by the first statement that meets it: the
+// pages are checked, the user told once, the program stopped, and from then on nothing is
+// written into the file, by the connection that met it, by another one open on it, or by a
+// new one.
+TEST_F(SharedBase, AStatementThatMeetsDamageStopsEveryWriteIntoTheFile)
+{
+    makeBase(dataFile());
+    {
+        Database db = OuvrirBase();
+        ASSERT_TRUE(db.execute(QStringLiteral("Insert into Societes (RaisonSociale) values ('Durand')")));
+        ASSERT_TRUE(db.execute(QStringLiteral("Insert into Utilisateurs (UserName, Utilisateur) values ('paul', 'Paul')")));
+        db.close();
+    }
+    closeSlots();
+    ASSERT_TRUE(test::endommagerTable(dataFile(), QStringLiteral("Utilisateurs")));
+    MessageRecorder box;
+    Database db = OuvrirBase();
+    ASSERT_TRUE(db.isOpen());
+    SqliteTarget t;
+    t.path = dataFile();
+    Database autre = Database::sqlite(t);
+    ASSERT_TRUE(autre.open());
+    const QByteArray avant = test::readAll(dataFile());
+    EXPECT_TRUE(box.shown.isEmpty());
+
+    Recordset rs = db.openRecordset(QStringLiteral("Select * from Utilisateurs"));
+    EXPECT_TRUE(!rs.isOpen() || rs.error().isError());
+    ASSERT_EQ(box.shown.size(), 1);
+    EXPECT_TRUE(box.shown[0].texte.contains(QStringLiteral(" est endommagé"))) << box.shown[0].texte.toStdString();
+    EXPECT_TRUE(state().Terminer);
+    rs.Close();
+
+    EXPECT_FALSE(db.execute(QStringLiteral("Insert into Societes (RaisonSociale) values ('Martin')")));
+    EXPECT_FALSE(autre.execute(QStringLiteral("Update Societes set RaisonSociale = 'X'")));
+    db.close();
+    autre.close();
+    Database nouvelle = Database::sqlite(t);
+    EXPECT_FALSE(nouvelle.open());
+    EXPECT_EQ(test::readAll(dataFile()), avant);
+    EXPECT_EQ(box.shown.size(), 1);  // told once
 }
 
 TEST_F(SharedBase, MissingDataFolderIsNotCreated)

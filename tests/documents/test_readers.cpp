@@ -255,6 +255,31 @@ TEST_F(DocTest, TextFilesGetWindowsLineEnds)
     EXPECT_TRUE(mixed.startsWith(QStringLiteral("Titre\r\nMarie GARNIER\nChef de projet")));
 }
 
+// A text file is read up to the limit the other readers have, and not at all beyond it: the
+// message names the file, the limit and the file's size, and nothing reaches the analysis.
+TEST_F(DocTest, ATextFileLargerThanTheReadersLimitIsRefusedWithItsReason)
+{
+    const QString folder = freshFolder();
+    const QByteArray ligne = "Marie GARNIER chef de projet informatique a Lyon ";
+    QByteArray aLaLimite;
+    while (aLaLimite.size() < kOctetsLusMax)
+        aLaLimite += ligne;
+    aLaLimite.truncate(kOctetsLusMax);
+    ASSERT_TRUE(writeBytes(folder + QStringLiteral("/limite.txt"), aLaLimite));
+    ASSERT_TRUE(writeBytes(folder + QStringLiteral("/trop.txt"), aLaLimite + 'x'));
+
+    MessageRecorder boites;
+    EXPECT_EQ(lectureFic(folder + QStringLiteral("/limite.txt")).size(), kOctetsLusMax + 2);
+    EXPECT_TRUE(boites.shown.isEmpty());
+
+    EXPECT_EQ(lectureFic(folder + QStringLiteral("/trop.txt")), QString());
+    ASSERT_EQ(boites.shown.size(), 1);
+    const QString texte = boites.shown[0].texte;
+    EXPECT_TRUE(texte.contains(QDir::toNativeSeparators(folder + QStringLiteral("/trop.txt")))) << texte.toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral("au plus 200 000 octets"))) << texte.toStdString();
+    EXPECT_TRUE(texte.contains(QStringLiteral("en compte 200 001"))) << texte.toStdString();
+}
+
 TEST_F(DocTest, AReadersTextUnder100CharactersGivesNothing)
 {
     const QString folder = freshFolder();

@@ -5,6 +5,7 @@
 #include "import/Colonnes.h"
 #include "import/Sources.h"
 #include "platform/Paths.h"
+#include "shared/Files.h"
 #include "shared/MessageBox.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
@@ -189,6 +190,79 @@ TEST(ImportAnalyse, LfOnlyCopyGoesToThePrivateFolderWhenItCannotLieBesideTheSour
     EXPECT_EQ(QFileInfo(d.fic).path(), orv::platform::privateTempFolder());
     EXPECT_EQ(QFileInfo(d.fic).fileName(), QStringLiteral("lecture-crlf.csv"));
     EXPECT_EQ(lireAnalyse(d.fic), QByteArray("Nom;Prenom;Email\r\nDupont;Jean;j@x.fr\r\n"));
+    EXPECT_EQ(d.nbCols, 2);
+}
+
+// The analysis reads the start of a file only: a long list gives what its first lines give,
+// a file whose first line runs past the limit of a document's read is refused with the file and
+// the limit named, and a long first line within the limit is analysed.
+TEST(ImportAnalyse, OnlyTheStartOfAFileIsReadAndALineWithoutEndIsRefused)
+{
+    QTemporaryDir dir;
+    orv::state().setField(orv::fields::Principale::Caption, QStringLiteral("Orvelle"));
+    QByteArray liste = "Nom;Prénom;Email;Ville\r\n";
+    QByteArray debut;
+    for (int i = 0; liste.size() < 3 * orv::kOctetsLusMax; ++i) {
+        liste += "Dupont" + QByteArray::number(i) + ";Jean;j" + QByteArray::number(i) + "@x.fr;Paris\r\n";
+        if (i == 99)
+            debut = liste;
+    }
+    DefinitionImport grande = definitionAnalyse(ecrireAnalyse(dir, "grande.csv", liste), QString());
+    DefinitionImport petite = definitionAnalyse(ecrireAnalyse(dir, "petite.csv", debut), QString());
+    ASSERT_TRUE(AnalyserFichier(grande));
+    ASSERT_TRUE(AnalyserFichier(petite));
+    EXPECT_EQ(grande.previsu, petite.previsu);
+    EXPECT_EQ(grande.mappage, petite.mappage);
+    EXPECT_EQ(grande.separateur, QStringLiteral(";"));
+    EXPECT_EQ(grande.nbCols, 3);
+    EXPECT_EQ(grande.enteteCols, QStringLiteral("Oui"));
+
+    QByteArray ligne;
+    while (ligne.size() <= orv::kOctetsLusMax)
+        ligne += "Dupont;Jean;j@x.fr;Paris;";
+    const struct {
+        const char* nom;
+        QByteArray octets;
+        bool refuse;
+    } cas[] = {
+        {"une-ligne.csv", ligne, true},
+        {"une-ligne-puis-liste.csv", ligne + "\r\nMartin;Anne;a@x.fr;Lyon\r\n", true},
+        {"ligne-a-la-limite.csv", ligne.left(orv::kOctetsLusMax), false},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        orv::MessageRecorder boites;
+        DefinitionImport d = definitionAnalyse(ecrireAnalyse(dir, c.nom, c.octets), QString());
+        EXPECT_EQ(AnalyserFichier(d), !c.refuse);
+        if (!c.refuse) {
+            EXPECT_TRUE(boites.shown.isEmpty());
+            continue;
+        }
+        EXPECT_TRUE(d.previsu.isEmpty());
+        ASSERT_EQ(boites.shown.size(), 1);
+        EXPECT_EQ(boites.shown[0].texte, QStringLiteral("Orvelle ne peut pas analyser le fichier ")
+                                             + QDir::toNativeSeparators(dir.filePath(c.nom))
+                                             + QStringLiteral(" : sa première ligne dépasse 200 000 octets. Une "
+                                                              "liste à importer tient un enregistrement par ligne."));
+    }
+}
+
+// The converted copy of a large LF-only file is the whole file, written block by block: a CR LF
+// that a block boundary splits stays one line end.
+TEST(ImportAnalyse, ALargeLfOnlyFileIsCopiedWholeAcrossItsBlocks)
+{
+    QTemporaryDir dir;
+    QByteArray octets = "Nom;Prenom;Email\n";
+    for (int i = 0; octets.size() < 256 * 1024 - 1; ++i)
+        octets += "Dupont;Jean;j" + QByteArray::number(i) + "@x.fr\n";
+    octets.truncate(256 * 1024 - 1);
+    octets += "\r\n";  // the CR ends the first block, its LF begins the second
+    for (int i = 0; octets.size() < 900 * 1024; ++i)
+        octets += "Martin;Anne;a" + QByteArray::number(i) + "@x.fr\n";
+    DefinitionImport d = definitionAnalyse(ecrireAnalyse(dir, "longue.csv", octets));
+    ASSERT_TRUE(AnalyserFichier(d));
+    EXPECT_EQ(QFileInfo(d.fic).fileName(), QStringLiteral("longue-crlf.csv"));
+    EXPECT_EQ(lireAnalyse(d.fic), convertirEnCrLf(octets));
     EXPECT_EQ(d.nbCols, 2);
 }
 

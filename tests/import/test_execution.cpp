@@ -10,6 +10,7 @@
 #include "import/RangsImport.h"
 #include "import/Sources.h"
 #include "shared/Clock.h"
+#include "shared/Files.h"
 #include "shared/MessageBox.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
@@ -207,6 +208,28 @@ TEST_P(ImportRun, UnreadableSourceWritesNothing)
     EXPECT_TRUE(nomsSocietes().isEmpty());
     ASSERT_EQ(boites.shown.size(), 1);
     EXPECT_EQ(boites.shown[0].texte, QStringLiteral("Orvelle") + kMessageClasseurIllisible);
+}
+
+// A line past the longest record a source may hold (a quote never closed runs on to the end of
+// the file) refuses the whole source before any row is written, and the message says where.
+TEST_P(ImportRun, ALineTooLongForARecordRefusesTheSourceAndSaysWhichLine)
+{
+    const QByteArray debut = "Société;Ville;Email\r\nDupont;Paris;a@b.fr\r\n";
+    const QString chemin = ecrireExecution(dir, "guillemet.csv", debut + "Martin;Lyon;c@d.fr\r\n");
+    DefinitionImport d = analyser(chemin);
+    d.categorie = QStringLiteral("Clients");
+    // The file then grows a record whose quote never closes.
+    ecrireExecution(dir, "guillemet.csv", debut + "\"Martin;Lyon;" + QByteArray(kOctetsLusMax, 'x') + "\r\nDurand;Brest;e@f.fr\r\n");
+    MessageRecorder boites;
+    BlocsEnregistreurs blocs;
+    const BilanImport b = IntegrerImport(d, db, blocs);
+    EXPECT_EQ(b.fin, BilanImport::Illisible);
+    EXPECT_TRUE(blocs.lignes.isEmpty());
+    EXPECT_TRUE(nomsSocietes().isEmpty());
+    ASSERT_EQ(boites.shown.size(), 1);
+    EXPECT_EQ(boites.shown[0].texte, QStringLiteral("Orvelle ne parvient pas à lire le fichier.\r\nLa ligne 3 de ")
+                                         + QDir::toNativeSeparators(chemin)
+                                         + QStringLiteral(" dépasse 200 000 caractères."));
 }
 
 TEST_P(ImportRun, InterruptionStopsAtTheNextRowAndANewRunStartsAfresh)

@@ -245,6 +245,39 @@ TEST(ImportSources, DamagedSourcesGiveAnErrorAndNoRow)
 // A text source larger than the blocks it is read in gives the same records as the whole
 // text: characters of several bytes, CR LF pairs and quoted values across block ends; the
 // encoding settled over the whole file (one Windows-1252 byte at its very end).
+// A record may be as long as the program reads of a document, not longer: past it the reading
+// ends, so a line that never ends (a quote never closed, a file of one line) is never held whole.
+TEST(ImportSources, ARecordPastTheLimitEndsTheReading)
+{
+    LecteurEnregistrements l(QStringLiteral("a;b\r\n12345\r\n\"123456;\r\nc;d\r\n"), QStringLiteral(";"), {}, 6);
+    QString r;
+    ASSERT_TRUE(l.suivant(r));
+    EXPECT_EQ(r, QStringLiteral("a;b"));
+    ASSERT_TRUE(l.suivant(r));
+    EXPECT_EQ(r, QStringLiteral("12345"));
+    EXPECT_FALSE(l.suivant(r));  // the quote runs on over the line ends past six characters
+    EXPECT_TRUE(l.tropLong());
+    EXPECT_FALSE(l.suivant(r));
+
+    QTemporaryDir dir;
+    const QString chemin = dir.filePath(QStringLiteral("une-ligne.csv"));
+    QFile f(chemin);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("Nom;Ville\r\nDupont;Paris\r\n");
+    for (int i = 0; i < 100; ++i)
+        f.write(QByteArray(4096, 'x'));
+    f.close();
+    auto src = ouvrirSource(chemin, QStringLiteral(";"));
+    ASSERT_TRUE(src);
+    LigneSource ligne;
+    int lues = 0;
+    while (src->suivante(ligne))
+        ++lues;
+    EXPECT_EQ(lues, 2);
+    EXPECT_EQ(src->erreur(), QStringLiteral("la ligne 3 de ") + QDir::toNativeSeparators(chemin)
+                                 + QStringLiteral(" dépasse 200 000 caractères"));
+}
+
 TEST(ImportSources, LargeTextReadInBlocksGivesTheSameRecords)
 {
     QTemporaryDir dir;

@@ -10,6 +10,11 @@
 #include <gtest/gtest.h>
 
 #include "Pop3TestSupport.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include "TestEnv.h"
 
 using namespace orv::platform;
@@ -177,6 +182,104 @@ TEST(Pop3Protocol, LoginLinesAreMaskedAndRepliesParsed)
     EXPECT_FALSE(parseOkNumbers("+OK Logged in.\r\n", a, b));
 }
 
+// Why a transfer failed reaches the user in French with the server named, whatever the
+// protocol; libcurl's own words only lend their figures.
+TEST(NetFailures, LibraryCodesAreToldInFrenchWithTheServer)
+{
+    const struct {
+        int code;
+        const char* library;
+        const char* url;
+        const char* text;
+    } cas[] = {
+        {28, "Operation timed out after 15001 milliseconds with 0 bytes received", "pop3://pop.exemple.fr:110/",
+         "Le serveur POP3 pop.exemple.fr:110 n'a pas répondu dans le délai (15 s)"},
+        {3, "URL using bad/illegal format or missing URL", "pop3://pop exemple.fr:110/",
+         "Adresse incorrecte du serveur POP3 pop exemple.fr:110 : vérifiez le nom du serveur et le port"},
+        {7, "Couldn't connect to server", "smtp://mail.exemple.fr:587/",
+         "Connexion impossible au serveur SMTP mail.exemple.fr:587 : serveur arrêté, port fermé ou accès filtré"},
+        {6, "Could not resolve host: ftp.exemple.fr", "ftp://ftp.exemple.fr/offres/a.html",
+         "Le serveur FTP ftp.exemple.fr est introuvable : ce nom ne correspond à aucune machine connue"},
+        {67, "Login denied", "pop3s://pop.exemple.fr:995/",
+         "Le serveur POP3 pop.exemple.fr:995 a refusé le nom d'utilisateur ou le mot de passe"},
+        {56, "Recv failure: Connection reset by peer", "https://www.googleapis.com/calendar/v3",
+         "Le serveur web www.googleapis.com a coupé la connexion"},
+        {99, "Some new failure", "pop3://pop.exemple.fr:110/",
+         "Échec de l'échange avec le serveur POP3 pop.exemple.fr:110 (erreur réseau 99)"},
+    };
+    for (const auto& c : cas) {
+        const QString t = networkFailureText(c.code, QString::fromUtf8(c.library), QString::fromUtf8(c.url));
+        EXPECT_EQ(t, QString::fromUtf8(c.text)) << c.code;
+        EXPECT_EQ(isLoginRefusal(t), c.code == 67) << c.code;
+    }
+}
+
+// The same through real transfers: a port that takes nothing, a server that takes the
+// connection and never greets, an address that is no address.
+namespace {
+
+// A socket listening on a free port of 127.0.0.1: the system accepts for it, it never writes.
+struct Ecoute {
+    int fd = -1;
+    int port = 0;
+    Ecoute()
+    {
+        fd = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in a{};
+        a.sin_family = AF_INET;
+        a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t n = sizeof a;
+        if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), n) != 0 || ::listen(fd, 4) != 0
+            || ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n) != 0)
+            return;
+        port = ntohs(a.sin_port);
+    }
+    ~Ecoute() { fermer(); }
+    void fermer()
+    {
+        if (fd >= 0)
+            ::close(fd);
+        fd = -1;
+    }
+};
+
+}
+
+TEST(NetFailures, RealTransfersFailWithTheirFrenchReason)
+{
+    Ecoute muet;
+    ASSERT_GT(muet.port, 0);
+    Ecoute ferme;
+    ASSERT_GT(ferme.port, 0);
+    const int portFerme = ferme.port;
+    ferme.fermer();
+    const struct {
+        QString host;
+        int port;
+        QString debut;
+    } cas[] = {
+        {QStringLiteral("127.0.0.1"), portFerme,
+         QStringLiteral("Connexion impossible au serveur POP3 127.0.0.1:%1").arg(portFerme)},
+        {QStringLiteral("127.0.0.1"), muet.port,
+         QStringLiteral("Le serveur POP3 127.0.0.1:%1 n'a pas répondu dans le délai").arg(muet.port)},
+        {QStringLiteral("pop exemple.fr"), 110, QStringLiteral("Adresse incorrecte du serveur POP3")},
+    };
+    for (const auto& c : cas) {
+        Pop3Settings s;
+        s.host = c.host;
+        s.port = c.port;
+        s.user = QStringLiteral("u");
+        s.password = QStringLiteral("p");
+        s.net.connectTimeoutSeconds = 5;
+        s.net.lowSpeedSeconds = 1;
+        Pop3Session session(s);
+        auto open = session.openJob();
+        open->run();
+        EXPECT_FALSE(open->wait());
+        EXPECT_TRUE(open->resultErrorText().startsWith(c.debut)) << open->resultErrorText().toStdString();
+    }
+}
+
 class Pop3Server : public ::testing::Test {
 protected:
     void SetUp() override
@@ -269,5 +372,6 @@ TEST_F(Pop3Server, RefusesACertificateOfAnotherAuthorityOrHost)
         auto open = session.openJob();
         open->run();
         EXPECT_FALSE(open->wait());
+        EXPECT_TRUE(isLoginRefusal(open->resultErrorText())) << open->resultErrorText().toStdString();
     }
 }

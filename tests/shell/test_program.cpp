@@ -9,7 +9,10 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <iostream>
+#include <memory>
 
+#include "../common/BaseFautes.h"
 #include "../common/TestEnv.h"
 #include "database/Database.h"
 
@@ -124,14 +127,94 @@ TEST_F(ProgramTest, AutoEndsWhenTheMailServerTakesTheConnectionAndSaysNothing)
     proc.start();
     ASSERT_TRUE(proc.waitForFinished(120000)) << "the background run still waits after two minutes";
     EXPECT_LT(chrono.elapsed(), 90000);
+    // The pick-up failed: the run says so by its status, and its progress file says why in
+    // French, naming the server.
     EXPECT_EQ(proc.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(proc.exitCode(), 0);
+    EXPECT_EQ(proc.exitCode(), 1);
     QString suivi;
     for (QDirIterator it(root, {QStringLiteral("SuiviProcessLC.txt")}, QDir::Files, QDirIterator::Subdirectories);
          it.hasNext();)
         suivi += QString::fromLatin1(orv::test::readAll(it.next()));  // written in Windows-1252
     EXPECT_TRUE(suivi.contains(QStringLiteral("Récupération des Emails POP"))) << suivi.toStdString();
     EXPECT_TRUE(suivi.contains(QStringLiteral("Ouverture Session pop"))) << suivi.toStdString();
+    EXPECT_TRUE(suivi.contains(QStringLiteral("(Le serveur POP3 localhost:%1 n'a pas répondu dans le délai")
+                                   .arg(muet.serverPort())))
+        << suivi.toStdString();
+    EXPECT_FALSE(suivi.contains(QStringLiteral("timed out"))) << suivi.toStdString();
+}
+
+// A base that the background run cannot work on ends it with a failure status and the reason
+// on its error output, file and cause named, and the file keeps every byte.
+TEST_F(ProgramTest, AutoOnAFaultyBaseSaysWhyAndEndsWithAFailure)
+{
+    enum class Faute { Endommagee, LectureSeule, Immuable, DisquePlein };
+    const struct {
+        Faute faute;
+        const char* nom;
+        const char* cause;
+    } cas[] = {
+        {Faute::Endommagee, "endommagée", "est endommagé"},
+        {Faute::LectureSeule, "lecture seule", "est en lecture seule (les droits du fichier"},
+        {Faute::Immuable, "immuable", "est en lecture seule (il est protégé contre toute modification"},
+        {Faute::DisquePlein, "disque plein", "est plein (il ne reste"},
+    };
+    const QString programme = proc.program();
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const QString dossier = orv::test::freshFolder(QStringLiteral("faute"));
+        std::unique_ptr<orv::test::DisquePlein> disque;
+        if (c.faute == Faute::DisquePlein) {
+            disque = std::make_unique<orv::test::DisquePlein>(dossier);
+            if (!disque->monte()) {
+                std::cout << "[ SKIPPED  ] no tmpfs for a full disk here\n";
+                continue;
+            }
+        }
+        const QString donnees = QDir(dossier).filePath(QStringLiteral("data"));
+        QProcessEnvironment env = proc.processEnvironment();
+        env.insert(QStringLiteral("ORVELLE_DATA"), donnees);
+        proc.setProcessEnvironment(env);
+        proc.setProgram(programme);
+        proc.setArguments({QStringLiteral("Auto")});
+        proc.start();
+        ASSERT_TRUE(proc.waitForFinished(30000));
+        ASSERT_EQ(proc.exitCode(), 0) << proc.readAllStandardError().toStdString();
+        const QString base = QDir(donnees).filePath(QStringLiteral("Lumacontact.dat"));
+        std::unique_ptr<orv::test::FichierImmuable> immuable;
+        switch (c.faute) {
+        case Faute::Endommagee:
+            ASSERT_TRUE(orv::test::endommagerTable(base, QStringLiteral("Utilisateurs")));
+            break;
+        case Faute::LectureSeule:
+            ASSERT_TRUE(QFile::setPermissions(base, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+            break;
+        case Faute::Immuable:
+            immuable = std::make_unique<orv::test::FichierImmuable>(base);
+            if (!immuable->pose()) {
+                std::cout << "[ SKIPPED  ] no immutable attribute here\n";
+                continue;
+            }
+            break;
+        case Faute::DisquePlein:
+            QFile::remove(base + QStringLiteral("-wal"));
+            QFile::remove(base + QStringLiteral("-shm"));
+            disque->remplir();
+            break;
+        }
+        const QByteArray avant = orv::test::readAll(base);
+        orv::test::lancerCommeUnUtilisateur(proc, programme, {QStringLiteral("Auto")});
+        proc.start();
+        ASSERT_TRUE(proc.waitForFinished(30000));
+        EXPECT_EQ(proc.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(proc.exitCode(), 1);
+        const QString erreurs = QString::fromUtf8(proc.readAllStandardError());
+        EXPECT_TRUE(erreurs.contains(base)) << erreurs.toStdString();
+        EXPECT_TRUE(erreurs.contains(QString::fromUtf8(c.cause))) << erreurs.toStdString();
+        EXPECT_EQ(orv::test::readAll(base), avant);
+        immuable.reset();
+        if (c.faute == Faute::LectureSeule)
+            QFile::setPermissions(base, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
 }
 
 // A copy that would have no window and nothing to do ends at once, saying why.

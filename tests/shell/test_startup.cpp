@@ -1,8 +1,11 @@
 #include <QDir>
 #include <QFile>
 #include <gtest/gtest.h>
+#include <iostream>
+#include <memory>
 #include <sys/stat.h>
 
+#include "../common/BaseFautes.h"
 #include "../common/TestEnv.h"
 #include "database/SharedDatabase.h"
 #include "platform/Paths.h"
@@ -191,4 +194,88 @@ TEST_F(StartupTest, InteractiveValues)
     EXPECT_TRUE(state().fieldOn(QStringLiteral("Principale.FormCVPremPlan")));
     EXPECT_EQ(state().fieldText(QStringLiteral("Principale.NbProcessus")), QStringLiteral("0"));
     EXPECT_TRUE(state().fieldText(QStringLiteral("Principale.TypesAct")).startsWith(QStringLiteral("Contact téléphonique,")));
+}
+
+// A base file that a workstation cannot work on is told at start, file and cause named, the
+// start stops, and the file keeps every byte: 16 KB of garbage over the users' table, a file
+// its user may not write, an "immutable" file, a full disk.
+TEST_F(StartupTest, AFaultyBaseIsToldAtStartAndLeftAsItWas)
+{
+    enum class Faute { Endommagee, LectureSeule, Immuable, DisquePlein };
+    const struct {
+        Faute faute;
+        const char* nom;
+        const char* cause;
+    } cas[] = {
+        {Faute::Endommagee, "endommagée", "est endommagé"},
+        {Faute::LectureSeule, "lecture seule", "est en lecture seule (les droits du fichier"},
+        {Faute::Immuable, "immuable", "est en lecture seule (il est protégé contre toute modification"},
+        {Faute::DisquePlein, "disque plein", "est plein (il ne reste"},
+    };
+    const QByteArray donneesOrigine = qgetenv("ORVELLE_DATA");
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        state().reset();
+        const QString dossier = test::freshFolder(QStringLiteral("faute"));
+        std::unique_ptr<test::DisquePlein> disque;
+        if (c.faute == Faute::DisquePlein) {
+            disque = std::make_unique<test::DisquePlein>(dossier);
+            if (!disque->monte()) {
+                std::cout << "[ SKIPPED  ] no tmpfs for a full disk here\n";
+                continue;
+            }
+        }
+        const QString donnees = QDir(dossier).filePath(QStringLiteral("data"));
+        qputenv("ORVELLE_DATA", donnees.toLocal8Bit());
+        {
+            MessageRecorder premier;
+            ASSERT_TRUE(demarrageCommun());  // makes the base and this workstation's user
+            BaseCommune().close();
+            BaseCommune() = Database();
+        }
+        const QString base = QDir(donnees).filePath(QStringLiteral("Lumacontact.dat"));
+        ASSERT_TRUE(QFile::exists(base));
+        std::unique_ptr<test::FichierImmuable> immuable;
+        switch (c.faute) {
+        case Faute::Endommagee:
+            ASSERT_TRUE(test::endommagerTable(base, QStringLiteral("Utilisateurs")));
+            break;
+        case Faute::LectureSeule:
+            ASSERT_TRUE(QFile::setPermissions(base, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+            break;
+        case Faute::Immuable:
+            immuable = std::make_unique<test::FichierImmuable>(base);
+            if (!immuable->pose()) {
+                std::cout << "[ SKIPPED  ] no immutable attribute here\n";
+                continue;
+            }
+            break;
+        case Faute::DisquePlein:
+            QFile::remove(base + QStringLiteral("-wal"));
+            QFile::remove(base + QStringLiteral("-shm"));
+            disque->remplir();
+            break;
+        }
+        const QByteArray avant = test::readAll(base);
+        state().reset();
+        MessageRecorder boxes;
+        {
+            test::DroitsCommeUnUtilisateur droits;
+            EXPECT_FALSE(demarrageCommun());
+            BaseCommune().close();
+            BaseCommune() = Database();
+        }
+        EXPECT_TRUE(state().Terminer);
+        ASSERT_EQ(boxes.shown.size(), 1);
+        const QString texte = boxes.shown[0].texte;
+        EXPECT_TRUE(texte.contains(QDir::toNativeSeparators(base))) << texte.toStdString();
+        EXPECT_TRUE(texte.contains(QString::fromUtf8(c.cause))) << texte.toStdString();
+        EXPECT_EQ(test::readAll(base), avant);
+        // An interactive start ends with a zero status: its user read the message.
+        EXPECT_EQ(state().CodeSortie, 0);
+        immuable.reset();
+        if (c.faute == Faute::LectureSeule)
+            QFile::setPermissions(base, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    }
+    qputenv("ORVELLE_DATA", donneesOrigine);
 }

@@ -68,6 +68,32 @@ TEST_F(TimerTest, TerminerEndsTheProcessAndAnArgumentKeepsTheWindowHidden)
     EXPECT_EQ(r.ended, 1);
 }
 
+// A run with an argument ends as soon as Terminer is set, without waiting for a tick; a
+// start without one, or a run still at work, waits for the timer as before.
+TEST_F(TimerTest, ARunWithAnArgumentEndsAsSoonAsTerminerIsSet)
+{
+    const struct {
+        const char* commande;
+        bool terminer;
+        bool finit;
+    } cas[] = {
+        {"/cv/dupont.txt", true, true},
+        {"Auto", true, true},
+        {"Auto", false, false},
+        {"", true, false},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.commande);
+        Recorded r;
+        MainTimer t = makeTimer(r);
+        state().Commande = QString::fromUtf8(c.commande);
+        state().Terminer = c.terminer;
+        EXPECT_EQ(t.terminerSansAttendre(), c.finit);
+        EXPECT_EQ(r.ended, c.finit ? 1 : 0);
+        EXPECT_EQ(r.hidden, c.finit ? 1 : 0);
+    }
+}
+
 TEST_F(TimerTest, ACopyWithoutFooterEndsEveryFifteenTicksButNotWhileABoxWaits)
 {
     Recorded r;

@@ -3,6 +3,7 @@
 #include "processes/Declenchement.h"
 #include "processes/ExecuterTaches.h"
 #include "processes/ui/FormProcessus.h"
+#include "shared/ProgramState.h"
 #include "shared/Triggers.h"
 #include "shell/CommandModes.h"
 
@@ -14,7 +15,10 @@ void wireProcesses()
 {
     setProcessTrigger([](int declencheur, const QString& texte) { processus::declencher(declencheur, texte); });
     registerCommandStep(ModeCommande::Auto, etape_auto::TachesProcessus, QStringLiteral("ExecuterTachesProcessus"),
-                        [] { processus::ExecuterTachesProcessus(); });
+                        [] {
+                            if (processus::ExecuterTachesProcessus() == processus::FinExecution::Erreur)
+                                state().signalerEchec();
+                        });
     installFormProcessus();
 }
 

@@ -375,7 +375,7 @@ Principale::Principale(QWidget* parent) : QWidget(parent)
     h.hideMainWindow = [this] { hide(); };
     h.endProcess = [] {
         platform::InstanceRegistry::unregisterSelf();
-        QCoreApplication::exit(0);
+        QCoreApplication::exit(state().CodeSortie);
     };
     h.closeMessageBox = [] {
         if (MessageBoxWindow* box = currentMessageBox())
@@ -444,6 +444,14 @@ void Principale::tick()
     heartbeat_->tick();
 }
 
+void Principale::terminerSansAttendre()
+{
+    // What the run left queued (a file closed late, an object deleted later) goes first.
+    if (!state().Commande.isEmpty() && state().Terminer)
+        processPendingEvents();
+    heartbeat_->terminerSansAttendre();
+}
+
 void Principale::demarrer()
 {
     if (demarre_)
@@ -469,6 +477,7 @@ void Principale::demarrer()
 
     if (!demarrageCommun()) {
         Accueil::decharger();
+        terminerSansAttendre();
         return;
     }
     footer_->charger();
@@ -477,6 +486,7 @@ void Principale::demarrer()
     if (mode != ModeCommande::Interactif) {
         Accueil::decharger();
         executerModeCommande(mode, st.Commande);
+        terminerSansAttendre();
         return;
     }
     demarrageInteractif();

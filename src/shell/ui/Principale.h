@@ -59,6 +59,7 @@ protected:
 
 private:
     void demarrageInteractif();
+    void terminerSansAttendre();
     void placerIcones();
     void Retailler();
     // A visible window of that name: a top-level one, or a screen of the work area.

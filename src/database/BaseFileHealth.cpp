@@ -1,0 +1,270 @@
+#include "database/BaseFileHealth.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QStringList>
+#include <cerrno>
+#include <mutex>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sqlite3.h>
+#include <sys/ioctl.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include "shared/Helpers.h"
+#include "shared/Logs.h"
+#include "shared/MessageBox.h"
+#include "shared/ProgramState.h"
+
+namespace orv {
+
+namespace {
+
+struct HealthState {
+    std::mutex mutex;
+    QSet<sqlite3*> connections;
+    QSet<QString> damaged;  // canonical paths
+    QSet<QString> told;     // path and cause already reported
+};
+
+HealthState& health()
+{
+    static HealthState* s = new HealthState;
+    return *s;
+}
+
+QString canonical(const QString& path)
+{
+    const QString c = QFileInfo(path).canonicalFilePath();
+    return c.isEmpty() ? QFileInfo(path).absoluteFilePath() : c;
+}
+
+QString connectionFile(sqlite3* h)
+{
+    const char* f = sqlite3_db_filename(h, "main");
+    return f && *f ? QString::fromUtf8(f) : QString();
+}
+
+// A file that refuses to be opened for writing, with the reason the system gives.
+QString writeRefusal(const QString& path)
+{
+    const QByteArray p = QFile::encodeName(path);
+    const int fd = ::open(p.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        int flags = 0;
+        const bool known = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        ::close(fd);
+        if (known && (flags & FS_IMMUTABLE_FL))
+            return QStringLiteral("il est protégé contre toute modification par l'attribut « immuable » du système de fichiers");
+        if (known && (flags & FS_APPEND_FL))
+            return QStringLiteral("il n'accepte que des ajouts, par l'attribut « ajout seul » du système de fichiers");
+    }
+    // Opened for writing without truncation and closed at once: the file is not touched.
+    const int w = ::open(p.constData(), O_WRONLY | O_CLOEXEC);
+    if (w >= 0) {
+        ::close(w);
+        return QString();
+    }
+    if (errno == EROFS)
+        return QStringLiteral("le disque qui le porte est en lecture seule");
+    if (errno == EACCES || errno == EPERM)
+        return QStringLiteral("les droits du fichier n'en permettent pas l'écriture");
+    return QString();
+}
+
+// The result of PRAGMA quick_check on a connection of its own that writes nothing: empty when
+// the pages hold together, else what SQLite found (at most a few lines).
+QString quickCheck(const QString& path, bool* readable)
+{
+    *readable = true;
+    sqlite3* h = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(path).constData(), &h, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        *readable = false;
+        sqlite3_close(h);
+        return QString();
+    }
+    sqlite3_db_config(h, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    QStringList found;
+    sqlite3_stmt* st = nullptr;
+    int rc = sqlite3_prepare_v2(h, "PRAGMA quick_check(5)", -1, &st, nullptr);
+    if (rc == SQLITE_OK) {
+        while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+            const auto* t = reinterpret_cast<const char*>(sqlite3_column_text(st, 0));
+            const QString line = QString::fromUtf8(t ? t : "");
+            if (line != QLatin1String("ok"))
+                found << line;
+        }
+    }
+    const int primary = (rc == SQLITE_DONE ? SQLITE_OK : sqlite3_extended_errcode(h)) & 0xff;
+    if (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB)
+        found << QString::fromUtf8(sqlite3_errmsg(h));
+    else if (primary != SQLITE_OK)
+        *readable = false;  // busy, out of memory, cannot read: no verdict
+    sqlite3_finalize(st);
+    sqlite3_close(h);
+    return found.join(QStringLiteral(" / "));
+}
+
+}
+
+BaseFileDiagnosis diagnoseBaseFile(const QString& path, bool checkPages)
+{
+    BaseFileDiagnosis d;
+    const QFileInfo file(path);
+    const QString folder = file.absolutePath();
+    // Pages first: a damaged file is told as such even on a disk that has other troubles; a
+    // check that cannot read the file gives no verdict and the other causes are looked at.
+    if (checkPages && file.exists()) {
+        bool readable = true;
+        const QString report = quickCheck(path, &readable);
+        if (readable && !report.isEmpty()) {
+            d.fault = BaseFileFault::Damaged;
+            d.checkReport = report;
+            return d;
+        }
+    }
+    struct statvfs disk {};
+    if (::statvfs(QFile::encodeName(folder).constData(), &disk) == 0) {
+        if (disk.f_flag & ST_RDONLY) {
+            d.fault = BaseFileFault::ReadOnly;
+            d.detail = QStringLiteral("le disque qui le porte est en lecture seule");
+            return d;
+        }
+    }
+    if (file.exists()) {
+        if (const QString why = writeRefusal(path); !why.isEmpty()) {
+            d.fault = BaseFileFault::ReadOnly;
+            d.detail = why;
+            return d;
+        }
+    }
+    // The journal beside the file is written in the folder.
+    if (::faccessat(AT_FDCWD, QFile::encodeName(folder).constData(), W_OK, AT_EACCESS) != 0) {
+        d.fault = BaseFileFault::ReadOnly;
+        d.detail = QStringLiteral("son dossier %1 n'accepte pas d'écriture").arg(QDir::toNativeSeparators(folder));
+        return d;
+    }
+    if (::statvfs(QFile::encodeName(folder).constData(), &disk) == 0) {
+        const qint64 free = qint64(disk.f_bavail) * qint64(disk.f_frsize);
+        if (free < kFreeBytesNeeded) {
+            d.fault = BaseFileFault::DiskFull;
+            d.detail = free <= 0 ? QStringLiteral("il ne reste aucune place")
+                                 : QStringLiteral("il ne reste que %1 octets libres").arg(nombreEnClair(free));
+            return d;
+        }
+    }
+    return d;
+}
+
+QString baseFileFaultMessage(const QString& path, const BaseFileDiagnosis& d)
+{
+    const QString fichier = QDir::toNativeSeparators(path);
+    switch (d.fault) {
+    case BaseFileFault::Damaged:
+        return QStringLiteral("Le fichier de base de données ") + fichier
+               + QStringLiteral(" est endommagé : Orvelle s'arrête sans plus rien y écrire. Remplacez-le par sa "
+                                "dernière sauvegarde, puis relancez le logiciel.");
+    case BaseFileFault::ReadOnly:
+        return QStringLiteral("Le fichier de base de données ") + fichier + QStringLiteral(" est en lecture seule (")
+               + d.detail
+               + QStringLiteral(") : Orvelle ne peut rien y enregistrer. Rendez-le modifiable, puis relancez le logiciel.");
+    case BaseFileFault::DiskFull:
+        return QStringLiteral("Le disque du fichier de base de données ") + fichier + QStringLiteral(" est plein (")
+               + d.detail + QStringLiteral(") : Orvelle ne peut pas travailler sur la base. Libérez de la place sur ce "
+                                           "disque, puis relancez le logiciel.");
+    case BaseFileFault::None:
+        break;
+    }
+    return QString();
+}
+
+void reportBaseFileFault(const QString& path, const BaseFileDiagnosis& d)
+{
+    if (d.fault == BaseFileFault::None)
+        return;
+    if (d.fault == BaseFileFault::Damaged)
+        markBaseFileDamaged(path);
+    ProgramState& st = state();
+    st.Terminer = true;
+    st.signalerEchec();
+    const QString key = canonical(path) + QLatin1Char('|') + QString::number(int(d.fault));
+    {
+        HealthState& h = health();
+        std::lock_guard<std::mutex> lock(h.mutex);
+        if (h.told.contains(key))
+            return;
+        h.told.insert(key);
+    }
+    const QString message = baseFileFaultMessage(path, d);
+    JournaliserErreur(QStringLiteral("OuvrirBase"), 3343,
+                      d.checkReport.isEmpty() ? message : message + QStringLiteral(" [quick_check : ") + d.checkReport + u']');
+    AfficherMessage(message, 0);
+}
+
+void markBaseFileDamaged(const QString& path)
+{
+    const QString file = canonical(path);
+    HealthState& h = health();
+    std::lock_guard<std::mutex> lock(h.mutex);
+    h.damaged.insert(file);
+    // Every connection on it stops writing now, and none folds its journal into the file when
+    // it closes.
+    for (sqlite3* c : std::as_const(h.connections)) {
+        if (canonical(connectionFile(c)) != file)
+            continue;
+        sqlite3_exec(c, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
+        sqlite3_db_config(c, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    }
+}
+
+bool isBaseFileDamaged(const QString& path)
+{
+    HealthState& h = health();
+    std::lock_guard<std::mutex> lock(h.mutex);
+    return !h.damaged.isEmpty() && h.damaged.contains(canonical(path));
+}
+
+void registerSqliteConnection(sqlite3* handle)
+{
+    if (!handle)
+        return;
+    HealthState& h = health();
+    std::lock_guard<std::mutex> lock(h.mutex);
+    h.connections.insert(handle);
+}
+
+void unregisterSqliteConnection(sqlite3* handle)
+{
+    HealthState& h = health();
+    std::lock_guard<std::mutex> lock(h.mutex);
+    h.connections.remove(handle);
+}
+
+void sqliteReportedCorruption(sqlite3* handle)
+{
+    const QString file = handle ? connectionFile(handle) : QString();
+    if (file.isEmpty() || isBaseFileDamaged(file))
+        return;
+    bool readable = true;
+    BaseFileDiagnosis d;
+    d.checkReport = quickCheck(file, &readable);
+    if (readable && !d.checkReport.isEmpty()) {
+        d.fault = BaseFileFault::Damaged;
+        reportBaseFileFault(file, d);
+    }
+}
+
+void resetBaseFileHealth()
+{
+    HealthState& h = health();
+    std::lock_guard<std::mutex> lock(h.mutex);
+    h.damaged.clear();
+    h.told.clear();
+}
+
+}
