@@ -5,11 +5,19 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include "candidates/ui/FormAssistImport.h"
+#include "candidates/ui/FormCV.h"
+#include "shared/ProgramState.h"
 #include "shared/ui/KeyedTree.h"
 #include "shell/ui/Principale.h"
 #include "vacancies/ui/CadreAO.h"
@@ -19,8 +27,37 @@ using namespace orv;
 
 namespace {
 
+// A mail with one attachment, as a mail client files it.
+QByteArray courrier(const QString& de, const QString& sujet, const QDateTime& date, const QString& piece,
+                    const QByteArray& contenu)
+{
+    QByteArray m = "From: " + de.toUtf8() + "\r\nTo: recrutement@cabinet.fr\r\nSubject: " + sujet.toUtf8()
+                 + "\r\nDate: " + date.toString(Qt::RFC2822Date).toLatin1()
+                 + "\r\nMIME-Version: 1.0\r\nContent-Type: multipart/mixed; boundary=\"=_b\"\r\n\r\n"
+                   "--=_b\r\nContent-Type: text/plain; charset=UTF-8\r\n\r\nBonjour, voici mon CV.\r\n"
+                   "--=_b\r\nContent-Type: application/octet-stream\r\nContent-Disposition: attachment; filename=\""
+                 + piece.toUtf8() + "\"\r\nContent-Transfer-Encoding: base64\r\n\r\n";
+    const QByteArray b64 = contenu.toBase64();
+    for (qsizetype i = 0; i < b64.size(); i += 76)
+        m += b64.mid(i, 76) + "\r\n";
+    return m + "--=_b--\r\n";
+}
+
+QByteArray lire(const QString& chemin)
+{
+    QFile f(chemin);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
 class RouteCV : public test::Parcours {
 protected:
+    FormCV* ecranCandidats()
+    {
+        if (FormCV* f = fenetreVisible<FormCV>())
+            return f;
+        cliquer(principale()->icone(5));
+        return attendreFenetre<FormCV>();
+    }
     // The vacancy tree's node whose text holds `texte`, after expanding the whole tree.
     static QTreeWidgetItem* noeud(QTreeWidget* arbre, const QString& texte)
     {
@@ -73,6 +110,88 @@ TEST_P(RouteCV, ANewVacancyShowsInTheTreeAtOnce)
         EXPECT_TRUE(a->isEnabled()) << nom;
     }
     capture(principale(), QStringLiteral("nouveau_poste_arbre"));
+}
+
+// A plain ~/Maildir (its inbox is the root) holding two applications of yesterday: the
+// source "Importer des candidatures depuis MS Outlook", "Suivant" shows the options,
+// "Suivant" finds the inbox and names it, "Suivant" reads it. A second pass, after
+// "Précédent", reads the folder picked with "Autre..." again, not the inbox.
+TEST_P(RouteCV, TheMailFolderSourceTakesTheInboxsCvs)
+{
+    const QString racine = test::freshFolder(QStringLiteral("Maildir"));
+    for (const char* d : {"cur", "new", "tmp", ".Candidatures/cur", ".Candidatures/new", ".Candidatures/tmp"})
+        QDir().mkpath(racine + u'/' + QLatin1String(d));
+    const QDateTime hier = QDateTime::currentDateTime().addDays(-1);
+    int n = 0;
+    auto deposer = [&](const QString& dossier, const QString& de, const QString& piece) {
+        QFile f(racine + dossier + QStringLiteral("/cur/") + QString::number(++n) + QStringLiteral(".eml"));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(courrier(de, QStringLiteral("Candidature"), hier, piece,
+                         lire(QStringLiteral(ORV_TEST_DATA_DIR "/documents/") + piece)));
+        f.close();
+        f.setFileTime(hier, QFileDevice::FileModificationTime);
+    };
+    deposer(QString(), QStringLiteral("Elodie <elodie.delafontaine@exemple.ch>"), QStringLiteral("cv_elodie.docx"));
+    deposer(QString(), QStringLiteral("Etienne <etienne.duplessis@exemple.fr>"), QStringLiteral("cv_etienne.odt"));
+    deposer(QStringLiteral("/.Candidatures"), QStringLiteral("Marie <mh.duverger@exemple.fr>"), QStringLiteral("cv_marie.rtf"));
+
+    demarrer();
+    state().setSetting(QStringLiteral("RacineMaildir"), racine);  // the settings page's mail-store root
+    FormCV* ecran = ecranCandidats();
+    ASSERT_TRUE(ecran);
+    cliquer(widgetTexte(ecran, QStringLiteral("Nouveau(x) CV")));
+    auto* assistant = attendreFenetre<FormAssistImport>(3000);
+    ASSERT_TRUE(assistant);
+    auto* source = enfant<QRadioButton>(assistant, QStringLiteral("SourceCV1"));
+    ASSERT_TRUE(source);
+    ASSERT_EQ(source->text(), QStringLiteral("Importer des candidatures depuis MS Outlook"));
+    cliquer(source);
+    cliquer(widgetTexte(assistant, QStringLiteral("Suivant")));  // the options
+    cliquer(widgetTexte(assistant, QStringLiteral("Suivant")));  // the folder
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_EQ(assistant->DossierOutlook()->text(), QStringLiteral("Boîte de réception"));
+    cliquer(widgetTexte(assistant, QStringLiteral("Suivant")));  // the pass
+    EXPECT_TRUE(attendre([&] { return messages.contains(QStringLiteral("Intégration terminée")); }, 60000))
+        << messages.join(u'|').toStdString();
+    EXPECT_EQ(base().scalar(QStringLiteral("select count(*) from CV")).toInt(), 2);
+    EXPECT_EQ(base().scalar(QStringLiteral("select count(*) from CV where Prenom = ?"), {QStringLiteral("Élodie")}).toInt(), 1);
+    capture(assistant, QStringLiteral("import_boite_de_reception"));
+
+    // The sub-folder picked with "Autre...", read by this pass and by the next one.
+    cliquer(widgetTexte(assistant, QStringLiteral("Précédent")));
+    cliquer(source);
+    cliquer(widgetTexte(assistant, QStringLiteral("Suivant")));
+    pendantModal([&](QWidget* m) {
+        auto* arbre = m->findChild<QTreeWidget*>();
+        ASSERT_TRUE(arbre);
+        QTreeWidgetItem* cible = noeud(arbre, QStringLiteral("Candidatures"));
+        ASSERT_TRUE(cible);
+        arbre->scrollToItem(cible);
+        cliquer(arbre->viewport(), Qt::LeftButton, arbre->visualItemRect(cible).center());
+        cliquer(bouton(m, QStringLiteral("OK")));
+    });
+    cliquer(bouton(assistant, QStringLiteral("Autre...")));
+    EXPECT_EQ(assistant->DossierOutlook()->text(), QStringLiteral("Candidatures"));
+    messages.clear();
+    cliquer(widgetTexte(assistant, QStringLiteral("Suivant")));
+    EXPECT_TRUE(attendre([&] { return messages.contains(QStringLiteral("Intégration terminée")); }, 60000));
+    EXPECT_EQ(base().scalar(QStringLiteral("select count(*) from CV")).toInt(), 3);
+
+    deposer(QStringLiteral("/.Candidatures"), QStringLiteral("Elodie <elodie.delafontaine@exemple.ch>"),
+            QStringLiteral("cv_elodie.pdf"));
+    cliquer(widgetTexte(assistant, QStringLiteral("Précédent")));
+    cliquer(source);
+    cliquer(widgetTexte(assistant, QStringLiteral("Suivant")));
+    messages.clear();
+    cliquer(widgetTexte(assistant, QStringLiteral("Suivant")));
+    EXPECT_TRUE(attendre([&] { return messages.contains(QStringLiteral("Intégration terminée")); }, 60000));
+    EXPECT_EQ(assistant->DossierOutlook()->text(), QStringLiteral("Candidatures"));
+    // The picked folder's new mail was read: one more result line, no inbox mail met again.
+    QStringList lignes;
+    for (int i = 0; i < assistant->Resultat()->count(); ++i)
+        lignes << assistant->Resultat()->item(i)->text();
+    EXPECT_TRUE(lignes.join(u'\n').contains(QStringLiteral("cv_elodie.pdf"))) << lignes.join(u'\n').toStdString();
+    EXPECT_FALSE(lignes.join(u'\n').contains(QStringLiteral("cv_etienne.odt"))) << lignes.join(u'\n').toStdString();
 }
 
 ORV_BOTH_ENGINES(RouteCV);
