@@ -10,13 +10,20 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QElapsedTimer>
+#include <QFileInfo>
 #include <QListWidget>
+#include <QMenu>
 #include <QRadioButton>
+#include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
 #include "candidates/ui/FormAssistImport.h"
 #include "candidates/ui/FormCV.h"
+#include "mail/ui/FormEnvoiMail2.h"
+#include "shared/ui/BoutonOrv.h"
+#include "shared/ui/MessageBoxWindow.h"
 #include "shared/ProgramState.h"
 #include "shared/ui/KeyedTree.h"
 #include "shell/ui/Principale.h"
@@ -58,6 +65,80 @@ protected:
         cliquer(principale()->icone(5));
         return attendreFenetre<FormCV>();
     }
+    // "Nouveau(x) CV", the files source, the file dialog given the files by name; true once
+    // `attendus` candidates are in the base.
+    bool importer(const QStringList& fixtures, int attendus)
+    {
+        FormCV* f = ecranCandidats();
+        if (!f)
+            return false;
+        const QString dossier = test::freshFolder(QStringLiteral("cv_recus"));
+        QStringList noms;
+        for (const QString& fx : fixtures) {
+            const QString nom = QFileInfo(fx).fileName();
+            QFile::copy(QStringLiteral(ORV_TEST_DATA_DIR "/documents/") + fx, QDir(dossier).filePath(nom));
+            noms << u'"' + nom + u'"';
+        }
+        cliquer(widgetTexte(f, QStringLiteral("Nouveau(x) CV")));
+        auto* assistant = attendreFenetre<FormAssistImport>(3000);
+        if (!assistant)
+            return false;
+        pendantModal([&](QWidget* m) {
+            auto* nomFichier = m->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(nomFichier) << "not the file dialog";
+            remplir(nomFichier, dossier);
+            touche(nomFichier, Qt::Key_Return);
+            pomper(300);
+            remplir(nomFichier, noms.join(u' '));
+            touche(nomFichier, Qt::Key_Return);
+        });
+        cliquer(widgetTexte(assistant, QStringLiteral("Suivant")));
+        const bool ok = attendre([&] { return base().scalar(QStringLiteral("select count(*) from CV")).toInt() >= attendus; },
+                                 60000);
+        pomper(500);
+        if (FormAssistImport* a = fenetreVisible<FormAssistImport>())
+            a->close();
+        return ok;
+    }
+    // A candidate of the list, clicked: its card shows.
+    void cliquerCandidat(FormCV* f, qint64 num)
+    {
+        KeyedTree* t = f->ListeCV();
+        const QString cle = QStringLiteral("s%1").arg(num);
+        ASSERT_TRUE(attendre([&] { return t->contains(cle); }, 10000)) << cle.toStdString();
+        t->ensureVisible(cle);
+        pomper(50);
+        cliquer(t->viewport(), Qt::LeftButton, t->centreNoeud(cle));
+        pomper(300);
+    }
+    // The entry of the context menu that the next gesture opens (menus block in exec()).
+    static void pendantMenu(const QString& entree)
+    {
+        auto* minuteur = new QTimer(qApp);
+        auto debut = std::make_shared<QElapsedTimer>();
+        debut->start();
+        minuteur->setInterval(20);
+        QObject::connect(minuteur, &QTimer::timeout, [minuteur, debut, entree] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (menu && menu->isVisible()) {
+                minuteur->stop();
+                minuteur->deleteLater();
+                for (QAction* a : menu->actions())
+                    if (a->text() == entree) {
+                        cliquer(menu, Qt::LeftButton, menu->actionGeometry(a).center());
+                        return;
+                    }
+                ADD_FAILURE() << "no entry " << entree.toStdString();
+                menu->close();
+            } else if (debut->elapsed() > 5000) {
+                minuteur->stop();
+                minuteur->deleteLater();
+                ADD_FAILURE() << "no menu came up";
+            }
+        });
+        minuteur->start();
+    }
+
     // The vacancy tree's node whose text holds `texte`, after expanding the whole tree.
     static QTreeWidgetItem* noeud(QTreeWidget* arbre, const QString& texte)
     {
@@ -192,6 +273,64 @@ TEST_P(RouteCV, TheMailFolderSourceTakesTheInboxsCvs)
         lignes << assistant->Resultat()->item(i)->text();
     EXPECT_TRUE(lignes.join(u'\n').contains(QStringLiteral("cv_elodie.pdf"))) << lignes.join(u'\n').toStdString();
     EXPECT_FALSE(lignes.join(u'\n').contains(QStringLiteral("cv_etienne.odt"))) << lignes.join(u'\n').toStdString();
+}
+
+// "Envoyer son CV" on a base without the template "Prospect - Proposition de CV", the
+// program's own message window answered "Non": the compose window comes up addressed to the
+// candidate's records, with the CV as its attachment and a subject naming the candidate.
+TEST_P(RouteCV, SendingTheCvWithoutItsTemplateGivesAComposeWindowWithTheCv)
+{
+    demarrer();
+    ASSERT_TRUE(importer({QStringLiteral("cv_elodie.docx")}, 1)) << messages.join(u'|').toStdString();
+    ASSERT_EQ(base().scalar(QStringLiteral("select count(*) from Modeles where NomModele = ?"),
+                            {QStringLiteral("Prospect - Proposition de CV")}).toInt(), 0);
+    const qint64 num = base().scalar(QStringLiteral("select Num from CV")).toLongLong();
+    const QString numSoc = base().scalar(QStringLiteral("select NumSoc from CV")).toString();
+    FormCV* f = ecranCandidats();
+    ASSERT_TRUE(f);
+    cliquerCandidat(f, num);
+
+    installMessageBoxWindow();  // the window a user answers, not the test's queue
+    QString question;
+    // The message window runs its own event loop: it is answered once it shows.
+    auto* guet = new QTimer(qApp);
+    guet->setInterval(20);
+    QObject::connect(guet, &QTimer::timeout, [guet, &question] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            auto* boite = qobject_cast<MessageBoxWindow*>(top);
+            if (!boite || !boite->isVisible() || !boite->boutonNon()->isVisible())
+                continue;
+            guet->stop();
+            guet->deleteLater();
+            for (QLabel* l : boite->findChildren<QLabel*>())
+                if (l->text().contains(QStringLiteral("n'existe pas")))
+                    question = l->text();
+            cliquer(boite->boutonNon()->caption());
+            return;
+        }
+    });
+    guet->start();
+    pendantMenu(QStringLiteral("Envoyer son CV"));
+    KeyedTree* t = f->ListeCV();
+    cliquer(t->viewport(), Qt::RightButton, t->centreNoeud(QStringLiteral("s%1").arg(num)));
+    pomper(500);
+    EXPECT_EQ(question, QStringLiteral("Le modèle Prospect - Proposition de CV n'existe pas. Souhaitez vous le créer maintenant ?"));
+
+    auto* w = attendreFenetre<FormEnvoiMail2>();
+    ASSERT_TRUE(w);
+    QStringList pieces;
+    attendre([&] {
+        pieces.clear();
+        for (int i = 0; i < w->WebBrowser1->count(); ++i)
+            pieces << w->WebBrowser1->item(i)->text();
+        return !pieces.isEmpty();
+    }, 3000);
+    EXPECT_EQ(pieces, QStringList{QStringLiteral("cv_elodie.docx")});
+    EXPECT_EQ(w->NumCV->text(), QString::number(num));
+    EXPECT_EQ(w->NumSoc->text(), numSoc);
+    EXPECT_FALSE(w->Sujet->text().isEmpty());
+    EXPECT_TRUE(w->Sujet->text().contains(QStringLiteral("Élodie"))) << w->Sujet->text().toStdString();
+    capture(w, QStringLiteral("envoyer_cv_sans_modele"));
 }
 
 ORV_BOTH_ENGINES(RouteCV);
