@@ -14,11 +14,17 @@
 #include <QFileInfo>
 #include <QListWidget>
 #include <QMenu>
+#include <QProcess>
+#include <QPushButton>
 #include <QRadioButton>
+#include <QToolButton>
 #include <QTimer>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include "candidates/ui/ActionsCarteCV.h"
+#include "candidates/ui/BarreOutilsCV.h"
+#include "candidates/ui/FicheCVWidget.h"
 #include "candidates/ui/FormAssistImport.h"
 #include "candidates/ui/FormCV.h"
 #include "mail/ui/FormEnvoiMail2.h"
@@ -26,7 +32,9 @@
 #include "shared/ui/MessageBoxWindow.h"
 #include "shared/ProgramState.h"
 #include "shared/ui/KeyedTree.h"
+#include "shell/ui/FormBasDePage.h"
 #include "shell/ui/Principale.h"
+#include "templates/ui/FormNewModeles.h"
 #include "vacancies/ui/CadreAO.h"
 #include "vacancies/ui/FormAO.h"
 
@@ -331,6 +339,102 @@ TEST_P(RouteCV, SendingTheCvWithoutItsTemplateGivesAComposeWindowWithTheCv)
     EXPECT_FALSE(w->Sujet->text().isEmpty());
     EXPECT_TRUE(w->Sujet->text().contains(QStringLiteral("Élodie"))) << w->Sujet->text().toStdString();
     capture(w, QStringLiteral("envoyer_cv_sans_modele"));
+}
+
+// A CV with its sections and an emoji, "Convertir en PDF" from the view's layout menu, then
+// "Associer en PJ" in the document window: the PDF written in the candidate's folder holds
+// every section heading at one margin and the emoji, and the footer names the file.
+TEST_P(RouteCV, ConvertingTheCvToPdfKeepsItsSectionsAtOneMargin)
+{
+    const QString dossier = test::freshFolder(QStringLiteral("cv_source"));
+    {
+        QFile f(QDir(dossier).filePath(QStringLiteral("cv_morel.txt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral(
+                    "Paul MOREL\r\nComptable confirmé\r\n8 place Bellecour\r\n69002 Lyon\r\n"
+                    "📞 06 01 02 03 04\r\npaul.morel@exemple.fr\r\n\r\n"
+                    "EXPÉRIENCE PROFESSIONNELLE\r\n"
+                    "2016 - 2024 : Comptable au cabinet Sorel, Lyon, portefeuille de quarante clients.\r\n"
+                    "2011 - 2016 : Aide-comptable chez Arnaud et Fils, Mâcon, saisie et rapprochements.\r\n"
+                    "FORMATION\r\n"
+                    "2011 : Diplôme de comptabilité et de gestion, lycée Ampère, Lyon.\r\n"
+                    "LANGUES\r\n"
+                    "Anglais courant, espagnol scolaire.\r\n"
+                    "CENTRES D'INTÉRÊT\r\n"
+                    "Randonnée, chorale ♫, trésorier d'une association de quartier.\r\n")
+                    .toUtf8());
+    }
+    demarrer();
+    {
+        FormCV* f = ecranCandidats();
+        ASSERT_TRUE(f);
+        cliquer(widgetTexte(f, QStringLiteral("Nouveau(x) CV")));
+        auto* assistant = attendreFenetre<FormAssistImport>(3000);
+        ASSERT_TRUE(assistant);
+        pendantModal([&](QWidget* m) {
+            auto* nomFichier = m->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_TRUE(nomFichier) << "not the file dialog";
+            remplir(nomFichier, QDir(dossier).filePath(QStringLiteral("cv_morel.txt")));
+            touche(nomFichier, Qt::Key_Return);
+        });
+        cliquer(widgetTexte(assistant, QStringLiteral("Suivant")));
+        ASSERT_TRUE(attendre([&] { return base().scalar(QStringLiteral("select count(*) from CV")).toInt() == 1; }, 30000))
+            << messages.join(u'|').toStdString();
+        pomper(500);
+        assistant->close();
+    }
+    const qint64 num = base().scalar(QStringLiteral("select Num from CV")).toLongLong();
+    const QString numSoc = base().scalar(QStringLiteral("select NumSoc from CV")).toString();
+    FormCV* f = ecranCandidats();
+    ASSERT_TRUE(f);
+    cliquerCandidat(f, num);
+    ActionsCarteCV* actions = actionsCarteCV();
+    ASSERT_TRUE(actions);
+    pendantMenu(QStringLiteral("Convertir en PDF"));
+    cliquer(actions->barre()->ToolCV(6));
+    auto* editeur = attendreFenetre<FormNewModeles>();
+    ASSERT_TRUE(editeur);
+    pomper(500);
+    EXPECT_TRUE(editeur->gestion().tx().text().contains(QStringLiteral("📞"))) << "the document window lost the emoji";
+    capture(editeur, QStringLiteral("cv_document_pdf"));
+    messages.clear();
+    cliquer(bouton(editeur, QStringLiteral("Associer en PJ")));
+    pomper(500);
+
+    const QDir candidat(QDir(donnees()).filePath(QStringLiteral("PJ/S") + numSoc.trimmed()));
+    const QStringList pdfs = candidat.entryList({QStringLiteral("*.pdf")}, QDir::Files);
+    ASSERT_EQ(pdfs.size(), 1) << candidat.path().toStdString() << " " << messages.join(u'|').toStdString();
+    const QString pdf = candidat.filePath(pdfs.first());
+    if (const QString captures = qEnvironmentVariable("ORV_SCREENSHOT_DIR"); !captures.isEmpty())
+        QFile::copy(pdf, QDir(captures).filePath(QStringLiteral("cv_converti.pdf")));
+
+    // The footer says which file was written.
+    auto* pied = enfant<QLineEdit>(principale()->basDePage(), QStringLiteral("InfoSysteme"));
+    ASSERT_TRUE(pied);
+    EXPECT_TRUE(pied->text().contains(pdfs.first())) << pied->text().toStdString();
+
+    QProcess texte;
+    texte.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
+                                              pdf, QStringLiteral("-")});
+    ASSERT_TRUE(texte.waitForFinished(20000));
+    const QStringList lignes = QString::fromUtf8(texte.readAllStandardOutput()).split(u'\n');
+    const auto marge = [&](const QString& titre) {
+        for (const QString& l : lignes)
+            if (l.contains(titre))
+                return int(l.indexOf(titre));
+        return -1;
+    };
+    // Headings and the dates of the periods at the left margin, the periods' texts in one
+    // column beside them: no section nested further right than the one before.
+    const int gauche = marge(QStringLiteral("EXPÉRIENCE PROFESSIONNELLE"));
+    ASSERT_GE(gauche, 0) << lignes.join(u'\n').toStdString();
+    for (const char* titre : {"FORMATION", "LANGUES", "CENTRES D'INTÉRÊT", "2016 - 2024", "2011 - 2016"})
+        EXPECT_EQ(marge(QString::fromUtf8(titre)), gauche) << titre << "\n" << lignes.join(u'\n').toStdString();
+    const int colonne = marge(QStringLiteral("Comptable au cabinet"));
+    for (const char* texte : {"Aide-comptable", "Anglais courant", "Randonnée"})
+        EXPECT_EQ(marge(QString::fromUtf8(texte)), colonne) << texte;
+    // A symbol that a font of the machine draws is in the PDF's text.
+    EXPECT_TRUE(lignes.join(u'\n').contains(QStringLiteral("chorale ♫"))) << lignes.join(u'\n').toStdString();
 }
 
 ORV_BOTH_ENGINES(RouteCV);
