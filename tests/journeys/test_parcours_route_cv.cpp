@@ -388,6 +388,7 @@ TEST_P(RouteCV, ConvertingTheCvToPdfKeepsItsSectionsAtOneMargin)
     FormCV* f = ecranCandidats();
     ASSERT_TRUE(f);
     cliquerCandidat(f, num);
+    capture(principale(), QStringLiteral("carte_candidat"));
     ActionsCarteCV* actions = actionsCarteCV();
     ASSERT_TRUE(actions);
     pendantMenu(QStringLiteral("Convertir en PDF"));
