@@ -402,17 +402,21 @@ TEST_P(RouteCV, ConvertingTheCvToPdfKeepsItsSectionsAtOneMargin)
     cliquer(bouton(editeur, QStringLiteral("Associer en PJ")));
     pomper(500);
 
-    const QDir candidat(QDir(donnees()).filePath(QStringLiteral("PJ/S") + numSoc.trimmed()));
-    const QStringList pdfs = candidat.entryList({QStringLiteral("*.pdf")}, QDir::Files);
-    ASSERT_EQ(pdfs.size(), 1) << candidat.path().toStdString() << " " << messages.join(u'|').toStdString();
-    const QString pdf = candidat.filePath(pdfs.first());
-    if (const QString captures = qEnvironmentVariable("ORV_SCREENSHOT_DIR"); !captures.isEmpty())
-        QFile::copy(pdf, QDir(captures).filePath(QStringLiteral("cv_converti.pdf")));
-
-    // The footer says which file was written.
+    // The footer says which file was written: in the candidate's folder, or with a MySQL base
+    // in the user's documents folder.
     auto* pied = enfant<QLineEdit>(principale()->basDePage(), QStringLiteral("InfoSysteme"));
     ASSERT_TRUE(pied);
-    EXPECT_TRUE(pied->text().contains(pdfs.first())) << pied->text().toStdString();
+    const QString annonce = QStringLiteral("Fichier enregistré : ");
+    ASSERT_TRUE(pied->text().startsWith(annonce)) << pied->text().toStdString() << " " << messages.join(u'|').toStdString();
+    const QString pdf = QDir::fromNativeSeparators(pied->text().mid(annonce.size()));
+    ASSERT_TRUE(QFileInfo(pdf).isFile()) << pdf.toStdString();
+    EXPECT_TRUE(pdf.endsWith(QStringLiteral(".pdf")));
+    const QString dossierAttendu = GetParam() == Engine::MySQL
+                                       ? QDir::home().filePath(QStringLiteral("Documents"))
+                                       : QDir(donnees()).filePath(QStringLiteral("PJ/S") + numSoc.trimmed());
+    EXPECT_EQ(QFileInfo(pdf).absolutePath(), QFileInfo(dossierAttendu).absoluteFilePath());
+    if (const QString captures = qEnvironmentVariable("ORV_SCREENSHOT_DIR"); !captures.isEmpty())
+        QFile::copy(pdf, QDir(captures).filePath(QStringLiteral("cv_converti.pdf")));
 
     QProcess texte;
     texte.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QStringLiteral("-enc"), QStringLiteral("UTF-8"),
