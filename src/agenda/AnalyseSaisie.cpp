@@ -131,7 +131,15 @@ void CarteAction::analyser()
     mots.replace(QStringLiteral("\r\n"), QStringLiteral(" "));
     mots = QLatin1Char(' ') + mots.toUpper() + QLatin1Char(' ');
     replaceAll(mots, u"  ", u" ");
-    const QStringList w = mots.split(QLatin1Char(' '));
+    QStringList w = mots.split(QLatin1Char(' '));
+    // The punctuation that ends a word is no part of the name: "avec Mme Dubois, prévoir"
+    // names DUBOIS, and only DUBOIS finds the company.
+    for (QString& m : w) {
+        while (!m.isEmpty() && QStringView(u",;:.!?)").contains(m.back()))
+            m.chop(1);
+        while (!m.isEmpty() && m.front() == u'(')
+            m.remove(0, 1);
+    }
     for (qsizetype i = 1; i < w.size(); ++i) {
         const QString& mot = w[i];
         const QString& avant = w[i - 1];

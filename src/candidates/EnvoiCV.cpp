@@ -104,6 +104,11 @@ QString dossierDocx(qint32 numSoc, bool mysql)
     return outils_cv::creerDossierCandidat(numSoc);
 }
 
+QString sujetProposition(const QString& prenom, const QString& nom)
+{
+    return (QStringLiteral("Proposition de CV : ") + prenom.trimmed() + QLatin1Char(' ') + nom.trimmed()).trimmed();
+}
+
 QString nomDocumentPDF(const QString& nom, const QString& prenom, const QString& fonction)
 {
     return nom + QLatin1Char(' ') + prenom + QLatin1Char(' ') + fonction.toLower();

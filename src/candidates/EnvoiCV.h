@@ -44,6 +44,9 @@ QString nomDocx(const QString& reponse, const QString& nom, const QString& nomMo
 // (created); empty when there is none.
 QString dossierDocx(qint32 numSoc, bool mysql);
 
+// The subject of a proposal written without its template: "Proposition de CV : Prénom NOM".
+QString sujetProposition(const QString& prenom, const QString& nom);
+
 // The document name given to the template editor: "Nom Prénom fonction".
 QString nomDocumentPDF(const QString& nom, const QString& prenom, const QString& fonction);
 

@@ -976,6 +976,23 @@ private:
                 ville.clear();
             }
         });
+        // A town the postal steps cannot see: alone in the head ("Élodie Marchetti –
+        // Villeurbanne – 06 …"), or after a postcode on a line too short for a postal line
+        // ("64000 PAU"). A known town name is enough.
+        step([&] {
+            if (!cp.isEmpty() || !ville.isEmpty())
+                return;
+            if (i < 8 && EstVilleConnue(c)) {
+                ville = c;
+                return;
+            }
+            const qsizetype blanc = c.indexOf(u' ');
+            if (blanc == 5 && EstGroupeChiffres(QStringView(c).first(5))
+                && EstVilleConnue(QStringView(c).sliced(6))) {
+                cp = c.left(5);
+                ville = c.mid(6);
+            }
+        });
     }
 
     // Phone lines are only gathered here: which country their national numbers belong to is

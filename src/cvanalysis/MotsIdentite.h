@@ -32,6 +32,10 @@ QString ExtraireTelephone(QStringView ligne, QStringView pays = {});
 QString numeroEcrit(QStringView ligne, bool* unMorceau = nullptr);
 inline QString ExtraireTelephoneLigne(QStringView ligne) { return ExtraireTelephone(ligne); }
 
+// The text, in its search form, is the name of a known town ("Villeurbanne", "Saint-Étienne"):
+// enough to take a town that a CV writes without its postcode.
+bool EstVilleConnue(QStringView texte);
+
 // Not empty and only the digits "0" to "9" and "+".
 bool EstGroupeChiffres(QStringView mot);
 

@@ -95,7 +95,13 @@ QString LectureImage(const QString&)
 
 QString cleanReadText(const QString& text)
 {
-    QStringList lines = text.split(kCrLf);
+    // The typographic hyphens are the hyphen of a compound name ("Marie‑Hélène" written with
+    // a non-breaking one); a soft hyphen is only a place where a word may break.
+    QString typed = text;
+    typed.replace(QChar(0x2010), u'-');
+    typed.replace(QChar(0x2011), u'-');
+    typed.remove(QChar(0x00AD));
+    QStringList lines = typed.split(kCrLf);
 
     for (qsizetype i = 1; i < lines.size(); ++i) {
         QString& line = lines[i];

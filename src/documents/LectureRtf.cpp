@@ -178,10 +178,13 @@ void unescape(QString& s, const CodePage& page)
     s = out;
 }
 
-// Control words that end a run of text become piece marks "\f".
+// Control words that end a run of text become piece marks "\f". The non-breaking and the
+// optional hyphen are text: left as control symbols, the backslash would drop the whole
+// piece, and with it a name line "Marie\_Hélène DUVERGER".
 void markPieces(QString& s)
 {
     apply(s, {{u"\\loch", u""}, {u"\\cell", u" "}, {u"HYPERLINK", u""}, {u"\\~", u" "},
+              {u"\\_", u"-"}, {u"\\-", u""},
               {u"\\f2 ", u"\\f"}, {u"\\insr", u"\\f"}, {u"}{", u"\\f"}});
 }
 

@@ -201,6 +201,9 @@ QString odtPicturesFolder()
 QString docxTextFromXml(QString xml)
 {
     xml.remove(QStringLiteral(" xml:space=\"preserve\""));
+    // A non-breaking hyphen is an element of its own between two runs ("Marie", the
+    // hyphen, "Hélène"): the hyphen a person sees.
+    xml.replace(QStringLiteral("<w:noBreakHyphen/>"), QStringLiteral("<w:t>-</w:t>"));
 
     // Each text run opens with "<w:t>" and holds the text up to the next tag; a paragraph
     // end, a break or a tab between two runs ends the line.

@@ -1,5 +1,6 @@
 #include "platform/HttpGet.h"
 
+#include <QUrl>
 #include <curl/curl.h>
 
 namespace orv::platform {
@@ -32,7 +33,8 @@ HttpReponse httpGet(const QString& url, const NetOptions& options, qint64 maxByt
     r.statut = int(code);
     r.transfere = n.ok && code > 0;
     r.corps = n.body.left(maxBytes);
-    r.erreur = n.error;
+    if (!n.ok)
+        r.erreur = networkFailureText(n.curlCode, n.error, QUrl(QString::fromUtf8(u)).host());
     return r;
 }
 

@@ -110,7 +110,8 @@ HttpEchange HttpSession::request(const HttpRequete& requete, const NetOptions& o
     r.statut = int(code);
     r.transfere = n.ok && code > 0;
     r.corps = n.body.left(maxBytes);
-    r.erreur = n.error;
+    if (!n.ok)
+        r.erreur = networkFailureText(n.curlCode, n.error, QUrl(QString::fromUtf8(u)).host());
     e.entetes = n.headers;
     return e;
 }

@@ -52,8 +52,10 @@ QString MaildirStore::defaultInbox() const
 {
     if (isFolder(folderPath(QStringLiteral("INBOX"))))
         return QStringLiteral("INBOX");
+    // The root itself (a plain ~/Maildir): an empty name, never a null one, which callers
+    // read as "no folder".
     if (isFolder(root_))
-        return QString();
+        return QStringLiteral("");
     return QStringLiteral("INBOX");  // missing: reading it finds nothing
 }
 

@@ -97,6 +97,17 @@ bool readHtml(TextControl& control, const QByteArray& html, bool atSelection, co
                                          QRegularExpression::CaseInsensitiveOption);
     text.remove(active);
     text.remove(lone);
+    // A table written without its row ("<table><td>…</td><td>…</td></table>", as browsers
+    // accept it) would open each following table inside the last cell of the one before:
+    // the row is made explicit.
+    static const QRegularExpression sansRangee(QStringLiteral("(<table\\b[^>]*>)(\\s*)(?=<td\\b)"),
+                                               QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression finSansRangee(QStringLiteral("(</td\\s*>)(\\s*)(?=</table\\s*>)"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+    if (text.contains(sansRangee)) {
+        text.replace(sansRangee, QStringLiteral("\\1<tr>\\2"));
+        text.replace(finSansRangee, QStringLiteral("\\1</tr>\\2"));
+    }
     Scratch doc;
     doc.setHtml(text);
     // Pictures: local ones are read into the document; the others leave no trace.

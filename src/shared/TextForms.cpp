@@ -684,6 +684,26 @@ bool EstPrenomFeminin(QStringView prenom)
     return !n.startsWith(u"JEAN") && endsWithAny(n, wordlists::femaleEndings());
 }
 
+// Whether a word of the search form n (s: n framed by blanks) is one of the whole-word job
+// titles that the endings miss.
+static bool holdsJobTitleWord(QStringView n, const QString& s)
+{
+    const auto words = wordlists::jobTitleWords();
+    for (qsizetype start = 0; start < n.size();) {
+        qsizetype end = n.indexOf(u' ', start);
+        if (end < 0)
+            end = n.size();
+        const QStringView word = n.sliced(start, end - start);
+        if (std::binary_search(words.begin(), words.end(), word))
+            return true;
+        start = end + 1;
+    }
+    for (QStringView phrase : wordlists::jobTitlePhrases())
+        if (holds(s, phrase))
+            return true;
+    return false;
+}
+
 bool EstIntitulePoste(QStringView ligne)
 {
     if (ligne.size() < 3 || leadingNumber(ligne) > 0)
@@ -706,7 +726,8 @@ bool EstIntitulePoste(QStringView ligne)
         return std::any_of(words.begin(), words.end(),
                            [&](QStringView w) { return pairs.mayHold(w) && holds(s, w); });
     };
-    return any(wordlists::jobTitleMarkers()) && !any(wordlists::jobTitleExclusions());
+    return (any(wordlists::jobTitleMarkers()) || holdsJobTitleWord(n, s))
+           && !any(wordlists::jobTitleExclusions()) && !any(wordlists::jobTitleFirstNames());
 }
 
 bool EstPrenom(QStringView texte)

@@ -115,6 +115,28 @@ constexpr QStringView kJobTitleExclusions[] = {
     u"FORMATION", u"SERVEUR", u"SECTEUR", u"PASTEUR", u"REPONDEUR", u"QUESTIONNAIRE",
     u"UTILISATEUR"};
 
+// Occupations whose names carry none of the markers, and the feminine forms the markers
+// miss ("INFIRMIERE", "COMMERCIALE", "VENDEUSE"): whole words of the search form, in
+// ascending ordinal order. Trades that are also common surnames (BOULANGER, BOUCHER,
+// CHARPENTIER, MEUNIER) stay out, or a name line would read as a title.
+constexpr QStringView kJobTitleWords[] = {
+    u"ACHETEUSE", u"AGENTE", u"AMBULANCIER", u"AMBULANCIERE", u"APPRENTI", u"APPRENTIE",
+    u"AUXILIAIRE", u"AVOCAT", u"AVOCATE", u"BIBLIOTHECAIRE", u"BOULANGERE", u"CAISSIER",
+    u"CAISSIERE", u"CHAUFFEUSE", u"CHEFFE", u"CHERCHEUSE", u"COIFFEUSE", u"COMEDIEN", u"COMEDIENNE",
+    u"COMMERCIALE", u"COMPTABLE", u"CONCIERGE", u"CONSEILLER", u"CONSEILLERE", u"CONTROLEUSE",
+    u"COUTURIERE", u"CUISINIER", u"CUISINIERE", u"DEVELOPPEUSE", u"DOCTEURE", u"EMPLOYE",
+    u"EMPLOYEE", u"ERGOTHERAPEUTE", u"GARDIEN", u"GARDIENNE", u"HOTESSE", u"INFIRMIER",
+    u"INFIRMIERE", u"INGENIEURE", u"INTERPRETE", u"JARDINIER", u"JARDINIERE", u"KINESITHERAPEUTE",
+    u"LIVREUSE", u"MAGASINIER", u"MAGASINIERE", u"MEDECIN", u"MENUISIER", u"NOTAIRE", u"NOURRICE",
+    u"OSTEOPATHE", u"OUVRIER", u"OUVRIERE", u"PATISSIER", u"PATISSIERE", u"PEINTRE", u"PHARMACIEN",
+    u"PHARMACIENNE", u"PLOMBIER", u"PODOLOGUE", u"POLICIER", u"POLICIERE", u"PROFESSEURE",
+    u"PSYCHOLOGUE", u"SERVEUSE", u"SOIGNANT", u"SOIGNANTE", u"SOPHROLOGUE", u"VENDEUSE",
+    u"VETERINAIRE"};
+// Titles of two words, each with a space before and after.
+constexpr QStringView kJobTitlePhrases[] = {u" SAGE FEMME "};
+// First names that end like a title: a name line "Béatrice LACROIX" is no title.
+constexpr QStringView kJobTitleFirstNames[] = {u" BEATRICE ", u" PATRICE ", u" BAPTISTE "};
+
 using wordlists::TextPair;
 
 constexpr TextPair kCivilitiesLong[] = {
@@ -166,6 +188,9 @@ std::span<const QStringView> maleNames() { return kMaleNames; }
 QStringView jobTitleFirstWords() { return kJobTitleFirstWords; }
 std::span<const QStringView> jobTitleMarkers() { return kJobTitleMarkers; }
 std::span<const QStringView> jobTitleExclusions() { return kJobTitleExclusions; }
+std::span<const QStringView> jobTitleWords() { return kJobTitleWords; }
+std::span<const QStringView> jobTitlePhrases() { return kJobTitlePhrases; }
+std::span<const QStringView> jobTitleFirstNames() { return kJobTitleFirstNames; }
 std::span<const TextPair> civilitiesLong() { return kCivilitiesLong; }
 std::span<const TextPair> civilitiesShort() { return kCivilitiesShort; }
 std::span<const TextPair> actionTypeColours() { return kActionTypeColours; }

@@ -40,6 +40,12 @@ QStringView jobTitleFirstWords();
 // A job title holds one of the markers and none of the exclusions (spaces significant).
 std::span<const QStringView> jobTitleMarkers();
 std::span<const QStringView> jobTitleExclusions();
+// Whole words (ascending ordinal order) and two-word phrases that are job titles besides the
+// markers: occupations without a marked ending, and feminine forms.
+std::span<const QStringView> jobTitleWords();
+std::span<const QStringView> jobTitlePhrases();
+// First names that hold a marker (each with a space before and after): no title.
+std::span<const QStringView> jobTitleFirstNames();
 
 struct TextPair {
     QStringView from;

@@ -48,6 +48,16 @@ Choix choisir(int ecran, qint64 nbSoc, bool societeOuverte)
     return c;
 }
 
+qint64 societesDeLaBase(Database& db)
+{
+    return compter(db, QStringLiteral("Select Count(*) as NB from Societes"), {});
+}
+
+bool candidatsDansLaBase(Database& db)
+{
+    return compter(db, QStringLiteral("Select Count(*) as NB from CV"), {}) > 0;
+}
+
 qint64 actionsDuJour(Database& db, const QString& utilisateur, const QDateTime& maintenant)
 {
     return compter(db,

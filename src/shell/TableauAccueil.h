@@ -23,6 +23,12 @@ struct Choix {
 // `societeOuverte`: the company card shows a company.
 Choix choisir(int ecran, qint64 nbSoc, bool societeOuverte);
 
+// What the page decides on when the start-up's company count is 0, for the base may have
+// filled since (CVs integrated in this session) or hold candidates without their company
+// rows: the companies of the base (-1 when unreadable), and whether it holds candidates.
+qint64 societesDeLaBase(Database& db);
+bool candidatsDansLaBase(Database& db);
+
 // Today's scheduled actions of the user (from now to now + 1 day, created before their date);
 // -1 when the count cannot be read.
 qint64 actionsDuJour(Database& db, const QString& utilisateur, const QDateTime& maintenant);

@@ -101,11 +101,16 @@ void ListeAO::ToutAfficherAO_Click()
         return;
     }
     const QString moi = state().Utilisateur;
-    for (int i = 1; i < e_.MenuAOUtilisateur.size(); ++i)
+    bool entreeAMoi = false;
+    for (int i = 1; i < e_.MenuAOUtilisateur.size(); ++i) {
         e_.MenuAOUtilisateur[i].coche = e_.MenuAOUtilisateur[i].libelle.compare(moi, Qt::CaseInsensitive) == 0;
+        entreeAMoi = entreeAMoi || e_.MenuAOUtilisateur[i].coche;
+    }
     e_.MenuAOUtilisateur[0].coche = true;
     ActualiserMenuAOTous();
-    setFiltreAO(ClauseUtilisateursAO());
+    // The default lists the user's own vacancies also before the owners menu has an entry
+    // for them (no vacancy of theirs yet): the first one they create shows at once.
+    setFiltreAO(ClauseUtilisateursAO(entreeAMoi || moi.isEmpty() ? QStringList() : QStringList{moi}));
     InitListeAO();
 }
 
@@ -127,7 +132,7 @@ void ListeAO::LoupeAO_Click()
     InitListeAO();
 }
 
-QString ListeAO::ClauseUtilisateursAO() const
+QString ListeAO::ClauseUtilisateursAO(const QStringList& enPlus) const
 {
     QStringList proprietaires;
     if (!e_.MenuAOUtilisateur.isEmpty() && e_.MenuAOUtilisateur[0].coche)
@@ -135,6 +140,7 @@ QString ListeAO::ClauseUtilisateursAO() const
     for (int i = 1; i < e_.MenuAOUtilisateur.size(); ++i)
         if (e_.MenuAOUtilisateur[i].coche)
             proprietaires << e_.MenuAOUtilisateur[i].libelle;
+    proprietaires << enPlus;
     if (proprietaires.isEmpty())
         return QStringLiteral(" and (Utilisateur = '1') ");
     QStringList comparaisons;

@@ -155,7 +155,8 @@ public:
     // Fills the owners sub-menu from the owners of the last year's vacancies; no rebuild.
     void ChargerUtilisateursAO();
     // The owner condition of the ticked owner entries.
-    QString ClauseUtilisateursAO() const;
+    // `enPlus`: owners the condition takes in besides the ticked entries.
+    QString ClauseUtilisateursAO(const QStringList& enPlus = {}) const;
     // Ticks MenuAOTous, and sets its caption, from the owner entries.
     void ActualiserMenuAOTous();
 

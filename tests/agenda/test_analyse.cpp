@@ -164,6 +164,10 @@ TEST_F(Analyse, NameWordsAndTheCurrentCompaniesFile)
         {QStringLiteral("Rappeler demain"), QString()},          // DEMAIN never counts
         {QStringLiteral("Rendez-vous chez Dupond"), QStringLiteral("DUPOND")},
         {QStringLiteral("Déjeuner avec Pierre Lemaître"), QStringLiteral("LEMAÎTRE")},  // only é and è fold
+        // The punctuation after a name is no part of it.
+        {QStringLiteral("entretien jeudi 14h avec Mme Dubois, prévoir 1h30"), QStringLiteral("DUBOIS")},
+        {QStringLiteral("Rappeler M. Vaudrel."), QStringLiteral("VAUDREL")},
+        {QStringLiteral("Relancer (Durand) demain"), QStringLiteral("DURAND")},
     };
     for (const Cas& k : cas) {
         CarteAction c;
@@ -174,6 +178,9 @@ TEST_F(Analyse, NameWordsAndTheCurrentCompaniesFile)
     c.setTexteAction(QStringLiteral("Rappeler M Vaudrel"));
     EXPECT_EQ(c.numSoc, u"12");
     EXPECT_EQ(c.societe, u"VAUDREL SA");
+    CarteAction virgule;
+    virgule.setTexteAction(QStringLiteral("Réunion avec M Vaudrel, puis déjeuner"));
+    EXPECT_EQ(virgule.numSoc, u"12");
 
     // Opened from a company: the name changes, the company does not.
     CarteAction d;

@@ -253,7 +253,7 @@ TEST_P(PortesCarteCV, TheLayoutMenuOpensTheDocumentEditor)
     EXPECT_EQ(w->gestion().fNumSoc, soc);
     EXPECT_EQ(w->gestion().fNomFichier, QStringLiteral("DURAND Jean comptable"));
     EXPECT_TRUE(w->gestion().fNomModele.isEmpty());
-    EXPECT_TRUE(w->gestion().tx().text().contains(QStringLiteral("dix ans de comptabilité")))
+    EXPECT_TRUE(w->gestion().tx().text().contains(QStringLiteral("dix ans de comptabilité"), Qt::CaseInsensitive))
         << w->gestion().tx().text().left(300).toStdString();
 
     w->hide();

@@ -490,6 +490,22 @@ TEST_F(IdentiteTest, HeaderLayouts)
          "GARNIER", "Lucie", "", "", "06 12 34 56 78", "01 23 45 67 89", ""},
         {{"Olivier Petit - 06 12 34 56 78 - olivier.petit@free.fr", "11 rue Victor Hugo", "37000 Tours"},
          "PETIT", "Olivier", "37000", "TOURS", "06 12 34 56 78", "06 12 34 56 78", "olivier.petit@free.fr"},
+        // A known town without its postcode, on the contact line or alone; the mobile is the
+        // first phone line, so it fills the telephone too.
+        {{"Élodie Marchetti – Villeurbanne – 06 21 32 43 54 – elodie.marchetti@exemple.fr", "Infirmière"},
+         "MARCHETTI", "Élodie", "", "VILLEURBANNE", "06 21 32 43 54", "06 21 32 43 54",
+         "elodie.marchetti@exemple.fr"},
+        {{"Kévin MORIN", "Saint-Étienne", "06 69 70 81 92", "Plombier"},
+         "MORIN", "Kévin", "", "SAINT ETIENNE", "06 69 70 81 92", "06 69 70 81 92", ""},
+        // An unknown word in its place is no town; a town deep in the text is none either.
+        {{"Élodie Marchetti – Bellevue – 06 21 32 43 54", "Infirmière"},
+         "MARCHETTI", "Élodie", "", "", "06 21 32 43 54", "06 21 32 43 54", ""},
+        {{"Élodie Marchetti", "06 21 32 43 54", "Infirmière", "Expérience", "2020 : Clinique Saint-Joseph",
+          "Soins", "Accueil", "Lyon"},
+         "MARCHETTI", "Élodie", "", "", "06 21 32 43 54", "06 21 32 43 54", ""},
+        // A town of three letters makes a postal line too short for the postal steps.
+        {{"Léa FERNANDES", "7 rue du Château", "64000 Pau", "07 24 35 46 57", "Coiffeuse"},
+         "FERNANDES", "Léa", "64000", "PAU", "07 24 35 46 57", "07 24 35 46 57", ""},
     };
     for (const auto& c : cas) {
         QString texte;

@@ -162,6 +162,13 @@ TEST_F(MotsIdentiteTest, JobTitleOfALine)
         {"Rien de particulier ici", ""},
         {"Nous recherchons un Développeur Java confirmé pour notre client",
          "Développeur Java confirmé"},
+        // A label before the title; a one-word title; a title under a name line.
+        {"POSTE RECHERCHÉ : INFIRMIÈRE", "INFIRMIÈRE"},
+        {"Objectif : Commerciale sédentaire", "Commerciale sédentaire"},
+        {"COMPTABLE", "COMPTABLE"},
+        {"BÉATRICE LACROIX", ""},
+        {"Licence professionnelle assistant de gestion, Université de Lille",
+         "assistant de gestion, Université"},
     };
     for (const auto& c : cas)
         EXPECT_EQ(ExtraireIntitulePoste(u8(c.texte)), u8(c.attendu)) << c.texte;

@@ -55,6 +55,13 @@ QList<LibreOfficeCv> libreOfficeCvs()
          {QStringLiteral("Élodie"), QStringLiteral("INFIRMIÈRE"), QStringLiteral("Randonnée"),
           QStringLiteral("INTÉRÊT"), QStringLiteral("Genève"), QStringLiteral("Crêts"),
           QStringLiteral("Édouard")}},
+        // A compound first name written with a non-breaking hyphen, and a soft hyphen in the
+        // title: every reader gives the hyphen a person sees, and no trace of the soft one.
+        {"cv_marie", QStringLiteral("Marie-Hélène"), QStringLiteral("mh.duverger@exemple.fr"),
+         {QStringLiteral("Marie-Hélène DUVERGER"), QStringLiteral("Comptable confirmée"),
+          QStringLiteral("3 place du Martroi"), QStringLiteral("45000 Orléans"),
+          QStringLiteral("CENTRES D'INTÉRÊT")},
+         {QStringLiteral("Hélène"), QStringLiteral("confirmée"), QStringLiteral("Orléans")}},
         {"cv_etienne", QStringLiteral("Étienne"), QStringLiteral("etienne.duplessis@exemple.fr"),
          {QStringLiteral("Étienne du Plessis"), QStringLiteral("RESPONSABLE QUALITÉ ET SÉCURITÉ"),
           QStringLiteral("12 rue de l'Église"), QStringLiteral("69003 Lyon"),
@@ -129,7 +136,7 @@ TEST_F(CvFormats, TheWordIndexHoldsWholeAccentedWords)
         }
     }
     // The debris of a broken letter never becomes a word.
-    for (const char* cut : {"INFIRMI", "DIPL", "INTER", "QUALIT", "CURIT", "LODIE", "TIENNE"})
+    for (const char* cut : {"INFIRMI", "DIPL", "INTER", "QUALIT", "CURIT", "LODIE", "TIENNE", "CONFIR"})
         EXPECT_EQ(indexed(QString::fromLatin1(cut)), QStringList{QString()}) << cut;
     db.close();
 }

@@ -133,6 +133,9 @@ TEST_F(DurationFromText, StatedLengthsAndSpans)
         {"Réunion pendant 2h pour le budget", 120},
         {"Réunion pour faire le point pendant 2h", 90},  // "pour" ends the text read
         {"Projet pendant 99999999 ans", 2147483647},
+        // A length is read only after a duration word: "prévoir" is none.
+        {"entretien jeudi 14h avec Mme Dubois, prévoir 1h30", 30},
+        {"entretien jeudi 14h avec Mme Dubois, durée 1h30", 90},
     };
     for (const auto& c : cases)
         EXPECT_EQ(DureeDepuisTexte(QString::fromUtf8(c.text)), c.minutes) << c.text;

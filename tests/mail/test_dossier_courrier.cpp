@@ -58,6 +58,22 @@ protected:
     int n = 0;
 };
 
+// A plain ~/Maildir is its own inbox: the root folder, named by an empty text that is not
+// the null text of "no folder".
+TEST_P(DossierCourrier, ARootMaildirIsTheDefaultInbox)
+{
+    dossier(QString());
+    const platform::MaildirStore store(racine);
+    QString message;
+    state().setSetting(QStringLiteral("CompteOutlook"), QStringLiteral("Les deux"));
+    const QString d = resoudreDossierCourrier(store, &message);
+    EXPECT_FALSE(d.isNull());
+    EXPECT_TRUE(d.isEmpty());
+    EXPECT_TRUE(message.isEmpty());
+    EXPECT_TRUE(dossierCourrierExiste(store, d));
+    EXPECT_EQ(cheminAffiche(d), QStringList{QStringLiteral("Boîte de réception")});
+}
+
 TEST_P(DossierCourrier, AccountFolderIsFoundAndItsApplicationsIntegrated)
 {
     dossier(QStringLiteral("INBOX"));

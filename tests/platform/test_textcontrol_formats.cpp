@@ -124,6 +124,33 @@ TEST(TextControlFormats, HtmlKeepsTextLinksAndPicturesAndRunsNothing)
     EXPECT_EQ(memory.text().toStdString(), "x");
 }
 
+// Tables written without their row, one after another, as browsers take them: each stays a
+// table of its own at the left margin, never one inside the last cell of the one before; an
+// emoji outside the basic plane comes in whole.
+TEST(TextControlFormats, HtmlTablesWithoutRowsStayOneAfterTheOther)
+{
+    QByteArray html = "<html><body><b>EXPERIENCE</b><hr>";
+    for (int i = 0; i < 4; ++i)
+        html += "<table width=95%><td valign=top width=25%><b>200" + QByteArray::number(i)
+                + "</b></td><td valign=top width=75%>Poste " + QByteArray::number(i) + "</td></table>\r\n";
+    html += "<table width=95%><tr><td>A</td><td>B</td></tr></table>";
+    html += "<p>Mobile &#128222; 06 01 02 03 04</p></body></html>";
+    TextControl tx;
+    ASSERT_TRUE(tx.loadFromMemory(html, TextControl::Html));
+    QTextDocument* doc = tx.document(TextControl::MainText);
+    int tables = 0;
+    for (QTextFrame* f : doc->rootFrame()->childFrames()) {
+        auto* t = qobject_cast<QTextTable*>(f);
+        ASSERT_TRUE(t);
+        ++tables;
+        EXPECT_EQ(t->rows(), 1);
+        EXPECT_EQ(t->columns(), 2);
+        EXPECT_TRUE(t->childFrames().isEmpty()) << "a table inside table " << tables;
+    }
+    EXPECT_EQ(tables, 5);
+    EXPECT_TRUE(tx.text().contains(QStringLiteral("Mobile 📞 06"))) << tx.text().toStdString();
+}
+
 TEST(TextControlFormats, DocxKeepsListsMergedCellsAndEvenParts)
 {
     TextControl tx;

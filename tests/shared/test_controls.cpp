@@ -12,6 +12,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDir>
+#include <QHBoxLayout>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
@@ -62,6 +63,29 @@ TEST(BoutonOrv, SingleSymbolCaptionTakesTheIconLook)
         EXPECT_EQ(b.libelle(), QString::fromUtf8(c.caption));
         // The busy caption keeps its design place whatever the look.
         EXPECT_EQ(b.busyCaption()->geometry(), ui::twipsRect(15, 45, 1515 - 60, 225)) << c.caption;
+    }
+}
+
+// A caption longer than the design width widens the button in a layout, also when it
+// changes while the window is open; a short one keeps the design width.
+TEST(BoutonOrv, LayoutGivesTheWholeCaption)
+{
+    QWidget fenetre;
+    auto* rangee = new QHBoxLayout(&fenetre);
+    auto* b = new BoutonOrv(QStringLiteral("Valider"), &fenetre);
+    rangee->addWidget(b);
+    rangee->addStretch(1);
+    fenetre.resize(800, 60);
+    fenetre.show();
+    QApplication::processEvents();
+    EXPECT_EQ(b->width(), px(1515));
+    for (const char* libelle : {"Ré-analyser CV (brut(2))", "Ré-analyser CV (smart)", "Ré-analyser CV (brut)"}) {
+        b->setLibelle(QString::fromUtf8(libelle));
+        QApplication::processEvents();
+        const int texte = b->caption()->fontMetrics().horizontalAdvance(b->caption()->text());
+        EXPECT_GE(b->caption()->width(), texte) << libelle;
+        EXPECT_GE(b->caption()->x(), 0) << libelle;
+        EXPECT_LE(b->caption()->geometry().right(), b->width()) << libelle;
     }
 }
 

@@ -246,6 +246,24 @@ TEST(EstIntitulePoste, MarkersAndExclusions)
         {"Ch", false},
         {"--- ", false},
         {"Bonjour à tous", false},
+        // Occupations without a marked ending, and feminine forms, as whole words only.
+        {"Infirmière", true},
+        {"Comptable confirmée", true},
+        {"Commerciale sédentaire", true},
+        {"Ingénieure d'études", true},
+        {"Aide-soignante", true},
+        {"Sage-femme", true},
+        {"Médecin généraliste", true},
+        {"Expert-comptable", true},
+        {"Infirmières", false},              // a word, not a part of one
+        {"Comptabilité générale", false},
+        {"Sage", false},
+        {"Ecole d'infirmière", false},       // the exclusions still hold
+        // First names that end like a title.
+        {"Béatrice LACROIX", false},
+        {"Patrice", false},
+        {"Jean-Baptiste MOREAU", false},
+        {"Béatrice LACROIX, directrice", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(EstIntitulePoste(u(c.in)), c.out) << c.in;

@@ -151,6 +151,40 @@ TEST_F(FormAccueilTest, FastModeKeepsTheInitialTextsAndAnEmptyBaseShowsNothingOn
     EXPECT_EQ(page->meteo(), 0);  // nothing counted
 }
 
+// The start-up counted no company: the candidate screen opens on the guide for an empty
+// base while the base is empty, and on the dashboard once candidates are in it, whether
+// they came with their company rows (CVs integrated since) or without them.
+TEST_F(FormAccueilTest, TheEmptyBaseGuideOnlyOnABaseStillEmpty)
+{
+    state().setField(fields::Principale::NbSoc, QStringLiteral("0"));
+    FormAccueil* page = FormAccueil::amenerDevant();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->choix().sorte, accueil::Choix::Guide);
+    EXPECT_EQ(page->choix().page, QStringLiteral("GuideOrv.html"));
+    FormAccueil::decharger();
+    QTest::qWait(20);
+
+    {
+        Database db = OuvrirBase();
+        ASSERT_TRUE(db.execute(QStringLiteral("Insert into CV (Nom, DateIntegration) values ('N', ?)"), {Clock::now()}));
+    }
+    page = FormAccueil::amenerDevant();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->choix().sorte, accueil::Choix::Tableau);
+    EXPECT_EQ(state().fieldText(fields::Principale::NbSoc), QStringLiteral("0"));  // still no company
+    FormAccueil::decharger();
+    QTest::qWait(20);
+
+    {
+        Database db = OuvrirBase();
+        ASSERT_TRUE(db.execute(QStringLiteral("Insert into Societes (RaisonSociale, Categorie) values ('PARTICULIER N', 'CANDIDATS')")));
+    }
+    page = FormAccueil::amenerDevant();
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->choix().sorte, accueil::Choix::Tableau);
+    EXPECT_EQ(state().fieldText(fields::Principale::NbSoc), QStringLiteral("1"));
+}
+
 // A guide whose links fill bands of 50 pixels from the top, so that a click lands on one.
 TEST_F(FormAccueilTest, GuideLinksOpenTheirWindowsOnlyForTheirExactKeys)
 {

@@ -406,6 +406,23 @@ TEST_P(Postes, DateFiltersOnTheProgramClock)
     EXPECT_TRUE(messages.isEmpty()) << messages.join(QLatin1Char('|')).toStdString();
 }
 
+// On a base where the user owns no vacancy yet the owners menu has no entry of theirs; the
+// default still lists their vacancies, so the first one they create shows at once.
+TEST_P(Postes, TheResetListsTheUsersVacanciesBeforeTheyHaveAnEntry)
+{
+    const qint64 acme = societe(QStringLiteral("Acme"));
+    liste.ChargerUtilisateursAO();
+    liste.ToutAfficherAO_Click();
+    EXPECT_EQ(arbre.count(), 0);
+    const qint64 premier = poste({acme, QStringLiteral("1"), QStringLiteral("A"), QStringLiteral("Ouvert"),
+                                  state().Utilisateur, QVariant(), maintenant});
+    const qint64 autre = poste({acme, QStringLiteral("2"), QStringLiteral("B"), QStringLiteral("Ouvert"),
+                                QStringLiteral("Bruno"), QVariant(), maintenant});
+    liste.InitListeAO();
+    EXPECT_EQ(enfants(QStringLiteral("Acme")), QStringList{s(premier)});
+    EXPECT_FALSE(arbre.contains(s(autre)));
+}
+
 TEST_P(Postes, OwnersMenuResetAndRestrictedVisibility)
 {
     const qint64 acme = societe(QStringLiteral("Acme"));

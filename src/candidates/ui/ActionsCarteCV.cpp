@@ -464,6 +464,11 @@ void ActionsCarteCV::MenuCVEnvoyerCV_Click()
     // A rendering already copied into the folder only needs the list shown again.
     const bool dejaJoint = QFileInfo(cv).absolutePath() == QFileInfo(envoi_cv::dossierPjMail()).absoluteFilePath();
     composeWindow().SendMailto(a.numSoc, a.numContact, dejaJoint ? QString() : cv);
+    // The subject the template would have given says whose CV it is.
+    ComposeFields sujet;
+    sujet.Sujet = envoi_cv::sujetProposition(c.Prenom, c.Nom);
+    sujet.focus = QStringLiteral("Destinataire");
+    composeWindow().ouvrir(sujet);
 }
 
 void ActionsCarteCV::MenuEnvoyerCVPJ_Click()

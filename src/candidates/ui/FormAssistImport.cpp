@@ -53,6 +53,8 @@ const QString kTitre = QStringLiteral("Assistant d'importation");
 const QString kPasDeDroit = QStringLiteral("Vous n'avez pas le droit de créer/modifier un CV");
 const QString kOutlookInjoignable = QStringLiteral(
     "Orvelle ne parvient pas à ouvrir le sélecteur de dossiers d'Outlook. Veuillez fermer Outlook et cliquer à nouveau");
+const QString kChoisirDossier = QStringLiteral(
+    "Aucun dossier de messagerie à lire : choisissez le dossier des candidatures avec le bouton « Autre... ».");
 // Right 13, "Consultations - MAJ CVthèque": creating and updating CVs.
 constexpr int kDroitMajCV = 13;
 }
@@ -321,6 +323,10 @@ void FormAssistImport::etapeCourrier()
         dateDebOutlook_->setText(Clock::today().addDays(-1).toString(QStringLiteral("dd/MM/yyyy")));
     JournaliserDebug(QStringLiteral("AssistImport"), QStringLiteral("date debut intégration cv outlook "),
                      dateDebOutlook_->text());
+    if (dossierSelectionne_.isNull() && !dossierChoisi_.isNull()) {
+        dossierSelectionne_ = dossierChoisi_;
+        dossierOutlook_->setText(cheminAffiche(dossierSelectionne_).constLast());
+    }
     if (dossierSelectionne_.isNull()) {
         const platform::MaildirStore store(racineMaildir());
         if (!store.exists()) {
@@ -332,7 +338,7 @@ void FormAssistImport::etapeCourrier()
         QString message;
         const QString d = resoudreDossierCourrier(store, &message);
         if (d.isNull()) {
-            AfficherMessage(message, 0);
+            AfficherMessage(message.isEmpty() ? kChoisirDossier : message, 0);
             return;
         }
         if (!dossierCourrierExiste(store, d)) {
@@ -354,6 +360,7 @@ void FormAssistImport::passeCourrier()
         // A folder removed since it was chosen is named; the next click looks for one again.
         AfficherMessage(messageDossierIntrouvable(dossierSelectionne_), 0);
         dossierSelectionne_ = QString();
+        dossierChoisi_ = QString();
         return;
     }
     OptionsPasseCourrier o;
@@ -413,6 +420,7 @@ void FormAssistImport::ChoisirDossier_Click()
     }
     // A cancelled picker forgets an earlier choice; the box keeps its text.
     dossierSelectionne_ = choisirDossierCourrier(store.folders());
+    dossierChoisi_ = dossierSelectionne_;
     if (dossierSelectionne_.isNull())
         return;
     dossierOutlook_->setText(cheminAffiche(dossierSelectionne_).constLast());

@@ -96,6 +96,9 @@ private:
     QCheckBox* queDesCV_ = nullptr;
     QLineEdit* dateDebOutlook_ = nullptr;
     QString dossierSelectionne_;
+    // The folder the user picked with "Autre...": read again by the next passes of this
+    // window, where the account's folder would otherwise be sought.
+    QString dossierChoisi_;
     bool courrierEnCours_ = false;
     PasseImport passe_;
     bool dossierListe_ = false;

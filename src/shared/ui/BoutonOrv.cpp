@@ -2,11 +2,14 @@
 
 #include <QEvent>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QHash>
 #include <QImage>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QThread>
+
+#include <algorithm>
 
 namespace orv {
 
@@ -128,11 +131,21 @@ void BoutonOrv::setLibelle(const QString& libelle)
     libelle_ = libelle;
     label3_->setText(libelle);
     layoutChildren();
+    // A layout gives the button the width of its new caption.
+    updateGeometry();
 }
 
 QSize BoutonOrv::sizeHint() const
 {
-    return ui::twipsRect(0, 0, 1515, iconLook_ ? kIconHeight : kTextHeight).size();
+    QSize size = ui::twipsRect(0, 0, 1515, iconLook_ ? kIconHeight : kTextHeight).size();
+    if (!iconLook_) {
+        // The caption sits centred between the end caps: a longer one than the design
+        // width ("Ré-analyser CV (brut(2))") would lose its two ends.
+        const int texte = QFontMetrics(captionFont()).horizontalAdvance(libelle_);
+        const int marges = ui::twipsRect(0, 0, 60 + 60, 0).width();
+        size.setWidth(std::max(size.width(), texte + marges));
+    }
+    return size;
 }
 
 void BoutonOrv::resizeEvent(QResizeEvent* event)

@@ -312,7 +312,17 @@ void FormAccueil::charger()
     FixerOpacite(this, 3);
 
     bool ok = false;
-    const qint64 nbSoc = st.fieldText(fields::Principale::NbSoc).toLongLong(&ok);
+    qint64 nbSoc = st.fieldText(fields::Principale::NbSoc).toLongLong(&ok);
+    // "Votre base ne contient encore aucun candidat" only on a base that is still empty.
+    if (ok && nbSoc == 0 && !st.settingOn(QStringLiteral("ModeRapide"))) {
+        Database db = OuvrirBase();
+        if (const qint64 n = accueil::societesDeLaBase(db); n > 0) {
+            nbSoc = n;
+            st.setField(fields::Principale::NbSoc, QString::number(n));
+        } else if (accueil::candidatsDansLaBase(db)) {
+            nbSoc = 1;
+        }
+    }
     const bool societeOuverte = !st.fieldText(fields::FormProspect::RaisonSociale).trimmed().isEmpty();
     choix_ = accueil::choisir(ecran_, ok ? nbSoc : -1, societeOuverte);
     switch (choix_.sorte) {

@@ -9,6 +9,7 @@
 #include "platform/ui/TextControlView.h"
 #include "platform/ui/TextEditorChrome.h"
 #include "shared/Files.h"
+#include "shared/Footer.h"
 #include "shared/Helpers.h"
 #include "shared/InputBox.h"
 #include "shared/MessageBox.h"
@@ -25,6 +26,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDir>
 #include <QEventLoop>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -1095,7 +1097,13 @@ void installFormNewModeles()
         w->Nouveau_Click();
         w->DisposerEditeurs();
     });
-    editeurModelesHooks().ouvrirFichier = [](const QString& chemin) { return platform::openPath(chemin); };
+    // A document written for the user is named in the footer, then handed to the desktop;
+    // when nothing opens it the user is told where it lies.
+    editeurModelesHooks().ouvrirFichier = [](const QString& chemin) {
+        AfficherInfo(QStringLiteral("Fichier enregistré : ") + QDir::toNativeSeparators(QFileInfo(chemin).absoluteFilePath()));
+        OuvrirFichierEcrit(chemin);
+        return true;
+    };
 }
 
 }

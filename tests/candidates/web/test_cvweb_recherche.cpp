@@ -2,6 +2,7 @@
 // boards: the requests they send, the nodes they add, the batches and the more node.
 #include <QDir>
 #include <QFile>
+#include <QTcpServer>
 #include <QUrlQuery>
 #include <gtest/gtest.h>
 
@@ -258,6 +259,26 @@ TEST_F(RechercheWeb, ASearchWhoseEveryPageFailsSaysSoAndKeepsItsLauncher)
     ASSERT_EQ(messages.shown.size(), 1);
     EXPECT_TRUE(messages.shown[0].texte.startsWith(QStringLiteral("La recherche de CV sur Internet a échoué : ")))
         << messages.shown[0].texte.toStdString();
+}
+
+// With no server at the address the user reads why in French, never the network library's
+// English.
+TEST_F(RechercheWeb, ASearchWithoutServerSaysWhyInFrench)
+{
+    QTcpServer ferme;
+    ASSERT_TRUE(ferme.listen(QHostAddress::LocalHost));
+    const quint16 port = ferme.serverPort();
+    ferme.close();
+    ecrireSites(QStringLiteral("http://127.0.0.1:%1").arg(port));
+    MemoryTreeNodes arbre;
+    racinesCV(arbre);
+    MessageRecorder messages;
+    EXPECT_EQ(RechercherCVWeb(arbre, QStringLiteral("chef"), {}, QStringLiteral("CVroot4")), QString());
+    ASSERT_EQ(messages.shown.size(), 1);
+    const QString texte = messages.shown[0].texte;
+    EXPECT_EQ(texte, QStringLiteral("La recherche de CV sur Internet a échoué : Page inaccessible : connexion "
+                                    "impossible avec le serveur 127.0.0.1 (serveur arrêté, adresse ou port "
+                                    "erroné, ou réseau coupé)"));
 }
 
 // The parse of one answer: which results become nodes and under which caption.

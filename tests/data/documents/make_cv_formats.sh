@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# Remakes the LibreOffice-written CVs of this folder from their sources: cv_elodie.fodt (a
-# Writer document) and cv_etienne.html (through Writer's HTML import), each in RTF, DOCX,
-# ODT, DOC and PDF. Needs libreoffice-writer-nogui; the tests read the committed files.
+# Remakes the LibreOffice-written CVs of this folder from their sources: cv_elodie.fodt and
+# cv_marie.fodt (Writer documents; the second writes its compound first name with a
+# non-breaking hyphen and its title with a soft hyphen) and cv_etienne.html (through
+# Writer's HTML import), each in RTF, DOCX, ODT, DOC and PDF. Needs libreoffice-writer-nogui;
+# the tests read the committed files.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 profile=$(mktemp -d)
@@ -9,5 +11,6 @@ trap 'rm -rf "$profile"' EXIT
 office() { soffice -env:UserInstallation="file://$profile" --headless "$@" --outdir "$here"; }
 for f in rtf:"Rich Text Format" docx:"MS Word 2007 XML" odt:writer8 doc:"MS Word 97" pdf:writer_pdf_Export; do
   office --convert-to "$f" "$here/cv_elodie.fodt"
+  office --convert-to "$f" "$here/cv_marie.fodt"
   office --infilter="HTML (StarWriter)" --convert-to "$f" "$here/cv_etienne.html"
 done
