@@ -806,10 +806,16 @@ void FormMailing::executerCampagne(bool lettresAEnregistrer)
             QApplication::restoreOverrideCursor();
             imprimees = issue == PrintOutcome::Printed ? lettres : 0;
         } else if (genre == ModeleTraitementTexte || genre == ModeleTraitementTexte2) {
+            const std::function<void(platform::TextControl&)> essai = imprimerLettre();
+            // Without a printer (or with the PDF output chosen) the letters go into one PDF
+            // file that the user names in the print dialog; cancelled, nothing is printed.
+            if (!essai && !pagePrinter().beginRun(QStringLiteral("Lettres ") + c_.Modele)) {
+                InitListeCampagnes();
+                return;
+            }
             QApplication::setOverrideCursor(Qt::WaitCursor);
             c_.EnvoiActif = true;
             QPointer<FormMailing> moi(this);
-            const std::function<void(platform::TextControl&)> essai = imprimerLettre();
             const ResultatLettres r = imprimerLettresSurImprimante(
                 *liste_, *txViewer_, *txHidden_, *txHidden2_,
                 [moi] {
@@ -824,9 +830,12 @@ void FormMailing::executerCampagne(bool lettresAEnregistrer)
                     return PrintOutcome::Printed;
                 });
             QApplication::restoreOverrideCursor();
+            const QString pdf = essai ? QString() : pagePrinter().endRun();
             if (!moi)
                 return;
             imprimees = r.refusees ? 0 : r.imprimees;
+            if (imprimees > 0 && !pdf.isEmpty())
+                annoncerPdfEcrit(pdf);
         }
         if (imprimees > 0)
             noterLettres(imprimees, lettresAEnregistrer);
