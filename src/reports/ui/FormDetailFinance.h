@@ -138,7 +138,9 @@ private:
     std::unique_ptr<platform::TextControl> MyTX_;
     std::unique_ptr<platform::TextControl> MyTxTemp_;
     bool ownFirmCheck();
-    bool imprimerTraitementTexte();
+    // MyTX on the current printer. Inside a run that the caller began (`dansUneSerie`, the
+    // invoices of a period), the pages join the run's output and nothing is told here.
+    bool imprimerTraitementTexte(bool dansUneSerie = false);
     bool chargement_ = false;
 };
 
