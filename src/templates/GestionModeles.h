@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The template manager's logic, without its window: the template tree and the list of
 // document templates, the working template and its saved copy, the three editors' contents
@@ -187,6 +188,11 @@ private:
     platform::TextControl brouillon2_;
     std::unique_ptr<Modele> modele_;
     std::unique_ptr<Modele> copie_;
+    // The body the editor gave back right after it received the template: the editors
+    // rewrite what they are given (the page editor its HTML, the word processor its RTF),
+    // and that rewriting is no change of the user's.
+    std::optional<QString> corpsRecu_;
+    void retenirCorpsRecu();
     int option_ = 0;
     bool optionsEffacees_ = false;
     bool accesCV_ = false;
