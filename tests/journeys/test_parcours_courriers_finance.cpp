@@ -48,6 +48,7 @@
 #include "shell/ui/Navigation.h"
 #include "shell/ui/Shell.h"
 #include "templates/ModelesManager.h"
+#include "templates/TablesModeles.h"
 #include "companies/ui/CadreFinance.h"
 #include "companies/ui/FormProspect.h"
 #include "companies/ui/PanneauSocietes.h"
@@ -462,6 +463,46 @@ TEST_P(Courriers, AWordProcessingLetterCampaignWithoutAPrinterGoesIntoOnePdf1366
     ASSERT_TRUE(attendre([&] { return compte(QStringLiteral("select count(*) from Campagnes")) == 1; }));
     EXPECT_EQ(compte(QStringLiteral("select NbRealise from Campagnes")), 2);
     capture(principale(), QStringLiteral("campagne_lettres_pdf_1366"));
+}
+
+// A template made from the campaign window ("Modifier les modèles") was offered to the
+// campaign only after a restart; now the campaign's list has it once the manager closes. Opened
+// again with nothing changed, the manager asks nothing ("Modèle modifié. Sauver ?" came with
+// four buttons).
+TEST_P(Courriers, ATemplateMadeFromTheCampaignIsOfferedOnceTheManagerCloses1366)
+{
+    demarrer();
+    cliquer(principale()->icone(2));
+    campagnes::FormMailing* f = nullptr;
+    ASSERT_TRUE(attendre([&] { return (f = campagnes::formMailing()) && f->isVisible(); }));
+    cliquerCentre(f->imageMenu(0));  // an e-mail campaign
+    EXPECT_TRUE(f->Modele()->findItems(QStringLiteral("Invitation salon"), Qt::MatchExactly).isEmpty());
+    cliquer(f->GererMessages());
+    FormNewModeles* m = nullptr;
+    ASSERT_TRUE(attendre([&] { return (m = FormNewModeles::existing()) && m->isVisible(); }))
+        << messages.join(QStringLiteral(" | ")).toStdString();
+    ASSERT_TRUE(m->CKEditor->waitForLoad(30000));
+    cliquer(m->TypesDeModeles[OptionEmails]);
+    remplir(m->Modele, QStringLiteral("Invitation salon"));
+    remplir(m->Sujet, QStringLiteral("Salon de l'emploi"));
+    cliquer(m->ValiderOk);
+    ASSERT_TRUE(attendre([&] { return compte(QStringLiteral("select count(*) from Modeles where NomModele = 'Invitation salon'")) == 1; }))
+        << messages.join(QStringLiteral(" | ")).toStdString();
+    capture(m, QStringLiteral("gestionnaire_modeles_1366"));
+    m->close();
+    ASSERT_TRUE(attendre([&] { return !f->Modele()->findItems(QStringLiteral("Invitation salon"), Qt::MatchExactly).isEmpty(); }));
+
+    // Chosen for the campaign, then the manager opened and closed again without a change.
+    cliquerItem(f->Modele(), QStringLiteral("Invitation salon"));
+    messages.clear();
+    cliquer(f->GererMessages());
+    ASSERT_TRUE(attendre([&] { return m->isVisible(); }));
+    pomper(300);
+    m->close();
+    pomper(200);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QStringLiteral(" | ")).toStdString();
+    ASSERT_TRUE(f->Modele()->currentItem());
+    EXPECT_EQ(f->Modele()->currentItem()->text(), QStringLiteral("Invitation salon")) << "the choice stays";
 }
 
 // An e-mail campaign from the campaigns screen through the office's SMTP server: the group

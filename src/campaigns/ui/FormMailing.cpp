@@ -1,4 +1,5 @@
 #include "campaigns/ui/FormMailing.h"
+#include "templates/ui/FormNewModeles.h"
 
 #include "campaigns/ui/FormAppelTel.h"
 #include "campaigns/ui/FormEnvoiCourrier.h"
@@ -229,6 +230,17 @@ void FormMailing::construire()
     connect(Modele_, &QListWidget::currentTextChanged, this, [this] {
         if (!remplissage_)
             choisirModele();
+    });
+    // A template made or renamed in the manager is offered as soon as the manager closes.
+    connect(&AnnoncesModeles::instance(), &AnnoncesModeles::gestionFermee, this, [this] {
+        if (runEnCours_)
+            return;
+        const QString choisi = Modele_->currentItem() ? Modele_->currentItem()->text() : QString();
+        InitListeModeles();
+        remplissage_ = true;
+        if (const QList<QListWidgetItem*> l = Modele_->findItems(choisi, Qt::MatchExactly); !l.isEmpty())
+            Modele_->setCurrentItem(l.first());
+        remplissage_ = false;
     });
 
     // Recipient frame.

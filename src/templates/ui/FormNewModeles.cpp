@@ -1090,6 +1090,13 @@ void FormNewModeles::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     state().setField(fields::FormNewModeles::Visible, false);
+    emit AnnoncesModeles::instance().gestionFermee();
+}
+
+AnnoncesModeles& AnnoncesModeles::instance()
+{
+    static AnnoncesModeles annonces;
+    return annonces;
 }
 
 void FormNewModeles::changeEvent(QEvent* event)
