@@ -245,6 +245,27 @@ void GestionModeles::Nouveau_Click()
     }
 }
 
+void GestionModeles::PreparerModeleACreer(int option, const QString& nom)
+{
+    ViewMode = 0;
+    if (!DemanderSauvegarde())
+        return;
+    clicOption(option);
+    suivreOption();
+    NewEmptyModel();
+    vue_.setSujetSaisi(QString());
+    vue_.setNomSaisi(nom);
+    vue_.marquerOption(option);
+    vue_.DisposerEditeurs();
+}
+
+QString GestionModeles::consigneModeleACreer(int option, const QString& nom)
+{
+    static const char* const types[] = {"E-mails", "Document", "Phoning", "Documents (html)", "SMS"};
+    const QString type = QString::fromUtf8(types[qBound(0, option, 4)]);
+    return QStringLiteral("Créez un modèle de type « %1 » nommé « %2 »").arg(type, nom);
+}
+
 void GestionModeles::UpdateModelFromEditor()
 {
     if (!modele_)

@@ -124,6 +124,11 @@ public:
 
     // ---- template records
     void Nouveau_Click();
+    // A template the program looked for and did not find, made ready in the managing view: a
+    // new template of that type option, its name box holding `nom`, to complete and save.
+    void PreparerModeleACreer(int option, const QString& nom);
+    // "Créez un modèle de type « <type> » nommé « <nom> »" for that type option.
+    static QString consigneModeleACreer(int option, const QString& nom);
     void NewEmptyModel();
     void UpdateModelFromEditor();
     bool ModeleModifie() const;

@@ -691,8 +691,9 @@ protected:
         EXPECT_TRUE(t.contains(QStringLiteral("1 350,00"))) << t.toStdString();
         EXPECT_TRUE(t.contains(QStringLiteral("Total TTC : ") + ttc)) << t.toStdString();
 
-        // Without any template the preview item asks whether to make one; "Oui" opens the
-        // template manager, and nothing else comes: no save question, no empty preview.
+        // Without any template the preview item says which one to make; "Oui" opens the
+        // template manager on it (its type chosen, its name typed), and nothing else comes: no
+        // save question, no empty preview.
         ASSERT_TRUE(base().execute(QStringLiteral("delete from Modeles")));
         const qsizetype pdfAvant = pdf->pdfFiles.size();
         messages.clear();
@@ -701,10 +702,14 @@ protected:
         cliquer(f->envoyerPJ());
         ASSERT_TRUE(attendre([&] { return !messages.isEmpty(); }));
         pomper(500);
-        EXPECT_EQ(messages, QStringList{QStringLiteral("Aucun modèle de document adapté. Souhaitez-vous en créer maintenant ?")});
+        EXPECT_EQ(messages, QStringList{QStringLiteral("Aucun modèle de document adapté. Créez un modèle de type « Documents (html) » "
+                                                       "nommé « Facture ». Souhaitez-vous le créer maintenant ?")});
         EXPECT_EQ(pdf->pdfFiles.size(), pdfAvant);
         FormNewModeles* gestion = FormNewModeles::existing();
-        EXPECT_TRUE(gestion && gestion->isVisible());
+        ASSERT_TRUE(gestion && gestion->isVisible());
+        EXPECT_EQ(gestion->gestion().ViewMode, 0);
+        EXPECT_EQ(gestion->Modele->text(), QStringLiteral("Facture"));
+        EXPECT_TRUE(gestion->TypesDeModeles[OptionDocumentsHtml]->isChecked());
         capture(principale(), QStringLiteral("sans_modele_") + ecran);
         if (gestion)
             gestion->close();

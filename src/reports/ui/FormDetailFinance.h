@@ -88,6 +88,9 @@ public:
     // file, a word-processing one into MyTX. False when no template fits (the user was asked
     // whether to make one).
     bool PreparerDocumentFinance();
+    // No template fits the document: the user is told which one to make (its type and name)
+    // and, on "Oui", the template manager is ready to make it.
+    void proposerModeleACreer();
     // The two word-processing controls of the output.
     platform::TextControl& myTX() { return *MyTX_; }
     platform::TextControl& myTxTemp() { return *MyTxTemp_; }

@@ -18,6 +18,7 @@
 #include "templates/GestionModeles.h"
 #include "templates/ModelBinderOrv.h"
 #include "templates/RemplacerTout.h"
+#include "templates/TablesModeles.h"
 #include "templates/ui/FormNewModeles.h"
 #include "templates/ui/FormPrintPreview.h"
 
@@ -72,6 +73,23 @@ void FormDetailFinance::preparerMenu()
     actions_.value(QStringLiteral("MenuCreerAvoir"))->setEnabled(finance::avoirCreable(type));
 }
 
+void FormDetailFinance::proposerModeleACreer()
+{
+    // The template looked for first bears the document's type; "Facture" serves every type.
+    const QString type = texte(QStringLiteral("TypeDocument")).trimmed();
+    const QString nom = type.isEmpty() ? QStringLiteral("Facture") : type;
+    QString question = QStringLiteral("Aucun modèle de document adapté. ")
+                     + GestionModeles::consigneModeleACreer(OptionDocumentsHtml, nom);
+    if (nom.compare(QStringLiteral("Facture"), Qt::CaseInsensitive) != 0)
+        question += QStringLiteral(" (ou « Facture », qui sert à tous les types de documents)");
+    question += QStringLiteral(". Souhaitez-vous le créer maintenant ?");
+    if (AfficherMessage(question, 4) != ReponseOui)
+        return;
+    FormNewModeles* f = FormNewModeles::instance();
+    f->gestion().PreparerModeleACreer(OptionDocumentsHtml, nom);
+    f->afficher();
+}
+
 bool FormDetailFinance::PreparerDocumentFinance()
 {
     // The line totals are computed, not stored: an output asked for before the window's next
@@ -81,8 +99,7 @@ bool FormDetailFinance::PreparerDocumentFinance()
     const std::optional<finance::ModeleFinance> m =
         db.isNull() ? std::nullopt : finance::ChoisirModele(db, texte(QStringLiteral("TypeDocument")));
     if (!m) {
-        if (AfficherMessage(QStringLiteral("Aucun modèle de document adapté. Souhaitez-vous en créer maintenant ?"), 4) == ReponseOui)
-            OuvrirGestionModeles();
+        proposerModeleACreer();
         return false;
     }
     ContenuModeleFinance = m->contenu;
@@ -213,8 +230,7 @@ void FormDetailFinance::MenuConvertirPDF_Click()
     const std::optional<finance::ModeleFinance> m =
         db.isNull() ? std::nullopt : finance::ChoisirModele(db, texte(QStringLiteral("TypeDocument")));
     if (!m) {
-        if (AfficherMessage(QStringLiteral("Aucun modèle de document adapté. Souhaitez-vous en créer maintenant ?"), 4) == ReponseOui)
-            OuvrirGestionModeles();
+        proposerModeleACreer();
         return;
     }
     FormNewModeles* f = FormNewModeles::instance();
