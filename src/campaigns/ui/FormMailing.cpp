@@ -263,7 +263,14 @@ void FormMailing::construire()
         cocheRecente_ = true;
         caseCochee(it->data(0, Qt::UserRole).toString(), it->checkState(0) == Qt::Checked);
     });
-    connect(liste_, &KeyedTree::boutonEnfonce, this, [this] { cocheRecente_ = false; });
+    // A press on a node's arrow opens or closes its branch: no click on the node, which would
+    // tell the state of a recipient nobody asked about.
+    connect(liste_, &KeyedTree::boutonEnfonce, this, [this](int, int, double xTwips, double yTwips) {
+        cocheRecente_ = false;
+        const QPoint p(twipsToPixels(xTwips), twipsToPixels(yTwips));
+        QTreeWidgetItem* it = liste_->itemAt(p);
+        surFleche_ = it && p.x() < liste_->visualItemRect(it).left();
+    });
     connect(liste_, &KeyedTree::clicNoeud, this, &FormMailing::clicDestinataire);
 
     // Content frame.
@@ -630,8 +637,9 @@ void FormMailing::caseCochee(const QString& cle, bool coche)
 
 void FormMailing::clicDestinataire(const QString& cle)
 {
-    if (cocheRecente_) {
+    if (cocheRecente_ || surFleche_) {
         cocheRecente_ = false;
+        surFleche_ = false;
         return;
     }
     if (cle.isEmpty() || runEnCours_)
