@@ -3,6 +3,7 @@
 #include "cvanalysis/NormaliserTermes.h"
 #include "database/SharedDatabase.h"
 #include "platform/Paths.h"
+#include "platform/SafeName.h"
 #include "shared/Clock.h"
 #include "shared/Files.h"
 #include "shared/TextForms.h"
@@ -31,7 +32,11 @@ GraphesCV::GraphesCV() : base_([] { return OuvrirBase(); })
         LibAge[b] = QString::fromUtf8(libelles[b]);
 }
 
-QString GraphesCV::cheminExport() { return QDir(platform::privateTempFolder()).filePath(QStringLiteral("GraphOrv5.csv")); }
+QString GraphesCV::cheminExport()
+{
+    // A new file each time: an earlier export still open in a spreadsheet is left as it is.
+    return platform::unusedFilePath(platform::privateTempFolder(), QStringLiteral("GraphOrv5.csv"));
+}
 
 QString GraphesCV::filtreEt() const
 {

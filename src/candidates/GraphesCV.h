@@ -41,6 +41,7 @@ public:
     void Reinitialiser(bool modeRapide);
     // Writes the term chart as CSV (Windows-1252, CR LF). False when it cannot be written.
     bool exporter(const QString& chemin) const;
+    // "GraphOrv5.csv" of the temporary folder, or "GraphOrv5 (2).csv"… when it is taken.
     static QString cheminExport();
 
     QString FiltreGraphe;

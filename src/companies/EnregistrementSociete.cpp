@@ -202,10 +202,16 @@ bool SauvegardeCarte::EnregistrerSociete()
                                {numSoc});
         if (ecrit)
             chargees.retenir(numSoc, colonnes);
-        // 11. The tree's node follows the new name.
+        // 11. The tree's node follows the new name. The auto-save runs while the name is being
+        // typed: each save renames from the name the node shows now, and the tree's cache
+        // files, read at the next start, go (they would bring the old name back).
         const QString forme = NormaliserMajuscules(c.value(QStringLiteral("RaisonSociale")));
-        if (forme != etat.RaisonSocialeInitiale && renommerNoeud)
-            renommerNoeud(etat.RaisonSocialeInitiale, forme);
+        if (forme != etat.RaisonSocialeInitiale) {
+            if (renommerNoeud)
+                renommerNoeud(etat.RaisonSocialeInitiale, forme);
+            etat.RaisonSocialeInitiale = forme;
+            ViderCacheSocietes();
+        }
         // 12. First client date.
         const QString dateClient = c.value(QStringLiteral("DateClient"));
         if (!dateClient.isEmpty() && etat.DateClientInitiale.isEmpty()) {

@@ -93,6 +93,14 @@ QString commonDataFolder()
            + QStringLiteral("/OrvelleV5");
 }
 
+QString documentsFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    if (!documents.isEmpty() && QDir().mkpath(documents))
+        return documents;
+    return QDir::homePath();
+}
+
 QString programFolder()
 {
     if (!programFolderOverride().isEmpty())

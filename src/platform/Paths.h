@@ -17,6 +17,9 @@ QString workFolder();
 // GenericDataLocation/OrvelleV5. Not created here.
 QString commonDataFolder();
 
+// The user's documents folder, made when missing; the home folder when there is none.
+QString documentsFolder();
+
 // The folder of the running binary (where orvelle, pdftexter and aidelc lie).
 QString programFolder();
 // Tests point the program folder elsewhere; an empty path goes back to the binary's folder.

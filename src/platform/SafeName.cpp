@@ -90,4 +90,23 @@ QString writeFileSafely(const QString& folder, const QString& name, const QByteA
     return writeFileAtomically(path, bytes, error) ? path : QString();
 }
 
+QString unusedFilePath(const QString& folder, const QString& name)
+{
+    const QDir d(folder);
+    const auto unused = [](const QString& path) {
+        const QFileInfo fi(path);
+        return !fi.exists() && !fi.isSymLink();
+    };
+    if (unused(d.filePath(name)))
+        return d.filePath(name);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    const QString base = dot > 0 ? name.left(dot) : name;
+    const QString extension = dot > 0 ? name.mid(dot) : QString();
+    for (qint64 n = 2;; ++n) {
+        const QString path = d.filePath(base + QStringLiteral(" (%1)").arg(n) + extension);
+        if (unused(path))
+            return path;
+    }
+}
+
 }

@@ -22,4 +22,9 @@ bool writeFileAtomically(const QString& path, const QByteArray& bytes, QString* 
 QString writeFileSafely(const QString& folder, const QString& name, const QByteArray& bytes,
                         QString* error = nullptr);
 
+// A path for a new file in `folder`: `name` itself when no file bears it, else the name with
+// " (2)", " (3)"… before its extension. Nothing existing is ever chosen, so a second export
+// or PDF never replaces the first.
+QString unusedFilePath(const QString& folder, const QString& name);
+
 }

@@ -4,6 +4,7 @@
 #include "platform/Cp1252.h"
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
+#include "shared/Footer.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
@@ -17,6 +18,7 @@
 #include <unistd.h>
 #include <cerrno>
 #include <iterator>
+#include <memory>
 #include <utility>
 
 namespace orv {
@@ -32,9 +34,10 @@ class ExportFile {
 public:
     explicit ExportFile(const QString& path) : file_(path) {}
 
+    // Made new, never an existing file: false when one of that name is already there.
     bool open()
     {
-        if (!file_.open(QIODevice::ReadWrite))
+        if (!file_.open(QIODevice::ReadWrite | QIODevice::NewOnly))
             return false;
         if (::flock(file_.handle(), LOCK_EX | LOCK_NB) != 0) {
             file_.close();
@@ -56,20 +59,31 @@ private:
     QFile file_;
 };
 
-// The first name that is free or can be freed; the last name when none can. Empty when the
-// last name is itself held by another program.
-QString chooseExportFile()
+// The n-th name of the export: "Lumacontact.csv", "Lumacontact2.csv"… in the temporary folder.
+QString exportFileName(int n)
 {
-    const QString folder = platform::privateTempFolder();
-    const qsizetype count = std::size(CsvExportNames);
-    for (qsizetype i = 0; i < count; ++i) {
-        const QString path = folder + QLatin1Char('/') + QLatin1String(CsvExportNames[i]);
+    const QString folder = platform::privateTempFolder() + QLatin1Char('/');
+    if (n <= qsizetype(std::size(CsvExportNames)))
+        return folder + QLatin1String(CsvExportNames[n - 1]);
+    return folder + QStringLiteral("Lumacontact%1.csv").arg(n);
+}
+
+// Opens the first name that no file bears yet: an earlier export, still open in a spreadsheet
+// or not, is never replaced. Another copy of the program taking the same name at the same
+// moment makes this one go on to the next. The path, or an empty text when no file can be
+// made (`tried` then names the one that failed).
+QString openNewExportFile(std::unique_ptr<ExportFile>& file, QString& tried)
+{
+    for (int n = 1; n <= 100000; ++n) {
+        const QString path = exportFileName(n);
+        if (QFileInfo::exists(path) || QFileInfo(path).isSymLink() || csvFileInUse(path))
+            continue;
+        file = std::make_unique<ExportFile>(path);
+        if (file->open())
+            return path;
+        tried = path;
         if (!QFileInfo::exists(path))
-            return path;
-        if (!csvFileInUse(path) && QFile::remove(path))
-            return path;
-        if (i == count - 1)
-            return csvFileInUse(path) ? QString() : path;
+            return {};
     }
     return {};
 }
@@ -186,17 +200,14 @@ QString ExporterCSV(CsvRowSource& source, const CsvExportHooks& hooks)
         return {};
     }
 
-    const QString path = chooseExportFile();
+    std::unique_ptr<ExportFile> fichier;
+    QString essaye = exportFileName(1);
+    const QString path = openNewExportFile(fichier, essaye);
     if (path.isEmpty()) {
-        showCannotWrite(platform::privateTempFolder() + QLatin1Char('/')
-                        + QLatin1String(CsvExportNames[std::size(CsvExportNames) - 1]));
+        showCannotWrite(essaye);
         return {};
     }
-    ExportFile file(path);
-    if (!file.open()) {
-        showCannotWrite(path);
-        return {};
-    }
+    ExportFile& file = *fichier;
 
     const QStringList names = source.fieldNames();
     QString line;
@@ -226,6 +237,8 @@ QString ExporterCSV(CsvRowSource& source, const CsvExportHooks& hooks)
     }
     file.close();
 
+    // Each export has a file of its own: the footer says which.
+    AfficherInfo(QStringLiteral("Export enregistré dans le fichier ") + QDir::toNativeSeparators(path));
     if (hooks.open)
         hooks.open(path);
     else

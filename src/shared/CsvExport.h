@@ -5,8 +5,8 @@
 
 #include <functional>
 
-// The list export of the program: a query's result as a semicolon-separated file in the
-// temporary folder, opened with the desktop's program for CSV files (as a rule a
+// The list export of the program: a query's result as a semicolon-separated file of its own in
+// the temporary folder, opened with the desktop's program for CSV files (as a rule a
 // spreadsheet). The database layer runs the statement and hands over its rows through a
 // CsvRowSource; everything else (the right, the messages, the file, the opening) is here.
 namespace orv {
@@ -40,7 +40,8 @@ struct CsvExportHooks {
     std::function<bool(const QString&)> open;
 };
 
-// File names of the export, in order of preference, in the temporary folder.
+// The first file names of the export, in the temporary folder; an export takes the first name
+// no file bears yet, going on with "Lumacontact5.csv" and beyond.
 inline constexpr const char* const CsvExportNames[] = {
     "Lumacontact.csv", "Lumacontact2.csv", "Lumacontact3.csv", "Lumacontact4.csv"};
 

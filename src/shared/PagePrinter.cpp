@@ -1,6 +1,11 @@
 #include "PagePrinter.h"
 
+#include "shared/Footer.h"
+#include "shared/MessageBox.h"
+
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 namespace orv {
 
@@ -19,6 +24,18 @@ std::unique_ptr<PagePrinter>& installed()
     return printer;
 }
 
+}
+
+QString messagePdfEcrit(const QString& fichier)
+{
+    return QStringLiteral("Le document a été enregistré dans le fichier ")
+        + QDir::toNativeSeparators(QFileInfo(fichier).absoluteFilePath());
+}
+
+void annoncerPdfEcrit(const QString& fichier)
+{
+    AfficherInfo(messagePdfEcrit(fichier));
+    AfficherMessage(messagePdfEcrit(fichier), 0);
 }
 
 PagePrinter& pagePrinter()

@@ -18,6 +18,17 @@ namespace orv {
 // The longest wait for a page to load: 51 questions to the browser, 100 ms apart.
 inline constexpr int kAttentePageMs = 51 * 100;
 
+// A document that no printer took: said in these words wherever a letter or a document
+// prints, and nothing is noted as printed.
+inline const QString MessageImprimanteAbsente =
+    QStringLiteral("Aucune imprimante ne répond : le document n'a pas été imprimé et rien n'est noté comme imprimé. "
+                   "Pour l'obtenir en PDF, choisissez « Imprimer dans un fichier (PDF) » dans la fenêtre d'impression.");
+
+// Tells where a print into a PDF file went, in a box and in the footer.
+void annoncerPdfEcrit(const QString& fichier);
+// "Le document a été enregistré dans le fichier <fichier>".
+QString messagePdfEcrit(const QString& fichier);
+
 // What came of a print: printed, left without printing (the user closed the preview), or
 // refused because no printer answers (the printer could not start the job; nothing printed).
 enum class PrintOutcome { Printed, NotPrinted, Refused };
@@ -50,6 +61,19 @@ public:
         (void)paint;
         return PrintOutcome::Refused;
     }
+
+    // A run of painted jobs that belong together (the letters of one campaign), `nom` naming
+    // what is printed. On a printer each job stays a job of its own. When the current printer
+    // writes PDF, or no printer is installed, the user gets the print dialog with Qt's PDF
+    // output preset on a new file, and the whole run goes into that one file, each job from
+    // a new page. False when the user cancelled that dialog: nothing is to be printed.
+    virtual bool beginRun(const QString& nom)
+    {
+        (void)nom;
+        return true;
+    }
+    // Ends the run: the PDF file written, or an empty text (printed on paper, nothing printed).
+    virtual QString endRun() { return QString(); }
 };
 
 // The installed printer; without one, a printer that loads nothing.

@@ -123,6 +123,7 @@ bool GestionModeles::LoadModele()
     }
     std::unique_ptr<Modele> lu = GetModele(fNomModele);
     modele_ = std::move(lu);
+    corpsRecu_.reset();
     if (modele_) {
         copie_ = std::make_unique<Modele>();
         copier(*modele_, *copie_);
@@ -219,6 +220,7 @@ void GestionModeles::NewEmptyModel()
     }
     copie_ = std::make_unique<Modele>();
     copier(*modele_, *copie_);
+    retenirCorpsRecu();
 }
 
 void GestionModeles::Nouveau_Click()
@@ -243,6 +245,27 @@ void GestionModeles::Nouveau_Click()
     }
 }
 
+void GestionModeles::PreparerModeleACreer(int option, const QString& nom)
+{
+    ViewMode = 0;
+    if (!DemanderSauvegarde())
+        return;
+    clicOption(option);
+    suivreOption();
+    NewEmptyModel();
+    vue_.setSujetSaisi(QString());
+    vue_.setNomSaisi(nom);
+    vue_.marquerOption(option);
+    vue_.DisposerEditeurs();
+}
+
+QString GestionModeles::consigneModeleACreer(int option, const QString& nom)
+{
+    static const char* const types[] = {"E-mails", "Document", "Phoning", "Documents (html)", "SMS"};
+    const QString type = QString::fromUtf8(types[qBound(0, option, 4)]);
+    return QStringLiteral("Créez un modèle de type « %1 » nommé « %2 »").arg(type, nom);
+}
+
 void GestionModeles::UpdateModelFromEditor()
 {
     if (!modele_)
@@ -255,8 +278,14 @@ bool GestionModeles::ModeleModifie() const
 {
     if (!modele_ || !copie_)
         return false;
-    return modele_->NomModele != copie_->NomModele || modele_->Sujet != copie_->Sujet
-        || modele_->Contenu != copie_->Contenu || modele_->TypeModele != copie_->TypeModele;
+    const bool corpsChange = modele_->Contenu != copie_->Contenu && (!corpsRecu_ || modele_->Contenu != *corpsRecu_);
+    return modele_->NomModele != copie_->NomModele || modele_->Sujet != copie_->Sujet || corpsChange
+        || modele_->TypeModele != copie_->TypeModele;
+}
+
+void GestionModeles::retenirCorpsRecu()
+{
+    corpsRecu_ = modele_ ? std::optional<QString>(corpsEditeur()) : std::nullopt;
 }
 
 bool GestionModeles::DemanderSauvegarde()
@@ -338,6 +367,7 @@ void GestionModeles::Valider()
         if (!copie_)
             copie_ = std::make_unique<Modele>();
         copier(*modele_, *copie_);
+        corpsRecu_ = modele_->Contenu;
         ChargerModeles();
         arbre_.setSelected(QStringLiteral("A") + QString::number(modele_->Num));
     } else {
@@ -398,6 +428,7 @@ void GestionModeles::ComposerModele()
         vue_.marquerOption(option);
     }
     vue_.DisposerEditeurs();
+    retenirCorpsRecu();
 }
 
 void GestionModeles::SwitchEditor(int mode)

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <optional>
 
 // The template manager's logic, without its window: the template tree and the list of
 // document templates, the working template and its saved copy, the three editors' contents
@@ -123,6 +124,11 @@ public:
 
     // ---- template records
     void Nouveau_Click();
+    // A template the program looked for and did not find, made ready in the managing view: a
+    // new template of that type option, its name box holding `nom`, to complete and save.
+    void PreparerModeleACreer(int option, const QString& nom);
+    // "Créez un modèle de type « <type> » nommé « <nom> »" for that type option.
+    static QString consigneModeleACreer(int option, const QString& nom);
     void NewEmptyModel();
     void UpdateModelFromEditor();
     bool ModeleModifie() const;
@@ -187,6 +193,11 @@ private:
     platform::TextControl brouillon2_;
     std::unique_ptr<Modele> modele_;
     std::unique_ptr<Modele> copie_;
+    // The body the editor gave back right after it received the template: the editors
+    // rewrite what they are given (the page editor its HTML, the word processor its RTF),
+    // and that rewriting is no change of the user's.
+    std::optional<QString> corpsRecu_;
+    void retenirCorpsRecu();
     int option_ = 0;
     bool optionsEffacees_ = false;
     bool accesCV_ = false;

@@ -118,7 +118,19 @@ void GestionModeles::RendreModele()
         modele_->NomModele = QStringLiteral("Brut");
     }
     if (!modele_) {
-        AfficherMessage(QStringLiteral("Pas de modele sélectionné..."), 1);
+        if (fNomModele.isEmpty()) {
+            AfficherMessage(QStringLiteral("Pas de modele sélectionné..."), 1);
+            return;
+        }
+        // A template the program asks for by name (the organigram's) that a new base does not
+        // have yet: the user is told which one to make, and the manager is ready to make it.
+        const QString nom = fNomModele;
+        AfficherMessage(QStringLiteral("Le modèle « %1 » n'existe pas encore. ").arg(nom)
+                            + consigneModeleACreer(OptionDocument, nom)
+                            + QStringLiteral(" : le gestionnaire de modèles s'ouvre sur ce nouveau modèle, à compléter puis "
+                                             "enregistrer."),
+                        1);
+        PreparerModeleACreer(OptionDocument, nom);
         return;
     }
     state().setField(fields::FormNewModeles::ListeModeles, modele_->NomModele);

@@ -90,6 +90,14 @@ TEST_P(Fenetres, CardTypedTextIsAnalysedAndSaved)
     EXPECT_TRUE(f->nature(ActionIndividuelle)->isChecked());
     EXPECT_TRUE(f->jourJ()->styleSheet().contains(QColor::fromRgb(kEtapesFondu[0]).name()));
     EXPECT_EQ(state().fieldText(QStringLiteral("FormAction.Heure")), u"14:00");
+    // The name found is said as such, apart from the creation date, which a new event lacks.
+    auto* nom = f->findChild<QLabel*>(QStringLiteral("NomRecherche"));
+    ASSERT_TRUE(nom);
+    EXPECT_EQ(nom->text(), QStringLiteral("Nom reconnu : VAUDREL"));
+    for (QLabel* l : f->findChildren<QLabel*>())
+        if (l->text() == QStringLiteral("Créé le"))
+            EXPECT_FALSE(nom->geometry().top() < l->geometry().bottom() && nom->geometry().bottom() > l->geometry().top())
+                << "not on the line of \"Créé le\"";
     photo(f, QStringLiteral("fiche_action"));
 
     // The fade brings the fields back to white within six ticks of 100 ms.

@@ -1,7 +1,7 @@
 // The postal letter window: its rules without the window (the page's template, the print file,
 // the log text, the window's size, the copy among the company's documents with a safe name),
 // then the window itself on the embedded base: a template picked and merged for the card's
-// company, printed through the preview and logged, saved as a document of the company.
+// company, printed through the preview and logged only once the printer took it, saved as a document of the company.
 #include "DbTestSupport.h"
 #include "WindowInput.h"
 
@@ -120,13 +120,35 @@ TEST_P(FenetreCourrier, LetterPrintedLoggedAndSaved)
     }
     auto* enregistreur = new PagePrintRecorder;
     auto precedent = installPagePrinter(std::unique_ptr<PagePrinter>(enregistreur));
-    input::mouseClick(f->Imprimer(), Qt::LeftButton);
-    ASSERT_EQ(enregistreur->pages.size(), 1);
+    // Only a letter the printer took is logged: a preview left without printing logs nothing,
+    // a printer that does not answer is told and logs nothing either.
+    const struct {
+        PrintOutcome issue;
+        bool note;
+        QStringList messages;
+    } cas[] = {
+        {PrintOutcome::NotPrinted, false, {}},
+        {PrintOutcome::Refused, false, {MessageImprimanteAbsente}},
+        {PrintOutcome::Printed, true, {}},
+    };
+    for (const auto& c : cas) {
+        journal.clear();
+        enregistreur->outcome = c.issue;
+        MessageRecorder m;
+        test::input::mouseClick(f->Imprimer());
+        QStringList vus;
+        for (const auto& s : m.shown)
+            vus << s.texte;
+        EXPECT_EQ(vus, c.messages) << int(c.issue);
+        EXPECT_EQ(journal, c.note ? QStringList{QStringLiteral("Impression courrier postal à Acme\r\nModele : Relance")}
+                                  : QStringList{})
+            << int(c.issue);
+    }
+    ASSERT_EQ(enregistreur->pages.size(), 3);
     const QString page = QString::fromUtf8(enregistreur->pages[0].bytes);
     EXPECT_TRUE(page.startsWith(u"     ")) << page.toStdString();
     EXPECT_TRUE(page.contains(u"Lettre pour Acme")) << page.toStdString();
-    EXPECT_EQ(enregistreur->previews, 1);
-    EXPECT_EQ(journal, QStringList{QStringLiteral("Impression courrier postal à Acme\r\nModele : Relance")});
+    EXPECT_EQ(enregistreur->previews, 3);
     installPagePrinter(std::move(precedent));
 
     {

@@ -5,6 +5,7 @@
 #include "DbTestSupport.h"
 #include "WindowInput.h"
 #include "TestEnv.h"
+#include "WindowInput.h"
 
 #include "campaigns/CreationCampagne.h"
 #include "campaigns/ExecutionCampagne.h"
@@ -170,6 +171,36 @@ protected:
 };
 
 }  // namespace
+
+// The recipient tree of an e-mail campaign: a click on a node tells its state ("Etat : Non
+// envoyé, non initialisé" before the campaign is saved); a click on a ticked category's arrow
+// only opens or closes it, without a word.
+TEST_P(FenetreCampagnes, TheArrowOfATickedCategoryOpensItWithoutTellingAState)
+{
+    FormMailing* f = ouvrirFormMailing(zone);
+    clic(f->imageMenu(0));
+    KeyedTree* t = f->liste();
+    ASSERT_TRUE(t->contains(QStringLiteral("PROSPECTS")));
+    basculer(t, QStringLiteral("PROSPECTS"));
+    ASSERT_TRUE(t->checked(QStringLiteral("PROSPECTS")));
+    QTreeWidgetItem* categorie = t->item(QStringLiteral("PROSPECTS"));
+    const QRect r = t->visualItemRect(categorie);
+    const QPoint fleche(r.left() - t->indentation() / 2, r.center().y());
+    const bool ouverte = categorie->isExpanded();
+    {
+        MessageRecorder m;
+        test::input::mouseClick(t->viewport(), Qt::LeftButton, {}, fleche);
+        EXPECT_TRUE(m.shown.isEmpty()) << m.shown.value(0).texte.toStdString();
+        EXPECT_NE(categorie->isExpanded(), ouverte);
+        EXPECT_TRUE(t->checked(QStringLiteral("PROSPECTS")));
+    }
+    {
+        MessageRecorder m;
+        test::input::mouseClick(t->viewport(), Qt::LeftButton, {}, t->centreNoeud(QStringLiteral("PROSPECTS")));
+        ASSERT_EQ(m.shown.size(), 1);
+        EXPECT_EQ(m.shown[0].texte, EtatNonInitialise);
+    }
+}
 
 TEST_P(FenetreCampagnes, NewEmailCampaignTickedSavedOnceAndListed)
 {

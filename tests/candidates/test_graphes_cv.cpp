@@ -278,9 +278,19 @@ TEST_F(FenetreGraph, ClicksOnBarsNarrowTheSelectionAndShowIt)
     input::mouseClick(afficher->caption(), Qt::LeftButton, {}, afficher->caption()->rect().center());
     EXPECT_TRUE(ecran->liste().etat().Filtre.contains(QLatin1String("NiveauBac = 2")));
 
+    // Each export is a file of its own: a second one leaves the first as it was.
+    const QString premier = GraphesCV::cheminExport();
     w->Image7_Click();
-    EXPECT_EQ(ouvert, GraphesCV::cheminExport());
+    EXPECT_EQ(ouvert, premier);
     EXPECT_TRUE(test::readAll(ouvert).startsWith("Donn\xE9" "es;Nombre de CV\r\nJava;4\r\n"));
+    QFile modifie(premier);
+    ASSERT_TRUE(modifie.open(QIODevice::Append));
+    modifie.write("Note;1\r\n");
+    modifie.close();
+    w->Image7_Click();
+    EXPECT_NE(ouvert, premier);
+    EXPECT_TRUE(ouvert.endsWith(QStringLiteral("/GraphOrv5 (2).csv"))) << ouvert.toStdString();
+    EXPECT_TRUE(test::readAll(premier).endsWith("Note;1\r\n"));
 
     const QString dossier = qEnvironmentVariable("ORV_SCREENSHOT_DIR");
     if (!dossier.isEmpty()) {

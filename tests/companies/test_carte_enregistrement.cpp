@@ -142,6 +142,33 @@ TEST_P(CarteEcritures, SaveWritesTheCardWithTheCountryRule)
     }
 }
 
+// The name typed on the card is saved by the auto-save while it is being typed: the tree's node
+// follows each save from the name it shows then ("ALPHA" > "ALPHA C" > "ALPHA CONSEIL", never
+// "ALPHA CONSEIL C"), and the tree's cache file, read at the next start, is gone.
+TEST_P(CarteEcritures, ANameTypedInStepsRenamesTheTreeNodeAndDropsTheTreeCache)
+{
+    const qint32 n = societe();
+    CarteFictive carte(db);
+    carte.s.societeAffichee(QStringLiteral("ALPHA"), QString());
+    const QString cache = state().Chemin + QStringLiteral("/PJ/Cache-1.txt");
+    for (const char* nom : {"Alpha C", "Alpha Conseil", "Alpha Conseil"}) {
+        QFile f(cache);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("ALPHA\r\n");
+        f.close();
+        carte.champs = {{"Num", QString::number(n)}, {"RaisonSociale", QString::fromLatin1(nom)}};
+        carte.s.etat.FicheModifiee = true;
+        EXPECT_TRUE(carte.s.EnregistrerSociete());
+    }
+    EXPECT_EQ(carte.renommages, (QStringList{QStringLiteral("ALPHA>ALPHA C"), QStringLiteral("ALPHA C>ALPHA CONSEIL")}));
+    EXPECT_TRUE(QFile::exists(cache)) << "a save that renames nothing keeps the cache";
+    carte.champs[QStringLiteral("RaisonSociale")] = QStringLiteral("Alpha Conseil SA");
+    carte.s.etat.FicheModifiee = true;
+    EXPECT_TRUE(carte.s.EnregistrerSociete());
+    EXPECT_FALSE(QFile::exists(cache));
+    EXPECT_EQ(colonne("Societes", "RaisonSociale", n).toString(), QStringLiteral("ALPHA CONSEIL SA"));
+}
+
 TEST_P(CarteEcritures, SaveRefusesWhatItCannotStore)
 {
     const qint32 n = societe();

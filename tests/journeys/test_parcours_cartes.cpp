@@ -15,6 +15,7 @@
 #include <QScreen>
 #include <QMenu>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTest>
 #include <QTextEdit>
 #include <QTreeWidget>
@@ -34,7 +35,9 @@
 #include "shared/ui/KeyedTree.h"
 #include "shell/ui/MenuSysteme.h"
 #include "shell/ui/Principale.h"
+#include "platform/ui/TextControlView.h"
 #include "templates/GestionModeles.h"
+#include "templates/TablesModeles.h"
 #include "templates/ui/FormNewModeles.h"
 #include "vacancies/ListeAO.h"
 #include "vacancies/ui/CadreAO.h"
@@ -395,12 +398,35 @@ TEST_P(Cartes, OrganigramWithoutTemplateAndScreensAt1366)
     ASSERT_TRUE(attendre([&] { return f->controle(QStringLiteral("ImageOrganigramme"))->isVisible(); }));
     pleinEcran();
     capture(principale(), QStringLiteral("cartes_carte_societe_1366"));
-    // No template "Organigramme" in this base: the template editor says so.
+    // No template "Organigramme" in this new base: the message names the one to make, and the
+    // template manager opens on it (a word-processing document of that name), not on an empty
+    // generation view.
     messages.clear();
     cliquer(f->controle(QStringLiteral("ImageOrganigramme")));
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Pas de modele sélectionné...")});
-    if (QWidget* m = fenetreNommee(QStringLiteral("FormNewModeles")))
-        m->close();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Le modèle « Organigramme » n'existe pas encore. Créez un modèle de type "
+                                                   "« Document » nommé « Organigramme » : le gestionnaire de modèles s'ouvre "
+                                                   "sur ce nouveau modèle, à compléter puis enregistrer.")});
+    FormNewModeles* m = nullptr;
+    ASSERT_TRUE(attendre([&] { return (m = FormNewModeles::existing()) && m->isVisible(); }));
+    EXPECT_EQ(m->Modele->text(), QStringLiteral("Organigramme"));
+    EXPECT_TRUE(m->TypesDeModeles[OptionDocument]->isChecked());
+    ASSERT_TRUE(m->MyTX->isVisible());
+    capture(m, QStringLiteral("cartes_organigramme_a_creer_1366"));
+    // Typed and saved there, the next click renders it for the company.
+    cliquer(m->MyTX->viewport());
+    frapper(m->MyTX, QStringLiteral("Organigramme de la société "));
+    cliquer(m->ValiderOk);
+    ASSERT_TRUE(attendre([&] {
+        return base().scalar(QStringLiteral("select count(*) from Modeles where NomModele = 'Organigramme'")).toInt() == 1;
+    })) << messages.join(QStringLiteral(" | ")).toStdString();
+    m->close();
+    messages.clear();
+    cliquer(f->controle(QStringLiteral("ImageOrganigramme")));
+    ASSERT_TRUE(attendre([&] { return m->isVisible(); }));
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(m->gestion().ViewMode, 1);
+    EXPECT_TRUE(m->gestion().tx().text().contains(QStringLiteral("Organigramme de la société"))) << m->gestion().tx().text().toStdString();
+    m->close();
     FormCV* c = ecranCandidats();
     ASSERT_TRUE(c);
     ASSERT_TRUE(attendre([&] { return cadreAO() && cadreAO()->ListeAO_()->contains(QStringLiteral("s%1").arg(ao)); }));

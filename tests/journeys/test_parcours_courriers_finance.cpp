@@ -7,6 +7,13 @@
 #include "RecepteurSmtp.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QElapsedTimer>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinterInfo>
+#include <QWindow>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -32,7 +39,17 @@
 #include "campaigns/ExecutionCampagne.h"
 #include "campaigns/LettresCampagne.h"
 #include "campaigns/TextesCampagne.h"
+#include "campaigns/ui/FormEnvoiCourrier.h"
 #include "campaigns/ui/FormMailing.h"
+#include "mail/ui/FormMessagerie.h"
+#include "platform/Paths.h"
+#include "platform/TextControl.h"
+#include "platform/ui/HtmlView.h"
+#include "shell/NomsFenetres.h"
+#include "shell/ui/Navigation.h"
+#include "shell/ui/Shell.h"
+#include "templates/ModelesManager.h"
+#include "templates/TablesModeles.h"
 #include "companies/ui/CadreFinance.h"
 #include "companies/ui/FormProspect.h"
 #include "companies/ui/PanneauSocietes.h"
@@ -79,6 +96,10 @@ protected:
         if (imprimanteChangee_)
             installPagePrinter(std::move(precedente_));
         imprimanteChangee_ = false;
+        // A printer that printed holds its page's browser view: a fresh one takes its place
+        // while the application still lives.
+        if (imprimanteDuProgrammeUtilisee_)
+            reports::installBrowserPagePrinter();
         Parcours::TearDown();
     }
 
@@ -192,7 +213,93 @@ protected:
         });
     }
 
+    // The program's own printer again (after brancherImprimante): the browser's preview and
+    // Qt's print dialogs, on this machine without a printer.
+    void rendreImprimanteDuProgramme()
+    {
+        if (imprimanteChangee_)
+            installPagePrinter(std::move(precedente_));
+        imprimanteChangee_ = false;
+        imprimanteDuProgrammeUtilisee_ = true;
+    }
+
+    // Runs `agir` on the modal dialog of type D once it is up and shown on the screen (a
+    // dialog opened from another one comes while the first is still modal).
+    template <class D>
+    static void pendantDialogue(std::function<void(D*)> agir, int ms = 20000)
+    {
+        auto* minuteur = new QTimer(qApp);
+        auto debut = std::make_shared<QElapsedTimer>();
+        debut->start();
+        minuteur->setInterval(20);
+        QObject::connect(minuteur, &QTimer::timeout, [minuteur, debut, agir = std::move(agir), ms] {
+            auto* d = qobject_cast<D*>(QApplication::activeModalWidget());
+            if (d && d->isVisible() && d->windowHandle() && d->windowHandle()->isExposed()) {
+                minuteur->stop();
+                minuteur->deleteLater();
+                agir(d);
+            } else if (debut->elapsed() > ms) {
+                minuteur->stop();
+                minuteur->deleteLater();
+                ADD_FAILURE() << "the dialog did not come up";
+            }
+        });
+        minuteur->start();
+    }
+
+    // In Qt's print dialog: its PDF output ("Imprimer dans un fichier (PDF)", the one entry
+    // without a printer), the file typed when one is given, then "Imprimer". `propose`
+    // receives the file the dialog offered.
+    static void imprimerDansUnFichier(QPrintDialog* d, const QString& fichier, QString* propose = nullptr,
+                                      const QString& photo = QString())
+    {
+        auto* imprimantes = d->findChild<QComboBox*>(QStringLiteral("printers"));
+        auto* nom = d->findChild<QLineEdit*>(QStringLiteral("filename"));
+        ASSERT_TRUE(imprimantes && nom);
+        EXPECT_EQ(imprimantes->itemText(imprimantes->count() - 1), QStringLiteral("Imprimer dans un fichier (PDF)"));
+        if (imprimantes->currentIndex() != imprimantes->count() - 1) {
+            cliquer(imprimantes);
+            touche(imprimantes, Qt::Key_End);
+        }
+        if (propose)
+            *propose = nom->text();
+        if (!fichier.isEmpty())
+            remplir(nom, fichier);
+        if (!photo.isEmpty())
+            capture(d, photo);
+        auto* boutons = d->findChild<QDialogButtonBox*>();
+        ASSERT_TRUE(boutons && boutons->button(QDialogButtonBox::Ok));
+        cliquer(boutons->button(QDialogButtonBox::Ok));
+    }
+
+    // The mailbox's folder "Courriers imprimés", as its list shows it (the mailbox lists
+    // only with the user's own address set).
+    QString courriersImprimes()
+    {
+        state().setSetting(QStringLiteral("MonEmail"), QStringLiteral("moi@cabinet-martin.fr"));
+        QWidget* pied = principale()->basDePage();
+        QWidget* bouton = nullptr;
+        for (QWidget* w : pied->findChildren<QWidget*>())
+            if (w->isVisible() && w->toolTip() == QStringLiteral("Messagerie"))
+                bouton = w;
+        if (!bouton)
+            return QStringLiteral("(pas de bouton Messagerie)");
+        cliquer(bouton);
+        FormMessagerie* boite = nullptr;
+        if (!attendre([&] { return (boite = FormMessagerie::instance()) && boite->isVisible(); }))
+            return QStringLiteral("(pas de messagerie)");
+        const int avant = boite->constructions();
+        cliquer(boite->libDossier(8));
+        attendre([&] { return boite->constructions() > avant; });
+        boite->listeMails()->waitForLoad(20000);
+        const QString texte = boite->listeMails()->waitForText();
+        capture(boite, QStringLiteral("courriers_imprimes"));
+        boite->close();
+        return texte;
+    }
+
     bool imprimanteChangee_ = false;
+    bool imprimanteDuProgrammeUtilisee_ = false;
     std::unique_ptr<PagePrinter> precedente_;
 };
 
@@ -247,6 +354,156 @@ TEST_P(Courriers, LetterCampaignOnAPrinterThatDoesNotAnswerThenOnOneThatWritesPd
     EXPECT_EQ(compte(QStringLiteral("select count(*) from Evenements where NumSoc = %1").arg(sud)), 2);
     EXPECT_FALSE(f->champ(QStringLiteral("NumCampagne"))->text().isEmpty());
     capture(principale(), QStringLiteral("campagne_courrier_imprimee"));
+}
+
+// The letter window on a laptop without a printer. The old program logged "Impression courrier
+// postal" and listed the letter under "Courriers imprimés" whatever the printer did; now a
+// printer that does not answer is told and nothing is noted, and Qt's PDF output of the print
+// dialog gives the letter as a PDF file of one page, named, and then noted.
+TEST_P(Courriers, TheLetterWindowWithoutAPrinterNotesNothingThenWritesAPdf1366)
+{
+    demarrer();
+    chargerTraductionsQt();
+    const qint32 martin = societe(QStringLiteral("Cabinet Martin"), QStringLiteral("CLIENTS"));
+    contact(martin, QStringLiteral("Claire"), QStringLiteral("Martin"));
+    modele(QStringLiteral("Lettre de relance"), QStringLiteral("1"),
+           QStringLiteral("<html><body><p>Société #raisonsociale#</p><p>Nous revenons vers vous.</p></body></html>"));
+    auto* refus = brancherImprimante(std::make_unique<reports::RefusingPagePrinter>());
+    ASSERT_TRUE(montrerSociete(martin));
+    ASSERT_TRUE(ouvrirFenetre(fenetre::EnvoiCourrier));
+    auto* f = attendreFenetre<campagnes::FormEnvoiCourrier>();
+    ASSERT_TRUE(f);
+    cliquerItem(f->ListeModeles(), QStringLiteral("Lettre de relance"));
+    ASSERT_TRUE(f->HTMLED()->waitForLoad(30000));
+    pomper(300);
+    capture(f, QStringLiteral("courrier_postal_1366"));
+    const QString notes = QStringLiteral("select count(*) from Evenements where NumSoc = %1 and Detail like '%%courrier postal%%'").arg(martin);
+
+    messages.clear();
+    cliquer(f->Imprimer());
+    ASSERT_TRUE(attendre([&] { return messages.contains(MessageImprimanteAbsente); }, 15000))
+        << messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(refus->refusals, 1);
+    EXPECT_EQ(compte(notes), 0);
+    const QString avant = courriersImprimes();
+    EXPECT_FALSE(avant.contains(QStringLiteral("Courrier postal"))) << avant.toStdString();
+
+    // The program's own printer: the browser's preview, then Qt's print dialog.
+    rendreImprimanteDuProgramme();
+    const QString fichier = test::freshFolder(QStringLiteral("courriers")) + QStringLiteral("/Relance Cabinet Martin.pdf");
+    messages.clear();
+    pendantDialogue<QPrintPreviewDialog>([fichier](QPrintPreviewDialog* apercu) {
+        capture(apercu, QStringLiteral("courrier_apercu_1366"));
+        pendantDialogue<QPrintDialog>([fichier](QPrintDialog* d) {
+            imprimerDansUnFichier(d, fichier, nullptr, QStringLiteral("courrier_dialogue_pdf_1366"));
+        });
+        QToolButton* imprimer = nullptr;
+        for (QToolButton* b : apercu->findChildren<QToolButton*>())
+            if (b->defaultAction() && b->defaultAction()->text() == QCoreApplication::translate("QPrintPreviewDialog", "Print"))
+                imprimer = b;
+        ASSERT_TRUE(imprimer);
+        cliquer(imprimer);
+    });
+    cliquer(f->Imprimer());
+    ASSERT_TRUE(attendre([&] { return messages.contains(messagePdfEcrit(fichier)); }, 30000))
+        << messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(pagesPdf(fichier), 1);
+    EXPECT_TRUE(sortieOutil(QStringLiteral("pdftotext"), {fichier, QStringLiteral("-")}).contains(QStringLiteral("Société Cabinet Martin")));
+    auto* pied = enfant<QLineEdit>(principale()->basDePage(), QStringLiteral("InfoSysteme"));
+    ASSERT_TRUE(pied);
+    EXPECT_EQ(pied->text(), messagePdfEcrit(fichier));
+    EXPECT_EQ(compte(notes), 1);
+    const QString apres = courriersImprimes();
+    EXPECT_TRUE(apres.contains(QStringLiteral("Courrier postal"))) << apres.toStdString();
+}
+
+// A word-processing letter campaign on a laptop without a printer: the old program could not
+// produce these letters at all. Qt's print dialog comes once, its PDF output preset on a new
+// file of the documents folder named after the campaign's template; the letters go into that
+// one file, one page each, the file is named and the campaign noted.
+TEST_P(Courriers, AWordProcessingLetterCampaignWithoutAPrinterGoesIntoOnePdf1366)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "a printer is installed here";
+    demarrer();
+    chargerTraductionsQt();
+    const qint32 sud = societe(QStringLiteral("Cabinet Sud"), QStringLiteral("PROSPECTS"));
+    contact(sud, QStringLiteral("Anne"), QStringLiteral("Roux"));
+    contact(sud, QStringLiteral("Bob"), QStringLiteral("Lenoir"));
+    platform::TextControl tt;
+    tt.setSelText(QStringLiteral("Lettre pour "));
+    tt.setSelStart(-1);
+    InsertFieldTo(tt, QStringLiteral("nom"), false);
+    modele(QStringLiteral("Lettre TT"), QStringLiteral("4"), QString::fromUtf8(tt.saveToMemory(platform::TextControl::Rtf)));
+
+    cliquer(principale()->icone(2));
+    campagnes::FormMailing* f = nullptr;
+    ASSERT_TRUE(attendre([&] { return (f = campagnes::formMailing()) && f->isVisible(); }));
+    cliquerCentre(f->imageMenu(2));  // a letter campaign
+    KeyedTree* liste = f->liste();
+    ASSERT_TRUE(attendre([&] { return liste->contains(QStringLiteral("PROSPECTS")); }));
+    cliquer(liste->viewport(), Qt::LeftButton, liste->centreNoeud(QStringLiteral("PROSPECTS")));
+    touche(liste, Qt::Key_Space);
+    cliquerItem(f->Modele(), QStringLiteral("Lettre TT"));
+
+    const QString attendu = QDir(platform::documentsFolder()).filePath(QStringLiteral("Lettres Lettre TT.pdf"));
+    auto propose = std::make_shared<QString>();
+    messages.clear();
+    pendantDialogue<QPrintDialog>([propose](QPrintDialog* d) {
+        imprimerDansUnFichier(d, QString(), propose.get(), QStringLiteral("campagne_dialogue_pdf_1366"));
+    });
+    cliquerCentre(f->ImageStart());
+    ASSERT_TRUE(attendre([&] { return messages.contains(messagePdfEcrit(attendu)); }, 30000))
+        << messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(*propose, attendu);
+    EXPECT_EQ(pagesPdf(attendu), 2) << "one page per letter";
+    const QStringList pages = sortieOutil(QStringLiteral("pdftotext"), {attendu, QStringLiteral("-")}).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 2);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Lettre pour Roux"))) << pages[0].toStdString();
+    EXPECT_TRUE(pages[1].contains(QStringLiteral("Lettre pour Lenoir"))) << pages[1].toStdString();
+    ASSERT_TRUE(attendre([&] { return compte(QStringLiteral("select count(*) from Campagnes")) == 1; }));
+    EXPECT_EQ(compte(QStringLiteral("select NbRealise from Campagnes")), 2);
+    capture(principale(), QStringLiteral("campagne_lettres_pdf_1366"));
+}
+
+// A template made from the campaign window ("Modifier les modèles") was offered to the
+// campaign only after a restart; now the campaign's list has it once the manager closes. Opened
+// again with nothing changed, the manager asks nothing ("Modèle modifié. Sauver ?" came with
+// four buttons).
+TEST_P(Courriers, ATemplateMadeFromTheCampaignIsOfferedOnceTheManagerCloses1366)
+{
+    demarrer();
+    cliquer(principale()->icone(2));
+    campagnes::FormMailing* f = nullptr;
+    ASSERT_TRUE(attendre([&] { return (f = campagnes::formMailing()) && f->isVisible(); }));
+    cliquerCentre(f->imageMenu(0));  // an e-mail campaign
+    EXPECT_TRUE(f->Modele()->findItems(QStringLiteral("Invitation salon"), Qt::MatchExactly).isEmpty());
+    cliquer(f->GererMessages());
+    FormNewModeles* m = nullptr;
+    ASSERT_TRUE(attendre([&] { return (m = FormNewModeles::existing()) && m->isVisible(); }))
+        << messages.join(QStringLiteral(" | ")).toStdString();
+    ASSERT_TRUE(m->CKEditor->waitForLoad(30000));
+    cliquer(m->TypesDeModeles[OptionEmails]);
+    remplir(m->Modele, QStringLiteral("Invitation salon"));
+    remplir(m->Sujet, QStringLiteral("Salon de l'emploi"));
+    cliquer(m->ValiderOk);
+    ASSERT_TRUE(attendre([&] { return compte(QStringLiteral("select count(*) from Modeles where NomModele = 'Invitation salon'")) == 1; }))
+        << messages.join(QStringLiteral(" | ")).toStdString();
+    capture(m, QStringLiteral("gestionnaire_modeles_1366"));
+    m->close();
+    ASSERT_TRUE(attendre([&] { return !f->Modele()->findItems(QStringLiteral("Invitation salon"), Qt::MatchExactly).isEmpty(); }));
+
+    // Chosen for the campaign, then the manager opened and closed again without a change.
+    cliquerItem(f->Modele(), QStringLiteral("Invitation salon"));
+    messages.clear();
+    cliquer(f->GererMessages());
+    ASSERT_TRUE(attendre([&] { return m->isVisible(); }));
+    pomper(300);
+    m->close();
+    pomper(200);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QStringLiteral(" | ")).toStdString();
+    ASSERT_TRUE(f->Modele()->currentItem());
+    EXPECT_EQ(f->Modele()->currentItem()->text(), QStringLiteral("Invitation salon")) << "the choice stays";
 }
 
 // An e-mail campaign from the campaigns screen through the office's SMTP server: the group
@@ -435,8 +692,9 @@ protected:
         EXPECT_TRUE(t.contains(QStringLiteral("1 350,00"))) << t.toStdString();
         EXPECT_TRUE(t.contains(QStringLiteral("Total TTC : ") + ttc)) << t.toStdString();
 
-        // Without any template the preview item asks whether to make one; "Oui" opens the
-        // template manager, and nothing else comes: no save question, no empty preview.
+        // Without any template the preview item says which one to make; "Oui" opens the
+        // template manager on it (its type chosen, its name typed), and nothing else comes: no
+        // save question, no empty preview.
         ASSERT_TRUE(base().execute(QStringLiteral("delete from Modeles")));
         const qsizetype pdfAvant = pdf->pdfFiles.size();
         messages.clear();
@@ -445,10 +703,14 @@ protected:
         cliquer(f->envoyerPJ());
         ASSERT_TRUE(attendre([&] { return !messages.isEmpty(); }));
         pomper(500);
-        EXPECT_EQ(messages, QStringList{QStringLiteral("Aucun modèle de document adapté. Souhaitez-vous en créer maintenant ?")});
+        EXPECT_EQ(messages, QStringList{QStringLiteral("Aucun modèle de document adapté. Créez un modèle de type « Documents (html) » "
+                                                       "nommé « Facture ». Souhaitez-vous le créer maintenant ?")});
         EXPECT_EQ(pdf->pdfFiles.size(), pdfAvant);
         FormNewModeles* gestion = FormNewModeles::existing();
-        EXPECT_TRUE(gestion && gestion->isVisible());
+        ASSERT_TRUE(gestion && gestion->isVisible());
+        EXPECT_EQ(gestion->gestion().ViewMode, 0);
+        EXPECT_EQ(gestion->Modele->text(), QStringLiteral("Facture"));
+        EXPECT_TRUE(gestion->TypesDeModeles[OptionDocumentsHtml]->isChecked());
         capture(principale(), QStringLiteral("sans_modele_") + ecran);
         if (gestion)
             gestion->close();

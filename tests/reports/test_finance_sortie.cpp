@@ -131,7 +131,11 @@ TEST_P(FinanceSortie, TheTemplateOfTheTypeWinsElseFactureElseTheUserIsAsked)
         ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
         input::mouseClick(f->imprimer(), Qt::LeftButton);
         ASSERT_EQ(non.shown.size(), 1);
-        EXPECT_EQ(non.shown[0].texte, QStringLiteral("Aucun modèle de document adapté. Souhaitez-vous en créer maintenant ?"));
+        // It names the template to make: the document's type, or "Facture" for every type.
+        EXPECT_EQ(non.shown[0].texte,
+                  QStringLiteral("Aucun modèle de document adapté. Créez un modèle de type « Documents (html) » nommé "
+                                 "« Facture pro format » (ou « Facture », qui sert à tous les types de documents). "
+                                 "Souhaitez-vous le créer maintenant ?"));
         EXPECT_TRUE(recorder->pages.isEmpty());
         EXPECT_EQ(compte(QStringLiteral("Select count(*) from Evenements where Detail like 'Impression%'")), 1);
     }

@@ -1,6 +1,7 @@
 #include "TestEnv.h"
 #include "platform/Paths.h"
 #include "shared/CsvExport.h"
+#include "shared/Footer.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 
@@ -210,15 +211,25 @@ TEST_F(CsvExport, RefusedStatementAndEmptyResultTouchNoFile)
     EXPECT_TRUE(opened.isEmpty());
 }
 
-TEST_F(CsvExport, AFreeEarlierExportIsReplaced)
+// An earlier export is never replaced, closed or not: each export takes the next name and the
+// footer names it.
+TEST_F(CsvExport, AnEarlierExportIsKeptAndTheNextNameTaken)
 {
     QFile old(exportPath(1));
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write(QByteArray(5000, 'x'));
     old.close();
+    QStringList pied;
+    setFooterHandler([&pied](const QString& t) { pied << t; });
     ListSource s = nomVille();
-    EXPECT_EQ(ExporterCSV(s, hooks), exportPath(1));
-    EXPECT_EQ(test::readAll(exportPath(1)), QByteArray("Nom;Ville;\r\n;Paris;\r\n"));
+    EXPECT_EQ(ExporterCSV(s, hooks), exportPath(2));
+    setFooterHandler({});
+    EXPECT_EQ(test::readAll(exportPath(1)), QByteArray(5000, 'x'));
+    EXPECT_EQ(test::readAll(exportPath(2)), QByteArray("Nom;Ville;\r\n;Paris;\r\n"));
+    EXPECT_EQ(pied, QStringList{QStringLiteral("Export enregistré dans le fichier ") + QDir::toNativeSeparators(exportPath(2))});
+    ListSource t = nomVille();
+    EXPECT_EQ(ExporterCSV(t, hooks), exportPath(3));
+    EXPECT_EQ(opened, (QStringList{exportPath(2), exportPath(3)}));
 }
 
 TEST_F(CsvExport, FilesHeldByAnotherProgramAreSkipped)
@@ -261,16 +272,17 @@ TEST_F(CsvExport, FcntlLockCountsAsInUse)
     EXPECT_FALSE(csvFileInUse(exportPath(1)));
 }
 
-TEST_F(CsvExport, AllFourHeldGivesAMessageAndOpensNothing)
+TEST_F(CsvExport, WithTheFourFirstNamesHeldTheFifthIsTaken)
 {
     HeldFile a(exportPath(1)), b(exportPath(2)), c(exportPath(3)), d(exportPath(4));
     MessageRecorder boxes;
     ListSource s = nomVille();
-    EXPECT_TRUE(ExporterCSV(s, hooks).isEmpty());
-    EXPECT_TRUE(opened.isEmpty());
-    ASSERT_EQ(boxes.shown.size(), 1);
-    EXPECT_TRUE(boxes.shown[0].texte.startsWith(QStringLiteral("Impossible d'écrire le fichier d'export ")));
+    const QString cinquieme = platform::privateTempFolder() + QStringLiteral("/Lumacontact5.csv");
+    EXPECT_EQ(ExporterCSV(s, hooks), cinquieme);
+    EXPECT_EQ(opened, QStringList{cinquieme});
+    EXPECT_TRUE(boxes.shown.isEmpty());
     EXPECT_EQ(test::readAll(exportPath(4)), QByteArray("ancien\r\n"));
+    EXPECT_EQ(test::readAll(cinquieme), QByteArray("Nom;Ville;\r\n;Paris;\r\n"));
 }
 
 TEST_F(CsvExport, ALostSourceEndsTheExportWithoutOpeningTheFile)

@@ -377,9 +377,21 @@ TEST_P(GestionTest, RendersForACompanyAndExports)
     // An e-mail merges nothing; an unknown name says so; raw HTML renders as "Brut" with the default page.
     g->GenerateDoc(socA, durand, -1, QStringLiteral("Mail"), 0, QStringLiteral("B"));
     EXPECT_EQ(vue.nomFichier, QStringLiteral("Mail B 20250303"));
+    // A name the base lacks (the organigram's in a new base): the message names the template to
+    // make, and the manager is ready to make it, a new word-processing document of that name.
     messages.clear();
     g->GenerateDoc(socA, durand, -1, QStringLiteral("Absent"), 0, QString());
-    EXPECT_EQ(messages, QStringList{QStringLiteral("Pas de modele sélectionné...")});
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Le modèle « Absent » n'existe pas encore. Créez un modèle de type "
+                                                   "« Document » nommé « Absent » : le gestionnaire de modèles s'ouvre sur "
+                                                   "ce nouveau modèle, à compléter puis enregistrer.")});
+    EXPECT_EQ(g->ViewMode, 0);
+    EXPECT_EQ(vue.nom, QStringLiteral("Absent"));
+    EXPECT_EQ(vue.marquee, int(OptionDocument));
+    EXPECT_EQ(g->EditorMode, EditeurTx);
+    ASSERT_TRUE(g->modele());
+    EXPECT_TRUE(g->modele()->NomModele.isEmpty()) << "nothing saved until the user saves";
+    EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Modeles where NomModele = 'Absent'")).toInt(), 0);
+    g->ViewMode = 1;
     g->GenerateDoc(socA, durand, -1, QString(), 0, QStringLiteral("x"), QStringLiteral("<p>#raisonsociale#</p>"));
     EXPECT_EQ(vue.nomAffiche, QStringLiteral("Brut"));
     EXPECT_EQ(g->tx().pageSetup().marginLeft, 850);

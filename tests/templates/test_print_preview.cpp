@@ -1,11 +1,18 @@
-#include "platform/TextControl.h"
 #include "WindowInput.h"
+#include "platform/Paths.h"
+#include "platform/TextControl.h"
+#include "shared/MessageBox.h"
+#include "shared/PagePrinter.h"
 #include "shared/ProgramState.h"
 #include "templates/MergeHooks.h"
 #include "templates/PrintPreviewLogic.h"
 #include "templates/ui/FormPrintPreview.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QPrinterInfo>
 #include <QLabel>
 #include <QPageSize>
 #include <QPrintDialog>
@@ -215,12 +222,17 @@ TEST(PrintPreview, CancelledPrintDialogPrintsAndLogsNothing)
     threePages(tx);
     FormPrintPreview preview;
     preview.ShowPreview(tx, "Relance");
-    bool seen = false, noFile = false, range = false;
+    bool seen = false, pdfOffered = false, range = false;
     int min = 0, max = 0, from = 0, to = 0;
+    QString proposed;
     QTimer::singleShot(200, &preview, [&] {
         if (auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget())) {
             seen = true;
-            noFile = !d->testOption(QAbstractPrintDialog::PrintToFile);
+            // Qt's PDF output is offered; on a machine without a printer it is preset on a new
+            // file of the documents folder named after the template.
+            pdfOffered = d->testOption(QAbstractPrintDialog::PrintToFile);
+            if (auto* f = d->findChild<QLineEdit*>(QStringLiteral("filename")))
+                proposed = f->text();
             range = d->printRange() == QAbstractPrintDialog::PageRange;
             min = d->minPage();
             max = d->maxPage();
@@ -231,7 +243,9 @@ TEST(PrintPreview, CancelledPrintDialogPrintsAndLogsNothing)
     });
     input::mouseClick(buttonOf(&preview, "btnPrint"), Qt::LeftButton);
     EXPECT_TRUE(seen);
-    EXPECT_TRUE(noFile);
+    EXPECT_TRUE(pdfOffered);
+    if (QPrinterInfo::availablePrinterNames().isEmpty())
+        EXPECT_EQ(proposed, QDir(orv::platform::documentsFolder()).filePath("Relance.pdf"));
     EXPECT_TRUE(range);
     EXPECT_EQ(min, 1);
     EXPECT_EQ(max, 3);
@@ -240,4 +254,47 @@ TEST(PrintPreview, CancelledPrintDialogPrintsAndLogsNothing)
     EXPECT_TRUE(log.texts.isEmpty());
     EXPECT_TRUE(preview.isVisible());
     preview.close();
+}
+
+// A printer that does not take the job (none installed, the dialog confirmed on nothing): the
+// user is told, nothing goes into the follow-up and the preview stays. The same preview then
+// prints into a PDF file, logs the letter and names the file.
+TEST(PrintPreview, NoPrinterTellsAndLogsNothingThenThePdfFileIsNamed)
+{
+    QTemporaryDir dir;
+    LogSpy log;
+    orv::MessageRecorder messages(orv::ReponseOui);
+    orv::state().setField(orv::champ::FormProspectNomContact, "Anne Roux");
+    TextControl tx;
+    threePages(tx);
+    FormPrintPreview preview;
+    preview.ShowPreview(tx, "Relance");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    auto keep = FormPrintPreview::printDialog();
+    QString nextFile;
+    FormPrintPreview::printDialog() = [&](QPrinter& printer, QWidget*, int, int&, int&) {
+        if (nextFile.isEmpty()) {
+            // A printer that cannot start a job: PDF output without a file.
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(QString());
+        } else {
+            printer.setOutputFileName(nextFile);
+        }
+        return true;
+    };
+    orv::test::input::mouseClick(buttonOf(&preview, "btnPrint"));
+    ASSERT_EQ(messages.shown.size(), 1);
+    EXPECT_EQ(messages.shown[0].texte, orv::MessageImprimanteAbsente);
+    EXPECT_TRUE(log.texts.isEmpty());
+    EXPECT_TRUE(preview.isVisible());
+
+    nextFile = dir.filePath("Relance Anne Roux.pdf");
+    orv::test::input::mouseClick(buttonOf(&preview, "btnPrint"));
+    FormPrintPreview::printDialog() = keep;
+    EXPECT_FALSE(preview.isVisible());
+    ASSERT_EQ(log.texts.size(), 1);
+    EXPECT_EQ(log.texts[0].toStdString(), "Impression courrier postal à Anne Roux\r\nModele : Relance");
+    ASSERT_EQ(messages.shown.size(), 2);
+    EXPECT_EQ(messages.shown[1].texte, orv::messagePdfEcrit(nextFile));
+    EXPECT_TRUE(QFileInfo(nextFile).size() > 0);
 }

@@ -156,8 +156,12 @@ FormAction::FormAction(QWidget* parent) : QWidget(parent, Qt::Window)
     libelle(this, QStringLiteral("Créé le"), 12, 466, 60);
     creeLe_ = new QLabel(this);
     creeLe_->setGeometry(80, 466, 160, 20);
+    // The name the analysis found, on a line of its own: beside "Créé le" it read as the
+    // event's creation ("Créé le BERENGER").
     nomRecherche_ = new QLabel(this);
-    nomRecherche_->setGeometry(250, 466, 160, 20);
+    nomRecherche_->setObjectName(QStringLiteral("NomRecherche"));
+    nomRecherche_->setGeometry(350, 492, 170, 20);
+    nomRecherche_->setToolTip(QStringLiteral("Nom reconnu dans la saisie, cherché parmi les sociétés"));
     infos_ = new QLabel(this);
     infos_->setGeometry(12, 492, 300, 20);
     analyse_ = new QLabel(QStringLiteral("◉"), this);
@@ -384,7 +388,7 @@ void FormAction::afficher()
                                : QStringLiteral("Analyse sémantique désactivée"));
     infos_->setText(analyse_->toolTip());
     creeLe_->setText(carte_.creeLe);
-    nomRecherche_->setText(carte_.nomRecherche);
+    nomRecherche_->setText(carte_.nomRecherche.isEmpty() ? QString() : QStringLiteral("Nom reconnu : ") + carte_.nomRecherche);
     frame1_->setVisible(carte_.frame1Visible);
     valider_->setVisible(carte_.validerVisible);
     realise_->setVisible(carte_.realiseVisible);

@@ -230,7 +230,12 @@ void FormEnvoiCourrier::imprimer()
         return;
     if (!pagePrinter().load(fichierImpression(), kAttentePageMs))
         return;
-    pagePrinter().preview();
+    // Only a letter the printer took (on paper or into a PDF file) goes into the follow-up.
+    const PrintOutcome issue = pagePrinter().previewOutcome();
+    if (issue == PrintOutcome::Refused)
+        AfficherMessage(MessageImprimanteAbsente, 0);
+    if (issue != PrintOutcome::Printed)
+        return;
     const QString modele = modeleSelectionne().isEmpty() && ListeModeles_->count() > 0 ? ListeModeles_->item(0)->text()
                                                                                        : modeleSelectionne();
     callCompanyScreen(companyScreen().journaliserTexte,

@@ -3,10 +3,12 @@
 #include "campaigns/ui/FormEnvoiCourrier2.h"
 
 #include "platform/TextControl.h"
+#include "platform/ui/ImpressionPdf.h"
 #include "platform/ui/TextControlView.h"
 #include "platform/ui/TextEditorChrome.h"
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
+#include "shared/PagePrinter.h"
 #include "shared/Twips.h"
 #include "shared/ui/KeyedTree.h"
 #include "templates/ui/FormInsertHyperlink.h"
@@ -42,10 +44,12 @@ constexpr int kMarquesToutes = 1023;
 FormEnvoiCourrier2::DialogueImpression& FormEnvoiCourrier2::dialogueImpression()
 {
     static DialogueImpression d = [](QPrinter& printer, QWidget* parent, int pages, int& de, int& a) {
+        // Qt's PDF output stays offered: without a printer it is the way to the letter.
+        platform::proposerPdfNouveau(printer, printer.docName());
         QPrintDialog dlg(&printer, parent);
         dlg.setMinMax(1, pages);
         dlg.setFromTo(1, pages);
-        dlg.setOption(QAbstractPrintDialog::PrintToFile, false);
+        dlg.setOption(QAbstractPrintDialog::PrintToFile, true);
         dlg.setOption(QAbstractPrintDialog::PrintSelection, false);
         if (dlg.exec() != QDialog::Accepted)
             return false;
@@ -351,7 +355,8 @@ void FormEnvoiCourrier2::FilePrint()
 {
     QPrinter printer;
     printer.setCopyCount(1);
-    printer.setDocName(windowTitle());
+    const QString nom = txtNomFichier_->text().trimmed();
+    printer.setDocName(nom.isEmpty() ? lblNomModele_->text() : nom);
     const int pages = qMax(1, tx_->currentPages());
     int de = 1;
     int a = pages;
@@ -359,7 +364,7 @@ void FormEnvoiCourrier2::FilePrint()
         return;
     QPainter peintre;
     if (!peintre.begin(&printer)) {
-        AfficherMessage(QStringLiteral("Impossible d'imprimer sur cette imprimante."), 0);
+        AfficherMessage(MessageImprimanteAbsente, 0);
         return;
     }
     for (int p = qMax(1, de); p <= qMin(a, pages); ++p) {
@@ -367,7 +372,8 @@ void FormEnvoiCourrier2::FilePrint()
             printer.newPage();
         tx_->printPage(peintre, p);
     }
-    peintre.end();
+    if (peintre.end() && !platform::pdfEcrit(printer).isEmpty())
+        annoncerPdfEcrit(platform::pdfEcrit(printer));
 }
 
 // "Modifier le modèle": the template manager on the template of the document; the letter window

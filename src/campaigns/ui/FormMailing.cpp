@@ -1,4 +1,5 @@
 #include "campaigns/ui/FormMailing.h"
+#include "templates/ui/FormNewModeles.h"
 
 #include "campaigns/ui/FormAppelTel.h"
 #include "campaigns/ui/FormEnvoiCourrier.h"
@@ -230,6 +231,17 @@ void FormMailing::construire()
         if (!remplissage_)
             choisirModele();
     });
+    // A template made or renamed in the manager is offered as soon as the manager closes.
+    connect(&AnnoncesModeles::instance(), &AnnoncesModeles::gestionFermee, this, [this] {
+        if (runEnCours_)
+            return;
+        const QString choisi = Modele_->currentItem() ? Modele_->currentItem()->text() : QString();
+        InitListeModeles();
+        remplissage_ = true;
+        if (const QList<QListWidgetItem*> l = Modele_->findItems(choisi, Qt::MatchExactly); !l.isEmpty())
+            Modele_->setCurrentItem(l.first());
+        remplissage_ = false;
+    });
 
     // Recipient frame.
     auto* cadreDest = new Cadre(QStringLiteral("Destinataires"), this);
@@ -251,7 +263,14 @@ void FormMailing::construire()
         cocheRecente_ = true;
         caseCochee(it->data(0, Qt::UserRole).toString(), it->checkState(0) == Qt::Checked);
     });
-    connect(liste_, &KeyedTree::boutonEnfonce, this, [this] { cocheRecente_ = false; });
+    // A press on a node's arrow opens or closes its branch: no click on the node, which would
+    // tell the state of a recipient nobody asked about.
+    connect(liste_, &KeyedTree::boutonEnfonce, this, [this](int, int, double xTwips, double yTwips) {
+        cocheRecente_ = false;
+        const QPoint p(twipsToPixels(xTwips), twipsToPixels(yTwips));
+        QTreeWidgetItem* it = liste_->itemAt(p);
+        surFleche_ = it && p.x() < liste_->visualItemRect(it).left();
+    });
     connect(liste_, &KeyedTree::clicNoeud, this, &FormMailing::clicDestinataire);
 
     // Content frame.
@@ -618,8 +637,9 @@ void FormMailing::caseCochee(const QString& cle, bool coche)
 
 void FormMailing::clicDestinataire(const QString& cle)
 {
-    if (cocheRecente_) {
+    if (cocheRecente_ || surFleche_) {
         cocheRecente_ = false;
+        surFleche_ = false;
         return;
     }
     if (cle.isEmpty() || runEnCours_)
@@ -806,10 +826,16 @@ void FormMailing::executerCampagne(bool lettresAEnregistrer)
             QApplication::restoreOverrideCursor();
             imprimees = issue == PrintOutcome::Printed ? lettres : 0;
         } else if (genre == ModeleTraitementTexte || genre == ModeleTraitementTexte2) {
+            const std::function<void(platform::TextControl&)> essai = imprimerLettre();
+            // Without a printer (or with the PDF output chosen) the letters go into one PDF
+            // file that the user names in the print dialog; cancelled, nothing is printed.
+            if (!essai && !pagePrinter().beginRun(QStringLiteral("Lettres ") + c_.Modele)) {
+                InitListeCampagnes();
+                return;
+            }
             QApplication::setOverrideCursor(Qt::WaitCursor);
             c_.EnvoiActif = true;
             QPointer<FormMailing> moi(this);
-            const std::function<void(platform::TextControl&)> essai = imprimerLettre();
             const ResultatLettres r = imprimerLettresSurImprimante(
                 *liste_, *txViewer_, *txHidden_, *txHidden2_,
                 [moi] {
@@ -824,9 +850,12 @@ void FormMailing::executerCampagne(bool lettresAEnregistrer)
                     return PrintOutcome::Printed;
                 });
             QApplication::restoreOverrideCursor();
+            const QString pdf = essai ? QString() : pagePrinter().endRun();
             if (!moi)
                 return;
             imprimees = r.refusees ? 0 : r.imprimees;
+            if (imprimees > 0 && !pdf.isEmpty())
+                annoncerPdfEcrit(pdf);
         }
         if (imprimees > 0)
             noterLettres(imprimees, lettresAEnregistrer);

@@ -2,6 +2,7 @@
 
 #include "candidates/ListeCV.h"
 #include "candidates/ui/FormCV.h"
+#include "shared/Footer.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/ui/BoutonOrv.h"
@@ -13,6 +14,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QDesktopServices>
+#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHorizontalBarSeries>
@@ -443,6 +445,7 @@ void FormGraph::Image7_Click()
                         0);
         return;
     }
+    AfficherInfo(QStringLiteral("Export enregistré dans le fichier ") + QDir::toNativeSeparators(chemin));
     if (ouvrirFichier)
         ouvrirFichier(chemin);
 }

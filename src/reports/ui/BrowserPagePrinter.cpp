@@ -1,5 +1,6 @@
 #include "BrowserPagePrinter.h"
 
+#include "platform/ui/ImpressionPdf.h"
 #include "platform/ui/PagePrinter.h"
 #include "shared/MessageBox.h"
 #include "templates/ui/FormPrintPreview.h"
@@ -8,11 +9,19 @@
 #include <QPainter>
 #include <QDir>
 #include <QPageSize>
+#include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QWidget>
 
 namespace orv::reports {
+
+// A run into one PDF file: its printer, and the painter that stays open from the first job
+// to the end of the run.
+struct BrowserPagePrinter::Run {
+    std::unique_ptr<QPrinter> printer;
+    QPainter painter;
+};
 
 BrowserPagePrinter::BrowserPagePrinter() = default;
 BrowserPagePrinter::~BrowserPagePrinter() = default;
@@ -35,7 +44,7 @@ bool BrowserPagePrinter::preview()
     const bool imprime = page->preview(QApplication::activeWindow());
     // A PDF goes where the user did not choose a folder: say where it is.
     if (imprime && !page->dernierPdf().isEmpty())
-        AfficherMessage(QStringLiteral("Le document a été enregistré dans le fichier ") + page->dernierPdf(), 0);
+        annoncerPdfEcrit(page->dernierPdf());
     return imprime;
 }
 
@@ -69,7 +78,7 @@ PrintOutcome BrowserPagePrinter::previewOutcome()
     bool refuse = false;
     if (page->preview(QApplication::activeWindow(), &refuse)) {
         if (!page->dernierPdf().isEmpty())
-            AfficherMessage(QStringLiteral("Le document a été enregistré dans le fichier ") + page->dernierPdf(), 0);
+            annoncerPdfEcrit(page->dernierPdf());
         return PrintOutcome::Printed;
     }
     return refuse ? PrintOutcome::Refused : PrintOutcome::NotPrinted;
@@ -92,9 +101,68 @@ PrintOutcome BrowserPagePrinter::paintOn(QPrinter& printer, int pages,
 
 PrintOutcome BrowserPagePrinter::printPainted(int pages, const std::function<void(QPainter&, int page)>& paint)
 {
+    if (run_ && run_->printer->outputFormat() == QPrinter::PdfFormat) {
+        // One file for the run: the first job opens it, each later one starts a new page.
+        if (run_->painter.isActive())
+            run_->printer->newPage();
+        else if (!run_->painter.begin(run_->printer.get()))
+            return PrintOutcome::Refused;
+        for (int p = 1; p <= pages; ++p) {
+            if (p > 1)
+                run_->printer->newPage();
+            if (paint)
+                paint(run_->painter, p);
+        }
+        return PrintOutcome::Printed;
+    }
+    if (run_)
+        return paintOn(*run_->printer, pages, paint);
     // The program's current printer: the system's default unless the word processor's print
     // preview chose another since the start.
     return paintOn(FormPrintPreview::instance()->printer(), pages, paint);
+}
+
+BrowserPagePrinter::RunDialog& BrowserPagePrinter::runDialog()
+{
+    static RunDialog dialog = [](QPrinter& printer, QWidget* parent) {
+        platform::proposerPdfNouveau(printer, printer.docName());
+        QPrintDialog d(&printer, parent);
+        d.setOption(QAbstractPrintDialog::PrintToFile, true);
+        d.setOption(QAbstractPrintDialog::PrintSelection, false);
+        d.setOption(QAbstractPrintDialog::PrintPageRange, false);
+        return d.exec() == QDialog::Accepted;
+    };
+    return dialog;
+}
+
+bool BrowserPagePrinter::beginRun(const QString& nom)
+{
+    run_.reset();
+    QPrinter& courante = FormPrintPreview::instance()->printer();
+    if (courante.outputFormat() != QPrinter::PdfFormat && !QPrinterInfo::availablePrinterNames().isEmpty())
+        return true;
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    printer->setOutputFormat(QPrinter::PdfFormat);
+    printer->setPageSize(QPageSize(QPageSize::A4));
+    // The letters' pages are drawn from the sheet's corner, as on the current printer.
+    printer->setFullPage(true);
+    printer->setDocName(nom);
+    if (!runDialog()(*printer, QApplication::activeWindow()))
+        return false;
+    run_ = std::make_unique<Run>();
+    run_->printer = std::move(printer);
+    return true;
+}
+
+QString BrowserPagePrinter::endRun()
+{
+    if (!run_)
+        return QString();
+    QString pdf;
+    if (run_->painter.isActive() && run_->painter.end())
+        pdf = platform::pdfEcrit(*run_->printer);
+    run_.reset();
+    return pdf;
 }
 
 PdfPagePrinter::PdfPagePrinter(QString folder) : folder_(std::move(folder))

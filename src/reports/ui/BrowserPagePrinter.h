@@ -5,6 +5,7 @@
 #include <memory>
 
 class QPrinter;
+class QWidget;
 
 // The page printer the program installs at start-up: each page is loaded into a hidden
 // browser view of its own (the word-processing layer's page printer), so that a preview still
@@ -26,6 +27,13 @@ public:
     bool printDirect() override;
     PrintOutcome previewOutcome() override;
     PrintOutcome printPainted(int pages, const std::function<void(QPainter&, int page)>& paint) override;
+    bool beginRun(const QString& nom) override;
+    QString endRun() override;
+
+    // The print dialog of a run going into a PDF file (replaceable by tests): true when the
+    // user confirmed; the printer then holds the choice (a PDF file or a printer).
+    using RunDialog = std::function<bool(QPrinter& printer, QWidget* parent)>;
+    static RunDialog& runDialog();
 
 protected:
     // The printer a direct print goes to: the default printer; null when there is none.
@@ -37,7 +45,9 @@ protected:
     bool hasPage() const { return page_ != nullptr; }
 
 private:
+    struct Run;
     std::shared_ptr<platform::PagePrinter> page_;
+    std::unique_ptr<Run> run_;
 };
 
 // For tests: every preview and every direct print writes the loaded page into a new PDF file

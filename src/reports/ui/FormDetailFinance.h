@@ -88,6 +88,9 @@ public:
     // file, a word-processing one into MyTX. False when no template fits (the user was asked
     // whether to make one).
     bool PreparerDocumentFinance();
+    // No template fits the document: the user is told which one to make (its type and name)
+    // and, on "Oui", the template manager is ready to make it.
+    void proposerModeleACreer();
     // The two word-processing controls of the output.
     platform::TextControl& myTX() { return *MyTX_; }
     platform::TextControl& myTxTemp() { return *MyTxTemp_; }
@@ -138,7 +141,9 @@ private:
     std::unique_ptr<platform::TextControl> MyTX_;
     std::unique_ptr<platform::TextControl> MyTxTemp_;
     bool ownFirmCheck();
-    bool imprimerTraitementTexte();
+    // MyTX on the current printer. Inside a run that the caller began (`dansUneSerie`, the
+    // invoices of a period), the pages join the run's output and nothing is told here.
+    bool imprimerTraitementTexte(bool dansUneSerie = false);
     bool chargement_ = false;
 };
 

@@ -18,6 +18,7 @@
 #include "templates/GestionModeles.h"
 #include "templates/ModelBinderOrv.h"
 #include "templates/RemplacerTout.h"
+#include "templates/TablesModeles.h"
 #include "templates/ui/FormNewModeles.h"
 #include "templates/ui/FormPrintPreview.h"
 
@@ -72,6 +73,23 @@ void FormDetailFinance::preparerMenu()
     actions_.value(QStringLiteral("MenuCreerAvoir"))->setEnabled(finance::avoirCreable(type));
 }
 
+void FormDetailFinance::proposerModeleACreer()
+{
+    // The template looked for first bears the document's type; "Facture" serves every type.
+    const QString type = texte(QStringLiteral("TypeDocument")).trimmed();
+    const QString nom = type.isEmpty() ? QStringLiteral("Facture") : type;
+    QString question = QStringLiteral("Aucun modèle de document adapté. ")
+                     + GestionModeles::consigneModeleACreer(OptionDocumentsHtml, nom);
+    if (nom.compare(QStringLiteral("Facture"), Qt::CaseInsensitive) != 0)
+        question += QStringLiteral(" (ou « Facture », qui sert à tous les types de documents)");
+    question += QStringLiteral(". Souhaitez-vous le créer maintenant ?");
+    if (AfficherMessage(question, 4) != ReponseOui)
+        return;
+    FormNewModeles* f = FormNewModeles::instance();
+    f->gestion().PreparerModeleACreer(OptionDocumentsHtml, nom);
+    f->afficher();
+}
+
 bool FormDetailFinance::PreparerDocumentFinance()
 {
     // The line totals are computed, not stored: an output asked for before the window's next
@@ -81,8 +99,7 @@ bool FormDetailFinance::PreparerDocumentFinance()
     const std::optional<finance::ModeleFinance> m =
         db.isNull() ? std::nullopt : finance::ChoisirModele(db, texte(QStringLiteral("TypeDocument")));
     if (!m) {
-        if (AfficherMessage(QStringLiteral("Aucun modèle de document adapté. Souhaitez-vous en créer maintenant ?"), 4) == ReponseOui)
-            OuvrirGestionModeles();
+        proposerModeleACreer();
         return false;
     }
     ContenuModeleFinance = m->contenu;
@@ -114,26 +131,42 @@ bool FormDetailFinance::ownFirmCheck()
     return false;
 }
 
-bool FormDetailFinance::imprimerTraitementTexte()
+bool FormDetailFinance::imprimerTraitementTexte(bool dansUneSerie)
 {
     static int job = 0;
-    QPrinter printer(QPrinter::HighResolution);
+    const int pages = MyTX_->currentPages();
+    const auto peindre = [this](QPainter& painter, int page) { MyTX_->printPage(painter, page); };
     if (const auto& sortie = sortieImpression()) {
+        QPrinter printer(QPrinter::HighResolution);
         printer.setOutputFormat(QPrinter::PdfFormat);
         printer.setOutputFileName(sortie(++job));
-    } else if (printer.outputFormat() == QPrinter::NativeFormat && printer.printerName().isEmpty()) {
+        QPainter painter;
+        if (!painter.begin(&printer))
+            return false;
+        for (int p = 1; p <= pages; ++p) {
+            if (p > 1)
+                printer.newPage();
+            peindre(painter, p);
+        }
+        return painter.end();
+    }
+    if (dansUneSerie)
+        return pagePrinter().printPainted(pages, peindre) == PrintOutcome::Printed;
+    // The program's current printer; without one, Qt's print dialog offers its PDF output on
+    // a new file named after the document, and the file written is named to the user.
+    const QString nom = state().fieldText(F::RaisonSociale) + QLatin1Char(' ') + texte(QStringLiteral("TypeDocument"))
+                      + QStringLiteral(" Ref_") + texte(QStringLiteral("Ref"));
+    if (!pagePrinter().beginRun(nom.trimmed()))
+        return false;
+    const PrintOutcome issue = pagePrinter().printPainted(pages, peindre);
+    const QString pdf = pagePrinter().endRun();
+    if (issue == PrintOutcome::Refused) {
+        AfficherMessage(MessageImprimanteAbsente, 0);
         return false;
     }
-    QPainter painter;
-    if (!painter.begin(&printer))
-        return false;
-    const int pages = MyTX_->currentPages();
-    for (int p = 1; p <= pages; ++p) {
-        if (p > 1)
-            printer.newPage();
-        MyTX_->printPage(painter, p);
-    }
-    return painter.end();
+    if (!pdf.isEmpty())
+        annoncerPdfEcrit(pdf);
+    return true;
 }
 
 void FormDetailFinance::MenuImprimerElement_Click()
@@ -179,8 +212,9 @@ void FormDetailFinance::Imprimer_Click()
     }
     PreparerDocumentFinance();
     if (TypeModeleFinance == 1 || TypeModeleFinance == 2) {
-        if (pagePrinter().load(finance::fichierPageFinance(), kAttenteImpressionMs))
-            pagePrinter().preview();
+        if (pagePrinter().load(finance::fichierPageFinance(), kAttenteImpressionMs)
+            && pagePrinter().previewOutcome() == PrintOutcome::Refused)
+            AfficherMessage(MessageImprimanteAbsente, 0);
     } else if (TypeModeleFinance == 4 || TypeModeleFinance == 5) {
         imprimerTraitementTexte();
     }
@@ -196,8 +230,7 @@ void FormDetailFinance::MenuConvertirPDF_Click()
     const std::optional<finance::ModeleFinance> m =
         db.isNull() ? std::nullopt : finance::ChoisirModele(db, texte(QStringLiteral("TypeDocument")));
     if (!m) {
-        if (AfficherMessage(QStringLiteral("Aucun modèle de document adapté. Souhaitez-vous en créer maintenant ?"), 4) == ReponseOui)
-            OuvrirGestionModeles();
+        proposerModeleACreer();
         return;
     }
     FormNewModeles* f = FormNewModeles::instance();
@@ -268,10 +301,24 @@ void FormDetailFinance::MenuImprimerToutesFactures_Click()
         AfficherMessage(QStringLiteral("Pas de facture entre ces deux dates"), 0);
         return;
     }
+    // Word-processing invoices are one run: without a printer they go into one PDF file that
+    // the print dialog names once, not a dialog per invoice.
+    const bool serie = m->traitementTexte() && !sortieImpression();
+    if (serie && !pagePrinter().beginRun(QStringLiteral("Factures du %1 au %2")
+                                             .arg(debut->toString(QStringLiteral("dd-MM-yyyy")),
+                                                  fin->toString(QStringLiteral("dd-MM-yyyy")))))
+        return;
+    const auto finirSerie = [serie] {
+        if (serie) {
+            if (const QString pdf = pagePrinter().endRun(); !pdf.isEmpty())
+                annoncerPdfEcrit(pdf);
+        }
+    };
     for (const finance::FactureLot& f : *factures) {
         for (auto it = champs_.cbegin(); it != champs_.cend(); ++it)
             setTexte(it.key(), QString());
         if (!f.societeTrouvee) {
+            finirSerie();
             AfficherMessage(kErreurLot, 0);
             return;
         }
@@ -287,14 +334,16 @@ void FormDetailFinance::MenuImprimerToutesFactures_Click()
             ok = MyTX_->loadFromMemory(ContenuModeleFinance.toUtf8(), platform::TextControl::Rtf);
             if (ok) {
                 RemplacerToutTX(*MyTX_, *MyTxTemp_, f.numSoc, 0, f.num, 0, 0);
-                ok = imprimerTraitementTexte();
+                ok = imprimerTraitementTexte(serie);
             }
         }
         if (!ok) {
+            finirSerie();
             AfficherMessage(kErreurLot, 0);
             return;
         }
     }
+    finirSerie();
 }
 
 }

@@ -4,6 +4,8 @@
 #include "shell/ui/MenuSysteme.h"
 #include "shell/ui/Shell.h"
 
+#include "shared/PagePrinter.h"
+
 #include <QApplication>
 #include <QLibraryInfo>
 #include <QSocketNotifier>
@@ -220,6 +222,9 @@ int executerOrvelle(QApplication& app)
         QTimer::singleShot(0, &principale, [&principale] { principale.demarrer(); });
         rc = app.exec();
     }
+    // The page printer holds the browser view of the last page printed: it goes while the
+    // application lives, not among the static objects after it (the engine crashes then).
+    installPagePrinter(nullptr);
     platform::InstanceRegistry::unregisterSelf();
     return rc;
 }

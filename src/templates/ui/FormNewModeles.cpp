@@ -5,6 +5,7 @@
 #include "platform/Paths.h"
 #include "platform/TextControl.h"
 #include "platform/ui/HtmlView.h"
+#include "platform/ui/ImpressionPdf.h"
 #include "platform/ui/PagePrinter.h"
 #include "platform/ui/TextControlView.h"
 #include "platform/ui/TextEditorChrome.h"
@@ -13,6 +14,7 @@
 #include "shared/Helpers.h"
 #include "shared/InputBox.h"
 #include "shared/MessageBox.h"
+#include "shared/PagePrinter.h"
 #include "shared/Logs.h"
 #include "shared/ProgramState.h"
 #include "shared/ui/KeyedTree.h"
@@ -1032,16 +1034,21 @@ void FormNewModeles::ImpressionAperçu()
         JournaliserErreur(QStringLiteral("FormNewModeles.ImpressionAperçu"), 0, page);
         return;
     }
-    if (imprimeur.preview(this, nullptr, windowTitle()) && !imprimeur.dernierPdf().isEmpty())
-        AfficherMessage(QStringLiteral("Le document a été enregistré dans le fichier ") + imprimeur.dernierPdf(), 0);
+    bool refuse = false;
+    if (imprimeur.preview(this, &refuse, windowTitle()) && !imprimeur.dernierPdf().isEmpty())
+        annoncerPdfEcrit(imprimeur.dernierPdf());
+    else if (refuse)
+        AfficherMessage(MessageImprimanteAbsente, 0);
 }
 
 void FormNewModeles::ImpressionSansAperçu()
 {
     platform::TextControl& tx = g_->tx();
     QPrinter imprimante(QPrinter::HighResolution);
+    // Qt's PDF output stays offered: without a printer it is the way to the document.
+    platform::proposerPdfNouveau(imprimante, g_->modele() ? g_->modele()->NomModele : QString());
     QPrintDialog dialogue(&imprimante, this);
-    dialogue.setOption(QAbstractPrintDialog::PrintToFile, false);
+    dialogue.setOption(QAbstractPrintDialog::PrintToFile, true);
     dialogue.setOption(QAbstractPrintDialog::PrintSelection, false);
     dialogue.setMinMax(1, std::max(1, tx.currentPages()));
     dialogue.setFromTo(1, std::max(1, tx.currentPages()));
@@ -1052,12 +1059,18 @@ void FormNewModeles::ImpressionSansAperçu()
     imprimante.setDocName(windowTitle());
     const int de = imprimante.fromPage() > 0 ? imprimante.fromPage() : 1;
     const int a = imprimante.toPage() > 0 ? imprimante.toPage() : tx.currentPages();
-    QPainter peintre(&imprimante);
+    QPainter peintre;
+    if (!peintre.begin(&imprimante)) {
+        AfficherMessage(MessageImprimanteAbsente, 0);
+        return;
+    }
     for (int p = de; p <= a; ++p) {
         if (p > de)
             imprimante.newPage();
         tx.printPage(peintre, p);
     }
+    if (peintre.end() && !platform::pdfEcrit(imprimante).isEmpty())
+        annoncerPdfEcrit(platform::pdfEcrit(imprimante));
 }
 
 // ---------------------------------------------------------------- window
@@ -1079,6 +1092,13 @@ void FormNewModeles::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
     state().setField(fields::FormNewModeles::Visible, false);
+    emit AnnoncesModeles::instance().gestionFermee();
+}
+
+AnnoncesModeles& AnnoncesModeles::instance()
+{
+    static AnnoncesModeles annonces;
+    return annonces;
 }
 
 void FormNewModeles::changeEvent(QEvent* event)

@@ -1,6 +1,9 @@
 #include "templates/ui/FormPrintPreview.h"
 
 #include "platform/TextControl.h"
+#include "platform/ui/ImpressionPdf.h"
+#include "shared/MessageBox.h"
+#include "shared/PagePrinter.h"
 #include "shared/ProgramState.h"
 #include "shared/Twips.h"
 #include "shared/ui/ControlSupport.h"
@@ -66,7 +69,8 @@ QPushButton* button(QWidget* parent, const char* name, const QString& text, cons
 }
 }
 
-FormPrintPreview::FormPrintPreview(QWidget* parent) : QWidget(parent, Qt::Window)
+FormPrintPreview::FormPrintPreview(QWidget* parent)
+    : QWidget(parent, Qt::Window), printer_(std::make_unique<QPrinter>(QPrinter::HighResolution))
 {
     setObjectName(QStringLiteral("frmPrintPreview"));
     setWindowTitle(QStringLiteral(" "));
@@ -139,9 +143,11 @@ FormPrintPreview* FormPrintPreview::instance()
 FormPrintPreview::PrintDialog& FormPrintPreview::printDialog()
 {
     static PrintDialog dialog = [](QPrinter& printer, QWidget* parent, int pages, int& from, int& to) {
+        // The page range is offered, preset to the whole document. Qt's PDF output stays
+        // offered ("Imprimer dans un fichier (PDF)"): the one way to a letter without a printer.
+        platform::proposerPdfNouveau(printer, printer.docName());
         QPrintDialog d(&printer, parent);
-        // The page range is offered, preset to the whole document; no printing to a file.
-        d.setOption(QAbstractPrintDialog::PrintToFile, false);
+        d.setOption(QAbstractPrintDialog::PrintToFile, true);
         d.setOption(QAbstractPrintDialog::PrintSelection, false);
         d.setOption(QAbstractPrintDialog::PrintPageRange, true);
         d.setMinMax(1, pages);
@@ -179,9 +185,9 @@ void FormPrintPreview::ShowPreview(platform::TextControl& tx, const QString& str
     // The printer follows the system's default printer at every opening.
     const QPrinterInfo defaultPrinter = QPrinterInfo::defaultPrinter();
     if (!defaultPrinter.isNull())
-        printer_.setPrinterName(defaultPrinter.printerName());
-    printer_.setFullPage(true);
-    printer_.setPageOrientation(tx.pageOrientation() == 0 ? QPageLayout::Portrait : QPageLayout::Landscape);
+        printer_->setPrinterName(defaultPrinter.printerName());
+    printer_->setFullPage(true);
+    printer_->setPageOrientation(tx.pageOrientation() == 0 ? QPageLayout::Portrait : QPageLayout::Landscape);
     GoToPage();
     RefreshPage();
     UpdateNavigation();
@@ -195,7 +201,7 @@ void FormPrintPreview::GoToPage()
 {
     if (tx_)
         tx_->goToPage(page_);
-    const QRectF sheet = printer_.pageLayout().fullRectPoints();
+    const QRectF sheet = printer_->pageLayout().fullRectPoints();
     sheetWidth_ = qRound(sheet.width() * 20);
     sheetHeight_ = qRound(sheet.height() * 20);
 }
@@ -239,10 +245,10 @@ void FormPrintPreview::UpdateNavigation()
 
 void FormPrintPreview::ShowPrinterInfo()
 {
-    const QString name = printer_.printerName();
+    const QString name = printer_->printerName();
     lblPrinter_->setText(name.isEmpty() ? QStringLiteral("Fichier PDF") : name);
-    lblFormatPapier_->setText(PaperSizeName(paperCode(printer_.pageLayout().pageSize())));
-    lblOrient_->setText(printer_.pageLayout().orientation() == QPageLayout::Portrait ? QStringLiteral("Orientation : Portrait")
+    lblFormatPapier_->setText(PaperSizeName(paperCode(printer_->pageLayout().pageSize())));
+    lblOrient_->setText(printer_->pageLayout().orientation() == QPageLayout::Portrait ? QStringLiteral("Orientation : Portrait")
                                                                                       : QStringLiteral("Orientation : Paysage"));
 }
 
@@ -261,7 +267,7 @@ void FormPrintPreview::paintSheet(QWidget* sheet)
 
 void FormPrintPreview::printOptions()
 {
-    if (!pageSetupDialog()(printer_, this))
+    if (!pageSetupDialog()(*printer_, this))
         return;
     page_ = 1;
     GoToPage();
@@ -271,33 +277,59 @@ void FormPrintPreview::printOptions()
     ShowPrinterInfo();
 }
 
+void FormPrintPreview::renewPrinter()
+{
+    auto fresh = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (printer_->outputFormat() == QPrinter::NativeFormat)
+        fresh->setPrinterName(printer_->printerName());
+    fresh->setFullPage(printer_->fullPage());
+    fresh->setPageLayout(printer_->pageLayout());
+    printer_ = std::move(fresh);
+}
+
 void FormPrintPreview::print()
 {
     if (!tx_)
         return;
     const int pages = tx_->currentPages();
     int from = 1, to = pages;
-    if (!printDialog()(printer_, this, pages, from, to))
+    printer_->setDocName(nomModele_.isEmpty() ? QStringLiteral("Document") : nomModele_);
+    if (!printDialog()(*printer_, this, pages, from, to))
         return;   // cancelled: nothing printed or logged, the preview stays
     from = std::clamp(from, 1, pages);
     to = std::clamp(to, from, pages);
     QApplication::setOverrideCursor(Qt::WaitCursor);
     tx_->setPrintZoom(100);
+    bool imprime = false;
     {
-        QPainter painter(&printer_);
+        QPainter painter;
+        imprime = painter.begin(printer_.get());
         // Each page on its own sheet; a page that fails is skipped and the rest still print.
-        for (int page = from; painter.isActive() && page <= to; ++page) {
+        for (int page = from; imprime && painter.isActive() && page <= to; ++page) {
             if (page > from)
-                printer_.newPage();
+                printer_->newPage();
             tx_->printPage(painter, page);
         }
+        if (imprime)
+            imprime = painter.end();
+    }
+    QApplication::restoreOverrideCursor();
+    if (!imprime) {
+        // No printer took the job: nothing goes into the follow-up and the preview stays, so
+        // that the user can choose another printer or a PDF file.
+        renewPrinter();
+        ShowPrinterInfo();
+        AfficherMessage(MessageImprimanteAbsente, 0);
+        return;
     }
     const QString texte = TexteImpression(state().fieldText(champ::FormProspectNomContact),
                                           state().fieldText(champ::FormProspectRaisonSociale), nomModele_);
     if (printPreviewHooks().journaliserSurFiche)
         printPreviewHooks().journaliserSurFiche(texte);
-    QApplication::restoreOverrideCursor();
+    const QString pdf = platform::pdfEcrit(*printer_);
     close();
+    if (!pdf.isEmpty())
+        annoncerPdfEcrit(pdf);
 }
 
 void FormPrintPreview::closeEvent(QCloseEvent* event)

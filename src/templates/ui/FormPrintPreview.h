@@ -3,6 +3,7 @@
 #include <QPrinter>
 #include <QWidget>
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QPushButton;
@@ -38,7 +39,8 @@ public:
     static PrintDialog& printDialog();
     static PageSetupDialog& pageSetupDialog();
 
-    QPrinter& printer() { return printer_; }
+    // The program's current printer (kept between previews, used by campaign letters).
+    QPrinter& printer() { return *printer_; }
     int currentPage() const { return page_; }
     int sheetWidth() const { return sheetWidth_; }
     int sheetHeight() const { return sheetHeight_; }
@@ -59,6 +61,8 @@ private:
     void printOptions();
     void print();
     void paintSheet(QWidget* sheet);
+    // A printer whose job could not begin stays unusable: a new one takes its settings.
+    void renewPrinter();
 
     platform::TextControl* tx_ = nullptr;
     QString nomModele_;
@@ -66,7 +70,7 @@ private:
     int savedZoom_ = 100;
     int sheetWidth_ = 11906;
     int sheetHeight_ = 16838;
-    QPrinter printer_{QPrinter::HighResolution};
+    std::unique_ptr<QPrinter> printer_;
 
     QWidget* frame2_;
     QLabel* lblPrinter_;

@@ -147,7 +147,8 @@ TEST_P(FinancePdf, ThePreviewItemShowsTheMergedInvoiceAndNeverABlankPage)
     MessageRecorder boites(ReponseNon);
     apercu();
     ASSERT_EQ(boites.shown.size(), 1);
-    EXPECT_EQ(boites.shown[0].texte, QStringLiteral("Aucun modèle de document adapté. Souhaitez-vous en créer maintenant ?"));
+    EXPECT_EQ(boites.shown[0].texte, QStringLiteral("Aucun modèle de document adapté. Créez un modèle de type « Documents (html) » "
+                                                    "nommé « Facture ». Souhaitez-vous le créer maintenant ?"));
     EXPECT_EQ(sortie->previews, 1);
     EXPECT_EQ(sortie->pdfFiles.size(), 1);
 }

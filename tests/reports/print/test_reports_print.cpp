@@ -1,9 +1,24 @@
 // Pages printed through the browser engine into PDF files, read back with poppler's tools.
 #include "reports/ReportPage.h"
+#include "WindowInput.h"
+#include "platform/Paths.h"
 #include "reports/ui/BrowserPagePrinter.h"
 #include "TestEnv.h"
 
+#include <QApplication>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QDir>
 #include <QFile>
+#include <QLineEdit>
+#include <QPrintDialog>
+#include <QPushButton>
+#include <QTimer>
+#include <QWindow>
+#include <functional>
+#include <QFileInfo>
+#include <QPrinter>
+#include <QPrinterInfo>
 #include <QPainter>
 #include <QProcess>
 #include <gtest/gtest.h>
@@ -106,4 +121,61 @@ TEST(BrowserPagePrinter, APrintSaysWhetherItWasPrintedOrRefused)
     EXPECT_EQ(muette.printPainted(2, peindre), PrintOutcome::Refused);
     EXPECT_FALSE(muette.printDirect());
     EXPECT_EQ(muette.refusals, 3);
+}
+
+// The letters of a run on a machine without a printer: Qt's print dialog is offered once, on
+// a new file of the documents folder named after the run, and every job goes into that one
+// file from a new page. Cancelled, the run does not begin; a second run never replaces the
+// first one's file.
+TEST(BrowserPagePrinter, ARunWithoutAPrinterGoesIntoOnePdfFileTheUserNames)
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        GTEST_SKIP() << "a printer is installed here";
+    const auto peindre = [](QPainter& p, int n) { p.drawText(100, 100, QStringLiteral("Lettre page %1").arg(n)); };
+    BrowserPagePrinter imprimante;
+    // Answers the print dialog as a person does: reads the file proposed, then prints or cancels.
+    QStringList proposes;
+    std::function<void(QDialogButtonBox::StandardButton)> repondre = [&proposes, &repondre](QDialogButtonBox::StandardButton bouton) {
+        QTimer::singleShot(50, [&proposes, &repondre, bouton] {
+            auto* d = qobject_cast<QPrintDialog*>(QApplication::activeModalWidget());
+            if (!d || !d->windowHandle() || !d->windowHandle()->isExposed()) {
+                repondre(bouton);
+                return;
+            }
+            auto* nom = d->findChild<QLineEdit*>(QStringLiteral("filename"));
+            auto* liste = d->findChild<QComboBox*>(QStringLiteral("printers"));
+            proposes << (nom ? nom->text() : QString()) + QLatin1Char('|') + (liste ? liste->currentText() : QString());
+            auto* boutons = d->findChild<QDialogButtonBox*>();
+            if (QPushButton* b = boutons ? boutons->button(bouton) : nullptr) {
+                test::input::mouseClick(b);
+                return;
+            }
+            d->reject();
+        });
+    };
+    repondre(QDialogButtonBox::Cancel);
+    EXPECT_FALSE(imprimante.beginRun(QStringLiteral("Lettres Relance")));
+    EXPECT_TRUE(imprimante.endRun().isEmpty());
+
+    repondre(QDialogButtonBox::Ok);
+    ASSERT_TRUE(imprimante.beginRun(QStringLiteral("Lettres Relance")));
+    EXPECT_EQ(imprimante.printPainted(1, peindre), PrintOutcome::Printed);
+    EXPECT_EQ(imprimante.printPainted(2, peindre), PrintOutcome::Printed);
+    const QString pdf = imprimante.endRun();
+    const QString attendu = QDir(platform::documentsFolder()).filePath(QStringLiteral("Lettres Relance.pdf"));
+    // Qt's PDF output, in the language Qt speaks here ("Imprimer dans un fichier (PDF)" in French).
+    const QString sortiePdf = QCoreApplication::translate("QPrintDialog", "Print to File (PDF)");
+    EXPECT_EQ(proposes, (QStringList{attendu + QLatin1Char('|') + sortiePdf, attendu + QLatin1Char('|') + sortiePdf}));
+    EXPECT_EQ(pdf, attendu);
+    EXPECT_EQ(pdfPages(pdf), 3);
+    const QStringList pages = pdfText(pdf).split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_GE(pages.size(), 3);
+    EXPECT_TRUE(pages[0].contains(QStringLiteral("Lettre page 1")));
+    EXPECT_TRUE(pages[2].contains(QStringLiteral("Lettre page 2")));
+
+    repondre(QDialogButtonBox::Ok);
+    ASSERT_TRUE(imprimante.beginRun(QStringLiteral("Lettres Relance")));
+    EXPECT_EQ(imprimante.printPainted(1, peindre), PrintOutcome::Printed);
+    EXPECT_EQ(QFileInfo(imprimante.endRun()).fileName(), QStringLiteral("Lettres Relance (2).pdf"));
+    EXPECT_EQ(pdfPages(pdf), 3);
 }

@@ -6,12 +6,14 @@
 #include "DbTestSupport.h"
 #include "WindowInput.h"
 #include "TestEnv.h"
+#include "WindowInput.h"
 
 #include "database/SharedDatabase.h"
 #include "platform/TextControl.h"
 #include "platform/ui/HtmlView.h"
 #include "platform/ui/TextControlView.h"
 #include "shared/Clock.h"
+#include "shared/Helpers.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/ui/KeyedTree.h"
@@ -371,3 +373,57 @@ TEST_P(Fenetre, EditorCommandsTheFieldButtonAndLinks)
 }
 
 INSTANTIATE_TEST_SUITE_P(Sqlite, Fenetre, ::testing::Values(Engine::SQLite), test::engineParamName);
+
+// "Modifier les modèles" starts a new template in the manager; the old program asked "Modèle
+// modifié. Sauver les modifications ?" whenever a stored template had been opened, since the
+// editors rewrite what they are given. Opened and left unchanged, no kind of template asks;
+// a word typed in it does, and "Non" keeps the stored template.
+TEST_P(Fenetre, LeavingATemplateOpenedWithoutAChangeAsksNothing)
+{
+    installFormNewModeles();
+    platform::TextControl tt;
+    tt.setSelText(QStringLiteral("Lettre pour "));
+    const QString rtf = QString::fromUtf8(tt.saveToMemory(platform::TextControl::Rtf));
+    const struct {
+        const char* nom;
+        const char* type;
+        QString contenu;
+    } modeles[] = {
+        {"Lettre html", "1", QStringLiteral("<p>Bonjour</p>")},
+        {"Document", "4", rtf},
+        {"Relance", "0", QStringLiteral("<p>Relance</p>")},
+        {"Rappel", "6", QStringLiteral("Rendez-vous demain")},
+    };
+    for (const auto& m : modeles)
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into Modeles (NomModele, TypeModele, Sujet, Contenu) values (?, ?, 'Sujet', ?)"),
+                               {QString::fromLatin1(m.nom), QString::fromLatin1(m.type), m.contenu}));
+    w->gestion().ChargerModeles();
+    const auto ouvrir = [this](const char* nom) {
+        QString cle;
+        for (int i = 1; i <= w->ListeModeles->count(); ++i)
+            if (w->ListeModeles->text(w->ListeModeles->keyAt(i)) == QLatin1String(nom))
+                cle = w->ListeModeles->keyAt(i);
+        ASSERT_FALSE(cle.isEmpty()) << nom;
+        QTreeWidgetItem* feuille = w->ListeModeles->item(cle);
+        w->ListeModeles->scrollToItem(feuille);
+        test::input::mouseClick(w->ListeModeles->viewport(), Qt::LeftButton, {},
+                                w->ListeModeles->visualItemRect(feuille).center());
+        EXPECT_EQ(w->Modele->text(), QString::fromLatin1(nom));
+    };
+    for (const auto& m : modeles) {
+        ouvrir(m.nom);
+        messages.clear();
+        OuvrirGestionModeles();
+        EXPECT_TRUE(messages.isEmpty()) << m.nom << ": " << messages.join(u'|').toStdString();
+        EXPECT_TRUE(w->Modele->text().isEmpty()) << "a new template is started";
+    }
+
+    ouvrir("Document");
+    test::input::mouseClick(w->MyTX->viewport());
+    test::input::keyClick(w->MyTX, Qt::Key_End, Qt::ControlModifier);
+    test::input::keyClicks(w->MyTX, QStringLiteral("Cordialement"));
+    messages.clear();
+    OuvrirGestionModeles();
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Modèle modifié. Sauver les modifications ?")});
+    EXPECT_EQ(db.scalar(QStringLiteral("select Contenu from Modeles where NomModele = 'Document'")).toString(), rtf);
+}
