@@ -34,7 +34,7 @@ HttpReponse httpGet(const QString& url, const NetOptions& options, qint64 maxByt
     r.transfere = n.ok && code > 0;
     r.corps = n.body.left(maxBytes);
     if (!n.ok)
-        r.erreur = networkFailureText(n.curlCode, n.error, QUrl(QString::fromUtf8(u)).host());
+        r.erreur = n.error;  // already told in French, with the server named
     return r;
 }
 

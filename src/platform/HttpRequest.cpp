@@ -111,7 +111,7 @@ HttpEchange HttpSession::request(const HttpRequete& requete, const NetOptions& o
     r.transfere = n.ok && code > 0;
     r.corps = n.body.left(maxBytes);
     if (!n.ok)
-        r.erreur = networkFailureText(n.curlCode, n.error, QUrl(QString::fromUtf8(u)).host());
+        r.erreur = n.error;  // already told in French, with the server named
     e.entetes = n.headers;
     return e;
 }

@@ -284,38 +284,6 @@ void NetTransfer::appendLog(const QString& line)
     log_ << line;
 }
 
-QString networkFailureText(int curlCode, const QString& libraryText, const QString& host)
-{
-    const QString serveur = host.isEmpty() ? QStringLiteral("le serveur") : QStringLiteral("le serveur ") + host;
-    switch (curlCode) {
-    case CURLE_COULDNT_RESOLVE_HOST:
-        return host.isEmpty() ? QStringLiteral("serveur introuvable") : QStringLiteral("serveur introuvable : ") + host;
-    case CURLE_COULDNT_RESOLVE_PROXY:
-        return QStringLiteral("serveur mandataire (proxy) introuvable");
-    case CURLE_COULDNT_CONNECT:
-        return QStringLiteral("connexion impossible avec ") + serveur
-               + QStringLiteral(" (serveur arrêté, adresse ou port erroné, ou réseau coupé)");
-    case CURLE_OPERATION_TIMEDOUT:
-        return serveur + QStringLiteral(" ne répond pas (délai dépassé)");
-    case CURLE_GOT_NOTHING:
-    case CURLE_RECV_ERROR:
-    case CURLE_SEND_ERROR:
-        return serveur + QStringLiteral(" a coupé la connexion");
-    case CURLE_SSL_CONNECT_ERROR:
-        return QStringLiteral("la connexion sécurisée (SSL) avec ") + serveur + QStringLiteral(" a échoué");
-    case CURLE_PEER_FAILED_VERIFICATION:
-        return isCertificateRefusal(libraryText) ? libraryText : certificateRefusal(libraryText);
-    case CURLE_FILESIZE_EXCEEDED:
-        return QStringLiteral("la réponse de ") + serveur + QStringLiteral(" est trop volumineuse");
-    case CURLE_ABORTED_BY_CALLBACK:
-        return QStringLiteral("transfert interrompu");
-    case CURLE_TOO_MANY_REDIRECTS:
-        return serveur + QStringLiteral(" renvoie sans fin vers d'autres adresses");
-    default:
-        return QStringLiteral("échec de l'échange avec ") + serveur;
-    }
-}
-
 bool serverUnreachable(int curlCode)
 {
     switch (curlCode) {

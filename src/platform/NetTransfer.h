@@ -91,12 +91,6 @@ bool isLoginRefusal(const QString& error);
 QString certificateRefusal(const QString& reason);
 bool isCertificateRefusal(const QString& error);
 
-// The reason a transfer to `host` failed, in French, for the user to read: the usual network
-// failures by libcurl's code (name unknown, connection refused, time-out, connection cut,
-// TLS), the certificate refusal as `certificateRefusal` words it, anything else as a failed
-// exchange. Never the library's English text.
-QString networkFailureText(int curlCode, const QString& libraryText, const QString& host);
-
 // The masked form of a client line of a login exchange (exposed for tests).
 QString maskedClientLine(const QString& line, bool* loginContinues);
 

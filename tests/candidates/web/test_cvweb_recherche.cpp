@@ -276,9 +276,10 @@ TEST_F(RechercheWeb, ASearchWithoutServerSaysWhyInFrench)
     EXPECT_EQ(RechercherCVWeb(arbre, QStringLiteral("chef"), {}, QStringLiteral("CVroot4")), QString());
     ASSERT_EQ(messages.shown.size(), 1);
     const QString texte = messages.shown[0].texte;
-    EXPECT_EQ(texte, QStringLiteral("La recherche de CV sur Internet a échoué : Page inaccessible : connexion "
-                                    "impossible avec le serveur 127.0.0.1 (serveur arrêté, adresse ou port "
-                                    "erroné, ou réseau coupé)"));
+    EXPECT_EQ(texte, QStringLiteral("La recherche de CV sur Internet a échoué : Page inaccessible : Connexion "
+                                    "impossible au serveur web 127.0.0.1:%1 : serveur arrêté, port fermé ou "
+                                    "accès filtré")
+                         .arg(port));
 }
 
 // The parse of one answer: which results become nodes and under which caption.
