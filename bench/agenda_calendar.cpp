@@ -32,11 +32,20 @@ QApplication& appliCalendrier()
     return *app;
 }
 
+// The base's folder (some 60 MB), removed when the program ends. The base itself stays open
+// to the end: closing a connection while the program's statics go away would use the SQL
+// driver's own, already gone.
+QTemporaryDir& dossierCalendrier()
+{
+    static QTemporaryDir d;
+    return d;
+}
+
 // The base, made once: 200,000 events over five years, a third of them the user's; April
 // 2026 holds 5,000 of the user's scheduled events, the week of 16 March 300, and 200
 // assignment bars from mid-March.
 struct BaseCalendrier {
-    QTemporaryDir dir;
+    QTemporaryDir& dir = dossierCalendrier();
     Database db;
     BaseCalendrier()
     {
