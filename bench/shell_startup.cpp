@@ -6,6 +6,9 @@
 // resident memory. Two bases: the empty one a first start makes, and the same with 10,000
 // candidates. The first start on each base is not timed (it makes the base, fills the page
 // cache and writes the candidate list's cache, as the first morning does).
+// On the console the splash fades in first, 13 steps of 40 ms; in a remote session
+// (SESSIONNAME set, as a terminal server sets it) it shows at once: the start's own work is
+// the remote figure, held to 400 ms, and the console one is held to the same plus the fade.
 //   bench_shell_startup --benchmark_repetitions=5
 #include "database/Database.h"
 
@@ -31,6 +34,7 @@ using namespace orv;
 namespace {
 
 constexpr int kCandidats = 10000;
+constexpr int kEtapesFondu = 13;  // the splash's fade-in on the console, 40 ms a step
 
 // What one start gave: the milliseconds to the main window, to the end of the start's work,
 // and the peak resident memory in MiB.
@@ -128,7 +132,7 @@ public:
     }
 
     // One start of the program on the data folder, until it is idle, then its end.
-    std::optional<Demarrage> demarrer(const QString& racine)
+    std::optional<Demarrage> demarrer(const QString& racine, bool console = true)
     {
         const QString notices = racine + QStringLiteral("/data/Luma.dat");
         const qint64 avant = QFileInfo(notices).size();
@@ -139,6 +143,10 @@ public:
         env.insert(QStringLiteral("DISPLAY"), display_);
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        if (console)
+            env.remove(QStringLiteral("SESSIONNAME"));
+        else
+            env.insert(QStringLiteral("SESSIONNAME"), QStringLiteral("RDP-Tcp#0"));
         QProcess p;
         p.setProcessEnvironment(env);
         p.setProgram(orvelle_);
@@ -256,9 +264,10 @@ void BM_DemarrageJusquALaFenetre(benchmark::State& st)
         st.SkipWithError("the first start on the base did not show the main window");
         return;
     }
+    const bool console = st.range(1) == 1;
     double pointe = 0, fin = 0;
     for (auto _ : st) {
-        const std::optional<Demarrage> d = b.demarrer(racine);
+        const std::optional<Demarrage> d = b.demarrer(racine, console);
         if (!d) {
             st.SkipWithError("the main window was not shown");
             return;
@@ -269,16 +278,18 @@ void BM_DemarrageJusquALaFenetre(benchmark::State& st)
     }
     st.counters["start_done_ms"] = fin / double(st.iterations());
     st.counters["peak_rss_MiB"] = pointe;
-    st.counters["target_max_real_time"] = 400;
+    st.counters["target_max_real_time"] = console ? 400 + kEtapesFondu * 40 : 400;
     st.counters["target_max_peak_rss_MiB"] = 256;
 }
 
 }
 
-// Argument: the candidates in the base.
 BENCHMARK(BM_DemarrageJusquALaFenetre)
-    ->Arg(0)
-    ->Arg(kCandidats)
+    ->ArgNames({"candidats", "console"})
+    ->Args({0, 1})
+    ->Args({kCandidats, 1})
+    ->Args({0, 0})
+    ->Args({kCandidats, 0})
     ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
