@@ -110,10 +110,12 @@ void BM_MajLexiqueUnCV(benchmark::State& st)
         st.ResumeTiming();
     }
     st.SetItemsProcessed(st.iterations());
+    st.counters["target_min_items_per_second"] = 30;
 }
 
 }
 
 BENCHMARK(BM_Recherche2Mots)->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5);
 BENCHMARK(BM_Recherche3Mots)->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5);
-BENCHMARK(BM_MajLexiqueUnCV)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3);
+// CVs indexed a second as the intake waits for them, writes to the base included.
+BENCHMARK(BM_MajLexiqueUnCV)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3)->UseRealTime();
