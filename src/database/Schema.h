@@ -39,6 +39,9 @@ struct TableSpec {
     std::vector<ColumnSpec> columns;
     QStringList indexes;    // indexed columns, one index each ("A,B": one index on both)
     QString primaryKey;     // tables without `Num`: the columns of their primary key ("A,B")
+    // Embedded base only: statements that follow the table's creation (triggers, a first row),
+    // each harmless when what it makes is already there.
+    QStringList sqliteAfter;
     bool hasKey() const;    // has the key column `Num`
 };
 
