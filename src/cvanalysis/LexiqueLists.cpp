@@ -37,9 +37,12 @@ struct Kept {
         words.clear();
         numbers = 0;
     }
+    // What a list takes of the room: its numbers, and as much again as a few for its entry, so
+    // that many short lists do not pile up either.
+    static qsizetype room(const LexiqueList& l) { return qsizetype(l.numbers.size()) + 16; }
     void keep(const QString& word, std::shared_ptr<const LexiqueList> list)
     {
-        const qsizetype n = qsizetype(list->numbers.size());
+        const qsizetype n = room(*list);
         if (n > kKeptNumbers)
             return;
         // The least recently used lists make room.
@@ -48,7 +51,7 @@ struct Kept {
             for (auto it = words.begin(); it != words.end(); ++it)
                 if (it->used < oldest->used)
                     oldest = it;
-            numbers -= qsizetype(oldest->list->numbers.size());
+            numbers -= room(*oldest->list);
             words.erase(oldest);
         }
         numbers += n;
@@ -142,6 +145,41 @@ void appendNumbers(QByteArrayView text, std::vector<qint64>& out)
         out.push_back(qint64(n));
     }
 }
+
+// Sorted, each number once. The ascending runs the lists already hold are merged: a word's rows
+// come mostly in order (each new row starts with a newer CV), a re-indexed CV's number making a
+// few more runs. Many runs (lists in no order at all) are simply sorted.
+void sortOnce(std::vector<qint64>& v)
+{
+    std::vector<size_t> bounds{0};
+    bool repeated = false;
+    for (size_t i = 1; i < v.size(); ++i) {
+        if (v[i] < v[i - 1])
+            bounds.push_back(i);
+        else if (v[i] == v[i - 1])
+            repeated = true;
+    }
+    if (bounds.size() == 1 && !repeated)
+        return;
+    if (bounds.size() > 64) {
+        std::sort(v.begin(), v.end());
+        bounds.resize(1);
+    }
+    bounds.push_back(v.size());
+    while (bounds.size() > 2) {
+        std::vector<size_t> merged{0};
+        for (size_t k = 0; k + 2 < bounds.size(); k += 2) {
+            std::inplace_merge(v.begin() + qsizetype(bounds[k]), v.begin() + qsizetype(bounds[k + 1]),
+                               v.begin() + qsizetype(bounds[k + 2]));
+            merged.push_back(bounds[k + 2]);
+        }
+        if ((bounds.size() - 1) % 2 == 1)  // an odd run left for the next round
+            merged.push_back(bounds.back());
+        bounds.swap(merged);
+    }
+    v.erase(std::unique(v.begin(), v.end()), v.end());
+}
+
 }
 
 bool readLexiqueLists(Database& db, const QStringList& words, std::vector<std::shared_ptr<const LexiqueList>>& out)
@@ -204,22 +242,23 @@ bool readLexiqueLists(Database& db, const QStringList& words, std::vector<std::s
             current->numbers.insert(current->numbers.end(), scratch.cbegin(), scratch.cend());
         scratch.clear();
     };
-    const bool ok = db.readRows(QStringLiteral("select Mot, NumCV from Lexique where Mot in (") + marks
-                                    + QStringLiteral(")"),
-                                values, StatementForm::Access, [&](std::span<const QByteArrayView> c) {
-                                    if (!current || c[0] != QByteArrayView(lastWord)) {
-                                        flush();
-                                        lastWord = c[0].toByteArray();
-                                        const auto p = pendingIndex.constFind(QString::fromUtf8(c[0]).toUpper());
-                                        current = p == pendingIndex.constEnd() ? nullptr
-                                                                               : pending[size_t(*p)].list.get();
-                                        if (!current)
-                                            return true;
-                                        current->present = true;
-                                    }
-                                    appendNumbers(c[1], scratch);
-                                    return true;
-                                });
+    // On the embedded base a word's rows in the order they were made, through the index on the
+    // word alone: the table is then read forward and the lists mostly come in order.
+    const QString sql = QStringLiteral("select Mot, NumCV from Lexique where Mot in (") + marks + QLatin1Char(')')
+                        + (db.engine() == Engine::SQLite ? QStringLiteral(" order by Mot, rowid") : QString());
+    const bool ok = db.readRows(sql, values, StatementForm::Access, [&](std::span<const QByteArrayView> c) {
+        if (!current || c[0] != QByteArrayView(lastWord)) {
+            flush();
+            lastWord = c[0].toByteArray();
+            const auto p = pendingIndex.constFind(QString::fromUtf8(c[0]).toUpper());
+            current = p == pendingIndex.constEnd() ? nullptr : pending[size_t(*p)].list.get();
+            if (!current)
+                return true;
+            current->present = true;
+        }
+        appendNumbers(c[1], scratch);
+        return true;
+    });
     flush();
     if (!ok) {
         const auto absent = std::make_shared<const LexiqueList>();
@@ -228,10 +267,7 @@ bool readLexiqueLists(Database& db, const QStringList& words, std::vector<std::s
     }
     for (Pending& p : pending) {
         std::vector<qint64>& v = p.list->numbers;
-        // Numbers are added at the end of the lists: most of a word's numbers come in order.
-        if (!std::is_sorted(v.begin(), v.end()))
-            std::sort(v.begin(), v.end());
-        v.erase(std::unique(v.begin(), v.end()), v.end());
+        sortOnce(v);
         if (stamp)
             k.keep(p.word.toUpper(), p.list);
     }

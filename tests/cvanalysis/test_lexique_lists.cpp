@@ -12,6 +12,8 @@
 #include <QProcess>
 #include <QRandomGenerator>
 
+#include <random>
+
 using namespace orv;
 
 namespace {
@@ -127,17 +129,22 @@ TEST_P(LexiqueListsTest, EveryRowLayoutGivesItsNumbersSortedOnce)
     EXPECT_EQ(l[2]->numbers, Numbers{12});
     EXPECT_EQ(l[3]->numbers, l[0]->numbers);
 
-    // Lists of any length and spacing read as a reader going digit by digit reads them.
+    // Lists of any length and spacing read as a reader going digit by digit reads them: numbers
+    // in no order, and ascending rows that come out of turn.
     QRandomGenerator rnd(3);
-    for (int w = 0; w < 12; ++w) {
+    for (int w = 0; w < 16; ++w) {
         QStringList lists;
-        for (int r = 0; r < 6; ++r) {
+        quint32 suivant = 1;
+        for (int r = 0; r < 8; ++r) {
             QString l = QString(int(rnd.bounded(3)), QLatin1Char(' '));
-            for (int i = int(rnd.bounded(40)); i > 0; --i)
-                l += QString::number(rnd.bounded(rnd.bounded(2) ? 100000 : 2000000000))
-                     + QString(1 + int(rnd.bounded(3)), QLatin1Char(' '));
+            for (int i = int(rnd.bounded(40)); i > 0; --i) {
+                const quint32 n = w % 2 ? (suivant += 1 + rnd.bounded(50)) : rnd.bounded(rnd.bounded(2) ? 100000 : 2000000000);
+                l += QString::number(n) + QString(1 + int(rnd.bounded(3)), QLatin1Char(' '));
+            }
             lists << (rnd.bounded(2) ? l.trimmed() : l);
         }
+        if (w % 2)
+            std::shuffle(lists.begin(), lists.end(), std::mt19937(w));
         const QString mot = QStringLiteral("HASARD%1").arg(w);
         rows(mot, lists);
         EXPECT_EQ(numbers(mot), digitByDigit(lists)) << lists.join(QLatin1Char('|')).toStdString();
