@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "database/Database.h"
+#include "database/Schema.h"
 
 namespace orv {
 
@@ -37,8 +38,8 @@ struct Kept {
         words.clear();
         numbers = 0;
     }
-    // What a list takes of the room: its numbers, and as much again as a few for its entry, so
-    // that many short lists do not pile up either.
+    // What a list takes of the room: its numbers, plus a few for its entry, so that many short
+    // lists do not pile up either.
     static qsizetype room(const LexiqueList& l) { return qsizetype(l.numbers.size()) + 16; }
     void keep(const QString& word, std::shared_ptr<const LexiqueList> list)
     {
@@ -80,18 +81,22 @@ std::optional<qint64> indexStamp(Database& db)
 {
     if (db.engine() != Engine::SQLite)
         return std::nullopt;
+    static const QString sql = [] {
+        QStringList noms;
+        for (const QString& n : lexiqueStampTriggers())
+            noms << QLatin1Char('\'') + n + QLatin1Char('\'');
+        return QStringLiteral("SELECT Version, (SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND "
+                              "tbl_name = 'Lexique' AND name IN (%1)) FROM LexiqueVersion LIMIT 1")
+            .arg(noms.join(QStringLiteral(", ")));
+    }();
     std::optional<qint64> stamp;
-    const bool ok = db.readRows(
-        QStringLiteral("SELECT Version, (SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND tbl_name = "
-                       "'Lexique' AND name IN ('LexiqueVersionAjout', 'LexiqueVersionModif', "
-                       "'LexiqueVersionRetrait')) FROM LexiqueVersion LIMIT 1"),
-        {}, StatementForm::Native, [&](std::span<const QByteArrayView> c) {
-            bool versionOk = false, triggersOk = false;
-            const qint64 version = number(c[0], &versionOk);
-            if (versionOk && number(c[1], &triggersOk) == 3 && triggersOk)
-                stamp = version;
-            return false;
-        });
+    const bool ok = db.readRows(sql, {}, StatementForm::Native, [&](std::span<const QByteArrayView> c) {
+        bool versionOk = false, triggersOk = false;
+        const qint64 version = number(c[0], &versionOk);
+        if (versionOk && number(c[1], &triggersOk) == lexiqueStampTriggers().size() && triggersOk)
+            stamp = version;
+        return false;
+    });
     if (!ok)
         db.clearError();
     return stamp;

@@ -186,12 +186,12 @@ std::vector<TableSpec> buildTables()
     // as it was, a change made afterwards does not find it again).
     {
         TableSpec v{QStringLiteral("LexiqueVersion"), {integer("Version")}, {}};
-        for (const auto& [nom, quand] : {std::pair{"LexiqueVersionAjout", "INSERT"},
-                                         std::pair{"LexiqueVersionModif", "UPDATE"},
-                                         std::pair{"LexiqueVersionRetrait", "DELETE"}})
+        const QStringList& noms = lexiqueStampTriggers();
+        const char* quand[] = {"INSERT", "UPDATE", "DELETE"};
+        for (int i = 0; i < 3; ++i)
             v.sqliteAfter << QStringLiteral("CREATE TRIGGER IF NOT EXISTS `%1` AFTER %2 ON `Lexique` BEGIN "
                                             "UPDATE `LexiqueVersion` SET `Version` = random(); END")
-                                 .arg(QLatin1String(nom), QLatin1String(quand));
+                                 .arg(noms[i], QLatin1String(quand[i]));
         v.sqliteAfter << QStringLiteral("INSERT INTO `LexiqueVersion` (`Version`) SELECT random() "
                                         "WHERE NOT EXISTS (SELECT * FROM `LexiqueVersion`)");
         t.push_back(v);
@@ -276,6 +276,14 @@ QString mysqlType(const ColumnSpec& c)
 bool TableSpec::hasKey() const
 {
     return !columns.empty() && columns.front().kind == ColumnKind::Key;
+}
+
+const QStringList& lexiqueStampTriggers()
+{
+    // On insert, update and delete, in this order.
+    static const QStringList noms = {QStringLiteral("LexiqueVersionAjout"), QStringLiteral("LexiqueVersionModif"),
+                                     QStringLiteral("LexiqueVersionRetrait")};
+    return noms;
 }
 
 const std::vector<TableSpec>& schemaTables()

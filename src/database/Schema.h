@@ -50,6 +50,9 @@ struct TableSpec {
 constexpr int kDefaultTextWidth = 255;
 
 const std::vector<TableSpec>& schemaTables();
+// The triggers on `Lexique` that give the word index's stamp (`LexiqueVersion.Version`, embedded
+// base only) a new value at every row written or removed.
+const QStringList& lexiqueStampTriggers();
 // Table and column by name, compared without case; nullptr when unknown.
 const TableSpec* findTableSpec(QStringView table);
 const ColumnSpec* findColumnSpec(QStringView table, QStringView column);
