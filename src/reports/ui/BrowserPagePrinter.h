@@ -26,6 +26,8 @@ public:
     bool printDirect() override;
     PrintOutcome previewOutcome() override;
     PrintOutcome printPainted(int pages, const std::function<void(QPainter&, int page)>& paint) override;
+    // Lets the loaded page go (a preview still open keeps its own).
+    void libererPage();
 
 protected:
     // The printer a direct print goes to: the default printer; null when there is none.
