@@ -34,6 +34,8 @@ public:
     // user confirmed; the printer then holds the choice (a PDF file or a printer).
     using RunDialog = std::function<bool(QPrinter& printer, QWidget* parent)>;
     static RunDialog& runDialog();
+    // Lets the loaded page go (a preview still open keeps its own).
+    void libererPage();
 
 protected:
     // The printer a direct print goes to: the default printer; null when there is none.
