@@ -23,7 +23,6 @@ struct BrowserPagePrinter::Run {
     QPainter painter;
 };
 
-
 namespace {
 
 // The printers alive. The one the program installs lives in a static, which goes after the
