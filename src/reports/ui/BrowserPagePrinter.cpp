@@ -14,7 +14,16 @@
 
 namespace orv::reports {
 
-BrowserPagePrinter::BrowserPagePrinter() = default;
+BrowserPagePrinter::BrowserPagePrinter()
+{
+    // The printer outlives the application object (it is installed for the program's whole
+    // run): the hidden browser view of its last page goes while the engine is still there.
+    if (qApp) {
+        quitte_ = std::make_unique<QObject>();
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, quitte_.get(), [this] { page_.reset(); });
+    }
+}
+
 BrowserPagePrinter::~BrowserPagePrinter() = default;
 
 bool BrowserPagePrinter::load(const QString& pageFile, int timeoutMs)
