@@ -64,6 +64,34 @@ QByteArray cvPdf(const QString& prenom, const QString& nom, const QString& email
                           QStringLiteral("COMPETENCES"), QStringLiteral("Sage, Excel, SAP, comptabilite analytique")});
 }
 
+// A CV as an RTF file: letters outside the code page as Unicode escapes, as a word processor
+// writes them.
+QByteArray cvRtf(const QStringList& lignes)
+{
+    QByteArray r = "{\\rtf1\\ansi\\ansicpg1252\\uc1\\deff0{\\fonttbl{\\f0 Arial;}}\\f0\\fs22\r\n";
+    for (const QString& l : lignes) {
+        for (const QChar c : l) {
+            if (c.unicode() < 0x80)
+                r += char(c.unicode());
+            else
+                r += "\\u" + QByteArray::number(qint16(c.unicode())) + '?';
+        }
+        r += "\\par\r\n";
+    }
+    return r + "}";
+}
+
+QStringList lignesCV(const QString& prenom, const QString& nom, const QString& email)
+{
+    return {prenom + QLatin1Char(' ') + nom, QStringLiteral("12 rue des Lilas"), QStringLiteral("69003 Lyon"),
+            QStringLiteral("Mobile : 06 12 34 56 78"), email, QString(), QStringLiteral("Comptable"), QString(),
+            QStringLiteral("EXPERIENCE PROFESSIONNELLE"), QStringLiteral("2015 - 2024 : Comptable - Groupe Vernet, Paris"),
+            QStringLiteral("- Tenue de la comptabilite generale et des declarations fiscales"), QString(),
+            QStringLiteral("FORMATION"), QStringLiteral("2014 : Master Comptabilite Controle Audit - Universite de Lyon"),
+            QString(), QStringLiteral("LANGUES"), QStringLiteral("Anglais : courant"), QString(),
+            QStringLiteral("COMPETENCES"), QStringLiteral("Sage, Excel, SAP, comptabilite analytique")};
+}
+
 class CourrierCV : public test::Parcours {
 protected:
     // The account of the test server, as the settings window saves it.
@@ -203,6 +231,64 @@ TEST_P(CourrierCV, ThreeCvMailsWithTheDocumentsKeptInTheBase)
     if (GetParam() != Engine::MySQL)
         GTEST_SKIP() << "documents live in the base on a MySQL server only";
     troisCandidatures(true);
+}
+
+// A Polish and a Greek applicant, each with a CV named after her: the message's sender and
+// body, the candidate, her company, the stored CV file and the processing line keep every
+// letter of her name.
+TEST_P(CourrierCV, PolishAndGreekSendersKeepEveryLetter)
+{
+    ORV_REQUIRE_POP3();
+    test::Pop3Mailbox boite;
+    ASSERT_TRUE(boite.ok());
+    const QDateTime hier = QDateTime::currentDateTime().addDays(-1);
+    // The analysis names a candidate from the CV line its address spells; a Greek line that
+    // a Latin address cannot spell leaves it the address's name.
+    const struct {
+        QString prenom, nom, adresse, corps, nomCV, prenomCV, societe;
+    } candidates[] = {
+        {QStringLiteral("Agnieszka"), QStringLiteral("Wiśniewska"), QStringLiteral("agnieszka.wisniewska@exemple.pl"),
+         QStringLiteral("Dzień dobry, przesyłam moją kandydaturę. Agnieszka Wiśniewska"), QStringLiteral("WIŚNIEWSKA"),
+         QStringLiteral("Agnieszka"), QStringLiteral("PARTICULIER AGNIESZKA WISNIEWSKA")},
+        {QStringLiteral("Μαρία"), QStringLiteral("Παπαδοπούλου"), QStringLiteral("maria.papadopoulou@exemple.gr"),
+         QStringLiteral("Καλημέρα, σας στέλνω το βιογραφικό μου. Μαρία Παπαδοπούλου"), QStringLiteral("PAPADOPOULOU"),
+         QStringLiteral("Maria"), QStringLiteral("PARTICULIER MARIA PAPADOPOULOU")},
+    };
+    int n = 0;
+    for (const auto& c : candidates) {
+        ++n;
+        boite.add(courrierCV(c.prenom + u' ' + c.nom, c.adresse, QStringLiteral("Candidature comptable"), c.corps,
+                             {QStringLiteral("CV_") + c.nom + QStringLiteral(".rtf"), cvRtf(lignesCV(c.prenom, c.nom, c.adresse))},
+                             hier.addSecs(60 * n), 100 + n));
+    }
+    demarrer();
+    regler(boite);
+    ASSERT_TRUE(relever());
+    ASSERT_TRUE(attendre([&] { return compter(QStringLiteral("select count(*) from CV")) >= 2; }, 90000))
+        << messages.join(u'|').toStdString() << erreursIntake().toStdString();
+    pomper(500);
+    for (const auto& c : candidates) {
+        SCOPED_TRACE(c.nom.toStdString());
+        const QString complet = c.prenom + u' ' + c.nom;
+        Recordset m = base().openRecordset(QStringLiteral("select nomExpediteur, Contenu from Messages where EmailExpediteur = ?"),
+                                           {c.adresse});
+        ASSERT_TRUE(m.isOpen() && !m.Eof());
+        EXPECT_EQ(m.text(0), complet);
+        EXPECT_TRUE(m.text(1).contains(c.corps)) << m.text(1).toStdString();
+        EXPECT_TRUE(m.text(1).contains(QStringLiteral("CV_") + c.nom + QStringLiteral(".rtf"))) << m.text(1).toStdString();
+        m.Close();
+        Recordset cv = base().openRecordset(QStringLiteral("select Nom, Prenom, NumSoc from CV where NumSoc in (select NumSoc from Contacts where Email = ?)"), {c.adresse});
+        ASSERT_TRUE(cv.isOpen() && !cv.Eof()) << "no candidate";
+        EXPECT_EQ(cv.text(0), c.nomCV);
+        EXPECT_EQ(cv.text(1), c.prenomCV);
+        const qint64 numSoc = cv.toLong(QStringLiteral("NumSoc"));
+        cv.Close();
+        const QString raison = base().scalar(QStringLiteral("select RaisonSociale from Societes where Num = ?"), {numSoc}).toString();
+        EXPECT_EQ(raison, c.societe);
+        const QString dossier = QDir(donnees()).filePath(QStringLiteral("PJ/S%1").arg(numSoc));
+        EXPECT_TRUE(QFileInfo::exists(QDir(dossier).filePath(QStringLiteral("CV_") + c.nom + QStringLiteral(".rtf"))))
+            << QDir(dossier).entryList(QDir::Files).join(u',').toStdString();
+    }
 }
 
 ORV_BOTH_ENGINES(CourrierCV);
