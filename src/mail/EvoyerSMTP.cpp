@@ -156,6 +156,13 @@ bool EvoyerSMTP(const QString& emetteur, const QString& destinataires, const QSt
         portTexte = QStringLiteral("25");
     bool portOk = false;
     const int port = portTexte.toInt(&portOk);
+    if (hote.isEmpty()) {
+        echec(QStringLiteral("Echec de connexion SMTP"),
+              QStringLiteral("Aucun serveur SMTP n'est renseigné : indiquez-le dans les paramètres, page « Serveur de "
+                             "messagerie », « Paramètres du compte »."),
+              QStringLiteral("Echec de connexion SMTP."));
+        return false;
+    }
     if (!estHoteTunnel(hote)) {
         if (!portOk || port <= 0 || port > 65535) {
             echec(QStringLiteral("Echec de connexion SMTP"), QStringLiteral("Port SMTP non valide : ") + portTexte,

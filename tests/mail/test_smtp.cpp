@@ -239,6 +239,10 @@ TEST_P(Smtp, FailuresGiveFalseWithTheirFooterText)
          adresse(QStringLiteral("tls")), QStringLiteral("Echec de connexion SMTP."), QStringLiteral("SSL")},
         {"rien n'écoute", [&] { state().setSetting(QStringLiteral("SMTP"), QStringLiteral("127.0.0.2")); state().setSetting(QStringLiteral("PorSMTP"), QStringLiteral("1")); },
          adresse(QStringLiteral("port")), QStringLiteral("Echec de connexion SMTP."), QStringLiteral("Connexion impossible au serveur SMTP")},
+        // A POP3 account saved without an SMTP server: the send says where to give one.
+        {"aucun serveur", [&] { state().setSetting(QStringLiteral("SMTP"), QString()); },
+         adresse(QStringLiteral("vide")), QStringLiteral("Echec de connexion SMTP."),
+         QStringLiteral("Aucun serveur SMTP n'est renseigné : indiquez-le dans les paramètres")},
     };
     for (Cas& c : cas) {
         SCOPED_TRACE(c.nom);
