@@ -372,6 +372,17 @@ TEST_F(Pages, ReadTestOfTheTunnelAddressFollowsThePickUpsRule)
     }
 }
 
+// "Configuration du tunnel TLS" on a workstation without one says so instead of doing nothing.
+TEST_F(Pages, TunnelConfigurationLinkSaysWhenThereIsNone)
+{
+    EditionParametres e;
+    MessageRecorder rec;
+    e.cliquer(QStringLiteral("Image12"));
+    ASSERT_EQ(rec.shown.size(), 1);
+    EXPECT_EQ(rec.shown[0].texte, u8("Aucune configuration de tunnel TLS sur ce poste : le fichier ")
+                                      + QDir(dossier).filePath(QStringLiteral("stunnel/stunnel.conf")) + u8(" est introuvable."));
+}
+
 // The logo's address is quoted in its tag, so a path with a space keeps the tag whole.
 TEST_F(Pages, LogoTagIsQuoted)
 {
