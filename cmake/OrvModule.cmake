@@ -107,14 +107,25 @@ function(orv_module_tests name)
 endfunction()
 
 # Every test carries the label of what it tests: the module of its folder, or "app",
-# "journeys", "help", "pdftexter"; a replay of fuzz inputs carries "fuzz" and the module of its
-# parser. Each test program is recorded under its labels in build/test-programs.txt, so that
-# `scripts/test <label>` builds those programs only (and what they depend on) and runs
-# `ctest -L <label>`.
+# "journeys", "help", "pdftexter", "ecran" (the smoke run on a display); a replay of fuzz inputs
+# carries "fuzz" and the module of its parser. Each test program is recorded under its labels,
+# with the folder of its tests, in build/test-programs.txt, so that `scripts/test <label>`
+# builds those programs only (and what they depend on), starts the servers those folders' tests
+# use, and runs `ctest -L <label>`.
 function(orv_test_program target)
+  file(RELATIVE_PATH _dir ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
   foreach(_label ${ARGN})
-    set_property(GLOBAL APPEND PROPERTY ORV_TEST_PROGRAMS "${_label} ${target}")
+    set_property(GLOBAL APPEND PROPERTY ORV_TEST_PROGRAMS "${_label} ${target} ${_dir}")
   endforeach()
+endfunction()
+
+# orv_label_tests(label PROGRAM target TESTS name…): CTest entries of this folder made by
+# add_test, labelled and recorded with the program they run.
+function(orv_label_tests label)
+  cmake_parse_arguments(L "" "PROGRAM" "TESTS" ${ARGN})
+  set_tests_properties(${L_TESTS} PROPERTIES LABELS ${label})
+  set_property(GLOBAL APPEND PROPERTY ORV_LABELLED_TESTS ${L_TESTS})
+  orv_test_program(${L_PROGRAM} ${label})
 endfunction()
 
 # orv_discover_tests(target label [ENVIRONMENT text]): a GoogleTest program, registered test by
@@ -135,10 +146,8 @@ endfunction()
 # share one start of the browser engine.
 function(orv_single_test name target label)
   add_test(NAME ${name} COMMAND ${target})
-  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300
-                       LABELS ${label})
-  set_property(GLOBAL APPEND PROPERTY ORV_LABELLED_TESTS ${name})
-  orv_test_program(${target} ${label})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  orv_label_tests(${label} PROGRAM ${target} TESTS ${name})
 endfunction()
 
 # A test without a label would run in no module's loop: every CTest entry added in `dir` or
@@ -148,7 +157,8 @@ function(_orv_check_test_labels dir recorded)
   get_property(_labelled GLOBAL PROPERTY ORV_LABELLED_TESTS)
   foreach(_t ${_tests})
     if(NOT _t IN_LIST _labelled)
-      message(FATAL_ERROR "test ${_t} (${dir}) has no label: add it with orv_single_test")
+      message(FATAL_ERROR "test ${_t} (${dir}) has no label: add it with orv_single_test, "
+                          "or label it with orv_label_tests")
     endif()
   endforeach()
   get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
@@ -164,13 +174,13 @@ function(_orv_check_test_labels dir recorded)
   endforeach()
 endfunction()
 
-# Writes build/test-programs.txt ("<label> <target>" lines, sorted) once every test exists;
+# Writes build/test-programs.txt ("<label> <target> <folder>" lines, sorted) once every test exists;
 # rewritten only when it changes.
 function(orv_write_test_programs)
   get_property(_lines GLOBAL PROPERTY ORV_TEST_PROGRAMS)
   set(_recorded)
   foreach(_l ${_lines})
-    string(REGEX REPLACE "^[^ ]+ " "" _t "${_l}")
+    string(REGEX REPLACE "^[^ ]+ ([^ ]+) .*" "\\1" _t "${_l}")
     list(APPEND _recorded ${_t})
   endforeach()
   _orv_check_test_labels(${PROJECT_SOURCE_DIR} "${_recorded}")
