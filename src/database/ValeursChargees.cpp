@@ -67,11 +67,6 @@ bool ValeursChargees::tient(const QVariant& cle) const
     return tient_ && !videOuNul(cle) && cle_.toString() == cle.toString();
 }
 
-bool ValeursChargees::modifiee(const QVariant& cle, const QString& colonne, const QVariant& valeur) const
-{
-    return !modifiees(cle, {ValeurColonne{colonne, valeur, QString()}}).isEmpty();
-}
-
 ValeursColonnes ValeursChargees::modifiees(const QVariant& cle, const ValeursColonnes& aEcrire) const
 {
     if (!tient(cle))

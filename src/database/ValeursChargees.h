@@ -40,8 +40,6 @@ public:
     // The columns of `aEcrire` whose value differs from the one held for row `cle`, in their
     // order; every column when nothing is held for that row (a card filled another way).
     ValeursColonnes modifiees(const QVariant& cle, const ValeursColonnes& aEcrire) const;
-    // Whether one column's value differs from the one held (true when none is held).
-    bool modifiee(const QVariant& cle, const QString& colonne, const QVariant& valeur) const;
 
 private:
     QVariant cle_;

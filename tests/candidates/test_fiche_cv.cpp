@@ -512,7 +512,7 @@ TEST_P(FicheBase, AssignmentsBlockOutsidePressentis)
     EXPECT_EQ(hauteurBandeauAffectations(3), 945);
     // No query when the alerts are off or the candidate is not in the preloaded list.
     EXPECT_EQ(blocAffectations(db, n, liste, false).nombre, 0);
-    EXPECT_EQ(blocAffectations(db, n, QStringLiteral(" 4 5 "), true).nombre, 0);
+    EXPECT_EQ(blocAffectations(db, n, QStringLiteral(" %1 %2 ").arg(n + 1).arg(n + 2), true).nombre, 0);
     EXPECT_EQ(blocAffectations(db, n, QString(63001, u' '), true).nombre, 2);
     const QString page = pageVueHtml(QStringLiteral("texte"), QString(), 0, 0, n, QString(), a, true);
     EXPECT_TRUE(page.startsWith(QLatin1String("<HTML><BODY><TABLE WIDTH=100% BORDER=1 BORDERCOLOR=#EE7722")));
