@@ -723,19 +723,8 @@ FormDetailFinance* ouvrirFenetre()
     if (FormDetailFinance* f = courant())
         delete f;
     auto* f = new FormDetailFinance;
-    // Within the screen on a small one.
-    if (const QScreen* ecran = QGuiApplication::primaryScreen()) {
-        const QRect libre = ecran->availableGeometry();
-        f->resize(f->size().boundedTo(libre.size() - QSize(20, 40)));
-        f->move(libre.center() - QPoint(f->width() / 2, f->height() / 2));
-    }
-    // Centred over the main window when there is one.
-    QWidget* principale = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("Principale") && w->isVisible())
-            principale = w;
-    if (principale)
-        f->move(principale->geometry().center() - QPoint(f->width() / 2, f->height() / 2));
+    // Centred over the main window, within the screen on a small one: the program's rule of a
+    // window's first showing.
     f->show();
     f->raise();
     f->activateWindow();
