@@ -285,7 +285,7 @@ void placerPremiereFois(QWidget* w)
 // A window in its first moments whose frame is no longer the one asked for: the window
 // manager framed it (its real frame differs from the guess) or its opener sized it. Placed
 // again by the same rule, unless it was moved meanwhile, further than the window manager's
-// own shift of a frame (by its opener or its user, who know better): then only kept inside.
+// own shift of a frame (by its opener or its user, who know better): then it is theirs.
 void suivrePremiersInstants(QWidget* w)
 {
     if (!w->property(kJeune).toBool() || w->property(kEnPlacement).toBool() || !w->isVisible()
@@ -299,11 +299,12 @@ void suivrePremiersInstants(QWidget* w)
     const QMargins m = margesCadre(w);
     const QPoint ecart = actuel.topLeft() - demande.topLeft();
     const bool deplacee = qAbs(ecart.x()) > m.left() + m.right() + 1 || qAbs(ecart.y()) > m.top() + m.bottom() + 1;
+    if (deplacee) {
+        w->setProperty(kJeune, false);
+        return;
+    }
     w->setProperty(kEnPlacement, true);
-    if (deplacee)
-        tenirDansEcran(w);
-    else
-        placerPremiereFois(w);
+    placerPremiereFois(w);
     w->setProperty(kEnPlacement, false);
 }
 
