@@ -37,6 +37,7 @@
 #include "companies/ui/FormProspect.h"
 #include "companies/ui/PanneauSocietes.h"
 #include "platform/MimeMessage.h"
+#include "platform/TextControl.h"
 #include "platform/ui/TextControlView.h"
 #include "reports/ui/BrowserPagePrinter.h"
 #include "reports/ui/FormDetailFinance.h"
@@ -192,6 +193,8 @@ protected:
         });
     }
 
+    FormNewModeles* lettreDepuisLaCarte(qint32 soc);
+
     bool imprimanteChangee_ = false;
     std::unique_ptr<PagePrinter> precedente_;
 };
@@ -323,6 +326,36 @@ TEST_P(Courriers, AnEmailCampaignReachesEachContactOnceUnderTheirName)
 // The old program's business card offered no way to a merged letter for the contact; the doors
 // now hung, "Lettre" on the card opens the letter window bound to the company and contact, and
 // the template chosen there is merged with the contact's name.
+// The letter window of the company's first contact, opened by the business card's "Lettre".
+FormNewModeles* Courriers::lettreDepuisLaCarte(qint32 soc)
+{
+    FormProspect* fp = montrerSociete(soc);
+    if (!fp)
+        return nullptr;
+    capture(principale(), QStringLiteral("carte_societe"));
+    QLabel* carte = enfant<QLabel>(fp, QStringLiteral("DetailVCard(0)"));
+    EXPECT_TRUE(carte && carte->isVisible()) << state().fieldText(QStringLiteral("FormProspect.Num")).toStdString();
+    if (!carte || !carte->isVisible())
+        return nullptr;
+    // The pointer on the card brings its buttons out; the lowest one is "Lettre".
+    input::mouseMove(carte, carte->rect().center());
+    pomper(50);
+    input::mousePress(carte, Qt::LeftButton, {}, carte->rect().center());
+    input::mouseMove(carte, carte->rect().center() + QPoint(1, 1));
+    QLabel* boutons = enfant<QLabel>(fp, QStringLiteral("Boutons"));
+    if (!boutons || !attendre([&] { return boutons->isVisible() && boutons->mapTo(fp, QPoint(0, 0)).y() >= 0; })) {
+        ADD_FAILURE() << "the card's buttons did not come out";
+        return nullptr;
+    }
+    pomper(600);  // the band slides out
+    input::mousePress(boutons, Qt::LeftButton, {}, QPoint(boutons->width() / 2, twipsToPixels(1450)));
+    input::mouseRelease(boutons, Qt::LeftButton, {}, QPoint(boutons->width() / 2, twipsToPixels(1450)));
+    FormNewModeles* w = nullptr;
+    EXPECT_TRUE(attendre([&] { return (w = FormNewModeles::existing()) && w->isVisible(); }))
+        << messages.join(QStringLiteral(" | ")).toStdString();
+    return w;
+}
+
 TEST_P(Courriers, ALetterToAContactFromTheBusinessCard)
 {
     demarrer();
@@ -330,25 +363,8 @@ TEST_P(Courriers, ALetterToAContactFromTheBusinessCard)
     const qint32 roy = contact(dupont, QStringLiteral("Marc"), QStringLiteral("ROY"), QStringLiteral("marc.roy@dupont.test"));
     modele(QStringLiteral("Courrier client"), QStringLiteral("2"),
            QStringLiteral("<p>Cher #prenom# #nom#, votre société #raisonsociale# de #ville#.</p>"));
-    FormProspect* fp = montrerSociete(dupont);
-    ASSERT_TRUE(fp);
-    capture(principale(), QStringLiteral("carte_societe"));
-    QLabel* carte = enfant<QLabel>(fp, QStringLiteral("DetailVCard(0)"));
-    ASSERT_TRUE(carte && carte->isVisible()) << state().fieldText(QStringLiteral("FormProspect.Num")).toStdString();
-    // The pointer on the card brings its buttons out; the lowest one is "Lettre".
-    input::mouseMove(carte, carte->rect().center());
-    pomper(50);
-    input::mousePress(carte, Qt::LeftButton, {}, carte->rect().center());
-    input::mouseMove(carte, carte->rect().center() + QPoint(1, 1));
-    QLabel* boutons = enfant<QLabel>(fp, QStringLiteral("Boutons"));
-    ASSERT_TRUE(boutons);
-    ASSERT_TRUE(attendre([&] { return boutons->isVisible() && boutons->mapTo(fp, QPoint(0, 0)).y() >= 0; }));
-    pomper(600);  // the band slides out
-    input::mousePress(boutons, Qt::LeftButton, {}, QPoint(boutons->width() / 2, twipsToPixels(1450)));
-    input::mouseRelease(boutons, Qt::LeftButton, {}, QPoint(boutons->width() / 2, twipsToPixels(1450)));
-    FormNewModeles* w = nullptr;
-    ASSERT_TRUE(attendre([&] { return (w = FormNewModeles::existing()) && w->isVisible(); }))
-        << messages.join(QStringLiteral(" | ")).toStdString();
+    FormNewModeles* w = lettreDepuisLaCarte(dupont);
+    ASSERT_TRUE(w);
     EXPECT_EQ(w->gestion().fNumSoc, dupont);
     EXPECT_EQ(w->gestion().fNumContact, roy);
     ASSERT_TRUE(attendre([&] { return !w->ListeModelesGen->findItems(QStringLiteral("Courrier client"), Qt::MatchExactly).isEmpty(); }));
@@ -358,6 +374,46 @@ TEST_P(Courriers, ALetterToAContactFromTheBusinessCard)
     const QString lettre = w->gestion().htmlFusionne();
     EXPECT_TRUE(lettre.contains(QStringLiteral("Cher Marc Roy, votre société Dupont et Fils de Lyon."))) << lettre.toStdString();
     capture(w, QStringLiteral("lettre_contact"));
+}
+
+// Names and addresses as a merged letter writes them, in an HTML letter and in a word-processing
+// one alike: the surname and the address lines in proper case word by word, a word being what
+// blanks and line breaks separate, so a hyphen or an apostrophe inside a word starts no capital
+// ("Lemaître-dupré", "12 Rue De L'église"); the first name as stored.
+TEST_P(Courriers, AMergedLetterWritesNamesAndAddressesWordByWord)
+{
+    demarrer();
+    const qint32 soc = societe(QStringLiteral("Atelier du Parc"), QStringLiteral("CLIENTS"));
+    ASSERT_TRUE(base().execute(QStringLiteral("update Societes set Adresse1 = ?, Adresse2 = ? where Num = ?"),
+                               {QStringLiteral("12 rue de l'église"), QStringLiteral("avenue jean-jaurès"), soc}));
+    contact(soc, QStringLiteral("Aïssa"), QStringLiteral("lemaître-dupré"), QStringLiteral("a.lemaitre@parc.test"));
+    modele(QStringLiteral("Lettre html"), QStringLiteral("2"),
+           QStringLiteral("<p>#prenom# #nom#<br>#adresse1#<br>#adresse2#<br>#cp# #ville#</p>"));
+    platform::TextControl tx;
+    tx.setSelText(QStringLiteral("Adresse : "));
+    for (const char* champ : {"prenom", "nom", "adresse1", "adresse2"}) {
+        tx.fieldInsert(u'[' + QString::fromLatin1(champ) + u']');
+        tx.setFieldData(tx.fieldCurrent(), QString::fromLatin1(champ));
+        tx.setSelText(QStringLiteral(" / "));
+    }
+    modele(QStringLiteral("Lettre traitement de texte"), QStringLiteral("4"), QString::fromUtf8(tx.saveToMemory(platform::TextControl::Rtf)));
+
+    FormNewModeles* w = lettreDepuisLaCarte(soc);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(attendre([&] { return !w->ListeModelesGen->findItems(QStringLiteral("Lettre html"), Qt::MatchExactly).isEmpty(); }));
+    cliquerItem(w->ListeModelesGen, QStringLiteral("Lettre html"));
+    ASSERT_TRUE(attendre([&] { return w->gestion().htmlFusionne().contains(QStringLiteral("Aïssa")); }))
+        << w->gestion().htmlFusionne().toStdString();
+    EXPECT_TRUE(w->gestion().htmlFusionne().contains(
+        QStringLiteral("Aïssa Lemaître-dupré<br>12 Rue De L'église<br>Avenue Jean-jaurès<br>69002 Lyon")))
+        << w->gestion().htmlFusionne().toStdString();
+
+    cliquerItem(w->ListeModelesGen, QStringLiteral("Lettre traitement de texte"));
+    ASSERT_TRUE(attendre([&] { return w->gestion().tx().text().contains(QStringLiteral("Aïssa")); }))
+        << w->gestion().tx().text().toStdString();
+    EXPECT_TRUE(w->gestion().tx().text().contains(
+        QStringLiteral("Adresse : Aïssa / Lemaître-dupré / 12 Rue De L'église / Avenue Jean-jaurès / ")))
+        << w->gestion().tx().text().toStdString();
 }
 
 // A quote typed in the finance window, turned into an invoice and printed through the program's
