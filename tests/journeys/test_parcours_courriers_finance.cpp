@@ -24,6 +24,9 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QTextCursor>
+#include <QImage>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <unistd.h>
 #include <QTreeWidgetItemIterator>
@@ -414,6 +417,107 @@ TEST_P(Courriers, AMergedLetterWritesNamesAndAddressesWordByWord)
     EXPECT_TRUE(w->gestion().tx().text().contains(
         QStringLiteral("Adresse : Aïssa / Lemaître-dupré / 12 Rue De L'église / Avenue Jean-jaurès / ")))
         << w->gestion().tx().text().toStdString();
+}
+
+// A word-processing letter whose template holds a link and a photo on the right with 100
+// twips kept free round it: the editor shows both (the photo on the right, the link blue),
+// the PDF holds the link's text and its link, and the DOCX written for Word keeps them, as the
+// RTF the letter was merged through did. The old program kept the photo's place on the
+// picture without drawing it or writing it, and lost the link in the merge.
+TEST_P(Courriers, ALetterWithALinkAndAPhotoOnTheRightShowsAndKeepsThemAt1366)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        GTEST_SKIP() << "poppler's tools absent";
+    demarrer();
+    const qint32 soc = societe(QStringLiteral("Atelier du Parc"), QStringLiteral("CLIENTS"));
+    contact(soc, QStringLiteral("Aïssa"), QStringLiteral("LEMAITRE"), QStringLiteral("a.lemaitre@parc.test"));
+    const QString dossier = test::freshFolder(QStringLiteral("photo"));
+    QImage rouge(90, 60, QImage::Format_RGB32);
+    rouge.fill(QColor(200, 10, 10));
+    ASSERT_TRUE(rouge.save(dossier + QStringLiteral("/photo.png"), "PNG"));
+    platform::TextControl modeleTx;
+    modeleTx.setSelText(QStringLiteral("Madame, Monsieur, nous avons le plaisir de vous adresser notre proposition. ").repeated(6));
+    platform::TextControl::ImagePlacement droite;
+    droite.alignment = 2;
+    droite.textflow = 3;
+    droite.distanceLeft = droite.distanceTop = droite.distanceRight = droite.distanceBottom = 100;
+    ASSERT_TRUE(modeleTx.imageInsert(dossier + QStringLiteral("/photo.png"), 0, 100, 100, droite));
+    modeleTx.setSelStart(-1);
+    modeleTx.setSelText(QStringLiteral("\nPour en savoir plus : "));
+    ASSERT_TRUE(modeleTx.fieldInsert(QStringLiteral("notre site")));
+    modeleTx.setFieldType(modeleTx.fieldCurrent(), platform::TextControl::LinkFieldType);
+    modeleTx.setFieldTypeData(modeleTx.fieldCurrent(), QStringLiteral("https://www.orvelle.test/offres"));
+    modeleTx.setSelStart(-1);
+    modeleTx.setSelText(QStringLiteral(", Madame "));
+    ASSERT_TRUE(modeleTx.fieldInsert(QStringLiteral("[nom]")));
+    modeleTx.setFieldData(modeleTx.fieldCurrent(), QStringLiteral("nom"));
+    modele(QStringLiteral("Lettre illustrée"), QStringLiteral("4"), QString::fromUtf8(modeleTx.saveToMemory(platform::TextControl::Rtf)));
+
+    FormNewModeles* w = lettreDepuisLaCarte(soc);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(attendre([&] { return !w->ListeModelesGen->findItems(QStringLiteral("Lettre illustrée"), Qt::MatchExactly).isEmpty(); }));
+    cliquerItem(w->ListeModelesGen, QStringLiteral("Lettre illustrée"));
+    platform::TextControl& lettre = w->gestion().tx();
+    ASSERT_TRUE(attendre([&] { return lettre.text().contains(QStringLiteral("Lemaitre")) && w->MyTX->isVisible(); }))
+        << lettre.text().toStdString();
+    auto lienDe = [](platform::TextControl& tx) {
+        for (int id : tx.fieldIds())
+            if (tx.fieldType(id) == platform::TextControl::LinkFieldType)
+                return tx.fieldTypeData(id);
+        return QString();
+    };
+    EXPECT_EQ(lienDe(lettre), QStringLiteral("https://www.orvelle.test/offres")) << "the merge keeps the link";
+    ASSERT_TRUE(lettre.imageProperties(1).has_value());
+    EXPECT_TRUE(lettre.imageProperties(1)->placement == droite);
+
+    // The editor: the photo in the right half of the page, the link drawn blue.
+    pomper(300);
+    const QImage vue = w->MyTX->viewport()->grab().toImage();
+    QRect photo;
+    for (int y = 0; y < vue.height(); ++y)
+        for (int x = 0; x < vue.width(); ++x)
+            if (const QRgb c = vue.pixel(x, y); qRed(c) > 150 && qGreen(c) < 60 && qBlue(c) < 60)
+                photo |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(photo.isNull()) << "no photo in the editor";
+    QTextCursor debut(w->MyTX->document());
+    const QRect premiereLigne = w->MyTX->cursorRect(debut);
+    EXPECT_GT(photo.center().x(), premiereLigne.left() + (vue.width() - premiereLigne.left()) / 3);
+    int lienId = 0;
+    for (int id : lettre.fieldIds())
+        if (lettre.fieldType(id) == platform::TextControl::LinkFieldType)
+            lienId = id;
+    lettre.setFieldCurrent(lienId);
+    QTextCursor surLeLien(w->MyTX->document());
+    surLeLien.setPosition(lettre.fieldStart() + 3);
+    const QRect r = w->MyTX->cursorRect(surLeLien);
+    int bleus = 0;
+    for (int y = r.top(); y <= r.bottom() + 2; ++y)
+        for (int x = r.left(); x < r.left() + 30 && x < vue.width(); ++x)
+            if (const QColor c = vue.pixelColor(x, y); c.blue() > 150 && c.red() < 60)
+                ++bleus;
+    EXPECT_GT(bleus, 10) << "the link is not drawn as a link";
+    capture(w, QStringLiteral("lettre_lien_photo_1366"));
+
+    // The PDF: the link's text and its link.
+    const QDir pj(state().Chemin + QStringLiteral("/PJ/S") + QString::number(soc));
+    cliquer(w->ImgSavePdf);
+    ASSERT_TRUE(attendre([&] { return !pj.entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty(); }))
+        << messages.join(QStringLiteral(" | ")).toStdString();
+    const QString pdf = pj.filePath(pj.entryList({QStringLiteral("*.pdf")}, QDir::Files).first());
+    const QString texte = sortieOutil(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).simplified();
+    EXPECT_TRUE(texte.contains(QStringLiteral("Pour en savoir plus : notre site, Madame Lemaitre"))) << texte.toStdString();
+    const QString liens = sortieOutil(QStringLiteral("pdfinfo"), {QStringLiteral("-url"), pdf});
+    EXPECT_TRUE(liens.contains(QStringLiteral("https://www.orvelle.test/offres"))) << liens.toStdString();
+
+    // The DOCX written for Word, read back: the photo's place and the link.
+    cliquer(w->Envoyer);
+    ASSERT_TRUE(attendre([&] { return !pj.entryList({QStringLiteral("*.docx")}, QDir::Files).isEmpty(); }))
+        << messages.join(QStringLiteral(" | ")).toStdString();
+    platform::TextControl relu;
+    ASSERT_TRUE(relu.load(pj.filePath(pj.entryList({QStringLiteral("*.docx")}, QDir::Files).first()), platform::TextControl::Docx));
+    ASSERT_TRUE(relu.imageProperties(1).has_value());
+    EXPECT_TRUE(relu.imageProperties(1)->placement == droite);
+    EXPECT_EQ(lienDe(relu), QStringLiteral("https://www.orvelle.test/offres"));
 }
 
 // A quote typed in the finance window, turned into an invoice and printed through the program's
