@@ -33,6 +33,7 @@
 #include "shared/ui/KeyedTree.h"
 #include "shell/ui/FormBasDePage.h"
 #include "shell/ui/MenuSysteme.h"
+#include "shell/ui/Navigation.h"
 #include "users/ui/FormParametres.h"
 #include "shell/ui/FormPopMenu.h"
 #include "shell/ui/Principale.h"
@@ -379,6 +380,59 @@ TEST_P(Fenetres, EveryWindowOfTheDeskOpensWholeWithItsTitleBarAt1366)
     ASSERT_TRUE(attendre([&] { return (reglages = formParametres()) && reglages->isVisible(); }));
     verifierPlace(reglages, QStringLiteral("parametres_1366"), principale());
     reglages->close();
+}
+
+// Every window the program opens by name, opened as its menus and panels open it, at 1366x768:
+// each one's frame inside the screen with its title bar on it. A modal one is looked at while
+// it waits, then closed.
+TEST_P(Fenetres, EveryRegisteredWindowOpensWholeAt1366)
+{
+    demarrer();
+    ASSERT_TRUE(base().execute(QStringLiteral("insert into Societes (RaisonSociale, Categorie, CP, Ville, Proprietaire) "
+                                              "values ('ACME Industrie', 'CLIENTS', '69001', 'Lyon', '')")));
+    redemarrer();
+    // Questions are answered "Non": a window opened is looked at, not used.
+    reponseParDefaut = test::reponse::Non;
+    const QRect dispo = disponible();
+    QStringList vues, hors;
+    auto verifier = [&](QWidget* w, const QString& nom) {
+        const QRect cadre = cadreAffiche(w);
+        vues << nom;
+        if (!dispo.contains(cadre))
+            hors << QStringLiteral("%1 (%2): frame %3").arg(nom, w->objectName(), QString::fromStdString(texte(cadre)));
+    };
+    auto ouvertes = [&] {
+        QList<QWidget*> l;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w != principale() && (w->windowType() == Qt::Window || w->windowType() == Qt::Dialog))
+                l << w;
+        return l;
+    };
+    for (const QString& nom : fenetresEnregistrees()) {
+        SCOPED_TRACE(nom.toStdString());
+        // A modal window is looked at while it waits.
+        QTimer guet;
+        guet.setInterval(50);
+        QObject::connect(&guet, &QTimer::timeout, [&] {
+            QWidget* m = QApplication::activeModalWidget();
+            if (!m || !m->isVisible() || m == principale())
+                return;
+            pomper(600);
+            verifier(m, nom + QStringLiteral(" (modal)"));
+            m->close();
+        });
+        guet.start();
+        ouvrirFenetre(nom);
+        pomper(700);
+        guet.stop();
+        for (QWidget* w : ouvertes()) {
+            verifier(w, nom);
+            w->close();
+        }
+        pomper(100);
+    }
+    EXPECT_GT(vues.size(), 10) << vues.join(QStringLiteral(", ")).toStdString();
+    EXPECT_TRUE(hors.isEmpty()) << hors.join(QStringLiteral("\n")).toStdString();
 }
 
 ORV_BOTH_ENGINES(Fenetres);
