@@ -45,6 +45,7 @@
 #include "reports/ui/BrowserPagePrinter.h"
 #include "reports/ui/FormDetailFinance.h"
 #include "reports/ui/FormStats.h"
+#include "shared/Files.h"
 #include "shared/PagePrinter.h"
 #include "shared/ProgramState.h"
 #include "shared/Twips.h"
@@ -498,8 +499,9 @@ TEST_P(Courriers, ALetterWithALinkAndAPhotoOnTheRightShowsAndKeepsThemAt1366)
     EXPECT_GT(bleus, 10) << "the link is not drawn as a link";
     capture(w, QStringLiteral("lettre_lien_photo_1366"));
 
-    // The PDF: the link's text and its link.
-    const QDir pj(state().Chemin + QStringLiteral("/PJ/S") + QString::number(soc));
+    // The PDF: the link's text and its link. The company's folder holds the files made for it;
+    // a base on a server keeps its files in the base, and exports go to the documents folder.
+    const QDir pj(GetParam() == Engine::MySQL ? DossierSpecial(5) : state().Chemin + QStringLiteral("/PJ/S") + QString::number(soc));
     cliquer(w->ImgSavePdf);
     ASSERT_TRUE(attendre([&] { return !pj.entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty(); }))
         << messages.join(QStringLiteral(" | ")).toStdString();
