@@ -439,26 +439,6 @@ QSize tailleDansEcran(QSize taille, QMargins marges, const QRect& dispo)
     return taille.boundedTo(place.expandedTo(QSize(1, 1)));
 }
 
-bool tenirDansEcran(QWidget* fenetre)
-{
-    if (!fenetre || !fenetre->isWindow() || fenetre->isMaximized() || fenetre->isFullScreen())
-        return false;
-    QScreen* ecran = fenetre->screen();
-    if (!ecran)
-        return false;
-    const QRect dispo = ecran->availableGeometry();
-    const QMargins marges = margesCadre(fenetre);
-    const QRect avant = cadreActuel(fenetre);
-    bool change = ajusterTaille(fenetre, marges, dispo);
-    // The frame inside the available area.
-    const QRect cadre = dansZone(QRect(avant.topLeft(), fenetre->size().grownBy(marges)), dispo);
-    if (cadre.topLeft() != avant.topLeft()) {
-        placerCadre(fenetre, cadre.topLeft());
-        change = true;
-    }
-    return change;
-}
-
 void installerFenetresDansEcran()
 {
     static QPointer<GardeEcran> garde;
