@@ -1,7 +1,5 @@
 #include "mail/ui/FormMessagerie.h"
 
-#include "shared/Seams.h"
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
@@ -43,6 +41,7 @@
 #include "shared/PagePrinter.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/Seams.h"
 #include "shared/Twips.h"
 #include "shared/Yield.h"
 #include "shared/ui/BoutonOrv.h"
@@ -871,7 +870,7 @@ void installFormMessagerie()
     CrochetsMessagerie& c = crochetsMessagerie();
     if (!c.composer) {
         // A reply or a forward goes to the one compose window; without it nothing opens.
-        c.composer = [](const ReponseMail& r) {
+        installSeam(c.composer, [](const ReponseMail& r) {
             if (!composeDisponible())
                 return;
             ComposeFields champs;
@@ -884,14 +883,7 @@ void installFormMessagerie()
             composeWindow().ouvrir(champs);
             if (composeWindow().SetEditorHtml)
                 composeWindow().SetEditorHtml(r.corps);
-        };
-    }
-    if (!c.afficherParam) {
-        // The settings window answers through the telephony hooks until it has its own.
-        c.afficherParam = [](int page) {
-            if (telephonyHooks().openSettingsPage)
-                telephonyHooks().openSettingsPage(page);
-        };
+        });
     }
 }
 

@@ -9,6 +9,7 @@
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/Seams.h"
 #include "templates/MergeHooks.h"
 
 #include <QApplication>
@@ -119,12 +120,12 @@ FormDetailFinance::FormDetailFinance(QWidget* parent) : QWidget(parent, Qt::Wind
                 raise();
     });
     // While the editor is loaded the template merges read the document from its fields.
-    mergeWindows().financeControls = [this] {
+    installSeam(mergeWindows().financeControls, [this] {
         QList<ControlText> l;
         for (const QString& nom : finance::champsEditeur())
             l.append({nom, texte(nom)});
         return l;
-    };
+    });
 }
 
 FormDetailFinance::~FormDetailFinance()
@@ -751,10 +752,10 @@ FormDetailFinance* FormDetailFinance::ouvrirDocument(qint32 num)
 
 void installFormDetailFinance()
 {
-    editeurFinance().nouveauDocument = [] { FormDetailFinance::nouveau(); };
-    editeurFinance().ouvrirDocument = [](qint32 num) { FormDetailFinance::ouvrirDocument(num); };
+    installSeam(editeurFinance().nouveauDocument, [] { FormDetailFinance::nouveau(); });
+    installSeam(editeurFinance().ouvrirDocument, [](qint32 num) { FormDetailFinance::ouvrirDocument(num); });
     MergeWindowHooks& m = mergeWindows();
-    m.showFinanceWindow = [](const QString& soc) {
+    installSeam(m.showFinanceWindow, [](const QString& soc) {
         FormDetailFinance* f = courant();
         if (!f) {
             f = ouvrirFenetre();
@@ -763,7 +764,7 @@ void installFormDetailFinance()
             f->raise();
         }
         f->setTexte(QStringLiteral("Soc"), soc);
-    };
+    });
 }
 
 }

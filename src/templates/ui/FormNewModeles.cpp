@@ -17,6 +17,7 @@
 #include "shared/PagePrinter.h"
 #include "shared/Logs.h"
 #include "shared/ProgramState.h"
+#include "shared/Seams.h"
 #include "shared/Twips.h"
 #include "shared/ui/KeyedTree.h"
 #include "shared/ui/WindowHelpers.h"
@@ -1113,7 +1114,7 @@ void FormNewModeles::changeEvent(QEvent* event)
 
 void installFormNewModeles()
 {
-    setTemplateManagerOpener([] {
+    installSeam(setTemplateManagerOpener, [] {
         FormNewModeles* w = FormNewModeles::instance();
         w->gestion().ViewMode = 0;
         w->afficher();
@@ -1122,11 +1123,11 @@ void installFormNewModeles()
     });
     // A document written for the user is named in the footer, then handed to the desktop;
     // when nothing opens it the user is told where it lies.
-    editeurModelesHooks().ouvrirFichier = [](const QString& chemin) {
+    installSeam(editeurModelesHooks().ouvrirFichier, [](const QString& chemin) {
         AfficherInfo(QStringLiteral("Fichier enregistré : ") + QDir::toNativeSeparators(QFileInfo(chemin).absoluteFilePath()));
         OuvrirFichierEcrit(chemin);
         return true;
-    };
+    });
 }
 
 }

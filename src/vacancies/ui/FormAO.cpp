@@ -9,6 +9,7 @@
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/ReportHooks.h"
+#include "shared/Seams.h"
 #include "shared/VacancyCardHook.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/WindowHelpers.h"
@@ -529,38 +530,30 @@ void installFormAO()
     installListeCandidatsAO();
     enregistrerFenetre(kFenetreFormAO, [] { ouvrirFormAO(); });
     // The vacancy tree: open and left click on a vacancy, and "Nouveau poste".
-    crochetsClicsAO().FormAOAfficherAO = [](qint64 num) {
+    installSeam(crochetsClicsAO().FormAOAfficherAO, [](qint64 num) {
         FormAO* f = formAO();
         if (!f)
             f = nouveauFormAO();
         f->AfficherAO(num);
-    };
-    crochetsCommandesAO().NouveauFormAO = [](const QString& dateCreation) {
+    });
+    installSeam(crochetsCommandesAO().NouveauFormAO, [](const QString& dateCreation) {
         FormAO* f = nouveauFormAO();
         f->setTexte(QStringLiteral("DateCreation"), dateCreation);
-    };
+    });
     // An advertisement read from the web: a new card with its text and its address.
-    crochetOffreWeb() = [](const QString& texteAnnonce, const QString& adresse) {
+    installSeam(crochetOffreWeb(), [](const QString& texteAnnonce, const QString& adresse) {
         FormAO* f = nouveauFormAO();
         f->setTexte(QStringLiteral("TexteOriginal"), texteAnnonce);
         f->setTexte(QStringLiteral("Remarques"), adresse);
-    };
+    });
     // The card's logic reaches the candidate screen's vacancy tree and its menu.
     CrochetsFicheAO& h = crochetsFicheAO();
-    h.menuMissionX = [](const QString& legende) {
+    installSeam(h.menuMissionX, [](const QString& legende) {
         if (CadreAO* c = cadreAO()) {
             c->MenuMissionX()->setTitle(legende);
             c->MenuMissionX()->setEnabled(true);
         }
-    };
-    h.InitListeAO = [] {
-        if (FormCV::crochets().InitListeAO)
-            FormCV::crochets().InitListeAO();
-    };
-    h.ChargerUtilisateursAO = [] {
-        if (FormCV::crochets().ChargerUtilisateursAO)
-            FormCV::crochets().ChargerUtilisateursAO();
-    };
+    });
 }
 
 }
