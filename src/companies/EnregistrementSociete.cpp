@@ -369,10 +369,16 @@ void SauvegardeCarte::societeAffichee(const QString& raisonSociale, const QStrin
 void SauvegardeCarte::retenirChamps(const ChampsCarte& champs)
 {
     const qint32 num = champs.value(QStringLiteral("Num")).toInt();
-    if (num > 0)
-        chargees.retenir(num, colonnesCarte(champs));
-    else
+    if (num <= 0) {
         chargees.oublier();
+        return;
+    }
+    chargees.retenir(num, colonnesCarte(champs));
+    // The row as stored, so the save tells another workstation's change by the base's own values.
+    if (base) {
+        Database db = base();
+        chargees.lireBase(db, QStringLiteral("Societes"), QStringLiteral("Num = ?"), {num});
+    }
 }
 
 void SauvegardeCarte::seams(SeamList& l) const

@@ -180,6 +180,7 @@ void ValeursChargees::retenir(const QVariant& cle, const ValeursColonnes& valeur
     cle_ = cle;
     tient_ = true;
     valeurs_.clear();
+    stockees_.clear();
     for (const ValeurColonne& v : valeurs)
         valeurs_.insert(v.colonne, v);
 }
@@ -189,6 +190,28 @@ void ValeursChargees::oublier()
     tient_ = false;
     cle_ = QVariant();
     valeurs_.clear();
+    stockees_.clear();
+}
+
+bool ValeursChargees::lireBase(Database& db, const QString& table, const QString& condition,
+                               const QVariantList& valeursCondition)
+{
+    stockees_.clear();
+    QStringList colonnes;
+    for (const ValeurColonne& v : std::as_const(valeurs_))
+        if (v.expression.isEmpty())
+            colonnes << v.colonne;
+    if (!tient_ || colonnes.isEmpty() || !db || !db.isOpen())
+        return false;
+    Recordset rs = db.openRecordset(QStringLiteral("Select ") + colonnes.join(QStringLiteral(", ")) + QStringLiteral(" from ")
+                                        + table + QStringLiteral(" where ") + condition,
+                                    valeursCondition, ReadOnly);
+    if (!rs.isOpen() || rs.Eof())
+        return false;
+    for (const QString& c : std::as_const(colonnes))
+        stockees_.insert(c, rs.value(c));
+    rs.Close();
+    return true;
 }
 
 bool ValeursChargees::tient(const QVariant& cle) const
@@ -262,8 +285,12 @@ PreparationEnregistrement ValeursChargees::preparer(Database& db, const QString&
         if (it == valeurs_.constEnd() || !it->expression.isEmpty())
             continue;
         const QVariant stockee = rs.value(v.colonne);
-        // Changed elsewhere, and not to what this card writes.
-        if (!memeValeurAffichee(stockee, it->valeur) && !memeValeurAffichee(stockee, v.valeur))
+        // Changed elsewhere (the stored value is no longer the one read when the card was
+        // shown, or, not read then, the one the card held), and not to what this card writes.
+        const auto lue = stockees_.constFind(v.colonne);
+        const bool ailleurs = lue != stockees_.constEnd() ? !memeValeurAffichee(stockee, *lue)
+                                                          : !memeValeurAffichee(stockee, it->valeur);
+        if (ailleurs && !memeValeurAffichee(stockee, v.valeur))
             p.conflits.append({v.colonne, libelle ? libelle(v.colonne) : QString(), stockee, v.valeur});
     }
     rs.Close();
@@ -277,7 +304,17 @@ void ValeursChargees::enregistre(const QVariant& cle, const ValeursColonnes& tou
         for (ValeurColonne& t : tenues)
             if (t.colonne == r.colonne)
                 t.valeur = r.valeur;
+    // The stored values read before stay true of the columns not written; the written and
+    // the taken ones are now what the card holds.
+    QHash<QString, QVariant> stockees = std::exchange(stockees_, {});
     retenir(cle, tenues);
+    if (stockees.isEmpty())
+        return;
+    for (const ValeurColonne& w : p.aEcrire)
+        stockees.insert(w.colonne, w.valeur);
+    for (const ValeurColonne& r : p.reprises)
+        stockees.insert(r.colonne, r.valeur);
+    stockees_ = std::move(stockees);
 }
 
 ValeursChargees::Resultat ValeursChargees::enregistrer(Database& db, const QString& table, const QVariant& cle,

@@ -60,6 +60,11 @@ public:
     // The values the save would write for the row `cle` as the card shows it now: taken when
     // the card is shown, and again after each save.
     void retenir(const QVariant& cle, const ValeursColonnes& valeurs);
+    // The row's stored values of the held columns, read right after `retenir`: the save then
+    // tells a change made elsewhere by the stored values themselves, where a card's field is
+    // not the column to the letter (a guessed title written into the remarks, a date shown
+    // without its time). Without them the held values stand for the row.
+    bool lireBase(Database& db, const QString& table, const QString& condition, const QVariantList& valeursCondition);
     void oublier();
     // Whether values of row `cle` are held (a card never shown holds none).
     bool tient(const QVariant& cle) const;
@@ -96,6 +101,7 @@ private:
     QVariant cle_;
     bool tient_ = false;
     QHash<QString, ValeurColonne> valeurs_;
+    QHash<QString, QVariant> stockees_;
 };
 
 // Whether a value read from the base is the one a card holds for it, as the card shows it:
