@@ -65,6 +65,9 @@ public:
     // not the column to the letter (a guessed title written into the remarks, a date shown
     // without its time). Without them the held values stand for the row.
     bool lireBase(Database& db, const QString& table, const QString& condition, const QVariantList& valeursCondition);
+    // The same, from values the card read with its own display.
+    void retenirStockees(const QHash<QString, QVariant>& stockees) { stockees_ = stockees; }
+    const QHash<QString, QVariant>& stockees() const { return stockees_; }
     void oublier();
     // Whether values of row `cle` are held (a card never shown holds none).
     bool tient(const QVariant& cle) const;
