@@ -125,15 +125,15 @@ QString texteValeurConflit(const QVariant& v)
     return t;
 }
 
-bool garderMesValeurs(const QList<ConflitColonne>& conflits, const QString& ouverture)
+bool garderMesValeurs(const QList<ConflitColonne>& conflits, const QString& depuis, const QString& nom)
 {
     if (conflits.isEmpty())
         return true;
     QString texte;
     for (const ConflitColonne& c : conflits) {
-        texte += QStringLiteral("Le champ « %1 » a été modifié sur un autre poste depuis l'ouverture %2.\r\n"
-                                "Valeur de l'autre poste : « %3 »\r\nVotre valeur : « %4 »\r\n\r\n")
-                     .arg(c.libelle.isEmpty() ? c.colonne : c.libelle, ouverture, texteValeurConflit(c.autre),
+        texte += QStringLiteral("%1 « %2 » a été modifié sur un autre poste %3.\r\n"
+                                "Valeur de l'autre poste : « %4 »\r\nVotre valeur : « %5 »\r\n\r\n")
+                     .arg(nom, c.libelle.isEmpty() ? c.colonne : c.libelle, depuis, texteValeurConflit(c.autre),
                           texteValeurConflit(c.votre));
     }
     texte += conflits.size() == 1

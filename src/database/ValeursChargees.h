@@ -118,11 +118,13 @@ bool memeValeurAffichee(const QVariant& stockee, const QVariant& tenue);
 QString texteValeurConflit(const QVariant& v);
 
 // Asks the user, in one box, about the columns changed on another workstation since the card
-// was opened ("de la fiche", or another opening such as "de la fenêtre des paramètres").
-// True: keep this card's values; false: take the other workstation's (a box closed without
-// an answer takes them too: nothing is overwritten without the user saying so).
+// was opened (`depuis`: "depuis l'ouverture de la fiche", or another moment such as the
+// settings' loading; `nom`: "Le champ", or "Le paramètre"). True: keep this card's values;
+// false: take the other workstation's (a box closed without an answer, or a run nobody sees,
+// takes them too: nothing is overwritten without the user saying so).
 bool garderMesValeurs(const QList<ConflitColonne>& conflits,
-                      const QString& ouverture = QStringLiteral("de la fiche"));
+                      const QString& depuis = QStringLiteral("depuis l'ouverture de la fiche"),
+                      const QString& nom = QStringLiteral("Le champ"));
 
 // "Update <table> set c1 = ?, c2 = ? where <condition>" with the given columns, values
 // bound; nothing is run when `colonnes` is empty. True when written or nothing to write.
