@@ -11,7 +11,12 @@
 #include <QThread>
 #include <QTimer>
 
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
 #include "app/Composition.h"
+#include "companies/ui/FormProspect.h"
+#include "companies/ui/PanneauSocietes.h"
 #include "database/SharedDatabase.h"
 #include "platform/Paths.h"
 #include "shared/Clock.h"
@@ -213,6 +218,40 @@ void Parcours::taper(QWidget* w, const QString& texte)
     ASSERT_TRUE(w) << "nowhere to type";
     frapper(w, texte);
     pomper(20);
+}
+
+FormProspect* Parcours::ouvrirSociete(const QString& nom)
+{
+    cliquer(principale()->icone(0));
+    auto* f = attendreFenetre<FormProspect>();
+    EXPECT_NE(f, nullptr);
+    if (!f)
+        return nullptr;
+    // The company was saved by another workstation: the user looks it up by its name.
+    remplir(f->panneau()->Recherche(), nom);
+    touche(f->panneau()->Recherche(), Qt::Key_Return);
+    KeyedTree* arbre = f->panneau()->arbre();
+    QTreeWidgetItem* cible = nullptr;
+    attendre([&] {
+        for (QTreeWidgetItemIterator it(arbre); *it; ++it)
+            (*it)->setExpanded(true);
+        // The closest line: the shortest that holds the name.
+        for (QTreeWidgetItemIterator it(arbre); *it; ++it)
+            if ((*it)->childCount() == 0 && (*it)->text(0).contains(nom, Qt::CaseInsensitive)
+                && (!cible || (*it)->text(0).size() < cible->text(0).size()))
+                cible = *it;
+        return cible != nullptr;
+    });
+    EXPECT_NE(cible, nullptr) << nom.toStdString();
+    if (!cible)
+        return nullptr;
+    arbre->scrollToItem(cible);
+    input::mouseClick(arbre->viewport(), Qt::LeftButton, {}, input::pointDeLigne(arbre->viewport(), arbre->visualItemRect(cible)));
+    pomper(300);
+    // A click on the card's summary opens the identity panel.
+    cliquer(f->controle(QStringLiteral("Resume(0)")));
+    pomper(100);
+    return f;
 }
 
 QStringList Parcours::candidatsListes(KeyedTree* liste)

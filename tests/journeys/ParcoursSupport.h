@@ -40,6 +40,7 @@ class KeyedTree;
 }
 
 namespace orv {
+class FormProspect;
 class Principale;
 }
 
@@ -124,6 +125,9 @@ protected:
     static void taper(QWidget* w, const QString& texte);
     // The keys of `texte`, accented letters included.
     static void frapper(QWidget* w, const QString& texte);
+    // The companies screen, the company looked up by its name and clicked in the tree, and its
+    // identity panel opened by a click on the card's summary; null when it is not found.
+    FormProspect* ouvrirSociete(const QString& nom);
     // The candidates' nodes of the candidate list (`FormCV::ListeCV`): keys "s<n>" of stored
     // candidates, in the list's order.
     static QStringList candidatsListes(KeyedTree* liste);
