@@ -29,7 +29,7 @@ std::function<void()>& immediateExit()
 
 // The outage of a server reached before in this run (see the header).
 struct EtatServeur {
-    bool atteint = false;      // a MySQL opening succeeded in this run
+    QString atteint;           // the connection text of the last MySQL opening that succeeded
     bool injoignable = false;  // it does not answer since
     bool signale = false;      // the user was told for the action in progress
 };
@@ -102,7 +102,8 @@ Database openMySqlPath()
             // A server this run worked on went away: one message for the user's action, the
             // windows keep what they show, and nothing is offered in its place (what would be
             // typed in the local file would never reach the team's base).
-            if (serveur.atteint && visible && !db.isNull()) {
+            if (!serveur.atteint.isEmpty() && serveur.atteint == state().setting(QStringLiteral("ODBCconnexion")) && visible
+                && !db.isNull()) {
                 if (!serveur.injoignable)
                     JournaliserErreur(QStringLiteral("OuvrirBase"), e.number, e.description);
                 serveur.injoignable = true;
@@ -140,7 +141,7 @@ Database openMySqlPath()
         }
         base = db;
         EtatServeur& serveur = etatServeur();
-        serveur.atteint = true;
+        serveur.atteint = state().setting(QStringLiteral("ODBCconnexion"));
         serveur.injoignable = false;
         serveur.signale = false;
         announceOpenBase(db);
