@@ -34,6 +34,11 @@ inline Database baseConservee(const QString& dossier, const QString& sousDossier
     Database db = Database::sqlite(t);
     if (!db.open())
         return {};
+    // A base kept from an earlier version gets what came since, as the program's start gives it.
+    if (!nouvelle) {
+        ensureSchemaTables(db);
+        ensureSchemaIndexes(db);
+    }
     return db;
 }
 

@@ -72,6 +72,13 @@ Database base(int n)
     return db;
 }
 
+// The list is ready within a tenth of a second over 100,000 candidates, however it is built.
+void cibleListe(benchmark::State& st)
+{
+    if (st.range(0) == 100000)
+        st.counters["target_max_real_time"] = 100;
+}
+
 struct Contexte {
     explicit Contexte(int n) : db(base(n))
     {
@@ -95,6 +102,7 @@ void BM_ListeDepuisBase(benchmark::State& st)
     }
     st.counters["noeuds"] = c.arbre.count();
     st.counters["peak_rss_kb"] = static_cast<double>(peakRssKb());
+    cibleListe(st);
 }
 
 void BM_ListeDepuisCache(benchmark::State& st)
@@ -108,6 +116,7 @@ void BM_ListeDepuisCache(benchmark::State& st)
     }
     st.counters["noeuds"] = c.arbre.count();
     st.counters["peak_rss_kb"] = static_cast<double>(peakRssKb());
+    cibleListe(st);
 }
 
 void BM_PageRecherche(benchmark::State& st)
@@ -125,6 +134,7 @@ void BM_PageRecherche(benchmark::State& st)
     }
     st.counters["noeuds"] = c.arbre.count();
     st.counters["peak_rss_kb"] = static_cast<double>(peakRssKb());
+    cibleListe(st);
 }
 
 }

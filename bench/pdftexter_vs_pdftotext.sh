@@ -2,11 +2,18 @@
 # pdftexter against Debian's pdftotext (poppler-utils) on one set of documents, side by side:
 # 20 generated PDFs of 160 pages in all (one column, two columns, tables), each document
 # extracted by both programs in each round, the order of the two alternating between rounds.
-# Usage: bench/pdftexter_vs_pdftotext.sh [rounds]   (build folder: $ORV_BUILD_DIR or build/)
+# Usage: bench/pdftexter_vs_pdftotext.sh [--json FILE] [rounds]   (build folder: $ORV_BUILD_DIR
+# or build/). With --json, the figures are also written as a benchmark program's results, the
+# ratio against its goal (pdftexter at least as fast as pdftotext), for scripts/bench's table.
 set -euo pipefail
 top=$(cd "$(dirname "$0")/.." && pwd)
 build=${ORV_BUILD_DIR:-$top/build}
 exe="$build/bin/pdftexter"
+json=
+if [ "${1:-}" = --json ]; then
+  json=$2
+  shift 2
+fi
 rounds=${1:-7}
 [ -x "$exe" ] || { echo "pdftexter is not built: $exe" >&2; exit 1; }
 command -v pdftotext >/dev/null || { echo "pdftotext is missing (poppler-utils)" >&2; exit 1; }
@@ -48,5 +55,18 @@ for pair in "${pairs[@]}"; do
   a=$(median <"$work/a"); b=$(median <"$work/b")
   awk -v m="$mode" -v o="${opt:-(default)}" -v a="$a" -v b="$b" \
     'BEGIN { printf "%-10s %-9s %12.1f %12.1f %8.2f\n", m, o, a / 1000, b / 1000, b / a }'
+  echo "$mode $a $b" >>"$work/rows"
 done
 echo "ratio = pdftotext time / pdftexter time (above 1: pdftexter is faster); median of $rounds rounds"
+
+if [ -n "$json" ]; then
+  awk -v n="${#docs[@]}" -v rounds="$rounds" '
+    BEGIN { printf "{\"context\": {\"rounds\": %d}, \"benchmarks\": [", rounds }
+    {
+      printf "%s\n  {\"name\": \"pdftexter_vs_pdftotext/%s\", \"run_name\": \"pdftexter_vs_pdftotext/%s\", ", (NR > 1 ? "," : ""), $1, $1
+      printf "\"run_type\": \"iteration\", \"iterations\": %d, \"time_unit\": \"ms\", ", rounds
+      printf "\"real_time\": %.3f, \"pdftexter_ms_per_doc\": %.3f, \"pdftotext_ms_per_doc\": %.3f, ", $2 / 1000 / n, $2 / 1000 / n, $3 / 1000 / n
+      printf "\"pdftotext_over_pdftexter\": %.4f, \"target_min_pdftotext_over_pdftexter\": 1.0}", $3 / $2
+    }
+    END { print "\n]}" }' "$work/rows" >"$json"
+fi

@@ -85,16 +85,27 @@ void remplir(Database& db)
     assurerIndexStatistiques(db);
 }
 
+// The bases' folders, removed when the program ends. The bases themselves stay open to the
+// end: closing a connection while the program's statics go away would use the SQL driver's
+// own, already gone.
+QTemporaryDir& dossiers()
+{
+    static QTemporaryDir d;
+    return d;
+}
+
 struct Base {
-    QTemporaryDir dir;
+    QString dossier;
     Database db;
     bool mysql = false;
     explicit Base(bool serveur)
+        : dossier(dossiers().filePath(serveur ? QStringLiteral("serveur") : QStringLiteral("locale")))
     {
+        QDir().mkpath(dossier);
         state().reset();
-        state().Chemin = dir.path();
+        state().Chemin = dossier;
         if (!serveur) {
-            db = bench::baseFichier(dir.path());
+            db = bench::baseFichier(dossier);
         } else {
             db = bench::baseServeur(QStringLiteral("orvbench_stats"));
             if (!db.isOpen())

@@ -114,6 +114,7 @@ void BM_Fenetre5000LignesAffichees(benchmark::State& s)
     }
     if (f.pages().nombreLignes() != 5000 || !f.pages().decoupee())
         s.SkipWithError("5000 lignes en parties attendues");
+    s.counters["target_max_real_time"] = 1000;
 }
 BENCHMARK(BM_Fenetre5000LignesAffichees)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -203,10 +203,12 @@ void BM_BindLetterPerCandidate(benchmark::State& st)
         bytes += QFileInfo(out).size();
     }
     st.SetItemsProcessed(st.iterations());
+    st.counters["target_min_items_per_second"] = 100;
     st.counters["rtf_bytes"] = double(bytes) / double(st.iterations());
     st.counters["fields_left"] = double(left);
 }
-BENCHMARK(BM_BindLetterPerCandidate)->Unit(benchmark::kMicrosecond)->Iterations(kCandidates);
+// Letters a second as the user waits for them: each one is also written to disk.
+BENCHMARK(BM_BindLetterPerCandidate)->Unit(benchmark::kMicrosecond)->Iterations(kCandidates)->UseRealTime();
 
 // A 50-page letter (a long RTF document) read and written back.
 void BM_LoadAndSave50Pages(benchmark::State& st)

@@ -241,6 +241,8 @@ private:
     void glisserRetour(CadreCal& c, int gauche, int haut);
     void passeChevauchement(int index);
     QString libelleSociete(qint32 numSoc);
+    // The labels of these companies read together, for a load that shows many of them.
+    void prechargerSocietes(const QList<qint32>& nums);
     void viderCadres();
     void respirer() const;
 

@@ -10,6 +10,11 @@
 #include <QHash>
 #include <QLocale>
 
+#include <array>
+#include <optional>
+#include <utility>
+#include <vector>
+
 namespace orv::agenda {
 
 namespace {
@@ -50,7 +55,8 @@ void Calendrier::chargerMois()
 
     struct LigneMois {
         qint32 num, numSoc;
-        QDateTime date, creation;
+        int jour;   // of the month
+        bool fait;  // created on or after its date
         QString detail;
     };
     QList<LigneMois> lignes;
@@ -58,31 +64,48 @@ void Calendrier::chargerMois()
     if (!db.isNull()) {
         BaseCommune() = db;
         // The month's days as a range, which the index on (Utilisateur, DateEvenement) serves.
+        // The day and the comparison of the two dates come from the base: read as dates here,
+        // each value would ask the system for its time zone.
         Recordset rs = db.openRecordset(
-            QStringLiteral("Select Num, NumSoc, DateEvenement, DateCreationEvt, Detail from Evenements where "
+            QStringLiteral("Select Num, NumSoc, Detail, day(DateEvenement) as JourEvt, "
+                           "(DateCreationEvt >= DateEvenement) as FaitParDate from Evenements where "
                            "(Utilisateur = ? or Utilisateur = ?) and DateEvenement >= ? and DateEvenement < ? and "
                            "DateEvenement <> DateCreationEvt order by DateEvenement desc"),
             {UtilisateurAffiche, kUtilisateurTous.toString(), premier.startOfDay(),
              premier.addMonths(1).startOfDay()},
             ReadOnly | ForwardOnly);
+        const int cNum = rs.fieldIndex(QStringLiteral("Num")), cSoc = rs.fieldIndex(QStringLiteral("NumSoc")),
+                  cDetail = rs.fieldIndex(QStringLiteral("Detail")), cJour = rs.fieldIndex(QStringLiteral("JourEvt")),
+                  cFait = rs.fieldIndex(QStringLiteral("FaitParDate"));
         for (; rs.isOpen() && !rs.error().isError() && !rs.Eof(); rs.MoveNext())
-            lignes.append({rs.toInt(QStringLiteral("Num")), rs.toInt(QStringLiteral("NumSoc")),
-                           rs.toDateTime(QStringLiteral("DateEvenement")),
-                           rs.toDateTime(QStringLiteral("DateCreationEvt")), rs.text(QStringLiteral("Detail"))});
+            lignes.append({rs.value(cNum).toInt(), rs.value(cSoc).toInt(), rs.value(cJour).toInt(),
+                           rs.value(cFait).toInt() != 0, rs.text(cDetail)});
     }
     const QRect frame = geo.frameMois();
     const int hauteurCellule = geo.cellule(0).height();
-    // The boxes already in each cell, in the order they were made: a new box is stacked by
-    // scanning them as the whole array would be scanned (no box of another cell can match).
-    QHash<int, QList<int>> parCellule;
+    // A new box is stacked by scanning the boxes of its cell in the order they were made
+    // (no box of another cell can match), moving down at each one lying at the offset
+    // reached so far. The new box always lies at the offset that scan ends on, so the next
+    // scan of the same cell ends one step further: each cell keeps where its scan ends.
+    std::array<int, 42> finScan{};
     // The texts of the boxes, whose type gives the colour of the boxes that are seen.
-    std::map<int, QString> details;
-    for (const LigneMois& l : lignes) {
-        const bool fait = l.detail.contains(kTacheExecutee) || l.creation >= l.date;
-        if (!((typesCoches[0] && fait) || (typesCoches[1] && !fait)))
+    std::vector<std::pair<int, QString>> details;
+    details.reserve(size_t(lignes.size()));
+    // The rows kept, whose companies are read together first.
+    QList<LigneMois*> gardees;
+    QList<qint32> societes;
+    for (LigneMois& l : lignes) {
+        const bool fait = l.fait || l.detail.contains(kTacheExecutee);
+        if (l.jour < 1 || l.jour > jours || !((typesCoches[0] && fait) || (typesCoches[1] && !fait)))
             continue;
+        gardees.append(&l);
+        societes.append(l.numSoc);
+    }
+    prechargerSocietes(societes);
+    for (LigneMois* g : gardees) {
+        LigneMois& l = *g;
         const QString societe = libelleSociete(l.numSoc);
-        const int jour = l.date.date().day();
+        const int jour = l.jour;
         const int cellule = jour + DecalageMois - 1;
         const QRect cj = geo.cellule(cellule);
         CadreCal c;
@@ -90,30 +113,22 @@ void Calendrier::chargerMois()
         c.left = frame.left() + cj.left() + 30;
         c.width = cj.width() - 60;
         c.top = frame.top() + cj.top() + 40;
-        int decalage = 0;
-        for (int j : parCellule.value(cellule)) {
-            const CadreCal& autre = cadres[j];
-            if (autre.left == c.left && autre.top == c.top + decalage) {
-                if (decalage < hauteurCellule - decalage)
-                    decalage += 255;
-                else
-                    decalage = hauteurCellule - 255 - 60;
-            }
-        }
+        int& decalage = finScan[size_t(cellule)];
         c.top += decalage;
+        decalage = decalage < hauteurCellule - decalage ? decalage + 255 : hauteurCellule - 255 - 60;
         const QString sujet = SujetCalendrier(l.detail);
         c.texte = societe.isEmpty() ? sujet : societe + QStringLiteral(" - ") + sujet;
         c.height = 270;
         lignesMois[jour - 1].append({societe, l.detail});
-        details.emplace(NbCadres, l.detail);
-        parCellule[cellule].append(NbCadres);
-        cadres[NbCadres++] = c;
+        details.emplace_back(NbCadres, std::move(l.detail));
+        cadres.emplace_hint(cadres.end(), NbCadres++, std::move(c));
     }
 
     const QString courant = state().Utilisateur;
     for (const ElementRecurrent& r : Recurrents()) {
         if (r.utilisateur != courant || !r.dateCreation.isValid() || !r.dateEvenement.isValid())
             continue;
+        std::optional<QString> couleur;  // the item's type, read at its first box
         for (int cellule = 0; cellule < 42; ++cellule) {
             if (!celluleVisible[cellule])
                 continue;
@@ -130,8 +145,10 @@ void Calendrier::chargerMois()
             c.top = frame.top() + cj.top() + 40;
             c.texte = QStringLiteral("Recurrent - \r\n") + r.detail;
             c.height = 255;
-            c.couleur = lettreMoisRecurrent(TraduireLibelle(TypeActionDepuisTexte(r.detail)));
-            cadres[NbCadres++] = c;
+            if (!couleur)
+                couleur = lettreMoisRecurrent(TraduireLibelle(TypeActionDepuisTexte(r.detail)));
+            c.couleur = *couleur;
+            cadres.emplace_hint(cadres.end(), NbCadres++, std::move(c));
         }
     }
 
@@ -139,15 +156,19 @@ void Calendrier::chargerMois()
     QHash<quint64, int> dernier;
     for (auto& [index, c] : cadres)
         dernier[(quint64(quint32(c.left)) << 32) | quint32(c.top)] = index;
+    auto detail = details.cbegin();
     for (auto& [index, c] : cadres) {
         const int j = dernier.value((quint64(quint32(c.left)) << 32) | quint32(c.top));
         if (j > index) {
             const CadreCal& dessus = cadres[j];
             c.couvert = dessus.width >= c.width && dessus.height >= c.height;
         }
-        if (!c.couvert)
-            if (auto d = details.find(index); d != details.end())
-                c.couleur = lettreCouleurAction(TypeActionDepuisTexte(d->second));
+        // The boxes of the rows come first, in the order of `details`.
+        if (detail != details.cend() && detail->first == index) {
+            if (!c.couvert)
+                c.couleur = lettreCouleurAction(TypeActionDepuisTexte(detail->second));
+            ++detail;
+        }
     }
     typesActifs[2] = typesActifs[3] = typesActifs[4] = false;
 }

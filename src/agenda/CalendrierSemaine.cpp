@@ -15,6 +15,7 @@
 #include "shared/TextForms.h"
 
 #include <QLocale>
+#include <QSet>
 #include <cmath>
 
 namespace orv::agenda {
@@ -132,6 +133,17 @@ void Calendrier::viderCadres()
     NbCadres = 1;
 }
 
+namespace {
+
+QString libelleDeRaisonSociale(QString nom)
+{
+    nom.remove(QStringLiteral("PARTICULIER "));
+    nom.truncate(14);
+    return nom;
+}
+
+}  // namespace
+
 QString Calendrier::libelleSociete(qint32 numSoc)
 {
     if (numSoc < 0)
@@ -143,10 +155,43 @@ QString Calendrier::libelleSociete(qint32 numSoc)
     Database db = OuvrirBase();
     if (!db.isNull())
         nom = db.scalar(QStringLiteral("Select RaisonSociale from Societes where Num = ?"), {numSoc}).toString();
-    nom.remove(QStringLiteral("PARTICULIER "));
-    nom.truncate(14);
-    societes_.emplace(numSoc, nom);
-    return nom;
+    return societes_.emplace(numSoc, libelleDeRaisonSociale(nom)).first->second;
+}
+
+void Calendrier::prechargerSocietes(const QList<qint32>& nums)
+{
+    QList<qint32> manquantes;
+    QSet<qint32> vues;
+    for (qint32 n : nums)
+        if (n >= 0 && societes_.find(n) == societes_.end() && !vues.contains(n)) {
+            vues.insert(n);
+            manquantes.append(n);
+        }
+    Database db = OuvrirBase();
+    if (db.isNull())
+        return;
+    constexpr int kParRequete = 500;
+    for (qsizetype debut = 0; debut < manquantes.size(); debut += kParRequete) {
+        const QList<qint32> lot = manquantes.mid(debut, kParRequete);
+        QStringList liste;
+        for (qint32 n : lot)
+            liste << QString::number(n);
+        Recordset rs = db.openRecordset(QStringLiteral("Select Num, RaisonSociale from Societes where Num in (")
+                                            + liste.join(QLatin1Char(',')) + QLatin1Char(')'),
+                                        {}, ReadOnly | ForwardOnly);
+        // A failed reading leaves these companies to be read one by one.
+        if (!rs.isOpen() || rs.error().isError())
+            continue;
+        std::map<qint32, QString> lus;
+        for (; !rs.Eof() && !rs.error().isError(); rs.MoveNext())
+            lus.emplace(rs.toInt(QStringLiteral("Num")), rs.text(QStringLiteral("RaisonSociale")));
+        if (rs.error().isError())
+            continue;
+        for (qint32 n : lot) {
+            const auto it = lus.find(n);
+            societes_.emplace(n, libelleDeRaisonSociale(it == lus.end() ? QString() : it->second));
+        }
+    }
 }
 
 QString Calendrier::texteJourMois(int jour) const

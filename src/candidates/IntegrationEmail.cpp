@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include "candidates/AssistImport.h"
 #include "candidates/EmlsIntrouvables.h"
@@ -40,6 +41,18 @@ Database& baseDonnee()
 }
 
 Database baseIntake() { return baseDonnee().isNull() ? OuvrirBase() : baseDonnee(); }
+
+// The queue is read and marked through a connection of the intake's own: the CV analysis
+// closes the shared base object when it is done with each CV, and on a server that object is
+// the very one OuvrirBase hands out, so the intake's next statement would find it closed.
+Database connexionIntake()
+{
+    if (!baseDonnee().isNull())
+        return baseDonnee();
+    Database db = GetDbConnection();
+    db.setStatementForm(StatementForm::Access);
+    return db;
+}
 
 const QString kDebugEmail = QStringLiteral("IntegrationCV-Email");
 
@@ -111,12 +124,17 @@ QString traiterPiece(Database& base, const MessageCand& m, const QString& chemin
 void integration(bool ado)
 {
     JournaliserDebug(kDebugEmail, QStringLiteral("Début"), QString());
-    Database base = baseIntake();
+    Database base = connexionIntake();
+    const bool propre = baseDonnee().isNull();
     const QString label = ado ? QStringLiteral("IntegrationCVparEmailAdo") : QStringLiteral("IntegrationCVparEmail-GetConn");
     if (base.isNull() || !base.open()) {
         JournaliserErreur(label, base.lastError().number, base.lastError().description);
         return;
     }
+    const auto fermer = qScopeGuard([&] {
+        if (propre)
+            base.close();
+    });
     const QString sql = QStringLiteral("Select Num, Sujet, Contenu, DateHeure from Messages where Type = 'CAND' order by Num");
     JournaliserDebug(kDebugEmail, QStringLiteral("sqlQuery"), sql);
     QList<MessageCand> file;

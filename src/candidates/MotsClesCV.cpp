@@ -2,6 +2,7 @@
 #include "candidates/EvaluerExpression.h"
 #include "candidates/FiltreCV.h"
 #include "candidates/ListeCV.h"
+#include "cvanalysis/LexiqueLists.h"
 #include "cvanalysis/NormaliserTermes.h"
 #include "database/FilterLiteral.h"
 #include "database/SqlDate.h"
@@ -11,8 +12,10 @@
 #include "shared/TextForms.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace orv {
@@ -59,15 +62,64 @@ void trierUniques(std::vector<qint64>& v)
     v.erase(std::unique(v.begin(), v.end()), v.end());
 }
 
-QString texteListe(const std::vector<qint64>& v)
+// The length of the index list text of the numbers: each one preceded by a blank.
+qsizetype longueurListe(const std::vector<qint64>& v)
 {
-    QString s;
-    s.reserve(qsizetype(v.size()) * 7);
-    for (qint64 n : v) {
-        s += QLatin1Char(' ');
-        s += QString::number(n);
+    qsizetype n = 0;
+    char tampon[24];
+    for (qint64 x : v)
+        n += 1 + (std::to_chars(tampon, tampon + sizeof tampon, x).ptr - tampon);
+    return n;
+}
+
+// The first position at or after `debut` whose number is not below `x`, in steps that double,
+// then halving within the last step: a short list walks a long one without reading all of it.
+std::vector<qint64>::const_iterator premierNonInferieur(std::vector<qint64>::const_iterator debut,
+                                                        std::vector<qint64>::const_iterator fin, qint64 x)
+{
+    std::ptrdiff_t pas = 1;
+    while (debut != fin) {
+        const auto haut = fin - debut > pas ? debut + pas : fin;
+        if (*(haut - 1) >= x)
+            return std::lower_bound(debut, haut, x);
+        debut = haut;
+        pas *= 2;
     }
-    return s;
+    return fin;
+}
+
+// The numbers common to every list (each ascending, each number once), the shortest first: a
+// list of about the same length is walked beside it, a far longer one by steps.
+std::vector<qint64> communsATous(std::vector<const std::vector<qint64>*> listes)
+{
+    std::sort(listes.begin(), listes.end(), [](auto* a, auto* b) { return a->size() < b->size(); });
+    std::vector<qint64> communs = *listes.front();
+    for (size_t k = 1; k < listes.size() && !communs.empty(); ++k) {
+        const std::vector<qint64>& l = *listes[k];
+        auto p = l.cbegin();
+        const auto fin = l.cend();
+        size_t gardes = 0;
+        if (l.size() / 8 < communs.size()) {
+            for (const qint64 x : communs) {
+                while (p != fin && *p < x)
+                    ++p;
+                if (p == fin)
+                    break;
+                if (*p == x)
+                    communs[gardes++] = x;
+            }
+        } else {
+            for (const qint64 x : communs) {
+                p = premierNonInferieur(p, fin, x);
+                if (p == fin)
+                    break;
+                if (*p == x)
+                    communs[gardes++] = x;
+            }
+        }
+        communs.resize(gardes);
+    }
+    return communs;
 }
 
 QString sqlListe(const QString& liste)
@@ -165,7 +217,8 @@ RechercheCV::Suite RechercheCV::phaseMotsCles(Database& db)
 
     // Index search.
     setPrecTexte(t);
-    QString liste;
+    // The CVs found, ascending, each once.
+    std::vector<qint64> numeros;
     ecran.PageCourante = QStringLiteral("Page 1");
     setValDepart(QStringLiteral("-1"));
     if (!db)
@@ -211,7 +264,7 @@ RechercheCV::Suite RechercheCV::phaseMotsCles(Database& db)
         // A short single keyword also finds candidates by the start of their names.
         const QString p = PrecTexte();
         if (p.size() > 3 && !p.contains(QLatin1Char(' ')) && !p.contains(QLatin1Char('\''))
-            && texteListe(nums).size() < 70) {
+            && longueurListe(nums) < 70) {
             const QString motif = p + QLatin1Char('*');
             Recordset noms = db.openRecordset(
                 QStringLiteral("Select distinct Num from CV where Nom like ? or Prenom like ?"), {motif, motif},
@@ -223,27 +276,15 @@ RechercheCV::Suite RechercheCV::phaseMotsCles(Database& db)
         }
         // The pages walk the list in number order: each match once.
         trierUniques(nums);
-        liste = texteListe(nums);
+        numeros = std::move(nums);
     } else if (mots.size() >= 2) {
-        QStringList marques;
-        QVariantList valeurs;
-        for (const QString& w : mots) {
-            marques << QStringLiteral("?");
-            valeurs << w;
-        }
-        const QString dans = QStringLiteral(" in (") + marques.join(QLatin1Char(',')) + QStringLiteral(") ");
-        Recordset rs = db.openRecordset(QStringLiteral("select NumCV, Mot from Lexique where Mot") + dans, valeurs,
-                                        ReadOnly | ForwardOnly);
-        if (!rs.isOpen())
-            echouer(db.lastError().description);
         // The numbers of each word, then those common to every word (in number order).
-        QHash<QString, std::vector<qint64>> parMot;
-        for (; !rs.Eof(); rs.MoveNext())
-            lireNumeros(rs.text(0), parMot[rs.text(1).toUpper()]);
-        rs.Close();
+        std::vector<std::shared_ptr<const LexiqueList>> listes;
+        if (!readLexiqueLists(db, mots, listes))
+            echouer(db.lastError().description);
         qsizetype distincts = 0;
-        for (const QString& w : mots)
-            if (parMot.contains(w.toUpper()))
+        for (const auto& l : listes)
+            if (l->present)
                 ++distincts;
         const qsizetype trouves = qMax<qsizetype>(distincts, 1);
         if (trouves < mots.size()) {
@@ -253,55 +294,63 @@ RechercheCV::Suite RechercheCV::phaseMotsCles(Database& db)
             return Suite::Fermer;
         }
         const qint64 dernier = qint64(valeurTexte(Dernier()));
-        std::vector<qint64> communs;
-        bool premier = true;
-        for (const QString& w : mots) {
-            std::vector<qint64>& v = parMot[w.toUpper()];
-            trierUniques(v);
-            if (premier) {
-                communs = v;
-                premier = false;
-                continue;
-            }
-            std::vector<qint64> inter;
-            std::set_intersection(communs.begin(), communs.end(), v.begin(), v.end(), std::back_inserter(inter));
-            communs.swap(inter);
-        }
-        communs.erase(std::remove_if(communs.begin(), communs.end(), [&](qint64 x) { return x <= dernier; }),
-                      communs.end());
-        liste = texteListe(communs);
+        std::vector<const std::vector<qint64>*> parMot;
+        for (const auto& l : listes)
+            parMot.push_back(&l->numbers);
+        numeros = communsATous(std::move(parMot));
+        numeros.erase(std::remove_if(numeros.begin(), numeros.end(), [&](qint64 x) { return x <= dernier; }),
+                      numeros.end());
     }
 
-    if (liste.isEmpty()) {
+    if (numeros.empty()) {
         if (!Phrase.isEmpty()) {
             ClauseMots.clear();
             return Suite::Run;
         }
-        liste = QStringLiteral("-1");
+        ClauseMots = QStringLiteral(" and Num in (-1) ");
+        return Suite::Run;
     }
-    ClauseMots = QStringLiteral(" and Num in (") + sqlListe(liste) + QStringLiteral(") ");
+
+    // The numbers joined by ",", written once: the keyword clause holds them all, a keyword-only
+    // first page the head of them. The index list text (each number after a blank) is one
+    // character longer.
+    const bool premierePageSeule = FiltrePhase1.isEmpty() && Exclusions.isEmpty() && Phrase.isEmpty()
+                                   && ValDepart() == QLatin1String("-1");
+    const qsizetype limite = criteres.PageUnique ? 60000 : 250;
+    std::string virgules;
+    virgules.reserve(numeros.size() * 8);
+    qsizetype finPage = 0;
+    qint64 dernierDeLaPage = 0;
+    bool pagePleine = false;
+    for (const qint64 x : numeros) {
+        char tampon[24];
+        const char* fin = std::to_chars(tampon, tampon + sizeof tampon, x).ptr;
+        if (!virgules.empty())
+            virgules += ',';
+        virgules.append(tampon, size_t(fin - tampon));
+        if (!pagePleine) {
+            if (qsizetype(virgules.size()) > limite) {
+                pagePleine = true;
+            } else {
+                finPage = qsizetype(virgules.size());
+                dernierDeLaPage = x;
+            }
+        }
+    }
+    ClauseMots = QStringLiteral(" and Num in (") + QLatin1String(virgules.data(), qsizetype(virgules.size()))
+                 + QStringLiteral(") ");
 
     // A keyword-only first page with many matches: no run, the first numbers are the page.
-    if (liste != QLatin1String("-1") && liste.size() > 500 && FiltrePhase1.isEmpty() && Exclusions.isEmpty()
-        && Phrase.isEmpty() && ValDepart() == QLatin1String("-1")) {
-        const QStringList nums = liste.trimmed().split(QLatin1Char(' '));
-        const qsizetype c = nums.size();
+    if (qsizetype(virgules.size()) + 1 > 500 && premierePageSeule) {
+        const qsizetype c = qsizetype(numeros.size());
         ecran.NbContactsFiltre = QString::number(c / 50 + 1) + QStringLiteral(" pages");
         ecran.NbContacts = QString::number(c) + QStringLiteral(" CV");
         compteEcrit_ = true;
         NbCorrespondances = qint32(c);
-        const qsizetype limite = criteres.PageUnique ? 60000 : 250;
-        QStringList page;
-        qsizetype longueur = 0;
-        for (const QString& x : nums) {
-            longueur += x.size() + (page.isEmpty() ? 0 : 1);
-            if (longueur > limite)
-                break;
-            page << x;
-        }
         // The next page starts right after the last number shown.
-        setValDepart(page.isEmpty() ? QStringLiteral("-1") : page.last());
-        FiltreRecherche = QStringLiteral(" and Num in (") + page.join(QLatin1Char(',')) + QStringLiteral(") ");
+        setValDepart(finPage == 0 ? QStringLiteral("-1") : QString::number(dernierDeLaPage));
+        FiltreRecherche = QStringLiteral(" and Num in (") + QLatin1String(virgules.data(), finPage)
+                          + QStringLiteral(") ");
         debug(QStringLiteral("Filtre-PoidsMot-1"), FiltreRecherche);
         return Suite::Fermer;
     }

@@ -1090,6 +1090,123 @@ QVariant Database::scalar(const QString& sql, const QVariantList& values, Statem
     return v;
 }
 
+bool Database::readRows(const QString& sql, const QVariantList& values, StatementForm form, const RowTexts& row)
+{
+    if (!isOpen()) {
+        if (d_)
+            d_->error = DbError::make(DbErr::ObjectClosed, dbErrorText(DbErr::ObjectClosed));
+        return false;
+    }
+    d_->error = {};
+    EngineStatement s = engineStatement(d_->engine, sql, values, form);
+    d_->touch();
+
+    if (d_->engine == Engine::SQLite && d_->handle) {
+        // Taken out of the connection's reads while it steps: `row` may read the base too.
+        sqlite3_stmt* st = d_->sqliteReads.take(s.text);
+        if (!st) {
+            const QByteArray utf8 = s.text.toUtf8();
+            if (sqlite3_prepare_v3(d_->handle, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &st,
+                                   nullptr)
+                    != SQLITE_OK
+                || !st) {
+                d_->setSqliteError();
+                if (!d_->error.isError())  // an empty statement
+                    d_->error = DbError::make(DbErr::SyntaxError, dbErrorText(DbErr::SyntaxError));
+                sqlite3_finalize(st);
+                return false;
+            }
+        }
+        int rc = bindSqlite(st, s.values);
+        QVarLengthArray<QByteArrayView, 8> cells(sqlite3_column_count(st));
+        bool stopped = false;
+        if (rc == SQLITE_OK) {
+            while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+                for (int i = 0; i < cells.size(); ++i) {
+                    const char* text = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                    cells[i] = QByteArrayView(text, text ? sqlite3_column_bytes(st, i) : 0);
+                }
+                if (!row(std::span<const QByteArrayView>(cells.constData(), size_t(cells.size())))) {
+                    stopped = true;
+                    break;
+                }
+            }
+        }
+        const bool ok = stopped || rc == SQLITE_DONE;
+        if (!ok)
+            d_->error = rc == SQLITE_RANGE ? DbError::make(DbErr::SyntaxError,
+                                                           QStringLiteral("Nombre de valeurs différent du nombre de "
+                                                                          "paramètres de la requête."))
+                                           : ConnectionData::sqliteError(d_->handle);
+        // Reset at once: a statement left on a row would pin the connection's read snapshot.
+        sqlite3_reset(st);
+        sqlite3_clear_bindings(st);
+        // Kept unless `row` read the same text meanwhile and left its own statement there.
+        if (!d_->sqliteReads.contains(s.text)) {
+            if (d_->sqliteReads.size() >= kPreparedCacheSize)
+                d_->clearReads();
+            d_->sqliteReads.insert(s.text, st);
+        } else {
+            sqlite3_finalize(st);
+        }
+        return ok;
+    }
+
+    // Shared with the record sets' prepared look-ups of the same text.
+    const QString key = QStringLiteral("P:") + s.text;
+    QSqlQuery q;
+    auto run = [&] {
+        for (qsizetype i = 0; i < s.values.size(); ++i)
+            q.bindValue(int(i), s.values[i]);
+        return q.exec();
+    };
+    auto prepared = [&] {
+        q = QSqlQuery(d_->db);
+        q.setForwardOnly(true);
+        return q.prepare(s.text) && run();
+    };
+    bool ok;
+    auto it = d_->preparedReads.find(key);
+    if (it != d_->preparedReads.end()) {
+        q = std::move(it.value());
+        d_->preparedReads.erase(it);
+        ok = run();
+        // A statement prepared before a change of its tables is prepared again, once.
+        const QString code = q.lastError().nativeErrorCode();
+        if (!ok && (code == QLatin1String("2057") || code == QLatin1String("1243") || code == QLatin1String("1615")))
+            ok = prepared();
+    } else {
+        ok = prepared();
+    }
+    if (!ok) {
+        d_->noteError(mapSqlError(d_->engine, q.lastError()));
+        return false;
+    }
+    const int n = q.record().count();
+    std::vector<QByteArray> texts(static_cast<size_t>(n));
+    QVarLengthArray<QByteArrayView, 8> cells(n);
+    while (q.next()) {
+        for (int i = 0; i < n; ++i) {
+            const QVariant v = q.value(i);
+            texts[size_t(i)] = v.isNull() ? QByteArray() : v.toString().toUtf8();
+            cells[i] = texts[size_t(i)];
+        }
+        if (!row(std::span<const QByteArrayView>(cells.constData(), size_t(cells.size()))))
+            break;
+    }
+    if (q.lastError().isValid()) {
+        d_->noteError(mapSqlError(d_->engine, q.lastError()));
+        ok = false;
+    }
+    q.finish();
+    if (ok && d_->opened && !d_->broken && !d_->preparedReads.contains(key)) {
+        if (d_->preparedReads.size() >= kPreparedCacheSize)
+            d_->preparedReads.clear();
+        d_->preparedReads.insert(key, std::move(q));
+    }
+    return ok;
+}
+
 qint64 Database::lastInsertId() const { return d_ ? d_->lastInsertId : 0; }
 int Database::rowsAffected() const { return d_ ? d_->rowsAffected : 0; }
 

@@ -6,7 +6,9 @@
 #include <QStringList>
 #include <QVariant>
 #include <QVariantList>
+#include <functional>
 #include <memory>
+#include <span>
 
 #include "database/DbError.h"
 #include "database/Engine.h"
@@ -103,6 +105,14 @@ public:
     // The first column of the first row, or an invalid value (no row, or an error).
     QVariant scalar(const QString& sql, const QVariantList& values = {});
     QVariant scalar(const QString& sql, const QVariantList& values, StatementForm form);
+    // The rows of a statement handed one by one to `row`, which returns false to stop, and
+    // not kept: each column as UTF-8 text (a number in decimals, a null as an empty text),
+    // valid during the call only. For long reads of a few short columns, where a record set
+    // would copy every row first (the word index's lists). The statement stays prepared for
+    // the next call; `row` may read the base but not close it. False on a database error
+    // (lastError() tells which).
+    using RowTexts = std::function<bool(std::span<const QByteArrayView> columns)>;
+    bool readRows(const QString& sql, const QVariantList& values, StatementForm form, const RowTexts& row);
 
     // The key given to the last row inserted on this connection.
     qint64 lastInsertId() const;

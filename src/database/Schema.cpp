@@ -180,6 +180,23 @@ std::vector<TableSpec> buildTables()
     t.push_back({QStringLiteral("Lexique"), {text("Mot", 20), longText("NumCV")},
                  {QStringLiteral("Mot")}});
 
+    // A stamp of the word index on the embedded base: every row written or removed in `Lexique`,
+    // by any program or workstation, gives it a new random value, so a reader that keeps lists
+    // in memory knows they are still those of the base (a rolled-back change leaves the stamp
+    // as it was, a change made afterwards does not find it again).
+    {
+        TableSpec v{QStringLiteral("LexiqueVersion"), {integer("Version")}, {}};
+        const QStringList& noms = lexiqueStampTriggers();
+        const char* quand[] = {"INSERT", "UPDATE", "DELETE"};
+        for (int i = 0; i < 3; ++i)
+            v.sqliteAfter << QStringLiteral("CREATE TRIGGER IF NOT EXISTS `%1` AFTER %2 ON `Lexique` BEGIN "
+                                            "UPDATE `LexiqueVersion` SET `Version` = random(); END")
+                                 .arg(noms[i], QLatin1String(quand[i]));
+        v.sqliteAfter << QStringLiteral("INSERT INTO `LexiqueVersion` (`Version`) SELECT random() "
+                                        "WHERE NOT EXISTS (SELECT * FROM `LexiqueVersion`)");
+        t.push_back(v);
+    }
+
     // The word index of received messages (database/LexiqueMessages): the words, each
     // message's words, and the messages already read. Words are stored folded, so they are
     // compared exactly.
@@ -261,6 +278,14 @@ bool TableSpec::hasKey() const
     return !columns.empty() && columns.front().kind == ColumnKind::Key;
 }
 
+const QStringList& lexiqueStampTriggers()
+{
+    // On insert, update and delete, in this order.
+    static const QStringList noms = {QStringLiteral("LexiqueVersionAjout"), QStringLiteral("LexiqueVersionModif"),
+                                     QStringLiteral("LexiqueVersionRetrait")};
+    return noms;
+}
+
 const std::vector<TableSpec>& schemaTables()
 {
     static const std::vector<TableSpec> tables = buildTables();
@@ -338,10 +363,12 @@ QStringList tableStatements(Engine engine, const TableSpec& t, const QString& my
     else if (!t.hasKey() && !t.primaryKey.isEmpty())
         create += QStringLiteral(" WITHOUT ROWID");  // the rows are their key: stored once
     out << create;
-    if (!mysql)
+    if (!mysql) {
         for (const QString& ix : t.indexes)
             out << QStringLiteral("CREATE INDEX IF NOT EXISTS `ix_%1_%2` ON `%1` (%3)")
                        .arg(t.name, indexName(ix), indexColumns(ix));
+        out << t.sqliteAfter;
+    }
     return out;
 }
 

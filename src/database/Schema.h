@@ -39,6 +39,9 @@ struct TableSpec {
     std::vector<ColumnSpec> columns;
     QStringList indexes;    // indexed columns, one index each ("A,B": one index on both)
     QString primaryKey;     // tables without `Num`: the columns of their primary key ("A,B")
+    // Embedded base only: statements that follow the table's creation (triggers, a first row),
+    // each harmless when what it makes is already there.
+    QStringList sqliteAfter;
     bool hasKey() const;    // has the key column `Num`
 };
 
@@ -47,6 +50,9 @@ struct TableSpec {
 constexpr int kDefaultTextWidth = 255;
 
 const std::vector<TableSpec>& schemaTables();
+// The triggers on `Lexique` that give the word index's stamp (`LexiqueVersion.Version`, embedded
+// base only) a new value at every row written or removed.
+const QStringList& lexiqueStampTriggers();
 // Table and column by name, compared without case; nullptr when unknown.
 const TableSpec* findTableSpec(QStringView table);
 const ColumnSpec* findColumnSpec(QStringView table, QStringView column);

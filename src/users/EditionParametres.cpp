@@ -850,10 +850,8 @@ FinEnregistrement EditionParametres::enregistrer()
         notifier(c->nom);
         st.setSetting(u("ODBCcheminPJ"), pj);
     }
-    if (etat(u("Choix(2)")) == 1 && texte(u("SMTP")).trimmed().isEmpty()) {
-        AfficherMessage(u("Vous devez configurer le serveur SMTP."), 0);
-        return FinEnregistrement::SmtpManquant;
-    }
+    // A POP3 account is saved without an SMTP server: reading mail needs none, and a send
+    // without one says so when it is tried.
     // Only what was changed in the window: the others keep the program's values, which may
     // be newer than the window's (saved by another workstation since it was opened).
     const auto change = [this](const QString& nom) { return changeDepuisChargement(nom); };

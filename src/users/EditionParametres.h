@@ -43,7 +43,6 @@ struct Controle {
 // How a save ended (for the window and the tests).
 enum class FinEnregistrement {
     Effectue,        // "Enregistrement effectué" shown
-    SmtpManquant,    // nothing copied or written
     EchecEcriture,   // the settings could not be written; the rest skipped
     ServiceNombre,   // settings saved, the selected user not written, no final message
     Redemarrage,     // the program was restarted in synchronised mode

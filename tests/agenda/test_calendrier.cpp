@@ -6,7 +6,9 @@
 #include "agenda/Calendrier.h"
 #include "agenda/PanneauActions.h"
 #include "database/Schema.h"
+#include "events/EventParsers.h"
 #include "events/EventStore.h"
+#include "events/EventText.h"
 #include "events/EventViews.h"
 #include "shared/FormProspectFields.h"
 #include "shared/PagePrinter.h"
@@ -360,6 +362,110 @@ TEST_P(Calendrier_, MonthBoxesStackAndLines)
     for (const auto& [i, b] : c.cadres)
         if (b.texte.startsWith(u"Alpha")) {
             EXPECT_EQ(b.couleur, u"R");
+        }
+}
+
+// A busy month laid out as the stacking rule states it box by box: each new box scans every
+// box made before it, whatever its cell, and moves down at each one lying where it would go.
+// Checked on the design size and on a low window, whose short cells make the pile climb back.
+TEST_P(Calendrier_, BusyMonthFollowsTheBoxByBoxStackingRule)
+{
+    const qint32 sa = ajouterSociete(QStringLiteral("Alpha"));
+    const qint32 sb = ajouterSociete(QStringLiteral("PARTICULIER Luc Petit"));
+    const QString textes[] = {QStringLiteral("(Contact téléphonique) Rappeler Durand"),
+                              QStringLiteral("(Facturation / Règlement) Relance facture"),
+                              QStringLiteral("Rendez-vous chez le client"), QStringLiteral("Réunion d'équipe"),
+                              QStringLiteral("(Congés) Congés Anne"), QStringLiteral("Note sans type"),
+                              QStringLiteral("Appel Claire\r\nTâche exécutée le 12/03/2026")};
+    struct Evt {
+        QDateTime date;
+        QString detail;
+        qint32 numSoc;
+    };
+    QHash<qint32, Evt> evts;
+    auto ajouter = [&](qint32 soc, const QDateTime& quand, const QString& detail, const QString& user,
+                       const QDateTime& cree = le(2026, 3, 1, 9)) {
+        evts.insert(ajouterEvt(soc, quand, detail, user, cree), {quand, detail, soc});
+    };
+    // Eleven on the 12th, some of "Tous", some at the same hour, three on the 5th, two on
+    // the 31st (the last row of cells), one a day from the 16th to the 27th.
+    for (int i = 0; i < 11; ++i)
+        ajouter(i % 3 == 0 ? -1 : (i % 3 == 1 ? sa : sb), le(2026, 3, 12, 8 + i % 9), textes[i % 7],
+                i % 4 == 3 ? QStringLiteral("Tous") : QStringLiteral("Paul"));
+    for (int i = 0; i < 3; ++i)
+        ajouter(sa, le(2026, 3, 5, 9 + i), textes[(i + 2) % 7], QStringLiteral("Paul"));
+    for (int i = 0; i < 2; ++i)
+        ajouter(sb, le(2026, 3, 31, 14 + i), textes[i], QStringLiteral("Paul"));
+    // A company since deleted gives an empty label.
+    for (int d = 16; d <= 27; ++d)
+        ajouter(d % 2 ? -1 : 9999, le(2026, 3, d, 10), textes[d % 7], QStringLiteral("Paul"));
+    const QHash<qint32, QString> libelles{{-1, QString()}, {sa, QStringLiteral("Alpha")},
+                                          {sb, QStringLiteral("Luc Petit")}, {9999, QString()}};
+    ajouterEvt(sa, le(2026, 3, 12, 9), QStringLiteral("Rappeler Marc"), QStringLiteral("Marc"));  // not shown
+    // A Thursday series whose boxes lie over the first box of the 12th, 19th and 26th.
+    ajouter(-1, le(2026, 3, 5, 8), QStringLiteral("Point hebdo tous les jeudis"), QStringLiteral("Paul"),
+            le(2026, 3, 5, 7));
+    ChargerRecurrents();
+
+    const GeometrieCalendrier tailles[] = {GeometrieCalendrier{},
+                                           GeometrieCalendrier::pourTaille(kLargeurDesignCal, kHauteurDesignCal / 2)};
+    const std::array<bool, 6> coches[] = {{true, true, false, false, false, false},
+                                          {false, true, false, false, false, false}};
+    for (const GeometrieCalendrier& g : tailles)
+        for (const auto& types : coches) {
+            Calendrier c;
+            c.ModeVue = 1;
+            c.geo = g;
+            c.typesCoches = types;
+            c.ChargerCalendrier();
+            const QRect frame = g.frameMois();
+            const int hauteur = g.cellule(0).height();
+            std::vector<std::pair<int, const CadreCal*>> faits;
+            QDateTime precedente;
+            int lignes = 0;
+            for (const auto& [index, b] : c.cadres) {
+                SCOPED_TRACE(testing::Message() << "hauteur " << hauteur << ", coche " << types[0] << ", boîte " << index);
+                ASSERT_TRUE(evts.contains(b.data));
+                if (b.height == 255) {
+                    // The recurring items come after the rows.
+                    EXPECT_GT(index, lignes);
+                    faits.emplace_back(index, &b);
+                    continue;
+                }
+                EXPECT_EQ(int(faits.size()), lignes) << "the rows' boxes first";
+                ++lignes;
+                EXPECT_EQ(index, lignes) << "the rows' boxes first, in the order read";
+                const Evt& e = evts[b.data];
+                if (precedente.isValid()) {
+                    EXPECT_LE(e.date, precedente) << "latest first";
+                }
+                precedente = e.date;
+                const int cellule = e.date.date().day() + c.DecalageMois - 1;
+                const int base = frame.top() + g.cellule(cellule).top() + 40;
+                int decalage = 0;
+                for (const auto& [j, autre] : faits)
+                    if (autre->left == b.left && autre->top == base + decalage)
+                        decalage = decalage < hauteur - decalage ? decalage + 255 : hauteur - 255 - 60;
+                EXPECT_EQ(b.left, frame.left() + g.cellule(cellule).left() + 30);
+                EXPECT_EQ(b.top, base + decalage);
+                EXPECT_EQ(b.couleur, b.couvert ? QString() : lettreCouleurAction(TypeActionDepuisTexte(e.detail)));
+                const QString libelle = libelles.value(e.numSoc);
+                EXPECT_EQ(b.texte, libelle.isEmpty() ? SujetCalendrier(e.detail)
+                                                     : libelle + QStringLiteral(" - ") + SujetCalendrier(e.detail));
+                faits.emplace_back(index, &b);
+            }
+            const bool tous = types[0];
+            EXPECT_EQ(lignes, tous ? 29 : 26);
+            EXPECT_EQ(int(faits.size()) - lignes, 3);
+            // Only a box with a later one at its place is kept unseen.
+            for (size_t k = 0; k < faits.size(); ++k)
+                if (faits[k].second->couvert) {
+                    bool dessous = false;
+                    for (size_t j = k + 1; j < faits.size(); ++j)
+                        dessous |= faits[j].second->left == faits[k].second->left
+                                   && faits[j].second->top == faits[k].second->top;
+                    EXPECT_TRUE(dessous) << faits[k].first;
+                }
         }
 }
 

@@ -253,6 +253,33 @@ TEST_P(FenetreCalendrier, DragToTheNextDayReplans)
     f->close();
 }
 
+// The screen keeps its box widgets from one load to the next: a box of a type without colour
+// drawn where a red one stood looks as a new box does, not red.
+TEST_P(FenetreCalendrier, ABoxDrawnWhereAColouredOneStoodHasItsOwnColours)
+{
+    const qint32 rouge = ajouterEvt(-1, le(2026, 3, 18, 9), QStringLiteral("(Facturation / Règlement) Relance facture"));
+    const qint32 neutre = ajouterEvt(-1, le(2026, 3, 25, 9), QStringLiteral("Note sans type"));
+    FormNewCal* f = ouvrirFormNewCal(zone);
+    ASSERT_TRUE(f);
+    CadreEvt* avant = boite(f, rouge);
+    ASSERT_TRUE(avant);
+    EXPECT_EQ(avant->background(), ui::pictures::EventPicture::Rouge);
+    f->DateConsult(QStringLiteral("25/03/2026"));
+    CadreEvt* apres = boite(f, neutre);
+    ASSERT_TRUE(apres);
+    CadreEvt neuf;
+    neuf.setBackColor(QStringLiteral("Z"));
+    EXPECT_EQ(apres->background(), neuf.background());
+    EXPECT_EQ(apres->textColour(), neuf.textColour());
+    EXPECT_EQ(apres->frameColour(), neuf.frameColour());
+    // And back: the red box is red again.
+    f->DateConsult(QStringLiteral("18/03/2026"));
+    ASSERT_TRUE(boite(f, rouge));
+    EXPECT_EQ(boite(f, rouge)->background(), ui::pictures::EventPicture::Rouge);
+    EXPECT_EQ(boite(f, rouge)->textColour(), ui::rgb(0x901010));
+    f->close();
+}
+
 TEST_P(FenetreCalendrier, ClickOnAnEmptySlotStartsAnEvent)
 {
     QList<EventViewHooks::NewEventCard> fiches;

@@ -12,6 +12,7 @@
 #include "shared/Clock.h"
 #include "shared/ProgramState.h"
 
+#include <QProcess>
 #include <QRandomGenerator>
 
 using namespace orv;
@@ -171,6 +172,41 @@ TEST_P(MotsClesCV, WordsPhrasesExclusionsAndNames)
     chercher(QStringLiteral("sage OU erp"));
     EXPECT_EQ(r.ClauseMots, QString());
     EXPECT_EQ(numeros(), (QList<int>{a, b}));
+}
+
+// Another workstation's candidates and re-indexing count in the very next search here, though
+// the word lists of the last search stay in memory.
+TEST_P(MotsClesCV, AnotherWorkstationsChangesCountInTheNextSearch)
+{
+    const int a = ajouter(QStringLiteral("Martin"), QStringLiteral("Comptable, paie"));
+    ajouter(QStringLiteral("Durand"), QStringLiteral("Comptable"));
+    chercher(QStringLiteral("comptable paie"));
+    EXPECT_EQ(numeros(), QList<int>{a});
+    chercher(QStringLiteral("comptable paie"));
+    EXPECT_EQ(numeros(), QList<int>{a});
+
+    const QStringList base = sqlite() ? QStringList{QStringLiteral("--sqlite"), sqlitePath}
+                                      : QStringList{QStringLiteral("--mysql"), pooled->name()};
+    const auto autrePoste = [&](const QStringList& commande) {
+        QProcess p;
+        p.start(QStringLiteral(ORV_BIN_DIR "/orv_lexique_worker"), base + commande);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    };
+    autrePoste({QStringLiteral("cv"), QStringLiteral("500"), QStringLiteral("Comptable et paie")});
+    chercher(QStringLiteral("comptable paie"));
+    EXPECT_EQ(numeros(), (QList<int>{a, 500}));
+
+    // The first candidate's text changed there and indexed again: no longer under "paie".
+    autrePoste({QStringLiteral("sql"), QStringLiteral("update CV set ContenuCV = 'Comptable' where Num = %1").arg(a)});
+    autrePoste({QStringLiteral("maj"), QString::number(a), QStringLiteral("Comptable")});
+    chercher(QStringLiteral("comptable paie"));
+    EXPECT_EQ(numeros(), QList<int>{500});
+
+    autrePoste({QStringLiteral("sql"), QStringLiteral("delete from CV where Num = 500")});
+    autrePoste({QStringLiteral("retirer"), QStringLiteral("500")});
+    chercher(QStringLiteral("comptable paie"));
+    EXPECT_EQ(numeros(), QList<int>{});
 }
 
 TEST_P(MotsClesCV, EveryPageOfAKeywordSearchListsEachMatchOnce)

@@ -20,6 +20,7 @@
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/Triggers.h"
+#include "shell/ui/FormAccueil.h"
 
 #include <QAction>
 #include <QApplication>
@@ -215,14 +216,19 @@ TEST_F(PanneauxCarte, QuickEntrySearchAndAllEvents)
     companyScreen().journaliserTexte(QStringLiteral("Courrier envoyé"));
     EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Evenements where Detail = 'Courrier envoyé'")).toInt(), 1);
 
-    // The hint empties DejaVu, and does nothing while the compose window is up.
+    // The hint empties DejaVu and brings the home page, which tells the quick entry; it does
+    // nothing while the compose window is up.
     state().setSetting(QStringLiteral("DejaVu"), QStringLiteral("Saisie"));
     state().setField(QStringLiteral("FormEnvoiMail2.Visible"), true);
     clic(c.infoSaisie());
     EXPECT_EQ(state().setting(QStringLiteral("DejaVu")), QStringLiteral("Saisie"));
+    EXPECT_FALSE(FormAccueil::instance());
     state().setField(QStringLiteral("FormEnvoiMail2.Visible"), false);
     clic(c.infoSaisie());
     EXPECT_TRUE(state().setting(QStringLiteral("DejaVu")).isEmpty());
+    ASSERT_TRUE(FormAccueil::instance());
+    EXPECT_TRUE(FormAccueil::instance()->isVisible());
+    FormAccueil::decharger();
 }
 
 TEST_F(PanneauxCarte, FinancePageQuickEntry)

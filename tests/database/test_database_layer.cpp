@@ -583,6 +583,44 @@ TEST_P(Layer, RepeatedLookUpsReadTheirOwnValues)
     db.execute(QStringLiteral("drop table EssaiLectures"), {}, StatementForm::Native);
 }
 
+// Rows handed over one by one as UTF-8 texts: a stop honoured at once, and a stopped read
+// leaves no snapshot behind, so the next one sees another connection's row.
+TEST_P(Layer, RowsReadOneByOneAsTexts)
+{
+    const qint64 alpha = addContact(QStringLiteral("Alpha"), QStringLiteral("Été"));
+    addContact(QStringLiteral("Beta"), QVariant());
+    addContact(QStringLiteral("Gamma"), QStringLiteral(""));
+    QStringList lus;
+    const auto lire = [&](int jusqua) {
+        lus.clear();
+        return db.readRows(QStringLiteral("Select Num, Nom, Remarques from Contacts where Num >= ? order by Num"), {alpha},
+                           StatementForm::Access, [&](std::span<const QByteArrayView> c) {
+                               EXPECT_EQ(c.size(), 3u);
+                               lus << QString::fromUtf8(c[0]) + QLatin1Char('|') + QString::fromUtf8(c[1])
+                                          + QLatin1Char('|') + QString::fromUtf8(c[2]);
+                               return lus.size() < jusqua;
+                           });
+    };
+    const QString a = QString::number(alpha);
+    ASSERT_TRUE(lire(10)) << db.lastError().description.toStdString();
+    EXPECT_EQ(lus, (QStringList{a + QStringLiteral("|Alpha|Été"), QString::number(alpha + 1) + QStringLiteral("|Beta|"),
+                                QString::number(alpha + 2) + QStringLiteral("|Gamma|")}));
+    ASSERT_TRUE(lire(1));
+    EXPECT_EQ(lus, QStringList{a + QStringLiteral("|Alpha|Été")});
+    {
+        Database autre = GetParam() == Engine::MySQL ? Database::mysql(test::mysqlTarget(pooled->name()))
+                                                     : Database::sqlite(SqliteTarget{sqlitePath});
+        ASSERT_TRUE(autre.open());
+        ASSERT_TRUE(autre.execute(QStringLiteral("Insert into Contacts (NumSoc, Nom) values (1, 'Delta')")));
+    }
+    ASSERT_TRUE(lire(10));
+    EXPECT_EQ(lus.size(), 4);
+
+    EXPECT_FALSE(db.readRows(QStringLiteral("Select Rien from Nulle part"), {}, StatementForm::Native,
+                             [](std::span<const QByteArrayView>) { return true; }));
+    EXPECT_TRUE(db.lastError().isError());
+}
+
 TEST_P(Layer, MaxNumReadsTheLargestKeyOrFails)
 {
     BaseCommune() = db;

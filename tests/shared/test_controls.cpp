@@ -1,4 +1,5 @@
 #include "TestEnv.h"
+#include "WindowInput.h"
 #include "shared/CandidateInfo.h"
 #include "shared/ProgramState.h"
 #include "shared/Twips.h"
@@ -16,6 +17,7 @@
 #include <QImage>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
 
@@ -132,6 +134,32 @@ TEST(BoutonOrv, ClickShowsTheBusyCaptionWhileTheCommandRuns)
     EXPECT_EQ(b.captionTopTwips(), 45);
     EXPECT_EQ(b.caption()->cursor().shape(), Qt::BitmapCursor);
     EXPECT_EQ(b.fadeTimer()->interval(), 200);
+}
+
+// A person clicks the bar anywhere: on its caption, on its rounded caps, on the rim above and
+// below the caption; the click comes through the window as the platform delivers it.
+TEST(BoutonOrv, AClickAnywhereOnTheBarRunsItsCommand)
+{
+    QWidget fenetre;
+    fenetre.resize(300, 120);
+    for (const QString& libelle : {QStringLiteral("Enregistrer"), QStringLiteral("a")}) {
+        SCOPED_TRACE(libelle.toStdString());
+        auto* b = new BoutonOrv(libelle, &fenetre);
+        b->setGeometry(20, 20, px(1515), b->sizeHint().height());
+        b->show();
+        fenetre.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&fenetre));
+        int clicks = 0;
+        QObject::connect(b, &BoutonOrv::Click, [&] { ++clicks; });
+        const QPoint points[] = {b->rect().center(), {1, 1}, {b->width() - 2, b->height() / 2},
+                                 {b->width() / 2, b->height() - 1}, {b->width() / 2, 0}};
+        for (const QPoint& p : points) {
+            test::input::mouseClick(b, Qt::LeftButton, Qt::NoModifier, p);
+            QCoreApplication::processEvents();
+        }
+        EXPECT_EQ(clicks, int(std::size(points)));
+        delete b;
+    }
 }
 
 TEST(BoutonOrv, DisabledButtonLooksGreyAndComesBackWhenEnabled)

@@ -262,9 +262,9 @@ TEST_P(Parametres, CustomLabelsAndGroups)
     EXPECT_EQ(groupes, u8("Pressentis;|Rejetés;Cand - Rejet|Ancien;Vivier|;|;|;|;|;|;|;|;|;|;"));
 }
 
-// SMTP sending without a server: nothing is copied or written; with another mode an empty
-// server is accepted.
-TEST_P(Parametres, SmtpModeNeedsAServer)
+// A POP3 account saved with the SMTP send mode and no SMTP server: reading mail needs none,
+// so the save goes through like any other, once.
+TEST_P(Parametres, APop3AccountSavesWithoutAnSmtpServer)
 {
     // The open screens take the custom-field labels only from a save that wrote them.
     int libellesAppliques = 0;
@@ -274,25 +274,19 @@ TEST_P(Parametres, SmtpModeNeedsAServer)
     };
     EditionParametres e;
     e.ChargerDepuisPrincipale();
-    const QString avant = ligne(QStringLiteral("claire"));
     e.setTexte(QStringLiteral("MonEmail"), QStringLiteral("neuf@exemple.fr"));
     e.setEtat(QStringLiteral("Choix(2)"), 1);
+    e.setTexte(QStringLiteral("POP3"), QStringLiteral("pop.exemple.fr"));
+    e.setTexte(QStringLiteral("CodeUtilisateur"), QStringLiteral("claire.pop"));
     e.setTexte(QStringLiteral("SMTP"), QStringLiteral("   "));
-    {
-        MessageRecorder rec(ReponseOui);
-        EXPECT_EQ(e.enregistrer(), FinEnregistrement::SmtpManquant);
-        ASSERT_EQ(rec.shown.size(), 1);
-        EXPECT_EQ(rec.shown[0].texte, QStringLiteral("Vous devez configurer le serveur SMTP."));
-    }
-    EXPECT_EQ(ligne(QStringLiteral("claire")), avant);
-    EXPECT_NE(state().setting(QStringLiteral("MonEmail")), QStringLiteral("neuf@exemple.fr"));
-    EXPECT_EQ(state().setting(QStringLiteral("TypeEnvoi")), QStringLiteral("1"));
-    EXPECT_EQ(libellesAppliques, 0);
-
-    e.setEtat(QStringLiteral("Choix(1)"), 1);
     MessageRecorder rec(ReponseOui);
     EXPECT_EQ(e.enregistrer(), FinEnregistrement::Effectue);
+    ASSERT_EQ(rec.shown.size(), 1);
+    EXPECT_EQ(rec.shown[0].texte, QStringLiteral("Enregistrement effectué"));
     EXPECT_TRUE(ligne(QStringLiteral("claire")).contains(QStringLiteral("MonEmail=neuf@exemple.fr\r\n")));
+    EXPECT_EQ(state().setting(QStringLiteral("POP3")), QStringLiteral("pop.exemple.fr"));
+    EXPECT_EQ(state().setting(QStringLiteral("CodeUtilisateur")), QStringLiteral("claire.pop"));
+    EXPECT_EQ(state().setting(QStringLiteral("TypeEnvoi")), QStringLiteral("2"));
     EXPECT_EQ(libellesAppliques, 1);
 }
 

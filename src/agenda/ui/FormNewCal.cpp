@@ -492,7 +492,12 @@ void FormNewCal::dessiner()
         w->setProperty("index", index);
         w->setData(c.data);
         w->setText(c.texte);
-        w->setBackColor(c.couleur.isEmpty() ? QStringLiteral("Z") : c.couleur);
+        // A widget of the last load keeps its colours under a code that has none.
+        const QString code = c.couleur.isEmpty() ? QStringLiteral("Z") : c.couleur;
+        if (code != w->storedBackColor()) {
+            w->restoreDesignColours();
+            w->setBackColor(code);
+        }
         w->setGeometry(QRect(versPixels(c.left, c.top),
                              QSize(qMax(1, twipsToPixels(c.width)), qMax(1, twipsToPixels(c.height)))));
         w->setVisible(c.visible);

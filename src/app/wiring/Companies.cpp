@@ -49,10 +49,8 @@ void wireCompanies()
 {
     shellServices().choisirSourceImportSoc = [](int source) { amenerAssistImportSoc()->choisirSource(source); };
     shellServices().ouvrirPageWeb = [](const QString& a) {
-        if (const EcranPrincipal* e = ecranPrincipal(3); e && e->amenerDevant && principale())
-            e->amenerDevant(principale()->zone());
-        if (formNewWeb())
-            formNewWeb()->ouvrir(a);
+        if (FormNewWeb* w = amenerFormNewWeb())
+            w->ouvrir(a);
     };
     shellServices().saisieRapideSociete = [](const QString& texte) { ouvrirSaisieNouvelleSociete(texte); };
     installPanneauSocietes();

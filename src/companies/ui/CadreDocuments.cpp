@@ -182,12 +182,8 @@ CadreLiens::CadreLiens(QWidget* parent) : QWidget(parent)
     connect(ListeLiens_, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) { ListeLiens_Click(ListeLiens_->row(it)); });
     GererLiens_->installEventFilter(this);
     ouvrirAdresse = [](const QString& adresse) {
-        if (FormNewWeb* w = formNewWeb()) {
-            w->show();
-            w->raise();
+        if (FormNewWeb* w = amenerFormNewWeb())
             w->ouvrir(adresse);
-            state().setField(QStringLiteral("Principale.EcranEnCours"), 3);
-        }
     };
 }
 

@@ -23,6 +23,7 @@
 #include "shared/ProgramState.h"
 #include "shared/ReportHooks.h"
 #include "shared/Twips.h"
+#include "shell/ui/FormAccueil.h"
 
 #include <QAction>
 #include <QApplication>
@@ -463,10 +464,14 @@ void CadreSuivi::InfoSaisie_Click()
     if (FormVisible(QStringLiteral("FormEnvoiMail2")))
         return;
     state().setSetting(QStringLiteral("DejaVu"), QString());
+    QPointer<QLineEdit> boite = TexteSaisi_;
+    if (animationsSuivi())
+        pauseSuivi(1000);
+    // The home page explains the quick entry beside the company shown; without it the hint
+    // was a flash of the box, gone before the eye found it.
+    FormAccueil::amenerDevant();
     if (!animationsSuivi())
         return;
-    pauseSuivi(1000);
-    QPointer<QLineEdit> boite = TexteSaisi_;
     for (int fois = 0; fois < 4 && boite; ++fois) {
         for (int v = 255; v >= 105 && boite; v -= 10) {
             boite->setStyleSheet(QStringLiteral("background: rgb(255,%1,%1);").arg(v));

@@ -844,7 +844,9 @@ void installFormContact()
     enregistrerFenetre(kFenetreContact, [] {
         FormContact* f = formContact();
         if (!f) {
-            f = new FormContact(QApplication::activeWindow());
+            // Owned by the main window, never by the window that happened to be active: the
+            // home page or a card closing took the contact card, and what was typed, with it.
+            f = new FormContact(principale());
             instanceContact() = f;
             // Centred on the main window when it is there.
             if (QWidget* p = principale())

@@ -16,6 +16,7 @@
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/WindowHelpers.h"
 #include "shell/ui/Navigation.h"
+#include "shell/ui/Principale.h"
 
 #include <QDir>
 #include <QFrame>
@@ -422,6 +423,13 @@ void FormNewWeb::texteDansNotepad()
 }
 
 FormNewWeb* formNewWeb() { return instanceNewWeb(); }
+
+FormNewWeb* amenerFormNewWeb()
+{
+    if (principale())
+        amenerEcran(3);
+    return instanceNewWeb();
+}
 
 void installFormNewWeb()
 {

@@ -92,6 +92,9 @@ private:
 
 // The window (screen icon 3), made in the main window's work area on first use.
 FormNewWeb* formNewWeb();
+// The window brought to the front as the screen of icon 3, built first when it is not (a
+// link followed from elsewhere finds it loaded); without a main window, the one there is.
+FormNewWeb* amenerFormNewWeb();
 void installFormNewWeb();
 
 }

@@ -203,16 +203,14 @@ void installPagesCarte()
     enregistrerPageProspect(QStringLiteral("WebBrowser1"), pageDocuments);
     enregistrerPageProspect(QStringLiteral("AjoutPJ"), ligneAjoutPJ);
 
-    // The summary's site line opens the web prospecting window on the site.
+    // The summary's site line opens the web prospecting window on the site, loading it when the
+    // user has not been there yet (it did nothing then).
     fenetresSocietes().ouvrirSiteWeb = [](const QString& site) {
-        FormNewWeb* w = formNewWeb();
+        FormNewWeb* w = amenerFormNewWeb();
         if (!w)
             return;
-        w->show();
-        w->raise();
         w->adresseURL()->setText(site);
         w->ouvrir(site);
-        state().setField(QStringLiteral("Principale.EcranEnCours"), QStringLiteral("3"));
     };
     // The first click on a company of a new base shows the quick entry's hint.
     fenetresSocietes().InfoSaisie_Click = [] {

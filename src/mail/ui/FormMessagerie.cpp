@@ -110,6 +110,10 @@ FormMessagerie* FormMessagerie::obtain()
         fenetreMessagerie->setAttribute(Qt::WA_DeleteOnClose);
         fenetreMessagerie->show();
         fenetreMessagerie->chargerUtilisateurs();
+        // The loading waits on window events (a question, the list): the user may have
+        // closed the window meanwhile.
+        if (!fenetreMessagerie)
+            return nullptr;
     }
     if (fenetreMessagerie->isMinimized())
         fenetreMessagerie->showNormal();
@@ -320,12 +324,17 @@ void FormMessagerie::chargerUtilisateurs()
             courant = utilisateurs_->count() - 1;
     }
     utilisateursActifs_ = true;
+    const QPointer<FormMessagerie> ouverte(this);
     processPendingEvents();
+    if (!ouverte)
+        return;
     // Making the user's own name current builds the list of the received messages.
     if (courant >= 0 && utilisateurs_->currentRow() != courant)
         utilisateurs_->setCurrentRow(courant);
     else
         InitListe();
+    if (!ouverte)
+        return;
     // The ticks change only through the loading and "Tout décocher".
     utilisateurs_->setEnabled(false);
 }
@@ -466,8 +475,13 @@ void FormMessagerie::LibDossiers_Click(int index)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     recherche_->clear();
     marqueur_->move(marqueur_->x(), libDossiers_[index]->y() - px(15));
+    const QPointer<FormMessagerie> ouverte(this);
     if (!dossierTitre(index))
         construireListe(index);
+    if (!ouverte) {
+        QApplication::restoreOverrideCursor();
+        return;
+    }
     etat_.DossierEnCours = index;
     QApplication::restoreOverrideCursor();
 }
@@ -505,7 +519,12 @@ void FormMessagerie::construireListe(int dossier)
         viderVue();
         listeMails_->setHtml(kListeChargement);
     }
+    const QPointer<FormMessagerie> ouverte(this);
     processPendingEvents();
+    if (!ouverte) {
+        QApplication::restoreOverrideCursor();
+        return;
+    }
     const ListeConstruite l = ConstruireListeMails(baseMessagerie(), etat_, dossier);
     QApplication::restoreOverrideCursor();
     boutonOrv1_->setVisible(etat_.BoutonsCandidature);
@@ -572,8 +591,10 @@ void FormMessagerie::selectionner(const QUrl& adresse, bool menuContextuel)
                          menuContextuel ? QStringLiteral("1") : QStringLiteral("0"));
         if (!menuContextuel)
             return;
+        const QPointer<FormMessagerie> ouverte(this);
         processPendingEvents();
-        menuMessage_->popup(QCursor::pos());
+        if (ouverte)
+            menuMessage_->popup(QCursor::pos());
         return;
     }
     if (menuContextuel)
@@ -843,7 +864,10 @@ void FormMessagerie::integrerTexte()
 void installFormMessagerie()
 {
     enregistrerFenetre(fields::FormMessagerie::Window, [] { FormMessagerie::obtain(); });
-    enregistrerFenetre(fenetre::AppelsRecus, [] { FormMessagerie::obtain()->LibDossiers_Click(5); });
+    enregistrerFenetre(fenetre::AppelsRecus, [] {
+        if (FormMessagerie* m = FormMessagerie::obtain())
+            m->LibDossiers_Click(5);
+    });
     CrochetsMessagerie& c = crochetsMessagerie();
     if (!c.composer) {
         // A reply or a forward goes to the one compose window; without it nothing opens.

@@ -23,8 +23,42 @@ struct BrowserPagePrinter::Run {
     QPainter painter;
 };
 
-BrowserPagePrinter::BrowserPagePrinter() = default;
-BrowserPagePrinter::~BrowserPagePrinter() = default;
+namespace {
+
+// The printers alive. The one the program installs lives in a static, which goes after the
+// application object: its page, a widget, must go while the application still stands, or the
+// program crashes as it quits once it has printed anything.
+QList<BrowserPagePrinter*>& imprimantes()
+{
+    static QList<BrowserPagePrinter*> liste;
+    return liste;
+}
+
+bool g_liberationPrevue = false;
+
+void libererPages()
+{
+    g_liberationPrevue = false;
+    for (BrowserPagePrinter* p : std::as_const(imprimantes()))
+        p->libererPage();
+}
+
+}
+
+BrowserPagePrinter::BrowserPagePrinter()
+{
+    imprimantes().append(this);
+}
+
+BrowserPagePrinter::~BrowserPagePrinter()
+{
+    imprimantes().removeOne(this);
+}
+
+void BrowserPagePrinter::libererPage()
+{
+    page_.reset();
+}
 
 bool BrowserPagePrinter::load(const QString& pageFile, int timeoutMs)
 {
@@ -32,6 +66,14 @@ bool BrowserPagePrinter::load(const QString& pageFile, int timeoutMs)
     if (!page->load(pageFile, timeoutMs))
         return false;
     page_ = std::move(page);
+    // Planned once a page made the browser engine start, so that it runs before the engine
+    // stops (the application runs these routines last planned first).
+    if (!g_liberationPrevue && QCoreApplication::instance()) {
+        g_liberationPrevue = true;
+        qAddPostRoutine(libererPages);
+        // The event loop's end comes first, while every window still stands.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, libererPages);
+    }
     return true;
 }
 

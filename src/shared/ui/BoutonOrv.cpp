@@ -118,6 +118,7 @@ BoutonOrv::BoutonOrv(const QString& libelle, QWidget* parent)
     label1_->setMouseTracking(true);
     label1_->setCursor(ui::pointingHandCursor());
     label1_->installEventFilter(this);
+    setMouseTracking(true);
     setCursor(ui::pointingHandCursor());
 
     showPictures();
@@ -242,23 +243,50 @@ bool BoutonOrv::eventFilter(QObject* watched, QEvent* event)
         return QWidget::eventFilter(watched, event);
     switch (event->type()) {
     case QEvent::MouseMove:
-        setLook(Look::Hover);
-        // A short pause keeps a fast pointer from repainting the bar at every pixel.
-        QThread::msleep(10);
-        return false;
+        survoler();
+        return true;
     case QEvent::MouseButtonPress:
-        if (captionTop_ == 45) {
-            captionTop_ = 60;
-            layoutChildren();
-        }
-        setLook(Look::Hover);
-        return false;
+        presser();
+        return true;
     case QEvent::MouseButtonRelease:
         release();
         return true;
     default:
         return false;
     }
+}
+
+// The rim around the caption (the caps, the strips above and below it) is the button too: a
+// click there used to reach the bar itself, which did nothing with it.
+void BoutonOrv::mouseMoveEvent(QMouseEvent*)
+{
+    survoler();
+}
+
+void BoutonOrv::mousePressEvent(QMouseEvent*)
+{
+    presser();
+}
+
+void BoutonOrv::mouseReleaseEvent(QMouseEvent*)
+{
+    release();
+}
+
+void BoutonOrv::survoler()
+{
+    setLook(Look::Hover);
+    // A short pause keeps a fast pointer from repainting the bar at every pixel.
+    QThread::msleep(10);
+}
+
+void BoutonOrv::presser()
+{
+    if (captionTop_ == 45) {
+        captionTop_ = 60;
+        layoutChildren();
+    }
+    setLook(Look::Hover);
 }
 
 void BoutonOrv::release()

@@ -73,6 +73,9 @@ void CadreEvt::setText(const QString& text)
 
 void CadreEvt::applyTextColour(const QColor& colour)
 {
+    // A style sheet costs a fresh polish of the label: a month view sets hundreds of them.
+    if (colour == textColour_)
+        return;
     textColour_ = colour;
     label1_->setStyleSheet(QStringLiteral("color: %1; background: transparent;").arg(colour.name()));
 }
@@ -96,14 +99,29 @@ void CadreEvt::setBackColor(const QString& code)
     };
     for (const Entry& e : table) {
         if (c == QLatin1String(e.code)) {
-            background_ = e.picture;
-            imagefond_->setPixmap(ui::pictures::eventBackground(e.picture));
+            setBackground(e.picture);
             applyTextColour(rgb(e.colour));
             break;
         }
     }
     cadre1_->border = textColour_;
     cadre1_->update();
+}
+
+void CadreEvt::restoreDesignColours()
+{
+    setBackground(EventPicture::Grey);
+    applyTextColour(rgb(0x404040));
+    cadre1_->border = rgb(0x808080);
+    cadre1_->update();
+}
+
+void CadreEvt::setBackground(EventPicture picture)
+{
+    if (picture == background_ && !imagefond_->pixmap().isNull())
+        return;
+    background_ = picture;
+    imagefond_->setPixmap(ui::pictures::eventBackground(picture));
 }
 
 void CadreEvt::resizeEvent(QResizeEvent* event)

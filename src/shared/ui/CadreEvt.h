@@ -31,6 +31,9 @@ public:
     // sets the frame to the current text colour.
     void setBackColor(const QString& code);
     QString storedBackColor() const { return backColor_; }
+    // The colours of a newly made box (grey background, dark grey text and frame), for a
+    // box that is used again for another event.
+    void restoreDesignColours();
 
     ui::pictures::EventPicture background() const { return background_; }
     QColor textColour() const { return textColour_; }
@@ -52,6 +55,7 @@ protected:
 
 private:
     void applyTextColour(const QColor& colour);
+    void setBackground(ui::pictures::EventPicture picture);
 
     FrameRect* cadre1_;
     QLabel* label1_;

@@ -204,9 +204,18 @@ void montrerDevant(QWidget* fenetre, QWidget* parent)
     QWidget* p = parentPour(fenetre, parent);
     const bool premiere = !fenetre->property("orvPlaceeDevant").toBool();
     if (p && fenetre->parentWidget() != p) {
-        // setParent() takes the window type from the flags given: the window keeps its own.
-        const Qt::WindowFlags drapeaux = fenetre->windowFlags() | Qt::Window;
-        fenetre->setParent(p, drapeaux);
+        if (fenetre->isVisible()) {
+            // Already on screen (its opener showed it): a new parent would unmap the window and
+            // map it again at once, and a window manager still withdrawing it then leaves it
+            // unmapped, shown for the program and invisible for the user. The window manager
+            // is told its owner at its next mapping; the next opening gives it its parent.
+            if (QWindow* h = fenetre->windowHandle(); h && p->windowHandle())
+                h->setTransientParent(p->windowHandle());
+        } else {
+            // setParent() takes the window type from the flags given: the window keeps its own.
+            const Qt::WindowFlags drapeaux = fenetre->windowFlags() | Qt::Window;
+            fenetre->setParent(p, drapeaux);
+        }
     }
     if (premiere) {
         fenetre->setProperty("orvPlaceeDevant", true);

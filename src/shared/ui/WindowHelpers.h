@@ -27,7 +27,9 @@ QWidget* fenetrePrincipale();
 
 // Shows a top-level window in front of the user: owned by its parent window (so the window
 // manager keeps it above that window), centred on it the first time it opens (within the
-// parent's screen), brought out of a minimised state, raised and made the active window.
+// parent's screen), brought out of a minimised state, raised and made the active window. A
+// window its opener already showed keeps its native window as it is (it is not unmapped to
+// change owners) and is owned from its next showing.
 // Without a parent, the main window is the parent, else the active window unless that is a
 // menu or another pop-up.
 void montrerDevant(QWidget* fenetre, QWidget* parent = nullptr);

@@ -60,21 +60,6 @@ int ecranDevant()
     return ok ? n : -1;
 }
 
-// The main screen n forward, as its icon would bring it, the panel left as it is.
-void amenerEcran(int n)
-{
-    const EcranPrincipal* e = ecranPrincipal(n);
-    Principale* p = principale();
-    if (!e || !e->amenerDevant)
-        return;
-    e->amenerDevant(p ? p->zone() : nullptr);
-    state().setField(fields::Principale::FormCVPremPlan, n == 5);
-    if (p)
-        p->setEcranEnCours(n);
-    else
-        state().setField(fields::Principale::EcranEnCours, QString::number(n));
-}
-
 QLabel* etiquettePanneau(QWidget* parent, const QString& texte, bool gras)
 {
     auto* l = new QLabel(texte, parent);

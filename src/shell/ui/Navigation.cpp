@@ -3,7 +3,10 @@
 #include <QApplication>
 #include <QHash>
 
+#include "shared/PrincipaleFields.h"
+#include "shared/ProgramState.h"
 #include "shared/ui/WindowHelpers.h"
+#include "shell/ui/Principale.h"
 
 #include <algorithm>
 
@@ -42,6 +45,21 @@ const EcranPrincipal* ecranPrincipal(int icone)
 {
     auto it = ecrans().constFind(icone);
     return it == ecrans().constEnd() ? nullptr : &it.value();
+}
+
+bool amenerEcran(int icone)
+{
+    const EcranPrincipal* e = ecranPrincipal(icone);
+    if (!e || !e->amenerDevant)
+        return false;
+    Principale* p = principale();
+    e->amenerDevant(p ? p->zone() : nullptr);
+    state().setField(fields::Principale::FormCVPremPlan, icone == 5);
+    if (p)
+        p->setEcranEnCours(icone);
+    else
+        state().setField(fields::Principale::EcranEnCours, QString::number(icone));
+    return true;
 }
 
 void enregistrerFenetre(const QString& nom, std::function<void()> ouvrir)

@@ -24,6 +24,10 @@ struct EcranPrincipal {
 void enregistrerEcran(int icone, EcranPrincipal ecran);
 bool ecranEnregistre(int icone);
 const EcranPrincipal* ecranPrincipal(int icone);
+// Main screen `icone` in front of the work area, as its icon brings it (the underline moved
+// under the icon and EcranEnCours set), without the icon's cover window; false when that
+// screen is not built in this program.
+bool amenerEcran(int icone);
 
 // The home page FormAccueil, brought to the front at the end of the start; closed by icon
 // clicks.

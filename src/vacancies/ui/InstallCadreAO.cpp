@@ -5,6 +5,7 @@
 #include "candidates/ui/FormCV.h"
 #include "candidates/ui/FormFiltreCV.h"
 #include "shared/CompanyScreen.h"
+#include "shared/Helpers.h"
 #include "shell/ui/Navigation.h"
 #include "vacancies/ui/FenetresAO.h"
 
@@ -66,11 +67,16 @@ void poserCadre(FormCV& form)
             if (FormCV* f = formCV())
                 f->AfficherItem(n);
         };
-    // A company node shows its company on the companies screen, the home page closed.
+    // A company node, and the company named on a vacancy card, show that company on the
+    // companies screen brought to the front (the day panel with it when it shows), the home
+    // page closed: shown behind the candidate screen, the click did nothing a person could see.
     if (!crochetsClicsAO().FormProspectAfficherItem)
         crochetsClicsAO().FormProspectAfficherItem = [](qint64 n) {
             if (pageAccueil().fermer)
                 pageAccueil().fermer();
+            amenerEcran(0);
+            if (FormVisible(fenetre::ListeActions))
+                ouvrirFenetre(fenetre::ListeActions);
             callCompanyScreen(companyScreen().AfficherItem, static_cast<qint32>(n));
         };
     if (!crochetsDepotAO().FormProspectInitSuivi)

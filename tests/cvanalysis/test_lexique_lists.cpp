@@ -1,0 +1,240 @@
+// The word lists as the CV search reads them: every row layout the index holds decoded to the
+// same numbers on both engines, and nothing served from memory once the index changed,
+// whoever changed it (this program, another workstation, a row written straight, a change
+// rolled back).
+#include "DbTestSupport.h"
+#include "TestEnv.h"
+
+#include "cvanalysis/Lexique.h"
+#include "cvanalysis/LexiqueLists.h"
+#include "database/Schema.h"
+
+#include <QProcess>
+#include <QRandomGenerator>
+
+#include <random>
+
+using namespace orv;
+
+namespace {
+
+using Numbers = std::vector<qint64>;
+
+class LexiqueListsTest : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        test::EngineTest::SetUp();
+        forgetLexiqueLists();
+    }
+    void TearDown() override
+    {
+        forgetLexiqueLists();
+        test::EngineTest::TearDown();
+    }
+    bool sqlite() const { return GetParam() == Engine::SQLite; }
+    void rows(const QString& mot, const QStringList& lists)
+    {
+        for (const QString& l : lists)
+            ASSERT_TRUE(db.execute(QStringLiteral("insert into Lexique (Mot, NumCV) values (?, ?)"), {mot, l}))
+                << db.lastError().description.toStdString();
+    }
+    std::vector<std::shared_ptr<const LexiqueList>> read(const QStringList& words)
+    {
+        std::vector<std::shared_ptr<const LexiqueList>> out;
+        EXPECT_TRUE(readLexiqueLists(db, words, out)) << db.lastError().description.toStdString();
+        return out;
+    }
+    Numbers numbers(const QString& word)
+    {
+        const auto l = read({word});
+        return l.empty() ? Numbers() : l.front()->numbers;
+    }
+    // A change made by another program on the same base.
+    void otherWorkstation(const QStringList& command)
+    {
+        const QStringList base = sqlite() ? QStringList{QStringLiteral("--sqlite"), sqlitePath}
+                                          : QStringList{QStringLiteral("--mysql"), pooled->name()};
+        QProcess p;
+        p.start(QStringLiteral(ORV_BIN_DIR "/orv_lexique_worker"), base + command);
+        ASSERT_TRUE(p.waitForFinished(60000));
+        ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    }
+};
+
+// What any reader of the index takes from a list: every run of digits, in order.
+Numbers digitByDigit(const QStringList& lists)
+{
+    Numbers out;
+    for (const QString& l : lists) {
+        qint64 n = 0;
+        bool in = false;
+        for (QChar c : l + QLatin1Char(' ')) {
+            if (c.isDigit()) {
+                n = n * 10 + c.digitValue();
+                in = true;
+            } else if (in) {
+                out.push_back(n);
+                n = 0;
+                in = false;
+            }
+        }
+    }
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+
+}
+
+TEST_P(LexiqueListsTest, EveryRowLayoutGivesItsNumbersSortedOnce)
+{
+    const struct {
+        const char* mot;
+        QStringList lists;
+        Numbers expected;
+    } cases[] = {
+        {"SEUL", {QStringLiteral("12")}, {12}},
+        // Appends leave two blanks and a blank at the end; removals leave single blanks.
+        {"AJOUTS", {QStringLiteral("12 57  60 "), QStringLiteral("61 ")}, {12, 57, 60, 61}},
+        {"VIDEE", {QStringLiteral(" ")}, {}},
+        {"DEBUT", {QStringLiteral("   7  8")}, {7, 8}},
+        {"ORDRE", {QStringLiteral("125 "), QStringLiteral("12"), QStringLiteral("57 12 57")}, {12, 57, 125}},
+        // Numbers of eight digits and more, and numbers right at the end of a long list.
+        {"LONGS",
+         {QStringLiteral("99999999 100000000 1234567 12345678 123456789012 7"),
+          QStringLiteral("1 22 333 4444 55555 666666 7777777 88888888")},
+         {1, 7, 22, 333, 4444, 55555, 666666, 1234567, 7777777, 12345678, 88888888, 99999999, 100000000,
+          123456789012}},
+        // Anything but a digit separates.
+        {"AUTRES", {QStringLiteral("12a3,40\t5é6")}, {3, 5, 6, 12, 40}},
+    };
+    for (const auto& c : cases)
+        rows(QString::fromUtf8(c.mot), c.lists);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mot);
+        const auto l = read({QString::fromUtf8(c.mot)});
+        ASSERT_EQ(l.size(), 1u);
+        EXPECT_TRUE(l[0]->present);
+        EXPECT_EQ(l[0]->numbers, c.expected);
+    }
+
+    // Several words at once, in their order; a word twice; a word in no row; case ignored.
+    const auto l = read({QStringLiteral("ajouts"), QStringLiteral("ABSENT"), QStringLiteral("SEUL"),
+                         QStringLiteral("AJOUTS")});
+    ASSERT_EQ(l.size(), 4u);
+    EXPECT_EQ(l[0]->numbers, (Numbers{12, 57, 60, 61}));
+    EXPECT_FALSE(l[1]->present);
+    EXPECT_TRUE(l[1]->numbers.empty());
+    EXPECT_EQ(l[2]->numbers, Numbers{12});
+    EXPECT_EQ(l[3]->numbers, l[0]->numbers);
+
+    // Lists of any length and spacing read as a reader going digit by digit reads them: numbers
+    // in no order, and ascending rows that come out of turn.
+    QRandomGenerator rnd(3);
+    for (int w = 0; w < 16; ++w) {
+        QStringList lists;
+        quint32 suivant = 1;
+        for (int r = 0; r < 8; ++r) {
+            QString l = QString(int(rnd.bounded(3)), QLatin1Char(' '));
+            for (int i = int(rnd.bounded(40)); i > 0; --i) {
+                const quint32 n = w % 2 ? (suivant += 1 + rnd.bounded(50)) : rnd.bounded(rnd.bounded(2) ? 100000 : 2000000000);
+                l += QString::number(n) + QString(1 + int(rnd.bounded(3)), QLatin1Char(' '));
+            }
+            lists << (rnd.bounded(2) ? l.trimmed() : l);
+        }
+        if (w % 2)
+            std::shuffle(lists.begin(), lists.end(), std::mt19937(w));
+        const QString mot = QStringLiteral("HASARD%1").arg(w);
+        rows(mot, lists);
+        EXPECT_EQ(numbers(mot), digitByDigit(lists)) << lists.join(QLatin1Char('|')).toStdString();
+    }
+}
+
+TEST_P(LexiqueListsTest, ListsFollowEveryChangeMadeHere)
+{
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Java Python"), 12));
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Java"), 57));
+    EXPECT_EQ(numbers(QStringLiteral("JAVA")), (Numbers{12, 57}));
+    // Read again without a change: from memory on the embedded base, from the server on MariaDB,
+    // which keeps no stamp of its index.
+    const qint64 reads = lexiqueListReads();
+    EXPECT_EQ(numbers(QStringLiteral("JAVA")), (Numbers{12, 57}));
+    EXPECT_EQ(lexiqueListReads(), reads + (sqlite() ? 0 : 1));
+
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Java Cobol"), 80));
+    EXPECT_EQ(numbers(QStringLiteral("JAVA")), (Numbers{12, 57, 80}));
+    ASSERT_TRUE(RetirerCVLexique(db, QStringLiteral("12")));
+    EXPECT_EQ(numbers(QStringLiteral("JAVA")), (Numbers{57, 80}));
+    // A row written straight, as the dictionary editor or an older copy writes them.
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Lexique (Mot, NumCV) values ('JAVA', '3 4')")));
+    EXPECT_EQ(numbers(QStringLiteral("JAVA")), (Numbers{3, 4, 57, 80}));
+    ASSERT_TRUE(db.execute(QStringLiteral("delete from Lexique where NumCV = '3 4'")));
+    EXPECT_EQ(numbers(QStringLiteral("JAVA")), (Numbers{57, 80}));
+
+    // A change read before it was rolled back is not kept afterwards, nor taken for a later one.
+    ASSERT_TRUE(db.beginTransaction());
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Lexique (Mot, NumCV) values ('JAVA', '90')")));
+    EXPECT_EQ(numbers(QStringLiteral("JAVA")), (Numbers{57, 80, 90}));
+    ASSERT_TRUE(db.rollback());
+    EXPECT_EQ(numbers(QStringLiteral("JAVA")), (Numbers{57, 80}));
+    ASSERT_TRUE(db.beginTransaction());
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Lexique (Mot, NumCV) values ('JAVA', '90')")));
+    EXPECT_EQ(numbers(QStringLiteral("JAVA")), (Numbers{57, 80, 90}));
+    ASSERT_TRUE(db.rollback());
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Lexique (Mot, NumCV) values ('JAVA', '91')")));
+    EXPECT_EQ(numbers(QStringLiteral("JAVA")), (Numbers{57, 80, 91}));
+}
+
+TEST_P(LexiqueListsTest, AnotherWorkstationsChangesAreSeenAtOnce)
+{
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Java Python"), 12));
+    EXPECT_EQ(numbers(QStringLiteral("JAVA")), Numbers{12});
+    EXPECT_EQ(numbers(QStringLiteral("PYTHON")), Numbers{12});
+
+    otherWorkstation({QStringLiteral("maj"), QStringLiteral("57"), QStringLiteral("Java")});
+    EXPECT_EQ(numbers(QStringLiteral("JAVA")), (Numbers{12, 57}));
+    otherWorkstation({QStringLiteral("maj"), QStringLiteral("12"), QStringLiteral("Cobol")});
+    EXPECT_EQ(numbers(QStringLiteral("JAVA")), Numbers{57});
+    EXPECT_TRUE(read({QStringLiteral("PYTHON")}).front()->present);
+    EXPECT_EQ(numbers(QStringLiteral("PYTHON")), Numbers{});
+    otherWorkstation({QStringLiteral("retirer"), QStringLiteral("57")});
+    EXPECT_EQ(numbers(QStringLiteral("JAVA")), Numbers{});
+    // A program that knows nothing of the stamp, writing rows straight.
+    otherWorkstation({QStringLiteral("sql"), QStringLiteral("UPDATE Lexique SET NumCV = '5 6 ' WHERE Mot = 'JAVA'")});
+    EXPECT_EQ(numbers(QStringLiteral("JAVA")), (Numbers{5, 6}));
+}
+
+TEST_P(LexiqueListsTest, ABaseWithoutTheStampIsReadEveryTime)
+{
+    if (!sqlite())
+        GTEST_SKIP() << "a server base keeps no stamp: its lists are always read";
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Java"), 12));
+    // A base whose stamp no longer moves at every change (a trigger dropped), then a base made
+    // before the stamp came.
+    for (const QStringList& drops :
+         {QStringList{QStringLiteral("DROP TRIGGER LexiqueVersionModif")},
+          QStringList{QStringLiteral("DROP TRIGGER LexiqueVersionAjout"), QStringLiteral("DROP TRIGGER LexiqueVersionRetrait"),
+                      QStringLiteral("DROP TABLE LexiqueVersion")}}) {
+        SCOPED_TRACE(drops.join(QStringLiteral(", ")).toStdString());
+        for (const QString& drop : drops)
+            ASSERT_TRUE(db.execute(drop, {}, StatementForm::Native));
+        EXPECT_EQ(numbers(QStringLiteral("JAVA")), Numbers{12});
+        ASSERT_TRUE(db.execute(QStringLiteral("UPDATE Lexique SET NumCV = '13' WHERE Mot = 'JAVA'")));
+        const qint64 reads = lexiqueListReads();
+        EXPECT_EQ(numbers(QStringLiteral("JAVA")), Numbers{13});
+        EXPECT_EQ(lexiqueListReads(), reads + 1);
+        ASSERT_TRUE(db.execute(QStringLiteral("UPDATE Lexique SET NumCV = '12' WHERE Mot = 'JAVA'")));
+        EXPECT_EQ(numbers(QStringLiteral("JAVA")), Numbers{12});
+    }
+    // The start of the program gives such a base its stamp again.
+    ASSERT_TRUE(ensureSchemaTables(db));
+    EXPECT_EQ(numbers(QStringLiteral("JAVA")), Numbers{12});
+    const qint64 reads = lexiqueListReads();
+    EXPECT_EQ(numbers(QStringLiteral("JAVA")), Numbers{12});
+    EXPECT_EQ(lexiqueListReads(), reads);
+    ASSERT_TRUE(db.execute(QStringLiteral("UPDATE Lexique SET NumCV = '14' WHERE Mot = 'JAVA'")));
+    EXPECT_EQ(numbers(QStringLiteral("JAVA")), Numbers{14});
+}
+
+ORV_BOTH_ENGINES(LexiqueListsTest);
