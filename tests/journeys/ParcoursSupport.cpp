@@ -134,6 +134,11 @@ void Parcours::redemarrer()
     demarrer();
 }
 
+QString Parcours::texteConnexionMySql() const
+{
+    return pooled_ ? mysqlConnectionText(pooled_->name()) : QString();
+}
+
 Database Parcours::base()
 {
     if (base_.isOpen())

@@ -70,6 +70,9 @@ protected:
     Principale* principale() const;
     // The data folder of the session (the program's common data folder).
     QString donnees() const { return donnees_; }
+    // The connection text of the MariaDB base the program works on (the MySQL journeys), for
+    // a second workstation on the same base; empty on the file engine.
+    QString texteConnexionMySql() const;
     // A connection of the test's own to the base the program uses, for reading and for
     // setting up rows the journey needs before it starts (SQLite file or MariaDB base).
     Database base();

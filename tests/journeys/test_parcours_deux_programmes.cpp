@@ -1,0 +1,141 @@
+// A team on one MariaDB base, as two real programs: this workstation is the program's own
+// composition in the test process, driven with its mouse and keys; the other is a second
+// orvelle program (PosteDistant.h) with its own home, data folder and computer name, driven
+// through its display with XTest. What each saves is read back from the base.
+#include "ParcoursSupport.h"
+#include "PosteDistant.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QUrl>
+
+#include "companies/ui/FormProspect.h"
+#include "shared/ProgramState.h"
+#include "shell/ui/Principale.h"
+
+using namespace orv;
+
+namespace {
+
+class DeuxProgrammes : public test::Parcours {
+protected:
+    void SetUp() override
+    {
+        test::Parcours::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (const QString pourquoi = test::PosteDistant::indisponible(); !pourquoi.isEmpty())
+            GTEST_SKIP() << pourquoi.toStdString();
+    }
+    // What the other workstation's window shows, for a failure's report.
+    static std::string enfants(const std::optional<test::FenetreVue>& f)
+    {
+        if (!f)
+            return "(no window)";
+        QStringList l;
+        for (const test::WidgetVu& w : f->enfants)
+            l << w.nom + QLatin1Char('[') + w.texte + QLatin1Char(']');
+        return l.join(u' ').toStdString();
+    }
+    // The other workstation's companies screen, the company looked up by its name and clicked
+    // in the tree, and its identity panel opened by a click on the card's summary.
+    void ouvrirSocieteDistante(test::PosteDistant& b, const QString& nom)
+    {
+        const auto icone = b.widget(QStringLiteral("Principale"), QStringLiteral("IconeMenu0"));
+        ASSERT_TRUE(icone) << b.erreur().toStdString();
+        // The upper part of an icon: the lower part drops its panel down instead.
+        b.cliquerEn(QPoint(icone->rect.center().x(), icone->rect.top() + icone->rect.height() / 3));
+        const auto recherche = b.widget(QStringLiteral("Principale"), QStringLiteral("Recherche"), 15000, {},
+                                        QStringLiteral("PanneauSocietes"));
+        ASSERT_TRUE(recherche) << enfants(b.journal().visible(QStringLiteral("Principale")));
+        b.calme();
+        b.remplir(*recherche, nom);
+        b.touches(QStringLiteral("Return"));
+        std::optional<test::WidgetVu::Ligne> ligne;
+        ASSERT_TRUE(b.attendre(QStringLiteral("Principale"), [&](const test::FenetreVue& p) {
+            const auto arbre = p.enfant(QStringLiteral("liste"), {}, QStringLiteral("PanneauSocietes"));
+            return arbre && (ligne = arbre->ligne(nom)).has_value();
+        }, 15000)) << "the company is not in the other workstation's tree";
+        b.calme();
+        b.cliquerEn(ligne->rect.center());
+        const auto resume = b.widget(QStringLiteral("Principale"), QStringLiteral("Resume(0)"), 10000);
+        ASSERT_TRUE(resume);
+        ASSERT_TRUE(b.attendre(QStringLiteral("Principale"), [&](const test::FenetreVue& p) {
+            const auto r = p.enfant(QStringLiteral("Resume(0)"));
+            return r && r->texte.contains(nom, Qt::CaseInsensitive);
+        })) << "the card does not show " << nom.toStdString();
+        b.cliquer(*b.widget(QStringLiteral("Principale"), QStringLiteral("Resume(0)")));
+        // With few companies in the base, the program brings its guide to the company card
+        // forward: the user closes it, as after the start.
+        b.fermerAccueil(2000);
+        ASSERT_TRUE(b.widget(QStringLiteral("Principale"), QStringLiteral("SiteWeb"), 10000))
+            << enfants(b.journal().visible(QStringLiteral("Principale")));
+        b.calme();
+    }
+    QString colonne(const char* col, qint64 num)
+    {
+        return base().scalar(QStringLiteral("select %1 from Societes where Num = ?").arg(QLatin1String(col)), {num}).toString();
+    }
+};
+
+// Both workstations show the company; this one saves a new web site; the other, shown
+// before, types its own and clicks "Valider": it is told, with both values, that the field
+// was changed on another workstation since the card was opened, and takes that value ("Non").
+// The base holds it, and both screens show it.
+TEST_P(DeuxProgrammes, TheSameFieldOnBothTheSecondSaverIsToldAndChooses)
+{
+    ASSERT_TRUE(base().execute(QStringLiteral("insert into Societes (RaisonSociale, Categorie, SiteWeb, Ville) "
+                                              "values ('ALPHA', 'PROSPECTS', 'alpha.fr', 'Lyon')")));
+    const qint64 n = base().lastInsertId();
+    demarrer();
+    test::PosteDistant b(QStringLiteral("poste-b"));
+    ASSERT_TRUE(b.demarrer(texteConnexionMySql())) << b.erreur().toStdString();
+    b.fermerAccueil();
+    // The other program is a workstation of its own in the base.
+    EXPECT_EQ(base().scalar(QStringLiteral("select count(*) from Utilisateurs where ComputerName = 'poste-b'")).toInt(), 1);
+
+    FormProspect* f = ouvrirSociete(QStringLiteral("ALPHA"));
+    ASSERT_NE(f, nullptr);
+    auto* site = qobject_cast<QLineEdit*>(f->controle(QStringLiteral("SiteWeb")));
+    ASSERT_NE(site, nullptr);
+    ouvrirSocieteDistante(b, QStringLiteral("ALPHA"));
+    ASSERT_EQ(b.widget(QStringLiteral("Principale"), QStringLiteral("SiteWeb"))->valeur, QStringLiteral("alpha.fr"));
+
+    // This workstation saves first.
+    remplir(site, QStringLiteral("www.poste-a.fr"));
+    cliquer(bouton(f, QStringLiteral("Valider")));
+    pomper(300);
+    ASSERT_EQ(colonne("SiteWeb", n), QStringLiteral("www.poste-a.fr"));
+
+    // The other one, shown before, changes the same field and the town, and saves.
+    b.remplir(*b.widget(QStringLiteral("Principale"), QStringLiteral("SiteWeb")), QStringLiteral("www.poste-b.fr"));
+    b.remplir(*b.widget(QStringLiteral("Principale"), QStringLiteral("Ville")), QStringLiteral("Lille"));
+    const auto valider = b.widget(QStringLiteral("Principale"), {}, 5000, QStringLiteral("Valider"));
+    ASSERT_TRUE(valider);
+    b.cliquer(*valider);
+    const QString dit = b.repondre(QStringLiteral("Non"), 15000, true, QStringLiteral("deux_programmes_conflit"));
+    ASSERT_FALSE(dit.isEmpty()) << "no question came; " << b.erreur().toStdString();
+    EXPECT_TRUE(dit.contains(QStringLiteral("« Site web » a été modifié sur un autre poste depuis l'ouverture de la fiche")))
+        << dit.toStdString();
+    EXPECT_TRUE(dit.contains(QStringLiteral("« www.poste-a.fr »")) && dit.contains(QStringLiteral("« www.poste-b.fr »")))
+        << dit.toStdString();
+    EXPECT_FALSE(dit.contains(QStringLiteral("Ville"))) << "the town was changed on this card only";
+
+    // The base holds the value chosen, and the town typed on the other workstation.
+    EXPECT_TRUE(attendre([&] { return colonne("Ville", n) == QStringLiteral("Lille"); }, 10000));
+    EXPECT_EQ(colonne("SiteWeb", n), QStringLiteral("www.poste-a.fr"));
+    // Both screens show what the base holds: the other workstation's card, shown again from
+    // the row, on its web site line.
+    std::optional<test::WidgetVu> ligneSite;
+    EXPECT_TRUE(b.attendre(QStringLiteral("Principale"), [&](const test::FenetreVue& p) {
+        ligneSite = p.enfant(QStringLiteral("Resume3"));
+        return ligneSite && ligneSite->texte.contains(QStringLiteral("www.poste-a.fr"));
+    })) << (ligneSite ? ligneSite->texte.toStdString() : std::string("(no web site line)"));
+    EXPECT_EQ(site->text(), QStringLiteral("www.poste-a.fr"));
+    b.capture(QStringLiteral("deux_programmes_apres_choix"));
+}
+
+INSTANTIATE_TEST_SUITE_P(MySQL, DeuxProgrammes, ::testing::Values(Engine::MySQL), test::engineParamName);
+
+}
