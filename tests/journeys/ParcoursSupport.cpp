@@ -14,7 +14,12 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <QFileInfo>
+#include <QLineEdit>
+
 #include "app/Composition.h"
+#include "candidates/ui/FormAssistImport.h"
+#include "candidates/ui/FormCV.h"
 #include "companies/ui/FormProspect.h"
 #include "companies/ui/PanneauSocietes.h"
 #include "database/SharedDatabase.h"
@@ -257,6 +262,44 @@ FormProspect* Parcours::ouvrirSociete(const QString& nom)
     cliquer(f->controle(QStringLiteral("Resume(0)")));
     pomper(100);
     return f;
+}
+
+bool Parcours::importerCV(const QStringList& fixtures, int attendus)
+{
+    FormCV* f = fenetreVisible<FormCV>();
+    if (!f) {
+        cliquer(principale()->icone(5));
+        f = attendreFenetre<FormCV>();
+    }
+    if (!f)
+        return false;
+    const QString dossier = freshFolder(QStringLiteral("cv_recus"));
+    QStringList noms;
+    for (const QString& fx : fixtures) {
+        const QString nom = QFileInfo(fx).fileName();
+        QFile::copy(QStringLiteral(ORV_TEST_DATA_DIR "/documents/") + fx, QDir(dossier).filePath(nom));
+        noms << u'"' + nom + u'"';
+    }
+    cliquer(widgetTexte(f, QStringLiteral("Nouveau(x) CV")));
+    auto* assistant = attendreFenetre<FormAssistImport>(3000);
+    if (!assistant)
+        return false;
+    pendantModal([&](QWidget* m) {
+        auto* nomFichier = m->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(nomFichier) << "not the file dialog";
+        remplir(nomFichier, dossier);
+        touche(nomFichier, Qt::Key_Return);
+        pomper(300);
+        remplir(nomFichier, noms.join(u' '));
+        touche(nomFichier, Qt::Key_Return);
+    });
+    cliquer(widgetTexte(assistant, QStringLiteral("Suivant")));
+    const bool ok =
+        attendre([&] { return base().scalar(QStringLiteral("select count(*) from CV")).toInt() >= attendus; }, 60000);
+    pomper(500);
+    if (FormAssistImport* a = fenetreVisible<FormAssistImport>())
+        a->close();
+    return ok;
 }
 
 QStringList Parcours::candidatsListes(KeyedTree* liste)

@@ -131,6 +131,9 @@ protected:
     // The companies screen, the company looked up by its name and clicked in the tree, and its
     // identity panel opened by a click on the card's summary; null when it is not found.
     FormProspect* ouvrirSociete(const QString& nom);
+    // The candidates screen, "Nouveau(x) CV", the files source, the file dialog given the
+    // fixtures (tests/data/documents) by name; true once `attendus` candidates are in the base.
+    bool importerCV(const QStringList& fixtures, int attendus);
     // The candidates' nodes of the candidate list (`FormCV::ListeCV`): keys "s<n>" of stored
     // candidates, in the list's order.
     static QStringList candidatsListes(KeyedTree* liste);

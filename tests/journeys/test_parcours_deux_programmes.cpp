@@ -11,7 +11,12 @@
 #include <QUrl>
 
 #include "companies/ui/FormProspect.h"
+#include "database/SharedDatabase.h"
+#include "database/StoredFiles.h"
+#include "platform/Paths.h"
 #include "shared/ProgramState.h"
+#include "users/Rights.h"
+#include "users/Settings.h"
 #include "shell/ui/Principale.h"
 
 using namespace orv;
@@ -134,6 +139,66 @@ TEST_P(DeuxProgrammes, TheSameFieldOnBothTheSecondSaverIsToldAndChooses)
     })) << (ligneSite ? ligneSite->texte.toStdString() : std::string("(no web site line)"));
     EXPECT_EQ(site->text(), QStringLiteral("www.poste-a.fr"));
     b.capture(QStringLiteral("deux_programmes_apres_choix"));
+}
+
+// The documents are kept in the base on both workstations ("Documents joints stockés dans la
+// base MySQL"): a CV taken in on this one is stored in the base, and the other workstation,
+// which never saw the file, opens the very same CV original from its candidate card.
+TEST_P(DeuxProgrammes, DocumentsInTheBaseTheOtherWorkstationOpensTheCvOriginal)
+{
+    // The other workstation's row, as its own choice of the documents in the base left it.
+    ASSERT_TRUE(base().execute(QStringLiteral("insert into Utilisateurs (UserName, ComputerName, Utilisateur, Droits, Parametres) "
+                                              "values (?, 'poste-b', 'Bruno', ?, ?)"),
+                               {platform::loginName(), kDroitsNouvelUtilisateur,
+                                QStringLiteral("ODBCcheminPJ=/home/poste-b/OrvelleV5/PJ(MySQL)\r\n")}));
+    demarrer();
+    // This workstation's own choice, as its MySQL page saves it.
+    state().setSetting(QStringLiteral("ODBCcheminPJ"), QDir(state().Chemin).filePath(QStringLiteral("PJ(MySQL)")));
+    ASSERT_TRUE(EnregistrerParametres());
+    ASSERT_TRUE(EstFichiersODBC());
+    ASSERT_TRUE(importerCV({QStringLiteral("cv_elodie.docx")}, 1)) << messages.join(u'|').toStdString();
+    const qint64 soc = base().scalar(QStringLiteral("select NumSoc from CV")).toLongLong();
+    const QString nom = base().scalar(QStringLiteral("select Nom from CV")).toString();
+    QFile fixture(QStringLiteral(ORV_TEST_DATA_DIR "/documents/cv_elodie.docx"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray original = fixture.readAll();
+    ASSERT_EQ(base().scalar(QStringLiteral("select Contenu from Documents where NumSoc = ? and NomDocument = 'cv_elodie.docx'"),
+                            {soc})
+                  .toByteArray(),
+              original)
+        << "the CV original is not in the base";
+    EXPECT_FALSE(QDir(QDir(state().Chemin).filePath(QStringLiteral("PJ/S%1").arg(soc))).exists())
+        << "kept in a folder the other workstation cannot reach";
+
+    test::PosteDistant b(QStringLiteral("poste-b"));
+    ASSERT_TRUE(b.demarrer(texteConnexionMySql())) << b.erreur().toStdString();
+    b.fermerAccueil();
+    const auto icone = b.widget(QStringLiteral("Principale"), QStringLiteral("IconeMenu5"));
+    ASSERT_TRUE(icone);
+    b.cliquerEn(QPoint(icone->rect.center().x(), icone->rect.top() + icone->rect.height() / 3));
+    std::optional<test::WidgetVu::Ligne> ligne;
+    ASSERT_TRUE(b.attendre(QStringLiteral("Principale"), [&](const test::FenetreVue& p) {
+        const auto liste = p.enfant(QStringLiteral("ListeCV"));
+        return liste && (ligne = liste->ligne(nom)).has_value();
+    }, 20000)) << "the candidate is not in the other workstation's list: "
+               << enfants(b.journal().visible(QStringLiteral("Principale")));
+    b.calme();
+    b.cliquerEn(ligne->rect.center());
+    b.fermerAccueil(1500);
+    const auto cvOriginal = b.widget(QStringLiteral("Principale"), QStringLiteral("ToolCV4"), 10000);
+    ASSERT_TRUE(cvOriginal) << enfants(b.journal().visible(QStringLiteral("Principale")));
+    b.calme();
+    b.cliquer(*cvOriginal);
+    QStringList ouverts;
+    const bool ouvert = attendre([&] { return !(ouverts = b.ouvertures()).isEmpty(); }, 15000);
+    b.capture(QStringLiteral("deux_programmes_cv_original"));
+    ASSERT_TRUE(ouvert) << "nothing was opened; " << b.erreur().toStdString() << " "
+                        << b.repondre(QStringLiteral("OK"), 500).toStdString();
+    const QString chemin = QUrl(ouverts.last()).isLocalFile() ? QUrl(ouverts.last()).toLocalFile() : ouverts.last();
+    EXPECT_TRUE(chemin.endsWith(QStringLiteral("cv_elodie.docx"))) << chemin.toStdString();
+    QFile ouvre(chemin);
+    ASSERT_TRUE(ouvre.open(QIODevice::ReadOnly)) << chemin.toStdString();
+    EXPECT_EQ(ouvre.readAll(), original) << "not the CV original the first workstation took in";
 }
 
 INSTANTIATE_TEST_SUITE_P(MySQL, DeuxProgrammes, ::testing::Values(Engine::MySQL), test::engineParamName);
