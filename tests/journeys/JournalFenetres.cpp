@@ -108,11 +108,16 @@ void JournalFenetres::lire()
         bool remplacee = false;
         for (FenetreVue& connue : fenetres_)
             if (connue.id == v.id) {
+                if (v.visible && !connue.visible)
+                    ++apparitions_[v.nom];
                 connue = v;
                 remplacee = true;
             }
-        if (!remplacee)
+        if (!remplacee) {
+            if (v.visible)
+                ++apparitions_[v.nom];
             fenetres_.append(v);
+        }
     }
 }
 
@@ -120,6 +125,13 @@ void JournalFenetres::oublier()
 {
     lu_ = 0;
     fenetres_.clear();
+    apparitions_.clear();
+}
+
+int JournalFenetres::apparitions(const QString& nom)
+{
+    lire();
+    return apparitions_.value(nom);
 }
 
 QList<FenetreVue> JournalFenetres::visibles()

@@ -3,6 +3,7 @@
 // window log (ORVELLE_WINDOW_LOG, src/shared/ui/WindowLog.h), one JSON line per change of a
 // window with its named widgets' screen rectangles. The second workstation's driver
 // (PosteDistant.h) aims its XTest clicks with it; everything that knows the log's form is here.
+#include <QHash>
 #include <QList>
 #include <QPoint>
 #include <QRect>
@@ -65,6 +66,8 @@ public:
     std::optional<FenetreVue> visible(const QString& nom);
     // The window of that identity as last told, shown or not.
     std::optional<FenetreVue> parIdentite(const QString& id);
+    // How many times a window of that name came on screen since the program started.
+    int apparitions(const QString& nom);
     // Waits until the log has not grown for `calmeMs` (the windows have settled), at most `maxMs`.
     void calme(int calmeMs = 400, int maxMs = 10000);
 
@@ -72,6 +75,7 @@ private:
     QString chemin_;
     qint64 lu_ = 0;
     QList<FenetreVue> fenetres_;  // one per identity, in the order first told
+    QHash<QString, int> apparitions_;
 };
 
 }

@@ -4,10 +4,12 @@
 // through its display with XTest. What each saves is read back from the base.
 #include "ParcoursSupport.h"
 #include "PosteDistant.h"
+#include "ServeurJetable.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QThread>
 #include <QUrl>
 
 #include "companies/ui/FormProspect.h"
@@ -199,6 +201,52 @@ TEST_P(DeuxProgrammes, DocumentsInTheBaseTheOtherWorkstationOpensTheCvOriginal)
     QFile ouvre(chemin);
     ASSERT_TRUE(ouvre.open(QIODevice::ReadOnly)) << chemin.toStdString();
     EXPECT_EQ(ouvre.readAll(), original) << "not the CV original the first workstation took in";
+}
+
+// The server dies under the other workstation while it types: one click on "Valider" gives
+// one message box, which names the base and its server and says nothing was saved; the card
+// keeps what was typed; once the server is back, "Valider" saves it. The server is one of the
+// test's own, so the shared test server keeps running.
+TEST_P(DeuxProgrammes, AServerThatDiesUnderTheProgramIsToldOnceAndNothingIsLost)
+{
+    if (!test::ServeurJetable::disponible())
+        GTEST_SKIP() << "no MariaDB server program on this machine";
+    test::ServeurJetable serveur;
+    ASSERT_TRUE(serveur.demarrer()) << serveur.erreur().toStdString();
+    qint64 n = 0;
+    {
+        Database db = serveur.ouvrir();
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (RaisonSociale, Categorie, SiteWeb) values ('ALPHA', 'PROSPECTS', 'alpha.fr')")));
+        n = db.lastInsertId();
+    }
+    test::PosteDistant b(QStringLiteral("poste-b"));
+    ASSERT_TRUE(b.demarrer(serveur.texteConnexion())) << b.erreur().toStdString();
+    b.fermerAccueil();
+    ouvrirSocieteDistante(b, QStringLiteral("ALPHA"));
+    b.remplir(*b.widget(QStringLiteral("Principale"), QStringLiteral("SiteWeb")), QStringLiteral("www.alpha.com"));
+
+    serveur.tuer();
+    const int avant = b.journal().apparitions(QStringLiteral("FormMsgBox"));
+    b.cliquer(*b.widget(QStringLiteral("Principale"), {}, 5000, QStringLiteral("Valider")));
+    const QString dit = b.repondre(QStringLiteral("OK"), 20000, true, QStringLiteral("deux_programmes_serveur_perdu"));
+    EXPECT_TRUE(dit.startsWith(QStringLiteral("La base MySQL « %1 » sur 127.0.0.1:%2 ne répond pas : rien n'a été enregistré.")
+                                   .arg(serveur.base())
+                                   .arg(serveur.port())))
+        << dit.toStdString();
+    // The program's timers on a dead server meanwhile: no second box.
+    QThread::msleep(4000);
+    EXPECT_EQ(b.journal().apparitions(QStringLiteral("FormMsgBox")) - avant, 1);
+    EXPECT_EQ(b.widget(QStringLiteral("Principale"), QStringLiteral("SiteWeb"))->valeur, QStringLiteral("www.alpha.com"))
+        << "the card keeps what was typed";
+
+    ASSERT_TRUE(serveur.relancer()) << serveur.erreur().toStdString();
+    const int revenu = b.journal().apparitions(QStringLiteral("FormMsgBox"));
+    b.cliquer(*b.widget(QStringLiteral("Principale"), {}, 5000, QStringLiteral("Valider")));
+    Database db = serveur.ouvrir();
+    EXPECT_TRUE(attendre([&] {
+        return db.scalar(QStringLiteral("select SiteWeb from Societes where Num = ?"), {n}).toString() == QStringLiteral("www.alpha.com");
+    }, 15000));
+    EXPECT_EQ(b.journal().apparitions(QStringLiteral("FormMsgBox")), revenu) << b.repondre(QStringLiteral("OK"), 500).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(MySQL, DeuxProgrammes, ::testing::Values(Engine::MySQL), test::engineParamName);
