@@ -86,6 +86,41 @@ protected:
     }
 };
 
+// Both workstations show the company; the other one fills "E-mail principal" and saves; this
+// one, shown before, changes "Site web" and saves: both changes are in the base, nothing is
+// asked, and each card shows the other's change once it shows the company again.
+TEST_P(DeuxProgrammes, DifferentFieldsOnBothBothSurviveWithoutAQuestion)
+{
+    ASSERT_TRUE(base().execute(QStringLiteral("insert into Societes (RaisonSociale, Categorie, SiteWeb, Email, Ville) "
+                                              "values ('ALPHA', 'PROSPECTS', 'alpha.fr', '', 'Lyon')")));
+    const qint64 n = base().lastInsertId();
+    demarrer();
+    test::PosteDistant b(QStringLiteral("poste-b"));
+    ASSERT_TRUE(b.demarrer(texteConnexionMySql())) << b.erreur().toStdString();
+    b.fermerAccueil();
+    FormProspect* f = ouvrirSociete(QStringLiteral("ALPHA"));
+    ASSERT_NE(f, nullptr);
+    ouvrirSocieteDistante(b, QStringLiteral("ALPHA"));
+
+    b.remplir(*b.widget(QStringLiteral("Principale"), QStringLiteral("Email")), QStringLiteral("contact@alpha.fr"));
+    const int boites = b.journal().apparitions(QStringLiteral("FormMsgBox"));
+    b.cliquer(*b.widget(QStringLiteral("Principale"), {}, 5000, QStringLiteral("Valider")));
+    ASSERT_TRUE(attendre([&] { return colonne("Email", n) == QStringLiteral("contact@alpha.fr"); }, 15000));
+
+    messages.clear();
+    remplir(qobject_cast<QLineEdit*>(f->controle(QStringLiteral("SiteWeb"))), QStringLiteral("www.alpha.com"));
+    cliquer(bouton(f, QStringLiteral("Valider")));
+    pomper(300);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_EQ(colonne("SiteWeb", n), QStringLiteral("www.alpha.com"));
+    EXPECT_EQ(colonne("Email", n), QStringLiteral("contact@alpha.fr")) << "the other workstation's e-mail was erased";
+    EXPECT_EQ(colonne("Ville", n), QStringLiteral("Lyon"));
+    // This card, shown again from the row after its save, shows the other's e-mail.
+    EXPECT_EQ(qobject_cast<QLineEdit*>(f->controle(QStringLiteral("Email")))->text(), QStringLiteral("contact@alpha.fr"));
+    b.calme();
+    EXPECT_EQ(b.journal().apparitions(QStringLiteral("FormMsgBox")), boites) << "the other workstation was asked something";
+}
+
 // Both workstations show the company; this one saves a new web site; the other, shown
 // before, types its own and clicks "Valider": it is told, with both values, that the field
 // was changed on another workstation since the card was opened, and takes that value ("Non").
