@@ -6,6 +6,7 @@
 #include <QScopeGuard>
 
 #include "candidates/AssistImport.h"
+#include "candidates/EmlsIntrouvables.h"
 #include "candidates/FileDifferee.h"
 #include "cvanalysis/ScoreCV.h"
 #include "database/LexiqueMessages.h"
@@ -151,6 +152,7 @@ void integration(bool ado)
     JournaliserDebug(kDebugEmail, QStringLiteral("Parcours Messages"), QString());
     const QString tempfic = QDir(platform::privateTempFolder()).filePath(QStringLiteral("tempfic"));
     EcritureRefusee refus;
+    QList<qint64> introuvables;
     for (const MessageCand& m : file) {
         JournaliserDebug(kDebugEmail, QStringLiteral("NumMsg"), QString::number(m.num));
         const QString classification = NormaliserMajuscules(m.sujet + QLatin1Char(' ') + m.contenu.left(500));
@@ -161,8 +163,9 @@ void integration(bool ado)
         if (!ado) {
             const QString eml = QDir(state().Chemin).filePath(QStringLiteral("PJ/Emails/EMail%1.eml").arg(m.num));
             if (!QFileInfo::exists(eml)) {
-                JournaliserDebug(kDebugEmail, QStringLiteral("EML Introuvable"), eml);
-                JournaliserErreur(QStringLiteral("IntegrationCVparEmail-EML Introuvable"), 0, QString());
+                // Received by a workstation whose folder this one cannot reach: told once
+                // below, and left in the queue for that workstation.
+                introuvables << m.num;
                 continue;
             }
             platform::MimeMessage msg;
@@ -246,6 +249,8 @@ void integration(bool ado)
         else
             indexerMessage(base, m.num);  // the added lines are searched too
     }
+    if (!ado && !refus)
+        signalerEmlsIntrouvables(introuvables, QDir(state().Chemin).filePath(QStringLiteral("PJ/Emails")));
     if (FormVisible(QStringLiteral("FormBasDePage"))) {
         AfficherInfo(QStringLiteral("Analyse cand. emails terminée"));
         if (state().fieldText(QStringLiteral("FormCV.Filtre")).isEmpty()

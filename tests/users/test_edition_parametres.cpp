@@ -173,6 +173,30 @@ TEST_P(Parametres, RoundTripOneValuePerPage)
     EXPECT_EQ(apres.etat(QStringLiteral("StrategieCVWeb(1)")), 1);
 }
 
+// The window opened before another workstation saved the office's web site and its groups:
+// changing the same fields here asks once; "Non" takes the other's values, which the window
+// then shows and the base keeps.
+TEST_P(Parametres, TheSameSettingChangedOnAnotherWorkstationIsShownOnceTaken)
+{
+    EditionParametres e;
+    e.ChargerDepuisPrincipale();
+    // The other workstation's save of the shared row.
+    QString systeme = ligne(QStringLiteral("Systeme"));
+    systeme += QStringLiteral("SiteWeb=www.autre.fr\r\n");
+    ASSERT_TRUE(db.execute(QStringLiteral("update Utilisateurs set Parametres = ? where UserName = 'Systeme'"), {systeme}));
+    e.setTexte(QStringLiteral("SiteWeb"), QStringLiteral("www.moi.fr"));
+    e.setTexte(QStringLiteral("RaisonSociale"), QStringLiteral("Cabinet Martin"));
+    MessageRecorder rec(ReponseNon);
+    ASSERT_EQ(e.enregistrer(), FinEnregistrement::Effectue);
+    ASSERT_EQ(rec.shown.size(), 2);
+    EXPECT_TRUE(rec.shown[0].texte.contains(QStringLiteral("« SiteWeb »")) && rec.shown[0].texte.contains(QStringLiteral("« www.autre.fr »")))
+        << rec.shown[0].texte.toStdString();
+    EXPECT_EQ(e.texte(QStringLiteral("SiteWeb")), QStringLiteral("www.autre.fr"));
+    EXPECT_EQ(state().setting(QStringLiteral("SiteWeb")), QStringLiteral("www.autre.fr"));
+    EXPECT_TRUE(ligne(QStringLiteral("Systeme")).contains(QStringLiteral("SiteWeb=www.autre.fr\r\n")));
+    EXPECT_TRUE(ligne(QStringLiteral("Systeme")).contains(QStringLiteral("RaisonSociale=Cabinet Martin\r\n")));
+}
+
 // The file of the office's certificate authorities is picked on the mail page, saved in the
 // user's row and read back at the next start, where the transfer layer takes it.
 TEST_P(Parametres, CertificateAuthorityFilePickedOnTheMailPage)

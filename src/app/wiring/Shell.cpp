@@ -1,5 +1,10 @@
 #include "app/Composition.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+
+#include "database/SharedDatabase.h"
 #include "events/PopupAlerte.h"
 #include "mail/ui/FormMessagerie.h"
 #include "platform/Launcher.h"
@@ -17,9 +22,39 @@
 
 namespace orv {
 
+namespace {
+
+// Each click or key of the user outside a message box is a new action: a server that stops
+// answering is told once for it, not once per window that reads the base.
+class ActionsUtilisateur : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress) && o->isWidgetType()
+            && !QApplication::activeModalWidget())
+            actionUtilisateur();
+        return false;
+    }
+};
+
+void suivreActionsUtilisateur()
+{
+    static QPointer<ActionsUtilisateur> filtre;
+    if (filtre || !qApp)
+        return;
+    filtre = new ActionsUtilisateur(qApp);
+    qApp->installEventFilter(filtre);
+}
+
+}
+
 void wireShell()
 {
     installShell();
+    suivreActionsUtilisateur();
     // A message is never hidden behind the cover window.
     MessageHandler box = setMessageHandler({});
     installSeam(setMessageHandler, [box](const QString& texte, int boutons) {

@@ -1022,6 +1022,12 @@ void FicheCVWidget::testerChangement()
         if (free4_->toPlainText() != fiche_.champ(QStringLiteral("Free4")))
             free4_->setPlainText(fiche_.champ(QStringLiteral("Free4")));
     }
+    // A field whose other workstation's value the user took shows what the base holds.
+    for (QLineEdit* e : champs_)
+        if (!e->isReadOnly() && e->text() != fiche_.champ(e->objectName())) {
+            const QSignalBlocker b(e);
+            e->setText(fiche_.champ(e->objectName()));
+        }
 }
 
 void FicheCVWidget::placerBouton(QWidget* champ)

@@ -874,7 +874,7 @@ void FormProspect::Proprietaire_Entree()
     sauvegardeEnCours() = true;
     s.etat.CategorieModifiee = state().fieldOn(FP::CategorieModifiee);
     s.Proprietaire_Entree();
-    state().setField(FP::FicheModifiee, s.etat.attenteCorrection);
+    state().setField(FP::FicheModifiee, s.etat.attenteCorrection || s.etat.saisieGardee);
     sauvegardeEnCours() = false;
 }
 

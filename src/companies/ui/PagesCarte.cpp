@@ -167,7 +167,7 @@ void brancherSauvegarde()
         s.etat.FicheModifiee = state().fieldOn(FP::FicheModifiee);
         s.etat.CategorieModifiee = state().fieldOn(FP::CategorieModifiee);
         s.EnregistrerSociete();
-        state().setField(FP::FicheModifiee, s.etat.attenteCorrection);
+        state().setField(FP::FicheModifiee, s.etat.attenteCorrection || s.etat.saisieGardee);
         FormProspect::sauvegardeEnCours() = false;
     });
     installSeam(companyScreen().Valider_Click, [] {
@@ -178,8 +178,8 @@ void brancherSauvegarde()
         FormProspect::sauvegardeEnCours() = true;
         s.Valider_Click();
         FormProspect::sauvegardeEnCours() = false;
-        state().setField(FP::FicheModifiee, s.etat.attenteCorrection);
-        if (!s.etat.attenteCorrection)
+        state().setField(FP::FicheModifiee, s.etat.attenteCorrection || s.etat.saisieGardee);
+        if (!s.etat.attenteCorrection && !s.etat.saisieGardee)
             state().setField(FP::CategorieModifiee, false);
     });
 }

@@ -1,6 +1,11 @@
 #include "shared/ui/WindowLog.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QLineEdit>
+#include <QListView>
+#include <QScrollBar>
+#include <QTreeView>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -49,6 +54,36 @@ QString widgetName(const QWidget* w)
     return w->objectName().isEmpty() ? QString::fromLatin1(w->metaObject()->className()) : w->objectName();
 }
 
+// The rows an item view shows, top to bottom, with where each lies on the screen: a person
+// clicks a company or a candidate by its line.
+QJsonArray visibleRows(const QAbstractItemView* v)
+{
+    QJsonArray rows;
+    const QWidget* port = v->viewport();
+    const QRect inside = port->rect();
+    const auto add = [&](const QModelIndex& i) {
+        const QRect r = v->visualRect(i).intersected(inside);
+        if (r.isEmpty())
+            return;
+        QJsonObject o;
+        o.insert(QStringLiteral("texte"), i.data(Qt::DisplayRole).toString());
+        putRect(o, onScreen(port, r));
+        rows.append(o);
+    };
+    constexpr int kMaxRows = 300;
+    if (const auto* t = qobject_cast<const QTreeView*>(v)) {
+        for (QModelIndex i = t->indexAt(QPoint(1, 1)); i.isValid() && rows.size() < kMaxRows; i = t->indexBelow(i)) {
+            if (t->visualRect(i).top() > inside.bottom())
+                break;
+            add(i);
+        }
+    } else if (v->model()) {
+        for (int r = 0; r < v->model()->rowCount(v->rootIndex()) && rows.size() < kMaxRows; ++r)
+            add(v->model()->index(r, 0, v->rootIndex()));
+    }
+    return rows;
+}
+
 QJsonObject describeChild(const QWidget* top, const QWidget* c)
 {
     QJsonObject o;
@@ -73,6 +108,12 @@ QJsonObject describeChild(const QWidget* top, const QWidget* c)
         o.insert(QStringLiteral("texte"), b->text());
         if (b->isCheckable())
             o.insert(QStringLiteral("coche"), b->isChecked());
+    } else if (const auto* e = qobject_cast<const QLineEdit*>(c)) {
+        // What a one-line box shows, never a password's.
+        if (e->echoMode() == QLineEdit::Normal)
+            o.insert(QStringLiteral("valeur"), e->text());
+    } else if (const auto* v = qobject_cast<const QAbstractItemView*>(c)) {
+        o.insert(QStringLiteral("lignes"), visibleRows(v));
     }
     // Whether the widget is what lies under the middle of where a person aims, or which
     // widget lies over it there: a screen behind another, an entry under a marker.
@@ -118,6 +159,8 @@ protected:
             return false;
         auto* w = static_cast<QWidget*>(o);
         QWidget* top = w->window();
+        if (e->type() == QEvent::Show)
+            suivreContenu(w);
         // A window that hides may be deleted right after: its last state is written now.
         if (w == top && e->type() == QEvent::Hide) {
             write(top, false);
@@ -131,6 +174,42 @@ protected:
     }
 
 private:
+    void planifier(QWidget* w)
+    {
+        QWidget* top = w->window();
+        if (!pending_.contains(top))
+            pending_.append(top);
+        if (!timer_.isActive())
+            timer_.start();
+    }
+
+    // A box's text and a list's rows change without the widget moving: their own signals
+    // bring the window's state again.
+    void suivreContenu(QWidget* w)
+    {
+        if (w->property("orvJournalSuivi").toBool())
+            return;
+        if (auto* e = qobject_cast<QLineEdit*>(w)) {
+            w->setProperty("orvJournalSuivi", true);
+            connect(e, &QLineEdit::textChanged, e, [this, e] { planifier(e); });
+        } else if (auto* v = qobject_cast<QAbstractItemView*>(w); v && v->model()) {
+            w->setProperty("orvJournalSuivi", true);
+            QAbstractItemModel* m = v->model();
+            const auto plan = [this, v] { planifier(v); };
+            // The view is the context: the model may outlive it.
+            connect(m, &QAbstractItemModel::rowsInserted, v, plan);
+            connect(m, &QAbstractItemModel::rowsRemoved, v, plan);
+            connect(m, &QAbstractItemModel::modelReset, v, plan);
+            connect(m, &QAbstractItemModel::layoutChanged, v, plan);
+            connect(m, &QAbstractItemModel::dataChanged, v, plan);
+            connect(v->verticalScrollBar(), &QScrollBar::valueChanged, v, plan);
+            if (auto* t = qobject_cast<QTreeView*>(v)) {
+                connect(t, &QTreeView::expanded, v, plan);
+                connect(t, &QTreeView::collapsed, v, plan);
+            }
+        }
+    }
+
     void flush()
     {
         const QList<QPointer<QWidget>> tops = std::exchange(pending_, {});

@@ -14,7 +14,9 @@
 //    window id, "fenetre": object name, "classe", "titre", "visible", "actif" (the active
 //    window), "modal", "x","y","w","h": the inside of the window in screen pixels,
 //    "enfants": [one per shown named widget: "nom", "dans" (the named parts it lies in,
-//    "A/B"), "classe", "texte" (labels and buttons only, never a text box's content),
+//    "A/B"), "classe", "texte" (labels and buttons), "valeur" (what a one-line box shows,
+//    never a password box's), "lignes" (a list's or a tree's rows on screen: "texte" and
+//    where each lies, "x","y","w","h"),
 //    "coche" (a check box or option button), "actif", "x","y","w","h", "zone" (a label's text: where a person aims), "vu" (whether
 //    the widget is what lies under the middle of that aim), else "dessus" (the name of the
 //    widget lying over it there)]}

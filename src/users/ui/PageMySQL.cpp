@@ -176,6 +176,7 @@ ChampsMySQL PageMySQL::lireChamps() const
     c.id = id_->text();
     c.pws = pws_->text();
     c.option = option_->text();
+    c.cheminPJ = cheminPJ_->text();
     return c;
 }
 

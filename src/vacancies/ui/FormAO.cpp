@@ -65,31 +65,6 @@ QPointer<FormAO>& instanceFormAO()
     return f;
 }
 
-// Captions of the fields, in the card's order (hidden fields have none).
-const QList<QPair<QString, QString>>& legendesFormAO()
-{
-    static const QList<QPair<QString, QString>> l{
-        {QStringLiteral("ReferenceAO"), QStringLiteral("Référence")},
-        {QStringLiteral("TypeAO"), QStringLiteral("Type de demande")},
-        {QStringLiteral("EtatAO"), QStringLiteral("Etat de la demande")},
-        {QStringLiteral("Utilisateur"), QStringLiteral("Utilisateur/Service")},
-        {QStringLiteral("DateCreation"), QStringLiteral("Début de consultation")},
-        {QStringLiteral("DateLimite"), QStringLiteral("Fin de consultation")},
-        {QStringLiteral("DateDebut"), QStringLiteral("Début de mission")},
-        {QStringLiteral("DateFin"), QStringLiteral("Fin de mission")},
-        {QStringLiteral("Duree"), QStringLiteral("Durée (en mois)")},
-        {QStringLiteral("TypeContrat"), QStringLiteral("Type de contrat")},
-        {QStringLiteral("Tarif"), QStringLiteral("Tarif ou salaire")},
-        {QStringLiteral("Lieu"), QStringLiteral("Lieu d'exécution")},
-        {QStringLiteral("Horaires"), QStringLiteral("Horaires")},
-        {QStringLiteral("DomaineAO"), QStringLiteral("Domaine")},
-        {QStringLiteral("NiveauEtude"), QStringLiteral("Niveau d'étude")},
-        {QStringLiteral("Diplome"), QStringLiteral("Diplôme")},
-        {QStringLiteral("Langues"), QStringLiteral("Langues")},
-    };
-    return l;
-}
-
 // Runs `f` on each key released in a field.
 class RelacheTouche : public QObject {
 public:
@@ -159,7 +134,7 @@ void FormAO::construire()
     // The vacancy's fields.
     auto* gauche = new QGridLayout;
     int ligne = 0;
-    for (const auto& [nom, legende] : legendesFormAO()) {
+    for (const auto& [nom, legende] : fiche_ao::legendes()) {
         auto* e = new QLineEdit(this);
         e->setObjectName(nom);
         champs_.insert(nom, e);
