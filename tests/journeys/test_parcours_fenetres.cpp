@@ -153,10 +153,12 @@ protected:
     void verifierPlace(QWidget* fenetre, const QString& nom, QWidget* centre)
     {
         ASSERT_TRUE(fenetre) << nom.toStdString();
-        // The window manager's frame comes a moment after the window.
+        // The window manager's frame comes a moment after the window, and the window is placed
+        // again once framed: on a busy machine that can take longer than a moment.
         pomper(600);
-        const QRect cadre = cadreAffiche(fenetre);
         const QRect dispo = disponible();
+        attendre([&] { return dispo.contains(cadreAffiche(fenetre)); }, 3000);
+        const QRect cadre = cadreAffiche(fenetre);
         EXPECT_TRUE(dispo.contains(cadre)) << nom.toStdString() << ": frame " << texte(cadre) << ", screen " << texte(dispo);
         EXPECT_GE(cadre.top(), dispo.top()) << nom.toStdString() << ": the title bar is above the screen";
         if (centre) {
@@ -396,6 +398,8 @@ TEST_P(Fenetres, EveryRegisteredWindowOpensWholeAt1366)
     const QRect dispo = disponible();
     QStringList vues, hors;
     auto verifier = [&](QWidget* w, const QString& nom) {
+        // Placed again once the window manager has framed it, which a busy machine delays.
+        attendre([&] { return dispo.contains(cadreAffiche(w)); }, 3000);
         const QRect cadre = cadreAffiche(w);
         vues << nom;
         if (!dispo.contains(cadre))
