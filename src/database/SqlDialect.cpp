@@ -1148,7 +1148,10 @@ private:
             // Right after another operand ("e Date - 5", no statement writes that) it stays:
             // written in parentheses it would read as that name's arguments at the next
             // rewriting, and what a later pass makes of that operand must not change the choice.
-            if (ls < 0 || isArith(ls - 1) || endsOperand(ls - 1))
+            // Right after a dot ("x .#2024-01-01# + 1", no statement writes that either) it
+            // stays too: written as a call, it would read as a member of the name before the
+            // dot the next time, and join a chain that name ends.
+            if (ls < 0 || isArith(ls - 1) || endsOperand(ls - 1) || isOp(ls - 1, "."_L1))
                 continue;
             // MySQL: x - INTERVAL n UNIT
             if (isWord(k + 1, "interval"_L1)) {
@@ -1389,8 +1392,10 @@ private:
         // After a bare name ("left Nom & 'x'", no statement writes that) the chain, written
         // in parentheses, would read as that name's arguments at the next rewriting; after
         // any other operand it stays too, as the date arithmetic does there (its operands,
-        // moved inside the chain, would be rewritten the next time).
-        if (s < 0 || isFunctionName(s - 1) || endsOperand(s - 1))
+        // moved inside the chain, would be rewritten the next time). After a dot ("x .'a' &
+        // b") it stays as well: written CONCAT_WS(...), it would read as a call qualified by
+        // the name before the dot, an operand of a chain that name ends ("Nom & x .'a' & b").
+        if (s < 0 || isFunctionName(s - 1) || endsOperand(s - 1) || isOp(s - 1, "."_L1))
             return false;
         std::vector<std::pair<int, int>> ops{{s, k - 1}};
         int e = k;

@@ -205,6 +205,12 @@ const Case kAccessCases[] = {
      "Select CONCAT_WS('', Nom, ' ', (CONCAT_WS('', Prenom, ' - ', Fonction))) from CV where (CONCAT_WS('', Nom, Prenom)) <> '' and CONCAT_WS('', ucase(CONCAT_WS('', Nom, '-')), Ville) = 'x'"},
     {"& right after a bare name is no chain that can be read",
      "select left Nom & 'x', right -(2) & 'y' from CV", "select left Nom & 'x', right -(2) & 'y' from CV", nullptr},
+    // After a dot, written CONCAT_WS(...) or adddays(...), a chain or a date sum would read as
+    // a call qualified by the name before the dot at the next rewriting, and join the chain
+    // that name ends.
+    {"& and date arithmetic right after a dot",
+     "Select Nom & x .'a' & Prenom, Nom & x .#2024-01-01# + 1 from CV",
+     "Select Nom & x .'a' & Prenom, Nom & x .'2024-01-01 00:00:00' + 1 from CV", nullptr},
     {"& next to an operator with nothing on its other side",
      "Select '' & DateCreation - DateClient - from CV", "Select '' & DateCreation - DateClient - from CV", nullptr},
     {"bracketed names holding a backquote, a quote, a backslash, =<",
