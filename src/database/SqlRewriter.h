@@ -130,15 +130,7 @@ private:
     QStringView raw(const Token& t) const { return QStringView(src_).mid(t.pos, t.len); }
     QStringView text(const Token& t) const { return t.replaced ? QStringView(t.repl) : raw(t); }
 
-    void push(Tok kind, qsizetype pos, qsizetype len);
     void tokenize();
-    qsizetype readBlanks(qsizetype start);
-    qsizetype readLiteral(qsizetype start);
-    qsizetype readQuotedName(qsizetype start);
-    qsizetype readDateLiteral(qsizetype start);
-    qsizetype readNumberToken(qsizetype start);
-    qsizetype readWord(qsizetype start);
-    qsizetype readPunctuation(qsizetype start);
     void rebuild();
 
     // The significant tokens (no blanks), by index.

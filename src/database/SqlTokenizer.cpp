@@ -45,7 +45,35 @@ const NameTables& names()
     return n;
 }
 
-void Rewriter::push(Tok kind, qsizetype pos, qsizetype len)
+namespace {
+
+// Reads a statement into tokens, each kind of token by a reader of its own: a reader takes the
+// token that starts at `start` and returns where the next one starts.
+class StatementReader {
+public:
+    StatementReader(const QString& src, bool access, std::vector<Token>& toks)
+        : s_(src), access_(access), toks_(toks)
+    {
+    }
+
+    void readAll();
+
+private:
+    void push(Tok kind, qsizetype pos, qsizetype len);
+    qsizetype readBlanks(qsizetype start);
+    qsizetype readLiteral(qsizetype start);
+    qsizetype readQuotedName(qsizetype start);
+    qsizetype readDateLiteral(qsizetype start);
+    qsizetype readNumberToken(qsizetype start);
+    qsizetype readWord(qsizetype start);
+    qsizetype readPunctuation(qsizetype start);
+
+    const QStringView s_;
+    const bool access_; // Access text: [names], #dates#, no backslash escapes
+    std::vector<Token>& toks_;
+};
+
+void StatementReader::push(Tok kind, qsizetype pos, qsizetype len)
 {
     Token t;
     t.kind = kind;
@@ -54,9 +82,9 @@ void Rewriter::push(Tok kind, qsizetype pos, qsizetype len)
     toks_.push_back(std::move(t));
 }
 
-void Rewriter::tokenize()
+void StatementReader::readAll()
 {
-    const QStringView s(src_);
+    const QStringView s = s_;
     const qsizetype n = s.size();
     toks_.reserve(n / 3 + 4);
     qsizetype i = 0;
@@ -79,11 +107,9 @@ void Rewriter::tokenize()
     }
 }
 
-// Each reader takes the token that starts at `start` and returns where the next one starts.
-
-qsizetype Rewriter::readBlanks(qsizetype start)
+qsizetype StatementReader::readBlanks(qsizetype start)
 {
-    const QStringView s(src_);
+    const QStringView s = s_;
     qsizetype i = start;
     while (i < s.size() && s[i].isSpace())
         ++i;
@@ -93,9 +119,9 @@ qsizetype Rewriter::readBlanks(qsizetype start)
 
 // '...' or "...": a doubled quote is one; in MySQL-form text, backslash escapes as MySQL reads
 // them (\% and \_ stay escaped, for LIKE).
-qsizetype Rewriter::readLiteral(qsizetype start)
+qsizetype StatementReader::readLiteral(qsizetype start)
 {
-    const QStringView s(src_);
+    const QStringView s = s_;
     const qsizetype n = s.size();
     const QChar c = s[start];
     QString value;
@@ -145,9 +171,9 @@ qsizetype Rewriter::readLiteral(qsizetype start)
 }
 
 // `name` (a backquote inside written twice, as MySQL does) or, in Access text, [name].
-qsizetype Rewriter::readQuotedName(qsizetype start)
+qsizetype StatementReader::readQuotedName(qsizetype start)
 {
-    const QStringView s(src_);
+    const QStringView s = s_;
     const qsizetype n = s.size();
     const QChar c = s[start];
     const QChar close = c == u'`' ? u'`' : u']';
@@ -178,9 +204,9 @@ qsizetype Rewriter::readQuotedName(qsizetype start)
 }
 
 // #date#, written at once as the stored form; a # that opens no date is an operator.
-qsizetype Rewriter::readDateLiteral(qsizetype start)
+qsizetype StatementReader::readDateLiteral(qsizetype start)
 {
-    const QStringView s(src_);
+    const QStringView s = s_;
     const qsizetype n = s.size();
     qsizetype j = start + 1;
     while (j < n && j - start < 40 && s[j] != u'#' && s[j] != u'\'' && s[j] != u'\n')
@@ -200,9 +226,9 @@ qsizetype Rewriter::readDateLiteral(qsizetype start)
     return start + 1;
 }
 
-qsizetype Rewriter::readNumberToken(qsizetype start)
+qsizetype StatementReader::readNumberToken(qsizetype start)
 {
-    const QStringView s(src_);
+    const QStringView s = s_;
     const qsizetype n = s.size();
     qsizetype i = start;
     while (i < n && s[i].isDigit())
@@ -222,9 +248,9 @@ qsizetype Rewriter::readNumberToken(qsizetype start)
     return i;
 }
 
-qsizetype Rewriter::readWord(qsizetype start)
+qsizetype StatementReader::readWord(qsizetype start)
 {
-    const QStringView s(src_);
+    const QStringView s = s_;
     const qsizetype n = s.size();
     qsizetype i = start;
     while (i < n && (s[i].isLetterOrNumber() || s[i] == u'_' || s[i].isMark() || s[i] == u'$'))
@@ -236,9 +262,9 @@ qsizetype Rewriter::readWord(qsizetype start)
 }
 
 // Parameters (? and :name), parentheses, commas, semicolons and operators.
-qsizetype Rewriter::readPunctuation(qsizetype start)
+qsizetype StatementReader::readPunctuation(qsizetype start)
 {
-    const QStringView s(src_);
+    const QStringView s = s_;
     const qsizetype n = s.size();
     const QChar c = s[start];
     qsizetype i = start;
@@ -279,6 +305,13 @@ qsizetype Rewriter::readPunctuation(qsizetype start)
             }
     push(Tok::Op, start, len);
     return start + len;
+}
+
+}
+
+void Rewriter::tokenize()
+{
+    StatementReader(src_, access_, toks_).readAll();
 }
 
 // Significant tokens (no blanks, nothing removed) and matching parentheses.
