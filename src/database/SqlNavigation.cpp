@@ -23,8 +23,13 @@ int Rewriter::primaryEnd(int s) const
     case Tok::QuotedIdent: {
         if (at(s).kind == Tok::Word && isKeyword(s) && !(isFunctionName(s) && isKind(s + 1, Tok::Open)))
             return -1;
+        // A call qualified by a name ("x.f(1)", no statement writes one) ends at the name
+        // before the dot, as primaryStart() reads it from its end: the rewriting writes calls
+        // where a literal stood (a literal holding a backslash becomes CONCAT(...) on MySQL),
+        // and one after a dot must not join the name before it at the next rewriting.
         int e = s;
-        while (isOp(e + 1, "."_L1) && (isKind(e + 2, Tok::Word) || isKind(e + 2, Tok::QuotedIdent)))
+        while (isOp(e + 1, "."_L1) && (isKind(e + 2, Tok::Word) || isKind(e + 2, Tok::QuotedIdent))
+               && !isKind(e + 3, Tok::Open))
             e += 2;
         if (isKind(e + 1, Tok::Open) && isFunctionName(e))
             e = match_[e + 1];
