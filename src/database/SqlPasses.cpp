@@ -131,12 +131,14 @@ void Rewriter::aliasPass()
         if (kind == Tok::Close) {
             if (inFrom.size() > 1)
                 inFrom.pop_back();
-            // a named sub-select: "(select ...) T"; a call's arguments ("CONCAT(...) C",
-            // which an earlier rewriting may have written) name no table
+            // a named sub-select: "(select ...) T"; a call's arguments ("CONCAT(...) C") and
+            // other parentheses ("(ifnull(a,'') || b) C"), which an earlier rewriting may have
+            // written, name no table
             const int o = match_[i];
             const bool call = o > 0 && isKind(o - 1, Tok::Word) && !isKeyword(o - 1);
+            const bool subSelect = o >= 0 && isWord(o + 1, "select"_L1);
             const int a = isWord(i + 1, "as"_L1) ? i + 2 : i + 1;
-            if (inFrom.back() && !call && isKind(a, Tok::Word) && !isKeyword(a))
+            if (inFrom.back() && subSelect && !call && isKind(a, Tok::Word) && !isKeyword(a))
                 aliases.insert(txt(a).toString().toLower(), txt(a).toString());
             continue;
         }
