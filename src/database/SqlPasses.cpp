@@ -744,8 +744,11 @@ void Rewriter::column(int a, int b)
     int typeEnd = t;
     if (isKind(t + 1, Tok::Open) && match_[t + 1] > 0 && match_[t + 1] <= b)
         typeEnd = match_[t + 1];
-    while (typeEnd + 1 <= b && (isWord(typeEnd + 1, "unsigned"_L1) || isWord(typeEnd + 1, "zerofill"_L1)))
+    bool unsignedType = false;
+    while (typeEnd + 1 <= b && (isWord(typeEnd + 1, "unsigned"_L1) || isWord(typeEnd + 1, "zerofill"_L1))) {
+        unsignedType = unsignedType || isWord(typeEnd + 1, "unsigned"_L1);
         ++typeEnd;
+    }
     const QString type = txt(t).toString().toUpper();
     QString size = typeEnd > t && isKind(t + 1, Tok::Open) ? render(t + 1, match_[t + 1]) : QString();
     size.remove(u' ');
@@ -764,7 +767,8 @@ void Rewriter::column(int a, int b)
     else if (type == u"BYTE" || type == u"INTEGER1")
         kind = Byte;
     else if (type == u"TINYINT")
-        kind = size == u"(1)" || access_ ? Bool : Byte;
+        // TINYINT UNSIGNED is what the rewriting writes for a BYTE on MySQL.
+        kind = size == u"(1)" || (access_ && !unsignedType) ? Bool : Byte;
     else if (type == u"BIT" || type == u"YESNO" || type == u"LOGICAL" || type == u"LOGICAL1" || type == u"BOOL"
              || type == u"BOOLEAN")
         kind = Bool;
@@ -804,7 +808,8 @@ void Rewriter::column(int a, int b)
         case Bool: out = QStringLiteral("TINYINT(1)"); break;
         case DateTime: out = QStringLiteral("DATETIME"); break;
         case Real: out = QStringLiteral("DOUBLE"); break;
-        case Single: out = QStringLiteral("FLOAT"); break;
+        // FLOAT4, MySQL's other name of its FLOAT: an Access FLOAT is a double.
+        case Single: out = QStringLiteral("FLOAT4"); break;
         case Money: out = QStringLiteral("DECIMAL(19,4)"); break;
         case Decimal: out = QStringLiteral("DECIMAL") + size; break;
         case Blob: out = QStringLiteral("LONGBLOB"); break;
