@@ -379,10 +379,11 @@ void Rewriter::append(QString& out, const Token& t, bool& prevReplaced) const
         static const QStringView ops = u"<>=!-+*/%&|^~";
         bool space = t.kind != Tok::String && ((l == u'-' && r == u'-') || (l == u'/' && r == u'*'));
         // Written text never joins its neighbour into another token: read again, `a` then
-        // `b` must stay two words, and `:` then `CONCAT(...)` must not become a parameter
+        // `b` must stay two words, two quoted names ([a][b] written for MySQL) must not make
+        // one with a doubled backquote, and `:` then `CONCAT(...)` must not become a parameter
         // (a LIKE before it would then be turned into REGEXP).
         if (!space && (replaced || wasReplaced))
-            space = (ops.contains(l) && ops.contains(r)) || (l == u'\'' && r == u'\'')
+            space = (ops.contains(l) && ops.contains(r)) || (l == u'\'' && r == u'\'') || (l == u'`' && r == u'`')
                 || ((l.isLetterOrNumber() || l == u'_' || l == u':') && (r.isLetterOrNumber() || r == u'_'));
         if (space)
             out += u' ';
