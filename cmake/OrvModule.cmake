@@ -103,10 +103,91 @@ function(orv_module_tests name)
   # keep their optimisation).
   target_compile_options(test_${name} PRIVATE -O0)
   target_compile_definitions(test_${name} PRIVATE ORV_BIN_DIR="${CMAKE_BINARY_DIR}/bin")
+  orv_discover_tests(test_${name} ${name})
+endfunction()
+
+# Every test carries the label of what it tests: the module of its folder, or "app",
+# "journeys", "help", "pdftexter", "ecran" (the smoke run on a display); a replay of fuzz inputs
+# carries "fuzz" and the module of its parser. Each test program is recorded under its labels,
+# with the folder of its tests, in build/test-programs.txt, so that `scripts/test <label>`
+# builds those programs only (and what they depend on), starts the servers those folders' tests
+# use, and runs `ctest -L <label>`.
+function(orv_test_program target)
+  file(RELATIVE_PATH _dir ${PROJECT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(_label ${ARGN})
+    set_property(GLOBAL APPEND PROPERTY ORV_TEST_PROGRAMS "${_label} ${target} ${_dir}")
+  endforeach()
+endfunction()
+
+# orv_label_tests(label PROGRAM target TESTS name…): CTest entries of this folder made by
+# add_test, labelled and recorded with the program they run.
+function(orv_label_tests label)
+  cmake_parse_arguments(L "" "PROGRAM" "TESTS" ${ARGN})
+  set_tests_properties(${L_TESTS} PROPERTIES LABELS ${label})
+  set_property(GLOBAL APPEND PROPERTY ORV_LABELLED_TESTS ${L_TESTS})
+  orv_test_program(${L_PROGRAM} ${label})
+endfunction()
+
+# orv_discover_tests(target label [ENVIRONMENT text]): a GoogleTest program, registered test by
+# test in CTest (the offscreen platform unless ENVIRONMENT says otherwise).
+function(orv_discover_tests target label)
+  cmake_parse_arguments(D "" "ENVIRONMENT" "" ${ARGN})
+  if(NOT DEFINED D_ENVIRONMENT)
+    set(D_ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
   # Listing a test program starts Qt; on a loaded machine that can take longer than the default 5 s.
-  gtest_discover_tests(test_${name}
+  gtest_discover_tests(${target}
       DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 120
-      PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+      PROPERTIES ENVIRONMENT "${D_ENVIRONMENT}" TIMEOUT 300 LABELS ${label})
+  orv_test_program(${target} ${label})
+endfunction()
+
+# orv_single_test(name target label): a program that is one CTest entry, so that its cases
+# share one start of the browser engine.
+function(orv_single_test name target label)
+  add_test(NAME ${name} COMMAND ${target})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+  orv_label_tests(${label} PROGRAM ${target} TESTS ${name})
+endfunction()
+
+# A test without a label would run in no module's loop: every CTest entry added in `dir` or
+# below must carry one, and every program named test_* must be recorded.
+function(_orv_check_test_labels dir recorded)
+  get_property(_tests DIRECTORY ${dir} PROPERTY TESTS)
+  get_property(_labelled GLOBAL PROPERTY ORV_LABELLED_TESTS)
+  foreach(_t ${_tests})
+    if(NOT _t IN_LIST _labelled)
+      message(FATAL_ERROR "test ${_t} (${dir}) has no label: add it with orv_single_test, "
+                          "or label it with orv_label_tests")
+    endif()
+  endforeach()
+  get_property(_targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
+  foreach(_t ${_targets})
+    if(_t MATCHES "^test_" AND NOT _t IN_LIST recorded)
+      message(FATAL_ERROR "test program ${_t} (${dir}) is under no label: register its tests with "
+                          "orv_discover_tests or orv_single_test")
+    endif()
+  endforeach()
+  get_property(_subdirs DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(_d ${_subdirs})
+    _orv_check_test_labels(${_d} "${recorded}")
+  endforeach()
+endfunction()
+
+# Writes build/test-programs.txt ("<label> <target> <folder>" lines, sorted) once every test exists;
+# rewritten only when it changes.
+function(orv_write_test_programs)
+  get_property(_lines GLOBAL PROPERTY ORV_TEST_PROGRAMS)
+  set(_recorded)
+  foreach(_l ${_lines})
+    string(REGEX REPLACE "^[^ ]+ ([^ ]+) .*" "\\1" _t "${_l}")
+    list(APPEND _recorded ${_t})
+  endforeach()
+  _orv_check_test_labels(${PROJECT_SOURCE_DIR} "${_recorded}")
+  list(REMOVE_DUPLICATES _lines)
+  list(SORT _lines)
+  string(REPLACE ";" "\n" _text "${_lines}")
+  file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/test-programs.txt CONTENT "${_text}\n" @ONLY)
 endfunction()
 
 # The sanitizers of the fuzz tree (-DORV_FUZZ=ON): the libraries the harnesses link are compiled

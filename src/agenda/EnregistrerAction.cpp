@@ -65,6 +65,21 @@ void suiviCandidat(const QString& numSoc)
 
 const QString kEchecEnregistrement = QStringLiteral("L'évènement n'a pas pu être enregistré");
 
+// An event's column as the card names it, for the question about a field another
+// workstation changed.
+QString libelleChampEvenement(const QString& colonne)
+{
+    if (colonne == QLatin1String("Detail"))
+        return QStringLiteral("Action");
+    if (colonne == QLatin1String("Utilisateur"))
+        return QStringLiteral("Pour");
+    if (colonne == QLatin1String("DateEvenement"))
+        return QStringLiteral("Date");
+    if (colonne == QLatin1String("NumSoc"))
+        return QStringLiteral("Société");
+    return colonne;
+}
+
 }  // namespace
 
 ValeursColonnes CarteAction::colonnesEvenement() const
@@ -121,18 +136,45 @@ Suite CarteAction::Valider()
 
     Database db = OuvrirBase();
     bool ok = !db.isNull();
+    DbError e;
     if (ok) {
         BaseCommune() = db;
         // Only what was changed on the card since it was shown: another workstation's change
-        // of the other columns stays.
-        const ValeursColonnes modifiees = chargees.modifiees(num.toInt(), colonnesEvenement());
-        ok = ecrireColonnes(db, QStringLiteral("Evenements"), modifiees, QStringLiteral("Num = ?"), {num.toInt()});
-        if (ok)
-            chargees.retenir(num.toInt(), colonnesEvenement());
+        // of the other columns stays, and one it made to a field changed here too is asked
+        // about.
+        const ValeursChargees::Resultat r = chargees.enregistrer(db, QStringLiteral("Evenements"), num.toInt(),
+                                                                 colonnesEvenement(), QStringLiteral("Num = ?"),
+                                                                 {num.toInt()}, libelleChampEvenement);
+        ok = r.ecrit;
+        e = r.ligneAbsente ? DbError::make(DbErr::NoCurrentRecord, dbErrorText(DbErr::NoCurrentRecord)) : r.erreur;
+        // The card takes the values of the other workstation the user chose.
+        for (const ValeurColonne& v : r.reprises) {
+            if (v.colonne == QLatin1String("Detail")) {
+                texteAction = v.valeur.toString();
+                analyser();
+            } else if (v.colonne == QLatin1String("Utilisateur")) {
+                utilisateur = v.valeur.toString();
+            } else if (v.colonne == QLatin1String("NumSoc")) {
+                numSoc = QString::number(v.valeur.toLongLong());
+            } else if (v.colonne == QLatin1String("DateEvenement")) {
+                const QDateTime d = v.valeur.toDateTime();
+                setJourJ(d.date().toString(QStringLiteral("dd/MM/yyyy")));
+                heure = d.time() == QTime(0, 0) ? QString() : d.toString(QStringLiteral("HH:mm"));
+            }
+        }
+    } else if (serveurInjoignable()) {
+        // Told by the opening: the card keeps the user's text, to be saved again.
+        modifie = true;
+        return Suite::Garder;
     }
     if (!ok) {
-        const DbError e = db.isNull() ? BaseCommune().lastError() : db.lastError();
+        if (!e.isError())
+            e = db.isNull() ? BaseCommune().lastError() : db.lastError();
         JournaliserErreur(QStringLiteral("FormAction.Valider"), e.number, e.description);
+        if (notePerteServeur(e)) {
+            modifie = true;
+            return Suite::Garder;
+        }
         AfficherMessage(kEchecEnregistrement + (e.description.isEmpty() ? QString()
                                                                         : QStringLiteral(" (") + e.description +
                                                                               QLatin1Char(')')),

@@ -2,6 +2,7 @@
 
 #include "app/Composition.h"
 #include "platform/ui/HtmlView.h"
+#include "shared/ui/WindowLog.h"
 #include "shell/CommandModes.h"
 #include "shell/ui/Shell.h"
 
@@ -21,6 +22,8 @@ int main(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("Orvelle"));
     QApplication::setApplicationName(QStringLiteral("Orvelle"));
     QApplication::setApplicationVersion(QStringLiteral(ORV_VERSION));
+    // Tests that drive this program through the display server read where its windows are.
+    orv::installWindowLog();
     orv::brancherModules();
     return orv::executerOrvelle(app);
 }

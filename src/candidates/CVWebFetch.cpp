@@ -133,9 +133,4 @@ RecupererPage TransfertInternet::recupererPage()
     return [this](const QString& url) { return openUrl(url); };
 }
 
-RecupererOctets TransfertInternet::recupererOctets()
-{
-    return [this](const QString& url, qint64 max) { return openUrlOctets(url, max); };
-}
-
 }

@@ -67,7 +67,6 @@ public:
 
     // This fetcher as the functions the logic takes.
     RecupererPage recupererPage();
-    RecupererOctets recupererOctets();
 
 private:
     ReponseWeb transferer(const QString& url, qint64 maxOctets);

@@ -1,5 +1,6 @@
 #include "candidates/ChampsCV.h"
 
+#include "database/SharedDatabase.h"
 #include "database/ValeursChargees.h"
 
 #include "candidates/FicheCV.h"
@@ -136,24 +137,70 @@ bool EnregistrerAutresInfos(FicheCV& fiche, Database& db, const std::function<vo
     const ValeursColonnes colonnes =
         colonnesAutresInfos(fiche, [&](const char* n) { return fiche.champ(QString::fromLatin1(n)); });
     // Only the fields changed on the card since it was shown: another workstation's change of
-    // the others stays. The snapshot holds the panel's fields in their order.
+    // the others stays, and one it made to a field changed here too is asked about. The
+    // snapshot holds the panel's fields in their order.
     ValeursChargees chargees;
     const QStringList initiales = fiche.AutresInfosInitiales.split(QChar(0x1f));
-    if (initiales.size() == fiche_cv::champsPanneau().size() + 1)
+    if (initiales.size() == fiche_cv::champsPanneau().size() + 1) {
         chargees.retenir(num, colonnesAutresInfos(fiche, [&](const char* n) {
                              return initiales.value(fiche_cv::champsPanneau().indexOf(QString::fromLatin1(n)));
                          }));
-    const bool ok = db && ecrireColonnes(db, QStringLiteral("CV"), chargees.modifiees(num, colonnes),
-                                         QStringLiteral("Num = ?"), {num});
-    if (ok) {
-        fiche.AutresInfosInitiales = fiche.texteInstantane();
-        fiche.PretentionsStockees = colonnes[3].valeur.toString();
-        fiche.PretentionsAffichees = fiche.champ(QStringLiteral("Pretentions"));
-    } else if (echec) {
-        echec();
+        chargees.retenirStockees(fiche.AutresInfosStockees);
     }
+    // A base that cannot be reached: told once by the opening or here, the card keeps what
+    // was typed and the next test saves it.
+    if (!db) {
+        if (!serveurInjoignable() && echec)
+            echec();
+        return false;
+    }
+    const auto r = chargees.enregistrer(db, QStringLiteral("CV"), num, colonnes, QStringLiteral("Num = ?"), {num},
+                                        libelleChampAutresInfos);
+    if (!r.ecrit) {
+        if (!notePerteServeur(r.erreur) && echec)
+            echec();
+        return false;
+    }
+    // The fields whose other workstation's value the user took show what the base holds.
+    bool pretentionsReprises = false;
+    for (const ValeurColonne& v : r.reprises) {
+        const QString texte = v.valeur.isNull() ? QString() : v.valeur.toString();
+        if (v.colonne == QLatin1String("Pretentions")) {
+            pretentionsReprises = true;
+            fiche.PretentionsStockees = texte;
+            fiche.setChamp(v.colonne, formeAffichagePretentions(texte));
+        } else {
+            fiche.setChamp(v.colonne, texte);
+        }
+    }
+    if (!pretentionsReprises)
+        fiche.PretentionsStockees = colonnes[3].valeur.toString();
+    fiche.PretentionsAffichees = fiche.champ(QStringLiteral("Pretentions"));
+    fiche.AutresInfosInitiales = fiche.texteInstantane();
+    fiche.AutresInfosStockees = chargees.stockees();
     NoterModificationSynchro(QStringLiteral("CV"), static_cast<qint32>(num), QStringLiteral("M"));
-    return ok;
+    return true;
+}
+
+QString libelleChampAutresInfos(const QString& colonne)
+{
+    static const QHash<QString, QString> libelles{
+        {QStringLiteral("SocieteActuelle"), QStringLiteral("Société actuelle")},
+        {QStringLiteral("Mobilite"), QStringLiteral("Mobilité")},
+        {QStringLiteral("Disponibilite"), QStringLiteral("Disponibilité")},
+        {QStringLiteral("Pretentions"), QStringLiteral("Prétentions")},
+        {QStringLiteral("StatutJuridique"), QStringLiteral("Statut")},
+        {QStringLiteral("Utilisateur"), QStringLiteral("Responsable")},
+    };
+    if (const auto it = libelles.constFind(colonne); it != libelles.constEnd())
+        return *it;
+    if (colonne.size() == 5 && colonne.startsWith(QLatin1String("Free"))) {
+        const QStringList l = state().setting(QStringLiteral("LibelleFree")).split(QLatin1Char('|'));
+        const QString nom = l.value(colonne.right(1).toInt() - 1);
+        if (!nom.isEmpty())
+            return nom;
+    }
+    return colonne;
 }
 
 bool choisirSecteur(Database& db, qint64 num, const QString& secteur)

@@ -47,6 +47,8 @@ QString free4Nettoye(const QString& texte);
 // at the next test. `echec` is told of a failure (the window shows the message and its
 // border). Returns false when an update failed.
 bool EnregistrerAutresInfos(FicheCV& fiche, Database& db, const std::function<void()>& echec = {});
+// A field of the panel as the card names it.
+QString libelleChampAutresInfos(const QString& colonne);
 
 // The main sector chosen from the list: Secteur1 the sector, Secteur2 empty, shares 50 and 0.
 bool choisirSecteur(Database& db, qint64 num, const QString& secteur);

@@ -293,6 +293,7 @@ bool EditionCV::charger(Database& db, qint64 num)
     publierMode();
     reactionNomFichier();
     retenirChargees();
+    lireChargees(db);
     return true;
 }
 
@@ -669,6 +670,40 @@ void EditionCV::retenirChargees()
     chargees_[2].retenir(num, m.contact);
 }
 
+void EditionCV::lireChargees(Database& db)
+{
+    const QString parNum = QStringLiteral("Num = ?");
+    chargees_[0].lireBase(db, QStringLiteral("CV"), parNum, {champs_.value(QStringLiteral("Num")).toLongLong()});
+    chargees_[1].lireBase(db, QStringLiteral("Societes"), parNum, {champs_.value(QStringLiteral("NumSoc")).toLongLong()});
+    chargees_[2].lireBase(db, QStringLiteral("Contacts"), parNum, {numContactCV_});
+}
+
+QString libelleChampEditionCV(const QString& colonne)
+{
+    static const QHash<QString, QString> libelles{
+        {QStringLiteral("Prenom"), QStringLiteral("Prénom")},
+        {QStringLiteral("DateNaissance"), QStringLiteral("Date de naissance")},
+        {QStringLiteral("LieuNaissance"), QStringLiteral("Lieu de naissance")},
+        {QStringLiteral("CPays"), QStringLiteral("Pays")},
+        {QStringLiteral("Nationalite"), QStringLiteral("Nationalité")},
+        {QStringLiteral("NbEnfants"), QStringLiteral("Enfants")},
+        {QStringLiteral("DateIntegration"), QStringLiteral("Date d'intégration")},
+        {QStringLiteral("DateModification"), QStringLiteral("Date de modification")},
+        {QStringLiteral("OrigineCV"), QStringLiteral("Origine du CV")},
+        {QStringLiteral("ContenuCV"), QStringLiteral("Texte du CV")},
+        {QStringLiteral("NomFichier"), QStringLiteral("Fichier")},
+        {QStringLiteral("NbExp"), QStringLiteral("Années d'expérience")},
+        {QStringLiteral("NiveauBac"), QStringLiteral("Niveau d'études")},
+        {QStringLiteral("RaisonSociale"), QStringLiteral("Société")},
+        {QStringLiteral("Adresse1"), QStringLiteral("Adresse")},
+        {QStringLiteral("Adresse2"), QStringLiteral("Adresse (suite)")},
+        {QStringLiteral("Email"), QStringLiteral("E-mail")},
+        {QStringLiteral("Telephone"), QStringLiteral("Téléphone")},
+        {QStringLiteral("Remarques"), QStringLiteral("Civilité")},
+    };
+    return libelles.value(colonne, colonne);
+}
+
 ResultatEnregistrement EditionCV::mettreAJour(Database& db)
 {
     const QString contenu = contenuCV();
@@ -677,24 +712,42 @@ ResultatEnregistrement EditionCV::mettreAJour(Database& db)
     auto c = [&](const char* n) { return champs_.value(QString::fromLatin1(n)); };
     const qint64 num = c("Num").toLongLong();
     const qint64 numSoc = c("NumSoc").toLongLong();
-    auto echec = [&] {
-        const DbError e = db.lastError();
+    auto echecErreur = [&](const DbError& e) {
         db.rollback();
         JournaliserErreur(QStringLiteral("FormModifCV.Valider"), int(e.number), e.description);
+        // A server that went away is told once, as such; the window keeps what was typed.
+        if (notePerteServeur(e))
+            return ResultatEnregistrement{false, QString()};
         return ResultatEnregistrement{false, QStringLiteral("Problème de mise à jour du CV : ") + e.description};
     };
+    auto echec = [&] { return echecErreur(db.lastError()); };
+    // Only what was changed in the window since the candidate was loaded is written: another
+    // workstation's change of the other columns stays. A field it changed that was changed
+    // here too is asked about once for the three rows, before anything is written.
+    const ColonnesMiseAJour toutes = colonnesMiseAJour();
+    const QString parNum = QStringLiteral("Num = ?");
+    PreparationEnregistrement p[3] = {
+        chargees_[0].preparer(db, QStringLiteral("CV"), num, toutes.cv, parNum, {num}, libelleChampEditionCV),
+        chargees_[1].preparer(db, QStringLiteral("Societes"), num, toutes.societe, parNum, {numSoc}, libelleChampEditionCV),
+        chargees_[2].preparer(db, QStringLiteral("Contacts"), num, toutes.contact, parNum, {numContactCV_}, libelleChampEditionCV)};
+    QList<ConflitColonne> conflits;
+    for (const PreparationEnregistrement& x : p) {
+        if (!x.lu)
+            return echecErreur(x.erreur);
+        conflits << x.conflits;
+    }
+    if (p[0].ligneAbsente)
+        return {false, QStringLiteral("Ce candidat a été supprimé")};
+    const bool garder = garderMesValeurs(conflits);
+    for (PreparationEnregistrement& x : p)
+        x.choisir(garder);
     if (!db.beginTransaction())
         return echec();
-    // Only what was changed in the window since the candidate was loaded is written: another
-    // workstation's change of the other columns stays.
-    const ColonnesMiseAJour toutes = colonnesMiseAJour();
-    if (!ecrireColonnes(db, QStringLiteral("CV"), chargees_[0].modifiees(num, toutes.cv), QStringLiteral("Num = ?"), {num}))
+    if (!ecrireColonnes(db, QStringLiteral("CV"), p[0].aEcrire, parNum, {num}))
         return echec();
-    if (!ecrireColonnes(db, QStringLiteral("Societes"), chargees_[1].modifiees(num, toutes.societe), QStringLiteral("Num = ?"),
-                        {numSoc}))
+    if (!ecrireColonnes(db, QStringLiteral("Societes"), p[1].aEcrire, parNum, {numSoc}))
         return echec();
-    if (!ecrireColonnes(db, QStringLiteral("Contacts"), chargees_[2].modifiees(num, toutes.contact), QStringLiteral("Num = ?"),
-                        {numContactCV_}))
+    if (!ecrireColonnes(db, QStringLiteral("Contacts"), p[2].aEcrire, parNum, {numContactCV_}))
         return echec();
     if (!nomFichierCharge_.isEmpty() && nomFichierCharge_ != c("NomFichier")) {
         const QDateTime jour(Clock::today(), QTime(0, 0));
@@ -727,8 +780,16 @@ ResultatEnregistrement EditionCV::mettreAJour(Database& db)
     }
     if (!db.commit())
         return echec();
-    // What the window shows is now stored: a further save compares with it.
-    retenirChargees();
+    // What the window shows is now stored: a further save compares with it, and the values
+    // taken from the other workstation are those the window stands for.
+    chargees_[0].enregistre(num, toutes.cv, p[0]);
+    chargees_[1].enregistre(num, toutes.societe, p[1]);
+    chargees_[2].enregistre(num, toutes.contact, p[2]);
+    for (const PreparationEnregistrement& x : p)
+        for (const ValeurColonne& v : x.reprises)
+            if (v.colonne != QLatin1String("ContenuCV") && v.colonne != QLatin1String("RaisonSociale")
+                && v.colonne != QLatin1String("Remarques") && champs_.contains(v.colonne))
+                champs_[v.colonne] = texteValeur(v.valeur);
     if (!db.isMySql())
         MajLexique(db, contenu, num);
     NoterModificationSynchro(QStringLiteral("CV"), qint32(num), QStringLiteral("M"));

@@ -23,6 +23,9 @@ struct ResultatEnregistrement {
     bool masquer = false;  // nothing written, yet the window closes (a duplicate in a copy with an argument)
 };
 
+// A column of the three rows the window saves, as the window names it.
+QString libelleChampEditionCV(const QString& colonne);
+
 class EditionCV {
 public:
     // Fields by column name (Num, NumSoc, Nom, Prenom, Adresse1, Adresse2, CP, Ville, CPays,
@@ -116,6 +119,8 @@ private:
     ColonnesMiseAJour colonnesMiseAJour() const;
     // The window as loaded: the update writes only the columns changed since.
     void retenirChargees();
+    // The three rows as stored, for telling another workstation's change by its stored values.
+    void lireChargees(Database& db);
     ValeursChargees chargees_[3];
     QString telephoneAEnregistrer() const;
     QString mobileAEnregistrer() const;

@@ -277,6 +277,9 @@ ResultatAffichage FicheCV::AfficherItem(qint64 n)
         setChamp(QStringLiteral("Pretentions"), PretentionsAffichees);
         // 15.
         AutresInfosInitiales = texteInstantane();
+        AutresInfosStockees.clear();
+        for (const QString& c : champsPanneau())
+            AutresInfosStockees.insert(c, cv.value(c));
         // 16 - 18.
         calculerJauges(cv);
     }

@@ -1,4 +1,6 @@
 #pragma once
+#include <QHash>
+#include <QVariant>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -112,6 +114,9 @@ public:
     QStringList SectionsCV;          // the nine sections of the shown CV
     QString DerniersCVConsultes;     // numbers of the CVs shown, each followed by ","
     QString AutresInfosInitiales;    // the snapshot of the panel
+    // The panel's columns as the row held them at that snapshot: a save tells another
+    // workstation's change of a field by them.
+    QHash<QString, QVariant> AutresInfosStockees;
     // The claim as stored, and the text the card showed for it: a text still equal to its
     // display form stands for the stored claim.
     QString PretentionsStockees;

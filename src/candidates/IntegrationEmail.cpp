@@ -3,8 +3,10 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
 #include "candidates/AssistImport.h"
+#include "candidates/EmlsIntrouvables.h"
 #include "candidates/FileDifferee.h"
 #include "cvanalysis/ScoreCV.h"
 #include "database/LexiqueMessages.h"
@@ -39,6 +41,18 @@ Database& baseDonnee()
 }
 
 Database baseIntake() { return baseDonnee().isNull() ? OuvrirBase() : baseDonnee(); }
+
+// The queue is read and marked through a connection of the intake's own: the CV analysis
+// closes the shared base object when it is done with each CV, and on a server that object is
+// the very one OuvrirBase hands out, so the intake's next statement would find it closed.
+Database connexionIntake()
+{
+    if (!baseDonnee().isNull())
+        return baseDonnee();
+    Database db = GetDbConnection();
+    db.setStatementForm(StatementForm::Access);
+    return db;
+}
 
 const QString kDebugEmail = QStringLiteral("IntegrationCV-Email");
 
@@ -110,12 +124,17 @@ QString traiterPiece(Database& base, const MessageCand& m, const QString& chemin
 void integration(bool ado)
 {
     JournaliserDebug(kDebugEmail, QStringLiteral("Début"), QString());
-    Database base = baseIntake();
+    Database base = connexionIntake();
+    const bool propre = baseDonnee().isNull();
     const QString label = ado ? QStringLiteral("IntegrationCVparEmailAdo") : QStringLiteral("IntegrationCVparEmail-GetConn");
     if (base.isNull() || !base.open()) {
         JournaliserErreur(label, base.lastError().number, base.lastError().description);
         return;
     }
+    const auto fermer = qScopeGuard([&] {
+        if (propre)
+            base.close();
+    });
     const QString sql = QStringLiteral("Select Num, Sujet, Contenu, DateHeure from Messages where Type = 'CAND' order by Num");
     JournaliserDebug(kDebugEmail, QStringLiteral("sqlQuery"), sql);
     QList<MessageCand> file;
@@ -133,6 +152,7 @@ void integration(bool ado)
     JournaliserDebug(kDebugEmail, QStringLiteral("Parcours Messages"), QString());
     const QString tempfic = QDir(platform::privateTempFolder()).filePath(QStringLiteral("tempfic"));
     EcritureRefusee refus;
+    QList<qint64> introuvables;
     for (const MessageCand& m : file) {
         JournaliserDebug(kDebugEmail, QStringLiteral("NumMsg"), QString::number(m.num));
         const QString classification = NormaliserMajuscules(m.sujet + QLatin1Char(' ') + m.contenu.left(500));
@@ -143,8 +163,9 @@ void integration(bool ado)
         if (!ado) {
             const QString eml = QDir(state().Chemin).filePath(QStringLiteral("PJ/Emails/EMail%1.eml").arg(m.num));
             if (!QFileInfo::exists(eml)) {
-                JournaliserDebug(kDebugEmail, QStringLiteral("EML Introuvable"), eml);
-                JournaliserErreur(QStringLiteral("IntegrationCVparEmail-EML Introuvable"), 0, QString());
+                // Received by a workstation whose folder this one cannot reach: told once
+                // below, and left in the queue for that workstation.
+                introuvables << m.num;
                 continue;
             }
             platform::MimeMessage msg;
@@ -228,6 +249,8 @@ void integration(bool ado)
         else
             indexerMessage(base, m.num);  // the added lines are searched too
     }
+    if (!ado && !refus)
+        signalerEmlsIntrouvables(introuvables, QDir(state().Chemin).filePath(QStringLiteral("PJ/Emails")));
     if (FormVisible(QStringLiteral("FormBasDePage"))) {
         AfficherInfo(QStringLiteral("Analyse cand. emails terminée"));
         if (state().fieldText(QStringLiteral("FormCV.Filtre")).isEmpty()

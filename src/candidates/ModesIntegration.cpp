@@ -2,6 +2,7 @@
 
 #include "candidates/AssistImport.h"
 #include "candidates/ImportFichiers.h"
+#include "shared/Seams.h"
 #include "shell/CommandModes.h"
 
 namespace orv {
@@ -20,7 +21,7 @@ QString integrerFichierCommande(const QString& chemin)
 
 void installCvIntakeModes()
 {
-    setCvFileHandler([](const QString& chemin) { integrerFichierCommande(chemin); });
+    installSeam(setCvFileHandler, [](const QString& chemin) { integrerFichierCommande(chemin); });
 }
 
 }

@@ -1,5 +1,6 @@
 #include "AffichageSociete.h"
 
+#include "database/SharedDatabase.h"
 #include "shared/Files.h"
 #include "shared/FormProspectFields.h"
 #include "shared/MessageBox.h"
@@ -98,6 +99,12 @@ AffichageSociete lireAffichageSociete(Database db, qint32 n, const ContexteAffic
         return a;
 
     Recordset rs = db.openRecordset(QStringLiteral("select * from Societes where Num = ?"), {n});
+    // A base that does not answer is no deleted company: told once, and the card and the
+    // company list stay as they are (issue Aucune).
+    if (!rs.isOpen() && (serveurInjoignable() || notePerteServeur(db.isNull() ? DbError() : db.lastError()))) {
+        signalerServeurInjoignable();
+        return a;
+    }
     if (!rs.isOpen() || rs.Eof()) {
         a.issue = AffichageSociete::Absente;
         ViderCacheSocietes();

@@ -9,6 +9,7 @@
 #include "shared/Helpers.h"
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
+#include "shared/Seams.h"
 
 namespace orv {
 
@@ -27,11 +28,11 @@ bool ImporterVCard(const QString& chemin)
 
 void installCrochetsContact()
 {
-    fenetresSocietes().ImporterVCard = [](const QString& chemin) { return ImporterVCard(chemin); };
-    importSocietesHooks().importerVCard = [](const QString& chemin) {
+    installSeam(fenetresSocietes().ImporterVCard, [](const QString& chemin) { return ImporterVCard(chemin); });
+    installSeam(importSocietesHooks().importerVCard, [](const QString& chemin) {
         if (!ImporterVCard(chemin))
             AfficherMessage(QStringLiteral("Erreur lors de l'import de cette carte de visite"), 0);
-    };
+    });
 }
 
 }

@@ -62,6 +62,51 @@ QString libelleChampCarte(const QString& colonne)
     return colonne;
 }
 
+// Every field of the card as the user knows it, for the question about a field another
+// workstation changed.
+QString libelleConflitCarte(const QString& colonne)
+{
+    static const QHash<QString, QString> libelles{
+        {QStringLiteral("RaisonSociale"), QStringLiteral("Société")},
+        {QStringLiteral("Categorie"), QStringLiteral("Catégorie")},
+        {QStringLiteral("StatutJuridique"), QStringLiteral("Statut")},
+        {QStringLiteral("Adresse1"), QStringLiteral("Adresse")},
+        {QStringLiteral("Adresse2"), QStringLiteral("Adresse (suite)")},
+        {QStringLiteral("CP"), QStringLiteral("CP")},
+        {QStringLiteral("Telephone"), QStringLiteral("Tél.")},
+        {QStringLiteral("NomContact"), QStringLiteral("Contact principal")},
+        {QStringLiteral("Email"), QStringLiteral("E-mail principal")},
+        {QStringLiteral("SiteWeb"), QStringLiteral("Site web")},
+        {QStringLiteral("MaisonMere"), QStringLiteral("Maison mère")},
+        {QStringLiteral("Proprietaire"), QStringLiteral("Resp")},
+    };
+    if (const auto it = libelles.constFind(colonne); it != libelles.constEnd())
+        return *it;
+    if (colonne.size() == 5 && colonne.startsWith(QLatin1String("Free"))) {
+        const int i = colonne.right(1).toInt() - 1;
+        const QString l = state().setting(QStringLiteral("LibelleFree") + QString::number(i));
+        if (!l.isEmpty())
+            return l;
+        return i == 0 ? QStringLiteral("Domaine d'activité") : QStringLiteral("Personnalisable");
+    }
+    return libelleChampCarte(colonne);
+}
+
+// A value of the base as the card's field shows it.
+QString texteChampCarte(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    const int t = v.metaType().id();
+    if (t == QMetaType::QDateTime || t == QMetaType::QDate)
+        return shortDateText(v.toDate());
+    if (t == QMetaType::Double) {
+        const double d = v.toDouble();
+        if (d == std::floor(d) && std::fabs(d) < 9.0e15)
+            return QString::number(static_cast<qint64>(d));
+    }
+    return v.toString();
+}
 
 }
 
@@ -184,24 +229,41 @@ bool SauvegardeCarte::EnregistrerSociete()
         }
         etat.attenteCorrection = false;
 
-        // 9. The row must still be there.
+        // 9. The row must still be there; 10. one update of the row, of the columns changed on
+        // this card since it was shown: another workstation's change of the others stays, and
+        // one it made to a field changed here too is asked about.
+        etat.saisieGardee = false;
         Database db = base ? base() : OuvrirBase();
         if (db.isNull()) {
-            AfficherMessage(QStringLiteral("Ce contact a été supprimé"), 0);
+            // The opening told why (a server that does not answer, a file that cannot be
+            // written): the card keeps what was typed, to be saved again.
+            etat.saisieGardee = true;
             return false;
         }
         const qint32 numSoc = num.toInt();
-        const QVariant existe = db.scalar(QStringLiteral("select Num from Societes where Num = ?"), {numSoc});
-        if (!existe.isValid()) {
+        const ValeursChargees::Resultat r = chargees.enregistrer(db, QStringLiteral("Societes"), numSoc, colonnes,
+                                                                 QStringLiteral("Num = ?"), {numSoc}, libelleConflitCarte);
+        if (r.ligneAbsente) {
             AfficherMessage(QStringLiteral("Ce contact a été supprimé"), 0);
             return false;
         }
-        // 10. One update of the row, of the columns changed on this card since it was shown:
-        // another workstation's change of the others stays.
-        ecrit = ecrireColonnes(db, QStringLiteral("Societes"), chargees.modifiees(numSoc, colonnes), QStringLiteral("Num = ?"),
-                               {numSoc});
-        if (ecrit)
-            chargees.retenir(numSoc, colonnes);
+        if (!r.ecrit) {
+            etat.saisieGardee = true;
+            if (!notePerteServeur(r.erreur))
+                AfficherMessage(QStringLiteral("La fiche n'a pas été enregistrée : ") + r.erreur.description, 0);
+            return false;
+        }
+        ecrit = true;
+        // The fields whose other workstation's value the user took show what the base holds.
+        if (!r.reprises.isEmpty()) {
+            ChampsCarte repris;
+            for (const ValeurColonne& v : r.reprises) {
+                repris[v.colonne] = texteChampCarte(v.valeur);
+                c[v.colonne] = repris[v.colonne];
+            }
+            if (ecrireChamps)
+                ecrireChamps(repris);
+        }
         // 11. The tree's node follows the new name. The auto-save runs while the name is being
         // typed: each save renames from the name the node shows now, and the tree's cache
         // files, read at the next start, go (they would bring the old name back).
@@ -238,6 +300,10 @@ void SauvegardeCarte::Valider_Click()
 {
     etat.FicheModifiee = true;
     EnregistrerSociete();
+    // Nothing saved for want of the base: the card and the lists stay as they are, and the
+    // next "Valider" saves.
+    if (etat.saisieGardee)
+        return;
     if (etat.CategorieModifiee && reconstruireListe)
         reconstruireListe();
     const QString num = lireChamps ? lireChamps().value(QStringLiteral("Num")) : QString();
@@ -248,13 +314,16 @@ void SauvegardeCarte::Valider_Click()
 
 void SauvegardeCarte::Timer1_Timer()
 {
-    if (state().isAuto() || !etat.FicheModifiee || etat.attenteCorrection)
+    // A save that could not reach the base waits for the user's "Valider": retried on its own
+    // it would tell the outage again at every pause in the typing.
+    if (state().isAuto() || !etat.FicheModifiee || etat.attenteCorrection || etat.saisieGardee)
         return;
     if (++etat.CompteurSauvegarde > 10) {
         etat.CompteurSauvegarde = 0;
         EnregistrerSociete();
-        // A value the user must correct keeps the card to be saved.
-        if (!etat.attenteCorrection)
+        // A value the user must correct, or a base that could not be reached, keeps the card
+        // to be saved.
+        if (!etat.attenteCorrection && !etat.saisieGardee)
             etat.FicheModifiee = false;
     }
 }
@@ -294,15 +363,22 @@ void SauvegardeCarte::societeAffichee(const QString& raisonSociale, const QStrin
     etat.RaisonSocialeInitiale = raisonSociale;
     etat.DateClientInitiale = dateClient;
     etat.attenteCorrection = false;
+    etat.saisieGardee = false;
 }
 
 void SauvegardeCarte::retenirChamps(const ChampsCarte& champs)
 {
     const qint32 num = champs.value(QStringLiteral("Num")).toInt();
-    if (num > 0)
-        chargees.retenir(num, colonnesCarte(champs));
-    else
+    if (num <= 0) {
         chargees.oublier();
+        return;
+    }
+    chargees.retenir(num, colonnesCarte(champs));
+    // The row as stored, so the save tells another workstation's change by the base's own values.
+    if (base) {
+        Database db = base();
+        chargees.lireBase(db, QStringLiteral("Societes"), QStringLiteral("Num = ?"), {num});
+    }
 }
 
 void SauvegardeCarte::seams(SeamList& l) const

@@ -28,6 +28,9 @@ struct EtatSauvegarde {
     // A save refused for a value that is not a number or a date: the timer waits for the
     // next key before it tries again, so the message is not repeated every second.
     bool attenteCorrection = false;
+    // The last save wrote nothing for want of the base (a server that does not answer): the
+    // card keeps what was typed and stays to be saved.
+    bool saisieGardee = false;
 };
 
 class SauvegardeCarte {

@@ -5,6 +5,7 @@
 #include "companies/LiensWeb.h"
 
 #include "database/JournalSynchro.h"
+#include "database/SharedDatabase.h"
 #include "platform/SafeName.h"
 #include "shared/MessageBox.h"
 #include "shared/Phone.h"
@@ -250,6 +251,45 @@ ValeursContact valeursStockees(const ChampsContact& c)
     return v;
 }
 
+QString libelleChampContact(const QString& colonne)
+{
+    static const QHash<QString, QString> libelles{
+        {QStringLiteral("Nom"), QStringLiteral("Nom")},           {QStringLiteral("Prenom"), QStringLiteral("Prénom")},
+        {QStringLiteral("Fonction"), QStringLiteral("Fonction")}, {QStringLiteral("Service"), QStringLiteral("Service")},
+        {QStringLiteral("Telephone"), QStringLiteral("Téléphone")}, {QStringLiteral("Mobile"), QStringLiteral("Mobile")},
+        {QStringLiteral("Email"), QStringLiteral("E-mail")},     {QStringLiteral("Remarques"), QStringLiteral("Remarques")},
+        {QStringLiteral("NumSoc"), QStringLiteral("Société")}};
+    return libelles.value(colonne, colonne);
+}
+
+void reprendreChampContact(ChampsContact& c, const ValeurColonne& v)
+{
+    const QString t = v.valeur.isNull() ? QString() : v.valeur.toString();
+    if (v.colonne == QLatin1String("Nom"))
+        c.Nom = t;
+    else if (v.colonne == QLatin1String("Prenom"))
+        c.Prenom = t;
+    else if (v.colonne == QLatin1String("Fonction"))
+        c.Fonction = t;
+    else if (v.colonne == QLatin1String("Service"))
+        c.Service = t;
+    else if (v.colonne == QLatin1String("Telephone"))
+        c.Telephone = t;
+    else if (v.colonne == QLatin1String("Mobile"))
+        c.Mobile = t;
+    else if (v.colonne == QLatin1String("Email"))
+        c.Email = t;
+    else if (v.colonne == QLatin1String("NumSoc"))
+        c.NumSoc = QString::number(v.valeur.toLongLong());
+    else if (v.colonne == QLatin1String("Remarques")) {
+        // The column holds the title ahead of the remarks.
+        const TeteTitre tete = lireTeteTitre(t);
+        if (tete.trouvee)
+            c.Titre = tete.titre;
+        c.Remarques = tete.remarques;
+    }
+}
+
 ValeursColonnes colonnesContact(const ChampsContact& champs)
 {
     ChampsContact c = champs;
@@ -276,38 +316,62 @@ ResultatEnregistrement enregistrerContact(Database& db, ChampsContact& c, const 
     }
     c.Prenom = NomPropre(c.Prenom);
     c.Nom = c.Nom.toUpper();
-    const ValeursContact v = valeursStockees(c);
-    r.valeurs = v;
-    const auto echec = [&](const QString& raison) {
+    const auto echec = [&](const QString& raison, const DbError& e = {}) {
         if (db)
             db.rollback();
+        // A server that went away is told once, as such.
+        if ((e.isError() && notePerteServeur(e)) || (!e.isError() && serveurInjoignable())) {
+            signalerServeurInjoignable();
+            r.basePerdue = true;
+            return r;
+        }
         AfficherMessage(QStringLiteral("L'enregistrement du contact a échoué : ") + raison, 0);
         return r;
     };
     if (!db || !db.isOpen())
         return echec(QStringLiteral("la base de données n'est pas ouverte."));
     const qint64 numSoc = c.NumSoc.trimmed().toLongLong();
-    if (!db.beginTransaction())
-        return echec(db.lastError().description);
-    const QVariantList valeurs{v.Nom, v.Prenom, v.Fonction, v.Service, v.Telephone, v.Mobile, v.Email, v.Remarques, numSoc};
     ValeursColonnes modifiees;
-    if (c.Num.trimmed().isEmpty()) {
+    PreparationEnregistrement preparation;
+    qint64 n = 0;
+    const bool nouveau = c.Num.trimmed().isEmpty();
+    if (!nouveau) {
+        bool ok = false;
+        n = c.Num.trimmed().toLongLong(&ok);
+        if (!ok)
+            return echec(QStringLiteral("ce contact n'existe plus."));
+        // Only the columns changed on this card: another workstation's change of the others
+        // stays; one it made to a field changed here too is asked about, before anything is
+        // written (the question never holds the base).
+        const ValeursColonnes toutes = colonnesContact(c);
+        ValeursChargees sans;
+        preparation = (ctx.chargees ? *ctx.chargees : sans)
+                          .preparer(db, QStringLiteral("Contacts"), n, toutes, QStringLiteral("Num = ?"), {n}, libelleChampContact);
+        if (!preparation.lu)
+            return echec(preparation.erreur.description, preparation.erreur);
+        if (preparation.ligneAbsente)
+            return echec(QStringLiteral("ce contact n'existe plus."));
+        preparation.choisir(garderMesValeurs(preparation.conflits));
+        // The fields whose other workstation's value the user took show what the base holds.
+        for (const ValeurColonne& v : std::as_const(preparation.reprises))
+            reprendreChampContact(c, v);
+        modifiees = preparation.aEcrire;
+    }
+    const ValeursContact v = valeursStockees(c);
+    r.valeurs = v;
+    if (!db.beginTransaction())
+        return echec(db.lastError().description, db.lastError());
+    const QVariantList valeurs{v.Nom, v.Prenom, v.Fonction, v.Service, v.Telephone, v.Mobile, v.Email, v.Remarques, numSoc};
+    if (nouveau) {
         if (!db.execute(QStringLiteral("Insert into Contacts (Nom, Prenom, Fonction, Service, Telephone, Mobile, Email, "
                                        "Remarques, NumSoc) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
                         valeurs))
-            return echec(db.lastError().description);
+            return echec(db.lastError().description, db.lastError());
         r.num = qint32(db.lastInsertId());
         r.cree = true;
     } else {
-        bool ok = false;
-        const qint64 n = c.Num.trimmed().toLongLong(&ok);
-        if (!ok || !db.scalar(QStringLiteral("Select Num from Contacts where Num = ?"), {n}).isValid())
-            return echec(QStringLiteral("ce contact n'existe plus."));
-        // Only the columns changed on this card: another workstation's change of the others stays.
-        const ValeursColonnes toutes = colonnesContact(c);
-        modifiees = ctx.chargees ? ctx.chargees->modifiees(n, toutes) : toutes;
         if (!ecrireColonnes(db, QStringLiteral("Contacts"), modifiees, QStringLiteral("Num = ?"), {n}))
-            return echec(db.lastError().description);
+            return echec(db.lastError().description, db.lastError());
         r.num = qint32(n);
     }
     const auto change = [&](const char* colonne) {
@@ -327,7 +391,7 @@ ResultatEnregistrement enregistrerContact(Database& db, ChampsContact& c, const 
         // Within the widths of the company's columns (name 50, e-mail 40).
         if (!db.execute(QStringLiteral("Update Societes set RaisonSociale = ?, NomContact = ?, Email = ? where Num = ?"),
                         {couperTexte(raison, 50), couperTexte(nomContact, 50), couperTexte(v.Email, 40), numSoc}))
-            return echec(db.lastError().description);
+            return echec(db.lastError().description, db.lastError());
         r.societeMiseAJour = true;
     }
     if (ctx.cvVisible && !ctx.cvNumContact.isEmpty() && ctx.cvNumContact == numero(r.num) && !r.cree) {
@@ -340,12 +404,14 @@ ResultatEnregistrement enregistrerContact(Database& db, ChampsContact& c, const 
         if (change("Fonction"))
             cv.append({QStringLiteral("Fonction"), v.Fonction, {}});
         if (!ecrireColonnes(db, QStringLiteral("CV"), cv, QStringLiteral("Num = ?"), {ctx.cvNum.toLongLong()}))
-            return echec(db.lastError().description);
+            return echec(db.lastError().description, db.lastError());
         r.cvMisAJour = true;
     }
     if (!db.commit())
-        return echec(db.lastError().description);
+        return echec(db.lastError().description, db.lastError());
     r.ok = true;
+    if (ctx.chargees && !r.cree)
+        ctx.chargees->enregistre(n, colonnesContact(c), preparation);
     NoterModificationSynchro(QStringLiteral("Contacts"), r.num, r.cree ? QStringLiteral("C") : QStringLiteral("M"));
     return r;
 }

@@ -104,8 +104,9 @@ struct ContexteEnregistrement {
     bool cvVisible = false;       // the candidate window
     QString cvNum, cvNumContact;
     // What the card's save would have written for the contact as it was shown: only the
-    // columns changed on the card since then are written. None: every column.
-    const ValeursChargees* chargees = nullptr;
+    // columns changed on the card since then are written, a field another workstation changed
+    // meanwhile is asked about, and the values are held anew once saved. None: every column.
+    ValeursChargees* chargees = nullptr;
 };
 
 struct ResultatEnregistrement {
@@ -117,12 +118,20 @@ struct ResultatEnregistrement {
     QString raisonSocialeCarte;
     bool societeMiseAJour = false;
     bool cvMisAJour = false;
+    // Nothing was written for want of the base (a server that does not answer): told once,
+    // the card keeps what was typed.
+    bool basePerdue = false;
 };
 
 // The save: Prenom to proper case and Nom to upper case on the card, then the contact row,
 // and for a candidate its company name and CV row, in one transaction; the change journal
 // after the commit. Refused without right 0, failures told; the card then stays open.
 ResultatEnregistrement enregistrerContact(Database& db, ChampsContact& c, const ContexteEnregistrement& ctx);
+
+// A contact's column as the card names it, for the question about a field another
+// workstation changed; and a value of the base put back into the card's fields.
+QString libelleChampContact(const QString& colonne);
+void reprendreChampContact(ChampsContact& c, const ValeurColonne& v);
 
 // Field rules.
 QString regleNom(const QString& nom);

@@ -381,11 +381,17 @@ void ListeSocietes::InitListe()
         }
     }
 
+    // A server that does not answer leaves the list as it is (the opening told it): an
+    // emptied tree would look like a base without companies.
+    Database db = base_();
+    if (db.isNull() && serveurInjoignable()) {
+        e.Erreur = true;
+        return;
+    }
     e.NbOccurrences = 0;
     arbre_.clear();
     yieldNow(yield_);
     e.ListeRecherche.clear();
-    Database db = base_();
     if (!e.Recherche.isEmpty())
         rechercher(db);
     e.ToutAfficher = !filtre.isEmpty() || !e.Recherche.isEmpty();

@@ -35,7 +35,7 @@ bool insererContact(Database& db, qint64 numSoc, const SaisieSimplifiee& s)
 {
     return db.execute(QStringLiteral("Insert into Contacts (NumSoc, Prenom, Nom, Telephone, Mobile, Email, Fonction, "
                                      "Remarques) values (?, ?, ?, ?, '', ?, ?, '')"),
-                      textesVides(QVariantList{numSoc, s.Prenom, s.Nom, couperTexte(s.Telephone, 50), couperTexte(s.Email, 50), couperTexte(s.Fonction, 50)}));
+                      textesVides(QVariantList{numSoc, s.Prenom, s.Nom, couperTexte(s.Telephone, 50), couperTexte(s.Email, largeurSaisie(u"Email")), couperTexte(s.Fonction, largeurSaisie(u"Fonction"))}));
 }
 
 // The failure of one step: the transaction is rolled back and the error logged.
@@ -50,6 +50,19 @@ ResultatSaisie echec(Database& db, ResultatSaisie r)
     return r;
 }
 
+}
+
+int largeurSaisie(QStringView champ)
+{
+    static const struct {
+        const char* champ;
+        int largeur;
+    } largeurs[] = {{"RaisonSociale", 50}, {"Adresse1", 50}, {"Adresse2", 50}, {"CP", 7},
+                    {"Ville", 30},         {"Email", 50},    {"Fonction", 50}};
+    for (const auto& l : largeurs)
+        if (champ == QLatin1String(l.champ))
+            return l.largeur;
+    return 0;
 }
 
 QString ProprietaireNouvelleSociete()
@@ -128,9 +141,13 @@ ResultatSaisie EnregistrerSaisieSimplifiee(Database& db, SaisieSimplifiee& s)
         JournaliserErreur(kLabelSaisie, db ? db.lastError().number : 0, r.resultat);
         return r;
     }
+    // The company is looked for as it is stored: a name longer than its column was kept cut,
+    // and looked for whole it would be created again at each save.
     Recordset trouve = db.openRecordset(QStringLiteral("Select Num, Adresse1, Telephone, CP, Ville from Societes "
                                                        "where RaisonSociale = ? and CP = ?"),
-                                        {s.RaisonSociale, s.CP}, ReadOnly);
+                                        {couperTexte(s.RaisonSociale, largeurSaisie(u"RaisonSociale")),
+                                         couperTexte(s.CP, largeurSaisie(u"CP"))},
+                                        ReadOnly);
     if (!trouve.isOpen())
         return echec(db, r);
 
@@ -142,7 +159,7 @@ ResultatSaisie EnregistrerSaisieSimplifiee(Database& db, SaisieSimplifiee& s)
 
     if (trouve.Eof()) {
         trouve.Close();
-        QString cp = couperTexte(s.CP.trimmed(), 7);
+        QString cp = couperTexte(s.CP.trimmed(), largeurSaisie(u"CP"));
         QString pays = s.Pays.trimmed();
         ReglePays(cp, pays, s.Ville.trimmed());
         QString fax = NormaliserMajuscules(s.Fax);
@@ -153,8 +170,10 @@ ResultatSaisie EnregistrerSaisieSimplifiee(Database& db, SaisieSimplifiee& s)
                                "Adresse2, Telephone, CP, Ville, Pays, Email, Fax, SiteWeb, APE, Siret, MaisonMere, "
                                "Categorie, Effectif, CA, NomContact, DateCreation, Proprietaire) values ('', '', '', "
                                "'', ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                textesVides(QVariantList{remarques, couperTexte(s.RaisonSociale, 50), couperTexte(s.Adresse1, 50), couperTexte(s.Adresse2, 50), couperTexte(s.Telephone, 15), cp,
-                 couperTexte(s.Ville, 30), pays, couperTexte(s.Email, 50), fax, s.SiteWeb, s.Naf, s.Siret, s.Text2, s.Categorie,
+                textesVides(QVariantList{remarques, couperTexte(s.RaisonSociale, largeurSaisie(u"RaisonSociale")),
+                 couperTexte(s.Adresse1, largeurSaisie(u"Adresse1")), couperTexte(s.Adresse2, largeurSaisie(u"Adresse2")),
+                 couperTexte(s.Telephone, 15), cp, couperTexte(s.Ville, largeurSaisie(u"Ville")), pays,
+                 couperTexte(s.Email, largeurSaisie(u"Email")), fax, s.SiteWeb, s.Naf, s.Siret, s.Text2, s.Categorie,
                  qint64(valeurNombre(s.Effectif)), qint64(valeurNombre(s.CA)),
                  (s.Nom + QLatin1Char(' ') + s.Prenom).trimmed(), aujourdhui(), ProprietaireNouvelleSociete()})))
             return echec(db, r);
@@ -204,7 +223,9 @@ ResultatSaisie EnregistrerSaisieSimplifiee(Database& db, SaisieSimplifiee& s)
     if (!champContact.isEmpty()) {
         const QVariant n = db.scalar(QStringLiteral("Select count(*) from Contacts where NumSoc = ? and ") + champContact
                                          + QStringLiteral(" = ?"),
-                                     {r.numSoc, valeurContact});
+                                     {r.numSoc, champContact == QLatin1String("Email")
+                                                    ? couperTexte(valeurContact, largeurSaisie(u"Email"))
+                                                    : valeurContact});
         if (!n.isValid())
             return echec(db, r);
         if (n.toLongLong() == 0) {
@@ -213,7 +234,8 @@ ResultatSaisie EnregistrerSaisieSimplifiee(Database& db, SaisieSimplifiee& s)
                 return echec(db, r);
         }
     }
-    const QString valeurs[4] = {couperTexte(s.Adresse1, 50), couperTexte(s.Telephone, 15), couperTexte(s.CP, 7), couperTexte(s.Ville, 30)};
+    const QString valeurs[4] = {couperTexte(s.Adresse1, largeurSaisie(u"Adresse1")), couperTexte(s.Telephone, 15),
+                                couperTexte(s.CP, largeurSaisie(u"CP")), couperTexte(s.Ville, largeurSaisie(u"Ville"))};
     for (int i = 0; i < 4; ++i) {
         if (!vide[i] || valeurs[i].isEmpty())
             continue;

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringView>
 #include <functional>
 
 #include "database/Database.h"
@@ -20,6 +21,11 @@ struct SaisieSimplifiee {
         Effectif, Text2, Nom, Prenom, Fonction, TexteAction;
     QString Categorie;  // the assistant's category field
 };
+
+// The number of characters the save keeps of a field of the panel, 0 for a field it keeps
+// whole or writes to columns of different widths (the phone: 15 for the company, 50 for the
+// contact). The panel's boxes hold no more, so what they show is what is stored.
+int largeurSaisie(QStringView champ);
 
 // Categories the import windows give to the companies they create.
 namespace categories_import {

@@ -46,10 +46,6 @@ inline QString trimmed(QStringView text) { return trimBlanks(text).toString(); }
 qsizetype pos(QStringView text, QStringView what, qsizetype from = 1,
               Qt::CaseSensitivity cs = Qt::CaseSensitive);
 inline bool holds(QStringView text, QStringView what) { return pos(text, what) > 0; }
-inline bool holdsAnyCase(QStringView text, QStringView what)
-{
-    return pos(text, what, 1, Qt::CaseInsensitive) > 0;
-}
 
 // Substrings with 1-based positions. `mid` from `start` to the end, or `length`
 // characters; a start beyond the end gives an empty text. A start below 1 or a negative

@@ -607,11 +607,6 @@ int compareAccessValues(const QVariant& a, const QVariant& b, bool* comparable)
     return c < 0 ? -1 : (c == 0 ? 0 : 1);
 }
 
-bool accessLikeMatch(const QString& value, const QString& pattern)
-{
-    return compileLike(pattern)->match(value).hasMatch();
-}
-
 Criterion Criterion::compile(const QString& text, const QStringList& fieldNames, QString* error)
 {
     Parser p(text, fieldNames);

@@ -26,9 +26,6 @@ private:
     std::shared_ptr<const CriterionNode> root_;
 };
 
-// Whether `value` matches an Access LIKE pattern (* ? # [..] [!..]), case ignored.
-bool accessLikeMatch(const QString& value, const QString& pattern);
-
 // Compares two values the way the first engine did: numbers as numbers, dates as dates,
 // texts without case. Returns <0, 0, >0; *comparable is false when either is null.
 int compareAccessValues(const QVariant& a, const QVariant& b, bool* comparable);

@@ -306,8 +306,6 @@ void RecordsetData::releaseQuery(bool renew)
 // ---------------------------------------------------------------------------------------
 // Values.
 
-QString sqliteDateText(const QDateTime& at) { return sqliteDateTimeText(at); }
-
 QDateTime parseSqliteDate(QStringView s)
 {
     // "yyyy-MM-dd HH:mm:ss", also without seconds or without time, or with a "T".
@@ -775,20 +773,6 @@ QString Database::description() const
     if (d_->engine == Engine::MySQL)
         return QStringLiteral("Base de données MySQL");
     return QDir::toNativeSeparators(d_->sqlite.path);
-}
-
-QString Database::engineText(const QString& sql, StatementForm form) const
-{
-    const Engine e = engine();
-    switch (form) {
-    case StatementForm::Access:
-        return rewriteSql(sql, e);
-    case StatementForm::MySql:
-        return rewriteMySqlForm(sql, e);
-    case StatementForm::Native:
-        return sql;
-    }
-    return sql;
 }
 
 namespace {

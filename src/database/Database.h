@@ -135,9 +135,6 @@ public:
     // The real spelling of a table name, or an empty text.
     QString tableSpelling(const QString& name);
 
-    // The statement as the engine receives it.
-    QString engineText(const QString& sql, StatementForm form) const;
-
     // The Qt connection (registration of SQL functions, tests).
     QSqlDatabase qtDatabase() const;
 
@@ -223,9 +220,8 @@ private:
     std::shared_ptr<RecordsetData> d_;
 };
 
-// Date texts of the embedded base: "yyyy-MM-dd HH:mm:ss", the form SQLite's own date
-// functions write, so text order is time order.
-QString sqliteDateText(const QDateTime& at);
+// Reads a date text of the embedded base ("yyyy-MM-dd HH:mm:ss", the form SQLite's own date
+// functions write, so text order is time order).
 QDateTime parseSqliteDate(QStringView text);
 
 }

@@ -7,6 +7,4 @@ namespace orv {
 // shared by several workstations.
 enum class Engine { SQLite, MySQL };
 
-QString engineName(Engine engine);
-
 }

@@ -27,6 +27,18 @@ std::function<void()>& immediateExit()
     return handler;
 }
 
+// The outage of a server reached before in this run (see the header).
+struct EtatServeur {
+    QString atteint;           // the connection text of the last MySQL opening that succeeded
+    bool injoignable = false;  // it does not answer since
+    bool signale = false;      // the user was told for the action in progress
+};
+EtatServeur& etatServeur()
+{
+    static EtatServeur e;
+    return e;
+}
+
 int mysqlRetryDelayMs = 200;
 int fileRetryDelayMs = 2000;
 int fileBusyTimeoutMs = 15000;
@@ -85,12 +97,25 @@ Database openMySqlPath()
             const DbError e = db.isNull()
                                   ? DbError::make(DbErr::ConnectionFailed, why)
                                   : db.lastError();
+            EtatServeur& serveur = etatServeur();
+            const bool visible = FormVisible(fields::Principale::Window);
+            // A server this run worked on went away: one message for the user's action, the
+            // windows keep what they show, and nothing is offered in its place (what would be
+            // typed in the local file would never reach the team's base).
+            if (!serveur.atteint.isEmpty() && serveur.atteint == state().setting(QStringLiteral("ODBCconnexion")) && visible
+                && !db.isNull()) {
+                if (!serveur.injoignable)
+                    JournaliserErreur(QStringLiteral("OuvrirBase"), e.number, e.description);
+                serveur.injoignable = true;
+                signalerServeurInjoignable();
+                return {};
+            }
             JournaliserErreur(QStringLiteral("OuvrirBase"), e.number, e.description);
             AfficherMessage(QStringLiteral(" Problème de connexion à la base de données MySQL (")
                                 + QString::number(e.number)
                                 + QStringLiteral("). Veuillez réessayer plus tard"),
                             0);
-            if (!FormVisible(fields::Principale::Window)) {
+            if (!visible) {
                 state().Terminer = true;
                 if (immediateExit())
                     immediateExit()();
@@ -115,6 +140,10 @@ Database openMySqlPath()
             return openLocalFile(true);
         }
         base = db;
+        EtatServeur& serveur = etatServeur();
+        serveur.atteint = state().setting(QStringLiteral("ODBCconnexion"));
+        serveur.injoignable = false;
+        serveur.signale = false;
         announceOpenBase(db);
     }
     // M6: the data folder follows the attachment folder only where that folder is this
@@ -276,6 +305,54 @@ Database openLocalFile(bool skipLivenessTest)
 }
 
 }
+
+bool estPerteServeur(const DbError& e)
+{
+    if (!e.isError())
+        return false;
+    // The client library's codes: no server at the socket or port (2002, 2003), server gone
+    // away (2006), link lost during a statement (2013, 2055); the server's own: shutting down
+    // (1053), the connection killed (1927).
+    static const QStringList codes{QStringLiteral("2002"), QStringLiteral("2003"), QStringLiteral("2006"),
+                                   QStringLiteral("2013"), QStringLiteral("2055"), QStringLiteral("1053"),
+                                   QStringLiteral("1927")};
+    return codes.contains(e.nativeCode);
+}
+
+bool serveurInjoignable() { return etatServeur().injoignable; }
+
+bool notePerteServeur(const DbError& e)
+{
+    if (!estPerteServeur(e) || !EstMySQL())
+        return false;
+    EtatServeur& serveur = etatServeur();
+    if (!serveur.injoignable)
+        JournaliserErreur(QStringLiteral("OuvrirBase"), e.number, e.description);
+    serveur.injoignable = true;
+    signalerServeurInjoignable();
+    return true;
+}
+
+QString texteServeurInjoignable()
+{
+    QString base = baseConnecteeTexte();
+    if (base.startsWith(QLatin1String("la ")))
+        base[0] = QLatin1Char('L');
+    return base
+           + QStringLiteral(" ne répond pas : rien n'a été enregistré.\r\nCe que vous avez saisi reste affiché ; "
+                            "enregistrez-le de nouveau quand le serveur répondra.");
+}
+
+void signalerServeurInjoignable()
+{
+    EtatServeur& serveur = etatServeur();
+    if (serveur.signale || !FormVisible(fields::Principale::Window))
+        return;
+    serveur.signale = true;
+    AfficherMessage(texteServeurInjoignable(), 0);
+}
+
+void actionUtilisateur() { etatServeur().signale = false; }
 
 // The shared connection and record set live as long as the process and are never destroyed:
 // destroyed at exit, after Qt's own registry of connections, a connection still open would

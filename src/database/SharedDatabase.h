@@ -46,6 +46,29 @@ bool BaseAccessible();
 // Nothing when the program is stopping or the connection text cannot be read.
 Database GetDbConnection();
 
+// ---- A MySQL server that stops answering while the program runs
+// A server reached earlier in this run that no longer answers is an outage, not a choice of
+// base: the user is told once for what they did (a click, a key), in French, which server it
+// is and that nothing was saved; windows keep what they show, and the next action after the
+// server is back works again. A server never reached in this run keeps the messages and the
+// offer of the local file of OuvrirBase.
+
+// Whether an error of the server's connection says the link is gone (server gone away,
+// connection lost, refused or unreachable), as opposed to a statement the server refused.
+bool estPerteServeur(const DbError& e);
+// Whether the server was found not answering and has not answered since.
+bool serveurInjoignable();
+// A statement's error on the shared base: when it says the link is gone, the outage is
+// noted and told (signalerServeurInjoignable). Returns whether it was such an error.
+bool notePerteServeur(const DbError& e);
+// Tells the user that the server does not answer and that nothing was saved, once for each
+// action of theirs; nothing in a run without windows.
+void signalerServeurInjoignable();
+// What that message says: "La base MySQL « b » sur h:p ne répond pas : rien n'a été enregistré…".
+QString texteServeurInjoignable();
+// The user acted (a click or a key outside a message box): the next outage is told again.
+void actionUtilisateur();
+
 // The file "ConnexionODBC.txt" of this workstation.
 QString connexionOdbcFilePath();
 

@@ -13,7 +13,6 @@
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
 
-#include <QFileInfo>
 #include <QHash>
 
 namespace orv {
@@ -109,19 +108,6 @@ std::unique_ptr<platform::LocalCalendar> ouvrirAgendaLocal(QString* error)
         return nullptr;
     }
     return agenda;
-}
-
-bool NommerAgendaLocal(const QString& chemin, QString* error)
-{
-    if (chemin.isEmpty()) {
-        state().setSetting(QLatin1String(platform::kReglageAgendaIcs), QString());
-        return true;
-    }
-    const QString absolu = QFileInfo(chemin).absoluteFilePath();
-    if (!platform::LocalCalendar::create(absolu, error))
-        return false;
-    state().setSetting(QLatin1String(platform::kReglageAgendaIcs), absolu);
-    return true;
 }
 
 QDateTime debutAgenda(const QDateTime& dateEvenement)

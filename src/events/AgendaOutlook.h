@@ -20,10 +20,6 @@ namespace orv {
 // missing or cannot be read (`*error` then says why, for the footer).
 std::unique_ptr<platform::LocalCalendar> ouvrirAgendaLocal(QString* error = nullptr);
 
-// Names the calendar file in the workstation setting and makes it when missing. False, with
-// the reason, when it cannot be made (the setting is then left as it was).
-bool NommerAgendaLocal(const QString& chemin, QString* error = nullptr);
-
 // Where an event goes in the calendar: its DateEvenement, 08:00 for a day without time.
 QDateTime debutAgenda(const QDateTime& dateEvenement);
 

@@ -187,11 +187,6 @@ bool calendarExists(const QString& calendarId)
     return false;
 }
 
-void markEventDeleted(const QString&)
-{
-    // Kept for its callers: the links are marked by the sync itself.
-}
-
 }
 
 namespace orv::google {

@@ -37,7 +37,6 @@ std::optional<GCalEvent> getdelEvent(const QString& eventId, bool supprimer);
 // 410 is asked again without the lower bound.
 std::optional<QJsonObject> findEvents(const QString& numLoc, const QDateTime& dateMin);
 bool calendarExists(const QString& calendarId);
-void markEventDeleted(const QString& numEvt);
 
 }
 

@@ -3,6 +3,7 @@
 #include "import/ProgrammeAide.h"
 #include "import/lecteurmdb/TrameMdb.h"
 #include "shared/MessageBox.h"
+#include "shared/Seams.h"
 
 #include <QDateTime>
 #include <QFileInfo>
@@ -240,7 +241,7 @@ std::unique_ptr<BasePrecedente> ouvrirBaseAccessMemoire(const QByteArray& octets
     return baseAccessOuverte(QStringLiteral("-"), octets);
 }
 
-void installLecteurAccess() { setOuvreurBasePrecedente(&ouvrirBaseAccess); }
+void installLecteurAccess() { installSeam(setOuvreurBasePrecedente, &ouvrirBaseAccess); }
 
 ProgrammeLecteurAccess setProgrammeLecteurAccess(ProgrammeLecteurAccess p)
 {

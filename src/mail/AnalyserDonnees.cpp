@@ -145,12 +145,19 @@ QString adresseDestinataire(const QStringList& to, bool mySql)
     const QString emailSociete = st.setting(QStringLiteral("EmailSociete"));
     const QString code = st.setting(QStringLiteral("CodeUtilisateur"));
     if (mySql) {
+        // An address with nothing before its "@" (an empty setting) names no login: every
+        // text holds the empty text, and the mail would be filed under the login, out of the
+        // mailbox's lists.
+        const auto dansLogin = [&code](const QString& adresse) {
+            const QString local = adresse.section(QLatin1Char('@'), 0, 0);
+            return !local.isEmpty() && code.contains(local);
+        };
         QString v;
         if (monEmail == code || emailSociete == code)
             v = code;
-        else if (code.contains(monEmail.section(QLatin1Char('@'), 0, 0)))
+        else if (dansLogin(monEmail))
             v = monEmail;
-        else if (code.contains(emailSociete.section(QLatin1Char('@'), 0, 0)))
+        else if (dansLogin(emailSociete))
             v = emailSociete;
         else
             v = monEmail;

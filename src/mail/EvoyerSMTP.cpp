@@ -5,7 +5,6 @@
 #include <QRegularExpression>
 
 #include "mail/EnvoyerEmail.h"
-#include "mail/LireMails.h"
 #include "platform/HtmlMailConverter.h"
 #include "platform/OutgoingMail.h"
 #include "platform/Paths.h"
@@ -17,6 +16,7 @@
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/TunnelLocal.h"
 #include "shared/Yield.h"
 #include "users/Settings.h"
 #include "shared/TextForms.h"
@@ -156,7 +156,14 @@ bool EvoyerSMTP(const QString& emetteur, const QString& destinataires, const QSt
         portTexte = QStringLiteral("25");
     bool portOk = false;
     const int port = portTexte.toInt(&portOk);
-    if (hote != QLatin1String("127.0.0.1")) {
+    if (hote.isEmpty()) {
+        echec(QStringLiteral("Echec de connexion SMTP"),
+              QStringLiteral("Aucun serveur SMTP n'est renseigné : indiquez-le dans les paramètres, page « Serveur de "
+                             "messagerie », « Paramètres du compte »."),
+              QStringLiteral("Echec de connexion SMTP."));
+        return false;
+    }
+    if (!estHoteTunnel(hote)) {
         if (!portOk || port <= 0 || port > 65535) {
             echec(QStringLiteral("Echec de connexion SMTP"), QStringLiteral("Port SMTP non valide : ") + portTexte,
                   QStringLiteral("Echec de connexion SMTP."));
@@ -166,34 +173,31 @@ bool EvoyerSMTP(const QString& emetteur, const QString& destinataires, const QSt
         s.port = port;
         platform::applySmtpSslFlag(s, st.settingOn(QStringLiteral("UseSSL")));
     } else {
-        const QString conf = QDir(st.CheminInitial).filePath(QStringLiteral("stunnel/stunnel.conf"));
-        const QString texte = QFileInfo::exists(conf) ? LireFichier(conf) : QString();
-        QString t = texte;
-        t.replace(kCrLf, QStringLiteral("\n"));
-        const CibleTunnel c = t.isEmpty() ? CibleTunnel{} : lireTunnel(t.split(QLatin1Char('\n')), hote, portTexte);
-        bool cibleOk = false;
-        const int portCible = c.port.trimmed().toInt(&cibleOk);
-        if (c.trouvee && cibleOk && !c.hote.isEmpty()) {
-            s.host = c.hote;
-            s.port = portCible;
-            platform::applySmtpSslFlag(s, true);
-            platform::SmtpSession essai(s);
-            auto job = essai.connectJob();
-            if (!job->run() || !job->wait(pomper)) {
-                AfficherMessage(QStringLiteral("Vérifier l'adresse du serveur SMTP."), 0);
-                noterRaisonEchecEnvoi(essai.lastError().isEmpty() ? QStringLiteral("Vérifier l'adresse du serveur SMTP.")
-                                                                  : essai.lastError(),
-                                      essai.lastError().isEmpty());
-                return false;
-            }
-            essai.close();
-            // Later sends go straight to the server behind the tunnel, over TLS.
-            st.setSetting(QStringLiteral("SMTP"), s.host);
-            st.setSetting(QStringLiteral("PorSMTP"), QString::number(s.port));
-            st.setSetting(QStringLiteral("UseSSL"), QStringLiteral("1"));
-            EnregistrerParametres();
+        const CibleTunnel c = cibleTunnel(portTexte);
+        if (!c.trouvee) {
+            // No server to try: said as such, not as "Aucun serveur SMTP".
+            const QString pourquoi = texteTunnelAbsent(QStringLiteral("SMTP"), portTexte);
+            echec(QStringLiteral("Echec de connexion SMTP"), pourquoi, QStringLiteral("Echec de connexion SMTP."));
+            return false;
         }
-        // Otherwise no server is set: the opening below fails.
+        s.host = c.hote;
+        s.port = c.port.toInt();
+        platform::applySmtpSslFlag(s, true);
+        platform::SmtpSession essai(s);
+        auto job = essai.connectJob();
+        if (!job->run() || !job->wait(pomper)) {
+            AfficherMessage(QStringLiteral("Vérifier l'adresse du serveur SMTP."), 0);
+            noterRaisonEchecEnvoi(essai.lastError().isEmpty() ? QStringLiteral("Vérifier l'adresse du serveur SMTP.")
+                                                              : essai.lastError(),
+                                  essai.lastError().isEmpty());
+            return false;
+        }
+        essai.close();
+        // Later sends go straight to the server behind the tunnel, over TLS.
+        st.setSetting(QStringLiteral("SMTP"), s.host);
+        st.setSetting(QStringLiteral("PorSMTP"), QString::number(s.port));
+        st.setSetting(QStringLiteral("UseSSL"), QStringLiteral("1"));
+        EnregistrerParametres();
     }
 
     // 6. The connection test of the settings window.

@@ -9,8 +9,9 @@
 // the server offers it; certificates always verified (system store plus the setting
 // "CertificatsAC"); a login unless CDOAuth is 0 (SMTP login, else the POP3 one). While the
 // settings window is shown, its fields are the settings and its trace box follows the
-// steps. A server "127.0.0.1" is a local tunnel: the real server is read once from
-// "stunnel/stunnel.conf" of the program folder and becomes the settings.
+// steps. A server "127.0.0.1" is a local tunnel (shared/TunnelLocal.h): the real server is
+// read once from "stunnel/stunnel.conf" of the program folder and becomes the settings;
+// without a configuration for the port the send fails with the reason, nothing tried.
 //
 // A message the server accepted counts as sent even when the goodbye fails afterwards
 // (that failure is still shown and logged): sending it again would deliver it twice.

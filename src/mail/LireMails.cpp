@@ -93,29 +93,6 @@ void ajouterAuCache(const QString& fichier, const QString& uidl)
 
 }
 
-CibleTunnel lireTunnel(const QStringList& brutes, const QString& hote, const QString& port)
-{
-    QStringList lignes;
-    for (QString l : brutes)
-        lignes << l.remove(QLatin1Char(' '));
-    CibleTunnel c;
-    for (int i = 0; i < lignes.size(); ++i) {
-        const QString& l = lignes[i];
-        if (!l.contains(hote + QLatin1Char(':') + port) && !l.contains(QLatin1Char('=') + port))
-            continue;
-        for (int j = i + 1; j < lignes.size(); ++j) {
-            if (!lignes[j].toUpper().contains(QStringLiteral("CONNECT=")))
-                continue;
-            const QString apres = lignes[j].mid(lignes[j].indexOf(QLatin1Char('=')) + 1);
-            c.hote = apres.section(QLatin1Char(':'), 0, 0);
-            c.port = lignes[j].mid(lignes[j].indexOf(QLatin1Char(':')) + 1);
-            c.trouvee = true;
-            return c;
-        }
-    }
-    return c;
-}
-
 PlanReleve planifierReleve(int p, int n)
 {
     PlanReleve r;
@@ -169,21 +146,19 @@ bool LireMails()
     QString port = st.setting(QStringLiteral("PorPOP"));
     bool ssl = st.settingOn(QStringLiteral("Pop3SSL"));
     bool tunnelAOuvrir = false;
-    bool hoteDonne = true;
-    if (hote == QLatin1String("127.0.0.1")) {
-        const QString conf = QDir(st.CheminInitial).filePath(QStringLiteral("stunnel/stunnel.conf"));
-        const QString texte = LireFichier(conf);
-        const CibleTunnel c = texte.isEmpty() ? CibleTunnel{} : lireTunnel(texte.split(kCrLf), hote, port);
-        if (c.trouvee) {
-            hote = c.hote;
-            port = c.port;
-            ssl = true;
-            tunnelAOuvrir = true;
-        } else {
-            hoteDonne = false;  // the session has no server: its opening fails
+    if (estHoteTunnel(hote)) {
+        const CibleTunnel c = cibleTunnel(port);
+        if (!c.trouvee) {
+            // No server to try: said as such, not as the library's refusal of an empty address.
+            signalerEchec(texteTunnelAbsent(QStringLiteral("POP3"), port));
+            return true;
         }
+        hote = c.hote;
+        port = c.port;
+        ssl = true;
+        tunnelAOuvrir = true;
     }
-    s.host = hoteDonne ? hote : QString();
+    s.host = hote;
     bool portOk = false;
     s.port = port.toInt(&portOk);
     if (!portOk)

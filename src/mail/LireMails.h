@@ -2,24 +2,20 @@
 #include <QString>
 #include <QStringList>
 
+#include "shared/TunnelLocal.h"
+
 // The POP3 pick-up (LireMails): fetches from the user's POP3 account the messages not yet
 // stored and hands each to AnalyserDonnees; at its end runs MAJbaseCourrier when the setting
 // MAJsuivi is on. Which messages are new comes from the identifiers already stored (IP of
 // the rows addressed to the account), else from the account's cache file of old identifiers.
-// Messages stay on the server. One pick-up of an account runs at a time.
+// Messages stay on the server. One pick-up of an account runs at a time. The server
+// "127.0.0.1" is the local TLS tunnel (TunnelLocal.h): its real server, once it answers,
+// becomes the settings; without a tunnel configuration for the port nothing is tried.
 //
 // Files of the private temporary folder: "<account key>_UIDLs.txt" (cache) and
 // "Orv-V5pop3session_<account key>_log.txt" (the session log, login lines masked); the
 // account key ("<user>#<host>") goes into a file name as a safe base name.
 namespace orv {
-
-// A tunnel target read from a "stunnel.conf" text for the POP3 port of the settings.
-struct CibleTunnel {
-    bool trouvee = false;
-    QString hote;
-    QString port;
-};
-CibleTunnel lireTunnel(const QStringList& lignes, const QString& hote, const QString& port);
 
 // What a pick-up does once the list is read: the start position and the count of messages
 // to fetch, in header mode (age test) or direct mode.

@@ -212,7 +212,9 @@ QList<EntreeUtilisateur> utilisateursMessagerie(const QStringList& nomsPrincipal
             --i;
         }
     }
-    if (!firmeAjoutee)
+    // The firm's mailbox is always there, once the firm has a name: a base whose firm is not
+    // named yet would show an empty ticked row.
+    if (!firmeAjoutee && !raison.trimmed().isEmpty())
         liste.append({raison, true});
     return liste;
 }

@@ -13,6 +13,7 @@
 #include "mail/MajBaseCourrier.h"
 #include "shared/FormAssistImportSocFields.h"
 #include "shared/ProgramState.h"
+#include "shared/Seams.h"
 #include "shell/CommandModes.h"
 #include "shell/ShellServices.h"
 #include "shell/SuiviProcessus.h"
@@ -69,10 +70,10 @@ void installMailModule()
         if (!state().settingOn(QStringLiteral("ModeSynchro")))
             IntegrationCVpourSynchro();
     });
-    fields::FormAssistImportSoc::importerContacts() = [] { ImporterOutlook(); };
-    fields::FormAssistImportSoc::lireMails() = [](int jours, const QString& dossier) {
+    installSeam(fields::FormAssistImportSoc::importerContacts(), [] { ImporterOutlook(); });
+    installSeam(fields::FormAssistImportSoc::lireMails(), [](int jours, const QString& dossier) {
         LireMailsOutlook(jours, dossier, QString());
-    };
+    });
     registerCommandStep(ModeCommande::Auto, etape_auto::AgendaOutlook, QStringLiteral("SynchroniserAgendaOutlook"), [] {
         if (!state().settingOn(QStringLiteral("MAJOutlook")))
             return;
@@ -92,15 +93,15 @@ void installMailModule()
         }
         integrationCV();
     });
-    setCreationProspect(creerContactOuProspect);
-    setMailSender([](const MessageEnvoi& m) {
+    installSeam(setCreationProspect, creerContactOuProspect);
+    installSeam(setMailSender, [](const MessageEnvoi& m) {
         return EnvoyerEmail(m.emetteur, m.destinataires, QString(), QString(), m.sujet, m.corpsTexte, m.corpsHtml,
                             m.pieceJointe);
     });
-    shellServices().supervision = [] {
+    installSeam(shellServices().supervision, [] {
         LireMails();
         MAJbaseCourrier();
-    };
+    });
     registerCommandStep(ModeCommande::Interactif, etape_interactive::MessagesNonSuivis, QStringLiteral("LoadMailsNoSuivi"),
                         [] { LoadMailsNoSuivi(); });
 }

@@ -115,7 +115,9 @@ private:
     void runElement(Ctx& ctx, pugi::xml_node r, const QTextCharFormat& base);
     void table(Ctx& ctx, pugi::xml_node tbl);
     void insert(Ctx& ctx, const QString& text, const QTextCharFormat& f);
-    void picture(Ctx& ctx, const std::string& rid, double widthPx, double heightPx, const QTextCharFormat& f);
+    void picture(Ctx& ctx, const std::string& rid, double widthPx, double heightPx, const QTextCharFormat& f,
+                 const std::optional<TextControl::ImagePlacement>& placement = std::nullopt);
+    static std::optional<TextControl::ImagePlacement> drawingPlacement(pugi::xml_node drawing);
     void startField(Ctx& ctx, const QString& instr);
     void separateField(Ctx& ctx);
     void endField(Ctx& ctx);
@@ -391,7 +393,47 @@ void DocxReader::endField(Ctx& ctx)
     ctx.fields.pop_back();
 }
 
-void DocxReader::picture(Ctx& ctx, const std::string& rid, double w, double h, const QTextCharFormat& f)
+namespace {
+
+// Twips from an EMU text (635 a twip), bounded.
+int docxTwips(const char* emu) { return int(std::clamp<long long>(std::strtoll(emu, nullptr, 10) / 635, 0, 31680)); }
+
+}
+
+// Where a drawing stands: in the line (inline) or anchored to its paragraph, on its side, the
+// text round it or above and below it, with its distances.
+std::optional<TextControl::ImagePlacement> DocxReader::drawingPlacement(pugi::xml_node drawing)
+{
+    TextControl::ImagePlacement pl;
+    pugi::xml_node box = drawing.child("wp:anchor");
+    const bool anchored = bool(box);
+    if (!anchored)
+        box = drawing.child("wp:inline");
+    if (!box)
+        return std::nullopt;
+    pl.distanceTop = docxTwips(box.attribute("distT").value());
+    pl.distanceBottom = docxTwips(box.attribute("distB").value());
+    pl.distanceLeft = docxTwips(box.attribute("distL").value());
+    pl.distanceRight = docxTwips(box.attribute("distR").value());
+    if (!anchored)
+        return pl;
+    pl.textflow = box.child("wp:wrapTopAndBottom") ? 2 : 3;
+    const pugi::xml_node h = box.child("wp:positionH");
+    const std::string side = h.child("wp:align").text().get();
+    if (side == "left" || side == "inside")
+        pl.alignment = 1;
+    else if (side == "right" || side == "outside")
+        pl.alignment = 2;
+    else if (side == "center")
+        pl.alignment = 3;
+    else
+        pl.posX = docxTwips(h.child("wp:posOffset").text().get());
+    pl.posY = docxTwips(box.child("wp:positionV").child("wp:posOffset").text().get());
+    return pl;
+}
+
+void DocxReader::picture(Ctx& ctx, const std::string& rid, double w, double h, const QTextCharFormat& f,
+                         const std::optional<TextControl::ImagePlacement>& placement)
 {
     auto it = ctx.rels.find(rid);
     if (it == ctx.rels.end() || images_ >= 1000)
@@ -414,7 +456,14 @@ void DocxReader::picture(Ctx& ctx, const std::string& rid, double w, double h, c
     img.setWidth(w > 0 ? w : image.width());
     img.setHeight(h > 0 ? h : image.height());
     img.setProperty(txprop::ImageBytes, bytes);
-    ctx.cur.insertImage(withField(ctx, img).toImageFormat());
+    if (placement) {
+        // The scale: the size shown against the picture's own.
+        const int sx = image.width() > 0 ? int(std::clamp<double>(std::round(img.width() * 100 / image.width()), 1, 1000)) : 100;
+        const int sy = image.height() > 0 ? int(std::clamp<double>(std::round(img.height() * 100 / image.height()), 1, 1000)) : 100;
+        setPictureProperties(img, *placement, sx, sy);
+    }
+    QTextImageFormat placed = withField(ctx, img).toImageFormat();
+    insertPlacedImage(ctx.cur, placed);
 }
 
 void DocxReader::runElement(Ctx& ctx, pugi::xml_node r, const QTextCharFormat& base)
@@ -455,7 +504,7 @@ void DocxReader::runElement(Ctx& ctx, pugi::xml_node r, const QTextCharFormat& b
             const pugi::xml_node blip = n.find_node([](pugi::xml_node x) { return std::string(x.name()) == "a:blip"; });
             const pugi::xml_node ext = n.find_node([](pugi::xml_node x) { return std::string(x.name()) == "wp:extent"; });
             picture(ctx, blip.attribute("r:embed").value(), std::strtod(ext.attribute("cx").value(), nullptr) / 9525,
-                    std::strtod(ext.attribute("cy").value(), nullptr) / 9525, f);
+                    std::strtod(ext.attribute("cy").value(), nullptr) / 9525, f, drawingPlacement(n));
         } else if (name == "w:pict" || name == "w:object") {
             const pugi::xml_node data = n.find_node([](pugi::xml_node x) { return std::string(x.name()) == "v:imagedata"; });
             if (data)

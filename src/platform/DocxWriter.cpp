@@ -209,15 +209,54 @@ private:
         const long long cx = std::llround(w * 9525), cy = std::llround(h * 9525);
         const int id = ++pkg_.drawingIds;
         auto r = run(p, cf);
-        auto inl = r.append_child("w:drawing").append_child("wp:inline");
-        for (const char* a : {"distT", "distB", "distL", "distR"})
-            inl.append_attribute(a) = 0;
+        // A picture the text flows round is anchored to its paragraph, on its side, the text
+        // wrapped round it or above and below it; the others stand in the line. Both keep
+        // their distances (EMU).
+        const std::optional<TextControl::ImageProperties> placed = pictureProperties(f);
+        const TextControl::ImagePlacement pl = placed ? placed->placement : TextControl::ImagePlacement();
+        const bool anchored = placed && pl.textflow >= 2;
+        auto inl = r.append_child("w:drawing").append_child(anchored ? "wp:anchor" : "wp:inline");
+        inl.append_attribute("distT") = qint64(pl.distanceTop) * 635;
+        inl.append_attribute("distB") = qint64(pl.distanceBottom) * 635;
+        inl.append_attribute("distL") = qint64(pl.distanceLeft) * 635;
+        inl.append_attribute("distR") = qint64(pl.distanceRight) * 635;
+        if (anchored) {
+            inl.append_attribute("simplePos") = 0;
+            inl.append_attribute("relativeHeight") = 251658240 + id;
+            inl.append_attribute("behindDoc") = 0;
+            inl.append_attribute("locked") = 0;
+            inl.append_attribute("layoutInCell") = 1;
+            inl.append_attribute("allowOverlap") = 1;
+            auto simple = inl.append_child("wp:simplePos");
+            simple.append_attribute("x") = 0;
+            simple.append_attribute("y") = 0;
+            auto h = inl.append_child("wp:positionH");
+            h.append_attribute("relativeFrom") = "column";
+            if (pl.alignment >= 1 && pl.alignment <= 3)
+                h.append_child("wp:align").text() = pl.alignment == 1 ? "left" : pl.alignment == 2 ? "right" : "center";
+            else
+                h.append_child("wp:posOffset").text() = num(qint64(pl.posX) * 635).c_str();
+            auto v = inl.append_child("wp:positionV");
+            v.append_attribute("relativeFrom") = "paragraph";
+            v.append_child("wp:posOffset").text() = num(qint64(pl.posY) * 635).c_str();
+        }
         auto ext = inl.append_child("wp:extent");
         ext.append_attribute("cx") = cx;
         ext.append_attribute("cy") = cy;
+        if (anchored) {
+            auto effect = inl.append_child("wp:effectExtent");
+            for (const char* a : {"l", "t", "r", "b"})
+                effect.append_attribute(a) = 0;
+            if (pl.textflow == 2)
+                inl.append_child("wp:wrapTopAndBottom");
+            else
+                inl.append_child("wp:wrapSquare").append_attribute("wrapText") = "bothSides";
+        }
         auto pr = inl.append_child("wp:docPr");
         pr.append_attribute("id") = id;
         pr.append_attribute("name") = ("Image " + num(id)).c_str();
+        if (anchored)
+            inl.append_child("wp:cNvGraphicFramePr");
         auto gd = inl.append_child("a:graphic").append_child("a:graphicData");
         gd.append_attribute("uri") = "http://schemas.openxmlformats.org/drawingml/2006/picture";
         auto pic = gd.append_child("pic:pic");

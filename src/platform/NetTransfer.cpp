@@ -278,12 +278,6 @@ QString NetTransfer::sessionLog() const
     return log_.join(QStringLiteral("\r\n"));
 }
 
-void NetTransfer::appendLog(const QString& line)
-{
-    std::lock_guard<std::mutex> lock(logMutex_);
-    log_ << line;
-}
-
 bool serverUnreachable(int curlCode)
 {
     switch (curlCode) {

@@ -55,7 +55,6 @@ public:
     // The session log: libcurl's trace ("* " info, "> " client, "< " server), with every
     // client line of the login (USER, PASS, AUTH and the SASL lines after it) masked.
     QString sessionLog() const;
-    void appendLog(const QString& line);
 
 private:
     static int traceCallback(void* handle, int type, char* data, size_t size, void* self);

@@ -22,7 +22,8 @@
 namespace orv::platform {
 namespace {
 
-enum class Dest { Body, Skip, FontTable, ColorTable, FieldInst, OrvField, Pict, ListTable, ListOverrides };
+enum class Dest { Body, Skip, FontTable, ColorTable, FieldInst, OrvField, Pict, ListTable, ListOverrides, ShapeProps,
+                  ShapeName, ShapeValue };
 
 // Cell merge marks of a row definition.
 enum CellMerge { MergeFirst = 1, MergeNext = 2, VMergeFirst = 4, VMergeNext = 8 };
@@ -59,6 +60,19 @@ struct FieldCtx {
 struct PictCtx {
     QByteArray hex;
     int wgoal = 0, hgoal = 0, scalex = 100, scaley = 100;
+    // The properties of its \picprop (an inline picture's distances, our placement).
+    QMap<QString, QString> props;
+};
+
+// A shape being read: its box and wrapping, its properties (`{\sp{\sn name}{\sv value}}`)
+// and the picture of its "pib" property, inserted when the shape's group closes.
+struct ShapeCtx {
+    int left = 0, top = 0, right = 0, bottom = 0;
+    int wrap = 2;
+    QMap<QString, QString> props;
+    QString name, value;
+    bool hasPicture = false;
+    PictCtx pict;
 };
 
 struct State {
@@ -71,6 +85,8 @@ struct State {
     int sink = 0;
     int field = -1;
     bool fieldGroup = false;
+    bool inShape = false;      // inside a shape's group
+    bool shapeOwner = false;   // the group that opened the shape
 };
 
 constexpr int maxDepth = 1000;
@@ -90,6 +106,7 @@ private:
     std::map<int, Sink> sinks_;   // part -> sink
     std::vector<FieldCtx> fields_;
     PictCtx pict_;
+    ShapeCtx shape_;
     QMap<int, QString> fonts_;
     int fontNum_ = 0;
     int defaultFont_ = 0;
@@ -116,6 +133,10 @@ private:
     void endParagraph();
     void endCell();
     void insertPicture();
+    void insertPicture(const PictCtx& pict, const std::optional<TextControl::ImageProperties>& placed);
+    void endShape();
+    void endShapeValue();
+    QMap<QString, QString>* shapeProperties();
     void startFieldResult();
     QTextCharFormat plainFormat() const
     {
@@ -226,6 +247,15 @@ void Reader::text(const QString& s)
     case Dest::Pict:
     case Dest::ListTable:
     case Dest::ListOverrides:
+    case Dest::ShapeProps:
+        return;
+    case Dest::ShapeName:
+        if (shape_.name.size() < 200)
+            shape_.name += s;
+        return;
+    case Dest::ShapeValue:
+        if (shape_.value.size() < 4000)
+            shape_.value += s;
         return;
     case Dest::FontTable:
         for (QChar c : s) {
@@ -331,9 +361,80 @@ void Reader::endCell()
         k.cur = k.table->cellAt(k.row, k.col).firstCursorPosition();
 }
 
+namespace {
+
+// A number of a shape property, 0 for a text that is none.
+int shapeNumber(const QMap<QString, QString>& props, const char* name, int standard = 0)
+{
+    bool ok = false;
+    const qint64 n = props.value(QString::fromLatin1(name)).trimmed().toLongLong(&ok);
+    return ok ? int(std::clamp<qint64>(n, -100000000, 100000000)) : standard;
+}
+
+// Twips from EMU (635 a twip), bounded.
+int twipsFromEmu(int emu) { return std::clamp(emu / 635, 0, 31680); }
+
+// The placement of a picture as our own property gives it, or as a shape (`inShape`: its box
+// and wrapping) or an inline picture's properties do.
+std::optional<TextControl::ImageProperties> placementFrom(const QMap<QString, QString>& props, bool inShape,
+                                                          const ShapeCtx& shape, const PictCtx& pict)
+{
+    TextControl::ImageProperties p;
+    p.scaleX = std::clamp(pict.scalex, 1, 1000);
+    p.scaleY = std::clamp(pict.scaley, 1, 1000);
+    const QStringList own = props.value(QStringLiteral("orvPlacement")).split(u',');
+    if (own.size() == 8) {
+        int v[8];
+        bool ok = true;
+        for (int i = 0; i < 8; ++i)
+            v[i] = std::clamp(own[i].trimmed().toInt(&ok), -31680, 31680);
+        if (ok) {
+            p.placement = {std::clamp(v[0], 0, 3), v[1], v[2], std::clamp(v[3], 1, 3), v[4], v[5], v[6], v[7]};
+            return p;
+        }
+    }
+    if (!inShape && props.isEmpty())
+        return std::nullopt;
+    TextControl::ImagePlacement& pl = p.placement;
+    if (inShape) {
+        // Word's shapes keep 1/8 inch to the left and the right unless told otherwise.
+        pl.distanceLeft = twipsFromEmu(shapeNumber(props, "dxWrapDistLeft", 114300));
+        pl.distanceRight = twipsFromEmu(shapeNumber(props, "dxWrapDistRight", 114300));
+        pl.distanceTop = twipsFromEmu(shapeNumber(props, "dyWrapDistTop"));
+        pl.distanceBottom = twipsFromEmu(shapeNumber(props, "dyWrapDistBottom"));
+        pl.textflow = shape.wrap == 1 ? 2 : 3;
+        switch (shapeNumber(props, "posh")) {
+        case 1: pl.alignment = 1; break;
+        case 2: pl.alignment = 3; break;
+        case 3: pl.alignment = 2; break;
+        default: pl.alignment = 0; pl.posX = std::clamp(shape.left, 0, 31680);
+        }
+        pl.posY = std::clamp(shape.top, 0, 31680);
+    } else {
+        pl.distanceLeft = twipsFromEmu(shapeNumber(props, "dxWrapDistLeft"));
+        pl.distanceRight = twipsFromEmu(shapeNumber(props, "dxWrapDistRight"));
+        pl.distanceTop = twipsFromEmu(shapeNumber(props, "dyWrapDistTop"));
+        pl.distanceBottom = twipsFromEmu(shapeNumber(props, "dyWrapDistBottom"));
+    }
+    return p;
+}
+
+}
+
 void Reader::insertPicture()
 {
-    const QByteArray bytes = QByteArray::fromHex(pict_.hex);
+    // A shape's picture waits for the shape's properties, which may come after it.
+    if (st_.inShape && !shape_.hasPicture) {
+        shape_.pict = pict_;
+        shape_.hasPicture = true;
+        return;
+    }
+    insertPicture(pict_, placementFrom(pict_.props, false, shape_, pict_));
+}
+
+void Reader::insertPicture(const PictCtx& pict, const std::optional<TextControl::ImageProperties>& placed)
+{
+    const QByteArray bytes = QByteArray::fromHex(pict.hex);
     QImage image;
     if (images_ >= 1000 || !image.loadFromData(bytes) || st_.sink < 0)
         return;
@@ -346,10 +447,10 @@ void Reader::insertPicture()
     k.doc->addResource(QTextDocument::ImageResource, QUrl(name), image);
     QTextImageFormat f;
     f.setName(name);
-    const double w = pict_.wgoal > 0 ? pict_.wgoal / 15.0 : image.width();
-    const double h = pict_.hgoal > 0 ? pict_.hgoal / 15.0 : image.height();
-    f.setWidth(w * std::clamp(pict_.scalex, 1, 1000) / 100.0);
-    f.setHeight(h * std::clamp(pict_.scaley, 1, 1000) / 100.0);
+    const double w = pict.wgoal > 0 ? pict.wgoal / 15.0 : image.width();
+    const double h = pict.hgoal > 0 ? pict.hgoal / 15.0 : image.height();
+    f.setWidth(w * std::clamp(pict.scalex, 1, 1000) / 100.0);
+    f.setHeight(h * std::clamp(pict.scaley, 1, 1000) / 100.0);
     QByteArray keep = bytes;
     if (!bytes.startsWith("\x89PNG") && !bytes.startsWith("\xFF\xD8")) {
         keep.clear();
@@ -358,7 +459,30 @@ void Reader::insertPicture()
         image.save(&buffer, "PNG");
     }
     f.setProperty(txprop::ImageBytes, keep);
-    k.cur.insertImage(f);
+    if (placed)
+        setPictureProperties(f, placed->placement, placed->scaleX, placed->scaleY);
+    insertPlacedImage(k.cur, f);
+}
+
+QMap<QString, QString>* Reader::shapeProperties() { return st_.inShape ? &shape_.props : &pict_.props; }
+
+void Reader::endShapeValue()
+{
+    QMap<QString, QString>* props = shapeProperties();
+    const QString name = shape_.name.trimmed();
+    if (!name.isEmpty() && props->size() < 64)
+        props->insert(name, shape_.value);
+    shape_.name.clear();
+    shape_.value.clear();
+}
+
+void Reader::endShape()
+{
+    if (shape_.hasPicture) {
+        st_.inShape = false;
+        insertPicture(shape_.pict, placementFrom(shape_.props, true, shape_, shape_.pict));
+    }
+    shape_ = ShapeCtx();
 }
 
 QString unquote(QString s)
@@ -442,7 +566,30 @@ void Reader::control(const QByteArray& w, bool has, int n)
         else if (w == "pichgoal") pict_.hgoal = n;
         else if (w == "picscalex") pict_.scalex = n;
         else if (w == "picscaley") pict_.scaley = n;
+        else if (w == "picprop") st_.dest = Dest::ShapeProps;
         else if (w == "bin") st_.dest = Dest::Skip;
+        return;
+    }
+    // A shape's or a picture's properties.
+    if (st_.dest == Dest::ShapeProps || st_.dest == Dest::ShapeName || st_.dest == Dest::ShapeValue) {
+        if (w == "sn") {
+            st_.dest = Dest::ShapeName;
+            shape_.name.clear();
+        } else if (w == "sv") {
+            st_.dest = Dest::ShapeValue;
+            st_.owner = true;
+            shape_.value.clear();
+        } else if (w == "pict" && st_.dest == Dest::ShapeValue) {
+            st_.dest = Dest::Pict;
+            st_.owner = true;
+            pict_ = PictCtx{};
+        } else if (st_.inShape && st_.dest == Dest::ShapeProps) {
+            if (w == "shpleft") shape_.left = n;
+            else if (w == "shptop") shape_.top = n;
+            else if (w == "shpright") shape_.right = n;
+            else if (w == "shpbottom") shape_.bottom = n;
+            else if (w == "shpwr") shape_.wrap = n;
+        }
         return;
     }
     if (st_.dest == Dest::ListTable) {
@@ -482,6 +629,18 @@ void Reader::control(const QByteArray& w, bool has, int n)
         }
         return;
     }
+    if (w == "shp") {
+        // A shape inside a shape (a group of shapes) is read as its first one's part.
+        if (!st_.inShape) {
+            shape_ = ShapeCtx();
+            st_.inShape = true;
+            st_.shapeOwner = true;
+        }
+        return;
+    }
+    if (w == "shpinst" && st_.inShape) { st_.dest = Dest::ShapeProps; return; }
+    // The stand-in an office suite writes for readers without shapes: the picture is read.
+    if (w == "shprslt" && st_.inShape && shape_.hasPicture) { st_.dest = Dest::Skip; return; }
     if (w == "fonttbl") { st_.dest = Dest::FontTable; return; }
     if (w == "colortbl") { st_.dest = Dest::ColorTable; return; }
     if (w == "listtable") { st_.dest = Dest::ListTable; return; }
@@ -664,6 +823,7 @@ bool Reader::run(const QByteArray& in)
                 return false;
             stack_.push_back(st_);
             st_.owner = false;
+            st_.shapeOwner = false;
             ++pos_;
         } else if (c == '}') {
             flush();
@@ -672,6 +832,10 @@ bool Reader::run(const QByteArray& in)
                 break;
             if (st_.owner && st_.dest == Dest::Pict)
                 insertPicture();
+            if (st_.owner && st_.dest == Dest::ShapeValue)
+                endShapeValue();
+            if (st_.shapeOwner)
+                endShape();
             const State inner = st_;
             st_ = stack_.back();
             stack_.pop_back();
@@ -713,7 +877,8 @@ bool Reader::run(const QByteArray& in)
                 flush();
                 if (pendingStar) {
                     pendingStar = false;
-                    static const QList<QByteArray> known{"fldinst", "orvfld", "shppict", "pict", "listtable", "listoverridetable"};
+                    static const QList<QByteArray> known{"fldinst", "orvfld", "shppict", "pict", "listtable", "listoverridetable",
+                                                         "shpinst", "picprop"};
                     if (!known.contains(word) && partOf(word) < 0) {
                         st_.dest = Dest::Skip;
                         continue;
@@ -842,6 +1007,8 @@ bool readRtf(TextControl& control, const QByteArray& rtf, bool atSelection)
     c.setPosition(control.selStart() + control.selLength(), QTextCursor::KeepAnchor);
     c.insertFragment(QTextDocumentFragment(src));
     control.setSelStart(c.position());
+    // A fragment brings its pictures' formats; their floats come anew.
+    placeFloats(dst);
     return true;
 }
 

@@ -24,6 +24,10 @@ public:
     // Lists met in the text, numbered from 1 in the order met (their \\ls numbers).
     QList<QTextListFormat> lists;
     QList<const QTextList*> listObjects;
+    // Shapes written, for their ids; the width of the page's text (twips), where a picture on
+    // the right or centred has its left edge for readers that place shapes by their box alone.
+    int shapes = 0;
+    int textWidth = 9072;
 
     int listIndex(const QTextList* l)
     {
@@ -106,6 +110,12 @@ public:
             body += ' ';
     }
 
+    // A picture: the picture itself (its bytes, its size in pixels, the size it is shown at,
+    // or its natural size and the scale when it was inserted at a scale). A picture the text
+    // flows round goes inside a shape, as office suites write a floating picture: its side,
+    // its offset, its wrapping and its distances (EMU) as shape properties. The placement as
+    // this control has it also rides along as a shape property of our own, which other
+    // readers pass over.
     void picture(const QTextImageFormat& f, const QTextDocument* doc)
     {
         QByteArray bytes = f.property(txprop::ImageBytes).toByteArray();
@@ -115,17 +125,85 @@ public:
             return;
         const int wpx = img.isNull() ? qRound(f.width()) : img.width();
         const int hpx = img.isNull() ? qRound(f.height()) : img.height();
+        const int wtw = qRound((f.width() > 0 ? f.width() : wpx) * 15);
+        const int htw = qRound((f.height() > 0 ? f.height() : hpx) * 15);
+        const std::optional<TextControl::ImageProperties> p = pictureProperties(f);
+        const bool shape = p && p->placement.textflow >= 2;
+        if (shape)
+            shapeStart(p->placement, wtw, htw);
         body += "{\\pict";
+        if (p && !shape) {
+            body += "{\\*\\picprop";
+            placementProperties(p->placement, false);
+            body += '}';
+        }
         body += jpeg ? "\\jpegblip" : "\\pngblip";
         body += "\\picw" + QByteArray::number(wpx) + "\\pich" + QByteArray::number(hpx);
-        body += "\\picwgoal" + QByteArray::number(qRound((f.width() > 0 ? f.width() : wpx) * 15));
-        body += "\\pichgoal" + QByteArray::number(qRound((f.height() > 0 ? f.height() : hpx) * 15));
+        if (p) {
+            body += "\\picwgoal" + QByteArray::number(qRound(wtw * 100.0 / p->scaleX));
+            body += "\\pichgoal" + QByteArray::number(qRound(htw * 100.0 / p->scaleY));
+            body += "\\picscalex" + QByteArray::number(p->scaleX) + "\\picscaley" + QByteArray::number(p->scaleY);
+        } else {
+            body += "\\picwgoal" + QByteArray::number(wtw) + "\\pichgoal" + QByteArray::number(htw);
+        }
         const QByteArray hex = bytes.toHex();
         for (qsizetype i = 0; i < hex.size(); i += 128) {
             body += '\n';
             body += hex.mid(i, 128);
         }
         body += "}";
+        if (shape)
+            body += "}}}}";
+    }
+
+    void shapeProperty(const char* name, const QByteArray& value)
+    {
+        body += "{\\sp{\\sn ";
+        body += name;
+        body += "}{\\sv ";
+        body += value;
+        body += "}}";
+    }
+
+    // The shape properties of a placement: the distances always, the side and the offsets for
+    // a shape, and the placement whole under our own name.
+    void placementProperties(const TextControl::ImagePlacement& pl, bool shape)
+    {
+        if (shape) {
+            shapeProperty("shapeType", "75");
+            // Side: 1 left, 2 centred, 3 right; without it the offset from the column's left.
+            if (pl.alignment >= 1 && pl.alignment <= 3)
+                shapeProperty("posh", QByteArray::number(pl.alignment == 1 ? 1 : pl.alignment == 2 ? 3 : 2));
+            shapeProperty("posrelh", "2");
+            shapeProperty("posrelv", "2");
+            shapeProperty("fLayoutInCell", "1");
+        }
+        shapeProperty("dxWrapDistLeft", QByteArray::number(qint64(pl.distanceLeft) * 635));
+        shapeProperty("dyWrapDistTop", QByteArray::number(qint64(pl.distanceTop) * 635));
+        shapeProperty("dxWrapDistRight", QByteArray::number(qint64(pl.distanceRight) * 635));
+        shapeProperty("dyWrapDistBottom", QByteArray::number(qint64(pl.distanceBottom) * 635));
+        QByteArrayList v;
+        for (int n : {pl.alignment, pl.posX, pl.posY, pl.textflow, pl.distanceLeft, pl.distanceTop, pl.distanceRight,
+                      pl.distanceBottom})
+            v << QByteArray::number(n);
+        shapeProperty("orvPlacement", v.join(','));
+    }
+
+    void shapeStart(const TextControl::ImagePlacement& pl, int wtw, int htw)
+    {
+        ++shapes;
+        const int left = pl.alignment == 0   ? pl.posX
+                         : pl.alignment == 2 ? std::max(0, textWidth - wtw)
+                         : pl.alignment == 3 ? std::max(0, (textWidth - wtw) / 2)
+                                             : 0;
+        body += "{\\shp{\\*\\shpinst\\shpleft" + QByteArray::number(left) + "\\shptop" + QByteArray::number(pl.posY);
+        body += "\\shpright" + QByteArray::number(left + wtw) + "\\shpbottom" + QByteArray::number(pl.posY + htw);
+        body += "\\shpfhdr0\\shpbxcolumn\\shpbxignore\\shpbypara\\shpbyignore";
+        // Text round the picture on both sides, or above and below it only.
+        body += pl.textflow == 2 ? "\\shpwr1" : "\\shpwr2\\shpwrk0";
+        body += "\\shpfblwtxt0\\shpz" + QByteArray::number(shapes - 1) + "\\shplid" + QByteArray::number(1024 + shapes);
+        placementProperties(pl, true);
+        body += "{\\sp{\\sn pib}{\\sv ";
     }
 
     void fieldStart(const QTextCharFormat& f)
@@ -320,6 +398,7 @@ QByteArray writeRtf(const TextControl& control, bool selectionOnly)
 {
     Writer w;
     const PageSetup& p = control.pageSetup();
+    w.textWidth = std::max(720, p.width - p.marginLeft - p.marginRight);
     w.body += "\\paperw" + QByteArray::number(p.width) + "\\paperh" + QByteArray::number(p.height);
     w.body += "\\margl" + QByteArray::number(p.marginLeft) + "\\margr" + QByteArray::number(p.marginRight);
     w.body += "\\margt" + QByteArray::number(p.marginTop) + "\\margb" + QByteArray::number(p.marginBottom);

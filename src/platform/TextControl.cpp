@@ -595,13 +595,10 @@ bool TextControl::imageInsert(const QString& fileName, int textPos, int scaleX, 
     f.setWidth(image.width() * std::max(1, scaleX) / 100.0);
     f.setHeight(image.height() * std::max(1, scaleY) / 100.0);
     f.setProperty(txprop::ImageBytes, bytes);
-    f.setProperty(txprop::ImagePlacement,
-                  QVariant::fromValue(QList<int>{placement.alignment, placement.posX, placement.posY, placement.textflow,
-                                                 placement.distanceLeft, placement.distanceTop, placement.distanceRight,
-                                                 placement.distanceBottom, std::max(1, scaleX), std::max(1, scaleY)}));
+    setPictureProperties(f, placement, scaleX, scaleY);
     QTextCursor c(document());
     c.setPosition(textPos < 0 ? selStart_ : std::clamp(textPos, 0, textLength()));
-    c.insertImage(f);
+    insertPlacedImage(c, f);
     selStart_ = c.position();
     selLength_ = 0;
     return true;
@@ -618,14 +615,7 @@ std::optional<TextControl::ImageProperties> TextControl::imageProperties(int ind
             n += it.fragment().length();
             if (n < index)
                 continue;
-            ImageProperties p;
-            const QList<int> v = f.property(txprop::ImagePlacement).value<QList<int>>();
-            if (v.size() == 10) {
-                p.placement = {v[0], v[1], v[2], v[3], v[4], v[5], v[6], v[7]};
-                p.scaleX = v[8];
-                p.scaleY = v[9];
-            }
-            return p;
+            return pictureProperties(f).value_or(ImageProperties());
         }
     return std::nullopt;
 }

@@ -137,8 +137,12 @@ public:
     static QString imageFilters();
     // Inserts the picture of a file at `textPos` (-1: the caret) at the given scale in percent.
     bool imageInsert(const QString& fileName, int textPos = -1, int scaleX = 100, int scaleY = 100);
-    // The placement of a picture as the word processor's ImageInsert takes it: alignment,
-    // position, text flow and the distances kept free on each side (twips).
+    // The placement of a picture as the word processor's ImageInsert takes it: alignment (0
+    // at posX from the paragraph's left, 1 left, 2 right, 3 centred), position (twips), text
+    // flow (1 in the line as a character, 2 text above and below, 3 text round it) and the
+    // distances kept free on each side (twips). A picture that the text flows round floats on
+    // its side of the page (a centred one stays in its line); the distances keep the text
+    // away from it on screen, in print and in files.
     struct ImagePlacement {
         int alignment = 0;
         int posX = 0;

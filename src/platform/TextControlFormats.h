@@ -2,6 +2,11 @@
 #include <QByteArray>
 #include <QTextFormat>
 
+#include <optional>
+
+#include "platform/TextControl.h"
+
+class QTextCursor;
 class QTextDocument;
 class QTextTable;
 
@@ -30,6 +35,20 @@ constexpr int ImageBytes = QTextFormat::UserProperty + 120;
 // position x, position y, text flow, distances left, top, right and bottom in twips).
 constexpr int ImagePlacement = QTextFormat::UserProperty + 121;
 }
+
+// Pictures and their placement (TextControlPictures.cpp). The placement and scale a picture
+// was given, nothing for a picture without them (one read from HTML).
+std::optional<TextControl::ImageProperties> pictureProperties(const QTextFormat& format);
+void setPictureProperties(QTextFormat& format, const TextControl::ImagePlacement& placement, int scaleX, int scaleY);
+// Where the layout puts a picture so placed: in the line, or floating left or right.
+QTextFrameFormat::Position floatOf(const TextControl::ImagePlacement& placement);
+// A document whose layout draws its pictures with their distances (each document that is
+// shown or laid out in pages gets it once; a part's document has no layout until then).
+void preparePictures(QTextDocument* doc);
+// Inserts a picture at the cursor, floating when its placement says so.
+void insertPlacedImage(QTextCursor& cursor, QTextImageFormat format);
+// Gives every picture of a document the float its placement asks for (after a read, a paste).
+void placeFloats(QTextDocument* doc);
 
 // The marker in front of our own format's RTF.
 inline constexpr char ownFormatMarker[] = "ORVTX1\n";

@@ -64,6 +64,8 @@ std::unique_ptr<QTextDocument> layoutCopy(const QTextDocument* doc, double width
                 const QUrl name(it.fragment().charFormat().toImageFormat().name());
                 copy->addResource(QTextDocument::ImageResource, name, doc->resource(QTextDocument::ImageResource, name));
             }
+    preparePictures(copy.get());
+    placeFloats(copy.get());
     copy->documentLayout()->setPaintDevice(twipsDevice());
     copy->setDocumentMargin(0);
     copy->setPageSize(QSizeF(width, height));

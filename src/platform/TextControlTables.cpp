@@ -193,6 +193,8 @@ int TextControl::tableSplit(int id, int row, SplitWhere where)
     store(t, widths, heights.mid(0, coupe));
     store(n, widths, heights.mid(coupe));
     edit.endEditBlock();
+    // Pictures moved into the new table float as they did.
+    placeFloats(document());
     clampSelection();
     return nouvel;
 }

@@ -126,6 +126,8 @@ TelephonyHooks setTelephonyHooks(TelephonyHooks hooks)
 
 const TelephonyHooks& telephonyHooks() { return hooksSlot(); }
 
+TelephonyHooks& telephonyHooksToInstall() { return hooksSlot(); }
+
 qint64 valeurNumeroTelephone(QStringView texte)
 {
     qsizetype i = 0;

@@ -121,6 +121,9 @@ struct TelephonyHooks {
 // Installs the hooks; returns the previous ones.
 TelephonyHooks setTelephonyHooks(TelephonyHooks hooks);
 const TelephonyHooks& telephonyHooks();
+// The installed hooks themselves, for installSeam(telephonyHooksToInstall().announce, ...): the
+// installer of each member is then known.
+TelephonyHooks& telephonyHooksToInstall();
 
 // ---- Operations ------------------------------------------------------------------------
 

@@ -151,9 +151,6 @@ void OuvrirGestionModeles()
     }
 }
 
-void PreparerAlerte() {}
-void TracerMessage(const QString&) {}
-
 namespace {
 
 // The scramble: the text's UTF-8 bytes, each mixed with a fixed pseudo-random stream and

@@ -56,10 +56,6 @@ QString TraduireLibelle(const QString& texte);
 void OuvrirGestionModeles();
 std::function<void()> setTemplateManagerOpener(std::function<void()> opener);
 
-// Hooks kept for their callers; they do nothing.
-void PreparerAlerte();
-void TracerMessage(const QString& texte);
-
 // Reversible scramble of the connection file's text. The scrambled form holds only
 // letters, digits, "-" and "_" (no spaces, no line ends), so it is written and read back
 // unchanged whatever the file's encoding. Debrouiller gives an empty text for a text that

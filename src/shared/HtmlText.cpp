@@ -224,11 +224,27 @@ constexpr std::array<unsigned char, kTableEnd> makeKeptTable()
 
 constexpr auto kKept = makeKeptTable();
 
-bool kept(char16_t c, unsigned set)
+// Letters and digits of every script are kept with the fixed set: a name written in Polish
+// or Greek letters keeps them in a file name or a message body.
+bool kept(char32_t c, unsigned set)
 {
-    if (c < kTableEnd)
-        return kKept[c] & set;
-    return c == u'€' && (set & kSetB);
+    if (c < kTableEnd && (kKept[c] & set))
+        return true;
+    if (c == u'€')
+        return set & kSetB;
+    return QChar::isLetter(c) || QChar::isDigit(c) || QChar::isMark(c);
+}
+
+// The character at i (a whole pair beyond 16 bits) and its length in 16-bit units.
+char32_t caractereEn(QStringView t, qsizetype i, qsizetype* longueur)
+{
+    const QChar c = t[i];
+    if (c.isHighSurrogate() && i + 1 < t.size() && t[i + 1].isLowSurrogate()) {
+        *longueur = 2;
+        return QChar::surrogateToUcs4(c, t[i + 1]);
+    }
+    *longueur = 1;
+    return c.unicode();
 }
 
 // One pass replacing every three spaces by one, then one replacing every two by one.
@@ -449,8 +465,8 @@ QString FiltrerCaracteres(QStringView texte)
     QString out;
     out.reserve(texte.size());
     qsizetype run = 0;
-    for (const QChar qc : texte) {
-        const char16_t c = qc.unicode();
+    for (qsizetype i = 0, n = 1; i < texte.size(); i += n) {
+        const char32_t c = caractereEn(texte, i, &n);
         if (!kept(c, kSetA))
             continue;  // nothing takes its place: the words around it join
         if (c == u' ') {
@@ -459,7 +475,7 @@ QString FiltrerCaracteres(QStringView texte)
         }
         appendSpaces(out, shortenedRun(run));
         run = 0;
-        out.append(qc);
+        out.append(texte.mid(i, n));
     }
     appendSpaces(out, shortenedRun(run));
     return out;
@@ -486,8 +502,8 @@ QString FiltrerCaracteresLignes(QStringView texte)
         const bool last = end < 0;
         if (last)
             end = texte.size();
-        for (qsizetype i = start; i < end; ++i) {
-            const char16_t c = texte[i].unicode();
+        for (qsizetype i = start, k = 1; i < end; i += k) {
+            const char32_t c = caractereEn(texte.first(end), i, &k);
             if (!kept(c, kSetB))
                 continue;
             if (c == u' ') {
@@ -497,7 +513,7 @@ QString FiltrerCaracteresLignes(QStringView texte)
             }
             flushBreaks();
             flushSpaces();
-            out.append(QChar(c));
+            out.append(texte.mid(i, k));
         }
         flushSpaces();
         ++breaks;  // every line, the last one included, ends with a line break

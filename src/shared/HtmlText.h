@@ -22,8 +22,8 @@ QString HtmlVersTexte(QStringView html);
 // ">" are left as they are.
 QString EncoderEntites(QStringView texte);
 
-// Keeps letters, digits, accented letters and a few signs; line breaks vanish. Runs of
-// spaces are shortened.
+// Keeps letters and digits (of every script: Polish, Greek... as much as French) and a few
+// signs; line breaks vanish. Runs of spaces are shortened.
 QString FiltrerCaracteres(QStringView texte);
 
 // Same, line by line (lines end with CR LF), with a wider set of signs; runs of blank

@@ -1,5 +1,6 @@
 #include "shared/TextForms.h"
 
+#include "platform/Cp1252.h"
 #include "shared/Clock.h"
 #include "shared/WordLists.h"
 
@@ -64,6 +65,9 @@ enum : char16_t {
     kFoldAGrave = 2,  // À -> "A", or with a following soft hyphen "I"
     kFoldCube = 3,    // ³ after "A" turns the pair into "O"
     kFoldCR = 4,      // carriage return: a space, or " . " in a long text
+    kFoldDrop = 5,    // a combining mark the code page lacks: nothing, its letter is kept
+    kFoldHigh = 6,    // first half of a character beyond 16 bits: kept with its second half
+                      // when the pair is a letter, else a space
 };
 
 char16_t foldUpper(char16_t u)
@@ -99,6 +103,31 @@ char16_t foldUpper(char16_t u)
     }
 }
 
+// A letter the Windows-1252 code page lacks (Polish, Czech, Greek, Cyrillic...), already
+// upper-cased: its base letter without accents ("Ś" gives "S", "Ό" gives "Ο"), or itself when
+// it has no accent to fold, so that names written with such letters keep them instead of being
+// cut into words. Characters of the code page keep the fold above, as stored keys have it.
+char16_t foldOutsideCodePage(char16_t u)
+{
+    if (QChar::isMark(char32_t(u)))
+        return kFoldDrop;
+    if (QChar::isHighSurrogate(char32_t(u)))
+        return kFoldHigh;
+    if (!QChar::isLetter(char32_t(u)))
+        return u' ';
+    char32_t base = u;
+    for (int depth = 0; depth < 4 && QChar::decompositionTag(base) == QChar::Canonical; ++depth) {
+        const QString d = QChar::decomposition(base);
+        if (d.isEmpty())
+            break;
+        base = d.at(0).unicode();
+    }
+    if (base > 0xFFFF || !QChar::isLetter(base))
+        return u;
+    const char16_t b = char16_t(QChar::toUpper(base));
+    return (b >= u'A' && b <= u'Z') || !platform::cp1252Byte(b) ? b : u;
+}
+
 // Every 16-bit character, upper-cased (one character to one, as the per-character
 // conversion of the system does: "ß" stays "ß") and folded: a kept character, a space or
 // one of the codes above.
@@ -106,8 +135,13 @@ struct SearchFormTable {
     std::array<char16_t, 0x10000> map;
     SearchFormTable()
     {
-        for (unsigned c = 0; c < 0x10000; ++c)
-            map[c] = foldUpper(char16_t(QChar::toUpper(char32_t(c))));
+        for (unsigned c = 0; c < 0x10000; ++c) {
+            const char16_t upper = char16_t(QChar::toUpper(char32_t(c)));
+            char16_t f = foldUpper(upper);
+            if (f == u' ' && !platform::cp1252Byte(char16_t(c)))
+                f = foldOutsideCodePage(upper);
+            map[c] = f;
+        }
     }
 };
 
@@ -540,6 +574,18 @@ QString NormaliserMajuscules(QStringView texte)
         case kFoldCR:
             f[m++] = kFoldCR;
             ++returns;
+            break;
+        case kFoldDrop:
+            break;
+        case kFoldHigh:
+            if (i + 1 < n && QChar::isLowSurrogate(src[i + 1])
+                && QChar::isLetter(QChar::surrogateToUcs4(src[i], src[i + 1]))) {
+                f[m++] = src[i];
+                f[m++] = src[i + 1];
+                ++i;
+            } else {
+                f[m++] = u' ';
+            }
             break;
         }
     }

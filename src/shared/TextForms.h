@@ -49,7 +49,10 @@ private:
 
 // The upper-case search form: capitals A-Z, digits, "/", "+" and single spaces, accents
 // folded; in a text of more than 50 characters each carriage return leaves " . " between
-// its lines. Only the first 30000 characters are read.
+// its lines. Only the first 30000 characters are read. Letters the Windows-1252 code page
+// lacks are kept, upper-case and without their accents ("Wiśniewska" gives "WISNIEWSKA",
+// Greek stays Greek); the characters of the code page fold as they always have ("Müller"
+// gives "M LLER").
 QString NormaliserMajuscules(QStringView texte);
 
 // A text cut to a column of `largeur` characters: its first `largeur` UTF-16 units, one less

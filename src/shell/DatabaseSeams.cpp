@@ -7,6 +7,7 @@
 #include "database/SharedDatabase.h"
 #include "shared/CandidateInfo.h"
 #include "shared/Dialing.h"
+#include "shared/Seams.h"
 
 namespace orv {
 
@@ -105,7 +106,7 @@ public:
 void installerSeamsBase()
 {
     setTelephonyStore(std::make_shared<DatabaseTelephonyStore>());
-    setCandidateRowReader([](qint64 num) -> std::optional<CandidateCvRow> {
+    installSeam(setCandidateRowReader, [](qint64 num) -> std::optional<CandidateCvRow> {
         Database db = OuvrirBase();
         if (!db)
             return std::nullopt;

@@ -184,7 +184,6 @@ private:
     QString corpsEditeur();
     bool nomDejaPris(const QString& nom) const;
     bool questionRemplacer(const QString& chemin) const;
-    void cheminDossier(const QString& dossier) const;
 
     VueModeles& vue_;
     TreeNodes& arbre_;

@@ -45,7 +45,4 @@ QString twoDecimals(double value);
 // range and truncated towards zero.
 qint32 leadingNumber32(QStringView text);
 
-// The first `n` characters.
-inline QString leftOf(const QString& text, qsizetype n) { return text.left(n); }
-
 }

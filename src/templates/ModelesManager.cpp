@@ -211,10 +211,16 @@ void dropEmptyLine(TextControl& tx, int pos)
 void RemoveUnmergedFields(TextControl& tx)
 {
     int passes = 0;
+    // Links are no merge fields: they stay links in the merged letter, its PDF and its files.
+    const auto aRetirer = [&tx](int id) {
+        while (id != 0 && tx.fieldType(id) == TextControl::LinkFieldType)
+            id = tx.fieldNext(id);
+        return id;
+    };
     inEachPart(tx, [&] {
         tx.setSelStart(-1);
         bool goOn = true;
-        for (int id = tx.fieldNext(0); passes < 1000 && goOn && id != 0; id = tx.fieldNext(0), ++passes) {
+        for (int id = aRetirer(tx.fieldNext(0)); passes < 1000 && goOn && id != 0; id = aRetirer(tx.fieldNext(0)), ++passes) {
             tx.setFieldCurrent(id);
             const int s = tx.fieldStart();
             const QString t = tx.fieldText();

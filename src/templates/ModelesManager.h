@@ -28,7 +28,8 @@ void MergeField(TextControl& tx, const QString& nom, const QString& valeur);
 void MergeFieldInActivePart(TextControl& tx, const QString& nom, const QString& valeur);
 // Removes the fields left in every part: a field still showing "[name]" goes with its text,
 // and with its line when nothing but up to three blanks stood beside it; a field showing
-// another text leaves that text. At most 1000 fields per call.
+// another text leaves that text. Links stay (they are no merge fields). At most 1000 fields per
+// call.
 void RemoveUnmergedFields(TextControl& tx);
 
 // The ids of the document's tables, joined by ";" ("" without tables).

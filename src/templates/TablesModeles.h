@@ -63,7 +63,4 @@ int TxReplaceOldFields(platform::TextControl& txte);
 // A4 portrait, 11906 x 16837 twips, margins of 15 mm (850 twips).
 void TxMisePageDefaut(platform::TextControl& tx);
 
-// A layout size never goes below zero.
-inline int tailleDisposee(int twips) { return twips < 0 ? 0 : twips; }
-
 }

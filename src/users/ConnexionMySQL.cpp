@@ -397,6 +397,9 @@ bool connecterBase(ChampsMySQL& champs, EtatTestMySQL& etat, const std::function
     ChargerConnexionODBC();
     ChargerUtilisateurs();
     ChargerConnexionODBC();
+    // The page's choice of where documents go holds on the new base, and at the next starts.
+    if (!champs.cheminPJ.trimmed().isEmpty())
+        choisirDossierPJDuPoste(champs.cheminPJ);
     return true;
 }
 

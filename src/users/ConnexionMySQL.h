@@ -27,6 +27,9 @@ struct ChampsMySQL {
     QString id;
     QString pws;
     QString option = QStringLiteral("18451");
+    // Where the page says this workstation's attached documents go: a folder, or a folder
+    // marked "(MySQL)" for documents kept in the base. Empty: left as the settings have it.
+    QString cheminPJ;
 };
 
 // The connection text of the fields and of the main window's SSL variables.

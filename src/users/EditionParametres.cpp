@@ -718,6 +718,54 @@ void EditionParametres::copierVersPrincipale()
     }
 }
 
+void EditionParametres::eclaterLibres()
+{
+    const QStringList libres = texte(u("LibelleFree")).split(QLatin1Char('|'));
+    if (libres.size() >= 4)
+        for (int i = 0; i < 4; ++i)
+            setTexte(QStringLiteral("LibelleFree%1CV").arg(i + 1), libres[i]);
+}
+
+void EditionParametres::eclaterGroupes()
+{
+    const QStringList groupes = texte(u("ListeGroupes")).split(QLatin1Char('|'));
+    for (int i = 0; i < groupes.size() && i < 13; ++i) {
+        const QString& item = groupes[i];
+        const qsizetype p = item.indexOf(QLatin1Char(';'));
+        if (p < 0) {
+            setTexte(element(u("ModeleEmail"), i), item);
+        } else {
+            setTexte(element(u("Groupe"), i), item.left(p));
+            setTexte(element(u("ModeleEmail"), i), item.mid(p + 1));
+        }
+    }
+}
+
+void EditionParametres::reprendreDepuisPrincipale(const QStringList& cles)
+{
+    if (cles.isEmpty())
+        return;
+    const QHash<QString, bool>& cadres = clesCadres();
+    remplissage_ = true;
+    for (const QString& nom : ordre_) {
+        const Controle& c = controle(nom);
+        const QString base = nomTableau(nom);
+        const auto it = cadres.constFind(base.toCaseFolded());
+        if (it == cadres.constEnd() || !cles.contains(cleCadre(base)))
+            continue;
+        const QString cle = cleCadre(base);
+        if (*it && (c.genre == GenreControle::Case || c.genre == GenreControle::Option))
+            setEtat(nom, state().settingOn(cle) ? 1 : 0);
+        else if (!*it && c.genre == GenreControle::Texte)
+            setTexte(nom, valeurPrincipale(cle));
+    }
+    if (cles.contains(u("LibelleFree")))
+        eclaterLibres();
+    if (cles.contains(u("ListeGroupes")))
+        eclaterGroupes();
+    remplissage_ = false;
+}
+
 void EditionParametres::retenirCharges()
 {
     charges_.clear();
@@ -741,10 +789,7 @@ void EditionParametres::ChargerDepuisPrincipale()
     ligneGroupeOuverte = -1;
     copierDepuisPrincipale();
 
-    const QStringList libres = texte(u("LibelleFree")).split(QLatin1Char('|'));
-    if (libres.size() >= 4)
-        for (int i = 0; i < 4; ++i)
-            setTexte(QStringLiteral("LibelleFree%1CV").arg(i + 1), libres[i]);
+    eclaterLibres();
 
     const bool mysql = EstMySQL();
     setTexte(u("BaseActuelle"), mysql ? u("Base de données MySQL") : QDir(st.Chemin).filePath(u("Lumacontact.dat")));
@@ -752,17 +797,7 @@ void EditionParametres::ChargerDepuisPrincipale()
     if (!mysql && platform::isLocalFilesystem(st.Chemin))
         setEtat(u("ModeSynchro"), 0);
 
-    const QStringList groupes = texte(u("ListeGroupes")).split(QLatin1Char('|'));
-    for (int i = 0; i < groupes.size() && i < 13; ++i) {
-        const QString& item = groupes[i];
-        const qsizetype p = item.indexOf(QLatin1Char(';'));
-        if (p < 0) {
-            setTexte(element(u("ModeleEmail"), i), item);
-        } else {
-            setTexte(element(u("Groupe"), i), item.left(p));
-            setTexte(element(u("ModeleEmail"), i), item.mid(p + 1));
-        }
-    }
+    eclaterGroupes();
 
     int maj = 0, min = 0, rev = 0;
     versionProgramme(&maj, &min, &rev);
@@ -815,10 +850,8 @@ FinEnregistrement EditionParametres::enregistrer()
         notifier(c->nom);
         st.setSetting(u("ODBCcheminPJ"), pj);
     }
-    if (etat(u("Choix(2)")) == 1 && texte(u("SMTP")).trimmed().isEmpty()) {
-        AfficherMessage(u("Vous devez configurer le serveur SMTP."), 0);
-        return FinEnregistrement::SmtpManquant;
-    }
+    // A POP3 account is saved without an SMTP server: reading mail needs none, and a send
+    // without one says so when it is tried.
     // Only what was changed in the window: the others keep the program's values, which may
     // be newer than the window's (saved by another workstation since it was opened).
     const auto change = [this](const QString& nom) { return changeDepuisChargement(nom); };
@@ -858,6 +891,9 @@ FinEnregistrement EditionParametres::enregistrer()
     BaseCommune() = Database();
     if (!EnregistrerParametres())
         return FinEnregistrement::EchecEcriture;
+    // A value another workstation had saved meanwhile, and that the user chose to take, is
+    // what the window shows now.
+    reprendreDepuisPrincipale(parametresRepris());
     // What the window shows is now saved: the next save compares with it.
     retenirCharges();
 

@@ -43,7 +43,6 @@ struct Controle {
 // How a save ended (for the window and the tests).
 enum class FinEnregistrement {
     Effectue,        // "Enregistrement effectué" shown
-    SmtpManquant,    // nothing copied or written
     EchecEcriture,   // the settings could not be written; the rest skipped
     ServiceNombre,   // settings saved, the selected user not written, no final message
     Redemarrage,     // the program was restarted in synchronised mode
@@ -132,7 +131,12 @@ private:
     // changed in the window since, so a setting saved meanwhile by another workstation and
     // left alone here keeps its value.
     void retenirCharges();
+    void eclaterLibres();
+    void eclaterGroupes();
     bool changeDepuisChargement(const QString& nom) const;
+    // The controls of the given setting keys filled again from the program's values (those a
+    // save took from another workstation).
+    void reprendreDepuisPrincipale(const QStringList& cles);
     QHash<QString, std::pair<QString, int>> charges_;
 
     QHash<QString, qsizetype> index_;

@@ -16,6 +16,7 @@
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/TunnelLocal.h"
 #include "shared/Yield.h"
 #include "users/Bascule.h"
 #include "users/EditionParametres.h"
@@ -274,9 +275,13 @@ void operationMaintenance(EditionParametres& e, const QString& nom, Qt::MouseBut
     } else if (nom == um("OuvrirEmplacement")) {
         platform::openPath(st.Chemin);
     } else if (nom == um("Image12")) {
-        const QString conf = QDir(st.CheminInitial).filePath(um("stunnel/stunnel.conf"));
+        const QString conf = fichierConfigurationTunnel();
         if (QFileInfo::exists(conf))
             platform::openPath(conf);
+        else
+            AfficherMessage(um("Aucune configuration de tunnel TLS sur ce poste : le fichier ")
+                                + QDir::toNativeSeparators(conf) + um(" est introuvable."),
+                            0);
     } else if (nom == um("Sauvegarde")) {
         SauvegarderBase();
     }

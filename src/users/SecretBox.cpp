@@ -13,6 +13,7 @@
 #include "database/ConnectionText.h"
 #include "platform/Paths.h"
 #include "shared/ProgramState.h"
+#include "shared/Seams.h"
 
 namespace orv {
 
@@ -179,7 +180,7 @@ QString valeurClaire(const QString& stored)
 
 void installerLecteurSecrets()
 {
-    setProtectedSecretReader([](const QString& stored) { return lireSecret(stored); });
+    installSeam(setProtectedSecretReader, [](const QString& stored) { return lireSecret(stored); });
 }
 
 QString connexionAvecMotDePasseProtege(const QString& connectionText, SecretScope scope)

@@ -1,5 +1,7 @@
 #include "users/Settings.h"
 
+#include "database/ValeursChargees.h"
+
 #include <QSet>
 #include <cmath>
 
@@ -232,7 +234,7 @@ QString& baseline(RowKind row) { return row == RowKind::Shared ? DerniersParamet
 
 // The text that goes to the row: ours for the keys this save changed, the row's current value
 // for the others, then the row's lines we never knew; secrets in the protected form.
-QString mergedText(RowKind row, const QString& ours, const QString& current)
+QString mergedText(RowKind row, const QString& ours, const QString& current, const QSet<QString>& reprises = {})
 {
     const QHash<QString, QString>& before = known(row);
     QHash<QString, QString> rowValues;
@@ -260,7 +262,8 @@ QString mergedText(RowKind row, const QString& ours, const QString& current)
         written.insert(key);
         const auto rowIt = rowValues.constFind(key);
         const auto beforeIt = before.constFind(key);
-        const bool unchanged = beforeIt != before.constEnd() && *beforeIt == value;
+        // A key whose other copy's value the user took counts as unchanged here.
+        const bool unchanged = (beforeIt != before.constEnd() && *beforeIt == value) || reprises.contains(key);
         const auto posteIt = row == RowKind::User ? valeursDuPoste().constFind(key) : valeursDuPoste().constEnd();
         if (posteIt != valeursDuPoste().constEnd() && *posteIt == value) {
             // This workstation's own value never reaches the row the others read.
@@ -300,6 +303,45 @@ QString mergedText(RowKind row, const QString& ours, const QString& current)
     if (row == RowKind::User)
         blankQuotesOutsideSecrets(out);
     return out;
+}
+
+// The keys this save changed whose value in the row another copy changed too since this one
+// read it (and not to this one's value): the question put to the user. Secrets are not shown.
+QList<ConflitColonne> conflitsLigne(RowKind row, const QString& ours, const QString& current)
+{
+    const QHash<QString, QString>& before = known(row);
+    QHash<QString, QString> rowValues;
+    for (const Line& l : splitLines(current))
+        rowValues.insert(l.key, l.value);
+    QList<ConflitColonne> out;
+    for (const Line& l : splitLines(ours)) {
+        const auto b = before.constFind(l.key);
+        if (b == before.constEnd() || *b == l.value)
+            continue;
+        if (row == RowKind::User) {
+            const auto poste = valeursDuPoste().constFind(l.key);
+            if (poste != valeursDuPoste().constEnd() && *poste == l.value)
+                continue;
+        }
+        const auto r = rowValues.constFind(l.key);
+        if (r == rowValues.constEnd())
+            continue;
+        const QString autre = clearValue(l.key, *r);
+        if (autre == *b || autre == l.value)
+            continue;
+        const bool secret = isWholeSecret(l.key) || isConnectionSecret(l.key);
+        const auto montre = [secret](QString v) {
+            return secret ? QStringLiteral("(masqué)") : v.replace(kSection, QStringLiteral(" "));
+        };
+        out.append({l.key, l.key, montre(autre), montre(l.value)});
+    }
+    return out;
+}
+
+QStringList& reprisesDernierEnregistrement()
+{
+    static QStringList cles;
+    return cles;
 }
 
 void rememberValues(RowKind row, const QString& clearText)
@@ -508,9 +550,12 @@ QString nomOrdinateur()
     return state().ComputerName.isEmpty() ? platform::hostName() : state().ComputerName;
 }
 
+const QStringList& parametresRepris() { return reprisesDernierEnregistrement(); }
+
 bool EnregistrerParametres()
 {
     ProgramState& st = state();
+    reprisesDernierEnregistrement().clear();
     if (st.Terminer)
         return false;
     const QString s = texteParametres(RowKind::Shared);
@@ -542,7 +587,15 @@ bool EnregistrerParametres()
             }
             const QString current = rs.Eof() ? QString() : rs.text(QStringLiteral("Parametres"));
             rs.Close();
-            const QString merged = mergedText(row, ours, current);
+            // A key another copy changed too since this one read it is asked about (in a run
+            // with windows; a run without nobody answers and the row's value stays).
+            QSet<QString> reprises;
+            const QList<ConflitColonne> conflits = conflitsLigne(row, ours, current);
+            if (!conflits.isEmpty()
+                && !garderMesValeurs(conflits, QStringLiteral("depuis son chargement sur ce poste"), QStringLiteral("Le paramètre")))
+                for (const ConflitColonne& c : conflits)
+                    reprises.insert(c.colonne);
+            const QString merged = mergedText(row, ours, current, reprises);
             bool ok = true;
             if (shared) {
                 if (merged != current)
@@ -561,8 +614,21 @@ bool EnregistrerParametres()
                 fail(db.lastError());
                 return false;
             }
-            baseline(row) = ours;
-            rememberValues(row, ours);
+            if (reprises.isEmpty()) {
+                baseline(row) = ours;
+                rememberValues(row, ours);
+                return true;
+            }
+            // The program takes the row's values of those keys, and stands for them.
+            QString lignes;
+            for (const Line& l : splitLines(current))
+                if (reprises.contains(l.key))
+                    appendLine(lignes, l.key, l.value);
+            lireParametresLigne(lignes, row);
+            const QString texte = texteParametres(row);
+            baseline(row) = texte;
+            rememberValues(row, texte);
+            reprisesDernierEnregistrement() << QStringList(reprises.begin(), reprises.end());
             return true;
         };
         bool ok = true;

@@ -55,6 +55,9 @@ void initialiserReferences();
 // before it is written, so changes made meanwhile by another copy are not lost. False when a
 // row could not be written (the error was shown).
 bool EnregistrerParametres();
+// The keys whose value another copy had saved meanwhile and that the user chose to take, at
+// the last EnregistrerParametres: the program now holds the row's value of each.
+const QStringList& parametresRepris();
 
 // The identity of the user's row: login name with each apostrophe as a space, host name.
 QString nomUtilisateurWindows();

@@ -10,6 +10,7 @@
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
 #include "shared/Modem.h"
+#include "shared/TunnelLocal.h"
 #include "shared/ProgramState.h"
 #include "shared/Yield.h"
 #include "users/EditionParametres.h"
@@ -76,7 +77,22 @@ void testLecture(EditionParametres& e)
     s.password = e.texte(ut("MotDePasse"));
     s.net.caFile = st.setting(ut("CertificatsAC"));
     s.net.connectTimeoutSeconds = 15;
-    platform::applySslFlag(s, st.settingOn(ut("Pop3SSL")));
+    bool ssl = st.settingOn(ut("Pop3SSL"));
+    // The tunnel's address is tested as the pick-up uses it: the server behind the tunnel, over
+    // TLS, or nothing tried when the tunnel has no configuration for the port.
+    if (estHoteTunnel(s.host)) {
+        const CibleTunnel c = cibleTunnel(st.setting(ut("PorPOP")));
+        if (!c.trouvee) {
+            e.setTexte(ut("Text1"), ut("Connexion au serveur en échec") + kTestsCrLf
+                                        + texteTunnelAbsent(ut("POP3"), st.setting(ut("PorPOP"))) + kTestsCrLf);
+            return;
+        }
+        ajouterText1(e, ut("Tunnel vers : ") + c.hote + u':' + c.port + kTestsCrLf);
+        s.host = c.hote;
+        s.port = c.port.toInt();
+        ssl = true;
+    }
+    platform::applySslFlag(s, ssl);
     ajouterText1(e, ut("Vérification de la d'une connexion au serveur") + kTestsCrLf);
 
     platform::Pop3Session session(s);

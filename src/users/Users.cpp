@@ -214,6 +214,20 @@ void dossierPJDuPoste()
         st.Chemin = chemin;
 }
 
+void choisirDossierPJDuPoste(const QString& dossierPJ)
+{
+    ProgramState& st = state();
+    QString pj = dossierPJ.trimmed();
+    while (pj.size() > 1 && (pj.endsWith(QLatin1Char('/')) || pj.endsWith(QLatin1Char('\\'))))
+        pj.chop(1);
+    QSettings poste(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Orvelle"));
+    poste.setValue(QStringLiteral("Poste/ODBCcheminPJ"), pj);
+    st.setSetting(QStringLiteral("ODBCcheminPJ"), pj);
+    EnregistrerParametres();
+    if (const QString chemin = cheminDepuisDossierPJIci(pj); EstMySQL() && !chemin.isEmpty())
+        st.Chemin = chemin;
+}
+
 QString UtilisateursAgendaMasque()
 {
     Database db = OuvrirBase();

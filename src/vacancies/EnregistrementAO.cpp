@@ -1,5 +1,6 @@
 #include "vacancies/EnregistrementAO.h"
 
+#include "database/SharedDatabase.h"
 #include "database/ValeursChargees.h"
 
 #include "database/JournalSynchro.h"
@@ -155,9 +156,46 @@ qint64 creerSocieteAO(Database& db, const FicheAO& fiche)
 
 void signalerEchecAO(const DbError& e)
 {
+    // A server that went away is told once, as such.
+    if (notePerteServeur(e))
+        return;
     AfficherMessage(QString::number(e.number) + QStringLiteral(":") + e.description, 1);
     AfficherMessage(MessageEchec, 1);
     JournaliserErreur(LabelErreur, e.number, e.description);
+}
+
+// A vacancy's column as the card names it, for the question about a field another
+// workstation changed.
+QString libelleChampAO(const QString& colonne)
+{
+    for (const auto& [nom, legende] : fiche_ao::legendes())
+        if (nom == colonne)
+            return legende;
+    if (colonne == QLatin1String("Fonction"))
+        return QStringLiteral("Fonction");
+    if (colonne == QLatin1String("Competences"))
+        return QStringLiteral("Compétences");
+    if (colonne == QLatin1String("Remarques"))
+        return fiche_ao::TitreRemarques;
+    if (colonne == QLatin1String("TexteOriginal"))
+        return QStringLiteral("Texte initial");
+    return colonne;
+}
+
+// A value of the base as the card's field shows it.
+QString texteChampAO(const QVariant& v)
+{
+    if (!v.isValid() || v.isNull())
+        return QString();
+    const int t = v.metaType().id();
+    if (t == QMetaType::QDateTime || t == QMetaType::QDate) {
+        const QDateTime d = v.toDateTime();
+        return d.time() == QTime(0, 0) ? d.date().toString(QStringLiteral("dd/MM/yyyy"))
+                                       : d.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    }
+    if (t == QMetaType::Double && v.toDouble() == static_cast<double>(v.toLongLong()))
+        return QString::number(v.toLongLong());
+    return v.toString();
 }
 
 }  // namespace
@@ -174,11 +212,45 @@ bool EnregistrerAO(Database& db, FicheAO& fiche, const ContexteAnalyse& ctx)
     if (!fiche.EstAOModifie())
         return false;
     if (!db.isOpen() && !db.open()) {
-        signalerEchecAO(db.lastError());
+        // The opening told a server that does not answer: the card keeps what was typed.
+        if (serveurInjoignable())
+            signalerServeurInjoignable();
+        else
+            signalerEchecAO(db.lastError());
         return false;
     }
     // The save works on a copy: a failure leaves the card as the user left it.
     FicheAO f = fiche;
+    // An existing vacancy: only the columns changed on the card since it was shown or saved
+    // are written (another workstation's change of the others stays), and one the other
+    // workstation changed too is asked about before anything is written.
+    const auto enColonnes = [](const QList<std::pair<QString, QVariant>>& cols) {
+        ValeursColonnes out;
+        for (const auto& [nom, v] : cols)
+            out.append({nom, v, QString()});
+        return out;
+    };
+    PreparationEnregistrement preparation;
+    if (!nouvelle) {
+        const qint64 n = f[QStringLiteral("Num")].trimmed().toLongLong();
+        ValeursChargees chargees;
+        if (fiche.aUnInstantane())
+            chargees.retenir(n, enColonnes(colonnesAO(fiche.ficheSauvee())));
+        preparation = chargees.preparer(db, QStringLiteral("AO"), n, enColonnes(colonnesAO(f)), QStringLiteral("Num = ?"), {n},
+                                        libelleChampAO);
+        if (!preparation.lu) {
+            signalerEchecAO(preparation.erreur);
+            return false;
+        }
+        if (preparation.ligneAbsente) {
+            signalerEchecAO(DbError::make(DbErr::NoCurrentRecord, QStringLiteral("Aucun enregistrement en cours.")));
+            return false;
+        }
+        preparation.choisir(garderMesValeurs(preparation.conflits));
+        // The fields whose other workstation's value the user took show what the base holds.
+        for (const ValeurColonne& v : std::as_const(preparation.reprises))
+            f.setValeur(v.colonne, texteChampAO(v.valeur));
+    }
     if (nouvelle && f[QStringLiteral("RaisonSociale")].isEmpty() && f[QStringLiteral("TexteOriginal")].size() < 5) {
         f.setValeur(QStringLiteral("TexteOriginal"), QStringLiteral("      "));
         AnalyserAnnonce(f, ctx);
@@ -228,26 +300,7 @@ bool EnregistrerAO(Database& db, FicheAO& fiche, const ContexteAnalyse& ctx)
                              detailCreationAO(f[QStringLiteral("ReferenceAO")], f[QStringLiteral("Fonction")], num)});
         }
     } else {
-        const QVariant existe = db.scalar(QStringLiteral("select Num from AO where Num = ?"), {num});
-        if (!existe.isValid() || existe.isNull()) {
-            erreur = db.lastError().isError() ? db.lastError()
-                                              : DbError::make(DbErr::NoCurrentRecord, QStringLiteral("Aucun enregistrement en cours."));
-            ok = false;
-        } else {
-            // Only the columns changed on the card since it was shown or saved: another
-            // workstation's change of the others stays.
-            const auto enColonnes = [](const QList<std::pair<QString, QVariant>>& cols) {
-                ValeursColonnes out;
-                for (const auto& [nom, v] : cols)
-                    out.append({nom, v, QString()});
-                return out;
-            };
-            ValeursChargees chargees;
-            if (fiche.aUnInstantane())
-                chargees.retenir(num, enColonnes(colonnesAO(fiche.ficheSauvee())));
-            ok = ecrireColonnes(db, QStringLiteral("AO"), chargees.modifiees(num, enColonnes(colonnesAO(f))),
-                                QStringLiteral("Num = ?"), {num});
-        }
+        ok = ecrireColonnes(db, QStringLiteral("AO"), preparation.aEcrire, QStringLiteral("Num = ?"), {num});
     }
     if (ok)
         ok = db.commit();

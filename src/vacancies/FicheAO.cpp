@@ -18,6 +18,30 @@ namespace orv {
 
 using namespace fiche_ao;
 
+const QList<QPair<QString, QString>>& fiche_ao::legendes()
+{
+    static const QList<QPair<QString, QString>> l{
+        {QStringLiteral("ReferenceAO"), QStringLiteral("Référence")},
+        {QStringLiteral("TypeAO"), QStringLiteral("Type de demande")},
+        {QStringLiteral("EtatAO"), QStringLiteral("Etat de la demande")},
+        {QStringLiteral("Utilisateur"), QStringLiteral("Utilisateur/Service")},
+        {QStringLiteral("DateCreation"), QStringLiteral("Début de consultation")},
+        {QStringLiteral("DateLimite"), QStringLiteral("Fin de consultation")},
+        {QStringLiteral("DateDebut"), QStringLiteral("Début de mission")},
+        {QStringLiteral("DateFin"), QStringLiteral("Fin de mission")},
+        {QStringLiteral("Duree"), QStringLiteral("Durée (en mois)")},
+        {QStringLiteral("TypeContrat"), QStringLiteral("Type de contrat")},
+        {QStringLiteral("Tarif"), QStringLiteral("Tarif ou salaire")},
+        {QStringLiteral("Lieu"), QStringLiteral("Lieu d'exécution")},
+        {QStringLiteral("Horaires"), QStringLiteral("Horaires")},
+        {QStringLiteral("DomaineAO"), QStringLiteral("Domaine")},
+        {QStringLiteral("NiveauEtude"), QStringLiteral("Niveau d'étude")},
+        {QStringLiteral("Diplome"), QStringLiteral("Diplôme")},
+        {QStringLiteral("Langues"), QStringLiteral("Langues")},
+    };
+    return l;
+}
+
 const QStringList& FicheAO::champs()
 {
     static const QStringList c{

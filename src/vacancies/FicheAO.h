@@ -1,4 +1,6 @@
 #pragma once
+#include <QList>
+#include <QPair>
 #include <QDate>
 #include <QDateTime>
 #include <QHash>
@@ -19,6 +21,8 @@ namespace orv {
 class SeamList;
 
 namespace fiche_ao {
+// Captions of the card's fields, in the card's order (hidden fields have none).
+const QList<QPair<QString, QString>>& legendes();
 inline const QString MessageRefus = QStringLiteral("Vous ne pouvez consulter cet appel d'offre");
 inline const QString MessageIndisponible = QStringLiteral("Cette fonction n'est pas disponible");
 inline const QString TitreAnnonceWeb = QStringLiteral("Origine de l'annonce");

@@ -8,6 +8,7 @@
 #include "events/AgendaOutlook.h"
 #include "events/EventStore.h"
 #include "events/EventText.h"
+#include "shared/MessageBox.h"
 #include "shared/PrincipaleFields.h"
 
 using namespace orv;
@@ -116,6 +117,31 @@ TEST_P(Fiche, TwoWorkstationsKeepEachOthersChanges)
     EXPECT_EQ(r.date, le(2026, 3, 20, 15)) << "the first workstation's time stays";
     EXPECT_EQ(r.utilisateur, u"Julie");
     EXPECT_EQ(r.detail, u"Rappeler Durand");
+}
+
+// Both workstations move the event: the second saver is asked with both moments; "Non" takes
+// the other's, and the card then shows it.
+TEST_P(Fiche, TheSameFieldChangedOnBothIsAskedAbout)
+{
+    for (const int reponse : {int(ReponseNon), int(ReponseOui)}) {
+        SCOPED_TRACE(reponse);
+        const qint32 num = ajouterEvt(-1, le(2026, 3, 20, 9), QStringLiteral("Rappeler Durand"));
+        auto poste1 = ouvrir(num);
+        auto poste2 = ouvrir(num);
+        poste1->activerAnalyse(false);
+        poste1->changerHeure(QStringLiteral("15h"));
+        EXPECT_EQ(poste1->Valider(), Suite::Fermer);
+        poste2->activerAnalyse(false);
+        poste2->changerHeure(QStringLiteral("11h"));
+        MessageRecorder boites(reponse);
+        EXPECT_EQ(poste2->Valider(), Suite::Fermer);
+        ASSERT_EQ(boites.shown.size(), 1);
+        EXPECT_TRUE(boites.shown[0].texte.contains(QStringLiteral("« Date » a été modifié sur un autre poste")));
+        EXPECT_TRUE(boites.shown[0].texte.contains(QStringLiteral("« 20/03/2026 15:00 »"))) << boites.shown[0].texte.toStdString();
+        const bool miens = reponse == ReponseOui;
+        EXPECT_EQ(ligne(num).date, miens ? le(2026, 3, 20, 11) : le(2026, 3, 20, 15));
+        EXPECT_EQ(poste2->heure, miens ? QStringLiteral("11:00") : QStringLiteral("15:00"));
+    }
 }
 
 TEST_P(Fiche, InformationKeepsItsCreationDate)

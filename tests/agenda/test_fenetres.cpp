@@ -88,7 +88,15 @@ TEST_P(Fenetres, CardTypedTextIsAnalysedAndSaved)
     EXPECT_EQ(f->jourJ()->text(), f->carte().jourJ);
     EXPECT_EQ(readEventDate(f->jourJ()->text()), QDate(2026, 3, 19));
     EXPECT_TRUE(f->nature(ActionIndividuelle)->isChecked());
-    EXPECT_TRUE(f->jourJ()->styleSheet().contains(QColor::fromRgb(kEtapesFondu[0]).name()));
+    // Lit by the typing: one of the fade's coloured steps (a tick of 100 ms may have passed
+    // while the keys came through the window system), not yet white.
+    {
+        const QString style = f->jourJ()->styleSheet();
+        bool allume = false;
+        for (size_t i = 0; i + 1 < kEtapesFondu.size(); ++i)
+            allume = allume || style.contains(QColor::fromRgb(kEtapesFondu[i]).name());
+        EXPECT_TRUE(allume) << style.toStdString();
+    }
     EXPECT_EQ(state().fieldText(QStringLiteral("FormAction.Heure")), u"14:00");
     // The name found is said as such, apart from the creation date, which a new event lacks.
     auto* nom = f->findChild<QLabel*>(QStringLiteral("NomRecherche"));

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QSet>
 #include <QStringList>
+#include <iostream>
 
 #include "CablageSupport.h"
 #include "QtPrint.h"
@@ -98,6 +99,91 @@ const QHash<QString, QString>& seamsVolontairementVides()
 }
 
 
+// Seams filled from more than one place on purpose, each with its reason. Any other seam has
+// one installer: "who answers this button" has one answer.
+const QHash<QString, QString>& seamsAPlusieursInstalleurs()
+{
+    static const QHash<QString, QString> plusieurs = {
+        {QStringLiteral("fonctions.setMessageHandler"),
+         QStringLiteral("the message box window answers, and the composition wraps it: no box hides behind the cover "
+                        "window, and the hidden background run never waits on one")},
+    };
+    return plusieurs;
+}
+
+// Seams a hook struct's own accessor answers by default, in the module that defines it: what
+// the default does. Installed without installSeam(), so listed here rather than unexplained.
+const QHash<QString, QString>& seamsParDefaut()
+{
+    static const QHash<QString, QString> defauts = {
+        {QStringLiteral("crochetsClicsAO.ouvrirUrl"), QStringLiteral("the desktop's handler of addresses")},
+        {QStringLiteral("crochetsClicsAO.ImporterOffreWeb"), QStringLiteral("the web CV import of an offer")},
+        {QStringLiteral("crochetsClicsAO.RechercherOffresWeb"), QStringLiteral("the web search of offers")},
+        {QStringLiteral("crochetsCommandesAO.ExporterCSV"), QStringLiteral("the shared CSV export")},
+        {QStringLiteral("crochetsDeclenchement.attendreReponse"), QStringLiteral("a wait that runs the window events")},
+        {QStringLiteral("crochetsDeclenchement.pause"), QStringLiteral("a pause that runs none")},
+        {QStringLiteral("crochetsDeclenchement.executerTaches"), QStringLiteral("the processes' task run")},
+        {QStringLiteral("crochetsPropositionAO.AfficherCandidats"), QStringLiteral("shellServices.rafraichirCandidats")},
+        {QStringLiteral("crochetsPropositionAO.AfficherParam"), QStringLiteral("shellServices.afficherParam")},
+        {QStringLiteral("googleHttpHooks.sleep"), QStringLiteral("a pause between two tries")},
+        {QStringLiteral("servicesTestMySQL.piloteDisponible"), QStringLiteral("Qt's list of SQL drivers")},
+        {QStringLiteral("servicesTestMySQL.ping"), QStringLiteral("the system's ping")},
+        {QStringLiteral("synchroHooks.stockerFichier"), QStringLiteral("the stored files of the database layer")},
+    };
+    return defauts;
+}
+
+QString decrire(const SeamInstaller& i)
+{
+    QString t = i.function + QStringLiteral(" (") + i.file + QLatin1Char(':') + QString::number(i.line) + QLatin1Char(')');
+    if (!i.step.isEmpty())
+        t += QStringLiteral(" in ") + i.step;
+    return t;
+}
+
+// The table: each seam and who answers it, or why nobody does.
+std::string tableSeams()
+{
+    std::string t;
+    int installes = 0;
+    for (const SeamState& s : listSeams()) {
+        QStringList qui;
+        for (const SeamInstaller& i : s.installers)
+            qui << decrire(i);
+        QString ligne = s.nom + QStringLiteral(" -> ");
+        if (s.installe) {
+            ++installes;
+            ligne += qui.isEmpty() ? QStringLiteral("(its module's default: ") + seamsParDefaut().value(s.nom) + QLatin1Char(')')
+                                   : qui.join(QStringLiteral(", then "));
+        } else {
+            ligne += QStringLiteral("(empty: ") + seamsVolontairementVides().value(s.nom, QStringLiteral("nobody")) + QLatin1Char(')');
+        }
+        t += ligne.toStdString() + '\n';
+    }
+    return std::to_string(listSeams().size()) + " seams, " + std::to_string(installes) + " installed:\n" + t;
+}
+
+// What is wrong with who installed what: a seam installed without naming its installer, or
+// filled from several places that the list above does not name.
+QStringList fautesInstalleurs()
+{
+    QStringList fautes;
+    for (const SeamState& s : listSeams()) {
+        if (s.installe && s.installers.empty() && !seamsParDefaut().contains(s.nom))
+            fautes << s.nom + QStringLiteral(": installed without installSeam()");
+        if (!s.installers.empty() && seamsParDefaut().contains(s.nom))
+            fautes << s.nom + QStringLiteral(": listed as its module's default, but installed by ") + decrire(s.installers[0]);
+        if (s.installers.size() > 1 && !seamsAPlusieursInstalleurs().contains(s.nom)) {
+            QStringList qui;
+            for (const SeamInstaller& i : s.installers)
+                qui << decrire(i);
+            fautes << s.nom + QStringLiteral(" is filled from ") + QString::number(s.installers.size())
+                          + QStringLiteral(" places: ") + qui.join(QStringLiteral(", "));
+        }
+    }
+    return fautes;
+}
+
 
 using test::composer;
 
@@ -118,6 +204,14 @@ TEST(Cablage, EverySeamIsInstalledOrListedWithItsReason)
     for (const SeamState& s : listSeams())
         EXPECT_FALSE(s.installe && seamsVolontairementVides().contains(s.nom))
             << "listed as empty but installed: " << s.nom.toStdString();
+}
+
+TEST(Cablage, EachSeamNamesTheOnePlaceThatAnswersIt)
+{
+    composer();
+    std::cout << tableSeams();
+    const QStringList fautes = fautesInstalleurs();
+    EXPECT_TRUE(fautes.isEmpty()) << fautes.join(QStringLiteral("\n")).toStdString();
 }
 
 TEST(Cablage, EveryWindowNameOpenedIsRegistered)
@@ -165,6 +259,18 @@ TEST_P(CablageEcrans, TheScreensInstallTheirSeamsOnceShown)
                 vides << s.nom;
         }
         EXPECT_TRUE(vides.isEmpty()) << "still empty with the screens shown: " << vides.join(QStringLiteral(", ")).toStdString();
+        // The windows' own installations have one place each too, and a seam listed as filled
+        // from several places still is.
+        const QStringList fautes = fautesInstalleurs();
+        EXPECT_TRUE(fautes.isEmpty()) << fautes.join(QStringLiteral("\n")).toStdString();
+        QSet<QString> connus;
+        for (const SeamState& s : listSeams()) {
+            connus.insert(s.nom);
+            EXPECT_FALSE(seamsAPlusieursInstalleurs().contains(s.nom) && s.installers.size() < 2)
+                << "listed as filled from several places, but " << s.installers.size() << ": " << s.nom.toStdString();
+        }
+        for (const QString& nom : seamsAPlusieursInstalleurs().keys() + seamsParDefaut().keys())
+            EXPECT_TRUE(connus.contains(nom)) << "listed but unknown: " << nom.toStdString();
         w.hide();
     }
 }

@@ -118,6 +118,43 @@ TEST_F(EditionTest, TwoWorkstationsKeepEachOthersChanges)
     autre.close();
 }
 
+// Both workstations change the town (the company row) and the nationality (the CV row): the
+// second saver is asked once for both; "Non" takes the other's values, which the window then
+// holds, while its other change (the birth place) is written.
+TEST_F(EditionTest, TheSameFieldsChangedOnBothAreAskedAboutOnce)
+{
+    const qint64 num = creerCandidat();
+    SqliteTarget t;
+    t.path = db.filePath();
+    Database autre = Database::sqlite(t);
+    ASSERT_TRUE(autre.open());
+    EditionCV poste1, poste2;
+    ASSERT_TRUE(poste1.charger(db, num));
+    ASSERT_TRUE(poste2.charger(autre, num));
+
+    poste1.setChamp(QStringLiteral("Ville"), QStringLiteral("Saint-Malo"));
+    poste1.setChamp(QStringLiteral("Nationalite"), QStringLiteral("Française"));
+    ASSERT_TRUE(poste1.enregistrer(db).ok);
+    poste2.setChamp(QStringLiteral("Ville"), QStringLiteral("Brest"));
+    poste2.setChamp(QStringLiteral("Nationalite"), QStringLiteral("Belge"));
+    poste2.setChamp(QStringLiteral("LieuNaissance"), QStringLiteral("Quimper"));
+    MessageRecorder boites(ReponseNon);
+    const ResultatEnregistrement r = poste2.enregistrer(autre);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+    ASSERT_EQ(boites.shown.size(), 1);
+    const QString q = boites.shown[0].texte;
+    EXPECT_TRUE(q.contains(QStringLiteral("Le champ « Ville » a été modifié sur un autre poste depuis l'ouverture de la fiche")))
+        << q.toStdString();
+    EXPECT_TRUE(q.contains(QStringLiteral("« Nationalité »")) && q.contains(QStringLiteral("« Saint-Malo »"))
+                && q.contains(QStringLiteral("« Brest »")));
+    EXPECT_EQ(texte(QStringLiteral("select Ville from Societes where Num = (select NumSoc from CV)")), QStringLiteral("Saint-Malo"));
+    EXPECT_EQ(texte(QStringLiteral("select Nationalite from CV")), QStringLiteral("Française"));
+    EXPECT_EQ(texte(QStringLiteral("select LieuNaissance from CV")), QStringLiteral("Quimper"));
+    EXPECT_EQ(poste2.champ(QStringLiteral("Ville")), QStringLiteral("Saint-Malo"));
+    EXPECT_EQ(poste2.champ(QStringLiteral("Nationalite")), QStringLiteral("Française"));
+    autre.close();
+}
+
 TEST_F(EditionTest, ManualEntryCreatesOnceAndRefusesItsDuplicate)
 {
     state().Commande = QStringLiteral("Import");

@@ -409,6 +409,39 @@ TEST_P(FicheBase, TwoWorkstationsKeepEachOthersPanelChanges)
     autre.close();
 }
 
+// Both workstations change the mobility and the claim: the second saver is asked; "Non" puts
+// the other's values on the card (the claim in its display form), "Oui" writes its own.
+TEST_P(FicheBase, TheSamePanelFieldChangedOnBothIsAskedAbout)
+{
+    for (const int reponse : {ReponseNon, ReponseOui}) {
+        SCOPED_TRACE(reponse);
+        const qint64 n = candidat(contenu());
+        fiche.AfficherItem(n);
+        ASSERT_TRUE(db.execute(QStringLiteral("update CV set Mobilite = 'Régionale', Pretentions = 52000 where Num = ?"), {n}));
+        fiche.setChamp(QStringLiteral("Mobilite"), QStringLiteral("Nationale"));
+        fiche.setChamp(QStringLiteral("Pretentions"), QStringLiteral("48 000"));
+        fiche.setChamp(QStringLiteral("Free2"), QStringLiteral("Télétravail"));
+        MessageRecorder boites(reponse);
+        ASSERT_TRUE(EnregistrerAutresInfos(fiche, db));
+        ASSERT_EQ(boites.shown.size(), 1);
+        EXPECT_TRUE(boites.shown[0].texte.contains(QStringLiteral("« Mobilité » a été modifié sur un autre poste")))
+            << boites.shown[0].texte.toStdString();
+        const bool miens = reponse == ReponseOui;
+        EXPECT_EQ(db.scalar(QStringLiteral("select Mobilite from CV where Num = ?"), {n}).toString(),
+                  miens ? QStringLiteral("Nationale") : QStringLiteral("Régionale"));
+        EXPECT_EQ(db.scalar(QStringLiteral("select Pretentions from CV where Num = ?"), {n}).toLongLong(), miens ? 48000 : 52000);
+        EXPECT_EQ(db.scalar(QStringLiteral("select Free2 from CV where Num = ?"), {n}).toString(), QStringLiteral("Télétravail"));
+        EXPECT_EQ(fiche.champ(QStringLiteral("Mobilite")), miens ? QStringLiteral("Nationale") : QStringLiteral("Régionale"));
+        if (!miens) {
+            EXPECT_EQ(fiche.champ(QStringLiteral("Pretentions")), formeAffichagePretentions(QStringLiteral("52000")));
+        }
+        // The card stands for the base now: the next test asks and writes nothing.
+        boites.shown.clear();
+        EXPECT_TRUE(EnregistrerAutresInfos(fiche, db));
+        EXPECT_TRUE(boites.shown.isEmpty());
+    }
+}
+
 TEST_P(FicheBase, ThePanelIsStoredOnceChangedAndTheClaimKeepsItsValue)
 {
     const qint64 n = candidat(contenu());
@@ -512,7 +545,7 @@ TEST_P(FicheBase, AssignmentsBlockOutsidePressentis)
     EXPECT_EQ(hauteurBandeauAffectations(3), 945);
     // No query when the alerts are off or the candidate is not in the preloaded list.
     EXPECT_EQ(blocAffectations(db, n, liste, false).nombre, 0);
-    EXPECT_EQ(blocAffectations(db, n, QStringLiteral(" 4 5 "), true).nombre, 0);
+    EXPECT_EQ(blocAffectations(db, n, QStringLiteral(" %1 %2 ").arg(n + 1).arg(n + 2), true).nombre, 0);
     EXPECT_EQ(blocAffectations(db, n, QString(63001, u' '), true).nombre, 2);
     const QString page = pageVueHtml(QStringLiteral("texte"), QString(), 0, 0, n, QString(), a, true);
     EXPECT_TRUE(page.startsWith(QLatin1String("<HTML><BODY><TABLE WIDTH=100% BORDER=1 BORDERCOLOR=#EE7722")));

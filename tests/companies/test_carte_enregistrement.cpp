@@ -609,6 +609,70 @@ TEST_P(CarteEcritures, TwoWorkstationsKeepEachOthersChanges)
     autre.close();
 }
 
+// Both workstations change the web site: the second saver is asked with the field's name and
+// both values; "Non" takes the other's, which the card then shows, and the base keeps it;
+// "Oui" writes this card's. The other changed fields are written either way.
+TEST_P(CarteEcritures, TheSameFieldChangedOnBothIsAskedAbout)
+{
+    for (const int reponse : {ReponseNon, ReponseOui}) {
+        SCOPED_TRACE(reponse);
+        const qint32 n = societe();
+        ASSERT_TRUE(db.execute(QStringLiteral("update Societes set SiteWeb = 'alpha.fr' where Num = ?"), {n}));
+        CarteFictive carte(db);
+        carte.champs = {{"Num", QString::number(n)}, {"RaisonSociale", "ALPHA"}, {"Categorie", "PROSPECTS"}, {"SiteWeb", "alpha.fr"}};
+        carte.s.societeAffichee(QStringLiteral("ALPHA"), QString());
+        carte.s.retenirChamps(carte.champs);
+        // The other workstation saved its web site meanwhile.
+        ASSERT_TRUE(db.execute(QStringLiteral("update Societes set SiteWeb = 'www.autre.fr' where Num = ?"), {n}));
+        carte.champs["SiteWeb"] = QStringLiteral("www.moi.fr");
+        carte.champs["Ville"] = QStringLiteral("Lyon");
+        carte.s.etat.FicheModifiee = true;
+        MessageRecorder boites(reponse);
+        EXPECT_TRUE(carte.s.EnregistrerSociete());
+        ASSERT_EQ(boites.shown.size(), 1);
+        EXPECT_TRUE(boites.shown[0].texte.startsWith(
+            QStringLiteral("Le champ « Site web » a été modifié sur un autre poste depuis l'ouverture de la fiche.")))
+            << boites.shown[0].texte.toStdString();
+        const QString attendu = reponse == ReponseOui ? QStringLiteral("www.moi.fr") : QStringLiteral("www.autre.fr");
+        EXPECT_EQ(colonne("Societes", "SiteWeb", n).toString(), attendu);
+        EXPECT_EQ(carte.champs.value("SiteWeb"), attendu) << "the card shows what the base holds";
+        EXPECT_EQ(colonne("Societes", "Ville", n).toString(), QStringLiteral("Lyon"));
+    }
+}
+
+// A base that cannot be read at the save is no deleted company: nothing is claimed deleted,
+// the card keeps what was typed and is not shown again from the row, and a later "Valider"
+// on a base that answers saves it.
+TEST_P(CarteEcritures, ABaseThatCannotBeReadKeepsTheCardAsTyped)
+{
+    const qint32 n = societe();
+    CarteFictive carte(db);
+    carte.champs = {{"Num", QString::number(n)}, {"RaisonSociale", "ALPHA"}, {"Categorie", "PROSPECTS"}};
+    carte.s.retenirChamps(carte.champs);
+    carte.champs["Ville"] = QStringLiteral("Lyon");
+    int affichages = 0, reconstructions = 0;
+    carte.s.afficher = [&](qint32) { ++affichages; };
+    carte.s.reconstruireListe = [&] { ++reconstructions; };
+    carte.s.etat.CategorieModifiee = true;
+    Database fermee;
+    carte.s.base = [&fermee] { return fermee; };
+    MessageRecorder boites(ReponseOk);
+    carte.s.Valider_Click();
+    for (const auto& b : boites.shown)
+        EXPECT_FALSE(b.texte.contains(QStringLiteral("supprimé"))) << b.texte.toStdString();
+    EXPECT_EQ(affichages, 0);
+    EXPECT_EQ(reconstructions, 0);
+    EXPECT_EQ(carte.champs.value("Ville"), QStringLiteral("Lyon"));
+    EXPECT_TRUE(carte.s.etat.saisieGardee);
+    EXPECT_TRUE(colonne("Societes", "Ville", n).toString().isEmpty());
+
+    carte.s.base = [this] { return db; };
+    carte.s.Valider_Click();
+    EXPECT_EQ(colonne("Societes", "Ville", n).toString(), QStringLiteral("Lyon"));
+    EXPECT_EQ(affichages, 1);
+    EXPECT_FALSE(carte.s.etat.saisieGardee);
+}
+
 // A name of any script, emoji included, is stored as typed (in upper case), and the cut to
 // the column's 50 characters never leaves half of an emoji behind.
 TEST_P(CarteEcritures, NameOfAnyScriptIsStoredWhole)

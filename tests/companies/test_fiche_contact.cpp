@@ -307,6 +307,49 @@ TEST_P(FicheContactEnregistrement, TwoWorkstationsKeepEachOthersChanges)
     autre.close();
 }
 
+// The same field changed on both: the second saver is asked, and "Non" brings the other's
+// value into the card. A title the card guessed for a contact stored without one is no change
+// made elsewhere: a remark typed on such a card asks nothing.
+TEST_P(FicheContactEnregistrement, TheSameFieldChangedOnBothIsAskedAbout)
+{
+    const qint32 s = societe();
+    const qint32 n = contact(s, {QString(), QStringLiteral("DUPONT"), QStringLiteral("Marie"), QStringLiteral("Acheteuse"),
+                                 QString(), QString(), QStringLiteral("marie@alpha.fr"), QStringLiteral("cliente")});
+    const auto ouvrir = [&](ValeursChargees& v) {
+        const ChampsContact c = charger(n).champs;
+        v.retenir(n, colonnesContact(c));
+        v.lireBase(db, QStringLiteral("Contacts"), QStringLiteral("Num = ?"), {n});
+        return c;
+    };
+    ValeursChargees carte;
+    ChampsContact c = ouvrir(carte);
+    ASSERT_FALSE(c.Titre.isEmpty()) << "a title guessed from the first name";
+    c.Remarques = QStringLiteral("cliente fidèle");
+    ContexteEnregistrement ctx;
+    ctx.chargees = &carte;
+    {
+        MessageRecorder boites(ReponseNon);
+        ASSERT_TRUE(enregistrerContact(db, c, ctx).ok);
+        EXPECT_TRUE(boites.shown.isEmpty()) << boites.shown.value(0).texte.toStdString();
+    }
+
+    ValeursChargees poste2;
+    ChampsContact c2 = ouvrir(poste2);
+    ASSERT_TRUE(db.execute(QStringLiteral("update Contacts set Fonction = 'Directrice des achats' where Num = ?"), {n}));
+    c2.Fonction = QStringLiteral("Acheteuse senior");
+    c2.Mobile = QStringLiteral("06 11 22 33 44");
+    ContexteEnregistrement ctx2;
+    ctx2.chargees = &poste2;
+    MessageRecorder boites(ReponseNon);
+    ASSERT_TRUE(enregistrerContact(db, c2, ctx2).ok);
+    ASSERT_EQ(boites.shown.size(), 1);
+    EXPECT_TRUE(boites.shown[0].texte.contains(QStringLiteral("« Fonction » a été modifié sur un autre poste")));
+    EXPECT_TRUE(boites.shown[0].texte.contains(QStringLiteral("« Directrice des achats »")));
+    EXPECT_EQ(c2.Fonction, QStringLiteral("Directrice des achats")) << "the card shows the base's value";
+    EXPECT_EQ(col(QStringLiteral("Contacts"), QStringLiteral("Fonction"), n), QStringLiteral("Directrice des achats"));
+    EXPECT_EQ(col(QStringLiteral("Contacts"), QStringLiteral("Mobile"), n), QStringLiteral("06 11 22 33 44"));
+}
+
 ORV_BOTH_ENGINES(FicheContactChargement);
 ORV_BOTH_ENGINES(FicheContactEnregistrement);
 

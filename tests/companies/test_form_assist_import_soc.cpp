@@ -8,6 +8,7 @@
 #include "database/SharedDatabase.h"
 #include "shared/FormAssistImportSocFields.h"
 #include "shared/FormProspectFields.h"
+#include "shared/Footer.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/Yield.h"
@@ -210,6 +211,50 @@ TEST_F(Assistant, PastedIdentityFillsTheEntry)
     EXPECT_TRUE(w->texte(QStringLiteral("TexteAction")).startsWith(QStringLiteral("Paul MARTIN")));
     cliquer(2);
     EXPECT_EQ(compter(QStringLiteral("select count(*) from Evenements where Detail like '*12 rue de la Paix*'")), 1);
+}
+
+// A company name longer than its column: the box stops at 50 characters and the footer says
+// so, whether the name is typed or comes from a pasted identity; the company saved twice is
+// found the second time under the name as stored.
+TEST_F(Assistant, ANameLongerThanItsColumnIsCutAndToldAndFoundAgain)
+{
+    QStringList pied;
+    const FooterHandler ancien = setFooterHandler([&](const QString& t) { pied << t; });
+    const QString longue = QStringLiteral("Société Coopérative d'Intérêt Collectif des Ateliers Réunis de Lyon");
+    ASSERT_GT(longue.size(), 50);
+
+    ouvrirSaisieNouvelleSociete();
+    taper(QStringLiteral("RaisonSociale"), longue);
+    EXPECT_EQ(w->texte(QStringLiteral("RaisonSociale")), longue.left(50));
+    ASSERT_FALSE(pied.isEmpty());
+    EXPECT_EQ(pied.last(), QStringLiteral("Texte coupé à 50 caractères"));
+    taper(QStringLiteral("CP"), QStringLiteral("69001"));
+    cliquer(2);
+    ASSERT_EQ(compter(QStringLiteral("select count(*) from Societes")), 1);
+    EXPECT_EQ(db.scalar(QStringLiteral("select RaisonSociale from Societes")).toString(), longue.left(50));
+
+    // A pasted identity whose company, read from its mail domain, is longer than the box: cut
+    // by the box and said.
+    delete w.data();
+    pied.clear();
+    w = ouvrirSaisieNouvelleSociete();
+    auto* zone = static_cast<QPlainTextEdit*>(w->champ(QStringLiteral("TexteAction")));
+    zone->insertPlainText(QStringLiteral("Paul MARTIN\nDirecteur commercial\n12 rue de la Paix\n69001 Lyon\n"
+                                         "p.martin@cooperative-des-ateliers-reunis-de-la-region-lyonnaise.fr\n"));
+    const QString nom = w->texte(QStringLiteral("RaisonSociale"));
+    ASSERT_EQ(nom.size(), 50) << nom.toStdString();
+    EXPECT_TRUE(pied.contains(QStringLiteral("Texte coupé à 50 caractères"))) << pied.join(u'|').toStdString();
+
+    // Typed again whole, the name finds the company stored cut: its contact joins it.
+    delete w.data();
+    w = ouvrirSaisieNouvelleSociete();
+    taper(QStringLiteral("RaisonSociale"), longue);
+    taper(QStringLiteral("CP"), QStringLiteral("69001"));
+    taper(QStringLiteral("Nom"), QStringLiteral("martin"));
+    cliquer(2);
+    EXPECT_EQ(compter(QStringLiteral("select count(*) from Societes")), 1);
+    EXPECT_EQ(compter(QStringLiteral("select count(*) from Contacts where Nom = 'MARTIN'")), 1);
+    setFooterHandler(ancien);
 }
 
 TEST_F(Assistant, MailAnalysisForcesProspectCreationForItsRunOnly)

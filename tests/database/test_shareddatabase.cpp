@@ -6,6 +6,7 @@
 #include <QSqlQuery>
 
 #include "BaseFautes.h"
+#include "ServeurJetable.h"
 #include "TestEnv.h"
 #include "database/Schema.h"
 #include "database/SharedDatabase.h"
@@ -369,6 +370,56 @@ TEST_F(SharedBase, UnreachableServerOffersTheLocalFileAndNeverOpensItSilently)
         EXPECT_TRUE(OuvrirBase().isNull());
         EXPECT_EQ(box.shown.size(), 1);  // nothing to offer
     }
+}
+
+// A server this run worked on dies: each action of the user is told once which base and
+// server do not answer and that nothing was saved, the local file is never offered in its
+// place, and the first opening after the server is back works and ends the outage.
+TEST_F(SharedBase, AServerThatDiesIsToldOncePerActionAndNeverSwappedForTheLocalFile)
+{
+    if (!test::ServeurJetable::disponible())
+        GTEST_SKIP() << "no MariaDB server program";
+    test::ServeurJetable serveur;
+    ASSERT_TRUE(serveur.demarrer()) << serveur.erreur().toStdString();
+    makeBase(dataFile());
+    mysqlMode(serveur.texteConnexion());
+    state().setField(QStringLiteral("Principale.Visible"), true);
+    ASSERT_TRUE(OuvrirBase().isOpen());
+    EXPECT_FALSE(serveurInjoignable());
+
+    serveur.tuer();
+    MessageRecorder box(ReponseOui);
+    // The link is found broken by the statement that needed it, told as such.
+    Database db = OuvrirBase();
+    EXPECT_FALSE(db.execute(QStringLiteral("update Societes set Ville = 'x' where Num = 1")));
+    EXPECT_TRUE(estPerteServeur(db.lastError())) << db.lastError().nativeCode.toStdString();
+    EXPECT_TRUE(notePerteServeur(db.lastError()));
+    // Every later opening of the same action finds the server gone, and says nothing more.
+    for (int i = 0; i < 3; ++i)
+        EXPECT_TRUE(OuvrirBase().isNull());
+    ASSERT_EQ(box.shown.size(), 1);
+    EXPECT_EQ(box.shown[0].texte, texteServeurInjoignable());
+    EXPECT_TRUE(box.shown[0].texte.startsWith(
+        QStringLiteral("La base MySQL « %1 » sur 127.0.0.1:%2 ne répond pas : rien n'a été enregistré.")
+            .arg(serveur.base())
+            .arg(serveur.port())))
+        << box.shown[0].texte.toStdString();
+    EXPECT_TRUE(serveurInjoignable());
+    EXPECT_FALSE(state().Terminer);
+
+    // The user's next action is told again, once.
+    actionUtilisateur();
+    EXPECT_TRUE(OuvrirBase().isNull());
+    EXPECT_TRUE(OuvrirBase().isNull());
+    EXPECT_EQ(box.shown.size(), 2);
+
+    ASSERT_TRUE(serveur.relancer()) << serveur.erreur().toStdString();
+    Database revenu = OuvrirBase();
+    ASSERT_TRUE(revenu.isOpen());
+    EXPECT_EQ(revenu.engine(), Engine::MySQL);
+    EXPECT_FALSE(serveurInjoignable());
+    EXPECT_TRUE(revenu.execute(QStringLiteral("update Societes set Ville = 'x' where Num = 1")));
+    EXPECT_EQ(box.shown.size(), 2);
 }
 
 TEST_F(SharedBase, MySqlModeOpensTheServerAndRewritesChemin)

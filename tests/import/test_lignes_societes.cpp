@@ -133,7 +133,7 @@ TEST_P(ImportLignesSocietes, NewCompanyAndItsContact)
         {"RAISONSOCIALE", "ADRESSE1", "ADRESSE2", "CP VILLE", "CA", "EFFECTIF", "TELEPHONE", "EMAIL", "TITRE",
          "REMARQUES", "LIGNE DIRECTE", "PRENOM", "NOMCONTACT", "NUMSOC", "FREE5"},
         {"Dupont \"et\" Fils;3 rue Haute;3 rue Haute;75010 Paris;1 500 000; 12 salariés;01 42 33 44 55;"
-         "contact@dupont-fils.fr;madame;note;123456789;Zoé;;999;7 lots"});
+         "contact@dupont-fils.fr;madame;note;123456789;Zoé;;987654321;7 lots"});
     EXPECT_EQ(b.ecrits, 1);
     EXPECT_EQ(compte("Societes"), 1);
     EXPECT_EQ(societe("RaisonSociale"), QStringLiteral("DUPONT ET FILS"));
@@ -152,7 +152,8 @@ TEST_P(ImportLignesSocietes, NewCompanyAndItsContact)
     ASSERT_FALSE(rs.Eof());
     EXPECT_EQ(rs.value(QStringLiteral("DateCreation")).toDateTime().date(), QDate(2026, 12, 17));
     rs.Close();
-    EXPECT_NE(societe("Num"), QStringLiteral("999"));  // a NUMSOC column changes nothing
+    // A NUMSOC column changes nothing (a number no counter of the tests' bases reaches).
+    EXPECT_NE(societe("Num"), QStringLiteral("987654321"));
     EXPECT_EQ(contact("Nom"), QStringLiteral("Contact"));
     EXPECT_EQ(contact("Prenom"), QStringLiteral("Zoé"));
     EXPECT_EQ(contact("Remarques"), QStringLiteral("Mme;"));

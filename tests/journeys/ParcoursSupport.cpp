@@ -11,7 +11,17 @@
 #include <QThread>
 #include <QTimer>
 
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include <QFileInfo>
+#include <QLineEdit>
+
 #include "app/Composition.h"
+#include "candidates/ui/FormAssistImport.h"
+#include "candidates/ui/FormCV.h"
+#include "companies/ui/FormProspect.h"
+#include "companies/ui/PanneauSocietes.h"
 #include "database/SharedDatabase.h"
 #include "platform/Paths.h"
 #include "shared/Clock.h"
@@ -129,6 +139,11 @@ void Parcours::redemarrer()
     demarrer();
 }
 
+QString Parcours::texteConnexionMySql() const
+{
+    return pooled_ ? mysqlConnectionText(pooled_->name()) : QString();
+}
+
 Database Parcours::base()
 {
     if (base_.isOpen())
@@ -213,6 +228,78 @@ void Parcours::taper(QWidget* w, const QString& texte)
     ASSERT_TRUE(w) << "nowhere to type";
     frapper(w, texte);
     pomper(20);
+}
+
+FormProspect* Parcours::ouvrirSociete(const QString& nom)
+{
+    cliquer(principale()->icone(0));
+    auto* f = attendreFenetre<FormProspect>();
+    EXPECT_NE(f, nullptr);
+    if (!f)
+        return nullptr;
+    // The company was saved by another workstation: the user looks it up by its name.
+    remplir(f->panneau()->Recherche(), nom);
+    touche(f->panneau()->Recherche(), Qt::Key_Return);
+    KeyedTree* arbre = f->panneau()->arbre();
+    QTreeWidgetItem* cible = nullptr;
+    attendre([&] {
+        for (QTreeWidgetItemIterator it(arbre); *it; ++it)
+            (*it)->setExpanded(true);
+        // The closest line: the shortest that holds the name.
+        for (QTreeWidgetItemIterator it(arbre); *it; ++it)
+            if ((*it)->childCount() == 0 && (*it)->text(0).contains(nom, Qt::CaseInsensitive)
+                && (!cible || (*it)->text(0).size() < cible->text(0).size()))
+                cible = *it;
+        return cible != nullptr;
+    });
+    EXPECT_NE(cible, nullptr) << nom.toStdString();
+    if (!cible)
+        return nullptr;
+    arbre->scrollToItem(cible);
+    input::mouseClick(arbre->viewport(), Qt::LeftButton, {}, input::pointDeLigne(arbre->viewport(), arbre->visualItemRect(cible)));
+    pomper(300);
+    // A click on the card's summary opens the identity panel.
+    cliquer(f->controle(QStringLiteral("Resume(0)")));
+    pomper(100);
+    return f;
+}
+
+bool Parcours::importerCV(const QStringList& fixtures, int attendus)
+{
+    FormCV* f = fenetreVisible<FormCV>();
+    if (!f) {
+        cliquer(principale()->icone(5));
+        f = attendreFenetre<FormCV>();
+    }
+    if (!f)
+        return false;
+    const QString dossier = freshFolder(QStringLiteral("cv_recus"));
+    QStringList noms;
+    for (const QString& fx : fixtures) {
+        const QString nom = QFileInfo(fx).fileName();
+        QFile::copy(QStringLiteral(ORV_TEST_DATA_DIR "/documents/") + fx, QDir(dossier).filePath(nom));
+        noms << u'"' + nom + u'"';
+    }
+    cliquer(widgetTexte(f, QStringLiteral("Nouveau(x) CV")));
+    auto* assistant = attendreFenetre<FormAssistImport>(3000);
+    if (!assistant)
+        return false;
+    pendantModal([&](QWidget* m) {
+        auto* nomFichier = m->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(nomFichier) << "not the file dialog";
+        remplir(nomFichier, dossier);
+        touche(nomFichier, Qt::Key_Return);
+        pomper(300);
+        remplir(nomFichier, noms.join(u' '));
+        touche(nomFichier, Qt::Key_Return);
+    });
+    cliquer(widgetTexte(assistant, QStringLiteral("Suivant")));
+    const bool ok =
+        attendre([&] { return base().scalar(QStringLiteral("select count(*) from CV")).toInt() >= attendus; }, 60000);
+    pomper(500);
+    if (FormAssistImport* a = fenetreVisible<FormAssistImport>())
+        a->close();
+    return ok;
 }
 
 QStringList Parcours::candidatsListes(KeyedTree* liste)

@@ -40,6 +40,7 @@ class KeyedTree;
 }
 
 namespace orv {
+class FormProspect;
 class Principale;
 }
 
@@ -69,6 +70,9 @@ protected:
     Principale* principale() const;
     // The data folder of the session (the program's common data folder).
     QString donnees() const { return donnees_; }
+    // The connection text of the MariaDB base the program works on (the MySQL journeys), for
+    // a second workstation on the same base; empty on the file engine.
+    QString texteConnexionMySql() const;
     // A connection of the test's own to the base the program uses, for reading and for
     // setting up rows the journey needs before it starts (SQLite file or MariaDB base).
     Database base();
@@ -124,6 +128,12 @@ protected:
     static void taper(QWidget* w, const QString& texte);
     // The keys of `texte`, accented letters included.
     static void frapper(QWidget* w, const QString& texte);
+    // The companies screen, the company looked up by its name and clicked in the tree, and its
+    // identity panel opened by a click on the card's summary; null when it is not found.
+    FormProspect* ouvrirSociete(const QString& nom);
+    // The candidates screen, "Nouveau(x) CV", the files source, the file dialog given the
+    // fixtures (tests/data/documents) by name; true once `attendus` candidates are in the base.
+    bool importerCV(const QStringList& fixtures, int attendus);
     // The candidates' nodes of the candidate list (`FormCV::ListeCV`): keys "s<n>" of stored
     // candidates, in the list's order.
     static QStringList candidatsListes(KeyedTree* liste);

@@ -514,6 +514,7 @@ TEST_P(Cartes, MainWindowPutsAwayAndBringsBackFloatingWindows)
 
     // The system menu goes when the main window changes size.
     cliquer(p->icone(6));
+    EXPECT_TRUE(contactCarte->isVisible()) << "the contact card went with the home page the icon closed";
     MenuSysteme* menu = menuSysteme();
     ASSERT_TRUE(menu && menu->isVisible());
     p->showNormal();

@@ -31,6 +31,9 @@
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <QTextCursor>
+#include <QImage>
+#include <QStandardPaths>
 #include <QToolButton>
 #include <unistd.h>
 #include <QTreeWidgetItemIterator>
@@ -54,10 +57,12 @@
 #include "companies/ui/FormProspect.h"
 #include "companies/ui/PanneauSocietes.h"
 #include "platform/MimeMessage.h"
+#include "platform/TextControl.h"
 #include "platform/ui/TextControlView.h"
 #include "reports/ui/BrowserPagePrinter.h"
 #include "reports/ui/FormDetailFinance.h"
 #include "reports/ui/FormStats.h"
+#include "shared/Files.h"
 #include "shared/PagePrinter.h"
 #include "shared/ProgramState.h"
 #include "shared/Twips.h"
@@ -297,6 +302,7 @@ protected:
         boite->close();
         return texte;
     }
+    FormNewModeles* lettreDepuisLaCarte(qint32 soc);
 
     bool imprimanteChangee_ = false;
     bool imprimanteDuProgrammeUtilisee_ = false;
@@ -580,6 +586,36 @@ TEST_P(Courriers, AnEmailCampaignReachesEachContactOnceUnderTheirName)
 // The old program's business card offered no way to a merged letter for the contact; the doors
 // now hung, "Lettre" on the card opens the letter window bound to the company and contact, and
 // the template chosen there is merged with the contact's name.
+// The letter window of the company's first contact, opened by the business card's "Lettre".
+FormNewModeles* Courriers::lettreDepuisLaCarte(qint32 soc)
+{
+    FormProspect* fp = montrerSociete(soc);
+    if (!fp)
+        return nullptr;
+    capture(principale(), QStringLiteral("carte_societe"));
+    QLabel* carte = enfant<QLabel>(fp, QStringLiteral("DetailVCard(0)"));
+    EXPECT_TRUE(carte && carte->isVisible()) << state().fieldText(QStringLiteral("FormProspect.Num")).toStdString();
+    if (!carte || !carte->isVisible())
+        return nullptr;
+    // The pointer on the card brings its buttons out; the lowest one is "Lettre".
+    input::mouseMove(carte, carte->rect().center());
+    pomper(50);
+    input::mousePress(carte, Qt::LeftButton, {}, carte->rect().center());
+    input::mouseMove(carte, carte->rect().center() + QPoint(1, 1));
+    QLabel* boutons = enfant<QLabel>(fp, QStringLiteral("Boutons"));
+    if (!boutons || !attendre([&] { return boutons->isVisible() && boutons->mapTo(fp, QPoint(0, 0)).y() >= 0; })) {
+        ADD_FAILURE() << "the card's buttons did not come out";
+        return nullptr;
+    }
+    pomper(600);  // the band slides out
+    input::mousePress(boutons, Qt::LeftButton, {}, QPoint(boutons->width() / 2, twipsToPixels(1450)));
+    input::mouseRelease(boutons, Qt::LeftButton, {}, QPoint(boutons->width() / 2, twipsToPixels(1450)));
+    FormNewModeles* w = nullptr;
+    EXPECT_TRUE(attendre([&] { return (w = FormNewModeles::existing()) && w->isVisible(); }))
+        << messages.join(QStringLiteral(" | ")).toStdString();
+    return w;
+}
+
 TEST_P(Courriers, ALetterToAContactFromTheBusinessCard)
 {
     demarrer();
@@ -587,25 +623,8 @@ TEST_P(Courriers, ALetterToAContactFromTheBusinessCard)
     const qint32 roy = contact(dupont, QStringLiteral("Marc"), QStringLiteral("ROY"), QStringLiteral("marc.roy@dupont.test"));
     modele(QStringLiteral("Courrier client"), QStringLiteral("2"),
            QStringLiteral("<p>Cher #prenom# #nom#, votre société #raisonsociale# de #ville#.</p>"));
-    FormProspect* fp = montrerSociete(dupont);
-    ASSERT_TRUE(fp);
-    capture(principale(), QStringLiteral("carte_societe"));
-    QLabel* carte = enfant<QLabel>(fp, QStringLiteral("DetailVCard(0)"));
-    ASSERT_TRUE(carte && carte->isVisible()) << state().fieldText(QStringLiteral("FormProspect.Num")).toStdString();
-    // The pointer on the card brings its buttons out; the lowest one is "Lettre".
-    input::mouseMove(carte, carte->rect().center());
-    pomper(50);
-    input::mousePress(carte, Qt::LeftButton, {}, carte->rect().center());
-    input::mouseMove(carte, carte->rect().center() + QPoint(1, 1));
-    QLabel* boutons = enfant<QLabel>(fp, QStringLiteral("Boutons"));
-    ASSERT_TRUE(boutons);
-    ASSERT_TRUE(attendre([&] { return boutons->isVisible() && boutons->mapTo(fp, QPoint(0, 0)).y() >= 0; }));
-    pomper(600);  // the band slides out
-    input::mousePress(boutons, Qt::LeftButton, {}, QPoint(boutons->width() / 2, twipsToPixels(1450)));
-    input::mouseRelease(boutons, Qt::LeftButton, {}, QPoint(boutons->width() / 2, twipsToPixels(1450)));
-    FormNewModeles* w = nullptr;
-    ASSERT_TRUE(attendre([&] { return (w = FormNewModeles::existing()) && w->isVisible(); }))
-        << messages.join(QStringLiteral(" | ")).toStdString();
+    FormNewModeles* w = lettreDepuisLaCarte(dupont);
+    ASSERT_TRUE(w);
     EXPECT_EQ(w->gestion().fNumSoc, dupont);
     EXPECT_EQ(w->gestion().fNumContact, roy);
     ASSERT_TRUE(attendre([&] { return !w->ListeModelesGen->findItems(QStringLiteral("Courrier client"), Qt::MatchExactly).isEmpty(); }));
@@ -615,6 +634,148 @@ TEST_P(Courriers, ALetterToAContactFromTheBusinessCard)
     const QString lettre = w->gestion().htmlFusionne();
     EXPECT_TRUE(lettre.contains(QStringLiteral("Cher Marc Roy, votre société Dupont et Fils de Lyon."))) << lettre.toStdString();
     capture(w, QStringLiteral("lettre_contact"));
+}
+
+// Names and addresses as a merged letter writes them, in an HTML letter and in a word-processing
+// one alike: the surname and the address lines in proper case word by word, a word being what
+// blanks and line breaks separate, so a hyphen or an apostrophe inside a word starts no capital
+// ("Lemaître-dupré", "12 Rue De L'église"); the first name as stored.
+TEST_P(Courriers, AMergedLetterWritesNamesAndAddressesWordByWord)
+{
+    demarrer();
+    const qint32 soc = societe(QStringLiteral("Atelier du Parc"), QStringLiteral("CLIENTS"));
+    ASSERT_TRUE(base().execute(QStringLiteral("update Societes set Adresse1 = ?, Adresse2 = ? where Num = ?"),
+                               {QStringLiteral("12 rue de l'église"), QStringLiteral("avenue jean-jaurès"), soc}));
+    contact(soc, QStringLiteral("Aïssa"), QStringLiteral("lemaître-dupré"), QStringLiteral("a.lemaitre@parc.test"));
+    modele(QStringLiteral("Lettre html"), QStringLiteral("2"),
+           QStringLiteral("<p>#prenom# #nom#<br>#adresse1#<br>#adresse2#<br>#cp# #ville#</p>"));
+    platform::TextControl tx;
+    tx.setSelText(QStringLiteral("Adresse : "));
+    for (const char* champ : {"prenom", "nom", "adresse1", "adresse2"}) {
+        tx.fieldInsert(u'[' + QString::fromLatin1(champ) + u']');
+        tx.setFieldData(tx.fieldCurrent(), QString::fromLatin1(champ));
+        tx.setSelText(QStringLiteral(" / "));
+    }
+    modele(QStringLiteral("Lettre traitement de texte"), QStringLiteral("4"), QString::fromUtf8(tx.saveToMemory(platform::TextControl::Rtf)));
+
+    FormNewModeles* w = lettreDepuisLaCarte(soc);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(attendre([&] { return !w->ListeModelesGen->findItems(QStringLiteral("Lettre html"), Qt::MatchExactly).isEmpty(); }));
+    cliquerItem(w->ListeModelesGen, QStringLiteral("Lettre html"));
+    ASSERT_TRUE(attendre([&] { return w->gestion().htmlFusionne().contains(QStringLiteral("Aïssa")); }))
+        << w->gestion().htmlFusionne().toStdString();
+    EXPECT_TRUE(w->gestion().htmlFusionne().contains(
+        QStringLiteral("Aïssa Lemaître-dupré<br>12 Rue De L'église<br>Avenue Jean-jaurès<br>69002 Lyon")))
+        << w->gestion().htmlFusionne().toStdString();
+
+    cliquerItem(w->ListeModelesGen, QStringLiteral("Lettre traitement de texte"));
+    ASSERT_TRUE(attendre([&] { return w->gestion().tx().text().contains(QStringLiteral("Aïssa")); }))
+        << w->gestion().tx().text().toStdString();
+    EXPECT_TRUE(w->gestion().tx().text().contains(
+        QStringLiteral("Adresse : Aïssa / Lemaître-dupré / 12 Rue De L'église / Avenue Jean-jaurès / ")))
+        << w->gestion().tx().text().toStdString();
+}
+
+// A word-processing letter whose template holds a link and a photo on the right with 100
+// twips kept free round it: the editor shows both (the photo on the right, the link blue),
+// the PDF holds the link's text and its link, and the DOCX written for Word keeps them, as the
+// RTF the letter was merged through did. The old program kept the photo's place on the
+// picture without drawing it or writing it, and lost the link in the merge.
+TEST_P(Courriers, ALetterWithALinkAndAPhotoOnTheRightShowsAndKeepsThemAt1366)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty() || QStandardPaths::findExecutable(QStringLiteral("pdfinfo")).isEmpty())
+        GTEST_SKIP() << "poppler's tools absent";
+    demarrer();
+    const qint32 soc = societe(QStringLiteral("Atelier du Parc"), QStringLiteral("CLIENTS"));
+    contact(soc, QStringLiteral("Aïssa"), QStringLiteral("LEMAITRE"), QStringLiteral("a.lemaitre@parc.test"));
+    const QString dossier = test::freshFolder(QStringLiteral("photo"));
+    QImage rouge(90, 60, QImage::Format_RGB32);
+    rouge.fill(QColor(200, 10, 10));
+    ASSERT_TRUE(rouge.save(dossier + QStringLiteral("/photo.png"), "PNG"));
+    platform::TextControl modeleTx;
+    modeleTx.setSelText(QStringLiteral("Madame, Monsieur, nous avons le plaisir de vous adresser notre proposition. ").repeated(6));
+    platform::TextControl::ImagePlacement droite;
+    droite.alignment = 2;
+    droite.textflow = 3;
+    droite.distanceLeft = droite.distanceTop = droite.distanceRight = droite.distanceBottom = 100;
+    ASSERT_TRUE(modeleTx.imageInsert(dossier + QStringLiteral("/photo.png"), 0, 100, 100, droite));
+    modeleTx.setSelStart(-1);
+    modeleTx.setSelText(QStringLiteral("\nPour en savoir plus : "));
+    ASSERT_TRUE(modeleTx.fieldInsert(QStringLiteral("notre site")));
+    modeleTx.setFieldType(modeleTx.fieldCurrent(), platform::TextControl::LinkFieldType);
+    modeleTx.setFieldTypeData(modeleTx.fieldCurrent(), QStringLiteral("https://www.orvelle.test/offres"));
+    modeleTx.setSelStart(-1);
+    modeleTx.setSelText(QStringLiteral(", Madame "));
+    ASSERT_TRUE(modeleTx.fieldInsert(QStringLiteral("[nom]")));
+    modeleTx.setFieldData(modeleTx.fieldCurrent(), QStringLiteral("nom"));
+    modele(QStringLiteral("Lettre illustrée"), QStringLiteral("4"), QString::fromUtf8(modeleTx.saveToMemory(platform::TextControl::Rtf)));
+
+    FormNewModeles* w = lettreDepuisLaCarte(soc);
+    ASSERT_TRUE(w);
+    ASSERT_TRUE(attendre([&] { return !w->ListeModelesGen->findItems(QStringLiteral("Lettre illustrée"), Qt::MatchExactly).isEmpty(); }));
+    cliquerItem(w->ListeModelesGen, QStringLiteral("Lettre illustrée"));
+    platform::TextControl& lettre = w->gestion().tx();
+    ASSERT_TRUE(attendre([&] { return lettre.text().contains(QStringLiteral("Lemaitre")) && w->MyTX->isVisible(); }))
+        << lettre.text().toStdString();
+    auto lienDe = [](platform::TextControl& tx) {
+        for (int id : tx.fieldIds())
+            if (tx.fieldType(id) == platform::TextControl::LinkFieldType)
+                return tx.fieldTypeData(id);
+        return QString();
+    };
+    EXPECT_EQ(lienDe(lettre), QStringLiteral("https://www.orvelle.test/offres")) << "the merge keeps the link";
+    ASSERT_TRUE(lettre.imageProperties(1).has_value());
+    EXPECT_TRUE(lettre.imageProperties(1)->placement == droite);
+
+    // The editor: the photo in the right half of the page, the link drawn blue.
+    pomper(300);
+    const QImage vue = w->MyTX->viewport()->grab().toImage();
+    QRect photo;
+    for (int y = 0; y < vue.height(); ++y)
+        for (int x = 0; x < vue.width(); ++x)
+            if (const QRgb c = vue.pixel(x, y); qRed(c) > 150 && qGreen(c) < 60 && qBlue(c) < 60)
+                photo |= QRect(x, y, 1, 1);
+    ASSERT_FALSE(photo.isNull()) << "no photo in the editor";
+    QTextCursor debut(w->MyTX->document());
+    const QRect premiereLigne = w->MyTX->cursorRect(debut);
+    EXPECT_GT(photo.center().x(), premiereLigne.left() + (vue.width() - premiereLigne.left()) / 3);
+    int lienId = 0;
+    for (int id : lettre.fieldIds())
+        if (lettre.fieldType(id) == platform::TextControl::LinkFieldType)
+            lienId = id;
+    lettre.setFieldCurrent(lienId);
+    QTextCursor surLeLien(w->MyTX->document());
+    surLeLien.setPosition(lettre.fieldStart() + 3);
+    const QRect r = w->MyTX->cursorRect(surLeLien);
+    int bleus = 0;
+    for (int y = r.top(); y <= r.bottom() + 2; ++y)
+        for (int x = r.left(); x < r.left() + 30 && x < vue.width(); ++x)
+            if (const QColor c = vue.pixelColor(x, y); c.blue() > 150 && c.red() < 60)
+                ++bleus;
+    EXPECT_GT(bleus, 10) << "the link is not drawn as a link";
+    capture(w, QStringLiteral("lettre_lien_photo_1366"));
+
+    // The PDF: the link's text and its link. The company's folder holds the files made for it;
+    // a base on a server keeps its files in the base, and exports go to the documents folder.
+    const QDir pj(GetParam() == Engine::MySQL ? DossierSpecial(5) : state().Chemin + QStringLiteral("/PJ/S") + QString::number(soc));
+    cliquer(w->ImgSavePdf);
+    ASSERT_TRUE(attendre([&] { return !pj.entryList({QStringLiteral("*.pdf")}, QDir::Files).isEmpty(); }))
+        << messages.join(QStringLiteral(" | ")).toStdString();
+    const QString pdf = pj.filePath(pj.entryList({QStringLiteral("*.pdf")}, QDir::Files).first());
+    const QString texte = sortieOutil(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).simplified();
+    EXPECT_TRUE(texte.contains(QStringLiteral("Pour en savoir plus : notre site, Madame Lemaitre"))) << texte.toStdString();
+    const QString liens = sortieOutil(QStringLiteral("pdfinfo"), {QStringLiteral("-url"), pdf});
+    EXPECT_TRUE(liens.contains(QStringLiteral("https://www.orvelle.test/offres"))) << liens.toStdString();
+
+    // The DOCX written for Word, read back: the photo's place and the link.
+    cliquer(w->Envoyer);
+    ASSERT_TRUE(attendre([&] { return !pj.entryList({QStringLiteral("*.docx")}, QDir::Files).isEmpty(); }))
+        << messages.join(QStringLiteral(" | ")).toStdString();
+    platform::TextControl relu;
+    ASSERT_TRUE(relu.load(pj.filePath(pj.entryList({QStringLiteral("*.docx")}, QDir::Files).first()), platform::TextControl::Docx));
+    ASSERT_TRUE(relu.imageProperties(1).has_value());
+    EXPECT_TRUE(relu.imageProperties(1)->placement == droite);
+    EXPECT_EQ(lienDe(relu), QStringLiteral("https://www.orvelle.test/offres"));
 }
 
 // A quote typed in the finance window, turned into an invoice and printed through the program's

@@ -37,38 +37,6 @@ protected:
                               {nom}));
         return b.lastInsertId();
     }
-    // The companies screen, then a click on the company's line of its tree.
-    FormProspect* ouvrirSociete(const QString& nom)
-    {
-        cliquer(principale()->icone(0));
-        auto* f = attendreFenetre<FormProspect>();
-        EXPECT_NE(f, nullptr);
-        if (!f)
-            return nullptr;
-        // The company was saved by another workstation: the user looks it up by its name.
-        remplir(f->panneau()->Recherche(), nom);
-        touche(f->panneau()->Recherche(), Qt::Key_Return);
-        KeyedTree* arbre = f->panneau()->arbre();
-        QTreeWidgetItem* cible = nullptr;
-        attendre([&] {
-            for (QTreeWidgetItemIterator it(arbre); *it; ++it)
-                (*it)->setExpanded(true);
-            for (QTreeWidgetItemIterator it(arbre); *it; ++it)
-                if ((*it)->childCount() == 0 && (*it)->text(0).contains(nom, Qt::CaseInsensitive))
-                    cible = *it;
-            return cible != nullptr;
-        });
-        EXPECT_NE(cible, nullptr) << nom.toStdString();
-        if (!cible)
-            return nullptr;
-        arbre->scrollToItem(cible);
-        input::mouseClick(arbre->viewport(), Qt::LeftButton, {}, input::pointDeLigne(arbre->viewport(), arbre->visualItemRect(cible)));
-        pomper(300);
-        // A click on the card's summary opens the identity panel.
-        cliquer(f->controle(QStringLiteral("Resume(0)")));
-        pomper(100);
-        return f;
-    }
     static QLineEdit* champ(FormProspect* f, const char* nom)
     {
         return qobject_cast<QLineEdit*>(f->controle(QString::fromLatin1(nom)));

@@ -73,41 +73,6 @@ protected:
         cliquer(principale()->icone(5));
         return attendreFenetre<FormCV>();
     }
-    // "Nouveau(x) CV", the files source, the file dialog given the files by name; true once
-    // `attendus` candidates are in the base.
-    bool importer(const QStringList& fixtures, int attendus)
-    {
-        FormCV* f = ecranCandidats();
-        if (!f)
-            return false;
-        const QString dossier = test::freshFolder(QStringLiteral("cv_recus"));
-        QStringList noms;
-        for (const QString& fx : fixtures) {
-            const QString nom = QFileInfo(fx).fileName();
-            QFile::copy(QStringLiteral(ORV_TEST_DATA_DIR "/documents/") + fx, QDir(dossier).filePath(nom));
-            noms << u'"' + nom + u'"';
-        }
-        cliquer(widgetTexte(f, QStringLiteral("Nouveau(x) CV")));
-        auto* assistant = attendreFenetre<FormAssistImport>(3000);
-        if (!assistant)
-            return false;
-        pendantModal([&](QWidget* m) {
-            auto* nomFichier = m->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            ASSERT_TRUE(nomFichier) << "not the file dialog";
-            remplir(nomFichier, dossier);
-            touche(nomFichier, Qt::Key_Return);
-            pomper(300);
-            remplir(nomFichier, noms.join(u' '));
-            touche(nomFichier, Qt::Key_Return);
-        });
-        cliquer(widgetTexte(assistant, QStringLiteral("Suivant")));
-        const bool ok = attendre([&] { return base().scalar(QStringLiteral("select count(*) from CV")).toInt() >= attendus; },
-                                 60000);
-        pomper(500);
-        if (FormAssistImport* a = fenetreVisible<FormAssistImport>())
-            a->close();
-        return ok;
-    }
     // A candidate of the list, clicked: its card shows.
     void cliquerCandidat(FormCV* f, qint64 num)
     {
@@ -289,7 +254,7 @@ TEST_P(RouteCV, TheMailFolderSourceTakesTheInboxsCvs)
 TEST_P(RouteCV, SendingTheCvWithoutItsTemplateGivesAComposeWindowWithTheCv)
 {
     demarrer();
-    ASSERT_TRUE(importer({QStringLiteral("cv_elodie.docx")}, 1)) << messages.join(u'|').toStdString();
+    ASSERT_TRUE(importerCV({QStringLiteral("cv_elodie.docx")}, 1)) << messages.join(u'|').toStdString();
     ASSERT_EQ(base().scalar(QStringLiteral("select count(*) from Modeles where NomModele = ?"),
                             {QStringLiteral("Prospect - Proposition de CV")}).toInt(), 0);
     const qint64 num = base().scalar(QStringLiteral("select Num from CV")).toLongLong();

@@ -181,6 +181,13 @@ TEST(AnalyserDonnees, OwnAddressRules)
     EXPECT_EQ(adresseDestinataire({a}, true), QStringLiteral("moi@cabinet.fr"));
     state().setSetting(QStringLiteral("CodeUtilisateur"), QStringLiteral("contact@cabinet.fr"));
     EXPECT_EQ(adresseDestinataire({a}, true), QStringLiteral("contact@cabinet.fr"));
+    // A login that is no address, and no company address: the user's own address, under
+    // which the mailbox lists the mail.
+    state().setSetting(QStringLiteral("CodeUtilisateur"), QStringLiteral("pool1"));
+    state().setSetting(QStringLiteral("EmailSociete"), QString());
+    EXPECT_EQ(adresseDestinataire({a}, true), QStringLiteral("moi@cabinet.fr"));
+    state().setSetting(QStringLiteral("MonEmail"), QString());
+    EXPECT_EQ(adresseDestinataire({a}, true), QStringLiteral("pool1"));
     state().setSetting(QStringLiteral("MonEmail"), QString());
     state().setSetting(QStringLiteral("EmailSociete"), QString());
     state().setField(QStringLiteral("AdresseCompteOutlook"), QString());

@@ -7,7 +7,9 @@
 #include "mail/MajBaseCourrier.h"
 #include "platform/MimeMessage.h"
 #include "platform/Paths.h"
+#include "shared/Clock.h"
 #include "shared/Files.h"
+#include "shared/Logs.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -60,8 +62,22 @@ TEST_P(IntakeEmail, MissingRawMessageKeepsTheApplicationQueued)
                                    {{QStringLiteral("cv.pdf"), "%PDF-1.4", "application/pdf"}});
     ASSERT_GT(num, 0);
     QFile::remove(mail::cheminEml(num));
+    const qint64 avant = QFileInfo(errorLogPath(Clock::today())).size();
     IntegrationCVparEmail();
     EXPECT_EQ(texte(QStringLiteral("Select Type from Messages where Num = ?"), {num}), QStringLiteral("CAND"));
+
+    // Received by a workstation whose folder this one cannot reach: told once in French, not
+    // logged again at every background run.
+    IntegrationCVparEmail();
+    IntegrationCVparEmail();
+    EXPECT_EQ(texte(QStringLiteral("Select Type from Messages where Num = ?"), {num}), QStringLiteral("CAND"));
+    QFile log(errorLogPath(Clock::today()));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    log.seek(avant);
+    const QString journal = QString::fromUtf8(log.readAll());
+    EXPECT_EQ(journal.count(QStringLiteral("1 message reçu ne peut pas être intégré sur ce poste")), 1) << journal.toStdString();
+    EXPECT_TRUE(journal.contains(QDir::toNativeSeparators(mail::dossierEmails())));
+    EXPECT_FALSE(journal.contains(QStringLiteral("EML Introuvable")));
 }
 
 TEST_P(IntakeEmail, WalkEndsWithTheIntake)

@@ -131,6 +131,13 @@ TEST(ListeMessagerie, OwnerFilterAndUsersList)
     ASSERT_EQ(liste.size(), 4);
     EXPECT_EQ(liste[1].nom, QStringLiteral("Bob"));
     EXPECT_TRUE(liste[3].coche);
+
+    // A firm not named yet adds no empty row.
+    state().setSetting(QStringLiteral("RaisonSociale"), QString());
+    liste = utilisateursMessagerie(noms);
+    ASSERT_EQ(liste.size(), 3);
+    for (const EntreeUtilisateur& e : liste)
+        EXPECT_FALSE(e.nom.trimmed().isEmpty());
     state().reset();
 }
 

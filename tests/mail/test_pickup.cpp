@@ -1,3 +1,4 @@
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
@@ -133,6 +134,46 @@ TEST_P(PickUp, StopFileAndWrongPasswordChangeNothing)
     setMessageHandler(avant);
     EXPECT_EQ(stockes(), 0);
     EXPECT_EQ(messages, QStringList{QStringLiteral("Erreur de l'exécution de la tache : Ouverture Session pop (2).")});
+}
+
+// The address "127.0.0.1" is the local TLS tunnel's: without its configuration for the port
+// the pick-up tries nothing and says why in French; with it, the server behind the tunnel is
+// read over TLS and becomes the settings.
+TEST_P(PickUp, TheTunnelAddressReachesTheServerBehindItOrSaysWhy)
+{
+    box->add(message(1, Clock::now().addSecs(-3600)));
+    ProgramState& st = state();
+    st.setSetting(QStringLiteral("POP3"), QStringLiteral("127.0.0.1"));
+    st.setSetting(QStringLiteral("PorPOP"), QStringLiteral("1110"));
+    st.setSetting(QStringLiteral("Pop3SSL"), QStringLiteral("0"));
+    QStringList messages;
+    auto avant = setMessageHandler([&messages](const QString& t, int) {
+        messages << t;
+        return 1;
+    });
+    EXPECT_TRUE(LireMails());
+    ASSERT_EQ(messages.size(), 1);
+    EXPECT_EQ(messages[0], texteTunnelAbsent(QStringLiteral("POP3"), QStringLiteral("1110")));
+    EXPECT_TRUE(messages[0].contains(QStringLiteral("« localhost »"))) << messages[0].toStdString();
+    EXPECT_EQ(stockes(), 0);
+    EXPECT_FALSE(QFileInfo::exists(fichierJournalSession(cleCompte())));
+
+    // The tunnel's configuration names the test server for the local port 1110.
+    ASSERT_TRUE(QDir().mkpath(st.CheminInitial + QStringLiteral("/stunnel")));
+    ASSERT_TRUE(EcrireFichier(st.CheminInitial + QStringLiteral("/stunnel/stunnel.conf"),
+                              QStringLiteral("[ssmtp]\r\naccept = 127.0.0.1:25\r\nconnect = smtp.exemple.fr:465\r\n"
+                                             "[pop3s]\r\naccept = 127.0.0.1:1110\r\nconnect = %1:%2\r\n")
+                                  .arg(box->host())
+                                  .arg(box->tlsPort()),
+                              0));
+    messages.clear();
+    EXPECT_TRUE(LireMails());
+    setMessageHandler(avant);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_EQ(stockes(), 1);
+    EXPECT_EQ(st.setting(QStringLiteral("POP3")), box->host());
+    EXPECT_EQ(st.setting(QStringLiteral("PorPOP")), QString::number(box->tlsPort()));
+    EXPECT_TRUE(st.settingOn(QStringLiteral("Pop3SSL")));
 }
 
 TEST_P(PickUp, NoFileHoldsThePasswordInDebugMode)

@@ -19,6 +19,7 @@
 #include "shared/Files.h"
 #include "shared/Footer.h"
 #include "shared/FormParametresFields.h"
+#include "shared/TunnelLocal.h"
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shell/CommandModes.h"
@@ -238,6 +239,10 @@ TEST_P(Smtp, FailuresGiveFalseWithTheirFooterText)
          adresse(QStringLiteral("tls")), QStringLiteral("Echec de connexion SMTP."), QStringLiteral("SSL")},
         {"rien n'écoute", [&] { state().setSetting(QStringLiteral("SMTP"), QStringLiteral("127.0.0.2")); state().setSetting(QStringLiteral("PorSMTP"), QStringLiteral("1")); },
          adresse(QStringLiteral("port")), QStringLiteral("Echec de connexion SMTP."), QStringLiteral("Connexion impossible au serveur SMTP")},
+        // A POP3 account saved without an SMTP server: the send says where to give one.
+        {"aucun serveur", [&] { state().setSetting(QStringLiteral("SMTP"), QString()); },
+         adresse(QStringLiteral("vide")), QStringLiteral("Echec de connexion SMTP."),
+         QStringLiteral("Aucun serveur SMTP n'est renseigné : indiquez-le dans les paramètres")},
     };
     for (Cas& c : cas) {
         SCOPED_TRACE(c.nom);
@@ -323,10 +328,15 @@ TEST_P(Smtp, ATunnelConfigurationMigratesOnce)
     st.setSetting(QStringLiteral("SMTP"), QStringLiteral("127.0.0.1"));
     st.setSetting(QStringLiteral("PorSMTP"), QStringLiteral("2525"));
     st.setSetting(QStringLiteral("UseSSL"), QStringLiteral("0"));
-    // Without the tunnel's configuration there is no server.
+    // Without the tunnel's configuration there is no server: nothing is tried, and the reason
+    // says what the address is kept for and what reaches a server of this workstation.
     pieds.clear();
     EXPECT_FALSE(envoyer(adresse(QStringLiteral("sanstunnel"))));
     EXPECT_TRUE(pieds.contains(QStringLiteral("Echec de connexion SMTP.")));
+    const QString raison = raisonEchecEnvoi();
+    EXPECT_EQ(raison, texteTunnelAbsent(QStringLiteral("SMTP"), QStringLiteral("2525")));
+    for (const char* mot : {"« 127.0.0.1 »", "tunnel TLS local", "stunnel.conf", "est introuvable", "« localhost »"})
+        EXPECT_TRUE(raison.contains(QString::fromUtf8(mot))) << mot << " in " << raison.toStdString();
 
     const QString dossier = QDir(st.CheminInitial).filePath(QStringLiteral("stunnel"));
     ASSERT_TRUE(QDir().mkpath(dossier));

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QLockFile>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -63,6 +64,20 @@ QByteArray zipEntry(const QString& path, const char* name)
 
 }
 
+void photoADroite(TextControl& tx, const QString& dir)
+{
+    QImage rouge(90, 60, QImage::Format_RGB32);
+    rouge.fill(QColor(200, 10, 10));
+    const QString image = dir + "/photo.png";
+    rouge.save(image, "PNG");
+    type(tx, QString("Madame, Monsieur, nous avons le plaisir de vous adresser notre proposition. ").repeated(6));
+    TextControl::ImagePlacement droite;
+    droite.alignment = 2;
+    droite.textflow = 3;
+    droite.distanceLeft = droite.distanceTop = droite.distanceRight = droite.distanceBottom = 100;
+    tx.imageInsert(image, 0, 100, 100, droite);
+}
+
 class TextControlOffice : public ::testing::Test {
 protected:
     static inline QTemporaryDir* dir = nullptr;
@@ -82,10 +97,17 @@ protected:
         buildLetter(ours, dir->path());
         const QByteArray rtf = ours.saveToMemory(TextControl::Rtf);
         const QByteArray docx = ours.saveToMemory(TextControl::Docx);
+        // A letter with a photo on the right, the text round it 100 twips away.
+        TextControl photo;
+        photoADroite(photo, dir->path());
+        const QByteArray photoRtf = photo.saveToMemory(TextControl::Rtf);
+        const QByteArray photoDocx = photo.saveToMemory(TextControl::Docx);
         QCryptographicHash digest(QCryptographicHash::Sha1);
         digest.addData(QByteArray(lettreFodt));
         digest.addData(rtf);
         digest.addData(docx);
+        digest.addData(photoRtf);
+        digest.addData(photoDocx);
         const QString root = QStringLiteral(ORV_BIN_DIR "/../test-cache/libreoffice");
         QDir().mkpath(root);
         base = root + "/" + QString::fromLatin1(digest.result().toHex());
@@ -105,7 +127,10 @@ protected:
         write(base + "/in/lettre.fodt", lettreFodt);
         write(base + "/in/ours_rtf.rtf", rtf);
         write(base + "/in/ours_docx.docx", docx);
-        const QStringList mine{base + "/in/ours_rtf.rtf", base + "/in/ours_docx.docx"};
+        write(base + "/in/photo_rtf.rtf", photoRtf);
+        write(base + "/in/photo_docx.docx", photoDocx);
+        const QStringList mine{base + "/in/ours_rtf.rtf", base + "/in/ours_docx.docx", base + "/in/photo_rtf.rtf",
+                               base + "/in/photo_docx.docx"};
         const std::pair<QString, QStringList> runs[] = {
             {"rtf:Rich Text Format", QStringList{base + "/in/lettre.fodt"} + mine},
             {"docx:MS Word 2007 XML", QStringList{base + "/in/lettre.fodt"} + mine},
@@ -208,5 +233,40 @@ TEST_F(TextControlOffice, LibreOfficeSeesOurTextCellsHeaderAndFields)
         EXPECT_TRUE(content.contains("text:database-display") && content.contains("text:column-name=\"nom\""))
             << content.toStdString();
         EXPECT_TRUE(content.contains("xlink:href=\"https://exemple.fr/a?b=1\""));
+    }
+}
+
+// Our photo on the right as the office suite sees it: a frame the text runs round, on the
+// right of the text (by its side from a DOCX, by its box from an RTF), 100 twips kept free;
+// and the suite's own files of it read back with the photo still on the right.
+TEST_F(TextControlOffice, OurPhotoOnTheRightStaysThereInTheOfficeSuite)
+{
+    for (const QString& name : {QString("photo_rtf"), QString("photo_docx")}) {
+        SCOPED_TRACE(name.toStdString());
+        const QString content = QString::fromUtf8(zipEntry(out("odt", name + ".odt"), "content.xml"));
+        ASSERT_FALSE(content.isEmpty());
+        EXPECT_TRUE(content.contains("style:wrap=\"parallel\"")) << content.toStdString();
+        EXPECT_TRUE(content.contains("fo:margin-left=\"0.0693in\"") || content.contains("fo:margin-left=\"0.176cm\""))
+            << content.toStdString();
+        // The text is 6.3 inches wide: a frame in its right half.
+        const QRegularExpressionMatch x = QRegularExpression("<draw:frame[^>]*svg:x=\"([0-9.]+)in\"").match(content);
+        EXPECT_TRUE(content.contains("style:horizontal-pos=\"right\"") || (x.hasMatch() && x.captured(1).toDouble() > 4.0))
+            << content.toStdString();
+    }
+    for (const auto& [format, file] : {std::pair{int(TextControl::Rtf), out("rtf", "photo_rtf.rtf")},
+                                       std::pair{int(TextControl::Docx), out("docx", "photo_docx.docx")}}) {
+        SCOPED_TRACE(file.toStdString());
+        TextControl back;
+        ASSERT_TRUE(back.load(file, format));
+        const auto p = back.imageProperties(1);
+        ASSERT_TRUE(p.has_value());
+        EXPECT_EQ(p->placement.textflow, 3);
+        // On the right: by its side, or by an offset that puts it against the right margin.
+        EXPECT_TRUE(p->placement.alignment == 2 || (p->placement.alignment == 0 && p->placement.posX > 7000))
+            << p->placement.alignment << " at " << p->placement.posX;
+        // The suite writes the distances in a DOCX; in an RTF it writes none (a reader then
+        // takes Word's own).
+        if (format == TextControl::Docx)
+            EXPECT_NEAR(p->placement.distanceLeft, 100, 3);
     }
 }

@@ -223,3 +223,73 @@ TEST(TextControlView, OutlivesItsControl)
     EXPECT_EQ(view.control(), nullptr);
     EXPECT_TRUE(view.toPlainText().isEmpty());
 }
+
+// On screen as on the page: a link drawn as a link, blue and underlined though its own format
+// is the text's, and a picture placed on the right with the text beside it at its distance.
+TEST(TextControlView, ShowsLinksAsLinksAndPicturesOnTheirSide)
+{
+    QTemporaryDir dir;
+    QImage rouge(60, 40, QImage::Format_RGB32);
+    rouge.fill(QColor(200, 10, 10));
+    const QString image = dir.filePath("photo.png");
+    rouge.save(image, "PNG");
+    TextControl tx;
+    type(tx, QString("Madame, Monsieur, nous avons le plaisir de vous adresser notre proposition. ").repeated(8));
+    TextControl::ImagePlacement droite;
+    droite.alignment = 2;
+    droite.textflow = 3;
+    droite.distanceLeft = droite.distanceTop = droite.distanceRight = droite.distanceBottom = 300;
+    ASSERT_TRUE(tx.imageInsert(image, 0, 100, 100, droite));
+    tx.setSelStart(-1);
+    type(tx, "\nVoir ");
+    ASSERT_TRUE(tx.fieldInsert("notre site"));
+    tx.setFieldType(tx.fieldCurrent(), TextControl::LinkFieldType);
+    tx.setFieldTypeData(tx.fieldCurrent(), "https://www.orvelle.test/");
+
+    TextControlView view;
+    view.resize(900, 700);
+    view.setControl(&tx);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QApplication::processEvents();
+    const QImage shot = view.viewport()->grab().toImage();
+
+    // The picture: on the right of the page's text, 300 twips (20 pixels at 100 %) from its
+    // edge and from its top; text on its left, none within the distance.
+    QRect photo;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x) {
+            const QRgb c = shot.pixel(x, y);
+            if (qRed(c) > 150 && qGreen(c) < 60 && qBlue(c) < 60)
+                photo |= QRect(x, y, 1, 1);
+        }
+    ASSERT_FALSE(photo.isNull());
+    const double pxParTwip = view.logicalDpiX() / 1440.0;
+    QTextCursor debut(view.document());
+    const QRect ligne = view.cursorRect(debut);
+    EXPECT_GT(photo.left(), shot.width() / 2);
+    EXPECT_NEAR(photo.top(), ligne.top() + 300 * pxParTwip, 3);
+    auto encre = [&](int x0, int x1) {
+        for (int y = photo.top(); y <= photo.bottom(); ++y)
+            for (int x = x0; x < x1; ++x)
+                if (qGray(shot.pixel(x, y)) < 120 && qRed(shot.pixel(x, y)) < 150)
+                    return true;
+        return false;
+    };
+    EXPECT_FALSE(encre(photo.left() - int(300 * pxParTwip) + 2, photo.left()));
+    EXPECT_TRUE(encre(ligne.left(), photo.left() - int(300 * pxParTwip)));
+
+    // The link: blue and underlined where it is drawn.
+    QTextCursor lien(view.document());
+    lien.setPosition(tx.fieldStart() + 2);
+    const QRect r = view.cursorRect(lien);
+    int bleus = 0;
+    for (int y = r.top(); y <= r.bottom() + 3; ++y)
+        for (int x = r.left(); x < r.left() + 40; ++x) {
+            const QColor c = shot.pixelColor(x, y);
+            if (c.blue() > 150 && c.red() < 60)
+                ++bleus;
+        }
+    EXPECT_GT(bleus, 20) << "the link is drawn blue";
+    EXPECT_TRUE(view.anchorAt(r.center()) == "https://www.orvelle.test/");
+}

@@ -110,6 +110,38 @@ TEST_P(FinanceFenetre, AFirstArticleTypedBecomesAnInvoiceSavedWithItsNumber)
     EXPECT_EQ(declenchements, QStringList{QStringLiteral("5:Facture:%1").arg(acme)});
 }
 
+// The boxes of a line that the window fills for the user (quantity 1, the rate of the
+// settings) take what is typed after one click in place of what they held: "19.6" clicked and
+// typed "10" over is 10, never "19.610".
+TEST_P(FinanceFenetre, AClickedPrefilledBoxTakesWhatIsTypedInPlaceOfItsValue)
+{
+    FormDetailFinance* f = FormDetailFinance::nouveau();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(f));
+    taper(f, QStringLiteral("Article1"), QStringLiteral("Conseil"));
+    taper(f, QStringLiteral("Montant1"), QStringLiteral("100"));
+    QTRY_COMPARE_WITH_TIMEOUT(f->texte(QStringLiteral("TVA1")), QStringLiteral("20"), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(f->texte(QStringLiteral("Quantite1")), QStringLiteral("1"), 3000);
+    const struct {
+        const char* boite;
+        const char* tape;
+        const char* totalTTC;
+    } cas[] = {
+        {"TVA1", "10", "110,00"},
+        {"Quantite1", "3", "330,00"},
+        {"Montant1", "50", "165,00"},
+    };
+    for (const auto& c : cas) {
+        const QString boite = QString::fromLatin1(c.boite);
+        QLineEdit* e = champ(f, boite);
+        ASSERT_TRUE(e);
+        // A click at the end of the text, where the caret would stay without the selection.
+        input::mouseClick(e, Qt::LeftButton, {}, QPoint(e->width() - 4, e->height() / 2));
+        input::keyClicks(e, QString::fromLatin1(c.tape));
+        EXPECT_EQ(e->text(), QString::fromLatin1(c.tape)) << c.boite;
+        QTRY_COMPARE_WITH_TIMEOUT(f->texte(QStringLiteral("TotalTTC")), QString::fromLatin1(c.totalTTC), 3000);
+    }
+}
+
 TEST_P(FinanceFenetre, HalfCentLinesShowPrintAndStoreOneFigure)
 {
     // Lines whose totals fall on half a cent: each product is rounded once, a half to the even

@@ -154,8 +154,14 @@ TEST(FiltrerCaracteres, KeptSetAndSpaces)
         {"ligne1\r\nligne2", "ligne1ligne2"},
         {"Été 2020 : 45€", "Été 2020 45"},
         {"{x} ° @._'()-", "{x} ° @._'()-"},
-        {"Straße\tü", "Straeü"},
+        {"Straße\tü", "Straßeü"},
         {"", ""},
+        // Every script's letters stay: a name outside the Windows-1252 code page keeps them.
+        {"CV_Wiśniewska Łódź.pdf", "CV_Wiśniewska Łódź.pdf"},
+        {"Βιογραφικό Παπαδοπούλου.docx", "Βιογραφικό Παπαδοπούλου.docx"},
+        {"Дмитрий/Иванов", "ДмитрийИванов"},
+        {"e\u0301te\u0301 ✓🙂", "e\u0301te\u0301 "},   // marks stay with their letters; symbols go
+        {"\U0001D400x", "\U0001D400x"},                 // a letter beyond 16 bits, whole
     });
     // Three spaces become one, then two become one.
     const int runs[] = {1, 2, 3, 4, 5, 6, 7};
@@ -176,6 +182,7 @@ TEST(FiltrerCaracteresLignes, LineByLine)
         {"a\nb\tc", "abc\r\n"},
         {"a  \r\n  b", "a \r\n b\r\n"},
         {"<b>#1!</b>", "<b>#1!</b>\r\n"},
+        {"Dzień dobry, przesyłam CV.\r\nΚαλημέρα!", "Dzień dobry, przesyłam CV.\r\nΚαλημέρα!\r\n"},
     });
     // Runs of line breaks (blank lines) shrink by two passes of three into one.
     const int breaks[] = {1, 2, 3, 4, 5, 9};
@@ -257,7 +264,7 @@ QString keepOnly(QStringView t, const QString& set)
 {
     QString r;
     for (QChar c : t)
-        if (set.contains(c) || (c.isLetterOrNumber() && c.unicode() < 128))
+        if (set.contains(c) || c.isLetter() || c.isDigit() || c.isMark())
             r += c;
     return r;
 }
@@ -332,7 +339,8 @@ QString randomText(std::mt19937& random, const QStringList& atoms, int maxAtoms)
 TEST(FiltrerCaracteres, MatchesTheirStepByStepDefinitions)
 {
     const QStringList atoms = {u"a"_s, u"é"_s, u" "_s, u"   "_s, u"\r\n"_s, u"\r"_s, u"\n"_s,
-                               u"["_s, u"]"_s, u"€"_s, u"#"_s, u"\t"_s, u"ß"_s, u"Œ"_s,
+                               u"["_s, u"]"_s, u"€"_s, u"#"_s, u"\t"_s, u"ß"_s, u"Œ"_s, u"ś"_s, u"Ω"_s,
+                               u"\u0301"_s, u"✓"_s,
                                u"\r\n\r\n"_s, u":"_s};
     std::mt19937 random(99);
     for (int round = 0; round < 3000; ++round) {

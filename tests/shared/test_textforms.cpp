@@ -57,6 +57,27 @@ TEST(NormaliserMajuscules, FoldsAccentsAndPunctuation)
         EXPECT_EQ(NormaliserMajuscules(u(c.in)), u(c.out)) << c.in;
 }
 
+// Letters the Windows-1252 code page lacks are kept, upper-case and without their accents:
+// a Polish or Greek name stays one word; the code page's own characters fold as above.
+TEST(NormaliserMajuscules, KeepsLettersOutsideTheCodePage)
+{
+    const TextCase cases[] = {
+        {"Agnieszka Wiśniewska", "AGNIESZKA WISNIEWSKA"},
+        {"Łódź", "ŁODZ"},
+        {"Μαρία Παπαδοπούλου", "ΜΑΡΙΑ ΠΑΠΑΔΟΠΟΥΛΟΥ"},
+        {"Дмитрий Иванов", "ДМИТРИИ ИВАНОВ"},
+        {"İstanbul Ğ", "ISTANBUL G"},
+        {"e\u0301te\u0301", "ETE"},             // a combining accent leaves its letter whole
+        {"Šťastný", "TASTN"},                  // Š and ý are the code page's: no fold for them
+        {"\U0001D400\U0001D401 a", "\U0001D400\U0001D401 A"},
+        {"a ✓🙂 b", "A B"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(NormaliserMajuscules(u(c.in)), u(c.out)) << c.in;
+        EXPECT_EQ(NormaliserMajuscules(u(c.out)), u(c.out)) << c.out;
+    }
+}
+
 TEST(NormaliserMajuscules, DamagedPairs)
 {
     const TextCase cases[] = {

@@ -6,11 +6,9 @@
 
 #include <QFile>
 #include <QTreeWidget>
-#include <QTreeWidgetItemIterator>
 #include <gtest/gtest.h>
 
 #include <limits>
-#include <optional>
 
 using namespace orv;
 
@@ -26,23 +24,6 @@ QTreeWidgetItem* addNode(QTreeWidget& tree, QTreeWidgetItem* parent, const QStri
     return item;
 }
 
-QTreeWidgetItem* findKey(QTreeWidget& tree, const QString& key)
-{
-    for (QTreeWidgetItemIterator it(&tree); *it; ++it) {
-        if ((*it)->data(0, TreeNodeKeyRole).toString() == key)
-            return *it;
-    }
-    return nullptr;
-}
-
-int countNodes(QTreeWidget& tree)
-{
-    int n = 0;
-    for (QTreeWidgetItemIterator it(&tree); *it; ++it)
-        ++n;
-    return n;
-}
-
 void writeRaw(const QString& name, const QByteArray& bytes)
 {
     QFile f(treeCachePath(name));
@@ -50,22 +31,16 @@ void writeRaw(const QString& name, const QByteArray& bytes)
     f.write(bytes);
 }
 
-// Loads a raw file, returning the tree and the RechercheAO text it gave, if any.
-struct Loaded {
-    std::unique_ptr<QTreeWidget> tree = std::make_unique<QTreeWidget>();
-    std::optional<QString> recherche;
-};
+// What a file of the temporary folder holds, as its readers see it.
+TreeCacheContent cacheOf(const QString& name) { return readTreeCache(treeCachePath(name)); }
 
-Loaded load(const QString& name, const QList<QIcon>* images = nullptr)
+const TreeCacheNode* nodeOf(const TreeCacheContent& content, const QString& key)
 {
-    Loaded l;
-    QString file = name;
-    ChargerArbreOptions options;
-    options.images = images;
-    options.rechercheAO = [&l](const QString& t) { l.recherche = t; };
-    ChargerArbre(l.tree.get(), file, options);
-    EXPECT_EQ(file, platform::privateTempFolder() + QLatin1Char('/') + name);
-    return l;
+    for (const TreeCacheNode& n : content.nodes) {
+        if (n.key == key)
+            return &n;
+    }
+    return nullptr;
 }
 
 }
@@ -89,21 +64,22 @@ TEST(TreeCache, SavedVacancyTreeComesBackAsItWas)
                          "A,0,C,Acheteur,3,0,0\r\n"
                          "\r\n"));
 
-    Loaded l = load(QStringLiteral("listeao.txt"));
-    ASSERT_EQ(l.tree->topLevelItemCount(), 1);
-    QTreeWidgetItem* la = l.tree->topLevelItem(0);
-    EXPECT_EQ(la->text(0), QStringLiteral("Commercial"));
-    EXPECT_TRUE(la->isExpanded());
-    ASSERT_EQ(la->childCount(), 2);
-    QTreeWidgetItem* lb = la->child(0);
-    EXPECT_EQ(lb->data(0, TreeNodeKeyRole).toString(), QStringLiteral("B"));
-    EXPECT_EQ(lb->data(0, TreeNodeImageRole).toInt(), 2);
-    EXPECT_EQ(lb->foreground(0).color(), QColor(255, 0, 0));
-    EXPECT_TRUE(lb->font(0).bold());
-    EXPECT_EQ(la->child(1)->text(0), QStringLiteral("Acheteur"));
-    EXPECT_FALSE(la->child(1)->font(0).bold());
-    ASSERT_TRUE(l.recherche.has_value());
-    EXPECT_EQ(*l.recherche, QString());
+    const TreeCacheContent c = cacheOf(QStringLiteral("listeao.txt"));
+    ASSERT_EQ(c.nodes.size(), 3);
+    EXPECT_TRUE(c.nodes[0].parentKey.isEmpty());
+    EXPECT_EQ(c.nodes[0].text, QStringLiteral("Commercial"));
+    const TreeCacheNode& b2 = c.nodes[1];
+    EXPECT_EQ(b2.parentKey, QStringLiteral("A"));
+    EXPECT_EQ(b2.key, QStringLiteral("B"));
+    EXPECT_EQ(b2.image, 2);
+    EXPECT_EQ(treeColor(b2.foreColor), QColor(255, 0, 0));
+    EXPECT_TRUE(b2.bold);
+    EXPECT_EQ(c.nodes[2].parentKey, QStringLiteral("A"));
+    EXPECT_EQ(c.nodes[2].text, QStringLiteral("Acheteur"));
+    EXPECT_FALSE(c.nodes[2].bold);
+    ASSERT_EQ(c.searches.size(), 1);
+    EXPECT_EQ(c.searches[0].label, QStringLiteral("RechercheAO"));
+    EXPECT_EQ(c.searches[0].text, QString());
 }
 
 TEST(TreeCache, SeparatorsInNamesDoNotShiftTheFields)
@@ -123,18 +99,24 @@ TEST(TreeCache, SeparatorsInNamesDoNotShiftTheFields)
     const QByteArray bytes = test::readAll(treeCachePath(QStringLiteral("ListeSoc.txt")));
     EXPECT_EQ(bytes.count("\r\n"), 2 + 1 + 2 * texts.size());  // no line split by a name
 
-    Loaded l = load(QStringLiteral("ListeSoc.txt"));
-    EXPECT_EQ(*l.recherche, QStringLiteral("Paris: nord, sud"));
-    ASSERT_EQ(l.tree->topLevelItemCount(), 1);
-    QTreeWidgetItem* lroot = l.tree->topLevelItem(0);
-    EXPECT_EQ(lroot->text(0), QStringLiteral("Racine, grande"));
-    EXPECT_EQ(lroot->data(0, TreeNodeKeyRole).toString(), QStringLiteral("k,1"));
-    EXPECT_EQ(lroot->data(0, TreeNodeImageRole).toInt(), 4);
-    ASSERT_EQ(lroot->childCount(), texts.size());
+    const TreeCacheContent c = cacheOf(QStringLiteral("ListeSoc.txt"));
+    ASSERT_EQ(c.searches.size(), 1);
+    EXPECT_EQ(c.searches[0].text, QStringLiteral("Paris: nord, sud"));
+    ASSERT_EQ(c.nodes.size(), 1 + 2 * texts.size());
+    const TreeCacheNode& lroot = c.nodes[0];
+    EXPECT_TRUE(lroot.parentKey.isEmpty());
+    EXPECT_EQ(lroot.text, QStringLiteral("Racine, grande"));
+    EXPECT_EQ(lroot.key, QStringLiteral("k,1"));
+    EXPECT_EQ(lroot.image, 4);
     for (int i = 0; i < texts.size(); ++i) {
-        EXPECT_EQ(lroot->child(i)->text(0), texts[i]);
-        EXPECT_EQ(lroot->child(i)->data(0, TreeNodeImageRole).toInt(), i);
-        EXPECT_EQ(lroot->child(i)->childCount(), 1);
+        const TreeCacheNode* n = nodeOf(c, QStringLiteral("n%1").arg(i));
+        ASSERT_NE(n, nullptr);
+        EXPECT_EQ(n->parentKey, QStringLiteral("k,1"));
+        EXPECT_EQ(n->text, texts[i]);
+        EXPECT_EQ(n->image, i);
+        const TreeCacheNode* child = nodeOf(c, QStringLiteral("c%1").arg(i));
+        ASSERT_NE(child, nullptr);
+        EXPECT_EQ(child->parentKey, n->key);
     }
 }
 
@@ -146,52 +128,38 @@ TEST(TreeCache, OlderFilesStillRead)
              ",1,A,Dupont, Jean, fils,2,16711680,1\r\n"
              "A,0,B,Remise 50%,0,0,0\r\n"
              "\r\n");
-    Loaded l = load(QStringLiteral("ancien.txt"));
-    EXPECT_EQ(*l.recherche, QStringLiteral("dev"));
-    ASSERT_EQ(l.tree->topLevelItemCount(), 1);
-    QTreeWidgetItem* a = l.tree->topLevelItem(0);
-    EXPECT_EQ(a->text(0), QStringLiteral("Dupont, Jean, fils"));
-    EXPECT_EQ(a->data(0, TreeNodeImageRole).toInt(), 2);
-    EXPECT_EQ(a->foreground(0).color(), QColor(0, 0, 255));
-    EXPECT_TRUE(a->font(0).bold());
-    ASSERT_EQ(a->childCount(), 1);
-    EXPECT_EQ(a->child(0)->text(0), QStringLiteral("Remise 50%"));
+    const TreeCacheContent c = cacheOf(QStringLiteral("ancien.txt"));
+    ASSERT_EQ(c.searches.size(), 1);
+    EXPECT_EQ(c.searches[0].text, QStringLiteral("dev"));
+    ASSERT_EQ(c.nodes.size(), 2);
+    const TreeCacheNode& a = c.nodes[0];
+    EXPECT_EQ(a.text, QStringLiteral("Dupont, Jean, fils"));
+    EXPECT_EQ(a.image, 2);
+    EXPECT_EQ(treeColor(a.foreColor), QColor(0, 0, 255));
+    EXPECT_TRUE(a.bold);
+    EXPECT_EQ(c.nodes[1].parentKey, QStringLiteral("A"));
+    EXPECT_EQ(c.nodes[1].text, QStringLiteral("Remise 50%"));
 }
 
+// A line that is no whole node is skipped and the rest is read; which nodes a tree then takes
+// (a key twice, a missing parent) is the tree's own rule.
 TEST(TreeCache, BrokenLinesAreSkippedAndTheRestIsRead)
 {
     writeRaw(QStringLiteral("casse.txt"),
              ",2,A,Racine,0,0,0\r\n"
-             "A,0,A,Doublon,0,0,0\r\n"      // key already present
-             "X,0,B,Orphelin,0,0,0\r\n"     // parent missing
-             "B,0,C,Enfant d'orphelin,0,0,0\r\n"
              "A,0,D,trop court\r\n"         // fewer than seven fields
              "texte libre\r\n"              // neither node nor search line
              "A,0,E,Fin,7x,12abc,1\r\n"     // numbers read from their start
              "A,0,F,Coupé");                // no line end: dropped
-    Loaded l = load(QStringLiteral("casse.txt"));
-    EXPECT_FALSE(l.recherche.has_value());
-    EXPECT_EQ(countNodes(*l.tree), 2);
-    QTreeWidgetItem* e = findKey(*l.tree, QStringLiteral("E"));
-    ASSERT_NE(e, nullptr);
-    EXPECT_EQ(e->parent(), findKey(*l.tree, QStringLiteral("A")));
-    EXPECT_EQ(e->data(0, TreeNodeImageRole).toInt(), 7);
-    EXPECT_EQ(e->foreground(0).color(), QColor(12, 0, 0));
-}
-
-TEST(TreeCache, PicturesOutsideTheImageListAreRefusedWithTheirDescendants)
-{
-    writeRaw(QStringLiteral("images.txt"),
-             ",1,A,Racine,1,0,0\r\n"
-             "A,1,B,Image absente,5,0,0\r\n"
-             "B,0,C,Petit-enfant,1,0,0\r\n"
-             "A,0,D,Sans image,0,0,0\r\n");
-    const QList<QIcon> images{QIcon(), QIcon()};
-    Loaded l = load(QStringLiteral("images.txt"), &images);
-    EXPECT_EQ(countNodes(*l.tree), 2);
-    EXPECT_EQ(findKey(*l.tree, QStringLiteral("B")), nullptr);
-    EXPECT_EQ(findKey(*l.tree, QStringLiteral("C")), nullptr);
-    EXPECT_NE(findKey(*l.tree, QStringLiteral("D")), nullptr);
+    const TreeCacheContent c = cacheOf(QStringLiteral("casse.txt"));
+    EXPECT_TRUE(c.searches.isEmpty());
+    ASSERT_EQ(c.nodes.size(), 2);
+    const TreeCacheNode& e = c.nodes[1];
+    EXPECT_EQ(e.key, QStringLiteral("E"));
+    EXPECT_EQ(e.parentKey, QStringLiteral("A"));
+    EXPECT_EQ(e.image, 7);
+    EXPECT_EQ(treeColor(e.foreColor), QColor(12, 0, 0));
+    EXPECT_TRUE(e.bold);
 }
 
 TEST(TreeCache, SystemColourComesBackBlack)
@@ -205,9 +173,9 @@ TEST(TreeCache, SystemColourComesBackBlack)
     QTreeWidget tree;
     addNode(tree, nullptr, QStringLiteral("A"), QStringLiteral("Sans couleur"));
     ASSERT_TRUE(SauverArbre(&tree, QStringLiteral("couleur.txt"), QString()));
-    Loaded l = load(QStringLiteral("couleur.txt"));
-    ASSERT_EQ(l.tree->topLevelItemCount(), 1);
-    EXPECT_EQ(l.tree->topLevelItem(0)->foreground(0).color(), QColor(0, 0, 0));
+    const TreeCacheContent c = cacheOf(QStringLiteral("couleur.txt"));
+    ASSERT_EQ(c.nodes.size(), 1);
+    EXPECT_EQ(treeColor(c.nodes[0].foreColor), QColor(0, 0, 0));
 }
 
 TEST(TreeCache, EmptyTreeAndMissingFile)
@@ -215,34 +183,11 @@ TEST(TreeCache, EmptyTreeAndMissingFile)
     QTreeWidget tree;
     ASSERT_TRUE(SauverArbre(&tree, QStringLiteral("vide.txt"), QString()));
     EXPECT_EQ(test::readAll(treeCachePath(QStringLiteral("vide.txt"))), QByteArray("\r\n"));
-    EXPECT_EQ(countNodes(*load(QStringLiteral("vide.txt")).tree), 0);
+    EXPECT_TRUE(cacheOf(QStringLiteral("vide.txt")).nodes.isEmpty());
 
-    Loaded missing = load(QStringLiteral("absent.txt"));
-    EXPECT_EQ(countNodes(*missing.tree), 0);
-    EXPECT_FALSE(missing.recherche.has_value());
-
-    // Loading replaces what the tree held.
-    QTreeWidget full;
-    addNode(full, nullptr, QStringLiteral("Z"), QStringLiteral("ancien"));
-    QString name = QStringLiteral("vide.txt");
-    ChargerArbre(&full, name);
-    EXPECT_EQ(countNodes(full), 0);
-}
-
-TEST(TreeCache, OnlyTheVacancyTreeOpensItsGroups)
-{
-    QTreeWidget tree;
-    auto* g = addNode(tree, nullptr, QStringLiteral("g1"), QStringLiteral("Groupe"));
-    auto* s = addNode(tree, g, QStringLiteral("s12"), QStringLiteral("Offre 12"));
-    addNode(tree, s, QStringLiteral("x"), QStringLiteral("Détail"));
-    for (const QString& name : {QStringLiteral("listeao.txt"), QStringLiteral("ListeSoc.txt"),
-                                QStringLiteral("LISTEAO.TXT")}) {
-        ASSERT_TRUE(SauverArbre(&tree, name, QString()));
-        Loaded l = load(name);
-        const bool vacancyTree = name == QLatin1String("listeao.txt");
-        EXPECT_EQ(findKey(*l.tree, QStringLiteral("g1"))->isExpanded(), vacancyTree) << name.toStdString();
-        EXPECT_FALSE(findKey(*l.tree, QStringLiteral("s12"))->isExpanded());
-    }
+    const TreeCacheContent missing = cacheOf(QStringLiteral("absent.txt"));
+    EXPECT_TRUE(missing.nodes.isEmpty());
+    EXPECT_TRUE(missing.searches.isEmpty());
 }
 
 TEST(TreeCache, OnlyTheFirst200000BytesAreRead)

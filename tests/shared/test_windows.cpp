@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -70,6 +71,25 @@ std::unique_ptr<QWidget> fenetrePrincipaleDeTest()
 
 }
 
+namespace {
+
+// Counts the Hide events of one window.
+class CompteurMasquages : public QObject {
+public:
+    CompteurMasquages(QWidget* w, int& n) : QObject(w), n_(n) { w->installEventFilter(this); }
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Hide)
+            ++n_;
+        return false;
+    }
+
+private:
+    int& n_;
+};
+
+}
+
 TEST(Windows, AWindowOpensInFrontOfTheMainWindowCentredOnIt)
 {
     auto principale = fenetrePrincipaleDeTest();
@@ -102,6 +122,37 @@ TEST(Windows, AWindowOpensInFrontOfTheMainWindowCentredOnIt)
     EXPECT_FALSE(carte->isMinimized());
     EXPECT_TRUE(carte->isVisible());
     EXPECT_EQ(carte->pos(), ou);
+}
+
+// A window its opener showed before handing it over: giving it an owner then would unmap it and
+// map it again at once, which a window manager still withdrawing it answers by leaving it
+// unmapped. It stays on screen as it is, the window manager told its owner at its next mapping,
+// and the next opening makes it the main window's.
+TEST(Windows, AWindowAlreadyShownIsNotUnmappedToChangeItsOwner)
+{
+    auto principale = fenetrePrincipaleDeTest();
+    auto* carte = new QWidget(nullptr, Qt::Window);
+    carte->setAttribute(Qt::WA_DeleteOnClose);
+    carte->resize(300, 200);
+    carte->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(carte));
+    const WId natif = carte->winId();
+    int masquages = 0;
+    auto* compte = new CompteurMasquages(carte, masquages);
+    montrerDevant(carte);
+    QApplication::processEvents();
+    EXPECT_EQ(masquages, 0);
+    EXPECT_TRUE(carte->isVisible());
+    EXPECT_EQ(carte->winId(), natif);
+    ASSERT_TRUE(carte->windowHandle());
+    EXPECT_EQ(carte->windowHandle()->transientParent(), principale->windowHandle());
+
+    carte->hide();
+    montrerDevant(carte);
+    EXPECT_EQ(carte->parentWidget(), principale.get());
+    EXPECT_TRUE(carte->isVisible());
+    delete compte;
+    carte->close();
 }
 
 TEST(Windows, AWindowLargerThanTheMainWindowStaysOnItsScreen)

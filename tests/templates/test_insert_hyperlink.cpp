@@ -1,10 +1,13 @@
 #include "platform/TextControl.h"
 #include "WindowInput.h"
+#include "platform/ui/TextControlView.h"
 #include "templates/ui/FormInsertHyperlink.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTest>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -75,6 +78,13 @@ TEST(InsertHyperlink, InsertsThenEditsLinks)
     const int link = tx.fieldIds()[0];
     EXPECT_EQ(tx.fieldType(link), int(TextControl::LinkFieldType));
     EXPECT_EQ(tx.fieldTypeData(link).toStdString(), "https://orvelle.fr/offres");
+    // A new link looks like a link in the letter, and the text beside it does not.
+    QTextCursor dans(tx.document());
+    dans.setPosition(7);
+    EXPECT_TRUE(dans.charFormat().fontUnderline());
+    EXPECT_EQ(dans.charFormat().foreground().color(), orv::platform::TextControlView::linkColor());
+    dans.setPosition(3);
+    EXPECT_FALSE(dans.charFormat().fontUnderline());
 
     // The caret inside the link: its text and address are shown and changed in place.
     tx.setSelStart(8);

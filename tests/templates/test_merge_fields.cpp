@@ -158,6 +158,33 @@ TEST(MergeFields, CleanUpRemovesLeftFieldsAndTheirEmptyLines)
     EXPECT_EQ(h.document(TextControl::Header)->toPlainText(), QStringLiteral("En-tête"));
 }
 
+// A link is no merge field: the clean-up of a merged letter leaves it a link, before, between
+// and after the fields it removes.
+TEST(MergeFields, CleanUpLeavesLinksLinks)
+{
+    TextControl tx;
+    auto lien = [&tx](const QString& texte, const QString& adresse) {
+        tx.setSelStart(-1);
+        ASSERT_TRUE(tx.fieldInsert(texte));
+        tx.setFieldType(tx.fieldCurrent(), TextControl::LinkFieldType);
+        tx.setFieldTypeData(tx.fieldCurrent(), adresse);
+    };
+    lien(QStringLiteral("notre site"), QStringLiteral("https://www.orvelle.test/"));
+    typeFusion(tx, QStringLiteral(" "));
+    InsertFieldTo(tx, QStringLiteral("ville"), false);
+    typeFusion(tx, QStringLiteral(" "));
+    lien(QStringLiteral("nos offres"), QStringLiteral("https://www.orvelle.test/offres"));
+    typeFusion(tx, QStringLiteral(" "));
+    InsertFieldTo(tx, QStringLiteral("cp"), false);
+    RemoveUnmergedFields(tx);
+    EXPECT_EQ(tx.text(), QStringLiteral("notre site  nos offres "));
+    const QList<int> restes = tx.fieldIds();
+    ASSERT_EQ(restes.size(), 2);
+    EXPECT_EQ(tx.fieldType(restes[0]), int(TextControl::LinkFieldType));
+    EXPECT_EQ(tx.fieldTypeData(restes[0]), QStringLiteral("https://www.orvelle.test/"));
+    EXPECT_EQ(tx.fieldTypeData(restes[1]), QStringLiteral("https://www.orvelle.test/offres"));
+}
+
 TEST(MergeFields, CleanUpIsBoundedToAThousandFieldsACall)
 {
     // Built once and copied through RTF: inserting fields one by one is slow.

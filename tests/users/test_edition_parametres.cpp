@@ -173,6 +173,30 @@ TEST_P(Parametres, RoundTripOneValuePerPage)
     EXPECT_EQ(apres.etat(QStringLiteral("StrategieCVWeb(1)")), 1);
 }
 
+// The window opened before another workstation saved the office's web site and its groups:
+// changing the same fields here asks once; "Non" takes the other's values, which the window
+// then shows and the base keeps.
+TEST_P(Parametres, TheSameSettingChangedOnAnotherWorkstationIsShownOnceTaken)
+{
+    EditionParametres e;
+    e.ChargerDepuisPrincipale();
+    // The other workstation's save of the shared row.
+    QString systeme = ligne(QStringLiteral("Systeme"));
+    systeme += QStringLiteral("SiteWeb=www.autre.fr\r\n");
+    ASSERT_TRUE(db.execute(QStringLiteral("update Utilisateurs set Parametres = ? where UserName = 'Systeme'"), {systeme}));
+    e.setTexte(QStringLiteral("SiteWeb"), QStringLiteral("www.moi.fr"));
+    e.setTexte(QStringLiteral("RaisonSociale"), QStringLiteral("Cabinet Martin"));
+    MessageRecorder rec(ReponseNon);
+    ASSERT_EQ(e.enregistrer(), FinEnregistrement::Effectue);
+    ASSERT_EQ(rec.shown.size(), 2);
+    EXPECT_TRUE(rec.shown[0].texte.contains(QStringLiteral("« SiteWeb »")) && rec.shown[0].texte.contains(QStringLiteral("« www.autre.fr »")))
+        << rec.shown[0].texte.toStdString();
+    EXPECT_EQ(e.texte(QStringLiteral("SiteWeb")), QStringLiteral("www.autre.fr"));
+    EXPECT_EQ(state().setting(QStringLiteral("SiteWeb")), QStringLiteral("www.autre.fr"));
+    EXPECT_TRUE(ligne(QStringLiteral("Systeme")).contains(QStringLiteral("SiteWeb=www.autre.fr\r\n")));
+    EXPECT_TRUE(ligne(QStringLiteral("Systeme")).contains(QStringLiteral("RaisonSociale=Cabinet Martin\r\n")));
+}
+
 // The file of the office's certificate authorities is picked on the mail page, saved in the
 // user's row and read back at the next start, where the transfer layer takes it.
 TEST_P(Parametres, CertificateAuthorityFilePickedOnTheMailPage)
@@ -238,9 +262,9 @@ TEST_P(Parametres, CustomLabelsAndGroups)
     EXPECT_EQ(groupes, u8("Pressentis;|Rejetés;Cand - Rejet|Ancien;Vivier|;|;|;|;|;|;|;|;|;|;"));
 }
 
-// SMTP sending without a server: nothing is copied or written; with another mode an empty
-// server is accepted.
-TEST_P(Parametres, SmtpModeNeedsAServer)
+// A POP3 account saved with the SMTP send mode and no SMTP server: reading mail needs none,
+// so the save goes through like any other, once.
+TEST_P(Parametres, APop3AccountSavesWithoutAnSmtpServer)
 {
     // The open screens take the custom-field labels only from a save that wrote them.
     int libellesAppliques = 0;
@@ -250,25 +274,19 @@ TEST_P(Parametres, SmtpModeNeedsAServer)
     };
     EditionParametres e;
     e.ChargerDepuisPrincipale();
-    const QString avant = ligne(QStringLiteral("claire"));
     e.setTexte(QStringLiteral("MonEmail"), QStringLiteral("neuf@exemple.fr"));
     e.setEtat(QStringLiteral("Choix(2)"), 1);
+    e.setTexte(QStringLiteral("POP3"), QStringLiteral("pop.exemple.fr"));
+    e.setTexte(QStringLiteral("CodeUtilisateur"), QStringLiteral("claire.pop"));
     e.setTexte(QStringLiteral("SMTP"), QStringLiteral("   "));
-    {
-        MessageRecorder rec(ReponseOui);
-        EXPECT_EQ(e.enregistrer(), FinEnregistrement::SmtpManquant);
-        ASSERT_EQ(rec.shown.size(), 1);
-        EXPECT_EQ(rec.shown[0].texte, QStringLiteral("Vous devez configurer le serveur SMTP."));
-    }
-    EXPECT_EQ(ligne(QStringLiteral("claire")), avant);
-    EXPECT_NE(state().setting(QStringLiteral("MonEmail")), QStringLiteral("neuf@exemple.fr"));
-    EXPECT_EQ(state().setting(QStringLiteral("TypeEnvoi")), QStringLiteral("1"));
-    EXPECT_EQ(libellesAppliques, 0);
-
-    e.setEtat(QStringLiteral("Choix(1)"), 1);
     MessageRecorder rec(ReponseOui);
     EXPECT_EQ(e.enregistrer(), FinEnregistrement::Effectue);
+    ASSERT_EQ(rec.shown.size(), 1);
+    EXPECT_EQ(rec.shown[0].texte, QStringLiteral("Enregistrement effectué"));
     EXPECT_TRUE(ligne(QStringLiteral("claire")).contains(QStringLiteral("MonEmail=neuf@exemple.fr\r\n")));
+    EXPECT_EQ(state().setting(QStringLiteral("POP3")), QStringLiteral("pop.exemple.fr"));
+    EXPECT_EQ(state().setting(QStringLiteral("CodeUtilisateur")), QStringLiteral("claire.pop"));
+    EXPECT_EQ(state().setting(QStringLiteral("TypeEnvoi")), QStringLiteral("2"));
     EXPECT_EQ(libellesAppliques, 1);
 }
 

@@ -109,9 +109,15 @@ TEST_F(SettingsSave, BlankOwnCompanyNeverOverwritesTheSharedRowOfSeveralUsers)
     EXPECT_EQ(raw(QStringLiteral("Systeme")), QStringLiteral("TVA=20\r\n"));
     EXPECT_TRUE(raw(QStringLiteral("claire")).contains(QStringLiteral("MonEmail=claire@agence.fr\r\n")));
 
-    // An own-company e-mail lifts the guard; the shared text is still the one held here.
+    // An own-company e-mail lifts the guard; the shared text is still the one held here. The
+    // rate written meanwhile by another copy is asked about, and the user keeps this one's.
     state().setSetting(QStringLiteral("EmailSociete"), QStringLiteral("contact@agence.fr"));
-    EnregistrerParametres();
+    {
+        MessageRecorder garder(ReponseOui);
+        EnregistrerParametres();
+        ASSERT_EQ(garder.shown.size(), 1);
+        EXPECT_TRUE(garder.shown[0].texte.contains(QStringLiteral("« TVA »")));
+    }
     EXPECT_TRUE(raw(QStringLiteral("Systeme")).contains(QStringLiteral("TVA=5.5\r\n")));
 
     // Two entries only (the shared row and this user): written even when blank.

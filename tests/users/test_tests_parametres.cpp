@@ -15,10 +15,12 @@
 #include "database/SharedDatabase.h"
 #include "platform/InstanceRegistry.h"
 #include "shared/Clock.h"
+#include "shared/Files.h"
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/Modem.h"
 #include "shared/ProgramState.h"
+#include "shared/TunnelLocal.h"
 #include "shared/Yield.h"
 #include "users/AgendasParametres.h"
 #include "users/Bascule.h"
@@ -321,6 +323,64 @@ TEST_F(Pages, ReadTestNamesARefusedCertificate)
         EXPECT_TRUE(t.startsWith(c.texte)) << t.toStdString();
         EXPECT_TRUE(rec.shown.isEmpty());
     }
+}
+
+// The tunnel's address "127.0.0.1" is tested as the pick-up reads it: the server behind the
+// tunnel over TLS, or, without a configuration for the port, nothing tried and the reason.
+TEST_F(Pages, ReadTestOfTheTunnelAddressFollowsThePickUpsRule)
+{
+    if (!test::pop3Available())
+        GTEST_SKIP() << "no test POP3 server (ORV_TEST_POP3_* unset)";
+    test::Pop3Mailbox boite;
+    ASSERT_TRUE(boite.ok());
+    boite.add("From: a@b.fr\r\nSubject: un\r\n\r\ncorps\r\n");
+    const QString conf = QDir(dossier).filePath(QStringLiteral("stunnel/stunnel.conf"));
+    const QString cible = QStringLiteral("connect = %1:%2\r\n").arg(boite.host()).arg(boite.tlsPort());
+    const struct {
+        QString configuration;  // none when empty
+        QString debut;
+    } cas[] = {
+        {QString(), u8("Connexion au serveur en échec\r\n") + texteTunnelAbsent(QStringLiteral("POP3"), QStringLiteral("1110"))},
+        {QStringLiteral("[ssmtp]\r\naccept = 127.0.0.1:25\r\n") + cible,
+         u8("Connexion au serveur en échec\r\nL'adresse « 127.0.0.1 » du serveur POP3 est réservée au tunnel TLS local "
+            "(stunnel) : sa configuration ") + conf + u8(" ne prévoit pas le port 1110. Pour un serveur de messagerie "
+                                                         "installé sur ce poste, indiquez « localhost ».")},
+        {QStringLiteral("[pop3s]\r\naccept = 127.0.0.1:1110\r\n") + cible,
+         u8("Authentification réussie\r\nNombre emails dans la boite : 1\r\n")},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.configuration.toStdString());
+        QFile::remove(conf);
+        if (!c.configuration.isEmpty()) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(conf).absolutePath()));
+            ASSERT_TRUE(EcrireFichier(conf, c.configuration, 0));
+        }
+        state().setSetting(QStringLiteral("Pop3SSL"), QStringLiteral("0"));
+        EditionParametres e;
+        e.setTexte(QStringLiteral("POP3"), QStringLiteral("127.0.0.1"));
+        e.setTexte(QStringLiteral("PorPOP"), QStringLiteral("1110"));
+        e.setTexte(QStringLiteral("CodeUtilisateur"), boite.user());
+        e.setTexte(QStringLiteral("MotDePasse"), boite.password());
+        e.setTexte(QStringLiteral("CertificatsAC"), boite.caFile());
+        MessageRecorder rec;
+        e.cliquer(QStringLiteral("tester"));
+        const QString t = e.texte(QStringLiteral("Text1"));
+        EXPECT_TRUE(t.startsWith(c.debut)) << t.toStdString();
+        EXPECT_TRUE(rec.shown.isEmpty());
+        // A test saves nothing: the address stays the tunnel's.
+        EXPECT_EQ(state().setting(QStringLiteral("POP3")), QStringLiteral("127.0.0.1"));
+    }
+}
+
+// "Configuration du tunnel TLS" on a workstation without one says so instead of doing nothing.
+TEST_F(Pages, TunnelConfigurationLinkSaysWhenThereIsNone)
+{
+    EditionParametres e;
+    MessageRecorder rec;
+    e.cliquer(QStringLiteral("Image12"));
+    ASSERT_EQ(rec.shown.size(), 1);
+    EXPECT_EQ(rec.shown[0].texte, u8("Aucune configuration de tunnel TLS sur ce poste : le fichier ")
+                                      + QDir(dossier).filePath(QStringLiteral("stunnel/stunnel.conf")) + u8(" est introuvable."));
 }
 
 // The logo's address is quoted in its tag, so a path with a space keeps the tag whole.

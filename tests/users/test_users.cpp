@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QRegularExpression>
 
 #include "TestEnv.h"
 #include "database/SharedDatabase.h"
@@ -196,6 +197,62 @@ TEST_F(UsersBase, SaveKeepsKeysAnotherCopyChangedMeanwhile)
     const QString after = raw(QStringLiteral("o brien"));
     EXPECT_TRUE(after.contains(QStringLiteral("MonService=Paris\r\n")));
     EXPECT_TRUE(after.contains(QStringLiteral("MonEmail=moi@test.fr\r\n")));
+}
+
+// The same key changed by this copy and by another since this one read the row: the user is
+// asked with both values (a secret never shown); "Non", or a run nobody sees, takes the row's
+// value, which the program then holds; "Oui" writes this copy's.
+TEST_F(UsersBase, TheSameKeyChangedByAnotherCopyIsAskedAbout)
+{
+    struct Cas {
+        const char* cle;
+        int reponse;
+        bool mienne;
+    };
+    const Cas cas[] = {{"MonEmail", ReponseNon, false}, {"MonEmail", ReponseOui, true},
+                       {"MonEmail", ReponseAnnuler, false}, {"MotDePasse", ReponseOui, true}};
+    for (const Cas& c : cas) {
+        const QString cle = QString::fromLatin1(c.cle);
+        SCOPED_TRACE(c.cle);
+        restart();
+        state().setSetting(cle, QStringLiteral("depart"));
+        ASSERT_TRUE(EnregistrerParametres());
+        // Another copy of this user on this computer writes the key its own way.
+        Database db = OuvrirBase();
+        ASSERT_TRUE(db.execute(QStringLiteral("Update Utilisateurs set Parametres = ? where UserName = ?"),
+                               {raw(QStringLiteral("o brien")).replace(QRegularExpression(cle + QStringLiteral("=[^\r]*")),
+                                                                       cle + QStringLiteral("=autre")),
+                                QStringLiteral("o brien")}));
+        state().setSetting(cle, QStringLiteral("moi"));
+        state().setSetting(QStringLiteral("SMTP"), QStringLiteral("smtp.moi.fr"));
+        MessageRecorder boites(c.reponse);
+        ASSERT_TRUE(EnregistrerParametres());
+        ASSERT_EQ(boites.shown.size(), 1);
+        const QString q = boites.shown[0].texte;
+        EXPECT_TRUE(q.contains(QStringLiteral("Le paramètre « ") + cle + QStringLiteral(" » a été modifié sur un autre poste")))
+            << q.toStdString();
+        EXPECT_EQ(q.contains(QStringLiteral("« autre »")), cle != QLatin1String("MotDePasse")) << "a secret is never shown";
+        restart();
+        EXPECT_EQ(state().setting(cle), c.mienne ? QStringLiteral("moi") : QStringLiteral("autre"));
+        EXPECT_EQ(state().setting(QStringLiteral("SMTP")), QStringLiteral("smtp.moi.fr"));
+    }
+    // The program holds the value taken, and a further save asks nothing.
+    restart();
+    state().setSetting(QStringLiteral("MonEmail"), QStringLiteral("x"));
+    ASSERT_TRUE(EnregistrerParametres());
+    Database db = OuvrirBase();
+    ASSERT_TRUE(db.execute(QStringLiteral("Update Utilisateurs set Parametres = ? where UserName = ?"),
+                           {raw(QStringLiteral("o brien")).replace(QStringLiteral("MonEmail=x"), QStringLiteral("MonEmail=y")),
+                            QStringLiteral("o brien")}));
+    state().setSetting(QStringLiteral("MonEmail"), QStringLiteral("z"));
+    MessageRecorder boites(ReponseNon);
+    ASSERT_TRUE(EnregistrerParametres());
+    EXPECT_EQ(state().setting(QStringLiteral("MonEmail")), QStringLiteral("y"));
+    EXPECT_EQ(parametresRepris(), QStringList{QStringLiteral("MonEmail")});
+    boites.shown.clear();
+    state().setSetting(QStringLiteral("SMTP"), QStringLiteral("smtp.autre.fr"));
+    ASSERT_TRUE(EnregistrerParametres());
+    EXPECT_TRUE(boites.shown.isEmpty());
 }
 
 TEST_F(UsersBase, VisibilityByService)

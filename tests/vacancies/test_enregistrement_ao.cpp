@@ -98,6 +98,35 @@ TEST_P(EnregistrerFiche, TwoWorkstationsKeepEachOthersChanges)
     autre.close();
 }
 
+// Both workstations change the place: the second saver is asked; "Non" puts the other's place
+// on the card and in the base, "Oui" writes its own. Its other change is written either way.
+TEST_P(EnregistrerFiche, TheSameFieldChangedOnBothIsAskedAbout)
+{
+    for (const int reponse : {int(ReponseNon), int(ReponseOui)}) {
+        SCOPED_TRACE(reponse);
+        FicheAO poste1 = nouvelle(QStringLiteral("Comptable"), QStringLiteral("Dupont & Fils"));
+        poste1.setValeur(QStringLiteral("Lieu"), QStringLiteral("Rennes"));
+        ASSERT_TRUE(EnregistrerAO(db, poste1, ctx));
+        FicheAO poste2 = poste1;
+        poste1.setValeur(QStringLiteral("Lieu"), QStringLiteral("Brest"));
+        ASSERT_TRUE(EnregistrerAO(db, poste1, ctx));
+        messages.clear();
+        reponses = {reponse};
+        poste2.setValeur(QStringLiteral("Lieu"), QStringLiteral("Vannes"));
+        poste2.setValeur(QStringLiteral("Tarif"), QStringLiteral("450 € / jour"));
+        ASSERT_TRUE(EnregistrerAO(db, poste2, ctx));
+        ASSERT_FALSE(messages.isEmpty());
+        EXPECT_TRUE(messages[0].startsWith(
+            QStringLiteral("Le champ « Lieu d'exécution » a été modifié sur un autre poste depuis l'ouverture de la fiche.")))
+            << messages[0].toStdString();
+        const qint64 num = poste1[QStringLiteral("Num")].toLongLong();
+        const QString attendu = reponse == ReponseOui ? QStringLiteral("Vannes") : QStringLiteral("Brest");
+        EXPECT_EQ(db.scalar(QStringLiteral("select Lieu from AO where Num = ?"), {num}).toString(), attendu);
+        EXPECT_EQ(poste2[QStringLiteral("Lieu")], attendu) << "the card shows what the base holds";
+        EXPECT_EQ(db.scalar(QStringLiteral("select Tarif from AO where Num = ?"), {num}).toString(), QStringLiteral("450 € / jour"));
+    }
+}
+
 TEST_P(EnregistrerFiche, NewVacancyCreatesItsCompanyAndEvents)
 {
     // A row made then deleted: the next key is not "largest number + 1".

@@ -132,3 +132,25 @@ TEST(EtatArbreAO, KeptCopyRoundTripsOnlyWhenTheTreeShowsEveryVacancy)
     ListeAO::ChargerListeAO(b);
     EXPECT_EQ(b.count(), 0);
 }
+
+// A copy left by an older version or cut short: a key twice, a node whose parent is missing
+// (and that node's children) are left out, the rest comes back under its parent.
+TEST(EtatArbreAO, KeptCopyWithBrokenLinesGivesTheNodesItCanPlace)
+{
+    QFile f(treeCachePath(liste_ao::FichierListeAO));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(",2,ACME,ACME (2),1,0,0\r\n"
+            "ACME,0,ACME,Doublon,0,0,0\r\n"
+            "X,0,s5,Orpheline,0,0,0\r\n"
+            "s5,0,s5Det,Candidat de l'orpheline,0,0,0\r\n"
+            "ACME,0,s11,Comptable,2,0,1\r\n"
+            "\r\n");
+    f.close();
+    MemoryTreeNodes b;
+    ListeAO::ChargerListeAO(b);
+    ASSERT_EQ(b.count(), 2);
+    EXPECT_EQ(b.text(QStringLiteral("ACME")), QStringLiteral("ACME (2)"));
+    EXPECT_EQ(b.parentKey(QStringLiteral("s11")), QStringLiteral("ACME"));
+    EXPECT_TRUE(b.bold(QStringLiteral("s11")));
+    EXPECT_TRUE(b.expanded(QStringLiteral("ACME")));
+}

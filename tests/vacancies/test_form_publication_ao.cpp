@@ -3,6 +3,7 @@
 // the selection, "Publier" without settings asks for them, and with the local test FTP server
 // (scripts/servers/ftp.start) the file goes on line and the log says so. With
 // ORV_SCREENSHOT_DIR set it draws the window.
+#include "ServeurFtpTest.h"
 #include "DbTestSupport.h"
 #include "WindowInput.h"
 #include "TestEnv.h"
@@ -29,6 +30,7 @@ using namespace orv;
 
 class FenetrePublication : public ::testing::Test {
 protected:
+    test::VerrouServeurFtp verrou;
     void SetUp() override
     {
         state().reset();

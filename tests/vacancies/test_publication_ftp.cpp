@@ -9,6 +9,7 @@
 
 #include "shared/Logs.h"
 #include "vacancies/PublicationFTP.h"
+#include "ServeurFtpTest.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -112,6 +113,7 @@ protected:
         }
         return false;
     }
+    test::VerrouServeurFtp verrou;
     QString home, local;
     QByteArray contenu;
     ParametresFTP p;

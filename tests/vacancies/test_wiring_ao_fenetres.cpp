@@ -7,6 +7,7 @@
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
+#include "agenda/CalendarHooks.h"
 #include "agenda/ui/AgendaWindows.h"
 #include "agenda/ui/FormNewCal.h"
 #include "companies/ui/FormContact.h"
@@ -60,6 +61,10 @@ protected:
                                {QDateTime(QDate(2026, 3, 1), QTime(0, 0))}));
         installFormAO();
         installFenetresAO();
+        // The calendar reaches the placement window as the program's composition has it.
+        agenda::calendarHooks().ouvrirAffectation = [](qint32 numEvt, const QString& titre) {
+            ouvrirEvenementAffectation(numEvt, titre);
+        };
     }
     void TearDown() override
     {

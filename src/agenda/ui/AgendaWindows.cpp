@@ -10,6 +10,7 @@
 #include "shared/Clock.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
+#include "shared/Seams.h"
 #include "shared/Twips.h"
 #include "shell/CommandModes.h"
 #include <QPlainTextEdit>
@@ -69,36 +70,36 @@ void amenerEcranSocietes()
 void installAgendaWindows()
 {
     EventViewHooks& v = eventViews();
-    v.refreshDayWindow = [] {
+    installSeam(v.refreshDayWindow, [] {
         if (FormJourCalendrier* f = formJourCalendrier())
             f->ActualiserActions();
-    };
-    v.reloadUndatedTasks = [] {
+    });
+    installSeam(v.reloadUndatedTasks, [] {
         if (FormListeActions* p = formListeActions())
             p->ActualiserTaches2030();
-    };
-    v.rebuildActionsPanel = [] {
+    });
+    installSeam(v.rebuildActionsPanel, [] {
         if (FormListeActions* p = formListeActions())
             p->ActualiserTout();
-    };
-    v.refreshActionsPanelDay = [](const QDate& jour) {
+    });
+    installSeam(v.refreshActionsPanelDay, [](const QDate& jour) {
         if (FormListeActions* p = formListeActions())
             p->ActualiserJour(jour);
-    };
-    v.hideEventCard = [] {
+    });
+    installSeam(v.hideEventCard, [] {
         if (FormAction* f = formAction())
             f->hide();
-    };
-    v.openNewEventCard = ouvrirNouvelleFiche;
-    v.openEventCard = [](qint32 num) { nouvelleFormAction()->AfficherItem(num); };
-    v.openDayWindow = [](const QDate& jour) { ouvrirFormJourCalendrier(jour); };
+    });
+    installSeam(v.openNewEventCard, ouvrirNouvelleFiche);
+    installSeam(v.openEventCard, [](qint32 num) { nouvelleFormAction()->AfficherItem(num); });
+    installSeam(v.openDayWindow, [](const QDate& jour) { ouvrirFormJourCalendrier(jour); });
 
     installFormNewCal();
     // A company or category deletion unloads the day window: its lines may name what is gone.
-    fenetresSocietes().fermerFormJourCalendrier = [] {
+    installSeam(fenetresSocietes().fermerFormJourCalendrier, [] {
         if (FormJourCalendrier* f = formJourCalendrier())
             f->close();
-    };
+    });
 
     enregistrerFenetre(fields::FormAction::Window, [] { nouvelleFormAction(); });
     enregistrerFenetre(fields::FormListeActions::Window, [] { ouvrirFormListeActions(); });

@@ -14,6 +14,7 @@
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
 #include "shared/ReportHooks.h"
+#include "shared/Seams.h"
 #include "shared/Twips.h"
 #include "shared/ui/WindowHelpers.h"
 #include "shell/ui/Navigation.h"
@@ -288,7 +289,7 @@ FormListeActions::FormListeActions(QWidget* zone) : QWidget(zone, zone ? Qt::Wid
         });
     }
 
-    agendaHooks().actualiserListePanneau = [this] { ActualiserListe(); };
+    installSeam(agendaHooks().actualiserListePanneau, [this] { ActualiserListe(); });
     TraduireFormulaire(this);
     panneau_.charger();
     placer();

@@ -11,6 +11,7 @@
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
 #include "shared/ReportHooks.h"
+#include "shared/Seams.h"
 #include "shared/TextForms.h"
 #include "shared/Twips.h"
 #include "shared/ui/CadreEvt.h"
@@ -769,29 +770,27 @@ void installFormNewCal()
     ecran.decharger = [] { delete instanceNewCal().data(); };
     enregistrerEcran(1, ecran);
 
-    eventViews().calendarEventChanged = [](qint32 num) {
+    installSeam(eventViews().calendarEventChanged, [](qint32 num) {
         if (FormNewCal* f = formNewCal())
             f->MajEvt(num);
-    };
+    });
     CalendarHooks& h = calendarHooks();
-    h.ChargerCalendrier = [] {
+    installSeam(h.ChargerCalendrier, [] {
         if (FormNewCal* f = formNewCal())
             f->ChargerCalendrier();
-    };
-    h.DateConsult = [](const QString& date) {
+    });
+    installSeam(h.DateConsult, [](const QString& date) {
         if (FormNewCal* f = formNewCal())
             f->DateConsult(date);
-    };
-    h.fermerCalendrier = [] {
+    });
+    installSeam(h.fermerCalendrier, [] {
         if (FormNewCal* f = formNewCal())
             f->close();
-    };
-    h.afficherSociete = [](qint32 num) { callCompanyScreen(companyScreen().AfficherItem, num); };
-    h.afficherCandidat = [](qint32 num) { appelerFenetre(fenetresSocietes().FormCVAfficherItem, num); };
-    fenetresSocietes().fermerFormNewCal = [] {
+    });
+    installSeam(fenetresSocietes().fermerFormNewCal, [] {
         if (FormNewCal* f = formNewCal())
             f->close();
-    };
+    });
 }
 
 }

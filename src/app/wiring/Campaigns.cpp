@@ -4,6 +4,7 @@
 #include "candidates/CrochetsCarteCV.h"
 #include "companies/ui/FormContact.h"
 #include "shared/CommunicationWindows.h"
+#include "shared/Seams.h"
 #include "shell/NomsFenetres.h"
 #include "shell/ui/Navigation.h"
 #include "shell/ui/Principale.h"
@@ -28,13 +29,13 @@ void wireCampaigns()
     enregistrerFenetre(fenetre::CampagnePhoning, campagne(&campagnes::FormMailing::TypePhone));
     enregistrerFenetre(fenetre::CampagneMailing, campagne(&campagnes::FormMailing::TypeMail));
     // The candidate card's "Contacter par SMS" opens the SMS window on the contact.
-    crochetsCarteCV().sms = [](qint32 numContact) { MenuContactTexto_Click(numContact); };
+    installSeam(crochetsCarteCV().sms, [](qint32 numContact) { MenuContactTexto_Click(numContact); });
     // Its phone button opens the call window on the candidate's name and numbers; the call is
     // written on the company card's company, which the card has just set to the candidate's.
-    crochetsCarteCV().appeler = [](const QString& nom, const QString& numeros) {
+    installSeam(crochetsCarteCV().appeler, [](const QString& nom, const QString& numeros) {
         if (communicationWindows().appelTel)
             communicationWindows().appelTel(nom, numeros);
-    };
+    });
 }
 
 }

@@ -1,5 +1,6 @@
 #include "app/Composition.h"
 
+#include "agenda/CalendarHooks.h"
 #include "candidates/ModesIntegration.h"
 #include "candidates/ui/ActionsCarteCV.h"
 #include "candidates/ui/ChoixDossierCourrier.h"
@@ -9,6 +10,7 @@
 #include "candidates/ui/FormGraph.h"
 #include "companies/FenetresSocietes.h"
 #include "mail/LireMailsOutlook.h"
+#include "shared/Seams.h"
 #include "shell/MenuSystemeEntrees.h"
 #include "shell/ShellServices.h"
 #include "shell/ui/Navigation.h"
@@ -27,33 +29,36 @@ void wireCandidates()
                        [] { amenerAssistImport()->choisirSource(FormAssistImport::SourceRepriseV4); });
     // Reading a mail folder other than the inbox: the user picks it in the store's folder tree,
     // the assistant's own picker (a null text when cancelled).
-    setChoixDossier([](const QStringList& dossiers) { return choisirDossierCourrier(dossiers); });
+    installSeam(setChoixDossier, [](const QStringList& dossiers) { return choisirDossierCourrier(dossiers); });
     installFormCV();
     installFormFiltreCV();
     installFormGraph();
     enregistrerFenetre(fenetre::CVJour1, [] { if (formCV()) formCV()->ShowCVJour1(); });
     enregistrerFenetre(fenetre::CVJour5, [] { if (formCV()) formCV()->ShowCVJour5(); });
     enregistrerFenetre(fenetre::DerniersCV, [] { if (formCV()) formCV()->MenuDerniersCV_Click(); });
-    shellServices().nombreCandidatsListes = [] {
+    installSeam(shellServices().nombreCandidatsListes, [] {
         return formCV() ? menusys::nombreEnTete(formCV()->NbContacts()->text()) : 0;
-    };
+    });
     // "Consulter son CV" of the company menu: the candidate screen, then the candidate.
-    fenetresSocietes().FormCVAfficherItem = [](qint32 numCV) {
+    installSeam(fenetresSocietes().FormCVAfficherItem, [](qint32 numCV) {
         if (Principale* w = principale())
             w->cliquerIcone(5);
         if (FormCV* f = formCV())
             f->AfficherItem(numCV);
-    };
-    parametresHooks().initListeCV = [] {
+    });
+    installSeam(parametresHooks().initListeCV, [] {
         if (FormCV* f = formCV())
             f->InitListeCV();
-    };
+    });
     // Working on a local copy of a shared base: no candidate update, merge or delete.
-    parametresHooks().menusCandidatSynchro = [](bool actifs) { activerEntreesSynchro(actifs); };
-    parametresHooks().initListeAO = [] {
+    installSeam(parametresHooks().menusCandidatSynchro, [](bool actifs) { activerEntreesSynchro(actifs); });
+    installSeam(parametresHooks().initListeAO, [] {
         if (FormCV::crochets().InitListeAO)
             FormCV::crochets().InitListeAO();
-    };
+    });
+    // The calendar's candidate links, as the company menu's "Consulter son CV".
+    installSeam(agenda::calendarHooks().afficherCandidat,
+                [](qint32 num) { appelerFenetre(fenetresSocietes().FormCVAfficherItem, num); });
 }
 
 }

@@ -2,11 +2,14 @@
 
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 
+#include "agenda/CalendarHooks.h"
 #include "campaigns/ui/FormEnvoiSMS.h"
 #include "candidates/CrochetsCarteCV.h"
 #include "candidates/ui/FormCV.h"
 #include "companies/FenetresSocietes.h"
+#include "companies/SaisieIdentite.h"
 #include "companies/ui/FormAssistImportSoc.h"
 #include "companies/ui/FormContact.h"
 #include "companies/ui/FormNewWeb.h"
@@ -22,6 +25,7 @@
 #include "shared/FormCVFields.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
+#include "shared/Seams.h"
 #include "shell/NomsFenetres.h"
 #include "shell/ShellServices.h"
 #include "shell/ui/FormBasDePage.h"
@@ -47,18 +51,18 @@ void ouvrirFicheContact(qint64 numContact)
 
 void wireCompanies()
 {
-    shellServices().choisirSourceImportSoc = [](int source) { amenerAssistImportSoc()->choisirSource(source); };
-    shellServices().ouvrirPageWeb = [](const QString& a) {
+    installSeam(shellServices().choisirSourceImportSoc, [](int source) { amenerAssistImportSoc()->choisirSource(source); });
+    installSeam(shellServices().ouvrirPageWeb, [](const QString& a) {
         if (FormNewWeb* w = amenerFormNewWeb())
             w->ouvrir(a);
-    };
-    shellServices().saisieRapideSociete = [](const QString& texte) { ouvrirSaisieNouvelleSociete(texte); };
+    });
+    installSeam(shellServices().saisieRapideSociete, [](const QString& texte) { ouvrirSaisieNouvelleSociete(texte); });
     installPanneauSocietes();
     installFormProspect();
     // The print preview logs what it printed on the company shown, as its quick entry would.
-    printPreviewHooks().journaliserSurFiche = [](const QString& texte) {
+    installSeam(printPreviewHooks().journaliserSurFiche, [](const QString& texte) {
         callCompanyScreen(companyScreen().journaliserTexte, texte);
-    };
+    });
     installFormAssistImportSoc();
     installFormNewWeb();
     // The web window by name (the home page's guide): the screen of icon 3 in front.
@@ -71,19 +75,33 @@ void wireCompanies()
         p->setEcranEnCours(3);
     });
     installPagesCarte();
+    // The summary's site line opens the web prospecting window on the site, loading it when the
+    // user has not been there yet (it did nothing then).
+    installSeam(fenetresSocietes().ouvrirSiteWeb, [](const QString& site) {
+        FormNewWeb* w = amenerFormNewWeb();
+        if (!w)
+            return;
+        w->adresseURL()->setText(site);
+        w->ouvrir(site);
+    });
+    // The imports, and the calendar's company links, show a company on the company screen.
+    installSeam(importSocietesHooks().afficherSociete,
+                [](qint32 numSoc) { appelerFenetre(fenetresSocietes().AfficherItem, numSoc); });
+    installSeam(agenda::calendarHooks().afficherSociete,
+                [](qint32 num) { callCompanyScreen(companyScreen().AfficherItem, num); });
     installFormContact();
     // The candidate card's contact card (its name, toolbar command 10) and the program's
     // web window for an address no desktop browser took.
-    crochetsCarteCV().ficheContact = [](qint32 numContact) {
+    installSeam(crochetsCarteCV().ficheContact, [](qint32 numContact) {
         if (numContact > 0)
             ouvrirFicheContact(numContact);
-    };
-    crochetsCarteCV().pageWeb = [](const QString& adresse) {
+    });
+    installSeam(crochetsCarteCV().pageWeb, [](const QString& adresse) {
         if (shellServices().ouvrirPageWeb)
             shellServices().ouvrirPageWeb(adresse);
-    };
+    });
     // The search box taking the focus gives the footer back its height.
-    fenetresSocietes().Recherche_GotFocus = [] {
+    installSeam(fenetresSocietes().Recherche_GotFocus, [] {
         const int hauteur = ui::twipsRect(0, 0, 0, 645).height();
         FormBasDePage* bas = footer();
         if (!bas || bas->height() == hauteur)
@@ -91,10 +109,10 @@ void wireCompanies()
         bas->setFixedHeight(hauteur);
         if (Principale* p = principale(); p && p->layout())
             p->layout()->activate();
-    };
+    });
     // A click in the company tree unloads the windows that belong to the company shown before:
     // its finance document, its contact card and the SMS window.
-    fenetresSocietes().fermerFenetresCarte = [] {
+    installSeam(fenetresSocietes().fermerFenetresCarte, [] {
         if (reports::FormDetailFinance* f = reports::FormDetailFinance::instance())
             f->close();
         if (FormContact* c = formContact()) {
@@ -103,21 +121,21 @@ void wireCompanies()
         }
         if (campagnes::FormEnvoiSMS* s = campagnes::formEnvoiSMS())
             s->close();
-    };
+    });
     // The contacts import shows its progress on the assistant and the new companies in the list.
-    importerOutlookHooks().progression = [](int valeur) {
+    installSeam(importerOutlookHooks().progression, [](int valeur) {
         if (FormAssistImportSoc* a = assistImportSocCharge())
             a->afficherProgression(valeur);
-    };
-    importerOutlookHooks().initListeSocietes = [] {
+    });
+    installSeam(importerOutlookHooks().initListeSocietes, [] {
         if (shellServices().rafraichirSocietes)
             shellServices().rafraichirSocietes();
-    };
+    });
     // The mailbox's "Consulter le contact".
-    crochetsMessagerie().afficherContact = [](qint64 numContact) { ouvrirFicheContact(numContact); };
+    installSeam(crochetsMessagerie().afficherContact, [](qint64 numContact) { ouvrirFicheContact(numContact); });
     // The alert popup's "Détail" and the reporting's company links: the company screen comes
     // to the front in the main window, on that company.
-    popupActions().ouvrirFicheSociete = [](qint32 numSoc) {
+    installSeam(popupActions().ouvrirFicheSociete, [](qint32 numSoc) {
         if (Principale* w = principale()) {
             if (const EcranPrincipal* e = ecranPrincipal(0); e && e->amenerDevant) {
                 w->setEcranEnCours(0);
@@ -126,14 +144,14 @@ void wireCompanies()
         }
         if (FormProspect* f = formProspect())
             f->AfficherItem(numSoc);
-    };
-    parametresHooks().initListeSocietes = [] {
+    });
+    installSeam(parametresHooks().initListeSocietes, [] {
         if (shellServices().rafraichirSocietes)
             shellServices().rafraichirSocietes();
-    };
+    });
     // A saved label shows at once on the company screen, and on the candidate screen when it
     // is shown (it reads them again when it opens).
-    parametresHooks().appliquerLibellesLibres = [] {
+    installSeam(parametresHooks().appliquerLibellesLibres, [] {
         if (FormProspect* p = formProspect())
             for (int i = 0; i < 6; ++i)
                 if (auto* l = qobject_cast<QLabel*>(p->controle(QStringLiteral("LabelFree(%1)").arg(i))))
@@ -147,12 +165,12 @@ void wireCompanies()
                 l->setText(libelles[i - 1]);
                 state().setField(QStringLiteral("FormCV.LibelleFree%1").arg(i), libelles[i - 1]);
             }
-    };
+    });
     // A due category change shows in the company list at once.
-    processus::crochetsTaches().rafraichirSocietes = [] {
+    installSeam(processus::crochetsTaches().rafraichirSocietes, [] {
         if (shellServices().rafraichirSocietes)
             shellServices().rafraichirSocietes();
-    };
+    });
 }
 
 }

@@ -5,6 +5,7 @@
 #include "database/SharedDatabase.h"
 #include "database/StoredFiles.h"
 #include "database/Synchronisation.h"
+#include "shared/Seams.h"
 #include "shell/CommandModes.h"
 #include "shell/ShellServices.h"
 
@@ -34,10 +35,10 @@ void wireDatabase()
                             }
                         });
     // The lists a synchronisation of two bases rebuilds.
-    synchroHooks().reconstruireListes = [] {
+    installSeam(synchroHooks().reconstruireListes, [] {
         if (shellServices().rafraichirCandidats)
             shellServices().rafraichirCandidats(QString());
-    };
+    });
 }
 
 }

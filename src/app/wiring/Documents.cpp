@@ -8,6 +8,7 @@
 #include "shared/CandidateInfo.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/Seams.h"
 #include "shell/CommandModes.h"
 
 namespace orv {
@@ -15,11 +16,11 @@ namespace orv {
 void wireDocuments()
 {
     // Word 97 documents open in the word-processing control as their text.
-    platform::TextControl::setWord97Reader([](const QByteArray& data) {
+    installSeam(platform::TextControl::setWord97Reader, [](const QByteArray& data) {
         const std::optional<QString> raw = word97RawText(data);
         return raw ? docTextFromWord97(*raw).replace(QStringLiteral("\r\n"), QStringLiteral("\n")) : QString();
     });
-    setRegionLabeler([](const QString& cp, const QString& pays) { return LibelleRegion(cp, pays); });
+    installSeam(setRegionLabeler, [](const QString& cp, const QString& pays) { return LibelleRegion(cp, pays); });
     registerCommandStep(ModeCommande::Interactif, 0, QStringLiteral("vIsWordInstalled"), [] {
         state().setField(fields::Principale::vIsWordInstalled, EstWordInstalle() ? 1 : 0);
     });

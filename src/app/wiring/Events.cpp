@@ -8,6 +8,7 @@
 #include "events/ui/FormPopupMail.h"
 #include "shared/Dialing.h"
 #include "shared/ProgramState.h"
+#include "shared/Seams.h"
 #include "shell/CommandModes.h"
 #include "shell/ShellServices.h"
 #include "shell/ui/Principale.h"
@@ -19,34 +20,30 @@ void wireEvents()
 {
     installFormPopupMail();
     // An incoming call shows in the alert popup, and none is shown while it is on screen.
-    {
-        TelephonyHooks t = telephonyHooks();
-        t.popupVisible = [] {
-            const FormPopupMailWindow* w = FormPopupMailWindow::instance();
-            return w && w->isVisible();
-        };
-        t.showPopup = [](const QString& de, const QString& contenu) {
-            FormPopupMailWindow* w = FormPopupMailWindow::obtain();
-            w->afficher();
-            w->definirDe(de);
-            w->definirContenu(contenu);
-        };
-        setTelephonyHooks(t);
-    }
-    popupActions().masquerPrincipale = [] {
+    installSeam(telephonyHooksToInstall().popupVisible, [] {
+        const FormPopupMailWindow* w = FormPopupMailWindow::instance();
+        return w && w->isVisible();
+    });
+    installSeam(telephonyHooksToInstall().showPopup, [](const QString& de, const QString& contenu) {
+        FormPopupMailWindow* w = FormPopupMailWindow::obtain();
+        w->afficher();
+        w->definirDe(de);
+        w->definirContenu(contenu);
+    });
+    installSeam(popupActions().masquerPrincipale, [] {
         if (Principale* w = principale())
             w->hide();
-    };
-    shellServices().verifierAlertes = [] { VerifierAlertes(); };
-    shellServices().fermerPopupAlerte = [] { fermerPopupAlerte(); };
-    shellServices().typeActionDepuisTexte = [](const QString& d) { return TypeActionDepuisTexte(d); };
+    });
+    installSeam(shellServices().verifierAlertes, [] { VerifierAlertes(); });
+    installSeam(shellServices().fermerPopupAlerte, [] { fermerPopupAlerte(); });
+    installSeam(shellServices().typeActionDepuisTexte, [](const QString& d) { return TypeActionDepuisTexte(d); });
     // The events reloaded after a change of base.
-    shellServices().rechargerEvenements = [] {
+    installSeam(shellServices().rechargerEvenements, [] {
         if (state().settingOn(QStringLiteral("GererReccurrents")))
             ChargerRecurrents();
         ChargerCollectifs();
-    };
-    parametresHooks().synchroniserAgendaOutlook = [] { SynchroniserAgendaOutlook(true); };
+    });
+    installSeam(parametresHooks().synchroniserAgendaOutlook, [] { SynchroniserAgendaOutlook(true); });
     registerCommandStep(ModeCommande::Auto, etape_auto::Alertes, QStringLiteral("VerifierAlertes"),
                         [] { VerifierAlertes(); });
     registerCommandStep(ModeCommande::Interactif, etape_interactive::Collectifs,

@@ -8,6 +8,7 @@
 #include "import/ui/FormRepriseCSV.h"
 #include "import/ui/RepriseAssistant.h"
 #include "shared/ProgramState.h"
+#include "shared/Seams.h"
 #include "shell/CommandModes.h"
 #include "shell/ui/Principale.h"
 #include "users/ParametresHooks.h"
@@ -19,12 +20,12 @@ void wireImport()
     import::installFormRepriseCSV();
     // The settings' maintenance labels: duplicate removal, and the re-link of attachments (the
     // right button asks for the fast pass).
-    parametresHooks().supprimerDoublons = [] { return import::SupprimerDoublons(true); };
-    import::masquerPrincipaleDoublons() = [] {
+    installSeam(parametresHooks().supprimerDoublons, [] { return import::SupprimerDoublons(true); });
+    installSeam(import::masquerPrincipaleDoublons(), [] {
         if (Principale* w = principale())
             w->hide();
-    };
-    parametresHooks().rattraperPiecesJointes = [](bool rapide) { import::RattraperPiecesJointes(!rapide); };
+    });
+    installSeam(parametresHooks().rattraperPiecesJointes, [](bool rapide) { import::RattraperPiecesJointes(!rapide); });
     import::installFormFusion();
     import::installLecteurAccess();
     import::installRepriseVersionPrecedente();

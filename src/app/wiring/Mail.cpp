@@ -22,6 +22,7 @@
 #include "shared/Logs.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/Seams.h"
 #include "shared/ui/FileDialogs.h"
 #include "templates/GestionModeles.h"
 #include "templates/ui/FormNewModeles.h"
@@ -36,7 +37,7 @@ namespace {
 void brancherComposition()
 {
     installFormEnvoiMail2();
-    crochetsComposition().gererModeles = [](const QString& nom) {
+    installSeam(crochetsComposition().gererModeles, [](const QString& nom) {
         FormNewModeles* f = FormNewModeles::instance();
         f->gestion().ViewMode = 0;
         f->afficher();
@@ -44,12 +45,12 @@ void brancherComposition()
             f->Evidence(QStringLiteral("E-mails"));
             f->Modele->setText(nom);
         }
-    };
-    crochetsComposition().AfficherParam = [](int page) {
+    });
+    installSeam(crochetsComposition().AfficherParam, [](int page) {
         if (fenetresSocietes().AfficherParam)
             fenetresSocietes().AfficherParam(page);
-    };
-    fenetresSocietes().FormEnvoiMail2 = [](const FenetresSocietes::Message& m) {
+    });
+    installSeam(fenetresSocietes().FormEnvoiMail2, [](const FenetresSocietes::Message& m) {
         ComposeFields f;
         f.Destinataire = m.Destinataire;
         f.Nom = m.Nom;
@@ -60,16 +61,16 @@ void brancherComposition()
             f.Emetteur = m.Emetteur;
         f.focus = m.focusSujet ? QStringLiteral("Sujet") : QString();
         composeWindow().ouvrir(f);
-    };
-    crochetsCarteCV().composerMail = [](qint32 numSoc, qint32 numContact, const QString& destinataire) {
+    });
+    installSeam(crochetsCarteCV().composerMail, [](qint32 numSoc, qint32 numContact, const QString& destinataire) {
         ComposeFields f;
         f.NumSoc = QString::number(numSoc);
         f.NumContact = QString::number(numContact);
         f.Destinataire = destinataire;
         f.focus = QStringLiteral("Sujet");
         composeWindow().ouvrir(f);
-    };
-    crochetsCarteCV().mailCV = [](qint32 numCV, qint32 numSoc, qint32 numContact, const QString& modele, bool garderPj) {
+    });
+    installSeam(crochetsCarteCV().mailCV, [](qint32 numCV, qint32 numSoc, qint32 numContact, const QString& modele, bool garderPj) {
         composeWindow().NoCleanPj = garderPj ? 1 : 0;
         ComposeFields f;
         f.NumCV = QString::number(numCV);
@@ -81,18 +82,18 @@ void brancherComposition()
         f.focus = QStringLiteral("Destinataire");
         composeWindow().ouvrir(f);
         return modele.isEmpty() || composeWindow().AfficherModele(modele);
-    };
-    editeurModelesHooks().ouvrirComposition = [](qint32 numSoc, qint32 numContact) {
+    });
+    installSeam(editeurModelesHooks().ouvrirComposition, [](qint32 numSoc, qint32 numContact) {
         composeWindow().NoCleanPj = 0;
         ComposeFields f;
         f.NumSoc = QString::number(numSoc);
         f.NumContact = QString::number(numContact);
         f.Destinataire = composition::destinataireDuContact(numContact);
         composeWindow().ouvrir(f);
-    };
+    });
     // The event card's confirmation mail: to the contact of the event's company, the company
     // shown on the company screen first when it shows another one.
-    agenda::agendaHooks().mailConfirmation = [](const agenda::CarteAction& carte) {
+    installSeam(agenda::agendaHooks().mailConfirmation, [](const agenda::CarteAction& carte) {
         state().setField(fields::Principale::NumEvt, carte.num);
         JournaliserDebug(QStringLiteral("FormAction.Image2_Click"), QStringLiteral("Calling FormNewMail2"), QString());
         const qint32 numSoc = carte.numSoc.toInt();
@@ -105,15 +106,15 @@ void brancherComposition()
         f.Destinataire = state().fieldText(fields::FormProspect::NomContact).trimmed() + QLatin1Char('<')
                          + state().fieldText(fields::FormProspect::Email).trimmed() + QLatin1Char('>');
         composeWindow().ouvrir(f);
-    };
-    popupActions().ouvrirReponse = [](const QString& emetteur, const QString& destinataire, const QString& sujet) {
+    });
+    installSeam(popupActions().ouvrirReponse, [](const QString& emetteur, const QString& destinataire, const QString& sujet) {
         ComposeFields f;
         if (!emetteur.isEmpty())
             f.Emetteur = emetteur;
         f.Destinataire = destinataire;
         f.Sujet = sujet;
         composeWindow().ouvrir(f);
-    };
+    });
 }
 
 }
@@ -123,14 +124,14 @@ void wireMail()
     installMailModule();
     brancherComposition();
     installFormMessagerie();
-    importerOutlookHooks().choisirDossier = [] { return ChoisirDossier(QStringLiteral("Choisir un autre dossier")); };
+    installSeam(importerOutlookHooks().choisirDossier, [] { return ChoisirDossier(QStringLiteral("Choisir un autre dossier")); });
     // The settings' send test goes to the SMTP server of the account page whatever the send
     // mode: only a server's acceptance proves the settings, a desktop client proves nothing.
-    parametresHooks().testerEnvoi = [](const QString& de, const QString& a, const QString& sujet, const QString&,
+    installSeam(parametresHooks().testerEnvoi, [](const QString& de, const QString& a, const QString& sujet, const QString&,
                                        const QString& html) {
         const EnvoiTestSMTP t = TesterEnvoiSMTP(de, a, sujet, html);
         return ParametresHooks::EnvoiTest{t.envoye, t.raison};
-    };
+    });
 }
 
 }

@@ -4,6 +4,7 @@
 #include "processes/ExecuterTaches.h"
 #include "processes/ui/FormProcessus.h"
 #include "shared/ProgramState.h"
+#include "shared/Seams.h"
 #include "shared/Triggers.h"
 #include "shell/CommandModes.h"
 
@@ -13,7 +14,7 @@ namespace orv {
 // runner itself stands aside when the workstation switched processes off).
 void wireProcesses()
 {
-    setProcessTrigger([](int declencheur, const QString& texte) { processus::declencher(declencheur, texte); });
+    installSeam(setProcessTrigger, [](int declencheur, const QString& texte) { processus::declencher(declencheur, texte); });
     registerCommandStep(ModeCommande::Auto, etape_auto::TachesProcessus, QStringLiteral("ExecuterTachesProcessus"),
                         [] {
                             if (processus::ExecuterTachesProcessus() == processus::FinExecution::Erreur)

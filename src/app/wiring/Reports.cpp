@@ -7,6 +7,7 @@
 #include "reports/ui/FormStats.h"
 #include "shared/Helpers.h"
 #include "shared/ReportHooks.h"
+#include "shared/Seams.h"
 
 namespace orv {
 
@@ -17,15 +18,15 @@ void wireReports()
     installFormStats();
     // The company list's prints: the list of a category or of the companies shown, and the
     // file of one company.
-    fenetresSocietes().ImprimerRequete = reportHooks().ImprimerRequete;
-    fenetresSocietes().ImprimerDossierSociete = reportHooks().ImprimerDossierSociete;
+    installSeam(fenetresSocietes().ImprimerRequete, reportHooks().ImprimerRequete);
+    installSeam(fenetresSocietes().ImprimerDossierSociete, reportHooks().ImprimerDossierSociete);
     // The agenda's prints: one event (the panel's menu, the card), and the current user's
     // actions of the day window's day.
-    agenda::agendaHooks().imprimerEvenement = reportHooks().ImprimerEvenement;
-    agenda::agendaHooks().imprimerJournee = [](const QDate& jour) {
+    installSeam(agenda::agendaHooks().imprimerEvenement, reportHooks().ImprimerEvenement);
+    installSeam(agenda::agendaHooks().imprimerJournee, [](const QDate& jour) {
         if (reportHooks().ImprimerActions)
             reportHooks().ImprimerActions(0, shortDateText(jour), QString());
-    };
+    });
 }
 
 }

@@ -1,10 +1,20 @@
 #include "app/Composition.h"
 
+#include <QApplication>
+#include <QEvent>
+#include <QPointer>
+
+#include "database/SharedDatabase.h"
 #include "events/PopupAlerte.h"
 #include "mail/ui/FormMessagerie.h"
 #include "platform/Launcher.h"
 #include "shared/Dialing.h"
+#include "shared/MessageBox.h"
+#include "shared/ProgramState.h"
+#include "shared/Seams.h"
 #include "shared/ui/WindowHelpers.h"
+#include "shell/NoticeFile.h"
+#include "shell/ui/FormVide.h"
 #include "shell/ui/Navigation.h"
 #include "shell/ui/Principale.h"
 #include "shell/ui/Shell.h"
@@ -12,33 +22,72 @@
 
 namespace orv {
 
+namespace {
+
+// Each click or key of the user outside a message box is a new action: a server that stops
+// answering is told once for it, not once per window that reads the base.
+class ActionsUtilisateur : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if ((e->type() == QEvent::MouseButtonPress || e->type() == QEvent::KeyPress) && o->isWidgetType()
+            && !QApplication::activeModalWidget())
+            actionUtilisateur();
+        return false;
+    }
+};
+
+void suivreActionsUtilisateur()
+{
+    static QPointer<ActionsUtilisateur> filtre;
+    if (filtre || !qApp)
+        return;
+    filtre = new ActionsUtilisateur(qApp);
+    qApp->installEventFilter(filtre);
+}
+
+}
+
 void wireShell()
 {
     installShell();
+    suivreActionsUtilisateur();
+    // A message is never hidden behind the cover window.
+    MessageHandler box = setMessageHandler({});
+    installSeam(setMessageHandler, [box](const QString& texte, int boutons) {
+        // The hidden background run has nobody to answer: a box there would hold the run,
+        // and the copies started after it, for ever.
+        if (state().isAuto())
+            return MessageSansFenetre(texte, boutons);
+        dechargerFormVide();
+        return box ? box(texte, boutons) : ReponseAnnuler;
+    });
+    installSeam(telephonyHooksToInstall().announce, [](const QString& texte) { EcrireLog(texte); });
     // Every window opens within the screen's available area, however it is opened.
     installerFenetresDansEcran();
     // A change of base unloads and reloads the main window's screens.
-    rechargementEcrans().decharger = [] {
+    installSeam(rechargementEcrans().decharger, [] {
         if (Principale* p = principale())
             p->dechargerEcrans();
-    };
-    rechargementEcrans().recharger = [] {
+    });
+    installSeam(rechargementEcrans().recharger, [] {
         if (Principale* p = principale())
             p->rechargerEcrans();
-    };
+    });
     // The alert popup's "Détail" closes the home page.
-    popupActions().fermerAccueil = [] {
+    installSeam(popupActions().fermerAccueil, [] {
         if (pageAccueil().fermer)
             pageAccueil().fermer();
-    };
+    });
     // The mailbox's retrieval in fast mode: a copy of the program in one of its command modes.
-    crochetsMessagerie().demarrerCopie = [](const QStringList& arguments) { return platform::startSelf(arguments); };
+    installSeam(crochetsMessagerie().demarrerCopie, [](const QStringList& arguments) { return platform::startSelf(arguments); });
     // The desktop the calls go through: a softphone seen by its process, and the "tel:",
     // "callto:" and "skype:" addresses handed to the desktop's own handler.
-    TelephonyHooks t = telephonyHooks();
-    t.softphoneRunning = [] { return softphoneParProcessus(); };
-    t.openAddress = [](const QString& adresse) { return platform::openUrl(adresse); };
-    setTelephonyHooks(t);
+    installSeam(telephonyHooksToInstall().softphoneRunning, [] { return softphoneParProcessus(); });
+    installSeam(telephonyHooksToInstall().openAddress, [](const QString& adresse) { return platform::openUrl(adresse); });
 }
 
 }

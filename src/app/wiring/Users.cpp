@@ -4,7 +4,9 @@
 #include "candidates/ui/FicheCVWidget.h"
 #include "companies/FenetresSocietes.h"
 #include "companies/SaisieIdentite.h"
+#include "mail/ui/FormMessagerie.h"
 #include "shared/Dialing.h"
+#include "shared/Seams.h"
 #include "shared/ui/FileDialogs.h"
 #include "shell/CommandModes.h"
 #include "shell/ShellServices.h"
@@ -22,17 +24,14 @@ namespace orv {
 void wireUsers()
 {
     enregistrerFenetre(fenetre::Parametres, [] { AfficherParam(0); });
-    shellServices().afficherParam = [](int page) { AfficherParam(page); };
-    {
-        TelephonyHooks t = telephonyHooks();
-        t.openSettingsPage = [](int page) { AfficherParam(page); };
-        setTelephonyHooks(t);
-    }
-    fenetresSocietes().AfficherParam = [](int page) { AfficherParam(page); };
-    agenda::calendarHooks().AfficherParam = [](int page) { AfficherParam(page); };
-    FicheCVWidget::crochets().AfficherParam = [](int page) { AfficherParam(page); };
-    importSocietesHooks().afficherParametres = [](int page) { AfficherParam(page); };
-    parametresHooks().choisirDossier = [](const QString& invite) { return ChoisirDossier(invite); };
+    installSeam(shellServices().afficherParam, [](int page) { AfficherParam(page); });
+    installSeam(telephonyHooksToInstall().openSettingsPage, [](int page) { AfficherParam(page); });
+    installSeam(fenetresSocietes().AfficherParam, [](int page) { AfficherParam(page); });
+    installSeam(agenda::calendarHooks().AfficherParam, [](int page) { AfficherParam(page); });
+    installSeam(FicheCVWidget::crochets().AfficherParam, [](int page) { AfficherParam(page); });
+    installSeam(importSocietesHooks().afficherParametres, [](int page) { AfficherParam(page); });
+    installSeam(crochetsMessagerie().afficherParam, [](int page) { AfficherParam(page); });
+    installSeam(parametresHooks().choisirDossier, [](const QString& invite) { return ChoisirDossier(invite); });
     enregistrerFenetre(fenetre::Synchronisation, [] { ouvrirFormSynchronisation(); });
     // The free drop-down lists: their editor, and the lists loaded at the interactive start.
     installFormListeFree();

@@ -34,6 +34,7 @@
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/ReportHooks.h"
+#include "shared/Seams.h"
 #include "shared/TextForms.h"
 #include "shared/Twips.h"
 #include "shared/ui/BoutonOrv.h"
@@ -1131,38 +1132,38 @@ void installFormMailing()
     enregistrerEcran(2, ecran);
 
     CommunicationWindows& w = communicationWindows();
-    w.demarrerCampagne = [](const QString& type) {
+    installSeam(w.demarrerCampagne, [](const QString& type) {
         ouvrirFormMailing()->demarrerType(type);
         state().setField(fields::Principale::EcranEnCours, QStringLiteral("2"));
-    };
-    w.InitListe = [] {
+    });
+    installSeam(w.InitListe, [] {
         if (FormMailing* f = formMailing())
             f->InitListe();
-    };
-    w.typeCampagne = [] {
+    });
+    installSeam(w.typeCampagne, [] {
         FormMailing* f = formMailing();
         return f ? f->campagne().TypeCampagne : QString();
-    };
-    fenetresSocietes().FormMailing = w.demarrerCampagne;
-    fenetresSocietes().FormMailingInitListe = w.InitListe;
-    fenetresSocietes().FormMailingTypeCampagne = w.typeCampagne;
-    FormCV::crochets().FormMailing = w.demarrerCampagne;
+    });
+    installSeam(fenetresSocietes().FormMailing, w.demarrerCampagne);
+    installSeam(fenetresSocietes().FormMailingInitListe, w.InitListe);
+    installSeam(fenetresSocietes().FormMailingTypeCampagne, w.typeCampagne);
+    installSeam(FormCV::crochets().FormMailing, w.demarrerCampagne);
 
     // The call and SMS windows.
-    w.appelTel = [](const QString& nom, const QString& numeros) {
+    installSeam(w.appelTel, [](const QString& nom, const QString& numeros) {
         QPointer<FormAppelTel> f = ouvrirFormAppelTel();
         if (!nom.isNull())
             f->setNom(nom);
         f->setText1(numeros);
-    };
-    w.validerAppel = [] {
+    });
+    installSeam(w.validerAppel, [] {
         if (FormAppelTel* f = formAppelTel(); f && f->isVisible())
             f->Ok_Click();
-    };
-    w.envoiSms = [](qint32 numContact) { ouvrirFormEnvoiSMS(numContact); };
-    fenetresSocietes().FormAppelTel = [](const QString& nom, const QString& numeros) {
+    });
+    installSeam(w.envoiSms, [](qint32 numContact) { ouvrirFormEnvoiSMS(numContact); });
+    installSeam(fenetresSocietes().FormAppelTel, [](const QString& nom, const QString& numeros) {
         communicationWindows().appelTel(nom, numeros);
-    };
+    });
     // The postal letter window: registered only, no window opens it.
     enregistrerFenetre(fenetre::EnvoiCourrier, [] { ouvrirFormEnvoiCourrier(); });
     enregistrerFenetre(fenetre::EnvoiCourrier2, [] { ouvrirFormEnvoiCourrier2(); });

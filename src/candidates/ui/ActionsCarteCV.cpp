@@ -28,7 +28,6 @@
 #include "shared/InputBox.h"
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
-#include "shared/PagePrinter.h"
 #include "shared/FormCVFields.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
@@ -78,12 +77,6 @@ void activerEntreesSynchro(bool actives)
 }
 
 bool entreesSynchroActives() { return g_entreesSynchro; }
-
-void imprimerPageHtml(const QString& fichier)
-{
-    if (pagePrinter().load(fichier))
-        pagePrinter().preview();
-}
 
 FormModifCV* ouvrirModifCV(qint64 num, const QString& numSoc)
 {

@@ -19,9 +19,6 @@ class StatutsCV;
 // number given; null when it cannot be made.
 FormModifCV* ouvrirModifCV(qint64 num, const QString& numSoc);
 
-// Prints a page file of the program through its print preview.
-void imprimerPageHtml(const QString& fichier);
-
 // What the candidate screen does on one candidate or a selection: the card's buttons
 // (Bouton 0 to 6), the entries of the candidate and group menus (edit, update, re-analyse,
 // merge, contact, status, send the CV), and the sending entries of the CV view's menu. It

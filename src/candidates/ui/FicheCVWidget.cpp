@@ -1,6 +1,5 @@
 #include "candidates/ui/FicheCVWidget.h"
 
-#include "shared/Seams.h"
 #include "candidates/CrochetsCarteCV.h"
 
 #include "candidates/ChampsCV.h"
@@ -24,6 +23,7 @@
 #include "shared/FormCVFields.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/Seams.h"
 #include "shared/TextForms.h"
 #include "shared/Twips.h"
 #include "shared/ui/KeyedTree.h"
@@ -166,20 +166,20 @@ FicheCVWidget::FicheCVWidget(FormCV* form, QWidget* parent) : QWidget(parent), f
     construireMenuVisuel();
     g_fiche = this;
 
-    FormCV::crochets().AfficherItem = [this](qint64 n) { AfficherItem(n); };
-    FormCV::crochets().EnregistrerAutresInfos = [this] { testerChangement(); };
-    crochetsCarteCV().reafficherCarte = [this](qint64 n) { AfficherItem(n); };
+    installSeam(FormCV::crochets().AfficherItem, [this](qint64 n) { AfficherItem(n); });
+    installSeam(FormCV::crochets().EnregistrerAutresInfos, [this] { testerChangement(); });
+    installSeam(crochetsCarteCV().reafficherCarte, [this](qint64 n) { AfficherItem(n); });
     // An event written on the candidate puts its dated text in the notes field; the change
     // test stores it with the panel.
-    eventViews().setCandidateNotes = [this](const QString& texte) {
+    installSeam(eventViews().setCandidateNotes, [this](const QString& texte) {
         free4_->setPlainText(texte);
         free4_->moveCursor(QTextCursor::End);
-    };
+    });
     installerCVWeb();
     MergeWindowHooks& m = mergeWindows();
-    m.afficherImageCV = [this] { AfficherImageCV(); };
-    m.getTxHtml = [this] { return GetTxHtml(); };
-    m.cvBrowserBodyHtml = [this] {
+    installSeam(m.afficherImageCV, [this] { AfficherImageCV(); });
+    installSeam(m.getTxHtml, [this] { return GetTxHtml(); });
+    installSeam(m.cvBrowserBodyHtml, [this] {
         const QString p = pageAffichee_;
         const qsizetype b = p.indexOf(QLatin1String("<body"), 0, Qt::CaseInsensitive);
         if (b < 0)
@@ -187,13 +187,13 @@ FicheCVWidget::FicheCVWidget(FormCV* form, QWidget* parent) : QWidget(parent), f
         const qsizetype debut = p.indexOf(u'>', b);
         const qsizetype fin = p.lastIndexOf(QLatin1String("</body>"), -1, Qt::CaseInsensitive);
         return p.mid(debut + 1, fin < 0 ? -1 : fin - debut - 1);
-    };
-    m.candidateControls = [this] {
+    });
+    installSeam(m.candidateControls, [this] {
         QList<ControlText> l;
         for (auto it = fiche_.champs().begin(); it != fiche_.champs().end(); ++it)
             l.append({it.key(), it.value()});
         return l;
-    };
+    });
 
     // The deletion entries of the screen's menus.
     if (form_) {
@@ -574,9 +574,9 @@ void FicheCVWidget::relierActions(ActionsCarteCV& actions)
     actions.ajouterEntreesEnvoi(menuVisuel_, separateurEnvoi_);
 
     Crochets& k = crochets();
-    k.ToolCV = [barre](int n) { barre->ToolCV_Click(n); };
-    k.Bouton_Click = [&actions](int i) { actions.Bouton_Click(i); };
-    k.lienVue = [pages](const QUrl& u) { pages->suivreLien(u); };
+    installSeam(k.ToolCV, [barre](int n) { barre->ToolCV_Click(n); });
+    installSeam(k.Bouton_Click, [&actions](int i) { actions.Bouton_Click(i); });
+    installSeam(k.lienVue, [pages](const QUrl& u) { pages->suivreLien(u); });
 
     // Clicks, the right button and files dropped on the name and the identity labels.
     brancherIdentiteCarte(nom_, nullptr, {identite_[1], identite_[2]});
@@ -1022,6 +1022,12 @@ void FicheCVWidget::testerChangement()
         if (free4_->toPlainText() != fiche_.champ(QStringLiteral("Free4")))
             free4_->setPlainText(fiche_.champ(QStringLiteral("Free4")));
     }
+    // A field whose other workstation's value the user took shows what the base holds.
+    for (QLineEdit* e : champs_)
+        if (!e->isReadOnly() && e->text() != fiche_.champ(e->objectName())) {
+            const QSignalBlocker b(e);
+            e->setText(fiche_.champ(e->objectName()));
+        }
 }
 
 void FicheCVWidget::placerBouton(QWidget* champ)

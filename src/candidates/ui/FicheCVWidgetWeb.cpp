@@ -27,6 +27,7 @@
 #include "platform/Paths.h"
 #include "platform/ui/HtmlView.h"
 #include "platform/ui/TextControlView.h"
+#include "shared/Seams.h"
 #include "shared/Twips.h"
 #include "shared/ui/KeyedTree.h"
 
@@ -57,7 +58,7 @@ QString cheminPageWeb()
 
 void FicheCVWidget::installerCVWeb()
 {
-    crochetsCarteCV().importerCVWeb = [this]() -> qint64 {
+    installSeam(crochetsCarteCV().importerCVWeb, [this]() -> qint64 {
         if (g_occupe)
             return 0;
         const Occupation occupation;
@@ -72,7 +73,7 @@ void FicheCVWidget::installerCVWeb()
                                             QApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
                                             QThread::msleep(100);
                                         });
-    };
+    });
 }
 
 void FicheCVWidget::AfficherCVWeb(const QString& cle, const QString& legende)

@@ -22,6 +22,7 @@
 #include "platform/MaildirStore.h"
 #include "shared/Clock.h"
 #include "shared/Logs.h"
+#include "shared/Seams.h"
 #include "shell/ShellServices.h"
 #include "users/Rights.h"
 #include "candidates/ui/FormModifCV.h"
@@ -514,7 +515,7 @@ FormAssistImport* amenerAssistImport()
 
 void installImportAssistant()
 {
-    setImportHandler([] {
+    installSeam(setImportHandler, [] {
         FormAssistImport w;
         QEventLoop boucle;
         QObject::connect(&w, &FormAssistImport::fermee, &boucle, &QEventLoop::quit);

@@ -1,6 +1,5 @@
 #include "candidates/ui/FormCV.h"
 
-#include "shared/Seams.h"
 #include "candidates/ui/ActionsCarteCV.h"
 #include "candidates/ui/BarreOutilsCV.h"
 #include "candidates/ui/PagesCV.h"
@@ -11,6 +10,7 @@
 #include "documents/LectureFic.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/Seams.h"
 #include "shared/Twips.h"
 #include "shared/ui/CandidateCard.h"
 #include "shared/ui/KeyedTree.h"
@@ -677,18 +677,18 @@ void installFormCV()
     // the new base.
     ecran.decharger = [] { delete formCV(); };
     enregistrerEcran(5, ecran);
-    shellServices().rafraichirCandidats = [](const QString& filtre) {
+    installSeam(shellServices().rafraichirCandidats, [](const QString& filtre) {
         if (FormCV* f = formCV()) {
             f->liste().etat().Filtre = filtre;
             f->InitListeCV();
         }
-    };
-    shellServices().rafraichirCandidatsTri = [](const QString& filtre, int tri) {
+    });
+    installSeam(shellServices().rafraichirCandidatsTri, [](const QString& filtre, int tri) {
         if (FormCV* f = formCV(); f && tri >= 0 && tri < 5) {
             f->liste().etat().Filtre = filtre;
             f->choisirTri(tri);
         }
-    };
+    });
 }
 
 void FormCV::Crochets::seams(SeamList& l) const

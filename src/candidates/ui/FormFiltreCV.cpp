@@ -10,6 +10,7 @@
 #include "shared/MessageBox.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/Seams.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shell/CommandModes.h"
 #include "shell/ui/Navigation.h"
@@ -925,10 +926,10 @@ void clignoter(QLabel* l, const QString& apres)
 void installFormFiltreCV()
 {
     // A web CV search run while the window is open frames the criteria it uses.
-    crochetsRechercheWeb().marquerCriteres = [] {
+    installSeam(crochetsRechercheWeb().marquerCriteres, [] {
         if (FormFiltreCV* w = formFiltreCV(); w && w->isVisible())
             w->marquerCriteresWeb(false);
-    };
+    });
     const auto fenetre = [] {
         if (!g_fenetre) {
             g_fenetre = new FormFiltreCV;
@@ -955,20 +956,20 @@ void installFormFiltreCV()
         }
         rechercheCV().setEcran(e);
     };
-    FormCV::crochets().Soumettre = [fenetre, brancher] {
+    installSeam(FormCV::crochets().Soumettre, [fenetre, brancher] {
         FormFiltreCV* w = fenetre();
         brancher();
         w->lireCriteres();
         rechercheCV().Soumettre();
         w->ecrireCriteres();
-    };
-    FormCV::crochets().ReinitialiserValeurs = [fenetre, brancher] {
+    });
+    installSeam(FormCV::crochets().ReinitialiserValeurs, [fenetre, brancher] {
         FormFiltreCV* w = fenetre();
         brancher();
         w->lireCriteres();
         rechercheCV().ReinitialiserValeurs(w->isVisible());
         w->ecrireCriteres();
-    };
+    });
     // At the interactive start the window is made and its paging box follows the setting.
     registerCommandStep(ModeCommande::Interactif, etape_interactive::AvantEcrans, QStringLiteral("PageUnique"),
                         [fenetre] {

@@ -5,6 +5,7 @@
 #include "shared/Footer.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/Seams.h"
 #include "shared/ui/BoutonOrv.h"
 
 #include <QApplication>
@@ -452,7 +453,7 @@ void FormGraph::Image7_Click()
 
 void installFormGraph()
 {
-    FormCV::crochets().FormGraph = [] {
+    installSeam(FormCV::crochets().FormGraph, [] {
         if (!g_graph) {
             g_graph = new FormGraph;
             g_graph->resize(1200, 700);
@@ -465,7 +466,7 @@ void installFormGraph()
         g_graph->show();
         g_graph->raise();
         g_graph->activateWindow();
-    };
+    });
 }
 
 }

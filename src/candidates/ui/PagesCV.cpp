@@ -12,6 +12,7 @@
 #include "platform/ui/HtmlView.h"
 #include "shared/HtmlText.h"
 #include "shared/MessageBox.h"
+#include "shared/Seams.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -97,11 +98,11 @@ PagesCV::PagesCV(QWidget* parent) : QWidget(parent)
     };
 
     // The event engine asks for the page again after it stored an event of this company.
-    eventViews().rebuildCandidateFollowUp = [this] {
+    installSeam(eventViews().rebuildCandidateFollowUp, [this] {
         if (navigateur_ && navigateur_->isVisible() && navigateur_->url().fileName() == QLatin1String("Duranval.html"))
             AfficherSuiviCV();
-    };
-    setPagePJHandler([this](const QString& fenetre, const QString& page) {
+    });
+    installSeam(setPagePJHandler, [this](const QString& fenetre, const QString& page) {
         if (fenetre == QLatin1String("FormCV"))
             WebBrowser1()->loadFile(page);
     });

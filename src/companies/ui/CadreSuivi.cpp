@@ -22,6 +22,7 @@
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/ReportHooks.h"
+#include "shared/Seams.h"
 #include "shared/Twips.h"
 #include "shell/ui/FormAccueil.h"
 
@@ -548,34 +549,33 @@ bool CadreSuivi::eventFilter(QObject* o, QEvent* e)
 
 void installCadreSuivi()
 {
-    eventViews().rebuildCompanyFollowUp = [] {
+    installSeam(eventViews().rebuildCompanyFollowUp, [] {
         if (CadreSuivi* c = cadreSuivi())
             c->InitSuivi();
-    };
-    eventViews().clearCompanyPendingIfDone = [](qint32 num, bool) {
+    });
+    installSeam(eventViews().clearCompanyPendingIfDone, [](qint32 num, bool) {
         CadreSuivi* c = cadreSuivi();
         if (c && c->actionEnCours())
             return;
         alertes_soc::SupprAlerte(num);
         if (PanneauSocietes* p = panneauSocietes())
             p->liste().AfficherSymboles();
-    };
-    companyScreen().InitSuivi = [] {
+    });
+    installSeam(companyScreen().InitSuivi, [] {
         if (CadreSuivi* c = cadreSuivi())
             c->InitSuivi();
-    };
-    companyScreen().InitFinance = [] {
+    });
+    installSeam(companyScreen().InitFinance, [] {
         if (CadreFinance* f = cadreFinance())
             f->InitFinance();
-    };
-    companyScreen().Valider_Click = [] { sauvegardeCarte().Valider_Click(); };
-    companyScreen().journaliserTexte = [](const QString& texte) {
+    });
+    installSeam(companyScreen().journaliserTexte, [](const QString& texte) {
         CadreSuivi* c = cadreSuivi();
         if (!c)
             return;
         c->texteSaisi()->setText(texte);
         c->ValiderSaisie_Click();
-    };
+    });
 }
 
 }

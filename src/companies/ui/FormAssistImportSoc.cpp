@@ -3,7 +3,9 @@
 #include "companies/ImportListeEmails.h"
 #include "companies/ListeSocietes.h"
 #include "database/SharedDatabase.h"
+#include "database/ui/LargeurChamps.h"
 #include "shared/Files.h"
+#include "shared/Footer.h"
 #include "shared/FormAssistImportSocFields.h"
 #include "shared/FormProspectFields.h"
 #include "shared/Helpers.h"
@@ -286,13 +288,15 @@ void FormAssistImportSoc::construireCadres()
         const QString nom = QString::fromUtf8(ch.nom);
         QLineEdit* e = ligne(c3, nom, QString::fromUtf8(ch.libelle), x, 400 + ch.rang * 340,
                              nom == QLatin1String("CP") ? 800 : largeur);
-        Q_UNUSED(e);
+        // A box holds what its save keeps, and says so when a paste or a key goes past it.
+        limiterLongueur(e, largeurSaisie(nom));
     }
     // Town and country beside the postcode.
     QLineEdit* ville = new QLineEdit(c3);
     ville->setObjectName(QStringLiteral("Ville"));
     ville->setGeometry(rectTwips(100 + 1350 + 850, 400 + 4 * 340, 1250, 300));
     champs_.insert(QStringLiteral("Ville"), ville);
+    limiterLongueur(ville, largeurSaisie(u"Ville"));
     QLineEdit* pays = new QLineEdit(c3);
     pays->setObjectName(QStringLiteral("Pays"));
     pays->setGeometry(rectTwips(4350 + 1350, 400 + 7 * 340, 2600, 300));
@@ -435,6 +439,18 @@ SaisieSimplifiee FormAssistImportSoc::saisie() const
 
 void FormAssistImportSoc::setSaisie(const SaisieSimplifiee& s)
 {
+    // A pasted identity whose name or address is longer than its box is cut by the box: the
+    // footer says so, as for a paste into the box itself.
+    for (const auto& [nom, valeur] : {std::pair{u"RaisonSociale", &s.RaisonSociale}, std::pair{u"Adresse1", &s.Adresse1},
+                                      std::pair{u"Adresse2", &s.Adresse2}, std::pair{u"CP", &s.CP},
+                                      std::pair{u"Ville", &s.Ville}, std::pair{u"Email", &s.Email},
+                                      std::pair{u"Fonction", &s.Fonction}}) {
+        const int largeur = largeurSaisie(nom);
+        if (largeur > 0 && couperTexte(*valeur, largeur) != *valeur) {
+            AfficherInfo(texteCoupe(largeur));
+            break;
+        }
+    }
     remplissage_ = true;
     setTexte(QStringLiteral("Siret"), s.Siret);
     setTexte(QStringLiteral("Adresse1"), s.Adresse1);

@@ -373,8 +373,10 @@ void FormContact::charger(const QString& num, const QString& numSoc)
     for (int i = 0; i < 9; ++i)
         champ(QString::fromLatin1(kChamps[i]))->setText(valeurs[i]);
     remarquesAcceptees_ = r.remarquesAcceptees;
-    if (r.trouve)
+    if (r.trouve) {
         chargees_.retenir(num.trimmed().toLongLong(), colonnesContact(champsCarte()));
+        chargees_.lireBase(db, QStringLiteral("Contacts"), QStringLiteral("Num = ?"), {num.trimmed().toLongLong()});
+    }
     liens_->clear();
     liens_->addItems(r.liens);
     legendeLiens_->setText(r.legendeLiens);
@@ -451,8 +453,12 @@ void FormContact::BoutonOrv2_Click()
     Database db = OuvrirBase();
     ctx.chargees = &chargees_;
     const ResultatEnregistrement r = enregistrerContact(db, c, ctx);
-    champ(QStringLiteral("Prenom"))->setText(c.Prenom);
-    champ(QStringLiteral("Nom"))->setText(c.Nom);
+    // The card shows what the save made of its fields: the name's case, and a field whose
+    // other workstation's value the user took.
+    const QString valeurs[] = {c.Titre, c.Nom, c.Prenom, c.Fonction, c.Service, c.Telephone, c.Mobile, c.Email, c.Remarques};
+    for (int i = 0; i < 9; ++i)
+        if (QLineEdit* e = champ(QString::fromLatin1(kChamps[i])); e->text() != valeurs[i])
+            e->setText(valeurs[i]);
     if (!r.ok)
         return;  // told by the save; the card stays to be saved again
     if (!r.raisonSocialeCarte.isEmpty())
@@ -838,7 +844,9 @@ void installFormContact()
     enregistrerFenetre(kFenetreContact, [] {
         FormContact* f = formContact();
         if (!f) {
-            f = new FormContact(QApplication::activeWindow());
+            // Owned by the main window, never by the window that happened to be active: the
+            // home page or a card closing took the contact card, and what was typed, with it.
+            f = new FormContact(principale());
             instanceContact() = f;
             // Centred on the main window when it is there.
             if (QWidget* p = principale())

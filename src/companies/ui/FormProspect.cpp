@@ -20,6 +20,7 @@
 #include "shared/MessageBox.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/Seams.h"
 #include "shared/Triggers.h"
 #include "shared/TextForms.h"
 #include "shared/Twips.h"
@@ -205,7 +206,7 @@ FormProspect::FormProspect(QWidget* parent) : QWidget(parent)
     timer1->start(100);
     // A merge for the company on the card reads the card as it stands, unsaved edits included:
     // every named text box of the screen with its text, in the order the screen made them.
-    mergeWindows().companyCardControls = [this] {
+    installSeam(mergeWindows().companyCardControls, [this] {
         QList<ControlText> l;
         for (QWidget* w : findChildren<QWidget*>()) {
             const QString nom = w->objectName();
@@ -217,7 +218,7 @@ FormProspect::FormProspect(QWidget* parent) : QWidget(parent)
                 l.append({nom, t->toPlainText()});
         }
         return l;
-    };
+    });
 }
 
 FormProspect::~FormProspect()
@@ -873,7 +874,7 @@ void FormProspect::Proprietaire_Entree()
     sauvegardeEnCours() = true;
     s.etat.CategorieModifiee = state().fieldOn(FP::CategorieModifiee);
     s.Proprietaire_Entree();
-    state().setField(FP::FicheModifiee, s.etat.attenteCorrection);
+    state().setField(FP::FicheModifiee, s.etat.attenteCorrection || s.etat.saisieGardee);
     sauvegardeEnCours() = false;
 }
 
@@ -1536,44 +1537,44 @@ void installFormProspect()
     };
     enregistrerEcran(0, ecran);
 
-    companyScreen().AfficherItem = [](qint32 n) {
+    installSeam(companyScreen().AfficherItem, [](qint32 n) {
         if (FormProspect* f = formProspect())
             f->AfficherItem(n);
-    };
+    });
     FenetresSocietes& fs = fenetresSocietes();
-    fs.AfficherItem = [](qint32 n) {
+    installSeam(fs.AfficherItem, [](qint32 n) {
         if (FormProspect* f = formProspect())
             f->AfficherItem(n);
-    };
-    fs.FicheModifiee = [] { return state().fieldOn(FP::FicheModifiee); };
-    fs.oublierCarteSurvolee = [] {
+    });
+    installSeam(fs.FicheModifiee, [] { return state().fieldOn(FP::FicheModifiee); });
+    installSeam(fs.oublierCarteSurvolee, [] {
         if (FormProspect* f = formProspect())
             f->MasquerBoutonsCarte();
-    };
-    fs.montrerIdentite = [] {
+    });
+    installSeam(fs.montrerIdentite, [] {
         if (FormProspect* f = formProspect())
             if (QWidget* c = f->controle(QStringLiteral("CadreBleu1"))) {
                 c->show();
                 c->raise();
             }
-    };
-    fs.setCategorieCarte = [](const QString& categorie) {
+    });
+    installSeam(fs.setCategorieCarte, [](const QString& categorie) {
         if (FormProspect* f = formProspect())
             if (auto* c = qobject_cast<QLineEdit*>(f->controle(QStringLiteral("Categorie"))))
                 c->setText(categorie);
-    };
-    fs.basculerListeCategories = [] {
+    });
+    installSeam(fs.basculerListeCategories, [] {
         if (FormProspect* f = formProspect())
             f->basculerListeCategories();
-    };
-    fs.flasherCategorie = [] {
+    });
+    installSeam(fs.flasherCategorie, [] {
         if (FormProspect* f = formProspect())
             if (QWidget* c = f->controle(QStringLiteral("Categorie"))) {
                 if (QWidget* cadre = f->controle(QStringLiteral("CadreBleu1")))
                     cadre->show();
                 c->setFocus();
             }
-    };
+    });
 }
 
 }

@@ -15,6 +15,7 @@
 #include "shared/Files.h"
 #include "shared/FormProspectFields.h"
 #include "shared/ProgramState.h"
+#include "shared/Seams.h"
 #include "shared/ui/KeyedTree.h"
 
 #include <QLabel>
@@ -108,15 +109,15 @@ namespace FP = fields::FormProspect;
 void brancherSauvegarde()
 {
     SauvegardeCarte& s = sauvegardeCarte();
-    s.lireChamps = [] {
+    installSeam(s.lireChamps, [] {
         FormProspect* f = formProspect();
         return f ? f->champsCarte() : ChampsCarte{};
-    };
-    s.ecrireChamps = [](const ChampsCarte& modifies) {
+    });
+    installSeam(s.ecrireChamps, [](const ChampsCarte& modifies) {
         if (FormProspect* f = formProspect())
             f->ecrireChampsCarte(modifies);
-    };
-    s.renommerNoeud = [](const QString& ancien, const QString& nouveau) {
+    });
+    installSeam(s.renommerNoeud, [](const QString& ancien, const QString& nouveau) {
         FormProspect* f = formProspect();
         if (!f || ancien.isEmpty())
             return;
@@ -124,41 +125,41 @@ void brancherSauvegarde()
         const QString cle = QStringLiteral("s") + state().fieldText(FP::Num);
         if (arbre->contains(cle))
             arbre->setText(cle, arbre->text(cle).replace(ancien, nouveau));
-    };
-    s.categorieChoisie = [] {
+    });
+    installSeam(s.categorieChoisie, [] {
         FormProspect* f = formProspect();
         auto* liste = f ? qobject_cast<QListWidget*>(f->controle(QStringLiteral("ListeCategories"))) : nullptr;
         if (liste && liste->currentItem())
             return liste->currentItem()->text();
         auto* c = f ? qobject_cast<QLineEdit*>(f->controle(QStringLiteral("Categorie"))) : nullptr;
         return c ? c->text() : QString();
-    };
-    s.masquerListes = [] {
+    });
+    installSeam(s.masquerListes, [] {
         if (FormProspect* f = formProspect())
             for (const char* n : {"ListeCategories", "ListeStatutsJuridiques"})
                 if (QWidget* l = f->controle(QString::fromLatin1(n)))
                     l->hide();
-    };
-    s.reconstruireListe = [] {
+    });
+    installSeam(s.reconstruireListe, [] {
         ViderCacheSocietes();
         if (FormProspect* f = formProspect())
             f->panneau()->InitListe();
-    };
+    });
     // A save refused for a field the user must correct keeps the card as typed.
-    s.afficher = [](qint32 num) {
+    installSeam(s.afficher, [](qint32 num) {
         if (sauvegardeCarte().etat.attenteCorrection)
             return;
         if (FormProspect* f = formProspect())
             f->AfficherItem(num);
-    };
-    s.focusFree1 = [] {
+    });
+    installSeam(s.focusFree1, [] {
         if (FormProspect* f = formProspect())
             if (QWidget* w = f->controle(QStringLiteral("Free1")))
                 w->setFocus();
-    };
-    s.base = [] { return OuvrirBase(); };
+    });
+    installSeam(s.base, [] { return OuvrirBase(); });
 
-    fenetresSocietes().EnregistrerSociete = [] {
+    installSeam(fenetresSocietes().EnregistrerSociete, [] {
         if (FormProspect::sauvegardeEnCours())
             return;
         FormProspect::sauvegardeEnCours() = true;
@@ -166,10 +167,10 @@ void brancherSauvegarde()
         s.etat.FicheModifiee = state().fieldOn(FP::FicheModifiee);
         s.etat.CategorieModifiee = state().fieldOn(FP::CategorieModifiee);
         s.EnregistrerSociete();
-        state().setField(FP::FicheModifiee, s.etat.attenteCorrection);
+        state().setField(FP::FicheModifiee, s.etat.attenteCorrection || s.etat.saisieGardee);
         FormProspect::sauvegardeEnCours() = false;
-    };
-    companyScreen().Valider_Click = [] {
+    });
+    installSeam(companyScreen().Valider_Click, [] {
         if (FormProspect::sauvegardeEnCours())
             return;
         SauvegardeCarte& s = sauvegardeCarte();
@@ -177,10 +178,10 @@ void brancherSauvegarde()
         FormProspect::sauvegardeEnCours() = true;
         s.Valider_Click();
         FormProspect::sauvegardeEnCours() = false;
-        state().setField(FP::FicheModifiee, s.etat.attenteCorrection);
-        if (!s.etat.attenteCorrection)
+        state().setField(FP::FicheModifiee, s.etat.attenteCorrection || s.etat.saisieGardee);
+        if (!s.etat.attenteCorrection && !s.etat.saisieGardee)
             state().setField(FP::CategorieModifiee, false);
-    };
+    });
 }
 
 QWidget* pageLiens(QWidget* ecran)
@@ -203,20 +204,11 @@ void installPagesCarte()
     enregistrerPageProspect(QStringLiteral("WebBrowser1"), pageDocuments);
     enregistrerPageProspect(QStringLiteral("AjoutPJ"), ligneAjoutPJ);
 
-    // The summary's site line opens the web prospecting window on the site, loading it when the
-    // user has not been there yet (it did nothing then).
-    fenetresSocietes().ouvrirSiteWeb = [](const QString& site) {
-        FormNewWeb* w = amenerFormNewWeb();
-        if (!w)
-            return;
-        w->adresseURL()->setText(site);
-        w->ouvrir(site);
-    };
     // The first click on a company of a new base shows the quick entry's hint.
-    fenetresSocietes().InfoSaisie_Click = [] {
+    installSeam(fenetresSocietes().InfoSaisie_Click, [] {
         if (CadreSuivi* c = cadreSuivi())
             c->InfoSaisie_Click();
-    };
+    });
 }
 
 }

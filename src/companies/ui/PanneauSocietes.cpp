@@ -9,6 +9,7 @@
 #include "shared/FormProspectFields.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/Seams.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/KeyedTree.h"
 #include "shell/ShellServices.h"
@@ -618,17 +619,16 @@ bool PanneauSocietes::eventFilter(QObject* o, QEvent* e)
 
 void installPanneauSocietes()
 {
-    shellServices().rafraichirSocietes = [] {
+    installSeam(shellServices().rafraichirSocietes, [] {
         if (PanneauSocietes* p = panneauSocietes())
             p->InitListe();
-    };
+    });
     // The imports rebuild the list and show the company they wrote.
-    importSocietesHooks().rafraichirListe = [] {
+    installSeam(importSocietesHooks().rafraichirListe, [] {
         if (PanneauSocietes* p = panneauSocietes())
             p->InitListe();
-    };
-    importSocietesHooks().afficherSociete = [](qint32 numSoc) { appelerFenetre(fenetresSocietes().AfficherItem, numSoc); };
-    eventViews().markCompanyPending = [](qint32 numSoc) {
+    });
+    installSeam(eventViews().markCompanyPending, [](qint32 numSoc) {
         const QString mails = alertes_soc::mails();
         if (!alertes_soc::contient(alertes_soc::actions(), numSoc))
             state().setField(fields::FormProspect::ListeAlertesActions,
@@ -644,11 +644,11 @@ void installPanneauSocietes()
         const QString parent = arbre->parentKey(cle);
         if (!parent.isEmpty())
             arbre->setImage(parent, ImageGroupeAction);
-    };
-    fenetresSocietes().choisirFichierVCard = [](const QString& propose) {
+    });
+    installSeam(fenetresSocietes().choisirFichierVCard, [](const QString& propose) {
         return QFileDialog::getSaveFileName(panneauSocietes(), QStringLiteral("Enregistrer le fichier sous..."), propose,
                                             QStringLiteral("Fichiers (*.vcf)"));
-    };
+    });
     enregistrerFenetre(fenetre::Filtre, [] {
         if (PanneauSocietes* p = panneauSocietes())
             ouvrirFormFiltre(p->contexte());

@@ -3,6 +3,7 @@
 #include "shared/FormPopupMailFields.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
+#include "shared/Seams.h"
 #include "shared/Twips.h"
 #include "shared/Yield.h"
 #include "shared/ui/BoutonOrv.h"
@@ -272,7 +273,7 @@ void FormPopupMailWindow::openCompany()
 
 void installFormPopupMail()
 {
-    setPopupProvider([]() -> PopupAlerte* { return FormPopupMailWindow::obtain(); });
+    installSeam(setPopupProvider, []() -> PopupAlerte* { return FormPopupMailWindow::obtain(); });
 }
 
 }

@@ -6,6 +6,7 @@
 #include "google/GCalSync.h"
 #include "google/GoogleAuth.h"
 #include "google/ui/Form2.h"
+#include "shared/Seams.h"
 #include "users/ParametresHooks.h"
 
 #include <QApplication>
@@ -14,15 +15,15 @@ namespace orv::google {
 
 void installGoogle()
 {
-    agenda::calendarHooks().syncEvents = [] { syncEvents(); };
+    installSeam(agenda::calendarHooks().syncEvents, [] { syncEvents(); });
 
     // The calendars page of the settings window.
     ParametresHooks& h = parametresHooks();
-    h.googleEffacerAutorisation = [] { clearAuth(); };
-    h.googleDebutSynchro = [](const QDate& debut) {
+    installSeam(h.googleEffacerAutorisation, [] { clearAuth(); });
+    installSeam(h.googleDebutSynchro, [](const QDate& debut) {
         dateMinSynchro() = debut.isValid() ? QDateTime(debut, QTime(0, 0)) : GCalEvent::noDate();
-    };
-    h.googleInitialiser = [] {
+    });
+    installSeam(h.googleInitialiser, [] {
         googleAuth().codeExchanged = false;
         googleAuth().failure.clear();
         initGoogleServices();
@@ -30,8 +31,8 @@ void installGoogle()
         c.consentementRequis = googleAuth().authRequired;
         c.connecte = googleAuth().authOk;
         return c;
-    };
-    h.googleConsentement = [](const QString& compte) {
+    });
+    installSeam(h.googleConsentement, [](const QString& compte) {
         GoogleAuthState& a = googleAuth();
         a.consentDone = false;
         a.codeExchanged = false;
@@ -46,22 +47,22 @@ void installGoogle()
         if (!a.authOk)
             a.authRequired = true;
         return a.authOk;
-    };
-    h.googleRaisonEchec = [] {
+    });
+    installSeam(h.googleRaisonEchec, [] {
         // A failure the consent window told already is not told twice.
         const GoogleAuthState& a = googleAuth();
         return a.codeExchanged ? QString() : a.failure;
-    };
-    h.googleListeAgendas = [] {
+    });
+    installSeam(h.googleListeAgendas, [] {
         const std::optional<GoogleAnswer> r = CalendarListReq();
         return r ? QString::fromUtf8(r->body) : QString();
-    };
-    h.googleAgendaExiste = [](const QString& agendaId) {
+    });
+    installSeam(h.googleAgendaExiste, [](const QString& agendaId) {
         const bool existe = calendarExists(agendaId);
         if (!gcal().calendarListOk || gcal().calendarListStatus != 200)
             return AgendaGoogle::SansReponse;
         return existe ? AgendaGoogle::Existe : AgendaGoogle::Disparu;
-    };
+    });
 }
 
 }

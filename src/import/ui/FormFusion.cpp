@@ -5,6 +5,7 @@
 #include "companies/FenetresSocietes.h"
 #include "database/SharedDatabase.h"
 #include "shared/ProgramState.h"
+#include "shared/Seams.h"
 #include "shared/Twips.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/ControlSupport.h"
@@ -164,20 +165,20 @@ FormFusion* ouvrirFormFusion(const QString& tableOri, const QString& num1, const
 
 void installFormFusion()
 {
-    fenetresSocietes().FormFusion = [](const QString& num1, const QString& num2) {
+    installSeam(fenetresSocietes().FormFusion, [](const QString& num1, const QString& num2) {
         ouvrirFormFusion(QStringLiteral("Societes"), num1, num2);
-    };
-    crochetsCarteCV().fusionner = [](qint64 num1, qint64 num2) {
+    });
+    installSeam(crochetsCarteCV().fusionner, [](qint64 num1, qint64 num2) {
         ouvrirFormFusion(QStringLiteral("CV"), QString::number(num1), QString::number(num2));
-    };
-    crochetsFusion().initListeCV = [] {
+    });
+    installSeam(crochetsFusion().initListeCV, [] {
         if (FormCV* cv = formCV())
             cv->InitListeCV();
-    };
-    crochetsFusion().afficherCandidat = [](qint64 numCV) {
+    });
+    installSeam(crochetsFusion().afficherCandidat, [](qint64 numCV) {
         if (FormCV* cv = formCV())
             cv->AfficherItem(numCV);
-    };
+    });
     enregistrerFenetre(fenetre::Fusion, [] {
         ouvrirFormFusion(state().fieldText(QStringLiteral("FormFusion.TableOri")),
                          state().fieldText(QStringLiteral("FormFusion.Num1")),

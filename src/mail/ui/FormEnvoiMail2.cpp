@@ -1,7 +1,5 @@
 #include "mail/ui/FormEnvoiMail2.h"
 
-#include "shared/Seams.h"
-
 #include "mail/Composition.h"
 #include "platform/Paths.h"
 #include "platform/ui/HtmlView.h"
@@ -14,6 +12,7 @@
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/Seams.h"
 #include "shared/Twips.h"
 #include "shared/Yield.h"
 #include "shared/ui/BoutonOrv.h"
@@ -1102,7 +1101,7 @@ void FormEnvoiMail2::List2_ItemCheck(QListWidgetItem* item)
 void installFormEnvoiMail2()
 {
     ComposeWindow& c = composeWindow();
-    c.ouvrir = [](const ComposeFields& f) {
+    installSeam(c.ouvrir, [](const ComposeFields& f) {
         FormEnvoiMail2* w = FormEnvoiMail2::instance();
         const struct {
             const std::optional<QString>& valeur;
@@ -1122,26 +1121,26 @@ void installFormEnvoiMail2()
             w->Destinataire->setFocus();
         else if (f.focus == QLatin1String("Sujet"))
             w->Sujet->setFocus();
-    };
-    c.AfficherModele = [](const QString& nom) { return FormEnvoiMail2::instance()->AfficherModele(nom); };
-    c.SetEditorHtml = [](const QString& html) { FormEnvoiMail2::instance()->SetEditorHtml(html); };
-    c.AfficherRepondre = [] { FormEnvoiMail2::instance()->AfficherRepondre(); };
-    c.CleanPjMail = [] { return FormEnvoiMail2::instance()->CleanPjMail(); };
-    c.SendMailto = [](qint32 numSoc, qint32 numContact, const QString& chemin) {
+    });
+    installSeam(c.AfficherModele, [](const QString& nom) { return FormEnvoiMail2::instance()->AfficherModele(nom); });
+    installSeam(c.SetEditorHtml, [](const QString& html) { FormEnvoiMail2::instance()->SetEditorHtml(html); });
+    installSeam(c.AfficherRepondre, [] { FormEnvoiMail2::instance()->AfficherRepondre(); });
+    installSeam(c.CleanPjMail, [] { return FormEnvoiMail2::instance()->CleanPjMail(); });
+    installSeam(c.SendMailto, [](qint32 numSoc, qint32 numContact, const QString& chemin) {
         FormEnvoiMail2::instance()->SendMailto(numSoc, numContact, chemin);
-    };
-    c.isLoaded = [] {
+    });
+    installSeam(c.isLoaded, [] {
         FormEnvoiMail2* w = FormEnvoiMail2::existing();
         return w && w->isLoaded();
-    };
-    c.editerCorpsCampagne = [](const QString& html, std::function<void(const QString&)> rendu) {
+    });
+    installSeam(c.editerCorpsCampagne, [](const QString& html, std::function<void(const QString&)> rendu) {
         if (FormEnvoiMail2* w = FormEnvoiMail2::existing())
             w->close();
         FormEnvoiMail2::ModifMailing = -1;
         FormEnvoiMail2* w = FormEnvoiMail2::instance();
         w->renduCampagne = std::move(rendu);
         w->SetEditorHtml(html);
-    };
+    });
     enregistrerFenetre(fenetre::EnvoiMail2, [] {
         FormEnvoiMail2* w = FormEnvoiMail2::instance();
         w->show();

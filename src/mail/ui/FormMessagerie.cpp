@@ -1,7 +1,5 @@
 #include "mail/ui/FormMessagerie.h"
 
-#include "shared/Seams.h"
-
 #include <QApplication>
 #include <QCheckBox>
 #include <QDateTime>
@@ -43,6 +41,7 @@
 #include "shared/PagePrinter.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/Seams.h"
 #include "shared/Twips.h"
 #include "shared/Yield.h"
 #include "shared/ui/BoutonOrv.h"
@@ -110,6 +109,10 @@ FormMessagerie* FormMessagerie::obtain()
         fenetreMessagerie->setAttribute(Qt::WA_DeleteOnClose);
         fenetreMessagerie->show();
         fenetreMessagerie->chargerUtilisateurs();
+        // The loading waits on window events (a question, the list): the user may have
+        // closed the window meanwhile.
+        if (!fenetreMessagerie)
+            return nullptr;
     }
     if (fenetreMessagerie->isMinimized())
         fenetreMessagerie->showNormal();
@@ -320,12 +323,17 @@ void FormMessagerie::chargerUtilisateurs()
             courant = utilisateurs_->count() - 1;
     }
     utilisateursActifs_ = true;
+    const QPointer<FormMessagerie> ouverte(this);
     processPendingEvents();
+    if (!ouverte)
+        return;
     // Making the user's own name current builds the list of the received messages.
     if (courant >= 0 && utilisateurs_->currentRow() != courant)
         utilisateurs_->setCurrentRow(courant);
     else
         InitListe();
+    if (!ouverte)
+        return;
     // The ticks change only through the loading and "Tout décocher".
     utilisateurs_->setEnabled(false);
 }
@@ -466,8 +474,13 @@ void FormMessagerie::LibDossiers_Click(int index)
     QApplication::setOverrideCursor(Qt::WaitCursor);
     recherche_->clear();
     marqueur_->move(marqueur_->x(), libDossiers_[index]->y() - px(15));
+    const QPointer<FormMessagerie> ouverte(this);
     if (!dossierTitre(index))
         construireListe(index);
+    if (!ouverte) {
+        QApplication::restoreOverrideCursor();
+        return;
+    }
     etat_.DossierEnCours = index;
     QApplication::restoreOverrideCursor();
 }
@@ -505,7 +518,12 @@ void FormMessagerie::construireListe(int dossier)
         viderVue();
         listeMails_->setHtml(kListeChargement);
     }
+    const QPointer<FormMessagerie> ouverte(this);
     processPendingEvents();
+    if (!ouverte) {
+        QApplication::restoreOverrideCursor();
+        return;
+    }
     const ListeConstruite l = ConstruireListeMails(baseMessagerie(), etat_, dossier);
     QApplication::restoreOverrideCursor();
     boutonOrv1_->setVisible(etat_.BoutonsCandidature);
@@ -572,8 +590,10 @@ void FormMessagerie::selectionner(const QUrl& adresse, bool menuContextuel)
                          menuContextuel ? QStringLiteral("1") : QStringLiteral("0"));
         if (!menuContextuel)
             return;
+        const QPointer<FormMessagerie> ouverte(this);
         processPendingEvents();
-        menuMessage_->popup(QCursor::pos());
+        if (ouverte)
+            menuMessage_->popup(QCursor::pos());
         return;
     }
     if (menuContextuel)
@@ -843,11 +863,14 @@ void FormMessagerie::integrerTexte()
 void installFormMessagerie()
 {
     enregistrerFenetre(fields::FormMessagerie::Window, [] { FormMessagerie::obtain(); });
-    enregistrerFenetre(fenetre::AppelsRecus, [] { FormMessagerie::obtain()->LibDossiers_Click(5); });
+    enregistrerFenetre(fenetre::AppelsRecus, [] {
+        if (FormMessagerie* m = FormMessagerie::obtain())
+            m->LibDossiers_Click(5);
+    });
     CrochetsMessagerie& c = crochetsMessagerie();
     if (!c.composer) {
         // A reply or a forward goes to the one compose window; without it nothing opens.
-        c.composer = [](const ReponseMail& r) {
+        installSeam(c.composer, [](const ReponseMail& r) {
             if (!composeDisponible())
                 return;
             ComposeFields champs;
@@ -860,14 +883,7 @@ void installFormMessagerie()
             composeWindow().ouvrir(champs);
             if (composeWindow().SetEditorHtml)
                 composeWindow().SetEditorHtml(r.corps);
-        };
-    }
-    if (!c.afficherParam) {
-        // The settings window answers through the telephony hooks until it has its own.
-        c.afficherParam = [](int page) {
-            if (telephonyHooks().openSettingsPage)
-                telephonyHooks().openSettingsPage(page);
-        };
+        });
     }
 }
 

@@ -58,7 +58,8 @@ public:
     explicit FormMessagerie(QWidget* parent = nullptr);
     ~FormMessagerie() override;
 
-    // The window, created and shown when there is none, brought to the front.
+    // The window, created and shown when there is none, brought to the front; null when the
+    // user closed it while it loaded (its loading waits on window events).
     static FormMessagerie* obtain();
     static FormMessagerie* instance();
 

@@ -4,7 +4,9 @@
 #include "platform/TextControlFormats.h"
 
 #include <QAbstractTextDocumentLayout>
+#include <QHelpEvent>
 #include <QKeyEvent>
+#include <QToolTip>
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
@@ -64,7 +66,49 @@ TextControlView::TextControlView(QWidget* parent) : QTextEdit(parent)
         if (n < images_)
             emit objectDeleted();
         images_ = n;
+        showLinks();
     });
+}
+
+// Links are drawn as links, blue and underlined, whatever their own format: a link field
+// whose text looks like the rest could be neither seen nor told apart. The marks are the
+// view's; the document keeps its formats.
+void TextControlView::showLinks()
+{
+    QList<QTextEdit::ExtraSelection> marks;
+    if (shown_)
+        for (QTextBlock b = shown_->begin(); b.isValid(); b = b.next())
+            for (auto it = b.begin(); !it.atEnd(); ++it) {
+                const QTextFragment fr = it.fragment();
+                const QTextCharFormat f = fr.charFormat();
+                if (!f.intProperty(txprop::FieldId) || f.intProperty(txprop::FieldType) != TextControl::LinkFieldType)
+                    continue;
+                QTextEdit::ExtraSelection mark;
+                mark.cursor = QTextCursor(shown_);
+                mark.cursor.setPosition(fr.position());
+                mark.cursor.setPosition(fr.position() + fr.length(), QTextCursor::KeepAnchor);
+                mark.format.setForeground(linkColor());
+                mark.format.setFontUnderline(true);
+                marks.append(mark);
+            }
+    setExtraSelections(marks);
+}
+
+QColor TextControlView::linkColor() { return QColor(0x05, 0x63, 0xC1); }
+
+// A link tells its address under the pointer.
+bool TextControlView::viewportEvent(QEvent* event)
+{
+    if (event->type() == QEvent::ToolTip && shown_) {
+        const auto* help = static_cast<QHelpEvent*>(event);
+        const QString address = anchorAt(help->pos());
+        if (!address.isEmpty()) {
+            QToolTip::showText(help->globalPos(), address, viewport());
+            return true;
+        }
+        QToolTip::hideText();
+    }
+    return QTextEdit::viewportEvent(event);
 }
 
 TextControlView::~TextControlView()
@@ -118,6 +162,9 @@ void TextControlView::attach(QTextDocument* doc)
     syncing_ = true;
     if (doc) {
         doc->setUndoRedoEnabled(true);
+        // Its pictures drawn with their distances, as on the page (a part's document gets its
+        // layout only once shown: without a window, edits lay nothing out).
+        preparePictures(doc);
         setDocument(doc);
         // The control replaces its documents when it loads or is emptied: the view lets go of
         // a document before it is gone, never drawing or disconnecting a dead one.
@@ -137,6 +184,7 @@ void TextControlView::attach(QTextDocument* doc)
     fieldInside_ = 0;
     syncing_ = false;
     applyPage();
+    showLinks();
 }
 
 void TextControlView::setControl(TextControl* control)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QColor>
 #include <QImage>
 #include <QPointer>
 #include <QTextEdit>
@@ -37,6 +38,9 @@ public:
     // field that is not deletable cannot be deleted; true when the edit at the caret is allowed.
     bool editAllowed(int from, int to) const;
 
+    // The colour links are drawn in.
+    static QColor linkColor();
+
 signals:
     void fieldClicked(int fieldId);
     void fieldLeft(int fieldId);
@@ -53,6 +57,7 @@ protected:
     QMimeData* createMimeDataFromSelection() const override;
     bool canInsertFromMimeData(const QMimeData* source) const override;
     void insertFromMimeData(const QMimeData* source) override;
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void documentsReplaced() override;
@@ -61,6 +66,7 @@ private:
     QTextDocument* vide();
     void applyPage();
     void syncToControl();
+    void showLinks();
     int fieldAt(int position) const;
     QRect pageRect() const;
 

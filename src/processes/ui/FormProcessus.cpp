@@ -458,7 +458,8 @@ void ouvrirFormProcessus()
 {
     FormProcessus* w = FormProcessus::instance();
     if (!w) {
-        w = new FormProcessus(QApplication::activeWindow());
+        // Owned by the main window, never by a passing window that would take it along.
+        w = new FormProcessus(fenetrePrincipale());
         if (QWidget* p = w->parentWidget())
             w->move(p->geometry().center() - QPoint(w->sizeHint().width() / 2, w->sizeHint().height() / 2));
     }

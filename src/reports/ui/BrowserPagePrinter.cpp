@@ -71,6 +71,8 @@ bool BrowserPagePrinter::load(const QString& pageFile, int timeoutMs)
     if (!g_liberationPrevue && QCoreApplication::instance()) {
         g_liberationPrevue = true;
         qAddPostRoutine(libererPages);
+        // The event loop's end comes first, while every window still stands.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, libererPages);
     }
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 #include "shared/PagePrinter.h"
 
+#include <QObject>
 #include <QStringList>
 #include <memory>
 
@@ -10,7 +11,8 @@ class QWidget;
 // The page printer the program installs at start-up: each page is loaded into a hidden
 // browser view of its own (the word-processing layer's page printer), so that a preview still
 // open keeps its page while a later report loads the next one. The preview is the browser's
-// print preview; a direct print goes to the system's default printer without a dialog.
+// print preview; a direct print goes to the system's default printer without a dialog. The last
+// page is let go when the application quits, before the browser engine stops.
 namespace orv::platform {
 class PagePrinter;
 }

@@ -9,6 +9,7 @@
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/Seams.h"
 #include "templates/MergeHooks.h"
 
 #include <QApplication>
@@ -119,12 +120,12 @@ FormDetailFinance::FormDetailFinance(QWidget* parent) : QWidget(parent, Qt::Wind
                 raise();
     });
     // While the editor is loaded the template merges read the document from its fields.
-    mergeWindows().financeControls = [this] {
+    installSeam(mergeWindows().financeControls, [this] {
         QList<ControlText> l;
         for (const QString& nom : finance::champsEditeur())
             l.append({nom, texte(nom)});
         return l;
-    };
+    });
 }
 
 FormDetailFinance::~FormDetailFinance()
@@ -217,7 +218,9 @@ void FormDetailFinance::construire()
         lignes->addWidget(quantite, i, 1);
         lignes->addWidget(prix, i, 2);
         lignes->addWidget(ligne(QStringLiteral("PUHT") + n(i), true, true), i, 3);
-        lignes->addWidget(ligne(QStringLiteral("TVA") + n(i)), i, 4);
+        QLineEdit* taux = ligne(QStringLiteral("TVA") + n(i));
+        taux->installEventFilter(this);
+        lignes->addWidget(taux, i, 4);
         lignes->addWidget(ligne(QStringLiteral("TTC") + n(i), true, true), i, 5);
     }
     lignes->setColumnStretch(0, 5);
@@ -666,12 +669,13 @@ bool FormDetailFinance::eventFilter(QObject* o, QEvent* e)
                 ListeArticles_->scrollToItem(ListeArticles_->item(k), QAbstractItemView::PositionAtTop);
             }
         }
-    } else if (e->type() == QEvent::FocusIn && nom.size() >= 8
-               && (nom.startsWith(QLatin1String("Quantite")) || nom.startsWith(QLatin1String("Montant")))
+    } else if (e->type() == QEvent::FocusIn && nom.size() >= 4
+               && (nom.startsWith(QLatin1String("Quantite")) || nom.startsWith(QLatin1String("Montant"))
+                   || nom.startsWith(QLatin1String("TVA")))
                && nom.back().isDigit()) {
-        // The quantity and the price hold a value filled for the user (1, the article's
-        // price): entering the field selects it, so what is typed replaces it. Selected once
-        // the click that gave the focus has placed the caret.
+        // The quantity, the price and the VAT rate hold a value filled for the user (1, the
+        // article's price, the default rate): entering the field selects it, so what is typed
+        // replaces it. Selected once the click that gave the focus has placed the caret.
         if (auto* champ = qobject_cast<QLineEdit*>(o))
             QTimer::singleShot(0, champ, [champ] { champ->selectAll(); });
     } else if (o == champs_.value(QStringLiteral("Pourcentage")) && e->type() == QEvent::KeyRelease) {
@@ -720,19 +724,8 @@ FormDetailFinance* ouvrirFenetre()
     if (FormDetailFinance* f = courant())
         delete f;
     auto* f = new FormDetailFinance;
-    // Within the screen on a small one.
-    if (const QScreen* ecran = QGuiApplication::primaryScreen()) {
-        const QRect libre = ecran->availableGeometry();
-        f->resize(f->size().boundedTo(libre.size() - QSize(20, 40)));
-        f->move(libre.center() - QPoint(f->width() / 2, f->height() / 2));
-    }
-    // Centred over the main window when there is one.
-    QWidget* principale = nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets())
-        if (w->objectName() == QLatin1String("Principale") && w->isVisible())
-            principale = w;
-    if (principale)
-        f->move(principale->geometry().center() - QPoint(f->width() / 2, f->height() / 2));
+    // Centred over the main window, within the screen on a small one: the program's rule of a
+    // window's first showing.
     f->show();
     f->raise();
     f->activateWindow();
@@ -759,10 +752,10 @@ FormDetailFinance* FormDetailFinance::ouvrirDocument(qint32 num)
 
 void installFormDetailFinance()
 {
-    editeurFinance().nouveauDocument = [] { FormDetailFinance::nouveau(); };
-    editeurFinance().ouvrirDocument = [](qint32 num) { FormDetailFinance::ouvrirDocument(num); };
+    installSeam(editeurFinance().nouveauDocument, [] { FormDetailFinance::nouveau(); });
+    installSeam(editeurFinance().ouvrirDocument, [](qint32 num) { FormDetailFinance::ouvrirDocument(num); });
     MergeWindowHooks& m = mergeWindows();
-    m.showFinanceWindow = [](const QString& soc) {
+    installSeam(m.showFinanceWindow, [](const QString& soc) {
         FormDetailFinance* f = courant();
         if (!f) {
             f = ouvrirFenetre();
@@ -771,7 +764,7 @@ void installFormDetailFinance()
             f->raise();
         }
         f->setTexte(QStringLiteral("Soc"), soc);
-    };
+    });
 }
 
 }

@@ -4,6 +4,7 @@
 #include "shared/FormMailingFields.h"
 #include "shared/ReportHooks.h"
 #include "shared/ProgramState.h"
+#include "shared/Seams.h"
 #include "shared/Twips.h"
 #include "shell/ui/Navigation.h"
 
@@ -170,7 +171,7 @@ void dechargerFormStatCom()
 void installFormStatCom()
 {
     enregistrerFenetre(fenetre::StatCom, [] { ouvrirFormStatCom(); });
-    reportHooks().DechargerFormStatCom = [] { dechargerFormStatCom(); };
+    installSeam(reportHooks().DechargerFormStatCom, [] { dechargerFormStatCom(); });
 }
 
 }

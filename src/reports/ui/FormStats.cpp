@@ -15,6 +15,7 @@
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/ReportHooks.h"
+#include "shared/Seams.h"
 #include "shared/TextForms.h"
 #include "shared/Twips.h"
 #include "shared/Yield.h"
@@ -902,8 +903,8 @@ void installFormStats()
         }
     };
     enregistrerEcran(4, ecran);
-    stats::dechargeurStatistiques() = ecran.decharger;
-    agenda::calendarHooks().fermerStatistiques = ecran.decharger;
+    installSeam(stats::dechargeurStatistiques(), ecran.decharger);
+    installSeam(agenda::calendarHooks().fermerStatistiques, ecran.decharger);
     installFormStatCom();
 }
 

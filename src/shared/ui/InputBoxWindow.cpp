@@ -4,6 +4,7 @@
 #include <QInputDialog>
 
 #include "shared/InputBox.h"
+#include "shared/Seams.h"
 
 namespace orv {
 
@@ -20,6 +21,6 @@ QString showInputBox(const QString& question, const QString& defaut)
 }
 }
 
-void installInputBoxWindow() { setInputBoxHandler(showInputBox); }
+void installInputBoxWindow() { installSeam(setInputBoxHandler, showInputBox); }
 
 }

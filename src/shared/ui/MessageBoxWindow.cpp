@@ -4,6 +4,7 @@
 #include "shared/Helpers.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/Seams.h"
 #include "shared/Twips.h"
 #include "shared/Yield.h"
 #include "shared/ui/BoutonOrv.h"
@@ -273,6 +274,6 @@ int showMessageBox(const QString& texte, int boutons)
     return resultCell();
 }
 
-void installMessageBoxWindow() { setMessageHandler(showMessageBox); }
+void installMessageBoxWindow() { installSeam(setMessageHandler, showMessageBox); }
 
 }

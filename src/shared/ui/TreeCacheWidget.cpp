@@ -4,10 +4,8 @@
 
 #include <QBrush>
 #include <QFont>
-#include <QHash>
 #include <QTreeWidget>
 #include <QTreeWidgetItem>
-#include <QTreeWidgetItemIterator>
 
 namespace orv {
 
@@ -47,62 +45,6 @@ bool SauverArbre(const QTreeWidget* arbre, const QString& fichier, const QString
     for (int i = 0; i < arbre->topLevelItemCount(); ++i)
         collect(arbre->topLevelItem(i), QString(), nodes);
     return writeTreeCache(treeCachePath(fichier), nodes, recherche);
-}
-
-void ChargerArbre(QTreeWidget* arbre, QString& fichier, const ChargerArbreOptions& options)
-{
-    fichier = treeCachePath(fichier);
-    const TreeCacheContent content = readTreeCache(fichier);
-
-    const bool updates = arbre->updatesEnabled();
-    arbre->setUpdatesEnabled(false);
-    arbre->clear();
-
-    QHash<QString, QTreeWidgetItem*> byKey;
-    byKey.reserve(content.nodes.size());
-    for (const TreeCacheNode& node : content.nodes) {
-        if (!node.key.isEmpty() && byKey.contains(node.key))
-            continue;
-        QTreeWidgetItem* parent = nullptr;
-        if (!node.parentKey.isEmpty()) {
-            parent = byKey.value(node.parentKey);
-            if (!parent)
-                continue;
-        }
-        QIcon icon;
-        if (options.images && node.image != 0) {
-            if (node.image < 1 || node.image > options.images->size())
-                continue;
-            icon = options.images->at(node.image - 1);
-        }
-        auto* item = parent ? new QTreeWidgetItem(parent) : new QTreeWidgetItem(arbre);
-        item->setText(0, node.text);
-        item->setData(0, TreeNodeKeyRole, node.key);
-        item->setData(0, TreeNodeImageRole, node.image);
-        if (!icon.isNull())
-            item->setIcon(0, icon);
-        item->setForeground(0, treeColor(node.foreColor));
-        if (node.bold) {
-            QFont font = item->font(0);
-            font.setBold(true);
-            item->setFont(0, font);
-        }
-        if (!node.key.isEmpty())
-            byKey.insert(node.key, item);
-    }
-    for (const TreeCacheSearch& search : content.searches) {
-        if (search.label == QLatin1String("RechercheAO") && options.rechercheAO)
-            options.rechercheAO(search.text);
-    }
-
-    arbre->setUpdatesEnabled(updates);
-
-    if (fichier.contains(QLatin1String("listeao.txt"))) {
-        for (QTreeWidgetItemIterator it(arbre); *it; ++it) {
-            if (!(*it)->data(0, TreeNodeKeyRole).toString().startsWith(QLatin1Char('s')))
-                (*it)->setExpanded(true);
-        }
-    }
 }
 
 }

@@ -27,7 +27,9 @@ QWidget* fenetrePrincipale();
 
 // Shows a top-level window in front of the user: owned by its parent window (so the window
 // manager keeps it above that window), centred on it the first time it opens (within the
-// parent's screen), brought out of a minimised state, raised and made the active window.
+// parent's screen), brought out of a minimised state, raised and made the active window. A
+// window its opener already showed keeps its native window as it is (it is not unmapped to
+// change owners) and is owned from its next showing.
 // Without a parent, the main window is the parent, else the active window unless that is a
 // menu or another pop-up.
 void montrerDevant(QWidget* fenetre, QWidget* parent = nullptr);
@@ -36,15 +38,9 @@ void montrerDevant(QWidget* fenetre, QWidget* parent = nullptr);
 // `marges`) lies within `dispo`, the available area of its screen: `taille` itself when it fits.
 QSize tailleDansEcran(QSize taille, QMargins marges, const QRect& dispo);
 
-// A window larger than the available area of its screen is made to fit it: shrunk to it, and
-// when its content cannot shrink that far, that content goes into a scroll area (once) so the
-// rest stays reachable by the scroll bars; its frame is then moved inside the area. The frame
-// margins are the window's own once it is on screen, before that those of the main window.
-// Returns whether the window changed.
-bool tenirDansEcran(QWidget* fenetre);
-
-// Applies tenirDansEcran() to each window of the program the first time it shows, however it
-// is opened; the main window, menus, tool panels and message boxes place themselves.
+// Fits each window of the program to its screen the first time it shows, however it is opened
+// (shrunk to the available area, its content scrolled when it cannot shrink that far, its frame
+// inside the area); the main window, menus, tool panels and message boxes place themselves.
 void installerFenetresDansEcran();
 
 }

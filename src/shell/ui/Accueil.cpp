@@ -19,6 +19,7 @@
 #include "shared/MessageBox.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/Seams.h"
 #include "shared/Twips.h"
 #include "shared/Yield.h"
 #include "shared/ui/ControlSupport.h"
@@ -254,9 +255,7 @@ void Accueil::setOuvreurAdresse(std::function<bool(const QString&)> ouvrir)
 
 void installAccueil()
 {
-    TelephonyHooks h = telephonyHooks();
-    h.splashInfo = [](const QString& t) { Accueil::setInfo(t); };
-    setTelephonyHooks(h);
+    installSeam(telephonyHooksToInstall().splashInfo, [](const QString& t) { Accueil::setInfo(t); });
 }
 
 }

@@ -18,6 +18,7 @@
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/ReportHooks.h"
+#include "shared/Seams.h"
 #include "shared/Twips.h"
 #include "shared/ui/ControlSupport.h"
 #include "shell/FormBasDePageFields.h"
@@ -279,8 +280,8 @@ FormBasDePage::FormBasDePage(QWidget* parent) : QWidget(parent)
     connect(&rafraichissement_, &QTimer::timeout, this, [this] { rafraichir(); });
 
     state().setField(fields::FormBasDePage::InfoSysteme, QString());
-    setFooterHandler([this](const QString& t) { afficherInfo(t); });
-    setNoticeShownHandler([this](const QString& e) { noticeEcrite(e); });
+    installSeam(setFooterHandler, [this](const QString& t) { afficherInfo(t); });
+    installSeam(setNoticeShownHandler, [this](const QString& e) { noticeEcrite(e); });
 }
 
 FormBasDePage::~FormBasDePage()

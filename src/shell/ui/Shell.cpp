@@ -177,25 +177,12 @@ void installShell()
 {
     installMessageBoxWindow();
     installInputBoxWindow();
-    // A message is never hidden behind the cover window.
-    MessageHandler box = setMessageHandler({});
-    setMessageHandler([box](const QString& texte, int boutons) {
-        // The hidden background run has nobody to answer: a box there would hold the run,
-        // and the copies started after it, for ever.
-        if (state().isAuto())
-            return MessageSansFenetre(texte, boutons);
-        dechargerFormVide();
-        return box ? box(texte, boutons) : ReponseAnnuler;
-    });
     installerLecteurSecrets();
     installerSeamsBase();
     installFormTchat();
     installMenuSysteme();
     installFormAccueil();
     installAccueil();
-    TelephonyHooks hooks = telephonyHooks();
-    hooks.announce = [](const QString& texte) { EcrireLog(texte); };
-    setTelephonyHooks(hooks);
 }
 
 int executerOrvelle(QApplication& app)

@@ -1,12 +1,15 @@
 #include "templates/ui/FormInsertHyperlink.h"
 
 #include "platform/TextControl.h"
+#include "platform/ui/TextControlView.h"
 #include "shared/Twips.h"
 #include "shared/ui/ControlSupport.h"
 
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QTextDocument>
 
 namespace orv {
 
@@ -87,6 +90,15 @@ void FormInsertHyperlink::ajouter()
         tx->setFieldChangeable(true);
         tx->setFieldType(id, platform::TextControl::LinkFieldType);
         tx->setFieldTypeData(id, adresse);
+        // A new link looks like one in the letter too, blue and underlined, as office suites
+        // make it.
+        QTextCursor c(tx->document());
+        c.setPosition(tx->fieldStart());
+        c.setPosition(tx->fieldEnd(), QTextCursor::KeepAnchor);
+        QTextCharFormat lien;
+        lien.setForeground(platform::TextControlView::linkColor());
+        lien.setFontUnderline(true);
+        c.mergeCharFormat(lien);
     }
     accept();
 }

@@ -17,7 +17,10 @@
 #include "shared/PagePrinter.h"
 #include "shared/Logs.h"
 #include "shared/ProgramState.h"
+#include "shared/Seams.h"
+#include "shared/Twips.h"
 #include "shared/ui/KeyedTree.h"
+#include "shared/ui/WindowHelpers.h"
 #include "templates/FormNewModelesFields.h"
 #include "templates/ModelesManager.h"
 #include "templates/PagesEditeur.h"
@@ -108,13 +111,14 @@ FormNewModeles::FormNewModeles() : QWidget(nullptr)
     g_ = std::make_unique<GestionModeles>(*this, *ListeModeles);
     MyTX->setControl(&g_->tx());
 
-    // Size and place: centred on the main window's screen.
-    const QRect ecran = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
-                                                         : QRect(0, 0, 1366, 768);
-    const int l = std::min(ecran.width() - 40, 1333);
-    const int h = std::min(ecran.height() - 40, 867);
-    resize(l, h);
-    move(ecran.center() - QPoint(l / 2, h / 2));
+    // Size: the main window's less 2000 by 1000 twips, at most 20000 by 13000; the program's
+    // rule of first placement centres it on the main window and keeps its frame on the screen.
+    QRect principale = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->availableGeometry()
+                                                        : QRect(0, 0, 1366, 768);
+    if (const QWidget* p = fenetrePrincipale(); p && p->isVisible())
+        principale = p->geometry();
+    resize(std::min(principale.width() - twipsToPixels(2000), twipsToPixels(20000)),
+           std::min(principale.height() - twipsToPixels(1000), twipsToPixels(13000)));
 
     dossierPages_ = installerPagesEditeur(state().CheminInitial.isEmpty() ? platform::programFolder()
                                                                           : state().CheminInitial);
@@ -1110,7 +1114,7 @@ void FormNewModeles::changeEvent(QEvent* event)
 
 void installFormNewModeles()
 {
-    setTemplateManagerOpener([] {
+    installSeam(setTemplateManagerOpener, [] {
         FormNewModeles* w = FormNewModeles::instance();
         w->gestion().ViewMode = 0;
         w->afficher();
@@ -1119,11 +1123,11 @@ void installFormNewModeles()
     });
     // A document written for the user is named in the footer, then handed to the desktop;
     // when nothing opens it the user is told where it lies.
-    editeurModelesHooks().ouvrirFichier = [](const QString& chemin) {
+    installSeam(editeurModelesHooks().ouvrirFichier, [](const QString& chemin) {
         AfficherInfo(QStringLiteral("Fichier enregistré : ") + QDir::toNativeSeparators(QFileInfo(chemin).absoluteFilePath()));
         OuvrirFichierEcrit(chemin);
         return true;
-    };
+    });
 }
 
 }

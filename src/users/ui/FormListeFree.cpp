@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "shared/ProgramState.h"
+#include "shared/Seams.h"
 #include "users/ListesFree.h"
 
 namespace orv {
@@ -88,7 +89,7 @@ void FormListeFree::hideEvent(QHideEvent* event)
 
 void installFormListeFree()
 {
-    setListeFreeEditor([](const QString& texte, const QString& numDoc) {
+    installSeam(setListeFreeEditor, [](const QString& texte, const QString& numDoc) {
         auto* w = new FormListeFree;
         w->NumDoc = numDoc;
         QRect zone;

@@ -11,6 +11,7 @@
 #include "database/EntretienFichiers.h"
 #include "database/ui/FormODBCSSL.h"
 #include "shared/ProgramState.h"
+#include "shared/Seams.h"
 #include "shared/Yield.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/FileDialogs.h"
@@ -144,7 +145,7 @@ PageMySQL::PageMySQL(QWidget* parent) : QWidget(parent)
         const QSignalBlocker a(dansBase_), b(dansDossier_);
         (t.contains(QLatin1String("(MySQL)")) ? dansBase_ : dansDossier_)->setChecked(true);
     });
-    servicesTestMySQL().pendant = [] { processPendingEvents(); };
+    installSeam(servicesTestMySQL().pendant, [] { processPendingEvents(); });
     charger();
 }
 
@@ -175,6 +176,7 @@ ChampsMySQL PageMySQL::lireChamps() const
     c.id = id_->text();
     c.pws = pws_->text();
     c.option = option_->text();
+    c.cheminPJ = cheminPJ_->text();
     return c;
 }
 

@@ -3,6 +3,7 @@
 #include "database/PagesPiecesJointes.h"
 #include "database/StoredFiles.h"
 #include "platform/ui/HtmlView.h"
+#include "shared/Seams.h"
 #include "vacancies/DocumentsAO.h"
 #include "vacancies/FicheAO.h"
 
@@ -66,10 +67,10 @@ DocumentsAOPanel::DocumentsAOPanel(std::function<QString()> numero, QWidget* par
 
     // The card's logic asks for the refresh after a display or a save.
     QPointer<DocumentsAOPanel> moi(this);
-    crochetsFicheAO().rafraichirDocuments = [moi](const QString& num) {
+    installSeam(crochetsFicheAO().rafraichirDocuments, [moi](const QString& num) {
         if (moi)
             moi->rafraichir(num);
-    };
+    });
 }
 
 DocumentsAOPanel::~DocumentsAOPanel() = default;

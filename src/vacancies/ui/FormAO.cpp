@@ -9,6 +9,7 @@
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/ReportHooks.h"
+#include "shared/Seams.h"
 #include "shared/VacancyCardHook.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/WindowHelpers.h"
@@ -62,31 +63,6 @@ QPointer<FormAO>& instanceFormAO()
 {
     static QPointer<FormAO> f;
     return f;
-}
-
-// Captions of the fields, in the card's order (hidden fields have none).
-const QList<QPair<QString, QString>>& legendesFormAO()
-{
-    static const QList<QPair<QString, QString>> l{
-        {QStringLiteral("ReferenceAO"), QStringLiteral("Référence")},
-        {QStringLiteral("TypeAO"), QStringLiteral("Type de demande")},
-        {QStringLiteral("EtatAO"), QStringLiteral("Etat de la demande")},
-        {QStringLiteral("Utilisateur"), QStringLiteral("Utilisateur/Service")},
-        {QStringLiteral("DateCreation"), QStringLiteral("Début de consultation")},
-        {QStringLiteral("DateLimite"), QStringLiteral("Fin de consultation")},
-        {QStringLiteral("DateDebut"), QStringLiteral("Début de mission")},
-        {QStringLiteral("DateFin"), QStringLiteral("Fin de mission")},
-        {QStringLiteral("Duree"), QStringLiteral("Durée (en mois)")},
-        {QStringLiteral("TypeContrat"), QStringLiteral("Type de contrat")},
-        {QStringLiteral("Tarif"), QStringLiteral("Tarif ou salaire")},
-        {QStringLiteral("Lieu"), QStringLiteral("Lieu d'exécution")},
-        {QStringLiteral("Horaires"), QStringLiteral("Horaires")},
-        {QStringLiteral("DomaineAO"), QStringLiteral("Domaine")},
-        {QStringLiteral("NiveauEtude"), QStringLiteral("Niveau d'étude")},
-        {QStringLiteral("Diplome"), QStringLiteral("Diplôme")},
-        {QStringLiteral("Langues"), QStringLiteral("Langues")},
-    };
-    return l;
 }
 
 // Runs `f` on each key released in a field.
@@ -158,7 +134,7 @@ void FormAO::construire()
     // The vacancy's fields.
     auto* gauche = new QGridLayout;
     int ligne = 0;
-    for (const auto& [nom, legende] : legendesFormAO()) {
+    for (const auto& [nom, legende] : fiche_ao::legendes()) {
         auto* e = new QLineEdit(this);
         e->setObjectName(nom);
         champs_.insert(nom, e);
@@ -529,38 +505,30 @@ void installFormAO()
     installListeCandidatsAO();
     enregistrerFenetre(kFenetreFormAO, [] { ouvrirFormAO(); });
     // The vacancy tree: open and left click on a vacancy, and "Nouveau poste".
-    crochetsClicsAO().FormAOAfficherAO = [](qint64 num) {
+    installSeam(crochetsClicsAO().FormAOAfficherAO, [](qint64 num) {
         FormAO* f = formAO();
         if (!f)
             f = nouveauFormAO();
         f->AfficherAO(num);
-    };
-    crochetsCommandesAO().NouveauFormAO = [](const QString& dateCreation) {
+    });
+    installSeam(crochetsCommandesAO().NouveauFormAO, [](const QString& dateCreation) {
         FormAO* f = nouveauFormAO();
         f->setTexte(QStringLiteral("DateCreation"), dateCreation);
-    };
+    });
     // An advertisement read from the web: a new card with its text and its address.
-    crochetOffreWeb() = [](const QString& texteAnnonce, const QString& adresse) {
+    installSeam(crochetOffreWeb(), [](const QString& texteAnnonce, const QString& adresse) {
         FormAO* f = nouveauFormAO();
         f->setTexte(QStringLiteral("TexteOriginal"), texteAnnonce);
         f->setTexte(QStringLiteral("Remarques"), adresse);
-    };
+    });
     // The card's logic reaches the candidate screen's vacancy tree and its menu.
     CrochetsFicheAO& h = crochetsFicheAO();
-    h.menuMissionX = [](const QString& legende) {
+    installSeam(h.menuMissionX, [](const QString& legende) {
         if (CadreAO* c = cadreAO()) {
             c->MenuMissionX()->setTitle(legende);
             c->MenuMissionX()->setEnabled(true);
         }
-    };
-    h.InitListeAO = [] {
-        if (FormCV::crochets().InitListeAO)
-            FormCV::crochets().InitListeAO();
-    };
-    h.ChargerUtilisateursAO = [] {
-        if (FormCV::crochets().ChargerUtilisateursAO)
-            FormCV::crochets().ChargerUtilisateursAO();
-    };
+    });
 }
 
 }

@@ -6,6 +6,7 @@
 #include "candidates/ui/FormFiltreCV.h"
 #include "shared/CompanyScreen.h"
 #include "shared/Helpers.h"
+#include "shared/Seams.h"
 #include "shell/ui/Navigation.h"
 #include "vacancies/ui/FenetresAO.h"
 
@@ -37,60 +38,60 @@ void poserCadre(FormCV& form)
     }
     // The candidate screen's hooks reach the pane.
     FormCV::Crochets& h = FormCV::crochets();
-    h.InitListeAO = [] {
+    installSeam(h.InitListeAO, [] {
         if (CadreAO* c = cadreAO())
             c->InitListeAO();
-    };
-    h.ToutAfficherAO = [] {
+    });
+    installSeam(h.ToutAfficherAO, [] {
         if (CadreAO* c = cadreAO())
             c->ToutAfficherAO_Click();
-    };
-    h.ChargerUtilisateursAO = [] {
+    });
+    installSeam(h.ChargerUtilisateursAO, [] {
         if (CadreAO* c = cadreAO())
             c->ChargerUtilisateursAO();
-    };
-    h.ChargerMenuCategories = [] {
+    });
+    installSeam(h.ChargerMenuCategories, [] {
         if (CadreAO* c = cadreAO())
             c->ChargerMenuCategories();
-    };
-    h.ChargerAffectations = [] {
+    });
+    installSeam(h.ChargerAffectations, [] {
         if (CadreAO* c = cadreAO())
             ListeAO::ChargerAffectations(c->liste().base());
-    };
-    h.Matching = [](qint32 numAO) {
+    });
+    installSeam(h.Matching, [](qint32 numAO) {
         if (CadreAO* c = cadreAO())
             c->matching().Matching(numAO);
-    };
+    });
     // The card and the candidate list, for the clicks and the group commands.
     if (!crochetsClicsAO().AfficherItem)
-        crochetsClicsAO().AfficherItem = [](qint64 n) {
+        installSeam(crochetsClicsAO().AfficherItem, [](qint64 n) {
             if (FormCV* f = formCV())
                 f->AfficherItem(n);
-        };
+        });
     // A company node, and the company named on a vacancy card, show that company on the
     // companies screen brought to the front (the day panel with it when it shows), the home
     // page closed: shown behind the candidate screen, the click did nothing a person could see.
     if (!crochetsClicsAO().FormProspectAfficherItem)
-        crochetsClicsAO().FormProspectAfficherItem = [](qint64 n) {
+        installSeam(crochetsClicsAO().FormProspectAfficherItem, [](qint64 n) {
             if (pageAccueil().fermer)
                 pageAccueil().fermer();
             amenerEcran(0);
             if (FormVisible(fenetre::ListeActions))
                 ouvrirFenetre(fenetre::ListeActions);
             callCompanyScreen(companyScreen().AfficherItem, static_cast<qint32>(n));
-        };
+        });
     if (!crochetsDepotAO().FormProspectInitSuivi)
-        crochetsDepotAO().FormProspectInitSuivi = [] { callCompanyScreen(companyScreen().InitSuivi); };
+        installSeam(crochetsDepotAO().FormProspectInitSuivi, [] { callCompanyScreen(companyScreen().InitSuivi); });
     if (!crochetsDepotAO().InitListeCV)
-        crochetsDepotAO().InitListeCV = [] {
+        installSeam(crochetsDepotAO().InitListeCV, [] {
             if (FormCV* f = formCV())
                 f->InitListeCV();
-        };
+        });
     if (!crochetsPropositionAO().TypeMailCV)
-        crochetsPropositionAO().TypeMailCV = [] {
+        installSeam(crochetsPropositionAO().TypeMailCV, [] {
             if (FormCV::crochets().FormMailing)
                 FormCV::crochets().FormMailing(QStringLiteral("MailCV"));
-        };
+        });
 }
 
 }  // namespace
@@ -99,23 +100,23 @@ void installCadreAO()
 {
     // The vacancy card the tree opens.
     installFormAO();
-    FormCV::crochets().CadreAO = poserCadre;
-    FormCV::crochets().marquerOffres = [](qint64 numCV, const QList<qint64>& vacances) {
+    installSeam(FormCV::crochets().CadreAO, poserCadre);
+    installSeam(FormCV::crochets().marquerOffres, [](qint64 numCV, const QList<qint64>& vacances) {
         if (CadreAO* c = cadreAO())
             ListeAO::marquerVacancesCandidat(c->liste().arbre(), numCV, vacances);
-    };
+    });
     // Matching drives the CV search window: shown and reset, the criteria written into its
     // boxes, the search run from them, the window in front.
     CrochetsMatching& m = crochetsMatching();
-    m.Reinitialiser = [] {
+    installSeam(m.Reinitialiser, [] {
         ouvrirFenetre(fenetre::FiltreCV);
         if (FormCV::crochets().ReinitialiserValeurs)
             FormCV::crochets().ReinitialiserValeurs();
         else
             rechercheCV().ReinitialiserValeurs(false);
-    };
-    m.Attendre = [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
-    m.Soumettre = [] {
+    });
+    installSeam(m.Attendre, [] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    installSeam(m.Soumettre, [] {
         if (FormFiltreCV* w = formFiltreCV())
             w->ecrireCriteres();
         if (FormCV::crochets().Soumettre)
@@ -123,7 +124,7 @@ void installCadreAO()
         else
             rechercheCV().Soumettre();
         ouvrirFenetre(fenetre::FiltreCV);
-    };
+    });
     installFenetresAO();
 }
 

@@ -1,6 +1,5 @@
 #include "vacancies/ui/FenetresAO.h"
 
-#include "agenda/CalendarHooks.h"
 #include "candidates/CrochetsCarteCV.h"
 #include "candidates/ui/FormCV.h"
 #include "companies/FenetresSocietes.h"
@@ -8,6 +7,7 @@
 #include "shared/Files.h"
 #include "shared/FormProspectFields.h"
 #include "shared/ProgramState.h"
+#include "shared/Seams.h"
 #include "shell/ui/Navigation.h"
 #include "vacancies/ClicsAO.h"
 #include "vacancies/CommandesAO.h"
@@ -25,8 +25,6 @@
 
 namespace orv {
 
-namespace {
-
 // The placement window on an assignment event. The candidate's caption is written back into
 // the text on "Valider", so the caller's name (the calendar's title or planning row, the
 // company card's contact) only fills it when the text names nobody: otherwise saving would
@@ -43,36 +41,34 @@ void ouvrirEvenementAffectation(qint32 numEvt, const QString& nom)
         f->setEtiquette(0, t);
 }
 
-}  // namespace
-
 void installFenetresAO()
 {
     enregistrerFenetre(fenetre::SelectSoc, [] { ouvrirFormSelectSoc(); });
     enregistrerFenetre(fenetre::Affectation, [] { formAffectation(); });
     enregistrerFenetre(fenetre::PublicationAO, [] { ouvrirFormPublicationAO(); });
     // A candidate dropped into a "placés" group of a vacancy: a new placement on that vacancy.
-    crochetsDepotAO().FormAffectation = [](const QString& numCV, qint64 numAO) {
+    installSeam(crochetsDepotAO().FormAffectation, [](const QString& numCV, qint64 numAO) {
         FormAffectation* f = formAffectation();
         f->setNumCV(numCV);
         f->setNumAO(QString::number(numAO));
-    };
+    });
     // The candidate screen's group menu: the window with its four numbers.
-    crochetsDepotAO().FormAffectationCV = [](qint64 numCV, qint64 numContact, qint64 numAO, qint64 numSoc) {
+    installSeam(crochetsDepotAO().FormAffectationCV, [](qint64 numCV, qint64 numContact, qint64 numAO, qint64 numSoc) {
         FormAffectation* f = formAffectation();
         f->setNumCV(QString::number(numCV));
         f->setNumSoc(QString::number(numSoc));
         f->setNumContact(QString::number(numContact));
         f->setNumAO(QString::number(numAO));
-    };
+    });
     // "Publier" of the vacancy tree's menu and of the card: the publication window in front.
-    crochetsCommandesAO().FormPublicationAO = [] { ouvrirFormPublicationAO(); };
+    installSeam(crochetsCommandesAO().FormPublicationAO, [] { ouvrirFormPublicationAO(); });
     // The picker's "Valider" writes into the vacancy card on screen.
     FormSelectSoc::destination() = [](const ValidationSelectSoc& v) { recevoirSocieteFormAO(formAO(), v); };
     // The candidate card's and the contact card's follow-up lines open the vacancy card on
     // their vacancy, as the vacancy tree does.
     // The company card's follow-up lines too. A card already on that vacancy is not read
     // again, but still comes back to the front in its normal size.
-    crochetsCarteCV().afficherOffre = [](qint32 numAO) {
+    installSeam(crochetsCarteCV().afficherOffre, [](qint32 numAO) {
         if (FormAO* f = formAO()) {
             f->setWindowState(f->windowState() & ~Qt::WindowMinimized);
             f->show();
@@ -81,17 +77,13 @@ void installFenetresAO()
         }
         if (crochetsClicsAO().FormAOAfficherAO)
             crochetsClicsAO().FormAOAfficherAO(numAO);
-    };
-    // The calendar and the company card's follow-up open an assignment event in the
-    // placement window.
-    agenda::calendarHooks().ouvrirAffectation = [](qint32 numEvt, const QString& titre) {
-        ouvrirEvenementAffectation(numEvt, titre);
-    };
-    fenetresSocietes().FormAffectation = [](qint32 numEvt, const QString& nomContact) {
+    });
+    // The company card's follow-up opens an assignment event in the placement window.
+    installSeam(fenetresSocietes().FormAffectation, [](qint32 numEvt, const QString& nomContact) {
         ouvrirEvenementAffectation(numEvt, nomContact);
-    };
+    });
     // The company card's "Créer une description de poste": a new card on the shown company.
-    fenetresSocietes().FormAO = [](qint32 numSoc) {
+    installSeam(fenetresSocietes().FormAO, [](qint32 numSoc) {
         FormAO* f = nouveauFormAO();
         f->setTexte(QStringLiteral("NumSoc"), QString::number(numSoc));
         namespace P = fields::FormProspect;
@@ -100,26 +92,26 @@ void installFenetresAO()
             {"NomContact", P::NomContact},       {"Telephone", P::Telephone}, {"Email", P::Email}};
         for (const auto& [nom, champ] : champs)
             f->setTexte(QString::fromLatin1(nom), state().fieldText(champ));
-    };
+    });
     // The vacancy tree's group menu "Envoyer un email au groupe": an e-mail campaign on the
     // group's candidates, whose condition the right click left in Principale.Filtre.
-    crochetsPropositionAO().TypeMailCV = [] {
+    installSeam(crochetsPropositionAO().TypeMailCV, [] {
         if (communicationWindows().demarrerCampagne)
             communicationWindows().demarrerCampagne(QStringLiteral("MailCV"));
         else if (FormCV::crochets().FormMailing)
             FormCV::crochets().FormMailing(QStringLiteral("MailCV"));
-    };
+    });
     // After a group command on the candidate screen, the candidate list's cached pages are
     // stale (they hold the candidates' groups).
     if (!crochetsDepotAO().ViderCacheCV)
-        crochetsDepotAO().ViderCacheCV = [] { ViderCacheCV(); };
+        installSeam(crochetsDepotAO().ViderCacheCV, [] { ViderCacheCV(); });
     // Entering a group prepares its mail in the compose window.
-    crochetsDepotAO().PreparerMailCategorie = [](qint64 numCV, const QString& groupe) {
+    installSeam(crochetsDepotAO().PreparerMailCategorie, [](qint64 numCV, const QString& groupe) {
         PreparerMailCategorie(numCV, groupe);
-    };
-    crochetsDepotAO().PreparerMailCategorieAO = [](qint64 numCV, const QString& groupe, qint64 numAO) {
+    });
+    installSeam(crochetsDepotAO().PreparerMailCategorieAO, [](qint64 numCV, const QString& groupe, qint64 numAO) {
         PreparerMailCategorieAO(numCV, groupe, numAO);
-    };
+    });
 }
 
 }

@@ -4,6 +4,7 @@
 #include "shared/CommunicationWindows.h"
 #include "shared/ComposeWindow.h"
 #include "shared/ProgramState.h"
+#include "shared/Seams.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/KeyedTree.h"
 #include "shared/ui/WindowHelpers.h"
@@ -345,17 +346,17 @@ void installListeCandidatsAO()
 {
     CrochetsSelectionAO& h = crochetsSelectionAO();
     if (!h.FormCVDevant)
-        h.FormCVDevant = &formCVDevantListeCandidatsAO;
+        installSeam(h.FormCVDevant, &formCVDevantListeCandidatsAO);
     if (!h.FormContact)
-        h.FormContact = &formContactListeCandidatsAO;
+        installSeam(h.FormContact, &formContactListeCandidatsAO);
     if (!h.CampagneEmail)
-        h.CampagneEmail = &campagneListeCandidatsAO;
+        installSeam(h.CampagneEmail, &campagneListeCandidatsAO);
     if (!h.AfficherParam)
-        h.AfficherParam = &parametresListeCandidatsAO;
+        installSeam(h.AfficherParam, &parametresListeCandidatsAO);
     if (!h.Matching)
-        h.Matching = &matchingListeCandidatsAO;
+        installSeam(h.Matching, &matchingListeCandidatsAO);
     if (!h.PlacementAO)
-        h.PlacementAO = &placementListeCandidatsAO;
+        installSeam(h.PlacementAO, &placementListeCandidatsAO);
 
     // The ways in: the card's opening and saving, the placement window, the candidate screen's
     // vacancy tree and the settings window (these two only while the card is shown).
@@ -363,9 +364,9 @@ void installListeCandidatsAO()
         if (ListeCandidatsAO* l = listeDeLaCarte())
             l->InitListeCandidats();
     };
-    crochetsFicheAO().InitListeCandidats = rebatir;
-    crochetsDepotAO().FormAOInitListeCandidats = rebatir;
-    parametresHooks().initListeCandidatsAO = rebatir;
+    installSeam(crochetsFicheAO().InitListeCandidats, rebatir);
+    installSeam(crochetsDepotAO().FormAOInitListeCandidats, rebatir);
+    installSeam(parametresHooks().initListeCandidatsAO, rebatir);
 }
 
 }

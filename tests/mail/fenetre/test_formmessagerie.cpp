@@ -20,6 +20,8 @@
 #include "shared/MessageBox.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ui/BoutonOrv.h"
+#include "shell/NomsFenetres.h"
+#include "shell/ui/Navigation.h"
 
 #include <QCheckBox>
 #include <QClipboard>
@@ -209,6 +211,30 @@ TEST_P(Messagerie, RowsClickedShownAndFoldersChosen)
     EXPECT_GT(w->webBrowser1()->y(), w->listeMails()->y() + w->listeMails()->height() - 5);
     ASSERT_TRUE(w->listeMails()->waitForLoad(20000));
     capture(w, QStringLiteral("vertical"));
+}
+
+// The question about the missing address waits while window events run: the user may close
+// the mailbox behind it meanwhile, and the opening then ends without the window.
+TEST_P(Messagerie, ClosedWhileItsAddressQuestionWaits)
+{
+    installFormMessagerie();
+    state().setSetting(QStringLiteral("MonEmail"), QString());
+    state().setSetting(QStringLiteral("EmailSociete"), QString());
+    int questions = 0;
+    setMessageHandler([&](const QString&, int) {
+        ++questions;
+        if (FormMessagerie* w = FormMessagerie::instance()) {
+            w->close();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+        return 7;
+    });
+    for (const QString& nom : {fenetre::Messagerie, fenetre::AppelsRecus}) {
+        const int avant = questions;
+        ASSERT_TRUE(ouvrirFenetre(nom)) << qPrintable(nom);
+        EXPECT_GT(questions, avant) << qPrintable(nom);
+        EXPECT_EQ(FormMessagerie::instance(), nullptr) << qPrintable(nom);
+    }
 }
 
 TEST_P(Messagerie, ScreenshotsAtBothSizes)

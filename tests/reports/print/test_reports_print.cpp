@@ -9,6 +9,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QDir>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QPrintDialog>
@@ -74,6 +75,23 @@ TEST(BrowserPagePrinter, AWindows1252PageReachesThePdfWithItsAccentsAndBreaks)
     EXPECT_EQ(pdfPages(printer.pdfFiles[0]), 2);
 
     EXPECT_FALSE(printer.load(folder + QStringLiteral("/absente.html")));
+}
+
+// The program's printer lives until its very end, after the application object: the browser
+// view of its last page must go when the application quits, while the engine still runs.
+TEST(BrowserPagePrinter, TheLastPageGoesWhenTheApplicationQuits)
+{
+    const QString folder = test::freshFolder(QStringLiteral("fin"));
+    const QString chemin = folder + QStringLiteral("/p.html");
+    PageRapport page(chemin);
+    ASSERT_TRUE(page.ouvrir());
+    page.ecrire(u"<html>Statistique des actions</html>");
+    ASSERT_TRUE(page.fermer());
+    PdfPagePrinter printer(folder + QStringLiteral("/sortie"));
+    ASSERT_TRUE(printer.load(chemin, 60000));
+    ASSERT_TRUE(QMetaObject::invokeMethod(qApp, "aboutToQuit", Qt::DirectConnection));
+    EXPECT_FALSE(printer.printDirect());  // nothing loaded any more
+    EXPECT_TRUE(printer.pdfFiles.isEmpty());
 }
 
 TEST(BrowserPagePrinter, InstalledItIsWhatLogicPrintsThrough)

@@ -1,0 +1,97 @@
+#pragma once
+// A second workstation of the team, as a second real program: build/bin/orvelle on a display
+// server of its own (Xvfb) with a window manager (openbox), with its own home and settings
+// folder, its own data folder (ORVELLE_DATA, holding its connection file to the team's
+// MariaDB base) and its own computer name (a UTS namespace of its own: the host name the
+// program reads is the workstation's, not the test machine's). It is driven as a person drives
+// it: every move, click and key through XTest (xdotool), aimed where the program's window log
+// (JournalFenetres.h) says its widgets lie. Nothing here reaches beyond this machine.
+//
+//   test::PosteDistant b(QStringLiteral("poste-b"));
+//   ASSERT_TRUE(b.demarrer(texteConnexion)) << b.erreur();
+//   b.cliquer(*b.widget("Principale", "IconeMenu0"));
+//   const QString dit = b.repondre("Non");             // the next message box, answered
+//   b.capture("conflit");                               // the display, under ORV_SCREENSHOT_DIR
+//
+// The program's opening of files (xdg-open) is recorded, not done: ouvertures() lists them.
+#include <QProcess>
+#include <functional>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <optional>
+
+#include "JournalFenetres.h"
+
+namespace orv::test {
+
+class PosteDistant {
+public:
+    explicit PosteDistant(QString nomPoste);
+    ~PosteDistant();
+    PosteDistant(const PosteDistant&) = delete;
+    PosteDistant& operator=(const PosteDistant&) = delete;
+
+    // Why a second program cannot be run here (a missing tool, no right to name its
+    // computer), or an empty text.
+    static QString indisponible();
+
+    // The display, its window manager and the program on the base of `texteConnexion`,
+    // until the main window shows with its footer. False (the reason in erreur()) otherwise.
+    bool demarrer(const QString& texteConnexion);
+    // The home page the program shows over the main window (at the start, as a guide to a
+    // screen), closed by its "Fermer" button when it comes within `ms`.
+    void fermerAccueil(int ms = 3000);
+    // The program closed as the user closes it (Alt+F4 on the main window), killed if it stays.
+    void arreterProgramme();
+    bool vivant() const;
+    QString erreur() const { return erreur_; }
+    const QString& nomPoste() const { return nomPoste_; }
+    QString donnees() const;
+
+    // --- Looking, through the window log
+    JournalFenetres& journal() { return journal_; }
+    std::optional<FenetreVue> fenetre(const QString& nom, int ms = 10000);
+    // A shown widget of a shown window, waiting for it up to `ms`.
+    std::optional<WidgetVu> widget(const QString& fenetre, const QString& nom, int ms = 10000,
+                                   const QString& texte = {}, const QString& dans = {});
+    // Waits until `condition` holds of the window's last state.
+    bool attendre(const QString& fenetre, const std::function<bool(const FenetreVue&)>& condition, int ms = 10000);
+    void calme(int calmeMs = 400, int maxMs = 10000) { journal_.calme(calmeMs, maxMs); }
+
+    // --- A person's hand
+    void cliquerEn(QPoint p, int bouton = 1);
+    // A click where a person aims at the widget; a widget something else covers in its own
+    // window is noted in erreur() (the click then goes where the hand is, as a person's would).
+    void cliquer(const WidgetVu& w, int bouton = 1);
+    void doubleCliquerEn(QPoint p);
+    // A click in the box, Ctrl+A, and the text typed.
+    void remplir(const WidgetVu& champ, const QString& texte);
+    void taper(const QString& texte);
+    void touches(const QString& touches);  // "ctrl+a", "Return"
+
+    // The next message box of the program (FormMsgBox), within `ms`: its text, after a click
+    // on its button captioned `bouton`; an empty text when none came.
+    QString repondre(const QString& bouton, int ms = 10000, bool capturer = false, const QString& nomCapture = {});
+
+    // The display as a picture, under ORV_SCREENSHOT_DIR (nothing without it); the path.
+    QString capture(const QString& nom);
+    // The files the program handed to the desktop to open, in order.
+    QStringList ouvertures() const;
+    // What the program wrote on its output, for a failure's report.
+    QString sortie() const;
+
+private:
+    bool demarrerEcran();
+    QProcessEnvironment environnement() const;
+    QString xdotool(const QStringList& arguments, bool verifier = true);
+
+    QString nomPoste_;
+    QString dossier_;
+    QString erreur_;
+    int display_ = 0;
+    JournalFenetres journal_;
+    std::unique_ptr<QProcess> xvfb_, wm_, programme_;
+};
+
+}

@@ -1,0 +1,289 @@
+// A team on one MariaDB base, as two real programs: this workstation is the program's own
+// composition in the test process, driven with its mouse and keys; the other is a second
+// orvelle program (PosteDistant.h) with its own home, data folder and computer name, driven
+// through its display with XTest. What each saves is read back from the base.
+#include "ParcoursSupport.h"
+#include "PosteDistant.h"
+#include "ServeurJetable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLineEdit>
+#include <QThread>
+#include <QUrl>
+
+#include "companies/ui/FormProspect.h"
+#include "database/SharedDatabase.h"
+#include "database/StoredFiles.h"
+#include "platform/Paths.h"
+#include "shared/ProgramState.h"
+#include "users/Rights.h"
+#include "users/Settings.h"
+#include "shell/ui/Principale.h"
+
+using namespace orv;
+
+namespace {
+
+class DeuxProgrammes : public test::Parcours {
+protected:
+    void SetUp() override
+    {
+        test::Parcours::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        if (const QString pourquoi = test::PosteDistant::indisponible(); !pourquoi.isEmpty())
+            GTEST_SKIP() << pourquoi.toStdString();
+    }
+    // What the other workstation's window shows, for a failure's report.
+    static std::string enfants(const std::optional<test::FenetreVue>& f)
+    {
+        if (!f)
+            return "(no window)";
+        QStringList l;
+        for (const test::WidgetVu& w : f->enfants)
+            l << w.nom + QLatin1Char('[') + w.texte + QLatin1Char(']');
+        return l.join(u' ').toStdString();
+    }
+    // The other workstation's companies screen, the company looked up by its name and clicked
+    // in the tree, and its identity panel opened by a click on the card's summary.
+    void ouvrirSocieteDistante(test::PosteDistant& b, const QString& nom)
+    {
+        const auto icone = b.widget(QStringLiteral("Principale"), QStringLiteral("IconeMenu0"));
+        ASSERT_TRUE(icone) << b.erreur().toStdString();
+        // The upper part of an icon: the lower part drops its panel down instead.
+        b.cliquerEn(QPoint(icone->rect.center().x(), icone->rect.top() + icone->rect.height() / 3));
+        const auto recherche = b.widget(QStringLiteral("Principale"), QStringLiteral("Recherche"), 15000, {},
+                                        QStringLiteral("PanneauSocietes"));
+        ASSERT_TRUE(recherche) << enfants(b.journal().visible(QStringLiteral("Principale")));
+        b.calme();
+        b.remplir(*recherche, nom);
+        b.touches(QStringLiteral("Return"));
+        std::optional<test::WidgetVu::Ligne> ligne;
+        ASSERT_TRUE(b.attendre(QStringLiteral("Principale"), [&](const test::FenetreVue& p) {
+            const auto arbre = p.enfant(QStringLiteral("liste"), {}, QStringLiteral("PanneauSocietes"));
+            return arbre && (ligne = arbre->ligne(nom)).has_value();
+        }, 15000)) << "the company is not in the other workstation's tree";
+        b.calme();
+        b.cliquerEn(ligne->rect.center());
+        const auto resume = b.widget(QStringLiteral("Principale"), QStringLiteral("Resume(0)"), 10000);
+        ASSERT_TRUE(resume);
+        ASSERT_TRUE(b.attendre(QStringLiteral("Principale"), [&](const test::FenetreVue& p) {
+            const auto r = p.enfant(QStringLiteral("Resume(0)"));
+            return r && r->texte.contains(nom, Qt::CaseInsensitive);
+        })) << "the card does not show " << nom.toStdString();
+        b.cliquer(*b.widget(QStringLiteral("Principale"), QStringLiteral("Resume(0)")));
+        // With few companies in the base, the program brings its guide to the company card
+        // forward: the user closes it, as after the start.
+        b.fermerAccueil(2000);
+        ASSERT_TRUE(b.widget(QStringLiteral("Principale"), QStringLiteral("SiteWeb"), 10000))
+            << enfants(b.journal().visible(QStringLiteral("Principale")));
+        b.calme();
+    }
+    QString colonne(const char* col, qint64 num)
+    {
+        return base().scalar(QStringLiteral("select %1 from Societes where Num = ?").arg(QLatin1String(col)), {num}).toString();
+    }
+};
+
+// Both workstations show the company; the other one fills "E-mail principal" and saves; this
+// one, shown before, changes "Site web" and saves: both changes are in the base, nothing is
+// asked, and each card shows the other's change once it shows the company again.
+TEST_P(DeuxProgrammes, DifferentFieldsOnBothBothSurviveWithoutAQuestion)
+{
+    ASSERT_TRUE(base().execute(QStringLiteral("insert into Societes (RaisonSociale, Categorie, SiteWeb, Email, Ville) "
+                                              "values ('ALPHA', 'PROSPECTS', 'alpha.fr', '', 'Lyon')")));
+    const qint64 n = base().lastInsertId();
+    demarrer();
+    test::PosteDistant b(QStringLiteral("poste-b"));
+    ASSERT_TRUE(b.demarrer(texteConnexionMySql())) << b.erreur().toStdString();
+    b.fermerAccueil();
+    FormProspect* f = ouvrirSociete(QStringLiteral("ALPHA"));
+    ASSERT_NE(f, nullptr);
+    ouvrirSocieteDistante(b, QStringLiteral("ALPHA"));
+
+    b.remplir(*b.widget(QStringLiteral("Principale"), QStringLiteral("Email")), QStringLiteral("contact@alpha.fr"));
+    const int boites = b.journal().apparitions(QStringLiteral("FormMsgBox"));
+    b.cliquer(*b.widget(QStringLiteral("Principale"), {}, 5000, QStringLiteral("Valider")));
+    ASSERT_TRUE(attendre([&] { return colonne("Email", n) == QStringLiteral("contact@alpha.fr"); }, 15000));
+
+    messages.clear();
+    remplir(qobject_cast<QLineEdit*>(f->controle(QStringLiteral("SiteWeb"))), QStringLiteral("www.alpha.com"));
+    cliquer(bouton(f, QStringLiteral("Valider")));
+    pomper(300);
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+    EXPECT_EQ(colonne("SiteWeb", n), QStringLiteral("www.alpha.com"));
+    EXPECT_EQ(colonne("Email", n), QStringLiteral("contact@alpha.fr")) << "the other workstation's e-mail was erased";
+    EXPECT_EQ(colonne("Ville", n), QStringLiteral("Lyon"));
+    // This card, shown again from the row after its save, shows the other's e-mail.
+    EXPECT_EQ(qobject_cast<QLineEdit*>(f->controle(QStringLiteral("Email")))->text(), QStringLiteral("contact@alpha.fr"));
+    b.calme();
+    EXPECT_EQ(b.journal().apparitions(QStringLiteral("FormMsgBox")), boites) << "the other workstation was asked something";
+}
+
+// Both workstations show the company; this one saves a new web site; the other, shown
+// before, types its own and clicks "Valider": it is told, with both values, that the field
+// was changed on another workstation since the card was opened, and takes that value ("Non").
+// The base holds it, and both screens show it.
+TEST_P(DeuxProgrammes, TheSameFieldOnBothTheSecondSaverIsToldAndChooses)
+{
+    ASSERT_TRUE(base().execute(QStringLiteral("insert into Societes (RaisonSociale, Categorie, SiteWeb, Ville) "
+                                              "values ('ALPHA', 'PROSPECTS', 'alpha.fr', 'Lyon')")));
+    const qint64 n = base().lastInsertId();
+    demarrer();
+    test::PosteDistant b(QStringLiteral("poste-b"));
+    ASSERT_TRUE(b.demarrer(texteConnexionMySql())) << b.erreur().toStdString();
+    b.fermerAccueil();
+    // The other program is a workstation of its own in the base.
+    EXPECT_EQ(base().scalar(QStringLiteral("select count(*) from Utilisateurs where ComputerName = 'poste-b'")).toInt(), 1);
+
+    FormProspect* f = ouvrirSociete(QStringLiteral("ALPHA"));
+    ASSERT_NE(f, nullptr);
+    auto* site = qobject_cast<QLineEdit*>(f->controle(QStringLiteral("SiteWeb")));
+    ASSERT_NE(site, nullptr);
+    ouvrirSocieteDistante(b, QStringLiteral("ALPHA"));
+    ASSERT_EQ(b.widget(QStringLiteral("Principale"), QStringLiteral("SiteWeb"))->valeur, QStringLiteral("alpha.fr"));
+
+    // This workstation saves first.
+    remplir(site, QStringLiteral("www.poste-a.fr"));
+    cliquer(bouton(f, QStringLiteral("Valider")));
+    pomper(300);
+    ASSERT_EQ(colonne("SiteWeb", n), QStringLiteral("www.poste-a.fr"));
+
+    // The other one, shown before, changes the same field and the town, and saves.
+    b.remplir(*b.widget(QStringLiteral("Principale"), QStringLiteral("SiteWeb")), QStringLiteral("www.poste-b.fr"));
+    b.remplir(*b.widget(QStringLiteral("Principale"), QStringLiteral("Ville")), QStringLiteral("Lille"));
+    const auto valider = b.widget(QStringLiteral("Principale"), {}, 5000, QStringLiteral("Valider"));
+    ASSERT_TRUE(valider);
+    b.cliquer(*valider);
+    const QString dit = b.repondre(QStringLiteral("Non"), 15000, true, QStringLiteral("deux_programmes_conflit"));
+    ASSERT_FALSE(dit.isEmpty()) << "no question came; " << b.erreur().toStdString();
+    EXPECT_TRUE(dit.contains(QStringLiteral("« Site web » a été modifié sur un autre poste depuis l'ouverture de la fiche")))
+        << dit.toStdString();
+    EXPECT_TRUE(dit.contains(QStringLiteral("« www.poste-a.fr »")) && dit.contains(QStringLiteral("« www.poste-b.fr »")))
+        << dit.toStdString();
+    EXPECT_FALSE(dit.contains(QStringLiteral("Ville"))) << "the town was changed on this card only";
+
+    // The base holds the value chosen, and the town typed on the other workstation.
+    EXPECT_TRUE(attendre([&] { return colonne("Ville", n) == QStringLiteral("Lille"); }, 10000));
+    EXPECT_EQ(colonne("SiteWeb", n), QStringLiteral("www.poste-a.fr"));
+    // Both screens show what the base holds: the other workstation's card, shown again from
+    // the row, on its web site line.
+    std::optional<test::WidgetVu> ligneSite;
+    EXPECT_TRUE(b.attendre(QStringLiteral("Principale"), [&](const test::FenetreVue& p) {
+        ligneSite = p.enfant(QStringLiteral("Resume3"));
+        return ligneSite && ligneSite->texte.contains(QStringLiteral("www.poste-a.fr"));
+    })) << (ligneSite ? ligneSite->texte.toStdString() : std::string("(no web site line)"));
+    EXPECT_EQ(site->text(), QStringLiteral("www.poste-a.fr"));
+    b.capture(QStringLiteral("deux_programmes_apres_choix"));
+}
+
+// The documents are kept in the base on both workstations ("Documents joints stockés dans la
+// base MySQL"): a CV taken in on this one is stored in the base, and the other workstation,
+// which never saw the file, opens the very same CV original from its candidate card.
+TEST_P(DeuxProgrammes, DocumentsInTheBaseTheOtherWorkstationOpensTheCvOriginal)
+{
+    // The other workstation's row, as its own choice of the documents in the base left it.
+    ASSERT_TRUE(base().execute(QStringLiteral("insert into Utilisateurs (UserName, ComputerName, Utilisateur, Droits, Parametres) "
+                                              "values (?, 'poste-b', 'Bruno', ?, ?)"),
+                               {platform::loginName(), kDroitsNouvelUtilisateur,
+                                QStringLiteral("ODBCcheminPJ=/home/poste-b/OrvelleV5/PJ(MySQL)\r\n")}));
+    demarrer();
+    // This workstation's own choice, as its MySQL page saves it.
+    state().setSetting(QStringLiteral("ODBCcheminPJ"), QDir(state().Chemin).filePath(QStringLiteral("PJ(MySQL)")));
+    ASSERT_TRUE(EnregistrerParametres());
+    ASSERT_TRUE(EstFichiersODBC());
+    ASSERT_TRUE(importerCV({QStringLiteral("cv_elodie.docx")}, 1)) << messages.join(u'|').toStdString();
+    const qint64 soc = base().scalar(QStringLiteral("select NumSoc from CV")).toLongLong();
+    const QString nom = base().scalar(QStringLiteral("select Nom from CV")).toString();
+    QFile fixture(QStringLiteral(ORV_TEST_DATA_DIR "/documents/cv_elodie.docx"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    const QByteArray original = fixture.readAll();
+    ASSERT_EQ(base().scalar(QStringLiteral("select Contenu from Documents where NumSoc = ? and NomDocument = 'cv_elodie.docx'"),
+                            {soc})
+                  .toByteArray(),
+              original)
+        << "the CV original is not in the base";
+    EXPECT_FALSE(QDir(QDir(state().Chemin).filePath(QStringLiteral("PJ/S%1").arg(soc))).exists())
+        << "kept in a folder the other workstation cannot reach";
+
+    test::PosteDistant b(QStringLiteral("poste-b"));
+    ASSERT_TRUE(b.demarrer(texteConnexionMySql())) << b.erreur().toStdString();
+    b.fermerAccueil();
+    const auto icone = b.widget(QStringLiteral("Principale"), QStringLiteral("IconeMenu5"));
+    ASSERT_TRUE(icone);
+    b.cliquerEn(QPoint(icone->rect.center().x(), icone->rect.top() + icone->rect.height() / 3));
+    std::optional<test::WidgetVu::Ligne> ligne;
+    ASSERT_TRUE(b.attendre(QStringLiteral("Principale"), [&](const test::FenetreVue& p) {
+        const auto liste = p.enfant(QStringLiteral("ListeCV"));
+        return liste && (ligne = liste->ligne(nom)).has_value();
+    }, 20000)) << "the candidate is not in the other workstation's list: "
+               << enfants(b.journal().visible(QStringLiteral("Principale")));
+    b.calme();
+    b.cliquerEn(ligne->rect.center());
+    b.fermerAccueil(1500);
+    const auto cvOriginal = b.widget(QStringLiteral("Principale"), QStringLiteral("ToolCV4"), 10000);
+    ASSERT_TRUE(cvOriginal) << enfants(b.journal().visible(QStringLiteral("Principale")));
+    b.calme();
+    b.cliquer(*cvOriginal);
+    QStringList ouverts;
+    const bool ouvert = attendre([&] { return !(ouverts = b.ouvertures()).isEmpty(); }, 15000);
+    b.capture(QStringLiteral("deux_programmes_cv_original"));
+    ASSERT_TRUE(ouvert) << "nothing was opened; " << b.erreur().toStdString() << " "
+                        << b.repondre(QStringLiteral("OK"), 500).toStdString();
+    const QString chemin = QUrl(ouverts.last()).isLocalFile() ? QUrl(ouverts.last()).toLocalFile() : ouverts.last();
+    EXPECT_TRUE(chemin.endsWith(QStringLiteral("cv_elodie.docx"))) << chemin.toStdString();
+    QFile ouvre(chemin);
+    ASSERT_TRUE(ouvre.open(QIODevice::ReadOnly)) << chemin.toStdString();
+    EXPECT_EQ(ouvre.readAll(), original) << "not the CV original the first workstation took in";
+}
+
+// The server dies under the other workstation while it types: one click on "Valider" gives
+// one message box, which names the base and its server and says nothing was saved; the card
+// keeps what was typed; once the server is back, "Valider" saves it. The server is one of the
+// test's own, so the shared test server keeps running.
+TEST_P(DeuxProgrammes, AServerThatDiesUnderTheProgramIsToldOnceAndNothingIsLost)
+{
+    if (!test::ServeurJetable::disponible())
+        GTEST_SKIP() << "no MariaDB server program on this machine";
+    test::ServeurJetable serveur;
+    ASSERT_TRUE(serveur.demarrer()) << serveur.erreur().toStdString();
+    qint64 n = 0;
+    {
+        Database db = serveur.ouvrir();
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (RaisonSociale, Categorie, SiteWeb) values ('ALPHA', 'PROSPECTS', 'alpha.fr')")));
+        n = db.lastInsertId();
+    }
+    test::PosteDistant b(QStringLiteral("poste-b"));
+    ASSERT_TRUE(b.demarrer(serveur.texteConnexion())) << b.erreur().toStdString();
+    b.fermerAccueil();
+    ouvrirSocieteDistante(b, QStringLiteral("ALPHA"));
+    b.remplir(*b.widget(QStringLiteral("Principale"), QStringLiteral("SiteWeb")), QStringLiteral("www.alpha.com"));
+
+    serveur.tuer();
+    const int avant = b.journal().apparitions(QStringLiteral("FormMsgBox"));
+    b.cliquer(*b.widget(QStringLiteral("Principale"), {}, 5000, QStringLiteral("Valider")));
+    const QString dit = b.repondre(QStringLiteral("OK"), 20000, true, QStringLiteral("deux_programmes_serveur_perdu"));
+    EXPECT_TRUE(dit.startsWith(QStringLiteral("La base MySQL « %1 » sur 127.0.0.1:%2 ne répond pas : rien n'a été enregistré.")
+                                   .arg(serveur.base())
+                                   .arg(serveur.port())))
+        << dit.toStdString();
+    // The program's timers on a dead server meanwhile: no second box.
+    QThread::msleep(4000);
+    EXPECT_EQ(b.journal().apparitions(QStringLiteral("FormMsgBox")) - avant, 1);
+    EXPECT_EQ(b.widget(QStringLiteral("Principale"), QStringLiteral("SiteWeb"))->valeur, QStringLiteral("www.alpha.com"))
+        << "the card keeps what was typed";
+
+    ASSERT_TRUE(serveur.relancer()) << serveur.erreur().toStdString();
+    const int revenu = b.journal().apparitions(QStringLiteral("FormMsgBox"));
+    b.cliquer(*b.widget(QStringLiteral("Principale"), {}, 5000, QStringLiteral("Valider")));
+    Database db = serveur.ouvrir();
+    EXPECT_TRUE(attendre([&] {
+        return db.scalar(QStringLiteral("select SiteWeb from Societes where Num = ?"), {n}).toString() == QStringLiteral("www.alpha.com");
+    }, 15000));
+    EXPECT_EQ(b.journal().apparitions(QStringLiteral("FormMsgBox")), revenu) << b.repondre(QStringLiteral("OK"), 500).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(MySQL, DeuxProgrammes, ::testing::Values(Engine::MySQL), test::engineParamName);
+
+}
