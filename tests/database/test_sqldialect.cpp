@@ -205,12 +205,27 @@ const Case kAccessCases[] = {
      "Select CONCAT_WS('', Nom, ' ', (CONCAT_WS('', Prenom, ' - ', Fonction))) from CV where (CONCAT_WS('', Nom, Prenom)) <> '' and CONCAT_WS('', ucase(CONCAT_WS('', Nom, '-')), Ville) = 'x'"},
     {"& right after a bare name is no chain that can be read",
      "select left Nom & 'x', right -(2) & 'y' from CV", "select left Nom & 'x', right -(2) & 'y' from CV", nullptr},
+    // After a dot, written CONCAT_WS(...) or adddays(...), a chain or a date sum would read as
+    // a call qualified by the name before the dot at the next rewriting, and join the chain
+    // that name ends.
+    {"& and date arithmetic right after a dot",
+     "Select Nom & x .'a' & Prenom, Nom & x .#2024-01-01# + 1 from CV",
+     "Select Nom & x .'a' & Prenom, Nom & x .'2024-01-01 00:00:00' + 1 from CV", nullptr},
+    {"a literal holding a backslash right after a dot, and a call qualified by a name, in chains",
+     "Select Nom & x .'C:\\cv' & Prenom, Nom & x.f(1) & 'a' from CV",
+     "Select Nom & x .'C:\\cv' & Prenom, Nom & x.f(1) & 'a' from CV",
+     "Select Nom & x .CONCAT('C:', CHAR(92 USING utf8mb4), 'cv') & Prenom, Nom & x.f(1) & 'a' from CV"},
+    {"a chain in FROM before a word names no table",
+     "Select * from Et & 'x' C where c.Num = 1", "Select * from (ifnull(Et,'') || 'x') C where c.Num = 1",
+     "Select * from CONCAT_WS('', Et, 'x') C where c.Num = 1"},
     {"& next to an operator with nothing on its other side",
      "Select '' & DateCreation - DateClient - from CV", "Select '' & DateCreation - DateClient - from CV", nullptr},
     {"bracketed names holding a backquote, a quote, a backslash, =<",
      "Select [Nom`x], [O'Brien], [C:\\dossier], [a=<b] from [cv] where [a=<b] =< 3",
      "Select [Nom`x], [O'Brien], [C:\\dossier], [a=<b] from [CV] where [a=<b] <= 3",
      "Select `Nom``x`, `O'Brien`, `C:\\dossier`, `a=<b` from `CV` where `a=<b` <= 3"},
+    {"two quoted names side by side stay two names",
+     "Select [a][b], [c]`d` from CV", "Select [a][b], [c]`d` from CV", "Select `a` `b`, `c` `d` from CV"},
     // An unclosed name is a fault the engine reports: what follows it stays as written, or
     // the quote would pair with one written further on at the next rewriting.
     {"an unclosed backquote, bracketed names after it",
@@ -270,6 +285,10 @@ const Case kAccessCases[] = {
      "CREATE TABLE T AS SELECT Nom & Prenom FROM cv WHERE Num in (1, 2) order by 1",
      "CREATE TABLE T AS SELECT (ifnull(Nom,'') || ifnull(Prenom,'')) FROM CV WHERE Num in (1, 2) order by 1",
      "CREATE TABLE T AS SELECT CONCAT_WS('', Nom, Prenom) FROM CV WHERE Num in (1, 2) order by 1"},
+    {"byte and single read back as what they were written for MySQL",
+     "CREATE TABLE T (a BYTE, b SINGLE, c REAL, d FLOAT4, e FLOAT, f TINYINT)",
+     "CREATE TABLE T (a INTEGER, b REAL, c REAL, d REAL, e REAL, f INTEGER)",
+     "CREATE TABLE T (a TINYINT UNSIGNED, b FLOAT4, c FLOAT4, d FLOAT4, e DOUBLE, f TINYINT(1))"},
     {"counter, currency, memo, yes/no", "CREATE TABLE T (Num COUNTER, Prix CURRENCY, Note MEMO, Ok YESNO, Taux DOUBLE)",
      "CREATE TABLE T (Num INTEGER PRIMARY KEY AUTOINCREMENT, Prix NUMERIC, Note TEXT COLLATE NOCASE, Ok INTEGER, Taux REAL)",
      "CREATE TABLE T (Num INT NOT NULL AUTO_INCREMENT PRIMARY KEY, Prix DECIMAL(19,4), Note LONGTEXT, Ok TINYINT(1), Taux DOUBLE)"},

@@ -1,0 +1,285 @@
+#include "cvanalysis/AnalyseIdentite.h"
+
+#include "cvanalysis/MotsIdentite.h"
+#include "shared/TextForms.h"
+
+// The postal address: street lines, postcode and town (French, British, Swiss and Belgian
+// forms), address labels, and the clean-up that follows the word loop.
+namespace orv::identitecv {
+
+using namespace cvtext;
+
+// The town ends before a phone number written after it.
+QString AnalyseIdentite::villeSansNumero(const QString& ville)
+{
+    const qsizetype coupe = debutNumeroApresVille(ville);
+    return coupe > 0 ? trimmed(QStringView(ville).first(coupe)) : ville;
+}
+
+// Where a postcode written after the street on the same line begins: a word of five
+// digits that follows a word holding a letter and is followed by another word; 0 when none.
+qsizetype AnalyseIdentite::debutCPApresRue(QStringView ligne)
+{
+    return premierMotApresLettre(ligne, [](QStringView mot, bool dernier) {
+        if (dernier || mot.size() != 5)
+            return false;
+        for (QChar c : mot)
+            if (c < u'0' || c > u'9')
+                return false;
+        return true;
+    });
+}
+
+// The postcode-and-town text of a line (ExtraireCPVille), also when a phone number follows
+// the town on the same line and makes the line too long to read as a postal line.
+QString AnalyseIdentite::cpVilleLigne(const QString& ligne)
+{
+    QString r = ExtraireCPVille(ligne);
+    if (r.isEmpty() && !ligne.isEmpty() && ligne[0].isDigit()) {
+        if (const qsizetype coupe = debutNumeroApresVille(ligne); coupe > 0)
+            r = ExtraireCPVille(trimBlanks(QStringView(ligne).first(coupe)));
+    }
+    return r;
+}
+
+// Postcode and town of a line: the leading number word, then the town. A postcode
+// written as 2 + 3 digits ("75 001 PARIS") keeps both groups.
+void AnalyseIdentite::prendreCPVille(const QString& cpVille)
+{
+    const QStringList mots = splitBlanks(cpVille);
+    const bool deuxPlusTrois = mots.size() >= 2 && mots[0].size() == 2 && mots[1].size() == 3
+                               && EstGroupeChiffres(mots[1]);
+    if (deuxPlusTrois || mots.isEmpty()) {
+        f(C::CP) = trimmed(left(cpVille, 6));
+        f(C::Ville) = villeSansNumero(trimmed(mid(cpVille, 7)));
+    } else {
+        f(C::CP) = mots[0];
+        f(C::Ville) = villeSansNumero(trimmed(mid(cpVille, mots[0].size() + 1)));
+    }
+}
+
+void AnalyseIdentite::adresseLigne(qsizetype i, const QString& c)
+{
+    QString& adresse1 = f(C::Adresse1);
+    QString& adresse2 = f(C::Adresse2);
+    QString& cp = f(C::CP);
+    QString& ville = f(C::Ville);
+    const bool sansAdresse = adresse1.isEmpty();
+    if (sansAdresse && i > 2) {
+        // British postcodes: over two lines, on one line of 8 or of 7 characters.
+        step([&] {
+            if (leadingValue(L(i + 1)) > 0 && L(i + 1).size() == 3
+                && (L(i).size() == 3 || L(i).size() == 4) && L(i - 1).size() > 5) {
+                cp = L(i).size() == 4 ? L(i) + L(i + 1) : L(i) + QLatin1Char(' ') + L(i + 1);
+                ville = L(i - 1);
+                adresse2 = L(i - 2);
+            }
+        });
+        step([&] {
+            const QString& l = L(i);
+            if (l.size() == 8 && l[4] == u' ' && leadingValue(mid(l, 6, 2)) > 0
+                && !left(l, 4).contains(QLatin1Char(' ')) && L(i - 1).size() < 20) {
+                cp = l;
+                cp.remove(QLatin1Char(' '));
+                ville = L(i - 1);
+                adresse2 = L(i - 2);
+            }
+        });
+        step([&] {
+            const QString& l = L(i);
+            if (l.size() == 7 && l[3] == u' ' && leadingValue(mid(l, 5)) > 0) {
+                cp = l;
+                ville = L(i - 1);
+                adresse2 = L(i - 2);
+            }
+        });
+        step([&] {
+            const QString& l3 = L(i - 3);
+            if (holds(l3, u"STREET") || holds(l3, u"GALL")
+                || (holds(l3, u"COUR") && !adresse2.isEmpty())) {
+                adresse1 = l3;
+                f(C::CPays) = QStringLiteral("ENGLAND");
+            }
+        });
+    }
+    if (sansAdresse) {
+        bool rue = false;
+        step([&] { rue = !ExtraireAdresse(c).isEmpty(); });
+        if (rue) {
+            adresse1 = c;
+            // The street line may end with its own postcode and town ("12 RUE DES LILAS
+            // 75011 PARIS", written "12 rue des Lilas, 75011 Paris" or "… – 75011 Paris").
+            bool surLaLigne = false;
+            step([&] {
+                const qsizetype p = debutCPApresRue(c);
+                if (p == 0)
+                    return;
+                const QString cpVille = cpVilleLigne(trimmed(QStringView(c).sliced(p)));
+                if (cpVille.isEmpty())
+                    return;
+                const QString avantCP = cp;
+                const QString avantVille = ville;
+                prendreCPVille(cpVille);
+                if (cp.size() == 5 && EstMotNom(ville)) {
+                    adresse1 = trimmed(QStringView(c).first(p));
+                    surLaLigne = true;
+                } else {
+                    cp = avantCP;
+                    ville = avantVille;
+                }
+            });
+            for (qsizetype j = 1; j <= 4 && !surLaLigne; ++j) {
+                if (i + j >= lignes_.size())
+                    break;
+                step([&] {
+                    const QString cpVille = cpVilleLigne(L(i + j));
+                    if (!cpVille.isEmpty())
+                        prendreCPVille(cpVille);
+                    else if (!ExtraireAdresse(L(i + j)).isEmpty())
+                        adresse2 = L(i + j);
+                });
+                if (!ville.isEmpty())
+                    break;
+            }
+            step([&] {
+                const QString& l = L(i + 1);
+                if (ville.isEmpty() && l.size() > 3 && l.size() < 30 && leadingValue(l) == 0)
+                    ville = villeSansNumero(l);
+            });
+            step([&] {
+                const QString& l = L(i + 2);
+                if (ville.isEmpty() && l.size() > 3 && l.size() < 30 && leadingValue(l) == 0
+                    && l != QLatin1String("MOBILE"))
+                    ville = villeSansNumero(l);
+            });
+            step([&] {
+                const double v = leadingValue(ville);
+                if (cp.isEmpty() && v > 2030) {
+                    cp = numberText(v);
+                    ville.clear();
+                }
+            });
+        }
+        step([&] {
+            if (i < 5) {
+                const QString cpVille = cpVilleLigne(L(i));
+                if (!cpVille.isEmpty())
+                    prendreCPVille(cpVille);
+            }
+        });
+    }
+    step([&] {
+        if (!cp.isEmpty())
+            return;
+        const QString cpVille = cpVilleLigne(c);
+        if (cpVille.isEmpty())
+            return;
+        prendreCPVille(cpVille);
+        if (cp.size() != 5 || !EstMotNom(ville)) {
+            cp.clear();
+            ville.clear();
+        }
+    });
+    // A town the postal steps cannot see: alone in the head ("Élodie Marchetti –
+    // Villeurbanne – 06 …"), or after a postcode on a line too short for a postal line
+    // ("64000 PAU"). A known town name is enough.
+    step([&] {
+        if (!cp.isEmpty() || !ville.isEmpty())
+            return;
+        if (i < 8 && EstVilleConnue(c)) {
+            ville = c;
+            return;
+        }
+        const qsizetype blanc = c.indexOf(u' ');
+        if (blanc == 5 && EstGroupeChiffres(QStringView(c).first(5))
+            && EstVilleConnue(QStringView(c).sliced(6))) {
+            cp = c.left(5);
+            ville = c.mid(6);
+        }
+    });
+}
+
+void AnalyseIdentite::etiquettesAdresse(qsizetype i)
+{
+    QString& adresse1 = f(C::Adresse1);
+    bool etiquette = false;
+    step([&] {
+        etiquette = (adresse1.isEmpty() || (f(C::Ville).isEmpty() && f(C::CP).isEmpty()))
+                    && (W(i) == QLatin1String("ADDRESS") || W(i) == QLatin1String("ADRESSE")
+                        || EstMotVoie(W(i)));
+    });
+    if (!etiquette)
+        return;
+    step([&] {
+        if (adresse1.isEmpty())
+            adresse1 = W(i + 1) + QLatin1Char(' ') + W(i + 2) + QLatin1Char(' ') + W(i + 3);
+    });
+    step([&] { replaceAll(adresse1, u"RC ", u"", Qt::CaseInsensitive); });
+    for (qsizetype j = 1; j <= 10; ++j) {
+        const qsizetype k = i + j;
+        if (k >= mots_.size())
+            break;
+        step([&] {
+            if (V(k + 2) > 0 && W(k).size() == 3 && W(k + 1) == QLatin1String("RC")
+                && W(k + 2).size() == 3) {
+                f(C::CP) = W(k) + QLatin1Char(' ') + W(k + 2);
+                f(C::Ville) = W(k - 1);
+                f(C::CPays) = QStringLiteral("EN");
+            }
+        });
+        step([&] {
+            if (W(k) == QLatin1String("ZIP") && W(k + 1) == QLatin1String("CODE"))
+                f(C::CP) = W(k + 2);
+        });
+        step([&] {
+            if (W(k) == QLatin1String("P") && W(k + 1) == QLatin1String("O"))
+                f(C::Adresse2) = W(k + 2) + QLatin1Char(' ') + W(k + 3);
+        });
+        step([&] {
+            const double v = V(k + 1);
+            if (W(k).size() == 2 && V(k) == 0 && v > 10000 && v < 99000) {
+                f(C::CP) = W(k + 1);
+                f(C::Ville) = W(k);
+            }
+        });
+    }
+}
+
+void AnalyseIdentite::nettoyageAdresse()
+{
+    QString& cp = f(C::CP);
+    QString& ville = f(C::Ville);
+    QString& pays = f(C::CPays);
+    const QString& email = f(C::Email);
+    paysAdresse_ = pays;
+    step([&] {
+        cp = trimmed(cp);
+        cp.remove(QLatin1Char('-'));
+    });
+    step([&] {
+        if (pays.isEmpty()
+            && !holds(u".COM INFO .BIZ .ORG GOUV .EDU .NET", upper(right(email, 4))))
+            pays = right(email, 2);
+    });
+    step([&] {
+        if (pays.isEmpty() && cp.size() == 5)
+            pays = QStringLiteral("FR");
+    });
+    step([&] {
+        if (cp.isEmpty() && ville.isEmpty()) {
+            f(C::Adresse1).clear();
+            f(C::Adresse2).clear();
+        }
+    });
+    step([&] { replaceAll(ville, u" TEL", u""); });
+    step([&] {
+        QString& a = f(C::Adresse1);
+        a = NomPropre(a);
+        replaceAll(a, u"Le ", u"le ");
+        replaceAll(a, u"De ", u"de ");
+        replaceAll(a, u"La ", u"la ");
+    });
+    step([&] { ville = trimmed(ville); });
+}
+
+}

@@ -1,0 +1,162 @@
+#include "cvanalysis/AnalyseIdentite.h"
+
+#include "shared/TextForms.h"
+
+#include <cmath>
+
+// Marital status and children, birth date and place, nationality, and the CV's date from the
+// latest year it names.
+namespace orv::identitecv {
+
+using namespace cvtext;
+
+void AnalyseIdentite::situationPersonnelle()
+{
+    const QString& t = travail_;
+    step([&] {
+        QString& s = f(C::Situation);
+        if (holds(t, u"CELIBATAIRE") || holds(t, u"SINGLE"))
+            s = QStringLiteral("C");
+        if (holds(t, u"DIVORCE ") || holds(t, u"DIVORCED"))
+            s = QStringLiteral("D");
+        if (holds(t, u" MARIEE ") || holds(t, u" MARITALE ") || holds(t, u" MARRIED "))
+            s = QStringLiteral("M");
+        if (holds(sourceMin_, u"marié"))
+            s = QStringLiteral("M");
+        if (holds(t, u" VEUF ") || holds(t, u" VEUVE "))
+            s = QStringLiteral("V");
+        if (holds(t, u" PACSE ") || holds(t, u" PACSEE "))
+            s = QStringLiteral("P");
+    });
+    step([&] {
+        QString& e = f(C::NbEnfants);
+        for (QStringView n : {QStringView(u"4"), QStringView(u"3"), QStringView(u"2"),
+                              QStringView(u"1")}) {
+            if (holds(t, QString(n.toString() + QStringLiteral(" ENFANT"))))
+                e = n.toString();
+        }
+    });
+    step([&] {
+        if (holds(left(t, 150), u" CHILDREN"))
+            f(C::NbEnfants) = mid(t, pos(t, u" CHILDREN") - 1, 1);
+    });
+    step([&] {
+        if (holds(left(t, 150), u"UN ENFANT"))
+            f(C::NbEnfants) = QStringLiteral("1");
+    });
+    step([&] {
+        const QString tete = left(t, 300);
+        if ((holds(tete, u" CALLE ") || holds(tete, u" CARRER ") || holds(tete, u"RC C "))
+            && (holds(tete, u" ESPANA ") || holds(tete, u" ESPAGNE ") || holds(tete, u" MADRID ")
+                || holds(tete, u" BARCELON")))
+            f(C::CPays) = QStringLiteral("ESPAGNE");
+    });
+}
+
+void AnalyseIdentite::datesNaissance(qsizetype i, bool nee, bool dateNaissanceEcrite)
+{
+    QString& dn = f(C::DateNaissance);
+    QString& lieu = f(C::LieuNaissance);
+    const QString slash = QStringLiteral("/");
+    auto mois = [](const QString& m) { return QString::number(NumeroMois(m)); };
+    auto estNe = [&] { return W(i) == QLatin1String("NE") || W(i) == QLatin1String("NEE"); };
+
+    step([&] {  // BIRTH, then day month year or month day year
+        if (W(i) == QLatin1String("BIRTH") && W(i + 1) == QLatin1String("RC")) {
+            QString d = numberText(V(i + 2)) + slash + mois(W(i + 3)) + slash + W(i + 4);
+            if (!EstDate(d))
+                d = numberText(V(i + 3)) + slash + mois(W(i + 2)) + slash + W(i + 4);
+            dn = d;
+        }
+    });
+    step([&] {
+        if (W(i) == QLatin1String("NAISSANCE") && W(i + 1) == QLatin1String("RC"))
+            dn = W(i + 2) + slash + W(i + 3) + slash + W(i + 4);
+    });
+    step([&] {
+        if (estNe() && W(i + 1) == QLatin1String("LE") && W(i + 2) != QLatin1String("RC"))
+            dn = W(i + 2) + slash + mois(W(i + 3)) + slash + W(i + 4);
+    });
+    step([&] {
+        if (estNe() && W(i + 1) == QLatin1String("LE") && W(i + 2) == QLatin1String("RC"))
+            dn = W(i + 3) + slash + mois(W(i + 4)) + slash + W(i + 5);
+    });
+    step([&] {
+        if (estNe() && W(i + 1) == QLatin1String("EN"))
+            dn = QStringLiteral("01/01/") + W(i + 2);
+    });
+    step([&] {
+        if (W(i) == QLatin1String("DOB") && V(i + 1) > 0)
+            dn = W(i + 1) + slash + mois(W(i + 2)) + slash + W(i + 3);
+    });
+    step([&] {
+        if (W(i) == QLatin1String("DOB") && V(i + 1) == 0)
+            dn = W(i + 2) + slash + mois(W(i + 3)) + slash + W(i + 4);
+    });
+    step([&] {  // age
+        const double v = V(i);
+        if (i < 25 && v > 18 && v < 60 && W(i + 1) == QLatin1String("ANS")
+            && W(i + 2) != QLatin1String("DANS") && !nee)
+            dn = QStringLiteral("01/01/") + numberText(annee_ - v);
+    });
+    step([&] {
+        const double v = V(i + 4);
+        if (W(i + 5) == QLatin1String("A") && v > 1950 && v < 1990)
+            lieu = W(i + 6);
+    });
+    step([&] {  // a year alone near the top
+        const double v = V(i);
+        if (i < 21 && v > 1950 && v < annee_ - 17) {
+            if (V(i - 1) > 0)
+                dn = W(i - 2) + slash + W(i - 1) + slash + W(i);
+            else
+                dn = QStringLiteral("01/01/") + W(i);
+        }
+    });
+    step([&] {  // the year of the baccalaureate, minus 18
+        if ((W(i) == QLatin1String("BAC") || W(i) == QLatin1String("BACCALAUREAT")) && i > 1
+            && !dateNaissanceEcrite) {
+            const double v1 = V(i - 1);
+            if (v1 > 1950 && v1 < annee_)
+                dn = QStringLiteral("01/01/") + numberText(v1 - 18);
+            const double v2 = V(i - 2);
+            if (v2 > 1950 && v2 < annee_)
+                dn = QStringLiteral("01/01/") + numberText(v2 - 18);
+        }
+    });
+    step([&] {
+        if (!dn.isEmpty() && W(i + 5) == QLatin1String("A")) {
+            lieu = W(i + 6);
+            if (lieu.size() < 3 && W(i + 7).size() > 2)
+                lieu = lieu + QLatin1Char(' ') + W(i + 7);
+        }
+    });
+}
+
+void AnalyseIdentite::nationaliteEtDateCV(qsizetype i)
+{
+    step([&] {
+        QString& nat = f(C::Nationalite);
+        if (nat.isEmpty() && left(W(i), 10) == QLatin1String("NATIONALIT"))
+            nat = W(i + 1) == QLatin1String("RC") ? W(i + 2) : W(i + 1);
+    });
+    step([&] {
+        const double v = V(i);
+        if (W(i).size() == 4 && v > anneeMax_ && v <= annee_) {
+            anneeMax_ = v;
+            if (i > 0) {
+                const double m = V(i - 1);
+                f(C::DateModification) = (m > 0 && m <= 12)
+                                              ? QStringLiteral("01/") + W(i - 1) + QLatin1Char('/') + W(i)
+                                              : QStringLiteral("01/01/") + W(i);
+            }
+        }
+    });
+    step([&] {
+        const double v = V(i);
+        if (v < anneeMin_ && v > 1950)
+            anneeMin_ = static_cast<int>(std::nearbyint(v));
+    });
+}
+
+}

@@ -1,0 +1,583 @@
+#include "cvanalysis/AnalyseIdentite.h"
+
+#include "cvanalysis/EmailIntitule.h"
+#include "cvanalysis/MotsIdentite.h"
+#include "shared/TextForms.h"
+
+#include <QHash>
+#include <algorithm>
+
+// Surname and first name: from the head of the CV, from labelled lines, from the e-mail address
+// and the name hint when the text gives none; then the sex and the first name's accents.
+namespace orv::identitecv {
+
+using namespace cvtext;
+
+bool AnalyseIdentite::majusculeInitiale(const QString& m) { return left(m, 1) == upper(left(m, 1)); }
+bool AnalyseIdentite::propre(const QString& m) { return m == NomPropre(m); }
+bool AnalyseIdentite::majuscules(const QString& m) { return m == upper(m); }
+
+void AnalyseIdentite::nomsEnTete()
+{
+    QString tete;
+    step([&] {
+        tete = travail_.size() <= 200 ? travail_ : left(travail_, 200) + CRLF + right(travail_, 200);
+        replaceAll(tete, u"Monsieur ", u"");
+        replaceAll(tete, u"  ", u" ");
+        replaceAll(tete, u"CV ", u"", Qt::CaseInsensitive);
+        replaceAll(tete, u"CANDIDAT ", u"", Qt::CaseInsensitive);
+        replaceAll(tete, u"(", CRLF);
+        replaceAll(tete, u"\r ", CRLF);
+        replaceAll(tete, u"- ", CRLF);
+        replaceAll(tete, u"\r\n \r\n", CRLF);
+        replaceAll(tete, u"Née le", u"\r\nNée le", Qt::CaseInsensitive);
+        replaceAll(tete, u"Né le", u"\r\nNé le", Qt::CaseInsensitive);
+        for (QStringView civilite : {QStringView(u"M. "), QStringView(u"Mr "), QStringView(u"Mr. "),
+                                     QStringView(u"Madame "), QStringView(u"Mlle "),
+                                     QStringView(u"Melle "), QStringView(u"Mademoiselle "),
+                                     QStringView(u"Mme ")})
+            replaceAll(tete, civilite, u"", Qt::CaseInsensitive);
+        for (QStringView ext : {QStringView(u".docx"), QStringView(u".doc"), QStringView(u".pdf")})
+            replaceAll(tete, ext, u"", Qt::CaseInsensitive);
+        if (tete.startsWith(CRLF))
+            tete = tete.mid(2);
+    });
+    QStringList lignes = trimmed(tete).split(CRLF);
+
+    QString& nom = f(C::Nom);
+    QString& prenom = f(C::Prenom);
+    const bool madame = holds(sourceMin_, u"madame");
+    for (qsizetype i = 0; i < lignes.size(); ++i) {
+        if (EstIntitulePoste(lignes[i]))
+            continue;
+        QString ligne = trimmed(lignes[i]);
+        if (ligne.size() > 2 && ansiCode(ligne[0]) > 126 && ligne[1] == u' ')
+            ligne = ligne.mid(2);
+        lignes[i] = ligne;
+
+        bool fin = false;
+        // As for the other proper-and-capitals rule, a CV saying "Madame" may name someone
+        // else further down (a reference): only its first line is read so.
+        step([&] { fin = (i == 0 || !madame) && nomEnCapitales(ligne); });
+        if (fin)
+            break;
+        if (ligne.size() > 7 && ligne.indexOf(QLatin1Char(' '), 1) > 0) {
+            const QStringList w = splitBlanks(ligne);
+            const qsizetype n = w.size() - 1;
+            fin = reglesTete(w, n, i, lignes);
+        } else {
+            step([&] {
+                if (i == 0 && EstPrenom(ligne)) {
+                    prenom = ligne;
+                    nom = QStringLiteral("ANONYME");
+                }
+            });
+        }
+        if (fin)
+            break;
+        bool arret = false;
+        step([&] {
+            arret = !nom.isEmpty()
+                    && (pos(lower(indice_), lower(nom)) > 0 || EstPrenom(prenom));
+        });
+        if (arret)
+            break;
+    }
+}
+
+// A surname written in capitals beside known first names ("Isabelle BERNARD", "LE GOFF
+// Chloé", "DE LA FONTAINE Élodie"): the capital words are the surname, with their blanks,
+// and the others the first name, whichever comes first. Many surnames are first names as
+// well (Bernard, Martin, Marie): the case the CV writes them in tells which one is meant.
+// True when the line was read so, which ends the head loop.
+bool AnalyseIdentite::nomEnCapitales(const QString& ligne)
+{
+    // Most head lines hold no word in capitals beside a word in small letters.
+    bool capitale = false;
+    bool minuscule = false;
+    for (qsizetype k = 1; k < ligne.size() && !(capitale && minuscule); ++k) {
+        minuscule = minuscule || ligne[k].isLower();
+        capitale = capitale || (ligne[k].isUpper() && ligne[k - 1].isUpper());
+    }
+    if (!capitale || !minuscule)
+        return false;
+    QStringList w = splitBlanks(ligne);
+    // The name may open a contact line whose separators the reader dropped ("Hélène
+    // RICHARD 5 place Bellecour 69002 Lyon 06 …"): only the words before the first number
+    // or e-mail address are read.
+    for (qsizetype k = 2; k < w.size(); ++k) {
+        const QString& m = w[k];
+        if (!m.isEmpty() && (m[0].isDigit() || m[0] == u'+' || m.contains(u'@'))) {
+            w.resize(k);
+            break;
+        }
+    }
+    const qsizetype n = w.size();
+    if (n < 2 || n > 5)
+        return false;
+    auto capitales = [](const QString& m) {
+        bool lettre = false;
+        for (QChar c : m) {
+            if (c.isLower())
+                return false;
+            lettre = lettre || c.isUpper();
+        }
+        return lettre;
+    };
+    qsizetype debut = 0;
+    qsizetype fin = 0;
+    while (fin < n && capitales(w[fin]))
+        ++fin;
+    if (fin == 0) {
+        debut = n;
+        while (debut > 0 && capitales(w[debut - 1]))
+            --debut;
+        fin = n;
+    }
+    if (fin - debut == 0 || fin - debut == n || !EstMotNom(w[fin - 1]))
+        return false;
+    // A particle of the surname ("LE", "DE LA", "VAN DER") is a short word of letters.
+    for (qsizetype k = debut; k < fin; ++k) {
+        const QString& m = w[k];
+        const bool particule = m.size() <= 3 && std::all_of(m.begin(), m.end(), [](QChar c) { return c.isLetter(); });
+        if (!EstMotNom(m) && !particule)
+            return false;
+    }
+    QString prenom;
+    for (qsizetype k = 0; k < n; ++k) {
+        if (k >= debut && k < fin)
+            continue;
+        if (capitales(w[k]) || !EstMotNom(w[k]) || !EstPrenom(w[k]))
+            return false;
+        if (!prenom.isEmpty())
+            prenom += QLatin1Char(' ');
+        prenom += w[k];
+    }
+    QString nom = w[debut];
+    for (qsizetype k = debut + 1; k < fin; ++k)
+        nom += QLatin1Char(' ') + w[k];
+    f(C::Nom) = nom;
+    f(C::Prenom) = prenom;
+    return true;
+}
+
+// The rules for one head line of at least two words; true ends the head loop.
+bool AnalyseIdentite::reglesTete(const QStringList& w, qsizetype n, qsizetype i, const QStringList& lignes)
+{
+    bool deuxMotsNoms = false;
+    step([&] {
+        deuxMotsNoms = EstMotNom(at(w, 0)) && EstMotNom(at(w, 1)) && majusculeInitiale(at(w, 0))
+                       && majusculeInitiale(at(w, 1));
+    });
+    if (deuxMotsNoms && reglesDeuxMotsNoms(w, n, i, lignes))
+        return true;
+    if (n >= 2 && reglesTroisMots(w, n, i))
+        return true;
+    reglesPremiereLigne(w, n, i);
+    return false;
+}
+
+// The line opens with two name words, each with a capital initial. True ends the head loop:
+// a known first name (or the name hint) tells which word is which.
+bool AnalyseIdentite::reglesDeuxMotsNoms(const QStringList& w, qsizetype n, qsizetype i, const QStringList& lignes)
+{
+    QString& nom = f(C::Nom);
+    QString& prenom = f(C::Prenom);
+    // Firstname Surname, the first word a known first name or in the hint; two first names
+    // before a third name word are one compound first name, the third word the surname.
+    bool prenomPuisNom = false;
+    step([&] {
+        const QString& w0 = at(w, 0);
+        const QString& w1 = at(w, 1);
+        if (propre(w0) && propre(w1) && (EstPrenom(w0) || indiceTient(upper(w0)))) {
+            prenomPuisNom = true;
+            nom = w1;
+            prenom = w0;
+            if (n >= 2 && EstPrenom(w0) && EstPrenom(w1) && EstMotNom(at(w, 2))) {
+                prenom = w0 + QLatin1Char('-') + w1;
+                nom = at(w, 2);
+            }
+        }
+    });
+    if (prenomPuisNom)
+        return true;
+    // One of the two words is in the name hint: the case they are written in, or the first
+    // names, tell the order.
+    bool dansIndice = false;
+    step([&] {
+        const QString& w0 = at(w, 0);
+        const QString& w1 = at(w, 1);
+        dansIndice = ((i == 0 || EstPrenom(w0) || EstPrenom(w1))
+                      && indiceTient(NormaliserMajuscules(w0)))
+                     || (nom.isEmpty() && indiceTient(NormaliserMajuscules(w1)));
+    });
+    if (dansIndice) {
+        step([&] {
+            const QString& w0 = at(w, 0);
+            const QString& w1 = at(w, 1);
+            if (!EstPrenom(w1) && (lignes[0] == NomPropre(lignes[0]) || majuscules(w1))) {
+                nom = w1;
+                prenom = w0;
+            } else {
+                nom = w0;
+                prenom = w1;
+            }
+        });
+        return true;
+    }
+    // FIRSTNAME SURNAME in capitals.
+    step([&] {
+        if (EstPrenom(at(w, 0)) && n == 1 && majuscules(at(w, 0)) && majuscules(at(w, 1))) {
+            nom = at(w, 1);
+            prenom = at(w, 0);
+        }
+    });
+    // SURNAME FIRSTNAME in capitals (wins when both are first names).
+    step([&] {
+        if (EstPrenom(at(w, 1)) && n == 1 && majuscules(at(w, 0)) && majuscules(at(w, 1))) {
+            nom = at(w, 0);
+            prenom = at(w, 1);
+        }
+    });
+    // Firstname SURNAME.
+    step([&] {
+        if (nom.isEmpty() && n <= 4 && propre(at(w, 0)) && majuscules(at(w, 1))
+            && (!holds(sourceMin_, u"madame") || i == 0)) {
+            nom = at(w, 1);
+            prenom = at(w, 0);
+            if (EstMotNom(at(w, 2)))
+                nom = at(w, 1) + QLatin1Char(' ') + at(w, 2);
+        }
+    });
+    // SURNAME Firstname.
+    step([&] {
+        if (nom.isEmpty() && n <= 4 && majuscules(at(w, 0)) && propre(at(w, 1))) {
+            nom = at(w, 0);
+            prenom = at(w, 1);
+        }
+    });
+    // Two first names and a surname.
+    step([&] {
+        if (!nom.isEmpty() && n >= 2 && EstPrenom(at(w, 0)) && EstPrenom(at(w, 1))
+            && EstMotNom(at(w, 2))) {
+            prenom = NomPropre(QString(at(w, 0) + QLatin1Char(' ') + at(w, 1)));
+            nom = at(w, 2);
+        }
+    });
+    return false;
+}
+
+// A line of three words or more: particles, two first names, two surnames, an initial. True
+// ends the head loop (a name with its particle).
+bool AnalyseIdentite::reglesTroisMots(const QStringList& w, qsizetype n, qsizetype i)
+{
+    QString& nom = f(C::Nom);
+    QString& prenom = f(C::Prenom);
+    bool fin = false;
+    // Firstname de Surname.
+    step([&] {
+        if (n == 2 && EstMotNom(at(w, 2)) && EstParticule(at(w, 1))
+            && (EstPrenom(at(w, 0)) || (i == 0 && EstMotNom(at(w, 0))))) {
+            prenom = at(w, 0);
+            nom = at(w, 1) + QLatin1Char(' ') + at(w, 2);
+            fin = true;
+        }
+    });
+    if (fin)
+        return true;
+    // de Surname Firstname.
+    step([&] {
+        if (n == 2 && EstPrenom(at(w, 2)) && EstMotNom(at(w, 1)) && EstParticule(at(w, 0))) {
+            prenom = at(w, 2);
+            nom = at(w, 0) + QLatin1Char(' ') + at(w, 1);
+            fin = true;
+        }
+    });
+    if (fin)
+        return true;
+    // Firstname Firstname SURNAME.
+    step([&] {
+        if (EstMotNom(at(w, 0)) && EstMotNom(at(w, 1)) && EstMotNom(at(w, 2))
+            && propre(at(w, 0)) && propre(at(w, 1)) && majuscules(at(w, 2))) {
+            prenom = at(w, 0) + QLatin1Char(' ') + at(w, 1);
+            nom = at(w, 2);
+        }
+    });
+    // SURNAME SURNAME Firstname.
+    step([&] {
+        if (nom.isEmpty() && EstMotNom(at(w, 0)) && EstMotNom(at(w, 1))
+            && EstMotNom(at(w, 2)) && majuscules(at(w, 0)) && majuscules(at(w, 1))
+            && propre(at(w, 2))) {
+            prenom = at(w, 2);
+            nom = at(w, 0) + QLatin1Char(' ') + at(w, 1);
+        }
+    });
+    // Firstname X. Surname.
+    step([&] {
+        if (EstMotNom(at(w, 0)) && EstMotNom(at(w, 2)) && at(w, 1).size() == 2
+            && at(w, 1).endsWith(QLatin1Char('.'))) {
+            prenom = NomPropre(QString(at(w, 0) + QLatin1Char(' ') + at(w, 1)));
+            nom = at(w, 2);
+        }
+    });
+    return false;
+}
+
+// The first line holds just the two names, Firstname Surname or SURNAME Firstname, and the first
+// is no job title.
+void AnalyseIdentite::reglesPremiereLigne(const QStringList& w, qsizetype n, qsizetype i)
+{
+    QString& nom = f(C::Nom);
+    QString& prenom = f(C::Prenom);
+    step([&] {
+        if (i == 0 && n == 1 && EstMotNom(at(w, 0)) && EstMotNom(at(w, 1)) && propre(at(w, 0))
+            && propre(at(w, 1)) && ExtraireIntitulePoste(at(w, 0)).isEmpty()) {
+            nom = at(w, 1);
+            prenom = at(w, 0);
+        }
+    });
+    step([&] {
+        if (i == 0 && n == 1 && EstMotNom(at(w, 0)) && EstMotNom(at(w, 1))
+            && majuscules(at(w, 0)) && propre(at(w, 1))
+            && ExtraireIntitulePoste(at(w, 0)).isEmpty()) {
+            nom = at(w, 0);
+            prenom = at(w, 1);
+        }
+    });
+}
+
+void AnalyseIdentite::nomsLigne(qsizetype i, const QString& c, bool madame)
+{
+    QString& nom = f(C::Nom);
+    QString& prenom = f(C::Prenom);
+    if (prenom.isEmpty() && (!madame || i == 0)) {
+        if (etiquettesNom_) {
+            step([&] {
+                if (c.startsWith(QLatin1String("NOM")) || c.startsWith(QLatin1String("NAME"))
+                    || c.startsWith(QLatin1String("NOMBRE"))
+                    || (c == QLatin1String("FULL NAME") && nom.isEmpty())) {
+                    if (c.size() > 9)
+                        nom = mid(c, pos(c, u" ") + 1);
+                    else
+                        nom = L(i + 1);
+                }
+            });
+            step([&] {
+                if (!holds(c, u"PRENOM"))
+                    return;
+                if (c.size() > 10) {
+                    prenom = mid(c, 8);
+                    return;
+                }
+                prenom = NomPropre(L(i + 1));
+                if ((nom.isEmpty() || nom == QLatin1String("PRENOM")) && holds(prenom, u" ")) {
+                    const qsizetype p = pos(prenom, u" ");
+                    nom = left(prenom, p - 1);
+                    prenom = mid(prenom, p + 1);
+                } else if (L(i + 2) == QLatin1String("NOM")) {
+                    nom = L(i + 3);
+                }
+            });
+        } else if (holds(c, u" ") && nom.isEmpty()) {
+            const QStringList w = splitBlanks(c);
+            step([&] {
+                if (EstPrenom(at(w, 0)) && EstMotNom(at(w, 1))) {
+                    prenom = at(w, 0);
+                    nom = at(w, 1);
+                } else if (EstMotNom(at(w, 1))
+                           && (at(w, 0) == QLatin1String("DE") || EstMotNom(at(w, 0)))
+                           && (indiceTient(at(w, 0)) || indiceTient(at(w, 1)))) {
+                    if (EstPrenom(at(w, 1))) {
+                        prenom = at(w, 1);
+                        nom = at(w, 0);
+                    } else {
+                        prenom = at(w, 0);
+                        nom = at(w, 1);
+                    }
+                }
+            });
+            step([&] {
+                if (w.size() == 3 && !nom.isEmpty() && EstMotNom(at(w, 2))) {
+                    prenom = prenom + QLatin1Char('-') + nom;
+                    nom = at(w, 2);
+                }
+            });
+        }
+    }
+    step([&] {
+        if (prenom.isEmpty() && nom.size() > 15 && holds(nom, u" ")) {
+            const qsizetype p = pos(nom, u" ");
+            prenom = left(nom, p - 1);
+            nom = mid(nom, p + 1);
+        }
+    });
+}
+
+void AnalyseIdentite::replisNom()
+{
+    QString& nom = f(C::Nom);
+    QString& prenom = f(C::Prenom);
+    const QString& email = f(C::Email);
+    step([&] {
+        if (!nom.isEmpty() || email.isEmpty())
+            return;
+        const QStringList mots = splitBlanks(NormaliserMajuscules(left(email, pos(email, u"@") - 1)));
+        if (mots.size() >= 2) {
+            prenom = mots[0];
+            nom = mots[1];
+            if (indice_.size() > 10 && (!EstMotNom(mots[0]) || !EstMotNom(mots[1]))) {
+                nom = indice_;
+                prenom.clear();
+            }
+            return;
+        }
+        step([&] {
+            const QStringList premiere = splitBlanks(L(0));
+            if (premiere.size() >= 2 && EstMotNom(premiere[0]) && EstMotNom(premiere[1])) {
+                nom = premiere[1];
+                prenom = premiere[0];
+            }
+        });
+        step([&] {
+            if (nom.isEmpty()) {
+                const QString& mot = at(mots, 0);
+                prenom = left(mot, 1);
+                nom = mid(mot, 2);
+            }
+        });
+    });
+    step([&] {
+        if (prenom.isEmpty() && holds(trimmed(nom), u" ")) {
+            const QStringList parts = splitBlanks(nom);
+            const QString premier = at(parts, 0);
+            nom = at(parts, 1);
+            prenom = NomPropre(premier);
+        }
+    });
+    if (!nom.isEmpty())
+        return;
+    step([&] {
+        const QStringList w = splitBlanks(travail_);
+        if (EstMotNom(at(w, 0)) && EstMotNom(at(w, 1)) && at(w, 2) == QLatin1String("RC")) {
+            nom = at(w, 0);
+            prenom = at(w, 1);
+        }
+    });
+    const QStringList r = splitBlanks(left(source_, 50));
+    step([&] {
+        if (EstMotNom(at(r, 0)) && EstMotNom(at(r, 1)) && propre(at(r, 0)) && propre(at(r, 1))) {
+            nom = at(r, 1);
+            prenom = at(r, 0);
+        }
+    });
+    step([&] {
+        if (EstMotNom(at(r, 0)) && EstMotNom(at(r, 1)) && majuscules(at(r, 0))
+            && propre(at(r, 1))) {
+            nom = at(r, 0);
+            prenom = at(r, 1);
+        }
+    });
+}
+
+void AnalyseIdentite::verificationNom()
+{
+    step([&] {
+        QString& nom = f(C::Nom);
+        QString& prenom = f(C::Prenom);
+        if (EstMotNom(nom))
+            return;
+        const QString inconnu = QStringLiteral("???");
+        if (indice_.size() < 11) {
+            nom = inconnu;
+            prenom = inconnu;
+            return;
+        }
+        const QStringList mots = splitBlanks(indice_);
+        if (mots.size() >= 2 && EstMotNom(mots[0]) && EstMotNom(mots[1])) {
+            nom = mots[0];
+            prenom = mots[1];
+        } else {
+            nom = inconnu;
+            prenom = inconnu;
+        }
+    });
+}
+
+void AnalyseIdentite::sexe()
+{
+    step([&] {
+        const qsizetype consultante = pos(travail_, u" CONSULTANTE ");
+        const qsizetype assistante = pos(travail_, u" ASSISTANTE ");
+        // A feminine job title near the top of the CV: the first of the two that appears.
+        qsizetype titre = consultante;
+        if (titre == 0 || (assistante > 0 && assistante < titre))
+            titre = assistante;
+        const bool femme = holds(travail_, u" MARIEE ") || holds(travail_, u" NEE ")
+                           || EstPrenomFeminin(f(C::Prenom)) || (titre > 0 && titre < 100);
+        f(C::Sexe) = femme ? QStringLiteral("F") : QStringLiteral("M");
+    });
+}
+
+void AnalyseIdentite::accentsPrenom()
+{
+    step([&] {
+        QString& p = f(C::Prenom);
+        p = NomPropre(p);
+        p = accentsDuTexte(p);
+        replaceAll(p, u"Chloe", u"Chloé");
+        replaceAll(p, u"Zoe", u"Zoé");
+        replaceAll(p, u"oe", u"oë");
+        replaceAll(p, u"ae", u"aë");
+        replaceAll(p, u"Lea", u"Léa");
+        replaceAll(p, u"eo", u"éo");
+    });
+    f(C::Nom).remove(QLatin1Char('\r'));
+}
+
+// Most first names come from the normalised text, which has lost its accents. Each word
+// of the first name takes back the spelling the CV gives it ("Elodie" -> "Élodie") when
+// the CV first writes that word, capitalised, with accents; the list repairs that follow
+// only touch the names the CV wrote without accents.
+QString AnalyseIdentite::accentsDuTexte(const QString& prenom) const
+{
+    QHash<QString, QString> ecrits;
+    const auto retenir = [&](qsizetype debut, qsizetype fin) {
+        if (fin - debut < 2 || !source_[debut].isUpper())
+            return;
+        const QStringView mot = QStringView(source_).sliced(debut, fin - debut);
+        const QString cle = NormaliserMajuscules(mot);
+        if (ecrits.contains(cle))
+            return;
+        // The first capitalised spelling decides: a name written "Marie" stays so when a
+        // later line says "Marié".
+        const bool accent = std::any_of(mot.begin(), mot.end(), [](QChar c) { return c.unicode() > 127; });
+        ecrits.insert(cle, accent ? NomPropre(mot) : QString());
+    };
+    qsizetype debut = -1;
+    for (qsizetype i = 0; i <= source_.size(); ++i) {
+        const bool lettre = i < source_.size() && source_[i].isLetter();
+        if (lettre && debut < 0)
+            debut = i;
+        else if (!lettre && debut >= 0) {
+            retenir(debut, i);
+            debut = -1;
+        }
+    }
+    if (ecrits.isEmpty())
+        return prenom;
+    QString r;
+    qsizetype d = 0;
+    for (qsizetype i = 0; i <= prenom.size(); ++i) {
+        if (i < prenom.size() && prenom[i] != u' ' && prenom[i] != u'-')
+            continue;
+        const QString mot = prenom.mid(d, i - d);
+        const QString ecrit = mot.size() >= 2 ? ecrits.value(NormaliserMajuscules(mot)) : QString();
+        r += ecrit.isEmpty() ? mot : ecrit;
+        if (i < prenom.size())
+            r += prenom[i];
+        d = i + 1;
+    }
+    return r;
+}
+
+}
