@@ -5,6 +5,7 @@
 #include <QColor>
 #include <QImage>
 #include <QPointer>
+#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -45,7 +46,13 @@ int intAttr(pugi::xml_node n, const char* name, int fallback = 0)
     return int(std::clamp(v, -2000000000LL, 2000000000LL));
 }
 
-QString str(const char* s) { return QString::fromUtf8(s); }
+// QString::fromUtf8 drops a byte-order mark at the start, but in an element's text it is a
+// character of the text (a zero-width no-break space), kept like any other.
+QString str(const char* s)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::ConvertInitialBom);
+    return utf8(QByteArrayView(s));
+}
 
 QColor namedHighlight(const std::string& s)
 {

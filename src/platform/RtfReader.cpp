@@ -260,7 +260,10 @@ void Reader::text(const QString& s)
     case Dest::FontTable:
         for (QChar c : s) {
             if (c == u';') {
-                fonts_[fontNum_] = fontName_.trimmed();
+                // A font without a name is no font: its runs keep the default one, as they
+                // will when this document is read again.
+                if (const QString nom = fontName_.trimmed(); !nom.isEmpty())
+                    fonts_[fontNum_] = nom;
                 fontName_.clear();
             } else if (fontName_.size() < 200) {
                 fontName_ += c;
