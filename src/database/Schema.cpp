@@ -433,6 +433,81 @@ bool ensureSchemaTables(Database& db)
     return ok;
 }
 
+namespace {
+
+// The statements that add to the base's table the columns of `t` it lacks (none: nothing
+// lacks); false when the table could not be read.
+bool missingColumnStatements(Database& db, const TableSpec& t, QStringList& out)
+{
+    const QString spelling = db.tableSpelling(t.name);
+    Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(schemaQuoted(spelling)), {},
+                                    ReadOnly, StatementForm::Native);
+    if (!rs.isOpen())
+        return false;
+    QStringList present;
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        present << rs.fieldName(i).toLower();
+    rs.Close();
+    const bool mysql = db.engine() == Engine::MySQL;
+    QStringList adds;
+    for (const ColumnSpec& c : t.columns) {
+        // A key is the table's first column since its creation: never added afterwards.
+        if (c.kind == ColumnKind::Key || present.contains(c.name.toLower()))
+            continue;
+        QString def = QStringLiteral("ADD COLUMN ") + schemaQuoted(c.name) + QLatin1Char(' ')
+                      + (mysql ? mysqlType(c) : sqliteType(c));
+        // The rows already there need a value: a required column without a default stays open.
+        if (c.notNull && !c.defaultValue.isEmpty())
+            def += QStringLiteral(" NOT NULL");
+        if (!c.defaultValue.isEmpty())
+            def += QStringLiteral(" DEFAULT ") + c.defaultValue;
+        adds << def;
+    }
+    if (adds.isEmpty())
+        return true;
+    const QString head = QStringLiteral("ALTER TABLE ") + schemaQuoted(spelling) + QLatin1Char(' ');
+    // SQLite adds one column a statement; the server takes them all in one rebuild.
+    if (mysql)
+        out << head + adds.join(QStringLiteral(", "));
+    else
+        for (const QString& add : adds)
+            out << head + add;
+    return true;
+}
+
+bool addMissingColumns(Database& db, const TableSpec& t)
+{
+    if (!db.hasTable(t.name))
+        return true;  // a missing table is made whole by ensureSchemaTables
+    QStringList statements;
+    if (!missingColumnStatements(db, t, statements))
+        return false;
+    bool ok = true;
+    for (const QString& sql : statements)
+        if (!db.execute(sql, {}, StatementForm::Native))
+            ok = false;
+    return ok;
+}
+
+}
+
+bool ensureSchemaColumns(Database& db)
+{
+    if (!db.isOpen())
+        return false;
+    bool ok = true;
+    for (const TableSpec& t : schemaTables())
+        if (!addMissingColumns(db, t))
+            ok = false;
+    return ok;
+}
+
+bool ensureSchemaColumns(Database& db, QStringView table)
+{
+    const TableSpec* t = findTableSpec(table);
+    return t && db.isOpen() && addMissingColumns(db, *t);
+}
+
 bool ensureSchemaColumnKinds(Database& db)
 {
     if (!db.isOpen())

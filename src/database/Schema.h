@@ -78,6 +78,13 @@ bool createSchema(Database& db);
 // made by an earlier version). False when one could not be made; the others are still made.
 bool ensureSchemaTables(Database& db);
 
+// Adds to the tables of an existing base the columns of the schema they lack (a base made by
+// an earlier version), with the kinds a new base gives them; rows and other columns are kept
+// and a column already there is left as it is. False when a table could not be altered; the
+// others are still altered. The form with a table name does it for that table only.
+bool ensureSchemaColumns(Database& db);
+bool ensureSchemaColumns(Database& db, QStringView table);
+
 // Gives the number columns of an existing server base the kinds of the schema: amounts
 // stored as DOUBLE or quantities stored as INT by an earlier version become exact decimals
 // (one ALTER TABLE per table). Nothing to do in a file base, whose REAL and INTEGER columns
