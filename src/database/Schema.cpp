@@ -1,5 +1,6 @@
 #include "database/Schema.h"
 
+#include "database/ColonnesCV.h"
 #include "database/Database.h"
 
 #include <QHash>
@@ -59,23 +60,22 @@ std::vector<TableSpec> buildTables()
                   text("Email"), longText("Remarques")},
                  {QStringLiteral("NumSoc"), QStringLiteral("Email"), QStringLiteral("Nom,Prenom")}});
 
-    t.push_back({QStringLiteral("CV"),
-                 {key(), integer("NumSoc"), integer("NumContact"), text("Nom"), text("Prenom"),
-                  date("DateNaissance"), text("LieuNaissance"), text("CP"), text("CPays"),
-                  text("Nationalite"), text("Situation"), integer("NbEnfants"), text("Sexe"),
-                  text("Fonction"), integer("NiveauBac"), integer("NbExp"), text("Secteur1"),
-                  text("Secteur2"), integer("Pourcent1"), integer("Pourcent2"),
-                  date("DateIntegration"), date("DateModification"), text("StatutCV"),
-                  text("OrigineCV"), text("Utilisateur"), text("Mobilite"),
-                  text("Disponibilite"), integer("Pretentions"), text("SocieteActuelle"),
-                  text("StatutJuridique"), text("Free1"), text("Free2"), text("Free3"),
-                  text("Free4"), text("NomFichier"), longText("ContenuCV")},
-                 // The candidate list's groupings read their groups in the order of these; the
-                 // re-link of attached files finds a file's candidate by its CV file name; the
-                 // intake's duplicate search finds the CVs of a contact by its e-mail.
-                 {QStringLiteral("NumSoc"), QStringLiteral("Nom"), QStringLiteral("StatutCV,Nom"),
-                  QStringLiteral("Secteur1,Nom"), QStringLiteral("CP"), QStringLiteral("DateIntegration"),
-                  QStringLiteral("NomFichier"), QStringLiteral("NumContact")}});
+    {
+        TableSpec cv{QStringLiteral("CV"), {}, {}};
+        for (const cv::ColonneCV& c : cv::colonnesCV()) {
+            ColumnSpec spec{QString::fromLatin1(c.nom), c.kind};
+            if (c.kind == ColumnKind::Text)
+                spec.width = c.width;
+            cv.columns.push_back(spec);
+        }
+        // The candidate list's groupings read their groups in the order of these; the re-link
+        // of attached files finds a file's candidate by its CV file name; the intake's
+        // duplicate search finds the CVs of a contact by its e-mail.
+        cv.indexes = {QStringLiteral("NumSoc"),     QStringLiteral("Nom"), QStringLiteral("StatutCV,Nom"),
+                      QStringLiteral("Secteur1,Nom"), QStringLiteral("CP"),  QStringLiteral("DateIntegration"),
+                      QStringLiteral("NomFichier"),   QStringLiteral("NumContact")};
+        t.push_back(std::move(cv));
+    }
 
     t.push_back({QStringLiteral("AO"),
                  {key(), integer("NumSoc"), integer("NumContact"), text("ReferenceAO"),
