@@ -27,11 +27,13 @@ const QStringList& secteurs()
 
 const QStringList& champsAvecListe()
 {
-    static const QStringList c = {QStringLiteral("Sexe"),        QStringLiteral("Situation"),
-                                  QStringLiteral("StatutJuridique"), QStringLiteral("Mobilite"),
-                                  QStringLiteral("Disponibilite"), QStringLiteral("Fonction"),
-                                  QStringLiteral("Utilisateur"), QStringLiteral("Free1"),
-                                  QStringLiteral("Free2"),       QStringLiteral("Free3")};
+    static const QStringList c = [] {
+        QStringList l;
+        for (const cv::ColonneCV& col : cv::colonnesCV())
+            if (col.choix)
+                l << QString::fromLatin1(col.nom);
+        return l;
+    }();
     return c;
 }
 

@@ -33,14 +33,14 @@ const ColonneCV kColonnes[] = {
     {.nom = "CPays", .recherche = 9, .edition = 7, .libelleConflit = "Pays", .modele = {19, "Pays du candidat"}},
     {.nom = "Nationalite", .recherche = 10, .groupement = {1, "Nationalité"}, .edition = 8,
      .libelleConflit = "Nationalité", .modele = {23, "Nationalité du candidat"}},
-    {.nom = "Situation", .carte = {12, "Situation"}, .recherche = 11, .groupement = {2, "Situation"}, .edition = 9,
-     .modele = {31, "Situation familiale du candidat"}},
+    {.nom = "Situation", .carte = {12, "Situation"}, .choix = true, .recherche = 11, .groupement = {2, "Situation"},
+     .edition = 9, .modele = {31, "Situation familiale du candidat"}},
     {.nom = "NbEnfants", .kind = Nombre, .recherche = 12, .groupement = {3, "Nombre d'enfants"}, .edition = 10,
      .libelleConflit = "Enfants", .modele = {32, "Nombre d'enfants du candidat"}},
-    {.nom = "Sexe", .carte = {11, "Sexe"}, .recherche = 14, .groupement = {4, "Sexe"}, .edition = 11,
+    {.nom = "Sexe", .carte = {11, "Sexe"}, .choix = true, .recherche = 14, .groupement = {4, "Sexe"}, .edition = 11,
      .modele = {33, "Sexe du candidat"}},
-    {.nom = "Fonction", .carte = {13, "Fonction"}, .recherche = 13, .groupement = {17, "Fonction"}, .edition = 12,
-     .modele = {9, "Fonction du candidat"}},
+    {.nom = "Fonction", .carte = {13, "Fonction"}, .choix = true, .recherche = 13, .groupement = {17, "Fonction"},
+     .edition = 12, .modele = {9, "Fonction du candidat"}},
     {.nom = "NiveauBac", .kind = Nombre, .recherche = 15, .groupement = {5, "Niveau d'étude"}, .edition = 13,
      .libelleConflit = "Niveau d'études", .modele = {39, "Niveau bac du candidat"}},
     {.nom = "NbExp", .kind = Nombre, .recherche = 27, .groupement = {10, "Nombre d'années d'expérience"},
@@ -56,24 +56,25 @@ const ColonneCV kColonnes[] = {
     {.nom = "StatutCV", .recherche = 28, .modele = {47, "Statut du candidat"}},
     {.nom = "OrigineCV", .recherche = 29, .groupement = {11, "Origine du CV"}, .edition = 15,
      .libelleConflit = "Origine du CV", .modele = {48, "Origine du candidat"}},
-    {.nom = "Utilisateur", .carte = {9, "Propriétaire"}, .panneau = 10, .recherche = 30,
+    {.nom = "Utilisateur", .carte = {9, "Propriétaire"}, .choix = true, .panneau = 10, .recherche = 30,
      .groupement = {12, "Utilisateur"}, .libelleConflit = "Responsable", .modele = {49, "Utilisateur du candidat"}},
-    {.nom = "Mobilite", .carte = {2, "Mobilite"}, .panneau = 6, .recherche = 22, .groupement = {6, "Mobilité"},
-     .libelleConflit = "Mobilité", .modele = {34, "Mobilité du candidat"}},
-    {.nom = "Disponibilite", .carte = {3, "Disponibilite"}, .panneau = 8, .recherche = 23,
-     .groupement = {7, "Disponibilité"}, .libelleConflit = "Disponibilité", .modele = {35, "Disponibilité du candidat"}},
+    {.nom = "Mobilite", .carte = {2, "Mobilite"}, .choix = true, .panneau = 6, .recherche = 22,
+     .groupement = {6, "Mobilité"}, .libelleConflit = "Mobilité", .modele = {34, "Mobilité du candidat"}},
+    {.nom = "Disponibilite", .carte = {3, "Disponibilite"}, .choix = true, .panneau = 8, .recherche = 23,
+     .groupement = {7, "Disponibilité"}, .libelleConflit = "Disponibilité",
+     .modele = {35, "Disponibilité du candidat"}},
     {.nom = "Pretentions", .kind = Nombre, .carte = {4, "Pretentions"}, .panneau = 7, .recherche = 24,
      .groupement = {8, "Prétentions"}, .libelleConflit = "Prétentions", .modele = {36, "Prétentions du candidat"}},
     {.nom = "SocieteActuelle", .carte = {1, "Société act."}, .panneau = 5, .recherche = 25,
      .groupement = {16, "Société actuelle"}, .libelleConflit = "Société actuelle",
      .modele = {37, "Société actuelle du candidat"}},
-    {.nom = "StatutJuridique", .carte = {8, "Juridique"}, .panneau = 9, .recherche = 26,
+    {.nom = "StatutJuridique", .carte = {8, "Juridique"}, .choix = true, .panneau = 9, .recherche = 26,
      .groupement = {9, "Statut juridique"}, .libelleConflit = "Statut", .modele = {38, "Statut juridique du candidat"}},
-    {.nom = "Free1", .carte = {5, "Free1"}, .panneau = 1, .recherche = 31, .groupement = {13, "Free1"},
+    {.nom = "Free1", .carte = {5, "Free1"}, .choix = true, .panneau = 1, .recherche = 31, .groupement = {13, "Free1"},
      .modele = {50, "Champ libre 1 du candidat"}},
-    {.nom = "Free2", .carte = {6, "Free2"}, .panneau = 2, .recherche = 32, .groupement = {14, "Free2"},
+    {.nom = "Free2", .carte = {6, "Free2"}, .choix = true, .panneau = 2, .recherche = 32, .groupement = {14, "Free2"},
      .modele = {51, "Champ libre 2 du candidat"}},
-    {.nom = "Free3", .carte = {7, "Free3"}, .panneau = 3, .recherche = 33, .groupement = {15, "Free3"},
+    {.nom = "Free3", .carte = {7, "Free3"}, .choix = true, .panneau = 3, .recherche = 33, .groupement = {15, "Free3"},
      .modele = {52, "Champ libre 3 du candidat"}},
     {.nom = "Free4", .panneau = 4, .recherche = 34, .modele = {53, "Champ libre 4 du candidat"}},
     {.nom = "NomFichier", .recherche = 36, .edition = 18, .libelleConflit = "Fichier",
@@ -102,7 +103,8 @@ QStringList colonnesSelon(int ColonneCV::*attribut)
     for (const ColonneCV& c : kColonnes)
         if (c.*attribut > 0)
             l.push_back(&c);
-    std::stable_sort(l.begin(), l.end(), [&](const ColonneCV* a, const ColonneCV* b) { return a->*attribut < b->*attribut; });
+    std::stable_sort(l.begin(), l.end(),
+                     [&](const ColonneCV* a, const ColonneCV* b) { return a->*attribut < b->*attribut; });
     QStringList noms;
     for (const ColonneCV* c : l)
         noms << QString::fromLatin1(c->nom);
@@ -115,7 +117,8 @@ QList<ColonneLibellee> colonnesSelon(Place ColonneCV::*attribut)
     for (const ColonneCV& c : kColonnes)
         if ((c.*attribut).rang > 0)
             l.append({QString::fromLatin1(c.nom), QString::fromUtf8((c.*attribut).libelle), (c.*attribut).rang});
-    std::stable_sort(l.begin(), l.end(), [](const ColonneLibellee& a, const ColonneLibellee& b) { return a.rang < b.rang; });
+    std::stable_sort(l.begin(), l.end(),
+                     [](const ColonneLibellee& a, const ColonneLibellee& b) { return a.rang < b.rang; });
     return l;
 }
 

@@ -30,6 +30,7 @@ struct ColonneCV {
     ColumnKind kind = ColumnKind::Text;
     int width = kDefaultTextWidth;       // a short text's most characters
     Place carte;                         // the card's "Autres informations" rows, with their caption
+    bool choix = false;                  // the card's box offers a pick list of values
     int panneau = 0;                     // the card's panel columns, saved as one text
     int recherche = 0;                   // the columns the advanced search offers
     Place groupement;                    // the candidate list's grouping menu, with its entry
