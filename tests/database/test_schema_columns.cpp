@@ -24,10 +24,9 @@ protected:
             ASSERT_TRUE(scratch->ok());
             db = Database::mysql(test::mysqlTarget(scratch->name()));
         } else {
-            SqliteTarget t;
-            t.path = QDir(test::freshFolder(QStringLiteral("db"))).filePath(QStringLiteral("Lumacontact.dat"));
-            t.createIfMissing = true;
-            db = Database::sqlite(t);
+            sqlite.path = QDir(test::freshFolder(QStringLiteral("db"))).filePath(QStringLiteral("Lumacontact.dat"));
+            sqlite.createIfMissing = true;
+            db = Database::sqlite(sqlite);
         }
         ASSERT_TRUE(db.open()) << db.lastError().description.toStdString();
         for (const char* t : {"CV", "Societes", "Contacts"})
@@ -52,6 +51,7 @@ protected:
     }
 
     Database db;
+    SqliteTarget sqlite;
     std::unique_ptr<test::ScratchMySqlBase> scratch;
 };
 
@@ -134,6 +134,23 @@ TEST_P(OlderBase, OneTableOnDemand)
     EXPECT_TRUE(ensureSchemaColumns(db, u"CV"));
     EXPECT_FALSE(db.hasTable(QStringLiteral("CV")));
     EXPECT_FALSE(ensureSchemaColumns(db, u"PasUneTable"));
+}
+
+// Two workstations start on one older base: the one that comes second finds the columns the
+// first added, though its connection read the table before, and takes it as done.
+TEST_P(OlderBase, ColumnsAddedByAnotherConnectionAreNoFailure)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("CREATE TABLE `Societes` (%1, `RaisonSociale` VARCHAR(50))")
+                               .arg(keyColumn(GetParam())),
+                           {}, StatementForm::Native));
+    EXPECT_FALSE(columnsOf(QStringLiteral("Societes")).contains(QStringLiteral("Remarques")));
+    Database other = GetParam() == Engine::MySQL ? Database::mysql(test::mysqlTarget(scratch->name()))
+                                                 : Database::sqlite(sqlite);
+    ASSERT_TRUE(other.open());
+    ASSERT_TRUE(ensureSchemaColumns(other, u"Societes"));
+    other.close();
+    EXPECT_TRUE(ensureSchemaColumns(db, u"Societes")) << db.lastError().description.toStdString();
+    EXPECT_TRUE(db.execute(QStringLiteral("INSERT INTO Societes (RaisonSociale, Remarques) VALUES ('ACME', 'ACME')")));
 }
 
 // A base with the whole schema needs nothing.
