@@ -486,7 +486,18 @@ bool addMissingColumns(Database& db, const TableSpec& t)
     for (const QString& sql : statements)
         if (!db.execute(sql, {}, StatementForm::Native))
             ok = false;
-    return ok;
+    if (ok)
+        return true;
+    // Another workstation may have added them meanwhile, after this connection last read the
+    // table: what is there now is what counts.
+    const DbError e = db.lastError();
+    statements.clear();
+    if (missingColumnStatements(db, t, statements) && statements.isEmpty()) {
+        db.clearError();
+        return true;
+    }
+    db.setLastError(e);
+    return false;
 }
 
 }
