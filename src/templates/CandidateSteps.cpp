@@ -126,18 +126,21 @@ void mergeCandidate(MergeContext& ctx)
             else if (n == 0)
                 t.remove(u"#NbEnfants#");
         }
+        QString token, tokenCV;  // the column's, from the question to its value
         forEachCandidateField(
             row,
             [&](const QString& name, const QString& twin) {
-                return t.contains(hashed(name)) || (!twin.isEmpty() && t.contains(hashed(twin)));
+                token = hashed(name);
+                tokenCV = twin.isEmpty() ? QString() : hashed(twin);
+                return t.contains(token) || (!tokenCV.isEmpty() && t.contains(tokenCV));
             },
-            [&](const QString& name, const QString& twin, const QString& text) {
+            [&](const QString&, const QString&, const QString& text) {
                 if (text.isEmpty())
                     return;
                 const QString value = ctx.plainBr(text);
-                t.replace(hashed(name), value);
-                if (!twin.isEmpty())
-                    t.replace(hashed(twin), value);
+                t.replace(token, value);
+                if (!tokenCV.isEmpty())
+                    t.replace(tokenCV, value);
             });
         const QString initiales = initialesCandidat(prenom, nom);
         t.replace(u"#Initiales#", ctx.plain(initiales));
