@@ -28,6 +28,12 @@ ColumnSpec longText(const char* name) { return {QString::fromUtf8(name), ColumnK
 ColumnSpec date(const char* name) { return {QString::fromUtf8(name), ColumnKind::DateTime}; }
 ColumnSpec yesNo(const char* name) { return {QString::fromUtf8(name), ColumnKind::YesNo}; }
 ColumnSpec blob(const char* name) { return {QString::fromUtf8(name), ColumnKind::Blob}; }
+// A column an older base gets from the feature that needs it, once the user agreed.
+ColumnSpec onRequest(ColumnSpec c)
+{
+    c.addedOnRequest = true;
+    return c;
+}
 ColumnSpec required(ColumnSpec c, const char* defaultValue = nullptr)
 {
     c.notNull = true;
@@ -101,8 +107,8 @@ std::vector<TableSpec> buildTables()
     {
         TableSpec f{QStringLiteral("Finance"),
                     {key(), integer("NumSoc"), date("DateCreation"), text("Utilisateur"),
-                     text("TypeDocument"), text("Reference"), text("Ref"), integer("Numero"),
-                     text("Objet", 250), text("Etat"), text("Devise")},
+                     text("TypeDocument"), text("Reference"), text("Ref"), onRequest(integer("Numero")),
+                     onRequest(text("Objet", 250)), text("Etat"), text("Devise")},
                     {QStringLiteral("NumSoc")}};
         for (int i = 1; i <= 7; ++i) {
             const QByteArray n = QByteArray::number(i);
@@ -452,7 +458,7 @@ bool missingColumnStatements(Database& db, const TableSpec& t, QStringList& out)
     QStringList adds;
     for (const ColumnSpec& c : t.columns) {
         // A key is the table's first column since its creation: never added afterwards.
-        if (c.kind == ColumnKind::Key || present.contains(c.name.toLower()))
+        if (c.kind == ColumnKind::Key || c.addedOnRequest || present.contains(c.name.toLower()))
             continue;
         QString def = QStringLiteral("ADD COLUMN ") + schemaQuoted(c.name) + QLatin1Char(' ')
                       + (mysql ? mysqlType(c) : sqliteType(c));

@@ -153,6 +153,21 @@ TEST_P(OlderBase, ColumnsAddedByAnotherConnectionAreNoFailure)
     EXPECT_TRUE(db.execute(QStringLiteral("INSERT INTO Societes (RaisonSociale, Remarques) VALUES ('ACME', 'ACME')")));
 }
 
+// The finance document's subject and number reach an older base only once its user agreed,
+// when a document is saved: the start leaves them out and adds the other columns.
+TEST_P(OlderBase, ColumnsAddedOnRequestWaitForTheirFeature)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("DROP TABLE IF EXISTS `Finance`"), {}, StatementForm::Native));
+    ASSERT_TRUE(db.execute(QStringLiteral("CREATE TABLE `Finance` (%1, `NumSoc` INT)").arg(keyColumn(GetParam())), {},
+                           StatementForm::Native));
+    ASSERT_TRUE(ensureSchemaColumns(db)) << db.lastError().description.toStdString();
+    const QStringList present = columnsOf(QStringLiteral("Finance"));
+    EXPECT_FALSE(present.contains(QStringLiteral("Objet")));
+    EXPECT_FALSE(present.contains(QStringLiteral("Numero")));
+    EXPECT_TRUE(present.contains(QStringLiteral("Etat")));
+    EXPECT_TRUE(present.contains(QStringLiteral("TotalTTC")));
+}
+
 // A base with the whole schema needs nothing.
 TEST_P(OlderBase, FullSchemaNeedsNothing)
 {
