@@ -8,6 +8,7 @@
 
 #include "candidates/FormesStockees.h"
 #include "candidates/Secteurs.h"
+#include "database/ColonnesCV.h"
 #include "cvanalysis/CvRecord.h"
 #include "cvanalysis/FormModifCVFields.h"
 #include "cvanalysis/IdentiteCV.h"
@@ -44,15 +45,10 @@ namespace {
 
 const QString kLabelAnalyse = QStringLiteral("AnalyseCV");
 
-// Boxes of the field record (plus Nom, Prenom and CP of the CV choice frame).
-const char* const kBoites[] = {
-    "Num", "NumSoc", "NumContact", "Nom", "Prenom", "CP", "Titre", "Sexe", "Adresse1",
-    "Adresse2", "Ville", "Pays", "CPays", "Telephone", "Mobile", "Email", "Nationalite",
-    "DateNaissance", "LieuNaissance", "Situation", "NbEnfants", "NbExp", "NiveauBac",
-    "StatutJuridique", "Fonction", "OrigineCV", "DateIntegration", "DateModification",
-    "Mobilite", "Disponibilite", "Pretentions", "SocieteActuelle", "StatutCV", "ContenuCV",
-    "Utilisateur", "Secteur1", "Pourcent1", "Secteur2", "Pourcent2", "Free1", "Free2", "Free3",
-    "Free4", "Objectifs", "NomFichier"};
+// Boxes of the field record besides one per column of the CV row: the contact's and the
+// company's, and the objectives section.
+const char* const kBoitesHorsCV[] = {"Titre",     "Adresse1", "Adresse2", "Ville",    "Pays",
+                                     "Telephone", "Mobile",   "Email",    "Objectifs"};
 
 QString field(const char* name) { return state().fieldText(QString::fromLatin1(name)); }
 
@@ -440,7 +436,9 @@ QString AssistImport::IntegrerCV(const QString& chemin)
 
 void AssistImport::ViderChampsCV()
 {
-    for (const char* b : kBoites)
+    for (const cv::ColonneCV& c : cv::colonnesCV())
+        champs_.insert(QString::fromLatin1(c.nom), QString());
+    for (const char* b : kBoitesHorsCV)
         champs_.insert(QString::fromLatin1(b), QString());
 }
 

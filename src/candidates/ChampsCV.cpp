@@ -1,5 +1,6 @@
 #include "candidates/ChampsCV.h"
 
+#include "database/ColonnesCV.h"
 #include "database/SharedDatabase.h"
 #include "database/ValeursChargees.h"
 
@@ -26,11 +27,13 @@ const QStringList& secteurs()
 
 const QStringList& champsAvecListe()
 {
-    static const QStringList c = {QStringLiteral("Sexe"),        QStringLiteral("Situation"),
-                                  QStringLiteral("StatutJuridique"), QStringLiteral("Mobilite"),
-                                  QStringLiteral("Disponibilite"), QStringLiteral("Fonction"),
-                                  QStringLiteral("Utilisateur"), QStringLiteral("Free1"),
-                                  QStringLiteral("Free2"),       QStringLiteral("Free3")};
+    static const QStringList c = [] {
+        QStringList l;
+        for (const cv::ColonneCV& col : cv::colonnesCV())
+            if (col.choix)
+                l << QString::fromLatin1(col.nom);
+        return l;
+    }();
     return c;
 }
 
@@ -184,16 +187,8 @@ bool EnregistrerAutresInfos(FicheCV& fiche, Database& db, const std::function<vo
 
 QString libelleChampAutresInfos(const QString& colonne)
 {
-    static const QHash<QString, QString> libelles{
-        {QStringLiteral("SocieteActuelle"), QStringLiteral("Société actuelle")},
-        {QStringLiteral("Mobilite"), QStringLiteral("Mobilité")},
-        {QStringLiteral("Disponibilite"), QStringLiteral("Disponibilité")},
-        {QStringLiteral("Pretentions"), QStringLiteral("Prétentions")},
-        {QStringLiteral("StatutJuridique"), QStringLiteral("Statut")},
-        {QStringLiteral("Utilisateur"), QStringLiteral("Responsable")},
-    };
-    if (const auto it = libelles.constFind(colonne); it != libelles.constEnd())
-        return *it;
+    if (const cv::ColonneCV* c = cv::colonneCV(colonne); c && c->libelleConflit)
+        return QString::fromUtf8(c->libelleConflit);
     if (colonne.size() == 5 && colonne.startsWith(QLatin1String("Free"))) {
         const QStringList l = state().setting(QStringLiteral("LibelleFree")).split(QLatin1Char('|'));
         const QString nom = l.value(colonne.right(1).toInt() - 1);

@@ -15,7 +15,7 @@ class FicheCV;
 namespace champs_cv {
 // The 24 sectors of the sector list, in list order.
 const QStringList& secteurs();
-// Fields whose list button opens a value list, in the order the list button tests them.
+// Fields whose list button opens a value list (`valeursListe`), in the table's order.
 const QStringList& champsAvecListe();
 // The slider's Top (twips) at level 5 and at level 0; a drag stays between them.
 inline constexpr int HautCurseur = 2280;

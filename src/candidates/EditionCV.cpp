@@ -4,6 +4,7 @@
 #include "candidates/FormesStockees.h"
 #include "candidates/ImportFichiers.h"
 #include "candidates/Secteurs.h"
+#include "database/ColonnesCV.h"
 #include "cvanalysis/FormModifCVFields.h"
 #include "cvanalysis/IdentiteCV.h"
 #include "cvanalysis/LignesCV.h"
@@ -33,10 +34,13 @@
 namespace orv {
 
 namespace {
-const char* const kChampsCV[] = {"NumSoc", "Nom", "Prenom", "DateNaissance", "LieuNaissance", "CP",
-                                 "CPays", "Nationalite", "Situation", "NbEnfants", "Sexe", "Fonction",
-                                 "NiveauBac", "NbExp", "OrigineCV", "DateIntegration",
-                                 "DateModification", "NomFichier"};
+// The fields read from the row, in an order where a field's reaction comes before the field
+// it would rewrite (CP before CPays).
+const QStringList& champsCV()
+{
+    static const QStringList l = cv::colonnesSelon(&cv::ColonneCV::edition);
+    return l;
+}
 
 QString texteValeur(const QVariant& v)
 {
@@ -240,8 +244,8 @@ bool EditionCV::charger(Database& db, qint64 num)
     if (!rs.isOpen() || rs.Eof())
         return false;
     champs_[QStringLiteral("Num")] = QString::number(num);
-    for (const char* c : kChampsCV)
-        setChamp(QString::fromLatin1(c), texteValeur(rs.value(QString::fromLatin1(c))));
+    for (const QString& c : champsCV())
+        setChamp(c, texteValeur(rs.value(c)));
     numContactCV_ = rs.toLong(QStringLiteral("NumContact"));
     const QStringList parts = rs.text(QStringLiteral("ContenuCV")).split(u'|');
     for (int i = 1; i < 9; ++i)
@@ -680,20 +684,9 @@ void EditionCV::lireChargees(Database& db)
 
 QString libelleChampEditionCV(const QString& colonne)
 {
+    // The company's and the contact's fields the window saves; the candidate's are named by
+    // their column.
     static const QHash<QString, QString> libelles{
-        {QStringLiteral("Prenom"), QStringLiteral("Prénom")},
-        {QStringLiteral("DateNaissance"), QStringLiteral("Date de naissance")},
-        {QStringLiteral("LieuNaissance"), QStringLiteral("Lieu de naissance")},
-        {QStringLiteral("CPays"), QStringLiteral("Pays")},
-        {QStringLiteral("Nationalite"), QStringLiteral("Nationalité")},
-        {QStringLiteral("NbEnfants"), QStringLiteral("Enfants")},
-        {QStringLiteral("DateIntegration"), QStringLiteral("Date d'intégration")},
-        {QStringLiteral("DateModification"), QStringLiteral("Date de modification")},
-        {QStringLiteral("OrigineCV"), QStringLiteral("Origine du CV")},
-        {QStringLiteral("ContenuCV"), QStringLiteral("Texte du CV")},
-        {QStringLiteral("NomFichier"), QStringLiteral("Fichier")},
-        {QStringLiteral("NbExp"), QStringLiteral("Années d'expérience")},
-        {QStringLiteral("NiveauBac"), QStringLiteral("Niveau d'études")},
         {QStringLiteral("RaisonSociale"), QStringLiteral("Société")},
         {QStringLiteral("Adresse1"), QStringLiteral("Adresse")},
         {QStringLiteral("Adresse2"), QStringLiteral("Adresse (suite)")},
@@ -701,6 +694,8 @@ QString libelleChampEditionCV(const QString& colonne)
         {QStringLiteral("Telephone"), QStringLiteral("Téléphone")},
         {QStringLiteral("Remarques"), QStringLiteral("Civilité")},
     };
+    if (const cv::ColonneCV* c = cv::colonneCV(colonne); c && c->libelleConflit)
+        return QString::fromUtf8(c->libelleConflit);
     return libelles.value(colonne, colonne);
 }
 

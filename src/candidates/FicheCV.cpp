@@ -4,6 +4,7 @@
 #include "candidates/EditionCV.h"
 #include "cvanalysis/NormaliserTermes.h"
 #include "cvanalysis/TermesCV.h"
+#include "database/ColonnesCV.h"
 #include "database/SharedDatabase.h"
 #include "documents/Pays.h"
 #include "shared/CandidateInfo.h"
@@ -25,27 +26,18 @@ namespace fiche_cv {
 
 const QStringList& champsEnregistrement()
 {
-    static const QStringList c = {
-        QStringLiteral("Num"), QStringLiteral("NumSoc"), QStringLiteral("NumContact"), QStringLiteral("Nom"),
-        QStringLiteral("Prenom"), QStringLiteral("DateNaissance"), QStringLiteral("LieuNaissance"), QStringLiteral("CP"),
-        QStringLiteral("CPays"), QStringLiteral("Nationalite"), QStringLiteral("Situation"), QStringLiteral("NbEnfants"),
-        QStringLiteral("Sexe"), QStringLiteral("Fonction"), QStringLiteral("NiveauBac"), QStringLiteral("NbExp"),
-        QStringLiteral("Secteur1"), QStringLiteral("Secteur2"), QStringLiteral("Pourcent1"), QStringLiteral("Pourcent2"),
-        QStringLiteral("DateIntegration"), QStringLiteral("DateModification"), QStringLiteral("StatutCV"),
-        QStringLiteral("OrigineCV"), QStringLiteral("Utilisateur"), QStringLiteral("Mobilite"),
-        QStringLiteral("Disponibilite"), QStringLiteral("Pretentions"), QStringLiteral("SocieteActuelle"),
-        QStringLiteral("StatutJuridique"), QStringLiteral("Free1"), QStringLiteral("Free2"), QStringLiteral("Free3"),
-        QStringLiteral("Free4"), QStringLiteral("NomFichier"), QStringLiteral("ContenuCV")};
+    static const QStringList c = [] {
+        QStringList l;
+        for (const cv::ColonneCV& col : cv::colonnesCV())
+            l << QString::fromLatin1(col.nom);
+        return l;
+    }();
     return c;
 }
 
 const QStringList& champsPanneau()
 {
-    static const QStringList c = {
-        QStringLiteral("Free1"),         QStringLiteral("Free2"),           QStringLiteral("Free3"),
-        QStringLiteral("Free4"),         QStringLiteral("SocieteActuelle"), QStringLiteral("Mobilite"),
-        QStringLiteral("Pretentions"),   QStringLiteral("Disponibilite"),   QStringLiteral("StatutJuridique"),
-        QStringLiteral("Utilisateur"),   QStringLiteral("DateIntegration")};
+    static const QStringList c = cv::colonnesSelon(&cv::ColonneCV::panneau);
     return c;
 }
 

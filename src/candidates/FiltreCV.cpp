@@ -1,6 +1,7 @@
 #include "candidates/FiltreCV.h"
 
 #include "candidates/ListeCV.h"
+#include "database/ColonnesCV.h"
 #include "database/FilterLiteral.h"
 #include "database/SqlDate.h"
 #include "shared/Clock.h"
@@ -36,12 +37,7 @@ QString listeLitteraux(const QStringList& items)
 
 const QStringList& ChampsAvances()
 {
-    static const QStringList l = {
-        "Num", "NumContact", "NumSoc", "DateNaissance", "LieuNaissance", "Nom", "Prenom", "CP", "CPays",
-        "Nationalite", "Situation", "NbEnfants", "Fonction", "Sexe", "NiveauBac", "DateIntegration",
-        "DateModification", "Secteur1", "Secteur2", "Pourcent1", "Pourcent2", "Mobilite", "Disponibilite",
-        "Pretentions", "SocieteActuelle", "StatutJuridique", "NbExp", "StatutCV", "OrigineCV", "Utilisateur",
-        "Free1", "Free2", "Free3", "Free4", "ContenuCV", "NomFichier"};
+    static const QStringList l = cv::colonnesSelon(&cv::ColonneCV::recherche);
     return l;
 }
 

@@ -1,6 +1,7 @@
 #include "candidates/FiltresListeCV.h"
 
 #include "candidates/ListeCV.h"
+#include "database/ColonnesCV.h"
 #include "database/FilterLiteral.h"
 #include "database/SqlDate.h"
 #include "database/SqlDialect.h"
@@ -192,25 +193,12 @@ void noterCVConsulte(QString& cvConsultes, qint64 num)
 
 const QList<EntreeChampCat>& menuChampCat()
 {
-    static const QList<EntreeChampCat> m = {
-        {QStringLiteral("Nationalité"), QStringLiteral("Nationalite")},
-        {QStringLiteral("Situation"), QStringLiteral("Situation")},
-        {QStringLiteral("Nombre d'enfants"), QStringLiteral("NbEnfants")},
-        {QStringLiteral("Sexe"), QStringLiteral("Sexe")},
-        {QStringLiteral("Niveau d'étude"), QStringLiteral("NiveauBac")},
-        {QStringLiteral("Mobilité"), QStringLiteral("Mobilite")},
-        {QStringLiteral("Disponibilité"), QStringLiteral("Disponibilite")},
-        {QStringLiteral("Prétentions"), QStringLiteral("Pretentions")},
-        {QStringLiteral("Statut juridique"), QStringLiteral("StatutJuridique")},
-        {QStringLiteral("Nombre d'années d'expérience"), QStringLiteral("NbExp")},
-        {QStringLiteral("Origine du CV"), QStringLiteral("OrigineCV")},
-        {QStringLiteral("Utilisateur"), QStringLiteral("Utilisateur")},
-        {QStringLiteral("Free1"), QStringLiteral("Free1")},
-        {QStringLiteral("Free2"), QStringLiteral("Free2")},
-        {QStringLiteral("Free3"), QStringLiteral("Free3")},
-        {QStringLiteral("Société actuelle"), QStringLiteral("SocieteActuelle")},
-        {QStringLiteral("Fonction"), QStringLiteral("Fonction")},
-    };
+    static const QList<EntreeChampCat> m = [] {
+        QList<EntreeChampCat> l;
+        for (const cv::ColonneLibellee& c : cv::colonnesSelon(&cv::ColonneCV::groupement))
+            l.append({c.libelle, c.nom});
+        return l;
+    }();
     return m;
 }
 

@@ -1,5 +1,6 @@
 #include "companies/CaptureWeb.h"
 
+#include "database/Schema.h"
 #include "documents/IdentiteContenu.h"
 #include "shared/Clock.h"
 #include "shared/Helpers.h"
@@ -146,7 +147,7 @@ IntegrationIdentite IntegrerIdentite(Database& db, const QString& ligne)
                           textesVides(QVariantList{numSoc, prenom, n, tel.left(50), email.left(50), fonction.left(50)}));
     };
 
-    if (!db || !assurerColonneRemarques(db) || !db.beginTransaction())
+    if (!db || !ensureSchemaColumns(db, u"Societes") || !db.beginTransaction())
         return echec();
     // The company of that name as captured, or as an earlier capture stored it (its search
     // form), so a page integrated twice does not make a second company.

@@ -124,7 +124,7 @@ ResultatListeEmails ImporterListeEmails(Database& db, const QString& texte, cons
     const QString categorie = NormaliserMajuscules(categorieSaisie);
     const QString utilisateur = state().Utilisateur;
     if (db)
-        assurerColonneRemarques(db);
+        ensureSchemaColumns(db, u"Societes");
     for (const QString& ligne : lignesAdresses(texte)) {
         if (suivi.arret && suivi.arret())
             break;

@@ -3,6 +3,7 @@
 #include "shared/Seams.h"
 
 #include "companies/ListeSocietes.h"
+#include "database/Schema.h"
 #include "documents/IdentiteContenu.h"
 #include "shared/Clock.h"
 #include "shared/Files.h"
@@ -135,8 +136,10 @@ ResultatSaisie EnregistrerSaisieSimplifiee(Database& db, SaisieSimplifiee& s)
     ResultatSaisie r;
     s.Nom = s.Nom.toUpper();
     s.Prenom = NomPropre(s.Prenom);
-    // Outside the transaction: a change of the table ends an open one on MariaDB.
-    if (!db || !assurerColonneRemarques(db) || !db.beginTransaction()) {
+    // The search text `Remarques` came after the first bases: an older one gets it here, a
+    // base switched under the program too. Outside the transaction: a change of the table
+    // ends an open one on MariaDB.
+    if (!db || !ensureSchemaColumns(db, u"Societes") || !db.beginTransaction()) {
         r.resultat = QStringLiteral("Enregistrement impossible : la base de données n'est pas accessible");
         JournaliserErreur(kLabelSaisie, db ? db.lastError().number : 0, r.resultat);
         return r;
@@ -267,17 +270,6 @@ void RafraichirListeSocietes()
 {
     if (importSocietesHooks().rafraichirListe)
         importSocietesHooks().rafraichirListe();
-}
-
-bool assurerColonneRemarques(Database& db)
-{
-    // Asked once per connection object would be cheaper, but a base switched under the
-    // program must be asked again; a one-row probe costs nothing next to an import.
-    Recordset rs = db.openRecordset(QStringLiteral("Select Remarques from Societes where Num = -1"), {}, ReadOnly);
-    if (rs.isOpen())
-        return true;
-    db.clearError();
-    return db.execute(QStringLiteral("Alter table Societes add column Remarques LONGTEXT"));
 }
 
 QVariantList textesVides(QVariantList valeurs)

@@ -80,10 +80,6 @@ struct ImportSocietesHooks {
 ImportSocietesHooks& importSocietesHooks();
 void RafraichirListeSocietes();
 
-// The search text `Remarques` of Societes is written by the imports; a base made before the
-// column existed gets it here. False when the column cannot be had.
-bool assurerColonneRemarques(Database& db);
-
 // The values of a statement with every null text made an empty one: a field left empty is
 // stored as an empty text, never as a missing value.
 QVariantList textesVides(QVariantList valeurs);

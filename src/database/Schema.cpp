@@ -1,5 +1,6 @@
 #include "database/Schema.h"
 
+#include "database/ColonnesCV.h"
 #include "database/Database.h"
 
 #include <QHash>
@@ -27,6 +28,12 @@ ColumnSpec longText(const char* name) { return {QString::fromUtf8(name), ColumnK
 ColumnSpec date(const char* name) { return {QString::fromUtf8(name), ColumnKind::DateTime}; }
 ColumnSpec yesNo(const char* name) { return {QString::fromUtf8(name), ColumnKind::YesNo}; }
 ColumnSpec blob(const char* name) { return {QString::fromUtf8(name), ColumnKind::Blob}; }
+// A column an older base gets from the feature that needs it, once the user agreed.
+ColumnSpec onRequest(ColumnSpec c)
+{
+    c.addedOnRequest = true;
+    return c;
+}
 ColumnSpec required(ColumnSpec c, const char* defaultValue = nullptr)
 {
     c.notNull = true;
@@ -59,23 +66,22 @@ std::vector<TableSpec> buildTables()
                   text("Email"), longText("Remarques")},
                  {QStringLiteral("NumSoc"), QStringLiteral("Email"), QStringLiteral("Nom,Prenom")}});
 
-    t.push_back({QStringLiteral("CV"),
-                 {key(), integer("NumSoc"), integer("NumContact"), text("Nom"), text("Prenom"),
-                  date("DateNaissance"), text("LieuNaissance"), text("CP"), text("CPays"),
-                  text("Nationalite"), text("Situation"), integer("NbEnfants"), text("Sexe"),
-                  text("Fonction"), integer("NiveauBac"), integer("NbExp"), text("Secteur1"),
-                  text("Secteur2"), integer("Pourcent1"), integer("Pourcent2"),
-                  date("DateIntegration"), date("DateModification"), text("StatutCV"),
-                  text("OrigineCV"), text("Utilisateur"), text("Mobilite"),
-                  text("Disponibilite"), integer("Pretentions"), text("SocieteActuelle"),
-                  text("StatutJuridique"), text("Free1"), text("Free2"), text("Free3"),
-                  text("Free4"), text("NomFichier"), longText("ContenuCV")},
-                 // The candidate list's groupings read their groups in the order of these; the
-                 // re-link of attached files finds a file's candidate by its CV file name; the
-                 // intake's duplicate search finds the CVs of a contact by its e-mail.
-                 {QStringLiteral("NumSoc"), QStringLiteral("Nom"), QStringLiteral("StatutCV,Nom"),
-                  QStringLiteral("Secteur1,Nom"), QStringLiteral("CP"), QStringLiteral("DateIntegration"),
-                  QStringLiteral("NomFichier"), QStringLiteral("NumContact")}});
+    {
+        TableSpec cv{QStringLiteral("CV"), {}, {}};
+        for (const cv::ColonneCV& c : cv::colonnesCV()) {
+            ColumnSpec spec{QString::fromLatin1(c.nom), c.kind};
+            if (c.kind == ColumnKind::Text)
+                spec.width = c.width;
+            cv.columns.push_back(spec);
+        }
+        // The candidate list's groupings read their groups in the order of these; the re-link
+        // of attached files finds a file's candidate by its CV file name; the intake's
+        // duplicate search finds the CVs of a contact by its e-mail.
+        cv.indexes = {QStringLiteral("NumSoc"),     QStringLiteral("Nom"), QStringLiteral("StatutCV,Nom"),
+                      QStringLiteral("Secteur1,Nom"), QStringLiteral("CP"),  QStringLiteral("DateIntegration"),
+                      QStringLiteral("NomFichier"),   QStringLiteral("NumContact")};
+        t.push_back(std::move(cv));
+    }
 
     t.push_back({QStringLiteral("AO"),
                  {key(), integer("NumSoc"), integer("NumContact"), text("ReferenceAO"),
@@ -101,8 +107,8 @@ std::vector<TableSpec> buildTables()
     {
         TableSpec f{QStringLiteral("Finance"),
                     {key(), integer("NumSoc"), date("DateCreation"), text("Utilisateur"),
-                     text("TypeDocument"), text("Reference"), text("Ref"), integer("Numero"),
-                     text("Objet", 250), text("Etat"), text("Devise")},
+                     text("TypeDocument"), text("Reference"), text("Ref"), onRequest(integer("Numero")),
+                     onRequest(text("Objet", 250)), text("Etat"), text("Devise")},
                     {QStringLiteral("NumSoc")}};
         for (int i = 1; i <= 7; ++i) {
             const QByteArray n = QByteArray::number(i);
@@ -431,6 +437,92 @@ bool ensureSchemaTables(Database& db)
                 ok = false;
     }
     return ok;
+}
+
+namespace {
+
+// The statements that add to the base's table the columns of `t` it lacks (none: nothing
+// lacks); false when the table could not be read.
+bool missingColumnStatements(Database& db, const TableSpec& t, QStringList& out)
+{
+    const QString spelling = db.tableSpelling(t.name);
+    Recordset rs = db.openRecordset(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(schemaQuoted(spelling)), {},
+                                    ReadOnly, StatementForm::Native);
+    if (!rs.isOpen())
+        return false;
+    QStringList present;
+    for (int i = 0; i < rs.fieldCount(); ++i)
+        present << rs.fieldName(i).toLower();
+    rs.Close();
+    const bool mysql = db.engine() == Engine::MySQL;
+    QStringList adds;
+    for (const ColumnSpec& c : t.columns) {
+        // A key is the table's first column since its creation: never added afterwards.
+        if (c.kind == ColumnKind::Key || c.addedOnRequest || present.contains(c.name.toLower()))
+            continue;
+        QString def = QStringLiteral("ADD COLUMN ") + schemaQuoted(c.name) + QLatin1Char(' ')
+                      + (mysql ? mysqlType(c) : sqliteType(c));
+        // The rows already there need a value: a required column without a default stays open.
+        if (c.notNull && !c.defaultValue.isEmpty())
+            def += QStringLiteral(" NOT NULL");
+        if (!c.defaultValue.isEmpty())
+            def += QStringLiteral(" DEFAULT ") + c.defaultValue;
+        adds << def;
+    }
+    if (adds.isEmpty())
+        return true;
+    const QString head = QStringLiteral("ALTER TABLE ") + schemaQuoted(spelling) + QLatin1Char(' ');
+    // SQLite adds one column a statement; the server takes them all in one rebuild.
+    if (mysql)
+        out << head + adds.join(QStringLiteral(", "));
+    else
+        for (const QString& add : adds)
+            out << head + add;
+    return true;
+}
+
+bool addMissingColumns(Database& db, const TableSpec& t)
+{
+    if (!db.hasTable(t.name))
+        return true;  // a missing table is made whole by ensureSchemaTables
+    QStringList statements;
+    if (!missingColumnStatements(db, t, statements))
+        return false;
+    bool ok = true;
+    for (const QString& sql : statements)
+        if (!db.execute(sql, {}, StatementForm::Native))
+            ok = false;
+    if (ok)
+        return true;
+    // Another workstation may have added them meanwhile, after this connection last read the
+    // table: what is there now is what counts.
+    const DbError e = db.lastError();
+    statements.clear();
+    if (missingColumnStatements(db, t, statements) && statements.isEmpty()) {
+        db.clearError();
+        return true;
+    }
+    db.setLastError(e);
+    return false;
+}
+
+}
+
+bool ensureSchemaColumns(Database& db)
+{
+    if (!db.isOpen())
+        return false;
+    bool ok = true;
+    for (const TableSpec& t : schemaTables())
+        if (!addMissingColumns(db, t))
+            ok = false;
+    return ok;
+}
+
+bool ensureSchemaColumns(Database& db, QStringView table)
+{
+    const TableSpec* t = findTableSpec(table);
+    return t && db.isOpen() && addMissingColumns(db, *t);
 }
 
 bool ensureSchemaColumnKinds(Database& db)

@@ -32,6 +32,9 @@ struct ColumnSpec {
     bool notNull = false;
     QString defaultValue;   // SQL literal, or empty
     bool exact = false;     // Text: compared byte for byte (case and accents count)
+    // An older base gets it only where its own feature adds it, after asking the user
+    // (ensureSchemaColumns leaves it out).
+    bool addedOnRequest = false;
 };
 
 struct TableSpec {
@@ -77,6 +80,13 @@ bool createSchema(Database& db);
 // Creates the tables of the schema that an existing base lacks, with their indexes (a base
 // made by an earlier version). False when one could not be made; the others are still made.
 bool ensureSchemaTables(Database& db);
+
+// Adds to the tables of an existing base the columns of the schema they lack (a base made by
+// an earlier version), with the kinds a new base gives them, except those added on request;
+// rows and other columns are kept and a column already there is left as it is. False when a table could not be altered; the
+// others are still altered. The form with a table name does it for that table only.
+bool ensureSchemaColumns(Database& db);
+bool ensureSchemaColumns(Database& db, QStringView table);
 
 // Gives the number columns of an existing server base the kinds of the schema: amounts
 // stored as DOUBLE or quantities stored as INT by an earlier version become exact decimals

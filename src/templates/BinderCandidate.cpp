@@ -90,21 +90,19 @@ void RemplacerInfoOrvTX(TextControl& tx, TextControl& brouillon, qint32 NumCV, q
                    n > 1 ? QString::number(n) + QStringLiteral(" enfants")
                          : n == 1 ? QStringLiteral("1 enfant") : QString());
     }
-    for (int i = 0; i < row.fieldCount(); ++i) {
-        const QString column = row.fieldName(i);
-        const QString name = column.contains(u'.') ? column.mid(column.indexOf(u'.') + 1) : column;
-        if (name.compare(QLatin1String("Situation"), Qt::CaseInsensitive) == 0
-            || name.compare(QLatin1String("NbEnfants"), Qt::CaseInsensitive) == 0)
-            continue;
-        QString text = storedValueText(row.value(i));
-        // A birth date of 1 January keeps only its year (the day was not known).
-        if (name.compare(QLatin1String("DateNaissance"), Qt::CaseInsensitive) == 0 && text.startsWith(QLatin1String("01/01/")))
-            text = text.mid(6);
-        MergeField(tx, name, text);
-        if (!name.endsWith(QLatin1String("CV")))
-            MergeField(tx, name + QStringLiteral("CV"), text);
-    }
-    const QString initiales = (prenom.left(1) + u'.' + nom.left(1) + u'.').toUpper();
+    // Situation and NbEnfants are merged above in words.
+    merge::forEachCandidateField(
+        row,
+        [](const QString& name, const QString&) {
+            return name.compare(QLatin1String("Situation"), Qt::CaseInsensitive) != 0
+                   && name.compare(QLatin1String("NbEnfants"), Qt::CaseInsensitive) != 0;
+        },
+        [&](const QString& name, const QString& twin, const QString& text) {
+            MergeField(tx, name, text);
+            if (!twin.isEmpty())
+                MergeField(tx, twin, text);
+        });
+    const QString initiales = merge::initialesCandidat(prenom, nom);
     MergeField(tx, QStringLiteral("Initiales"), initiales);
     MergeField(tx, QStringLiteral("InitialesCV"), initiales);
     MergeField(tx, QStringLiteral("1lnomCV"), (nom.left(1) + u'.').toUpper());

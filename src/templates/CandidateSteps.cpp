@@ -15,7 +15,8 @@
 namespace orv {
 
 using merge::columnText;
-using merge::forEachColumn;
+using merge::forEachCandidateField;
+using merge::initialesCandidat;
 using merge::hashed;
 
 void mergeShownCv(MergeContext& ctx)
@@ -125,25 +126,23 @@ void mergeCandidate(MergeContext& ctx)
             else if (n == 0)
                 t.remove(u"#NbEnfants#");
         }
-        forEachColumn(row, [&](const QString& column, const QVariant& v) {
-            const QString name = column.contains(u'.') ? column.mid(column.indexOf(u'.') + 1) : column;
-            const QString token = hashed(name);
-            const QString tokenCV = name.endsWith(QLatin1String("CV")) ? QString() : u'#' + name + QStringLiteral("CV#");
-            if (!t.contains(token) && (tokenCV.isEmpty() || !t.contains(tokenCV)))
-                return;
-            QString text = storedValueText(v);
-            if (text.isEmpty())
-                return;
-            // A birth date of 1 January keeps only its year (the day was not known).
-            if (name.compare(QLatin1String("DateNaissance"), Qt::CaseInsensitive) == 0
-                && text.startsWith(QLatin1String("01/01/")))
-                text = text.mid(6);
-            const QString value = ctx.plainBr(text);
-            t.replace(token, value);
-            if (!tokenCV.isEmpty())
-                t.replace(tokenCV, value);
-        });
-        const QString initiales = (prenom.left(1) + u'.' + nom.left(1) + u'.').toUpper();
+        QString token, tokenCV;  // the column's, from the question to its value
+        forEachCandidateField(
+            row,
+            [&](const QString& name, const QString& twin) {
+                token = hashed(name);
+                tokenCV = twin.isEmpty() ? QString() : hashed(twin);
+                return t.contains(token) || (!tokenCV.isEmpty() && t.contains(tokenCV));
+            },
+            [&](const QString&, const QString&, const QString& text) {
+                if (text.isEmpty())
+                    return;
+                const QString value = ctx.plainBr(text);
+                t.replace(token, value);
+                if (!tokenCV.isEmpty())
+                    t.replace(tokenCV, value);
+            });
+        const QString initiales = initialesCandidat(prenom, nom);
         t.replace(u"#Initiales#", ctx.plain(initiales));
         t.replace(u"#InitialesCV#", ctx.plain(initiales));
         t.replace(u"#DepartementCV#", ctx.plain(columnText(row, QStringLiteral("CP")).left(2)));

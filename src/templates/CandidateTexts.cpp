@@ -2,6 +2,7 @@
 
 #include <QDate>
 
+#include "database/Database.h"
 #include "shared/TextForms.h"
 #include "templates/MergeHooks.h"
 #include "templates/MergeValues.h"
@@ -19,6 +20,29 @@ QString libelleSituation(const QString& situation, const QString& sexe)
     if (s == QLatin1String("D"))
         return femme ? QStringLiteral("Divorcée") : QStringLiteral("Divorcé");
     return {};
+}
+
+void forEachCandidateField(const Recordset& row,
+                           const std::function<bool(const QString& name, const QString& twin)>& wanted,
+                           const std::function<void(const QString& name, const QString& twin, const QString& text)>& put)
+{
+    const int n = row.fieldCount();
+    for (int i = 0; i < n; ++i) {
+        const QString column = row.fieldName(i);
+        const QString name = column.contains(u'.') ? column.mid(column.indexOf(u'.') + 1) : column;
+        const QString twin = name.endsWith(QLatin1String("CV")) ? QString() : name + QStringLiteral("CV");
+        if (!wanted(name, twin))
+            continue;
+        QString text = storedValueText(row.value(i));
+        if (name.compare(QLatin1String("DateNaissance"), Qt::CaseInsensitive) == 0 && text.startsWith(QLatin1String("01/01/")))
+            text = text.mid(6);
+        put(name, twin, text);
+    }
+}
+
+QString initialesCandidat(const QString& prenom, const QString& nom)
+{
+    return (prenom.left(1) + u'.' + nom.left(1) + u'.').toUpper();
 }
 
 int ageOn(const QDate& naissance, const QDate& today)

@@ -3,6 +3,7 @@
 #include "shared/HtmlText.h"
 #include "shared/Logs.h"
 #include "templates/MergeText.h"
+#include "templates/VariablesCandidat.h"
 
 #include <QHash>
 
@@ -12,10 +13,10 @@ namespace orv {
 
 namespace {
 
-// Groups: page break; date and user; company and contact; own company and user; candidate;
-// CV sections; candidate, continued; event; vacancy; vacancy's company; vacancy's contact;
-// finance document; finance lines; dictionary families.
-constexpr char16_t kListe[] =
+// Groups: page break; date and user; company and contact; own company and user; the
+// candidate's variables (their own list, put in place of "#-candidat-#|"); event; vacancy;
+// vacancy's company; vacancy's contact; finance document; finance lines; dictionary families.
+constexpr char16_t kModeleListe[] =
     u"#-SautDePage-#|"
     u"#monnomutilisateur#|#date#|#datelong#|"
     u"#raisonsociale#|#titrecourt#|#titre#|#titrelong#|#nom#|#nommaj#|#prenom#|#fonction#|"
@@ -26,16 +27,7 @@ constexpr char16_t kListe[] =
     u"#monnom#|#monprenom#|#masociete#|#monadresse1#|#monadresse2#|#moncp#|#maville#|"
     u"#monemail#|#masignature#|#monsiret#|#monsiren#|#monnaf#|#montelephone#|#monfax#|"
     u"#monsiteweb#|"
-    u"#titrelongcv#|#titrecourtcv#|#NomCV#|#PrenomCV#|#InitialesCV#|#1lnomCV#|#1lprenomCV#|"
-    u"#FonctionCV#|#FonctionCapsCV#|#Adresse1CV#|#Adresse2CV#|#CPCV#|#VilleCV#|#emailCV#|"
-    u"#telephoneCV#|#mobileCV#|#DepartementCV#|#CPaysCV#|#DateNaissanceCV#|"
-    u"#LieuNaissanceCV#|#Age#|#NationaliteCV#|#Photographie#|"
-    u"#Etudes#|#Experience#|#Competences#|#Langues#|#Divers#|#Objectifs#|"
-    u"#SituationCV#|#NbEnfantsCV#|#SexeCV#|#MobiliteCV#|#DisponibiliteCV#|#PretentionsCV#|"
-    u"#SocieteActuelleCV#|#StatutJuridiqueCV#|#NiveauBacCV#|#DateIntegrationCV#|"
-    u"#DateModificationCV#|#Secteur1CV#|#Secteur2CV#|#Pourcent1CV#|#Pourcent2CV#|"
-    u"#NbExpCV#|#StatutCV#|#OrigineCV#|#UtilisateurCV#|#Free1CV#|#Free2CV#|#Free3CV#|"
-    u"#Free4CV#|#ContenuCV#|#NomFichierCV#|"
+    u"#-candidat-#|"
     u"#JourJ#|#Heure#|#TypedAction#|#TexteAction#|#DateDeb#|#DateFin#|#Duree#|"
     u"#TypeContrat#|#Nature#|#Lieu#|#Cout#|"
     u"#ReferenceAO#|#RaisonSocialeAO#|#FonctionAO#|#TypeContratAO#|#TypeAO#|#EtatAO#|"
@@ -110,7 +102,14 @@ const TokenForms& tokenForms()
 
 QStringView ListeVariablesFusion()
 {
-    return QStringView(kListe, std::size(kListe) - 1);
+    static const QString liste = [] {
+        QString candidat;
+        for (const VariableCandidat& v : variablesCandidat())
+            if (!v.jetonFusion.isEmpty())
+                candidat += v.jetonFusion + u'|';
+        return QString::fromUtf16(kModeleListe, std::size(kModeleListe) - 1).replace(QStringLiteral("#-candidat-#|"), candidat);
+    }();
+    return liste;
 }
 
 const QStringList& mergeTokens() { return tokenForms().tokens; }

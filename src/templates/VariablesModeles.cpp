@@ -1,5 +1,7 @@
 #include "templates/VariablesModeles.h"
 
+#include "templates/VariablesCandidat.h"
+
 #include <initializer_list>
 #include <utility>
 
@@ -50,36 +52,7 @@ const Groupe kGroupes[] = {
       {"Ma signature", "#masignature#"}, {"Mon Siret", "#monsiret#"}, {"Mon Siren", "#monsiren#"},
       {"Mon code NAF", "#monnaf#"}, {"Mon téléphone", "#montelephone#"}, {"Mon fax", "#monfax#"},
       {"Mon site web", "#monsiteweb#"}, {"Mon nom d'utilisateur", "#monnomutilisateur#"}}},
-    {"CANDIDAT",
-     {{"Numéro du candidat", "#numCV#"}, {"Titre long du candidat", "#titrelongCV#"},
-      {"Titre court du candidat", "#titrecourtCV#"}, {"Nom du candidat", "#NomCV#"},
-      {"Prénom du candidat", "#PrenomCV#"}, {"Initiales du candidat", "#InitialesCV#"},
-      {"1ere lettre nom candidat", "#1lnomCV#"}, {"1ere lettre prénom candidat", "#1lprenomCV#"},
-      {"Fonction du candidat", "#FonctionCV#"}, {"Fonction du CV en MAJ", "#FonctionCapsCV#"},
-      {"Adresse 1 du candidat", "#Adresse1CV#"}, {"Adresse 2 du candidat", "#Adresse2CV#"},
-      {"Code postal du candidat", "#CPCV#"}, {"Ville du candidat", "#VilleCV#"},
-      {"Email du candidat", "#emailCV#"}, {"Téléphone du candidat", "#telephoneCV#"},
-      {"Mobile du candidat", "#mobileCV#"}, {"Département du candidat", "#DepartementCV#"},
-      {"Pays du candidat", "#CPaysCV#"}, {"Date de naissance du candidat", "#DateNaissanceCV#"},
-      {"Lieu de naissance du candidat", "#LieuNaissanceCV#"}, {"Age", "#Age#"},
-      {"Nationalité du candidat", "#NationaliteCV#"}, {"Photographie du candidat", "#Photographie#"},
-      {"Formation", "#Etudes#"}, {"Parcours professionnel", "#Experience#"},
-      {"Compétences", "#Competences#"}, {"Langues", "#Langues#"}, {"Divers", "#Divers#"},
-      {"Souhaits et objectifs", "#Objectifs#"}, {"Situation familiale du candidat", "#SituationCV#"},
-      {"Nombre d'enfants du candidat", "#NbEnfantsCV#"}, {"Sexe du candidat", "#SexeCV#"},
-      {"Mobilité du candidat", "#MobiliteCV#"}, {"Disponibilité du candidat", "#DisponibiliteCV#"},
-      {"Prétentions du candidat", "#PretentionsCV#"}, {"Société actuelle du candidat", "#SocieteActuelleCV#"},
-      {"Statut juridique du candidat", "#StatutJuridiqueCV#"}, {"Niveau bac du candidat", "#NiveauBacCV#"},
-      {"Date d'intégration du candidat", "#DateIntegrationCV#"},
-      {"Date de modification du candidat", "#DateModificationCV#"},
-      {"Secteur 1 du candidat", "#Secteur1CV#"}, {"Secteur 2 du candidat", "#Secteur2CV#"},
-      {"Pourcentage secteur 1 du candidat", "#Pourcent1CV#"},
-      {"Pourcentage secteur 2 du candidat", "#Pourcent2CV#"},
-      {"Années d'expérience du candidat", "#NbExpCV#"}, {"Statut du candidat", "#StatutCV#"},
-      {"Origine du candidat", "#OrigineCV#"}, {"Utilisateur du candidat", "#UtilisateurCV#"},
-      {"Champ libre 1 du candidat", "#Free1CV#"}, {"Champ libre 2 du candidat", "#Free2CV#"},
-      {"Champ libre 3 du candidat", "#Free3CV#"}, {"Champ libre 4 du candidat", "#Free4CV#"},
-      {"Contenu du CV", "#ContenuCV#"}, {"Nom du fichier du CV", "#NomFichierCV#"}}},
+    {"CANDIDAT", {}},  // lines built below
     {"EVENEMENTS - RDV",
      {{"Date de l'évènement", "#JourJ#"}, {"Heure de l'évènement", "#Heure#"},
       {"Type d'action", "#TypedAction#"}, {"Texte de l'action", "#TexteAction#"}}},
@@ -183,6 +156,9 @@ const QStringList& listeMaitreVariables()
                 l << QStringLiteral("     MISE EN PAGE") << QString();
             } else if (titre == QLatin1String("CANDIDAT")) {
                 l << entete(g.titre) << QString();
+                for (const VariableCandidat& v : variablesCandidat())
+                    l << v.libelle + QStringLiteral("\t\t") + v.jeton;
+                continue;
             } else if (titre == QLatin1String("ELEMENTS FINANCIERS")) {
                 l << QString() << entete(g.titre) << lignesFinancieres(true);
                 continue;

@@ -37,7 +37,7 @@ QUrl envoiFormulaire(const QString& texte, const QString& page = suivi_cv::fichi
     return u;
 }
 
-void ecrire(const QString& chemin, const QByteArray& octets)
+void ecrireDocument(const QString& chemin, const QByteArray& octets)
 {
     QFile f(chemin);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -141,7 +141,7 @@ TEST_F(CarteSansBase, ReceivedProgramsAndLaunchersAreNeverOpened)
     for (const auto& k : cas) {
         SCOPED_TRACE(k.nom);
         const QString p = d + QLatin1Char('/') + QString::fromUtf8(k.nom);
-        ecrire(p, k.contenu);
+        ecrireDocument(p, k.contenu);
         if (k.executable)
             QFile::setPermissions(p, QFile::permissions(p) | QFile::ExeOwner);
         EXPECT_EQ(outils_cv::ouvrableSansRisque(p), k.ouvrable);
@@ -191,14 +191,14 @@ TEST_P(Documents, FilesAreAddedToTheCandidatesDocumentsInEitherMode)
     const qint64 cv = candidat(QStringLiteral("Durand"), QStringLiteral("Placé"));
     const qint32 soc = societeDe(cv);
     const QString src = test::freshFolder(QStringLiteral("source"));
-    ecrire(src + QStringLiteral("/cv.pdf"), "%PDF-1.4 premier");
-    ecrire(src + QStringLiteral("/lettre.txt"), "Bonjour");
+    ecrireDocument(src + QStringLiteral("/cv.pdf"), "%PDF-1.4 premier");
+    ecrireDocument(src + QStringLiteral("/lettre.txt"), "Bonjour");
     const bool enBase = EstFichiersODBC();
     EXPECT_EQ(enBase, GetParam() == Engine::MySQL);
     EXPECT_EQ(documents_cv::ajouterFichiers(soc, {src + QStringLiteral("/cv.pdf"), src + QStringLiteral("/lettre.txt"), src}, enBase),
               (QStringList{QStringLiteral("cv.pdf"), QStringLiteral("lettre.txt")}));
     // The same name again, another content.
-    ecrire(src + QStringLiteral("/cv.pdf"), "%PDF-1.4 second");
+    ecrireDocument(src + QStringLiteral("/cv.pdf"), "%PDF-1.4 second");
     documents_cv::ajouterFichiers(soc, {src + QStringLiteral("/cv.pdf")}, enBase);
     if (enBase) {
         EXPECT_EQ(db.scalar(QStringLiteral("select count(*) from Documents where NumSoc = ?"), {soc}).toInt(), 3);

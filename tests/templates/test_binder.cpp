@@ -228,6 +228,23 @@ TEST_P(Binder, CandidateRowSectionsAndCivility)
     EXPECT_EQ(bind(QStringLiteral("[{NomCV}]"), -1, 0), QStringLiteral("[]"));
 }
 
+// Each column of the CV row fills its field and its twin "…CV"; a birth date of 1 January
+// (the day was not known) gives only its year, under both names.
+TEST_P(Binder, CandidateColumnsFillTheirTwinAndABirthYearStandsAlone)
+{
+    ORV_MERGE_ENGINE();
+    struct Case {
+        QDateTime naissance;
+        const char* attendu;
+    };
+    const Case cases[] = {{test::at(1990, 11, 12), "12/11/1990 12/11/1990"}, {test::at(1985, 1, 1), "1985 1985"}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(db.execute(QStringLiteral("Update CV set DateNaissance = ? where Num = ?"), {c.naissance, cv1}));
+        EXPECT_EQ(bind(QStringLiteral("{DateNaissance} {DateNaissanceCV}"), -1, 0), QString::fromUtf8(c.attendu));
+    }
+    EXPECT_EQ(bind(QStringLiteral("{Fonction}|{FonctionCV}"), -1, 0), QStringLiteral("Comptable|Comptable"));
+}
+
 TEST_P(Binder, PictureScaledToTheCellOrToAFixedWidth)
 {
     ORV_MERGE_ENGINE();

@@ -5,6 +5,7 @@
 #include "candidates/ChampsCV.h"
 #include "candidates/DrapeauxCV.h"
 #include "candidates/FiltreCV.h"
+#include "database/ColonnesCV.h"
 #include "candidates/SuppressionCV.h"
 #include "candidates/VueCV.h"
 #include "candidates/ui/ActionsCarteCV.h"
@@ -401,25 +402,17 @@ void FicheCVWidget::construire()
     g->setVerticalSpacing(2);
     auto* titre = new QLabel(QStringLiteral("<b>Autres informations</b> <i>(Enregistrement auto)</i>"), frame2_);
     g->addWidget(titre, 0, 0, 1, 3);
-    struct Ligne {
-        const char* nom;
-        const char* legende;
-        int libre;  // index of LibelleFree, 0 none
-    };
-    const Ligne lignes[] = {{"SocieteActuelle", "Société act.", 0}, {"Mobilite", "Mobilite", 0},
-                            {"Disponibilite", "Disponibilite", 0}, {"Pretentions", "Pretentions", 0},
-                            {"Free1", "Free1", 1},                 {"Free2", "Free2", 2},
-                            {"Free3", "Free3", 3},                 {"StatutJuridique", "Juridique", 0},
-                            {"Utilisateur", "Propriétaire", 0},    {"DateIntegration", "Dt Création", 0},
-                            {"Sexe", "Sexe", 0},                   {"Situation", "Situation", 0},
-                            {"Fonction", "Fonction", 0}};
     int r = 1;
-    for (const Ligne& l : lignes) {
-        const QString nom = QString::fromLatin1(l.nom);
-        QLabel* leg = l.libre ? lien(QString::fromUtf8(l.legende), frame2_) : new QLabel(QString::fromUtf8(l.legende), frame2_);
-        if (l.libre) {
-            libelleFree_[l.libre] = leg;
-            leg->setObjectName(QStringLiteral("LibelleFree%1").arg(l.libre));
+    for (const cv::ColonneLibellee& l : cv::colonnesSelon(&cv::ColonneCV::carte)) {
+        const QString& nom = l.nom;
+        // A free field's caption is a link that renames it (LibelleFree1…3).
+        int libre = nom.startsWith(QLatin1String("Free")) ? nom.mid(4).toInt() : 0;
+        if (libre > 3)
+            libre = 0;
+        QLabel* leg = libre ? lien(l.libelle, frame2_) : new QLabel(l.libelle, frame2_);
+        if (libre) {
+            libelleFree_[libre] = leg;
+            leg->setObjectName(QStringLiteral("LibelleFree%1").arg(libre));
             leg->installEventFilter(this);
         }
         auto* e = new QLineEdit(frame2_);

@@ -1,0 +1,135 @@
+// The candidate columns' one table and the lists read from it: each list keeps the columns,
+// order and names the card, the search, the grouping menu and the saves have always shown,
+// and no two columns claim one place in a list.
+#include "candidates/ChampsCV.h"
+#include "candidates/EditionCV.h"
+#include "candidates/FicheCV.h"
+#include "candidates/FiltreCV.h"
+#include "candidates/FiltresListeCV.h"
+#include "database/ColonnesCV.h"
+#include "database/Schema.h"
+
+#include <gtest/gtest.h>
+
+#include <QSet>
+
+#include "QtPrint.h"
+
+using namespace orv;
+
+namespace {
+
+QStringList nomsColonnes(std::initializer_list<const char*> noms)
+{
+    QStringList l;
+    for (const char* n : noms)
+        l << QString::fromUtf8(n);
+    return l;
+}
+
+}
+
+TEST(ColonnesCV, ListsKeepTheirColumnsAndOrder)
+{
+    struct Cas {
+        const char* liste;
+        QStringList obtenue;
+        QStringList attendue;
+    };
+    QStringList schema;
+    for (const ColumnSpec& c : findTableSpec(u"CV")->columns)
+        schema << c.name;
+    QStringList groupement, libellesGroupement;
+    for (const filtres_cv::EntreeChampCat& e : filtres_cv::menuChampCat()) {
+        groupement << e.colonne;
+        libellesGroupement << e.libelle;
+    }
+    QStringList carte;
+    for (const cv::ColonneLibellee& c : cv::colonnesSelon(&cv::ColonneCV::carte))
+        carte << c.nom + u'=' + c.libelle;
+    const QStringList toutes = nomsColonnes(
+        {"Num",       "NumSoc",          "NumContact",       "Nom",         "Prenom",        "DateNaissance",
+         "LieuNaissance", "CP",          "CPays",            "Nationalite", "Situation",     "NbEnfants",
+         "Sexe",      "Fonction",        "NiveauBac",        "NbExp",       "Secteur1",      "Secteur2",
+         "Pourcent1", "Pourcent2",       "DateIntegration",  "DateModification", "StatutCV", "OrigineCV",
+         "Utilisateur", "Mobilite",      "Disponibilite",    "Pretentions", "SocieteActuelle", "StatutJuridique",
+         "Free1",     "Free2",           "Free3",            "Free4",       "NomFichier",    "ContenuCV"});
+    const Cas cas[] = {
+        {"schéma", schema, toutes},
+        {"fiche", fiche_cv::champsEnregistrement(), toutes},
+        {"panneau", fiche_cv::champsPanneau(),
+         nomsColonnes({"Free1", "Free2", "Free3", "Free4", "SocieteActuelle", "Mobilite", "Pretentions", "Disponibilite",
+                "StatutJuridique", "Utilisateur", "DateIntegration"})},
+        {"recherche", ChampsAvances(),
+         nomsColonnes({"Num", "NumContact", "NumSoc", "DateNaissance", "LieuNaissance", "Nom", "Prenom", "CP", "CPays",
+                "Nationalite", "Situation", "NbEnfants", "Fonction", "Sexe", "NiveauBac", "DateIntegration",
+                "DateModification", "Secteur1", "Secteur2", "Pourcent1", "Pourcent2", "Mobilite", "Disponibilite",
+                "Pretentions", "SocieteActuelle", "StatutJuridique", "NbExp", "StatutCV", "OrigineCV", "Utilisateur",
+                "Free1", "Free2", "Free3", "Free4", "ContenuCV", "NomFichier"})},
+        {"groupement", groupement,
+         nomsColonnes({"Nationalite", "Situation", "NbEnfants", "Sexe", "NiveauBac", "Mobilite", "Disponibilite",
+                "Pretentions", "StatutJuridique", "NbExp", "OrigineCV", "Utilisateur", "Free1", "Free2", "Free3",
+                "SocieteActuelle", "Fonction"})},
+        {"libellés du groupement", libellesGroupement,
+         nomsColonnes({"Nationalité", "Situation", "Nombre d'enfants", "Sexe", "Niveau d'étude", "Mobilité", "Disponibilité",
+                "Prétentions", "Statut juridique", "Nombre d'années d'expérience", "Origine du CV", "Utilisateur",
+                "Free1", "Free2", "Free3", "Société actuelle", "Fonction"})},
+        {"carte", carte,
+         nomsColonnes({"SocieteActuelle=Société act.", "Mobilite=Mobilite", "Disponibilite=Disponibilite",
+                "Pretentions=Pretentions", "Free1=Free1", "Free2=Free2", "Free3=Free3", "StatutJuridique=Juridique",
+                "Utilisateur=Propriétaire", "DateIntegration=Dt Création", "Sexe=Sexe", "Situation=Situation",
+                "Fonction=Fonction"})},
+        // CP before CPays: a French postcode sets the country, which the row's then replaces.
+        {"édition", cv::colonnesSelon(&cv::ColonneCV::edition),
+         nomsColonnes({"NumSoc", "Nom", "Prenom", "DateNaissance", "LieuNaissance", "CP", "CPays", "Nationalite", "Situation",
+                "NbEnfants", "Sexe", "Fonction", "NiveauBac", "NbExp", "OrigineCV", "DateIntegration",
+                "DateModification", "NomFichier"})},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(c.obtenue, c.attendue) << c.liste;
+}
+
+// The name a save conflict gives a field, in the edit window and in the card's panel.
+TEST(ColonnesCV, ConflictsNameTheirFields)
+{
+    const std::pair<const char*, const char*> edition[] = {
+        {"Prenom", "Prénom"}, {"DateNaissance", "Date de naissance"}, {"LieuNaissance", "Lieu de naissance"},
+        {"CPays", "Pays"}, {"Nationalite", "Nationalité"}, {"NbEnfants", "Enfants"},
+        {"DateIntegration", "Date d'intégration"}, {"DateModification", "Date de modification"},
+        {"OrigineCV", "Origine du CV"}, {"ContenuCV", "Texte du CV"}, {"NomFichier", "Fichier"},
+        {"NbExp", "Années d'expérience"}, {"NiveauBac", "Niveau d'études"}, {"RaisonSociale", "Société"},
+        {"Adresse1", "Adresse"}, {"Adresse2", "Adresse (suite)"}, {"Email", "E-mail"}, {"Telephone", "Téléphone"},
+        {"Remarques", "Civilité"}, {"Nom", "Nom"}, {"CP", "CP"}, {"Ville", "Ville"}, {"Fonction", "Fonction"},
+        {"Sexe", "Sexe"}, {"Mobile", "Mobile"}};
+    for (const auto& [colonne, libelle] : edition)
+        EXPECT_EQ(libelleChampEditionCV(QString::fromLatin1(colonne)), QString::fromUtf8(libelle)) << colonne;
+    const std::pair<const char*, const char*> panneau[] = {
+        {"SocieteActuelle", "Société actuelle"}, {"Mobilite", "Mobilité"}, {"Disponibilite", "Disponibilité"},
+        {"Pretentions", "Prétentions"}, {"StatutJuridique", "Statut"}, {"Utilisateur", "Responsable"}};
+    for (const auto& [colonne, libelle] : panneau)
+        EXPECT_EQ(libelleChampAutresInfos(QString::fromLatin1(colonne)), QString::fromUtf8(libelle)) << colonne;
+}
+
+// Two columns at one place would be shown in the table's order by chance, not by choice.
+TEST(ColonnesCV, NoTwoColumnsShareAPlace)
+{
+    for (int cv::ColonneCV::*rang : {&cv::ColonneCV::panneau, &cv::ColonneCV::recherche, &cv::ColonneCV::edition}) {
+        QSet<int> vus;
+        for (const cv::ColonneCV& c : cv::colonnesCV()) {
+            if (c.*rang <= 0)
+                continue;
+            EXPECT_FALSE(vus.contains(c.*rang)) << c.nom;
+            vus.insert(c.*rang);
+        }
+    }
+    for (cv::Place cv::ColonneCV::*place : {&cv::ColonneCV::carte, &cv::ColonneCV::groupement, &cv::ColonneCV::modele}) {
+        QSet<int> vus;
+        for (const cv::ColonneCV& c : cv::colonnesCV()) {
+            if ((c.*place).rang <= 0)
+                continue;
+            EXPECT_FALSE(vus.contains((c.*place).rang)) << c.nom;
+            EXPECT_NE((c.*place).libelle, nullptr) << c.nom;
+            vus.insert((c.*place).rang);
+        }
+    }
+}
