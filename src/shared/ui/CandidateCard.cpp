@@ -1,6 +1,7 @@
 #include "shared/ui/CandidateCard.h"
 
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/Twips.h"
 #include "shared/ui/ControlSupport.h"
 #include "shared/ui/FramedPanels.h"
@@ -209,7 +210,7 @@ void FermerInfoCandidat()
 void AfficherInfoCandidat(int x, int y, int mode, const QString& texte)
 {
     const std::optional<bool> wanted =
-        candidateCardWanted(state().setting(QStringLiteral("Infobulles")), mode);
+        candidateCardWanted(state().setting(keys::Infobulles), mode);
     if (!wanted)
         return;  // a setting that is no number leaves the card as it is
     if (!*wanted) {
