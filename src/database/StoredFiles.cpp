@@ -16,6 +16,7 @@
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 
 namespace orv {
 
@@ -111,7 +112,7 @@ QString safeBaseName(const QString& name)
 
 bool EstFichiersODBC()
 {
-    return EstMySQL() && state().setting(QStringLiteral("ODBCcheminPJ")).contains(QLatin1String("(MySQL)"));
+    return EstMySQL() && state().setting(keys::ODBCcheminPJ).contains(QLatin1String("(MySQL)"));
 }
 
 QByteArray GetBytes(const QString& chemin, bool* ok)
