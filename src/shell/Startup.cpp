@@ -14,6 +14,7 @@
 #include "shared/MessageBox.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "users/Users.h"
 
 namespace orv {
@@ -137,7 +138,7 @@ bool demarrageCommun()
     if (QFile::exists(redirection)) {
         const QString r = LireFichier(redirection);
         if (r.contains(QLatin1String("ODBC"))) {
-            st.setSetting(QStringLiteral("ODBCconnexion"), r);
+            st.setSetting(keys::ODBCconnexion, r);
         } else {
             const bool partageTrouve = !r.isEmpty() && QFileInfo(fichierBase(r)).isFile();
             const bool odbc = QFile::exists(connexionOdbc);
@@ -209,11 +210,11 @@ void SubNbProcAuto()
 void valeursDemarrageInteractif()
 {
     ProgramState& st = state();
-    if (st.settingOn(QStringLiteral("ModeRapide")))
+    if (st.settingOn(keys::ModeRapide))
         AfficherInfo(QStringLiteral("Mode optimisé"));
-    if (st.settingOn(QStringLiteral("ModeSynchro")) && !st.setting(QStringLiteral("BaseSynchro")).isEmpty()) {
+    if (st.settingOn(keys::ModeSynchro) && !st.setting(keys::BaseSynchro).isEmpty()) {
         AfficherInfo(QStringLiteral("Mode synchronisé"));
-        st.setSetting(QStringLiteral("ModeRapide"), QStringLiteral("0"));
+        st.setSetting(keys::ModeRapide, QStringLiteral("0"));
     }
     st.setField(fields::Principale::FormCVPremPlan, true);
     st.setField(QStringLiteral("Principale.TypesAct"), typesActions());

@@ -26,6 +26,7 @@
 #include "shared/Modem.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/Twips.h"
 #include "shared/Yield.h"
 #include "shared/ui/ControlSupport.h"
@@ -426,7 +427,7 @@ void Principale::rechargerEcrans()
         setEcranEnCours(5);
         e->amenerDevant(zone_);
     }
-    if (!st.settingOn(QStringLiteral("ModeRapide")) && shellServices().rechargerEvenements)
+    if (!st.settingOn(keys::ModeRapide) && shellServices().rechargerEvenements)
         shellServices().rechargerEvenements();
     // A base without companies opens on the home page.
     if (st.fieldText(fields::Principale::NbSoc) == QLatin1String("0") && pageAccueil().amenerDevant)
@@ -497,7 +498,7 @@ void Principale::demarrageInteractif()
     ProgramState& st = state();
     const bool sansArgument = st.Commande.isEmpty();
     st.setField(QStringLiteral("Principale.PrecIndex"), QStringLiteral("-1"));
-    if (st.settingOn(QStringLiteral("PresentationNumero")))
+    if (st.settingOn(keys::PresentationNumero))
         InitialiserModem();
     QDir(platform::privateTempFolder()).mkpath(QStringLiteral("PjMail"));
     SubNbProcAuto();
