@@ -12,6 +12,7 @@
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 #include "shared/Triggers.h"
 #include "users/Rights.h"
@@ -88,7 +89,7 @@ qint32 CreerEvenement(const QString& texte, qint32 numSoc, const QString& jour)
     if (sansHeure(heure)) {
         const QDate cardDay = EstDate(jour) ? eventdb::readDayText(jour) : QDate();
         d = cardDay.isValid() ? shortDateText(cardDay) : DateDepuisTexte(texte);
-        if (state().settingOn(QStringLiteral("UseGoogleAccount"))) {
+        if (state().settingOn(keys::UseGoogleAccount)) {
             const QDate day = readEventDate(d, true);
             if (day.isValid() && day > Clock::today())
                 d += QLatin1Char(' ') + CreneauLibre(day);
@@ -165,7 +166,7 @@ qint32 CreerEvenement(const QString& texte, qint32 numSoc, const QString& jour)
         callView(views.reloadUndatedTasks);
     // 16. Scheduled events.
     if (scheduled) {
-        if (state().settingOn(QStringLiteral("MAJOutlook")))
+        if (state().settingOn(keys::MAJOutlook))
             ExporterEvtOutlook(num, false);
         if (panel) {
             const QString upper = texte.toUpper();

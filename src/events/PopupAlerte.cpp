@@ -6,6 +6,7 @@
 #include "shared/FormPopupMailFields.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 
 namespace orv {
@@ -144,7 +145,7 @@ std::optional<ReponsePopup> reponsePourMessage(const QString& cleMail)
         if (!rs.isOpen() || rs.error().isError() || rs.Eof())
             return std::nullopt;
         ReponsePopup r;
-        r.emetteur = state().Utilisateur + QLatin1Char('<') + state().setting(QStringLiteral("MonEmail")) +
+        r.emetteur = state().Utilisateur + QLatin1Char('<') + state().setting(keys::MonEmail) +
                      QLatin1Char('>');
         r.destinataire = rs.text(QStringLiteral("EmailExpediteur"));
         r.sujet = rs.text(QStringLiteral("Sujet"));

@@ -9,6 +9,7 @@
 #include "shared/Footer.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 #include "shell/FormBasDePageFields.h"
 
@@ -58,7 +59,7 @@ const QList<ElementRecurrent>& Recurrents() { return recurrentList(); }
 void ChargerRecurrents()
 {
     const ProgramState& st = state();
-    if (!st.settingOn(QStringLiteral("GererReccurrents")) || st.settingOn(QStringLiteral("ModeRapide")))
+    if (!st.settingOn(keys::GererReccurrents) || st.settingOn(keys::ModeRapide))
         return;
     AfficherInfo(QStringLiteral("Chargement récurrents"));
     QList<ElementRecurrent>& list = recurrentList();
@@ -114,7 +115,7 @@ qint32 numCollectif(int k)
 void ChargerCollectifs()
 {
     ProgramState& st = state();
-    if (st.settingOn(QStringLiteral("ModeRapide")))
+    if (st.settingOn(keys::ModeRapide))
         return;
     const bool footer = FormVisible(fields::FormBasDePage::Window);
     if (footer)

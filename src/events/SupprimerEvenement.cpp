@@ -12,6 +12,7 @@
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 
 namespace orv {
@@ -80,7 +81,7 @@ bool SupprimerEvenement(qint32 numEvt, qint32 numSoc, const QString& jourIn, con
         eventdb::reportFailure(QStringLiteral("SupprimerEvenement"), db.lastError(), failure);
         return false;
     }
-    if (state().settingOn(QStringLiteral("MAJOutlook")))
+    if (state().settingOn(keys::MAJOutlook))
         SupprimerRendezVousDe(detail, dateEvenement);
 
     if (companyCardConcerned(numSoc))
