@@ -1,6 +1,7 @@
 // The own company and the user in a document, and pictures in place of fields.
 #include "shared/Logs.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "templates/BinderSupport.h"
 #include "templates/ModelBinderOrv.h"
 
@@ -12,7 +13,7 @@ namespace orv {
 void RemplacerMesInformations(TextControl& tx, TextControl& brouillon)
 {
     const ProgramState& s = state();
-    const QString signature = s.setting(QStringLiteral("MaSignature"));
+    const QString signature = s.setting(keys::MaSignature);
     if (signature.contains(u'<'))
         MergeFieldWithHtml(tx, brouillon, QStringLiteral("masignature"), crlfToBr(signature));
     else
@@ -24,8 +25,8 @@ void RemplacerMesInformations(TextControl& tx, TextControl& brouillon)
     };
     for (auto [field, key] : settings)
         MergeField(tx, QLatin1String(field), s.setting(QLatin1String(key)));
-    MergeField(tx, QStringLiteral("monsiren"), s.setting(QStringLiteral("Siret")).left(9));
-    MergeField(tx, QStringLiteral("monnaf"), s.setting(QStringLiteral("Naf")));
+    MergeField(tx, QStringLiteral("monsiren"), s.setting(keys::Siret).left(9));
+    MergeField(tx, QStringLiteral("monnaf"), s.setting(keys::Naf));
     MergeField(tx, QStringLiteral("monnomutilisateur"), s.Utilisateur);
     const std::pair<const char*, const char*> more[] = {
         {"monnom", "MonNom"}, {"monprenom", "MonPrenom"}, {"montelephone", "Telephone"}, {"monfax", "Fax"},
