@@ -12,6 +12,7 @@
 #include "shared/FormCVFields.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 #include "templates/FormNewModelesFields.h"
 
@@ -348,7 +349,7 @@ QString FormaterCVHtml(const QString& texteRecu, bool modeVue)
     LineTests tests;
     QString couleur = QStringLiteral("0");
     if (templatePresent() || FormVisible(fields::FormNewModeles::Window))
-        couleur = CouleurCVHtml(state().setting(QStringLiteral("CouleurCV")));
+        couleur = CouleurCVHtml(state().setting(keys::CouleurCV));
 
     // 2. Cover letters.
     QString texte = texteRecu + kCrLf;
@@ -425,7 +426,7 @@ QString FormaterCVHtml(const QString& texteRecu, bool modeVue)
     QString resultat;
     resultat.reserve(texte.size() * 3);
     bool avantTitre = true;
-    const int choix = int(leadingValue(state().setting(QStringLiteral("ChoixMEF"))));
+    const int choix = int(leadingValue(state().setting(keys::ChoixMEF)));
     for (qsizetype i = 0; i <= u; ++i) {
         QString L = l[i];
         if (i < 8 && !modele && EstIntitulePoste(L))
@@ -554,7 +555,7 @@ QString FormaterSectionHtml(const QString& texteRecu, const QString&, const QStr
         replaceAll(texte, u"\r\n.", kCrLf);
         replaceAll(texte, u"\r\n\r\n", kCrLf);
     }
-    const QString couleur = CouleurCVHtml(state().setting(QStringLiteral("CouleurCV")));
+    const QString couleur = CouleurCVHtml(state().setting(keys::CouleurCV));
     const bool modele = templatePresent();
     QStringList l = texte.split(kCrLf);
     const qsizetype u = l.size() - 1;
