@@ -34,6 +34,7 @@
 #include "shared/Phone.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 #include "shared/Yield.h"
 #include "shell/FormAssistImportFields.h"
@@ -798,7 +799,7 @@ QString AssistImport::mettreAJour(Database& db, Ecriture& ecriture, const Doublo
     const bool vmail = state().fieldOn(QStringLiteral("FormMessagerie.vmailTexte"));
     const bool majOk = (state().field(QStringLiteral("FormCV.vCVMAJOK")).isValid()
                             ? state().fieldInt(QStringLiteral("FormCV.vCVMAJOK"))
-                            : state().settingInt(QStringLiteral("CVMAJOK"))) != 0;
+                            : state().settingInt(keys::CVMAJOK)) != 0;
 
     // 1-2. A covering letter already recorded.
     const bool lettre = EstLettreMotivation(travail, QString());
@@ -1029,7 +1030,7 @@ QString AssistImport::creer(Database& db, Ecriture& ecriture, const QString& tex
         b[QStringLiteral("OrigineCV")] = QStringLiteral("E-mail ") + DetecterSiteEmploi(texte);
     else if (SourceChoisie == SourceSaisieManuelle)
         b[QStringLiteral("OrigineCV")] = QStringLiteral("Copier/coller");
-    if (state().settingInt(QStringLiteral("ServicepourCV")) == 1 && !state().MonService.isEmpty())
+    if (state().settingInt(keys::ServicepourCV) == 1 && !state().MonService.isEmpty())
         b[QStringLiteral("Utilisateur")] = state().MonService;
     else
         b[QStringLiteral("Utilisateur")] = state().Utilisateur;

@@ -12,6 +12,7 @@
 #include "shared/MessageBox.h"
 #include "shared/Phone.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 #include "users/Rights.h"
 
@@ -314,7 +315,7 @@ ResultatAffichage FicheCV::AfficherItem(qint64 n)
         LibLangue[i] = i < places.size() ? places[i].legende : QString();
     }
     // 25. First view.
-    const QString initiale = s.setting(QStringLiteral("AffichageInitialCV"));
+    const QString initiale = s.setting(keys::AffichageInitialCV);
     vueInitiale = initiale == QLatin1String("Suivi")       ? VueInitiale::Suivi
                   : initiale == QLatin1String("Documents") ? VueInitiale::Documents
                                                            : VueInitiale::CV;

@@ -24,6 +24,7 @@
 #include "shared/HtmlText.h"
 #include "shared/Logs.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 #include "shared/Yield.h"
 #include "shell/ShellServices.h"
@@ -372,7 +373,7 @@ void SupprInconsistantsODBC()
 {
     Database base = baseIntake();
     if (base.isNull() || !base.open() || !base.isMySql()
-        || !state().setting(QStringLiteral("ODBCcheminPJ")).contains(QLatin1String("(MySQL)")))
+        || !state().setting(keys::ODBCcheminPJ).contains(QLatin1String("(MySQL)")))
         return;
     QList<qint64> orphelins;
     {

@@ -5,6 +5,7 @@
 #include "shared/Clock.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/Triggers.h"
 #include "users/Rights.h"
 
@@ -207,7 +208,7 @@ SuiteClic InteractionListeCV::clicNoeud(const QString& cle)
             s.menu = SuiteClic::Menu::Candidat;
         return s;
     }
-    const bool synchro = state().settingOn(QStringLiteral("ModeSynchro"));
+    const bool synchro = state().settingOn(keys::ModeSynchro);
     s.renommer = l.TriCV == 1 && !synchro;
     if (!e_.ClicDroit)
         return s;

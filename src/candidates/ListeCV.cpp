@@ -14,6 +14,7 @@
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TreeCache.h"
 #include "users/Rights.h"
 
@@ -144,7 +145,7 @@ QString ListeCandidats::cheminCacheLecture(int tri)
 
 QString ListeCandidats::cheminCacheEcriture(int tri)
 {
-    if (state().settingOn(QStringLiteral("ModeSynchro")))
+    if (state().settingOn(keys::ModeSynchro))
         return platform::privateTempFolder() + QStringLiteral("/CacheCV- ") + QString::number(tri)
                + QStringLiteral(".txt");
     return cheminCacheLecture(tri);

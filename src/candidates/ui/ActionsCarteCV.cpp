@@ -31,6 +31,7 @@
 #include "shared/FormCVFields.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/KeyedTree.h"
 
@@ -401,7 +402,7 @@ void ActionsCarteCV::MenuMAJdepuisCV_Click()
 void ActionsCarteCV::reanalPDF_Click()
 {
     const Carte c = outils_cv::carteAffichee();
-    const int mode = state().settingInt(QStringLiteral("ModePDF"));
+    const int mode = state().settingInt(keys::ModePDF);
     FormModifCV* w = ouvrirModifCV(c.num(), c.NumSoc);
     if (!w)
         return;

@@ -15,6 +15,7 @@
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/Twips.h"
 #include "shared/ui/KeyedTree.h"
 #include "shell/ui/Navigation.h"
@@ -424,7 +425,7 @@ void FormCV::rechercheNom(const QString& terme)
     debug(QStringLiteral("Label14_Click"), QStringLiteral("RechercheCV-1"), RechercheCV_->text());
     EtatListeCV& e = liste_->etat();
     e.NbContacts = QStringLiteral("CV");
-    e.Filtre = filtreNom(terme, state().settingOn(QStringLiteral("ModeRapide")));
+    e.Filtre = filtreNom(terme, state().settingOn(keys::ModeRapide));
     debug(QStringLiteral("Label14_Click"), QStringLiteral("Filtre"), e.Filtre);
     InitListeCV();
 }
@@ -520,7 +521,7 @@ void FormCV::ToutAfficher_Click()
 void FormCV::AppliquerTriDefaut()
 {
     vtridefEC_ = true;
-    const QString v = state().setting(QStringLiteral("TriCVDef"));
+    const QString v = state().setting(keys::TriCVDef);
     int index = 0;
     if (v == QLatin1String("Statut"))
         index = 1;
@@ -645,7 +646,7 @@ void FormCV::ExportCSV_Click()
                != ReponseOui)
         return;
     Database db = liste_->base();
-    const QString sql = acl::requeteExport(e.Filtre, state().setting(QStringLiteral("LibelleFree")), db);
+    const QString sql = acl::requeteExport(e.Filtre, state().setting(keys::LibelleFree), db);
     Sablier s;
     ExporterCSV(sql);
 }

@@ -11,6 +11,7 @@
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/Seams.h"
+#include "shared/SettingKeys.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shell/CommandModes.h"
 #include "shell/ui/Navigation.h"
@@ -84,7 +85,7 @@ FormFiltreCV::FormFiltreCV(QWidget* parent) : QWidget(parent, Qt::Window), c_(ne
     c_->ListeSecteurs->addItems(SecteursCarteCV());
     for (const QString& u : state().field(fields::Principale::ListeUtilisateurs).toStringList())
         c_->ListeUtilisateurs->addItem(u);
-    if (state().settingOn(QStringLiteral("ModeRapide")))
+    if (state().settingOn(keys::ModeRapide))
         c_->LabelNom->setText(QStringLiteral("Nom ou début de nom"));
     c_->List1->addItems(libellesLibres());
     c_->List2->addItems({QStringLiteral("Contient"), QStringLiteral("Ne Contient Pas")});
@@ -432,7 +433,7 @@ void FormFiltreCV::construire()
         connect(p6, &QToolButton::clicked, this, [this] {
             if (c_->ListeCat->isHidden()) {
                 c_->ListeCat->clear();
-                c_->ListeCat->addItems(groupesSelection(state().setting(QStringLiteral("ListeGroupes"))));
+                c_->ListeCat->addItems(groupesSelection(state().setting(keys::ListeGroupes)));
             }
             basculer(c_->ListeCat, c_->Categorie);
         });
@@ -836,7 +837,7 @@ void FormFiltreCV::BoutonOrv2_Click()
         f->majAffichage();
     }
     state().setField(fields::FormFiltreCV::ChefLieu, QString());
-    rechercheCV().criteres.PageUnique = state().settingInt(QStringLiteral("Pagination")) == 1;
+    rechercheCV().criteres.PageUnique = state().settingInt(keys::Pagination) == 1;
     ecrireCriteres();
 }
 
@@ -975,7 +976,7 @@ void installFormFiltreCV()
                         [fenetre] {
                             FormFiltreCV* w = fenetre();
                             w->lireCriteres();
-                            rechercheCV().criteres.PageUnique = state().settingInt(QStringLiteral("Pagination")) == 1;
+                            rechercheCV().criteres.PageUnique = state().settingInt(keys::Pagination) == 1;
                             w->ecrireCriteres();
                         });
     enregistrerFenetre(fenetre::FiltreCV, [fenetre, brancher] {

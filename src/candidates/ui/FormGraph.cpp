@@ -6,6 +6,7 @@
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/Seams.h"
+#include "shared/SettingKeys.h"
 #include "shared/ui/BoutonOrv.h"
 
 #include <QApplication>
@@ -427,8 +428,8 @@ void FormGraph::Reinitialiser_Click()
         f->liste().etat().RechercheCV.clear();
         f->liste().etat().ToutAfficher = QStringLiteral("Candidats");
     }
-    g_.Reinitialiser(state().settingOn(QStringLiteral("ModeRapide")));
-    if (!state().settingOn(QStringLiteral("ModeRapide")))
+    g_.Reinitialiser(state().settingOn(keys::ModeRapide));
+    if (!state().settingOn(keys::ModeRapide))
         CalculerGraphes();
     majResultat();
     if (FormCV::crochets().ReinitialiserValeurs)
@@ -460,7 +461,7 @@ void installFormGraph()
             g_graph->show();
             QApplication::processEvents();
             g_graph->ChargerFamilles();
-            if (!state().settingOn(QStringLiteral("ModeRapide")))
+            if (!state().settingOn(keys::ModeRapide))
                 g_graph->CalculerGraphes();
         }
         g_graph->show();
