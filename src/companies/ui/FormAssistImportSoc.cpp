@@ -11,6 +11,7 @@
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 #include "shared/Twips.h"
 #include "shared/Yield.h"
@@ -621,14 +622,14 @@ void FormAssistImportSoc::suivantAnalyseOutlook()
         return;
     }
     ProgramState& st = state();
-    const bool avait = st.hasSetting(QStringLiteral("CreactionProspect"));
-    const QString garde = st.setting(QStringLiteral("CreactionProspect"));
-    st.setSetting(QStringLiteral("CreactionProspect"), QStringLiteral("1"));
+    const bool avait = st.hasSetting(keys::CreactionProspect);
+    const QString garde = st.setting(keys::CreactionProspect);
+    st.setSetting(keys::CreactionProspect, QStringLiteral("1"));
     champs::lireMails()(jours, Dossier_->text());
     if (avait)
-        st.setSetting(QStringLiteral("CreactionProspect"), garde);
+        st.setSetting(keys::CreactionProspect, garde);
     else
-        st.removeSetting(QStringLiteral("CreactionProspect"));
+        st.removeSetting(keys::CreactionProspect);
     Info_->setText(QStringLiteral("Intégration terminée"));
     ViderCacheSocietes();
     etapeFinale();

@@ -14,6 +14,7 @@
 #include "shared/InputBox.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/Twips.h"
 #include "shared/ui/KeyedTree.h"
 #include "shell/ui/Navigation.h"
@@ -244,7 +245,7 @@ void FormProspect::Boutons_MouseDown(int y)
             AfficherMessage(QStringLiteral("Ce contact ne possède pas d'adresse E-mail"), 0);
             break;
         }
-        if (state().setting(QStringLiteral("MonEmail")).isEmpty()) {
+        if (state().setting(keys::MonEmail).isEmpty()) {
             if (AfficherMessage(QStringLiteral("Vous n'avez pas renseigné votre e-mail pour pouvoir émettre et recevoir des "
                                                "Messages. Souhaitez-vos le faire maintenant ?"),
                                 4)
@@ -292,7 +293,7 @@ void FormProspect::menuCarte(int index, bool depuisNom, const QPoint& global)
     c.premierCollectif = state().field(QStringLiteral("Principale.MenuEvenementCollectif")).toStringList().value(0,
                                                                                                           QStringLiteral("Evt"));
     c.droitSuppression = ADroit(1);
-    c.compteGoogle = state().setting(QStringLiteral("GoogleAccount"));
+    c.compteGoogle = state().setting(keys::GoogleAccount);
     const EtatsMenuContact e = etatsMenuContact(c, depuisNom);
     FenetresSocietes& f = fenetresSocietes();
     const auto action = [this](const char* n) { return menuContact_->findChild<QAction*>(QString::fromLatin1(n)); };
