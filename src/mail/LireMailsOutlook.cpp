@@ -18,6 +18,7 @@
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/Yield.h"
 #include "shell/SuiviProcessus.h"
 
@@ -211,7 +212,7 @@ void LireMailsOutlook(int jours, const QString& dossier, const QString&)
         }
         MAJbaseCourrier();
     }
-    if (st.settingOn(QStringLiteral("RecupPJ"))) {
+    if (st.settingOn(keys::RecupPJ)) {
         Database base = mail::baseCourrier();
         if (mail::fichiersEnBase(base))
             IntegrationCVparEmailAdo();

@@ -13,6 +13,7 @@
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/Seams.h"
+#include "shared/SettingKeys.h"
 #include "shared/Twips.h"
 #include "shared/Yield.h"
 #include "shared/ui/BoutonOrv.h"
@@ -364,7 +365,7 @@ void FormEnvoiMail2::construire()
     connect(CKEditor, &platform::HtmlView::loadFinished, this, [this](bool ok) {
         if (!ok)
             return;
-        const QString politique = jsTexteComposition(state().setting(QStringLiteral("AdresseWebImages")));
+        const QString politique = jsTexteComposition(state().setting(keys::AdresseWebImages));
         if (CKEditor->url().toLocalFile().endsWith(QLatin1String("/DHTML.html"))) {
             CKEditor->runScript(QStringLiteral("politiqueImages = %1; document.getElementById('htmlcontent').value = %2; "
                                                "SetHTML();")
@@ -386,7 +387,7 @@ void FormEnvoiMail2::chargerNormal()
 {
     ProgramState& st = state();
     const composition::Options o =
-        composition::optionsEnvoi(st.setting(QStringLiteral("TypeEnvoi")), st.settingOn(QStringLiteral("EnvoiDirectOutlook")));
+        composition::optionsEnvoi(st.setting(keys::TypeEnvoi), st.settingOn(keys::EnvoiDirectOutlook));
     Outlookavantenvoi->setVisible(o.outlookVisible);
     if (o.outlookVisible) {
         Outlookavantenvoi->setChecked(o.outlookCoche);
@@ -410,9 +411,9 @@ void FormEnvoiMail2::chargerNormal()
     processPendingEvents();
 
     const composition::Expediteur e =
-        composition::expediteurAuChargement(st.Utilisateur, st.setting(QStringLiteral("MonEmail")),
-                                            st.setting(QStringLiteral("EmailSociete")),
-                                            st.setting(QStringLiteral("RaisonSociale")));
+        composition::expediteurAuChargement(st.Utilisateur, st.setting(keys::MonEmail),
+                                            st.setting(keys::EmailSociete),
+                                            st.setting(keys::RaisonSociale));
     if (e.emetteur)
         Emetteur->setText(*e.emetteur);
     UtiliserMailSoc->setText(e.libelle);
@@ -783,7 +784,7 @@ bool FormEnvoiMail2::AfficherModele(const QString& nomModele)
 
 void FormEnvoiMail2::InsererSignature()
 {
-    const QString signature = state().setting(QStringLiteral("MaSignature"));
+    const QString signature = state().setting(keys::MaSignature);
     if (signature.isEmpty()) {
         if (AfficherMessage(QStringLiteral("Vous n'avez pas défini de signature. Souhaitez-vous le faire maintenant ?"), 4)
                 == 6
@@ -807,7 +808,7 @@ void FormEnvoiMail2::AfficherRepondre()
     rafraichirPj();
     processPendingEvents();
     InitListe();
-    const QString monEmail = state().setting(QStringLiteral("MonEmail"));
+    const QString monEmail = state().setting(keys::MonEmail);
     if (monEmail.isEmpty()) {
         if (AfficherMessage(QStringLiteral("Vous n'avez pas renseigné votre e-mail pour pouvoir émettre et recevoir des "
                                            "Messages. Souhaitez-vos le faire maintenant ?"),
@@ -852,8 +853,8 @@ void FormEnvoiMail2::UtiliserMailSoc_Click()
 {
     const ProgramState& st = state();
     const composition::Bascule b = composition::basculerExpediteur(
-        UtiliserMailSoc->text(), st.Utilisateur, st.setting(QStringLiteral("MonEmail")),
-        st.setting(QStringLiteral("EmailSociete")), st.setting(QStringLiteral("RaisonSociale")));
+        UtiliserMailSoc->text(), st.Utilisateur, st.setting(keys::MonEmail),
+        st.setting(keys::EmailSociete), st.setting(keys::RaisonSociale));
     Emetteur->setText(b.emetteur);
     UtiliserMailSoc->setText(b.libelle);
 }
