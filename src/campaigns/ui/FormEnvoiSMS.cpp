@@ -7,6 +7,7 @@
 #include "mail/EnvoyerEmail.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/FramedPanels.h"
 #include "shared/ui/WindowHelpers.h"
@@ -161,7 +162,7 @@ void FormEnvoiSMS::choisirModele()
 
 void FormEnvoiSMS::envoyer()
 {
-    const QString passerelle = state().setting(QStringLiteral("EmailSMS"));
+    const QString passerelle = state().setting(keys::EmailSMS);
     if (passerelle.isEmpty()) {
         if (AfficherMessage(MessageSmsNonConfigure, 4) == ReponseOui)
             appelerFenetre(fenetresSocietes().AfficherParam, 6);
@@ -174,9 +175,9 @@ void FormEnvoiSMS::envoyer()
         return;
     }
     const QString a = remplacerJetonsSms(passerelle, numeroMobile_);
-    const QString sujet = remplacerJetonsSms(state().setting(QStringLiteral("ObjetSMS")), numeroMobile_);
-    const QString de = expediteurSms(state().Utilisateur, state().setting(QStringLiteral("MonEmail")),
-                                     state().setting(QStringLiteral("EmailSociete")));
+    const QString sujet = remplacerJetonsSms(state().setting(keys::ObjetSMS), numeroMobile_);
+    const QString de = expediteurSms(state().Utilisateur, state().setting(keys::MonEmail),
+                                     state().setting(keys::EmailSociete));
     if (!de.contains(QLatin1Char('.')) && !de.contains(QLatin1Char('@'))
         && AfficherMessage(MessageSansEmailPerso, 4) == ReponseOui)
         appelerFenetre(fenetresSocietes().AfficherParam, 1);

@@ -1,4 +1,5 @@
 #include "campaigns/ui/FormMailing.h"
+#include "shared/SettingKeys.h"
 #include "templates/ui/FormNewModeles.h"
 
 #include "campaigns/ui/FormAppelTel.h"
@@ -121,7 +122,7 @@ QLineEdit* champLecture(const QString& nom, QWidget* parent)
 
 QUrl dossierImages()
 {
-    const QString web = state().setting(QStringLiteral("AdresseWebImages"));
+    const QString web = state().setting(keys::AdresseWebImages);
     if (!web.isEmpty() && QDir(web).exists())
         return QUrl::fromLocalFile(QDir(web).absolutePath() + QLatin1Char('/'));
     return QUrl::fromLocalFile(QDir(state().CheminInitial).filePath(QStringLiteral("images")) + QLatin1Char('/'));
@@ -789,7 +790,7 @@ void FormMailing::demarrer()
 
 void FormMailing::executerCampagne(bool lettresAEnregistrer)
 {
-    switch (verifierDemarrage(c_.TypeModele, state().setting(QStringLiteral("TypeEnvoi")).toInt(), corps_)) {
+    switch (verifierDemarrage(c_.TypeModele, state().setting(keys::TypeEnvoi).toInt(), corps_)) {
     case RefusDemarrage::ModeMapi:
         if (AfficherMessage(MessageModeMapi, 4) == ReponseOui)
             appelerFenetre(fenetresSocietes().AfficherParam, 9);
@@ -894,10 +895,10 @@ void FormMailing::runEmailSms(Database db)
     p.expediteur = Expediteur_->text();
     p.modele = c_.Modele;
     p.nbRealise = int(nombreEnTete(c_.NbRealise));
-    p.raisonSociale = state().setting(QStringLiteral("RaisonSociale"));
-    p.emailSociete = state().setting(QStringLiteral("EmailSociete"));
+    p.raisonSociale = state().setting(keys::RaisonSociale);
+    p.emailSociete = state().setting(keys::EmailSociete);
     p.utilisateur = state().Utilisateur;
-    p.monEmail = state().setting(QStringLiteral("MonEmail"));
+    p.monEmail = state().setting(keys::MonEmail);
     ServicesEnvoi s = servicesRun() ? servicesRun()() : servicesProgramme();
     QPointer<FormMailing> moi(this);
     s.arretDemande = [moi] {
