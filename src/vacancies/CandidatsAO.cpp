@@ -1,5 +1,6 @@
 // The candidates of a vacancy in the tree, loaded when the vacancy is expanded, and the two
 // assignment lists the candidate list, the CV view and the vacancy card mark candidates by.
+#include "shared/SettingKeys.h"
 #include "vacancies/ListeAO.h"
 
 #include "candidates/ListeCV.h"
@@ -78,7 +79,7 @@ void ListeAO::ListeAO_Expand(const QString& cle)
         }
         arbre_.removeKeys(anciens);
         arbre_.setVisible(true);
-        const QString groupes = state().setting(QStringLiteral("ListeGroupes"));
+        const QString groupes = state().setting(keys::ListeGroupes);
         QHash<QString, std::pair<QString, bool>> remplis;
         QStringList ordre;
         for (; !rs.Eof(); rs.MoveNext()) {

@@ -2,6 +2,7 @@
 
 #include "shared/ComposeWindow.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "vacancies/ClicsAO.h"
 
 namespace orv {
@@ -160,7 +161,7 @@ void PreparerMailCategorie(qint64 numCV, const QString& categorie)
     Database db = OuvrirBase();
     const QString numAO = state().field(fields::Principale::NumAO).toString();
     ouvrirMailsGroupe(preparerMailsGroupe(db, OrigineMailGroupe::Fiche, numCV, categorie, numAO,
-                                          state().setting(QStringLiteral("ListeGroupes"))),
+                                          state().setting(keys::ListeGroupes)),
                       numCV);
 }
 
@@ -168,7 +169,7 @@ void PreparerMailCategorieAO(qint64 numCV, const QString& categorie, qint64 numA
 {
     Database db = OuvrirBase();
     ouvrirMailsGroupe(preparerMailsGroupe(db, OrigineMailGroupe::Arbre, numCV, categorie, QString::number(numAO),
-                                          state().setting(QStringLiteral("ListeGroupes"))),
+                                          state().setting(keys::ListeGroupes)),
                       numCV);
 }
 

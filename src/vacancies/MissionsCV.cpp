@@ -6,6 +6,7 @@
 #include "shared/MessageBox.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 
 namespace orv {
 
@@ -32,7 +33,7 @@ void finCommande()
 QList<EntreeCategorie> MissionsCV::ChargerMenuCategories()
 {
     QList<EntreeCategorie> out;
-    const QStringList items = state().setting(QStringLiteral("ListeGroupes")).split(QLatin1Char('|'));
+    const QStringList items = state().setting(keys::ListeGroupes).split(QLatin1Char('|'));
     for (int i = 0; i < items.size(); ++i) {
         const QString nom = items[i].section(QLatin1Char(';'), 0, 0);
         if (!nom.isEmpty())
