@@ -10,6 +10,7 @@
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/Seams.h"
+#include "shared/SettingKeys.h"
 #include "templates/MergeHooks.h"
 
 #include <QApplication>
@@ -50,7 +51,7 @@ QString n(int i) { return QString::number(i); }
 
 QString tauxDefaut()
 {
-    const QString t = state().setting(QStringLiteral("TVA"));
+    const QString t = state().setting(keys::TVA);
     return t.isEmpty() ? QStringLiteral("19.6") : t;
 }
 
@@ -484,7 +485,7 @@ void FormDetailFinance::chargerDocument()
         setTexte(QStringLiteral("Pourcentage"), QString());
     setTexte(QStringLiteral("Soc"), destinataireCarte());
     setTexte(QStringLiteral("Ref"), state().fieldText(F::Num) + QLatin1Char('-') + texte(QStringLiteral("Num")));
-    const QString typeEnvoi = state().setting(QStringLiteral("TypeEnvoi"));
+    const QString typeEnvoi = state().setting(keys::TypeEnvoi);
     bool estNombre = false;
     const int mode = typeEnvoi.toInt(&estNombre);
     if (!estNombre || mode > 0)

@@ -16,6 +16,7 @@
 #include "shared/ProgramState.h"
 #include "shared/ReportHooks.h"
 #include "shared/Seams.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 #include "shared/Twips.h"
 #include "shared/Yield.h"
@@ -453,9 +454,9 @@ void FormStats::Form_Load()
         carte_->echelle = std::min(1 / fx_, 1 / fy_);
     }
     // The setting "PremierMois": 0 or not a number is January, and the setting says so.
-    if (int(ValeurNumerique(st.setting(QStringLiteral("PremierMois")))) == 0)
-        st.setSetting(QStringLiteral("PremierMois"), QStringLiteral("1"));
-    premierMois_ = stats::premierMoisEffectif(st.setting(QStringLiteral("PremierMois")));
+    if (int(ValeurNumerique(st.setting(keys::PremierMois))) == 0)
+        st.setSetting(keys::PremierMois, QStringLiteral("1"));
+    premierMois_ = stats::premierMoisEffectif(st.setting(keys::PremierMois));
     show();
     raise();
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -478,7 +479,7 @@ void FormStats::Form_Load()
     choixProduit_->setCurrentRow(0);
     choixUtilisateurs_->setCurrentRow(0);
 
-    const bool rapide = st.settingInt(QStringLiteral("ModeRapide")) != 0;
+    const bool rapide = st.settingInt(keys::ModeRapide) != 0;
     if (!rapide)
         InitGraphique();
     chiffreCle_[2]->setText(total1an_->text());
@@ -493,11 +494,11 @@ void FormStats::Form_Load()
     processPendingEvents();
     if (!rapide)
         InitTops();
-    const QString perso = st.setting(QStringLiteral("NomActionPerso"));
+    const QString perso = st.setting(keys::NomActionPerso);
     if (!perso.isEmpty())
         listeActions_->addItem(perso);
     timer1_->start();
-    if (st.settingInt(QStringLiteral("ModeRapide")) == 1)
+    if (st.settingInt(keys::ModeRapide) == 1)
         AfficherMessage(QStringLiteral("Vous êtes en mode optimisé. Pour afficher une statistique, cliquer sur le symbole de "
                                        "rafraîchissement de la donnée correspondante"),
                         0);
