@@ -13,6 +13,7 @@
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/ReportHooks.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 #include "users/Rights.h"
 
@@ -203,7 +204,7 @@ Lacher Calendrier::lacher(int index, int gaucheDepart, int hautDepart)
         }
         if (ecrit) {
             resultat = Lacher::Replanifie;
-            if (state().settingOn(QStringLiteral("MAJOutlook")) && state().Utilisateur == UtilisateurAffiche)
+            if (state().settingOn(keys::MAJOutlook) && state().Utilisateur == UtilisateurAffiche)
                 ExporterEvtOutlook(num, false);
             if (vue == 0) {
                 MajEvt(num);

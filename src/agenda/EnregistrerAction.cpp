@@ -19,6 +19,7 @@
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 #include "users/Rights.h"
 
@@ -201,7 +202,7 @@ Suite CarteAction::Valider()
                            (jourFinal > creation.date() ||
                             (jourFinal == creation.date() && moment.time() > creation.time()));
     const QString& courant = state().Utilisateur;
-    if (state().settingOn(QStringLiteral("MAJOutlook")) && programme) {
+    if (state().settingOn(keys::MAJOutlook) && programme) {
         if (utilisateurOrigine == courant && utilisateur != courant) {
             ExporterEvtOutlook(num.toInt(), true);
             marqueurOutlook.clear();
