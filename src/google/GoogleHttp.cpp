@@ -6,6 +6,7 @@
 #include "platform/HttpRequest.h"
 #include "platform/NetTransfer.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 
 #include <QRegularExpression>
 #include <QThread>
@@ -112,7 +113,7 @@ QString raisonEchecGoogle(const GoogleAnswer& answer)
 
 QString certificatsGoogle()
 {
-    const QString personnel = state().setting(QStringLiteral("CertificatsAC"));
+    const QString personnel = state().setting(keys::CertificatsAC);
     return personnel.isEmpty() ? googleConfig().caFile : personnel;
 }
 
