@@ -697,7 +697,7 @@ void FormMessagerie::relever()
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (st.settingOn(keys::InterroMSO) && !st.settingOn(keys::InterroPOP3)) {
-        const QString compte = st.setting(QStringLiteral("vCompteOutlook"));
+        const QString compte = st.setting(keys::CompteOutlook);
         if (compte.isEmpty()) {
             LireMailsOutlook(3, QStringLiteral("Défaut"), QString());
         } else if (compte == QLatin1String("Les deux")) {
