@@ -27,7 +27,7 @@ bool on(const char* cle) { return state().settingOn(QLatin1String(cle)); }
 
 void integrationCV()
 {
-    if (!(on("InterroPOP3") || on("InterroMSO")) || !on("RecupPJ"))
+    if (!(on(keys::InterroPOP3) || on(keys::InterroMSO)) || !on(keys::RecupPJ))
         return;
     Database base = mail::baseCourrier();
     if (mail::fichiersEnBase(base))
@@ -84,11 +84,11 @@ void installMailModule()
     registerCommandStep(ModeCommande::Interactif, etape_interactive::MailAuDemarrage, QStringLiteral("MailAuDemarrage"), [] {
         if (state().settingInt(keys::MailCheckStart) != 1)
             return;
-        if (on("InterroPOP3") && !on("InterroMSO")) {
+        if (on(keys::InterroPOP3) && !on(keys::InterroMSO)) {
             AjouterSuiviProcessus(QStringLiteral(" : Récupération des Emails POP"));
             LireMails();
         }
-        if (on("InterroMSO") && !on("InterroPOP3")) {
+        if (on(keys::InterroMSO) && !on(keys::InterroPOP3)) {
             AjouterSuiviProcessus(QStringLiteral(" : Récupération des Emails Outlook"));
             lireDossiersCourrier(3, QStringLiteral("Défaut"));
         }
