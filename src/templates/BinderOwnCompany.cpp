@@ -19,9 +19,9 @@ void RemplacerMesInformations(TextControl& tx, TextControl& brouillon)
     else
         MergeField(tx, QStringLiteral("masignature"), signature);
     const std::pair<const char*, const char*> settings[] = {
-        {"masociete", "RaisonSociale"}, {"monadresse1", "Adresse1"}, {"monadresse2", "Adresse2"},
-        {"moncp", "CP"},                {"maville", "Ville"},        {"monemail", "MonEmail"},
-        {"monsiret", "Siret"},
+        {"masociete", keys::RaisonSociale}, {"monadresse1", keys::Adresse1}, {"monadresse2", keys::Adresse2},
+        {"moncp", keys::CP},                {"maville", keys::Ville},        {"monemail", keys::MonEmail},
+        {"monsiret", keys::Siret},
     };
     for (auto [field, key] : settings)
         MergeField(tx, QLatin1String(field), s.setting(QLatin1String(key)));
@@ -29,8 +29,8 @@ void RemplacerMesInformations(TextControl& tx, TextControl& brouillon)
     MergeField(tx, QStringLiteral("monnaf"), s.setting(keys::Naf));
     MergeField(tx, QStringLiteral("monnomutilisateur"), s.Utilisateur);
     const std::pair<const char*, const char*> more[] = {
-        {"monnom", "MonNom"}, {"monprenom", "MonPrenom"}, {"montelephone", "Telephone"}, {"monfax", "Fax"},
-        {"Detail", "Detail"}, {"rib", "Rib"},             {"monsiteweb", "SiteWeb"},
+        {"monnom", keys::MonNom}, {"monprenom", keys::MonPrenom}, {"montelephone", keys::Telephone}, {"monfax", keys::Fax},
+        {"Detail", keys::Detail}, {"rib", keys::Rib},             {"monsiteweb", keys::SiteWeb},
     };
     for (auto [field, key] : more)
         MergeField(tx, QLatin1String(field), s.setting(QLatin1String(key)));
