@@ -12,6 +12,7 @@
 #include "database/SharedDatabase.h"
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
+#include "shared/FormParametresFields.h"
 #include "shared/Helpers.h"
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
@@ -63,7 +64,7 @@ bool sizeAllowed(const QFileInfo& file, int silencieux)
 {
     if (file.size() <= kTailleMaxFichierStocke)
         return true;
-    if (!silencieux && !FormVisible(QStringLiteral("FormParametres"))
+    if (!silencieux && !FormVisible(fields::FormParametres::Window)
         && !FormVisible(fields::FormSynchronisation::Window))
         AfficherMessage(msgTooLarge(), 0);
     return false;
