@@ -6,6 +6,7 @@
 
 #include "database/Schema.h"
 #include "database/SharedDatabase.h"
+#include "shared/GoogleFields.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/SettingKeys.h"
@@ -18,8 +19,8 @@ namespace orv {
 namespace {
 
 QString ug(const char* s) { return QString::fromUtf8(s); }
-const QString kChampNomsAgendas = QStringLiteral("Google.ListeAgenda");
-const QString kChampIdsAgendas = QStringLiteral("Google.ListeAgendasIds");
+const QString& kChampNomsAgendas = ::orv::fields::Google::ListeAgenda;
+const QString& kChampIdsAgendas = ::orv::fields::Google::ListeAgendasIds;
 
 void montrerChoixAgenda(EditionParametres& e)
 {

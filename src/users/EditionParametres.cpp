@@ -10,6 +10,7 @@
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
 #include "shared/Clock.h"
+#include "shared/FormAOFields.h"
 #include "shared/FormParametresFields.h"
 #include "shared/Helpers.h"
 #include "shared/InputBox.h"
@@ -743,7 +744,7 @@ FinEnregistrement EditionParametres::enregistrer()
 
     if (parametresHooks().appliquerLibellesLibres)
         parametresHooks().appliquerLibellesLibres();
-    if (page_ == 14 && st.fieldOn(u("FormAO.Visible")) && parametresHooks().initListeCandidatsAO)
+    if (page_ == 14 && st.fieldOn(fields::FormAO::Visible) && parametresHooks().initListeCandidatsAO)
         parametresHooks().initListeCandidatsAO();
 
     if (etat(keys::ModeSynchro) == 1) {

@@ -11,6 +11,7 @@
 #include "platform/Paths.h"
 #include "shared/Clock.h"
 #include "shared/Footer.h"
+#include "shared/GoogleFields.h"
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
 #include "shared/PrincipaleFields.h"
@@ -51,9 +52,8 @@ const QStringList kUserTextSpecials = {
     keys::MonNom, keys::MonPrenom, keys::GoogleUsername,
     keys::GoogleAgenda, keys::AgendaId, keys::TriCVDef,
     keys::CompteOutlook};
-const QStringList kTokenFields = {QStringLiteral("Google.AccessToken"), QStringLiteral("Google.RefreshToken"),
-                                  QStringLiteral("Google.Expiry"), QStringLiteral("Google.TokenType"),
-                                  QStringLiteral("Google.Field5")};
+const QStringList kTokenFields = {fields::Google::AccessToken, fields::Google::RefreshToken, fields::Google::Expiry,
+                                  fields::Google::TokenType, fields::Google::Field5};
 const QString kTripleSep = QStringLiteral(";;;");
 
 // Secrets sealed whole, and the connection text whose password item alone is sealed.
@@ -451,12 +451,12 @@ QString texteParametres(RowKind ligne)
         appendLine(text, k, intSpecialText(k));
     appendLine(text, keys::CompteOutlook, st.setting(keys::CompteOutlook));
     if (!st.setting(keys::GoogleUsername).isEmpty()
-        && !st.fieldText(QStringLiteral("Google.AccessToken")).isEmpty()) {
+        && !st.fieldText(fields::Google::AccessToken).isEmpty()) {
         text += kCrLf;
         for (const char* k : {keys::GoogleUsername, keys::GoogleAgenda, keys::AgendaId})
             appendLine(text, k, st.setting(k));
-        appendLine(text, keys::ListeAgenda, joinedList(QStringLiteral("Google.ListeAgenda")));
-        appendLine(text, keys::ListeAgendasIds, joinedList(QStringLiteral("Google.ListeAgendasIds")));
+        appendLine(text, keys::ListeAgenda, joinedList(fields::Google::ListeAgenda));
+        appendLine(text, keys::ListeAgendasIds, joinedList(fields::Google::ListeAgendasIds));
         QStringList token;
         for (const QString& f : kTokenFields)
             token += st.fieldText(f);
