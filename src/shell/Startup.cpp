@@ -178,7 +178,7 @@ bool demarrageCommun()
     ChargerUtilisateurs();
     if (QFile::exists(connexionOdbc))
         ChargerConnexionODBC();
-    st.setField(QStringLiteral("Principale.vAgendaInvisible"), UtilisateursAgendaMasque());
+    st.setField(fields::Principale::vAgendaInvisible, UtilisateursAgendaMasque());
     if (st.Terminer) {
         // The users' load stopped the start: a base that could not be opened or written, a
         // user that could not be registered. A stop file (logoff.txt) is no failure.
@@ -204,7 +204,7 @@ void SubNbProcAuto()
     BaseCommune() = db;
     const QVariant tot = db.scalar(QStringLiteral("Select count(*) as tot from Processus"));
     if (tot.isValid())
-        state().setField(QStringLiteral("Principale.NbProcessus"), tot.toString());
+        state().setField(fields::Principale::NbProcessus, tot.toString());
 }
 
 void valeursDemarrageInteractif()
@@ -235,7 +235,7 @@ void valeursDemarrageInteractif()
         BaseCommune().close();
         BaseCommune() = Database();
     }
-    st.setField(QStringLiteral("Principale.ListeResp"), liste);
+    st.setField(fields::Principale::ListeResp, liste);
 }
 
 }
