@@ -1,5 +1,6 @@
 #include "events/PopupAlerte.h"
 
+#include "shared/PrincipaleFields.h"
 #include "shared/Seams.h"
 
 #include "database/SharedDatabase.h"
@@ -72,13 +73,13 @@ bool PopupAlerteEtat::suivant()
 
 bool PopupAlerteEtat::valider()
 {
-    state().setField(QStringLiteral("Principale.ReponseProcess"), QStringLiteral("O"));
+    state().setField(fields::Principale::ReponseProcess, QStringLiteral("O"));
     return suivant();
 }
 
 bool PopupAlerteEtat::annuler()
 {
-    state().setField(QStringLiteral("Principale.ReponseProcess"), QStringLiteral("N"));
+    state().setField(fields::Principale::ReponseProcess, QStringLiteral("N"));
     return suivant();
 }
 
@@ -92,8 +93,8 @@ void PopupAlerteEtat::clicContenu()
 void PopupAlerteEtat::fermeture()
 {
     if (boutons.valider &&
-        state().fieldText(QStringLiteral("Principale.ReponseProcess")).isEmpty())
-        state().setField(QStringLiteral("Principale.ReponseProcess"), QStringLiteral("N"));
+        state().fieldText(fields::Principale::ReponseProcess).isEmpty())
+        state().setField(fields::Principale::ReponseProcess, QStringLiteral("N"));
 }
 
 PopupAlerte::~PopupAlerte() = default;
