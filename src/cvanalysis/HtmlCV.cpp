@@ -14,6 +14,7 @@
 #include "shared/ProgramState.h"
 #include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
+#include "shell/NomsFenetres.h"
 #include "templates/FormNewModelesFields.h"
 
 namespace orv {
@@ -23,7 +24,7 @@ using namespace cvtext;
 namespace {
 
 const QString kBullet = QString(QChar(0x2022));
-const QString kTemplateField = QStringLiteral("FormCV.strContenuModele");
+const QString& kTemplateField = ::orv::fields::FormCV::strContenuModele;
 
 bool templatePresent() { return !state().fieldText(kTemplateField).isEmpty(); }
 
@@ -209,21 +210,21 @@ void markLine(QString& l, qsizetype i)
     }
     if (marque)
         l = QStringLiteral("<a name='motengras'></a><span style='background:")
-            + safeColour(state().fieldText(QStringLiteral("FormCV.CouleurRecherche")))
+            + safeColour(state().fieldText(fields::FormCV::CouleurRecherche))
             + QStringLiteral("'>") + l + QStringLiteral("</span>");
 }
 
 QString colourSearchWords(QString html)
 {
     if (FormVisible(fields::FormModifCV::Window)
-        || state().fieldText(QStringLiteral("FormCV.CouleurRecherche")) != u"#FFD0A0")
+        || state().fieldText(fields::FormCV::CouleurRecherche) != u"#FFD0A0")
         return html;
     const QString mots = state().fieldText(fields::FormCV::MotsEnGras);
     const QStringList pieces = mots.split(u'"');
     if (pieces.size() == 1) {
         QStringList liste = splitBlanks(mots);
         const QString comp = state().fieldText(QStringLiteral("FormFiltreCV.Competences"));
-        if (FormVisible(QStringLiteral("FormFiltreCV")) && !comp.isEmpty())
+        if (FormVisible(fenetre::FiltreCV) && !comp.isEmpty())
             liste = splitBlanks(NormaliserMajuscules(comp));
         for (qsizetype k = 0; k < liste.size(); ++k)
             if (liste[k].size() > 2)
