@@ -3,6 +3,7 @@
 #include "database/SharedDatabase.h"
 #include "platform/Paths.h"
 #include "shared/Clock.h"
+#include "shared/FormCVFields.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/SettingKeys.h"
@@ -309,7 +310,7 @@ void InteractionListeCV::ChangerStatutCV(qint64 num, const QString& nouveau, con
                              "values (?, ?, ?, ?, ?)"),
               {soc.toInt(), maintenant, maintenant, state().Utilisateur,
                QStringLiteral("Changement de StatutCV de : ") + ancien + QStringLiteral(" vers ") + nouveau});
-    state().setField(QStringLiteral("FormCV.StatutCVec"), nouveau);
+    state().setField(fields::FormCV::StatutCVec, nouveau);
     contexteDeclencheur().ValeurDeclencheur.clear();
     contexteDeclencheur().NumSocDeclencheur = soc.toInt();
     DeclencherProcessus(7);

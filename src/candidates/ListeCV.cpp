@@ -16,6 +16,7 @@
 #include "shared/ProgramState.h"
 #include "shared/SettingKeys.h"
 #include "shared/TreeCache.h"
+#include "shell/NomsFenetres.h"
 #include "users/Rights.h"
 
 #include <QDir>
@@ -660,7 +661,7 @@ void ListeCandidats::racinesSpeciales()
                  QStringLiteral("kp"), CouleurProblemeIntegration);
     }
     QString mots = e.RechercheCV;
-    if (FormVisible(QStringLiteral("FormFiltreCV")))
+    if (FormVisible(fenetre::FiltreCV))
         mots += state().fieldText(ChampCompetences);
     if (!mots.isEmpty() && ADroit(13)) {
         if (arbre_.count() == 0) {

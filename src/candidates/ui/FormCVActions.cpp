@@ -12,8 +12,10 @@
 #include "database/SharedDatabase.h"
 #include "shared/Clock.h"
 #include "shared/Files.h"
+#include "shared/FormCVFields.h"
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
+#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/SettingKeys.h"
 #include "shared/Twips.h"
@@ -695,7 +697,7 @@ void FormCV::campagne(const QString& type)
         return;
     Sablier s;
     QApplication::processEvents();
-    state().setField(QStringLiteral("Principale.Filtre"), condition);
+    state().setField(fields::Principale::Filtre, condition);
     crochets().FormMailing(type);
 }
 
@@ -728,16 +730,16 @@ void FormCV::majPanier()
 
 void FormCV::MenuAjoutPanier_Click()
 {
-    panier_.ajouterCandidat(liste_->etat().SelectionCV, state().fieldText(QStringLiteral("FormCV.Num")),
-                            state().fieldText(QStringLiteral("FormCV.Prenom")),
-                            state().fieldText(QStringLiteral("FormCV.Nom")));
+    panier_.ajouterCandidat(liste_->etat().SelectionCV, state().fieldText(fields::FormCV::Num),
+                            state().fieldText(fields::FormCV::Prenom),
+                            state().fieldText(fields::FormCV::Nom));
     majPanier();
 }
 
 void FormCV::MenuPnAjoutPanier_Click()
 {
-    panier_.ajouterListe(*arbre_, liste_->etat().Filtre, state().fieldText(QStringLiteral("FormCV.Prenom")),
-                         state().fieldText(QStringLiteral("FormCV.Nom")));
+    panier_.ajouterListe(*arbre_, liste_->etat().Filtre, state().fieldText(fields::FormCV::Prenom),
+                         state().fieldText(fields::FormCV::Nom));
     majPanier();
 }
 
@@ -758,13 +760,13 @@ void FormCV::Image7_Click()
 void FormCV::MenuKoForcer_Click()
 {
     Sablier s;
-    forcerCreation(state().fieldText(QStringLiteral("FormCV.NomFichier")), souris_->etat().CleFichierKO, *arbre_,
+    forcerCreation(state().fieldText(fields::FormCV::NomFichier), souris_->etat().CleFichierKO, *arbre_,
                    [this](qint64 n) { AfficherItem(n); });
 }
 
 void FormCV::MenuKoSupprimer_Click()
 {
-    supprimerFichiersKO(state().fieldText(QStringLiteral("FormCV.NomFichier")), souris_->etat().CleFichierKO, *arbre_,
+    supprimerFichiersKO(state().fieldText(fields::FormCV::NomFichier), souris_->etat().CleFichierKO, *arbre_,
                         [this] {
                             VueFichier_->clear();
                             VueFichier_->hide();
@@ -786,7 +788,7 @@ void FormCV::AfficherItem(qint64 num)
         crochets().AfficherItem(num);
         return;
     }
-    state().setField(QStringLiteral("FormCV.Num"), QString::number(num));
+    state().setField(fields::FormCV::Num, QString::number(num));
     noterCVConsulte(CVConsultes_, num);
 }
 

@@ -3,6 +3,7 @@
 #include "candidates/ListeCV.h"
 #include "candidates/ui/FormCV.h"
 #include "shared/Footer.h"
+#include "shared/FormCVFields.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/Seams.h"
@@ -383,7 +384,7 @@ void FormGraph::dessinerTermes()
         if (FormCV* f = formCV()) {
             f->liste().etat().MotsEnGras = mots;
         }
-        state().setField(QStringLiteral("FormCV.MotsEnGras"), mots);
+        state().setField(fields::FormCV::MotsEnGras, mots);
         CalculerGraphes();
     });
 }
