@@ -38,7 +38,7 @@ void debug(const QString& cle, const QString& valeur)
 void accueil(const QString& texte)
 {
     if (FormVisible(fields::Accueil::Window))
-        state().setField(QStringLiteral("Accueil.Info"), texte);
+        state().setField(fields::Accueil::Info, texte);
 }
 
 Recordset lire(Database& db, const QString& sql, const QVariantList& valeurs)

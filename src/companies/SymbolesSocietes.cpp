@@ -58,7 +58,7 @@ void ListeSocietes::AfficherSymboles()
     if (st.settingOn(keys::ModeRapide) && valeurNombre(st.setting(keys::JoursAlertes)) > 5)
         st.setSetting(keys::JoursAlertes, QStringLiteral("5"));
     if (FormVisible(fields::Accueil::Window))
-        st.setField(QStringLiteral("Accueil.Info"), Traduire(QStringLiteral("Chargement des données")) + QStringLiteral(" (4d)"));
+        st.setField(fields::Accueil::Info, Traduire(QStringLiteral("Chargement des données")) + QStringLiteral(" (4d)"));
 
     QString actions = alertes_soc::actions();
     QString mails = alertes_soc::mails();

@@ -25,6 +25,7 @@
 #include "shared/Seams.h"
 #include "shared/SettingKeys.h"
 #include "shared/Twips.h"
+#include "shell/NomsFenetres.h"
 #include "shell/ui/FormAccueil.h"
 
 #include <QAction>
@@ -463,7 +464,7 @@ void CadreSuivi::Image18_Click()
 
 void CadreSuivi::InfoSaisie_Click()
 {
-    if (FormVisible(QStringLiteral("FormEnvoiMail2")))
+    if (FormVisible(fenetre::EnvoiMail2))
         return;
     state().setSetting(keys::DejaVu, QString());
     QPointer<QLineEdit> boite = TexteSaisi_;

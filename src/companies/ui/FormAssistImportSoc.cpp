@@ -7,9 +7,11 @@
 #include "shared/Files.h"
 #include "shared/Footer.h"
 #include "shared/FormAssistImportSocFields.h"
+#include "shared/FormMessagerieFields.h"
 #include "shared/FormProspectFields.h"
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
+#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
@@ -617,7 +619,7 @@ void FormAssistImportSoc::suivantAnalyseOutlook()
     int jours = NbJours_->text().trimmed().toInt(&ok);
     if (!ok || jours < 0)
         jours = 2;
-    if (FormVisible(QStringLiteral("FormMessagerie"))) {
+    if (FormVisible(fields::FormMessagerie::Window)) {
         champs::lireMails()(jours, Dossier_->text());
         return;
     }
@@ -669,9 +671,9 @@ void FormAssistImportSoc::suivantSaisie()
     Categorie_->setText(categorie);
     remplissage_ = false;
     ProgramState& st = state();
-    if (st.fieldText(QStringLiteral("Principale.EcranEnCours")) != QLatin1String("0")
-        && !st.fieldText(QStringLiteral("Principale.EcranEnCours")).isEmpty())
-        st.setField(QStringLiteral("Principale.EcranEnCours"), QStringLiteral("0"));
+    if (st.fieldText(fields::Principale::EcranEnCours) != QLatin1String("0")
+        && !st.fieldText(fields::Principale::EcranEnCours).isEmpty())
+        st.setField(fields::Principale::EcranEnCours, QStringLiteral("0"));
     if (importSocietesHooks().afficherSociete)
         importSocietesHooks().afficherSociete(NumSocSaisie);
     hide();

@@ -28,6 +28,7 @@
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/KeyedTree.h"
 #include "shared/ui/TreeCacheWidget.h"
+#include "shell/NomsFenetres.h"
 #include "shell/NoticeFile.h"
 #include "shell/ui/Navigation.h"
 #include "shell/ui/Principale.h"
@@ -1062,7 +1063,7 @@ void FormProspect::AfficherItem(qint32 n)
     if (a.issue == AffichageSociete::RefusService)
         return;
     resetsSuivi();
-    if (FormVisible(QStringLiteral("FormContact")))
+    if (FormVisible(fenetre::Contact))
         state().setField(FP::OuvertureDepuisListe, false);
     if (a.issue == AffichageSociete::Aucune)
         return;
@@ -1306,7 +1307,7 @@ void FormProspect::Image12_Click()
 {
     auto* l = static_cast<QListWidget*>(controles_[QStringLiteral("ListeUtil")]);
     if (l->count() == 0) {
-        const QStringList resp = state().field(QStringLiteral("Principale.ListeResp")).toStringList();
+        const QStringList resp = state().field(fields::Principale::ListeResp).toStringList();
         l->addItems(listeProprietaires(resp, state().field(fields::Principale::ListeUtilisateurs).toStringList()));
     }
     l->setVisible(!l->isVisible());
