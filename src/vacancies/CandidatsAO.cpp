@@ -1,5 +1,6 @@
 // The candidates of a vacancy in the tree, loaded when the vacancy is expanded, and the two
 // assignment lists the candidate list, the CV view and the vacancy card mark candidates by.
+#include "shared/FormCVFields.h"
 #include "shared/SettingKeys.h"
 #include "vacancies/ListeAO.h"
 
@@ -118,7 +119,7 @@ void ListeAO::ListeAO_Expand(const QString& cle)
         }
     }
     rs.Close();
-    const QString affiche = QLatin1Char('s') + state().fieldText(QStringLiteral("FormCV.Num")).trimmed() + QStringLiteral("Det");
+    const QString affiche = QLatin1Char('s') + state().fieldText(fields::FormCV::Num).trimmed() + QStringLiteral("Det");
     if (arbre_.contains(affiche))
         arbre_.setBackColor(affiche, kGrisCandidatAffiche);
     // The flag is cleared as soon as the work ends: waiting for the screen's timer would make

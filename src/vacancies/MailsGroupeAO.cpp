@@ -135,7 +135,7 @@ void ouvrirMailsGroupe(const QList<DemandeMailGroupe>& demandes, qint64 numCV)
         if (d.afficherCandidat && crochetsClicsAO().AfficherItem)
             crochetsClicsAO().AfficherItem(numCV);
         if (d.numContactPrincipale)
-            state().setField(QStringLiteral("Principale.NumContact"), *d.numContactPrincipale);
+            state().setField(fields::Principale::NumContact, *d.numContactPrincipale);
         ComposeWindow& w = composeWindow();
         if (!w.ouvrir)
             continue;  // no compose window in this run

@@ -2,6 +2,8 @@
 
 #include "candidates/ListeCV.h"
 #include "shared/Clock.h"
+#include "shared/FormCVFields.h"
+#include "shared/FormProspectFields.h"
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
 #include "shared/PrincipaleFields.h"
@@ -12,8 +14,8 @@ namespace orv {
 
 namespace {
 
-const QString kChampNumSoc = QStringLiteral("FormCV.NumSoc");
-const QString kChampNumContact = QStringLiteral("FormCV.NumContact");
+const QString& kChampNumSoc = ::orv::fields::FormCV::NumSoc;
+const QString& kChampNumContact = ::orv::fields::FormCV::NumContact;
 
 qint64 champNombre(const QString& champ)
 {
@@ -119,7 +121,7 @@ void MissionsCV::rafraichir(qint64 n)
         liste_.ListeAO_Expand(cle);
         arbre.setVisible(true);
     }
-    if (state().fieldText(QStringLiteral("FormProspect.Num")).trimmed() == state().fieldText(kChampNumSoc).trimmed()
+    if (state().fieldText(fields::FormProspect::Num).trimmed() == state().fieldText(kChampNumSoc).trimmed()
         && crochetsDepotAO().FormProspectInitSuivi)
         crochetsDepotAO().FormProspectInitSuivi();
     ListeAO::ChargerAffectations(liste_.base());
