@@ -8,6 +8,7 @@
 #include "events/EventStore.h"
 #include "events/EventText.h"
 #include "events/EventViews.h"
+#include "events/FormActionFields.h"
 #include "shared/FormProspectFields.h"
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
@@ -218,7 +219,7 @@ Lacher Calendrier::lacher(int index, int gaucheDepart, int hautDepart)
             QFile::remove(fichierCacheMois(state().Utilisateur, quand.date()));
             if (ancienJour.isValid())
                 QFile::remove(fichierCacheMois(state().Utilisateur, ancienJour));
-            if (FormVisible(QStringLiteral("FormListeActions")))
+            if (FormVisible(fields::FormListeActions::Window))
                 callView(eventViews().rebuildActionsPanel);
         } else {
             auto encore = cadres.find(index);

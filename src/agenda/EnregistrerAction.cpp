@@ -230,7 +230,7 @@ Suite CarteAction::Valider()
         if (state().fieldText(fields::FormListeActions::DateEnCours) == generalDateText(dateOrigine).left(10))
             callView(agendaHooks().actualiserListePanneau);
     }
-    if (FormVisible(QStringLiteral("FormNewCal")))
+    if (FormVisible(fields::FormNewCal::Window))
         callView(v.calendarEventChanged, num.toInt());
     suiviCandidat(numSoc);
     return Suite::Fermer;
@@ -283,7 +283,7 @@ Suite CarteAction::Supprimer()
     const QDate jour = readEventDate(jourJ);
     if (FormVisible(fields::FormListeActions::Window) && jour.isValid())
         callView(v.refreshActionsPanelDay, jour);
-    if (FormVisible(QStringLiteral("FormNewCal")))
+    if (FormVisible(fields::FormNewCal::Window))
         callView(v.calendarEventChanged, num.toInt());
     suiviCandidat(numSoc);
     return Suite::Fermer;
