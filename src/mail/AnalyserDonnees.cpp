@@ -12,6 +12,7 @@
 #include "database/StoredFiles.h"
 #include "mail/ClasserMessage.h"
 #include "mail/MailBase.h"
+#include "mail/MailFields.h"
 #include "platform/MimeMessage.h"
 #include "shared/Helpers.h"
 #include "shared/HtmlText.h"
@@ -164,7 +165,7 @@ QString adresseDestinataire(const QStringList& to, bool mySql)
             v = monEmail;
         return v.isEmpty() ? code : v;
     }
-    const QString compteOutlook = st.fieldText(QStringLiteral("AdresseCompteOutlook"));
+    const QString compteOutlook = st.fieldText(fields::Mail::AdresseCompteOutlook);
     QString v;
     bool trouve = false;
     if (to.size() >= 2) {

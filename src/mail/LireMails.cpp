@@ -19,6 +19,7 @@
 #include "shared/Footer.h"
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
+#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/SettingKeys.h"
 #include "shared/Yield.h"
@@ -190,7 +191,7 @@ bool LireMails()
         EnregistrerParametres();
     }
     if (mail::runAuto())
-        st.setField(QStringLiteral("Principale.Visible"), false);
+        st.setField(fields::Principale::Visible, false);
 
     const QDateTime limite = Clock::now().addDays(-31);
     const QDeadlineTimer finReleve(kDureeReleveMs);

@@ -1,5 +1,6 @@
 #include "mail/ui/FormEnvoiMail2.h"
 
+#include "companies/FormContactFields.h"
 #include "mail/Composition.h"
 #include "platform/Paths.h"
 #include "platform/ui/HtmlView.h"
@@ -17,6 +18,7 @@
 #include "shared/Twips.h"
 #include "shared/Yield.h"
 #include "shared/ui/BoutonOrv.h"
+#include "shell/NomsFenetres.h"
 #include "shell/ui/Navigation.h"
 #include "templates/PagesEditeur.h"
 #include "templates/RemplacerTout.h"
@@ -423,7 +425,7 @@ void FormEnvoiMail2::chargerNormal()
     if (NumSoc->text() == QLatin1String("-1"))
         NumSoc->setText(st.fieldText(fields::FormProspect::Num));
     if (NumContact->text() == QLatin1String("-1"))
-        NumContact->setText(st.fieldText(QStringLiteral("FormProspect.NumContact")));
+        NumContact->setText(st.fieldText(fields::FormProspect::NumContact));
 
     const QString dossier = dossierPjMail();
     if (composeWindow().NoCleanPj == 0) {
@@ -930,8 +932,8 @@ void FormEnvoiMail2::EnvoyerMessage()
     env.numCarte = state().fieldText(fields::FormProspect::Num);
     if (QListWidgetItem* it = ListeModeles->currentItem(); it && it->isSelected())
         env.ligneModele = it->text();
-    if (FormVisible(QStringLiteral("FormContact")))
-        env.numContactFenetre = entierDe(state().fieldText(QStringLiteral("FormContact.Num")));
+    if (FormVisible(fenetre::Contact))
+        env.numContactFenetre = entierDe(state().fieldText(fields::FormContact::Num));
     const composition::ResultatEnvoi r = composition::EnvoyerMessage(c, dossierPjMail(), env);
     Copie->setText(c.Copie);
     CopieI->setText(c.CopieI);
