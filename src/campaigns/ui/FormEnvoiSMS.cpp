@@ -5,6 +5,7 @@
 #include "companies/FenetresSocietes.h"
 #include "database/SharedDatabase.h"
 #include "mail/EnvoyerEmail.h"
+#include "shared/FormEnvoiSMSFields.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/SettingKeys.h"
@@ -81,7 +82,7 @@ FormEnvoiSMS::FormEnvoiSMS(QWidget* parent) : QWidget(parent, Qt::Window)
     ChargerModelesSMS();
 }
 
-FormEnvoiSMS::~FormEnvoiSMS() { state().setField(QStringLiteral("FormEnvoiSMS.Visible"), false); }
+FormEnvoiSMS::~FormEnvoiSMS() { state().setField(fields::FormEnvoiSMS::Visible, false); }
 
 FormEnvoiSMS* ouvrirFormEnvoiSMS(qint32 numContact)
 {
@@ -94,7 +95,7 @@ FormEnvoiSMS* ouvrirFormEnvoiSMS(qint32 numContact)
     }
     f->show();
     f->raise();
-    state().setField(QStringLiteral("FormEnvoiSMS.Visible"), true);
+    state().setField(fields::FormEnvoiSMS::Visible, true);
     QPointer<FormEnvoiSMS> garde(f);
     f->setNumContact(numContact);
     return garde;
