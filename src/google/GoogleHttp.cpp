@@ -1,5 +1,6 @@
 #include "google/GoogleHttp.h"
 
+#include "shared/GoogleFields.h"
 #include "shared/Seams.h"
 
 #include "google/GoogleConfig.h"
@@ -122,8 +123,8 @@ QString maskGoogleSecrets(const QString& text)
     QString out = text;
     const ProgramState& st = state();
     const GoogleConfig config = googleConfig();
-    for (const QString& secret : {st.fieldText(QStringLiteral("Google.AccessToken")),
-                                  st.fieldText(QStringLiteral("Google.RefreshToken")), config.clientSecret}) {
+    for (const QString& secret : {st.fieldText(fields::Google::AccessToken),
+                                  st.fieldText(fields::Google::RefreshToken), config.clientSecret}) {
         if (secret.size() >= 4)
             out.replace(secret, QStringLiteral("****"));
     }
