@@ -5,6 +5,7 @@
 #include "reports/ArticlesFinance.h"
 #include "shared/Clock.h"
 #include "shared/CompanyScreen.h"
+#include "shared/FormDetailFinanceFields.h"
 #include "shared/FormProspectFields.h"
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
@@ -39,7 +40,7 @@ namespace orv::reports {
 namespace {
 
 namespace F = fields::FormProspect;
-const QString kFenetre = QStringLiteral("FormDetailFinance");
+const QString& kFenetre = ::orv::fields::FormDetailFinance::Window;
 
 QPointer<FormDetailFinance>& courant()
 {

@@ -6,6 +6,7 @@
 #include "database/CsvQuery.h"
 #include "database/SharedDatabase.h"
 #include "events/EventParsers.h"
+#include "events/FormActionFields.h"
 #include "reports/RequeteSql.h"
 #include "reports/ui/FormStatCom.h"
 #include "shared/Clock.h"
@@ -806,7 +807,7 @@ void FormStats::ouvrirSociete(qint64 num, bool avecPanneau)
         return;
     if (const EcranPrincipal* e = ecranPrincipal(0); e && e->amenerDevant && parentWidget())
         e->amenerDevant(parentWidget());
-    if (avecPanneau && FormVisible(QStringLiteral("FormListeActions")))
+    if (avecPanneau && FormVisible(fields::FormListeActions::Window))
         for (QWidget* w : QApplication::allWidgets())
             if (w->objectName() == QLatin1String("FormListeActions") && w->isVisible())
                 w->raise();
