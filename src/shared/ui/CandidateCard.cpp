@@ -15,6 +15,9 @@ namespace orv {
 
 namespace {
 
+// The field the other windows read (FormVisible) to know whether this one shows.
+const QString kChampVisible = QStringLiteral("FormInfo.Visible");
+
 constexpr double kPanelWidth = 3525;
 constexpr double kPanelHeight = 2550;
 constexpr double kMargin = 250;  // the card is its panel plus this, both ways
@@ -117,7 +120,7 @@ CandidateCardWindow::CandidateCardWindow(QWidget* parent)
 
 CandidateCardWindow::~CandidateCardWindow()
 {
-    state().setField(QStringLiteral("FormInfo.Visible"), false);
+    state().setField(kChampVisible, false);
     if (card() == this || !card())
         lastText().clear();
 }
@@ -178,13 +181,13 @@ void CandidateCardWindow::closeEvent(QCloseEvent* event)
 void CandidateCardWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    state().setField(QStringLiteral("FormInfo.Visible"), true);
+    state().setField(kChampVisible, true);
 }
 
 void CandidateCardWindow::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    state().setField(QStringLiteral("FormInfo.Visible"), false);
+    state().setField(kChampVisible, false);
 }
 
 void CandidateCardWindow::paintEvent(QPaintEvent* event)
