@@ -41,6 +41,10 @@
 namespace orv {
 
 namespace {
+
+// The field the other windows read (FormVisible) to know whether this one shows.
+const QString kChampVisible = QStringLiteral("FormFiltreCV.Visible");
+
 QPointer<FormFiltreCV> g_fenetre;
 }
 
@@ -885,7 +889,7 @@ void FormFiltreCV::showEvent(QShowEvent* e)
         if (QWidget* p = principale(); p && p->isVisible())
             move(p->geometry().center() - QPoint(width() / 2, height() / 2));
     }
-    state().setField(QStringLiteral("FormFiltreCV.Visible"), true);
+    state().setField(kChampVisible, true);
     // The criteria of the web CV search are pointed out once web results are in the list.
     if (FormCV* f = formCV(); f && ADroit(13)) {
         const QString racine = QStringLiteral("CVroot0");
@@ -908,7 +912,7 @@ void FormFiltreCV::marquerCriteresWeb(bool avecLibelle)
 
 void FormFiltreCV::hideEvent(QHideEvent* e)
 {
-    state().setField(QStringLiteral("FormFiltreCV.Visible"), false);
+    state().setField(kChampVisible, false);
     QWidget::hideEvent(e);
 }
 
