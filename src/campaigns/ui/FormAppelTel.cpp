@@ -28,6 +28,9 @@ namespace orv::campagnes {
 
 namespace {
 
+// The field the other windows read (FormVisible) to know whether this one shows.
+const QString kChampVisible = QStringLiteral("FormAppelTel.Visible");
+
 QPointer<FormAppelTel>& instance()
 {
     static QPointer<FormAppelTel> f;
@@ -157,7 +160,7 @@ FormAppelTel::FormAppelTel(QWidget* parent) : QWidget(parent, Qt::Window)
         move(principale->geometry().center() - rect().center());
 }
 
-FormAppelTel::~FormAppelTel() { state().setField(QStringLiteral("FormAppelTel.Visible"), false); }
+FormAppelTel::~FormAppelTel() { state().setField(kChampVisible, false); }
 
 FormAppelTel* ouvrirFormAppelTel()
 {
@@ -168,7 +171,7 @@ FormAppelTel* ouvrirFormAppelTel()
     }
     f->show();
     f->raise();
-    state().setField(QStringLiteral("FormAppelTel.Visible"), true);
+    state().setField(kChampVisible, true);
     return f;
 }
 
