@@ -12,6 +12,7 @@
 #include "shared/Clock.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 
 #include <QLocale>
@@ -314,7 +315,7 @@ void Calendrier::chargerSemaine()
         }
     }
     respirer();
-    if (state().settingOn(QStringLiteral("MAJOutlook")) && UtilisateurAffiche == state().Utilisateur)
+    if (state().settingOn(keys::MAJOutlook) && UtilisateurAffiche == state().Utilisateur)
         ChargerElementsOutlook();
     if (typesCoches[1])
         placerRecurrentsSemaine();
@@ -604,12 +605,12 @@ void Calendrier::cocherType(int index, bool coche)
 void Calendrier::Synchroniser()
 {
     try {
-        if (state().settingOn(QStringLiteral("MAJOutlook")))
+        if (state().settingOn(keys::MAJOutlook))
             SynchroniserAgendaOutlook(false);
     } catch (...) {
     }
     try {
-        if (state().settingOn(QStringLiteral("UseGoogleAccount")) && calendarHooks().syncEvents)
+        if (state().settingOn(keys::UseGoogleAccount) && calendarHooks().syncEvents)
             calendarHooks().syncEvents();
     } catch (...) {
     }

@@ -8,11 +8,13 @@
 #include "events/EventStore.h"
 #include "events/EventText.h"
 #include "events/EventViews.h"
+#include "events/FormActionFields.h"
 #include "shared/FormProspectFields.h"
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/ReportHooks.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 #include "users/Rights.h"
 
@@ -203,7 +205,7 @@ Lacher Calendrier::lacher(int index, int gaucheDepart, int hautDepart)
         }
         if (ecrit) {
             resultat = Lacher::Replanifie;
-            if (state().settingOn(QStringLiteral("MAJOutlook")) && state().Utilisateur == UtilisateurAffiche)
+            if (state().settingOn(keys::MAJOutlook) && state().Utilisateur == UtilisateurAffiche)
                 ExporterEvtOutlook(num, false);
             if (vue == 0) {
                 MajEvt(num);
@@ -217,7 +219,7 @@ Lacher Calendrier::lacher(int index, int gaucheDepart, int hautDepart)
             QFile::remove(fichierCacheMois(state().Utilisateur, quand.date()));
             if (ancienJour.isValid())
                 QFile::remove(fichierCacheMois(state().Utilisateur, ancienJour));
-            if (FormVisible(QStringLiteral("FormListeActions")))
+            if (FormVisible(fields::FormListeActions::Window))
                 callView(eventViews().rebuildActionsPanel);
         } else {
             auto encore = cadres.find(index);

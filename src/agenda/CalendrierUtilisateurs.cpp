@@ -22,7 +22,7 @@ QStringList utilisateursCalendrier()
 {
     const ProgramState& st = state();
     const QString courant = st.Utilisateur;
-    const QString masques = st.fieldText(QStringLiteral("Principale.vAgendaInvisible"));
+    const QString masques = st.fieldText(fields::Principale::vAgendaInvisible);
     QStringList noms;
     if (st.MonService.isEmpty()) {
         for (const QString& n : st.field(fields::Principale::ListeUtilisateurs).toStringList()) {

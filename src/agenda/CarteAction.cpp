@@ -14,6 +14,7 @@
 #include "shared/MonthStep.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 #include "users/Rights.h"
 
@@ -32,7 +33,7 @@ CarteAction::CarteAction()
     grille = AfficherMois(Clock::today());
     setDateReference(Clock::today());
     validerVisible = ADroit(2);
-    if (state().setting(QStringLiteral("EvtAnalSem")) == u"1")
+    if (state().setting(keys::EvtAnalSem) == u"1")
         activerAnalyse(false);
     lireSocietesCourantes();
 }

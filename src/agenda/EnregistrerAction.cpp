@@ -19,6 +19,7 @@
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 #include "users/Rights.h"
 
@@ -201,7 +202,7 @@ Suite CarteAction::Valider()
                            (jourFinal > creation.date() ||
                             (jourFinal == creation.date() && moment.time() > creation.time()));
     const QString& courant = state().Utilisateur;
-    if (state().settingOn(QStringLiteral("MAJOutlook")) && programme) {
+    if (state().settingOn(keys::MAJOutlook) && programme) {
         if (utilisateurOrigine == courant && utilisateur != courant) {
             ExporterEvtOutlook(num.toInt(), true);
             marqueurOutlook.clear();
@@ -229,7 +230,7 @@ Suite CarteAction::Valider()
         if (state().fieldText(fields::FormListeActions::DateEnCours) == generalDateText(dateOrigine).left(10))
             callView(agendaHooks().actualiserListePanneau);
     }
-    if (FormVisible(QStringLiteral("FormNewCal")))
+    if (FormVisible(fields::FormNewCal::Window))
         callView(v.calendarEventChanged, num.toInt());
     suiviCandidat(numSoc);
     return Suite::Fermer;
@@ -282,7 +283,7 @@ Suite CarteAction::Supprimer()
     const QDate jour = readEventDate(jourJ);
     if (FormVisible(fields::FormListeActions::Window) && jour.isValid())
         callView(v.refreshActionsPanelDay, jour);
-    if (FormVisible(QStringLiteral("FormNewCal")))
+    if (FormVisible(fields::FormNewCal::Window))
         callView(v.calendarEventChanged, num.toInt());
     suiviCandidat(numSoc);
     return Suite::Fermer;

@@ -10,6 +10,7 @@
 #include "shared/Files.h"
 #include "shared/MonthStep.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 
 #include <QDir>
@@ -134,7 +135,7 @@ void PanneauActions::ChargerMarquesMois()
     const QString& user = state().Utilisateur;
     if (!joursDuMois(db, premier, user, false, joursActions))
         return;
-    if (!state().settingOn(QStringLiteral("ModeRapide")) &&
+    if (!state().settingOn(keys::ModeRapide) &&
         !joursDuMois(db, premier, user, true, joursExecutes))
         return;
     // Every weekday of the user's weekly events within their range.

@@ -8,6 +8,7 @@
 #include "shared/Logs.h"
 #include "shared/Phone.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TreeNodes.h"
 #include "templates/RemplacerTout.h"
 
@@ -66,8 +67,8 @@ ServicesEnvoi servicesProgramme()
         return EnvoyerEmail(de, a, QString(), QString(), sujet, texte, html, QString());
     };
     s.arretDemande = [] { return false; };
-    s.emailSms = [] { return state().setting(QStringLiteral("EmailSMS")); };
-    s.objetSms = [] { return state().setting(QStringLiteral("ObjetSMS")); };
+    s.emailSms = [] { return state().setting(keys::EmailSMS); };
+    s.objetSms = [] { return state().setting(keys::ObjetSMS); };
     return s;
 }
 

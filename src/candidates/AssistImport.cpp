@@ -29,12 +29,15 @@
 #include "shared/Clock.h"
 #include "shared/EcrituresRefusees.h"
 #include "shared/Files.h"
+#include "shared/FormCVFields.h"
+#include "shared/FormMessagerieFields.h"
 #include "shared/Helpers.h"
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/Phone.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 #include "shared/Yield.h"
 #include "shell/FormAssistImportFields.h"
@@ -499,8 +502,8 @@ QString AssistImport::analyser(const QString& texte, bool rattrapage)
     // 4. Preparation.
     ViderChampsCV();
     QString travail = intake::texteDeTravail(texte);
-    const bool vmail = state().fieldOn(QStringLiteral("FormMessagerie.vmailTexte"));
-    const QString nomficTxt = field("FormMessagerie.nomficTxt");
+    const bool vmail = state().fieldOn(fields::FormMessagerie::vmailTexte);
+    const QString nomficTxt = state().fieldText(fields::FormMessagerie::nomficTxt);
     champs_[QStringLiteral("NomFichier")] = vmail ? nomSeul(nomficTxt) : NomFichierInitial;
     // 5. LinkedIn texts.
     const bool linkedIn = intake::estTexteLinkedIn(travail);
@@ -790,13 +793,13 @@ QString AssistImport::mettreAJour(Database& db, Ecriture& ecriture, const Doublo
     const qint64 numSoc = texteLigne(d.ligne, QStringLiteral("NumSoc")).toLongLong();
     champs_[QStringLiteral("NumSoc")] = QString::number(numSoc);
     state().setField(fields::Principale::NumSoc, numSoc);
-    state().setField(QStringLiteral("Principale.NumCV"), d.num);
+    state().setField(fields::Principale::NumCV, d.num);
     const QString nom = champs_.value(QStringLiteral("Nom"));
     const QString prenom = champs_.value(QStringLiteral("Prenom"));
-    const bool vmail = state().fieldOn(QStringLiteral("FormMessagerie.vmailTexte"));
-    const bool majOk = (state().field(QStringLiteral("FormCV.vCVMAJOK")).isValid()
-                            ? state().fieldInt(QStringLiteral("FormCV.vCVMAJOK"))
-                            : state().settingInt(QStringLiteral("CVMAJOK"))) != 0;
+    const bool vmail = state().fieldOn(fields::FormMessagerie::vmailTexte);
+    const bool majOk = (state().field(fields::FormCV::vCVMAJOK).isValid()
+                            ? state().fieldInt(fields::FormCV::vCVMAJOK)
+                            : state().settingInt(keys::CVMAJOK)) != 0;
 
     // 1-2. A covering letter already recorded.
     const bool lettre = EstLettreMotivation(travail, QString());
@@ -969,8 +972,8 @@ bool AssistImport::placerFichier(Database& db, qint64 numSoc, bool& copieEchouee
         AjoutFicODBC(qint32(numSoc), CheminCV, 0);
         return true;
     }
-    const bool vmail = state().fieldOn(QStringLiteral("FormMessagerie.vmailTexte"));
-    QString nom = vmail ? nomSeul(field("FormMessagerie.nomficTxt")) : nomSeul(CheminCV);
+    const bool vmail = state().fieldOn(fields::FormMessagerie::vmailTexte);
+    QString nom = vmail ? nomSeul(state().fieldText(fields::FormMessagerie::nomficTxt)) : nomSeul(CheminCV);
     QString destination = QDir(dossier).filePath(nomSeul(CheminCV));
     champs_[QStringLiteral("NomFichier")] = nom;
     debug(QStringLiteral("XCopy-source-maj"), CheminCV);
@@ -1027,7 +1030,7 @@ QString AssistImport::creer(Database& db, Ecriture& ecriture, const QString& tex
         b[QStringLiteral("OrigineCV")] = QStringLiteral("E-mail ") + DetecterSiteEmploi(texte);
     else if (SourceChoisie == SourceSaisieManuelle)
         b[QStringLiteral("OrigineCV")] = QStringLiteral("Copier/coller");
-    if (state().settingInt(QStringLiteral("ServicepourCV")) == 1 && !state().MonService.isEmpty())
+    if (state().settingInt(keys::ServicepourCV) == 1 && !state().MonService.isEmpty())
         b[QStringLiteral("Utilisateur")] = state().MonService;
     else
         b[QStringLiteral("Utilisateur")] = state().Utilisateur;
@@ -1172,7 +1175,7 @@ QString AssistImport::creer(Database& db, Ecriture& ecriture, const QString& tex
         return echec(QStringLiteral("Erreur Intégration - Erreur MAJ CV(") + CheminCV
                      + QStringLiteral(") Err:") + description);
     }
-    state().setField(QStringLiteral("Principale.NumCV"), numCV);
+    state().setField(fields::Principale::NumCV, numCV);
     state().setField(fields::Principale::NumSoc, numSoc);
 
     setLabel1(QStringLiteral("Intégration terminé"));
@@ -1246,10 +1249,10 @@ bool AssistImport::classerDocuments(qint64 numSoc, QStringList& copies)
 QString AssistImport::finCommune(const QString& s, bool candidat)
 {
     // 1. The shared base is closed unless the mailbox re-analyses its attachments.
-    if (base_.isNull() && !state().fieldOn(QStringLiteral("FormMessagerie.reanalPJ")))
+    if (base_.isNull() && !state().fieldOn(fields::FormMessagerie::reanalPJ))
         BaseCommune().close();
     // 3. The mailbox files its message under this number: never under an earlier candidate.
-    state().setField(QStringLiteral("FormMessagerie.numsocMail"),
+    state().setField(fields::FormMessagerie::numsocMail,
                      candidat && !s.isEmpty() ? state().fieldText(fields::Principale::NumSoc)
                                               : QString());
     return s;

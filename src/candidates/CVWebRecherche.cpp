@@ -7,6 +7,7 @@
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/Seams.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 
 namespace orv {
@@ -27,7 +28,7 @@ RechercheWebContexte RechercheWebContexte::programme()
 {
     RechercheWebContexte c;
     c.sites = chargerSitesWeb();
-    c.strategieWeb = state().setting(QStringLiteral("StrategieWeb"));
+    c.strategieWeb = state().setting(keys::StrategieWeb);
     c.marquerCriteres = [] {
         if (crochetsRechercheWeb().marquerCriteres)
             crochetsRechercheWeb().marquerCriteres();

@@ -9,6 +9,7 @@
 #include "database/JournalSynchro.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 #include "users/ListesFree.h"
 
@@ -190,7 +191,7 @@ QString libelleChampAutresInfos(const QString& colonne)
     if (const cv::ColonneCV* c = cv::colonneCV(colonne); c && c->libelleConflit)
         return QString::fromUtf8(c->libelleConflit);
     if (colonne.size() == 5 && colonne.startsWith(QLatin1String("Free"))) {
-        const QStringList l = state().setting(QStringLiteral("LibelleFree")).split(QLatin1Char('|'));
+        const QStringList l = state().setting(keys::LibelleFree).split(QLatin1Char('|'));
         const QString nom = l.value(colonne.right(1).toInt() - 1);
         if (!nom.isEmpty())
             return nom;

@@ -25,6 +25,7 @@
 #include "shared/Phone.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 #include "users/Rights.h"
 
@@ -353,7 +354,7 @@ void EditionCV::reactionNomFichier()
 
 bool EditionCV::AnalAlt_Click(QString& message)
 {
-    const int vModePDF = state().settingInt(QStringLiteral("ModePDF"));
+    const int vModePDF = state().settingInt(keys::ModePDF);
     state().setField(fields::Principale::ModePDFCourant, vModePDF);
     const int avant = AnalMode == -1 ? vModePDF : AnalMode;
     AnalMode = avant == 0 ? 1 : avant == 1 ? 2 : 0;
@@ -559,7 +560,7 @@ ResultatEnregistrement EditionCV::creer(Database& db)
     const QString fonction = fonctionAEnregistrer();
     // The contact keeps an empty job title when none was given.
     const QString fonctionContact = fonction == u"fonction indéfinie" ? QString() : fonction;
-    const QString owner = state().settingInt(QStringLiteral("ServicepourCV")) == 1 && !state().MonService.isEmpty()
+    const QString owner = state().settingInt(keys::ServicepourCV) == 1 && !state().MonService.isEmpty()
                               ? state().MonService
                               : state().Utilisateur;
     auto c = [&](const char* n) { return champs_.value(QString::fromLatin1(n)); };

@@ -12,7 +12,9 @@
 #include "shared/FormCVFields.h"
 #include "shared/MessageBox.h"
 #include "shared/Phone.h"
+#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 #include "users/Rights.h"
 
@@ -260,7 +262,7 @@ ResultatAffichage FicheCV::AfficherItem(qint64 n)
         for (const QString& c : champsEnregistrement())
             ligne.insert(c, champ(c));
         Label2 = champ(QStringLiteral("NomFichier")).contains(QLatin1String(".pdf"));
-        s.setField(QStringLiteral("Principale.NumSoc"), champ(QStringLiteral("NumSoc")));
+        s.setField(fields::Principale::NumSoc, champ(QStringLiteral("NumSoc")));
         // 13.
         LargeurStatut = 80 * static_cast<int>(champ(QStringLiteral("StatutCV")).size()) + 50;
         // 14. The claim: its display form, the stored value kept apart.
@@ -306,7 +308,7 @@ ResultatAffichage FicheCV::AfficherItem(qint64 n)
         LibLangue[i] = i < places.size() ? places[i].legende : QString();
     }
     // 25. First view.
-    const QString initiale = s.setting(QStringLiteral("AffichageInitialCV"));
+    const QString initiale = s.setting(keys::AffichageInitialCV);
     vueInitiale = initiale == QLatin1String("Suivi")       ? VueInitiale::Suivi
                   : initiale == QLatin1String("Documents") ? VueInitiale::Documents
                                                            : VueInitiale::CV;
@@ -349,7 +351,7 @@ ResultatAffichage FicheCV::AfficherItem(qint64 n)
     Free4Largeur = long50 ? 2880 : 1980;
     LibelleFree4Visible = !long50;
     Bouton[5] = Bouton[6] = true;
-    s.setField(QStringLiteral("Principale.EcranEnCours"), 5);
+    s.setField(fields::Principale::EcranEnCours, 5);
     return r;
 }
 

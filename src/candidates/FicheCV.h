@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "database/Database.h"
+#include "shared/FormCVFields.h"
 
 // The candidate card of the candidate screen without its window: AfficherItem loads one
 // candidate (its CV row, its contact, its latest event, its vacancy links) into the card's
@@ -32,11 +33,11 @@ inline constexpr int NbBoutons = 7;
 inline const QString CouleurSecteur1 = QStringLiteral("#A0FFA0");
 inline const QString CouleurSecteur2 = QStringLiteral("#FFA0A0");
 // Fields of the card published for the other windows.
-inline const QString ChampStatutCVec = QStringLiteral("FormCV.StatutCVec");
-inline const QString ChampCouleurRecherche = QStringLiteral("FormCV.CouleurRecherche");
-inline const QString ChampStrContenuModele = QStringLiteral("FormCV.strContenuModele");
+inline const QString& ChampStatutCVec = ::orv::fields::FormCV::StatutCVec;
+inline const QString& ChampCouleurRecherche = ::orv::fields::FormCV::CouleurRecherche;
+inline const QString& ChampStrContenuModele = ::orv::fields::FormCV::strContenuModele;
 inline const QString ChampNomModele = QStringLiteral("FormCV.NomModele");
-inline const QString ChampAffectations = QStringLiteral("FormCV.Affectations");
+inline const QString& ChampAffectations = ::orv::fields::FormCV::Affectations;
 }
 
 // The job title of the card's header: the stored title as it stands (accents, apostrophes

@@ -8,6 +8,7 @@
 #include "shared/Dialing.h"
 #include "shared/Logs.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 #include "database/SharedDatabase.h"
 
@@ -159,7 +160,7 @@ QStringList libellesLibres()
     // Before the settings name them, the fields are told apart by their number.
     QStringList out = {QStringLiteral("Personnalisable 1"), QStringLiteral("Personnalisable 2"),
                        QStringLiteral("Personnalisable 3"), QStringLiteral("Personnalisable 4")};
-    const QStringList parts = state().setting(QStringLiteral("LibelleFree")).split(QLatin1Char('|'));
+    const QStringList parts = state().setting(keys::LibelleFree).split(QLatin1Char('|'));
     if (parts.size() >= 2)
         for (int i = 0; i < 4 && i < parts.size(); ++i)
             out[i] = parts[i];
@@ -385,7 +386,7 @@ bool RechercheCV::clausesCriteres()
         c.Nom.replace(QLatin1Char('\''), QLatin1Char('?'));
         const QString& n = c.Nom;
         debug(QStringLiteral("Nom"), n);
-        if (state().settingOn(QStringLiteral("ModeRapide"))) {
+        if (state().settingOn(keys::ModeRapide)) {
             f = QStringLiteral(" and CV.Nom like ") + lit(n + QLatin1Char('*'));
         } else if (n.contains(QLatin1Char(' '))) {
             const QStringList w = n.split(QLatin1Char(' '));

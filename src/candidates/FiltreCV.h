@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "database/Database.h"
+#include "shell/NomsFenetres.h"
 
 // The multi-criteria CV search without its window: the criteria as the window's boxes hold
 // them, the search clause they make, the keyword phase over the word index (or like
@@ -15,7 +16,7 @@ struct EtatListeCV;
 
 // Fields of the search window that other windows read or set.
 namespace fields::FormFiltreCV {
-inline const QString Window = QStringLiteral("FormFiltreCV");
+inline const QString& Window = ::orv::fenetre::FiltreCV;
 inline const QString ValDepart = QStringLiteral("FormFiltreCV.ValDepart");
 inline const QString Dernier = QStringLiteral("FormFiltreCV.Dernier");
 inline const QString PrecTexte = QStringLiteral("FormFiltreCV.PrecTexte");

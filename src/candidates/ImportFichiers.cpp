@@ -11,6 +11,7 @@
 #include "shared/EcrituresRefusees.h"
 #include "shared/Files.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/Yield.h"
 #include "shared/Clock.h"
 #include "database/FilterLiteral.h"
@@ -98,7 +99,7 @@ int PasseImport::executer()
     enCours_ = true;
     int faits = 0;
     // In synchronised mode the files wait in the deferred queue for the synchronised copy.
-    const bool synchro = state().settingOn(QStringLiteral("ModeSynchro"));
+    const bool synchro = state().settingOn(keys::ModeSynchro);
     const QString fileDifferee = dossierCVaIntegrer();
     if (synchro)
         QDir().mkpath(fileDifferee);
@@ -171,7 +172,7 @@ void PasseImport::finDePasse()
     a.setLabel1(QStringLiteral("Réinitialisation liste"));
     ViderCacheCV();
     const ProgramState& st = state();
-    if (st.isInteractive() && !st.settingOn(QStringLiteral("ModeSynchro"))) {
+    if (st.isInteractive() && !st.settingOn(keys::ModeSynchro)) {
         // The candidate list shows the CVs this user integrated today.
         if (shellServices().rafraichirCandidats)
             shellServices().rafraichirCandidats(filtreCVduJour(st.Utilisateur, st.MonService, EstMySQL(), Clock::today()));

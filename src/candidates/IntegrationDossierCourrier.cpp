@@ -5,6 +5,7 @@
 #include <QFileInfo>
 
 #include "candidates/AssistImport.h"
+#include "candidates/CandidatesKeys.h"
 #include "candidates/IntegrationEmail.h"
 #include "cvanalysis/ScoreCV.h"
 #include "cvanalysis/SiteEmploi.h"
@@ -17,6 +18,7 @@
 #include "shared/HtmlText.h"
 #include "shared/Logs.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/Yield.h"
 
 namespace orv {
@@ -32,7 +34,7 @@ QDate jourReception(const platform::MaildirItem& it) { return it.received.date()
 
 QString racineMaildir()
 {
-    const QString r = state().setting(QStringLiteral("RacineMaildir"));
+    const QString r = state().setting(keys::RacineMaildir);
     return r.isEmpty() ? QDir::home().filePath(QStringLiteral("Maildir")) : r;
 }
 
@@ -83,16 +85,16 @@ bool dossierCVQualifie(const QString& nom)
 QString resoudreDossierCourrier(const platform::MaildirStore& store, QString* message)
 {
     const ProgramState& st = state();
-    const QString compte = st.setting(QStringLiteral("CompteOutlook"));
+    const QString compte = st.setting(keys::CompteOutlook);
     QString adresse;
     if (compte == QStringLiteral("Société")) {
-        adresse = st.setting(QStringLiteral("EmailSociete"));
+        adresse = st.setting(keys::EmailSociete);
         if (adresse.isEmpty()) {
             *message = QStringLiteral("Pas d'adresse email de société configurée dans Orvelle");
             return {};
         }
     } else if (compte == QLatin1String("Personnel")) {
-        adresse = st.setting(QStringLiteral("MonEmail"));
+        adresse = st.setting(keys::MonEmail);
         if (adresse.isEmpty()) {
             *message = QStringLiteral("Pas d'adresse email personnelle configurée dans Orvelle");
             return {};

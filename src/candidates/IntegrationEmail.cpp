@@ -20,12 +20,17 @@
 #include "shared/EcrituresRefusees.h"
 #include "shared/Files.h"
 #include "shared/Footer.h"
+#include "shared/FormMessagerieFields.h"
 #include "shared/Helpers.h"
 #include "shared/HtmlText.h"
 #include "shared/Logs.h"
+#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 #include "shared/Yield.h"
+#include "shell/FormAssistImportFields.h"
+#include "shell/FormBasDePageFields.h"
 #include "shell/ShellServices.h"
 #include "shell/SuiviProcessus.h"
 
@@ -88,13 +93,13 @@ QString traiterPiece(Database& base, const MessageCand& m, const QString& chemin
     else
         s = a.AnalyseCV(texte, false);
     JournaliserDebug(kDebugEmail, QStringLiteral("Res"), s);
-    if (FormVisible(QStringLiteral("FormBasDePage")))
+    if (FormVisible(fields::FormBasDePage::Window))
         AfficherInfo(nom + QStringLiteral(" : ") + s);
     if (state().isAuto())
         EcrireFichier(fichierSuiviProcessus(),
                       longTimeText(Clock::time()) + QStringLiteral(" : TRT CV ") + chemin + QLatin1Char(' ') + s, 1);
     if (statut::avecEvenement(s)) {
-        const qint64 numSoc = state().fieldText(QStringLiteral("Principale.NumSoc")).toLongLong();
+        const qint64 numSoc = state().fieldText(fields::Principale::NumSoc).toLongLong();
         const QString utilisateur = ado ? QStringLiteral("Systeme") : state().Utilisateur;
         if (!base.execute(QStringLiteral("Insert into Evenements(NumSoc,DateEvenement,DateCreationEvt,Utilisateur,Detail) "
                                          "values (?, ?, Now(), ?, ?)"),
@@ -109,7 +114,7 @@ QString traiterPiece(Database& base, const MessageCand& m, const QString& chemin
             ViderCacheCV();
     }
     if (s == statut::Cree) {
-        const qint64 numCV = state().fieldText(QStringLiteral("Principale.NumCV")).toLongLong();
+        const qint64 numCV = state().fieldText(fields::Principale::NumCV).toLongLong();
         if (!base.execute(QStringLiteral("Update CV set StatutCV = ? where Num = ?"),
                           {TypeCandidature(classification), numCV}))
             JournaliserErreur(ado ? QStringLiteral("IntegrationCVparEmailAdo")
@@ -251,14 +256,14 @@ void integration(bool ado)
     }
     if (!ado && !refus)
         signalerEmlsIntrouvables(introuvables, QDir(state().Chemin).filePath(QStringLiteral("PJ/Emails")));
-    if (FormVisible(QStringLiteral("FormBasDePage"))) {
+    if (FormVisible(fields::FormBasDePage::Window)) {
         AfficherInfo(QStringLiteral("Analyse cand. emails terminée"));
         if (state().fieldText(QStringLiteral("FormCV.Filtre")).isEmpty()
             && state().fieldText(QStringLiteral("FormCV.RechercheCV")).isEmpty() && shellServices().rafraichirCandidats)
             shellServices().rafraichirCandidats(QString());
     }
-    if (FormVisible(QStringLiteral("FormMessagerie")) || (!ado && FormVisible(QStringLiteral("FormAccueil"))))
-        state().setField(QStringLiteral("FormAssistImport.Visible"), false);
+    if (FormVisible(fields::FormMessagerie::Window) || (!ado && FormVisible(QStringLiteral("FormAccueil"))))
+        state().setField(fields::FormAssistImport::Visible, false);
     JournaliserDebug(kDebugEmail, QStringLiteral("Fin"), QString());
 }
 
@@ -306,7 +311,7 @@ bool IntegrationCVpourSynchro()
 
 bool IntegrationCVpourSynchro(const std::function<bool(const QString&)>& supprimer)
 {
-    state().setField(QStringLiteral("FormAssistImport.Visible"), false);
+    state().setField(fields::FormAssistImport::Visible, false);
     const QString dossier = QDir(state().Chemin).filePath(QStringLiteral("PJ/CVaIntegrer"));
     QDir d(dossier);
     if (state().Chemin.isEmpty() || !d.exists())
@@ -372,7 +377,7 @@ void SupprInconsistantsODBC()
 {
     Database base = baseIntake();
     if (base.isNull() || !base.open() || !base.isMySql()
-        || !state().setting(QStringLiteral("ODBCcheminPJ")).contains(QLatin1String("(MySQL)")))
+        || !state().setting(keys::ODBCcheminPJ).contains(QLatin1String("(MySQL)")))
         return;
     QList<qint64> orphelins;
     {

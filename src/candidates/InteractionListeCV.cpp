@@ -3,8 +3,10 @@
 #include "database/SharedDatabase.h"
 #include "platform/Paths.h"
 #include "shared/Clock.h"
+#include "shared/FormCVFields.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/Triggers.h"
 #include "users/Rights.h"
 
@@ -207,7 +209,7 @@ SuiteClic InteractionListeCV::clicNoeud(const QString& cle)
             s.menu = SuiteClic::Menu::Candidat;
         return s;
     }
-    const bool synchro = state().settingOn(QStringLiteral("ModeSynchro"));
+    const bool synchro = state().settingOn(keys::ModeSynchro);
     s.renommer = l.TriCV == 1 && !synchro;
     if (!e_.ClicDroit)
         return s;
@@ -308,7 +310,7 @@ void InteractionListeCV::ChangerStatutCV(qint64 num, const QString& nouveau, con
                              "values (?, ?, ?, ?, ?)"),
               {soc.toInt(), maintenant, maintenant, state().Utilisateur,
                QStringLiteral("Changement de StatutCV de : ") + ancien + QStringLiteral(" vers ") + nouveau});
-    state().setField(QStringLiteral("FormCV.StatutCVec"), nouveau);
+    state().setField(fields::FormCV::StatutCVec, nouveau);
     contexteDeclencheur().ValeurDeclencheur.clear();
     contexteDeclencheur().NumSocDeclencheur = soc.toInt();
     DeclencherProcessus(7);

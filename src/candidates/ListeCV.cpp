@@ -14,7 +14,9 @@
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TreeCache.h"
+#include "shell/NomsFenetres.h"
 #include "users/Rights.h"
 
 #include <QDir>
@@ -144,7 +146,7 @@ QString ListeCandidats::cheminCacheLecture(int tri)
 
 QString ListeCandidats::cheminCacheEcriture(int tri)
 {
-    if (state().settingOn(QStringLiteral("ModeSynchro")))
+    if (state().settingOn(keys::ModeSynchro))
         return platform::privateTempFolder() + QStringLiteral("/CacheCV- ") + QString::number(tri)
                + QStringLiteral(".txt");
     return cheminCacheLecture(tri);
@@ -659,7 +661,7 @@ void ListeCandidats::racinesSpeciales()
                  QStringLiteral("kp"), CouleurProblemeIntegration);
     }
     QString mots = e.RechercheCV;
-    if (FormVisible(QStringLiteral("FormFiltreCV")))
+    if (FormVisible(fenetre::FiltreCV))
         mots += state().fieldText(ChampCompetences);
     if (!mots.isEmpty() && ADroit(13)) {
         if (arbre_.count() == 0) {

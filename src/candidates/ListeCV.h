@@ -4,6 +4,7 @@
 #include <functional>
 
 #include "database/Database.h"
+#include "shared/FormCVFields.h"
 #include "shared/TreeNodes.h"
 #include "shared/Yield.h"
 
@@ -44,7 +45,7 @@ inline constexpr int GrisPageSuivante = couleurRGB(128, 128, 128);
 inline constexpr int NbInfosCandidats = 201;
 // Fields of other windows read by the list.
 inline const QString ChampAffectationsPressenties = QStringLiteral("FormCV.AffectationsPressenties");
-inline const QString ChampAffectations = QStringLiteral("FormCV.Affectations");
+inline const QString& ChampAffectations = ::orv::fields::FormCV::Affectations;
 inline const QString ChampCompetences = QStringLiteral("FormFiltreCV.Competences");
 }
 

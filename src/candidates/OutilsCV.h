@@ -3,6 +3,7 @@
 #include <QUrl>
 
 #include "database/Database.h"
+#include "shared/FormCVFields.h"
 
 // What the buttons above the CV view decide, without the window: the candidate on the card
 // as its fields publish it, the refusal for a CV shown from the web, where the CV file as
@@ -13,15 +14,15 @@ namespace orv::outils_cv {
 
 // Fields of the card that the candidate actions read.
 namespace champ {
-inline const QString Num = QStringLiteral("FormCV.Num");
-inline const QString NumSoc = QStringLiteral("FormCV.NumSoc");
-inline const QString NumContact = QStringLiteral("FormCV.NumContact");
-inline const QString Nom = QStringLiteral("FormCV.Nom");
-inline const QString Prenom = QStringLiteral("FormCV.Prenom");
+inline const QString& Num = ::orv::fields::FormCV::Num;
+inline const QString& NumSoc = ::orv::fields::FormCV::NumSoc;
+inline const QString& NumContact = ::orv::fields::FormCV::NumContact;
+inline const QString& Nom = ::orv::fields::FormCV::Nom;
+inline const QString& Prenom = ::orv::fields::FormCV::Prenom;
 inline const QString Email = QStringLiteral("FormCV.Email");
 inline const QString Fonction = QStringLiteral("FormCV.Fonction");
-inline const QString NomFichier = QStringLiteral("FormCV.NomFichier");
-inline const QString StatutCVec = QStringLiteral("FormCV.StatutCVec");
+inline const QString& NomFichier = ::orv::fields::FormCV::NomFichier;
+inline const QString& StatutCVec = ::orv::fields::FormCV::StatutCVec;
 }
 
 // The candidate on the card, as its fields hold it.

@@ -4,6 +4,7 @@
 #include "database/SharedDatabase.h"
 #include "shared/Clock.h"
 #include "shared/Files.h"
+#include "shared/FormCVFields.h"
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
@@ -51,7 +52,7 @@ void StatutsCV::historiser(Database& db, qint32 numSoc, const QString& ancien, c
                               "values (?, ?, ?, ?, ?)"),
                {numSoc, maintenant, maintenant, state().Utilisateur,
                 QStringLiteral("Changement de StatutCV de : ") + ancien + QStringLiteral(" vers ") + nouveau});
-    state().setField(QStringLiteral("FormCV.StatutCVec"), nouveau);
+    state().setField(fields::FormCV::StatutCVec, nouveau);
     contexteDeclencheur().ValeurDeclencheur.clear();
     contexteDeclencheur().NumSocDeclencheur = numSoc;
     DeclencherProcessus(7);

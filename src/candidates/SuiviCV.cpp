@@ -9,6 +9,7 @@
 #include "shared/Helpers.h"
 #include "shared/HtmlText.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "templates/RemplacerTout.h"
 
 #include <QFileInfo>
@@ -86,7 +87,7 @@ QString ecrireSuivi()
     c.nom = carte.Nom;
     c.utilisateur = state().Utilisateur;
     c.dossierProgramme = state().CheminInitial;
-    c.antechrono = state().settingInt(QStringLiteral("AnteChrono")) == 1;
+    c.antechrono = state().settingInt(keys::AnteChrono) == 1;
     c.jour = Clock::today();
     try {
         c.historique = RemplacerTout(QStringLiteral("#suividetail#"), 0, 0, 0, 0, 0, false);

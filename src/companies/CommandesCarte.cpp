@@ -3,6 +3,7 @@
 #include "events/EventViews.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "users/Rights.h"
 
 #include <QStringList>
@@ -34,7 +35,7 @@ bool NouvelEvenementSociete(const QString& num, const QString& raisonSociale)
 
 QString refusNouveauProspect()
 {
-    if (state().settingOn(QStringLiteral("ModeSynchro")))
+    if (state().settingOn(keys::ModeSynchro))
         return QStringLiteral("En mode synchronisation cette action n'est pas autorisée");
     if (!ADroit(0))
         return QStringLiteral("Vous n'avez pas les droits suffisants pour effectuer cette action");

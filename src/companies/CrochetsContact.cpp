@@ -6,6 +6,7 @@
 
 #include "database/SharedDatabase.h"
 #include "shared/CompanyScreen.h"
+#include "shared/FormProspectFields.h"
 #include "shared/Helpers.h"
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
@@ -21,7 +22,7 @@ bool ImporterVCard(const QString& chemin)
         JournaliserErreur(QStringLiteral("FormContact.ImporterVCard"), 0, r.erreur);
         return false;
     }
-    if (r.numSoc > 0 && FormVisible(QStringLiteral("FormProspect")))
+    if (r.numSoc > 0 && FormVisible(fields::FormProspect::Window))
         callCompanyScreen(companyScreen().AfficherItem, r.numSoc);
     return true;
 }

@@ -4,6 +4,7 @@
 #include "shared/FormProspectFields.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "users/Rights.h"
 
 namespace orv {
@@ -39,7 +40,7 @@ EtatsMenuProspect etatsMenuProspect(const QString& listeSelection)
     m.mail = !champCarte(F::Email).isEmpty() || selection;
     m.modifier = m.creerAO = m.imprimer = m.google = !selection;
     m.ouvrirOrv = champCarte(F::RaisonSociale).contains(QStringLiteral("PARTICULIER"));
-    m.fax = !champCarte(F::Fax).isEmpty() && !state().setting(QStringLiteral("MailFax")).isEmpty();
+    m.fax = !champCarte(F::Fax).isEmpty() && !state().setting(keys::MailFax).isEmpty();
     m.supprimer = champCarte(F::Categorie) != Candidats && ADroit(1);
     return m;
 }
@@ -191,9 +192,9 @@ void InteractionListeSocietes::clicNoeud(const QString& cle)
                 menuProspect(etatsMenuProspect(e.ListeSelection));
             e_.MenuContextuelDemande = false;
         }
-        if (state().setting(QStringLiteral("DejaVu")) == QLatin1String("Saisie")) {
+        if (state().setting(keys::DejaVu) == QLatin1String("Saisie")) {
             appelerFenetre(f.InfoSaisie_Click);
-            state().setSetting(QStringLiteral("DejaVu"), QString());
+            state().setSetting(keys::DejaVu, QString());
         }
         fermer();
         return;

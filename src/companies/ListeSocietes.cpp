@@ -12,6 +12,7 @@
 #include "shared/MessageBox.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 #include "shared/TreeCache.h"
 #include "users/Rights.h"
@@ -37,7 +38,7 @@ void debug(const QString& cle, const QString& valeur)
 void accueil(const QString& texte)
 {
     if (FormVisible(fields::Accueil::Window))
-        state().setField(QStringLiteral("Accueil.Info"), texte);
+        state().setField(fields::Accueil::Info, texte);
 }
 
 Recordset lire(Database& db, const QString& sql, const QVariantList& valeurs)
@@ -235,8 +236,8 @@ void ListeSocietes::ajouterRacine(const QString& v, qint64 nb, bool couleurs)
                          : (arbre_.setForeColor(v, CouleurGroupe), true);
     if (nb > SeuilGroupeLourd) {
         e_.GroupesLourds << v;
-        state().setSetting(QStringLiteral("CategoriesLourdes"),
-                           state().setting(QStringLiteral("CategoriesLourdes")) + QLatin1Char(',')
+        state().setSetting(keys::CategoriesLourdes,
+                           state().setting(keys::CategoriesLourdes) + QLatin1Char(',')
                                + filterLiteral(v));
         if (garde)
             arbre_.add(v, QStringLiteral("s") + v,
@@ -255,7 +256,7 @@ bool ListeSocietes::phaseCategories(Database& db, Construction& c)
                             + c.proprietaire.texte + QStringLiteral(" group by Categorie "),
                         c.proprietaire.valeurs);
     if (t.elapsed() > 4320) {
-        state().setSetting(QStringLiteral("ModeRapide"), QStringLiteral("1"));
+        state().setSetting(keys::ModeRapide, QStringLiteral("1"));
         AfficherInfo(Traduire(QStringLiteral("Mode optimisé (Auto)")));
     }
     if (!rs.isOpen())
@@ -397,7 +398,7 @@ void ListeSocietes::InitListe()
     e.ToutAfficher = !filtre.isEmpty() || !e.Recherche.isEmpty();
     c.filtre = clauseFiltre(filtre);
     e.GroupesLourds.clear();
-    st.setSetting(QStringLiteral("CategoriesLourdes"), QString());
+    st.setSetting(keys::CategoriesLourdes, QString());
     c.droit15 = ADroit(15);
     c.droit12 = ADroit(12);
     c.service = st.MonService;

@@ -7,6 +7,7 @@
 #include "database/Database.h"
 #include "shared/TreeNodes.h"
 #include "shared/Yield.h"
+#include "shell/NomsFenetres.h"
 
 // The company tree of the companies screen FormProspect without its window: InitListe
 // rebuilds it in one of four sort modes (categories, first letter of the company, first letter
@@ -38,7 +39,7 @@ inline constexpr int SeuilGroupeLourd = 300;
 inline constexpr int SeuilDeploiement = 200;
 // Fields of other windows read by the build.
 inline const QString ChampFonctionFiltre = QStringLiteral("FormFiltre.Fonction");
-inline const QString FenetreFiltre = QStringLiteral("FormFiltre");
+inline const QString& FenetreFiltre = ::orv::fenetre::Filtre;
 }
 
 // The screen's state that a build reads and writes.

@@ -8,6 +8,7 @@
 #include "shared/InputBox.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 #include "shared/Triggers.h"
 
@@ -113,7 +114,7 @@ void MenuProspect::MenuFusionner_Click()
 
 bool MenuProspect::sansEmail()
 {
-    if (!state().setting(QStringLiteral("MonEmail")).isEmpty())
+    if (!state().setting(keys::MonEmail).isEmpty())
         return false;
     if (AfficherMessage(QStringLiteral("Vous n'avez pas renseigné votre e-mail pour pouvoir émettre et recevoir des "
                                        "Messages. Souhaitez-vos le faire maintenant ?"),
@@ -169,10 +170,10 @@ void MenuProspect::MenuContactFAX_Click()
     FenetresSocietes::Message m;
     QString fax = NormaliserMajuscules(champCarte(F::Fax));
     fax.remove(QLatin1Char(' '));
-    m.Destinataire = state().setting(QStringLiteral("MailFax")).replace(QStringLiteral("#fax#"), fax);
-    m.Sujet = state().setting(QStringLiteral("ObjetFax"));
+    m.Destinataire = state().setting(keys::MailFax).replace(QStringLiteral("#fax#"), fax);
+    m.Sujet = state().setting(keys::ObjetFax);
     m.NumSoc = numAffiche();
-    m.Emetteur = state().setting(QStringLiteral("EmailSociete"));
+    m.Emetteur = state().setting(keys::EmailSociete);
     appelerFenetre(fenetresSocietes().FormEnvoiMail2, m);
 }
 

@@ -11,6 +11,7 @@
 #include "shared/Helpers.h"
 #include "shared/Logs.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 
 #include <QStringList>
@@ -69,9 +70,9 @@ int largeurSaisie(QStringView champ)
 QString ProprietaireNouvelleSociete()
 {
     const ProgramState& st = state();
-    if (!st.settingOn(QStringLiteral("ResppourCV")))
+    if (!st.settingOn(keys::ResppourCV))
         return QString();
-    if (st.settingOn(QStringLiteral("ServicepourSoc")) && !st.MonService.isEmpty())
+    if (st.settingOn(keys::ServicepourSoc) && !st.MonService.isEmpty())
         return st.MonService;
     return st.Utilisateur;
 }

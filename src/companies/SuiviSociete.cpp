@@ -2,6 +2,7 @@
 
 #include "companies/ListeSocietes.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "users/Rights.h"
 
 #include "database/SqlDialect.h"
@@ -256,7 +257,7 @@ EtatMenuEvenements etatMenu(const QString& texte, bool aEnfants, const QString& 
             e.menuRepondre = true;
         e.menuEvtTE = gras;
     }
-    e.menuEnvoiAgenda = !state().setting(QStringLiteral("GoogleAccount")).isEmpty();
+    e.menuEnvoiAgenda = !state().setting(keys::GoogleAccount).isEmpty();
     e.menuSupprEvenement = ADroit(3);
     return e;
 }

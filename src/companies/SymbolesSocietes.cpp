@@ -8,6 +8,7 @@
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 
 #include <QSet>
 #include <algorithm>
@@ -54,10 +55,10 @@ void ReinitAlertes()
 void ListeSocietes::AfficherSymboles()
 {
     ProgramState& st = state();
-    if (st.settingOn(QStringLiteral("ModeRapide")) && valeurNombre(st.setting(QStringLiteral("JoursAlertes"))) > 5)
-        st.setSetting(QStringLiteral("JoursAlertes"), QStringLiteral("5"));
+    if (st.settingOn(keys::ModeRapide) && valeurNombre(st.setting(keys::JoursAlertes)) > 5)
+        st.setSetting(keys::JoursAlertes, QStringLiteral("5"));
     if (FormVisible(fields::Accueil::Window))
-        st.setField(QStringLiteral("Accueil.Info"), Traduire(QStringLiteral("Chargement des données")) + QStringLiteral(" (4d)"));
+        st.setField(fields::Accueil::Info, Traduire(QStringLiteral("Chargement des données")) + QStringLiteral(" (4d)"));
 
     QString actions = alertes_soc::actions();
     QString mails = alertes_soc::mails();
@@ -66,10 +67,10 @@ void ListeSocietes::AfficherSymboles()
         Database db = base_();
         actions.replace(QStringLiteral("-1"), QStringLiteral(" "));
         st.setField(fields::FormProspect::ListeAlertesActions, actions);
-        const QString reglageAlertes = st.setting(QStringLiteral("JoursAlertes"));
+        const QString reglageAlertes = st.setting(keys::JoursAlertes);
         const int joursAlertes =
             reglageAlertes.isEmpty() ? 5 : static_cast<int>(valeurNombre(reglageAlertes));
-        const int joursMails = static_cast<int>(valeurNombre(st.setting(QStringLiteral("JoursMails"))));
+        const int joursMails = static_cast<int>(valeurNombre(st.setting(keys::JoursMails)));
         const QDate today = Clock::today();
         // Pending actions are looked for from yesterday on; e-mails from the earlier of
         // yesterday and the first day of the chosen period.

@@ -12,7 +12,9 @@
 #include "shared/FormCVFields.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
+#include "shell/NomsFenetres.h"
 #include "templates/FormNewModelesFields.h"
 
 namespace orv {
@@ -22,7 +24,7 @@ using namespace cvtext;
 namespace {
 
 const QString kBullet = QString(QChar(0x2022));
-const QString kTemplateField = QStringLiteral("FormCV.strContenuModele");
+const QString& kTemplateField = ::orv::fields::FormCV::strContenuModele;
 
 bool templatePresent() { return !state().fieldText(kTemplateField).isEmpty(); }
 
@@ -208,21 +210,21 @@ void markLine(QString& l, qsizetype i)
     }
     if (marque)
         l = QStringLiteral("<a name='motengras'></a><span style='background:")
-            + safeColour(state().fieldText(QStringLiteral("FormCV.CouleurRecherche")))
+            + safeColour(state().fieldText(fields::FormCV::CouleurRecherche))
             + QStringLiteral("'>") + l + QStringLiteral("</span>");
 }
 
 QString colourSearchWords(QString html)
 {
     if (FormVisible(fields::FormModifCV::Window)
-        || state().fieldText(QStringLiteral("FormCV.CouleurRecherche")) != u"#FFD0A0")
+        || state().fieldText(fields::FormCV::CouleurRecherche) != u"#FFD0A0")
         return html;
     const QString mots = state().fieldText(fields::FormCV::MotsEnGras);
     const QStringList pieces = mots.split(u'"');
     if (pieces.size() == 1) {
         QStringList liste = splitBlanks(mots);
         const QString comp = state().fieldText(QStringLiteral("FormFiltreCV.Competences"));
-        if (FormVisible(QStringLiteral("FormFiltreCV")) && !comp.isEmpty())
+        if (FormVisible(fenetre::FiltreCV) && !comp.isEmpty())
             liste = splitBlanks(NormaliserMajuscules(comp));
         for (qsizetype k = 0; k < liste.size(); ++k)
             if (liste[k].size() > 2)
@@ -348,7 +350,7 @@ QString FormaterCVHtml(const QString& texteRecu, bool modeVue)
     LineTests tests;
     QString couleur = QStringLiteral("0");
     if (templatePresent() || FormVisible(fields::FormNewModeles::Window))
-        couleur = CouleurCVHtml(state().setting(QStringLiteral("CouleurCV")));
+        couleur = CouleurCVHtml(state().setting(keys::CouleurCV));
 
     // 2. Cover letters.
     QString texte = texteRecu + kCrLf;
@@ -425,7 +427,7 @@ QString FormaterCVHtml(const QString& texteRecu, bool modeVue)
     QString resultat;
     resultat.reserve(texte.size() * 3);
     bool avantTitre = true;
-    const int choix = int(leadingValue(state().setting(QStringLiteral("ChoixMEF"))));
+    const int choix = int(leadingValue(state().setting(keys::ChoixMEF)));
     for (qsizetype i = 0; i <= u; ++i) {
         QString L = l[i];
         if (i < 8 && !modele && EstIntitulePoste(L))
@@ -554,7 +556,7 @@ QString FormaterSectionHtml(const QString& texteRecu, const QString&, const QStr
         replaceAll(texte, u"\r\n.", kCrLf);
         replaceAll(texte, u"\r\n\r\n", kCrLf);
     }
-    const QString couleur = CouleurCVHtml(state().setting(QStringLiteral("CouleurCV")));
+    const QString couleur = CouleurCVHtml(state().setting(keys::CouleurCV));
     const bool modele = templatePresent();
     QStringList l = texte.split(kCrLf);
     const qsizetype u = l.size() - 1;

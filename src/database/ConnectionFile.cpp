@@ -9,6 +9,7 @@
 #include "shared/Helpers.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 
 namespace orv {
 
@@ -50,11 +51,11 @@ void ChargerConnexionODBC()
     ProgramState& st = state();
     if (plain.contains(QLatin1String("DSN="))) {
         const QStringList lines = plain.split(QStringLiteral("\r\n"));
-        st.setSetting(QStringLiteral("ODBCconnexion"), withClearPassword(lines[0].trimmed()));
+        st.setSetting(keys::ODBCconnexion, withClearPassword(lines[0].trimmed()));
         if (lines.size() > 1)
             st.setField(fields::Principale::vMySQLSSLDSN, lines[1].trimmed());
     } else {
-        st.setSetting(QStringLiteral("ODBCconnexion"), withClearPassword(plain));
+        st.setSetting(keys::ODBCconnexion, withClearPassword(plain));
         st.setField(fields::Principale::vMySQLSSLDSN, QString());
     }
 }

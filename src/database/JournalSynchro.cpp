@@ -9,6 +9,7 @@
 #include "shared/MessageBox.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 
 namespace orv {
 
@@ -16,7 +17,7 @@ QString fichierJournalSynchro()
 {
     const ProgramState& st = state();
     QString nom;
-    if (st.settingOn(QStringLiteral("ModeSynchro")))
+    if (st.settingOn(keys::ModeSynchro))
         nom = QStringLiteral("MajClient.txt");
     else if (st.fieldOn(fields::Principale::PosteSynchro))
         nom = QStringLiteral("MajMaitre.txt");

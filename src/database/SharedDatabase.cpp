@@ -15,6 +15,7 @@
 #include "shared/MessageBox.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/Yield.h"
 
 namespace orv {
@@ -63,7 +64,7 @@ Database openServer(QString* why)
 {
     MySqlConnectionText text;
     QString error;
-    if (!parseConnectionText(state().setting(QStringLiteral("ODBCconnexion")), &text, &error)) {
+    if (!parseConnectionText(state().setting(keys::ODBCconnexion), &text, &error)) {
         *why = error;
         Database none;
         return none;
@@ -102,7 +103,7 @@ Database openMySqlPath()
             // A server this run worked on went away: one message for the user's action, the
             // windows keep what they show, and nothing is offered in its place (what would be
             // typed in the local file would never reach the team's base).
-            if (!serveur.atteint.isEmpty() && serveur.atteint == state().setting(QStringLiteral("ODBCconnexion")) && visible
+            if (!serveur.atteint.isEmpty() && serveur.atteint == state().setting(keys::ODBCconnexion) && visible
                 && !db.isNull()) {
                 if (!serveur.injoignable)
                     JournaliserErreur(QStringLiteral("OuvrirBase"), e.number, e.description);
@@ -141,14 +142,14 @@ Database openMySqlPath()
         }
         base = db;
         EtatServeur& serveur = etatServeur();
-        serveur.atteint = state().setting(QStringLiteral("ODBCconnexion"));
+        serveur.atteint = state().setting(keys::ODBCconnexion);
         serveur.injoignable = false;
         serveur.signale = false;
         announceOpenBase(db);
     }
     // M6: the data folder follows the attachment folder only where that folder is this
     // workstation's.
-    const QString pj = state().setting(QStringLiteral("ODBCcheminPJ"));
+    const QString pj = state().setting(keys::ODBCcheminPJ);
     if (const QString chemin = cheminDepuisDossierPJIci(pj); !chemin.isEmpty())
         state().Chemin = chemin;
     return base;
@@ -195,7 +196,7 @@ QString baseConnecteeTexte()
     if (!EstMySQL() || fichierLocal)
         return QDir::toNativeSeparators(state().Chemin);
     MySqlConnectionText t;
-    parseConnectionText(state().setting(QStringLiteral("ODBCconnexion")), &t);
+    parseConnectionText(state().setting(keys::ODBCconnexion), &t);
     QString serveur = t.host;
     if (!t.port.isEmpty())
         serveur += QLatin1Char(':') + t.port;
@@ -216,8 +217,8 @@ Database openLocalFile(bool skipLivenessTest)
         return {};
     }
     // A4
-    const QString baseSynchro = st.setting(QStringLiteral("BaseSynchro"));
-    const bool synchro = !baseSynchro.isEmpty() && st.settingOn(QStringLiteral("ModeSynchro"));
+    const QString baseSynchro = st.setting(keys::BaseSynchro);
+    const bool synchro = !baseSynchro.isEmpty() && st.settingOn(keys::ModeSynchro);
     const QString dataFile = localFilePath(st.Chemin);
     SqliteTarget target;
     target.path = synchro ? baseSynchro : dataFile;
@@ -376,7 +377,7 @@ QString connexionOdbcFilePath()
 
 bool EstMySQL()
 {
-    return !state().setting(QStringLiteral("ODBCconnexion")).isEmpty()
+    return !state().setting(keys::ODBCconnexion).isEmpty()
            && QFile::exists(connexionOdbcFilePath());
 }
 
@@ -446,7 +447,7 @@ Database GetDbConnection()
     if (EstMySQL()) {
         MySqlConnectionText text;
         QString error;
-        if (!parseConnectionText(st.setting(QStringLiteral("ODBCconnexion")), &text, &error)) {
+        if (!parseConnectionText(st.setting(keys::ODBCconnexion), &text, &error)) {
             const int number = 9;  // index out of range, as reading a missing item was
             JournaliserErreur(QStringLiteral("GetDbConnection"), number,
                               QString::number(number) + QLatin1Char(':') + error);
@@ -465,8 +466,8 @@ Database GetDbConnection()
     }
     SqliteTarget target;
     target.busyTimeoutMs = fileBusyTimeoutMs;
-    const QString baseSynchro = st.setting(QStringLiteral("BaseSynchro"));
-    if (!baseSynchro.isEmpty() && st.settingOn(QStringLiteral("ModeSynchro"))) {
+    const QString baseSynchro = st.setting(keys::BaseSynchro);
+    if (!baseSynchro.isEmpty() && st.settingOn(keys::ModeSynchro)) {
         if (!QFile::exists(baseSynchro))
             AfficherMessage(QStringLiteral("Fichier base de données introuvable"), 0);
         target.path = baseSynchro;

@@ -12,10 +12,12 @@
 #include "database/SharedDatabase.h"
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
+#include "shared/FormParametresFields.h"
 #include "shared/Helpers.h"
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 
 namespace orv {
 
@@ -62,7 +64,7 @@ bool sizeAllowed(const QFileInfo& file, int silencieux)
 {
     if (file.size() <= kTailleMaxFichierStocke)
         return true;
-    if (!silencieux && !FormVisible(QStringLiteral("FormParametres"))
+    if (!silencieux && !FormVisible(fields::FormParametres::Window)
         && !FormVisible(fields::FormSynchronisation::Window))
         AfficherMessage(msgTooLarge(), 0);
     return false;
@@ -111,7 +113,7 @@ QString safeBaseName(const QString& name)
 
 bool EstFichiersODBC()
 {
-    return EstMySQL() && state().setting(QStringLiteral("ODBCcheminPJ")).contains(QLatin1String("(MySQL)"));
+    return EstMySQL() && state().setting(keys::ODBCcheminPJ).contains(QLatin1String("(MySQL)"));
 }
 
 QByteArray GetBytes(const QString& chemin, bool* ok)

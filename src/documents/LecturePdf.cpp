@@ -2,6 +2,7 @@
 
 #include "cvanalysis/FormModifCVFields.h"
 #include "cvanalysis/TexteCV.h"
+#include "documents/DocumentsKeys.h"
 #include "documents/ExtracteurResident.h"
 #include "documents/LectureFic.h"
 #include "platform/Cp1252.h"
@@ -68,7 +69,7 @@ Command commandForMode(int mode, const QString& extractor)
 {
     const QStringList files{QStringLiteral("cv.pdf"), QStringLiteral("cv.txt")};
     if (mode == 0) {
-        QStringList parts = QProcess::splitCommand(state().setting(QStringLiteral("CommandeExtracteurPDF")));
+        QStringList parts = QProcess::splitCommand(state().setting(keys::CommandeExtracteurPDF));
         if (!parts.isEmpty()) {
             const QString program = parts.takeFirst();
             return {program, parts + files};

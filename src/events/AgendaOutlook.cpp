@@ -12,6 +12,7 @@
 #include "shared/Logs.h"
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
+#include "shell/FormBasDePageFields.h"
 
 #include <QHash>
 
@@ -368,7 +369,7 @@ std::unique_ptr<platform::LocalCalendar> agendaPourUnEvenement()
 {
     QString erreur;
     std::unique_ptr<platform::LocalCalendar> agenda = ouvrirAgendaLocal(&erreur);
-    if (!agenda && state().Commande.isEmpty() && FormVisible(QStringLiteral("FormBasDePage")))
+    if (!agenda && state().Commande.isEmpty() && FormVisible(fields::FormBasDePage::Window))
         AfficherInfo(erreur);
     return agenda;
 }

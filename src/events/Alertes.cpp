@@ -9,6 +9,7 @@
 #include "shared/FormPopupMailFields.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/Yield.h"
 #include "users/Rights.h"
 #include "shared/TextForms.h"
@@ -85,8 +86,8 @@ MailOutcome mailAlerts(Database& db)
         return MailOutcome::Failed;
     if (rs.Eof())
         return MailOutcome::GoOn;
-    const QString monEmail = st.setting(QStringLiteral("MonEmail")).trimmed();
-    const QString emailSociete = st.setting(QStringLiteral("EmailSociete")).trimmed();
+    const QString monEmail = st.setting(keys::MonEmail).trimmed();
+    const QString emailSociete = st.setting(keys::EmailSociete).trimmed();
     const bool right12 = ADroit(12);
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString recipient = rs.text(QStringLiteral("emaildestinataire")).trimmed();
@@ -194,9 +195,9 @@ void VerifierAlertes()
     BaseCommune() = db;
     if (db.isOpen()) {
         MailOutcome mail = MailOutcome::GoOn;
-        if (st.settingOn(QStringLiteral("AlerteTousMails")))
+        if (st.settingOn(keys::AlerteTousMails))
             mail = mailAlerts(db);
-        if (mail == MailOutcome::GoOn && st.settingOn(QStringLiteral("AlerteActions")))
+        if (mail == MailOutcome::GoOn && st.settingOn(keys::AlerteActions))
             reminders(db);
         db.close();
         if (mail == MailOutcome::Shown)

@@ -11,7 +11,9 @@
 #include "shared/FormCVFields.h"
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
+#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 #include "shared/Triggers.h"
 #include "users/Rights.h"
@@ -39,7 +41,7 @@ QString ownerOf(const QString& texte)
         return NomPropre(QStringView(texte).mid(1, p));
     }
     if (FormVisible(fields::FormAction::Window))
-        return state().fieldText(QStringLiteral("FormAction.Utilisateur"));
+        return state().fieldText(fields::FormAction::Utilisateur);
     return state().Utilisateur;
 }
 
@@ -54,8 +56,8 @@ void addCollectiveEntry(qint32 num, const QString& caption)
         captions.append(caption);
         collectifs += QLatin1Char(' ') + QString::number(num);
     }
-    state().setField(QStringLiteral("Principale.MenuEvenementCollectif"), captions);
-    state().setField(QStringLiteral("Principale.Collectifs"), collectifs);
+    state().setField(fields::Principale::MenuEvenementCollectif, captions);
+    state().setField(fields::Principale::Collectifs, collectifs);
     callView(eventViews().collectiveMenuChanged);
 }
 
@@ -88,7 +90,7 @@ qint32 CreerEvenement(const QString& texte, qint32 numSoc, const QString& jour)
     if (sansHeure(heure)) {
         const QDate cardDay = EstDate(jour) ? eventdb::readDayText(jour) : QDate();
         d = cardDay.isValid() ? shortDateText(cardDay) : DateDepuisTexte(texte);
-        if (state().settingOn(QStringLiteral("UseGoogleAccount"))) {
+        if (state().settingOn(keys::UseGoogleAccount)) {
             const QDate day = readEventDate(d, true);
             if (day.isValid() && day > Clock::today())
                 d += QLatin1Char(' ') + CreneauLibre(day);
@@ -153,19 +155,19 @@ qint32 CreerEvenement(const QString& texte, qint32 numSoc, const QString& jour)
     if (eventdb::companyCardNum() == numSoc)
         callView(views.rebuildCompanyFollowUp);
     // 13. Day window.
-    if (FormVisible(QStringLiteral("FormJourCalendrier")))
+    if (FormVisible(fields::FormJourCalendrier::Window))
         callView(views.refreshDayWindow);
     // 14. Collective events of the contact menu.
     const QString type = TypeActionDepuisTexte(texte);
     if (type == u"Evènement" || type == u"Réunion" || type == u"Formation")
         addCollectiveEntry(num, d + QStringLiteral(" - ") + type);
     // 15. Undated tasks.
-    const bool panel = FormVisible(QStringLiteral("FormListeActions"));
+    const bool panel = FormVisible(fields::FormListeActions::Window);
     if (d == kJourSansDate && panel)
         callView(views.reloadUndatedTasks);
     // 16. Scheduled events.
     if (scheduled) {
-        if (state().settingOn(QStringLiteral("MAJOutlook")))
+        if (state().settingOn(keys::MAJOutlook))
             ExporterEvtOutlook(num, false);
         if (panel) {
             const QString upper = texte.toUpper();
@@ -179,7 +181,7 @@ qint32 CreerEvenement(const QString& texte, qint32 numSoc, const QString& jour)
         callView(views.markCompanyPending, numSoc);
     }
     // 17. Calendar.
-    if (FormVisible(QStringLiteral("FormNewCal")))
+    if (FormVisible(fields::FormNewCal::Window))
         callView(views.calendarEventChanged, num);
     // 18. Candidate card.
     if (FormVisible(fields::FormCV::Window) &&
@@ -188,9 +190,9 @@ qint32 CreerEvenement(const QString& texte, qint32 numSoc, const QString& jour)
         const QString label = state().fieldText(QStringLiteral("FormCV.LibelleFree4")).toLower();
         if ((label.contains(u"commentaire") || label.contains(u"notes") ||
              label.contains(u"remarque")) &&
-            ValeurNumerique(state().fieldText(QStringLiteral("FormCV.Free4"))) > 0) {
+            ValeurNumerique(state().fieldText(fields::FormCV::Free4)) > 0) {
             const QString notes = DateDuJour() + QStringLiteral(" : ") + texte;
-            state().setField(QStringLiteral("FormCV.Free4"), notes);
+            state().setField(fields::FormCV::Free4, notes);
             callView(views.setCandidateNotes, notes);
         }
     }

@@ -5,6 +5,7 @@
 #include "shared/Clock.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 
 namespace orv {
@@ -218,7 +219,7 @@ QString DateDepuisTexte(const QString& texteIn, bool* dateTrouvee)
 
     // 8. Week-ends off: the found day moves to the Monday.
     if (!result.isEmpty()) {
-        if (state().settingInt(QStringLiteral("WE")) == 1) {
+        if (state().settingInt(keys::WE) == 1) {
             const QDate d = readEventDate(result);
             if (d.isValid() && (d.dayOfWeek() == Qt::Sunday || d.dayOfWeek() == Qt::Saturday)) {
                 QDate shifted = d;

@@ -1,11 +1,12 @@
 #pragma once
 #include <QString>
+#include "shell/NomsFenetres.h"
 
 // Fields of the event card, read by the event engine and the token merge.
 // Every module names them through these constants, so that a misspelt name fails to build.
 namespace orv::fields::FormAction {
 
-inline const QString Window = QStringLiteral("FormAction");  // for FormVisible
+inline const QString& Window = ::orv::fenetre::Action;  // for FormVisible
 inline const QString Visible = QStringLiteral("FormAction.Visible");
 inline const QString JourJ = QStringLiteral("FormAction.JourJ");
 inline const QString Heure = QStringLiteral("FormAction.Heure");
@@ -18,7 +19,7 @@ inline const QString Utilisateur = QStringLiteral("FormAction.Utilisateur");
 // The day panel docked at the right of the main window.
 namespace orv::fields::FormListeActions {
 
-inline const QString Window = QStringLiteral("FormListeActions");
+inline const QString& Window = ::orv::fenetre::ListeActions;
 inline const QString Visible = QStringLiteral("FormListeActions.Visible");
 inline const QString DateEnCours = QStringLiteral("FormListeActions.DateEnCours");
 
@@ -27,8 +28,15 @@ inline const QString DateEnCours = QStringLiteral("FormListeActions.DateEnCours"
 // The day detail window.
 namespace orv::fields::FormJourCalendrier {
 
-inline const QString Window = QStringLiteral("FormJourCalendrier");
+inline const QString& Window = ::orv::fenetre::JourCalendrier;
 inline const QString Visible = QStringLiteral("FormJourCalendrier.Visible");
 inline const QString Dt = QStringLiteral("FormJourCalendrier.Dt");
+
+}
+
+// The window of a new event in the calendar.
+namespace orv::fields::FormNewCal {
+
+inline const QString Window = QStringLiteral("FormNewCal");  // for FormVisible
 
 }

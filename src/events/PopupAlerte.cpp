@@ -1,11 +1,13 @@
 #include "events/PopupAlerte.h"
 
+#include "shared/PrincipaleFields.h"
 #include "shared/Seams.h"
 
 #include "database/SharedDatabase.h"
 #include "shared/FormPopupMailFields.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 
 namespace orv {
@@ -71,13 +73,13 @@ bool PopupAlerteEtat::suivant()
 
 bool PopupAlerteEtat::valider()
 {
-    state().setField(QStringLiteral("Principale.ReponseProcess"), QStringLiteral("O"));
+    state().setField(fields::Principale::ReponseProcess, QStringLiteral("O"));
     return suivant();
 }
 
 bool PopupAlerteEtat::annuler()
 {
-    state().setField(QStringLiteral("Principale.ReponseProcess"), QStringLiteral("N"));
+    state().setField(fields::Principale::ReponseProcess, QStringLiteral("N"));
     return suivant();
 }
 
@@ -91,8 +93,8 @@ void PopupAlerteEtat::clicContenu()
 void PopupAlerteEtat::fermeture()
 {
     if (boutons.valider &&
-        state().fieldText(QStringLiteral("Principale.ReponseProcess")).isEmpty())
-        state().setField(QStringLiteral("Principale.ReponseProcess"), QStringLiteral("N"));
+        state().fieldText(fields::Principale::ReponseProcess).isEmpty())
+        state().setField(fields::Principale::ReponseProcess, QStringLiteral("N"));
 }
 
 PopupAlerte::~PopupAlerte() = default;
@@ -144,7 +146,7 @@ std::optional<ReponsePopup> reponsePourMessage(const QString& cleMail)
         if (!rs.isOpen() || rs.error().isError() || rs.Eof())
             return std::nullopt;
         ReponsePopup r;
-        r.emetteur = state().Utilisateur + QLatin1Char('<') + state().setting(QStringLiteral("MonEmail")) +
+        r.emetteur = state().Utilisateur + QLatin1Char('<') + state().setting(keys::MonEmail) +
                      QLatin1Char('>');
         r.destinataire = rs.text(QStringLiteral("EmailExpediteur"));
         r.sujet = rs.text(QStringLiteral("Sujet"));

@@ -8,7 +8,9 @@
 #include "shared/Clock.h"
 #include "shared/Footer.h"
 #include "shared/Helpers.h"
+#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 #include "shell/FormBasDePageFields.h"
 
@@ -58,7 +60,7 @@ const QList<ElementRecurrent>& Recurrents() { return recurrentList(); }
 void ChargerRecurrents()
 {
     const ProgramState& st = state();
-    if (!st.settingOn(QStringLiteral("GererReccurrents")) || st.settingOn(QStringLiteral("ModeRapide")))
+    if (!st.settingOn(keys::GererReccurrents) || st.settingOn(keys::ModeRapide))
         return;
     AfficherInfo(QStringLiteral("Chargement récurrents"));
     QList<ElementRecurrent>& list = recurrentList();
@@ -99,11 +101,11 @@ void ChargerRecurrents()
 QStringList MenuEvenementCollectif()
 {
     const QStringList captions =
-        state().field(QStringLiteral("Principale.MenuEvenementCollectif")).toStringList();
+        state().field(fields::Principale::MenuEvenementCollectif).toStringList();
     return captions.isEmpty() ? QStringList{QStringLiteral("Evt")} : captions;
 }
 
-QString Collectifs() { return state().fieldText(QStringLiteral("Principale.Collectifs")); }
+QString Collectifs() { return state().fieldText(fields::Principale::Collectifs); }
 
 qint32 numCollectif(int k)
 {
@@ -114,7 +116,7 @@ qint32 numCollectif(int k)
 void ChargerCollectifs()
 {
     ProgramState& st = state();
-    if (st.settingOn(QStringLiteral("ModeRapide")))
+    if (st.settingOn(keys::ModeRapide))
         return;
     const bool footer = FormVisible(fields::FormBasDePage::Window);
     if (footer)
@@ -146,8 +148,8 @@ void ChargerCollectifs()
             collectifs += QLatin1Char(' ') + QString::number(rs.toInt(QStringLiteral("Num")));
         }
     }
-    st.setField(QStringLiteral("Principale.MenuEvenementCollectif"), captions);
-    st.setField(QStringLiteral("Principale.Collectifs"), collectifs);
+    st.setField(fields::Principale::MenuEvenementCollectif, captions);
+    st.setField(fields::Principale::Collectifs, collectifs);
     callView(eventViews().collectiveMenuChanged);
     if (footer)
         AfficherInfo(QString());

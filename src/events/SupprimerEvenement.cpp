@@ -12,6 +12,7 @@
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 
 namespace orv {
@@ -22,10 +23,10 @@ namespace {
 void refreshDayViews(const QString& jour)
 {
     EventViewHooks& views = eventViews();
-    if (FormVisible(QStringLiteral("FormJourCalendrier")) &&
-        state().fieldText(QStringLiteral("FormJourCalendrier.Dt")) == jour)
+    if (FormVisible(fields::FormJourCalendrier::Window) &&
+        state().fieldText(fields::FormJourCalendrier::Dt) == jour)
         callView(views.refreshDayWindow);
-    if (FormVisible(QStringLiteral("FormListeActions"))) {
+    if (FormVisible(fields::FormListeActions::Window)) {
         if (EstDate(jour))
             callView(views.refreshActionsPanelDay, eventdb::readDayText(jour));
         else
@@ -80,7 +81,7 @@ bool SupprimerEvenement(qint32 numEvt, qint32 numSoc, const QString& jourIn, con
         eventdb::reportFailure(QStringLiteral("SupprimerEvenement"), db.lastError(), failure);
         return false;
     }
-    if (state().settingOn(QStringLiteral("MAJOutlook")))
+    if (state().settingOn(keys::MAJOutlook))
         SupprimerRendezVousDe(detail, dateEvenement);
 
     if (companyCardConcerned(numSoc))
@@ -89,7 +90,7 @@ bool SupprimerEvenement(qint32 numEvt, qint32 numSoc, const QString& jourIn, con
     if (!Recurrents().isEmpty() && (upper.contains(u" TOUS LES ") || upper.contains(u" CHAQUE ")))
         ChargerRecurrents();
     refreshDayViews(jour);
-    if (FormVisible(QStringLiteral("FormNewCal")))
+    if (FormVisible(fields::FormNewCal::Window))
         callView(views.calendarEventChanged, numEvt);
     if (eventdb::companyCardNum() == numSoc)
         callView(views.clearCompanyPendingIfDone, numSoc, true);

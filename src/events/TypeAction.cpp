@@ -4,6 +4,7 @@
 #include "shared/FormCVFields.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 
 namespace orv {
@@ -176,8 +177,8 @@ QString TypeActionDepuisTexte(const QString& texte)
         result = QStringLiteral("Avis positif");
 
     // 9. The custom type. An empty term would be found in every text: it is skipped.
-    const QString nomPerso = state().setting(QStringLiteral("NomActionPerso"));
-    const QString termes = state().setting(QStringLiteral("TermesActions"));
+    const QString nomPerso = state().setting(keys::NomActionPerso);
+    const QString termes = state().setting(keys::TermesActions);
     if (!nomPerso.isEmpty() && !termes.isEmpty()) {
         for (QStringView term : QStringView(termes).split(u',')) {
             const QString form = NormaliserMajuscules(term).toUpper();

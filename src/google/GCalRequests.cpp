@@ -6,6 +6,7 @@
 #include "shared/MessageBox.h"
 #include "shared/Clock.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -36,7 +37,7 @@ GCalState& gcal()
 
 QString AgendaId()
 {
-    return state().setting(QStringLiteral("AgendaId"));
+    return state().setting(keys::AgendaId);
 }
 
 std::optional<GoogleAnswer> CalendarListReq()

@@ -13,6 +13,7 @@
 #include "shared/Footer.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -527,7 +528,7 @@ void syncEvents()
     SyncRun run;
     run.start = Clock::now();
     run.calendar = AgendaId();
-    run.outlook = state().settingOn(QStringLiteral("MAJOutlook"));
+    run.outlook = state().settingOn(keys::MAJOutlook);
     QDateTime& dateMin = dateMinSynchro();
     QDateTime initialStart;
     if (!dateMin.isValid() || dateMin == GCalEvent::noDate()) {

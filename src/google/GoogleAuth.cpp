@@ -8,6 +8,7 @@
 #include "shared/Logs.h"
 #include "shared/Clock.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>
@@ -233,11 +234,11 @@ void initGoogleServices()
 bool connectGoogleAccount(const QString& account, const std::function<void()>& consent)
 {
     GoogleAuthState& a = googleAuth();
-    if (state().setting(QStringLiteral("GoogleUsername")) != account)
+    if (state().setting(keys::GoogleUsername) != account)
         clearAuth();
     initGoogleServices();
     if (a.authRequired) {
-        state().setSetting(QStringLiteral("GoogleUsername"), account);
+        state().setSetting(keys::GoogleUsername, account);
         a.consentDone = false;
         a.codeExchanged = false;
         a.authCode.clear();

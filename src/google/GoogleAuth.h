@@ -1,5 +1,6 @@
 #pragma once
 #include <QDateTime>
+#include "shared/GoogleFields.h"
 #include <QString>
 
 #include <functional>
@@ -13,11 +14,11 @@
 namespace orv::google {
 
 // Names of the token fields (the settings save them as GTokenAccess).
-inline const QString kFieldAccessToken = QStringLiteral("Google.AccessToken");
-inline const QString kFieldRefreshToken = QStringLiteral("Google.RefreshToken");
-inline const QString kFieldTokenExpiry = QStringLiteral("Google.Expiry");
-inline const QString kFieldTokenType = QStringLiteral("Google.TokenType");
-inline const QString kFieldTokenExtra = QStringLiteral("Google.Field5");
+inline const QString& kFieldAccessToken = ::orv::fields::Google::AccessToken;
+inline const QString& kFieldRefreshToken = ::orv::fields::Google::RefreshToken;
+inline const QString& kFieldTokenExpiry = ::orv::fields::Google::Expiry;
+inline const QString& kFieldTokenType = ::orv::fields::Google::TokenType;
+inline const QString& kFieldTokenExtra = ::orv::fields::Google::Field5;
 
 struct GoogleAuthState {
     QString authCode;      // from the consent; never saved

@@ -1,11 +1,13 @@
 #include "google/GoogleHttp.h"
 
+#include "shared/GoogleFields.h"
 #include "shared/Seams.h"
 
 #include "google/GoogleConfig.h"
 #include "platform/HttpRequest.h"
 #include "platform/NetTransfer.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 
 #include <QRegularExpression>
 #include <QThread>
@@ -112,7 +114,7 @@ QString raisonEchecGoogle(const GoogleAnswer& answer)
 
 QString certificatsGoogle()
 {
-    const QString personnel = state().setting(QStringLiteral("CertificatsAC"));
+    const QString personnel = state().setting(keys::CertificatsAC);
     return personnel.isEmpty() ? googleConfig().caFile : personnel;
 }
 
@@ -121,8 +123,8 @@ QString maskGoogleSecrets(const QString& text)
     QString out = text;
     const ProgramState& st = state();
     const GoogleConfig config = googleConfig();
-    for (const QString& secret : {st.fieldText(QStringLiteral("Google.AccessToken")),
-                                  st.fieldText(QStringLiteral("Google.RefreshToken")), config.clientSecret}) {
+    for (const QString& secret : {st.fieldText(fields::Google::AccessToken),
+                                  st.fieldText(fields::Google::RefreshToken), config.clientSecret}) {
         if (secret.size() >= 4)
             out.replace(secret, QStringLiteral("****"));
     }

@@ -9,6 +9,7 @@
 #include "shared/Files.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -78,8 +79,8 @@ bool TestIndentificationGoogle()
     }
     const ProgramState& st = state();
     const QByteArray body = platform::formulaireEncode({{QStringLiteral("accountType"), QStringLiteral("HOSTED_OR_GOOGLE")},
-                                                        {QStringLiteral("Email"), st.setting(QStringLiteral("GoogleAccount"))},
-                                                        {QStringLiteral("Passwd"), st.setting(QStringLiteral("GooglePass"))},
+                                                        {QStringLiteral("Email"), st.setting(keys::GoogleAccount)},
+                                                        {QStringLiteral("Passwd"), st.setting(keys::GooglePass)},
                                                         {QStringLiteral("service"), QStringLiteral("cl")}});
     platform::HttpRequete r;
     r.methode = "POST";
@@ -121,8 +122,8 @@ bool MajEvtGoogle(qint32 numEvt, const QString& action)
         if (e == QProcess::FailedToStart)
             p->deleteLater();
     });
-    p->start(program, {state().setting(QStringLiteral("GoogleAccount"))});
-    p->write(state().setting(QStringLiteral("GooglePass")).toUtf8() + '\n');
+    p->start(program, {state().setting(keys::GoogleAccount)});
+    p->write(state().setting(keys::GooglePass).toUtf8() + '\n');
     p->closeWriteChannel();
     return false;
 }

@@ -4,6 +4,7 @@
 #include "shared/Files.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,7 +105,7 @@ QString nomPJFusion(const QString& dossier, const QString& nom)
 
 bool fichiersDansLaBase(const Database& db)
 {
-    return db.isMySql() && state().setting(QStringLiteral("ODBCcheminPJ")).contains(QLatin1String("(MySQL)"));
+    return db.isMySql() && state().setting(keys::ODBCcheminPJ).contains(QLatin1String("(MySQL)"));
 }
 
 }

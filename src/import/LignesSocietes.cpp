@@ -7,6 +7,7 @@
 #include "shared/Helpers.h"
 #include "shared/Phone.h"
 #include "shared/TextForms.h"
+#include "shell/FormAssistImportFields.h"
 
 #include <QMap>
 
@@ -16,7 +17,7 @@ namespace orv::import {
 
 namespace {
 
-const QString kLignesAssistant = QStringLiteral("FormAssistImport");
+const QString& kLignesAssistant = ::orv::fields::FormAssistImport::Window;
 
 bool estTelephoneLignes(const QString& cible)
 {

@@ -9,6 +9,7 @@
 #include "shared/Helpers.h"
 #include "shared/Logs.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/Yield.h"
 
 #include <QDir>
@@ -94,7 +95,7 @@ bool rattrapageDansLaBase(const Database& db)
 {
     if (!db.isMySql())
         return false;
-    const QString chemin = state().setting(QStringLiteral("ODBCcheminPJ"));
+    const QString chemin = state().setting(keys::ODBCcheminPJ);
     return chemin.isEmpty() || chemin.contains(QLatin1String("(MySQL)"));
 }
 

@@ -11,6 +11,7 @@
 #include "shared/MessageBox.h"
 #include "shared/Phone.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 
 #include <QDir>
@@ -420,7 +421,7 @@ BilanRepriseBase reprendreSocietesPrecedentes(Database& db, BasePrecedente& base
 
 BilanRepriseBase ReprendreBasePrecedente(Database& db, const std::function<QString(const QString&)>& heure)
 {
-    const QString chemin = state().setting(QStringLiteral("CheminOrv"));
+    const QString chemin = state().setting(keys::CheminOrv);
     if (chemin.isEmpty())
         return {};
     std::unique_ptr<BasePrecedente> base = ouvrirBasePrecedente(chemin);

@@ -12,11 +12,13 @@
 #include "database/StoredFiles.h"
 #include "mail/ClasserMessage.h"
 #include "mail/MailBase.h"
+#include "mail/MailFields.h"
 #include "platform/MimeMessage.h"
 #include "shared/Helpers.h"
 #include "shared/HtmlText.h"
 #include "shared/Logs.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/Yield.h"
 
 namespace orv {
@@ -141,9 +143,9 @@ QString nettoyerSujet(const QString& sujet)
 QString adresseDestinataire(const QStringList& to, bool mySql)
 {
     const ProgramState& st = state();
-    const QString monEmail = st.setting(QStringLiteral("MonEmail"));
-    const QString emailSociete = st.setting(QStringLiteral("EmailSociete"));
-    const QString code = st.setting(QStringLiteral("CodeUtilisateur"));
+    const QString monEmail = st.setting(keys::MonEmail);
+    const QString emailSociete = st.setting(keys::EmailSociete);
+    const QString code = st.setting(keys::CodeUtilisateur);
     if (mySql) {
         // An address with nothing before its "@" (an empty setting) names no login: every
         // text holds the empty text, and the mail would be filed under the login, out of the
@@ -163,7 +165,7 @@ QString adresseDestinataire(const QStringList& to, bool mySql)
             v = monEmail;
         return v.isEmpty() ? code : v;
     }
-    const QString compteOutlook = st.fieldText(QStringLiteral("AdresseCompteOutlook"));
+    const QString compteOutlook = st.fieldText(fields::Mail::AdresseCompteOutlook);
     QString v;
     bool trouve = false;
     if (to.size() >= 2) {
@@ -269,7 +271,7 @@ MessageAnalyse analyserMessage(const platform::MimeMessage& m, const QString& or
     }
     if (type.isEmpty() && a.sujet.toUpper().indexOf(QStringLiteral("SPAM"), 1) >= 1)
         type = type_message::Spam;
-    if (type == type_message::Candidature && !state().settingOn(QStringLiteral("RecupPJ")))
+    if (type == type_message::Candidature && !state().settingOn(keys::RecupPJ))
         type.clear();
     a.type = type;
     debugAnalyse(QStringLiteral("type mail"), type);

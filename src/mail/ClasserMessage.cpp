@@ -5,6 +5,7 @@
 #include "platform/MimeMessage.h"
 #include "shared/HtmlText.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 
 namespace orv {
@@ -82,8 +83,8 @@ std::optional<bool> expediteurConnu(const QString& adresse, Database& base)
 {
     if (adresse.isEmpty())
         return false;
-    if (adresse == state().setting(QStringLiteral("MonEmail"))
-        || adresse == state().setting(QStringLiteral("EmailSociete")))
+    if (adresse == state().setting(keys::MonEmail)
+        || adresse == state().setting(keys::EmailSociete))
         return true;
     if (base.isNull() || !base.open())
         return std::nullopt;

@@ -23,6 +23,7 @@
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shell/FormAssistImportFields.h"
 
 namespace orv {
@@ -145,7 +146,7 @@ ReponseMail RepondreEMail(Database base, const EtatMessagerie& etat, bool transf
     if (base.isNull() || !(EtatMessagerie::dossierMessages(dossier) || dossier == 2))
         return r;
     JournaliserDebug(QStringLiteral("FormMessagerie.RepondreEMail"), QStringLiteral("Calling FormNewMail2"), QString());
-    r.emetteur = state().Utilisateur + QLatin1Char('<') + state().setting(QStringLiteral("MonEmail")) + QLatin1Char('>');
+    r.emetteur = state().Utilisateur + QLatin1Char('<') + state().setting(keys::MonEmail) + QLatin1Char('>');
     if (dossier != 2) {
         Recordset rs = base.openRecordset(QStringLiteral("Select * from Messages where Num = ?"), {etat.NumEnCours}, ReadOnly);
         if (!rs.isOpen() || rs.Eof())
@@ -244,7 +245,7 @@ void MenuReanaCand(Database base, const EtatMessagerie& etat)
     if (!base.execute(QStringLiteral("Update Messages set Type = 'CAND' where Num = ?"), {etat.NumEnCours}))
         JournaliserErreur(QStringLiteral("MenuReanaCand"), base.lastError().number, base.lastError().description);
     state().setField(fields::FormAssistImport::Visible, false);
-    if (state().settingOn(QStringLiteral("RecupPJ"))) {
+    if (state().settingOn(keys::RecupPJ)) {
         if (mail::fichiersEnBase(base))
             IntegrationCVparEmailAdo();
         else

@@ -5,6 +5,7 @@
 #include "shared/Files.h"
 #include "shared/Logs.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 
 namespace orv {
@@ -96,7 +97,7 @@ QStringList identiteExpediteur(const TravailMessage& t)
 void creerProspect(TravailMessage& t, Database& base)
 {
     ProgramState& st = state();
-    if (!t.type.isEmpty() || !st.settingOn(QStringLiteral("CreactionProspect"))
+    if (!t.type.isEmpty() || !st.settingOn(keys::CreactionProspect)
         || t.adresseTraitee.toUpper().contains(QStringLiteral("REPLY")))
         return;
     const QStringList id = identiteExpediteur(t);
@@ -112,8 +113,8 @@ void creerProspect(TravailMessage& t, Database& base)
     if (siteWeb.isEmpty() && !SocieteDepuisEmail(t.adresseTraitee).isEmpty())
         siteWeb = QStringLiteral("www.") + t.adresseTraitee.mid(t.adresseTraitee.indexOf(QLatin1Char('@')) + 1);
     QString proprietaire;
-    if (st.settingOn(QStringLiteral("ResppourCV")))
-        proprietaire = st.settingOn(QStringLiteral("ServicepourSoc")) && !st.MonService.isEmpty() ? st.MonService
+    if (st.settingOn(keys::ResppourCV))
+        proprietaire = st.settingOn(keys::ServicepourSoc) && !st.MonService.isEmpty() ? st.MonService
                                                                                                   : st.Utilisateur;
     const QString nomContact = NomPropre((id[Prenom] + QLatin1Char(' ') + id[Nom]).trimmed());
     // Cut to the widths the rows keep.

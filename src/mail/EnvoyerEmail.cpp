@@ -15,6 +15,7 @@
 #include "shared/InputBox.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shell/FormBasDePageFields.h"
 #include "users/Settings.h"
 
@@ -107,7 +108,7 @@ bool EnvoyerEmail(const QString& emetteurRecu, const QString& destinataires, con
         return false;
     }
     if (emetteur.size() < 5) {
-        const QString monEmail = st.setting(QStringLiteral("MonEmail"));
+        const QString monEmail = st.setting(keys::MonEmail);
         if (!monEmail.isEmpty()) {
             emetteur = monEmail;
         } else {
@@ -117,7 +118,7 @@ bool EnvoyerEmail(const QString& emetteurRecu, const QString& destinataires, con
                 noterRaisonEchecEnvoi(QStringLiteral("Aucune adresse d'expéditeur n'a été donnée"));
                 return false;
             }
-            st.setSetting(QStringLiteral("MonEmail"), reponse);
+            st.setSetting(keys::MonEmail, reponse);
             EnregistrerParametres();
             emetteur = reponse;
         }
@@ -139,7 +140,7 @@ bool EnvoyerEmail(const QString& emetteurRecu, const QString& destinataires, con
             noterRaisonEchecEnvoi(QStringLiteral("Le message n'a pas pu être écrit dans le dossier EmailDebug"));
     } else {
         const ExpediteursEmail& e = expediteurs();
-        switch (st.settingInt(QStringLiteral("TypeEnvoi"), -1)) {
+        switch (st.settingInt(keys::TypeEnvoi, -1)) {
         case 0:
             ok = e.outlook ? e.outlook(emetteur, a, sujet, corpsHtml, piecesJointes, copies, copiesCachees,
                                        hautePriorite, accuseReception, avisLecture)
@@ -161,7 +162,7 @@ bool EnvoyerEmail(const QString& emetteurRecu, const QString& destinataires, con
             noterRaisonEchecEnvoi(QStringLiteral("Aucun mode d'envoi n'est choisi : voir la page "
                                                  "« Serveur de messagerie » des paramètres"));
         }
-        if (!ok && st.settingInt(QStringLiteral("TypeEnvoi"), -1) != 2)
+        if (!ok && st.settingInt(keys::TypeEnvoi, -1) != 2)
             noterRaisonEchecEnvoi(QStringLiteral("Le client de messagerie n'a pas pu prendre le message"));
     }
     if (ok)

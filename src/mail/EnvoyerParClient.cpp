@@ -14,6 +14,7 @@
 #include "shared/MessageBox.h"
 #include "shared/TextForms.h"
 #include "shared/Yield.h"
+#include "shell/NomsFenetres.h"
 
 namespace orv {
 
@@ -164,7 +165,7 @@ bool EnvoyerParMAPI(const QString& destinataires, const QString& copies, const Q
 {
     const Lancement l = lancerClient(
         adresseMailto(destinataires, copies, copiesCachees, sujet, texteNoteMapi(corpsTexte)), piecesJointes);
-    const bool dite = !l.lance && FormVisible(QStringLiteral("FormEnvoiMail2"));
+    const bool dite = !l.lance && FormVisible(fenetre::EnvoiMail2);
     if (dite)
         AfficherMessage(l.erreur, 1);
     if (!l.lance)

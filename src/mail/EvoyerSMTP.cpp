@@ -16,6 +16,7 @@
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TunnelLocal.h"
 #include "shared/Yield.h"
 #include "users/Settings.h"
@@ -134,24 +135,24 @@ bool EvoyerSMTP(const QString& emetteur, const QString& destinataires, const QSt
 
     // 3. Login.
     platform::SmtpSettings s;
-    s.user = st.setting(QStringLiteral("CodeUtilisateurOut"));
+    s.user = st.setting(keys::CodeUtilisateurOut);
     if (s.user.isEmpty())
-        s.user = st.setting(QStringLiteral("CodeUtilisateur"));
-    s.password = st.setting(QStringLiteral("MotDePasseOut"));
+        s.user = st.setting(keys::CodeUtilisateur);
+    s.password = st.setting(keys::MotDePasseOut);
     if (s.password.isEmpty())
-        s.password = st.setting(QStringLiteral("MotDePasse"));
+        s.password = st.setting(keys::MotDePasse);
     s.heloName = platform::hostName();
-    s.net.caFile = st.setting(QStringLiteral("CertificatsAC"));
+    s.net.caFile = st.setting(keys::CertificatsAC);
     // A server that takes the connection and then says nothing gives the send up after the
     // limits of the settings window's test, rather than holding a background run.
     s.net.connectTimeoutSeconds = 15;
     s.net.lowSpeedSeconds = 30;
     // 5. No login at all when CDOAuth is 0.
-    s.login = st.setting(QStringLiteral("CDOAuth")).trimmed() != QLatin1String("0");
+    s.login = st.setting(keys::CDOAuth).trimmed() != QLatin1String("0");
 
     // 4. Server, or the real server behind a local tunnel.
-    const QString hote = st.setting(QStringLiteral("SMTP")).trimmed();
-    QString portTexte = st.setting(QStringLiteral("PorSMTP")).trimmed();
+    const QString hote = st.setting(keys::SMTP).trimmed();
+    QString portTexte = st.setting(keys::PorSMTP).trimmed();
     if (portTexte.isEmpty())
         portTexte = QStringLiteral("25");
     bool portOk = false;
@@ -171,7 +172,7 @@ bool EvoyerSMTP(const QString& emetteur, const QString& destinataires, const QSt
         }
         s.host = hote;
         s.port = port;
-        platform::applySmtpSslFlag(s, st.settingOn(QStringLiteral("UseSSL")));
+        platform::applySmtpSslFlag(s, st.settingOn(keys::UseSSL));
     } else {
         const CibleTunnel c = cibleTunnel(portTexte);
         if (!c.trouvee) {
@@ -194,9 +195,9 @@ bool EvoyerSMTP(const QString& emetteur, const QString& destinataires, const QSt
         }
         essai.close();
         // Later sends go straight to the server behind the tunnel, over TLS.
-        st.setSetting(QStringLiteral("SMTP"), s.host);
-        st.setSetting(QStringLiteral("PorSMTP"), QString::number(s.port));
-        st.setSetting(QStringLiteral("UseSSL"), QStringLiteral("1"));
+        st.setSetting(keys::SMTP, s.host);
+        st.setSetting(keys::PorSMTP, QString::number(s.port));
+        st.setSetting(keys::UseSSL, QStringLiteral("1"));
         EnregistrerParametres();
     }
 

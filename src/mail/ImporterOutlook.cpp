@@ -16,6 +16,7 @@
 #include "shared/MessageBox.h"
 #include "shared/Phone.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 
 #include <QDir>
@@ -170,8 +171,8 @@ qint32 creerSociete(Database& db, const platform::ContactItem& c, const QString&
     rs.setValue(QStringLiteral("Siret"), QString());
     const ProgramState& st = state();
     QString proprietaire;
-    if (st.settingInt(QStringLiteral("ResppourCV")) == 1)
-        proprietaire = st.settingInt(QStringLiteral("ServicepourSoc")) == 1 && !st.MonService.isEmpty()
+    if (st.settingInt(keys::ResppourCV) == 1)
+        proprietaire = st.settingInt(keys::ServicepourSoc) == 1 && !st.MonService.isEmpty()
                            ? st.MonService
                            : st.Utilisateur;
     rs.setValue(QStringLiteral("Proprietaire"), proprietaire);

@@ -19,7 +19,9 @@
 #include "shared/Footer.h"
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
+#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/Yield.h"
 #include "users/Settings.h"
 #include "shared/TextForms.h"
@@ -114,8 +116,8 @@ PlanReleve planifierReleve(int p, int n)
 
 QString cleCompte()
 {
-    return state().setting(QStringLiteral("CodeUtilisateur")) + QLatin1Char('#')
-         + state().setting(QStringLiteral("POP3"));
+    return state().setting(keys::CodeUtilisateur) + QLatin1Char('#')
+         + state().setting(keys::POP3);
 }
 
 QString fichierCacheUidl(const QString& cle)
@@ -137,14 +139,14 @@ bool LireMails()
     pied(QStringLiteral("Emails (connect)"));
 
     platform::Pop3Settings s;
-    s.user = st.setting(QStringLiteral("CodeUtilisateur"));
-    s.password = st.setting(QStringLiteral("MotDePasse"));
-    s.net.caFile = st.setting(QStringLiteral("CertificatsAC"));
+    s.user = st.setting(keys::CodeUtilisateur);
+    s.password = st.setting(keys::MotDePasse);
+    s.net.caFile = st.setting(keys::CertificatsAC);
     s.net.connectTimeoutSeconds = kDelaiConnexion;
     s.net.lowSpeedSeconds = kDelaiSilence;
-    QString hote = st.setting(QStringLiteral("POP3"));
-    QString port = st.setting(QStringLiteral("PorPOP"));
-    bool ssl = st.settingOn(QStringLiteral("Pop3SSL"));
+    QString hote = st.setting(keys::POP3);
+    QString port = st.setting(keys::PorPOP);
+    bool ssl = st.settingOn(keys::Pop3SSL);
     bool tunnelAOuvrir = false;
     if (estHoteTunnel(hote)) {
         const CibleTunnel c = cibleTunnel(port);
@@ -183,13 +185,13 @@ bool LireMails()
             return true;
         }
         // Later pick-ups go straight to the server behind the tunnel, over TLS.
-        st.setSetting(QStringLiteral("POP3"), hote);
-        st.setSetting(QStringLiteral("PorPOP"), port);
-        st.setSetting(QStringLiteral("Pop3SSL"), QStringLiteral("1"));
+        st.setSetting(keys::POP3, hote);
+        st.setSetting(keys::PorPOP, port);
+        st.setSetting(keys::Pop3SSL, QStringLiteral("1"));
         EnregistrerParametres();
     }
     if (mail::runAuto())
-        st.setField(QStringLiteral("Principale.Visible"), false);
+        st.setField(fields::Principale::Visible, false);
 
     const QDateTime limite = Clock::now().addDays(-31);
     const QDeadlineTimer finReleve(kDureeReleveMs);
@@ -209,7 +211,7 @@ bool LireMails()
     auto fermer = [&]() {
         session.close();
         EcrireFichier(journal, session.sessionLog() + kCrLf + kCrLf + kCrLf, 0);
-        if (st.settingOn(QStringLiteral("MAJsuivi")))
+        if (st.settingOn(keys::MAJsuivi))
             MAJbaseCourrier();
         return true;
     };
@@ -255,7 +257,7 @@ bool LireMails()
             Recordset rs = base.openRecordset(
                 QStringLiteral("Select IP from Messages where EmailDestinataire = ? or EmailDestinataire = ? or "
                                "EmailDestinataire = ? order by DateHeure desc"),
-                {s.user, st.setting(QStringLiteral("MonEmail")), st.setting(QStringLiteral("EmailSociete"))},
+                {s.user, st.setting(keys::MonEmail), st.setting(keys::EmailSociete)},
                 ReadOnly | ForwardOnly);
             for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
                 connus.insert(rs.text(0));

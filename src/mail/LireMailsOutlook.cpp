@@ -6,6 +6,7 @@
 #include "candidates/IntegrationEmail.h"
 #include "mail/AnalyserDonnees.h"
 #include "mail/MailBase.h"
+#include "mail/MailFields.h"
 #include "mail/MajBaseCourrier.h"
 #include "platform/LocalContacts.h"
 #include "platform/LocalMailStore.h"
@@ -14,11 +15,16 @@
 #include "shared/Clock.h"
 #include "shared/Files.h"
 #include "shared/Footer.h"
+#include "shared/FormAssistImportSocFields.h"
+#include "shared/FormMessagerieFields.h"
 #include "shared/Helpers.h"
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
+#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/Yield.h"
+#include "shell/FormBasDePageFields.h"
 #include "shell/SuiviProcessus.h"
 
 namespace orv {
@@ -136,7 +142,7 @@ void LireMailsOutlook(int jours, const QString& dossier, const QString&)
     ProgramState& st = state();
     if (QFileInfo::exists(QDir(st.CheminInitial).filePath(QStringLiteral("NoEmails.txt"))))
         return;
-    st.setField(QStringLiteral("AdresseCompteOutlook"), QString());
+    st.setField(fields::Mail::AdresseCompteOutlook, QString());
     platform::MaildirStore store(racineMaildir());
     if (!store.exists()) {
         // No mail-client store on this workstation.
@@ -151,7 +157,7 @@ void LireMailsOutlook(int jours, const QString& dossier, const QString&)
         return;
     }
     QString nomDossier;
-    const bool principaleVisible = st.fieldOn(QStringLiteral("Principale.Visible"));
+    const bool principaleVisible = st.fieldOn(fields::Principale::Visible);
     if (dossier == QStringLiteral("Boîte de réception") || dossier == QStringLiteral("Défaut")
         || dossier == QLatin1String("defaut") || (dossier.isEmpty() && !principaleVisible)) {
         nomDossier = store.defaultInbox();
@@ -172,13 +178,13 @@ void LireMailsOutlook(int jours, const QString& dossier, const QString&)
         return;
     }
     const QString chemin = store.folderPath(nomDossier);
-    if (FormVisible(QStringLiteral("FormBasDePage")))
+    if (FormVisible(fields::FormBasDePage::Window))
         AfficherInfo(QStringLiteral("Compte : ") + chemin);
     JournaliserDebug(QStringLiteral("Mode outlook lire mail"), QStringLiteral("folderpath : "), chemin);
 
     const QList<platform::MaildirItem> items = store.items(nomDossier);
     if (!items.isEmpty()) {
-        if (FormVisible(QStringLiteral("FormBasDePage")))
+        if (FormVisible(fields::FormBasDePage::Window))
             AfficherInfo(QStringLiteral("Verification mails outlook"));
         const QDate debut = Clock::today().addDays(-jours);
         QList<QDate> joursEnvoi;
@@ -205,22 +211,22 @@ void LireMailsOutlook(int jours, const QString& dossier, const QString&)
             if (platform::getSenderAdress(m).isEmpty())
                 JournaliserDebug(QStringLiteral("liremailoutlookeml"), QString::fromUtf8("pas d'adresse d'expéditeur"), QString());
             AnalyserDonnees(m, QStringLiteral("Outlook"));
-            if (FormVisible(QStringLiteral("FormBasDePage")))
+            if (FormVisible(fields::FormBasDePage::Window))
                 AfficherInfo(QStringLiteral("Analyse mails %1/%2").arg(rang).arg(positions.size()));
             processPendingEvents();
         }
         MAJbaseCourrier();
     }
-    if (st.settingOn(QStringLiteral("RecupPJ"))) {
+    if (st.settingOn(keys::RecupPJ)) {
         Database base = mail::baseCourrier();
         if (mail::fichiersEnBase(base))
             IntegrationCVparEmailAdo();
         else
             IntegrationCVparEmail();
     }
-    if (FormVisible(QStringLiteral("FormBasDePage")))
+    if (FormVisible(fields::FormBasDePage::Window))
         AfficherInfo(QString());
-    if (FormVisible(QStringLiteral("FormAssistImportSoc")) && FormVisible(QStringLiteral("FormMessagerie")))
+    if (FormVisible(fields::FormAssistImportSoc::Window) && FormVisible(fields::FormMessagerie::Window))
         st.setField(QStringLiteral("FormAssistImportSoc.Visible"), false);
 }
 

@@ -14,6 +14,7 @@
 #include "shared/Files.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "users/Rights.h"
 
 namespace orv {
@@ -168,9 +169,9 @@ bool UtilisateurSelectionne(const QString& texte, const QStringList& coches)
     if (texte.isEmpty())
         return true;
     const ProgramState& st = state();
-    const QString monEmail = st.setting(QStringLiteral("MonEmail"));
-    const QString emailSociete = st.setting(QStringLiteral("EmailSociete"));
-    const QString raison = st.setting(QStringLiteral("RaisonSociale"));
+    const QString monEmail = st.setting(keys::MonEmail);
+    const QString emailSociete = st.setting(keys::EmailSociete);
+    const QString raison = st.setting(keys::RaisonSociale);
     const bool toutVoir = ADroit(11) && ADroit(12);
     for (const QString& entree : coches) {
         if (texte == entree)
@@ -192,7 +193,7 @@ bool UtilisateurSelectionne(const QString& texte, const QStringList& coches)
 QList<EntreeUtilisateur> utilisateursMessagerie(const QStringList& nomsPrincipale)
 {
     const ProgramState& st = state();
-    const QString raison = st.setting(QStringLiteral("RaisonSociale"));
+    const QString raison = st.setting(keys::RaisonSociale);
     const bool autrui = ADroit(12);
     QList<EntreeUtilisateur> liste;
     bool firmeAjoutee = false;
@@ -261,8 +262,8 @@ ListeConstruite ConstruireListeMails(Database base, EtatMessagerie& etat, int do
 {
     ListeConstruite res;
     const ProgramState& st = state();
-    const QString monEmail = st.setting(QStringLiteral("MonEmail"));
-    const QString emailSociete = st.setting(QStringLiteral("EmailSociete"));
+    const QString monEmail = st.setting(keys::MonEmail);
+    const QString emailSociete = st.setting(keys::EmailSociete);
     if (monEmail.isEmpty() && emailSociete.isEmpty()) {
         res.adresseManquante = true;
         return res;

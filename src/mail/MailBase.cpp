@@ -7,6 +7,7 @@
 #include "shared/Files.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shell/SuiviProcessus.h"
 
 namespace orv::mail {
@@ -34,7 +35,7 @@ bool modeMySql(const Database& base) { return !base.isNull() && base.isMySql(); 
 bool fichiersEnBase(const Database& base)
 {
     return modeMySql(base)
-        && state().setting(QStringLiteral("ODBCcheminPJ")).contains(QLatin1String("(MySQL)"));
+        && state().setting(keys::ODBCcheminPJ).contains(QLatin1String("(MySQL)"));
 }
 
 QString dossierEmails() { return QDir(state().Chemin).filePath(QStringLiteral("PJ/Emails")); }

@@ -14,6 +14,7 @@
 #include "shared/FormAssistImportSocFields.h"
 #include "shared/ProgramState.h"
 #include "shared/Seams.h"
+#include "shared/SettingKeys.h"
 #include "shell/CommandModes.h"
 #include "shell/ShellServices.h"
 #include "shell/SuiviProcessus.h"
@@ -26,7 +27,7 @@ bool on(const char* cle) { return state().settingOn(QLatin1String(cle)); }
 
 void integrationCV()
 {
-    if (!(on("InterroPOP3") || on("InterroMSO")) || !on("RecupPJ"))
+    if (!(on(keys::InterroPOP3) || on(keys::InterroMSO)) || !on(keys::RecupPJ))
         return;
     Database base = mail::baseCourrier();
     if (mail::fichiersEnBase(base))
@@ -38,7 +39,7 @@ void integrationCV()
 // The Outlook readings of the account setting: "Les deux" reads the folder twice.
 void lireDossiersCourrier(int jours, const QString& dossier)
 {
-    const QString compte = state().setting(QStringLiteral("CompteOutlook"));
+    const QString compte = state().setting(keys::CompteOutlook);
     if (compte == QLatin1String("Les deux")) {
         LireMailsOutlook(jours, dossier, QStringLiteral("Société"));
         LireMailsOutlook(jours, dossier, QStringLiteral("Personnel"));
@@ -52,13 +53,13 @@ void lireDossiersCourrier(int jours, const QString& dossier)
 void installMailModule()
 {
     registerCommandStep(ModeCommande::Auto, etape_auto::RecuperationPOP3, QStringLiteral("LireMails"), [] {
-        if (!state().settingOn(QStringLiteral("InterroPOP3")))
+        if (!state().settingOn(keys::InterroPOP3))
             return;
         AjouterSuiviProcessus(QStringLiteral(" : Récupération des Emails POP"));
         LireMails();
     });
     registerCommandStep(ModeCommande::Auto, etape_auto::RecuperationOutlook, QStringLiteral("LireMailsOutlook"), [] {
-        if (!state().settingOn(QStringLiteral("InterroMSO")))
+        if (!state().settingOn(keys::InterroMSO))
             return;
         AjouterSuiviProcessus(QStringLiteral(" : Récupération des Emails Outlook"));
         lireDossiersCourrier(2, QStringLiteral("defaut"));
@@ -67,7 +68,7 @@ void installMailModule()
     // The deferred queue of a synchronised workstation is worked through once the
     // workstation is back on the shared base.
     registerCommandStep(ModeCommande::Auto, etape_auto::IntegrationCV + 1, QStringLiteral("IntegrationCVpourSynchro"), [] {
-        if (!state().settingOn(QStringLiteral("ModeSynchro")))
+        if (!state().settingOn(keys::ModeSynchro))
             IntegrationCVpourSynchro();
     });
     installSeam(fields::FormAssistImportSoc::importerContacts(), [] { ImporterOutlook(); });
@@ -75,19 +76,19 @@ void installMailModule()
         LireMailsOutlook(jours, dossier, QString());
     });
     registerCommandStep(ModeCommande::Auto, etape_auto::AgendaOutlook, QStringLiteral("SynchroniserAgendaOutlook"), [] {
-        if (!state().settingOn(QStringLiteral("MAJOutlook")))
+        if (!state().settingOn(keys::MAJOutlook))
             return;
         AjouterSuiviProcessus(QStringLiteral(" : Synchronisation Outlook"));
         SynchroniserAgendaOutlook(false);
     });
     registerCommandStep(ModeCommande::Interactif, etape_interactive::MailAuDemarrage, QStringLiteral("MailAuDemarrage"), [] {
-        if (state().settingInt(QStringLiteral("MailCheckStart")) != 1)
+        if (state().settingInt(keys::MailCheckStart) != 1)
             return;
-        if (on("InterroPOP3") && !on("InterroMSO")) {
+        if (on(keys::InterroPOP3) && !on(keys::InterroMSO)) {
             AjouterSuiviProcessus(QStringLiteral(" : Récupération des Emails POP"));
             LireMails();
         }
-        if (on("InterroMSO") && !on("InterroPOP3")) {
+        if (on(keys::InterroMSO) && !on(keys::InterroPOP3)) {
             AjouterSuiviProcessus(QStringLiteral(" : Récupération des Emails Outlook"));
             lireDossiersCourrier(3, QStringLiteral("Défaut"));
         }

@@ -16,6 +16,7 @@
 #include "shared/Logs.h"
 #include "shared/Phone.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 #include "shared/Triggers.h"
 
@@ -232,7 +233,7 @@ Issue expediteur(TravailMessage& t, Database& base)
     if (!lignes && !t.societeDevinee.isEmpty() && creationProspect())
         creationProspect()(t, base);
     if (t.numSocMessage > 0 && (t.type.isEmpty() || t.type == QLatin1String("CAND"))
-        && state().settingOn(QStringLiteral("RecupPJ")))
+        && state().settingOn(keys::RecupPJ))
         ExtractPJS(t.numSocMessage, t.num, base);
     return Issue::Suite;
 }
@@ -347,7 +348,7 @@ bool MAJbaseCourrier()
         AfficherInfo(QStringLiteral(" - Fin de MAJ Emails (n)"));
 
     AfficherInfo(QString());
-    if (state().settingOn(QStringLiteral("RecupPJ"))) {
+    if (state().settingOn(keys::RecupPJ)) {
         if (mail::fichiersEnBase(base))
             IntegrationCVparEmailAdo();
         else

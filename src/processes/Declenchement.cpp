@@ -20,6 +20,7 @@
 #include "shared/Logs.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 #include "shared/Triggers.h"
 #include "shared/Yield.h"
@@ -301,7 +302,7 @@ bool Execution::ecrireRun(const Processus& p, qint32 numSoc, const QList<Tache>&
             emailContact = c.text(QStringLiteral("Email"));
         }
     }
-    const bool weekEnd = state().settingOn(QStringLiteral("WE"));
+    const bool weekEnd = state().settingOn(keys::WE);
 
     for (const Tache& t : taches) {
         const int k = t.type;

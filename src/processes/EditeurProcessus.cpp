@@ -5,6 +5,7 @@
 #include "shared/Logs.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shell/Startup.h"
 
 namespace orv::processus {
@@ -163,7 +164,7 @@ QStringList choixParametreDeclencheur(int declencheur, QString* message)
     }
     case 8: {
         QStringList l;
-        for (const QString& piece : state().setting(QStringLiteral("ListeGroupes")).split(QLatin1Char('|'))) {
+        for (const QString& piece : state().setting(keys::ListeGroupes).split(QLatin1Char('|'))) {
             const qsizetype pv = piece.indexOf(QLatin1Char(';'));
             if (pv >= 2)
                 l << piece.left(pv);

@@ -24,6 +24,7 @@
 #include "shared/MessageBox.h"
 #include "shared/PagePrinter.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 #include "shell/SuiviProcessus.h"
 #include "templates/RemplacerTout.h"
@@ -155,10 +156,10 @@ bool ExecutionTaches::email(const Ligne& l)
     if (!l.detail.contains(l4) && !l.detail.contains(l7))
         return true;
     // Only the SMTP server sends unattended: the other ways open the desktop mail client.
-    const bool envoiAutomatique = state().setting(QStringLiteral("TypeEnvoi")).trimmed() == QLatin1String("2")
-                                  && !state().setting(QStringLiteral("SMTP")).trimmed().isEmpty();
-    const QString monEmail = state().setting(QStringLiteral("MonEmail"));
-    const QString emailSociete = state().setting(QStringLiteral("EmailSociete"));
+    const bool envoiAutomatique = state().setting(keys::TypeEnvoi).trimmed() == QLatin1String("2")
+                                  && !state().setting(keys::SMTP).trimmed().isEmpty();
+    const QString monEmail = state().setting(keys::MonEmail);
+    const QString emailSociete = state().setting(keys::EmailSociete);
     if (!envoiAutomatique || (monEmail.isEmpty() && emailSociete.isEmpty()) || l.numSoc < 0)
         return true;
 
@@ -177,7 +178,7 @@ bool ExecutionTaches::email(const Ligne& l)
     const QString nomContact = soc.Eof() ? QString() : soc.text(QStringLiteral("NomContact"));
     const QString emailContact = soc.Eof() ? QString() : soc.text(QStringLiteral("Email"));
     const QString emetteur = !emailSociete.isEmpty()
-                                 ? state().setting(QStringLiteral("RaisonSociale")) + u'<' + emailSociete + u'>'
+                                 ? state().setting(keys::RaisonSociale) + u'<' + emailSociete + u'>'
                                  : state().Utilisateur + u'<' + monEmail + u'>';
     QString corps = RemplacerTout(modele.text(QStringLiteral("Contenu")).trimmed(), l.numSoc, -1, -1, -1, -1, false);
     const QString t = titreContact(nomContact);
@@ -312,7 +313,7 @@ QString fichierPageTache() { return QDir(platform::privateTempFolder()).filePath
 
 FinExecution ExecuterTachesProcessus()
 {
-    if (state().settingOn(QStringLiteral("NePasExecuterProcessus")))
+    if (state().settingOn(keys::NePasExecuterProcessus))
         return FinExecution::Desactivee;
     if (tachesEnCours())
         return FinExecution::Occupee;

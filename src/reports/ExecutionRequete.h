@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "RequeteSql.h"
+#include "shared/FormProspectFields.h"
 
 // Running and exporting the report of the report window, without the window. A user's
 // statement, saved or typed, always runs on the read-only connection, whatever starts it
@@ -38,6 +39,6 @@ QString ExporterResultat(const QString& requete, const QString& libelle, const Q
                          const std::function<bool(const QString&)>& ouvrir = {});
 
 // The category list of the company screen, whose second entry is a default parameter.
-inline const QString kListeCategoriesSocietes = QStringLiteral("FormProspect.ListeCategories");
+inline const QString& kListeCategoriesSocietes = ::orv::fields::FormProspect::ListeCategories;
 
 }

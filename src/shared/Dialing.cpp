@@ -12,6 +12,7 @@
 #include "shared/Modem.h"
 #include "shared/Phone.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 #include "shared/Triggers.h"
 
@@ -193,10 +194,10 @@ bool ComposerNumero(const QString& numero)
         return false;
     }
 
-    const bool dialer = settingOn("Numeroteur");
-    const bool fixe = settingOn("UtiliserFixe");
-    const bool skype = settingOn("UtiliserSkype");
-    const bool xlite = settingOn("UtiliserXLite");
+    const bool dialer = settingOn(keys::Numeroteur);
+    const bool fixe = settingOn(keys::UtiliserFixe);
+    const bool skype = settingOn(keys::UtiliserSkype);
+    const bool xlite = settingOn(keys::UtiliserXLite);
     if (!dialer && !fixe && !skype && !xlite) {
         if (AfficherMessage(kNotConfigured, 4) == ReponseOui && hooks.openSettingsPage)
             hooks.openSettingsPage(5);
@@ -204,7 +205,7 @@ bool ComposerNumero(const QString& numero)
     }
 
     bool result = false;
-    const QString pourSortir = withoutControls(state().setting(QStringLiteral("PourSortir")));
+    const QString pourSortir = withoutControls(state().setting(keys::PourSortir));
 
     if (dialer) {
         // The desktop's dialer takes the line from the modem, so caller identification stops
@@ -241,7 +242,7 @@ bool ComposerNumero(const QString& numero)
     if (xlite) {
         // The command is split into its program and arguments first; the number then fills
         // "#numero#" inside them, so it can never add an argument or reach a shell.
-        QStringList arguments = QProcess::splitCommand(state().setting(QStringLiteral("LDCommande")));
+        QStringList arguments = QProcess::splitCommand(state().setting(keys::LDCommande));
         const QString digits = digitsOnly(FormaterTelephone(numero, PhoneNormal2));
         for (QString& a : arguments)
             a.replace(QLatin1String("#numero#"), digits);
@@ -338,7 +339,7 @@ bool traiterAppelEntrant(const QString& donnees)
     if (searchForm == QLatin1String("RING"))
         contenu = QStringLiteral("Appel externe ") + kCrLf + QStringLiteral("Numéro masqué");
 
-    const bool majTel = settingOn("MajTel");
+    const bool majTel = settingOn(keys::MajTel);
     TelephonyStore* store = telephonyStore();
     const QStringList lines = donnees.split(kCrLf);
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
@@ -398,7 +399,7 @@ bool traiterAppelEntrant(const QString& donnees)
     showPopup();
 
     // The other workstations hear of the call when the user asked for it.
-    if (donnees.contains(QLatin1String("NMBR")) && settingOn("InformerTel") && hooks.announce) {
+    if (donnees.contains(QLatin1String("NMBR")) && settingOn(keys::InformerTel) && hooks.announce) {
         QString notice = contenu;
         notice.replace(kCrLf, QStringLiteral(" "));
         hooks.announce(QStringLiteral("! Appel téléphonique : ") + notice);
@@ -408,7 +409,7 @@ bool traiterAppelEntrant(const QString& donnees)
 
 void LireAppelEntrant()
 {
-    if (!settingOn("PresentationNumero"))
+    if (!settingOn(keys::PresentationNumero))
         return;
     ModemPort& port = modem();
     if (port.bytesWaiting() < 1)

@@ -24,4 +24,24 @@ inline const QString GroupeDepart = QStringLiteral("FormCV.GroupeDepart");
 inline const QString FiltreAO = QStringLiteral("FormCV.FiltreAO");
 inline const QString RechercheAO = QStringLiteral("FormCV.RechercheAO");
 
+// The candidate shown: its number, name, first name and file name.
+inline const QString Num = QStringLiteral("FormCV.Num");
+inline const QString Nom = QStringLiteral("FormCV.Nom");
+inline const QString Prenom = QStringLiteral("FormCV.Prenom");
+inline const QString NomFichier = QStringLiteral("FormCV.NomFichier");
+// The fourth free field of the card (the notes an event may add to).
+inline const QString Free4 = QStringLiteral("FormCV.Free4");
+// The colour the searched words are marked with in the CV shown.
+inline const QString CouleurRecherche = QStringLiteral("FormCV.CouleurRecherche");
+// Whether the card's tree of the candidate's files shows.
+inline const QString TTView0Visible = QStringLiteral("FormCV.TTView0Visible");
+// Whether an import may update an existing candidate (the card's copy of CVMAJOK).
+inline const QString vCVMAJOK = QStringLiteral("FormCV.vCVMAJOK");
+// The contact of the company of the candidate shown.
+inline const QString NumContact = QStringLiteral("FormCV.NumContact");
+// The vacancies the candidate shown is assigned to.
+inline const QString Affectations = QStringLiteral("FormCV.Affectations");
+// The template the CV shown is laid out with.
+inline const QString strContenuModele = QStringLiteral("FormCV.strContenuModele");
+
 }

@@ -1,6 +1,7 @@
 #include "shared/Modem.h"
 
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/Yield.h"
 
 #include <QThread>
@@ -100,7 +101,7 @@ bool openModemPort()
 {
     if (modem().isOpen())
         return true;
-    return modem().open(modemDevice(state().setting(QStringLiteral("PortCOM"))));
+    return modem().open(modemDevice(state().setting(keys::PortCOM)));
 }
 
 bool CommandeModem(const QString& commande)
@@ -120,8 +121,8 @@ bool CommandeModem(const QString& commande)
 
 void InitialiserModem()
 {
-    if (state().setting(QStringLiteral("PortCOM")).isEmpty())
-        state().setSetting(QStringLiteral("PortCOM"), QStringLiteral("3"));
+    if (state().setting(keys::PortCOM).isEmpty())
+        state().setSetting(keys::PortCOM, QStringLiteral("3"));
     openModemPort();
     processPendingEvents();
     QThread::msleep(300);

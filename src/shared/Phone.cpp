@@ -4,6 +4,7 @@
 #include "shared/FormProspectFields.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 
 #include <QVarLengthArray>
 
@@ -108,7 +109,7 @@ int countryOfFieldIndex(QStringView field, bool companyCard)
 
 int defaultCountryIndex()
 {
-    const QString text = state().setting(QStringLiteral("PaysTelephone")).trimmed();
+    const QString text = state().setting(keys::PaysTelephone).trimmed();
     if (text.isEmpty())
         return kFrance;
     bool ok = false;

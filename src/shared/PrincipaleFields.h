@@ -34,4 +34,17 @@ inline const QString EcranEnCours = QStringLiteral("Principale.EcranEnCours");
 // The current vacancy: its number as text, written by the vacancy tree and the vacancy card.
 inline const QString NumAO = QStringLiteral("Principale.NumAO");
 
+// The candidate and the contact last chosen in the main window's lists.
+inline const QString NumCV = QStringLiteral("Principale.NumCV");
+inline const QString NumContact = QStringLiteral("Principale.NumContact");
+// The collective events: their captions (the menu's entries) and their numbers, space-separated.
+inline const QString MenuEvenementCollectif = QStringLiteral("Principale.MenuEvenementCollectif");
+inline const QString Collectifs = QStringLiteral("Principale.Collectifs");
+// The owners of the companies, one a line.
+inline const QString ListeResp = QStringLiteral("Principale.ListeResp");
+// The icon of the main window last hovered ("-1": none), so a pass over it opens its menu once.
+inline const QString PrecIndex = QStringLiteral("Principale.PrecIndex");
+// The users whose calendar is hidden from the others.
+inline const QString vAgendaInvisible = QStringLiteral("Principale.vAgendaInvisible");
+
 }

@@ -1,6 +1,7 @@
 #include "shared/WordLists.h"
 
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 
 namespace orv {
 
@@ -169,8 +170,8 @@ std::span<const QStringView> Prenoms()
 QString FAI()
 {
     const auto& s = state();
-    if (s.hasSetting(QStringLiteral("FAI")))
-        return s.setting(QStringLiteral("FAI"));
+    if (s.hasSetting(keys::FAI))
+        return s.setting(keys::FAI);
     static const QString builtIn = kFai.toString();
     return builtIn;
 }

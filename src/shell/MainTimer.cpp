@@ -17,6 +17,7 @@
 #include "shared/Helpers.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shell/FormAssistImportFields.h"
 #include "shell/FormBasDePageFields.h"
 
@@ -90,7 +91,7 @@ void MainTimer::tick()
         guarded([&] { blocPeriodique(entrees); });
     } else {
         ++compteur_;
-        if (st.settingOn(QStringLiteral("PresentationNumero")))
+        if (st.settingOn(keys::PresentationNumero))
             guarded(hooks_.lireAppelEntrant);
         // A copy whose footer never came up ends; but not while a message box waits for an
         // answer, which would end a start still asking its question.

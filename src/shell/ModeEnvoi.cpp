@@ -7,6 +7,7 @@
 #include "shared/Files.h"
 #include "shared/HtmlText.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 
 namespace orv {
 
@@ -51,8 +52,8 @@ void executerEnvoi()
         existe ? lireDemandeEnvoi(LireFichier(demande)) : std::nullopt;
     QString resultat;
     if (d) {
-        if (state().settingInt(QStringLiteral("TypeEnvoi")) == 1)
-            state().setSetting(QStringLiteral("EnvoiDirectMAPI"), QStringLiteral("1"));
+        if (state().settingInt(keys::TypeEnvoi) == 1)
+            state().setSetting(keys::EnvoiDirectMAPI, QStringLiteral("1"));
         const bool ok = !d->pieceJointeRefusee && envoyerMessage(d->message);
         resultat = ok ? QStringLiteral("True") : QStringLiteral("False");
     }

@@ -1,15 +1,20 @@
 #pragma once
 #include <QString>
+#include "database/FormSynchronisationFields.h"
+#include "shared/FormAssistImportSocFields.h"
+#include "shared/FormMessagerieFields.h"
+#include "shared/FormParametresFields.h"
+#include "shell/FormAssistImportFields.h"
 #include <QStringList>
 
 // Names under which windows are registered in the window registry (ui/Navigation.h), for the
 // places that open them by name.
 namespace orv::fenetre {
-inline const QString Synchronisation = QStringLiteral("FormSynchronisation");
+inline const QString& Synchronisation = ::orv::fields::FormSynchronisation::Window;
 inline const QString Reporting = QStringLiteral("FormReporting");
-inline const QString Parametres = QStringLiteral("FormParametres");
-inline const QString AssistImportSoc = QStringLiteral("FormAssistImportSoc");
-inline const QString AssistImport = QStringLiteral("FormAssistImport");
+inline const QString& Parametres = ::orv::fields::FormParametres::Window;
+inline const QString& AssistImportSoc = ::orv::fields::FormAssistImportSoc::Window;
+inline const QString& AssistImport = ::orv::fields::FormAssistImport::Window;
 inline const QString Processus = QStringLiteral("FormProcessus");
 inline const QString Referentiels = QStringLiteral("FormReferentiels");
 inline const QString JourCalendrier = QStringLiteral("FormJourCalendrier");
@@ -30,7 +35,7 @@ inline const QString DerniersCV = QStringLiteral("FormCV.MenuDerniersCV");
 inline const QString AssistImportReprise = QStringLiteral("FormAssistImport.Reprise");
 inline const QString EnvoiSMS = QStringLiteral("FormEnvoiSMS");
 inline const QString EnvoiMail2 = QStringLiteral("FormEnvoiMail2");
-inline const QString Messagerie = QStringLiteral("FormMessagerie");
+inline const QString& Messagerie = ::orv::fields::FormMessagerie::Window;
 inline const QString AppelsRecus = QStringLiteral("FormMessagerie.AppelsRecus");
 inline const QString StatCom = QStringLiteral("FormStatCom");
 inline const QString FiltreCV = QStringLiteral("FormFiltreCV");

@@ -14,6 +14,7 @@
 #include "shared/MessageBox.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "users/Users.h"
 
 namespace orv {
@@ -137,7 +138,7 @@ bool demarrageCommun()
     if (QFile::exists(redirection)) {
         const QString r = LireFichier(redirection);
         if (r.contains(QLatin1String("ODBC"))) {
-            st.setSetting(QStringLiteral("ODBCconnexion"), r);
+            st.setSetting(keys::ODBCconnexion, r);
         } else {
             const bool partageTrouve = !r.isEmpty() && QFileInfo(fichierBase(r)).isFile();
             const bool odbc = QFile::exists(connexionOdbc);
@@ -177,7 +178,7 @@ bool demarrageCommun()
     ChargerUtilisateurs();
     if (QFile::exists(connexionOdbc))
         ChargerConnexionODBC();
-    st.setField(QStringLiteral("Principale.vAgendaInvisible"), UtilisateursAgendaMasque());
+    st.setField(fields::Principale::vAgendaInvisible, UtilisateursAgendaMasque());
     if (st.Terminer) {
         // The users' load stopped the start: a base that could not be opened or written, a
         // user that could not be registered. A stop file (logoff.txt) is no failure.
@@ -203,17 +204,17 @@ void SubNbProcAuto()
     BaseCommune() = db;
     const QVariant tot = db.scalar(QStringLiteral("Select count(*) as tot from Processus"));
     if (tot.isValid())
-        state().setField(QStringLiteral("Principale.NbProcessus"), tot.toString());
+        state().setField(fields::Principale::NbProcessus, tot.toString());
 }
 
 void valeursDemarrageInteractif()
 {
     ProgramState& st = state();
-    if (st.settingOn(QStringLiteral("ModeRapide")))
+    if (st.settingOn(keys::ModeRapide))
         AfficherInfo(QStringLiteral("Mode optimisé"));
-    if (st.settingOn(QStringLiteral("ModeSynchro")) && !st.setting(QStringLiteral("BaseSynchro")).isEmpty()) {
+    if (st.settingOn(keys::ModeSynchro) && !st.setting(keys::BaseSynchro).isEmpty()) {
         AfficherInfo(QStringLiteral("Mode synchronisé"));
-        st.setSetting(QStringLiteral("ModeRapide"), QStringLiteral("0"));
+        st.setSetting(keys::ModeRapide, QStringLiteral("0"));
     }
     st.setField(fields::Principale::FormCVPremPlan, true);
     st.setField(QStringLiteral("Principale.TypesAct"), typesActions());
@@ -234,7 +235,7 @@ void valeursDemarrageInteractif()
         BaseCommune().close();
         BaseCommune() = Database();
     }
-    st.setField(QStringLiteral("Principale.ListeResp"), liste);
+    st.setField(fields::Principale::ListeResp, liste);
 }
 
 }

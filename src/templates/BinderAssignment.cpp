@@ -4,6 +4,7 @@
 #include "events/EventParsers.h"
 #include "events/EventText.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "templates/BinderSupport.h"
 #include "templates/MergeHooks.h"
 #include "templates/MergeSteps.h"
@@ -66,7 +67,7 @@ void RemplacerAffectationTX(qint32 NumSoc, TextControl& tx)
 
 void RemplacerSuiviTX(TextControl& tx, TextControl& brouillon)
 {
-    const bool newestFirst = state().settingOn(QStringLiteral("AnteChrono"));
+    const bool newestFirst = state().settingOn(keys::AnteChrono);
     const qint32 numSoc = leadingNumber32(state().fieldText(champ::FormCVNumSoc));
     QList<FollowUpEvent> events;
     Recordset rs = rows(QStringLiteral("Select Num, DateEvenement, Utilisateur, Detail from Evenements where NumSoc = ? "

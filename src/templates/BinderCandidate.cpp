@@ -4,6 +4,7 @@
 #include "shared/Clock.h"
 #include "shared/Logs.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 #include "templates/BinderSupport.h"
 #include "templates/CandidateTexts.h"
@@ -117,7 +118,7 @@ void RemplacerInfoOrvTX(TextControl& tx, TextControl& brouillon, qint32 NumCV, q
         MergeField(tx, QStringLiteral("Age"),
                    QString::number(ageOn(row.toDateTime(QStringLiteral("DateNaissance")).date(), Clock::today()))
                        + QStringLiteral(" ans"));
-    const bool sectionFormatter = leadingNumber32(s.setting(QStringLiteral("ChoixMEF"))) == 3;
+    const bool sectionFormatter = leadingNumber32(s.setting(keys::ChoixMEF)) == 3;
     const std::pair<const char*, int> sections[] = {
         {"Competences", 1}, {"Experience", 2}, {"etudes", 3}, {"divers", 6}, {"langues", 4}};
     for (auto [field, i] : sections)
@@ -127,7 +128,7 @@ void RemplacerInfoOrvTX(TextControl& tx, TextControl& brouillon, qint32 NumCV, q
     MergeField(tx, QStringLiteral("FonctionCapsCV"), binder::text(row, QStringLiteral("Fonction")));
     MergeField(tx, QStringLiteral("objectifs"), parts.value(5));
     MergeField(tx, QStringLiteral("texteo"), parts.value(8));
-    MergeField(tx, QStringLiteral("telephone"), s.setting(QStringLiteral("Telephone")));
+    MergeField(tx, QStringLiteral("telephone"), s.setting(keys::Telephone));
 
     if (prenom.size() > 2) {
         const QString c = sexe == QLatin1String("F") ? QStringLiteral("Mme") : QStringLiteral("M.");

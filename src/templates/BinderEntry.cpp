@@ -4,6 +4,7 @@
 #include "database/SqlDialect.h"
 #include "shared/Clock.h"
 #include "shared/FormCVFields.h"
+#include "shared/FormDetailFinanceFields.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
@@ -177,7 +178,7 @@ void RemplacerToutTX(TextControl& tx, TextControl& brouillon, qint32 NumSoc, qin
         NumSoc = RemplacerContactTX(tx, NumContact);
     if (has(tx, "dateevenement|jourj"))
         RemplacerEvenementTX(tx);
-    if (FormVisible(QStringLiteral("FormDetailFinance"))) {
+    if (FormVisible(fields::FormDetailFinance::Window)) {
         financeWindowFields(tx);
     } else if (tx.find(QStringLiteral("TotalHT"), 0, 88) >= 0 || tx.find(QStringLiteral("TotalTTC"), 0, 88) >= 0
                || has(tx, "totalht")) {

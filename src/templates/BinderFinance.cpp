@@ -1,5 +1,6 @@
 // A quote, order or invoice template filled from a stored finance document: its columns,
 // the discount's share, the line totals, the total tax and the company's address block.
+#include "shared/FormDetailFinanceFields.h"
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
@@ -95,7 +96,7 @@ void RemplacerFinanceTX(TextControl& tx, qint32 NumSoc, qint32 NumFinance)
             || !mergeWindows().showFinanceWindow)
             return;
         mergeWindows().showFinanceWindow(s.fieldText(champ::FormProspectRaisonSociale));
-        while (FormVisible(QStringLiteral("FormDetailFinance")))
+        while (FormVisible(fields::FormDetailFinance::Window))
             waitProcessingEvents(20);
         // The document the user has just made is the one to use.
         rs = chooseDocument(NumSoc, 0, &ask);

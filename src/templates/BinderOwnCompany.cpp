@@ -1,6 +1,7 @@
 // The own company and the user in a document, and pictures in place of fields.
 #include "shared/Logs.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "templates/BinderSupport.h"
 #include "templates/ModelBinderOrv.h"
 
@@ -12,24 +13,24 @@ namespace orv {
 void RemplacerMesInformations(TextControl& tx, TextControl& brouillon)
 {
     const ProgramState& s = state();
-    const QString signature = s.setting(QStringLiteral("MaSignature"));
+    const QString signature = s.setting(keys::MaSignature);
     if (signature.contains(u'<'))
         MergeFieldWithHtml(tx, brouillon, QStringLiteral("masignature"), crlfToBr(signature));
     else
         MergeField(tx, QStringLiteral("masignature"), signature);
     const std::pair<const char*, const char*> settings[] = {
-        {"masociete", "RaisonSociale"}, {"monadresse1", "Adresse1"}, {"monadresse2", "Adresse2"},
-        {"moncp", "CP"},                {"maville", "Ville"},        {"monemail", "MonEmail"},
-        {"monsiret", "Siret"},
+        {"masociete", keys::RaisonSociale}, {"monadresse1", keys::Adresse1}, {"monadresse2", keys::Adresse2},
+        {"moncp", keys::CP},                {"maville", keys::Ville},        {"monemail", keys::MonEmail},
+        {"monsiret", keys::Siret},
     };
     for (auto [field, key] : settings)
         MergeField(tx, QLatin1String(field), s.setting(QLatin1String(key)));
-    MergeField(tx, QStringLiteral("monsiren"), s.setting(QStringLiteral("Siret")).left(9));
-    MergeField(tx, QStringLiteral("monnaf"), s.setting(QStringLiteral("Naf")));
+    MergeField(tx, QStringLiteral("monsiren"), s.setting(keys::Siret).left(9));
+    MergeField(tx, QStringLiteral("monnaf"), s.setting(keys::Naf));
     MergeField(tx, QStringLiteral("monnomutilisateur"), s.Utilisateur);
     const std::pair<const char*, const char*> more[] = {
-        {"monnom", "MonNom"}, {"monprenom", "MonPrenom"}, {"montelephone", "Telephone"}, {"monfax", "Fax"},
-        {"Detail", "Detail"}, {"rib", "Rib"},             {"monsiteweb", "SiteWeb"},
+        {"monnom", keys::MonNom}, {"monprenom", keys::MonPrenom}, {"montelephone", keys::Telephone}, {"monfax", keys::Fax},
+        {"Detail", keys::Detail}, {"rib", keys::Rib},             {"monsiteweb", keys::SiteWeb},
     };
     for (auto [field, key] : more)
         MergeField(tx, QLatin1String(field), s.setting(QLatin1String(key)));

@@ -7,6 +7,7 @@
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 #include "templates/CandidateTexts.h"
 #include "templates/MergeHooks.h"
@@ -157,7 +158,7 @@ void mergeCandidate(MergeContext& ctx)
     else
         t.replaceExact(u"#Age#", {});
     const QStringList parts = s.fieldText(champ::FormCVContenuCV).split(u'|');
-    const bool sectionFormatter = leadingNumber32(s.setting(QStringLiteral("ChoixMEF"))) == 3;
+    const bool sectionFormatter = leadingNumber32(s.setting(keys::ChoixMEF)) == 3;
     auto part = [&](int i) -> const QString* { return i < parts.size() ? &parts[i] : nullptr; };
     auto section = [&](const char16_t* token, int i, const QString& suffix = {}) {
         if (const QString* p = part(i); p && t.contains(QStringView(token)))
@@ -179,7 +180,7 @@ void mergeCandidate(MergeContext& ctx)
     lines(u"#objectifs#", 5);
     lines(u"#texteo#", 8);
     t.remove(u"#DateNaissance#");
-    t.replace(u"#telephone#", ctx.plain(s.setting(QStringLiteral("Telephone"))));
+    t.replace(u"#telephone#", ctx.plain(s.setting(keys::Telephone)));
     if (found) {
         t.replace(u"#1lnomCV#", ctx.plain(nom.left(1) + u'.'));
         t.replace(u"#1lprenomCV#", ctx.plain(prenom.left(1) + u'.'));

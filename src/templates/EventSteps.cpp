@@ -10,6 +10,7 @@
 #include "shared/Helpers.h"
 #include "shared/HtmlText.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "templates/MergeHooks.h"
 #include "templates/StepSupport.h"
 
@@ -218,7 +219,7 @@ void mergeFollowUp(MergeContext& ctx)
     MergeText& t = ctx.texte;
     if (!t.contains(u"#suivi") || !FormVisible(fields::FormCV::Window))
         return;
-    const bool newestFirst = state().settingOn(QStringLiteral("AnteChrono"));
+    const bool newestFirst = state().settingOn(keys::AnteChrono);
     const qint32 numSoc = leadingNumber32(state().fieldText(champ::FormCVNumSoc));
     QList<FollowUpEvent> events;
     bool complete = true;

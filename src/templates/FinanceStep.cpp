@@ -2,6 +2,7 @@
 // the latest stored document of the company card's company, with its line totals, total
 // tax and address block. A template that needs a document the company does not have may
 // have the user make one first; the merge then starts again on what it has merged.
+#include "shared/FormDetailFinanceFields.h"
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
@@ -92,7 +93,7 @@ void fromDatabase(MergeContext& ctx)
             || !mergeWindows().showFinanceWindow)
             return;
         mergeWindows().showFinanceWindow(s.fieldText(champ::FormProspectRaisonSociale));
-        while (FormVisible(QStringLiteral("FormDetailFinance")))
+        while (FormVisible(fields::FormDetailFinance::Window))
             waitProcessingEvents(20);
         ctx.restart = true;
         return;
@@ -147,7 +148,7 @@ void fromDatabase(MergeContext& ctx)
 
 void mergeFinance(MergeContext& ctx)
 {
-    if (FormVisible(QStringLiteral("FormDetailFinance")))
+    if (FormVisible(fields::FormDetailFinance::Window))
         fromWindow(ctx);
     else
         fromDatabase(ctx);

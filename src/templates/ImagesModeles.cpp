@@ -5,6 +5,7 @@
 #include "shared/Clock.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "users/SecretBox.h"
 
 #include <QFileInfo>
@@ -52,12 +53,12 @@ QString EnvoyerImageFtp(const QString& cheminLocal)
 {
     const ProgramState& st = state();
     platform::FtpSettings s;
-    s.host = st.setting(QStringLiteral("AdresseFTPImages")).trimmed();
-    s.user = st.setting(QStringLiteral("LoginFTPImages"));
-    s.password = valeurClaire(st.setting(QStringLiteral("PasswordFTPImages")));
-    s.net.caFile = st.setting(QStringLiteral("CertificatsAC"));
+    s.host = st.setting(keys::AdresseFTPImages).trimmed();
+    s.user = st.setting(keys::LoginFTPImages);
+    s.password = valeurClaire(st.setting(keys::PasswordFTPImages));
+    s.net.caFile = st.setting(keys::CertificatsAC);
     s.net.connectTimeoutSeconds = 20;
-    const QString prefixe = st.setting(QStringLiteral("AdresseWebImages"));
+    const QString prefixe = st.setting(keys::AdresseWebImages);
     const QString nom = nomDistantImage(cheminLocal, Clock::now());
 
     platform::FtpUpload ftp(s);

@@ -6,6 +6,8 @@
 #include "events/FormActionFields.h"
 #include "shared/FormCVFields.h"
 #include "shared/FormProspectFields.h"
+#include "shared/PrincipaleFields.h"
+#include "templates/FormNewModelesFields.h"
 
 // What the token merge asks of the windows it reads beyond their published fields, and of
 // the CV renderer of a higher module. The windows install these when they are loaded and
@@ -18,32 +20,32 @@ class SeamList;
 
 namespace champ {
 // Candidate card.
-inline const QString FormCVNum = QStringLiteral("FormCV.Num");
+inline const QString& FormCVNum = ::orv::fields::FormCV::Num;
 inline const QString& FormCVNumSoc = fields::FormCV::NumSoc;
-inline const QString FormCVNumContact = QStringLiteral("FormCV.NumContact");
+inline const QString& FormCVNumContact = ::orv::fields::FormCV::NumContact;
 inline const QString FormCVContenuCV = QStringLiteral("FormCV.ContenuCV");
 inline const QString& FormCVMotsEnGras = fields::FormCV::MotsEnGras;
 // Whether element 0 of the card's word-processing views (the CV view) is visible.
-inline const QString FormCVTTViewVisible = QStringLiteral("FormCV.TTView0Visible");
+inline const QString& FormCVTTViewVisible = ::orv::fields::FormCV::TTView0Visible;
 // Company card.
 inline const QString& FormProspectNum = fields::FormProspect::Num;
-inline const QString FormProspectRaisonSociale = QStringLiteral("FormProspect.RaisonSociale");
-inline const QString FormProspectAdresse1 = QStringLiteral("FormProspect.Adresse1");
-inline const QString FormProspectAdresse2 = QStringLiteral("FormProspect.Adresse2");
-inline const QString FormProspectCP = QStringLiteral("FormProspect.CP");
-inline const QString FormProspectVille = QStringLiteral("FormProspect.Ville");
+inline const QString& FormProspectRaisonSociale = ::orv::fields::FormProspect::RaisonSociale;
+inline const QString& FormProspectAdresse1 = ::orv::fields::FormProspect::Adresse1;
+inline const QString& FormProspectAdresse2 = ::orv::fields::FormProspect::Adresse2;
+inline const QString& FormProspectCP = ::orv::fields::FormProspect::CP;
+inline const QString& FormProspectVille = ::orv::fields::FormProspect::Ville;
 // Event card.
 inline const QString& FormActionJourJ = fields::FormAction::JourJ;
-inline const QString FormActionHeure = QStringLiteral("FormAction.Heure");
-inline const QString FormActionTypedAction = QStringLiteral("FormAction.TypedAction");
-inline const QString FormActionTexteAction = QStringLiteral("FormAction.TexteAction");
+inline const QString& FormActionHeure = ::orv::fields::FormAction::Heure;
+inline const QString& FormActionTypedAction = ::orv::fields::FormAction::TypedAction;
+inline const QString& FormActionTexteAction = ::orv::fields::FormAction::TexteAction;
 // Finance window.
 inline const QString FormDetailFinanceRemise = QStringLiteral("FormDetailFinance.Remise");
 inline const QString FormDetailFinancePourcentage = QStringLiteral("FormDetailFinance.Pourcentage");
 // Template editor: the name of the selected template.
-inline const QString FormNewModelesListeModeles = QStringLiteral("FormNewModeles.ListeModeles");
+inline const QString& FormNewModelesListeModeles = ::orv::fields::FormNewModeles::ListeModeles;
 // Main window: the current vacancy.
-inline const QString PrincipaleNumAO = QStringLiteral("Principale.NumAO");
+inline const QString& PrincipaleNumAO = ::orv::fields::Principale::NumAO;
 }
 
 // A control of a window as the merge reads it: its name and its text. Controls without a

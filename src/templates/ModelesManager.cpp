@@ -4,6 +4,7 @@
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "templates/MergeValues.h"
 
 #include <QColor>
@@ -261,7 +262,7 @@ void MergeFieldWithHtml(TextControl& tx, TextControl& brouillon, const QString& 
                 if (tx.tableCellText(t, r, c).toUpper().contains(shown))
                     w = tx.tableCellAttribute(t, r, c, TextControl::CellWidth) - 60;
     }
-    const QString couleurCV = htmlOfColourValue(leadingNumber32(state().setting(QStringLiteral("CouleurCV"))));
+    const QString couleurCV = htmlOfColourValue(leadingNumber32(state().setting(keys::CouleurCV)));
 
     for (;;) {
         tx.setSelStart(0);

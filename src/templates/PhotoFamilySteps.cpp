@@ -3,6 +3,7 @@
 #include "database/SqlDialect.h"
 #include "shared/HtmlText.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 #include "templates/MergeHooks.h"
 #include "templates/StepSupport.h"
@@ -51,8 +52,8 @@ void mergeCvColours(MergeContext& ctx)
         return;
     // The setting is kept as its number from now on. A value outside the 24 bits of a
     // colour is read by its low 24 bits.
-    const qint32 value = leadingNumber32(state().setting(QStringLiteral("CouleurCV")));
-    state().setSetting(QStringLiteral("CouleurCV"), QString::number(value));
+    const qint32 value = leadingNumber32(state().setting(keys::CouleurCV));
+    state().setSetting(keys::CouleurCV, QString::number(value));
     MergeText& t = ctx.texte;
     t.replaceExact(u"#808080", htmlColour(value));
     auto light = [](int c) { return int(std::nearbyint(c + (255 - c) / 1.15)); };

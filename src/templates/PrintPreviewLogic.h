@@ -1,5 +1,6 @@
 #pragma once
 #include <QRect>
+#include "shared/FormProspectFields.h"
 #include <QString>
 #include <functional>
 
@@ -14,7 +15,7 @@ class SeamList;
 
 namespace champ {
 // Company card: the contact shown.
-inline const QString FormProspectNomContact = QStringLiteral("FormProspect.NomContact");
+inline const QString& FormProspectNomContact = ::orv::fields::FormProspect::NomContact;
 }
 
 // The name shown for a paper-size code of the system ("A4" for 9; other codes as digits).

@@ -28,7 +28,7 @@ namespace orv {
 namespace {
 
 constexpr int kOui = 6;
-const QString kNumContactProspect = QStringLiteral("FormProspect.NumContact");
+const QString& kNumContactProspect = ::orv::fields::FormProspect::NumContact;
 
 QString sautsDePage(QString html)
 {

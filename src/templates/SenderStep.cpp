@@ -1,6 +1,7 @@
 #include "shared/Clock.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "templates/StepSupport.h"
 
 namespace orv {
@@ -13,27 +14,27 @@ void mergeSender(MergeContext& ctx)
         return;
     const ProgramState& s = state();
     auto setting = [&](const char* token, const char* key) {
-        t.replace(QString::fromLatin1(token), ctx.plain(s.setting(QString::fromLatin1(key))));
+        t.replace(QString::fromLatin1(token), ctx.plain(s.setting(key)));
     };
-    setting("#monnom#", "MonNom");
-    setting("#monprenom#", "MonPrenom");
+    setting("#monnom#", keys::MonNom);
+    setting("#monprenom#", keys::MonPrenom);
     t.replace(u"#monnomutilisateur#", ctx.plain(s.Utilisateur));
     // The signature is HTML by design.
-    t.replace(u"#masignature#", crlfToBr(s.setting(QStringLiteral("MaSignature"))));
-    setting("#masociete#", "RaisonSociale");
-    setting("#monadresse1#", "Adresse1");
-    setting("#monadresse2#", "Adresse2");
-    setting("#moncp#", "CP");
-    setting("#maville#", "Ville");
-    setting("#monemail#", "MonEmail");
-    setting("#monsiret#", "Siret");
-    t.replace(u"#monsiren#", ctx.plain(s.setting(QStringLiteral("Siret")).left(9)));
-    setting("#monnaf#", "Naf");
-    setting("#montelephone#", "Telephone");
-    setting("#monfax#", "Fax");
-    setting("#Detail#", "Detail");
-    setting("#rib#", "Rib");
-    setting("#monsiteweb#", "SiteWeb");
+    t.replace(u"#masignature#", crlfToBr(s.setting(keys::MaSignature)));
+    setting("#masociete#", keys::RaisonSociale);
+    setting("#monadresse1#", keys::Adresse1);
+    setting("#monadresse2#", keys::Adresse2);
+    setting("#moncp#", keys::CP);
+    setting("#maville#", keys::Ville);
+    setting("#monemail#", keys::MonEmail);
+    setting("#monsiret#", keys::Siret);
+    t.replace(u"#monsiren#", ctx.plain(s.setting(keys::Siret).left(9)));
+    setting("#monnaf#", keys::Naf);
+    setting("#montelephone#", keys::Telephone);
+    setting("#monfax#", keys::Fax);
+    setting("#Detail#", keys::Detail);
+    setting("#rib#", keys::Rib);
+    setting("#monsiteweb#", keys::SiteWeb);
     const QDate today = Clock::today();
     t.replace(u"#datelong#", longDateText(today));
     t.replace(u"#date#", shortDateText(today));

@@ -6,8 +6,10 @@
 
 #include "database/Schema.h"
 #include "database/SharedDatabase.h"
+#include "shared/GoogleFields.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/Yield.h"
 #include "users/EditionParametres.h"
 #include "users/ParametresHooks.h"
@@ -17,18 +19,18 @@ namespace orv {
 namespace {
 
 QString ug(const char* s) { return QString::fromUtf8(s); }
-const QString kChampNomsAgendas = QStringLiteral("Google.ListeAgenda");
-const QString kChampIdsAgendas = QStringLiteral("Google.ListeAgendasIds");
+const QString& kChampNomsAgendas = ::orv::fields::Google::ListeAgenda;
+const QString& kChampIdsAgendas = ::orv::fields::Google::ListeAgendasIds;
 
 void montrerChoixAgenda(EditionParametres& e)
 {
     ProgramState& st = state();
     for (const char* n : {"GoogleAgenda", "LabelAgenda", "Image15"})
         e.setVisible(ug(n), true);
-    st.setSetting(ug("AgendaId"), st.field(kChampIdsAgendas).toStringList().value(0));
+    st.setSetting(keys::AgendaId, st.field(kChampIdsAgendas).toStringList().value(0));
     const QString premier = e.controle(ug("ListeAgenda")).elements.value(0);
     e.setTexte(ug("GoogleAgenda"), premier);
-    st.setSetting(ug("GoogleAgenda"), premier);
+    st.setSetting(keys::GoogleAgenda, premier);
 }
 
 // Fills the list box and the held lists from a response; false when it held no calendar.
@@ -106,11 +108,11 @@ void connecterGoogle(EditionParametres& e)
     if (!h.googleInitialiser || !h.googleListeAgendas)
         return;
     const QString compte = e.texte(ug("GoogleAccount"));
-    if (compte != st.setting(ug("GoogleUsername")) && h.googleEffacerAutorisation)
+    if (compte != st.setting(keys::GoogleUsername) && h.googleEffacerAutorisation)
         h.googleEffacerAutorisation();
     GoogleConnexion c = h.googleInitialiser();
     if (c.consentementRequis) {
-        st.setSetting(ug("GoogleUsername"), compte);
+        st.setSetting(keys::GoogleUsername, compte);
         c.connecte = h.googleConsentement && h.googleConsentement(compte);
     }
     if (!c.connecte && h.googleRaisonEchec) {
@@ -151,9 +153,9 @@ void choisirAgenda(EditionParametres& e, int index)
         return;
     }
     const QString nom = e.controle(ug("ListeAgenda")).elements.value(index);
-    st.setSetting(ug("AgendaId"), id);
+    st.setSetting(keys::AgendaId, id);
     e.setTexte(ug("GoogleAgenda"), nom);
-    st.setSetting(ug("GoogleAgenda"), nom);
+    st.setSetting(keys::GoogleAgenda, nom);
     e.setVisible(ug("ListeAgenda"), false);
 }
 

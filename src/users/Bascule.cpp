@@ -16,6 +16,7 @@
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 #include "users/Settings.h"
 #include "users/Users.h"
@@ -230,8 +231,8 @@ bool BasculerBase(const QString& fichier)
     EnregCommun().Close();
     BaseCommune().close();
     BaseCommune() = Database();
-    st.setSetting(QStringLiteral("ModeSynchro"), QStringLiteral("0"));
-    st.setSetting(QStringLiteral("BaseSynchro"), QString());
+    st.setSetting(keys::ModeSynchro, QStringLiteral("0"));
+    st.setSetting(keys::BaseSynchro, QString());
 
     const QString chemin = QFileInfo(fichier).absolutePath();
     st.Chemin = chemin;
@@ -245,7 +246,7 @@ bool BasculerBase(const QString& fichier)
     ChargerUtilisateurs();
     const bool charge = !st.Terminer;
 
-    if (charge && st.settingOn(QStringLiteral("ModeSynchro"))) {
+    if (charge && st.settingOn(keys::ModeSynchro)) {
         // The local copy this workstation works on; made from the shared file when missing.
         const QString copie = cheminBaseSynchro(chemin);
         QString erreur;
@@ -255,7 +256,7 @@ bool BasculerBase(const QString& fichier)
             prete = copierBaseSqlite(fichier, copie, &erreur);
         }
         if (prete) {
-            st.setSetting(QStringLiteral("BaseSynchro"), copie);
+            st.setSetting(keys::BaseSynchro, copie);
         } else {
             JournaliserErreur(QStringLiteral("BasculerBase"), 0, erreur);
             AfficherMessage(QStringLiteral("La copie locale de la base n'a pu être créée (") + erreur

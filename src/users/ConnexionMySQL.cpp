@@ -21,6 +21,7 @@
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "users/Bascule.h"
 #include "users/ConnexionFichier.h"
 #include "users/Settings.h"
@@ -233,7 +234,7 @@ bool TesterConnexionMySQL(ChampsMySQL& champs, EtatTestMySQL& etat, const std::f
 
     const QString texte = construireTexteConnexion(champs);
     DecomposerTexteConnexion(texte, champs);
-    state().setSetting(QStringLiteral("ODBCconnexion"), texte);
+    state().setSetting(keys::ODBCconnexion, texte);
     if (state().DebugMode == 1)
         JournaliserDebug(QStringLiteral("formparametres label21 click"), QStringLiteral("ODBCconnexion"),
                          withConnectionPassword(texte, QString()));
@@ -336,7 +337,7 @@ bool connecterBase(ChampsMySQL& champs, EtatTestMySQL& etat, const std::function
         return false;
     }
     ProgramState& st = state();
-    const QString texte = st.setting(QStringLiteral("ODBCconnexion"));
+    const QString texte = st.setting(keys::ODBCconnexion);
     MySqlConnectionText lu;
     parseConnectionText(texte, &lu);
     Database nouvelle = Database::mysql(mySqlTargetFrom(lu));

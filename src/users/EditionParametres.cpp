@@ -10,11 +10,13 @@
 #include "platform/Launcher.h"
 #include "platform/Paths.h"
 #include "shared/Clock.h"
+#include "shared/FormAOFields.h"
 #include "shared/FormParametresFields.h"
 #include "shared/Helpers.h"
 #include "shared/InputBox.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 #include "shared/Yield.h"
 #include "users/AgendasParametres.h"
@@ -26,6 +28,7 @@
 #include "users/ParametresHooks.h"
 #include "users/Rights.h"
 #include "users/Settings.h"
+#include "users/SettingsTable.h"
 #include "users/TestsParametres.h"
 
 namespace orv {
@@ -77,9 +80,9 @@ QString cleCadre(const QString& nom)
 QString valeurPrincipale(const QString& cle)
 {
     const ProgramState& st = state();
-    if (cle == QLatin1String("Utilisateur"))
+    if (cle == keys::Utilisateur)
         return st.Utilisateur;
-    if (cle == QLatin1String("MonService"))
+    if (cle == keys::MonService)
         return st.MonService;
     return st.setting(cle);
 }
@@ -112,175 +115,16 @@ const char* const kLegendes[EditionParametres::kPages] = {
 
 EditionParametres::EditionParametres()
 {
-    using G = GenreControle;
     titre_ = u("Identité société");
-    // Page 0
-    for (const char* n : {"RaisonSociale", "Adresse1", "Adresse2", "CP", "Ville", "Telephone", "Fax",
-                          "EmailSociete", "SiteWeb", "Siret", "Naf", "Detail", "TVA", "Devise", "PremierMois"})
-        declarer(u(n), G::Texte, 0);
-    // Page 1
-    for (const char* n : {"Utilisateur", "MonEmail", "MaSignature", "txtNom", "txtPrenom"})
-        declarer(u(n), G::Texte, 1);
-    declarer(u("InsererLogo"), G::Libelle, 1, u("Insérer un logo"));
-    // Page 3
-    for (int i = 0; i <= 5; ++i)
-        declarer(QStringLiteral("LibelleFree%1").arg(i), G::Texte, 3);
-    for (int i = 1; i <= 4; ++i)
-        declarer(QStringLiteral("LibelleFree%1CV").arg(i), G::Texte, 3, u("Personnalisable"));
-    declarer(u("LibelleFree"), G::Texte, 3);
-    declarer(u("ContenuListe"), G::Libelle, 3, u("Contenu liste déroulante"));
-    // Page 4
-    for (const char* n : {"POP3", "PorPOP", "CodeUtilisateur", "MotDePasse"})
-        declarer(u(n), G::Texte, 4);
-    declarer(u("Pop3SSL"), G::Case, 4, u("SSL"));
-    for (const char* n : {"SMTP", "PorSMTP"})
-        declarer(u(n), G::Texte, 4);
-    declarer(u("UseSSL"), G::Case, 4, u("SSL (envoi)"));
-    for (const char* n : {"CodeUtilisateurOut", "MotDePasseOut"})
-        declarer(u(n), G::Texte, 4);
-    declarer(u("CDOAuth"), G::Texte, 4, u("1"));
-    declarer(u("EmailExpediteurPerso"), G::Texte, 4);
-    declarer(u("EmailExpediteurSoc"), G::Texte, 4);
-    declarer(u("Text1"), G::Texte, 4);
-    declarer(u("tester"), G::Libelle, 4, u("Tester les paramètres de lecture"));
-    declarer(u("testerEnvoi"), G::Libelle, 4, u("Tester les paramètres d'envoi"));
-    declarer(u("Image12"), G::Libelle, 4, u("Configuration du tunnel TLS"));
-    declarer(u("CertificatsAC"), G::Texte, 4);
-    declarer(u("ChoisirCertificatsAC"), G::Libelle, 4, u("Parcourir..."));
-    // Page 5
-    declarer(u("UtiliserFixe"), G::Case, 5, u("Utiliser votre ligne de téléphone fixe"));
-    declarer(u("UtiliserSkype"), G::Case, 5, u("Utiliser Skype"));
-    declarer(u("Numeroteur"), G::Case, 5, u("Utiliser le numéroteur Windows"));
-    declarer(u("UtiliserXLite"), G::Case, 5, u("Ligne de commande"));
-    declarer(u("LDCommande"), G::Texte, 5);
-    declarer(u("PourSortir"), G::Texte, 5);
-    declarer(u("PortCOM"), G::Texte, 5, u("3"));
-    declarer(u("PresentationNumero"), G::Case, 5, u("Détecter et afficher le numéro de l'appelant"));
-    declarer(u("MajTel"), G::Case, 5, u("Mettre automatiquement sa fiche à jour"));
-    declarer(u("CreerTel"), G::Case, 5, u("Creation auto. de sa fiche si elle n'existe pas"));
-    declarer(u("InformerTel"), G::Case, 5, u("Informer tous les utilisateurs."));
-    declarer(u("Label4"), G::Libelle, 5, u("Tester les paramètres"));
-    declarer(u("Label3"), G::Libelle, 5, u("Tester la ligne"));
-    declarer(u("ParamNumeroteur"), G::Libelle, 5, u("Tester les paramètres"));
-    // Page 6
-    for (const char* n : {"EmailSMS", "ObjetSMS", "MailFax", "ObjetFax"})
-        declarer(u(n), G::Texte, 6);
-    // Page 7
-    declarer(u("NomActionPerso"), G::Texte, 7);
-    declarer(u("TermesActions"), G::Texte, 7);
-    declarer(u("WE"), G::Case, 7, u("Week-end"));
-    declarer(u("AlerteActions"), G::Case, 7, u("Alertes des actions"));
-    declarer(u("AnteChrono"), G::Case, 7, u("Ordre antéchronologique"));
-    declarer(u("EvtAnalSem"), G::Case, 7, u("Analyse semantique désactivée à l'ouverture fiche évènement"));
-    declarer(u("ParamSynchro"), G::Libelle, 7, u("Mise à jour autres agendas"));
-    // Page 8 (its widgets are the database page's; these are the values the window reads)
-    declarer(u("BaseActuelle"), G::Texte, 8);
-    declarer(u("ModeSynchro"), G::Case, 8, u("Connexion écriture différée"));
-    // Page 9
-    declarer(u("Choix(0)"), G::Option, 9, u("Microsoft Outlook"));
-    declarer(u("Choix(1)"), G::Option, 9, u("Ressources MAPI via votre client de messagerie"));
-    declarer(u("Choix(2)"), G::Option, 9, u("Utilisation de votre compte POP3 - SMTP"));
-    declarer(u("TypeEnvoi"), G::Texte, 9, u("1"));
-    declarer(u("EnvoiDirectOutlook"), G::Case, 9, u("Envoi direct Outlook"));
-    declarer(u("EnvoiDirectMAPI"), G::Case, 9, u("Envoi direct MAPI"));
-    declarer(u("BoutonOrv3"), G::Libelle, 9, u("Paramètres du compte"));
-    // Page 10
-    declarer(u("checkmailstart"), G::Case, 10, u("Vérifier les mails au démarrage"));
-    declarer(u("InterroPOP3"), G::Case, 10, u("Interrogation du compte de messagerie POP3"));
-    declarer(u("InterroMSO"), G::Case, 10, u("Boîte de réception"));
-    declarer(u("RecupPJ"), G::Case, 10, u("Analyse des CV et création des candidatures"));
-    declarer(u("MAJsuivi"), G::Case, 10, u("Mise à jour du suivi"));
-    declarer(u("CreactionProspect"), G::Case, 10, u("Création contacts et sociétés"));
-    declarer(u("AlerteTousMails"), G::Case, 10, u("Alerte pour tous les mails"));
-    for (int i = 1; i <= 4; ++i) {
-        declarer(QStringLiteral("EmailConnu%1").arg(i), G::Texte, 10);
-        declarer(QStringLiteral("Alerte%1").arg(i), G::Case, 10, u("Alerte"));
-        declarer(QStringLiteral("Anal%1").arg(i), G::Case, 10, u("Analyse"));
+    for (const SettingControl& d : settingControls()) {
+        if (d.page < 0)
+            continue;
+        const QString texte = *d.texte ? u(d.texte) : QString();
+        if (d.de >= 0)
+            declarerTableau(u(d.nom), d.de, d.a, d.genre, d.page, texte);
+        else
+            declarer(u(d.nom), d.genre, d.page, texte);
     }
-    declarer(u("ParamPop3"), G::Libelle, 10, u("Paramètres du compte"));
-    // Page 11
-    declarer(u("Version"), G::Libelle, 11);
-    declarer(u("Label16"), G::Libelle, 11, u("Mettre à jour"));
-    // Page 12
-    declarer(u("Label7"), G::Libelle, 12, u("Cliquer ici pour déverrouiller la base"));
-    declarer(u("OuvrirEmplacement"), G::Libelle, 12, u("Cliquer ici pour ouvrir l'emplacement actuel de la base"));
-    declarer(u("Label6"), G::Libelle, 12, u("Cliquer ici pour désigner le nouvel emplacement"));
-    // Page 13
-    declarer(u("MAJOutlook"), G::Case, 13, u("Mettre à jour le calendrier MS Outlook"));
-    declarer(u("Label25"), G::Libelle, 13, u("Choisir un calendrier Outlook par défaut"));
-    declarer(u("UseGoogleAccount"), G::Case, 13, u("Mettre à jour le calendrier Google (Google Agenda)"));
-    declarer(u("GoogleAccount"), G::Texte, 13);
-    declarer(u("GooglePass"), G::Texte, 13);
-    declarer(u("Label11"), G::Libelle, 13, u("Se connecter"));
-    declarer(u("LabelAgenda"), G::Libelle, 13, u("Agenda à consulter"));
-    declarer(u("GoogleAgenda"), G::Texte, 13);
-    declarer(u("Image15"), G::Libelle, 13, u("…"));
-    declarer(u("ListeAgenda"), G::Liste, 13);
-    // Page 14
-    declarerTableau(u("Groupe"), 0, 12, G::Texte, 14);
-    declarerTableau(u("ModeleEmail"), 0, 12, G::Texte, 14);
-    declarerTableau(u("BoutonListe"), 0, 12, G::Libelle, 14, u("…"));
-    declarer(u("ListeModelesMails"), G::Liste, 14);
-    declarer(u("ListeGroupes"), G::Texte, 14);
-    // Page 15
-    declarer(u("ChoixMEF"), G::Texte, 15, u("0"));
-    declarerTableau(u("OptionChoixMef"), 1, 3, G::Option, 15);
-    declarer(u("CouleurCV"), G::Texte, 15, u("#808080"));
-    declarer(u("Label1"), G::Libelle, 15, u("Modifier..."));
-    // Page 16
-    declarer(u("Tri"), G::Texte, 16);
-    declarer(u("ModePDF"), G::Case, 16, u("Analyse des PDF en mode smart par défaut"));
-    declarer(u("TousAO"), G::Case, 16, u("Tous les AO"));
-    declarer(u("Pagination"), G::Case, 16, u("Pagination"));
-    declarer(u("CVMAJOK"), G::Case, 16, u("Mise à jour des CV autorisée"));
-    declarer(u("chkDebug"), G::Case, 16, u("Debug"));
-    declarer(u("chkEmailDebug"), G::Case, 16, u("Email Debug"));
-    declarer(u("AffichageInitialCV(0)"), G::Texte, 16, u("CV"));
-    declarer(u("Image11"), G::Libelle, 16, u("…"));
-    declarer(u("ListeAffichageCV"), G::Liste, 16);
-    declarer(u("Infobulles"), G::Texte, 16, u("1"));
-    declarer(u("ChoixInfobulle(0)"), G::Option, 16, u("Toujours"));
-    declarer(u("ChoixInfobulle(1)"), G::Option, 16, u("Uniquement avec touche MAJ"));
-    declarer(u("ChoixInfobulle(2)"), G::Option, 16, u("Jamais"));
-    declarer(u("ModeRapide"), G::Case, 16, u("Mode rapide"));
-    declarer(u("NePasExecuterProcessus"), G::Case, 16, u("Ne pas exécuter les processus"));
-    declarer(u("GererReccurrents"), G::Case, 16, u("Gérer les évènements récurrents"));
-    declarer(u("SaisiePredictive"), G::Case, 16, u("Saisie prédictive"));
-    declarer(u("ControleMAJ"), G::Case, 16, u("Contrôle des mises à jour"));
-    declarer(u("Label14"), G::Libelle, 16, u("Ouvrir le fichier log systeme"));
-    declarer(u("Compacter"), G::Libelle, 16, u("Gérer et compacter la base de données"));
-    declarer(u("Label8"), G::Libelle, 16, u("Maintenance sur les données de la base"));
-    declarer(u("Label12"), G::Libelle, 16, u("Dédoublonner les évènements"));
-    declarer(u("Label10"), G::Libelle, 16, u("Rattrapage PJ"));
-    declarer(u("Label23"), G::Libelle, 16, u("Recopie fichiers joints sur MySQL"));
-    declarer(u("Label18"), G::Libelle, 16, u("Réinitialiser cache"));
-    declarer(u("ToutPurger"), G::Libelle, 16, u("Purger toute la base"));
-    declarer(u("Label15"), G::Libelle, 16, u("Recalcul de l'index des CV"));
-    declarer(u("Sauvegarde"), G::Libelle, 16, u("Effectuer une sauvegarde"));
-    // Page 17
-    declarer(u("StrategieWeb"), G::Texte, 17, u("0"));
-    declarer(u("StrategieCVWeb(0)"), G::Option, 17, u("Stratégie standard"));
-    declarer(u("StrategieCVWeb(1)"), G::Option, 17, u("Stratégie secondaire"));
-    declarer(u("ListeLiens"), G::Liste, 17);
-    declarer(u("TitreLien"), G::Texte, 17);
-    declarer(u("Lien"), G::Texte, 17);
-    declarer(u("Nouveau"), G::Libelle, 17, u("Nouveau"));
-    declarer(u("Valider"), G::Libelle, 17, u("Valider"));
-    declarer(u("Supprimer"), G::Libelle, 17, u("Supprimer"));
-    // Page 18
-    declarer(u("ListeUtilisateurs"), G::Liste, 18);
-    declarer(u("Label5(93)"), G::Libelle, 18, u("Utilisateurs identifiés"));
-    for (const char* n : {"ComputerName", "UserName", "NomUtilisateur", "DateConnexion", "Service"})
-        declarer(u(n), G::Texte, 18);
-    declarer(u("CalendrierMasquéPourAutrui"), G::Case, 18, u("Masquer le calendrier pour autrui"));
-    declarer(u("ListeDroits"), G::Liste, 18);
-    declarer(u("SupprimerUtilisateur"), G::Libelle, 18, u("Supprimer"));
-    declarer(u("ServicepourCV"), G::Case, 18, u("Utiliser service pour CV"));
-    declarer(u("UseRespSoc"), G::Case, 18, u("Sociétés : Responsable"));
-    declarer(u("UseServiceSoc"), G::Case, 18, u("Service"));
-    declarer(u("Label20"), G::Libelle, 18, u("Déverrouiller la base"));
-    // Page 19 (the MySQL page's own fields; this one is reset at every page switch)
-    declarer(u("ODBCcheminPJ"), G::Texte, 19);
 
     for (const QString& it : {u("CV"), u("Suivi"), u("Documents")})
         ajouterElement(u("ListeAffichageCV"), it);
@@ -291,11 +135,11 @@ EditionParametres::EditionParametres()
     setVisible(u("ListeAffichageCV"), false);
     setVisible(u("ListeAgenda"), false);
     // The calendar field and "Se connecter" show once the account text is an address.
-    for (const char* n : {"Label11", "GoogleAgenda", "LabelAgenda", "Image15"})
+    for (const char* n : {"Label11", keys::GoogleAgenda, "LabelAgenda", "Image15"})
         setVisible(u(n), false);
     // The option groups show the value their text holds from the start, as after a fill.
-    for (auto [tableau, cle] : {std::pair{"Choix", "TypeEnvoi"}, std::pair{"ChoixInfobulle", "Infobulles"},
-                                std::pair{"OptionChoixMef", "ChoixMEF"}, std::pair{"StrategieCVWeb", "StrategieWeb"}})
+    for (auto [tableau, cle] : {std::pair{"Choix", keys::TypeEnvoi}, std::pair{"ChoixInfobulle", keys::Infobulles},
+                                std::pair{"OptionChoixMef", keys::ChoixMEF}, std::pair{"StrategieCVWeb", keys::StrategieWeb}})
         selectionnerOption(u(tableau), valeurEntiere(texte(u(cle))));
     Controle* tri = trouver(u("Tri"));
     tri->elements = {u("Statut"), u("Utilisateur")};
@@ -483,72 +327,72 @@ void EditionParametres::reagir(const QString& nom)
 
     if (tableau == u("Choix")) {
         if (c.etat)
-            setTexte(u("TypeEnvoi"), QString::number(idx));
-    } else if (nom == u("TypeEnvoi")) {
+            setTexte(keys::TypeEnvoi, QString::number(idx));
+    } else if (nom == keys::TypeEnvoi) {
         selectionnerOption(u("Choix"), valeurEntiere(c.texte));
-    } else if (nom == u("Pop3SSL")) {
-        st.setSetting(u("Pop3SSL"), etatTexte);
-        setTexte(u("PorPOP"), portApresSSL(texte(u("PorPOP")), c.etat == 1, u("110"), u("995")));
-    } else if (nom == u("UseSSL")) {
-        setTexte(u("PorSMTP"), portApresSSL(texte(u("PorSMTP")), c.etat == 1, u("25"), u("465")));
+    } else if (nom == keys::Pop3SSL) {
+        st.setSetting(keys::Pop3SSL, etatTexte);
+        setTexte(keys::PorPOP, portApresSSL(texte(keys::PorPOP), c.etat == 1, u("110"), u("995")));
+    } else if (nom == keys::UseSSL) {
+        setTexte(keys::PorSMTP, portApresSSL(texte(keys::PorSMTP), c.etat == 1, u("25"), u("465")));
     } else if (nom == u("EmailExpediteurPerso")) {
-        setTexte(u("MonEmail"), c.texte);
+        setTexte(keys::MonEmail, c.texte);
     } else if (nom == u("EmailExpediteurSoc")) {
-        setTexte(u("EmailSociete"), c.texte);
+        setTexte(keys::EmailSociete, c.texte);
     } else if (nom == u("checkmailstart")) {
-        st.setSetting(u("MailCheckStart"), etatTexte);
-    } else if (nom == u("InterroPOP3") || nom == u("InterroMSO")) {
+        st.setSetting(keys::MailCheckStart, etatTexte);
+    } else if (nom == keys::InterroPOP3 || nom == keys::InterroMSO) {
         if (remplissage_)
             return;
-        if (nom == u("InterroPOP3") || (c.etat == 1 && etat(u("MAJsuivi")) == 0))
-            for (const char* n : {"MAJsuivi", "CreactionProspect", "RecupPJ"})
+        if (nom == keys::InterroPOP3 || (c.etat == 1 && etat(keys::MAJsuivi) == 0))
+            for (const char* n : {keys::MAJsuivi, keys::CreactionProspect, keys::RecupPJ})
                 setEtat(u(n), 1);
-    } else if (nom == u("RecupPJ")) {
+    } else if (nom == keys::RecupPJ) {
         if (!remplissage_)
-            st.setSetting(u("RecupPJ"), etatTexte);
-    } else if (nom == u("UtiliserFixe") || nom == u("UtiliserSkype") || nom == u("Numeroteur")
-               || nom == u("UtiliserXLite")) {
+            st.setSetting(keys::RecupPJ, etatTexte);
+    } else if (nom == keys::UtiliserFixe || nom == keys::UtiliserSkype || nom == keys::Numeroteur
+               || nom == keys::UtiliserXLite) {
         if (c.etat == 1)
-            for (const char* n : {"UtiliserFixe", "UtiliserSkype", "Numeroteur", "UtiliserXLite"})
+            for (const char* n : {keys::UtiliserFixe, keys::UtiliserSkype, keys::Numeroteur, keys::UtiliserXLite})
                 if (u(n) != nom)
                     setEtat(u(n), 0);
-    } else if (nom == u("PresentationNumero")) {
+    } else if (nom == keys::PresentationNumero) {
         const bool on = c.etat == 1;
-        setActif(u("CreerTel"), on);
-        setActif(u("MajTel"), on);
+        setActif(keys::CreerTel, on);
+        setActif(keys::MajTel, on);
         if (on) {
-            setEtat(u("CreerTel"), 1);
-            setEtat(u("MajTel"), 1);
+            setEtat(keys::CreerTel, 1);
+            setEtat(keys::MajTel, 1);
         }
-        setActif(u("InformerTel"), on);
+        setActif(keys::InformerTel, on);
     } else if (tableau == u("OptionChoixMef")) {
         if (c.etat)
-            setTexte(u("ChoixMEF"), QString::number(idx));
-    } else if (nom == u("ChoixMEF")) {
+            setTexte(keys::ChoixMEF, QString::number(idx));
+    } else if (nom == keys::ChoixMEF) {
         selectionnerOption(u("OptionChoixMef"), valeurEntiere(c.texte));
     } else if (tableau == u("ChoixInfobulle")) {
         if (c.etat)
-            setTexte(u("Infobulles"), QString::number(idx));
-    } else if (nom == u("Infobulles")) {
+            setTexte(keys::Infobulles, QString::number(idx));
+    } else if (nom == keys::Infobulles) {
         selectionnerOption(u("ChoixInfobulle"), valeurEntiere(c.texte));
     } else if (tableau == u("StrategieCVWeb")) {
         if (c.etat)
-            setTexte(u("StrategieWeb"), QString::number(idx));
-    } else if (nom == u("StrategieWeb")) {
+            setTexte(keys::StrategieWeb, QString::number(idx));
+    } else if (nom == keys::StrategieWeb) {
         selectionnerOption(u("StrategieCVWeb"), valeurEntiere(c.texte));
     } else if (nom == u("Tri")) {
         if (!remplissage_)
-            st.setSetting(u("TriCVDef"), c.texte);
-    } else if (nom == u("ModePDF")) {
-        st.setSetting(u("ModePDF"), etatTexte);
-    } else if (nom == u("ServicepourCV")) {
-        st.setSetting(u("ServicepourCV"), etatTexte);
+            st.setSetting(keys::TriCVDef, c.texte);
+    } else if (nom == keys::ModePDF) {
+        st.setSetting(keys::ModePDF, etatTexte);
+    } else if (nom == keys::ServicepourCV) {
+        st.setSetting(keys::ServicepourCV, etatTexte);
     } else if (nom == u("UseRespSoc")) {
-        st.setSetting(u("ResppourCV"), etatTexte);
+        st.setSetting(keys::ResppourCV, etatTexte);
     } else if (nom == u("UseServiceSoc")) {
-        st.setSetting(u("ServicepourSoc"), etatTexte);
-    } else if (nom == u("EvtAnalSem")) {
-        st.setSetting(u("EvtAnalSem"), etatTexte);
+        st.setSetting(keys::ServicepourSoc, etatTexte);
+    } else if (nom == keys::EvtAnalSem) {
+        st.setSetting(keys::EvtAnalSem, etatTexte);
     } else if (nom == u("chkEmailDebug")) {
         st.setField(fields::FormParametres::ChkEmailDebug, c.etat == 1);
     } else if (nom == u("ListeAffichageCV")) {
@@ -558,13 +402,13 @@ void EditionParametres::reagir(const QString& nom)
         }
     } else if (nom == u("ListeUtilisateurs")) {
         afficherUtilisateur(*this);
-    } else if (nom == u("CalendrierMasquéPourAutrui")) {
+    } else if (nom == keys::CalendrierMasquePourAutrui) {
         masquageCalendrier(*this);
     } else if (nom == u("ListeLiens")) {
         choisirLien(*this);
-    } else if (nom == u("GoogleAccount")) {
+    } else if (nom == keys::GoogleAccount) {
         verifierCompteGoogle(*this);
-    } else if (nom == u("UseGoogleAccount")) {
+    } else if (nom == keys::UseGoogleAccount) {
         basculerSynchroGoogle(*this);
     } else if (nom == u("ListeAgenda")) {
         if (c.indice >= 0)
@@ -606,7 +450,7 @@ void EditionParametres::cliquer(const QString& nom, Qt::MouseButton bouton)
     } else if (nom == u("ChoisirCertificatsAC")) {
         const QString fichier = choisirCertificats ? choisirCertificats() : QString();
         if (!fichier.isEmpty())
-            setTexte(u("CertificatsAC"), fichier);
+            setTexte(keys::CertificatsAC, fichier);
     } else if (nom == u("Label4") || nom == u("Label3")) {
         testModem(*this);
     } else if (nom == u("ParamNumeroteur")) {
@@ -669,8 +513,8 @@ bool EditionParametres::afficherPage(int n)
         titre_ = u("Mise en forme des paragraphes des CV");
     if (n == 18 && ADroit(11) && controle(u("ListeUtilisateurs")).elements.isEmpty())
         ChargerListeUtilisateurs(*this);
-    const QString pj = st.setting(u("ODBCcheminPJ"));
-    Controle* champ = trouver(u("ODBCcheminPJ"));
+    const QString pj = st.setting(keys::ODBCcheminPJ);
+    Controle* champ = trouver(keys::ODBCcheminPJ);
     champ->texte = pj.isEmpty() ? st.Chemin : pj;
     notifier(champ->nom);
     if (pageAffichee)
@@ -720,7 +564,7 @@ void EditionParametres::copierVersPrincipale()
 
 void EditionParametres::eclaterLibres()
 {
-    const QStringList libres = texte(u("LibelleFree")).split(QLatin1Char('|'));
+    const QStringList libres = texte(keys::LibelleFree).split(QLatin1Char('|'));
     if (libres.size() >= 4)
         for (int i = 0; i < 4; ++i)
             setTexte(QStringLiteral("LibelleFree%1CV").arg(i + 1), libres[i]);
@@ -728,7 +572,7 @@ void EditionParametres::eclaterLibres()
 
 void EditionParametres::eclaterGroupes()
 {
-    const QStringList groupes = texte(u("ListeGroupes")).split(QLatin1Char('|'));
+    const QStringList groupes = texte(keys::ListeGroupes).split(QLatin1Char('|'));
     for (int i = 0; i < groupes.size() && i < 13; ++i) {
         const QString& item = groupes[i];
         const qsizetype p = item.indexOf(QLatin1Char(';'));
@@ -759,9 +603,9 @@ void EditionParametres::reprendreDepuisPrincipale(const QStringList& cles)
         else if (!*it && c.genre == GenreControle::Texte)
             setTexte(nom, valeurPrincipale(cle));
     }
-    if (cles.contains(u("LibelleFree")))
+    if (cles.contains(keys::LibelleFree))
         eclaterLibres();
-    if (cles.contains(u("ListeGroupes")))
+    if (cles.contains(keys::ListeGroupes))
         eclaterGroupes();
     remplissage_ = false;
 }
@@ -795,7 +639,7 @@ void EditionParametres::ChargerDepuisPrincipale()
     setTexte(u("BaseActuelle"), mysql ? u("Base de données MySQL") : QDir(st.Chemin).filePath(u("Lumacontact.dat")));
     // A base on a local disk offers no deferred writing until the window says otherwise.
     if (!mysql && platform::isLocalFilesystem(st.Chemin))
-        setEtat(u("ModeSynchro"), 0);
+        setEtat(keys::ModeSynchro, 0);
 
     eclaterGroupes();
 
@@ -803,34 +647,35 @@ void EditionParametres::ChargerDepuisPrincipale()
     versionProgramme(&maj, &min, &rev);
     setTexte(u("Version"), texteVersion(maj, min, rev));
     setEtat(u("chkEmailDebug"), st.fieldOn(fields::FormParametres::ChkEmailDebug) ? 1 : 0);
-    setTexte(u("EmailExpediteurSoc"), texte(u("EmailSociete")));
-    setTexte(u("EmailExpediteurPerso"), texte(u("MonEmail")));
+    setTexte(u("EmailExpediteurSoc"), texte(keys::EmailSociete));
+    setTexte(u("EmailExpediteurPerso"), texte(keys::MonEmail));
     int couleur = 0;
-    if (entierStrict(texte(u("CouleurCV")), &couleur))
+    if (entierStrict(texte(keys::CouleurCV), &couleur))
         derniereCouleurCV = couleur;
-    setTexte(u("txtNom"), st.setting(u("MonNom")));
-    setTexte(u("txtPrenom"), st.setting(u("MonPrenom")));
-    setEtat(u("EnvoiDirectOutlook"), st.settingInt(u("EnvoiDirectOutlook")) ? 1 : 0);
+    setTexte(u("txtNom"), st.setting(keys::MonNom));
+    setTexte(u("txtPrenom"), st.setting(keys::MonPrenom));
+    setEtat(keys::EnvoiDirectOutlook, st.settingInt(keys::EnvoiDirectOutlook) ? 1 : 0);
     const std::pair<const char*, const char*> variables[] = {
-        {"CVMAJOK", "CVMAJOK"},         {"Pop3SSL", "Pop3SSL"},           {"Pagination", "Pagination"},
-        {"TousAO", "TousAO"},           {"ModePDF", "ModePDF"},           {"ServicepourCV", "ServicepourCV"},
-        {"UseRespSoc", "ResppourCV"},   {"UseServiceSoc", "ServicepourSoc"}, {"EvtAnalSem", "EvtAnalSem"},
-        {"checkmailstart", "MailCheckStart"}};
+        {keys::CVMAJOK, keys::CVMAJOK},     {keys::Pop3SSL, keys::Pop3SSL},
+        {keys::Pagination, keys::Pagination}, {keys::TousAO, keys::TousAO},
+        {keys::ModePDF, keys::ModePDF},     {keys::ServicepourCV, keys::ServicepourCV},
+        {"UseRespSoc", keys::ResppourCV},   {"UseServiceSoc", keys::ServicepourSoc},
+        {keys::EvtAnalSem, keys::EvtAnalSem}, {"checkmailstart", keys::MailCheckStart}};
     for (auto [controle, variable] : variables)
         setEtat(u(controle), st.settingInt(u(variable)) == 1 ? 1 : 0);
-    setTexte(u("Tri"), st.setting(u("TriCVDef")));
-    setActif(u("ModeSynchro"), true);
-    setActif(u("RecupPJ"), true);
+    setTexte(u("Tri"), st.setting(keys::TriCVDef));
+    setActif(keys::ModeSynchro, true);
+    setActif(keys::RecupPJ, true);
     if (mysql) {
-        setEtat(u("ModeSynchro"), 0);
-        setActif(u("ModeSynchro"), false);
+        setEtat(keys::ModeSynchro, 0);
+        setActif(keys::ModeSynchro, false);
     }
     setEtat(u("chkDebug"), st.DebugMode == 1 ? 1 : 0);
     entree18Grise_ = !ADroit(11);
     // The Google box shows the saved state, and "Se connecter" shows for an account address,
     // so a save right after opening keeps the synchronisation as it was.
-    setEtat(u("UseGoogleAccount"), st.settingOn(u("UseGoogleAccount")) ? 1 : 0);
-    setVisible(u("Label11"), compteGoogleValide(texte(u("GoogleAccount"))));
+    setEtat(keys::UseGoogleAccount, st.settingOn(keys::UseGoogleAccount) ? 1 : 0);
+    setVisible(u("Label11"), compteGoogleValide(texte(keys::GoogleAccount)));
     remplissage_ = false;
     retenirCharges();
 }
@@ -841,21 +686,21 @@ FinEnregistrement EditionParametres::enregistrer()
 {
     ProgramState& st = state();
     // The attachment folder typed on the MySQL page loses its final separator.
-    QString pj = texte(u("ODBCcheminPJ"));
+    QString pj = texte(keys::ODBCcheminPJ);
     if (!pj.isEmpty() && EstMySQL() && page_ == 19) {
         while (pj.endsWith(QLatin1Char('\\')) || (pj.size() > 1 && pj.endsWith(QLatin1Char('/'))))
             pj.chop(1);
-        Controle* c = trouver(u("ODBCcheminPJ"));
+        Controle* c = trouver(keys::ODBCcheminPJ);
         c->texte = pj;
         notifier(c->nom);
-        st.setSetting(u("ODBCcheminPJ"), pj);
+        st.setSetting(keys::ODBCcheminPJ, pj);
     }
     // A POP3 account is saved without an SMTP server: reading mail needs none, and a send
     // without one says so when it is tried.
     // Only what was changed in the window: the others keep the program's values, which may
     // be newer than the window's (saved by another workstation since it was opened).
     const auto change = [this](const QString& nom) { return changeDepuisChargement(nom); };
-    for (const char* n : {"EnvoiDirectOutlook", "CVMAJOK", "Pop3SSL", "TousAO", "Pagination"})
+    for (const char* n : {keys::EnvoiDirectOutlook, keys::CVMAJOK, keys::Pop3SSL, keys::TousAO, keys::Pagination})
         if (change(u(n)))
             st.setSetting(u(n), QString::number(etat(u(n))));
     bool libresChanges = false, groupesChanges = false;
@@ -865,28 +710,28 @@ FinEnregistrement EditionParametres::enregistrer()
         libresChanges = libresChanges || change(QStringLiteral("LibelleFree%1CV").arg(i));
     }
     if (libresChanges)
-        setTexte(u("LibelleFree"), libres.join(QLatin1Char('|')));
+        setTexte(keys::LibelleFree, libres.join(QLatin1Char('|')));
     if (change(u("txtNom")))
-        st.setSetting(u("MonNom"), texte(u("txtNom")));
+        st.setSetting(keys::MonNom, texte(u("txtNom")));
     if (change(u("txtPrenom")))
-        st.setSetting(u("MonPrenom"), texte(u("txtPrenom")));
+        st.setSetting(keys::MonPrenom, texte(u("txtPrenom")));
     QStringList groupes;
     for (int i = 0; i < 13; ++i) {
         groupes += texte(element(u("Groupe"), i)) + QLatin1Char(';') + texte(element(u("ModeleEmail"), i));
         groupesChanges = groupesChanges || change(element(u("Groupe"), i)) || change(element(u("ModeleEmail"), i));
     }
     if (groupesChanges)
-        setTexte(u("ListeGroupes"), groupes.join(QLatin1Char('|')));
+        setTexte(keys::ListeGroupes, groupes.join(QLatin1Char('|')));
 
     copierVersPrincipale();
 
     if (change(u("chkDebug"))) {
         st.DebugMode = etat(u("chkDebug"));
-        st.setSetting(u("DebugMode"), QString::number(st.DebugMode));
+        st.setSetting(keys::DebugMode, QString::number(st.DebugMode));
     }
-    if (etat(u("ModeSynchro")) == 0) {
-        st.setSetting(u("BaseSynchro"), QString());
-        st.setSetting(u("ModeSynchro"), u("0"));
+    if (etat(keys::ModeSynchro) == 0) {
+        st.setSetting(keys::BaseSynchro, QString());
+        st.setSetting(keys::ModeSynchro, u("0"));
     }
     BaseCommune() = Database();
     if (!EnregistrerParametres())
@@ -899,10 +744,10 @@ FinEnregistrement EditionParametres::enregistrer()
 
     if (parametresHooks().appliquerLibellesLibres)
         parametresHooks().appliquerLibellesLibres();
-    if (page_ == 14 && st.fieldOn(u("FormAO.Visible")) && parametresHooks().initListeCandidatsAO)
+    if (page_ == 14 && st.fieldOn(fields::FormAO::Visible) && parametresHooks().initListeCandidatsAO)
         parametresHooks().initListeCandidatsAO();
 
-    if (etat(u("ModeSynchro")) == 1) {
+    if (etat(keys::ModeSynchro) == 1) {
         etapeSynchro();
         if (st.Terminer)
             return FinEnregistrement::Redemarrage;
@@ -920,16 +765,16 @@ FinEnregistrement EditionParametres::enregistrer()
 void EditionParametres::etapeSynchro()
 {
     ProgramState& st = state();
-    setEtat(u("NePasExecuterProcessus"), 0);
+    setEtat(keys::NePasExecuterProcessus, 0);
     QString dossierBase = texte(u("BaseActuelle"));
     const qsizetype p = dossierBase.lastIndexOf(u("/Lumacontact.dat"), -1, Qt::CaseInsensitive);
     if (p >= 0)
         dossierBase = dossierBase.left(p);
     const QString copieLocale = cheminBaseSynchro(dossierBase);
     const QString dossier = QFileInfo(copieLocale).absolutePath();
-    st.setSetting(u("BaseSynchro"), dossier);
+    st.setSetting(keys::BaseSynchro, dossier);
     if (!QDir().mkdir(dossier)) {
-        st.setSetting(u("BaseSynchro"), copieLocale);
+        st.setSetting(keys::BaseSynchro, copieLocale);
         if (parametresHooks().menusCandidatSynchro)
             parametresHooks().menusCandidatSynchro(false);
         return;
@@ -941,13 +786,13 @@ void EditionParametres::etapeSynchro()
         // Left ticked, the next start would run on a local copy the user refused: the box
         // goes back unticked in the window, the main window and the saved row alike.
         QDir().rmdir(dossier);
-        setEtat(u("ModeSynchro"), 0);
-        st.setSetting(u("ModeSynchro"), u("0"));
-        st.setSetting(u("BaseSynchro"), QString());
+        setEtat(keys::ModeSynchro, 0);
+        st.setSetting(keys::ModeSynchro, u("0"));
+        st.setSetting(keys::BaseSynchro, QString());
         EnregistrerParametres();
         return;
     }
-    setEtat(u("NePasExecuterProcessus"), 0);
+    setEtat(keys::NePasExecuterProcessus, 0);
     AfficherMessage(u("Orvelle va maintenant redémarrer puis initialiser la base de données. Cela peut prendre "
                       "plusieurs minutes"),
                     0);

@@ -16,6 +16,7 @@
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TunnelLocal.h"
 #include "shared/Yield.h"
 #include "users/Bascule.h"
@@ -43,7 +44,7 @@ void ouvrirLog()
 void reinitialiserCache(EditionParametres& e)
 {
     ProgramState& st = state();
-    const QString cache = st.setting(um("BaseSynchro"));
+    const QString cache = st.setting(keys::BaseSynchro);
     if (cache.isEmpty() || !QFileInfo::exists(cache) || e.etat(um("ModeSynchro")) != 1) {
         AfficherMessage(um("Pas de fichier cache ou bien le mode synchro n'est pas activé"), 0);
         return;
@@ -91,7 +92,7 @@ void telechargerMiseAJour()
 
 void deverrouillerPourLaJournee()
 {
-    state().setSetting(um("DateVerrou"), shortDateText(Clock::today()));
+    state().setSetting(keys::DateVerrou, shortDateText(Clock::today()));
     EnregistrerParametres();
     AfficherMessage(um("La base est déverrouillée pour la journée."), 0);
 }
@@ -101,13 +102,13 @@ void deverrouillerPourLaJournee()
 void DeverrouillerBase()
 {
     ProgramState& st = state();
-    const QDate verrou = QDate::fromString(st.setting(um("DateVerrou")), QStringLiteral("dd/MM/yyyy"));
+    const QDate verrou = QDate::fromString(st.setting(keys::DateVerrou), QStringLiteral("dd/MM/yyyy"));
     const QString dossier = QDir::toNativeSeparators(st.Chemin);
     if (verrou == Clock::today()) {
         AfficherMessage(um("La base de données est déjà déverrouillée (") + dossier + QLatin1Char(')'), 0);
         return;
     }
-    st.setSetting(um("DateVerrou"), shortDateText(Clock::today()));
+    st.setSetting(keys::DateVerrou, shortDateText(Clock::today()));
     EnregistrerParametres();
     AfficherMessage(um("La base est déverrouillée pour la journée. (") + dossier + QLatin1Char(')'), 0);
 }

@@ -3,17 +3,22 @@
 #include "database/ValeursChargees.h"
 
 #include <QSet>
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "database/SharedDatabase.h"
 #include "platform/Paths.h"
 #include "shared/Clock.h"
 #include "shared/Footer.h"
+#include "shared/GoogleFields.h"
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "users/SecretBox.h"
+#include "users/SettingsTable.h"
 #include "shared/TextForms.h"
 
 namespace orv {
@@ -22,46 +27,44 @@ namespace {
 
 const QString kSection = QStringLiteral("\u00A7");
 
-QList<FrameKey> makeKeys(std::initializer_list<const char*> texts, std::initializer_list<const char*> checks,
-                         std::initializer_list<std::pair<const char*, const char*>> defaults)
+// The frame keys of a row, in the order the row's text lists them.
+QList<FrameKey> cadre(Rangement rangement)
 {
+    std::vector<const SettingControl*> lignes;
+    for (const SettingControl& c : settingControls())
+        if (c.rangement == rangement)
+            lignes.push_back(&c);
+    std::sort(lignes.begin(), lignes.end(), [](const SettingControl* a, const SettingControl* b) { return a->rang < b->rang; });
     QList<FrameKey> keys;
-    for (const char* t : texts)
-        keys.push_back({QString::fromUtf8(t), QString(), false});
-    for (const char* c : checks)
-        keys.push_back({QString::fromUtf8(c), QStringLiteral("0"), true});
-    for (auto [k, v] : defaults)
-        for (FrameKey& fk : keys)
-            if (fk.key == QLatin1String(k))
-                fk.defaultValue = QString::fromUtf8(v);
+    for (const SettingControl* c : lignes)
+        keys.push_back({cleDeclaree(*c), defautDeclare(*c), estCase(*c)});
     return keys;
 }
 
-const QStringList kSharedSpecials = {QStringLiteral("CVMAJOK"), QStringLiteral("ServicepourCV"),
-                                     QStringLiteral("ResppourCV"), QStringLiteral("ServicepourSoc")};
+const QStringList kSharedSpecials = {keys::CVMAJOK, keys::ServicepourCV,
+                                     keys::ResppourCV, keys::ServicepourSoc};
 const QStringList kUserIntSpecials = {
-    QStringLiteral("EnvoiDirectOutlook"), QStringLiteral("DebugMode"), QStringLiteral("Pop3SSL"),
-    QStringLiteral("Pagination"), QStringLiteral("TousAO"), QStringLiteral("EvtAnalSem"),
-    QStringLiteral("MailCheckStart"), QString::fromUtf8("CalendrierMasquéPourAutrui"),
-    QStringLiteral("ResppourCV"), QStringLiteral("ServicepourSoc")};
+    keys::EnvoiDirectOutlook, keys::DebugMode, keys::Pop3SSL,
+    keys::Pagination, keys::TousAO, keys::EvtAnalSem,
+    keys::MailCheckStart, keys::CalendrierMasquePourAutrui,
+    keys::ResppourCV, keys::ServicepourSoc};
 const QStringList kUserTextSpecials = {
-    QStringLiteral("MonNom"), QStringLiteral("MonPrenom"), QStringLiteral("GoogleUsername"),
-    QStringLiteral("GoogleAgenda"), QStringLiteral("AgendaId"), QStringLiteral("TriCVDef"),
-    QStringLiteral("CompteOutlook")};
-const QStringList kTokenFields = {QStringLiteral("Google.AccessToken"), QStringLiteral("Google.RefreshToken"),
-                                  QStringLiteral("Google.Expiry"), QStringLiteral("Google.TokenType"),
-                                  QStringLiteral("Google.Field5")};
+    keys::MonNom, keys::MonPrenom, keys::GoogleUsername,
+    keys::GoogleAgenda, keys::AgendaId, keys::TriCVDef,
+    keys::CompteOutlook};
+const QStringList kTokenFields = {fields::Google::AccessToken, fields::Google::RefreshToken, fields::Google::Expiry,
+                                  fields::Google::TokenType, fields::Google::Field5};
 const QString kTripleSep = QStringLiteral(";;;");
 
 // Secrets sealed whole, and the connection text whose password item alone is sealed.
 bool isWholeSecret(const QString& key)
 {
-    static const QSet<QString> keys = {QStringLiteral("MotDePasse"), QStringLiteral("MotDePasseOut"),
-                                       QStringLiteral("GooglePass"), QStringLiteral("PasswordFTP"), QStringLiteral("PasswordFTPImages"),
-                                       QStringLiteral("GTokenAccess")};
-    return keys.contains(key);
+    static const QSet<QString> secrets = {keys::MotDePasse, keys::MotDePasseOut,
+                                       keys::GooglePass, keys::PasswordFTP, keys::PasswordFTPImages,
+                                       keys::GTokenAccess};
+    return secrets.contains(key);
 }
-bool isConnectionSecret(const QString& key) { return key == QLatin1String("ODBCconnexion"); }
+bool isConnectionSecret(const QString& key) { return key == QLatin1String(keys::ODBCconnexion); }
 
 // Frame keys by folded name -> canonical spelling.
 const QHash<QString, QString>& controlNames()
@@ -159,9 +162,9 @@ void setControl(const QString& key, const QString& value)
         return;
     ProgramState& st = state();
     st.setSetting(*it, value);
-    if (*it == QLatin1String("MonService"))
+    if (*it == QLatin1String(keys::MonService))
         st.MonService = value;
-    else if (*it == QLatin1String("Utilisateur"))
+    else if (*it == QLatin1String(keys::Utilisateur))
         st.Utilisateur = value;
 }
 
@@ -171,7 +174,7 @@ void setIntSpecial(const QString& key, const QString& value)
     if (!readInt16(value, &n))
         return;
     state().setSetting(key, QString::number(n));
-    if (key == QLatin1String("DebugMode"))
+    if (key == QLatin1String(keys::DebugMode))
         state().DebugMode = n;
 }
 
@@ -179,9 +182,9 @@ QString frameValue(const FrameKey& k)
 {
     const ProgramState& st = state();
     QString v;
-    if (k.key == QLatin1String("MonService"))
+    if (k.key == QLatin1String(keys::MonService))
         v = st.MonService;
-    else if (k.key == QLatin1String("Utilisateur"))
+    else if (k.key == QLatin1String(keys::Utilisateur))
         v = st.Utilisateur;
     else
         v = st.setting(k.key);
@@ -356,45 +359,13 @@ void rememberValues(RowKind row, const QString& clearText)
 
 const QList<FrameKey>& publicKeys()
 {
-    static const QList<FrameKey> keys = makeKeys(
-        {"RaisonSociale", "Adresse1", "Adresse2", "CP", "Ville", "Telephone", "Fax", "EmailSociete",
-         "SiteWeb", "Siret", "Naf", "Rib", "Detail", "TVA", "Devise", "PremierMois", "LibelleFree",
-         "LibelleFree0", "LibelleFree1", "LibelleFree2", "LibelleFree3", "LibelleFree4", "LibelleFree5",
-         "ListeGroupes", "NomActionPerso", "TermesActions", "EmailSMS", "ObjetSMS", "MailFax", "ObjetFax",
-         "AdresseFTP", "LoginFTP", "PasswordFTP", "RepFTP", "AOPublic", "EmailReponse",
-         "NomContactReponse", "EmailConnu1", "EmailConnu2", "EmailConnu3", "EmailConnu4", "CouleurCV",
-         "ChoixMEF", "CategoriesLourdes", "DateVerrou"},
-        {"PublierSite", "PublierTalvera", "Alerte1", "Alerte2", "Alerte3", "Alerte4", "Anal1", "Anal2",
-         "Anal3", "Anal4", "MAJOrvIn", "MAJOrvOut"},
-        {{"TVA", "19.6"}, {"Devise", "Eur"}, {"PremierMois", "1"}, {"LibelleFree0", "Domaine d'activité"},
-         {"LibelleFree1", "Personnalisable"}, {"LibelleFree2", "Personnalisable"},
-         {"LibelleFree3", "Personnalisable"}, {"LibelleFree4", "Personnalisable"},
-         {"LibelleFree5", "Personnalisable"},
-         {"ListeGroupes",
-          "Pressentis;|Rejetés;Cand - Rejet|Retenus;|Mise en réserve;Cand - Mise en réserve|Convoqués;"
-          "Cand - Convocation|CV Présentés;Prospect - Proposition de CV|Candidats Présentés;|Candidats "
-          "Placés;|;|;|;|;|;|;\r\n"},
-         {"RepFTP", "www"}, {"ChoixMEF", "0"}, {"DateVerrou", "01/01/1970"}});
+    static const QList<FrameKey> keys = cadre(Rangement::Commun);
     return keys;
 }
 
 const QList<FrameKey>& persoKeys()
 {
-    static const QList<FrameKey> keys = makeKeys(
-        {"Utilisateur", "MonService", "MonEmail", "MaSignature", "POP3", "PorPOP", "CodeUtilisateur",
-         "MotDePasse", "Identification", "SMTP", "PorSMTP", "CodeUtilisateurOut", "MotDePasseOut",
-         "CDOAuth", "TypeEnvoi", "PortCOM", "LDCommande", "PourSortir", "ODBCconnexion", "ODBCcheminPJ",
-         "CheminOrv", "GoogleAccount", "GooglePass", "StrategieWeb", "AffichageInitialCV", "Infobulles",
-         "DejaVu", "JoursMails", "JoursAlertes", "CertificatsAC"},
-        {"InterroPOP3", "InterroMSO", "RecupPJ", "MAJsuivi", "CreactionProspect", "AlerteTousMails",
-         "UseSSL", "IdentSMTP", "EnvoiDirectMAPI", "UtiliserFixe", "UtiliserSkype", "UtiliserXLite",
-         "Numeroteur", "PresentationNumero", "MajTel", "CreerTel", "InformerTel", "ModeSynchro",
-         "UseGoogleAccount", "MAJOutlook", "AlerteActions", "GererReccurrents", "WE", "AnteChrono",
-         "ControleMAJ", "DeployerStatutsCV", "SaisiePredictive", "ModeRapide", "NePasExecuterProcessus",
-         "ConfirmMAJ"},
-        {{"PorPOP", "110"}, {"PorSMTP", "25"}, {"CDOAuth", "1"}, {"TypeEnvoi", "1"}, {"PortCOM", "3"},
-         {"StrategieWeb", "0"}, {"AffichageInitialCV", "CV"}, {"Infobulles", "1"}, {"JoursMails", "0"},
-         {"JoursAlertes", "5"}});
+    static const QList<FrameKey> keys = cadre(Rangement::Personnel);
     return keys;
 }
 
@@ -403,7 +374,7 @@ void initialiserParametres()
     ProgramState& st = state();
     for (const QList<FrameKey>* list : {&publicKeys(), &persoKeys()})
         for (const FrameKey& k : *list)
-            if (!st.hasSetting(k.key) && k.key != QLatin1String("Utilisateur") && k.key != QLatin1String("MonService"))
+            if (!st.hasSetting(k.key) && k.key != QLatin1String(keys::Utilisateur) && k.key != QLatin1String(keys::MonService))
                 st.setSetting(k.key, k.defaultValue);
 }
 
@@ -420,8 +391,8 @@ void lireParametresLigne(const QString& texte, RowKind ligne)
         } else if (kSharedSpecials.contains(l.key)) {
             setIntSpecial(l.key, value);
         } else if (!kUserIntSpecials.contains(l.key) && !kUserTextSpecials.contains(l.key)
-                   && l.key != QLatin1String("ModePDF") && l.key != QLatin1String("ListeAgenda")
-                   && l.key != QLatin1String("ListeAgendasIds") && l.key != QLatin1String("GTokenAccess")) {
+                   && l.key != QLatin1String(keys::ModePDF) && l.key != QLatin1String(keys::ListeAgenda)
+                   && l.key != QLatin1String(keys::ListeAgendasIds) && l.key != QLatin1String(keys::GTokenAccess)) {
             setControl(l.key, value);
         }
     }
@@ -432,23 +403,23 @@ void AppliquerParametre(const QString& cle, const QString& valeur)
     ProgramState& st = state();
     if (kUserIntSpecials.contains(cle)) {
         setIntSpecial(cle, valeur);
-    } else if (cle == QLatin1String("ModePDF")) {
+    } else if (cle == QLatin1String(keys::ModePDF)) {
         setIntSpecial(cle, valeur);
         st.setField(fields::Principale::ModePDFCourant, st.settingInt(cle));
     } else if (kUserTextSpecials.contains(cle)) {
         st.setSetting(cle, valeur);
-    } else if (cle == QLatin1String("ListeAgenda") || cle == QLatin1String("ListeAgendasIds")) {
+    } else if (cle == QLatin1String(keys::ListeAgenda) || cle == QLatin1String(keys::ListeAgendasIds)) {
         if (valeur.isEmpty())
             return;
         const QString field = QStringLiteral("Google.") + cle;
         QStringList list = st.field(field).toStringList();
         list += valeur.split(kTripleSep);
         st.setField(field, list);
-    } else if (cle == QLatin1String("GTokenAccess")) {
+    } else if (cle == QLatin1String(keys::GTokenAccess)) {
         const QStringList pieces = valeur.split(kTripleSep);
         for (qsizetype i = 0; i < pieces.size() && i < kTokenFields.size(); ++i)
             st.setField(kTokenFields[i], pieces[i]);
-    } else if (cle == QLatin1String("CVMAJOK") || cle == QLatin1String("ServicepourCV")) {
+    } else if (cle == QLatin1String(keys::CVMAJOK) || cle == QLatin1String(keys::ServicepourCV)) {
         // Shared settings only: a user's row cannot change them.
     } else {
         setControl(cle, valeur);
@@ -472,28 +443,27 @@ QString texteParametres(RowKind ligne)
             appendLine(text, k, intSpecialText(k));
         return text;
     }
-    for (const char* k : {"EnvoiDirectOutlook", "Pop3SSL", "Pagination", "TousAO", "DebugMode"})
-        appendLine(text, QString::fromLatin1(k), intSpecialText(QString::fromLatin1(k)));
-    appendLine(text, QStringLiteral("MonNom"), st.setting(QStringLiteral("MonNom")));
-    appendLine(text, QStringLiteral("MonPrenom"), st.setting(QStringLiteral("MonPrenom")));
-    for (const QString& k : {QStringLiteral("EvtAnalSem"), QStringLiteral("MailCheckStart"),
-                            QString::fromUtf8("CalendrierMasquéPourAutrui")})
+    for (const char* k : {keys::EnvoiDirectOutlook, keys::Pop3SSL, keys::Pagination, keys::TousAO, keys::DebugMode})
         appendLine(text, k, intSpecialText(k));
-    appendLine(text, QStringLiteral("CompteOutlook"), st.setting(QStringLiteral("CompteOutlook")));
-    if (!st.setting(QStringLiteral("GoogleUsername")).isEmpty()
-        && !st.fieldText(QStringLiteral("Google.AccessToken")).isEmpty()) {
+    appendLine(text, keys::MonNom, st.setting(keys::MonNom));
+    appendLine(text, keys::MonPrenom, st.setting(keys::MonPrenom));
+    for (const char* k : {keys::EvtAnalSem, keys::MailCheckStart, keys::CalendrierMasquePourAutrui})
+        appendLine(text, k, intSpecialText(k));
+    appendLine(text, keys::CompteOutlook, st.setting(keys::CompteOutlook));
+    if (!st.setting(keys::GoogleUsername).isEmpty()
+        && !st.fieldText(fields::Google::AccessToken).isEmpty()) {
         text += kCrLf;
-        for (const char* k : {"GoogleUsername", "GoogleAgenda", "AgendaId"})
-            appendLine(text, QString::fromLatin1(k), st.setting(QString::fromLatin1(k)));
-        appendLine(text, QStringLiteral("ListeAgenda"), joinedList(QStringLiteral("Google.ListeAgenda")));
-        appendLine(text, QStringLiteral("ListeAgendasIds"), joinedList(QStringLiteral("Google.ListeAgendasIds")));
+        for (const char* k : {keys::GoogleUsername, keys::GoogleAgenda, keys::AgendaId})
+            appendLine(text, k, st.setting(k));
+        appendLine(text, keys::ListeAgenda, joinedList(fields::Google::ListeAgenda));
+        appendLine(text, keys::ListeAgendasIds, joinedList(fields::Google::ListeAgendasIds));
         QStringList token;
         for (const QString& f : kTokenFields)
             token += st.fieldText(f);
-        appendLine(text, QStringLiteral("GTokenAccess"), token.join(kTripleSep));
+        appendLine(text, keys::GTokenAccess, token.join(kTripleSep));
     }
-    appendLine(text, QStringLiteral("ModePDF"), intSpecialText(QStringLiteral("ModePDF")));
-    appendLine(text, QStringLiteral("TriCVDef"), st.setting(QStringLiteral("TriCVDef")));
+    appendLine(text, keys::ModePDF, intSpecialText(keys::ModePDF));
+    appendLine(text, keys::TriCVDef, st.setting(keys::TriCVDef));
     blankQuotesOutsideSecrets(text);
     return text;
 }
@@ -634,8 +604,8 @@ bool EnregistrerParametres()
         bool ok = true;
         if (sharedChanged) {
             const int entries = st.field(fields::Principale::ListeUtilisateurs).toStringList().size();
-            if (!st.setting(QStringLiteral("RaisonSociale")).isEmpty()
-                || !st.setting(QStringLiteral("EmailSociete")).isEmpty() || entries <= 2)
+            if (!st.setting(keys::RaisonSociale).isEmpty()
+                || !st.setting(keys::EmailSociete).isEmpty() || entries <= 2)
                 ok = writeRow(RowKind::Shared, s);
         }
         if (ok && userChanged)

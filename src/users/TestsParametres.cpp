@@ -10,6 +10,7 @@
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
 #include "shared/Modem.h"
+#include "shared/SettingKeys.h"
 #include "shared/TunnelLocal.h"
 #include "shared/ProgramState.h"
 #include "shared/Yield.h"
@@ -60,31 +61,31 @@ void testLecture(EditionParametres& e)
     const Sablier sablier(e.sablier);
     e.setVisible(ut("Text1"), true);
     e.setTexte(ut("Text1"), QString());
-    if (st.setting(ut("POP3")).isEmpty()) {
+    if (st.setting(keys::POP3).isEmpty()) {
         AfficherMessage(ut("Vous devez renseigner les paramètres de messagerie"), 0);
         return;
     }
     e.setTexte(ut("Text1"), QString(34, QLatin1Char(' ')) + ut("[x] "));
     platform::Pop3Settings s;
-    st.setSetting(ut("CodeUtilisateur"), e.texte(ut("CodeUtilisateur")));
-    st.setSetting(ut("MotDePasse"), e.texte(ut("MotDePasse")));
+    st.setSetting(keys::CodeUtilisateur, e.texte(ut("CodeUtilisateur")));
+    st.setSetting(keys::MotDePasse, e.texte(ut("MotDePasse")));
     ajouterText1(e, ut("Connexion : ") + kTestsCrLf);
-    ajouterText1(e, ut("Serveur : ") + st.setting(ut("POP3")) + kTestsCrLf);
-    s.host = st.setting(ut("POP3"));
-    ajouterText1(e, ut("Port : ") + st.setting(ut("PorPOP")) + kTestsCrLf);
-    s.port = int(ValeurNumerique(st.setting(ut("PorPOP"))));
+    ajouterText1(e, ut("Serveur : ") + st.setting(keys::POP3) + kTestsCrLf);
+    s.host = st.setting(keys::POP3);
+    ajouterText1(e, ut("Port : ") + st.setting(keys::PorPOP) + kTestsCrLf);
+    s.port = int(ValeurNumerique(st.setting(keys::PorPOP)));
     s.user = e.texte(ut("CodeUtilisateur"));
     s.password = e.texte(ut("MotDePasse"));
-    s.net.caFile = st.setting(ut("CertificatsAC"));
+    s.net.caFile = st.setting(keys::CertificatsAC);
     s.net.connectTimeoutSeconds = 15;
-    bool ssl = st.settingOn(ut("Pop3SSL"));
+    bool ssl = st.settingOn(keys::Pop3SSL);
     // The tunnel's address is tested as the pick-up uses it: the server behind the tunnel, over
     // TLS, or nothing tried when the tunnel has no configuration for the port.
     if (estHoteTunnel(s.host)) {
-        const CibleTunnel c = cibleTunnel(st.setting(ut("PorPOP")));
+        const CibleTunnel c = cibleTunnel(st.setting(keys::PorPOP));
         if (!c.trouvee) {
             e.setTexte(ut("Text1"), ut("Connexion au serveur en échec") + kTestsCrLf
-                                        + texteTunnelAbsent(ut("POP3"), st.setting(ut("PorPOP"))) + kTestsCrLf);
+                                        + texteTunnelAbsent(ut("POP3"), st.setting(keys::PorPOP)) + kTestsCrLf);
             return;
         }
         ajouterText1(e, ut("Tunnel vers : ") + c.hote + u':' + c.port + kTestsCrLf);
@@ -142,20 +143,20 @@ void testEnvoi(EditionParametres& e)
     ProgramState& st = state();
     for (const char* nom : {"SMTP", "PorSMTP", "CodeUtilisateurOut", "MotDePasseOut", "CDOAuth"})
         st.setSetting(ut(nom), qstrcmp(nom, "MotDePasseOut") == 0 ? e.texte(ut(nom)) : e.texte(ut(nom)).trimmed());
-    st.setSetting(ut("UseSSL"), e.etat(ut("UseSSL")) == 1 ? ut("1") : ut("0"));
+    st.setSetting(keys::UseSSL, e.etat(ut("UseSSL")) == 1 ? ut("1") : ut("0"));
     const QString moi = e.texte(ut("MonEmail")).trimmed();
     if (!moi.contains(QLatin1Char('@'))) {
         e.setTexte(ut("Text1"), ut("Echec de l'envoi : le message de test part vers votre adresse e-mail personnelle ")
                                     + ut("(page « Identité personnelle »), qui n'est pas renseignée."));
         return;
     }
-    if (st.setting(ut("SMTP")).isEmpty()) {
+    if (st.setting(keys::SMTP).isEmpty()) {
         e.setTexte(ut("Text1"), ut("Echec de l'envoi : aucun serveur SMTP n'est renseigné."));
         return;
     }
     const Sablier sablier(e.sablier);
-    e.setTexte(ut("Text1"), ut("Envoi d'un message de test à ") + moi + ut(" par ") + st.setting(ut("SMTP")) + u':'
-                                + (st.setting(ut("PorSMTP")).isEmpty() ? ut("25") : st.setting(ut("PorSMTP"))) + kTestsCrLf);
+    e.setTexte(ut("Text1"), ut("Envoi d'un message de test à ") + moi + ut(" par ") + st.setting(keys::SMTP) + u':'
+                                + (st.setting(keys::PorSMTP).isEmpty() ? ut("25") : st.setting(keys::PorSMTP)) + kTestsCrLf);
     const ParametresHooks::EnvoiTest r = tester(moi, moi, ut("Email de test Orv5"), ut("Contenu email test Orv5"),
                                                 ut("<html>Contenu email test Orv5</html>"));
     // Only a message the server took is reported sent; a failure always carries its reason.
@@ -225,7 +226,7 @@ void choisirCouleurCV(EditionParametres& e)
     }
     e.setTexte(ut("CouleurCV"), QString::number(couleur));
     e.derniereCouleurCV = couleur;
-    state().setSetting(ut("CouleurCV"), QString::number(couleur));
+    state().setSetting(keys::CouleurCV, QString::number(couleur));
     if (parametresHooks().afficherImageCV)
         parametresHooks().afficherImageCV();
 }

@@ -12,6 +12,7 @@
 #include "shared/MessageBox.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 #include "users/Rights.h"
 #include "users/ParametresHooks.h"
@@ -114,7 +115,7 @@ void ChargerUtilisateurs()
     }
     if (st.Utilisateur.isEmpty())
         st.Utilisateur = st.UserName.isEmpty() ? platform::loginName() : st.UserName;
-    st.setSetting(QStringLiteral("Utilisateur"), st.Utilisateur);
+    st.setSetting(keys::Utilisateur, st.Utilisateur);
 
     if (st.isInteractive())
         st.setField(fields::Accueil::Info, QStringLiteral("Chargement des Utilisateurs"));
@@ -153,7 +154,7 @@ void ChargerUtilisateurs()
     st.setField(QStringLiteral("Principale.MenuSupprEvenement.Enabled"), ADroit(3));
     st.setField(QString::fromUtf8("Principale.ImprimerCatégorie.Enabled"), ADroit(4));
     st.setField(QStringLiteral("Principale.EnvoiCatGoogle.Enabled"),
-                ADroit(5) && !st.setting(QStringLiteral("GoogleAccount")).isEmpty());
+                ADroit(5) && !st.setting(keys::GoogleAccount).isEmpty());
 
     initialiserReferences();
 
@@ -168,7 +169,7 @@ void dossierPJDuPoste()
     // workstation's: this one uses the folder it chose before, else asks for one, else keeps
     // the documents in the MySQL base (in the local data folder for a file base). The row keeps
     // its value for the other workstations.
-    const QString pj = st.setting(QStringLiteral("ODBCcheminPJ"));
+    const QString pj = st.setting(keys::ODBCcheminPJ);
     if (pj.isEmpty() || !cheminDepuisDossierPJIci(pj).isEmpty())
         return;
     QSettings poste(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Orvelle"));
@@ -222,7 +223,7 @@ void choisirDossierPJDuPoste(const QString& dossierPJ)
         pj.chop(1);
     QSettings poste(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Orvelle"));
     poste.setValue(QStringLiteral("Poste/ODBCcheminPJ"), pj);
-    st.setSetting(QStringLiteral("ODBCcheminPJ"), pj);
+    st.setSetting(keys::ODBCcheminPJ, pj);
     EnregistrerParametres();
     if (const QString chemin = cheminDepuisDossierPJIci(pj); EstMySQL() && !chemin.isEmpty())
         st.Chemin = chemin;

@@ -1,5 +1,7 @@
 // The candidates of a vacancy in the tree, loaded when the vacancy is expanded, and the two
 // assignment lists the candidate list, the CV view and the vacancy card mark candidates by.
+#include "shared/FormCVFields.h"
+#include "shared/SettingKeys.h"
 #include "vacancies/ListeAO.h"
 
 #include "candidates/ListeCV.h"
@@ -78,7 +80,7 @@ void ListeAO::ListeAO_Expand(const QString& cle)
         }
         arbre_.removeKeys(anciens);
         arbre_.setVisible(true);
-        const QString groupes = state().setting(QStringLiteral("ListeGroupes"));
+        const QString groupes = state().setting(keys::ListeGroupes);
         QHash<QString, std::pair<QString, bool>> remplis;
         QStringList ordre;
         for (; !rs.Eof(); rs.MoveNext()) {
@@ -117,7 +119,7 @@ void ListeAO::ListeAO_Expand(const QString& cle)
         }
     }
     rs.Close();
-    const QString affiche = QLatin1Char('s') + state().fieldText(QStringLiteral("FormCV.Num")).trimmed() + QStringLiteral("Det");
+    const QString affiche = QLatin1Char('s') + state().fieldText(fields::FormCV::Num).trimmed() + QStringLiteral("Det");
     if (arbre_.contains(affiche))
         arbre_.setBackColor(affiche, kGrisCandidatAffiche);
     // The flag is cleared as soon as the work ends: waiting for the screen's timer would make

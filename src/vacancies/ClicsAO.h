@@ -2,6 +2,7 @@
 #include <QString>
 #include <functional>
 
+#include "shared/PrincipaleFields.h"
 #include "vacancies/DepotAO.h"
 #include "vacancies/ListeAO.h"
 
@@ -48,8 +49,8 @@ namespace clics_ao {
 inline const QString ChampNumAOec = QStringLiteral("FormCV.NumAOec");
 inline const QString ChampRequeteImpression = QStringLiteral("FormCV.RequeteImpression");
 inline const QString ChampFiltreGroupe = QStringLiteral("FormCV.FiltreGroupe");
-inline const QString ChampFiltre = QStringLiteral("Principale.Filtre");
-inline const QString ChampEcranEnCours = QStringLiteral("Principale.EcranEnCours");
+inline const QString& ChampFiltre = ::orv::fields::Principale::Filtre;
+inline const QString& ChampEcranEnCours = ::orv::fields::Principale::EcranEnCours;
 }
 
 class ClicsAO {

@@ -11,6 +11,7 @@
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/ReportHooks.h"
+#include "shared/SettingKeys.h"
 #include "vacancies/ClicsAO.h"
 
 namespace orv {
@@ -154,7 +155,7 @@ void CommandesAO::NbAO_Click()
 
 void CommandesAO::NouveauPoste_Click()
 {
-    if (state().settingOn(QStringLiteral("ModeSynchro"))) {
+    if (state().settingOn(keys::ModeSynchro)) {
         AfficherMessage(commandes_ao::MessageSynchro, 0);
         return;
     }

@@ -4,8 +4,10 @@
 #include <functional>
 
 #include "database/Database.h"
+#include "shared/FormAOFields.h"
 #include "shared/FormCVFields.h"
 #include "shared/TreeNodes.h"
+#include "shell/NomsFenetres.h"
 
 // Putting candidates into a selection group of a vacancy, without the window: the drop of
 // carried candidates on a node of the vacancy tree (DeposerCandidats), and the one link write
@@ -20,10 +22,10 @@ class SeamList;
 namespace depot_ao {
 inline constexpr int GrisDepose = couleurRGB(192, 192, 192);
 inline const QString ChampGroupeDepart = fields::FormCV::GroupeDepart;
-inline const QString ChampCatAOec = QStringLiteral("FormCV.CatAOec");
-inline const QString ChampNumCV = QStringLiteral("FormCV.Num");
-inline const QString FenetreFormAO = QStringLiteral("FormAO");
-inline const QString ChampFormAONum = QStringLiteral("FormAO.Num");
+inline const QString& ChampCatAOec = ::orv::fields::FormCV::CatAOec;
+inline const QString& ChampNumCV = ::orv::fields::FormCV::Num;
+inline const QString& FenetreFormAO = ::orv::fenetre::AO;
+inline const QString& ChampFormAONum = ::orv::fields::FormAO::Num;
 inline const QString MessageCVWeb = QStringLiteral("Vous devez importer ce CV dans votre base avant de l'utiliser");
 }
 

@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "database/Database.h"
+#include "shared/FormAOFields.h"
 
 // The vacancy card without its window: one vacancy (an AO row) held as texts named after
 // the AO columns, in the card's control order, with the company box beside it; the saved
@@ -32,8 +33,8 @@ inline constexpr double JoursParMois = 30.4;
 // Right "Consultation informations d'autrui".
 inline constexpr int DroitAutrui = 12;
 // Published by the card for the other windows.
-inline const QString ChampVisible = QStringLiteral("FormAO.Visible");
-inline const QString ChampNum = QStringLiteral("FormAO.Num");
+inline const QString& ChampVisible = ::orv::fields::FormAO::Visible;
+inline const QString& ChampNum = ::orv::fields::FormAO::Num;
 inline const QString ChampNumSoc = QStringLiteral("FormAO.NumSoc");
 }
 

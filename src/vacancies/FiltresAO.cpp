@@ -1,6 +1,7 @@
 // The commands that choose which vacancies the tree lists and how it groups them: the filter
 // menu, the owners sub-menu and its filling, the reset label, the grouping options and the
 // search box. Each ends with a rebuild, except the filling of the owners sub-menu.
+#include "shared/SettingKeys.h"
 #include "vacancies/ListeAO.h"
 
 #include "database/FilterLiteral.h"
@@ -96,7 +97,7 @@ void ListeAO::ToutAfficherAO_Click()
     e_.MenuAOAttenteReponse = true;
     e_.MenuAOClos = false;
     e_.MenuAOTous = false;
-    if (state().settingInt(QStringLiteral("TousAO")) == 1) {
+    if (state().settingInt(keys::TousAO) == 1) {
         MenuAOTous_Click();
         return;
     }

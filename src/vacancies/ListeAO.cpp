@@ -7,6 +7,7 @@
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 #include "users/Rights.h"
 
@@ -159,7 +160,7 @@ void ListeAO::InitListeAO()
         if (!mot.isEmpty())
             c.mots << mot;
     c.restreint = ADroit(17);
-    c.groupes = groupesSelection(state().setting(QStringLiteral("ListeGroupes")));
+    c.groupes = groupesSelection(state().setting(keys::ListeGroupes));
     c.aujourdhui = Clock::today();
     c.utilisateur = state().Utilisateur;
 

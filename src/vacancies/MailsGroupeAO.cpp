@@ -2,6 +2,7 @@
 
 #include "shared/ComposeWindow.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "vacancies/ClicsAO.h"
 
 namespace orv {
@@ -134,7 +135,7 @@ void ouvrirMailsGroupe(const QList<DemandeMailGroupe>& demandes, qint64 numCV)
         if (d.afficherCandidat && crochetsClicsAO().AfficherItem)
             crochetsClicsAO().AfficherItem(numCV);
         if (d.numContactPrincipale)
-            state().setField(QStringLiteral("Principale.NumContact"), *d.numContactPrincipale);
+            state().setField(fields::Principale::NumContact, *d.numContactPrincipale);
         ComposeWindow& w = composeWindow();
         if (!w.ouvrir)
             continue;  // no compose window in this run
@@ -160,7 +161,7 @@ void PreparerMailCategorie(qint64 numCV, const QString& categorie)
     Database db = OuvrirBase();
     const QString numAO = state().field(fields::Principale::NumAO).toString();
     ouvrirMailsGroupe(preparerMailsGroupe(db, OrigineMailGroupe::Fiche, numCV, categorie, numAO,
-                                          state().setting(QStringLiteral("ListeGroupes"))),
+                                          state().setting(keys::ListeGroupes)),
                       numCV);
 }
 
@@ -168,7 +169,7 @@ void PreparerMailCategorieAO(qint64 numCV, const QString& categorie, qint64 numA
 {
     Database db = OuvrirBase();
     ouvrirMailsGroupe(preparerMailsGroupe(db, OrigineMailGroupe::Arbre, numCV, categorie, QString::number(numAO),
-                                          state().setting(QStringLiteral("ListeGroupes"))),
+                                          state().setting(keys::ListeGroupes)),
                       numCV);
 }
 

@@ -2,17 +2,20 @@
 
 #include "candidates/ListeCV.h"
 #include "shared/Clock.h"
+#include "shared/FormCVFields.h"
+#include "shared/FormProspectFields.h"
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 
 namespace orv {
 
 namespace {
 
-const QString kChampNumSoc = QStringLiteral("FormCV.NumSoc");
-const QString kChampNumContact = QStringLiteral("FormCV.NumContact");
+const QString& kChampNumSoc = ::orv::fields::FormCV::NumSoc;
+const QString& kChampNumContact = ::orv::fields::FormCV::NumContact;
 
 qint64 champNombre(const QString& champ)
 {
@@ -32,7 +35,7 @@ void finCommande()
 QList<EntreeCategorie> MissionsCV::ChargerMenuCategories()
 {
     QList<EntreeCategorie> out;
-    const QStringList items = state().setting(QStringLiteral("ListeGroupes")).split(QLatin1Char('|'));
+    const QStringList items = state().setting(keys::ListeGroupes).split(QLatin1Char('|'));
     for (int i = 0; i < items.size(); ++i) {
         const QString nom = items[i].section(QLatin1Char(';'), 0, 0);
         if (!nom.isEmpty())
@@ -118,7 +121,7 @@ void MissionsCV::rafraichir(qint64 n)
         liste_.ListeAO_Expand(cle);
         arbre.setVisible(true);
     }
-    if (state().fieldText(QStringLiteral("FormProspect.Num")).trimmed() == state().fieldText(kChampNumSoc).trimmed()
+    if (state().fieldText(fields::FormProspect::Num).trimmed() == state().fieldText(kChampNumSoc).trimmed()
         && crochetsDepotAO().FormProspectInitSuivi)
         crochetsDepotAO().FormProspectInitSuivi();
     ListeAO::ChargerAffectations(liste_.base());

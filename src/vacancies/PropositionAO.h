@@ -2,6 +2,7 @@
 #include <QString>
 #include <functional>
 
+#include "shared/PrincipaleFields.h"
 #include "vacancies/ListeAO.h"
 
 // A vacancy proposed by e-mail to the shown candidate or to the multi-selection, and the
@@ -25,7 +26,7 @@ struct CrochetsPropositionAO {
 CrochetsPropositionAO& crochetsPropositionAO();
 
 namespace proposition_ao {
-inline const QString ChampNumContact = QStringLiteral("Principale.NumContact");
+inline const QString& ChampNumContact = ::orv::fields::Principale::NumContact;
 inline const QString ModeleProposition = QStringLiteral("Cand - Proposition de poste");
 inline const QString TitreListe = QStringLiteral("Liste des candidats");
 inline constexpr int PageProcessus = 14;

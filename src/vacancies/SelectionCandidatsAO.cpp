@@ -15,6 +15,7 @@
 #include "shared/PrincipaleFields.h"
 #include "shared/FormCVFields.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shell/ShellServices.h"
 #include "vacancies/ClicsAO.h"
 #include "vacancies/DepotAO.h"
@@ -149,7 +150,7 @@ void SelectionCandidatsAO::InitListeCandidats(const QString& num)
     menuCat_.clear();
     coches_.clear();
 
-    for (const GroupeFicheAO& g : groupesFicheAO(state().setting(QStringLiteral("ListeGroupes")))) {
+    for (const GroupeFicheAO& g : groupesFicheAO(state().setting(keys::ListeGroupes))) {
         categories_ << g.nom;
         // Two groups of one name give one node but two entries of the category menu.
         if (arbre_.add(QString(), g.nom, g.nom)) {

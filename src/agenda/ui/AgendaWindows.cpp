@@ -9,6 +9,7 @@
 #include "events/FormActionFields.h"
 #include "shared/Clock.h"
 #include "shared/Helpers.h"
+#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/Seams.h"
 #include "shared/Twips.h"
@@ -59,7 +60,7 @@ void amenerEcranSocietes()
 {
     Principale* p = principale();
     if (!p) {
-        state().setField(QStringLiteral("Principale.EcranEnCours"), QStringLiteral("0"));
+        state().setField(fields::Principale::EcranEnCours, QStringLiteral("0"));
         return;
     }
     p->setEcranEnCours(0);

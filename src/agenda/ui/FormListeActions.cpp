@@ -12,6 +12,7 @@
 #include "shared/CompanyScreen.h"
 #include "shared/FormProspectFields.h"
 #include "shared/Helpers.h"
+#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/ReportHooks.h"
 #include "shared/Seams.h"
@@ -484,14 +485,14 @@ void FormListeActions::consulterSociete(int i)
     if (state().fieldText(fields::FormProspect::Num) != QString::number(numSoc))
         callCompanyScreen(companyScreen().AfficherItem, numSoc);
     // Over the candidate screen the card is loaded behind it.
-    if (state().fieldText(QStringLiteral("Principale.EcranEnCours")) == u"5")
+    if (state().fieldText(fields::Principale::EcranEnCours) == u"5")
         return;
     if (Principale* p = principale()) {
         if (const EcranPrincipal* e = ecranPrincipal(0); e && e->amenerDevant)
             e->amenerDevant(p->zone());
         p->setEcranEnCours(0);
     } else {
-        state().setField(QStringLiteral("Principale.EcranEnCours"), QStringLiteral("0"));
+        state().setField(fields::Principale::EcranEnCours, QStringLiteral("0"));
     }
 }
 
@@ -540,9 +541,9 @@ bool FormListeActions::eventFilter(QObject* o, QEvent* e)
             if (!d.isValid())
                 return true;
             // The calendar follows the chosen day; over the company screen it closes.
-            if (state().fieldText(QStringLiteral("Principale.EcranEnCours")) == u"0")
+            if (state().fieldText(fields::Principale::EcranEnCours) == u"0")
                 callView(calendarHooks().fermerCalendrier);
-            else if (FormVisible(QStringLiteral("FormNewCal")))
+            else if (FormVisible(fields::FormNewCal::Window))
                 callView(calendarHooks().DateConsult, shortDateText(d));
             // A chosen day unloads the statistics dashboard: it computes anew at its next opening.
             callView(calendarHooks().fermerStatistiques);

@@ -1,4 +1,5 @@
 #include "agenda/ui/FormNewCal.h"
+#include "events/FormActionFields.h"
 #include "shared/CompanyScreen.h"
 
 #include "agenda/CalendarHooks.h"
@@ -9,6 +10,7 @@
 #include "events/EventViews.h"
 #include "shared/Clock.h"
 #include "shared/Helpers.h"
+#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/ReportHooks.h"
 #include "shared/Seams.h"
@@ -685,8 +687,8 @@ bool FormNewCal::eventFilter(QObject* o, QEvent* e)
             cal_.Suivant();
         dessiner();
         occupe(false);
-        if (cal_.ModeVue == 0 && FormVisible(QStringLiteral("FormListeActions")))
-            state().setField(QStringLiteral("FormListeActions.DateEnCours"), shortDateText(cal_.DateConsultee));
+        if (cal_.ModeVue == 0 && FormVisible(fields::FormListeActions::Window))
+            state().setField(fields::FormListeActions::DateEnCours, shortDateText(cal_.DateConsultee));
         return true;
     }
     if (o == libImprimer_) {
@@ -765,7 +767,7 @@ void installFormNewCal()
         if (zone && zone->window() && pixelsToTwips(zone->window()->width()) > 18000)
             ouvrirFormListeActions();
         ouvrirFormNewCal(zone);
-        state().setField(QStringLiteral("Principale.EcranEnCours"), QStringLiteral("1"));
+        state().setField(fields::Principale::EcranEnCours, QStringLiteral("1"));
     };
     ecran.decharger = [] { delete instanceNewCal().data(); };
     enregistrerEcran(1, ecran);

@@ -26,6 +26,7 @@
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
 #include "shared/Seams.h"
+#include "shared/SettingKeys.h"
 #include "shell/NomsFenetres.h"
 #include "shell/ShellServices.h"
 #include "shell/ui/FormBasDePage.h"
@@ -159,7 +160,7 @@ void wireCompanies()
         FormCV* f = formCV();
         if (!f || !FormVisible(fields::FormCV::Window))
             return;
-        const QStringList libelles = state().setting(QStringLiteral("LibelleFree")).split(QLatin1Char('|'));
+        const QStringList libelles = state().setting(keys::LibelleFree).split(QLatin1Char('|'));
         for (int i = 1; i <= 4 && i <= libelles.size(); ++i)
             if (auto* l = f->findChild<QLabel*>(QStringLiteral("LibelleFree%1").arg(i))) {
                 l->setText(libelles[i - 1]);

@@ -9,6 +9,7 @@
 #include "shared/Dialing.h"
 #include "shared/ProgramState.h"
 #include "shared/Seams.h"
+#include "shared/SettingKeys.h"
 #include "shell/CommandModes.h"
 #include "shell/ShellServices.h"
 #include "shell/ui/Principale.h"
@@ -39,7 +40,7 @@ void wireEvents()
     installSeam(shellServices().typeActionDepuisTexte, [](const QString& d) { return TypeActionDepuisTexte(d); });
     // The events reloaded after a change of base.
     installSeam(shellServices().rechargerEvenements, [] {
-        if (state().settingOn(QStringLiteral("GererReccurrents")))
+        if (state().settingOn(keys::GererReccurrents))
             ChargerRecurrents();
         ChargerCollectifs();
     });
@@ -48,13 +49,13 @@ void wireEvents()
                         [] { VerifierAlertes(); });
     registerCommandStep(ModeCommande::Interactif, etape_interactive::Collectifs,
                         QStringLiteral("ChargerCollectifs"), [] {
-                            if (!state().settingOn(QStringLiteral("ModeRapide")))
+                            if (!state().settingOn(keys::ModeRapide))
                                 ChargerCollectifs();
                         });
     registerCommandStep(ModeCommande::Interactif, etape_interactive::Recurrents,
                         QStringLiteral("ChargerRecurrents"), [] {
-                            if (state().settingOn(QStringLiteral("GererReccurrents"))
-                                && !state().settingOn(QStringLiteral("ModeRapide")))
+                            if (state().settingOn(keys::GererReccurrents)
+                                && !state().settingOn(keys::ModeRapide))
                                 ChargerRecurrents();
                         });
 }

@@ -9,6 +9,7 @@
 #include "import/ui/RepriseAssistant.h"
 #include "shared/ProgramState.h"
 #include "shared/Seams.h"
+#include "shared/SettingKeys.h"
 #include "shell/CommandModes.h"
 #include "shell/ui/Principale.h"
 #include "users/ParametresHooks.h"
@@ -31,8 +32,8 @@ void wireImport()
     import::installRepriseVersionPrecedente();
     // A previous version's base found on this workstation is where its takeover starts.
     registerCommandStep(ModeCommande::Interactif, etape_interactive::Collectifs, QStringLiteral("CheminBasePrecedente"), [] {
-        if (state().setting(QStringLiteral("CheminOrv")).isEmpty())
-            state().setSetting(QStringLiteral("CheminOrv"), import::CheminBasePrecedente());
+        if (state().setting(keys::CheminOrv).isEmpty())
+            state().setSetting(keys::CheminOrv, import::CheminBasePrecedente());
     });
 }
 

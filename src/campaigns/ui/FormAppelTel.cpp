@@ -10,6 +10,7 @@
 #include "shared/MessageBox.h"
 #include "shared/Modem.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/FramedPanels.h"
 
@@ -26,6 +27,9 @@
 namespace orv::campagnes {
 
 namespace {
+
+// The field the other windows read (FormVisible) to know whether this one shows.
+const QString kChampVisible = QStringLiteral("FormAppelTel.Visible");
 
 QPointer<FormAppelTel>& instance()
 {
@@ -86,7 +90,7 @@ FormAppelTel::FormAppelTel(QWidget* parent) : QWidget(parent, Qt::Window)
         Resume_[i]->setTextFormat(Qt::PlainText);
         g->addWidget(Resume_[i], 1 + i, 0, 1, 3);
     }
-    const bool skype = state().settingOn(QStringLiteral("UtiliserSkype"));
+    const bool skype = state().settingOn(keys::UtiliserSkype);
     Label5_[0] = new QLabel(QStringLiteral("Cliquer sur un numéro pour le composer"), corps);
     Label5_[1] = new QLabel(QStringLiteral("Décrocher votre combiné puis cliquer un numéro pour le composer"), corps);
     Label5_[0]->setVisible(skype);
@@ -134,7 +138,7 @@ FormAppelTel::FormAppelTel(QWidget* parent) : QWidget(parent, Qt::Window)
     Parametres_->setStyleSheet(QStringLiteral("color: #2040a0; text-decoration: underline;"));
     Parametres_->installEventFilter(this);
     Raccrocher_ = new BoutonOrv(QStringLiteral("Raccrocher"), corps);
-    Raccrocher_->setVisible(state().settingOn(QStringLiteral("UtiliserFixe")));
+    Raccrocher_->setVisible(state().settingOn(keys::UtiliserFixe));
     Ok_ = new BoutonOrv(QStringLiteral("Valider"), corps);
     Ok_->setObjectName(QStringLiteral("Ok"));
     Annuler_ = new BoutonOrv(QStringLiteral("Annuler"), corps);
@@ -156,7 +160,7 @@ FormAppelTel::FormAppelTel(QWidget* parent) : QWidget(parent, Qt::Window)
         move(principale->geometry().center() - rect().center());
 }
 
-FormAppelTel::~FormAppelTel() { state().setField(QStringLiteral("FormAppelTel.Visible"), false); }
+FormAppelTel::~FormAppelTel() { state().setField(kChampVisible, false); }
 
 FormAppelTel* ouvrirFormAppelTel()
 {
@@ -167,7 +171,7 @@ FormAppelTel* ouvrirFormAppelTel()
     }
     f->show();
     f->raise();
-    state().setField(QStringLiteral("FormAppelTel.Visible"), true);
+    state().setField(kChampVisible, true);
     return f;
 }
 

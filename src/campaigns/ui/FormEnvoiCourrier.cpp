@@ -10,6 +10,7 @@
 #include "shared/MessageBox.h"
 #include "shared/PagePrinter.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/Twips.h"
 #include "shared/ui/FramedPanels.h"
 #include "templates/PagesEditeur.h"
@@ -110,7 +111,7 @@ FormEnvoiCourrier::FormEnvoiCourrier(QWidget* parent) : QWidget(parent, Qt::Wind
             return;
         HTMLED_->runScript(QStringLiteral("politiqueImages = %1; document.getElementById('htmlcontent').value = %2; "
                                           "SetHTML();")
-                               .arg(litteralJs(state().setting(QStringLiteral("AdresseWebImages"))), litteralJs(contenu_)));
+                               .arg(litteralJs(state().setting(keys::AdresseWebImages)), litteralJs(contenu_)));
     });
 
     dossierPages_ = installerPagesEditeur(state().CheminInitial.isEmpty() ? platform::programFolder()

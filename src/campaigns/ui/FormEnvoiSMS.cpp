@@ -5,8 +5,10 @@
 #include "companies/FenetresSocietes.h"
 #include "database/SharedDatabase.h"
 #include "mail/EnvoyerEmail.h"
+#include "shared/FormEnvoiSMSFields.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/FramedPanels.h"
 #include "shared/ui/WindowHelpers.h"
@@ -80,7 +82,7 @@ FormEnvoiSMS::FormEnvoiSMS(QWidget* parent) : QWidget(parent, Qt::Window)
     ChargerModelesSMS();
 }
 
-FormEnvoiSMS::~FormEnvoiSMS() { state().setField(QStringLiteral("FormEnvoiSMS.Visible"), false); }
+FormEnvoiSMS::~FormEnvoiSMS() { state().setField(fields::FormEnvoiSMS::Visible, false); }
 
 FormEnvoiSMS* ouvrirFormEnvoiSMS(qint32 numContact)
 {
@@ -93,7 +95,7 @@ FormEnvoiSMS* ouvrirFormEnvoiSMS(qint32 numContact)
     }
     f->show();
     f->raise();
-    state().setField(QStringLiteral("FormEnvoiSMS.Visible"), true);
+    state().setField(fields::FormEnvoiSMS::Visible, true);
     QPointer<FormEnvoiSMS> garde(f);
     f->setNumContact(numContact);
     return garde;
@@ -161,7 +163,7 @@ void FormEnvoiSMS::choisirModele()
 
 void FormEnvoiSMS::envoyer()
 {
-    const QString passerelle = state().setting(QStringLiteral("EmailSMS"));
+    const QString passerelle = state().setting(keys::EmailSMS);
     if (passerelle.isEmpty()) {
         if (AfficherMessage(MessageSmsNonConfigure, 4) == ReponseOui)
             appelerFenetre(fenetresSocietes().AfficherParam, 6);
@@ -174,9 +176,9 @@ void FormEnvoiSMS::envoyer()
         return;
     }
     const QString a = remplacerJetonsSms(passerelle, numeroMobile_);
-    const QString sujet = remplacerJetonsSms(state().setting(QStringLiteral("ObjetSMS")), numeroMobile_);
-    const QString de = expediteurSms(state().Utilisateur, state().setting(QStringLiteral("MonEmail")),
-                                     state().setting(QStringLiteral("EmailSociete")));
+    const QString sujet = remplacerJetonsSms(state().setting(keys::ObjetSMS), numeroMobile_);
+    const QString de = expediteurSms(state().Utilisateur, state().setting(keys::MonEmail),
+                                     state().setting(keys::EmailSociete));
     if (!de.contains(QLatin1Char('.')) && !de.contains(QLatin1Char('@'))
         && AfficherMessage(MessageSansEmailPerso, 4) == ReponseOui)
         appelerFenetre(fenetresSocietes().AfficherParam, 1);

@@ -1,4 +1,7 @@
 #include "campaigns/ui/FormMailing.h"
+#include "shared/FormEnvoiSMSFields.h"
+#include "shared/SettingKeys.h"
+#include "shell/NomsFenetres.h"
 #include "templates/ui/FormNewModeles.h"
 
 #include "campaigns/ui/FormAppelTel.h"
@@ -121,7 +124,7 @@ QLineEdit* champLecture(const QString& nom, QWidget* parent)
 
 QUrl dossierImages()
 {
-    const QString web = state().setting(QStringLiteral("AdresseWebImages"));
+    const QString web = state().setting(keys::AdresseWebImages);
     if (!web.isEmpty() && QDir(web).exists())
         return QUrl::fromLocalFile(QDir(web).absolutePath() + QLatin1Char('/'));
     return QUrl::fromLocalFile(QDir(state().CheminInitial).filePath(QStringLiteral("images")) + QLatin1Char('/'));
@@ -525,7 +528,7 @@ void FormMailing::InitListe()
     QApplication::setOverrideCursor(Qt::WaitCursor);
     liste_->clear();
     if (db)
-        c_.InitListe(db, *liste_, state().fieldText(fields::Principale::Filtre), FormVisible(QStringLiteral("FormFiltre")));
+        c_.InitListe(db, *liste_, state().fieldText(fields::Principale::Filtre), FormVisible(fenetre::Filtre));
     liste_->setVisible(true);
     QApplication::restoreOverrideCursor();
     remplissage_ = false;
@@ -542,7 +545,7 @@ void FormMailing::nouvelle(const QString& typeModele, const QString& compteur, b
     const QString ancien = c_.TypeModele;
     lireSaisie();
     const int nb = int(nombreEnTete(state().fieldText(compteur)));
-    const bool filtreVisible = FormVisible(QStringLiteral("FormFiltre"));
+    const bool filtreVisible = FormVisible(fenetre::Filtre);
     const bool construire = c_.nouvelleCampagne(typeModele, state().Utilisateur, nb, filtreVisible);
     changerType(ancien);
     montrerPhoning();
@@ -687,7 +690,7 @@ void FormMailing::choisirModele()
         TXViewer_->show();
         txViewer_->loadFromMemory(m->Contenu.toUtf8(), platform::TextControl::Rtf);
         Database db = OuvrirBase();
-        fusionnerOffreTraitementTexte(db, *txViewer_, nombreEnTete(state().fieldText(QStringLiteral("Principale.NumAO"))));
+        fusionnerOffreTraitementTexte(db, *txViewer_, nombreEnTete(state().fieldText(fields::Principale::NumAO)));
         TXViewer_->refresh();
     } else if (m->TypeModele <= ModelePhoning || m->TypeModele == ModeleSms) {
         WebBrowser1_->show();
@@ -696,8 +699,8 @@ void FormMailing::choisirModele()
         if (auto* l = findChild<QLabel*>(QStringLiteral("lblDefPrinter")))
             l->hide();
         Database db = OuvrirBase();
-        const qint64 numAO = nombreEnTete(state().fieldText(QStringLiteral("Principale.NumAO")));
-        const QString numCV = state().fieldText(QStringLiteral("Principale.NumCV"));
+        const qint64 numAO = nombreEnTete(state().fieldText(fields::Principale::NumAO));
+        const QString numCV = state().fieldText(fields::Principale::NumCV);
         QString texte = db ? preFusionOffre(db, m->Contenu, numAO) : m->Contenu;
         const qint32 cv = numCV.isEmpty() ? 0 : qint32(nombreEnTete(numCV));
         const qint32 ao = numCV.isEmpty() ? 0 : qint32(numAO);
@@ -789,7 +792,7 @@ void FormMailing::demarrer()
 
 void FormMailing::executerCampagne(bool lettresAEnregistrer)
 {
-    switch (verifierDemarrage(c_.TypeModele, state().setting(QStringLiteral("TypeEnvoi")).toInt(), corps_)) {
+    switch (verifierDemarrage(c_.TypeModele, state().setting(keys::TypeEnvoi).toInt(), corps_)) {
     case RefusDemarrage::ModeMapi:
         if (AfficherMessage(MessageModeMapi, 4) == ReponseOui)
             appelerFenetre(fenetresSocietes().AfficherParam, 9);
@@ -894,10 +897,10 @@ void FormMailing::runEmailSms(Database db)
     p.expediteur = Expediteur_->text();
     p.modele = c_.Modele;
     p.nbRealise = int(nombreEnTete(c_.NbRealise));
-    p.raisonSociale = state().setting(QStringLiteral("RaisonSociale"));
-    p.emailSociete = state().setting(QStringLiteral("EmailSociete"));
+    p.raisonSociale = state().setting(keys::RaisonSociale);
+    p.emailSociete = state().setting(keys::EmailSociete);
     p.utilisateur = state().Utilisateur;
-    p.monEmail = state().setting(QStringLiteral("MonEmail"));
+    p.monEmail = state().setting(keys::MonEmail);
     ServicesEnvoi s = servicesRun() ? servicesRun()() : servicesProgramme();
     QPointer<FormMailing> moi(this);
     s.arretDemande = [moi] {
@@ -1168,7 +1171,7 @@ void installFormMailing()
     enregistrerFenetre(fenetre::EnvoiCourrier, [] { ouvrirFormEnvoiCourrier(); });
     enregistrerFenetre(fenetre::EnvoiCourrier2, [] { ouvrirFormEnvoiCourrier2(); });
     enregistrerFenetre(fenetre::EnvoiSMS, [] {
-        ouvrirFormEnvoiSMS(state().fieldText(QStringLiteral("FormEnvoiSMS.NumContact")).toInt());
+        ouvrirFormEnvoiSMS(state().fieldText(fields::FormEnvoiSMS::NumContact).toInt());
     });
 }
 

@@ -31,8 +31,10 @@
 #include "shared/FormCVFields.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/KeyedTree.h"
+#include "shell/NomsFenetres.h"
 
 #include <QApplication>
 #include <QFile>
@@ -278,7 +280,7 @@ void ActionsCarteCV::Bouton_Click(int index)
         break;
     case 4:
         callView(k.nouveauDocument, c.numSoc(), c.numContact(), static_cast<qint32>(c.num()),
-                 static_cast<qint32>(outils_cv::numero(state().fieldText(QStringLiteral("Principale.NumAO")))),
+                 static_cast<qint32>(outils_cv::numero(state().fieldText(fields::Principale::NumAO))),
                  contact_cv::nomCourrier(c.Nom, c.Prenom));
         break;
     case 5:
@@ -307,7 +309,7 @@ void ActionsCarteCV::contacter(int bouton, const QString& type)
         return;
     state().setField(fields::Principale::Filtre, contact_cv::conditionNumeros(nums));
     FormCV::crochets().FormMailing(type);
-    state().setField(QStringLiteral("Principale.EcranEnCours"), 2);
+    state().setField(fields::Principale::EcranEnCours, 2);
 }
 
 void ActionsCarteCV::MenuTelCand_Click() { contacter(2, contact_cv::CampagneTelephone); }
@@ -401,7 +403,7 @@ void ActionsCarteCV::MenuMAJdepuisCV_Click()
 void ActionsCarteCV::reanalPDF_Click()
 {
     const Carte c = outils_cv::carteAffichee();
-    const int mode = state().settingInt(QStringLiteral("ModePDF"));
+    const int mode = state().settingInt(keys::ModePDF);
     FormModifCV* w = ouvrirModifCV(c.num(), c.NumSoc);
     if (!w)
         return;
@@ -436,16 +438,16 @@ void ActionsCarteCV::MenuFusionCand_Click()
 void ActionsCarteCV::MenuCVEnvoyerCV_Click()
 {
     const Carte c = outils_cv::carteAffichee();
-    state().setField(QStringLiteral("Principale.NumContact"), c.NumContact);
+    state().setField(fields::Principale::NumContact, c.NumContact);
     JournaliserDebug(QStringLiteral("FormCV.CVEnvoyer_Click"), QStringLiteral("Calling FormNewMail2"), QString());
-    const envoi_cv::Adressage a = envoi_cv::adresser(c, state().fieldText(QStringLiteral("FormProspect.Num")),
-                                                     state().fieldText(QStringLiteral("FormProspect.NumContact")));
+    const envoi_cv::Adressage a = envoi_cv::adresser(c, state().fieldText(fields::FormProspect::Num),
+                                                     state().fieldText(fields::FormProspect::NumContact));
     if (!crochetsCarteCV().mailCV
         || crochetsCarteCV().mailCV(a.numCV, a.numSoc, a.numContact, envoi_cv::ModeleProposition, false))
         return;
     // Without the proposal template, and the user not sent to create it, the window stays open
     // as a plain message: it carries the CV it proposes, the only attachment.
-    if (!FormVisible(QStringLiteral("FormEnvoiMail2")) || !composeWindow().SendMailto)
+    if (!FormVisible(fenetre::EnvoiMail2) || !composeWindow().SendMailto)
         return;
     if (composeWindow().CleanPjMail && !composeWindow().CleanPjMail())
         return;
@@ -478,8 +480,8 @@ void ActionsCarteCV::MenuEnvoyerCVPJ_Click()
     } else {
         fichier = envoi_cv::joindreCVHtml(c.Nom, c.Prenom);
     }
-    const envoi_cv::Adressage a = envoi_cv::adresser(c, state().fieldText(QStringLiteral("FormProspect.Num")),
-                                                     state().fieldText(QStringLiteral("FormProspect.NumContact")));
+    const envoi_cv::Adressage a = envoi_cv::adresser(c, state().fieldText(fields::FormProspect::Num),
+                                                     state().fieldText(fields::FormProspect::NumContact));
     if (crochetsCarteCV().mailCV)
         crochetsCarteCV().mailCV(a.numCV, a.numSoc, a.numContact, QString(), true);
     if (fichier.isEmpty())
@@ -490,7 +492,7 @@ void ActionsCarteCV::MenuConvertirPDF_Click()
 {
     const Carte c = outils_cv::carteAffichee();
     const QString modele = nomModele ? nomModele() : QString();
-    const qint32 numAO = static_cast<qint32>(outils_cv::numero(state().fieldText(QStringLiteral("Principale.NumAO"))));
+    const qint32 numAO = static_cast<qint32>(outils_cv::numero(state().fieldText(fields::Principale::NumAO)));
     callView(crochetsCarteCV().genererDocument, c.numSoc(), c.numContact(), static_cast<qint32>(c.num()), numAO, modele,
              envoi_cv::nomDocumentPDF(c.Nom, c.Prenom, c.Fonction), modele.isEmpty() && htmlVue ? htmlVue() : QString());
 }

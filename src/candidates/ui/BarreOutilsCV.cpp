@@ -16,6 +16,7 @@
 #include "shared/PagePrinter.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/Twips.h"
 #include "shared/ui/BoutonOrv.h"
 #include "users/Rights.h"
@@ -162,7 +163,7 @@ void BarreOutilsCV::commande(int n)
     const Carte c = outils_cv::carteAffichee();
     switch (n) {
     case 0: {
-        const int mode = state().settingInt(QStringLiteral("ModePDF"));
+        const int mode = state().settingInt(keys::ModePDF);
         state().setField(fields::Principale::ModePDFCourant, mode);
         FormModifCV* w = ouvrirModifCV(c.num(), c.NumSoc);
         if (w && w->champ(QStringLiteral("NomFichier"))

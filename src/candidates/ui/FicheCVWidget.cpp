@@ -21,6 +21,7 @@
 #include "platform/TextControl.h"
 #include "platform/ui/HtmlView.h"
 #include "platform/ui/TextControlView.h"
+#include "shared/FormAOFields.h"
 #include "shared/FormCVFields.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
@@ -161,7 +162,7 @@ FicheCVWidget::FicheCVWidget(FormCV* form, QWidget* parent) : QWidget(parent), f
 {
     setObjectName(QStringLiteral("FicheCV"));
     tx_ = std::make_unique<platform::TextControl>();
-    fiche_.vacanceVisible = [] { return state().fieldOn(QStringLiteral("FormAO.Visible")); };
+    fiche_.vacanceVisible = [] { return state().fieldOn(fields::FormAO::Visible); };
     state().setField(ChampCouleurRecherche, QStringLiteral("&H0080C0FF&"));
     construire();
     construireMenuVisuel();
@@ -611,7 +612,7 @@ void FicheCVWidget::masquerVueCV()
     ttView_->hide();
     if (browser_)
         browser_->hide();
-    state().setField(QStringLiteral("FormCV.TTView0Visible"), false);
+    state().setField(fields::FormCV::TTView0Visible, false);
 }
 
 void FicheCVWidget::construireMenuVisuel()
@@ -894,7 +895,7 @@ void FicheCVWidget::AfficherImageCV()
         ttView_->show();
         ttView_->setReadOnly(true);
     }
-    s.setField(QStringLiteral("FormCV.TTView0Visible"), ttView_->isVisibleTo(this));
+    s.setField(fields::FormCV::TTView0Visible, ttView_->isVisibleTo(this));
     placerBarre();
 }
 

@@ -23,6 +23,7 @@
 #include "shared/Clock.h"
 #include "shared/Logs.h"
 #include "shared/Seams.h"
+#include "shared/SettingKeys.h"
 #include "shell/ShellServices.h"
 #include "users/Rights.h"
 #include "candidates/ui/FormModifCV.h"
@@ -172,7 +173,7 @@ bool FormAssistImport::sourceOfferte(int source)
 {
     // The Outlook, e-mail, settings, takeover and CSV sources belong to other parts of the
     // program; in synchronised mode only the file source remains.
-    if (state().settingOn(QStringLiteral("ModeSynchro")))
+    if (state().settingOn(keys::ModeSynchro))
         return source == SourceFichiers;
     if (source == SourceRepriseV5)
         return fenetreEnregistree(fenetre::Synchronisation);

@@ -8,7 +8,9 @@
 #include "candidates/ui/FicheCVWidget.h"
 
 #include "documents/LectureFic.h"
+#include "shared/FormCVFields.h"
 #include "shared/MessageBox.h"
+#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/Seams.h"
 #include "shared/Twips.h"
@@ -338,7 +340,7 @@ void FormCV::construire()
     // A long rebuild lets the screen repaint; clicks wait for the tree it is building.
     liste_->setYield([] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
     souris_ = std::make_unique<InteractionListeCV>(*liste_);
-    souris_->numAffiche = [] { return state().fieldText(QStringLiteral("FormCV.Num")); };
+    souris_->numAffiche = [] { return state().fieldText(fields::FormCV::Num); };
     souris_->afficherItem = [this](qint64 n) { AfficherItem(n); };
 
     // Popup menus; an entry whose window is not built here has no hook and stays disabled.
@@ -567,7 +569,7 @@ void FormCV::clicNoeud(const QString& cle)
         break;
     case SuiteClic::Menu::FichiersKO:
         menu = menuKO_;
-        state().setField(QStringLiteral("FormCV.NomFichier"), s.fichier);
+        state().setField(fields::FormCV::NomFichier, s.fichier);
         action(menuKO_, QStringLiteral("MenuKoForcer"))->setEnabled(s.forcerCreation);
         break;
     case SuiteClic::Menu::Aucun:
@@ -650,7 +652,7 @@ void installFormCV()
         if (!f) {
             f = new FormCV(zone);
             f->resize(zone->size());
-            state().setField(QStringLiteral("Principale.EcranEnCours"), 5);
+            state().setField(fields::Principale::EcranEnCours, 5);
             f->show();
             QApplication::processEvents();
             // The default grouping is chosen before the first build, which then uses it.

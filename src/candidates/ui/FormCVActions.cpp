@@ -12,9 +12,12 @@
 #include "database/SharedDatabase.h"
 #include "shared/Clock.h"
 #include "shared/Files.h"
+#include "shared/FormCVFields.h"
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
+#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/Twips.h"
 #include "shared/ui/KeyedTree.h"
 #include "shell/ui/Navigation.h"
@@ -424,7 +427,7 @@ void FormCV::rechercheNom(const QString& terme)
     debug(QStringLiteral("Label14_Click"), QStringLiteral("RechercheCV-1"), RechercheCV_->text());
     EtatListeCV& e = liste_->etat();
     e.NbContacts = QStringLiteral("CV");
-    e.Filtre = filtreNom(terme, state().settingOn(QStringLiteral("ModeRapide")));
+    e.Filtre = filtreNom(terme, state().settingOn(keys::ModeRapide));
     debug(QStringLiteral("Label14_Click"), QStringLiteral("Filtre"), e.Filtre);
     InitListeCV();
 }
@@ -520,7 +523,7 @@ void FormCV::ToutAfficher_Click()
 void FormCV::AppliquerTriDefaut()
 {
     vtridefEC_ = true;
-    const QString v = state().setting(QStringLiteral("TriCVDef"));
+    const QString v = state().setting(keys::TriCVDef);
     int index = 0;
     if (v == QLatin1String("Statut"))
         index = 1;
@@ -645,7 +648,7 @@ void FormCV::ExportCSV_Click()
                != ReponseOui)
         return;
     Database db = liste_->base();
-    const QString sql = acl::requeteExport(e.Filtre, state().setting(QStringLiteral("LibelleFree")), db);
+    const QString sql = acl::requeteExport(e.Filtre, state().setting(keys::LibelleFree), db);
     Sablier s;
     ExporterCSV(sql);
 }
@@ -694,7 +697,7 @@ void FormCV::campagne(const QString& type)
         return;
     Sablier s;
     QApplication::processEvents();
-    state().setField(QStringLiteral("Principale.Filtre"), condition);
+    state().setField(fields::Principale::Filtre, condition);
     crochets().FormMailing(type);
 }
 
@@ -727,16 +730,16 @@ void FormCV::majPanier()
 
 void FormCV::MenuAjoutPanier_Click()
 {
-    panier_.ajouterCandidat(liste_->etat().SelectionCV, state().fieldText(QStringLiteral("FormCV.Num")),
-                            state().fieldText(QStringLiteral("FormCV.Prenom")),
-                            state().fieldText(QStringLiteral("FormCV.Nom")));
+    panier_.ajouterCandidat(liste_->etat().SelectionCV, state().fieldText(fields::FormCV::Num),
+                            state().fieldText(fields::FormCV::Prenom),
+                            state().fieldText(fields::FormCV::Nom));
     majPanier();
 }
 
 void FormCV::MenuPnAjoutPanier_Click()
 {
-    panier_.ajouterListe(*arbre_, liste_->etat().Filtre, state().fieldText(QStringLiteral("FormCV.Prenom")),
-                         state().fieldText(QStringLiteral("FormCV.Nom")));
+    panier_.ajouterListe(*arbre_, liste_->etat().Filtre, state().fieldText(fields::FormCV::Prenom),
+                         state().fieldText(fields::FormCV::Nom));
     majPanier();
 }
 
@@ -757,13 +760,13 @@ void FormCV::Image7_Click()
 void FormCV::MenuKoForcer_Click()
 {
     Sablier s;
-    forcerCreation(state().fieldText(QStringLiteral("FormCV.NomFichier")), souris_->etat().CleFichierKO, *arbre_,
+    forcerCreation(state().fieldText(fields::FormCV::NomFichier), souris_->etat().CleFichierKO, *arbre_,
                    [this](qint64 n) { AfficherItem(n); });
 }
 
 void FormCV::MenuKoSupprimer_Click()
 {
-    supprimerFichiersKO(state().fieldText(QStringLiteral("FormCV.NomFichier")), souris_->etat().CleFichierKO, *arbre_,
+    supprimerFichiersKO(state().fieldText(fields::FormCV::NomFichier), souris_->etat().CleFichierKO, *arbre_,
                         [this] {
                             VueFichier_->clear();
                             VueFichier_->hide();
@@ -785,7 +788,7 @@ void FormCV::AfficherItem(qint64 num)
         crochets().AfficherItem(num);
         return;
     }
-    state().setField(QStringLiteral("FormCV.Num"), QString::number(num));
+    state().setField(fields::FormCV::Num, QString::number(num));
     noterCVConsulte(CVConsultes_, num);
 }
 

@@ -11,6 +11,7 @@
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/Seams.h"
+#include "shared/SettingKeys.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shell/CommandModes.h"
 #include "shell/ui/Navigation.h"
@@ -40,6 +41,10 @@
 namespace orv {
 
 namespace {
+
+// The field the other windows read (FormVisible) to know whether this one shows.
+const QString kChampVisible = QStringLiteral("FormFiltreCV.Visible");
+
 QPointer<FormFiltreCV> g_fenetre;
 }
 
@@ -84,7 +89,7 @@ FormFiltreCV::FormFiltreCV(QWidget* parent) : QWidget(parent, Qt::Window), c_(ne
     c_->ListeSecteurs->addItems(SecteursCarteCV());
     for (const QString& u : state().field(fields::Principale::ListeUtilisateurs).toStringList())
         c_->ListeUtilisateurs->addItem(u);
-    if (state().settingOn(QStringLiteral("ModeRapide")))
+    if (state().settingOn(keys::ModeRapide))
         c_->LabelNom->setText(QStringLiteral("Nom ou début de nom"));
     c_->List1->addItems(libellesLibres());
     c_->List2->addItems({QStringLiteral("Contient"), QStringLiteral("Ne Contient Pas")});
@@ -432,7 +437,7 @@ void FormFiltreCV::construire()
         connect(p6, &QToolButton::clicked, this, [this] {
             if (c_->ListeCat->isHidden()) {
                 c_->ListeCat->clear();
-                c_->ListeCat->addItems(groupesSelection(state().setting(QStringLiteral("ListeGroupes"))));
+                c_->ListeCat->addItems(groupesSelection(state().setting(keys::ListeGroupes)));
             }
             basculer(c_->ListeCat, c_->Categorie);
         });
@@ -836,7 +841,7 @@ void FormFiltreCV::BoutonOrv2_Click()
         f->majAffichage();
     }
     state().setField(fields::FormFiltreCV::ChefLieu, QString());
-    rechercheCV().criteres.PageUnique = state().settingInt(QStringLiteral("Pagination")) == 1;
+    rechercheCV().criteres.PageUnique = state().settingInt(keys::Pagination) == 1;
     ecrireCriteres();
 }
 
@@ -884,7 +889,7 @@ void FormFiltreCV::showEvent(QShowEvent* e)
         if (QWidget* p = principale(); p && p->isVisible())
             move(p->geometry().center() - QPoint(width() / 2, height() / 2));
     }
-    state().setField(QStringLiteral("FormFiltreCV.Visible"), true);
+    state().setField(kChampVisible, true);
     // The criteria of the web CV search are pointed out once web results are in the list.
     if (FormCV* f = formCV(); f && ADroit(13)) {
         const QString racine = QStringLiteral("CVroot0");
@@ -907,7 +912,7 @@ void FormFiltreCV::marquerCriteresWeb(bool avecLibelle)
 
 void FormFiltreCV::hideEvent(QHideEvent* e)
 {
-    state().setField(QStringLiteral("FormFiltreCV.Visible"), false);
+    state().setField(kChampVisible, false);
     QWidget::hideEvent(e);
 }
 
@@ -975,7 +980,7 @@ void installFormFiltreCV()
                         [fenetre] {
                             FormFiltreCV* w = fenetre();
                             w->lireCriteres();
-                            rechercheCV().criteres.PageUnique = state().settingInt(QStringLiteral("Pagination")) == 1;
+                            rechercheCV().criteres.PageUnique = state().settingInt(keys::Pagination) == 1;
                             w->ecrireCriteres();
                         });
     enregistrerFenetre(fenetre::FiltreCV, [fenetre, brancher] {

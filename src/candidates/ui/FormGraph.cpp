@@ -3,9 +3,11 @@
 #include "candidates/ListeCV.h"
 #include "candidates/ui/FormCV.h"
 #include "shared/Footer.h"
+#include "shared/FormCVFields.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/Seams.h"
+#include "shared/SettingKeys.h"
 #include "shared/ui/BoutonOrv.h"
 
 #include <QApplication>
@@ -382,7 +384,7 @@ void FormGraph::dessinerTermes()
         if (FormCV* f = formCV()) {
             f->liste().etat().MotsEnGras = mots;
         }
-        state().setField(QStringLiteral("FormCV.MotsEnGras"), mots);
+        state().setField(fields::FormCV::MotsEnGras, mots);
         CalculerGraphes();
     });
 }
@@ -427,8 +429,8 @@ void FormGraph::Reinitialiser_Click()
         f->liste().etat().RechercheCV.clear();
         f->liste().etat().ToutAfficher = QStringLiteral("Candidats");
     }
-    g_.Reinitialiser(state().settingOn(QStringLiteral("ModeRapide")));
-    if (!state().settingOn(QStringLiteral("ModeRapide")))
+    g_.Reinitialiser(state().settingOn(keys::ModeRapide));
+    if (!state().settingOn(keys::ModeRapide))
         CalculerGraphes();
     majResultat();
     if (FormCV::crochets().ReinitialiserValeurs)
@@ -460,7 +462,7 @@ void installFormGraph()
             g_graph->show();
             QApplication::processEvents();
             g_graph->ChargerFamilles();
-            if (!state().settingOn(QStringLiteral("ModeRapide")))
+            if (!state().settingOn(keys::ModeRapide))
                 g_graph->CalculerGraphes();
         }
         g_graph->show();

@@ -5,6 +5,7 @@
 #include "companies/ui/FormProspect.h"
 #include "database/SharedDatabase.h"
 #include "events/EventViews.h"
+#include "shared/FormCVFields.h"
 #include "shared/FormProspectFields.h"
 #include "shared/Helpers.h"
 #include "shared/InputBox.h"
@@ -118,7 +119,7 @@ void CadreOpportunites::ListeOpportunites_DblClick()
     const QString ligne = item ? item->data(Qt::UserRole).toString() : QString();
     if (!suivi_soc::referenceOffreLigne(ligne).isEmpty()) {
         // The vacancy card opens only beside the candidate screen.
-        if (!FormVisible(QStringLiteral("FormCV")))
+        if (!FormVisible(fields::FormCV::Window))
             return;
         Database db = OuvrirBase();
         const QVariant ao = db.isNull() ? QVariant()

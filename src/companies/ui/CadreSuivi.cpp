@@ -23,7 +23,9 @@
 #include "shared/ProgramState.h"
 #include "shared/ReportHooks.h"
 #include "shared/Seams.h"
+#include "shared/SettingKeys.h"
 #include "shared/Twips.h"
+#include "shell/NomsFenetres.h"
 #include "shell/ui/FormAccueil.h"
 
 #include <QAction>
@@ -244,10 +246,10 @@ void CadreSuivi::preparerAffichage()
 void CadreSuivi::InitSuivi()
 {
     OptionsSuivi o;
-    o.anteChrono = state().settingOn(QStringLiteral("AnteChrono"));
+    o.anteChrono = state().settingOn(keys::AnteChrono);
     o.toutEvenement = ToutEvenement_->isChecked();
     o.recherche = RechercheS_->text();
-    o.nomActionPerso = state().setting(QStringLiteral("NomActionPerso"));
+    o.nomActionPerso = state().setting(keys::NomActionPerso);
     o.largeurTwips = static_cast<int>(pixelsToTwips(ListeSuivi_->viewport()->width() > 50 ? ListeSuivi_->viewport()->width() : 356));
     // A rebuild after a follow-up shows the company list's own groups again from the base.
     ListeSuivi_->hide();
@@ -377,7 +379,7 @@ void CadreSuivi::ImageListeDeroulante_Click()
         if (it->childCount())
             it->setExpanded(SuiviToutDeroule == -1);
     }
-    if (state().settingOn(QStringLiteral("AnteChrono")) && SuiviToutDeroule == -1)
+    if (state().settingOn(keys::AnteChrono) && SuiviToutDeroule == -1)
         ListeSuivi_->scrollToTop();
 }
 
@@ -462,9 +464,9 @@ void CadreSuivi::Image18_Click()
 
 void CadreSuivi::InfoSaisie_Click()
 {
-    if (FormVisible(QStringLiteral("FormEnvoiMail2")))
+    if (FormVisible(fenetre::EnvoiMail2))
         return;
-    state().setSetting(QStringLiteral("DejaVu"), QString());
+    state().setSetting(keys::DejaVu, QString());
     QPointer<QLineEdit> boite = TexteSaisi_;
     if (animationsSuivi())
         pauseSuivi(1000);

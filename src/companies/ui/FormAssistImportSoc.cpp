@@ -7,10 +7,13 @@
 #include "shared/Files.h"
 #include "shared/Footer.h"
 #include "shared/FormAssistImportSocFields.h"
+#include "shared/FormMessagerieFields.h"
 #include "shared/FormProspectFields.h"
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
+#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 #include "shared/Twips.h"
 #include "shared/Yield.h"
@@ -616,19 +619,19 @@ void FormAssistImportSoc::suivantAnalyseOutlook()
     int jours = NbJours_->text().trimmed().toInt(&ok);
     if (!ok || jours < 0)
         jours = 2;
-    if (FormVisible(QStringLiteral("FormMessagerie"))) {
+    if (FormVisible(fields::FormMessagerie::Window)) {
         champs::lireMails()(jours, Dossier_->text());
         return;
     }
     ProgramState& st = state();
-    const bool avait = st.hasSetting(QStringLiteral("CreactionProspect"));
-    const QString garde = st.setting(QStringLiteral("CreactionProspect"));
-    st.setSetting(QStringLiteral("CreactionProspect"), QStringLiteral("1"));
+    const bool avait = st.hasSetting(keys::CreactionProspect);
+    const QString garde = st.setting(keys::CreactionProspect);
+    st.setSetting(keys::CreactionProspect, QStringLiteral("1"));
     champs::lireMails()(jours, Dossier_->text());
     if (avait)
-        st.setSetting(QStringLiteral("CreactionProspect"), garde);
+        st.setSetting(keys::CreactionProspect, garde);
     else
-        st.removeSetting(QStringLiteral("CreactionProspect"));
+        st.removeSetting(keys::CreactionProspect);
     Info_->setText(QStringLiteral("Intégration terminée"));
     ViderCacheSocietes();
     etapeFinale();
@@ -668,9 +671,9 @@ void FormAssistImportSoc::suivantSaisie()
     Categorie_->setText(categorie);
     remplissage_ = false;
     ProgramState& st = state();
-    if (st.fieldText(QStringLiteral("Principale.EcranEnCours")) != QLatin1String("0")
-        && !st.fieldText(QStringLiteral("Principale.EcranEnCours")).isEmpty())
-        st.setField(QStringLiteral("Principale.EcranEnCours"), QStringLiteral("0"));
+    if (st.fieldText(fields::Principale::EcranEnCours) != QLatin1String("0")
+        && !st.fieldText(fields::Principale::EcranEnCours).isEmpty())
+        st.setField(fields::Principale::EcranEnCours, QStringLiteral("0"));
     if (importSocietesHooks().afficherSociete)
         importSocietesHooks().afficherSociete(NumSocSaisie);
     hide();

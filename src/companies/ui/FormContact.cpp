@@ -14,12 +14,15 @@
 #include "platform/Paths.h"
 #include "shared/ComposeWindow.h"
 #include "shared/Files.h"
+#include "shared/FormCVFields.h"
+#include "shared/FormEnvoiSMSFields.h"
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/CompanyScreen.h"
 #include "shared/FormProspectFields.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shell/ui/Navigation.h"
 #include "shell/ui/Principale.h"
 #include "candidates/CrochetsCarteCV.h"
@@ -363,7 +366,7 @@ void FormContact::charger(const QString& num, const QString& numSoc)
     Database db = OuvrirBase();
     ContexteChargement ctx;
     ctx.chemin = state().Chemin;
-    ctx.modeRapide = state().settingOn(QStringLiteral("ModeRapide"));
+    ctx.modeRapide = state().settingOn(keys::ModeRapide);
     ctx.estLocal = [](const QString& chemin) { return platform::isLocalFilesystem(chemin); };
     const ChargementContact r = chargerContact(db, num, numSoc, ctx);
     const ChampsContact& c = r.champs;
@@ -447,9 +450,9 @@ void FormContact::BoutonOrv2_Click()
     ContexteEnregistrement ctx;
     ctx.numSocCarte = state().fieldText(FPC::Num);
     ctx.raisonSocialeCarte = state().fieldText(FPC::RaisonSociale);
-    ctx.cvVisible = FormVisible(QStringLiteral("FormCV"));
-    ctx.cvNum = state().fieldText(QStringLiteral("FormCV.Num"));
-    ctx.cvNumContact = state().fieldText(QStringLiteral("FormCV.NumContact"));
+    ctx.cvVisible = FormVisible(fields::FormCV::Window);
+    ctx.cvNum = state().fieldText(fields::FormCV::Num);
+    ctx.cvNumContact = state().fieldText(fields::FormCV::NumContact);
     Database db = OuvrirBase();
     ctx.chargees = &chargees_;
     const ResultatEnregistrement r = enregistrerContact(db, c, ctx);
@@ -788,8 +791,8 @@ void FormContact::BoutonOrv3_Click()
     // The collective events loaded for the user ("Evt" while there are none).
     QMenu* collectifs = menuContact_->findChild<QMenu*>(QStringLiteral("MenuEvenementCollectif"));
     collectifs->clear();
-    const QStringList libelles = state().field(QStringLiteral("Principale.MenuEvenementCollectif")).toStringList();
-    const QStringList numeros = state().fieldText(QStringLiteral("Principale.Collectifs")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    const QStringList libelles = state().field(fields::Principale::MenuEvenementCollectif).toStringList();
+    const QStringList numeros = state().fieldText(fields::Principale::Collectifs).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (int i = 0; i < libelles.size(); ++i) {
         QAction* a = collectifs->addAction(libelles[i]);
         a->setObjectName(QStringLiteral("MenuEvenementCollectif%1").arg(i));
@@ -808,7 +811,7 @@ void FormContact::MenuContact_Click(QAction* a)
         ImageMenu_Click(1);
     } else if (n == QLatin1String("MenuContactEmail")) {
         // Without the user's own address no message can be sent: offer to fill it first.
-        if (state().setting(QStringLiteral("MonEmail")).isEmpty()) {
+        if (state().setting(keys::MonEmail).isEmpty()) {
             if (AfficherMessage(QStringLiteral("Vous n'avez pas renseigné votre e-mail pour pouvoir émettre et recevoir des "
                                                "Messages. Souhaitez-vos le faire maintenant ?"),
                                 4)
@@ -834,7 +837,7 @@ void FormContact::MenuContact_Click(QAction* a)
 
 void MenuContactTexto_Click(qint32 numContact)
 {
-    state().setField(QStringLiteral("FormEnvoiSMS.NumContact"), QString::number(numContact));
+    state().setField(fields::FormEnvoiSMS::NumContact, QString::number(numContact));
     ouvrirFenetre(fenetre::EnvoiSMS);
 }
 

@@ -22,6 +22,9 @@ namespace orv {
 
 namespace {
 
+// The field the other windows read (FormVisible) to know whether this one shows.
+const QString kChampVisible = QStringLiteral("FormFiltre.Visible");
+
 QPointer<FormFiltre> g_filtre;
 
 const char* const NomsListes[] = {"", "ListeUtilisateurs", "ListeCategories", "ListePays", "ListeCond", "ListeChamps"};
@@ -224,7 +227,7 @@ FormFiltre::FormFiltre(ContexteListe& ctx, QWidget* parent) : QWidget(parent, Qt
 
 FormFiltre::~FormFiltre()
 {
-    state().setField(QStringLiteral("FormFiltre.Visible"), false);
+    state().setField(kChampVisible, false);
     state().setField(liste_soc::ChampFonctionFiltre, QString());
 }
 
@@ -380,14 +383,14 @@ void FormFiltre::BoutonOrv2_Click()
 
 void FormFiltre::showEvent(QShowEvent* e)
 {
-    state().setField(QStringLiteral("FormFiltre.Visible"), true);
+    state().setField(kChampVisible, true);
     state().setField(liste_soc::ChampFonctionFiltre, champ(QStringLiteral("Fonction"))->text());
     QWidget::showEvent(e);
 }
 
 void FormFiltre::hideEvent(QHideEvent* e)
 {
-    state().setField(QStringLiteral("FormFiltre.Visible"), false);
+    state().setField(kChampVisible, false);
     QWidget::hideEvent(e);
 }
 

@@ -11,6 +11,7 @@
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/PageIndisponible.h"
+#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/Twips.h"
 #include "shared/ui/BoutonOrv.h"
@@ -437,7 +438,7 @@ void installFormNewWeb()
     ecran.amenerDevant = [](QWidget* zone) {
         if (!instanceNewWeb()) {
             instanceNewWeb() = new FormNewWeb(zone);
-            state().setField(QStringLiteral("Principale.EcranEnCours"), 3);
+            state().setField(fields::Principale::EcranEnCours, 3);
         }
         FormNewWeb* f = instanceNewWeb();
         f->resize(zone->size());

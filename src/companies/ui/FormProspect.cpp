@@ -21,12 +21,14 @@
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/Seams.h"
+#include "shared/SettingKeys.h"
 #include "shared/Triggers.h"
 #include "shared/TextForms.h"
 #include "shared/Twips.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/KeyedTree.h"
 #include "shared/ui/TreeCacheWidget.h"
+#include "shell/NomsFenetres.h"
 #include "shell/NoticeFile.h"
 #include "shell/ui/Navigation.h"
 #include "shell/ui/Principale.h"
@@ -514,9 +516,9 @@ void FormProspect::construireAutres()
     for (int i = 0; i < 6; ++i) {
         const QString n = QString::number(i);
         QLabel* lib = label(QStringLiteral("LabelFree(%1)").arg(i), cadre,
-                            state().setting(QStringLiteral("LibelleFree") + n).isEmpty()
+                            state().setting(keys::LibelleFree + n).isEmpty()
                                 ? (i == 0 ? QStringLiteral("Domaine d'activité") : QStringLiteral("Personnalisable"))
-                                : state().setting(QStringLiteral("LibelleFree") + n));
+                                : state().setting(keys::LibelleFree + n));
         lib->setCursor(Qt::PointingHandCursor);
         lib->installEventFilter(this);
         const QString nom = QStringLiteral("Free%1").arg(i + 1);
@@ -821,7 +823,7 @@ void FormProspect::Form_Load()
     }
     if (static_cast<QLabel*>(controles_[QStringLiteral("LabelFree(3)")])->text() != QLatin1String("Personnalisable")) {
         static_cast<QLabel*>(controles_[QStringLiteral("Label5(6)")])
-            ->setText(QStringLiteral("Informations spécifiques ") + state().setting(QStringLiteral("RaisonSociale")));
+            ->setText(QStringLiteral("Informations spécifiques ") + state().setting(keys::RaisonSociale));
         static_cast<QLabel*>(controles_[QStringLiteral("Label1")])->clear();
     }
     state().setField(FP::DateClientChargee, QString());
@@ -835,7 +837,7 @@ void FormProspect::Form_Load()
     }
     if (QRadioButton* tri = panneau_->Tri(2); tri && tri->text().size() > 8)
         tri->setText(tri->text().left(7));
-    state().setSetting(QStringLiteral("DejaVu"), panneau_->arbre()->count() <= 4 ? QStringLiteral("Saisie") : QString());
+    state().setSetting(keys::DejaVu, panneau_->arbre()->count() <= 4 ? QStringLiteral("Saisie") : QString());
     contactSurligne_ = -1;
 }
 
@@ -1061,7 +1063,7 @@ void FormProspect::AfficherItem(qint32 n)
     if (a.issue == AffichageSociete::RefusService)
         return;
     resetsSuivi();
-    if (FormVisible(QStringLiteral("FormContact")))
+    if (FormVisible(fenetre::Contact))
         state().setField(FP::OuvertureDepuisListe, false);
     if (a.issue == AffichageSociete::Aucune)
         return;
@@ -1305,7 +1307,7 @@ void FormProspect::Image12_Click()
 {
     auto* l = static_cast<QListWidget*>(controles_[QStringLiteral("ListeUtil")]);
     if (l->count() == 0) {
-        const QStringList resp = state().field(QStringLiteral("Principale.ListeResp")).toStringList();
+        const QStringList resp = state().field(fields::Principale::ListeResp).toStringList();
         l->addItems(listeProprietaires(resp, state().field(fields::Principale::ListeUtilisateurs).toStringList()));
     }
     l->setVisible(!l->isVisible());

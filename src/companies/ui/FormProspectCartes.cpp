@@ -1,6 +1,7 @@
 // The contact cards of the companies screen: pressing, pointing at and releasing a card,
 // its button strip, the contact menu, the sliding column and the highlight of a contact's
 // months in the follow-up tree.
+#include "companies/FormContactFields.h"
 #include "companies/ui/FormProspect.h"
 #include "companies/SaisieSociete.h"
 
@@ -10,10 +11,13 @@
 #include "companies/ui/PanneauSocietes.h"
 #include "database/SharedDatabase.h"
 #include "shared/CompanyScreen.h"
+#include "shared/FormEnvoiSMSFields.h"
 #include "shared/FormProspectFields.h"
 #include "shared/InputBox.h"
 #include "shared/MessageBox.h"
+#include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/Twips.h"
 #include "shared/ui/KeyedTree.h"
 #include "shell/ui/Navigation.h"
@@ -219,7 +223,7 @@ void FormProspect::ouvrirContact(qint32 numContact)
 {
     // The contact window reads the company, then the contact (none: a new contact).
     state().setField(QStringLiteral("FormContact.NumSoc"), state().fieldText(FPC::Num));
-    state().setField(QStringLiteral("FormContact.Num"), numContact > 0 ? QString::number(numContact) : QString());
+    state().setField(fields::FormContact::Num, numContact > 0 ? QString::number(numContact) : QString());
     if (numContact > 0)
         state().setField(FPC::NumContact, QString::number(numContact));
     ouvrirFenetre(fenetre::Contact);
@@ -244,7 +248,7 @@ void FormProspect::Boutons_MouseDown(int y)
             AfficherMessage(QStringLiteral("Ce contact ne possède pas d'adresse E-mail"), 0);
             break;
         }
-        if (state().setting(QStringLiteral("MonEmail")).isEmpty()) {
+        if (state().setting(keys::MonEmail).isEmpty()) {
             if (AfficherMessage(QStringLiteral("Vous n'avez pas renseigné votre e-mail pour pouvoir émettre et recevoir des "
                                                "Messages. Souhaitez-vos le faire maintenant ?"),
                                 4)
@@ -263,7 +267,7 @@ void FormProspect::Boutons_MouseDown(int y)
         appelerFenetre(f.FormAppelTel, nom->text(), texte);
         break;
     case 4:
-        state().setField(QStringLiteral("FormEnvoiSMS.NumContact"), state().fieldText(FPC::NumContact));
+        state().setField(fields::FormEnvoiSMS::NumContact, state().fieldText(FPC::NumContact));
         ouvrirFenetre(fenetre::EnvoiSMS);
         break;
     case 5:
@@ -289,10 +293,10 @@ void FormProspect::menuCarte(int index, bool depuisNom, const QPoint& global)
     c.cp = state().fieldText(FPC::CP);
     c.ville = state().fieldText(FPC::Ville);
     c.categorie = state().fieldText(FPC::Categorie);
-    c.premierCollectif = state().field(QStringLiteral("Principale.MenuEvenementCollectif")).toStringList().value(0,
+    c.premierCollectif = state().field(fields::Principale::MenuEvenementCollectif).toStringList().value(0,
                                                                                                           QStringLiteral("Evt"));
     c.droitSuppression = ADroit(1);
-    c.compteGoogle = state().setting(QStringLiteral("GoogleAccount"));
+    c.compteGoogle = state().setting(keys::GoogleAccount);
     const EtatsMenuContact e = etatsMenuContact(c, depuisNom);
     FenetresSocietes& f = fenetresSocietes();
     const auto action = [this](const char* n) { return menuContact_->findChild<QAction*>(QString::fromLatin1(n)); };
@@ -301,9 +305,9 @@ void FormProspect::menuCarte(int index, bool depuisNom, const QPoint& global)
     // The collective events loaded for the user ("Evt" while there are none).
     QMenu* collectifs = menuContact_->findChild<QMenu*>(QStringLiteral("MenuEvenementCollectif"));
     collectifs->clear();
-    const QStringList libelles = state().field(QStringLiteral("Principale.MenuEvenementCollectif")).toStringList();
+    const QStringList libelles = state().field(fields::Principale::MenuEvenementCollectif).toStringList();
     const QStringList numeros =
-        state().fieldText(QStringLiteral("Principale.Collectifs")).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+        state().fieldText(fields::Principale::Collectifs).split(QLatin1Char(' '), Qt::SkipEmptyParts);
     for (int i = 0; i < libelles.size(); ++i) {
         QAction* a = collectifs->addAction(libelles[i]);
         a->setObjectName(QStringLiteral("MenuEvenementCollectif%1").arg(i));
@@ -336,7 +340,7 @@ void FormProspect::menuCarte(int index, bool depuisNom, const QPoint& global)
             m.NumSoc = state().fieldText(FPC::Num).toInt();
             appelerFenetre(fs.FormEnvoiMail2, m);
         } else if (n == QLatin1String("MenuContactTexto")) {
-            state().setField(QStringLiteral("FormEnvoiSMS.NumContact"), QString::number(numContact));
+            state().setField(fields::FormEnvoiSMS::NumContact, QString::number(numContact));
             ouvrirFenetre(fenetre::EnvoiSMS);
         } else if (n == QLatin1String("MenuContactCourrier2")) {
             appelerFenetre(fs.GenerateNewEmptyDoc, state().fieldText(FPC::Num).toInt(), numContact, 0, QString(), 0,

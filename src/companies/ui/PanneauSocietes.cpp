@@ -10,6 +10,7 @@
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/Seams.h"
+#include "shared/SettingKeys.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/KeyedTree.h"
 #include "shell/ShellServices.h"
@@ -421,7 +422,7 @@ void PanneauSocietes::preparerMenuProspect(const EtatsMenuProspect& etats)
     regler(QStringLiteral("MenuOuvrirOrv"), etats.ouvrirOrv && f.FormCVAfficherItem);
     regler(QStringLiteral("MenuSocCreerAO"), etats.creerAO && f.FormAO);
     regler(QStringLiteral("MenuImprimerProspect"), etats.imprimer && f.ImprimerDossierSociete);
-    regler(QStringLiteral("MenuEnvoiSocGoogle"), etats.google && !state().setting(QStringLiteral("GoogleAccount")).isEmpty());
+    regler(QStringLiteral("MenuEnvoiSocGoogle"), etats.google && !state().setting(keys::GoogleAccount).isEmpty());
 
     // The category items: one per category of the last build, then "Nouvelle catégorie".
     menuCatSoc_->clear();

@@ -30,6 +30,9 @@ namespace orv {
 
 namespace {
 
+// The field the other windows read (FormVisible) to know whether this one shows.
+const QString kChampVisible = QStringLiteral("FormReferentiels.Visible");
+
 const QString kValeur = QStringLiteral("Valeur ");
 const QColor kCouleurGroupe(112, 112, 187);
 const QColor kCouleurTerme(128, 128, 255);
@@ -265,7 +268,7 @@ FormReferentiels::FormReferentiels()
 
 FormReferentiels::~FormReferentiels()
 {
-    state().setField(QStringLiteral("FormReferentiels.Visible"), false);
+    state().setField(kChampVisible, false);
     if (current() == this)
         current() = nullptr;
 }
@@ -315,13 +318,13 @@ FormReferentiels::InputBox FormReferentiels::setInputBox(InputBox box)
 void FormReferentiels::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    state().setField(QStringLiteral("FormReferentiels.Visible"), true);
+    state().setField(kChampVisible, true);
 }
 
 void FormReferentiels::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    state().setField(QStringLiteral("FormReferentiels.Visible"), false);
+    state().setField(kChampVisible, false);
 }
 
 bool FormReferentiels::eventFilter(QObject* watched, QEvent* event)

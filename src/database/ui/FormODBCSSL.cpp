@@ -19,6 +19,9 @@ namespace orv {
 
 namespace {
 
+// The field the other windows read (FormVisible) to know whether this one shows.
+const QString kChampVisible = QStringLiteral("FormODBCSSL.Visible");
+
 FormODBCSSL::FileChooser& chooser()
 {
     static FormODBCSSL::FileChooser c;
@@ -180,13 +183,13 @@ void FormODBCSSL::annuler() { close(); }
 
 void FormODBCSSL::showEvent(QShowEvent* event)
 {
-    state().setField(QStringLiteral("FormODBCSSL.Visible"), true);
+    state().setField(kChampVisible, true);
     QDialog::showEvent(event);
 }
 
 void FormODBCSSL::hideEvent(QHideEvent* event)
 {
-    state().setField(QStringLiteral("FormODBCSSL.Visible"), false);
+    state().setField(kChampVisible, false);
     QDialog::hideEvent(event);
 }
 

@@ -8,6 +8,7 @@
 #include "shared/Files.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/Yield.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/KeyedTree.h"
@@ -100,7 +101,7 @@ void RepriseAssistant::choisirLaBase()
                                        QStringLiteral("Fichier de type Orvelle (Orvelle.mde)"));
     if (choisi.isEmpty() || choisi.contains(QLatin1Char('*')))
         return;
-    state().setSetting(QStringLiteral("CheminOrv"), choisi);
+    state().setSetting(keys::CheminOrv, choisi);
     w_.pageSources()->hide();
     w_.Resultat()->hide();
     frame_->show();
@@ -126,7 +127,7 @@ void RepriseAssistant::lancer()
     w_.boutonInterrompre()->setEnabled(true);
 
     OptionsReprise o;
-    o.cheminOrv = state().setting(QStringLiteral("CheminOrv"));
+    o.cheminOrv = state().setting(keys::CheminOrv);
     o.chemin = state().Chemin;
     o.candidats = boites_[0]->isChecked();
     o.appelsOffres = boites_[1]->isChecked();
@@ -142,7 +143,7 @@ void RepriseAssistant::lancer()
     ParametresPrecedents valeurs;
     for (int i = 0; i < statuts_->count() && i < valeurs.statuts.size(); ++i)
         valeurs.statuts[i] = statuts_->item(i)->text();
-    valeurs.libellesFree = state().setting(QStringLiteral("LibelleFree")).split(QLatin1Char('|'));
+    valeurs.libellesFree = state().setting(keys::LibelleFree).split(QLatin1Char('|'));
     if (valeurs.libellesFree.size() != 4)
         valeurs.libellesFree = QStringList{"Free1", "Free2", "Free3", "Free4"};
 
@@ -173,7 +174,7 @@ void RepriseAssistant::lancer()
         statuts_->item(i)->setText(b.valeurs.statuts[i]);
     // The labels the old parameters named, for this session (not saved).
     if (o.interactif && b.parametres == LectureParametres::Lu) {
-        state().setSetting(QStringLiteral("LibelleFree"), b.valeurs.libellesFree.join(QLatin1Char('|')));
+        state().setSetting(keys::LibelleFree, b.valeurs.libellesFree.join(QLatin1Char('|')));
         // The candidate card on screen shows them at once.
         if (FormCV* cv = formCV())
             for (int i = 1; i <= 4 && i <= b.valeurs.libellesFree.size(); ++i)

@@ -1,5 +1,6 @@
 #include "mail/ui/FormEnvoiMail2.h"
 
+#include "companies/FormContactFields.h"
 #include "mail/Composition.h"
 #include "platform/Paths.h"
 #include "platform/ui/HtmlView.h"
@@ -13,9 +14,11 @@
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/Seams.h"
+#include "shared/SettingKeys.h"
 #include "shared/Twips.h"
 #include "shared/Yield.h"
 #include "shared/ui/BoutonOrv.h"
+#include "shell/NomsFenetres.h"
 #include "shell/ui/Navigation.h"
 #include "templates/PagesEditeur.h"
 #include "templates/RemplacerTout.h"
@@ -364,7 +367,7 @@ void FormEnvoiMail2::construire()
     connect(CKEditor, &platform::HtmlView::loadFinished, this, [this](bool ok) {
         if (!ok)
             return;
-        const QString politique = jsTexteComposition(state().setting(QStringLiteral("AdresseWebImages")));
+        const QString politique = jsTexteComposition(state().setting(keys::AdresseWebImages));
         if (CKEditor->url().toLocalFile().endsWith(QLatin1String("/DHTML.html"))) {
             CKEditor->runScript(QStringLiteral("politiqueImages = %1; document.getElementById('htmlcontent').value = %2; "
                                                "SetHTML();")
@@ -386,7 +389,7 @@ void FormEnvoiMail2::chargerNormal()
 {
     ProgramState& st = state();
     const composition::Options o =
-        composition::optionsEnvoi(st.setting(QStringLiteral("TypeEnvoi")), st.settingOn(QStringLiteral("EnvoiDirectOutlook")));
+        composition::optionsEnvoi(st.setting(keys::TypeEnvoi), st.settingOn(keys::EnvoiDirectOutlook));
     Outlookavantenvoi->setVisible(o.outlookVisible);
     if (o.outlookVisible) {
         Outlookavantenvoi->setChecked(o.outlookCoche);
@@ -410,9 +413,9 @@ void FormEnvoiMail2::chargerNormal()
     processPendingEvents();
 
     const composition::Expediteur e =
-        composition::expediteurAuChargement(st.Utilisateur, st.setting(QStringLiteral("MonEmail")),
-                                            st.setting(QStringLiteral("EmailSociete")),
-                                            st.setting(QStringLiteral("RaisonSociale")));
+        composition::expediteurAuChargement(st.Utilisateur, st.setting(keys::MonEmail),
+                                            st.setting(keys::EmailSociete),
+                                            st.setting(keys::RaisonSociale));
     if (e.emetteur)
         Emetteur->setText(*e.emetteur);
     UtiliserMailSoc->setText(e.libelle);
@@ -422,7 +425,7 @@ void FormEnvoiMail2::chargerNormal()
     if (NumSoc->text() == QLatin1String("-1"))
         NumSoc->setText(st.fieldText(fields::FormProspect::Num));
     if (NumContact->text() == QLatin1String("-1"))
-        NumContact->setText(st.fieldText(QStringLiteral("FormProspect.NumContact")));
+        NumContact->setText(st.fieldText(fields::FormProspect::NumContact));
 
     const QString dossier = dossierPjMail();
     if (composeWindow().NoCleanPj == 0) {
@@ -783,7 +786,7 @@ bool FormEnvoiMail2::AfficherModele(const QString& nomModele)
 
 void FormEnvoiMail2::InsererSignature()
 {
-    const QString signature = state().setting(QStringLiteral("MaSignature"));
+    const QString signature = state().setting(keys::MaSignature);
     if (signature.isEmpty()) {
         if (AfficherMessage(QStringLiteral("Vous n'avez pas défini de signature. Souhaitez-vous le faire maintenant ?"), 4)
                 == 6
@@ -807,7 +810,7 @@ void FormEnvoiMail2::AfficherRepondre()
     rafraichirPj();
     processPendingEvents();
     InitListe();
-    const QString monEmail = state().setting(QStringLiteral("MonEmail"));
+    const QString monEmail = state().setting(keys::MonEmail);
     if (monEmail.isEmpty()) {
         if (AfficherMessage(QStringLiteral("Vous n'avez pas renseigné votre e-mail pour pouvoir émettre et recevoir des "
                                            "Messages. Souhaitez-vos le faire maintenant ?"),
@@ -852,8 +855,8 @@ void FormEnvoiMail2::UtiliserMailSoc_Click()
 {
     const ProgramState& st = state();
     const composition::Bascule b = composition::basculerExpediteur(
-        UtiliserMailSoc->text(), st.Utilisateur, st.setting(QStringLiteral("MonEmail")),
-        st.setting(QStringLiteral("EmailSociete")), st.setting(QStringLiteral("RaisonSociale")));
+        UtiliserMailSoc->text(), st.Utilisateur, st.setting(keys::MonEmail),
+        st.setting(keys::EmailSociete), st.setting(keys::RaisonSociale));
     Emetteur->setText(b.emetteur);
     UtiliserMailSoc->setText(b.libelle);
 }
@@ -929,8 +932,8 @@ void FormEnvoiMail2::EnvoyerMessage()
     env.numCarte = state().fieldText(fields::FormProspect::Num);
     if (QListWidgetItem* it = ListeModeles->currentItem(); it && it->isSelected())
         env.ligneModele = it->text();
-    if (FormVisible(QStringLiteral("FormContact")))
-        env.numContactFenetre = entierDe(state().fieldText(QStringLiteral("FormContact.Num")));
+    if (FormVisible(fenetre::Contact))
+        env.numContactFenetre = entierDe(state().fieldText(fields::FormContact::Num));
     const composition::ResultatEnvoi r = composition::EnvoyerMessage(c, dossierPjMail(), env);
     Copie->setText(c.Copie);
     CopieI->setText(c.CopieI);

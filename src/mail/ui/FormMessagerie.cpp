@@ -42,6 +42,7 @@
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/Seams.h"
+#include "shared/SettingKeys.h"
 #include "shared/Twips.h"
 #include "shared/Yield.h"
 #include "shared/ui/BoutonOrv.h"
@@ -492,7 +493,7 @@ void FormMessagerie::AfficherVue(int index) { construireListe(index); }
 bool FormMessagerie::demanderAdresse(int page)
 {
     const ProgramState& st = state();
-    if (!st.setting(QStringLiteral("MonEmail")).isEmpty() || !st.setting(QStringLiteral("EmailSociete")).isEmpty())
+    if (!st.setting(keys::MonEmail).isEmpty() || !st.setting(keys::EmailSociete).isEmpty())
         return false;
     if (AfficherMessage(kQuestionAdresseMessagerie, 4) == 6 && crochetsMessagerie().afficherParam)
         crochetsMessagerie().afficherParam(page);
@@ -508,7 +509,7 @@ void FormMessagerie::construireListe(int dossier)
             etat_.UtilisateursCoches << utilisateurs_->item(i)->text();
     }
     const ProgramState& st = state();
-    if (st.setting(QStringLiteral("MonEmail")).isEmpty() && st.setting(QStringLiteral("EmailSociete")).isEmpty()) {
+    if (st.setting(keys::MonEmail).isEmpty() && st.setting(keys::EmailSociete).isEmpty()) {
         if (AfficherMessage(kQuestionAdresseListe, 4) == 6 && crochetsMessagerie().afficherParam)
             crochetsMessagerie().afficherParam(2);
         return;
@@ -672,7 +673,7 @@ void FormMessagerie::relever()
     if (demanderAdresse(1))
         return;
     const ProgramState& st = state();
-    if (st.settingOn(QStringLiteral("ModeRapide"))) {
+    if (st.settingOn(keys::ModeRapide)) {
         // A background copy does the work; the timer follows it.
         if (platform::InstanceRegistry::count(QStringLiteral("Auto")) > 0) {
             AfficherMessage(QStringLiteral("Le processus est déjà en cours d'exécution"), 0);
@@ -695,8 +696,8 @@ void FormMessagerie::relever()
         return;
     }
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    if (st.settingOn(QStringLiteral("InterroMSO")) && !st.settingOn(QStringLiteral("InterroPOP3"))) {
-        const QString compte = st.setting(QStringLiteral("vCompteOutlook"));
+    if (st.settingOn(keys::InterroMSO) && !st.settingOn(keys::InterroPOP3)) {
+        const QString compte = st.setting(keys::CompteOutlook);
         if (compte.isEmpty()) {
             LireMailsOutlook(3, QStringLiteral("Défaut"), QString());
         } else if (compte == QLatin1String("Les deux")) {
@@ -709,7 +710,7 @@ void FormMessagerie::relever()
         LireMails();
         MAJbaseCourrier();
         state().setField(fields::FormAssistImport::Visible, false);
-        if (st.settingOn(QStringLiteral("RecupPJ"))) {
+        if (st.settingOn(keys::RecupPJ)) {
             if (mail::fichiersEnBase(baseMessagerie()))
                 IntegrationCVparEmailAdo();
             else

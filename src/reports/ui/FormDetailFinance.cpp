@@ -5,11 +5,13 @@
 #include "reports/ArticlesFinance.h"
 #include "shared/Clock.h"
 #include "shared/CompanyScreen.h"
+#include "shared/FormDetailFinanceFields.h"
 #include "shared/FormProspectFields.h"
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/Seams.h"
+#include "shared/SettingKeys.h"
 #include "templates/MergeHooks.h"
 
 #include <QApplication>
@@ -38,7 +40,7 @@ namespace orv::reports {
 namespace {
 
 namespace F = fields::FormProspect;
-const QString kFenetre = QStringLiteral("FormDetailFinance");
+const QString& kFenetre = ::orv::fields::FormDetailFinance::Window;
 
 QPointer<FormDetailFinance>& courant()
 {
@@ -50,7 +52,7 @@ QString n(int i) { return QString::number(i); }
 
 QString tauxDefaut()
 {
-    const QString t = state().setting(QStringLiteral("TVA"));
+    const QString t = state().setting(keys::TVA);
     return t.isEmpty() ? QStringLiteral("19.6") : t;
 }
 
@@ -484,7 +486,7 @@ void FormDetailFinance::chargerDocument()
         setTexte(QStringLiteral("Pourcentage"), QString());
     setTexte(QStringLiteral("Soc"), destinataireCarte());
     setTexte(QStringLiteral("Ref"), state().fieldText(F::Num) + QLatin1Char('-') + texte(QStringLiteral("Num")));
-    const QString typeEnvoi = state().setting(QStringLiteral("TypeEnvoi"));
+    const QString typeEnvoi = state().setting(keys::TypeEnvoi);
     bool estNombre = false;
     const int mode = typeEnvoi.toInt(&estNombre);
     if (!estNombre || mode > 0)

@@ -15,6 +15,7 @@
 #include "shared/MessageBox.h"
 #include "shared/PagePrinter.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "templates/GestionModeles.h"
 #include "templates/ModelBinderOrv.h"
 #include "templates/RemplacerTout.h"
@@ -119,7 +120,7 @@ bool FormDetailFinance::PreparerDocumentFinance()
 bool FormDetailFinance::ownFirmCheck()
 {
     const ProgramState& s = state();
-    if (!s.setting(QStringLiteral("Adresse1")).isEmpty() || !s.setting(QStringLiteral("Detail")).isEmpty())
+    if (!s.setting(keys::Adresse1).isEmpty() || !s.setting(keys::Detail).isEmpty())
         return true;
     if (AfficherMessage(QStringLiteral("Afin que votre document soit complet, certaines informations concernant votre société "
                                        "doivent être renseignées.\r\nSouhaitez-vous les saisir maintenant ?"),

@@ -6,6 +6,7 @@
 #include "database/CsvQuery.h"
 #include "database/SharedDatabase.h"
 #include "events/EventParsers.h"
+#include "events/FormActionFields.h"
 #include "reports/RequeteSql.h"
 #include "reports/ui/FormStatCom.h"
 #include "shared/Clock.h"
@@ -16,6 +17,7 @@
 #include "shared/ProgramState.h"
 #include "shared/ReportHooks.h"
 #include "shared/Seams.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 #include "shared/Twips.h"
 #include "shared/Yield.h"
@@ -453,9 +455,9 @@ void FormStats::Form_Load()
         carte_->echelle = std::min(1 / fx_, 1 / fy_);
     }
     // The setting "PremierMois": 0 or not a number is January, and the setting says so.
-    if (int(ValeurNumerique(st.setting(QStringLiteral("PremierMois")))) == 0)
-        st.setSetting(QStringLiteral("PremierMois"), QStringLiteral("1"));
-    premierMois_ = stats::premierMoisEffectif(st.setting(QStringLiteral("PremierMois")));
+    if (int(ValeurNumerique(st.setting(keys::PremierMois))) == 0)
+        st.setSetting(keys::PremierMois, QStringLiteral("1"));
+    premierMois_ = stats::premierMoisEffectif(st.setting(keys::PremierMois));
     show();
     raise();
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -478,7 +480,7 @@ void FormStats::Form_Load()
     choixProduit_->setCurrentRow(0);
     choixUtilisateurs_->setCurrentRow(0);
 
-    const bool rapide = st.settingInt(QStringLiteral("ModeRapide")) != 0;
+    const bool rapide = st.settingInt(keys::ModeRapide) != 0;
     if (!rapide)
         InitGraphique();
     chiffreCle_[2]->setText(total1an_->text());
@@ -493,11 +495,11 @@ void FormStats::Form_Load()
     processPendingEvents();
     if (!rapide)
         InitTops();
-    const QString perso = st.setting(QStringLiteral("NomActionPerso"));
+    const QString perso = st.setting(keys::NomActionPerso);
     if (!perso.isEmpty())
         listeActions_->addItem(perso);
     timer1_->start();
-    if (st.settingInt(QStringLiteral("ModeRapide")) == 1)
+    if (st.settingInt(keys::ModeRapide) == 1)
         AfficherMessage(QStringLiteral("Vous êtes en mode optimisé. Pour afficher une statistique, cliquer sur le symbole de "
                                        "rafraîchissement de la donnée correspondante"),
                         0);
@@ -805,7 +807,7 @@ void FormStats::ouvrirSociete(qint64 num, bool avecPanneau)
         return;
     if (const EcranPrincipal* e = ecranPrincipal(0); e && e->amenerDevant && parentWidget())
         e->amenerDevant(parentWidget());
-    if (avecPanneau && FormVisible(QStringLiteral("FormListeActions")))
+    if (avecPanneau && FormVisible(fields::FormListeActions::Window))
         for (QWidget* w : QApplication::allWidgets())
             if (w->objectName() == QLatin1String("FormListeActions") && w->isVisible())
                 w->raise();

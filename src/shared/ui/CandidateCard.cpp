@@ -1,6 +1,7 @@
 #include "shared/ui/CandidateCard.h"
 
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/Twips.h"
 #include "shared/ui/ControlSupport.h"
 #include "shared/ui/FramedPanels.h"
@@ -13,6 +14,9 @@
 namespace orv {
 
 namespace {
+
+// The field the other windows read (FormVisible) to know whether this one shows.
+const QString kChampVisible = QStringLiteral("FormInfo.Visible");
 
 constexpr double kPanelWidth = 3525;
 constexpr double kPanelHeight = 2550;
@@ -116,7 +120,7 @@ CandidateCardWindow::CandidateCardWindow(QWidget* parent)
 
 CandidateCardWindow::~CandidateCardWindow()
 {
-    state().setField(QStringLiteral("FormInfo.Visible"), false);
+    state().setField(kChampVisible, false);
     if (card() == this || !card())
         lastText().clear();
 }
@@ -177,13 +181,13 @@ void CandidateCardWindow::closeEvent(QCloseEvent* event)
 void CandidateCardWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    state().setField(QStringLiteral("FormInfo.Visible"), true);
+    state().setField(kChampVisible, true);
 }
 
 void CandidateCardWindow::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    state().setField(QStringLiteral("FormInfo.Visible"), false);
+    state().setField(kChampVisible, false);
 }
 
 void CandidateCardWindow::paintEvent(QPaintEvent* event)
@@ -209,7 +213,7 @@ void FermerInfoCandidat()
 void AfficherInfoCandidat(int x, int y, int mode, const QString& texte)
 {
     const std::optional<bool> wanted =
-        candidateCardWanted(state().setting(QStringLiteral("Infobulles")), mode);
+        candidateCardWanted(state().setting(keys::Infobulles), mode);
     if (!wanted)
         return;  // a setting that is no number leaves the card as it is
     if (!*wanted) {

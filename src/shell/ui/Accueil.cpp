@@ -20,6 +20,7 @@
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/Seams.h"
+#include "shared/SettingKeys.h"
 #include "shared/Twips.h"
 #include "shared/Yield.h"
 #include "shared/ui/ControlSupport.h"
@@ -181,7 +182,7 @@ void Accueil::sequence()
 
     // The version check runs off the window thread; the start goes on meanwhile.
     const QString adresse = version::adressePageVersion();
-    if (!st.settingOn(QStringLiteral("ControleMAJ")) && console && !st.fieldOn(fields::Principale::Visible)
+    if (!st.settingOn(keys::ControleMAJ) && console && !st.fieldOn(fields::Principale::Visible)
         && !adresse.isEmpty()) {
         info_->setText(QStringLiteral("Vérification de nouvelles versions"));
         verification_ = true;

@@ -20,6 +20,7 @@
 #include "shared/Helpers.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/Twips.h"
 #include "shared/Yield.h"
 #include "shared/ui/BoutonOrv.h"
@@ -314,7 +315,7 @@ void FormAccueil::charger()
     bool ok = false;
     qint64 nbSoc = st.fieldText(fields::Principale::NbSoc).toLongLong(&ok);
     // "Votre base ne contient encore aucun candidat" only on a base that is still empty.
-    if (ok && nbSoc == 0 && !st.settingOn(QStringLiteral("ModeRapide"))) {
+    if (ok && nbSoc == 0 && !st.settingOn(keys::ModeRapide)) {
         Database db = OuvrirBase();
         if (const qint64 n = accueil::societesDeLaBase(db); n > 0) {
             nbSoc = n;
@@ -359,7 +360,7 @@ void FormAccueil::tableau()
     if (navigateur_)
         navigateur_->hide();
     accueil::Semaines s;
-    if (!st.settingOn(QStringLiteral("ModeRapide"))) {
+    if (!st.settingOn(keys::ModeRapide)) {
         Database db = OuvrirBase();
         const QDateTime maintenant = Clock::now();
         const qint64 n = accueil::actionsDuJour(db, st.Utilisateur, maintenant);
@@ -372,7 +373,7 @@ void FormAccueil::tableau()
             Database base = OuvrirBase();
             label2_->setText(accueil::texteCandidatures(accueil::nouvellesCandidatures(base, maintenant)));
         }
-        if (!st.settingOn(QStringLiteral("NePasExecuterProcessus"))) {
+        if (!st.settingOn(keys::NePasExecuterProcessus)) {
             Database base = OuvrirBase();
             s = accueil::activiteHebdomadaire(base, st.Utilisateur, maintenant);
         }

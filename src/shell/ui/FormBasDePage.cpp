@@ -19,6 +19,7 @@
 #include "shared/ProgramState.h"
 #include "shared/ReportHooks.h"
 #include "shared/Seams.h"
+#include "shared/SettingKeys.h"
 #include "shared/Twips.h"
 #include "shared/ui/ControlSupport.h"
 #include "shell/FormBasDePageFields.h"
@@ -122,7 +123,7 @@ void FormBasDePage::ouvrirTchat(const QString& messageMySql, const QString& cle,
         AfficherMessage(messageMySql, 0);
         return;
     }
-    if (state().settingOn(QStringLiteral("DebugMode")))
+    if (state().settingOn(keys::DebugMode))
         JournaliserDebug(QStringLiteral("FormBasDePAge"), cle, trace);
     ouvrirFenetre(kFenetreTchat);
 }
@@ -297,7 +298,7 @@ FormBasDePage::~FormBasDePage()
 void FormBasDePage::charger()
 {
     fichier_ = fichierNotices(state().Chemin);
-    rafraichissement_.start(state().settingOn(QStringLiteral("ModeRapide")) ? 5000 : 2000);
+    rafraichissement_.start(state().settingOn(keys::ModeRapide) ? 5000 : 2000);
 }
 
 void FormBasDePage::afficherInfo(const QString& texte)

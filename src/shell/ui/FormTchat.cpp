@@ -14,6 +14,7 @@
 #include "shared/Logs.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/Twips.h"
 #include "shell/ShellServices.h"
 #include "shell/ui/Navigation.h"
@@ -54,11 +55,11 @@ FormTchat::FormTchat(QWidget* parent) : QWidget(parent, Qt::Window)
     setObjectName(QStringLiteral("FormTchat"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Orvelle - Dialogue entre utilisateurs locaux"));
-    if (state().settingOn(QStringLiteral("DebugMode")))
+    if (state().settingOn(keys::DebugMode))
         JournaliserDebug(QStringLiteral("FormTchat"), QStringLiteral("Form_Load"), QStringLiteral("Tchat ouvert !!!"));
 
     const ProgramState& st = state();
-    tchat_ = std::make_unique<Tchat>(fichierTchat(st.Chemin, st.setting(QStringLiteral("ODBCcheminPJ")), EstMySQL()),
+    tchat_ = std::make_unique<Tchat>(fichierTchat(st.Chemin, st.setting(keys::ODBCcheminPJ), EstMySQL()),
                                      st.Utilisateur);
 
     auto* actifs = new QLabel(QStringLiteral("Utilisateurs actifs"), this);
@@ -152,7 +153,7 @@ void FormTchat::remplirUtilisateurs()
 {
     liste_->clear();
     const QStringList noms = state().field(fields::Principale::ListeUtilisateurs).toStringList();
-    for (const UtilisateurTchat& u : utilisateursTchat(noms, state().setting(QStringLiteral("RaisonSociale")))) {
+    for (const UtilisateurTchat& u : utilisateursTchat(noms, state().setting(keys::RaisonSociale))) {
         auto* it = new QListWidgetItem(QIcon(imageUtilisateur(u.icone)), u.nom, liste_);
         it->setData(Qt::UserRole, u.icone);
     }

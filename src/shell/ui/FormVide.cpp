@@ -10,6 +10,10 @@
 namespace orv {
 
 namespace {
+
+// The field the other windows read (FormVisible) to know whether this one shows.
+const QString kChampVisible = QStringLiteral("FormVide.Visible");
+
 QPointer<FormVide> g_cover;
 
 void fade(QWidget* w, int from, int to)
@@ -48,13 +52,13 @@ void FormVide::mousePressEvent(QMouseEvent*)
 void FormVide::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
-    state().setField(QStringLiteral("FormVide.Visible"), true);
+    state().setField(kChampVisible, true);
 }
 
 void FormVide::hideEvent(QHideEvent* e)
 {
     QWidget::hideEvent(e);
-    state().setField(QStringLiteral("FormVide.Visible"), false);
+    state().setField(kChampVisible, false);
 }
 
 FormVide* formVide()

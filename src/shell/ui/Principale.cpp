@@ -26,6 +26,7 @@
 #include "shared/Modem.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/Twips.h"
 #include "shared/Yield.h"
 #include "shared/ui/ControlSupport.h"
@@ -368,8 +369,8 @@ Principale::Principale(QWidget* parent) : QWidget(parent)
     souligne_->setStyleSheet(QStringLiteral("background: rgb(255, 153, 17);"));
     souligne_->hide();
 
-    state().setField(QStringLiteral("Principale.PrecIndex"), QStringLiteral("-1"));
-    state().setField(QStringLiteral("Principale.NbProcessus"), QStringLiteral("0"));
+    state().setField(fields::Principale::PrecIndex, QStringLiteral("-1"));
+    state().setField(fields::Principale::NbProcessus, QStringLiteral("0"));
 
     MainTimer::Hooks h;
     h.hideMainWindow = [this] { hide(); };
@@ -426,7 +427,7 @@ void Principale::rechargerEcrans()
         setEcranEnCours(5);
         e->amenerDevant(zone_);
     }
-    if (!st.settingOn(QStringLiteral("ModeRapide")) && shellServices().rechargerEvenements)
+    if (!st.settingOn(keys::ModeRapide) && shellServices().rechargerEvenements)
         shellServices().rechargerEvenements();
     // A base without companies opens on the home page.
     if (st.fieldText(fields::Principale::NbSoc) == QLatin1String("0") && pageAccueil().amenerDevant)
@@ -496,8 +497,8 @@ void Principale::demarrageInteractif()
 {
     ProgramState& st = state();
     const bool sansArgument = st.Commande.isEmpty();
-    st.setField(QStringLiteral("Principale.PrecIndex"), QStringLiteral("-1"));
-    if (st.settingOn(QStringLiteral("PresentationNumero")))
+    st.setField(fields::Principale::PrecIndex, QStringLiteral("-1"));
+    if (st.settingOn(keys::PresentationNumero))
         InitialiserModem();
     QDir(platform::privateTempFolder()).mkpath(QStringLiteral("PjMail"));
     SubNbProcAuto();
@@ -568,7 +569,7 @@ void Principale::placerIcones()
         ui::placeTwips(legendes_[n], left + 120, 10, width, 200);
     }
     bool ok = false;
-    const int n = state().fieldText(QStringLiteral("Principale.EcranEnCours")).toInt(&ok);
+    const int n = state().fieldText(fields::Principale::EcranEnCours).toInt(&ok);
     if (ok && n >= 0 && n <= 6 && icones_[n]->isVisible()) {
         const QRect g = icones_[n]->geometry();
         souligne_->setGeometry(g.left() + 6, g.bottom() + 2, g.width() - 12, 3);
@@ -583,7 +584,7 @@ void Principale::placerIcones()
 
 void Principale::setEcranEnCours(int n)
 {
-    state().setField(QStringLiteral("Principale.EcranEnCours"), QString::number(n));
+    state().setField(fields::Principale::EcranEnCours, QString::number(n));
     placerIcones();
 }
 
@@ -591,10 +592,10 @@ void Principale::survolerIcone(int n, double yTwips)
 {
     ProgramState& st = state();
     bool ok = false;
-    const int prec = st.fieldText(QStringLiteral("Principale.PrecIndex")).toInt(&ok);
+    const int prec = st.fieldText(fields::Principale::PrecIndex).toInt(&ok);
     if (!ok || prec != n) {
         if (aLeDroit(n))
-            st.setField(QStringLiteral("Principale.PrecIndex"), QString::number(n));
+            st.setField(fields::Principale::PrecIndex, QString::number(n));
         if (yTwips < 500)
             FormPopMenu::decharger();
     }
@@ -613,7 +614,7 @@ void Principale::cliquerIcone(int n)
         return;
     }
     if (n < 6 && pointeurBas_) {
-        state().setField(QStringLiteral("Principale.PrecIndex"), QStringLiteral("-1"));
+        state().setField(fields::Principale::PrecIndex, QStringLiteral("-1"));
         FormPopMenu::obtenir()->setNumMenu(n);
         return;
     }

@@ -1,4 +1,5 @@
 #include "templates/ui/FormNewModeles.h"
+#include "shared/SettingKeys.h"
 #include "templates/ui/FormInsertHyperlink.h"
 
 #include "platform/Launcher.h"
@@ -130,7 +131,7 @@ FormNewModeles::FormNewModeles() : QWidget(nullptr)
         if (adresse.endsWith(QLatin1String("/DHTML.html"))) {
             const QString email = QFileInfo(adresse).absolutePath() + QStringLiteral("/email.html");
             CKEditor->runScript(QStringLiteral("politiqueImages = %1; document.getElementById('htmlcontent').value = %2; SetHTML();")
-                                    .arg(json(state().setting(QStringLiteral("AdresseWebImages"))), json(LireFichier(email))));
+                                    .arg(json(state().setting(keys::AdresseWebImages)), json(LireFichier(email))));
             return;
         }
         // The body put in while the page loaded reaches it now.
@@ -861,7 +862,7 @@ void FormNewModeles::CkSetHtml(const QString& html)
         return;
     bool ok = false;
     executer(QStringLiteral("politiqueImages = %1; document.getElementById('htmlcontent').value = %2; SetHTML(); true")
-                 .arg(json(state().setting(QStringLiteral("AdresseWebImages"))), json(html)),
+                 .arg(json(state().setting(keys::AdresseWebImages)), json(html)),
              &ok);
     if (!ok)
         JournaliserErreur(QStringLiteral("FromModele.CkSetHtml"), 0, QStringLiteral("SetHTML"));

@@ -15,6 +15,9 @@ namespace orv {
 
 namespace {
 
+// The field the other windows read (FormVisible) to know whether this one shows.
+const QString kChampVisible = QStringLiteral("FormListeFree.Visible");
+
 QWidget* principale()
 {
     for (QWidget* w : QApplication::topLevelWidgets())
@@ -78,12 +81,12 @@ void FormListeFree::annuler()
 void FormListeFree::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
-    state().setField(QStringLiteral("FormListeFree.Visible"), true);
+    state().setField(kChampVisible, true);
 }
 
 void FormListeFree::hideEvent(QHideEvent* event)
 {
-    state().setField(QStringLiteral("FormListeFree.Visible"), false);
+    state().setField(kChampVisible, false);
     QWidget::hideEvent(event);
 }
 

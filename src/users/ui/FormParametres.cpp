@@ -26,6 +26,7 @@
 #include "shared/Twips.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/WindowHelpers.h"
+#include "users/SettingsTable.h"
 #include "users/ui/LienParametres.h"
 #include "users/ui/PageConnexionBase.h"
 #include "users/ui/PageMySQL.h"
@@ -35,54 +36,6 @@ namespace orv {
 namespace {
 
 QString uf(const char* s) { return QString::fromUtf8(s); }
-
-// Labels of the text fields, as the pages show them.
-const QHash<QString, QString>& legendesChamps()
-{
-    static const QHash<QString, QString> h = [] {
-        QHash<QString, QString> m;
-        const std::pair<const char*, const char*> l[] = {
-            {"RaisonSociale", "Raison sociale"}, {"Adresse1", "Adresse"}, {"Adresse2", "Complément d'adresse"},
-            {"CP", "Code postal"}, {"Ville", "Ville"}, {"Telephone", "Téléphone"}, {"Fax", "Fax"},
-            {"EmailSociete", "Email"}, {"SiteWeb", "Site Web"}, {"Siret", "RCS - SIRET"}, {"Naf", "APE"},
-            {"Detail", "Autres informations de facturation : TVA Intracommunautaire"}, {"TVA", "Taux TVA"},
-            {"Devise", "Devise"}, {"PremierMois", "1er mois d'exercice"},
-            {"Utilisateur", "Nom d'utilisateur (interne) — Modifiable dans la gestion des habilitations"},
-            {"MonEmail", "Adresse Email personnelle"},
-            {"MaSignature", "Signature personnelle (Balises autorisées : <b>, <hr>, <img>, <font>)"},
-            {"txtNom", "Nom"}, {"txtPrenom", "Prenom"},
-            {"LibelleFree0", "Champ société 1 (Chaine de 250)"}, {"LibelleFree1", "Champ société 2 (Chaine de 50)"},
-            {"LibelleFree2", "Champ société 3 (Chaine de 50)"}, {"LibelleFree3", "Champ société 4 (Chaine de 50)"},
-            {"LibelleFree4", "Champ société 5 (Numérique)"}, {"LibelleFree5", "Champ société 6 (Numérique)"},
-            {"LibelleFree1CV", "Champ candidat 1 (Chaine de 50)"}, {"LibelleFree2CV", "Champ candidat 2 (Chaine de 50)"},
-            {"LibelleFree3CV", "Champ candidat 3 (Chaine de 50)"}, {"LibelleFree4CV", "Champ candidat 4 (Chaine de 50)"},
-            {"POP3", "Serveur POP3"}, {"PorPOP", "Port POP3"}, {"CodeUtilisateur", "Utilisateur"},
-            {"MotDePasse", "Mot de passe"}, {"SMTP", "Serveur SMTP"}, {"PorSMTP", "Port SMTP"},
-            {"CodeUtilisateurOut", "Utilisateur (envoi)"},
-            {"MotDePasseOut", "Mot de passe (envoi)"}, {"CDOAuth", "Authentification SMTP (0 : sans)"},
-            {"CertificatsAC", "Autorités de certification des serveurs (fichier PEM)"},
-            {"EmailExpediteurPerso", "Email personnel"}, {"EmailExpediteurSoc", "Email société si différent du perso."},
-            {"LDCommande", "Ligne de commande (Mettre la variable #numero#)"},
-            {"PourSortir", "Numéro d'accès extérieur"}, {"PortCOM", "Port COM :"},
-            {"EmailSMS", "Email de routage SMS (#mobile#, #mobileint#)"}, {"ObjetSMS", "Objet SMS"},
-            {"MailFax", "Email de routage FAX (#fax#)"}, {"ObjetFax", "Objet Fax"},
-            {"NomActionPerso", "Action personnalisée"}, {"TermesActions", "Termes des actions"},
-            {"TypeEnvoi", "Mode d'envoi"}, {"GoogleAccount", "Compte Google"}, {"GooglePass", "Mot de passe Google"},
-            {"GoogleAgenda", "Agenda à consulter"}, {"ChoixMEF", "Découpage en périodes"},
-            {"CouleurCV", "Couleur de déclinaison"}, {"Tri", "Tri candidat"},
-            {"AffichageInitialCV(0)", "Fenêtre d'affichage initial candidat"}, {"Infobulles", "Infobulles"},
-            {"StrategieWeb", "Recherche des CV sur Internet"}, {"TitreLien", "Titre"},
-            {"Lien", "Adresse du lien URL"}, {"ComputerName", "Ordinateur"}, {"UserName", "Utilisateur Windows"},
-            {"NomUtilisateur", "Nom d'utilisateur"}, {"DateConnexion", "Dernière connexion"},
-            {"Service", "Direction/Service"}, {"BaseActuelle", "Base actuelle"}};
-        for (auto [k, v] : l)
-            m.insert(QString::fromUtf8(k), QString::fromUtf8(v));
-        for (int i = 1; i <= 4; ++i)
-            m.insert(QStringLiteral("EmailConnu%1").arg(i), QStringLiteral("Expéditeur connu %1").arg(i));
-        return m;
-    }();
-    return h;
-}
 
 bool estSecret(const QString& nom)
 {
@@ -118,63 +71,6 @@ bool champCourt(const QString& nom)
 bool multiligne(const QString& nom)
 {
     return nom == QLatin1String("MaSignature") || nom == QLatin1String("Text1") || nom == QLatin1String("Detail");
-}
-
-// The order in which a page shows its controls: "#" a section title, "~" a note, "A+B" the
-// controls of one row. Pages not listed show their controls as declared.
-QStringList dispositionPage(int page)
-{
-    const auto l = [](std::initializer_list<const char*> noms) {
-        QStringList r;
-        for (const char* n : noms)
-            r += QString::fromUtf8(n);
-        return r;
-    };
-    switch (page) {
-    case 4:
-        return l({"#Réception des e-mails (POP3)", "POP3", "PorPOP+Pop3SSL", "CodeUtilisateur", "MotDePasse", "tester",
-                  "#Envoi des e-mails (SMTP)", "SMTP", "PorSMTP+UseSSL",
-                  "~Si différents de l'identification E-mails entrants :", "CodeUtilisateurOut", "MotDePasseOut",
-                  "CDOAuth", "testerEnvoi", "#Adresses d'expédition", "EmailExpediteurPerso", "EmailExpediteurSoc",
-                  "#Certificats des serveurs", "CertificatsAC+ChoisirCertificatsAC", "Image12", "Text1"});
-    case 5:
-        return l({"#Appels sortants", "UtiliserFixe", "UtiliserSkype",
-                  "~Skype doit être installé sur votre poste. Fonctionne aussi avec Express Talk compatible VoIP.",
-                  "Numeroteur", "UtiliserXLite", "LDCommande", "PourSortir", "ParamNumeroteur", "#Appels entrants",
-                  "PortCOM",
-                  "~Préciser le port COM sur lequel est reconnu votre modem, en général 3, puis valider",
-                  "PresentationNumero", "MajTel", "CreerTel", "InformerTel", "Label4", "Label3"});
-    case 10:
-        return l({"checkmailstart", "InterroPOP3", "InterroMSO", "RecupPJ", "MAJsuivi", "CreactionProspect",
-                  "AlerteTousMails", "#Expéditeurs connus", "EmailConnu1+Alerte1+Anal1", "EmailConnu2+Alerte2+Anal2",
-                  "EmailConnu3+Alerte3+Anal3", "EmailConnu4+Alerte4+Anal4", "ParamPop3"});
-    case 11:
-        return l({"#Orvelle", "Version", "Label16"});
-    case 13:
-        return l({"MAJOutlook",
-                  "~Reporter en temps réel les évènements programmés dans le calendrier de MS Outlook", "Label25",
-                  "UseGoogleAccount", "GoogleAccount+Label11", "GooglePass", "GoogleAgenda", "ListeAgenda"});
-    case 15:
-        return l({"#Découpage en périodes", "OptionChoixMef(1)", "OptionChoixMef(2)", "OptionChoixMef(3)",
-                  "CouleurCV+Label1"});
-    case 16:
-        return l({"#Préférences", "Tri", "AffichageInitialCV(0)", "ListeAffichageCV", "ModePDF+TousAO",
-                  "Pagination+CVMAJOK", "ModeRapide+NePasExecuterProcessus", "GererReccurrents+SaisiePredictive",
-                  "ControleMAJ+chkDebug", "chkEmailDebug", "#Infobulles",
-                  "ChoixInfobulle(0)+ChoixInfobulle(1)+ChoixInfobulle(2)", "#Maintenance", "Label14", "Compacter", "Label8",
-                  "Label12", "Label10", "Label23", "Label18", "Sauvegarde", "ToutPurger", "Label15"});
-    case 17:
-        return l({"#Recherche des CV sur Internet", "StrategieCVWeb(0)", "StrategieCVWeb(1)", "#Liens Internet",
-                  "ListeLiens", "~Titre et Adresse du lien URL", "TitreLien", "Lien", "#Actions sur les liens Internet",
-                  "Nouveau", "Valider", "Supprimer"});
-    case 18:
-        return l({"Label5(93)", "ListeUtilisateurs", "SupprimerUtilisateur", "ComputerName", "UserName",
-                  "NomUtilisateur", "DateConnexion", "Service", "CalendrierMasquéPourAutrui",
-                  "#Droits d'utilisation, fonctions applicatives", "ListeDroits", "#Propriétaire des fiches créées",
-                  "ServicepourCV", "UseRespSoc+UseServiceSoc", "Label20"});
-    default:
-        return {};
-    }
 }
 
 // The control names a layout names (its titles and notes left out).
@@ -396,7 +292,7 @@ void FormParametres::construirePage(int n)
     }
     // The page's controls in the order its layout gives (its sections and the controls that
     // share a row), then any other control of the page in declaration order.
-    QStringList ordre = dispositionPage(n);
+    QStringList ordre = dispositionDeclaree(n);
     for (const QString& nom : edition_->noms()) {
         if (edition_->controle(nom).page != n || nomsDeLaDisposition(ordre).contains(nom))
             continue;
@@ -492,7 +388,7 @@ void FormParametres::construirePage(int n)
             }
         } else if (c.genre == GenreControle::Texte && nom != QLatin1String("Text1")) {
             // Captions are plain text: the signature's one names HTML tags.
-            auto* legende = new QLabel(legendesChamps().value(nom, nom), f);
+            auto* legende = new QLabel(legendeDeclaree(nom), f);
             legende->setTextFormat(Qt::PlainText);
             legendes.push_back(legende);
             form->addRow(legende, champ);

@@ -13,6 +13,7 @@
 #include "database/SharedDatabase.h"
 #include "platform/Launcher.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "users/ui/LienParametres.h"
 
 namespace orv {
@@ -130,7 +131,7 @@ PageConnexionBase::PageConnexionBase(QWidget* parent) : QWidget(parent)
     connect(liste_, &QListWidget::itemDoubleClicked, this,
             [this](QListWidgetItem* item) { apres(basculerDepuisHistorique(item->text())); });
     connect(modeSynchro_, &QCheckBox::toggled, this, [](bool on) {
-        state().setSetting(QStringLiteral("ModeSynchro"), on ? QStringLiteral("1") : QStringLiteral("0"));
+        state().setSetting(keys::ModeSynchro, on ? QStringLiteral("1") : QStringLiteral("0"));
     });
 
     // The marked line pulses between two widths.
@@ -158,7 +159,7 @@ LienParametres* PageConnexionBase::Label5(int index) const
 void PageConnexionBase::charger()
 {
     const QSignalBlocker b(modeSynchro_);
-    modeSynchro_->setChecked(state().settingOn(QStringLiteral("ModeSynchro")));
+    modeSynchro_->setChecked(state().settingOn(keys::ModeSynchro));
     liste_->clear();
     liste_->addItems(historiqueBases());
     const QString texte = EstMySQL() ? QStringLiteral("Base de données MySQL")

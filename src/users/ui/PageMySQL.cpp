@@ -12,6 +12,7 @@
 #include "database/ui/FormODBCSSL.h"
 #include "shared/ProgramState.h"
 #include "shared/Seams.h"
+#include "shared/SettingKeys.h"
 #include "shared/Yield.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/FileDialogs.h"
@@ -156,14 +157,14 @@ QLineEdit* PageMySQL::champ(const QString& nom) const
 
 void PageMySQL::charger()
 {
-    const QString texte = state().setting(QStringLiteral("ODBCconnexion"));
+    const QString texte = state().setting(keys::ODBCconnexion);
     if (!texte.isEmpty()) {
         ChampsMySQL c = lireChamps();
         DecomposerTexteConnexion(texte, c);
         ecrireChamps(c);
     }
     connexion_->setText(withConnectionPasswordMasque(texte));
-    cheminPJ_->setText(state().setting(QStringLiteral("ODBCcheminPJ")));
+    cheminPJ_->setText(state().setting(keys::ODBCcheminPJ));
     montrerEtat();
 }
 
@@ -253,7 +254,7 @@ void PageMySQL::tester()
             l->setFocus();
     } else {
         ecrireChamps(c);
-        connexion_->setText(withConnectionPasswordMasque(state().setting(QStringLiteral("ODBCconnexion"))));
+        connexion_->setText(withConnectionPasswordMasque(state().setting(keys::ODBCconnexion)));
     }
     montrerEtat();
     occupe_ = false;
@@ -267,7 +268,7 @@ void PageMySQL::connecter()
     ChampsMySQL c = lireChamps();
     const bool ok = ConnecterBaseMySQL(c, etat_, [this] { montrerEtat(); });
     ecrireChamps(c);
-    connexion_->setText(withConnectionPasswordMasque(state().setting(QStringLiteral("ODBCconnexion"))));
+    connexion_->setText(withConnectionPasswordMasque(state().setting(keys::ODBCconnexion)));
     montrerEtat();
     occupe_ = false;
     if (ok)

@@ -616,7 +616,7 @@ void CadreAO::suivreCarte()
     const QString statut = state().fieldText(QStringLiteral("FormCV.StatutCV"));
     if (!statut.isEmpty() && cv->contains(statut))
         cv->setExpanded(statut, true);
-    const QString noeud = QStringLiteral("s") + state().fieldText(QStringLiteral("FormCV.Num")).trimmed();
+    const QString noeud = QStringLiteral("s") + state().fieldText(fields::FormCV::Num).trimmed();
     if (cv->contains(noeud)) {
         cv->setSelected(noeud);
         cv->ensureVisible(noeud);

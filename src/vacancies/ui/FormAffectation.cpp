@@ -5,6 +5,7 @@
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shell/NomsFenetres.h"
 #include "vacancies/FicheAO.h"
 
 #include <QApplication>
@@ -232,7 +233,7 @@ void FormAffectation::Valider_Click()
     if (r != IssueAffectation::Enregistree)
         return;
     // The card showing the client company rebuilds its candidate tree.
-    if (FormVisible(QStringLiteral("FormAO"))
+    if (FormVisible(fenetre::AO)
         && state().field(fiche_ao::ChampNumSoc).toString().trimmed() == m_.numSocDest().trimmed() && crochetsFicheAO().InitListeCandidats)
         crochetsFicheAO().InitListeCandidats();
     close();

@@ -6,6 +6,7 @@
 #include "shared/Clock.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "users/Rights.h"
 #include "users/SecretBox.h"
 #include "users/Settings.h"
@@ -155,11 +156,11 @@ FormPublicationAO::~FormPublicationAO() = default;
 void FormPublicationAO::charger()
 {
     const ProgramState& st = state();
-    adresseFTP_->setText(st.setting(QStringLiteral("AdresseFTP")));
-    loginFTP_->setText(st.setting(QStringLiteral("LoginFTP")));
-    passwordFTP_->setText(valeurClaire(st.setting(QStringLiteral("PasswordFTP"))));
-    aoPublic_ = st.setting(QStringLiteral("AOPublic"));
-    repFTP_->setText(st.hasSetting(QStringLiteral("RepFTP")) ? st.setting(QStringLiteral("RepFTP")) : QStringLiteral("www"));
+    adresseFTP_->setText(st.setting(keys::AdresseFTP));
+    loginFTP_->setText(st.setting(keys::LoginFTP));
+    passwordFTP_->setText(valeurClaire(st.setting(keys::PasswordFTP)));
+    aoPublic_ = st.setting(keys::AOPublic);
+    repFTP_->setText(st.hasSetting(keys::RepFTP) ? st.setting(keys::RepFTP) : QStringLiteral("www"));
     QApplication::processEvents();
     Database db = base_();
     contacts_ = chargerContactsPublication(db);
@@ -194,7 +195,7 @@ OptionsPublication FormPublicationAO::options() const
             o.mode = ModePublication(i);
     o.nomContactReponse = nomContactReponse_->text();
     o.emailReponse = emailReponse_->text();
-    o.raisonSocialeAgence = state().setting(QStringLiteral("RaisonSociale"));
+    o.raisonSocialeAgence = state().setting(keys::RaisonSociale);
     return o;
 }
 
@@ -216,12 +217,12 @@ void FormPublicationAO::Enregistrer_Click()
 {
     Generer();
     ProgramState& st = state();
-    st.setSetting(QStringLiteral("AdresseFTP"), adresseFTP_->text());
-    st.setSetting(QStringLiteral("LoginFTP"), loginFTP_->text());
+    st.setSetting(keys::AdresseFTP, adresseFTP_->text());
+    st.setSetting(keys::LoginFTP, loginFTP_->text());
     // The settings layer seals the password when it writes it.
-    st.setSetting(QStringLiteral("PasswordFTP"), passwordFTP_->text());
-    st.setSetting(QStringLiteral("AOPublic"), aoPublic_);
-    st.setSetting(QStringLiteral("RepFTP"), repFTP_->text());
+    st.setSetting(keys::PasswordFTP, passwordFTP_->text());
+    st.setSetting(keys::AOPublic, aoPublic_);
+    st.setSetting(keys::RepFTP, repFTP_->text());
     EnregistrerParametres();
 }
 
@@ -238,7 +239,7 @@ void FormPublicationAO::BoutonPublier_Click()
     p.motDePasse = passwordFTP_->text();
     p.repFTP = repFTP_->text();
     p.html = html_->isChecked();
-    p.certificatsAC = state().setting(QStringLiteral("CertificatsAC"));
+    p.certificatsAC = state().setting(keys::CertificatsAC);
     const QString chemin = cheminPublication();
     ResultatFTP r;
     // The transfer runs on a worker; the window stays drawn while it waits, and its log shows

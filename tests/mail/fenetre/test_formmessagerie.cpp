@@ -293,6 +293,28 @@ TEST_P(Messagerie, RetrieveNowListsWhatThePop3ServerHolds)
     EXPECT_EQ(requetes, 0);
 }
 
+// "Relever" with the Outlook intake chosen reads the mail store once per account kind of the
+// personal setting CompteOutlook. Here the store is missing, so each reading says so once.
+TEST_P(Messagerie, RetrieveNowReadsTheOutlookStoreOncePerAccountKind)
+{
+    const struct {
+        const char* compte;
+        int lectures;
+    } cas[] = {{"", 1}, {"Personnel", 1}, {"Société", 1}, {"Les deux", 2}, {"Aucun", 0}};
+    ProgramState& st = state();
+    st.CheminInitial = freshFolder(QStringLiteral("prog"));
+    st.setSetting(QStringLiteral("InterroMSO"), QStringLiteral("1"));
+    st.setSetting(QStringLiteral("InterroPOP3"), QStringLiteral("0"));
+    st.setSetting(QStringLiteral("RacineMaildir"), freshFolder(QStringLiteral("store")) + QStringLiteral("/absent"));
+    FormMessagerie* w = ouvrir();
+    for (const auto& c : cas) {
+        st.setSetting(QStringLiteral("CompteOutlook"), QString::fromUtf8(c.compte));
+        messages.clear();
+        input::mouseClick(w->menuM(5), Qt::LeftButton);
+        EXPECT_EQ(messages.count(QStringLiteral("Erreur GET objet : 429")), c.lectures) << c.compte;
+    }
+}
+
 // A reply and a forward as the user makes them: the message picked up from the POP3 server,
 // clicked in the list, answered from the toolbar, a file pasted into the compose window's
 // attachments, sent through the test SMTP receiver; then the same message forwarded to an

@@ -1,0 +1,12 @@
+#pragma once
+#include <QString>
+
+// Fields of the vacancy window that other modules read.
+// Every module names them through these constants, so that a misspelt name fails to build.
+namespace orv::fields::FormAO {
+
+inline const QString Visible = QStringLiteral("FormAO.Visible");
+// The vacancy shown.
+inline const QString Num = QStringLiteral("FormAO.Num");
+
+}
