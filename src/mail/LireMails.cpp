@@ -234,6 +234,49 @@ int derniereConnue(Database& base, const QStringList& ids, const QString& user, 
     return derniere;
 }
 
+// The number of messages in the mailbox, asked again while the server answers badly; -1
+// (said) when it never told.
+int compterMessages(platform::Pop3Session& session, const std::function<bool()>& encoreUnEssai)
+{
+    int n = -1;
+    for (int essai = 0; essai < kEssais && n < 0; ++essai) {
+        n = session.messageCount(pomper);
+        pomperLecture();
+        if (n < 0 && !encoreUnEssai())
+            break;
+    }
+    if (n < 0)
+        signalerEchec(QStringLiteral("Erreur récupération nombre mail dans la boite"), session.lastError());
+    return n;
+}
+
+// The identifiers of the `n` messages, asked again until the list has them all; a message
+// that arrived meanwhile counts once the fresh count agrees. False (said) when they never came.
+bool lireIdentifiants(platform::Pop3Session& session, const std::function<bool()>& encoreUnEssai, int& n,
+                      QStringList& ids)
+{
+    for (int essai = 0; ids.size() != n; ++essai) {
+        if (essai >= kEssais || (essai > 0 && !encoreUnEssai())) {
+            signalerEchec(QStringLiteral("Echec de récupération des messages") + kCrLf
+                              + QStringLiteral("Vérifier la connexion internet."),
+                          session.lastError());
+            return false;
+        }
+        auto job = session.uidlJob();
+        if (!lancer(job.get(), QStringLiteral("Erreur de l'ajout de la récupération des IDs à la liste des taches."),
+                    QStringLiteral("Erreur de l'execution de la tache : Récupération des IDs."),
+                    QStringLiteral("Erreur de l'execution de la tache : Récupération des IDs (2).")))
+            return false;
+        ids = session.uidls();
+        if (ids.size() != n) {
+            const int recompte = session.messageCount(pomper);
+            if (recompte >= 0 && recompte == ids.size())
+                n = recompte;  // a message arrived meanwhile: the fresh count holds
+        }
+    }
+    return true;
+}
+
 // The header of a message, tried again while the server answers badly; false (said) when a
 // job could not run or the header stayed unreadable.
 bool lireEntete(platform::Pop3Session& session, const QString& uid, const QString& kTotal,
@@ -331,37 +374,12 @@ bool LireMails()
         return true;
     };
 
-    int n = -1;
-    for (int essai = 0; essai < kEssais && n < 0; ++essai) {
-        n = session.messageCount(pomper);
-        pomperLecture();
-        if (n < 0 && !encoreUnEssai())
-            break;
-    }
-    if (n < 0) {
-        signalerEchec(QStringLiteral("Erreur récupération nombre mail dans la boite"), session.lastError());
+    int n = compterMessages(session, encoreUnEssai);
+    if (n < 0)
         return fermer();
-    }
     QStringList ids;
-    for (int essai = 0; ids.size() != n; ++essai) {
-        if (essai >= kEssais || (essai > 0 && !encoreUnEssai())) {
-            signalerEchec(QStringLiteral("Echec de récupération des messages") + kCrLf
-                              + QStringLiteral("Vérifier la connexion internet."),
-                          session.lastError());
-            return fermer();
-        }
-        auto job = session.uidlJob();
-        if (!lancer(job.get(), QStringLiteral("Erreur de l'ajout de la récupération des IDs à la liste des taches."),
-                    QStringLiteral("Erreur de l'execution de la tache : Récupération des IDs."),
-                    QStringLiteral("Erreur de l'execution de la tache : Récupération des IDs (2).")))
-            return fermer();
-        ids = session.uidls();
-        if (ids.size() != n) {
-            const int recompte = session.messageCount(pomper);
-            if (recompte >= 0 && recompte == ids.size())
-                n = recompte;  // a message arrived meanwhile: the fresh count holds
-        }
-    }
+    if (!lireIdentifiants(session, encoreUnEssai, n, ids))
+        return fermer();
     pied(QStringLiteral("Recherche nouveaux mails") + kCrLf);
 
     const QString cache = fichierCacheUidl(cle);
