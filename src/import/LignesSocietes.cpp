@@ -576,6 +576,17 @@ void colonnesSocieteClasseur(QMap<QString, QVariant>& s, const TableSpec& ts, co
     }
 }
 
+// The contact of that name in the row's company, by its e-mail or else its first name; -1
+// for none, -2 when the look-up failed.
+qint64 contactDeLaSocieteClasseur(Database& db, qint64 numSoc, const QString& nomContact, const QString& emailContact,
+                                  const QString& emailLigne, const QString& prenomContact)
+{
+    const QString base = QStringLiteral("select Num from Contacts where NumSoc = ? and Nom = ? and ");
+    return !emailContact.isEmpty() ? numeroLignes(db, base + QStringLiteral("Email = ? order by Num"), {numSoc, nomContact, emailContact}, false)
+           : !emailLigne.isEmpty() ? numeroLignes(db, base + QStringLiteral("Email = ? order by Num"), {numSoc, nomContact, emailLigne}, false)
+                                   : numeroLignes(db, base + QStringLiteral("Prenom = ? order by Num"), {numSoc, nomContact, prenomContact}, false);
+}
+
 // The row's values written into the contact's text columns: empty ones only, or all of them
 // under the update option; gives its title.
 QString colonnesContactClasseur(QMap<QString, QVariant>& c, const TableSpec& tc, const DefinitionImport& def,
@@ -726,11 +737,7 @@ ResultatLigne BlocsSocietes::ligneClasseur(Database& db, const DefinitionImport&
         return res;
     nomContact = NomPropre(nomContact);
     this->nomContact = nomContact;
-    const QString base = QStringLiteral("select Num from Contacts where NumSoc = ? and Nom = ? and ");
-    const qint64 contactTrouve =
-        !emailContact.isEmpty() ? numeroLignes(db, base + QStringLiteral("Email = ? order by Num"), {numSoc, nomContact, emailContact}, false)
-        : !emailLigne.isEmpty() ? numeroLignes(db, base + QStringLiteral("Email = ? order by Num"), {numSoc, nomContact, emailLigne}, false)
-                                : numeroLignes(db, base + QStringLiteral("Prenom = ? order by Num"), {numSoc, nomContact, prenomContact}, false);
+    const qint64 contactTrouve = contactDeLaSocieteClasseur(db, numSoc, nomContact, emailContact, emailLigne, prenomContact);
     if (contactTrouve == -2)
         return echec();
     if (contactTrouve > 0 && !maj) {
