@@ -481,6 +481,19 @@ std::optional<QString> numeroSocieteClasseur(Database& db, const DefinitionImpor
     return numero;
 }
 
+// The company the row writes, if the base has it: the one of that number, else of that name
+// and postcode; -1 for none, -2 when the look-up failed.
+qint64 societeExistanteClasseur(Database& db, const QString& numero, const QString& nom, const QString& cp)
+{
+    bool ok = false;
+    const qint64 numeroLu = numero.toLongLong(&ok);
+    if (ok && numeroLu > 0)
+        return numeroLignes(db, QStringLiteral("select Num from Societes where Num = ? order by Num"), {numeroLu}, false);
+    return numeroLignes(db, QStringLiteral("select Num from Societes where RaisonSociale = ? and "
+                                           "(CP = ? or (CP is null and ? = '')) order by Num"),
+                        {nom, cp, cp}, false);
+}
+
 // The contact of a known company that the row names, by the columns the import has; -1 for
 // none, -2 when the look-up failed.
 qint64 contactConnuClasseur(Database& db, const DefinitionImport& def, qint64 numSoc, const QString& e,
@@ -642,15 +655,7 @@ ResultatLigne BlocsSocietes::ligneClasseur(Database& db, const DefinitionImport&
     const TableSpec& ts = *findTableSpec(QStringLiteral("Societes"));
     const TableSpec& tc = *findTableSpec(QStringLiteral("Contacts"));
     bool ok = false;
-    const qint64 numeroLu = numero.toLongLong(&ok);
-    qint64 trouve = -1;
-    if (ok && numeroLu > 0) {
-        trouve = numeroLignes(db, QStringLiteral("select Num from Societes where Num = ? order by Num"), {numeroLu}, false);
-    } else {
-        trouve = numeroLignes(db, QStringLiteral("select Num from Societes where RaisonSociale = ? and "
-                                                 "(CP = ? or (CP is null and ? = '')) order by Num"),
-                              {nom, cp, cp}, false);
-    }
+    const qint64 trouve = societeExistanteClasseur(db, numero, nom, cp);
     if (trouve == -2)
         return echec();
 
