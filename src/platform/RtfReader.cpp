@@ -128,6 +128,9 @@ private:
     void control(const QByteArray& word, bool hasParam, int param);
     bool destinationWord(const QByteArray& word, int param);
     bool groupWord(const QByteArray& word, int param);
+    bool closeGroup();
+    void readWord(QByteArray& word, bool& hasParam, long long& param);
+    void finish();
     void formatWord(const QByteArray& word, bool hasParam, int param);
     void endGroup();
     void closeTable(Sink& k);
@@ -820,6 +823,72 @@ void Reader::control(const QByteArray& w, bool has, int n)
     formatWord(w, has, n);
 }
 
+// The end of a group: its picture, shape value or shape is made, and the state before it comes
+// back. False when the document's outer group ended.
+bool Reader::closeGroup()
+{
+    if (stack_.empty())
+        return false;
+    if (st_.owner && st_.dest == Dest::Pict)
+        insertPicture();
+    if (st_.owner && st_.dest == Dest::ShapeValue)
+        endShapeValue();
+    if (st_.shapeOwner)
+        endShape();
+    const State inner = st_;
+    st_ = stack_.back();
+    stack_.pop_back();
+    if (inner.sink != st_.sink && sinks_.count(inner.sink))
+        closeTable(sinks_[inner.sink]);
+    return !stack_.empty();
+}
+
+// A control word and its parameter, at pos_ just after the backslash; the blank that ends it
+// is part of it.
+void Reader::readWord(QByteArray& word, bool& has, long long& n)
+{
+    const qsizetype size = in_.size();
+    qsizetype s = pos_;
+    while (pos_ < size && pos_ - s < 32 && ((in_[pos_] >= 'a' && in_[pos_] <= 'z') || (in_[pos_] >= 'A' && in_[pos_] <= 'Z')))
+        ++pos_;
+    word = in_.mid(s, pos_ - s);
+    has = false;
+    n = 0;
+    bool neg = false;
+    if (pos_ < size && in_[pos_] == '-') {
+        neg = true;
+        ++pos_;
+    }
+    int digits = 0;
+    while (pos_ < size && in_[pos_] >= '0' && in_[pos_] <= '9') {
+        if (digits++ < 10)
+            n = n * 10 + (in_[pos_] - '0');
+        has = true;
+        ++pos_;
+    }
+    n = std::clamp(neg ? -n : n, -2147483647LL, 2147483647LL);
+    if (pos_ < size && in_[pos_] == ' ')
+        ++pos_;
+}
+
+// Closes what is open and drops the empty paragraph a final paragraph mark leaves.
+void Reader::finish()
+{
+    for (auto& [part, k] : sinks_) {
+        closeTable(k);
+        QTextDocument* doc = k.doc;
+        if (!doc)
+            continue;
+        QTextBlock last = doc->lastBlock();
+        QTextBlock prev = last.previous();
+        if (last.length() == 1 && prev.isValid() && !QTextCursor(prev).currentTable()) {
+            QTextCursor c(doc);
+            c.movePosition(QTextCursor::End);
+            c.deletePreviousChar();
+        }
+    }
+}
+
 bool Reader::run(const QByteArray& in)
 {
     in_ = in;
@@ -852,20 +921,7 @@ bool Reader::run(const QByteArray& in)
         } else if (c == '}') {
             flush();
             ++pos_;
-            if (stack_.empty())
-                break;
-            if (st_.owner && st_.dest == Dest::Pict)
-                insertPicture();
-            if (st_.owner && st_.dest == Dest::ShapeValue)
-                endShapeValue();
-            if (st_.shapeOwner)
-                endShape();
-            const State inner = st_;
-            st_ = stack_.back();
-            stack_.pop_back();
-            if (inner.sink != st_.sink && sinks_.count(inner.sink))
-                closeTable(sinks_[inner.sink]);
-            if (stack_.empty())
+            if (!closeGroup())
                 break;
         } else if (c == '\\') {
             ++pos_;
@@ -873,27 +929,10 @@ bool Reader::run(const QByteArray& in)
                 break;
             const char d = in_[pos_];
             if ((d >= 'a' && d <= 'z') || (d >= 'A' && d <= 'Z')) {
-                qsizetype s = pos_;
-                while (pos_ < size && pos_ - s < 32 && ((in_[pos_] >= 'a' && in_[pos_] <= 'z') || (in_[pos_] >= 'A' && in_[pos_] <= 'Z')))
-                    ++pos_;
-                const QByteArray word = in_.mid(s, pos_ - s);
-                bool has = false;
-                long long n = 0;
-                bool neg = false;
-                if (pos_ < size && in_[pos_] == '-') {
-                    neg = true;
-                    ++pos_;
-                }
-                int digits = 0;
-                while (pos_ < size && in_[pos_] >= '0' && in_[pos_] <= '9') {
-                    if (digits++ < 10)
-                        n = n * 10 + (in_[pos_] - '0');
-                    has = true;
-                    ++pos_;
-                }
-                n = std::clamp(neg ? -n : n, -2147483647LL, 2147483647LL);
-                if (pos_ < size && in_[pos_] == ' ')
-                    ++pos_;
+                QByteArray word;
+                bool has;
+                long long n;
+                readWord(word, has, n);
                 if (skipChars_ > 0 && word != "u") {
                     --skipChars_;
                     continue;
@@ -965,20 +1004,7 @@ bool Reader::run(const QByteArray& in)
         }
     }
     flush();
-    // Close what is open and drop the empty paragraph a final paragraph mark leaves.
-    for (auto& [part, k] : sinks_) {
-        closeTable(k);
-        QTextDocument* doc = k.doc;
-        if (!doc)
-            continue;
-        QTextBlock last = doc->lastBlock();
-        QTextBlock prev = last.previous();
-        if (last.length() == 1 && prev.isValid() && !QTextCursor(prev).currentTable()) {
-            QTextCursor c(doc);
-            c.movePosition(QTextCursor::End);
-            c.deletePreviousChar();
-        }
-    }
+    finish();
     return true;
 }
 
