@@ -122,7 +122,7 @@ FormProspect::FormProspect(QWidget* parent) : QWidget(parent)
     pal.setColor(QPalette::Window, Qt::white);
     setPalette(pal);
     construire();
-    // Load step 1: nothing modified; the card empty.
+    // A new screen shows no company: nothing modified, the card empty.
     state().setField(FP::FicheModifiee, false);
     state().setField(FP::Num, QString());
     state().setField(FP::NbCartes, QStringLiteral("0"));

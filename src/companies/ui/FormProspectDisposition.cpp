@@ -593,29 +593,29 @@ void FormProspect::disposer()
     };
     const auto r = [this](const QString& nom) { return design_.value(controles_.value(nom)); };
 
-    // 1. Tree panel.
+    // Tree panel.
     placer(panneau_, 60, 60, 5475, H - 105);
-    // 2. Middle column.
+    // Middle column.
     const int hFrame1 = H - 3885 - 60;
     regler(QStringLiteral("Frame1"), 5730, 3885, 3795, hFrame1);
     regler(QStringLiteral("ListeContacts"), 0, 0, 3795, hFrame1 + 30);
     regler(QStringLiteral("FrameCarte"), 5535, hautFrameCarte_, 4260, H - hautFrameCarte_);
-    // 3. Right edge.
+    // Right edge.
     regler(QStringLiteral("Image16"), W - 150, 0, 45, H);
-    // 4. Tab area.
+    // Tab area.
     const int R = W - 9840 - 305;
     const int largeurNav = R > 6000 ? 6000 : R;
     const int largeurShape4 = R + 30;
     regler(QStringLiteral("WebBrowser1"), 9840, 375, largeurNav, 3135);
     regler(QStringLiteral("Shape4"), 9825, 345, largeurShape4, 3450);
-    // 5. Follow-up panel.
+    // Follow-up panel.
     regler(QStringLiteral("CadreSuivi"), 9825, 3900, W - 9825 - 275, H - 3900 - 60);
-    // 6. Tab panels.
+    // Tab panels.
     const int largeurCadres = largeurShape4 + 15;
     for (const char* n : {"CadreAutres", "CadreLiens", "CadreOpportunites", "CadreFinance"})
         regler(QString::fromLatin1(n), 9825, 345, largeurCadres, 3465);
     regler(QStringLiteral("AjoutPJ"), 9900, 3540, std::min(7440, largeurNav), 210);
-    // 9. Custom fields.
+    // Custom fields.
     const int largeurFree = largeurCadres - 1700 - 300;
     for (const char* n : {"Free2", "Free3"})
         regler(QString::fromLatin1(n), 1700, r(QString::fromLatin1(n)).y(), largeurFree, 285);
@@ -627,10 +627,10 @@ void FormProspect::disposer()
     regler(QStringLiteral("ListeUtil"), 1700, 1600, largeurProprietaire + 235, 1500);
     regler(QStringLiteral("ListeActivites"), 1700, 860, largeurFree + 30, 2500);
     regler(QStringLiteral("Free1"), 1700, 560, largeurFree - 270 + 15, 285);
-    // 11. Arrow of the cards.
+    // Arrow of the cards.
     regler(QStringLiteral("PlusDeCartes"), 3780, H - hautFrameCarte_ - 500, 300, 300);
     regler(QStringLiteral("Purge"), W - 100, H - 165, 90, 150);
-    // 13. Task-list link.
+    // Task-list link.
     if (QWidget* t = controles_.value(QStringLiteral("Image17"))) {
         t->setVisible(W > 18000);
         placer(t, W - 2190 - 400, 90, 2190, 240);
