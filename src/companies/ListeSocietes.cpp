@@ -348,6 +348,113 @@ void ListeSocietes::rechercher(Database& db)
     e_.ListeRecherche = nums.isEmpty() ? QStringLiteral("-1") : nums.join(QLatin1Char(','));
 }
 
+namespace {
+
+const QString kColonnesSoc = QStringLiteral("select Num, RaisonSociale, NomContact, Categorie, Proprietaire, CP, Pays ");
+// Contacts carry their company's owner and category, so the owner rule and the
+// visibility test reach them too.
+const QString kColonnesContacts =
+    QStringLiteral("select Contacts.Num as Num, Contacts.NumSoc as NumSoc, Contacts.Nom as Nom, "
+                   "Contacts.Prenom as Prenom, Contacts.Fonction as Fonction, Societes.Proprietaire as "
+                   "Proprietaire, Societes.Categorie as Categorie from Contacts left join Societes on "
+                   "Contacts.NumSoc = Societes.Num ");
+
+// A statement of the tree and the values bound to it.
+struct RequeteListe {
+    QString sql;
+    QVariantList valeurs;
+};
+
+// The rows of a search, in the order of the tree's sort.
+RequeteListe requeteRecherche(int modeTri, const QString& listeRecherche, const QString& owner,
+                              const QVariantList& ownerValues)
+{
+    RequeteListe r;
+    // The numbers come from the database: digits and commas only.
+    const QString dans = QStringLiteral(" in (") + listeRecherche + QStringLiteral(")");
+    switch (modeTri) {
+    case 1:
+        r.sql = kColonnesSoc + QStringLiteral("from Societes where Num") + dans
+                + QStringLiteral(" and Categorie <> 'CANDIDATS' ") + owner
+                + QStringLiteral(" order by Categorie,RaisonSociale");
+        break;
+    case 2:
+        r.sql = kColonnesSoc + QStringLiteral("from Societes where Num") + dans
+                + QStringLiteral(" and Categorie <> 'CANDIDATS' ") + owner + QStringLiteral(" order by RaisonSociale");
+        break;
+    case 3:
+        r.sql = QStringLiteral("select distinct Contacts.Num as Num, NumSoc, Nom, Prenom, Fonction, RaisonSociale, "
+                               "Categorie, Proprietaire from Societes, Contacts where NumSoc = Societes.Num and "
+                               "NumSoc")
+                + dans + QLatin1Char(' ') + owner + QStringLiteral(" order by Nom,Prenom");
+        break;
+    default:
+        r.sql = kColonnesSoc + QStringLiteral("from Societes where Num") + dans
+                + QStringLiteral(" and Categorie <> 'CANDIDATS' ") + owner + QStringLiteral(" order by Pays,CP,RaisonSociale");
+    }
+    r.valeurs = ownerValues;
+    return r;
+}
+
+// The rows of the whole tree in the order of its sort; the groups too heavy to read at once
+// are left out, and read when opened.
+RequeteListe requeteComplete(int modeTri, const QString& filtre, const QStringList& groupesLourds,
+                             const QString& owner, const QVariantList& ownerValues)
+{
+    RequeteListe r;
+    const bool lourd = filtre.isEmpty() && !groupesLourds.isEmpty() && modeTri != 4;
+    QVariantList lourds;
+    for (const QString& g : groupesLourds)
+        lourds << g;
+    const QString pasDans = QStringLiteral(" not in (") + marques(lourds.size()) + QStringLiteral(") ");
+    const QString plainFiltre = filtre.isEmpty() ? QStringLiteral("where Categorie <> 'Candidats'") : filtre;
+    switch (modeTri) {
+    case 1:
+        if (lourd) {
+            r.sql = kColonnesSoc + QStringLiteral("from Societes where Categorie <> 'Candidats' and Categorie")
+                    + pasDans + owner + QStringLiteral(" order by Categorie,RaisonSociale ");
+            r.valeurs = joints(lourds, ownerValues);
+        } else {
+            r.sql = kColonnesSoc + QStringLiteral("from Societes ") + plainFiltre + owner
+                    + QStringLiteral(" order by Categorie,RaisonSociale ");
+            r.valeurs = ownerValues;
+        }
+        break;
+    case 2:
+        if (lourd) {
+            r.sql = kColonnesSoc
+                    + QStringLiteral("from Societes where Categorie <> 'Candidats' and left(RaisonSociale,1)")
+                    + pasDans + owner + QStringLiteral(" order by RaisonSociale ");
+            r.valeurs = joints(lourds, ownerValues);
+        } else {
+            r.sql = kColonnesSoc + QStringLiteral("from Societes ") + plainFiltre + owner
+                    + QStringLiteral(" order by RaisonSociale ");
+            r.valeurs = ownerValues;
+        }
+        break;
+    case 3:
+        if (lourd) {
+            r.sql = kColonnesContacts + QStringLiteral("where left(Contacts.Nom,1)") + pasDans + owner
+                    + QStringLiteral(" order by Contacts.Nom,Contacts.Prenom ");
+            r.valeurs = joints(lourds, ownerValues);
+        } else {
+            r.sql = kColonnesContacts + QStringLiteral("where Contacts.NumSoc in (select Num from Societes ")
+                    + filtre + QStringLiteral(") ") + owner
+                    + QStringLiteral(" order by Contacts.Nom,Contacts.Prenom ");
+            r.valeurs = ownerValues;
+        }
+        break;
+    default:
+        r.sql = kColonnesSoc + QStringLiteral("from Societes ")
+                + (filtre.isEmpty() ? QStringLiteral("where Categorie <> 'CANDIDATS' ") : filtre) + owner
+                + QStringLiteral(" order by Pays,CP,RaisonSociale");
+        r.valeurs = ownerValues;
+    }
+    return r;
+}
+
+}
+
 void ListeSocietes::InitListe()
 {
     ProgramState& st = state();
@@ -409,95 +516,17 @@ void ListeSocietes::InitListe()
 
     const QString& owner = c.proprietaire.texte;
     const QVariantList& ownerValues = c.proprietaire.valeurs;
-    const QString colonnesSoc = QStringLiteral("select Num, RaisonSociale, NomContact, Categorie, Proprietaire, CP, Pays ");
-    // Contacts carry their company's owner and category, so the owner rule and the
-    // visibility test reach them too.
-    const QString colonnesContacts =
-        QStringLiteral("select Contacts.Num as Num, Contacts.NumSoc as NumSoc, Contacts.Nom as Nom, "
-                       "Contacts.Prenom as Prenom, Contacts.Fonction as Fonction, Societes.Proprietaire as "
-                       "Proprietaire, Societes.Categorie as Categorie from Contacts left join Societes on "
-                       "Contacts.NumSoc = Societes.Num ");
-    QString sql;
-    QVariantList valeurs;
+    RequeteListe r;
     bool phaseOk = true;
     if (!e.Recherche.isEmpty()) {
-        // The numbers come from the database: digits and commas only.
-        const QString dans = QStringLiteral(" in (") + e.ListeRecherche + QStringLiteral(")");
-        switch (e.ModeTri) {
-        case 1:
-            sql = colonnesSoc + QStringLiteral("from Societes where Num") + dans
-                  + QStringLiteral(" and Categorie <> 'CANDIDATS' ") + owner
-                  + QStringLiteral(" order by Categorie,RaisonSociale");
-            break;
-        case 2:
-            sql = colonnesSoc + QStringLiteral("from Societes where Num") + dans
-                  + QStringLiteral(" and Categorie <> 'CANDIDATS' ") + owner + QStringLiteral(" order by RaisonSociale");
-            break;
-        case 3:
-            sql = QStringLiteral("select distinct Contacts.Num as Num, NumSoc, Nom, Prenom, Fonction, RaisonSociale, "
-                                 "Categorie, Proprietaire from Societes, Contacts where NumSoc = Societes.Num and "
-                                 "NumSoc")
-                  + dans + QLatin1Char(' ') + owner + QStringLiteral(" order by Nom,Prenom");
-            break;
-        default:
-            sql = colonnesSoc + QStringLiteral("from Societes where Num") + dans
-                  + QStringLiteral(" and Categorie <> 'CANDIDATS' ") + owner + QStringLiteral(" order by Pays,CP,RaisonSociale");
-        }
-        valeurs = ownerValues;
+        r = requeteRecherche(e.ModeTri, e.ListeRecherche, owner, ownerValues);
     } else {
         accueil(Traduire(QStringLiteral("Chargement des données")) + QStringLiteral(" (4a)"));
         if (c.filtre.isEmpty() && e.ModeTri == 1)
             phaseOk = phaseCategories(db, c);
         else if (c.filtre.isEmpty() && (e.ModeTri == 2 || e.ModeTri == 3))
             phaseOk = phaseLettres(db, c);
-        const bool lourd = c.filtre.isEmpty() && !e.GroupesLourds.isEmpty() && e.ModeTri != 4;
-        QVariantList lourds;
-        for (const QString& g : e.GroupesLourds)
-            lourds << g;
-        const QString pasDans = QStringLiteral(" not in (") + marques(lourds.size()) + QStringLiteral(") ");
-        const QString plainFiltre = c.filtre.isEmpty() ? QStringLiteral("where Categorie <> 'Candidats'") : c.filtre;
-        switch (e.ModeTri) {
-        case 1:
-            if (lourd) {
-                sql = colonnesSoc + QStringLiteral("from Societes where Categorie <> 'Candidats' and Categorie")
-                      + pasDans + owner + QStringLiteral(" order by Categorie,RaisonSociale ");
-                valeurs = joints(lourds, ownerValues);
-            } else {
-                sql = colonnesSoc + QStringLiteral("from Societes ") + plainFiltre + owner
-                      + QStringLiteral(" order by Categorie,RaisonSociale ");
-                valeurs = ownerValues;
-            }
-            break;
-        case 2:
-            if (lourd) {
-                sql = colonnesSoc
-                      + QStringLiteral("from Societes where Categorie <> 'Candidats' and left(RaisonSociale,1)")
-                      + pasDans + owner + QStringLiteral(" order by RaisonSociale ");
-                valeurs = joints(lourds, ownerValues);
-            } else {
-                sql = colonnesSoc + QStringLiteral("from Societes ") + plainFiltre + owner
-                      + QStringLiteral(" order by RaisonSociale ");
-                valeurs = ownerValues;
-            }
-            break;
-        case 3:
-            if (lourd) {
-                sql = colonnesContacts + QStringLiteral("where left(Contacts.Nom,1)") + pasDans + owner
-                      + QStringLiteral(" order by Contacts.Nom,Contacts.Prenom ");
-                valeurs = joints(lourds, ownerValues);
-            } else {
-                sql = colonnesContacts + QStringLiteral("where Contacts.NumSoc in (select Num from Societes ")
-                      + c.filtre + QStringLiteral(") ") + owner
-                      + QStringLiteral(" order by Contacts.Nom,Contacts.Prenom ");
-                valeurs = ownerValues;
-            }
-            break;
-        default:
-            sql = colonnesSoc + QStringLiteral("from Societes ")
-                  + (c.filtre.isEmpty() ? QStringLiteral("where Categorie <> 'CANDIDATS' ") : c.filtre) + owner
-                  + QStringLiteral(" order by Pays,CP,RaisonSociale");
-            valeurs = ownerValues;
-        }
+        r = requeteComplete(e.ModeTri, c.filtre, e.GroupesLourds, owner, ownerValues);
     }
 
     if (!phaseOk) {
@@ -508,7 +537,7 @@ void ListeSocietes::InitListe()
             arbre_.remove(Corbeille);
         return;
     }
-    Recordset rs = lire(db, sql, valeurs);
+    Recordset rs = lire(db, r.sql, r.valeurs);
     if (!rs.isOpen()) {
         if (db)
             JournaliserErreur(Label, rs.error().number ? rs.error().number : db.lastError().number,

@@ -344,24 +344,11 @@ QString DecouperPeriode(const QString& ligne)
     return periode + u';' + reste;
 }
 
-QString FormaterCVHtml(const QString& texteRecu, bool modeVue)
+namespace {
+
+// Spaced-out headings joined, stray characters and doubled blanks or line ends dropped.
+void normaliseCvText(QString& texte)
 {
-    TemplateAside aside(modeVue);
-    LineTests tests;
-    QString couleur = QStringLiteral("0");
-    if (templatePresent() || FormVisible(fields::FormNewModeles::Window))
-        couleur = CouleurCVHtml(state().setting(keys::CouleurCV));
-
-    // 2. Cover letters.
-    QString texte = texteRecu + kCrLf;
-    if (EstLettreMotivation(texte)) {
-        QString t = echapperHtml(texte);
-        replaceAll(t, kCrLf, u"<br>");
-        return QStringLiteral("<i>") + t + QStringLiteral("</i>");
-    }
-    texte = echapperHtml(texte);
-
-    // 3. Normalisation.
     replaceSpacedHeadings(texte, true);
     replaceAll(texte, u"Â", u"");
     replaceAll(texte, u"\r\nMes ", kCrLf);
@@ -375,11 +362,13 @@ QString FormaterCVHtml(const QString& texteRecu, bool modeVue)
     replaceAll(texte, u"\r\n\r\n", kCrLf);
     replaceAll(texte, u"\r\n.", kCrLf);
     replaceAll(texte, u"\r\n\r\n", kCrLf);
-    QStringList l = texte.split(kCrLf);
-    const qsizetype u = l.size() - 1;
-    const bool modele = templatePresent();
+}
 
-    // 4. Clean-up pass.
+// Lines that repeat, page furniture and links emptied; a label's value brought up to it; a
+// year that starts a long line followed by a colon, as a period.
+void cleanLines(QStringList& l, LineTests& tests, bool modele)
+{
+    const qsizetype u = l.size() - 1;
     setVLigneFormation(false);
     const int annee = Clock::today().year();
     for (qsizetype i = 0; i <= u; ++i) {
@@ -422,10 +411,61 @@ QString FormaterCVHtml(const QString& texteRecu, bool modeVue)
         if (upper(l[i]) == u"FORMATION")
             setVLigneFormation(true);
     }
+}
 
-    // 5. Layout pass.
+// An entry (a period or a label) gathers the lines after it, up to the next entry or heading,
+// into its right-hand column.
+QString layoutEntry(LineTests& tests, QStringList& l, qsizetype i, qsizetype u, QString L)
+{
+    QString gauche;
+    QString droite;
+    splitEntry(tests, L, gauche, droite);
+    if (i > 4) {
+        for (qsizetype k = 1; k <= 25 && i + k < u; ++k) {
+            QString M = l[i + k];
+            if (!droite.isEmpty()
+                && (EstLigneLibelle(M) || tests.titre(M, relativePosition(i + k, u))
+                    || tests.periode(M)))
+                break;
+            if (M.size() > 3) {
+                if (droite.size() > 10) {
+                    const QString mt = trimmed(M);
+                    if (EstLignePuce(mt))
+                        M = kBullet + QStringLiteral(" &nbsp;&nbsp;&nbsp;&nbsp;")
+                            + mt.mid(2);
+                    droite += QStringLiteral("<br>") + M;
+                } else {
+                    if (EstLignePuce(M))
+                        M.remove(0, 2);
+                    if (tests.periode(M) && M.size() < 15)
+                        gauche += QStringLiteral(" - ") + M;
+                    else
+                        droite += QStringLiteral(" - ") + M;
+                }
+                l[i + k].clear();
+            }
+            if (k == 1 && gauche == u"Période") {
+                gauche = QStringLiteral("<br><b>") + droite + QStringLiteral("</b>");
+                droite = QStringLiteral("<br>");
+            }
+        }
+    }
+    droite = trimmed(droite);
+    if (EstLignePuce(droite))
+        droite.remove(0, 2);
+    if (droite.isEmpty() && !gauche.isEmpty())
+        std::swap(droite, gauche);
+    return entryTable(tests, gauche, droite);
+}
+
+// Each line as HTML: headings in bold and ruled, entries in two columns in the view, periods
+// as the settings' choice of layout asks.
+QString layoutLines(QStringList& l, LineTests& tests, const QString& couleur, bool modele, bool modeVue,
+                    qsizetype tailleTexte)
+{
+    const qsizetype u = l.size() - 1;
     QString resultat;
-    resultat.reserve(texte.size() * 3);
+    resultat.reserve(tailleTexte * 3);
     bool avantTitre = true;
     const int choix = int(leadingValue(state().setting(keys::ChoixMEF)));
     for (qsizetype i = 0; i <= u; ++i) {
@@ -461,46 +501,7 @@ QString FormaterCVHtml(const QString& texteRecu, bool modeVue)
             entree = false;
 
         if (modeVue && entree) {
-            // 6. Entry layout.
-            QString gauche;
-            QString droite;
-            splitEntry(tests, L, gauche, droite);
-            if (i > 4) {
-                for (qsizetype k = 1; k <= 25 && i + k < u; ++k) {
-                    QString M = l[i + k];
-                    if (!droite.isEmpty()
-                        && (EstLigneLibelle(M) || tests.titre(M, relativePosition(i + k, u))
-                            || tests.periode(M)))
-                        break;
-                    if (M.size() > 3) {
-                        if (droite.size() > 10) {
-                            const QString mt = trimmed(M);
-                            if (EstLignePuce(mt))
-                                M = kBullet + QStringLiteral(" &nbsp;&nbsp;&nbsp;&nbsp;")
-                                    + mt.mid(2);
-                            droite += QStringLiteral("<br>") + M;
-                        } else {
-                            if (EstLignePuce(M))
-                                M.remove(0, 2);
-                            if (tests.periode(M) && M.size() < 15)
-                                gauche += QStringLiteral(" - ") + M;
-                            else
-                                droite += QStringLiteral(" - ") + M;
-                        }
-                        l[i + k].clear();
-                    }
-                    if (k == 1 && gauche == u"Période") {
-                        gauche = QStringLiteral("<br><b>") + droite + QStringLiteral("</b>");
-                        droite = QStringLiteral("<br>");
-                    }
-                }
-            }
-            droite = trimmed(droite);
-            if (EstLignePuce(droite))
-                droite.remove(0, 2);
-            if (droite.isEmpty() && !gauche.isEmpty())
-                std::swap(droite, gauche);
-            L = entryTable(tests, gauche, droite);
+            L = layoutEntry(tests, l, i, u, L);
         } else if (modeVue && !avantTitre && L.size() > 3 && !L.contains(u'<')) {
             L = QStringLiteral("<table width=95%><td valign=top width=25%></td><td valign=top "
                                "width=75%><font  face='Arial' size=2>")
@@ -526,8 +527,11 @@ QString FormaterCVHtml(const QString& texteRecu, bool modeVue)
             resultat.append(kCrLf);
         }
     }
+    return resultat;
+}
 
-    // 7. Final clean-up.
+void finalCleanUp(QString& resultat, bool modeVue)
+{
     replaceAll(resultat, u": :", u":");
     replaceAll(resultat, u": :", u":");
     if (resultat.startsWith(u"<br>"))
@@ -539,7 +543,33 @@ QString FormaterCVHtml(const QString& texteRecu, bool modeVue)
     replaceAll(resultat, u"dir=ltr>\r\n<br>", u"dir=ltr>");
     if (!modeVue)
         replaceAll(resultat, u"<hr>", u"<br>");
+}
 
+}
+
+QString FormaterCVHtml(const QString& texteRecu, bool modeVue)
+{
+    TemplateAside aside(modeVue);
+    LineTests tests;
+    QString couleur = QStringLiteral("0");
+    if (templatePresent() || FormVisible(fields::FormNewModeles::Window))
+        couleur = CouleurCVHtml(state().setting(keys::CouleurCV));
+
+    // A cover letter is shown as it stands, in italics.
+    QString texte = texteRecu + kCrLf;
+    if (EstLettreMotivation(texte)) {
+        QString t = echapperHtml(texte);
+        replaceAll(t, kCrLf, u"<br>");
+        return QStringLiteral("<i>") + t + QStringLiteral("</i>");
+    }
+    texte = echapperHtml(texte);
+
+    normaliseCvText(texte);
+    QStringList l = texte.split(kCrLf);
+    const bool modele = templatePresent();
+    cleanLines(l, tests, modele);
+    QString resultat = layoutLines(l, tests, couleur, modele, modeVue, texte.size());
+    finalCleanUp(resultat, modeVue);
     return colourSearchWords(resultat);
 }
 

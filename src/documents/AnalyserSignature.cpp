@@ -102,18 +102,39 @@ private:
 
     void readLine(qsizetype i)
     {
-        // a. Cleaning.
+        const QString l = cleanLine(i);
+        const QStringList w = splitBlanks(l);
+        const QString form = sf(l);
+        readLegalForm(l, w);
+        readCivility(w);
+        readLabelAbove(i, form);
+        readPhoneWords(l, w);
+        readFirstNameAndSurname(i, w);
+        readJobTitle(i, l, w);
+        readStreet(i, l, w);
+        readCompanyWords(i, form);
+        readDigitGroups(w);
+        readMobileAndTitle(l, form);
+        readPhoneLabels(l, form);
+        readFaxAndWeb(l, form);
+    }
+
+    // The line without colons or doubled blanks, kept so for the rules that read the next lines.
+    QString cleanLine(qsizetype i)
+    {
         QString l = lines_[i];
         l.replace(QChar(u':'), QChar(u' '));
         l.replace(QStringLiteral("  "), QStringLiteral(" "));
         l.replace(QStringLiteral("  "), QStringLiteral(" "));
         l = trimmed(l);
         lines_[i] = l;
-        const QStringList w = splitBlanks(l);
-        const qsizetype n = w.size();
-        const QString form = sf(l);
+        return l;
+    }
 
-        // b. Legal form.
+    // A line of two to five words that ends with a legal form is the company.
+    void readLegalForm(const QString& l, const QStringList& w)
+    {
+        const qsizetype n = w.size();
         if (n >= 2 && n <= 5) {
             QString lastForm = sf(w[n - 1]);
             lastForm.remove(u' ');
@@ -125,8 +146,12 @@ private:
             if (forms.contains(lastForm) || sf(w[0]) == u"SOCIETE")
                 f_.company = l;
         }
+    }
 
-        // c. Civility.
+    // A civility and the name after it.
+    void readCivility(const QStringList& w)
+    {
+        const qsizetype n = w.size();
         if (n >= 2) {
             const QString civ = upper(w[0]);
             if ((civ == u"NOM" || civ == u"MR" || civ == u"MME" || civ == u"MLE" || civ == u"MLLE")
@@ -142,8 +167,11 @@ private:
                 }
             }
         }
+    }
 
-        // d. Labels alone on their line: the value is the next line.
+    // Labels alone on their line: the value is the next line.
+    void readLabelAbove(qsizetype i, const QString& form)
+    {
         if (hasLine(i + 1)) {
             const QString next = line(i + 1);
             if (form == u"NOM")
@@ -159,15 +187,23 @@ private:
             else if (form == u"SOCIETE" || form == u"ENTREPRISE" || form == u"RAISON SOCIALE")
                 f_.company = next;
         }
+    }
 
-        // e. Numbers as words.
+    // Numbers as words.
+    void readPhoneWords(const QString& l, const QStringList& w)
+    {
+        const qsizetype n = w.size();
         if (n >= 1 && val(w[0]) > 10000000)
             f_.phone = l;
         if (n >= 2 && val(w[1]) > 10000000
             && (w[1].startsWith(u'0') || upper(w[0]) == u"DU" || upper(w[0]) == u"TEL"))
             f_.phone = w[1];
+    }
 
-        // f. A known first name and a surname.
+    // A known first name and a surname.
+    void readFirstNameAndSurname(qsizetype i, const QStringList& w)
+    {
+        const qsizetype n = w.size();
         if ((n == 2 || n == 3) && f_.surname.isEmpty() && EstPrenom(w[0])) {
             const QString& w0 = w[0];
             const QString& w1 = w[1];
@@ -188,17 +224,24 @@ private:
                 nameLine_ = i;
             }
         }
+    }
 
-        // g. A job title just under the name.
+    // A job title just under the name, or after a "Fonction" label.
+    void readJobTitle(qsizetype i, const QString& l, const QStringList& w)
+    {
+        const qsizetype n = w.size();
+        // A job title just under the name.
         if (!f_.surname.isEmpty() && (i == nameLine_ + 1 || i == nameLine_ + 2) && n >= 1
             && EstIntitulePoste(w[0]))
             f_.jobTitle = l;
-
-        // h. "Fonction" label.
+        // "Fonction" label.
         if (upper(l).startsWith(u"FONCT"))
             f_.jobTitle = trimmed(mid(l, 9));
+    }
 
-        // i. Street address, postcode and town on the lines below.
+    // Street address, postcode and town on the lines below.
+    void readStreet(qsizetype i, const QString& l, const QStringList& w)
+    {
         if (hasLine(i + 1)) {
             static const QString streets = QStringLiteral(
                 " RUE AVENUE QUAI ZA ZAC ZI AV R BOULEVARD SQUARE BD BLV BVD BV ALLEE ESPLANADE PLACE BP ROUTE "
@@ -221,15 +264,22 @@ private:
                     cutPostcode(l3, false);
             }
         }
+    }
 
-        // j. Company by its legal words.
+    // Company by its legal words.
+    void readCompanyWords(qsizetype i, const QString& form)
+    {
         if (f_.company.isEmpty() && i > nameLine_
             && (form.contains(u"SOCIETE") || form.contains(u"SARL") || form.contains(u" SAS"))) {
             f_.company = form;
             f_.company.remove(QStringLiteral("SOCIETE "));
         }
+    }
 
-        // k. Groups of digits: a mobile of five groups, a phone of six.
+    // Groups of digits: a mobile of five groups, a phone of six.
+    void readDigitGroups(const QStringList& w)
+    {
+        const qsizetype n = w.size();
         if (n >= 7) {
             for (qsizetype j = 0; j + 5 < n; ++j) {
                 bool five = true;
@@ -243,16 +293,22 @@ private:
                     f_.phone = w.mid(j, 6).join(u' ');
             }
         }
+    }
 
-        // l. Mobile label.
+    // A mobile label; a whole line that reads as a job title.
+    void readMobileAndTitle(const QString& l, const QString& form)
+    {
+        // Mobile label.
         if (form.startsWith(u"MOB") || form.startsWith(u"POR"))
             f_.mobile = trimmed(removed(form, {u"MOBILE", u"MOB", u"PORTABLE", u"PORT", u"POR", u":"}));
-
-        // m. A whole line that reads as a job title.
+        // A whole line that reads as a job title.
         if (f_.jobTitle.isEmpty() && EstIntitulePoste(l) && l.size() < 50)
             f_.jobTitle = l;
+    }
 
-        // n. Phone labels.
+    // Phone labels.
+    void readPhoneLabels(const QString& l, const QString& form)
+    {
         if (f_.phone.isEmpty()) {
             if (form.startsWith(u"TEL"))
                 f_.phone = removed(form, {u"TELEPHONE", u"TEL", u":"});
@@ -267,14 +323,17 @@ private:
                     f_.phone = form;
             }
         }
+    }
 
-        // o. Fax.
+    // Fax, and the web site.
+    void readFaxAndWeb(const QString& l, const QString& form)
+    {
+        // Fax.
         if (form.startsWith(u"FAX"))
             f_.fax = removed(form, {u"FAX", u":"});
         else if (form.startsWith(u"TELECOPIE"))
             f_.fax = removed(form.left(20), {u"TELECOPIE", u":"});
-
-        // p. Web site.
+        // Web site.
         const qsizetype www = l.indexOf(u"www");
         if (www >= 0) {
             QString site = l.mid(www);

@@ -118,43 +118,73 @@ QDateTime debutAgenda(const QDateTime& dateEvenement)
     return dateEvenement;
 }
 
-void SynchroniserAgendaOutlook(bool /*choixCalendrier*/)
-{
-    std::unique_ptr<platform::LocalCalendar> agenda = ouvrirAgendaLocal();
-    if (!agenda)
-        return;
-    Database db = eventdb::openSharedBase();
-    if (db.isNull())
-        return;
-    const QDateTime maintenant = Clock::now();
+namespace {
 
-    // Events to push: scheduled, from two days back to thirty days ahead, the user's own and
-    // the collective ones.
-    struct Evt {
-        qint32 num = 0;
-        qint32 numSoc = -1;
-        QDateTime date;
-        QString detail;
-    };
-    QList<Evt> aPousser;
-    {
-        Recordset rs = db.openRecordset(
-            QStringLiteral("Select Num, NumSoc, DateEvenement, Detail from Evenements where "
-                           "DateEvenement > DateCreationEvt and DateEvenement >= ? and "
-                           "DateEvenement < ? and (Utilisateur = ? or Utilisateur = 'Tous') "
-                           "order by DateEvenement, Num"),
-            {maintenant.addDays(-2), maintenant.addDays(30), state().Utilisateur}, ForwardOnly);
-        if (rs.isOpen() && !rs.error().isError()) {
-            for (; !rs.Eof(); rs.MoveNext()) {
-                Evt e;
-                e.num = rs.toInt(QStringLiteral("Num"));
-                e.numSoc = rs.toInt(QStringLiteral("NumSoc"));
-                e.date = rs.toDateTime(QStringLiteral("DateEvenement"));
-                e.detail = rs.text(QStringLiteral("Detail"));
-                aPousser.append(e);
-            }
+// A scheduled event of the user's, read for the push.
+struct EvenementAPousser {
+    qint32 num = 0;
+    qint32 numSoc = -1;
+    QDateTime date;
+    QString detail;
+};
+
+// A linked event read once for the pull.
+struct EvenementLie {
+    qint32 num;
+    QDateTime date;
+};
+
+// Events to push: scheduled, from two days back to thirty days ahead, the user's own and the
+// collective ones.
+QList<EvenementAPousser> evenementsAPousser(Database& db, const QDateTime& maintenant)
+{
+    QList<EvenementAPousser> aPousser;
+    Recordset rs = db.openRecordset(
+        QStringLiteral("Select Num, NumSoc, DateEvenement, Detail from Evenements where "
+                       "DateEvenement > DateCreationEvt and DateEvenement >= ? and "
+                       "DateEvenement < ? and (Utilisateur = ? or Utilisateur = 'Tous') "
+                       "order by DateEvenement, Num"),
+        {maintenant.addDays(-2), maintenant.addDays(30), state().Utilisateur}, ForwardOnly);
+    if (rs.isOpen() && !rs.error().isError()) {
+        for (; !rs.Eof(); rs.MoveNext()) {
+            EvenementAPousser e;
+            e.num = rs.toInt(QStringLiteral("Num"));
+            e.numSoc = rs.toInt(QStringLiteral("NumSoc"));
+            e.date = rs.toDateTime(QStringLiteral("DateEvenement"));
+            e.detail = rs.text(QStringLiteral("Detail"));
+            aPousser.append(e);
         }
     }
+    return aPousser;
+}
+
+// The appointment of an event: its subject, its length, the category of its type, and the
+// company's name, contact, phone and address.
+platform::Appointment rendezVousDe(const EvenementAPousser& e, const QDateTime& debut, const Societe& s)
+{
+    platform::Appointment a;
+    a.start = debut;
+    a.duration = DureeDepuisTexte(e.detail);
+    const QString sujet = SujetCalendrier(e.detail);
+    const QString type = TypeActionDepuisTexte(sujet);
+    a.categories = categorie(type, false);
+    a.subject = sujet.size() < 150 ? sujet : type;
+    if (s.trouvee) {
+        a.body = s.raisonSociale + kCrLf + QStringLiteral("Contact principal : ") +
+                 s.nomContact + kCrLf + QStringLiteral(" Téléphone : ") + s.telephone;
+        a.location = s.adresse1 + QStringLiteral(" - ") + s.cp + u' ' + s.ville;
+    }
+    a.allDayEvent = false;
+    a.reminderSet = false;
+    a.reminderMinutesBeforeStart = 10;
+    return a;
+}
+
+// The user's events not yet in the calendar become appointments; a linked event whose
+// appointment the calendar no longer holds is marked deleted.
+void pousserEvenements(platform::LocalCalendar& agenda, Database& db, const QDateTime& maintenant)
+{
+    const QList<EvenementAPousser> aPousser = evenementsAPousser(db, maintenant);
     QHash<qint32, Societe> societes;
     // The new appointments are written to the calendar in one go, then their markers: an
     // event never names an appointment that the file does not hold.
@@ -164,64 +194,105 @@ void SynchroniserAgendaOutlook(bool /*choixCalendrier*/)
         QString id;
     };
     QList<Lien> liens;
-    const bool lot = agenda->beginBatch();
-    for (const Evt& e : std::as_const(aPousser)) {
+    const bool lot = agenda.beginBatch();
+    for (const EvenementAPousser& e : std::as_const(aPousser)) {
         if (!e.date.isValid())
             continue;
         const QDateTime debut = debutAgenda(e.date);
         if (estLie(e.detail)) {
             // Only an identifier that a readable calendar no longer holds marks the event
             // deleted: a file that cannot be read says nothing about it.
-            if (agenda->find(outlookItemId(e.detail)) == platform::CalendarLookup::NotFound)
+            if (agenda.find(outlookItemId(e.detail)) == platform::CalendarLookup::NotFound)
                 db.execute(QStringLiteral("Update Evenements set Utilisateur = ?, DtMAJ = ? "
                                           "where Num = ?"),
                            {kUtilisateurSupprime.toString(), maintenant, e.num});
             continue;
         }
-        if (agenda->findAtStart(debut) != platform::CalendarLookup::NotFound)
+        if (agenda.findAtStart(debut) != platform::CalendarLookup::NotFound)
             continue;
         auto it = societes.find(e.numSoc);
         if (it == societes.end())
             it = societes.insert(e.numSoc, lireSociete(db, e.numSoc));
-        const Societe& s = it.value();
-        platform::Appointment a;
-        a.start = debut;
-        a.duration = DureeDepuisTexte(e.detail);
-        const QString sujet = SujetCalendrier(e.detail);
-        const QString type = TypeActionDepuisTexte(sujet);
-        a.categories = categorie(type, false);
-        a.subject = sujet.size() < 150 ? sujet : type;
-        if (s.trouvee) {
-            a.body = s.raisonSociale + kCrLf + QStringLiteral("Contact principal : ") +
-                     s.nomContact + kCrLf + QStringLiteral(" Téléphone : ") + s.telephone;
-            a.location = s.adresse1 + QStringLiteral(" - ") + s.cp + u' ' + s.ville;
-        }
-        a.allDayEvent = false;
-        a.reminderSet = false;
-        a.reminderMinutesBeforeStart = 10;
-        const QString id = agenda->save(a);
+        const platform::Appointment a = rendezVousDe(e, debut, it.value());
+        const QString id = agenda.save(a);
         if (id.isEmpty()) {
-            JournaliserErreur(QStringLiteral("SynchroniserAgendaOutlook"), 0, agenda->lastError());
+            JournaliserErreur(QStringLiteral("SynchroniserAgendaOutlook"), 0, agenda.lastError());
             state().signalerEchec();
             continue;
         }
         liens.append({e.num, e.detail, id});
     }
-    if (lot && !agenda->commit()) {
-        JournaliserErreur(QStringLiteral("SynchroniserAgendaOutlook"), 0, agenda->lastError());
+    if (lot && !agenda.commit()) {
+        JournaliserErreur(QStringLiteral("SynchroniserAgendaOutlook"), 0, agenda.lastError());
         state().signalerEchec();
         liens.clear();
     }
     for (const Lien& l : std::as_const(liens))
         ecrireMarqueur(db, l.num, l.detail, l.id);
+}
 
-    // Appointments to pull: from two days back to the midnight that begins the thirtieth
-    // day ahead. The list runs a little further so that each occurrence knows the next one.
+// The linked events that the appointments can name, by the appointment they name; false when
+// they could not be read.
+bool lireEvenementsLies(Database& db, const QDateTime& premier, const QDateTime& dernier,
+                        QHash<QString, QList<EvenementLie>>& lies)
+{
+    Recordset rs = db.openRecordset(
+        QStringLiteral("Select Num, DateEvenement, Detail from Evenements where DateEvenement > ? and "
+                       "DateEvenement < ? order by DateEvenement, Num"),
+        {premier, dernier}, ForwardOnly);
+    if (!rs.isOpen() || rs.error().isError())
+        return false;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        const QString detail = rs.text(QStringLiteral("Detail"));
+        if (!estLie(detail))
+            continue;
+        lies[outlookItemId(detail)].append(
+            {rs.toInt(QStringLiteral("Num")), rs.toDateTime(QStringLiteral("DateEvenement"))});
+    }
+    return true;
+}
+
+// The event of an appointment looked for in the base: for an occurrence of a series, the one
+// dated at its start, else the first one after it and before the next occurrence, never the
+// event of a later occurrence.
+Recordset evenementDansLaBase(Database& db, const platform::Appointment& r, const QDateTime& prochaine,
+                              const QDateTime& maintenant)
+{
+    const QString motif = u'*' + escapeLikeText(marqueur(r.entryId)) + u'*';
+    Recordset rs;
+    if (r.isRecurring) {
+        const QDateTime debut = aLaMinute(r.start);
+        if (prochaine.isValid())
+            rs = db.openRecordset(
+                QStringLiteral("Select Num, DateEvenement from Evenements where Detail "
+                               "like ? and DateEvenement >= ? and DateEvenement < ? "
+                               "order by DateEvenement, Num"),
+                {motif, debut, aLaMinute(prochaine)}, ReadOnly);
+        else
+            rs = db.openRecordset(
+                QStringLiteral("Select Num, DateEvenement from Evenements where Detail "
+                               "like ? and DateEvenement >= ? order by DateEvenement, "
+                               "Num"),
+                {motif, debut}, ReadOnly);
+    } else {
+        rs = db.openRecordset(
+            QStringLiteral("Select Num, DateEvenement from Evenements where Detail like ? "
+                           "and DateEvenement > ? and DateEvenement < ? order by Num"),
+            {motif, maintenant.addDays(-5), maintenant.addDays(33)}, ReadOnly);
+    }
+    return rs;
+}
+
+// The calendar's appointments, from two days back to the midnight that begins the thirtieth
+// day ahead, become events or move their events to their date.
+void tirerRendezVous(platform::LocalCalendar& agenda, Database& db, const QDateTime& maintenant)
+{
+    // The list runs a little further so that each occurrence knows the next one.
     const QDate aujourdhui = maintenant.date();
     const QDateTime de(aujourdhui.addDays(-2), QTime(0, 0));
     const QDateTime a(aujourdhui.addDays(30), QTime(0, 0));
     const std::optional<QList<platform::Appointment>> liste =
-        agenda->appointments(de, a.addDays(60));
+        agenda.appointments(de, a.addDays(60));
     if (liste) {
         const QList<platform::Appointment>& rdvs = *liste;
         // The next occurrence of each occurrence of a series.
@@ -236,30 +307,10 @@ void SynchroniserAgendaOutlook(bool /*choixCalendrier*/)
         const QString utilisateur = state().Utilisateur;
         // The linked events that the appointments can name, read once: from five days back
         // to the last day an occurrence's next one can fall on.
-        struct Lie {
-            qint32 num;
-            QDateTime date;
-        };
-        QHash<QString, QList<Lie>> lies;
+        QHash<QString, QList<EvenementLie>> lies;
         const QDateTime lecturePremier = maintenant.addDays(-5);
         const QDateTime lectureDernier = a.addDays(61);
-        bool lu = false;
-        {
-            Recordset rs = db.openRecordset(
-                QStringLiteral("Select Num, DateEvenement, Detail from Evenements where DateEvenement > ? and "
-                               "DateEvenement < ? order by DateEvenement, Num"),
-                {lecturePremier, lectureDernier}, ForwardOnly);
-            if (rs.isOpen() && !rs.error().isError()) {
-                lu = true;
-                for (; !rs.Eof(); rs.MoveNext()) {
-                    const QString detail = rs.text(QStringLiteral("Detail"));
-                    if (!estLie(detail))
-                        continue;
-                    lies[outlookItemId(detail)].append(
-                        {rs.toInt(QStringLiteral("Num")), rs.toDateTime(QStringLiteral("DateEvenement"))});
-                }
-            }
-        }
+        const bool lu = lireEvenementsLies(db, lecturePremier, lectureDernier, lies);
         // An appointment without its event becomes one.
         auto inserer = [&](const platform::Appointment& r, QString texte) {
             if (r.sensitivity == 2)
@@ -296,9 +347,9 @@ void SynchroniserAgendaOutlook(bool /*choixCalendrier*/)
                                                    aLaMinute(prochaines[i]) <= lectureDernier
                                              : maintenant.addDays(33) <= lectureDernier;
             if (lu && borne) {
-                const QList<Lie>& candidats = lies.value(r.entryId);
-                const Lie* trouve = nullptr;
-                for (const Lie& l : candidats) {
+                const QList<EvenementLie>& candidats = lies.value(r.entryId);
+                const EvenementLie* trouve = nullptr;
+                for (const EvenementLie& l : candidats) {
                     const bool dedans = r.isRecurring ? l.date >= debutOcc && l.date < aLaMinute(prochaines[i])
                                                       : l.date > maintenant.addDays(-5) && l.date < maintenant.addDays(33);
                     if (dedans && (!trouve || (!r.isRecurring && l.num < trouve->num)))
@@ -310,7 +361,7 @@ void SynchroniserAgendaOutlook(bool /*choixCalendrier*/)
                     if (trouve->date != debutOcc) {
                         db.execute(QStringLiteral("Update Evenements set DateEvenement = ?, DtMAJ = ? where Num = ?"),
                                    {debutOcc, Clock::now(), trouve->num});
-                        for (Lie& l : lies[r.entryId])
+                        for (EvenementLie& l : lies[r.entryId])
                             if (l.num == trouve->num)
                                 l.date = debutOcc;
                     }
@@ -319,30 +370,7 @@ void SynchroniserAgendaOutlook(bool /*choixCalendrier*/)
                 inserer(r, texte);
                 continue;
             }
-            const QString motif = u'*' + escapeLikeText(marqueur(r.entryId)) + u'*';
-            Recordset rs;
-            if (r.isRecurring) {
-                // The event of this occurrence: dated at its start, else the first one after
-                // it and before the next occurrence, never the event of a later occurrence.
-                const QDateTime debut = aLaMinute(r.start);
-                if (prochaines[i].isValid())
-                    rs = db.openRecordset(
-                        QStringLiteral("Select Num, DateEvenement from Evenements where Detail "
-                                       "like ? and DateEvenement >= ? and DateEvenement < ? "
-                                       "order by DateEvenement, Num"),
-                        {motif, debut, aLaMinute(prochaines[i])}, ReadOnly);
-                else
-                    rs = db.openRecordset(
-                        QStringLiteral("Select Num, DateEvenement from Evenements where Detail "
-                                       "like ? and DateEvenement >= ? order by DateEvenement, "
-                                       "Num"),
-                        {motif, debut}, ReadOnly);
-            } else {
-                rs = db.openRecordset(
-                    QStringLiteral("Select Num, DateEvenement from Evenements where Detail like ? "
-                                   "and DateEvenement > ? and DateEvenement < ? order by Num"),
-                    {motif, maintenant.addDays(-5), maintenant.addDays(33)}, ReadOnly);
-            }
+            Recordset rs = evenementDansLaBase(db, r, prochaines[i], maintenant);
             if (!rs.isOpen() || rs.error().isError())
                 continue;
             if (rs.Eof()) {
@@ -358,6 +386,21 @@ void SynchroniserAgendaOutlook(bool /*choixCalendrier*/)
                            {aLaMinute(r.start), Clock::now(), num});
         }
     }
+}
+
+}
+
+void SynchroniserAgendaOutlook(bool /*choixCalendrier*/)
+{
+    std::unique_ptr<platform::LocalCalendar> agenda = ouvrirAgendaLocal();
+    if (!agenda)
+        return;
+    Database db = eventdb::openSharedBase();
+    if (db.isNull())
+        return;
+    const QDateTime maintenant = Clock::now();
+    pousserEvenements(*agenda, db, maintenant);
+    tirerRendezVous(*agenda, db, maintenant);
     fermerBase();
 }
 

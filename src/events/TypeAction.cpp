@@ -42,49 +42,11 @@ QString TypesActTexte()
         "Rendez-vous / Entretien,Abonnement,Livraison,Mailing,Avis positif,Avis négatif,Divers");
 }
 
-QString TypeActionDepuisTexte(const QString& texte)
+namespace {
+
+// The keyword rules, in order; the last that holds wins.
+void appliquerMotsCles(const QString& s, QString& result)
 {
-    // 1. A label of the list written between brackets decides.
-    for (const QString& label : TypesAct()) {
-        QString bracketed;
-        bracketed.reserve(label.size() + 2);
-        bracketed.append(u'(').append(label).append(u')');
-        if (texte.contains(bracketed))
-            return label;
-    }
-
-    // 2, 3. Search form of the first 200 characters; what follows "pour" never counts.
-    QString s;
-    {
-        const QString form = NormaliserMajuscules(QStringView(texte).left(200));
-        s.reserve(form.size() + 2);
-        s.append(u' ').append(form).append(u' ');
-    }
-    if (const qsizetype k = s.indexOf(u" POUR "); k > 4)
-        s.truncate(k + 1);
-
-    QString result = QStringLiteral("Divers");
-    if (s.contains(u"LE S CANDIDAT S SUIVANT") && s.contains(u"VOUS AVEZ LIE A L OFFRE"))
-        return Traduire(QStringLiteral("Rappel lien candidat-AO"));
-
-    const bool cv = FormVisible(fields::FormCV::Window);
-    if (s.contains(u"COLLOQUE"))
-        result = QStringLiteral("Evènement");
-    if (cv && containsAny(s, {u" NEGATIF ", u" PAS ", u" DEFAVORABLE "}))
-        result = QStringLiteral("Avis négatif");
-    if (cv && containsAny(s, {u" POSITIF ", u" BON ", u" FAVORABLE "}))
-        result = QStringLiteral("Avis positif");
-    if (cv && s.contains(u" CREATION CANDIDAT "))
-        result = QStringLiteral("Création fiche candidat");
-    if (cv && containsAny(s, {u" BONJOUR ", u" MADAME "}))
-        result = QStringLiteral("Lettre d'accompagnement");
-    if (s.startsWith(u" SUJET "))
-        result = QStringLiteral("E-mail d'accompagnement");
-
-    if (s.contains(u" REFERENCE INTERNE "))
-        return Traduire(QStringLiteral("Affectation candidat"));
-
-    // Keyword rules, in order; the last that holds wins.
     static const Rule rules[] = {
         {u"EVENEMENT", u"Evènement"},
         {u"COLLECTIF", u"Evènement"},
@@ -171,12 +133,12 @@ QString TypeActionDepuisTexte(const QString& texte)
                 result = QStringLiteral("Contact téléphonique");
         }
     }
-    if (cv && containsAny(s, {u" DEFAVORABLE ", u" NEGATIF "}))
-        result = QStringLiteral("Avis négatif");
-    if (cv && containsAny(s, {u" FAVORABLE ", u" POSITIF "}))
-        result = QStringLiteral("Avis positif");
+}
 
-    // 9. The custom type. An empty term would be found in every text: it is skipped.
+// The user's own type, named in the settings with its terms. An empty term would be found in
+// every text: it is skipped.
+void appliquerTypePerso(const QString& s, QString& result)
+{
     const QString nomPerso = state().setting(keys::NomActionPerso);
     const QString termes = state().setting(keys::TermesActions);
     if (!nomPerso.isEmpty() && !termes.isEmpty()) {
@@ -186,8 +148,11 @@ QString TypeActionDepuisTexte(const QString& texte)
                 result = nomPerso;
         }
     }
+}
 
-    // 10. Label phrases.
+// Phrases that name a type of their own, over any keyword.
+void appliquerLibelles(const QString& s, QString& result)
+{
     static const Rule phrases[] = {
         {u"ABANDON DE MISSION", u"Abandon de mission"},
         {u"SYNTHESE D ENTRETIEN", u"Synthèse d\u2019entretien"},
@@ -209,6 +174,60 @@ QString TypeActionDepuisTexte(const QString& texte)
         result = QStringLiteral("Prise de poste \u2013 CDI placement");
     if (s.contains(u"PROPOSITION COMMERCIALE"))
         result = QStringLiteral("Proposition commerciale");
+}
+
+}
+
+QString TypeActionDepuisTexte(const QString& texte)
+{
+    // A label of the list written between brackets decides.
+    for (const QString& label : TypesAct()) {
+        QString bracketed;
+        bracketed.reserve(label.size() + 2);
+        bracketed.append(u'(').append(label).append(u')');
+        if (texte.contains(bracketed))
+            return label;
+    }
+
+    // The search form of the first 200 characters; what follows "pour" never counts.
+    QString s;
+    {
+        const QString form = NormaliserMajuscules(QStringView(texte).left(200));
+        s.reserve(form.size() + 2);
+        s.append(u' ').append(form).append(u' ');
+    }
+    if (const qsizetype k = s.indexOf(u" POUR "); k > 4)
+        s.truncate(k + 1);
+
+    QString result = QStringLiteral("Divers");
+    if (s.contains(u"LE S CANDIDAT S SUIVANT") && s.contains(u"VOUS AVEZ LIE A L OFFRE"))
+        return Traduire(QStringLiteral("Rappel lien candidat-AO"));
+
+    const bool cv = FormVisible(fields::FormCV::Window);
+    if (s.contains(u"COLLOQUE"))
+        result = QStringLiteral("Evènement");
+    if (cv && containsAny(s, {u" NEGATIF ", u" PAS ", u" DEFAVORABLE "}))
+        result = QStringLiteral("Avis négatif");
+    if (cv && containsAny(s, {u" POSITIF ", u" BON ", u" FAVORABLE "}))
+        result = QStringLiteral("Avis positif");
+    if (cv && s.contains(u" CREATION CANDIDAT "))
+        result = QStringLiteral("Création fiche candidat");
+    if (cv && containsAny(s, {u" BONJOUR ", u" MADAME "}))
+        result = QStringLiteral("Lettre d'accompagnement");
+    if (s.startsWith(u" SUJET "))
+        result = QStringLiteral("E-mail d'accompagnement");
+
+    if (s.contains(u" REFERENCE INTERNE "))
+        return Traduire(QStringLiteral("Affectation candidat"));
+
+    appliquerMotsCles(s, result);
+    if (cv && containsAny(s, {u" DEFAVORABLE ", u" NEGATIF "}))
+        result = QStringLiteral("Avis négatif");
+    if (cv && containsAny(s, {u" FAVORABLE ", u" POSITIF "}))
+        result = QStringLiteral("Avis positif");
+
+    appliquerTypePerso(s, result);
+    appliquerLibelles(s, result);
 
     return Traduire(result);
 }

@@ -229,80 +229,74 @@ bool ApercuExcel(DefinitionImport& def)
     return true;
 }
 
-bool AnalyserFichier(DefinitionImport& def)
-{
-    if (def.fic.isEmpty())
-        return false;
-    def.reinitialiserColonnesCles();
-    def.previsu.clear();
+namespace {
 
-    const bool classeur = genreFichier(def.fic) != GenreSource::Texte;
-    QStringList lignes;  // the physical lines read of a text file
-    if (classeur) {
-        if (!ApercuExcel(def))
-            return false;
-    } else {
-        DebutSource debut;
-        if (!lireDebutAnalyse(def.fic, debut)) {
+// The preview of a text file: its first records as read, converted first into a copy with
+// CR LF line ends when the file ends its lines with LF alone. `lignes` are the physical lines.
+bool apercuTexte(DefinitionImport& def, QStringList& lignes)
+{
+    DebutSource debut;
+    if (!lireDebutAnalyse(def.fic, debut)) {
+        messageAnalyse(QStringLiteral(" ne parvient pas à lire le fichier."));
+        return false;
+    }
+    // No line end in all that was read: the first record alone is larger than anything the
+    // program reads of a document. No list is made so; the file is not taken.
+    if (!debut.entier && !debut.texte.contains(u'\r') && !debut.texte.contains(u'\n')) {
+        messageAnalyse(QStringLiteral(" ne peut pas analyser le fichier ") + QDir::toNativeSeparators(def.fic)
+                       + QStringLiteral(" : sa première ligne dépasse ") + nombreEnClair(kOctetsLusMax)
+                       + QStringLiteral(" octets. Une liste à importer tient un enregistrement par ligne."));
+        return false;
+    }
+    QString texte = debut.texte;
+    // Lines ending with LF alone: more lone LFs than CRs (a few stray CRs included), or a
+    // line of the first records runs past 5000 characters. The whole file is converted
+    // into a copy that the analysis and the run read; the source is never changed.
+    qsizetype lfSeuls = 0;
+    for (qsizetype i = 0; i < texte.size(); ++i)
+        if (texte[i] == u'\n' && (i == 0 || texte[i - 1] != u'\r'))
+            ++lfSeuls;
+    bool lfSeul = lfSeuls > 0 && lfSeuls > texte.count(u'\r');
+    lignes = lignesPhysiques(texte);
+    for (int i = 0; !lfSeul && i < lignes.size() && i < kAnalyseEnregistrementsMax; ++i)
+        lfSeul = lignes[i].size() > kAnalyseLigneLfMax && lignes[i].contains(u'\n');
+    if (lfSeul) {
+        const QString copie = ecrireCopieCrLf(def.fic);
+        if (copie.isEmpty() || !lireDebutAnalyse(copie, debut)) {
             messageAnalyse(QStringLiteral(" ne parvient pas à lire le fichier."));
             return false;
         }
-        // No line end in all that was read: the first record alone is larger than anything the
-        // program reads of a document. No list is made so; the file is not taken.
-        if (!debut.entier && !debut.texte.contains(u'\r') && !debut.texte.contains(u'\n')) {
-            messageAnalyse(QStringLiteral(" ne peut pas analyser le fichier ") + QDir::toNativeSeparators(def.fic)
-                           + QStringLiteral(" : sa première ligne dépasse ") + nombreEnClair(kOctetsLusMax)
-                           + QStringLiteral(" octets. Une liste à importer tient un enregistrement par ligne."));
-            return false;
-        }
-        QString texte = debut.texte;
-        // Lines ending with LF alone: more lone LFs than CRs (a few stray CRs included), or a
-        // line of the first records runs past 5000 characters. The whole file is converted
-        // into a copy that the analysis and the run read; the source is never changed.
-        qsizetype lfSeuls = 0;
-        for (qsizetype i = 0; i < texte.size(); ++i)
-            if (texte[i] == u'\n' && (i == 0 || texte[i - 1] != u'\r'))
-                ++lfSeuls;
-        bool lfSeul = lfSeuls > 0 && lfSeuls > texte.count(u'\r');
+        def.fic = copie;
+        texte = debut.texte;
         lignes = lignesPhysiques(texte);
-        for (int i = 0; !lfSeul && i < lignes.size() && i < kAnalyseEnregistrementsMax; ++i)
-            lfSeul = lignes[i].size() > kAnalyseLigneLfMax && lignes[i].contains(u'\n');
-        if (lfSeul) {
-            const QString copie = ecrireCopieCrLf(def.fic);
-            if (copie.isEmpty() || !lireDebutAnalyse(copie, debut)) {
-                messageAnalyse(QStringLiteral(" ne parvient pas à lire le fichier."));
-                return false;
-            }
-            def.fic = copie;
-            texte = debut.texte;
-            lignes = lignesPhysiques(texte);
-        }
-        // What was read ends inside a line: that piece is no whole record.
-        if (!debut.entier && !lignes.isEmpty() && !texte.endsWith(u'\r') && !texte.endsWith(u'\n'))
-            lignes.removeLast();
-        int enregistrements = 1;
-        int guillemets = 0;
-        QString previsu;
-        for (const QString& ligne : lignes) {
-            if (enregistrements >= kAnalyseEnregistrementsMax + 1 || previsu.size() >= kAnalyseApercuMax)
-                break;
-            previsu += ligne;
-            guillemets += int(ligne.count(u'"'));
-            if (guillemets % 2 == 0 || guillemets > 10) {
-                previsu += kAnalyseCrLf;
-                guillemets = 0;
-                ++enregistrements;
-            }
-        }
-        // The end of the file inside a quote ends the record.
-        if (guillemets != 0)
-            previsu += kAnalyseCrLf;
-        def.previsu = previsu;
     }
-    if (def.previsu.isEmpty())
-        return false;
+    // What was read ends inside a line: that piece is no whole record.
+    if (!debut.entier && !lignes.isEmpty() && !texte.endsWith(u'\r') && !texte.endsWith(u'\n'))
+        lignes.removeLast();
+    int enregistrements = 1;
+    int guillemets = 0;
+    QString previsu;
+    for (const QString& ligne : lignes) {
+        if (enregistrements >= kAnalyseEnregistrementsMax + 1 || previsu.size() >= kAnalyseApercuMax)
+            break;
+        previsu += ligne;
+        guillemets += int(ligne.count(u'"'));
+        if (guillemets % 2 == 0 || guillemets > 10) {
+            previsu += kAnalyseCrLf;
+            guillemets = 0;
+            ++enregistrements;
+        }
+    }
+    // The end of the file inside a quote ends the record.
+    if (guillemets != 0)
+        previsu += kAnalyseCrLf;
+    def.previsu = previsu;
+    return true;
+}
 
-    // The separator.
+// The separator typed, or the one the preview holds most of; gives the number of quotes seen.
+int reconnaitreSeparateur(DefinitionImport& def)
+{
     int q = 0;
     if (!def.sepaCols.isEmpty()) {
         def.separateur = separateurSaisi(def.sepaCols);
@@ -333,6 +327,68 @@ bool AnalyserFichier(DefinitionImport& def)
         }
         def.sepaCols = saisieSeparateur(def.separateur);
     }
+    return q;
+}
+
+// The target of each column, from the preview's records; the preview then lists the targets.
+void reconnaitreCibles(DefinitionImport& def, const QStringList& titres)
+{
+    QStringList lignesApercu = def.previsu.split(kAnalyseCrLf);
+    lignesApercu.removeLast();
+    QList<QStringList> champs;
+    for (const QString& l : std::as_const(lignesApercu))
+        champs << (l.isEmpty() ? QStringList() : couperEnregistrement(l, def.separateur));
+    QStringList lignesCibles;
+    for (int c = 0; c <= def.nbCols; ++c) {
+        QString echantillon;
+        for (const QStringList& f : std::as_const(champs))
+            if (c < f.size())
+                echantillon += f[c] + u';';
+        def.correspondances[size_t(c)] = ReconnaitreChamp(echantillon);
+        lignesCibles << def.correspondances[size_t(c)] + QStringLiteral(" = ") + titres.value(c);
+        appliquerReglesAnalyse(def, c, titres.value(c));
+    }
+    def.previsu = lignesCibles.join(kAnalyseCrLf) + kAnalyseCrLf;
+}
+
+// The preview as a table: the targets, then the first 28 lines of the file.
+void tableauApercu(DefinitionImport& def, const QStringList& lignes)
+{
+    QString table;
+    for (int c = 0; c <= def.nbCols; ++c)
+        table += casePrevisu(def.correspondances[size_t(c)]);
+    table += kAnalyseCrLf;
+    for (int i = 0; i < lignes.size() && i < 28; ++i) {
+        const QStringList f = couperEnregistrement(lignes[i], def.separateur);
+        for (int c = 0; c <= def.nbCols && c < f.size(); ++c)
+            table += casePrevisu(f[c]);
+        table += kAnalyseCrLf;
+    }
+    def.previsu = table;
+}
+
+}
+
+bool AnalyserFichier(DefinitionImport& def)
+{
+    if (def.fic.isEmpty())
+        return false;
+    def.reinitialiserColonnesCles();
+    def.previsu.clear();
+
+    const bool classeur = genreFichier(def.fic) != GenreSource::Texte;
+    QStringList lignes;  // the physical lines read of a text file
+    if (classeur) {
+        if (!ApercuExcel(def))
+            return false;
+    } else {
+        if (!apercuTexte(def, lignes))
+            return false;
+    }
+    if (def.previsu.isEmpty())
+        return false;
+
+    const int q = reconnaitreSeparateur(def);
 
     // The title line.
     const qsizetype finPremiere = def.previsu.indexOf(kAnalyseCrLf);
@@ -355,23 +411,7 @@ bool AnalyserFichier(DefinitionImport& def)
     if (def.modeFinance)
         def.listeChamps << champsFinance();
 
-    // The target of each column, from the preview's records.
-    QStringList lignesApercu = def.previsu.split(kAnalyseCrLf);
-    lignesApercu.removeLast();
-    QList<QStringList> champs;
-    for (const QString& l : std::as_const(lignesApercu))
-        champs << (l.isEmpty() ? QStringList() : couperEnregistrement(l, def.separateur));
-    QStringList lignesCibles;
-    for (int c = 0; c <= def.nbCols; ++c) {
-        QString echantillon;
-        for (const QStringList& f : std::as_const(champs))
-            if (c < f.size())
-                echantillon += f[c] + u';';
-        def.correspondances[size_t(c)] = ReconnaitreChamp(echantillon);
-        lignesCibles << def.correspondances[size_t(c)] + QStringLiteral(" = ") + titres.value(c);
-        appliquerReglesAnalyse(def, c, titres.value(c));
-    }
-    def.previsu = lignesCibles.join(kAnalyseCrLf) + kAnalyseCrLf;
+    reconnaitreCibles(def, titres);
     if (def.categorieTrouvee.isEmpty()) {
         const QString nom = QFileInfo(def.fic).fileName();
         def.categorie = NormaliserMajuscules(nom.left(qMax<qsizetype>(0, nom.size() - 4)));
@@ -382,18 +422,7 @@ bool AnalyserFichier(DefinitionImport& def)
     }
 
     appliquerReglesVoisines(def);
-    // The preview as a table: the targets, then the first 28 lines of the file.
-    QString table;
-    for (int c = 0; c <= def.nbCols; ++c)
-        table += casePrevisu(def.correspondances[size_t(c)]);
-    table += kAnalyseCrLf;
-    for (int i = 0; i < lignes.size() && i < 28; ++i) {
-        const QStringList f = couperEnregistrement(lignes[i], def.separateur);
-        for (int c = 0; c <= def.nbCols && c < f.size(); ++c)
-            table += casePrevisu(f[c]);
-        table += kAnalyseCrLf;
-    }
-    def.previsu = table;
+    tableauApercu(def, lignes);
     appliquerRegleCleSociete(def);
     AfficherCorrespondances(def);
     return true;

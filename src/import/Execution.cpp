@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <functional>
 
 namespace orv::import {
 
@@ -127,6 +128,85 @@ QString cheminJournalImport(const QDate& jour)
         .filePath(QStringLiteral("Integrationorv_") + jour.toString(QStringLiteral("dd-MM-yyyy")) + QStringLiteral(".txt"));
 }
 
+namespace {
+
+// The message of a source that cannot be read; a line too long to be a record is told with
+// its place, so the user can mend the file.
+void signalerSourceIllisible(MoteurImport moteur, const QString& erreur)
+{
+    QString suite = moteur == MoteurImport::Classeur ? kMessageClasseurIllisible
+                                                    : QStringLiteral(" ne parvient pas à lire le fichier.");
+    if (moteur == MoteurImport::Texte && !erreur.isEmpty()) {
+        suite += QStringLiteral("\r\n") + erreur.left(1).toUpper() + erreur.mid(1);
+        if (!suite.endsWith(u'.'))
+            suite += u'.';
+    }
+    AfficherMessage(state().fieldText(fields::Principale::Caption) + suite, 0);
+}
+
+// The records of a text file, its header line skipped, each handed to `traiter`; false when
+// the user interrupted the run.
+bool lireLignesTexte(LecteurSource& src, const DefinitionImport& def, const SuiviImport& suivi,
+                     const std::function<bool()>& interrompre, const std::function<void(LigneImport&)>& traiter)
+{
+    LigneSource l;
+    bool entete = def.enteteCols == u"Oui";
+    int lus = 0;
+    while (src.suivante(l)) {
+        if (entete) {
+            entete = false;
+            continue;
+        }
+        if (suivi.progression)
+            suivi.progression(QString::number(++lus));
+        if (interrompre())
+            return false;
+        LigneImport ligne;
+        ligne.numero = l.numero;
+        ligne.texte = l.texte;
+        for (const QString& v : std::as_const(l.valeurs))
+            ligne.valeurs << valeurNettoyeeExecution(v);
+        traiter(ligne);
+    }
+    return true;
+}
+
+// The rows of a workbook, each handed to `traiter`; false when the user interrupted the run.
+bool lireLignesClasseur(LecteurSource& src, const DefinitionImport& def, const SuiviImport& suivi,
+                        const std::function<bool()>& interrompre, const std::function<void(LigneImport&)>& traiter)
+{
+    // A row is walked while its column A or B, or the next row's column A, holds something.
+    const int nbCellules = qMax(0, def.nbCols);
+    LigneSource cur, suivante;
+    bool aCur = src.suivante(cur);
+    bool aSuivante = aCur && src.suivante(suivante);
+    while (aCur) {
+        const bool marche = !cur.valeurs.value(0).isEmpty() || !cur.valeurs.value(1).isEmpty()
+                            || (aSuivante && !suivante.valeurs.value(0).isEmpty());
+        if (!marche)
+            break;
+        if (suivi.progression)
+            suivi.progression(nombreImport(cur.numero));
+        if (interrompre())
+            return false;
+        LigneImport ligne;
+        ligne.numero = cur.numero;
+        for (int c = 0; c < nbCellules; ++c) {
+            const QString v = cur.valeurs.value(c).trimmed();
+            ligne.valeurs << v;
+            ligne.texte += v + u';';
+        }
+        traiter(ligne);
+        cur = suivante;
+        aCur = aSuivante;
+        if (aCur)
+            aSuivante = src.suivante(suivante);
+    }
+    return true;
+}
+
+}
+
 BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blocs, const SuiviImport& suivi)
 {
     BilanImport bilan;
@@ -158,15 +238,7 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
     const int premierRang = moteur == MoteurImport::Classeur ? def.ligneEnteteExcel + 1 : 1;
     QString erreur;
     if (!sourceLisibleExecution(def, premierRang, &erreur)) {
-        QString suite = moteur == MoteurImport::Classeur ? kMessageClasseurIllisible
-                                                        : QStringLiteral(" ne parvient pas à lire le fichier.");
-        // A line too long to be a record is told with its place, so the user can mend the file.
-        if (moteur == MoteurImport::Texte && !erreur.isEmpty()) {
-            suite += QStringLiteral("\r\n") + erreur.left(1).toUpper() + erreur.mid(1);
-            if (!suite.endsWith(u'.'))
-                suite += u'.';
-        }
-        AfficherMessage(state().fieldText(fields::Principale::Caption) + suite, 0);
+        signalerSourceIllisible(moteur, erreur);
         bilan.fin = BilanImport::Illisible;
         return bilan;
     }
@@ -223,55 +295,10 @@ BilanImport IntegrerImport(DefinitionImport& def, Database& db, BlocsImport& blo
         return bilan;
     };
 
-    if (moteur == MoteurImport::Texte) {
-        LigneSource l;
-        bool entete = def.enteteCols == u"Oui";
-        int lus = 0;
-        while (src->suivante(l)) {
-            if (entete) {
-                entete = false;
-                continue;
-            }
-            if (suivi.progression)
-                suivi.progression(QString::number(++lus));
-            if (interrompre())
-                return finInterrompue();
-            LigneImport ligne;
-            ligne.numero = l.numero;
-            ligne.texte = l.texte;
-            for (const QString& v : std::as_const(l.valeurs))
-                ligne.valeurs << valeurNettoyeeExecution(v);
-            traiter(ligne);
-        }
-    } else {
-        // A row is walked while its column A or B, or the next row's column A, holds something.
-        const int nbCellules = qMax(0, def.nbCols);
-        LigneSource cur, suivante;
-        bool aCur = src->suivante(cur);
-        bool aSuivante = aCur && src->suivante(suivante);
-        while (aCur) {
-            const bool marche = !cur.valeurs.value(0).isEmpty() || !cur.valeurs.value(1).isEmpty()
-                                || (aSuivante && !suivante.valeurs.value(0).isEmpty());
-            if (!marche)
-                break;
-            if (suivi.progression)
-                suivi.progression(nombreImport(cur.numero));
-            if (interrompre())
-                return finInterrompue();
-            LigneImport ligne;
-            ligne.numero = cur.numero;
-            for (int c = 0; c < nbCellules; ++c) {
-                const QString v = cur.valeurs.value(c).trimmed();
-                ligne.valeurs << v;
-                ligne.texte += v + u';';
-            }
-            traiter(ligne);
-            cur = suivante;
-            aCur = aSuivante;
-            if (aCur)
-                aSuivante = src->suivante(suivante);
-        }
-    }
+    const bool complete = moteur == MoteurImport::Texte ? lireLignesTexte(*src, def, suivi, interrompre, traiter)
+                                                        : lireLignesClasseur(*src, def, suivi, interrompre, traiter);
+    if (!complete)
+        return finInterrompue();
     src.reset();
 
     if (suivi.pointeurAttente)

@@ -211,6 +211,40 @@ ResultatLigne BlocsSocietes::traiterLigne(Database& db, const DefinitionImport& 
     return moteur == MoteurImport::Texte ? ligneTexte(db, def, ligne) : ligneClasseur(db, def, ligne);
 }
 
+namespace {
+
+// The row's values copied into a new company, each to the column of its target; postcodes cut
+// to five characters, phone numbers written the program's way.
+void colonnesSocieteTexte(QMap<QString, QVariant>& s, const TableSpec& ts, const DefinitionImport& def, LigneImport& l)
+{
+    const int fin = qMin(def.nbCols, kColonnesImportMax - 1);
+    for (int c = 0; c <= fin; ++c) {
+        const QString cible = def.correspondances[size_t(c)].toUpper();
+        if (cible.isEmpty() || c >= l.valeurs.size())
+            continue;
+        QString& v = l.valeurs[c];
+        if (cible == u"CP")
+            v = v.left(5);
+        if (estTelephoneLignes(cible))
+            v = FormaterTelephone(v, 1);
+        if (cible == u"CP VILLE") {
+            s[QStringLiteral("CP")] = v.left(5);
+            poserTexteRang(s, *colonneLignes(ts, QStringLiteral("Ville")), v.mid(5));
+        }
+        QString sansGuillemets = v;
+        sansGuillemets.remove(u'"');
+        copierParNomLignes(s, ts, cible, sansGuillemets);
+        if (cible == u"EFFECTIF")
+            s[QStringLiteral("Effectif")] = qint64(std::llround(nombreEnTete(v)));
+        else if (cible == u"CA")
+            s[QStringLiteral("CA")] = qint64(std::llround(nombreEnTete(NormaliserMajuscules(v)) / 1000));
+        else if (cible == u"FREE5" || cible == u"FREE6")
+            s[cible == u"FREE5" ? QStringLiteral("Free5") : QStringLiteral("Free6")] = qint64(std::llround(nombreEnTete(v)));
+    }
+}
+
+}
+
 ResultatLigne BlocsSocietes::ligneTexte(Database& db, const DefinitionImport& def, const LigneImport& ligne)
 {
     ResultatLigne res;
@@ -286,30 +320,7 @@ ResultatLigne BlocsSocietes::ligneTexte(Database& db, const DefinitionImport& de
     // A new company.
     QMap<QString, QVariant> s = rangNeufLignes(ts);
     LigneImport l = ligne;
-    const int fin = qMin(def.nbCols, kColonnesImportMax - 1);
-    for (int c = 0; c <= fin; ++c) {
-        const QString cible = def.correspondances[size_t(c)].toUpper();
-        if (cible.isEmpty() || c >= l.valeurs.size())
-            continue;
-        QString& v = l.valeurs[c];
-        if (cible == u"CP")
-            v = v.left(5);
-        if (estTelephoneLignes(cible))
-            v = FormaterTelephone(v, 1);
-        if (cible == u"CP VILLE") {
-            s[QStringLiteral("CP")] = v.left(5);
-            poserTexteRang(s, *colonneLignes(ts, QStringLiteral("Ville")), v.mid(5));
-        }
-        QString sansGuillemets = v;
-        sansGuillemets.remove(u'"');
-        copierParNomLignes(s, ts, cible, sansGuillemets);
-        if (cible == u"EFFECTIF")
-            s[QStringLiteral("Effectif")] = qint64(std::llround(nombreEnTete(v)));
-        else if (cible == u"CA")
-            s[QStringLiteral("CA")] = qint64(std::llround(nombreEnTete(NormaliserMajuscules(v)) / 1000));
-        else if (cible == u"FREE5" || cible == u"FREE6")
-            s[cible == u"FREE5" ? QStringLiteral("Free5") : QStringLiteral("Free6")] = qint64(std::llround(nombreEnTete(v)));
-    }
+    colonnesSocieteTexte(s, ts, def, l);
     QString nomContact = l.valeur(def, u"NOM").trimmed();
     QString prenomContact = l.valeur(def, u"PRENOM");
     nomDepuisNomContactLignes(def, l, nomContact, prenomContact);
@@ -438,34 +449,25 @@ QString nomSocieteClasseur(const DefinitionImport& def, const LigneImport& ligne
     return nom;
 }
 
-ResultatLigne BlocsSocietes::ligneClasseur(Database& db, const DefinitionImport& def, const LigneImport& ligne)
+namespace {
+
+// The number of the company of a row without NUMSOC: the contact of one of the e-mails (the
+// last), else the company of that name and postcode (the last); nothing when a look-up failed.
+std::optional<QString> numeroSocieteClasseur(Database& db, const DefinitionImport& def, const LigneImport& ligne,
+                                             const QString& nom, const QString& cp)
 {
-    ResultatLigne res;
-    const bool maj = def.majI == 1;
-    const QString nom = nomSocieteClasseur(def, ligne);
     const QString emailLigne = ligne.valeur(def, u"EMAIL");
     const QString emailContact = ligne.valeur(def, u"EMAIL CONTACT");
-    const QString prenom = ligne.valeur(def, u"PRENOM");
-    QString cp = NormaliserMajuscules(ligne.valeur(def, u"CP"));
-
-    // The company number: the NUMSOC value, else the contact of one of the e-mails (the last),
-    // else the company of that name and postcode (the last).
-    QString numero = ligne.valeur(def, u"NUMSOC").trimmed();
-    auto echec = [&res]() {
-        res.ok = false;
-        return res;
-    };
-    if (numero.isEmpty()) {
-        for (const QString& e : {emailContact, emailLigne}) {
-            if (e.isEmpty())
-                continue;
-            Recordset rs = db.openRecordset(QStringLiteral("select NumSoc from Contacts where Email = ? order by Num desc"), {e});
-            if (!rs.isOpen())
-                return echec();
-            if (!rs.Eof()) {
-                numero = QString::number(rs.toLong(QStringLiteral("NumSoc")));
-                break;
-            }
+    QString numero;
+    for (const QString& e : {emailContact, emailLigne}) {
+        if (e.isEmpty())
+            continue;
+        Recordset rs = db.openRecordset(QStringLiteral("select NumSoc from Contacts where Email = ? order by Num desc"), {e});
+        if (!rs.isOpen())
+            return std::nullopt;
+        if (!rs.Eof()) {
+            numero = QString::number(rs.toLong(QStringLiteral("NumSoc")));
+            break;
         }
     }
     if (numero.isEmpty() && !nom.trimmed().isEmpty()) {
@@ -473,97 +475,82 @@ ResultatLigne BlocsSocietes::ligneClasseur(Database& db, const DefinitionImport&
                                                          "(CP = ? or ? = '') order by Num"),
                                       {nom, cp, cp}, true);
         if (n == -2)
-            return echec();
+            return std::nullopt;
         if (n > 0)
             numero = QString::number(n);
     }
-    if (nom.trimmed().isEmpty() && numero.isEmpty())
-        return res;
+    return numero;
+}
 
-    const TableSpec& ts = *findTableSpec(QStringLiteral("Societes"));
-    const TableSpec& tc = *findTableSpec(QStringLiteral("Contacts"));
+// The company the row writes, if the base has it: the one of that number, else of that name
+// and postcode; -1 for none, -2 when the look-up failed.
+qint64 societeExistanteClasseur(Database& db, const QString& numero, const QString& nom, const QString& cp)
+{
     bool ok = false;
     const qint64 numeroLu = numero.toLongLong(&ok);
-    qint64 trouve = -1;
-    if (ok && numeroLu > 0) {
-        trouve = numeroLignes(db, QStringLiteral("select Num from Societes where Num = ? order by Num"), {numeroLu}, false);
-    } else {
-        trouve = numeroLignes(db, QStringLiteral("select Num from Societes where RaisonSociale = ? and "
-                                                 "(CP = ? or (CP is null and ? = '')) order by Num"),
-                              {nom, cp, cp}, false);
-    }
-    if (trouve == -2)
-        return echec();
+    if (ok && numeroLu > 0)
+        return numeroLignes(db, QStringLiteral("select Num from Societes where Num = ? order by Num"), {numeroLu}, false);
+    return numeroLignes(db, QStringLiteral("select Num from Societes where RaisonSociale = ? and "
+                                           "(CP = ? or (CP is null and ? = '')) order by Num"),
+                        {nom, cp, cp}, false);
+}
 
-    LigneImport l = ligne;
-    const int fin = qMin(def.nbCols, kColonnesImportMax - 1);
-    if (trouve > 0 && !maj) {
-        // A known company, left as it is: the row's contact joins it when it is new there.
-        numSoc = trouve;
-        QString e = emailLigne.trimmed();
-        if (LigneImport::porte(def, u"EMAIL CONTACT"))
-            e = emailContact;
-        QString nomContact = ligne.valeur(def, u"NOM");
-        if (nomContact.isEmpty())
-            nomContact = ligne.valeur(def, u"NOM").trimmed();
-        QString prenom5b = prenom;
-        nomDepuisNomContactLignes(def, ligne, nomContact, prenom5b);
-        const bool colEC = LigneImport::porte(def, u"EMAIL CONTACT");
-        const bool colNom = LigneImport::porte(def, u"NOM");
-        qint64 contactTrouve;
-        const QString base = QStringLiteral("select Num from Contacts where NumSoc = ? and ");
-        if (colEC && colNom)
-            contactTrouve = numeroLignes(db, base + QStringLiteral("Email = ? and upper(Nom) = upper(?) order by Num"),
-                                         {numSoc, e, nomContact}, false);
-        else if (colEC)
-            contactTrouve = numeroLignes(db, base + QStringLiteral("Email = ? order by Num"), {numSoc, e}, false);
-        else if (!e.isEmpty())
-            contactTrouve = numeroLignes(db, base + QStringLiteral("Email = ? and upper(Nom) = upper(?) and "
-                                                                   "upper(Prenom) = upper(?) order by Num"),
-                                         {numSoc, e, nomContact, prenom5b}, false);
-        else
-            contactTrouve = numeroLignes(db, base + QStringLiteral("upper(Nom) = upper(?) and upper(Prenom) = upper(?) "
-                                                                   "order by Num"),
-                                         {numSoc, nomContact, prenom5b}, false);
-        if (contactTrouve == -2)
-            return echec();
-        if (contactTrouve > 0 || (nomContact.isEmpty() && e.isEmpty()))
-            return res;
-        QMap<QString, QVariant> c = rangNeufLignes(tc);
-        QString titre;
-        for (int col = 0; col <= fin; ++col) {
-            const QString cible = def.correspondances[size_t(col)].toUpper();
-            if (cible.isEmpty())
-                continue;
-            QString v = l.valeurColonne(col);
-            if (cible == u"LIGNE DIRECTE" || cible == u"MOBILE" || cible == u"FAX")
-                v = telephoneDepuisNombreLignes(v);
-            copierParNomLignes(c, tc, cible, v);
-            if (cible == u"TITRE")
-                titre = v;
-            else if (cible == u"LIGNE DIRECTE")
-                poserTexteRang(c, *colonneLignes(tc, QStringLiteral("Telephone")), v);
-            else if (cible == u"EMAIL CONTACT")
-                poserTexteRang(c, *colonneLignes(tc, QStringLiteral("Email")), v);
-        }
-        c[QStringLiteral("NumSoc")] = numSoc;
-        poserTexteRang(c, *colonneLignes(tc, QStringLiteral("Nom")), nomContact);
-        poserTexteRang(c, *colonneLignes(tc, QStringLiteral("Prenom")), prenom5b);
-        if (valeurVide(c.value(QStringLiteral("Nom"))) && LigneImport::porte(def, u"NOMCONTACT"))
-            poserTexteRang(c, *colonneLignes(tc, QStringLiteral("Nom")), ligne.valeur(def, u"NOMCONTACT"));
-        finirContactLignes(c, titre);
-        numContact = insererRang(db, QStringLiteral("Contacts"), c, &ok);
-        res.ok = ok;
-        res.ecrits = ok ? 1 : 0;
-        return res;
-    }
+// The contact of a known company that the row names, by the columns the import has; -1 for
+// none, -2 when the look-up failed.
+qint64 contactConnuClasseur(Database& db, const DefinitionImport& def, qint64 numSoc, const QString& e,
+                            const QString& nomContact, const QString& prenom5b)
+{
+    const bool colEC = LigneImport::porte(def, u"EMAIL CONTACT");
+    const bool colNom = LigneImport::porte(def, u"NOM");
+    qint64 contactTrouve;
+    const QString base = QStringLiteral("select Num from Contacts where NumSoc = ? and ");
+    if (colEC && colNom)
+        contactTrouve = numeroLignes(db, base + QStringLiteral("Email = ? and upper(Nom) = upper(?) order by Num"),
+                                     {numSoc, e, nomContact}, false);
+    else if (colEC)
+        contactTrouve = numeroLignes(db, base + QStringLiteral("Email = ? order by Num"), {numSoc, e}, false);
+    else if (!e.isEmpty())
+        contactTrouve = numeroLignes(db, base + QStringLiteral("Email = ? and upper(Nom) = upper(?) and "
+                                                               "upper(Prenom) = upper(?) order by Num"),
+                                     {numSoc, e, nomContact, prenom5b}, false);
+    else
+        contactTrouve = numeroLignes(db, base + QStringLiteral("upper(Nom) = upper(?) and upper(Prenom) = upper(?) "
+                                                               "order by Num"),
+                                     {numSoc, nomContact, prenom5b}, false);
+    return contactTrouve;
+}
 
-    // A new company, or a known one rewritten under the update option.
-    QMap<QString, QVariant> s = rangNeufLignes(ts);
-    if (trouve > 0 && !lireRangLignes(db, ts, trouve, s))
-        return echec();
+// A new contact of a known company from the row's columns; gives its title.
+QString colonnesNouveauContactClasseur(QMap<QString, QVariant>& c, const TableSpec& tc, const DefinitionImport& def,
+                                       const LigneImport& l, int fin)
+{
+    QString titre;
+    for (int col = 0; col <= fin; ++col) {
+        const QString cible = def.correspondances[size_t(col)].toUpper();
+        if (cible.isEmpty())
+            continue;
+        QString v = l.valeurColonne(col);
+        if (cible == u"LIGNE DIRECTE" || cible == u"MOBILE" || cible == u"FAX")
+            v = telephoneDepuisNombreLignes(v);
+        copierParNomLignes(c, tc, cible, v);
+        if (cible == u"TITRE")
+            titre = v;
+        else if (cible == u"LIGNE DIRECTE")
+            poserTexteRang(c, *colonneLignes(tc, QStringLiteral("Telephone")), v);
+        else if (cible == u"EMAIL CONTACT")
+            poserTexteRang(c, *colonneLignes(tc, QStringLiteral("Email")), v);
+    }
+    return titre;
+}
+
+// The row's values written into the company's columns: empty columns only, or all of them
+// under the update option. `cp` is the row's postcode; `dateCreation` tells that the row gave
+// the creation date.
+void colonnesSocieteClasseur(QMap<QString, QVariant>& s, const TableSpec& ts, const DefinitionImport& def,
+                             LigneImport& l, int fin, bool maj, QString& cp, bool& dateCreation)
+{
     cp.clear();
-    bool dateCreation = false;
+    dateCreation = false;
     for (int col = 0; col <= fin; ++col) {
         const QString cible = def.correspondances[size_t(col)].toUpper();
         if (cible.isEmpty() || col >= l.valeurs.size())
@@ -601,6 +588,116 @@ ResultatLigne BlocsSocietes::ligneClasseur(Database& db, const DefinitionImport&
             s[cible == u"FREE5" ? QStringLiteral("Free5") : QStringLiteral("Free6")] =
                 qint64(std::llround(nombreEnTete(NormaliserMajuscules(v))));
     }
+}
+
+// The contact of that name in the row's company, by its e-mail or else its first name; -1
+// for none, -2 when the look-up failed.
+qint64 contactDeLaSocieteClasseur(Database& db, qint64 numSoc, const QString& nomContact, const QString& emailContact,
+                                  const QString& emailLigne, const QString& prenomContact)
+{
+    const QString base = QStringLiteral("select Num from Contacts where NumSoc = ? and Nom = ? and ");
+    return !emailContact.isEmpty() ? numeroLignes(db, base + QStringLiteral("Email = ? order by Num"), {numSoc, nomContact, emailContact}, false)
+           : !emailLigne.isEmpty() ? numeroLignes(db, base + QStringLiteral("Email = ? order by Num"), {numSoc, nomContact, emailLigne}, false)
+                                   : numeroLignes(db, base + QStringLiteral("Prenom = ? order by Num"), {numSoc, nomContact, prenomContact}, false);
+}
+
+// The row's values written into the contact's text columns: empty ones only, or all of them
+// under the update option; gives its title.
+QString colonnesContactClasseur(QMap<QString, QVariant>& c, const TableSpec& tc, const DefinitionImport& def,
+                                const LigneImport& l, int fin, bool maj)
+{
+    QString titre;
+    for (int col = 0; col <= fin; ++col) {
+        const QString cible = def.correspondances[size_t(col)].toUpper();
+        if (cible.isEmpty())
+            continue;
+        const QString v = l.valeurColonne(col);
+        if (const ColumnSpec* cs = colonneLignes(tc, cible);
+            cs && cs->name != u"Num" && (cs->kind == ColumnKind::Text || cs->kind == ColumnKind::LongText)
+            && (valeurVide(c.value(cs->name)) || maj))
+            poserTexteRang(c, *cs, NomPropre(v));
+        if (cible == u"TITRE")
+            titre = v;
+        else if (cible == u"EMAIL CONTACT")
+            poserTexteRang(c, *colonneLignes(tc, QStringLiteral("Email")), v);
+        else if (cible == u"LIGNE DIRECTE")
+            poserTexteRang(c, *colonneLignes(tc, QStringLiteral("Telephone")), telephoneDepuisNombreLignes(v));
+    }
+    return titre;
+}
+
+}
+
+ResultatLigne BlocsSocietes::ligneClasseur(Database& db, const DefinitionImport& def, const LigneImport& ligne)
+{
+    ResultatLigne res;
+    const bool maj = def.majI == 1;
+    const QString nom = nomSocieteClasseur(def, ligne);
+    const QString emailLigne = ligne.valeur(def, u"EMAIL");
+    const QString emailContact = ligne.valeur(def, u"EMAIL CONTACT");
+    const QString prenom = ligne.valeur(def, u"PRENOM");
+    QString cp = NormaliserMajuscules(ligne.valeur(def, u"CP"));
+
+    // The company number: the NUMSOC value, else the one the e-mails or the name give.
+    QString numero = ligne.valeur(def, u"NUMSOC").trimmed();
+    auto echec = [&res]() {
+        res.ok = false;
+        return res;
+    };
+    if (numero.isEmpty()) {
+        const std::optional<QString> n = numeroSocieteClasseur(db, def, ligne, nom, cp);
+        if (!n)
+            return echec();
+        numero = *n;
+    }
+    if (nom.trimmed().isEmpty() && numero.isEmpty())
+        return res;
+
+    const TableSpec& ts = *findTableSpec(QStringLiteral("Societes"));
+    const TableSpec& tc = *findTableSpec(QStringLiteral("Contacts"));
+    bool ok = false;
+    const qint64 trouve = societeExistanteClasseur(db, numero, nom, cp);
+    if (trouve == -2)
+        return echec();
+
+    LigneImport l = ligne;
+    const int fin = qMin(def.nbCols, kColonnesImportMax - 1);
+    if (trouve > 0 && !maj) {
+        // A known company, left as it is: the row's contact joins it when it is new there.
+        numSoc = trouve;
+        QString e = emailLigne.trimmed();
+        if (LigneImport::porte(def, u"EMAIL CONTACT"))
+            e = emailContact;
+        QString nomContact = ligne.valeur(def, u"NOM");
+        if (nomContact.isEmpty())
+            nomContact = ligne.valeur(def, u"NOM").trimmed();
+        QString prenom5b = prenom;
+        nomDepuisNomContactLignes(def, ligne, nomContact, prenom5b);
+        const qint64 contactTrouve = contactConnuClasseur(db, def, numSoc, e, nomContact, prenom5b);
+        if (contactTrouve == -2)
+            return echec();
+        if (contactTrouve > 0 || (nomContact.isEmpty() && e.isEmpty()))
+            return res;
+        QMap<QString, QVariant> c = rangNeufLignes(tc);
+        const QString titre = colonnesNouveauContactClasseur(c, tc, def, l, fin);
+        c[QStringLiteral("NumSoc")] = numSoc;
+        poserTexteRang(c, *colonneLignes(tc, QStringLiteral("Nom")), nomContact);
+        poserTexteRang(c, *colonneLignes(tc, QStringLiteral("Prenom")), prenom5b);
+        if (valeurVide(c.value(QStringLiteral("Nom"))) && LigneImport::porte(def, u"NOMCONTACT"))
+            poserTexteRang(c, *colonneLignes(tc, QStringLiteral("Nom")), ligne.valeur(def, u"NOMCONTACT"));
+        finirContactLignes(c, titre);
+        numContact = insererRang(db, QStringLiteral("Contacts"), c, &ok);
+        res.ok = ok;
+        res.ecrits = ok ? 1 : 0;
+        return res;
+    }
+
+    // A new company, or a known one rewritten under the update option.
+    QMap<QString, QVariant> s = rangNeufLignes(ts);
+    if (trouve > 0 && !lireRangLignes(db, ts, trouve, s))
+        return echec();
+    bool dateCreation = false;
+    colonnesSocieteClasseur(s, ts, def, l, fin, maj, cp, dateCreation);
     if (!def.categorie.isEmpty())
         s[QStringLiteral("Categorie")] = def.categorie.left(50);
     QString nomContact = l.valeur(def, u"NOM");
@@ -646,11 +743,7 @@ ResultatLigne BlocsSocietes::ligneClasseur(Database& db, const DefinitionImport&
         return res;
     nomContact = NomPropre(nomContact);
     this->nomContact = nomContact;
-    const QString base = QStringLiteral("select Num from Contacts where NumSoc = ? and Nom = ? and ");
-    const qint64 contactTrouve =
-        !emailContact.isEmpty() ? numeroLignes(db, base + QStringLiteral("Email = ? order by Num"), {numSoc, nomContact, emailContact}, false)
-        : !emailLigne.isEmpty() ? numeroLignes(db, base + QStringLiteral("Email = ? order by Num"), {numSoc, nomContact, emailLigne}, false)
-                                : numeroLignes(db, base + QStringLiteral("Prenom = ? order by Num"), {numSoc, nomContact, prenomContact}, false);
+    const qint64 contactTrouve = contactDeLaSocieteClasseur(db, numSoc, nomContact, emailContact, emailLigne, prenomContact);
     if (contactTrouve == -2)
         return echec();
     if (contactTrouve > 0 && !maj) {
@@ -660,23 +753,7 @@ ResultatLigne BlocsSocietes::ligneClasseur(Database& db, const DefinitionImport&
     QMap<QString, QVariant> c = rangNeufLignes(tc);
     if (contactTrouve > 0 && !lireRangLignes(db, tc, contactTrouve, c))
         return echec();
-    QString titre;
-    for (int col = 0; col <= fin; ++col) {
-        const QString cible = def.correspondances[size_t(col)].toUpper();
-        if (cible.isEmpty())
-            continue;
-        const QString v = l.valeurColonne(col);
-        if (const ColumnSpec* cs = colonneLignes(tc, cible);
-            cs && cs->name != u"Num" && (cs->kind == ColumnKind::Text || cs->kind == ColumnKind::LongText)
-            && (valeurVide(c.value(cs->name)) || maj))
-            poserTexteRang(c, *cs, NomPropre(v));
-        if (cible == u"TITRE")
-            titre = v;
-        else if (cible == u"EMAIL CONTACT")
-            poserTexteRang(c, *colonneLignes(tc, QStringLiteral("Email")), v);
-        else if (cible == u"LIGNE DIRECTE")
-            poserTexteRang(c, *colonneLignes(tc, QStringLiteral("Telephone")), telephoneDepuisNombreLignes(v));
-    }
+    const QString titre = colonnesContactClasseur(c, tc, def, l, fin, maj);
     finirContactLignes(c, titre);
     poserTexteRang(c, *colonneLignes(tc, QStringLiteral("Nom")), nomContact);
     poserTexteRang(c, *colonneLignes(tc, QStringLiteral("Prenom")), prenomContact);

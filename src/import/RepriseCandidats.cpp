@@ -200,6 +200,197 @@ QString reprendreFichiersCandidat(const QString& origine, const QString& photo, 
 
 }
 
+namespace {
+
+// The rows taken: those of the surname asked for, else every named row, newest first.
+QList<qsizetype> lignesReprises(const TableAncienne& t, const QString& candidat)
+{
+    QList<qsizetype> ordre;
+    const QString voulu = candidat.trimmed().toUpper();
+    for (qsizetype i = 0; i < t.lignes.size(); ++i) {
+        const QString nom = t.texte(i, QStringLiteral("Nom"));
+        if (voulu.isEmpty() ? !nom.isEmpty() : nom.trimmed().toUpper() == voulu)
+            ordre << i;
+    }
+    if (voulu.isEmpty())
+        std::stable_sort(ordre.begin(), ordre.end(), [&](qsizetype a, qsizetype b) {
+            const QDateTime da = dateAncienne(t.valeur(a, QStringLiteral("Date")));
+            const QDateTime dbb = dateAncienne(t.valeur(b, QStringLiteral("Date")));
+            if (!da.isValid() || !dbb.isValid())
+                return da.isValid() && !dbb.isValid();
+            return da > dbb;
+        });
+    return ordre;
+}
+
+// The same person here already is marked as a double, and the new one will be too.
+bool marquerDoublon(Database& db, const TableAncienne& t, qsizetype i)
+{
+    const auto s = [&](const char* c) { return t.texte(i, QString::fromUtf8(c)); };
+    const QString nom = s("Nom"), prenom = s("Prénom"), cp = s("CP"), email = s("Email");
+    const QVariant trouve = db.scalar(
+        QStringLiteral("select CV.Num from CV inner join Societes on CV.NumSoc = Societes.Num where CV.Nom = ? and "
+                       "CV.Prenom = ? and CV.CP = ? and Societes.Email = ? and Societes.Adresse1 = ? and "
+                       "Societes.Ville = ? order by CV.Num"),
+        {nom, prenom, cp, email.left(40), s("Adresse1").left(50), s("Ville").left(30)});
+    const bool doublon = trouve.isValid() && !trouve.isNull();
+    if (state().DebugMode == 1)
+        JournaliserDebug(QStringLiteral("RepriseOrv"), QStringLiteral("EnregCV"), QString::number(doublon ? 1 : 0));
+    if (doublon) {
+        if (!db.execute(QStringLiteral("update CV set StatutCV = 'Doublons' where Num = ?"), {trouve})) {
+            const DbError e = db.lastError();
+            JournaliserErreur(QStringLiteral("RepriseOrv"), e.number, e.description);
+            JournalActivite(QStringLiteral("Err MAJ Statut CV doublon:") + QString::number(e.number) + u':' + e.description);
+        }
+    }
+    return doublon;
+}
+
+// The CV row of an old candidate.
+LigneCand ligneCV(const TableAncienne& t, qsizetype i, bool doublon, const QString& contenu,
+                  const OptionsRepriseCandidats& o)
+{
+    const auto v = [&](const char* c) { return t.valeur(i, QString::fromUtf8(c)); };
+    const auto s = [&](const char* c) { return t.texte(i, QString::fromUtf8(c)); };
+    const SecteursCV secteurs = CalculSecteurs(contenu);
+    LigneCand cv{QStringLiteral("CV"), {}, {}};
+    cv.mettre(QStringLiteral("Sexe"), brutCand(v("Sexe")));
+    cv.mettre(QStringLiteral("Nom"), coupeCand(v("Nom"), 30));
+    cv.mettre(QStringLiteral("Prenom"), coupeCand(v("Prénom"), 20));
+    cv.mettre(QStringLiteral("CP"), coupeCand(v("CP"), 7));
+    cv.mettre(QStringLiteral("CPays"), manqueCand(v("Pays")) ? QVariant()
+                                                             : QVariant(s("Pays").left(2).toUpper()));
+    QDateTime naissance = dateAncienne(v("DateNaissance"));
+    const QDateTime maj = dateAncienne(v("DateMAJ"));
+    if (!naissance.isValid() && !manqueCand(v("Age")) && maj.isValid()) {
+        const double age = nombreEnTeteCand(s("Age"));
+        if (age < 99)
+            naissance = QDateTime(QDate(maj.date().year() - int(age), 1, 1), QTime(0, 0));
+    }
+    cv.mettre(QStringLiteral("DateNaissance"), dateOuNulCand(naissance));
+    cv.mettre(QStringLiteral("LieuNaissance"), coupeCand(v("LieuNaissance"), 30));
+    cv.mettre(QStringLiteral("Situation"), coupeCand(v("Situation"), 1));
+    cv.mettre(QStringLiteral("NbExp"), manqueCand(v("NbExp")) ? QVariant()
+                                                              : QVariant(int(nombreEnTeteCand(s("NbExp")))));
+    cv.mettre(QStringLiteral("NiveauBac"), int(nombreEnTeteCand(s("Niveau"))));
+    cv.mettre(QStringLiteral("StatutJuridique"), coupeCand(v("Statut"), 25));
+    cv.mettre(QStringLiteral("Fonction"), coupeCand(v("Fonction"), 50));
+    cv.mettre(QStringLiteral("OrigineCV"), QStringLiteral("Reprise Orvelle V4"));
+    const QDateTime entree = dateAncienne(v("Date"));
+    cv.mettre(QStringLiteral("DateIntegration"), dateOuNulCand(entree.isValid() ? QDateTime(entree.date(), QTime(0, 0))
+                                                                                : QDateTime()));
+    cv.mettre(QStringLiteral("DateModification"), dateOuNulCand(maj));
+    cv.mettre(QStringLiteral("Mobilite"), coupeCand(v("Mobilite"), 20));
+    cv.mettre(QStringLiteral("Disponibilite"), coupeCand(v("disponibilité"), 20));
+    cv.mettre(QStringLiteral("Pretentions"), 0);
+    cv.mettre(QStringLiteral("SocieteActuelle"), QStringLiteral(""));
+    cv.mettre(QStringLiteral("Nationalite"), brutCand(v("Nationalité")));
+    QVariant statut;
+    if (doublon)
+        statut = QStringLiteral("Doublons");
+    else if (!manqueCand(v("Suivi"))) {
+        const qint64 n = qRound64(nombreEnTeteCand(s("Suivi")));
+        if (n >= 0 && n < o.statuts.size())
+            statut = o.statuts[qsizetype(n)];
+    }
+    cv.mettre(QStringLiteral("StatutCV"), statut);
+    cv.mettre(QStringLiteral("ContenuCV"), contenu);
+    const QVariant free3 = v("Free3");
+    cv.mettre(QStringLiteral("Utilisateur"),
+              manqueCand(free3) ? QVariant() : (free3.toString().isEmpty() ? QVariant(QStringLiteral("Tous")) : free3));
+    cv.mettre(QStringLiteral("Free1"), brutCand(v("Free1")));
+    cv.mettre(QStringLiteral("Free2"), s("Free2") + QStringLiteral(" - OrvV4"));
+    cv.mettre(QStringLiteral("Free4"), coupeCand(v("Free4"), 250));
+    cv.mettre(QStringLiteral("Secteur1"), secteurs.Secteur1.left(40));
+    cv.mettre(QStringLiteral("Secteur2"), secteurs.Secteur2.left(40));
+    cv.mettre(QStringLiteral("Pourcent1"), int(nombreEnTeteCand(secteurs.Pourcent1)));
+    cv.mettre(QStringLiteral("Pourcent2"), int(nombreEnTeteCand(secteurs.Pourcent2)));
+    return cv;
+}
+
+// The company row "CANDIDATS" of an old candidate.
+LigneCand ligneSociete(const TableAncienne& t, qsizetype i, bool doublon, const QString& telephone)
+{
+    const auto v = [&](const char* c) { return t.valeur(i, QString::fromUtf8(c)); };
+    const auto s = [&](const char* c) { return t.texte(i, QString::fromUtf8(c)); };
+    const QString nom = s("Nom"), prenom = s("Prénom"), cp = s("CP"), email = s("Email");
+    const QDateTime entree = dateAncienne(v("Date"));
+    const QString nomSociete = NormaliserMajuscules(QStringLiteral("PARTICULIER ") + prenom + QLatin1Char(' ') + nom);
+    LigneCand soc{QStringLiteral("Societes"), {}, {}};
+    soc.mettre(QStringLiteral("RaisonSociale"), doublon ? nomSociete.left(46) + QStringLiteral(" DBL") : nomSociete.left(50));
+    soc.mettre(QStringLiteral("Adresse1"), s("Adresse1").left(50));
+    soc.mettre(QStringLiteral("Adresse2"), s("Adresse2").left(50));
+    soc.mettre(QStringLiteral("Telephone"), telephone);
+    soc.mettre(QStringLiteral("CP"), cp.left(7));
+    soc.mettre(QStringLiteral("Ville"), s("Ville").left(30));
+    soc.mettre(QStringLiteral("Email"), email.left(40));
+    soc.mettre(QStringLiteral("Categorie"), QStringLiteral("CANDIDATS"));
+    soc.mettre(QStringLiteral("NomContact"), prenom + QLatin1Char(' ') + nom);
+    soc.mettre(QStringLiteral("DateCreation"), dateOuNulCand(entree));
+    soc.mettre(QStringLiteral("Pays"), s("Pays"));
+    // The other columns as a new company row of the previous version held them: empty
+    // texts and zero numbers (dates stay unset).
+    if (const TableSpec* ts = findTableSpec(soc.table))
+        for (const ColumnSpec& c : ts->columns) {
+            if (soc.noms.contains(c.name, Qt::CaseInsensitive))
+                continue;
+            if (c.kind == ColumnKind::Text || c.kind == ColumnKind::LongText)
+                soc.mettre(c.name, QStringLiteral(""));
+            else if (c.kind == ColumnKind::Integer || c.kind == ColumnKind::Decimal || c.kind == ColumnKind::Money)
+                soc.mettre(c.name, 0);
+        }
+    return soc;
+}
+
+// The contact row of the candidate's company; a mobile number goes to its own column.
+LigneCand ligneContact(const TableAncienne& t, qsizetype i, qint64 numSoc, bool doublon, const QString& telephone)
+{
+    const auto v = [&](const char* c) { return t.valeur(i, QString::fromUtf8(c)); };
+    LigneCand ct{QStringLiteral("Contacts"), {}, {}};
+    ct.mettre(QStringLiteral("NumSoc"), numSoc);
+    ct.mettre(QStringLiteral("Prenom"), brutCand(v("Prénom")));
+    ct.mettre(QStringLiteral("Nom"), coupeCand(v("Nom"), 20));
+    const bool mobile = telephone.contains(QLatin1String(")6")) || telephone.contains(QLatin1String(")7"))
+        || telephone.startsWith(QLatin1String("06")) || telephone.startsWith(QLatin1String("07"));
+    ct.mettre(QStringLiteral("Mobile"), mobile ? telephone : QStringLiteral(""));
+    ct.mettre(QStringLiteral("Telephone"), mobile ? QStringLiteral("") : telephone);
+    ct.mettre(QStringLiteral("Email"), brutCand(v("Email")));
+    ct.mettre(QStringLiteral("Fonction"), brutCand(v("Fonction")));
+    ct.mettre(QStringLiteral("Service"), QStringLiteral(""));
+    ct.mettre(QStringLiteral("Remarques"), doublon ? QStringLiteral("DBL") : QStringLiteral(""));
+    return ct;
+}
+
+// The old remarks as one event, and each dated note in them as an event of its own.
+bool insererEvenements(Database& db, const QString& remarques, qint64 numSoc, const QDateTime& aujourdhui,
+                       int* evenements)
+{
+    const QDateTime sansDate(QDate(1970, 1, 1), QTime(0, 0));
+    LigneCand e{QStringLiteral("Evenements"), {}, {}};
+    e.mettre(QStringLiteral("NumSoc"), numSoc);
+    e.mettre(QStringLiteral("Detail"), remarques + QStringLiteral("<N>"));
+    e.mettre(QStringLiteral("DateCreationEvt"), aujourdhui);
+    e.mettre(QStringLiteral("DateEvenement"), sansDate);
+    e.mettre(QStringLiteral("Utilisateur"), QStringLiteral("System"));
+    bool ok = e.inserer(db, nullptr);
+    *evenements = ok ? 1 : 0;
+    for (const NoteAncienne& n : notesAnciennes(remarques)) {
+        if (!ok)
+            break;
+        LigneCand en{QStringLiteral("Evenements"), {}, {}};
+        en.mettre(QStringLiteral("NumSoc"), numSoc);
+        en.mettre(QStringLiteral("Detail"), n.detail);
+        en.mettre(QStringLiteral("DateEvenement"), n.quand);
+        en.mettre(QStringLiteral("DateCreationEvt"), aujourdhui);
+        en.mettre(QStringLiteral("Utilisateur"), n.auteur);
+        ok = en.inserer(db, nullptr);
+        ++*evenements;
+    }
+    return ok;
+}
+
+}
+
 BilanRepriseCandidats ReprendreCandidats(Database& db, BasePrecedente& base, const OptionsRepriseCandidats& o,
                                          const SuiviReprise& suivi)
 {
@@ -207,136 +398,30 @@ BilanRepriseCandidats ReprendreCandidats(Database& db, BasePrecedente& base, con
     const std::optional<TableAncienne> t = base.table(QStringLiteral("CV"));
     if (!t)
         return bilan;
-    // The rows taken: those of the surname asked for, else every named row, newest first.
-    QList<qsizetype> ordre;
-    const QString voulu = o.candidat.trimmed().toUpper();
-    for (qsizetype i = 0; i < t->lignes.size(); ++i) {
-        const QString nom = t->texte(i, QStringLiteral("Nom"));
-        if (voulu.isEmpty() ? !nom.isEmpty() : nom.trimmed().toUpper() == voulu)
-            ordre << i;
-    }
-    if (voulu.isEmpty())
-        std::stable_sort(ordre.begin(), ordre.end(), [&](qsizetype a, qsizetype b) {
-            const QDateTime da = dateAncienne(t->valeur(a, QStringLiteral("Date")));
-            const QDateTime dbb = dateAncienne(t->valeur(b, QStringLiteral("Date")));
-            if (!da.isValid() || !dbb.isValid())
-                return da.isValid() && !dbb.isValid();
-            return da > dbb;
-        });
+    const QList<qsizetype> ordre = lignesReprises(*t, o.candidat);
 
     const QDateTime aujourdhui(QDate::currentDate(), QTime(0, 0));
-    const QDateTime sansDate(QDate(1970, 1, 1), QTime(0, 0));
     for (qsizetype i : ordre) {
         if (suivi.stop())
             break;
-        const auto v = [&](const char* c) { return t->valeur(i, QString::fromUtf8(c)); };
         const auto s = [&](const char* c) { return t->texte(i, QString::fromUtf8(c)); };
-        const QString nom = s("Nom"), prenom = s("Prénom"), cp = s("CP"), tel = s("téléphone");
+        const QString nom = s("Nom"), prenom = s("Prénom"), tel = s("téléphone");
         const QString email = s("Email"), fonction = s("Fonction");
 
-        // 1. The same person here already: marked, and the new one too.
-        const QVariant trouve = db.scalar(
-            QStringLiteral("select CV.Num from CV inner join Societes on CV.NumSoc = Societes.Num where CV.Nom = ? and "
-                           "CV.Prenom = ? and CV.CP = ? and Societes.Email = ? and Societes.Adresse1 = ? and "
-                           "Societes.Ville = ? order by CV.Num"),
-            {nom, prenom, cp, email.left(40), s("Adresse1").left(50), s("Ville").left(30)});
-        const bool doublon = trouve.isValid() && !trouve.isNull();
-        if (state().DebugMode == 1)
-            JournaliserDebug(QStringLiteral("RepriseOrv"), QStringLiteral("EnregCV"), QString::number(doublon ? 1 : 0));
-        if (doublon) {
+        const bool doublon = marquerDoublon(db, *t, i);
+        if (doublon)
             ++bilan.doublons;
-            if (!db.execute(QStringLiteral("update CV set StatutCV = 'Doublons' where Num = ?"), {trouve})) {
-                const DbError e = db.lastError();
-                JournaliserErreur(QStringLiteral("RepriseOrv"), e.number, e.description);
-                JournalActivite(QStringLiteral("Err MAJ Statut CV doublon:") + QString::number(e.number) + u':' + e.description);
-            }
-        }
 
-        // 2-4. The CV row and its nine-part text.
+        // The CV row and its nine-part text.
         const QString identite = identiteAncienne(s("Divers"), prenom, nom, tel, email);
         const QString contenu = contenuCVAncien({fonction, s("Compétences"), s("Expériences"), s("etudes"), s("Langues"),
                                                  s("Objectifs"), s("Divers"), s("Reste")},
                                                 identite);
-        const SecteursCV secteurs = CalculSecteurs(contenu);
-        LigneCand cv{QStringLiteral("CV"), {}, {}};
-        cv.mettre(QStringLiteral("Sexe"), brutCand(v("Sexe")));
-        cv.mettre(QStringLiteral("Nom"), coupeCand(v("Nom"), 30));
-        cv.mettre(QStringLiteral("Prenom"), coupeCand(v("Prénom"), 20));
-        cv.mettre(QStringLiteral("CP"), coupeCand(v("CP"), 7));
-        cv.mettre(QStringLiteral("CPays"), manqueCand(v("Pays")) ? QVariant()
-                                                                 : QVariant(s("Pays").left(2).toUpper()));
-        QDateTime naissance = dateAncienne(v("DateNaissance"));
-        const QDateTime maj = dateAncienne(v("DateMAJ"));
-        if (!naissance.isValid() && !manqueCand(v("Age")) && maj.isValid()) {
-            const double age = nombreEnTeteCand(s("Age"));
-            if (age < 99)
-                naissance = QDateTime(QDate(maj.date().year() - int(age), 1, 1), QTime(0, 0));
-        }
-        cv.mettre(QStringLiteral("DateNaissance"), dateOuNulCand(naissance));
-        cv.mettre(QStringLiteral("LieuNaissance"), coupeCand(v("LieuNaissance"), 30));
-        cv.mettre(QStringLiteral("Situation"), coupeCand(v("Situation"), 1));
-        cv.mettre(QStringLiteral("NbExp"), manqueCand(v("NbExp")) ? QVariant()
-                                                                  : QVariant(int(nombreEnTeteCand(s("NbExp")))));
-        cv.mettre(QStringLiteral("NiveauBac"), int(nombreEnTeteCand(s("Niveau"))));
-        cv.mettre(QStringLiteral("StatutJuridique"), coupeCand(v("Statut"), 25));
-        cv.mettre(QStringLiteral("Fonction"), coupeCand(v("Fonction"), 50));
-        cv.mettre(QStringLiteral("OrigineCV"), QStringLiteral("Reprise Orvelle V4"));
-        const QDateTime entree = dateAncienne(v("Date"));
-        cv.mettre(QStringLiteral("DateIntegration"), dateOuNulCand(entree.isValid() ? QDateTime(entree.date(), QTime(0, 0))
-                                                                                    : QDateTime()));
-        cv.mettre(QStringLiteral("DateModification"), dateOuNulCand(maj));
-        cv.mettre(QStringLiteral("Mobilite"), coupeCand(v("Mobilite"), 20));
-        cv.mettre(QStringLiteral("Disponibilite"), coupeCand(v("disponibilité"), 20));
-        cv.mettre(QStringLiteral("Pretentions"), 0);
-        cv.mettre(QStringLiteral("SocieteActuelle"), QStringLiteral(""));
-        cv.mettre(QStringLiteral("Nationalite"), brutCand(v("Nationalité")));
-        QVariant statut;
-        if (doublon)
-            statut = QStringLiteral("Doublons");
-        else if (!manqueCand(v("Suivi"))) {
-            const qint64 n = qRound64(nombreEnTeteCand(s("Suivi")));
-            if (n >= 0 && n < o.statuts.size())
-                statut = o.statuts[qsizetype(n)];
-        }
-        cv.mettre(QStringLiteral("StatutCV"), statut);
-        cv.mettre(QStringLiteral("ContenuCV"), contenu);
-        const QVariant free3 = v("Free3");
-        cv.mettre(QStringLiteral("Utilisateur"),
-                  manqueCand(free3) ? QVariant() : (free3.toString().isEmpty() ? QVariant(QStringLiteral("Tous")) : free3));
-        cv.mettre(QStringLiteral("Free1"), brutCand(v("Free1")));
-        cv.mettre(QStringLiteral("Free2"), s("Free2") + QStringLiteral(" - OrvV4"));
-        cv.mettre(QStringLiteral("Free4"), coupeCand(v("Free4"), 250));
-        cv.mettre(QStringLiteral("Secteur1"), secteurs.Secteur1.left(40));
-        cv.mettre(QStringLiteral("Secteur2"), secteurs.Secteur2.left(40));
-        cv.mettre(QStringLiteral("Pourcent1"), int(nombreEnTeteCand(secteurs.Pourcent1)));
-        cv.mettre(QStringLiteral("Pourcent2"), int(nombreEnTeteCand(secteurs.Pourcent2)));
+        LigneCand cv = ligneCV(*t, i, doublon, contenu, o);
 
         // The company row "CANDIDATS".
-        const QString nomSociete = NormaliserMajuscules(QStringLiteral("PARTICULIER ") + prenom + QLatin1Char(' ') + nom);
         const QString telephone = FormaterTelephone(tel, 5).left(20);
-        LigneCand soc{QStringLiteral("Societes"), {}, {}};
-        soc.mettre(QStringLiteral("RaisonSociale"), doublon ? nomSociete.left(46) + QStringLiteral(" DBL") : nomSociete.left(50));
-        soc.mettre(QStringLiteral("Adresse1"), s("Adresse1").left(50));
-        soc.mettre(QStringLiteral("Adresse2"), s("Adresse2").left(50));
-        soc.mettre(QStringLiteral("Telephone"), telephone);
-        soc.mettre(QStringLiteral("CP"), cp.left(7));
-        soc.mettre(QStringLiteral("Ville"), s("Ville").left(30));
-        soc.mettre(QStringLiteral("Email"), email.left(40));
-        soc.mettre(QStringLiteral("Categorie"), QStringLiteral("CANDIDATS"));
-        soc.mettre(QStringLiteral("NomContact"), prenom + QLatin1Char(' ') + nom);
-        soc.mettre(QStringLiteral("DateCreation"), dateOuNulCand(entree));
-        soc.mettre(QStringLiteral("Pays"), s("Pays"));
-        // The other columns as a new company row of the previous version held them: empty
-        // texts and zero numbers (dates stay unset).
-        if (const TableSpec* ts = findTableSpec(soc.table))
-            for (const ColumnSpec& c : ts->columns) {
-                if (soc.noms.contains(c.name, Qt::CaseInsensitive))
-                    continue;
-                if (c.kind == ColumnKind::Text || c.kind == ColumnKind::LongText)
-                    soc.mettre(c.name, QStringLiteral(""));
-                else if (c.kind == ColumnKind::Integer || c.kind == ColumnKind::Decimal || c.kind == ColumnKind::Money)
-                    soc.mettre(c.name, 0);
-            }
+        LigneCand soc = ligneSociete(*t, i, doublon, telephone);
 
         // The candidate (CV, company, contact, events, links) is written whole or not at all.
         qint64 numCV = 0, numSoc = 0, numContact = 0;
@@ -349,44 +434,12 @@ BilanRepriseCandidats ReprendreCandidats(Database& db, BasePrecedente& base, con
         }
         ok = ok && soc.inserer(db, &numSoc);
         if (ok) {
-            LigneCand ct{QStringLiteral("Contacts"), {}, {}};
-            ct.mettre(QStringLiteral("NumSoc"), numSoc);
-            ct.mettre(QStringLiteral("Prenom"), brutCand(v("Prénom")));
-            ct.mettre(QStringLiteral("Nom"), coupeCand(v("Nom"), 20));
-            const bool mobile = telephone.contains(QLatin1String(")6")) || telephone.contains(QLatin1String(")7"))
-                || telephone.startsWith(QLatin1String("06")) || telephone.startsWith(QLatin1String("07"));
-            ct.mettre(QStringLiteral("Mobile"), mobile ? telephone : QStringLiteral(""));
-            ct.mettre(QStringLiteral("Telephone"), mobile ? QStringLiteral("") : telephone);
-            ct.mettre(QStringLiteral("Email"), brutCand(v("Email")));
-            ct.mettre(QStringLiteral("Fonction"), brutCand(v("Fonction")));
-            ct.mettre(QStringLiteral("Service"), QStringLiteral(""));
-            ct.mettre(QStringLiteral("Remarques"), doublon ? QStringLiteral("DBL") : QStringLiteral(""));
+            LigneCand ct = ligneContact(*t, i, numSoc, doublon, telephone);
             ok = ct.inserer(db, &numContact);
         }
         int evenements = 0;
-        if (ok) {
-            const QString remarques = s("Remarques");
-            LigneCand e{QStringLiteral("Evenements"), {}, {}};
-            e.mettre(QStringLiteral("NumSoc"), numSoc);
-            e.mettre(QStringLiteral("Detail"), remarques + QStringLiteral("<N>"));
-            e.mettre(QStringLiteral("DateCreationEvt"), aujourdhui);
-            e.mettre(QStringLiteral("DateEvenement"), sansDate);
-            e.mettre(QStringLiteral("Utilisateur"), QStringLiteral("System"));
-            ok = e.inserer(db, nullptr);
-            evenements = ok ? 1 : 0;
-            for (const NoteAncienne& n : notesAnciennes(remarques)) {
-                if (!ok)
-                    break;
-                LigneCand en{QStringLiteral("Evenements"), {}, {}};
-                en.mettre(QStringLiteral("NumSoc"), numSoc);
-                en.mettre(QStringLiteral("Detail"), n.detail);
-                en.mettre(QStringLiteral("DateEvenement"), n.quand);
-                en.mettre(QStringLiteral("DateCreationEvt"), aujourdhui);
-                en.mettre(QStringLiteral("Utilisateur"), n.auteur);
-                ok = en.inserer(db, nullptr);
-                ++evenements;
-            }
-        }
+        if (ok)
+            ok = insererEvenements(db, s("Remarques"), numSoc, aujourdhui, &evenements);
         ok = ok && db.execute(QStringLiteral("update CV set NumContact = ?, NumSoc = ? where Num = ?"), {numContact, numSoc, numCV});
         if (ok)
             ok = db.commit();

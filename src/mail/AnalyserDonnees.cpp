@@ -278,6 +278,86 @@ MessageAnalyse analyserMessage(const platform::MimeMessage& m, const QString& or
     return a;
 }
 
+namespace {
+
+// The rows that already hold this message; -1 when they could not be read.
+int doublonsMessage(Database& base, const MessageAnalyse& a, bool mySql, const QString& origine,
+                    const QString& expediteur50)
+{
+    // The stored sender is cut to 50 characters: the duplicate test compares that form,
+    // so a long address is found again instead of being stored at every pick-up.
+    Recordset doublon;
+    if (mySql) {
+        const QString sql = QStringLiteral(
+            "Select Num from Messages where Source = ? or (DateHeure = ? and ABS(Longueur - ?) < 12 "
+            "and Source LIKE '*+OK*')");
+        doublon = base.openRecordset(sql, {a.cleGlobale, a.date, a.corps.size()}, ReadOnly);
+        if (base.lastError().isError())
+            journaliserErreurBase(kLabelConnexion, base.lastError());
+    } else {
+        const QString sql = QStringLiteral(
+            "Select Num from Messages where dateheure = ? and EmailExpediteur = ? and Sujet = ?");
+        debugAnalyse(origine.isEmpty() ? QStringLiteral("req") : QStringLiteral("reqbis"), sql,
+              QStringLiteral("Analyser données"));
+        doublon = base.openRecordset(sql, {a.date, expediteur50, a.sujet}, ReadOnly);
+    }
+    if (!doublon.isOpen()) {
+        if (!mySql) {
+            const DbError e = base.lastError();
+            debugAnalyse(QStringLiteral("Enreg open error"), QStringLiteral("%1 : %2").arg(e.number).arg(e.description),
+                         QStringLiteral("Analyser données"));
+            debugAnalyse(QStringLiteral("Erreur"), QStringLiteral("%1 : %2").arg(e.number).arg(e.description));
+        }
+        return -1;
+    }
+    int egaux = 0;
+    for (; !doublon.Eof(); doublon.MoveNext())
+        ++egaux;
+    doublon.Close();
+    return egaux;
+}
+
+// The raw message kept for its row: in the base with its small attachments, or as an .eml file
+// (`eml`, removed by the caller when the row is not kept). False when it could not be kept.
+template <typename NoterErreur>
+bool garderMessageBrut(Database& base, platform::MimeMessage& m, qint64 num, const MessageAnalyse& a, QString& eml,
+                       NoterErreur& noterErreur)
+{
+    bool garde = true;
+    if (mail::fichiersEnBase(base)) {
+        for (int i = 0; i < m.attachmentCount(); ++i) {
+            if (m.attachmentSize(i) >= kTaillePjEnBase)
+                continue;
+            if (!stockerPjMail(base, num, m.attachmentName(i), m.attachmentBytes(i))) {
+                noterErreur();
+                JournaliserErreur(QStringLiteral("AnalyserDonnées"), 0, base.lastError().description);
+                debugAnalyse(QStringLiteral("erreur enregPjMail"), base.lastError().description,
+                      QStringLiteral("AnalyserDonnées"));
+            }
+            processPendingEvents();
+        }
+        m.removeAttachments();
+        garde = stockerPjMail(base, num, a.cleGlobale + QStringLiteral(".eml"), m.bytes());
+        if (!garde)
+            noterErreur();
+    } else {
+        eml = mail::cheminEml(num);
+        QDir().mkpath(mail::dossierEmails());
+        debugAnalyse(QStringLiteral("nom fic eml"), eml);
+        debugAnalyse(QStringLiteral("start"), QString(), QStringLiteral("AnalyserDonnées - Save EML"));
+        debugAnalyse(QStringLiteral("nomfic"), eml, QStringLiteral("AnalyserDonnées - Save EML"));
+        garde = m.saveFile(eml);
+        if (!garde) {
+            JournaliserErreur(QStringLiteral("AnalyserDonnées - Save EML"), 0, m.lastError());
+            debugAnalyse(QStringLiteral("eml error"), m.lastError(), QStringLiteral("AnalyserDonnées - Save EML"));
+        }
+        debugAnalyse(QStringLiteral("end"), QString(), QStringLiteral("AnalyserDonnées - Save EML"));
+    }
+    return garde;
+}
+
+}
+
 qint64 AnalyserDonnees(platform::MimeMessage& m, const QString& origine)
 {
     qint64 num = 0;
@@ -319,36 +399,9 @@ qint64 AnalyserDonnees(platform::MimeMessage& m, const QString& origine)
         if (mySql)
             base.clearError();
         const QString expediteur50 = a.expediteur.left(50);
-        // The stored sender is cut to 50 characters: the duplicate test compares that form,
-        // so a long address is found again instead of being stored at every pick-up.
-        Recordset doublon;
-        if (mySql) {
-            const QString sql = QStringLiteral(
-                "Select Num from Messages where Source = ? or (DateHeure = ? and ABS(Longueur - ?) < 12 "
-                "and Source LIKE '*+OK*')");
-            doublon = base.openRecordset(sql, {a.cleGlobale, a.date, a.corps.size()}, ReadOnly);
-            if (base.lastError().isError())
-                journaliserErreurBase(kLabelConnexion, base.lastError());
-        } else {
-            const QString sql = QStringLiteral(
-                "Select Num from Messages where dateheure = ? and EmailExpediteur = ? and Sujet = ?");
-            debugAnalyse(origine.isEmpty() ? QStringLiteral("req") : QStringLiteral("reqbis"), sql,
-                  QStringLiteral("Analyser données"));
-            doublon = base.openRecordset(sql, {a.date, expediteur50, a.sujet}, ReadOnly);
-        }
-        if (!doublon.isOpen()) {
-            if (!mySql) {
-                const DbError e = base.lastError();
-                debugAnalyse(QStringLiteral("Enreg open error"), QStringLiteral("%1 : %2").arg(e.number).arg(e.description),
-                             QStringLiteral("Analyser données"));
-                debugAnalyse(QStringLiteral("Erreur"), QStringLiteral("%1 : %2").arg(e.number).arg(e.description));
-            }
+        const int egaux = doublonsMessage(base, a, mySql, origine, expediteur50);
+        if (egaux < 0)
             return 0;
-        }
-        int egaux = 0;
-        for (; !doublon.Eof(); doublon.MoveNext())
-            ++egaux;
-        doublon.Close();
         const bool dejaLa = egaux > 0;
         debugAnalyse(mySql ? QStringLiteral("ficRS.RecordCount") : QStringLiteral("Enreg.RecordCount"), QString::number(egaux));
         const bool estMail = EstEmail(a.expediteur);
@@ -390,37 +443,8 @@ qint64 AnalyserDonnees(platform::MimeMessage& m, const QString& origine)
             base.rollback();
             return 0;
         }
-        bool garde = true;
         QString eml;
-        if (mail::fichiersEnBase(base)) {
-            for (int i = 0; i < m.attachmentCount(); ++i) {
-                if (m.attachmentSize(i) >= kTaillePjEnBase)
-                    continue;
-                if (!stockerPjMail(base, num, m.attachmentName(i), m.attachmentBytes(i))) {
-                    noterErreur();
-                    JournaliserErreur(QStringLiteral("AnalyserDonnées"), 0, base.lastError().description);
-                    debugAnalyse(QStringLiteral("erreur enregPjMail"), base.lastError().description,
-                          QStringLiteral("AnalyserDonnées"));
-                }
-                processPendingEvents();
-            }
-            m.removeAttachments();
-            garde = stockerPjMail(base, num, a.cleGlobale + QStringLiteral(".eml"), m.bytes());
-            if (!garde)
-                noterErreur();
-        } else {
-            eml = mail::cheminEml(num);
-            QDir().mkpath(mail::dossierEmails());
-            debugAnalyse(QStringLiteral("nom fic eml"), eml);
-            debugAnalyse(QStringLiteral("start"), QString(), QStringLiteral("AnalyserDonnées - Save EML"));
-            debugAnalyse(QStringLiteral("nomfic"), eml, QStringLiteral("AnalyserDonnées - Save EML"));
-            garde = m.saveFile(eml);
-            if (!garde) {
-                JournaliserErreur(QStringLiteral("AnalyserDonnées - Save EML"), 0, m.lastError());
-                debugAnalyse(QStringLiteral("eml error"), m.lastError(), QStringLiteral("AnalyserDonnées - Save EML"));
-            }
-            debugAnalyse(QStringLiteral("end"), QString(), QStringLiteral("AnalyserDonnées - Save EML"));
-        }
+        const bool garde = garderMessageBrut(base, m, num, a, eml, noterErreur);
         // Without its raw message a row could never be shown nor walked: keep neither, the
         // next pick-up meets the message again.
         if (!garde || !base.commit()) {

@@ -102,39 +102,29 @@ QList<DestinataireEmail> lireDestinataires(const QString& texte, bool nomAvantAr
     return out;
 }
 
-EnvoiTestSMTP TesterEnvoiSMTP(const QString& emetteur, const QString& destinataire, const QString& sujet,
-                              const QString& corpsHtml)
+namespace {
+
+// The settings window: its trace box starts empty, and its fields, not yet saved, are the
+// settings the send uses.
+void reprendreFenetreParametres()
 {
-    effacerRaisonEchecEnvoi();
-    EnvoiTestSMTP r;
-    r.envoye = EvoyerSMTP(emetteur, destinataire, sujet, corpsHtml, QString(), QString(), QString(), false, 0, 0,
-                          false, false);
-    if (!r.envoye)
-        r.raison = raisonEchecEnvoi().isEmpty() ? QStringLiteral("L'envoi du message a échoué") : raisonEchecEnvoi();
-    return r;
+    if (!fenetreParametres())
+        return;
+    ProgramState& st = state();
+    st.setField(fields::FormParametres::Text1, QString());
+    if (traceVisible())
+        tracer(QStringLiteral("Affectation CDO"), true);
+    for (const QString* champ : {&fields::FormParametres::CDOAuth, &fields::FormParametres::MotDePasseOut,
+                                 &fields::FormParametres::CodeUtilisateurOut, &fields::FormParametres::SMTP,
+                                 &fields::FormParametres::PorSMTP, &fields::FormParametres::UseSSL})
+        st.setSetting(champ->section(QLatin1Char('.'), 1), st.fieldText(*champ));
 }
 
-bool EvoyerSMTP(const QString& emetteur, const QString& destinataires, const QString& sujet,
-                const QString& corpsHtml, const QString& piecesJointes, const QString& copies,
-                const QString& copiesCachees, bool hautePriorite, qint16, qint16, bool accuseReception,
-                bool avisLecture)
+// The account and the server of the settings. A local tunnel is tried once and its real
+// server kept in the settings; false when there is no server to send to (the reason noted).
+bool reglagesSmtp(platform::SmtpSettings& s)
 {
     ProgramState& st = state();
-    using OM = platform::OutgoingMail;
-
-    // 1-2. The settings window: its trace box starts empty, its fields are the settings.
-    if (fenetreParametres()) {
-        st.setField(fields::FormParametres::Text1, QString());
-        if (traceVisible())
-            tracer(QStringLiteral("Affectation CDO"), true);
-        for (const QString* champ : {&fields::FormParametres::CDOAuth, &fields::FormParametres::MotDePasseOut,
-                                     &fields::FormParametres::CodeUtilisateurOut, &fields::FormParametres::SMTP,
-                                     &fields::FormParametres::PorSMTP, &fields::FormParametres::UseSSL})
-            st.setSetting(champ->section(QLatin1Char('.'), 1), st.fieldText(*champ));
-    }
-
-    // 3. Login.
-    platform::SmtpSettings s;
     s.user = st.setting(keys::CodeUtilisateurOut);
     if (s.user.isEmpty())
         s.user = st.setting(keys::CodeUtilisateur);
@@ -147,10 +137,10 @@ bool EvoyerSMTP(const QString& emetteur, const QString& destinataires, const QSt
     // limits of the settings window's test, rather than holding a background run.
     s.net.connectTimeoutSeconds = 15;
     s.net.lowSpeedSeconds = 30;
-    // 5. No login at all when CDOAuth is 0.
+    // No login at all when CDOAuth is 0.
     s.login = st.setting(keys::CDOAuth).trimmed() != QLatin1String("0");
 
-    // 4. Server, or the real server behind a local tunnel.
+    // The server, or the real server behind a local tunnel.
     const QString hote = st.setting(keys::SMTP).trimmed();
     QString portTexte = st.setting(keys::PorSMTP).trimmed();
     if (portTexte.isEmpty())
@@ -200,40 +190,49 @@ bool EvoyerSMTP(const QString& emetteur, const QString& destinataires, const QSt
         st.setSetting(keys::UseSSL, QStringLiteral("1"));
         EnregistrerParametres();
     }
+    return true;
+}
 
-    // 6. The connection test of the settings window.
-    if (fenetreParametres()) {
-        tracer(QStringLiteral("Etablissement d'une connexion avec le serveur"), false);
-        platform::SmtpSession test(s);
-        auto connexion = test.connectJob();
-        if (!connexion->run() || !connexion->wait(pomper)) {
-            tracer(QStringLiteral("Echec de la connexion avec le serveur SMTP."), false);
-            tracer(QStringLiteral("Veuillez vérifier l'adresse et le port du serveur."), false);
-            if (platform::isCertificateRefusal(connexion->resultErrorText()))
-                tracer(connexion->resultErrorText(), false);
-            noterRaisonEchecEnvoi(test.lastError());
-            return false;
-        }
-        tracer(QStringLiteral("Connexion avec le serveur SMTP réussie"), true);
-        if (s.login) {
-            tracer(QStringLiteral("Authentification de l'utilisateur"), false);
-            auto login = test.loginJob(true);
-            if (!login->run() || !login->wait(pomper)) {
-                tracer(QStringLiteral("Echec de l'authentification."), true);
-                tracer(QStringLiteral("Veuillez vérifier le nom d'utilisateur et le mot de passe de connexion au serveur SMTP."),
-                       false);
-                noterRaisonEchecEnvoi(test.lastError());
-                return false;
-            }
-            tracer(QStringLiteral("Authentification réussie"), true);
-        }
-        if (!test.close()) {
-            noterRaisonEchecEnvoi(test.lastError());
-            return false;
-        }
+// The settings window shows each stage of a connection and a login before the send, so that
+// the user sees which setting is wrong.
+bool testerConnexionFenetreParametres(const platform::SmtpSettings& s)
+{
+    if (!fenetreParametres())
+        return true;
+    tracer(QStringLiteral("Etablissement d'une connexion avec le serveur"), false);
+    platform::SmtpSession test(s);
+    auto connexion = test.connectJob();
+    if (!connexion->run() || !connexion->wait(pomper)) {
+        tracer(QStringLiteral("Echec de la connexion avec le serveur SMTP."), false);
+        tracer(QStringLiteral("Veuillez vérifier l'adresse et le port du serveur."), false);
+        if (platform::isCertificateRefusal(connexion->resultErrorText()))
+            tracer(connexion->resultErrorText(), false);
+        noterRaisonEchecEnvoi(test.lastError());
+        return false;
     }
+    tracer(QStringLiteral("Connexion avec le serveur SMTP réussie"), true);
+    if (s.login) {
+        tracer(QStringLiteral("Authentification de l'utilisateur"), false);
+        auto login = test.loginJob(true);
+        if (!login->run() || !login->wait(pomper)) {
+            tracer(QStringLiteral("Echec de l'authentification."), true);
+            tracer(QStringLiteral("Veuillez vérifier le nom d'utilisateur et le mot de passe de connexion au serveur SMTP."),
+                   false);
+            noterRaisonEchecEnvoi(test.lastError());
+            return false;
+        }
+        tracer(QStringLiteral("Authentification réussie"), true);
+    }
+    if (!test.close()) {
+        noterRaisonEchecEnvoi(test.lastError());
+        return false;
+    }
+    return true;
+}
 
-    // 7. HTML to MIME.
+// The MIME text of the HTML body and its text form, local pictures embedded.
+bool convertirCorps(const QString& corpsHtml, QByteArray* mime)
+{
     QString html = corpsHtml;
     const qsizetype debut = html.indexOf(QStringLiteral("<HTML>"));
     if (debut > 0)
@@ -251,10 +250,19 @@ bool EvoyerSMTP(const QString& emetteur, const QString& destinataires, const QSt
         return false;
     }
     conversion->wait(pomper);
+    *mime = conversion->result();
+    return true;
+}
 
-    // 8. The message.
-    OM m;
-    if (!m.loadMime(conversion->result())) {
+// The message to send: the converted body, its subject, sender, recipients, attachments and
+// the receipts asked for.
+bool composerMessage(platform::OutgoingMail& m, const QByteArray& mime, const QString& emetteur,
+                     const QString& destinataires, const QString& sujet, const QString& piecesJointes,
+                     const QString& copies, const QString& copiesCachees, bool hautePriorite,
+                     bool accuseReception, bool avisLecture)
+{
+    using OM = platform::OutgoingMail;
+    if (!m.loadMime(mime)) {
         echec(QStringLiteral("chargement MIME"), m.lastError(), QStringLiteral("Echec du chargement du MIME."));
         return false;
     }
@@ -301,8 +309,11 @@ bool EvoyerSMTP(const QString& emetteur, const QString& destinataires, const QSt
     if (avisLecture)
         m.addHeader(QStringLiteral("Disposition-Notification-To"), m.senderHeaderValue());
     pomper();
+    return true;
+}
 
-    // 9. Send.
+bool envoyerMessage(const platform::SmtpSettings& s, platform::OutgoingMail& m)
+{
     if (traceVisible())
         tracer(QStringLiteral("Tentative d'envoi"), true);
     platform::SmtpSession session(s);
@@ -331,6 +342,39 @@ bool EvoyerSMTP(const QString& emetteur, const QString& destinataires, const QSt
     if (traceVisible())
         tracer(QStringLiteral("Envoi OK"), false);
     return true;
+}
+
+}
+
+EnvoiTestSMTP TesterEnvoiSMTP(const QString& emetteur, const QString& destinataire, const QString& sujet,
+                              const QString& corpsHtml)
+{
+    effacerRaisonEchecEnvoi();
+    EnvoiTestSMTP r;
+    r.envoye = EvoyerSMTP(emetteur, destinataire, sujet, corpsHtml, QString(), QString(), QString(), false, 0, 0,
+                          false, false);
+    if (!r.envoye)
+        r.raison = raisonEchecEnvoi().isEmpty() ? QStringLiteral("L'envoi du message a échoué") : raisonEchecEnvoi();
+    return r;
+}
+
+bool EvoyerSMTP(const QString& emetteur, const QString& destinataires, const QString& sujet,
+                const QString& corpsHtml, const QString& piecesJointes, const QString& copies,
+                const QString& copiesCachees, bool hautePriorite, qint16, qint16, bool accuseReception,
+                bool avisLecture)
+{
+    reprendreFenetreParametres();
+    platform::SmtpSettings s;
+    if (!reglagesSmtp(s) || !testerConnexionFenetreParametres(s))
+        return false;
+    QByteArray mime;
+    if (!convertirCorps(corpsHtml, &mime))
+        return false;
+    platform::OutgoingMail m;
+    if (!composerMessage(m, mime, emetteur, destinataires, sujet, piecesJointes, copies, copiesCachees,
+                         hautePriorite, accuseReception, avisLecture))
+        return false;
+    return envoyerMessage(s, m);
 }
 
 }

@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <functional>
 
 #include "mail/AnalyserDonnees.h"
 #include "mail/MailBase.h"
@@ -131,34 +132,42 @@ QString fichierJournalSession(const QString& cle)
         .filePath(platform::safeFileName(QStringLiteral("Orv-V5pop3session_") + cle + QStringLiteral("_log.txt")));
 }
 
-bool LireMails()
+namespace {
+
+// The account of the pick-up and its server: the settings', or the real server behind a
+// local tunnel. False when a tunnel has no server to try (said).
+struct CompteReleve {
+    platform::Pop3Settings s;
+    QString hote;
+    QString port;
+    bool tunnelAOuvrir = false;
+};
+
+bool lireCompte(CompteReleve& compte)
 {
     ProgramState& st = state();
-    if (QFileInfo::exists(QDir(st.CheminInitial).filePath(QStringLiteral("NoEmails.txt"))))
-        return false;
-    pied(QStringLiteral("Emails (connect)"));
-
-    platform::Pop3Settings s;
+    platform::Pop3Settings& s = compte.s;
     s.user = st.setting(keys::CodeUtilisateur);
     s.password = st.setting(keys::MotDePasse);
     s.net.caFile = st.setting(keys::CertificatsAC);
     s.net.connectTimeoutSeconds = kDelaiConnexion;
     s.net.lowSpeedSeconds = kDelaiSilence;
-    QString hote = st.setting(keys::POP3);
-    QString port = st.setting(keys::PorPOP);
+    QString& hote = compte.hote;
+    hote = st.setting(keys::POP3);
+    QString& port = compte.port;
+    port = st.setting(keys::PorPOP);
     bool ssl = st.settingOn(keys::Pop3SSL);
-    bool tunnelAOuvrir = false;
     if (estHoteTunnel(hote)) {
         const CibleTunnel c = cibleTunnel(port);
         if (!c.trouvee) {
             // No server to try: said as such, not as the library's refusal of an empty address.
-            signalerEchec(texteTunnelAbsent(QStringLiteral("POP3"), port));
-            return true;
+            signalerEchec(texteTunnelAbsent(keys::POP3, port));
+            return false;
         }
         hote = c.hote;
         port = c.port;
         ssl = true;
-        tunnelAOuvrir = true;
+        compte.tunnelAOuvrir = true;
     }
     s.host = hote;
     bool portOk = false;
@@ -166,6 +175,171 @@ bool LireMails()
     if (!portOk)
         s.port = 110;
     platform::applySslFlag(s, ssl);
+    return true;
+}
+
+// The first session through a local tunnel; its real server is kept in the settings once it
+// answered. False when it did not (said).
+bool ouvrirParTunnel(platform::Pop3Session& session, const QString& hote, const QString& port)
+{
+    ProgramState& st = state();
+    auto job = session.openJob();
+    job->run();
+    if (!job->wait(pomper)) {
+        const QString erreur = job->resultErrorText();
+        signalerEchec(QStringLiteral("Vérifier les paramètres du serveur POP3.")
+                          + (platform::isCertificateRefusal(erreur) ? kCrLf + erreur : QString()),
+                      erreur);
+        return false;
+    }
+    // Later pick-ups go straight to the server behind the tunnel, over TLS.
+    st.setSetting(keys::POP3, hote);
+    st.setSetting(keys::PorPOP, port);
+    st.setSetting(keys::Pop3SSL, QStringLiteral("1"));
+    EnregistrerParametres();
+    return true;
+}
+
+// The place in the mailbox of the last message already read: by the keys stored in the base
+// (cut to 50 characters, so compared in that form), else by the file of the identifiers seen,
+// which `avecCache` tells is in use.
+int derniereConnue(Database& base, const QStringList& ids, const QString& user, const QString& cache, bool& avecCache)
+{
+    ProgramState& st = state();
+    int derniere = -1;
+    {
+        QSet<QString> connus;
+        if (!base.isNull() && base.open()) {
+            Recordset rs = base.openRecordset(
+                QStringLiteral("Select IP from Messages where EmailDestinataire = ? or EmailDestinataire = ? or "
+                               "EmailDestinataire = ? order by DateHeure desc"),
+                {user, st.setting(keys::MonEmail), st.setting(keys::EmailSociete)},
+                ReadOnly | ForwardOnly);
+            for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
+                connus.insert(rs.text(0));
+        }
+        for (int p = ids.size() - 1; p >= 0 && derniere < 0; --p)
+            if (connus.contains(ids[p].left(50)))
+                derniere = p;
+    }
+    avecCache = derniere < 0;
+    if (avecCache && QFileInfo::exists(cache)) {
+        for (const QString& ligne : lireCache(cache)) {
+            for (int p = ids.size() - 1; p >= 0 && derniere < 0; --p)
+                if (!ligne.isEmpty() && ligne == ids[p])
+                    derniere = p;
+            if (derniere >= 0)
+                break;
+            pomperLecture();
+        }
+    }
+    return derniere;
+}
+
+// The number of messages in the mailbox, asked again while the server answers badly; -1
+// (said) when it never told.
+int compterMessages(platform::Pop3Session& session, const std::function<bool()>& encoreUnEssai)
+{
+    int n = -1;
+    for (int essai = 0; essai < kEssais && n < 0; ++essai) {
+        n = session.messageCount(pomper);
+        pomperLecture();
+        if (n < 0 && !encoreUnEssai())
+            break;
+    }
+    if (n < 0)
+        signalerEchec(QStringLiteral("Erreur récupération nombre mail dans la boite"), session.lastError());
+    return n;
+}
+
+// The identifiers of the `n` messages, asked again until the list has them all; a message
+// that arrived meanwhile counts once the fresh count agrees. False (said) when they never came.
+bool lireIdentifiants(platform::Pop3Session& session, const std::function<bool()>& encoreUnEssai, int& n,
+                      QStringList& ids)
+{
+    for (int essai = 0; ids.size() != n; ++essai) {
+        if (essai >= kEssais || (essai > 0 && !encoreUnEssai())) {
+            signalerEchec(QStringLiteral("Echec de récupération des messages") + kCrLf
+                              + QStringLiteral("Vérifier la connexion internet."),
+                          session.lastError());
+            return false;
+        }
+        auto job = session.uidlJob();
+        if (!lancer(job.get(), QStringLiteral("Erreur de l'ajout de la récupération des IDs à la liste des taches."),
+                    QStringLiteral("Erreur de l'execution de la tache : Récupération des IDs."),
+                    QStringLiteral("Erreur de l'execution de la tache : Récupération des IDs (2).")))
+            return false;
+        ids = session.uidls();
+        if (ids.size() != n) {
+            const int recompte = session.messageCount(pomper);
+            if (recompte >= 0 && recompte == ids.size())
+                n = recompte;  // a message arrived meanwhile: the fresh count holds
+        }
+    }
+    return true;
+}
+
+// The header of a message, tried again while the server answers badly; false (said) when a
+// job could not run or the header stayed unreadable.
+bool lireEntete(platform::Pop3Session& session, const QString& uid, const QString& kTotal,
+                const std::function<bool()>& encoreUnEssai, platform::MimeMessage& entete)
+{
+    bool lu = false;
+    for (int essai = 0; essai < kEssais && !lu && (essai == 0 || encoreUnEssai()); ++essai) {
+        auto job = session.headerJob(uid);
+        pied(QStringLiteral("Récupération entête (") + kTotal + kCrLf);
+        if (!lancer(job.get(), QStringLiteral("Erreur de l'ajout de la récupération des entete à la liste des taches."),
+                    QStringLiteral("Erreur de l'execution de la tache : Récupération entete."),
+                    QStringLiteral("Erreur de l'execution de la tache : Récupération entete (2).")))
+            return false;
+        lu = entete.loadBytes(job->result());
+        if (!lu)
+            pied(QStringLiteral("Erreur chargement entête") + kCrLf);
+    }
+    if (!lu) {
+        signalerEchec(QStringLiteral("Echec de récupération entête (") + kTotal + kCrLf
+                          + QStringLiteral("Vérifiez vote accès internet."),
+                      session.lastError());
+        return false;
+    }
+    return true;
+}
+
+// The size of a message, asked again while the server answers badly; -1 (said) when it never
+// told.
+qint64 tailleMessage(platform::Pop3Session& session, const QString& uid, const std::function<bool()>& encoreUnEssai)
+{
+    qint64 taille = -1;
+    for (int essai = 0; essai < kEssais && taille < 0; ++essai) {
+        taille = session.messageSize(uid, pomper);
+        pomperLecture();
+        if (taille < 0 && !encoreUnEssai())
+            break;
+    }
+    if (taille < 0) {
+        signalerEchec(QStringLiteral("Echec de récupération taille Email") + kCrLf
+                          + QStringLiteral("Vérifiez vote accès internet."),
+                      session.lastError());
+    }
+    return taille;
+}
+
+}
+
+bool LireMails()
+{
+    ProgramState& st = state();
+    if (QFileInfo::exists(QDir(st.CheminInitial).filePath(QStringLiteral("NoEmails.txt"))))
+        return false;
+    pied(QStringLiteral("Emails (connect)"));
+
+    CompteReleve compte;
+    if (!lireCompte(compte))
+        return true;
+    const platform::Pop3Settings& s = compte.s;
+    const QString& hote = compte.hote;
+    const QString& port = compte.port;
+    const bool tunnelAOuvrir = compte.tunnelAOuvrir;
 
     Database base = mail::baseCourrier();
     const QString cle = s.user + QLatin1Char('#') + hote;
@@ -174,22 +348,8 @@ bool LireMails()
         return false;
 
     platform::Pop3Session session(s);
-    if (tunnelAOuvrir) {
-        auto job = session.openJob();
-        job->run();
-        if (!job->wait(pomper)) {
-            const QString erreur = job->resultErrorText();
-            signalerEchec(QStringLiteral("Vérifier les paramètres du serveur POP3.")
-                              + (platform::isCertificateRefusal(erreur) ? kCrLf + erreur : QString()),
-                          erreur);
-            return true;
-        }
-        // Later pick-ups go straight to the server behind the tunnel, over TLS.
-        st.setSetting(keys::POP3, hote);
-        st.setSetting(keys::PorPOP, port);
-        st.setSetting(keys::Pop3SSL, QStringLiteral("1"));
-        EnregistrerParametres();
-    }
+    if (tunnelAOuvrir && !ouvrirParTunnel(session, hote, port))
+        return true;
     if (mail::runAuto())
         st.setField(fields::Principale::Visible, false);
 
@@ -216,68 +376,17 @@ bool LireMails()
         return true;
     };
 
-    int n = -1;
-    for (int essai = 0; essai < kEssais && n < 0; ++essai) {
-        n = session.messageCount(pomper);
-        pomperLecture();
-        if (n < 0 && !encoreUnEssai())
-            break;
-    }
-    if (n < 0) {
-        signalerEchec(QStringLiteral("Erreur récupération nombre mail dans la boite"), session.lastError());
+    int n = compterMessages(session, encoreUnEssai);
+    if (n < 0)
         return fermer();
-    }
     QStringList ids;
-    for (int essai = 0; ids.size() != n; ++essai) {
-        if (essai >= kEssais || (essai > 0 && !encoreUnEssai())) {
-            signalerEchec(QStringLiteral("Echec de récupération des messages") + kCrLf
-                              + QStringLiteral("Vérifier la connexion internet."),
-                          session.lastError());
-            return fermer();
-        }
-        auto job = session.uidlJob();
-        if (!lancer(job.get(), QStringLiteral("Erreur de l'ajout de la récupération des IDs à la liste des taches."),
-                    QStringLiteral("Erreur de l'execution de la tache : Récupération des IDs."),
-                    QStringLiteral("Erreur de l'execution de la tache : Récupération des IDs (2).")))
-            return fermer();
-        ids = session.uidls();
-        if (ids.size() != n) {
-            const int recompte = session.messageCount(pomper);
-            if (recompte >= 0 && recompte == ids.size())
-                n = recompte;  // a message arrived meanwhile: the fresh count holds
-        }
-    }
+    if (!lireIdentifiants(session, encoreUnEssai, n, ids))
+        return fermer();
     pied(QStringLiteral("Recherche nouveaux mails") + kCrLf);
 
-    // The stored keys are cut to 50 characters: compare the identifiers in that form.
-    int derniere = -1;
-    {
-        QSet<QString> connus;
-        if (!base.isNull() && base.open()) {
-            Recordset rs = base.openRecordset(
-                QStringLiteral("Select IP from Messages where EmailDestinataire = ? or EmailDestinataire = ? or "
-                               "EmailDestinataire = ? order by DateHeure desc"),
-                {s.user, st.setting(keys::MonEmail), st.setting(keys::EmailSociete)},
-                ReadOnly | ForwardOnly);
-            for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
-                connus.insert(rs.text(0));
-        }
-        for (int p = ids.size() - 1; p >= 0 && derniere < 0; --p)
-            if (connus.contains(ids[p].left(50)))
-                derniere = p;
-    }
     const QString cache = fichierCacheUidl(cle);
-    const bool avecCache = derniere < 0;
-    if (avecCache && QFileInfo::exists(cache)) {
-        for (const QString& ligne : lireCache(cache)) {
-            for (int p = ids.size() - 1; p >= 0 && derniere < 0; --p)
-                if (!ligne.isEmpty() && ligne == ids[p])
-                    derniere = p;
-            if (derniere >= 0)
-                break;
-            pomperLecture();
-        }
-    }
+    bool avecCache = false;
+    const int derniere = derniereConnue(base, ids, s.user, cache, avecCache);
     const PlanReleve plan = planifierReleve(derniere, n);
     if (plan.issue == PlanReleve::PasDeNouveauMail) {
         pied(QStringLiteral("Pas de nouveau mail") + kCrLf);
@@ -305,24 +414,8 @@ bool LireMails()
         const QString kTotal = QStringLiteral("%1/%2)").arg(k).arg(plan.total);
         if (entetes) {
             platform::MimeMessage entete;
-            bool lu = false;
-            for (int essai = 0; essai < kEssais && !lu && (essai == 0 || encoreUnEssai()); ++essai) {
-                auto job = session.headerJob(uid);
-                pied(QStringLiteral("Récupération entête (") + kTotal + kCrLf);
-                if (!lancer(job.get(), QStringLiteral("Erreur de l'ajout de la récupération des entete à la liste des taches."),
-                            QStringLiteral("Erreur de l'execution de la tache : Récupération entete."),
-                            QStringLiteral("Erreur de l'execution de la tache : Récupération entete (2).")))
-                    return fermer();
-                lu = entete.loadBytes(job->result());
-                if (!lu)
-                    pied(QStringLiteral("Erreur chargement entête") + kCrLf);
-            }
-            if (!lu) {
-                signalerEchec(QStringLiteral("Echec de récupération entête (") + kTotal + kCrLf
-                                  + QStringLiteral("Vérifiez vote accès internet."),
-                              session.lastError());
+            if (!lireEntete(session, uid, kTotal, encoreUnEssai, entete))
                 return fermer();
-            }
             if (entete.date().isValid() && entete.date() < limite) {
                 if (uid.toLower().contains(QStringLiteral("gmail"))) {
                     auto job = session.messageJob(uid);
@@ -334,19 +427,9 @@ bool LireMails()
                 continue;
             }
         }
-        qint64 taille = -1;
-        for (int essai = 0; essai < kEssais && taille < 0; ++essai) {
-            taille = session.messageSize(uid, pomper);
-            pomperLecture();
-            if (taille < 0 && !encoreUnEssai())
-                break;
-        }
-        if (taille < 0) {
-            signalerEchec(QStringLiteral("Echec de récupération taille Email") + kCrLf
-                              + QStringLiteral("Vérifiez vote accès internet."),
-                          session.lastError());
+        const qint64 taille = tailleMessage(session, uid, encoreUnEssai);
+        if (taille < 0)
             return fermer();
-        }
         if (taille >= kTailleMax)
             continue;
         auto job = session.messageJob(uid);

@@ -258,6 +258,151 @@ QString referencesHorsCp1252(const QString& page)
     return r;
 }
 
+namespace {
+
+// The messages of a mail folder, a page at a time, newest first; true when rows were read.
+template <typename Titre>
+bool listerMessages(Database& base, const EtatMessagerie& etat, int dossier, const QString& monEmail,
+                    const QString& emailSociete, Titre& titre, QString& corps, int& lignes)
+{
+    bool lignesLues = false;
+    const bool uneLigne = etat.DispositionVerticale == 1;
+    const SeparateursLigne seps{
+        uneLigne ? QStringLiteral("</FONT><FONT SIZE=1 FACE='ARIAL'>&nbsp;")
+                 : QStringLiteral("</FONT><FONT SIZE=1 FACE='ARIAL'><br>"),
+        uneLigne ? QStringLiteral("&nbsp;") : QStringLiteral("<br>"),
+        uneLigne ? QStringLiteral("&nbsp;</B><FONT COLOR=#A0A0A0>") : QStringLiteral("</B><br><FONT COLOR=#A0A0A0>"),
+        uneLigne ? QStringLiteral("&nbsp;<FONT SIZE=1 COLOR=#01A001>") : QStringLiteral("<br><FONT SIZE=1 COLOR=#01A001>")};
+    // The addresses are compared without case: a setting written with capitals still
+    // lists the user's own mail. The rows are read a page at a time, newest first,
+    // until the folder's rows are listed: a large mailbox is never read whole to show
+    // its newest messages. A search first narrows the rows in the base with a pattern
+    // that can only find more than the exact test made here (every character past
+    // ASCII left to a wildcard, so that case and accents never hide a row).
+    QString condition = QStringLiteral("(UCase(emaildestinataire) = ? or UCase(emaildestinataire) = ?)");
+    QVariantList valeurs{monEmail.toUpper(), emailSociete.toUpper()};
+    bool aucunCandidat = false;
+    if (!etat.Recherche.isEmpty()) {
+        // The word index names the few messages that can hold the text; without it
+        // (nothing to look up, or messages it has not read yet) every row is tested.
+        if (const std::optional<QList<qint64>> candidats = candidatsRecherche(base, etat.Recherche)) {
+            aucunCandidat = candidats->isEmpty();
+            QStringList nums;
+            nums.reserve(candidats->size());
+            for (const qint64 n : *candidats)
+                nums << QString::number(n);
+            if (!aucunCandidat)
+                condition += QStringLiteral(" and Num in (") + nums.join(QLatin1Char(',')) + QLatin1Char(')');
+        }
+        // The join of content and subject is matched by its two sides and by the
+        // few characters around the seam, so the base never copies whole contents.
+        const QString motif = QLatin1Char('*') + motifRechercheLarge(etat.Recherche) + QLatin1Char('*');
+        const int bord = int(std::max<qsizetype>(etat.Recherche.size() - 1, 1));
+        condition += QStringLiteral(" and (Contenu like ? or Sujet like ? or (Right(Contenu, %1) & Left(Sujet, %1)) like ?)")
+                         .arg(bord);
+        valeurs << motif << motif << motif;
+    }
+    const QString colonnes = QStringLiteral("Select TOP %1 Num, DateHeure, emaildestinataire, Sujet, Contenu, Type, "
+                                            "nomExpediteur, ResultatMAJ from Messages where ")
+                                 .arg(kPageListeMails)
+                           + condition;
+    // First the dated rows by date, then the undated ones, as a sort on the date
+    // gives them.
+    for (int phase = 0; phase < 2 && !aucunCandidat && lignes < kLignesMessagesMax; ++phase) {
+        bool premierePage = true;
+        QDateTime derniereDate;
+        qint64 dernierNum = 0;
+        for (;;) {
+            QString sql = colonnes + (phase == 0 ? QString() : QStringLiteral(" and DateHeure is null"));
+            QVariantList v = valeurs;
+            if (!premierePage) {
+                if (phase == 0) {
+                    sql += QStringLiteral(" and (DateHeure < ? or (DateHeure = ? and Num < ?))");
+                    v << derniereDate << derniereDate << dernierNum;
+                } else {
+                    sql += QStringLiteral(" and Num < ?");
+                    v << dernierNum;
+                }
+            }
+            sql += phase == 0 ? QStringLiteral(" order by DateHeure desc, Num desc") : QStringLiteral(" order by Num desc");
+            Recordset rs = base.openRecordset(sql, v, ReadOnly | ForwardOnly);
+            int lues = 0;
+            while (rs.isOpen() && !rs.Eof() && lignes < kLignesMessagesMax) {
+                ++lues;
+                lignesLues = true;
+                derniereDate = rs.toDateTime(QStringLiteral("DateHeure"));
+                dernierNum = rs.toLong(QStringLiteral("Num"));
+                if (phase == 0 && rs.isNull(QStringLiteral("DateHeure"))) {
+                    rs.MoveNext();  // listed with the undated rows
+                    continue;
+                }
+                ligneMessage(rs, dossier, etat.Recherche, monEmail, emailSociete, seps, titre, corps, lignes);
+                rs.MoveNext();
+            }
+            rs.Close();
+            premierePage = false;
+            if (lues < kPageListeMails || lignes >= kLignesMessagesMax)
+                break;
+        }
+    }
+    return lignesLues;
+}
+
+// The events of the folders of events; true when rows were read.
+template <typename Titre>
+bool listerEvenements(Database& base, const EtatMessagerie& etat, int dossier, Titre& titre, QString& corps,
+                      int& lignes)
+{
+    // Events of the last 30 days: on a server from midnight 30 days ago to midnight
+    // tonight, in the embedded base from this moment 30 days ago to this moment tomorrow.
+    const QDateTime maintenant = Clock::now();
+    QDateTime debut = maintenant.addDays(-30), fin = maintenant.addDays(1);
+    if (base.isMySql()) {
+        debut = QDateTime(Clock::today().addDays(-30), QTime(0, 0));
+        fin = QDateTime(Clock::today().addDays(1), QTime(0, 0));
+    }
+    Recordset rs = base.openRecordset(
+        QStringLiteral("Select Num, NumSoc, DateEvenement, Utilisateur, Detail from Evenements where "
+                       "DateEvenement > ? and DateEvenement < ? order by DateEvenement desc, Num desc"),
+        {debut, fin}, ReadOnly | ForwardOnly);
+    const bool lignesLues = rs.isOpen() && !rs.Eof();
+    QHash<qint64, QString> societes;
+    while (rs.isOpen() && !rs.Eof()) {
+        const QString utilisateur = rs.text(QStringLiteral("Utilisateur"));
+        const QString detail = rs.text(QStringLiteral("Detail"));
+        if (UtilisateurSelectionne(utilisateur, etat.UtilisateursCoches)
+            && evenementDansDossier(dossier, detail, utilisateur)) {
+            const QDateTime date = rs.toDateTime(QStringLiteral("DateEvenement"));
+            titre(date.date());
+            QString jour, heure;
+            jourEtHeureLigne(date, jour, heure);
+            const qint64 numSoc = rs.toLong(QStringLiteral("NumSoc"));
+            auto it = societes.constFind(numSoc);
+            if (it == societes.constEnd()) {
+                QString nom = base.scalar(QStringLiteral("Select RaisonSociale from Societes where Num = ?"),
+                                          {numSoc}).toString();
+                nom.remove(QStringLiteral("PARTICULIER"));
+                it = societes.insert(numSoc, nom);
+            }
+            const QString lien = QStringLiteral("<a href='#") + QString::number(rs.toLong(QStringLiteral("Num")))
+                               + QStringLiteral("'>");
+            corps += QStringLiteral("<TR>\r\n<TD VALIGN='TOP'>") + lien
+                   + QStringLiteral("<FONT SIZE=1 FACE='ARIAL' COLOR=#FF1010>EVNT</FONT><FONT SIZE=1 FACE='ARIAL'><br>")
+                   + jour + QStringLiteral("<br>") + heure + QStringLiteral("</FONT></a></TD>\r\n<TD>") + lien
+                   + QStringLiteral("<FONT  SIZE=2 FACE='ARIAL'><B>") + echapperHtml(TypeActionDepuisTexte(detail))
+                   + QStringLiteral("<BR>") + echapperHtml(it.value())
+                   + QStringLiteral("</B><br><FONT COLOR=#A0A0A0>") + echapperHtml(utilisateur)
+                   + QStringLiteral("</FONT></FONT></a></TD>\r\n</TR>\r\n");
+            ++lignes;
+        }
+        rs.MoveNext();
+    }
+    rs.Close();
+    return lignesLues;
+}
+
+}
+
 ListeConstruite ConstruireListeMails(Database base, EtatMessagerie& etat, int dossier)
 {
     ListeConstruite res;
@@ -289,133 +434,10 @@ ListeConstruite ConstruireListeMails(Database base, EtatMessagerie& etat, int do
 
     bool lignesLues = false;
     if (!base.isNull() && (base.isOpen() || base.open())) {
-        if (EtatMessagerie::dossierMessages(dossier)) {
-            const bool uneLigne = etat.DispositionVerticale == 1;
-            const SeparateursLigne seps{
-                uneLigne ? QStringLiteral("</FONT><FONT SIZE=1 FACE='ARIAL'>&nbsp;")
-                         : QStringLiteral("</FONT><FONT SIZE=1 FACE='ARIAL'><br>"),
-                uneLigne ? QStringLiteral("&nbsp;") : QStringLiteral("<br>"),
-                uneLigne ? QStringLiteral("&nbsp;</B><FONT COLOR=#A0A0A0>") : QStringLiteral("</B><br><FONT COLOR=#A0A0A0>"),
-                uneLigne ? QStringLiteral("&nbsp;<FONT SIZE=1 COLOR=#01A001>") : QStringLiteral("<br><FONT SIZE=1 COLOR=#01A001>")};
-            // The addresses are compared without case: a setting written with capitals still
-            // lists the user's own mail. The rows are read a page at a time, newest first,
-            // until the folder's rows are listed: a large mailbox is never read whole to show
-            // its newest messages. A search first narrows the rows in the base with a pattern
-            // that can only find more than the exact test made here (every character past
-            // ASCII left to a wildcard, so that case and accents never hide a row).
-            QString condition = QStringLiteral("(UCase(emaildestinataire) = ? or UCase(emaildestinataire) = ?)");
-            QVariantList valeurs{monEmail.toUpper(), emailSociete.toUpper()};
-            bool aucunCandidat = false;
-            if (!etat.Recherche.isEmpty()) {
-                // The word index names the few messages that can hold the text; without it
-                // (nothing to look up, or messages it has not read yet) every row is tested.
-                if (const std::optional<QList<qint64>> candidats = candidatsRecherche(base, etat.Recherche)) {
-                    aucunCandidat = candidats->isEmpty();
-                    QStringList nums;
-                    nums.reserve(candidats->size());
-                    for (const qint64 n : *candidats)
-                        nums << QString::number(n);
-                    if (!aucunCandidat)
-                        condition += QStringLiteral(" and Num in (") + nums.join(QLatin1Char(',')) + QLatin1Char(')');
-                }
-                // The join of content and subject is matched by its two sides and by the
-                // few characters around the seam, so the base never copies whole contents.
-                const QString motif = QLatin1Char('*') + motifRechercheLarge(etat.Recherche) + QLatin1Char('*');
-                const int bord = int(std::max<qsizetype>(etat.Recherche.size() - 1, 1));
-                condition += QStringLiteral(" and (Contenu like ? or Sujet like ? or (Right(Contenu, %1) & Left(Sujet, %1)) like ?)")
-                                 .arg(bord);
-                valeurs << motif << motif << motif;
-            }
-            const QString colonnes = QStringLiteral("Select TOP %1 Num, DateHeure, emaildestinataire, Sujet, Contenu, Type, "
-                                                    "nomExpediteur, ResultatMAJ from Messages where ")
-                                         .arg(kPageListeMails)
-                                   + condition;
-            // First the dated rows by date, then the undated ones, as a sort on the date
-            // gives them.
-            for (int phase = 0; phase < 2 && !aucunCandidat && res.lignes < kLignesMessagesMax; ++phase) {
-                bool premierePage = true;
-                QDateTime derniereDate;
-                qint64 dernierNum = 0;
-                for (;;) {
-                    QString sql = colonnes + (phase == 0 ? QString() : QStringLiteral(" and DateHeure is null"));
-                    QVariantList v = valeurs;
-                    if (!premierePage) {
-                        if (phase == 0) {
-                            sql += QStringLiteral(" and (DateHeure < ? or (DateHeure = ? and Num < ?))");
-                            v << derniereDate << derniereDate << dernierNum;
-                        } else {
-                            sql += QStringLiteral(" and Num < ?");
-                            v << dernierNum;
-                        }
-                    }
-                    sql += phase == 0 ? QStringLiteral(" order by DateHeure desc, Num desc") : QStringLiteral(" order by Num desc");
-                    Recordset rs = base.openRecordset(sql, v, ReadOnly | ForwardOnly);
-                    int lues = 0;
-                    while (rs.isOpen() && !rs.Eof() && res.lignes < kLignesMessagesMax) {
-                        ++lues;
-                        lignesLues = true;
-                        derniereDate = rs.toDateTime(QStringLiteral("DateHeure"));
-                        dernierNum = rs.toLong(QStringLiteral("Num"));
-                        if (phase == 0 && rs.isNull(QStringLiteral("DateHeure"))) {
-                            rs.MoveNext();  // listed with the undated rows
-                            continue;
-                        }
-                        ligneMessage(rs, dossier, etat.Recherche, monEmail, emailSociete, seps, titre, corps, res.lignes);
-                        rs.MoveNext();
-                    }
-                    rs.Close();
-                    premierePage = false;
-                    if (lues < kPageListeMails || res.lignes >= kLignesMessagesMax)
-                        break;
-                }
-            }
-        } else {
-            // Events of the last 30 days: on a server from midnight 30 days ago to midnight
-            // tonight, in the embedded base from this moment 30 days ago to this moment tomorrow.
-            const QDateTime maintenant = Clock::now();
-            QDateTime debut = maintenant.addDays(-30), fin = maintenant.addDays(1);
-            if (base.isMySql()) {
-                debut = QDateTime(Clock::today().addDays(-30), QTime(0, 0));
-                fin = QDateTime(Clock::today().addDays(1), QTime(0, 0));
-            }
-            Recordset rs = base.openRecordset(
-                QStringLiteral("Select Num, NumSoc, DateEvenement, Utilisateur, Detail from Evenements where "
-                               "DateEvenement > ? and DateEvenement < ? order by DateEvenement desc, Num desc"),
-                {debut, fin}, ReadOnly | ForwardOnly);
-            lignesLues = rs.isOpen() && !rs.Eof();
-            QHash<qint64, QString> societes;
-            while (rs.isOpen() && !rs.Eof()) {
-                const QString utilisateur = rs.text(QStringLiteral("Utilisateur"));
-                const QString detail = rs.text(QStringLiteral("Detail"));
-                if (UtilisateurSelectionne(utilisateur, etat.UtilisateursCoches)
-                    && evenementDansDossier(dossier, detail, utilisateur)) {
-                    const QDateTime date = rs.toDateTime(QStringLiteral("DateEvenement"));
-                    titre(date.date());
-                    QString jour, heure;
-                    jourEtHeureLigne(date, jour, heure);
-                    const qint64 numSoc = rs.toLong(QStringLiteral("NumSoc"));
-                    auto it = societes.constFind(numSoc);
-                    if (it == societes.constEnd()) {
-                        QString nom = base.scalar(QStringLiteral("Select RaisonSociale from Societes where Num = ?"),
-                                                  {numSoc}).toString();
-                        nom.remove(QStringLiteral("PARTICULIER"));
-                        it = societes.insert(numSoc, nom);
-                    }
-                    const QString lien = QStringLiteral("<a href='#") + QString::number(rs.toLong(QStringLiteral("Num")))
-                                       + QStringLiteral("'>");
-                    corps += QStringLiteral("<TR>\r\n<TD VALIGN='TOP'>") + lien
-                           + QStringLiteral("<FONT SIZE=1 FACE='ARIAL' COLOR=#FF1010>EVNT</FONT><FONT SIZE=1 FACE='ARIAL'><br>")
-                           + jour + QStringLiteral("<br>") + heure + QStringLiteral("</FONT></a></TD>\r\n<TD>") + lien
-                           + QStringLiteral("<FONT  SIZE=2 FACE='ARIAL'><B>") + echapperHtml(TypeActionDepuisTexte(detail))
-                           + QStringLiteral("<BR>") + echapperHtml(it.value())
-                           + QStringLiteral("</B><br><FONT COLOR=#A0A0A0>") + echapperHtml(utilisateur)
-                           + QStringLiteral("</FONT></FONT></a></TD>\r\n</TR>\r\n");
-                    ++res.lignes;
-                }
-                rs.MoveNext();
-            }
-            rs.Close();
-        }
+        if (EtatMessagerie::dossierMessages(dossier))
+            lignesLues = listerMessages(base, etat, dossier, monEmail, emailSociete, titre, corps, res.lignes);
+        else
+            lignesLues = listerEvenements(base, etat, dossier, titre, corps, res.lignes);
     }
     if (lignesLues) {
         // The rows are links to "#<Num>"; scripts are off in the list, so the hover colour

@@ -320,16 +320,107 @@ Text AbsoluteCleanPath(TextView path)
     return out.empty() ? Text(u"/") : out;
 }
 
+namespace {
+
+// The page range and the parity of the options, checked against the document's pages; the
+// exit code when one is wrong.
+std::optional<int> readPageValues(const Options& options, int pageCount, int& beginPage, int& endPage,
+                                  Console& console)
+{
+    if (!options.beginText.empty()) {
+        const auto value = WholeNumber(TrimControls(options.beginText));
+        if (!value) {
+            console.line(u"Invalid parameter: " + options.beginArgument +
+                         u"\r\n-B usage: -B<BeginPage>: The begin page. An example -B2.");
+            return ExitUsage;
+        }
+        beginPage = *value;
+    }
+    if (!options.endText.empty()) {
+        const auto value = WholeNumber(TrimControls(options.endText));
+        if (!value) {
+            console.line(u"Invalid parameter: " + options.endArgument +
+                         u"\r\n-E usage: -E<EndPage> The end page. An example -E24.");
+            return ExitUsage;
+        }
+        endPage = *value;
+    }
+    const Text parityLower = LowerAscii(options.parityText);
+    if (!parityLower.empty() && parityLower != u"all" && parityLower != u"odd" && parityLower != u"even") {
+        console.line(u"Invalid parameter: " + options.parityArgument +
+                     u"\r\n-P usage: -P<Extract option> Select to extract only "
+                     u"odd pages, even pages or all pages. Default is All.\r\nAvailable values: all,even,odd");
+        return ExitUsage;
+    }
+
+    // The range, on the values as read.
+    if (beginPage > pageCount || beginPage < 0) {
+        console.line(u"The begin page " + Number(beginPage) + u" must be within page range 1 to " + Number(pageCount) + u".");
+        return ExitUsage;
+    }
+    if (endPage > pageCount || endPage < 0) {
+        console.line(u"The end page " + Number(endPage) + u" must be within page range 1 to " + Number(pageCount) + u".");
+        return ExitUsage;
+    }
+    if (endPage < beginPage) {
+        console.line(u"The end page must be smaller then the begin page");
+        return ExitUsage;
+    }
+    return std::nullopt;
+}
+
+// The text of each page asked for, between the header and the footer of the options; written
+// at once to the console in console mode, with a dot of progress per page otherwise.
+TextList extractPages(PdfEngine& engine, const Options& options, TextView source, int beginPage, int endPage,
+                      int parity, int pageCount, Console& console, const RunContext& context)
+{
+    // The regional settings are read only when a page needs them.
+    Text today;
+    if (ContainsNoCase(options.header, u"&d") || ContainsNoCase(options.footer, u"&d"))
+        today = context.today ? *context.today : TodayShortDate();
+    char16_t decimalPoint = u'.';
+    if (options.mode == Position || options.mode == Position2)
+        decimalPoint = context.decimalPoint ? *context.decimalPoint : DecimalSeparator();
+
+    TextList pages;
+    pages.reserve(std::size_t(endPage - beginPage + 1));
+    for (int page = beginPage; page <= endPage; ++page) {
+        if ((parity == 1 && page % 2 != 1) || (parity == 2 && page % 2 != 0))
+            continue;
+        engine.selectPage(page);
+        Text text;
+        if (!options.header.empty()) {
+            text = ReplaceHeaderVariables(options.header, page, pageCount, source, today);
+            text.append(u"\n\r");
+        }
+        text.append(ExtractPageText(engine, options.mode, decimalPoint));
+        if (!options.footer.empty()) {
+            text.append(u"\n\r");
+            text.append(ReplaceHeaderVariables(options.footer, page, pageCount, source, today));
+        }
+        if (options.console) {
+            console.line(text);
+        } else {
+            pages.push_back(std::move(text));
+            console.write(u".");
+            console.flush();
+        }
+    }
+    return pages;
+}
+
+} // namespace
+
 int Run(const TextList& arguments, Console& console, const RunContext& context)
 {
-    // 1. Usage.
+    // Usage.
     if (arguments.empty() || Contains(arguments.front(), u'?')) {
         ShowUsage(console);
         return ExitUsage;
     }
 
     try {
-        // 2. The source.
+        // The source.
         const Text source = AbsoluteCleanPath(arguments.front());
         const auto sourceStatus = fileStatus(source);
         if (source.empty() || !sourceStatus || S_ISDIR(sourceStatus->st_mode)) {
@@ -337,7 +428,7 @@ int Run(const TextList& arguments, Console& console, const RunContext& context)
             return ExitFileNotFound;
         }
 
-        // 3. The output path, and where the options begin.
+        // The output path, and where the options begin.
         const std::size_t slash = source.rfind(u'/');
         Text output = source.substr(0, slash + 1) + FileNameWithoutExt(source) + u".txt";
         std::size_t firstOption = 1;
@@ -346,7 +437,7 @@ int Run(const TextList& arguments, Console& console, const RunContext& context)
             firstOption = 2;
         }
 
-        // 4-5. The options; page values are checked once the document is loaded.
+        // The options; page values are checked once the document is loaded.
         Options options;
         Text invalid;
         if (!parseOptions(arguments, firstOption, options, invalid)) {
@@ -354,7 +445,6 @@ int Run(const TextList& arguments, Console& console, const RunContext& context)
             return ExitUsage;
         }
 
-        // 6. Loading.
         PdfEngine engine;
         if (!engine.load(source, options.password)) {
             console.line(u"Can not load file: " + source + u". Error code is: " + Number(engine.lastErrorCode()));
@@ -362,7 +452,6 @@ int Run(const TextList& arguments, Console& console, const RunContext& context)
         }
         const int pageCount = engine.pageCount();
 
-        // 7. The output file.
         int beginPage = 1;
         int endPage = pageCount;
         if (!CheckOutputFile(output, source)) {
@@ -370,48 +459,9 @@ int Run(const TextList& arguments, Console& console, const RunContext& context)
             return ExitInvalidOutput;
         }
 
-        // 8-9. Page range and parity values.
-        if (!options.beginText.empty()) {
-            const auto value = WholeNumber(TrimControls(options.beginText));
-            if (!value) {
-                console.line(u"Invalid parameter: " + options.beginArgument +
-                             u"\r\n-B usage: -B<BeginPage>: The begin page. An example -B2.");
-                return ExitUsage;
-            }
-            beginPage = *value;
-        }
-        if (!options.endText.empty()) {
-            const auto value = WholeNumber(TrimControls(options.endText));
-            if (!value) {
-                console.line(u"Invalid parameter: " + options.endArgument +
-                             u"\r\n-E usage: -E<EndPage> The end page. An example -E24.");
-                return ExitUsage;
-            }
-            endPage = *value;
-        }
-        const Text parityLower = LowerAscii(options.parityText);
-        if (!parityLower.empty() && parityLower != u"all" && parityLower != u"odd" && parityLower != u"even") {
-            console.line(u"Invalid parameter: " + options.parityArgument +
-                         u"\r\n-P usage: -P<Extract option> Select to extract only "
-                         u"odd pages, even pages or all pages. Default is All.\r\nAvailable values: all,even,odd");
-            return ExitUsage;
-        }
+        if (const std::optional<int> failure = readPageValues(options, pageCount, beginPage, endPage, console))
+            return *failure;
 
-        // 10. Range, on the values as read.
-        if (beginPage > pageCount || beginPage < 0) {
-            console.line(u"The begin page " + Number(beginPage) + u" must be within page range 1 to " + Number(pageCount) + u".");
-            return ExitUsage;
-        }
-        if (endPage > pageCount || endPage < 0) {
-            console.line(u"The end page " + Number(endPage) + u" must be within page range 1 to " + Number(pageCount) + u".");
-            return ExitUsage;
-        }
-        if (endPage < beginPage) {
-            console.line(u"The end page must be smaller then the begin page");
-            return ExitUsage;
-        }
-
-        // 11-13. Progress.
         const int document = engine.selectedDocument();
         if (!options.console)
             console.line(u"Current file is: \"" + source + u"\"\r\nPages: " + Number(pageCount));
@@ -427,40 +477,10 @@ int Run(const TextList& arguments, Console& console, const RunContext& context)
             console.line(u"Extract to \"" + output + u"\"\r\nExtract " + parityLabel + u" pages\r\nPage from " +
                          Number(beginPage) + u" to " + Number(endPage));
 
-        // 14. The pages. The regional settings are read only when a page needs them.
-        Text today;
-        if (ContainsNoCase(options.header, u"&d") || ContainsNoCase(options.footer, u"&d"))
-            today = context.today ? *context.today : TodayShortDate();
-        char16_t decimalPoint = u'.';
-        if (options.mode == Position || options.mode == Position2)
-            decimalPoint = context.decimalPoint ? *context.decimalPoint : DecimalSeparator();
+        const TextList pages =
+            extractPages(engine, options, source, beginPage, endPage, parity, pageCount, console, context);
 
-        TextList pages;
-        pages.reserve(std::size_t(endPage - beginPage + 1));
-        for (int page = beginPage; page <= endPage; ++page) {
-            if ((parity == 1 && page % 2 != 1) || (parity == 2 && page % 2 != 0))
-                continue;
-            engine.selectPage(page);
-            Text text;
-            if (!options.header.empty()) {
-                text = ReplaceHeaderVariables(options.header, page, pageCount, source, today);
-                text.append(u"\n\r");
-            }
-            text.append(ExtractPageText(engine, options.mode, decimalPoint));
-            if (!options.footer.empty()) {
-                text.append(u"\n\r");
-                text.append(ReplaceHeaderVariables(options.footer, page, pageCount, source, today));
-            }
-            if (options.console) {
-                console.line(text);
-            } else {
-                pages.push_back(std::move(text));
-                console.write(u".");
-                console.flush();
-            }
-        }
-
-        // 15. The output file, in one piece.
+        // The output file, in one piece.
         if (!options.console) {
             console.line(u"");
             console.line(u"Extract complete.");
@@ -471,7 +491,6 @@ int Run(const TextList& arguments, Console& console, const RunContext& context)
             }
         }
 
-        // 16.
         engine.removeDocument(document);
         return ExitDone;
     } catch (const std::exception& e) {

@@ -479,50 +479,39 @@ bool addEntry(zip_t* z, const char* name, const QByteArray& bytes, std::vector<Q
 
 }
 
-QByteArray writeDocx(const TextControl& control, bool selectionOnly)
+namespace {
+
+struct PartFile {
+    int part;
+    std::string file, rid;
+    QByteArray bytes;
+};
+
+// The headers and footers, each a part of its own that the body's section names.
+std::vector<PartFile> headerFooterFiles(Package& pkg, const TextControl& control)
 {
-    Package pkg;
-    const PageSetup& page = control.pageSetup();
-
-    // Parts first, so that the body's section can name them.
-    struct PartFile {
-        int part;
-        std::string file, rid;
-        QByteArray bytes;
-    };
     std::vector<PartFile> partFiles;
-    if (!selectionOnly) {
-        int headers = 0, footers = 0;
-        for (int part : TextControl::headerFooterParts()) {
-            if (!control.hasPart(part))
-                continue;
-            const bool header = part == TextControl::Header || part == TextControl::FirstHeader || part == TextControl::EvenHeader;
-            const std::string file = header ? "header" + num(++headers) + ".xml" : "footer" + num(++footers) + ".xml";
-            pugi::xml_document d = newDoc();
-            auto root = d.append_child(header ? "w:hdr" : "w:ftr");
-            declare(root);
-            PartWriter pw(pkg, control.document(part));
-            pw.frame(root, control.document(part)->rootFrame());
-            partFiles.push_back({part, file, pkg.addRel(header ? relHeader : relFooter, file), xml(d)});
-        }
+    int headers = 0, footers = 0;
+    for (int part : TextControl::headerFooterParts()) {
+        if (!control.hasPart(part))
+            continue;
+        const bool header = part == TextControl::Header || part == TextControl::FirstHeader || part == TextControl::EvenHeader;
+        const std::string file = header ? "header" + num(++headers) + ".xml" : "footer" + num(++footers) + ".xml";
+        pugi::xml_document d = newDoc();
+        auto root = d.append_child(header ? "w:hdr" : "w:ftr");
+        declare(root);
+        PartWriter pw(pkg, control.document(part));
+        pw.frame(root, control.document(part)->rootFrame());
+        partFiles.push_back({part, file, pkg.addRel(header ? relHeader : relFooter, file), xml(d)});
     }
+    return partFiles;
+}
 
-    pugi::xml_document d = newDoc();
-    auto root = d.append_child("w:document");
-    declare(root);
-    auto body = root.append_child("w:body");
-    if (!selectionOnly) {
-        PartWriter pw(pkg, control.document(TextControl::MainText));
-        pw.frame(body, control.document(TextControl::MainText)->rootFrame());
-    } else {
-        QTextCursor c(control.document());
-        c.setPosition(control.selStart());
-        c.setPosition(control.selStart() + control.selLength(), QTextCursor::KeepAnchor);
-        QTextDocument part;
-        QTextCursor(&part).insertFragment(c.selection());
-        PartWriter pw(pkg, control.document());
-        pw.frame(body, part.rootFrame());
-    }
+// The body's section: its headers and footers, the page size and margins. Gives whether the
+// even pages have headers of their own.
+bool writeSection(pugi::xml_node body, const TextControl& control, const std::vector<PartFile>& partFiles)
+{
+    const PageSetup& page = control.pageSetup();
     auto sect = body.append_child("w:sectPr");
     bool even = false;
     for (const PartFile& pf : partFiles) {
@@ -553,113 +542,127 @@ QByteArray writeDocx(const TextControl& control, bool selectionOnly)
     pgMar.append_attribute("w:gutter") = 0;
     if (control.hasPart(TextControl::FirstHeader) || control.hasPart(TextControl::FirstFooter))
         sect.append_child("w:titlePg");
+    return even;
+}
 
-    // Styles: the default font, so that text without its own font looks the same everywhere.
-    pugi::xml_document styles = newDoc();
-    {
-        auto s = styles.append_child("w:styles");
-        s.append_attribute("xmlns:w") = wNs;
-        auto rPr = s.append_child("w:docDefaults").append_child("w:rPrDefault").append_child("w:rPr");
-        auto fonts = rPr.append_child("w:rFonts");
-        for (const char* a : {"w:ascii", "w:hAnsi", "w:cs"})
-            fonts.append_attribute(a) = "Arial";
-        rPr.append_child("w:sz").append_attribute("w:val") = 24;
-        auto normal = s.append_child("w:style");
-        normal.append_attribute("w:type") = "paragraph";
-        normal.append_attribute("w:default") = "1";
-        normal.append_attribute("w:styleId") = "Normal";
-        normal.append_child("w:name").append_attribute("w:val") = "Normal";
-    }
-    pugi::xml_document numbering = newDoc();
-    if (!pkg.lists.isEmpty()) {
-        auto n = numbering.append_child("w:numbering");
-        n.append_attribute("xmlns:w") = wNs;
-        for (int i = 0; i < pkg.lists.size(); ++i) {
-            auto abs = n.append_child("w:abstractNum");
-            abs.append_attribute("w:abstractNumId") = i + 1;
-            abs.append_child("w:multiLevelType").append_attribute("w:val") = "hybridMultilevel";
-            const char* fmt = numFmt(pkg.lists[i].style());
-            for (int level = 0; level < 9; ++level) {
-                auto lvl = abs.append_child("w:lvl");
-                lvl.append_attribute("w:ilvl") = level;
-                lvl.append_child("w:start").append_attribute("w:val") = 1;
-                lvl.append_child("w:numFmt").append_attribute("w:val") = fmt;
-                const std::string text = std::string(fmt) == "bullet" ? "\xE2\x80\xA2" : "%" + num(level + 1) + ".";
-                lvl.append_child("w:lvlText").append_attribute("w:val") = text.c_str();
-                lvl.append_child("w:lvlJc").append_attribute("w:val") = "left";
-                auto ind = lvl.append_child("w:pPr").append_child("w:ind");
-                ind.append_attribute("w:left") = 720 * (level + 1);
-                ind.append_attribute("w:hanging") = 360;
-            }
-        }
-        for (int i = 0; i < pkg.lists.size(); ++i) {
-            auto nm = n.append_child("w:num");
-            nm.append_attribute("w:numId") = i + 1;
-            nm.append_child("w:abstractNumId").append_attribute("w:val") = i + 1;
+// Styles: the default font, so that text without its own font looks the same everywhere.
+void stylesXml(pugi::xml_document& styles)
+{
+    auto s = styles.append_child("w:styles");
+    s.append_attribute("xmlns:w") = wNs;
+    auto rPr = s.append_child("w:docDefaults").append_child("w:rPrDefault").append_child("w:rPr");
+    auto fonts = rPr.append_child("w:rFonts");
+    for (const char* a : {"w:ascii", "w:hAnsi", "w:cs"})
+        fonts.append_attribute(a) = "Arial";
+    rPr.append_child("w:sz").append_attribute("w:val") = 24;
+    auto normal = s.append_child("w:style");
+    normal.append_attribute("w:type") = "paragraph";
+    normal.append_attribute("w:default") = "1";
+    normal.append_attribute("w:styleId") = "Normal";
+    normal.append_child("w:name").append_attribute("w:val") = "Normal";
+}
+
+// The numbering of the document's lists, one abstract numbering each.
+void numberingXml(pugi::xml_document& numbering, const Package& pkg)
+{
+    auto n = numbering.append_child("w:numbering");
+    n.append_attribute("xmlns:w") = wNs;
+    for (int i = 0; i < pkg.lists.size(); ++i) {
+        auto abs = n.append_child("w:abstractNum");
+        abs.append_attribute("w:abstractNumId") = i + 1;
+        abs.append_child("w:multiLevelType").append_attribute("w:val") = "hybridMultilevel";
+        const char* fmt = numFmt(pkg.lists[i].style());
+        for (int level = 0; level < 9; ++level) {
+            auto lvl = abs.append_child("w:lvl");
+            lvl.append_attribute("w:ilvl") = level;
+            lvl.append_child("w:start").append_attribute("w:val") = 1;
+            lvl.append_child("w:numFmt").append_attribute("w:val") = fmt;
+            const std::string text = std::string(fmt) == "bullet" ? "\xE2\x80\xA2" : "%" + num(level + 1) + ".";
+            lvl.append_child("w:lvlText").append_attribute("w:val") = text.c_str();
+            lvl.append_child("w:lvlJc").append_attribute("w:val") = "left";
+            auto ind = lvl.append_child("w:pPr").append_child("w:ind");
+            ind.append_attribute("w:left") = 720 * (level + 1);
+            ind.append_attribute("w:hanging") = 360;
         }
     }
-    pugi::xml_document settings = newDoc();
-    {
-        auto s = settings.append_child("w:settings");
-        s.append_attribute("xmlns:w") = wNs;
-        if (even)
-            s.append_child("w:evenAndOddHeaders");
+    for (int i = 0; i < pkg.lists.size(); ++i) {
+        auto nm = n.append_child("w:num");
+        nm.append_attribute("w:numId") = i + 1;
+        nm.append_child("w:abstractNumId").append_attribute("w:val") = i + 1;
     }
+}
 
-    pugi::xml_document rels = newDoc();
-    {
-        auto r = rels.append_child("Relationships");
-        r.append_attribute("xmlns") = "http://schemas.openxmlformats.org/package/2006/relationships";
-        auto add = [&](const std::string& id, const char* type, const std::string& target) {
-            auto n = r.append_child("Relationship");
-            n.append_attribute("Id") = id.c_str();
-            n.append_attribute("Type") = type;
-            n.append_attribute("Target") = target.c_str();
-        };
-        add("rId1", relStyles, "styles.xml");
-        add("rId2", relSettings, "settings.xml");
-        if (!pkg.lists.isEmpty())
-            add("rId3", relNumbering, "numbering.xml");
-        for (const Package::Rel& rel : pkg.rels)
-            add(rel.id, rel.type.c_str(), rel.target);
-    }
-    pugi::xml_document types = newDoc();
-    {
-        auto t = types.append_child("Types");
-        t.append_attribute("xmlns") = "http://schemas.openxmlformats.org/package/2006/content-types";
-        auto def = [&](const char* ext, const char* type) {
-            auto n = t.append_child("Default");
-            n.append_attribute("Extension") = ext;
-            n.append_attribute("ContentType") = type;
-        };
-        def("rels", "application/vnd.openxmlformats-package.relationships+xml");
-        def("xml", "application/xml");
-        def("png", "image/png");
-        def("jpeg", "image/jpeg");
-        auto over = [&](const std::string& part, const char* type) {
-            auto n = t.append_child("Override");
-            n.append_attribute("PartName") = part.c_str();
-            n.append_attribute("ContentType") = type;
-        };
-        const std::string wml = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
-        over("/word/document.xml", (wml + "document.main+xml").c_str());
-        over("/word/styles.xml", (wml + "styles+xml").c_str());
-        over("/word/settings.xml", (wml + "settings+xml").c_str());
-        if (!pkg.lists.isEmpty())
-            over("/word/numbering.xml", (wml + "numbering+xml").c_str());
-        for (const PartFile& pf : partFiles)
-            over("/word/" + pf.file, (wml + (pf.file.rfind("header", 0) == 0 ? "header+xml" : "footer+xml")).c_str());
-    }
-    pugi::xml_document rootRels = newDoc();
-    {
-        auto r = rootRels.append_child("Relationships");
-        r.append_attribute("xmlns") = "http://schemas.openxmlformats.org/package/2006/relationships";
+void settingsXml(pugi::xml_document& settings, bool even)
+{
+    auto s = settings.append_child("w:settings");
+    s.append_attribute("xmlns:w") = wNs;
+    if (even)
+        s.append_child("w:evenAndOddHeaders");
+}
+
+// The document's relationships: styles, settings, numbering, and what the parts added.
+void relsXml(pugi::xml_document& rels, const Package& pkg)
+{
+    auto r = rels.append_child("Relationships");
+    r.append_attribute("xmlns") = "http://schemas.openxmlformats.org/package/2006/relationships";
+    auto add = [&](const std::string& id, const char* type, const std::string& target) {
         auto n = r.append_child("Relationship");
-        n.append_attribute("Id") = "rId1";
-        n.append_attribute("Type") = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
-        n.append_attribute("Target") = "word/document.xml";
-    }
+        n.append_attribute("Id") = id.c_str();
+        n.append_attribute("Type") = type;
+        n.append_attribute("Target") = target.c_str();
+    };
+    add("rId1", relStyles, "styles.xml");
+    add("rId2", relSettings, "settings.xml");
+    if (!pkg.lists.isEmpty())
+        add("rId3", relNumbering, "numbering.xml");
+    for (const Package::Rel& rel : pkg.rels)
+        add(rel.id, rel.type.c_str(), rel.target);
+}
 
+void contentTypesXml(pugi::xml_document& types, const Package& pkg, const std::vector<PartFile>& partFiles)
+{
+    auto t = types.append_child("Types");
+    t.append_attribute("xmlns") = "http://schemas.openxmlformats.org/package/2006/content-types";
+    auto def = [&](const char* ext, const char* type) {
+        auto n = t.append_child("Default");
+        n.append_attribute("Extension") = ext;
+        n.append_attribute("ContentType") = type;
+    };
+    def("rels", "application/vnd.openxmlformats-package.relationships+xml");
+    def("xml", "application/xml");
+    def("png", "image/png");
+    def("jpeg", "image/jpeg");
+    auto over = [&](const std::string& part, const char* type) {
+        auto n = t.append_child("Override");
+        n.append_attribute("PartName") = part.c_str();
+        n.append_attribute("ContentType") = type;
+    };
+    const std::string wml = "application/vnd.openxmlformats-officedocument.wordprocessingml.";
+    over("/word/document.xml", (wml + "document.main+xml").c_str());
+    over("/word/styles.xml", (wml + "styles+xml").c_str());
+    over("/word/settings.xml", (wml + "settings+xml").c_str());
+    if (!pkg.lists.isEmpty())
+        over("/word/numbering.xml", (wml + "numbering+xml").c_str());
+    for (const PartFile& pf : partFiles)
+        over("/word/" + pf.file, (wml + (pf.file.rfind("header", 0) == 0 ? "header+xml" : "footer+xml")).c_str());
+}
+
+void rootRelsXml(pugi::xml_document& rootRels)
+{
+    auto r = rootRels.append_child("Relationships");
+    r.append_attribute("xmlns") = "http://schemas.openxmlformats.org/package/2006/relationships";
+    auto n = r.append_child("Relationship");
+    n.append_attribute("Id") = "rId1";
+    n.append_attribute("Type") = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument";
+    n.append_attribute("Target") = "word/document.xml";
+}
+
+// The package's parts zipped in memory; empty when one could not be added.
+QByteArray zipPackage(const Package& pkg, const pugi::xml_document& d, const std::vector<PartFile>& partFiles,
+                      const pugi::xml_document& styles, const pugi::xml_document& numbering,
+                      const pugi::xml_document& settings, const pugi::xml_document& rels,
+                      const pugi::xml_document& types, const pugi::xml_document& rootRels)
+{
     zip_error_t error;
     zip_error_init(&error);
     zip_source_t* out = zip_source_buffer_create(nullptr, 0, 0, &error);
@@ -702,6 +705,49 @@ QByteArray writeDocx(const TextControl& control, bool selectionOnly)
     }
     zip_source_free(out);
     return result;
+}
+
+}
+
+QByteArray writeDocx(const TextControl& control, bool selectionOnly)
+{
+    Package pkg;
+
+    // Parts first, so that the body's section can name them.
+    const std::vector<PartFile> partFiles = selectionOnly ? std::vector<PartFile>() : headerFooterFiles(pkg, control);
+
+    pugi::xml_document d = newDoc();
+    auto root = d.append_child("w:document");
+    declare(root);
+    auto body = root.append_child("w:body");
+    if (!selectionOnly) {
+        PartWriter pw(pkg, control.document(TextControl::MainText));
+        pw.frame(body, control.document(TextControl::MainText)->rootFrame());
+    } else {
+        QTextCursor c(control.document());
+        c.setPosition(control.selStart());
+        c.setPosition(control.selStart() + control.selLength(), QTextCursor::KeepAnchor);
+        QTextDocument part;
+        QTextCursor(&part).insertFragment(c.selection());
+        PartWriter pw(pkg, control.document());
+        pw.frame(body, part.rootFrame());
+    }
+    const bool even = writeSection(body, control, partFiles);
+
+    pugi::xml_document styles = newDoc();
+    stylesXml(styles);
+    pugi::xml_document numbering = newDoc();
+    if (!pkg.lists.isEmpty())
+        numberingXml(numbering, pkg);
+    pugi::xml_document settings = newDoc();
+    settingsXml(settings, even);
+    pugi::xml_document rels = newDoc();
+    relsXml(rels, pkg);
+    pugi::xml_document types = newDoc();
+    contentTypesXml(types, pkg, partFiles);
+    pugi::xml_document rootRels = newDoc();
+    rootRelsXml(rootRels);
+    return zipPackage(pkg, d, partFiles, styles, numbering, settings, rels, types, rootRels);
 }
 
 }

@@ -126,6 +126,12 @@ private:
     Sink& sink() { return sinks_[st_.sink]; }
     void text(const QString& s);
     void control(const QByteArray& word, bool hasParam, int param);
+    bool destinationWord(const QByteArray& word, int param);
+    bool groupWord(const QByteArray& word, int param);
+    bool closeGroup();
+    void readWord(QByteArray& word, bool& hasParam, long long& param);
+    void finish();
+    void formatWord(const QByteArray& word, bool hasParam, int param);
     void endGroup();
     void closeTable(Sink& k);
     void ensureCell(Sink& k);
@@ -559,11 +565,12 @@ int partOf(const QByteArray& w)
     return -1;
 }
 
-void Reader::control(const QByteArray& w, bool has, int n)
+// A word inside a destination (a picture, a shape, a table of lists, fonts or colours, a
+// field's attributes) belongs to it; true when it did.
+bool Reader::destinationWord(const QByteArray& w, int n)
 {
-    // Destinations first.
     if (st_.dest == Dest::Skip)
-        return;
+        return true;
     if (st_.dest == Dest::Pict) {
         if (w == "picwgoal") pict_.wgoal = n;
         else if (w == "pichgoal") pict_.hgoal = n;
@@ -571,7 +578,7 @@ void Reader::control(const QByteArray& w, bool has, int n)
         else if (w == "picscaley") pict_.scaley = n;
         else if (w == "picprop") st_.dest = Dest::ShapeProps;
         else if (w == "bin") st_.dest = Dest::Skip;
-        return;
+        return true;
     }
     // A shape's or a picture's properties.
     if (st_.dest == Dest::ShapeProps || st_.dest == Dest::ShapeName || st_.dest == Dest::ShapeValue) {
@@ -593,7 +600,7 @@ void Reader::control(const QByteArray& w, bool has, int n)
             else if (w == "shpbottom") shape_.bottom = n;
             else if (w == "shpwr") shape_.wrap = n;
         }
-        return;
+        return true;
     }
     if (st_.dest == Dest::ListTable) {
         if (w == "list") { listId_ = 0; levelNfc_.clear(); }
@@ -601,26 +608,26 @@ void Reader::control(const QByteArray& w, bool has, int n)
         else if (w == "levelnfc" || w == "levelnfcn") { if (!levelNfc_.isEmpty()) levelNfc_.last() = n; }
         else if (w == "listid") { listId_ = n; if (listLevels_.size() < 1000) listLevels_[n] = levelNfc_; }
         else if (w == "leveltext" || w == "levelnumbers" || w == "listname") st_.dest = Dest::Skip;
-        return;
+        return true;
     }
     if (st_.dest == Dest::ListOverrides) {
         if (w == "listid") overrideList_ = n;
         else if (w == "ls" && overrides_.size() < 1000) overrides_[n] = overrideList_;
-        return;
+        return true;
     }
     if (st_.dest == Dest::FontTable) {
         if (w == "f") fontNum_ = n;
         else if (w == "falt" || w == "panose") st_.dest = Dest::Skip;
-        return;
+        return true;
     }
     if (st_.dest == Dest::ColorTable) {
         if (w == "red") red_ = n;
         else if (w == "green") green_ = n;
         else if (w == "blue") blue_ = n;
-        return;
+        return true;
     }
     if (st_.dest == Dest::OrvField) {
-        if (st_.field < 0) return;
+        if (st_.field < 0) return true;
         FieldCtx& fc = fields_[st_.field];
         fc.hasAttrs = true;
         if (w == "orvtype") fc.type = n;
@@ -630,8 +637,15 @@ void Reader::control(const QByteArray& w, bool has, int n)
             text(QString(QChar(char16_t(n < 0 ? n + 65536 : n))));
             skipChars_ = st_.uc; // the stand-in character after it is not part of the data
         }
-        return;
+        return true;
     }
+    return false;
+}
+
+// A word that opens a group of its own: a shape, a table, a skipped destination, a picture, a
+// header or footer, a field; true when it was one.
+bool Reader::groupWord(const QByteArray& w, int n)
+{
     if (w == "shp") {
         // A shape inside a shape (a group of shapes) is read as its first one's part.
         if (!st_.inShape) {
@@ -639,25 +653,25 @@ void Reader::control(const QByteArray& w, bool has, int n)
             st_.inShape = true;
             st_.shapeOwner = true;
         }
-        return;
+        return true;
     }
-    if (w == "shpinst" && st_.inShape) { st_.dest = Dest::ShapeProps; return; }
+    if (w == "shpinst" && st_.inShape) { st_.dest = Dest::ShapeProps; return true; }
     // The stand-in an office suite writes for readers without shapes: the picture is read.
-    if (w == "shprslt" && st_.inShape && shape_.hasPicture) { st_.dest = Dest::Skip; return; }
-    if (w == "fonttbl") { st_.dest = Dest::FontTable; return; }
-    if (w == "colortbl") { st_.dest = Dest::ColorTable; return; }
-    if (w == "listtable") { st_.dest = Dest::ListTable; return; }
-    if (w == "listoverridetable") { st_.dest = Dest::ListOverrides; return; }
+    if (w == "shprslt" && st_.inShape && shape_.hasPicture) { st_.dest = Dest::Skip; return true; }
+    if (w == "fonttbl") { st_.dest = Dest::FontTable; return true; }
+    if (w == "colortbl") { st_.dest = Dest::ColorTable; return true; }
+    if (w == "listtable") { st_.dest = Dest::ListTable; return true; }
+    if (w == "listoverridetable") { st_.dest = Dest::ListOverrides; return true; }
     static const QList<QByteArray> skipped{"stylesheet", "info", "listtext", "revtbl",
         "rsidtbl", "generator", "xmlnstbl", "pgdsctbl", "latentstyles", "themedata", "colorschememapping",
         "datastore", "footnote", "annotation", "nonshppict", "ftnsep", "ftnsepc", "aftnsep", "aftnsepc",
         "pntext", "pntxta", "pntxtb", "objdata", "fldtype", "template", "filetbl", "mmathPr"};
-    if (skipped.contains(w)) { st_.dest = Dest::Skip; return; }
+    if (skipped.contains(w)) { st_.dest = Dest::Skip; return true; }
     if (w == "pict") {
         st_.dest = Dest::Pict;
         st_.owner = true;
         pict_ = PictCtx{};
-        return;
+        return true;
     }
     if (const int part = partOf(w); part >= 0) {
         ctl_.setHeaderFooter(part, true);
@@ -669,19 +683,24 @@ void Reader::control(const QByteArray& w, bool has, int n)
         }
         st_.sink = part;
         st_.inTable = false;
-        return;
+        return true;
     }
     if (w == "field") {
         if (fields_.size() < 100000) {
             fields_.push_back({});
             st_.field = int(fields_.size()) - 1;
         }
-        return;
+        return true;
     }
-    if (w == "fldinst") { st_.dest = Dest::FieldInst; return; }
-    if (w == "fldrslt") { startFieldResult(); return; }
-    if (w == "orvfld") { st_.dest = Dest::OrvField; return; }
+    if (w == "fldinst") { st_.dest = Dest::FieldInst; return true; }
+    if (w == "fldrslt") { startFieldResult(); return true; }
+    if (w == "orvfld") { st_.dest = Dest::OrvField; return true; }
+    return false;
+}
 
+// Characters, character and paragraph formats, tables and the page set-up.
+void Reader::formatWord(const QByteArray& w, bool has, int n)
+{
     const int v = has ? n : 1;
     QTextCharFormat& cf = st_.cf;
     QTextBlockFormat& bf = st_.bf;
@@ -799,6 +818,80 @@ void Reader::control(const QByteArray& w, bool has, int n)
     }
 }
 
+void Reader::control(const QByteArray& w, bool has, int n)
+{
+    // Destinations first.
+    if (destinationWord(w, n) || groupWord(w, n))
+        return;
+    formatWord(w, has, n);
+}
+
+// The end of a group: its picture, shape value or shape is made, and the state before it comes
+// back. False when the document's outer group ended.
+bool Reader::closeGroup()
+{
+    if (stack_.empty())
+        return false;
+    if (st_.owner && st_.dest == Dest::Pict)
+        insertPicture();
+    if (st_.owner && st_.dest == Dest::ShapeValue)
+        endShapeValue();
+    if (st_.shapeOwner)
+        endShape();
+    const State inner = st_;
+    st_ = stack_.back();
+    stack_.pop_back();
+    if (inner.sink != st_.sink && sinks_.count(inner.sink))
+        closeTable(sinks_[inner.sink]);
+    return !stack_.empty();
+}
+
+// A control word and its parameter, at pos_ just after the backslash; the blank that ends it
+// is part of it.
+void Reader::readWord(QByteArray& word, bool& has, long long& n)
+{
+    const qsizetype size = in_.size();
+    qsizetype s = pos_;
+    while (pos_ < size && pos_ - s < 32 && ((in_[pos_] >= 'a' && in_[pos_] <= 'z') || (in_[pos_] >= 'A' && in_[pos_] <= 'Z')))
+        ++pos_;
+    word = in_.mid(s, pos_ - s);
+    has = false;
+    n = 0;
+    bool neg = false;
+    if (pos_ < size && in_[pos_] == '-') {
+        neg = true;
+        ++pos_;
+    }
+    int digits = 0;
+    while (pos_ < size && in_[pos_] >= '0' && in_[pos_] <= '9') {
+        if (digits++ < 10)
+            n = n * 10 + (in_[pos_] - '0');
+        has = true;
+        ++pos_;
+    }
+    n = std::clamp(neg ? -n : n, -2147483647LL, 2147483647LL);
+    if (pos_ < size && in_[pos_] == ' ')
+        ++pos_;
+}
+
+// Closes what is open and drops the empty paragraph a final paragraph mark leaves.
+void Reader::finish()
+{
+    for (auto& [part, k] : sinks_) {
+        closeTable(k);
+        QTextDocument* doc = k.doc;
+        if (!doc)
+            continue;
+        QTextBlock last = doc->lastBlock();
+        QTextBlock prev = last.previous();
+        if (last.length() == 1 && prev.isValid() && !QTextCursor(prev).currentTable()) {
+            QTextCursor c(doc);
+            c.movePosition(QTextCursor::End);
+            c.deletePreviousChar();
+        }
+    }
+}
+
 bool Reader::run(const QByteArray& in)
 {
     in_ = in;
@@ -831,20 +924,7 @@ bool Reader::run(const QByteArray& in)
         } else if (c == '}') {
             flush();
             ++pos_;
-            if (stack_.empty())
-                break;
-            if (st_.owner && st_.dest == Dest::Pict)
-                insertPicture();
-            if (st_.owner && st_.dest == Dest::ShapeValue)
-                endShapeValue();
-            if (st_.shapeOwner)
-                endShape();
-            const State inner = st_;
-            st_ = stack_.back();
-            stack_.pop_back();
-            if (inner.sink != st_.sink && sinks_.count(inner.sink))
-                closeTable(sinks_[inner.sink]);
-            if (stack_.empty())
+            if (!closeGroup())
                 break;
         } else if (c == '\\') {
             ++pos_;
@@ -852,27 +932,10 @@ bool Reader::run(const QByteArray& in)
                 break;
             const char d = in_[pos_];
             if ((d >= 'a' && d <= 'z') || (d >= 'A' && d <= 'Z')) {
-                qsizetype s = pos_;
-                while (pos_ < size && pos_ - s < 32 && ((in_[pos_] >= 'a' && in_[pos_] <= 'z') || (in_[pos_] >= 'A' && in_[pos_] <= 'Z')))
-                    ++pos_;
-                const QByteArray word = in_.mid(s, pos_ - s);
-                bool has = false;
-                long long n = 0;
-                bool neg = false;
-                if (pos_ < size && in_[pos_] == '-') {
-                    neg = true;
-                    ++pos_;
-                }
-                int digits = 0;
-                while (pos_ < size && in_[pos_] >= '0' && in_[pos_] <= '9') {
-                    if (digits++ < 10)
-                        n = n * 10 + (in_[pos_] - '0');
-                    has = true;
-                    ++pos_;
-                }
-                n = std::clamp(neg ? -n : n, -2147483647LL, 2147483647LL);
-                if (pos_ < size && in_[pos_] == ' ')
-                    ++pos_;
+                QByteArray word;
+                bool has;
+                long long n;
+                readWord(word, has, n);
                 if (skipChars_ > 0 && word != "u") {
                     --skipChars_;
                     continue;
@@ -944,20 +1007,7 @@ bool Reader::run(const QByteArray& in)
         }
     }
     flush();
-    // Close what is open and drop the empty paragraph a final paragraph mark leaves.
-    for (auto& [part, k] : sinks_) {
-        closeTable(k);
-        QTextDocument* doc = k.doc;
-        if (!doc)
-            continue;
-        QTextBlock last = doc->lastBlock();
-        QTextBlock prev = last.previous();
-        if (last.length() == 1 && prev.isValid() && !QTextCursor(prev).currentTable()) {
-            QTextCursor c(doc);
-            c.movePosition(QTextCursor::End);
-            c.deletePreviousChar();
-        }
-    }
+    finish();
     return true;
 }
 

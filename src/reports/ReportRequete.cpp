@@ -129,6 +129,105 @@ const QString kOuvertureLigne = QStringLiteral(
 
 }
 
+namespace {
+
+// How a column of the result is written, from its name.
+Genre genreColonne(const QString& nom)
+{
+    const QString bas = nom.toLower();
+    if (bas.contains(QLatin1String("phone")) || bas.contains(QLatin1String("fax")))
+        return Genre::Telephone;
+    if (nom.toUpper() == QLatin1String("RAISONSOCIALE"))
+        return Genre::Lien;
+    if (bas.contains(QLatin1String("rupture")))
+        return Genre::Rupture;
+    if (estColonneMonetaire(nom))
+        return Genre::Montant;
+    return Genre::Texte;
+}
+
+void ecrireCellule(PageRapport& page, Genre genre, const QVariant& v)
+{
+    switch (genre) {
+    case Genre::Telephone:
+        page.ecrire(QStringLiteral("<td><FONT SIZE=2>") + texteHtml(FormaterTelephone(texteValeur(v), 5))
+                    + QStringLiteral("</td>"));
+        break;
+    case Genre::Lien: {
+        const QString t = texteValeur(v);
+        page.ecrire(QStringLiteral("<td><FONT SIZE=2><A Href='#")
+                    + QString::fromLatin1(QUrl::toPercentEncoding(t)) + QStringLiteral("'>") + texteHtml(t)
+                    + QStringLiteral("</A></td>"));
+        break;
+    }
+    case Genre::Rupture:
+        page.ecrire(u"<td></td>");
+        break;
+    case Genre::Montant:
+        page.ecrire(QStringLiteral("<td align=right><FONT SIZE=2>") + (v.isNull() ? QString() : montantTexte(v))
+                    + QStringLiteral("</td>"));
+        break;
+    case Genre::Texte:
+        page.ecrire(QStringLiteral("<td><FONT SIZE=2>") + texteHtmlLignes(texteValeur(v)) + QStringLiteral("</td>"));
+        break;
+    }
+}
+
+// A value added to its column's total: amounts to the cent, whole numbers as they are; an
+// overflowing total is shown empty. `plusGrand` is the largest value, the chart's scale.
+void ajouterAuTotal(Somme& s, bool courte, const QVariant& v, qint64& plusGrand)
+{
+    qint64 ajout = 0;
+    qint64 entier = 0;
+    if (s.montant && v.canConvert<double>()) {
+        ajout = centimes(v);
+        entier = arrondiPair(v.toDouble());
+    } else if (!s.montant && !courte && estEntier(v)) {
+        ajout = entier = v.toLongLong();
+    } else {
+        return;
+    }
+    if (!s.deborde && __builtin_add_overflow(s.valeur, ajout, &s.valeur))
+        s.deborde = true;
+    plusGrand = std::max(plusGrand, entier);
+}
+
+// The values of the chart's two columns, kept only while a chart may follow.
+struct PointGraphique {
+    QString libelle;
+    QVariant valeur;
+};
+
+// A result of two columns and fewer than 50 rows is also drawn as bars, each with its share
+// of the total.
+void ecrireGraphique(PageRapport& page, const QString& nomLibelle, const Somme& valeurs, qint64 plusGrand,
+                     const std::vector<PointGraphique>& points)
+{
+    page.ecrire(u"<html><font face=arial color=#606060>");
+    page.ecrire(u"<table cellspacing=5 bgcolor=#f0f0f0>");
+    page.ecrire(QStringLiteral("<tr><td><b>") + texteHtml(nomLibelle) + QStringLiteral("</b></td><td><b>Valeur</b></td></tr>"));
+    const double total2 = valeurs.montant ? valeurs.valeur / 100.0 : double(valeurs.valeur);
+    for (const PointGraphique& p : points) {
+        const double v = p.valeur.isNull() ? 0.0 : p.valeur.toDouble();
+        const qint64 n = plusGrand == 0 ? 0 : qint64(std::floor(v / double(plusGrand) * 50.0));
+        page.ecrire(QStringLiteral("<tr><td >") + texteHtml(p.libelle)
+                    + (arrondiPair(v) == plusGrand
+                           ? QStringLiteral("</td><td><span style=\"color:#ee6060;background:#ee6060;\">")
+                           : QStringLiteral("</td><td><span style=\"color:#60ee60;background:#60ee60;\">")));
+        for (qint64 k = 0; k <= n; ++k)
+            page.ecrire(u".");
+        page.ecrire(total2 != 0.0 && !valeurs.deborde
+                        ? QStringLiteral("</span><small>&nbsp;(") + QString::number(qint64(std::floor(v * 100.0 / total2)))
+                              + QStringLiteral("%)</small>")
+                        : QStringLiteral("</span>"));
+        page.ecrire(u"</td></tr>");
+    }
+    page.ecrire(u"</table>");
+    page.ecrire(u"</html>");
+}
+
+}
+
 ResultatRequete imprimerRequeteSur(const QString& titreDemande, const QString& requete, Database connexion)
 {
     ResultatRequete res;
@@ -167,17 +266,7 @@ ResultatRequete imprimerRequeteSur(const QString& titreDemande, const QString& r
         for (int c = 0; c < nb; ++c) {
             noms[c] = rs.fieldName(c);
             courtes[c] = estColonneCourte(rs.fieldType(c));
-            const QString bas = noms[c].toLower();
-            if (bas.contains(QLatin1String("phone")) || bas.contains(QLatin1String("fax")))
-                genres[c] = Genre::Telephone;
-            else if (noms[c].toUpper() == QLatin1String("RAISONSOCIALE"))
-                genres[c] = Genre::Lien;
-            else if (bas.contains(QLatin1String("rupture")))
-                genres[c] = Genre::Rupture;
-            else if (estColonneMonetaire(noms[c]))
-                genres[c] = Genre::Montant;
-            else
-                genres[c] = Genre::Texte;
+            genres[c] = genreColonne(noms[c]);
             sommes[c].montant = estColonneMonetaire(noms[c]);
         }
         const bool rupture = nb > 0 && noms[0].toLower().contains(QLatin1String("rupture"));
@@ -194,12 +283,7 @@ ResultatRequete imprimerRequeteSur(const QString& titreDemande, const QString& r
 
         qint64 plusGrand = 0;
         QString groupe;
-        // The values of the chart's two columns, kept only while a chart may follow.
-        struct Point {
-            QString libelle;
-            QVariant valeur;
-        };
-        std::vector<Point> points;
+        std::vector<PointGraphique> points;
         for (; !rs.Eof(); rs.MoveNext()) {
             res.plan.debutsLignes.push_back(page.position());
             page.ecrire(kOuvertureLigne);
@@ -224,45 +308,10 @@ ResultatRequete imprimerRequeteSur(const QString& titreDemande, const QString& r
                 }
                 for (int c = 0; c < nb; ++c) {
                     const QVariant v = rs.value(c);
-                    switch (genres[c]) {
-                    case Genre::Telephone:
-                        page.ecrire(QStringLiteral("<td><FONT SIZE=2>") + texteHtml(FormaterTelephone(texteValeur(v), 5))
-                                    + QStringLiteral("</td>"));
-                        break;
-                    case Genre::Lien: {
-                        const QString t = texteValeur(v);
-                        page.ecrire(QStringLiteral("<td><FONT SIZE=2><A Href='#")
-                                    + QString::fromLatin1(QUrl::toPercentEncoding(t)) + QStringLiteral("'>") + texteHtml(t)
-                                    + QStringLiteral("</A></td>"));
-                        break;
-                    }
-                    case Genre::Rupture:
-                        page.ecrire(u"<td></td>");
-                        break;
-                    case Genre::Montant:
-                        page.ecrire(QStringLiteral("<td align=right><FONT SIZE=2>") + (v.isNull() ? QString() : montantTexte(v))
-                                    + QStringLiteral("</td>"));
-                        break;
-                    case Genre::Texte:
-                        page.ecrire(QStringLiteral("<td><FONT SIZE=2>") + texteHtmlLignes(texteValeur(v)) + QStringLiteral("</td>"));
-                        break;
-                    }
+                    ecrireCellule(page, genres[c], v);
                     if (v.isNull() || c >= kColonnesTotalisees)
                         continue;
-                    Somme& s = sommes[c];
-                    qint64 ajout = 0;
-                    qint64 entier = 0;
-                    if (s.montant && v.canConvert<double>()) {
-                        ajout = centimes(v);
-                        entier = arrondiPair(v.toDouble());
-                    } else if (!s.montant && !courtes[c] && estEntier(v)) {
-                        ajout = entier = v.toLongLong();
-                    } else {
-                        continue;
-                    }
-                    if (!s.deborde && __builtin_add_overflow(s.valeur, ajout, &s.valeur))
-                        s.deborde = true;
-                    plusGrand = std::max(plusGrand, entier);
+                    ajouterAuTotal(sommes[c], courtes[c], v, plusGrand);
                 }
             }
             page.ecrire(u"</tr>");
@@ -286,27 +335,7 @@ ResultatRequete imprimerRequeteSur(const QString& titreDemande, const QString& r
                     + QStringLiteral("</font><br><hr>\r\n"));
 
         if (nb == 2 && res.enregistrements > 1 && res.enregistrements < 50) {
-            page.ecrire(u"<html><font face=arial color=#606060>");
-            page.ecrire(u"<table cellspacing=5 bgcolor=#f0f0f0>");
-            page.ecrire(QStringLiteral("<tr><td><b>") + texteHtml(noms[0]) + QStringLiteral("</b></td><td><b>Valeur</b></td></tr>"));
-            const double total2 = sommes[1].montant ? sommes[1].valeur / 100.0 : double(sommes[1].valeur);
-            for (const Point& p : points) {
-                const double v = p.valeur.isNull() ? 0.0 : p.valeur.toDouble();
-                const qint64 n = plusGrand == 0 ? 0 : qint64(std::floor(v / double(plusGrand) * 50.0));
-                page.ecrire(QStringLiteral("<tr><td >") + texteHtml(p.libelle)
-                            + (arrondiPair(v) == plusGrand
-                                   ? QStringLiteral("</td><td><span style=\"color:#ee6060;background:#ee6060;\">")
-                                   : QStringLiteral("</td><td><span style=\"color:#60ee60;background:#60ee60;\">")));
-                for (qint64 k = 0; k <= n; ++k)
-                    page.ecrire(u".");
-                page.ecrire(total2 != 0.0 && !sommes[1].deborde
-                                ? QStringLiteral("</span><small>&nbsp;(") + QString::number(qint64(std::floor(v * 100.0 / total2)))
-                                      + QStringLiteral("%)</small>")
-                                : QStringLiteral("</span>"));
-                page.ecrire(u"</td></tr>");
-            }
-            page.ecrire(u"</table>");
-            page.ecrire(u"</html>");
+            ecrireGraphique(page, noms[0], sommes[1], plusGrand, points);
         }
         ecrireLigneEdition(page);
     }

@@ -173,17 +173,12 @@ bool AttenteAnalyse::tick(const QString& texteCourant)
     return true;
 }
 
-bool AnalyserAnnonce(FicheAO& f, const ContexteAnalyse& ctx)
+namespace {
+
+// The fields that a line of the offer names: the title, the company, the place, the pay, the
+// reference and the date.
+void lireLignesAnnonce(FicheAO& f, const QStringList& lignes, const ContexteAnalyse& ctx)
 {
-    const QString brut = f[QStringLiteral("TexteOriginal")];
-    if (brut.size() < 5)
-        return false;
-    if (champVideAnnonce(f, "Email"))
-        poserChampAnnonce(f, "Email", ExtraireEmail(brut));
-
-    QString t = preparerAnnonce(brut);
-    const QStringList lignes = t.split(kMarqueurLigneAnnonce);
-
     for (qsizetype i = 0; i < lignes.size(); ++i) {
         const QString L = lignes[i].trimmed() + QLatin1Char(' ');
         const QString suivante = i + 1 < lignes.size() ? lignes[i + 1].trimmed() : QString();
@@ -217,7 +212,12 @@ bool AnalyserAnnonce(FicheAO& f, const ContexteAnalyse& ctx)
         if (champVideAnnonce(f, "DateCreation") && EstDate(L))
             poserDateCreation(f, L.trimmed(), ctx.aujourdhui);
     }
+}
 
+// The skills, contract, diploma, hours and level of study that the offer's words name. The
+// text keeps "BAC+5" written as one word for what follows.
+void lireTermesAnnonce(FicheAO& f, QString& t, const ContexteAnalyse& ctx)
+{
     if (champVideAnnonce(f, "Competences") && !ctx.termesCompetences.isEmpty()) {
         QString competences;
         const QStringList mots = NormaliserTermes(t.left(800)).split(QLatin1Char(' '), Qt::SkipEmptyParts);
@@ -251,6 +251,12 @@ bool AnalyserAnnonce(FicheAO& f, const ContexteAnalyse& ctx)
                                                {u"MI TEMPS", u"Mi-temps"}}));
     if (champVideAnnonce(f, "NiveauEtude"))
         poserChampAnnonce(f, "NiveauEtude", derniereRegleAnnonce(t, {{u"BAC+5", u"5"}, {u"BAC+2", u"2"}, {u"BAC+3", u"3"}}));
+}
+
+// The date, the field's defaults, the diploma and the domain; a place or a company too long
+// for its column is cut or dropped.
+void completerAnnonce(FicheAO& f, const QString& t, const QString& brut, const ContexteAnalyse& ctx)
+{
     if (champVideAnnonce(f, "DateCreation")) {
         const qsizetype p = t.indexOf(QStringLiteral(" LE "));
         if (p >= 0) {
@@ -292,6 +298,12 @@ bool AnalyserAnnonce(FicheAO& f, const ContexteAnalyse& ctx)
         poserChampAnnonce(f, "Tarif", QStringLiteral("0"));
     if (f[QStringLiteral("Lieu")].size() > 20)
         poserChampAnnonce(f, "Lieu", premierMotAnnonce(f[QStringLiteral("Lieu")]));
+}
+
+// The company from the e-mail or the phrases that name it, the contact from the e-mail, and
+// the reference after " REF"; the undetermined company when nothing names one.
+void completerSocieteAnnonce(FicheAO& f, const QString& t, const ContexteAnalyse& ctx)
+{
     if (champVideAnnonce(f, "RaisonSociale") || f[QStringLiteral("RaisonSociale")] == Indetermine)
         poserChampAnnonce(f, "RaisonSociale", SocieteDepuisEmail(f[QStringLiteral("Email")]));
     if (champVideAnnonce(f, "NomContact") && !champVideAnnonce(f, "Email")) {
@@ -333,7 +345,11 @@ bool AnalyserAnnonce(FicheAO& f, const ContexteAnalyse& ctx)
     }
     if (champVideAnnonce(f, "RaisonSociale"))
         poserChampAnnonce(f, "RaisonSociale", Indetermine);
+}
 
+// The title without the marks of a job board, and the languages the offer names.
+void nettoyerFonctionAnnonce(FicheAO& f, const QString& t)
+{
     QString titre = f[QStringLiteral("Fonction")];
     titre.remove(QStringLiteral("RC "));
     titre.remove(QStringLiteral("H/F"));
@@ -343,6 +359,26 @@ bool AnalyserAnnonce(FicheAO& f, const ContexteAnalyse& ctx)
     titre.replace(QStringLiteral(" d "), QStringLiteral(" d'"));
     titre.remove(QStringLiteral("Rc"));
     poserChampAnnonce(f, "Fonction", titre.trimmed());
+}
+
+}
+
+bool AnalyserAnnonce(FicheAO& f, const ContexteAnalyse& ctx)
+{
+    const QString brut = f[QStringLiteral("TexteOriginal")];
+    if (brut.size() < 5)
+        return false;
+    if (champVideAnnonce(f, "Email"))
+        poserChampAnnonce(f, "Email", ExtraireEmail(brut));
+
+    QString t = preparerAnnonce(brut);
+    const QStringList lignes = t.split(kMarqueurLigneAnnonce);
+
+    lireLignesAnnonce(f, lignes, ctx);
+    lireTermesAnnonce(f, t, ctx);
+    completerAnnonce(f, t, brut, ctx);
+    completerSocieteAnnonce(f, t, ctx);
+    nettoyerFonctionAnnonce(f, t);
     return true;
 }
 

@@ -1,0 +1,200 @@
+#pragma once
+#include <QElapsedTimer>
+#include <QHash>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QVarLengthArray>
+#include <deque>
+#include <sqlite3.h>
+
+#include "database/BaseFileHealth.h"
+#include "database/Database.h"
+
+// What a connection and its record sets share, private to the files that implement
+// `Database` and `Recordset` (opening, statements, reading rows, writing rows, values):
+// the connection's caches of prepared statements, a record set's rows read so far, and the
+// conversions of values to and from both engines.
+namespace orv {
+
+// How a value read from a column is handed to callers, so that both engines give the same
+// kinds: dates as QDateTime, yes/no as bool.
+enum class ReadKind : unsigned char { Plain, Date, YesNo, Expression };
+
+constexpr int kPreparedCacheSize = 48;
+// Rows of a SQLite result kept for moving back; a larger result is read as a stream, and a
+// move back runs the statement again (as the first engine's record sets showed the rows
+// as they are now).
+constexpr int kKeptRows = 256;
+constexpr qint64 kServerIdleCheckMs = 30000;
+
+// One value of a row read from SQLite, kept in the row's byte buffer until asked for: a
+// record set that reads many rows and a few fields pays only for those fields.
+struct Cell {
+    union {
+        qint64 i;
+        double d;
+        struct {
+            qint32 offset;
+            qint32 length;
+        } span;
+    };
+    unsigned char type;  // SQLITE_INTEGER, SQLITE_FLOAT, SQLITE_TEXT, SQLITE_BLOB, SQLITE_NULL
+};
+
+struct StoredRow {
+    QVarLengthArray<Cell, 16> cells;  // SQLite rows
+    QByteArray bytes;                 // texts (UTF-8) and blobs of the cells
+    QList<QVariant> values;           // MySQL rows, and rows written back by Update
+};
+
+struct ConnectionData {
+    Engine engine = Engine::SQLite;
+    StatementForm form = StatementForm::Access;
+    SqliteTarget sqlite;
+    MySqlTarget mysql;
+    QString name;
+    QSqlDatabase db;
+    sqlite3* handle = nullptr;  // the SQLite connection under Qt's
+    bool opened = false;
+    bool broken = false;        // the server dropped the link: the next opening makes a new one
+    bool opening = false;       // an opening that fails is judged by whoever opens (OuvrirBase)
+    DbError error;
+    qint64 lastInsertId = 0;
+    int rowsAffected = 0;
+    QHash<QString, QSqlQuery> prepared;           // MySQL statements run again and again
+    // MySQL record-set statements with values, prepared once and run again for each look-up.
+    // A record set takes its statement out while it reads and puts it back when done, so two
+    // sets open on one text never share one.
+    QHash<QString, QSqlQuery> preparedReads;
+    QHash<QString, sqlite3_stmt*> sqlitePrepared;  // the same on SQLite
+    QHash<QString, sqlite3_stmt*> sqliteReads;     // and preparedReads on SQLite
+    QList<RecordsetData*> recordsets;
+    QStringList tables;
+    bool tablesKnown = false;
+    QHash<QString, QStringList> tableColumns;  // folded table name -> its columns
+    QElapsedTimer lastUse;
+
+    ~ConnectionData() { close(); }
+    void close();
+    void clearPrepared();
+    void clearReads()
+    {
+        preparedReads.clear();
+        for (sqlite3_stmt* st : std::as_const(sqliteReads))
+            sqlite3_finalize(st);
+        sqliteReads.clear();
+    }
+    void setError(const DbError& e) { error = e; }
+    void setError(const QSqlError& e) { noteError(mapSqlError(engine, e)); }
+    void noteError(const DbError& e)
+    {
+        error = e;
+        if (engine == Engine::SQLite && !opening && reportsCorruption(e.nativeCode.toInt()))
+            sqliteReportedCorruption(handle);
+        // Server gone away, lost connection, or a link that cannot be used again.
+        if (engine == Engine::MySQL
+            && (e.nativeCode == QLatin1String("2006") || e.nativeCode == QLatin1String("2013")
+                || e.nativeCode == QLatin1String("2055")))
+            broken = true;
+    }
+    void setSqliteError() { error = sqliteError(handle); }
+    void touch() { lastUse.start(); }
+    static DbError sqliteError(sqlite3* h)
+    {
+        const int code = sqlite3_extended_errcode(h);
+        const DbError e = mapSqliteError(code, QString::fromUtf8(sqlite3_errmsg(h)));
+        if (reportsCorruption(code))
+            sqliteReportedCorruption(h);
+        return e;
+    }
+    // A statement that finds the file's pages broken: the file is checked, and never written
+    // again when it is damaged.
+    static bool reportsCorruption(int code)
+    {
+        return (code & 0xff) == SQLITE_CORRUPT || (code & 0xff) == SQLITE_NOTADB;
+    }
+};
+
+struct RecordsetData {
+    std::shared_ptr<ConnectionData> conn;
+    QSqlQuery query;               // MySQL
+    QString readKey;               // key of `query` or `stmt` in the connection's cache of reads
+    sqlite3_stmt* stmt = nullptr;  // SQLite
+    QVariantList bound;            // values the SQLite statement reads while it steps
+    bool active = false;           // the statement may still give rows
+    bool open = false;
+    int options = Dynaset;
+    QString engineSql;
+    QStringList names;
+    QList<ReadKind> kinds;
+    QList<QMetaType> nullTypes;    // SQLite: the kind of a null of each column
+    QList<QMetaType> fieldTypes;   // MySQL: the server's type of each column
+    // Rows read so far; rows[i] is row (base + i). Forward-only sets drop passed rows.
+    std::deque<StoredRow> rows;
+    int base = 0;
+    bool streaming = false;  // a large SQLite result: only rows from the current one are kept
+    int pos = 0;             // current row number; == total at the end
+    bool bof = false;        // before the first row (MovePrevious past it)
+    bool afterDelete = false;
+    bool noMatch = false;
+    DbError error;
+    qint64 lastInsertId = 0;
+
+    // Writes.
+    enum Mode { None, Adding, Editing } mode = None;
+    QList<QVariant> editValues;
+    QList<bool> changed;
+    bool tableChecked = false;
+    QString table;           // empty when the set is not updatable
+    int keyField = -1;       // index of "Num" when the table has that key
+
+    ~RecordsetData();
+    void finishStatement();  // SQLite: the statement back to its connection, or finalized
+    void detach()
+    {
+        finishStatement();
+        bound.clear();
+        releaseQuery();
+        open = false;
+    }
+    // MySQL: the statement back to its connection for the next look-up. `renew` leaves an empty
+    // query in its place; a record set being destroyed needs none, and may be a static one
+    // destroyed after the SQL drivers are gone, when no query can be made.
+    void releaseQuery(bool renew = true);
+    bool fetchOne();
+    bool restart();             // runs the statement again from its first row
+    bool seek(int target);      // makes row `target` readable (restarting when passed)
+    int countRows();
+    void dropPassedRows();  // forward-only sets keep no row behind the current one
+    QVariant cellValue(int rowIndex, int column) const;
+    QList<QVariant> rowValues(int rowIndex) const;
+    int fetchedEnd() const { return base + int(rows.size()); }
+    bool atEnd() const { return pos >= fetchedEnd() && !active; }
+    // A row to read or change: not before the first, not after the last, not just deleted.
+    bool hasCurrentRow() const { return !(bof || afterDelete || atEnd() || pos < base); }
+    void setError(int number, const QString& text = {})
+    {
+        error = DbError::make(number, text.isEmpty() ? dbErrorText(number) : text);
+        if (conn)
+            conn->error = error;
+    }
+};
+
+namespace dbimpl {
+
+// A text in the form SQLite's date functions write ("yyyy-MM-dd HH:mm:ss").
+bool looksLikeSqliteDate(const QString& s);
+// A value made ready for binding on `engine`.
+QVariant boundValue(const QVariant& v, Engine engine);
+// A value read from a column, handed out in the same kind by both engines.
+QVariant readValue(QVariant v, ReadKind kind);
+// How each column of a SQLite statement is handed out, from its declared type.
+void sqliteKinds(sqlite3_stmt* stmt, QList<ReadKind>* kinds, QList<QMetaType>* nullTypes);
+QList<ReadKind> mysqlKinds(const QSqlRecord& rec);
+// Binds the values (made ready by boundValue) to a SQLite statement. The values must
+// outlive the statement's steps: texts and blobs are not copied.
+int bindSqlite(sqlite3_stmt* stmt, const QVariantList& values);
+
+}
+
+}
