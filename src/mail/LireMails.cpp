@@ -72,7 +72,7 @@ bool lancer(platform::AsyncJob* job, const QString& pasAjoute, const QString& pa
         signalerEchec(pasLance, job->resultErrorText());
         return false;
     }
-    if (!job->wait(pomper)) {
+    if (!job->wait(pomperLecture)) {
         // A refused certificate is named beside the general message: the server did answer.
         const QString erreur = job->resultErrorText();
         signalerEchec(platform::isCertificateRefusal(erreur) ? echec + kCrLf + erreur : echec, erreur);
