@@ -161,6 +161,103 @@ QString ListeCandidats::colonneChoisie() const
     return c->name;
 }
 
+namespace {
+
+// The query that counts the candidates of each group of the chosen sort, empty when the sort
+// by column has no column.
+QString requeteGroupes(int tri, const QString& colonne)
+{
+    switch (tri) {
+    case 0:
+        return colonne.isEmpty() ? QString()
+                                 : QStringLiteral("Select distinct(") + colonne
+                                       + QStringLiteral(") as tri,count(*) as Nb from CV  group by ") + colonne
+                                       + QStringLiteral(" order by 1");
+    case 1:
+        return QStringLiteral("Select distinct(StatutCV) as tri,count(*) as Nb from CV  group by StatutCV order by 1");
+    case 2:
+        return QStringLiteral("Select distinct(Secteur1) as tri,count(*) as Nb from CV group by Secteur1 order by 1");
+    case 3:
+        return QStringLiteral("Select distinct(left(CP,2)) as tri,count(*) as Nb from CV group by left(CP,2) order by 1");
+    case 4:
+        return QStringLiteral("Select distinct(year(DateIntegration)) as tri,count(*) as Nb from CV group by year(DateIntegration) order by 1");
+    }
+    return {};
+}
+
+struct LigneGroupe {
+    QString valeur;
+    bool nulle;
+    int nb;
+};
+
+QList<LigneGroupe> lireGroupes(Database& db, const QString& sql)
+{
+    debug(QStringLiteral("sqlQuery"), sql);
+    QList<LigneGroupe> lignes;
+    Recordset rs = db.openRecordset(sql, {}, ReadOnly);
+    if (rs.isOpen()) {
+        for (; !rs.Eof(); rs.MoveNext())
+            lignes.append({rs.text(QStringLiteral("tri")), rs.isNull(QStringLiteral("tri")),
+                           rs.toInt(QStringLiteral("Nb"))});
+        rs.Close();
+    } else {
+        JournaliserErreur(QStringLiteral("Initliste CV"), rs.error().number, rs.error().description);
+    }
+    return lignes;
+}
+
+QString libelleGroupe(const EtatListeCV& e, const QString& colonne, const QString& valeur)
+{
+    QString label;
+    switch (e.TriCV) {
+    case 0:
+        if (colonne.compare(QStringLiteral("Fonction"), Qt::CaseInsensitive) == 0)
+            label = NormaliserIntitule(valeur).value_or(valeur);
+        else
+            label = valeur;
+        break;
+    case 3:
+        label = QStringLiteral("Département ") + valeur;
+        break;
+    case 4:
+        label = QStringLiteral("Intégration en ") + valeur;
+        break;
+    default:
+        label = valeur;
+    }
+    if (label.isEmpty())
+        label = NC;
+    else if (label == QLatin1String("0"))
+        label = e.Tri0 + QStringLiteral(" : 0");
+    return label;
+}
+
+// The filter's conditions rewritten for the query of the chosen sort.
+void reglesFiltre(EtatListeCV& e)
+{
+    if (e.Filtre.isEmpty())
+        return;
+    const bool ouvert = !e.GroupeOuvert.isEmpty();
+    switch (e.TriCV) {
+    case 1:
+        regleW(e.Filtre);
+        regleA(e.Filtre);
+        break;
+    case 2:
+    case 3:
+    case 4:
+        regleW(e.Filtre);
+        if (!ouvert)
+            regleQ(e.Filtre);
+        break;
+    default:
+        regleP(e.Filtre);
+    }
+}
+
+}
+
 void ListeCandidats::InitListeCV()
 {
     EtatListeCV& e = e_;
@@ -171,7 +268,6 @@ void ListeCandidats::InitListeCV()
     arbre_.setVisible(false);
     arbre_.clear();
     e.SelectionCV.clear();
-    int seuil = 100;
     e.affListeTerme = 1;
     e.RechercheCV.replace(QLatin1Char('\''), QLatin1Char('?'));
     e.affListeTerme = 0;
@@ -209,230 +305,18 @@ void ListeCandidats::InitListeCV()
         }
     }
 
-    if (!depuisCache) {
-        // 4. Preparation.
-        arbre_.setVisible(false);
-        arbre_.clear();
-        e.GroupesResumes.clear();
-        const bool filtre = !(e.RechercheCV.isEmpty() && e.Filtre.isEmpty());
-        e.ToutAfficher = filtre ? QStringLiteral("Tout afficher") : QStringLiteral("Candidats");
-        e.ToutAfficherSouligne = filtre;
-        int posMenu = e.MenuStatut.size() <= 1 ? 0 : 99;
-        debug(QStringLiteral("Set BD = OuvrirBase"));
-        // 5. Group level.
-        if (!filtre) {
-            QString groupe;
-            switch (e.TriCV) {
-            case 0:
-                groupe = colonne.isEmpty() ? QString()
-                                           : QStringLiteral("Select distinct(") + colonne
-                                                 + QStringLiteral(") as tri,count(*) as Nb from CV  group by ") + colonne
-                                                 + QStringLiteral(" order by 1");
-                break;
-            case 1:
-                groupe = QStringLiteral("Select distinct(StatutCV) as tri,count(*) as Nb from CV  group by StatutCV order by 1");
-                break;
-            case 2:
-                groupe = QStringLiteral("Select distinct(Secteur1) as tri,count(*) as Nb from CV group by Secteur1 order by 1");
-                break;
-            case 3:
-                groupe = QStringLiteral("Select distinct(left(CP,2)) as tri,count(*) as Nb from CV group by left(CP,2) order by 1");
-                break;
-            case 4:
-                groupe = QStringLiteral("Select distinct(year(DateIntegration)) as tri,count(*) as Nb from CV group by year(DateIntegration) order by 1");
-                break;
-            }
-            if (!groupe.isEmpty() && db) {
-                debug(QStringLiteral("sqlQuery"), groupe);
-                struct Ligne {
-                    QString valeur;
-                    bool nulle;
-                    int nb;
-                };
-                QList<Ligne> lignes;
-                Recordset rs = db.openRecordset(groupe, {}, ReadOnly);
-                if (rs.isOpen()) {
-                    for (; !rs.Eof(); rs.MoveNext())
-                        lignes.append({rs.text(QStringLiteral("tri")), rs.isNull(QStringLiteral("tri")),
-                                       rs.toInt(QStringLiteral("Nb"))});
-                    rs.Close();
-                } else {
-                    JournaliserErreur(QStringLiteral("Initliste CV"), rs.error().number, rs.error().description);
-                }
-                if (!lignes.isEmpty())
-                    seuil = 1000 / static_cast<int>(lignes.size());
-                QStringList resumes;
-                // Empty and missing values make one group: they share their label.
-                bool videResume = false;
-                int nbVide = 0;
-                for (const Ligne& l : lignes)
-                    if (l.valeur.isEmpty())
-                        nbVide += l.nb;
-                for (const Ligne& l : lignes) {
-                    QString label;
-                    switch (e.TriCV) {
-                    case 0:
-                        if (colonne.compare(QStringLiteral("Fonction"), Qt::CaseInsensitive) == 0)
-                            label = NormaliserIntitule(l.valeur).value_or(l.valeur);
-                        else
-                            label = l.valeur;
-                        break;
-                    case 3:
-                        label = QStringLiteral("Département ") + l.valeur;
-                        break;
-                    case 4:
-                        label = QStringLiteral("Intégration en ") + l.valeur;
-                        break;
-                    default:
-                        label = l.valeur;
-                    }
-                    if (label.isEmpty())
-                        label = NC;
-                    else if (label == QLatin1String("0"))
-                        label = e.Tri0 + QStringLiteral(" : 0");
-                    const int nb = l.valeur.isEmpty() ? nbVide : l.nb;
-                    QString cle = label;
-                    if (e.TriCV == 1 && estBrouill(label)) {
-                        const QString famille = label.left(label.indexOf(QLatin1Char(' ')));
-                        if (arbre_.add(QString(), famille, famille, ImageGroupe))
-                            arbre_.setForeColor(famille, CouleurGroupe);
-                        arbre_.add(famille, label, label, ImageGroupe);
-                    } else {
-                        arbre_.add(QString(), label, label, ImageGroupe);
-                    }
-                    if (label.toUpper().contains(QStringLiteral("SALARI"))) {
-                        arbre_.setForeColor(cle, CouleurSalaries);
-                        arbre_.setImage(cle, ImageSalaries);
-                    } else {
-                        arbre_.setForeColor(cle, label == CVSupprimes ? CouleurSupprime : CouleurGroupe);
-                    }
-                    const bool resume = e.TriCV != 0 && nb > seuil
-                                        && (l.valeur.isEmpty()
-                                            || (label != e.GroupeOuvert && l.valeur != e.GroupeOuvert));
-                    if (resume) {
-                        if (l.valeur.isEmpty()) {
-                            if (!videResume) {
-                                videResume = true;
-                                resumes << filterLiteral(QString());
-                                if (arbre_.add(cle, QStringLiteral("s") + label,
-                                               QLatin1Char(' ') + QString::number(nb) + QStringLiteral(" Contacts")))
-                                    c.total += nb;
-                            }
-                        } else {
-                            // Years are numbers: compared as numbers on both engines.
-                            const bool annee = e.TriCV == 4 && nombreEnTete(l.valeur) > 0
-                                               && QString::number(nombreEnTete(l.valeur)) == l.valeur;
-                            resumes << (annee ? l.valeur : filterLiteral(l.valeur));
-                            arbre_.add(cle, QStringLiteral("s") + label,
-                                       QLatin1Char(' ') + QString::number(nb) + QStringLiteral(" Contacts"));
-                            c.total += nb;
-                        }
-                    }
-                    if (e.TriCV == 1 && posMenu < 99 && label != CVSupprimes) {
-                        if (posMenu < e.MenuStatut.size())
-                            e.MenuStatut[posMenu] = label;
-                        else
-                            e.MenuStatut.append(label);
-                        ++posMenu;
-                        if (!e.listStatutscv.isEmpty())
-                            e.listStatutscv += QStringLiteral("\r\n");
-                        e.listStatutscv += label;
-                    }
-                }
-                e.GroupesResumes = resumes.join(QLatin1Char(','));
-                c.evenementsMaj.clear();
-                // Missing values are listed unless their group is summarised.
-                c.filtreVide = !videResume;
-            }
-        }
-        debug(QStringLiteral("FinDebut"));
-    }
+    if (!depuisCache)
+        niveauGroupes(db, colonne, c);
 
     if (sql.isEmpty()) {
-        // 6.
-        debug(QStringLiteral("SuiteCat"));
-        if (e.GroupesResumes.isEmpty())
-            e.GroupesResumes = QStringLiteral("'-1'");
-        // 7. Filter forms.
-        const bool ouvert = !e.GroupeOuvert.isEmpty();
-        if (!e.Filtre.isEmpty()) {
-            switch (e.TriCV) {
-            case 1:
-                regleW(e.Filtre);
-                regleA(e.Filtre);
-                break;
-            case 2:
-            case 3:
-            case 4:
-                regleW(e.Filtre);
-                if (!ouvert)
-                    regleQ(e.Filtre);
-                break;
-            default:
-                regleP(e.Filtre);
-            }
-        }
-        // 8. Candidate query.
-        const QString F = e.Filtre;
-        const QString L = e.GroupesResumes;
-        const bool score = e.MenuCVAffScore && !e.MotsEnGras.isEmpty()
-                           && (e.TriCV != 0 || !e.Filtre.isEmpty());
-        QString cols = Colonnes;
-        if (!colonne.isEmpty() && !cols.contains(colonne))
-            cols += QStringLiteral(", ") + colonne;
-        if (score)
-            cols += QStringLiteral(", left(ContenuCV,400) as ContenuCV");
-        const QString sel = QStringLiteral("Select ") + cols;
-        // Candidates whose grouping value is missing sort with the empty value: listed unless
-        // that group is summarised.
-        auto exclus = [&](const QString& expr) {
-            QString t = QStringLiteral("(") + expr + QStringLiteral(" not in (") + L + QStringLiteral(")");
-            if (c.filtreVide)
-                t += QStringLiteral(" or ") + expr + QStringLiteral(" is null");
-            return t + QLatin1Char(')');
-        };
-        const QString G = e.GroupeOuvert;
-        switch (e.TriCV) {
-        case 1:
-            sql = sel + QStringLiteral(" from CV where ") + exclus(QStringLiteral("StatutCV")) + QLatin1Char(' ') + F
-                  + QStringLiteral(" order by StatutCV,Nom");
-            break;
-        case 2:
-            sql = ouvert ? sel + QStringLiteral(" from CV where Secteur1 = ") + filterLiteral(G) + QStringLiteral("  ") + F
-                               + QStringLiteral(" order by Secteur1 asc,Nom")
-                         : sel + QStringLiteral(" from CV where ") + exclus(QStringLiteral("Secteur1")) + QStringLiteral("  ")
-                               + F + QStringLiteral(" order by Secteur1 asc,Nom");
-            break;
-        case 3:
-            sql = ouvert ? sel + QStringLiteral(" from CV where left(CP,2) = ")
-                               + filterLiteral(QString(G).remove(QStringLiteral("Département "))) + QStringLiteral("  ")
-                               + F + QStringLiteral(" order by CP asc, Nom")
-                         : sel + QStringLiteral(" from CV where ") + exclus(QStringLiteral("left(CP,2)"))
-                               + QStringLiteral("  ") + F + QStringLiteral(" order by CP asc, nom");
-            break;
-        case 4:
-            sql = ouvert ? sel + QStringLiteral(" from CV where year(DateIntegration) = ")
-                               + QString::number(nombreEnTete(QString(G).remove(QStringLiteral("Intégration en "))))
-                               + QStringLiteral("  ")
-                               + F + QStringLiteral(" order by DateIntegration desc,Nom")
-                         : sel + QStringLiteral(" from CV where ") + exclus(QStringLiteral("year(DateIntegration)"))
-                               + QLatin1Char(' ') + F + QStringLiteral(" order by DateIntegration desc,Nom");
-            break;
-        default:
-            sql = sel + QStringLiteral(" from CV  ") + F + QStringLiteral(" order by ")
-                  + (colonne.isEmpty() ? QStringLiteral("Nom") : colonne + QStringLiteral(" asc, Nom"));
-        }
-        if (e.TriCV != 1 && pos(sql, QStringLiteral("and")) >= 2 && !sql.contains(QStringLiteral("where"))) {
-            AfficherMessage(QStringLiteral("Erreur dans le filtre"), 0);
+        const std::optional<QString> requete = requeteCandidats(colonne, c);
+        if (!requete) {
             fin(db);
             return;
         }
-        debug(e.TriCV == 1 ? QStringLiteral("sqlQuery-1") : QStringLiteral("sqlQuery-2"), sql);
-        debug(QStringLiteral("FinSuiteCat"));
-        c.score = score;
+        sql = *requete;
     }
 
-    // 11. Candidate rows.
     Recordset rs;
     if (db)
         rs = db.openRecordset(sql, {}, ReadOnly);
@@ -444,8 +328,175 @@ void ListeCandidats::InitListeCV()
         return;
     }
     lignesCandidats(rs, c);
+    apresLignes(rs, c);
+    racinesSpeciales();
+    fin(db);
+}
 
-    // 12. After the rows.
+void ListeCandidats::niveauGroupes(Database& db, const QString& colonne, Construction& c)
+{
+    EtatListeCV& e = e_;
+    arbre_.setVisible(false);
+    arbre_.clear();
+    e.GroupesResumes.clear();
+    const bool filtre = !(e.RechercheCV.isEmpty() && e.Filtre.isEmpty());
+    e.ToutAfficher = filtre ? QStringLiteral("Tout afficher") : QStringLiteral("Candidats");
+    e.ToutAfficherSouligne = filtre;
+    debug(QStringLiteral("Set BD = OuvrirBase"));
+    if (!filtre) {
+        const QString groupe = requeteGroupes(e.TriCV, colonne);
+        if (!groupe.isEmpty() && db)
+            noeudsGroupes(db, groupe, colonne, c);
+    }
+    debug(QStringLiteral("FinDebut"));
+}
+
+void ListeCandidats::noeudsGroupes(Database& db, const QString& sql, const QString& colonne, Construction& c)
+{
+    EtatListeCV& e = e_;
+    const QList<LigneGroupe> lignes = lireGroupes(db, sql);
+    int posMenu = e.MenuStatut.size() <= 1 ? 0 : 99;
+    const int seuil = lignes.isEmpty() ? 100 : 1000 / static_cast<int>(lignes.size());
+    QStringList resumes;
+    // Empty and missing values make one group: they share their label.
+    bool videResume = false;
+    int nbVide = 0;
+    for (const LigneGroupe& l : lignes)
+        if (l.valeur.isEmpty())
+            nbVide += l.nb;
+    for (const LigneGroupe& l : lignes) {
+        const QString label = libelleGroupe(e, colonne, l.valeur);
+        const int nb = l.valeur.isEmpty() ? nbVide : l.nb;
+        const QString cle = label;
+        noeudGroupe(label);
+        const bool resume = e.TriCV != 0 && nb > seuil
+                            && (l.valeur.isEmpty() || (label != e.GroupeOuvert && l.valeur != e.GroupeOuvert));
+        if (resume) {
+            if (l.valeur.isEmpty()) {
+                if (!videResume) {
+                    videResume = true;
+                    resumes << filterLiteral(QString());
+                    if (arbre_.add(cle, QStringLiteral("s") + label,
+                                   QLatin1Char(' ') + QString::number(nb) + QStringLiteral(" Contacts")))
+                        c.total += nb;
+                }
+            } else {
+                // Years are numbers: compared as numbers on both engines.
+                const bool annee = e.TriCV == 4 && nombreEnTete(l.valeur) > 0
+                                   && QString::number(nombreEnTete(l.valeur)) == l.valeur;
+                resumes << (annee ? l.valeur : filterLiteral(l.valeur));
+                arbre_.add(cle, QStringLiteral("s") + label,
+                           QLatin1Char(' ') + QString::number(nb) + QStringLiteral(" Contacts"));
+                c.total += nb;
+            }
+        }
+        if (e.TriCV == 1 && posMenu < 99 && label != CVSupprimes) {
+            if (posMenu < e.MenuStatut.size())
+                e.MenuStatut[posMenu] = label;
+            else
+                e.MenuStatut.append(label);
+            ++posMenu;
+            if (!e.listStatutscv.isEmpty())
+                e.listStatutscv += QStringLiteral("\r\n");
+            e.listStatutscv += label;
+        }
+    }
+    e.GroupesResumes = resumes.join(QLatin1Char(','));
+    c.evenementsMaj.clear();
+    // Missing values are listed unless their group is summarised.
+    c.filtreVide = !videResume;
+}
+
+void ListeCandidats::noeudGroupe(const QString& label)
+{
+    const EtatListeCV& e = e_;
+    const QString& cle = label;
+    if (e.TriCV == 1 && estBrouill(label)) {
+        const QString famille = label.left(label.indexOf(QLatin1Char(' ')));
+        if (arbre_.add(QString(), famille, famille, ImageGroupe))
+            arbre_.setForeColor(famille, CouleurGroupe);
+        arbre_.add(famille, label, label, ImageGroupe);
+    } else {
+        arbre_.add(QString(), label, label, ImageGroupe);
+    }
+    if (label.toUpper().contains(QStringLiteral("SALARI"))) {
+        arbre_.setForeColor(cle, CouleurSalaries);
+        arbre_.setImage(cle, ImageSalaries);
+    } else {
+        arbre_.setForeColor(cle, label == CVSupprimes ? CouleurSupprime : CouleurGroupe);
+    }
+}
+
+std::optional<QString> ListeCandidats::requeteCandidats(const QString& colonne, Construction& c)
+{
+    EtatListeCV& e = e_;
+    debug(QStringLiteral("SuiteCat"));
+    if (e.GroupesResumes.isEmpty())
+        e.GroupesResumes = QStringLiteral("'-1'");
+    const bool ouvert = !e.GroupeOuvert.isEmpty();
+    reglesFiltre(e);
+    const QString F = e.Filtre;
+    const QString L = e.GroupesResumes;
+    const bool score = e.MenuCVAffScore && !e.MotsEnGras.isEmpty() && (e.TriCV != 0 || !e.Filtre.isEmpty());
+    QString cols = Colonnes;
+    if (!colonne.isEmpty() && !cols.contains(colonne))
+        cols += QStringLiteral(", ") + colonne;
+    if (score)
+        cols += QStringLiteral(", left(ContenuCV,400) as ContenuCV");
+    const QString sel = QStringLiteral("Select ") + cols;
+    // Candidates whose grouping value is missing sort with the empty value: listed unless
+    // that group is summarised.
+    auto exclus = [&](const QString& expr) {
+        QString t = QStringLiteral("(") + expr + QStringLiteral(" not in (") + L + QStringLiteral(")");
+        if (c.filtreVide)
+            t += QStringLiteral(" or ") + expr + QStringLiteral(" is null");
+        return t + QLatin1Char(')');
+    };
+    const QString G = e.GroupeOuvert;
+    QString sql;
+    switch (e.TriCV) {
+    case 1:
+        sql = sel + QStringLiteral(" from CV where ") + exclus(QStringLiteral("StatutCV")) + QLatin1Char(' ') + F
+              + QStringLiteral(" order by StatutCV,Nom");
+        break;
+    case 2:
+        sql = ouvert ? sel + QStringLiteral(" from CV where Secteur1 = ") + filterLiteral(G) + QStringLiteral("  ") + F
+                           + QStringLiteral(" order by Secteur1 asc,Nom")
+                     : sel + QStringLiteral(" from CV where ") + exclus(QStringLiteral("Secteur1")) + QStringLiteral("  ")
+                           + F + QStringLiteral(" order by Secteur1 asc,Nom");
+        break;
+    case 3:
+        sql = ouvert ? sel + QStringLiteral(" from CV where left(CP,2) = ")
+                           + filterLiteral(QString(G).remove(QStringLiteral("Département "))) + QStringLiteral("  ")
+                           + F + QStringLiteral(" order by CP asc, Nom")
+                     : sel + QStringLiteral(" from CV where ") + exclus(QStringLiteral("left(CP,2)"))
+                           + QStringLiteral("  ") + F + QStringLiteral(" order by CP asc, nom");
+        break;
+    case 4:
+        sql = ouvert ? sel + QStringLiteral(" from CV where year(DateIntegration) = ")
+                           + QString::number(nombreEnTete(QString(G).remove(QStringLiteral("Intégration en "))))
+                           + QStringLiteral("  ")
+                           + F + QStringLiteral(" order by DateIntegration desc,Nom")
+                     : sel + QStringLiteral(" from CV where ") + exclus(QStringLiteral("year(DateIntegration)"))
+                           + QLatin1Char(' ') + F + QStringLiteral(" order by DateIntegration desc,Nom");
+        break;
+    default:
+        sql = sel + QStringLiteral(" from CV  ") + F + QStringLiteral(" order by ")
+              + (colonne.isEmpty() ? QStringLiteral("Nom") : colonne + QStringLiteral(" asc, Nom"));
+    }
+    if (e.TriCV != 1 && pos(sql, QStringLiteral("and")) >= 2 && !sql.contains(QStringLiteral("where"))) {
+        AfficherMessage(QStringLiteral("Erreur dans le filtre"), 0);
+        return std::nullopt;
+    }
+    debug(e.TriCV == 1 ? QStringLiteral("sqlQuery-1") : QStringLiteral("sqlQuery-2"), sql);
+    debug(QStringLiteral("FinSuiteCat"));
+    c.score = score;
+    return sql;
+}
+
+void ListeCandidats::apresLignes(Recordset& rs, const Construction& c)
+{
+    EtatListeCV& e = e_;
     if (!e.Filtre.isEmpty()) {
         e.CouleurPageSuivante = GrisPageSuivante;
         // The label counts what the list holds: deleted candidates only when it shows them.
@@ -468,8 +519,6 @@ void ListeCandidats::InitListeCV()
             ecrireCache();
         e.NbContacts = QString::number(c.total) + QStringLiteral(" CV");
     }
-    racinesSpeciales();
-    fin(db);
 }
 
 void ListeCandidats::lignesCandidats(Recordset& rs, Construction& c)

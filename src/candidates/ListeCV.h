@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 #include "database/Database.h"
 #include "shared/FormCVFields.h"
@@ -107,7 +108,15 @@ private:
     struct Construction;
     void lireCache(const QString& chemin);
     void ecrireCache();
+    // The group nodes of an unfiltered list, with the groups too large to list summarised.
+    void niveauGroupes(Database& db, const QString& colonne, Construction& c);
+    void noeudsGroupes(Database& db, const QString& sql, const QString& colonne, Construction& c);
+    void noeudGroupe(const QString& label);
+    // The query of the candidate rows, none when the filter cannot make one.
+    std::optional<QString> requeteCandidats(const QString& colonne, Construction& c);
     void lignesCandidats(Recordset& rs, Construction& c);
+    // Counts, expanded groups and the cache once the rows are in.
+    void apresLignes(Recordset& rs, const Construction& c);
     void racinesSpeciales();
     void fin(Database& db);
     // Removes a node with its children, keeping the popup texts with their nodes.
