@@ -521,6 +521,41 @@ void ListeCandidats::apresLignes(Recordset& rs, const Construction& c)
     }
 }
 
+namespace {
+
+// How well a CV's first 400 characters match the words in bold: lower is better, 500 for
+// each word missing, a repeated word counted down.
+qint64 scoreMots(const QString& contenu, const QStringList& mots)
+{
+    const QString t = QLatin1Char(' ') + NormaliserTermes(contenu.left(400), false) + QLatin1Char(' ');
+    qint64 s = 0;
+    for (const QString& w : mots) {
+        const QString m = QLatin1Char(' ') + w + QLatin1Char(' ');
+        const qsizetype p = t.indexOf(m) + 1;
+        if (p == 0)
+            s += 500;
+        else if ((QLatin1Char(' ') + t.mid(1).mid(p + 2) + QLatin1Char(' ')).contains(m))
+            s -= 100;
+        else
+            s += p;
+    }
+    return s;
+}
+
+// The popup text of a candidate node.
+QString infosCandidat(const Recordset& rs)
+{
+    return rs.text(QStringLiteral("Prenom")) + QLatin1Char(' ') + rs.text(QStringLiteral("Nom")) + QLatin1Char(';')
+           + rs.text(QStringLiteral("Fonction")) + QLatin1Char(';') + LibelleRegion(rs.text(QStringLiteral("CP")), QString())
+           + QLatin1Char(';') + texteValeur(rs, QStringLiteral("DateIntegration")) + QLatin1Char(';')
+           + texteValeur(rs, QStringLiteral("DateModification")) + QLatin1Char(';') + rs.text(QStringLiteral("NiveauBac"))
+           + QLatin1Char(';') + rs.text(QStringLiteral("NbExp")) + QStringLiteral(";Prétentions : ")
+           + rs.text(QStringLiteral("Pretentions")) + QStringLiteral(" Ke\r\nDisponibilite : ")
+           + rs.text(QStringLiteral("Disponibilite")) + QLatin1Char(';') + rs.text(QStringLiteral("NumSoc"));
+}
+
+}
+
 void ListeCandidats::lignesCandidats(Recordset& rs, Construction& c)
 {
     EtatListeCV& e = e_;
@@ -529,70 +564,12 @@ void ListeCandidats::lignesCandidats(Recordset& rs, Construction& c)
     const bool fonction = e.TriCV == 0 && colonne.compare(QStringLiteral("Fonction"), Qt::CaseInsensitive) == 0;
     const bool obsolescence = e.MenuCVAffObsolescence && !e.Filtre.isEmpty();
     c.motsScore = e.MotsEnGras.split(QLatin1Char(' '));
-    if (e.MenuShineMAJCV) {
-        if (Database db = base_()) {
-            const QString sql =
-                QStringLiteral("Select NumSoc, Detail from Evenements where DateCreationEvt >= #")
-                + DateSQL(shortDateText(c.aujourdhui.addDays(-5)))
-                + QStringLiteral("# and (Detail like '*Mise à jour candidat*' Or Detail like '*Mise à jour disponible, CV*' "
-                                 "or Detail like '*Mise à jour du CV à partir de*' or Detail like '*MAJ CV vérifié*')");
-            Recordset ev = db.openRecordset(sql, {}, ReadOnly);
-            for (; ev.isOpen() && !ev.Eof(); ev.MoveNext()) {
-                const qint64 soc = ev.toLong(QStringLiteral("NumSoc"));
-                if (!c.evenementsMaj.contains(soc))
-                    c.evenementsMaj.insert(soc, ev.text(QStringLiteral("Detail")));
-            }
-        }
-    }
-    const QDate jour = c.aujourdhui;
+    if (e.MenuShineMAJCV)
+        lireEvenementsMaj(c);
     for (; !rs.Eof(); rs.MoveNext()) {
-        QString g;
-        switch (e.TriCV) {
-        case 0:
-            if (fonction) {
-                const QString f = rs.text(QStringLiteral("Fonction"));
-                g = NormaliserIntitule(f).value_or(f);
-            } else if (!colonne.isEmpty()) {
-                g = texteValeur(rs, colonne);
-            }
-            break;
-        case 1:
-            g = rs.text(QStringLiteral("StatutCV"));
-            break;
-        case 2:
-            g = rs.text(QStringLiteral("Secteur1"));
-            break;
-        case 3:
-            g = QStringLiteral("Département ") + rs.text(QStringLiteral("CP")).left(2);
-            break;
-        case 4: {
-            const QDateTime d = rs.toDateTime(QStringLiteral("DateIntegration"));
-            if (e.Filtre.isEmpty())
-                g = QStringLiteral("Intégration en ") + (d.isValid() ? QString::number(d.date().year()) : QString());
-            else
-                g = QStringLiteral("Intégrés le ") + (d.isValid() ? generalDateText(d) : QString());
-            break;
-        }
-        }
-        if (g.isEmpty())
-            g = NC;
-        else if (g == QLatin1String("0"))
-            g = e.Tri0 + QStringLiteral(" : 0");
+        const QString g = groupeDeLigne(rs, colonne, fonction);
         if (g != c.precedent) {
-            QString nouveau;
-            if (e.TriCV == 1 && g.startsWith(QStringLiteral("Brouill")) && g.contains(QLatin1Char(' '))) {
-                const QString f = g.left(g.indexOf(QLatin1Char(' ')));
-                if (arbre_.add(QString(), f, f, ImageGroupe))
-                    arbre_.setForeColor(f, CouleurGroupe);
-                if (arbre_.add(f, g, g, ImageGroupe))
-                    nouveau = g;
-            } else if (arbre_.add(QString(), g, g, ImageGroupe)) {
-                nouveau = g;
-            }
-            if (!nouveau.isEmpty()) {
-                arbre_.setForeColor(nouveau, CouleurGroupe);
-                arbre_.setExpanded(nouveau, true);
-            }
+            ouvrirGroupe(g);
             c.precedent = g;
         }
         const QString num = rs.text(QStringLiteral("Num"));
@@ -615,70 +592,130 @@ void ListeCandidats::lignesCandidats(Recordset& rs, Construction& c)
         } else {
             ++c.total;
         }
-        if (obsolescence) {
-            const QDateTime m = rs.toDateTime(QStringLiteral("DateModification"));
-            if (m.isValid()) {
-                const QDate d = m.date();
-                if (d < jour.addDays(-90))
-                    arbre_.setForeColor(cle, couleurRGB(64, 64, 64));
-                if (d < jour.addDays(-360))
-                    arbre_.setForeColor(cle, couleurRGB(128, 128, 128));
-                if (d < jour.addDays(-720))
-                    arbre_.setForeColor(cle, couleurRGB(160, 160, 160));
-                if (d < jour.addDays(-1500))
-                    arbre_.setForeColor(cle, couleurRGB(224, 224, 224));
-            }
-        }
-        const QDateTime integ = rs.toDateTime(QStringLiteral("DateIntegration"));
-        if (integ.isValid() && integ.date() > jour.addDays(-3))
-            arbre_.setBold(cle, true);
-        if (!c.evenementsMaj.isEmpty()) {
-            const auto it = c.evenementsMaj.constFind(rs.toLong(QStringLiteral("NumSoc")));
-            if (it != c.evenementsMaj.constEnd()) {
-                arbre_.setBold(cle, true);
-                const QString& d = *it;
-                if (d.contains(QStringLiteral("Mise à jour disponible, CV")))
-                    arbre_.setForeColor(cle, CouleurMajDisponible);
-                if (d.contains(QStringLiteral("Mise à jour candidat")))
-                    arbre_.setForeColor(cle, CouleurMajCandidat);
-                if (d.contains(QStringLiteral("Mise à jour du CV à partir de")) || d.contains(QStringLiteral("MAJ CV vérifié")))
-                    arbre_.setForeColor(cle, CouleurMajCV);
-            }
-        }
-        if (c.score) {
-            const QString t = QLatin1Char(' ') + NormaliserTermes(rs.text(QStringLiteral("ContenuCV")).left(400), false)
-                              + QLatin1Char(' ');
-            qint64 s = 0;
-            for (const QString& w : c.motsScore) {
-                const QString m = QLatin1Char(' ') + w + QLatin1Char(' ');
-                const qsizetype p = t.indexOf(m) + 1;
-                if (p == 0)
-                    s += 500;
-                else if ((QLatin1Char(' ') + t.mid(1).mid(p + 2) + QLatin1Char(' ')).contains(m))
-                    s -= 100;
-                else
-                    s += p;
-            }
-            if (s < 500)
-                arbre_.setImage(cle, ImageScore500);
-            if (s < 150)
-                arbre_.setImage(cle, ImageScore150);
-        }
+        marquerCandidat(rs, cle, c, obsolescence);
         const int index = arbre_.indexOf(cle);
-        if (index >= 0 && index < NbInfosCandidats) {
-            e.InfosCandidats[index] =
-                rs.text(QStringLiteral("Prenom")) + QLatin1Char(' ') + rs.text(QStringLiteral("Nom")) + QLatin1Char(';')
-                + rs.text(QStringLiteral("Fonction")) + QLatin1Char(';') + LibelleRegion(rs.text(QStringLiteral("CP")), QString())
-                + QLatin1Char(';') + texteValeur(rs, QStringLiteral("DateIntegration")) + QLatin1Char(';')
-                + texteValeur(rs, QStringLiteral("DateModification")) + QLatin1Char(';') + rs.text(QStringLiteral("NiveauBac"))
-                + QLatin1Char(';') + rs.text(QStringLiteral("NbExp")) + QStringLiteral(";Prétentions : ")
-                + rs.text(QStringLiteral("Pretentions")) + QStringLiteral(" Ke\r\nDisponibilite : ")
-                + rs.text(QStringLiteral("Disponibilite")) + QLatin1Char(';') + rs.text(QStringLiteral("NumSoc"));
-        }
+        if (index >= 0 && index < NbInfosCandidats)
+            e.InfosCandidats[index] = infosCandidat(rs);
     }
     yieldNow(yield_);
     debug(QStringLiteral("FinSuiteCat2"));
     debug(QStringLiteral("sortie"));
+}
+
+void ListeCandidats::lireEvenementsMaj(Construction& c)
+{
+    Database db = base_();
+    if (!db)
+        return;
+    const QString sql =
+        QStringLiteral("Select NumSoc, Detail from Evenements where DateCreationEvt >= #")
+        + DateSQL(shortDateText(c.aujourdhui.addDays(-5)))
+        + QStringLiteral("# and (Detail like '*Mise à jour candidat*' Or Detail like '*Mise à jour disponible, CV*' "
+                         "or Detail like '*Mise à jour du CV à partir de*' or Detail like '*MAJ CV vérifié*')");
+    Recordset ev = db.openRecordset(sql, {}, ReadOnly);
+    for (; ev.isOpen() && !ev.Eof(); ev.MoveNext()) {
+        const qint64 soc = ev.toLong(QStringLiteral("NumSoc"));
+        if (!c.evenementsMaj.contains(soc))
+            c.evenementsMaj.insert(soc, ev.text(QStringLiteral("Detail")));
+    }
+}
+
+QString ListeCandidats::groupeDeLigne(const Recordset& rs, const QString& colonne, bool fonction) const
+{
+    const EtatListeCV& e = e_;
+    QString g;
+    switch (e.TriCV) {
+    case 0:
+        if (fonction) {
+            const QString f = rs.text(QStringLiteral("Fonction"));
+            g = NormaliserIntitule(f).value_or(f);
+        } else if (!colonne.isEmpty()) {
+            g = texteValeur(rs, colonne);
+        }
+        break;
+    case 1:
+        g = rs.text(QStringLiteral("StatutCV"));
+        break;
+    case 2:
+        g = rs.text(QStringLiteral("Secteur1"));
+        break;
+    case 3:
+        g = QStringLiteral("Département ") + rs.text(QStringLiteral("CP")).left(2);
+        break;
+    case 4: {
+        const QDateTime d = rs.toDateTime(QStringLiteral("DateIntegration"));
+        if (e.Filtre.isEmpty())
+            g = QStringLiteral("Intégration en ") + (d.isValid() ? QString::number(d.date().year()) : QString());
+        else
+            g = QStringLiteral("Intégrés le ") + (d.isValid() ? generalDateText(d) : QString());
+        break;
+    }
+    }
+    if (g.isEmpty())
+        g = NC;
+    else if (g == QLatin1String("0"))
+        g = e.Tri0 + QStringLiteral(" : 0");
+    return g;
+}
+
+void ListeCandidats::ouvrirGroupe(const QString& g)
+{
+    QString nouveau;
+    if (e_.TriCV == 1 && g.startsWith(QStringLiteral("Brouill")) && g.contains(QLatin1Char(' '))) {
+        const QString f = g.left(g.indexOf(QLatin1Char(' ')));
+        if (arbre_.add(QString(), f, f, ImageGroupe))
+            arbre_.setForeColor(f, CouleurGroupe);
+        if (arbre_.add(f, g, g, ImageGroupe))
+            nouveau = g;
+    } else if (arbre_.add(QString(), g, g, ImageGroupe)) {
+        nouveau = g;
+    }
+    if (!nouveau.isEmpty()) {
+        arbre_.setForeColor(nouveau, CouleurGroupe);
+        arbre_.setExpanded(nouveau, true);
+    }
+}
+
+void ListeCandidats::marquerCandidat(const Recordset& rs, const QString& cle, const Construction& c, bool obsolescence)
+{
+    const QDate jour = c.aujourdhui;
+    if (obsolescence) {
+        const QDateTime m = rs.toDateTime(QStringLiteral("DateModification"));
+        if (m.isValid()) {
+            const QDate d = m.date();
+            if (d < jour.addDays(-90))
+                arbre_.setForeColor(cle, couleurRGB(64, 64, 64));
+            if (d < jour.addDays(-360))
+                arbre_.setForeColor(cle, couleurRGB(128, 128, 128));
+            if (d < jour.addDays(-720))
+                arbre_.setForeColor(cle, couleurRGB(160, 160, 160));
+            if (d < jour.addDays(-1500))
+                arbre_.setForeColor(cle, couleurRGB(224, 224, 224));
+        }
+    }
+    const QDateTime integ = rs.toDateTime(QStringLiteral("DateIntegration"));
+    if (integ.isValid() && integ.date() > jour.addDays(-3))
+        arbre_.setBold(cle, true);
+    if (!c.evenementsMaj.isEmpty()) {
+        const auto it = c.evenementsMaj.constFind(rs.toLong(QStringLiteral("NumSoc")));
+        if (it != c.evenementsMaj.constEnd()) {
+            arbre_.setBold(cle, true);
+            const QString& d = *it;
+            if (d.contains(QStringLiteral("Mise à jour disponible, CV")))
+                arbre_.setForeColor(cle, CouleurMajDisponible);
+            if (d.contains(QStringLiteral("Mise à jour candidat")))
+                arbre_.setForeColor(cle, CouleurMajCandidat);
+            if (d.contains(QStringLiteral("Mise à jour du CV à partir de")) || d.contains(QStringLiteral("MAJ CV vérifié")))
+                arbre_.setForeColor(cle, CouleurMajCV);
+        }
+    }
+    if (c.score) {
+        const qint64 s = scoreMots(rs.text(QStringLiteral("ContenuCV")), c.motsScore);
+        if (s < 500)
+            arbre_.setImage(cle, ImageScore500);
+        if (s < 150)
+            arbre_.setImage(cle, ImageScore150);
+    }
 }
 
 void ListeCandidats::racinesSpeciales()

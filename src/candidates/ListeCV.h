@@ -115,6 +115,12 @@ private:
     // The query of the candidate rows, none when the filter cannot make one.
     std::optional<QString> requeteCandidats(const QString& colonne, Construction& c);
     void lignesCandidats(Recordset& rs, Construction& c);
+    // The first recent update event of each company, for the candidates shown in bold.
+    void lireEvenementsMaj(Construction& c);
+    QString groupeDeLigne(const Recordset& rs, const QString& colonne, bool fonction) const;
+    void ouvrirGroupe(const QString& g);
+    // Colours, bold and score picture of a candidate node.
+    void marquerCandidat(const Recordset& rs, const QString& cle, const Construction& c, bool obsolescence);
     // Counts, expanded groups and the cache once the rows are in.
     void apresLignes(Recordset& rs, const Construction& c);
     void racinesSpeciales();
