@@ -2,6 +2,8 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
+#include <vector>
 
 #include "database/Database.h"
 #include "shell/NomsFenetres.h"
@@ -146,6 +148,12 @@ private:
     bool clausesCriteres();  // false: a short search went straight to the closing step
     void criteresComplementaires();
     Suite phaseMotsCles(Database& db);
+    void retirerExclusions(QString& t);
+    void retirerPhrase(QString& t);
+    // The CVs of the index for one word or for every word; a result when the phase ends there.
+    std::optional<Suite> numerosDUnMot(Database& db, const QString& w, std::vector<qint64>& numeros);
+    std::optional<Suite> numerosDesMots(Database& db, const QStringList& mots, std::vector<qint64>& numeros);
+    Suite clauseNumeros(const std::vector<qint64>& numeros);
     void motsClesMySql(QString t);
     void run(Database& db);
     bool accepte(const QString& contenu, const QString& dispo, const QDate& voulue) const;

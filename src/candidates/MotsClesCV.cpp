@@ -127,6 +127,37 @@ QString sqlListe(const QString& liste)
     return liste.trimmed().replace(QLatin1Char(' '), QLatin1Char(','));
 }
 
+// The expression holding OU, tested row by row; empty without OU.
+QString expressionOu(const QString& t)
+{
+    QString x = t.toUpper();
+    x.replace(QLatin1Char('('), QLatin1String(" ( "));
+    x.replace(QLatin1Char(')'), QLatin1String(" ) "));
+    x = blancs(blancs(x));
+    x.replace(QLatin1String(" OR "), QLatin1String(" OU "));
+    x.replace(QLatin1String(" AND "), QLatin1String(" "));
+    x.replace(QLatin1String(" ET "), QLatin1String(" "));
+    return x.contains(QLatin1String(" OU ")) ? x : QString();
+}
+
+// The words looked up in the index: normal forms, a repeated word once, linking words and
+// brackets kept as they come.
+QStringList motsIndex(const QString& t)
+{
+    QString n = NormaliserTermes(t, false);
+    if (n.contains(QLatin1Char(' '))) {
+        QStringList gardes;
+        for (const QString& w : n.split(QLatin1Char(' '))) {
+            const QString u = w.toUpper();
+            const bool signe = motDeLiaison(w) || u == QLatin1String("(") || u == QLatin1String(")");
+            if (signe || !gardes.contains(w))
+                gardes << w;
+        }
+        n = gardes.join(QLatin1Char(' ')).trimmed();
+    }
+    return n.isEmpty() ? QStringList() : n.split(QLatin1Char(' '));
+}
+
 }
 
 // K1 to K14: the keyword clause, the exclusions, the quoted phrase and the expression.
@@ -140,66 +171,18 @@ RechercheCV::Suite RechercheCV::phaseMotsCles(Database& db)
     Phrase.clear();
     ExpressionOU.clear();
 
-    // Words beginning with "-" are excluded; a quoted phrase after "-" too.
-    if (t.contains(QLatin1Char('-'))) {
-        const QStringList mots = t.split(QLatin1Char(' '));
-        QString reste;
-        for (int i = 0; i < mots.size(); ++i) {
-            const QString& m = mots[i];
-            if (!m.startsWith(QLatin1Char('-'))) {
-                reste += m + QLatin1Char(' ');
-                continue;
-            }
-            const qsizetype q1 = m.indexOf(QLatin1Char('"')), q2 = m.lastIndexOf(QLatin1Char('"'));
-            if (q1 < 0) {
-                Exclusions += m.mid(1) + QLatin1Char(' ');
-            } else if (q1 != q2) {
-                Exclusions += m.mid(1).remove(QLatin1Char('"')) + QLatin1Char(' ');
-            } else {
-                Exclusions += m.mid(1) + QLatin1Char(' ');
-                int j = i + 1;
-                for (; j < mots.size(); ++j) {
-                    Exclusions += mots[j] + QLatin1Char(' ');
-                    if (mots[j].contains(QLatin1Char('"')))
-                        break;
-                }
-                if (j >= mots.size())
-                    echouer(QStringLiteral("Guillemet fermant manquant : ") + criteres.Competences);
-                i = j;
-            }
-        }
-        t = reste;
-        debug(QStringLiteral("Filtre-ConstRes1"), FiltreRecherche);
-        Exclusions = Exclusions.trimmed().toUpper();
-    }
-
+    if (t.contains(QLatin1Char('-')))
+        retirerExclusions(t);
     // The first quoted phrase is tested on the CV text (embedded base only).
-    if (!mysql_) {
-        const QStringList parts = t.split(QLatin1Char('"'));
-        if (parts.size() == 3 || parts.size() == 5 || parts.size() == 7) {
-            Phrase = parts[1].toUpper();
-            t.replace(QLatin1Char('"') + parts[1] + QLatin1Char('"'), QString(), Qt::CaseInsensitive);
-            t = blancs(t);
-            Phrase.replace(QLatin1Char('\''), QChar(0x2019));
-        }
-    }
+    if (!mysql_)
+        retirerPhrase(t);
 
     if (mysql_)
         motsClesMySql(t);
     else if (t.isEmpty())
         ClauseMots.clear();
 
-    // The expression holding OU, tested row by row.
-    {
-        QString x = t.toUpper();
-        x.replace(QLatin1Char('('), QLatin1String(" ( "));
-        x.replace(QLatin1Char(')'), QLatin1String(" ) "));
-        x = blancs(blancs(x));
-        x.replace(QLatin1String(" OR "), QLatin1String(" OU "));
-        x.replace(QLatin1String(" AND "), QLatin1String(" "));
-        x.replace(QLatin1String(" ET "), QLatin1String(" "));
-        ExpressionOU = x.contains(QLatin1String(" OU ")) ? x : QString();
-    }
+    ExpressionOU = expressionOu(t);
     ecran.MotsEnGras = NormaliserTermes(t, false);
     if (mysql_)
         return Suite::Run;
@@ -215,7 +198,6 @@ RechercheCV::Suite RechercheCV::phaseMotsCles(Database& db)
         return Suite::Run;
     }
 
-    // Index search.
     setPrecTexte(t);
     // The CVs found, ascending, each once.
     std::vector<qint64> numeros;
@@ -224,82 +206,13 @@ RechercheCV::Suite RechercheCV::phaseMotsCles(Database& db)
     if (!db)
         echouer(QStringLiteral("Base de données inaccessible"));
 
-    QString n = NormaliserTermes(t, false);
-    if (n.contains(QLatin1Char(' '))) {
-        QStringList gardes;
-        for (const QString& w : n.split(QLatin1Char(' '))) {
-            const QString u = w.toUpper();
-            const bool signe = motDeLiaison(w) || u == QLatin1String("(") || u == QLatin1String(")");
-            if (signe || !gardes.contains(w))
-                gardes << w;
-        }
-        n = gardes.join(QLatin1Char(' ')).trimmed();
-    }
-    const QStringList mots = n.isEmpty() ? QStringList() : n.split(QLatin1Char(' '));
-
+    const QStringList mots = motsIndex(t);
     if (mots.size() == 1) {
-        const QString& w = mots.first();
-        Recordset rs = db.openRecordset(QStringLiteral("select NumCV from Lexique where Mot = ?"), {w}, ReadOnly);
-        if (!rs.isOpen())
-            echouer(db.lastError().description);
-        const int lignes = rs.RecordCount();
-        if (lignes > 240) {
-            // Too frequent for the index: the typed text on the CV content.
-            rs.Close();
-            ClauseMots = QStringLiteral(" and (ContenuCV like ")
-                         + filterLiteral(QLatin1Char('*') + criteres.Competences + QLatin1Char('*'))
-                         + QStringLiteral(") ");
-            debug(QStringLiteral("Filtre2-1"), ClauseMots);
-            return Suite::Run;
-        }
-        std::vector<qint64> nums;
-        qsizetype longueur = 0;
-        for (rs.MoveFirst(); !rs.Eof() && longueur < 60000; rs.MoveNext()) {
-            const QString numCV = rs.text(0);
-            longueur += numCV.size() + 1;
-            lireNumeros(numCV, nums);
-        }
-        rs.Close();
-        debug(QStringLiteral("PrecTexte-rpatro"), PrecTexte());
-        // A short single keyword also finds candidates by the start of their names.
-        const QString p = PrecTexte();
-        if (p.size() > 3 && !p.contains(QLatin1Char(' ')) && !p.contains(QLatin1Char('\''))
-            && longueurListe(nums) < 70) {
-            const QString motif = p + QLatin1Char('*');
-            Recordset noms = db.openRecordset(
-                QStringLiteral("Select distinct Num from CV where Nom like ? or Prenom like ?"), {motif, motif},
-                ReadOnly);
-            if (!noms.isOpen())
-                echouer(db.lastError().description);
-            for (noms.MoveFirst(); !noms.Eof(); noms.MoveNext())
-                nums.push_back(noms.toLong(QStringLiteral("Num")));
-        }
-        // The pages walk the list in number order: each match once.
-        trierUniques(nums);
-        numeros = std::move(nums);
+        if (const std::optional<Suite> suite = numerosDUnMot(db, mots.first(), numeros))
+            return *suite;
     } else if (mots.size() >= 2) {
-        // The numbers of each word, then those common to every word (in number order).
-        std::vector<std::shared_ptr<const LexiqueList>> listes;
-        if (!readLexiqueLists(db, mots, listes))
-            echouer(db.lastError().description);
-        qsizetype distincts = 0;
-        for (const auto& l : listes)
-            if (l->present)
-                ++distincts;
-        const qsizetype trouves = qMax<qsizetype>(distincts, 1);
-        if (trouves < mots.size()) {
-            NbCorrespondances = 0;
-            FiltreRecherche = QStringLiteral(" where Num = -1 ");
-            debug(QStringLiteral("Filtre-PoidsMot"), FiltreRecherche);
-            return Suite::Fermer;
-        }
-        const qint64 dernier = qint64(valeurTexte(Dernier()));
-        std::vector<const std::vector<qint64>*> parMot;
-        for (const auto& l : listes)
-            parMot.push_back(&l->numbers);
-        numeros = communsATous(std::move(parMot));
-        numeros.erase(std::remove_if(numeros.begin(), numeros.end(), [&](qint64 x) { return x <= dernier; }),
-                      numeros.end());
+        if (const std::optional<Suite> suite = numerosDesMots(db, mots, numeros))
+            return *suite;
     }
 
     if (numeros.empty()) {
@@ -310,10 +223,130 @@ RechercheCV::Suite RechercheCV::phaseMotsCles(Database& db)
         ClauseMots = QStringLiteral(" and Num in (-1) ");
         return Suite::Run;
     }
+    return clauseNumeros(numeros);
+}
 
-    // The numbers joined by ",", written once: the keyword clause holds them all, a keyword-only
-    // first page the head of them. The index list text (each number after a blank) is one
-    // character longer.
+// Words beginning with "-" are excluded; a quoted phrase after "-" too.
+void RechercheCV::retirerExclusions(QString& t)
+{
+    const QStringList mots = t.split(QLatin1Char(' '));
+    QString reste;
+    for (int i = 0; i < mots.size(); ++i) {
+        const QString& m = mots[i];
+        if (!m.startsWith(QLatin1Char('-'))) {
+            reste += m + QLatin1Char(' ');
+            continue;
+        }
+        const qsizetype q1 = m.indexOf(QLatin1Char('"')), q2 = m.lastIndexOf(QLatin1Char('"'));
+        if (q1 < 0) {
+            Exclusions += m.mid(1) + QLatin1Char(' ');
+        } else if (q1 != q2) {
+            Exclusions += m.mid(1).remove(QLatin1Char('"')) + QLatin1Char(' ');
+        } else {
+            Exclusions += m.mid(1) + QLatin1Char(' ');
+            int j = i + 1;
+            for (; j < mots.size(); ++j) {
+                Exclusions += mots[j] + QLatin1Char(' ');
+                if (mots[j].contains(QLatin1Char('"')))
+                    break;
+            }
+            if (j >= mots.size())
+                echouer(QStringLiteral("Guillemet fermant manquant : ") + criteres.Competences);
+            i = j;
+        }
+    }
+    t = reste;
+    debug(QStringLiteral("Filtre-ConstRes1"), FiltreRecherche);
+    Exclusions = Exclusions.trimmed().toUpper();
+}
+
+void RechercheCV::retirerPhrase(QString& t)
+{
+    const QStringList parts = t.split(QLatin1Char('"'));
+    if (parts.size() == 3 || parts.size() == 5 || parts.size() == 7) {
+        Phrase = parts[1].toUpper();
+        t.replace(QLatin1Char('"') + parts[1] + QLatin1Char('"'), QString(), Qt::CaseInsensitive);
+        t = blancs(t);
+        Phrase.replace(QLatin1Char('\''), QChar(0x2019));
+    }
+}
+
+std::optional<RechercheCV::Suite> RechercheCV::numerosDUnMot(Database& db, const QString& w,
+                                                             std::vector<qint64>& numeros)
+{
+    Recordset rs = db.openRecordset(QStringLiteral("select NumCV from Lexique where Mot = ?"), {w}, ReadOnly);
+    if (!rs.isOpen())
+        echouer(db.lastError().description);
+    const int lignes = rs.RecordCount();
+    if (lignes > 240) {
+        // Too frequent for the index: the typed text on the CV content.
+        rs.Close();
+        ClauseMots = QStringLiteral(" and (ContenuCV like ")
+                     + filterLiteral(QLatin1Char('*') + criteres.Competences + QLatin1Char('*'))
+                     + QStringLiteral(") ");
+        debug(QStringLiteral("Filtre2-1"), ClauseMots);
+        return Suite::Run;
+    }
+    std::vector<qint64> nums;
+    qsizetype longueur = 0;
+    for (rs.MoveFirst(); !rs.Eof() && longueur < 60000; rs.MoveNext()) {
+        const QString numCV = rs.text(0);
+        longueur += numCV.size() + 1;
+        lireNumeros(numCV, nums);
+    }
+    rs.Close();
+    debug(QStringLiteral("PrecTexte-rpatro"), PrecTexte());
+    // A short single keyword also finds candidates by the start of their names.
+    const QString p = PrecTexte();
+    if (p.size() > 3 && !p.contains(QLatin1Char(' ')) && !p.contains(QLatin1Char('\'')) && longueurListe(nums) < 70) {
+        const QString motif = p + QLatin1Char('*');
+        Recordset noms = db.openRecordset(QStringLiteral("Select distinct Num from CV where Nom like ? or Prenom like ?"),
+                                          {motif, motif}, ReadOnly);
+        if (!noms.isOpen())
+            echouer(db.lastError().description);
+        for (noms.MoveFirst(); !noms.Eof(); noms.MoveNext())
+            nums.push_back(noms.toLong(QStringLiteral("Num")));
+    }
+    // The pages walk the list in number order: each match once.
+    trierUniques(nums);
+    numeros = std::move(nums);
+    return std::nullopt;
+}
+
+// The numbers of each word, then those common to every word (in number order).
+std::optional<RechercheCV::Suite> RechercheCV::numerosDesMots(Database& db, const QStringList& mots,
+                                                              std::vector<qint64>& numeros)
+{
+    std::vector<std::shared_ptr<const LexiqueList>> listes;
+    if (!readLexiqueLists(db, mots, listes))
+        echouer(db.lastError().description);
+    qsizetype distincts = 0;
+    for (const auto& l : listes)
+        if (l->present)
+            ++distincts;
+    const qsizetype trouves = qMax<qsizetype>(distincts, 1);
+    if (trouves < mots.size()) {
+        NbCorrespondances = 0;
+        FiltreRecherche = QStringLiteral(" where Num = -1 ");
+        debug(QStringLiteral("Filtre-PoidsMot"), FiltreRecherche);
+        return Suite::Fermer;
+    }
+    const qint64 dernier = qint64(valeurTexte(Dernier()));
+    std::vector<const std::vector<qint64>*> parMot;
+    for (const auto& l : listes)
+        parMot.push_back(&l->numbers);
+    numeros = communsATous(std::move(parMot));
+    numeros.erase(std::remove_if(numeros.begin(), numeros.end(), [&](qint64 x) { return x <= dernier; }),
+                  numeros.end());
+    return std::nullopt;
+}
+
+// The numbers joined by ",", written once: the keyword clause holds them all, a keyword-only
+// first page the head of them. The index list text (each number after a blank) is one
+// character longer.
+RechercheCV::Suite RechercheCV::clauseNumeros(const std::vector<qint64>& numeros)
+{
+    EtatListeCV& ecran = *ecran_.etat;
     const bool premierePageSeule = FiltrePhase1.isEmpty() && Exclusions.isEmpty() && Phrase.isEmpty()
                                    && ValDepart() == QLatin1String("-1");
     const qsizetype limite = criteres.PageUnique ? 60000 : 250;
