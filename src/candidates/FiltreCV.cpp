@@ -380,92 +380,11 @@ bool RechercheCV::clausesCriteres()
     f.clear();
     debug(QStringLiteral("Filtre-dep"), f);
 
-    // Name: the whole search.
-    if (!c.Nom.isEmpty()) {
-        c.Nom = c.Nom.trimmed();
-        c.Nom.replace(QLatin1Char('\''), QLatin1Char('?'));
-        const QString& n = c.Nom;
-        debug(QStringLiteral("Nom"), n);
-        if (state().settingOn(keys::ModeRapide)) {
-            f = QStringLiteral(" and CV.Nom like ") + lit(n + QLatin1Char('*'));
-        } else if (n.contains(QLatin1Char(' '))) {
-            const QStringList w = n.split(QLatin1Char(' '));
-            const QString w1 = w.value(0), w2 = w.value(1);
-            f = QStringLiteral(" and (CV.Nom like ") + lit(n + QLatin1Char('*')) + QStringLiteral(" or (CV.Nom = ")
-                + lit(w1) + QStringLiteral(" and CV.Prenom = ") + lit(w2) + QStringLiteral(")  or (CV.Nom = ") + lit(w2)
-                + QStringLiteral(" and CV.Prenom = ") + lit(w1) + QStringLiteral("))");
-        } else {
-            f = QStringLiteral(" and (CV.Nom like ") + lit(n + QLatin1Char('*')) + QStringLiteral(" or CV.Prenom = ")
-                + lit(n) + QLatin1Char(')');
-        }
-        debug(QStringLiteral("Filtre-Nom"), f);
+    if (rechercheCourte())
         return false;
-    }
-    // A phone number: the company of the contact that has it.
-    if (valeurTexte(c.Competences) > 100000) {
-        bool ok = true;
-        const QString qui = IdentifierAppelant(c.Competences, &ok);
-        if (ok)
-            f = QStringLiteral(" and NumSoc in (") + nombreSql(std::floor(valeurTexte(qui))) + QLatin1Char(')');
-        debug(QStringLiteral("Filtre-Tel"), f);
-        return false;
-    }
-    // An e-mail address.
-    if (c.Competences.indexOf(QLatin1Char('@')) >= 2) {
-        f += QStringLiteral(" and NumSoc in (select NumSoc from Contacts wHere Email = ") + lit(c.Competences)
-             + QLatin1Char(')');
-        debug(QStringLiteral("Filtre-Email"), f);
-        return false;
-    }
 
-    // Follow-up events.
-    if (!c.Evenement.isEmpty() || !c.Utilisateur.isEmpty()) {
-        Database base = base_();
-        QString e;
-        debug(QStringLiteral("Filtre-Evt-0"), e);
-        if (!c.Utilisateur.isEmpty())
-            e = QStringLiteral(" and Utilisateur = ") + lit(c.Utilisateur) + QLatin1Char(' ');
-        if (!c.DateDeb.isEmpty())
-            e += QStringLiteral(" and DateEvenement >= #") + dateSql(c.DateDeb) + QStringLiteral("# ");
-        if (!c.DateFin.isEmpty() && EstDate(c.DateFin)) {
-            const QDate fin = readRegionalDateTime(c.DateFin).date();
-            if (fin.isValid())
-                e += QStringLiteral(" and DateEvenement < #")
-                     + dateSql(fin.addDays(1).toString(QStringLiteral("dd/MM/yyyy"))) + QStringLiteral("# ");
-        }
-        if (c.Evenement == QStringLiteral("Création candidat"))
-            e += QStringLiteral(" and (Detail like ") + lit(QLatin1Char('*') + c.Evenement + QLatin1Char('*'))
-                 + QStringLiteral(" or Detail like '*Intégration du profil*') ");
-        else if (c.Evenement == QLatin1String("Rendez-vous"))
-            e += QStringLiteral(" and (Detail like '*Rendez-vous*' or Detail like '*rdv*' or Detail like "
-                                "'*entretien*') and DateCreationEvt <> DateEvenement ");
-        else
-            e += QStringLiteral(" and (Detail like ") + lit(QLatin1Char('*') + c.Evenement + QLatin1Char('*'))
-                 + QStringLiteral(") ");
-        debug(QStringLiteral("Filtre-Evt-1"), e);
-        e = e.mid(4);
-        debug(QStringLiteral("Filtre-Evt-2"), e);
-        strict_ = true;
-        if (!base)
-            echouer(QStringLiteral("Base de données inaccessible"));
-        Recordset rs = base.openRecordset(QStringLiteral("Select distinct(NumSoc) from Evenements where ") + e, {},
-                                          ReadOnly);
-        if (!rs.isOpen())
-            echouer(base.lastError().description);
-        QStringList societes;
-        for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
-            societes << QString::number(rs.toLong(QStringLiteral("NumSoc")));
-        rs.Close();
-        if (!societes.isEmpty()) {
-            f = (c.Contient == 0 ? QStringLiteral(" and NumSoc in (") : QStringLiteral(" and NumSoc not in ("))
-                + societes.join(QLatin1Char(',')) + QLatin1Char(')');
-            NbCorrespondances = qint32(societes.size());
-        } else if (c.Contient == 0) {
-            f = QStringLiteral(" and NumSoc = -1 ");
-        }
-        debug(QStringLiteral("Tot"), QString::number(societes.size()));
-        debug(QStringLiteral("Filtre-Evt"), f);
-    }
+    if (!c.Evenement.isEmpty() || !c.Utilisateur.isEmpty())
+        clauseEvenements();
 
     // Sectors.
     QStringList secteurs;
@@ -496,40 +415,13 @@ bool RechercheCV::clausesCriteres()
         f += QStringLiteral(" and disponibilite <> '' ");
     debug(QStringLiteral("Filtre-Dispo"), f);
 
-    // Vacancy assignments at this moment.
-    {
-        const QString C = c.Categorie, Sc = c.Societe;
-        const QString num = c.EstNestPas == 0 ? QStringLiteral(" and Num in (") : QStringLiteral(" and Num not in (");
-        const QString soc = QStringLiteral("NumAO in (select Num from AO wheRe NumSoc = (select Num from Societes "
-                                           "wheRe RaisonSociale = ")
-                            + lit(Sc) + QStringLiteral("))");
-        if (!C.isEmpty() && !Sc.isEmpty())
-            f += num + QStringLiteral("select NumCV from CVAO wheRe Categorie = ") + lit(C) + QStringLiteral(" and ")
-                 + soc + QStringLiteral(") ");
-        else if (!C.isEmpty())
-            f += num + QStringLiteral("select NumCV from CVAO wheRe Categorie = ") + lit(C) + QStringLiteral(") ");
-        else if (!Sc.isEmpty())
-            f += num + QStringLiteral("select NumCV from CVAO wheRe ") + soc + QStringLiteral(") ");
-        if (c.EstNestPas != 0)
-            debug(QStringLiteral("Filtre-instantT"), f);
-    }
+    clauseAffectations();
 
     if (!statuts.isEmpty())
         f += QStringLiteral(" and statutCV in (") + listeLitteraux(statuts) + QLatin1Char(')');
     debug(QStringLiteral("Filtre-Statut"), f);
 
-    if (!c.Juridique[0]) {
-        f += QStringLiteral(" and (StatutJuridique <> 'Salarié' and StatutJuridique <> '') ");
-        debug(QStringLiteral("Filtre-Juri-0"), f);
-    }
-    if (!c.Juridique[1]) {
-        f += QStringLiteral(" and StatutJuridique <> 'Indépendant' ");
-        debug(QStringLiteral("Filtre-Juri-1"), f);
-    }
-    if (!c.Juridique[2]) {
-        f += QStringLiteral(" and StatutJuridique <> 'Stagiaire' ");
-        debug(QStringLiteral("Filtre-Juri-2"), f);
-    }
+    clauseJuridique();
 
     if (!c.Pays.isEmpty())
         f += QStringLiteral(" and CPays = ") + lit(c.Pays);
@@ -548,7 +440,151 @@ bool RechercheCV::clausesCriteres()
         debug(QStringLiteral("Filtre-ExpMax"), f);
     }
 
-    // Advanced conditions: only the listed columns and operators.
+    clauseAvancee();
+    return true;
+}
+
+// A name, a phone number or an e-mail address is the whole search.
+bool RechercheCV::rechercheCourte()
+{
+    CriteresCV& c = criteres;
+    QString& f = FiltreRecherche;
+    if (!c.Nom.isEmpty()) {
+        c.Nom = c.Nom.trimmed();
+        c.Nom.replace(QLatin1Char('\''), QLatin1Char('?'));
+        const QString& n = c.Nom;
+        debug(QStringLiteral("Nom"), n);
+        if (state().settingOn(keys::ModeRapide)) {
+            f = QStringLiteral(" and CV.Nom like ") + lit(n + QLatin1Char('*'));
+        } else if (n.contains(QLatin1Char(' '))) {
+            const QStringList w = n.split(QLatin1Char(' '));
+            const QString w1 = w.value(0), w2 = w.value(1);
+            f = QStringLiteral(" and (CV.Nom like ") + lit(n + QLatin1Char('*')) + QStringLiteral(" or (CV.Nom = ")
+                + lit(w1) + QStringLiteral(" and CV.Prenom = ") + lit(w2) + QStringLiteral(")  or (CV.Nom = ") + lit(w2)
+                + QStringLiteral(" and CV.Prenom = ") + lit(w1) + QStringLiteral("))");
+        } else {
+            f = QStringLiteral(" and (CV.Nom like ") + lit(n + QLatin1Char('*')) + QStringLiteral(" or CV.Prenom = ")
+                + lit(n) + QLatin1Char(')');
+        }
+        debug(QStringLiteral("Filtre-Nom"), f);
+        return true;
+    }
+    // A phone number: the company of the contact that has it.
+    if (valeurTexte(c.Competences) > 100000) {
+        bool ok = true;
+        const QString qui = IdentifierAppelant(c.Competences, &ok);
+        if (ok)
+            f = QStringLiteral(" and NumSoc in (") + nombreSql(std::floor(valeurTexte(qui))) + QLatin1Char(')');
+        debug(QStringLiteral("Filtre-Tel"), f);
+        return true;
+    }
+    // An e-mail address.
+    if (c.Competences.indexOf(QLatin1Char('@')) >= 2) {
+        f += QStringLiteral(" and NumSoc in (select NumSoc from Contacts wHere Email = ") + lit(c.Competences)
+             + QLatin1Char(')');
+        debug(QStringLiteral("Filtre-Email"), f);
+        return true;
+    }
+
+    return false;
+}
+
+// The companies with follow-up events of the chosen kind, user and dates.
+void RechercheCV::clauseEvenements()
+{
+    CriteresCV& c = criteres;
+    QString& f = FiltreRecherche;
+    Database base = base_();
+    QString e;
+    debug(QStringLiteral("Filtre-Evt-0"), e);
+    if (!c.Utilisateur.isEmpty())
+        e = QStringLiteral(" and Utilisateur = ") + lit(c.Utilisateur) + QLatin1Char(' ');
+    if (!c.DateDeb.isEmpty())
+        e += QStringLiteral(" and DateEvenement >= #") + dateSql(c.DateDeb) + QStringLiteral("# ");
+    if (!c.DateFin.isEmpty() && EstDate(c.DateFin)) {
+        const QDate fin = readRegionalDateTime(c.DateFin).date();
+        if (fin.isValid())
+            e += QStringLiteral(" and DateEvenement < #")
+                 + dateSql(fin.addDays(1).toString(QStringLiteral("dd/MM/yyyy"))) + QStringLiteral("# ");
+    }
+    if (c.Evenement == QStringLiteral("Création candidat"))
+        e += QStringLiteral(" and (Detail like ") + lit(QLatin1Char('*') + c.Evenement + QLatin1Char('*'))
+             + QStringLiteral(" or Detail like '*Intégration du profil*') ");
+    else if (c.Evenement == QLatin1String("Rendez-vous"))
+        e += QStringLiteral(" and (Detail like '*Rendez-vous*' or Detail like '*rdv*' or Detail like "
+                            "'*entretien*') and DateCreationEvt <> DateEvenement ");
+    else
+        e += QStringLiteral(" and (Detail like ") + lit(QLatin1Char('*') + c.Evenement + QLatin1Char('*'))
+             + QStringLiteral(") ");
+    debug(QStringLiteral("Filtre-Evt-1"), e);
+    e = e.mid(4);
+    debug(QStringLiteral("Filtre-Evt-2"), e);
+    strict_ = true;
+    if (!base)
+        echouer(QStringLiteral("Base de données inaccessible"));
+    Recordset rs = base.openRecordset(QStringLiteral("Select distinct(NumSoc) from Evenements where ") + e, {},
+                                      ReadOnly);
+    if (!rs.isOpen())
+        echouer(base.lastError().description);
+    QStringList societes;
+    for (rs.MoveFirst(); !rs.Eof(); rs.MoveNext())
+        societes << QString::number(rs.toLong(QStringLiteral("NumSoc")));
+    rs.Close();
+    if (!societes.isEmpty()) {
+        f = (c.Contient == 0 ? QStringLiteral(" and NumSoc in (") : QStringLiteral(" and NumSoc not in ("))
+            + societes.join(QLatin1Char(',')) + QLatin1Char(')');
+        NbCorrespondances = qint32(societes.size());
+    } else if (c.Contient == 0) {
+        f = QStringLiteral(" and NumSoc = -1 ");
+    }
+    debug(QStringLiteral("Tot"), QString::number(societes.size()));
+    debug(QStringLiteral("Filtre-Evt"), f);
+}
+
+// Vacancy assignments at this moment.
+void RechercheCV::clauseAffectations()
+{
+    const CriteresCV& c = criteres;
+    QString& f = FiltreRecherche;
+    const QString C = c.Categorie, Sc = c.Societe;
+    const QString num = c.EstNestPas == 0 ? QStringLiteral(" and Num in (") : QStringLiteral(" and Num not in (");
+    const QString soc = QStringLiteral("NumAO in (select Num from AO wheRe NumSoc = (select Num from Societes "
+                                       "wheRe RaisonSociale = ")
+                        + lit(Sc) + QStringLiteral("))");
+    if (!C.isEmpty() && !Sc.isEmpty())
+        f += num + QStringLiteral("select NumCV from CVAO wheRe Categorie = ") + lit(C) + QStringLiteral(" and ")
+             + soc + QStringLiteral(") ");
+    else if (!C.isEmpty())
+        f += num + QStringLiteral("select NumCV from CVAO wheRe Categorie = ") + lit(C) + QStringLiteral(") ");
+    else if (!Sc.isEmpty())
+        f += num + QStringLiteral("select NumCV from CVAO wheRe ") + soc + QStringLiteral(") ");
+    if (c.EstNestPas != 0)
+        debug(QStringLiteral("Filtre-instantT"), f);
+}
+
+void RechercheCV::clauseJuridique()
+{
+    const CriteresCV& c = criteres;
+    QString& f = FiltreRecherche;
+    if (!c.Juridique[0]) {
+        f += QStringLiteral(" and (StatutJuridique <> 'Salarié' and StatutJuridique <> '') ");
+        debug(QStringLiteral("Filtre-Juri-0"), f);
+    }
+    if (!c.Juridique[1]) {
+        f += QStringLiteral(" and StatutJuridique <> 'Indépendant' ");
+        debug(QStringLiteral("Filtre-Juri-1"), f);
+    }
+    if (!c.Juridique[2]) {
+        f += QStringLiteral(" and StatutJuridique <> 'Stagiaire' ");
+        debug(QStringLiteral("Filtre-Juri-2"), f);
+    }
+}
+
+// Advanced conditions: only the listed columns and operators.
+void RechercheCV::clauseAvancee()
+{
+    const CriteresCV& c = criteres;
+    QString& f = FiltreRecherche;
     const auto valide = [](const QString& champ, const QString& op) {
         return !champ.isEmpty() && !op.isEmpty() && ChampsAvances().contains(champ)
                && ConditionsAvancees().contains(op);
@@ -565,7 +601,6 @@ bool RechercheCV::clausesCriteres()
         }
     }
     debug(QStringLiteral("Filtre-ChampCond"), f);
-    return true;
 }
 
 QString RechercheCV::valeurAvancee(const QString& champ, const QString& op, const QString& valeur) const

@@ -146,6 +146,11 @@ private:
     };
     enum class Suite { Run, Fermer };
     bool clausesCriteres();  // false: a short search went straight to the closing step
+    bool rechercheCourte();
+    void clauseEvenements();
+    void clauseAffectations();
+    void clauseJuridique();
+    void clauseAvancee();
     void criteresComplementaires();
     Suite phaseMotsCles(Database& db);
     void retirerExclusions(QString& t);
