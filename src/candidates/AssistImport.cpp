@@ -72,6 +72,20 @@ QString nomSeul(const QString& chemin)
     return c.mid(c.lastIndexOf(u'/') + 1);
 }
 
+// A header standing in the last third of the text (the candidate's names) is put first.
+QString enteteEnTete(const QString& travail, const QString& nomChamp, const QString& prenomChamp)
+{
+    const QString haut = travail.toUpper();
+    const QString nom = nomChamp.toUpper();
+    const QString prenom = prenomChamp.toUpper();
+    qint64 p = 0;
+    for (const QString& cle : {nom + u' ' + prenom, prenom + u' ' + nom, prenom + u'-' + nom})
+        p += haut.indexOf(cle) + 1;
+    if (p > travail.size() / 1.5 && p < travail.size())
+        return travail.mid(p - 1) + travail.left(p - 1);
+    return travail;
+}
+
 QString dateTexte(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
 qint64 nombreSigneEnTete(const QString& texte)
@@ -481,14 +495,53 @@ QString AssistImport::AnalyseCV(const QString& texte, bool rattrapage)
 
 QString AssistImport::analyser(const QString& texte, bool rattrapage)
 {
+    if (const std::optional<QString> refus = refuserTexte(texte, rattrapage))
+        return *refus;
+    ViderChampsCV();
+    QString travail = intake::texteDeTravail(texte);
+    const bool vmail = state().fieldOn(fields::FormMessagerie::vmailTexte);
+    const QString nomficTxt = state().fieldText(fields::FormMessagerie::nomficTxt);
+    champs_[QStringLiteral("NomFichier")] = vmail ? nomSeul(nomficTxt) : NomFichierInitial;
+    const bool linkedIn = intake::estTexteLinkedIn(travail);
+    if (linkedIn)
+        travail = intake::reconstruireLinkedIn(travail);
+    const QString dateDuTexte = lireIdentite(travail);
+    champs_[QStringLiteral("DateModification")] = dateDuCV(dateDuTexte);
+    champsDuTexte(travail);
+    if (!linkedIn)
+        travail = enteteEnTete(travail, champs_.value(QStringLiteral("Nom")), champs_.value(QStringLiteral("Prenom")));
+    const QString contenu = DecouperSections(travail);
+    champs_[QStringLiteral("ContenuCV")] = contenu;
+    champs_[QStringLiteral("Fonction")] = contenu.section(u'|', 0, 0);
+    champs_[QStringLiteral("NomFichier")] =
+        vmail ? nomSeul(nomficTxt)
+              : (!CheminCV.isEmpty() && QFileInfo::exists(CheminCV) ? nomSeul(CheminCV) : QString());
+    if (champs_.value(QStringLiteral("Nom")) == u"???") {
+        champs_[QStringLiteral("Nom")] = intake::nomDepuisFichier(champs_.value(QStringLiteral("NomFichier")));
+        const QString email = champs_.value(QStringLiteral("Email"));
+        champs_[QStringLiteral("Prenom")] = email.isEmpty() ? QString() : email.section(u'@', 0, 0);
+    }
+    if (champs_.value(QStringLiteral("Prenom")) == u"???")
+        champs_[QStringLiteral("Prenom")].clear();
+    // Without a name nothing can tell the candidate apart.
+    if (champs_.value(QStringLiteral("Nom")).isEmpty()
+        && champs_.value(QStringLiteral("Prenom")).isEmpty() && !rattrapage) {
+        setLabel1(QStringLiteral("Contenu illisible"));
+        return finCommune(QString(), false);
+    }
+    completerChamps();
+    return integrer(texte, travail);
+}
+
+// A text too short, or neither a CV nor a letter, is set aside with its status.
+std::optional<QString> AssistImport::refuserTexte(const QString& texte, bool rattrapage)
+{
     const bool sansArgument = state().Commande.isEmpty();
-    // 1. Short text.
     if (!rattrapage && texte.size() <= 5) {
         mettreDeCote(QStringLiteral("Illisibles"), QStringLiteral("(ILL)"));
         JournalActivite(QStringLiteral("Ignoré, illisible (") + CheminCV + u')');
         return statut::Illisible;
     }
-    // 2-3. CV and letter tests.
     const bool estCV = EstCV(texte, CheminCV);
     const bool estLettre = EstLettreMotivation(texte, CheminCV);
     if (!commandeEstFichier() && !estCV && !estLettre && !rattrapage
@@ -499,17 +552,13 @@ QString AssistImport::analyser(const QString& texte, bool rattrapage)
             setLabel1(QStringLiteral("Ni CV ni Lettre"));
         return statut::NiCVNiLettre;
     }
-    // 4. Preparation.
-    ViderChampsCV();
-    QString travail = intake::texteDeTravail(texte);
-    const bool vmail = state().fieldOn(fields::FormMessagerie::vmailTexte);
-    const QString nomficTxt = state().fieldText(fields::FormMessagerie::nomficTxt);
-    champs_[QStringLiteral("NomFichier")] = vmail ? nomSeul(nomficTxt) : NomFichierInitial;
-    // 5. LinkedIn texts.
-    const bool linkedIn = intake::estTexteLinkedIn(travail);
-    if (linkedIn)
-        travail = intake::reconstruireLinkedIn(travail);
-    // 6. Identity record.
+    return std::nullopt;
+}
+
+// The identity fields from the text's identity record; the edit window's typed values win.
+// Gives the date the record found in the text.
+QString AssistImport::lireIdentite(const QString& travail)
+{
     state().setField(fields::FormAssistImport::NomFichier,
                      champs_.value(QStringLiteral("NomFichier")));
     const QString record = ExtraireIdentiteCV(travail);
@@ -533,14 +582,19 @@ QString AssistImport::analyser(const QString& texte, bool rattrapage)
     champs_[QStringLiteral("NbEnfants")] = fld(14);
     champs_[QStringLiteral("DateNaissance")] = fld(15);
     champs_[QStringLiteral("LieuNaissance")] = fld(16);
-    // 7. The edit window's typed values win.
     if (FormVisible(fields::FormModifCV::Window)) {
         for (const QString& b : {QStringLiteral("Nom"), QStringLiteral("Prenom"),
                                  QStringLiteral("Email"), QStringLiteral("CP")})
             champs_[b] = state().fieldText(QStringLiteral("FormModifCV.") + b);
     }
-    // 9. Date of the CV.
-    QString dateCV = fld(17);
+    return fld(17);
+}
+
+// The file's last write, except one of today older than 0.02 day: then the date the text
+// gave.
+QString AssistImport::dateDuCV(const QString& dateDuTexte) const
+{
+    QString dateCV = dateDuTexte;
     if (!CheminCV.isEmpty()) {
         const QFileInfo fi(CheminCV);
         const QDateTime ecrit = fi.exists() ? fi.lastModified() : QDateTime();
@@ -552,8 +606,12 @@ QString AssistImport::analyser(const QString& texte, bool rattrapage)
                 dateCV = ecrit.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
         }
     }
-    champs_[QStringLiteral("DateModification")] = dateCV;
-    // 10. Fixed fields.
+    return dateCV;
+}
+
+// Origin, status, sectors and education level.
+void AssistImport::champsDuTexte(const QString& travail)
+{
     champs_[QStringLiteral("DateIntegration")] = dateTexte(Clock::today());
     QString origine = QStringLiteral("Local (") + CheminCV.left(2) + u')';
     const QString site = DetecterSiteEmploi(travail);
@@ -564,48 +622,17 @@ QString AssistImport::analyser(const QString& texte, bool rattrapage)
     champs_[QStringLiteral("StatutJuridique")] =
         travail.contains(QStringLiteral("reelance")) ? QStringLiteral("Indépendant") : QString();
     champs_[QStringLiteral("Utilisateur")] = state().Utilisateur;
-    // 11. Sectors.
     const SecteursCV sect = CalculSecteurs(travail);
     champs_[QStringLiteral("Secteur1")] = sect.Secteur1;
     champs_[QStringLiteral("Secteur2")] = sect.Secteur2;
     champs_[QStringLiteral("Pourcent1")] = sect.Pourcent1;
     champs_[QStringLiteral("Pourcent2")] = sect.Pourcent2;
-    // 12. Education level.
     champs_[QStringLiteral("NiveauBac")] = QString::number(NiveauEtudes(travail));
-    // 13. Rotation: a header standing in the last third comes first.
-    if (!linkedIn) {
-        const QString haut = travail.toUpper();
-        const QString nom = champs_.value(QStringLiteral("Nom")).toUpper();
-        const QString prenom = champs_.value(QStringLiteral("Prenom")).toUpper();
-        qint64 p = 0;
-        for (const QString& cle : {nom + u' ' + prenom, prenom + u' ' + nom, prenom + u'-' + nom})
-            p += haut.indexOf(cle) + 1;
-        if (p > travail.size() / 1.5 && p < travail.size())
-            travail = travail.mid(p - 1) + travail.left(p - 1);
-    }
-    // 14. Sections.
-    const QString contenu = DecouperSections(travail);
-    champs_[QStringLiteral("ContenuCV")] = contenu;
-    champs_[QStringLiteral("Fonction")] = contenu.section(u'|', 0, 0);
-    // 15. File name.
-    champs_[QStringLiteral("NomFichier")] =
-        vmail ? nomSeul(nomficTxt)
-              : (!CheminCV.isEmpty() && QFileInfo::exists(CheminCV) ? nomSeul(CheminCV) : QString());
-    // 16. Name from the file.
-    if (champs_.value(QStringLiteral("Nom")) == u"???") {
-        champs_[QStringLiteral("Nom")] = intake::nomDepuisFichier(champs_.value(QStringLiteral("NomFichier")));
-        const QString email = champs_.value(QStringLiteral("Email"));
-        champs_[QStringLiteral("Prenom")] = email.isEmpty() ? QString() : email.section(u'@', 0, 0);
-    }
-    if (champs_.value(QStringLiteral("Prenom")) == u"???")
-        champs_[QStringLiteral("Prenom")].clear();
-    // 17. Readability stop.
-    if (champs_.value(QStringLiteral("Nom")).isEmpty()
-        && champs_.value(QStringLiteral("Prenom")).isEmpty() && !rattrapage) {
-        setLabel1(QStringLiteral("Contenu illisible"));
-        return finCommune(QString(), false);
-    }
-    // 18. Completion.
+}
+
+// The job title's default and the years of experience from the birth date.
+void AssistImport::completerChamps()
+{
     if (champs_.value(QStringLiteral("Fonction")).isEmpty())
         champs_[QStringLiteral("Fonction")] = QStringLiteral("Fonction non définie");
     int nbExp = 0;
@@ -616,7 +643,12 @@ QString AssistImport::analyser(const QString& texte, bool rattrapage)
                 - int(nombreSigneEnTete(champs_.value(QStringLiteral("NiveauBac"))));
     champs_[QStringLiteral("NbExp")] = QString::number(qMax(0, nbExp));
     champs_[QStringLiteral("CP")].remove(u' ');
-    // 19. Hand-over to the duplicate search.
+}
+
+// The duplicate search under the write lock, then the update of the one found or the
+// creation of a new candidate.
+QString AssistImport::integrer(const QString& texte, const QString& travail)
+{
     setLabel1(QStringLiteral("Verification existence"));
     processPendingEvents();
     Database db = base();

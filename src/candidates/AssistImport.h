@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <optional>
 
 #include "database/Database.h"
 
@@ -106,6 +107,12 @@ private:
     class Ecriture;
     Database base();
     QString analyser(const QString& texte, bool rattrapage);
+    std::optional<QString> refuserTexte(const QString& texte, bool rattrapage);
+    QString lireIdentite(const QString& travail);
+    QString dateDuCV(const QString& dateDuTexte) const;
+    void champsDuTexte(const QString& travail);
+    void completerChamps();
+    QString integrer(const QString& texte, const QString& travail);
     QString mettreAJour(Database& db, Ecriture& ecriture, const DoublonTrouve& d, const QString& travail);
     QString creer(Database& db, Ecriture& ecriture, const QString& texte, const QString& travail);
     bool classerDocuments(qint64 numSoc, QStringList& copies);
