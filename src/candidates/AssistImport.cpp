@@ -820,6 +820,26 @@ QDate dateLigne(const QHash<QString, QVariant>& l, const QString& nom)
 }
 }
 
+namespace {
+// Whether the CV analysed replaces the one found: newer by more than a day, much longer, of
+// the other kind (CV or letter), or not the job board's offer page; a row without a date or
+// a content is always replaced.
+bool cvPlusRecent(const DoublonTrouve& d, const QDateTime& dateCV, const QString& travail)
+{
+    const QString contenuTrouve = texteLigne(d.ligne, QStringLiteral("ContenuCV"));
+    const QDate dateTrouvee = dateLigne(d.ligne, QStringLiteral("DateModification"));
+    bool plusRecent = !dateTrouvee.isValid() || contenuTrouve.isEmpty() || !dateCV.isValid();
+    if (!plusRecent)
+        plusRecent = dateCV.date() > dateTrouvee.addDays(1)
+                     || contenuTrouve.size() < travail.size() / 2.0
+                     || EstLettreMotivation(travail, QString())
+                            != EstLettreMotivation(contenuTrouve, QString())
+                     || (contenuTrouve.contains(QStringLiteral("Offre Apec"))
+                         && !travail.contains(QStringLiteral("Offre Apec")));
+    return plusRecent;
+}
+}
+
 QString AssistImport::mettreAJour(Database& db, Ecriture& ecriture, const DoublonTrouve& d, const QString& travail)
 {
     const qint64 numSoc = texteLigne(d.ligne, QStringLiteral("NumSoc")).toLongLong();
@@ -833,7 +853,7 @@ QString AssistImport::mettreAJour(Database& db, Ecriture& ecriture, const Doublo
                             ? state().fieldInt(fields::FormCV::vCVMAJOK)
                             : state().settingInt(keys::CVMAJOK)) != 0;
 
-    // 1-2. A covering letter already recorded.
+    // A covering letter already recorded.
     const bool lettre = EstLettreMotivation(travail, QString());
     if (lettre) {
         const QVariant n = db.scalar(QStringLiteral("Select count(*) from Evenements where NumSoc = ? "
@@ -845,103 +865,22 @@ QString AssistImport::mettreAJour(Database& db, Ecriture& ecriture, const Doublo
             return finCommune(statut::LettrePresente, true);
         }
     }
-    // 3-6. Newer or not.
-    const QString contenuTrouve = texteLigne(d.ligne, QStringLiteral("ContenuCV"));
-    const QDate dateTrouvee = dateLigne(d.ligne, QStringLiteral("DateModification"));
     const QDateTime dateCV = intake::dateDeChamp(champs_.value(QStringLiteral("DateModification")));
-    bool plusRecent = !dateTrouvee.isValid() || contenuTrouve.isEmpty() || !dateCV.isValid();
-    if (!plusRecent)
-        plusRecent = dateCV.date() > dateTrouvee.addDays(1)
-                     || contenuTrouve.size() < travail.size() / 2.0
-                     || EstLettreMotivation(travail, QString())
-                            != EstLettreMotivation(contenuTrouve, QString())
-                     || (contenuTrouve.contains(QStringLiteral("Offre Apec"))
-                         && !travail.contains(QStringLiteral("Offre Apec")));
-
-    if (!plusRecent) {
-        // 24-29. Duplicate.
-        ecriture.annuler();
-        const QDate integre = dateLigne(d.ligne, QStringLiteral("DateIntegration"));
-        if (integre.isValid() && integre < Clock::today().addDays(-6))
-            mettreDeCote(QStringLiteral("Illisibles"), QStringLiteral("(DBL)"));
-        else
-            QDir().mkpath(QDir(platform::privateTempFolder()).filePath(QStringLiteral("Illisibles")));
-        const QString s = texteLigne(d.ligne, QStringLiteral("StatutCV")) == u"CV supprimés"
-                              ? statut::CVSupprime
-                              : statut::DejaPresent;
-        JournalActivite(QStringLiteral("Doublon : ") + prenom + u' ' + nom + u'(' + CheminCV + u')');
-        setLabel1(QStringLiteral("Doublon"));
-        if (state().Commande == u"Import" && FormVisible(fields::FormModifCV::Window))
-            AfficherMessage(QStringLiteral("CV déjà présent dans la base"), 0);
-        return finCommune(s, true);
-    }
+    if (!cvPlusRecent(d, dateCV, travail))
+        return doublon(ecriture, d);
 
     const QDateTime now = Clock::now();
     QString resultat;
     bool ecrit = false;  // the CV row and its event changed, and its words with them
     bool ok = true;
     if (lettre) {
-        // 7-9. A newer covering letter.
         resultat = statut::MisAJourLettre;
-        if (!vmail) {
-            QString detail = travail;
-            detail.replace(u'\'', u' ');
-            const QDateTime dateEvt = dateCV.isValid() ? dateCV : now;
-            const QVariant n = db.scalar(
-                QStringLiteral("Select count(*) from Evenements where NumSoc = ? and "
-                               "DateCreationEvt = ? and left(Detail, 100) = ?"),
-                {numSoc, dateEvt, detail.left(100)});
-            if (n.toInt() == 0)
-                ok = insererEvenement(db, numSoc, dateEvt, dateEvt, QStringLiteral("Systeme"), detail);
-            ok = ok && insererEvenement(db, numSoc, now, now, state().Utilisateur,
-                                        QStringLiteral("Ajout lettre de motivation (")
-                                            + nomSeul(CheminCV) + u')');
-        }
+        if (!vmail)
+            ok = ajouterLettre(db, numSoc, dateCV.isValid() ? dateCV : now, now, travail);
     } else {
-        // 11-14. A newer CV.
         debug(QStringLiteral("Est CV"), QString());
         if (majOk) {
-            debug(QStringLiteral("AutorisationMAJ"), QStringLiteral("1"));
-            debug(QStringLiteral("Début MAJCV"), QString::number(d.num));
-            champs_[QStringLiteral("Num")] = QString::number(d.num);
-            for (const char* c : {"DateIntegration", "StatutCV", "Mobilite"}) {
-                const QString v = texteLigne(d.ligne, QString::fromLatin1(c));
-                if (!v.isEmpty())
-                    champs_[QString::fromLatin1(c)] = v;
-            }
-            const TableSpec* cv = findTableSpec(u"CV");
-            QStringList sets;
-            QVariantList valeurs;
-            static const QStringList exclues = {QStringLiteral("ContenuCV"), QStringLiteral("Nom"),
-                                                QStringLiteral("Prenom"), QStringLiteral("Fonction"),
-                                                QStringLiteral("Utilisateur"), QStringLiteral("OrigineCV"),
-                                                QStringLiteral("DateModification")};
-            for (size_t i = 4; cv && i < cv->columns.size(); ++i) {
-                const ColumnSpec& col = cv->columns[i];
-                if (exclues.contains(col.name))
-                    continue;
-                const QString boite = champs_.value(col.name);
-                if (boite.isEmpty())
-                    continue;
-                bool ecrire = false;
-                const QVariant v = valeurColonne(col, boite, &ecrire);
-                if (!ecrire)
-                    continue;
-                sets << col.name + QStringLiteral(" = ?");
-                valeurs << v;
-            }
-            sets << QStringLiteral("ContenuCV = ?");
-            valeurs << champs_.value(QStringLiteral("ContenuCV"));
-            if (dateCV.isValid()) {
-                sets << QStringLiteral("DateModification = ?");
-                valeurs << QDateTime(dateCV.date(), QTime(0, 0));
-            }
-            valeurs << d.num;
-            ok = db.execute(QStringLiteral("Update CV set ") + sets.join(QStringLiteral(", "))
-                                + QStringLiteral(" where Num = ?"),
-                            valeurs);
-            ok = ok && insererEvenement(db, numSoc, now, now, QStringLiteral("Systeme"),
-                                        QStringLiteral("Mise à jour candidat par analyse CV"));
+            ok = reecrireCV(db, d, numSoc, dateCV, now);
             ecrit = true;
         }
         resultat = statut::MisAJourCV;
@@ -969,8 +908,105 @@ QString AssistImport::mettreAJour(Database& db, Ecriture& ecriture, const Doublo
     } else {
         champs_[QStringLiteral("Num")].clear();
     }
+    return placerMiseAJour(db, numSoc, majOk, now, resultat);
+}
 
-    // 15-22. Placing the file.
+// The CV found is as recent: nothing is written, the file is set aside when the candidate
+// came in more than six days ago.
+QString AssistImport::doublon(Ecriture& ecriture, const DoublonTrouve& d)
+{
+    const QString nom = champs_.value(QStringLiteral("Nom"));
+    const QString prenom = champs_.value(QStringLiteral("Prenom"));
+    ecriture.annuler();
+    const QDate integre = dateLigne(d.ligne, QStringLiteral("DateIntegration"));
+    if (integre.isValid() && integre < Clock::today().addDays(-6))
+        mettreDeCote(QStringLiteral("Illisibles"), QStringLiteral("(DBL)"));
+    else
+        QDir().mkpath(QDir(platform::privateTempFolder()).filePath(QStringLiteral("Illisibles")));
+    const QString s = texteLigne(d.ligne, QStringLiteral("StatutCV")) == u"CV supprimés"
+                          ? statut::CVSupprime
+                          : statut::DejaPresent;
+    JournalActivite(QStringLiteral("Doublon : ") + prenom + u' ' + nom + u'(' + CheminCV + u')');
+    setLabel1(QStringLiteral("Doublon"));
+    if (state().Commande == u"Import" && FormVisible(fields::FormModifCV::Window))
+        AfficherMessage(QStringLiteral("CV déjà présent dans la base"), 0);
+    return finCommune(s, true);
+}
+
+// A newer covering letter: its text as an event of its own date (once), and the note of its
+// arrival.
+bool AssistImport::ajouterLettre(Database& db, qint64 numSoc, const QDateTime& dateEvt, const QDateTime& now,
+                                 const QString& travail)
+{
+    bool ok = true;
+    QString detail = travail;
+    detail.replace(u'\'', u' ');
+    const QVariant n = db.scalar(
+        QStringLiteral("Select count(*) from Evenements where NumSoc = ? and "
+                       "DateCreationEvt = ? and left(Detail, 100) = ?"),
+        {numSoc, dateEvt, detail.left(100)});
+    if (n.toInt() == 0)
+        ok = insererEvenement(db, numSoc, dateEvt, dateEvt, QStringLiteral("Systeme"), detail);
+    ok = ok && insererEvenement(db, numSoc, now, now, state().Utilisateur,
+                                QStringLiteral("Ajout lettre de motivation (")
+                                    + nomSeul(CheminCV) + u')');
+    return ok;
+}
+
+// A newer CV rewrites the row found, keeping its integration date, status and mobility and
+// its names, title, user and origin.
+bool AssistImport::reecrireCV(Database& db, const DoublonTrouve& d, qint64 numSoc, const QDateTime& dateCV,
+                              const QDateTime& now)
+{
+    debug(QStringLiteral("AutorisationMAJ"), QStringLiteral("1"));
+    debug(QStringLiteral("Début MAJCV"), QString::number(d.num));
+    champs_[QStringLiteral("Num")] = QString::number(d.num);
+    for (const char* c : {"DateIntegration", "StatutCV", "Mobilite"}) {
+        const QString v = texteLigne(d.ligne, QString::fromLatin1(c));
+        if (!v.isEmpty())
+            champs_[QString::fromLatin1(c)] = v;
+    }
+    const TableSpec* cv = findTableSpec(u"CV");
+    QStringList sets;
+    QVariantList valeurs;
+    static const QStringList exclues = {QStringLiteral("ContenuCV"), QStringLiteral("Nom"),
+                                        QStringLiteral("Prenom"), QStringLiteral("Fonction"),
+                                        QStringLiteral("Utilisateur"), QStringLiteral("OrigineCV"),
+                                        QStringLiteral("DateModification")};
+    for (size_t i = 4; cv && i < cv->columns.size(); ++i) {
+        const ColumnSpec& col = cv->columns[i];
+        if (exclues.contains(col.name))
+            continue;
+        const QString boite = champs_.value(col.name);
+        if (boite.isEmpty())
+            continue;
+        bool ecrire = false;
+        const QVariant v = valeurColonne(col, boite, &ecrire);
+        if (!ecrire)
+            continue;
+        sets << col.name + QStringLiteral(" = ?");
+        valeurs << v;
+    }
+    sets << QStringLiteral("ContenuCV = ?");
+    valeurs << champs_.value(QStringLiteral("ContenuCV"));
+    if (dateCV.isValid()) {
+        sets << QStringLiteral("DateModification = ?");
+        valeurs << QDateTime(dateCV.date(), QTime(0, 0));
+    }
+    valeurs << d.num;
+    bool ok = db.execute(QStringLiteral("Update CV set ") + sets.join(QStringLiteral(", "))
+                             + QStringLiteral(" where Num = ?"),
+                         valeurs);
+    ok = ok && insererEvenement(db, numSoc, now, now, QStringLiteral("Systeme"),
+                                QStringLiteral("Mise à jour candidat par analyse CV"));
+    return ok;
+}
+
+// The file goes to the candidate's documents; without the right to update, a file placed
+// is an update the user may take.
+QString AssistImport::placerMiseAJour(Database& db, qint64 numSoc, bool majOk, const QDateTime& now,
+                                      QString resultat)
+{
     bool copieEchouee = false;
     const bool place = placerFichier(db, numSoc, copieEchouee);
     if (!majOk) {

@@ -114,6 +114,12 @@ private:
     void completerChamps();
     QString integrer(const QString& texte, const QString& travail);
     QString mettreAJour(Database& db, Ecriture& ecriture, const DoublonTrouve& d, const QString& travail);
+    QString doublon(Ecriture& ecriture, const DoublonTrouve& d);
+    bool ajouterLettre(Database& db, qint64 numSoc, const QDateTime& dateEvt, const QDateTime& now,
+                       const QString& travail);
+    bool reecrireCV(Database& db, const DoublonTrouve& d, qint64 numSoc, const QDateTime& dateCV,
+                    const QDateTime& now);
+    QString placerMiseAJour(Database& db, qint64 numSoc, bool majOk, const QDateTime& now, QString resultat);
     QString creer(Database& db, Ecriture& ecriture, const QString& texte, const QString& travail);
     bool classerDocuments(qint64 numSoc, QStringList& copies);
     QString finCommune(const QString& statut, bool candidat);
