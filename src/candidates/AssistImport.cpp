@@ -1077,6 +1077,71 @@ bool AssistImport::placerFichier(Database& db, qint64 numSoc, bool& copieEchouee
 
 // ---------------------------------------------------------------- creation
 
+namespace {
+// The CV row: every column from the second on from the box of its name.
+bool insererLigneCV(Database& db, const QHash<QString, QString>& b)
+{
+    const TableSpec* cv = findTableSpec(u"CV");
+    QStringList colonnes, marques;
+    QVariantList valeurs;
+    for (size_t i = 1; cv && i < cv->columns.size(); ++i) {
+        const ColumnSpec& col = cv->columns[i];
+        if (!b.contains(col.name))
+            continue;
+        bool ecrire = false;
+        const QVariant v = valeurColonne(col, b.value(col.name), &ecrire);
+        if (!ecrire)
+            continue;
+        colonnes << col.name;
+        marques << QStringLiteral("?");
+        valeurs << v;
+    }
+    return db.execute(QStringLiteral("Insert into CV (") + colonnes.join(u',') + QStringLiteral(") values (")
+                          + marques.join(u',') + u')',
+                      valeurs);
+}
+
+// The candidate's own company, "PARTICULIER" and the names, its site from a company's e-mail.
+bool insererSociete(Database& db, const QHash<QString, QString>& b, const QString& nom, const QString& prenom)
+{
+    const QString raison = QStringLiteral("PARTICULIER ") + NormaliserMajuscules(prenom) + u' '
+                           + NormaliserMajuscules(nom);
+    QString cp = b.value(QStringLiteral("CP")).left(7);
+    QString pays = b.value(QStringLiteral("Pays"));
+    intake::reglePays(cp, b.value(QStringLiteral("Ville")), pays);
+    const QString email = b.value(QStringLiteral("Email"));
+    const QString site = !email.isEmpty() && !SocieteDepuisEmail(email).isEmpty()
+                             ? QStringLiteral("www.") + email.section(u'@', 1)
+                             : QString();
+    const QDate today = Clock::today();
+    return db.execute(QStringLiteral(
+                          "Insert into Societes (Free1, Free2, Free3, Free4, RaisonSociale, "
+                          "Adresse1, Adresse2, Telephone, CP, Ville, Pays, Email, Fax, APE, Siret, "
+                          "MaisonMere, Proprietaire, SiteWeb, Effectif, CA, Categorie, NomContact, "
+                          "DateCreation) values ('', '', '', '', ?, ?, ?, ?, ?, ?, ?, ?, '', '', '', "
+                          "'', '', ?, 0, 0, 'CANDIDATS', ?, ?)"),
+                      {raison.left(50), b.value(QStringLiteral("Adresse1")).left(50),
+                       b.value(QStringLiteral("Adresse2")).left(50),
+                       FormaterTelephone(b.value(QStringLiteral("Telephone")), 1).left(20), cp,
+                       b.value(QStringLiteral("Ville")).left(30), pays.left(25), emailSocieteStocke(email),
+                       site.left(80), (prenom + u' ' + nom).left(50), QDateTime(today, QTime(0, 0))});
+}
+
+bool insererContact(Database& db, const QHash<QString, QString>& b, qint64 numSoc, const QString& nom,
+                    const QString& prenom)
+{
+    const QString email = b.value(QStringLiteral("Email"));
+    const bool femme = b.value(QStringLiteral("Sexe")) == u"F";
+    return db.execute(QStringLiteral("Insert into Contacts (NumSoc, Prenom, Nom, Telephone, Mobile, "
+                                     "Email, Fonction, Remarques, Titre) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+                      {numSoc, prenomStocke(prenom), nomStocke(nom), b.value(QStringLiteral("Telephone")).left(50),
+                       b.value(QStringLiteral("Mobile")), emailContactStocke(email),
+                       b.value(QStringLiteral("Fonction")).left(50),
+                       femme ? QStringLiteral("Mme;") : QString(),
+                       femme ? QStringLiteral("Mme") : QStringLiteral("M")});
+}
+}
+
 QString AssistImport::creer(Database& db, Ecriture& ecriture, const QString& texte, const QString& travail)
 {
     CVCree = true;
@@ -1085,23 +1150,7 @@ QString AssistImport::creer(Database& db, Ecriture& ecriture, const QString& tex
     debug(QStringLiteral("Nouveau CV"), QString());
     const QString nom = champs_.value(QStringLiteral("Nom"));
     const QString prenom = champs_.value(QStringLiteral("Prenom"));
-
-    // The CV row: every column from the second on from the box of its name.
-    QHash<QString, QString> b = champs_;
-    if (SourceChoisie == SourceDossier)
-        b[QStringLiteral("StatutCV")] = intake::statutDepuisDossier(CheminCV);
-    if (b.value(QStringLiteral("NomFichier")) == u"Orvelle.log")
-        b[QStringLiteral("NomFichier")] = QStringLiteral("Internet");
-    if (SourceChoisie == SourceFichiers || SourceChoisie == SourceDossier)
-        b[QStringLiteral("OrigineCV")] = QStringLiteral("Local");
-    else if (SourceChoisie == SourceOutlook || SourceChoisie == SourceEmailContinu)
-        b[QStringLiteral("OrigineCV")] = QStringLiteral("E-mail ") + DetecterSiteEmploi(texte);
-    else if (SourceChoisie == SourceSaisieManuelle)
-        b[QStringLiteral("OrigineCV")] = QStringLiteral("Copier/coller");
-    if (state().settingInt(keys::ServicepourCV) == 1 && !state().MonService.isEmpty())
-        b[QStringLiteral("Utilisateur")] = state().MonService;
-    else
-        b[QStringLiteral("Utilisateur")] = state().Utilisateur;
+    const QHash<QString, QString> b = boitesCreation(texte);
 
     auto echec = [&](const QString& ligne) {
         const DbError e = db.lastError();
@@ -1120,25 +1169,8 @@ QString AssistImport::creer(Database& db, Ecriture& ecriture, const QString& tex
         return finCommune(QString(), false);
     };
 
-    const TableSpec* cv = findTableSpec(u"CV");
-    QStringList colonnes, marques;
-    QVariantList valeurs;
-    for (size_t i = 1; cv && i < cv->columns.size(); ++i) {
-        const ColumnSpec& col = cv->columns[i];
-        if (!b.contains(col.name))
-            continue;
-        bool ecrire = false;
-        const QVariant v = valeurColonne(col, b.value(col.name), &ecrire);
-        if (!ecrire)
-            continue;
-        colonnes << col.name;
-        marques << QStringLiteral("?");
-        valeurs << v;
-    }
     // A CV row that cannot be saved stops the creation: nothing may be linked to it.
-    if (!db.execute(QStringLiteral("Insert into CV (") + colonnes.join(u',') + QStringLiteral(") values (")
-                        + marques.join(u',') + u')',
-                    valeurs))
+    if (!insererLigneCV(db, b))
         return echec(QStringLiteral("Erreur Intégration - Erreur création CV(") + CheminCV + u')');
     const qint64 numCV = db.lastInsertId();
     if (!cleObtenue(numCV))
@@ -1146,28 +1178,7 @@ QString AssistImport::creer(Database& db, Ecriture& ecriture, const QString& tex
     champs_[QStringLiteral("Num")] = QString::number(numCV);
     debug(QStringLiteral("CV"), QString::number(numCV));
 
-    // The company row.
-    const QString raison = QStringLiteral("PARTICULIER ") + NormaliserMajuscules(prenom) + u' '
-                           + NormaliserMajuscules(nom);
-    QString cp = b.value(QStringLiteral("CP")).left(7);
-    QString pays = b.value(QStringLiteral("Pays"));
-    intake::reglePays(cp, b.value(QStringLiteral("Ville")), pays);
-    const QString email = b.value(QStringLiteral("Email"));
-    const QString site = !email.isEmpty() && !SocieteDepuisEmail(email).isEmpty()
-                             ? QStringLiteral("www.") + email.section(u'@', 1)
-                             : QString();
-    const QDate today = Clock::today();
-    if (!db.execute(QStringLiteral(
-                        "Insert into Societes (Free1, Free2, Free3, Free4, RaisonSociale, "
-                        "Adresse1, Adresse2, Telephone, CP, Ville, Pays, Email, Fax, APE, Siret, "
-                        "MaisonMere, Proprietaire, SiteWeb, Effectif, CA, Categorie, NomContact, "
-                        "DateCreation) values ('', '', '', '', ?, ?, ?, ?, ?, ?, ?, ?, '', '', '', "
-                        "'', '', ?, 0, 0, 'CANDIDATS', ?, ?)"),
-                    {raison.left(50), b.value(QStringLiteral("Adresse1")).left(50),
-                     b.value(QStringLiteral("Adresse2")).left(50),
-                     FormaterTelephone(b.value(QStringLiteral("Telephone")), 1).left(20), cp,
-                     b.value(QStringLiteral("Ville")).left(30), pays.left(25), emailSocieteStocke(email),
-                     site.left(80), (prenom + u' ' + nom).left(50), QDateTime(today, QTime(0, 0))}))
+    if (!insererSociete(db, b, nom, prenom))
         return echec(QStringLiteral("Erreur Intégration - Erreur création Société(") + CheminCV + u')');
     const qint64 numSoc = db.lastInsertId();
     if (!cleObtenue(numSoc))
@@ -1175,37 +1186,17 @@ QString AssistImport::creer(Database& db, Ecriture& ecriture, const QString& tex
     champs_[QStringLiteral("NumSoc")] = QString::number(numSoc);
     debug(QStringLiteral("NumSoc"), QString::number(numSoc));
 
-    // The contact row.
     setLabel1(QStringLiteral("Création contact correspondant"));
     processPendingEvents();
-    const bool femme = b.value(QStringLiteral("Sexe")) == u"F";
-    if (!db.execute(QStringLiteral("Insert into Contacts (NumSoc, Prenom, Nom, Telephone, Mobile, "
-                                   "Email, Fonction, Remarques, Titre) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {numSoc, prenomStocke(prenom), nomStocke(nom), b.value(QStringLiteral("Telephone")).left(50),
-                     b.value(QStringLiteral("Mobile")), emailContactStocke(email),
-                     b.value(QStringLiteral("Fonction")).left(50),
-                     femme ? QStringLiteral("Mme;") : QString(),
-                     femme ? QStringLiteral("Mme") : QStringLiteral("M")}))
+    if (!insererContact(db, b, numSoc, nom, prenom))
         return echec(QStringLiteral("Erreur Intégration - Erreur création Contact(") + CheminCV + u')');
     const qint64 numContact = db.lastInsertId();
     if (!cleObtenue(numContact))
         return echec(QStringLiteral("Erreur Intégration - Erreur création Contact(") + CheminCV + u')');
     champs_[QStringLiteral("NumContact")] = QString::number(numContact);
 
-    // The creation event.
-    const QDateTime now = Clock::now();
-    if (EstLettreMotivation(travail, QString())) {
-        insererEvenement(db, numSoc, now, now, QStringLiteral("Systeme"),
-                         QStringLiteral("Création contact par analyse Lettre") + kCrLf + travail);
-    } else {
-        const QString origine = CheminCV.isEmpty()
-                                    ? QStringLiteral("Copier/coller ou Internet")
-                                    : (QFileInfo::exists(CheminCV) ? nomSeul(CheminCV) : QString());
-        insererEvenement(db, numSoc, now, now, state().Utilisateur,
-                         QStringLiteral("Création candidat par analyse CV (") + origine + u')');
-    }
+    evenementCreation(db, numSoc, travail);
 
-    // The link.
     if (!db.execute(QStringLiteral("Update CV set NumContact = ?, NumSoc = ? where Num = ?"),
                     {numContact, numSoc, numCV}))
         return echec(QStringLiteral("Erreur Intégration - Erreur MAJ CV(") + CheminCV
@@ -1249,6 +1240,43 @@ QString AssistImport::creer(Database& db, Ecriture& ecriture, const QString& tex
     setLabel1(QStringLiteral("Intégration terminé"));
     JournalActivite(QStringLiteral("Création ") + prenom + u' ' + nom + u'(' + CheminCV + u')');
     return finCommune(statut::Cree, true);
+}
+
+// The boxes of a new CV row: the analysis's, with the status of the folder it came from, its
+// origin by source and the user or the user's department.
+QHash<QString, QString> AssistImport::boitesCreation(const QString& texte) const
+{
+    QHash<QString, QString> b = champs_;
+    if (SourceChoisie == SourceDossier)
+        b[QStringLiteral("StatutCV")] = intake::statutDepuisDossier(CheminCV);
+    if (b.value(QStringLiteral("NomFichier")) == u"Orvelle.log")
+        b[QStringLiteral("NomFichier")] = QStringLiteral("Internet");
+    if (SourceChoisie == SourceFichiers || SourceChoisie == SourceDossier)
+        b[QStringLiteral("OrigineCV")] = QStringLiteral("Local");
+    else if (SourceChoisie == SourceOutlook || SourceChoisie == SourceEmailContinu)
+        b[QStringLiteral("OrigineCV")] = QStringLiteral("E-mail ") + DetecterSiteEmploi(texte);
+    else if (SourceChoisie == SourceSaisieManuelle)
+        b[QStringLiteral("OrigineCV")] = QStringLiteral("Copier/coller");
+    if (state().settingInt(keys::ServicepourCV) == 1 && !state().MonService.isEmpty())
+        b[QStringLiteral("Utilisateur")] = state().MonService;
+    else
+        b[QStringLiteral("Utilisateur")] = state().Utilisateur;
+    return b;
+}
+
+void AssistImport::evenementCreation(Database& db, qint64 numSoc, const QString& travail)
+{
+    const QDateTime now = Clock::now();
+    if (EstLettreMotivation(travail, QString())) {
+        insererEvenement(db, numSoc, now, now, QStringLiteral("Systeme"),
+                         QStringLiteral("Création contact par analyse Lettre") + kCrLf + travail);
+    } else {
+        const QString origine = CheminCV.isEmpty()
+                                    ? QStringLiteral("Copier/coller ou Internet")
+                                    : (QFileInfo::exists(CheminCV) ? nomSeul(CheminCV) : QString());
+        insererEvenement(db, numSoc, now, now, state().Utilisateur,
+                         QStringLiteral("Création candidat par analyse CV (") + origine + u')');
+    }
 }
 
 bool AssistImport::classerDocuments(qint64 numSoc, QStringList& copies)

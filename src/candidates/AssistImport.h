@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QStringList>
@@ -121,6 +122,8 @@ private:
                     const QDateTime& now);
     QString placerMiseAJour(Database& db, qint64 numSoc, bool majOk, const QDateTime& now, QString resultat);
     QString creer(Database& db, Ecriture& ecriture, const QString& texte, const QString& travail);
+    QHash<QString, QString> boitesCreation(const QString& texte) const;
+    void evenementCreation(Database& db, qint64 numSoc, const QString& travail);
     bool classerDocuments(qint64 numSoc, QStringList& copies);
     QString finCommune(const QString& statut, bool candidat);
     bool mettreDeCote(const QString& dossier, const QString& prefixe);
