@@ -31,54 +31,39 @@ QString situationText(const QString& situation, const QString& sexe, bool* fusio
     return texte;
 }
 
+// The contact row's civility and numbers.
+void fusionnerContact(TextControl& tx, qint32 NumContact)
+{
+    Recordset c = rows(QStringLiteral("Select * from Contacts where Num = ?"), {NumContact});
+    if (!found(c))
+        return;
+    const QString civilite = binder::civility(c);
+    const QString longue = CiviliteLongue(civilite);
+    MergeField(tx, QStringLiteral("titrecv"), longue);
+    MergeField(tx, QStringLiteral("titrelongcv"), longue);
+    MergeField(tx, QStringLiteral("titrecourtcv"), civilite);
+    MergeField(tx, QStringLiteral("MobileCV"), binder::text(c, QStringLiteral("Mobile")));
+    MergeField(tx, QStringLiteral("TelephoneCV"), binder::text(c, QStringLiteral("Telephone")));
+    MergeField(tx, QStringLiteral("EmailCV"), binder::text(c, QStringLiteral("Email")));
 }
 
-void RemplacerInfoOrvTX(TextControl& tx, TextControl& brouillon, qint32 NumCV, qint32 NumContact)
+// Without a candidate row, the candidate window's typed values.
+void fusionnerChampsFenetre(TextControl& tx)
 {
-    ProgramState& s = state();
-    const qint32 shown = leadingNumber32(s.fieldText(champ::FormCVNum));
-    const qint32 shownContact = leadingNumber32(s.fieldText(champ::FormCVNumContact));
-    if (shown > 0 && NumCV == 0)
-        NumCV = shown;
-    if (shownContact > 0 && NumCV != 0)
-        NumContact = shownContact;
-
-    if (NumContact > 0 && NumCV > 0) {
-        Recordset c = rows(QStringLiteral("Select * from Contacts where Num = ?"), {NumContact});
-        if (found(c)) {
-            const QString civilite = binder::civility(c);
-            const QString longue = CiviliteLongue(civilite);
-            MergeField(tx, QStringLiteral("titrecv"), longue);
-            MergeField(tx, QStringLiteral("titrelongcv"), longue);
-            MergeField(tx, QStringLiteral("titrecourtcv"), civilite);
-            MergeField(tx, QStringLiteral("MobileCV"), binder::text(c, QStringLiteral("Mobile")));
-            MergeField(tx, QStringLiteral("TelephoneCV"), binder::text(c, QStringLiteral("Telephone")));
-            MergeField(tx, QStringLiteral("EmailCV"), binder::text(c, QStringLiteral("Email")));
-        }
-    }
-
-    Recordset row;
-    if (NumCV > 0) {
-        // The candidate the card shows: the callers that give a number give that one.
-        row = rows(QStringLiteral("Select * from CV where Num = ?"), {shown});
-    } else if (NumCV == 0 && NumContact > 0) {
-        row = rows(QStringLiteral("Select * from CV where NumContact = ? order by Num"), {NumContact});
-    } else {
-        if (mergeWindows().candidateControls)
-            for (const ControlText& c : mergeWindows().candidateControls()) {
-                if (c.text.isEmpty())
-                    continue;
-                MergeField(tx, c.name.toLower() + QStringLiteral("cv"), c.text);
-                MergeField(tx, c.name.toLower(), c.text);
-            }
+    if (!mergeWindows().candidateControls)
         return;
+    for (const ControlText& c : mergeWindows().candidateControls()) {
+        if (c.text.isEmpty())
+            continue;
+        MergeField(tx, c.name.toLower() + QStringLiteral("cv"), c.text);
+        MergeField(tx, c.name.toLower(), c.text);
     }
-    if (!found(row))
-        return;
+}
 
-    const QString nom = binder::text(row, QStringLiteral("Nom"));
-    const QString prenom = binder::text(row, QStringLiteral("Prenom"));
-    const QString sexe = binder::text(row, QStringLiteral("Sexe"));
+// Civil status and children in words, every other column, initials, department and age.
+void fusionnerIdentite(TextControl& tx, Recordset& row, const QString& nom, const QString& prenom,
+                       const QString& sexe)
+{
     bool nul = false;
     const QString situation = binder::text(row, QStringLiteral("Situation"), &nul);
     bool mergeSituation = false;
@@ -111,13 +96,19 @@ void RemplacerInfoOrvTX(TextControl& tx, TextControl& brouillon, qint32 NumCV, q
     MergeField(tx, QStringLiteral("DepartementCV"), binder::text(row, QStringLiteral("CP")).left(2));
     MergeField(tx, QStringLiteral("Emailcv"), QString());
 
-    const QStringList parts = binder::text(row, QStringLiteral("ContenuCV")).split(u'|');
     if (row.isNull(QStringLiteral("DateNaissance")))
         MergeField(tx, QStringLiteral("Age"), QString());
     else
         MergeField(tx, QStringLiteral("Age"),
                    QString::number(ageOn(row.toDateTime(QStringLiteral("DateNaissance")).date(), Clock::today()))
                        + QStringLiteral(" ans"));
+}
+
+// The CV's sections, those the document holds rendered as HTML.
+void fusionnerSections(TextControl& tx, TextControl& brouillon, Recordset& row)
+{
+    ProgramState& s = state();
+    const QStringList parts = binder::text(row, QStringLiteral("ContenuCV")).split(u'|');
     const bool sectionFormatter = leadingNumber32(s.setting(keys::ChoixMEF)) == 3;
     const std::pair<const char*, int> sections[] = {
         {"Competences", 1}, {"Experience", 2}, {"etudes", 3}, {"divers", 6}, {"langues", 4}};
@@ -129,31 +120,42 @@ void RemplacerInfoOrvTX(TextControl& tx, TextControl& brouillon, qint32 NumCV, q
     MergeField(tx, QStringLiteral("objectifs"), parts.value(5));
     MergeField(tx, QStringLiteral("texteo"), parts.value(8));
     MergeField(tx, QStringLiteral("telephone"), s.setting(keys::Telephone));
+}
 
-    if (prenom.size() > 2) {
-        const QString c = sexe == QLatin1String("F") ? QStringLiteral("Mme") : QStringLiteral("M.");
-        const QString l = CiviliteLongue(c);
-        MergeField(tx, QStringLiteral("titrelong"), l);
-        MergeField(tx, QStringLiteral("titrecourt"), c);
-        MergeField(tx, QStringLiteral("titre"), l);
-        MergeField(tx, QStringLiteral("titrecv"), l);
-        MergeField(tx, QStringLiteral("titrelongcv"), l);
-        MergeField(tx, QStringLiteral("titrecourtcv"), c);
+// The civility from the sex, when the first name is more than initials.
+void fusionnerCivilite(TextControl& tx, const QString& prenom, const QString& sexe)
+{
+    if (prenom.size() <= 2)
+        return;
+    const QString c = sexe == QLatin1String("F") ? QStringLiteral("Mme") : QStringLiteral("M.");
+    const QString l = CiviliteLongue(c);
+    MergeField(tx, QStringLiteral("titrelong"), l);
+    MergeField(tx, QStringLiteral("titrecourt"), c);
+    MergeField(tx, QStringLiteral("titre"), l);
+    MergeField(tx, QStringLiteral("titrecv"), l);
+    MergeField(tx, QStringLiteral("titrelongcv"), l);
+    MergeField(tx, QStringLiteral("titrecourtcv"), c);
+}
+
+// The candidate's own company row, each column under its name and "cv".
+void fusionnerSociete(TextControl& tx, qint32 numSoc)
+{
+    Recordset soc = rows(QStringLiteral("Select * from Societes where Num = ?"), {numSoc});
+    if (!found(soc))
+        return;
+    for (int i = 1; i < soc.fieldCount(); ++i) {
+        const QString name = soc.fieldName(i).toLower();
+        QString text = storedValueText(soc.value(i));
+        if (name == QLatin1String("adresse1") || name == QLatin1String("adresse2"))
+            text = properCase(text);
+        MergeField(tx, name + QStringLiteral("cv"), text);
     }
+}
 
-    const qint32 numSoc = row.isNull(QStringLiteral("NumSoc")) ? 0 : row.toInt(QStringLiteral("NumSoc"));
-    if (numSoc >= 1) {
-        Recordset soc = rows(QStringLiteral("Select * from Societes where Num = ?"), {numSoc});
-        if (found(soc))
-            for (int i = 1; i < soc.fieldCount(); ++i) {
-                const QString name = soc.fieldName(i).toLower();
-                QString text = storedValueText(soc.value(i));
-                if (name == QLatin1String("adresse1") || name == QLatin1String("adresse2"))
-                    text = properCase(text);
-                MergeField(tx, name + QStringLiteral("cv"), text);
-            }
-    }
-
+// The photograph of the candidate's folder, else the one kept for the contact shown.
+void fusionnerPhoto(TextControl& tx, qint32 numSoc, qint32 shownContact)
+{
+    ProgramState& s = state();
     const QString folder = s.Chemin + QStringLiteral("/PJ/S") + QString::number(numSoc);
     QString photo;
     for (const char* f : {"/PhotoIdentite.bmp", "/PhotoIdentite.jpg", "/PhotoIdentite.png", "/image1.jpg",
@@ -169,7 +171,11 @@ void RemplacerInfoOrvTX(TextControl& tx, TextControl& brouillon, qint32 NumCV, q
         MergeImageField(tx, QStringLiteral("photographie"), photo);
     else
         MergeField(tx, QStringLiteral("photographie"), QString());
+}
 
+// The dictionary families the document names, with their terms found.
+void fusionnerFamilles(TextControl& tx)
+{
     QString cvSearch;
     for (const char16_t* g : {u"Compétences", u"Domaines", u"Écoles", u"Métiers", u"Comptes", u"Diplômes", u"Sociétés"}) {
         const QString groupe = QString::fromUtf16(g);
@@ -181,9 +187,50 @@ void RemplacerInfoOrvTX(TextControl& tx, TextControl& brouillon, qint32 NumCV, q
             continue;
         }
         if (cvSearch.isEmpty())
-            cvSearch = NormaliserMajuscules(s.fieldText(champ::FormCVContenuCV));
+            cvSearch = NormaliserMajuscules(state().fieldText(champ::FormCVContenuCV));
         binder::mergeFamilyLists(tx, groupe, cvSearch);
     }
+}
+
+}
+
+void RemplacerInfoOrvTX(TextControl& tx, TextControl& brouillon, qint32 NumCV, qint32 NumContact)
+{
+    ProgramState& s = state();
+    const qint32 shown = leadingNumber32(s.fieldText(champ::FormCVNum));
+    const qint32 shownContact = leadingNumber32(s.fieldText(champ::FormCVNumContact));
+    if (shown > 0 && NumCV == 0)
+        NumCV = shown;
+    if (shownContact > 0 && NumCV != 0)
+        NumContact = shownContact;
+
+    if (NumContact > 0 && NumCV > 0)
+        fusionnerContact(tx, NumContact);
+
+    Recordset row;
+    if (NumCV > 0) {
+        // The candidate the card shows: the callers that give a number give that one.
+        row = rows(QStringLiteral("Select * from CV where Num = ?"), {shown});
+    } else if (NumCV == 0 && NumContact > 0) {
+        row = rows(QStringLiteral("Select * from CV where NumContact = ? order by Num"), {NumContact});
+    } else {
+        fusionnerChampsFenetre(tx);
+        return;
+    }
+    if (!found(row))
+        return;
+
+    const QString nom = binder::text(row, QStringLiteral("Nom"));
+    const QString prenom = binder::text(row, QStringLiteral("Prenom"));
+    const QString sexe = binder::text(row, QStringLiteral("Sexe"));
+    fusionnerIdentite(tx, row, nom, prenom, sexe);
+    fusionnerSections(tx, brouillon, row);
+    fusionnerCivilite(tx, prenom, sexe);
+    const qint32 numSoc = row.isNull(QStringLiteral("NumSoc")) ? 0 : row.toInt(QStringLiteral("NumSoc"));
+    if (numSoc >= 1)
+        fusionnerSociete(tx, numSoc);
+    fusionnerPhoto(tx, numSoc, shownContact);
+    fusionnerFamilles(tx);
 }
 
 }
