@@ -1344,10 +1344,10 @@ bool AssistImport::classerDocuments(qint64 numSoc, QStringList& copies)
 
 QString AssistImport::finCommune(const QString& s, bool candidat)
 {
-    // 1. The shared base is closed unless the mailbox re-analyses its attachments.
+    // The shared base is closed unless the mailbox re-analyses its attachments.
     if (base_.isNull() && !state().fieldOn(fields::FormMessagerie::reanalPJ))
         BaseCommune().close();
-    // 3. The mailbox files its message under this number: never under an earlier candidate.
+    // The mailbox files its message under this number: never under an earlier candidate.
     state().setField(fields::FormMessagerie::numsocMail,
                      candidat && !s.isEmpty() ? state().fieldText(fields::Principale::NumSoc)
                                               : QString());
