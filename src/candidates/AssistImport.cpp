@@ -53,8 +53,6 @@ const QString kLabelAnalyse = QStringLiteral("AnalyseCV");
 const char* const kBoitesHorsCV[] = {"Titre",     "Adresse1", "Adresse2", "Ville",    "Pays",
                                      "Telephone", "Mobile",   "Email",    "Objectifs"};
 
-QString field(const char* name) { return state().fieldText(QString::fromLatin1(name)); }
-
 // The program was started to integrate a named file (its argument names a file, or holds
 // ":" as the first system's paths did).
 bool commandeEstFichier()

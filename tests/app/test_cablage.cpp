@@ -314,12 +314,14 @@ TEST(Cablage, NoEntryIsGreyedForWantOfARegistration)
 
     for (const QString& cle : accueil::clesLiensGuide()) {
         const accueil::LienGuide l = accueil::lienGuide(cle);
-        if (l.page > 0)
+        if (l.page > 0) {
             EXPECT_TRUE(bool(shellServices().afficherParam)) << "guide key " << cle.toStdString();
-        else
+        } else {
             EXPECT_TRUE(fenetreEnregistree(l.fenetre)) << "guide key " << cle.toStdString() << ": " << l.fenetre.toStdString();
-        if (l.option > 0)
+        }
+        if (l.option > 0) {
             EXPECT_TRUE(bool(shellServices().choisirSourceImportSoc)) << "guide key " << cle.toStdString();
+        }
     }
     st.reset();
 }
