@@ -157,17 +157,24 @@ protected:
         // again once framed: on a busy machine that can take longer than a moment.
         pomper(600);
         const QRect dispo = disponible();
-        attendre([&] { return dispo.contains(cadreAffiche(fenetre)); }, 3000);
-        const QRect cadre = cadreAffiche(fenetre);
-        EXPECT_TRUE(dispo.contains(cadre)) << nom.toStdString() << ": frame " << texte(cadre) << ", screen " << texte(dispo);
-        EXPECT_GE(cadre.top(), dispo.top()) << nom.toStdString() << ": the title bar is above the screen";
-        if (centre) {
+        auto centree = [&](const QRect& cadre) {
             QRect attendu(QPoint(0, 0), cadre.size());
             attendu.moveCenter(cadreAffiche(centre).center());
             attendu.moveRight(qMin(attendu.right(), dispo.right()));
             attendu.moveBottom(qMin(attendu.bottom(), dispo.bottom()));
             attendu.moveLeft(qMax(attendu.left(), dispo.left()));
             attendu.moveTop(qMax(attendu.top(), dispo.top()));
+            return attendu;
+        };
+        attendre([&] {
+            const QRect cadre = cadreAffiche(fenetre);
+            return dispo.contains(cadre) && (!centre || (cadre.topLeft() - centree(cadre).topLeft()).manhattanLength() <= 4);
+        }, 3000);
+        const QRect cadre = cadreAffiche(fenetre);
+        EXPECT_TRUE(dispo.contains(cadre)) << nom.toStdString() << ": frame " << texte(cadre) << ", screen " << texte(dispo);
+        EXPECT_GE(cadre.top(), dispo.top()) << nom.toStdString() << ": the title bar is above the screen";
+        if (centre) {
+            const QRect attendu = centree(cadre);
             EXPECT_LE((cadre.topLeft() - attendu.topLeft()).manhattanLength(), 4)
                 << nom.toStdString() << ": frame " << texte(cadre) << ", centred on " << texte(cadreAffiche(centre))
                 << " it would be " << texte(attendu);
