@@ -205,6 +205,23 @@ QString baseConnecteeTexte()
 
 namespace {
 
+// A base file that exists and is damaged, read-only or on a full disk is told as such, and
+// never worked on: true when it was told.
+bool signalerFichierEnDefaut(const QString& dataFile)
+{
+    if (!QFile::exists(dataFile))
+        return false;
+    BaseFileDiagnosis d;
+    if (isBaseFileDamaged(dataFile))
+        d.fault = BaseFileFault::Damaged;
+    else
+        d = diagnoseBaseFile(dataFile, true);
+    if (d.fault == BaseFileFault::None)
+        return false;
+    reportBaseFileFault(dataFile, d);
+    return true;
+}
+
 Database openLocalFile(bool skipLivenessTest)
 {
     ProgramState& st = state();
@@ -228,17 +245,8 @@ Database openLocalFile(bool skipLivenessTest)
     if (!db.open()) {
         // A damaged file, a read-only one, a full disk: told as such, and never worked on. (A
         // synchronised copy that cannot be read gives way to the data folder's file below.)
-        if (!synchro && QFile::exists(dataFile)) {
-            BaseFileDiagnosis d;
-            if (isBaseFileDamaged(dataFile))
-                d.fault = BaseFileFault::Damaged;
-            else
-                d = diagnoseBaseFile(dataFile, true);
-            if (d.fault != BaseFileFault::None) {
-                reportBaseFileFault(dataFile, d);
-                return {};
-            }
-        }
+        if (!synchro && signalerFichierEnDefaut(dataFile))
+            return {};
         // A5: the data folder's file, read-only.
         QThread::msleep(static_cast<unsigned long>(fileRetryDelayMs));
         SqliteTarget readOnly;
@@ -251,17 +259,8 @@ Database openLocalFile(bool skipLivenessTest)
             const DbError e = second.lastError();
             JournaliserErreur(QStringLiteral("OuvrirBase"), e.number, e.description);
             st.signalerEchec();
-            if (QFile::exists(dataFile)) {
-                BaseFileDiagnosis d;
-                if (isBaseFileDamaged(dataFile))
-                    d.fault = BaseFileFault::Damaged;
-                else
-                    d = diagnoseBaseFile(dataFile, true);
-                if (d.fault != BaseFileFault::None) {
-                    reportBaseFileFault(dataFile, d);
-                    return {};
-                }
-            }
+            if (signalerFichierEnDefaut(dataFile))
+                return {};
             if (e.number != DbErr::FileInUse && e.number != DbErr::CannotLock) {
                 AfficherMessage(mainWindowTitle()
                                     + QStringLiteral(" ne parvient pas à lire le fichier de base "
