@@ -3,9 +3,12 @@
 // so a large sheet is never held whole. The shared strings of a long sheet go to private
 // temporary files, so a workbook of any length is read in the same memory.
 #include "import/ClasseurLecteurs.h"
+#include "import/lecteurxls/ValeursBiff.h"
 #include "platform/Paths.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QHash>
 #include <QTemporaryFile>
 #include <QXmlStreamReader>
 
@@ -200,6 +203,12 @@ public:
         }
         if (cheminFeuille.isEmpty())
             cheminFeuille = QStringLiteral("xl/worksheets/sheet1.xml");
+        // A workbook of the 1904 system counts its dates from 01/01/1904; the import counts
+        // every date from 30/12/1899, so the cells that show a date move by 1462 days.
+        const QString a1904 = QString::fromUtf8(dwb.document_element().child("workbookPr").attribute("date1904").value());
+        date1904_ = a1904 == u"1" || a1904.compare(QLatin1StringView("true"), Qt::CaseInsensitive) == 0;
+        if (date1904_)
+            lireFormatsDate(cheminStyles(drels));
         if (!lireTextesCommuns(cheminTextes))
             return false;
         const QByteArray n = cheminFeuille.toUtf8();
@@ -219,6 +228,7 @@ public:
         int colSuivante = 0;
         bool dansRang = false;
         QString type;
+        int style = 0;
         int col = -1;
         QString valeur;
         bool dansValeur = false;
@@ -259,6 +269,7 @@ public:
                         return false;
                     }
                     type = xml_.attributes().value(QLatin1StringView("t")).toString();
+                    style = xml_.attributes().value(QLatin1StringView("s")).toInt();
                     valeur.clear();
                 } else if ((nom == QLatin1StringView("v") || nom == QLatin1StringView("t")) && col >= 0) {
                     dansValeur = true;
@@ -280,7 +291,7 @@ public:
                 } else if (nom == QLatin1StringView("c") && col >= 0) {
                     while (cellules.size() <= col)
                         cellules << QString();
-                    cellules[col] = valeurCellule(type, valeur);
+                    cellules[col] = valeurCellule(type, valeur, style);
                     colSuivante = col + 1;
                     col = -1;
                 } else if (nom == QLatin1StringView("row")) {
@@ -292,7 +303,53 @@ public:
     }
 
 private:
-    QString valeurCellule(const QString& type, const QString& brut)
+    // The styles part the relations name, else the usual one.
+    QString cheminStyles(const pugi::xml_document& rels) const
+    {
+        for (pugi::xml_node r : rels.document_element().children("Relationship"))
+            if (QString::fromUtf8(r.attribute("Type").value()).endsWith(QStringLiteral("/styles")))
+                return cheminPartieXlsx(QString::fromUtf8(r.attribute("Target").value()));
+        return QStringLiteral("xl/styles.xml");
+    }
+
+    // Which cell styles show a date or a time: each of cellXfs by its number format.
+    void lireFormatsDate(const QString& chemin)
+    {
+        QByteArray octets;
+        pugi::xml_document d;
+        if (chemin.isEmpty() || !lirePartieXlsx(zip_, chemin, octets) || !d.load_buffer(octets.constData(), size_t(octets.size())))
+            return;
+        const pugi::xml_node racine = d.document_element();
+        QHash<int, bool> formats;
+        for (pugi::xml_node f : racine.child("numFmts").children("numFmt")) {
+            const int id = f.attribute("numFmtId").as_int(-1);
+            formats.insert(id, xls::estFormatDate(id, f.attribute("formatCode").value()));
+        }
+        for (pugi::xml_node xf : racine.child("cellXfs").children("xf")) {
+            const int id = xf.attribute("numFmtId").as_int(0);
+            stylesDate_.append(formats.contains(id) ? formats.value(id) : xls::estFormatDate(id, {}));
+        }
+    }
+
+    // An ISO 8601 date or date and time (cells of type "d") as a day number.
+    static QString texteDateIso(const QString& brut)
+    {
+        const QString t = brut.trimmed();
+        QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
+        if (!dt.isValid()) {
+            const QDate jour = QDate::fromString(t.left(10), Qt::ISODate);
+            if (!jour.isValid()) {
+                const QTime h = QTime::fromString(t, Qt::ISODateWithMs);
+                return h.isValid() ? texteValeurNombre(h.msecsSinceStartOfDay() / 86400000.0) : QString();
+            }
+            dt = QDateTime(jour, QTime(0, 0));
+        }
+        const QTime h = dt.time();
+        return texteValeurNombre(numeroJourClasseur(dt.date().year(), dt.date().month(), dt.date().day(), h.hour(),
+                                                    h.minute(), h.second() + h.msec() / 1000.0));
+    }
+
+    QString valeurCellule(const QString& type, const QString& brut, int style)
     {
         if (type == QLatin1StringView("s")) {
             bool ok = false;
@@ -304,10 +361,17 @@ private:
         if (type == QLatin1StringView("e"))
             return {};
         if (type == QLatin1StringView("b"))
-            return brut.trimmed() == QLatin1StringView("1") ? QStringLiteral("Vrai") : QStringLiteral("Faux");
+            return texteBooleen(brut.trimmed() == QLatin1StringView("1"));
+        if (type == QLatin1StringView("d"))
+            return texteDateIso(brut);
         bool ok = false;
-        const double d = brut.trimmed().toDouble(&ok);
-        return ok ? texteValeurNombre(d) : brut;
+        double d = brut.trimmed().toDouble(&ok);
+        if (!ok)
+            return brut;
+        // A time alone (below one day) is the same fraction in both systems.
+        if (date1904_ && d >= 1 && style >= 0 && style < stylesDate_.size() && stylesDate_[style])
+            d += 1462;
+        return texteValeurNombre(d);
     }
 
     bool alimenter()
@@ -387,6 +451,8 @@ private:
     zip_file_t* feuille_ = nullptr;
     QXmlStreamReader xml_;
     TextesCommunsXlsx textes_;
+    bool date1904_ = false;
+    QList<bool> stylesDate_;  // by cell style number: it shows a date or a time
     int rang_ = 0;
     bool fini_ = false;
 };
