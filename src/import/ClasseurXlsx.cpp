@@ -29,6 +29,80 @@ constexpr int kXlsxRangMax = 1048576;
 // A cell holds at most 32767 characters in a workbook; far beyond is a damaged sheet.
 constexpr qsizetype kXlsxCelluleMax = 1024 * 1024;
 
+// QXmlStreamReader holds a text, a tag or a comment whole until it ends, so a size checked at
+// its token comes after the memory is spent (one 1 GiB cell of a 1 MB package). The bytes are
+// watched before they reach it: no stretch of text, tag (its attributes), comment or CDATA may
+// run past kXlsxJetonMax bytes.
+constexpr qint64 kXlsxJetonMax = 4 * kXlsxCelluleMax;
+
+class GardeJetonsXml {
+public:
+    // False when these bytes make a token longer than the limit.
+    bool accepter(QByteArrayView b)
+    {
+        for (const char c : b) {
+            ++longueur_;
+            switch (etat_) {
+            case Etat::Texte:
+                if (c == '<')
+                    changer(Etat::Balise);
+                break;
+            case Etat::Balise:
+                if (tete_.size() < 8 && !guillemet_) {
+                    tete_ += c;
+                    if (tete_ == "!--") {
+                        changer(Etat::Commentaire);
+                        break;
+                    }
+                    if (tete_ == "![CDATA[") {
+                        changer(Etat::CData);
+                        break;
+                    }
+                }
+                if (guillemet_) {
+                    if (c == guillemet_)
+                        guillemet_ = 0;
+                } else if (c == '"' || c == '\'') {
+                    guillemet_ = c;
+                } else if (c == '>') {
+                    changer(Etat::Texte);
+                }
+                break;
+            case Etat::Commentaire:
+            case Etat::CData:
+                derniers_[0] = derniers_[1];
+                derniers_[1] = derniers_[2];
+                derniers_[2] = c;
+                if ((etat_ == Etat::Commentaire && derniers_[0] == '-' && derniers_[1] == '-' && c == '>')
+                    || (etat_ == Etat::CData && derniers_[0] == ']' && derniers_[1] == ']' && c == '>'))
+                    changer(Etat::Texte);
+                break;
+            }
+            if (longueur_ > kXlsxJetonMax)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    enum class Etat { Texte, Balise, Commentaire, CData };
+    void changer(Etat e)
+    {
+        etat_ = e;
+        longueur_ = 0;
+        tete_.clear();
+        guillemet_ = 0;
+        derniers_[0] = derniers_[1] = derniers_[2] = 0;
+    }
+    Etat etat_ = Etat::Texte;
+    qint64 longueur_ = 0;
+    QByteArray tete_;
+    char guillemet_ = 0;
+    char derniers_[3] = {0, 0, 0};
+};
+
+const QString kXlsxCelluleTropLongue = QStringLiteral("une cellule du classeur dépasse la taille permise");
+
 bool lirePartieXlsx(zip_t* z, const QString& nom, QByteArray& octets)
 {
     zip_stat_t st;
@@ -238,9 +312,10 @@ public:
                 if (xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError && alimenter())
                     continue;
                 fini_ = true;
-                erreur_ = xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError
+                erreur_ = tropLong_ ? kXlsxCelluleTropLongue
+                          : xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError
                               ? QStringLiteral("feuille incomplète")
-                              : xml_.errorString();
+                              : QStringLiteral("feuille illisible (XML mal formé)");
                 return false;
             }
             if (t == QXmlStreamReader::EndDocument) {
@@ -281,7 +356,7 @@ public:
                 valeur += xml_.text();
                 if (valeur.size() > kXlsxCelluleMax) {
                     fini_ = true;
-                    erreur_ = QStringLiteral("cellule trop longue");
+                    erreur_ = kXlsxCelluleTropLongue;
                     return false;
                 }
             } else if (t == QXmlStreamReader::EndElement) {
@@ -383,6 +458,10 @@ private:
         if (k <= 0)
             return false;
         bloc.truncate(qsizetype(k));
+        if (!gardeFeuille_.accepter(bloc)) {
+            tropLong_ = true;
+            return false;
+        }
         xml_.addData(bloc);
         return true;
     }
@@ -400,6 +479,7 @@ private:
             return false;
         const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> garde(f, zip_fclose);
         QXmlStreamReader x;
+        GardeJetonsXml gardeTextes;
         QByteArray bloc(64 * 1024, Qt::Uninitialized);
         QString courant;
         bool dansSi = false;
@@ -414,6 +494,10 @@ private:
                 const zip_int64_t k = zip_fread(f, bloc.data(), zip_uint64_t(bloc.size()));
                 if (k <= 0)
                     return false;
+                if (!gardeTextes.accepter(QByteArrayView(bloc.constData(), qsizetype(k)))) {
+                    raison_ = kXlsxCelluleTropLongue;
+                    return false;
+                }
                 x.addData(QByteArray(bloc.constData(), qsizetype(k)));
                 continue;
             }
@@ -431,8 +515,10 @@ private:
             } else if (t == QXmlStreamReader::Characters && dansT) {
                 courant += x.text();
                 total += x.text().size();
-                if (total > kXlsxTexteCommunMax || courant.size() > TextesCommunsXlsx::kTexteMax)
+                if (total > kXlsxTexteCommunMax || courant.size() > TextesCommunsXlsx::kTexteMax) {
+                    raison_ = kXlsxCelluleTropLongue;
                     return false;
+                }
             } else if (t == QXmlStreamReader::EndElement) {
                 if (x.name() == QLatin1StringView("t"))
                     dansT = false;
@@ -447,9 +533,17 @@ private:
         }
     }
 
+public:
+    // Why the workbook could not be opened, when it is more than a damaged package.
+    const QString& raison() const { return raison_; }
+
+private:
     zip_t* zip_ = nullptr;
     zip_file_t* feuille_ = nullptr;
     QXmlStreamReader xml_;
+    GardeJetonsXml gardeFeuille_;
+    bool tropLong_ = false;
+    QString raison_;
     TextesCommunsXlsx textes_;
     bool date1904_ = false;
     QList<bool> stylesDate_;  // by cell style number: it shows a date or a time
@@ -459,11 +553,14 @@ private:
 
 }
 
-std::unique_ptr<LecteurFeuille> ouvrirFeuilleXlsx(const QString& chemin)
+std::unique_ptr<LecteurFeuille> ouvrirFeuilleXlsx(const QString& chemin, QString* raison)
 {
     auto l = std::make_unique<LecteurXlsx>();
-    if (!l->ouvrir(chemin))
+    if (!l->ouvrir(chemin)) {
+        if (raison)
+            *raison = l->raison();
         return nullptr;
+    }
     return l;
 }
 
