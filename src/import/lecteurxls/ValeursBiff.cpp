@@ -1,5 +1,6 @@
 #include "import/lecteurxls/ValeursBiff.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -10,8 +11,12 @@ namespace {
 constexpr uint16_t kFormule = 0x0006;
 constexpr uint16_t kFinFlux = 0x000A;
 constexpr uint16_t kModeDate = 0x0022;
+constexpr uint16_t kPageCode = 0x0042;
 constexpr uint16_t kSuite = 0x003C;
 constexpr uint16_t kFeuille = 0x0085;
+constexpr uint16_t kMulRk = 0x00BD;
+constexpr uint16_t kNombre = 0x0203;
+constexpr uint16_t kRk = 0x027E;
 constexpr uint16_t kXf = 0x00E0;
 constexpr uint16_t kBooleenErreur = 0x0205;
 constexpr uint16_t kTexteFormule = 0x0207;
@@ -45,6 +50,35 @@ void utf8(std::string& out, uint32_t c)
         out += char(0x80 | (c >> 6 & 0x3F));
         out += char(0x80 | (c & 0x3F));
     }
+}
+
+// An 8-bit text of an older workbook (BIFF5) in Windows-1252, the code page of the files
+// this program meets; other code pages are left out.
+std::string texteWindows1252(std::string_view octets)
+{
+    static const uint16_t k80[32] = {0x20AC, 0xFFFD, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+                                     0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0xFFFD, 0x017D, 0xFFFD,
+                                     0xFFFD, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+                                     0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0xFFFD, 0x017E, 0x0178};
+    std::string out;
+    for (const char ch : octets) {
+        const uint8_t c = uint8_t(ch);
+        utf8(out, c >= 0x80 && c < 0xA0 ? k80[c - 0x80] : c);
+    }
+    return out;
+}
+
+// An RK number: 30 bits of a double's head or of an integer, perhaps divided by 100.
+double nombreRk(uint32_t rk)
+{
+    double d = 0;
+    if (rk & 0x02) {
+        d = double(int32_t(rk) >> 2);
+    } else {
+        const uint64_t bits = uint64_t(rk & 0xFFFFFFFCu) << 32;
+        std::memcpy(&d, &bits, 8);
+    }
+    return (rk & 0x01) ? d / 100 : d;
 }
 
 struct Enregistrement {
@@ -176,6 +210,7 @@ ValeursBiff lireValeursBiff(std::string_view flux)
     std::vector<int> formatDesXf;
     int64_t premiereFeuille = -1;
     bool biff8 = false;
+    int pageCode = 1252;
     size_t offset = 0;
     size_t i = 0;
     std::vector<size_t> positions;  // each record's place in the stream
@@ -190,6 +225,8 @@ ValeursBiff lireValeursBiff(std::string_view flux)
             biff8 = u16(e.donnees, 0) == 0x0600;
         else if (e.type == kModeDate)
             v.date1904 = u16(e.donnees, 0) == 1;
+        else if (e.type == kPageCode)
+            pageCode = u16(e.donnees, 0);
         else if (e.type == kFormat && biff8 && e.donnees.size() >= 5) {
             const int numero = u16(e.donnees, 0);
             formatsDate[numero] = estFormatDate(numero, texteBiff8(morceaux(i), 2, 0, true));
@@ -218,7 +255,26 @@ ValeursBiff lireValeursBiff(std::string_view flux)
         const Enregistrement& e = enregistrements[j];
         if (e.type == kFinFlux || e.type == kDebutFlux)
             break;
-        if (e.type == kBooleenErreur && e.donnees.size() >= 8) {
+        // Numbers: FreeXL turns those of a date format into date texts, and misses the time of
+        // some older files' formats; the stored number is what the import reads.
+        auto nombre = [&](uint32_t rang, uint32_t colonne, uint16_t xf, double d) {
+            ValeurBiff c;
+            c.nombre = d;
+            c.formatDate = dateDuXf(xf);
+            v.cellules[{rang, colonne}] = c;
+        };
+        if (e.type == kNombre && e.donnees.size() >= 14) {
+            double d = 0;
+            std::memcpy(&d, e.donnees.data() + 6, 8);
+            nombre(u16(e.donnees, 0), u16(e.donnees, 2), u16(e.donnees, 4), d);
+        } else if (e.type == kRk && e.donnees.size() >= 10) {
+            nombre(u16(e.donnees, 0), u16(e.donnees, 2), u16(e.donnees, 4), nombreRk(u32(e.donnees, 6)));
+        } else if (e.type == kMulRk && e.donnees.size() >= 6) {
+            const uint16_t rang = u16(e.donnees, 0);
+            uint32_t colonne = u16(e.donnees, 2);
+            for (size_t k = 4; k + 6 + 2 <= e.donnees.size(); k += 6, ++colonne)
+                nombre(rang, colonne, u16(e.donnees, k), nombreRk(u32(e.donnees, k + 2)));
+        } else if (e.type == kBooleenErreur && e.donnees.size() >= 8) {
             ValeurBiff c;
             c.genre = e.donnees[7] ? GenreBiff::Erreur : GenreBiff::Booleen;
             c.nombre = uint8_t(e.donnees[6]) ? 1 : 0;
@@ -233,10 +289,13 @@ ValeursBiff lireValeursBiff(std::string_view flux)
                     for (size_t k = j + 1; k < enregistrements.size(); ++k) {
                         const uint16_t t = enregistrements[k].type;
                         if (t == kTexteFormule) {
+                            const std::string_view t = enregistrements[k].donnees;
                             if (biff8)
                                 c.texte = texteBiff8(morceaux(k), 0, 0, true);
+                            else if (pageCode == 1252 || pageCode == 367 || pageCode == 0x8000)
+                                c.texte = texteWindows1252(t.substr(2, std::min<size_t>(u16(t, 0), t.size() > 2 ? t.size() - 2 : 0)));
                             else
-                                c.genre = GenreBiff::Erreur;  // 8-bit texts of older files: left to FreeXL
+                                c.genre = GenreBiff::Erreur;  // another code page: no text rather than a wrong one
                             break;
                         }
                         // Shared and array formulas may stand between them.

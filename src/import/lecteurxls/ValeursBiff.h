@@ -1,7 +1,9 @@
 #pragma once
 // What FreeXL does not give of an .xls workbook's first sheet, read from the workbook stream's
-// own records: the cached result of each formula (a number, a text, a boolean, an error) and
-// the boolean cells, which FreeXL hands over as the numbers 1 and 0. Plain C++: this code runs
+// own records: the cached result of each formula (a number, a text, a boolean, an error), the
+// boolean cells, which FreeXL hands over as the numbers 1 and 0, and every number as stored
+// (FreeXL turns a date format's number into a date text and loses the time of some older
+// files' formats). Plain C++: this code runs
 // only in the helper program orvelle-xls (and in its fuzz harness), never inside the program.
 #include <cstdint>
 #include <map>
@@ -22,11 +24,12 @@ struct ValeurBiff {
 
 struct ValeursBiff {
     bool date1904 = false;
-    // (row, column) from 0 -> value; only formula and boolean cells of the first sheet.
+    // (row, column) from 0 -> value; the number, formula and boolean cells of the first sheet.
     std::map<std::pair<uint32_t, uint32_t>, ValeurBiff> cellules;
 };
 
-// The workbook stream's bytes ("Workbook", BIFF8; "Book", BIFF5: formulas' texts left out).
+// The workbook stream's bytes ("Workbook", BIFF8; "Book", BIFF5, whose texts are 8-bit in
+// the workbook's code page: Windows-1252 is read, another leaves the text out).
 // Any bytes give an answer, perhaps empty; the scan stops at the first record that does not
 // hold together.
 ValeursBiff lireValeursBiff(std::string_view flux);

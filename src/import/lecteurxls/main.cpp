@@ -2,13 +2,14 @@
 // the standard output. It runs as a process of its own: FreeXL reads past its buffers on some
 // damaged files, and a crash or a stray read here cannot touch the program that asked.
 //
-// FreeXL gives no formula results and gives booleans as numbers: those cells are read again
-// from the workbook stream's own records (ValeursBiff), the stream taken out of the compound
-// file by libgsf.
+// FreeXL gives no formula results, gives booleans as numbers and turns the numbers of a date
+// format into date texts (losing the time of some older files' formats): those cells are read
+// again from the workbook stream's own records (ValeursBiff), the stream taken out of the
+// compound file by libgsf; FreeXL gives the texts and the sheet's size.
 //
 // Output: one line per sheet row, cells separated by a tab, each cell a type letter and its
 // text: "T" a text (backslash, tab, CR and LF escaped as \\ \t \r \n), "N" a number (a
-// formula's date result already counted from 1900), "D" a date "YYYY-MM-DD", "E" a date and
+// date already counted from 1900), "D" a date "YYYY-MM-DD", "E" a date and
 // time, "H" a time "HH:MM:SS", "B" a boolean "1" or "0", "V" an empty cell.
 // Exit status 0 when the whole sheet was written, 2 when the file is no readable workbook.
 #include "import/lecteurxls/ValeursBiff.h"

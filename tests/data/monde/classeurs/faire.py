@@ -285,6 +285,11 @@ def main():
     faits.append((p, v, False))
     p, v = par_ssconvert(source_formules[0], "gnumeric-formules.xlsx", source_formules[1], "Gnumeric_Excel:xlsx2")
     faits.append((p, v, False))
+    # Excel 95 (BIFF5): no shared strings, 8-bit texts; gnumeric writes "?" for the emoji, which
+    # has no place in the code page.
+    sans_emoji = {k: t.replace("😀", "?") for k, t in source_formules[1].items()}
+    p, v = par_ssconvert(source_formules[0], "gnumeric-excel95.xls", sans_emoji, "Gnumeric_Excel:excel_biff7")
+    faits.append((p, v, False))
     for chemin, verite, date1904 in faits:
         nom = os.path.basename(chemin)
         lus = lire_xls_reference(chemin) if nom.endswith(".xls") else lire_xlsx_reference(chemin, date1904)
