@@ -6,18 +6,37 @@
 
 #include "database/SharedDatabase.h"
 #include "shared/CompanyScreen.h"
+#include "shared/Footer.h"
 #include "shared/FormProspectFields.h"
 #include "shared/Helpers.h"
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/Seams.h"
+#include "shared/Yield.h"
+
+#include <QElapsedTimer>
 
 namespace orv {
 
 bool ImporterVCard(const QString& chemin)
 {
     Database db = OuvrirBase();
-    const ResultatImportVCard r = importerFichierVCard(db, chemin);
+    // An address book of thousands of cards takes a while: the count goes to the footer and
+    // the window keeps answering.
+    QElapsedTimer depuis;
+    depuis.start();
+    const ResultatImportVCard r = importerFichierVCard(db, chemin, [&](int lues) {
+        if (depuis.elapsed() < 200)
+            return;
+        depuis.restart();
+        AfficherInfo(QStringLiteral("Import des cartes de visite : %1 lues").arg(lues));
+        processPendingEvents();
+    });
+    if (r.cartes > 1)
+        AfficherInfo(QString());
+    const QString bilan = bilanImportVCard(r);
+    if (!bilan.isEmpty())
+        AfficherMessage(bilan, 0);
     if (!r.ok) {
         JournaliserErreur(QStringLiteral("FormContact.ImporterVCard"), 0, r.erreur);
         return false;

@@ -12,6 +12,7 @@
 #include "shared/TextForms.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QVariant>
@@ -115,13 +116,9 @@ QString CreerFichierVCard(Database& db, qint64 num, const QString& prenom, const
     return platform::writeFileSafely(dossier, nomFichierVCard(prenom, nom), carte, erreur);
 }
 
-bool lireCarteImportee(const QByteArray& octets, CarteImportee& c)
+bool lireCarteImportee(const platform::VCard& v, CarteImportee& c)
 {
     c = {};
-    const QList<platform::VCard> cartes = platform::readVCards(octets);
-    if (cartes.isEmpty())
-        return false;
-    const platform::VCard& v = cartes.first();
     const QString fn = v.value(QStringLiteral("FN")).simplified();
     if (const platform::VCardProperty* n = v.first(QStringLiteral("N"))) {
         const QStringList p = n->parts();
@@ -166,55 +163,34 @@ bool lireCarteImportee(const QByteArray& octets, CarteImportee& c)
     return true;
 }
 
-ResultatImportVCard importerFichierVCard(Database& db, const QString& chemin)
+namespace {
+
+enum class IssueCarte { Creee, Connue, Erreur };
+
+// One card's rows, in one transaction. `r` takes the company and contact to show.
+IssueCarte importerCarte(Database& db, const CarteImportee& c, ResultatImportVCard& r)
 {
-    ResultatImportVCard r;
-    const QFileInfo info(chemin);
-    if (!info.isFile()) {
-        r.ok = true;
-        return r;
-    }
-    if (info.size() > kTailleMaxVCard) {
-        r.erreur = QStringLiteral("Le fichier est trop volumineux pour une carte de visite.");
-        return r;
-    }
-    QFile f(chemin);
-    if (!f.open(QIODevice::ReadOnly)) {
-        r.erreur = f.errorString();
-        return r;
-    }
-    CarteImportee c;
-    if (!lireCarteImportee(f.read(kTailleMaxVCard), c)) {
-        r.ok = true;
-        return r;
-    }
-    if (!db || !db.isOpen()) {
-        r.erreur = QStringLiteral("La base de données n'est pas ouverte.");
-        return r;
-    }
     const QString nom = c.nom.left(30), prenom = c.prenom.left(30);
+    qint32 numSoc = 0;
     // A contact is known by its e-mail address when the card gives one.
     if (!c.email.isEmpty()) {
         Recordset rs = db.openRecordset(QStringLiteral("Select NumSoc, Num from Contacts where Email = ?"),
                                         {c.email.left(50)}, ReadOnly);
         if (!rs.isOpen()) {
             r.erreur = rs.error().description;
-            return r;
+            return IssueCarte::Erreur;
         }
         if (!rs.Eof()) {
-            r.ok = true;
             r.numSoc = rs.value(0).toInt();
             r.numContact = rs.value(1).toInt();
-            return r;
+            return IssueCarte::Connue;
         }
     }
     const QString raison = NormaliserMajuscules(c.organisation).left(50);
     const auto echec = [&] {
         r.erreur = db.lastError().description;
         db.rollback();
-        r.cree = r.societeCreee = false;
-        r.numSoc = r.numContact = 0;
-        return r;
+        return IssueCarte::Erreur;
     };
     if (!db.beginTransaction())
         return echec();
@@ -225,20 +201,21 @@ ResultatImportVCard importerFichierVCard(Database& db, const QString& chemin)
         if (!rs.isOpen())
             return echec();
         if (!rs.Eof())
-            r.numSoc = rs.value(0).toInt();
+            numSoc = rs.value(0).toInt();
     }
-    if (r.numSoc > 0 && c.email.isEmpty()) {
+    if (numSoc > 0 && c.email.isEmpty()) {
         // Without an address the same name within the same company is the same contact.
         const QVariant connu = db.scalar(QStringLiteral("Select Num from Contacts where NumSoc = ? and Nom = ? and Prenom = ?"),
-                                         {r.numSoc, nom, prenom});
+                                         {numSoc, nom, prenom});
         if (connu.isValid()) {
             db.rollback();
-            r.ok = true;
+            r.numSoc = numSoc;
             r.numContact = connu.toInt();
-            return r;
+            return IssueCarte::Connue;
         }
     }
-    if (r.numSoc == 0) {
+    bool societeCreee = false;
+    if (numSoc == 0) {
         const QString telephone = c.telTravail.isEmpty() ? c.autreTel : c.telTravail;
         if (!db.execute(QStringLiteral("Insert into Societes (RaisonSociale, StatutJuridique, Adresse1, Adresse2, CP, Ville, "
                                        "Pays, APE, Siret, MaisonMere, Email, Telephone, Fax, SiteWeb, Effectif, CA, "
@@ -250,25 +227,115 @@ ResultatImportVCard importerFichierVCard(Database& db, const QString& chemin)
                          QDateTime(Clock::today(), QTime(0, 0)), c.nomLu.left(50),
                          DecoderEntites(c.note.left(250)).left(250)}))
             return echec();
-        r.numSoc = qint32(db.lastInsertId());
-        r.societeCreee = true;
+        numSoc = qint32(db.lastInsertId());
+        societeCreee = true;
     }
     const QDateTime maintenant = Clock::now();
     if (!db.execute(QStringLiteral("Insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, Detail) "
                                    "values (?, ?, ?, 'Systeme', ?)"),
-                    {r.numSoc, maintenant, maintenant,
+                    {numSoc, maintenant, maintenant,
                      QStringLiteral("Création par fichier VCF, par ") + state().Utilisateur}))
         return echec();
     if (!db.execute(QStringLiteral("Insert into Contacts (NumSoc, Titre, Nom, Prenom, Fonction, Service, Telephone, Mobile, "
                                    "Email, Remarques) values (?, '', ?, ?, ?, '', ?, ?, ?, '')"),
-                    {r.numSoc, nom, prenom, c.fonction.left(50), c.autreTel.left(20), c.mobile.left(20),
+                    {numSoc, nom, prenom, c.fonction.left(50), c.autreTel.left(20), c.mobile.left(20),
                      c.email.left(50)}))
         return echec();
-    r.numContact = qint32(db.lastInsertId());
+    const qint32 numContact = qint32(db.lastInsertId());
     if (!db.commit())
         return echec();
+    r.numSoc = numSoc;
+    r.numContact = numContact;
+    r.societeCreee = r.societeCreee || societeCreee;
+    return IssueCarte::Creee;
+}
+
+// The file is read in blocks of this size; a card is read whole, the file never is.
+constexpr qint64 kBlocVCard = 256 * 1024;
+
+}
+
+QString bilanImportVCard(const ResultatImportVCard& r)
+{
+    if (r.cartes <= 1)
+        return {};
+    QString t = QStringLiteral("%1 cartes de visite lues : %2 contact%3 créé%3")
+                    .arg(r.cartes)
+                    .arg(r.crees)
+                    .arg(r.crees > 1 ? QStringLiteral("s") : QString());
+    if (r.connus > 0)
+        t += QStringLiteral(", %1 déjà présent%2").arg(r.connus).arg(r.connus > 1 ? QStringLiteral("s") : QString());
+    if (r.sansNom > 0)
+        t += QStringLiteral(", %1 sans nom laissée%2 de côté").arg(r.sansNom).arg(r.sansNom > 1 ? QStringLiteral("s") : QString());
+    if (!r.ok) {
+        const int restantes = r.cartes - r.crees - r.connus - r.sansNom;
+        t += QStringLiteral(" ; l'import s'est arrêté sur une erreur de la base, %1 carte%2 non importée%2")
+                 .arg(restantes)
+                 .arg(restantes > 1 ? QStringLiteral("s") : QString());
+    }
+    return t + u'.';
+}
+
+ResultatImportVCard importerFichierVCard(Database& db, const QString& chemin, const std::function<void(int)>& suivi)
+{
+    ResultatImportVCard r;
+    const QFileInfo info(chemin);
+    if (!info.isFile()) {
+        r.ok = true;
+        return r;
+    }
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly)) {
+        r.erreur = QStringLiteral("Le fichier %1 ne peut être ouvert.").arg(QDir::toNativeSeparators(chemin));
+        return r;
+    }
+    bool illisible = false;
+    platform::VCardStream flux([&](QByteArray& suite) {
+        if (f.atEnd())
+            return false;
+        suite = f.read(kBlocVCard);
+        illisible = illisible || f.error() != QFileDevice::NoError;
+        return !suite.isEmpty();
+    });
+    platform::VCard v;
+    bool baseVerifiee = false;
+    while (flux.next(v)) {
+        ++r.cartes;
+        CarteImportee c;
+        if (!lireCarteImportee(v, c)) {
+            ++r.sansNom;
+        } else {
+            if (!baseVerifiee) {
+                if (!db || !db.isOpen()) {
+                    r.erreur = QStringLiteral("La base de données n'est pas ouverte.");
+                    return r;
+                }
+                baseVerifiee = true;
+            }
+            switch (importerCarte(db, c, r)) {
+            case IssueCarte::Creee:
+                ++r.crees;
+                break;
+            case IssueCarte::Connue:
+                ++r.connus;
+                break;
+            case IssueCarte::Erreur:
+                if (r.societeCreee)
+                    ViderCacheSocietes();
+                r.cree = r.crees > 0;
+                return r;
+            }
+        }
+        if (suivi)
+            suivi(r.cartes);
+    }
+    if (illisible) {
+        r.erreur = QStringLiteral("Le fichier %1 n'a pu être lu jusqu'au bout.").arg(QDir::toNativeSeparators(chemin));
+        r.cree = r.crees > 0;
+        return r;
+    }
     r.ok = true;
-    r.cree = true;
+    r.cree = r.crees > 0;
     if (r.societeCreee)
         ViderCacheSocietes();
     return r;

@@ -4,10 +4,17 @@
 
 #include "database/Database.h"
 
+namespace orv::platform {
+struct VCard;
+}
+
 // Contacts leaving and entering as vCard files. The export writes the contact card's contact
 // as a vCard 3.0 (platform/VCardWriter) into the private temporary folder; the import reads
-// the first card of a file (platform/VCardReader: 2.1 to 4.0) and creates, when the contact
-// is new, its company (or reuses one of that name), a creation event and the contact.
+// every card of a file (platform/VCardReader: 2.1 to 4.0, card by card, so an address book of
+// any size is read in the memory of one card) and creates, for each contact that is new, its
+// company (or reuses one of that name), a creation event and the contact.
+#include <functional>
+
 namespace orv {
 
 // The card of contact `num` joined with its company; empty when the contact or its company
@@ -21,7 +28,7 @@ QString nomFichierVCard(const QString& prenom, const QString& nom);
 QString CreerFichierVCard(Database& db, qint64 num, const QString& prenom, const QString& nom,
                           QString* erreur = nullptr);
 
-// The values of the first card of a file, as the import stores them.
+// The values of a card, as the import stores them.
 struct CarteImportee {
     QString nomLu;  // the name as read (FN, else the given and family names)
     QString nom, prenom;
@@ -29,25 +36,32 @@ struct CarteImportee {
     QString telTravail, mobile, autreTel;
     QString rue, complement, cp, ville, pays;
 };
-// False when the bytes hold no card with a name.
-bool lireCarteImportee(const QByteArray& octets, CarteImportee& carte);
+// False when the card has no name.
+bool lireCarteImportee(const platform::VCard& v, CarteImportee& carte);
 
 struct ResultatImportVCard {
-    bool ok = false;          // false: an error (told in `erreur`), nothing written
-    bool cree = false;        // a contact was created (false: ignored, or already known)
+    bool ok = false;          // false: an error (told in `erreur`); the cards before it stay written
+    bool cree = false;        // at least one contact was created
     bool societeCreee = false;
-    qint32 numSoc = 0;        // the company to show: the new contact's, or the known one's
+    qint32 numSoc = 0;        // the company to show: the last card's new contact's, or the known one's
     qint32 numContact = 0;
     QString erreur;
+    // Every card of the file: read, created, already known (nothing written), without a name
+    // (left out).
+    int cartes = 0;
+    int crees = 0;
+    int connus = 0;
+    int sansNom = 0;
 };
 
-// Files larger than this are refused: a contact card is a few kilobytes, a few hundred with
-// a photo.
-constexpr qint64 kTailleMaxVCard = 8 * 1024 * 1024;
+// What the import says when a file held more than one card: how many were read, created,
+// already known and left out; empty for a file of one card.
+QString bilanImportVCard(const ResultatImportVCard& r);
 
 // ImporterVCard without the display: a missing file or a card without a name is ignored
 // (ok, nothing created). A contact is known by its e-mail when the card has one, else by its
-// name within the company. The rows are written in one transaction.
-ResultatImportVCard importerFichierVCard(Database& db, const QString& chemin);
-
+// name within the company. Each card's rows are written in one transaction; an error of the
+// base ends the import there. `suivi` hears the number of cards read after each one.
+ResultatImportVCard importerFichierVCard(Database& db, const QString& chemin,
+                                         const std::function<void(int cartesLues)>& suivi = {});
 }

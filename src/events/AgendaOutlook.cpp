@@ -390,9 +390,24 @@ void tirerRendezVous(platform::LocalCalendar& agenda, Database& db, const QDateT
 
 }
 
+namespace {
+
+// The calendar for the synchronisation and the push of one event; when it cannot be read (a
+// file refused as too large or too deep, say) an interactive run says why in the footer.
+std::unique_ptr<platform::LocalCalendar> agendaPourUnEvenement()
+{
+    QString erreur;
+    std::unique_ptr<platform::LocalCalendar> agenda = ouvrirAgendaLocal(&erreur);
+    if (!agenda && state().Commande.isEmpty() && FormVisible(fields::FormBasDePage::Window))
+        AfficherInfo(erreur);
+    return agenda;
+}
+
+}  // namespace
+
 void SynchroniserAgendaOutlook(bool /*choixCalendrier*/)
 {
-    std::unique_ptr<platform::LocalCalendar> agenda = ouvrirAgendaLocal();
+    std::unique_ptr<platform::LocalCalendar> agenda = agendaPourUnEvenement();
     if (!agenda)
         return;
     Database db = eventdb::openSharedBase();
@@ -404,20 +419,6 @@ void SynchroniserAgendaOutlook(bool /*choixCalendrier*/)
     fermerBase();
 }
 
-namespace {
-
-// The calendar for the push of one event; when it cannot be read an interactive run says why
-// in the footer.
-std::unique_ptr<platform::LocalCalendar> agendaPourUnEvenement()
-{
-    QString erreur;
-    std::unique_ptr<platform::LocalCalendar> agenda = ouvrirAgendaLocal(&erreur);
-    if (!agenda && state().Commande.isEmpty() && FormVisible(fields::FormBasDePage::Window))
-        AfficherInfo(erreur);
-    return agenda;
-}
-
-}  // namespace
 
 void SupprimerRendezVousDe(const QString& detail, const QDateTime& dateEvenement)
 {

@@ -4,7 +4,8 @@
 
 namespace orv::import {
 
-std::unique_ptr<LecteurFeuille> ouvrirFeuilleXlsx(const QString& chemin);
+// `raison`: why an .xlsx could not be opened, when it is more than a damaged package.
+std::unique_ptr<LecteurFeuille> ouvrirFeuilleXlsx(const QString& chemin, QString* raison = nullptr);
 std::unique_ptr<LecteurFeuille> ouvrirFeuilleXls(const QString& chemin);
 
 }

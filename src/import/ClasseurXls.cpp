@@ -83,6 +83,8 @@ QString celluleXls(QStringView c)
     case u'E':
     case u'H':
         return texteDateXls(texteEchappeXls(corps), genre);
+    case u'B':
+        return texteBooleen(corps == u"1");
     default:
         return {};
     }

@@ -3,9 +3,12 @@
 // so a large sheet is never held whole. The shared strings of a long sheet go to private
 // temporary files, so a workbook of any length is read in the same memory.
 #include "import/ClasseurLecteurs.h"
+#include "import/lecteurxls/ValeursBiff.h"
 #include "platform/Paths.h"
 
+#include <QDateTime>
 #include <QDir>
+#include <QHash>
 #include <QTemporaryFile>
 #include <QXmlStreamReader>
 
@@ -25,6 +28,80 @@ constexpr int kXlsxColonneMax = 16384;
 constexpr int kXlsxRangMax = 1048576;
 // A cell holds at most 32767 characters in a workbook; far beyond is a damaged sheet.
 constexpr qsizetype kXlsxCelluleMax = 1024 * 1024;
+
+// QXmlStreamReader holds a text, a tag or a comment whole until it ends, so a size checked at
+// its token comes after the memory is spent (one 1 GiB cell of a 1 MB package). The bytes are
+// watched before they reach it: no stretch of text, tag (its attributes), comment or CDATA may
+// run past kXlsxJetonMax bytes.
+constexpr qint64 kXlsxJetonMax = 4 * kXlsxCelluleMax;
+
+class GardeJetonsXml {
+public:
+    // False when these bytes make a token longer than the limit.
+    bool accepter(QByteArrayView b)
+    {
+        for (const char c : b) {
+            ++longueur_;
+            switch (etat_) {
+            case Etat::Texte:
+                if (c == '<')
+                    changer(Etat::Balise);
+                break;
+            case Etat::Balise:
+                if (tete_.size() < 8 && !guillemet_) {
+                    tete_ += c;
+                    if (tete_ == "!--") {
+                        changer(Etat::Commentaire);
+                        break;
+                    }
+                    if (tete_ == "![CDATA[") {
+                        changer(Etat::CData);
+                        break;
+                    }
+                }
+                if (guillemet_) {
+                    if (c == guillemet_)
+                        guillemet_ = 0;
+                } else if (c == '"' || c == '\'') {
+                    guillemet_ = c;
+                } else if (c == '>') {
+                    changer(Etat::Texte);
+                }
+                break;
+            case Etat::Commentaire:
+            case Etat::CData:
+                derniers_[0] = derniers_[1];
+                derniers_[1] = derniers_[2];
+                derniers_[2] = c;
+                if ((etat_ == Etat::Commentaire && derniers_[0] == '-' && derniers_[1] == '-' && c == '>')
+                    || (etat_ == Etat::CData && derniers_[0] == ']' && derniers_[1] == ']' && c == '>'))
+                    changer(Etat::Texte);
+                break;
+            }
+            if (longueur_ > kXlsxJetonMax)
+                return false;
+        }
+        return true;
+    }
+
+private:
+    enum class Etat { Texte, Balise, Commentaire, CData };
+    void changer(Etat e)
+    {
+        etat_ = e;
+        longueur_ = 0;
+        tete_.clear();
+        guillemet_ = 0;
+        derniers_[0] = derniers_[1] = derniers_[2] = 0;
+    }
+    Etat etat_ = Etat::Texte;
+    qint64 longueur_ = 0;
+    QByteArray tete_;
+    char guillemet_ = 0;
+    char derniers_[3] = {0, 0, 0};
+};
+
+const QString kXlsxCelluleTropLongue = QStringLiteral("une cellule du classeur dépasse la taille permise");
 
 bool lirePartieXlsx(zip_t* z, const QString& nom, QByteArray& octets)
 {
@@ -200,6 +277,12 @@ public:
         }
         if (cheminFeuille.isEmpty())
             cheminFeuille = QStringLiteral("xl/worksheets/sheet1.xml");
+        // A workbook of the 1904 system counts its dates from 01/01/1904; the import counts
+        // every date from 30/12/1899, so the cells that show a date move by 1462 days.
+        const QString a1904 = QString::fromUtf8(dwb.document_element().child("workbookPr").attribute("date1904").value());
+        date1904_ = a1904 == u"1" || a1904.compare(QLatin1StringView("true"), Qt::CaseInsensitive) == 0;
+        if (date1904_)
+            lireFormatsDate(cheminStyles(drels));
         if (!lireTextesCommuns(cheminTextes))
             return false;
         const QByteArray n = cheminFeuille.toUtf8();
@@ -219,6 +302,7 @@ public:
         int colSuivante = 0;
         bool dansRang = false;
         QString type;
+        int style = 0;
         int col = -1;
         QString valeur;
         bool dansValeur = false;
@@ -228,9 +312,10 @@ public:
                 if (xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError && alimenter())
                     continue;
                 fini_ = true;
-                erreur_ = xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError
+                erreur_ = tropLong_ ? kXlsxCelluleTropLongue
+                          : xml_.error() == QXmlStreamReader::PrematureEndOfDocumentError
                               ? QStringLiteral("feuille incomplète")
-                              : xml_.errorString();
+                              : QStringLiteral("feuille illisible (XML mal formé)");
                 return false;
             }
             if (t == QXmlStreamReader::EndDocument) {
@@ -259,6 +344,7 @@ public:
                         return false;
                     }
                     type = xml_.attributes().value(QLatin1StringView("t")).toString();
+                    style = xml_.attributes().value(QLatin1StringView("s")).toInt();
                     valeur.clear();
                 } else if ((nom == QLatin1StringView("v") || nom == QLatin1StringView("t")) && col >= 0) {
                     dansValeur = true;
@@ -270,7 +356,7 @@ public:
                 valeur += xml_.text();
                 if (valeur.size() > kXlsxCelluleMax) {
                     fini_ = true;
-                    erreur_ = QStringLiteral("cellule trop longue");
+                    erreur_ = kXlsxCelluleTropLongue;
                     return false;
                 }
             } else if (t == QXmlStreamReader::EndElement) {
@@ -280,7 +366,7 @@ public:
                 } else if (nom == QLatin1StringView("c") && col >= 0) {
                     while (cellules.size() <= col)
                         cellules << QString();
-                    cellules[col] = valeurCellule(type, valeur);
+                    cellules[col] = valeurCellule(type, valeur, style);
                     colSuivante = col + 1;
                     col = -1;
                 } else if (nom == QLatin1StringView("row")) {
@@ -292,7 +378,53 @@ public:
     }
 
 private:
-    QString valeurCellule(const QString& type, const QString& brut)
+    // The styles part the relations name, else the usual one.
+    QString cheminStyles(const pugi::xml_document& rels) const
+    {
+        for (pugi::xml_node r : rels.document_element().children("Relationship"))
+            if (QString::fromUtf8(r.attribute("Type").value()).endsWith(QStringLiteral("/styles")))
+                return cheminPartieXlsx(QString::fromUtf8(r.attribute("Target").value()));
+        return QStringLiteral("xl/styles.xml");
+    }
+
+    // Which cell styles show a date or a time: each of cellXfs by its number format.
+    void lireFormatsDate(const QString& chemin)
+    {
+        QByteArray octets;
+        pugi::xml_document d;
+        if (chemin.isEmpty() || !lirePartieXlsx(zip_, chemin, octets) || !d.load_buffer(octets.constData(), size_t(octets.size())))
+            return;
+        const pugi::xml_node racine = d.document_element();
+        QHash<int, bool> formats;
+        for (pugi::xml_node f : racine.child("numFmts").children("numFmt")) {
+            const int id = f.attribute("numFmtId").as_int(-1);
+            formats.insert(id, xls::estFormatDate(id, f.attribute("formatCode").value()));
+        }
+        for (pugi::xml_node xf : racine.child("cellXfs").children("xf")) {
+            const int id = xf.attribute("numFmtId").as_int(0);
+            stylesDate_.append(formats.contains(id) ? formats.value(id) : xls::estFormatDate(id, {}));
+        }
+    }
+
+    // An ISO 8601 date or date and time (cells of type "d") as a day number.
+    static QString texteDateIso(const QString& brut)
+    {
+        const QString t = brut.trimmed();
+        QDateTime dt = QDateTime::fromString(t, Qt::ISODateWithMs);
+        if (!dt.isValid()) {
+            const QDate jour = QDate::fromString(t.left(10), Qt::ISODate);
+            if (!jour.isValid()) {
+                const QTime h = QTime::fromString(t, Qt::ISODateWithMs);
+                return h.isValid() ? texteValeurNombre(h.msecsSinceStartOfDay() / 86400000.0) : QString();
+            }
+            dt = QDateTime(jour, QTime(0, 0));
+        }
+        const QTime h = dt.time();
+        return texteValeurNombre(numeroJourClasseur(dt.date().year(), dt.date().month(), dt.date().day(), h.hour(),
+                                                    h.minute(), h.second() + h.msec() / 1000.0));
+    }
+
+    QString valeurCellule(const QString& type, const QString& brut, int style)
     {
         if (type == QLatin1StringView("s")) {
             bool ok = false;
@@ -304,10 +436,17 @@ private:
         if (type == QLatin1StringView("e"))
             return {};
         if (type == QLatin1StringView("b"))
-            return brut.trimmed() == QLatin1StringView("1") ? QStringLiteral("Vrai") : QStringLiteral("Faux");
+            return texteBooleen(brut.trimmed() == QLatin1StringView("1"));
+        if (type == QLatin1StringView("d"))
+            return texteDateIso(brut);
         bool ok = false;
-        const double d = brut.trimmed().toDouble(&ok);
-        return ok ? texteValeurNombre(d) : brut;
+        double d = brut.trimmed().toDouble(&ok);
+        if (!ok)
+            return brut;
+        // A time alone (below one day) is the same fraction in both systems.
+        if (date1904_ && d >= 1 && style >= 0 && style < stylesDate_.size() && stylesDate_[style])
+            d += 1462;
+        return texteValeurNombre(d);
     }
 
     bool alimenter()
@@ -319,6 +458,10 @@ private:
         if (k <= 0)
             return false;
         bloc.truncate(qsizetype(k));
+        if (!gardeFeuille_.accepter(bloc)) {
+            tropLong_ = true;
+            return false;
+        }
         xml_.addData(bloc);
         return true;
     }
@@ -336,6 +479,7 @@ private:
             return false;
         const std::unique_ptr<zip_file_t, int (*)(zip_file_t*)> garde(f, zip_fclose);
         QXmlStreamReader x;
+        GardeJetonsXml gardeTextes;
         QByteArray bloc(64 * 1024, Qt::Uninitialized);
         QString courant;
         bool dansSi = false;
@@ -350,6 +494,10 @@ private:
                 const zip_int64_t k = zip_fread(f, bloc.data(), zip_uint64_t(bloc.size()));
                 if (k <= 0)
                     return false;
+                if (!gardeTextes.accepter(QByteArrayView(bloc.constData(), qsizetype(k)))) {
+                    raison_ = kXlsxCelluleTropLongue;
+                    return false;
+                }
                 x.addData(QByteArray(bloc.constData(), qsizetype(k)));
                 continue;
             }
@@ -367,8 +515,10 @@ private:
             } else if (t == QXmlStreamReader::Characters && dansT) {
                 courant += x.text();
                 total += x.text().size();
-                if (total > kXlsxTexteCommunMax || courant.size() > TextesCommunsXlsx::kTexteMax)
+                if (total > kXlsxTexteCommunMax || courant.size() > TextesCommunsXlsx::kTexteMax) {
+                    raison_ = kXlsxCelluleTropLongue;
                     return false;
+                }
             } else if (t == QXmlStreamReader::EndElement) {
                 if (x.name() == QLatin1StringView("t"))
                     dansT = false;
@@ -383,21 +533,34 @@ private:
         }
     }
 
+public:
+    // Why the workbook could not be opened, when it is more than a damaged package.
+    const QString& raison() const { return raison_; }
+
+private:
     zip_t* zip_ = nullptr;
     zip_file_t* feuille_ = nullptr;
     QXmlStreamReader xml_;
+    GardeJetonsXml gardeFeuille_;
+    bool tropLong_ = false;
+    QString raison_;
     TextesCommunsXlsx textes_;
+    bool date1904_ = false;
+    QList<bool> stylesDate_;  // by cell style number: it shows a date or a time
     int rang_ = 0;
     bool fini_ = false;
 };
 
 }
 
-std::unique_ptr<LecteurFeuille> ouvrirFeuilleXlsx(const QString& chemin)
+std::unique_ptr<LecteurFeuille> ouvrirFeuilleXlsx(const QString& chemin, QString* raison)
 {
     auto l = std::make_unique<LecteurXlsx>();
-    if (!l->ouvrir(chemin))
+    if (!l->ouvrir(chemin)) {
+        if (raison)
+            *raison = l->raison();
         return nullptr;
+    }
     return l;
 }
 

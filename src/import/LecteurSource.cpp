@@ -14,18 +14,20 @@ namespace orv::import {
 std::unique_ptr<LecteurFeuille> ouvrirFeuille(const QString& chemin, QString* erreur)
 {
     std::unique_ptr<LecteurFeuille> l;
+    QString raison;
     switch (genreFichier(chemin)) {
     case GenreSource::Ole2:
         l = ouvrirFeuilleXls(chemin);
         break;
     case GenreSource::Zip:
-        l = ouvrirFeuilleXlsx(chemin);
+        l = ouvrirFeuilleXlsx(chemin, &raison);
         break;
     case GenreSource::Texte:
         break;
     }
     if (!l && erreur)
-        *erreur = QStringLiteral("Le fichier n'est pas un classeur lisible.");
+        *erreur = raison.isEmpty() ? QStringLiteral("Le fichier n'est pas un classeur lisible.")
+                                   : QStringLiteral("Le fichier n'est pas un classeur lisible : ") + raison + u'.';
     return l;
 }
 

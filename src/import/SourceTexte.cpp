@@ -197,6 +197,11 @@ QString texteValeurNombre(double v)
     return t;
 }
 
+QString texteBooleen(bool valeur)
+{
+    return valeur ? QStringLiteral("True") : QStringLiteral("False");
+}
+
 double numeroJourClasseur(int annee, int mois, int jour, int heures, int minutes, double secondes)
 {
     const QDate d(annee, mois, jour);

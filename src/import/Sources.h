@@ -2,7 +2,9 @@
 // The one cell reader of the import: a delimited text file, an .xls workbook (FreeXL) or an
 // .xlsx workbook (libzip, pugixml, QXmlStreamReader), told apart by content, never by name.
 // Cells come as a workbook's raw values give them: numbers as text with "," for decimals,
-// dates as day numbers, an error cell empty in its column.
+// dates as day numbers counted from 30/12/1899 whatever date system the workbook uses, a
+// formula as its cached result, a boolean as the system writes one ("True", "False"), an error
+// cell empty in its column.
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -87,6 +89,9 @@ bool lectureXlsDisponible();
 // A workbook's number cell as its raw value reads as text: whole numbers without decimals,
 // others with up to 15 significant digits and "," for the decimal point.
 QString texteValeurNombre(double valeur);
+
+// A boolean cell as text.
+QString texteBooleen(bool valeur);
 
 // The day number of a date and time (1 = 01/01/1900 with the workbooks' leap day of 1900, so
 // 61 = 01/03/1900).

@@ -45,6 +45,74 @@ Stamp stampOf(const QString& path)
 // A calendar file may hold appointments of many years: a series is not followed further.
 constexpr int kMaxOccurrences = 100000;
 
+// What the calendar library is given at most. It keeps about 370 bytes for each line of a
+// file and a little over twice its text, and it frees nested entries recursively: a file
+// whose reading would cost more than kMaxCalendarCost by that measure (a hostile one, or no
+// calendar of one person: 30,000 appointments with their alarms fit) is refused before the
+// library sees it, so that reading it stays within about 170 MB and a second or two.
+constexpr qint64 kLineCost = 400;
+constexpr qint64 kByteCost = 3;
+constexpr qint64 kMaxCalendarCost = 160ll * 1024 * 1024;
+constexpr qint64 kMaxCalendarBytes = kMaxCalendarCost / kByteCost;
+// A calendar nests three deep (the calendar, an event, its alarm; a time zone, its rules).
+constexpr int kMaxCalendarDepth = 16;
+
+// `lines`: -1 when the file was refused by its size before it was read.
+QString tooLarge(const QString& path, qint64 lines, qint64 bytes)
+{
+    const QString mo = QString::number(double(bytes) / (1024 * 1024), 'f', 1).replace(u'.', u',');
+    if (lines < 0)
+        return QStringLiteral("Le fichier d'agenda %1 est trop grand pour être lu (%2 Mo)").arg(path, mo);
+    return QStringLiteral("Le fichier d'agenda %1 est trop grand pour être lu (%2 lignes, %3 Mo)")
+        .arg(path, QString::number(lines), mo);
+}
+
+// Why these bytes are no calendar the library may be given; empty when they may. Lines are
+// read as the library reads them: a line ends at LF, one beginning with a blank or a tab
+// continues the one before, so a "BEGIN:" folded over two lines still counts.
+QString refusalOf(const QByteArray& bytes, const QString& path)
+{
+    qint64 lines = 0;
+    int depth = 0;
+    QByteArray head;  // the first characters of the current unfolded line, in capitals
+    auto endOfLine = [&]() -> bool {
+        if (head.startsWith("BEGIN:")) {
+            if (++depth > kMaxCalendarDepth)
+                return false;
+        } else if (head.startsWith("END:") && depth > 0) {
+            --depth;
+        }
+        return true;
+    };
+    bool lineStart = true;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes[i];
+        if (lineStart) {
+            lineStart = false;
+            if (c == ' ' || c == '\t')
+                continue;  // a continuation: the head goes on
+            if (!endOfLine())
+                return QStringLiteral("Le fichier d'agenda %1 imbrique ses éléments sur plus de %2 niveaux : il n'est pas lu")
+                    .arg(path)
+                    .arg(kMaxCalendarDepth);
+            head.clear();
+            ++lines;
+        }
+        if (c == '\n') {
+            lineStart = true;
+        } else if (c != '\r' && head.size() < 6) {
+            head += (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+        }
+    }
+    if (!endOfLine())
+        return QStringLiteral("Le fichier d'agenda %1 imbrique ses éléments sur plus de %2 niveaux : il n'est pas lu")
+            .arg(path)
+            .arg(kMaxCalendarDepth);
+    if (lines * kLineCost + bytes.size() * kByteCost > kMaxCalendarCost)
+        return tooLarge(path, lines, bytes.size());
+    return {};
+}
+
 QString text(const char* s) { return s ? QString::fromUtf8(s) : QString(); }
 
 // Line breaks of the program's texts are CR LF; a calendar text holds LF only.
@@ -311,16 +379,31 @@ struct LocalCalendar::Impl {
             error = QStringLiteral("Le fichier d'agenda %1 n'existe pas").arg(path);
             return false;
         }
-        QFile f(path);
-        if (!f.open(QIODevice::ReadOnly)) {
-            error = f.errorString();
+        if (now.size > kMaxCalendarBytes) {
+            error = tooLarge(path, -1, now.size);
             return false;
         }
-        const QByteArray bytes = f.readAll();
+        QFile f(path);
+        if (!f.open(QIODevice::ReadOnly)) {
+            error = QStringLiteral("Le fichier d'agenda %1 ne peut être ouvert en lecture").arg(path);
+            return false;
+        }
+        const QByteArray bytes = f.read(kMaxCalendarBytes + 1);
+        if (f.error() != QFileDevice::NoError) {
+            error = QStringLiteral("Le fichier d'agenda %1 n'a pu être lu jusqu'au bout").arg(path);
+            return false;
+        }
+        if (bytes.size() > kMaxCalendarBytes) {
+            error = tooLarge(path, -1, bytes.size());
+            return false;
+        }
         if (!bytes.left(4096).toUpper().contains("BEGIN:VCALENDAR")) {
             error = QStringLiteral("Le fichier %1 n'est pas un agenda").arg(path);
             return false;
         }
+        error = refusalOf(bytes, path);
+        if (!error.isEmpty())
+            return false;
         icalcomponent* c = icalparser_parse_string(bytes.constData());
         if (!c || icalcomponent_isa(c) != ICAL_VCALENDAR_COMPONENT) {
             if (c)
@@ -502,16 +585,17 @@ bool LocalCalendar::create(const QString& path, QString* error)
     if (QFileInfo::exists(path))
         return true;
     QSaveFile f(path);
+    const QString refusal = QStringLiteral("Le fichier d'agenda %1 n'a pu être créé (disque plein ou dossier protégé)").arg(path);
     if (!f.open(QIODevice::WriteOnly)) {
         if (error)
-            *error = f.errorString();
+            *error = refusal;
         return false;
     }
     f.write("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:-//Orvelle//Agenda//FR\r\n"
             "END:VCALENDAR\r\n");
     if (!commitSaveFile(f)) {
         if (error)
-            *error = f.errorString();
+            *error = refusal;
         return false;
     }
     return true;
@@ -639,7 +723,7 @@ bool LocalCalendar::endWrite()
     const QByteArray bytes = d->serialise();
     QSaveFile f(path_);
     if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !commitSaveFile(f)) {
-        d->error = f.errorString();
+        d->error = QStringLiteral("Le fichier d'agenda %1 n'a pu être écrit (disque plein ou dossier protégé)").arg(path_);
         // What is in memory is no longer what is on disk: read the file again next time.
         d->clear();
         return false;

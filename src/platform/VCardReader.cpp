@@ -3,6 +3,8 @@
 
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace orv::platform {
 
 namespace {
@@ -11,6 +13,8 @@ namespace {
 // the rest is not read, so a hostile file cannot hold the reader for long.
 constexpr qsizetype kMaxProperties = 5000;
 constexpr qsizetype kMaxLine = 4 << 20;
+// The text of one card's values, past which its further lines are left out.
+constexpr qsizetype kMaxCardText = 8 << 20;
 
 QList<QByteArray> splitParams(const QByteArray& head)
 {
@@ -238,37 +242,122 @@ QString VCard::value(const QString& name) const
     return p ? p->value() : QString();
 }
 
-QList<VCard> readVCards(const QByteArray& bytesIn)
-{
-    QByteArray bytes = bytesIn;
-    if (bytes.startsWith("\xEF\xBB\xBF"))
-        bytes.remove(0, 3);
-    // Physical lines, CR LF, LF or a lone CR.
-    QList<QByteArray> lines;
+struct VCardStream::Impl {
+    More more;
+    QByteArray buf;
+    qsizetype pos = 0;      // where the next line starts in buf
+    qsizetype scanned = 0;  // up to where buf was searched for that line's end
+    bool end = false;
+    bool started = false;
+    bool hasPeeked = false;
+    QByteArray peeked;
+    bool inside = false;
+    VCard card;
+    qsizetype cardText = 0;
+
+    bool fill()
     {
-        qsizetype start = 0;
-        for (qsizetype i = 0; i < bytes.size(); ++i) {
-            const char c = bytes[i];
-            if (c == '\n' || c == '\r') {
-                lines << bytes.mid(start, i - start);
-                if (c == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-                    ++i;
-                start = i + 1;
-            }
+        if (end)
+            return false;
+        QByteArray b;
+        if (!more || !more(b)) {
+            end = true;
+            return false;
         }
-        if (start < bytes.size())
-            lines << bytes.mid(start);
+        if (pos > 0) {
+            buf.remove(0, pos);
+            scanned -= pos;
+            pos = 0;
+        }
+        buf += b;
+        if (!started) {
+            // The byte-order mark is looked for once the file's first three bytes are there.
+            started = true;
+            while (buf.size() < 3) {
+                if (!more(b)) {
+                    end = true;
+                    break;
+                }
+                buf += b;
+            }
+            if (buf.startsWith("\xEF\xBB\xBF"))
+                buf.remove(0, 3);
+        }
+        return true;
     }
 
-    QList<VCard> cards;
-    VCard card;
-    bool inside = false;
-    for (qsizetype i = 0; i < lines.size(); ++i) {
-        QByteArray line = lines[i];
+    // The next physical line (CR LF, LF or a lone CR ends it); false at the end. Past
+    // kMaxLine bytes the rest of a line is passed over without being kept.
+    bool physical(QByteArray& line)
+    {
+        if (hasPeeked) {
+            line = std::move(peeked);
+            hasPeeked = false;
+            return true;
+        }
+        bool dropping = false;
+        line.clear();
+        for (;;) {
+            qsizetype i = std::max(scanned, pos);
+            const qsizetype n = buf.size();
+            while (i < n && buf[i] != '\n' && buf[i] != '\r')
+                ++i;
+            if (i < n) {
+                // A CR at the end of the block may be the first half of CR LF.
+                if (buf[i] == '\r' && i + 1 == n && fill())
+                    continue;
+                if (!dropping)
+                    line += QByteArrayView(buf.constData() + pos, std::min(i - pos, kMaxLine - line.size()));
+                qsizetype next = i + 1;
+                if (buf[i] == '\r' && next < buf.size() && buf[next] == '\n')
+                    ++next;
+                pos = scanned = next;
+                return true;
+            }
+            // No line end in what is there: keep what the line may hold and read on.
+            if (!dropping) {
+                line += QByteArrayView(buf.constData() + pos, std::min(n - pos, kMaxLine - line.size()));
+                dropping = line.size() >= kMaxLine;
+            }
+            pos = scanned = n;
+            if (!fill())
+                return !line.isEmpty() || dropping;
+        }
+    }
+
+    bool peekStartsWithBlank()
+    {
+        if (!hasPeeked) {
+            if (!physical(peeked))
+                return false;
+            hasPeeked = true;
+        }
+        return !peeked.isEmpty() && (peeked[0] == ' ' || peeked[0] == '\t');
+    }
+
+    bool peekAny()
+    {
+        if (!hasPeeked) {
+            if (!physical(peeked))
+                return false;
+            hasPeeked = true;
+        }
+        return true;
+    }
+};
+
+VCardStream::VCardStream(More more) : d(std::make_unique<Impl>()) { d->more = std::move(more); }
+
+VCardStream::~VCardStream() = default;
+
+bool VCardStream::next(VCard& out)
+{
+    QByteArray line;
+    while (d->physical(line)) {
         // Folded lines: a line that starts with a blank or a tab continues the one before.
-        while (i + 1 < lines.size() && !lines[i + 1].isEmpty() &&
-               (lines[i + 1][0] == ' ' || lines[i + 1][0] == '\t') && line.size() < kMaxLine) {
-            line += lines[++i].mid(1);
+        while (line.size() < kMaxLine && d->peekStartsWithBlank()) {
+            line += d->peeked.mid(1);
+            d->hasPeeked = false;
         }
         // Quoted-printable soft breaks: a value ending in "=" goes on at the next line.
         const qsizetype colon = valueColon(line);
@@ -276,9 +365,10 @@ QList<VCard> readVCards(const QByteArray& bytesIn)
             bool qp = false;
             for (const QByteArray& p : splitParams(line.left(colon)))
                 qp = qp || paramMeansQuotedPrintable(p);
-            while (qp && line.endsWith('=') && i + 1 < lines.size() && line.size() < kMaxLine) {
+            while (qp && line.endsWith('=') && line.size() < kMaxLine && d->peekAny()) {
                 line.chop(1);
-                QByteArray next = lines[++i];
+                QByteArray next = std::move(d->peeked);
+                d->hasPeeked = false;
                 // Some writers also fold the continuation with a leading blank.
                 if (!next.isEmpty() && (next[0] == ' ' || next[0] == '\t'))
                     next = next.mid(1);
@@ -287,24 +377,52 @@ QList<VCard> readVCards(const QByteArray& bytesIn)
         }
         const QByteArray upper = line.trimmed().toUpper();
         if (upper == "BEGIN:VCARD") {
-            card = VCard();
-            inside = true;
+            d->card = VCard();
+            d->cardText = 0;
+            d->inside = true;
             continue;
         }
         if (upper == "END:VCARD") {
-            if (inside)
-                cards.append(std::move(card));
-            card = VCard();
-            inside = false;
+            const bool was = d->inside;
+            d->inside = false;
+            if (was) {
+                out = std::move(d->card);
+                d->card = VCard();
+                return true;
+            }
             continue;
         }
-        if (!inside || line.trimmed().isEmpty())
+        if (!d->inside || line.trimmed().isEmpty())
             continue;
-        if (card.properties.size() < kMaxProperties)
-            parseLine(line, card);
+        if (d->card.properties.size() < kMaxProperties && d->cardText < kMaxCardText) {
+            parseLine(line, d->card);
+            if (!d->card.properties.isEmpty())
+                d->cardText += d->card.properties.last().raw.size();
+        }
     }
     // A last card without its END line is still a card.
-    if (inside && !card.properties.isEmpty())
+    if (d->inside && !d->card.properties.isEmpty()) {
+        d->inside = false;
+        out = std::move(d->card);
+        d->card = VCard();
+        return true;
+    }
+    return false;
+}
+
+QList<VCard> readVCards(const QByteArray& bytes)
+{
+    bool given = false;
+    VCardStream stream([&](QByteArray& more) {
+        if (given)
+            return false;
+        given = true;
+        more = bytes;
+        return true;
+    });
+    QList<VCard> cards;
+    VCard card;
+    while (stream.next(card))
         cards.append(std::move(card));
     return cards;
 }

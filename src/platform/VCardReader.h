@@ -4,6 +4,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <memory>
+
 // Reading vCard files (.vcf) as address books and mail clients write them, versions 2.1 to
 // 4.0: folded lines, quoted-printable values with soft line breaks, per-property charsets
 // (2.1), backslash escapes (3.0, 4.0), groups ("item1.EMAIL") and both ways of writing
@@ -39,5 +42,24 @@ struct VCard {
 
 // Every card of the bytes, in file order.
 QList<VCard> readVCards(const QByteArray& bytes);
+
+// The cards of a file one at a time, its bytes taken block by block: an address book of any
+// number of cards is read in the memory of one card and one block. A physical line is kept to
+// its first 4 MB (a picture's data: nothing of it is read).
+class VCardStream {
+public:
+    // Puts the next bytes of the file into `bytes`; false at its end.
+    using More = std::function<bool(QByteArray& bytes)>;
+    explicit VCardStream(More more);
+    ~VCardStream();
+    VCardStream(const VCardStream&) = delete;
+    VCardStream& operator=(const VCardStream&) = delete;
+    // The next card; false at the end of the file. A last card without its END line counts.
+    bool next(VCard& card);
+
+private:
+    struct Impl;
+    std::unique_ptr<Impl> d;
+};
 
 }

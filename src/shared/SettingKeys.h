@@ -123,6 +123,8 @@ inline constexpr char InformerTel[] = "InformerTel";
 inline constexpr char ModeSynchro[] = "ModeSynchro";
 inline constexpr char UseGoogleAccount[] = "UseGoogleAccount";
 inline constexpr char MAJOutlook[] = "MAJOutlook";
+// The workstation's calendar file (.ics) that stands for the mail client's calendar.
+inline constexpr char AgendaIcs[] = "AgendaIcs";
 inline constexpr char AlerteActions[] = "AlerteActions";
 inline constexpr char GererReccurrents[] = "GererReccurrents";
 inline constexpr char WE[] = "WE";

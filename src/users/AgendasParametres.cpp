@@ -1,8 +1,12 @@
 #include "users/AgendasParametres.h"
 
+#include "platform/LocalMailStore.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <string_view>
 
 #include "database/Schema.h"
 #include "database/SharedDatabase.h"
@@ -188,6 +192,22 @@ void basculerSynchroGoogle(EditionParametres& e)
     }
     if (!TableExiste(ug("SyncGCal")))
         AfficherMessage(ug("Echec de la création de la table 'SyncGCal'."), 0);
+}
+
+// The setting the calendar layer reads is the one this page writes.
+static_assert(std::string_view(keys::AgendaIcs) == std::string_view(platform::kReglageAgendaIcs));
+
+void choisirFichierAgenda(EditionParametres& e)
+{
+    const QString fichier = e.choisirFichierCalendrier ? e.choisirFichierCalendrier() : QString();
+    if (fichier.isEmpty())
+        return;
+    QString erreur;
+    if (!platform::LocalCalendar::create(fichier, &erreur)) {
+        AfficherMessage(erreur, 0);
+        return;
+    }
+    e.setTexte(QString::fromLatin1(keys::AgendaIcs), fichier);
 }
 
 }

@@ -451,6 +451,8 @@ void EditionParametres::cliquer(const QString& nom, Qt::MouseButton bouton)
         const QString fichier = choisirCertificats ? choisirCertificats() : QString();
         if (!fichier.isEmpty())
             setTexte(keys::CertificatsAC, fichier);
+    } else if (nom == u("ChoisirAgendaIcs")) {
+        choisirFichierAgenda(*this);
     } else if (nom == u("Label4") || nom == u("Label3")) {
         testModem(*this);
     } else if (nom == u("ParamNumeroteur")) {

@@ -111,6 +111,8 @@ public:
     // The file of the extra certificate authorities the mail servers are checked against
     // (empty: none chosen).
     std::function<QString()> choisirCertificats;
+    // The workstation's calendar file, an existing one or a new name (empty: none chosen).
+    std::function<QString()> choisirFichierCalendrier;
     std::function<void(int millisecondes)> attendre;
     // The busy pointer of the long operations: on the window (empty name) or on the control
     // named; on and then off again.

@@ -145,14 +145,18 @@ const SettingControl kTable[] = {
     // ---- Mise à jour autres agendas ----
     {.nom = keys::MAJOutlook, .genre = G::Case, .page = 13, .texte = "Mettre à jour le calendrier MS Outlook", .ligne = 1, .rangement = Perso, .rang = 49},
     {.nom = "Label25", .genre = G::Libelle, .page = 13, .texte = "Choisir un calendrier Outlook par défaut", .ligne = 2, .note = "Reporter en temps réel les évènements programmés dans le calendrier de MS Outlook"},
-    {.nom = keys::UseGoogleAccount, .genre = G::Case, .page = 13, .texte = "Mettre à jour le calendrier Google (Google Agenda)", .ligne = 3, .rangement = Perso, .rang = 48},
-    {.nom = keys::GoogleAccount, .page = 13, .legende = "Compte Google", .ligne = 4, .rangement = Perso, .rang = 21},
-    {.nom = keys::GooglePass, .page = 13, .legende = "Mot de passe Google", .ligne = 5, .rangement = Perso, .rang = 22},
-    {.nom = "Label11", .genre = G::Libelle, .page = 13, .texte = "Se connecter", .ligne = 4, .colonne = 1},
+    // The calendar of this workstation's mail client is a calendar file any calendar program
+    // may open: it is named here, beside the switch that keeps it up to date.
+    {.nom = keys::AgendaIcs, .page = 13, .legende = "Fichier du calendrier (.ics)", .ligne = 3, .rangement = Perso, .rang = 60},
+    {.nom = "ChoisirAgendaIcs", .genre = G::Libelle, .page = 13, .texte = "Parcourir...", .ligne = 3, .colonne = 1},
+    {.nom = keys::UseGoogleAccount, .genre = G::Case, .page = 13, .texte = "Mettre à jour le calendrier Google (Google Agenda)", .ligne = 4, .rangement = Perso, .rang = 48},
+    {.nom = keys::GoogleAccount, .page = 13, .legende = "Compte Google", .ligne = 5, .rangement = Perso, .rang = 21},
+    {.nom = keys::GooglePass, .page = 13, .legende = "Mot de passe Google", .ligne = 6, .rangement = Perso, .rang = 22},
+    {.nom = "Label11", .genre = G::Libelle, .page = 13, .texte = "Se connecter", .ligne = 5, .colonne = 1},
     {.nom = "LabelAgenda", .genre = G::Libelle, .page = 13, .texte = "Agenda à consulter"},
-    {.nom = keys::GoogleAgenda, .page = 13, .legende = "Agenda à consulter", .ligne = 6},
+    {.nom = keys::GoogleAgenda, .page = 13, .legende = "Agenda à consulter", .ligne = 7},
     {.nom = "Image15", .genre = G::Libelle, .page = 13, .texte = "…"},
-    {.nom = "ListeAgenda", .genre = G::Liste, .page = 13, .ligne = 7},
+    {.nom = "ListeAgenda", .genre = G::Liste, .page = 13, .ligne = 8},
     // ---- Processus de recrutement (page 14 builds its own grid) ----
     {.nom = "Groupe", .page = 14, .de = 0, .a = 12},
     {.nom = "ModeleEmail", .page = 14, .de = 0, .a = 12},

@@ -97,7 +97,7 @@ TEST_P(VCardContactTest, ImportsTheShapesAddressBooksWrite)
          QByteArray("BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Zoé Étienne\r\nN:Étienne;Zoé;;;\r\nORG:Éclat\r\n"
                     "PHOTO:data:image/png;base64,iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJAAAADUlEQVR42mNk\r\n"
                     "TEL;VALUE=uri;TYPE=\"cell,voice\":tel:+33-7-00-00-00-01\r\nTEL;VALUE=uri;TYPE=\"work\":tel:+33-1-00-00-00-02\r\n"
-                    "EMAIL:zoe@eclat.fr\r\nEND:VCARD\r\nBEGIN:VCARD\r\nVERSION:4.0\r\nFN:Second Carte\r\nEMAIL:s@x.fr\r\nEND:VCARD\r\n"),
+                    "EMAIL:zoe@eclat.fr\r\nEND:VCARD\r\n"),
          {"Étienne", "Zoé", "ECLAT", "", "+33-7-00-00-00-01", "", "+33-1-00-00-00-02", "zoe@eclat.fr", ""}},
     };
     for (const auto& c : cas) {
@@ -122,9 +122,40 @@ TEST_P(VCardContactTest, ImportsTheShapesAddressBooksWrite)
         EXPECT_EQ(db.scalar(QStringLiteral("select Detail from Evenements where NumSoc = ?"), {r.numSoc}).toString(),
                   QStringLiteral("Création par fichier VCF, par Anne"));
     }
-    // Only the first card of the last file.
     EXPECT_EQ(nb(QStringLiteral("Contacts")), 3);
     EXPECT_EQ(nb(QStringLiteral("Evenements")), 3);
+}
+
+// An address book exported whole: every card is taken, each new contact once, and the count
+// of what was read, created, already there and left out is told; the progress hears each card.
+TEST_P(VCardContactTest, AFileOfSeveralCardsImportsThemAllAndCountsThem)
+{
+    const QByteArray carnet("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Durand;Alice;;;\r\nORG:Alpha\r\nEMAIL:alice@alpha.fr\r\nEND:VCARD\r\n"
+                            "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bruno Petit\r\nORG:Beta\r\nEMAIL:bruno@beta.fr\r\nEND:VCARD\r\n"
+                            "BEGIN:VCARD\nVERSION:2.1\nN:Roy;Marc;;;\nORG:Alpha\nEND:VCARD\n"
+                            "BEGIN:VCARD\r\nVERSION:3.0\r\nORG:Sans Nom SA\r\nEND:VCARD\r\n"
+                            "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Alice Durand\r\nEMAIL:alice@alpha.fr\r\nEND:VCARD\r\n");
+    QList<int> suivi;
+    const ResultatImportVCard r = importerFichierVCard(db, fichier(carnet), [&](int n) { suivi << n; });
+    ASSERT_TRUE(r.ok) << r.erreur.toStdString();
+    EXPECT_EQ(r.cartes, 5);
+    EXPECT_EQ(r.crees, 3);
+    EXPECT_EQ(r.connus, 1);
+    EXPECT_EQ(r.sansNom, 1);
+    EXPECT_EQ(suivi, QList<int>({1, 2, 3, 4, 5}));
+    EXPECT_EQ(nb(QStringLiteral("Contacts")), 3);
+    EXPECT_EQ(nb(QStringLiteral("Evenements")), 3);
+    EXPECT_EQ(nb(QStringLiteral("Societes")), 2);  // Roy joins Alpha
+    EXPECT_EQ(bilanImportVCard(r),
+              QStringLiteral("5 cartes de visite lues : 3 contacts créés, 1 déjà présent, 1 sans nom laissée de côté."));
+    // Again: nothing new, all told.
+    const ResultatImportVCard encore = importerFichierVCard(db, fichier(carnet));
+    EXPECT_EQ(encore.crees, 0);
+    EXPECT_EQ(encore.connus, 4);
+    EXPECT_EQ(nb(QStringLiteral("Contacts")), 3);
+    EXPECT_EQ(bilanImportVCard(encore), QStringLiteral("5 cartes de visite lues : 0 contact créé, 4 déjà présents, 1 sans nom laissée de côté."));
+    // One card says nothing more than its company on the card.
+    EXPECT_TRUE(bilanImportVCard(importerFichierVCard(db, fichier("BEGIN:VCARD\nFN:Chloé Henry\nEND:VCARD\n"))).isEmpty());
 }
 
 TEST_P(VCardContactTest, KnownContactsAreNotImportedTwice)
@@ -275,7 +306,7 @@ TEST_P(VCardContactTest, MalformedFilesImportNothingHalf)
         const ResultatImportVCard r = importerFichierVCard(db, fichier(m));
         // Either the whole contact or nothing.
         const qint64 apres = nb(QStringLiteral("Contacts"));
-        EXPECT_EQ(apres - avant, r.cree ? 1 : 0);
+        EXPECT_EQ(apres - avant, r.crees);
         EXPECT_EQ(nb(QStringLiteral("Evenements")), apres);
     }
     // Mutations of a good card with a fixed seed: no crash, no hang, rows always whole.

@@ -133,3 +133,48 @@ TEST(ImportClasseurLong, DamagedSharedStringsRefuseTheWorkbook)
         EXPECT_TRUE(!src || !src->suivante(l)) << c.nom;
     }
 }
+
+// A text, an attribute, a comment or a CDATA section longer than any cell is refused as it
+// streams in, with the reason told, whether it lies in the sheet or in the shared strings; a
+// long cell within the limit still reads whole.
+TEST(ImportClasseurLong, AnOversizedTokenIsRefusedWithItsReason)
+{
+    QTemporaryDir dir;
+    const QByteArray geant(5 * 1024 * 1024, 'a');
+    const QByteArray rang1 = rangClasseurLong(1);
+    const QByteArray textes1 = "<si><t>A</t></si><si><t>B</t></si>";
+    const struct {
+        const char* nom;
+        QByteArray lignes, textes;
+    } cas[] = {
+        {"texte-feuille.xlsx", rang1 + "<row r=\"2\"><c r=\"A2\" t=\"inlineStr\"><is><t>" + geant + "</t></is></c></row>", textes1},
+        {"attribut.xlsx", rang1 + "<row r=\"2\" x=\"" + geant + "\"></row>", textes1},
+        {"commentaire.xlsx", rang1 + "<!--" + geant + "-->", textes1},
+        {"cdata.xlsx", rang1 + "<row r=\"2\"><c r=\"A2\" t=\"str\"><v><![CDATA[" + geant + "]]></v></c></row>", textes1},
+        {"texte-commun.xlsx", rang1, textes1 + "<si><t>" + geant + "</t></si>"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const QString chemin = dir.filePath(QString::fromLatin1(c.nom));
+        ASSERT_TRUE(ecrireClasseurLong(chemin, c.lignes, c.textes));
+        QString erreur;
+        auto src = ouvrirSource(chemin, QStringLiteral(";"), 1, &erreur);
+        if (src) {
+            LigneSource l;
+            while (src->suivante(l)) {
+            }
+            erreur = src->erreur();
+        }
+        EXPECT_EQ(erreur.contains(QStringLiteral("une cellule du classeur dépasse la taille permise")), true)
+            << erreur.toStdString();
+    }
+    const QByteArray longue(1000 * 1000, 'b');
+    const QString chemin = dir.filePath(QStringLiteral("longue.xlsx"));
+    ASSERT_TRUE(ecrireClasseurLong(chemin, "<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>" + longue + "</t></is></c></row>", textes1));
+    auto src = ouvrirSource(chemin, QStringLiteral(";"), 1);
+    ASSERT_TRUE(src);
+    LigneSource l;
+    ASSERT_TRUE(src->suivante(l));
+    EXPECT_EQ(l.valeurs.value(0).size(), longue.size());
+    EXPECT_TRUE(src->erreur().isEmpty());
+}

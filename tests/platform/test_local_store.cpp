@@ -123,6 +123,57 @@ TEST(LocalCalendar, LookupsTellGoneFromUnreadable)
     EXPECT_EQ(LocalCalendar(path).find(QStringLiteral("x")), CalendarLookup::Unreadable);
 }
 
+// Files the calendar library must never be given: nested past any calendar (its recursive
+// free overflows the stack), a "BEGIN:" folded over two lines included, more lines or bytes
+// than a person's calendar holds. Each is refused, said why, and left as it was; a file of
+// 20,000 appointments with their alarms is read whole.
+TEST(LocalCalendar, HostileFilesAreRefusedBeforeTheLibraryWithTheirReason)
+{
+    const QByteArray tete("BEGIN:VCALENDAR\r\nVERSION:2.0\r\nPRODID:x\r\n");
+    const QByteArray evenement("BEGIN:VEVENT\r\nUID:u\r\nDTSTART:20260320T100000Z\r\nSUMMARY:a\r\nEND:VEVENT\r\n");
+    QByteArray imbrique = tete, plie = tete, lignes = tete, gros = tete;
+    for (int i = 0; i < 5000; ++i)
+        imbrique += "BEGIN:VEVENT\r\n";
+    for (int i = 0; i < 40; ++i)
+        plie += "BEGIN:\r\n VEVENT\r\n";
+    for (int i = 0; i < 450000; ++i)
+        lignes += "X-A:b\r\n";
+    gros += "BEGIN:VEVENT\r\nUID:g\r\nDTSTART:20260320T100000Z\r\nDESCRIPTION:" + QByteArray(54 * 1024 * 1024, 'x')
+            + "\r\nEND:VEVENT\r\n";
+    const struct {
+        const char* nom;
+        QByteArray octets;
+        const char* raison;
+    } cas[] = {
+        {"imbrique", imbrique + "END:VCALENDAR\r\n", "imbrique ses éléments sur plus de 16 niveaux"},
+        {"plie", plie + "END:VCALENDAR\r\n", "imbrique ses éléments sur plus de 16 niveaux"},
+        {"lignes", lignes + "END:VCALENDAR\r\n", "est trop grand pour être lu (450004 lignes, 3,0 Mo)"},
+        {"gros", gros + "END:VCALENDAR\r\n", "est trop grand pour être lu (54,0 Mo)"},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.nom);
+        const QString path = calendarFile(c.octets);
+        LocalCalendar cal(path);
+        EXPECT_FALSE(cal.open());
+        EXPECT_TRUE(cal.lastError().contains(QString::fromUtf8(c.raison))) << cal.lastError().toStdString();
+        EXPECT_TRUE(cal.lastError().contains(path));
+        EXPECT_EQ(cal.find(QStringLiteral("u")), CalendarLookup::Unreadable);
+        Appointment n;
+        n.start = local(2026, 3, 20, 8);
+        EXPECT_TRUE(cal.save(n).isEmpty());
+        EXPECT_EQ(QFile(path).size(), c.octets.size());
+    }
+    QByteArray vingtMille = tete;
+    for (int i = 0; i < 20000; ++i)
+        vingtMille += "BEGIN:VEVENT\r\nUID:e" + QByteArray::number(i) + "\r\nDTSTART:20260320T100000Z\r\nDTEND:20260320T110000Z\r\n"
+                      "SUMMARY:Entretien " + QByteArray::number(i) + "\r\nBEGIN:VALARM\r\nACTION:DISPLAY\r\nTRIGGER:-PT10M\r\n"
+                      "END:VALARM\r\nEND:VEVENT\r\n";
+    LocalCalendar cal(calendarFile(vingtMille + "END:VCALENDAR\r\n"));
+    const auto tous = cal.appointments(local(2026, 3, 20), local(2026, 3, 21));
+    ASSERT_TRUE(tous) << cal.lastError().toStdString();
+    EXPECT_EQ(tous->size(), 20000);
+}
+
 TEST(LocalCalendar, WritesKeepTextsLengthsAndTheOtherEntries)
 {
     const QString path = calendarFile();
@@ -310,6 +361,35 @@ TEST(VCardReader, VersionsFoldingEncodingsAndCharsets)
     const ContactItem g = contactItemFromVCard(cards[3]);
     EXPECT_FALSE(g.isContact);
     EXPECT_TRUE(g.fullName.isEmpty());
+
+    // Read as a stream, blocks cutting CR LF pairs, folds, soft breaks and a byte-order mark
+    // anywhere, the file gives the same cards.
+    auto forme = [](const VCard& v) {
+        QStringList t{v.version};
+        for (const VCardProperty& p : v.properties)
+            t << p.group + u'.' + p.name + u'[' + p.types.join(u',') + u']' + p.raw;
+        return t;
+    };
+    const QByteArray avecMarque = "\xEF\xBB\xBF" + file;
+    for (const qsizetype bloc : {1, 2, 3, 7, 64, 100000}) {
+        SCOPED_TRACE(bloc);
+        qsizetype pos = 0;
+        VCardStream flux([&](QByteArray& suite) {
+            if (pos >= avecMarque.size())
+                return false;
+            suite = avecMarque.mid(pos, bloc);
+            pos += bloc;
+            return true;
+        });
+        VCard v;
+        int n = 0;
+        while (flux.next(v)) {
+            ASSERT_LT(n, cards.size());
+            EXPECT_EQ(forme(v), forme(cards[n]));
+            ++n;
+        }
+        EXPECT_EQ(n, cards.size());
+    }
 }
 
 TEST(VCardReader, HostileBytesGiveWhatCanBeRead)

@@ -11,6 +11,7 @@
 #include "TestEnv.h"
 #include "database/SharedDatabase.h"
 #include "database/StoredFiles.h"
+#include "platform/LocalMailStore.h"
 #include "shared/Clock.h"
 #include "shared/Footer.h"
 #include "shared/MessageBox.h"
@@ -222,6 +223,44 @@ TEST_P(Parametres, CertificateAuthorityFilePickedOnTheMailPage)
     EditionParametres apres;
     apres.ChargerDepuisPrincipale();
     EXPECT_EQ(apres.texte(QStringLiteral("CertificatsAC")), fichier);
+}
+
+// The workstation's calendar file is named on the calendars page beside the Outlook switch:
+// a new name is made an empty calendar at once, the name is saved in the user's row and read
+// back at the next start, where the calendar layer opens it; a file that cannot be made is
+// told and not kept.
+TEST_P(Parametres, CalendarFileNamedOnTheCalendarsPage)
+{
+    const QString fichier = QDir(folder).filePath(QStringLiteral("agenda de Claire.ics"));
+    EditionParametres e;
+    e.ChargerDepuisPrincipale();
+    EXPECT_EQ(e.controle(QStringLiteral("AgendaIcs")).page, 13);
+    QString propose = QDir(folder).filePath(QStringLiteral("absent/sous/dossier.ics"));
+    e.choisirFichierCalendrier = [&] { return propose; };
+    {
+        MessageRecorder rec;
+        e.cliquer(QStringLiteral("ChoisirAgendaIcs"));
+        ASSERT_EQ(rec.shown.size(), 1);
+        EXPECT_TRUE(rec.shown[0].texte.contains(QStringLiteral("n'a pu être créé"))) << rec.shown[0].texte.toStdString();
+        EXPECT_TRUE(e.texte(QStringLiteral("AgendaIcs")).isEmpty());
+    }
+    propose = fichier;
+    e.cliquer(QStringLiteral("ChoisirAgendaIcs"));
+    EXPECT_EQ(e.texte(QStringLiteral("AgendaIcs")), fichier);
+    EXPECT_TRUE(platform::LocalCalendar(fichier).open());
+    propose.clear();  // a cancelled dialog keeps the file chosen
+    e.cliquer(QStringLiteral("ChoisirAgendaIcs"));
+    EXPECT_EQ(e.texte(QStringLiteral("AgendaIcs")), fichier);
+    MessageRecorder rec(ReponseOui);
+    ASSERT_EQ(e.enregistrer(), FinEnregistrement::Effectue);
+    EXPECT_TRUE(ligne(QStringLiteral("claire")).contains(QStringLiteral("AgendaIcs=") + fichier + QStringLiteral("\r\n")));
+    EXPECT_FALSE(ligne(QStringLiteral("Systeme")).contains(QStringLiteral("AgendaIcs")));
+
+    demarrer();
+    EXPECT_EQ(state().setting(QStringLiteral("AgendaIcs")), fichier);
+    EditionParametres apres;
+    apres.ChargerDepuisPrincipale();
+    EXPECT_EQ(apres.texte(QStringLiteral("AgendaIcs")), fichier);
 }
 
 // The candidate labels take a text of four parts and keep theirs otherwise; the groups text

@@ -210,6 +210,11 @@ FormParametres::FormParametres(QWidget* parent) : QWidget(parent, Qt::Window), e
         return QFileDialog::getOpenFileName(this, uf("Sélection des autorités de certification"), QDir::homePath(),
                                             uf("Certificats (*.pem *.crt *.cer);;Tous les fichiers (*)"));
     };
+    e.choisirFichierCalendrier = [this] {
+        // An existing calendar or the name of a new one: no question over an existing file.
+        return QFileDialog::getSaveFileName(this, uf("Sélection du fichier du calendrier"), QDir::homePath(),
+                                            uf("Calendrier (*.ics)"), nullptr, QFileDialog::DontConfirmOverwrite);
+    };
     connect(fermer_, &BoutonOrv::Click, this, &QWidget::close);
     connect(enregistrer_, &BoutonOrv::Click, this, [this] { edition_->enregistrer(); });
     connect(pageBase_, &PageConnexionBase::afficherPage, this, [this](int p) { AfficherParam(p); });

@@ -1,0 +1,76 @@
+// The import of an address book exported whole: a .vcf of N cards (each a new contact of its
+// own company) into a new embedded base, every card taken, in a child process of its own so
+// that its peak memory is its own. The reading alone is bench_platform_lecteurs_hostiles'.
+//   cards_per_s        cards imported a second (a company, its creation event and the contact
+//                      each, one transaction a card)
+//   peak_MB            the child's peak resident memory, whatever the number of cards
+//   created            contacts created: every card
+#include "companies/VCardContact.h"
+#include "database/SharedDatabase.h"
+#include "shared/ProgramState.h"
+
+#include "BenchBases.h"
+#include "BenchProcessus.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr double kPicMoMax = 200;
+
+QString carnet(const QTemporaryDir& dossier, int n)
+{
+    const QString chemin = dossier.filePath(QStringLiteral("carnet.vcf"));
+    QFile f(chemin);
+    if (!f.open(QIODevice::WriteOnly))
+        return {};
+    QByteArray b;
+    for (int i = 0; i < n; ++i) {
+        const QByteArray k = QByteArray::number(i);
+        b += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Martin" + k + ";Claire;;;\r\nFN:Claire Martin" + k + "\r\nORG:Société " + k
+             + "\r\nTITLE:Responsable RH\r\nTEL;TYPE=CELL:06 12 34 56 78\r\nEMAIL:claire" + k
+             + "@exemple.fr\r\nADR;TYPE=WORK:;;12 rue des Lilas;Lyon;;69003;France\r\nEND:VCARD\r\n";
+        if (b.size() > (1 << 20)) {
+            f.write(b);
+            b.clear();
+        }
+    }
+    f.write(b);
+    return chemin;
+}
+
+void BM_ImportVCardCarnet(benchmark::State& st)
+{
+    const int n = int(st.range(0));
+    QTemporaryDir dossier;
+    const QString chemin = carnet(dossier, n);
+    orv::bench::MesureFils m;
+    for (auto _ : st) {
+        m = orv::bench::mesurerDansUnFils([&](QString& sortie) {
+            orv::Database db = orv::bench::baseFichier(dossier.path());
+            if (!db.isOpen() || !orv::createSchema(db))
+                return false;
+            orv::state().Chemin = dossier.path();
+            orv::state().Utilisateur = QStringLiteral("Bench");
+            const orv::ResultatImportVCard r = orv::importerFichierVCard(db, chemin);
+            sortie = QString::number(r.crees);
+            return r.ok;
+        });
+        st.SetIterationTime(m.secondes);
+    }
+    if (!m.ok) {
+        st.SkipWithError("the import failed in its process");
+        return;
+    }
+    st.counters["cards_per_s"] = double(n) / m.secondes;
+    st.counters["peak_MB"] = double(m.picKo) / 1024.0;
+    st.counters["target_max_peak_MB"] = kPicMoMax;
+    st.counters["created"] = m.sortie.toDouble();
+    st.counters["target_min_created"] = n;
+}
+BENCHMARK(BM_ImportVCardCarnet)->Arg(10000)->Arg(100000)->UseManualTime()->Iterations(1)->Unit(benchmark::kMillisecond);
+
+}
