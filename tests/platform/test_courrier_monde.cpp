@@ -58,3 +58,53 @@ TEST(CourrierDuMonde, EachMessageReadsAsTheReferenceReaderReadsIt)
         EXPECT_EQ(pieces, attendues);
     }
 }
+
+// A header of tens of megabytes took more than a gigabyte to parse: past its limit a header is
+// refused before it is parsed, told in French; up to it the message is read whole. A header
+// with no blank line after it (a server's TOP answer) counts whole.
+TEST(CourrierDuMonde, AHeaderPastItsLimitIsRefusedBeforeItIsRead)
+{
+    const QByteArray debut = "From: a@exemple.fr\r\nSubject: Candidature\r\nDate: Mon, 14 Dec 2026 09:00:00 +0100\r\n";
+    auto entete = [&](qsizetype taille, const QByteArray& forme) {
+        QByteArray m = debut;
+        if (forme == "plie") {
+            m += "X-Long: a";
+            while (m.size() < taille - 2)
+                m += "\r\n a";
+        } else if (forme == "lignes") {
+            for (int i = 0; m.size() < taille - 30; ++i)
+                m += "Received: from r" + QByteArray::number(i) + "\r\n";
+        } else {
+            m += "X-Long: " + QByteArray(taille - m.size() - 10, 'a');
+        }
+        // Exactly `taille` bytes, ending with a whole line.
+        m.truncate(taille - 2);
+        while (m.endsWith('\r') || m.endsWith('\n') || m.endsWith(' '))
+            m.chop(1);
+        return m + QByteArray(taille - 2 - m.size(), 'a') + "\r\n";
+    };
+    struct Cas {
+        qsizetype taille;
+        const char* forme;
+        bool corps;
+        bool lu;
+    };
+    const qsizetype limite = kMailHeaderLimit;
+    const Cas cas[] = {
+        {limite - 2, "ligne", true, true}, {limite - 2, "plie", true, true}, {limite - 2, "lignes", true, true},
+        {limite + 200, "ligne", true, false}, {limite + 200, "plie", true, false},
+        {20 * limite, "lignes", true, false}, {limite - 2, "ligne", false, true}, {limite + 200, "plie", false, false},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(std::string(c.forme) + " " + std::to_string(c.taille) + (c.corps ? " with a body" : ""));
+        const QByteArray m = entete(c.taille, c.forme) + (c.corps ? QByteArray("\r\nBonjour.\r\n") : QByteArray());
+        MimeMessage lu;
+        EXPECT_EQ(lu.loadBytes(m), c.lu);
+        if (c.lu) {
+            EXPECT_EQ(lu.subject(), QStringLiteral("Candidature"));
+            EXPECT_EQ(corpsCompare(lu.plainText()), c.corps ? QStringLiteral("Bonjour.") : QString());
+        } else {
+            EXPECT_EQ(lu.lastError(), QStringLiteral("L'en-tête du message dépasse 1 Mo : le message n'est pas lu."));
+        }
+    }
+}
