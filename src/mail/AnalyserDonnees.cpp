@@ -72,6 +72,28 @@ bool stockerPjMail(Database& base, qint64 numMsg, const QString& nomDocument, co
 }
 
 
+// A statement the base refuses for this message's own values (too long, of the wrong kind,
+// too big for one exchange with the server, a key it already holds): the message's fault, not
+// the base's, and the same at every try.
+bool refusPourLeMessage(const DbError& e)
+{
+    if (e.number == DbErr::FieldTooSmall || e.number == DbErr::TypeMismatch || e.number == DbErr::DuplicateKey)
+        return true;
+    // MySQL: packet too big (1153), row too large (1118), value out of range (1264), a null
+    // where none may be (1048); SQLite: a text or blob too big (18).
+    static const QStringList codes{QStringLiteral("1153"), QStringLiteral("1118"), QStringLiteral("1264"),
+                                   QStringLiteral("1048"), QStringLiteral("18")};
+    return codes.contains(e.nativeCode);
+}
+
+// The end of a storing the base did not take: the message's own refusal, or the base's failure.
+ResultatStockage echecStockage(qint64 num, const DbError& e)
+{
+    if (refusPourLeMessage(e))
+        return {num, IssueStockage::Refuse, QStringLiteral("la base de données le refuse : ") + e.description};
+    return {num, IssueStockage::EchecBase, e.description};
+}
+
 std::function<bool(Database&)>& commitMessageRecu()
 {
     static std::function<bool(Database&)> f;
@@ -463,24 +485,27 @@ ResultatStockage stockerMessage(platform::MimeMessage& m, const QString& origine
             if (!mySql)
                 debugAnalyse(QStringLiteral("Erreur enregistrement"),
                              QStringLiteral("%1 %2").arg(base.lastError().number).arg(base.lastError().description));
-            const QString raison = base.lastError().description;
+            const DbError e = base.lastError();
             base.rollback();
             num = 0;
-            return fin(IssueStockage::EchecBase, raison);
+            const ResultatStockage echec = echecStockage(0, e);
+            return fin(echec.issue, echec.raison);
         }
         QString eml;
         const bool garde = garderMessageBrut(base, m, num, a, eml, noterErreur);
         // Without its raw message a row could never be shown nor walked: keep neither, the
         // next pick-up meets the message again.
         if (!garde) {
-            const QString raison = eml.isEmpty() ? base.lastError().description
-                                                 : QStringLiteral("le message n'a pas pu être écrit dans ")
-                                                       + QDir::toNativeSeparators(mail::dossierEmails());
+            const DbError e = base.lastError();
             base.rollback();
-            if (!eml.isEmpty())
-                QFile::remove(eml);
             num = 0;
-            return fin(IssueStockage::EchecBase, raison);
+            if (!eml.isEmpty()) {
+                QFile::remove(eml);
+                return fin(IssueStockage::EchecBase, QStringLiteral("le message n'a pas pu être écrit dans ")
+                                                         + QDir::toNativeSeparators(mail::dossierEmails()));
+            }
+            const ResultatStockage echec = echecStockage(0, e);
+            return fin(echec.issue, echec.raison);
         }
         if (!(commitMessageRecu() ? commitMessageRecu()(base) : base.commit())) {
             noterErreur();

@@ -63,8 +63,9 @@ MessageAnalyse analyserMessage(const platform::MimeMessage& message, const QStri
 enum class IssueStockage {
     Stocke,     // a new row, with its raw message
     DejaLa,     // an equal row is stored: nothing written
-    Refuse,     // nothing the base can hold: no header, no date, or a sender that is no address
-    EchecBase,  // the base or the disk did not take it: nothing of it is kept
+    Refuse,     // nothing the base can hold: no header, no date, a sender that is no address, or
+                // values the base refuses for this message alone (too long, too big)
+    EchecBase,  // the base or the disk did not take it, as it would take no other: nothing of it is kept
     Incertain,  // the server's link went at the commit: the row may be stored, its file is kept
 };
 struct ResultatStockage {

@@ -208,15 +208,12 @@ bool ouvrirParTunnel(platform::Pop3Session& session, const QString& hote, const 
 // The place in the mailbox of the last message already read: by the keys stored in the base
 // (cut to 50 characters, so compared in that form), else by the file of the identifiers seen,
 // which `avecCache` tells is in use.
-int derniereConnue(Database& base, const QStringList& ids, const QString& user, const QString& cache,
-                   const QSet<QString>& illisibles, bool& avecCache)
+int derniereConnue(Database& base, const QStringList& ids, const QString& user, const QString& cache, bool& avecCache)
 {
     ProgramState& st = state();
     int derniere = -1;
     {
         QSet<QString> connus;
-        for (const QString& uid : illisibles)
-            connus.insert(uid.left(50));
         if (!base.isNull() && base.open()) {
             Recordset rs = base.openRecordset(
                 QStringLiteral("Select IP from Messages where EmailDestinataire = ? or EmailDestinataire = ? or "
@@ -304,9 +301,8 @@ bool lireEntete(platform::Pop3Session& session, const QString& uid, const QStrin
     return true;
 }
 
-// The messages of the account that could not be read: told once, then passed over (and
-// counted as read when the pick-up looks for the last message it knows), so that no later
-// pick-up stops at them or tells them again.
+// The messages of the account that could not be read: told once, then passed over, so that no
+// later pick-up stops at them or tells them again.
 class MessagesIllisibles {
 public:
     explicit MessagesIllisibles(const QString& fichier) : fichier_(fichier)
@@ -316,7 +312,6 @@ public:
                 connus_.insert(uid);
     }
     bool contient(const QString& uid) const { return connus_.contains(uid); }
-    const QSet<QString>& tous() const { return connus_; }
     void noter(const QString& uid, int position, int nombre, const QString& raison)
     {
         connus_.insert(uid);
@@ -440,7 +435,12 @@ bool LireMails()
 
     const QString cache = fichierCacheUidl(cle);
     bool avecCache = false;
-    const int derniere = derniereConnue(base, ids, s.user, cache, illisibles.tous(), avecCache);
+    int derniere = derniereConnue(base, ids, s.user, cache, avecCache);
+    // Unreadable messages just after the last one read count as read: a mailbox that ends
+    // with one has nothing new. With nothing read yet they count for nothing, so that the age
+    // test still sorts the old mail out.
+    while (derniere >= 0 && derniere + 1 < n && illisibles.contient(ids[derniere + 1]))
+        ++derniere;
     const PlanReleve plan = planifierReleve(derniere, n);
     if (plan.issue == PlanReleve::PasDeNouveauMail) {
         pied(QStringLiteral("Pas de nouveau mail") + kCrLf);

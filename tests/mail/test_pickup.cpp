@@ -40,6 +40,7 @@ protected:
         st.setSetting(QStringLiteral("RecupPJ"), QStringLiteral("0"));
         // The private temporary folder outlives one test: start without this account's files.
         QFile::remove(fichierCacheUidl(cleCompte()));
+        QFile::remove(fichierIllisibles(cleCompte()));
         QFile::remove(fichierJournalSession(cleCompte()));
         pieds.clear();
         footerAvant = setFooterHandler([this](const QString& t) { pieds << t; });
@@ -305,6 +306,31 @@ TEST_P(PickUp, TheMailboxAsTheWorldSendsItIsTakenWholeAndItsUnreadableMessagesTo
     EXPECT_EQ(boites.shown.size(), 1);
     EXPECT_EQ(stockes(), total - 3);
     EXPECT_TRUE(pieds.contains(QStringLiteral("Pas de nouveau mail\r\n"))) << pieds.join(u'|').toStdString();
+}
+
+// A value the base refuses for one message alone (a recipient longer than its column, which a
+// server in strict mode refuses) is that message's fault: told once, and the messages after it
+// are taken; only a failure of the base itself stops the pick-up.
+TEST_P(PickUp, AMessageTheBaseRefusesForItsOwnValuesIsToldAndTheOthersTaken)
+{
+    const QDateTime hier(QDate(2026, 12, 14), QTime(9, 0));
+    box->add(message(1, hier));
+    box->add(messageMime(QStringLiteral("Expediteur 2 <exp2@exemple.fr>"), QString(300, u'a') + QStringLiteral("@exemple.fr"),
+                         QStringLiteral("Message 2"), hier.addSecs(60), QStringLiteral("Bonjour, ceci est le message numéro 2 de la boîte.")));
+    box->add(message(3, hier.addSecs(120)));
+    MessageRecorder boites;
+    ASSERT_TRUE(LireMails());
+    if (GetParam() == Engine::MySQL) {
+        EXPECT_EQ(stockes(), 2);
+        ASSERT_EQ(boites.shown.size(), 1);
+        EXPECT_TRUE(boites.shown[0].texte.contains(QStringLiteral("- message n° 2 sur 3 : la base de données le refuse : ")))
+            << boites.shown[0].texte.toStdString();
+    } else {
+        EXPECT_EQ(stockes(), 3);  // a file base keeps any length
+        EXPECT_TRUE(boites.shown.isEmpty());
+    }
+    ASSERT_TRUE(LireMails());
+    EXPECT_EQ(boites.shown.size(), GetParam() == Engine::MySQL ? 1 : 0);
 }
 
 ORV_BOTH_ENGINES(PickUp);
