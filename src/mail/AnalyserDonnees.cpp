@@ -528,9 +528,10 @@ ResultatStockage stockerMessage(platform::MimeMessage& m, const QString& origine
         indexerMessage(base, num);
         return fin(IssueStockage::Stocke);
     } catch (...) {
+        // What broke on this message would break again on it: it is that message's.
         num = 0;
+        return fin(IssueStockage::Refuse, QStringLiteral("son analyse a échoué"));
     }
-    return fin(IssueStockage::EchecBase);
 }
 
 qint64 AnalyserDonnees(platform::MimeMessage& m, const QString& origine)

@@ -64,7 +64,8 @@ enum class IssueStockage {
     Stocke,     // a new row, with its raw message
     DejaLa,     // an equal row is stored: nothing written
     Refuse,     // nothing the base can hold: no header, no date, a sender that is no address, or
-                // values the base refuses for this message alone (too long, too big)
+                // values the base refuses for this message alone (too long, too big), or an
+                // analysis that broke on it
     EchecBase,  // the base or the disk did not take it, as it would take no other: nothing of it is kept
     Incertain,  // the server's link went at the commit: the row may be stored, its file is kept
 };

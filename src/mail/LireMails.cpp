@@ -511,6 +511,7 @@ bool LireMails()
                 r = stockerMessage(m, QString());
             } catch (const std::exception& e) {
                 JournaliserErreur(QStringLiteral("LireMails"), 0, QString::fromLocal8Bit(e.what()));
+                r = {0, IssueStockage::Refuse, QStringLiteral("son analyse a échoué")};
             }
             if (r.issue == IssueStockage::Refuse) {
                 illisibles.noter(uid, pos + 1, n, r.raison);
@@ -524,8 +525,7 @@ bool LireMails()
                                   + kCrLf
                                   + QStringLiteral("Ce message et les suivants restent sur le serveur et seront "
                                                    "relus à la prochaine relève.")
-                                  + (r.raison.isEmpty() ? QString() : kCrLf + r.raison),
-                              r.raison);
+                                  + (r.raison.isEmpty() ? QString() : kCrLf + r.raison));
                 return fermer();
             }
         }
