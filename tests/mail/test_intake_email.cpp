@@ -96,7 +96,8 @@ TEST_P(IntakeEmail, WalkEndsWithTheIntake)
 
 // A copy of the program killed in the middle of the intake of an application (before its
 // candidate is kept, or once it is and before the mail is marked): the next run gives the
-// candidate one reception event for the mail, and the mail one processing line.
+// candidate one reception event for the mail, which carries its emoji, and the mail one
+// processing line.
 TEST_P(IntakeEmail, AKillBetweenTheIntakesWritesLeavesOneReceptionEventPerMail)
 {
     enum Moment { AvantLeCandidat, AvantLeMarquage };
@@ -110,7 +111,8 @@ TEST_P(IntakeEmail, AKillBetweenTheIntakesWritesLeavesOneReceptionEventPerMail)
         const qint64 num = candidature(QStringLiteral("Julie Morel <julie.morel@mail.fr>"), QStringLiteral("Candidature spontanee"),
                                        {{QStringLiteral("CV Julie Morel.pdf"),
                                          cvPdf(QStringLiteral("Julie"), QStringLiteral("Morel"), QStringLiteral("julie.morel@mail.fr")),
-                                         "application/pdf"}});
+                                         "application/pdf"}},
+                                       QStringLiteral("Bonjour 👋, veuillez trouver ma candidature 🙂"));
         ASSERT_GT(num, 0);
         const pid_t pid = ::fork();
         ASSERT_GE(pid, 0);
@@ -146,6 +148,9 @@ TEST_P(IntakeEmail, AKillBetweenTheIntakesWritesLeavesOneReceptionEventPerMail)
         const qint64 soc = db.scalar(QStringLiteral("Select NumSoc from CV")).toLongLong();
         EXPECT_EQ(compter(QStringLiteral("Select count(*) from Evenements where NumSoc = ? and Detail like 'Réception Email : *'"), {soc}),
                   1);
+        // The event carries the mail as its sender wrote it, emoji included.
+        EXPECT_TRUE(texte(QStringLiteral("Select Detail from Evenements where NumSoc = ? and Detail like 'Réception Email : *'"), {soc})
+                        .contains(QStringLiteral("Bonjour 👋, veuillez trouver ma candidature 🙂")));
         EXPECT_EQ(texte(QStringLiteral("Select Contenu from Messages where Num = ?"), {num}).count(QStringLiteral("CANDIDATURE TRAITEE")),
                   1);
     }
