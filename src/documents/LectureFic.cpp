@@ -19,6 +19,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace orv {
@@ -78,6 +79,26 @@ bool startsWithSmallLetter(const QString& line)
     return c != c.toUpper();
 }
 
+// A page marker of a header or footer: "Page 2 sur 3", "- page 4 -", "Page 1/2", "= Page 3 =".
+// Only the word and its numbers, with their joining words and signs, on a short line: a
+// sentence that speaks of a page stays.
+bool estMarqueurPage(const QString& line)
+{
+    if (line.size() > 40)
+        return false;
+    static const QRegularExpression separators(QStringLiteral("[^\\p{L}\\p{N}]+"));
+    bool page = false, number = false;
+    for (const QString& word : line.toLower().split(separators, Qt::SkipEmptyParts)) {
+        if (word == u"page")
+            page = true;
+        else if (word.front().isDigit() && word.back().isDigit())
+            number = true;
+        else if (word != u"sur" && word != u"de" && word != u"of")
+            return false;
+    }
+    return page && number;
+}
+
 bool endsWithLinkingWord(const QString& line)
 {
     for (const char16_t* end : {u" de", u" à", u" le", u"vec", u" et"})
@@ -105,7 +126,7 @@ QString cleanReadText(const QString& text)
 
     for (qsizetype i = 1; i < lines.size(); ++i) {
         QString& line = lines[i];
-        if ((u' ' + line.toLower() + u' ').contains(u" page "))
+        if (estMarqueurPage(line))
             line.clear();
         if (line.startsWith(u'?'))
             line.remove(0, 1);

@@ -157,6 +157,47 @@ bool letterSpaced(QStringView line)
            && line[4] != u' ';
 }
 
+// TeX's accents drawn over their letters come out as combining marks ("e" and U+0301):
+// the letter and its accent become the one character every other text holds ("é").
+QString composedAccents(const QString& line)
+{
+    for (const QChar c : line)
+        if (c.unicode() >= 0x0300 && c.unicode() <= 0x036F)
+            return line.normalized(QString::NormalizationForm_C);
+    return line;
+}
+
+// A line whose letters stand apart ("C h e f   d e   p r o j e t"): its pieces between
+// spaces are single letters or digits, with hardly a longer one among them (signs alone,
+// the dots of a table of contents, do not count).
+bool lettersApart(QStringView line)
+{
+    qsizetype single = 0, longer = 0;
+    for (const QStringView piece : line.split(u' ', Qt::SkipEmptyParts)) {
+        if (piece.size() > 1)
+            ++longer;
+        else if (piece.front().isLetterOrNumber())
+            ++single;
+    }
+    return single >= 3 && single >= 4 * longer;
+}
+
+// In a text drawn letter by letter, double spaces were the word gaps and single ones lie
+// between letters. Only the lines drawn so lose their single spaces: a text that also holds
+// ordinary lines (a manual's "a = b + c" examples counted as spaced) keeps their words apart.
+void joinSpacedLetters(QString& text)
+{
+    QStringList lines = text.split(kCrLf);
+    for (QString& line : lines) {
+        if (!lettersApart(line))
+            continue;
+        line.replace(QStringLiteral("  "), QStringLiteral("$"));
+        line.remove(QChar(u' '));
+        line.replace(QChar(u'$'), QChar(u' '));
+    }
+    text = lines.join(kCrLf);
+}
+
 // An accent that the extractor put on a line of its own ("´" then "e" on the next line)
 // goes back onto its letter; any other line that begins with "e" (an e-mail address, a
 // word) stays a line of its own.
@@ -325,7 +366,7 @@ QString pdfTextFromLines(const QStringList& lines)
     for (const QString& raw : lines) {
         if (raw.size() <= 1)
             continue;
-        QString line = cvtext::trimmed(raw);
+        QString line = cvtext::trimmed(composedAccents(raw));
         if (line.size() > 10) {
             // A line drawn twice over itself: "Chef de projet Chef de projet".
             const qsizetype n = roundHalfEven(double(line.size() + 1) / 2.0 - 1.0);
@@ -337,11 +378,8 @@ QString pdfTextFromLines(const QStringList& lines)
             ++spaced;
     }
 
-    if (spaced > 10) {
-        text.replace(QStringLiteral("  "), QStringLiteral("$"));
-        text.remove(QChar(u' '));
-        text.replace(QChar(u'$'), QChar(u' '));
-    }
+    if (spaced > 10)
+        joinSpacedLetters(text);
     repairAccents(text);
     if (text.size() > 1000)
         reflowLongText(text);

@@ -301,6 +301,12 @@ TEST_F(DocTest, CleaningDropsPageLinesAndShortLinesAndRejoinsBrokenSentences)
     const Case cases[] = {
         {{"Page 1 sur 3", "Titre du CV", "Page 2 sur 3", "Pages personnelles"},
          "Page 1 sur 3\r\nTitre du CV\r\nPages personnelles\r\n"},
+        // Only a page marker goes: a sentence that speaks of a page stays.
+        {{"Titre", "- page 4 -", "Page 1/2", "= Page 3 =", "page 2 of 5", "Page 12"}, "Titre\r\n"},
+        {{"Titre", "la mise en page reste soignée d'une page à l'autre", "as page breaks will not occur",
+          "Page de garde", "Une page 2 fois plus longue"},
+         "Titre\r\nla mise en page reste soignée d'une page à l'autre\r\nas page breaks will not occur\r\n"
+         "Page de garde\r\nUne page 2 fois plus longue\r\n"},
         {{"Titre", "Diplôme obtenu avec", "mention très bien"}, "Titre\r\nDiplôme obtenu avec mention très bien\r\n"},
         {{"Titre", "Diplôme obtenu avec", "Mention très bien"}, "Titre\r\nDiplôme obtenu avec\r\nMention très bien\r\n"},
         {{"Titre", "Un stage de", "été", "puis une embauche de", "plus un an"},
