@@ -265,8 +265,10 @@ QString docTextFromWord97(const QString& raw)
     return text;
 }
 
-QString LectureDoc(const QString& path)
+QString LectureDoc(const QString& path, OrigineTexte* origine)
 {
+    if (origine)
+        *origine = OrigineTexte::HuitBits;
     QString source;
     std::optional<QString> word97;
     const bool extensionDoc = QFileInfo(path).suffix().compare(QLatin1String("doc"), Qt::CaseInsensitive) == 0;
@@ -295,6 +297,8 @@ QString LectureDoc(const QString& path)
     }
 
     QString text = word97 ? docTextFromWord97(*word97) : docTextFromSource(std::move(source));
+    if (word97 && origine)
+        *origine = OrigineTexte::Unicode;
 
     // A large file that yields almost no text is a scanned CV: its text would be that of
     // its first picture, and pictures give no text.

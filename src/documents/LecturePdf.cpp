@@ -334,15 +334,19 @@ void setPdfExtractionTimeout(int milliseconds)
     gTimeout = milliseconds > 0 ? milliseconds : 60000;
 }
 
-QStringList pdfOutputLines(const QByteArray& bytes)
+QStringList pdfOutputLines(const QByteArray& bytes, OrigineTexte* origine)
 {
     QString text;
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
                                                             : QStringConverter::Utf16BE);
         text = decoder(bytes.mid(2));
+        if (origine)
+            *origine = OrigineTexte::Unicode;
     } else {
         text = platform::decodeUtf8OrCp1252(bytes);
+        if (origine)
+            *origine = origineDesOctets(bytes);
     }
     QStringList lines;
     qsizetype start = 0;
@@ -359,7 +363,7 @@ QStringList pdfOutputLines(const QByteArray& bytes)
     return lines;
 }
 
-QString pdfTextFromLines(const QStringList& lines)
+QString pdfTextFromLines(const QStringList& lines, OrigineTexte origine)
 {
     QString text;
     int spaced = 0;
@@ -393,10 +397,10 @@ QString pdfTextFromLines(const QStringList& lines)
         for (char16_t k = 48; k <= 90; ++k)
             replaceAll(text, QString(QChar(u' ')) + QChar(k), kCrLf + QChar(k));
     }
-    return DecoderEntites(std::move(text));
+    return DecoderEntites(std::move(text), origine);
 }
 
-QString LecturePDF(const QString& path)
+QString LecturePDF(const QString& path, OrigineTexte* origine)
 {
     const QString extractor = platform::programPath(QStringLiteral("pdftexter"));
     if (!QFileInfo(extractor).isExecutable()) {
@@ -442,7 +446,11 @@ QString LecturePDF(const QString& path)
     if (file.size() == 0 || !file.open(QIODevice::ReadOnly))
         return sansTexte();
     debug(QStringLiteral("LecturePDF ouverture cv.txt"), QStringLiteral("OK"));
-    const QString text = pdfTextFromLines(pdfOutputLines(file.readAll()));
+    OrigineTexte lu = OrigineTexte::HuitBits;
+    const QStringList lines = pdfOutputLines(file.readAll(), &lu);
+    const QString text = pdfTextFromLines(lines, lu);
+    if (origine)
+        *origine = lu;
     debug(QStringLiteral("LecturePDF"), QStringLiteral("End"));
     return text;
 }

@@ -6,6 +6,8 @@
 #include "DocTestSupport.h"
 #include "TestEnv.h"
 
+#include "cvanalysis/CvRecord.h"
+#include "cvanalysis/IdentiteCV.h"
 #include "documents/LectureFic.h"
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
@@ -181,4 +183,67 @@ TEST_F(MondeDocuments, EveryDocumentGivesAtLeast98PercentOfTheReferenceReadersWo
                                      << " missing: " << s.missing.join(u' ').toStdString();
         }
     }
+}
+
+namespace {
+
+QString document(const char* name)
+{
+    return dataFile(QStringLiteral("monde/documents/") + QLatin1String(name));
+}
+
+}
+
+// pandoc writes a bold surname and small capitals as runs of their paragraph; each office
+// format gives the paragraph as one line, and the name is read from it.
+TEST_F(MondeDocuments, StyledRunsStayInTheirParagraphsLine)
+{
+    struct Case {
+        const char* file;
+        QStringList lines;
+        QString nom, prenom;
+    } cases[] = {
+        {"cv_pandoc.odt", {"Marie DURAND — Chargée de recrutement",
+                           "Hélène Garnier-Rousseau, référente, et Jean-Marc Lefèvre, directeur."}, "DURAND", "Marie"},
+        {"cv_pandoc.docx", {"Marie DURAND — Chargée de recrutement",
+                            "Hélène Garnier-Rousseau, référente, et Jean-Marc Lefèvre, directeur."}, "DURAND", "Marie"},
+        {"cv_pandoc.rtf", {"Marie DURAND — Chargée de recrutement",
+                           "Hélène Garnier-Rousseau, référente, et Jean-Marc Lefèvre, directeur."}, "DURAND", "Marie"},
+        {"styles.rtf", {"Pierre ROUSSEAU", "· Lecture de schémas électriques, pneumatiques et hydrauliques"},
+         "ROUSSEAU", "Pierre"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const QString text = lectureFic(document(c.file));
+        const QStringList lines = text.split(crlf);
+        for (const QString& line : c.lines)
+            EXPECT_TRUE(lines.contains(line)) << line.toStdString() << "\nin:\n" << text.toStdString();
+        reinitialiserAnalyseCV();
+        const QString identity = ExtraireIdentiteCV(text);
+        EXPECT_EQ(champCV(identity, ChampCV::Nom), c.nom);
+        EXPECT_EQ(champCV(identity, ChampCV::Prenom), c.prenom);
+    }
+}
+
+// Quotation marks of a text read as Unicode are quotation marks: the repair of text read
+// through a wrong code page ("“" for "ô") is for 8-bit text only.
+TEST_F(MondeDocuments, QuotationMarksOfUnicodeDocumentsStay)
+{
+    for (const char* file : {"cv_pandoc.docx", "cv_pandoc.odt", "cv_pandoc_pdflatex.pdf", "cv_pandoc_lualatex.pdf"}) {
+        const QString text = lectureFic(document(file));
+        EXPECT_TRUE(text.contains(QStringLiteral("“fiches de poste”"))) << file << "\n" << text.toStdString();
+        EXPECT_FALSE(text.contains(QStringLiteral("ôfiches"))) << file;
+    }
+    EXPECT_TRUE(lectureFic(document("sans_espaces.pdf")).contains(QStringLiteral("“chaque dossier tient sur une page”")));
+
+    // The same characters in text files: as UTF-8 they stay; in a Windows-1252 file (its
+    // own "é" is no UTF-8) the debris of UTF-8 once read with the wrong code page is mended.
+    const QString folder = freshFolder(QStringLiteral("guillemets"));
+    const QString filler = QStringLiteral(" Une ligne de plus pour que le texte compte bien plus de cent caractères.");
+    ASSERT_TRUE(writeBytes(folder + QStringLiteral("/utf8.txt"),
+                           QStringLiteral("Il rédige les “fiches de poste” et l’annonce.\r\n%1\r\n").arg(filler).toUtf8()));
+    EXPECT_TRUE(lectureFic(folder + QStringLiteral("/utf8.txt")).contains(QStringLiteral("les “fiches de poste” et l’annonce")));
+    ASSERT_TRUE(writeBytes(folder + QStringLiteral("/ansi.txt"),
+                           platform::toCp1252(QStringLiteral("Né à Lyon, il a travaillÃ© chez lâ€™éditeur.\r\n%1\r\n").arg(filler))));
+    EXPECT_TRUE(lectureFic(folder + QStringLiteral("/ansi.txt")).contains(QStringLiteral("Né à Lyon, il a travaillé chez l'éditeur")));
 }
