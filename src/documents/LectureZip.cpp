@@ -388,11 +388,12 @@ QString LectureOdt(const QString& path, OrigineTexte* origine)
         return QString();
     // An SXW's headers and footers are in its styles part, read after its content.
     OrigineTexte lu = OrigineTexte::HuitBits, styles = OrigineTexte::Unicode;
-    QStringList lines;
+    QString content, stylesXml;
     if (kind == u"SXW") {
-        lines = odtParagraphs(readXml(z.get(), "content.xml", &lu)) + odtParagraphs(readXml(z.get(), "styles.xml", &styles));
+        content = readXml(z.get(), "content.xml", &lu);
+        stylesXml = readXml(z.get(), "styles.xml", &styles);
     } else if (kind == u"ODT") {
-        lines = odtParagraphs(readXml(z.get(), "content.xml", &lu));
+        content = readXml(z.get(), "content.xml", &lu);
     } else {
         return QString();
     }
@@ -401,9 +402,11 @@ QString LectureOdt(const QString& path, OrigineTexte* origine)
         lu = OrigineTexte::HuitBits;
     if (origine)
         *origine = lu;
-    if (lines.isEmpty())
+    if (content.isEmpty() && stylesXml.isEmpty())
         return QString();
-    return odtLinesText(lines, lu);
+    if (stylesXml.isEmpty())
+        return odtTextFromXml(content, lu);
+    return odtLinesText(odtParagraphs(content) + odtParagraphs(stylesXml), lu);
 }
 
 }
