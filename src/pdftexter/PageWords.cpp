@@ -139,17 +139,6 @@ void addLine(std::vector<PageLine>& lines, const std::vector<TextBox>& boxes, st
     lines.push_back(std::move(line));
 }
 
-bool isLetter(char16_t c)
-{
-    if (c < 0x80)
-        return unsigned((c | 0x20) - u'a') < 26u;
-    if (c < 0xC0 || c == 0xD7 || c == 0xF7)
-        return false;
-    // General punctuation, currency and other signs, arrows, shapes, private use.
-    if ((c >= 0x2000 && c <= 0x2BFF) || (c >= 0xE000 && c <= 0xF8FF) || c >= 0xFE30)
-        return false;
-    return true;
-}
 
 bool isSmallLetter(char16_t c)
 {
@@ -162,10 +151,6 @@ bool isSmallLetter(char16_t c)
     return (c >= 0x3B1 && c <= 0x3C9) || (c >= 0x430 && c <= 0x45F);
 }
 
-bool isHyphen(char16_t c)
-{
-    return c == u'-' || c == 0xAD || c == 0x2010;
-}
 
 // The lines of a CR LF text, as views into it.
 std::vector<TextView> crLfLines(TextView text)
@@ -367,30 +352,23 @@ std::vector<PageLine> BuildLines(const std::vector<TextBox>& boxes)
     return lines;
 }
 
+
+bool LineLook::mayHoldDoubtfulRun()
+{
+    if (pieceLetters_ == 1 && pieceLength_ <= 3)
+        ++lone_;
+    // Three pieces of one letter at least, or twenty letters in a row.
+    const bool may = long_ || lone_ >= 3;
+    *this = LineLook();
+    return may;
+}
+
 bool HasDoubtfulWords(TextView line)
 {
-    // Every line of every page passes here: one look at its characters rules out most lines,
-    // those without twenty letters in a row and with fewer than three pieces of one letter.
-    std::size_t letters = 0, pieceLetters = 0, pieceLength = 0, lone = 0;
-    for (const char16_t c : line) {
-        if (c == u' ') {
-            if (pieceLetters == 1 && pieceLength <= 3)
-                ++lone;
-            letters = pieceLetters = pieceLength = 0;
-            continue;
-        }
-        ++pieceLength;
-        if (isLetter(c)) {
-            ++pieceLetters;
-            if (++letters >= 20)
-                return true;
-        } else {
-            letters = 0;
-        }
-    }
-    if (pieceLetters == 1 && pieceLength <= 3)
-        ++lone;
-    if (lone < 3)
+    LineLook look;
+    for (const char16_t c : line)
+        look.add(c);
+    if (!look.mayHoldDoubtfulRun())
         return false;
     bool found = false;
     eachDoubtfulRun(line, [&](std::size_t, std::size_t) {

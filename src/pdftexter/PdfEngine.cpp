@@ -20,6 +20,13 @@
 
 namespace orv::pdftexter {
 
+// A page's engine text, and what the look at its lines on the way found.
+struct EngineText {
+    Text text;
+    bool doubtful = false;        // some line may hold a doubtful run
+    bool hyphenatedLine = false;  // some line ends with a hyphen
+};
+
 namespace {
 
 // poppler reports every syntax problem of a damaged file on the standard error; the
@@ -37,8 +44,10 @@ Text fromUstring(const poppler::ustring& text)
 
 // poppler ends lines with LF and a page with a form feed; the extractor's lines end with
 // CR LF and the text stops after its last line. Written in place, once its size is known:
-// every character of every page passes here.
-Text withCrLf(const poppler::ustring& text)
+// every character of every page passes here, and the look at each line for doubtful runs and
+// hyphenated ends is taken on the way.
+
+EngineText withCrLf(const poppler::ustring& text)
 {
     std::size_t end = text.size();
     while (end > 0 && (text[end - 1] == u'\n' || text[end - 1] == u'\f' || text[end - 1] == u'\r'))
@@ -47,17 +56,23 @@ Text withCrLf(const poppler::ustring& text)
     std::size_t size = end;
     for (std::size_t i = 0; i < end; ++i)
         size += in[i] == u'\n' ? 1 : in[i] == u'\f' ? std::size_t(-1) : 0;
-    Text out(size, u'\0');
-    char16_t* o = out.data();
+    EngineText out;
+    out.text.assign(size, u'\0');
+    char16_t* o = out.text.data();
+    LineLook look;
     for (std::size_t i = 0; i < end; ++i) {
         const char16_t ch = in[i];
         if (ch == u'\n') {
             *o++ = u'\r';
             *o++ = u'\n';
+            out.hyphenatedLine = out.hyphenatedLine || look.endsWithHyphen();
+            out.doubtful = look.mayHoldDoubtfulRun() || out.doubtful;
         } else if (ch != u'\f') {
             *o++ = ch;
+            look.add(ch);
         }
     }
+    out.doubtful = look.mayHoldDoubtfulRun() || out.doubtful;
     return out;
 }
 
@@ -277,8 +292,12 @@ Text PdfEngine::pageText(TextOption option) const
         return positionRecords(false);
     case WordsWithWidths:
         return positionRecords(true);
-    case ContentOrder:
-        return JoinHyphenatedLines(withGlyphGaps(withCrLf(m_page->text(poppler::rectf(), poppler::page::raw_order_layout)), false));
+    case ContentOrder: {
+        EngineText raw = withCrLf(m_page->text(poppler::rectf(), poppler::page::raw_order_layout));
+        const bool hyphenated = raw.hyphenatedLine;
+        Text text = withGlyphGaps(std::move(raw), false);
+        return hyphenated ? JoinHyphenatedLines(text) : text;
+    }
     case PhysicalLayout:
         return withGlyphGaps(withCrLf(m_page->text(poppler::rectf(), poppler::page::physical_layout)), true);
     case ReadingOrder:
@@ -287,13 +306,13 @@ Text PdfEngine::pageText(TextOption option) const
     return withGlyphGaps(withCrLf(m_page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout)), false);
 }
 
-Text PdfEngine::withGlyphGaps(Text text, bool keepWidths) const
+Text PdfEngine::withGlyphGaps(EngineText&& text, bool keepWidths) const
 {
     // Most pages' words are right as they come: only a page with doubtful runs is read a
     // second time, for the places of its glyphs.
-    if (!hasDoubtfulLines(text))
-        return text;
-    return RespaceDoubtfulRuns(text, BuildLines(textBoxes(*m_page, false, false)), keepWidths);
+    if (!text.doubtful || !hasDoubtfulLines(text.text))
+        return std::move(text.text);
+    return RespaceDoubtfulRuns(text.text, BuildLines(textBoxes(*m_page, false, false)), keepWidths);
 }
 
 Text PdfEngine::positionRecords(bool wordsWithWidths) const

@@ -10,6 +10,8 @@ class page;
 
 namespace orv::pdftexter {
 
+struct EngineText;
+
 // The PDF engine of the extractor: one loaded document at a time, one selected page, and the
 // page's text in the forms the layout modes need. A thin layer over poppler-cpp.
 class PdfEngine {
@@ -74,7 +76,7 @@ public:
 private:
     Text positionRecords(bool wordsWithWidths) const;
     // An engine text whose doubtful runs get the word breaks of the glyphs' places.
-    Text withGlyphGaps(Text text, bool keepWidths) const;
+    Text withGlyphGaps(EngineText&& text, bool keepWidths) const;
 
     // The file's bytes the document is parsed from; declared first, so it goes last.
     std::unique_ptr<char[]> m_bytes;
