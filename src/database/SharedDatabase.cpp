@@ -3,13 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
 #include <QThread>
+#include <cerrno>
 #include <cstdlib>
 
 #include "database/BaseFileHealth.h"
 #include "database/ConnectionText.h"
 #include "database/DossierPoste.h"
 #include "platform/Paths.h"
+#include "shared/EcrituresRefusees.h"
 #include "shared/Helpers.h"
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
@@ -353,6 +356,24 @@ void signalerServeurInjoignable()
 }
 
 void actionUtilisateur() { etatServeur().signale = false; }
+
+void noterBaseRefusee(const Database& db, const DbError& e)
+{
+    if (db.isNull())
+        return;
+    if (!db.isMySql()) {
+        if (!db.filePath().isEmpty())
+            verifierEcriture(QFileInfo(db.filePath()).absolutePath());
+        return;
+    }
+    if (!e.isDiskFull())
+        return;
+    const QSqlDatabase q = db.qtDatabase();
+    QString serveur = q.hostName();
+    if (q.port() > 0)
+        serveur += QLatin1Char(':') + QString::number(q.port());
+    noterEcritureRefusee({QStringLiteral("la base MySQL « ") + q.databaseName() + QStringLiteral(" » sur ") + serveur, ENOSPC});
+}
 
 // The shared connection and record set live as long as the process and are never destroyed:
 // destroyed at exit, after Qt's own registry of connections, a connection still open would

@@ -69,6 +69,13 @@ QString texteServeurInjoignable();
 // The user acted (a click or a key outside a message box): the next outage is told again.
 void actionUtilisateur();
 
+// ---- A write the base refused for want of room
+// Noted as a refusal of the disk (shared/EcrituresRefusees), which the passes over many CVs
+// stop at and tell as "Disque plein : <where>": the embedded file's folder when a trial write
+// there fails, the server ("la base MySQL « b » sur h:p") when its error `e` says its disk or
+// a table is full.
+void noterBaseRefusee(const Database& db, const DbError& e);
+
 // The file "ConnexionODBC.txt" of this workstation.
 QString connexionOdbcFilePath();
 
