@@ -264,6 +264,28 @@ TEST_P(CopiesProgramme, ACvFileNamedOnTheCommandLineEndsTheCopyWithItsOutcomeAnd
     EXPECT_EQ(compter(QStringLiteral("Select count(*) from CV")), 1);
 }
 
+// A background run whose disk has no room left: the queue stops and keeps every CV, and the
+// run ends with the failure status and the reason on its error output (the progress file lies
+// on the full disk).
+TEST_P(CopiesProgramme, ABackgroundRunOnAFullDiskEndsWithAFailureAndSaysWhy)
+{
+    const Poste p = poste(QStringLiteral("poste"), true);
+    test::DisquePlein disque(p.run);
+    if (!disque.monte())
+        GTEST_SKIP() << "no small disk to fill (mounting a tmpfs needs root)";
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(ecrireOctets(file(p) + u'/' + personne(i).fichier, cvPdf(personne(i))));
+    disque.remplir();
+    QProcess* q = lancer(p, {QStringLiteral("Auto")});
+    ASSERT_TRUE(q->waitForFinished(120000)) << "the background run still runs";
+    const QString sortie = QString::fromLocal8Bit(q->readAll());
+    EXPECT_EQ(q->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(q->exitCode(), 1) << sortie.toStdString();
+    EXPECT_TRUE(sortie.contains(QStringLiteral("Disque plein : ") + p.run)) << sortie.toStdString();
+    EXPECT_EQ(QDir(file(p)).entryList(QDir::Files).size(), 2) << "every CV waits in the queue";
+    EXPECT_EQ(compter(QStringLiteral("Select count(*) from CV")), 0);
+}
+
 ORV_BOTH_ENGINES(CopiesProgramme);
 
 }
