@@ -228,9 +228,14 @@ bool signalerFichierEnDefaut(const QString& dataFile)
 Database openLocalFile(bool skipLivenessTest)
 {
     ProgramState& st = state();
-    // A1
-    if (!skipLivenessTest && BaseCommune().isAlive())
-        return BaseCommune();
+    // A1. A file replaced or removed under the program is told once and never worked on: its
+    // successor is not this run's base.
+    if (!skipLivenessTest && BaseCommune().isAlive()) {
+        if (!baseFileChanged(BaseCommune().filePath()))
+            return BaseCommune();
+        reportMovedBaseFile(BaseCommune().filePath());
+        return {};
+    }
     // A3
     if (QFile::exists(QDir(st.Chemin).filePath(QStringLiteral("logoff.txt")))) {
         st.Terminer = true;
@@ -242,6 +247,10 @@ Database openLocalFile(bool skipLivenessTest)
     const QString dataFile = localFilePath(st.Chemin);
     SqliteTarget target;
     target.path = synchro ? baseSynchro : dataFile;
+    if (isBaseFileMoved(target.path) || baseFileChanged(target.path)) {
+        reportMovedBaseFile(target.path);
+        return {};
+    }
     target.createIfMissing = !synchro;
     target.busyTimeoutMs = fileBusyTimeoutMs;
     Database db = Database::sqlite(target);
@@ -303,6 +312,7 @@ Database openLocalFile(bool skipLivenessTest)
         reportBaseFileFault(target.path, d);
         return {};
     }
+    noteBaseFileOpened(db.filePath());
     announceOpenBase(db);
     return db;
 }
@@ -493,6 +503,11 @@ Database GetDbConnection()
         target.path = baseSynchro;
     } else {
         target.path = localFilePath(st.Chemin);
+    }
+    // A second connection never opens the file that took the place of this run's base.
+    if (isBaseFileMoved(target.path) || baseFileChanged(target.path)) {
+        reportMovedBaseFile(target.path);
+        return {};
     }
     return Database::sqlite(target);
 }
