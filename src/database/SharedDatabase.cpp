@@ -36,6 +36,7 @@ struct EtatServeur {
     QString atteint;           // the connection text of the last MySQL opening that succeeded
     bool injoignable = false;  // it does not answer since
     bool signale = false;      // the user was told for the action in progress
+    QString lecture;           // what a reading under way says it could not read (LectureServeur)
 };
 EtatServeur& etatServeur()
 {
@@ -351,10 +352,19 @@ QString texteServeurInjoignable()
     QString base = baseConnecteeTexte();
     if (base.startsWith(QLatin1String("la ")))
         base[0] = QLatin1Char('L');
+    if (const QString& lecture = etatServeur().lecture; !lecture.isEmpty())
+        return base + QStringLiteral(" ne répond pas : ") + lecture;
     return base
            + QStringLiteral(" ne répond pas : rien n'a été enregistré.\r\nCe que vous avez saisi reste affiché ; "
                             "enregistrez-le de nouveau quand le serveur répondra.");
 }
+
+LectureServeur::LectureServeur(const QString& constat) : avant_(etatServeur().lecture)
+{
+    etatServeur().lecture = constat;
+}
+
+LectureServeur::~LectureServeur() { etatServeur().lecture = avant_; }
 
 void signalerServeurInjoignable()
 {
