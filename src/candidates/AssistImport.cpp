@@ -196,13 +196,6 @@ void noterCopieManquee(const QString& dossier, qint64 octets)
     noterEcritureRefusee(e);
 }
 
-// The base's own folder, when the base is a file that a full disk can refuse.
-void noterBaseRefusee(Database& db)
-{
-    if (!db.isNull() && !db.isMySql() && !db.filePath().isEmpty())
-        verifierEcriture(QFileInfo(db.filePath()).absolutePath());
-}
-
 std::function<void()>& avantIndexation()
 {
     static std::function<void()> f;
@@ -669,7 +662,7 @@ QString AssistImport::integrer(const QString& texte, const QString& travail)
     if (!ecriture.ouverte()) {
         JournalActivite(QStringLiteral("Erreur Intégration - base occupée(") + CheminCV
                         + QStringLiteral(") Err:") + db.lastError().description);
-        noterBaseRefusee(db);
+        noterBaseRefusee(db, db.lastError());
         mettreDeCote(QStringLiteral("ErreurInt"), QString());
         return finCommune(QString(), false);
     }
@@ -892,7 +885,7 @@ QString AssistImport::mettreAJour(Database& db, Ecriture& ecriture, const Doublo
         // A failed save is a failure, never "Mis à jour".
         const DbError e = db.lastError();
         ecriture.annuler();
-        noterBaseRefusee(db);
+        noterBaseRefusee(db, e);
         JournalActivite(QStringLiteral("Erreur Intégration - Erreur MAJ CV(") + CheminCV
                         + QStringLiteral(") Err:") + QString::number(e.number) + u':' + e.description);
         mettreDeCote(QStringLiteral("ErreurInt"), QString());
@@ -1154,7 +1147,7 @@ QString AssistImport::creer(Database& db, Ecriture& ecriture, const QString& tex
         const DbError e = db.lastError();
         ecriture.annuler();
         if (e.isError())
-            noterBaseRefusee(db);
+            noterBaseRefusee(db, e);
         JournalActivite(ligne);
         if (!e.description.isEmpty())
             JournaliserErreur(QStringLiteral("AnalyseCV.Creation"), int(e.number), e.description);

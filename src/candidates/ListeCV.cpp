@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <memory>
 
 namespace orv {
 
@@ -127,6 +128,8 @@ QString filtreMySql(QString f)
 }
 
 struct ListeCandidats::Construction {
+    Database db;      // the base of the rebuild
+    DbError perte;    // a server that stopped answering during the rebuild
     int total = 0;
     QString precedent;
     bool filtreVide = true;
@@ -191,7 +194,7 @@ struct LigneGroupe {
     int nb;
 };
 
-QList<LigneGroupe> lireGroupes(Database& db, const QString& sql)
+QList<LigneGroupe> lireGroupes(Database& db, const QString& sql, DbError& erreur)
 {
     debug(QStringLiteral("sqlQuery"), sql);
     QList<LigneGroupe> lignes;
@@ -202,7 +205,8 @@ QList<LigneGroupe> lireGroupes(Database& db, const QString& sql)
                            rs.toInt(QStringLiteral("Nb"))});
         rs.Close();
     } else {
-        JournaliserErreur(QStringLiteral("Initliste CV"), rs.error().number, rs.error().description);
+        erreur = rs.error().isError() ? rs.error() : db.lastError();
+        JournaliserErreur(QStringLiteral("Initliste CV"), erreur.number, erreur.description);
     }
     return lignes;
 }
@@ -258,12 +262,47 @@ void reglesFiltre(EtatListeCV& e)
 
 }
 
+namespace {
+const QString kListeNonLue = QStringLiteral(
+    "la liste des candidats n'a pas pu être lue.\r\nElle montre ce qu'elle montrait ; actualisez-la quand le serveur "
+    "répondra.");
+}
+
 void ListeCandidats::InitListeCV()
 {
     EtatListeCV& e = e_;
+    const EtatListeCV avant = e;
     e.listStatutscv.clear();
     if (!ADroit(13))
         return;
+    // The base is reached before anything is taken off the screen, and a server that stops
+    // answering during the rebuild gives the list back as it was: a list that could not be
+    // read keeps what it showed, and says so.
+    const LectureServeur lecture(kListeNonLue);
+    Construction c;
+    c.db = base_();
+    Database& db = c.db;
+    if (!db && serveurInjoignable()) {
+        e = avant;
+        return;
+    }
+    std::unique_ptr<MemoryTreeNodes> montre;
+    if (db && db.isMySql()) {
+        montre = std::make_unique<MemoryTreeNodes>();
+        arbre_.copyTo(*montre);
+    }
+    auto rendre = [&](const DbError& err) {
+        if (!estPerteServeur(err))
+            return false;
+        arbre_.clear();
+        if (montre)
+            montre->copyTo(arbre_);
+        e = avant;
+        arbre_.setVisible(true);
+        notePerteServeur(err);
+        return true;
+    };
+
     e.DeplierCV = false;
     arbre_.setVisible(false);
     arbre_.clear();
@@ -274,7 +313,6 @@ void ListeCandidats::InitListeCV()
     yieldNow(yield_);
     e.InfosCandidats = QStringList(NbInfosCandidats);
 
-    Database db = base_();
     const bool mysql = db && db.isMySql();
     if (!e.Filtre.isEmpty() && mysql)
         e.Filtre = filtreMySql(e.Filtre);
@@ -282,7 +320,6 @@ void ListeCandidats::InitListeCV()
     const QString cache = cheminCacheLecture(e.TriCV);
     debug(QStringLiteral("Debut"));
     const QString colonne = colonneChoisie();
-    Construction c;
     c.aujourdhui = Clock::today();
     c.pressentis = QLatin1Char(' ') + state().fieldText(ChampAffectationsPressenties) + QLatin1Char(' ');
     c.affectes = QLatin1Char(' ') + state().fieldText(ChampAffectations) + QLatin1Char(' ');
@@ -307,6 +344,8 @@ void ListeCandidats::InitListeCV()
 
     if (!depuisCache)
         niveauGroupes(db, colonne, c);
+    if (rendre(c.perte))
+        return;
 
     if (sql.isEmpty()) {
         const std::optional<QString> requete = requeteCandidats(colonne, c);
@@ -321,13 +360,17 @@ void ListeCandidats::InitListeCV()
     if (db)
         rs = db.openRecordset(sql, {}, ReadOnly);
     if (!rs.isOpen()) {
-        arbre_.setVisible(true);
         const DbError err = db ? (rs.error().isError() ? rs.error() : db.lastError()) : DbError();
+        if (rendre(err))
+            return;
+        arbre_.setVisible(true);
         JournaliserErreur(QStringLiteral("Initliste CV"), err.number, err.description);
         fin(db);
         return;
     }
     lignesCandidats(rs, c);
+    if (rendre(c.perte))
+        return;
     apresLignes(rs, c);
     racinesSpeciales();
     fin(db);
@@ -354,7 +397,12 @@ void ListeCandidats::niveauGroupes(Database& db, const QString& colonne, Constru
 void ListeCandidats::noeudsGroupes(Database& db, const QString& sql, const QString& colonne, Construction& c)
 {
     EtatListeCV& e = e_;
-    const QList<LigneGroupe> lignes = lireGroupes(db, sql);
+    DbError erreur;
+    const QList<LigneGroupe> lignes = lireGroupes(db, sql, erreur);
+    if (estPerteServeur(erreur)) {
+        c.perte = erreur;
+        return;
+    }
     int posMenu = e.MenuStatut.size() <= 1 ? 0 : 99;
     const int seuil = lignes.isEmpty() ? 100 : 1000 / static_cast<int>(lignes.size());
     QStringList resumes;
@@ -604,7 +652,7 @@ void ListeCandidats::lignesCandidats(Recordset& rs, Construction& c)
 
 void ListeCandidats::lireEvenementsMaj(Construction& c)
 {
-    Database db = base_();
+    Database& db = c.db;
     if (!db)
         return;
     const QString sql =
@@ -613,6 +661,8 @@ void ListeCandidats::lireEvenementsMaj(Construction& c)
         + QStringLiteral("# and (Detail like '*Mise à jour candidat*' Or Detail like '*Mise à jour disponible, CV*' "
                          "or Detail like '*Mise à jour du CV à partir de*' or Detail like '*MAJ CV vérifié*')");
     Recordset ev = db.openRecordset(sql, {}, ReadOnly);
+    if (!ev.isOpen() && estPerteServeur(ev.error().isError() ? ev.error() : db.lastError()))
+        c.perte = ev.error().isError() ? ev.error() : db.lastError();
     for (; ev.isOpen() && !ev.Eof(); ev.MoveNext()) {
         const qint64 soc = ev.toLong(QStringLiteral("NumSoc"));
         if (!c.evenementsMaj.contains(soc))

@@ -14,6 +14,7 @@
 #include "shared/ProgramState.h"
 #include "shell/ui/Navigation.h"
 #include "shared/ui/BoutonOrv.h"
+#include "shared/ui/KeyedTree.h"
 
 #include <QLabel>
 

@@ -5,6 +5,8 @@
 #include "../common/TestEnv.h"
 #include "platform/Paths.h"
 #include "shared/Files.h"
+#include "shared/InputBox.h"
+#include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shell/CommandModes.h"
 #include "shell/ModeEnvoi.h"
@@ -38,6 +40,32 @@ TEST(CommandModes, ArgumentChoosesTheMode)
     };
     for (const Case& c : cases)
         EXPECT_EQ(modeDeCommande(c.argument), c.mode) << c.argument.toStdString();
+    // Nobody sits before the hidden run, the send asked by another program or a CV file; a
+    // person works in the import assistant.
+    for (ModeCommande m : {ModeCommande::Auto, ModeCommande::Envoi, ModeCommande::FichierCV})
+        EXPECT_TRUE(modeSansFenetre(m));
+    for (ModeCommande m : {ModeCommande::Interactif, ModeCommande::Import})
+        EXPECT_FALSE(modeSansFenetre(m));
+}
+
+// A run nobody sits before shows no box and asks nothing: a box there waits for ever. The
+// message goes to the error output; the answers are those of a box closed without a button.
+TEST(CommandModes, ARunNobodySitsBeforeShowsNoBoxAndAsksNothing)
+{
+    state().reset();
+    MessageRecorder boites(ReponseOui);
+    InputBoxRecorder saisies(QStringLiteral("moi@exemple.fr"));
+    state().SansFenetre = true;
+    EXPECT_EQ(AfficherMessage(QStringLiteral("Souhaitez-vous continuer ?"), 4), ReponseNon);
+    EXPECT_EQ(AfficherMessage(QStringLiteral("Fichier trop grand"), 0), ReponseNon);
+    EXPECT_TRUE(DemanderSaisie(QStringLiteral("Votre adresse E-mail ?")).isEmpty());
+    EXPECT_TRUE(boites.shown.isEmpty());
+    EXPECT_TRUE(saisies.questions.isEmpty());
+    // A person before the screen is asked as before.
+    state().SansFenetre = false;
+    EXPECT_EQ(AfficherMessage(QStringLiteral("Souhaitez-vous continuer ?"), 4), ReponseOui);
+    EXPECT_EQ(DemanderSaisie(QStringLiteral("Votre adresse E-mail ?")), QStringLiteral("moi@exemple.fr"));
+    state().reset();
 }
 
 TEST(CommandModes, AutoStepsRunInOrderAndAFailureDoesNotStopTheRun)

@@ -189,6 +189,7 @@ int executerOrvelle(QApplication& app)
 {
     ProgramState& st = state();
     st.Commande = texteArguments(app.arguments());
+    st.SansFenetre = modeSansFenetre(modeDeCommande(st.Commande));
     // A copy with nothing to do would only run hidden: it says why and ends.
     if (const FinSansFenetre fin = finSansFenetre(st.Commande, QCoreApplication::applicationVersion()); fin.fini)
         return ecrireFinSansFenetre(fin);
