@@ -9,11 +9,21 @@ namespace orv::identitecv {
 
 using namespace cvtext;
 
-// The town ends before a phone number written after it.
+// The town ends before a phone number written after it, and before a birth date that a
+// layout in columns set beside it ("21000 DIJON NEE LE 8 AVRIL 1991").
 QString AnalyseIdentite::villeSansNumero(const QString& ville)
 {
     const qsizetype coupe = debutNumeroApresVille(ville);
-    return coupe > 0 ? trimmed(QStringView(ville).first(coupe)) : ville;
+    QString r = coupe > 0 ? trimmed(QStringView(ville).first(coupe)) : ville;
+    const QStringList mots = splitBlanks(r);
+    for (qsizetype k = 1; k + 1 < mots.size(); ++k) {
+        if ((mots[k] == QLatin1String("NE") || mots[k] == QLatin1String("NEE"))
+            && (mots[k + 1] == QLatin1String("LE") || mots[k + 1] == QLatin1String("EN"))) {
+            r = QStringList(mots.mid(0, k)).join(QLatin1Char(' '));
+            break;
+        }
+    }
+    return r;
 }
 
 // Where a postcode written after the street on the same line begins: a word of five
@@ -237,7 +247,8 @@ void AnalyseIdentite::etiquettesAdresse(qsizetype i)
         });
         step([&] {
             const double v = V(k + 1);
-            if (W(k).size() == 2 && V(k) == 0 && v > 10000 && v < 99000) {
+            // A state is two letters: the line mark before a postcode line is none.
+            if (W(k).size() == 2 && V(k) == 0 && v > 10000 && v < 99000 && W(k) != QLatin1String("RC")) {
                 f(C::CP) = W(k + 1);
                 f(C::Ville) = W(k);
             }

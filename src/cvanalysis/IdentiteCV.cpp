@@ -3,6 +3,7 @@
 #include "cvanalysis/AnalyseIdentite.h"
 #include "cvanalysis/EmailIntitule.h"
 #include "cvanalysis/LignesCV.h"
+#include "cvanalysis/MotsIdentite.h"
 #include "cvanalysis/NormaliserTermes.h"
 #include "shared/Clock.h"
 #include "shared/Helpers.h"
@@ -112,6 +113,8 @@ QString AnalyseIdentite::executer()
     if (!holds(QString(QLatin1Char(' ') + lower(left(travail_, 100))), u"prénom")
         && !holds(QString(QLatin1Char(' ') + lower(left(travail_, 100))), u"name "))
         nomsEnTete();
+    if (f(C::Nom).isEmpty() && f(C::Prenom).isEmpty())
+        step([&] { nomsEtiquetesVirgule(); });
     texteNormalise();
     situationPersonnelle();
     listeLignes();
@@ -232,6 +235,9 @@ void AnalyseIdentite::texteNormalise()
         travail_ = NormaliserMajuscules(travail_);
         replaceAll(travail_, u" TROIS ", u" 3 ");
         replaceAll(travail_, u" DEUX ", u" 2 ");
+        // The same numbers in English CVs ("Married, two children").
+        replaceAll(travail_, u" THREE ", u" 3 ");
+        replaceAll(travail_, u" TWO ", u" 2 ");
     });
     step([&] {
         const QString e = f(C::Email);
@@ -267,7 +273,10 @@ void AnalyseIdentite::remiseEnPageTete()
                 && w[k - 1] != QLatin1String("RC")
                 && ((w[k + 1] != QLatin1String("RC") && ici > 3000) || (ici > 0 && ici < 1940)))
                 tete += QLatin1String("RC ");
-            if (ici > 0 && apres > 0 && w[k].size() == 2 && w[k + 1].size() == 3) {
+            // A postcode follows a word ("… VICTOR HUGO 75 008 PARIS"); two digit groups
+            // after another one are part of a phone number ("+41 22 345 67 80").
+            if (ici > 0 && apres > 0 && w[k].size() == 2 && w[k + 1].size() == 3
+                && !EstGroupeChiffres(w[k - 1])) {
                 w[k] += w[k + 1];
                 w[k + 1].clear();
             }
@@ -318,7 +327,7 @@ void AnalyseIdentite::boucleMots()
     mots_ = splitBlanks(travail_);
     const bool nee = holds(travail_, u" NEE ");
     const bool dateNaissanceEcrite = holds(travail_, u" NE LE ") || holds(travail_, u"NAISSANCE")
-                                     || holds(travail_, u" NEE LE ");
+                                     || holds(travail_, u" NEE LE ") || holds(travail_, u" NE RC E RC LE ");
     anneeMax_ = 1950;
     anneeMin_ = annee_;
     for (qsizetype i = 0; i <= mots_.size() - 3; ++i) {

@@ -2,6 +2,7 @@
 
 #include "shared/TextForms.h"
 
+#include <array>
 #include <cmath>
 
 // Marital status and children, birth date and place, nationality, and the CV's date from the
@@ -17,7 +18,8 @@ void AnalyseIdentite::situationPersonnelle()
         QString& s = f(C::Situation);
         if (holds(t, u"CELIBATAIRE") || holds(t, u"SINGLE"))
             s = QStringLiteral("C");
-        if (holds(t, u"DIVORCE ") || holds(t, u"DIVORCED"))
+        // The feminine form too: "DIVORCEE" holds no "DIVORCE ".
+        if (holds(t, u"DIVORCE ") || holds(t, u"DIVORCED") || holds(t, u"DIVORCEE"))
             s = QStringLiteral("D");
         if (holds(t, u" MARIEE ") || holds(t, u" MARITALE ") || holds(t, u" MARRIED "))
             s = QStringLiteral("M");
@@ -37,8 +39,12 @@ void AnalyseIdentite::situationPersonnelle()
         }
     });
     step([&] {
-        if (holds(left(t, 150), u" CHILDREN"))
-            f(C::NbEnfants) = mid(t, pos(t, u" CHILDREN") - 1, 1);
+        // Only a digit counts: "TWO CHILDREN" would give "O".
+        if (holds(left(t, 150), u" CHILDREN")) {
+            const QString n = mid(t, pos(t, u" CHILDREN") - 1, 1);
+            if (!n.isEmpty() && n[0].isDigit())
+                f(C::NbEnfants) = n;
+        }
     });
     step([&] {
         if (holds(left(t, 150), u"UN ENFANT"))
@@ -53,6 +59,19 @@ void AnalyseIdentite::situationPersonnelle()
     });
 }
 
+// The positions of the three words of a date written from position k on, past the line
+// marks a layout put between them ("NEE LE 12 FEVRIER RC 1994").
+std::array<qsizetype, 3> AnalyseIdentite::motsDeDate(qsizetype k) const
+{
+    std::array<qsizetype, 3> r{};
+    for (qsizetype& p : r) {
+        while (k < mots_.size() && W(k) == QLatin1String("RC"))
+            ++k;
+        p = k++;
+    }
+    return r;
+}
+
 void AnalyseIdentite::datesNaissance(qsizetype i, bool nee, bool dateNaissanceEcrite)
 {
     QString& dn = f(C::DateNaissance);
@@ -60,30 +79,47 @@ void AnalyseIdentite::datesNaissance(qsizetype i, bool nee, bool dateNaissanceEc
     const QString slash = QStringLiteral("/");
     auto mois = [](const QString& m) { return QString::number(NumeroMois(m)); };
     auto estNe = [&] { return W(i) == QLatin1String("NE") || W(i) == QLatin1String("NEE"); };
+    // "Né(e)", the form's own way of writing both, reads as "NE RC E RC": the word after it.
+    const qsizetype apresNe = W(i) == QLatin1String("NE") && W(i + 1) == QLatin1String("RC")
+                                      && W(i + 2) == QLatin1String("E") && W(i + 3) == QLatin1String("RC")
+                                  ? i + 4
+                                  : i + 1;
+    // A day after a birth label, written without a colon as tables of personal details do
+    // ("Date de naissance 12/03/1988", "Date of birth 02/06/1986").
+    auto jour = [&](qsizetype k) {
+        const double v = V(k);
+        return v >= 1 && v <= 31;
+    };
 
-    step([&] {  // BIRTH, then day month year or month day year
-        if (W(i) == QLatin1String("BIRTH") && W(i + 1) == QLatin1String("RC")) {
-            QString d = numberText(V(i + 2)) + slash + mois(W(i + 3)) + slash + W(i + 4);
+    step([&] {  // BIRTH (or BORN), then day month year or month day year
+        const bool naissance = W(i) == QLatin1String("BIRTH") || W(i) == QLatin1String("BORN");
+        if (naissance && (W(i + 1) == QLatin1String("RC") || jour(i + 1))) {
+            const qsizetype a = W(i + 1) == QLatin1String("RC") ? i + 2 : i + 1;
+            const qsizetype b = a + 1;
+            const qsizetype c = a + 2;
+            QString d = numberText(V(a)) + slash + mois(W(b)) + slash + W(c);
             if (!EstDate(d))
-                d = numberText(V(i + 3)) + slash + mois(W(i + 2)) + slash + W(i + 4);
+                d = numberText(V(b)) + slash + mois(W(a)) + slash + W(c);
             dn = d;
         }
     });
     step([&] {
         if (W(i) == QLatin1String("NAISSANCE") && W(i + 1) == QLatin1String("RC"))
             dn = W(i + 2) + slash + W(i + 3) + slash + W(i + 4);
+        else if (W(i) == QLatin1String("NAISSANCE") && jour(i + 1)) {
+            const auto [a, b, c] = motsDeDate(i + 1);
+            dn = W(a) + slash + (V(b) > 0 ? W(b) : mois(W(b))) + slash + W(c);
+        }
     });
     step([&] {
-        if (estNe() && W(i + 1) == QLatin1String("LE") && W(i + 2) != QLatin1String("RC"))
-            dn = W(i + 2) + slash + mois(W(i + 3)) + slash + W(i + 4);
+        if (estNe() && W(apresNe) == QLatin1String("LE")) {
+            const auto [a, b, c] = motsDeDate(apresNe + 1);
+            dn = W(a) + slash + mois(W(b)) + slash + W(c);
+        }
     });
     step([&] {
-        if (estNe() && W(i + 1) == QLatin1String("LE") && W(i + 2) == QLatin1String("RC"))
-            dn = W(i + 3) + slash + mois(W(i + 4)) + slash + W(i + 5);
-    });
-    step([&] {
-        if (estNe() && W(i + 1) == QLatin1String("EN"))
-            dn = QStringLiteral("01/01/") + W(i + 2);
+        if (estNe() && W(apresNe) == QLatin1String("EN"))
+            dn = QStringLiteral("01/01/") + W(apresNe + 1);
     });
     step([&] {
         if (W(i) == QLatin1String("DOB") && V(i + 1) > 0)

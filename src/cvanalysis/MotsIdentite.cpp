@@ -85,6 +85,9 @@ bool EstMotNom(QStringView mot)
         case u'@': case u')': case u'0':
             return false;
         default:
+            // Names written in another alphabet (Greek, Cyrillic…) have vowels of their own.
+            if (c.unicode() >= 0x370 && c.isLetter())
+                voyelle = true;
             break;
         }
     }
