@@ -1,6 +1,8 @@
 #include "cvanalysis/SectionsCV.h"
 
+#include <algorithm>
 #include <array>
+#include <span>
 
 #include "cvanalysis/EmailIntitule.h"
 #include "cvanalysis/ScoreCV.h"
@@ -204,6 +206,116 @@ QString sectionStarts(QString codes)
     return codes;
 }
 
+// English job titles put their head noun last, after the words that qualify it ("Senior
+// project manager", "Financial analyst"): nouns the French title words miss or cut off.
+constexpr QStringView kTitresAnglais[] = {
+    u"ACCOUNTANT", u"ADMINISTRATOR", u"ANALYST", u"ARCHITECT", u"ASSISTANT", u"CONSULTANT",
+    u"COORDINATOR", u"DESIGNER", u"DEVELOPER", u"DIRECTOR", u"ENGINEER", u"MANAGER", u"OFFICER",
+    u"SPECIALIST", u"SUPERVISOR", u"TECHNICIAN"};
+// Words that label a title rather than qualify it.
+constexpr QStringView kEtiquettesTitre[] = {u"ACTUEL", u"CURRENT", u"DESIRED", u"EMPLOI", u"EMPLOYMENT",
+                                            u"JOB", u"OBJECTIF", u"OBJECTIVE", u"POSITION", u"POSTE",
+                                            u"RECHERCHE", u"TITLE", u"TITRE"};
+// The family status names no role of the candidate's ("Marié, deux enfants à charge"): its
+// words, in small letters with their accents, so that "Marié" is not "Marie".
+constexpr QStringView kMotsFamille[] = {
+    u" marié ", u" mariée ", u" married ", u" enfant ", u" enfants ", u" child ", u" children ",
+    u" célibataire ", u" pacsé ", u" pacsée ", u" divorcé ", u" divorcée ", u" divorced ",
+    u" veuf ", u" veuve ", u" single ", u" à charge "};
+// The headings of the interests section, whose lines name roles held outside work.
+constexpr QStringView kTitresInterets[] = {u"INTERET", u"INTEREST", u"LOISIR", u"HOBBIE", u"SPORT",
+                                           u"VOYAGE"};
+
+bool parmi(QStringView mot, std::span<const QStringView> liste)
+{
+    return std::find(liste.begin(), liste.end(), mot) != liste.end();
+}
+
+// The job title a line gives the CV, or nothing when the line does not read as a title line:
+// a line of the languages, interests (section -1) or references sections, a line of the
+// family status, or a sentence (its title word after its fifth word, or more than fourteen
+// words) names roles that are not the candidate's.
+QString intituleDeLigne(QStringView ligne, int section)
+{
+    if (section < 0 || section == 4 || section == 7)
+        return QString();
+    const QString majuscules = cvtext::upper(ligne);
+    QString titre = ExtraireIntitulePoste(majuscules);
+    // The same cut as the title's: what follows "(", " chez " and " pour " is not read.
+    QStringView coupe(majuscules);
+    for (QStringView fin : {QStringView(u"("), QStringView(u" CHEZ "), QStringView(u" POUR ")})
+        if (const qsizetype p = coupe.indexOf(fin); p > 0)
+            coupe = coupe.first(p);
+    // Words between blanks: a layout in columns pads the line with runs of them.
+    QStringList mots;
+    for (QStringView m : coupe.split(u' ', Qt::SkipEmptyParts))
+        mots << m.toString();
+    qsizetype i = 0;
+    while (i < mots.size() && !EstIntitulePoste(mots[i]))
+        ++i;
+    bool anglais = false;
+    if (i >= mots.size()) {
+        i = 0;
+        while (i < mots.size() && !parmi(NormaliserMajuscules(mots[i]), kTitresAnglais))
+            ++i;
+        if (i >= mots.size())
+            return titre;
+        anglais = true;
+    } else {
+        anglais = parmi(NormaliserMajuscules(mots[i]), kTitresAnglais);
+    }
+    if (titre.isEmpty() && !anglais)
+        return titre;
+    if (i > 4 || mots.size() > 14)
+        return QString();
+    QString cadre = QLatin1Char(' ') + cvtext::lower(ligne) + QLatin1Char(' ');
+    for (QChar& c : cadre)
+        if (c == u',' || c == u';' || c == u'.' || c == u':' || c == u'(' || c == u')')
+            c = u' ';
+    for (QStringView mot : kMotsFamille)
+        if (cadre.contains(mot))
+            return QString();
+    if (!anglais)
+        return titre;
+    // The words that qualify an English title stand before it, up to a label or a date.
+    qsizetype debut = i;
+    while (debut > 0 && i - debut < 3) {
+        const QString& m = mots[debut - 1];
+        const bool lettres = !m.isEmpty() && std::all_of(m.begin(), m.end(), [](QChar c) { return c.isLetter(); });
+        if (!lettres || parmi(NormaliserMajuscules(m), kEtiquettesTitre))
+            break;
+        --debut;
+    }
+    QStringList t = mots.mid(debut, i - debut + 1);
+    for (qsizetype k = i + 1; k < mots.size() && k <= i + 3; ++k) {
+        if (k == i + 3 && mots[k].size() <= 3)
+            break;
+        t << mots[k];
+    }
+    return t.join(QLatin1Char(' '));
+}
+
+// A line that reads as the candidate's name: two to four words without digits, a known first
+// name beside a surname in capitals ("Romain LEROY"). It opens the main column of a CV whose
+// side column was read first, and so ends an interests section for the title's search.
+bool ligneDeNom(QStringView ligne)
+{
+    const QStringList mots = cvtext::splitBlanks(cvtext::trimmed(ligne));
+    if (mots.size() < 2 || mots.size() > 4)
+        return false;
+    bool prenom = false;
+    bool capitales = false;
+    for (const QString& m : mots) {
+        if (std::any_of(m.begin(), m.end(), [](QChar c) { return c.isDigit(); }))
+            return false;
+        if (m.size() >= 2 && m == cvtext::upper(m) && m != cvtext::lower(m))
+            capitales = true;
+        else if (!m.isEmpty() && m[0].isUpper() && EstPrenom(m))
+            prenom = true;
+    }
+    return prenom && capitales;
+}
+
 int partOf(QChar code)
 {
     switch (code.unicode()) {
@@ -235,16 +347,24 @@ QString DecouperSections(const QString& texte, const YieldFn& pendant)
 
     std::array<QString, 8> parts;
     int enCours = 0;  // no section
+    bool interets = false;  // the miscellaneous section in force is the interests
     const QList<QStringView> texteLignes = QStringView(texte).split(u"\r\n");
     for (qsizetype i = 0; i < texteLignes.size(); ++i) {
         const QStringView ligne = texteLignes[i];
-        if (parts[0].isEmpty())
-            parts[0] = ExtraireIntitulePoste(cvtext::upper(ligne));
         if (i < codes.size()) {
-            if (codes[i] != u' ')
+            if (codes[i] != u' ') {
                 enCours = partOf(codes[i]);
+                interets = codes[i] == u'D'
+                           && std::any_of(std::begin(kTitresInterets), std::end(kTitresInterets),
+                                          [&](QStringView m) { return lignes.value(i).contains(m); });
+            }
         } else {
             enCours = 0;
+        }
+        if (parts[0].isEmpty()) {
+            if (interets && ligneDeNom(ligne))
+                interets = false;
+            parts[0] = intituleDeLigne(ligne, interets ? -1 : enCours);
         }
         if (enCours > 0) {
             parts[enCours].append(cvtext::trimBlanks(ligne));
