@@ -182,7 +182,7 @@ CVS = [
     cv("a09", "lualatex", "article", entete="lignes", langue="en", prenom="Laura", nom="BENNETT",
        nom_vrai="BENNETT", titre="Project manager", rue="7 rue Crébillon", cp="44000", ville="Nantes",
        mobile="+33 6 17 18 00 23", autres=["+44 7700 900456", "+1 212 555 0147"],
-       email="laura.bennett@exemple.com", famille="Married, 2 children", situation="M",
+       email="laura.bennett@exemple.com", famille="Married, 2 children", situation="M", enfants="2",
        loisirs=["Volunteer treasurer of a local charity", "Sailing"]),
     cv("a10", "pdflatex", "article", entete="majuscules_avant", prenom="Sandrine", nom="GIRARD",
        nom_vrai="GIRARD", titre="Conseillère clientèle", rue="15 rue Lamartine", cp="38000",
@@ -197,6 +197,20 @@ CVS = [
        nom_vrai="VALLÉE", titre="Infirmière de bloc opératoire", rue="27 rue de la Loge", cp="34000",
        ville="Montpellier", mobile="07 66 55 44 33", email="ac.vallee@exemple.fr",
        famille="Mariée, trois enfants à charge", situation="M", enfants="3"),
+    # The family status above the headline; hobbies naming roles in a side column read first.
+    cv("a13", "pdflatex", "article", entete="famille_avant", prenom="Mathieu", nom="ROUSSEAU",
+       nom_vrai="ROUSSEAU", titre="Magasinier cariste", rue="14 rue Balay", cp="42000",
+       ville="Saint-Étienne", mobile="06 24 68 13 57", email="mathieu.rousseau@exemple.fr",
+       famille="Marié, deux enfants à charge", situation="M", enfants="2"),
+    cv("a14", "xelatex", "colonnes", prenom="Romain", nom="LEROY", nom_vrai="LEROY",
+       titre="Conducteur de travaux", rue="3 rue de Paris", cp="76600", ville="Le Havre",
+       mobile="06 21 43 65 87", email="romain.leroy@exemple.fr",
+       famille="Pacsé, 1 enfant à charge", situation="P", enfants="1",
+       loisirs=["Entraîneur de l'équipe de rugby des moins de 12 ans", "Trésorier du club de voile"]),
+    cv("a15", "lualatex", "article", entete="famille_avant", langue="en", prenom="Daniel", nom="HUGHES",
+       nom_vrai="HUGHES", titre="Sales director", rue="9 rue Gambetta", cp="51100", ville="Reims",
+       mobile="+33 6 46 57 68 79", email="daniel.hughes@exemple.com",
+       famille="Married, two children", situation="M", enfants="2"),
     # pandoc, groff and the browser engine.
     cv("p01", "pandoc-docx", "markdown", entete="tiret", prenom="Jean-Marc", nom="NOËL", nom_vrai="NOËL",
        titre="Comptable", rue="5 rue du Port", cp="56100", ville="Lorient", mobile="06 70 81 92 03",
@@ -299,7 +313,7 @@ def lignes_personnelles(p):
     r = []
     if p["naissance"]:
         r.append(p["naissance"])
-    if p["famille"]:
+    if p["famille"] and p["entete"] != "famille_avant":
         r.append(p["famille"])
     if p["nationalite"] and p["modele"] not in ("europecv", "europasscv"):
         r.append(("Nationality: " if p["langue"] == "en" else "Nationalité : ") + p["nationalite"])
@@ -332,6 +346,8 @@ def lignes_entete(p):
         return [nom + " · " + " · ".join(adresse) + " · " + " · ".join(tels) + " · " + p["email"], p["titre"]]
     if e == "majuscules_avant":
         return [nom, p["titre"]] + contact
+    if e == "famille_avant":
+        return [nom] + contact + [p["famille"], p["titre"]]
     # "lignes": one item a line, the phones together on one line when there are several.
     return [nom, p["titre"]] + adresse + ([tel_ligne] if tel_ligne else [libelle_tel(p) + " : " + t for t in tels]) + [p["email"]]
 
@@ -563,7 +579,39 @@ def article(p):
     return "\n".join(l) + "\n"
 
 
-LATEX = {"moderncv": moderncv, "europecv": europecv, "europasscv": europasscv, "scrartcl": scrartcl,
+def colonnes(p):
+    """Two columns: contact, languages and interests on the left, the name, the headline and
+    the experience on the right."""
+    l = preambule(p, "article", "11pt,a4paper")
+    l += [r"\usepackage[margin=1.5cm]{geometry}", r"\pagestyle{empty}", r"\setlength{\parindent}{0pt}",
+          r"\begin{document}", r"\begin{minipage}[t]{0.3\textwidth}\raggedright"]
+    for x in [p["rue"], p["cp"] + " " + p["ville"], p["mobile"], p["email"], p["famille"]]:
+        l.append(r"%s\\" % tex(x))
+    sections = corps(p)
+    gauche = [t for t in sections if t[0] in (p["sections"][3], p["sections"][4])]
+    droite = [t for t in sections if t not in gauche]
+    for titre, lignes in gauche:
+        l.append(r"\medskip\textbf{%s}\\" % tex(titre))
+        for e in lignes:
+            l.append(r"%s\\" % tex(e[1]))
+    l += [r"\end{minipage}\hfill", r"\begin{minipage}[t]{0.65\textwidth}",
+          r"{\LARGE\bfseries %s}\\[4pt]" % tex(ligne_nom(p)), r"{\large %s}\par\bigskip" % tex(p["titre"])]
+    for titre, lignes in droite:
+        l.append(r"\textbf{\large %s}\par\smallskip" % tex(titre))
+        for e in lignes:
+            if e[0] == "entry":
+                d, t, o, lieu, desc = e[1:]
+                l.append(r"\textbf{%s} %s, %s, %s\\" % (tex(d), tex(t), tex(o), tex(lieu)))
+                if desc:
+                    l.append(r"%s\\" % tex(desc))
+            else:
+                l.append(r"%s\\" % tex(e[1]))
+        l.append(r"\par\medskip")
+    l += [r"\end{minipage}", r"\end{document}"]
+    return "\n".join(l) + "\n"
+
+
+LATEX = {"moderncv": moderncv, "colonnes": colonnes, "europecv": europecv, "europasscv": europasscv, "scrartcl": scrartcl,
          "simplecv": simplecv, "currvita": currvita, "article": article}
 
 # ---------------------------------------------------------------------------------------
