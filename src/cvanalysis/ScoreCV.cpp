@@ -1,6 +1,8 @@
 #include "cvanalysis/ScoreCV.h"
 
 #include <QFileInfo>
+#include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "cvanalysis/TexteCV.h"
@@ -42,6 +44,43 @@ bool inBothHalves(const QString& copy, QStringView phrase)
     return v.left(n).contains(phrase) && v.right(n).contains(phrase);
 }
 
+// The section headings of CVs as they are written, in the search form with the final S of
+// each word dropped ("Expériences professionnelles" is "EXPERIENCE PROFESSIONNELLE").
+constexpr QStringView kTitresSection[] = {
+    u"ATOUT", u"BUREAUTIQUE", u"CENTRE D INTERET", u"CERTIFICATION", u"COMPETENCE",
+    u"COMPETENCE CLE", u"COMPETENCE PROFESSIONNELLE", u"COMPETENCE TECHNIQUE",
+    u"CONNAISSANCE INFORMATIQUE", u"CURSU", u"DIPLOME", u"DIVER", u"EDUCATION", u"EMPLOYMENT",
+    u"ETAT CIVIL", u"ETUDE", u"EXPERIENCE", u"EXPERIENCE PROFESSIONNELLE", u"FORMATION",
+    u"FORMATION PROFESSIONNELLE", u"HOBBIE", u"INFORMATIQUE", u"INTEREST", u"LANGUAGE", u"LANGUE",
+    u"LANGUE ETRANGERE", u"LOGICIEL", u"LOISIR", u"PARCOUR", u"PARCOUR PROFESSIONNEL",
+    u"PERSONAL INFORMATION", u"PROFESSIONAL EXPERIENCE", u"QUALITE", u"REFERENCE",
+    u"SAVOIR FAIRE", u"SKILL", u"STAGE", u"WORK EXPERIENCE"};
+
+// How many different section headings of a CV stand alone on a line of the text: a
+// one-page CV whose sections are "Parcours", "Formation" and "Informatique" says few of the
+// vocabulary's words, but its headings say what it is.
+int titresDeSection(const QString& texte)
+{
+    int trouves = 0;
+    std::array<bool, std::size(kTitresSection)> vus{};
+    for (QStringView ligne : QStringView(texte).split(u'\n')) {
+        ligne = cvtext::trimBlanks(ligne.trimmed());
+        if (ligne.size() < 4 || ligne.size() > 40 || !ligne.front().isLetter())
+            continue;
+        QString forme = NormaliserMajuscules(ligne);
+        forme += QLatin1Char(' ');
+        replaceAll(forme, u"S ", u" ");
+        forme = cvtext::trimmed(forme);
+        for (std::size_t k = 0; k < std::size(kTitresSection); ++k) {
+            if (!vus[k] && forme == kTitresSection[k]) {
+                vus[k] = true;
+                ++trouves;
+            }
+        }
+    }
+    return trouves;
+}
+
 }
 
 bool EstCV(const QString& texte, const QString& fichier)
@@ -68,6 +107,8 @@ bool EstCV(const QString& texte, const QString& fichier)
     for (QStringView mot : vocabulaire)
         if (has(copy, paires, mot))
             ++s;
+    // Each heading counts once, three at most.
+    s += std::min(titresDeSection(texte), 3);
 
     if (!fichier.isEmpty()) {
         const QFileInfo fi(fichier);
