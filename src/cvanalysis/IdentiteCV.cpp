@@ -290,13 +290,54 @@ void AnalyseIdentite::remiseEnPageTete()
     travail_ = trimmed(tete) + separation + mid(travail_, 151);
 }
 
+// Seven passes of " RC RC " -> " RC " over the text, in one. In each pass, a run of j line
+// marks one blank apart (" RC RC … RC ") loses one mark for each place found from its start:
+// the place after a replaced pair has lost its leading blank, so the places are the marks
+// 0, 3, 6… of the run, (j + 1) / 3 of them; what stands around a run never joins it.
+static void fusionnerMarques(QString& t)
+{
+    auto passes = [](qsizetype j) {
+        for (int k = 0; k < 7; ++k)
+            j -= (j + 1) / 3;
+        return j;
+    };
+    const qsizetype n = t.size();
+    const QChar* c = t.constData();
+    auto marque = [&](qsizetype i) {  // " RC" at i, followed by a blank
+        return i + 3 < n && c[i] == u' ' && c[i + 1] == u'R' && c[i + 2] == u'C' && c[i + 3] == u' ';
+    };
+    QString r;
+    qsizetype copie = 0;
+    for (qsizetype i = QStringView(t).indexOf(u" RC RC "); i >= 0 && i < n;) {
+        if (!marque(i)) {
+            ++i;
+            continue;
+        }
+        qsizetype j = 0;
+        while (marque(i + 3 * j))
+            ++j;
+        if (j >= 2) {
+            if (r.isEmpty())
+                r.reserve(n);
+            r.append(c + copie, i - copie);
+            for (qsizetype k = passes(j); k > 0; --k)
+                r.append(u" RC");
+            copie = i + 3 * j;
+        }
+        i += 3 * j;
+    }
+    if (copie == 0)
+        return;
+    r.append(c + copie, n - copie);
+    t = std::move(r);
+}
+
 void AnalyseIdentite::listeLignes()
 {
     step([&] {
         for (int k = 0; k < 5; ++k)
             replaceAll(travail_, u"  ", u" ");
-        for (int k = 0; k < 7; ++k)
-            replaceAll(travail_, u" RC RC ", u" RC ");
+        fusionnerMarques(travail_);
         for (int k = 0; k < 2; ++k) {
             if (travail_.startsWith(QLatin1String("RC")))
                 travail_ = mid(travail_, 4);

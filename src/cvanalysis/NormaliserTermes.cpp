@@ -88,6 +88,52 @@ constexpr std::array<std::pair<QStringView, QStringView>, 13> kTerminaisons = {{
     {u"EE ", u"E "},
 }};
 
+// The endings folded, every word in one pass: each pattern of kTerminaisons is the end of a
+// word and the blank after it, so each applies to every word on its own, and the patterns in
+// their order to each word give what their passes over the whole text, one after the other,
+// would give.
+QString terminaisons(const QString& t)
+{
+    QString r;
+    r.reserve(t.size());
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+    QString mot;
+    while (i < n) {
+        if (t[i] == u' ') {
+            r.append(u' ');
+            ++i;
+            continue;
+        }
+        qsizetype j = i;
+        while (j < n && t[j] != u' ')
+            ++j;
+        QStringView m(t.constData() + i, j - i);
+        if (j == n) {  // no blank after it: no pattern ends there
+            r.append(m);
+            break;
+        }
+        const QChar d = m.back();
+        // Every pattern's word ends in S or E: most words are passed over at once.
+        if (d != u'S' && d != u'E') {
+            r.append(m);
+            i = j;
+            continue;
+        }
+        mot = m.toString();
+        for (const auto& [motif, par] : kTerminaisons) {
+            const QStringView fin = motif.chopped(1);
+            if (mot.endsWith(fin)) {
+                mot.chop(fin.size());
+                mot.append(par.chopped(1));
+            }
+        }
+        r.append(mot);
+        i = j;
+    }
+    return r;
+}
+
 // The table items read once: the framed pattern, its framed replacement and the hashes of
 // the term's words. A term can only match when all its words stand in the text, so most
 // of the 301 entries are passed over without scanning the text.
@@ -172,8 +218,7 @@ QString calculer(const QString& texte, bool sansPaires)
     t = QLatin1Char(' ') + NormaliserMajuscules(t) + QLatin1Char(' ');
     t.replace(QLatin1Char('/'), QLatin1Char(' '));
 
-    for (const auto& [motif, par] : kTerminaisons)
-        cvtext::replaceAll(t, motif, par);
+    t = terminaisons(t);
 
     if (!sansPaires) {
         QSet<size_t> mots;

@@ -22,7 +22,7 @@ struct Row {
 // The text is read only for the phrases whose pairs of characters it all holds.
 bool has(const QString& copy, const PairSet& paires, QStringView phrase)
 {
-    return paires.mayHold(phrase) && findExact(copy, phrase) >= 0;
+    return paires.mayHold(phrase) && cvtext::indexOf(copy, phrase) >= 0;
 }
 
 int score(const QString& copy, const PairSet& paires, std::initializer_list<Row> rows)

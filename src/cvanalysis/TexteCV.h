@@ -47,6 +47,9 @@ qsizetype pos(QStringView text, QStringView what, qsizetype from = 1,
               Qt::CaseSensitivity cs = Qt::CaseSensitive);
 inline bool holds(QStringView text, QStringView what) { return pos(text, what) > 0; }
 
+// 0-based place of `what` in `text` from `from` on, exactly; -1 when absent.
+qsizetype indexOf(QStringView text, QStringView what, qsizetype from = 0);
+
 // Substrings with 1-based positions. `mid` from `start` to the end, or `length`
 // characters; a start beyond the end gives an empty text. A start below 1 or a negative
 // length throws StepFailure, as does a negative count for left/right.
