@@ -90,7 +90,7 @@ QString lignesDesSeparateurs(const QString& texte)
 }
 
 AnalyseIdentite::AnalyseIdentite(const QString& texte, const YieldFn& yield)
-    : yield_(yield), annee_(Clock::today().year())
+    : yield_(yield), annee_(currentYear())
 {
     // A "|" would shift every field of the record; it is a blank for the parser, once
     // it has cut a one-line contact block into its items.
@@ -406,6 +406,7 @@ void reinitialiserAnalyseCV()
 
 QString ExtraireIdentiteCV(const QString& texte, const YieldFn& yield)
 {
+    const cvtext::YearOfWork annee;
     reinitialiserAnalyseCV();
     try {
         identitecv::AnalyseIdentite analyse(texte, yield);

@@ -334,6 +334,7 @@ int partOf(QChar code)
 
 QString DecouperSections(const QString& texte, const YieldFn& pendant)
 {
+    const cvtext::YearOfWork annee;
     const QString copy = classificationCopy(texte);
     const QStringList lignes = copy.split(QStringLiteral("9RC9"));
     const qsizetype n = lignes.size() - 1;

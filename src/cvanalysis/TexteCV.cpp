@@ -1,6 +1,7 @@
 #include "cvanalysis/TexteCV.h"
 
 #include "platform/Cp1252.h"
+#include "shared/Clock.h"
 #include "shared/TextForms.h"
 
 #include <QVarLengthArray>
@@ -45,40 +46,58 @@ int frequence(char16_t c)
 // than the scan of a short stretch.
 inline qsizetype suivant(const char16_t* t, qsizetype i, qsizetype fin, char16_t c)
 {
+    // A frequent character is often a few places on: those are looked at one by one first.
+    for (const qsizetype proche = std::min(fin, i + 15); i <= proche; ++i)
+        if (t[i] == c)
+            return i;
+    if (i > fin)
+        return i;
     const QStringView reste(t + i, fin - i + 1);
     return i + (QtPrivate::qustrchr(reste, c) - reste.utf16());
 }
 
-// The first place from `from` on where `what` stands, exactly; -1 when nowhere. The places
-// of its rarest character are found by the library's vector search, then compared whole.
-qsizetype trouver(QStringView text, QStringView what, qsizetype from)
-{
-    const qsizetype n = text.size();
-    const qsizetype m = what.size();
-    if (from < 0)
-        from = 0;
-    if (m == 0)
-        return from <= n ? from : -1;
-    if (m > n - from)
-        return -1;
-    qsizetype a = 0;
-    for (qsizetype k = 1; k < m; ++k)
-        if (frequence(what[k].unicode()) < frequence(what[a].unicode()))
-            a = k;
-    const QChar ancre = what[a];
-    const QChar* t = text.data();
-    const QChar* w = what.data();
-    const qsizetype fin = n - m + a;  // the last place the anchor can stand
-    for (qsizetype i = from + a; i <= fin;) {
-        i = suivant(reinterpret_cast<const char16_t*>(t), i, fin, ancre.unicode());
-        if (i > fin)
-            return -1;
-        if (std::char_traits<char16_t>::compare(reinterpret_cast<const char16_t*>(t + i - a),
-                                                reinterpret_cast<const char16_t*>(w), size_t(m)) == 0)
-            return i - a;
-        ++i;
+// A word sought exactly, by its rarest character: the places of that character are found
+// by the library's vector search, then the word is compared whole. The anchor is chosen once
+// for all the places a replacement looks for.
+struct Recherche {
+    explicit Recherche(QStringView w) : what(w)
+    {
+        for (qsizetype k = 1; k < w.size(); ++k)
+            if (frequence(w[k].unicode()) < frequence(w[a].unicode()))
+                a = k;
     }
-    return -1;
+    // The first place from `from` on where the word stands; -1 when nowhere.
+    qsizetype dans(QStringView text, qsizetype from) const
+    {
+        const qsizetype n = text.size();
+        const qsizetype m = what.size();
+        if (from < 0)
+            from = 0;
+        if (m == 0)
+            return from <= n ? from : -1;
+        if (m > n - from)
+            return -1;
+        const char16_t* t = text.utf16();
+        const char16_t* w = what.utf16();
+        const char16_t ancre = w[a];
+        const qsizetype fin = n - m + a;  // the last place the anchor can stand
+        for (qsizetype i = from + a; i <= fin;) {
+            i = suivant(t, i, fin, ancre);
+            if (i > fin)
+                return -1;
+            if (std::char_traits<char16_t>::compare(t + i - a, w, size_t(m)) == 0)
+                return i - a;
+            ++i;
+        }
+        return -1;
+    }
+    QStringView what;
+    qsizetype a = 0;
+};
+
+inline qsizetype trouver(QStringView text, QStringView what, qsizetype from)
+{
+    return Recherche(what).dans(text, from);
 }
 
 inline char16_t plie(char16_t c)
@@ -372,7 +391,10 @@ void replaceAll(QString& text, QStringView what, QStringView by, Qt::CaseSensiti
         remplacerBlancs(text, what.size(), by);
         return;
     }
-    const auto find = [&](QStringView in, qsizetype from) { return chercher(in, what, from, cs); };
+    const Recherche exacte(what);
+    const auto find = [&](QStringView in, qsizetype from) {
+        return cs == Qt::CaseSensitive ? exacte.dans(in, from) : trouverSansCasse(in, what, from);
+    };
     qsizetype i = find(text, 0);
     if (i < 0)
         return;
@@ -396,6 +418,20 @@ QStringList splitBlanks(const QString& text)
         return {};
     return text.split(QLatin1Char(' '), Qt::KeepEmptyParts);
 }
+
+namespace {
+thread_local int gAnnee = 0;  // the year of the work in progress, 0 when none
+}
+
+int currentYear() { return gAnnee != 0 ? gAnnee : Clock::today().year(); }
+
+YearOfWork::YearOfWork() : avant_(gAnnee)
+{
+    if (gAnnee == 0)
+        gAnnee = Clock::today().year();
+}
+
+YearOfWork::~YearOfWork() { gAnnee = avant_; }
 
 int ansiCode(QChar c)
 {

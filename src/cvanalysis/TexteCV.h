@@ -78,4 +78,19 @@ inline const QString& at(const QStringList& list, qsizetype k)
 // The Windows-1252 code of a character, 63 ("?") for a character outside the code page.
 int ansiCode(QChar c);
 
+// The current year. Reading the clock costs a system call (the time zone is looked at each
+// time), and the rules of one CV ask for the year at every line: while a YearOfWork lives,
+// the year it read is given instead.
+int currentYear();
+class YearOfWork {
+public:
+    YearOfWork();
+    ~YearOfWork();
+    YearOfWork(const YearOfWork&) = delete;
+    YearOfWork& operator=(const YearOfWork&) = delete;
+
+private:
+    int avant_;
+};
+
 }
