@@ -53,7 +53,7 @@ private:
     QString assembler();
 
     const QString& L(qsizetype k) const { return cvtext::at(lignes_, k); }
-    const QString& W(qsizetype k) const { return cvtext::at(mots_, k); }
+    QStringView W(qsizetype k) const { return cvtext::at(mots_, k); }
     double V(qsizetype k) const { return cvtext::leadingValue(cvtext::at(mots_, k)); }
 
     // ---- Names, first name, sex (IdentiteNoms.cpp) ----------------------------------------
@@ -138,7 +138,7 @@ private:
     QString email_;      // the e-mail as found, before the validity test
     QString indice_;     // the name hint
     QStringList lignes_;
-    QStringList mots_;
+    QList<QStringView> mots_;  // the words of the normalised text, which stays as it is meanwhile
     QStringList lignesTelephone_; // the phone numbers of the lines, as written, in order
     QString paysAdresse_;         // the country the address lines named, before the e-mail's
     bool etiquettesNom_ = false;

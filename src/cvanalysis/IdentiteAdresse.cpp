@@ -222,7 +222,7 @@ void AnalyseIdentite::etiquettesAdresse(qsizetype i)
         return;
     step([&] {
         if (adresse1.isEmpty())
-            adresse1 = W(i + 1) + QLatin1Char(' ') + W(i + 2) + QLatin1Char(' ') + W(i + 3);
+            adresse1 = concat({W(i + 1), u" ", W(i + 2), u" ", W(i + 3)});
     });
     step([&] { replaceAll(adresse1, u"RC ", u"", Qt::CaseInsensitive); });
     for (qsizetype j = 1; j <= 10; ++j) {
@@ -232,25 +232,25 @@ void AnalyseIdentite::etiquettesAdresse(qsizetype i)
         step([&] {
             if (V(k + 2) > 0 && W(k).size() == 3 && W(k + 1) == QLatin1String("RC")
                 && W(k + 2).size() == 3) {
-                f(C::CP) = W(k) + QLatin1Char(' ') + W(k + 2);
-                f(C::Ville) = W(k - 1);
+                f(C::CP) = concat({W(k), u" ", W(k + 2)});
+                f(C::Ville) = W(k - 1).toString();
                 f(C::CPays) = QStringLiteral("EN");
             }
         });
         step([&] {
             if (W(k) == QLatin1String("ZIP") && W(k + 1) == QLatin1String("CODE"))
-                f(C::CP) = W(k + 2);
+                f(C::CP) = W(k + 2).toString();
         });
         step([&] {
             if (W(k) == QLatin1String("P") && W(k + 1) == QLatin1String("O"))
-                f(C::Adresse2) = W(k + 2) + QLatin1Char(' ') + W(k + 3);
+                f(C::Adresse2) = concat({W(k + 2), u" ", W(k + 3)});
         });
         step([&] {
             const double v = V(k + 1);
             // A state is two letters: the line mark before a postcode line is none.
             if (W(k).size() == 2 && V(k) == 0 && v > 10000 && v < 99000 && W(k) != QLatin1String("RC")) {
-                f(C::CP) = W(k + 1);
-                f(C::Ville) = W(k);
+                f(C::CP) = W(k + 1).toString();
+                f(C::Ville) = W(k).toString();
             }
         });
     }

@@ -365,7 +365,11 @@ void AnalyseIdentite::boucleLignes()
 
 void AnalyseIdentite::boucleMots()
 {
-    mots_ = splitBlanks(travail_);
+    // Views into the normalised text: the word loop reads every word, and copies of a
+    // thousand words would cost more than the loop.
+    mots_.clear();
+    if (!travail_.isEmpty())
+        mots_ = QStringView(travail_).split(u' ', Qt::KeepEmptyParts);
     const bool nee = holds(travail_, u" NEE ");
     const bool dateNaissanceEcrite = holds(travail_, u" NE LE ") || holds(travail_, u"NAISSANCE")
                                      || holds(travail_, u" NEE LE ") || holds(travail_, u" NE RC E RC LE ");

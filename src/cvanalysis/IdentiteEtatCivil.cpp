@@ -76,8 +76,7 @@ void AnalyseIdentite::datesNaissance(qsizetype i, bool nee, bool dateNaissanceEc
 {
     QString& dn = f(C::DateNaissance);
     QString& lieu = f(C::LieuNaissance);
-    const QString slash = QStringLiteral("/");
-    auto mois = [](const QString& m) { return QString::number(NumeroMois(m)); };
+    auto mois = [](QStringView m) { return QString::number(NumeroMois(m)); };
     auto estNe = [&] { return W(i) == QLatin1String("NE") || W(i) == QLatin1String("NEE"); };
     // "Né(e)", the form's own way of writing both, reads as "NE RC E RC": the word after it.
     const qsizetype apresNe = W(i) == QLatin1String("NE") && W(i + 1) == QLatin1String("RC")
@@ -97,37 +96,37 @@ void AnalyseIdentite::datesNaissance(qsizetype i, bool nee, bool dateNaissanceEc
             const qsizetype a = W(i + 1) == QLatin1String("RC") ? i + 2 : i + 1;
             const qsizetype b = a + 1;
             const qsizetype c = a + 2;
-            QString d = numberText(V(a)) + slash + mois(W(b)) + slash + W(c);
+            QString d = concat({numberText(V(a)), u"/", mois(W(b)), u"/", W(c)});
             if (!EstDate(d))
-                d = numberText(V(b)) + slash + mois(W(a)) + slash + W(c);
+                d = concat({numberText(V(b)), u"/", mois(W(a)), u"/", W(c)});
             dn = d;
         }
     });
     step([&] {
         if (W(i) == QLatin1String("NAISSANCE") && W(i + 1) == QLatin1String("RC"))
-            dn = W(i + 2) + slash + W(i + 3) + slash + W(i + 4);
+            dn = concat({W(i + 2), u"/", W(i + 3), u"/", W(i + 4)});
         else if (W(i) == QLatin1String("NAISSANCE") && jour(i + 1)) {
             const auto [a, b, c] = motsDeDate(i + 1);
-            dn = W(a) + slash + (V(b) > 0 ? W(b) : mois(W(b))) + slash + W(c);
+            dn = concat({W(a), u"/", V(b) > 0 ? W(b).toString() : mois(W(b)), u"/", W(c)});
         }
     });
     step([&] {
         if (estNe() && W(apresNe) == QLatin1String("LE")) {
             const auto [a, b, c] = motsDeDate(apresNe + 1);
-            dn = W(a) + slash + mois(W(b)) + slash + W(c);
+            dn = concat({W(a), u"/", mois(W(b)), u"/", W(c)});
         }
     });
     step([&] {
         if (estNe() && W(apresNe) == QLatin1String("EN"))
-            dn = QStringLiteral("01/01/") + W(apresNe + 1);
+            dn = concat({u"01/01/", W(apresNe + 1)});
     });
     step([&] {
         if (W(i) == QLatin1String("DOB") && V(i + 1) > 0)
-            dn = W(i + 1) + slash + mois(W(i + 2)) + slash + W(i + 3);
+            dn = concat({W(i + 1), u"/", mois(W(i + 2)), u"/", W(i + 3)});
     });
     step([&] {
         if (W(i) == QLatin1String("DOB") && V(i + 1) == 0)
-            dn = W(i + 2) + slash + mois(W(i + 3)) + slash + W(i + 4);
+            dn = concat({W(i + 2), u"/", mois(W(i + 3)), u"/", W(i + 4)});
     });
     step([&] {  // age
         const double v = V(i);
@@ -138,15 +137,15 @@ void AnalyseIdentite::datesNaissance(qsizetype i, bool nee, bool dateNaissanceEc
     step([&] {
         const double v = V(i + 4);
         if (W(i + 5) == QLatin1String("A") && v > 1950 && v < 1990)
-            lieu = W(i + 6);
+            lieu = W(i + 6).toString();
     });
     step([&] {  // a year alone near the top
         const double v = V(i);
         if (i < 21 && v > 1950 && v < annee_ - 17) {
             if (V(i - 1) > 0)
-                dn = W(i - 2) + slash + W(i - 1) + slash + W(i);
+                dn = concat({W(i - 2), u"/", W(i - 1), u"/", W(i)});
             else
-                dn = QStringLiteral("01/01/") + W(i);
+                dn = concat({u"01/01/", W(i)});
         }
     });
     step([&] {  // the year of the baccalaureate, minus 18
@@ -162,9 +161,9 @@ void AnalyseIdentite::datesNaissance(qsizetype i, bool nee, bool dateNaissanceEc
     });
     step([&] {
         if (!dn.isEmpty() && W(i + 5) == QLatin1String("A")) {
-            lieu = W(i + 6);
+            lieu = W(i + 6).toString();
             if (lieu.size() < 3 && W(i + 7).size() > 2)
-                lieu = lieu + QLatin1Char(' ') + W(i + 7);
+                lieu = concat({lieu, u" ", W(i + 7)});
         }
     });
 }
@@ -174,7 +173,7 @@ void AnalyseIdentite::nationaliteEtDateCV(qsizetype i)
     step([&] {
         QString& nat = f(C::Nationalite);
         if (nat.isEmpty() && left(W(i), 10) == QLatin1String("NATIONALIT"))
-            nat = W(i + 1) == QLatin1String("RC") ? W(i + 2) : W(i + 1);
+            nat = (W(i + 1) == QLatin1String("RC") ? W(i + 2) : W(i + 1)).toString();
     });
     step([&] {
         const double v = V(i);
@@ -183,8 +182,8 @@ void AnalyseIdentite::nationaliteEtDateCV(qsizetype i)
             if (i > 0) {
                 const double m = V(i - 1);
                 f(C::DateModification) = (m > 0 && m <= 12)
-                                              ? QStringLiteral("01/") + W(i - 1) + QLatin1Char('/') + W(i)
-                                              : QStringLiteral("01/01/") + W(i);
+                                              ? concat({u"01/", W(i - 1), u"/", W(i)})
+                                              : concat({u"01/01/", W(i)});
             }
         }
     });

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <span>
+#include <string_view>
 
 #include "cvanalysis/EmailIntitule.h"
 #include "cvanalysis/ScoreCV.h"
@@ -44,22 +45,33 @@ QString classificationCopy(const QString& texte)
     return c;
 }
 
-QChar classify(const QString& ligne, qsizetype i, qsizetype n, const QString& codes)
+// Whether a short text holds a phrase: a plain scan costs less than the library's search
+// set up for a line of a few words.
+bool contient(QStringView texte, QStringView phrase)
 {
-    const QString t = cvtext::trimmed(ligne);
+    return std::u16string_view(texte.utf16(), std::size_t(texte.size()))
+               .find(std::u16string_view(phrase.utf16(), std::size_t(phrase.size())))
+           != std::u16string_view::npos;
+}
+
+QChar classify(QStringView ligne, qsizetype i, qsizetype n, const QString& codes)
+{
+    const QStringView t = cvtext::trimBlanks(ligne);
     if (t.size() < 3)
         return u' ';
-    const QStringList w = cvtext::splitBlanks(t);
-    const qsizetype u = w.size() - 1;
-    const QStringView w0 = w.value(0);
-    const QStringView w1 = w.value(1);
+    // The words between single blanks: the first two, and the number of the last one.
+    const qsizetype b1 = t.indexOf(u' ');
+    const qsizetype b2 = b1 < 0 ? -1 : t.indexOf(u' ', b1 + 1);
+    const qsizetype u = std::count(t.begin(), t.end(), u' ');
+    const QStringView w0 = b1 < 0 ? t : t.first(b1);
+    const QStringView w1 = b1 < 0 ? QStringView() : (b2 < 0 ? t.sliced(b1 + 1) : t.sliced(b1 + 1, b2 - b1 - 1));
     const double di = double(i);
     const double nd = double(n);
     QChar c = u' ';
 
     if (in(w0, {u"DIPLOME", u"EDUCATION", u"ETUDE", u"FORMATION", u"ACADEMIC", u"AUSBILDUNG",
                 u"QUALIFIKATIONEN", u"QUALIFICATION"})
-        && u < 4 && !ligne.contains(u" DE "))
+        && u < 4 && !contient(ligne, u" DE "))
         c = u'F';
     if (in(w0, {u"DIPLOME", u"EDUCATION", u"ETUDE", u"LICENCE", u"AUSBILDUNG"}) && u > 3
         && u < 10)
@@ -111,7 +123,7 @@ QChar classify(const QString& ligne, qsizetype i, qsizetype n, const QString& co
             c = u'L';
         if (in(w1, {u"ACTIVITE", u"INTERET", u"KEY"}) && di > nd / 1.5)
             c = u'd';
-        if (ligne.contains(u" A CE JOUR ") || ligne.contains(u"AUJOURD HUI"))
+        if (contient(ligne, u" A CE JOUR ") || contient(ligne, u"AUJOURD HUI"))
             c = u'e';
         if (w0 == u"ETUDE" && w1 != u"DE" && u < 4)
             c = u'f';
@@ -120,42 +132,43 @@ QChar classify(const QString& ligne, qsizetype i, qsizetype n, const QString& co
     } else if (w0 == u"LOGICIEL") {
         c = u'c';
     }
+    QString b;
     if (c == u' ' && ligne.size() < 100) {
-        const QString b = u' ' + ligne + u' ';
-        if (b.contains(u" AN D EXPERIENCE "))
+        b.reserve(ligne.size() + 2);
+        b.append(u' ').append(ligne).append(u' ');
+        if (contient(b, u" AN D EXPERIENCE "))
             c = u'c';
-        if (b.contains(u" CE JOUR "))
+        if (contient(b, u" CE JOUR "))
             c = u'e';
-        if (b.contains(u" PRESENT "))
+        if (contient(b, u" PRESENT "))
             c = u'e';
-        if (b.contains(u" BAC "))
+        if (contient(b, u" BAC "))
             c = u'f';
-        if (b.contains(u" STAGE "))
+        if (contient(b, u" STAGE "))
             c = u'e';
-        if (b.contains(u" BACCALAUREAT "))
+        if (contient(b, u" BACCALAUREAT "))
             c = u'f';
-        if (b.contains(u" UNIVERSITE "))
+        if (contient(b, u" UNIVERSITE "))
             c = u'f';
-        if (b.contains(u" DUT "))
+        if (contient(b, u" DUT "))
             c = u'f';
     }
     if (c == u' ' && ligne.size() < 40) {
-        const QString b = u' ' + ligne + u' ';
-        if (b.contains(u" EDUCATION "))
+        if (contient(b, u" EDUCATION "))
             c = u'f';
         if (w0 == u"SPOKEN")
             c = u'l';
-        if (b.contains(u" ANGLAI "))
+        if (contient(b, u" ANGLAI "))
             c = u'l';
-        if (b.contains(u" COMPETENCE "))
+        if (contient(b, u" COMPETENCE "))
             c = u'c';
-        if (b.contains(u" COMPETENCIE "))
+        if (contient(b, u" COMPETENCIE "))
             c = u'c';
-        if (b.contains(u" SKILL "))
+        if (contient(b, u" SKILL "))
             c = u'c';
         if (w0 == u"MANAGEMENT")
             c = u'c';
-        if (b.contains(u" AUTRE "))
+        if (contient(b, u" AUTRE "))
             c = u'd';
     }
     if (t == u"FORMATION")
@@ -336,7 +349,7 @@ QString DecouperSections(const QString& texte, const YieldFn& pendant)
 {
     const cvtext::YearOfWork annee;
     const QString copy = classificationCopy(texte);
-    const QStringList lignes = copy.split(QStringLiteral("9RC9"));
+    const QList<QStringView> lignes = QStringView(copy).split(u"9RC9");
     const qsizetype n = lignes.size() - 1;
     QString codes;
     codes.reserve(lignes.size());

@@ -7,7 +7,9 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <string>
 
@@ -23,7 +25,7 @@ inline bool digit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; 
 
 // How often a character stands in a CV text, roughly (letters of either case alike): a word
 // is sought by its rarest character, so that few places of the text are compared.
-int frequence(char16_t c)
+constexpr int frequenceAscii(char16_t c)
 {
     if (c >= u'a' && c <= u'z')
         c = char16_t(c - 32);
@@ -40,6 +42,15 @@ int frequence(char16_t c)
         return 5;
     }
 }
+
+constexpr std::array<std::uint8_t, 128> kFrequences = [] {
+    std::array<std::uint8_t, 128> t{};
+    for (char16_t c = 0; c < 128; ++c)
+        t[c] = std::uint8_t(frequenceAscii(c));
+    return t;
+}();
+
+inline int frequence(char16_t c) { return c < 128 ? kFrequences[c] : 5; }
 
 // The first place of `c` in text[i, fin], `fin` + 1 when none: the library's character search
 // itself, since QStringView::indexOf goes through its general search first, which costs more
@@ -389,6 +400,12 @@ void replaceAll(QString& text, QStringView what, QStringView by, Qt::CaseSensiti
     // columns are counted in thousands.
     if (std::all_of(what.begin(), what.end(), [](QChar c) { return c == u' '; })) {
         remplacerBlancs(text, what.size(), by);
+        return;
+    }
+    // One character for one: in place, without a search.
+    if (what.size() == 1 && by.size() == 1 && cs == Qt::CaseSensitive) {
+        if (text.contains(what[0]))
+            text.replace(what[0], by[0]);
         return;
     }
     const Recherche exacte(what);

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <initializer_list>
+
 // Small text primitives of the CV analysis. The analysis was written against a text model
 // with 1-based positions, blank-only trimming, a lenient leading-number reader and a
 // character-by-character case conversion; these helpers give exactly that model, so the
@@ -67,8 +69,27 @@ void replaceAll(QString& text, QStringView what, QStringView by,
 // has no piece at all.
 QStringList splitBlanks(const QString& text);
 
+// The texts one after the other.
+inline QString concat(std::initializer_list<QStringView> parts)
+{
+    qsizetype n = 0;
+    for (QStringView p : parts)
+        n += p.size();
+    QString r;
+    r.reserve(n);
+    for (QStringView p : parts)
+        r.append(p);
+    return r;
+}
+
 // Element k of a list; throws StepFailure outside it.
 inline const QString& at(const QStringList& list, qsizetype k)
+{
+    if (k < 0 || k >= list.size())
+        throw StepFailure{};
+    return list[k];
+}
+inline QStringView at(const QList<QStringView>& list, qsizetype k)
 {
     if (k < 0 || k >= list.size())
         throw StepFailure{};
