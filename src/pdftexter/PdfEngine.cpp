@@ -1,5 +1,7 @@
 #include "PdfEngine.h"
 
+#include "PageWords.h"
+
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-global.h>
 #include <poppler/cpp/poppler-page.h>
@@ -65,14 +67,50 @@ void appendQuoted(Text& out, TextView text)
     out.push_back(u'"');
 }
 
-struct BoxRun {
-    Text text;
-    Text font;
-    double size = 0;
-    int rotation = 0;
-    double left = 0, top = 0, right = 0, bottom = 0;  // poppler's space: y grows downwards
-    const poppler::text_box* word = nullptr;           // the box, for a one-word run
-};
+// The page's text boxes in reading order, in the page's space as shown.
+std::vector<TextBox> textBoxes(const poppler::page& page, bool withFonts, bool withWidths)
+{
+    const std::vector<poppler::text_box> list = page.text_list(withFonts ? poppler::page::text_list_include_font : 0);
+    std::vector<TextBox> boxes;
+    boxes.reserve(list.size());
+    for (const poppler::text_box& box : list) {
+        const poppler::rectf r = box.bbox();
+        TextBox b;
+        b.text = fromUstring(box.text());
+        b.left = r.left();
+        b.top = r.top();
+        b.right = r.right();
+        b.bottom = r.bottom();
+        b.rotation = box.rotation();
+        if (withFonts && box.has_font_info()) {
+            b.font = FromLatin1(box.get_font_name());
+            b.fontSize = box.get_font_size();
+        }
+        if (withWidths) {
+            // One box per character, counting a surrogate pair once.
+            std::size_t glyph = 0;
+            for (const char16_t ch : b.text)
+                if (ch < 0xDC00 || ch > 0xDFFF)
+                    b.widths.push_back(box.char_bbox(glyph++).width());
+        }
+        boxes.push_back(std::move(b));
+    }
+    return boxes;
+}
+
+// Whether some line of an engine text holds words its spacing may have got wrong.
+bool hasDoubtfulLines(TextView text)
+{
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find(u"\r\n", start);
+        if (HasDoubtfulWords(text.substr(start, end == TextView::npos ? TextView::npos : end - start)))
+            return true;
+        if (end == TextView::npos)
+            return false;
+        start = end + 2;
+    }
+}
 
 } // namespace
 
@@ -159,23 +197,32 @@ Text PdfEngine::pageText(TextOption option) const
     if (!m_page)
         return {};
     switch (option) {
-    case ContentOrder:
-        return withCrLf(m_page->text(poppler::rectf(), poppler::page::raw_order_layout));
-    case PhysicalLayout:
-        return withCrLf(m_page->text(poppler::rectf(), poppler::page::physical_layout));
     case Runs:
         return positionRecords(false);
     case WordsWithWidths:
         return positionRecords(true);
+    case ContentOrder:
+        return JoinHyphenatedLines(withGlyphGaps(withCrLf(m_page->text(poppler::rectf(), poppler::page::raw_order_layout)), false));
+    case PhysicalLayout:
+        return withGlyphGaps(withCrLf(m_page->text(poppler::rectf(), poppler::page::physical_layout)), true);
     case ReadingOrder:
         break;
     }
-    return withCrLf(m_page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout));
+    return withGlyphGaps(withCrLf(m_page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout)), false);
+}
+
+Text PdfEngine::withGlyphGaps(Text text, bool keepWidths) const
+{
+    // Most pages' words are right as they come: only a page with doubtful runs is read a
+    // second time, for the places of its glyphs.
+    if (!hasDoubtfulLines(text))
+        return text;
+    return RespaceDoubtfulRuns(text, BuildLines(textBoxes(*m_page, false, false)), keepWidths);
 }
 
 Text PdfEngine::positionRecords(bool wordsWithWidths) const
 {
-    const std::vector<poppler::text_box> boxes = m_page->text_list(poppler::page::text_list_include_font);
+    const std::vector<TextBox> boxes = textBoxes(*m_page, true, wordsWithWidths);
 
     // Boxes are in poppler's space of the page as shown: origin at the upper left corner.
     const poppler::rectf crop = m_page->page_rect(poppler::crop_box);
@@ -183,43 +230,47 @@ Text PdfEngine::positionRecords(bool wordsWithWidths) const
     const bool sideways = orientation == poppler::page::landscape || orientation == poppler::page::seascape;
     const double height = sideways ? crop.width() : crop.height();
 
-    std::vector<BoxRun> runs;
-    runs.reserve(boxes.size());
-    bool joinNext = false;
-    for (const poppler::text_box& box : boxes) {
-        const poppler::rectf r = box.bbox();
-        const Text font = box.has_font_info() ? FromLatin1(box.get_font_name()) : Text();
-        const double size = box.has_font_info() ? box.get_font_size() : 0.0;
-        const int rotation = box.rotation() * 90;
-        // A box with a space after it is followed by the next word of the same line.
-        if (!wordsWithWidths && joinNext && !runs.empty()) {
-            BoxRun& run = runs.back();
-            if (run.font == font && run.size == size && run.rotation == rotation) {
-                run.text.push_back(u' ');
-                run.text.append(fromUstring(box.text()));
-                run.left = std::min(run.left, r.left());
-                run.top = std::min(run.top, r.top());
-                run.right = std::max(run.right, r.right());
-                run.bottom = std::max(run.bottom, r.bottom());
-                run.word = nullptr;
-                joinNext = box.has_space_after();
-                continue;
+    // A record is a word (POSITION2) or a run of the words of one line in one font (POSITION).
+    struct Record {
+        Text text;
+        const TextBox* box;  // the first box: font, size and rotation
+        double left, top, right, bottom;
+        std::size_t first, last;  // boxes
+    };
+    std::vector<Record> records;
+    records.reserve(boxes.size());
+    for (const PageLine& line : BuildLines(boxes)) {
+        for (const PageWord& word : line.words) {
+            const TextBox& box = boxes[word.first];
+            if (!wordsWithWidths && !records.empty() && records.back().last + 1 == word.first) {
+                Record& run = records.back();
+                const TextBox& runBox = *run.box;
+                if (&line.words.front() != &word && runBox.font == box.font && runBox.fontSize == box.fontSize
+                    && runBox.rotation == box.rotation) {
+                    run.text.push_back(u' ');
+                    run.text += word.text;
+                    run.left = std::min(run.left, word.left);
+                    run.top = std::min(run.top, word.top);
+                    run.right = std::max(run.right, word.right);
+                    run.bottom = std::max(run.bottom, word.bottom);
+                    run.last = word.last;
+                    continue;
+                }
             }
+            records.push_back({word.text, &box, word.left, word.top, word.right, word.bottom, word.first, word.last});
         }
-        runs.push_back({fromUstring(box.text()), font, size, rotation, r.left(), r.top(), r.right(), r.bottom(), &box});
-        joinNext = box.has_space_after();
     }
 
     Text out;
-    out.reserve(runs.size() * (wordsWithWidths ? 160 : 110));
-    for (const BoxRun& run : runs) {
+    out.reserve(records.size() * (wordsWithWidths ? 160 : 110));
+    for (const Record& run : records) {
         if (!out.empty())
             out.append(u"\r\n");
-        appendQuoted(out, run.font);
+        appendQuoted(out, run.box->font);
         out.push_back(u',');
-        appendNumber(out, run.size);
+        appendNumber(out, run.box->fontSize);
         out.push_back(u',');
-        out.append(Number(run.rotation));
+        out.append(Number(run.box->rotation * 90));
         const double lower = height - run.bottom;
         const double upper = height - run.top;
         for (const auto& [x, y] : {std::pair{run.left, lower}, {run.left, upper}, {run.right, upper}, {run.right, lower}}) {
@@ -232,14 +283,14 @@ Text PdfEngine::positionRecords(bool wordsWithWidths) const
         appendQuoted(out, run.text);
         if (wordsWithWidths) {
             out.append(u"\r\n");
-            // One box per character, counting a surrogate pair once.
-            std::size_t glyph = 0;
-            for (const char16_t ch : run.text) {
-                if (ch >= 0xDC00 && ch <= 0xDFFF)
-                    continue;
-                if (glyph > 0)
-                    out.push_back(u',');
-                appendNumber(out, run.word->char_bbox(glyph++).width());
+            bool firstWidth = true;
+            for (std::size_t k = run.first; k <= run.last; ++k) {
+                for (const double width : boxes[k].widths) {
+                    if (!firstWidth)
+                        out.push_back(u',');
+                    appendNumber(out, width);
+                    firstWidth = false;
+                }
             }
         }
     }

@@ -69,6 +69,8 @@ public:
 
 private:
     Text positionRecords(bool wordsWithWidths) const;
+    // An engine text whose doubtful runs get the word breaks of the glyphs' places.
+    Text withGlyphGaps(Text text, bool keepWidths) const;
 
     std::unique_ptr<poppler::document> m_document;
     std::unique_ptr<poppler::page> m_page;

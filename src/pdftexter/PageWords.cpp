@@ -1,0 +1,484 @@
+#include "PageWords.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <unordered_set>
+
+namespace orv::pdftexter {
+
+namespace {
+
+// Gaps are measured in heights of the boxes around them (a box is about 0.9 of its font's
+// size high). The engine's own break is 0.1 of the font size.
+constexpr double BreakGap = 0.1;
+// A gap this wide is a word gap whatever the line's other gaps: fonts' spaces are wider.
+constexpr double SureGap = 0.18;
+// A narrower gap breaks only when it is not narrow beside the line's usual word gap.
+constexpr double ShareOfWordGap = 0.4;
+// Boxes of one glyph in a row that make letters set apart.
+constexpr std::size_t SpreadLetters = 4;
+
+struct Span {
+    double begin, end;  // along the line
+    double low, high;   // across it
+};
+
+// The box's extent along its line and across it, whatever its rotation.
+Span spanOf(const TextBox& b)
+{
+    switch (b.rotation & 3) {
+    case 1:
+        return {b.top, b.bottom, b.left, b.right};
+    case 2:
+        return {-b.right, -b.left, b.top, b.bottom};
+    case 3:
+        return {-b.bottom, -b.top, b.left, b.right};
+    default:
+        return {b.left, b.right, b.top, b.bottom};
+    }
+}
+
+std::size_t glyphCount(TextView text)
+{
+    std::size_t n = 0;
+    for (const char16_t c : text)
+        if (c < 0xDC00 || c > 0xDFFF)
+            ++n;
+    return n;
+}
+
+bool sameLine(const TextBox& previous, const TextBox& box)
+{
+    if ((previous.rotation & 3) != (box.rotation & 3))
+        return false;
+    const Span a = spanOf(previous);
+    const Span b = spanOf(box);
+    const double height = std::min(a.high - a.low, b.high - b.low);
+    const double overlap = std::min(a.high, b.high) - std::max(a.low, b.low);
+    if (height <= 0 || overlap < 0.5 * height)
+        return false;
+    // The reading goes on along the line, never back over it.
+    return b.begin >= a.end - 0.5 * std::max(a.high - a.low, b.high - b.low);
+}
+
+// Which gaps between the boxes [first, last] of one line are word gaps.
+std::vector<bool> wordGaps(const std::vector<TextBox>& boxes, std::size_t first, std::size_t last)
+{
+    const std::size_t count = last - first;  // gaps
+    std::vector<double> gaps(count);
+    for (std::size_t g = 0; g < count; ++g) {
+        const Span a = spanOf(boxes[first + g]);
+        const Span b = spanOf(boxes[first + g + 1]);
+        const double height = std::max(a.high - a.low, b.high - b.low);
+        gaps[g] = height > 0 ? std::max(0.0, (b.begin - a.end) / height) : 1.0;
+    }
+
+    // The engine's break, one tenth of a height, first.
+    std::vector<bool> breaks(count);
+    for (std::size_t g = 0; g < count; ++g)
+        breaks[g] = gaps[g] > BreakGap;
+
+    // Letters set apart: four boxes or more of one glyph each in a row (a word of single
+    // letters is rarely followed by three more). Their own gaps are the measure there: a
+    // word gap is wider than the letters' gap by the engine's break.
+    std::size_t k = first;
+    while (k <= last) {
+        if (glyphCount(boxes[k].text) != 1) {
+            ++k;
+            continue;
+        }
+        std::size_t end = k;
+        while (end + 1 <= last && glyphCount(boxes[end + 1].text) == 1)
+            ++end;
+        if (end - k + 1 >= SpreadLetters) {
+            std::vector<double> inside(gaps.begin() + std::ptrdiff_t(k - first), gaps.begin() + std::ptrdiff_t(end - first));
+            std::nth_element(inside.begin(), inside.begin() + std::ptrdiff_t(inside.size() / 2), inside.end());
+            const double letters = inside[inside.size() / 2];
+            for (std::size_t g = k - first; g < end - first; ++g)
+                breaks[g] = gaps[g] > letters + BreakGap;
+        }
+        k = end + 1;
+    }
+
+    // A gap much narrower than the line's word gaps is a kern inside a word.
+    std::vector<double> wordGapWidths;
+    for (std::size_t g = 0; g < count; ++g)
+        if (breaks[g])
+            wordGapWidths.push_back(gaps[g]);
+    if (wordGapWidths.size() < 2)
+        return breaks;
+    std::nth_element(wordGapWidths.begin(), wordGapWidths.begin() + std::ptrdiff_t(wordGapWidths.size() / 2),
+                     wordGapWidths.end());
+    const double usual = wordGapWidths[wordGapWidths.size() / 2];
+    for (std::size_t g = 0; g < count; ++g)
+        if (breaks[g] && gaps[g] < SureGap && gaps[g] < ShareOfWordGap * usual)
+            breaks[g] = false;
+    return breaks;
+}
+
+void addLine(std::vector<PageLine>& lines, const std::vector<TextBox>& boxes, std::size_t first, std::size_t last)
+{
+    const std::vector<bool> breaks = wordGaps(boxes, first, last);
+    PageLine line;
+    for (std::size_t k = first; k <= last; ++k) {
+        const TextBox& b = boxes[k];
+        if (k == first || breaks[k - first - 1]) {
+            line.words.push_back({b.text, k, k, b.left, b.top, b.right, b.bottom});
+            continue;
+        }
+        PageWord& w = line.words.back();
+        w.text += b.text;
+        w.last = k;
+        w.left = std::min(w.left, b.left);
+        w.top = std::min(w.top, b.top);
+        w.right = std::max(w.right, b.right);
+        w.bottom = std::max(w.bottom, b.bottom);
+    }
+    lines.push_back(std::move(line));
+}
+
+bool isLetter(char16_t c)
+{
+    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))
+        return true;
+    if (c < 0xC0 || c == 0xD7 || c == 0xF7)
+        return false;
+    // General punctuation, currency and other signs, arrows, shapes, private use.
+    if ((c >= 0x2000 && c <= 0x2BFF) || (c >= 0xE000 && c <= 0xF8FF) || c >= 0xFE30)
+        return false;
+    return true;
+}
+
+bool isSmallLetter(char16_t c)
+{
+    if (c >= u'a' && c <= u'z')
+        return true;
+    if (c >= 0xDF && c <= 0xFF)
+        return c != 0xF7;
+    if (c >= 0x100 && c <= 0x17F)
+        return c & 1;  // Latin Extended-A pairs a capital and its small letter, small second
+    return (c >= 0x3B1 && c <= 0x3C9) || (c >= 0x430 && c <= 0x45F);
+}
+
+bool isHyphen(char16_t c)
+{
+    return c == u'-' || c == 0xAD || c == 0x2010;
+}
+
+// The lines of a CR LF text, as views into it.
+std::vector<TextView> crLfLines(TextView text)
+{
+    std::vector<TextView> lines;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find(u"\r\n", start);
+        if (end == TextView::npos) {
+            lines.push_back(text.substr(start));
+            return lines;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+}
+
+// How a piece of a line between spaces counts in a run of letters set apart: a letter
+// alone (perhaps with a sign before or after it: "(M", "d,"), a sign alone, or neither.
+enum class Piece { Letter, Sign, Other };
+
+Piece pieceKind(TextView piece)
+{
+    std::size_t letters = 0;
+    for (const char16_t c : piece)
+        if (isLetter(c))
+            ++letters;
+    if (letters == 1 && piece.size() <= 3)
+        return Piece::Letter;
+    if (letters == 0 && piece.size() == 1)
+        return Piece::Sign;
+    return Piece::Other;
+}
+
+// Runs of three letters or more each alone, one space apart ("M a r c h a n d"), and runs of
+// twenty letters or more without a break. Calls `run(begin, end)` with each, in order.
+template <typename Each>
+bool eachDoubtfulRun(TextView line, Each&& run)
+{
+    std::size_t i = 0;
+    const std::size_t n = line.size();
+    std::size_t spreadBegin = 0, spreadEnd = 0, spreadLetters = 0;
+    bool inSpread = false;
+    auto closeSpread = [&] {
+        const bool found = inSpread && spreadLetters >= 3;
+        if (found && !run(spreadBegin, spreadEnd))
+            return false;
+        inSpread = false;
+        spreadLetters = 0;
+        return true;
+    };
+    while (i < n) {
+        if (line[i] == u' ') {
+            ++i;
+            continue;
+        }
+        const std::size_t begin = i;
+        std::size_t letters = 0, longest = 0;
+        while (i < n && line[i] != u' ') {
+            letters = isLetter(line[i]) ? letters + 1 : 0;
+            longest = std::max(longest, letters);
+            ++i;
+        }
+        const Piece kind = longest >= 20 ? Piece::Other : pieceKind(line.substr(begin, i - begin));
+        // Letters set apart are parted by one space; a wider blank is a column's edge.
+        if (inSpread && (kind == Piece::Other || begin != spreadEnd + 1) && !closeSpread())
+            return false;
+        if (kind == Piece::Letter || (kind == Piece::Sign && inSpread)) {
+            if (!inSpread) {
+                inSpread = true;
+                spreadBegin = begin;
+            }
+            // A sign ends the run only when a letter follows it.
+            if (kind == Piece::Letter) {
+                spreadEnd = i;
+                ++spreadLetters;
+            } else if (i + 1 < n && line[i] == u' ' && isLetter(line[i + 1])) {
+                spreadEnd = i;
+            }
+            continue;
+        }
+        if (longest >= 20 && !run(begin, i))
+            return false;
+    }
+    return closeSpread();
+}
+
+// The words of the page as its glyphs' places make them. A doubtful run is the same letters
+// cut otherwise: it is cut again into the fewest of these words that make it up.
+class PageWords {
+public:
+    explicit PageWords(const std::vector<PageLine>& lines)
+    {
+        for (const PageLine& line : lines) {
+            for (const PageWord& word : line.words) {
+                if (word.text.empty())
+                    continue;
+                longest_ = std::max(longest_, word.text.size());
+                words_.insert(word.text);
+            }
+        }
+    }
+
+    // The run written with the page's words; nothing when they cannot make it up.
+    std::optional<Text> respaced(TextView run) const
+    {
+        Text key;
+        key.reserve(run.size());
+        for (const char16_t c : run)
+            if (c != u' ')
+                key.push_back(c);
+        const std::size_t n = key.size();
+        if (n == 0)
+            return std::nullopt;
+        // fewest[i]: the fewest words that make up the first i letters; cut[i]: where the
+        // last of them begins.
+        constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+        std::vector<std::size_t> fewest(n + 1, none), cut(n + 1, 0);
+        fewest[0] = 0;
+        Text piece;
+        std::vector<bool> glued(n + 1, false);  // the last piece is a sign glued to what precedes
+        for (std::size_t end = 1; end <= n; ++end) {
+            // A sign that no word holds goes with the word before it ("Marchand" and ",").
+            if (!isLetter(key[end - 1]) && fewest[end - 1] != none && fewest[end - 1] < fewest[end]) {
+                fewest[end] = fewest[end - 1];
+                cut[end] = end - 1;
+                glued[end] = true;
+            }
+            const std::size_t from = end > longest_ ? end - longest_ : 0;
+            for (std::size_t begin = from; begin < end; ++begin) {
+                if (fewest[begin] == none || fewest[begin] + 1 >= fewest[end])
+                    continue;
+                piece.assign(key, begin, end - begin);
+                if (words_.count(piece)) {
+                    fewest[end] = fewest[begin] + 1;
+                    cut[end] = begin;
+                    glued[end] = false;
+                }
+            }
+        }
+        if (fewest[n] == none)
+            return std::nullopt;
+        std::vector<std::size_t> ends;
+        for (std::size_t at = n; at > 0; at = cut[at])
+            ends.push_back(at);
+        Text out;
+        out.reserve(n + ends.size());
+        std::size_t begin = 0;
+        for (std::size_t k = ends.size(); k-- > 0;) {
+            const std::size_t end = ends[k];
+            if (!out.empty() && !glued[end])
+                out.push_back(u' ');
+            out.append(key, begin, end - begin);
+            begin = end;
+        }
+        return out;
+    }
+
+private:
+    std::unordered_set<Text> words_;
+    std::size_t longest_ = 0;
+};
+
+std::size_t trimmedLength(TextView line)
+{
+    std::size_t n = line.size();
+    while (n > 0 && line[n - 1] == u' ')
+        --n;
+    std::size_t b = 0;
+    while (b < n && line[b] == u' ')
+        ++b;
+    return n - b;
+}
+
+} // namespace
+
+Text PageLine::text() const
+{
+    Text out;
+    for (const PageWord& w : words) {
+        if (!out.empty())
+            out.push_back(u' ');
+        out += w.text;
+    }
+    return out;
+}
+
+std::vector<PageLine> BuildLines(const std::vector<TextBox>& boxes)
+{
+    std::vector<PageLine> lines;
+    std::size_t first = 0;
+    for (std::size_t k = 1; k <= boxes.size(); ++k) {
+        if (k < boxes.size() && sameLine(boxes[k - 1], boxes[k]))
+            continue;
+        if (first < k)
+            addLine(lines, boxes, first, k - 1);
+        first = k;
+    }
+    return lines;
+}
+
+bool HasDoubtfulWords(TextView line)
+{
+    bool found = false;
+    eachDoubtfulRun(line, [&](std::size_t, std::size_t) {
+        found = true;
+        return false;  // the first one is enough
+    });
+    return found;
+}
+
+Text RespaceDoubtfulRuns(TextView text, const std::vector<PageLine>& lines, bool keepWidths)
+{
+    const PageWords page(lines);
+    Text out;
+    out.reserve(text.size());
+    const std::vector<TextView> textLines = crLfLines(text);
+    for (std::size_t l = 0; l < textLines.size(); ++l) {
+        if (l > 0)
+            out.append(u"\r\n");
+        const TextView line = textLines[l];
+        if (!HasDoubtfulWords(line)) {
+            out.append(line);
+            continue;
+        }
+        Text rebuilt;
+        std::size_t done = 0;
+        std::vector<std::pair<std::size_t, std::size_t>> runs;
+        eachDoubtfulRun(line, [&](std::size_t begin, std::size_t end) {
+            runs.emplace_back(begin, end);
+            return true;
+        });
+        for (const auto& [begin, end] : runs) {
+            const std::optional<Text> respaced = page.respaced(line.substr(begin, end - begin));
+            if (!respaced)
+                continue;
+            rebuilt.append(line.substr(done, begin - done));
+            rebuilt.append(*respaced);
+            done = end;
+            const std::size_t width = end - begin;
+            if (keepWidths && respaced->size() < width) {
+                rebuilt.append(width - respaced->size(), u' ');
+            } else if (keepWidths && respaced->size() > width) {
+                // A longer run takes the blanks after it, keeping one.
+                std::size_t extra = respaced->size() - width;
+                while (extra > 0 && done + 1 < line.size() && line[done] == u' ' && line[done + 1] == u' ') {
+                    ++done;
+                    --extra;
+                }
+            }
+        }
+        rebuilt.append(line.substr(done));
+        out.append(rebuilt);
+    }
+    return out;
+}
+
+Text JoinHyphenatedLines(TextView text)
+{
+    if (text.find(u"-\r\n") == TextView::npos && text.find(u"\u00AD\r\n") == TextView::npos
+        && text.find(u"\u2010\r\n") == TextView::npos)
+        return Text(text);
+
+    const std::vector<TextView> source = crLfLines(text);
+    std::vector<Text> lines(source.begin(), source.end());
+    std::vector<std::size_t> widths(source.size());
+    for (std::size_t i = 0; i < source.size(); ++i)
+        widths[i] = trimmedLength(source[i]);
+
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+        Text& line = lines[i];
+        std::size_t end = line.size();
+        while (end > 0 && line[end - 1] == u' ')
+            --end;
+        if (end < 2 || !isHyphen(line[end - 1]) || !isLetter(line[end - 2]))
+            continue;
+        Text& next = lines[i + 1];
+        std::size_t start = 0;
+        while (start < next.size() && next[start] == u' ')
+            ++start;
+        if (start >= next.size() || !isSmallLetter(next[start]))
+            continue;
+        // A line cut by the margin is about as wide as the lines around it; a short line
+        // ending with a hyphen ("Jean-") ends there.
+        std::size_t widest = 0;
+        for (std::size_t k = i >= 2 ? i - 2 : 0; k <= i + 2 && k < widths.size(); ++k)
+            if (k != i)
+                widest = std::max(widest, widths[k]);
+        if (widths[i] * 10 < widest * 7)
+            continue;
+        std::size_t wordEnd = next.find(u' ', start);
+        if (wordEnd == Text::npos)
+            wordEnd = next.size();
+        line = line.substr(0, end - 1) + next.substr(start, wordEnd - start);
+        std::size_t rest = wordEnd;
+        while (rest < next.size() && next[rest] == u' ')
+            ++rest;
+        next.erase(0, rest);
+    }
+
+    Text out;
+    out.reserve(text.size());
+    bool first = true;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        // A line whose only word went up to the line before goes with it.
+        if (lines[i].empty() && !source[i].empty())
+            continue;
+        if (!first)
+            out.append(u"\r\n");
+        out.append(lines[i]);
+        first = false;
+    }
+    return out;
+}
+
+}

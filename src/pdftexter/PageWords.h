@@ -1,0 +1,58 @@
+#pragma once
+// Words of a page from the places of its glyphs. Many producers (TeX, some printer drivers)
+// write no space glyph: a word ends where the next glyph starts further away, and the
+// engine's own texts decide that with one fixed width. The content-order text glues words
+// set closer than that width and spreads letter-spaced headings ("E x p é r i e n c e s");
+// the reading order spreads a letter-spaced surname. Here a gap counts against the gaps
+// around it: letters set apart evenly stay one word, and a gap is a word gap only when it
+// is clearly wider than its neighbours and not narrow beside the line's other word gaps.
+#include "Text.h"
+
+#include <vector>
+
+namespace orv::pdftexter {
+
+// One text box of the engine (a run of glyphs it took as one word), in the page's space:
+// origin at the upper left corner, y growing downwards. `glyphs` counts its characters.
+struct TextBox {
+    Text text;
+    double left = 0, top = 0, right = 0, bottom = 0;
+    int rotation = 0;  // quarter turns
+    Text font;
+    double fontSize = 0;
+    std::vector<double> widths;  // of each glyph, when the caller needs them
+};
+
+// A word: text boxes [first, last] of the page's list taken together.
+struct PageWord {
+    Text text;
+    std::size_t first = 0;
+    std::size_t last = 0;
+    double left = 0, top = 0, right = 0, bottom = 0;
+};
+
+struct PageLine {
+    std::vector<PageWord> words;
+    Text text() const;  // the words separated by one space
+};
+
+// The lines of boxes given in reading order (the engine's word list), each with its words.
+// A box that goes back along the line, or leaves its height, starts a new line.
+std::vector<PageLine> BuildLines(const std::vector<TextBox>& boxes);
+
+// Whether a line of an engine text holds words that its spacing may have got wrong: three
+// letters or more in a row each alone, or a run of twenty letters without a break.
+bool HasDoubtfulWords(TextView line);
+
+// An engine text (lines ending with CR LF) whose doubtful runs are written again with the
+// word breaks of `lines`, where the same letters are found there. Everything else stays as
+// it is; in a laid-out text a shortened run keeps its width with spaces.
+Text RespaceDoubtfulRuns(TextView text, const std::vector<PageLine>& lines, bool keepWidths);
+
+// A word cut by a hyphen at the end of a line goes back together: a line ending with a
+// letter and a hyphen (hard, soft or typographic) at about the width of the lines around it,
+// followed by a line beginning with a small letter, takes that line's first word, without
+// the hyphen. Lines end with CR LF.
+Text JoinHyphenatedLines(TextView text);
+
+}
