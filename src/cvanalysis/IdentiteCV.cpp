@@ -332,11 +332,39 @@ static void fusionnerMarques(QString& t)
     t = std::move(r);
 }
 
+// Five passes of "  " -> " " over the text, in one: each halves a run of blanks (k blanks
+// give k / 2 + k % 2), so five leave (k + 31) / 32.
+static void reduireBlancs(QString& t)
+{
+    const qsizetype n = t.size();
+    const QChar* c = t.constData();
+    qsizetype i = 0;
+    while (i + 1 < n && !(c[i] == u' ' && c[i + 1] == u' '))
+        ++i;
+    if (i + 1 >= n)
+        return;
+    QString r;
+    r.reserve(n);
+    r.append(c, i);
+    while (i < n) {
+        if (c[i] != u' ') {
+            r.append(c[i++]);
+            continue;
+        }
+        qsizetype k = i;
+        while (k < n && c[k] == u' ')
+            ++k;
+        for (qsizetype b = (k - i + 31) / 32; b > 0; --b)
+            r.append(u' ');
+        i = k;
+    }
+    t = std::move(r);
+}
+
 void AnalyseIdentite::listeLignes()
 {
     step([&] {
-        for (int k = 0; k < 5; ++k)
-            replaceAll(travail_, u"  ", u" ");
+        reduireBlancs(travail_);
         fusionnerMarques(travail_);
         for (int k = 0; k < 2; ++k) {
             if (travail_.startsWith(QLatin1String("RC")))
@@ -368,8 +396,18 @@ void AnalyseIdentite::boucleMots()
     // Views into the normalised text: the word loop reads every word, and copies of a
     // thousand words would cost more than the loop.
     mots_.clear();
-    if (!travail_.isEmpty())
-        mots_ = QStringView(travail_).split(u' ', Qt::KeepEmptyParts);
+    if (!travail_.isEmpty()) {
+        const QStringView t(travail_);
+        mots_.reserve(t.size() / 5 + 1);
+        qsizetype debut = 0;
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            if (t[i] == u' ') {
+                mots_.append(t.sliced(debut, i - debut));
+                debut = i + 1;
+            }
+        }
+        mots_.append(t.sliced(debut));
+    }
     const bool nee = holds(travail_, u" NEE ");
     const bool dateNaissanceEcrite = holds(travail_, u" NE LE ") || holds(travail_, u"NAISSANCE")
                                      || holds(travail_, u" NEE LE ") || holds(travail_, u" NE RC E RC LE ");

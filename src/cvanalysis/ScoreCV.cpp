@@ -86,10 +86,12 @@ constexpr QStringView kVocabulaire[] = {
     u"EXPERIENCIA", u"PROFESIONAL", u"PUESTO", u"IDIOMAS", u"FUNCTIONES", u"LOCALIDAD",
     u"TELEFONO", u"FORMACION", u"INFORMATICA", u"PERMISO", u"ESTUDIAS"};
 constexpr qsizetype kNbVocabulaire = qsizetype(std::size(kVocabulaire));
-enum PhraseCV : qsizetype {
+namespace phraseCV {
+enum : qsizetype {
     LinkedIn1 = kNbVocabulaire, LinkedIn2, Permis, Education, Ormation, Etudes, Qualification, Studie, Bac, NeLe, NeeLe,
     Parcours, Xperience, Synopsi, Profile, Responsable, Veuillez, Envoyer, Facture, TotalHt, Ttc,
     Arobase, Nous, Il, Vous, Votre, EurParMin, EurLaMin};
+}
 
 const cvtext::PhraseSet& phrasesCV()
 {
@@ -138,32 +140,32 @@ bool EstCV(const QString& texte, const QString& fichier)
             s += 2;
     }
 
-    const bool linkedin = f.has(LinkedIn1) || f.has(LinkedIn2);
-    if (f.has(Permis))
+    const bool linkedin = f.has(phraseCV::LinkedIn1) || f.has(phraseCV::LinkedIn2);
+    if (f.has(phraseCV::Permis))
         s += 1;
     if (linkedin) {
-        if (f.has(Ormation))
+        if (f.has(phraseCV::Ormation))
             s += 2;
-    } else if (!f.has(Education) && !f.has(Ormation) && !f.has(Etudes) && !f.has(Qualification)
-               && !f.has(Studie)) {
+    } else if (!f.has(phraseCV::Education) && !f.has(phraseCV::Ormation) && !f.has(phraseCV::Etudes) && !f.has(phraseCV::Qualification)
+               && !f.has(phraseCV::Studie)) {
         s += 1;
     }
-    for (const qsizetype k : {qsizetype(Bac), qsizetype(NeLe), qsizetype(NeeLe), qsizetype(Parcours),
-                              qsizetype(Xperience)})
+    for (const qsizetype k : {qsizetype(phraseCV::Bac), qsizetype(phraseCV::NeLe), qsizetype(phraseCV::NeeLe), qsizetype(phraseCV::Parcours),
+                              qsizetype(phraseCV::Xperience)})
         if (f.has(k))
             s += 1;
-    if (f.has(Xperience))
+    if (f.has(phraseCV::Xperience))
         s += linkedin ? 2 : 1;
-    for (const auto& [k, poids] : {std::pair<qsizetype, int>{Synopsi, 1}, {Profile, 1}, {Responsable, 1},
-                                   {Veuillez, -1}, {Envoyer, -1}, {Facture, -1}, {TotalHt, -2}, {Ttc, -2}})
+    for (const auto& [k, poids] : {std::pair<qsizetype, int>{phraseCV::Synopsi, 1}, {phraseCV::Profile, 1}, {phraseCV::Responsable, 1},
+                                   {phraseCV::Veuillez, -1}, {phraseCV::Envoyer, -1}, {phraseCV::Facture, -1}, {phraseCV::TotalHt, -2}, {phraseCV::Ttc, -2}})
         if (f.has(k))
             s += poids;
-    if (!f.has(Arobase))
+    if (!f.has(phraseCV::Arobase))
         s -= 1;
-    for (const qsizetype k : {qsizetype(Nous), qsizetype(Il), qsizetype(Vous), qsizetype(Votre)})
+    for (const qsizetype k : {qsizetype(phraseCV::Nous), qsizetype(phraseCV::Il), qsizetype(phraseCV::Vous), qsizetype(phraseCV::Votre)})
         if (inBothHalves(copy.size(), f, set, k))
             s -= 1;
-    if (f.has(EurParMin) || f.has(EurLaMin))
+    if (f.has(phraseCV::EurParMin) || f.has(phraseCV::EurLaMin))
         s -= 2;
     return s > 3;
 }

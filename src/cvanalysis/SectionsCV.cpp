@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cvanalysis/EmailIntitule.h"
+#include "cvanalysis/PhraseSet.h"
 #include "cvanalysis/ScoreCV.h"
 #include "cvanalysis/TexteCV.h"
 #include "shared/TextForms.h"
@@ -52,6 +53,23 @@ bool contient(QStringView texte, QStringView phrase)
     return std::u16string_view(texte.utf16(), std::size_t(texte.size()))
                .find(std::u16string_view(phrase.utf16(), std::size_t(phrase.size())))
            != std::u16string_view::npos;
+}
+
+// The phrases of the last two rules, each framed by blanks, sought in one pass over the line.
+namespace phraseLigne {
+enum : qsizetype {
+    AnDExperience, CeJour, Present, Bac, Stage, Baccalaureat, Universite, Dut, Education, Anglai,
+    Competence, Competencie, Skill, Autre};
+}
+
+const cvtext::PhraseSet& phrasesLigne()
+{
+    static const QStringView p[] = {u" AN D EXPERIENCE ", u" CE JOUR ", u" PRESENT ", u" BAC ",
+                                    u" STAGE ", u" BACCALAUREAT ", u" UNIVERSITE ", u" DUT ",
+                                    u" EDUCATION ", u" ANGLAI ", u" COMPETENCE ", u" COMPETENCIE ",
+                                    u" SKILL ", u" AUTRE "};
+    static const cvtext::PhraseSet set(p);
+    return set;
 }
 
 QChar classify(QStringView ligne, qsizetype i, qsizetype n, const QString& codes)
@@ -132,43 +150,45 @@ QChar classify(QStringView ligne, qsizetype i, qsizetype n, const QString& codes
     } else if (w0 == u"LOGICIEL") {
         c = u'c';
     }
-    QString b;
+    cvtext::PhraseSet::Found f;
     if (c == u' ' && ligne.size() < 100) {
+        QString b;
         b.reserve(ligne.size() + 2);
         b.append(u' ').append(ligne).append(u' ');
-        if (contient(b, u" AN D EXPERIENCE "))
+        f = phrasesLigne().scan(b);
+        if (f.has(phraseLigne::AnDExperience))
             c = u'c';
-        if (contient(b, u" CE JOUR "))
+        if (f.has(phraseLigne::CeJour))
             c = u'e';
-        if (contient(b, u" PRESENT "))
+        if (f.has(phraseLigne::Present))
             c = u'e';
-        if (contient(b, u" BAC "))
+        if (f.has(phraseLigne::Bac))
             c = u'f';
-        if (contient(b, u" STAGE "))
+        if (f.has(phraseLigne::Stage))
             c = u'e';
-        if (contient(b, u" BACCALAUREAT "))
+        if (f.has(phraseLigne::Baccalaureat))
             c = u'f';
-        if (contient(b, u" UNIVERSITE "))
+        if (f.has(phraseLigne::Universite))
             c = u'f';
-        if (contient(b, u" DUT "))
+        if (f.has(phraseLigne::Dut))
             c = u'f';
     }
     if (c == u' ' && ligne.size() < 40) {
-        if (contient(b, u" EDUCATION "))
+        if (f.has(phraseLigne::Education))
             c = u'f';
         if (w0 == u"SPOKEN")
             c = u'l';
-        if (contient(b, u" ANGLAI "))
+        if (f.has(phraseLigne::Anglai))
             c = u'l';
-        if (contient(b, u" COMPETENCE "))
+        if (f.has(phraseLigne::Competence))
             c = u'c';
-        if (contient(b, u" COMPETENCIE "))
+        if (f.has(phraseLigne::Competencie))
             c = u'c';
-        if (contient(b, u" SKILL "))
+        if (f.has(phraseLigne::Skill))
             c = u'c';
         if (w0 == u"MANAGEMENT")
             c = u'c';
-        if (contient(b, u" AUTRE "))
+        if (f.has(phraseLigne::Autre))
             c = u'd';
     }
     if (t == u"FORMATION")
@@ -257,15 +277,26 @@ QString intituleDeLigne(QStringView ligne, int section)
     // The same cut as the title's: what follows "(", " chez " and " pour " is not read.
     QStringView coupe(majuscules);
     for (QStringView fin : {QStringView(u"("), QStringView(u" CHEZ "), QStringView(u" POUR ")})
-        if (const qsizetype p = coupe.indexOf(fin); p > 0)
+        if (const qsizetype p = coupe.indexOf(fin); p >= 0)
             coupe = coupe.first(p);
     // Words between blanks: a layout in columns pads the line with runs of them.
     QStringList mots;
     for (QStringView m : coupe.split(u' ', Qt::SkipEmptyParts))
         mots << m.toString();
-    qsizetype i = 0;
-    while (i < mots.size() && !EstIntitulePoste(mots[i]))
-        ++i;
+    // The title's first word, when a word made it: the first word that reads as a title (the
+    // same word earlier in the line would have made it).
+    qsizetype i = mots.size();
+    if (!titre.isEmpty()) {
+        const qsizetype blanc = titre.indexOf(u' ');
+        const QStringView premier = blanc < 0 ? QStringView(titre) : QStringView(titre).first(blanc);
+        for (qsizetype k = 0; k < mots.size(); ++k) {
+            if (mots[k] == premier) {
+                if (EstIntitulePoste(mots[k]))
+                    i = k;
+                break;
+            }
+        }
+    }
     bool anglais = false;
     if (i >= mots.size()) {
         i = 0;
