@@ -687,21 +687,49 @@ void AnalyseIdentite::accentsPrenom()
 // only touch the names the CV wrote without accents.
 QString AnalyseIdentite::accentsDuTexte(const QString& prenom) const
 {
-    QHash<QString, QString> ecrits;
+    // The words of the first name, in the search form, and the spelling the CV first gives
+    // each one, capitalised (an empty text when that spelling has no accent).
+    struct Mot {
+        QString cle;
+        QString ecrit;
+        bool vu = false;
+    };
+    QList<Mot> mots;
+    qsizetype d = 0;
+    for (qsizetype i = 0; i <= prenom.size(); ++i) {
+        if (i < prenom.size() && prenom[i] != u' ' && prenom[i] != u'-')
+            continue;
+        if (i - d >= 2) {
+            const QString cle = NormaliserMajuscules(QStringView(prenom).sliced(d, i - d));
+            if (std::none_of(mots.begin(), mots.end(), [&](const Mot& m) { return m.cle == cle; }))
+                mots.append({cle, QString()});
+        }
+        d = i + 1;
+    }
+    qsizetype restants = mots.size();
     const auto retenir = [&](qsizetype debut, qsizetype fin) {
         if (fin - debut < 2 || !source_[debut].isUpper())
             return;
+        // A word whose first letter, written without accent, opens no key is none of them.
+        const char16_t premiere = source_[debut].unicode();
+        if (premiere < 0x80
+            && std::none_of(mots.begin(), mots.end(), [&](const Mot& m) { return !m.vu && m.cle.startsWith(QChar(premiere)); }))
+            return;
         const QStringView mot = QStringView(source_).sliced(debut, fin - debut);
         const QString cle = NormaliserMajuscules(mot);
-        if (ecrits.contains(cle))
-            return;
-        // The first capitalised spelling decides: a name written "Marie" stays so when a
-        // later line says "Marié".
-        const bool accent = std::any_of(mot.begin(), mot.end(), [](QChar c) { return c.unicode() > 127; });
-        ecrits.insert(cle, accent ? NomPropre(mot) : QString());
+        for (Mot& m : mots) {
+            if (m.vu || m.cle != cle)
+                continue;
+            // The first capitalised spelling decides: a name written "Marie" stays so when a
+            // later line says "Marié".
+            const bool accent = std::any_of(mot.begin(), mot.end(), [](QChar c) { return c.unicode() > 127; });
+            m.ecrit = accent ? NomPropre(mot) : QString();
+            m.vu = true;
+            --restants;
+        }
     };
     qsizetype debut = -1;
-    for (qsizetype i = 0; i <= source_.size(); ++i) {
+    for (qsizetype i = 0; i <= source_.size() && restants > 0; ++i) {
         const bool lettre = i < source_.size() && source_[i].isLetter();
         if (lettre && debut < 0)
             debut = i;
@@ -710,15 +738,19 @@ QString AnalyseIdentite::accentsDuTexte(const QString& prenom) const
             debut = -1;
         }
     }
-    if (ecrits.isEmpty())
-        return prenom;
     QString r;
-    qsizetype d = 0;
+    d = 0;
     for (qsizetype i = 0; i <= prenom.size(); ++i) {
         if (i < prenom.size() && prenom[i] != u' ' && prenom[i] != u'-')
             continue;
         const QString mot = prenom.mid(d, i - d);
-        const QString ecrit = mot.size() >= 2 ? ecrits.value(NormaliserMajuscules(mot)) : QString();
+        QString ecrit;
+        if (mot.size() >= 2) {
+            const QString cle = NormaliserMajuscules(mot);
+            for (const Mot& m : mots)
+                if (m.cle == cle)
+                    ecrit = m.ecrit;
+        }
         r += ecrit.isEmpty() ? mot : ecrit;
         if (i < prenom.size())
             r += prenom[i];

@@ -5,7 +5,6 @@
 
 #include <QHash>
 #include <QList>
-#include <QSet>
 #include <array>
 
 namespace orv {
@@ -165,11 +164,30 @@ const QList<Paire>& paires()
     return table;
 }
 
-void ajouterMots(QSet<size_t>& mots, QStringView texte)
-{
-    for (QStringView mot : texte.split(u' ', Qt::SkipEmptyParts))
-        mots.insert(hashMot(mot));
-}
+// The words a text holds, as a set of bits of their hashes: a term whose words are not all
+// there cannot be found, and most of the table is passed over without a search. A bit set by
+// another word only costs a search that finds nothing.
+class MotsPresents {
+public:
+    void ajouter(QStringView texte)
+    {
+        const qsizetype n = texte.size();
+        qsizetype debut = 0;
+        for (qsizetype i = 0; i <= n; ++i) {
+            if (i < n && texte[i] != u' ')
+                continue;
+            if (i > debut)
+                marquer(hashMot(texte.sliced(debut, i - debut)));
+            debut = i + 1;
+        }
+    }
+    bool tient(size_t h) const { return bits_[(h >> 6) % kMots] & (quint64(1) << (h & 63)); }
+
+private:
+    static constexpr std::size_t kMots = 256;  // 16384 bits
+    void marquer(size_t h) { bits_[(h >> 6) % kMots] |= quint64(1) << (h & 63); }
+    std::array<quint64, kMots> bits_{};
+};
 
 // The two texts are equal once trimmed of blanks and upper-cased.
 bool memeTexte(QStringView a, QStringView b)
@@ -206,11 +224,17 @@ QString calculer(const QString& texte, bool sansPaires)
     if (t.contains(QLatin1Char('-'))) {
         QString joint;
         joint.reserve(t.size() + 1);
-        for (QStringView piece : QStringView(t).split(u' ')) {
-            if (piece.startsWith(u'-'))
+        const qsizetype n = t.size();
+        qsizetype debut = 0;
+        for (qsizetype i = 0; i <= n; ++i) {
+            if (i < n && t[i] != u' ')
                 continue;
-            joint += piece;
-            joint += QLatin1Char(' ');
+            const QStringView piece = QStringView(t).sliced(debut, i - debut);
+            if (!piece.startsWith(u'-')) {
+                joint += piece;
+                joint += QLatin1Char(' ');
+            }
+            debut = i + 1;
         }
         t = cvtext::trimmed(joint);
     }
@@ -221,9 +245,8 @@ QString calculer(const QString& texte, bool sansPaires)
     t = terminaisons(t);
 
     if (!sansPaires) {
-        QSet<size_t> mots;
-        mots.reserve(t.size() / 5 + 8);
-        ajouterMots(mots, t);
+        MotsPresents mots;
+        mots.ajouter(t);
         const QList<Paire>& table = paires();
         for (qsizetype k = 0; k < table.size(); ++k) {
             if (k == 35)
@@ -231,7 +254,7 @@ QString calculer(const QString& texte, bool sansPaires)
             const Paire& e = table[k];
             bool possible = true;
             for (size_t h : e.mots) {
-                if (!mots.contains(h)) {
+                if (!mots.tient(h)) {
                     possible = false;
                     break;
                 }
@@ -239,7 +262,7 @@ QString calculer(const QString& texte, bool sansPaires)
             if (!possible)
                 continue;
             cvtext::replaceAll(t, e.motif, e.remplacement);
-            ajouterMots(mots, e.remplacement);
+            mots.ajouter(e.remplacement);
         }
     }
 
