@@ -1,5 +1,6 @@
 #include "cvanalysis/AnalyseIdentite.h"
 
+#include "cvanalysis/PhraseSet.h"
 #include "shared/TextForms.h"
 
 #include <array>
@@ -11,50 +12,76 @@ namespace orv::identitecv {
 
 using namespace cvtext;
 
+namespace {
+
+// The words of the personal status, sought in one pass over the normalised text.
+namespace etat {
+enum : qsizetype {
+    Celibataire, Single, Divorce, Divorced, Divorcee, Mariee, Maritale, Married, Veuf, Veuve,
+    Pacse, Pacsee, Enfant4, Enfant3, Enfant2, Enfant1, Children, UnEnfant, Calle, Carrer, RcC,
+    Espana, Espagne, Madrid, Barcelon};
+}
+
+const PhraseSet& phrasesEtat()
+{
+    static const QStringView p[] = {
+        u"CELIBATAIRE", u"SINGLE", u"DIVORCE ", u"DIVORCED", u"DIVORCEE", u" MARIEE ", u" MARITALE ",
+        u" MARRIED ", u" VEUF ", u" VEUVE ", u" PACSE ", u" PACSEE ", u"4 ENFANT", u"3 ENFANT",
+        u"2 ENFANT", u"1 ENFANT", u" CHILDREN", u"UN ENFANT", u" CALLE ", u" CARRER ", u"RC C ",
+        u" ESPANA ", u" ESPAGNE ", u" MADRID ", u" BARCELON"};
+    static const PhraseSet set(p);
+    return set;
+}
+
+}
+
 void AnalyseIdentite::situationPersonnelle()
 {
     const QString& t = travail_;
+    const PhraseSet& set = phrasesEtat();
+    const PhraseSet::Found trouve = set.scan(t);
+    const auto a = [&](qsizetype k) { return trouve.has(k); };
+    // Within the first `n` characters.
+    const auto dans = [&](qsizetype k, qsizetype n) { return trouve.has(k) && trouve.first[k] + set.length(k) <= n; };
     step([&] {
         QString& s = f(C::Situation);
-        if (holds(t, u"CELIBATAIRE") || holds(t, u"SINGLE"))
+        if (a(etat::Celibataire) || a(etat::Single))
             s = QStringLiteral("C");
         // The feminine form too: "DIVORCEE" holds no "DIVORCE ".
-        if (holds(t, u"DIVORCE ") || holds(t, u"DIVORCED") || holds(t, u"DIVORCEE"))
+        if (a(etat::Divorce) || a(etat::Divorced) || a(etat::Divorcee))
             s = QStringLiteral("D");
-        if (holds(t, u" MARIEE ") || holds(t, u" MARITALE ") || holds(t, u" MARRIED "))
+        if (a(etat::Mariee) || a(etat::Maritale) || a(etat::Married))
             s = QStringLiteral("M");
         if (holds(sourceMin_, u"marié"))
             s = QStringLiteral("M");
-        if (holds(t, u" VEUF ") || holds(t, u" VEUVE "))
+        if (a(etat::Veuf) || a(etat::Veuve))
             s = QStringLiteral("V");
-        if (holds(t, u" PACSE ") || holds(t, u" PACSEE "))
+        if (a(etat::Pacse) || a(etat::Pacsee))
             s = QStringLiteral("P");
     });
     step([&] {
         QString& e = f(C::NbEnfants);
-        for (QStringView n : {QStringView(u"4"), QStringView(u"3"), QStringView(u"2"),
-                              QStringView(u"1")}) {
-            if (holds(t, QString(n.toString() + QStringLiteral(" ENFANT"))))
-                e = n.toString();
-        }
+        for (const auto& [k, n] : {std::pair<qsizetype, char16_t>{etat::Enfant4, u'4'}, {etat::Enfant3, u'3'},
+                                   {etat::Enfant2, u'2'}, {etat::Enfant1, u'1'}})
+            if (a(k))
+                e = QString(QChar(n));
     });
     step([&] {
         // Only a digit counts: "TWO CHILDREN" would give "O".
-        if (holds(left(t, 150), u" CHILDREN")) {
-            const QString n = mid(t, pos(t, u" CHILDREN") - 1, 1);
+        if (dans(etat::Children, 150)) {
+            const QString n = mid(t, trouve.first[etat::Children], 1);
             if (!n.isEmpty() && n[0].isDigit())
                 f(C::NbEnfants) = n;
         }
     });
     step([&] {
-        if (holds(left(t, 150), u"UN ENFANT"))
+        if (dans(etat::UnEnfant, 150))
             f(C::NbEnfants) = QStringLiteral("1");
     });
     step([&] {
-        const QString tete = left(t, 300);
-        if ((holds(tete, u" CALLE ") || holds(tete, u" CARRER ") || holds(tete, u"RC C "))
-            && (holds(tete, u" ESPANA ") || holds(tete, u" ESPAGNE ") || holds(tete, u" MADRID ")
-                || holds(tete, u" BARCELON")))
+        if ((dans(etat::Calle, 300) || dans(etat::Carrer, 300) || dans(etat::RcC, 300))
+            && (dans(etat::Espana, 300) || dans(etat::Espagne, 300) || dans(etat::Madrid, 300)
+                || dans(etat::Barcelon, 300)))
             f(C::CPays) = QStringLiteral("ESPAGNE");
     });
 }
@@ -172,11 +199,12 @@ void AnalyseIdentite::nationaliteEtDateCV(qsizetype i)
 {
     step([&] {
         QString& nat = f(C::Nationalite);
-        if (nat.isEmpty() && left(W(i), 10) == QLatin1String("NATIONALIT"))
+        if (nat.isEmpty() && W(i).startsWith(u"NATIONALIT"))
             nat = (W(i + 1) == QLatin1String("RC") ? W(i + 2) : W(i + 1)).toString();
     });
+    // Most words are no number: their value is read once.
+    const double v = V(i);
     step([&] {
-        const double v = V(i);
         if (W(i).size() == 4 && v > anneeMax_ && v <= annee_) {
             anneeMax_ = v;
             if (i > 0) {
@@ -188,7 +216,6 @@ void AnalyseIdentite::nationaliteEtDateCV(qsizetype i)
         }
     });
     step([&] {
-        const double v = V(i);
         if (v < anneeMin_ && v > 1950)
             anneeMin_ = static_cast<int>(std::nearbyint(v));
     });
