@@ -219,15 +219,22 @@ QString LangueTexte(const QString& texte)
     if (texte.size() < 100)
         return QString();
     const QString debut = cvtext::upper(QStringView(texte).left(2000));
-    const QList<QStringView> mots = QStringView(debut).split(u' ');
-    // The last word is never counted; a text without a blank has nothing to count.
-    const qsizetype l = mots.size() - 1;
+    // The words between single blanks, the last one never counted; a text without a blank
+    // has nothing to count.
+    const QStringView d(debut);
+    const qsizetype l = std::count(d.begin(), d.end(), u' ');
     if (l <= 0)
         return QString();
     int fr = 0;
     int en = 0;
-    for (qsizetype i = 0; i < l; ++i) {
-        const QStringView m = mots[i];
+    qsizetype depart = 0;
+    for (qsizetype i = 0; i < d.size(); ++i) {
+        if (d[i] != u' ')
+            continue;
+        const QStringView m = d.sliced(depart, i - depart);
+        depart = i + 1;
+        if (m.size() > 3)
+            continue;
         if (m == u"DE" || m == u"LE" || m == u"ET" || m == u"L")
             ++fr;
         else if (m == u"OF" || m == u"TO" || m == u"ON" || m == u"THE" || m == u"AND")

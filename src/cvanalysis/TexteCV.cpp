@@ -34,7 +34,8 @@ constexpr int frequenceAscii(char16_t c)
     case u'E': return 90;
     case u'A': case u'S': case u'I': case u'N': case u'T': case u'R': return 65;
     case u'U': case u'L': case u'O': case u'D': case u'C': return 40;
-    case u'P': case u'M': case u'\r': case u'\n': return 30;
+    case u'\r': case u'\n': return 45;  // one a line
+    case u'P': case u'M': return 30;
     case u'V': case u'Q': case u'F': case u'B': case u'G': case u'H': return 15;
     default:
         if (c >= u'0' && c <= u'9')
