@@ -139,17 +139,6 @@ void addLine(std::vector<PageLine>& lines, const std::vector<TextBox>& boxes, st
     lines.push_back(std::move(line));
 }
 
-bool isLetter(char16_t c)
-{
-    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'))
-        return true;
-    if (c < 0xC0 || c == 0xD7 || c == 0xF7)
-        return false;
-    // General punctuation, currency and other signs, arrows, shapes, private use.
-    if ((c >= 0x2000 && c <= 0x2BFF) || (c >= 0xE000 && c <= 0xF8FF) || c >= 0xFE30)
-        return false;
-    return true;
-}
 
 bool isSmallLetter(char16_t c)
 {
@@ -162,10 +151,6 @@ bool isSmallLetter(char16_t c)
     return (c >= 0x3B1 && c <= 0x3C9) || (c >= 0x430 && c <= 0x45F);
 }
 
-bool isHyphen(char16_t c)
-{
-    return c == u'-' || c == 0xAD || c == 0x2010;
-}
 
 // The lines of a CR LF text, as views into it.
 std::vector<TextView> crLfLines(TextView text)
@@ -367,8 +352,24 @@ std::vector<PageLine> BuildLines(const std::vector<TextBox>& boxes)
     return lines;
 }
 
+
+bool LineLook::mayHoldDoubtfulRun()
+{
+    if (pieceLetters_ == 1 && pieceLength_ <= 3)
+        ++lone_;
+    // Three pieces of one letter at least, or twenty letters in a row.
+    const bool may = long_ || lone_ >= 3;
+    *this = LineLook();
+    return may;
+}
+
 bool HasDoubtfulWords(TextView line)
 {
+    LineLook look;
+    for (const char16_t c : line)
+        look.add(c);
+    if (!look.mayHoldDoubtfulRun())
+        return false;
     bool found = false;
     eachDoubtfulRun(line, [&](std::size_t, std::size_t) {
         found = true;
@@ -425,17 +426,33 @@ Text RespaceDoubtfulRuns(TextView text, const std::vector<PageLine>& lines, bool
 
 Text JoinHyphenatedLines(TextView text)
 {
-    if (text.find(u"-\r\n") == TextView::npos && text.find(u"\u00AD\r\n") == TextView::npos
-        && text.find(u"\u2010\r\n") == TextView::npos)
+    // Most pages have no line ending with a hyphen: found in one pass, nothing is copied.
+    std::vector<std::size_t> starts{0};  // of each line
+    bool candidate = false;
+    for (std::size_t at = text.find(u'\r'); at != TextView::npos; at = text.find(u'\r', at + 1)) {
+        if (at + 1 >= text.size() || text[at + 1] != u'\n')
+            continue;
+        std::size_t end = at;
+        while (end > starts.back() && text[end - 1] == u' ')
+            --end;
+        if (end >= starts.back() + 2 && isHyphen(text[end - 1]))
+            candidate = true;
+        starts.push_back(at + 2);
+    }
+    if (!candidate)
         return Text(text);
 
-    const std::vector<TextView> source = crLfLines(text);
-    std::vector<Text> lines(source.begin(), source.end());
-    std::vector<std::size_t> widths(source.size());
-    for (std::size_t i = 0; i < source.size(); ++i)
-        widths[i] = trimmedLength(source[i]);
+    const std::size_t count = starts.size();
+    std::vector<Text> lines(count);
+    std::vector<std::size_t> widths(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t end = i + 1 < count ? starts[i + 1] - 2 : text.size();
+        lines[i] = Text(text.substr(starts[i], end - starts[i]));
+        widths[i] = trimmedLength(lines[i]);
+    }
 
-    for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    std::vector<bool> gone(count, false);  // a line whose only word went up to the line before
+    for (std::size_t i = 0; i + 1 < count; ++i) {
         Text& line = lines[i];
         std::size_t end = line.size();
         while (end > 0 && line[end - 1] == u' ')
@@ -451,7 +468,7 @@ Text JoinHyphenatedLines(TextView text)
         // A line cut by the margin is about as wide as the lines around it; a short line
         // ending with a hyphen ("Jean-") ends there.
         std::size_t widest = 0;
-        for (std::size_t k = i >= 2 ? i - 2 : 0; k <= i + 2 && k < widths.size(); ++k)
+        for (std::size_t k = i >= 2 ? i - 2 : 0; k <= i + 2 && k < count; ++k)
             if (k != i)
                 widest = std::max(widest, widths[k]);
         if (widths[i] * 10 < widest * 7)
@@ -459,19 +476,20 @@ Text JoinHyphenatedLines(TextView text)
         std::size_t wordEnd = next.find(u' ', start);
         if (wordEnd == Text::npos)
             wordEnd = next.size();
-        line = line.substr(0, end - 1) + next.substr(start, wordEnd - start);
+        line.resize(end - 1);
+        line.append(next, start, wordEnd - start);
         std::size_t rest = wordEnd;
         while (rest < next.size() && next[rest] == u' ')
             ++rest;
         next.erase(0, rest);
+        gone[i + 1] = next.empty();
     }
 
     Text out;
     out.reserve(text.size());
     bool first = true;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        // A line whose only word went up to the line before goes with it.
-        if (lines[i].empty() && !source[i].empty())
+    for (std::size_t i = 0; i < count; ++i) {
+        if (gone[i])
             continue;
         if (!first)
             out.append(u"\r\n");

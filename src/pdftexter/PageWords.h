@@ -44,6 +44,57 @@ std::vector<PageLine> BuildLines(const std::vector<TextBox>& boxes);
 // letters or more in a row each alone, or a run of twenty letters without a break.
 bool HasDoubtfulWords(TextView line);
 
+// A letter of any script (signs, punctuation, private-use glyphs are none).
+inline bool isLetter(char16_t c)
+{
+    if (c < 0x80)
+        return unsigned((c | 0x20) - u'a') < 26u;
+    if (c < 0xC0 || c == 0xD7 || c == 0xF7)
+        return false;
+    // General punctuation, currency and other signs, arrows, shapes, private use.
+    if ((c >= 0x2000 && c <= 0x2BFF) || (c >= 0xE000 && c <= 0xF8FF) || c >= 0xFE30)
+        return false;
+    return true;
+}
+
+inline bool isHyphen(char16_t c)
+{
+    return c == u'-' || c == 0xAD || c == 0x2010;
+}
+
+// The one look at a line's characters that rules out most lines: fed its characters one by
+// one, it tells at the line's end whether the line may hold a doubtful run (then
+// HasDoubtfulWords decides) or surely holds none, and whether it ends with a hyphen.
+class LineLook {
+public:
+    void add(char16_t c)
+    {
+        if (c == u' ') {
+            if (pieceLetters_ == 1 && pieceLength_ <= 3)
+                ++lone_;
+            letters_ = pieceLetters_ = pieceLength_ = 0;
+            return;
+        }
+        hyphen_ = isHyphen(c);
+        ++pieceLength_;
+        if (isLetter(c)) {
+            ++pieceLetters_;
+            if (++letters_ >= 20)
+                long_ = true;
+        } else {
+            letters_ = 0;
+        }
+    }
+    // The line ended; the look starts again for the next one.
+    bool mayHoldDoubtfulRun();
+    bool endsWithHyphen() const { return hyphen_; }
+
+private:
+    std::size_t letters_ = 0, pieceLetters_ = 0, pieceLength_ = 0, lone_ = 0;
+    bool long_ = false;
+    bool hyphen_ = false;
+};
+
 // An engine text (lines ending with CR LF) whose doubtful runs are written again with the
 // word breaks of `lines`, where the same letters are found there. Everything else stays as
 // it is; in a laid-out text a shortened run keeps its width with spaces.

@@ -7,11 +7,25 @@
 #include <poppler/cpp/poppler-page.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace orv::pdftexter {
+
+// A page's engine text, and what the look at its lines on the way found.
+struct EngineText {
+    Text text;
+    bool doubtful = false;        // some line may hold a doubtful run
+    bool hyphenatedLine = false;  // some line ends with a hyphen
+};
 
 namespace {
 
@@ -29,21 +43,36 @@ Text fromUstring(const poppler::ustring& text)
 }
 
 // poppler ends lines with LF and a page with a form feed; the extractor's lines end with
-// CR LF and the text stops after its last line.
-Text withCrLf(const poppler::ustring& text)
+// CR LF and the text stops after its last line. Written in place, once its size is known:
+// every character of every page passes here, and the look at each line for doubtful runs and
+// hyphenated ends is taken on the way.
+
+EngineText withCrLf(const poppler::ustring& text)
 {
     std::size_t end = text.size();
     while (end > 0 && (text[end - 1] == u'\n' || text[end - 1] == u'\f' || text[end - 1] == u'\r'))
         --end;
-    Text out;
-    out.reserve(end + end / 16);
+    const char16_t* in = reinterpret_cast<const char16_t*>(text.data());
+    std::size_t size = end;
+    for (std::size_t i = 0; i < end; ++i)
+        size += in[i] == u'\n' ? 1 : in[i] == u'\f' ? std::size_t(-1) : 0;
+    EngineText out;
+    out.text.assign(size, u'\0');
+    char16_t* o = out.text.data();
+    LineLook look;
     for (std::size_t i = 0; i < end; ++i) {
-        const char16_t ch = text[i];
-        if (ch == u'\n')
-            out.append(u"\r\n");
-        else if (ch != u'\f')
-            out.push_back(ch);
+        const char16_t ch = in[i];
+        if (ch == u'\n') {
+            *o++ = u'\r';
+            *o++ = u'\n';
+            out.hyphenatedLine = out.hyphenatedLine || look.endsWithHyphen();
+            out.doubtful = look.mayHoldDoubtfulRun() || out.doubtful;
+        } else if (ch != u'\f') {
+            *o++ = ch;
+            look.add(ch);
+        }
     }
+    out.doubtful = look.mayHoldDoubtfulRun() || out.doubtful;
     return out;
 }
 
@@ -121,15 +150,67 @@ PdfEngine::PdfEngine()
 
 PdfEngine::~PdfEngine() = default;
 
+namespace {
+
+// The file whole, when it is not larger than `limit`; nothing when it cannot be read, or is
+// larger (then `tooLarge`).
+std::optional<std::pair<std::unique_ptr<char[]>, std::size_t>> readWhole(const std::string& file, std::size_t limit,
+                                                                      bool& tooLarge)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (std::size_t(st.st_size) > limit) {
+        ::close(fd);
+        tooLarge = true;
+        return std::nullopt;
+    }
+    const std::size_t size = std::size_t(st.st_size);
+    std::unique_ptr<char[]> bytes(new char[size + 1]);
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, bytes.get() + got, size - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += std::size_t(n);
+    }
+    ::close(fd);
+    if (got != size)
+        return std::nullopt;
+    return std::make_pair(std::move(bytes), size);
+}
+
+}
+
 bool PdfEngine::load(TextView path, TextView password)
 {
     m_page.reset();
     m_document.reset();
+    m_bytes.reset();
     m_lastError = NoError;
 
     const std::string file = ToUtf8(path);
     const std::string utf8 = ToUtf8(password);
-    std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(file, utf8, utf8));
+    // poppler reads a file in small blocks, a system call each (nearly 400 for a document of
+    // 30 KB), which costs more than the text of its pages: a document up to this size is read
+    // at once and parsed from memory. A larger one is read as poppler reads it, in the
+    // memory of its pages only.
+    constexpr std::size_t inMemory = 64 << 20;
+    bool tooLarge = false;
+    auto whole = readWhole(file, inMemory, tooLarge);
+    std::unique_ptr<poppler::document> doc;
+    if (whole) {
+        doc.reset(poppler::document::load_from_raw_data(whole->first.get(), int(whole->second), utf8, utf8));
+    } else if (tooLarge) {
+        doc.reset(poppler::document::load_from_file(file, utf8, utf8));
+    }
     // Older encryption takes its password in Latin-1 rather than UTF-8.
     if (doc && doc->is_locked() && !password.empty() && utf8.size() != password.size()) {
         std::string latin1;
@@ -139,6 +220,8 @@ bool PdfEngine::load(TextView path, TextView password)
     }
     if (doc && !doc->is_locked()) {
         m_document = std::move(doc);
+        if (whole)
+            m_bytes = std::move(whole->first);
         return true;
     }
 
@@ -146,20 +229,20 @@ bool PdfEngine::load(TextView path, TextView password)
         m_lastError = PasswordRequired;
         return false;
     }
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f) {
+    if (!whole && !tooLarge) {
+        // Missing, unreadable, or a folder.
         m_lastError = CannotOpen;
         return false;
     }
     // Readers accept the header anywhere in the first kilobyte.
     char head[1024];
-    const std::size_t n = std::fread(head, 1, sizeof head, f);
-    // A folder opens, and fails at the first read.
-    const bool readable = !std::ferror(f);
-    std::fclose(f);
-    if (!readable) {
-        m_lastError = CannotOpen;
-        return false;
+    std::size_t n = 0;
+    if (whole) {
+        n = std::min(sizeof head, whole->second);
+        std::memcpy(head, whole->first.get(), n);
+    } else if (std::FILE* f = std::fopen(file.c_str(), "rb")) {
+        n = std::fread(head, 1, sizeof head, f);
+        std::fclose(f);
     }
     m_lastError = memmem(head, n, "%PDF-", 5) ? Damaged : NotPdf;
     return false;
@@ -175,7 +258,15 @@ void PdfEngine::removeDocument(int handle)
     if (handle == selectedDocument() && handle != 0) {
         m_page.reset();
         m_document.reset();
+        m_bytes.reset();
     }
+}
+
+void PdfEngine::leaveToTheProcess()
+{
+    (void)m_page.release();
+    (void)m_document.release();
+    (void)m_bytes.release();
 }
 
 int PdfEngine::pageCount() const
@@ -201,8 +292,12 @@ Text PdfEngine::pageText(TextOption option) const
         return positionRecords(false);
     case WordsWithWidths:
         return positionRecords(true);
-    case ContentOrder:
-        return JoinHyphenatedLines(withGlyphGaps(withCrLf(m_page->text(poppler::rectf(), poppler::page::raw_order_layout)), false));
+    case ContentOrder: {
+        EngineText raw = withCrLf(m_page->text(poppler::rectf(), poppler::page::raw_order_layout));
+        const bool hyphenated = raw.hyphenatedLine;
+        Text text = withGlyphGaps(std::move(raw), false);
+        return hyphenated ? JoinHyphenatedLines(text) : text;
+    }
     case PhysicalLayout:
         return withGlyphGaps(withCrLf(m_page->text(poppler::rectf(), poppler::page::physical_layout)), true);
     case ReadingOrder:
@@ -211,13 +306,13 @@ Text PdfEngine::pageText(TextOption option) const
     return withGlyphGaps(withCrLf(m_page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout)), false);
 }
 
-Text PdfEngine::withGlyphGaps(Text text, bool keepWidths) const
+Text PdfEngine::withGlyphGaps(EngineText&& text, bool keepWidths) const
 {
     // Most pages' words are right as they come: only a page with doubtful runs is read a
     // second time, for the places of its glyphs.
-    if (!hasDoubtfulLines(text))
-        return text;
-    return RespaceDoubtfulRuns(text, BuildLines(textBoxes(*m_page, false, false)), keepWidths);
+    if (!text.doubtful || !hasDoubtfulLines(text.text))
+        return std::move(text.text);
+    return RespaceDoubtfulRuns(text.text, BuildLines(textBoxes(*m_page, false, false)), keepWidths);
 }
 
 Text PdfEngine::positionRecords(bool wordsWithWidths) const
