@@ -80,11 +80,11 @@ protected:
         FormMailing::servicesRun() = [this] {
             ServicesEnvoi s = servicesProgramme();
             s.fusionner = [](const QString& t, qint32, qint32, bool) { return t; };
-            s.envoyerEmail = [this](const QString&, const QString& a, const QString&, const QString&, const QString&) {
-                envois.push_back(a);
+            s.envoyer = [this](const MessageCampagne& m, const EtapesEnvoi&) {
+                envois.push_back(m.a);
                 if (envois.size() == arretApres && formMailing())
                     clic(formMailing()->ImageStop());
-                return true;
+                return ResultatEnvoi{IssueEnvoi::Envoye, {}};
             };
             return s;
         };
@@ -314,7 +314,7 @@ TEST_P(FenetreCampagnes, RunStoppedByTheStopButtonResumesWithTheOthers)
     {
         MessageRecorder m(ReponseOui);
         clic(f->ImageStart());
-        EXPECT_EQ(m.shown.last().texte, MessageEnvoiTermine);
+        EXPECT_EQ(m.shown.last().texte, MessageEnvoiTermine + QStringLiteral(" : 2 messages envoyés."));
     }
     ASSERT_EQ(envois.size(), 6u);
     EXPECT_EQ(std::set<QString>(envois.begin(), envois.end()).size(), 6u) << "nobody twice";
