@@ -58,11 +58,27 @@ QString mailto(const MergeContext& ctx, const QString& email)
 
 }
 
+namespace {
+
+// Whether the text asks for the addressee: a token of the contact written in any case, so that
+// "#Prenom#" alone, "#Email#" or a civility with a function get the contact's values as "#nom#"
+// does ("#telephone#" is the contact's telephone in the template editor's list).
+bool demandeContact(const MergeText& t)
+{
+    for (const char16_t* token : {u"#nom#", u"#prenom#", u"#nommaj#", u"#email#", u"#telephone#", u"#titre#",
+                                  u"#titrecourt#", u"#titrelong#", u"#fonction#", u"#mobile#", u"#mailto#",
+                                  u"#servicecont#", u"#remarquescont#"})
+        if (t.contains(QStringView(token)))
+            return true;
+    return false;
+}
+
+}
+
 void mergeGivenContact(MergeContext& ctx)
 {
     MergeText& t = ctx.texte;
-    if (!(t.contains(u"#nom#") || t.containsExact(u"#prenom#") || t.containsExact(u"#nommaj#")
-          || t.containsExact(u"#email#")))
+    if (!demandeContact(t))
         return;
     if (ctx.NumContact < 0)
         return;
@@ -87,11 +103,27 @@ void mergeGivenContact(MergeContext& ctx)
     ctx.NumSoc = rs.toInt(QStringLiteral("NumSoc"));
 }
 
+namespace {
+
+// Whether the text asks for the company: any token of its columns, "#siren#" and
+// "#telephonedest#" included, so that an address or a registration number alone is filled.
+bool demandeSociete(const MergeText& t)
+{
+    for (const char16_t* token :
+         {u"#raisonsociale#", u"#ville#", u"#siret", u"#siteweb#", u"#siren#", u"#statutjuridique#", u"#adresse1#",
+          u"#adresse2#", u"#cp#", u"#pays#", u"#telephone#", u"#telephonedest#", u"#fax#", u"#email#", u"#ape#",
+          u"#ca#", u"#effectif#", u"#maisonmere#", u"#nomcontact#", u"#dateclient#", u"#free"})
+        if (t.contains(QStringView(token)))
+            return true;
+    return false;
+}
+
+}
+
 void mergeCompany(MergeContext& ctx)
 {
     MergeText& t = ctx.texte;
-    if (!(t.contains(u"#raisonsociale#") || t.contains(u"#ville#") || t.contains(u"#siret")
-          || t.contains(u"#siteweb#")))
+    if (!demandeSociete(t))
         return;
     const MergeWindowHooks& w = mergeWindows();
     if (w.companyCardControls && leadingNumber32(state().fieldText(champ::FormProspectNum)) == ctx.NumSoc) {
@@ -138,7 +170,9 @@ void mergeCompany(MergeContext& ctx)
 void mergeFirstContact(MergeContext& ctx)
 {
     MergeText& t = ctx.texte;
-    if (!(t.contains(u"#nom#") || t.containsExact(u"#prenom#") || t.containsExact(u"#nommaj#")))
+    // Without a contact named, only a name asks for the company's first one; its civility
+    // alone is left to "Madame, Monsieur".
+    if (!(t.contains(u"#nom#") || t.contains(u"#prenom#") || t.contains(u"#nommaj#")))
         return;
     if (ctx.NumContact != -1)
         return;

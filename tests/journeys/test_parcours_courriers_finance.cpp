@@ -575,7 +575,7 @@ TEST_P(Courriers, AnEmailCampaignReachesEachContactOnceUnderTheirName)
     EXPECT_EQ(test::messagesRecus(anne), 1);
     EXPECT_EQ(test::messagesRecus(bob), 1);
     // The end is told, in a box and in the footer, which no longer says "en cours".
-    EXPECT_TRUE(attendre([&] { return messages.contains(campagnes::MessageEnvoiTermine); }))
+    EXPECT_TRUE(attendre([&] { return messages.contains(campagnes::MessageEnvoiTermine + QStringLiteral(" : 2 messages envoyés.")); }))
         << messages.join(QStringLiteral(" | ")).toStdString();
     auto* pied = enfant<QLineEdit>(principale()->basDePage(), QStringLiteral("InfoSysteme"));
     ASSERT_TRUE(pied);

@@ -81,9 +81,33 @@ TEST(MergeText, ReplacesTokensAtTheirSignsInAnyOrExactCase)
     EXPECT_EQ(plain.text(), QStringLiteral("- exceptionnelle, -"));
 }
 
+// Names and addresses as a letter prints them: a capital after a hyphen and after the
+// apostrophe of an elided one-letter word, the particles small after a space.
+TEST(MergeValues, NamesAndAddressesInProperCase)
+{
+    const std::pair<const char16_t*, const char16_t*> cas[] = {
+        {u"LEMAÎTRE-DUPRÉ", u"Lemaître-Dupré"},
+        {u"n'diaye-roué", u"N'Diaye-Roué"},
+        {u"SAINT-EXUPÉRY", u"Saint-Exupéry"},
+        {u"12 RUE DE L'ÉGLISE", u"12 Rue de l'Église"},
+        {u"12 rue de l\u2019église", u"12 Rue de l\u2019Église"},
+        {u"PIERRE DE LA FONTAINE", u"Pierre de La Fontaine"},
+        {u"de gaulle", u"De Gaulle"},  // a particle at the start keeps its capital
+        {u"D'ARTAGNAN", u"D'Artagnan"},
+        {u"CHARLES D'ARTAGNAN", u"Charles d'Artagnan"},
+        {u"O'NEIL", u"O'Neil"},
+        {u"AUJOURD'HUI", u"Aujourd'hui"},  // not an elided word: no capital inside
+        {u"3 ALLÉE DU PARC ET DES JARDINS", u"3 Allée Du Parc et Des Jardins"},
+        {u"LE CLOS\r\nDE LA GARE", u"Le Clos\r\nDe La Gare"},
+        {u"", u""},
+    };
+    for (auto [in, out] : cas)
+        EXPECT_EQ(properCase(in), QString::fromUtf16(out)) << QString::fromUtf16(in).toStdString();
+}
+
 TEST(MergeValues, WriteValuesAsAFrenchWorkstationDoes)
 {
-    EXPECT_EQ(properCase(u"JEAN-PIERRE de LA tour\r\nNICE"), QStringLiteral("Jean-pierre De La Tour\r\nNice"));
+    EXPECT_EQ(properCase(u"JEAN-PIERRE de LA tour\r\nNICE"), QStringLiteral("Jean-Pierre de La Tour\r\nNice"));
     EXPECT_EQ(longDateText(QDate(2025, 3, 5)), QStringLiteral("05 mars 2025"));
     EXPECT_EQ(abbreviatedDateText(QDate(2030, 1, 1)), QStringLiteral("01 janv 2030"));
     EXPECT_EQ(abbreviatedDateText(QDate(2025, 8, 15)), QStringLiteral("15 août 2025"));

@@ -705,14 +705,8 @@ void FormMailing::choisirModele()
         const qint32 cv = numCV.isEmpty() ? 0 : qint32(nombreEnTete(numCV));
         const qint32 ao = numCV.isEmpty() ? 0 : qint32(numAO);
         corps_ = RemplacerToutMailingLoad(texte, cv, ao, false);
-        if (c_.TypeCampagne == u"Phoning") {
-            corps_.replace(QStringLiteral("#nom#"), ph_.NomDestinataire, Qt::CaseInsensitive);
-            corps_.replace(QStringLiteral("#prenom#"), ph_.PrenomDestinataire, Qt::CaseInsensitive);
-            corps_.replace(QStringLiteral("#titrelong#"),
-                           EstPrenomFeminin(ph_.PrenomDestinataire) ? QStringLiteral("madame") : QStringLiteral("monsieur"),
-                           Qt::CaseInsensitive);
-            corps_ = RemplacerTout(corps_, ph_.NumSocDestinataire, -1, 0, 0, 0, false);
-        }
+        if (c_.TypeCampagne == u"Phoning")
+            corps_ = ph_.fusionnerScript(db, corps_);
         WebBrowser1_->setHtml(corps_, dossierImages());
         if (avertirCadresAbsolus(c_.TypeModele, m->Contenu))
             AfficherMessage(MessageCadresAbsolus, 0);
