@@ -20,6 +20,7 @@ using merge::columnText;
 using merge::forEachCandidateField;
 using merge::initialesCandidat;
 using merge::hashed;
+using merge::hashedColumn;
 
 void mergeShownCv(MergeContext& ctx)
 {
@@ -133,10 +134,10 @@ void mergeCandidate(MergeContext& ctx)
         forEachCandidateField(
             row,
             [&](const QString& name, const QString& twin) {
-                token = hashed(name);
+                token = hashedColumn(name);
                 if (ctx.keepAddresseeTokens && jetonDestinataire(token))
                     token.clear();  // the recipient's, filled for each one
-                tokenCV = twin.isEmpty() ? QString() : hashed(twin);
+                tokenCV = twin.isEmpty() ? QString() : hashedColumn(twin);
                 return (!token.isEmpty() && t.contains(token)) || (!tokenCV.isEmpty() && t.contains(tokenCV));
             },
             [&](const QString&, const QString&, const QString& text) {

@@ -12,6 +12,7 @@ namespace orv {
 using merge::columnText;
 using merge::forEachColumn;
 using merge::hashed;
+using merge::hashedColumn;
 
 QString contactCivility(const QVariant& remarques, const QString& prenom, QString* remarquesSeules)
 {
@@ -38,7 +39,7 @@ namespace {
 void contactColumns(MergeContext& ctx, const Recordset& rs, bool nomEnCassePropre)
 {
     forEachColumn(rs, [&](const QString& name, const QVariant& v) {
-        const QString token = hashed(name);
+        const QString& token = hashedColumn(name);
         if (!ctx.texte.contains(token))
             return;
         QString text = storedValueText(v);
@@ -154,7 +155,7 @@ void mergeCompany(MergeContext& ctx)
     if (!rs.isOpen() || rs.Eof())
         return;
     forEachColumn(rs, [&](const QString& name, const QVariant& v) {
-        t.replaceWith(hashed(name), [&] {
+        t.replaceWith(hashedColumn(name), [&] {
             QString text = storedValueText(v);
             const QString lower = name.toLower();
             if (lower == QLatin1String("adresse1") || lower == QLatin1String("adresse2"))

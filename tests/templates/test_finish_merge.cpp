@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QSet>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace orv;
 
@@ -83,6 +84,42 @@ TEST(MergeText, ReplacesTokensAtTheirSignsInAnyOrExactCase)
 
 // Names and addresses as a letter prints them: a capital after a hyphen and after the
 // apostrophe of an elided one-letter word, the particles small after a space.
+// Replacing at the signs, in place or not, gives what a plain search and replace gives, and
+// the text's own tests answer as a plain search does, after any sequence of replacements:
+// tokens side by side, sharing a sign, at both ends, values with and without signs.
+TEST(MergeText, AnySequenceOfReplacementsAsAPlainSearchGives)
+{
+    std::mt19937 hasard(20260319);
+    const QStringList morceaux = {QStringLiteral("#"), QStringLiteral("nom"), QStringLiteral("NOM"), QStringLiteral("#nom#"),
+                                  QStringLiteral("#Prénom#"), QStringLiteral("é"), QStringLiteral(" "), QStringLiteral("CV#"),
+                                  QStringLiteral("##"), QStringLiteral("x")};
+    const QStringList jetons = {QStringLiteral("#nom#"), QStringLiteral("#prénom#"), QStringLiteral("#x#"), QStringLiteral("#"),
+                                QStringLiteral("#nomcv#"), QStringLiteral("#NOM#")};
+    const QStringList valeurs = {QString(), QStringLiteral("Durand"), QStringLiteral("a#b"), QStringLiteral("#nom#"),
+                                 QStringLiteral("é"), QStringLiteral("##")};
+    for (int essai = 0; essai < 3000; ++essai) {
+        QString attendu;
+        for (int i = int(hasard() % 12); i > 0; --i)
+            attendu += morceaux[int(hasard() % morceaux.size())];
+        MergeText t(attendu);
+        for (int r = int(hasard() % 5) + 1; r > 0; --r) {
+            const QString& jeton = jetons[int(hasard() % jetons.size())];
+            const QString& valeur = valeurs[int(hasard() % valeurs.size())];
+            const bool exact = hasard() % 3 == 0;
+            const QString avant = attendu;
+            const int n = exact ? t.replaceExact(jeton, valeur) : t.replace(jeton, valeur);
+            attendu.replace(jeton, valeur, exact ? Qt::CaseSensitive : Qt::CaseInsensitive);
+            ASSERT_EQ(t.text(), attendu) << avant.toStdString() << " | " << jeton.toStdString() << " -> "
+                                         << valeur.toStdString();
+            EXPECT_EQ(n > 0, avant.contains(jeton, exact ? Qt::CaseSensitive : Qt::CaseInsensitive));
+            for (const QString& j : jetons)
+                ASSERT_EQ(t.contains(j), attendu.contains(j, Qt::CaseInsensitive)) << attendu.toStdString() << " " << j.toStdString();
+            for (const QString& partie : {QStringLiteral("CV#"), QStringLiteral("#nom#"), QStringLiteral("m#N"), QStringLiteral("é")})
+                ASSERT_EQ(t.containsExact(partie), attendu.contains(partie)) << attendu.toStdString() << " " << partie.toStdString();
+        }
+    }
+}
+
 TEST(MergeValues, NamesAndAddressesInProperCase)
 {
     const std::pair<const char16_t*, const char16_t*> cas[] = {
