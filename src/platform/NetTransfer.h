@@ -55,10 +55,9 @@ public:
     NetResult perform();
 
     // Gives up the transfer under way, from any thread, within a fraction of a second: its
-    // connections are shut down and it ends with CURLE_ABORTED_BY_CALLBACK. The request stays
-    // until clearAbort(), so a transfer started afterwards ends at once too.
+    // connections are shut down and it ends with CURLE_ABORTED_BY_CALLBACK. The request stays,
+    // so a transfer started afterwards on the session ends at once too.
     void requestAbort();
-    void clearAbort() { abort_ = false; }
     bool abortRequested() const { return abort_; }
 
     // The session log: libcurl's trace ("* " info, "> " client, "< " server), with every
