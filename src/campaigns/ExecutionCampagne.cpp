@@ -138,14 +138,21 @@ QString messageFinRun(const ResultatRun& r)
         if (!r.echecs && !r.nonConfirmes && !r.nonIdentifies)
             return MessageEnvoiTermine + QStringLiteral(" : ") + bilan(r) + laisses;
         QString m = QStringLiteral("Envoi fait jusqu'au dernier destinataire, avec des incidents : ") + bilan(r);
-        if (r.nonConfirmes)
-            m += QStringLiteral("\nUn envoi non confirmé a été coupé après le départ du message : le destinataire l'a "
+        if (r.nonConfirmes == 1)
+            m += QStringLiteral("\nL'envoi non confirmé a été coupé après le départ du message : le destinataire l'a "
                                 "peut-être reçu. Vous pourrez choisir de le renvoyer au prochain démarrage.");
+        else if (r.nonConfirmes > 1)
+            m += QStringLiteral("\nLes envois non confirmés ont été coupés après le départ du message : leurs "
+                                "destinataires l'ont peut-être reçu. Vous pourrez choisir de les renvoyer au prochain "
+                                "démarrage.");
         if (r.echecs)
             m += QStringLiteral("\nLes envois en échec seront proposés de nouveau à la prochaine ouverture de la campagne.");
-        if (r.nonIdentifies)
-            m += QStringLiteral("\nUn destinataire non identifié n'a reçu aucun message : aucun contact ne porte plus son "
+        if (r.nonIdentifies == 1)
+            m += QStringLiteral("\nLe destinataire non identifié n'a reçu aucun message : aucun contact ne porte plus son "
                                 "adresse.");
+        else if (r.nonIdentifies > 1)
+            m += QStringLiteral("\nLes destinataires non identifiés n'ont reçu aucun message : aucun contact ne porte plus "
+                                "leur adresse.");
         return m + laisses;
     }
     case FinRun::ServeurMuet:

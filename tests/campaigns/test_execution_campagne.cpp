@@ -185,7 +185,7 @@ TEST_P(RunBase, EmailRunMergesSendsAndMarks)
     EXPECT_EQ(r.fin, FinRun::Terminee);
     EXPECT_EQ(r.message, QStringLiteral("Envoi fait jusqu'au dernier destinataire, avec des incidents : 1 message envoyé, "
                                         "1 envoi en échec, 1 destinataire non identifié.\nLes envois en échec seront "
-                                        "proposés de nouveau à la prochaine ouverture de la campagne.\nUn destinataire "
+                                        "proposés de nouveau à la prochaine ouverture de la campagne.\nLe destinataire "
                                         "non identifié n'a reçu aucun message : aucun contact ne porte plus son adresse."));
     EXPECT_EQ(adresses().size(), 4) << "Cid refused and Eve; Dan never; nobody twice";
     EXPECT_EQ(adresses().count(QStringLiteral("anne@acme.fr")), 1);
