@@ -575,7 +575,7 @@ TEST_P(Courriers, AnEmailCampaignReachesEachContactOnceUnderTheirName)
     EXPECT_EQ(test::messagesRecus(anne), 1);
     EXPECT_EQ(test::messagesRecus(bob), 1);
     // The end is told, in a box and in the footer, which no longer says "en cours".
-    EXPECT_TRUE(attendre([&] { return messages.contains(campagnes::MessageEnvoiTermine); }))
+    EXPECT_TRUE(attendre([&] { return messages.contains(campagnes::MessageEnvoiTermine + QStringLiteral(" : 2 messages envoyés.")); }))
         << messages.join(QStringLiteral(" | ")).toStdString();
     auto* pied = enfant<QLineEdit>(principale()->basDePage(), QStringLiteral("InfoSysteme"));
     ASSERT_TRUE(pied);
@@ -637,9 +637,9 @@ TEST_P(Courriers, ALetterToAContactFromTheBusinessCard)
 }
 
 // Names and addresses as a merged letter writes them, in an HTML letter and in a word-processing
-// one alike: the surname and the address lines in proper case word by word, a word being what
-// blanks and line breaks separate, so a hyphen or an apostrophe inside a word starts no capital
-// ("Lemaître-dupré", "12 Rue De L'église"); the first name as stored.
+// one alike: the surname and the address lines in proper case, a capital after a blank, a
+// hyphen or an elided article's apostrophe, the particles small ("Lemaître-Dupré",
+// "12 Rue de l'Église"); the first name as stored.
 TEST_P(Courriers, AMergedLetterWritesNamesAndAddressesWordByWord)
 {
     demarrer();
@@ -665,14 +665,14 @@ TEST_P(Courriers, AMergedLetterWritesNamesAndAddressesWordByWord)
     ASSERT_TRUE(attendre([&] { return w->gestion().htmlFusionne().contains(QStringLiteral("Aïssa")); }))
         << w->gestion().htmlFusionne().toStdString();
     EXPECT_TRUE(w->gestion().htmlFusionne().contains(
-        QStringLiteral("Aïssa Lemaître-dupré<br>12 Rue De L'église<br>Avenue Jean-jaurès<br>69002 Lyon")))
+        QStringLiteral("Aïssa Lemaître-Dupré<br>12 Rue de l'Église<br>Avenue Jean-Jaurès<br>69002 Lyon")))
         << w->gestion().htmlFusionne().toStdString();
 
     cliquerItem(w->ListeModelesGen, QStringLiteral("Lettre traitement de texte"));
     ASSERT_TRUE(attendre([&] { return w->gestion().tx().text().contains(QStringLiteral("Aïssa")); }))
         << w->gestion().tx().text().toStdString();
     EXPECT_TRUE(w->gestion().tx().text().contains(
-        QStringLiteral("Adresse : Aïssa / Lemaître-dupré / 12 Rue De L'église / Avenue Jean-jaurès / ")))
+        QStringLiteral("Adresse : Aïssa / Lemaître-Dupré / 12 Rue de l'Église / Avenue Jean-Jaurès / ")))
         << w->gestion().tx().text().toStdString();
 }
 
