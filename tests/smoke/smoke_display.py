@@ -352,9 +352,9 @@ class Smoke:
         if "Intégration terminée" not in boites:
             raise Echec("no end of the intake; boxes: %s" % boites)
         n = compter(base, "select count(*) from CV")
-        ligne = ligne_cv(base, "DUPLESSIS")
+        ligne = ligne_cv(base, "DU PLESSIS")
         if n != avant + 1 or not ligne:
-            raise Echec("the base holds %d candidates (was %d), DUPLESSIS: %s" % (n, avant, ligne))
+            raise Echec("the base holds %d candidates (was %d), DU PLESSIS: %s" % (n, avant, ligne))
         # The candidate screen then lists the CVs this user integrated today, the new one among them.
         jour = compter(base, "select count(*) from CV where Utilisateur = ? and DateIntegration >= ?",
                        (pwd.getpwuid(os.getuid()).pw_name, datetime.date.today().isoformat()))
