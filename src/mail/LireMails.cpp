@@ -203,18 +203,17 @@ bool ouvrirParTunnel(platform::Pop3Session& session, const QString& hote, const 
 // The place in the mailbox of the last message already read: by the keys stored in the base
 // (cut to 50 characters, so compared in that form), else by the file of the identifiers seen,
 // which `avecCache` tells is in use.
-int derniereConnue(Database& base, const QStringList& ids, const QString& user, const QString& cache, bool& avecCache)
+int derniereConnue(Database& base, const QStringList& ids, const QString& cache, bool& avecCache)
 {
-    ProgramState& st = state();
     int derniere = -1;
     {
         QSet<QString> connus;
         if (!base.isNull() && base.open()) {
+            const mail::AdressesReception a = mail::adressesReception();
             Recordset rs = base.openRecordset(
                 QStringLiteral("Select IP from Messages where EmailDestinataire = ? or EmailDestinataire = ? or "
                                "EmailDestinataire = ? order by DateHeure desc"),
-                {user, st.setting(keys::MonEmail), st.setting(keys::EmailSociete)},
-                ReadOnly | ForwardOnly);
+                {a.login, a.monEmail, a.emailSociete}, ReadOnly | ForwardOnly);
             for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
                 connus.insert(rs.text(0));
         }
@@ -386,7 +385,7 @@ bool LireMails()
 
     const QString cache = fichierCacheUidl(cle);
     bool avecCache = false;
-    const int derniere = derniereConnue(base, ids, s.user, cache, avecCache);
+    const int derniere = derniereConnue(base, ids, cache, avecCache);
     const PlanReleve plan = planifierReleve(derniere, n);
     if (plan.issue == PlanReleve::PasDeNouveauMail) {
         pied(QStringLiteral("Pas de nouveau mail") + kCrLf);

@@ -678,4 +678,14 @@ void AfficherParam(int page)
     montrerDevant(f);
 }
 
+void AfficherParam(int page, const QString& champ)
+{
+    AfficherParam(page);
+    FormParametres* f = formParametres();
+    if (!f || champ.isEmpty() || f->edition().page() != page)
+        return;
+    if (QWidget* c = f->controle(champ); c && c->isVisibleTo(f))
+        c->setFocus(Qt::OtherFocusReason);
+}
+
 }
