@@ -20,6 +20,7 @@
 #include "shared/ui/FramedPanels.h"
 #include "shell/ui/Navigation.h"
 #include "users/Rights.h"
+#include "users/Users.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -171,15 +172,18 @@ void FormNewCal::construire()
     utilisateurs_->setObjectName(QStringLiteral("ListeUtilisateurs"));
     utilisateurs_->setGeometry(6, twipsToPixels(330), cadreUtilisateurs_->width() - 12,
                                cadreUtilisateurs_->height() - twipsToPixels(370));
-    const QStringList noms = utilisateursCalendrier();
-    for (const QString& n : noms) {
-        auto* it = new QListWidgetItem(n, utilisateurs_);
-        const int icone = iconeUtilisateur(n);
-        it->setData(Qt::UserRole, icone);
-        it->setIcon(style()->standardIcon(icone == 3 ? QStyle::SP_ComputerIcon : QStyle::SP_DirHomeIcon));
-        if (n.compare(state().Utilisateur, Qt::CaseInsensitive) == 0)
-            utilisateurs_->setCurrentItem(it);
-    }
+    remplirUtilisateurs();
+    // A user renamed meanwhile: the list offers the new name, and a calendar shown under
+    // the old one shows it under the new one.
+    connect(&AnnoncesUtilisateurs::instance(), &AnnoncesUtilisateurs::utilisateurRenomme, this,
+            [this](const QString& ancien, const QString& nouveau) {
+                const bool affiche = cal_.UtilisateurAffiche == ancien;
+                if (affiche)
+                    cal_.choisirUtilisateur(nouveau);
+                remplirUtilisateurs();
+                if (affiche)
+                    dessiner();
+            });
     utilisateurs_->setEnabled(ADroit(12));
     connect(utilisateurs_, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
         if (!ADroit(12))
@@ -419,6 +423,19 @@ CadreEvt* FormNewCal::cadre(int index) const
 }
 
 QLabel* FormNewCal::tuile(int mode) const { return titresTuiles_[size_t(qBound(0, mode, 2))]; }
+
+void FormNewCal::remplirUtilisateurs()
+{
+    utilisateurs_->clear();
+    for (const QString& n : utilisateursCalendrier()) {
+        auto* it = new QListWidgetItem(n, utilisateurs_);
+        const int icone = iconeUtilisateur(n);
+        it->setData(Qt::UserRole, icone);
+        it->setIcon(style()->standardIcon(icone == 3 ? QStyle::SP_ComputerIcon : QStyle::SP_DirHomeIcon));
+        if (n.compare(cal_.UtilisateurAffiche, Qt::CaseInsensitive) == 0)
+            utilisateurs_->setCurrentItem(it);
+    }
+}
 
 void FormNewCal::dessinerEntetes()
 {

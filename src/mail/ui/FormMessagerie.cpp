@@ -53,6 +53,7 @@
 #include "shell/ui/Navigation.h"
 #include "shell/ui/Principale.h"
 #include "users/Rights.h"
+#include "users/Users.h"
 
 namespace orv {
 
@@ -146,6 +147,14 @@ FormMessagerie::FormMessagerie(QWidget* parent) : QWidget(parent, Qt::Window)
          std::min(ecran.top() + (ecran.height() - height()) / 2, ecran.top() + px(500)));
 
     connect(&timer1_, &QTimer::timeout, this, &FormMessagerie::suivreTraitement);
+    // A user renamed while the window is open: her entry of the users list bears the new
+    // name, ticked as it was, so the next list shows her exchanges under it.
+    connect(&AnnoncesUtilisateurs::instance(), &AnnoncesUtilisateurs::utilisateurRenomme, this,
+            [this](const QString& ancien, const QString& nouveau) {
+                for (int i = 0; i < utilisateurs_->count(); ++i)
+                    if (utilisateurs_->item(i)->text() == ancien)
+                        utilisateurs_->item(i)->setText(nouveau);
+            });
     LoadMailsNoSuivi();
 }
 
