@@ -232,6 +232,11 @@ void integration(bool ado)
                     continue;
                 }
                 const QString s = traiterPiece(base, m, chemin, p.second, classification, texteLog, true);
+                // The copy served the analysis alone: what is kept of the CV is the
+                // candidate's now, and a copy left behind would hold a CV in the
+                // temporary folder for good.
+                if (!QFile::remove(chemin))
+                    JournaliserErreur(label, 0, chemin);
                 if (refus = ecritureRefusee(); refus)
                     break;
                 lignes += ligneCandidatureTraitee(s, p.second);
