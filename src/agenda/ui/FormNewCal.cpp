@@ -56,12 +56,12 @@ QPixmap imageGrillePlanning()
     QImage img(769, 537, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter g(&img);
-    for (int k = 0; k < 29; ++k)
+    for (int k = 0; k < kJoursGrillePlanning; ++k)
         if (k % 7 == 0 || k % 7 == 6)
             g.fillRect(157 + 21 * k, 21, 21, 516, QColor(0xF3, 0xF1, 0xEA));
     g.fillRect(0, 0, 769, 21, QColor(0xE8, 0xE8, 0xF0));
     g.setPen(QColor(0xD0, 0xD0, 0xDA));
-    for (int k = 0; k < 30; ++k)
+    for (int k = 0; k <= kJoursGrillePlanning; ++k)
         g.drawLine(157 + 21 * k, 0, 157 + 21 * k, 536);
     for (int y = 21; y < 537; y += 15)
         g.drawLine(0, y, 768, y);
@@ -481,14 +481,13 @@ void FormNewCal::dessinerEntetes()
             }
         }
         listePlanning_->verticalScrollBar()->setValue(cal_.hautListePlanning);
-        // Numbers for the columns the grid draws and that lie left of the day area's limit.
-        const int finGrille = qMin(imagePlanning_->x() + imagePlanning_->width(),
-                                   twipsToPixels(cal_.geo.gaucheImage2()) - framePlanning_->x());
+        // Numbers for the days the grid shows, as its caption names them.
+        const int jours = cal_.joursPlanning();
         for (int k = 0; k < kJoursBandePlanning; ++k) {
             QLabel* l = numJours_[size_t(k)];
             const QString jour = cal_.numJours.mid(3 * k, 3).trimmed();
             l->setText(jour);
-            l->setVisible(!jour.isEmpty() && l->geometry().right() < finGrille);
+            l->setVisible(!jour.isEmpty() && k < jours);
         }
         placer(imageJour_, QRect(cal_.gaucheImageJour, 0, 300, 14280));
         imageJour_->lower();
