@@ -263,6 +263,36 @@ TEST_P(Parametres, CalendarFileNamedOnTheCalendarsPage)
     EXPECT_EQ(apres.texte(QStringLiteral("AgendaIcs")), fichier);
 }
 
+// The workstation's contacts folder is picked on the calendars page beside the calendar file,
+// saved in the user's row and read back at the next start, where the reading of the mail
+// client's messages and the import of its contacts find it; a cancelled pick keeps it.
+TEST_P(Parametres, ContactsFolderPickedOnTheCalendarsPage)
+{
+    const QString dossier = QDir(folder).filePath(QStringLiteral("contacts de Claire"));
+    ASSERT_TRUE(QDir().mkpath(dossier));
+    EditionParametres e;
+    e.ChargerDepuisPrincipale();
+    EXPECT_EQ(e.controle(QStringLiteral("ContactsVcf")).page, 13);
+    EXPECT_EQ(e.controle(QStringLiteral("ChoisirContactsVcf")).page, 13);
+    QString propose = dossier;
+    e.choisirDossierVcf = [&] { return propose; };
+    e.cliquer(QStringLiteral("ChoisirContactsVcf"));
+    EXPECT_EQ(e.texte(QStringLiteral("ContactsVcf")), dossier);
+    propose.clear();
+    e.cliquer(QStringLiteral("ChoisirContactsVcf"));
+    EXPECT_EQ(e.texte(QStringLiteral("ContactsVcf")), dossier);
+    MessageRecorder rec(ReponseOui);
+    ASSERT_EQ(e.enregistrer(), FinEnregistrement::Effectue);
+    EXPECT_TRUE(ligne(QStringLiteral("claire")).contains(QStringLiteral("ContactsVcf=") + dossier + QStringLiteral("\r\n")));
+    EXPECT_FALSE(ligne(QStringLiteral("Systeme")).contains(QStringLiteral("ContactsVcf")));
+
+    demarrer();
+    EXPECT_EQ(state().setting(QLatin1String(platform::kReglageContactsVcf)), dossier);
+    EditionParametres apres;
+    apres.ChargerDepuisPrincipale();
+    EXPECT_EQ(apres.texte(QStringLiteral("ContactsVcf")), dossier);
+}
+
 // The candidate labels take a text of four parts and keep theirs otherwise; the groups text
 // keeps 13 items even with only three named groups.
 TEST_P(Parametres, CustomLabelsAndGroups)
