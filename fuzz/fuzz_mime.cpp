@@ -17,7 +17,11 @@ ORV_FUZZ_TARGET(mime)
     m.fromName();
     for (int i = 0; i < m.toCount() && i < 16; ++i)
         m.toAddress(i);
+    m.header(QStringLiteral("Message-ID"));
+    m.fromCombined();
+    m.toCombined(0);
     m.html();
+    m.plainText();
     m.bodyText();
     const int n = m.attachmentCount();
     for (int i = 0; i < n && i < 16; ++i) {

@@ -61,6 +61,12 @@ Database connexionIntake()
 
 const QString kDebugEmail = QStringLiteral("IntegrationCV-Email");
 
+std::function<void()>& avantMarquage()
+{
+    static std::function<void()> f;
+    return f;
+}
+
 bool estPieceCV(const QString& nom)
 {
     for (const char* ext : {".doc", ".pdf", ".rtf", ".docx", ".odt"})
@@ -76,9 +82,17 @@ struct MessageCand {
     QDateTime dateHeure;
 };
 
-// One attachment read and integrated; returns the status.
-QString traiterPiece(Database& base, const MessageCand& m, const QString& chemin, const QString& nom,
-                     const QString& classification, const QString& texteLog, bool ado)
+// What an analysed attachment leaves to write with the mail's mark: its reception event and,
+// for a new candidate, its classification.
+struct EcrituresPiece {
+    bool evenement = false;
+    qint64 numSoc = 0;
+    bool classer = false;
+    qint64 numCV = 0;
+};
+
+// One attachment read and integrated; returns the status and what it leaves to write.
+QString traiterPiece(const QString& chemin, const QString& nom, EcrituresPiece& ecritures)
 {
     AssistImport& a = assistImport();
     a.ModifNomFic(chemin);
@@ -99,31 +113,60 @@ QString traiterPiece(Database& base, const MessageCand& m, const QString& chemin
         EcrireFichier(fichierSuiviProcessus(),
                       longTimeText(Clock::time()) + QStringLiteral(" : TRT CV ") + chemin + QLatin1Char(' ') + s, 1);
     if (statut::avecEvenement(s)) {
-        const qint64 numSoc = state().fieldText(fields::Principale::NumSoc).toLongLong();
-        const QString utilisateur = ado ? QStringLiteral("Systeme") : state().Utilisateur;
-        if (!base.execute(QStringLiteral("Insert into Evenements(NumSoc,DateEvenement,DateCreationEvt,Utilisateur,Detail) "
-                                         "values (?, ?, Now(), ?, ?)"),
-                          {numSoc, m.dateHeure, utilisateur,
-                           QStringLiteral("Réception Email : ") + QStringLiteral("\r\n") + texteLog}))
-            JournaliserErreur(ado ? QStringLiteral("IntegrationCVparEmailAdo")
-                                  : (base.isMySql() ? QStringLiteral("IntegrationCVparEmail-InsEvt")
-                                                    : QStringLiteral("IntegrationCVparEmail-InsertEvt")),
-                              base.lastError().number, base.lastError().description);
+        ecritures.evenement = true;
+        ecritures.numSoc = state().fieldText(fields::Principale::NumSoc).toLongLong();
         // The candidate list is built from a cache: a new or changed candidate must show.
         if (s == statut::Cree || s.startsWith(QStringLiteral("Mis à jour")))
             ViderCacheCV();
     }
     if (s == statut::Cree) {
-        const qint64 numCV = state().fieldText(fields::Principale::NumCV).toLongLong();
-        if (!base.execute(QStringLiteral("Update CV set StatutCV = ? where Num = ?"),
-                          {TypeCandidature(classification), numCV}))
+        ecritures.classer = true;
+        ecritures.numCV = state().fieldText(fields::Principale::NumCV).toLongLong();
+    }
+    JournaliserDebug(kDebugEmail, QStringLiteral("Traitement-Fichier"), QStringLiteral("Fin"));
+    return s;
+}
+
+// The mail's reception events, its new candidates' classification and its mark, in one
+// transaction: a copy stopped before its commit leaves the mail in the queue with none of
+// them, and the next run, finding the candidates already there, writes each event once. A
+// failing event or classification does not keep the mail from being marked. False when the
+// mail stays in the queue.
+bool marquerMessage(Database& base, const MessageCand& m, const QList<EcrituresPiece>& ecritures,
+                    const QString& classification, const QString& texteLog, const QString& lignes, bool ado)
+{
+    const QString labelMarque = ado ? QStringLiteral("IntegrationCVparEmailAdo") : QStringLiteral("IntegrationCVparEmail-UpdMessage");
+    if (!base.beginTransaction()) {
+        JournaliserErreur(labelMarque, base.lastError().number, base.lastError().description);
+        return false;
+    }
+    const QString utilisateur = ado ? QStringLiteral("Systeme") : state().Utilisateur;
+    for (const EcrituresPiece& e : ecritures) {
+        if (e.evenement
+            && !base.execute(QStringLiteral("Insert into Evenements(NumSoc,DateEvenement,DateCreationEvt,Utilisateur,Detail) "
+                                            "values (?, ?, Now(), ?, ?)"),
+                             {e.numSoc, m.dateHeure, utilisateur,
+                              QStringLiteral("Réception Email : ") + QStringLiteral("\r\n") + texteLog}))
+            JournaliserErreur(ado ? QStringLiteral("IntegrationCVparEmailAdo")
+                                  : (base.isMySql() ? QStringLiteral("IntegrationCVparEmail-InsEvt")
+                                                    : QStringLiteral("IntegrationCVparEmail-InsertEvt")),
+                              base.lastError().number, base.lastError().description);
+        if (e.classer
+            && !base.execute(QStringLiteral("Update CV set StatutCV = ? where Num = ?"),
+                             {TypeCandidature(classification), e.numCV}))
             JournaliserErreur(ado ? QStringLiteral("IntegrationCVparEmailAdo")
                                   : (base.isMySql() ? QStringLiteral("IntegrationCVparEmail-UpStatutCV")
                                                     : QStringLiteral("IntegrationCVparEmail-UpdateStatutCV")),
                               base.lastError().number, base.lastError().description);
     }
-    JournaliserDebug(kDebugEmail, QStringLiteral("Traitement-Fichier"), QStringLiteral("Fin"));
-    return s;
+    JournaliserDebug(kDebugEmail, QStringLiteral("MAJ-Message"), QString::number(m.num));
+    if (!base.execute(QStringLiteral("Update Messages set Type = '', Contenu = ? where Num = ?"), {m.contenu + lignes, m.num})
+        || !base.commit()) {
+        JournaliserErreur(labelMarque, base.lastError().number, base.lastError().description);
+        base.rollback();
+        return false;
+    }
+    return true;
 }
 
 void integration(bool ado)
@@ -164,6 +207,7 @@ void integration(bool ado)
         QString texteLog = m.contenu;
         texteLog.replace(QLatin1Char('\''), QLatin1Char(' '));
         QString lignes;
+        QList<EcrituresPiece> ecritures;
         const bool dejaTraite = texteLog.contains(QStringLiteral("CANDIDATURE TRAITEE"));
         if (!ado) {
             const QString eml = QDir(state().Chemin).filePath(QStringLiteral("PJ/Emails/EMail%1.eml").arg(m.num));
@@ -197,12 +241,14 @@ void integration(bool ado)
                             break;
                         continue;
                     }
-                    const QString s = traiterPiece(base, m, chemin, nom, classification, texteLog, false);
+                    EcrituresPiece e;
+                    const QString s = traiterPiece(chemin, nom, e);
                     if (!QFile::remove(chemin))
                         JournaliserErreur(QStringLiteral("IntegrationCVparEmail"), 0, chemin);
                     if (refus = ecritureRefusee(); refus)
                         break;
                     lignes += ligneCandidatureTraitee(s, nom);
+                    ecritures << e;
                     processPendingEvents();
                 }
                 JournaliserDebug(kDebugEmail, QStringLiteral("TraitementPJ"), QStringLiteral("Fin"));
@@ -231,7 +277,8 @@ void integration(bool ado)
                         break;
                     continue;
                 }
-                const QString s = traiterPiece(base, m, chemin, p.second, classification, texteLog, true);
+                EcrituresPiece e;
+                const QString s = traiterPiece(chemin, p.second, e);
                 // The copy served the analysis alone: what is kept of the CV is the
                 // candidate's now, and a copy left behind would hold a CV in the
                 // temporary folder for good.
@@ -240,6 +287,7 @@ void integration(bool ado)
                 if (refus = ecritureRefusee(); refus)
                     break;
                 lignes += ligneCandidatureTraitee(s, p.second);
+                ecritures << e;
                 processPendingEvents();
             }
         }
@@ -251,12 +299,9 @@ void integration(bool ado)
                                                    "intégrées quand de la place aura été libérée."));
             break;
         }
-        JournaliserDebug(kDebugEmail, QStringLiteral("MAJ-Message"), QString::number(m.num));
-        if (!base.execute(QStringLiteral("Update Messages set Type = '', Contenu = ? where Num = ?"),
-                          {m.contenu + lignes, m.num}))
-            JournaliserErreur(ado ? QStringLiteral("IntegrationCVparEmailAdo") : QStringLiteral("IntegrationCVparEmail-UpdMessage"),
-                              base.lastError().number, base.lastError().description);
-        else
+        if (avantMarquage())
+            avantMarquage()();
+        if (marquerMessage(base, m, ecritures, classification, texteLog, lignes, ado))
             indexerMessage(base, m.num);  // the added lines are searched too
     }
     if (!ado && !refus)
@@ -305,6 +350,8 @@ QString ligneCandidatureTraitee(const QString& statut, const QString& nomFichier
          + FiltrerCaracteres(nomFichier).trimmed() + QStringLiteral(" (") + state().Utilisateur
          + QStringLiteral(")\r\n");
 }
+
+void setAvantMarquage(std::function<void()> f) { avantMarquage() = std::move(f); }
 
 void IntegrationCVparEmail() { integration(false); }
 void IntegrationCVparEmailAdo() { integration(true); }

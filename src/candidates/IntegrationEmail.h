@@ -10,6 +10,9 @@
 // (IntegrationCVparEmailAdo: the `PjMails` rows when files live in the MySQL base), has each
 // integrated by AnalyseCV, writes the reception event, classifies a new candidate, appends one
 // "CANDIDATURE TRAITEE -  " line per attachment to the message and takes it out of the queue.
+// The events, the classification and the mark of one message are written in one transaction
+// once its attachments are analysed, so a copy stopped in between leaves the message queued
+// with none of them, and the next run writes each event once.
 // No window, no question; errors go to the logs.
 namespace orv {
 
@@ -25,6 +28,9 @@ QString ligneCandidatureTraitee(const QString& statut, const QString& nomFichier
 
 void IntegrationCVparEmail();
 void IntegrationCVparEmailAdo();
+// Called once a message's attachments are analysed, before its reception events and its mark
+// are written (tests end the process there).
+void setAvantMarquage(std::function<void()> f);
 
 // Integrates the CV files waiting in PJ/CVaIntegrer and removes them (".old" appended to
 // a file that cannot be removed; such a file is never analysed again). Each file is taken

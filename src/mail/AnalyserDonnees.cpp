@@ -14,6 +14,7 @@
 #include "mail/MailBase.h"
 #include "mail/MailFields.h"
 #include "platform/MimeMessage.h"
+#include "shared/Files.h"
 #include "shared/Helpers.h"
 #include "shared/HtmlText.h"
 #include "shared/Logs.h"
@@ -68,6 +69,41 @@ bool stockerPjMail(Database& base, qint64 numMsg, const QString& nomDocument, co
     rs.Close();
     return base.execute(QStringLiteral("Insert into PjMails (NumMsg, NomDocument, Contenu) values (?, ?, ?)"),
                         {numMsg, nom, contenu});
+}
+
+
+// A statement the base refuses for this message's own values (too long, of the wrong kind,
+// too big for one exchange with the server, a key it already holds): the message's fault, not
+// the base's, and the same at every try.
+bool refusPourLeMessage(const DbError& e)
+{
+    if (e.number == DbErr::FieldTooSmall || e.number == DbErr::TypeMismatch || e.number == DbErr::DuplicateKey)
+        return true;
+    // MySQL: packet too big (1153), row too large (1118), value out of range (1264), a null
+    // where none may be (1048); SQLite: a text or blob too big (18).
+    static const QStringList codes{QStringLiteral("1153"), QStringLiteral("1118"), QStringLiteral("1264"),
+                                   QStringLiteral("1048"), QStringLiteral("18")};
+    return codes.contains(e.nativeCode);
+}
+
+// The end of a storing the base did not take: the message's own refusal, or the base's failure.
+ResultatStockage echecStockage(qint64 num, const DbError& e)
+{
+    if (refusPourLeMessage(e))
+        return {num, IssueStockage::Refuse, QStringLiteral("la base de données le refuse : ") + e.description};
+    return {num, IssueStockage::EchecBase, e.description};
+}
+
+std::function<bool(Database&)>& commitMessageRecu()
+{
+    static std::function<bool(Database&)> f;
+    return f;
+}
+
+// The mark of a stored message whose commit is in doubt: beside its .eml file, hidden.
+QString marqueDoute(qint64 num)
+{
+    return QDir(mail::dossierEmails()).filePath(QStringLiteral(".doute-EMail%1.eml").arg(num));
 }
 
 }
@@ -358,24 +394,30 @@ bool garderMessageBrut(Database& base, platform::MimeMessage& m, qint64 num, con
 
 }
 
-qint64 AnalyserDonnees(platform::MimeMessage& m, const QString& origine)
+ResultatStockage stockerMessage(platform::MimeMessage& m, const QString& origine)
 {
-    qint64 num = 0;
+    ResultatStockage r;
+    qint64& num = r.num;
+    auto fin = [&](IssueStockage issue, const QString& raison = QString()) {
+        r.issue = issue;
+        r.raison = raison;
+        debugAnalyse(QStringLiteral("fin"), QStringLiteral("end"));
+        return r;
+    };
     try {
         MessageAnalyse a = analyserMessage(m, origine);
         mail::suiviHeure(QStringLiteral(" : RETR Email ") + a.dateTexte + QLatin1Char(' ')
                          + a.nomExpediteur + QStringLiteral(" : ") + a.sujet);
         a.sujet.replace(QLatin1Char('"'), QLatin1Char('\''));
         a.nomExpediteur.replace(QLatin1Char('"'), QLatin1Char('\''));
-        if (a.vide) {
-            debugAnalyse(QStringLiteral("fin"), QStringLiteral("end"));
-            return 0;
-        }
+        if (a.vide)
+            return fin(IssueStockage::Refuse, m.headerText().isEmpty() ? QStringLiteral("il n'a aucun en-tête")
+                                                                        : QStringLiteral("il n'a pas de date"));
 
         Database base = mail::baseCourrier();
         if (base.isNull() || !base.open()) {
             debugAnalyse(QStringLiteral("Erreur"), base.lastError().description);
-            return 0;
+            return fin(IssueStockage::EchecBase, base.lastError().description);
         }
         const bool mySql = mail::modeMySql(base);
         // MySQL mode: the connection's errors of the later steps, written to the error log when
@@ -401,15 +443,18 @@ qint64 AnalyserDonnees(platform::MimeMessage& m, const QString& origine)
         const QString expediteur50 = a.expediteur.left(50);
         const int egaux = doublonsMessage(base, a, mySql, origine, expediteur50);
         if (egaux < 0)
-            return 0;
+            return fin(IssueStockage::EchecBase, base.lastError().description);
         const bool dejaLa = egaux > 0;
         debugAnalyse(mySql ? QStringLiteral("ficRS.RecordCount") : QStringLiteral("Enreg.RecordCount"), QString::number(egaux));
         const bool estMail = EstEmail(a.expediteur);
         debugAnalyse(mySql ? QStringLiteral("EstMail") : QStringLiteral("est mail ?"), texteBool(estMail));
-        if (dejaLa || !estMail) {
-            debugAnalyse(QStringLiteral("fin"), QStringLiteral("end"));
-            return 0;
-        }
+        if (dejaLa)
+            return fin(IssueStockage::DejaLa);
+        if (!estMail)
+            return fin(IssueStockage::Refuse,
+                       a.expediteur.isEmpty()
+                           ? QStringLiteral("il n'a pas d'expéditeur")
+                           : QStringLiteral("l'expéditeur « %1 » n'est pas une adresse e-mail").arg(a.expediteur));
 
         QString contenu = a.corps;
         if (a.type == type_message::Spam || a.type == type_message::Lettre)
@@ -423,7 +468,7 @@ qint64 AnalyserDonnees(platform::MimeMessage& m, const QString& origine)
 
         if (!base.beginTransaction()) {
             noterErreur();
-            return 0;
+            return fin(IssueStockage::EchecBase, base.lastError().description);
         }
         const bool ok = base.execute(
             QStringLiteral("Insert into Messages (DateHeure, nomExpediteur, EmailExpediteur, "
@@ -440,28 +485,85 @@ qint64 AnalyserDonnees(platform::MimeMessage& m, const QString& origine)
             if (!mySql)
                 debugAnalyse(QStringLiteral("Erreur enregistrement"),
                              QStringLiteral("%1 %2").arg(base.lastError().number).arg(base.lastError().description));
+            const DbError e = base.lastError();
             base.rollback();
-            return 0;
+            num = 0;
+            const ResultatStockage echec = echecStockage(0, e);
+            return fin(echec.issue, echec.raison);
         }
         QString eml;
         const bool garde = garderMessageBrut(base, m, num, a, eml, noterErreur);
         // Without its raw message a row could never be shown nor walked: keep neither, the
         // next pick-up meets the message again.
-        if (!garde || !base.commit()) {
+        if (!garde) {
+            const DbError e = base.lastError();
+            base.rollback();
+            num = 0;
+            if (!eml.isEmpty()) {
+                QFile::remove(eml);
+                return fin(IssueStockage::EchecBase, QStringLiteral("le message n'a pas pu être écrit dans ")
+                                                         + QDir::toNativeSeparators(mail::dossierEmails()));
+            }
+            const ResultatStockage echec = echecStockage(0, e);
+            return fin(echec.issue, echec.raison);
+        }
+        if (!(commitMessageRecu() ? commitMessageRecu()(base) : base.commit())) {
             noterErreur();
+            const DbError e = base.lastError();
+            if (mySql && estPerteServeur(e)) {
+                // The commit may have reached the server before its link went: the row may be
+                // there with this number, and this file is then its only copy. Kept, and noted
+                // for the next pick-up to settle.
+                if (!eml.isEmpty())
+                    EcrireFichier(marqueDoute(num), m.uidl(), 0);
+                return fin(IssueStockage::Incertain, e.description);
+            }
             base.rollback();
             if (!eml.isEmpty())
                 QFile::remove(eml);
             num = 0;
+            return fin(IssueStockage::EchecBase, e.description);
         }
         // The search's word index; a failure leaves the message to the next search's catch-up.
-        if (num > 0)
-            indexerMessage(base, num);
+        indexerMessage(base, num);
+        return fin(IssueStockage::Stocke);
     } catch (...) {
+        // What broke on this message would break again on it: it is that message's.
         num = 0;
+        return fin(IssueStockage::Refuse, QStringLiteral("son analyse a échoué"));
     }
-    debugAnalyse(QStringLiteral("fin"), QStringLiteral("end"));
-    return num;
 }
+
+qint64 AnalyserDonnees(platform::MimeMessage& m, const QString& origine)
+{
+    const ResultatStockage r = stockerMessage(m, origine);
+    return r.issue == IssueStockage::Stocke ? r.num : 0;
+}
+
+void resoudreDoutesStockage(Database& base)
+{
+    QDir dossier(mail::dossierEmails());
+    const QStringList doutes = dossier.entryList({QStringLiteral(".doute-EMail*.eml")}, QDir::Files | QDir::Hidden);
+    if (doutes.isEmpty() || base.isNull() || !base.open())
+        return;
+    for (const QString& marque : doutes) {
+        bool lu = false;
+        const qint64 num = marque.mid(12, marque.size() - 12 - 4).toLongLong(&lu);
+        if (!lu || num <= 0) {
+            dossier.remove(marque);
+            continue;
+        }
+        const QVariant n = base.scalar(QStringLiteral("Select count(*) from Messages where Num = ?"), {num});
+        if (!n.isValid())
+            return;  // the base does not answer yet: the doubt waits
+        // No row: the commit never reached the server, and the message, unknown to the base,
+        // is fetched again; the file was a copy of nothing.
+        if (n.toLongLong() == 0)
+            QFile::remove(mail::cheminEml(num));
+        dossier.remove(marque);
+    }
+}
+
+void setReceivedMessageCommit(std::function<bool(Database&)> commit) { commitMessageRecu() = std::move(commit); }
 
 }

@@ -2,6 +2,7 @@
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 namespace orv::platform {
 class MimeMessage;
@@ -16,9 +17,15 @@ class MimeMessage;
 //
 // The row, its raw message and its `PjMails` rows are written in one transaction that is
 // committed only once the .eml file is in place, so a pick-up stopped half-way never leaves a
-// row without its message (the next pick-up meets the message again and stores it).
-// Every error is absorbed: the caller sees none.
+// row without its message (the next pick-up meets the message again and stores it). When a
+// server's link goes at the commit, the commit may still have reached it: the .eml file, maybe
+// the message's only copy, is kept and noted as in doubt, and the next pick-up settles it
+// (resoudreDoutesStockage: the row is there, the file stays; it is not, the file goes and the
+// message, unknown to the base, is fetched again).
+// Every error is absorbed: the caller sees none, and learns from stockerMessage how it ended.
 namespace orv {
+
+class Database;
 
 // What the analysis reads of one message (steps before the storing).
 struct MessageAnalyse {
@@ -52,7 +59,34 @@ QString cleMessageId(const QString& messageId);
 // Steps 1 to 4: identity, score, type.
 MessageAnalyse analyserMessage(const platform::MimeMessage& message, const QString& origine);
 
-// The whole analysis and storing. Returns the new row's Num, 0 when nothing was stored.
+// How the storing of one message ended.
+enum class IssueStockage {
+    Stocke,     // a new row, with its raw message
+    DejaLa,     // an equal row is stored: nothing written
+    Refuse,     // nothing the base can hold: no header, no date, a sender that is no address, or
+                // values the base refuses for this message alone (too long, too big), or an
+                // analysis that broke on it
+    EchecBase,  // the base or the disk did not take it, as it would take no other: nothing of it is kept
+    Incertain,  // the server's link went at the commit: the row may be stored, its file is kept
+};
+struct ResultatStockage {
+    qint64 num = 0;  // the new row, 0 when none is known
+    IssueStockage issue = IssueStockage::EchecBase;
+    QString raison;  // why, in French, for Refuse, EchecBase and Incertain
+};
+
+// The whole analysis and storing.
+ResultatStockage stockerMessage(platform::MimeMessage& message, const QString& origine);
+// The same, for the callers that only need the new row's Num (0 when nothing was stored).
 qint64 AnalyserDonnees(platform::MimeMessage& message, const QString& origine);
+
+// Settles the messages whose commit was in doubt when an earlier pick-up lost the server: the
+// row is in the base, its .eml file stays; it is not, the file goes. A doubt the base cannot
+// answer yet waits for the next call.
+void resoudreDoutesStockage(Database& base);
+
+// The commit of one received message (tests put a server's death around it; an empty
+// function puts back the plain commit).
+void setReceivedMessageCommit(std::function<bool(Database&)> commit);
 
 }

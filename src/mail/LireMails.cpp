@@ -126,6 +126,11 @@ QString fichierCacheUidl(const QString& cle)
     return QDir(platform::privateTempFolder()).filePath(platform::safeFileName(cle + QStringLiteral("_UIDLs.txt")));
 }
 
+QString fichierIllisibles(const QString& cle)
+{
+    return QDir(platform::privateTempFolder()).filePath(platform::safeFileName(cle + QStringLiteral("_illisibles.txt")));
+}
+
 QString fichierJournalSession(const QString& cle)
 {
     return QDir(platform::privateTempFolder())
@@ -278,31 +283,69 @@ bool lireIdentifiants(platform::Pop3Session& session, const std::function<bool()
     return true;
 }
 
-// The header of a message, tried again while the server answers badly; false (said) when a
-// job could not run or the header stayed unreadable.
+// The header of a message; false (said) when its job could not run. A header the server gave
+// but that reads as no message (a message without any header, one too long) is no network
+// fault: asking again brings the same bytes, so the message is judged on its whole text.
 bool lireEntete(platform::Pop3Session& session, const QString& uid, const QString& kTotal,
-                const std::function<bool()>& encoreUnEssai, platform::MimeMessage& entete)
+                platform::MimeMessage& entete)
 {
-    bool lu = false;
-    for (int essai = 0; essai < kEssais && !lu && (essai == 0 || encoreUnEssai()); ++essai) {
-        auto job = session.headerJob(uid);
-        pied(QStringLiteral("Récupération entête (") + kTotal + kCrLf);
-        if (!lancer(job.get(), QStringLiteral("Erreur de l'ajout de la récupération des entete à la liste des taches."),
-                    QStringLiteral("Erreur de l'execution de la tache : Récupération entete."),
-                    QStringLiteral("Erreur de l'execution de la tache : Récupération entete (2).")))
-            return false;
-        lu = entete.loadBytes(job->result());
-        if (!lu)
-            pied(QStringLiteral("Erreur chargement entête") + kCrLf);
-    }
-    if (!lu) {
-        signalerEchec(QStringLiteral("Echec de récupération entête (") + kTotal + kCrLf
-                          + QStringLiteral("Vérifiez vote accès internet."),
-                      session.lastError());
+    auto job = session.headerJob(uid);
+    pied(QStringLiteral("Récupération entête (") + kTotal + kCrLf);
+    if (!lancer(job.get(), QStringLiteral("Erreur de l'ajout de la récupération des entete à la liste des taches."),
+                QStringLiteral("Erreur de l'execution de la tache : Récupération entete."),
+                QStringLiteral("Erreur de l'execution de la tache : Récupération entete (2).")))
         return false;
-    }
+    if (!entete.loadBytes(job->result()))
+        pied(QStringLiteral("Erreur chargement entête") + kCrLf);
     return true;
 }
+
+// The messages of the account that could not be read: told once, then passed over, so that no
+// later pick-up stops at them or tells them again.
+class MessagesIllisibles {
+public:
+    explicit MessagesIllisibles(const QString& fichier) : fichier_(fichier)
+    {
+        for (const QString& uid : lireCache(fichier_))
+            if (!uid.isEmpty())
+                connus_.insert(uid);
+    }
+    bool contient(const QString& uid) const { return connus_.contains(uid); }
+    void noter(const QString& uid, int position, int nombre, const QString& raison)
+    {
+        connus_.insert(uid);
+        nouveaux_ << QStringLiteral("- message n° %1 sur %2 : %3").arg(position).arg(nombre).arg(raison);
+    }
+    // The file keeps the identifiers still on the server; the new ones are told.
+    void finir(const QStringList& serveur)
+    {
+        if (nouveaux_.isEmpty())
+            return;
+        QStringList garde;
+        for (const QString& uid : serveur)
+            if (connus_.contains(uid))
+                garde << uid;
+        EcrireFichier(fichier_, garde.join(kCrLf), 0);
+        const QString texte =
+            (nouveaux_.size() == 1
+                 ? QStringLiteral("1 message de la boîte n'a pas pu être lu ; il reste sur le serveur et ne sera "
+                                  "pas relu :")
+                 : QStringLiteral("%1 messages de la boîte n'ont pas pu être lus ; ils restent sur le serveur et "
+                                  "ne seront pas relus :")
+                       .arg(nouveaux_.size()))
+            + kCrLf + nouveaux_.join(kCrLf);
+        JournaliserErreur(QStringLiteral("LireMails"), 0, texte);
+        if (mail::runAuto())
+            mail::suiviHeure(QStringLiteral(" : ") + QString(texte).replace(kCrLf, QStringLiteral(" ")));
+        AfficherMessage(texte, 0);
+        nouveaux_.clear();
+    }
+
+private:
+    QString fichier_;
+    QSet<QString> connus_;
+    QStringList nouveaux_;
+};
 
 // The size of a message, asked again while the server answers badly; -1 (said) when it never
 // told.
@@ -346,6 +389,10 @@ bool LireMails()
     if (!verrou.tenu())
         return false;
 
+    // Messages whose storing was in doubt when an earlier pick-up lost the server: settled
+    // before the base is asked which messages it holds.
+    resoudreDoutesStockage(base);
+
     platform::Pop3Session session(s);
     if (tunnelAOuvrir && !ouvrirParTunnel(session, hote, port))
         return true;
@@ -367,7 +414,10 @@ bool LireMails()
             return true;
     }
 
+    MessagesIllisibles illisibles(fichierIllisibles(cle));
+    QStringList ids;
     auto fermer = [&]() {
+        illisibles.finir(ids);
         session.close();
         EcrireFichier(journal, session.sessionLog() + kCrLf + kCrLf + kCrLf, 0);
         if (st.settingOn(keys::MAJsuivi))
@@ -378,14 +428,18 @@ bool LireMails()
     int n = compterMessages(session, encoreUnEssai);
     if (n < 0)
         return fermer();
-    QStringList ids;
     if (!lireIdentifiants(session, encoreUnEssai, n, ids))
         return fermer();
     pied(QStringLiteral("Recherche nouveaux mails") + kCrLf);
 
     const QString cache = fichierCacheUidl(cle);
     bool avecCache = false;
-    const int derniere = derniereConnue(base, ids, cache, avecCache);
+    int derniere = derniereConnue(base, ids, cache, avecCache);
+    // Unreadable messages just after the last one read count as read: a mailbox that ends
+    // with one has nothing new. With nothing read yet they count for nothing, so that the age
+    // test still sorts the old mail out.
+    while (derniere >= 0 && derniere + 1 < n && illisibles.contient(ids[derniere + 1]))
+        ++derniere;
     const PlanReleve plan = planifierReleve(derniere, n);
     if (plan.issue == PlanReleve::PasDeNouveauMail) {
         pied(QStringLiteral("Pas de nouveau mail") + kCrLf);
@@ -411,9 +465,11 @@ bool LireMails()
         }
         const QString uid = ids[pos];
         const QString kTotal = QStringLiteral("%1/%2)").arg(k).arg(plan.total);
+        if (illisibles.contient(uid))
+            continue;
         if (entetes) {
             platform::MimeMessage entete;
-            if (!lireEntete(session, uid, kTotal, encoreUnEssai, entete))
+            if (!lireEntete(session, uid, kTotal, entete))
                 return fermer();
             if (entete.date().isValid() && entete.date() < limite) {
                 if (uid.toLower().contains(QStringLiteral("gmail"))) {
@@ -437,18 +493,39 @@ bool LireMails()
                     QStringLiteral("Erreur de l'execution de la tache : Récupération des Emails."),
                     QStringLiteral("Erreur de l'execution de la tache : Récupération des Emails (2).")))
             return fermer();
+        // A message that reads as none, or as one without any header, is no fault of the
+        // network: it is passed over, told once, and the others are taken.
         platform::MimeMessage m;
-        if (!m.loadBytes(job->result())) {
+        const bool charge = m.loadBytes(job->result());
+        if (!charge || m.headerText().isEmpty()) {
             pied(QStringLiteral("Erreur chargement message") + kCrLf);
+            illisibles.noter(uid, pos + 1, n, charge ? QStringLiteral("il n'a aucun en-tête") : m.lastError());
             continue;
         }
         m.setUidl(uid);
         pied(QStringLiteral("Traitement Email (") + kTotal + kCrLf);
         if (m.sourceText().size() > 100) {
+            ResultatStockage r;
             try {
-                AnalyserDonnees(m, QString());
+                r = stockerMessage(m, QString());
             } catch (const std::exception& e) {
                 JournaliserErreur(QStringLiteral("LireMails"), 0, QString::fromLocal8Bit(e.what()));
+                r = {0, IssueStockage::Refuse, QStringLiteral("son analyse a échoué")};
+            }
+            if (r.issue == IssueStockage::Refuse) {
+                illisibles.noter(uid, pos + 1, n, r.raison);
+            } else if (r.issue == IssueStockage::EchecBase || r.issue == IssueStockage::Incertain) {
+                // A message the base did not take is met again only while no later one is
+                // known: the pick-up stops here, and the next one starts from this message.
+                signalerEchec(QStringLiteral("La base de données n'a pas enregistré le message n° %1 sur %2 : la relève "
+                                             "s'arrête.")
+                                      .arg(pos + 1)
+                                      .arg(n)
+                                  + kCrLf
+                                  + QStringLiteral("Ce message et les suivants restent sur le serveur et seront "
+                                                   "relus à la prochaine relève.")
+                                  + (r.raison.isEmpty() ? QString() : kCrLf + r.raison));
+                return fermer();
             }
         }
         pomperLecture();

@@ -12,7 +12,15 @@
 // "127.0.0.1" is the local TLS tunnel (TunnelLocal.h): its real server, once it answers,
 // becomes the settings; without a tunnel configuration for the port nothing is tried.
 //
-// Files of the private temporary folder: "<account key>_UIDLs.txt" (cache) and
+// No single message stops a pick-up: one that reads as no message, has no header at all, a
+// header past the reader's limit, no date or no sender address is passed over and told once
+// (its place in the mailbox and why); it stays on the server, and its identifier goes into the
+// account's file of unreadable messages, so no later pick-up fetches it or tells it again. A
+// message the base does not take (an error, a server gone) stops the pick-up there, said, so
+// that the next one starts from it: nothing after it is stored before it is.
+//
+// Files of the private temporary folder: "<account key>_UIDLs.txt" (cache),
+// "<account key>_illisibles.txt" (the unreadable messages still on the server) and
 // "Orv-V5pop3session_<account key>_log.txt" (the session log, login lines masked); the
 // account key ("<user>#<host>") goes into a file name as a safe base name.
 namespace orv {
@@ -33,6 +41,7 @@ bool LireMails();
 // The account key of the settings and the paths of its two files.
 QString cleCompte();
 QString fichierCacheUidl(const QString& cle);
+QString fichierIllisibles(const QString& cle);
 QString fichierJournalSession(const QString& cle);
 
 }

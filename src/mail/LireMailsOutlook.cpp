@@ -182,6 +182,11 @@ void LireMailsOutlook(int jours, const QString& dossier, const QString&)
         AfficherInfo(QStringLiteral("Compte : ") + chemin);
     JournaliserDebug(QStringLiteral("Mode outlook lire mail"), QStringLiteral("folderpath : "), chemin);
 
+    {
+        // Messages whose storing was in doubt when an earlier reading lost the server.
+        Database base = mail::baseCourrier();
+        resoudreDoutesStockage(base);
+    }
     const QList<platform::MaildirItem> items = store.items(nomDossier);
     if (!items.isEmpty()) {
         if (FormVisible(fields::FormBasDePage::Window))

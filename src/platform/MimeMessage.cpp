@@ -1,8 +1,10 @@
 #include "platform/MimeMessage.h"
 
+#include <QByteArrayView>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QTimeZone>
+#include <algorithm>
 #include <mutex>
 #include <vector>
 
@@ -50,53 +52,71 @@ QByteArray streamBytes(GMimeStream* stream)
                  : QByteArray();
 }
 
-// A leaf part is an attachment when it says so or names a file; a text body part is not.
-bool isAttachmentPart(GMimeObject* obj)
+// The type a leaf part is read as. A Content-Type without a subtype ("text") is no type GMime
+// knows and comes out as application/octet-stream; RFC 2045 reads an invalid type as
+// text/plain, as mail clients do.
+bool typeIs(GMimeObject* obj, const char* type, const char* subtype)
 {
-    if (!GMIME_IS_PART(obj))
-        return false;
-    GMimePart* part = GMIME_PART(obj);
-    if (g_mime_part_is_attachment(part))
-        return true;
-    if (!g_mime_part_get_filename(part))
-        return false;
-    GMimeContentType* type = g_mime_object_get_content_type(obj);
-    const bool textBody = type && g_mime_content_type_is_type(type, "text", "*")
-        && !g_mime_object_get_content_disposition(obj);
-    return !textBody;
+    const char* declared = g_mime_object_get_header(obj, "Content-Type");
+    if (declared) {
+        const QByteArray t = QByteArray(declared).split(';').value(0).trimmed();
+        if (!t.isEmpty() && !t.contains('/'))
+            return qstrcmp(type, "text") == 0 && (qstrcmp(subtype, "plain") == 0 || qstrcmp(subtype, "*") == 0);
+    }
+    GMimeContentType* ct = g_mime_object_get_content_type(obj);
+    return ct && g_mime_content_type_is_type(ct, type, subtype);
 }
 
-void collectParts(GMimeObject* obj, std::vector<GMimePart*>& attachments, GMimeTextPart** plain,
-                  GMimeTextPart** html)
+bool namesAFile(GMimePart* part)
+{
+    return g_mime_part_is_attachment(part) || g_mime_part_get_filename(part);
+}
+
+// What a message is read as: its text and HTML bodies, and its attachments. The bodies are
+// the first text/plain and the first text/html leaves not marked "attachment", whatever
+// file name they carry (a client that names its inline texts "message.txt" still writes the
+// body there); the attachments are the other leaves that name a file or are marked so. A
+// multipart without parts (its boundary missing, or never used) holds its text before the
+// first boundary: that is the text body.
+struct Reading {
+    std::vector<GMimePart*> attachments;
+    GMimeObject* plain = nullptr;
+    GMimeObject* html = nullptr;
+    QByteArray plainWithoutParts;
+};
+
+void collectParts(GMimeObject* obj, Reading& r)
 {
     if (!obj)
         return;
     if (GMIME_IS_MULTIPART(obj)) {
         GMimeMultipart* mp = GMIME_MULTIPART(obj);
         const int n = g_mime_multipart_get_count(mp);
-        for (int i = 0; i < n; ++i)
-            collectParts(g_mime_multipart_get_part(mp, i), attachments, plain, html);
-        return;
-    }
-    if (GMIME_IS_MESSAGE_PART(obj))
-        return;  // a quoted message (bounce notices): neither body nor attachment
-    if (isAttachmentPart(obj)) {
-        attachments.push_back(GMIME_PART(obj));
-        return;
-    }
-    if (GMIME_IS_TEXT_PART(obj)) {
-        GMimeContentType* type = g_mime_object_get_content_type(obj);
-        if (type && g_mime_content_type_is_type(type, "text", "html")) {
-            if (!*html)
-                *html = GMIME_TEXT_PART(obj);
-        } else if (type && g_mime_content_type_is_type(type, "text", "plain")) {
-            if (!*plain)
-                *plain = GMIME_TEXT_PART(obj);
+        if (n == 0 && !r.plain && r.plainWithoutParts.isEmpty()) {
+            const char* prologue = g_mime_multipart_get_prologue(mp);
+            r.plainWithoutParts = QByteArray(prologue ? prologue : "");
         }
+        for (int i = 0; i < n; ++i)
+            collectParts(g_mime_multipart_get_part(mp, i), r);
+        return;
     }
+    if (!GMIME_IS_PART(obj))
+        return;  // a quoted message (bounce notices): neither body nor attachment
+    GMimePart* part = GMIME_PART(obj);
+    const bool markedAttachment = g_mime_part_is_attachment(part);
+    if (!markedAttachment && !r.plain && typeIs(obj, "text", "plain")) {
+        r.plain = obj;
+        return;
+    }
+    if (!markedAttachment && !r.html && typeIs(obj, "text", "html")) {
+        r.html = obj;
+        return;
+    }
+    if (namesAFile(part))
+        r.attachments.push_back(part);
 }
 
-void removeAttachmentParts(GMimeObject* obj)
+void removeParts(GMimeObject* obj, const std::vector<GMimePart*>& parts)
 {
     if (!GMIME_IS_MULTIPART(obj))
         return;
@@ -104,8 +124,9 @@ void removeAttachmentParts(GMimeObject* obj)
     for (int i = g_mime_multipart_get_count(mp) - 1; i >= 0; --i) {
         GMimeObject* child = g_mime_multipart_get_part(mp, i);
         if (GMIME_IS_MULTIPART(child)) {
-            removeAttachmentParts(child);
-        } else if (isAttachmentPart(child)) {
+            removeParts(child, parts);
+        } else if (GMIME_IS_PART(child)
+                   && std::find(parts.begin(), parts.end(), GMIME_PART(child)) != parts.end()) {
             GMimeObject* removed = g_mime_multipart_remove_at(mp, i);
             if (removed)
                 g_object_unref(removed);
@@ -146,6 +167,114 @@ void mailboxes(InternetAddressList* list, std::vector<InternetAddressMailbox*>& 
     }
 }
 
+
+// Encoded words written in base64 read again as the same bytes in the "Q" form. GMime joins
+// adjacent encoded words of one character set before decoding them, so that a character cut
+// between two words comes out whole; with base64 it runs the joined text through one decoder,
+// which stops at the first word's "=" padding and loses the words after it ("Łucja – " for
+// "Łucja – Kowalska"). Joined "Q" texts have no such end: every word is read, as RFC 2047
+// (6.2) reads adjacent words, whatever their padding.
+QByteArray withQuotedWords(const QByteArray& raw)
+{
+    if (!raw.contains("=?"))
+        return raw;
+    QByteArray out;
+    out.reserve(raw.size() + raw.size() / 2);
+    qsizetype i = 0;
+    while (i < raw.size()) {
+        const qsizetype start = raw.indexOf("=?", i);
+        if (start < 0)
+            break;
+        // =?charset?B?text?=
+        const qsizetype q1 = raw.indexOf('?', start + 2);
+        const qsizetype q2 = q1 < 0 ? -1 : raw.indexOf('?', q1 + 1);
+        const qsizetype end = q2 < 0 ? -1 : raw.indexOf("?=", q2 + 1);
+        if (end < 0 || q2 != q1 + 2 || (raw[q1 + 1] != 'B' && raw[q1 + 1] != 'b')) {
+            out += raw.mid(i, start + 2 - i);
+            i = start + 2;
+            continue;
+        }
+        const QByteArray payload = raw.mid(q2 + 1, end - q2 - 1);
+        const auto decoded = QByteArray::fromBase64Encoding(payload, QByteArray::AbortOnBase64DecodingErrors);
+        out += raw.mid(i, start - i);
+        if (!decoded || payload.contains(' ')) {
+            out += raw.mid(start, end + 2 - start);
+        } else {
+            out += raw.mid(start, q1 - start) + "?Q?";
+            static const char hex[] = "0123456789ABCDEF";
+            for (const char c : *decoded) {
+                const unsigned char b = static_cast<unsigned char>(c);
+                if ((b >= 'a' && b <= 'z') || (b >= 'A' && b <= 'Z') || (b >= '0' && b <= '9')) {
+                    out += char(b);
+                } else {
+                    out += '=';
+                    out += hex[b >> 4];
+                    out += hex[b & 15];
+                }
+            }
+            out += "?=";
+        }
+        i = end + 2;
+    }
+    out += raw.mid(i);
+    return out;
+}
+
+// The raw values of every header of that name, unfolded, joined by `separator`.
+QByteArray rawHeaderValues(GMimeObject* obj, const char* name, const char* separator)
+{
+    GMimeHeaderList* list = g_mime_object_get_header_list(obj);
+    const int n = list ? g_mime_header_list_get_count(list) : 0;
+    QByteArray out;
+    for (int i = 0; i < n; ++i) {
+        GMimeHeader* h = g_mime_header_list_get_header_at(list, i);
+        if (!h || g_ascii_strcasecmp(g_mime_header_get_name(h), name) != 0)
+            continue;
+        const char* raw = g_mime_header_get_raw_value(h);
+        char* unfolded = g_mime_utils_header_unfold(raw ? raw : "");
+        if (!out.isEmpty())
+            out += separator;
+        out += QByteArray(unfolded ? unfolded : "").trimmed();
+        g_free(unfolded);
+    }
+    return out;
+}
+
+// A header's text decoded (RFC 2047, raw 8-bit bytes through the fallback character sets);
+// null when the message has no such header.
+QString decodedHeader(GMimeObject* obj, const char* name)
+{
+    GMimeHeaderList* list = g_mime_object_get_header_list(obj);
+    if (!list || !g_mime_header_list_contains(list, name))
+        return QString();
+    const QByteArray raw = withQuotedWords(rawHeaderValues(obj, name, " "));
+    return fromUtf8Owned(g_mime_utils_header_decode_text(nullptr, raw.constData())).trimmed();
+}
+
+// The addresses of every header of that name (several To lines make one list).
+InternetAddressList* addressList(GMimeObject* obj, const char* name)
+{
+    const QByteArray raw = withQuotedWords(rawHeaderValues(obj, name, ", "));
+    return raw.isEmpty() ? nullptr : internet_address_list_parse(nullptr, raw.constData());
+}
+
+// The end of the header block: the offset of the blank line that closes it, the size of the
+// bytes when they are all header, -1 when the header goes on past `limit` bytes.
+qsizetype headerBlockEnd(const QByteArray& bytes, qsizetype limit)
+{
+    if (bytes.startsWith('\n') || bytes.startsWith("\r\n"))
+        return 0;
+    const qsizetype scan = std::min<qsizetype>(bytes.size(), limit + 3);
+    const QByteArrayView head(bytes.constData(), scan);
+    qsizetype end = head.indexOf("\n\n");
+    const qsizetype crlf = head.indexOf("\n\r\n");
+    if (crlf >= 0 && (end < 0 || crlf < end))
+        end = crlf;
+    if (end >= 0)
+        return end + 1 <= limit ? end + 1 : -1;
+    return bytes.size() <= limit ? bytes.size() : -1;
+}
+
 }
 
 QString textFromMailBytes(const QByteArray& bytes)
@@ -159,31 +288,48 @@ struct MimeMessage::Impl {
     bool changed = false;
     QString uidl;
     QString error;
-    std::vector<GMimePart*> attachments;
-    GMimeTextPart* plain = nullptr;
-    GMimeTextPart* html = nullptr;
+    Reading read;
+    InternetAddressList* from = nullptr;
+    InternetAddressList* to = nullptr;
+    InternetAddressList* cc = nullptr;
 
     ~Impl() { clear(); }
+    void clearAddresses()
+    {
+        for (InternetAddressList** l : {&from, &to, &cc}) {
+            if (*l)
+                g_object_unref(*l);
+            *l = nullptr;
+        }
+    }
     void clear()
     {
         if (message)
             g_object_unref(message);
         message = nullptr;
-        attachments.clear();
-        plain = html = nullptr;
+        read = Reading();
+        clearAddresses();
         raw.clear();
         changed = false;
     }
     void index()
     {
-        attachments.clear();
-        plain = html = nullptr;
+        read = Reading();
         if (message)
-            collectParts(g_mime_message_get_mime_part(message), attachments, &plain, &html);
+            collectParts(g_mime_message_get_mime_part(message), read);
+    }
+    void readAddresses()
+    {
+        clearAddresses();
+        if (!message)
+            return;
+        from = addressList(GMIME_OBJECT(message), "From");
+        to = addressList(GMIME_OBJECT(message), "To");
+        cc = addressList(GMIME_OBJECT(message), "Cc");
     }
     GMimePart* attachment(int i) const
     {
-        return i >= 0 && i < int(attachments.size()) ? attachments[size_t(i)] : nullptr;
+        return i >= 0 && i < int(read.attachments.size()) ? read.attachments[size_t(i)] : nullptr;
     }
     QByteArray serialized() const
     {
@@ -206,6 +352,14 @@ bool MimeMessage::loadBytes(const QByteArray& bytes)
 {
     d->clear();
     d->error.clear();
+    // GMime keeps a header in several forms, one object a line: a message whose header runs
+    // to tens of megabytes took more than a gigabyte before anything was read. No real mail
+    // has such a header; the message is refused before it is parsed.
+    if (headerBlockEnd(bytes, kMailHeaderLimit) < 0) {
+        d->error = QStringLiteral("L'en-tête du message dépasse %1 Mo : le message n'est pas lu.")
+                       .arg(kMailHeaderLimit / (1024 * 1024));
+        return false;
+    }
     GMimeStream* stream = g_mime_stream_mem_new_with_buffer(bytes.constData(), size_t(bytes.size()));
     GMimeParser* parser = g_mime_parser_new_with_stream(stream);
     g_object_unref(stream);
@@ -217,6 +371,7 @@ bool MimeMessage::loadBytes(const QByteArray& bytes)
     }
     d->raw = bytes;
     d->index();
+    d->readAddresses();
     return true;
 }
 
@@ -284,8 +439,7 @@ QString MimeMessage::header(const QString& name) const
 {
     if (!d->message)
         return {};
-    return fromUtf8(g_mime_object_get_header(GMIME_OBJECT(d->message), name.toUtf8().constData()))
-        .trimmed();
+    return decodedHeader(GMIME_OBJECT(d->message), name.toUtf8().constData());
 }
 
 QString MimeMessage::uidl() const { return d->uidl; }
@@ -312,18 +466,18 @@ QString MimeMessage::globalKey() const
 
 QString MimeMessage::subject() const
 {
-    return d->message ? fromUtf8(g_mime_message_get_subject(d->message)) : QString();
+    return d->message ? decodedHeader(GMIME_OBJECT(d->message), "Subject") : QString();
 }
 
 QString MimeMessage::fromAddress() const
 {
-    InternetAddressMailbox* m = d->message ? firstMailbox(g_mime_message_get_from(d->message)) : nullptr;
+    InternetAddressMailbox* m = d->message ? firstMailbox(d->from) : nullptr;
     return m ? fromUtf8(internet_address_mailbox_get_addr(m)) : QString();
 }
 
 QString MimeMessage::fromName() const
 {
-    InternetAddressMailbox* m = d->message ? firstMailbox(g_mime_message_get_from(d->message)) : nullptr;
+    InternetAddressMailbox* m = d->message ? firstMailbox(d->from) : nullptr;
     return m ? fromUtf8(internet_address_get_name(INTERNET_ADDRESS(m))) : QString();
 }
 
@@ -331,7 +485,7 @@ int MimeMessage::toCount() const
 {
     std::vector<InternetAddressMailbox*> v;
     if (d->message)
-        mailboxes(g_mime_message_get_to(d->message), v);
+        mailboxes(d->to, v);
     return int(v.size());
 }
 
@@ -339,7 +493,7 @@ QString MimeMessage::toAddress(int i) const
 {
     std::vector<InternetAddressMailbox*> v;
     if (d->message)
-        mailboxes(g_mime_message_get_to(d->message), v);
+        mailboxes(d->to, v);
     return i >= 0 && i < int(v.size()) ? fromUtf8(internet_address_mailbox_get_addr(v[size_t(i)]))
                                        : QString();
 }
@@ -348,7 +502,7 @@ int MimeMessage::ccCount() const
 {
     std::vector<InternetAddressMailbox*> v;
     if (d->message)
-        mailboxes(g_mime_message_get_cc(d->message), v);
+        mailboxes(d->cc, v);
     return int(v.size());
 }
 
@@ -356,7 +510,7 @@ QString MimeMessage::ccAddress(int i) const
 {
     std::vector<InternetAddressMailbox*> v;
     if (d->message)
-        mailboxes(g_mime_message_get_cc(d->message), v);
+        mailboxes(d->cc, v);
     return i >= 0 && i < int(v.size()) ? fromUtf8(internet_address_mailbox_get_addr(v[size_t(i)]))
                                        : QString();
 }
@@ -387,6 +541,28 @@ QByteArray partBytes(GMimePart* p)
     return out;
 }
 
+// The text of a body part in its character set. A part GMime did not make a text part (a type
+// without its subtype) is decoded from its own bytes the same way.
+QString partText(GMimeObject* obj)
+{
+    if (!obj)
+        return {};
+    if (GMIME_IS_TEXT_PART(obj))
+        return fromUtf8Owned(g_mime_text_part_get_text(GMIME_TEXT_PART(obj)));
+    const QByteArray bytes = partBytes(GMIME_PART(obj));
+    const char* charset = g_mime_object_get_content_type_parameter(obj, "charset");
+    if (charset && g_ascii_strcasecmp(charset, "utf-8") != 0 && g_ascii_strcasecmp(charset, "us-ascii") != 0) {
+        iconv_t cd = g_mime_iconv_open("UTF-8", charset);
+        if (cd != (iconv_t)-1) {
+            char* text = g_mime_iconv_strndup(cd, bytes.constData(), size_t(bytes.size()));
+            g_mime_iconv_close(cd);
+            if (text)
+                return fromUtf8Owned(text);
+        }
+    }
+    return textFromMailBytes(bytes);
+}
+
 void collectRelated(GMimeObject* obj, QList<MimeMessage::RelatedPart>& out)
 {
     if (!obj)
@@ -411,25 +587,27 @@ void collectRelated(GMimeObject* obj, QList<MimeMessage::RelatedPart>& out)
 
 QString MimeMessage::fromCombined() const
 {
-    return d->message ? combinedOf(firstMailbox(g_mime_message_get_from(d->message))) : QString();
+    return d->message ? combinedOf(firstMailbox(d->from)) : QString();
 }
 
 QString MimeMessage::toCombined(int i) const
 {
-    return d->message ? combinedAt(g_mime_message_get_to(d->message), i) : QString();
+    return d->message ? combinedAt(d->to, i) : QString();
 }
 
 QString MimeMessage::ccCombined(int i) const
 {
-    return d->message ? combinedAt(g_mime_message_get_cc(d->message), i) : QString();
+    return d->message ? combinedAt(d->cc, i) : QString();
 }
 
-QByteArray MimeMessage::htmlBytes() const { return d->html ? partBytes(GMIME_PART(d->html)) : QByteArray(); }
+QByteArray MimeMessage::htmlBytes() const
+{
+    return d->read.html ? partBytes(GMIME_PART(d->read.html)) : QByteArray();
+}
 
 QString MimeMessage::htmlCharset() const
 {
-    return d->html ? fromUtf8(g_mime_object_get_content_type_parameter(GMIME_OBJECT(d->html), "charset"))
-                   : QString();
+    return d->read.html ? fromUtf8(g_mime_object_get_content_type_parameter(d->read.html, "charset")) : QString();
 }
 
 QList<MimeMessage::RelatedPart> MimeMessage::relatedParts() const
@@ -440,21 +618,20 @@ QList<MimeMessage::RelatedPart> MimeMessage::relatedParts() const
     return out;
 }
 
-bool MimeMessage::hasHtml() const { return d->html != nullptr; }
+bool MimeMessage::hasHtml() const { return d->read.html != nullptr; }
 
-QString MimeMessage::html() const
-{
-    return d->html ? fromUtf8Owned(g_mime_text_part_get_text(d->html)) : QString();
-}
+QString MimeMessage::html() const { return partText(d->read.html); }
 
 QString MimeMessage::plainText() const
 {
-    return d->plain ? fromUtf8Owned(g_mime_text_part_get_text(d->plain)) : QString();
+    if (d->read.plain)
+        return partText(d->read.plain);
+    return textFromMailBytes(d->read.plainWithoutParts);
 }
 
-QString MimeMessage::bodyText() const { return d->plain ? plainText() : html(); }
+QString MimeMessage::bodyText() const { return d->read.plain || !d->read.plainWithoutParts.isEmpty() ? plainText() : html(); }
 
-int MimeMessage::attachmentCount() const { return int(d->attachments.size()); }
+int MimeMessage::attachmentCount() const { return int(d->read.attachments.size()); }
 
 QString MimeMessage::attachmentName(int i) const
 {
@@ -515,9 +692,9 @@ bool MimeMessage::setAttachmentName(int i, const QString& name)
 
 void MimeMessage::removeAttachments()
 {
-    if (!d->message || d->attachments.empty())
+    if (!d->message || d->read.attachments.empty())
         return;
-    removeAttachmentParts(g_mime_message_get_mime_part(d->message));
+    removeParts(g_mime_message_get_mime_part(d->message), d->read.attachments);
     d->changed = true;
     d->index();
 }

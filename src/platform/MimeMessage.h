@@ -10,9 +10,18 @@
 // was loaded from; saved unchanged it writes them back as they were received. Renaming an
 // attachment or removing the attachments makes it write its new MIME form instead.
 //
-// Attachments are the leaf parts that carry a file name or an "attachment" disposition,
-// other than the text bodies, in the order they stand in the message.
+// The bodies are the first text/plain and the first text/html leaves not marked
+// "attachment", file name or not (a type without its subtype, "text", is text/plain); a
+// multipart whose boundary is missing or never used is read as text. Attachments are the other
+// leaf parts that carry a file name or an "attachment" disposition, in the order they stand in
+// the message; a quoted message (message/rfc822) is neither.
+//
+// Header texts are decoded as RFC 2047 reads them: adjacent encoded words join, whatever their
+// padding, and raw 8-bit bytes are read as UTF-8, else Latin-1. A message whose header runs
+// past kMailHeaderLimit bytes is refused, before any of it is parsed.
 namespace orv::platform {
+
+constexpr qsizetype kMailHeaderLimit = 1024 * 1024;
 
 class MimeMessage {
 public:
@@ -23,7 +32,8 @@ public:
     MimeMessage(const MimeMessage&) = delete;
     MimeMessage& operator=(const MimeMessage&) = delete;
 
-    // Loading; false (and lastError()) when the bytes hold no message.
+    // Loading; false (and lastError(), in French) when the bytes hold no message or a header
+    // longer than kMailHeaderLimit.
     bool loadBytes(const QByteArray& bytes);
     bool loadFile(const QString& path);
     bool isLoaded() const;

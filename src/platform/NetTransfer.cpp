@@ -1,5 +1,7 @@
 #include "platform/NetTransfer.h"
 
+#include <algorithm>
+
 #include <QRegularExpression>
 #include <QUrl>
 
@@ -71,10 +73,12 @@ void NetTransfer::applyCommon(const NetOptions& o)
     curl_easy_setopt(c, CURLOPT_HEADERDATA, this);
 }
 
-NetResult NetTransfer::perform()
+NetResult NetTransfer::perform(qsizetype bodyLimit)
 {
     NetResult r;
     body_.clear();
+    bodyLimit_ = bodyLimit;
+    bodyCut_ = false;
     headers_.clear();
     CURL* c = static_cast<CURL*>(curl_);
     if (!c) {
@@ -97,6 +101,8 @@ NetResult NetTransfer::perform()
         r.error = networkFailureText(int(code), r.libraryText, QString::fromUtf8(url ? url : ""));
     }
     r.body = body_;
+    r.bodyCut = bodyCut_;
+    bodyLimit_ = -1;
     r.headers = headers_;
     body_.clear();
     headers_.clear();
@@ -233,7 +239,13 @@ bool isCertificateRefusal(const QString& error)
 
 size_t NetTransfer::writeCallback(char* data, size_t size, size_t n, void* self)
 {
-    static_cast<NetTransfer*>(self)->body_.append(data, qsizetype(size * n));
+    NetTransfer* t = static_cast<NetTransfer*>(self);
+    qsizetype taken = qsizetype(size * n);
+    if (t->bodyLimit_ >= 0 && t->body_.size() + taken > t->bodyLimit_) {
+        taken = std::max<qsizetype>(0, t->bodyLimit_ - t->body_.size());
+        t->bodyCut_ = true;
+    }
+    t->body_.append(data, taken);
     return size * n;
 }
 

@@ -31,6 +31,7 @@ struct NetResult {
     QByteArray body;      // what the write callback received
     QByteArray headers;   // server response lines (protocol replies)
     bool newConnection = false;  // the transfer had to open a new connection
+    bool bodyCut = false;        // the body ran past the limit of the transfer: the rest was dropped
 };
 
 class NetTransfer {
@@ -49,8 +50,10 @@ public:
     // Ends the session: the open connection is closed (with the protocol's goodbye) and
     // the handle released; perform() then fails. The log stays.
     void closeHandle();
-    // Runs one transfer with the options set on the handle.
-    NetResult perform();
+    // Runs one transfer with the options set on the handle. With a `bodyLimit`, the body keeps
+    // its first `bodyLimit` bytes only: the rest is read from the connection and dropped, so
+    // the session stays where the protocol expects it.
+    NetResult perform(qsizetype bodyLimit = -1);
 
     // The session log: libcurl's trace ("* " info, "> " client, "< " server), with every
     // client line of the login (USER, PASS, AUTH and the SASL lines after it) masked.
@@ -68,6 +71,8 @@ private:
     QStringList log_;
     bool inLogin_ = false;
     QByteArray body_;
+    qsizetype bodyLimit_ = -1;
+    bool bodyCut_ = false;
     QByteArray headers_;
 };
 

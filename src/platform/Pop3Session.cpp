@@ -2,6 +2,8 @@
 
 #include <curl/curl.h>
 
+#include "platform/MimeMessage.h"
+
 namespace orv::platform {
 
 void applySslFlag(Pop3Settings& s, bool sslFlag)
@@ -64,7 +66,7 @@ QString Pop3Session::baseUrl() const
         .arg(s_.port);
 }
 
-NetResult Pop3Session::command(const QString& custom, bool noBody, int messageNumber)
+NetResult Pop3Session::command(const QString& custom, bool noBody, int messageNumber, qsizetype bodyLimit)
 {
     std::lock_guard<std::mutex> lock(net_->mutex());
     CURL* c = static_cast<CURL*>(net_->handle());
@@ -88,7 +90,7 @@ NetResult Pop3Session::command(const QString& custom, bool noBody, int messageNu
     const QByteArray req = custom.toUtf8();
     curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, custom.isEmpty() ? nullptr : req.constData());
     curl_easy_setopt(c, CURLOPT_NOBODY, noBody ? 1L : 0L);
-    NetResult r = net_->perform();
+    NetResult r = net_->perform(bodyLimit);
     silent_ = !r.ok && serverUnreachable(r.curlCode);
     return r;
 }
@@ -182,7 +184,7 @@ std::unique_ptr<AsyncJob> Pop3Session::byNumberJob(const QString& uidl, bool hea
                 error = QStringLiteral("Message inconnu du serveur : ") + uidl;
                 return false;
             }
-            const NetResult r = headerOnly ? command(QStringLiteral("TOP %1 0").arg(n), false, 0)
+            const NetResult r = headerOnly ? command(QStringLiteral("TOP %1 0").arg(n), false, 0, kMailHeaderLimit + 4)
                                            : command(QString(), false, n);
             if (!r.ok) {
                 error = r.error;

@@ -43,7 +43,9 @@ public:
     // the list of the last finished list job.
     std::unique_ptr<AsyncJob> uidlJob();
     QStringList uidls() const;
-    // The header of one message (TOP n 0), the whole message (RETR n).
+    // The header of one message (TOP n 0), the whole message (RETR n). A header is kept up to
+    // just past kMailHeaderLimit bytes (what the message reader refuses), however long the
+    // server's answer.
     std::unique_ptr<AsyncJob> headerJob(const QString& uidl);
     std::unique_ptr<AsyncJob> messageJob(const QString& uidl);
     // The size of one message in bytes (LIST n), -1 when the server gives none.
@@ -61,7 +63,7 @@ private:
         int number = 0;
         QString uidl;
     };
-    NetResult command(const QString& custom, bool noBody, int messageNumber);
+    NetResult command(const QString& custom, bool noBody, int messageNumber, qsizetype bodyLimit = -1);
     bool readList(QString& error);
     int numberOf(const QString& uidl) const;
     std::unique_ptr<AsyncJob> byNumberJob(const QString& uidl, bool headerOnly);

@@ -224,6 +224,20 @@ constexpr std::array<unsigned char, kTableEnd> makeKeptTable()
 
 constexpr auto kKept = makeKeptTable();
 
+// Emoji and the other pictographs of a text (symbols beyond the Latin signs, with the joiner
+// and tag characters that build their sequences: a family, a skin tone, a regional flag). A
+// message body keeps them as its sender wrote them; the Latin signs the body filter drops
+// ("©", "¬") are not among them.
+bool pictograph(char32_t c)
+{
+    if (c == 0x200D || (c >= 0xE0020 && c <= 0xE007F))
+        return true;
+    if (c < 0x2000)
+        return false;
+    const QChar::Category k = QChar::category(c);
+    return k == QChar::Symbol_Other || k == QChar::Symbol_Modifier;
+}
+
 // Letters and digits of every script are kept with the fixed set: a name written in Polish
 // or Greek letters keeps them in a file name or a message body.
 bool kept(char32_t c, unsigned set)
@@ -232,6 +246,8 @@ bool kept(char32_t c, unsigned set)
         return true;
     if (c == u'€')
         return set & kSetB;
+    if ((set & kSetB) && pictograph(c))
+        return true;
     return QChar::isLetter(c) || QChar::isDigit(c) || QChar::isMark(c);
 }
 

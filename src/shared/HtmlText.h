@@ -26,8 +26,8 @@ QString EncoderEntites(QStringView texte);
 // signs; line breaks vanish. Runs of spaces are shortened.
 QString FiltrerCaracteres(QStringView texte);
 
-// Same, line by line (lines end with CR LF), with a wider set of signs; runs of blank
-// lines are shortened.
+// Same, line by line (lines end with CR LF), with a wider set of signs and the emoji and other
+// pictographs a message body carries; runs of blank lines are shortened.
 QString FiltrerCaracteresLignes(QStringView texte);
 
 // Form encoding of URLs: "+" is a space, "%XX" (capital hexadecimal) a Windows-1252 byte.

@@ -1,6 +1,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "MailTestSupport.h"
 #include "mail/AnalyserDonnees.h"
@@ -90,6 +92,68 @@ TEST_P(IntakeEmail, WalkEndsWithTheIntake)
     ASSERT_TRUE(MAJbaseCourrier());
     EXPECT_EQ(texte(QStringLiteral("Select Type from Messages where Num = ?"), {num}), QString());
     EXPECT_EQ(compter(QStringLiteral("Select count(*) from CV")), 1);
+}
+
+// A copy of the program killed in the middle of the intake of an application (before its
+// candidate is kept, or once it is and before the mail is marked): the next run gives the
+// candidate one reception event for the mail, which carries its emoji, and the mail one
+// processing line.
+TEST_P(IntakeEmail, AKillBetweenTheIntakesWritesLeavesOneReceptionEventPerMail)
+{
+    enum Moment { AvantLeCandidat, AvantLeMarquage };
+    for (const Moment moment : {AvantLeCandidat, AvantLeMarquage}) {
+        SCOPED_TRACE(moment == AvantLeCandidat ? "killed before its candidate is kept" : "killed before the mail is marked");
+        db.execute(QStringLiteral("Delete from Messages"));
+        db.execute(QStringLiteral("Delete from Evenements"));
+        db.execute(QStringLiteral("Delete from CV"));
+        db.execute(QStringLiteral("Delete from Contacts"));
+        db.execute(QStringLiteral("Delete from Societes"));
+        const qint64 num = candidature(QStringLiteral("Julie Morel <julie.morel@mail.fr>"), QStringLiteral("Candidature spontanee"),
+                                       {{QStringLiteral("CV Julie Morel.pdf"),
+                                         cvPdf(QStringLiteral("Julie"), QStringLiteral("Morel"), QStringLiteral("julie.morel@mail.fr")),
+                                         "application/pdf"}},
+                                       QStringLiteral("Bonjour 👋, veuillez trouver ma candidature 🙂"));
+        ASSERT_GT(num, 0);
+        const pid_t pid = ::fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            // Another copy of the program, on a connection of its own.
+            Database propre;
+            if (GetParam() == Engine::MySQL) {
+                propre = Database::mysql(mysqlTarget(pooled->name()));
+            } else {
+                SqliteTarget t;
+                t.path = sqlitePath;
+                propre = Database::sqlite(t);
+            }
+            propre.open();
+            setBaseIntegrationEmail(propre);
+            assistImport().setDatabase(propre);
+            if (moment == AvantLeCandidat)
+                AssistImport::setAvantIndexation([] { ::_exit(9); });
+            else
+                setAvantMarquage([] { ::_exit(9); });
+            IntegrationCVparEmail();
+            ::_exit(0);
+        }
+        int fin = 0;
+        ASSERT_EQ(::waitpid(pid, &fin, 0), pid);
+        ASSERT_TRUE(WIFEXITED(fin));
+        ASSERT_EQ(WEXITSTATUS(fin), 9) << "the copy never reached the moment";
+        EXPECT_EQ(texte(QStringLiteral("Select Type from Messages where Num = ?"), {num}), QStringLiteral("CAND"));
+
+        IntegrationCVparEmail();
+        EXPECT_EQ(texte(QStringLiteral("Select Type from Messages where Num = ?"), {num}), QString());
+        ASSERT_EQ(compter(QStringLiteral("Select count(*) from CV")), 1);
+        const qint64 soc = db.scalar(QStringLiteral("Select NumSoc from CV")).toLongLong();
+        EXPECT_EQ(compter(QStringLiteral("Select count(*) from Evenements where NumSoc = ? and Detail like 'Réception Email : *'"), {soc}),
+                  1);
+        // The event carries the mail as its sender wrote it, emoji included.
+        EXPECT_TRUE(texte(QStringLiteral("Select Detail from Evenements where NumSoc = ? and Detail like 'Réception Email : *'"), {soc})
+                        .contains(QStringLiteral("Bonjour 👋, veuillez trouver ma candidature 🙂")));
+        EXPECT_EQ(texte(QStringLiteral("Select Contenu from Messages where Num = ?"), {num}).count(QStringLiteral("CANDIDATURE TRAITEE")),
+                  1);
+    }
 }
 
 ORV_BOTH_ENGINES(IntakeEmail);

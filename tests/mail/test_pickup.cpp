@@ -10,6 +10,7 @@
 #include "MailTestSupport.h"
 #include "Pop3TestSupport.h"
 #include "mail/LireMails.h"
+#include "platform/MimeMessage.h"
 #include "platform/Paths.h"
 #include "shared/Files.h"
 #include "shared/Footer.h"
@@ -39,6 +40,7 @@ protected:
         st.setSetting(QStringLiteral("RecupPJ"), QStringLiteral("0"));
         // The private temporary folder outlives one test: start without this account's files.
         QFile::remove(fichierCacheUidl(cleCompte()));
+        QFile::remove(fichierIllisibles(cleCompte()));
         QFile::remove(fichierJournalSession(cleCompte()));
         pieds.clear();
         footerAvant = setFooterHandler([this](const QString& t) { pieds << t; });
@@ -233,6 +235,102 @@ TEST_P(PickUp, AKilledPickUpStoresEachMessageOnceWithItsRawMessage)
     Recordset rs = db.openRecordset(QStringLiteral("Select Num from Messages"), {}, ReadOnly);
     for (; !rs.Eof(); rs.MoveNext())
         EXPECT_TRUE(QFileInfo::exists(mail::cheminEml(rs.toLong(QStringLiteral("Num")))));
+}
+
+// The mails of tests/data/monde/mails, as the world sends them, in one mailbox with a message
+// whose header runs to 3 MB: every readable message is taken once with what it says (emoji and
+// folded encoded words included), the unreadable ones are told once with their place and why,
+// and no later pick-up fetches or tells anything again, also when the last message is one of
+// them.
+TEST_P(PickUp, TheMailboxAsTheWorldSendsItIsTakenWholeAndItsUnreadableMessagesToldOnce)
+{
+    const QDir dossier(dataFile(QStringLiteral("monde/mails")));
+    QStringList fichiers = dossier.entryList({QStringLiteral("*.eml")}, QDir::Files, QDir::Name);
+    fichiers.removeOne(QStringLiteral("main-sans-entete.eml"));
+    fichiers << QStringLiteral("main-sans-entete.eml");
+    QByteArray geant = "From: Geant <geant@exemple.fr>\r\nTo: recrutement@cabinet.fr\r\nSubject: Geant\r\n"
+                       "Date: Mon, 14 Dec 2026 11:00:00 +0100\r\n";
+    while (geant.size() < 3 * platform::kMailHeaderLimit)
+        geant += "Received: from relais.exemple.fr by mx.exemple.fr; Mon, 14 Dec 2026 11:00:00 +0100\r\n";
+    int position = 0, positionGeant = 0;
+    for (const QString& f : fichiers) {
+        box->add(readAll(dossier.filePath(f)));
+        if (++position == 10) {
+            box->add(geant + "\r\nBonjour, ma candidature.\r\n");
+            positionGeant = ++position;
+        }
+    }
+    const int total = position;
+    MessageRecorder boites;
+    ASSERT_TRUE(LireMails());
+    ASSERT_EQ(boites.shown.size(), 1) << (boites.shown.isEmpty() ? std::string() : boites.shown[0].texte.toStdString());
+    const QString dit = boites.shown[0].texte;
+    EXPECT_TRUE(dit.startsWith(QStringLiteral("3 messages de la boîte n'ont pas pu être lus ; ils restent sur le serveur et "
+                                              "ne seront pas relus :")))
+        << dit.toStdString();
+    int positionSansDate = int(fichiers.indexOf(QStringLiteral("main-sans-date.eml"))) + 1;
+    if (positionSansDate >= positionGeant)
+        ++positionSansDate;
+    for (const QString& ligne : {QStringLiteral("- message n° %1 sur %2 : il n'a pas de date").arg(positionSansDate).arg(total),
+                                 QStringLiteral("- message n° %1 sur %2 : L'en-tête du message dépasse 1 Mo : le message "
+                                                "n'est pas lu.").arg(positionGeant).arg(total),
+                                 QStringLiteral("- message n° %1 sur %2 : il n'a aucun en-tête").arg(total).arg(total)})
+        EXPECT_TRUE(dit.contains(ligne)) << ligne.toStdString() << "\n" << dit.toStdString();
+    EXPECT_EQ(stockes(), total - 3);
+    EXPECT_EQ(compter(QStringLiteral("Select count(distinct IP) from Messages")), total - 3);
+    Recordset rs = db.openRecordset(QStringLiteral("Select Num, Contenu from Messages"), {}, ReadOnly);
+    for (; !rs.Eof(); rs.MoveNext()) {
+        EXPECT_TRUE(QFileInfo::exists(mail::cheminEml(rs.toLong(QStringLiteral("Num")))));
+        EXPECT_FALSE(rs.text(QStringLiteral("Contenu")).trimmed().isEmpty()) << rs.toLong(QStringLiteral("Num"));
+    }
+    rs.Close();
+    auto champ = [&](const char* colonne, const char* ip) {
+        return texte(QStringLiteral("Select %1 from Messages where Sujet like ?").arg(QLatin1String(colonne)),
+                     {QString::fromUtf8(ip)});
+    };
+    EXPECT_EQ(champ("Sujet", "*Kowalska*"), QStringLiteral("Candidature Łucja – Kowalska"));
+    EXPECT_EQ(champ("nomExpediteur", "*Kowalska*"), QStringLiteral("Łucja – Kowalska"));
+    EXPECT_EQ(champ("Sujet", "*développeuse*"), QStringLiteral("Candidature 🚀 développeuse 👩🏽‍💻"));
+    const QString emoji = champ("Contenu", "*développeuse*");
+    for (const char* e : {"👋", "👩🏽‍💻", "🇫🇷", "🙏😀"})
+        EXPECT_TRUE(emoji.contains(QString::fromUtf8(e))) << e << " " << emoji.toStdString();
+    EXPECT_TRUE(champ("Contenu", "*cheffe de projet*").contains(QStringLiteral("😀")));
+    EXPECT_TRUE(champ("Contenu", "*magasinier*").contains(QStringLiteral("magasinier à Évry")));
+    EXPECT_TRUE(champ("Contenu", "*technicien*").contains(QStringLiteral("technicien de maintenance")));
+    EXPECT_TRUE(champ("Contenu", "*assistante*").contains(QStringLiteral("assistante de direction")));
+    EXPECT_TRUE(champ("Contenu", "*comptable*").contains(QStringLiteral("poste de comptable")));
+
+    // Again: nothing new is fetched and nothing told, the last message being an unreadable one.
+    pieds.clear();
+    ASSERT_TRUE(LireMails());
+    EXPECT_EQ(boites.shown.size(), 1);
+    EXPECT_EQ(stockes(), total - 3);
+    EXPECT_TRUE(pieds.contains(QStringLiteral("Pas de nouveau mail\r\n"))) << pieds.join(u'|').toStdString();
+}
+
+// A value the base refuses for one message alone (a recipient longer than its column, which a
+// server in strict mode refuses) is that message's fault: told once, and the messages after it
+// are taken; only a failure of the base itself stops the pick-up.
+TEST_P(PickUp, AMessageTheBaseRefusesForItsOwnValuesIsToldAndTheOthersTaken)
+{
+    const QDateTime hier(QDate(2026, 12, 14), QTime(9, 0));
+    box->add(message(1, hier));
+    box->add(messageMime(QStringLiteral("Expediteur 2 <exp2@exemple.fr>"), QString(300, u'a') + QStringLiteral("@exemple.fr"),
+                         QStringLiteral("Message 2"), hier.addSecs(60), QStringLiteral("Bonjour, ceci est le message numéro 2 de la boîte.")));
+    box->add(message(3, hier.addSecs(120)));
+    MessageRecorder boites;
+    ASSERT_TRUE(LireMails());
+    if (GetParam() == Engine::MySQL) {
+        EXPECT_EQ(stockes(), 2);
+        ASSERT_EQ(boites.shown.size(), 1);
+        EXPECT_TRUE(boites.shown[0].texte.contains(QStringLiteral("- message n° 2 sur 3 : la base de données le refuse : ")))
+            << boites.shown[0].texte.toStdString();
+    } else {
+        EXPECT_EQ(stockes(), 3);  // a file base keeps any length
+        EXPECT_TRUE(boites.shown.isEmpty());
+    }
+    ASSERT_TRUE(LireMails());
+    EXPECT_EQ(boites.shown.size(), GetParam() == Engine::MySQL ? 1 : 0);
 }
 
 ORV_BOTH_ENGINES(PickUp);

@@ -375,3 +375,35 @@ TEST_F(Pop3Server, RefusesACertificateOfAnotherAuthorityOrHost)
         EXPECT_TRUE(isLoginRefusal(open->resultErrorText())) << open->resultErrorText().toStdString();
     }
 }
+
+// A header of tens of megabytes is not kept whole in memory for the message reader to refuse:
+// the header's answer keeps what the reader may take and a little more, and the session goes
+// on with the next command on its connection.
+TEST_F(Pop3Server, AHeaderAnswerPastTheReadersLimitIsCutAndTheSessionGoesOn)
+{
+    QByteArray enorme = "From: a@exemple.fr\r\nSubject: geant\r\nDate: Tue, 15 Dec 2026 09:30:00 +0100\r\n";
+    while (enorme.size() < 3 * kMailHeaderLimit)
+        enorme += "Received: from relais.exemple.fr by mx.exemple.fr; Tue, 15 Dec 2026 09:30:00 +0100\r\n";
+    box->add(enorme + "\r\ncorps\r\n");
+    box->add(message(2));
+    Pop3Session s(settings(true));
+    auto open = s.openJob();
+    open->run();
+    ASSERT_TRUE(open->wait()) << open->resultErrorText().toStdString();
+    auto list = s.uidlJob();
+    list->run();
+    ASSERT_TRUE(list->wait());
+    const QStringList ids = s.uidls();
+    ASSERT_EQ(ids.size(), 2);
+    auto top = s.headerJob(ids[0]);
+    top->run();
+    ASSERT_TRUE(top->wait()) << top->resultErrorText().toStdString();
+    EXPECT_GT(top->result().size(), kMailHeaderLimit);
+    EXPECT_LE(top->result().size(), kMailHeaderLimit + 4);
+    MimeMessage lu;
+    EXPECT_FALSE(lu.loadBytes(top->result()));
+    auto retr = s.messageJob(ids[1]);
+    retr->run();
+    ASSERT_TRUE(retr->wait()) << retr->resultErrorText().toStdString();
+    EXPECT_EQ(retr->result(), message(2));
+}

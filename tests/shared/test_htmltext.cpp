@@ -183,6 +183,10 @@ TEST(FiltrerCaracteresLignes, LineByLine)
         {"a  \r\n  b", "a \r\n b\r\n"},
         {"<b>#1!</b>", "<b>#1!</b>\r\n"},
         {"Dzień dobry, przesyłam CV.\r\nΚαλημέρα!", "Dzień dobry, przesyłam CV.\r\nΚαλημέρα!\r\n"},
+        // A body keeps its emoji whole: sequences joined, skin tones, flags, keycaps.
+        {"Merci 🙏😀 ✓ ©", "Merci 🙏😀 ✓ \r\n"},
+        {"👩🏽‍💻 👨‍👩‍👧 🇫🇷 🏴\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F 1️⃣ ❤️",
+         "👩🏽‍💻 👨‍👩‍👧 🇫🇷 🏴\U000E0067\U000E0062\U000E0065\U000E006E\U000E0067\U000E007F 1️⃣ ❤️\r\n"},
     });
     // Runs of line breaks (blank lines) shrink by two passes of three into one.
     const int breaks[] = {1, 2, 3, 4, 5, 9};
@@ -260,11 +264,13 @@ const QString kSetA = u("abcxyzABCXYZ0189áàâäãåçéèêëíìîïñóòô�
                         "@°._'() ]{}-");
 const QString kSetB = kSetA + u("<>$£€%µ*?,;/:!#");
 
-QString keepOnly(QStringView t, const QString& set)
+QString keepOnly(QStringView t, const QString& set, bool pictographs = false)
 {
     QString r;
     for (QChar c : t)
-        if (set.contains(c) || c.isLetter() || c.isDigit() || c.isMark())
+        if (set.contains(c) || c.isLetter() || c.isDigit() || c.isMark()
+            || (pictographs && c.unicode() >= 0x2000
+                && (c.category() == QChar::Symbol_Other || c.category() == QChar::Symbol_Modifier)))
             r += c;
     return r;
 }
@@ -288,7 +294,7 @@ QString filterLinesByDefinition(QStringView t)
     for (qsizetype i = 0; i < lines.size(); ++i) {
         if (i == lines.size() - 1 && lines[i].isEmpty())
             break;
-        r += keepOnly(lines[i], kSetB) + QStringLiteral("\r\n");
+        r += keepOnly(lines[i], kSetB, true) + QStringLiteral("\r\n");
     }
     r = shortenSpaces(r);
     for (int pass = 0; pass < 2; ++pass)
@@ -340,7 +346,7 @@ TEST(FiltrerCaracteres, MatchesTheirStepByStepDefinitions)
 {
     const QStringList atoms = {u"a"_s, u"é"_s, u" "_s, u"   "_s, u"\r\n"_s, u"\r"_s, u"\n"_s,
                                u"["_s, u"]"_s, u"€"_s, u"#"_s, u"\t"_s, u"ß"_s, u"Œ"_s, u"ś"_s, u"Ω"_s,
-                               u"\u0301"_s, u"✓"_s,
+                               u"\u0301"_s, u"✓"_s, u"©"_s, u"☎"_s,
                                u"\r\n\r\n"_s, u":"_s};
     std::mt19937 random(99);
     for (int round = 0; round < 3000; ++round) {
