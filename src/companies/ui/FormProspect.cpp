@@ -690,7 +690,9 @@ void FormProspect::Image10_Click()
 void FormProspect::Image12_Click()
 {
     auto* l = static_cast<QListWidget*>(controles_[QStringLiteral("ListeUtil")]);
-    if (l->count() == 0) {
+    // Taken afresh as it opens: a user renamed since is offered under the new name.
+    if (!l->isVisible()) {
+        l->clear();
         const QStringList resp = state().field(fields::Principale::ListeResp).toStringList();
         l->addItems(listeProprietaires(resp, state().field(fields::Principale::ListeUtilisateurs).toStringList()));
     }
