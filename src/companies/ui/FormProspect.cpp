@@ -583,6 +583,7 @@ void FormProspect::construireCartesContacts(const AffichageSociete& a, quint64 g
             detail->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             QString texte = c.detail;
             detail->setText(texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            policeDansLaLargeur(detail);
             for (QLabel* l : {image, nom, detail}) {
                 l->show();
                 l->raise();
@@ -599,14 +600,35 @@ void FormProspect::construireCartesContacts(const AffichageSociete& a, quint64 g
     controles_[QStringLiteral("ImageOrganigramme")]->setEnabled(bool(fenetresSocietes().GenerateDoc));
     frameCarte_->setVisible(a.cartesVisibles);
     QWidget* plus = controles_[QStringLiteral("PlusDeCartes")];
-    placer(plus, 3780, hauteurTwips() - 4270, 300, 300);
-    plus->raise();
+    placer(plus, kGaucheFlecheCartes, hauteurTwips() - 4270, 300, 300);
     QWidget* nouveau = controles_[QStringLiteral("NouveauContact(0)")];
     const int sous = a.cartes.isEmpty() ? 75 : a.cartes.last().haut + 1725 + 45;
     placer(nouveau, 330, sous, 2000, 240);
     nouveau->show();
     nouveau->raise();
+    // "Nouveau contact..." below what the window shows is reached by the arrow too.
+    if (sous + 240 > hauteurTwips() - hautFrameCarte_)
+        plus->show();
     frameBoutons_->raise();
+    plus->raise();
+}
+
+void FormProspect::policeDansLaLargeur(QLabel* l)
+{
+    // A long function or e-mail is read whole on the card: the text, which the card's
+    // commands read back, stays as it is and its font gets smaller until each line fits.
+    QFont f = font();
+    const QStringList lignes = l->text().split(QLatin1Char('\n'));
+    const auto tient = [&](const QFont& police) {
+        const QFontMetrics m(police);
+        for (const QString& ligne : lignes)
+            if (m.horizontalAdvance(ligne) > l->width() - 2)
+                return false;
+        return true;
+    };
+    for (qreal taille = f.pointSizeF(); taille > 5.5 && !tient(f); taille -= 0.5)
+        f.setPointSizeF(taille - 0.5);
+    l->setFont(f);
 }
 
 bool FormProspect::animerAnneau(quint64 generation)

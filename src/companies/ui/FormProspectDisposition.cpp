@@ -483,7 +483,7 @@ void FormProspect::construireCartes()
     plus->setCursor(Qt::PointingHandCursor);
     plus->setAlignment(Qt::AlignCenter);
     plus->installEventFilter(this);
-    placer(plus, 3780, 5000, 300, 300);
+    placer(plus, kGaucheFlecheCartes, 5000, 300, 300);
     plus->hide();
     QLabel* marque = label(QStringLiteral("Image25"), frameCarte_, QStringLiteral("▶"));
     marque->setStyleSheet(QStringLiteral("color: #3355aa;"));
@@ -629,7 +629,7 @@ void FormProspect::disposer()
     regler(QStringLiteral("ListeActivites"), 1700, 860, largeurFree + 30, 2500);
     regler(QStringLiteral("Free1"), 1700, 560, largeurFree - 270 + 15, 285);
     // Arrow of the cards.
-    regler(QStringLiteral("PlusDeCartes"), 3780, H - hautFrameCarte_ - 500, 300, 300);
+    regler(QStringLiteral("PlusDeCartes"), kGaucheFlecheCartes, H - hautFrameCarte_ - 500, 300, 300);
     regler(QStringLiteral("Purge"), W - 100, H - 165, 90, 150);
     // Task-list link.
     if (QWidget* t = controles_.value(QStringLiteral("Image17"))) {

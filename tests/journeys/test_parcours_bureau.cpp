@@ -1,0 +1,159 @@
+// A recruiter's desk checked where a person checks it: the company card's business cards at
+// 1366x768, what the card shows after a letter written from the candidate card, and the day
+// panel docked beside the company screen. Mouse and keys only; the rows the journeys start
+// from are set up in the base first.
+#include "ParcoursSupport.h"
+#include "WindowInput.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QWindow>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
+
+#include "companies/ui/FormAssistImportSoc.h"
+#include "companies/ui/FormContact.h"
+#include "companies/ui/FormProspect.h"
+#include "companies/ui/PanneauSocietes.h"
+#include "shared/ProgramState.h"
+#include "shared/Twips.h"
+#include "shared/ui/KeyedTree.h"
+#include "shell/ui/Principale.h"
+
+using namespace orv;
+
+namespace {
+
+class Bureau : public test::Parcours {
+protected:
+    qint32 inserer(const QString& sql, const QVariantList& valeurs, const QString& table)
+    {
+        Database db = base();
+        EXPECT_TRUE(db.execute(sql, valeurs)) << sql.toStdString() << " " << db.lastError().description.toStdString();
+        return db.scalar(QStringLiteral("select max(Num) from ") + table).toInt();
+    }
+    qint32 societe(const QString& nom, const QString& categorie = QStringLiteral("CLIENTS"))
+    {
+        return inserer(QStringLiteral("insert into Societes (RaisonSociale, Categorie, Adresse1, CP, Ville, Telephone, Proprietaire) "
+                                      "values (?, ?, '2 place Bellecour', '69002', 'Lyon', '0472000000', '')"),
+                       {nom, categorie}, QStringLiteral("Societes"));
+    }
+    qint32 contact(qint32 soc, const QString& prenom, const QString& nom, const QString& fonction, const QString& email,
+                   const QString& mobile = QString())
+    {
+        return inserer(QStringLiteral("insert into Contacts (NumSoc, Prenom, Nom, Fonction, Email, Mobile, Telephone) "
+                                      "values (?, ?, ?, ?, ?, ?, '0472000001')"),
+                       {soc, prenom, nom, fonction, email, mobile}, QStringLiteral("Contacts"));
+    }
+
+    // The company screen on `soc`: its icon, the list refreshed, the company's node clicked.
+    FormProspect* montrerSociete(qint32 soc)
+    {
+        cliquer(principale()->icone(0));
+        FormProspect* fp = nullptr;
+        attendre([&] { return (fp = formProspect()) && fp->isVisible(); });
+        if (!fp)
+            return nullptr;
+        KeyedTree* arbre = fp->panneau()->arbre();
+        const QString cle = QStringLiteral("s") + QString::number(soc);
+        cliquer(enfant<QPushButton>(fp, QStringLiteral("Image3")));
+        attendre([&] { return arbre->topLevelItemCount() > 0; });
+        for (int i = 0; i < arbre->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* groupe = arbre->topLevelItem(i);
+            if (groupe->isExpanded())
+                continue;
+            cliquer(arbre->viewport(), Qt::LeftButton, input::pointDeLigne(arbre->viewport(), arbre->visualItemRect(groupe)));
+            touche(arbre, Qt::Key_Right);
+        }
+        attendre([&] { return arbre->contains(cle); });
+        if (!arbre->contains(cle))
+            return fp;
+        arbre->ensureVisible(cle);
+        cliquer(arbre->viewport(), Qt::LeftButton, arbre->centreNoeud(cle));
+        attendre([&] { return state().fieldText(QStringLiteral("FormProspect.Num")) == QString::number(soc); });
+        pomper(1500);
+        return fp;
+    }
+};
+
+// Four contacts on a laptop's screen: the cards the window cannot show are reached through the
+// arrow, click after click, with "Nouveau contact..." below them; a long function and e-mail
+// are read whole on their card; the import assistant of "Nouveau" opens in front of the main
+// window, within the screen.
+TEST_P(Bureau, FourBusinessCardsAndTheNewContactLinkAreReachedAt1366)
+{
+    demarrer();
+    const QString fonction = QStringLiteral("Directrice des ressources humaines");
+    const QString email = QStringLiteral("emile.saint-exupery@coeur-ebene.fr");
+    const qint32 soc = societe(QStringLiteral("Cœur d'Ébène"));
+    contact(soc, QStringLiteral("Paul"), QStringLiteral("Durand"), QStringLiteral("Gérant"), QStringLiteral("paul.durand@coeur-ebene.fr"));
+    contact(soc, QStringLiteral("Anne"), QStringLiteral("Martin"), QStringLiteral("Comptable"), QStringLiteral("anne.martin@coeur-ebene.fr"));
+    contact(soc, QStringLiteral("Émile"), QStringLiteral("Saint-Exupéry"), fonction, email, QStringLiteral("0612345678"));
+    contact(soc, QStringLiteral("Zoé"), QStringLiteral("Weber"), QStringLiteral("Assistante"), QStringLiteral("zoe.weber@coeur-ebene.fr"));
+    FormProspect* fp = montrerSociete(soc);
+    ASSERT_TRUE(fp);
+    QWidget* cartes = fp->controle(QStringLiteral("FrameCarte"));
+    auto carte = [&](int i) { return cartes->findChild<QLabel*>(QStringLiteral("DetailVCard(%1)").arg(i)); };
+    auto image = [&](int i) { return cartes->findChild<QLabel*>(QStringLiteral("ImageVCard(%1)").arg(i)); };
+    QLabel* nouveau = cartes->findChild<QLabel*>(QStringLiteral("NouveauContact(0)"));
+    QWidget* fleche = fp->controle(QStringLiteral("PlusDeCartes"));
+    ASSERT_TRUE(carte(3) && nouveau && fleche);
+    // Whether the whole of `w` lies within what the company screen shows.
+    const auto enVue = [fp](QWidget* w) {
+        const QRect r(w->mapTo(fp, QPoint(0, 0)), w->size());
+        return fp->rect().contains(r);
+    };
+    capture(principale(), QStringLiteral("cartes_quatre_1366"));
+    EXPECT_FALSE(enVue(image(3))) << "the fourth card lies below the window, as the cards are laid out";
+    ASSERT_TRUE(fleche->isVisible());
+
+    // The card of Émile reads whole: its text as stored, each line within the card.
+    QLabel* emile = nullptr;
+    for (int i = 0; i < 4; ++i)
+        if (carte(i)->text().contains(email))
+            emile = carte(i);
+    ASSERT_TRUE(emile);
+    const QFontMetrics m(emile->font());
+    for (const QString& ligne : emile->text().split(QLatin1Char('\n')))
+        EXPECT_LE(m.horizontalAdvance(ligne), emile->width()) << ligne.toStdString();
+    EXPECT_TRUE(emile->text().contains(QStringLiteral("Directrice Des Ressources Humaines"))) << emile->text().toStdString();
+
+    // A person points at the fourth card (its strip unfolds beside it), then clicks the arrow:
+    // the column slides up, the card and the link come into view.
+    input::mouseMove(carte(3), QPoint(carte(3)->width() / 2, 4));
+    pomper(400);
+    cliquer(fleche);
+    ASSERT_TRUE(attendre([&] { return enVue(image(3)) && enVue(nouveau); }, 3000));
+    capture(principale(), QStringLiteral("cartes_quatre_montees_1366"));
+    // Down, then up again: each click moves the column.
+    cliquer(fleche);
+    ASSERT_TRUE(attendre([&] { return !enVue(image(3)); }, 3000));
+    cliquer(fleche);
+    ASSERT_TRUE(attendre([&] { return enVue(image(3)) && enVue(nouveau); }, 3000)) << "the third click moves the column too";
+
+    // The link opens a blank contact card of the company.
+    cliquer(nouveau, Qt::LeftButton, QPoint(12, nouveau->height() / 2));
+    FormContact* fiche = attendreFenetre<FormContact>();
+    ASSERT_TRUE(fiche);
+    EXPECT_EQ(state().fieldText(QStringLiteral("FormContact.NumSoc")), QString::number(soc));
+    fiche->close();
+    pomper(200);
+
+    // "Nouveau" of the list: the assistant in front of the main window, whole on the screen.
+    cliquer(enfant<QLabel>(fp, QStringLiteral("Nouveau")));
+    FormAssistImportSoc* assistant = attendreFenetre<FormAssistImportSoc>();
+    ASSERT_TRUE(assistant);
+    ASSERT_TRUE(attendre([&] { return assistant->isActiveWindow(); }, 3000)) << "the assistant is the window in front";
+    ASSERT_TRUE(assistant->windowHandle());
+    EXPECT_EQ(assistant->windowHandle()->transientParent(), principale()->windowHandle())
+        << "owned by the main window, which the window manager keeps it above";
+    const QRect ecran = assistant->screen()->availableGeometry();
+    EXPECT_TRUE(ecran.contains(assistant->frameGeometry())) << "the assistant and its buttons on the screen";
+    capture(assistant, QStringLiteral("assistant_nouveau_1366"));
+    assistant->close();
+}
+}
+
+ORV_BOTH_ENGINES(Bureau);
