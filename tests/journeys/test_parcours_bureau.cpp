@@ -20,6 +20,7 @@
 #include "shared/ProgramState.h"
 #include "shared/Twips.h"
 #include "shared/ui/KeyedTree.h"
+#include "shell/ui/FormBasDePage.h"
 #include "shell/ui/Principale.h"
 
 using namespace orv;
@@ -154,6 +155,74 @@ TEST_P(Bureau, FourBusinessCardsAndTheNewContactLinkAreReachedAt1366)
     capture(assistant, QStringLiteral("assistant_nouveau_1366"));
     assistant->close();
 }
+
+// The day's actions panel docked beside the company screen on a wide window: the company
+// icon brings it forward whichever screen was in front, also after a change of the main
+// window's size closed it, and the footer's agenda picture docks it again when a screen covers
+// it; with the panel in view, the picture opens the day window.
+class PanneauDuJour : public Bureau {
+protected:
+    QWidget* panneau() const { return principale()->zone()->findChild<QWidget*>(QStringLiteral("FormListeActions")); }
+    // The panel in view at the right edge, the company screen beside it with 200 twips between.
+    void verifierDocke(const char* quand)
+    {
+        SCOPED_TRACE(quand);
+        ASSERT_TRUE(attendre([&] { return principale()->panneauActionsDevant(); }, 3000)) << "the panel is in view";
+        QWidget* p = panneau();
+        QWidget* zone = principale()->zone();
+        EXPECT_EQ(p->geometry().right(), zone->rect().right());
+        // What lies at the panel's middle, on top: the panel itself.
+        QWidget* dessus = zone->childAt(p->geometry().center());
+        while (dessus && dessus->parentWidget() != zone)
+            dessus = dessus->parentWidget();
+        EXPECT_EQ(dessus, p);
+        FormProspect* fp = formProspect();
+        ASSERT_TRUE(fp && fp->isVisible());
+        const int attendu = twipsToPixels(int(pixelsToTwips(principale()->width()) - pixelsToTwips(p->width()) - 200));
+        EXPECT_EQ(fp->width(), attendu);
+    }
+    void parcours(const QString& ecran)
+    {
+        demarrer();
+        societe(QStringLiteral("Dupont et Fils"));
+        ASSERT_TRUE(principale()->assezLargePourPanneau()) << ecran.toStdString();
+        cliquer(principale()->icone(0));
+        verifierDocke("the company icon");
+        capture(principale(), QStringLiteral("panneau_jour_societes_") + ecran);
+        cliquer(principale()->icone(5));
+        pomper(500);
+        cliquer(principale()->icone(0));
+        verifierDocke("back from the candidates");
+        cliquer(principale()->icone(1));
+        pomper(800);
+        EXPECT_TRUE(principale()->panneauActionsDevant()) << "the panel in front of the calendar";
+        cliquer(principale()->icone(0));
+        verifierDocke("back from the calendar");
+
+        // A change of size closes the panel; the company icon brings it back.
+        principale()->resize(principale()->width() - 40, principale()->height());
+        ASSERT_TRUE(attendre([&] { return !principale()->panneauActionsDevant(); }, 3000));
+        cliquer(principale()->icone(0));
+        verifierDocke("after a change of size");
+
+        // The candidates in front cover the panel: the agenda picture docks it, no day window.
+        cliquer(principale()->icone(5));
+        pomper(500);
+        EXPECT_FALSE(principale()->panneauActionsDevant());
+        cliquer(principale()->basDePage()->imageBdp(2));
+        verifierDocke("the footer's agenda picture");
+        EXPECT_EQ(fenetreNommee(QStringLiteral("FormJourCalendrier")), nullptr);
+        // The panel in view: the picture opens the day of today.
+        cliquer(principale()->basDePage()->imageBdp(2));
+        EXPECT_TRUE(attendre([&] { return fenetreNommee(QStringLiteral("FormJourCalendrier")) != nullptr; }, 3000));
+        capture(principale(), QStringLiteral("panneau_jour_detail_") + ecran);
+    }
+};
+
+TEST_P(PanneauDuJour, DockedBesideTheCompanyScreen) { parcours(QStringLiteral("1600")); }
+TEST_P(PanneauDuJour, DockedBesideTheCompanyScreen1366) { parcours(QStringLiteral("1366")); }
+
 }
 
 ORV_BOTH_ENGINES(Bureau);
+ORV_BOTH_ENGINES(PanneauDuJour);

@@ -1,5 +1,7 @@
 #include "agenda/ui/FormListeActions.h"
 
+#include <QCloseEvent>
+
 #include "agenda/CalendarHooks.h"
 
 #include "agenda/AgendaHooks.h"
@@ -322,6 +324,15 @@ void FormListeActions::showEvent(QShowEvent* e)
 {
     state().setField(fields::FormListeActions::Visible, true);
     QWidget::showEvent(e);
+}
+
+void FormListeActions::closeEvent(QCloseEvent* e)
+{
+    QWidget::closeEvent(e);
+    // A closed panel is deleted later: the next opening, which may come before that, makes a
+    // new one rather than showing this one again for a moment.
+    if (e->isAccepted() && instanceListe() == this)
+        instanceListe().clear();
 }
 
 void FormListeActions::hideEvent(QHideEvent* e)
