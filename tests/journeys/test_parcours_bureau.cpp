@@ -16,12 +16,15 @@
 #include "companies/ui/FormAssistImportSoc.h"
 #include "companies/ui/FormContact.h"
 #include "companies/ui/FormProspect.h"
+#include "candidates/ui/FormCV.h"
 #include "companies/ui/PanneauSocietes.h"
 #include "shared/ProgramState.h"
 #include "shared/Twips.h"
 #include "shared/ui/KeyedTree.h"
+#include "shared/ui/TreeCacheWidget.h"
 #include "shell/ui/FormBasDePage.h"
 #include "shell/ui/Principale.h"
+#include "templates/ui/FormNewModeles.h"
 
 using namespace orv;
 
@@ -154,6 +157,62 @@ TEST_P(Bureau, FourBusinessCardsAndTheNewContactLinkAreReachedAt1366)
     EXPECT_TRUE(ecran.contains(assistant->frameGeometry())) << "the assistant and its buttons on the screen";
     capture(assistant, QStringLiteral("assistant_nouveau_1366"));
     assistant->close();
+}
+
+// A letter to a candidate written from the candidate card shows the candidate's own company on
+// the company card, which the company tree does not list: back on the company screen, the tree
+// highlights no other company beside the one the card shows.
+TEST_P(Bureau, TheCompanyCardAndTheTreeNameOneRecordAfterALetterToACandidate)
+{
+    demarrer();
+    const qint32 dupont = societe(QStringLiteral("Dupont et Fils"));
+    ASSERT_TRUE(importerCV({QStringLiteral("cv_elodie.docx")}, 1)) << messages.join(u'|').toStdString();
+    const qint64 cv = base().scalar(QStringLiteral("select Num from CV")).toLongLong();
+    const qint32 particulier = base().scalar(QStringLiteral("select NumSoc from CV")).toInt();
+    FormProspect* fp = montrerSociete(dupont);
+    ASSERT_TRUE(fp);
+    KeyedTree* arbre = fp->panneau()->arbre();
+    ASSERT_TRUE(arbre->currentItem());
+    EXPECT_EQ(arbre->currentItem()->data(0, TreeNodeKeyRole).toString(), QStringLiteral("s%1").arg(dupont));
+
+    // The candidate's card, its letter button; the letter window closed again.
+    cliquer(principale()->icone(5));
+    FormCV* f = attendreFenetre<FormCV>();
+    ASSERT_TRUE(f);
+    KeyedTree* candidats = f->ListeCV();
+    const QString cle = QStringLiteral("s%1").arg(cv);
+    ASSERT_TRUE(attendre([&] { return candidats->contains(cle); }, 10000));
+    candidats->ensureVisible(cle);
+    cliquer(candidats->viewport(), Qt::LeftButton, candidats->centreNoeud(cle));
+    ASSERT_TRUE(attendre([&] { return state().fieldText(QStringLiteral("FormCV.Num")) == QString::number(cv); }));
+    QPushButton* lettre = enfant<QPushButton>(f, QStringLiteral("Bouton4"));
+    ASSERT_TRUE(lettre && lettre->isVisible());
+    reponseParDefaut = test::reponse::Non;
+    cliquer(lettre);
+    FormNewModeles* courrier = nullptr;
+    ASSERT_TRUE(attendre([&] { return (courrier = FormNewModeles::existing()) && courrier->isVisible(); }, 10000));
+    EXPECT_EQ(state().fieldText(QStringLiteral("FormProspect.Num")), QString::number(particulier));
+    courrier->close();
+    pomper(300);
+
+    // The company screen: the card shows the candidate's company, and the tree does not point
+    // at Dupont beside it.
+    cliquer(principale()->icone(0));
+    ASSERT_TRUE(attendre([&] { return fp->isVisible(); }));
+    pomper(300);
+    capture(principale(), QStringLiteral("carte_apres_lettre_candidat"));
+    const QString affichee = state().fieldText(QStringLiteral("FormProspect.Num"));
+    QTreeWidgetItem* courant = arbre->currentItem();
+    const QString surligne = courant ? courant->data(0, TreeNodeKeyRole).toString() : QString();
+    EXPECT_TRUE(surligne.isEmpty() || surligne == QStringLiteral("s") + affichee)
+        << "card " << affichee.toStdString() << ", tree " << surligne.toStdString();
+    for (QTreeWidgetItem* it : arbre->selectedItems())
+        EXPECT_EQ(it->data(0, TreeNodeKeyRole).toString(), QStringLiteral("s") + affichee);
+
+    // A click on Dupont in the tree shows it again.
+    arbre->ensureVisible(QStringLiteral("s%1").arg(dupont));
+    cliquer(arbre->viewport(), Qt::LeftButton, arbre->centreNoeud(QStringLiteral("s%1").arg(dupont)));
+    EXPECT_TRUE(attendre([&] { return state().fieldText(QStringLiteral("FormProspect.Num")) == QString::number(dupont); }));
 }
 
 // The day's actions panel docked beside the company screen on a wide window: the company

@@ -470,6 +470,13 @@ void FormProspect::AfficherItem(qint32 n)
 
     affichage_ = a;
     state().setField(FP::NbCartes, QString::number(a.cartes.size()));
+    // A company the tree does not list (a candidate's own, shown for the candidate card's
+    // letter or mail) leaves no other company highlighted beside it: the card and the tree
+    // then named two records.
+    if (KeyedTree* arbre = panneau_->arbre(); !arbre->contains(QStringLiteral("s") + QString::number(n))) {
+        arbre->setCurrentItem(nullptr);
+        arbre->clearSelection();
+    }
     montrerChamps(a);
     state().setField(FP::FicheModifiee, false);
     sauvegardeCarte().societeAffichee(NormaliserMajuscules(a.champ(QStringLiteral("RaisonSociale"))),
