@@ -277,7 +277,7 @@ std::optional<Montant> Montant::fois(qint64 numerateur, qint64 denominateur, Arr
 {
     const std::optional<qint64> c =
         quotientArrondi(static_cast<__int128>(c_) * numerateur, denominateur, mode);
-    if (!c || *c > kMaxCentimes || *c < -kMaxCentimes)
+    if (!c || !Montant(*c).dansLesLimites())
         return std::nullopt;
     return Montant(*c);
 }
