@@ -151,6 +151,120 @@ const SearchFormTable& searchFormTable()
     return *table;
 }
 
+// ---------------------------------------------------------------------------------------
+// Leading numeric value, read the way the system's Val does: blanks, tabs and line feeds
+// are skipped anywhere in the number, then an optional sign, digits with one decimal
+// point and an optional exponent; "&H" and "&O" read hexadecimal and octal integers.
+
+bool isValBlank(QChar c)
+{
+    return c == u' ' || c == u'\t' || c == u'\n';
+}
+
+double leadingNumber(QStringView t)
+{
+    qsizetype i = 0;
+    const qsizetype n = t.size();
+    auto skipBlanks = [&] {
+        while (i < n && isValBlank(t[i]))
+            ++i;
+    };
+    skipBlanks();
+    if (i >= n)
+        return 0;
+    const char16_t first = t[i].unicode();
+    if (first == u'&') {
+        if (i + 1 >= n)
+            return 0;
+        const char16_t kind = QChar::toUpper(t[i + 1].unicode());
+        const int base = kind == u'H' ? 16 : kind == u'O' ? 8 : 0;
+        if (!base)
+            return 0;
+        i += 2;
+        quint64 v = 0;
+        for (; i < n; ++i) {
+            if (isValBlank(t[i]))
+                continue;
+            const char16_t c = QChar::toUpper(t[i].unicode());
+            const int d = c >= u'0' && c <= u'9'   ? c - u'0'
+                          : c >= u'A' && c <= u'F' ? c - u'A' + 10
+                                                   : -1;
+            if (d < 0 || d >= base)
+                break;
+            v = v * base + d;
+            if (v > 0xFFFFFFFFull)
+                return 0;  // overflow: the system raises an error, we read nothing
+        }
+        // Up to 16 bits the value is a 16-bit integer, beyond a 32-bit one (both signed).
+        if (v <= 0xFFFF)
+            return double(qint16(quint16(v)));
+        return double(qint32(quint32(v)));
+    }
+    if (!(first == u'+' || first == u'-' || first == u'.' || (first >= u'0' && first <= u'9')))
+        return 0;
+
+    char buf[64];
+    int len = 0;
+    auto put = [&](char c) {
+        if (len < int(sizeof buf) - 1)
+            buf[len++] = c;
+    };
+    if (first == u'+' || first == u'-') {
+        put(char(first));
+        ++i;
+    }
+    bool point = false;
+    bool anyDigit = false;
+    for (; i < n; ++i) {
+        const char16_t c = t[i].unicode();
+        if (isValBlank(t[i]))
+            continue;
+        if (c >= u'0' && c <= u'9') {
+            put(char(c));
+            anyDigit = true;
+        } else if (c == u'.' && !point) {
+            put('.');
+            point = true;
+        } else {
+            break;
+        }
+    }
+    if (!anyDigit)
+        return 0;
+    if (i < n) {
+        const char16_t e = QChar::toUpper(t[i].unicode());
+        if (e == u'E' || e == u'D') {
+            qsizetype j = i + 1;
+            while (j < n && isValBlank(t[j]))
+                ++j;
+            char sign = 0;
+            if (j < n && (t[j] == u'+' || t[j] == u'-'))
+                sign = char(t[j++].unicode());
+            int expLen = 0;
+            char expBuf[8];
+            for (; j < n; ++j) {
+                const char16_t c = t[j].unicode();
+                if (isValBlank(t[j]))
+                    continue;
+                if (c < u'0' || c > u'9')
+                    break;
+                if (expLen < 6)
+                    expBuf[expLen++] = char(c);
+            }
+            if (expLen) {
+                put('e');
+                if (sign)
+                    put(sign);
+                for (int k = 0; k < expLen; ++k)
+                    put(expBuf[k]);
+            }
+        }
+    }
+    buf[len] = 0;
+    const double v = std::strtod(buf, nullptr);
+    return std::isfinite(v) ? v : 0;
+}
+
 QString framed(QStringView word)
 {
     QString s;
@@ -408,121 +522,11 @@ private:
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
-// Leading numeric value, read the way the system's Val does: blanks, tabs and line feeds
-// are skipped anywhere in the number, then an optional sign, digits with one decimal
-// point and an optional exponent; "&H" and "&O" read hexadecimal and octal integers.
 
-static bool isValBlank(QChar c)
+double valLeadingNumber(QStringView texte)
 {
-    return c == u' ' || c == u'\t' || c == u'\n';
+    return leadingNumber(texte);
 }
-
-double valLeadingNumber(QStringView t)
-{
-    qsizetype i = 0;
-    const qsizetype n = t.size();
-    auto skipBlanks = [&] {
-        while (i < n && isValBlank(t[i]))
-            ++i;
-    };
-    skipBlanks();
-    if (i >= n)
-        return 0;
-    const char16_t first = t[i].unicode();
-    if (first == u'&') {
-        if (i + 1 >= n)
-            return 0;
-        const char16_t kind = QChar::toUpper(t[i + 1].unicode());
-        const int base = kind == u'H' ? 16 : kind == u'O' ? 8 : 0;
-        if (!base)
-            return 0;
-        i += 2;
-        quint64 v = 0;
-        for (; i < n; ++i) {
-            if (isValBlank(t[i]))
-                continue;
-            const char16_t c = QChar::toUpper(t[i].unicode());
-            const int d = c >= u'0' && c <= u'9'   ? c - u'0'
-                          : c >= u'A' && c <= u'F' ? c - u'A' + 10
-                                                   : -1;
-            if (d < 0 || d >= base)
-                break;
-            v = v * base + d;
-            if (v > 0xFFFFFFFFull)
-                return 0;  // overflow: the system raises an error, we read nothing
-        }
-        // Up to 16 bits the value is a 16-bit integer, beyond a 32-bit one (both signed).
-        if (v <= 0xFFFF)
-            return double(qint16(quint16(v)));
-        return double(qint32(quint32(v)));
-    }
-    if (!(first == u'+' || first == u'-' || first == u'.' || (first >= u'0' && first <= u'9')))
-        return 0;
-
-    char buf[64];
-    int len = 0;
-    auto put = [&](char c) {
-        if (len < int(sizeof buf) - 1)
-            buf[len++] = c;
-    };
-    if (first == u'+' || first == u'-') {
-        put(char(first));
-        ++i;
-    }
-    bool point = false;
-    bool anyDigit = false;
-    for (; i < n; ++i) {
-        const char16_t c = t[i].unicode();
-        if (isValBlank(t[i]))
-            continue;
-        if (c >= u'0' && c <= u'9') {
-            put(char(c));
-            anyDigit = true;
-        } else if (c == u'.' && !point) {
-            put('.');
-            point = true;
-        } else {
-            break;
-        }
-    }
-    if (!anyDigit)
-        return 0;
-    if (i < n) {
-        const char16_t e = QChar::toUpper(t[i].unicode());
-        if (e == u'E' || e == u'D') {
-            qsizetype j = i + 1;
-            while (j < n && isValBlank(t[j]))
-                ++j;
-            char sign = 0;
-            if (j < n && (t[j] == u'+' || t[j] == u'-'))
-                sign = char(t[j++].unicode());
-            int expLen = 0;
-            char expBuf[8];
-            for (; j < n; ++j) {
-                const char16_t c = t[j].unicode();
-                if (isValBlank(t[j]))
-                    continue;
-                if (c < u'0' || c > u'9')
-                    break;
-                if (expLen < 6)
-                    expBuf[expLen++] = char(c);
-            }
-            if (expLen) {
-                put('e');
-                if (sign)
-                    put(sign);
-                for (int k = 0; k < expLen; ++k)
-                    put(expBuf[k]);
-            }
-        }
-    }
-    buf[len] = 0;
-    const double v = std::strtod(buf, nullptr);
-    return std::isfinite(v) ? v : 0;
-}
-
-
-// ---------------------------------------------------------------------------------------
 
 QString couperTexte(const QString& texte, qsizetype largeur)
 {
@@ -753,7 +757,7 @@ static bool holdsJobTitleWord(QStringView n, const QString& s)
 
 bool EstIntitulePoste(QStringView ligne)
 {
-    if (ligne.size() < 3 || valLeadingNumber(ligne) > 0)
+    if (ligne.size() < 3 || leadingNumber(ligne) > 0)
         return false;
     const QString n = NormaliserMajuscules(ligne);
     if (n.isEmpty())
@@ -827,7 +831,7 @@ QString SocieteDepuisEmail(QStringView adresse)
 int NumeroMois(QStringView texte)
 {
     if (texte.size() < 3) {
-        const double v = valLeadingNumber(texte);
+        const double v = leadingNumber(texte);
         if (v > 0 && v < 13 && !texte.contains(u'h') && !texte.contains(u'H'))
             return int(std::nearbyint(v));  // halves to the even number
         return 0;
