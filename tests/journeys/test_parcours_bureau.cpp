@@ -248,6 +248,18 @@ protected:
         cliquer(principale()->icone(0));
         verifierDocke("the company icon");
         capture(principale(), QStringLiteral("panneau_jour_societes_") + ecran);
+        // With the panel there the screen's "Liste des tâches" goes; the panel's close gives
+        // the screen its whole width and the link back, which docks the panel again.
+        FormProspect* fp = formProspect();
+        QWidget* taches = fp->controle(QStringLiteral("Image17"));
+        EXPECT_FALSE(taches->isVisible());
+        cliquer(panneau()->findChild<QLabel*>(QStringLiteral("Fermer")));
+        ASSERT_TRUE(attendre([&] { return !principale()->panneauActionsDevant(); }, 3000));
+        EXPECT_EQ(fp->width(), principale()->zone()->width());
+        ASSERT_TRUE(attendre([&] { return taches->isVisible(); }, 3000));
+        cliquer(taches, Qt::LeftButton, QPoint(12, taches->height() / 2));
+        verifierDocke("the screen's link");
+        EXPECT_FALSE(taches->isVisible());
         cliquer(principale()->icone(5));
         pomper(500);
         cliquer(principale()->icone(0));

@@ -1,4 +1,5 @@
 #include "agenda/ui/FormListeActions.h"
+#include "agenda/ui/AgendaWindows.h"
 
 #include <QCloseEvent>
 
@@ -583,6 +584,8 @@ bool FormListeActions::eventFilter(QObject* o, QEvent* e)
         afficherCadres();
     } else if (nom == u"Fermer") {
         close();
+        // The company screen takes the whole width back, in front, with its link to the panel.
+        amenerEcranSocietes();
     } else if (nom == u"Reduire") {
         const QDate jour = panneau_.dateEnCours;
         close();

@@ -906,6 +906,8 @@ void FormProspect::ListeTaches_Click()
     const int largeur = int(pixelsToTwips(largeurPrincipale) - pixelsToTwips(panneau->width()) - 200);
     resize(std::max(1, twipsToPixels(largeur)), height());
     panneau->raise();
+    // The link that opens the panel goes while the panel is there.
+    controles_[QStringLiteral("Image17")]->hide();
 }
 
 void FormProspect::Purge_DblClick()

@@ -8,11 +8,13 @@
 #include "companies/ui/ImageCarte.h"
 #include "companies/ui/PanneauSocietes.h"
 #include "shared/FormProspectFields.h"
+#include "shared/Helpers.h"
 #include "shared/ProgramState.h"
 #include "shared/SettingKeys.h"
 #include "shared/Twips.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/KeyedTree.h"
+#include "shell/NomsFenetres.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -633,7 +635,8 @@ void FormProspect::disposer()
     regler(QStringLiteral("Purge"), W - 100, H - 165, 90, 150);
     // Task-list link.
     if (QWidget* t = controles_.value(QStringLiteral("Image17"))) {
-        t->setVisible(W > 18000);
+        // The link opens the day's actions panel: it goes while the panel is there.
+        t->setVisible(W > 18000 && !FormVisible(fenetre::ListeActions));
         placer(t, W - 2190 - 400, 90, 2190, 240);
     }
     for (auto it = pages_.cbegin(); it != pages_.cend(); ++it)
