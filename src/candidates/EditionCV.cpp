@@ -604,8 +604,7 @@ ResultatEnregistrement EditionCV::creer(Database& db)
         return echec();
     if (!db.commit())
         return echec();
-    if (!db.isMySql())
-        MajLexique(db, contenu, numCV);
+    MajLexique(db, contenu, numCV);
     champs_[QStringLiteral("Num")] = QString::number(numCV);
     champs_[QStringLiteral("NumSoc")] = QString::number(numSoc);
     numContactCV_ = numContact;
@@ -786,8 +785,7 @@ ResultatEnregistrement EditionCV::mettreAJour(Database& db)
             if (v.colonne != QLatin1String("ContenuCV") && v.colonne != QLatin1String("RaisonSociale")
                 && v.colonne != QLatin1String("Remarques") && champs_.contains(v.colonne))
                 champs_[v.colonne] = texteValeur(v.valeur);
-    if (!db.isMySql())
-        MajLexique(db, contenu, num);
+    MajLexique(db, contenu, num);
     NoterModificationSynchro(QStringLiteral("CV"), qint32(num), QStringLiteral("M"));
     return {true, QString()};
 }

@@ -29,17 +29,38 @@ QString ReduireExpression(QString w)
     return w;
 }
 
-bool EvaluerExpression(const QString& texteCV, const QString& expression, const QString& phrase)
+namespace {
+
+QStringList jetons(const QString& expression)
 {
-    if (!phrase.isEmpty() && !texteCV.contains(phrase, Qt::CaseInsensitive))
-        return false;
     QString sansGuillemets = expression;
     sansGuillemets.remove(QLatin1Char('"'));
-    const QStringList jetons = sansGuillemets.split(QLatin1Char(' '));
+    return sansGuillemets.split(QLatin1Char(' '));
+}
+
+bool estTerme(const QString& j) { return j.size() >= 2 && j != QLatin1String("OU"); }
+
+}
+
+QStringList TermesExpression(const QString& expression)
+{
+    QStringList out;
+    for (const QString& j : jetons(expression))
+        if (estTerme(j) && !out.contains(j))
+            out << j;
+    return out;
+}
+
+bool EvaluerExpression(const QString& expression, const TesterTerme& terme)
+{
     QString w = QStringLiteral(" ");
-    for (QString j : jetons) {
-        if (j.size() >= 2 && j != QLatin1String("OU"))
-            j = texteCV.contains(j, Qt::CaseInsensitive) ? QStringLiteral("1") : QStringLiteral("0");
+    for (QString j : jetons(expression)) {
+        if (estTerme(j)) {
+            const PresenceTerme p = terme(j);
+            if (p == PresenceTerme::SansObjet)
+                continue;
+            j = p == PresenceTerme::Present ? QStringLiteral("1") : QStringLiteral("0");
+        }
         if (j == QLatin1String("0") || j == QLatin1String("1") || j == QLatin1String("(")
             || j == QLatin1String(")") || j == QLatin1String("OU"))
             w += j + QLatin1Char(' ');

@@ -182,24 +182,44 @@ std::vector<TableSpec> buildTables()
                  {text("FamilleDonnées"), text("Données"), text("Zone")},
                  {}});
 
-    // NumCV grows past 250 characters by the last number added to it.
-    t.push_back({QStringLiteral("Lexique"), {text("Mot", 20), longText("NumCV")},
-                 {QStringLiteral("Mot")}});
-
-    // A stamp of the word index on the embedded base: every row written or removed in `Lexique`,
-    // by any program or workstation, gives it a new random value, so a reader that keeps lists
-    // in memory knows they are still those of the base (a rolled-back change leaves the stamp
-    // as it was, a change made afterwards does not find it again).
+    // NumCV grows past 250 characters by the last number added to it. On a server the rows also
+    // get a key and an index on the word and whether its list has room, which the embedded base
+    // has from its row numbers and an index of its own (cvanalysis/Lexique): a CV's words then
+    // find their rows with room in one statement. Rows are written with their two columns only,
+    // so older copies and other readers see the table as before.
     {
-        TableSpec v{QStringLiteral("LexiqueVersion"), {integer("Version")}, {}};
+        TableSpec lexique{QStringLiteral("Lexique"), {text("Mot", 20), longText("NumCV")}, {QStringLiteral("Mot")}};
+        lexique.mysqlAfter << QStringLiteral(
+            "ALTER TABLE `Lexique` ADD COLUMN IF NOT EXISTS `Id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY FIRST, "
+            "ADD COLUMN IF NOT EXISTS `Place` TINYINT AS (CHAR_LENGTH(`NumCV`) < 250) VIRTUAL, "
+            "ADD INDEX IF NOT EXISTS `LexiqueMotPlace` (`Mot`, `Place`)");
+        t.push_back(lexique);
+    }
+
+    // A stamp of the word index: every row written or removed in `Lexique`, by any program or
+    // workstation, gives it a new random value, so a reader that keeps lists in memory knows they
+    // are still those of the base (a rolled-back change leaves the stamp as it was, a change made
+    // afterwards does not find it again). `Complet` says a server base's index lists every CV: a
+    // base made by an earlier version kept none on the server, and gets it built once.
+    {
+        TableSpec v{QStringLiteral("LexiqueVersion"), {integer("Version"), yesNo("Complet")}, {}};
         const QStringList& noms = lexiqueStampTriggers();
         const char* quand[] = {"INSERT", "UPDATE", "DELETE"};
-        for (int i = 0; i < 3; ++i)
+        for (int i = 0; i < 3; ++i) {
             v.sqliteAfter << QStringLiteral("CREATE TRIGGER IF NOT EXISTS `%1` AFTER %2 ON `Lexique` BEGIN "
                                             "UPDATE `LexiqueVersion` SET `Version` = random(); END")
                                  .arg(noms[i], QLatin1String(quand[i]));
+            v.mysqlAfter << QStringLiteral("CREATE TRIGGER IF NOT EXISTS `%1` AFTER %2 ON `Lexique` FOR EACH ROW "
+                                           "UPDATE `LexiqueVersion` SET `Version` = %3")
+                                .arg(noms[i], QLatin1String(quand[i]), lexiqueServerStamp());
+        }
         v.sqliteAfter << QStringLiteral("INSERT INTO `LexiqueVersion` (`Version`) SELECT random() "
                                         "WHERE NOT EXISTS (SELECT * FROM `LexiqueVersion`)");
+        // A base without candidates has a whole index; one holding some gets it built.
+        v.mysqlAfter << QStringLiteral("INSERT INTO `LexiqueVersion` (`Version`, `Complet`) SELECT %1, "
+                                       "NOT EXISTS (SELECT 1 FROM `CV`) FROM DUAL "
+                                       "WHERE NOT EXISTS (SELECT 1 FROM `LexiqueVersion`)")
+                            .arg(lexiqueServerStamp());
         t.push_back(v);
     }
 
@@ -282,6 +302,12 @@ QString mysqlType(const ColumnSpec& c)
 bool TableSpec::hasKey() const
 {
     return !columns.empty() && columns.front().kind == ColumnKind::Key;
+}
+
+QString lexiqueServerStamp()
+{
+    // A random 32-bit value, as the embedded base's random() gives one.
+    return QStringLiteral("FLOOR(RAND() * 4294967296) - 2147483648");
 }
 
 const QStringList& lexiqueStampTriggers()
@@ -374,6 +400,8 @@ QStringList tableStatements(Engine engine, const TableSpec& t, const QString& my
             out << QStringLiteral("CREATE INDEX IF NOT EXISTS `ix_%1_%2` ON `%1` (%3)")
                        .arg(t.name, indexName(ix), indexColumns(ix));
         out << t.sqliteAfter;
+    } else {
+        out << t.mysqlAfter;
     }
     return out;
 }
@@ -433,6 +461,22 @@ bool ensureSchemaTables(Database& db)
         if (db.engine() == Engine::MySQL && collation.isEmpty())
             collation = chooseMySqlCollation(db);
         for (const QString& sql : tableStatements(db.engine(), t, collation))
+            if (!db.execute(sql, {}, StatementForm::Native))
+                ok = false;
+    }
+    return ok;
+}
+
+bool ensureSchemaAfter(Database& db)
+{
+    if (!db.isOpen())
+        return false;
+    bool ok = true;
+    for (const TableSpec& t : schemaTables()) {
+        const QStringList& after = db.engine() == Engine::MySQL ? t.mysqlAfter : t.sqliteAfter;
+        if (after.isEmpty() || !db.hasTable(t.name))
+            continue;
+        for (const QString& sql : after)
             if (!db.execute(sql, {}, StatementForm::Native))
                 ok = false;
     }

@@ -48,7 +48,7 @@ protected:
     Numbers numbers(const QString& word)
     {
         const auto l = read({word});
-        return l.empty() ? Numbers() : l.front()->numbers;
+        return l.empty() ? Numbers() : l.front()->numbers.toVector();
     }
     // A change made by another program on the same base.
     void otherWorkstation(const QStringList& command)
@@ -116,18 +116,18 @@ TEST_P(LexiqueListsTest, EveryRowLayoutGivesItsNumbersSortedOnce)
         const auto l = read({QString::fromUtf8(c.mot)});
         ASSERT_EQ(l.size(), 1u);
         EXPECT_TRUE(l[0]->present);
-        EXPECT_EQ(l[0]->numbers, c.expected);
+        EXPECT_EQ(l[0]->numbers.toVector(), c.expected);
     }
 
     // Several words at once, in their order; a word twice; a word in no row; case ignored.
     const auto l = read({QStringLiteral("ajouts"), QStringLiteral("ABSENT"), QStringLiteral("SEUL"),
                          QStringLiteral("AJOUTS")});
     ASSERT_EQ(l.size(), 4u);
-    EXPECT_EQ(l[0]->numbers, (Numbers{12, 57, 60, 61}));
+    EXPECT_EQ(l[0]->numbers.toVector(), (Numbers{12, 57, 60, 61}));
     EXPECT_FALSE(l[1]->present);
-    EXPECT_TRUE(l[1]->numbers.empty());
-    EXPECT_EQ(l[2]->numbers, Numbers{12});
-    EXPECT_EQ(l[3]->numbers, l[0]->numbers);
+    EXPECT_TRUE(l[1]->numbers.isEmpty());
+    EXPECT_EQ(l[2]->numbers.toVector(), Numbers{12});
+    EXPECT_EQ(l[3]->numbers.toVector(), l[0]->numbers.toVector());
 
     // Lists of any length and spacing read as a reader going digit by digit reads them: numbers
     // in no order, and ascending rows that come out of turn.
@@ -156,11 +156,10 @@ TEST_P(LexiqueListsTest, ListsFollowEveryChangeMadeHere)
     ASSERT_TRUE(MajLexique(db, QStringLiteral("Java Python"), 12));
     ASSERT_TRUE(MajLexique(db, QStringLiteral("Java"), 57));
     EXPECT_EQ(numbers(QStringLiteral("JAVA")), (Numbers{12, 57}));
-    // Read again without a change: from memory on the embedded base, from the server on MariaDB,
-    // which keeps no stamp of its index.
+    // Read again without a change: from memory, on the embedded base and on the server alike.
     const qint64 reads = lexiqueListReads();
     EXPECT_EQ(numbers(QStringLiteral("JAVA")), (Numbers{12, 57}));
-    EXPECT_EQ(lexiqueListReads(), reads + (sqlite() ? 0 : 1));
+    EXPECT_EQ(lexiqueListReads(), reads);
 
     ASSERT_TRUE(MajLexique(db, QStringLiteral("Java Cobol"), 80));
     EXPECT_EQ(numbers(QStringLiteral("JAVA")), (Numbers{12, 57, 80}));
