@@ -179,18 +179,19 @@ bool addNumbersServer(Database& db, const QStringList& mots, const QString& nume
 // Whether a server base keeps its word index (built once for a base made by an earlier
 // version): its stamp row is taken for this transaction at once, before any row of the index,
 // so that two workstations indexing together wait for each other there rather than each
-// holding rows the other needs. Always true on the embedded base.
-bool takeServerIndex(Database& db, bool* tenu)
+// holding rows the other needs. Always kept on the embedded base.
+bool takeServerIndex(Database& db)
 {
-    *tenu = true;
     if (!db.isMySql())
         return true;
-    *tenu = false;
-    return db.readRows(QStringLiteral("SELECT Complet FROM LexiqueVersion FOR UPDATE"), {}, StatementForm::Native,
-                       [&](std::span<const QByteArrayView> c) {
-                           *tenu = c[0].toInt() != 0;
-                           return false;
-                       });
+    bool tenu = false;
+    if (!db.readRows(QStringLiteral("SELECT Complet FROM LexiqueVersion FOR UPDATE"), {}, StatementForm::Native,
+                     [&](std::span<const QByteArrayView> c) {
+                         tenu = c[0].toInt() != 0;
+                         return false;
+                     }))
+        db.clearError();  // a base of an earlier version, before its start made the stamp's table
+    return tenu;
 }
 
 }
@@ -229,10 +230,7 @@ QStringList motsIndexables(const QString& texteRecu)
 bool MajLexiqueDansTransaction(Database& db, const QString& texteRecu, qint64 numCV,
                                const LexiqueProgress& progression, bool nouveauCV)
 {
-    bool tenu = true;
-    if (!takeServerIndex(db, &tenu))
-        return false;
-    if (!tenu)
+    if (!takeServerIndex(db))
         return true;  // the index this server base will get is built from the CVs themselves
     const QString numero = QString::number(numCV);
     QString texte = texteRecu;
@@ -470,8 +468,7 @@ bool RetirerCVLexique(Database& db, const QString& liste, const YieldFn& pendant
             continue;
         if (!db.beginTransaction())
             return false;
-        bool tenu = true;
-        if (!takeServerIndex(db, &tenu) || (tenu && !removeNumber(db, item.toString()))) {
+        if (takeServerIndex(db) && !removeNumber(db, item.toString())) {
             const DbError erreur = db.lastError();
             db.rollback();
             db.setLastError(erreur);
