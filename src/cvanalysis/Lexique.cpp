@@ -176,6 +176,21 @@ bool addNumbersServer(Database& db, const QStringList& mots, const QString& nume
     return true;
 }
 
+// The journal of the index's changes keeps its last rows: enough for a reader to follow a few
+// hundred CVs indexed elsewhere since its last search; one further behind reads its lists again.
+// A base without the journal (an earlier version's, before its start) has nothing to prune.
+constexpr int kJournalGarde = 50000;
+
+void pruneJournal(Database& db)
+{
+    const QString sql = db.isMySql() ? QStringLiteral("DELETE FROM LexiqueJournal WHERE Num < (SELECT m FROM (SELECT "
+                                                      "MAX(Num) - %1 AS m FROM LexiqueJournal) AS t)")
+                                     : QStringLiteral("DELETE FROM LexiqueJournal WHERE Num < (SELECT MAX(Num) FROM "
+                                                      "LexiqueJournal) - %1");
+    if (!db.execute(sql.arg(kJournalGarde), {}, StatementForm::Native))
+        db.clearError();
+}
+
 // Whether a server base keeps its word index (built once for a base made by an earlier
 // version): its stamp row is taken for this transaction at once, before any row of the index,
 // so that two workstations indexing together wait for each other there rather than each
@@ -256,6 +271,7 @@ bool MajLexiqueDansTransaction(Database& db, const QString& texteRecu, qint64 nu
             return false;
         if (progression)
             progression(QStringLiteral("MAJ Lexique 100 %"));
+        pruneJournal(db);
         return true;
     }
 
@@ -279,6 +295,7 @@ bool MajLexiqueDansTransaction(Database& db, const QString& texteRecu, qint64 nu
         if (MotIndexable(mot) && !addNumberSqlite(db, mot.toString(), numero))
             return false;
     }
+    pruneJournal(db);
     return true;
 }
 
@@ -414,9 +431,15 @@ bool ConstruireLexiqueServeur(Database& db, const ConstructionProgress& progress
         if (progression)
             progression(faits, qMax(faits, total.toLongLong()));
     }
+    // The build's own changes are no news to a reader: the journal starts again from a row that
+    // says everything changed.
     if (!lignes.terminer()
         || !db.execute(QStringLiteral("UPDATE LexiqueVersion SET Complet = 1, Version = ") + lexiqueServerStamp(), {},
                        StatementForm::Native)
+        || !db.execute(QStringLiteral("DELETE FROM LexiqueJournal"), {}, StatementForm::Native)
+        || !db.execute(QStringLiteral("INSERT INTO LexiqueJournal (Mot, Ajout, Jeton) VALUES (NULL, NULL, ")
+                           + lexiqueServerStamp() + QLatin1Char(')'),
+                       {}, StatementForm::Native)
         || !db.commit())
         return annuler(db);
     // CVs another workstation created while the build read the others: their own indexing found
@@ -477,6 +500,7 @@ bool RetirerCVLexique(Database& db, const QString& liste, const YieldFn& pendant
         if (!db.commit())
             return false;
     }
+    pruneJournal(db);
     return true;
 }
 

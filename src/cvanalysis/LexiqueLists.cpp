@@ -21,38 +21,48 @@ namespace {
 // million CVs, or of nearly all the words a day's searches use on a base of 100,000.
 constexpr qsizetype kKeptBytes = 16 * 1024 * 1024;
 
+void appendNumbers(QByteArrayView text, std::vector<qint64>& out);
+
 struct Kept {
-    QString base;  // the base the lists were read from
-    qint64 stamp = 0;
+    QString base;        // the base the lists were read from; empty: none kept
+    qint64 journal = 0;  // the last row of the base's journal of changes they follow (0: none yet)
+    qint64 jeton = 0;    // and its token
     struct Entry {
-        std::shared_ptr<const LexiqueList> list;
+        std::shared_ptr<LexiqueList> list;
         quint64 used = 0;
     };
     QHash<QString, Entry> words;  // by upper-case word
     qsizetype bytes = 0;
     quint64 tick = 0;
     qint64 reads = 0;
-    std::vector<qint64> scratch;  // the numbers of the word being read, kept for the next read
-    // Server bases whose stamp triggers were found, and when: the server's catalogue costs a
-    // millisecond a look, ten times the stamp's own read, so it is looked at again once a minute.
+    std::vector<qint64> scratch;  // the numbers of a row being read, kept for the next read
+    // Server bases whose journal triggers were found, and when: the server's catalogue costs a
+    // millisecond a look, ten times the journal's own read, so it is looked at again once a minute.
     QHash<QString, qint64> withTriggers;
     QElapsedTimer clock;
 
     void clear()
     {
         base.clear();
+        journal = jeton = 0;
         words.clear();
         bytes = 0;
     }
     // What a list takes of the room, with a little for its entry, so that many short lists do
     // not pile up either.
     static qsizetype room(const LexiqueList& l) { return l.numbers.bytes() + 128; }
-    void keep(const QString& word, std::shared_ptr<const LexiqueList> list)
+    void keep(const QString& word, std::shared_ptr<LexiqueList> list)
     {
         const qsizetype n = room(*list);
         if (n > kKeptBytes)
             return;
-        // The least recently used lists make room.
+        makeRoom(n);
+        bytes += n;
+        words.insert(word, {std::move(list), ++tick});
+    }
+    // The least recently used lists make room.
+    void makeRoom(qsizetype n)
+    {
         while (bytes + n > kKeptBytes && !words.isEmpty()) {
             auto oldest = words.begin();
             for (auto it = words.begin(); it != words.end(); ++it)
@@ -61,8 +71,46 @@ struct Kept {
             bytes -= room(*oldest->list);
             words.erase(oldest);
         }
-        bytes += n;
-        words.insert(word, {std::move(list), ++tick});
+    }
+    // A change of the journal: numbers appended to a word's list, or (none) a list changed
+    // otherwise, which is read again when next asked for. A row without a word: anything changed.
+    void follow(QByteArrayView mot, bool ajout, QByteArrayView numeros)
+    {
+        if (mot.isNull()) {
+            words.clear();
+            bytes = 0;
+            return;
+        }
+        const auto it = words.find(QString::fromUtf8(mot).toUpper());
+        if (it == words.end())
+            return;
+        bytes -= room(*it->list);
+        if (!ajout) {
+            words.erase(it);
+            return;
+        }
+        // The list is shared with no search (none runs meanwhile): changed where it lies.
+        std::shared_ptr<LexiqueList>& l = it->list;
+        if (l.use_count() > 1)
+            l = std::make_shared<LexiqueList>(*l);
+        scratch.clear();
+        appendNumbers(numeros, scratch);
+        for (const qint64 n : scratch) {
+            l->numbers.insert(n);
+            l->present = true;
+        }
+        l->present = true;
+        bytes += room(*l);
+        if (bytes > kKeptBytes) {
+            const qsizetype n = room(*l);
+            bytes -= n;
+            auto garde = *it;
+            const QString cle = it.key();
+            words.erase(it);
+            makeRoom(n);
+            bytes += n;
+            words.insert(cle, garde);
+        }
     }
 };
 
@@ -92,7 +140,7 @@ QString baseKey(Database& db)
 QString triggerNames()
 {
     QStringList noms;
-    for (const QString& n : lexiqueStampTriggers())
+    for (const QString& n : lexiqueJournalTriggers())
         noms << QLatin1Char('\'') + n + QLatin1Char('\'');
     return noms.join(QStringLiteral(", "));
 }
@@ -182,57 +230,126 @@ void sortOnce(std::vector<qint64>& v)
 
 }
 
+namespace {
+
+// The journal's rows after the last one the kept lists follow, applied to them; with the first
+// read of a base, only where the journal stands. False when the base lost the row they had
+// reached (pruned, or numbered again after a rollback): nothing kept can be trusted then.
+bool followJournal(Kept& k, std::span<const QByteArrayView> c, bool* first)
+{
+    bool ok = false;
+    const qint64 num = number(c[0], &ok);
+    bool jetonOk = false;
+    const qint64 jeton = number(c[3], &jetonOk);
+    if (!ok)
+        return false;
+    if (*first) {
+        *first = false;
+        // The row already followed comes first (none when the journal was empty then).
+        if (k.journal > 0 && (num != k.journal || jeton != k.jeton))
+            return false;
+        if (num == k.journal)
+            return true;
+    }
+    k.follow(c[1], !c[2].isNull(), c[2]);
+    k.journal = num;
+    k.jeton = jetonOk ? jeton : 0;
+    return true;
+}
+
+}
+
 LexiqueState readLexiqueState(Database& db)
 {
     Kept& k = kept();
     LexiqueState st;
     st.base = baseKey(db);
-    if (!db.isMySql()) {
-        // The stamp's row and its three triggers, read together.
-        static const QString sql = QStringLiteral("SELECT Version, (SELECT count(*) FROM sqlite_master WHERE type = "
-                                                  "'trigger' AND tbl_name = 'Lexique' AND name IN (%1)) FROM "
-                                                  "LexiqueVersion LIMIT 1")
-                                       .arg(triggerNames());
-        const bool ok = db.readRows(sql, {}, StatementForm::Native, [&](std::span<const QByteArrayView> c) {
-            bool versionOk = false, triggersOk = false;
-            const qint64 version = number(c[0], &versionOk);
-            if (versionOk && number(c[1], &triggersOk) == lexiqueStampTriggers().size() && triggersOk)
-                st.stamp = version;
-            return false;
-        });
-        if (!ok)
-            db.clearError();  // a file made before the stamp: its lists are read every time
+    const bool mysql = db.isMySql();
+    // Whether the journal's triggers are there: on the embedded base in the same statement; on a
+    // server once a minute, until found (a base gets them at the start that builds its index).
+    bool triggers = !mysql;
+    if (mysql) {
+        if (!k.clock.isValid())
+            k.clock.start();
+        const auto seen = k.withTriggers.constFind(st.base);
+        triggers = seen != k.withTriggers.constEnd() && k.clock.elapsed() - *seen < 60'000;
+        if (!triggers) {
+            const QVariant n = db.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE "
+                                                        "TRIGGER_SCHEMA = DATABASE() AND EVENT_OBJECT_TABLE = 'Lexique' "
+                                                        "AND TRIGGER_NAME IN (%1)")
+                                             .arg(triggerNames()),
+                                         {}, StatementForm::Native);
+            triggers = n.toInt() == lexiqueJournalTriggers().size();
+            if (triggers)
+                k.withTriggers.insert(st.base, k.clock.elapsed());
+            else
+                k.withTriggers.remove(st.base);
+            db.clearError();
+        }
+    }
+    const bool same = k.base == st.base;
+    if (!same)
+        k.clear();
+    // One statement: the base's own row (whether a server base keeps its index; on the embedded
+    // base whether the triggers are there), then the journal from the row the lists follow, or
+    // its last row alone at the first read.
+    const QString tete = mysql ? QStringLiteral("SELECT -1, NULL, NULL, Complet FROM LexiqueVersion")
+                               : QStringLiteral("SELECT -1, NULL, NULL, (SELECT count(*) FROM sqlite_master WHERE "
+                                                "type = 'trigger' AND tbl_name = 'Lexique' AND name IN (%1))")
+                                     .arg(triggerNames());
+    const bool suite = same && triggers;
+    const QString sql = tete
+                        + (suite ? QStringLiteral(" UNION ALL SELECT Num, Mot, Ajout, Jeton FROM LexiqueJournal WHERE "
+                                                  "Num >= ? ORDER BY 1")
+                                 : QStringLiteral(" UNION ALL SELECT Num, NULL, NULL, Jeton FROM LexiqueJournal WHERE "
+                                                  "Num = (SELECT MAX(Num) FROM LexiqueJournal) ORDER BY 1"));
+    bool tete_lue = false, premier = true, suivi = true;
+    const qint64 avant = k.journal;
+    const bool ok = db.readRows(sql, suite ? QVariantList{k.journal} : QVariantList{}, StatementForm::Native,
+                                [&](std::span<const QByteArrayView> c) {
+                                    if (!tete_lue) {
+                                        tete_lue = true;
+                                        bool n = false;
+                                        const qint64 v = number(c[3], &n);
+                                        if (mysql)
+                                            st.kept = v != 0;
+                                        else
+                                            triggers = n && v == lexiqueJournalTriggers().size();
+                                        return true;
+                                    }
+                                    if (!suite) {
+                                        bool n = false, j = false;
+                                        k.journal = number(c[0], &n);
+                                        k.jeton = number(c[3], &j);
+                                        return true;
+                                    }
+                                    suivi = followJournal(k, c, &premier);
+                                    return suivi;
+                                });
+    if (!ok) {
+        // A base of an earlier version: no journal yet, or no column saying a server base's index
+        // is whole. Its lists are read every time.
+        db.clearError();
+        if (mysql) {
+            const QVariant complet =
+                db.scalar(QStringLiteral("SELECT Complet FROM LexiqueVersion LIMIT 1"), {}, StatementForm::Native);
+            st.kept = complet.toInt() != 0;
+            db.clearError();
+        }
+        k.clear();
         return st;
     }
-    // A server base: whether it keeps its index, and its stamp once its triggers were seen (they
-    // are looked for until found: a base gets them at the start that builds its index).
-    st.kept = false;
-    if (!k.clock.isValid())
-        k.clock.start();
-    const auto seen = k.withTriggers.constFind(st.base);
-    const bool triggers = seen != k.withTriggers.constEnd() && k.clock.elapsed() - *seen < 60'000;
-    const QString sql = triggers ? QStringLiteral("SELECT Version, Complet, 3 FROM LexiqueVersion LIMIT 1")
-                                 : QStringLiteral("SELECT Version, Complet, (SELECT COUNT(*) FROM "
-                                                  "information_schema.TRIGGERS WHERE TRIGGER_SCHEMA = DATABASE() AND "
-                                                  "EVENT_OBJECT_TABLE = 'Lexique' AND TRIGGER_NAME IN (%1)) FROM "
-                                                  "LexiqueVersion LIMIT 1")
-                                       .arg(triggerNames());
-    const bool ok = db.readRows(sql, {}, StatementForm::Native, [&](std::span<const QByteArrayView> c) {
-        bool versionOk = false, triggersOk = false;
-        const qint64 version = number(c[0], &versionOk);
-        st.kept = c[1].toInt() != 0;
-        if (versionOk && number(c[2], &triggersOk) == lexiqueStampTriggers().size() && triggersOk)
-            st.stamp = version;
-        return false;
-    });
-    if (!triggers) {
-        if (st.stamp)
-            k.withTriggers.insert(st.base, k.clock.elapsed());
-        else
-            k.withTriggers.remove(st.base);
+    // A journal that lost the row the lists had reached: they are read again from now on.
+    if (suite && (!suivi || (premier && avant > 0))) {
+        k.clear();
+        return readLexiqueState(db);
     }
-    if (!ok)
-        db.clearError();  // an earlier version's base: no stamp table, or no column saying it is whole
+    if (!triggers) {
+        k.clear();
+        return st;
+    }
+    k.base = st.base;
+    st.followed = true;
     return st;
 }
 
@@ -245,14 +362,9 @@ bool readLexiqueLists(Database& db, const LexiqueState& state, const QStringList
                       std::vector<std::shared_ptr<const LexiqueList>>& out)
 {
     Kept& k = kept();
-    const std::optional<qint64>& stamp = state.stamp;
-    if (!stamp || k.base != state.base || k.stamp != *stamp) {
+    const bool stamp = state.followed && k.base == state.base;
+    if (!stamp)
         k.clear();
-        if (stamp) {
-            k.base = state.base;
-            k.stamp = *stamp;
-        }
-    }
 
     out.assign(size_t(words.size()), nullptr);
     // The words not in memory, each once, with where their lists go.
@@ -399,6 +511,41 @@ bool CvNumberSet::contains(qint64 n) const
         return false;
     const Block* b = find(n >> 16);
     return b && b->contains(quint16(n & 0xFFFF));
+}
+
+void CvNumberSet::insert(qint64 n)
+{
+    if (n < 0)
+        return;
+    const qint64 high = n >> 16;
+    const quint16 low = quint16(n & 0xFFFF);
+    auto it = std::lower_bound(blocks_.begin(), blocks_.end(), high, [](const Block& b, qint64 h) { return b.high < h; });
+    if (it == blocks_.end() || it->high != high) {
+        Block b;
+        b.high = high;
+        it = blocks_.insert(it, std::move(b));
+    }
+    Block& b = *it;
+    if (b.dense()) {
+        quint64& w = b.bits[low >> 6];
+        const quint64 bit = quint64(1) << (low & 63);
+        if (w & bit)
+            return;
+        w |= bit;
+    } else {
+        const auto o = std::lower_bound(b.offsets.begin(), b.offsets.end(), low);
+        if (o != b.offsets.end() && *o == low)
+            return;
+        b.offsets.insert(o, low);
+        if (b.count + 1 >= kDenseFrom) {
+            b.bits.assign(kBlockWords, 0);
+            for (const quint16 x : b.offsets)
+                b.bits[x >> 6] |= quint64(1) << (x & 63);
+            b.offsets = {};
+        }
+    }
+    ++b.count;
+    ++size_;
 }
 
 std::vector<qint64> CvNumberSet::toVector() const

@@ -4,16 +4,16 @@
 
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <vector>
 
 // The CV numbers of words of the word index `Lexique` as the CV search reads them: each word's
 // rows read in one statement, their lists decoded once into a compact set of numbers. The
-// decoded lists stay in memory (about 16 MB at most) for as long as the base's stamp of the
-// index (`LexiqueVersion`, moved by triggers at every change of `Lexique`, whoever makes it)
-// is the one they were read under, on the embedded base and on a server alike; a base without
-// the stamp or its triggers has its lists read every time. The rows themselves are read as
-// every other workstation reads them: nothing is written.
+// decoded lists stay in memory (about 16 MB at most) and follow the base's journal of the
+// index's changes (`LexiqueJournal`, written by triggers at every change of `Lexique`, whoever
+// makes it): the numbers a new CV's indexing appended go into the lists kept, a list changed
+// otherwise is read again when next asked for, on the embedded base and on a server alike. A
+// base without the journal or its triggers has its lists read every time. The rows themselves
+// are read as every other workstation reads them: nothing is written.
 namespace orv {
 
 class Database;
@@ -32,6 +32,7 @@ public:
     qsizetype size() const { return size_; }
     bool isEmpty() const { return size_ == 0; }
     bool contains(qint64 n) const;
+    void insert(qint64 n);
     // The numbers in ascending order.
     std::vector<qint64> toVector() const;
     // What the set takes in memory, in bytes.
@@ -60,15 +61,17 @@ struct LexiqueList {
 };
 
 // What the base says of its word index, read once per search: whether it keeps one (the
-// embedded base always; a server base once built) and the stamp its lists are read under.
+// embedded base always; a server base once built) and whether the lists kept in memory follow
+// its changes (they were brought up to date from its journal just now).
 struct LexiqueState {
     bool kept = true;
-    std::optional<qint64> stamp;  // none: no stamp or no triggers, lists not kept in memory
-    QString base;                 // which base: lists of another are never taken for its own
+    bool followed = false;  // false: no journal or no triggers, lists not kept in memory
+    QString base;           // which base: lists of another are never taken for its own
 };
 
-// One statement: the state of `db`'s index. On a database error the index counts as not kept
-// (the base's lastError() is cleared: an earlier version's base has no stamp table).
+// One statement (on a server, once a minute a look at its triggers too): the state of `db`'s
+// index, and the lists kept brought up to date with its journal. On a database error the lists
+// are not kept (the base's lastError() is cleared: an earlier version's base has no journal).
 LexiqueState readLexiqueState(Database& db);
 
 // The lists of `words` (words of the matching normal form, compared without case as the

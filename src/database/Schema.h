@@ -55,10 +55,13 @@ struct TableSpec {
 constexpr int kDefaultTextWidth = 255;
 
 const std::vector<TableSpec>& schemaTables();
-// The triggers on `Lexique` that give the word index's stamp (`LexiqueVersion.Version`) a new
-// value at every row written or removed.
+// The triggers on `Lexique` that give the word index's stamp (`LexiqueVersion.Version`, embedded
+// base only, for earlier copies of the program) a new value at every row written or removed.
 const QStringList& lexiqueStampTriggers();
-// A new value of the stamp in a server's SQL.
+// The triggers on `Lexique` that write each change of a row into `LexiqueJournal` (on insert,
+// update and delete, in this order), on both engines.
+const QStringList& lexiqueJournalTriggers();
+// A random 32-bit value in a server's SQL.
 QString lexiqueServerStamp();
 // Table and column by name, compared without case; nullptr when unknown.
 const TableSpec* findTableSpec(QStringView table);

@@ -74,14 +74,15 @@ QMap<QString, QStringList> allRows(Database& db)
 }
 
 // A server base as an earlier version left it: CVs, and no index of their words on the server
-// (its stamp, triggers and the rows' key were never made there), only a row the dictionary
+// (its journal, stamp and the rows' key were never made there), only a row the dictionary
 // editor wrote.
 void earlierVersionsBase(Database& db)
 {
     ASSERT_TRUE(createSchema(db)) << db.lastError().description.toStdString();
-    for (const QString& t : lexiqueStampTriggers())
+    for (const QString& t : lexiqueJournalTriggers())
         ASSERT_TRUE(db.execute(QStringLiteral("DROP TRIGGER `%1`").arg(t), {}, StatementForm::Native));
     ASSERT_TRUE(db.execute(QStringLiteral("DROP TABLE LexiqueVersion"), {}, StatementForm::Native));
+    ASSERT_TRUE(db.execute(QStringLiteral("DROP TABLE LexiqueJournal"), {}, StatementForm::Native));
     ASSERT_TRUE(db.execute(QStringLiteral("ALTER TABLE Lexique DROP INDEX LexiqueMotPlace, DROP COLUMN Place, "
                                           "DROP COLUMN Id"),
                            {}, StatementForm::Native));

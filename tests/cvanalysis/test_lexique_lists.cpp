@@ -204,17 +204,17 @@ TEST_P(LexiqueListsTest, AnotherWorkstationsChangesAreSeenAtOnce)
     EXPECT_EQ(numbers(QStringLiteral("JAVA")), (Numbers{5, 6}));
 }
 
-TEST_P(LexiqueListsTest, ABaseWithoutTheStampIsReadEveryTime)
+TEST_P(LexiqueListsTest, ABaseWithoutTheJournalIsReadEveryTime)
 {
     if (!sqlite())
-        GTEST_SKIP() << "a server base keeps no stamp: its lists are always read";
+        GTEST_SKIP() << "a server's triggers are looked at once a minute";
     ASSERT_TRUE(MajLexique(db, QStringLiteral("Java"), 12));
-    // A base whose stamp no longer moves at every change (a trigger dropped), then a base made
-    // before the stamp came.
+    // A base whose journal no longer follows every change (a trigger dropped), then a base made
+    // before the journal came.
     for (const QStringList& drops :
-         {QStringList{QStringLiteral("DROP TRIGGER LexiqueVersionModif")},
-          QStringList{QStringLiteral("DROP TRIGGER LexiqueVersionAjout"), QStringLiteral("DROP TRIGGER LexiqueVersionRetrait"),
-                      QStringLiteral("DROP TABLE LexiqueVersion")}}) {
+         {QStringList{QStringLiteral("DROP TRIGGER LexiqueJournalModif")},
+          QStringList{QStringLiteral("DROP TRIGGER LexiqueJournalAjout"), QStringLiteral("DROP TRIGGER LexiqueJournalRetrait"),
+                      QStringLiteral("DROP TABLE LexiqueJournal")}}) {
         SCOPED_TRACE(drops.join(QStringLiteral(", ")).toStdString());
         for (const QString& drop : drops)
             ASSERT_TRUE(db.execute(drop, {}, StatementForm::Native));
@@ -226,7 +226,7 @@ TEST_P(LexiqueListsTest, ABaseWithoutTheStampIsReadEveryTime)
         ASSERT_TRUE(db.execute(QStringLiteral("UPDATE Lexique SET NumCV = '12' WHERE Mot = 'JAVA'")));
         EXPECT_EQ(numbers(QStringLiteral("JAVA")), Numbers{12});
     }
-    // The start of the program gives such a base its stamp again.
+    // The start of the program gives such a base its journal again.
     ASSERT_TRUE(ensureSchemaTables(db));
     EXPECT_EQ(numbers(QStringLiteral("JAVA")), Numbers{12});
     const qint64 reads = lexiqueListReads();
@@ -234,6 +234,34 @@ TEST_P(LexiqueListsTest, ABaseWithoutTheStampIsReadEveryTime)
     EXPECT_EQ(lexiqueListReads(), reads);
     ASSERT_TRUE(db.execute(QStringLiteral("UPDATE Lexique SET NumCV = '14' WHERE Mot = 'JAVA'")));
     EXPECT_EQ(numbers(QStringLiteral("JAVA")), Numbers{14});
+}
+
+// A CV indexed here or elsewhere appends its number to the lists kept, which are not read again:
+// the journal says what was appended. A list changed otherwise (a number taken out) is read again.
+TEST_P(LexiqueListsTest, ListsKeptTakeTheNumbersAppendedWithoutReadingThemAgain)
+{
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Java Python"), 12));
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Java"), 57));
+    EXPECT_EQ(numbers(QStringLiteral("JAVA")), (Numbers{12, 57}));
+    EXPECT_EQ(numbers(QStringLiteral("PYTHON")), Numbers{12});
+    EXPECT_FALSE(read({QStringLiteral("COBOL")}).front()->present);
+    const qint64 reads = lexiqueListReads();
+
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Java Cobol"), 80, {}, true));
+    otherWorkstation({QStringLiteral("cv"), QStringLiteral("90"), QStringLiteral("Python et Java")});
+    EXPECT_EQ(numbers(QStringLiteral("JAVA")), (Numbers{12, 57, 80, 90}));
+    EXPECT_EQ(numbers(QStringLiteral("PYTHON")), (Numbers{12, 90}));
+    const auto cobol = read({QStringLiteral("COBOL")});
+    EXPECT_TRUE(cobol.front()->present);
+    EXPECT_EQ(cobol.front()->numbers.toVector(), Numbers{80});
+    EXPECT_EQ(lexiqueListReads(), reads);
+
+    // Taken out elsewhere: the word's list is read again, the others stay.
+    otherWorkstation({QStringLiteral("retirer"), QStringLiteral("57")});
+    EXPECT_EQ(numbers(QStringLiteral("PYTHON")), (Numbers{12, 90}));
+    EXPECT_EQ(lexiqueListReads(), reads);
+    EXPECT_EQ(numbers(QStringLiteral("JAVA")), (Numbers{12, 80, 90}));
+    EXPECT_EQ(lexiqueListReads(), reads + 1);
 }
 
 ORV_BOTH_ENGINES(LexiqueListsTest);

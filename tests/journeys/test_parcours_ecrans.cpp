@@ -260,10 +260,11 @@ TEST_P(ParcoursEcrans, AServerBaseOfAnEarlierVersionGetsItsWordIndexAtTheStart)
                                                   "values (?, 'Luc', 'Brouillon', ?, 0, 0)"),
                                    {QStringLiteral("NOM%1").arg(i), i < 3 ? QStringLiteral("Soudeur TIG, chaudronnerie")
                                                                           : QStringLiteral("Comptable")}));
-        // What an earlier version made of the base: no stamp, triggers or key of the index.
-        for (const QString& t : lexiqueStampTriggers())
+        // What an earlier version made of the base: no journal, stamp or key of the index.
+        for (const QString& t : lexiqueJournalTriggers())
             ASSERT_TRUE(db.execute(QStringLiteral("DROP TRIGGER `%1`").arg(t), {}, StatementForm::Native));
         ASSERT_TRUE(db.execute(QStringLiteral("DROP TABLE LexiqueVersion"), {}, StatementForm::Native));
+        ASSERT_TRUE(db.execute(QStringLiteral("DROP TABLE LexiqueJournal"), {}, StatementForm::Native));
         ASSERT_TRUE(db.execute(QStringLiteral("ALTER TABLE Lexique DROP INDEX LexiqueMotPlace, DROP COLUMN Place, "
                                               "DROP COLUMN Id"),
                                {}, StatementForm::Native));
