@@ -111,7 +111,10 @@ public:
                              anciens_.insert(r, QString::fromUtf8(c[1]));
                          return true;
                      });
-        return MajLexique(db_, texte, prochain_++, {}, true);
+        if (MajLexique(db_, texte, prochain_++, {}, true))
+            return true;
+        erreur = db_.lastError().description;
+        return false;
     }
     void defaire()
     {
@@ -125,6 +128,8 @@ public:
         db_.commit();
         anciens_.clear();
     }
+
+    QString erreur;
 
 private:
     Database db_;
@@ -277,7 +282,7 @@ void chercher(benchmark::State& st, int mots, Listes listes)
             if (listes == Listes::Relues)
                 forgetLexiqueLists();
             else if (!autre->ajouter())
-                ecart = QStringLiteral("MajLexique");
+                ecart = QStringLiteral("MajLexique: ") + autre->erreur;
             st.ResumeTiming();
         }
         if (ftsAvant)
@@ -356,7 +361,7 @@ void chercherServeur(benchmark::State& st, int mots, Listes listes)
             if (listes == Listes::Relues)
                 forgetLexiqueLists();
             else if (!autre.ajouter())
-                ecart = QStringLiteral("MajLexique");
+                ecart = QStringLiteral("MajLexique: ") + autre.erreur;
             st.ResumeTiming();
         }
         const auto t0 = Horloge::now();
@@ -405,29 +410,35 @@ void BM_ConstructionLexiqueServeur(benchmark::State& st)
     st.counters["CV_par_seconde"] = s.construction > 0 ? kCentMille / s.construction : 0;
 }
 
-// One more CV indexed in the full base, then taken out again (outside the timing).
-void majUnCV(benchmark::State& st, Database& db)
+// One more CV indexed in the full base, then taken out again (outside the timing): on the
+// embedded base, which is kept; the server's is dropped afterwards, its CVs stay.
+void majUnCV(benchmark::State& st, Database& db, bool retirer)
 {
     QRandomGenerator rnd(99);
     qint64 num = kCentMille + 1;
     // The first indexing of a base adds the index on the lists' lengths: not timed.
     MajLexique(db, texteCV(rnd), num, {}, true);
-    RetirerCVLexique(db, QString::number(num));
+    if (retirer)
+        RetirerCVLexique(db, QString::number(num));
     for (auto _ : st) {
         st.PauseTiming();
         const QString texte = texteCV(rnd);
+        if (!retirer)
+            ++num;
         st.ResumeTiming();
         if (!MajLexique(db, texte, num, {}, true))
             st.SkipWithError("MajLexique");
-        st.PauseTiming();
-        RetirerCVLexique(db, QString::number(num));
-        st.ResumeTiming();
+        if (retirer) {
+            st.PauseTiming();
+            RetirerCVLexique(db, QString::number(num));
+            st.ResumeTiming();
+        }
     }
     st.SetItemsProcessed(st.iterations());
     st.counters["target_min_items_per_second"] = 30;
 }
 
-void BM_MajLexiqueUnCV(benchmark::State& st) { majUnCV(st, contexte(kCentMille).db); }
+void BM_MajLexiqueUnCV(benchmark::State& st) { majUnCV(st, contexte(kCentMille).db, true); }
 
 void BM_MajLexiqueUnCVServeur(benchmark::State& st)
 {
@@ -436,7 +447,7 @@ void BM_MajLexiqueUnCVServeur(benchmark::State& st)
         st.SkipWithError(s.erreur.toUtf8().constData());
         return;
     }
-    majUnCV(st, s.db);
+    majUnCV(st, s.db, false);
 }
 
 }

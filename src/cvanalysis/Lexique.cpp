@@ -54,16 +54,16 @@ QString appended(const QString& liste, const QString& numero)
 
 // The rows whose list holds the number as one of its items (first, last, alone or between
 // blanks), each with the row's own key: the embedded base's row number, a server row's `Id`.
-// Other numbers that merely hold its digits ("125" for 12) are not read.
+// Other numbers that merely hold its digits ("125" for 12) are not read. Every row is looked at
+// (no index serves this), as bytes: a server compares texts by its collation's rules otherwise,
+// seven times slower.
 bool rowsHolding(Database& db, const QString& numero, std::vector<std::pair<qint64, QString>>& out)
 {
-    const QString cle = db.isMySql() ? QStringLiteral("Id") : QStringLiteral("rowid");
-    return db.readRows(QStringLiteral("SELECT %1, NumCV FROM Lexique WHERE NumCV = ? OR NumCV LIKE ? OR NumCV LIKE ? "
-                                      "OR NumCV LIKE ?")
-                           .arg(cle),
-                       {numero, numero + QStringLiteral(" %"), QStringLiteral("% ") + numero,
-                        QStringLiteral("% ") + numero + QStringLiteral(" %")},
-                       StatementForm::Native, [&](std::span<const QByteArrayView> c) {
+    const QString sql = db.isMySql()
+                            ? QStringLiteral("SELECT Id, NumCV FROM Lexique WHERE INSTR(BINARY CONCAT(' ', NumCV, ' '), ?) > 0")
+                            : QStringLiteral("SELECT rowid, NumCV FROM Lexique WHERE instr(' ' || NumCV || ' ', ?) > 0");
+    return db.readRows(sql, {QLatin1Char(' ') + numero + QLatin1Char(' ')}, StatementForm::Native,
+                       [&](std::span<const QByteArrayView> c) {
                            out.emplace_back(c[0].toLongLong(), QString::fromUtf8(c[1]));
                            return true;
                        });
@@ -183,11 +183,15 @@ constexpr int kJournalGarde = 50000;
 
 void pruneJournal(Database& db)
 {
-    const QString sql = db.isMySql() ? QStringLiteral("DELETE FROM LexiqueJournal WHERE Num < (SELECT m FROM (SELECT "
-                                                      "MAX(Num) - %1 AS m FROM LexiqueJournal) AS t)")
-                                     : QStringLiteral("DELETE FROM LexiqueJournal WHERE Num < (SELECT MAX(Num) FROM "
-                                                      "LexiqueJournal) - %1");
-    if (!db.execute(sql.arg(kJournalGarde), {}, StatementForm::Native))
+    // The bound read first: a server's delete would otherwise read the whole journal.
+    const QVariant dernier = db.scalar(QStringLiteral("SELECT MAX(Num) FROM LexiqueJournal"), {}, StatementForm::Native);
+    if (!dernier.isValid() || dernier.isNull()) {
+        db.clearError();
+        return;
+    }
+    if (dernier.toLongLong() > kJournalGarde
+        && !db.execute(QStringLiteral("DELETE FROM LexiqueJournal WHERE Num < ?"), {dernier.toLongLong() - kJournalGarde},
+                       StatementForm::Native))
         db.clearError();
 }
 
@@ -378,10 +382,12 @@ bool lireCVs(Database& db, qint64 apres, std::vector<std::pair<qint64, QString>>
                        });
 }
 
+// A build that failed: the base as it was, its journal's triggers back.
 bool annuler(Database& db)
 {
     const DbError erreur = db.lastError();
     db.rollback();
+    ensureSchemaAfter(db);
     db.setLastError(erreur);
     return false;
 }
@@ -404,6 +410,11 @@ bool ConstruireLexiqueServeur(Database& db, const ConstructionProgress& progress
     const QVariant total = db.scalar(QStringLiteral("SELECT COUNT(*) FROM CV"), {}, StatementForm::Native);
     if (!total.isValid())
         return false;
+    // No reader follows a base whose index is still to be built: the journal's triggers wait for
+    // the end of the build rather than write a row for each row of it.
+    for (const QString& t : lexiqueJournalTriggers())
+        if (!db.execute(QStringLiteral("DROP TRIGGER IF EXISTS `%1`").arg(t), {}, StatementForm::Native))
+            return false;
     if (!db.beginTransaction())
         return false;
     // Rows an earlier version's dictionary editor wrote are made again from the CVs' words.
@@ -442,6 +453,8 @@ bool ConstruireLexiqueServeur(Database& db, const ConstructionProgress& progress
                        {}, StatementForm::Native)
         || !db.commit())
         return annuler(db);
+    if (!ensureSchemaAfter(db))
+        return false;
     // CVs another workstation created while the build read the others: their own indexing found
     // no index to write to.
     for (;;) {

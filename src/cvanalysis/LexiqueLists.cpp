@@ -76,7 +76,7 @@ struct Kept {
     // otherwise, which is read again when next asked for. A row without a word: anything changed.
     void follow(QByteArrayView mot, bool ajout, QByteArrayView numeros)
     {
-        if (mot.isNull()) {
+        if (mot.isEmpty()) {
             words.clear();
             bytes = 0;
             return;
@@ -251,7 +251,8 @@ bool followJournal(Kept& k, std::span<const QByteArrayView> c, bool* first)
         if (num == k.journal)
             return true;
     }
-    k.follow(c[1], !c[2].isNull(), c[2]);
+    // A null reads as an empty text: no change appends nothing, so an empty one is no append.
+    k.follow(c[1], !c[2].isEmpty(), c[2]);
     k.journal = num;
     k.jeton = jetonOk ? jeton : 0;
     return true;
@@ -290,42 +291,56 @@ LexiqueState readLexiqueState(Database& db)
     const bool same = k.base == st.base;
     if (!same)
         k.clear();
-    // One statement: the base's own row (whether a server base keeps its index; on the embedded
-    // base whether the triggers are there), then the journal from the row the lists follow, or
-    // its last row alone at the first read.
-    const QString tete = mysql ? QStringLiteral("SELECT -1, NULL, NULL, Complet FROM LexiqueVersion")
-                               : QStringLiteral("SELECT -1, NULL, NULL, (SELECT count(*) FROM sqlite_master WHERE "
-                                                "type = 'trigger' AND tbl_name = 'Lexique' AND name IN (%1))")
-                                     .arg(triggerNames());
+    // One statement: the journal from the row the lists follow, or its last row alone at the
+    // first read, each row with the base's own value (whether a server base keeps its index; on
+    // the embedded base whether the triggers are there). The journal leads: a server joins the
+    // other way round through a temporary table, four times slower.
+    const QString valeur = mysql ? QStringLiteral("(SELECT Complet FROM LexiqueVersion LIMIT 1)")
+                                 : QStringLiteral("(SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND "
+                                                  "tbl_name = 'Lexique' AND name IN (%1))")
+                                       .arg(triggerNames());
     const bool suite = same && triggers;
-    const QString sql = tete
-                        + (suite ? QStringLiteral(" UNION ALL SELECT Num, Mot, Ajout, Jeton FROM LexiqueJournal WHERE "
-                                                  "Num >= ? ORDER BY 1")
-                                 : QStringLiteral(" UNION ALL SELECT Num, NULL, NULL, Jeton FROM LexiqueJournal WHERE "
-                                                  "Num = (SELECT MAX(Num) FROM LexiqueJournal) ORDER BY 1"));
-    bool tete_lue = false, premier = true, suivi = true;
+    // The row number is the program's own, written as digits: nothing to bind, one exchange.
+    const QString sql = suite ? QStringLiteral("SELECT Num, Mot, Ajout, Jeton, %1 FROM LexiqueJournal WHERE Num >= %2 "
+                                               "ORDER BY Num")
+                                    .arg(valeur)
+                                    .arg(k.journal)
+                              : QStringLiteral("SELECT Num, NULL, NULL, Jeton, %1 FROM LexiqueJournal WHERE Num = "
+                                               "(SELECT MAX(Num) FROM LexiqueJournal)")
+                                    .arg(valeur);
+    bool valeurLue = false, premier = true, suivi = true;
+    const auto lireValeur = [&](QByteArrayView v) {
+        valeurLue = true;
+        bool n = false;
+        const qint64 x = number(v, &n);
+        if (mysql)
+            st.kept = x != 0;
+        else
+            triggers = n && x == lexiqueJournalTriggers().size();
+    };
     const qint64 avant = k.journal;
-    const bool ok = db.readRows(sql, suite ? QVariantList{k.journal} : QVariantList{}, StatementForm::Native,
-                                [&](std::span<const QByteArrayView> c) {
-                                    if (!tete_lue) {
-                                        tete_lue = true;
-                                        bool n = false;
-                                        const qint64 v = number(c[3], &n);
-                                        if (mysql)
-                                            st.kept = v != 0;
-                                        else
-                                            triggers = n && v == lexiqueJournalTriggers().size();
-                                        return true;
-                                    }
-                                    if (!suite) {
-                                        bool n = false, j = false;
-                                        k.journal = number(c[0], &n);
-                                        k.jeton = number(c[3], &j);
-                                        return true;
-                                    }
-                                    suivi = followJournal(k, c, &premier);
-                                    return suivi;
-                                });
+    bool ok = db.readRows(sql, {}, StatementForm::Native, [&](std::span<const QByteArrayView> c) {
+        if (!valeurLue)
+            lireValeur(c[4]);
+        if (!suite) {
+            bool n = false, j = false;
+            k.journal = number(c[0], &n);
+            k.jeton = number(c[3], &j);
+            return true;
+        }
+        suivi = followJournal(k, c, &premier);
+        return suivi;
+    });
+    // A journal without rows (yet): the base's own value alone.
+    if (ok && !valeurLue) {
+        ok = db.readRows(QStringLiteral("SELECT ") + valeur, {}, StatementForm::Native,
+                         [&](std::span<const QByteArrayView> c) {
+                             lireValeur(c[0]);
+                             return false;
+                         });
+        if (!suite)
+            k.journal = k.jeton = 0;
+    }
     if (!ok) {
         // A base of an earlier version: no journal yet, or no column saying a server base's index
         // is whole. Its lists are read every time.
