@@ -125,9 +125,10 @@ QString marks(qsizetype n)
     return m;
 }
 
-// Statements of a server's word index carry at most this many words: each word is a round
-// trip's worth of text, and a CV has a few hundred.
-constexpr qsizetype kServerBatch = 400;
+// Statements of a server's word index carry at most this many words: beyond 200 values in a
+// list the server estimates the rows of each instead of looking, and may then read every row of
+// the common words rather than their rows with room.
+constexpr qsizetype kServerBatch = 150;
 
 // On a server a CV's words go in three statements a batch rather than two per word: the
 // first row with room of each word (its key, through the index on the word and the room), the
@@ -141,7 +142,8 @@ bool addNumbersServer(Database& db, const QStringList& mots, const QString& nume
         for (const QString& m : lot)
             valeurs << m;
         QHash<QString, qint64> place;
-        const bool lu = db.readRows(QStringLiteral("SELECT Mot, MIN(Id) FROM Lexique WHERE Mot IN (") + marks(lot.size())
+        const bool lu = db.readRows(QStringLiteral("SELECT Mot, MIN(Id) FROM Lexique FORCE INDEX (LexiqueMotPlace) WHERE Mot IN (")
+                                        + marks(lot.size())
                                         + QStringLiteral(") AND Place = 1 GROUP BY Mot"),
                                     valeurs, StatementForm::Native, [&](std::span<const QByteArrayView> c) {
                                         place.insert(QString::fromUtf8(c[0]).toUpper(), c[1].toLongLong());
