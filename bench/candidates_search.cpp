@@ -17,7 +17,9 @@
 // one-time build of a base made by an earlier version, "BM_ConstructionLexiqueServeur"), each
 // search must find the CVs the embedded base finds; "SQLite_ms" is the embedded figure of the
 // same searches measured just before, "rapport_SQLite" the server's over it (goal: at most 5),
-// and the search itself at most 50 ms.
+// and the search itself at most 50 ms; "lignes_lues_serveur" and "octets_recus" are the server's
+// own count of the rows it read and the bytes it sent, a search. "Like" measures the like
+// conditions such a base is searched with until its index is built (no goal).
 //
 // The embedded bases are made once under $TMPDIR/orv-bench-cvsearch-<n> and reused (a minute the
 // first time at 100,000, a quarter of an hour and 8 GB at 1,000,000, one more for FTS5); the
@@ -241,7 +243,22 @@ void soumettre(RechercheCV& r, const QString& texte)
 
 // How the lists stand before each search: kept, kept through a change made elsewhere just
 // before, or all to be read from the base again.
-enum class Listes { Gardees, ApresMaj, Relues };
+enum class Listes { Gardees, ApresMaj, Relues, Like };
+
+// What the server read and sent for this connection so far: rows read through its tables and
+// indexes, and bytes sent to the program.
+std::pair<double, double> statistiquesServeur(Database& db)
+{
+    double lignes = 0, octets = 0;
+    db.readRows(QStringLiteral("SHOW SESSION STATUS WHERE Variable_name IN ('Handler_read_first', 'Handler_read_key', "
+                               "'Handler_read_next', 'Handler_read_rnd_next', 'Bytes_sent')"),
+                {}, StatementForm::Native, [&](std::span<const QByteArrayView> c) {
+                    const double v = QString::fromUtf8(c[1]).toDouble();
+                    (c[0] == QByteArrayView("Bytes_sent") ? octets : lignes) += v;
+                    return true;
+                });
+    return {lignes, octets};
+}
 
 void chercher(benchmark::State& st, int mots, Listes listes)
 {
@@ -348,8 +365,12 @@ void chercherServeur(benchmark::State& st, int mots, Listes listes)
         }
     }
     AutrePoste autre(s.db, {});
+    // The road of an earlier version's base: like conditions over every CV's text.
+    if (listes == Listes::Like)
+        s.db.execute(QStringLiteral("update LexiqueVersion set Complet = 0"));
     for (const QString& t : textes)
         soumettre(s.r, t);
+    const auto [lignesAvant, octetsAvant] = statistiquesServeur(s.db);
     qsizetype i = 0;
     qint64 trouves = 0;
     QString ecart;
@@ -369,7 +390,7 @@ void chercherServeur(benchmark::State& st, int mots, Listes listes)
         tempsServeur += Horloge::now() - t0;
         benchmark::DoNotOptimize(s.etat.Filtre.size());
         trouves += s.r.NbCorrespondances;
-        if (s.r.NbCorrespondances != attendus.value(texte) && ecart.isEmpty())
+        if (listes != Listes::Like && s.r.NbCorrespondances != attendus.value(texte) && ecart.isEmpty())
             ecart = QStringLiteral("\"%1\": the server found %2 CVs, the embedded base %3")
                         .arg(texte)
                         .arg(s.r.NbCorrespondances)
@@ -377,14 +398,20 @@ void chercherServeur(benchmark::State& st, int mots, Listes listes)
         if (s.r.derniereErreur && ecart.isEmpty())
             ecart = QStringLiteral("\"%1\": the search failed").arg(texte);
     }
+    const auto [lignesApres, octetsApres] = statistiquesServeur(s.db);
+    if (listes == Listes::Like)
+        s.db.execute(QStringLiteral("update LexiqueVersion set Complet = 1"));
     const double sqliteMs = std::chrono::duration<double, std::milli>(tempsSQLite).count() / kTours;
     st.counters["CV_trouves"] = benchmark::Counter(double(trouves), benchmark::Counter::kAvgIterations);
+    st.counters["lignes_lues_serveur"] = benchmark::Counter(lignesApres - lignesAvant, benchmark::Counter::kAvgIterations);
+    st.counters["octets_recus"] = benchmark::Counter(octetsApres - octetsAvant, benchmark::Counter::kAvgIterations);
     st.counters["SQLite_ms"] = sqliteMs;
     const double serveurMs =
         std::chrono::duration<double, std::milli>(tempsServeur).count() / double(qMax<qint64>(1, st.iterations()));
     st.counters["rapport_SQLite"] = sqliteMs > 0 ? serveurMs / sqliteMs : 0;
-    st.counters["target_max_real_time"] = kServeurMsCible;
-    if (listes != Listes::Relues)
+    if (listes != Listes::Like)
+        st.counters["target_max_real_time"] = kServeurMsCible;
+    if (listes == Listes::Gardees || listes == Listes::ApresMaj)
         st.counters["target_max_rapport_SQLite"] = kRapportSQLiteCible;
     if (!ecart.isEmpty())
         st.SkipWithError(ecart.toUtf8().constData());
@@ -396,6 +423,10 @@ void BM_Recherche2MotsServeurApresMaj(benchmark::State& st) { chercherServeur(st
 void BM_Recherche3MotsServeurApresMaj(benchmark::State& st) { chercherServeur(st, 3, Listes::ApresMaj); }
 void BM_Recherche2MotsServeurRelue(benchmark::State& st) { chercherServeur(st, 2, Listes::Relues); }
 void BM_Recherche3MotsServeurRelue(benchmark::State& st) { chercherServeur(st, 3, Listes::Relues); }
+// The like conditions a server base searches with until its index is built (and every server
+// base did before): no goal, the figure the index replaces.
+void BM_Recherche2MotsServeurLike(benchmark::State& st) { chercherServeur(st, 2, Listes::Like); }
+void BM_Recherche3MotsServeurLike(benchmark::State& st) { chercherServeur(st, 3, Listes::Like); }
 
 // The one-time build of the server's index (done when the server base was made).
 void BM_ConstructionLexiqueServeur(benchmark::State& st)
@@ -467,6 +498,8 @@ BENCHMARK(BM_Recherche2MotsServeurApresMaj)->Unit(benchmark::kMillisecond)->Iter
 BENCHMARK(BM_Recherche3MotsServeurApresMaj)->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5)->UseRealTime();
 BENCHMARK(BM_Recherche2MotsServeurRelue)->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5)->UseRealTime();
 BENCHMARK(BM_Recherche3MotsServeurRelue)->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_Recherche2MotsServeurLike)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+BENCHMARK(BM_Recherche3MotsServeurLike)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 // CVs indexed a second as the intake waits for them, writes to the base included.
 BENCHMARK(BM_MajLexiqueUnCV)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3)->UseRealTime();
 BENCHMARK(BM_MajLexiqueUnCVServeur)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3)->UseRealTime();
