@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "cvanalysis/NormaliserTermes.h"
+
 namespace orv {
 
 QString ReduireExpression(QString w)
@@ -49,6 +51,36 @@ QStringList TermesExpression(const QString& expression)
         if (estTerme(j) && !out.contains(j))
             out << j;
     return out;
+}
+
+QString GrouperTermes(const QString& expression)
+{
+    const auto forme = [](const QString& t) { return NormaliserTermes(t, false).split(u' ', Qt::SkipEmptyParts); };
+    QStringList sortie, suite;
+    const auto finir = [&] {
+        if (suite.size() >= 2) {
+            QStringList uneAUne;
+            for (const QString& t : suite)
+                uneAUne << forme(t);
+            if (forme(suite.join(u' ')) != uneAUne) {
+                sortie << suite.join(u'_');
+                suite.clear();
+                return;
+            }
+        }
+        sortie << suite;
+        suite.clear();
+    };
+    for (const QString& j : jetons(expression)) {
+        if (estTerme(j)) {
+            suite << j;
+            continue;
+        }
+        finir();
+        sortie << j;
+    }
+    finir();
+    return sortie.join(u' ');
 }
 
 bool EvaluerExpression(const QString& expression, const TesterTerme& terme)

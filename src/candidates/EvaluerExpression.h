@@ -24,6 +24,12 @@ bool EvaluerExpression(const QString& expression, const TesterTerme& terme);
 // other than "OU", quotes removed.
 QStringList TermesExpression(const QString& expression);
 
+// The expression with each run of side-by-side words that the matching normal form rewrites as
+// a whole ("CHEF DE PROJET" is "CP", "PROJECT MANAGER" too) made one term, its words joined by
+// "_": the index lists such words under their rewrite only, so one by one they would find none
+// of the CVs the same words find without OU. Other words stay terms of their own. Quotes go.
+QString GrouperTermes(const QString& expression);
+
 // The reduction alone, on a working text of "0", "1", "(", ")" and "OU" tokens each
 // followed by a blank after a leading blank. Returns the text it ends with: " 1 " or " 0 "
 // when it reduced, or the text no rewrite could change (unbalanced or empty brackets),

@@ -192,6 +192,7 @@ private:
     // listed), the excluded words' CVs, and the phrase and excluded phrases folded and framed by
     // blanks.
     bool indexTenu_ = true;
+    QString expressionGroupee_;  // ExpressionOU with the words the normal form rewrites together made one term
     bool expressionTestee_ = false;
     QHash<QString, std::vector<qint64>> cvsDesTermes_;
     std::vector<qint64> cvsExclus_;

@@ -120,6 +120,7 @@ RechercheCV::Suite RechercheCV::phaseMotsCles(Database& db)
     Exclusions.clear();
     Phrase.clear();
     ExpressionOU.clear();
+    expressionGroupee_.clear();
     expressionTestee_ = false;
     cvsDesTermes_.clear();
     cvsExclus_.clear();
@@ -149,6 +150,7 @@ RechercheCV::Suite RechercheCV::phaseMotsCles(Database& db)
         ClauseMots.clear();
 
     ExpressionOU = expressionOu(t);
+    expressionGroupee_ = GrouperTermes(ExpressionOU);
     ecran.MotsEnGras = NormaliserTermes(t, false);
     preparerExclusions(db, etat);
     phraseRepliee_ = replie(Phrase);
@@ -320,7 +322,7 @@ void RechercheCV::lireTermes(Database& db, const LexiqueState& etat)
     cvsDesTermes_.clear();
     QStringList termes;
     std::vector<QStringList> formes;
-    for (const QString& t : TermesExpression(ExpressionOU))
+    for (const QString& t : TermesExpression(expressionGroupee_))
         if (const QStringList f = motsIndex(t); !f.isEmpty()) {  // no word of the index: no term
             termes << t;
             formes.push_back(f);
@@ -347,7 +349,7 @@ bool RechercheCV::numerosExpression(Database& db, const LexiqueState& etat, std:
     const auto sansTerme = [&](const QString& t) {
         return cvsDesTermes_.contains(t) ? PresenceTerme::Absent : PresenceTerme::SansObjet;
     };
-    if (EvaluerExpression(ExpressionOU, sansTerme))
+    if (EvaluerExpression(expressionGroupee_, sansTerme))
         return false;
     std::vector<const std::vector<qint64>*> listes;
     for (const QString& t : termes)
@@ -370,7 +372,7 @@ bool RechercheCV::numerosExpression(Database& db, const LexiqueState& etat, std:
         }
         auto v = valeurs.constFind(tenus);
         if (v == valeurs.constEnd()) {
-            const bool vraie = EvaluerExpression(ExpressionOU, [&](const QString& t) {
+            const bool vraie = EvaluerExpression(expressionGroupee_, [&](const QString& t) {
                 const qsizetype i = termes.indexOf(t);
                 if (i < 0)
                     return PresenceTerme::SansObjet;
@@ -572,7 +574,7 @@ bool RechercheCV::accepte(qint64 num, const QString& contenu, const QString& dis
                          || (expressionTestee_ && !indexTenu_);
     const QString repliee = replier ? QLatin1Char(' ') + NormaliserMajuscules(contenu) + QLatin1Char(' ') : QString();
     if (expressionTestee_) {
-        const bool vraie = EvaluerExpression(ExpressionOU, [&](const QString& terme) {
+        const bool vraie = EvaluerExpression(indexTenu_ ? expressionGroupee_ : ExpressionOU, [&](const QString& terme) {
             if (indexTenu_)
                 return presenceTerme(num, terme);
             const QString r = NormaliserMajuscules(terme);

@@ -76,6 +76,23 @@ TEST(EvaluerExpression, TermsAreListedOnceInTheirOrder)
               (QStringList{QStringLiteral("JAVA"), QStringLiteral("CHEF"), QStringLiteral("PROJET")}));
 }
 
+TEST(EvaluerExpression, WordsTheNormalFormRewritesTogetherAreOneTerm)
+{
+    struct Cas {
+        const char *expression, *groupee;
+    } cas[] = {
+        {"CHEF DE PROJET OU COMPTABLE", "CHEF_DE_PROJET OU COMPTABLE"},
+        {"( PROJECT MANAGER ) OU RH", "( PROJECT_MANAGER ) OU RH"},
+        // Words the normal form keeps one by one stay terms of their own, quotes gone.
+        {"JAVA PYTHON OU \"SQL SERVEUR\"", "JAVA PYTHON OU SQL SERVEUR"},
+        {"COMPTABLE OU 1", "COMPTABLE OU 1"},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(GrouperTermes(QString::fromUtf8(c.expression)), QString::fromUtf8(c.groupee)) << c.expression;
+    EXPECT_TRUE(evaluer("chef de projet", "CHEF_DE_PROJET OU RUBY"));
+    EXPECT_FALSE(evaluer("chef d'équipe", "CHEF_DE_PROJET OU RUBY"));
+}
+
 TEST(EvaluerExpression, BracketsThatNeverReduceEndFalse)
 {
     // An opening bracket never closed, brackets with nothing in them, a closing one alone:

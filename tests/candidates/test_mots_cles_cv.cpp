@@ -166,6 +166,9 @@ TEST_P(MotsClesCV, WordsPhrasesExclusionsAndNames)
     chercher(QStringLiteral("sage OU erp"));
     EXPECT_EQ(r.ClauseMots, QStringLiteral(" and Num in (1,2) "));
     EXPECT_EQ(numeros(), (QList<int>{a, b}));
+    // Words the index holds rewritten together (chef de projet) are one term, as without OU.
+    chercher(QStringLiteral("chef de projet OU sage"));
+    EXPECT_EQ(numeros(), (QList<int>{a, b, c}));
     // An expression true for a CV holding none of its terms: every row weighed in the run.
     chercher(QStringLiteral("menuisier OU 1"));
     EXPECT_EQ(r.ClauseMots, QString());
