@@ -77,7 +77,15 @@ public:
     AutrePoste(Database& base, const QString& fichier) : serveur_(base.isMySql())
     {
         if (serveur_) {
-            db_ = base;
+            MySqlTarget t;
+            t.host = qEnvironmentVariable("ORV_TEST_MYSQL_HOST");
+            t.port = qEnvironmentVariableIntValue("ORV_TEST_MYSQL_PORT");
+            t.socket = qEnvironmentVariable("ORV_TEST_MYSQL_SOCKET");
+            t.user = qEnvironmentVariable("ORV_TEST_MYSQL_USER");
+            t.password = qEnvironmentVariable("ORV_TEST_MYSQL_PASSWORD");
+            t.database = base.qtDatabase().databaseName();
+            db_ = Database::mysql(t);
+            db_.open();
         } else {
             SqliteTarget t;
             t.path = fichier;
