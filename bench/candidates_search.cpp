@@ -43,6 +43,7 @@
 #include <QRandomGenerator>
 
 #include <chrono>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <vector>
@@ -154,8 +155,12 @@ Contexte& contexte(int n)
 {
     static std::map<int, std::unique_ptr<Contexte>> c;
     auto& x = c[n];
-    if (!x)
+    if (!x) {
         x = std::make_unique<Contexte>(n);
+        // Closed at exit before Qt's registry of connections goes, which the first base made.
+        static const bool fermer = std::atexit([] { c.clear(); }) == 0;
+        Q_UNUSED(fermer);
+    }
     state().reset();
     state().Chemin = dossierBase(n);
     return *x;
