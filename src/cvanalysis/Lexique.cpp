@@ -389,7 +389,7 @@ bool annuler(Database& db)
 {
     const DbError erreur = db.lastError();
     db.rollback();
-    ensureSchemaAfter(db);
+    ensureSchemaAfter(db);  // what it cannot make, the start makes again
     db.setLastError(erreur);
     return false;
 }
@@ -404,8 +404,16 @@ bool ConstruireLexiqueServeur(Database& db, const ConstructionProgress& progress
     VerrouServeur verrou(db, {QStringLiteral("ConstructionLexique")}, 0);
     if (!verrou.tenu())
         return true;
-    // A base of an earlier version gets the stamp row, its triggers and the rows' key first.
-    if (!ensureSchemaTables(db) || !ensureSchemaColumns(db, QStringLiteral("LexiqueVersion")) || !ensureSchemaAfter(db))
+    // A base of an earlier version gets the stamp row, the rows' key and the journal's triggers
+    // first. The index needs the first two; without the triggers (a server that refuses them to
+    // this user) it is kept all the same, its lists read at every search.
+    if (!ensureSchemaTables(db) || !ensureSchemaColumns(db, QStringLiteral("LexiqueVersion")))
+        return false;
+    if (!ensureSchemaAfter(db))
+        db.clearError();
+    if (!db.scalar(QStringLiteral("SELECT COUNT(Id) + COUNT(Place) FROM Lexique WHERE 1 = 0"), {}, StatementForm::Native)
+             .isValid()
+        || !db.scalar(QStringLiteral("SELECT Complet FROM LexiqueVersion LIMIT 1"), {}, StatementForm::Native).isValid())
         return false;
     if (LexiqueTenu(db))
         return true;
@@ -416,7 +424,7 @@ bool ConstruireLexiqueServeur(Database& db, const ConstructionProgress& progress
     // the end of the build rather than write a row for each row of it.
     for (const QString& t : lexiqueJournalTriggers())
         if (!db.execute(QStringLiteral("DROP TRIGGER IF EXISTS `%1`").arg(t), {}, StatementForm::Native))
-            return false;
+            db.clearError();
     if (!db.beginTransaction())
         return false;
     // Rows an earlier version's dictionary editor wrote are made again from the CVs' words.
@@ -456,7 +464,7 @@ bool ConstruireLexiqueServeur(Database& db, const ConstructionProgress& progress
         || !db.commit())
         return annuler(db);
     if (!ensureSchemaAfter(db))
-        return false;
+        db.clearError();
     // CVs another workstation created while the build read the others: their own indexing found
     // no index to write to.
     for (;;) {
