@@ -6,6 +6,7 @@
 
 #include "candidates/FicheCV.h"
 #include "candidates/FiltreCV.h"
+#include "candidates/ValeursCV.h"
 #include "database/JournalSynchro.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
@@ -107,23 +108,28 @@ QString free4Nettoye(const QString& texte)
 
 namespace {
 
-// The panel's columns and values, from the fields `champ` gives.
-ValeursColonnes colonnesAutresInfos(const FicheCV& fiche, const std::function<QString(const char*)>& champ)
+// The panel's columns and values, from the fields `champ` gives: every column with a panel
+// place the save writes, in the panel's order, by its kind.
+ValeursColonnes colonnesAutresInfos(const FicheCV& fiche, const std::function<QString(const QString&)>& champ)
 {
-    // The claim: a text still showing the display form stands for the stored claim.
-    const QString p = champ("Pretentions");
-    const qint64 pretentions = p == fiche.PretentionsAffichees && !fiche.PretentionsStockees.isEmpty()
-                                   ? static_cast<qint64>(std::llround(fiche.PretentionsStockees.toDouble()))
-                                   : valeurPretentions(p);
     ValeursColonnes c;
-    for (const char* n : {"SocieteActuelle", "Mobilite", "Disponibilite"})
-        c.append({QString::fromLatin1(n), champ(n), {}});
-    c.append({QStringLiteral("Pretentions"), pretentions, {}});
-    for (const char* n : {"Free1", "Free2", "Free3"})
-        c.append({QString::fromLatin1(n), champ(n), {}});
-    c.append({QStringLiteral("Free4"), free4Nettoye(champ("Free4")), {}});
-    for (const char* n : {"StatutJuridique", "Utilisateur"})
-        c.append({QString::fromLatin1(n), champ(n), {}});
+    for (const QString& nom : fiche_cv::champsPanneau()) {
+        const cv::ColonneCV& col = *cv::colonneCV(nom);
+        if (col.panneauSansEcriture)
+            continue;
+        if (nom == QLatin1String("Pretentions")) {
+            // The claim: a text still showing the display form stands for the stored claim.
+            const QString p = champ(nom);
+            const qint64 pretentions = p == fiche.PretentionsAffichees && !fiche.PretentionsStockees.isEmpty()
+                                           ? static_cast<qint64>(std::llround(fiche.PretentionsStockees.toDouble()))
+                                           : valeurPretentions(p);
+            c.append({nom, pretentions, {}});
+            continue;
+        }
+        const QString texte = nom == QLatin1String("Free4") ? free4Nettoye(champ(nom)) : champ(nom);
+        if (const std::optional<QVariant> v = cv::valeurSaisieCV(col, texte, cv::SansNombre::Omettre))
+            c.append({nom, *v, {}});
+    }
     return c;
 }
 
@@ -139,15 +145,15 @@ bool EnregistrerAutresInfos(FicheCV& fiche, Database& db, const std::function<vo
         return true;
     fiche.setChamp(QStringLiteral("Free4"), free4Nettoye(fiche.champ(QStringLiteral("Free4"))));
     const ValeursColonnes colonnes =
-        colonnesAutresInfos(fiche, [&](const char* n) { return fiche.champ(QString::fromLatin1(n)); });
+        colonnesAutresInfos(fiche, [&](const QString& n) { return fiche.champ(n); });
     // Only the fields changed on the card since it was shown: another workstation's change of
     // the others stays, and one it made to a field changed here too is asked about. The
     // snapshot holds the panel's fields in their order.
     ValeursChargees chargees;
     const QStringList initiales = fiche.AutresInfosInitiales.split(QChar(0x1f));
     if (initiales.size() == fiche_cv::champsPanneau().size() + 1) {
-        chargees.retenir(num, colonnesAutresInfos(fiche, [&](const char* n) {
-                             return initiales.value(fiche_cv::champsPanneau().indexOf(QString::fromLatin1(n)));
+        chargees.retenir(num, colonnesAutresInfos(fiche, [&](const QString& n) {
+                             return initiales.value(fiche_cv::champsPanneau().indexOf(n));
                          }));
         chargees.retenirStockees(fiche.AutresInfosStockees);
     }
@@ -178,7 +184,9 @@ bool EnregistrerAutresInfos(FicheCV& fiche, Database& db, const std::function<vo
         }
     }
     if (!pretentionsReprises)
-        fiche.PretentionsStockees = colonnes[3].valeur.toString();
+        for (const ValeurColonne& v : colonnes)
+            if (v.colonne == QLatin1String("Pretentions"))
+                fiche.PretentionsStockees = v.valeur.toString();
     fiche.PretentionsAffichees = fiche.champ(QStringLiteral("Pretentions"));
     fiche.AutresInfosInitiales = fiche.texteInstantane();
     fiche.AutresInfosStockees = chargees.stockees();

@@ -4,6 +4,7 @@
 #include "candidates/FormesStockees.h"
 #include "candidates/ImportFichiers.h"
 #include "candidates/Secteurs.h"
+#include "candidates/ValeursCV.h"
 #include "database/ColonnesCV.h"
 #include "cvanalysis/FormModifCVFields.h"
 #include "cvanalysis/IdentiteCV.h"
@@ -490,6 +491,17 @@ QString EditionCV::fonctionAEnregistrer() const
     return QStringLiteral("fonction indéfinie");
 }
 
+QString EditionCV::texteAEnregistrer(const QString& nom) const
+{
+    if (nom == QLatin1String("Nom"))
+        return nomStocke(champs_.value(nom));
+    if (nom == QLatin1String("Prenom"))
+        return prenomStocke(champs_.value(nom));
+    if (nom == QLatin1String("Fonction"))
+        return fonctionAEnregistrer();
+    return champs_.value(nom);
+}
+
 ResultatEnregistrement EditionCV::enregistrer(Database& db)
 {
     if (!ADroit(13))
@@ -601,17 +613,35 @@ ResultatEnregistrement EditionCV::creer(Database& db)
                      emailContactStocke(c("Email"))}))
         return echec();
     const qint64 numContact = db.lastInsertId();
-    if (!db.execute(QStringLiteral("Insert into CV (NumSoc, NumContact, Nom, Prenom, DateNaissance, LieuNaissance, "
-                                   "CP, CPays, Nationalite, Situation, NbEnfants, Sexe, Fonction, NiveauBac, NbExp, "
-                                   "DateIntegration, DateModification, OrigineCV, NomFichier, ContenuCV, Utilisateur, "
-                                   "StatutCV, Secteur1, Secteur2, Pourcent1, Pourcent2) values "
-                                   "(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, 'Saisie manuelle', ?, ?, ?, ?)"),
-                    {numSoc, numContact, nomStocke(nom), prenomStocke(prenom), dateOuNul(c("DateNaissance")),
-                     c("LieuNaissance"), c("CP").left(7), c("CPays").left(2), c("Nationalite").left(20),
-                     c("Situation").left(1), c("NbEnfants").toInt(), c("Sexe").left(1), fonction.left(50),
-                     NiveauEtudes(ExtraireDiplome(contenu)), c("NbExp").toInt(), jour, jour,
-                     c("OrigineCV").left(20), c("NomFichier").left(50), contenu, owner, sect.Secteur1,
-                     sect.Secteur2, int(sect.Pourcent1.toDouble()), int(sect.Pourcent2.toDouble())}))
+    // The window's fields by their columns' kinds, then what a new row takes of its own.
+    QStringList colonnes;
+    QVariantList valeurs;
+    auto ecrire = [&](const QString& colonne, const QVariant& valeur) {
+        colonnes << colonne;
+        valeurs << valeur;
+    };
+    for (const QString& nom : champsCV()) {
+        if (nom == QLatin1String("NumSoc"))
+            ecrire(nom, numSoc);
+        else if (nom == QLatin1String("NiveauBac"))
+            ecrire(nom, NiveauEtudes(ExtraireDiplome(contenu)));
+        else if (nom == QLatin1String("DateIntegration") || nom == QLatin1String("DateModification"))
+            ecrire(nom, jour);
+        else if (const std::optional<QVariant> v =
+                     cv::valeurSaisieCV(*cv::colonneCV(nom), texteAEnregistrer(nom), cv::SansNombre::Zero))
+            ecrire(nom, *v);
+    }
+    ecrire(QStringLiteral("NumContact"), numContact);
+    ecrire(QStringLiteral("ContenuCV"), contenu);
+    ecrire(QStringLiteral("Utilisateur"), owner);
+    ecrire(QStringLiteral("StatutCV"), QStringLiteral("Saisie manuelle"));
+    ecrire(QStringLiteral("Secteur1"), sect.Secteur1);
+    ecrire(QStringLiteral("Secteur2"), sect.Secteur2);
+    ecrire(QStringLiteral("Pourcent1"), int(sect.Pourcent1.toDouble()));
+    ecrire(QStringLiteral("Pourcent2"), int(sect.Pourcent2.toDouble()));
+    if (!db.execute(QStringLiteral("Insert into CV (") + colonnes.join(QStringLiteral(", ")) + QStringLiteral(") values (")
+                        + QStringList(colonnes.size(), QStringLiteral("?")).join(QStringLiteral(", ")) + u')',
+                    valeurs))
         return echec();
     const qint64 numCV = db.lastInsertId();
     if (!db.execute(QStringLiteral("Insert into Evenements (NumSoc, DateEvenement, DateCreationEvt, Utilisateur, "
@@ -636,32 +666,16 @@ EditionCV::ColonnesMiseAJour EditionCV::colonnesMiseAJour() const
     auto c = [&](const char* n) { return champs_.value(QString::fromLatin1(n)); };
     const QString fonction = fonctionAEnregistrer();
     ColonnesMiseAJour m;
-    m.cv = {{QStringLiteral("NumSoc"), c("NumSoc").toLongLong(), {}},
-            {QStringLiteral("DateNaissance"), dateOuNul(c("DateNaissance")), {}},
-            {QStringLiteral("LieuNaissance"), c("LieuNaissance"), {}},
-            {QStringLiteral("Nom"), nomStocke(c("Nom")), {}},
-            {QStringLiteral("Prenom"), prenomStocke(c("Prenom")), {}},
-            {QStringLiteral("CP"), couperTexte(c("CP"), 7), {}},
-            {QStringLiteral("CPays"), couperTexte(c("CPays"), 2), {}},
-            {QStringLiteral("Nationalite"), couperTexte(c("Nationalite"), 20), {}},
-            {QStringLiteral("Situation"), couperTexte(c("Situation"), 1), {}}};
-    // A box that holds no number leaves its number column as it was.
-    bool nombre = false;
-    const int enfants = c("NbEnfants").trimmed().toInt(&nombre);
-    if (nombre)
-        m.cv.append({QStringLiteral("NbEnfants"), enfants, {}});
-    m.cv.append({{QStringLiteral("Fonction"), couperTexte(fonction, 50), {}},
-                 {QStringLiteral("Sexe"), couperTexte(c("Sexe"), 1), {}},
-                 {QStringLiteral("DateIntegration"), dateOuNul(c("DateIntegration")), {}},
-                 {QStringLiteral("DateModification"), dateOuNul(c("DateModification")), {}},
-                 {QStringLiteral("OrigineCV"), couperTexte(c("OrigineCV"), 20), {}},
-                 {QStringLiteral("ContenuCV"), contenuCV(), {}},
-                 {QStringLiteral("NomFichier"), couperTexte(c("NomFichier"), 50), {}}});
-    for (const char* n : {"NbExp", "NiveauBac"}) {
-        const int valeur = c(n).trimmed().toInt(&nombre);
-        if (nombre)
-            m.cv.append({QString::fromLatin1(n), valeur, {}});
+    // Every field of the window read from the row, by its column's kind; a number box that
+    // holds no number leaves its column as it was.
+    for (const QString& nom : champsCV()) {
+        const cv::ColonneCV& col = *cv::colonneCV(nom);
+        if (nom == QLatin1String("NumSoc"))
+            m.cv.append({nom, c("NumSoc").toLongLong(), {}});
+        else if (const std::optional<QVariant> v = cv::valeurSaisieCV(col, texteAEnregistrer(nom), cv::SansNombre::Omettre))
+            m.cv.append({nom, *v, {}});
     }
+    m.cv.append({QStringLiteral("ContenuCV"), contenuCV(), {}});
     m.societe = {{QStringLiteral("RaisonSociale"),
                   couperTexte(NormaliserMajuscules(QStringLiteral("PARTICULIER ") + c("Prenom") + u' ' + c("Nom")), 50), {}},
                  {QStringLiteral("Adresse1"), couperTexte(c("Adresse1"), 60), {}},

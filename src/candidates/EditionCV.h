@@ -117,6 +117,9 @@ private:
     ResultatEnregistrement creer(Database& db);
     ResultatEnregistrement mettreAJour(Database& db);
     QString fonctionAEnregistrer() const;
+    // The text a save writes for a field read from the CV row: the names and the job title
+    // in their stored forms, the others as the window shows them.
+    QString texteAEnregistrer(const QString& nom) const;
     // The columns the update writes on the CV, Societes and Contacts rows, from the window.
     struct ColonnesMiseAJour {
         ValeursColonnes cv, societe, contact;

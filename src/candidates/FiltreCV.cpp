@@ -609,11 +609,13 @@ QString RechercheCV::valeurAvancee(const QString& champ, const QString& op, cons
     v.replace(QLatin1Char('\''), QLatin1Char('?'));
     bool texte = true;
     bool litteral = false;  // v is already an SQL literal
-    if (champ.contains(QLatin1String("Num")) || champ.contains(QLatin1String("Nb"))
-        || champ.contains(QLatin1String("Pretentions")) || champ.contains(QLatin1String("Niveau"))) {
+    // The column's kind says how its value is written; the caller took the column from the list.
+    const cv::ColonneCV* col = cv::colonneCV(champ);
+    const ColumnKind kind = !col || col->rechercheEnTexte ? ColumnKind::Text : col->kind;
+    if (kind == ColumnKind::Key || kind == ColumnKind::Integer) {
         v = nombreSql(valeurTexte(valeur));
         texte = false;
-    } else if (champ.contains(QLatin1String("Date"))) {
+    } else if (kind == ColumnKind::DateTime) {
         texte = false;
         if (EstDate(valeur)) {
             if (!mysql_) {

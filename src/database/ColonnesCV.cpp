@@ -18,6 +18,9 @@ constexpr ColumnKind TexteLong = ColumnKind::LongText;
 #pragma GCC diagnostic ignored "-Wmissing-field-initializers"
 
 // The table's order is the order of the columns in a new base (and of "Select *" rows).
+// `coupe` keeps the widths the first engine's base gave these fields, which the saves of the
+// card and the edit window have always cut to; the schema's own width stays wider, since the
+// intake and older copies write longer values.
 // The free fields' captions and names come from the setting "LibelleFree" where it has them.
 const ColonneCV kColonnes[] = {
     {.nom = "Num", .kind = Cle, .recherche = 1},
@@ -29,17 +32,17 @@ const ColonneCV kColonnes[] = {
      .modele = {20, "Date de naissance du candidat"}},
     {.nom = "LieuNaissance", .recherche = 5, .edition = 5, .libelleConflit = "Lieu de naissance",
      .modele = {21, "Lieu de naissance du candidat"}},
-    {.nom = "CP", .recherche = 8, .edition = 6, .modele = {13, "Code postal du candidat"}},
-    {.nom = "CPays", .recherche = 9, .edition = 7, .libelleConflit = "Pays", .modele = {19, "Pays du candidat"}},
-    {.nom = "Nationalite", .recherche = 10, .groupement = {1, "Nationalité"}, .edition = 8,
+    {.nom = "CP", .coupe = 7, .recherche = 8, .edition = 6, .modele = {13, "Code postal du candidat"}},
+    {.nom = "CPays", .coupe = 2, .recherche = 9, .edition = 7, .libelleConflit = "Pays", .modele = {19, "Pays du candidat"}},
+    {.nom = "Nationalite", .coupe = 20, .recherche = 10, .groupement = {1, "Nationalité"}, .edition = 8,
      .libelleConflit = "Nationalité", .modele = {23, "Nationalité du candidat"}},
-    {.nom = "Situation", .carte = {12, "Situation"}, .choix = true, .recherche = 11, .groupement = {2, "Situation"},
+    {.nom = "Situation", .coupe = 1, .carte = {12, "Situation"}, .choix = true, .recherche = 11, .groupement = {2, "Situation"},
      .edition = 9, .modele = {31, "Situation familiale du candidat"}},
     {.nom = "NbEnfants", .kind = Nombre, .recherche = 12, .groupement = {3, "Nombre d'enfants"}, .edition = 10,
      .libelleConflit = "Enfants", .modele = {32, "Nombre d'enfants du candidat"}},
-    {.nom = "Sexe", .carte = {11, "Sexe"}, .choix = true, .recherche = 14, .groupement = {4, "Sexe"}, .edition = 11,
+    {.nom = "Sexe", .coupe = 1, .carte = {11, "Sexe"}, .choix = true, .recherche = 14, .groupement = {4, "Sexe"}, .edition = 11,
      .modele = {33, "Sexe du candidat"}},
-    {.nom = "Fonction", .carte = {13, "Fonction"}, .choix = true, .recherche = 13, .groupement = {17, "Fonction"},
+    {.nom = "Fonction", .coupe = 50, .carte = {13, "Fonction"}, .choix = true, .recherche = 13, .groupement = {17, "Fonction"},
      .edition = 12, .modele = {9, "Fonction du candidat"}},
     {.nom = "NiveauBac", .kind = Nombre, .recherche = 15, .groupement = {5, "Niveau d'étude"}, .edition = 13,
      .libelleConflit = "Niveau d'études", .modele = {39, "Niveau bac du candidat"}},
@@ -47,14 +50,14 @@ const ColonneCV kColonnes[] = {
      .edition = 14, .libelleConflit = "Années d'expérience", .modele = {46, "Années d'expérience du candidat"}},
     {.nom = "Secteur1", .recherche = 18, .modele = {42, "Secteur 1 du candidat"}},
     {.nom = "Secteur2", .recherche = 19, .modele = {43, "Secteur 2 du candidat"}},
-    {.nom = "Pourcent1", .kind = Nombre, .recherche = 20, .modele = {44, "Pourcentage secteur 1 du candidat"}},
-    {.nom = "Pourcent2", .kind = Nombre, .recherche = 21, .modele = {45, "Pourcentage secteur 2 du candidat"}},
-    {.nom = "DateIntegration", .kind = Date, .carte = {10, "Dt Création"}, .panneau = 11, .recherche = 16,
+    {.nom = "Pourcent1", .kind = Nombre, .recherche = 20, .rechercheEnTexte = true, .modele = {44, "Pourcentage secteur 1 du candidat"}},
+    {.nom = "Pourcent2", .kind = Nombre, .recherche = 21, .rechercheEnTexte = true, .modele = {45, "Pourcentage secteur 2 du candidat"}},
+    {.nom = "DateIntegration", .kind = Date, .carte = {10, "Dt Création"}, .panneau = 11, .panneauSansEcriture = true, .recherche = 16,
      .edition = 16, .libelleConflit = "Date d'intégration", .modele = {40, "Date d'intégration du candidat"}},
     {.nom = "DateModification", .kind = Date, .recherche = 17, .edition = 17, .libelleConflit = "Date de modification",
      .modele = {41, "Date de modification du candidat"}},
     {.nom = "StatutCV", .recherche = 28, .modele = {47, "Statut du candidat"}},
-    {.nom = "OrigineCV", .recherche = 29, .groupement = {11, "Origine du CV"}, .edition = 15,
+    {.nom = "OrigineCV", .coupe = 20, .recherche = 29, .groupement = {11, "Origine du CV"}, .edition = 15,
      .libelleConflit = "Origine du CV", .modele = {48, "Origine du candidat"}},
     {.nom = "Utilisateur", .carte = {9, "Propriétaire"}, .choix = true, .panneau = 10, .recherche = 30,
      .groupement = {12, "Utilisateur"}, .libelleConflit = "Responsable", .modele = {49, "Utilisateur du candidat"}},
@@ -76,8 +79,8 @@ const ColonneCV kColonnes[] = {
      .modele = {51, "Champ libre 2 du candidat"}},
     {.nom = "Free3", .carte = {7, "Free3"}, .choix = true, .panneau = 3, .recherche = 33, .groupement = {15, "Free3"},
      .modele = {52, "Champ libre 3 du candidat"}},
-    {.nom = "Free4", .panneau = 4, .recherche = 34, .modele = {53, "Champ libre 4 du candidat"}},
-    {.nom = "NomFichier", .recherche = 36, .edition = 18, .libelleConflit = "Fichier",
+    {.nom = "Free4", .coupe = 250, .panneau = 4, .recherche = 34, .modele = {53, "Champ libre 4 du candidat"}},
+    {.nom = "NomFichier", .coupe = 50, .recherche = 36, .edition = 18, .libelleConflit = "Fichier",
      .modele = {55, "Nom du fichier du CV"}},
     {.nom = "ContenuCV", .kind = TexteLong, .recherche = 35, .libelleConflit = "Texte du CV",
      .modele = {54, "Contenu du CV"}},
@@ -120,6 +123,11 @@ QList<ColonneLibellee> colonnesSelon(Place ColonneCV::*attribut)
     std::stable_sort(l.begin(), l.end(),
                      [](const ColonneLibellee& a, const ColonneLibellee& b) { return a.rang < b.rang; });
     return l;
+}
+
+int coupeSaisie(const ColonneCV& c)
+{
+    return c.coupe > 0 ? c.coupe : c.width;
 }
 
 QString jetonModele(const ColonneCV& c)

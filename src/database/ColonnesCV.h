@@ -15,7 +15,11 @@
 // which come before the candidate module, read it too.
 //
 // A list that shows columns in an order of its own keeps that order as a place (1, 2, …) in
-// its attribute; 0 leaves the column out of it.
+// its attribute; 0 leaves the column out of it. The lists that write read the same places: the
+// card's panel save writes every column with a `panneau` place, the edit window makes a box
+// for, loads, inserts and updates every column with an `edition` place, each value cut to
+// `coupeSaisie` and converted by the column's kind (candidates/ValeursCV), and the advanced
+// search types a value by the kind too.
 namespace orv::cv {
 
 // A column in one list: its place there and, for a list that names its columns, the name
@@ -28,11 +32,14 @@ struct Place {
 struct ColonneCV {
     const char* nom;                     // column of `CV`
     ColumnKind kind = ColumnKind::Text;
-    int width = kDefaultTextWidth;       // a short text's most characters
+    int width = kDefaultTextWidth;       // a short text's most characters in the schema
+    int coupe = 0;                       // the most characters the windows' saves write (0: `width`)
     Place carte;                         // the card's "Autres informations" rows, with their caption
     bool choix = false;                  // the card's box offers a pick list of values
     int panneau = 0;                     // the card's panel columns, saved as one text
+    bool panneauSansEcriture = false;    // shown in the panel, never written by its save
     int recherche = 0;                   // the columns the advanced search offers
+    bool rechercheEnTexte = false;       // a number the advanced search compares as a text
     Place groupement;                    // the candidate list's grouping menu, with its entry
     int edition = 0;                     // the edit window's fields read from the row
     const char* libelleConflit = nullptr;  // the field's name when a save meets another change
@@ -52,6 +59,9 @@ struct ColonneLibellee {
     int rang = 0;
 };
 QList<ColonneLibellee> colonnesSelon(Place ColonneCV::*attribut);
+
+// The most characters a window's save writes into a text column.
+int coupeSaisie(const ColonneCV& c);
 
 // The template token a column fills: "#<nom>CV#", or "#<nom>#" for a name ending in "CV".
 QString jetonModele(const ColonneCV& c);

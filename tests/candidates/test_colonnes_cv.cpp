@@ -1,6 +1,10 @@
 // The candidate columns' one table and the lists read from it: each list keeps the columns,
 // order and names the card, the search, the grouping menu and the saves have always shown,
 // and no two columns claim one place in a list.
+#include "DbTestSupport.h"
+#include "EssaisColonnesCV.h"
+#include "TestEnv.h"
+
 #include "candidates/ChampsCV.h"
 #include "candidates/EditionCV.h"
 #include "candidates/FicheCV.h"
@@ -8,9 +12,14 @@
 #include "candidates/FiltresListeCV.h"
 #include "database/ColonnesCV.h"
 #include "database/Schema.h"
+#include "candidates/ui/FormModifCV.h"
+#include "shared/Clock.h"
+#include "shared/ProgramState.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QLineEdit>
 #include <QSet>
 
 #include "QtPrint.h"
@@ -132,4 +141,90 @@ TEST(ColonnesCV, NoTwoColumnsShareAPlace)
             vus.insert((c.*place).rang);
         }
     }
+}
+
+// --- The edit window writes every column it reads ------------------------------------------
+
+namespace {
+
+class EditionColonnes : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        test::EngineTest::SetUp();
+        if (GetParam() == Engine::MySQL && !test::mysqlAvailable())
+            GTEST_SKIP() << "no test MariaDB server";
+        ASSERT_FALSE(db.isNull());
+        state().reset();
+        state().Chemin = test::freshFolder(QStringLiteral("data"));
+        QDir().mkpath(state().Chemin + QStringLiteral("/PJ"));
+        state().Utilisateur = QStringLiteral("Alice");
+        state().Droits = QStringList(18, QStringLiteral("1")).join(u';');
+    }
+    void TearDown() override
+    {
+        state().reset();
+        test::EngineTest::TearDown();
+    }
+    qint64 dernier(const QString& table) { return db.scalar(QStringLiteral("select max(Num) from ") + table).toLongLong(); }
+    FixedClock horloge{QDateTime(QDate(2026, 3, 15), QTime(10, 0))};
+};
+
+}
+
+// Every column with a place in the edit window is typed in its box, saved, and shown again
+// from the base: a column the window reads and its save forgets fails here by name.
+TEST_P(EditionColonnes, EveryEditionColumnRoundTripsTheEditWindow)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (RaisonSociale, Categorie) values ('PARTICULIER A B', 'CANDIDATS')")));
+    const qint64 numSoc = dernier(QStringLiteral("Societes"));
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Nom) values (?, 'B')"), {numSoc}));
+    const qint64 numContact = dernier(QStringLiteral("Contacts"));
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into CV (NumSoc, NumContact, Nom, Prenom, ContenuCV) values (?, ?, 'B', 'A', "
+                                          "'Comptable|||||||| texte')"),
+                           {numSoc, numContact}));
+    const qint64 num = dernier(QStringLiteral("CV"));
+
+    EditionCV e;
+    ASSERT_TRUE(e.charger(db, num));
+    QStringList essayees;
+    for (const QString& nom : cv::colonnesSelon(&cv::ColonneCV::edition)) {
+        // The company's number is the record's bookkeeping, never typed.
+        if (nom == QLatin1String("NumSoc"))
+            continue;
+        const test::EssaiColonneCV* t = test::essaiColonneCV(nom);
+        if (!t) {
+            ADD_FAILURE() << "the edit window reads " << nom.toStdString() << ", which has no line in kEssaisColonnesCV";
+            continue;
+        }
+        e.setChamp(nom, QString::fromUtf8(t->saisi));
+        essayees << nom;
+    }
+    const ResultatEnregistrement r = e.enregistrer(db);
+    ASSERT_TRUE(r.ok) << r.message.toStdString();
+
+    EditionCV relue;
+    ASSERT_TRUE(relue.charger(db, num));
+    for (const QString& nom : essayees)
+        EXPECT_EQ(relue.champ(nom), test::afficheAttendu(*test::essaiColonneCV(nom))) << nom.toStdString();
+    EXPECT_EQ(relue.champ(QStringLiteral("NumSoc")), QString::number(numSoc));
+
+    // The window has a box for each of them.
+    FormModifCV w;
+    for (const QString& nom : cv::colonnesSelon(&cv::ColonneCV::edition))
+        EXPECT_NE(w.findChild<QLineEdit*>(nom), nullptr) << nom.toStdString();
+}
+
+ORV_BOTH_ENGINES(EditionColonnes);
+
+// A window's text is cut to the width the saves have always kept.
+TEST(ColonnesCV, SavesCutToTheWidthsTheyHaveAlwaysKept)
+{
+    const struct {
+        const char* colonne;
+        int coupe;
+    } coupes[] = {{"CP", 7}, {"CPays", 2}, {"Nationalite", 20}, {"Situation", 1}, {"Sexe", 1}, {"Fonction", 50},
+                  {"OrigineCV", 20}, {"NomFichier", 50}, {"Free4", kLargeurFree4}, {"LieuNaissance", kDefaultTextWidth}};
+    for (const auto& c : coupes)
+        EXPECT_EQ(cv::coupeSaisie(*cv::colonneCV(QString::fromLatin1(c.colonne))), c.coupe) << c.colonne;
 }

@@ -1,6 +1,7 @@
 // The candidate card without its window: what a display shows, the panel's value lists and
 // its saving, the education slider, the language flags and the CV view's texts and page.
 #include "DbTestSupport.h"
+#include "EssaisColonnesCV.h"
 #include "TestEnv.h"
 
 #include "candidates/ChampsCV.h"
@@ -8,6 +9,7 @@
 #include "candidates/FicheCV.h"
 #include "candidates/VueCV.h"
 #include "cvanalysis/TermesCV.h"
+#include "database/ColonnesCV.h"
 #include "platform/Paths.h"
 #include "shared/Clock.h"
 #include "shared/FormCVFields.h"
@@ -473,6 +475,37 @@ TEST_P(FicheBase, ThePanelIsStoredOnceChangedAndTheClaimKeepsItsValue)
     // Nothing changed: no statement at all (a missing base would fail).
     EXPECT_TRUE(EnregistrerAutresInfos(fiche, absente, [&] { ++echecs; }));
     EXPECT_EQ(echecs, 1);
+}
+
+// Every column with a place in the panel is written by its save and shown again from the
+// base; the one the panel only shows is never written by it.
+TEST_P(FicheBase, EveryPanelColumnIsWrittenAndReadBack)
+{
+    const qint64 n = candidat(contenu());
+    fiche.AfficherItem(n);
+    const QString integration = fiche.champ(QStringLiteral("DateIntegration"));
+    QStringList essayees;
+    for (const cv::ColonneCV& c : cv::colonnesCV()) {
+        if (c.panneau <= 0 || c.panneauSansEcriture)
+            continue;
+        const QString nom = QString::fromLatin1(c.nom);
+        const test::EssaiColonneCV* e = test::essaiColonneCV(nom);
+        if (!e) {
+            ADD_FAILURE() << "the panel writes " << c.nom << ", which has no line in kEssaisColonnesCV";
+            continue;
+        }
+        fiche.setChamp(nom, QString::fromUtf8(e->saisi));
+        essayees << nom;
+    }
+    fiche.setChamp(QStringLiteral("DateIntegration"), QStringLiteral("01/01/2001"));
+    ASSERT_TRUE(EnregistrerAutresInfos(fiche, db));
+
+    FicheCV relue;
+    relue.setBase([this] { return db; });
+    ASSERT_EQ(relue.AfficherItem(n).issue, ResultatAffichage::Issue::Affiche);
+    for (const QString& nom : essayees)
+        EXPECT_EQ(relue.champ(nom), test::afficheAttendu(*test::essaiColonneCV(nom))) << nom.toStdString();
+    EXPECT_EQ(relue.champ(QStringLiteral("DateIntegration")), integration);
 }
 
 TEST_P(FicheBase, ValueListsOfThePanel)

@@ -234,6 +234,28 @@ TEST_P(FiltreCV, CriteriaFragmentsAsWrittenAndAcceptedByTheEngine)
              c.Valeur2 = QStringLiteral("dup");
          },
          QStringLiteral(" and (NbExp >= 3 or Nom Not like '*dup*' )")},
+        // Each column's value goes by the column's kind: numbers bare, the sectors' shares as
+        // texts, a long text quoted.
+        {[](CriteresCV& c) {
+             c.Champ = QStringLiteral("Pretentions");
+             c.Condition = QStringLiteral("<");
+             c.Valeur = QStringLiteral("45 000");
+             c.Champ2 = QStringLiteral("Pourcent1");
+             c.Condition2 = QStringLiteral("=");
+             c.Valeur2 = QStringLiteral("50");
+             c.CondAvancee = 0;
+         },
+         QStringLiteral(" and (Pretentions < 45000 and Pourcent1 = '50' )")},
+        {[](CriteresCV& c) {
+             c.Champ = QStringLiteral("NiveauBac");
+             c.Condition = QStringLiteral(">");
+             c.Valeur = QStringLiteral("2");
+             c.Champ2 = QStringLiteral("ContenuCV");
+             c.Condition2 = QStringLiteral("Like");
+             c.Valeur2 = QStringLiteral("java");
+             c.CondAvancee = 1;
+         },
+         QStringLiteral(" and (NiveauBac > 2 or ContenuCV Like '*java*' )")},
         // A column or an operator not in the lists gives nothing.
         {[](CriteresCV& c) {
              c.Champ = QStringLiteral("Num) or (1=1");

@@ -17,8 +17,11 @@
 #include <QPlainTextEdit>
 #include <QTimer>
 
+#include <algorithm>
+
 #include "candidates/FormesStockees.h"
 #include "cvanalysis/FormModifCVFields.h"
+#include "database/ColonnesCV.h"
 #include "database/ui/LargeurChamps.h"
 #include "database/SharedDatabase.h"
 #include "shared/MessageBox.h"
@@ -35,6 +38,16 @@ const char* const kChamps[] = {"Num", "NumSoc", "Nom", "Prenom", "Adresse1", "Ad
                                "CPays", "Nationalite", "Telephone", "Mobile", "Email", "DateNaissance",
                                "LieuNaissance", "Sexe", "Situation", "NbEnfants", "Fonction", "NiveauBac",
                                "NbExp", "OrigineCV", "DateIntegration", "DateModification", "NomFichier"};
+// The boxes of the columns the window reads from the row that the sheet does not place by
+// hand: each goes under the job fields, captioned with the field's name.
+QStringList champsSansPlace()
+{
+    QStringList l;
+    for (const QString& nom : cv::colonnesSelon(&cv::ColonneCV::edition))
+        if (std::none_of(std::begin(kChamps), std::end(kChamps), [&](const char* n) { return nom == QLatin1String(n); }))
+            l << nom;
+    return l;
+}
 // Typing in these marks the record as edited by hand (Email does more, see the key filter).
 const QStringList kChampsMarquants = {QStringLiteral("Nom"), QStringLiteral("Prenom"), QStringLiteral("Adresse1"),
                                       QStringLiteral("CP"), QStringLiteral("Ville")};
@@ -67,9 +80,12 @@ FormModifCV::FormModifCV(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FormModifCV"));
     setWindowTitle(QStringLiteral(" Modification du CV"));
-    for (const char* n : kChamps) {
+    QStringList noms;
+    for (const char* n : kChamps)
+        noms << QString::fromLatin1(n);
+    noms << champsSansPlace();
+    for (const QString& nom : std::as_const(noms)) {
         auto* e = new QLineEdit(this);
-        const QString nom = QString::fromLatin1(n);
         e->setObjectName(nom);
         champs_.insert(nom, e);
         connect(e, &QLineEdit::textEdited, this, [this, nom] { edition_.noterSaisie(nom); });
@@ -167,6 +183,16 @@ FormModifCV::FormModifCV(QWidget* parent) : QWidget(parent)
     metier->addWidget(champ("NiveauBac"), 1, 1);
     metier->addWidget(texte("Nb années d'expé pro"), 1, 2);
     metier->addWidget(champ("NbExp"), 1, 3);
+    int rangMetier = 2;
+    for (const QString& nom : champsSansPlace()) {
+        const cv::ColonneCV* col = cv::colonneCV(nom);
+        QLineEdit* e = champs_.value(nom);
+        if (col->kind == ColumnKind::Text)
+            limiterLongueur(e, cv::coupeSaisie(*col));
+        metier->addWidget(new QLabel(col->libelleConflit ? QString::fromUtf8(col->libelleConflit) : nom, this), rangMetier, 0);
+        metier->addWidget(e, rangMetier, 1, 1, 5);
+        ++rangMetier;
+    }
     metier->setColumnStretch(5, 1);
     feuille->addLayout(metier);
 
