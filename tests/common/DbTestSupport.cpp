@@ -90,6 +90,10 @@ Database PooledMySqlBase::open()
     Database db = Database::mysql(mysqlTarget(name_));
     if (!db.open() || !createSchema(db))
         return {};
+    // A pool base made before a column joined the schema gets it, as an older base does at
+    // the interactive start: a server kept running between builds stays usable.
+    if (!ensureSchemaColumns(db))
+        return {};
     // Tables that tests add are dropped; the schema's own are emptied.
     for (const QString& t : db.tableNames())
         if (!findTableSpec(t))
