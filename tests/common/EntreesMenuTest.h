@@ -6,6 +6,7 @@
 #include <QSet>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "shell/MenuSystemeEntrees.h"
@@ -16,7 +17,8 @@ namespace orv::test {
 inline void verifierEntreesMenu(const QString& module, const std::function<void()>& installer,
                                 const QList<int>& attendues)
 {
-    const QSet<QString> fenetresAvant(fenetresEnregistrees().cbegin(), fenetresEnregistrees().cend());
+    const QStringList dejaLa = fenetresEnregistrees();
+    const QSet<QString> fenetresAvant(dejaLa.cbegin(), dejaLa.cend());
     QSet<int> entreesAvant;
     for (const menusys::EntreeEnregistree& e : menusys::entreesEnregistrees())
         entreesAvant.insert(e.entree.numero);
