@@ -1,86 +1,200 @@
 #include "shell/MenuSystemeEntrees.h"
 
+#include <QHash>
+#include <QSet>
+
+#include "shell/EntreesMenuShell.h"
 #include "shell/NomsFenetres.h"
+#include "users/Rights.h"
+
+#include <algorithm>
 
 namespace orv::menusys {
 
-const QList<Entree>& entrees()
+namespace {
+
+// The menu's own part: its headers, in order. Header 25 also opens the import settings page.
+struct Entete {
+    Groupe groupe;
+    int numero;
+    const char* legende;
+    Action action;
+};
+const QList<Entete>& entetes()
 {
-    static const QList<Entree> liste = {
-        {25, QStringLiteral("Import - Reprise des données"), true, -1},
-        {23, QStringLiteral("Création reprise de CV"), false, 13},
-        {1, QStringLiteral("Création reprise de sociétés ou contacts"), false, 0},
-        {21, QStringLiteral("Reprise d'une base Orvelle V4"), false, 13},
-        {0, QStringLiteral("Reprise d'une base Lumacontact / Orvelle"), false, 13},
-        {5, QStringLiteral("Import - Intégration au fil de l'eau"), true, -1},
-        {8, QStringLiteral("Analyse des E-mails reçus"), false, 0},
-        {15, QStringLiteral("Export et rapport des données"), true, -1},
-        {16, QStringLiteral("Edition de rapports et export des données"), false, 5},
-        {9, QStringLiteral("Paramètrage fonctionnel"), true, -1},
-        {18, QStringLiteral("Processus automatiques"), false, -1},
-        {7, QStringLiteral("Personnalisation des modèles de documents"), false, 8},
-        {4, QStringLiteral("Référentiel de données"), false, 0},
-        {22, QStringLiteral("Paramétrage système, habilitations"), true, -1},
-        {10, QStringLiteral("Paramètres et préférences"), false, -1},
-        {12, QStringLiteral("Gestion des utilisateurs et habilitations"), false, 11},
-        {13, QStringLiteral("Mise en réseau - Passage mode collaboratif"), false, -1},
-        {2, QStringLiteral("Accès distant par internet"), false, 12},
-        {20, QStringLiteral("A propos"), true, -1},
-        {14, QStringLiteral("Aide en ligne"), false, -1},
-        {19, QStringLiteral("A propos de Orvelle"), false, -1},
+    static const QList<Entete> liste = {
+        {Groupe::ImportReprise, 25, "Import - Reprise des données", Action::pageParametres(6)},
+        {Groupe::IntegrationFilDeLEau, 5, "Import - Intégration au fil de l'eau", {}},
+        {Groupe::ExportRapports, 15, "Export et rapport des données", {}},
+        {Groupe::ParametrageFonctionnel, 9, "Paramètrage fonctionnel", {}},
+        {Groupe::ParametrageSysteme, 22, "Paramétrage système, habilitations", {}},
+        {Groupe::APropos, 20, "A propos", {}},
     };
     return liste;
 }
 
+QList<EntreeEnregistree>& registre()
+{
+    // The shell's own entries are there from the start, as the headers are.
+    static QList<EntreeEnregistree> liste = entreesDuShell();
+    return liste;
+}
+
+const Entete* entete(int numero)
+{
+    for (const Entete& e : entetes())
+        if (e.numero == numero)
+            return &e;
+    return nullptr;
+}
+
+const EntreeEnregistree* enregistree(int numero)
+{
+    for (const EntreeEnregistree& e : registre())
+        if (e.entree.numero == numero)
+            return &e;
+    return nullptr;
+}
+
+QString lieu(const EntreeEnregistree& e)
+{
+    return QStringLiteral("entrée %1 « %2 » (%3:%4)")
+        .arg(e.entree.numero)
+        .arg(e.entree.legende, e.fichier)
+        .arg(e.ligne);
+}
+
+}
+
+void enregistrerEntree(EntreeMenu e, std::source_location ou)
+{
+    QList<EntreeEnregistree>& liste = registre();
+    const QString fichier = QString::fromUtf8(ou.file_name());
+    const int ligne = int(ou.line());
+    // A module installed again replaces its entry; a second place claiming the same number is
+    // kept beside it so that the checks name both.
+    for (EntreeEnregistree& r : liste)
+        if (r.entree.numero == e.numero && r.fichier == fichier && r.ligne == ligne) {
+            r.entree = std::move(e);
+            return;
+        }
+    liste.append({std::move(e), fichier, ligne});
+}
+
+void retirerEntree(int numero)
+{
+    QList<EntreeEnregistree>& liste = registre();
+    for (qsizetype i = liste.size() - 1; i >= 0; --i)
+        if (liste[i].entree.numero == numero) {
+            liste.removeAt(i);
+            return;
+        }
+}
+
+QList<EntreeEnregistree> entreesEnregistrees()
+{
+    return registre();
+}
+
+QList<Entree> entrees()
+{
+    QList<EntreeEnregistree> tries = registre();
+    std::stable_sort(tries.begin(), tries.end(), [](const EntreeEnregistree& a, const EntreeEnregistree& b) {
+        return a.entree.rang < b.entree.rang;
+    });
+    QList<Entree> r;
+    for (const Entete& h : entetes()) {
+        r.append({h.numero, QString::fromUtf8(h.legende), true, -1});
+        for (const EntreeEnregistree& e : tries)
+            if (e.entree.groupe == h.groupe)
+                r.append({e.entree.numero, e.entree.legende, false, e.entree.droit});
+    }
+    return r;
+}
+
 QMap<int, bool> etats(const Contexte& c)
 {
+    // The base is probed whatever the screen, as it always was.
+    const bool baseLue = c.modeRapide || !c.baseAccessible || c.baseAccessible();
+    const bool ecranLisible = c.ecranCandidatsVisible && baseLue;
     QMap<int, bool> r;
-    for (const Entree& e : entrees())
-        r.insert(e.numero, e.droit < 0 || (c.aDroit && c.aDroit(e.droit)));
-    auto desactiver = [&r](std::initializer_list<int> numeros) {
-        for (int n : numeros)
-            r[n] = false;
-    };
-    if (!c.ecranCandidatsVisible)
-        desactiver({23, 21, 4});
-    if (!c.modeRapide && c.baseAccessible && !c.baseAccessible())
-        desactiver({23, 21, 4});
-    if (c.modeSynchro)
-        desactiver({1, 21, 0, 12, 4, 8});
+    for (const Entete& h : entetes())
+        r.insert(h.numero, true);
+    for (const EntreeEnregistree& k : registre()) {
+        const EntreeMenu& e = k.entree;
+        bool actif = e.droit < 0 || (c.aDroit && c.aDroit(e.droit));
+        if ((e.conditions & EcranCandidatsLisible) && !ecranLisible)
+            actif = false;
+        if ((e.conditions & HorsModeSynchro) && c.modeSynchro)
+            actif = false;
+        r.insert(e.numero, actif);
+    }
     return r;
 }
 
 Action action(int numero)
 {
-    Action a;
-    auto page = [&a](int n) {
-        a.sorte = Action::PageParametres;
-        a.page = n;
-    };
-    auto fenetre = [&a](const QString& nom) {
-        a.sorte = Action::Fenetre;
-        a.fenetre = nom;
-    };
-    switch (numero) {
-    case 25: page(6); break;
-    case 23: a.sorte = Action::ImportCV; break;
-    case 21: a.sorte = Action::ImportCV; a.option = 4; break;
-    case 1: fenetre(fenetre::AssistImportSoc); break;
-    case 0: fenetre(fenetre::Synchronisation); break;
-    case 8: page(10); break;
-    case 16: fenetre(fenetre::Reporting); break;
-    case 18: fenetre(fenetre::Processus); break;
-    case 7: a.sorte = Action::GestionModeles; break;
-    case 4: fenetre(fenetre::Referentiels); break;
-    case 10: page(0); break;
-    case 12: page(18); break;
-    case 13: page(8); break;
-    case 2: a.sorte = Action::AccesDistant; break;
-    case 14: a.sorte = Action::Aide; break;
-    case 19: page(11); break;
-    default: break;  // the other headers only close the menu
+    if (const Entete* h = entete(numero))
+        return h->action;
+    if (const EntreeEnregistree* e = enregistree(numero))
+        return e->entree.action;
+    return {};
+}
+
+QStringList defautsEntreesDe(const QString& dossier, const std::function<bool(const QString&)>& fenetrePresente)
+{
+    QStringList defauts;
+    const QList<EntreeEnregistree>& liste = registre();
+    const qsizetype nbDroits = libellesDroits().size();
+    for (qsizetype i = 0; i < liste.size(); ++i) {
+        const EntreeEnregistree& k = liste[i];
+        if (!dossier.isEmpty() && !k.fichier.contains(dossier))
+            continue;
+        const EntreeMenu& e = k.entree;
+        const QString ici = lieu(k);
+        if (e.numero < 0)
+            defauts << ici + QStringLiteral(" : sans numéro");
+        if (entete(e.numero))
+            defauts << ici + QStringLiteral(" : numéro déjà pris par un en-tête");
+        if (e.legende.trimmed().isEmpty())
+            defauts << ici + QStringLiteral(" : sans légende");
+        for (const Entete& h : entetes())
+            if (e.legende == QString::fromUtf8(h.legende))
+                defauts << ici + QStringLiteral(" : légende d'un en-tête");
+        for (qsizetype j = 0; j < liste.size(); ++j) {
+            if (j == i)
+                continue;
+            const EntreeMenu& autre = liste[j].entree;
+            if (autre.numero == e.numero)
+                defauts << ici + QStringLiteral(" : numéro aussi pris par ") + lieu(liste[j]);
+            if (autre.legende == e.legende)
+                defauts << ici + QStringLiteral(" : légende aussi prise par ") + lieu(liste[j]);
+            if (autre.groupe == e.groupe && autre.rang == e.rang)
+                defauts << ici + QStringLiteral(" : place %1 du groupe aussi prise par ").arg(e.rang) + lieu(liste[j]);
+        }
+        if (e.droit < -1 || e.droit >= nbDroits)
+            defauts << ici + QStringLiteral(" : droit %1 inconnu (0 à %2)").arg(e.droit).arg(nbDroits - 1);
+        switch (e.action.sorte) {
+        case Action::Rien: defauts << ici + QStringLiteral(" : ne fait rien"); break;
+        case Action::Fenetre:
+            if (e.action.fenetre.isEmpty())
+                defauts << ici + QStringLiteral(" : sans nom de fenêtre");
+            else if (!fenetrePresente || !fenetrePresente(e.action.fenetre))
+                defauts << ici + QStringLiteral(" : la fenêtre « %1 » n'est pas enregistrée").arg(e.action.fenetre);
+            break;
+        case Action::ImportCV:
+            if (!fenetrePresente || !fenetrePresente(fenetre::AssistImport))
+                defauts << ici + QStringLiteral(" : l'assistant « %1 » n'est pas enregistré").arg(fenetre::AssistImport);
+            break;
+        default: break;
+        }
     }
-    return a;
+    return defauts;
+}
+
+QStringList defautsEntrees(const std::function<bool(const QString&)>& fenetrePresente)
+{
+    return defautsEntreesDe(QString(), fenetrePresente);
 }
 
 bool importDansCetteCopie(bool dossierLocal, qint64 nbCandidats, bool modeSynchro)

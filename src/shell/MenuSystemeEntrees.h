@@ -2,33 +2,32 @@
 #include <QList>
 #include <QMap>
 #include <QString>
+#include <QStringList>
 #include <functional>
+#include <source_location>
 
 // The system menu MenuSysteme without its window: its entries and headers in order, which
 // of them the user may use (rights, the candidate screen, the base, synchronised mode), what
 // a click on each does, and where a CV import runs. The window (ui/MenuSysteme) draws the
 // labels and carries the actions out.
+//
+// The menu keeps only its groups (the bold headers, in order). Each entry under them is
+// registered by the module that owns what it opens, with the window's own registration
+// (`enregistrerFenetre(nom, ouvrir, EntreeMenu)` of ui/Navigation.h): its number (the
+// label TexteMenu<n>), group, place in the group, caption, right, action and conditions.
+// The list, the states and the actions are all derived from those registrations, and
+// `defautsEntrees` names every registration that is wrong.
 namespace orv::menusys {
 
-struct Entree {
-    int numero;       // TexteMenu index
-    QString legende;
-    bool entete;      // bold header
-    int droit;        // right needed, -1 none
+// The headers, in the menu's order.
+enum class Groupe {
+    ImportReprise,           // "Import - Reprise des données"
+    IntegrationFilDeLEau,    // "Import - Intégration au fil de l'eau"
+    ExportRapports,          // "Export et rapport des données"
+    ParametrageFonctionnel,  // "Paramètrage fonctionnel"
+    ParametrageSysteme,      // "Paramétrage système, habilitations"
+    APropos,                 // "A propos"
 };
-// From top to bottom.
-const QList<Entree>& entrees();
-
-// What the enabled states depend on.
-struct Contexte {
-    std::function<bool(int)> aDroit;
-    bool ecranCandidatsVisible = false;    // FormCV shown
-    bool modeRapide = false;               // the base is probed only out of fast mode
-    std::function<bool()> baseAccessible;  // the candidate table can be read
-    bool modeSynchro = false;
-};
-// Enabled state of every entry and header, by number.
-QMap<int, bool> etats(const Contexte& c);
 
 struct Action {
     enum Sorte {
@@ -43,8 +42,81 @@ struct Action {
     int page = 0;
     QString fenetre;
     int option = 0;
+
+    static Action pageParametres(int page) { return {PageParametres, page, {}, 0}; }
+    static Action importCV(int option) { return {ImportCV, 0, {}, option}; }
+    static Action de(Sorte s) { return {s, 0, {}, 0}; }
 };
+
+// When an entry is greyed beyond its right: named conditions, combined with |.
+enum Condition : unsigned {
+    Toujours = 0,
+    // The candidate screen is shown and, out of fast mode, its table can be read.
+    EcranCandidatsLisible = 1u << 0,
+    // Not on a synchronised local copy of a shared base.
+    HorsModeSynchro = 1u << 1,
+};
+
+// One entry under a header, as its module registers it.
+struct EntreeMenu {
+    EntreeMenu(int numero_, Groupe groupe_, int rang_, QString legende_, int droit_ = -1, Action action_ = {},
+               unsigned conditions_ = Toujours)
+        : numero(numero_), groupe(groupe_), rang(rang_), legende(std::move(legende_)), droit(droit_),
+          action(std::move(action_)), conditions(conditions_)
+    {
+    }
+    int numero;     // TexteMenu index, unique among entries and headers
+    Groupe groupe;
+    int rang;       // place in its group, from the top
+    QString legende;
+    int droit;      // right needed, -1 none
+    Action action;  // left empty by enregistrerFenetre: opens the window it registers
+    unsigned conditions;
+};
+
+// Registers (or replaces, from the same place) an entry; the place is noted so the checks
+// and a reader can tell who declared it.
+void enregistrerEntree(EntreeMenu e, std::source_location ou = std::source_location::current());
+// Removes the last entry registered under that number (an earlier one claiming it stays).
+void retirerEntree(int numero);
+// The registered entries, with the file that registered each.
+struct EntreeEnregistree {
+    EntreeMenu entree;
+    QString fichier;
+    int ligne = 0;
+};
+QList<EntreeEnregistree> entreesEnregistrees();
+
+// A line of the menu as drawn: a header or an entry.
+struct Entree {
+    int numero;       // TexteMenu index
+    QString legende;
+    bool entete;      // bold header
+    int droit;        // right needed, -1 none
+};
+// From top to bottom: each group's header, then its registered entries by place.
+QList<Entree> entrees();
+
+// What the enabled states depend on.
+struct Contexte {
+    std::function<bool(int)> aDroit;
+    bool ecranCandidatsVisible = false;    // FormCV shown
+    bool modeRapide = false;               // the base is probed only out of fast mode
+    std::function<bool()> baseAccessible;  // the candidate table can be read
+    bool modeSynchro = false;
+};
+// Enabled state of every entry and header, by number.
+QMap<int, bool> etats(const Contexte& c);
+
 Action action(int numero);
+
+// Everything wrong with the registered entries, one French line each naming the entry and
+// where it was registered: a number or caption taken twice, a place taken twice in a group,
+// an unknown right, an entry that does nothing, a window that nobody registered
+// (`fenetrePresente` answers for the window registry).
+QStringList defautsEntrees(const std::function<bool(const QString&)>& fenetrePresente);
+// The same, only for the entries registered by files under `dossier` ("src/reports/").
+QStringList defautsEntreesDe(const QString& dossier, const std::function<bool(const QString&)>& fenetrePresente);
 
 // The CV import runs in this copy when the data folder is on a local disk (the workstation's
 // own "C" or "D"), when fewer than 2 candidates are listed or in synchronised mode; otherwise

@@ -16,6 +16,7 @@
 #include "shared/ui/CandidateCard.h"
 #include "shared/ui/KeyedTree.h"
 
+#include <QListWidget>
 #include <QApplication>
 #include <QDir>
 #include <QFile>

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "shell/MenuSystemeEntrees.h"
+#include "shell/NomsFenetres.h"
 
 using namespace orv;
 using namespace orv::menusys;
@@ -28,55 +29,6 @@ Contexte toutPermis()
 
 }
 
-TEST(MenuSysteme, EnabledStates)
-{
-    EXPECT_EQ(entrees().size(), 21);
-    EXPECT_TRUE(desactivees(etats(toutPermis())).isEmpty());
-
-    struct Cas {
-        const char* nom;
-        std::function<void(Contexte&)> regler;
-        QSet<int> attendu;
-    } cas[] = {
-        {"sans droit 13", [](Contexte& c) { c.aDroit = [](int d) { return d != 13; }; }, {23, 21, 0}},
-        {"sans aucun droit", [](Contexte& c) { c.aDroit = [](int) { return false; }; }, {23, 1, 21, 0, 8, 16, 7, 4, 12, 2}},
-        {"écran candidats fermé", [](Contexte& c) { c.ecranCandidatsVisible = false; }, {23, 21, 4}},
-        {"base illisible", [](Contexte& c) { c.baseAccessible = [] { return false; }; }, {23, 21, 4}},
-        {"base illisible en mode rapide (pas de sonde)",
-         [](Contexte& c) {
-             c.modeRapide = true;
-             c.baseAccessible = [] { return false; };
-         },
-         {}},
-        {"mode synchronisé", [](Contexte& c) { c.modeSynchro = true; }, {1, 21, 0, 12, 4, 8}},
-    };
-    for (const Cas& k : cas) {
-        Contexte c = toutPermis();
-        k.regler(c);
-        EXPECT_EQ(desactivees(etats(c)), k.attendu) << k.nom;
-    }
-}
-
-TEST(MenuSysteme, Actions)
-{
-    EXPECT_EQ(action(25).sorte, Action::PageParametres);
-    EXPECT_EQ(action(25).page, 6);
-    for (int entete : {5, 9, 15, 20, 22, 3, 6})
-        EXPECT_EQ(action(entete).sorte, Action::Rien) << entete;
-    EXPECT_EQ(action(21).sorte, Action::ImportCV);
-    EXPECT_EQ(action(21).option, 4);
-    EXPECT_EQ(action(23).option, 0);
-    EXPECT_EQ(action(16).fenetre, QStringLiteral("FormReporting"));
-    EXPECT_EQ(action(0).fenetre, QStringLiteral("FormSynchronisation"));
-    const std::pair<int, int> pages[] = {{8, 10}, {10, 0}, {12, 18}, {13, 8}, {19, 11}};
-    for (auto [n, p] : pages) {
-        EXPECT_EQ(action(n).sorte, Action::PageParametres) << n;
-        EXPECT_EQ(action(n).page, p) << n;
-    }
-    EXPECT_EQ(action(14).sorte, Action::Aide);
-    EXPECT_EQ(action(2).sorte, Action::AccesDistant);
-}
-
 TEST(MenuSysteme, WhereTheCvImportRuns)
 {
     EXPECT_TRUE(importDansCetteCopie(true, 500, false));
@@ -87,3 +39,118 @@ TEST(MenuSysteme, WhereTheCvImportRuns)
     EXPECT_EQ(nombreEnTete(QStringLiteral(" 3")), 3);
     EXPECT_EQ(nombreEnTete(QStringLiteral("aucun")), 0);
 }
+
+// The menu is its headers and what the modules register under them: the shell alone gives its
+// own entries; a module's entry takes its place in its group and brings its state and action.
+TEST(MenuSysteme, ListStatesAndActionsComeFromTheRegistrations)
+{
+    auto legendes = [] {
+        QStringList r;
+        for (const Entree& e : entrees())
+            r << (e.entete ? QStringLiteral("# ") : QString()) + e.legende;
+        return r;
+    };
+    const QStringList seul = legendes();
+    EXPECT_EQ(seul, (QStringList{
+                        QStringLiteral("# Import - Reprise des données"),
+                        QStringLiteral("# Import - Intégration au fil de l'eau"),
+                        QStringLiteral("Analyse des E-mails reçus"),
+                        QStringLiteral("# Export et rapport des données"),
+                        QStringLiteral("# Paramètrage fonctionnel"),
+                        QStringLiteral("# Paramétrage système, habilitations"),
+                        QStringLiteral("Paramètres et préférences"),
+                        QStringLiteral("Gestion des utilisateurs et habilitations"),
+                        QStringLiteral("Mise en réseau - Passage mode collaboratif"),
+                        QStringLiteral("Accès distant par internet"),
+                        QStringLiteral("# A propos"),
+                        QStringLiteral("Aide en ligne"),
+                        QStringLiteral("A propos de Orvelle"),
+                    }));
+    EXPECT_TRUE(defautsEntrees([](const QString&) { return false; }).isEmpty());
+
+    // Registered out of order, they are drawn by their place in their group.
+    enregistrerEntree({91, Groupe::ParametrageSysteme, 35, QStringLiteral("Deuxième"), 3,
+                       Action{Action::Fenetre, 0, QStringLiteral("FormEssai"), 0}, HorsModeSynchro});
+    enregistrerEntree({90, Groupe::ParametrageSysteme, 5, QStringLiteral("Première"), -1, Action::importCV(4),
+                       EcranCandidatsLisible});
+    const QStringList avec = legendes();
+    const qsizetype h = avec.indexOf(QStringLiteral("# Paramétrage système, habilitations"));
+    EXPECT_EQ(avec.mid(h, 6), (QStringList{QStringLiteral("# Paramétrage système, habilitations"),
+                                           QStringLiteral("Première"), QStringLiteral("Paramètres et préférences"),
+                                           QStringLiteral("Gestion des utilisateurs et habilitations"),
+                                           QStringLiteral("Mise en réseau - Passage mode collaboratif"),
+                                           QStringLiteral("Deuxième")}));
+    EXPECT_EQ(action(91).fenetre, QStringLiteral("FormEssai"));
+    EXPECT_EQ(action(90).option, 4);
+
+    struct Cas {
+        const char* nom;
+        std::function<void(Contexte&)> regler;
+        QSet<int> attendu;
+    } cas[] = {
+        {"tout permis", [](Contexte&) {}, {}},
+        {"sans droit 3", [](Contexte& c) { c.aDroit = [](int d) { return d != 3; }; }, {91}},
+        {"écran candidats fermé", [](Contexte& c) { c.ecranCandidatsVisible = false; }, {90}},
+        {"base illisible", [](Contexte& c) { c.baseAccessible = [] { return false; }; }, {90}},
+        {"mode synchronisé", [](Contexte& c) { c.modeSynchro = true; }, {91, 8, 12}},
+    };
+    for (const Cas& k : cas) {
+        Contexte c = toutPermis();
+        k.regler(c);
+        QSet<int> d = desactivees(etats(c));
+        d.intersect({90, 91, 8, 12});
+        EXPECT_EQ(d, k.attendu) << k.nom;
+    }
+    retirerEntree(90);
+    retirerEntree(91);
+    EXPECT_EQ(legendes(), seul);
+}
+
+// Each mistake a registration can hold is named, with the entry and where it was registered.
+TEST(MenuSysteme, ChecksNameEveryWrongRegistration)
+{
+    const Action fenetreEssai{Action::Fenetre, 0, QStringLiteral("FormEssai"), 0};
+    struct Cas {
+        const char* nom;
+        EntreeMenu entree;
+        QString defaut;
+    } cas[] = {
+        {"juste", {90, Groupe::ExportRapports, 10, QStringLiteral("Essai"), 5, fenetreEssai}, {}},
+        {"numéro d'une autre entrée", {12, Groupe::ExportRapports, 10, QStringLiteral("Essai"), 5, fenetreEssai},
+         QStringLiteral("entrée 12 « Essai » (")},
+        {"numéro d'un en-tête", {25, Groupe::ExportRapports, 10, QStringLiteral("Essai"), 5, fenetreEssai},
+         QStringLiteral("numéro déjà pris par un en-tête")},
+        {"sans légende", {90, Groupe::ExportRapports, 10, QString(), 5, fenetreEssai},
+         QStringLiteral("sans légende")},
+        {"légende d'une autre entrée", {90, Groupe::ExportRapports, 10, QStringLiteral("Aide en ligne"), 5, fenetreEssai},
+         QStringLiteral("légende aussi prise par entrée 14")},
+        {"place prise dans le groupe", {90, Groupe::APropos, 10, QStringLiteral("Essai"), 5, fenetreEssai},
+         QStringLiteral("place 10 du groupe aussi prise par entrée 14")},
+        {"droit inconnu", {90, Groupe::ExportRapports, 10, QStringLiteral("Essai"), 18, fenetreEssai},
+         QStringLiteral("droit 18 inconnu (0 à 17)")},
+        {"ne fait rien", {90, Groupe::ExportRapports, 10, QStringLiteral("Essai"), 5},
+         QStringLiteral("ne fait rien")},
+        {"fenêtre absente",
+         {90, Groupe::ExportRapports, 10, QStringLiteral("Essai"), 5, Action{Action::Fenetre, 0, QStringLiteral("FormAbsente"), 0}},
+         QStringLiteral("la fenêtre « FormAbsente » n'est pas enregistrée")},
+        {"import sans assistant", {90, Groupe::ExportRapports, 10, QStringLiteral("Essai"), 5, Action::importCV(0)},
+         QStringLiteral("l'assistant « FormAssistImport » n'est pas enregistré")},
+    };
+    const auto presente = [](const QString& nom) { return nom == QStringLiteral("FormEssai"); };
+    for (const Cas& k : cas) {
+        enregistrerEntree(k.entree);
+        const QStringList d = defautsEntrees(presente);
+        if (k.defaut.isEmpty())
+            EXPECT_TRUE(d.isEmpty()) << k.nom << ": " << d.join('\n').toStdString();
+        else {
+            EXPECT_EQ(d.filter(k.defaut).size() >= 1, true) << k.nom << ": " << d.join('\n').toStdString();
+            // The line names the file that registered it.
+            EXPECT_EQ(d.filter(QStringLiteral("test_menu_systeme.cpp:")).isEmpty(), false) << k.nom;
+        }
+        retirerEntree(k.entree.numero);
+    }
+    // Taking the last registration of a number away leaves the shell's own.
+    EXPECT_TRUE(defautsEntrees(presente).isEmpty());
+    EXPECT_EQ(action(12).page, 18);
+}
+

@@ -25,8 +25,20 @@ protected:
         state().setSetting(QStringLiteral("ModeRapide"), QStringLiteral("1"));  // no probe of a base
         droits(QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1"));
         state().setField(fields::FormCV::Visible, true);
-        enregistrerFenetre(fenetre::Reporting, [this] { ++reporting; });
-        enregistrerFenetre(fenetre::AssistImport, [this] { ++assistant; });
+        // The entries the modules above the shell register, with windows of the test's own;
+        // the synchronisation window and the dictionary editor are not there.
+        using namespace menusys;
+        enregistrerFenetre(fenetre::Reporting, [this] { ++reporting; },
+                           {16, Groupe::ExportRapports, 10, QStringLiteral("Edition de rapports et export des données"), 5});
+        enregistrerFenetre(fenetre::AssistImport, [this] { ++assistant; },
+                           {23, Groupe::ImportReprise, 10, QStringLiteral("Création reprise de CV"), 13, Action::importCV(0),
+                            EcranCandidatsLisible});
+        enregistrerEntree({21, Groupe::ImportReprise, 30, QStringLiteral("Reprise d'une base Orvelle V4"), 13,
+                           Action::importCV(4), EcranCandidatsLisible | HorsModeSynchro});
+        enregistrerEntree({0, Groupe::ImportReprise, 40, QStringLiteral("Reprise d'une base Lumacontact / Orvelle"), 13,
+                           Action{Action::Fenetre, 0, fenetre::Synchronisation, 0}, HorsModeSynchro});
+        enregistrerEntree({4, Groupe::ParametrageFonctionnel, 30, QStringLiteral("Référentiel de données"), 0,
+                           Action{Action::Fenetre, 0, fenetre::Referentiels, 0}, EcranCandidatsLisible | HorsModeSynchro});
         shellServices().afficherParam = [this](int p) { pages.append(p); };
         messages = setMessageHandler([this](const QString& t, int) {
             dits.append(t);
@@ -39,6 +51,8 @@ protected:
             delete m;
         enregistrerFenetre(fenetre::Reporting, {});
         enregistrerFenetre(fenetre::AssistImport, {});
+        for (int n : {16, 23, 21, 0, 4})
+            menusys::retirerEntree(n);
         shellServices().afficherParam = {};
         setMessageHandler(messages);
         state().reset();

@@ -23,10 +23,6 @@ void wireCandidates()
 {
     installCvIntakeModes();
     installImportAssistant();
-    // The assistant in this copy; the takeover of a previous version's base is its source 4.
-    enregistrerFenetre(fenetre::AssistImport, [] { amenerAssistImport(); });
-    enregistrerFenetre(fenetre::AssistImportReprise,
-                       [] { amenerAssistImport()->choisirSource(FormAssistImport::SourceRepriseV4); });
     // Reading a mail folder other than the inbox: the user picks it in the store's folder tree,
     // the assistant's own picker (a null text when cancelled).
     installSeam(setChoixDossier, [](const QStringList& dossiers) { return choisirDossierCourrier(dossiers); });

@@ -19,8 +19,7 @@ namespace orv {
 
 void wireCvAnalysis()
 {
-    // "Référentiel de données" of the system menu: the analysis dictionary editor.
-    enregistrerFenetre(fenetre::Referentiels, [] { FormReferentiels::afficher(); });
+    installFormReferentiels();
     installSeam(mergeWindows().formaterCVHtml, [](const QString& texte, bool modeVue) { return FormaterCVHtml(texte, modeVue); });
     installSeam(mergeWindows().formaterSectionHtml, [](const QString& texte) { return FormaterSectionHtml(texte); });
     // The word index of the CVs a synchronisation copies, and of a CV the settings rewrite.

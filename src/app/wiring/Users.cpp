@@ -32,7 +32,11 @@ void wireUsers()
     installSeam(importSocietesHooks().afficherParametres, [](int page) { AfficherParam(page); });
     installSeam(crochetsMessagerie().afficherParam, [](int page, const QString& champ) { AfficherParam(page, champ); });
     installSeam(parametresHooks().choisirDossier, [](const QString& invite) { return ChoisirDossier(invite); });
-    enregistrerFenetre(fenetre::Synchronisation, [] { ouvrirFormSynchronisation(); });
+    // The database module lies below the window registry: its window and its system menu
+    // entry are registered here.
+    enregistrerFenetre(fenetre::Synchronisation, [] { ouvrirFormSynchronisation(); },
+                       {0, menusys::Groupe::ImportReprise, 40, QStringLiteral("Reprise d'une base Lumacontact / Orvelle"),
+                        13, {}, menusys::HorsModeSynchro});
     // The free drop-down lists: their editor, and the lists loaded at the interactive start.
     installFormListeFree();
     registerCommandStep(ModeCommande::Interactif, etape_interactive::ListesLibres, QStringLiteral("chargerlistefree"),

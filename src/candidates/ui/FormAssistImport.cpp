@@ -516,6 +516,15 @@ FormAssistImport* amenerAssistImport()
 
 void installImportAssistant()
 {
+    // The assistant in this copy; the takeover of a previous version's base is its source 4.
+    // The system menu's entries start the import, which may run in a second copy.
+    enregistrerFenetre(fenetre::AssistImport, [] { amenerAssistImport(); },
+                       {23, menusys::Groupe::ImportReprise, 10, QStringLiteral("Création reprise de CV"),
+                        13, menusys::Action::importCV(0), menusys::EcranCandidatsLisible});
+    enregistrerFenetre(fenetre::AssistImportReprise,
+                       [] { amenerAssistImport()->choisirSource(FormAssistImport::SourceRepriseV4); },
+                       {21, menusys::Groupe::ImportReprise, 30, QStringLiteral("Reprise d'une base Orvelle V4"),
+                        13, menusys::Action::importCV(4), menusys::EcranCandidatsLisible | menusys::HorsModeSynchro});
     installSeam(setImportHandler, [] {
         FormAssistImport w;
         QEventLoop boucle;

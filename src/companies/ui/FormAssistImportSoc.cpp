@@ -754,7 +754,9 @@ FormAssistImportSoc* ouvrirAnalyseMails()
 
 void installFormAssistImportSoc()
 {
-    enregistrerFenetre(kFenetre, [] { amenerAssistImportSoc(); });
+    enregistrerFenetre(kFenetre, [] { amenerAssistImportSoc(); },
+                       {1, menusys::Groupe::ImportReprise, 20, QStringLiteral("Création reprise de sociétés ou contacts"),
+                        0, {}, menusys::HorsModeSynchro});
 }
 
 }

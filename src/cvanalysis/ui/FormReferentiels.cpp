@@ -1,5 +1,7 @@
 #include "cvanalysis/ui/FormReferentiels.h"
 
+#include "shell/ui/Navigation.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QGridLayout>
@@ -836,6 +838,13 @@ void FormReferentiels::SelectionFamille(const QString& famille, const QString& m
             activite_->setCurrentText(rs.text(QStringLiteral("Métier")));
     }
     rs.Close();
+}
+
+void installFormReferentiels()
+{
+    enregistrerFenetre(fenetre::Referentiels, [] { FormReferentiels::afficher(); },
+                       {4, menusys::Groupe::ParametrageFonctionnel, 30, QStringLiteral("Référentiel de données"),
+                        0, {}, menusys::EcranCandidatsLisible | menusys::HorsModeSynchro});
 }
 
 }

@@ -122,4 +122,7 @@ private:
     int quiet_ = 0;  // > 0 while the window itself sets check boxes or colours
 };
 
+// Registers the editor, "Référentiel de données" of the system menu.
+void installFormReferentiels();
+
 }

@@ -470,7 +470,8 @@ void ouvrirFormProcessus()
 
 void installFormProcessus()
 {
-    enregistrerFenetre(fenetre::Processus, [] { ouvrirFormProcessus(); });
+    enregistrerFenetre(fenetre::Processus, [] { ouvrirFormProcessus(); },
+                       {18, menusys::Groupe::ParametrageFonctionnel, 10, QStringLiteral("Processus automatiques")});
 }
 
 }

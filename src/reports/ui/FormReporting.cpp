@@ -569,7 +569,9 @@ bool FormReporting::eventFilter(QObject* watched, QEvent* event)
 
 void installFormReporting()
 {
-    enregistrerFenetre(fenetre::Reporting, [] { FormReporting::ouvrir(); });
+    enregistrerFenetre(fenetre::Reporting, [] { FormReporting::ouvrir(); },
+                       {16, menusys::Groupe::ExportRapports, 10, QStringLiteral("Edition de rapports et export des données"),
+                        5});
 }
 
 }

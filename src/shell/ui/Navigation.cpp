@@ -70,6 +70,22 @@ void enregistrerFenetre(const QString& nom, std::function<void()> ouvrir)
         fenetres().remove(nom);
 }
 
+void enregistrerFenetre(const QString& nom, std::function<void()> ouvrir, menusys::EntreeMenu entree,
+                        std::source_location ou)
+{
+    enregistrerFenetre(nom, std::move(ouvrir));
+    if (entree.action.sorte == menusys::Action::Rien) {
+        entree.action.sorte = menusys::Action::Fenetre;
+        entree.action.fenetre = nom;
+    }
+    menusys::enregistrerEntree(std::move(entree), ou);
+}
+
+QStringList defautsEntreesMenu(const QString& dossier)
+{
+    return menusys::defautsEntreesDe(dossier, [](const QString& nom) { return fenetreEnregistree(nom); });
+}
+
 bool fenetreEnregistree(const QString& nom)
 {
     return fenetres().contains(nom);

@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "shell/MenuSystemeEntrees.h"
 #include "shell/NomsFenetres.h"
 
 // The main screens reached by the navigation icons of the main window. A module that builds
@@ -42,6 +43,13 @@ const PageAccueil& pageAccueil();
 // builds one registers how to open it, under the window's name; an entry whose window is not
 // registered is shown disabled.
 void enregistrerFenetre(const QString& nom, std::function<void()> ouvrir);
+// The same, with the window's entry in the system menu: one registration in the module that
+// owns the window gives both. An entry left without action opens that window.
+void enregistrerFenetre(const QString& nom, std::function<void()> ouvrir, menusys::EntreeMenu entree,
+                        std::source_location ou = std::source_location::current());
+// Everything wrong with the menu entries registered by files under `dossier` ("src/reports/"),
+// the windows looked up in this registry; empty when all is right.
+QStringList defautsEntreesMenu(const QString& dossier = QString());
 bool fenetreEnregistree(const QString& nom);
 // The names registered, in order; and the icons that have a screen.
 QStringList fenetresEnregistrees();

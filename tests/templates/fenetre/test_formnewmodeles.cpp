@@ -4,6 +4,7 @@
 // script that never runs and a remote picture that is never fetched, and a letter generated
 // for a company and exported as PDF. One program: the engine starts once.
 #include "DbTestSupport.h"
+#include "EntreesMenuTest.h"
 #include "WindowInput.h"
 #include "TestEnv.h"
 #include "WindowInput.h"
@@ -426,4 +427,10 @@ TEST_P(Fenetre, LeavingATemplateOpenedWithoutAChangeAsksNothing)
     OuvrirGestionModeles();
     EXPECT_EQ(messages, QStringList{QStringLiteral("Modèle modifié. Sauver les modifications ?")});
     EXPECT_EQ(db.scalar(QStringLiteral("select Contenu from Modeles where NomModele = 'Document'")).toString(), rtf);
+}
+
+// "Personnalisation des modèles de documents" comes with the template manager.
+TEST(EntreesMenu, TheTemplateManagerBringsItsSystemMenuEntry)
+{
+    test::verifierEntreesMenu(QStringLiteral("templates"), [] { installFormNewModeles(); }, {7});
 }
