@@ -21,6 +21,8 @@
 #include <QHash>
 #include <QFileInfo>
 
+#include <memory>
+
 namespace orv {
 
 using namespace liste_soc;
@@ -41,13 +43,29 @@ void accueil(const QString& texte)
         state().setField(fields::Accueil::Info, texte);
 }
 
-Recordset lire(Database& db, const QString& sql, const QVariantList& valeurs)
+// A read of the build; a server that stopped answering is noted in `perte` (the first time).
+Recordset lire(Database& db, const QString& sql, const QVariantList& valeurs, DbError& perte)
 {
     debug(QStringLiteral("sqlQuery"), sql);
     if (!db)
         return {};
-    return db.openRecordset(sql, valeurs, ReadOnly | ForwardOnly);
+    Recordset rs = db.openRecordset(sql, valeurs, ReadOnly | ForwardOnly);
+    const DbError err = rs.error().isError() ? rs.error() : (rs.isOpen() ? DbError() : db.lastError());
+    if (!perte.isError() && estPerteServeur(err))
+        perte = err;
+    return rs;
 }
+
+// A record set read to its end: a server lost on the way is noted as at its opening.
+void noterFin(const Recordset& rs, DbError& perte)
+{
+    if (!perte.isError() && estPerteServeur(rs.error()))
+        perte = rs.error();
+}
+
+const QString kListeNonLue = QStringLiteral(
+    "la liste des sociétés n'a pas pu être lue.\r\nElle montre ce qu'elle montrait ; actualisez-la quand le serveur "
+    "répondra.");
 
 // "?,?,?" for n values.
 QString marques(qsizetype n)
@@ -191,6 +209,7 @@ struct ListeSocietes::Construction {
     bool filtreFonction = false;
     QString fonction;   // upper case
     QString numCarte;   // the company shown on the card
+    DbError perte;      // a server that stopped answering during the build
 };
 
 ListeSocietes::ListeSocietes(TreeNodes& arbre) : arbre_(arbre), base_([] { return OuvrirBase(); }) {}
@@ -254,7 +273,7 @@ bool ListeSocietes::phaseCategories(Database& db, Construction& c)
                         QStringLiteral("Select Categorie, count(*) as nb from Societes where Categorie <> "
                                        "'Candidats' ")
                             + c.proprietaire.texte + QStringLiteral(" group by Categorie "),
-                        c.proprietaire.valeurs);
+                        c.proprietaire.valeurs, c.perte);
     if (t.elapsed() > 4320) {
         state().setSetting(keys::ModeRapide, QStringLiteral("1"));
         AfficherInfo(Traduire(QStringLiteral("Mode optimisé (Auto)")));
@@ -275,19 +294,19 @@ bool ListeSocietes::phaseCategories(Database& db, Construction& c)
         }
         ajouterRacine(v, rs.toLong(QStringLiteral("nb")), true);
     }
+    noterFin(rs, c.perte);
     return !rs.error().number;
 }
 
 bool ListeSocietes::phaseLettres(Database& db, Construction& c)
 {
-    Q_UNUSED(c);
     const bool societes = e_.ModeTri == 2;
     const QString sql =
         societes ? QStringLiteral("Select left(RaisonSociale,1) as rc, count(*) as nb from Societes where "
                                   "Categorie <> 'Candidats' group by left(RaisonSociale,1) ")
                  : QStringLiteral("Select left(Nom,1) as rc, count(*) as nb from Contacts group by left(Nom,1) "
                                   "order by 1 ");
-    Recordset rs = lire(db, sql, {});
+    Recordset rs = lire(db, sql, {}, c.perte);
     if (!rs.isOpen())
         return false;
     for (; !rs.Eof(); rs.MoveNext()) {
@@ -305,6 +324,7 @@ bool ListeSocietes::phaseLettres(Database& db, Construction& c)
             continue;
         ajouterRacine(v, rs.toLong(QStringLiteral("nb")), false);
     }
+    noterFin(rs, c.perte);
     return !rs.error().number;
 }
 
@@ -381,7 +401,7 @@ QStringList motifsRecherche(const QString& texte)
     return motifs;
 }
 
-void ListeSocietes::rechercher(Database& db)
+void ListeSocietes::rechercher(Database& db, Construction& c)
 {
     const QString& t = e_.Recherche;
     QStringList nums;
@@ -405,7 +425,7 @@ void ListeSocietes::rechercher(Database& db)
         ajouter(lire(db,
                      QStringLiteral("select Num from Societes where Num in (select NumSoc from Contacts where "
                                     "Email = ?)"),
-                     {t.trimmed()}),
+                     {t.trimmed()}, c.perte),
                 QStringLiteral("Num"));
     else {
         // The name holds the text, or the parent company's name begins with it, whatever
@@ -420,7 +440,7 @@ void ListeSocietes::rechercher(Database& db)
         ajouter(lire(db,
                      QStringLiteral("select Num from Societes where (") + conditions.join(QStringLiteral(" or "))
                          + QStringLiteral(") and Categorie <> 'CANDIDATS'"),
-                     valeurs),
+                     valeurs, c.perte),
                 QStringLiteral("Num"));
     }
     if (nums.isEmpty()) {
@@ -433,7 +453,7 @@ void ListeSocietes::rechercher(Database& db)
         ajouter(lire(db,
                      QStringLiteral("select distinct NumSoc from Contacts where (") + conditions.join(QStringLiteral(" or "))
                          + QStringLiteral(") "),
-                     valeurs),
+                     valeurs, c.perte),
                 QStringLiteral("NumSoc"));
     }
     e_.ListeRecherche = nums.isEmpty() ? QStringLiteral("-1") : nums.join(QLatin1Char(','));
@@ -552,7 +572,11 @@ void ListeSocietes::InitListe()
     if (st.isAuto())
         return;
     EtatListeSocietes& e = e_;
-    arbre_.setVisible(false);
+    // A server that stops answering during the rebuild gives the list back as it was: a list
+    // that could not be read keeps what it showed, and says so (not as a save that failed).
+    const LectureServeur lecture(kListeNonLue);
+    const EtatListeSocietes avant = e;
+    const QString lourdesAvant = st.setting(keys::CategoriesLourdes);
     const QString cache = cheminCache(e.ModeTri);
     Construction c;
     c.proprietaire = clauseProprietaire();
@@ -573,6 +597,7 @@ void ListeSocietes::InitListe()
     if (cacheUtilisable && !cache.isEmpty()) {
         const QFileInfo info(cache);
         if (info.exists() && info.size() <= TreeCacheReadLimit) {
+            arbre_.setVisible(false);
             lireCache(cache);
             e.DepuisCache = true;
             arbre_.setVisible(true);
@@ -580,19 +605,42 @@ void ListeSocietes::InitListe()
         }
     }
 
-    // A server that does not answer leaves the list as it is (the opening told it): an
-    // emptied tree would look like a base without companies.
+    // The base is reached before anything is taken off the screen. A server that does not
+    // answer leaves the list as it is (the opening told it): an emptied tree would look like a
+    // base without companies.
     Database db = base_();
     if (db.isNull() && serveurInjoignable()) {
+        e = avant;
         e.Erreur = true;
         return;
     }
+    std::unique_ptr<MemoryTreeNodes> montre;
+    if (db && db.isMySql()) {
+        montre = std::make_unique<MemoryTreeNodes>();
+        arbre_.copyTo(*montre);
+    }
+    auto rendre = [&](const DbError& perte) {
+        if (!perte.isError())
+            return false;
+        arbre_.clear();
+        if (montre)
+            montre->copyTo(arbre_);
+        e = avant;
+        e.Erreur = true;
+        st.setSetting(keys::CategoriesLourdes, lourdesAvant);
+        arbre_.setVisible(true);
+        notePerteServeur(perte);
+        return true;
+    };
+    arbre_.setVisible(false);
     e.NbOccurrences = 0;
     arbre_.clear();
     yieldNow(yield_);
     e.ListeRecherche.clear();
     if (!e.Recherche.isEmpty())
-        rechercher(db);
+        rechercher(db, c);
+    if (rendre(c.perte))
+        return;
     e.ToutAfficher = !filtre.isEmpty() || !e.Recherche.isEmpty();
     c.filtre = clauseFiltre(filtre);
     e.GroupesLourds.clear();
@@ -620,6 +668,8 @@ void ListeSocietes::InitListe()
         r = requeteComplete(e.ModeTri, c.filtre, e.GroupesLourds, owner, ownerValues);
     }
 
+    if (rendre(c.perte))
+        return;
     if (!phaseOk) {
         // The groups could not be counted: the tree shows the groups made so far, and no
         // cache file is made of it.
@@ -628,7 +678,9 @@ void ListeSocietes::InitListe()
             arbre_.remove(Corbeille);
         return;
     }
-    Recordset rs = lire(db, r.sql, r.valeurs);
+    Recordset rs = lire(db, r.sql, r.valeurs, c.perte);
+    if (rendre(c.perte))
+        return;
     if (!rs.isOpen()) {
         if (db)
             JournaliserErreur(Label, rs.error().number ? rs.error().number : db.lastError().number,
@@ -641,6 +693,9 @@ void ListeSocietes::InitListe()
     }
     accueil(Traduire(QStringLiteral("Chargement des données")) + QStringLiteral(" (4b)"));
     remplir(rs, c);
+    noterFin(rs, c.perte);
+    if (rendre(c.perte))
+        return;
     if (e.Erreur)
         return;
     fin();

@@ -99,7 +99,7 @@ private:
     struct Construction;
     bool phaseCategories(Database& db, Construction& c);
     bool phaseLettres(Database& db, Construction& c);
-    void rechercher(Database& db);
+    void rechercher(Database& db, Construction& c);
     void ajouterRacine(const QString& v, qint64 nb, bool couleurs);
     void remplir(Recordset& rs, Construction& c);
     void fin();

@@ -5,6 +5,7 @@
 
 #include "database/SharedDatabase.h"
 #include "database/SqlDialect.h"
+#include "shared/AdressesReception.h"
 #include "shared/Clock.h"
 #include "shared/FormPopupMailFields.h"
 #include "shared/Helpers.h"
@@ -86,12 +87,16 @@ MailOutcome mailAlerts(Database& db)
         return MailOutcome::Failed;
     if (rs.Eof())
         return MailOutcome::GoOn;
-    const QString monEmail = st.setting(keys::MonEmail).trimmed();
-    const QString emailSociete = st.setting(keys::EmailSociete).trimmed();
+    // The addresses the pick-up files the user's mail under: mail filed under the POP3 login
+    // (before her address was set, or sent to neither address) is hers as her own address's is.
+    const AdressesReception adresses = adressesReception();
+    const QString monEmail = adresses.monEmail.trimmed();
+    const QString emailSociete = adresses.emailSociete.trimmed();
+    const QString login = adresses.login.trimmed();
     const bool right12 = ADroit(12);
     for (; !rs.Eof(); rs.MoveNext()) {
         const QString recipient = rs.text(QStringLiteral("emaildestinataire")).trimmed();
-        const bool toMe = sameAddress(recipient, monEmail);
+        const bool toMe = sameAddress(recipient, monEmail) || sameAddress(recipient, login);
         if (!toMe && !sameAddress(recipient, emailSociete))
             continue;
         bool alerted = right12 || toMe;

@@ -3,9 +3,10 @@
 namespace orv {
 
 // The alerts a user gets without asking, shown in the alert popup (FormPopupMail):
-// - a mail alert for each message of the last 48 hours addressed to the user (setting
-//   "MonEmail") or to the firm ("EmailSociete"), when "AlerteTousMails" is ticked: the
-//   user's own mail, the firm's mail for a user holding right 12, and the mail of the
+// - a mail alert for each message of the last 48 hours filed under the user's addresses
+//   (adressesReception: "MonEmail", the firm's "EmailSociete", the POP3 login), when
+//   "AlerteTousMails" is ticked: the user's own mail (her address's or the login's), the
+//   firm's mail for a user holding right 12, and the mail of the
 //   watched senders "EmailConnu1" to "EmailConnu4" whose box "Alerte1" to "Alerte4" is
 //   ticked; each message is alerted once per user (its column VU records who saw it);
 // - reminders of the user's scheduled events, when "AlerteActions" is ticked: " Dans 15

@@ -15,6 +15,7 @@
 #include "platform/Paths.h"
 #include "platform/Pop3Session.h"
 #include "platform/SafeName.h"
+#include "shared/AdressesReception.h"
 #include "shared/Clock.h"
 #include "shared/Files.h"
 #include "shared/Footer.h"
@@ -214,7 +215,7 @@ int derniereConnue(Database& base, const QStringList& ids, const QString& cache,
     {
         QSet<QString> connus;
         if (!base.isNull() && base.open()) {
-            const mail::AdressesReception a = mail::adressesReception();
+            const AdressesReception a = adressesReception();
             Recordset rs = base.openRecordset(
                 QStringLiteral("Select IP from Messages where EmailDestinataire = ? or EmailDestinataire = ? or "
                                "EmailDestinataire = ? order by DateHeure desc"),

@@ -11,6 +11,7 @@
 #include "mail/MailBase.h"
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
+#include "shared/AdressesReception.h"
 #include "shared/Clock.h"
 #include "shared/Files.h"
 #include "shared/Helpers.h"
@@ -412,7 +413,7 @@ bool listerEvenements(Database& base, const EtatMessagerie& etat, int dossier, T
 ListeConstruite ConstruireListeMails(Database base, EtatMessagerie& etat, int dossier)
 {
     ListeConstruite res;
-    const mail::AdressesReception a = mail::adressesReception();
+    const AdressesReception a = adressesReception();
     if (a.monEmail.isEmpty() && a.emailSociete.isEmpty()) {
         res.adresseManquante = true;
         return res;

@@ -13,7 +13,7 @@
 // folder and writes one page, "ListeMails.html" of the private temporary folder, whose rows
 // are links "#<Num>": the window turns a click on one into the selection.
 //
-// The message folders list the mail filed under the user's addresses (mail::adressesReception:
+// The message folders list the mail filed under the user's addresses (adressesReception:
 // MonEmail, EmailSociete and the POP3 login). Reads also RaisonSociale, the current user and
 // rights 11 and 12; the ticked users and the search text come with the window's state.
 namespace orv {

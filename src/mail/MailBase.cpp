@@ -45,12 +45,6 @@ QString cheminEml(qint64 num)
     return QDir(dossierEmails()).filePath(QStringLiteral("EMail%1.eml").arg(num));
 }
 
-AdressesReception adressesReception()
-{
-    const ProgramState& st = state();
-    return {st.setting(keys::MonEmail), st.setting(keys::EmailSociete), st.setting(keys::CodeUtilisateur)};
-}
-
 bool runAuto() { return state().isAuto(); }
 bool runInteractif() { return state().isInteractive(); }
 

@@ -185,10 +185,38 @@ TEST_F(Alerts, FirmMailNeedsRight12AndMailAlertsNeedTheirSetting)
     EXPECT_EQ(vu(firm), "(Paul)");
 }
 
+// Mail the pick-up filed under the POP3 login (a new user before her address is set, or mail
+// sent to neither address) is the user's own: alerted without right 12, as her address's is,
+// and still once she has set her address. A colleague's login names not hers.
+TEST_F(Alerts, MailFiledUnderThePop3LoginIsTheUsersOwn)
+{
+    state().setSetting(QStringLiteral("MonEmail"), QString());
+    state().setSetting(QStringLiteral("CodeUtilisateur"), QStringLiteral("Paul.Pop"));
+    popup.closeWhenPolled = false;
+    const qint32 avant = addMessage(QStringLiteral("paul.pop"), QStringLiteral("a@x.fr"), QStringLiteral("Candidature"));
+    const qint32 collegue = addMessage(QStringLiteral("marc.pop"), QStringLiteral("b@x.fr"), QStringLiteral("Pour Marc"));
+    VerifierAlertes();
+    ASSERT_EQ(popup.shown.size(), 1);
+    EXPECT_TRUE(popup.shown[0].contains(QStringLiteral("|mail %1|").arg(avant))) << popup.shown[0].toStdString();
+    EXPECT_EQ(vu(avant), "(Paul)");
+    EXPECT_EQ(vu(collegue), QString());
+
+    // Her address set, mail still filed under the login (to neither address) stays hers.
+    popup.fermer();
+    popup.shown.clear();
+    state().setSetting(QStringLiteral("MonEmail"), QStringLiteral("paul@agence.fr"));
+    const qint32 apres = addMessage(QStringLiteral(" Paul.POP "), QStringLiteral("a@x.fr"), QStringLiteral("Relance"));
+    VerifierAlertes();
+    ASSERT_EQ(popup.shown.size(), 1);
+    EXPECT_TRUE(popup.shown[0].contains(QStringLiteral("|mail %1|").arg(apres))) << popup.shown[0].toStdString();
+    EXPECT_EQ(vu(collegue), QString());
+}
+
 TEST_F(Alerts, EmptySettingsRaiseNothing)
 {
     state().setSetting(QStringLiteral("MonEmail"), QString());
     state().setSetting(QStringLiteral("EmailSociete"), QString());
+    state().setSetting(QStringLiteral("CodeUtilisateur"), QString());
     addMessage(QString(), QStringLiteral("c@x.fr"), QStringLiteral("Sans destinataire"));
     VerifierAlertes();
     EXPECT_TRUE(popup.shown.isEmpty());

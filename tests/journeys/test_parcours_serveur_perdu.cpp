@@ -174,6 +174,73 @@ TEST_P(ServeurPerdu, ARefreshOnADeadServerKeepsTheListAndSaysItCouldNotBeRead)
     EXPECT_EQ(f->NbContacts()->text(), QStringLiteral("28 CV"));
 }
 
+// The server dies while the recruiter refreshes the company list ("Actualiser", a reading):
+// one message says the list could not be read, and the tree, its count and the left panel stay
+// as they were; once the server is back, the refresh reads it again.
+TEST_P(ServeurPerdu, ACompanyListRefreshOnADeadServerKeepsTheListAndSaysItCouldNotBeRead)
+{
+    {
+        Database db = serveur.ouvrir();
+        for (int i = 1; i <= 12; ++i)
+            ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (RaisonSociale, Categorie, CP, Ville) values (?, ?, '69001', 'Lyon')"),
+                                   {QStringLiteral("SOCIETE %1").arg(i, 2, 10, QLatin1Char('0')),
+                                    i % 2 ? QStringLiteral("CLIENTS") : QStringLiteral("PROSPECTS")}));
+    }
+    auto textes = [](KeyedTree* arbre) {
+        QStringList t;
+        for (QTreeWidgetItemIterator it(arbre); *it; ++it) {
+            int profondeur = 0;
+            for (QTreeWidgetItem* p = (*it)->parent(); p; p = p->parent())
+                ++profondeur;
+            t << QString(profondeur, QLatin1Char('>')) + (*it)->text(0);
+        }
+        return t;
+    };
+    demarrer();
+    cliquer(principale()->icone(0));
+    auto* f = attendreFenetre<FormProspect>();
+    ASSERT_NE(f, nullptr);
+    KeyedTree* arbre = f->panneau()->arbre();
+    ASSERT_TRUE(attendre([&] { return noeudsSocietes(arbre) == 12; }, 10000)) << textes(arbre).join(QStringLiteral(" | ")).toStdString();
+    const QStringList avant = textes(arbre);
+    auto* nombre = enfant<QLabel>(f, QStringLiteral("NbContacts"));
+    ASSERT_NE(nombre, nullptr);
+    const QString compte = nombre->text();
+    auto* actualiser = enfant<QAbstractButton>(f, QStringLiteral("Image3"));
+    ASSERT_NE(actualiser, nullptr);
+    const QRect placeListe(arbre->mapTo(f, QPoint()), arbre->size());
+    const QRect placeBouton(actualiser->mapTo(f, QPoint()), actualiser->size());
+
+    serveur.tuer();
+    messages.clear();
+    cliquer(actualiser);
+    pomper(1500);
+    capture(f, QStringLiteral("serveur_perdu_societes"));
+    ASSERT_EQ(messages.size(), 1) << messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("La base MySQL « %1 » sur 127.0.0.1:%2 ne répond pas : la liste des "
+                                                      "sociétés n'a pas pu être lue.")
+                                           .arg(serveur.base())
+                                           .arg(serveur.port())))
+        << messages[0].toStdString();
+    EXPECT_FALSE(messages[0].contains(QStringLiteral("enregistré"))) << "a reading is no save";
+    EXPECT_EQ(textes(arbre), avant) << "the list keeps what it showed";
+    EXPECT_TRUE(arbre->isVisible());
+    EXPECT_EQ(nombre->text(), compte);
+    EXPECT_EQ(QRect(arbre->mapTo(f, QPoint()), arbre->size()), placeListe) << "the left panel keeps its layout";
+    EXPECT_EQ(QRect(actualiser->mapTo(f, QPoint()), actualiser->size()), placeBouton);
+
+    ASSERT_TRUE(serveur.relancer()) << serveur.erreur().toStdString();
+    {
+        Database db = serveur.ouvrir();
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (RaisonSociale, Categorie, CP, Ville) values ('SOCIETE 13', 'CLIENTS', '69001', 'Lyon')")));
+    }
+    messages.clear();
+    cliquer(actualiser);
+    EXPECT_TRUE(attendre([&] { return noeudsSocietes(arbre) == 13; }, 10000)) << textes(arbre).join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(arbre->isVisible());
+}
+
 INSTANTIATE_TEST_SUITE_P(MySQL, ServeurPerdu, ::testing::Values(Engine::MySQL), test::engineParamName);
 
 }

@@ -71,15 +71,41 @@ const char* const kNomDefilement = "DefilementFenetre";
 const char* const kProprieteTenue = "orvTenueDansEcran";
 // The window to centre on at the first showing (montrerDevant's owner).
 const char* const kCentrerSur = "orvCentrerSur";
-// The frame asked for at the first showing, how the window is placed (kPlacement), and
-// whether it is in its first moments on screen, when the window manager frames it and its
-// opener may still size it (kJeune, kEnPlacement while it is being placed).
-const char* const kCadreDemande = "orvCadreDemande";
+// How the window is placed (kPlacement), the frame asked for and where its inside was asked
+// to stand, the size the window wants and the size it was given to fit the screen, whether it
+// stands where asked by the frame the window manager gave it, and whether it is in its first
+// moments on screen, when the window manager frames it and its opener may still size it
+// (kJeune, kEnPlacement while it is being placed).
 const char* const kPlacement = "orvPlacement";
+const char* const kCadreDemande = "orvCadreDemande";
+const char* const kInterieurDemande = "orvInterieurDemande";
+const char* const kTailleVoulue = "orvTailleVoulue";
+const char* const kTailleDonnee = "orvTailleDonnee";
+const char* const kSurCadreReel = "orvSurCadreReel";
 const char* const kJeune = "orvJeune";
 const char* const kEnPlacement = "orvEnPlacement";
+// A place far from the one asked, seen once: the window is its opener's or its user's only if
+// it is still there a moment later (the window system also reports places it has left).
+const char* const kEcartVu = "orvEcartVu";
+// Placements left to a young window: a window whose frame never settles is not placed for ever.
+const char* const kPlacementsRestants = "orvPlacementsRestants";
+// Extensions left to a young window still waiting for its frame.
+const char* const kAttentesRestantes = "orvAttentesRestantes";
 // How a window is placed at its first showing.
 enum Placement { GarderPlace = 1, CentrerSurFenetre = 2, CentrerSurEcran = 3 };
+// The first moments of a window: at least this long, longer while the window manager has not
+// framed it yet (up to kAttentes more checks, kAttente apart).
+constexpr int kPremiersInstantsMs = 3000;
+constexpr int kAttenteMs = 250;
+constexpr int kAttentes = 68;
+// Placements a young window may get: a window whose frame never settles is not placed for ever.
+constexpr int kPlacementsMax = 40;
+// How long a far place must hold before the window counts as moved by someone else.
+constexpr int kEcartTenuMs = 250;
+// A window manager's frame is a few dozen pixels a side. The window system's answer before a
+// window is framed, or while it is being framed, can be anything: the sides of a size still on
+// its way to the display (-909), or the distance to a place the window has left.
+constexpr int kMargeMax = 128;
 
 bool estDecoree(const QWidget* w)
 {
@@ -87,7 +113,26 @@ bool estDecoree(const QWidget* w)
     return !(w->windowFlags() & Qt::FramelessWindowHint) && (t == Qt::Window || t == Qt::Dialog);
 }
 
-QMargins margesReelles(const QWidget* w) { return w->windowHandle() ? w->windowHandle()->frameMargins() : QMargins(); }
+bool margesPlausibles(const QMargins& m)
+{
+    for (int cote : {m.left(), m.top(), m.right(), m.bottom()})
+        if (cote < 0 || cote > kMargeMax)
+            return false;
+    return !m.isNull();
+}
+
+// The frame the window manager gave the window, null until it has given one. Before the
+// window is on screen (mapped) the window system's answer measures the window against the
+// screen or against a frame still being made, not the frame. Qt's own frame figures
+// (frameGeometry(), pos(), move()) use its copy of these margins, which lags behind and takes
+// that answer as the frame; the placement never uses them.
+QMargins margesReelles(const QWidget* w)
+{
+    if (!w->windowHandle() || !estDecoree(w) || !w->windowHandle()->isExposed())
+        return {};
+    const QMargins m = w->windowHandle()->frameMargins();
+    return margesPlausibles(m) ? m : QMargins();
+}
 
 // The frame of the last window the window manager framed in its normal state: the best guess
 // for the next one (a maximised window often has a title bar and no borders).
@@ -99,10 +144,9 @@ QMargins& dernieresMarges()
 
 void retenirMarges(const QWidget* w)
 {
-    if (!estDecoree(w) || (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+    if (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))
         return;
-    const QMargins m = margesReelles(w);
-    if (!m.isNull())
+    if (const QMargins m = margesReelles(w); !m.isNull())
         dernieresMarges() = m;
 }
 
@@ -110,7 +154,7 @@ void retenirMarges(const QWidget* w)
 // before that the frame of a window framed earlier, the best guess of what it will get.
 QMargins margesCadre(const QWidget* fenetre)
 {
-    if (fenetre->windowFlags() & Qt::FramelessWindowHint)
+    if (!estDecoree(fenetre))
         return {};
     if (const QMargins m = margesReelles(fenetre); !m.isNull())
         return m;
@@ -120,7 +164,7 @@ QMargins margesCadre(const QWidget* fenetre)
     modeles += QApplication::topLevelWidgets();
     QMargins maximisee;
     for (const QWidget* w : modeles)
-        if (w && w != fenetre && w->isVisible() && estDecoree(w)) {
+        if (w && w != fenetre && w->isVisible()) {
             const QMargins m = margesReelles(w);
             if (m.isNull())
                 continue;
@@ -130,6 +174,16 @@ QMargins margesCadre(const QWidget* fenetre)
                 maximisee = m;
         }
     return maximisee;
+}
+
+// Whether this display has a window manager that frames windows: one of the program's
+// windows was framed. Offscreen, or without one, no frame ever comes.
+bool cadresAttendus()
+{
+    if (!dernieresMarges().isNull())
+        return true;
+    const QWidget* principale = fenetrePrincipale();
+    return principale && !margesReelles(principale).isNull();
 }
 
 // The window's content moves into a scroll area filling the window: the content keeps the
@@ -175,21 +229,25 @@ void envelopperDansDefilement(QWidget* fenetre, QSize mini)
     zone->show();
 }
 
-// The inside made small enough for the frame to fit the area (scroll bars when the content
-// cannot shrink that far). Returns whether the size changed.
-bool ajusterTaille(QWidget* fenetre, QMargins marges, const QRect& dispo)
+// The inside sized from the size the window wants, small enough for the frame to fit the area
+// (scroll bars when the content cannot shrink that far). A size given to fit an earlier guess
+// of the frame is not the window's own: the window is fitted again from the size it wanted.
+void ajusterTaille(QWidget* fenetre, QMargins marges, const QRect& dispo)
 {
     const QSize taille = fenetre->size();
-    const QSize cible = tailleDansEcran(taille, marges, dispo);
-    if (cible == taille)
-        return false;
-    QSize mini = fenetre->minimumSize();
-    if (QLayout* l = fenetre->layout())
-        mini = mini.expandedTo(l->sizeConstraint() == QLayout::SetFixedSize ? l->totalSizeHint() : l->totalMinimumSize());
-    if (mini.width() > cible.width() || mini.height() > cible.height())
-        envelopperDansDefilement(fenetre, mini);
-    fenetre->resize(cible);
-    return true;
+    const QVariant donnee = fenetre->property(kTailleDonnee);
+    const QSize voulue = donnee.isValid() && donnee.toSize() == taille ? fenetre->property(kTailleVoulue).toSize() : taille;
+    const QSize cible = tailleDansEcran(voulue, marges, dispo);
+    fenetre->setProperty(kTailleVoulue, voulue);
+    if (cible != taille) {
+        QSize mini = fenetre->minimumSize();
+        if (QLayout* l = fenetre->layout())
+            mini = mini.expandedTo(l->sizeConstraint() == QLayout::SetFixedSize ? l->totalSizeHint() : l->totalMinimumSize());
+        if (mini.width() > cible.width() || mini.height() > cible.height())
+            envelopperDansDefilement(fenetre, mini);
+        fenetre->resize(cible);
+    }
+    fenetre->setProperty(kTailleDonnee, fenetre->size());
 }
 
 // A frame moved into the area; one larger than it (it never is once sized) keeps its top-left
@@ -203,27 +261,24 @@ QRect dansZone(QRect cadre, const QRect& dispo)
     return cadre;
 }
 
-// Puts the frame's top-left corner at `coin`. Until the window manager has framed the window,
-// Qt places its inside, and the window manager hangs the title bar above it: the inside goes
-// below and right of `coin` by the frame expected, so that the title bar lands on `coin` and
-// not above it, off the screen at the top.
+// Puts the frame's top-left corner at `coin` by placing the inside below and right of it by
+// the frame (the window manager's, else the one expected), as the window system places a
+// window: by its inside, the window manager hanging the title bar above it.
 void placerCadre(QWidget* w, QPoint coin)
 {
-    if (w->testAttribute(Qt::WA_WState_Created) && estDecoree(w) && margesReelles(w).isNull()) {
-        const QMargins m = margesCadre(w);
-        w->move(coin + QPoint(m.left(), m.top()));
-        return;
-    }
-    w->move(coin);
+    const QMargins m = margesCadre(w);
+    const QPoint interieur = coin + QPoint(m.left(), m.top());
+    w->setProperty(kInterieurDemande, interieur);
+    w->setGeometry(QRect(interieur, w->size()));
 }
 
-// Where the frame is: the window manager's once known, before that around the inside.
+// Where the frame is: the inside as the window system last told it, and around it the frame
+// the window manager gave (before it has, the one expected).
 QRect cadreActuel(const QWidget* w)
 {
-    if (!margesReelles(w).isNull() || !estDecoree(w) || !w->testAttribute(Qt::WA_WState_Created))
-        return w->frameGeometry();
     const QMargins m = margesCadre(w);
-    return QRect(w->pos() - QPoint(m.left(), m.top()), w->size().grownBy(m));
+    const QRect interieur = w->geometry();
+    return QRect(interieur.topLeft() - QPoint(m.left(), m.top()), interieur.size().grownBy(m));
 }
 
 QScreen* ecranDe(const QWidget* w, const QWidget* centre)
@@ -272,14 +327,60 @@ void placerPremiereFois(QWidget* w)
     ajusterTaille(w, marges, dispo);
     QRect cadre(QPoint(0, 0), w->size().grownBy(marges));
     if (centre)
-        cadre.moveCenter(centre->frameGeometry().center());
+        cadre.moveCenter(cadreActuel(centre).center());
     else if (mode == GarderPlace)
+        // Where its opener put it: the frame's place before the window showed.
         cadre.moveTopLeft(w->property(kCadreDemande).isValid() ? w->property(kCadreDemande).toRect().topLeft() : w->pos());
     else
         cadre.moveCenter(dispo.center());
     cadre = dansZone(cadre, dispo);
     placerCadre(w, cadre.topLeft());
     w->setProperty(kCadreDemande, cadre);
+    w->setProperty(kSurCadreReel, !margesReelles(w).isNull() || !estDecoree(w));
+}
+
+void placerDeNouveau(QWidget* w)
+{
+    const int restants = w->property(kPlacementsRestants).toInt();
+    if (restants <= 0) {
+        w->setProperty(kJeune, false);
+        return;
+    }
+    w->setProperty(kPlacementsRestants, restants - 1);
+    w->setProperty(kEnPlacement, true);
+    placerPremiereFois(w);
+    w->setProperty(kEnPlacement, false);
+}
+
+bool estPlaceable(const QWidget* w)
+{
+    return w->isVisible() && !(w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized));
+}
+
+// How far the inside stands from where it was asked to: the window manager shifts it by its
+// frame at most; further, its opener or its user moved it.
+bool loinDeSaPlace(const QWidget* w)
+{
+    const QMargins m = margesCadre(w);
+    const QPoint ecart = w->geometry().topLeft() - w->property(kInterieurDemande).toPoint();
+    return qAbs(ecart.x()) > m.left() + m.right() + 1 || qAbs(ecart.y()) > m.top() + m.bottom() + 1;
+}
+
+void suivrePremiersInstants(QWidget* w);
+
+// A far place seen a moment ago: still there, the window is its opener's or its user's, who
+// know better; back near its place, that was the window system telling a place it had left.
+void revoirEcart(QWidget* w)
+{
+    const QVariant vu = w->property(kEcartVu);
+    w->setProperty(kEcartVu, QVariant());
+    if (!vu.isValid() || !w->property(kJeune).toBool() || !estPlaceable(w))
+        return;
+    if (w->geometry().topLeft() == vu.toPoint() && loinDeSaPlace(w)) {
+        w->setProperty(kJeune, false);
+        return;
+    }
+    suivrePremiersInstants(w);
 }
 
 // A window in its first moments whose frame is no longer the one asked for: the window
@@ -288,24 +389,62 @@ void placerPremiereFois(QWidget* w)
 // own shift of a frame (by its opener or its user, who know better): then it is theirs.
 void suivrePremiersInstants(QWidget* w)
 {
-    if (!w->property(kJeune).toBool() || w->property(kEnPlacement).toBool() || !w->isVisible()
-        || (w->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen | Qt::WindowMinimized)))
+    if (!w->property(kJeune).toBool() || w->property(kEnPlacement).toBool() || !estPlaceable(w))
         return;
     retenirMarges(w);
-    const QRect demande = w->property(kCadreDemande).toRect();
-    const QRect actuel = cadreActuel(w);
-    if (actuel == demande)
-        return;
-    const QMargins m = margesCadre(w);
-    const QPoint ecart = actuel.topLeft() - demande.topLeft();
-    const bool deplacee = qAbs(ecart.x()) > m.left() + m.right() + 1 || qAbs(ecart.y()) > m.top() + m.bottom() + 1;
-    if (deplacee) {
-        w->setProperty(kJeune, false);
+    if (loinDeSaPlace(w)) {
+        const QPoint ici = w->geometry().topLeft();
+        if (w->property(kEcartVu).toPoint() != ici || !w->property(kEcartVu).isValid()) {
+            const bool attendu = w->property(kEcartVu).isValid();
+            w->setProperty(kEcartVu, ici);
+            if (!attendu) {
+                QPointer<QWidget> garde(w);
+                QTimer::singleShot(kEcartTenuMs, w, [garde] {
+                    if (garde)
+                        revoirEcart(garde);
+                });
+            }
+        }
         return;
     }
-    w->setProperty(kEnPlacement, true);
-    placerPremiereFois(w);
-    w->setProperty(kEnPlacement, false);
+    w->setProperty(kEcartVu, QVariant());
+    const bool cadreReel = !margesReelles(w).isNull();
+    if (cadreActuel(w) == w->property(kCadreDemande).toRect()) {
+        if (cadreReel)
+            w->setProperty(kSurCadreReel, true);
+        return;
+    }
+    placerDeNouveau(w);
+}
+
+// The end of a window's first moments: not before the window manager has framed it and it
+// stands where asked by that frame, on a display whose window manager frames windows.
+void finPremiersInstants(QPointer<QWidget> garde)
+{
+    if (!garde)
+        return;
+    QWidget* w = garde;
+    const int restantes = w->property(kAttentesRestantes).toInt();
+    if (w->property(kJeune).toBool() && estPlaceable(w) && !w->property(kSurCadreReel).toBool() && cadresAttendus()
+        && restantes > 0) {
+        w->setProperty(kAttentesRestantes, restantes - 1);
+        suivrePremiersInstants(w);
+        QTimer::singleShot(kAttenteMs, w, [garde] { finPremiersInstants(garde); });
+        return;
+    }
+    w->setProperty(kJeune, false);
+    w->setProperty(kCentrerSur, QVariant());
+}
+
+// The first moments of a window just placed for its first showing.
+void commencerPremiersInstants(QWidget* w)
+{
+    w->setProperty(kJeune, true);
+    w->setProperty(kEcartVu, QVariant());
+    w->setProperty(kPlacementsRestants, kPlacementsMax);
+    w->setProperty(kAttentesRestantes, kAttentes);
+    QPointer<QWidget> garde(w);
+    QTimer::singleShot(kPremiersInstantsMs, w, [garde] { finPremiersInstants(garde); });
 }
 
 bool aTenirDansEcran(const QWidget* w)
@@ -336,14 +475,7 @@ public:
                 w->setProperty(kEnPlacement, true);
                 placerPremiereFois(w);
                 w->setProperty(kEnPlacement, false);
-                w->setProperty(kJeune, true);
-                QPointer<QWidget> garde(w);
-                QTimer::singleShot(3000, w, [garde] {
-                    if (garde) {
-                        garde->setProperty(kJeune, false);
-                        garde->setProperty(kCentrerSur, QVariant());
-                    }
-                });
+                commencerPremiersInstants(w);
             }
             break;
         case QEvent::Move:
