@@ -234,6 +234,18 @@ CVS = [
        nom_vrai="MARCHETTI", titre="Infirmière", rue="12 rue Francis de Pressensé", cp="69100",
        ville="Villeurbanne", mobile="06 21 32 43 54", autres=["+41 22 345 67 80", "+44 20 7946 0959"],
        email="elodie.marchetti@exemple.fr", naissance="Née le 12/03/1988", naissance_vraie="12/03/1988"),
+    # moderncv's narrow columns wrap what is too long for them: an e-mail address hyphenated by
+    # TeX in oldstyle's side column, a long name in classic, a phone number in fancy.
+    cv("x19", "lualatex", "moderncv:oldstyle", prenom="Camille", nom="Renaud", nom_vrai="RENAUD",
+       titre="Professeure des écoles", rue="2 allée des Tilleuls", cp="21000", ville="Dijon",
+       mobile="06 91 02 13 24", email="camille.renaud@exemple.fr", famille="Mariée, 2 enfants à charge",
+       situation="M", enfants="2"),
+    cv("x14", "pdflatex", "moderncv:classic", prenom="Anne-Sophie", nom="Van der Berg", nom_vrai="VAN DER BERG",
+       titre="Juriste en droit social", rue="4 rue du Dôme", cp="67000", ville="Strasbourg",
+       mobile="+33 6 45 67 89 02", fixe="03 88 12 34 56", email="anne-sophie.vanderberg@exemple.fr"),
+    cv("x15", "lualatex", "moderncv:fancy", langue="en", prenom="Daniel", nom="Hughes", nom_vrai="HUGHES",
+       titre="Sales director", rue="9 rue Gambetta", cp="51100", ville="Reims", mobile="+33 6 46 57 68 79",
+       email="daniel.hughes@example.com", naissance="Born 5 May 1983", naissance_vraie="05/05/1983"),
 ]
 
 # The experience of each profession, written in the CV's language: (dates, role, employer,
