@@ -126,6 +126,7 @@ private:
     // ---- Birth, nationality, status, the CV's date (IdentiteEtatCivil.cpp) ----------------
     void situationPersonnelle();
     std::array<qsizetype, 3> motsDeDate(qsizetype k) const;
+    QString dateApresEtiquette(qsizetype k) const;
     void datesNaissance(qsizetype i, bool nee, bool dateNaissanceEcrite);
     void nationaliteEtDateCV(qsizetype i);
 

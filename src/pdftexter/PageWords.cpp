@@ -596,7 +596,28 @@ Text JoinCutLines(TextView text, const std::vector<PageLine>& lines)
     return out;
 }
 
-Text JoinHyphenatedLines(TextView text)
+namespace {
+
+// The word of `line` that ends at `end`, or begins at `start`.
+TextView lastWord(TextView line, std::size_t end)
+{
+    std::size_t start = end;
+    while (start > 0 && line[start - 1] != u' ')
+        --start;
+    return line.substr(start, end - start);
+}
+
+TextView firstWord(TextView line, std::size_t start)
+{
+    std::size_t end = line.find(u' ', start);
+    return line.substr(start, (end == TextView::npos ? line.size() : end) - start);
+}
+
+bool holdsAt(TextView word) { return word.find(u'@') != TextView::npos; }
+
+}
+
+Text JoinHyphenatedLines(TextView text, bool addressesOnly)
 {
     // Most pages have no line ending with a hyphen: found in one pass, nothing is copied.
     std::vector<std::size_t> starts{0};  // of each line
@@ -637,13 +658,18 @@ Text JoinHyphenatedLines(TextView text)
             ++start;
         if (start >= next.size() || !isSmallLetter(next[start]))
             continue;
+        // An e-mail address has no blank: cut at a line's end, wherever it stands (a narrow
+        // side column is no wider than the address), its halves are one word again.
+        const bool address = holdsAt(lastWord(line, end - 1)) || holdsAt(firstWord(next, start));
+        if (addressesOnly && !address)
+            continue;
         // A line cut by the margin is about as wide as the lines around it; a short line
         // ending with a hyphen ("Jean-") ends there.
         std::size_t widest = 0;
         for (std::size_t k = i >= 2 ? i - 2 : 0; k <= i + 2 && k < count; ++k)
             if (k != i)
                 widest = std::max(widest, widths[k]);
-        if (widths[i] * 10 < widest * 7)
+        if (!address && widths[i] * 10 < widest * 7)
             continue;
         std::size_t wordEnd = next.find(u' ', start);
         if (wordEnd == Text::npos)

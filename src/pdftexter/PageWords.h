@@ -124,7 +124,9 @@ Text JoinCutLines(TextView text, const std::vector<PageLine>& lines);
 // A word cut by a hyphen at the end of a line goes back together: a line ending with a
 // letter and a hyphen (hard, soft or typographic) at about the width of the lines around it,
 // followed by a line beginning with a small letter, takes that line's first word, without
-// the hyphen. Lines end with CR LF.
-Text JoinHyphenatedLines(TextView text);
+// the hyphen. A line's last word or the next line's first word that holds an "@" is an
+// e-mail address cut in two, joined whatever the widths; with `addressesOnly` (a reading order
+// that joined the words of its own lines) nothing else is. Lines end with CR LF.
+Text JoinHyphenatedLines(TextView text, bool addressesOnly = false);
 
 }

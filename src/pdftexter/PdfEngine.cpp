@@ -327,8 +327,10 @@ Text PdfEngine::pageText(TextOption option) const
         break;
     }
     // The reading order alone cuts a line into pieces where a column's lines run beside it.
-    return withGlyphGaps(withCrLf(m_page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout)), false,
-                         true);
+    EngineText read = withCrLf(m_page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout));
+    const bool hyphenated = read.hyphenatedLine;
+    Text text = withGlyphGaps(std::move(read), false, true);
+    return hyphenated ? JoinHyphenatedLines(text, true) : text;
 }
 
 Text PdfEngine::withGlyphGaps(EngineText&& text, bool keepWidths, bool joinCutLines) const
