@@ -168,7 +168,9 @@ void AnalyseIdentite::datesNaissance(qsizetype i, bool nee, bool dateNaissanceEc
     step([&] {
         if (estNe() && W(apresNe) == QLatin1String("LE")) {
             const auto [a, b, c] = motsDeDate(apresNe + 1);
-            dn = concat({W(a), u"/", mois(W(b)), u"/", W(c)});
+            // "Né le 1er avril 1993": the first of the month is written as an ordinal.
+            const QStringView j = W(a) == QLatin1String("1ER") ? QStringView(u"1") : W(a);
+            dn = concat({j, u"/", mois(W(b)), u"/", W(c)});
         }
     });
     step([&] {

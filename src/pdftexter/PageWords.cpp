@@ -1,5 +1,7 @@
 #include "PageWords.h"
 
+#include <cwctype>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -615,6 +617,54 @@ TextView firstWord(TextView line, std::size_t start)
 
 bool holdsAt(TextView word) { return word.find(u'@') != TextView::npos; }
 
+char16_t lowerCase(char16_t c) { return char16_t(std::towlower(wint_t(c))); }
+
+// The page's text in small letters, made the first time a compound is looked for: a
+// compound that the page writes whole somewhere ("Beaumont-Delorme" on the name line) keeps
+// its hyphen where a line cuts it. A page of cut addresses looks for a few only, each look
+// reading the whole page.
+class CompoundLook {
+public:
+    explicit CompoundLook(TextView text) : text_(text) {}
+    bool holds(TextView compound)
+    {
+        if (++looks_ > kMostLooks)
+            return false;
+        if (lower_.empty()) {
+            lower_.reserve(text_.size());
+            for (char16_t c : text_)
+                lower_.push_back(lowerCase(c));
+        }
+        Text word;
+        for (char16_t c : compound)
+            word.push_back(lowerCase(c));
+        return lower_.find(word) != Text::npos;
+    }
+
+private:
+    static constexpr int kMostLooks = 16;
+    TextView text_;
+    Text lower_;
+    int looks_ = 0;
+};
+
+// The letters that end `line` at `end`, or open it from `start`.
+TextView lettersBefore(TextView line, std::size_t end)
+{
+    std::size_t start = end;
+    while (start > 0 && isLetter(line[start - 1]))
+        --start;
+    return line.substr(start, end - start);
+}
+
+TextView lettersFrom(TextView line, std::size_t start)
+{
+    std::size_t end = start;
+    while (end < line.size() && isLetter(line[end]))
+        ++end;
+    return line.substr(start, end - start);
+}
+
 }
 
 Text JoinHyphenatedLines(TextView text, bool addressesOnly)
@@ -645,7 +695,10 @@ Text JoinHyphenatedLines(TextView text, bool addressesOnly)
     }
 
     std::vector<bool> gone(count, false);  // a line whose only word went up to the line before
-    for (std::size_t i = 0; i + 1 < count; ++i) {
+    CompoundLook compounds(text);
+    // From the last line up, so that an address cut twice ("marie-" / "christine.beaumont-" /
+    // "delorme@…") is whole again when its first line is read.
+    for (std::size_t i = count - 1; i-- > 0;) {
         Text& line = lines[i];
         std::size_t end = line.size();
         while (end > 0 && line[end - 1] == u' ')
@@ -674,7 +727,13 @@ Text JoinHyphenatedLines(TextView text, bool addressesOnly)
         std::size_t wordEnd = next.find(u' ', start);
         if (wordEnd == Text::npos)
             wordEnd = next.size();
-        line.resize(end - 1);
+        // TeX breaks an address at its own hyphens as well as inside its words: a compound
+        // the page writes whole elsewhere keeps its hyphen.
+        Text compound(lettersBefore(line, end - 1));
+        compound.push_back(u'-');
+        compound.append(lettersFrom(next, start));
+        const bool keepHyphen = address && compounds.holds(compound);
+        line.resize(keepHyphen ? end : end - 1);
         line.append(next, start, wordEnd - start);
         std::size_t rest = wordEnd;
         while (rest < next.size() && next[rest] == u' ')
@@ -693,6 +752,82 @@ Text JoinHyphenatedLines(TextView text, bool addressesOnly)
             out.append(u"\r\n");
         out.append(lines[i]);
         first = false;
+    }
+    return out;
+}
+
+
+bool MayHoldCutAddress(TextView text)
+{
+    if (text.find(u'@') == TextView::npos)
+        return false;
+    for (std::size_t at = text.find(u'-'); at != TextView::npos; at = text.find(u'-', at + 1))
+        if (at > 0 && isLetter(text[at - 1]) && (at + 1 == text.size() || text[at + 1] == u' ' || text[at + 1] == u'\r'))
+            return true;
+    return false;
+}
+
+Text JoinCutAddresses(TextView text, const std::vector<PageLine>& lines)
+{
+    Text out(text);
+    CompoundLook compounds(text);
+    // Where a whole word stands in `out`, from `from` on: blanks or line ends around it.
+    auto wordAt = [&](TextView word, std::size_t from) -> std::size_t {
+        for (std::size_t at = out.find(word, from); at != Text::npos; at = out.find(word, at + 1)) {
+            const bool opens = at == 0 || out[at - 1] == u' ' || out[at - 1] == u'\n';
+            const std::size_t end = at + word.size();
+            const bool closes = end == out.size() || out[end] == u' ' || out[end] == u'\r';
+            if (opens && closes)
+                return at;
+        }
+        return Text::npos;
+    };
+    // A line of the boxes may run on into the column beside it ("camille.re- Suivi des
+    // dossiers…"): every word of it may be the cut half.
+    for (std::size_t l = 0; l + 1 < lines.size(); ++l) {
+        for (const PageWord& cut : lines[l].words) {
+            const TextView head(cut.text);
+            if (head.size() < 3 || !isHyphen(head.back()) || !isLetter(head[head.size() - 2]))
+                continue;
+            // The rest of the address is a word just under it, starting at or left of the cut
+            // half, as a wrapped line does.
+            const double height = cut.bottom - cut.top;
+            const PageWord* found = nullptr;
+            for (std::size_t m = l + 1; m < lines.size() && m <= l + 3 && !found; ++m)
+                for (const PageWord& rest : lines[m].words) {
+                    const TextView tail(rest.text);
+                    if (rest.top >= cut.top + height / 2 && rest.top <= cut.bottom + height
+                        && rest.left <= cut.left + height && !tail.empty()
+                        && (isSmallLetter(tail.front()) || (tail.front() >= u'0' && tail.front() <= u'9'))
+                        && (holdsAt(head) || holdsAt(tail))) {
+                        found = &rest;
+                        break;
+                    }
+                }
+            if (!found)
+                continue;
+            const TextView tail(found->text);
+            const std::size_t headAt = wordAt(head, 0);
+            const std::size_t tailAt = wordAt(tail, 0);
+            if (headAt == Text::npos || tailAt == Text::npos || tailAt < headAt)
+                continue;
+            Text compound(lettersBefore(head, head.size() - 1));
+            compound.push_back(u'-');
+            compound.append(lettersFrom(tail, 0));
+            Text whole(head.substr(0, compounds.holds(compound) ? head.size() : head.size() - 1));
+            whole.append(tail);
+            // The rest leaves its place first (a line it stood alone on goes with it), then
+            // the cut half becomes the whole address.
+            std::size_t from = tailAt, to = tailAt + tail.size();
+            if (to < out.size() && out[to] == u' ')
+                ++to;
+            else if (from > 0 && out[from - 1] == u' ')
+                --from;
+            else if ((from == 0 || out[from - 1] == u'\n') && to + 1 < out.size() && out[to] == u'\r')
+                to += 2;
+            out.erase(from, to - from);
+            out.replace(headAt, head.size(), whole);
+        }
     }
     return out;
 }

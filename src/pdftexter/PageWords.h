@@ -129,4 +129,13 @@ Text JoinCutLines(TextView text, const std::vector<PageLine>& lines);
 // that joined the words of its own lines) nothing else is. Lines end with CR LF.
 Text JoinHyphenatedLines(TextView text, bool addressesOnly = false);
 
+// The reading order may set a line of a text beside it between the two halves of an e-mail
+// address that a narrow column cut with a hyphen ("camille.re-" … "naud@exemple.fr"). Where
+// `lines` (the page's text boxes) show the second half opening the line under the first, in
+// the same column, the halves are one word again at the first half's place. A compound the
+// page writes whole elsewhere keeps its hyphen. MayHoldCutAddress tells from the text alone
+// whether a page may need it: an "@" and a word ending with a hyphen.
+bool MayHoldCutAddress(TextView text);
+Text JoinCutAddresses(TextView text, const std::vector<PageLine>& lines);
+
 }

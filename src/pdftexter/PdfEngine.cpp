@@ -330,7 +330,11 @@ Text PdfEngine::pageText(TextOption option) const
     EngineText read = withCrLf(m_page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout));
     const bool hyphenated = read.hyphenatedLine;
     Text text = withGlyphGaps(std::move(read), false, true);
-    return hyphenated ? JoinHyphenatedLines(text, true) : text;
+    if (hyphenated)
+        text = JoinHyphenatedLines(text, true);
+    if (MayHoldCutAddress(text))
+        text = JoinCutAddresses(text, BuildLines(textBoxes(*m_page, false, false)));
+    return text;
 }
 
 Text PdfEngine::withGlyphGaps(EngineText&& text, bool keepWidths, bool joinCutLines) const

@@ -127,6 +127,9 @@ TEST_F(IdentiteTest, NamesFromTheHeadLine)
         {{"Sophie", "Assistante de direction"}, "ANONYME", "Sophie"},
         {{"Monsieur Paul Morel", "Technicien"}, "MOREL", "Paul"},
         {{"• Lucie Garnier", "Assistante de direction"}, "GARNIER", "Lucie"},
+        // A narrow header wraps a long name after its particles.
+        {{"Anne-Sophie Van der", "Berg", "Juriste en droit social"}, "VAN DER BERG", "Anne-Sophie"},
+        {{"Marc de", "Vries", "Consultant SAP"}, "DE VRIES", "Marc"},
     };
     for (const auto& c : cas) {
         QString texte;
@@ -173,6 +176,8 @@ TEST_F(IdentiteTest, MaritalStatusAndChildren)
         // English numbers in words; a word before " CHILDREN" gives no letter as a count.
         {"Paul Morel\r\nMarried, two children\r\n", "M", "2"},
         {"Paul Morel\r\nMarried, grown children\r\n", "M", ""},
+        {"Paul Morel\r\nMarried, 1 child\r\n", "M", "1"},
+        {"Paul Morel\r\nMarried, one child\r\n", "M", "1"},
     };
     for (const auto& c : cas) {
         const Fiche f = analyser(u8(c.texte));
@@ -208,6 +213,10 @@ TEST_F(IdentiteTest, LabelledNames)
         // The first name keeps the letters the CV gives it, though read from the plain form.
         {{"Nom : GARNIER", "Prénom : Élodie", "Infirmière"}, "GARNIER", "Élodie"},
         {{"NOM", "DURAND", "PRENOM", "JÉRÔME-ANDRÉ", "Technicien"}, "DURAND", "Jérôme André"},
+        // A table's labels in one column and their values in the next, read one after the other.
+        {{"Curriculum vitae", "Prénom(s)/ Nom(s)", "Adresse(s)", "LEFÈVRE, Jean-Marc", "21 rue Saint-Ferréol"},
+         "LEFÈVRE", "Jean-Marc"},
+        {{"Europass", "Name / Surname", "Address", "LAURENT, Sophie", "40 boulevard Carnot"}, "LAURENT", "Sophie"},
     };
     for (const auto& c : cas) {
         QString texte;
@@ -621,7 +630,14 @@ TEST_F(IdentiteTest, BirthDateForms)
         {"Paul Morel\r\nNé en 1975\r\n", "01/01/1975", ""},
         {"Paul Morel\r\nDOB 12 March 1980\r\n", "12/3/1980", ""},
         {"Paul Morel\r\nNé le 3 mai 1981 à Le Havre\r\n", "3/5/1981", "LE HAVRE"},
-        {"Paul Morel\r\nDate of birth:\r\n1980\r\nParis\r\n", "0/0/PARIS", ""},
+        // A label whose date is not after it never takes the words that follow it.
+        {"Paul Morel\r\nDate of birth:\r\n1980\r\nParis\r\n", "01/01/1980", ""},
+        // A side column's label with a line of the body between it and its date; a table's
+        // labels read before their values.
+        {"Paul Morel\r\nDate of birth:\r\nPrepared monthly reports\r\n14/11/1987\r\n", "14/11/1987", ""},
+        {"Curriculum vitae\r\nDate de naissance\r\nEmploi recherché\r\nMOREL, Paul\r\n06 77 88 99 00\r\n"
+         "12/03/1988\r\n", "12/03/1988", ""},
+        {"Paul Morel\r\nNé le 1er avril 1993\r\n", "1/4/1993", ""},
         // The form's "Né(e)", a label without a colon, the English word, a line break in the date.
         {"Paul Morel\r\nNé(e) le 12/03/1988\r\n", "12/3/1988", ""},
         {"Paul Morel\r\nDate de naissance 12/03/1988\r\n", "12/03/1988", ""},

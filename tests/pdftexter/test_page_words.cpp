@@ -184,9 +184,55 @@ TEST(PageWords, AWordCutAtTheMarginGoesBackTogether)
         {"Deux coupures dans un para-\r\ngraphe tout à fait ordi-\r\nnaire et fini",
          "Deux coupures dans un paragraphe\r\ntout à fait ordinaire\r\net fini"},
         {"Rien à joindre\r\nici", "Rien à joindre\r\nici"},
+        // An e-mail address cut in a column no wider than itself, once or twice; a compound
+        // that the page writes whole keeps its hyphen.
+        {"Camille Renaud\r\nE camille.re-\r\nnaud@exemple.fr\r\nMariée", "Camille Renaud\r\nE camille.renaud@exemple.fr\r\nMariée"},
+        {"E daniel.hughes@ex-\r\nample.com\r\nBorn", "E daniel.hughes@example.com\r\nBorn"},
+        {"Marie-Christine Beaumont-Delorme\r\nE marie-\r\nchristine.beaumont-\r\ndelorme@exemple.fr",
+         "Marie-Christine Beaumont-Delorme\r\nE marie-christine.beaumont-delorme@exemple.fr"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(q(JoinHyphenatedLines(u(c.in))), c.out) << c.in.toStdString();
+    // A reading order that joined its own lines: only the addresses.
+    EXPECT_EQ(q(JoinHyphenatedLines(u("Il étudie à l'univer-\r\nsité\r\nE camille.re-\r\nnaud@exemple.fr"), true)),
+              "Il étudie à l'univer-\r\nsité\r\nE camille.renaud@exemple.fr");
+}
+
+namespace {
+
+PageWord mot(const char* text, double left, double top, double right)
+{
+    PageWord w;
+    w.text = u(QString::fromUtf8(text));
+    w.left = left;
+    w.top = top;
+    w.right = right;
+    w.bottom = top + 14;
+    return w;
+}
+
+} // namespace
+
+// The reading order sets a line of the body between the halves of an address that the side
+// column cut ("camille.re- Suivi des dossiers…" … "naud@exemple.fr"): the boxes show the
+// second half opening the line under the first, at the column's left.
+TEST(PageWords, AnAddressCutBesideAColumnGoesBackTogether)
+{
+    std::vector<PageLine> lines(3);
+    lines[0].words = {mot("E", 59, 191, 65), mot("camille.re-", 125, 191, 168), mot("Suivi", 172, 190, 215),
+                      mot("des", 196, 190, 210)};
+    lines[1].words = {mot("personnes.", 172, 202, 215)};
+    lines[2].words = {mot("naud@exemple.fr", 59, 203, 129)};
+    const QString in = "E\r\ncamille.re- Suivi des\r\npersonnes.\r\nnaud@exemple.fr\r\nMariée";
+    ASSERT_TRUE(MayHoldCutAddress(u(in)));
+    EXPECT_EQ(q(JoinCutAddresses(u(in), lines)), "E\r\ncamille.renaud@exemple.fr Suivi des\r\npersonnes.\r\nMariée");
+    // A half set further right, or lines below, is another text.
+    lines[2].words = {mot("naud@exemple.fr", 200, 203, 260)};
+    EXPECT_EQ(q(JoinCutAddresses(u(in), lines)), in);
+    lines[2].words = {mot("naud@exemple.fr", 59, 240, 129)};
+    EXPECT_EQ(q(JoinCutAddresses(u(in), lines)), in);
+    EXPECT_FALSE(MayHoldCutAddress(u("Jean-Marc\r\njm@exemple.fr")));
+    EXPECT_FALSE(MayHoldCutAddress(u("un mot cou-\r\npé sans adresse")));
 }
 
 namespace {
