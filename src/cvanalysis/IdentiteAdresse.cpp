@@ -105,7 +105,11 @@ void AnalyseIdentite::adresseLigne(qsizetype i, const QString& c)
         });
         step([&] {
             const QString& l3 = L(i - 3);
-            if (holds(l3, u"STREET") || holds(l3, u"GALL")
+            // "GALL" of a British street is no part of a surname read already ("Yann LE GALL"):
+            // a Breton name would make the CV's numbers British and lose its French mobile.
+            const QString& nom = f(C::Nom);
+            const bool ligneDuNom = !nom.isEmpty() && holds(l3, NormaliserMajuscules(nom));
+            if (holds(l3, u"STREET") || (holds(l3, u"GALL") && !ligneDuNom)
                 || (holds(l3, u"COUR") && !adresse2.isEmpty())) {
                 adresse1 = l3;
                 f(C::CPays) = QStringLiteral("ENGLAND");

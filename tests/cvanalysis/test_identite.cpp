@@ -394,6 +394,10 @@ TEST_F(IdentiteTest, PhoneLines)
         {{"Lucie Garnier", "07 12 34 56 78", "06 12 34 56 78", "Assistante"}, "07 12 34 56 78",
          "07 12 34 56 78"},
         {{"Lucie Garnier", "1998 2003", "Assistante"}, "", ""},
+        // A Breton surname holding "GALL" leaves the numbers French.
+        {{"Yann Le Gall", "Mécanicien poids lourds", "Expérience professionnelle", "Coordonnées", "7 rue de Siam",
+          "29200 Brest", "06 72 83 94 05", "02 98 44 55 66", "yann.legall@exemple.fr"},
+         "02 98 44 55 66", "06 72 83 94 05"},
     };
     for (const auto& c : cas) {
         QString texte;
