@@ -782,6 +782,9 @@ Text JoinCutAddresses(TextView text, const std::vector<PageLine>& lines)
         }
         return Text::npos;
     };
+    constexpr int kMostAddressLooks = 16;
+    constexpr int kMostCutHalves = 256;  // words ending with a hyphen, of a page of text
+    int looks = 0, halves = 0;
     // A line of the boxes may run on into the column beside it ("camille.re- Suivi des
     // dossiers…"): every word of it may be the cut half.
     for (std::size_t l = 0; l + 1 < lines.size(); ++l) {
@@ -789,12 +792,17 @@ Text JoinCutAddresses(TextView text, const std::vector<PageLine>& lines)
             const TextView head(cut.text);
             if (head.size() < 3 || !isHyphen(head.back()) || !isLetter(head[head.size() - 2]))
                 continue;
+            if (++halves > kMostCutHalves)
+                return out;
             // The rest of the address is a word just under it, starting at or left of the cut
             // half, as a wrapped line does.
             const double height = cut.bottom - cut.top;
             const PageWord* found = nullptr;
             for (std::size_t m = l + 1; m < lines.size() && m <= l + 3 && !found; ++m)
                 for (const PageWord& rest : lines[m].words) {
+                    // A line's words go from left to right.
+                    if (rest.left > cut.left + height)
+                        break;
                     const TextView tail(rest.text);
                     if (rest.top >= cut.top + height / 2 && rest.top <= cut.bottom + height
                         && rest.left <= cut.left + height && !tail.empty()
@@ -804,7 +812,9 @@ Text JoinCutAddresses(TextView text, const std::vector<PageLine>& lines)
                         break;
                     }
                 }
-            if (!found)
+            // A page holds an address or two: a page of hyphens and "@" is looked at for a
+            // few, each look reading the whole text.
+            if (!found || ++looks > kMostAddressLooks)
                 continue;
             const TextView tail(found->text);
             const std::size_t headAt = wordAt(head, 0);
