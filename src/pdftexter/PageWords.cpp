@@ -782,61 +782,99 @@ Text JoinCutAddresses(TextView text, const std::vector<PageLine>& lines)
         }
         return Text::npos;
     };
+    auto cutHalf = [](TextView w) { return w.size() >= 3 && isHyphen(w.back()) && isLetter(w[w.size() - 2]); };
+    // The word that goes on from `cut` of line `l`: just under it, starting at or left of it,
+    // as a wrapped line does, with a small letter or a digit.
+    auto wordUnder = [&](std::size_t l, const PageWord& cut) -> std::pair<std::size_t, const PageWord*> {
+        const double height = cut.bottom - cut.top;
+        for (std::size_t m = l + 1; m < lines.size() && m <= l + 3; ++m)
+            for (const PageWord& rest : lines[m].words) {
+                // A line's words go from left to right.
+                if (rest.left > cut.left + height)
+                    break;
+                const TextView tail(rest.text);
+                if (rest.top >= cut.top + height / 2 && rest.top <= cut.bottom + height && !tail.empty()
+                    && (isSmallLetter(tail.front()) || (tail.front() >= u'0' && tail.front() <= u'9')))
+                    return {m, &rest};
+            }
+        return {0, nullptr};
+    };
     constexpr int kMostAddressLooks = 16;
     constexpr int kMostCutHalves = 256;  // words ending with a hyphen, of a page of text
+    constexpr std::size_t kMostParts = 4;
     int looks = 0, halves = 0;
+    std::vector<TextView> parts;
     // A line of the boxes may run on into the column beside it ("camille.re- Suivi des
     // dossiers…"): every word of it may be the cut half.
     for (std::size_t l = 0; l + 1 < lines.size(); ++l) {
         for (const PageWord& cut : lines[l].words) {
-            const TextView head(cut.text);
-            if (head.size() < 3 || !isHyphen(head.back()) || !isLetter(head[head.size() - 2]))
+            if (!cutHalf(cut.text))
                 continue;
             if (++halves > kMostCutHalves)
                 return out;
-            // The rest of the address is a word just under it, starting at or left of the cut
-            // half, as a wrapped line does.
-            const double height = cut.bottom - cut.top;
-            const PageWord* found = nullptr;
-            for (std::size_t m = l + 1; m < lines.size() && m <= l + 3 && !found; ++m)
-                for (const PageWord& rest : lines[m].words) {
-                    // A line's words go from left to right.
-                    if (rest.left > cut.left + height)
-                        break;
-                    const TextView tail(rest.text);
-                    if (rest.top >= cut.top + height / 2 && rest.top <= cut.bottom + height
-                        && rest.left <= cut.left + height && !tail.empty()
-                        && (isSmallLetter(tail.front()) || (tail.front() >= u'0' && tail.front() <= u'9'))
-                        && (holdsAt(head) || holdsAt(tail))) {
-                        found = &rest;
-                        break;
-                    }
+            // The address's parts, each under the one before; an address cut twice
+            // ("marie-" / "christine.beaumont-" / "delorme@…") has three.
+            parts.assign(1, TextView(cut.text));
+            bool at = holdsAt(cut.text);
+            std::size_t line = l;
+            const PageWord* last = &cut;
+            while (parts.size() < kMostParts) {
+                const auto [m, next] = wordUnder(line, *last);
+                if (!next)
+                    break;
+                parts.push_back(next->text);
+                at = at || holdsAt(next->text);
+                if (holdsAt(next->text) || !cutHalf(next->text))
+                    break;
+                line = m;
+                last = next;
+            }
+            if (parts.size() < 2 || !at || cutHalf(parts.back()) || ++looks > kMostAddressLooks)
+                continue;
+            // The whole address: at each cut, the hyphen stays where the page writes the
+            // compound whole.
+            Text whole(parts[0]);
+            for (std::size_t k = 1; k < parts.size(); ++k) {
+                Text compound(lettersBefore(whole, whole.size() - 1));
+                compound.push_back(u'-');
+                compound.append(lettersFrom(parts[k], 0));
+                if (!compounds.holds(compound))
+                    whole.pop_back();
+                whole.append(parts[k]);
+            }
+            // The rest in the text: the reading order may have joined its own lines, without
+            // their hyphens or with them.
+            const std::size_t headAt = wordAt(parts[0], 0);
+            if (headAt == Text::npos)
+                continue;
+            std::size_t restAt = Text::npos;
+            Text rest;
+            for (const bool keep : {false, true}) {
+                rest.clear();
+                for (std::size_t k = 1; k < parts.size(); ++k) {
+                    if (!rest.empty() && !keep)
+                        rest.pop_back();
+                    rest.append(parts[k]);
                 }
-            // A page holds an address or two: a page of hyphens and "@" is looked at for a
-            // few, each look reading the whole text.
-            if (!found || ++looks > kMostAddressLooks)
+                restAt = wordAt(rest, headAt + parts[0].size());
+                if (restAt != Text::npos)
+                    break;
+            }
+            if (restAt == Text::npos)
                 continue;
-            const TextView tail(found->text);
-            const std::size_t headAt = wordAt(head, 0);
-            const std::size_t tailAt = wordAt(tail, 0);
-            if (headAt == Text::npos || tailAt == Text::npos || tailAt < headAt)
-                continue;
-            Text compound(lettersBefore(head, head.size() - 1));
-            compound.push_back(u'-');
-            compound.append(lettersFrom(tail, 0));
-            Text whole(head.substr(0, compounds.holds(compound) ? head.size() : head.size() - 1));
-            whole.append(tail);
             // The rest leaves its place first (a line it stood alone on goes with it), then
             // the cut half becomes the whole address.
-            std::size_t from = tailAt, to = tailAt + tail.size();
+            std::size_t from = restAt, to = restAt + rest.size();
             if (to < out.size() && out[to] == u' ')
                 ++to;
             else if (from > 0 && out[from - 1] == u' ')
                 --from;
             else if ((from == 0 || out[from - 1] == u'\n') && to + 1 < out.size() && out[to] == u'\r')
                 to += 2;
+            else if (from >= 2 && out[from - 1] == u'\n' && to == out.size())
+                from -= 2;
             out.erase(from, to - from);
-            out.replace(headAt, head.size(), whole);
+            out.replace(headAt, parts[0].size(), whole);
         }
     }
     return out;

@@ -231,6 +231,15 @@ TEST(PageWords, AnAddressCutBesideAColumnGoesBackTogether)
     EXPECT_EQ(q(JoinCutAddresses(u(in), lines)), in);
     lines[2].words = {mot("naud@exemple.fr", 59, 240, 129)};
     EXPECT_EQ(q(JoinCutAddresses(u(in), lines)), in);
+    // Cut twice, at its own hyphens, and joined by the reading order without them: the page
+    // writes the compounds whole on its name line.
+    std::vector<PageLine> deux(4);
+    deux[0].words = {mot("Marie-Christine", 59, 50, 160), mot("Beaumont-Delorme", 165, 50, 300)};
+    deux[1].words = {mot("E", 59, 191, 65), mot("marie-", 125, 191, 160), mot("Suivi", 172, 190, 215)};
+    deux[2].words = {mot("christine.beaumont-", 59, 203, 168)};
+    deux[3].words = {mot("delorme@exemple.fr", 59, 215, 140)};
+    EXPECT_EQ(q(JoinCutAddresses(u("Marie-Christine Beaumont-Delorme\r\nE\r\nmarie- Suivi\r\nchristine.beaumontdelorme@exemple.fr"), deux)),
+              "Marie-Christine Beaumont-Delorme\r\nE\r\nmarie-christine.beaumont-delorme@exemple.fr Suivi");
     EXPECT_FALSE(MayHoldCutAddress(u("Jean-Marc\r\njm@exemple.fr")));
     EXPECT_FALSE(MayHoldCutAddress(u("un mot cou-\r\npé sans adresse")));
 }
