@@ -285,6 +285,12 @@ TEST_F(IdentiteTest, TownIsTheTownOfThePostalLine)
     const Fiche colonnes = analyser(cv({"Camille RENAUD", "2 allée des Tilleuls", "21000 Dijon Née le 8 avril 1991"}));
     EXPECT_EQ(colonnes[C::Ville], u8("DIJON"));
     EXPECT_EQ(colonnes[C::DateNaissance], u8("8/4/1991"));
+    // A family status set beside the town ends it; "Marie" may end a town's name.
+    const Fiche statut = analyser(cv({"Laure BOYER", "9 rue Foch", "34000 Montpellier Pacsée, 1 enfant"}));
+    EXPECT_EQ(statut[C::Ville], u8("MONTPELLIER"));
+    EXPECT_EQ(statut[C::Situation], u8("P"));
+    const Fiche sainte = analyser(cv({"Laure BOYER", "9 rue Foch", "97230 Sainte-Marie"}));
+    EXPECT_EQ(sainte[C::Ville], u8("SAINTE MARIE"));
 }
 
 TEST_F(IdentiteTest, StreetWithoutPostalLineIsNotKept)
