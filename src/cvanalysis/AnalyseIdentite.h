@@ -74,6 +74,7 @@ private:
     void reglesPremiereLigne(const QStringList& w, qsizetype n, qsizetype i);
     void nomsLigne(qsizetype i, const QString& c, bool madame);
     void replisNom();
+    void nomDeLAdresse();
     void verificationNom();
     void sexe();
     void accentsPrenom();

@@ -120,6 +120,7 @@ QString AnalyseIdentite::executer()
     listeLignes();
     boucleLignes();
     replisNom();
+    step([&] { nomDeLAdresse(); });
     boucleMots();
     step([&] {
         if (f(C::DateNaissance).isEmpty())

@@ -652,6 +652,49 @@ void AnalyseIdentite::replisNom()
     });
 }
 
+// A name set away from the head (a sidebar the page gives after the body, or the head read
+// into the last lines of the text): when the name found is none of the e-mail's two name
+// words, and the text writes those two words as a line, or as two lines in a row, they are
+// the name. The surname is the word in capitals, or the second of the address
+// ("florian.masson@…").
+void AnalyseIdentite::nomDeLAdresse()
+{
+    QString cle = indice_;
+    for (QChar& c : cle)
+        if (!c.isLetter())
+            c = u' ';
+    const QStringList cles = splitBlanks(cle);
+    if (cles.size() != 2 || cles[0].size() < 3 || cles[1].size() < 3 || cles[0] == cles[1])
+        return;
+    QString& nom = f(C::Nom);
+    QString& prenom = f(C::Prenom);
+    const QString nomForme = NormaliserMajuscules(nom);
+    if (!nomForme.isEmpty() && (nomForme == cles[0] || nomForme == cles[1]))
+        return;
+    const QList<QStringView> lignes = QStringView(source_).split(u'\n');
+    auto mots = [&](qsizetype k) {
+        return k < lignes.size() ? splitBlanks(trimmed(lignes[k].toString().remove(QLatin1Char('\r')))) : QStringList();
+    };
+    for (qsizetype k = 0; k < lignes.size() && k < 400; ++k) {
+        QStringList w = mots(k);
+        if (w.size() == 1)
+            w += mots(k + 1);
+        if (w.size() != 2)
+            continue;
+        const QString a = NormaliserMajuscules(w[0]);
+        const QString b = NormaliserMajuscules(w[1]);
+        if (!((a == cles[0] && b == cles[1]) || (a == cles[1] && b == cles[0])))
+            continue;
+        // The surname: the one word in capitals, else the address's second word.
+        int s = b == cles[1] ? 1 : 0;
+        if (majuscules(w[0]) != majuscules(w[1]))
+            s = majuscules(w[0]) ? 0 : 1;
+        nom = upper(w[s]);
+        prenom = w[1 - s];
+        return;
+    }
+}
+
 void AnalyseIdentite::verificationNom()
 {
     step([&] {

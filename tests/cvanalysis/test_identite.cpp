@@ -141,6 +141,26 @@ TEST_F(IdentiteTest, NamesFromTheHeadLine)
     }
 }
 
+// A sidebar printed after the body holds the name: the e-mail's two name words, written as
+// a line or two lines in a row, win over a name read from the head's other lines; a name that
+// agrees with the e-mail, or an address without two name words, leaves the head's reading.
+TEST_F(IdentiteTest, NameLinesAwayFromTheHeadThatTheEmailNames)
+{
+    const Fiche loin = analyser(cv({"Expérience professionnelle", "2016 – 2024 Technicien, Groupe", "Hervé, Mulhouse",
+                                    "Suivi des dossiers", "Florian", "MASSON", "Technicien de maintenance",
+                                    "2 rue de la Gare", "68100 Mulhouse", "florian.masson@exemple.fr"}));
+    EXPECT_EQ(loin[C::Nom], u8("MASSON"));
+    EXPECT_EQ(loin[C::Prenom], u8("Florian"));
+    const Fiche ligne = analyser(cv({"Expérience", "Hervé, Mulhouse", "Suivi", "Élodie Marchetti", "elodie.marchetti@exemple.fr"}));
+    EXPECT_EQ(ligne[C::Nom], u8("MARCHETTI"));
+    EXPECT_EQ(ligne[C::Prenom], u8("Élodie"));
+    const Fiche accord = analyser(cv({"Lucie GARNIER", "Assistante", "Garnier Lucie", "lucie.garnier@exemple.fr"}));
+    EXPECT_EQ(accord[C::Nom], u8("GARNIER"));
+    EXPECT_EQ(accord[C::Prenom], u8("Lucie"));
+    const Fiche initiales = analyser(cv({"Jean-Marc DUPUIS", "Comptable", "jm.dupuis@exemple.fr"}));
+    EXPECT_EQ(initiales[C::Nom], u8("DUPUIS"));
+}
+
 TEST_F(IdentiteTest, MadameKeepsTheProperUpperRuleToTheFirstLine)
 {
     const Fiche deuxieme = analyser(cv({"Dossier", "Lucie GARNIER", "Madame", "Assistante"}));
