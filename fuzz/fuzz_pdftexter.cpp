@@ -1,7 +1,7 @@
 // pdftexter's page text: a PDF file loaded by the engine, its first pages in the five layout
 // modes; the readers of the engine's record text the position modes rely on; and the word
 // repairs of an engine text (doubtful runs cut again into a page's words, hyphenated lines,
-// a line the reading order cut into pieces, an e-mail address cut beside a column).
+// a line the reading order cut into pieces, an e-mail address cut beside a column, a side column read line by line with the body).
 #include "FuzzSupport.h"
 
 #include "PageText.h"
@@ -46,6 +46,7 @@ ORV_FUZZ_TARGET(pdftexter)
     JoinHyphenatedLines(asText, true);
     if (MayHoldCutAddress(asText))
         JoinCutAddresses(asText, lines);
+    ReadSideColumnFirst(lines);
 
     const QString path = orv::fuzz::writeInput(data, size, QStringLiteral("entree.pdf"));
     const std::u16string path16(reinterpret_cast<const char16_t*>(path.utf16()), size_t(path.size()));

@@ -880,4 +880,148 @@ Text JoinCutAddresses(TextView text, const std::vector<PageLine>& lines)
     return out;
 }
 
+
+Text ReadSideColumnFirst(const std::vector<PageLine>& lines)
+{
+    // Each line's pieces: a line of the boxes that runs on into the column beside it
+    // ("E camille.re- Suivi des dossiers…") is cut where a word opens at the body's left.
+    struct Piece {
+        std::size_t line, first, last;  // words [first, last] of lines[line]
+        double left, top, height;
+    };
+    auto pieceOf = [&](std::size_t l, std::size_t first, std::size_t last) {
+        const PageWord& w = lines[l].words[first];
+        return Piece{l, first, last, w.left, w.top, w.bottom - w.top};
+    };
+    std::vector<Piece> pieces;
+    for (std::size_t l = 0; l < lines.size(); ++l)
+        if (!lines[l].words.empty())
+            pieces.push_back(pieceOf(l, 0, lines[l].words.size() - 1));
+    if (pieces.size() < 6)
+        return {};
+
+    // The two lefts the reading order goes between, line after line, down the page: a side
+    // column's and the body's. A move across counts when the next line is lower, by a point
+    // at least and a line and a half at most: the two columns' baselines fall between each
+    // other. The cells of a table row share their baseline: going from a row's label to its
+    // value is no such move, and a table never counts both ways.
+    auto toggles = [&](double a, double b) {
+        int right = 0, left = 0, rows = 0;
+        for (std::size_t k = 0; k + 1 < pieces.size(); ++k) {
+            const Piece& p = pieces[k];
+            const Piece& q = pieces[k + 1];
+            const double lower = q.top - p.top;
+            if (std::abs(lower) < 1 && std::abs(p.left - a) < 1 && std::abs(q.left - b) < 1)
+                ++rows;
+            // A row whose label and value the boxes give as one line.
+            if (std::abs(p.left - a) < 1)
+                for (std::size_t w = p.first + 1; w <= p.last; ++w)
+                    if (const PageWord& word = lines[p.line].words[w]; std::abs(word.left - b) < 1) {
+                        rows += std::abs(word.top - p.top) < 1 ? 1 : 0;
+                        break;
+                    }
+            if (lower < 1 || lower >= 1.5 * std::max(p.height, q.height))
+                continue;
+            if (std::abs(p.left - a) < 1 && std::abs(q.left - b) < 1)
+                ++right;
+            else if (std::abs(p.left - b) < 1 && std::abs(q.left - a) < 1)
+                ++left;
+        }
+        // Rows of a table, label then value, read as they stand.
+        return rows >= std::min(right, left) ? 0 : std::min(right, left);
+    };
+    double side = 0, body = 0;
+    int best = 0;
+    for (std::size_t k = 0; k + 1 < pieces.size(); ++k) {
+        const double a = std::min(pieces[k].left, pieces[k + 1].left);
+        const double b = std::max(pieces[k].left, pieces[k + 1].left);
+        if (b - a < 4 * pieces[k].height)
+            continue;
+        if (std::abs(a - side) < 1 && std::abs(b - body) < 1)
+            continue;
+        if (const int n = toggles(a, b); n > best) {
+            best = n;
+            side = a;
+            body = b;
+        }
+    }
+    // Only a page whose reading goes across twice each way or more is read again.
+    constexpr int kFewestToggles = 2;
+    if (best < kFewestToggles)
+        return {};
+
+    // Pieces that opened left of the body and ran on into it are cut there.
+    std::vector<Piece> cut;
+    for (const Piece& p : pieces) {
+        std::size_t first = p.first;
+        if (p.left < body - 1)
+            for (std::size_t w = p.first + 1; w <= p.last; ++w) {
+                const PageWord& word = lines[p.line].words[w];
+                if (std::abs(word.left - body) < 1 && lines[p.line].words[w - 1].right < body) {
+                    cut.push_back(pieceOf(p.line, first, w - 1));
+                    first = w;
+                    break;
+                }
+            }
+        cut.push_back(pieceOf(p.line, first, p.last));
+    }
+
+    // The run where the reading goes across: from the first toggle to the last. Inside it the
+    // side column's pieces come first, then the body's; the rest stays where it is.
+    std::size_t begin = cut.size(), end = 0;
+    for (std::size_t k = 0; k + 1 < cut.size(); ++k) {
+        const bool sideThen = std::abs(cut[k].left - side) < 1 && std::abs(cut[k + 1].left - body) < 1;
+        const bool bodyThen = std::abs(cut[k].left - body) < 1 && std::abs(cut[k + 1].left - side) < 1;
+        if (sideThen || bodyThen) {
+            begin = std::min(begin, k);
+            end = std::max(end, k + 2);
+        }
+    }
+    auto textOf = [&](const Piece& p) {
+        Text t;
+        for (std::size_t w = p.first; w <= p.last; ++w) {
+            if (!t.empty())
+                t.push_back(u' ');
+            t += lines[p.line].words[w].text;
+        }
+        return t;
+    };
+    Text out;
+    auto write = [&](const Piece& p) {
+        if (!out.empty())
+            out.append(u"\r\n");
+        out += textOf(p);
+    };
+    for (std::size_t k = 0; k < begin; ++k)
+        write(cut[k]);
+    // The side column's pieces of one line of the page ("E" and the address beside it, at
+    // baselines a little apart) are one line, from left to right.
+    std::vector<Piece> sidePieces;
+    for (std::size_t k = begin; k < end; ++k)
+        if (cut[k].left < body - 1)
+            sidePieces.push_back(cut[k]);
+    for (std::size_t k = 0; k < sidePieces.size();) {
+        std::size_t next = k + 1;
+        while (next < sidePieces.size()
+               && std::abs(sidePieces[next].top - sidePieces[k].top) < 0.3 * sidePieces[k].height)
+            ++next;
+        std::stable_sort(sidePieces.begin() + std::ptrdiff_t(k), sidePieces.begin() + std::ptrdiff_t(next),
+                         [](const Piece& a, const Piece& b) { return a.left < b.left; });
+        if (!out.empty())
+            out.append(u"\r\n");
+        for (std::size_t j = k; j < next; ++j) {
+            if (j > k)
+                out.push_back(u' ');
+            out += textOf(sidePieces[j]);
+        }
+        k = next;
+    }
+    for (std::size_t k = begin; k < end; ++k)
+        if (cut[k].left >= body - 1)
+            write(cut[k]);
+    for (std::size_t k = end; k < cut.size(); ++k)
+        write(cut[k]);
+    return out;
+}
+
 }

@@ -138,4 +138,13 @@ Text JoinHyphenatedLines(TextView text, bool addressesOnly = false);
 bool MayHoldCutAddress(TextView text);
 Text JoinCutAddresses(TextView text, const std::vector<PageLine>& lines);
 
+// The reading order may go back and forth between a narrow side column and the body beside
+// it, a line of each in turn down the page (moderncv's oldstyle, a sidebar whose baselines
+// fall between the body's). When `lines` (the page's text boxes in reading order) go across
+// between two lefts twice each way or more, each time to a line a little lower (a table's
+// label and value share their baseline), the page's text is written again from them: in the
+// run where they go across, the side column's lines first, then the body's; a box line that
+// ran on from left of the body into it is cut at the body's left. Empty otherwise.
+Text ReadSideColumnFirst(const std::vector<PageLine>& lines);
+
 }

@@ -330,11 +330,16 @@ Text PdfEngine::pageText(TextOption option) const
     EngineText read = withCrLf(m_page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout));
     const bool hyphenated = read.hyphenatedLine;
     Text text = withGlyphGaps(std::move(read), false, true);
+    // The contact block of a CV (a page holding an "@") is where a side column stands: its
+    // boxes tell whether the reading went across between the column and the body.
+    if (text.find(u'@') == Text::npos)
+        return hyphenated ? JoinHyphenatedLines(text, true) : text;
+    const std::vector<PageLine> lines = BuildLines(textBoxes(*m_page, false, false));
+    if (Text again = ReadSideColumnFirst(lines); !again.empty())
+        return JoinHyphenatedLines(again);
     if (hyphenated)
         text = JoinHyphenatedLines(text, true);
-    if (MayHoldCutAddress(text))
-        text = JoinCutAddresses(text, BuildLines(textBoxes(*m_page, false, false)));
-    return text;
+    return MayHoldCutAddress(text) ? JoinCutAddresses(text, lines) : text;
 }
 
 Text PdfEngine::withGlyphGaps(EngineText&& text, bool keepWidths, bool joinCutLines) const
