@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -930,15 +931,25 @@ Text ReadSideColumnFirst(const std::vector<PageLine>& lines)
         // Rows of a table, label then value, read as they stand.
         return rows >= std::min(right, left) ? 0 : std::min(right, left);
     };
-    double side = 0, body = 0;
-    int best = 0;
+    // The pairs of lefts that consecutive lines stand at, the most frequent few tried: a page
+    // of many lines tries no more.
+    std::map<std::pair<long, long>, int> pairs;
     for (std::size_t k = 0; k + 1 < pieces.size(); ++k) {
         const double a = std::min(pieces[k].left, pieces[k + 1].left);
         const double b = std::max(pieces[k].left, pieces[k + 1].left);
-        if (b - a < 4 * pieces[k].height)
-            continue;
-        if (std::abs(a - side) < 1 && std::abs(b - body) < 1)
-            continue;
+        if (b - a >= 4 * pieces[k].height)
+            ++pairs[{std::lround(a * 4), std::lround(b * 4)}];
+    }
+    std::vector<std::pair<int, std::pair<long, long>>> tried;
+    for (const auto& [lefts, n] : pairs)
+        tried.push_back({n, lefts});
+    constexpr std::size_t kMostPairs = 4;
+    std::partial_sort(tried.begin(), tried.begin() + std::ptrdiff_t(std::min(kMostPairs, tried.size())), tried.end(),
+                      [](const auto& x, const auto& y) { return x.first > y.first; });
+    double side = 0, body = 0;
+    int best = 0;
+    for (std::size_t t = 0; t < tried.size() && t < kMostPairs; ++t) {
+        const double a = double(tried[t].second.first) / 4, b = double(tried[t].second.second) / 4;
         if (const int n = toggles(a, b); n > best) {
             best = n;
             side = a;
