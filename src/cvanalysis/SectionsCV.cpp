@@ -365,6 +365,16 @@ QString intituleDeLigne(QStringView ligne, int section)
     for (QStringView mot : kMotsFamille)
         if (cadre.contains(mot))
             return QString();
+    // A trade that is also a common surname stays out of the title words, so a name line
+    // never reads as a title; opening a line before the title, in small letters after its
+    // capital, it is the first trade of the title ("Boulanger pâtissier").
+    if (!anglais && i == 1) {
+        static const QStringView metiersNoms[] = {u"BOUCHER", u"BOUCHERE", u"BOULANGER", u"BOULANGERE",
+                                                  u"CHARPENTIER", u"MEUNIER"};
+        const QStringView premier = cvtext::trimBlanks(ligne).split(u' ', Qt::SkipEmptyParts).value(0);
+        if (premier.size() > 1 && premier[1].isLower() && parmi(NormaliserMajuscules(mots[0]), metiersNoms))
+            return mots[0] + QLatin1Char(' ') + titre;
+    }
     if (!anglais)
         return titre;
     // The words that qualify an English title stand before it, up to a label or a date.

@@ -133,6 +133,9 @@ TEST_F(Sections, JobTitleComesFromALineThatReadsAsATitle)
         {{"Sophie Marchand Responsable", "qualité", "12 rue Pasteur – 25000 Besançon", "Expérience"},
          "RESPONSABLE QUALITÉ"},
         {{"Rachel Evans", "HR business partner", "Experience"}, "HR BUSINESS PARTNER"},
+        // A trade that is a surname too opens its title; as a surname it stays out.
+        {{"Antoine Mercier", "Boulanger pâtissier", "Expérience"}, "BOULANGER PÂTISSIER"},
+        {{"Marie BOULANGER", "Pâtissière", "Expérience"}, "PÂTISSIÈRE"},
     };
     for (const auto& c : cas) {
         const QString t = lines(c.lignes);
