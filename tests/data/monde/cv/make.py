@@ -395,6 +395,18 @@ CVS = [
        mobile="06 60 71 82 93", email="aurore.leclerc@exemple.fr",
        naissance="Date de naissance : 03/02/1990", naissance_vraie="03/02/1990",
        famille="Mariée, 1 enfant à charge", situation="M", enfants="1"),
+    cv("x23", "lualatex", "moderncv:oldstyle", langue="en", prenom="Charlotte", nom="Whitfield",
+       nom_vrai="WHITFIELD", titre="Supply chain manager", rue="5 rue de la Bourse", cp="69002", ville="Lyon",
+       mobile="+33 6 83 94 05 16", email="charlotte.whitfield.uk@example.com",
+       naissance="Born 9 October 1984", naissance_vraie="09/10/1984"),
+    cv("x24", "pdflatex", "moderncv:classic", prenom="Jean-Christophe", nom="Abdelkader-Rousseau",
+       nom_vrai="ABDELKADER-ROUSSEAU", titre="Contrôleur de gestion", rue="14 rue Thiers", cp="38000",
+       ville="Grenoble", mobile="06 94 05 16 27", email="jc.abdelkader@exemple.fr",
+       famille="Marié, 3 enfants à charge", situation="M", enfants="3"),
+    cv("x25", "xelatex", "moderncv:oldstyle", prenom="Héloïse", nom="de Saint-Exupéry", nom_vrai="DE SAINT-EXUPÉRY",
+       titre="Chargée d'affaires", rue="1 place Stanislas", cp="54000", ville="Nancy",
+       mobile="07 05 16 27 38", fixe="03 83 12 34 56", email="heloise.desaintexupery@exemple.fr",
+       naissance="Née le 30/04/1992", naissance_vraie="30/04/1992"),
 ]
 
 # The experience of each profession, written in the CV's language: (dates, role, employer,
