@@ -120,6 +120,7 @@ QString AnalyseIdentite::executer()
     listeLignes();
     boucleLignes();
     replisNom();
+    step([&] { nomDeLAdresse(); });
     boucleMots();
     step([&] {
         if (f(C::DateNaissance).isEmpty())
@@ -238,6 +239,9 @@ void AnalyseIdentite::texteNormalise()
         // The same numbers in English CVs ("Married, two children").
         replaceAll(travail_, u" THREE ", u" 3 ");
         replaceAll(travail_, u" TWO ", u" 2 ");
+        // One child is counted as the French CV says it.
+        replaceAll(travail_, u" 1 CHILD ", u" 1 ENFANT ");
+        replaceAll(travail_, u" ONE CHILD ", u" 1 ENFANT ");
     });
     step([&] {
         const QString e = f(C::Email);

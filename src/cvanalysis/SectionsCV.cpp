@@ -244,7 +244,7 @@ QString sectionStarts(QString codes)
 constexpr QStringView kTitresAnglais[] = {
     u"ACCOUNTANT", u"ADMINISTRATOR", u"ANALYST", u"ARCHITECT", u"ASSISTANT", u"CONSULTANT",
     u"COORDINATOR", u"DESIGNER", u"DEVELOPER", u"DIRECTOR", u"ENGINEER", u"MANAGER", u"OFFICER",
-    u"SPECIALIST", u"SUPERVISOR", u"TECHNICIAN"};
+    u"PARTNER", u"SCIENTIST", u"SPECIALIST", u"SUPERVISOR", u"TECHNICIAN"};
 // Words that label a title rather than qualify it.
 constexpr QStringView kEtiquettesTitre[] = {u"ACTUEL", u"CURRENT", u"DESIRED", u"EMPLOI", u"EMPLOYMENT",
                                             u"JOB", u"OBJECTIF", u"OBJECTIVE", u"POSITION", u"POSTE",
@@ -259,9 +259,44 @@ constexpr QStringView kMotsFamille[] = {
 constexpr QStringView kTitresInterets[] = {u"INTERET", u"INTEREST", u"LOISIR", u"HOBBIE", u"SPORT",
                                            u"VOYAGE"};
 
+// A word of five digits: a French postcode.
+bool tientCodePostal(QStringView ligne)
+{
+    qsizetype chiffres = 0;
+    for (qsizetype k = 0; k <= ligne.size(); ++k) {
+        if (k < ligne.size() && ligne[k].isDigit()) {
+            ++chiffres;
+            continue;
+        }
+        if (chiffres == 5 && (k == ligne.size() || !ligne[k].isLetterOrNumber()))
+            return true;
+        chiffres = 0;
+        if (k < ligne.size() && ligne[k].isLetter())
+            while (k + 1 < ligne.size() && ligne[k + 1].isDigit())
+                ++k;
+    }
+    return false;
+}
+
 bool parmi(QStringView mot, std::span<const QStringView> liste)
 {
     return std::find(liste.begin(), liste.end(), mot) != liste.end();
+}
+
+// The words of `suivante` that finish a title ending `ligne`: one or two words in small
+// letters alone on their line, with a blank before them; nothing otherwise.
+QString suiteIntitule(QStringView ligne, const QString& titre, QStringView suivante)
+{
+    if (!cvtext::upper(cvtext::trimBlanks(ligne)).endsWith(titre))
+        return QString();
+    const QStringView t = cvtext::trimBlanks(suivante);
+    const QList<QStringView> mots = t.split(u' ', Qt::SkipEmptyParts);
+    if (mots.isEmpty() || mots.size() > 2)
+        return QString();
+    for (QStringView m : mots)
+        if (!m.front().isLower() || !std::all_of(m.begin(), m.end(), [](QChar c) { return c.isLetter() || c == u'\''; }))
+            return QString();
+    return QLatin1Char(' ') + cvtext::upper(t);
 }
 
 // The job title a line gives the CV, or nothing when the line does not read as a title line:
@@ -272,6 +307,17 @@ QString intituleDeLigne(QStringView ligne, int section)
 {
     if (section < 0 || section == 4 || section == 7)
         return QString();
+    // An e-mail address ("remi.vasseur@…" ends like a trade) or a postal line ("8 avenue Jean
+    // Médecin, 06000 Nice") names no role.
+    if (ligne.contains(u'@') || tientCodePostal(ligne))
+        return QString();
+    // "Rémi Vasseur": a surname ending like a trade, after a first name, is the name line.
+    {
+        const QList<QStringView> deux = cvtext::trimBlanks(ligne).split(u' ', Qt::SkipEmptyParts);
+        if (deux.size() == 2 && deux[0].front().isUpper() && deux[1].front().isUpper() && deux[1].size() > 1
+            && deux[1][1].isLower() && EstPrenom(deux[0].toString()) && !EstPrenom(deux[1].toString()))
+            return QString();
+    }
     const QString majuscules = cvtext::upper(ligne);
     QString titre = ExtraireIntitulePoste(majuscules);
     // The same cut as the title's: what follows "(", " chez " and " pour " is not read.
@@ -319,6 +365,16 @@ QString intituleDeLigne(QStringView ligne, int section)
     for (QStringView mot : kMotsFamille)
         if (cadre.contains(mot))
             return QString();
+    // A trade that is also a common surname stays out of the title words, so a name line
+    // never reads as a title; opening a line before the title, in small letters after its
+    // capital, it is the first trade of the title ("Boulanger pâtissier").
+    if (!anglais && i == 1) {
+        static const QStringView metiersNoms[] = {u"BOUCHER", u"BOUCHERE", u"BOULANGER", u"BOULANGERE",
+                                                  u"CHARPENTIER", u"MEUNIER"};
+        const QStringView premier = cvtext::trimBlanks(ligne).split(u' ', Qt::SkipEmptyParts).value(0);
+        if (premier.size() > 1 && premier[1].isLower() && parmi(NormaliserMajuscules(mots[0]), metiersNoms))
+            return mots[0] + QLatin1Char(' ') + titre;
+    }
     if (!anglais)
         return titre;
     // The words that qualify an English title stand before it, up to a label or a date.
@@ -410,6 +466,10 @@ QString DecouperSections(const QString& texte, const YieldFn& pendant)
             if (interets && ligneDeNom(ligne))
                 interets = false;
             parts[0] = intituleDeLigne(ligne, interets ? -1 : enCours);
+            // A title that ends its line may go on at the next one, which a narrow header
+            // wrapped ("Sophie Marchand Responsable" / "qualité").
+            if (!parts[0].isEmpty() && i + 1 < texteLignes.size())
+                parts[0] += suiteIntitule(ligne, parts[0], texteLignes[i + 1]);
         }
         if (enCours > 0) {
             parts[enCours].append(cvtext::trimBlanks(ligne));
