@@ -283,6 +283,8 @@ double leadingValue(QStringView text)
             i = save;
         }
     }
+    if (const std::optional<double> entier = wholeNumber(std::string_view(buf, std::size_t(n))))
+        return *entier;
     buf[n] = 0;
     return std::strtod(buf, nullptr);
 }
@@ -435,6 +437,21 @@ QStringList splitBlanks(const QString& text)
     if (text.isEmpty())
         return {};
     return text.split(QLatin1Char(' '), Qt::KeepEmptyParts);
+}
+
+void splitBlanks(QStringView text, BlankPieces& pieces)
+{
+    pieces.clear();
+    if (text.isEmpty())
+        return;
+    qsizetype debut = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u' ') {
+            pieces.append(text.sliced(debut, i - debut));
+            debut = i + 1;
+        }
+    }
+    pieces.append(text.sliced(debut));
 }
 
 namespace {

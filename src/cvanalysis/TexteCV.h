@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QVarLengthArray>
 
 #include <initializer_list>
 
@@ -68,6 +69,9 @@ void replaceAll(QString& text, QStringView what, QStringView by,
 // Pieces between single blanks; two blanks in a row give an empty piece. An empty text
 // has no piece at all.
 QStringList splitBlanks(const QString& text);
+// The same pieces as views into the text, for rules that only read them.
+using BlankPieces = QVarLengthArray<QStringView, 32>;
+void splitBlanks(QStringView text, BlankPieces& pieces);
 
 // The texts one after the other.
 inline QString concat(std::initializer_list<QStringView> parts)

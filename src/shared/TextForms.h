@@ -2,6 +2,9 @@
 #include <QString>
 #include <QStringView>
 
+#include <optional>
+#include <string_view>
+
 // Text normal forms and small word tests. Nearly every text match of the program goes
 // through the upper-case search form, so these run in the hot loops of the CV analysis:
 // they take views (no copy for a slice of a line) and build their result in one pass.
@@ -15,6 +18,11 @@ inline const QString kCrLf = QStringLiteral("\r\n");
 // the rest there. The analysis searches short words in short lines thousands of times a
 // text, where the library's general search costs more to set up than the reading itself.
 qsizetype findExact(QStringView text, QStringView what, qsizetype from = 0);
+
+// The value of a number written as ASCII digits alone, after an optional sign, when it has
+// fifteen digits at most: such a number is exact in a double, so it is read without strtod,
+// whose set-up costs more than the leading-number readers' own work. Nothing otherwise.
+std::optional<double> wholeNumber(std::string_view chiffres);
 
 // The pairs of neighbouring characters of a text, one bit each (characters folded to their
 // low six bits): a word of two characters or more whose pairs are not all there cannot be in
