@@ -3,6 +3,8 @@
 #include "cvanalysis/TexteCV.h"
 #include "shared/TextForms.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <initializer_list>
 
@@ -36,12 +38,23 @@ bool EstTitreSection(QStringView ligne, double position)
     t = trimmed(t);
 
     bool titre = t == QLatin1String("SE COMPETENCE");
-    const QStringList mots = splitBlanks(t);
-    if (mots.isEmpty() || mots.size() >= 7)
+    // The rules read the number of words and the first two only: views of them, no list.
+    if (t.isEmpty())
         return titre;
+    const QStringView tv(t);
+    const qsizetype nombreMots = std::count(tv.begin(), tv.end(), u' ') + 1;
+    if (nombreMots >= 7)
+        return titre;
+    const qsizetype b1 = tv.indexOf(u' ');
+    const QStringView mot0 = b1 < 0 ? tv : tv.first(b1);
+    QStringView mot1;
+    if (b1 >= 0) {
+        const qsizetype b2 = tv.indexOf(u' ', b1 + 1);
+        mot1 = b2 < 0 ? tv.sliced(b1 + 1) : tv.sliced(b1 + 1, b2 - b1 - 1);
+    }
 
-    QString w0 = mots[0];
-    if (w0.endsWith(QLatin1Char('S')) && w0 != QLatin1String("CONTACTS"))
+    QStringView w0 = mot0;
+    if (w0.endsWith(u'S') && w0 != u"CONTACTS")
         w0.chop(1);
 
     if (t == QLatin1String("PUBLICATION") || t == QLatin1String("CENTRE D INTERET"))
@@ -70,12 +83,11 @@ bool EstTitreSection(QStringView ligne, double position)
                       u"VERSCHIEDEN"}))
         titre = true;
 
-    if (mots.size() == 1) {
-        if ((gLigneFormation && mots[0] == QLatin1String("FORMATION"))
-            || mots[0] == QLatin1String("INFORMATIQUE"))
+    if (nombreMots == 1) {
+        if ((gLigneFormation && mot0 == u"FORMATION") || mot0 == u"INFORMATIQUE")
             titre = true;
-    } else if (mots.size() <= 4) {
-        if (parmi(mots[1], {u"SKILL", u"SKILLS", u"ELEVE"}))
+    } else if (nombreMots <= 4) {
+        if (parmi(mot1, {u"SKILL", u"SKILLS", u"ELEVE"}))
             titre = true;
         if (t.contains(QLatin1String("DOMAINE"))
             && (t.contains(QLatin1String("EXPERTISE")) || t.contains(QLatin1String("COMPETENCE"))
@@ -143,12 +155,13 @@ bool EstLignePeriode(QStringView ligne)
             }
         }
 
-        const QStringList mots = splitBlanks(trimmed(w));
+        BlankPieces mots;
+        splitBlanks(trimBlanks(w), mots);
         const qsizetype u = mots.size() - 1;
         const int annee = currentYear();
-        QList<double> valeurs;
+        QVarLengthArray<double, 32> valeurs;
         valeurs.reserve(mots.size());
-        for (const QString& m : mots)
+        for (QStringView m : mots)
             valeurs.append(leadingValue(m));
         for (qsizetype i = 0; i <= u; ++i) {
             if ((i < 8 || i > u - 3) && valeurs[i] > 1950 && valeurs[i] < annee + 2) {
@@ -170,7 +183,7 @@ bool EstLignePeriode(QStringView ligne)
         for (qsizetype i = 0; i < u; ++i) {
             const double v = valeurs[i];
             if (v > 0 && v < 13 && !mots[i].contains(QLatin1Char('H')) && valeurs[i + 1] > 0
-                && !holds(ligne, QString(mots[i] + QLatin1Char('.') + mots[i + 1]))) {
+                && !holds(ligne, concat({mots[i], u".", mots[i + 1]}))) {
                 periode = true;
                 return;
             }
