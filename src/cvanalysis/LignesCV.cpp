@@ -26,32 +26,38 @@ bool parmi(QStringView mot, std::initializer_list<QStringView> liste)
 bool vLigneFormation() { return gLigneFormation; }
 void setVLigneFormation(bool valeur) { gLigneFormation = valeur; }
 
-bool EstTitreSection(QStringView ligne, double position)
+TitreSection::TitreSection(QStringView ligne)
+{
+    t_ = NormaliserMajuscules(ligne);
+    t_.replace(QLatin1Char('/'), QLatin1Char(' '));
+    t_ += QLatin1Char(' ');
+    replaceAll(t_, u"ES ", u"E ");
+    t_ = trimmed(t_);
+    // The rules read the number of words and the first two only.
+    if (t_.isEmpty())
+        return;
+    const QStringView tv(t_);
+    nombreMots_ = std::count(tv.begin(), tv.end(), u' ') + 1;
+    const qsizetype b1 = tv.indexOf(u' ');
+    fin0_ = b1 < 0 ? tv.size() : b1;
+    if (b1 >= 0) {
+        debut1_ = b1 + 1;
+        const qsizetype b2 = tv.indexOf(u' ', b1 + 1);
+        fin1_ = b2 < 0 ? tv.size() : b2;
+    }
+}
+
+bool TitreSection::est(double position) const
 {
     const bool premiereZone = position < 0.3;
     const bool derniereZone = position > 0.6;
-
-    QString t = NormaliserMajuscules(ligne);
-    t.replace(QLatin1Char('/'), QLatin1Char(' '));
-    t += QLatin1Char(' ');
-    replaceAll(t, u"ES ", u"E ");
-    t = trimmed(t);
+    const QString& t = t_;
 
     bool titre = t == QLatin1String("SE COMPETENCE");
-    // The rules read the number of words and the first two only: views of them, no list.
-    if (t.isEmpty())
+    if (nombreMots_ == 0 || nombreMots_ >= 7)
         return titre;
-    const QStringView tv(t);
-    const qsizetype nombreMots = std::count(tv.begin(), tv.end(), u' ') + 1;
-    if (nombreMots >= 7)
-        return titre;
-    const qsizetype b1 = tv.indexOf(u' ');
-    const QStringView mot0 = b1 < 0 ? tv : tv.first(b1);
-    QStringView mot1;
-    if (b1 >= 0) {
-        const qsizetype b2 = tv.indexOf(u' ', b1 + 1);
-        mot1 = b2 < 0 ? tv.sliced(b1 + 1) : tv.sliced(b1 + 1, b2 - b1 - 1);
-    }
+    const QStringView mot0 = QStringView(t_).first(fin0_);
+    const QStringView mot1 = QStringView(t_).sliced(debut1_, fin1_ - debut1_);
 
     QStringView w0 = mot0;
     if (w0.endsWith(u'S') && w0 != u"CONTACTS")
@@ -83,10 +89,10 @@ bool EstTitreSection(QStringView ligne, double position)
                       u"VERSCHIEDEN"}))
         titre = true;
 
-    if (nombreMots == 1) {
+    if (nombreMots_ == 1) {
         if ((gLigneFormation && mot0 == u"FORMATION") || mot0 == u"INFORMATIQUE")
             titre = true;
-    } else if (nombreMots <= 4) {
+    } else if (nombreMots_ <= 4) {
         if (parmi(mot1, {u"SKILL", u"SKILLS", u"ELEVE"}))
             titre = true;
         if (t.contains(QLatin1String("DOMAINE"))
@@ -96,6 +102,8 @@ bool EstTitreSection(QStringView ligne, double position)
     }
     return titre;
 }
+
+bool EstTitreSection(QStringView ligne, double position) { return TitreSection(ligne).est(position); }
 
 bool EstLignePeriode(QStringView ligne)
 {
@@ -124,13 +132,23 @@ bool EstLignePeriode(QStringView ligne)
         if (!considerer || tel > 0 || telAccent > 0 || posB(u"mob") > 0 || posB(u"cel") > 0)
             return;
 
+        // A long line is read by its first 70 characters and its last 10.
         QString w;
-        if (ligne.size() > 70) {
-            w = QLatin1Char(' ')
-                + NormaliserMajuscules(QString(left(ligne, 70) + QLatin1Char(' ') + right(ligne, 10)))
-                + QLatin1Char(' ');
-        } else {
-            w = QLatin1Char(' ') + NormaliserMajuscules(ligne);
+        {
+            const bool longue = ligne.size() > 70;
+            QVarLengthArray<QChar, 96> coupe;
+            QStringView lue = ligne;
+            if (longue) {
+                coupe.append(ligne.first(70).data(), 70);
+                coupe.append(QLatin1Char(' '));
+                coupe.append(ligne.last(10).data(), 10);
+                lue = QStringView(coupe.data(), coupe.size());
+            }
+            const QString forme = NormaliserMajuscules(lue);
+            w.reserve(forme.size() + 2);
+            w.append(QLatin1Char(' ')).append(forme);
+            if (longue)
+                w.append(QLatin1Char(' '));
         }
         w.replace(QLatin1Char('/'), QLatin1Char(' '));
 

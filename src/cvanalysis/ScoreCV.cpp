@@ -120,10 +120,23 @@ bool EstCV(const QString& texte, const QString& fichier)
 {
     if (texte.size() < 10)
         return false;
-    QString copy = cvtext::upper(texte);
-    replaceAll(copy, u"\r\n", u" ");
-    replaceAll(copy, u"É", u"E");
-    replaceAll(copy, u"È", u"E");
+    // The text upper-cased, each CR LF a blank, É and È as E, in one pass.
+    QString copy(texte.size(), Qt::Uninitialized);
+    {
+        const char16_t* t = reinterpret_cast<const char16_t*>(texte.constData());
+        const qsizetype n = texte.size();
+        char16_t* o = reinterpret_cast<char16_t*>(copy.data());
+        for (qsizetype i = 0; i < n; ++i) {
+            if (t[i] == u'\r' && i + 1 < n && t[i + 1] == u'\n') {
+                *o++ = u' ';
+                ++i;
+                continue;
+            }
+            const char16_t u = cvtext::upperChar(t[i]);
+            *o++ = (u == u'É' || u == u'È') ? u'E' : u;
+        }
+        copy.truncate(o - reinterpret_cast<char16_t*>(copy.data()));
+    }
     const cvtext::PhraseSet& set = phrasesCV();
     const cvtext::PhraseSet::Found f = set.scan(copy);
 
@@ -198,10 +211,22 @@ bool EstLettreMotivation(const QString& texte, const QString& fichier)
 {
     if (texte.size() > 6000)
         return false;
-    QString copy = texte;
-    replaceAll(copy, u"é", u"e");
-    copy = cvtext::upper(copy);
-    replaceAll(copy, u"\r\n", u" ");
+    // The text upper-cased with é as E and each CR LF a blank, in one pass.
+    QString copy(texte.size(), Qt::Uninitialized);
+    {
+        const char16_t* t = reinterpret_cast<const char16_t*>(texte.constData());
+        const qsizetype n = texte.size();
+        char16_t* o = reinterpret_cast<char16_t*>(copy.data());
+        for (qsizetype i = 0; i < n; ++i) {
+            if (t[i] == u'\r' && i + 1 < n && t[i + 1] == u'\n') {
+                *o++ = u' ';
+                ++i;
+                continue;
+            }
+            *o++ = t[i] == u'é' ? u'E' : cvtext::upperChar(t[i]);
+        }
+        copy.truncate(o - reinterpret_cast<char16_t*>(copy.data()));
+    }
     replaceAll(copy, u"RETOURCHARIOT", u" ");
 
     int s = 0;

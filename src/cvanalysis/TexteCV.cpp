@@ -187,7 +187,15 @@ bool remplacerBlancs(QString& text, qsizetype m, QStringView by)
 {
     const qsizetype n = text.size();
     const QChar* t = text.constData();
-    qsizetype i = QStringView(text).indexOf(QLatin1StringView(QByteArray(int(m), ' ')));
+    // The first run of m blanks or more.
+    qsizetype i = -1;
+    for (qsizetype k = 0, run = 0; k < n; ++k) {
+        run = t[k] == u' ' ? run + 1 : 0;
+        if (run == m) {
+            i = k + 1 - m;
+            break;
+        }
+    }
     if (i < 0)
         return false;
     QString out;
@@ -301,17 +309,8 @@ QString upper(QStringView text)
 {
     QString out(text.size(), Qt::Uninitialized);
     QChar* d = out.data();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i].unicode();
-        if (u < 0x80) {
-            d[i] = (u >= u'a' && u <= u'z') ? QChar(u - 32) : QChar(u);
-        } else if (u == 0xB5 || QChar::isSurrogate(u)) {
-            d[i] = QChar(u);  // the micro sign has no capital in the code page
-        } else {
-            const char32_t up = QChar::toUpper(char32_t(u));
-            d[i] = up <= 0xFFFF ? QChar(char16_t(up)) : QChar(u);
-        }
-    }
+    for (qsizetype i = 0; i < text.size(); ++i)
+        d[i] = QChar(upperChar(text[i].unicode()));
     return out;
 }
 

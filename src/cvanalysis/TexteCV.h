@@ -37,6 +37,15 @@ double leadingValue(QStringView text);
 QString numberText(double value);
 
 // Upper and lower case one character at a time (lengths never change: "ß" stays "ß").
+inline char16_t upperChar(char16_t u)
+{
+    if (u < 0x80)
+        return (u >= u'a' && u <= u'z') ? char16_t(u - 32) : u;
+    if (u == 0xB5 || QChar::isSurrogate(u))
+        return u;  // the micro sign has no capital in the code page
+    const char32_t up = QChar::toUpper(char32_t(u));
+    return up <= 0xFFFF ? char16_t(up) : u;
+}
 QString upper(QStringView text);
 QString lower(QStringView text);
 

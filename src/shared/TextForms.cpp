@@ -892,22 +892,30 @@ int NumeroMois(QStringView texte)
     }
     // Most words are the beginning of no month name: longer than every name, or opening with
     // a letter none opens with.
-    static const auto bornes = [] {
-        std::pair<QString, qsizetype> b;  // the names' first letters, their longest length
+    struct Bornes {
+        std::array<bool, 128> initiales{};  // the names' first characters (ASCII)
+        bool autreInitiale = false;         // a name beginning otherwise
+        qsizetype longueur = 0;             // the longest name
+    };
+    static const Bornes bornes = [] {
+        Bornes b;
         for (auto names : {wordlists::frenchMonths(), wordlists::englishMonths()})
             for (QStringView name : names) {
-                if (!b.first.contains(name.front()))
-                    b.first.append(name.front());
-                b.second = std::max(b.second, name.size());
+                if (name.front().unicode() < 128)
+                    b.initiales[name.front().unicode()] = true;
+                else
+                    b.autreInitiale = true;
+                b.longueur = std::max(b.longueur, name.size());
             }
         return b;
     }();
-    if (texte.size() > bornes.second || !bornes.first.contains(texte[0]))
+    const char16_t premier = texte[0].unicode();
+    if (texte.size() > bornes.longueur || (premier < 128 ? !bornes.initiales[premier] : !bornes.autreInitiale))
         return 0;
     for (auto names : {wordlists::frenchMonths(), wordlists::englishMonths()}) {
         int month = 0;
         for (size_t i = 0; i < names.size(); ++i)
-            if (names[i].startsWith(texte))
+            if (names[i].size() >= texte.size() && names[i][0] == texte[0] && names[i].startsWith(texte))
                 month = int(i) + 1;
         if (month)
             return month;
