@@ -343,21 +343,22 @@ static void reduireBlancs(QString& t)
         ++i;
     if (i + 1 >= n)
         return;
-    QString r;
-    r.reserve(n);
-    r.append(c, i);
+    QString r(n, Qt::Uninitialized);
+    QChar* o = r.data();
+    o = std::copy(c, c + i, o);
     while (i < n) {
         if (c[i] != u' ') {
-            r.append(c[i++]);
+            *o++ = c[i++];
             continue;
         }
         qsizetype k = i;
         while (k < n && c[k] == u' ')
             ++k;
         for (qsizetype b = (k - i + 31) / 32; b > 0; --b)
-            r.append(u' ');
+            *o++ = u' ';
         i = k;
     }
+    r.truncate(o - r.constData());
     t = std::move(r);
 }
 

@@ -6,8 +6,13 @@
 
 #include <QVarLengthArray>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -66,6 +71,50 @@ inline qsizetype suivant(const char16_t* t, qsizetype i, qsizetype fin, char16_t
         return i;
     const QStringView reste(t + i, fin - i + 1);
     return i + (QtPrivate::qustrchr(reste, c) - reste.utf16());
+}
+
+// The first place in text[i, fin] of a character whose code, with the bits of `casse` set,
+// is `c` (with `casse` 0x20 and `c` a small ASCII letter: the letter in either case), `fin` +
+// 1 when none. Eight characters at a time where the processor can: both cases are looked for
+// in one reading.
+inline qsizetype suivantCasse(const char16_t* t, qsizetype i, qsizetype fin, char16_t c, char16_t casse)
+{
+#if defined(__SSE2__)
+    const __m128i cible = _mm_set1_epi16(short(c));
+    const __m128i bits = _mm_set1_epi16(short(casse));
+    for (; i + 7 <= fin; i += 8) {
+        const __m128i bloc = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i)), bits);
+        const int masque = _mm_movemask_epi8(_mm_cmpeq_epi16(bloc, cible));
+        if (masque)
+            return i + std::countr_zero(unsigned(masque)) / 2;
+    }
+#endif
+    for (; i <= fin; ++i)
+        if (char16_t(t[i] | casse) == c)
+            return i;
+    return i;
+}
+
+// Whether the text holds half of a character beyond 16 bits; eight at a time where the
+// processor can.
+inline bool tientPaire(QStringView v)
+{
+    const char16_t* t = v.utf16();
+    const qsizetype n = v.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i haut = _mm_set1_epi16(short(0xF800));
+    const __m128i moitie = _mm_set1_epi16(short(0xD800));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i bloc = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i)), haut);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(bloc, moitie)))
+            return true;
+    }
+#endif
+    for (; i < n; ++i)
+        if (QChar::isSurrogate(t[i]))
+            return true;
+    return false;
 }
 
 // A word sought exactly, by its rarest character: the places of that character are found
@@ -131,10 +180,7 @@ qsizetype trouverSansCasse(QStringView text, QStringView what, qsizetype from)
         from = 0;
     if (m == 0 || m > n - from)
         return text.indexOf(what, from, Qt::CaseInsensitive);
-    const auto paire = [](QStringView v) {
-        return std::any_of(v.begin(), v.end(), [](QChar c) { return c.isSurrogate(); });
-    };
-    if (paire(what) || paire(text.sliced(from)))
+    if (tientPaire(what) || tientPaire(text.sliced(from)))
         return text.indexOf(what, from, Qt::CaseInsensitive);
     QVarLengthArray<char16_t, 32> w(m);
     qsizetype a = -1;
@@ -159,21 +205,13 @@ qsizetype trouverSansCasse(QStringView text, QStringView what, qsizetype from)
         return -1;
     }
     const char16_t petite = w[a];
-    const char16_t grande = (petite >= u'a' && petite <= u'z') ? char16_t(petite - 32) : petite;
+    const char16_t casse = (petite >= u'a' && petite <= u'z') ? u'\x20' : u'\0';
     const qsizetype fin = n - m + a;
-    qsizetype p = suivant(t, from + a, fin, petite);
-    qsizetype g = grande == petite ? fin + 1 : suivant(t, from + a, fin, grande);
-    while (true) {
-        const qsizetype i = std::min(p, g);
-        if (i > fin)
-            return -1;
+    for (qsizetype i = suivantCasse(t, from + a, fin, petite, casse); i <= fin;
+         i = suivantCasse(t, i + 1, fin, petite, casse))
         if (egal(i - a))
             return i - a;
-        if (i == p)
-            p = i + 1 <= fin ? suivant(t, i + 1, fin, petite) : fin + 1;
-        else
-            g = i + 1 <= fin ? suivant(t, i + 1, fin, grande) : fin + 1;
-    }
+    return -1;
 }
 
 inline qsizetype chercher(QStringView text, QStringView what, qsizetype from, Qt::CaseSensitivity cs)
@@ -414,20 +452,25 @@ void replaceAll(QString& text, QStringView what, QStringView by, Qt::CaseSensiti
     const auto find = [&](QStringView in, qsizetype from) {
         return cs == Qt::CaseSensitive ? exacte.dans(in, from) : trouverSansCasse(in, what, from);
     };
-    qsizetype i = find(text, 0);
-    if (i < 0)
-        return;
-    QString out;
-    out.reserve(text.size() + (by.size() > what.size() ? text.size() / 4 : 0));
-    qsizetype from = 0;
+    // The places first, then the text written once into its exact room.
+    QVarLengthArray<qsizetype, 64> places;
     const QStringView source(text);
-    while (i >= 0) {
-        out.append(source.sliced(from, i - from));
-        out.append(by);
+    for (qsizetype i = find(source, 0); i >= 0; i = find(source, i + what.size()))
+        places.append(i);
+    if (places.isEmpty())
+        return;
+    QString out(text.size() + places.size() * (by.size() - what.size()), Qt::Uninitialized);
+    QChar* o = out.data();
+    const QChar* t = text.constData();
+    qsizetype from = 0;
+    for (const qsizetype i : places) {
+        std::copy(t + from, t + i, o);
+        o += i - from;
+        std::copy(by.begin(), by.end(), o);
+        o += by.size();
         from = i + what.size();
-        i = find(source, from);
     }
-    out.append(source.sliced(from));
+    std::copy(t + from, t + text.size(), o);
     text = std::move(out);
 }
 
