@@ -606,7 +606,7 @@ QString FormaterCVHtml(const QString& texteRecu, bool modeVue)
     texte = echapperHtml(texte);
 
     normaliseCvText(texte);
-    QStringList l = texte.split(kCrLf);
+    QStringList l = splitCopies(texte, kCrLf);
     const bool modele = templatePresent();
     cleanLines(l, tests, modele);
     QString resultat = layoutLines(l, tests, couleur, modele, modeVue, texte.size());
@@ -629,7 +629,7 @@ QString FormaterSectionHtml(const QString& texteRecu, const QString&, const QStr
     }
     const QString couleur = CouleurCVHtml(state().setting(keys::CouleurCV));
     const bool modele = templatePresent();
-    QStringList l = texte.split(kCrLf);
+    QStringList l = splitCopies(texte, kCrLf);
     const qsizetype u = l.size() - 1;
     QString resultat;
     QString dernier;

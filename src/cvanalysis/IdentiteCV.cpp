@@ -372,7 +372,7 @@ void AnalyseIdentite::listeLignes()
                 travail_ = mid(travail_, 4);
         }
     });
-    lignes_ = QString(travail_ + QStringLiteral(" RC  RC ")).split(QStringLiteral(" RC "));
+    lignes_ = splitCopies(QString(travail_ + QStringLiteral(" RC  RC ")), u" RC ");
 }
 
 void AnalyseIdentite::boucleLignes()

@@ -5,6 +5,8 @@
 #include "shared/Phone.h"
 #include "shared/TextForms.h"
 
+#include <QSet>
+
 #include <cmath>
 
 namespace orv {
@@ -27,14 +29,45 @@ constexpr QStringView kVoies =
     u"BLV BVD BLD BV BAT ALLEE ESPLANADE PLACE BP ROUTE TSA CHEMIN LOT RN ALL ALLE COURS BIS "
     u"TER JARDINS JARDIN CORNICHE PASSAGE GALERIE VILLA BLOC LOTISSEMENT ";
 
-bool encadreDans(QStringView liste, QStringView mot)
+// Whether " mot " stands in a list of words framed by blanks: a word of the list, or for a
+// text holding blanks a run of its words. The words are looked up in a set made once.
+class ListeEncadree {
+public:
+    explicit ListeEncadree(QStringView liste) : liste_(liste)
+    {
+        for (QStringView m : liste.split(u' ', Qt::SkipEmptyParts))
+            mots_.insert(m);
+    }
+    bool tient(QStringView mot) const
+    {
+        if (!mot.isEmpty() && !mot.contains(u' '))
+            return mots_.contains(mot);
+        QString cle;
+        cle.reserve(mot.size() + 2);
+        cle += QLatin1Char(' ');
+        cle += mot;
+        cle += QLatin1Char(' ');
+        return liste_.contains(cle);
+    }
+
+private:
+    QStringView liste_;
+    QSet<QStringView> mots_;
+};
+
+static_assert(kVoies.front() == u' ' && kVoies.back() == u' ');
+static_assert(kMotsEntiersRefuses.front() == u' ' && kMotsEntiersRefuses.back() == u' ');
+
+const ListeEncadree& voies()
 {
-    QString cle;
-    cle.reserve(mot.size() + 2);
-    cle += QLatin1Char(' ');
-    cle += mot;
-    cle += QLatin1Char(' ');
-    return liste.contains(cle);
+    static const ListeEncadree l(kVoies);
+    return l;
+}
+
+const ListeEncadree& motsEntiersRefuses()
+{
+    static const ListeEncadree l(kMotsEntiersRefuses);
+    return l;
 }
 
 }
@@ -61,7 +94,7 @@ bool EstParticule(QStringView mot)
 bool EstMotVoie(QStringView mot)
 {
     const QString forme = NormaliserMajuscules(mot);
-    return !forme.isEmpty() && encadreDans(kVoies, forme);
+    return !forme.isEmpty() && voies().tient(forme);
 }
 
 bool EstMotNom(QStringView mot)
@@ -92,7 +125,7 @@ bool EstMotNom(QStringView mot)
     }
     if (!voyelle)
         return false;
-    if (kMotsRefuses.contains(u) || encadreDans(kMotsEntiersRefuses, u))
+    if (holds(kMotsRefuses, u) || motsEntiersRefuses().tient(u))
         return false;
     return !EstTitreSection(u, 0);
 }

@@ -380,7 +380,7 @@ QString DecouperSections(const QString& texte, const YieldFn& pendant)
 {
     const cvtext::YearOfWork annee;
     const QString copy = classificationCopy(texte);
-    const QList<QStringView> lignes = QStringView(copy).split(u"9RC9");
+    const QList<QStringView> lignes = cvtext::splitViews(copy, u"9RC9");
     const qsizetype n = lignes.size() - 1;
     QString codes;
     codes.reserve(lignes.size());
@@ -393,7 +393,7 @@ QString DecouperSections(const QString& texte, const YieldFn& pendant)
     std::array<QString, 8> parts;
     int enCours = 0;  // no section
     bool interets = false;  // the miscellaneous section in force is the interests
-    const QList<QStringView> texteLignes = QStringView(texte).split(u"\r\n");
+    const QList<QStringView> texteLignes = cvtext::splitViews(texte, u"\r\n");
     for (qsizetype i = 0; i < texteLignes.size(); ++i) {
         const QStringView ligne = texteLignes[i];
         if (i < codes.size()) {

@@ -481,6 +481,32 @@ QStringList splitBlanks(const QString& text)
     return text.split(QLatin1Char(' '), Qt::KeepEmptyParts);
 }
 
+namespace {
+template <typename Liste>
+Liste decouper(QStringView text, QStringView sep)
+{
+    Liste pieces;
+    const Recherche r(sep);
+    qsizetype debut = 0;
+    for (qsizetype i = r.dans(text, 0); i >= 0; i = r.dans(text, debut)) {
+        pieces.append(text.sliced(debut, i - debut));
+        debut = i + sep.size();
+    }
+    pieces.append(text.sliced(debut));
+    return pieces;
+}
+}
+
+QList<QStringView> splitViews(QStringView text, QStringView sep) { return decouper<QList<QStringView>>(text, sep); }
+
+QStringList splitCopies(QStringView text, QStringView sep)
+{
+    QStringList l;
+    for (QStringView piece : splitViews(text, sep))
+        l.append(piece.toString());
+    return l;
+}
+
 void splitBlanks(QStringView text, BlankPieces& pieces)
 {
     pieces.clear();

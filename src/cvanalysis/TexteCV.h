@@ -82,6 +82,11 @@ QStringList splitBlanks(const QString& text);
 using BlankPieces = QVarLengthArray<QStringView, 32>;
 void splitBlanks(QStringView text, BlankPieces& pieces);
 
+// The pieces of a text between the places of `sep` (not empty), empty ones kept: what the
+// library's split gives, found by the searches above.
+QList<QStringView> splitViews(QStringView text, QStringView sep);
+QStringList splitCopies(QStringView text, QStringView sep);
+
 // The texts one after the other.
 inline QString concat(std::initializer_list<QStringView> parts)
 {
