@@ -58,21 +58,6 @@ constexpr std::array<std::uint8_t, 128> kFrequences = [] {
 
 inline int frequence(char16_t c) { return c < 128 ? kFrequences[c] : 5; }
 
-// The first place of `c` in text[i, fin], `fin` + 1 when none: the library's character search
-// itself, since QStringView::indexOf goes through its general search first, which costs more
-// than the scan of a short stretch.
-inline qsizetype suivant(const char16_t* t, qsizetype i, qsizetype fin, char16_t c)
-{
-    // A frequent character is often a few places on: those are looked at one by one first.
-    for (const qsizetype proche = std::min(fin, i + 15); i <= proche; ++i)
-        if (t[i] == c)
-            return i;
-    if (i > fin)
-        return i;
-    const QStringView reste(t + i, fin - i + 1);
-    return i + (QtPrivate::qustrchr(reste, c) - reste.utf16());
-}
-
 // The first place in text[i, fin] of a character whose code, with the bits of `casse` set,
 // is `c` (with `casse` 0x20 and `c` a small ASCII letter: the letter in either case), `fin` +
 // 1 when none. Eight characters at a time where the processor can: both cases are looked for
@@ -118,7 +103,7 @@ inline bool tientPaire(QStringView v)
 }
 
 // A word sought exactly, by its rarest character: the places of that character are found
-// by the library's vector search, then the word is compared whole. The anchor is chosen once
+// by the vector search above, then the word is compared whole. The anchor is chosen once
 // for all the places a replacement looks for.
 struct Recherche {
     explicit Recherche(QStringView w) : what(w)
@@ -143,7 +128,7 @@ struct Recherche {
         const char16_t ancre = w[a];
         const qsizetype fin = n - m + a;  // the last place the anchor can stand
         for (qsizetype i = from + a; i <= fin;) {
-            i = suivant(t, i, fin, ancre);
+            i = suivantCasse(t, i, fin, ancre, 0);
             if (i > fin)
                 return -1;
             if (std::char_traits<char16_t>::compare(t + i - a, w, size_t(m)) == 0)
