@@ -300,6 +300,10 @@ public:
     {
         const qsizetype p = e.termes.size();
         const qsizetype n = qsizetype(mots_.size());
+        // Without its first word in the text the pass keeps every word and blank as it is.
+        if (std::none_of(mots_.begin(), mots_.end(),
+                         [&](const Mot& w) { return w.h == e.mots[0] && egal(w.mot, e.termes[0]); }))
+            return;
         qsizetype ecrit = 0;
         bool libre = true;      // the blank before the word may open a place
         qsizetype report = 0;   // blanks of the words that went, for the next word kept
@@ -334,8 +338,11 @@ public:
     {
         const std::size_t q = passes.size();
         QHash<CleMot, QVarLengthArray<std::uint32_t, 2>> parMot;
-        for (std::size_t k = 0; k < q; ++k)
+        MotsPresents leurs;  // the passes' words: most words of the text are none of them
+        for (std::size_t k = 0; k < q; ++k) {
             parMot[CleMot{QStringView(passes[k]->termes[0]), passes[k]->mots[0]}].append(std::uint32_t(k));
+            leurs.marquer(passes[k]->mots[0]);
+        }
         std::vector<qsizetype> report(q, 0);  // blanks of the words the pass took away
         std::vector<char> pris(q, 0);          // the pass replaced the last word it saw
         QVarLengthArray<std::uint32_t, 8> enCours;  // the passes whose state is not the default
@@ -349,7 +356,7 @@ public:
             while (!parti) {
                 // The next pass the word meets: one of its own word, or one in progress.
                 std::uint32_t k = std::uint32_t(q);
-                if (auto it = parMot.constFind(CleMot{mot, h}); it != parMot.cend())
+                if (auto it = leurs.tient(h) ? parMot.constFind(CleMot{mot, h}) : parMot.cend(); it != parMot.cend())
                     for (std::uint32_t c : *it)
                         if (c >= depuis) {
                             k = c;
