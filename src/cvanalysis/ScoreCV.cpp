@@ -243,10 +243,11 @@ QString LangueTexte(const QString& texte)
 {
     if (texte.size() < 100)
         return QString();
-    const QString debut = cvtext::upper(QStringView(texte).left(2000));
+    // The first 2000 characters in capitals, read in place: only words of three characters or
+    // fewer are compared, each put in capitals on its own.
+    const QStringView d = QStringView(texte).left(2000);
     // The words between single blanks, the last one never counted; a text without a blank
     // has nothing to count.
-    const QStringView d(debut);
     const qsizetype l = std::count(d.begin(), d.end(), u' ');
     if (l <= 0)
         return QString();
@@ -256,13 +257,17 @@ QString LangueTexte(const QString& texte)
     for (qsizetype i = 0; i < d.size(); ++i) {
         if (d[i] != u' ')
             continue;
-        const QStringView m = d.sliced(depart, i - depart);
+        const qsizetype taille = i - depart;
+        char16_t m[3];
+        for (qsizetype k = 0; k < taille && k < 3; ++k)
+            m[k] = cvtext::upperChar(d[depart + k].unicode());
         depart = i + 1;
-        if (m.size() > 3)
+        if (taille > 3)
             continue;
-        if (m == u"DE" || m == u"LE" || m == u"ET" || m == u"L")
+        const QStringView mot(m, taille);
+        if (mot == u"DE" || mot == u"LE" || mot == u"ET" || mot == u"L")
             ++fr;
-        else if (m == u"OF" || m == u"TO" || m == u"ON" || m == u"THE" || m == u"AND")
+        else if (mot == u"OF" || mot == u"TO" || mot == u"ON" || mot == u"THE" || mot == u"AND")
             ++en;
     }
     QString r;
