@@ -139,7 +139,8 @@ QString ExtraireAdresse(QStringView ligne)
     replaceAll(w, u"ADRESSE", u"");
     replaceAll(w, u"MISE EN PLACE", u"");
     w = trimmed(w);
-    const QStringList mots = splitBlanks(w);
+    BlankPieces mots;
+    splitBlanks(w, mots);
     if (mots.isEmpty())
         return QString();
     const bool naissance = holds(w, u"BIRTH");
@@ -161,8 +162,11 @@ QString ExtraireCPVille(QStringView ligne)
     // A postcode at the end of a line that does not start with a number goes first.
     if (leadingValue(right(l, 5)) > 2050 && leadingValue(l) == 0)
         l = trimmed(QString(right(l, 5) + QLatin1Char(' ') + left(l, l.size() - 6)));
-    const QStringList mots = splitBlanks(l);
-    if (mots.size() < 2 || l.size() >= 38)
+    if (l.size() >= 38)
+        return QString();
+    BlankPieces mots;
+    splitBlanks(l, mots);
+    if (mots.size() < 2)
         return QString();
     const double n = leadingValue(l);
     const int annee = currentYear();
@@ -195,7 +199,8 @@ QString numeroEcrit(QStringView ligne, bool* unMorceau)
                                   QStringView(u"HOME"), QStringView(u"PORTABLE")})
         replaceAll(l, etiquette, u"");
     l = trimmed(l);
-    const QStringList mots = splitBlanks(l);
+    BlankPieces mots;
+    splitBlanks(l, mots);
 
     QString r;
     if (mots.size() < 4) {

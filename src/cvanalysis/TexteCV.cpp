@@ -467,29 +467,34 @@ QStringList splitBlanks(const QString& text)
 }
 
 namespace {
-template <typename Liste>
-Liste decouper(QStringView text, QStringView sep)
+// The places of `sep`, then the pieces between them into a list of their number.
+template <typename Liste, typename Piece>
+Liste decouper(QStringView text, QStringView sep, Piece&& piece)
 {
-    Liste pieces;
+    QVarLengthArray<qsizetype, 64> places;
     const Recherche r(sep);
+    for (qsizetype i = r.dans(text, 0); i >= 0; i = r.dans(text, i + sep.size()))
+        places.append(i);
+    Liste pieces;
+    pieces.reserve(places.size() + 1);
     qsizetype debut = 0;
-    for (qsizetype i = r.dans(text, 0); i >= 0; i = r.dans(text, debut)) {
-        pieces.append(text.sliced(debut, i - debut));
+    for (const qsizetype i : places) {
+        pieces.append(piece(text.sliced(debut, i - debut)));
         debut = i + sep.size();
     }
-    pieces.append(text.sliced(debut));
+    pieces.append(piece(text.sliced(debut)));
     return pieces;
 }
 }
 
-QList<QStringView> splitViews(QStringView text, QStringView sep) { return decouper<QList<QStringView>>(text, sep); }
+QList<QStringView> splitViews(QStringView text, QStringView sep)
+{
+    return decouper<QList<QStringView>>(text, sep, [](QStringView v) { return v; });
+}
 
 QStringList splitCopies(QStringView text, QStringView sep)
 {
-    QStringList l;
-    for (QStringView piece : splitViews(text, sep))
-        l.append(piece.toString());
-    return l;
+    return decouper<QStringList>(text, sep, [](QStringView v) { return v.toString(); });
 }
 
 void splitBlanks(QStringView text, BlankPieces& pieces)
