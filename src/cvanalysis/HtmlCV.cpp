@@ -684,7 +684,8 @@ QString FormaterSectionHtml(const QString& texteRecu, const QString&, const QStr
             }
             l[i + k].clear();
         }
-        if (!NormaliserMajuscules(droite).isEmpty())
+        SearchForm forme;
+        if (!NormaliserMajuscules(droite, forme).isEmpty())
             droite = trimmed(droite) + QStringLiteral("<br>&nbsp;");
         if (gauche.size() > 60) {
             droite = gauche + QStringLiteral("<br>") + droite;

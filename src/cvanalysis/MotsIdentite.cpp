@@ -93,7 +93,8 @@ bool EstParticule(QStringView mot)
 
 bool EstMotVoie(QStringView mot)
 {
-    const QString forme = NormaliserMajuscules(mot);
+    SearchForm tampon;
+    const QStringView forme = NormaliserMajuscules(mot, tampon);
     return !forme.isEmpty() && voies().tient(forme);
 }
 
@@ -206,7 +207,8 @@ QString numeroEcrit(QStringView ligne, bool* unMorceau)
     if (mots.size() < 4) {
         QString chiffres = l;
         chiffres.remove(QLatin1Char(' '));
-        if (leadingValue(NormaliserMajuscules(chiffres)) > 100000) {
+        SearchForm forme;
+        if (leadingValue(NormaliserMajuscules(chiffres, forme)) > 100000) {
             r = l;
             if (unMorceau)
                 *unMorceau = true;

@@ -280,9 +280,7 @@ QString intituleDeLigne(QStringView ligne, int section)
         if (const qsizetype p = coupe.indexOf(fin); p >= 0)
             coupe = coupe.first(p);
     // Words between blanks: a layout in columns pads the line with runs of them.
-    QStringList mots;
-    for (QStringView m : coupe.split(u' ', Qt::SkipEmptyParts))
-        mots << m.toString();
+    const QList<QStringView> mots = coupe.split(u' ', Qt::SkipEmptyParts);
     // The title's first word, when a word made it: the first word that reads as a title (the
     // same word earlier in the line would have made it).
     qsizetype i = mots.size();
@@ -298,15 +296,16 @@ QString intituleDeLigne(QStringView ligne, int section)
         }
     }
     bool anglais = false;
+    SearchForm forme;
     if (i >= mots.size()) {
         i = 0;
-        while (i < mots.size() && !parmi(NormaliserMajuscules(mots[i]), kTitresAnglais))
+        while (i < mots.size() && !parmi(NormaliserMajuscules(mots[i], forme), kTitresAnglais))
             ++i;
         if (i >= mots.size())
             return titre;
         anglais = true;
     } else {
-        anglais = parmi(NormaliserMajuscules(mots[i]), kTitresAnglais);
+        anglais = parmi(NormaliserMajuscules(mots[i], forme), kTitresAnglais);
     }
     if (titre.isEmpty() && !anglais)
         return titre;
@@ -324,19 +323,22 @@ QString intituleDeLigne(QStringView ligne, int section)
     // The words that qualify an English title stand before it, up to a label or a date.
     qsizetype debut = i;
     while (debut > 0 && i - debut < 3) {
-        const QString& m = mots[debut - 1];
+        const QStringView m = mots[debut - 1];
         const bool lettres = !m.isEmpty() && std::all_of(m.begin(), m.end(), [](QChar c) { return c.isLetter(); });
-        if (!lettres || parmi(NormaliserMajuscules(m), kEtiquettesTitre))
+        if (!lettres || parmi(NormaliserMajuscules(m, forme), kEtiquettesTitre))
             break;
         --debut;
     }
-    QStringList t = mots.mid(debut, i - debut + 1);
-    for (qsizetype k = i + 1; k < mots.size() && k <= i + 3; ++k) {
-        if (k == i + 3 && mots[k].size() <= 3)
-            break;
-        t << mots[k];
+    qsizetype fin = i + 1;  // the words after it, three at most, a short third one left out
+    while (fin < mots.size() && fin <= i + 3 && !(fin == i + 3 && mots[fin].size() <= 3))
+        ++fin;
+    QString t;
+    for (qsizetype k = debut; k < fin; ++k) {
+        if (k > debut)
+            t += QLatin1Char(' ');
+        t += mots[k];
     }
-    return t.join(QLatin1Char(' '));
+    return t;
 }
 
 // A line that reads as the candidate's name: two to four words without digits, a known first

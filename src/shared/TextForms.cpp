@@ -667,22 +667,34 @@ char16_t* searchForm(const char16_t* src, qsizetype n, bool longText, char16_t* 
 
 }
 
-QString NormaliserMajuscules(QStringView texte)
+namespace {
+template <qsizetype N>
+QStringView ecrireForme(QStringView texte, QVarLengthArray<char16_t, N>& forme)
 {
     const qsizetype n = std::min(texte.size(), kSearchFormLimit);
+    forme.resize(3 * n);
     if (n == 0)
         return {};
-    QVarLengthArray<char16_t, 1536> sortie(3 * n);
     // A text longer than the limit nearly always stays longer once folded.
     bool longText = n > kLongText;
     qsizetype pliee = 0;
     bool retours = false;
-    char16_t* fin = searchForm(texte.utf16(), n, longText, sortie.data(), pliee, retours);
+    char16_t* fin = searchForm(texte.utf16(), n, longText, forme.data(), pliee, retours);
     if (retours && (pliee > kLongText) != longText) {
         longText = !longText;
-        fin = searchForm(texte.utf16(), n, longText, sortie.data(), pliee, retours);
+        fin = searchForm(texte.utf16(), n, longText, forme.data(), pliee, retours);
     }
-    return QString(reinterpret_cast<const QChar*>(sortie.constData()), fin - sortie.constData());
+    forme.resize(fin - forme.constData());
+    return QStringView(forme.constData(), forme.size());
+}
+}
+
+QStringView NormaliserMajuscules(QStringView texte, SearchForm& forme) { return ecrireForme(texte, forme); }
+
+QString NormaliserMajuscules(QStringView texte)
+{
+    QVarLengthArray<char16_t, 1536> forme;
+    return ecrireForme(texte, forme).toString();
 }
 
 QString SansAccents(QStringView texte)
@@ -791,15 +803,24 @@ bool EstPrenomFeminin(QStringView prenom)
 
 // Whether a word of the search form n (s: n framed by blanks) is one of the whole-word job
 // titles that the endings miss.
-static bool holdsJobTitleWord(QStringView n, const QString& s)
+static bool holdsJobTitleWord(QStringView n, QStringView s)
 {
     const auto words = wordlists::jobTitleWords();
+    // The lengths the list's words have: a word of another length is none of them.
+    static const quint64 longueurs = [words] {
+        quint64 l = 0;
+        for (QStringView w : words)
+            l |= w.size() < 64 ? quint64(1) << w.size() : 0;
+        return l;
+    }();
+    static const bool longs = std::any_of(words.begin(), words.end(), [](QStringView w) { return w.size() >= 64; });
     for (qsizetype start = 0; start < n.size();) {
         qsizetype end = n.indexOf(u' ', start);
         if (end < 0)
             end = n.size();
         const QStringView word = n.sliced(start, end - start);
-        if (std::binary_search(words.begin(), words.end(), word))
+        const bool possible = word.size() < 64 ? (longueurs >> word.size()) & 1 : longs;
+        if (possible && std::binary_search(words.begin(), words.end(), word))
             return true;
         start = end + 1;
     }
@@ -813,17 +834,20 @@ bool EstIntitulePoste(QStringView ligne)
 {
     if (ligne.size() < 3 || leadingNumber(ligne) > 0)
         return false;
-    const QString n = NormaliserMajuscules(ligne);
+    SearchForm forme;
+    const QStringView n = NormaliserMajuscules(ligne, forme);
     if (n.isEmpty())
         return false;
-    const QString s = framed(n);
-    if (s.size() >= 160)
+    if (n.size() + 2 >= 160)
         return false;
+    // The form framed by blanks, and the blank and first word, without a text made.
+    QVarLengthArray<char16_t, 160> cadre;
+    cadre.append(u' ');
+    cadre.append(n.utf16(), n.size());
+    cadre.append(u' ');
+    const QStringView s(cadre.constData(), cadre.size());
     const qsizetype space = n.indexOf(u' ');
-    const QStringView firstWord = space < 0 ? QStringView(n) : QStringView(n).left(space);
-    QString key;
-    key.reserve(firstWord.size() + 1);
-    key.append(u' ').append(firstWord);
+    const QStringView key = s.first(1 + (space < 0 ? n.size() : space));
     if (holds(wordlists::jobTitleFirstWords(), key))
         return false;
     const PairSet pairs(s);
@@ -844,7 +868,8 @@ bool EstPrenom(QStringView texte)
         word = word.left(k);
     if (const qsizetype k = word.indexOf(u'-'); k >= 0)
         word = word.left(k);
-    const QString n = NormaliserMajuscules(word);
+    SearchForm forme;
+    const QStringView n = NormaliserMajuscules(word, forme);
     if (n.isEmpty())
         return false;
 

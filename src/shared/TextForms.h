@@ -1,6 +1,7 @@
 #pragma once
 #include <QString>
 #include <QStringView>
+#include <QVarLengthArray>
 
 #include <optional>
 #include <string_view>
@@ -62,6 +63,10 @@ private:
 // Greek stays Greek); the characters of the code page fold as they always have ("Müller"
 // gives "M LLER").
 QString NormaliserMajuscules(QStringView texte);
+// The same form written into a buffer the caller keeps, for a test that only reads it: the
+// view given back lives as long as the buffer and its next use.
+using SearchForm = QVarLengthArray<char16_t, 512>;
+QStringView NormaliserMajuscules(QStringView texte, SearchForm& forme);
 
 // A text cut to a column of `largeur` characters: its first `largeur` UTF-16 units, one less
 // when the cut would part a character written as two (an emoji), so a cut never leaves half
