@@ -1,6 +1,7 @@
 // pdftexter's page text: a PDF file loaded by the engine, its first pages in the five layout
 // modes; the readers of the engine's record text the position modes rely on; and the word
-// repairs of an engine text (doubtful runs cut again into a page's words, hyphenated lines).
+// repairs of an engine text (doubtful runs cut again into a page's words, hyphenated lines,
+// a line the reading order cut into pieces).
 #include "FuzzSupport.h"
 
 #include "PageText.h"
@@ -40,6 +41,7 @@ ORV_FUZZ_TARGET(pdftexter)
     for (const Text& line : SplitLines(asText))
         HasDoubtfulWords(line);
     RespaceDoubtfulRuns(asText, lines, size % 2 == 0);
+    JoinCutLines(asText, lines);
     JoinHyphenatedLines(asText);
 
     const QString path = orv::fuzz::writeInput(data, size, QStringLiteral("entree.pdf"));

@@ -876,7 +876,7 @@ QString AssistImport::mettreAJour(Database& db, Ecriture& ecriture, const Doublo
         }
         resultat = statut::MisAJourCV;
     }
-    if (ok && ecrit && !db.isMySql()) {
+    if (ok && ecrit) {
         // The words go with the rows: a candidate is never in the base without them.
         setLabel1(QStringLiteral("MAJ Lexique"));
         ok = MajLexiqueDansTransaction(db, travail, d.num);
@@ -1199,7 +1199,7 @@ QString AssistImport::creer(Database& db, Ecriture& ecriture, const QString& tex
     // The words go in with the rows: a candidate the base keeps is one the keyword search finds.
     setLabel1(QStringLiteral("MAJ Lexique"));
     processPendingEvents();
-    if (!db.isMySql() && !MajLexiqueDansTransaction(db, travail, numCV, {}, true))
+    if (!MajLexiqueDansTransaction(db, travail, numCV, {}, true))
         return echec(QStringLiteral("Erreur Intégration - Erreur MAJ Lexique(") + CheminCV
                      + QStringLiteral(") Err:") + db.lastError().description);
 

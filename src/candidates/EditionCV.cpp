@@ -63,13 +63,12 @@ std::function<void()>& avantIndexation()
     return f;
 }
 
-// The CV's words, inside the save's open transaction. A server base keeps no word index: its
-// keyword search reads the CV texts themselves.
+// The CV's words, inside the save's open transaction, on either engine.
 bool indexer(Database& db, const QString& contenu, qint64 num, bool nouveauCV)
 {
     if (avantIndexation())
         avantIndexation()();
-    return db.isMySql() || MajLexiqueDansTransaction(db, contenu, num, {}, nouveauCV);
+    return MajLexiqueDansTransaction(db, contenu, num, {}, nouveauCV);
 }
 }
 

@@ -253,15 +253,24 @@ bool startsNewLineInWordPass(const QStringList& w, qsizetype k)
     return false;
 }
 
+// Whether the line `out` ends with holds one or two characters: the reader drops such a line.
+bool endsWithShortLine(const QString& out)
+{
+    const qsizetype start = out.lastIndexOf(kCrLf);
+    const qsizetype length = cvtext::trimmed(QStringView(out).mid(start < 0 ? 0 : start + 2)).size();
+    return length > 0 && length <= 2;
+}
+
 // Dates run into the text ("... septembre 2005 ...", "2005 2008", "2005 - 2008") start a
-// new line once past the first twenty words.
+// new line once past the first twenty words, unless the line then left before them would
+// be too short to keep ("De" of "De 2016 à 2020" at the start of a line).
 QString wordPass(const QString& text)
 {
     const QStringList words = text.split(u' ');
     QString out;
     out.reserve(text.size() + text.size() / 16);
     for (qsizetype k = 0; k < words.size(); ++k) {
-        if (k > 20 && startsNewLineInWordPass(words, k))
+        if (k > 20 && startsNewLineInWordPass(words, k) && !endsWithShortLine(out))
             out += kCrLf + NomPropre(words[k]) + u' ';
         else
             out += words[k] + u' ';

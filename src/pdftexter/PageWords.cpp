@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace orv::pdftexter {
@@ -19,6 +20,15 @@ constexpr double SureGap = 0.18;
 constexpr double ShareOfWordGap = 0.4;
 // Boxes of one glyph in a row that make letters set apart.
 constexpr std::size_t SpreadLetters = 4;
+// A line of the page cut by the reading order: this many pieces at least, so that a date
+// column set a space's width beside its text keeps its own line.
+constexpr std::size_t CutPieces = 3;
+// A gap this narrow between two pieces is a space, even stretched by justification.
+constexpr double SpaceGap = 0.6;
+// Wider gaps join pieces only as the even gaps of a justified line, up to this width; a
+// justified line has three words at least, and its gaps differ by this share at most.
+constexpr double JustifiedGap = 4;
+constexpr double EvenGaps = 0.1;
 
 struct Span {
     double begin, end;  // along the line
@@ -63,11 +73,13 @@ bool sameLine(const TextBox& previous, const TextBox& box)
     return b.begin >= a.end - 0.5 * std::max(a.high - a.low, b.high - b.low);
 }
 
-// Which gaps between the boxes [first, last] of one line are word gaps.
-std::vector<bool> wordGaps(const std::vector<TextBox>& boxes, std::size_t first, std::size_t last)
+// Which gaps between the boxes [first, last] of one line are word gaps; `gaps` gets their
+// widths, in heights of the boxes on either side.
+std::vector<bool> wordGaps(const std::vector<TextBox>& boxes, std::size_t first, std::size_t last,
+                           std::vector<double>& gaps)
 {
     const std::size_t count = last - first;  // gaps
-    std::vector<double> gaps(count);
+    gaps.assign(count, 0);
     for (std::size_t g = 0; g < count; ++g) {
         const Span a = spanOf(boxes[first + g]);
         const Span b = spanOf(boxes[first + g + 1]);
@@ -120,12 +132,13 @@ std::vector<bool> wordGaps(const std::vector<TextBox>& boxes, std::size_t first,
 
 void addLine(std::vector<PageLine>& lines, const std::vector<TextBox>& boxes, std::size_t first, std::size_t last)
 {
-    const std::vector<bool> breaks = wordGaps(boxes, first, last);
+    std::vector<double> gaps;
+    const std::vector<bool> breaks = wordGaps(boxes, first, last, gaps);
     PageLine line;
     for (std::size_t k = first; k <= last; ++k) {
         const TextBox& b = boxes[k];
         if (k == first || breaks[k - first - 1]) {
-            line.words.push_back({b.text, k, k, b.left, b.top, b.right, b.bottom});
+            line.words.push_back({b.text, k, k, b.left, b.top, b.right, b.bottom, k == first ? 0 : gaps[k - first - 1]});
             continue;
         }
         PageWord& w = line.words.back();
@@ -325,6 +338,63 @@ std::size_t trimmedLength(TextView line)
     return n - b;
 }
 
+// The words [from, to) of a line whose letters are those of a piece of an engine line, its
+// spaces aside: `to`, or nothing when the piece does not end where a word ends.
+std::optional<std::size_t> piecePlace(const PageLine& line, std::size_t from, TextView piece)
+{
+    const std::vector<PageWord>& words = line.words;
+    std::size_t w = from, at = 0;
+    bool any = false;
+    for (const char16_t c : piece) {
+        if (c == u' ')
+            continue;
+        while (w < words.size() && at >= words[w].text.size()) {
+            ++w;
+            at = 0;
+        }
+        if (w >= words.size() || words[w].text[at] != c)
+            return std::nullopt;
+        ++at;
+        any = true;
+    }
+    if (!any || at != words[w].text.size())
+        return std::nullopt;
+    return w + 1;
+}
+
+TextView trimSpaces(TextView text)
+{
+    std::size_t b = 0, e = text.size();
+    while (b < e && text[b] == u' ')
+        ++b;
+    while (e > b && text[e - 1] == u' ')
+        --e;
+    return text.substr(b, e - b);
+}
+
+TextView firstPiece(TextView line)
+{
+    line = trimSpaces(line);
+    return line.substr(0, line.find(u' '));
+}
+
+// Whether the gaps between the words [first, last] of a line are those of a justified line:
+// two at least, all about as wide.
+bool evenGaps(const PageLine& line, std::size_t first, std::size_t last)
+{
+    if (last < first + 2)
+        return false;
+    std::vector<double> gaps;
+    for (std::size_t w = first + 1; w <= last; ++w)
+        gaps.push_back(line.words[w].gapBefore);
+    std::nth_element(gaps.begin(), gaps.begin() + std::ptrdiff_t(gaps.size() / 2), gaps.end());
+    const double usual = gaps[gaps.size() / 2];
+    for (std::size_t w = first + 1; w <= last; ++w)
+        if (std::abs(line.words[w].gapBefore - usual) > EvenGaps * usual)
+            return false;
+    return true;
+}
+
 } // namespace
 
 Text PageLine::text() const
@@ -421,6 +491,108 @@ Text RespaceDoubtfulRuns(TextView text, const std::vector<PageLine>& lines, bool
         rebuilt.append(line.substr(done));
         out.append(rebuilt);
     }
+    return out;
+}
+
+Text JoinCutLines(TextView text, const std::vector<PageLine>& lines)
+{
+    // Where each word of the page stands, by its text: a piece begins with one of them.
+    std::unordered_map<TextView, std::vector<std::pair<std::size_t, std::size_t>>> places;
+    for (std::size_t l = 0; l < lines.size(); ++l)
+        for (std::size_t w = 0; w < lines[l].words.size(); ++w)
+            places[lines[l].words[w].text].emplace_back(l, w);
+
+    // A way the pieces read so far can stand on the page: words [first, next) of a line.
+    struct Reading {
+        std::size_t line, first, next;
+    };
+    const std::vector<TextView> textLines = crLfLines(text);
+    const std::size_t count = textLines.size();
+    // The next line holding text: the reading order sets a blank line between its blocks,
+    // and the pieces of one line may stand in blocks of their own.
+    auto nextPiece = [&](std::size_t k) {
+        if (k + 1 < count && trimSpaces(textLines[k + 1]).empty())
+            ++k;
+        return k + 1;
+    };
+    Text out;
+    out.reserve(text.size());
+    std::size_t written = 0;  // the lines before it are in `out`
+    bool started = false;
+    auto write = [&](TextView line) {
+        if (started)
+            out.append(u"\r\n");
+        out.append(line);
+        started = true;
+    };
+    auto writeUpTo = [&](std::size_t end) {
+        for (; written < end; ++written)
+            write(textLines[written]);
+    };
+
+    std::vector<Reading> readings, further;
+    std::vector<std::size_t> pieces;  // the lines of a cut line, and the word each begins with
+    std::vector<std::size_t> starts;
+    std::size_t i = 0;
+    while (i < count) {
+        readings.clear();
+        if (const auto found = places.find(firstPiece(textLines[i])); found != places.end()) {
+            for (const auto& [l, w] : found->second)
+                if (const std::optional<std::size_t> next = piecePlace(lines[l], w, textLines[i]))
+                    readings.push_back({l, w, *next});
+        }
+        // The next pieces go on along the same line of the page, word after word.
+        pieces.assign(1, i);
+        while (!readings.empty() && nextPiece(pieces.back()) < count) {
+            const TextView piece = textLines[nextPiece(pieces.back())];
+            further.clear();
+            for (const Reading& r : readings) {
+                const PageLine& line = lines[r.line];
+                if (r.next >= line.words.size() || line.words[r.next].gapBefore > JustifiedGap)
+                    continue;
+                if (const std::optional<std::size_t> next = piecePlace(line, r.next, piece))
+                    further.push_back({r.line, r.first, *next});
+            }
+            if (further.empty())
+                break;
+            readings.swap(further);
+            pieces.push_back(nextPiece(pieces.back()));
+        }
+        if (pieces.size() < CutPieces) {
+            ++i;
+            continue;
+        }
+
+        // The pieces are words of one line: they join where their gap is a space, or when
+        // all the gaps between them are a justified line's.
+        const Reading& r = readings.front();
+        const PageLine& line = lines[r.line];
+        const bool justified = evenGaps(line, r.first, r.next - 1);
+        starts.clear();
+        for (std::size_t k = 0, w = r.first; k < pieces.size(); ++k) {
+            starts.push_back(w);
+            w = *piecePlace(line, w, textLines[pieces[k]]);
+        }
+        std::size_t group = 0;  // the first piece of the group being read
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            if (k + 1 < pieces.size() && (justified || line.words[starts[k + 1]].gapBefore <= SpaceGap))
+                continue;
+            if (k + 1 - group >= CutPieces) {
+                writeUpTo(pieces[group]);
+                Text joined;
+                for (std::size_t g = group; g <= k; ++g) {
+                    if (g > group)
+                        joined.push_back(u' ');
+                    joined.append(trimSpaces(textLines[pieces[g]]));
+                }
+                write(joined);
+                written = pieces[k] + 1;
+            }
+            group = k + 1;
+        }
+        i = pieces.back() + 1;
+    }
+    writeUpTo(count);
     return out;
 }
 

@@ -29,6 +29,7 @@ struct PageWord {
     std::size_t first = 0;
     std::size_t last = 0;
     double left = 0, top = 0, right = 0, bottom = 0;
+    double gapBefore = 0;  // from the word before it on its line, in heights of their boxes
 };
 
 struct PageLine {
@@ -64,7 +65,8 @@ inline bool isHyphen(char16_t c)
 
 // The one look at a line's characters that rules out most lines: fed its characters one by
 // one, it tells at the line's end whether the line may hold a doubtful run (then
-// HasDoubtfulWords decides) or surely holds none, and whether it ends with a hyphen.
+// HasDoubtfulWords decides) or surely holds none, whether it ends with a hyphen, and whether
+// it holds a single word.
 class LineLook {
 public:
     void add(char16_t c)
@@ -72,6 +74,10 @@ public:
         if (c == u' ') {
             if (pieceLetters_ == 1 && pieceLength_ <= 3)
                 ++lone_;
+            if (pieceLength_ > 0) {
+                ++pieces_;
+                lastPiece_ = pieceLength_;
+            }
             letters_ = pieceLetters_ = pieceLength_ = 0;
             return;
         }
@@ -88,17 +94,32 @@ public:
     // The line ended; the look starts again for the next one.
     bool mayHoldDoubtfulRun();
     bool endsWithHyphen() const { return hyphen_; }
+    // What the line holds, read before its end is told: nothing but blanks; one word, without
+    // a space inside; a word of two characters or fewer, which the document reader drops.
+    bool isBlank() const { return pieces() == 0; }
+    bool isOneWord() const { return pieces() == 1; }
+    bool isShortWord() const { return isOneWord() && (pieceLength_ > 0 ? pieceLength_ : lastPiece_) <= 2; }
 
 private:
     std::size_t letters_ = 0, pieceLetters_ = 0, pieceLength_ = 0, lone_ = 0;
     bool long_ = false;
     bool hyphen_ = false;
+    // The pieces between spaces before the last one, and the length of the last of them.
+    std::size_t pieces_ = 0, lastPiece_ = 0;
+    std::size_t pieces() const { return pieces_ + (pieceLength_ > 0); }
 };
 
 // An engine text (lines ending with CR LF) whose doubtful runs are written again with the
 // word breaks of `lines`, where the same letters are found there. Everything else stays as
 // it is; in a laid-out text a shortened run keeps its width with spaces.
 Text RespaceDoubtfulRuns(TextView text, const std::vector<PageLine>& lines, bool keepWidths);
+
+// The reading order may give one line of the page in pieces, a word or a few on each of
+// its lines, where the lines of a column beside it run between them. Three pieces or more
+// in a row that are the words of one of `lines`, in order, each at a word gap from the one
+// before (an ordinary space, or the even wide gaps of a justified line), are one line again,
+// their pieces one space apart. Everything else stays as it is. Lines end with CR LF.
+Text JoinCutLines(TextView text, const std::vector<PageLine>& lines);
 
 // A word cut by a hyphen at the end of a line goes back together: a line ending with a
 // letter and a hyphen (hard, soft or typographic) at about the width of the lines around it,

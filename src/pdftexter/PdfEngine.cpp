@@ -25,6 +25,10 @@ struct EngineText {
     Text text;
     bool doubtful = false;        // some line may hold a doubtful run
     bool hyphenatedLine = false;  // some line ends with a hyphen
+    // Three lines in a row hold a word each: maybe one line of the page cut in pieces; and
+    // one of them a word the document reader would drop for its shortness.
+    bool oneWordLines = false;
+    bool shortWordAlone = false;
 };
 
 namespace {
@@ -60,11 +64,29 @@ EngineText withCrLf(const poppler::ustring& text)
     out.text.assign(size, u'\0');
     char16_t* o = out.text.data();
     LineLook look;
+    // Lines of a word each, the blank lines between blocks aside.
+    std::size_t oneWordRun = 0;
+    bool shortInRun = false;
+    auto countOneWordLine = [&] {
+        if (look.isBlank())
+            return;
+        if (!look.isOneWord()) {
+            oneWordRun = 0;
+            shortInRun = false;
+            return;
+        }
+        shortInRun = shortInRun || look.isShortWord();
+        if (++oneWordRun >= 3) {
+            out.oneWordLines = true;
+            out.shortWordAlone = out.shortWordAlone || shortInRun;
+        }
+    };
     for (std::size_t i = 0; i < end; ++i) {
         const char16_t ch = in[i];
         if (ch == u'\n') {
             *o++ = u'\r';
             *o++ = u'\n';
+            countOneWordLine();
             out.hyphenatedLine = out.hyphenatedLine || look.endsWithHyphen();
             out.doubtful = look.mayHoldDoubtfulRun() || out.doubtful;
         } else if (ch != u'\f') {
@@ -72,6 +94,7 @@ EngineText withCrLf(const poppler::ustring& text)
             look.add(ch);
         }
     }
+    countOneWordLine();
     out.doubtful = look.mayHoldDoubtfulRun() || out.doubtful;
     return out;
 }
@@ -295,24 +318,32 @@ Text PdfEngine::pageText(TextOption option) const
     case ContentOrder: {
         EngineText raw = withCrLf(m_page->text(poppler::rectf(), poppler::page::raw_order_layout));
         const bool hyphenated = raw.hyphenatedLine;
-        Text text = withGlyphGaps(std::move(raw), false);
+        Text text = withGlyphGaps(std::move(raw), false, false);
         return hyphenated ? JoinHyphenatedLines(text) : text;
     }
     case PhysicalLayout:
-        return withGlyphGaps(withCrLf(m_page->text(poppler::rectf(), poppler::page::physical_layout)), true);
+        return withGlyphGaps(withCrLf(m_page->text(poppler::rectf(), poppler::page::physical_layout)), true, false);
     case ReadingOrder:
         break;
     }
-    return withGlyphGaps(withCrLf(m_page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout)), false);
+    // The reading order alone cuts a line into pieces where a column's lines run beside it.
+    return withGlyphGaps(withCrLf(m_page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout)), false,
+                         true);
 }
 
-Text PdfEngine::withGlyphGaps(EngineText&& text, bool keepWidths) const
+Text PdfEngine::withGlyphGaps(EngineText&& text, bool keepWidths, bool joinCutLines) const
 {
-    // Most pages' words are right as they come: only a page with doubtful runs is read a
-    // second time, for the places of its glyphs.
-    if (!text.doubtful || !hasDoubtfulLines(text.text))
+    // Most pages' words and lines are right as they come: only a page with doubtful runs, or
+    // with lines of a word each that may be one line cut and lose a short word, is read a
+    // second time, for the places of its glyphs. Lines of a word each are common in CVs
+    // ("Formation", "2010", "2007"), and a second reading costs a third to three fifths more.
+    const bool respace = text.doubtful && hasDoubtfulLines(text.text);
+    const bool join = joinCutLines && (text.shortWordAlone || (respace && text.oneWordLines));
+    if (!respace && !join)
         return std::move(text.text);
-    return RespaceDoubtfulRuns(text.text, BuildLines(textBoxes(*m_page, false, false)), keepWidths);
+    const std::vector<PageLine> lines = BuildLines(textBoxes(*m_page, false, false));
+    Text out = respace ? RespaceDoubtfulRuns(text.text, lines, keepWidths) : std::move(text.text);
+    return join ? JoinCutLines(out, lines) : out;
 }
 
 Text PdfEngine::positionRecords(bool wordsWithWidths) const

@@ -75,8 +75,9 @@ public:
 
 private:
     Text positionRecords(bool wordsWithWidths) const;
-    // An engine text whose doubtful runs get the word breaks of the glyphs' places.
-    Text withGlyphGaps(EngineText&& text, bool keepWidths) const;
+    // An engine text whose doubtful runs get the word breaks of the glyphs' places, and, when
+    // `joinCutLines`, whose lines cut in pieces are whole again.
+    Text withGlyphGaps(EngineText&& text, bool keepWidths, bool joinCutLines) const;
 
     // The file's bytes the document is parsed from; declared first, so it goes last.
     std::unique_ptr<char[]> m_bytes;

@@ -539,6 +539,11 @@ std::optional<double> wholeNumber(std::string_view chiffres)
     return chiffres[0] == '-' ? -double(v) : double(v);
 }
 
+double valLeadingNumber(QStringView texte)
+{
+    return leadingNumber(texte);
+}
+
 QString couperTexte(const QString& texte, qsizetype largeur)
 {
     if (largeur < 0 || texte.size() <= largeur)

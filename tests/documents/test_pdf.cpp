@@ -150,6 +150,12 @@ TEST_F(DocTest, DatesInALongTextStartNewLines)
     EXPECT_TRUE(text.contains(QStringLiteral("puis \r\n2005 2008 chez")));
     EXPECT_TRUE(text.contains(QStringLiteral("puis \r\n2009 - 2012 ailleurs")));
     EXPECT_TRUE(text.endsWith(QStringLiteral("lorem 2013\r\n ")));
+
+    // A line that begins with a short word before its dates keeps them: alone, the word
+    // would make a line too short to keep.
+    const QString deux = pdfTextFromLines({words, QStringLiteral("fin du paragraphe."),
+                                           QStringLiteral("De 2016 à 2020, technicienne méthodes"), filler});
+    EXPECT_TRUE(deux.contains(QStringLiteral("\r\nDe 2016 à 2020, technicienne méthodes"))) << deux.toStdString();
 }
 
 TEST_F(DocTest, ExtractorOutputIsReadInItsEncoding)

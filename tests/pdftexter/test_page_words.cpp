@@ -126,6 +126,46 @@ TEST(PageWords, DoubtfulRunsTakeTheWordsTheGlyphsMake)
               QStringLiteral("Marchand          Lyon\r\nThese switches can be combined x"));
 }
 
+// The reading order may give one line of the page a word or a few at a time, where a side
+// column's lines run between them; the glyphs' places make it one line again, and only where
+// its pieces stand a space apart, or at the even gaps of a justified line.
+TEST(PageWords, ALineTheReadingOrderCutIsOneLineAgain)
+{
+    std::vector<TextBox> boxes = line({{"Led", 0}, {"a", 3}, {"team", 3}, {"of", 3}, {"six,", 3}}, 90);
+    for (const TextBox& b : line({{"Nantes,", 0}, {"spécialité", 25}, {"qualité,", 25}}, 120))
+        boxes.push_back(b);
+    // A row of three columns, and a line whose dates stand in a column of their own.
+    for (const TextBox& b : line({{"Anglais", 0}, {"Excel", 40}, {"Tennis", 25}}, 150))
+        boxes.push_back(b);
+    for (const TextBox& b : line({{"Word", 0}, {"Access", 60}, {"SAP", 60}}, 165))
+        boxes.push_back(b);
+    for (const TextBox& b : line({{"Chef", 0}, {"de", 3}, {"projet", 3}, {"2016", 100}, {"–", 3}, {"2024", 3}}, 180))
+        boxes.push_back(b);
+    const std::vector<PageLine> lines = BuildLines(boxes);
+    ASSERT_EQ(lines.size(), 5u);
+
+    struct Case {
+        const char* what;
+        QString in;
+        QString out;
+    } cases[] = {
+        {"a word a line", "Led\r\na\r\nteam\r\nof six,", "Led a team of six,"},
+        {"between other lines", "Lyon\r\nLed\r\na\r\nteam\r\nof six,\r\nM 06 12", "Lyon\r\nLed a team of six,\r\nM 06 12"},
+        {"pieces in blocks of their own", "Led\r\n\r\na\r\n\r\nteam of six,", "Led a team of six,"},
+        {"a justified line's even gaps", "Nantes,\r\nspécialité\r\nqualité,", "Nantes, spécialité qualité,"},
+        {"two pieces stay", "Led a team\r\nof six,", "Led a team\r\nof six,"},
+        {"out of order", "a\r\nLed\r\nteam\r\nof", "a\r\nLed\r\nteam\r\nof"},
+        {"a line of a column between", "Led\r\na\r\nLyon\r\nteam\r\nof six,", "Led\r\na\r\nLyon\r\nteam\r\nof six,"},
+        {"columns at uneven gaps", "Anglais\r\nExcel\r\nTennis", "Anglais\r\nExcel\r\nTennis"},
+        {"even gaps too wide for a line", "Word\r\nAccess\r\nSAP", "Word\r\nAccess\r\nSAP"},
+        {"a column of dates", "Chef\r\nde\r\nprojet\r\n2016\r\n–\r\n2024", "Chef de projet\r\n2016 – 2024"},
+        {"words that are not the page's", "Il\r\ny\r\na", "Il\r\ny\r\na"},
+        {"nothing", "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(q(JoinCutLines(u(c.in), lines)), c.out) << c.what;
+}
+
 TEST(PageWords, AWordCutAtTheMarginGoesBackTogether)
 {
     struct Case {
@@ -175,6 +215,10 @@ TEST(PageWords, EveryModeGivesTheWordsOfAPdfWithoutSpaceGlyphs)
             EXPECT_TRUE(text.contains(QString::fromUtf8(words))) << words << "\nin: " << text.toStdString();
         EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("\\b\\w \\w \\w \\w\\b")))) << text.toStdString();
     }
+    // The reading order sets the spread heading's words in blocks of their own: one line still.
+    for (const unsigned char mode : {Original, Smart})
+        EXPECT_TRUE(q(pageOfNoSpaces(mode)).split(QStringLiteral("\r\n")).contains(QStringLiteral("FORMATION ET LANGUES")))
+            << int(mode);
     // The content order also joins the words cut at the margin.
     EXPECT_TRUE(q(pageOfNoSpaces(Original)).contains(QStringLiteral("rémunération"))) << q(pageOfNoSpaces(Original)).toStdString();
 

@@ -10,6 +10,7 @@
 #include "shared/ProgramState.h"
 #include "shell/CommandModes.h"
 #include "shell/ModeEnvoi.h"
+#include "shell/ui/Shell.h"
 
 using namespace orv;
 
@@ -46,6 +47,31 @@ TEST(CommandModes, ArgumentChoosesTheMode)
         EXPECT_TRUE(modeSansFenetre(m));
     for (ModeCommande m : {ModeCommande::Interactif, ModeCommande::Import})
         EXPECT_FALSE(modeSansFenetre(m));
+}
+
+// The start moves to the data folder: a CV named from the folder the program was started in
+// is read by its full path, and still opens the windowless CV mode there.
+TEST(CommandModes, ACvNamedFromTheStartingFolderKeepsItsFullPath)
+{
+    const QString dossier = test::freshFolder();
+    for (const char* nom : {"cv dupont.pdf", "Auto"}) {
+        QFile f(QDir(dossier).filePath(QLatin1String(nom)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString avant = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dossier));
+    const QString cv = texteArguments({QStringLiteral("orvelle"), QStringLiteral("cv"), QStringLiteral("dupont.pdf")});
+    const QString absent = texteArguments({QStringLiteral("orvelle"), QStringLiteral("absent.pdf")});
+    const QString autoMode = texteArguments({QStringLiteral("orvelle"), QStringLiteral("Auto")});
+    QDir::setCurrent(test::freshFolder());
+    EXPECT_EQ(cv, QDir(dossier).filePath(QStringLiteral("cv dupont.pdf")));
+    EXPECT_EQ(modeDeCommande(cv), ModeCommande::FichierCV);
+    // A name that is no file there stays as typed, for the message that says so; the mode
+    // words stay the modes whatever the folder holds.
+    EXPECT_EQ(absent, QStringLiteral("absent.pdf"));
+    EXPECT_EQ(autoMode, QStringLiteral("Auto"));
+    EXPECT_EQ(texteArguments({QStringLiteral("orvelle")}), QString());
+    QDir::setCurrent(avant);
 }
 
 // A run nobody sits before shows no box and asks nothing: a box there waits for ever. The
