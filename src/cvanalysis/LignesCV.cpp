@@ -28,11 +28,26 @@ void setVLigneFormation(bool valeur) { gLigneFormation = valeur; }
 
 TitreSection::TitreSection(QStringView ligne)
 {
-    t_ = NormaliserMajuscules(ligne);
-    t_.replace(QLatin1Char('/'), QLatin1Char(' '));
-    t_ += QLatin1Char(' ');
-    replaceAll(t_, u"ES ", u"E ");
-    t_ = trimmed(t_);
+    // The search form with "/" as a blank and a blank after it, its "ES " made "E " left to
+    // right, its blanks at both ends cut: written once, in place (the reading stays ahead).
+    SearchForm forme;
+    const qsizetype n = NormaliserMajuscules(ligne, forme).size();
+    forme.resize(n + 1);
+    char16_t* f = forme.data();
+    f[n] = u' ';
+    qsizetype w = 0;
+    for (qsizetype r = 0; r <= n;) {
+        const char16_t c = f[r] == u'/' ? u' ' : f[r];
+        if (c == u'E' && r + 2 <= n && f[r + 1] == u'S' && (f[r + 2] == u' ' || f[r + 2] == u'/')) {
+            f[w++] = u'E';
+            f[w++] = u' ';
+            r += 3;
+            continue;
+        }
+        f[w++] = c;
+        ++r;
+    }
+    t_ = trimmed(QStringView(f, w));
     // The rules read the number of words and the first two only.
     if (t_.isEmpty())
         return;
@@ -132,8 +147,9 @@ bool EstLignePeriode(QStringView ligne)
         if (!considerer || tel > 0 || telAccent > 0 || posB(u"mob") > 0 || posB(u"cel") > 0)
             return;
 
-        // A long line is read by its first 70 characters and its last 10.
-        QString w;
+        // A long line is read by its first 70 characters and its last 10; the form framed by
+        // a blank (two for a long line), "/" as a blank.
+        QVarLengthArray<char16_t, 256> cadre;
         {
             const bool longue = ligne.size() > 70;
             QVarLengthArray<QChar, 96> coupe;
@@ -144,13 +160,16 @@ bool EstLignePeriode(QStringView ligne)
                 coupe.append(ligne.last(10).data(), 10);
                 lue = QStringView(coupe.data(), coupe.size());
             }
-            const QString forme = NormaliserMajuscules(lue);
-            w.reserve(forme.size() + 2);
-            w.append(QLatin1Char(' ')).append(forme);
+            SearchForm tampon;
+            const QStringView forme = NormaliserMajuscules(lue, tampon);
+            cadre.reserve(forme.size() + 2);
+            cadre.append(u' ');
+            for (QChar c : forme)
+                cadre.append(c == u'/' ? u' ' : c.unicode());
             if (longue)
-                w.append(QLatin1Char(' '));
+                cadre.append(u' ');
         }
-        w.replace(QLatin1Char('/'), QLatin1Char(' '));
+        const QStringView w(cadre.constData(), cadre.size());
 
         const PairSet pairesW(w);
         const auto holdsW = [&](QStringView mot) { return pairesW.mayHold(mot) && holds(w, mot); };
