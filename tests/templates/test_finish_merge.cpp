@@ -184,5 +184,8 @@ TEST(MergeValues, WriteValuesAsAFrenchWorkstationDoes)
     EXPECT_EQ(leadingNumber32(u"abc"), 0);
     EXPECT_EQ(leadingNumber32(u"99999999999"), 2147483647);
     EXPECT_EQ(escapeHtml(u"A&B <\"x\">"), QStringLiteral("A&amp;B &lt;&quot;x&quot;&gt;"));
+    EXPECT_EQ(escapeHtml(u"<<&"), QStringLiteral("&lt;&lt;&amp;"));
+    EXPECT_EQ(escapeHtml(u"Lyon, été"), QStringLiteral("Lyon, été"));
+    EXPECT_EQ(escapeHtml(u""), QString());
     EXPECT_EQ(encodeForAttribute(u"m\"petit@ab.fr>x y"), QStringLiteral("m%22petit@ab.fr%3Ex%20y"));
 }
