@@ -49,7 +49,7 @@ void AnalyseIdentite::nomsEnTete()
         if (tete.startsWith(CRLF))
             tete = tete.mid(2);
     });
-    QStringList lignes = trimmed(tete).split(CRLF);
+    QStringList lignes = splitCopies(trimBlanks(tete), CRLF);
     // A name set over two lines, the first name above the surname, is one name; so is a name
     // that a narrow header wrapped after its particles ("Anne-Sophie Van der" / "Berg").
     step([&] {

@@ -326,9 +326,7 @@ QString intituleDeLigne(QStringView ligne, int section)
         if (const qsizetype p = coupe.indexOf(fin); p >= 0)
             coupe = coupe.first(p);
     // Words between blanks: a layout in columns pads the line with runs of them.
-    QStringList mots;
-    for (QStringView m : coupe.split(u' ', Qt::SkipEmptyParts))
-        mots << m.toString();
+    const QList<QStringView> mots = coupe.split(u' ', Qt::SkipEmptyParts);
     // The title's first word, when a word made it: the first word that reads as a title (the
     // same word earlier in the line would have made it).
     qsizetype i = mots.size();
@@ -344,15 +342,16 @@ QString intituleDeLigne(QStringView ligne, int section)
         }
     }
     bool anglais = false;
+    SearchForm forme;
     if (i >= mots.size()) {
         i = 0;
-        while (i < mots.size() && !parmi(NormaliserMajuscules(mots[i]), kTitresAnglais))
+        while (i < mots.size() && !parmi(NormaliserMajuscules(mots[i], forme), kTitresAnglais))
             ++i;
         if (i >= mots.size())
             return titre;
         anglais = true;
     } else {
-        anglais = parmi(NormaliserMajuscules(mots[i]), kTitresAnglais);
+        anglais = parmi(NormaliserMajuscules(mots[i], forme), kTitresAnglais);
     }
     if (titre.isEmpty() && !anglais)
         return titre;
@@ -380,19 +379,22 @@ QString intituleDeLigne(QStringView ligne, int section)
     // The words that qualify an English title stand before it, up to a label or a date.
     qsizetype debut = i;
     while (debut > 0 && i - debut < 3) {
-        const QString& m = mots[debut - 1];
+        const QStringView m = mots[debut - 1];
         const bool lettres = !m.isEmpty() && std::all_of(m.begin(), m.end(), [](QChar c) { return c.isLetter(); });
-        if (!lettres || parmi(NormaliserMajuscules(m), kEtiquettesTitre))
+        if (!lettres || parmi(NormaliserMajuscules(m, forme), kEtiquettesTitre))
             break;
         --debut;
     }
-    QStringList t = mots.mid(debut, i - debut + 1);
-    for (qsizetype k = i + 1; k < mots.size() && k <= i + 3; ++k) {
-        if (k == i + 3 && mots[k].size() <= 3)
-            break;
-        t << mots[k];
+    qsizetype fin = i + 1;  // the words after it, three at most, a short third one left out
+    while (fin < mots.size() && fin <= i + 3 && !(fin == i + 3 && mots[fin].size() <= 3))
+        ++fin;
+    QString t;
+    for (qsizetype k = debut; k < fin; ++k) {
+        if (k > debut)
+            t += QLatin1Char(' ');
+        t += mots[k];
     }
-    return t.join(QLatin1Char(' '));
+    return t;
 }
 
 // A line that reads as the candidate's name: two to four words without digits, a known first
@@ -436,7 +438,7 @@ QString DecouperSections(const QString& texte, const YieldFn& pendant)
 {
     const cvtext::YearOfWork annee;
     const QString copy = classificationCopy(texte);
-    const QList<QStringView> lignes = QStringView(copy).split(u"9RC9");
+    const QList<QStringView> lignes = cvtext::splitViews(copy, u"9RC9");
     const qsizetype n = lignes.size() - 1;
     QString codes;
     codes.reserve(lignes.size());
@@ -449,7 +451,7 @@ QString DecouperSections(const QString& texte, const YieldFn& pendant)
     std::array<QString, 8> parts;
     int enCours = 0;  // no section
     bool interets = false;  // the miscellaneous section in force is the interests
-    const QList<QStringView> texteLignes = QStringView(texte).split(u"\r\n");
+    const QList<QStringView> texteLignes = cvtext::splitViews(texte, u"\r\n");
     for (qsizetype i = 0; i < texteLignes.size(); ++i) {
         const QStringView ligne = texteLignes[i];
         if (i < codes.size()) {
