@@ -372,7 +372,7 @@ QString intituleDeLigne(QStringView ligne, int section)
                                                   u"CHARPENTIER", u"MEUNIER"};
         const QStringView premier = cvtext::trimBlanks(ligne).split(u' ', Qt::SkipEmptyParts).value(0);
         if (premier.size() > 1 && premier[1].isLower() && parmi(NormaliserMajuscules(mots[0]), metiersNoms))
-            return mots[0] + QLatin1Char(' ') + titre;
+            return mots[0].toString() + QLatin1Char(' ') + titre;
     }
     if (!anglais)
         return titre;
