@@ -163,9 +163,9 @@ void mesurer(benchmark::State& s, bool serveur, int dossier, const QString& rech
         benchmark::DoNotOptimize(l.page.size());
     }
     s.counters["rows"] = lignes;
-    // A search of the 50,000 messages answers within 50 ms on either engine.
+    // A search of the 50,000 messages answers within 15 ms on either engine.
     if (!recherche.isEmpty())
-        s.counters["target_max_real_time"] = 50;
+        s.counters["target_max_real_time"] = 15;
     if (attendu >= 0 && lignes != attendu)
         s.SkipWithError("unexpected row count");
 }

@@ -205,7 +205,8 @@ std::vector<TableSpec> buildTables()
 
     // The word index of received messages (database/LexiqueMessages): the words, each
     // message's words, and the messages already read. Words are stored folded, so they are
-    // compared exactly.
+    // compared exactly. The few messages with a word stored cut are found by their mark at
+    // every search inside words.
     t.push_back({QStringLiteral("LexiqueMessages"), {key(), exactText("Mot", 60)}, {QStringLiteral("Mot")}});
     t.push_back({QStringLiteral("MotsMessages"),
                  {required(integer("NumMot")), required(integer("NumMessage"))},
@@ -213,7 +214,7 @@ std::vector<TableSpec> buildTables()
                  QStringLiteral("NumMot,NumMessage")});
     t.push_back({QStringLiteral("MessagesIndexes"),
                  {required(integer("NumMessage")), yesNo("MotsLongs")},
-                 {},
+                 {QStringLiteral("MotsLongs")},
                  QStringLiteral("NumMessage")});
 
     t.push_back({QStringLiteral("Liens"), {text("TitreLien"), longText("Lien")}, {}});
