@@ -130,6 +130,10 @@ struct ListeCandidats::Construction {
     int total = 0;
     QString precedent;
     bool filtreVide = true;
+    // The values of the groups listed in full, as SQL literals, once the group level has read
+    // every group: the candidate query names them rather than the summarised ones, so that
+    // the base seeks those few rows instead of reading every candidate to leave most out.
+    std::optional<QStringList> listees;
     QHash<qint64, QString> evenementsMaj;  // first recent-update event per company
     QStringList motsScore;
     bool score = false;
@@ -191,15 +195,18 @@ struct LigneGroupe {
     int nb;
 };
 
-QList<LigneGroupe> lireGroupes(Database& db, const QString& sql)
+// The groups of the query; `lues` tells that every row was read.
+QList<LigneGroupe> lireGroupes(Database& db, const QString& sql, bool& lues)
 {
     debug(QStringLiteral("sqlQuery"), sql);
     QList<LigneGroupe> lignes;
+    lues = false;
     Recordset rs = db.openRecordset(sql, {}, ReadOnly);
     if (rs.isOpen()) {
         for (; !rs.Eof(); rs.MoveNext())
             lignes.append({rs.text(QStringLiteral("tri")), rs.isNull(QStringLiteral("tri")),
                            rs.toInt(QStringLiteral("Nb"))});
+        lues = !rs.error().isError();
         rs.Close();
     } else {
         JournaliserErreur(QStringLiteral("Initliste CV"), rs.error().number, rs.error().description);
@@ -354,10 +361,12 @@ void ListeCandidats::niveauGroupes(Database& db, const QString& colonne, Constru
 void ListeCandidats::noeudsGroupes(Database& db, const QString& sql, const QString& colonne, Construction& c)
 {
     EtatListeCV& e = e_;
-    const QList<LigneGroupe> lignes = lireGroupes(db, sql);
+    bool lues = false;
+    const QList<LigneGroupe> lignes = lireGroupes(db, sql, lues);
     int posMenu = e.MenuStatut.size() <= 1 ? 0 : 99;
     const int seuil = lignes.isEmpty() ? 100 : 1000 / static_cast<int>(lignes.size());
-    QStringList resumes;
+    QStringList resumes, listees;
+    bool videListe = false;
     // Empty and missing values make one group: they share their label.
     bool videResume = false;
     int nbVide = 0;
@@ -371,6 +380,17 @@ void ListeCandidats::noeudsGroupes(Database& db, const QString& sql, const QStri
         noeudGroupe(label);
         const bool resume = e.TriCV != 0 && nb > seuil
                             && (l.valeur.isEmpty() || (label != e.GroupeOuvert && l.valeur != e.GroupeOuvert));
+        // Years are numbers: compared as numbers on both engines.
+        const bool annee = e.TriCV == 4 && nombreEnTete(l.valeur) > 0
+                           && QString::number(nombreEnTete(l.valeur)) == l.valeur;
+        if (!resume) {
+            if (!l.valeur.isEmpty())
+                listees << (annee ? l.valeur : filterLiteral(l.valeur));
+            else if (!videListe) {
+                videListe = true;
+                listees << filterLiteral(QString());
+            }
+        }
         if (resume) {
             if (l.valeur.isEmpty()) {
                 if (!videResume) {
@@ -381,9 +401,6 @@ void ListeCandidats::noeudsGroupes(Database& db, const QString& sql, const QStri
                         c.total += nb;
                 }
             } else {
-                // Years are numbers: compared as numbers on both engines.
-                const bool annee = e.TriCV == 4 && nombreEnTete(l.valeur) > 0
-                                   && QString::number(nombreEnTete(l.valeur)) == l.valeur;
                 resumes << (annee ? l.valeur : filterLiteral(l.valeur));
                 arbre_.add(cle, QStringLiteral("s") + label,
                            QLatin1Char(' ') + QString::number(nb) + QStringLiteral(" Contacts"));
@@ -405,6 +422,8 @@ void ListeCandidats::noeudsGroupes(Database& db, const QString& sql, const QStri
     c.evenementsMaj.clear();
     // Missing values are listed unless their group is summarised.
     c.filtreVide = !videResume;
+    if (lues && !lignes.isEmpty())
+        c.listees = listees;
 }
 
 void ListeCandidats::noeudGroupe(const QString& label)
@@ -447,6 +466,15 @@ std::optional<QString> ListeCandidats::requeteCandidats(const QString& colonne, 
     // Candidates whose grouping value is missing sort with the empty value: listed unless
     // that group is summarised.
     auto exclus = [&](const QString& expr) {
+        if (c.listees) {
+            QStringList termes;
+            if (!c.listees->isEmpty())
+                termes << expr + QStringLiteral(" in (") + c.listees->join(QLatin1Char(',')) + QLatin1Char(')');
+            if (c.filtreVide)
+                termes << expr + QStringLiteral(" is null");
+            return termes.isEmpty() ? QStringLiteral("(1 = 0)")
+                                    : QLatin1Char('(') + termes.join(QStringLiteral(" or ")) + QLatin1Char(')');
+        }
         QString t = QStringLiteral("(") + expr + QStringLiteral(" not in (") + L + QStringLiteral(")");
         if (c.filtreVide)
             t += QStringLiteral(" or ") + expr + QStringLiteral(" is null");

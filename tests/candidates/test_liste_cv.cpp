@@ -317,6 +317,87 @@ TEST_P(ListeCV, ThePlainListIsCachedAndReadBackWithItsTotals)
     QFile::remove(platform::privateTempFolder() + QStringLiteral("/CacheCV- 2.txt"));
 }
 
+// The plain list names the groups it lists in full; it must list the very rows, in the very
+// order, that leaving out the summarised groups gives, whatever the grouping: statuses that
+// differ only by case (one group on both engines) or by accent (two), an apostrophe, an
+// emoji, empty texts and missing values, years as numbers.
+TEST_P(ListeCV, ListedGroupsGiveTheRowsThatLeavingOutTheSummarisedOnesGives)
+{
+    const QDateTime an2019(QDate(2019, 2, 1), QTime(9, 0));
+    int n = 0;
+    auto cv = [&](const QVariant& statut, const QVariant& secteur, const QVariant& cp, const QVariant& integration) {
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into CV (Nom, Prenom, StatutCV, Secteur1, CP, DateIntegration, "
+                                              "Fonction, NumSoc, NumContact) values (?, 'Jean', ?, ?, ?, ?, 'Comptable', 0, 0)"),
+                               {QStringLiteral("NOM%1").arg(1000 + (n * 7919) % 1000), statut, secteur, cp, integration}))
+            << db.lastError().description.toStdString();
+        ++n;
+    };
+    auto lot = [&](int combien, const QVariant& statut, const QVariant& secteur, const QVariant& cp, const QVariant& an) {
+        for (int i = 0; i < combien; ++i)
+            cv(statut, secteur, cp, an);
+    };
+    db.beginTransaction();
+    // 40 small groups of every grouping bring the threshold down to 1000 / 48 = 20.
+    for (int i = 0; i < 40; ++i)
+        cv(QStringLiteral("Rare %1").arg(i), QStringLiteral("Secteur %1").arg(i), QStringLiteral("%1000").arg(10 + i),
+           QDateTime(QDate(1970 + i, 1, 1), QTime(9, 0)));
+    lot(18, QStringLiteral("Placé"), QStringLiteral("Santé"), QStringLiteral("75011"), an2019);
+    lot(5, QStringLiteral("placé"), QStringLiteral("santé"), QStringLiteral("75012"), an2019);
+    lot(3, QStringLiteral("PLACE"), QStringLiteral("SANTE"), QStringLiteral("2A004"), an2019);
+    lot(25, QStringLiteral("Vu l'offre"), QStringLiteral("Vu l'offre"), QStringLiteral("69001"), QDateTime(QDate(2021, 6, 1), QTime(9, 0)));
+    lot(2, QStringLiteral("Élite 😀"), QStringLiteral("Élite 😀"), QStringLiteral("13001"), QDateTime(QDate(2022, 6, 1), QTime(9, 0)));
+    lot(2, QString(""), QString(""), QString(""), QVariant());
+    lot(3, QVariant(), QVariant(), QVariant(), QVariant());
+    db.commit();
+
+    struct Groupement {
+        int tri;
+        QString expression, ordre;
+    };
+    const QList<Groupement> groupements = {
+        {1, QStringLiteral("StatutCV"), QStringLiteral("StatutCV,Nom")},
+        {2, QStringLiteral("Secteur1"), QStringLiteral("Secteur1 asc,Nom")},
+        {3, QStringLiteral("left(CP,2)"), QStringLiteral("CP asc, nom")},
+        {4, QStringLiteral("year(DateIntegration)"), QStringLiteral("DateIntegration desc,Nom")},
+    };
+    // What leaving the summarised groups out lists, in the tree's order.
+    auto attendus = [&](const Groupement& g, bool videResume) {
+        QString condition = g.expression + QStringLiteral(" not in (") + e.GroupesResumes + QLatin1Char(')');
+        if (!videResume)
+            condition = QLatin1Char('(') + condition + QStringLiteral(" or ") + g.expression + QStringLiteral(" is null)");
+        QStringList cles;
+        Recordset rs = db.openRecordset(QStringLiteral("Select Num from CV where ") + condition + QStringLiteral(" order by ")
+                                        + g.ordre);
+        EXPECT_TRUE(rs.isOpen()) << db.lastError().description.toStdString();
+        for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
+            cles << QStringLiteral("s") + rs.text(QStringLiteral("Num"));
+        return cles;
+    };
+    auto listes = [&] {
+        QStringList cles;
+        for (int i = 1; i <= arbre.count(); ++i)
+            if (arbre.keyAt(i).startsWith(u's') && arbre.keyAt(i).mid(1).toInt() > 0)
+                cles << arbre.keyAt(i);
+        return cles;
+    };
+    for (const bool videResume : {false, true}) {
+        if (videResume)
+            lot(25, QVariant(), QVariant(), QVariant(), QVariant());  // the empty group past the threshold
+        for (const Groupement& g : groupements) {
+            SCOPED_TRACE(g.expression.toStdString() + (videResume ? " (empty group summarised)" : ""));
+            QFile::remove(ListeCandidats::cheminCacheLecture(g.tri));
+            e.TriCV = g.tri;
+            liste.InitListeCV();
+            ASSERT_FALSE(e.GroupesResumes.isEmpty());
+            EXPECT_EQ((u',' + e.GroupesResumes + u',').contains(QStringLiteral(",'',")), videResume)
+                << e.GroupesResumes.toStdString();
+            const QStringList vus = listes();
+            EXPECT_EQ(vus, attendus(g, videResume));
+            EXPECT_GE(vus.size(), 40);
+        }
+    }
+}
+
 TEST_P(ListeCV, NoRightNoBuild)
 {
     ajouter({QStringLiteral("UN"), QStringLiteral("Placé")});
