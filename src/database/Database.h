@@ -134,6 +134,9 @@ public:
     bool hasTable(const QString& name);
     // The real spelling of a table name, or an empty text.
     QString tableSpelling(const QString& name);
+    // Whether the table has the column (names compared without case), hidden columns of a
+    // server included; known once per connection until a statement changes the schema.
+    bool hasColumn(const QString& table, const QString& column);
 
     // The Qt connection (registration of SQL functions, tests).
     QSqlDatabase qtDatabase() const;

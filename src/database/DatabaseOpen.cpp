@@ -56,6 +56,7 @@ void ConnectionData::close()
     broken = false;
     tablesKnown = false;
     tableColumns.clear();
+    columnsFound.clear();
     if (!name.isEmpty()) {
         if (db.isOpen())
             db.close();

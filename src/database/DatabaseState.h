@@ -72,6 +72,7 @@ struct ConnectionData {
     QStringList tables;
     bool tablesKnown = false;
     QHash<QString, QStringList> tableColumns;  // folded table name -> its columns
+    QHash<QString, bool> columnsFound;          // "table.column" folded -> whether it exists
     QElapsedTimer lastUse;
 
     ~ConnectionData() { close(); }

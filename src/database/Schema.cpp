@@ -65,6 +65,9 @@ std::vector<TableSpec> buildTables()
                   text("Fonction"), text("Service"), text("Telephone"), text("Mobile"),
                   text("Email"), longText("Remarques")},
                  {QStringLiteral("NumSoc"), QStringLiteral("Email"), QStringLiteral("Nom,Prenom")}});
+    // The duplicate search finds a candidate's e-mail whatever its case.
+    t.back().serverKeys = {{QStringLiteral("EmailCle"), QStringLiteral("Email")}};
+    t.back().serverKeyIndexes = {QStringLiteral("EmailCle")};
 
     {
         TableSpec cv{QStringLiteral("CV"), {}, {}};
@@ -80,6 +83,10 @@ std::vector<TableSpec> buildTables()
         cv.indexes = {QStringLiteral("NumSoc"),     QStringLiteral("Nom"), QStringLiteral("StatutCV,Nom"),
                       QStringLiteral("Secteur1,Nom"), QStringLiteral("CP"),  QStringLiteral("DateIntegration"),
                       QStringLiteral("NomFichier"),   QStringLiteral("NumContact")};
+        // The duplicate search finds a person's names, in either order, whatever their accents.
+        cv.serverKeys = {{QStringLiteral("NomCle"), QStringLiteral("Nom")},
+                         {QStringLiteral("PrenomCle"), QStringLiteral("Prenom")}};
+        cv.serverKeyIndexes = {QStringLiteral("NomCle,PrenomCle")};
         t.push_back(std::move(cv));
     }
 
@@ -340,6 +347,54 @@ QString indexColumns(const QString& ix)
 
 }
 
+QString accentBlindCollation(const QString& collation)
+{
+    // MariaDB's Unicode 14 collation: every pair of characters that a case-blind regular
+    // expression takes for one another is equal in its accent-blind form but the Greek iota
+    // beside the combining ypogegrammeni, which the searches test themselves
+    // (tests/database/test_cles_serveur.cpp). The older general collation misses a thousand
+    // such pairs: its bases keep reading the rows.
+    if (collation.compare(QLatin1String("utf8mb4_uca1400_as_ci"), Qt::CaseInsensitive) == 0
+        || collation.compare(QLatin1String("utf8mb4_uca1400_ai_ci"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("utf8mb4_uca1400_ai_ci");
+    return {};
+}
+
+bool accentBlindKeyHolds(QStringView text)
+{
+    for (const QChar c : text)
+        if (c.unicode() == 0x0345 || c.unicode() == 0x0399 || c.unicode() == 0x03B9)
+            return false;
+    return true;
+}
+
+namespace {
+
+// The server key columns of `t` by name, with their definitions; none when the collation has
+// no accent-blind form to trust.
+QList<std::pair<QString, QString>> serverKeyDefinitions(const TableSpec& t, const QString& collation)
+{
+    QList<std::pair<QString, QString>> out;
+    const QString blind = accentBlindCollation(collation);
+    if (blind.isEmpty())
+        return out;
+    for (const ServerKeyColumn& k : t.serverKeys) {
+        const ColumnSpec* src = nullptr;
+        for (const ColumnSpec& c : t.columns)
+            if (c.name == k.source)
+                src = &c;
+        if (!src || src->kind != ColumnKind::Text)
+            continue;
+        out.append({k.name, schemaQuoted(k.name)
+                                + QStringLiteral(" VARCHAR(%1) COLLATE %2 AS (%3) VIRTUAL INVISIBLE")
+                                      .arg(src->width > 0 ? src->width : kDefaultTextWidth)
+                                      .arg(blind, schemaQuoted(k.source))});
+    }
+    return out;
+}
+
+}
+
 QStringList tableStatements(Engine engine, const TableSpec& t, const QString& mysqlCollation)
 {
     QStringList out;
@@ -362,6 +417,13 @@ QStringList tableStatements(Engine engine, const TableSpec& t, const QString& my
             parts << QStringLiteral("PRIMARY KEY (`Num`)");
         for (const QString& ix : t.indexes)
             parts << QStringLiteral("KEY `%1` (%2)").arg(indexName(ix), indexColumns(ix));
+        const QList<std::pair<QString, QString>> keys = serverKeyDefinitions(t, collation);
+        if (!keys.isEmpty()) {
+            for (const auto& k : keys)
+                parts << k.second;
+            for (const QString& ix : t.serverKeyIndexes)
+                parts << QStringLiteral("KEY `%1` (%2)").arg(indexName(ix), indexColumns(ix));
+        }
     }
     QString create = QStringLiteral("CREATE TABLE IF NOT EXISTS ") + schemaQuoted(t.name) + QStringLiteral(" (")
                      + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
@@ -569,6 +631,44 @@ bool ensureSchemaColumnKinds(Database& db)
     return ok;
 }
 
+namespace {
+
+// Adds the key columns a server base's table lacks; `faites` tells whether the table has them
+// now (none are made for a collation without an accent-blind form to trust). False when the
+// table could not be altered.
+bool addServerKeys(Database& db, const TableSpec& t, bool& faites)
+{
+    faites = false;
+    const QString spelling = db.tableSpelling(t.name);
+    const QVariant collation = db.scalar(QStringLiteral("SELECT TABLE_COLLATION FROM information_schema.TABLES "
+                                                        "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"),
+                                         {spelling}, StatementForm::Native);
+    const QList<std::pair<QString, QString>> keys = serverKeyDefinitions(t, collation.toString());
+    if (keys.isEmpty())
+        return collation.isValid();
+    QStringList present;
+    Recordset rs = db.openRecordset(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS "
+                                                   "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"),
+                                    {spelling}, ReadOnly, StatementForm::Native);
+    if (!rs.isOpen())
+        return false;
+    for (; !rs.Eof(); rs.MoveNext())
+        present << rs.text(0).toLower();
+    rs.Close();
+    QStringList adds;
+    for (const auto& [name, definition] : keys)
+        if (!present.contains(name.toLower()))
+            adds << QStringLiteral("ADD COLUMN ") + definition;
+    if (!adds.isEmpty()
+        && !db.execute(QStringLiteral("ALTER TABLE %1 ").arg(schemaQuoted(spelling)) + adds.join(QStringLiteral(", ")),
+                       {}, StatementForm::Native))
+        return false;
+    faites = true;
+    return true;
+}
+
+}
+
 bool ensureSchemaIndexes(Database& db)
 {
     if (!db.isOpen())
@@ -587,7 +687,15 @@ bool ensureSchemaIndexes(Database& db)
             for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
                 existing << rs.text(0).toLower();
         }
-        for (const QString& ix : t.indexes) {
+        QStringList indexes = t.indexes;
+        if (mysql && !t.serverKeys.empty()) {
+            bool faites = false;
+            if (!addServerKeys(db, t, faites))
+                ok = false;
+            if (faites)
+                indexes << t.serverKeyIndexes;
+        }
+        for (const QString& ix : indexes) {
             QString sql;
             if (mysql) {
                 if (existing.contains(indexName(ix).toLower()))

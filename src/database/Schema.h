@@ -37,6 +37,15 @@ struct ColumnSpec {
     bool addedOnRequest = false;
 };
 
+// A column a server base makes from a short text column of the same row and keeps itself,
+// in a collation that sets case and accents aside, for an index to find a text whatever its
+// accents. It is invisible: `Select *` does not return it and inserts never name it, so no
+// reader or writer of the row meets it, an earlier version of the program included.
+struct ServerKeyColumn {
+    QString name;
+    QString source;
+};
+
 struct TableSpec {
     QString name;
     std::vector<ColumnSpec> columns;
@@ -45,8 +54,23 @@ struct TableSpec {
     // Embedded base only: statements that follow the table's creation (triggers, a first row),
     // each harmless when what it makes is already there.
     QStringList sqliteAfter;
+    // Server base only: its accent-blind key columns and the indexes over them (as
+    // `indexes`), made where the base's collation has an accent-blind form that can be
+    // trusted (accentBlindCollation).
+    std::vector<ServerKeyColumn> serverKeys;
+    QStringList serverKeyIndexes;
     bool hasKey() const;    // has the key column `Num`
 };
+
+// The collation of the accent-blind key columns of a server base whose texts compare in
+// `collation`, or an empty text when it has none whose equality holds every text its
+// case-blind regular expressions match (then no key column is made, and the searches that
+// would use them read the rows as they always did).
+QString accentBlindCollation(const QString& collation);
+// Whether the accent-blind key of a text finds every row that a case-blind regular expression
+// made of `text` matches: false for a text holding the Greek iota or the combining
+// ypogegrammeni, which the expression takes for one another and the collation does not.
+bool accentBlindKeyHolds(QStringView text);
 
 // The short texts whose width the schema leaves open hold what the first engine's text
 // columns held.
