@@ -4,6 +4,9 @@
 // candidate's folder and, on the embedded base, the word index. Each repetition takes in
 // 1,000 other people, so that every file creates a candidate, and the base grows by them.
 //
+// The files go through the program's own road: the shared base of `OuvrirBase`, the data
+// folder's file or, in MySQL mode, the server named by the connection text.
+//
 // The embedded base is written once through the database layer's bulk path (one
 // transaction, bound statements prepared once) under $TMPDIR/orv-bench-intake-<n>, kept for
 // later runs, and copied for each run; the MariaDB one (argument 1, when ORV_TEST_MYSQL_*
@@ -15,6 +18,8 @@
 #include "cvanalysis/NormaliserTermes.h"
 #include "cvanalysis/Lexique.h"
 #include "database/Database.h"
+#include "database/SharedDatabase.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 #include "shared/ProgramState.h"
 
@@ -234,6 +239,7 @@ void makeFolder(const QString& root, int count, int first)
 struct BaseIntake {
     QTemporaryDir dir;
     QString data;
+    QString texteConnexion;  // MySQL mode: the connection text of the server base
     orv::SqliteTarget fichier;
     orv::Database serveur;  // open to the end; the embedded base is opened for each repetition
     double secondesEcriture = 0;
@@ -250,6 +256,18 @@ struct BaseIntake {
         QElapsedTimer timer;
         timer.start();
         if (mysql) {
+            texteConnexion = QStringLiteral("ODBC;DRIVER=MariaDB;SERVER=%1;PORT=%2;DATABASE=%3;UID=%4;PWD=%5;OPTION=3")
+                                 .arg(qEnvironmentVariable("ORV_TEST_MYSQL_HOST"),
+                                      qEnvironmentVariable("ORV_TEST_MYSQL_PORT"), nomServeur(),
+                                      qEnvironmentVariable("ORV_TEST_MYSQL_USER"),
+                                      qEnvironmentVariable("ORV_TEST_MYSQL_PASSWORD"));
+            // The MySQL mode's mark, in a common data folder of the benchmark's own.
+            const QString commun = QDir(dir.path()).filePath(QStringLiteral("commun"));
+            QDir().mkpath(commun);
+            qputenv("ORVELLE_DATA", QFile::encodeName(commun));
+            QFile marque(orv::connexionOdbcFilePath());
+            if (!marque.open(QIODevice::WriteOnly) || marque.write("x\r\n") != 3)
+                erreur = "the MySQL mode could not be set";
             serveur = orv::bench::baseServeur(nomServeur());
             if (!serveur.isOpen() || !fillBase(serveur, candidats, donnees))
                 erreur = "the server base could not be written";
@@ -323,11 +341,15 @@ void BM_IntakeOfAFolder(benchmark::State& st)
         orv::state().reset();
         orv::state().Chemin = b.data;
         orv::state().Utilisateur = QStringLiteral("Bench");
+        if (mysql)
+            orv::state().setSetting(orv::keys::ODBCconnexion, b.texteConnexion);
+        // Counted on a connection of its own; the intake takes the shared base.
         orv::Database db = mysql ? b.serveur : orv::Database::sqlite(b.fichier);
         db.open();
         before = db.scalar(QStringLiteral("select count(*) from CV")).toDouble();
+        if (!mysql)
+            db.close();
         orv::assistImport().reset();
-        orv::assistImport().setDatabase(db);
         orv::assistImport().SourceChoisie = orv::SourceDossier;
         st.ResumeTiming();
 
@@ -341,6 +363,8 @@ void BM_IntakeOfAFolder(benchmark::State& st)
 
         st.PauseTiming();
         rssEnd = orv::bench::residentKb();
+        orv::BaseCommune().close();
+        db.open();
         created = db.scalar(QStringLiteral("select count(*) from CV")).toDouble() - before;
         // A file that made no candidate says why, with the activity log's last lines.
         for (const QString& ligne : pass.lignes())

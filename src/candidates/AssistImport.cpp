@@ -1402,11 +1402,33 @@ bool AssistImport::classerDocuments(qint64 numSoc, QStringList& copies)
     return true;
 }
 
+namespace {
+// The passes that keep the shared base open, and whether an analysis left it to be closed.
+int passesBaseOuverte = 0;
+bool baseAFermer = false;
+}
+
+AssistImport::GarderBaseOuverte::GarderBaseOuverte() { ++passesBaseOuverte; }
+
+AssistImport::GarderBaseOuverte::~GarderBaseOuverte()
+{
+    if (--passesBaseOuverte > 0 || !baseAFermer)
+        return;
+    baseAFermer = false;
+    if (!state().fieldOn(fields::FormMessagerie::reanalPJ))
+        BaseCommune().close();
+}
+
 QString AssistImport::finCommune(const QString& s, bool candidat)
 {
-    // The shared base is closed unless the mailbox re-analyses its attachments.
-    if (base_.isNull() && !state().fieldOn(fields::FormMessagerie::reanalPJ))
-        BaseCommune().close();
+    // The shared base is closed unless the mailbox re-analyses its attachments, or a pass
+    // keeps it for its next file.
+    if (base_.isNull() && !state().fieldOn(fields::FormMessagerie::reanalPJ)) {
+        if (passesBaseOuverte > 0)
+            baseAFermer = true;
+        else
+            BaseCommune().close();
+    }
     // The mailbox files its message under this number: never under an earlier candidate.
     state().setField(fields::FormMessagerie::numsocMail,
                      candidat && !s.isEmpty() ? state().fieldText(fields::Principale::NumSoc)
