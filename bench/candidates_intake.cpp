@@ -115,38 +115,6 @@ QStringList indexWords(const QString& data)
     return out;
 }
 
-// Rows written a statement at a time: a server answers each statement over the network.
-constexpr int kLignesParInsertion = 200;
-
-// Appends one row's values to a multi-row insert and runs it when it is full (or at the end).
-class Insertion {
-public:
-    Insertion(orv::Database& db, const QString& debut, int colonnes) : db_(db), debut_(debut), colonnes_(colonnes) {}
-    bool ajouter(const QVariantList& ligne)
-    {
-        valeurs_ << ligne;
-        return ++lignes_ < kLignesParInsertion || vider();
-    }
-    bool vider()
-    {
-        if (lignes_ == 0)
-            return true;
-        QString marques = QStringLiteral("(") + QStringLiteral("?, ").repeated(colonnes_ - 1) + QStringLiteral("?)");
-        QStringList toutes(lignes_, marques);
-        const bool ok = db_.execute(debut_ + toutes.join(QStringLiteral(", ")), valeurs_);
-        valeurs_.clear();
-        lignes_ = 0;
-        return ok;
-    }
-
-private:
-    orv::Database& db_;
-    QString debut_;
-    int colonnes_;
-    QVariantList valeurs_;
-    int lignes_ = 0;
-};
-
 // The full base: per candidate a company of the candidates' category, its contact and the CV
 // row with about 200 words of the test CVs' vocabulary, then, on the embedded base, the word
 // index of those CVs (a server base keeps none).
@@ -160,9 +128,9 @@ bool fillBase(orv::Database& db, int count, const QString& data)
     const bool lexique = !db.isMySql();
     QRandomGenerator rnd(42);
     QHash<QString, std::vector<int>> index;
-    Insertion societes(db, QStringLiteral("insert into Societes (Num, RaisonSociale, CP, Ville, Email, Categorie) values "), 6);
-    Insertion contacts(db, QStringLiteral("insert into Contacts (Num, NumSoc, Prenom, Nom, Mobile, Email, Titre) values "), 7);
-    Insertion cvs(db, QStringLiteral("insert into CV (Num, NumSoc, NumContact, Nom, Prenom, CP, StatutCV, Fonction, "
+    orv::bench::InsertionEnSerie societes(db, QStringLiteral("insert into Societes (Num, RaisonSociale, CP, Ville, Email, Categorie) values "), 6);
+    orv::bench::InsertionEnSerie contacts(db, QStringLiteral("insert into Contacts (Num, NumSoc, Prenom, Nom, Mobile, Email, Titre) values "), 7);
+    orv::bench::InsertionEnSerie cvs(db, QStringLiteral("insert into CV (Num, NumSoc, NumContact, Nom, Prenom, CP, StatutCV, Fonction, "
                                      "ContenuCV) values "),
                   9);
     bool ok = db.beginTransaction();

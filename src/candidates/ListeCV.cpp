@@ -1,5 +1,7 @@
 #include "candidates/ListeCV.h"
 
+#include <algorithm>
+
 #include "cvanalysis/NormaliserIntitule.h"
 #include "cvanalysis/NormaliserTermes.h"
 #include "cvanalysis/TermesCV.h"
@@ -195,13 +197,32 @@ struct LigneGroupe {
     int nb;
 };
 
+// The status groups on a server, counted through the statuses' byte-for-byte key: the server
+// reads its index in order comparing bytes, then merges the few spellings its own collation
+// takes for one status, in that collation's order, as the plain count would. Counting the
+// statuses in their own collation compares every row with the one before in that collation,
+// which took three quarters of the time. None when the base lacks the key.
+std::optional<QString> requeteGroupesStatutServeur(Database& db)
+{
+    if (!db.isMySql() || !db.hasColumn(QStringLiteral("CV"), QStringLiteral("StatutCVExact")))
+        return std::nullopt;
+    const QString collation = db.columnCollation(QStringLiteral("CV"), QStringLiteral("StatutCV"));
+    if (collation.isEmpty()
+        || !std::all_of(collation.cbegin(), collation.cend(),
+                        [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }))
+        return std::nullopt;
+    return QStringLiteral("SELECT g.tri COLLATE %1 AS tri, SUM(g.nb) AS Nb FROM (SELECT StatutCVExact AS tri, "
+                          "COUNT(*) AS nb FROM CV GROUP BY StatutCVExact) g GROUP BY 1 ORDER BY 1")
+        .arg(collation);
+}
+
 // The groups of the query; `lues` tells that every row was read.
-QList<LigneGroupe> lireGroupes(Database& db, const QString& sql, bool& lues)
+QList<LigneGroupe> lireGroupes(Database& db, const QString& sql, bool& lues, StatementForm forme)
 {
     debug(QStringLiteral("sqlQuery"), sql);
     QList<LigneGroupe> lignes;
     lues = false;
-    Recordset rs = db.openRecordset(sql, {}, ReadOnly);
+    Recordset rs = db.openRecordset(sql, {}, ReadOnly, forme);
     if (rs.isOpen()) {
         for (; !rs.Eof(); rs.MoveNext())
             lignes.append({rs.text(QStringLiteral("tri")), rs.isNull(QStringLiteral("tri")),
@@ -362,7 +383,9 @@ void ListeCandidats::noeudsGroupes(Database& db, const QString& sql, const QStri
 {
     EtatListeCV& e = e_;
     bool lues = false;
-    const QList<LigneGroupe> lignes = lireGroupes(db, sql, lues);
+    const std::optional<QString> serveur = e.TriCV == 1 ? requeteGroupesStatutServeur(db) : std::nullopt;
+    const QList<LigneGroupe> lignes = serveur ? lireGroupes(db, *serveur, lues, StatementForm::Native)
+                                              : lireGroupes(db, sql, lues, db.statementForm());
     int posMenu = e.MenuStatut.size() <= 1 ? 0 : 99;
     const int seuil = lignes.isEmpty() ? 100 : 1000 / static_cast<int>(lignes.size());
     QStringList resumes, listees;

@@ -84,6 +84,7 @@ bool Database::execute(const QString& sql, const QVariantList& values, Statement
         d_->tablesKnown = false;
         d_->tableColumns.clear();
         d_->columnsFound.clear();
+        d_->columnCollations.clear();
         // A prepared read keeps the columns its table had when it was prepared.
         d_->clearReads();
     }
@@ -534,6 +535,23 @@ bool Database::hasColumn(const QString& table, const QString& column)
         return false;  // not known: asked again next time
     d_->columnsFound.insert(cle, n.toInt() > 0);
     return n.toInt() > 0;
+}
+
+QString Database::columnCollation(const QString& table, const QString& column)
+{
+    if (!isOpen() || !isMySql())
+        return {};
+    const QString cle = table.toLower() + QLatin1Char('.') + column.toLower();
+    const auto it = d_->columnCollations.constFind(cle);
+    if (it != d_->columnCollations.constEnd())
+        return *it;
+    const QVariant c = scalar(QStringLiteral("SELECT COLLATION_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+                                             "DATABASE() AND TABLE_NAME = ? AND COLUMN_NAME = ?"),
+                              {tableSpelling(table), column}, StatementForm::Native);
+    if (lastError().isError())
+        return {};  // not known: asked again next time
+    d_->columnCollations.insert(cle, c.toString());
+    return c.toString();
 }
 
 QSqlDatabase Database::qtDatabase() const { return d_ ? d_->db : QSqlDatabase(); }

@@ -57,6 +57,7 @@ void ConnectionData::close()
     tablesKnown = false;
     tableColumns.clear();
     columnsFound.clear();
+    columnCollations.clear();
     if (!name.isEmpty()) {
         if (db.isOpen())
             db.close();

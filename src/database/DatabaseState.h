@@ -73,6 +73,7 @@ struct ConnectionData {
     bool tablesKnown = false;
     QHash<QString, QStringList> tableColumns;  // folded table name -> its columns
     QHash<QString, bool> columnsFound;          // "table.column" folded -> whether it exists
+    QHash<QString, QString> columnCollations;   // "table.column" folded -> a server column's collation
     QElapsedTimer lastUse;
 
     ~ConnectionData() { close(); }

@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace orv {
 
 namespace {
@@ -83,10 +85,12 @@ std::vector<TableSpec> buildTables()
         cv.indexes = {QStringLiteral("NumSoc"),     QStringLiteral("Nom"), QStringLiteral("StatutCV,Nom"),
                       QStringLiteral("Secteur1,Nom"), QStringLiteral("CP"),  QStringLiteral("DateIntegration"),
                       QStringLiteral("NomFichier"),   QStringLiteral("NumContact")};
-        // The duplicate search finds a person's names, in either order, whatever their accents.
+        // The duplicate search finds a person's names, in either order, whatever their accents;
+        // the candidate list counts its status groups by reading the statuses' bytes in order.
         cv.serverKeys = {{QStringLiteral("NomCle"), QStringLiteral("Nom")},
-                         {QStringLiteral("PrenomCle"), QStringLiteral("Prenom")}};
-        cv.serverKeyIndexes = {QStringLiteral("NomCle,PrenomCle")};
+                         {QStringLiteral("PrenomCle"), QStringLiteral("Prenom")},
+                         {QStringLiteral("StatutCVExact"), QStringLiteral("StatutCV"), true}};
+        cv.serverKeyIndexes = {QStringLiteral("NomCle,PrenomCle"), QStringLiteral("StatutCVExact")};
         t.push_back(std::move(cv));
     }
 
@@ -370,25 +374,37 @@ bool accentBlindKeyHolds(QStringView text)
 
 namespace {
 
-// The server key columns of `t` by name, with their definitions; none when the collation has
-// no accent-blind form to trust.
+// The server key columns of `t` that a base of that collation gets, by name, with their
+// definitions.
 QList<std::pair<QString, QString>> serverKeyDefinitions(const TableSpec& t, const QString& collation)
 {
     QList<std::pair<QString, QString>> out;
     const QString blind = accentBlindCollation(collation);
-    if (blind.isEmpty())
-        return out;
     for (const ServerKeyColumn& k : t.serverKeys) {
         const ColumnSpec* src = nullptr;
         for (const ColumnSpec& c : t.columns)
             if (c.name == k.source)
                 src = &c;
-        if (!src || src->kind != ColumnKind::Text)
+        if (!src || src->kind != ColumnKind::Text || (!k.exact && blind.isEmpty()))
             continue;
         out.append({k.name, schemaQuoted(k.name)
                                 + QStringLiteral(" VARCHAR(%1) COLLATE %2 AS (%3) VIRTUAL INVISIBLE")
                                       .arg(src->width > 0 ? src->width : kDefaultTextWidth)
-                                      .arg(blind, schemaQuoted(k.source))});
+                                      .arg(k.exact ? QStringLiteral("utf8mb4_bin") : blind, schemaQuoted(k.source))});
+    }
+    return out;
+}
+
+// The key indexes of `t` whose columns are all among `made`.
+QStringList serverKeyIndexes(const TableSpec& t, const QList<std::pair<QString, QString>>& made)
+{
+    QStringList out;
+    for (const QString& ix : t.serverKeyIndexes) {
+        bool tous = true;
+        for (const QString& c : ix.split(QLatin1Char(',')))
+            tous = tous && std::any_of(made.cbegin(), made.cend(), [&](const auto& k) { return k.first == c; });
+        if (tous)
+            out << ix;
     }
     return out;
 }
@@ -418,12 +434,10 @@ QStringList tableStatements(Engine engine, const TableSpec& t, const QString& my
         for (const QString& ix : t.indexes)
             parts << QStringLiteral("KEY `%1` (%2)").arg(indexName(ix), indexColumns(ix));
         const QList<std::pair<QString, QString>> keys = serverKeyDefinitions(t, collation);
-        if (!keys.isEmpty()) {
-            for (const auto& k : keys)
-                parts << k.second;
-            for (const QString& ix : t.serverKeyIndexes)
-                parts << QStringLiteral("KEY `%1` (%2)").arg(indexName(ix), indexColumns(ix));
-        }
+        for (const auto& k : keys)
+            parts << k.second;
+        for (const QString& ix : serverKeyIndexes(t, keys))
+            parts << QStringLiteral("KEY `%1` (%2)").arg(indexName(ix), indexColumns(ix));
     }
     QString create = QStringLiteral("CREATE TABLE IF NOT EXISTS ") + schemaQuoted(t.name) + QStringLiteral(" (")
                      + parts.join(QStringLiteral(", ")) + QLatin1Char(')');
@@ -633,19 +647,20 @@ bool ensureSchemaColumnKinds(Database& db)
 
 namespace {
 
-// Adds the key columns a server base's table lacks; `faites` tells whether the table has them
-// now (none are made for a collation without an accent-blind form to trust). False when the
-// table could not be altered.
-bool addServerKeys(Database& db, const TableSpec& t, bool& faites)
+// Adds the key columns a server base's table lacks, and says in `indexes` which key indexes it
+// can then have (none over a column its collation does not get). False when the table could
+// not be altered.
+bool addServerKeys(Database& db, const TableSpec& t, QStringList& indexes)
 {
-    faites = false;
     const QString spelling = db.tableSpelling(t.name);
     const QVariant collation = db.scalar(QStringLiteral("SELECT TABLE_COLLATION FROM information_schema.TABLES "
                                                         "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"),
                                          {spelling}, StatementForm::Native);
+    if (!collation.isValid())
+        return false;
     const QList<std::pair<QString, QString>> keys = serverKeyDefinitions(t, collation.toString());
     if (keys.isEmpty())
-        return collation.isValid();
+        return true;
     QStringList present;
     Recordset rs = db.openRecordset(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS "
                                                    "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"),
@@ -663,7 +678,7 @@ bool addServerKeys(Database& db, const TableSpec& t, bool& faites)
         && !db.execute(QStringLiteral("ALTER TABLE %1 ").arg(schemaQuoted(spelling)) + adds.join(QStringLiteral(", ")),
                        {}, StatementForm::Native))
         return false;
-    faites = true;
+    indexes = serverKeyIndexes(t, keys);
     return true;
 }
 
@@ -689,11 +704,10 @@ bool ensureSchemaIndexes(Database& db)
         }
         QStringList indexes = t.indexes;
         if (mysql && !t.serverKeys.empty()) {
-            bool faites = false;
-            if (!addServerKeys(db, t, faites))
+            QStringList cles;
+            if (!addServerKeys(db, t, cles))
                 ok = false;
-            if (faites)
-                indexes << t.serverKeyIndexes;
+            indexes << cles;
         }
         for (const QString& ix : indexes) {
             QString sql;

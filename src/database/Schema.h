@@ -37,13 +37,15 @@ struct ColumnSpec {
     bool addedOnRequest = false;
 };
 
-// A column a server base makes from a short text column of the same row and keeps itself,
-// in a collation that sets case and accents aside, for an index to find a text whatever its
-// accents. It is invisible: `Select *` does not return it and inserts never name it, so no
-// reader or writer of the row meets it, an earlier version of the program included.
+// A column a server base makes from a short text column of the same row and keeps itself, for
+// an index to read: in a collation that sets case and accents aside (an index then finds a text
+// whatever its accents), or byte for byte (an index read in its order then groups equal texts
+// by comparing bytes). It is invisible: `Select *` does not return it and inserts never name
+// it, so no reader or writer of the row meets it, an earlier version of the program included.
 struct ServerKeyColumn {
     QString name;
     QString source;
+    bool exact = false;  // byte for byte, else accent- and case-blind
 };
 
 struct TableSpec {
@@ -54,9 +56,9 @@ struct TableSpec {
     // Embedded base only: statements that follow the table's creation (triggers, a first row),
     // each harmless when what it makes is already there.
     QStringList sqliteAfter;
-    // Server base only: its accent-blind key columns and the indexes over them (as
-    // `indexes`), made where the base's collation has an accent-blind form that can be
-    // trusted (accentBlindCollation).
+    // Server base only: its key columns and the indexes over them (as `indexes`); the
+    // accent-blind ones are made where the base's collation has an accent-blind form that can
+    // be trusted (accentBlindCollation), an index only when its columns are all made.
     std::vector<ServerKeyColumn> serverKeys;
     QStringList serverKeyIndexes;
     bool hasKey() const;    // has the key column `Num`

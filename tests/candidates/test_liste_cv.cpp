@@ -398,6 +398,59 @@ TEST_P(ListeCV, ListedGroupsGiveTheRowsThatLeavingOutTheSummarisedOnesGives)
     }
 }
 
+// The status groups come in the order, with the counts, that the plain count by status gives,
+// however the base counts them: spellings that differ only by case make one group on both
+// engines (its caption is one of them), an accent makes another, and missing values one more.
+TEST_P(ListeCV, StatusGroupsComeWithTheCountsAndOrderOfThePlainCount)
+{
+    db.beginTransaction();
+    for (int i = 0; i < 40; ++i)
+        ajouter({QStringLiteral("RARE%1").arg(i), QStringLiteral("Rare %1").arg(i)});
+    const std::pair<const char*, int> lots[] = {{"Placé", 18}, {"placé", 5}, {"PLACE", 3}, {"Vu l'offre", 25},
+                                                {"Élite 😀", 2}, {"élite 😀", 1}, {"Zèbre", 30}};
+    for (const auto& [statut, n] : lots)
+        for (int i = 0; i < n; ++i)
+            ajouter({QStringLiteral("NOM%1").arg(i), QString::fromUtf8(statut)});
+    for (int i = 0; i < 3; ++i)
+        ajouter({QStringLiteral("SANS%1").arg(i), QString()});
+    db.commit();
+    liste.InitListeCV();
+
+    // The plain count, with the captions and the summarised groups the list derives from it.
+    Recordset rs = db.openRecordset(QStringLiteral("Select StatutCV as tri, count(*) as Nb from CV group by StatutCV order by 1"));
+    ASSERT_TRUE(rs.isOpen());
+    QStringList libelles;
+    QList<int> nombres;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        libelles << (rs.text(QStringLiteral("tri")).isEmpty() ? liste_cv::NC : rs.text(QStringLiteral("tri")));
+        nombres << rs.toInt(QStringLiteral("Nb"));
+    }
+    rs.Close();
+    // 40 rare ones, "Placé" with "placé", "PLACE", "Vu l'offre", "Élite" with "élite", "Zèbre", none.
+    ASSERT_EQ(libelles.size(), 46);
+    const int seuil = 1000 / int(libelles.size());
+    EXPECT_EQ(e.listStatutscv.split(QStringLiteral("\r\n")).join(u'|').toLower(), libelles.join(u'|').toLower());
+    for (qsizetype i = 0; i < libelles.size(); ++i) {
+        SCOPED_TRACE(libelles[i].toStdString());
+        // The group's node bears one of its spellings; a candidate listed goes under the node
+        // of its own spelling.
+        QStringList cles;
+        for (int k = 1; k <= arbre.count(); ++k)
+            if (arbre.keyAt(k).compare(libelles[i], Qt::CaseInsensitive) == 0 && arbre.parentKey(arbre.keyAt(k)).isEmpty())
+                cles << arbre.keyAt(k);
+        ASSERT_FALSE(cles.isEmpty());
+        if (nombres[i] > seuil) {
+            ASSERT_EQ(cles.size(), 1);
+            EXPECT_EQ(arbre.text(QStringLiteral("s") + cles[0]), QStringLiteral(" %1 Contacts").arg(nombres[i]));
+        } else {
+            qsizetype listes = 0;
+            for (const QString& c : cles)
+                listes += enfants(c).size();
+            EXPECT_EQ(listes, nombres[i]);
+        }
+    }
+}
+
 TEST_P(ListeCV, NoRightNoBuild)
 {
     ajouter({QStringLiteral("UN"), QStringLiteral("Placé")});

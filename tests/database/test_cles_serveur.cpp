@@ -1,6 +1,6 @@
-// The accent-blind key columns of a server base: made with a new base and added to an older
-// one, invisible to the rows' readers and writers, and equal for every text that the
-// case-blind regular expression of the program's LIKE finds, which is what lets the
+// The key columns of a server base: made with a new base and added to an older one,
+// invisible to the rows' readers and writers; the accent-blind ones equal for every text
+// that the case-blind regular expression of the program's LIKE finds, which is what lets the
 // duplicate search read them through an index first.
 #include "DbTestSupport.h"
 
@@ -29,7 +29,8 @@ TEST(ClesServeur, ANewBaseHasThemAnOlderOneGetsThemAndRowsNeverShowThem)
     test::PooledMySqlBase pool;
     Database db = pool.open();
     ASSERT_TRUE(db.isOpen());
-    for (const auto& [table, colonne] : {std::pair{"CV", "NomCle"}, {"CV", "PrenomCle"}, {"Contacts", "EmailCle"}})
+    for (const auto& [table, colonne] :
+         {std::pair{"CV", "NomCle"}, {"CV", "PrenomCle"}, {"CV", "StatutCVExact"}, {"Contacts", "EmailCle"}})
         EXPECT_EQ(colonnes(db, QString::fromLatin1(table), QString::fromLatin1(colonne)), 1) << colonne;
     EXPECT_TRUE(db.hasColumn(QStringLiteral("cv"), QStringLiteral("nomcle")));
 
@@ -58,7 +59,10 @@ TEST(ClesServeur, ANewBaseHasThemAnOlderOneGetsThemAndRowsNeverShowThem)
               1);
     EXPECT_TRUE(ensureSchemaIndexes(db));  // nothing left to add
 
-    // A collation without a form to trust makes none.
+    EXPECT_EQ(db.columnCollation(QStringLiteral("CV"), QStringLiteral("StatutCVExact")), QStringLiteral("utf8mb4_bin"));
+    EXPECT_TRUE(db.columnCollation(QStringLiteral("CV"), QStringLiteral("Absente")).isEmpty());
+
+    // A collation without a form to trust makes no accent-blind key.
     EXPECT_TRUE(accentBlindCollation(QStringLiteral("utf8mb4_general_ci")).isEmpty());
     EXPECT_EQ(accentBlindCollation(QStringLiteral("utf8mb4_uca1400_as_ci")), QStringLiteral("utf8mb4_uca1400_ai_ci"));
 }
