@@ -38,8 +38,6 @@
 #include <QSet>
 #include <QTemporaryDir>
 
-#include <map>
-#include <memory>
 
 #include <sys/resource.h>
 
@@ -273,11 +271,27 @@ struct BaseIntake {
 
 BaseIntake& baseIntake(int candidats, bool mysql)
 {
-    static std::map<std::pair<int, bool>, std::unique_ptr<BaseIntake>> bases;
-    std::unique_ptr<BaseIntake>& b = bases[{candidats, mysql}];
-    if (!b)
-        b = std::make_unique<BaseIntake>(candidats, mysql);
-    return *b;
+    // Each base a static of its own, made where it is first asked for: it then goes at the end
+    // before the SQL driver it loaded, whose connection it still closes (a map made before the
+    // driver would go after it).
+    if (mysql) {
+        static BaseIntake serveur(100000, true);
+        return serveur;
+    }
+    switch (candidats) {
+    case 10000: {
+        static BaseIntake b(10000, false);
+        return b;
+    }
+    case 100000: {
+        static BaseIntake b(100000, false);
+        return b;
+    }
+    default: {
+        static BaseIntake b(1000000, false);
+        return b;
+    }
+    }
 }
 
 void BM_IntakeOfAFolder(benchmark::State& st)

@@ -23,8 +23,6 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
-#include <map>
-#include <memory>
 
 #include <sys/resource.h>
 
@@ -115,11 +113,27 @@ struct BaseListe {
 
 BaseListe& base(int n, bool mysql)
 {
-    static std::map<std::pair<int, bool>, std::unique_ptr<BaseListe>> bases;
-    std::unique_ptr<BaseListe>& b = bases[{n, mysql}];
-    if (!b)
-        b = std::make_unique<BaseListe>(n, mysql);
-    return *b;
+    // Each base a static of its own, made where it is first asked for: it then goes at the end
+    // before the SQL driver it loaded, whose connection it still closes (a map made before the
+    // driver would go after it).
+    if (mysql) {
+        static BaseListe serveur(100000, true);
+        return serveur;
+    }
+    switch (n) {
+    case 10000: {
+        static BaseListe b(10000, false);
+        return b;
+    }
+    case 100000: {
+        static BaseListe b(100000, false);
+        return b;
+    }
+    default: {
+        static BaseListe b(1000000, false);
+        return b;
+    }
+    }
 }
 
 // What a recruiter waits for at most: 20 ms over 100,000 candidates and 100 ms over a million
