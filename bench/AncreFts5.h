@@ -27,7 +27,8 @@ public:
     {
         const QString fichier = dossier + QStringLiteral("/ancre-fts5.db");
         const bool nouvelle = !QFile::exists(fichier);
-        db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ancre-fts5"));
+        // One connection of its own for each base measured: a name given twice would close the first.
+        db_ = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ancre-fts5:") + fichier);
         db_.setDatabaseName(fichier);
         if (!db_.open()) {
             erreur_ = db_.lastError().text();

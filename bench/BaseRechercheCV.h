@@ -120,6 +120,9 @@ inline Database base(int n)
         for (const QString& x : r)
             db.execute(QStringLiteral("insert into Lexique (Mot, NumCV) values (?, ?)"), {it.key(), x});
     }
+    // The rows made here are no change a reader follows: the journal starts after them.
+    db.execute(QStringLiteral("delete from LexiqueJournal"));
+    db.execute(QStringLiteral("insert into LexiqueJournal (Mot, Ajout, Jeton) values (null, null, 1)"));
     db.commit();
     return db;
 }

@@ -86,9 +86,14 @@ void BM_EmailRun(benchmark::State& state)
         return QString(t).replace(QStringLiteral("#num#"), QString::number(contact));
     };
     int envoyes = 0;
-    s.envoyerEmail = [&](const QString&, const QString&, const QString&, const QString&, const QString&) {
+    // As the SMTP sender does: the doubt written down before the end leaves, then the success.
+    s.envoyer = [&](const MessageCampagne&, const EtapesEnvoi& e) {
         ++envoyes;
-        return true;
+        if (e.avantFinMessage && !e.avantFinMessage())
+            return ResultatEnvoi{IssueEnvoi::Refuse, {}};
+        if (e.accepte)
+            e.accepte();
+        return ResultatEnvoi{IssueEnvoi::Envoye, {}};
     };
     for (auto _ : state) {
         state.PauseTiming();

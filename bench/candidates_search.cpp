@@ -1,16 +1,29 @@
-// The CV search over a generated embedded base of 100,000 CVs of about 350 words each (common
+// The CV search over generated bases of 100,000 and 1,000,000 CVs of about 350 words each (common
 // and rare words), indexed in the word index's own layout: 2- and 3-keyword searches from
-// `Soumettre` to the clause handed over (first page), and the indexing of one more CV
-// (`MajLexique`) in that base.
+// `Soumettre` to the clause handed over (first page), on the embedded base and on the test
+// MariaDB server, and the indexing of one more CV (`MajLexique`) on each.
 //
-// Each search runs side by side with SQLite's full-text index (FTS5) over the same texts and
-// the same words, in turns, and must find as many CVs: "FTS5_ms" is that index's time and
-// "rapport_FTS5" the search's time over it (goal: at most 1). The search keeps the word lists
-// it read in memory until the index changes; "ApresMaj" measures the first search after a
-// change, which reads them from the base again (FTS5 keeps its own pages meanwhile).
+// Each embedded search runs side by side with SQLite's full-text index (FTS5) over the same
+// texts and the same words, in turns, and must find as many CVs: "FTS5_ms" is that index's time
+// and "rapport_FTS5" the search's time over it (goal: at most 0.5). The search keeps the word
+// lists it read in memory and follows the index's changes; "ApresMaj" measures the first search
+// after a change: a new CV indexed just before by another connection, as another workstation's
+// intake does (its words are common ones and words no search asks for, so the counts stay
+// FTS5's; its rows are put back as they were afterwards), and FTS5 keeps its own pages
+// meanwhile. "Relue" measures a search whose lists are all read from the base again (the first
+// after the program starts, or after candidates were re-indexed elsewhere): no goal.
 //
-// The base is made once under $TMPDIR/orv-bench-cvsearch-<n> and reused (a few minutes the
-// first time, one more for the FTS5 index). ORV_BENCH_CVS changes the number of CVs.
+// On the server ("Serveur", 100,000 CVs: the same texts, their index built by the program's own
+// one-time build of a base made by an earlier version, "BM_ConstructionLexiqueServeur"), each
+// search must find the CVs the embedded base finds; "SQLite_ms" is the embedded figure of the
+// same searches measured just before, "rapport_SQLite" the server's over it (goal: at most 5),
+// and the search itself at most 50 ms; "lignes_lues_serveur" and "octets_recus" are the server's
+// own count of the rows it read and the bytes it sent, a search. "Like" measures the like
+// conditions such a base is searched with until its index is built (no goal).
+//
+// The embedded bases are made once under $TMPDIR/orv-bench-cvsearch-<n> and reused (a minute the
+// first time at 100,000, a quarter of an hour and 8 GB at 1,000,000, one more for FTS5); the
+// server base is made at each run and dropped after (about two minutes).
 //   bench_candidates_search --benchmark_report_aggregates_only=true   (medians of 5 and 3 runs)
 #include "AncreFts5.h"
 #include "BaseRechercheCV.h"
@@ -30,6 +43,9 @@
 #include <QRandomGenerator>
 
 #include <chrono>
+#include <cstdlib>
+#include <map>
+#include <memory>
 #include <vector>
 
 using namespace orv;
@@ -37,12 +53,14 @@ using namespace orv;
 namespace {
 
 using namespace orv::bench;
+using Horloge = std::chrono::steady_clock;
+
+constexpr int kCentMille = 100000;
+constexpr int kUnMillion = 1000000;
 
 struct Contexte {
-    Contexte() : db(base(nombreCV())), fts(db, dossierBase(nombreCV()))
+    explicit Contexte(int n) : db(base(n)), fts(db, dossierBase(n))
     {
-        state().reset();
-        state().Chemin = dossierBase(nombreCV());
         r.setBase([this] { return db; });
         r.setEcran({&etat, {}, {}, {}});
     }
@@ -52,9 +70,157 @@ struct Contexte {
     RechercheCV r;
 };
 
-Contexte& contexte()
+// CVs indexed on a connection of their own, as another workstation's intake indexes them, then
+// taken back out of the rows they changed. Their words are common ones and rare words no search
+// of this benchmark asks for.
+class AutrePoste {
+public:
+    AutrePoste(Database& base, const QString& fichier) : serveur_(base.isMySql())
+    {
+        if (serveur_) {
+            MySqlTarget t;
+            t.host = qEnvironmentVariable("ORV_TEST_MYSQL_HOST");
+            t.port = qEnvironmentVariableIntValue("ORV_TEST_MYSQL_PORT");
+            t.socket = qEnvironmentVariable("ORV_TEST_MYSQL_SOCKET");
+            t.user = qEnvironmentVariable("ORV_TEST_MYSQL_USER");
+            t.password = qEnvironmentVariable("ORV_TEST_MYSQL_PASSWORD");
+            t.database = base.qtDatabase().databaseName();
+            db_ = Database::mysql(t);
+            db_.open();
+        } else {
+            SqliteTarget t;
+            t.path = fichier;
+            db_ = Database::sqlite(t);
+            db_.open();
+        }
+        cle_ = serveur_ ? QStringLiteral("Id") : QStringLiteral("rowid");
+        dernier_ = db_.scalar(QStringLiteral("select max(%1) from Lexique").arg(cle_), {}, StatementForm::Native)
+                       .toLongLong();
+        prochain_ = db_.scalar(QStringLiteral("select max(Num) from CV")).toLongLong() + 1000;
+    }
+    ~AutrePoste() { defaire(); }
+    bool ajouter()
+    {
+        QString texte;
+        for (int i = 0; i < 350; ++i)
+            texte += (i % 2 ? communs()[int(rnd_.bounded(communs().size()))]
+                            : rares()[1000 + int(rnd_.bounded(rares().size() - 1000))])
+                     + QLatin1Char(' ');
+        // The rows with room it will write to, as they were.
+        const QStringList mots = motsIndexables(texte);
+        QString marques;
+        QVariantList valeurs;
+        for (const QString& m : mots) {
+            marques += marques.isEmpty() ? QStringLiteral("?") : QStringLiteral(", ?");
+            valeurs << m;
+        }
+        const QString place = serveur_ ? QStringLiteral("Place = 1") : QStringLiteral("length(NumCV) < 250");
+        db_.readRows(QStringLiteral("select %1, NumCV from Lexique where Mot in (%2) and %3").arg(cle_, marques, place),
+                     valeurs, StatementForm::Native, [&](std::span<const QByteArrayView> c) {
+                         const qint64 r = c[0].toLongLong();
+                         if (r <= dernier_ && !anciens_.contains(r))
+                             anciens_.insert(r, QString::fromUtf8(c[1]));
+                         return true;
+                     });
+        if (MajLexique(db_, texte, prochain_++, {}, true))
+            return true;
+        erreur = db_.lastError().description;
+        return false;
+    }
+    void defaire()
+    {
+        if (anciens_.isEmpty() || !db_.isOpen())
+            return;
+        db_.beginTransaction();
+        for (auto it = anciens_.cbegin(); it != anciens_.cend(); ++it)
+            db_.execute(QStringLiteral("update Lexique set NumCV = ? where %1 = ?").arg(cle_), {it.value(), it.key()},
+                        StatementForm::Native);
+        db_.execute(QStringLiteral("delete from Lexique where %1 > ?").arg(cle_), {dernier_}, StatementForm::Native);
+        db_.commit();
+        anciens_.clear();
+    }
+
+    QString erreur;
+
+private:
+    Database db_;
+    bool serveur_;
+    QString cle_;
+    qint64 dernier_ = 0, prochain_ = 0;
+    QHash<qint64, QString> anciens_;
+    QRandomGenerator rnd_{77};
+};
+
+Contexte& contexte(int n)
 {
-    static Contexte c;
+    static std::map<int, std::unique_ptr<Contexte>> c;
+    auto& x = c[n];
+    if (!x) {
+        x = std::make_unique<Contexte>(n);
+        // Closed at exit before Qt's registry of connections goes, which the first base made.
+        static const bool fermer = std::atexit([] { c.clear(); }) == 0;
+        Q_UNUSED(fermer);
+    }
+    state().reset();
+    state().Chemin = dossierBase(n);
+    return *x;
+}
+
+// The same texts on the test server, in a base as an earlier version left it (no word index
+// there), then given its index by the program's one-time build.
+struct ContexteServeur {
+    static inline const QString kNom = QStringLiteral("orvbench_cvsearch");
+    ContexteServeur()
+    {
+        db = baseServeur(kNom);
+        if (!db.isOpen()) {
+            erreur = QStringLiteral("no test MariaDB server (ORV_TEST_MYSQL_*)");
+            return;
+        }
+        QRandomGenerator rnd(42);
+        constexpr int kParInsertion = 200;
+        QString lignes;
+        for (int i = 0; i < kParInsertion; ++i)
+            lignes += i == 0 ? QStringLiteral("(?, ?, 0, ?, 'Prénom', 'Brouillon', ?)")
+                             : QStringLiteral(", (?, ?, 0, ?, 'Prénom', 'Brouillon', ?)");
+        const QString insertion =
+            QStringLiteral("insert into CV (Num, NumSoc, NumContact, Nom, Prenom, StatutCV, ContenuCV) values ") + lignes;
+        QVariantList valeurs;
+        for (int i = 1; i <= kCentMille; ++i) {
+            valeurs << i << i << QStringLiteral("NOM%1").arg(i) << texteCV(rnd);
+            if (valeurs.size() == 4 * kParInsertion) {
+                if (!db.execute(insertion, valeurs, StatementForm::Native)) {
+                    erreur = db.lastError().description;
+                    return;
+                }
+                valeurs.clear();
+            }
+        }
+        db.execute(QStringLiteral("update LexiqueVersion set Complet = 0"));
+        const auto t0 = Horloge::now();
+        if (!ConstruireLexiqueServeur(db))
+            erreur = QStringLiteral("ConstruireLexiqueServeur: ") + db.lastError().description;
+        construction = std::chrono::duration<double>(Horloge::now() - t0).count();
+        r.setBase([this] { return db; });
+        r.setEcran({&etat, {}, {}, {}});
+    }
+    ~ContexteServeur()
+    {
+        if (db.isOpen())
+            supprimerBaseServeur(db, kNom);
+    }
+    Database db;
+    QString erreur;
+    double construction = 0;  // seconds
+    EtatListeCV etat;
+    RechercheCV r;
+};
+
+ContexteServeur& contexteServeur()
+{
+    static ContexteServeur c;
+    state().reset();
+    state().Chemin = dossierBase(kCentMille);
     return c;
 }
 
@@ -74,12 +240,43 @@ QStringList recherches(int mots)
     return out;
 }
 
-// The search as fast as SQLite's own full-text index at least.
-constexpr double kRapportFts5Cible = 1.0;
+// The embedded search at least twice as fast as SQLite's own full-text index, warm or just
+// after a change of the index; the server's within 50 ms and five times the embedded figure.
+constexpr double kRapportFts5Cible = 0.5;
+constexpr double kRapportSQLiteCible = 5.0;
+constexpr double kServeurMsCible = 50.0;
 
-void chercher(benchmark::State& st, int mots, bool froid = false)
+void soumettre(RechercheCV& r, const QString& texte)
 {
-    Contexte& c = contexte();
+    r.criteres.Competences = texte;
+    RechercheCV::setDernier(QStringLiteral("-1"));
+    RechercheCV::setValDepart(QStringLiteral("-1"));
+    r.Soumettre();
+}
+
+// How the lists stand before each search: kept, kept through a change made elsewhere just
+// before, or all to be read from the base again.
+enum class Listes { Gardees, ApresMaj, Relues, Like };
+
+// What the server read and sent for this connection so far: rows read through its tables and
+// indexes, and bytes sent to the program.
+std::pair<double, double> statistiquesServeur(Database& db)
+{
+    double lignes = 0, octets = 0;
+    db.readRows(QStringLiteral("SHOW SESSION STATUS WHERE Variable_name IN ('Handler_read_first', 'Handler_read_key', "
+                               "'Handler_read_next', 'Handler_read_rnd_next', 'Bytes_sent')"),
+                {}, StatementForm::Native, [&](std::span<const QByteArrayView> c) {
+                    const double v = QString::fromUtf8(c[1]).toDouble();
+                    (c[0] == QByteArrayView("Bytes_sent") ? octets : lignes) += v;
+                    return true;
+                });
+    return {lignes, octets};
+}
+
+void chercher(benchmark::State& st, int mots, Listes listes)
+{
+    const int n = int(st.range(0));
+    Contexte& c = contexte(n);
     if (!c.fts.erreur().isEmpty()) {
         st.SkipWithError(("FTS5: " + c.fts.erreur()).toUtf8().constData());
         return;
@@ -90,14 +287,14 @@ void chercher(benchmark::State& st, int mots, bool froid = false)
     std::vector<qint64> nums;
     // One search of each set first, so that the base is read from memory as in daily use.
     for (const QString& t : textes) {
-        c.r.criteres.Competences = t;
-        RechercheCV::setValDepart(QStringLiteral("-1"));
-        c.r.Soumettre();
+        soumettre(c.r, t);
         c.fts.chercher(t.split(QLatin1Char(' ')), nums);
     }
-    using Horloge = std::chrono::steady_clock;
     Horloge::duration tempsRecherche{}, tempsFts{};
     QString ecart;
+    std::unique_ptr<AutrePoste> autre;
+    if (listes == Listes::ApresMaj)
+        autre = std::make_unique<AutrePoste>(c.db, dossierBase(n) + QStringLiteral("/Lumacontact.dat"));
     for (auto _ : st) {
         const QString& texte = textes[i % textes.size()];
         // In turns, so that neither always finds the caches as the other left them.
@@ -110,18 +307,18 @@ void chercher(benchmark::State& st, int mots, bool froid = false)
             tempsFts += Horloge::now() - t0;
             st.ResumeTiming();
         };
-        if (froid) {
+        if (listes != Listes::Gardees) {
             st.PauseTiming();
-            forgetLexiqueLists();
+            if (listes == Listes::Relues)
+                forgetLexiqueLists();
+            else if (!autre->ajouter())
+                ecart = QStringLiteral("MajLexique: ") + autre->erreur;
             st.ResumeTiming();
         }
         if (ftsAvant)
             ancre();
         const auto t0 = Horloge::now();
-        c.r.criteres.Competences = texte;
-        RechercheCV::setDernier(QStringLiteral("-1"));
-        RechercheCV::setValDepart(QStringLiteral("-1"));
-        c.r.Soumettre();
+        soumettre(c.r, texte);
         benchmark::DoNotOptimize(c.etat.Filtre.size());
         tempsRecherche += Horloge::now() - t0;
         if (!ftsAvant)
@@ -137,47 +334,185 @@ void chercher(benchmark::State& st, int mots, bool froid = false)
     const double ms = std::chrono::duration<double, std::milli>(tempsFts).count();
     st.counters["FTS5_ms"] = benchmark::Counter(ms, benchmark::Counter::kAvgIterations);
     st.counters["rapport_FTS5"] = ms > 0 ? std::chrono::duration<double, std::milli>(tempsRecherche).count() / ms : 0;
-    if (!froid)
+    if (listes != Listes::Relues)
         st.counters["target_max_rapport_FTS5"] = kRapportFts5Cible;
     if (!ecart.isEmpty())
         st.SkipWithError(ecart.toUtf8().constData());
 }
 
-void BM_Recherche2Mots(benchmark::State& st) { chercher(st, 2); }
-void BM_Recherche3Mots(benchmark::State& st) { chercher(st, 3); }
-// The same after a change of the index (here or on another workstation): the lists of the
-// words are read from the base again.
-void BM_Recherche2MotsApresMaj(benchmark::State& st) { chercher(st, 2, true); }
-void BM_Recherche3MotsApresMaj(benchmark::State& st) { chercher(st, 3, true); }
+void BM_Recherche2Mots(benchmark::State& st) { chercher(st, 2, Listes::Gardees); }
+void BM_Recherche3Mots(benchmark::State& st) { chercher(st, 3, Listes::Gardees); }
+void BM_Recherche2MotsApresMaj(benchmark::State& st) { chercher(st, 2, Listes::ApresMaj); }
+void BM_Recherche3MotsApresMaj(benchmark::State& st) { chercher(st, 3, Listes::ApresMaj); }
+void BM_Recherche2MotsRelue(benchmark::State& st) { chercher(st, 2, Listes::Relues); }
+void BM_Recherche3MotsRelue(benchmark::State& st) { chercher(st, 3, Listes::Relues); }
 
-// One more CV indexed in the full base, then taken out again (outside the timing).
-void BM_MajLexiqueUnCV(benchmark::State& st)
+// The searches on the server, after the same searches on the embedded base of the same texts.
+void chercherServeur(benchmark::State& st, int mots, Listes listes)
 {
-    Contexte& c = contexte();
+    ContexteServeur& s = contexteServeur();
+    if (!s.erreur.isEmpty()) {
+        st.SkipWithError(s.erreur.toUtf8().constData());
+        return;
+    }
+    const QStringList textes = recherches(mots);
+    // The embedded figure first, and what it finds for each text.
+    Contexte& c = contexte(kCentMille);
+    QHash<QString, qint32> attendus;
+    for (const QString& t : textes) {
+        soumettre(c.r, t);
+        attendus.insert(t, c.r.NbCorrespondances);
+    }
+    Horloge::duration tempsSQLite{};
+    constexpr int kTours = 16;
+    {
+        AutrePoste autre(c.db, dossierBase(kCentMille) + QStringLiteral("/Lumacontact.dat"));
+        for (int k = 0; k < kTours; ++k) {
+            if (listes == Listes::Relues)
+                forgetLexiqueLists();
+            else if (listes == Listes::ApresMaj)
+                autre.ajouter();
+            const auto t0 = Horloge::now();
+            soumettre(c.r, textes[k % textes.size()]);
+            tempsSQLite += Horloge::now() - t0;
+        }
+    }
+    AutrePoste autre(s.db, {});
+    // The road of an earlier version's base: like conditions over every CV's text.
+    if (listes == Listes::Like)
+        s.db.execute(QStringLiteral("update LexiqueVersion set Complet = 0"));
+    for (const QString& t : textes)
+        soumettre(s.r, t);
+    const auto [lignesAvant, octetsAvant] = statistiquesServeur(s.db);
+    qsizetype i = 0;
+    qint64 trouves = 0;
+    QString ecart;
+    Horloge::duration tempsServeur{};
+    for (auto _ : st) {
+        const QString& texte = textes[i++ % textes.size()];
+        if (listes != Listes::Gardees) {
+            st.PauseTiming();
+            if (listes == Listes::Relues)
+                forgetLexiqueLists();
+            else if (!autre.ajouter())
+                ecart = QStringLiteral("MajLexique: ") + autre.erreur;
+            st.ResumeTiming();
+        }
+        const auto t0 = Horloge::now();
+        soumettre(s.r, texte);
+        tempsServeur += Horloge::now() - t0;
+        benchmark::DoNotOptimize(s.etat.Filtre.size());
+        trouves += s.r.NbCorrespondances;
+        if (listes != Listes::Like && s.r.NbCorrespondances != attendus.value(texte) && ecart.isEmpty())
+            ecart = QStringLiteral("\"%1\": the server found %2 CVs, the embedded base %3")
+                        .arg(texte)
+                        .arg(s.r.NbCorrespondances)
+                        .arg(attendus.value(texte));
+        if (s.r.derniereErreur && ecart.isEmpty())
+            ecart = QStringLiteral("\"%1\": the search failed").arg(texte);
+    }
+    const auto [lignesApres, octetsApres] = statistiquesServeur(s.db);
+    if (listes == Listes::Like)
+        s.db.execute(QStringLiteral("update LexiqueVersion set Complet = 1"));
+    const double sqliteMs = std::chrono::duration<double, std::milli>(tempsSQLite).count() / kTours;
+    st.counters["CV_trouves"] = benchmark::Counter(double(trouves), benchmark::Counter::kAvgIterations);
+    st.counters["lignes_lues_serveur"] = benchmark::Counter(lignesApres - lignesAvant, benchmark::Counter::kAvgIterations);
+    st.counters["octets_recus"] = benchmark::Counter(octetsApres - octetsAvant, benchmark::Counter::kAvgIterations);
+    st.counters["SQLite_ms"] = sqliteMs;
+    const double serveurMs =
+        std::chrono::duration<double, std::milli>(tempsServeur).count() / double(qMax<qint64>(1, st.iterations()));
+    st.counters["rapport_SQLite"] = sqliteMs > 0 ? serveurMs / sqliteMs : 0;
+    if (listes != Listes::Like)
+        st.counters["target_max_real_time"] = kServeurMsCible;
+    if (listes == Listes::Gardees || listes == Listes::ApresMaj)
+        st.counters["target_max_rapport_SQLite"] = kRapportSQLiteCible;
+    if (!ecart.isEmpty())
+        st.SkipWithError(ecart.toUtf8().constData());
+}
+
+void BM_Recherche2MotsServeur(benchmark::State& st) { chercherServeur(st, 2, Listes::Gardees); }
+void BM_Recherche3MotsServeur(benchmark::State& st) { chercherServeur(st, 3, Listes::Gardees); }
+void BM_Recherche2MotsServeurApresMaj(benchmark::State& st) { chercherServeur(st, 2, Listes::ApresMaj); }
+void BM_Recherche3MotsServeurApresMaj(benchmark::State& st) { chercherServeur(st, 3, Listes::ApresMaj); }
+void BM_Recherche2MotsServeurRelue(benchmark::State& st) { chercherServeur(st, 2, Listes::Relues); }
+void BM_Recherche3MotsServeurRelue(benchmark::State& st) { chercherServeur(st, 3, Listes::Relues); }
+// The like conditions a server base searches with until its index is built (and every server
+// base did before): no goal, the figure the index replaces.
+void BM_Recherche2MotsServeurLike(benchmark::State& st) { chercherServeur(st, 2, Listes::Like); }
+void BM_Recherche3MotsServeurLike(benchmark::State& st) { chercherServeur(st, 3, Listes::Like); }
+
+// The one-time build of the server's index (done when the server base was made).
+void BM_ConstructionLexiqueServeur(benchmark::State& st)
+{
+    ContexteServeur& s = contexteServeur();
+    if (!s.erreur.isEmpty()) {
+        st.SkipWithError(s.erreur.toUtf8().constData());
+        return;
+    }
+    for (auto _ : st)
+        st.SetIterationTime(s.construction);
+    st.counters["CV_par_seconde"] = s.construction > 0 ? kCentMille / s.construction : 0;
+}
+
+// One more CV indexed in the full base, then taken out again (outside the timing): on the
+// embedded base, which is kept; the server's is dropped afterwards, its CVs stay.
+void majUnCV(benchmark::State& st, Database& db, bool retirer)
+{
     QRandomGenerator rnd(99);
-    qint64 num = nombreCV() + 1;
+    qint64 num = kCentMille + 1;
     // The first indexing of a base adds the index on the lists' lengths: not timed.
-    MajLexique(c.db, texteCV(rnd), num, {}, true);
-    RetirerCVLexique(c.db, QString::number(num));
+    MajLexique(db, texteCV(rnd), num, {}, true);
+    if (retirer)
+        RetirerCVLexique(db, QString::number(num));
     for (auto _ : st) {
         st.PauseTiming();
         const QString texte = texteCV(rnd);
+        if (!retirer)
+            ++num;
         st.ResumeTiming();
-        if (!MajLexique(c.db, texte, num, {}, true))
+        if (!MajLexique(db, texte, num, {}, true))
             st.SkipWithError("MajLexique");
-        st.PauseTiming();
-        RetirerCVLexique(c.db, QString::number(num));
-        st.ResumeTiming();
+        if (retirer) {
+            st.PauseTiming();
+            RetirerCVLexique(db, QString::number(num));
+            st.ResumeTiming();
+        }
     }
     st.SetItemsProcessed(st.iterations());
     st.counters["target_min_items_per_second"] = 30;
 }
 
+void BM_MajLexiqueUnCV(benchmark::State& st) { majUnCV(st, contexte(kCentMille).db, true); }
+
+void BM_MajLexiqueUnCVServeur(benchmark::State& st)
+{
+    ContexteServeur& s = contexteServeur();
+    if (!s.erreur.isEmpty()) {
+        st.SkipWithError(s.erreur.toUtf8().constData());
+        return;
+    }
+    majUnCV(st, s.db, false);
 }
 
-BENCHMARK(BM_Recherche2Mots)->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5);
-BENCHMARK(BM_Recherche3Mots)->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5);
-BENCHMARK(BM_Recherche2MotsApresMaj)->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5);
-BENCHMARK(BM_Recherche3MotsApresMaj)->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5);
+}
+
+#define ORV_TAILLES ->Arg(kCentMille)->Arg(kUnMillion)
+BENCHMARK(BM_Recherche2Mots) ORV_TAILLES->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5);
+BENCHMARK(BM_Recherche3Mots) ORV_TAILLES->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5);
+BENCHMARK(BM_Recherche2MotsApresMaj) ORV_TAILLES->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5);
+BENCHMARK(BM_Recherche3MotsApresMaj) ORV_TAILLES->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5);
+BENCHMARK(BM_Recherche2MotsRelue) ORV_TAILLES->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5);
+BENCHMARK(BM_Recherche3MotsRelue) ORV_TAILLES->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5);
+// The server's answers wait on the server: wall time.
+BENCHMARK(BM_ConstructionLexiqueServeur)->Unit(benchmark::kSecond)->Iterations(1)->UseManualTime();
+BENCHMARK(BM_Recherche2MotsServeur)->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_Recherche3MotsServeur)->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_Recherche2MotsServeurApresMaj)->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_Recherche3MotsServeurApresMaj)->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_Recherche2MotsServeurRelue)->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_Recherche3MotsServeurRelue)->Unit(benchmark::kMillisecond)->Iterations(16)->Repetitions(5)->UseRealTime();
+BENCHMARK(BM_Recherche2MotsServeurLike)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+BENCHMARK(BM_Recherche3MotsServeurLike)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 // CVs indexed a second as the intake waits for them, writes to the base included.
 BENCHMARK(BM_MajLexiqueUnCV)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3)->UseRealTime();
+BENCHMARK(BM_MajLexiqueUnCVServeur)->Unit(benchmark::kMillisecond)->Iterations(20)->Repetitions(3)->UseRealTime();

@@ -52,9 +52,10 @@ static void BM_TextPipeline(benchmark::State& state)
         benchmark::DoNotOptimize(orv::DecouperSections(texte));
         i = (i + 1) % cvs.size();
     }
-    // CVs a second on one core (the rate is taken on the CPU time).
+    // CVs a second on one core (the rate is taken on the CPU time): an intake of a thousand
+    // CVs spends a quarter of a second in the text, not half a second.
     state.SetItemsProcessed(state.iterations());
-    state.counters["target_min_items_per_second"] = 2000;
+    state.counters["target_min_items_per_second"] = 4000;
 }
 BENCHMARK(BM_TextPipeline)->Unit(benchmark::kMillisecond);
 

@@ -178,9 +178,9 @@ void BM_MergeEmailPerCandidate(benchmark::State& st)
             before = orv::bench::residentKb();
     }
     st.SetItemsProcessed(st.iterations());
-    // The usual layout (ChoixMEF 0) merges at least 2,000 candidates a second.
+    // The usual layout (ChoixMEF 0) merges at least 3,000 candidates a second.
     if (st.range(0) == 0)
-        st.counters["target_min_items_per_second"] = 2000;
+        st.counters["target_min_items_per_second"] = 3000;
     st.counters["out_chars"] = double(bytes) / double(st.iterations());
     st.counters["out_digest"] = double(digest);
     if (before)

@@ -1,8 +1,11 @@
 // pdftexter's page text: a PDF file loaded by the engine, its first pages in the five layout
-// modes; and the readers of the engine's record text the position modes rely on.
+// modes; the readers of the engine's record text the position modes rely on; and the word
+// repairs of an engine text (doubtful runs cut again into a page's words, hyphenated lines,
+// a line the reading order cut into pieces).
 #include "FuzzSupport.h"
 
 #include "PageText.h"
+#include "PageWords.h"
 #include "PdfEngine.h"
 
 #include <algorithm>
@@ -22,6 +25,24 @@ ORV_FUZZ_TARGET(pdftexter)
     for (const Text& f : fields)
         if (IsDecimalText(f))
             ParseDecimal(f);
+
+    // The page's words are the input's own, every third letter a word of its own.
+    std::vector<PageLine> lines(1);
+    Text word;
+    for (const char16_t c : asText) {
+        word.push_back(c);
+        if (c == u' ' || c == u'\n' || word.size() == 3) {
+            lines.back().words.push_back({word, 0, 0, 0, 0, 0, 0});
+            word.clear();
+            if (c == u'\n')
+                lines.emplace_back();
+        }
+    }
+    for (const Text& line : SplitLines(asText))
+        HasDoubtfulWords(line);
+    RespaceDoubtfulRuns(asText, lines, size % 2 == 0);
+    JoinCutLines(asText, lines);
+    JoinHyphenatedLines(asText);
 
     const QString path = orv::fuzz::writeInput(data, size, QStringLiteral("entree.pdf"));
     const std::u16string path16(reinterpret_cast<const char16_t*>(path.utf16()), size_t(path.size()));

@@ -34,6 +34,9 @@ inline constexpr int kHauteurDesignCal = 9100;
 inline constexpr int kColonnePlanning = 315;
 inline constexpr int kLignePlanning = 225;
 inline constexpr int kLargeurListePlanning = 2360;
+// The day columns the planning's grid draws (the picture of the program folder, and the one
+// drawn in its place): its caption, its day numbers and its bars stop with them.
+inline constexpr int kJoursGrillePlanning = 29;
 
 // The window's controls as the views place the boxes from them, scaled from the design
 // layout to the window's size (each control: width and left by the width ratio, height and
@@ -197,6 +200,9 @@ public:
     void Synchroniser();
     // The list's new top line: the bars follow it.
     void defilerPlanning(int hautListe);
+    // The days the planning shows from PremierJour: the grid's columns that begin left of
+    // the day area's limit.
+    int joursPlanning() const;
 
     // The date text under a point of the window (twips).
     QString DateDuPoint(int x, int y) const;

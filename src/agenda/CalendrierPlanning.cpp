@@ -9,6 +9,7 @@
 #include "shared/ProgramState.h"
 
 #include <QLocale>
+#include <algorithm>
 #include <cmath>
 
 namespace orv::agenda {
@@ -44,8 +45,9 @@ void Calendrier::ChargerPlanning()
     const int w = DateConsultee.dayOfWeek() % 7 + 1;
     PremierJour = DateConsultee.addDays(-(w + 6));
     static const QLocale fr(QLocale::French, QLocale::France);
+    // The caption names the days the grid shows, from its first column to its last one.
     titrePeriode = QStringLiteral("Du ") + fr.toString(PremierJour, QStringLiteral("dd MMM")) + QStringLiteral(" au ")
-                   + fr.toString(PremierJour.addDays(31), QStringLiteral("dd MMM yyyy"));
+                   + fr.toString(PremierJour.addDays(joursPlanning() - 1), QStringLiteral("dd MMM yyyy"));
     listePlanning.clear();
     // An emptied list shows its first line: the bars are placed for it, so the scroll state
     // starts again from there.
@@ -184,6 +186,15 @@ void Calendrier::ChargerPlanning()
             return;
         }
     }
+}
+
+int Calendrier::joursPlanning() const
+{
+    const int debut = geo.framePlanning().left() + kLargeurListePlanning;
+    int jours = 0;
+    while (jours < kJoursGrillePlanning && debut + kColonnePlanning * jours < geo.gaucheImage2())
+        ++jours;
+    return std::max(jours, 1);
 }
 
 void Calendrier::defilerPlanning(int hautListe)

@@ -5,6 +5,8 @@
 #include "shared/Phone.h"
 #include "shared/TreeNodes.h"
 
+#include <QSet>
+
 namespace orv::campagnes {
 
 namespace {
@@ -146,9 +148,11 @@ EtatNoeud etatNoeudEvenement(const QString& detail, const QString& typeCampagne)
             e.coche = false;
         } else if (a("envoi non confirmé")) {
             // The run stopped between the mark and the answer: whether it left is unknown,
-            // so it is not sent again unless the user ticks it.
+            // so it is not sent again unless the user says so.
             e.traite = true;
             e.coche = false;
+            e.nonConfirme = true;
+            e.couleur = CouleurNonConfirme;
         } else if (a("echec") || a("occupé")) {
             e.couleur = CouleurNoir;
         } else if (a("envoi") || a("appel")) {
@@ -197,6 +201,25 @@ std::optional<int> construireArbreCampagne(Database& db, TreeNodes& arbre, qint6
     }
     arbre.setVisible(true);
     return realise;
+}
+
+QStringList noeudsNonConfirmes(Database& db, const TreeNodes& arbre, qint64 numCampagne, const QString& typeCampagne)
+{
+    QSet<qint64> douteux;
+    Recordset rs = db.openRecordset(QStringLiteral("select Num, Detail from Evenements where Detail like ?"),
+                                    {QStringLiteral("*") + escapeLikeText(marqueurCampagne(numCampagne)) + QStringLiteral("*")},
+                                    ReadOnly | ForwardOnly);
+    for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
+        if (etatNoeudEvenement(rs.text(QStringLiteral("Detail")), typeCampagne).nonConfirme)
+            douteux.insert(rs.toLong(QStringLiteral("Num")));
+    QStringList cles;
+    for (int i = 1; i <= arbre.count(); ++i) {
+        const QString cle = arbre.keyAt(i);
+        const std::optional<Cle> k = lireCle(cle);
+        if (k && douteux.contains(k->premier) && !arbre.checked(cle) && arbre.childCount(cle) == 0)
+            cles << cle;
+    }
+    return cles;
 }
 
 void propagerCoche(TreeNodes& arbre, const QString& cle, bool coche)

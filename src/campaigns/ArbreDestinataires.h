@@ -1,6 +1,7 @@
 #pragma once
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 #include "database/Database.h"
@@ -27,6 +28,7 @@ inline constexpr int CouleurReussi = 160 + 256 * 160 + 65536 * 160;    // grey o
 inline constexpr int CouleurArgent = 192 + 256 * 192 + 65536 * 192;    // silver (interested, voicemail; sent by the run)
 inline constexpr int CouleurEchec = 255 + 256 * 16 + 65536 * 16;      // red of a failed send
 inline constexpr int CouleurNonIdentifie = 244 + 256 * 66 + 65536 * 179;  // pink
+inline constexpr int CouleurNonConfirme = 255 + 256 * 140;                 // orange: a send in doubt
 
 // One row of the selection statement.
 struct LigneSelection {
@@ -74,11 +76,13 @@ bool construireArbreSelection(Database& db, TreeNodes& arbre, const QString& typ
 // How an event's node shows: tick, colour (CouleurArbre for the default) and whether it counts
 // as handled. A node counts once; an SMS campaign follows the e-mail rule, so a reopened SMS
 // campaign does not text its recipients again; an " : Envoi non confirmé" mark left by an
-// interrupted run counts as handled and stays unticked.
+// interrupted run (and no success after it) counts as handled, stays unticked and shows in
+// orange: the message may have reached the recipient.
 struct EtatNoeud {
     bool coche = true;
     int couleur = -1;
     bool traite = false;
+    bool nonConfirme = false;
 };
 EtatNoeud etatNoeudEvenement(const QString& detail, const QString& typeCampagne);
 
@@ -86,6 +90,10 @@ EtatNoeud etatNoeudEvenement(const QString& detail, const QString& typeCampagne)
 // handled count, or nothing when the statement returned no row (NbRealise then stays).
 std::optional<int> construireArbreCampagne(Database& db, TreeNodes& arbre, qint64 numCampagne,
                                            const QString& typeCampagne, const QDate& jourCampagne);
+
+// The nodes of a created campaign's tree whose send is in doubt and that are not ticked: the
+// recipients the window asks about before a run.
+QStringList noeudsNonConfirmes(Database& db, const TreeNodes& arbre, qint64 numCampagne, const QString& typeCampagne);
 
 // A tick given by the user: the node's descendants take its state (nothing passes upwards).
 void propagerCoche(TreeNodes& arbre, const QString& cle, bool coche);

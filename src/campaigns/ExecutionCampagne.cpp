@@ -62,14 +62,125 @@ ServicesEnvoi servicesProgramme()
     s.fusionner = [](const QString& texte, qint32 numSoc, qint32 numContact, bool html) {
         return RemplacerTout(texte, numSoc, numContact, 0, 0, 0, false, html ? MergeForm::Html : MergeForm::Plain);
     };
-    s.envoyerEmail = [](const QString& de, const QString& a, const QString& sujet, const QString& texte,
-                        const QString& html) {
-        return EnvoyerEmail(de, a, QString(), QString(), sujet, texte, html, QString());
+    s.envoyer = [](const MessageCampagne& m, const EtapesEnvoi& e) {
+        SuiviEnvoi suivi;
+        suivi.avantFinMessage = e.avantFinMessage;
+        suivi.accepte = e.accepte;
+        suivi.arretDemande = e.arretDemande;
+        bool ok = false;
+        {
+            SuiviEnvoiActif actif(suivi);
+            ok = EnvoyerEmail(m.de, m.a, QString(), QString(), m.sujet, m.texte, m.html, QString());
+        }
+        ResultatEnvoi r;
+        if (ok) {
+            r.issue = IssueEnvoi::Envoye;
+            return r;
+        }
+        r.raison = raisonEchecEnvoi();
+        if (suivi.finMessagePartie)
+            r.issue = IssueEnvoi::Incertain;
+        else if (suivi.arrete)
+            r.issue = IssueEnvoi::Arrete;
+        else if (suivi.serveurMuet)
+            r.issue = IssueEnvoi::ServeurMuet;
+        else
+            r.issue = IssueEnvoi::Refuse;
+        return r;
     };
     s.arretDemande = [] { return false; };
     s.emailSms = [] { return state().setting(keys::EmailSMS); };
     s.objetSms = [] { return state().setting(keys::ObjetSMS); };
     return s;
+}
+
+namespace {
+
+QString nombre(int n, const char* un, const char* plusieurs)
+{
+    return QString::number(n) + QLatin1Char(' ') + QString::fromUtf8(n > 1 ? plusieurs : un);
+}
+
+// "12 messages envoyés, 1 envoi en échec, …": what this run did, zero counts left out but
+// the messages sent.
+QString bilan(const ResultatRun& r)
+{
+    QStringList l{nombre(r.reussis, "message envoyé", "messages envoyés")};
+    if (r.echecs)
+        l << nombre(r.echecs, "envoi en échec", "envois en échec");
+    if (r.nonConfirmes)
+        l << nombre(r.nonConfirmes, "envoi non confirmé", "envois non confirmés");
+    if (r.nonIdentifies)
+        l << nombre(r.nonIdentifies, "destinataire non identifié", "destinataires non identifiés");
+    return l.join(QStringLiteral(", ")) + QLatin1Char('.');
+}
+
+QString restants(const ResultatRun& r)
+{
+    return QStringLiteral("\n") + nombre(r.restants, "destinataire reste", "destinataires restent")
+         + QStringLiteral(" à envoyer : « Démarrer ou reprendre » ")
+         + (r.restants > 1 ? QStringLiteral("les enverra") : QStringLiteral("l'enverra"));
+}
+
+}
+
+QString messageFinRun(const ResultatRun& r)
+{
+    switch (r.fin) {
+    case FinRun::Terminee: {
+        const QString laisses =
+            !r.nonConfirmesLaisses ? QString()
+            : r.nonConfirmesLaisses > 1
+                ? QStringLiteral("\n%1 envois d'une exécution interrompue restent non confirmés : ces destinataires ont "
+                                 "peut-être reçu le message.").arg(r.nonConfirmesLaisses)
+                : QStringLiteral("\n1 envoi d'une exécution interrompue reste non confirmé : ce destinataire a peut-être "
+                                 "reçu le message.");
+        if (!r.echecs && !r.nonConfirmes && !r.nonIdentifies)
+            return MessageEnvoiTermine + QStringLiteral(" : ") + bilan(r) + laisses;
+        QString m = QStringLiteral("Envoi fait jusqu'au dernier destinataire, avec des incidents : ") + bilan(r);
+        if (r.nonConfirmes == 1)
+            m += QStringLiteral("\nL'envoi non confirmé a été coupé après le départ du message : le destinataire l'a "
+                                "peut-être reçu. Vous pourrez choisir de le renvoyer au prochain démarrage.");
+        else if (r.nonConfirmes > 1)
+            m += QStringLiteral("\nLes envois non confirmés ont été coupés après le départ du message : leurs "
+                                "destinataires l'ont peut-être reçu. Vous pourrez choisir de les renvoyer au prochain "
+                                "démarrage.");
+        if (r.echecs)
+            m += QStringLiteral("\nLes envois en échec seront proposés de nouveau à la prochaine ouverture de la campagne.");
+        if (r.nonIdentifies == 1)
+            m += QStringLiteral("\nLe destinataire non identifié n'a reçu aucun message : aucun contact ne porte plus son "
+                                "adresse.");
+        else if (r.nonIdentifies > 1)
+            m += QStringLiteral("\nLes destinataires non identifiés n'ont reçu aucun message : aucun contact ne porte plus "
+                                "leur adresse.");
+        return m + laisses;
+    }
+    case FinRun::ServeurMuet:
+        return QStringLiteral("Le serveur d'envoi ne répond pas : la campagne est interrompue après %1 envois sans "
+                              "réponse.")
+                   .arg(EnvoisSansReponseMax)
+             + (r.raison.isEmpty() ? QString() : QStringLiteral("\n") + r.raison) + QStringLiteral("\n") + bilan(r)
+             + restants(r) + QStringLiteral(" quand le serveur répondra.");
+    case FinRun::BaseIndisponible:
+        return QStringLiteral("La base de données n'a pas pu noter l'envoi en cours : la campagne est interrompue avant "
+                              "que ce message parte.\n")
+             + bilan(r) + restants(r) + QLatin1Char('.');
+    case FinRun::SansExpediteur:
+        return MessageSansExpediteur;
+    case FinRun::Arretee:
+    case FinRun::SansModele:
+        break;
+    }
+    return {};
+}
+
+QString questionNonConfirmes(int n)
+{
+    return (n > 1 ? QStringLiteral("%1 envois d'une exécution interrompue n'ont pas été confirmés par le serveur : ces "
+                                   "destinataires ont peut-être déjà reçu le message.\nLeur renvoyer le message ?")
+                  : QStringLiteral("%1 envoi d'une exécution interrompue n'a pas été confirmé par le serveur : ce "
+                                   "destinataire a peut-être déjà reçu le message.\nLui renvoyer le message ?"))
+        .arg(n);
 }
 
 bool ajouterMarqueEvenement(Database& db, qint64 numEvenement, const QString& marque)
@@ -143,6 +254,7 @@ ResultatRun executerEnvoi(Database& db, TreeNodes& arbre, const ParametresRun& p
 {
     ResultatRun r;
     r.nbRealise = p.nbRealise;
+    r.nonConfirmesLaisses = p.nonConfirmesLaisses;
     const bool sms = p.typeModele == TypeSms;
     if (!sms && p.typeModele != TypeEmail)
         return r;
@@ -161,9 +273,11 @@ ResultatRun executerEnvoi(Database& db, TreeNodes& arbre, const ParametresRun& p
     const QString expediteurSms = expediteurCampagne(QString(), p.raisonSociale, p.emailSociete, p.utilisateur, p.monEmail);
 
     const int n = arbre.count();
+    int sansReponse = 0;  // consecutive sends the server left unanswered
     for (int i = 1; i <= n; ++i) {
         if (s.arretDemande && s.arretDemande()) {
             r.fin = FinRun::Arretee;
+            r.restants = compterDestinataires(arbre);
             return r;
         }
         const QString cle = arbre.keyAt(i);
@@ -214,21 +328,88 @@ ResultatRun executerEnvoi(Database& db, TreeNodes& arbre, const ParametresRun& p
                              de + QLatin1Char(';') + a + QStringLiteral(";;") + sujet);
         }
 
-        // The mark goes in first: a run killed while the message leaves must not send it again.
-        // Without it the recipient is left ticked for a later run.
-        if (!ajouterMarqueEvenement(db, k->premier, MarqueNonConfirme))
+        const qint64 evenement = k->premier;
+        bool marque = false;       // the doubt is written down: the end of the message may leave
+        bool enregistre = false;   // the success is written down
+        bool baseMuette = false;   // the doubt could not be written: the message was given up
+        EtapesEnvoi etapes;
+        etapes.avantFinMessage = [&] {
+            marque = ajouterMarqueEvenement(db, evenement, MarqueNonConfirme);
+            baseMuette = !marque;
+            return marque;
+        };
+        etapes.accepte = [&] {
+            enregistre = marque ? confirmerMarqueEvenement(db, evenement, MarqueReussi)
+                                : ajouterMarqueEvenement(db, evenement, MarqueReussi);
+        };
+        etapes.arretDemande = s.arretDemande;
+        const ResultatEnvoi envoi =
+            s.envoyer ? s.envoyer(MessageCampagne{de, a, sujet, texte, html}, etapes) : ResultatEnvoi{};
+        auto noterFin = [&](const QString& m) {
+            marque ? confirmerMarqueEvenement(db, evenement, m) : ajouterMarqueEvenement(db, evenement, m);
+        };
+        if (envoi.issue == IssueEnvoi::Arrete && !marque) {
+            // Nothing left: the recipient stays to send.
+            r.fin = FinRun::Arretee;
+            r.restants = compterDestinataires(arbre);
+            return r;
+        }
+        if (baseMuette) {
+            r.fin = FinRun::BaseIndisponible;
+            r.restants = compterDestinataires(arbre);
+            r.message = messageFinRun(r);
+            return r;
+        }
+        switch (envoi.issue) {
+        case IssueEnvoi::Envoye:
+            if (!enregistre)
+                noterFin(MarqueReussi);
+            arbre.setForeColor(cle, CouleurArgent);
+            arbre.setChecked(cle, false);
+            ++r.reussis;
+            ++r.nbRealise;
+            sansReponse = 0;
+            break;
+        case IssueEnvoi::ServeurMuet:
+            // Nothing reached the server: the failure is written down, and the recipient stays
+            // to send with the rest once the server answers again.
+            noterFin(MarqueEchec);
+            arbre.setForeColor(cle, CouleurNoir);
+            ++r.echecs;
+            if (++sansReponse >= EnvoisSansReponseMax) {
+                r.fin = FinRun::ServeurMuet;
+                r.raison = envoi.raison;
+                r.restants = compterDestinataires(arbre);
+                r.message = messageFinRun(r);
+                return r;
+            }
             continue;
-        const bool ok = s.envoyerEmail && s.envoyerEmail(de, a, sujet, texte, html);
-        confirmerMarqueEvenement(db, k->premier, ok ? MarqueReussi : MarqueEchec);
-        arbre.setForeColor(cle, ok ? CouleurArgent : CouleurEchec);
-        arbre.setChecked(cle, false);
-        ok ? ++r.reussis : ++r.echecs;
-        ++r.nbRealise;
+        case IssueEnvoi::Incertain:
+        case IssueEnvoi::Arrete:
+            // The end of the message left: the mark stays, the recipient is not sent to again
+            // unless the user says so.
+            if (!marque)
+                ajouterMarqueEvenement(db, evenement, MarqueNonConfirme);
+            arbre.setForeColor(cle, CouleurNonConfirme);
+            arbre.setChecked(cle, false);
+            ++r.nonConfirmes;
+            ++r.nbRealise;
+            sansReponse = 0;
+            break;
+        case IssueEnvoi::Refuse:
+            noterFin(MarqueEchec);
+            arbre.setForeColor(cle, CouleurEchec);
+            arbre.setChecked(cle, false);
+            ++r.echecs;
+            ++r.nbRealise;
+            sansReponse = 0;
+            break;
+        }
         if (compteur)
             compteur(r.nbRealise);
     }
     db.execute(QStringLiteral("update Campagnes set NbRealise = ? where Num = ?"), {r.nbRealise, p.numCampagne});
-    r.message = MessageEnvoiTermine;
+    r.message = messageFinRun(r);
     return r;
 }
 

@@ -10,6 +10,7 @@
 #include "shared/TextForms.h"
 #include "shared/TreeNodes.h"
 #include "shared/Triggers.h"
+#include "templates/RemplacerTout.h"
 
 namespace orv::campagnes {
 
@@ -82,6 +83,7 @@ void PhoningCampagne::reinitialiser()
     TelephoneDestinataire.clear();
     NomDestinataire.clear();
     PrenomDestinataire.clear();
+    NumContactDestinataire = -1;
     enAttente_.clear();
 }
 
@@ -111,7 +113,23 @@ bool PhoningCampagne::afficher(Database& db, Recordset& rs, TreeNodes* arbre)
     TelephoneDestinataire = d.telephone;
     PrenomDestinataire = d.prenom;
     NomDestinataire = d.nom;
+    NumContactDestinataire = qint32(numeroContactLigne(ligne).value_or(-1));
     return true;
+}
+
+QString PhoningCampagne::fusionnerScript(Database& db, const QString& corps) const
+{
+    // Said aloud in the middle of a sentence: "Bonjour madame Durand".
+    QString t = corps;
+    t.replace(QStringLiteral("#titrelong#"),
+              EstPrenomFeminin(PrenomDestinataire) ? QStringLiteral("madame") : QStringLiteral("monsieur"),
+              Qt::CaseInsensitive);
+    if (NumContactDestinataire > 0 && db
+        && db.scalar(QStringLiteral("select Num from Contacts where Num = ?"), {NumContactDestinataire}).isValid())
+        return RemplacerTout(t, NumSocDestinataire, NumContactDestinataire, 0, 0, 0, false);
+    t.replace(QStringLiteral("#nom#"), NomDestinataire, Qt::CaseInsensitive);
+    t.replace(QStringLiteral("#prenom#"), PrenomDestinataire, Qt::CaseInsensitive);
+    return RemplacerTout(t, NumSocDestinataire, -1, 0, 0, 0, false);
 }
 
 bool PhoningCampagne::chargerSuivant(Database& db, qint64 numCampagne, const QDate& jourCampagne, TreeNodes* arbre)

@@ -49,6 +49,7 @@ public:
     QString TelephoneDestinataire;
     QString NomDestinataire;
     QString PrenomDestinataire;
+    qint32 NumContactDestinataire = -1;  // the contact the recipient line names, -1 for none
 
     // Another campaign opened: no recipient loaded, the next load starts at its first one.
     void reinitialiser();
@@ -67,6 +68,13 @@ public:
     // A quick note (Enter in the entry box; more than 2 characters): a line added to the panel,
     // a company event dated by the text, then trigger 6. False when ignored or not written.
     bool noteRapide(Database& db, const QString& texte, const QString& utilisateur);
+
+    // The phoning script merged for the recipient shown: "#titrelong#" is "madame" or
+    // "monsieur" by the first name, and the recipient's own contact row fills the addressee's
+    // other tokens ("#titrecourt# #nom#" gives "Mme Durand"), its company the company's. A line
+    // that names no contact still on file gets the words of the line for "#nom#" and
+    // "#prenom#", and the company's first contact.
+    QString fusionnerScript(Database& db, const QString& corps) const;
 
     // Lines shown in Detail that the event row does not hold yet.
     const QStringList& lignesEnAttente() const { return enAttente_; }

@@ -197,13 +197,6 @@ void noterCopieManquee(const QString& dossier, qint64 octets)
     noterEcritureRefusee(e);
 }
 
-// The base's own folder, when the base is a file that a full disk can refuse.
-void noterBaseRefusee(Database& db)
-{
-    if (!db.isNull() && !db.isMySql() && !db.filePath().isEmpty())
-        verifierEcriture(QFileInfo(db.filePath()).absolutePath());
-}
-
 std::function<void()>& avantIndexation()
 {
     static std::function<void()> f;
@@ -670,7 +663,7 @@ QString AssistImport::integrer(const QString& texte, const QString& travail)
     if (!ecriture.ouverte()) {
         JournalActivite(QStringLiteral("Erreur Intégration - base occupée(") + CheminCV
                         + QStringLiteral(") Err:") + db.lastError().description);
-        noterBaseRefusee(db);
+        noterBaseRefusee(db, db.lastError());
         mettreDeCote(QStringLiteral("ErreurInt"), QString());
         return finCommune(QString(), false);
     }
@@ -945,7 +938,7 @@ QString AssistImport::mettreAJour(Database& db, Ecriture& ecriture, const Doublo
         }
         resultat = statut::MisAJourCV;
     }
-    if (ok && ecrit && !db.isMySql()) {
+    if (ok && ecrit) {
         // The words go with the rows: a candidate is never in the base without them.
         setLabel1(QStringLiteral("MAJ Lexique"));
         ok = MajLexiqueDansTransaction(db, travail, d.num);
@@ -954,7 +947,7 @@ QString AssistImport::mettreAJour(Database& db, Ecriture& ecriture, const Doublo
         // A failed save is a failure, never "Mis à jour".
         const DbError e = db.lastError();
         ecriture.annuler();
-        noterBaseRefusee(db);
+        noterBaseRefusee(db, e);
         JournalActivite(QStringLiteral("Erreur Intégration - Erreur MAJ CV(") + CheminCV
                         + QStringLiteral(") Err:") + QString::number(e.number) + u':' + e.description);
         mettreDeCote(QStringLiteral("ErreurInt"), QString());
@@ -1216,7 +1209,7 @@ QString AssistImport::creer(Database& db, Ecriture& ecriture, const QString& tex
         const DbError e = db.lastError();
         ecriture.annuler();
         if (e.isError())
-            noterBaseRefusee(db);
+            noterBaseRefusee(db, e);
         JournalActivite(ligne);
         if (!e.description.isEmpty())
             JournaliserErreur(QStringLiteral("AnalyseCV.Creation"), int(e.number), e.description);
@@ -1268,7 +1261,7 @@ QString AssistImport::creer(Database& db, Ecriture& ecriture, const QString& tex
     // The words go in with the rows: a candidate the base keeps is one the keyword search finds.
     setLabel1(QStringLiteral("MAJ Lexique"));
     processPendingEvents();
-    if (!db.isMySql() && !MajLexiqueDansTransaction(db, travail, numCV, {}, true))
+    if (!MajLexiqueDansTransaction(db, travail, numCV, {}, true))
         return echec(QStringLiteral("Erreur Intégration - Erreur MAJ Lexique(") + CheminCV
                      + QStringLiteral(") Err:") + db.lastError().description);
 

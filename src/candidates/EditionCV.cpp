@@ -56,7 +56,23 @@ QVariant dateOuNul(const QString& t)
     const QDateTime d = intake::dateDeChamp(t);
     return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDateTime));
 }
+
+std::function<void()>& avantIndexation()
+{
+    static std::function<void()> f;
+    return f;
 }
+
+// The CV's words, inside the save's open transaction, on either engine.
+bool indexer(Database& db, const QString& contenu, qint64 num, bool nouveauCV)
+{
+    if (avantIndexation())
+        avantIndexation()();
+    return MajLexiqueDansTransaction(db, contenu, num, {}, nouveauCV);
+}
+}
+
+void EditionCV::setAvantIndexation(std::function<void()> f) { avantIndexation() = std::move(f); }
 
 void EditionCV::setSection(int i, const QString& texte)
 {
@@ -602,10 +618,9 @@ ResultatEnregistrement EditionCV::creer(Database& db)
                                    "Detail) values (?, ?, ?, ?, ?)"),
                     {numSoc, jour, jour, state().Utilisateur, QStringLiteral("Création du CV par saisie manuelle")}))
         return echec();
-    if (!db.commit())
+    // The words go in with the rows: a candidate the base keeps is one the keyword search finds.
+    if (!indexer(db, contenu, numCV, true) || !db.commit())
         return echec();
-    if (!db.isMySql())
-        MajLexique(db, contenu, numCV);
     champs_[QStringLiteral("Num")] = QString::number(numCV);
     champs_[QStringLiteral("NumSoc")] = QString::number(numSoc);
     numContactCV_ = numContact;
@@ -774,7 +789,9 @@ ResultatEnregistrement EditionCV::mettreAJour(Database& db)
             if (!db.execute(QStringLiteral("Update Evenements set Detail = ? where Num = ?"), {d, n}))
                 return echec();
     }
-    if (!db.commit())
+    // The new text's words replace the old ones in the same transaction: a save cut short
+    // leaves the candidate as it was, found by the words it had.
+    if (!indexer(db, contenu, num, false) || !db.commit())
         return echec();
     // What the window shows is now stored: a further save compares with it, and the values
     // taken from the other workstation are those the window stands for.
@@ -786,8 +803,6 @@ ResultatEnregistrement EditionCV::mettreAJour(Database& db)
             if (v.colonne != QLatin1String("ContenuCV") && v.colonne != QLatin1String("RaisonSociale")
                 && v.colonne != QLatin1String("Remarques") && champs_.contains(v.colonne))
                 champs_[v.colonne] = texteValeur(v.valeur);
-    if (!db.isMySql())
-        MajLexique(db, contenu, num);
     NoterModificationSynchro(QStringLiteral("CV"), qint32(num), QStringLiteral("M"));
     return {true, QString()};
 }

@@ -4,6 +4,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 #include "database/Database.h"
 #include "database/ValeursChargees.h"
@@ -92,6 +93,10 @@ public:
     ResultatEnregistrement enregistrer(Database& db);
 
     QString contenuCV() const;
+
+    // Tests: runs once the save's rows are written, before the CV's words are and the whole is
+    // kept. A test that ends the process there stands for a kill at that moment.
+    static void setAvantIndexation(std::function<void()> f);
 
     // Reading the stored CV file again in the next PDF extraction mode. `AnalMode` is -1 after
     // each load; while the window is shown the PDF reader follows it ("FormModifCV.AnalMode").

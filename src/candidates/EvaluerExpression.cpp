@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+#include "cvanalysis/NormaliserTermes.h"
+
 namespace orv {
 
 QString ReduireExpression(QString w)
@@ -29,17 +31,68 @@ QString ReduireExpression(QString w)
     return w;
 }
 
-bool EvaluerExpression(const QString& texteCV, const QString& expression, const QString& phrase)
+namespace {
+
+QStringList jetons(const QString& expression)
 {
-    if (!phrase.isEmpty() && !texteCV.contains(phrase, Qt::CaseInsensitive))
-        return false;
     QString sansGuillemets = expression;
     sansGuillemets.remove(QLatin1Char('"'));
-    const QStringList jetons = sansGuillemets.split(QLatin1Char(' '));
+    return sansGuillemets.split(QLatin1Char(' '));
+}
+
+bool estTerme(const QString& j) { return j.size() >= 2 && j != QLatin1String("OU"); }
+
+}
+
+QStringList TermesExpression(const QString& expression)
+{
+    QStringList out;
+    for (const QString& j : jetons(expression))
+        if (estTerme(j) && !out.contains(j))
+            out << j;
+    return out;
+}
+
+QString GrouperTermes(const QString& expression)
+{
+    const auto forme = [](const QString& t) { return NormaliserTermes(t, false).split(u' ', Qt::SkipEmptyParts); };
+    QStringList sortie, suite;
+    const auto finir = [&] {
+        if (suite.size() >= 2) {
+            QStringList uneAUne;
+            for (const QString& t : suite)
+                uneAUne << forme(t);
+            if (forme(suite.join(u' ')) != uneAUne) {
+                sortie << suite.join(u'_');
+                suite.clear();
+                return;
+            }
+        }
+        sortie << suite;
+        suite.clear();
+    };
+    for (const QString& j : jetons(expression)) {
+        if (estTerme(j)) {
+            suite << j;
+            continue;
+        }
+        finir();
+        sortie << j;
+    }
+    finir();
+    return sortie.join(u' ');
+}
+
+bool EvaluerExpression(const QString& expression, const TesterTerme& terme)
+{
     QString w = QStringLiteral(" ");
-    for (QString j : jetons) {
-        if (j.size() >= 2 && j != QLatin1String("OU"))
-            j = texteCV.contains(j, Qt::CaseInsensitive) ? QStringLiteral("1") : QStringLiteral("0");
+    for (QString j : jetons(expression)) {
+        if (estTerme(j)) {
+            const PresenceTerme p = terme(j);
+            if (p == PresenceTerme::SansObjet)
+                continue;
+            j = p == PresenceTerme::Present ? QStringLiteral("1") : QStringLiteral("0");
+        }
         if (j == QLatin1String("0") || j == QLatin1String("1") || j == QLatin1String("(")
             || j == QLatin1String(")") || j == QLatin1String("OU"))
             w += j + QLatin1Char(' ');

@@ -1,16 +1,34 @@
 #pragma once
 #include <QString>
+#include <QStringList>
+#include <functional>
 
-// Whether one CV text satisfies a keyword expression holding OU. Each term becomes "1" or
-// "0" by its presence in the text (case-blind, also inside a longer word), then the string
-// of values, brackets and OU is reduced by fixed textual rewrites until one value remains.
-// Two values side by side mean both, OU means either and binds tighter within one pass,
-// brackets group one or two values.
+// Whether one CV satisfies a keyword expression holding OU. Each term becomes "1" or "0" by its
+// presence in the CV, then the string of values, brackets and OU is reduced by fixed textual
+// rewrites until one value remains. Two values side by side mean both, OU means either and
+// binds tighter within one pass, brackets group one or two values. Whether a term is in a CV is
+// the caller's to say: the search asks the word index, so that a word means the same CVs
+// alone, with ET, with OU or after "-".
 namespace orv {
 
-// `expression`: the prepared upper-case expression (brackets between blanks, " OU ");
-// `phrase`: the quoted phrase the text must hold first (empty for none).
-bool EvaluerExpression(const QString& texteCV, const QString& expression, const QString& phrase);
+// How a term stands in one CV. A term the index can never hold (a joining word such as "de",
+// signs alone) is no term at all: it is dropped, as a one-letter word is.
+enum class PresenceTerme { Present, Absent, SansObjet };
+using TesterTerme = std::function<PresenceTerme(const QString& terme)>;
+
+// `expression`: the prepared upper-case expression (brackets between blanks, " OU "); each of
+// its terms (TermesExpression) is handed to `terme`.
+bool EvaluerExpression(const QString& expression, const TesterTerme& terme);
+
+// The terms of an expression, each once, in their order: its words of two characters or more
+// other than "OU", quotes removed.
+QStringList TermesExpression(const QString& expression);
+
+// The expression with each run of side-by-side words that the matching normal form rewrites as
+// a whole ("CHEF DE PROJET" is "CP", "PROJECT MANAGER" too) made one term, its words joined by
+// "_": the index lists such words under their rewrite only, so one by one they would find none
+// of the CVs the same words find without OU. Other words stay terms of their own. Quotes go.
+QString GrouperTermes(const QString& expression);
 
 // The reduction alone, on a working text of "0", "1", "(", ")" and "OU" tokens each
 // followed by a blank after a leading blank. Returns the text it ends with: " 1 " or " 0 "

@@ -167,6 +167,11 @@ void FicheCV::ViderFicheCV()
         setChamp(it.key(), QString());
     PretentionsStockees.clear();
     PretentionsAffichees.clear();
+    // The bars and the slider drawn from those fields go with them: as empty fields give.
+    BarreSecteur[0] = BarreSecteur[1] = 0;
+    Image6Top = kHautCurseurEtudeVide;
+    CadreEtude = 0;
+    CadreExp = 0;
 }
 
 void FicheCV::lireLigneCV(Recordset& cv)
@@ -364,7 +369,7 @@ void FicheCV::calculerJauges(Recordset& cv)
     BarreSecteur[0] = 20 * static_cast<int>(leadingValue(champ(QStringLiteral("Pourcent1"))));
     BarreSecteur[1] = 20 * static_cast<int>(leadingValue(champ(QStringLiteral("Pourcent2"))));
     const int niveau = static_cast<int>(leadingValue(champ(QStringLiteral("NiveauBac"))));
-    Image6Top = (5 - niveau) * 220 + 2265;
+    Image6Top = kHautCurseurEtudeVide - niveau * 220;
     CadreEtude = niveau * 105;
     // 17 - 18. Age.
     int age = 20;

@@ -98,7 +98,9 @@ public:
     QString LibLangue[4];
     QString Drapeau[4];       // picture file of each flag, empty for none
     int BarreSecteur[2] = {0, 0};
-    int Image6Top = 3365;     // the education slider
+    // The education slider's top for level 0 (5 × 220 + 2265 twips); each level lifts it 220.
+    static constexpr int kHautCurseurEtudeVide = 3365;
+    int Image6Top = kHautCurseurEtudeVide;  // the education slider
     int CadreEtude = 0;       // the education bar
     int CadreExp = 0;         // the age bar
     int LargeurStatut = 50;

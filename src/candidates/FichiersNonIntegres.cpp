@@ -7,6 +7,7 @@
 #include "documents/LectureFic.h"
 #include "platform/Paths.h"
 #include "shared/Files.h"
+#include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/Yield.h"
@@ -50,20 +51,24 @@ ResultatForcer forcerCreation(const QString& chemin, const QString& cleKO, TreeN
     const qint64 num = a.champ(QStringLiteral("Num")).trimmed().toLongLong();
     if (num > 0 && !r.statut.contains(QStringLiteral("Ignoré"))) {
         r.num = num;
-        if (afficherItem)
-            afficherItem(num);
+        Database db = OuvrirBase();
         qint64 numSoc = a.champ(QStringLiteral("NumSoc")).trimmed().toLongLong();
-        if (numSoc <= 0) {
-            Database db = OuvrirBase();
-            if (db)
-                numSoc = db.scalar(QStringLiteral("Select NumSoc from CV where Num = ?"), {num}).toLongLong();
-        }
+        if (numSoc <= 0 && db)
+            numSoc = db.scalar(QStringLiteral("Select NumSoc from CV where Num = ?"), {num}).toLongLong();
         r.stocke = garderAvecCandidat(chemin, numSoc);
-        // A file that could not be kept stays in its folder, and its node with it.
+        // The candidate's row names the file kept with it, as an intake does: the card then
+        // opens it. A file that could not be kept stays in its folder, and its node with it.
         if (r.stocke) {
+            const QString nom = QFileInfo(chemin).fileName();
+            if (db && !db.execute(QStringLiteral("Update CV set NomFichier = ? where Num = ?"), {nom, num}))
+                JournaliserErreur(QStringLiteral("forcerCreation"), int(db.lastError().number),
+                                  db.lastError().description);
             QFile::remove(chemin);
             arbre.remove(cleKO);
         }
+        // Shown once its file is kept and named, so that the card has it.
+        if (afficherItem)
+            afficherItem(num);
     }
     AfficherMessage(r.statut, 0);
     return r;

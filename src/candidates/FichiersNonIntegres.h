@@ -15,8 +15,9 @@ struct ResultatForcer {
 };
 
 // "Forcer la création": analyses the file with the forced flag; when a candidate comes out,
-// shows it (afficherItem), keeps the file with it (its folder PJ/S<n>, or the database in
-// database file mode) and, only once it is kept, deletes the file and removes its node.
+// keeps the file with it (its folder PJ/S<n>, or the database in database file mode), names
+// it in the candidate's row and, only once it is kept, deletes the file and removes its node;
+// then shows the candidate (afficherItem).
 ResultatForcer forcerCreation(const QString& chemin, const QString& cleKO, TreeNodes& arbre,
                               const std::function<void(qint64)>& afficherItem);
 

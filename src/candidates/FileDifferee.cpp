@@ -185,8 +185,14 @@ void signalerEcritureRefusee(const EcritureRefusee& e, const QString& fichier, c
     JournalActivite(message + (fichier.isEmpty() ? QString() : QStringLiteral(" (") + fichier + u')'));
     JournaliserErreur(QStringLiteral("IntegrationCV"), e.erreur, message);
     AfficherInfo(message);
-    if (state().isInteractive())
+    if (state().isInteractive()) {
         AfficherMessage(message + QStringLiteral("\r\n") + suite, 0);
+        return;
+    }
+    // A run with an argument ends saying it failed, and why on its error output: the progress
+    // file may lie on the very disk that is full.
+    state().signalerEchec();
+    MessageSansFenetre(message + QStringLiteral("\r\n") + suite, 0);
 }
 
 }

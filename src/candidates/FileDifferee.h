@@ -45,7 +45,8 @@ private:
 
 // A queued file refused by the disk: the pass stops and says which folder is full in the
 // progress file of a background run, the logs, the footer and, in an interactive run, a
-// message. `suite` says what becomes of the work ("Les CV restent en attente...").
+// message; a run with an argument writes it on its error output and ends with the failure
+// status. `suite` says what becomes of the work ("Les CV restent en attente...").
 void signalerEcritureRefusee(const EcritureRefusee& e, const QString& fichier, const QString& suite);
 
 }

@@ -1,10 +1,12 @@
 #pragma once
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <functional>
 #include <optional>
 #include <vector>
 
+#include "candidates/EvaluerExpression.h"
 #include "database/Database.h"
 #include "shell/NomsFenetres.h"
 
@@ -15,6 +17,7 @@
 namespace orv {
 
 struct EtatListeCV;
+struct LexiqueState;
 
 // Fields of the search window that other windows read or set.
 namespace fields::FormFiltreCV {
@@ -156,12 +159,25 @@ private:
     void retirerExclusions(QString& t);
     void retirerPhrase(QString& t);
     // The CVs of the index for one word or for every word; a result when the phase ends there.
-    std::optional<Suite> numerosDUnMot(Database& db, const QString& w, std::vector<qint64>& numeros);
-    std::optional<Suite> numerosDesMots(Database& db, const QStringList& mots, std::vector<qint64>& numeros);
+    std::optional<Suite> numerosDUnMot(Database& db, const LexiqueState& etat, const QString& w,
+                                       std::vector<qint64>& numeros);
+    std::optional<Suite> numerosDesMots(Database& db, const LexiqueState& etat, const QStringList& mots,
+                                        std::vector<qint64>& numeros);
+    // The CVs common to the lists of each group of words.
+    std::vector<std::vector<qint64>> cvsDesGroupes(Database& db, const LexiqueState& etat,
+                                                   const std::vector<QStringList>& groupes);
+    // The excluded words' CVs and the excluded phrases, for the run.
+    void preparerExclusions(Database& db, const LexiqueState& etat);
+    // The CVs of each term of the OU expression.
+    void lireTermes(Database& db, const LexiqueState& etat);
+    PresenceTerme presenceTerme(qint64 num, const QString& terme) const;
+    // The CVs satisfying the OU expression; false when it holds for a CV holding none of its
+    // terms (every CV is then tested in the run).
+    bool numerosExpression(Database& db, const LexiqueState& etat, std::vector<qint64>& numeros);
     Suite clauseNumeros(const std::vector<qint64>& numeros);
     void motsClesMySql(QString t);
     void run(Database& db);
-    bool accepte(const QString& contenu, const QString& dispo, const QDate& voulue) const;
+    bool accepte(qint64 num, const QString& contenu, const QString& dispo, const QDate& voulue) const;
     void fermer();
     void echouer(const QString& raison);
     void debug(const QString& cle, const QString& valeur) const;
@@ -170,6 +186,18 @@ private:
     QString conditionLigne(int i, const QStringList& libelles) const;
 
     Ecran ecran_;
+    // Keyword tests of the run, in the folded form of the word index: whether the base keeps its
+    // index (a server base of an earlier version, until built, is searched with like conditions),
+    // the CVs of each term of ExpressionOU (tested row by row only when its CVs could not be
+    // listed), the excluded words' CVs, and the phrase and excluded phrases folded and framed by
+    // blanks.
+    bool indexTenu_ = true;
+    QString expressionGroupee_;  // ExpressionOU with the words the normal form rewrites together made one term
+    bool expressionTestee_ = false;
+    QHash<QString, std::vector<qint64>> cvsDesTermes_;
+    std::vector<qint64> cvsExclus_;
+    QString phraseRepliee_;
+    QStringList exclusionsRepliees_;
     bool compteEcrit_ = false;  // this call wrote the count of a first page
     std::function<Database()> base_;
     bool mysql_ = false;

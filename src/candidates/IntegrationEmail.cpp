@@ -280,6 +280,11 @@ void integration(bool ado)
                 }
                 EcrituresPiece e;
                 const QString s = traiterPiece(chemin, p.second, e);
+                // The copy served the analysis alone: what is kept of the CV is the
+                // candidate's now, and a copy left behind would hold a CV in the
+                // temporary folder for good.
+                if (!QFile::remove(chemin))
+                    JournaliserErreur(label, 0, chemin);
                 if (refus = ecritureRefusee(); refus)
                     break;
                 lignes += ligneCandidatureTraitee(s, p.second);

@@ -26,6 +26,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRegularExpression>
+#include <memory>
 
 namespace orv {
 
@@ -129,6 +130,8 @@ QString filtreMySql(QString f)
 }
 
 struct ListeCandidats::Construction {
+    Database db;      // the base of the rebuild
+    DbError perte;    // a server that stopped answering during the rebuild
     int total = 0;
     QString precedent;
     bool filtreVide = true;
@@ -217,7 +220,7 @@ std::optional<QString> requeteGroupesStatutServeur(Database& db)
 }
 
 // The groups of the query; `lues` tells that every row was read.
-QList<LigneGroupe> lireGroupes(Database& db, const QString& sql, bool& lues, StatementForm forme)
+QList<LigneGroupe> lireGroupes(Database& db, const QString& sql, StatementForm forme, bool& lues, DbError& erreur)
 {
     debug(QStringLiteral("sqlQuery"), sql);
     QList<LigneGroupe> lignes;
@@ -230,7 +233,8 @@ QList<LigneGroupe> lireGroupes(Database& db, const QString& sql, bool& lues, Sta
         lues = !rs.error().isError();
         rs.Close();
     } else {
-        JournaliserErreur(QStringLiteral("Initliste CV"), rs.error().number, rs.error().description);
+        erreur = rs.error().isError() ? rs.error() : db.lastError();
+        JournaliserErreur(QStringLiteral("Initliste CV"), erreur.number, erreur.description);
     }
     return lignes;
 }
@@ -286,12 +290,47 @@ void reglesFiltre(EtatListeCV& e)
 
 }
 
+namespace {
+const QString kListeNonLue = QStringLiteral(
+    "la liste des candidats n'a pas pu être lue.\r\nElle montre ce qu'elle montrait ; actualisez-la quand le serveur "
+    "répondra.");
+}
+
 void ListeCandidats::InitListeCV()
 {
     EtatListeCV& e = e_;
+    const EtatListeCV avant = e;
     e.listStatutscv.clear();
     if (!ADroit(13))
         return;
+    // The base is reached before anything is taken off the screen, and a server that stops
+    // answering during the rebuild gives the list back as it was: a list that could not be
+    // read keeps what it showed, and says so.
+    const LectureServeur lecture(kListeNonLue);
+    Construction c;
+    c.db = base_();
+    Database& db = c.db;
+    if (!db && serveurInjoignable()) {
+        e = avant;
+        return;
+    }
+    std::unique_ptr<MemoryTreeNodes> montre;
+    if (db && db.isMySql()) {
+        montre = std::make_unique<MemoryTreeNodes>();
+        arbre_.copyTo(*montre);
+    }
+    auto rendre = [&](const DbError& err) {
+        if (!estPerteServeur(err))
+            return false;
+        arbre_.clear();
+        if (montre)
+            montre->copyTo(arbre_);
+        e = avant;
+        arbre_.setVisible(true);
+        notePerteServeur(err);
+        return true;
+    };
+
     e.DeplierCV = false;
     arbre_.setVisible(false);
     arbre_.clear();
@@ -302,7 +341,6 @@ void ListeCandidats::InitListeCV()
     yieldNow(yield_);
     e.InfosCandidats = QStringList(NbInfosCandidats);
 
-    Database db = base_();
     const bool mysql = db && db.isMySql();
     if (!e.Filtre.isEmpty() && mysql)
         e.Filtre = filtreMySql(e.Filtre);
@@ -310,7 +348,6 @@ void ListeCandidats::InitListeCV()
     const QString cache = cheminCacheLecture(e.TriCV);
     debug(QStringLiteral("Debut"));
     const QString colonne = colonneChoisie();
-    Construction c;
     c.aujourdhui = Clock::today();
     c.pressentis = QLatin1Char(' ') + state().fieldText(ChampAffectationsPressenties) + QLatin1Char(' ');
     c.affectes = QLatin1Char(' ') + state().fieldText(ChampAffectations) + QLatin1Char(' ');
@@ -335,6 +372,8 @@ void ListeCandidats::InitListeCV()
 
     if (!depuisCache)
         niveauGroupes(db, colonne, c);
+    if (rendre(c.perte))
+        return;
 
     if (sql.isEmpty()) {
         const std::optional<QString> requete = requeteCandidats(colonne, c);
@@ -349,13 +388,17 @@ void ListeCandidats::InitListeCV()
     if (db)
         rs = db.openRecordset(sql, {}, ReadOnly);
     if (!rs.isOpen()) {
-        arbre_.setVisible(true);
         const DbError err = db ? (rs.error().isError() ? rs.error() : db.lastError()) : DbError();
+        if (rendre(err))
+            return;
+        arbre_.setVisible(true);
         JournaliserErreur(QStringLiteral("Initliste CV"), err.number, err.description);
         fin(db);
         return;
     }
     lignesCandidats(rs, c);
+    if (rendre(c.perte))
+        return;
     apresLignes(rs, c);
     racinesSpeciales();
     fin(db);
@@ -383,9 +426,14 @@ void ListeCandidats::noeudsGroupes(Database& db, const QString& sql, const QStri
 {
     EtatListeCV& e = e_;
     bool lues = false;
+    DbError erreur;
     const std::optional<QString> serveur = e.TriCV == 1 ? requeteGroupesStatutServeur(db) : std::nullopt;
-    const QList<LigneGroupe> lignes = serveur ? lireGroupes(db, *serveur, lues, StatementForm::Native)
-                                              : lireGroupes(db, sql, lues, db.statementForm());
+    const QList<LigneGroupe> lignes = serveur ? lireGroupes(db, *serveur, StatementForm::Native, lues, erreur)
+                                              : lireGroupes(db, sql, db.statementForm(), lues, erreur);
+    if (estPerteServeur(erreur)) {
+        c.perte = erreur;
+        return;
+    }
     int posMenu = e.MenuStatut.size() <= 1 ? 0 : 99;
     const int seuil = lignes.isEmpty() ? 100 : 1000 / static_cast<int>(lignes.size());
     QStringList resumes, listees;
@@ -655,7 +703,7 @@ void ListeCandidats::lignesCandidats(Recordset& rs, Construction& c)
 
 void ListeCandidats::lireEvenementsMaj(Construction& c)
 {
-    Database db = base_();
+    Database& db = c.db;
     if (!db)
         return;
     const QString sql =
@@ -664,6 +712,8 @@ void ListeCandidats::lireEvenementsMaj(Construction& c)
         + QStringLiteral("# and (Detail like '*Mise à jour candidat*' Or Detail like '*Mise à jour disponible, CV*' "
                          "or Detail like '*Mise à jour du CV à partir de*' or Detail like '*MAJ CV vérifié*')");
     Recordset ev = db.openRecordset(sql, {}, ReadOnly);
+    if (!ev.isOpen() && estPerteServeur(ev.error().isError() ? ev.error() : db.lastError()))
+        c.perte = ev.error().isError() ? ev.error() : db.lastError();
     for (; ev.isOpen() && !ev.Eof(); ev.MoveNext()) {
         const qint64 soc = ev.toLong(QStringLiteral("NumSoc"));
         if (!c.evenementsMaj.contains(soc))

@@ -32,28 +32,6 @@ bool motDeLiaison(const QString& w)
            || u == QLatin1String("OU");
 }
 
-// The CV numbers of an index text (numbers separated by blanks), appended in their order.
-// Read by hand: the index rows of a common word hold tens of thousands of numbers.
-void lireNumeros(QStringView texte, std::vector<qint64>& out)
-{
-    qint64 n = 0;
-    bool dans = false;
-    for (const QChar c : texte) {
-        const char16_t u = c.unicode();
-        if (u >= u'0' && u <= u'9') {
-            n = n * 10 + (u - u'0');
-            dans = true;
-        } else {
-            if (dans)
-                out.push_back(n);
-            n = 0;
-            dans = false;
-        }
-    }
-    if (dans)
-        out.push_back(n);
-}
-
 void trierUniques(std::vector<qint64>& v)
 {
     // The index keeps most numbers in ascending order already.
@@ -70,56 +48,6 @@ qsizetype longueurListe(const std::vector<qint64>& v)
     for (qint64 x : v)
         n += 1 + (std::to_chars(tampon, tampon + sizeof tampon, x).ptr - tampon);
     return n;
-}
-
-// The first position at or after `debut` whose number is not below `x`, in steps that double,
-// then halving within the last step: a short list walks a long one without reading all of it.
-std::vector<qint64>::const_iterator premierNonInferieur(std::vector<qint64>::const_iterator debut,
-                                                        std::vector<qint64>::const_iterator fin, qint64 x)
-{
-    std::ptrdiff_t pas = 1;
-    while (debut != fin) {
-        const auto haut = fin - debut > pas ? debut + pas : fin;
-        if (*(haut - 1) >= x)
-            return std::lower_bound(debut, haut, x);
-        debut = haut;
-        pas *= 2;
-    }
-    return fin;
-}
-
-// The numbers common to every list (each ascending, each number once), the shortest first: a
-// list of about the same length is walked beside it, a far longer one by steps.
-std::vector<qint64> communsATous(std::vector<const std::vector<qint64>*> listes)
-{
-    std::sort(listes.begin(), listes.end(), [](auto* a, auto* b) { return a->size() < b->size(); });
-    std::vector<qint64> communs = *listes.front();
-    for (size_t k = 1; k < listes.size() && !communs.empty(); ++k) {
-        const std::vector<qint64>& l = *listes[k];
-        auto p = l.cbegin();
-        const auto fin = l.cend();
-        size_t gardes = 0;
-        if (l.size() / 8 < communs.size()) {
-            for (const qint64 x : communs) {
-                while (p != fin && *p < x)
-                    ++p;
-                if (p == fin)
-                    break;
-                if (*p == x)
-                    communs[gardes++] = x;
-            }
-        } else {
-            for (const qint64 x : communs) {
-                p = premierNonInferieur(p, fin, x);
-                if (p == fin)
-                    break;
-                if (*p == x)
-                    communs[gardes++] = x;
-            }
-        }
-        communs.resize(gardes);
-    }
-    return communs;
 }
 
 QString sqlListe(const QString& liste)
@@ -158,9 +86,31 @@ QStringList motsIndex(const QString& t)
     return n.isEmpty() ? QStringList() : n.split(QLatin1Char(' '));
 }
 
+// The text in the folded form the index's words and the phrases are compared in (capitals
+// without accents, apostrophes and signs as blanks, single blanks), framed by blanks so that
+// only whole words match.
+QString replie(QStringView texte)
+{
+    const QString r = NormaliserMajuscules(texte);
+    return r.isEmpty() ? QString() : QLatin1Char(' ') + r + QLatin1Char(' ');
 }
 
-// K1 to K14: the keyword clause, the exclusions, the quoted phrase and the expression.
+// The numbers of `tous` that are not in `moins` (both ascending).
+void retirerNumeros(std::vector<qint64>& tous, const std::vector<qint64>& moins)
+{
+    if (moins.empty())
+        return;
+    tous.erase(std::remove_if(tous.begin(), tous.end(),
+                              [&](qint64 x) { return std::binary_search(moins.cbegin(), moins.cend(), x); }),
+               tous.end());
+}
+
+}
+
+// K1 to K14: the keyword clause, the exclusions, the quoted phrase and the expression. Every
+// word is compared as the word index holds it, whatever the operator: the plain words, the
+// terms of an OU expression and the excluded words through the index's lists, the phrases on
+// the CV text in the same folded form.
 RechercheCV::Suite RechercheCV::phaseMotsCles(Database& db)
 {
     EtatListeCV& ecran = *ecran_.etat;
@@ -170,31 +120,53 @@ RechercheCV::Suite RechercheCV::phaseMotsCles(Database& db)
     Exclusions.clear();
     Phrase.clear();
     ExpressionOU.clear();
+    expressionGroupee_.clear();
+    expressionTestee_ = false;
+    cvsDesTermes_.clear();
+    cvsExclus_.clear();
+    phraseRepliee_.clear();
+    exclusionsRepliees_.clear();
+    if (!db)
+        echouer(QStringLiteral("Base de données inaccessible"));
+    const LexiqueState etat = readLexiqueState(db);
+    indexTenu_ = etat.kept;
 
     if (t.contains(QLatin1Char('-')))
         retirerExclusions(t);
-    // The first quoted phrase is tested on the CV text (embedded base only).
-    if (!mysql_)
+    // The first quoted phrase is tested on the CV text.
+    if (indexTenu_)
         retirerPhrase(t);
 
-    if (mysql_)
+    if (!indexTenu_) {
+        // A server base whose index is still to be built: like conditions carry the operators.
         motsClesMySql(t);
-    else if (t.isEmpty())
+        ExpressionOU = expressionOu(t);
+        expressionTestee_ = !ExpressionOU.isEmpty();
+        preparerExclusions(db, etat);
+        ecran.MotsEnGras = NormaliserTermes(t, false);
+        return Suite::Run;
+    }
+    if (t.isEmpty())
         ClauseMots.clear();
 
     ExpressionOU = expressionOu(t);
+    expressionGroupee_ = GrouperTermes(ExpressionOU);
     ecran.MotsEnGras = NormaliserTermes(t, false);
-    if (mysql_)
-        return Suite::Run;
+    preparerExclusions(db, etat);
+    phraseRepliee_ = replie(Phrase);
 
     t.replace(QLatin1Char('('), QLatin1String(" ( "));
     t.replace(QLatin1Char(')'), QLatin1String(" ) "));
     t = blancs(t);
-    const bool index = ExpressionOU.isEmpty() && !t.isEmpty()
-                       && (t != PrecTexte() || ValDepart() == QLatin1String("-1"));
+    const bool index = !t.isEmpty() && (t != PrecTexte() || ValDepart() == QLatin1String("-1"));
     if (!index) {
         if (t != PrecTexte())
             ClauseMots.clear();
+        // The next page of an expression whose CVs could not be listed: tested row by row again.
+        if (!ExpressionOU.isEmpty() && ClauseMots.isEmpty()) {
+            lireTermes(db, etat);
+            expressionTestee_ = true;
+        }
         return Suite::Run;
     }
 
@@ -203,17 +175,25 @@ RechercheCV::Suite RechercheCV::phaseMotsCles(Database& db)
     std::vector<qint64> numeros;
     ecran.PageCourante = QStringLiteral("Page 1");
     setValDepart(QStringLiteral("-1"));
-    if (!db)
-        echouer(QStringLiteral("Base de données inaccessible"));
 
-    const QStringList mots = motsIndex(t);
-    if (mots.size() == 1) {
-        if (const std::optional<Suite> suite = numerosDUnMot(db, mots.first(), numeros))
-            return *suite;
-    } else if (mots.size() >= 2) {
-        if (const std::optional<Suite> suite = numerosDesMots(db, mots, numeros))
-            return *suite;
+    if (!ExpressionOU.isEmpty()) {
+        if (!numerosExpression(db, etat, numeros)) {
+            ClauseMots.clear();
+            expressionTestee_ = true;
+            return Suite::Run;
+        }
+    } else {
+        const QStringList mots = motsIndex(t);
+        if (mots.size() == 1) {
+            if (const std::optional<Suite> suite = numerosDUnMot(db, etat, mots.first(), numeros))
+                return *suite;
+        } else if (mots.size() >= 2) {
+            if (const std::optional<Suite> suite = numerosDesMots(db, etat, mots, numeros))
+                return *suite;
+        }
     }
+    // The excluded words' CVs are out of the list, so that its count is the match's.
+    retirerNumeros(numeros, cvsExclus_);
 
     if (numeros.empty()) {
         if (!Phrase.isEmpty()) {
@@ -271,30 +251,148 @@ void RechercheCV::retirerPhrase(QString& t)
     }
 }
 
-std::optional<RechercheCV::Suite> RechercheCV::numerosDUnMot(Database& db, const QString& w,
+// The CVs common to the lists of each group of words, a group after the other in `listes`.
+std::vector<std::vector<qint64>> RechercheCV::cvsDesGroupes(Database& db, const LexiqueState& etat,
+                                                            const std::vector<QStringList>& groupes)
+{
+    QStringList aLire;
+    for (const QStringList& g : groupes)
+        aLire << g;
+    std::vector<std::shared_ptr<const LexiqueList>> listes;
+    if (!readLexiqueLists(db, etat, aLire, listes))
+        echouer(db.lastError().description);
+    std::vector<std::vector<qint64>> out;
+    size_t k = 0;
+    for (const QStringList& g : groupes) {
+        std::vector<const CvNumberSet*> ensembles;
+        for (qsizetype j = 0; j < g.size(); ++j)
+            ensembles.push_back(&listes[k++]->numbers);
+        out.push_back(CvNumberSet::common(std::move(ensembles)));
+    }
+    return out;
+}
+
+// The exclusion list's items: a word is excluded as the index lists it (every CV holding the
+// words of its normal form), a phrase (its quotes kept in the list) on the folded CV text. On a
+// base whose index is not built yet, both are looked for in the folded text.
+void RechercheCV::preparerExclusions(Database& db, const LexiqueState& etat)
+{
+    if (Exclusions.isEmpty())
+        return;
+    std::vector<QStringList> formes;
+    const QStringList e = Exclusions.split(QLatin1Char(' '));
+    for (int i = 0; i < e.size(); ++i) {
+        const QString& x = e[i];
+        const qsizetype q = x.count(QLatin1Char('"'));
+        if (q == 1) {
+            QString phrase = x.mid(1);
+            int j = i + 1;
+            for (; j < e.size(); ++j) {
+                if (e[j].contains(QLatin1Char('"'))) {
+                    phrase += QLatin1Char(' ') + e[j].left(e[j].size() - 1);
+                    break;
+                }
+                phrase += QLatin1Char(' ') + e[j];
+            }
+            i = j;
+            if (const QString r = replie(phrase); !r.isEmpty())
+                exclusionsRepliees_ << r;
+        } else if (!x.isEmpty()) {
+            const QString mot = q >= 2 ? QString(x).remove(QLatin1Char('"')) : x;
+            if (!indexTenu_) {
+                if (const QString r = NormaliserMajuscules(mot); !r.isEmpty())
+                    exclusionsRepliees_ << r;
+            } else if (const QStringList f = motsIndex(mot); !f.isEmpty()) {
+                formes.push_back(f);  // a joining word alone excludes nothing, as it finds nothing
+            }
+        }
+    }
+    if (formes.empty())
+        return;
+    for (const std::vector<qint64>& c : cvsDesGroupes(db, etat, formes)) {
+        std::vector<qint64> u;
+        u.reserve(cvsExclus_.size() + c.size());
+        std::set_union(cvsExclus_.cbegin(), cvsExclus_.cend(), c.cbegin(), c.cend(), std::back_inserter(u));
+        cvsExclus_.swap(u);
+    }
+}
+
+void RechercheCV::lireTermes(Database& db, const LexiqueState& etat)
+{
+    cvsDesTermes_.clear();
+    QStringList termes;
+    std::vector<QStringList> formes;
+    for (const QString& t : TermesExpression(expressionGroupee_))
+        if (const QStringList f = motsIndex(t); !f.isEmpty()) {  // no word of the index: no term
+            termes << t;
+            formes.push_back(f);
+        }
+    std::vector<std::vector<qint64>> cvs = cvsDesGroupes(db, etat, formes);
+    for (qsizetype i = 0; i < termes.size(); ++i)
+        cvsDesTermes_.insert(termes[i], std::move(cvs[size_t(i)]));
+}
+
+PresenceTerme RechercheCV::presenceTerme(qint64 num, const QString& terme) const
+{
+    const auto it = cvsDesTermes_.constFind(terme);
+    if (it == cvsDesTermes_.constEnd())
+        return PresenceTerme::SansObjet;
+    return std::binary_search(it->cbegin(), it->cend(), num) ? PresenceTerme::Present : PresenceTerme::Absent;
+}
+
+// Every CV holding a term is weighed once with the terms it holds; the value of each set of
+// terms held is reduced once.
+bool RechercheCV::numerosExpression(Database& db, const LexiqueState& etat, std::vector<qint64>& numeros)
+{
+    lireTermes(db, etat);
+    const QStringList termes = cvsDesTermes_.keys();
+    const auto sansTerme = [&](const QString& t) {
+        return cvsDesTermes_.contains(t) ? PresenceTerme::Absent : PresenceTerme::SansObjet;
+    };
+    if (EvaluerExpression(expressionGroupee_, sansTerme))
+        return false;
+    std::vector<const std::vector<qint64>*> listes;
+    for (const QString& t : termes)
+        listes.push_back(&*cvsDesTermes_.constFind(t));
+    std::vector<size_t> pos(listes.size(), 0);
+    QHash<QString, bool> valeurs;
+    QString tenus(termes.size(), QLatin1Char('0'));
+    for (;;) {
+        qint64 x = std::numeric_limits<qint64>::max();
+        for (size_t i = 0; i < listes.size(); ++i)
+            if (pos[i] < listes[i]->size())
+                x = std::min(x, (*listes[i])[pos[i]]);
+        if (x == std::numeric_limits<qint64>::max())
+            break;
+        for (size_t i = 0; i < listes.size(); ++i) {
+            const bool ici = pos[i] < listes[i]->size() && (*listes[i])[pos[i]] == x;
+            tenus[qsizetype(i)] = ici ? QLatin1Char('1') : QLatin1Char('0');
+            if (ici)
+                ++pos[i];
+        }
+        auto v = valeurs.constFind(tenus);
+        if (v == valeurs.constEnd()) {
+            const bool vraie = EvaluerExpression(expressionGroupee_, [&](const QString& t) {
+                const qsizetype i = termes.indexOf(t);
+                if (i < 0)
+                    return PresenceTerme::SansObjet;
+                return tenus[i] == QLatin1Char('1') ? PresenceTerme::Present : PresenceTerme::Absent;
+            });
+            v = valeurs.insert(tenus, vraie);
+        }
+        if (*v)
+            numeros.push_back(x);
+    }
+    return true;
+}
+
+std::optional<RechercheCV::Suite> RechercheCV::numerosDUnMot(Database& db, const LexiqueState& etat, const QString& w,
                                                              std::vector<qint64>& numeros)
 {
-    Recordset rs = db.openRecordset(QStringLiteral("select NumCV from Lexique where Mot = ?"), {w}, ReadOnly);
-    if (!rs.isOpen())
+    std::vector<std::shared_ptr<const LexiqueList>> listes;
+    if (!readLexiqueLists(db, etat, {w}, listes))
         echouer(db.lastError().description);
-    const int lignes = rs.RecordCount();
-    if (lignes > 240) {
-        // Too frequent for the index: the typed text on the CV content.
-        rs.Close();
-        ClauseMots = QStringLiteral(" and (ContenuCV like ")
-                     + filterLiteral(QLatin1Char('*') + criteres.Competences + QLatin1Char('*'))
-                     + QStringLiteral(") ");
-        debug(QStringLiteral("Filtre2-1"), ClauseMots);
-        return Suite::Run;
-    }
-    std::vector<qint64> nums;
-    qsizetype longueur = 0;
-    for (rs.MoveFirst(); !rs.Eof() && longueur < 60000; rs.MoveNext()) {
-        const QString numCV = rs.text(0);
-        longueur += numCV.size() + 1;
-        lireNumeros(numCV, nums);
-    }
-    rs.Close();
+    std::vector<qint64> nums = listes.front()->numbers.toVector();
     debug(QStringLiteral("PrecTexte-rpatro"), PrecTexte());
     // A short single keyword also finds candidates by the start of their names.
     const QString p = PrecTexte();
@@ -314,11 +412,11 @@ std::optional<RechercheCV::Suite> RechercheCV::numerosDUnMot(Database& db, const
 }
 
 // The numbers of each word, then those common to every word (in number order).
-std::optional<RechercheCV::Suite> RechercheCV::numerosDesMots(Database& db, const QStringList& mots,
-                                                              std::vector<qint64>& numeros)
+std::optional<RechercheCV::Suite> RechercheCV::numerosDesMots(Database& db, const LexiqueState& etat,
+                                                              const QStringList& mots, std::vector<qint64>& numeros)
 {
     std::vector<std::shared_ptr<const LexiqueList>> listes;
-    if (!readLexiqueLists(db, mots, listes))
+    if (!readLexiqueLists(db, etat, mots, listes))
         echouer(db.lastError().description);
     qsizetype distincts = 0;
     for (const auto& l : listes)
@@ -332,10 +430,10 @@ std::optional<RechercheCV::Suite> RechercheCV::numerosDesMots(Database& db, cons
         return Suite::Fermer;
     }
     const qint64 dernier = qint64(valeurTexte(Dernier()));
-    std::vector<const std::vector<qint64>*> parMot;
+    std::vector<const CvNumberSet*> parMot;
     for (const auto& l : listes)
         parMot.push_back(&l->numbers);
-    numeros = communsATous(std::move(parMot));
+    numeros = CvNumberSet::common(std::move(parMot));
     numeros.erase(std::remove_if(numeros.begin(), numeros.end(), [&](qint64 x) { return x <= dernier; }),
                   numeros.end());
     return std::nullopt;
@@ -347,7 +445,8 @@ std::optional<RechercheCV::Suite> RechercheCV::numerosDesMots(Database& db, cons
 RechercheCV::Suite RechercheCV::clauseNumeros(const std::vector<qint64>& numeros)
 {
     EtatListeCV& ecran = *ecran_.etat;
-    const bool premierePageSeule = FiltrePhase1.isEmpty() && Exclusions.isEmpty() && Phrase.isEmpty()
+    // The excluded words are out of the list already: only phrases need the run's test.
+    const bool premierePageSeule = FiltrePhase1.isEmpty() && exclusionsRepliees_.isEmpty() && Phrase.isEmpty()
                                    && ValDepart() == QLatin1String("-1");
     const qsizetype limite = criteres.PageUnique ? 60000 : 250;
     std::string virgules;
@@ -468,10 +567,24 @@ void RechercheCV::motsClesMySql(QString t)
     debug(QStringLiteral("Filtre2"), ClauseMots);
 }
 
-bool RechercheCV::accepte(const QString& contenu, const QString& dispo, const QDate& voulue) const
+bool RechercheCV::accepte(qint64 num, const QString& contenu, const QString& dispo, const QDate& voulue) const
 {
-    if (!ExpressionOU.isEmpty() && !EvaluerExpression(contenu, ExpressionOU, Phrase))
-        return false;
+    // The folded text, once, for the phrases and, on a base without its index, the words.
+    const bool replier = !phraseRepliee_.isEmpty() || !exclusionsRepliees_.isEmpty()
+                         || (expressionTestee_ && !indexTenu_);
+    const QString repliee = replier ? QLatin1Char(' ') + NormaliserMajuscules(contenu) + QLatin1Char(' ') : QString();
+    if (expressionTestee_) {
+        const bool vraie = EvaluerExpression(indexTenu_ ? expressionGroupee_ : ExpressionOU, [&](const QString& terme) {
+            if (indexTenu_)
+                return presenceTerme(num, terme);
+            const QString r = NormaliserMajuscules(terme);
+            if (r.isEmpty())
+                return PresenceTerme::SansObjet;
+            return repliee.contains(r) ? PresenceTerme::Present : PresenceTerme::Absent;
+        });
+        if (!vraie)
+            return false;
+    }
     if (voulue.isValid()) {
         const QDate aujourdhui = Clock::today();
         if (EstDate(dispo)) {
@@ -494,39 +607,12 @@ bool RechercheCV::accepte(const QString& contenu, const QString& dispo, const QD
             return false;
         }
     }
-    const QString haut = (!Phrase.isEmpty() && ExpressionOU.isEmpty()) || !Exclusions.isEmpty() ? contenu.toUpper()
-                                                                                                 : QString();
-    if (!Phrase.isEmpty() && ExpressionOU.isEmpty() && !haut.contains(Phrase))
+    if (!phraseRepliee_.isEmpty() && !repliee.contains(phraseRepliee_))
         return false;
-    if (!Exclusions.isEmpty()) {
-        if (!Exclusions.contains(QLatin1Char(' ')))
-            return !haut.contains(Exclusions);
-        const QStringList e = Exclusions.split(QLatin1Char(' '));
-        for (int i = 0; i < e.size(); ++i) {
-            const QString& x = e[i];
-            const qsizetype q = x.count(QLatin1Char('"'));
-            QString cherche;
-            if (q == 0) {
-                cherche = x;
-            } else if (q >= 2) {
-                cherche = QString(x).remove(QLatin1Char('"'));
-            } else {
-                cherche = x.mid(1);
-                int j = i + 1;
-                for (; j < e.size(); ++j) {
-                    if (e[j].contains(QLatin1Char('"'))) {
-                        cherche += QLatin1Char(' ') + e[j].left(e[j].size() - 1);
-                        break;
-                    }
-                    cherche += QLatin1Char(' ') + e[j];
-                }
-                i = j;
-            }
-            if (!cherche.isEmpty() && haut.contains(cherche))
-                return false;
-        }
-    }
-    return true;
+    for (const QString& x : exclusionsRepliees_)
+        if (repliee.contains(x))
+            return false;
+    return !std::binary_search(cvsExclus_.cbegin(), cvsExclus_.cend(), num);
 }
 
 // R1 to L6: the page of at most 300 rows above ValDepart, tested in memory.
@@ -570,8 +656,8 @@ void RechercheCV::run(Database& db)
         if (!voulue.isValid())
             echouer(QStringLiteral("Date de disponibilité invalide : ") + criteres.DateDisponibilite);
     }
-    const bool testsEnMemoire = !ExpressionOU.isEmpty() || voulue.isValid() || !Phrase.isEmpty()
-                                || !Exclusions.isEmpty();
+    const bool testsEnMemoire = expressionTestee_ || voulue.isValid() || !phraseRepliee_.isEmpty()
+                                || !exclusionsRepliees_.isEmpty() || !cvsExclus_.empty();
     QString liste;
     // Whether this page reached the end of the match: the next-page link then goes grey
     // (the pages label is an estimate and would offer pages that repeat or are empty).
@@ -592,7 +678,7 @@ void RechercheCV::run(Database& db)
         const double total = valeurTexte(ecran.NbTotalCV) + 1;
         while (!rs.Eof() && (liste.size() < 255 || (criteres.PageUnique && liste.size() < 60000))) {
             const qint64 num = rs.toLong(QStringLiteral("Num"));
-            const bool ok = accepte(rs.text(QStringLiteral("ContenuCV")), rs.text(QStringLiteral("Disponibilite")),
+            const bool ok = accepte(num, rs.text(QStringLiteral("ContenuCV")), rs.text(QStringLiteral("Disponibilite")),
                                     voulue);
             if (examines % 100 == 0) {
                 ecran.NbContacts = QStringLiteral("Rech. ") + QString::number(int(examines / total * 100))

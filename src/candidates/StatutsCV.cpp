@@ -8,13 +8,16 @@
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/TextForms.h"
 #include "shared/Triggers.h"
 
 #include <QFile>
 
 namespace orv {
 
-bool statutRefuse(const QString& nom) { return ValeurNumerique(nom) > 0; }
+// A status's leading number is read as the system's Val reads it, not as an amount: "0,5
+// relance" begins with 0, "0.001 relance" and "&H1F statut" with a number above 0.
+bool statutRefuse(const QString& nom) { return valLeadingNumber(nom) > 0; }
 
 QString normaliserStatut(QString nom)
 {
@@ -137,7 +140,7 @@ bool StatutsCV::nouveauStatut(const QString& reponse, qint64 numCarte, qint32 nu
 
 bool StatutsCV::renommer(const QString& cleGroupe, const QString& nouveau)
 {
-    if (nouveau.isEmpty() || ValeurNumerique(nouveau) != 0)
+    if (nouveau.isEmpty() || valLeadingNumber(nouveau) != 0)
         return false;
     TreeNodes& arbre = liste_.arbre();
     const QString ancien = arbre.contains(cleGroupe) ? arbre.text(cleGroupe) : cleGroupe;

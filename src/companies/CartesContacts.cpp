@@ -134,7 +134,9 @@ QList<int> glissementCartes(int hautActuel)
 {
     QList<int> etapes;
     int haut = hautActuel;
-    if (hautActuel == 3800) {
+    // A column lowered to 3870 goes up again: a click that moved nothing left the cards
+    // below the window out of reach.
+    if (hautActuel >= 3800) {
         while (haut > 700) {
             haut -= 150;
             etapes << haut;

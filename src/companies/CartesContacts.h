@@ -46,6 +46,9 @@ constexpr int kCouleurMoisBlanc = 0xFFFFFF;
 constexpr int kAucuneCarte = -1;
 // Most cards a company shows; past that only the list.
 constexpr int kMaxCartes = 20;
+// Left edge of the cards' arrow in their frame: right of the button strip (3345 to 3855), so
+// the strip beside a card never lies over it.
+constexpr int kGaucheFlecheCartes = 3900;
 
 // Heights of the button strip: one button (open the contact) to five (e-mail, phone, SMS,
 // letter). `ecartSuivante` is the distance in twips to the next card's top, or a negative
@@ -84,7 +87,9 @@ struct CarteMenuContact {
 // `depuisNom`: released on the name label (letters by postcode alone).
 EtatsMenuContact etatsMenuContact(const CarteMenuContact& c, bool depuisNom);
 
-// Tops of the card frame while the arrow slides it, the last one where it stays.
+// Tops of the card frame while the arrow slides it, the last one where it stays: from where
+// the display put it (3800) or lower, up to 700; from higher, down to 3870. Each click thus
+// moves the column, the third as the first.
 QList<int> glissementCartes(int hautActuel);
 
 // Whether an event text names the contact (search forms, by containment).

@@ -137,10 +137,4 @@ bool commandePage(const QString& adresse, qint32 numSoc, const std::function<QSt
 
 QStringList liensCarte(Database& db, const FicheLiens& fiche) { return ChargerLiens(db, fiche).societe; }
 
-QString EncoderPourLien(QString& texte)
-{
-    texte = texte.trimmed().toLower().replace(QStringLiteral("é"), QStringLiteral("%E9"));
-    return texte;
-}
-
 }

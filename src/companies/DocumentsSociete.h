@@ -35,7 +35,4 @@ bool commandePage(const QString& adresse, qint32 numSoc, const std::function<QSt
 // The item texts of the links panel for the shown card.
 QStringList liensCarte(Database& db, const FicheLiens& fiche);
 
-// The name of a company as a link puts it: trimmed, lower case, each "é" written "%E9".
-QString EncoderPourLien(QString& texte);
-
 }

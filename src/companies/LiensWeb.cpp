@@ -37,6 +37,21 @@ QString remplirNoms(QString lien, const FicheLiens& f)
     return lien;
 }
 
+// The company's name in a company link: the characters that would end or change the
+// address are encoded first, then the name goes through `EncoderPourLien`.
+QString raisonSocialePourLien(const QString& nom)
+{
+    QString t;
+    t.reserve(nom.size());
+    for (QChar c : nom) {
+        if (QStringView(u"%&#?=+").contains(c))
+            t += QStringLiteral("%%1").arg(c.unicode(), 2, 16, QLatin1Char('0')).toUpper();
+        else
+            t += c;
+    }
+    return EncoderPourLien(t);
+}
+
 }
 
 FicheLiens ficheAffichee()
@@ -73,7 +88,7 @@ ListesLiens trierLiens(const QList<ModeleLien>& modeles, const FicheLiens& f)
     if (f.RaisonSociale.isEmpty())
         return l;
     for (const ModeleLien& m : modeles) {
-        if (!m.lien.contains(QStringLiteral("#nom#"))) {
+        if (!m.lien.contains(QStringLiteral("#nom#"), Qt::CaseInsensitive)) {
             const QString bas = m.lien.toLower();
             auto tient = [&](const char* jeton) { return bas.contains(QLatin1String(jeton)); };
             const bool liste = (!f.IP.isEmpty() && tient("#ip#")) || (!f.Adresse1.isEmpty() && tient("#rue#"))
@@ -106,6 +121,25 @@ ListesLiens ChargerLiens(Database& db, const FicheLiens& fiche)
 QString itemLien(const ModeleLien& m) { return m.titre + QString(50, QLatin1Char(' ')) + m.lien; }
 
 QString modeleDepuisItem(const QString& item) { return item.mid(49).trimmed(); }
+
+QString EncoderPourLien(QString& texte)
+{
+    texte = texte.trimmed().toLower().replace(QStringLiteral("é"), QStringLiteral("%E9"));
+    return texte;
+}
+
+QString remplirLienCarte(const QString& modele, const FicheLiens& f)
+{
+    QString lien = modele;
+    lien.replace(QStringLiteral("#raisonsociale#"), raisonSocialePourLien(f.RaisonSociale));
+    lien.replace(QStringLiteral("#domaine#"), partieAdresse(domaine(f.SiteWeb)));
+    lien.replace(QStringLiteral("#IP#"), partieAdresse(f.IP));
+    lien.replace(QStringLiteral("#siteweb#"), partieAdresse(QString(f.SiteWeb).remove(QStringLiteral("http://"))));
+    lien.replace(QStringLiteral("#rue#"), EncoderURL(formeRecherche(f.Adresse1)));
+    lien.replace(QStringLiteral("#cp#"), EncoderURL(f.CP));
+    lien.replace(QStringLiteral("#ville#"), EncoderURL(formeRecherche(f.Ville)));
+    return lien.trimmed().replace(QLatin1Char(' '), QLatin1Char('+'));
+}
 
 QString remplirLienSociete(const QString& modele, const FicheLiens& f)
 {

@@ -39,10 +39,18 @@ QString itemLien(const ModeleLien& m);
 // The template of an item: its text from the 50th character, trimmed.
 QString modeleDepuisItem(const QString& item);
 
-// The address of a company link, of a contact link. Values enter the address encoded, so a
-// name holding "&", "#" or "?" cannot change the search.
+// The name of a company as a link puts it: trimmed, lower case, each "é" written "%E9".
+QString EncoderPourLien(QString& texte);
+
+// The address of a company link, of a contact link (the web prospecting window's lists).
+// Values enter the address encoded, so a name holding "&", "#" or "?" cannot change the
+// search; names and streets in their search form.
 QString remplirLienSociete(const QString& modele, const FicheLiens& fiche);
 QString remplirLienContact(const QString& modele, const FicheLiens& fiche);
+// The address of a link of the company card's links panel: its seven placeholders filled,
+// "#raisonsociale#" with the name through `EncoderPourLien` ("Société Générale" gives
+// "soci%E9t%E9+g%E9n%E9rale"), encoded as above, then every blank made "+".
+QString remplirLienCarte(const QString& modele, const FicheLiens& fiche);
 
 // The page the browser may open for a typed address: http and https only, "http://" put in
 // front of an address without scheme; an empty URL for anything else.

@@ -308,6 +308,79 @@ bool ListeSocietes::phaseLettres(Database& db, Construction& c)
     return !rs.error().number;
 }
 
+namespace {
+
+// A letter's accented forms, keyed by the plain small letter.
+const QHash<QChar, QString>& classesAccents()
+{
+    static const QHash<QChar, QString> h = [] {
+        QHash<QChar, QString> t;
+        const char* const groupes[] = {"aàâäáãå", "eéèêë", "iîïíì", "oôöóòõ", "uùûüú", "cç", "yÿý", "nñ"};
+        for (const char* g : groupes) {
+            const QString s = QString::fromUtf8(g);
+            t.insert(s[0], u'[' + s + u']');
+        }
+        return t;
+    }();
+    return h;
+}
+
+// The typed text in small letters without accents, ligatures written out.
+QString sansAccentsMinuscules(const QString& texte)
+{
+    QString t = texte.toLower();
+    t.replace(QStringLiteral("œ"), QStringLiteral("oe")).replace(QStringLiteral("æ"), QStringLiteral("ae"));
+    const QString d = t.normalized(QString::NormalizationForm_D);
+    QString r;
+    r.reserve(d.size());
+    for (QChar c : d)
+        if (c.category() != QChar::Mark_NonSpacing)
+            r += c;
+    return r;
+}
+
+}
+
+QStringList motifsRecherche(const QString& texte)
+{
+    const QString t = sansAccentsMinuscules(texte);
+    QStringList motifs{QString()};
+    auto ajouter = [&](const QString& morceau) {
+        for (QString& m : motifs)
+            m += morceau;
+    };
+    const QHash<QChar, QString>& classes = classesAccents();
+    for (qsizetype i = 0; i < t.size(); ++i) {
+        const QChar c = t[i];
+        if (c == u'[') {
+            // A class the user typed stays a class.
+            const qsizetype fin = t.indexOf(u']', i + 2);
+            if (fin > 0) {
+                ajouter(t.mid(i, fin - i + 1));
+                i = fin;
+                continue;
+            }
+        }
+        if ((c == u'o' || c == u'a') && i + 1 < t.size() && t[i + 1] == u'e' && motifs.size() < 4) {
+            const QString ligature = c == u'o' ? QStringLiteral("œ") : QStringLiteral("æ");
+            const QString lettres = classes.value(c) + classes.value(u'e');
+            const QStringList avant = motifs;
+            motifs.clear();
+            for (const QString& m : avant)
+                motifs << m + lettres << m + ligature;
+            ++i;
+            continue;
+        }
+        if (c == u' ' || c == u'\'' || c == u'-' || c == QChar(0x2019)) {
+            ajouter(QStringLiteral("[-' ’]"));
+            continue;
+        }
+        const auto it = classes.constFind(c);
+        ajouter(it != classes.constEnd() ? *it : QString(c));
+    }
+    return motifs;
+}
+
 void ListeSocietes::rechercher(Database& db)
 {
     const QString& t = e_.Recherche;
@@ -334,17 +407,35 @@ void ListeSocietes::rechercher(Database& db)
                                     "Email = ?)"),
                      {t.trimmed()}),
                 QStringLiteral("Num"));
-    else
+    else {
+        // The name holds the text, or the parent company's name begins with it, whatever
+        // their accents.
+        const QStringList motifs = motifsRecherche(t);
+        QStringList conditions;
+        QVariantList valeurs;
+        for (const QString& m : motifs) {
+            conditions << QStringLiteral("RaisonSociale like ? or MaisonMere like ?");
+            valeurs << QLatin1Char('*') + m + QLatin1Char('*') << m + QLatin1Char('*');
+        }
         ajouter(lire(db,
-                     QStringLiteral("select Num from Societes where (RaisonSociale like ? or MaisonMere like ?) "
-                                    "and Categorie <> 'CANDIDATS'"),
-                     {QLatin1Char('*') + t + QLatin1Char('*'), t + QLatin1Char('*')}),
+                     QStringLiteral("select Num from Societes where (") + conditions.join(QStringLiteral(" or "))
+                         + QStringLiteral(") and Categorie <> 'CANDIDATS'"),
+                     valeurs),
                 QStringLiteral("Num"));
-    if (nums.isEmpty())
+    }
+    if (nums.isEmpty()) {
+        QStringList conditions;
+        QVariantList valeurs;
+        for (const QString& m : motifsRecherche(t)) {
+            conditions << QStringLiteral("Nom like ? or Prenom like ?");
+            valeurs << m + QLatin1Char('*') << m + QLatin1Char('*');
+        }
         ajouter(lire(db,
-                     QStringLiteral("select distinct NumSoc from Contacts where (Nom like ? or Prenom like ?) "),
-                     {t + QLatin1Char('*'), t + QLatin1Char('*')}),
+                     QStringLiteral("select distinct NumSoc from Contacts where (") + conditions.join(QStringLiteral(" or "))
+                         + QStringLiteral(") "),
+                     valeurs),
                 QStringLiteral("NumSoc"));
+    }
     e_.ListeRecherche = nums.isEmpty() ? QStringLiteral("-1") : nums.join(QLatin1Char(','));
 }
 

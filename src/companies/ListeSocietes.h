@@ -139,4 +139,12 @@ QString mails();
 // 0 when the text does not begin with a number.
 double valeurNombre(const QString& texte);
 
+// The LIKE patterns (Access form, without the surrounding wildcards) that find a typed search
+// text in a name whatever its accents and case: "muller" finds "Müller", "ebene" and "Ébène"
+// find "Cœur d'Ébène". Each letter stands for its accented forms, "oe" and "ae" also for
+// their ligatures (one more pattern each, four at most), and a blank, an apostrophe or a
+// hyphen for any of them; the user's own wildcards and classes keep their meaning. A name
+// matches when one of the patterns does.
+QStringList motifsRecherche(const QString& texte);
+
 }

@@ -53,7 +53,7 @@ private:
     QString assembler();
 
     const QString& L(qsizetype k) const { return cvtext::at(lignes_, k); }
-    const QString& W(qsizetype k) const { return cvtext::at(mots_, k); }
+    QStringView W(qsizetype k) const { return cvtext::at(mots_, k); }
     double V(qsizetype k) const { return cvtext::leadingValue(cvtext::at(mots_, k)); }
 
     // ---- Names, first name, sex (IdentiteNoms.cpp) ----------------------------------------
@@ -64,6 +64,10 @@ private:
 
     void nomsEnTete();
     bool nomEnCapitales(const QString& ligne);
+    QString nomAvantIntitule(const QString& ligne) const;
+    void nomsEtiquetesVirgule();
+    static bool particuleNom(const QString& m);
+    bool nomAParticules(const QStringList& w, qsizetype n);
     bool reglesTete(const QStringList& w, qsizetype n, qsizetype i, const QStringList& lignes);
     bool reglesDeuxMotsNoms(const QStringList& w, qsizetype n, qsizetype i, const QStringList& lignes);
     bool reglesTroisMots(const QStringList& w, qsizetype n, qsizetype i);
@@ -112,6 +116,8 @@ private:
     // ---- Phone numbers (IdentiteTelephones.cpp) -------------------------------------------
     static bool motNumero(QStringView mot);
     static qsizetype debutNumeroApresVille(QStringView ligne);
+    static QStringList numerosDeLigne(QStringView ligne);
+    bool datesEnChiffres(QStringView numero) const;
     void telephoneLigne(qsizetype i);
     std::pair<QString, bool> paysDesNumeros() const;
     static bool estNational(const QString& numero);
@@ -119,6 +125,7 @@ private:
 
     // ---- Birth, nationality, status, the CV's date (IdentiteEtatCivil.cpp) ----------------
     void situationPersonnelle();
+    std::array<qsizetype, 3> motsDeDate(qsizetype k) const;
     void datesNaissance(qsizetype i, bool nee, bool dateNaissanceEcrite);
     void nationaliteEtDateCV(qsizetype i);
 
@@ -131,8 +138,8 @@ private:
     QString email_;      // the e-mail as found, before the validity test
     QString indice_;     // the name hint
     QStringList lignes_;
-    QStringList mots_;
-    QStringList lignesTelephone_; // lines holding a phone number, in order
+    QList<QStringView> mots_;  // the words of the normalised text, which stays as it is meanwhile
+    QStringList lignesTelephone_; // the phone numbers of the lines, as written, in order
     QString paysAdresse_;         // the country the address lines named, before the e-mail's
     bool etiquettesNom_ = false;
     double anneeMax_ = 1950;

@@ -1,7 +1,6 @@
 #include "cvanalysis/EmailIntitule.h"
 
 #include "cvanalysis/TexteCV.h"
-#include "shared/Clock.h"
 #include "shared/TextForms.h"
 
 namespace orv {
@@ -91,7 +90,7 @@ QString ExtraireIntitulePoste(const QString& texte)
         return r;
 
     // The whole line reads as a title: drop dates, advertisement words and gender marks.
-    const int annee = Clock::today().year();
+    const int annee = currentYear();
     for (int y = annee - 10; y <= annee; ++y) {
         p = pos(t, QString::number(y));
         if (p > 0)

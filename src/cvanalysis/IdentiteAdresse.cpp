@@ -9,11 +9,21 @@ namespace orv::identitecv {
 
 using namespace cvtext;
 
-// The town ends before a phone number written after it.
+// The town ends before a phone number written after it, and before a birth date that a
+// layout in columns set beside it ("21000 DIJON NEE LE 8 AVRIL 1991").
 QString AnalyseIdentite::villeSansNumero(const QString& ville)
 {
     const qsizetype coupe = debutNumeroApresVille(ville);
-    return coupe > 0 ? trimmed(QStringView(ville).first(coupe)) : ville;
+    QString r = coupe > 0 ? trimmed(QStringView(ville).first(coupe)) : ville;
+    const QStringList mots = splitBlanks(r);
+    for (qsizetype k = 1; k + 1 < mots.size(); ++k) {
+        if ((mots[k] == QLatin1String("NE") || mots[k] == QLatin1String("NEE"))
+            && (mots[k + 1] == QLatin1String("LE") || mots[k + 1] == QLatin1String("EN"))) {
+            r = QStringList(mots.mid(0, k)).join(QLatin1Char(' '));
+            break;
+        }
+    }
+    return r;
 }
 
 // Where a postcode written after the street on the same line begins: a word of five
@@ -212,7 +222,7 @@ void AnalyseIdentite::etiquettesAdresse(qsizetype i)
         return;
     step([&] {
         if (adresse1.isEmpty())
-            adresse1 = W(i + 1) + QLatin1Char(' ') + W(i + 2) + QLatin1Char(' ') + W(i + 3);
+            adresse1 = concat({W(i + 1), u" ", W(i + 2), u" ", W(i + 3)});
     });
     step([&] { replaceAll(adresse1, u"RC ", u"", Qt::CaseInsensitive); });
     for (qsizetype j = 1; j <= 10; ++j) {
@@ -222,24 +232,25 @@ void AnalyseIdentite::etiquettesAdresse(qsizetype i)
         step([&] {
             if (V(k + 2) > 0 && W(k).size() == 3 && W(k + 1) == QLatin1String("RC")
                 && W(k + 2).size() == 3) {
-                f(C::CP) = W(k) + QLatin1Char(' ') + W(k + 2);
-                f(C::Ville) = W(k - 1);
+                f(C::CP) = concat({W(k), u" ", W(k + 2)});
+                f(C::Ville) = W(k - 1).toString();
                 f(C::CPays) = QStringLiteral("EN");
             }
         });
         step([&] {
             if (W(k) == QLatin1String("ZIP") && W(k + 1) == QLatin1String("CODE"))
-                f(C::CP) = W(k + 2);
+                f(C::CP) = W(k + 2).toString();
         });
         step([&] {
             if (W(k) == QLatin1String("P") && W(k + 1) == QLatin1String("O"))
-                f(C::Adresse2) = W(k + 2) + QLatin1Char(' ') + W(k + 3);
+                f(C::Adresse2) = concat({W(k + 2), u" ", W(k + 3)});
         });
         step([&] {
             const double v = V(k + 1);
-            if (W(k).size() == 2 && V(k) == 0 && v > 10000 && v < 99000) {
-                f(C::CP) = W(k + 1);
-                f(C::Ville) = W(k);
+            // A state is two letters: the line mark before a postcode line is none.
+            if (W(k).size() == 2 && V(k) == 0 && v > 10000 && v < 99000 && W(k) != QLatin1String("RC")) {
+                f(C::CP) = W(k + 1).toString();
+                f(C::Ville) = W(k).toString();
             }
         });
     }

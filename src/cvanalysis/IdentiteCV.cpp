@@ -3,6 +3,7 @@
 #include "cvanalysis/AnalyseIdentite.h"
 #include "cvanalysis/EmailIntitule.h"
 #include "cvanalysis/LignesCV.h"
+#include "cvanalysis/MotsIdentite.h"
 #include "cvanalysis/NormaliserTermes.h"
 #include "shared/Clock.h"
 #include "shared/Helpers.h"
@@ -89,7 +90,7 @@ QString lignesDesSeparateurs(const QString& texte)
 }
 
 AnalyseIdentite::AnalyseIdentite(const QString& texte, const YieldFn& yield)
-    : yield_(yield), annee_(Clock::today().year())
+    : yield_(yield), annee_(currentYear())
 {
     // A "|" would shift every field of the record; it is a blank for the parser, once
     // it has cut a one-line contact block into its items.
@@ -112,6 +113,8 @@ QString AnalyseIdentite::executer()
     if (!holds(QString(QLatin1Char(' ') + lower(left(travail_, 100))), u"prénom")
         && !holds(QString(QLatin1Char(' ') + lower(left(travail_, 100))), u"name "))
         nomsEnTete();
+    if (f(C::Nom).isEmpty() && f(C::Prenom).isEmpty())
+        step([&] { nomsEtiquetesVirgule(); });
     texteNormalise();
     situationPersonnelle();
     listeLignes();
@@ -232,6 +235,9 @@ void AnalyseIdentite::texteNormalise()
         travail_ = NormaliserMajuscules(travail_);
         replaceAll(travail_, u" TROIS ", u" 3 ");
         replaceAll(travail_, u" DEUX ", u" 2 ");
+        // The same numbers in English CVs ("Married, two children").
+        replaceAll(travail_, u" THREE ", u" 3 ");
+        replaceAll(travail_, u" TWO ", u" 2 ");
     });
     step([&] {
         const QString e = f(C::Email);
@@ -267,7 +273,10 @@ void AnalyseIdentite::remiseEnPageTete()
                 && w[k - 1] != QLatin1String("RC")
                 && ((w[k + 1] != QLatin1String("RC") && ici > 3000) || (ici > 0 && ici < 1940)))
                 tete += QLatin1String("RC ");
-            if (ici > 0 && apres > 0 && w[k].size() == 2 && w[k + 1].size() == 3) {
+            // A postcode follows a word ("… VICTOR HUGO 75 008 PARIS"); two digit groups
+            // after another one are part of a phone number ("+41 22 345 67 80").
+            if (ici > 0 && apres > 0 && w[k].size() == 2 && w[k + 1].size() == 3
+                && !EstGroupeChiffres(w[k - 1])) {
                 w[k] += w[k + 1];
                 w[k + 1].clear();
             }
@@ -281,13 +290,82 @@ void AnalyseIdentite::remiseEnPageTete()
     travail_ = trimmed(tete) + separation + mid(travail_, 151);
 }
 
+// Seven passes of " RC RC " -> " RC " over the text, in one. In each pass, a run of j line
+// marks one blank apart (" RC RC … RC ") loses one mark for each place found from its start:
+// the place after a replaced pair has lost its leading blank, so the places are the marks
+// 0, 3, 6… of the run, (j + 1) / 3 of them; what stands around a run never joins it.
+static void fusionnerMarques(QString& t)
+{
+    auto passes = [](qsizetype j) {
+        for (int k = 0; k < 7; ++k)
+            j -= (j + 1) / 3;
+        return j;
+    };
+    const qsizetype n = t.size();
+    const QChar* c = t.constData();
+    auto marque = [&](qsizetype i) {  // " RC" at i, followed by a blank
+        return i + 3 < n && c[i] == u' ' && c[i + 1] == u'R' && c[i + 2] == u'C' && c[i + 3] == u' ';
+    };
+    QString r;
+    qsizetype copie = 0;
+    for (qsizetype i = QStringView(t).indexOf(u" RC RC "); i >= 0 && i < n;) {
+        if (!marque(i)) {
+            ++i;
+            continue;
+        }
+        qsizetype j = 0;
+        while (marque(i + 3 * j))
+            ++j;
+        if (j >= 2) {
+            if (r.isEmpty())
+                r.reserve(n);
+            r.append(c + copie, i - copie);
+            for (qsizetype k = passes(j); k > 0; --k)
+                r.append(u" RC");
+            copie = i + 3 * j;
+        }
+        i += 3 * j;
+    }
+    if (copie == 0)
+        return;
+    r.append(c + copie, n - copie);
+    t = std::move(r);
+}
+
+// Five passes of "  " -> " " over the text, in one: each halves a run of blanks (k blanks
+// give k / 2 + k % 2), so five leave (k + 31) / 32.
+static void reduireBlancs(QString& t)
+{
+    const qsizetype n = t.size();
+    const QChar* c = t.constData();
+    qsizetype i = 0;
+    while (i + 1 < n && !(c[i] == u' ' && c[i + 1] == u' '))
+        ++i;
+    if (i + 1 >= n)
+        return;
+    QString r;
+    r.reserve(n);
+    r.append(c, i);
+    while (i < n) {
+        if (c[i] != u' ') {
+            r.append(c[i++]);
+            continue;
+        }
+        qsizetype k = i;
+        while (k < n && c[k] == u' ')
+            ++k;
+        for (qsizetype b = (k - i + 31) / 32; b > 0; --b)
+            r.append(u' ');
+        i = k;
+    }
+    t = std::move(r);
+}
+
 void AnalyseIdentite::listeLignes()
 {
     step([&] {
-        for (int k = 0; k < 5; ++k)
-            replaceAll(travail_, u"  ", u" ");
-        for (int k = 0; k < 7; ++k)
-            replaceAll(travail_, u" RC RC ", u" RC ");
+        reduireBlancs(travail_);
+        fusionnerMarques(travail_);
         for (int k = 0; k < 2; ++k) {
             if (travail_.startsWith(QLatin1String("RC")))
                 travail_ = mid(travail_, 4);
@@ -315,10 +393,24 @@ void AnalyseIdentite::boucleLignes()
 
 void AnalyseIdentite::boucleMots()
 {
-    mots_ = splitBlanks(travail_);
+    // Views into the normalised text: the word loop reads every word, and copies of a
+    // thousand words would cost more than the loop.
+    mots_.clear();
+    if (!travail_.isEmpty()) {
+        const QStringView t(travail_);
+        mots_.reserve(t.size() / 5 + 1);
+        qsizetype debut = 0;
+        for (qsizetype i = 0; i < t.size(); ++i) {
+            if (t[i] == u' ') {
+                mots_.append(t.sliced(debut, i - debut));
+                debut = i + 1;
+            }
+        }
+        mots_.append(t.sliced(debut));
+    }
     const bool nee = holds(travail_, u" NEE ");
     const bool dateNaissanceEcrite = holds(travail_, u" NE LE ") || holds(travail_, u"NAISSANCE")
-                                     || holds(travail_, u" NEE LE ");
+                                     || holds(travail_, u" NEE LE ") || holds(travail_, u" NE RC E RC LE ");
     anneeMax_ = 1950;
     anneeMin_ = annee_;
     for (qsizetype i = 0; i <= mots_.size() - 3; ++i) {
@@ -356,6 +448,7 @@ void reinitialiserAnalyseCV()
 
 QString ExtraireIdentiteCV(const QString& texte, const YieldFn& yield)
 {
+    const cvtext::YearOfWork annee;
     reinitialiserAnalyseCV();
     try {
         identitecv::AnalyseIdentite analyse(texte, yield);

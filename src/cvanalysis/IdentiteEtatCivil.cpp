@@ -1,7 +1,9 @@
 #include "cvanalysis/AnalyseIdentite.h"
 
+#include "cvanalysis/PhraseSet.h"
 #include "shared/TextForms.h"
 
+#include <array>
 #include <cmath>
 
 // Marital status and children, birth date and place, nationality, and the CV's date from the
@@ -10,88 +12,148 @@ namespace orv::identitecv {
 
 using namespace cvtext;
 
+namespace {
+
+// The words of the personal status, sought in one pass over the normalised text.
+namespace etat {
+enum : qsizetype {
+    Celibataire, Single, Divorce, Divorced, Divorcee, Mariee, Maritale, Married, Veuf, Veuve,
+    Pacse, Pacsee, Enfant4, Enfant3, Enfant2, Enfant1, Children, UnEnfant, Calle, Carrer, RcC,
+    Espana, Espagne, Madrid, Barcelon};
+}
+
+const PhraseSet& phrasesEtat()
+{
+    static const QStringView p[] = {
+        u"CELIBATAIRE", u"SINGLE", u"DIVORCE ", u"DIVORCED", u"DIVORCEE", u" MARIEE ", u" MARITALE ",
+        u" MARRIED ", u" VEUF ", u" VEUVE ", u" PACSE ", u" PACSEE ", u"4 ENFANT", u"3 ENFANT",
+        u"2 ENFANT", u"1 ENFANT", u" CHILDREN", u"UN ENFANT", u" CALLE ", u" CARRER ", u"RC C ",
+        u" ESPANA ", u" ESPAGNE ", u" MADRID ", u" BARCELON"};
+    static const PhraseSet set(p);
+    return set;
+}
+
+}
+
 void AnalyseIdentite::situationPersonnelle()
 {
     const QString& t = travail_;
+    const PhraseSet& set = phrasesEtat();
+    const PhraseSet::Found trouve = set.scan(t);
+    const auto a = [&](qsizetype k) { return trouve.has(k); };
+    // Within the first `n` characters.
+    const auto dans = [&](qsizetype k, qsizetype n) { return trouve.has(k) && trouve.first[k] + set.length(k) <= n; };
     step([&] {
         QString& s = f(C::Situation);
-        if (holds(t, u"CELIBATAIRE") || holds(t, u"SINGLE"))
+        if (a(etat::Celibataire) || a(etat::Single))
             s = QStringLiteral("C");
-        if (holds(t, u"DIVORCE ") || holds(t, u"DIVORCED"))
+        // The feminine form too: "DIVORCEE" holds no "DIVORCE ".
+        if (a(etat::Divorce) || a(etat::Divorced) || a(etat::Divorcee))
             s = QStringLiteral("D");
-        if (holds(t, u" MARIEE ") || holds(t, u" MARITALE ") || holds(t, u" MARRIED "))
+        if (a(etat::Mariee) || a(etat::Maritale) || a(etat::Married))
             s = QStringLiteral("M");
         if (holds(sourceMin_, u"marié"))
             s = QStringLiteral("M");
-        if (holds(t, u" VEUF ") || holds(t, u" VEUVE "))
+        if (a(etat::Veuf) || a(etat::Veuve))
             s = QStringLiteral("V");
-        if (holds(t, u" PACSE ") || holds(t, u" PACSEE "))
+        if (a(etat::Pacse) || a(etat::Pacsee))
             s = QStringLiteral("P");
     });
     step([&] {
         QString& e = f(C::NbEnfants);
-        for (QStringView n : {QStringView(u"4"), QStringView(u"3"), QStringView(u"2"),
-                              QStringView(u"1")}) {
-            if (holds(t, QString(n.toString() + QStringLiteral(" ENFANT"))))
-                e = n.toString();
+        for (const auto& [k, n] : {std::pair<qsizetype, char16_t>{etat::Enfant4, u'4'}, {etat::Enfant3, u'3'},
+                                   {etat::Enfant2, u'2'}, {etat::Enfant1, u'1'}})
+            if (a(k))
+                e = QString(QChar(n));
+    });
+    step([&] {
+        // Only a digit counts: "TWO CHILDREN" would give "O".
+        if (dans(etat::Children, 150)) {
+            const QString n = mid(t, trouve.first[etat::Children], 1);
+            if (!n.isEmpty() && n[0].isDigit())
+                f(C::NbEnfants) = n;
         }
     });
     step([&] {
-        if (holds(left(t, 150), u" CHILDREN"))
-            f(C::NbEnfants) = mid(t, pos(t, u" CHILDREN") - 1, 1);
-    });
-    step([&] {
-        if (holds(left(t, 150), u"UN ENFANT"))
+        if (dans(etat::UnEnfant, 150))
             f(C::NbEnfants) = QStringLiteral("1");
     });
     step([&] {
-        const QString tete = left(t, 300);
-        if ((holds(tete, u" CALLE ") || holds(tete, u" CARRER ") || holds(tete, u"RC C "))
-            && (holds(tete, u" ESPANA ") || holds(tete, u" ESPAGNE ") || holds(tete, u" MADRID ")
-                || holds(tete, u" BARCELON")))
+        if ((dans(etat::Calle, 300) || dans(etat::Carrer, 300) || dans(etat::RcC, 300))
+            && (dans(etat::Espana, 300) || dans(etat::Espagne, 300) || dans(etat::Madrid, 300)
+                || dans(etat::Barcelon, 300)))
             f(C::CPays) = QStringLiteral("ESPAGNE");
     });
+}
+
+// The positions of the three words of a date written from position k on, past the line
+// marks a layout put between them ("NEE LE 12 FEVRIER RC 1994").
+std::array<qsizetype, 3> AnalyseIdentite::motsDeDate(qsizetype k) const
+{
+    std::array<qsizetype, 3> r{};
+    for (qsizetype& p : r) {
+        while (k < mots_.size() && W(k) == QLatin1String("RC"))
+            ++k;
+        p = k++;
+    }
+    return r;
 }
 
 void AnalyseIdentite::datesNaissance(qsizetype i, bool nee, bool dateNaissanceEcrite)
 {
     QString& dn = f(C::DateNaissance);
     QString& lieu = f(C::LieuNaissance);
-    const QString slash = QStringLiteral("/");
-    auto mois = [](const QString& m) { return QString::number(NumeroMois(m)); };
+    auto mois = [](QStringView m) { return QString::number(NumeroMois(m)); };
     auto estNe = [&] { return W(i) == QLatin1String("NE") || W(i) == QLatin1String("NEE"); };
+    // "Né(e)", the form's own way of writing both, reads as "NE RC E RC": the word after it.
+    const qsizetype apresNe = W(i) == QLatin1String("NE") && W(i + 1) == QLatin1String("RC")
+                                      && W(i + 2) == QLatin1String("E") && W(i + 3) == QLatin1String("RC")
+                                  ? i + 4
+                                  : i + 1;
+    // A day after a birth label, written without a colon as tables of personal details do
+    // ("Date de naissance 12/03/1988", "Date of birth 02/06/1986").
+    auto jour = [&](qsizetype k) {
+        const double v = V(k);
+        return v >= 1 && v <= 31;
+    };
 
-    step([&] {  // BIRTH, then day month year or month day year
-        if (W(i) == QLatin1String("BIRTH") && W(i + 1) == QLatin1String("RC")) {
-            QString d = numberText(V(i + 2)) + slash + mois(W(i + 3)) + slash + W(i + 4);
+    step([&] {  // BIRTH (or BORN), then day month year or month day year
+        const bool naissance = W(i) == QLatin1String("BIRTH") || W(i) == QLatin1String("BORN");
+        if (naissance && (W(i + 1) == QLatin1String("RC") || jour(i + 1))) {
+            const qsizetype a = W(i + 1) == QLatin1String("RC") ? i + 2 : i + 1;
+            const qsizetype b = a + 1;
+            const qsizetype c = a + 2;
+            QString d = concat({numberText(V(a)), u"/", mois(W(b)), u"/", W(c)});
             if (!EstDate(d))
-                d = numberText(V(i + 3)) + slash + mois(W(i + 2)) + slash + W(i + 4);
+                d = concat({numberText(V(b)), u"/", mois(W(a)), u"/", W(c)});
             dn = d;
         }
     });
     step([&] {
         if (W(i) == QLatin1String("NAISSANCE") && W(i + 1) == QLatin1String("RC"))
-            dn = W(i + 2) + slash + W(i + 3) + slash + W(i + 4);
+            dn = concat({W(i + 2), u"/", W(i + 3), u"/", W(i + 4)});
+        else if (W(i) == QLatin1String("NAISSANCE") && jour(i + 1)) {
+            const auto [a, b, c] = motsDeDate(i + 1);
+            dn = concat({W(a), u"/", V(b) > 0 ? W(b).toString() : mois(W(b)), u"/", W(c)});
+        }
     });
     step([&] {
-        if (estNe() && W(i + 1) == QLatin1String("LE") && W(i + 2) != QLatin1String("RC"))
-            dn = W(i + 2) + slash + mois(W(i + 3)) + slash + W(i + 4);
+        if (estNe() && W(apresNe) == QLatin1String("LE")) {
+            const auto [a, b, c] = motsDeDate(apresNe + 1);
+            dn = concat({W(a), u"/", mois(W(b)), u"/", W(c)});
+        }
     });
     step([&] {
-        if (estNe() && W(i + 1) == QLatin1String("LE") && W(i + 2) == QLatin1String("RC"))
-            dn = W(i + 3) + slash + mois(W(i + 4)) + slash + W(i + 5);
-    });
-    step([&] {
-        if (estNe() && W(i + 1) == QLatin1String("EN"))
-            dn = QStringLiteral("01/01/") + W(i + 2);
+        if (estNe() && W(apresNe) == QLatin1String("EN"))
+            dn = concat({u"01/01/", W(apresNe + 1)});
     });
     step([&] {
         if (W(i) == QLatin1String("DOB") && V(i + 1) > 0)
-            dn = W(i + 1) + slash + mois(W(i + 2)) + slash + W(i + 3);
+            dn = concat({W(i + 1), u"/", mois(W(i + 2)), u"/", W(i + 3)});
     });
     step([&] {
         if (W(i) == QLatin1String("DOB") && V(i + 1) == 0)
-            dn = W(i + 2) + slash + mois(W(i + 3)) + slash + W(i + 4);
+            dn = concat({W(i + 2), u"/", mois(W(i + 3)), u"/", W(i + 4)});
     });
     step([&] {  // age
         const double v = V(i);
@@ -102,15 +164,15 @@ void AnalyseIdentite::datesNaissance(qsizetype i, bool nee, bool dateNaissanceEc
     step([&] {
         const double v = V(i + 4);
         if (W(i + 5) == QLatin1String("A") && v > 1950 && v < 1990)
-            lieu = W(i + 6);
+            lieu = W(i + 6).toString();
     });
     step([&] {  // a year alone near the top
         const double v = V(i);
         if (i < 21 && v > 1950 && v < annee_ - 17) {
             if (V(i - 1) > 0)
-                dn = W(i - 2) + slash + W(i - 1) + slash + W(i);
+                dn = concat({W(i - 2), u"/", W(i - 1), u"/", W(i)});
             else
-                dn = QStringLiteral("01/01/") + W(i);
+                dn = concat({u"01/01/", W(i)});
         }
     });
     step([&] {  // the year of the baccalaureate, minus 18
@@ -126,9 +188,9 @@ void AnalyseIdentite::datesNaissance(qsizetype i, bool nee, bool dateNaissanceEc
     });
     step([&] {
         if (!dn.isEmpty() && W(i + 5) == QLatin1String("A")) {
-            lieu = W(i + 6);
+            lieu = W(i + 6).toString();
             if (lieu.size() < 3 && W(i + 7).size() > 2)
-                lieu = lieu + QLatin1Char(' ') + W(i + 7);
+                lieu = concat({lieu, u" ", W(i + 7)});
         }
     });
 }
@@ -137,23 +199,23 @@ void AnalyseIdentite::nationaliteEtDateCV(qsizetype i)
 {
     step([&] {
         QString& nat = f(C::Nationalite);
-        if (nat.isEmpty() && left(W(i), 10) == QLatin1String("NATIONALIT"))
-            nat = W(i + 1) == QLatin1String("RC") ? W(i + 2) : W(i + 1);
+        if (nat.isEmpty() && W(i).startsWith(u"NATIONALIT"))
+            nat = (W(i + 1) == QLatin1String("RC") ? W(i + 2) : W(i + 1)).toString();
     });
+    // Most words are no number: their value is read once.
+    const double v = V(i);
     step([&] {
-        const double v = V(i);
         if (W(i).size() == 4 && v > anneeMax_ && v <= annee_) {
             anneeMax_ = v;
             if (i > 0) {
                 const double m = V(i - 1);
                 f(C::DateModification) = (m > 0 && m <= 12)
-                                              ? QStringLiteral("01/") + W(i - 1) + QLatin1Char('/') + W(i)
-                                              : QStringLiteral("01/01/") + W(i);
+                                              ? concat({u"01/", W(i - 1), u"/", W(i)})
+                                              : concat({u"01/01/", W(i)});
             }
         }
     });
     step([&] {
-        const double v = V(i);
         if (v < anneeMin_ && v > 1950)
             anneeMin_ = static_cast<int>(std::nearbyint(v));
     });

@@ -29,6 +29,13 @@ void AnalyseIdentite::nomsEnTete()
         replaceAll(tete, u"(", CRLF);
         replaceAll(tete, u"\r ", CRLF);
         replaceAll(tete, u"- ", CRLF);
+        // In the head of the text, the typographic dashes part a name from what follows it
+        // on its line as the hyphen does ("Jean-Marc DUPONT — Comptable"); a compound first
+        // name keeps its own hyphen. The end of the text keeps its dated lines whole.
+        QString debut = left(tete, 200);
+        replaceAll(debut, u" \u2014 ", CRLF);
+        replaceAll(debut, u" \u2013 ", CRLF);
+        tete = debut + mid(tete, 201);
         replaceAll(tete, u"\r\n \r\n", CRLF);
         replaceAll(tete, u"Née le", u"\r\nNée le", Qt::CaseInsensitive);
         replaceAll(tete, u"Né le", u"\r\nNé le", Qt::CaseInsensitive);
@@ -43,13 +50,34 @@ void AnalyseIdentite::nomsEnTete()
             tete = tete.mid(2);
     });
     QStringList lignes = trimmed(tete).split(CRLF);
+    // A name set over two lines, the first name above the surname, is one name.
+    step([&] {
+        if (lignes.size() < 2)
+            return;
+        const QString l0 = trimmed(lignes[0]);
+        const QString l1 = trimmed(lignes[1]);
+        auto motSeul = [](const QString& l) {
+            return !l.isEmpty() && !l.contains(QLatin1Char(' ')) && EstMotNom(l) && majusculeInitiale(l);
+        };
+        if (motSeul(l0) && motSeul(l1) && !EstIntitulePoste(l1)) {
+            lignes[0] = l0 + QLatin1Char(' ') + l1;
+            lignes.removeAt(1);
+        }
+    });
 
     QString& nom = f(C::Nom);
     QString& prenom = f(C::Prenom);
     const bool madame = holds(sourceMin_, u"madame");
     for (qsizetype i = 0; i < lignes.size(); ++i) {
-        if (EstIntitulePoste(lignes[i]))
-            continue;
+        if (EstIntitulePoste(lignes[i])) {
+            // A name line that carries the job title after the name ("Martine ROGER
+            // Assistante de direction") keeps its name; a title line is passed over.
+            QString nom;
+            step([&] { nom = nomAvantIntitule(lignes[i]); });
+            if (nom.isEmpty())
+                continue;
+            lignes[i] = nom;
+        }
         QString ligne = trimmed(lignes[i]);
         if (ligne.size() > 2 && ansiCode(ligne[0]) > 126 && ligne[1] == u' ')
             ligne = ligne.mid(2);
@@ -161,9 +189,122 @@ bool AnalyseIdentite::nomEnCapitales(const QString& ligne)
     return true;
 }
 
+// A surname and first name after their labels, parted by a comma, as the European CV writes
+// them ("Nom(s) / Prénom(s) LEFÈVRE, Jean-Marc", "Name / Surname LAURENT, Sophie"): before
+// the comma the surname, unless the other part alone is in capitals.
+void AnalyseIdentite::nomsEtiquetesVirgule()
+{
+    static const QStringView etiquettes[] = {u"nom", u"noms", u"prénom", u"prénoms", u"prenom",
+                                             u"prenoms", u"name", u"names", u"surname", u"surnames",
+                                             u"first", u"given", u"family", u"last"};
+    const QList<QStringView> lignes = QStringView(source_).left(3000).split(u'\n');
+    for (qsizetype k = 0; k < lignes.size() && k < 40; ++k) {
+        const QString l = trimmed(lignes[k].toString().remove(QLatin1Char('\r')));
+        const qsizetype virgule = l.indexOf(QLatin1Char(','));
+        if (virgule < 0 || l.indexOf(QLatin1Char(','), virgule + 1) >= 0)
+            continue;
+        // The labels: words of the list, with "(s)", "/" and ":" between them.
+        qsizetype p = 0;
+        bool etiquette = false;
+        while (p < virgule) {
+            while (p < virgule && (l[p] == u' ' || l[p] == u'/' || l[p] == u':'))
+                ++p;
+            qsizetype q = p;
+            while (q < virgule && l[q].isLetter())
+                ++q;
+            QString mot = lower(QStringView(l).sliced(p, q - p));
+            if (QStringView(l).sliced(q).startsWith(u"(s)"))
+                q += 3;
+            if (mot.isEmpty() || std::find(std::begin(etiquettes), std::end(etiquettes), mot) == std::end(etiquettes))
+                break;
+            etiquette = true;
+            p = q;
+        }
+        if (!etiquette)
+            continue;
+        const QString avant = trimmed(QStringView(l).sliced(p, virgule - p));
+        const QString apres = trimmed(QStringView(l).sliced(virgule + 1));
+        const QStringList a = splitBlanks(avant);
+        const QStringList b = splitBlanks(apres);
+        auto noms = [](const QStringList& m) {
+            return !m.isEmpty() && m.size() <= 3
+                   && std::all_of(m.begin(), m.end(), [](const QString& x) { return EstMotNom(x) || particuleNom(x); });
+        };
+        if (!noms(a) || !noms(b))
+            continue;
+        const bool inverse = majuscules(apres) && !majuscules(avant);
+        f(C::Nom) = inverse ? apres : avant;
+        f(C::Prenom) = inverse ? avant : apres;
+        return;
+    }
+}
+
+// The name that opens a head line read as a job title, when the title comes after it: the
+// words before the line's first job-title word, two to four name words with a capital
+// initial of which one is a known first name, in the hint or in capitals. Empty otherwise:
+// "Senior Project Manager" has no name before its title.
+QString AnalyseIdentite::nomAvantIntitule(const QString& ligne) const
+{
+    const QStringList w = splitBlanks(trimmed(ligne));
+    qsizetype titre = 0;
+    while (titre < w.size() && !EstIntitulePoste(w[titre]))
+        ++titre;
+    if (titre < 2 || titre > 4 || titre >= w.size())
+        return QString();
+    bool confirme = false;
+    for (qsizetype k = 0; k < titre; ++k) {
+        const QString& m = w[k];
+        if (!EstMotNom(m) || !majusculeInitiale(m))
+            return QString();
+        confirme = confirme || EstPrenom(m) || indiceTient(NormaliserMajuscules(m))
+                   || (m.size() > 1 && majuscules(m));
+    }
+    return confirme ? QStringList(w.mid(0, titre)).join(QLatin1Char(' ')) : QString();
+}
+
+// The small words that open a surname ("de La Fontaine", "Van der Berg", "d'Almeida" aside).
+bool AnalyseIdentite::particuleNom(const QString& m)
+{
+    static const QStringView particules[] = {u"DE", u"DU", u"DES", u"LA", u"LE", u"VAN", u"VON",
+                                             u"DER", u"DEN", u"DI", u"DA", u"DEL", u"DELLA",
+                                             u"DOS", u"DAS", u"EL", u"AL", u"BEN", u"TER", u"TEN"};
+    const QString u = upper(m);
+    return std::find(std::begin(particules), std::end(particules), u) != std::end(particules);
+}
+
+// Firstname and a surname that opens with particles, in any case ("Marie-Hélène de La
+// Fontaine", "Anne-Sophie Van der Berg"): the particles belong to the surname. The first word
+// is a known first name or in the hint, or the surname is in capitals or in the hint. True
+// when the line was read so, which ends the head loop.
+bool AnalyseIdentite::nomAParticules(const QStringList& w, qsizetype n)
+{
+    if (n < 2 || n > 4)
+        return false;
+    const QString& w0 = w[0];
+    const QString& dernier = w[n];
+    if (!EstMotNom(w0) || !majusculeInitiale(w0) || !EstMotNom(dernier) || !majusculeInitiale(dernier))
+        return false;
+    for (qsizetype k = 1; k < n; ++k)
+        if (!particuleNom(w[k]))
+            return false;
+    if (!EstPrenom(w0) && !indiceTient(NormaliserMajuscules(w0)) && !majuscules(dernier)
+        && !indiceTient(NormaliserMajuscules(dernier)))
+        return false;
+    QString nom = w[1];
+    for (qsizetype k = 2; k <= n; ++k)
+        nom += QLatin1Char(' ') + w[k];
+    f(C::Nom) = nom;
+    f(C::Prenom) = w0;
+    return true;
+}
+
 // The rules for one head line of at least two words; true ends the head loop.
 bool AnalyseIdentite::reglesTete(const QStringList& w, qsizetype n, qsizetype i, const QStringList& lignes)
 {
+    bool particules = false;
+    step([&] { particules = nomAParticules(w, n); });
+    if (particules)
+        return true;
     bool deuxMotsNoms = false;
     step([&] {
         deuxMotsNoms = EstMotNom(at(w, 0)) && EstMotNom(at(w, 1)) && majusculeInitiale(at(w, 0))
@@ -189,7 +330,8 @@ bool AnalyseIdentite::reglesDeuxMotsNoms(const QStringList& w, qsizetype n, qsiz
     step([&] {
         const QString& w0 = at(w, 0);
         const QString& w1 = at(w, 1);
-        if (propre(w0) && propre(w1) && (EstPrenom(w0) || indiceTient(upper(w0)))) {
+        // The hint is in the search form: "Chloé" is in "CHLOE HENRY".
+        if (propre(w0) && propre(w1) && (EstPrenom(w0) || indiceTient(NormaliserMajuscules(w0)))) {
             prenomPuisNom = true;
             nom = w1;
             prenom = w0;
@@ -215,7 +357,12 @@ bool AnalyseIdentite::reglesDeuxMotsNoms(const QStringList& w, qsizetype n, qsiz
         step([&] {
             const QString& w0 = at(w, 0);
             const QString& w1 = at(w, 1);
-            if (!EstPrenom(w1) && (lignes[0] == NomPropre(lignes[0]) || majuscules(w1))) {
+            // A word in capitals beside one in small letters is the surname, whichever
+            // of them the first-name list knows ("Martine ROGER", "ROGER Martine").
+            const bool w0Capitales = majuscules(w0) && !majuscules(w1);
+            const bool w1Capitales = majuscules(w1) && !majuscules(w0);
+            if (w1Capitales || (!w0Capitales && !EstPrenom(w1)
+                                && (lignes[0] == NomPropre(lignes[0]) || majuscules(w1)))) {
                 nom = w1;
                 prenom = w0;
             } else {
@@ -540,21 +687,49 @@ void AnalyseIdentite::accentsPrenom()
 // only touch the names the CV wrote without accents.
 QString AnalyseIdentite::accentsDuTexte(const QString& prenom) const
 {
-    QHash<QString, QString> ecrits;
+    // The words of the first name, in the search form, and the spelling the CV first gives
+    // each one, capitalised (an empty text when that spelling has no accent).
+    struct Mot {
+        QString cle;
+        QString ecrit;
+        bool vu = false;
+    };
+    QList<Mot> mots;
+    qsizetype d = 0;
+    for (qsizetype i = 0; i <= prenom.size(); ++i) {
+        if (i < prenom.size() && prenom[i] != u' ' && prenom[i] != u'-')
+            continue;
+        if (i - d >= 2) {
+            const QString cle = NormaliserMajuscules(QStringView(prenom).sliced(d, i - d));
+            if (std::none_of(mots.begin(), mots.end(), [&](const Mot& m) { return m.cle == cle; }))
+                mots.append({cle, QString()});
+        }
+        d = i + 1;
+    }
+    qsizetype restants = mots.size();
     const auto retenir = [&](qsizetype debut, qsizetype fin) {
         if (fin - debut < 2 || !source_[debut].isUpper())
             return;
+        // A word whose first letter, written without accent, opens no key is none of them.
+        const char16_t premiere = source_[debut].unicode();
+        if (premiere < 0x80
+            && std::none_of(mots.begin(), mots.end(), [&](const Mot& m) { return !m.vu && m.cle.startsWith(QChar(premiere)); }))
+            return;
         const QStringView mot = QStringView(source_).sliced(debut, fin - debut);
         const QString cle = NormaliserMajuscules(mot);
-        if (ecrits.contains(cle))
-            return;
-        // The first capitalised spelling decides: a name written "Marie" stays so when a
-        // later line says "Marié".
-        const bool accent = std::any_of(mot.begin(), mot.end(), [](QChar c) { return c.unicode() > 127; });
-        ecrits.insert(cle, accent ? NomPropre(mot) : QString());
+        for (Mot& m : mots) {
+            if (m.vu || m.cle != cle)
+                continue;
+            // The first capitalised spelling decides: a name written "Marie" stays so when a
+            // later line says "Marié".
+            const bool accent = std::any_of(mot.begin(), mot.end(), [](QChar c) { return c.unicode() > 127; });
+            m.ecrit = accent ? NomPropre(mot) : QString();
+            m.vu = true;
+            --restants;
+        }
     };
     qsizetype debut = -1;
-    for (qsizetype i = 0; i <= source_.size(); ++i) {
+    for (qsizetype i = 0; i <= source_.size() && restants > 0; ++i) {
         const bool lettre = i < source_.size() && source_[i].isLetter();
         if (lettre && debut < 0)
             debut = i;
@@ -563,15 +738,19 @@ QString AnalyseIdentite::accentsDuTexte(const QString& prenom) const
             debut = -1;
         }
     }
-    if (ecrits.isEmpty())
-        return prenom;
     QString r;
-    qsizetype d = 0;
+    d = 0;
     for (qsizetype i = 0; i <= prenom.size(); ++i) {
         if (i < prenom.size() && prenom[i] != u' ' && prenom[i] != u'-')
             continue;
         const QString mot = prenom.mid(d, i - d);
-        const QString ecrit = mot.size() >= 2 ? ecrits.value(NormaliserMajuscules(mot)) : QString();
+        QString ecrit;
+        if (mot.size() >= 2) {
+            const QString cle = NormaliserMajuscules(mot);
+            for (const Mot& m : mots)
+                if (m.cle == cle)
+                    ecrit = m.ecrit;
+        }
         r += ecrit.isEmpty() ? mot : ecrit;
         if (i < prenom.size())
             r += prenom[i];

@@ -31,7 +31,67 @@ qsizetype AnalyseIdentite::debutNumeroApresVille(QStringView ligne)
     return premierMotApresLettre(ligne, [](QStringView mot, bool) { return motNumero(mot); });
 }
 
-// Phone lines are only gathered here: which country their national numbers belong to is
+// The numbers a line holds, each as written: a run of words of digits, "+" and brackets. A
+// word opening with "+" starts the next number, and so does a word opening with "0" once the
+// run holds a whole national number of ten digits, so that several numbers written on one
+// line ("+33 6 11 22 33 44  +41 22 345 67 89", "06 33 22 11 00  05 63 12 34 56") stay apart;
+// a label before a number ("M", "PORTABLE") is no part of it, and the number after the word
+// FAX is a fax.
+QStringList AnalyseIdentite::numerosDeLigne(QStringView ligne)
+{
+    QStringList r;
+    QString numero;
+    int chiffres = 0;
+    bool fax = false;
+    auto fin = [&] {
+        if (!numero.isEmpty() && !fax)
+            r.append(numero);
+        if (!numero.isEmpty())
+            fax = false;
+        numero.clear();
+        chiffres = 0;
+    };
+    for (QStringView mot : ligne.split(u' ', Qt::SkipEmptyParts)) {
+        if (!motNumero(mot)) {
+            fin();
+            if (mot == u"FAX" || mot == u"TELECOPIE")
+                fax = true;
+            continue;
+        }
+        const bool suivant = !numero.isEmpty()
+                             && (mot[0] == u'+' || (mot[0] == u'0' && numero[0] == u'0' && chiffres >= 10));
+        if (suivant)
+            fin();
+        if (!numero.isEmpty())
+            numero += QLatin1Char(' ');
+        numero += mot;
+        for (QChar c : mot)
+            chiffres += c.isDigit() ? 1 : 0;
+    }
+    fin();
+    return r;
+}
+
+// Dates written in digits ("03 2016 09 2019", "2009 2012 2016"): two years, or a month
+// before a year. No phone number is written so.
+bool AnalyseIdentite::datesEnChiffres(QStringView numero) const
+{
+    int annees = 0;
+    QStringView precedent;
+    for (QStringView mot : numero.split(u' ', Qt::SkipEmptyParts)) {
+        const double v = leadingValue(mot);
+        if (mot.size() == 4 && v >= 1950 && v <= annee_) {
+            ++annees;
+            const double mois = leadingValue(precedent);
+            if (precedent.size() == 2 && mois >= 1 && mois <= 12)
+                return true;
+        }
+        precedent = mot;
+    }
+    return annees >= 2;
+}
+
+// Phone numbers are only gathered here: which country their national numbers belong to is
 // known once the address and the e-mail have been read (numeros()).
 void AnalyseIdentite::telephoneLigne(qsizetype i)
 {
@@ -42,21 +102,36 @@ void AnalyseIdentite::telephoneLigne(qsizetype i)
         // No phone number is written without a digit: most lines stop here.
         if (std::none_of(l.begin(), l.end(), [](QChar c) { return c >= u'0' && c <= u'9'; }))
             return;
-        auto numero = [](QStringView t) {
-            return leadingValue(formatPhoneForCountry(ExtraireTelephone(t, u"FR"), 1, u"FR")) > 0;
-        };
-        if (numero(l)) {
-            lignesTelephone_.append(l);
-            return;
-        }
-        // A number written after the town of a postal line is read on its own.
-        if (!l[0].isDigit())
-            return;
-        const qsizetype coupe = debutNumeroApresVille(l);
-        if (coupe > 0 && !ExtraireCPVille(trimBlanks(QStringView(l).first(coupe))).isEmpty()) {
-            const QString suite = mid(l, coupe + 1);
-            if (suite.size() > 5 && numero(suite))
-                lignesTelephone_.append(suite);
+        QStringList numeros = numerosDeLigne(l);
+        // A number the line's end cut ("+41 22 345 67" then "80 · +44 …" on the next line, as
+        // a browser wraps a long contact line) takes the short groups that open the next line.
+        step([&] {
+            if (numeros.isEmpty() || !l.endsWith(numeros.last()))
+                return;
+            QString& dernier = numeros.last();
+            const auto chiffres = [](QStringView t) {
+                return std::count_if(t.begin(), t.end(), [](QChar c) { return c.isDigit(); });
+            };
+            const qsizetype attendus = dernier.startsWith(u'+') ? 11 : dernier.startsWith(u'0') ? 10 : 0;
+            qsizetype n = chiffres(dernier);
+            if (n >= attendus)
+                return;
+            QString suite = dernier;
+            for (QStringView mot : QStringView(L(i + 1)).split(u' ', Qt::SkipEmptyParts)) {
+                if (mot.size() > 3 || !EstGroupeChiffres(mot) || mot.startsWith(u'+') || n >= attendus)
+                    break;
+                suite += QLatin1Char(' ');
+                suite += mot;
+                n += chiffres(mot);
+            }
+            if (n == attendus)
+                dernier = suite;
+        });
+        for (const QString& numero : numeros) {
+            if (numero.size() <= 5 || lignesTelephone_.size() >= 20 || datesEnChiffres(numero))
+                continue;
+            if (leadingValue(formatPhoneForCountry(ExtraireTelephone(numero, u"FR"), 1, u"FR")) > 0)
+                lignesTelephone_.append(numero);
         }
     });
 }

@@ -4,6 +4,8 @@
 
 #include "cvanalysis/NormaliserTermes.h"
 #include "database/Database.h"
+#include "database/Schema.h"
+#include "database/VerrouServeur.h"
 #include "database/SharedDatabase.h"
 #include "shared/Footer.h"
 #include "shared/Helpers.h"
@@ -50,25 +52,36 @@ QString appended(const QString& liste, const QString& numero)
     return r.mid(b, e - b) + u' ';
 }
 
+// The rows whose list holds the number as one of its items (first, last, alone or between
+// blanks), each with the row's own key: the embedded base's row number, a server row's `Id`.
+// Other numbers that merely hold its digits ("125" for 12) are not read. Every row is looked at
+// (no index serves this), as bytes: a server compares texts by its collation's rules otherwise,
+// seven times slower.
+bool rowsHolding(Database& db, const QString& numero, std::vector<std::pair<qint64, QString>>& out)
+{
+    const QString sql = db.isMySql()
+                            ? QStringLiteral("SELECT Id, NumCV FROM Lexique WHERE INSTR(BINARY CONCAT(' ', NumCV, ' '), ?) > 0")
+                            : QStringLiteral("SELECT rowid, NumCV FROM Lexique WHERE instr(' ' || NumCV || ' ', ?) > 0");
+    return db.readRows(sql, {QLatin1Char(' ') + numero + QLatin1Char(' ')}, StatementForm::Native,
+                       [&](std::span<const QByteArrayView> c) {
+                           out.emplace_back(c[0].toLongLong(), QString::fromUtf8(c[1]));
+                           return true;
+                       });
+}
+
 bool removeNumber(Database& db, const QString& numero)
 {
-    Recordset rs = db.openRecordset(
-        QStringLiteral("SELECT Mot, NumCV FROM Lexique WHERE NumCV LIKE ?"),
-        {QStringLiteral("%") + numero + QStringLiteral("%")});
-    if (!rs.isOpen())
+    std::vector<std::pair<qint64, QString>> lignes;
+    if (!rowsHolding(db, numero, lignes))
         return false;
-    while (!rs.Eof()) {
+    const QString sql = db.isMySql() ? QStringLiteral("UPDATE Lexique SET NumCV = ? WHERE Id = ?")
+                                     : QStringLiteral("UPDATE Lexique SET NumCV = ? WHERE rowid = ?");
+    for (const auto& [cle, texte] : lignes) {
         bool present = false;
-        const QString liste = withoutNumber(rs.text(QStringLiteral("NumCV")), numero, &present);
-        if (present) {
-            if (!rs.Edit() || !rs.setValue(QStringLiteral("NumCV"), liste) || !rs.Update()) {
-                db.setLastError(rs.error());
-                return false;
-            }
-        }
-        rs.MoveNext();
+        const QString liste = withoutNumber(texte, numero, &present);
+        if (present && !db.execute(sql, {liste, cle}, StatementForm::Native))
+            return false;
     }
-    rs.Close();
     return true;
 }
 
@@ -78,8 +91,6 @@ bool removeNumber(Database& db, const QString& numero)
 // other workstations and older copies read and write them as before.
 bool placeIndexee(Database& db)
 {
-    if (db.engine() != Engine::SQLite)
-        return false;
     return db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS LexiqueMotPlace ON Lexique (Mot, length(NumCV))"), {},
                       StatementForm::Native);
 }
@@ -104,27 +115,104 @@ bool addNumberSqlite(Database& db, const QString& mot, const QString& numero)
     return db.execute(QStringLiteral("INSERT INTO Lexique (Mot, NumCV) VALUES (?, ?)"), {mot, numero});
 }
 
-bool addNumber(Database& db, const QString& mot, const QString& numero)
+// "?, ?, ?" for n markers.
+QString marks(qsizetype n)
 {
-    Recordset rs = db.openRecordset(
-        QStringLiteral("SELECT Mot, NumCV FROM Lexique WHERE Mot = ?"), {mot});
-    if (!rs.isOpen())
-        return false;
-    bool ok = true;
-    for (; !rs.Eof(); rs.MoveNext()) {
-        const QString liste = rs.text(QStringLiteral("NumCV"));
-        if (liste.size() >= kRowRoom)
-            continue;
-        ok = rs.Edit() && rs.setValue(QStringLiteral("NumCV"), appended(liste, numero))
-             && rs.Update();
-        if (!ok)
-            db.setLastError(rs.error());
-        rs.Close();
-        return ok;
+    QString m;
+    m.reserve(n * 3);
+    for (qsizetype i = 0; i < n; ++i)
+        m += i == 0 ? QStringLiteral("?") : QStringLiteral(", ?");
+    return m;
+}
+
+// Statements of a server's word index carry at most this many words: beyond 200 values in a
+// list the server estimates the rows of each instead of looking, and may then read every row of
+// the common words rather than their rows with room.
+constexpr qsizetype kServerBatch = 150;
+
+// On a server a CV's words go in three statements a batch rather than two per word: the
+// first row with room of each word (its key, through the index on the word and the room), the
+// number appended to all those rows at once (the same number for each), and one insert of the
+// new rows of the words that had none.
+bool addNumbersServer(Database& db, const QStringList& mots, const QString& numero)
+{
+    for (qsizetype debut = 0; debut < mots.size(); debut += kServerBatch) {
+        const QStringList lot = mots.mid(debut, kServerBatch);
+        QVariantList valeurs;
+        for (const QString& m : lot)
+            valeurs << m;
+        QHash<QString, qint64> place;
+        const bool lu = db.readRows(QStringLiteral("SELECT Mot, MIN(Id) FROM Lexique FORCE INDEX (LexiqueMotPlace) WHERE Mot IN (")
+                                        + marks(lot.size())
+                                        + QStringLiteral(") AND Place = 1 GROUP BY Mot"),
+                                    valeurs, StatementForm::Native, [&](std::span<const QByteArrayView> c) {
+                                        place.insert(QString::fromUtf8(c[0]).toUpper(), c[1].toLongLong());
+                                        return true;
+                                    });
+        if (!lu)
+            return false;
+        QVariantList cles{numero};
+        QVariantList nouvelles;
+        for (const QString& m : lot) {
+            const auto it = place.constFind(m);
+            if (it != place.constEnd())
+                cles << *it;
+            else
+                nouvelles << m << numero;
+        }
+        if (cles.size() > 1
+            && !db.execute(QStringLiteral("UPDATE Lexique SET NumCV = CONCAT(TRIM(CONCAT(NumCV, ' ', ?)), ' ') "
+                                          "WHERE Id IN (")
+                               + marks(cles.size() - 1) + QLatin1Char(')'),
+                           cles, StatementForm::Native))
+            return false;
+        if (!nouvelles.isEmpty()) {
+            QString lignes;
+            for (qsizetype i = 0; i < nouvelles.size(); i += 2)
+                lignes += i == 0 ? QStringLiteral("(?, ?)") : QStringLiteral(", (?, ?)");
+            if (!db.execute(QStringLiteral("INSERT INTO Lexique (Mot, NumCV) VALUES ") + lignes, nouvelles,
+                            StatementForm::Native))
+                return false;
+        }
     }
-    rs.Close();
-    return db.execute(QStringLiteral("INSERT INTO Lexique (Mot, NumCV) VALUES (?, ?)"),
-                      {mot, numero});
+    return true;
+}
+
+// The journal of the index's changes keeps its last rows: enough for a reader to follow a few
+// hundred CVs indexed elsewhere since its last search; one further behind reads its lists again.
+// A base without the journal (an earlier version's, before its start) has nothing to prune.
+constexpr int kJournalGarde = 50000;
+
+void pruneJournal(Database& db)
+{
+    // The bound read first: a server's delete would otherwise read the whole journal.
+    const QVariant dernier = db.scalar(QStringLiteral("SELECT MAX(Num) FROM LexiqueJournal"), {}, StatementForm::Native);
+    if (!dernier.isValid() || dernier.isNull()) {
+        db.clearError();
+        return;
+    }
+    if (dernier.toLongLong() > kJournalGarde
+        && !db.execute(QStringLiteral("DELETE FROM LexiqueJournal WHERE Num < ?"), {dernier.toLongLong() - kJournalGarde},
+                       StatementForm::Native))
+        db.clearError();
+}
+
+// Whether a server base keeps its word index (built once for a base made by an earlier
+// version): its stamp row is taken for this transaction at once, before any row of the index,
+// so that two workstations indexing together wait for each other there rather than each
+// holding rows the other needs. Always kept on the embedded base.
+bool takeServerIndex(Database& db)
+{
+    if (!db.isMySql())
+        return true;
+    bool tenu = false;
+    if (!db.readRows(QStringLiteral("SELECT Complet FROM LexiqueVersion FOR UPDATE"), {}, StatementForm::Native,
+                     [&](std::span<const QByteArrayView> c) {
+                         tenu = c[0].toInt() != 0;
+                         return false;
+                     }))
+        db.clearError();  // a base of an earlier version, before its start made the stamp's table
+    return tenu;
 }
 
 }
@@ -143,9 +231,28 @@ bool MotIndexable(QStringView mot)
     return true;
 }
 
+QStringList motsIndexables(const QString& texteRecu)
+{
+    QString texte = texteRecu;
+    texte.replace(QStringLiteral("Contenu modifié"), QStringLiteral(" "));
+    const QString forme = NormaliserMajuscules(NormaliserTermes(texte, false));
+    QStringList retenus;
+    QSet<QStringView> vus;
+    for (QStringView mot : QStringView(forme).split(u' ')) {
+        if (vus.contains(mot))
+            continue;
+        vus.insert(mot);
+        if (MotIndexable(mot))
+            retenus << mot.toString();
+    }
+    return retenus;
+}
+
 bool MajLexiqueDansTransaction(Database& db, const QString& texteRecu, qint64 numCV,
                                const LexiqueProgress& progression, bool nouveauCV)
 {
+    if (!takeServerIndex(db))
+        return true;  // the index this server base will get is built from the CVs themselves
     const QString numero = QString::number(numCV);
     QString texte = texteRecu;
     if (texte.isEmpty()) {
@@ -160,17 +267,29 @@ bool MajLexiqueDansTransaction(Database& db, const QString& texteRecu, qint64 nu
         texte = rs.text(QStringLiteral("ContenuCV"));
         rs.Close();
     }
+    // A CV created just now is in no list (keys are never given twice): no scan of the index.
+    if (!nouveauCV && !removeNumber(db, numero))
+        return false;
+    if (db.isMySql()) {
+        if (progression)
+            progression(QStringLiteral("MAJ Lexique 0 %"));
+        if (!addNumbersServer(db, motsIndexables(texte), numero))
+            return false;
+        if (progression)
+            progression(QStringLiteral("MAJ Lexique 100 %"));
+        pruneJournal(db);
+        return true;
+    }
+
     texte.replace(QStringLiteral("Contenu modifié"), QStringLiteral(" "));
     const QString forme = NormaliserMajuscules(NormaliserTermes(texte, false));
     const QList<QStringView> mots = QStringView(forme).split(u' ');
-
-    // A CV created just now is in no list (keys are never given twice): no scan of the index.
-    bool ok = nouveauCV || removeNumber(db, numero);
-    const bool rapide = ok && placeIndexee(db);
+    if (!placeIndexee(db))
+        return false;
     QSet<QStringView> vus;
     vus.reserve(mots.size());
     const qsizetype dernier = mots.size() - 1;
-    for (qsizetype i = 0; ok && i < mots.size(); ++i) {
+    for (qsizetype i = 0; i < mots.size(); ++i) {
         if (progression && i % 10 == 0)
             progression(QStringLiteral("MAJ Lexique ")
                         + QString::number(dernier > 0 ? i * 100 / dernier : 100)
@@ -179,10 +298,186 @@ bool MajLexiqueDansTransaction(Database& db, const QString& texteRecu, qint64 nu
         if (vus.contains(mot))
             continue;
         vus.insert(mot);
-        if (MotIndexable(mot))
-            ok = rapide ? addNumberSqlite(db, mot.toString(), numero) : addNumber(db, mot.toString(), numero);
+        if (MotIndexable(mot) && !addNumberSqlite(db, mot.toString(), numero))
+            return false;
     }
-    return ok;
+    pruneJournal(db);
+    return true;
+}
+
+bool LexiqueTenu(Database& db)
+{
+    if (!db.isMySql())
+        return true;
+    const QVariant complet =
+        db.scalar(QStringLiteral("SELECT Complet FROM LexiqueVersion LIMIT 1"), {}, StatementForm::Native);
+    if (!complet.isValid())
+        db.clearError();  // no stamp row, or no table: an earlier version's base
+    return complet.toInt() != 0;
+}
+
+namespace {
+
+// The rows a build writes, word by word, as indexing one CV after another leaves them: a row
+// takes numbers while its list is shorter than 250 characters, a new row holds its first number
+// alone. Full rows go to the base in multi-row inserts; each word's last row waits for the end.
+class ConstructionLignes {
+public:
+    explicit ConstructionLignes(Database& db) : db_(db) {}
+    bool ajouter(const QString& mot, const QString& numero)
+    {
+        QString& ligne = enCours_[mot];
+        if (ligne.isEmpty()) {
+            ligne = numero;
+        } else if (ligne.size() < kRowRoom) {
+            ligne = appended(ligne, numero);
+        } else {
+            pretes_ << mot << ligne;
+            ligne = numero;
+            if (pretes_.size() >= 2 * kLignesParInsertion)
+                return ecrire();
+        }
+        return true;
+    }
+    bool terminer()
+    {
+        for (auto it = enCours_.cbegin(); it != enCours_.cend(); ++it) {
+            pretes_ << it.key() << it.value();
+            if (pretes_.size() >= 2 * kLignesParInsertion && !ecrire())
+                return false;
+        }
+        enCours_.clear();
+        return ecrire();
+    }
+
+private:
+    static constexpr qsizetype kLignesParInsertion = 500;
+    bool ecrire()
+    {
+        if (pretes_.isEmpty())
+            return true;
+        QString lignes;
+        for (qsizetype i = 0; i < pretes_.size(); i += 2)
+            lignes += i == 0 ? QStringLiteral("(?, ?)") : QStringLiteral(", (?, ?)");
+        const bool ok = db_.execute(QStringLiteral("INSERT INTO Lexique (Mot, NumCV) VALUES ") + lignes, pretes_,
+                                    StatementForm::Native);
+        pretes_.clear();
+        return ok;
+    }
+    Database& db_;
+    QHash<QString, QString> enCours_;
+    QVariantList pretes_;
+};
+
+// CVs read per statement by a build: their contents are held in memory together.
+constexpr int kCVParLecture = 500;
+
+// The CVs above `apres`, in number order, at most kCVParLecture.
+bool lireCVs(Database& db, qint64 apres, std::vector<std::pair<qint64, QString>>& out)
+{
+    out.clear();
+    return db.readRows(QStringLiteral("SELECT Num, ContenuCV FROM CV WHERE Num > ? ORDER BY Num LIMIT %1")
+                           .arg(kCVParLecture),
+                       {apres}, StatementForm::Native, [&](std::span<const QByteArrayView> c) {
+                           out.emplace_back(c[0].toLongLong(), QString::fromUtf8(c[1]));
+                           return true;
+                       });
+}
+
+// A build that failed: the base as it was, its journal's triggers back.
+bool annuler(Database& db)
+{
+    const DbError erreur = db.lastError();
+    db.rollback();
+    ensureSchemaAfter(db);  // what it cannot make, the start makes again
+    db.setLastError(erreur);
+    return false;
+}
+
+}
+
+bool ConstruireLexiqueServeur(Database& db, const ConstructionProgress& progression)
+{
+    if (!db.isMySql())
+        return true;
+    // One workstation builds; the others go on without the index meanwhile.
+    VerrouServeur verrou(db, {QStringLiteral("ConstructionLexique")}, 0);
+    if (!verrou.tenu())
+        return true;
+    // A base of an earlier version gets the stamp row, the rows' key and the journal's triggers
+    // first. The index needs the first two; without the triggers (a server that refuses them to
+    // this user) it is kept all the same, its lists read at every search.
+    if (!ensureSchemaTables(db) || !ensureSchemaColumns(db, QStringLiteral("LexiqueVersion")))
+        return false;
+    if (!ensureSchemaAfter(db))
+        db.clearError();
+    if (!db.scalar(QStringLiteral("SELECT COUNT(Id) + COUNT(Place) FROM Lexique WHERE 1 = 0"), {}, StatementForm::Native)
+             .isValid()
+        || !db.scalar(QStringLiteral("SELECT Complet FROM LexiqueVersion LIMIT 1"), {}, StatementForm::Native).isValid())
+        return false;
+    if (LexiqueTenu(db))
+        return true;
+    const QVariant total = db.scalar(QStringLiteral("SELECT COUNT(*) FROM CV"), {}, StatementForm::Native);
+    if (!total.isValid())
+        return false;
+    // No reader follows a base whose index is still to be built: the journal's triggers wait for
+    // the end of the build rather than write a row for each row of it.
+    for (const QString& t : lexiqueJournalTriggers())
+        if (!db.execute(QStringLiteral("DROP TRIGGER IF EXISTS `%1`").arg(t), {}, StatementForm::Native))
+            db.clearError();
+    if (!db.beginTransaction())
+        return false;
+    // Rows an earlier version's dictionary editor wrote are made again from the CVs' words.
+    if (!db.execute(QStringLiteral("DELETE FROM Lexique"), {}, StatementForm::Native))
+        return annuler(db);
+    ConstructionLignes lignes(db);
+    std::vector<std::pair<qint64, QString>> cvs;
+    qint64 dernier = -1;
+    qint64 faits = 0;
+    if (progression)
+        progression(0, total.toLongLong());
+    for (;;) {
+        if (!lireCVs(db, dernier, cvs))
+            return annuler(db);
+        if (cvs.empty())
+            break;
+        for (const auto& [num, contenu] : cvs) {
+            const QString numero = QString::number(num);
+            for (const QString& mot : motsIndexables(contenu))
+                if (!lignes.ajouter(mot, numero))
+                    return annuler(db);
+            dernier = num;
+        }
+        faits += qint64(cvs.size());
+        if (progression)
+            progression(faits, qMax(faits, total.toLongLong()));
+    }
+    // The build's own changes are no news to a reader: the journal starts again from a row that
+    // says everything changed.
+    if (!lignes.terminer()
+        || !db.execute(QStringLiteral("UPDATE LexiqueVersion SET Complet = 1, Version = ") + lexiqueServerStamp(), {},
+                       StatementForm::Native)
+        || !db.execute(QStringLiteral("DELETE FROM LexiqueJournal"), {}, StatementForm::Native)
+        || !db.execute(QStringLiteral("INSERT INTO LexiqueJournal (Mot, Ajout, Jeton) VALUES (NULL, NULL, ")
+                           + lexiqueServerStamp() + QLatin1Char(')'),
+                       {}, StatementForm::Native)
+        || !db.commit())
+        return annuler(db);
+    if (!ensureSchemaAfter(db))
+        db.clearError();
+    // CVs another workstation created while the build read the others: their own indexing found
+    // no index to write to.
+    for (;;) {
+        if (!lireCVs(db, dernier, cvs))
+            return false;
+        if (cvs.empty())
+            return true;
+        for (const auto& [num, contenu] : cvs) {
+            if (!MajLexique(db, contenu, num, {}, true))
+                return false;
+            dernier = num;
+        }
+    }
 }
 
 bool MajLexique(Database& db, const QString& texte, qint64 numCV,
@@ -201,8 +496,6 @@ bool MajLexique(Database& db, const QString& texte, qint64 numCV,
 
 bool MajLexique(const QString& texte, qint64 numCV)
 {
-    if (EstMySQL())
-        return true;
     Database db = OuvrirBase();
     if (!db)
         return false;
@@ -221,7 +514,7 @@ bool RetirerCVLexique(Database& db, const QString& liste, const YieldFn& pendant
             continue;
         if (!db.beginTransaction())
             return false;
-        if (!removeNumber(db, item.toString())) {
+        if (takeServerIndex(db) && !removeNumber(db, item.toString())) {
             const DbError erreur = db.lastError();
             db.rollback();
             db.setLastError(erreur);
@@ -230,6 +523,7 @@ bool RetirerCVLexique(Database& db, const QString& liste, const YieldFn& pendant
         if (!db.commit())
             return false;
     }
+    pruneJournal(db);
     return true;
 }
 

@@ -17,7 +17,8 @@ using LexiqueProgress = std::function<void(const QString& legende)>;
 
 // Re-indexes one CV on the shared database: its number is taken out of every list, then
 // added under each distinct qualifying word of the text. An empty text indexes the
-// stored CV content of that CV. Does nothing in MySQL mode. The progress caption goes to
+// stored CV content of that CV. On a server base whose index is not built yet (see
+// ConstruireLexiqueServeur) nothing is written. The progress caption goes to
 // the CV import assistant's label (field "FormAssistImport.Label1") while it is shown.
 // Returns false on a database error (the base's lastError() tells which); the CV's rows
 // are then as they were before the call.
@@ -39,6 +40,25 @@ bool RetirerCVLexique(const QString& liste, const YieldFn& pendant = {});
 
 // Removal on a given base, one transaction per number.
 bool RetirerCVLexique(Database& db, const QString& liste, const YieldFn& pendant = {});
+
+// The distinct words of a CV text that the index lists it under, in their order: the matching
+// normal form of the text ("Contenu modifié" aside), qualifying words only.
+QStringList motsIndexables(const QString& texte);
+
+// Whether the base keeps its word index: the embedded base always; a server base once its index
+// was built (an earlier version kept none there). False on a database error too.
+bool LexiqueTenu(Database& db);
+
+// Progress of a build: CVs indexed so far, out of how many.
+using ConstructionProgress = std::function<void(qint64 faits, qint64 total)>;
+
+// Builds the word index of a server base that has none yet, from every CV's content, in one
+// transaction, and marks the base as keeping it: from then on every workstation's writes keep
+// it. Nothing to do on the embedded base, on a server base that has it, or while another
+// workstation builds it (false is then not returned: the base simply stays without it).
+// CVs created meanwhile elsewhere are indexed after the build. False on a database error (the
+// base is then as it was).
+bool ConstruireLexiqueServeur(Database& db, const ConstructionProgress& progression = {});
 
 // Whether the word is indexed: 2 to 20 characters, not "POINT", not beginning with "-",
 // not numeric (after an optional "+", a leading run of digits whose value is not zero).

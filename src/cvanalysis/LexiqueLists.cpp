@@ -1,6 +1,8 @@
 #include "cvanalysis/LexiqueLists.h"
 
 #include <QHash>
+#include <QElapsedTimer>
+#include <QSqlDatabase>
 
 #include <algorithm>
 #include <bit>
@@ -15,48 +17,100 @@ namespace orv {
 
 namespace {
 
-// Numbers kept in memory at most (8 bytes each): the lists of a few dozen common words of a
-// base of 100,000 CVs.
-constexpr qsizetype kKeptNumbers = 2'000'000;
+// Memory the kept lists take at most: the lists of a hundred common words of a base of a
+// million CVs, or of nearly all the words a day's searches use on a base of 100,000.
+constexpr qsizetype kKeptBytes = 16 * 1024 * 1024;
+
+void appendNumbers(QByteArrayView text, std::vector<qint64>& out);
 
 struct Kept {
-    QString file;  // the base the lists were read from
-    qint64 stamp = 0;
+    QString base;        // the base the lists were read from; empty: none kept
+    qint64 journal = 0;  // the last row of the base's journal of changes they follow (0: none yet)
+    qint64 jeton = 0;    // and its token
     struct Entry {
-        std::shared_ptr<const LexiqueList> list;
+        std::shared_ptr<LexiqueList> list;
         quint64 used = 0;
     };
     QHash<QString, Entry> words;  // by upper-case word
-    qsizetype numbers = 0;
+    qsizetype bytes = 0;
     quint64 tick = 0;
     qint64 reads = 0;
-    std::vector<qint64> scratch;  // the numbers of the word being read, kept for the next read
+    std::vector<qint64> scratch;  // the numbers of a row being read, kept for the next read
+    // Server bases whose journal triggers were found, and when: the server's catalogue costs a
+    // millisecond a look, ten times the journal's own read, so it is looked at again once a minute.
+    QHash<QString, qint64> withTriggers;
+    QElapsedTimer clock;
 
     void clear()
     {
-        file.clear();
+        base.clear();
+        journal = jeton = 0;
         words.clear();
-        numbers = 0;
+        bytes = 0;
     }
-    // What a list takes of the room: its numbers, plus a few for its entry, so that many short
-    // lists do not pile up either.
-    static qsizetype room(const LexiqueList& l) { return qsizetype(l.numbers.size()) + 16; }
-    void keep(const QString& word, std::shared_ptr<const LexiqueList> list)
+    // What a list takes of the room, with a little for its entry, so that many short lists do
+    // not pile up either.
+    static qsizetype room(const LexiqueList& l) { return l.numbers.bytes() + 128; }
+    void keep(const QString& word, std::shared_ptr<LexiqueList> list)
     {
         const qsizetype n = room(*list);
-        if (n > kKeptNumbers)
+        if (n > kKeptBytes)
             return;
-        // The least recently used lists make room.
-        while (numbers + n > kKeptNumbers && !words.isEmpty()) {
+        makeRoom(n);
+        bytes += n;
+        words.insert(word, {std::move(list), ++tick});
+    }
+    // The least recently used lists make room.
+    void makeRoom(qsizetype n)
+    {
+        while (bytes + n > kKeptBytes && !words.isEmpty()) {
             auto oldest = words.begin();
             for (auto it = words.begin(); it != words.end(); ++it)
                 if (it->used < oldest->used)
                     oldest = it;
-            numbers -= room(*oldest->list);
+            bytes -= room(*oldest->list);
             words.erase(oldest);
         }
-        numbers += n;
-        words.insert(word, {std::move(list), ++tick});
+    }
+    // A change of the journal: numbers appended to a word's list, or (none) a list changed
+    // otherwise, which is read again when next asked for. A row without a word: anything changed.
+    void follow(QByteArrayView mot, bool ajout, QByteArrayView numeros)
+    {
+        if (mot.isEmpty()) {
+            words.clear();
+            bytes = 0;
+            return;
+        }
+        const auto it = words.find(QString::fromUtf8(mot).toUpper());
+        if (it == words.end())
+            return;
+        bytes -= room(*it->list);
+        if (!ajout) {
+            words.erase(it);
+            return;
+        }
+        // The list is shared with no search (none runs meanwhile): changed where it lies.
+        std::shared_ptr<LexiqueList>& l = it->list;
+        if (l.use_count() > 1)
+            l = std::make_shared<LexiqueList>(*l);
+        scratch.clear();
+        appendNumbers(numeros, scratch);
+        for (const qint64 n : scratch) {
+            l->numbers.insert(n);
+            l->present = true;
+        }
+        l->present = true;
+        bytes += room(*l);
+        if (bytes > kKeptBytes) {
+            const qsizetype n = room(*l);
+            bytes -= n;
+            auto garde = *it;
+            const QString cle = it.key();
+            words.erase(it);
+            makeRoom(n);
+            bytes += n;
+            words.insert(cle, garde);
+        }
     }
 };
 
@@ -74,32 +128,21 @@ qint64 number(QByteArrayView text, bool* ok)
     return v;
 }
 
-// The stamp of the index, when the base keeps one that every change of `Lexique` moves: the
-// stamp's row and its three triggers. None on a server base, or on a file made before the stamp
-// came (its lists are then always read from the base).
-std::optional<qint64> indexStamp(Database& db)
+// Which base a connection reaches: its file, or its server and database.
+QString baseKey(Database& db)
 {
-    if (db.engine() != Engine::SQLite)
-        return std::nullopt;
-    static const QString sql = [] {
-        QStringList noms;
-        for (const QString& n : lexiqueStampTriggers())
-            noms << QLatin1Char('\'') + n + QLatin1Char('\'');
-        return QStringLiteral("SELECT Version, (SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND "
-                              "tbl_name = 'Lexique' AND name IN (%1)) FROM LexiqueVersion LIMIT 1")
-            .arg(noms.join(QStringLiteral(", ")));
-    }();
-    std::optional<qint64> stamp;
-    const bool ok = db.readRows(sql, {}, StatementForm::Native, [&](std::span<const QByteArrayView> c) {
-        bool versionOk = false, triggersOk = false;
-        const qint64 version = number(c[0], &versionOk);
-        if (versionOk && number(c[1], &triggersOk) == lexiqueStampTriggers().size() && triggersOk)
-            stamp = version;
-        return false;
-    });
-    if (!ok)
-        db.clearError();
-    return stamp;
+    if (!db.isMySql())
+        return QStringLiteral("sqlite:") + db.filePath();
+    const QSqlDatabase q = db.qtDatabase();
+    return QStringLiteral("mysql:%1:%2/%3?%4").arg(q.hostName()).arg(q.port()).arg(q.databaseName(), q.connectOptions());
+}
+
+QString triggerNames()
+{
+    QStringList noms;
+    for (const QString& n : lexiqueJournalTriggers())
+        noms << QLatin1Char('\'') + n + QLatin1Char('\'');
+    return noms.join(QStringLiteral(", "));
 }
 
 // The digits leading eight bytes at p, their number and value: little-endian, the first byte
@@ -187,24 +230,163 @@ void sortOnce(std::vector<qint64>& v)
 
 }
 
-bool readLexiqueLists(Database& db, const QStringList& words, std::vector<std::shared_ptr<const LexiqueList>>& out)
+namespace {
+
+// The journal's rows after the last one the kept lists follow, applied to them; with the first
+// read of a base, only where the journal stands. False when the base lost the row they had
+// reached (pruned, or numbered again after a rollback): nothing kept can be trusted then.
+bool followJournal(Kept& k, std::span<const QByteArrayView> c, bool* first)
+{
+    bool ok = false;
+    const qint64 num = number(c[0], &ok);
+    bool jetonOk = false;
+    const qint64 jeton = number(c[3], &jetonOk);
+    if (!ok)
+        return false;
+    if (*first) {
+        *first = false;
+        // The row already followed comes first (none when the journal was empty then).
+        if (k.journal > 0 && (num != k.journal || jeton != k.jeton))
+            return false;
+        if (num == k.journal)
+            return true;
+    }
+    // A null reads as an empty text: no change appends nothing, so an empty one is no append.
+    k.follow(c[1], !c[2].isEmpty(), c[2]);
+    k.journal = num;
+    k.jeton = jetonOk ? jeton : 0;
+    return true;
+}
+
+}
+
+LexiqueState readLexiqueState(Database& db)
 {
     Kept& k = kept();
-    const std::optional<qint64> stamp = indexStamp(db);
-    const QString file = db.filePath();
-    if (!stamp || k.file != file || k.stamp != *stamp) {
-        k.clear();
-        if (stamp) {
-            k.file = file;
-            k.stamp = *stamp;
+    LexiqueState st;
+    st.base = baseKey(db);
+    const bool mysql = db.isMySql();
+    // Whether the journal's triggers are there: on the embedded base in the same statement; on a
+    // server once a minute, until found (a base gets them at the start that builds its index).
+    bool triggers = !mysql;
+    if (mysql) {
+        if (!k.clock.isValid())
+            k.clock.start();
+        const auto seen = k.withTriggers.constFind(st.base);
+        triggers = seen != k.withTriggers.constEnd() && k.clock.elapsed() - *seen < 60'000;
+        if (!triggers) {
+            const QVariant n = db.scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.TRIGGERS WHERE "
+                                                        "TRIGGER_SCHEMA = DATABASE() AND EVENT_OBJECT_TABLE = 'Lexique' "
+                                                        "AND TRIGGER_NAME IN (%1)")
+                                             .arg(triggerNames()),
+                                         {}, StatementForm::Native);
+            triggers = n.toInt() == lexiqueJournalTriggers().size();
+            if (triggers)
+                k.withTriggers.insert(st.base, k.clock.elapsed());
+            else
+                k.withTriggers.remove(st.base);
+            db.clearError();
         }
     }
+    const bool same = k.base == st.base;
+    if (!same)
+        k.clear();
+    // One statement: the journal from the row the lists follow, or its last row alone at the
+    // first read, each row with the base's own value (whether a server base keeps its index; on
+    // the embedded base whether the triggers are there). The journal leads: a server joins the
+    // other way round through a temporary table, four times slower.
+    const QString valeur = mysql ? QStringLiteral("(SELECT Complet FROM LexiqueVersion LIMIT 1)")
+                                 : QStringLiteral("(SELECT count(*) FROM sqlite_master WHERE type = 'trigger' AND "
+                                                  "tbl_name = 'Lexique' AND name IN (%1))")
+                                       .arg(triggerNames());
+    const bool suite = same && triggers;
+    // The row number is the program's own, written as digits: nothing to bind, one exchange.
+    const QString sql = suite ? QStringLiteral("SELECT Num, Mot, Ajout, Jeton, %1 FROM LexiqueJournal WHERE Num >= %2 "
+                                               "ORDER BY Num")
+                                    .arg(valeur)
+                                    .arg(k.journal)
+                              : QStringLiteral("SELECT Num, NULL, NULL, Jeton, %1 FROM LexiqueJournal WHERE Num = "
+                                               "(SELECT MAX(Num) FROM LexiqueJournal)")
+                                    .arg(valeur);
+    bool valeurLue = false, premier = true, suivi = true;
+    const auto lireValeur = [&](QByteArrayView v) {
+        valeurLue = true;
+        bool n = false;
+        const qint64 x = number(v, &n);
+        if (mysql)
+            st.kept = x != 0;
+        else
+            triggers = n && x == lexiqueJournalTriggers().size();
+    };
+    const qint64 avant = k.journal;
+    bool ok = db.readRows(sql, {}, StatementForm::Native, [&](std::span<const QByteArrayView> c) {
+        if (!valeurLue)
+            lireValeur(c[4]);
+        if (!suite) {
+            bool n = false, j = false;
+            k.journal = number(c[0], &n);
+            k.jeton = number(c[3], &j);
+            return true;
+        }
+        suivi = followJournal(k, c, &premier);
+        return suivi;
+    });
+    // A journal without rows (yet): the base's own value alone.
+    if (ok && !valeurLue) {
+        ok = db.readRows(QStringLiteral("SELECT ") + valeur, {}, StatementForm::Native,
+                         [&](std::span<const QByteArrayView> c) {
+                             lireValeur(c[0]);
+                             return false;
+                         });
+        if (!suite)
+            k.journal = k.jeton = 0;
+    }
+    if (!ok) {
+        // A base of an earlier version: no journal yet, or no column saying a server base's index
+        // is whole. Its lists are read every time.
+        db.clearError();
+        if (mysql) {
+            const QVariant complet =
+                db.scalar(QStringLiteral("SELECT Complet FROM LexiqueVersion LIMIT 1"), {}, StatementForm::Native);
+            st.kept = complet.toInt() != 0;
+            db.clearError();
+        }
+        k.clear();
+        return st;
+    }
+    // A journal that lost the row the lists had reached: they are read again from now on.
+    if (suite && (!suivi || (premier && avant > 0))) {
+        k.clear();
+        return readLexiqueState(db);
+    }
+    if (!triggers) {
+        k.clear();
+        return st;
+    }
+    k.base = st.base;
+    st.followed = true;
+    return st;
+}
+
+bool readLexiqueLists(Database& db, const QStringList& words, std::vector<std::shared_ptr<const LexiqueList>>& out)
+{
+    return readLexiqueLists(db, readLexiqueState(db), words, out);
+}
+
+bool readLexiqueLists(Database& db, const LexiqueState& state, const QStringList& words,
+                      std::vector<std::shared_ptr<const LexiqueList>>& out)
+{
+    Kept& k = kept();
+    const bool stamp = state.followed && k.base == state.base;
+    if (!stamp)
+        k.clear();
 
     out.assign(size_t(words.size()), nullptr);
     // The words not in memory, each once, with where their lists go.
     struct Pending {
         QString word;
         std::shared_ptr<LexiqueList> list;
+        std::vector<qint64> numbers;
     };
     QHash<QString, qsizetype> pendingIndex;
     std::vector<Pending> pending;
@@ -222,7 +404,7 @@ bool readLexiqueLists(Database& db, const QStringList& words, std::vector<std::s
         auto p = pendingIndex.constFind(key);
         if (p == pendingIndex.constEnd()) {
             p = pendingIndex.insert(key, qsizetype(pending.size()));
-            pending.push_back({words[i], std::make_shared<LexiqueList>()});
+            pending.push_back({words[i], std::make_shared<LexiqueList>(), {}});
         }
         slot[size_t(i)] = *p;
     }
@@ -236,10 +418,10 @@ bool readLexiqueLists(Database& db, const QStringList& words, std::vector<std::s
         values << p.word;
     }
     ++k.reads;
-    // The rows of one word come one after another (the index on the word): its name is
+    // The rows of one word mostly come one after another (the index on the word): its name is
     // compared again only when it changes, and its numbers go to its list in one piece.
     QByteArray lastWord;
-    LexiqueList* current = nullptr;
+    Pending* current = nullptr;
     std::vector<qint64>& scratch = k.scratch;
     scratch.clear();
     auto flush = [&] {
@@ -250,16 +432,16 @@ bool readLexiqueLists(Database& db, const QStringList& words, std::vector<std::s
     // On the embedded base a word's rows in the order they were made, through the index on the
     // word alone: the table is then read forward and the lists mostly come in order.
     const QString sql = QStringLiteral("select Mot, NumCV from Lexique where Mot in (") + marks + QLatin1Char(')')
-                        + (db.engine() == Engine::SQLite ? QStringLiteral(" order by Mot, rowid") : QString());
+                        + (db.isMySql() ? QString() : QStringLiteral(" order by Mot, rowid"));
     const bool ok = db.readRows(sql, values, StatementForm::Access, [&](std::span<const QByteArrayView> c) {
         if (!current || c[0] != QByteArrayView(lastWord)) {
             flush();
             lastWord = c[0].toByteArray();
             const auto p = pendingIndex.constFind(QString::fromUtf8(c[0]).toUpper());
-            current = p == pendingIndex.constEnd() ? nullptr : pending[size_t(*p)].list.get();
+            current = p == pendingIndex.constEnd() ? nullptr : &pending[size_t(*p)];
             if (!current)
                 return true;
-            current->present = true;
+            current->list->present = true;
         }
         appendNumbers(c[1], scratch);
         return true;
@@ -271,8 +453,9 @@ bool readLexiqueLists(Database& db, const QStringList& words, std::vector<std::s
         return false;
     }
     for (Pending& p : pending) {
-        std::vector<qint64>& v = p.list->numbers;
-        sortOnce(v);
+        sortOnce(p.numbers);
+        p.list->numbers = CvNumberSet(p.numbers);
+        p.numbers = {};
         if (stamp)
             k.keep(p.word.toUpper(), p.list);
     }
@@ -285,5 +468,191 @@ bool readLexiqueLists(Database& db, const QStringList& words, std::vector<std::s
 qint64 lexiqueListReads() { return kept().reads; }
 
 void forgetLexiqueLists() { kept().clear(); }
+
+// --- CvNumberSet ---------------------------------------------------------------------------
+
+namespace {
+
+constexpr quint32 kDenseFrom = 4096;  // from then on a bitmap (8 KB) takes less than the offsets
+constexpr size_t kBlockWords = 1024;  // 65,536 bits
+
+}
+
+CvNumberSet::CvNumberSet(const std::vector<qint64>& ascending)
+{
+    size_ = qsizetype(ascending.size());
+    size_t i = 0;
+    while (i < ascending.size()) {
+        const qint64 high = ascending[i] >> 16;
+        size_t j = i;
+        while (j < ascending.size() && (ascending[j] >> 16) == high)
+            ++j;
+        Block b;
+        b.high = high;
+        b.count = quint32(j - i);
+        if (b.count >= kDenseFrom) {
+            b.bits.assign(kBlockWords, 0);
+            for (size_t x = i; x < j; ++x) {
+                const quint32 low = quint32(ascending[x] & 0xFFFF);
+                b.bits[low >> 6] |= quint64(1) << (low & 63);
+            }
+        } else {
+            b.offsets.reserve(b.count);
+            for (size_t x = i; x < j; ++x)
+                b.offsets.push_back(quint16(ascending[x] & 0xFFFF));
+        }
+        blocks_.push_back(std::move(b));
+        i = j;
+    }
+}
+
+bool CvNumberSet::Block::contains(quint16 low) const
+{
+    if (dense())
+        return (bits[low >> 6] >> (low & 63)) & 1;
+    return std::binary_search(offsets.cbegin(), offsets.cend(), low);
+}
+
+const CvNumberSet::Block* CvNumberSet::find(qint64 high) const
+{
+    const auto it = std::lower_bound(blocks_.cbegin(), blocks_.cend(), high,
+                                     [](const Block& b, qint64 h) { return b.high < h; });
+    return it != blocks_.cend() && it->high == high ? &*it : nullptr;
+}
+
+bool CvNumberSet::contains(qint64 n) const
+{
+    if (n < 0)
+        return false;
+    const Block* b = find(n >> 16);
+    return b && b->contains(quint16(n & 0xFFFF));
+}
+
+void CvNumberSet::insert(qint64 n)
+{
+    if (n < 0)
+        return;
+    const qint64 high = n >> 16;
+    const quint16 low = quint16(n & 0xFFFF);
+    auto it = std::lower_bound(blocks_.begin(), blocks_.end(), high, [](const Block& b, qint64 h) { return b.high < h; });
+    if (it == blocks_.end() || it->high != high) {
+        Block b;
+        b.high = high;
+        it = blocks_.insert(it, std::move(b));
+    }
+    Block& b = *it;
+    if (b.dense()) {
+        quint64& w = b.bits[low >> 6];
+        const quint64 bit = quint64(1) << (low & 63);
+        if (w & bit)
+            return;
+        w |= bit;
+    } else {
+        const auto o = std::lower_bound(b.offsets.begin(), b.offsets.end(), low);
+        if (o != b.offsets.end() && *o == low)
+            return;
+        b.offsets.insert(o, low);
+        if (b.count + 1 >= kDenseFrom) {
+            b.bits.assign(kBlockWords, 0);
+            for (const quint16 x : b.offsets)
+                b.bits[x >> 6] |= quint64(1) << (x & 63);
+            b.offsets = {};
+        }
+    }
+    ++b.count;
+    ++size_;
+}
+
+std::vector<qint64> CvNumberSet::toVector() const
+{
+    std::vector<qint64> out;
+    out.reserve(size_t(size_));
+    for (const Block& b : blocks_) {
+        const qint64 base = b.high << 16;
+        if (b.dense()) {
+            for (size_t w = 0; w < kBlockWords; ++w)
+                for (quint64 bits = b.bits[w]; bits; bits &= bits - 1)
+                    out.push_back(base + qint64(w * 64 + size_t(std::countr_zero(bits))));
+        } else {
+            for (const quint16 o : b.offsets)
+                out.push_back(base + o);
+        }
+    }
+    return out;
+}
+
+qsizetype CvNumberSet::bytes() const
+{
+    qsizetype n = qsizetype(sizeof(CvNumberSet) + blocks_.size() * sizeof(Block));
+    for (const Block& b : blocks_)
+        n += qsizetype(b.offsets.size() * sizeof(quint16) + b.bits.size() * sizeof(quint64));
+    return n;
+}
+
+std::vector<qint64> CvNumberSet::common(std::vector<const CvNumberSet*> sets)
+{
+    std::vector<qint64> out;
+    if (sets.empty())
+        return out;
+    // The smallest set leads; each of its blocks is crossed with the same block of the others.
+    std::sort(sets.begin(), sets.end(), [](auto* a, auto* b) { return a->size_ < b->size_; });
+    std::vector<const Block*> same(sets.size());
+    std::vector<quint64> bits(kBlockWords);
+    for (const Block& lead : sets.front()->blocks_) {
+        bool everywhere = true;
+        for (size_t s = 1; s < sets.size() && everywhere; ++s)
+            everywhere = (same[s] = sets[s]->find(lead.high)) != nullptr;
+        if (!everywhere)
+            continue;
+        const qint64 base = lead.high << 16;
+        if (lead.dense()) {
+            // Bitmaps crossed a word at a time; a sparse block of another set keeps its offsets.
+            bits = lead.bits;
+            const Block* sparse = nullptr;
+            for (size_t s = 1; s < sets.size(); ++s) {
+                if (same[s]->dense()) {
+                    for (size_t w = 0; w < kBlockWords; ++w)
+                        bits[w] &= same[s]->bits[w];
+                } else if (!sparse || same[s]->count < sparse->count) {
+                    sparse = same[s];
+                }
+            }
+            if (sparse) {
+                for (const quint16 o : sparse->offsets) {
+                    bool all = (bits[o >> 6] >> (o & 63)) & 1;
+                    for (size_t s = 1; s < sets.size() && all; ++s)
+                        if (!same[s]->dense())
+                            all = same[s]->contains(o);
+                    if (all)
+                        out.push_back(base + o);
+                }
+            } else {
+                for (size_t w = 0; w < kBlockWords; ++w)
+                    for (quint64 b = bits[w]; b; b &= b - 1)
+                        out.push_back(base + qint64(w * 64 + size_t(std::countr_zero(b))));
+            }
+            continue;
+        }
+        // A sparse lead: each of its offsets looked up in the others, a bit test or a search
+        // that starts where the last one ended.
+        std::vector<size_t> from(sets.size(), 0);
+        for (const quint16 o : lead.offsets) {
+            bool all = true;
+            for (size_t s = 1; s < sets.size() && all; ++s) {
+                const Block& b = *same[s];
+                if (b.dense()) {
+                    all = (b.bits[o >> 6] >> (o & 63)) & 1;
+                } else {
+                    const auto it = std::lower_bound(b.offsets.cbegin() + qsizetype(from[s]), b.offsets.cend(), o);
+                    from[s] = size_t(it - b.offsets.cbegin());
+                    all = it != b.offsets.cend() && *it == o;
+                }
+            }
+            if (all)
+                out.push_back(base + o);
+        }
+    }
+    return out;
+}
 
 }

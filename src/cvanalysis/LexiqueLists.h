@@ -1,28 +1,86 @@
 #pragma once
+#include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
 // The CV numbers of words of the word index `Lexique` as the CV search reads them: each word's
-// rows read in one statement, their lists decoded once into sorted numbers. On the embedded
-// base the decoded lists stay in memory (a few of the words searched last, about 16 MB at
-// most) for as long as the base's stamp of the index (`LexiqueVersion`, moved by triggers at
-// every change of `Lexique`, whoever makes it) is the one they were read under; a server base
-// keeps no stamp, so its lists are always read again. The rows themselves are read as every
-// other workstation reads them: nothing is written.
+// rows read in one statement, their lists decoded once into a compact set of numbers. The
+// decoded lists stay in memory (about 16 MB at most) and follow the base's journal of the
+// index's changes (`LexiqueJournal`, written by triggers at every change of `Lexique`, whoever
+// makes it): the numbers a new CV's indexing appended go into the lists kept, a list changed
+// otherwise is read again when next asked for, on the embedded base and on a server alike. A
+// base without the journal or its triggers has its lists read every time. The rows themselves
+// are read as every other workstation reads them: nothing is written.
 namespace orv {
 
 class Database;
 
-struct LexiqueList {
-    bool present = false;         // the word has at least one row (its lists may all be empty)
-    std::vector<qint64> numbers;  // the numbers of its lists, ascending, each once
+// A set of CV numbers kept compact, as the index of a large base needs: numbers go in blocks of
+// 65,536, each block a sorted array of 16-bit offsets while it holds fewer than 4,096 numbers,
+// a bitmap of 8 KB from then on. A word found in half the CVs of a million takes 128 KB instead
+// of the 4 MB of its numbers one by one, so the lists of common words do not push the others
+// out of memory, and two common words are crossed a machine word at a time.
+class CvNumberSet {
+public:
+    CvNumberSet() = default;
+    // From numbers in ascending order, each once (not checked).
+    explicit CvNumberSet(const std::vector<qint64>& ascending);
+
+    qsizetype size() const { return size_; }
+    bool isEmpty() const { return size_ == 0; }
+    bool contains(qint64 n) const;
+    void insert(qint64 n);
+    // The numbers in ascending order.
+    std::vector<qint64> toVector() const;
+    // What the set takes in memory, in bytes.
+    qsizetype bytes() const;
+
+    // The numbers in every one of the sets, ascending (none for no set).
+    static std::vector<qint64> common(std::vector<const CvNumberSet*> sets);
+
+private:
+    struct Block {
+        qint64 high = 0;               // the numbers' value divided by 65,536
+        std::vector<quint16> offsets;  // a sparse block: the low 16 bits, ascending
+        std::vector<quint64> bits;     // a dense block: 1,024 words, one bit a number
+        quint32 count = 0;
+        bool dense() const { return !bits.empty(); }
+        bool contains(quint16 low) const;
+    };
+    const Block* find(qint64 high) const;
+    std::vector<Block> blocks_;  // ascending by `high`
+    qsizetype size_ = 0;
 };
 
+struct LexiqueList {
+    bool present = false;  // the word has at least one row (its lists may all be empty)
+    CvNumberSet numbers;   // the numbers of its lists, each once
+};
+
+// What the base says of its word index, read once per search: whether it keeps one (the
+// embedded base always; a server base once built) and whether the lists kept in memory follow
+// its changes (they were brought up to date from its journal just now).
+struct LexiqueState {
+    bool kept = true;
+    bool followed = false;  // false: no journal or no triggers, lists not kept in memory
+    QString base;           // which base: lists of another are never taken for its own
+};
+
+// One statement (on a server, once a minute a look at its triggers too): the state of `db`'s
+// index, and the lists kept brought up to date with its journal. On a database error the lists
+// are not kept (the base's lastError() is cleared: an earlier version's base has no journal).
+LexiqueState readLexiqueState(Database& db);
+
 // The lists of `words` (words of the matching normal form, compared without case as the
-// index compares them), one for each word in order. False on a database error (the base's
-// lastError() tells which); every word then reads as absent.
+// index compares them), one for each word in order, read under `state` (from
+// readLexiqueState, just before). False on a database error (the base's lastError() tells
+// which); every word then reads as absent.
+bool readLexiqueLists(Database& db, const LexiqueState& state, const QStringList& words,
+                      std::vector<std::shared_ptr<const LexiqueList>>& out);
+// The same, the state read first.
 bool readLexiqueLists(Database& db, const QStringList& words, std::vector<std::shared_ptr<const LexiqueList>>& out);
 
 // How often the lists were read from a base rather than from memory (tests).

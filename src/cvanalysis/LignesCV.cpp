@@ -1,7 +1,6 @@
 #include "cvanalysis/LignesCV.h"
 
 #include "cvanalysis/TexteCV.h"
-#include "shared/Clock.h"
 #include "shared/TextForms.h"
 
 #include <algorithm>
@@ -146,7 +145,7 @@ bool EstLignePeriode(QStringView ligne)
 
         const QStringList mots = splitBlanks(trimmed(w));
         const qsizetype u = mots.size() - 1;
-        const int annee = Clock::today().year();
+        const int annee = currentYear();
         QList<double> valeurs;
         valeurs.reserve(mots.size());
         for (const QString& m : mots)

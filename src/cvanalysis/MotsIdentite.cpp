@@ -2,7 +2,6 @@
 
 #include "cvanalysis/LignesCV.h"
 #include "cvanalysis/TexteCV.h"
-#include "shared/Clock.h"
 #include "shared/Phone.h"
 #include "shared/TextForms.h"
 
@@ -85,6 +84,9 @@ bool EstMotNom(QStringView mot)
         case u'@': case u')': case u'0':
             return false;
         default:
+            // Names written in another alphabet (Greek, Cyrillic…) have vowels of their own.
+            if (c.unicode() >= 0x370 && c.isLetter())
+                voyelle = true;
             break;
         }
     }
@@ -130,7 +132,7 @@ QString ExtraireCPVille(QStringView ligne)
     if (mots.size() < 2 || l.size() >= 38)
         return QString();
     const double n = leadingValue(l);
-    const int annee = Clock::today().year();
+    const int annee = currentYear();
     if (n > 1100 && n < 99999 && std::fabs(n - annee) > 40 && !EstGroupeChiffres(mots[1]))
         return l;
     if (mots[0].size() == 2 && leadingValue(mots[0]) > 0 && mots[1].size() == 3
@@ -144,7 +146,7 @@ QString numeroEcrit(QStringView ligne, bool* unMorceau)
     if (unMorceau)
         *unMorceau = false;
     const double fin = leadingValue(right(ligne, 4));
-    if (fin > 1950 && fin <= Clock::today().year())
+    if (fin > 1950 && fin <= currentYear())
         return QString();
     QString l = ligne.toString();
     l.replace(QLatin1Char('-'), QLatin1Char(' '));

@@ -4,9 +4,12 @@
 #include "shared/TextForms.h"
 
 #include <QHash>
+#include <QVarLengthArray>
 #include <QList>
-#include <QSet>
+#include <algorithm>
 #include <array>
+#include <cstdint>
+#include <vector>
 
 namespace orv {
 
@@ -88,6 +91,54 @@ constexpr std::array<std::pair<QStringView, QStringView>, 13> kTerminaisons = {{
     {u"EE ", u"E "},
 }};
 
+// The endings folded, every word in one pass: each pattern of kTerminaisons is the end of a
+// word and the blank after it, so each applies to every word on its own, and the patterns in
+// their order to each word give what their passes over the whole text, one after the other,
+// would give.
+QString terminaisons(const QString& t)
+{
+    QString r;
+    r.reserve(t.size());
+    const qsizetype n = t.size();
+    qsizetype i = 0;
+    QString mot;
+    while (i < n) {
+        if (t[i] == u' ') {
+            r.append(u' ');
+            ++i;
+            continue;
+        }
+        qsizetype j = i;
+        while (j < n && t[j] != u' ')
+            ++j;
+        QStringView m(t.constData() + i, j - i);
+        if (j == n) {  // no blank after it: no pattern ends there
+            r.append(m);
+            break;
+        }
+        const QChar d = m.back();
+        // Every pattern's word ends in S or E: most words are passed over at once.
+        if (d != u'S' && d != u'E') {
+            r.append(m);
+            i = j;
+            continue;
+        }
+        mot = m.toString();
+        for (const auto& [motif, par] : kTerminaisons) {
+            const QStringView fin = motif.chopped(1);
+            const qsizetype l = fin.size();
+            if (mot.size() >= l && mot.back() == fin.back()
+                && std::char_traits<char16_t>::compare(QStringView(mot).utf16() + mot.size() - l, fin.utf16(), std::size_t(l)) == 0) {
+                mot.chop(l);
+                mot.append(par.chopped(1));
+            }
+        }
+        r.append(mot);
+        i = j;
+    }
+    return r;
+}
+
 // The table items read once: the framed pattern, its framed replacement and the hashes of
 // the term's words. A term can only match when all its words stand in the text, so most
 // of the 301 entries are passed over without scanning the text.
@@ -95,6 +146,8 @@ struct Paire {
     QString motif;        // blank, term, blank
     QString remplacement; // blank, replacement, blank
     QList<size_t> mots;   // hashes of the term's words; empty for a term of blanks only
+    QStringList termes;   // the term's words
+    QString par;          // the replacement, without its blanks; empty: the term goes
 };
 
 size_t hashMot(QStringView mot) { return qHash(mot, size_t(0)); }
@@ -110,8 +163,11 @@ const QList<Paire>& paires()
             Paire e;
             e.motif = QLatin1Char(' ') + terme.toString() + QLatin1Char(' ');
             e.remplacement = QLatin1Char(' ') + item.sliced(p + 1).toString() + QLatin1Char(' ');
-            for (QStringView mot : terme.split(u' ', Qt::SkipEmptyParts))
+            for (QStringView mot : terme.split(u' ', Qt::SkipEmptyParts)) {
                 e.mots.append(hashMot(mot));
+                e.termes.append(mot.toString());
+            }
+            e.par = item.sliced(p + 1).toString();
             t.append(std::move(e));
         }
         return t;
@@ -119,11 +175,30 @@ const QList<Paire>& paires()
     return table;
 }
 
-void ajouterMots(QSet<size_t>& mots, QStringView texte)
-{
-    for (QStringView mot : texte.split(u' ', Qt::SkipEmptyParts))
-        mots.insert(hashMot(mot));
-}
+// The words a text holds, as a set of bits of their hashes: a term whose words are not all
+// there cannot be found, and most of the table is passed over without a search. A bit set by
+// another word only costs a search that finds nothing.
+class MotsPresents {
+public:
+    void ajouter(QStringView texte)
+    {
+        const qsizetype n = texte.size();
+        qsizetype debut = 0;
+        for (qsizetype i = 0; i <= n; ++i) {
+            if (i < n && texte[i] != u' ')
+                continue;
+            if (i > debut)
+                marquer(hashMot(texte.sliced(debut, i - debut)));
+            debut = i + 1;
+        }
+    }
+    bool tient(size_t h) const { return bits_[(h >> 6) % kMots] & (quint64(1) << (h & 63)); }
+
+private:
+    static constexpr std::size_t kMots = 256;  // 16384 bits
+    void marquer(size_t h) { bits_[(h >> 6) % kMots] |= quint64(1) << (h & 63); }
+    std::array<quint64, kMots> bits_{};
+};
 
 // The two texts are equal once trimmed of blanks and upper-cased.
 bool memeTexte(QStringView a, QStringView b)
@@ -150,6 +225,174 @@ Memoire& memoire()
     return m;
 }
 
+// The text between the passes of its pairs: its words, each with the blanks before it. A pass
+// of " TERM " -> " REPLACEMENT " over the text, place after place from the left, is played on
+// the words: a term's words stand one blank apart, and a place begins at the blank before its
+// first word unless the place before took that blank as its last (a term right after a
+// replaced one, one blank apart, is not replaced in the same pass). A replaced term leaves the
+// blanks as they were; a term that goes leaves the blanks before and after it together, as
+// its two blanks of replacement do. The passes of one-word terms run together, word by word:
+// each word meets only the passes of its own word and those that just replaced the word
+// before it.
+class MotsDuTexte {
+public:
+    explicit MotsDuTexte(const QString& t)
+    {
+        const qsizetype n = t.size();
+        mots_.reserve(std::size_t(n / 5 + 8));
+        qsizetype i = 0;
+        while (i < n) {
+            qsizetype b = i;
+            while (b < n && t[b] == u' ')
+                ++b;
+            if (b == n) {
+                fin_ = b - i;
+                break;
+            }
+            qsizetype e = b;
+            while (e < n && t[e] != u' ')
+                ++e;
+            mots_.push_back({QStringView(t).sliced(b, e - b), b - i});
+            i = e;
+        }
+    }
+
+    // Every run of k blanks becomes (k / m) * r + k % m: a pass of m blanks -> r blanks.
+    void blancs(qsizetype m, qsizetype r)
+    {
+        auto change = [&](qsizetype k) { return (k / m) * r + k % m; };
+        for (Mot& w : mots_)
+            w.avant = change(w.avant);
+        fin_ = change(fin_);
+    }
+
+    // The pass of a term of several words.
+    void passe(const Paire& e)
+    {
+        const qsizetype p = e.termes.size();
+        const qsizetype n = qsizetype(mots_.size());
+        qsizetype ecrit = 0;
+        bool libre = true;      // the blank before the word may open a place
+        qsizetype report = 0;   // blanks of the words that went, for the next word kept
+        qsizetype j = 0;
+        while (j < n) {
+            bool place = libre && j + p <= n && egal(mots_[j].mot, e.termes[0]);
+            for (qsizetype q = 1; place && q < p; ++q)
+                place = mots_[j + q].avant == 1 && egal(mots_[j + q].mot, e.termes[q]);
+            const qsizetype apres = j + p < n ? mots_[j + p].avant : fin_;
+            if (!place || apres < 1) {
+                mots_[ecrit++] = {mots_[j].mot, report + mots_[j].avant};
+                report = 0;
+                libre = true;
+                ++j;
+                continue;
+            }
+            if (e.par.isEmpty()) {
+                report += mots_[j].avant;
+            } else {
+                mots_[ecrit++] = {QStringView(e.par), report + mots_[j].avant};
+                report = 0;
+            }
+            libre = apres >= 2;
+            j += p;
+        }
+        mots_.resize(std::size_t(ecrit));
+        fin_ += report;
+    }
+
+    // The passes of one-word terms, in their order, together.
+    void passesUnMot(const std::vector<const Paire*>& passes)
+    {
+        const std::size_t q = passes.size();
+        QHash<QStringView, QVarLengthArray<std::uint32_t, 2>> parMot;
+        for (std::size_t k = 0; k < q; ++k)
+            parMot[QStringView(passes[k]->termes[0])].append(std::uint32_t(k));
+        std::vector<qsizetype> report(q, 0);  // blanks of the words the pass took away
+        std::vector<char> pris(q, 0);          // the pass replaced the last word it saw
+        QVarLengthArray<std::uint32_t, 8> enCours;  // the passes whose state is not the default
+        std::size_t ecrit = 0;
+        for (std::size_t i = 0; i < mots_.size(); ++i) {
+            QStringView mot = mots_[i].mot;
+            qsizetype avant = mots_[i].avant;
+            std::uint32_t depuis = 0;  // the passes before it are behind the word
+            bool parti = false;
+            while (!parti) {
+                // The next pass the word meets: one of its own word, or one in progress.
+                std::uint32_t k = std::uint32_t(q);
+                if (auto it = parMot.constFind(mot); it != parMot.cend())
+                    for (std::uint32_t c : *it)
+                        if (c >= depuis) {
+                            k = c;
+                            break;
+                        }
+                for (std::uint32_t c : enCours)
+                    if (c >= depuis && c < k)
+                        k = c;
+                if (k == q)
+                    break;
+                depuis = k + 1;
+                const Paire& e = *passes[k];
+                const bool libre = !(pris[k] && avant == 1);
+                const bool place = libre && egal(mot, e.termes[0]);
+                const qsizetype recu = report[k];
+                report[k] = 0;
+                pris[k] = place;
+                if (place && e.par.isEmpty()) {
+                    report[k] = recu + avant;
+                    parti = true;
+                } else {
+                    avant += recu;
+                    if (place)
+                        mot = QStringView(e.par);
+                }
+                const bool actif = pris[k] || report[k] > 0;
+                const auto pos = std::find(enCours.begin(), enCours.end(), k);
+                if (actif && pos == enCours.end())
+                    enCours.append(k);
+                else if (!actif && pos != enCours.end())
+                    enCours.erase(pos);
+            }
+            if (!parti)
+                mots_[ecrit++] = {mot, avant};
+        }
+        mots_.resize(ecrit);
+        for (std::size_t k = 0; k < q; ++k)
+            fin_ += report[k];
+    }
+
+    QString texte() const
+    {
+        QString r;
+        qsizetype n = fin_;
+        for (const Mot& w : mots_)
+            n += w.avant + w.mot.size();
+        r.reserve(n);
+        const auto blancs = [&](qsizetype k) {
+            for (; k > 0; --k)
+                r.append(u' ');
+        };
+        for (const Mot& w : mots_) {
+            blancs(w.avant);
+            r.append(w.mot);
+        }
+        blancs(fin_);
+        return r;
+    }
+
+private:
+    static bool egal(QStringView a, QStringView b)
+    {
+        return a.size() == b.size() && !a.isEmpty() && a[0] == b[0]
+               && std::char_traits<char16_t>::compare(a.utf16(), b.utf16(), std::size_t(a.size())) == 0;
+    }
+    struct Mot {
+        QStringView mot;
+        qsizetype avant;
+    };
+    std::vector<Mot> mots_;
+    qsizetype fin_ = 0;  // blanks after the last word
+};
+
 QString calculer(const QString& texte, bool sansPaires)
 {
     QString t = cvtext::upper(texte);
@@ -160,11 +403,17 @@ QString calculer(const QString& texte, bool sansPaires)
     if (t.contains(QLatin1Char('-'))) {
         QString joint;
         joint.reserve(t.size() + 1);
-        for (QStringView piece : QStringView(t).split(u' ')) {
-            if (piece.startsWith(u'-'))
+        const qsizetype n = t.size();
+        qsizetype debut = 0;
+        for (qsizetype i = 0; i <= n; ++i) {
+            if (i < n && t[i] != u' ')
                 continue;
-            joint += piece;
-            joint += QLatin1Char(' ');
+            const QStringView piece = QStringView(t).sliced(debut, i - debut);
+            if (!piece.startsWith(u'-')) {
+                joint += piece;
+                joint += QLatin1Char(' ');
+            }
+            debut = i + 1;
         }
         t = cvtext::trimmed(joint);
     }
@@ -172,34 +421,52 @@ QString calculer(const QString& texte, bool sansPaires)
     t = QLatin1Char(' ') + NormaliserMajuscules(t) + QLatin1Char(' ');
     t.replace(QLatin1Char('/'), QLatin1Char(' '));
 
-    for (const auto& [motif, par] : kTerminaisons)
-        cvtext::replaceAll(t, motif, par);
+    t = terminaisons(t);
 
-    if (!sansPaires) {
-        QSet<size_t> mots;
-        mots.reserve(t.size() / 5 + 8);
-        ajouterMots(mots, t);
-        const QList<Paire>& table = paires();
-        for (qsizetype k = 0; k < table.size(); ++k) {
-            if (k == 35)
-                cvtext::replaceAll(t, u"  ", u" ");
-            const Paire& e = table[k];
-            bool possible = true;
-            for (size_t h : e.mots) {
-                if (!mots.contains(h)) {
-                    possible = false;
-                    break;
-                }
-            }
-            if (!possible)
-                continue;
-            cvtext::replaceAll(t, e.motif, e.remplacement);
-            ajouterMots(mots, e.remplacement);
-        }
+    if (sansPaires) {
+        cvtext::replaceAll(t, u"  ", u" ");
+        return cvtext::trimmed(t);
     }
-
-    cvtext::replaceAll(t, u"  ", u" ");
-    return cvtext::trimmed(t);
+    MotsPresents mots;
+    mots.ajouter(t);
+    const QList<Paire>& table = paires();
+    MotsDuTexte texteMots(t);
+    std::vector<const Paire*> unMot;  // one-word passes waiting to run together
+    const auto lancer = [&] {
+        if (!unMot.empty())
+            texteMots.passesUnMot(unMot);
+        unMot.clear();
+    };
+    for (qsizetype k = 0; k < table.size(); ++k) {
+        if (k == 35) {
+            lancer();
+            texteMots.blancs(2, 1);
+        }
+        const Paire& e = table[k];
+        bool possible = true;
+        for (size_t h : e.mots) {
+            if (!mots.tient(h)) {
+                possible = false;
+                break;
+            }
+        }
+        if (!possible)
+            continue;
+        if (e.termes.size() == 1) {
+            unMot.push_back(&e);
+        } else {
+            lancer();
+            if (e.termes.isEmpty())
+                texteMots.blancs(e.motif.size(), e.remplacement.size());
+            else
+                texteMots.passe(e);
+        }
+        mots.ajouter(e.remplacement);
+    }
+    lancer();
+    texteMots.blancs(2, 1);
+    QString r = texteMots.texte();
+    return cvtext::trimmed(r);
 }
 
 }

@@ -1,8 +1,12 @@
 #include "cvanalysis/SectionsCV.h"
 
+#include <algorithm>
 #include <array>
+#include <span>
+#include <string_view>
 
 #include "cvanalysis/EmailIntitule.h"
+#include "cvanalysis/PhraseSet.h"
 #include "cvanalysis/ScoreCV.h"
 #include "cvanalysis/TexteCV.h"
 #include "shared/TextForms.h"
@@ -42,22 +46,50 @@ QString classificationCopy(const QString& texte)
     return c;
 }
 
-QChar classify(const QString& ligne, qsizetype i, qsizetype n, const QString& codes)
+// Whether a short text holds a phrase: a plain scan costs less than the library's search
+// set up for a line of a few words.
+bool contient(QStringView texte, QStringView phrase)
 {
-    const QString t = cvtext::trimmed(ligne);
+    return std::u16string_view(texte.utf16(), std::size_t(texte.size()))
+               .find(std::u16string_view(phrase.utf16(), std::size_t(phrase.size())))
+           != std::u16string_view::npos;
+}
+
+// The phrases of the last two rules, each framed by blanks, sought in one pass over the line.
+namespace phraseLigne {
+enum : qsizetype {
+    AnDExperience, CeJour, Present, Bac, Stage, Baccalaureat, Universite, Dut, Education, Anglai,
+    Competence, Competencie, Skill, Autre};
+}
+
+const cvtext::PhraseSet& phrasesLigne()
+{
+    static const QStringView p[] = {u" AN D EXPERIENCE ", u" CE JOUR ", u" PRESENT ", u" BAC ",
+                                    u" STAGE ", u" BACCALAUREAT ", u" UNIVERSITE ", u" DUT ",
+                                    u" EDUCATION ", u" ANGLAI ", u" COMPETENCE ", u" COMPETENCIE ",
+                                    u" SKILL ", u" AUTRE "};
+    static const cvtext::PhraseSet set(p);
+    return set;
+}
+
+QChar classify(QStringView ligne, qsizetype i, qsizetype n, const QString& codes)
+{
+    const QStringView t = cvtext::trimBlanks(ligne);
     if (t.size() < 3)
         return u' ';
-    const QStringList w = cvtext::splitBlanks(t);
-    const qsizetype u = w.size() - 1;
-    const QStringView w0 = w.value(0);
-    const QStringView w1 = w.value(1);
+    // The words between single blanks: the first two, and the number of the last one.
+    const qsizetype b1 = t.indexOf(u' ');
+    const qsizetype b2 = b1 < 0 ? -1 : t.indexOf(u' ', b1 + 1);
+    const qsizetype u = std::count(t.begin(), t.end(), u' ');
+    const QStringView w0 = b1 < 0 ? t : t.first(b1);
+    const QStringView w1 = b1 < 0 ? QStringView() : (b2 < 0 ? t.sliced(b1 + 1) : t.sliced(b1 + 1, b2 - b1 - 1));
     const double di = double(i);
     const double nd = double(n);
     QChar c = u' ';
 
     if (in(w0, {u"DIPLOME", u"EDUCATION", u"ETUDE", u"FORMATION", u"ACADEMIC", u"AUSBILDUNG",
                 u"QUALIFIKATIONEN", u"QUALIFICATION"})
-        && u < 4 && !ligne.contains(u" DE "))
+        && u < 4 && !contient(ligne, u" DE "))
         c = u'F';
     if (in(w0, {u"DIPLOME", u"EDUCATION", u"ETUDE", u"LICENCE", u"AUSBILDUNG"}) && u > 3
         && u < 10)
@@ -109,7 +141,7 @@ QChar classify(const QString& ligne, qsizetype i, qsizetype n, const QString& co
             c = u'L';
         if (in(w1, {u"ACTIVITE", u"INTERET", u"KEY"}) && di > nd / 1.5)
             c = u'd';
-        if (ligne.contains(u" A CE JOUR ") || ligne.contains(u"AUJOURD HUI"))
+        if (contient(ligne, u" A CE JOUR ") || contient(ligne, u"AUJOURD HUI"))
             c = u'e';
         if (w0 == u"ETUDE" && w1 != u"DE" && u < 4)
             c = u'f';
@@ -118,42 +150,45 @@ QChar classify(const QString& ligne, qsizetype i, qsizetype n, const QString& co
     } else if (w0 == u"LOGICIEL") {
         c = u'c';
     }
+    cvtext::PhraseSet::Found f;
     if (c == u' ' && ligne.size() < 100) {
-        const QString b = u' ' + ligne + u' ';
-        if (b.contains(u" AN D EXPERIENCE "))
+        QString b;
+        b.reserve(ligne.size() + 2);
+        b.append(u' ').append(ligne).append(u' ');
+        f = phrasesLigne().scan(b);
+        if (f.has(phraseLigne::AnDExperience))
             c = u'c';
-        if (b.contains(u" CE JOUR "))
+        if (f.has(phraseLigne::CeJour))
             c = u'e';
-        if (b.contains(u" PRESENT "))
+        if (f.has(phraseLigne::Present))
             c = u'e';
-        if (b.contains(u" BAC "))
+        if (f.has(phraseLigne::Bac))
             c = u'f';
-        if (b.contains(u" STAGE "))
+        if (f.has(phraseLigne::Stage))
             c = u'e';
-        if (b.contains(u" BACCALAUREAT "))
+        if (f.has(phraseLigne::Baccalaureat))
             c = u'f';
-        if (b.contains(u" UNIVERSITE "))
+        if (f.has(phraseLigne::Universite))
             c = u'f';
-        if (b.contains(u" DUT "))
+        if (f.has(phraseLigne::Dut))
             c = u'f';
     }
     if (c == u' ' && ligne.size() < 40) {
-        const QString b = u' ' + ligne + u' ';
-        if (b.contains(u" EDUCATION "))
+        if (f.has(phraseLigne::Education))
             c = u'f';
         if (w0 == u"SPOKEN")
             c = u'l';
-        if (b.contains(u" ANGLAI "))
+        if (f.has(phraseLigne::Anglai))
             c = u'l';
-        if (b.contains(u" COMPETENCE "))
+        if (f.has(phraseLigne::Competence))
             c = u'c';
-        if (b.contains(u" COMPETENCIE "))
+        if (f.has(phraseLigne::Competencie))
             c = u'c';
-        if (b.contains(u" SKILL "))
+        if (f.has(phraseLigne::Skill))
             c = u'c';
         if (w0 == u"MANAGEMENT")
             c = u'c';
-        if (b.contains(u" AUTRE "))
+        if (f.has(phraseLigne::Autre))
             c = u'd';
     }
     if (t == u"FORMATION")
@@ -204,6 +239,127 @@ QString sectionStarts(QString codes)
     return codes;
 }
 
+// English job titles put their head noun last, after the words that qualify it ("Senior
+// project manager", "Financial analyst"): nouns the French title words miss or cut off.
+constexpr QStringView kTitresAnglais[] = {
+    u"ACCOUNTANT", u"ADMINISTRATOR", u"ANALYST", u"ARCHITECT", u"ASSISTANT", u"CONSULTANT",
+    u"COORDINATOR", u"DESIGNER", u"DEVELOPER", u"DIRECTOR", u"ENGINEER", u"MANAGER", u"OFFICER",
+    u"SPECIALIST", u"SUPERVISOR", u"TECHNICIAN"};
+// Words that label a title rather than qualify it.
+constexpr QStringView kEtiquettesTitre[] = {u"ACTUEL", u"CURRENT", u"DESIRED", u"EMPLOI", u"EMPLOYMENT",
+                                            u"JOB", u"OBJECTIF", u"OBJECTIVE", u"POSITION", u"POSTE",
+                                            u"RECHERCHE", u"TITLE", u"TITRE"};
+// The family status names no role of the candidate's ("Marié, deux enfants à charge"): its
+// words, in small letters with their accents, so that "Marié" is not "Marie".
+constexpr QStringView kMotsFamille[] = {
+    u" marié ", u" mariée ", u" married ", u" enfant ", u" enfants ", u" child ", u" children ",
+    u" célibataire ", u" pacsé ", u" pacsée ", u" divorcé ", u" divorcée ", u" divorced ",
+    u" veuf ", u" veuve ", u" single ", u" à charge "};
+// The headings of the interests section, whose lines name roles held outside work.
+constexpr QStringView kTitresInterets[] = {u"INTERET", u"INTEREST", u"LOISIR", u"HOBBIE", u"SPORT",
+                                           u"VOYAGE"};
+
+bool parmi(QStringView mot, std::span<const QStringView> liste)
+{
+    return std::find(liste.begin(), liste.end(), mot) != liste.end();
+}
+
+// The job title a line gives the CV, or nothing when the line does not read as a title line:
+// a line of the languages, interests (section -1) or references sections, a line of the
+// family status, or a sentence (its title word after its fifth word, or more than fourteen
+// words) names roles that are not the candidate's.
+QString intituleDeLigne(QStringView ligne, int section)
+{
+    if (section < 0 || section == 4 || section == 7)
+        return QString();
+    const QString majuscules = cvtext::upper(ligne);
+    QString titre = ExtraireIntitulePoste(majuscules);
+    // The same cut as the title's: what follows "(", " chez " and " pour " is not read.
+    QStringView coupe(majuscules);
+    for (QStringView fin : {QStringView(u"("), QStringView(u" CHEZ "), QStringView(u" POUR ")})
+        if (const qsizetype p = coupe.indexOf(fin); p >= 0)
+            coupe = coupe.first(p);
+    // Words between blanks: a layout in columns pads the line with runs of them.
+    QStringList mots;
+    for (QStringView m : coupe.split(u' ', Qt::SkipEmptyParts))
+        mots << m.toString();
+    // The title's first word, when a word made it: the first word that reads as a title (the
+    // same word earlier in the line would have made it).
+    qsizetype i = mots.size();
+    if (!titre.isEmpty()) {
+        const qsizetype blanc = titre.indexOf(u' ');
+        const QStringView premier = blanc < 0 ? QStringView(titre) : QStringView(titre).first(blanc);
+        for (qsizetype k = 0; k < mots.size(); ++k) {
+            if (mots[k] == premier) {
+                if (EstIntitulePoste(mots[k]))
+                    i = k;
+                break;
+            }
+        }
+    }
+    bool anglais = false;
+    if (i >= mots.size()) {
+        i = 0;
+        while (i < mots.size() && !parmi(NormaliserMajuscules(mots[i]), kTitresAnglais))
+            ++i;
+        if (i >= mots.size())
+            return titre;
+        anglais = true;
+    } else {
+        anglais = parmi(NormaliserMajuscules(mots[i]), kTitresAnglais);
+    }
+    if (titre.isEmpty() && !anglais)
+        return titre;
+    if (i > 4 || mots.size() > 14)
+        return QString();
+    QString cadre = QLatin1Char(' ') + cvtext::lower(ligne) + QLatin1Char(' ');
+    for (QChar& c : cadre)
+        if (c == u',' || c == u';' || c == u'.' || c == u':' || c == u'(' || c == u')')
+            c = u' ';
+    for (QStringView mot : kMotsFamille)
+        if (cadre.contains(mot))
+            return QString();
+    if (!anglais)
+        return titre;
+    // The words that qualify an English title stand before it, up to a label or a date.
+    qsizetype debut = i;
+    while (debut > 0 && i - debut < 3) {
+        const QString& m = mots[debut - 1];
+        const bool lettres = !m.isEmpty() && std::all_of(m.begin(), m.end(), [](QChar c) { return c.isLetter(); });
+        if (!lettres || parmi(NormaliserMajuscules(m), kEtiquettesTitre))
+            break;
+        --debut;
+    }
+    QStringList t = mots.mid(debut, i - debut + 1);
+    for (qsizetype k = i + 1; k < mots.size() && k <= i + 3; ++k) {
+        if (k == i + 3 && mots[k].size() <= 3)
+            break;
+        t << mots[k];
+    }
+    return t.join(QLatin1Char(' '));
+}
+
+// A line that reads as the candidate's name: two to four words without digits, a known first
+// name beside a surname in capitals ("Romain LEROY"). It opens the main column of a CV whose
+// side column was read first, and so ends an interests section for the title's search.
+bool ligneDeNom(QStringView ligne)
+{
+    const QStringList mots = cvtext::splitBlanks(cvtext::trimmed(ligne));
+    if (mots.size() < 2 || mots.size() > 4)
+        return false;
+    bool prenom = false;
+    bool capitales = false;
+    for (const QString& m : mots) {
+        if (std::any_of(m.begin(), m.end(), [](QChar c) { return c.isDigit(); }))
+            return false;
+        if (m.size() >= 2 && m == cvtext::upper(m) && m != cvtext::lower(m))
+            capitales = true;
+        else if (!m.isEmpty() && m[0].isUpper() && EstPrenom(m))
+            prenom = true;
+    }
+    return prenom && capitales;
+}
+
 int partOf(QChar code)
 {
     switch (code.unicode()) {
@@ -222,8 +378,9 @@ int partOf(QChar code)
 
 QString DecouperSections(const QString& texte, const YieldFn& pendant)
 {
+    const cvtext::YearOfWork annee;
     const QString copy = classificationCopy(texte);
-    const QStringList lignes = copy.split(QStringLiteral("9RC9"));
+    const QList<QStringView> lignes = QStringView(copy).split(u"9RC9");
     const qsizetype n = lignes.size() - 1;
     QString codes;
     codes.reserve(lignes.size());
@@ -235,16 +392,24 @@ QString DecouperSections(const QString& texte, const YieldFn& pendant)
 
     std::array<QString, 8> parts;
     int enCours = 0;  // no section
+    bool interets = false;  // the miscellaneous section in force is the interests
     const QList<QStringView> texteLignes = QStringView(texte).split(u"\r\n");
     for (qsizetype i = 0; i < texteLignes.size(); ++i) {
         const QStringView ligne = texteLignes[i];
-        if (parts[0].isEmpty())
-            parts[0] = ExtraireIntitulePoste(cvtext::upper(ligne));
         if (i < codes.size()) {
-            if (codes[i] != u' ')
+            if (codes[i] != u' ') {
                 enCours = partOf(codes[i]);
+                interets = codes[i] == u'D'
+                           && std::any_of(std::begin(kTitresInterets), std::end(kTitresInterets),
+                                          [&](QStringView m) { return lignes.value(i).contains(m); });
+            }
         } else {
             enCours = 0;
+        }
+        if (parts[0].isEmpty()) {
+            if (interets && ligneDeNom(ligne))
+                interets = false;
+            parts[0] = intituleDeLigne(ligne, interets ? -1 : enCours);
         }
         if (enCours > 0) {
             parts[enCours].append(cvtext::trimBlanks(ligne));

@@ -1,7 +1,6 @@
 #include "cvanalysis/TermesCV.h"
 
 #include "cvanalysis/TexteCV.h"
-#include "shared/Clock.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
 #include "shared/TextForms.h"
@@ -207,7 +206,7 @@ QString ExtraireDiplome(const QString& texte)
         p = pos(t, diplome);
         if (p > 100) {
             const QStringList morceaux = splitBlanks(mid(t, p - 100, 100));
-            const int annee = Clock::today().year();
+            const int annee = currentYear();
             for (qsizetype k = morceaux.size() - 1; k >= 0; --k) {
                 const double v = leadingValue(morceaux[k]);
                 if (v > 1960 && v <= annee) {

@@ -1,10 +1,17 @@
 #include "cvanalysis/TexteCV.h"
 
 #include "platform/Cp1252.h"
+#include "shared/Clock.h"
 #include "shared/TextForms.h"
 
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <string>
 
 namespace orv::cvtext {
 
@@ -15,6 +22,199 @@ inline bool skipped(QChar c)
     return u == u' ' || u == u'\t' || u == u'\n';
 }
 inline bool digit(QChar c) { return c.unicode() >= u'0' && c.unicode() <= u'9'; }
+
+// How often a character stands in a CV text, roughly (letters of either case alike): a word
+// is sought by its rarest character, so that few places of the text are compared.
+constexpr int frequenceAscii(char16_t c)
+{
+    if (c >= u'a' && c <= u'z')
+        c = char16_t(c - 32);
+    switch (c) {
+    case u' ': return 100;
+    case u'E': return 90;
+    case u'A': case u'S': case u'I': case u'N': case u'T': case u'R': return 65;
+    case u'U': case u'L': case u'O': case u'D': case u'C': return 40;
+    case u'\r': case u'\n': return 45;  // one a line
+    case u'P': case u'M': return 30;
+    case u'V': case u'Q': case u'F': case u'B': case u'G': case u'H': return 15;
+    default:
+        if (c >= u'0' && c <= u'9')
+            return 25;
+        return 5;
+    }
+}
+
+constexpr std::array<std::uint8_t, 128> kFrequences = [] {
+    std::array<std::uint8_t, 128> t{};
+    for (char16_t c = 0; c < 128; ++c)
+        t[c] = std::uint8_t(frequenceAscii(c));
+    return t;
+}();
+
+inline int frequence(char16_t c) { return c < 128 ? kFrequences[c] : 5; }
+
+// The first place of `c` in text[i, fin], `fin` + 1 when none: the library's character search
+// itself, since QStringView::indexOf goes through its general search first, which costs more
+// than the scan of a short stretch.
+inline qsizetype suivant(const char16_t* t, qsizetype i, qsizetype fin, char16_t c)
+{
+    // A frequent character is often a few places on: those are looked at one by one first.
+    for (const qsizetype proche = std::min(fin, i + 15); i <= proche; ++i)
+        if (t[i] == c)
+            return i;
+    if (i > fin)
+        return i;
+    const QStringView reste(t + i, fin - i + 1);
+    return i + (QtPrivate::qustrchr(reste, c) - reste.utf16());
+}
+
+// A word sought exactly, by its rarest character: the places of that character are found
+// by the library's vector search, then the word is compared whole. The anchor is chosen once
+// for all the places a replacement looks for.
+struct Recherche {
+    explicit Recherche(QStringView w) : what(w)
+    {
+        for (qsizetype k = 1; k < w.size(); ++k)
+            if (frequence(w[k].unicode()) < frequence(w[a].unicode()))
+                a = k;
+    }
+    // The first place from `from` on where the word stands; -1 when nowhere.
+    qsizetype dans(QStringView text, qsizetype from) const
+    {
+        const qsizetype n = text.size();
+        const qsizetype m = what.size();
+        if (from < 0)
+            from = 0;
+        if (m == 0)
+            return from <= n ? from : -1;
+        if (m > n - from)
+            return -1;
+        const char16_t* t = text.utf16();
+        const char16_t* w = what.utf16();
+        const char16_t ancre = w[a];
+        const qsizetype fin = n - m + a;  // the last place the anchor can stand
+        for (qsizetype i = from + a; i <= fin;) {
+            i = suivant(t, i, fin, ancre);
+            if (i > fin)
+                return -1;
+            if (std::char_traits<char16_t>::compare(t + i - a, w, size_t(m)) == 0)
+                return i - a;
+            ++i;
+        }
+        return -1;
+    }
+    QStringView what;
+    qsizetype a = 0;
+};
+
+inline qsizetype trouver(QStringView text, QStringView what, qsizetype from)
+{
+    return Recherche(what).dans(text, from);
+}
+
+inline char16_t plie(char16_t c)
+{
+    if (c < 0x80)
+        return (c >= u'A' && c <= u'Z') ? char16_t(c + 32) : c;
+    return QChar::toCaseFolded(c);
+}
+
+// The same without regard to case, as the library folds it; a text holding characters beyond
+// 16 bits is left to the library, which folds their pairs. The places of the word's rarest
+// ASCII character are found in both its cases; only "k" and "s" share their fold with a
+// character beyond ASCII (the Kelvin sign, the long s), so neither is an anchor.
+qsizetype trouverSansCasse(QStringView text, QStringView what, qsizetype from)
+{
+    const qsizetype n = text.size();
+    const qsizetype m = what.size();
+    if (from < 0)
+        from = 0;
+    if (m == 0 || m > n - from)
+        return text.indexOf(what, from, Qt::CaseInsensitive);
+    const auto paire = [](QStringView v) {
+        return std::any_of(v.begin(), v.end(), [](QChar c) { return c.isSurrogate(); });
+    };
+    if (paire(what) || paire(text.sliced(from)))
+        return text.indexOf(what, from, Qt::CaseInsensitive);
+    QVarLengthArray<char16_t, 32> w(m);
+    qsizetype a = -1;
+    for (qsizetype k = 0; k < m; ++k) {
+        const char16_t c = what[k].unicode();
+        w[k] = plie(c);
+        const bool ancre = c < 0x80 && w[k] != u'k' && w[k] != u's';
+        if (ancre && (a < 0 || frequence(c) < frequence(what[a].unicode())))
+            a = k;
+    }
+    const char16_t* t = text.utf16();
+    const auto egal = [&](qsizetype i) {
+        qsizetype k = 0;
+        while (k < m && plie(t[i + k]) == w[k])
+            ++k;
+        return k == m;
+    };
+    if (a < 0) {
+        for (qsizetype i = from; i <= n - m; ++i)
+            if (plie(t[i]) == w[0] && egal(i))
+                return i;
+        return -1;
+    }
+    const char16_t petite = w[a];
+    const char16_t grande = (petite >= u'a' && petite <= u'z') ? char16_t(petite - 32) : petite;
+    const qsizetype fin = n - m + a;
+    qsizetype p = suivant(t, from + a, fin, petite);
+    qsizetype g = grande == petite ? fin + 1 : suivant(t, from + a, fin, grande);
+    while (true) {
+        const qsizetype i = std::min(p, g);
+        if (i > fin)
+            return -1;
+        if (egal(i - a))
+            return i - a;
+        if (i == p)
+            p = i + 1 <= fin ? suivant(t, i + 1, fin, petite) : fin + 1;
+        else
+            g = i + 1 <= fin ? suivant(t, i + 1, fin, grande) : fin + 1;
+    }
+}
+
+inline qsizetype chercher(QStringView text, QStringView what, qsizetype from, Qt::CaseSensitivity cs)
+{
+    return cs == Qt::CaseSensitive ? trouver(text, what, from) : trouverSansCasse(text, what, from);
+}
+
+// Every run of k blanks holds k / m places of a word of m blanks, from its start: they become
+// `by`, the k % m blanks left stay after them. The same as the search of each place in turn.
+bool remplacerBlancs(QString& text, qsizetype m, QStringView by)
+{
+    const qsizetype n = text.size();
+    const QChar* t = text.constData();
+    qsizetype i = QStringView(text).indexOf(QLatin1StringView(QByteArray(int(m), ' ')));
+    if (i < 0)
+        return false;
+    QString out;
+    out.reserve(n + (by.size() > m ? n / 4 : 0));
+    out.append(t, i);
+    while (i < n) {
+        if (t[i] != u' ') {
+            const qsizetype j = QStringView(t + i, n - i).indexOf(u' ');
+            const qsizetype fin = j < 0 ? n : i + j;
+            out.append(t + i, fin - i);
+            i = fin;
+            continue;
+        }
+        qsizetype k = i;
+        while (k < n && t[k] == u' ')
+            ++k;
+        const qsizetype run = k - i;
+        for (qsizetype r = 0; r < run / m; ++r)
+            out.append(by);
+        out.append(QStringView(u"                                ").first(std::min<qsizetype>(run % m, 32)));
+        for (qsizetype r = 32; r < run % m; ++r)
+            out.append(u' ');
+        i = k;
+    }
+    text = std::move(out);
+    return true;
+}
 }
 
 double leadingValue(QStringView text)
@@ -152,8 +352,13 @@ qsizetype pos(QStringView text, QStringView what, qsizetype from, Qt::CaseSensit
         return from <= text.size() ? from : 0;
     if (from > text.size())
         return 0;
-    const qsizetype i = cs == Qt::CaseSensitive ? findExact(text, what, from - 1) : text.indexOf(what, from - 1, cs);
+    const qsizetype i = chercher(text, what, from - 1, cs);
     return i < 0 ? 0 : i + 1;
+}
+
+qsizetype indexOf(QStringView text, QStringView what, qsizetype from)
+{
+    return trouver(text, what, from);
 }
 
 QString mid(QStringView text, qsizetype start)
@@ -192,8 +397,21 @@ void replaceAll(QString& text, QStringView what, QStringView by, Qt::CaseSensiti
 {
     if (what.isEmpty())
         return;
+    // Runs of blanks are gathered in one pass: the places of "  " in a text laid out in
+    // columns are counted in thousands.
+    if (std::all_of(what.begin(), what.end(), [](QChar c) { return c == u' '; })) {
+        remplacerBlancs(text, what.size(), by);
+        return;
+    }
+    // One character for one: in place, without a search.
+    if (what.size() == 1 && by.size() == 1 && cs == Qt::CaseSensitive) {
+        if (text.contains(what[0]))
+            text.replace(what[0], by[0]);
+        return;
+    }
+    const Recherche exacte(what);
     const auto find = [&](QStringView in, qsizetype from) {
-        return cs == Qt::CaseSensitive ? findExact(in, what, from) : in.indexOf(what, from, cs);
+        return cs == Qt::CaseSensitive ? exacte.dans(in, from) : trouverSansCasse(in, what, from);
     };
     qsizetype i = find(text, 0);
     if (i < 0)
@@ -218,6 +436,20 @@ QStringList splitBlanks(const QString& text)
         return {};
     return text.split(QLatin1Char(' '), Qt::KeepEmptyParts);
 }
+
+namespace {
+thread_local int gAnnee = 0;  // the year of the work in progress, 0 when none
+}
+
+int currentYear() { return gAnnee != 0 ? gAnnee : Clock::today().year(); }
+
+YearOfWork::YearOfWork() : avant_(gAnnee)
+{
+    if (gAnnee == 0)
+        gAnnee = Clock::today().year();
+}
+
+YearOfWork::~YearOfWork() { gAnnee = avant_; }
 
 int ansiCode(QChar c)
 {

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <initializer_list>
+
 // Small text primitives of the CV analysis. The analysis was written against a text model
 // with 1-based positions, blank-only trimming, a lenient leading-number reader and a
 // character-by-character case conversion; these helpers give exactly that model, so the
@@ -47,6 +49,9 @@ qsizetype pos(QStringView text, QStringView what, qsizetype from = 1,
               Qt::CaseSensitivity cs = Qt::CaseSensitive);
 inline bool holds(QStringView text, QStringView what) { return pos(text, what) > 0; }
 
+// 0-based place of `what` in `text` from `from` on, exactly; -1 when absent.
+qsizetype indexOf(QStringView text, QStringView what, qsizetype from = 0);
+
 // Substrings with 1-based positions. `mid` from `start` to the end, or `length`
 // characters; a start beyond the end gives an empty text. A start below 1 or a negative
 // length throws StepFailure, as does a negative count for left/right.
@@ -64,8 +69,27 @@ void replaceAll(QString& text, QStringView what, QStringView by,
 // has no piece at all.
 QStringList splitBlanks(const QString& text);
 
+// The texts one after the other.
+inline QString concat(std::initializer_list<QStringView> parts)
+{
+    qsizetype n = 0;
+    for (QStringView p : parts)
+        n += p.size();
+    QString r;
+    r.reserve(n);
+    for (QStringView p : parts)
+        r.append(p);
+    return r;
+}
+
 // Element k of a list; throws StepFailure outside it.
 inline const QString& at(const QStringList& list, qsizetype k)
+{
+    if (k < 0 || k >= list.size())
+        throw StepFailure{};
+    return list[k];
+}
+inline QStringView at(const QList<QStringView>& list, qsizetype k)
 {
     if (k < 0 || k >= list.size())
         throw StepFailure{};
@@ -74,5 +98,20 @@ inline const QString& at(const QStringList& list, qsizetype k)
 
 // The Windows-1252 code of a character, 63 ("?") for a character outside the code page.
 int ansiCode(QChar c);
+
+// The current year. Reading the clock costs a system call (the time zone is looked at each
+// time), and the rules of one CV ask for the year at every line: while a YearOfWork lives,
+// the year it read is given instead.
+int currentYear();
+class YearOfWork {
+public:
+    YearOfWork();
+    ~YearOfWork();
+    YearOfWork(const YearOfWork&) = delete;
+    YearOfWork& operator=(const YearOfWork&) = delete;
+
+private:
+    int avant_;
+};
 
 }

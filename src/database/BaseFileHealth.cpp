@@ -9,13 +9,17 @@
 #include <cerrno>
 #include <mutex>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sqlite3.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
+#include "platform/Paths.h"
+#include "platform/SafeName.h"
 #include "shared/Helpers.h"
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
@@ -30,6 +34,18 @@ struct HealthState {
     QSet<sqlite3*> connections;
     QSet<QString> damaged;  // canonical paths
     QSet<QString> told;     // path and cause already reported
+    int showing = 0;        // reports whose message is on screen
+    struct Identite {
+        dev_t dev = 0;
+        ino_t ino = 0;
+        bool local = false;
+    };
+    QHash<QString, Identite> opened;  // absolute path -> the file this run first opened there
+    struct Deplace {
+        bool tenu = false;  // a connection still held the old file
+        QString copie;      // where its content was saved, empty when it could not be
+    };
+    QHash<QString, Deplace> moved;  // absolute path
 };
 
 HealthState& health()
@@ -48,6 +64,65 @@ QString connectionFile(sqlite3* h)
 {
     const char* f = sqlite3_db_filename(h, "main");
     return f && *f ? QString::fromUtf8(f) : QString();
+}
+
+// A file that may be gone: compared by its absolute name.
+QString absolu(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+
+// What the old file held, read through a connection that still has it open, written to a new
+// file beside the path. The copy's path, or an empty text.
+QString sauverFichierDeplace(sqlite3* source, const QString& path)
+{
+    const QFileInfo fi(path);
+    const QString nom = fi.completeBaseName() + QStringLiteral(" (sauvé par Orvelle)")
+                        + (fi.suffix().isEmpty() ? QString() : QLatin1Char('.') + fi.suffix());
+    const QString cible = platform::unusedFilePath(fi.absolutePath(), nom);
+    sqlite3* copie = nullptr;
+    bool ok = sqlite3_open_v2(QFile::encodeName(cible).constData(), &copie,
+                              SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr)
+              == SQLITE_OK;
+    if (ok) {
+        sqlite3_backup* b = sqlite3_backup_init(copie, "main", source, "main");
+        ok = b && sqlite3_backup_step(b, -1) == SQLITE_DONE;
+        ok = sqlite3_backup_finish(b) == SQLITE_OK && ok;
+    }
+    ok = sqlite3_close(copie) == SQLITE_OK && ok;
+    if (!ok) {
+        QFile::remove(cible);
+        return QString();
+    }
+    return cible;
+}
+
+// The old file's journal names, when this process holds exactly those files open: they belong
+// to the old file, which keeps them open, and must not reach the file bearing the name now.
+void oterJournalDeplace(const QString& path)
+{
+    // The system names an open file by its real path.
+    const QFileInfo fi(path);
+    QString dossier = QFileInfo(fi.absolutePath()).canonicalFilePath();
+    if (dossier.isEmpty())
+        dossier = fi.absolutePath();
+    const QByteArray base = QFile::encodeName(QDir(dossier).filePath(fi.fileName()));
+    const QByteArray wal = base + "-wal", shm = base + "-shm";
+    bool walTenu = false, shmTenu = false;
+    if (DIR* d = ::opendir("/proc/self/fd")) {
+        while (const dirent* e = ::readdir(d)) {
+            char cible[4096];
+            const QByteArray lien = QByteArray("/proc/self/fd/") + e->d_name;
+            const ssize_t n = ::readlink(lien.constData(), cible, sizeof cible - 1);
+            if (n <= 0)
+                continue;
+            const QByteArray c(cible, int(n));
+            walTenu = walTenu || c == wal;
+            shmTenu = shmTenu || c == shm;
+        }
+        ::closedir(d);
+    }
+    if (walTenu)
+        ::unlink(wal.constData());
+    if (shmTenu)
+        ::unlink(shm.constData());
 }
 
 // A file that refuses to be opened for writing, with the reason the system gives.
@@ -177,6 +252,8 @@ QString baseFileFaultMessage(const QString& path, const BaseFileDiagnosis& d)
         return QStringLiteral("Le disque du fichier de base de données ") + fichier + QStringLiteral(" est plein (")
                + d.detail + QStringLiteral(") : Orvelle ne peut pas travailler sur la base. Libérez de la place sur ce "
                                            "disque, puis relancez le logiciel.");
+    case BaseFileFault::Moved:
+        return QStringLiteral("Le fichier de base de données ") + fichier + d.detail;
     case BaseFileFault::None:
         break;
     }
@@ -190,20 +267,139 @@ void reportBaseFileFault(const QString& path, const BaseFileDiagnosis& d)
     if (d.fault == BaseFileFault::Damaged)
         markBaseFileDamaged(path);
     ProgramState& st = state();
-    st.Terminer = true;
     st.signalerEchec();
     const QString key = canonical(path) + QLatin1Char('|') + QString::number(int(d.fault));
+    HealthState& h = health();
     {
-        HealthState& h = health();
         std::lock_guard<std::mutex> lock(h.mutex);
-        if (h.told.contains(key))
+        if (h.told.contains(key)) {
+            // The first report stops the program once its message has been read.
+            if (h.showing == 0)
+                st.Terminer = true;
             return;
+        }
         h.told.insert(key);
+        ++h.showing;
     }
     const QString message = baseFileFaultMessage(path, d);
     JournaliserErreur(QStringLiteral("OuvrirBase"), 3343,
                       d.checkReport.isEmpty() ? message : message + QStringLiteral(" [quick_check : ") + d.checkReport + u']');
+    // Told before the program stops: the timer would end the process under the open message.
     AfficherMessage(message, 0);
+    {
+        std::lock_guard<std::mutex> lock(h.mutex);
+        --h.showing;
+    }
+    st.Terminer = true;
+}
+
+// The connection's file no longer bears its name (its inode is not the one at its path).
+static bool sqliteFileMoved(sqlite3* handle)
+{
+    int moved = 0;
+    return handle && sqlite3_file_control(handle, "main", SQLITE_FCNTL_HAS_MOVED, &moved) == SQLITE_OK && moved != 0;
+}
+
+void noteBaseFileOpened(const QString& path)
+{
+    const QString file = absolu(path);
+    struct stat st {};
+    if (file.isEmpty() || ::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return;
+    HealthState& h = health();
+    std::lock_guard<std::mutex> lock(h.mutex);
+    if (!h.opened.contains(file))
+        h.opened.insert(file, {st.st_dev, st.st_ino, platform::isLocalFilesystem(QFileInfo(file).absolutePath())});
+}
+
+bool baseFileChanged(const QString& path)
+{
+    const QString file = absolu(path);
+    HealthState::Identite id;
+    {
+        HealthState& h = health();
+        std::lock_guard<std::mutex> lock(h.mutex);
+        const auto it = h.opened.constFind(file);
+        if (it == h.opened.constEnd() || !it->local)
+            return false;
+        id = *it;
+    }
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return errno == ENOENT;
+    return st.st_dev != id.dev || st.st_ino != id.ino;
+}
+
+void protectMovedBaseFile(const QString& path)
+{
+    const QString file = absolu(path);
+    HealthState& h = health();
+    std::lock_guard<std::mutex> lock(h.mutex);
+    if (file.isEmpty() || h.moved.contains(file))
+        return;
+    sqlite3* source = nullptr;
+    bool nouveauTenu = false;
+    for (sqlite3* c : std::as_const(h.connections)) {
+        if (absolu(connectionFile(c)) != file)
+            continue;
+        // A connection opened on the file that bears the name now is left as it is.
+        if (!sqliteFileMoved(c)) {
+            nouveauTenu = true;
+            continue;
+        }
+        sqlite3_exec(c, "PRAGMA query_only = 1", nullptr, nullptr, nullptr);
+        // Closed, it folds nothing into a file and deletes no journal by its name.
+        sqlite3_db_config(c, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        int garder = 1;
+        sqlite3_file_control(c, "main", SQLITE_FCNTL_PERSIST_WAL, &garder);
+        if (!source)
+            source = c;
+    }
+    HealthState::Deplace d;
+    d.tenu = source != nullptr;
+    if (source)
+        d.copie = sauverFichierDeplace(source, file);
+    h.moved.insert(file, d);
+    // The journal names are the new file's as soon as this process works on it too.
+    if (!nouveauTenu)
+        oterJournalDeplace(file);
+}
+
+bool isBaseFileMoved(const QString& path)
+{
+    HealthState& h = health();
+    std::lock_guard<std::mutex> lock(h.mutex);
+    return !h.moved.isEmpty() && h.moved.contains(absolu(path));
+}
+
+void reportMovedBaseFile(const QString& path)
+{
+    protectMovedBaseFile(path);
+    HealthState::Deplace dep;
+    {
+        HealthState& h = health();
+        std::lock_guard<std::mutex> lock(h.mutex);
+        dep = h.moved.value(absolu(path));
+    }
+    const QString copie = QDir::toNativeSeparators(dep.copie);
+    BaseFileDiagnosis d;
+    d.fault = BaseFileFault::Moved;
+    if (QFileInfo::exists(path)) {
+        d.detail = QStringLiteral(" a été remplacé par un autre fichier pendant qu'Orvelle s'en servait : Orvelle s'arrête "
+                                  "sans rien écrire dans le fichier qui porte maintenant ce nom. ");
+        if (dep.tenu)
+            d.detail += copie.isEmpty() ? QStringLiteral("Ce que contenait l'ancien fichier n'a pas pu être sauvé. ")
+                                        : QStringLiteral("Ce que contenait l'ancien fichier est sauvé dans ") + copie
+                                              + QStringLiteral(". ");
+        d.detail += QStringLiteral("Relancez le logiciel pour travailler sur le nouveau fichier.");
+    } else {
+        d.detail = QStringLiteral(" a été supprimé pendant qu'Orvelle s'en servait : Orvelle s'arrête. ");
+        d.detail += copie.isEmpty()
+                        ? QStringLiteral("Remettez-le à sa place (ou sa dernière sauvegarde), puis relancez le logiciel.")
+                        : QStringLiteral("Ce qu'il contenait est sauvé dans ") + copie + QStringLiteral(" : redonnez-lui le nom ")
+                              + QFileInfo(path).fileName() + QStringLiteral(", puis relancez le logiciel.");
+    }
+    reportBaseFileFault(path, d);
 }
 
 void markBaseFileDamaged(const QString& path)
@@ -265,6 +461,8 @@ void resetBaseFileHealth()
     std::lock_guard<std::mutex> lock(h.mutex);
     h.damaged.clear();
     h.told.clear();
+    h.moved.clear();
+    h.opened.clear();
 }
 
 }

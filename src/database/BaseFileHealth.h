@@ -11,7 +11,9 @@ struct sqlite3;
 // connection on it turns read-only and keeps its journal at close, and no new one opens.
 namespace orv {
 
-enum class BaseFileFault { None, Damaged, ReadOnly, DiskFull };
+// Moved: the file the program had open no longer bears its name (another file was put in its
+// place, or it was removed) while the program worked on it.
+enum class BaseFileFault { None, Damaged, ReadOnly, DiskFull, Moved };
 
 struct BaseFileDiagnosis {
     BaseFileFault fault = BaseFileFault::None;
@@ -29,8 +31,30 @@ BaseFileDiagnosis diagnoseBaseFile(const QString& path, bool checkPages);
 QString baseFileFaultMessage(const QString& path, const BaseFileDiagnosis& d);
 
 // Tells the user once per file and cause, logs it, stops the program (Terminer) and marks the
-// run as failed; a damaged file is also marked damaged.
+// run as failed; a damaged file is also marked damaged. The program stops once the user has
+// read the message: the one-second timer ends the process as soon as Terminer is set.
 void reportBaseFileFault(const QString& path, const BaseFileDiagnosis& d);
+
+// ---- A base file replaced or removed under the program
+// The file this run first opened at a path is its base; another file put in its place (a
+// backup put back, a copy from elsewhere) or none at all is not worked on: the screens show
+// that base's rows, and their keys mean other rows in another file. While a connection still
+// holds the old file, its journal ("-wal", "-shm"), named after the path, would be folded into
+// whatever file bears the name by the next program that opens it. Told only on a local disk,
+// where a file's identity (its device and inode) is stable.
+// The identity of the file at `path` when this run first opened it.
+void noteBaseFileOpened(const QString& path);
+// The file bearing the name now is not that one, or there is none.
+bool baseFileChanged(const QString& path);
+// Done once per path, without a word: every connection on the old file stops writing and
+// leaves its journal alone, what the old file held is saved beside the path under a name of
+// its own, the old journal's names are taken away (the old file keeps it open), and no new
+// connection opens the path in this run.
+void protectMovedBaseFile(const QString& path);
+bool isBaseFileMoved(const QString& path);
+// protectMovedBaseFile, then tells it once (replaced or removed, and where the old file's
+// content was saved) and stops the program.
+void reportMovedBaseFile(const QString& path);
 
 void markBaseFileDamaged(const QString& path);
 bool isBaseFileDamaged(const QString& path);

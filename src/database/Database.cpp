@@ -401,7 +401,13 @@ bool Database::readRows(const QString& sql, const QVariantList& values, Statemen
     };
     bool ok;
     auto it = d_->preparedReads.find(key);
-    if (it != d_->preparedReads.end()) {
+    if (s.values.isEmpty()) {
+        // Nothing to bind: sent as text, one exchange with the server, where a prepared statement
+        // takes one more to be reset before each run.
+        q = QSqlQuery(d_->db);
+        q.setForwardOnly(true);
+        ok = q.exec(s.text);
+    } else if (it != d_->preparedReads.end()) {
         q = std::move(it.value());
         d_->preparedReads.erase(it);
         ok = run();
@@ -433,7 +439,7 @@ bool Database::readRows(const QString& sql, const QVariantList& values, Statemen
         ok = false;
     }
     q.finish();
-    if (ok && d_->opened && !d_->broken && !d_->preparedReads.contains(key)) {
+    if (ok && !s.values.isEmpty() && d_->opened && !d_->broken && !d_->preparedReads.contains(key)) {
         if (d_->preparedReads.size() >= kPreparedCacheSize)
             d_->preparedReads.clear();
         d_->preparedReads.insert(key, std::move(q));

@@ -109,8 +109,9 @@ public:
     // not kept: each column as UTF-8 text (a number in decimals, a null as an empty text),
     // valid during the call only. For long reads of a few short columns, where a record set
     // would copy every row first (the word index's lists). The statement stays prepared for
-    // the next call; `row` may read the base but not close it. False on a database error
-    // (lastError() tells which).
+    // the next call (on a server, one without values is sent as text: one exchange instead of
+    // two); `row` may read the base but not close it. False on a database error (lastError()
+    // tells which).
     using RowTexts = std::function<bool(std::span<const QByteArrayView> columns)>;
     bool readRows(const QString& sql, const QVariantList& values, StatementForm form, const RowTexts& row);
 

@@ -50,6 +50,10 @@ void ConnectionData::close()
     }
     recordsets.clear();
     clearPrepared();
+    // A file replaced or removed under the connection: its journal must not reach the file
+    // that bears its name now, which closing would leave to the next opener.
+    if (handle && baseFileChanged(sqlite.path))
+        protectMovedBaseFile(sqlite.path);
     if (handle)
         unregisterSqliteConnection(handle);
     handle = nullptr;
@@ -123,6 +127,15 @@ bool Database::open()
         if (isBaseFileDamaged(t.path)) {
             d_->setError(DbError::make(DbErr::NotADatabase,
                                        QStringLiteral("Le fichier de base de données est endommagé : %1").arg(t.path)));
+            d_->name.clear();
+            return false;
+        }
+        // Nor the file that took the place of the one this run worked on.
+        if (isBaseFileMoved(t.path)) {
+            d_->setError(DbError::make(DbErr::FileInUse,
+                                       QStringLiteral("Le fichier de base de données a changé pendant que le logiciel "
+                                                      "s'en servait : %1")
+                                           .arg(QDir::toNativeSeparators(t.path))));
             d_->name.clear();
             return false;
         }

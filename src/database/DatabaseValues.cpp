@@ -1,6 +1,9 @@
 #include "database/DatabaseState.h"
 
 #include <QSqlField>
+#include <cctype>
+#include <string.h>
+#include <strings.h>
 
 #include "database/SqlDialect.h"
 
@@ -132,18 +135,26 @@ void sqliteKinds(sqlite3_stmt* stmt, QList<ReadKind>* kinds, QList<QMetaType>* n
             (*kinds)[i] = ReadKind::Expression;
             continue;
         }
-        const QByteArray t = QByteArray(decl).toUpper();
-        if (t.contains("DATE") || t.contains("TIME")) {
+        // Read for every statement a record set opens: the declared type (a short word) is put
+        // in capitals on the stack rather than in a new array.
+        char t[64];
+        size_t n = 0;
+        for (; decl[n] && n + 1 < sizeof t; ++n)
+            t[n] = char(std::toupper(static_cast<unsigned char>(decl[n])));
+        t[n] = 0;
+        const bool entier = !decl[n];  // the whole type was copied
+        const auto a = [&](const char* mot) { return entier ? strstr(t, mot) != nullptr : strcasestr(decl, mot) != nullptr; };
+        if (a("DATE") || a("TIME")) {
             (*kinds)[i] = ReadKind::Date;
             (*nullTypes)[i] = QMetaType::fromType<QDateTime>();
-        } else if (t == "BIT" || t.startsWith("BOOL") || t == "YESNO") {
+        } else if (strcasecmp(decl, "BIT") == 0 || strncasecmp(decl, "BOOL", 4) == 0 || strcasecmp(decl, "YESNO") == 0) {
             (*kinds)[i] = ReadKind::YesNo;
             (*nullTypes)[i] = QMetaType::fromType<bool>();
-        } else if (t.contains("INT")) {
+        } else if (a("INT")) {
             (*nullTypes)[i] = QMetaType::fromType<qlonglong>();
-        } else if (t.contains("REAL") || t.contains("FLOA") || t.contains("DOUB")) {
+        } else if (a("REAL") || a("FLOA") || a("DOUB")) {
             (*nullTypes)[i] = QMetaType::fromType<double>();
-        } else if (t.contains("BLOB")) {
+        } else if (a("BLOB")) {
             (*nullTypes)[i] = QMetaType::fromType<QByteArray>();
         }
     }

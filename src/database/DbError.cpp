@@ -296,6 +296,7 @@ DbError mapSqlError(Engine engine, const QSqlError& error)
         text = error.driverText();
     DbError e;
     e.nativeCode = error.nativeErrorCode();
+    e.engine = engine;
     if (engine == Engine::SQLite) {
         e.number = fromSqlite(ok ? code : 0, text);
         e.description = sqliteFrench(ok ? code : 0, text);

@@ -38,15 +38,20 @@ struct DbError {
     int number = 0;
     QString description;
     QString nativeCode;  // the engine's own code, for the logs
+    Engine engine = Engine::SQLite;  // whose code nativeCode is
 
     bool isError() const { return number != 0; }
     // The write failed for want of room: SQLite's SQLITE_FULL, the server's full disk or table.
-    // The description is French; this tells the case without reading it.
+    // The description is French; this tells the case without reading it. The two engines'
+    // numbers overlap (the server's 1037, out of memory, ends in SQLite's 13), so each engine's
+    // code is read as its own.
     bool isDiskFull() const
     {
         bool ok = false;
         const int code = nativeCode.toInt(&ok);
-        return ok && ((code & 0xff) == 13 || code == 1021 || code == 1114);
+        if (!ok)
+            return false;
+        return engine == Engine::MySQL ? code == 1021 || code == 1114 : (code & 0xff) == 13;
     }
     static DbError make(int number, const QString& description)
     {

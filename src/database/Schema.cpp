@@ -193,16 +193,26 @@ std::vector<TableSpec> buildTables()
                  {text("FamilleDonnées"), text("Données"), text("Zone")},
                  {}});
 
-    // NumCV grows past 250 characters by the last number added to it.
-    t.push_back({QStringLiteral("Lexique"), {text("Mot", 20), longText("NumCV")},
-                 {QStringLiteral("Mot")}});
-
-    // A stamp of the word index on the embedded base: every row written or removed in `Lexique`,
-    // by any program or workstation, gives it a new random value, so a reader that keeps lists
-    // in memory knows they are still those of the base (a rolled-back change leaves the stamp
-    // as it was, a change made afterwards does not find it again).
+    // NumCV grows past 250 characters by the last number added to it. On a server the rows also
+    // get a key and an index on the word and whether its list has room, which the embedded base
+    // has from its row numbers and an index of its own (cvanalysis/Lexique): a CV's words then
+    // find their rows with room in one statement. Rows are written with their two columns only,
+    // so older copies and other readers see the table as before.
     {
-        TableSpec v{QStringLiteral("LexiqueVersion"), {integer("Version")}, {}};
+        TableSpec lexique{QStringLiteral("Lexique"), {text("Mot", 20), longText("NumCV")}, {QStringLiteral("Mot")}};
+        lexique.mysqlAfter << QStringLiteral(
+            "ALTER TABLE `Lexique` ADD COLUMN IF NOT EXISTS `Id` INT NOT NULL AUTO_INCREMENT PRIMARY KEY FIRST, "
+            "ADD COLUMN IF NOT EXISTS `Place` TINYINT AS (CHAR_LENGTH(`NumCV`) < 250) VIRTUAL, "
+            "ADD INDEX IF NOT EXISTS `LexiqueMotPlace` (`Mot`, `Place`)");
+        t.push_back(lexique);
+    }
+
+    // A stamp of the word index on the embedded base: every row written or removed in `Lexique`
+    // gives it a new random value, so that an earlier copy of the program that keeps lists in
+    // memory knows they are still those of the base. `Complet` says a server base's index lists
+    // every CV: a base made by an earlier version kept none on the server, and gets it built once.
+    {
+        TableSpec v{QStringLiteral("LexiqueVersion"), {integer("Version"), yesNo("Complet")}, {}};
         const QStringList& noms = lexiqueStampTriggers();
         const char* quand[] = {"INSERT", "UPDATE", "DELETE"};
         for (int i = 0; i < 3; ++i)
@@ -211,7 +221,55 @@ std::vector<TableSpec> buildTables()
                                  .arg(noms[i], QLatin1String(quand[i]));
         v.sqliteAfter << QStringLiteral("INSERT INTO `LexiqueVersion` (`Version`) SELECT random() "
                                         "WHERE NOT EXISTS (SELECT * FROM `LexiqueVersion`)");
+        // A base without candidates has a whole index; one holding some gets it built.
+        v.mysqlAfter << QStringLiteral("INSERT INTO `LexiqueVersion` (`Version`, `Complet`) SELECT %1, "
+                                       "NOT EXISTS (SELECT 1 FROM `CV`) FROM DUAL "
+                                       "WHERE NOT EXISTS (SELECT 1 FROM `LexiqueVersion`)")
+                            .arg(lexiqueServerStamp());
         t.push_back(v);
+    }
+
+    // The changes of the word index, one row for each row of `Lexique` written or removed by any
+    // program or workstation (triggers), numbered in order: the numbers a change appended to a
+    // word's list (`Ajout`), or none when it took some away or removed the row. A reader that
+    // keeps lists in memory brings them up to date from the rows after the last it read, instead
+    // of reading again the lists of every word a new CV holds; `Jeton` tells a row numbered again
+    // after a rollback from the one read. Writers keep the last rows only.
+    {
+        TableSpec j{QStringLiteral("LexiqueJournal"),
+                    {key(), text("Mot", 20), longText("Ajout"), integer("Jeton")},
+                    {}};
+        const QStringList& noms = lexiqueJournalTriggers();
+        // An update that kept the list and appended to it, as MajLexique does: the old list
+        // without its blanks at the end, then a blank and the new numbers.
+        const QString ajoutSqlite = QStringLiteral(
+            "CASE WHEN OLD.`Mot` = NEW.`Mot` AND (length(rtrim(OLD.`NumCV`)) = 0 OR substr(NEW.`NumCV`, 1, "
+            "length(rtrim(OLD.`NumCV`)) + 1) = rtrim(OLD.`NumCV`) || ' ') THEN substr(NEW.`NumCV`, "
+            "length(rtrim(OLD.`NumCV`)) + 1) END");
+        const QString ajoutMysql = QStringLiteral(
+            "CASE WHEN OLD.`Mot` = NEW.`Mot` AND (CHAR_LENGTH(RTRIM(OLD.`NumCV`)) = 0 OR BINARY LEFT(NEW.`NumCV`, "
+            "CHAR_LENGTH(RTRIM(OLD.`NumCV`)) + 1) = BINARY CONCAT(RTRIM(OLD.`NumCV`), ' ')) THEN "
+            "SUBSTRING(NEW.`NumCV`, CHAR_LENGTH(RTRIM(OLD.`NumCV`)) + 1) END");
+        // A row whose word changed: no list of any word can be trusted (no writer does it).
+        const QString motSqlite = QStringLiteral("CASE WHEN OLD.`Mot` = NEW.`Mot` THEN NEW.`Mot` END");
+        const QString valeurs[3][2] = {{QStringLiteral("NEW.`Mot`"), QStringLiteral("NEW.`NumCV`")},
+                                       {motSqlite, ajoutSqlite},
+                                       {QStringLiteral("OLD.`Mot`"), QStringLiteral("NULL")}};
+        const QString valeursMysql[3][2] = {{QStringLiteral("NEW.`Mot`"), QStringLiteral("NEW.`NumCV`")},
+                                            {motSqlite, ajoutMysql},
+                                            {QStringLiteral("OLD.`Mot`"), QStringLiteral("NULL")}};
+        const char* quand[] = {"INSERT", "UPDATE", "DELETE"};
+        for (int i = 0; i < 3; ++i) {
+            j.sqliteAfter << QStringLiteral("CREATE TRIGGER IF NOT EXISTS `%1` AFTER %2 ON `Lexique` BEGIN "
+                                            "INSERT INTO `LexiqueJournal` (`Mot`, `Ajout`, `Jeton`) VALUES (%3, %4, "
+                                            "random()); END")
+                                 .arg(noms[i], QLatin1String(quand[i]), valeurs[i][0], valeurs[i][1]);
+            j.mysqlAfter << QStringLiteral("CREATE TRIGGER IF NOT EXISTS `%1` AFTER %2 ON `Lexique` FOR EACH ROW "
+                                           "INSERT INTO `LexiqueJournal` (`Mot`, `Ajout`, `Jeton`) VALUES (%3, %4, %5)")
+                                .arg(noms[i], QLatin1String(quand[i]), valeursMysql[i][0], valeursMysql[i][1],
+                                     lexiqueServerStamp());
+        }
+        t.push_back(j);
     }
 
     // The word index of received messages (database/LexiqueMessages): the words, each
@@ -294,6 +352,19 @@ QString mysqlType(const ColumnSpec& c)
 bool TableSpec::hasKey() const
 {
     return !columns.empty() && columns.front().kind == ColumnKind::Key;
+}
+
+QString lexiqueServerStamp()
+{
+    // A random 32-bit value, as the embedded base's random() gives one.
+    return QStringLiteral("FLOOR(RAND() * 4294967296) - 2147483648");
+}
+
+const QStringList& lexiqueJournalTriggers()
+{
+    static const QStringList noms = {QStringLiteral("LexiqueJournalAjout"), QStringLiteral("LexiqueJournalModif"),
+                                     QStringLiteral("LexiqueJournalRetrait")};
+    return noms;
 }
 
 const QStringList& lexiqueStampTriggers()
@@ -451,6 +522,8 @@ QStringList tableStatements(Engine engine, const TableSpec& t, const QString& my
             out << QStringLiteral("CREATE INDEX IF NOT EXISTS `ix_%1_%2` ON `%1` (%3)")
                        .arg(t.name, indexName(ix), indexColumns(ix));
         out << t.sqliteAfter;
+    } else {
+        out << t.mysqlAfter;
     }
     return out;
 }
@@ -510,6 +583,22 @@ bool ensureSchemaTables(Database& db)
         if (db.engine() == Engine::MySQL && collation.isEmpty())
             collation = chooseMySqlCollation(db);
         for (const QString& sql : tableStatements(db.engine(), t, collation))
+            if (!db.execute(sql, {}, StatementForm::Native))
+                ok = false;
+    }
+    return ok;
+}
+
+bool ensureSchemaAfter(Database& db)
+{
+    if (!db.isOpen())
+        return false;
+    bool ok = true;
+    for (const TableSpec& t : schemaTables()) {
+        const QStringList& after = db.engine() == Engine::MySQL ? t.mysqlAfter : t.sqliteAfter;
+        if (after.isEmpty() || !db.hasTable(t.name))
+            continue;
+        for (const QString& sql : after)
             if (!db.execute(sql, {}, StatementForm::Native))
                 ok = false;
     }

@@ -53,9 +53,11 @@ struct TableSpec {
     std::vector<ColumnSpec> columns;
     QStringList indexes;    // indexed columns, one index each ("A,B": one index on both)
     QString primaryKey;     // tables without `Num`: the columns of their primary key ("A,B")
-    // Embedded base only: statements that follow the table's creation (triggers, a first row),
-    // each harmless when what it makes is already there.
+    // Statements that follow the table's creation on the embedded base and on a server
+    // (triggers, a first row, a server's extra key), each harmless when what it makes is
+    // already there: ensureSchemaAfter() runs them again on a base made by an earlier version.
     QStringList sqliteAfter;
+    QStringList mysqlAfter;
     // Server base only: its key columns and the indexes over them (as `indexes`); the
     // accent-blind ones are made where the base's collation has an accent-blind form that can
     // be trusted (accentBlindCollation), an index only when its columns are all made.
@@ -80,8 +82,13 @@ constexpr int kDefaultTextWidth = 255;
 
 const std::vector<TableSpec>& schemaTables();
 // The triggers on `Lexique` that give the word index's stamp (`LexiqueVersion.Version`, embedded
-// base only) a new value at every row written or removed.
+// base only, for earlier copies of the program) a new value at every row written or removed.
 const QStringList& lexiqueStampTriggers();
+// The triggers on `Lexique` that write each change of a row into `LexiqueJournal` (on insert,
+// update and delete, in this order), on both engines.
+const QStringList& lexiqueJournalTriggers();
+// A random 32-bit value in a server's SQL.
+QString lexiqueServerStamp();
 // Table and column by name, compared without case; nullptr when unknown.
 const TableSpec* findTableSpec(QStringView table);
 const ColumnSpec* findColumnSpec(QStringView table, QStringView column);
@@ -106,6 +113,11 @@ bool createSchema(Database& db);
 // Creates the tables of the schema that an existing base lacks, with their indexes (a base
 // made by an earlier version). False when one could not be made; the others are still made.
 bool ensureSchemaTables(Database& db);
+
+// Runs again, for every table of the schema the base has, the statements that follow its
+// creation (TableSpec::sqliteAfter / mysqlAfter): a table made by an earlier version gets its
+// triggers, first row and a server's extra key. False when one failed; the others still run.
+bool ensureSchemaAfter(Database& db);
 
 // Adds to the tables of an existing base the columns of the schema they lack (a base made by
 // an earlier version), with the kinds a new base gives them, except those added on request;

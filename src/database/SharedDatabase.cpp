@@ -3,13 +3,16 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSqlDatabase>
 #include <QThread>
+#include <cerrno>
 #include <cstdlib>
 
 #include "database/BaseFileHealth.h"
 #include "database/ConnectionText.h"
 #include "database/DossierPoste.h"
 #include "platform/Paths.h"
+#include "shared/EcrituresRefusees.h"
 #include "shared/Helpers.h"
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
@@ -33,6 +36,7 @@ struct EtatServeur {
     QString atteint;           // the connection text of the last MySQL opening that succeeded
     bool injoignable = false;  // it does not answer since
     bool signale = false;      // the user was told for the action in progress
+    QString lecture;           // what a reading under way says it could not read (LectureServeur)
 };
 EtatServeur& etatServeur()
 {
@@ -225,9 +229,14 @@ bool signalerFichierEnDefaut(const QString& dataFile)
 Database openLocalFile(bool skipLivenessTest)
 {
     ProgramState& st = state();
-    // A1
-    if (!skipLivenessTest && BaseCommune().isAlive())
-        return BaseCommune();
+    // A1. A file replaced or removed under the program is told once and never worked on: its
+    // successor is not this run's base.
+    if (!skipLivenessTest && BaseCommune().isAlive()) {
+        if (!baseFileChanged(BaseCommune().filePath()))
+            return BaseCommune();
+        reportMovedBaseFile(BaseCommune().filePath());
+        return {};
+    }
     // A3
     if (QFile::exists(QDir(st.Chemin).filePath(QStringLiteral("logoff.txt")))) {
         st.Terminer = true;
@@ -239,6 +248,10 @@ Database openLocalFile(bool skipLivenessTest)
     const QString dataFile = localFilePath(st.Chemin);
     SqliteTarget target;
     target.path = synchro ? baseSynchro : dataFile;
+    if (isBaseFileMoved(target.path) || baseFileChanged(target.path)) {
+        reportMovedBaseFile(target.path);
+        return {};
+    }
     target.createIfMissing = !synchro;
     target.busyTimeoutMs = fileBusyTimeoutMs;
     Database db = Database::sqlite(target);
@@ -300,6 +313,7 @@ Database openLocalFile(bool skipLivenessTest)
         reportBaseFileFault(target.path, d);
         return {};
     }
+    noteBaseFileOpened(db.filePath());
     announceOpenBase(db);
     return db;
 }
@@ -338,10 +352,19 @@ QString texteServeurInjoignable()
     QString base = baseConnecteeTexte();
     if (base.startsWith(QLatin1String("la ")))
         base[0] = QLatin1Char('L');
+    if (const QString& lecture = etatServeur().lecture; !lecture.isEmpty())
+        return base + QStringLiteral(" ne répond pas : ") + lecture;
     return base
            + QStringLiteral(" ne répond pas : rien n'a été enregistré.\r\nCe que vous avez saisi reste affiché ; "
                             "enregistrez-le de nouveau quand le serveur répondra.");
 }
+
+LectureServeur::LectureServeur(const QString& constat) : avant_(etatServeur().lecture)
+{
+    etatServeur().lecture = constat;
+}
+
+LectureServeur::~LectureServeur() { etatServeur().lecture = avant_; }
 
 void signalerServeurInjoignable()
 {
@@ -353,6 +376,24 @@ void signalerServeurInjoignable()
 }
 
 void actionUtilisateur() { etatServeur().signale = false; }
+
+void noterBaseRefusee(const Database& db, const DbError& e)
+{
+    if (db.isNull())
+        return;
+    if (!db.isMySql()) {
+        if (!db.filePath().isEmpty())
+            verifierEcriture(QFileInfo(db.filePath()).absolutePath());
+        return;
+    }
+    if (!e.isDiskFull())
+        return;
+    const QSqlDatabase q = db.qtDatabase();
+    QString serveur = q.hostName();
+    if (q.port() > 0)
+        serveur += QLatin1Char(':') + QString::number(q.port());
+    noterEcritureRefusee({QStringLiteral("la base MySQL « ") + q.databaseName() + QStringLiteral(" » sur ") + serveur, ENOSPC});
+}
 
 // The shared connection and record set live as long as the process and are never destroyed:
 // destroyed at exit, after Qt's own registry of connections, a connection still open would
@@ -472,6 +513,11 @@ Database GetDbConnection()
         target.path = baseSynchro;
     } else {
         target.path = localFilePath(st.Chemin);
+    }
+    // A second connection never opens the file that took the place of this run's base.
+    if (isBaseFileMoved(target.path) || baseFileChanged(target.path)) {
+        reportMovedBaseFile(target.path);
+        return {};
     }
     return Database::sqlite(target);
 }

@@ -64,10 +64,31 @@ bool notePerteServeur(const DbError& e);
 // Tells the user that the server does not answer and that nothing was saved, once for each
 // action of theirs; nothing in a run without windows.
 void signalerServeurInjoignable();
-// What that message says: "La base MySQL « b » sur h:p ne répond pas : rien n'a été enregistré…".
+// What that message says: "La base MySQL « b » sur h:p ne répond pas : rien n'a été enregistré…",
+// or what a reading under way (LectureServeur) could not read.
 QString texteServeurInjoignable();
 // The user acted (a click or a key outside a message box): the next outage is told again.
 void actionUtilisateur();
+// While it lives, the user's action reads rather than saves (a list refreshed): an outage met
+// meanwhile is told as "<la base> ne répond pas : " followed by `constat` (what could not be
+// read and what the window does about it), never as a save that wrote nothing.
+class LectureServeur {
+public:
+    explicit LectureServeur(const QString& constat);
+    ~LectureServeur();
+    LectureServeur(const LectureServeur&) = delete;
+    LectureServeur& operator=(const LectureServeur&) = delete;
+
+private:
+    QString avant_;
+};
+
+// ---- A write the base refused for want of room
+// Noted as a refusal of the disk (shared/EcrituresRefusees), which the passes over many CVs
+// stop at and tell as "Disque plein : <where>": the embedded file's folder when a trial write
+// there fails, the server ("la base MySQL « b » sur h:p") when its error `e` says its disk or
+// a table is full.
+void noterBaseRefusee(const Database& db, const DbError& e);
 
 // The file "ConnexionODBC.txt" of this workstation.
 QString connexionOdbcFilePath();

@@ -298,8 +298,7 @@ bool Passe::cvs(qint64 s, qint64 d, qint64 c)
                                        {{QStringLiteral("NumSoc"), d}, {QStringLiteral("NumContact"), c}});
             if (num) {
                 ++bilan_.cvs;
-                // The server's word index is not kept by the program.
-                if (!dst_.db.isMySql() && synchroHooks().indexerCV)
+                if (synchroHooks().indexerCV)
                     synchroHooks().indexerCV(dst_.db, rs.text(QStringLiteral("ContenuCV")), num);
             }
         }

@@ -4,10 +4,13 @@
 #include "documents/LectureWord.h"
 #include "documents/Word97.h"
 #include "shared/Files.h"
+#include "shared/Helpers.h"
+#include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/Yield.h"
 #include "shared/TextForms.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
@@ -237,13 +240,31 @@ QString word97Lines(const QString& raw)
     return s;
 }
 
+// The largest Word file read: reading one holds its bytes and at most two of its streams,
+// so the memory a file can make the reader take stays within about three times this.
+constexpr qint64 kOctetsWordMax = 48 * 1024 * 1024;
+
 // The whole file, when it is small enough to be a document rather than a disk image.
-QByteArray wholeFile(const QString& path)
+QByteArray wholeFile(const QString& path, bool* tooLarge = nullptr)
 {
     QFile f(path);
-    if (!f.open(QIODevice::ReadOnly) || f.size() > 64 * 1024 * 1024)
+    if (!f.open(QIODevice::ReadOnly))
         return QByteArray();
-    return f.readAll();
+    if (f.size() > kOctetsWordMax) {
+        if (tooLarge)
+            *tooLarge = true;
+        return QByteArray();
+    }
+    return f.read(kOctetsWordMax);
+}
+
+// A Word file that is refused is told with its reason, as the other readers' refusals are.
+void refuser(const QString& path, const QString& raison)
+{
+    const QString why = QStringLiteral("Le fichier ") + QDir::toNativeSeparators(path)
+                        + QStringLiteral(" n'est pas lu : ") + raison;
+    JournaliserErreur(QStringLiteral("LectureDoc"), 0, why);
+    AfficherMessage(why, 0);
 }
 
 }
@@ -265,8 +286,10 @@ QString docTextFromWord97(const QString& raw)
     return text;
 }
 
-QString LectureDoc(const QString& path)
+QString LectureDoc(const QString& path, OrigineTexte* origine)
 {
+    if (origine)
+        *origine = OrigineTexte::HuitBits;
     QString source;
     std::optional<QString> word97;
     const bool extensionDoc = QFileInfo(path).suffix().compare(QLatin1String("doc"), Qt::CaseInsensitive) == 0;
@@ -287,14 +310,38 @@ QString LectureDoc(const QString& path)
         // Only a Word document is read: the readable stretches of any other file (a program,
         // a text renamed ".doc") would make a candidate of its symbol names. A Word 97-2003
         // file is read through its own structures, every character as it was typed; the
-        // older Word 6 and 95 layouts by picking their readable stretches.
-        const QByteArray octets = wholeFile(path);
-        if (!estDocumentWord(octets))
+        // older Word 6 and 95 layouts by picking their readable stretches. A damaged or
+        // protected one is refused: its bytes would give binary debris as a CV's text.
+        bool tooLarge = false;
+        const QByteArray octets = wholeFile(path, &tooLarge);
+        if (tooLarge) {
+            refuser(path, QStringLiteral("un document Word compte au plus ") + nombreEnClair(kOctetsWordMax)
+                              + QStringLiteral(" octets, ce fichier en compte ")
+                              + nombreEnClair(QFileInfo(path).size()) + u'.');
             return QString();
-        word97 = word97RawText(octets);
+        }
+        TexteWord97 lu = lireWord97(octets);
+        switch (lu.etat) {
+        case EtatWord97::PasWord:
+            return QString();
+        case EtatWord97::Endommage:
+            refuser(path, QStringLiteral("ce document Word est endommagé (ses tables internes bouclent ou "
+                                         "renvoient hors du fichier)."));
+            return QString();
+        case EtatWord97::Chiffre:
+            refuser(path, QStringLiteral("ce document Word est protégé par un mot de passe."));
+            return QString();
+        case EtatWord97::FormatAncien:
+            break;
+        case EtatWord97::Lu:
+            word97 = std::move(lu.texte);
+            break;
+        }
     }
 
     QString text = word97 ? docTextFromWord97(*word97) : docTextFromSource(std::move(source));
+    if (word97 && origine)
+        *origine = OrigineTexte::Unicode;
 
     // A large file that yields almost no text is a scanned CV: its text would be that of
     // its first picture, and pictures give no text.

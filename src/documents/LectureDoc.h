@@ -1,4 +1,6 @@
 #pragma once
+#include "shared/HtmlText.h"
+
 #include <QString>
 
 namespace orv {
@@ -9,7 +11,9 @@ namespace orv {
 // text is picked out of the other structures by scoring the stretches between runs of
 // NUL bytes. A file that cannot be opened shows "Le fichier …
 // est actuellement ouvert dans une autre application." and gives an empty text.
-QString LectureDoc(const QString& path);
+// `origine`, when given: Unicode for a Word 97-2003 file read through its structures (its
+// 8-bit pieces are in the code page the format defines), 8-bit otherwise.
+QString LectureDoc(const QString& path, OrigineTexte* origine = nullptr);
 
 // The cleaning and scoring of a raw source (the file's bytes one character per byte, or
 // the word processor's raw text), without the picture fallback and the final trim.

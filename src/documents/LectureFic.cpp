@@ -7,6 +7,7 @@
 #include "documents/LectureZip.h"
 #include "documents/ReparerCaracteres.h"
 #include "cvanalysis/TexteCV.h"
+#include "platform/Cp1252.h"
 #include "shared/Files.h"
 #include "shared/Helpers.h"
 #include "shared/HtmlText.h"
@@ -19,6 +20,9 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QStringDecoder>
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace orv {
@@ -29,11 +33,13 @@ namespace {
 // A text file is read whole, so its size is its cost all the way to the base: one larger
 // than the other readers read of a document is no CV, and is refused with its reason rather
 // than cut.
-QString readTextFile(const QString& path)
+QString readTextFile(const QString& path, OrigineTexte* origine)
 {
     bool tooLarge = false;
     qint64 size = 0;
     QString text = LireFichier(path, kOctetsLusMax, &tooLarge, &size);
+    if (QFile f(path); !tooLarge && f.open(QIODevice::ReadOnly))
+        *origine = origineDesOctets(f.read(kOctetsLusMax));
     if (tooLarge) {
         const QString why = QStringLiteral("Le fichier ") + QDir::toNativeSeparators(path)
                             + QStringLiteral(" n'est pas lu comme un CV : un CV en texte compte au plus ")
@@ -45,28 +51,31 @@ QString readTextFile(const QString& path)
     }
     if (!text.contains(kCrLf))
         text.replace(QLatin1Char('\n'), kCrLf);
-    return DecoderEntites(std::move(text));
+    return DecoderEntites(std::move(text), *origine);
 }
 
-QString readByFormat(const QString& path)
+// The reader of the file's format, and how its text was read (an RTF is read through its
+// code page, like anything not known to be Unicode).
+QString readByFormat(const QString& path, OrigineTexte* origine)
 {
+    *origine = OrigineTexte::HuitBits;
     if (path.size() < 4)
         return QString();
     const QString key = path.right(4).toUpper();
     if (key == u".DOC")
-        return LectureDoc(path);
+        return LectureDoc(path, origine);
     if (key == u"DOCX")
-        return wordAvailable() ? LectureDoc(path) : LectureDocx(path);
+        return wordAvailable() ? LectureDoc(path, origine) : LectureDocx(path, origine);
     if (key == u".RTF")
         return LectureRtf(path);
     if (key == u".ODT" || key == u".SXW")
-        return LectureOdt(path);
+        return LectureOdt(path, origine);
     if (key == u".PDF")
-        return LecturePDF(path);
+        return LecturePDF(path, origine);
     if (key == u".PNG" || key == u".JPG" || key == u"JPEG")
         return LectureImage(path);
     if (key == u".TXT")
-        return readTextFile(path);
+        return readTextFile(path, origine);
     return QString();
 }
 
@@ -76,6 +85,26 @@ bool startsWithSmallLetter(const QString& line)
         return false;
     const QChar c = line.front();
     return c != c.toUpper();
+}
+
+// A page marker of a header or footer: "Page 2 sur 3", "- page 4 -", "Page 1/2", "= Page 3 =".
+// Only the word and its numbers, with their joining words and signs, on a short line: a
+// sentence that speaks of a page stays.
+bool estMarqueurPage(const QString& line)
+{
+    if (line.size() > 40)
+        return false;
+    static const QRegularExpression separators(QStringLiteral("[^\\p{L}\\p{N}]+"));
+    bool page = false, number = false;
+    for (const QString& word : line.toLower().split(separators, Qt::SkipEmptyParts)) {
+        if (word == u"page")
+            page = true;
+        else if (word.front().isDigit() && word.back().isDigit())
+            number = true;
+        else if (word != u"sur" && word != u"de" && word != u"of")
+            return false;
+    }
+    return page && number;
 }
 
 bool endsWithLinkingWord(const QString& line)
@@ -93,7 +122,16 @@ QString LectureImage(const QString&)
     return QString();
 }
 
-QString cleanReadText(const QString& text)
+OrigineTexte origineDesOctets(QByteArrayView bytes)
+{
+    if (bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF"))
+        return OrigineTexte::Unicode;
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = utf8(platform::withoutCutUtf8Tail(bytes));  // decodes only when it becomes a text
+    return utf8.hasError() ? OrigineTexte::HuitBits : OrigineTexte::Unicode;
+}
+
+QString cleanReadText(const QString& text, OrigineTexte origine)
 {
     // The typographic hyphens are the hyphen of a compound name ("Marie‑Hélène" written with
     // a non-breaking one); a soft hyphen is only a place where a word may break.
@@ -105,7 +143,7 @@ QString cleanReadText(const QString& text)
 
     for (qsizetype i = 1; i < lines.size(); ++i) {
         QString& line = lines[i];
-        if ((u' ' + line.toLower() + u' ').contains(u" page "))
+        if (estMarqueurPage(line))
             line.clear();
         if (line.startsWith(u'?'))
             line.remove(0, 1);
@@ -128,7 +166,7 @@ QString cleanReadText(const QString& text)
         result.remove(QStringLiteral("INFORMATION PERSONNELLE "));
         result.remove(QStringLiteral("  Curriculum vitae\r\n"));
     }
-    return ReparerCaracteres(std::move(result));
+    return ReparerCaracteres(std::move(result), origine);
 }
 
 QString lectureFic(const QString& path)
@@ -141,8 +179,9 @@ QString lectureFic(const QString& path)
     QElapsedTimer timer;
     timer.start();
     QString text;
+    OrigineTexte origine = OrigineTexte::HuitBits;
     try {
-        text = readByFormat(path);
+        text = readByFormat(path, &origine);
     } catch (...) {
         text.clear();
     }
@@ -153,7 +192,7 @@ QString lectureFic(const QString& path)
                      QString::number(timer.elapsed()));
     if (text.isEmpty())
         return QString();
-    return cleanReadText(text);
+    return cleanReadText(text, origine);
 }
 
 }

@@ -1,4 +1,7 @@
 #pragma once
+#include "shared/HtmlText.h"
+
+#include <QByteArrayView>
 #include <QString>
 
 // The plain text of a document file: the one way into a CV's text for every module
@@ -19,7 +22,12 @@ QString LectureImage(const QString& path);
 
 // The cleaning every reader's text goes through (from the 100-character rule on):
 // page-number lines, "?" marks, sentences broken after "de", "à", "le", "avec", "et",
-// short lines, the headings of the European CV template, then the character repair.
-QString cleanReadText(const QString& text);
+// short lines, the headings of the European CV template, then the character repair (whose
+// code-page repairs only mend a text that came through an 8-bit code page).
+QString cleanReadText(const QString& text, OrigineTexte origine = OrigineTexte::HuitBits);
+
+// How a file's bytes are read as text: Unicode when they begin with a byte-order mark or are
+// valid UTF-8 (plain ASCII included), else through Windows-1252.
+OrigineTexte origineDesOctets(QByteArrayView bytes);
 
 }

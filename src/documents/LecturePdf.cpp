@@ -157,6 +157,47 @@ bool letterSpaced(QStringView line)
            && line[4] != u' ';
 }
 
+// TeX's accents drawn over their letters come out as combining marks ("e" and U+0301):
+// the letter and its accent become the one character every other text holds ("é").
+QString composedAccents(const QString& line)
+{
+    for (const QChar c : line)
+        if (c.unicode() >= 0x0300 && c.unicode() <= 0x036F)
+            return line.normalized(QString::NormalizationForm_C);
+    return line;
+}
+
+// A line whose letters stand apart ("C h e f   d e   p r o j e t"): its pieces between
+// spaces are single letters or digits, with hardly a longer one among them (signs alone,
+// the dots of a table of contents, do not count).
+bool lettersApart(QStringView line)
+{
+    qsizetype single = 0, longer = 0;
+    for (const QStringView piece : line.split(u' ', Qt::SkipEmptyParts)) {
+        if (piece.size() > 1)
+            ++longer;
+        else if (piece.front().isLetterOrNumber())
+            ++single;
+    }
+    return single >= 3 && single >= 4 * longer;
+}
+
+// In a text drawn letter by letter, double spaces were the word gaps and single ones lie
+// between letters. Only the lines drawn so lose their single spaces: a text that also holds
+// ordinary lines (a manual's "a = b + c" examples counted as spaced) keeps their words apart.
+void joinSpacedLetters(QString& text)
+{
+    QStringList lines = text.split(kCrLf);
+    for (QString& line : lines) {
+        if (!lettersApart(line))
+            continue;
+        line.replace(QStringLiteral("  "), QStringLiteral("$"));
+        line.remove(QChar(u' '));
+        line.replace(QChar(u'$'), QChar(u' '));
+    }
+    text = lines.join(kCrLf);
+}
+
 // An accent that the extractor put on a line of its own ("´" then "e" on the next line)
 // goes back onto its letter; any other line that begins with "e" (an e-mail address, a
 // word) stays a line of its own.
@@ -212,15 +253,24 @@ bool startsNewLineInWordPass(const QStringList& w, qsizetype k)
     return false;
 }
 
+// Whether the line `out` ends with holds one or two characters: the reader drops such a line.
+bool endsWithShortLine(const QString& out)
+{
+    const qsizetype start = out.lastIndexOf(kCrLf);
+    const qsizetype length = cvtext::trimmed(QStringView(out).mid(start < 0 ? 0 : start + 2)).size();
+    return length > 0 && length <= 2;
+}
+
 // Dates run into the text ("... septembre 2005 ...", "2005 2008", "2005 - 2008") start a
-// new line once past the first twenty words.
+// new line once past the first twenty words, unless the line then left before them would
+// be too short to keep ("De" of "De 2016 à 2020" at the start of a line).
 QString wordPass(const QString& text)
 {
     const QStringList words = text.split(u' ');
     QString out;
     out.reserve(text.size() + text.size() / 16);
     for (qsizetype k = 0; k < words.size(); ++k) {
-        if (k > 20 && startsNewLineInWordPass(words, k))
+        if (k > 20 && startsNewLineInWordPass(words, k) && !endsWithShortLine(out))
             out += kCrLf + NomPropre(words[k]) + u' ';
         else
             out += words[k] + u' ';
@@ -293,15 +343,19 @@ void setPdfExtractionTimeout(int milliseconds)
     gTimeout = milliseconds > 0 ? milliseconds : 60000;
 }
 
-QStringList pdfOutputLines(const QByteArray& bytes)
+QStringList pdfOutputLines(const QByteArray& bytes, OrigineTexte* origine)
 {
     QString text;
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         QStringDecoder decoder(bytes.startsWith("\xFF\xFE") ? QStringConverter::Utf16LE
                                                             : QStringConverter::Utf16BE);
         text = decoder(bytes.mid(2));
+        if (origine)
+            *origine = OrigineTexte::Unicode;
     } else {
         text = platform::decodeUtf8OrCp1252(bytes);
+        if (origine)
+            *origine = origineDesOctets(bytes);
     }
     QStringList lines;
     qsizetype start = 0;
@@ -318,14 +372,14 @@ QStringList pdfOutputLines(const QByteArray& bytes)
     return lines;
 }
 
-QString pdfTextFromLines(const QStringList& lines)
+QString pdfTextFromLines(const QStringList& lines, OrigineTexte origine)
 {
     QString text;
     int spaced = 0;
     for (const QString& raw : lines) {
         if (raw.size() <= 1)
             continue;
-        QString line = cvtext::trimmed(raw);
+        QString line = cvtext::trimmed(composedAccents(raw));
         if (line.size() > 10) {
             // A line drawn twice over itself: "Chef de projet Chef de projet".
             const qsizetype n = roundHalfEven(double(line.size() + 1) / 2.0 - 1.0);
@@ -337,11 +391,8 @@ QString pdfTextFromLines(const QStringList& lines)
             ++spaced;
     }
 
-    if (spaced > 10) {
-        text.replace(QStringLiteral("  "), QStringLiteral("$"));
-        text.remove(QChar(u' '));
-        text.replace(QChar(u'$'), QChar(u' '));
-    }
+    if (spaced > 10)
+        joinSpacedLetters(text);
     repairAccents(text);
     if (text.size() > 1000)
         reflowLongText(text);
@@ -355,10 +406,10 @@ QString pdfTextFromLines(const QStringList& lines)
         for (char16_t k = 48; k <= 90; ++k)
             replaceAll(text, QString(QChar(u' ')) + QChar(k), kCrLf + QChar(k));
     }
-    return DecoderEntites(std::move(text));
+    return DecoderEntites(std::move(text), origine);
 }
 
-QString LecturePDF(const QString& path)
+QString LecturePDF(const QString& path, OrigineTexte* origine)
 {
     const QString extractor = platform::programPath(QStringLiteral("pdftexter"));
     if (!QFileInfo(extractor).isExecutable()) {
@@ -404,7 +455,11 @@ QString LecturePDF(const QString& path)
     if (file.size() == 0 || !file.open(QIODevice::ReadOnly))
         return sansTexte();
     debug(QStringLiteral("LecturePDF ouverture cv.txt"), QStringLiteral("OK"));
-    const QString text = pdfTextFromLines(pdfOutputLines(file.readAll()));
+    OrigineTexte lu = OrigineTexte::HuitBits;
+    const QStringList lines = pdfOutputLines(file.readAll(), &lu);
+    const QString text = pdfTextFromLines(lines, lu);
+    if (origine)
+        *origine = lu;
     debug(QStringLiteral("LecturePDF"), QStringLiteral("End"));
     return text;
 }

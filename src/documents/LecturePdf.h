@@ -1,4 +1,6 @@
 #pragma once
+#include "shared/HtmlText.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -16,14 +18,16 @@ namespace orv {
 // else "ModePDFCourant" (fields of the program state, the mode of the setting "ModePDF"):
 // 1 "-Osmart", any other value "-Ooriginal"; 0 runs the command of the setting
 // "CommandeExtracteurPDF" when one is set (the copy's and output's names appended).
-QString LecturePDF(const QString& path);
+// `origine`, when given, tells how the output was read: the built-in extractor writes
+// UTF-16, a command of the setting may write 8-bit text.
+QString LecturePDF(const QString& path, OrigineTexte* origine = nullptr);
 
 // The cleaning of the extractor's output lines (tests).
-QString pdfTextFromLines(const QStringList& lines);
+QString pdfTextFromLines(const QStringList& lines, OrigineTexte origine = OrigineTexte::HuitBits);
 
 // Lines of the extractor's output: UTF-16 with a byte-order mark, else UTF-8 or
 // Windows-1252; a line ends at CR or CR LF, a lone LF stays inside its line.
-QStringList pdfOutputLines(const QByteArray& bytes);
+QStringList pdfOutputLines(const QByteArray& bytes, OrigineTexte* origine = nullptr);
 
 // The longest wait for the extractor, in milliseconds (60 seconds unless changed).
 int pdfExtractionTimeout();

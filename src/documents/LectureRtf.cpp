@@ -6,6 +6,7 @@
 #include "shared/TextForms.h"
 
 #include <QList>
+#include <QSet>
 #include <QStringList>
 
 #include <iconv.h>
@@ -390,6 +391,36 @@ bool addressLine(QStringView line)
     return line.contains(u'@') || line.contains(u"www.", Qt::CaseInsensitive) || line.contains(u"://");
 }
 
+// Whether the cut gives the paragraphs of the text runs whole: a paragraph whose letters the
+// cut holds, but spread over several lines or run into another one, is cut where a style
+// changed. More than one in ten of them so cut, and the cut is not the text. (A paragraph
+// the cut reads otherwise, without a piece it leaves out on purpose, is no sign.)
+bool keepsParagraphsWhole(const QString& cut, const QString& runs)
+{
+    auto letters = [](const QString& text) {
+        QString out;
+        out.reserve(text.size());
+        for (const QChar c : text)
+            if (!c.isSpace())
+                out.append(c);
+        return out;
+    };
+    QSet<QString> cutLines;
+    for (const QString& line : cut.split(kCrLf))
+        cutLines.insert(line.simplified());
+    const QString cutLetters = letters(cut);
+    qsizetype paragraphs = 0, broken = 0;
+    for (const QString& line : runs.split(kCrLf)) {
+        const QString words = line.simplified();
+        if (!words.contains(u' '))
+            continue;
+        ++paragraphs;
+        if (!cutLines.contains(words) && cutLetters.contains(letters(words)))
+            ++broken;
+    }
+    return broken * 10 <= paragraphs;
+}
+
 // Each line followed by CR LF. Long lines without an inner space are encoded data or
 // control words run together, unless they are an address alone on their line.
 QString readableLines(const QString& text)
@@ -423,10 +454,13 @@ QString rtfTextFromSource(QString source)
     const QString cut = readableLines(piecesText(source));
 
     // The cut was tuned on files that change fonts along their text. A file whose text
-    // keeps one font (a writer's default font) gives it little or nothing: its text runs
-    // are read instead.
+    // keeps one font (a writer's default font) gives it little or nothing, and other
+    // writers' runs it cuts where a style changes ("Marie" and a bold "DURAND" on lines of
+    // their own) or runs into the next paragraph: then the text runs are read instead.
     const QString lines = readableLines(runs);
-    return letterCount(cut) * 2 >= letterCount(lines) ? cut : lines;
+    if (letterCount(cut) * 2 < letterCount(lines) || !keepsParagraphsWhole(cut, lines))
+        return lines;
+    return cut;
 }
 
 QString LectureRtf(const QString& path)

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QStringDecoder>
 #include <QStringList>
+#include <QXmlStreamReader>
 
 #include <zip.h>
 
@@ -83,12 +84,12 @@ QByteArray declaredEncoding(const QByteArray& bytes)
 }
 
 // The member's first bytes, matched without regard to case.
-QString readXml(zip_t* z, const char* name)
+QString readXml(zip_t* z, const char* name, OrigineTexte* origine)
 {
     const zip_int64_t index = zip_name_locate(z, name, ZIP_FL_NOCASE);
     if (index < 0)
         return QString();
-    return xmlMemberText(readMember(z, zip_uint64_t(index), zipLimits().xmlBytes));
+    return xmlMemberText(readMember(z, zip_uint64_t(index), zipLimits().xmlBytes), origine);
 }
 
 void removeFiles(const QString& folder)
@@ -171,16 +172,21 @@ ZipWork lastZipWork()
     return g_work;
 }
 
-QString xmlMemberText(const QByteArray& bytes)
+QString xmlMemberText(const QByteArray& bytes, OrigineTexte* origine)
 {
+    if (origine)
+        *origine = OrigineTexte::Unicode;
     if (bytes.startsWith("\xFF\xFE") || bytes.startsWith("\xFE\xFF")) {
         QStringDecoder utf16(QStringDecoder::Utf16);
         return utf16.decode(bytes);
     }
     const QByteArray encoding = declaredEncoding(bytes);
     if (encoding == "windows-1252" || encoding == "iso-8859-1" || encoding == "iso-8859-15"
-        || encoding == "latin1" || encoding == "cp1252")
+        || encoding == "latin1" || encoding == "cp1252") {
+        if (origine)
+            *origine = OrigineTexte::HuitBits;
         return platform::fromCp1252(bytes);
+    }
     QByteArrayView view(bytes);
     if (view.startsWith("\xEF\xBB\xBF"))
         view = view.sliced(3);
@@ -198,7 +204,7 @@ QString odtPicturesFolder()
     return platform::workFolder() + QStringLiteral("/dec/Pictures");
 }
 
-QString docxTextFromXml(QString xml)
+QString docxTextFromXml(QString xml, OrigineTexte origine)
 {
     xml.remove(QStringLiteral(" xml:space=\"preserve\""));
     // A non-breaking hyphen is an element of its own between two runs ("Marie", the
@@ -231,7 +237,7 @@ QString docxTextFromXml(QString xml)
     }
 
     replaceRepeatedly(text, kCrLf + kCrLf, kCrLf, 5);
-    text = DecoderEntites(std::move(text));
+    text = DecoderEntites(std::move(text), origine);
     text.replace(QChar(0xA0), QChar(u' '));
     text = cvtext::trimmed(text);
     text.replace(QStringLiteral("  "), QStringLiteral(" "));
@@ -242,15 +248,93 @@ QString docxTextFromXml(QString xml)
     return text;
 }
 
-QString odtTextFromXml(const QString& xml)
+QStringList odtParagraphs(const QString& xml)
 {
-    QString text = HtmlVersTexte(xml);
+    QStringList lines;
+    QString line;
+    int paragraphs = 0;  // paragraphs open around the text, notes and frames inside them
+    int skipped = 0;     // comments, deleted changes
+    bool blank = false;  // a blank of the markup seen since the last character
+    auto endLine = [&] {
+        lines.append(line);
+        line.clear();
+        blank = false;
+    };
+    QXmlStreamReader reader(xml);
+    // Elements are known by their written names: a part whose namespaces are not declared
+    // (a damaged or hand-made file) is still read.
+    reader.setNamespaceProcessing(false);
+    while (!reader.atEnd()) {
+        switch (reader.readNext()) {
+        case QXmlStreamReader::StartElement: {
+            const QStringView name = reader.qualifiedName();
+            if (name == u"office:annotation" || name == u"text:tracked-changes" || name == u"text:note-citation") {
+                ++skipped;
+            } else if (skipped > 0) {
+            } else if (name == u"text:p" || name == u"text:h") {
+                if (paragraphs++ > 0 && !line.isEmpty())
+                    endLine();
+            } else if (paragraphs > 0 && name == u"text:s") {
+                const int count = reader.attributes().value(QStringLiteral("text:c")).toInt();
+                line += QString(std::max(1, count), u' ');
+                blank = false;
+            } else if (paragraphs > 0 && (name == u"text:tab" || name == u"text:line-break")) {
+                endLine();
+            }
+            break;
+        }
+        case QXmlStreamReader::EndElement: {
+            const QStringView name = reader.qualifiedName();
+            if (name == u"office:annotation" || name == u"text:tracked-changes" || name == u"text:note-citation") {
+                if (skipped > 0)
+                    --skipped;
+            } else if (skipped == 0 && (name == u"text:p" || name == u"text:h") && paragraphs > 0) {
+                --paragraphs;
+                endLine();
+            }
+            break;
+        }
+        case QXmlStreamReader::Characters:
+            if (paragraphs == 0 || skipped > 0)
+                break;
+            // The markup's own line ends and indentation are blanks: one space at most.
+            for (const QChar c : reader.text()) {
+                if (c == u' ' || c == u'\t' || c == u'\r' || c == u'\n') {
+                    blank = true;
+                    continue;
+                }
+                if (blank && !line.isEmpty() && !line.endsWith(u' '))
+                    line += u' ';
+                blank = false;
+                line += c;
+            }
+            break;
+        default:
+            break;
+        }
+    }
+    if (!line.isEmpty())
+        lines.append(line);
+    return lines;
+}
+
+namespace {
+
+// The text of an OpenDocument part's lines, cleaned as the format's reading says.
+QString odtLinesText(const QStringList& lines, OrigineTexte origine)
+{
+    QString text;
+    for (const QString& line : lines) {
+        const QString trimmed = line.trimmed();
+        if (trimmed.isEmpty())
+            continue;
+        if (!text.isEmpty())
+            text += kCrLf;
+        text += trimmed;
+    }
     text.replace(QChar(0xA0), QChar(u' '));
     text.replace(QChar(u'|'), QChar(u' '));
-    if (text.startsWith(QStringLiteral("\n ")))
-        text.remove(0, 2);
     text = cvtext::trimmed(text);
-    replaceRepeatedly(text, kCrLf + kCrLf, kCrLf, 5);
 
     // Numbering, punctuation and spaces before the first letter go.
     qsizetype first = 0;
@@ -263,10 +347,17 @@ QString odtTextFromXml(const QString& xml)
     // A line that begins with a small letter goes on from the line before.
     for (char16_t c = u'a'; c <= u'z'; ++c)
         text.replace(kCrLf + QChar(c), QStringLiteral(" ") + QChar(c));
-    return DecoderEntites(std::move(text));
+    return DecoderEntites(std::move(text), origine);
 }
 
-QString LectureDocx(const QString& path)
+}
+
+QString odtTextFromXml(const QString& xml, OrigineTexte origine)
+{
+    return odtLinesText(odtParagraphs(xml), origine);
+}
+
+QString LectureDocx(const QString& path, OrigineTexte* origine)
 {
     const QFileInfo info(path.trimmed());
     if (!info.exists() || info.size() < 3000)
@@ -280,10 +371,14 @@ QString LectureDocx(const QString& path)
     if (!z)
         return QString();
     extractPictures(z.get(), QStringLiteral("word/media/"), docxMediaFolder());
-    return docxTextFromXml(readXml(z.get(), "word/document.xml"));
+    OrigineTexte lu = OrigineTexte::HuitBits;
+    const QString xml = readXml(z.get(), "word/document.xml", &lu);
+    if (origine)
+        *origine = lu;
+    return docxTextFromXml(xml, lu);
 }
 
-QString LectureOdt(const QString& path)
+QString LectureOdt(const QString& path, OrigineTexte* origine)
 {
     removeFiles(odtPicturesFolder());
     g_work = ZipWork{};
@@ -291,18 +386,27 @@ QString LectureOdt(const QString& path)
     const ZipPtr z = openArchive(path.trimmed());
     if (!z)
         return QString();
-    QString xml;
+    // An SXW's headers and footers are in its styles part, read after its content.
+    OrigineTexte lu = OrigineTexte::HuitBits, styles = OrigineTexte::Unicode;
+    QString content, stylesXml;
     if (kind == u"SXW") {
-        xml = readXml(z.get(), "content.xml") + readXml(z.get(), "styles.xml");
+        content = readXml(z.get(), "content.xml", &lu);
+        stylesXml = readXml(z.get(), "styles.xml", &styles);
     } else if (kind == u"ODT") {
-        xml = readXml(z.get(), "content.xml");
+        content = readXml(z.get(), "content.xml", &lu);
     } else {
         return QString();
     }
     extractPictures(z.get(), QStringLiteral("Pictures/"), odtPicturesFolder());
-    if (xml.isEmpty())
+    if (styles == OrigineTexte::HuitBits)
+        lu = OrigineTexte::HuitBits;
+    if (origine)
+        *origine = lu;
+    if (content.isEmpty() && stylesXml.isEmpty())
         return QString();
-    return odtTextFromXml(xml);
+    if (stylesXml.isEmpty())
+        return odtTextFromXml(content, lu);
+    return odtLinesText(odtParagraphs(content) + odtParagraphs(stylesXml), lu);
 }
 
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "shared/Files.h"
+#include "shared/HtmlText.h"
 #include <QByteArray>
 #include <QString>
 
@@ -11,10 +12,13 @@ namespace orv {
 
 // The text of a DOCX file (one line per paragraph, a line break also at tabs and breaks),
 // lines separated by CR LF; empty for a file under 3000 bytes or an unreadable archive.
-QString LectureDocx(const QString& path);
+// `origine`, when given, tells how its XML was read.
+QString LectureDocx(const QString& path, OrigineTexte* origine = nullptr);
 
-// The text of an ODT or SXW file (by the path's last three letters).
-QString LectureOdt(const QString& path);
+// The text of an ODT or SXW file (by the path's last three letters): one line per
+// paragraph or heading, whatever character styles its runs take; line breaks and tabs
+// end a line too, and each table cell's paragraphs are lines of their own.
+QString LectureOdt(const QString& path, OrigineTexte* origine = nullptr);
 
 // The pictures of the last DOCX read ("image1.png"...) and of the last ODT or SXW read.
 // Each folder is emptied before the next document of its kind is read.
@@ -22,13 +26,19 @@ QString docxMediaFolder();
 QString odtPicturesFolder();
 
 // The characters of an XML member's bytes: UTF-8 unless a byte-order mark or the XML
-// declaration says otherwise (UTF-16, Latin-1, Windows-1252).
-QString xmlMemberText(const QByteArray& bytes);
+// declaration says otherwise (UTF-16, Latin-1, Windows-1252). `origine`: 8-bit for the
+// declared 8-bit encodings.
+QString xmlMemberText(const QByteArray& bytes, OrigineTexte* origine = nullptr);
 
 // The text of a DOCX main part, from its characters.
-QString docxTextFromXml(QString xml);
+QString docxTextFromXml(QString xml, OrigineTexte origine = OrigineTexte::HuitBits);
 // The text of an ODT or SXW content part, from its characters.
-QString odtTextFromXml(const QString& xml);
+QString odtTextFromXml(const QString& xml, OrigineTexte origine = OrigineTexte::HuitBits);
+
+// The lines of an OpenDocument text part: its paragraphs and headings, their character
+// runs joined; a line break, a tab or a paragraph inside another (a note, a frame) ends
+// a line. Comments and deleted changes are no text. A part cut short gives what it holds.
+QStringList odtParagraphs(const QString& xml);
 
 // Limits on what an archive may make the program read or write. Every member opened and
 // every byte inflated count, whether the member is kept or not.

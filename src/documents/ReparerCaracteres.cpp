@@ -7,6 +7,9 @@ namespace {
 struct Repair {
     QStringView from;
     QStringView to;
+    // Debris of a code page; the others ("|", the separator of the stored CV parts, runs of
+    // spaces, doubled ampersands) are mended in every text.
+    bool pageDeCode = true;
 };
 
 // Applied once each, in this order: a later repair works on the result of the earlier ones
@@ -55,11 +58,11 @@ constexpr Repair kRepairs[] = {
     {u"\u00C9\u00F0", u""},
     {u"\u203A\u00F0", u""},
     {u"\u00EF\u0192\u00BC", u"-"},
-    {u"|", u" "},
-    {u"   ", u" "},
-    {u"  ", u" "},
-    {u"&&", u"......"},
-    {u"& &", u"......"},
+    {u"|", u" ", false},
+    {u"   ", u" ", false},
+    {u"  ", u" ", false},
+    {u"&&", u"......", false},
+    {u"& &", u"......", false},
     {u"+\u00F0", u""},
     {u"\u00E6%", u"-"},
     {u"\u00EF\u00BF\u00BD", u"'"},
@@ -68,9 +71,11 @@ static_assert(std::size(kRepairs) == 51);
 
 }
 
-QString ReparerCaracteres(QString texte)
+QString ReparerCaracteres(QString texte, OrigineTexte origine)
 {
     for (const Repair& r : kRepairs) {
+        if (origine == OrigineTexte::Unicode && r.pageDeCode)
+            continue;
         if (texte.isEmpty())
             break;
         // Most texts hold none of the sequences: one search rules a repair out cheaply.

@@ -454,8 +454,7 @@ BilanRepriseCandidats ReprendreCandidats(Database& db, BasePrecedente& base, con
             const QString cvFichier = reprendreFichiersCandidat(s("Origine"), s("FicPhoto"), numSoc, o, bilan.fichiers);
             if (!cvFichier.isEmpty())
                 db.execute(QStringLiteral("update CV set NomFichier = ? where Num = ?"), {cvFichier, numCV});
-            if (db.engine() != Engine::MySQL)
-                MajLexique(db, contenu, numCV, {}, true);
+            MajLexique(db, contenu, numCV, {}, true);
         }
 
         suivi.ajouter(nom + u' ' + prenom + u' ' + fonction);

@@ -61,6 +61,18 @@ bool ecrireEmailDebug(const QString& emetteur, const QString& a, const QString& 
 
 }
 
+namespace {
+SuiviEnvoi*& suiviCourant()
+{
+    static SuiviEnvoi* s = nullptr;
+    return s;
+}
+}
+
+SuiviEnvoiActif::SuiviEnvoiActif(SuiviEnvoi& suivi) : avant_(suiviCourant()) { suiviCourant() = &suivi; }
+SuiviEnvoiActif::~SuiviEnvoiActif() { suiviCourant() = avant_; }
+SuiviEnvoi* suiviEnvoi() { return suiviCourant(); }
+
 QString raisonEchecEnvoi() { return raisonEchec().texte; }
 
 bool raisonEchecDejaDite() { return raisonEchec().dite; }

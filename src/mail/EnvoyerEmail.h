@@ -31,6 +31,36 @@ void effacerRaisonEchecEnvoi();
 // The folder of the debug switch's messages.
 QString dossierEmailDebug();
 
+// A caller that records each message it sends (a campaign run) follows one send through this.
+// The SMTP sender asks `avantFinMessage` just before the end of the message leaves (from then
+// on the server may take it whatever becomes of the connection: the caller writes that down
+// first, or answers false to give the message up unsent), calls `accepte` as soon as the
+// server has taken the message (before the goodbye, so that the caller's record comes first),
+// and while it waits on the server asks `arretDemande`, a true answer giving the send up. It
+// fills in what it found. The desktop mail clients ignore it: their send is taken or not.
+struct SuiviEnvoi {
+    std::function<bool()> avantFinMessage;
+    std::function<void()> accepte;
+    std::function<bool()> arretDemande;
+
+    bool finMessagePartie = false;  // the end left and no refusal came: the server may have it
+    bool serveurMuet = false;       // no server, or no answer in time
+    bool arrete = false;            // given up on arretDemande
+};
+// The follow-up of the sends made while it lives (the window thread, one send at a time).
+class SuiviEnvoiActif {
+public:
+    explicit SuiviEnvoiActif(SuiviEnvoi& suivi);
+    ~SuiviEnvoiActif();
+    SuiviEnvoiActif(const SuiviEnvoiActif&) = delete;
+    SuiviEnvoiActif& operator=(const SuiviEnvoiActif&) = delete;
+
+private:
+    SuiviEnvoi* avant_;
+};
+// The follow-up installed, or none.
+SuiviEnvoi* suiviEnvoi();
+
 // The three senders, as the dispatcher calls them (tests replace them to see the calls).
 struct ExpediteursEmail {
     std::function<bool(const QString& emetteur, const QString& a, const QString& sujet, const QString& html,

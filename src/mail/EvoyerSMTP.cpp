@@ -317,12 +317,38 @@ bool envoyerMessage(const platform::SmtpSettings& s, platform::OutgoingMail& m)
     if (traceVisible())
         tracer(QStringLiteral("Tentative d'envoi"), true);
     platform::SmtpSession session(s);
+    SuiviEnvoi* suivi = suiviEnvoi();
+    const auto fin = suivi ? std::make_shared<platform::EndOfMessageGate>() : nullptr;
+    // A step of the session is polled: window events, the caller's stop request (the step is
+    // then given up at once) and, before the end of the message leaves, the caller's record.
+    const auto attendre = [&](platform::AsyncJob& tache) {
+        return tache.wait([&] {
+            pomper();
+            if (!suivi)
+                return;
+            if (!suivi->arrete && suivi->arretDemande && suivi->arretDemande()) {
+                suivi->arrete = true;
+                session.abort();
+            }
+            if (fin && fin->waiting())
+                fin->release(!suivi->arrete && (!suivi->avantFinMessage || suivi->avantFinMessage()));
+        });
+    };
+    const auto constater = [&] {
+        if (!suivi)
+            return;
+        suivi->serveurMuet = session.serverSilent();
+        suivi->finMessagePartie = session.sendMayHaveLeft();
+        if (suivi->arrete)
+            noterRaisonEchecEnvoi(QStringLiteral("Envoi interrompu à la demande de l'utilisateur"));
+    };
     auto ouverture = session.openJob();
-    if (!ouverture->run() || !ouverture->wait(pomper)) {
+    if (!ouverture->run() || !attendre(*ouverture)) {
+        constater();
         echec(QStringLiteral("Echec de connexion SMTP"), session.lastError(), QStringLiteral("Echec de connexion SMTP."));
         return false;
     }
-    auto envoi = session.sendJob(m.bytes(), m.senderAddress(), m.envelopeRecipients());
+    auto envoi = session.sendJob(m.bytes(), m.senderAddress(), m.envelopeRecipients(), fin);
     if (!envoi) {
         echec(QStringLiteral("Echec ajout tache d'envoi"), session.lastError());
         return false;
@@ -331,10 +357,14 @@ bool envoyerMessage(const platform::SmtpSettings& s, platform::OutgoingMail& m)
         echec(QStringLiteral("Echec tache d'envoi"), session.lastError(), QStringLiteral("Tache d'envoi en échec."));
         return false;
     }
-    if (!envoi->wait(pomper)) {
+    if (!attendre(*envoi)) {
+        constater();
         echec(QStringLiteral("Echec tache d'envoi 2"), envoi->resultErrorText(), QStringLiteral("Echec de l'envoi."));
         return false;
     }
+    // Taken by the server: the caller records it before anything else can go wrong.
+    if (suivi && suivi->accepte)
+        suivi->accepte();
     // Accepted by the server: sent, whatever the goodbye gives.
     if (!session.close())
         echec(QStringLiteral("Echec de fermuture SMTP"), session.lastError(),

@@ -208,18 +208,17 @@ bool ouvrirParTunnel(platform::Pop3Session& session, const QString& hote, const 
 // The place in the mailbox of the last message already read: by the keys stored in the base
 // (cut to 50 characters, so compared in that form), else by the file of the identifiers seen,
 // which `avecCache` tells is in use.
-int derniereConnue(Database& base, const QStringList& ids, const QString& user, const QString& cache, bool& avecCache)
+int derniereConnue(Database& base, const QStringList& ids, const QString& cache, bool& avecCache)
 {
-    ProgramState& st = state();
     int derniere = -1;
     {
         QSet<QString> connus;
         if (!base.isNull() && base.open()) {
+            const mail::AdressesReception a = mail::adressesReception();
             Recordset rs = base.openRecordset(
                 QStringLiteral("Select IP from Messages where EmailDestinataire = ? or EmailDestinataire = ? or "
                                "EmailDestinataire = ? order by DateHeure desc"),
-                {user, st.setting(keys::MonEmail), st.setting(keys::EmailSociete)},
-                ReadOnly | ForwardOnly);
+                {a.login, a.monEmail, a.emailSociete}, ReadOnly | ForwardOnly);
             for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
                 connus.insert(rs.text(0));
         }
@@ -435,7 +434,7 @@ bool LireMails()
 
     const QString cache = fichierCacheUidl(cle);
     bool avecCache = false;
-    int derniere = derniereConnue(base, ids, s.user, cache, avecCache);
+    int derniere = derniereConnue(base, ids, cache, avecCache);
     // Unreadable messages just after the last one read count as read: a mailbox that ends
     // with one has nothing new. With nothing read yet they count for nothing, so that the age
     // test still sorts the old mail out.

@@ -8,6 +8,7 @@
 #include "database/LexiqueMessages.h"
 #include "database/SqlDialect.h"
 #include "events/EventParsers.h"
+#include "mail/MailBase.h"
 #include "platform/Cp1252.h"
 #include "platform/Paths.h"
 #include "shared/Clock.h"
@@ -74,11 +75,11 @@ QString motifRechercheLarge(const QString& terme)
 
 // One message row of the page when the row belongs to the folder and the search.
 template <typename Titre>
-void ligneMessage(const Recordset& rs, int dossier, const QString& recherche, const QString& monEmail,
-                  const QString& emailSociete, const SeparateursLigne& seps, Titre& titre, QString& corps, int& lignes)
+void ligneMessage(const Recordset& rs, int dossier, const QString& recherche, const QStringList& adresses,
+                  const SeparateursLigne& seps, Titre& titre, QString& corps, int& lignes)
 {
     const QString adresse = rs.text(QStringLiteral("emaildestinataire"));
-    if (adresse.compare(monEmail, Qt::CaseInsensitive) != 0 && adresse.compare(emailSociete, Qt::CaseInsensitive) != 0)
+    if (!adresses.contains(adresse, Qt::CaseInsensitive))
         return;
     const QString type = rs.text(QStringLiteral("Type"));
     const QString contenu = rs.text(QStringLiteral("Contenu"));
@@ -262,8 +263,8 @@ namespace {
 
 // The messages of a mail folder, a page at a time, newest first; true when rows were read.
 template <typename Titre>
-bool listerMessages(Database& base, const EtatMessagerie& etat, int dossier, const QString& monEmail,
-                    const QString& emailSociete, Titre& titre, QString& corps, int& lignes)
+bool listerMessages(Database& base, const EtatMessagerie& etat, int dossier, const QStringList& adresses, Titre& titre,
+                    QString& corps, int& lignes)
 {
     bool lignesLues = false;
     const bool uneLigne = etat.DispositionVerticale == 1;
@@ -279,8 +280,13 @@ bool listerMessages(Database& base, const EtatMessagerie& etat, int dossier, con
     // its newest messages. A search first narrows the rows in the base with a pattern
     // that can only find more than the exact test made here (every character past
     // ASCII left to a wildcard, so that case and accents never hide a row).
-    QString condition = QStringLiteral("(UCase(emaildestinataire) = ? or UCase(emaildestinataire) = ?)");
-    QVariantList valeurs{monEmail.toUpper(), emailSociete.toUpper()};
+    QStringList egalites;
+    QVariantList valeurs;
+    for (const QString& a : adresses) {
+        egalites << QStringLiteral("UCase(emaildestinataire) = ?");
+        valeurs << a.toUpper();
+    }
+    QString condition = QLatin1Char('(') + egalites.join(QStringLiteral(" or ")) + QLatin1Char(')');
     bool aucunCandidat = false;
     if (!etat.Recherche.isEmpty()) {
         // The word index names the few messages that can hold the text; without it
@@ -336,7 +342,7 @@ bool listerMessages(Database& base, const EtatMessagerie& etat, int dossier, con
                     rs.MoveNext();  // listed with the undated rows
                     continue;
                 }
-                ligneMessage(rs, dossier, etat.Recherche, monEmail, emailSociete, seps, titre, corps, lignes);
+                ligneMessage(rs, dossier, etat.Recherche, adresses, seps, titre, corps, lignes);
                 rs.MoveNext();
             }
             rs.Close();
@@ -406,13 +412,16 @@ bool listerEvenements(Database& base, const EtatMessagerie& etat, int dossier, T
 ListeConstruite ConstruireListeMails(Database base, EtatMessagerie& etat, int dossier)
 {
     ListeConstruite res;
-    const ProgramState& st = state();
-    const QString monEmail = st.setting(keys::MonEmail);
-    const QString emailSociete = st.setting(keys::EmailSociete);
-    if (monEmail.isEmpty() && emailSociete.isEmpty()) {
+    const mail::AdressesReception a = mail::adressesReception();
+    if (a.monEmail.isEmpty() && a.emailSociete.isEmpty()) {
         res.adresseManquante = true;
         return res;
     }
+    // An empty address setting lists the rows without address (the calls the caller
+    // identification writes); an empty login names nothing of its own.
+    QStringList adresses{a.monEmail, a.emailSociete};
+    if (!a.login.isEmpty())
+        adresses << a.login;
     res.chemin = QDir(platform::privateTempFolder()).filePath(QStringLiteral("ListeMails.html"));
     etat.NumSocEnCours = -1;
     etat.NumContactEnCours = -1;
@@ -435,7 +444,7 @@ ListeConstruite ConstruireListeMails(Database base, EtatMessagerie& etat, int do
     bool lignesLues = false;
     if (!base.isNull() && (base.isOpen() || base.open())) {
         if (EtatMessagerie::dossierMessages(dossier))
-            lignesLues = listerMessages(base, etat, dossier, monEmail, emailSociete, titre, corps, res.lignes);
+            lignesLues = listerMessages(base, etat, dossier, adresses, titre, corps, res.lignes);
         else
             lignesLues = listerEvenements(base, etat, dossier, titre, corps, res.lignes);
     }

@@ -13,8 +13,9 @@
 // folder and writes one page, "ListeMails.html" of the private temporary folder, whose rows
 // are links "#<Num>": the window turns a click on one into the selection.
 //
-// Reads the settings MonEmail, EmailSociete and RaisonSociale, the current user and rights
-// 11 and 12; the ticked users and the search text come with the window's state.
+// The message folders list the mail filed under the user's addresses (mail::adressesReception:
+// MonEmail, EmailSociete and the POP3 login). Reads also RaisonSociale, the current user and
+// rights 11 and 12; the ticked users and the search text come with the window's state.
 namespace orv {
 
 // Captions of the folder labels 0 to 18 (group titles 0, 4, 9, 10, 14).

@@ -45,6 +45,12 @@ QString cheminEml(qint64 num)
     return QDir(dossierEmails()).filePath(QStringLiteral("EMail%1.eml").arg(num));
 }
 
+AdressesReception adressesReception()
+{
+    const ProgramState& st = state();
+    return {st.setting(keys::MonEmail), st.setting(keys::EmailSociete), st.setting(keys::CodeUtilisateur)};
+}
+
 bool runAuto() { return state().isAuto(); }
 bool runInteractif() { return state().isInteractive(); }
 

@@ -22,6 +22,17 @@ bool fichiersEnBase(const Database& base);
 QString dossierEmails();
 QString cheminEml(qint64 num);
 
+// The addresses under which the pick-up files this user's mail (`emaildestinataire`): the
+// user's own, the firm's, and the POP3 login, which a message gets when it came to neither
+// address, or before any was set. The pick-up knows its messages by them, and the mailbox
+// lists what they name: mail picked up before the address was set stays the user's.
+struct AdressesReception {
+    QString monEmail;
+    QString emailSociete;
+    QString login;
+};
+AdressesReception adressesReception();
+
 // A text cut to `n` characters.
 inline QString gauche(const QString& texte, int n) { return texte.left(n); }
 

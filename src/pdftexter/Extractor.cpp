@@ -491,7 +491,10 @@ int Run(const TextList& arguments, Console& console, const RunContext& context)
             }
         }
 
-        engine.removeDocument(document);
+        if (context.processEnds)
+            engine.leaveToTheProcess();
+        else
+            engine.removeDocument(document);
         return ExitDone;
     } catch (const std::exception& e) {
         console.line(FromUtf8(e.what()));

@@ -28,10 +28,12 @@ public:
 
 // What a run takes from its surroundings: today's date for "&d" in the short date format,
 // and the decimal separator of the position modes. Unset, each comes from the regional
-// settings when a run needs it.
+// settings when a run needs it. `processEnds`: the process ends right after the run, so the
+// document is left to it rather than taken apart (a tenth of a short run's work).
 struct RunContext {
     std::optional<Text> today;
     std::optional<char16_t> decimalPoint;
+    bool processEnds = false;
 };
 
 // Exit codes.

@@ -1,15 +1,35 @@
 #include "PdfEngine.h"
 
+#include "PageWords.h"
+
 #include <poppler/cpp/poppler-document.h>
 #include <poppler/cpp/poppler-global.h>
 #include <poppler/cpp/poppler-page.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <optional>
+#include <utility>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace orv::pdftexter {
+
+// A page's engine text, and what the look at its lines on the way found.
+struct EngineText {
+    Text text;
+    bool doubtful = false;        // some line may hold a doubtful run
+    bool hyphenatedLine = false;  // some line ends with a hyphen
+    // Three lines in a row hold a word each: maybe one line of the page cut in pieces; and
+    // one of them a word the document reader would drop for its shortness.
+    bool oneWordLines = false;
+    bool shortWordAlone = false;
+};
 
 namespace {
 
@@ -27,21 +47,55 @@ Text fromUstring(const poppler::ustring& text)
 }
 
 // poppler ends lines with LF and a page with a form feed; the extractor's lines end with
-// CR LF and the text stops after its last line.
-Text withCrLf(const poppler::ustring& text)
+// CR LF and the text stops after its last line. Written in place, once its size is known:
+// every character of every page passes here, and the look at each line for doubtful runs and
+// hyphenated ends is taken on the way.
+
+EngineText withCrLf(const poppler::ustring& text)
 {
     std::size_t end = text.size();
     while (end > 0 && (text[end - 1] == u'\n' || text[end - 1] == u'\f' || text[end - 1] == u'\r'))
         --end;
-    Text out;
-    out.reserve(end + end / 16);
+    const char16_t* in = reinterpret_cast<const char16_t*>(text.data());
+    std::size_t size = end;
+    for (std::size_t i = 0; i < end; ++i)
+        size += in[i] == u'\n' ? 1 : in[i] == u'\f' ? std::size_t(-1) : 0;
+    EngineText out;
+    out.text.assign(size, u'\0');
+    char16_t* o = out.text.data();
+    LineLook look;
+    // Lines of a word each, the blank lines between blocks aside.
+    std::size_t oneWordRun = 0;
+    bool shortInRun = false;
+    auto countOneWordLine = [&] {
+        if (look.isBlank())
+            return;
+        if (!look.isOneWord()) {
+            oneWordRun = 0;
+            shortInRun = false;
+            return;
+        }
+        shortInRun = shortInRun || look.isShortWord();
+        if (++oneWordRun >= 3) {
+            out.oneWordLines = true;
+            out.shortWordAlone = out.shortWordAlone || shortInRun;
+        }
+    };
     for (std::size_t i = 0; i < end; ++i) {
-        const char16_t ch = text[i];
-        if (ch == u'\n')
-            out.append(u"\r\n");
-        else if (ch != u'\f')
-            out.push_back(ch);
+        const char16_t ch = in[i];
+        if (ch == u'\n') {
+            *o++ = u'\r';
+            *o++ = u'\n';
+            countOneWordLine();
+            out.hyphenatedLine = out.hyphenatedLine || look.endsWithHyphen();
+            out.doubtful = look.mayHoldDoubtfulRun() || out.doubtful;
+        } else if (ch != u'\f') {
+            *o++ = ch;
+            look.add(ch);
+        }
     }
+    countOneWordLine();
+    out.doubtful = look.mayHoldDoubtfulRun() || out.doubtful;
     return out;
 }
 
@@ -65,14 +119,50 @@ void appendQuoted(Text& out, TextView text)
     out.push_back(u'"');
 }
 
-struct BoxRun {
-    Text text;
-    Text font;
-    double size = 0;
-    int rotation = 0;
-    double left = 0, top = 0, right = 0, bottom = 0;  // poppler's space: y grows downwards
-    const poppler::text_box* word = nullptr;           // the box, for a one-word run
-};
+// The page's text boxes in reading order, in the page's space as shown.
+std::vector<TextBox> textBoxes(const poppler::page& page, bool withFonts, bool withWidths)
+{
+    const std::vector<poppler::text_box> list = page.text_list(withFonts ? poppler::page::text_list_include_font : 0);
+    std::vector<TextBox> boxes;
+    boxes.reserve(list.size());
+    for (const poppler::text_box& box : list) {
+        const poppler::rectf r = box.bbox();
+        TextBox b;
+        b.text = fromUstring(box.text());
+        b.left = r.left();
+        b.top = r.top();
+        b.right = r.right();
+        b.bottom = r.bottom();
+        b.rotation = box.rotation();
+        if (withFonts && box.has_font_info()) {
+            b.font = FromLatin1(box.get_font_name());
+            b.fontSize = box.get_font_size();
+        }
+        if (withWidths) {
+            // One box per character, counting a surrogate pair once.
+            std::size_t glyph = 0;
+            for (const char16_t ch : b.text)
+                if (ch < 0xDC00 || ch > 0xDFFF)
+                    b.widths.push_back(box.char_bbox(glyph++).width());
+        }
+        boxes.push_back(std::move(b));
+    }
+    return boxes;
+}
+
+// Whether some line of an engine text holds words its spacing may have got wrong.
+bool hasDoubtfulLines(TextView text)
+{
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find(u"\r\n", start);
+        if (HasDoubtfulWords(text.substr(start, end == TextView::npos ? TextView::npos : end - start)))
+            return true;
+        if (end == TextView::npos)
+            return false;
+        start = end + 2;
+    }
+}
 
 } // namespace
 
@@ -83,15 +173,67 @@ PdfEngine::PdfEngine()
 
 PdfEngine::~PdfEngine() = default;
 
+namespace {
+
+// The file whole, when it is not larger than `limit`; nothing when it cannot be read, or is
+// larger (then `tooLarge`).
+std::optional<std::pair<std::unique_ptr<char[]>, std::size_t>> readWhole(const std::string& file, std::size_t limit,
+                                                                      bool& tooLarge)
+{
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (std::size_t(st.st_size) > limit) {
+        ::close(fd);
+        tooLarge = true;
+        return std::nullopt;
+    }
+    const std::size_t size = std::size_t(st.st_size);
+    std::unique_ptr<char[]> bytes(new char[size + 1]);
+    std::size_t got = 0;
+    while (got < size) {
+        const ssize_t n = ::read(fd, bytes.get() + got, size - got);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            break;
+        got += std::size_t(n);
+    }
+    ::close(fd);
+    if (got != size)
+        return std::nullopt;
+    return std::make_pair(std::move(bytes), size);
+}
+
+}
+
 bool PdfEngine::load(TextView path, TextView password)
 {
     m_page.reset();
     m_document.reset();
+    m_bytes.reset();
     m_lastError = NoError;
 
     const std::string file = ToUtf8(path);
     const std::string utf8 = ToUtf8(password);
-    std::unique_ptr<poppler::document> doc(poppler::document::load_from_file(file, utf8, utf8));
+    // poppler reads a file in small blocks, a system call each (nearly 400 for a document of
+    // 30 KB), which costs more than the text of its pages: a document up to this size is read
+    // at once and parsed from memory. A larger one is read as poppler reads it, in the
+    // memory of its pages only.
+    constexpr std::size_t inMemory = 64 << 20;
+    bool tooLarge = false;
+    auto whole = readWhole(file, inMemory, tooLarge);
+    std::unique_ptr<poppler::document> doc;
+    if (whole) {
+        doc.reset(poppler::document::load_from_raw_data(whole->first.get(), int(whole->second), utf8, utf8));
+    } else if (tooLarge) {
+        doc.reset(poppler::document::load_from_file(file, utf8, utf8));
+    }
     // Older encryption takes its password in Latin-1 rather than UTF-8.
     if (doc && doc->is_locked() && !password.empty() && utf8.size() != password.size()) {
         std::string latin1;
@@ -101,6 +243,8 @@ bool PdfEngine::load(TextView path, TextView password)
     }
     if (doc && !doc->is_locked()) {
         m_document = std::move(doc);
+        if (whole)
+            m_bytes = std::move(whole->first);
         return true;
     }
 
@@ -108,20 +252,20 @@ bool PdfEngine::load(TextView path, TextView password)
         m_lastError = PasswordRequired;
         return false;
     }
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    if (!f) {
+    if (!whole && !tooLarge) {
+        // Missing, unreadable, or a folder.
         m_lastError = CannotOpen;
         return false;
     }
     // Readers accept the header anywhere in the first kilobyte.
     char head[1024];
-    const std::size_t n = std::fread(head, 1, sizeof head, f);
-    // A folder opens, and fails at the first read.
-    const bool readable = !std::ferror(f);
-    std::fclose(f);
-    if (!readable) {
-        m_lastError = CannotOpen;
-        return false;
+    std::size_t n = 0;
+    if (whole) {
+        n = std::min(sizeof head, whole->second);
+        std::memcpy(head, whole->first.get(), n);
+    } else if (std::FILE* f = std::fopen(file.c_str(), "rb")) {
+        n = std::fread(head, 1, sizeof head, f);
+        std::fclose(f);
     }
     m_lastError = memmem(head, n, "%PDF-", 5) ? Damaged : NotPdf;
     return false;
@@ -137,7 +281,15 @@ void PdfEngine::removeDocument(int handle)
     if (handle == selectedDocument() && handle != 0) {
         m_page.reset();
         m_document.reset();
+        m_bytes.reset();
     }
+}
+
+void PdfEngine::leaveToTheProcess()
+{
+    (void)m_page.release();
+    (void)m_document.release();
+    (void)m_bytes.release();
 }
 
 int PdfEngine::pageCount() const
@@ -159,23 +311,44 @@ Text PdfEngine::pageText(TextOption option) const
     if (!m_page)
         return {};
     switch (option) {
-    case ContentOrder:
-        return withCrLf(m_page->text(poppler::rectf(), poppler::page::raw_order_layout));
-    case PhysicalLayout:
-        return withCrLf(m_page->text(poppler::rectf(), poppler::page::physical_layout));
     case Runs:
         return positionRecords(false);
     case WordsWithWidths:
         return positionRecords(true);
+    case ContentOrder: {
+        EngineText raw = withCrLf(m_page->text(poppler::rectf(), poppler::page::raw_order_layout));
+        const bool hyphenated = raw.hyphenatedLine;
+        Text text = withGlyphGaps(std::move(raw), false, false);
+        return hyphenated ? JoinHyphenatedLines(text) : text;
+    }
+    case PhysicalLayout:
+        return withGlyphGaps(withCrLf(m_page->text(poppler::rectf(), poppler::page::physical_layout)), true, false);
     case ReadingOrder:
         break;
     }
-    return withCrLf(m_page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout));
+    // The reading order alone cuts a line into pieces where a column's lines run beside it.
+    return withGlyphGaps(withCrLf(m_page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout)), false,
+                         true);
+}
+
+Text PdfEngine::withGlyphGaps(EngineText&& text, bool keepWidths, bool joinCutLines) const
+{
+    // Most pages' words and lines are right as they come: only a page with doubtful runs, or
+    // with lines of a word each that may be one line cut and lose a short word, is read a
+    // second time, for the places of its glyphs. Lines of a word each are common in CVs
+    // ("Formation", "2010", "2007"), and a second reading costs a third to three fifths more.
+    const bool respace = text.doubtful && hasDoubtfulLines(text.text);
+    const bool join = joinCutLines && (text.shortWordAlone || (respace && text.oneWordLines));
+    if (!respace && !join)
+        return std::move(text.text);
+    const std::vector<PageLine> lines = BuildLines(textBoxes(*m_page, false, false));
+    Text out = respace ? RespaceDoubtfulRuns(text.text, lines, keepWidths) : std::move(text.text);
+    return join ? JoinCutLines(out, lines) : out;
 }
 
 Text PdfEngine::positionRecords(bool wordsWithWidths) const
 {
-    const std::vector<poppler::text_box> boxes = m_page->text_list(poppler::page::text_list_include_font);
+    const std::vector<TextBox> boxes = textBoxes(*m_page, true, wordsWithWidths);
 
     // Boxes are in poppler's space of the page as shown: origin at the upper left corner.
     const poppler::rectf crop = m_page->page_rect(poppler::crop_box);
@@ -183,43 +356,47 @@ Text PdfEngine::positionRecords(bool wordsWithWidths) const
     const bool sideways = orientation == poppler::page::landscape || orientation == poppler::page::seascape;
     const double height = sideways ? crop.width() : crop.height();
 
-    std::vector<BoxRun> runs;
-    runs.reserve(boxes.size());
-    bool joinNext = false;
-    for (const poppler::text_box& box : boxes) {
-        const poppler::rectf r = box.bbox();
-        const Text font = box.has_font_info() ? FromLatin1(box.get_font_name()) : Text();
-        const double size = box.has_font_info() ? box.get_font_size() : 0.0;
-        const int rotation = box.rotation() * 90;
-        // A box with a space after it is followed by the next word of the same line.
-        if (!wordsWithWidths && joinNext && !runs.empty()) {
-            BoxRun& run = runs.back();
-            if (run.font == font && run.size == size && run.rotation == rotation) {
-                run.text.push_back(u' ');
-                run.text.append(fromUstring(box.text()));
-                run.left = std::min(run.left, r.left());
-                run.top = std::min(run.top, r.top());
-                run.right = std::max(run.right, r.right());
-                run.bottom = std::max(run.bottom, r.bottom());
-                run.word = nullptr;
-                joinNext = box.has_space_after();
-                continue;
+    // A record is a word (POSITION2) or a run of the words of one line in one font (POSITION).
+    struct Record {
+        Text text;
+        const TextBox* box;  // the first box: font, size and rotation
+        double left, top, right, bottom;
+        std::size_t first, last;  // boxes
+    };
+    std::vector<Record> records;
+    records.reserve(boxes.size());
+    for (const PageLine& line : BuildLines(boxes)) {
+        for (const PageWord& word : line.words) {
+            const TextBox& box = boxes[word.first];
+            if (!wordsWithWidths && !records.empty() && records.back().last + 1 == word.first) {
+                Record& run = records.back();
+                const TextBox& runBox = *run.box;
+                if (&line.words.front() != &word && runBox.font == box.font && runBox.fontSize == box.fontSize
+                    && runBox.rotation == box.rotation) {
+                    run.text.push_back(u' ');
+                    run.text += word.text;
+                    run.left = std::min(run.left, word.left);
+                    run.top = std::min(run.top, word.top);
+                    run.right = std::max(run.right, word.right);
+                    run.bottom = std::max(run.bottom, word.bottom);
+                    run.last = word.last;
+                    continue;
+                }
             }
+            records.push_back({word.text, &box, word.left, word.top, word.right, word.bottom, word.first, word.last});
         }
-        runs.push_back({fromUstring(box.text()), font, size, rotation, r.left(), r.top(), r.right(), r.bottom(), &box});
-        joinNext = box.has_space_after();
     }
 
     Text out;
-    out.reserve(runs.size() * (wordsWithWidths ? 160 : 110));
-    for (const BoxRun& run : runs) {
+    out.reserve(records.size() * (wordsWithWidths ? 160 : 110));
+    for (const Record& run : records) {
         if (!out.empty())
             out.append(u"\r\n");
-        appendQuoted(out, run.font);
+        appendQuoted(out, run.box->font);
         out.push_back(u',');
-        appendNumber(out, run.size);
+        appendNumber(out, run.box->fontSize);
         out.push_back(u',');
-        out.append(Number(run.rotation));
+        out.append(Number(run.box->rotation * 90));
         const double lower = height - run.bottom;
         const double upper = height - run.top;
         for (const auto& [x, y] : {std::pair{run.left, lower}, {run.left, upper}, {run.right, upper}, {run.right, lower}}) {
@@ -232,14 +409,14 @@ Text PdfEngine::positionRecords(bool wordsWithWidths) const
         appendQuoted(out, run.text);
         if (wordsWithWidths) {
             out.append(u"\r\n");
-            // One box per character, counting a surrogate pair once.
-            std::size_t glyph = 0;
-            for (const char16_t ch : run.text) {
-                if (ch >= 0xDC00 && ch <= 0xDFFF)
-                    continue;
-                if (glyph > 0)
-                    out.push_back(u',');
-                appendNumber(out, run.word->char_bbox(glyph++).width());
+            bool firstWidth = true;
+            for (std::size_t k = run.first; k <= run.last; ++k) {
+                for (const double width : boxes[k].widths) {
+                    if (!firstWidth)
+                        out.push_back(u',');
+                    appendNumber(out, width);
+                    firstWidth = false;
+                }
             }
         }
     }

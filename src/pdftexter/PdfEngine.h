@@ -10,6 +10,8 @@ class page;
 
 namespace orv::pdftexter {
 
+struct EngineText;
+
 // The PDF engine of the extractor: one loaded document at a time, one selected page, and the
 // page's text in the forms the layout modes need. A thin layer over poppler-cpp.
 class PdfEngine {
@@ -51,6 +53,10 @@ public:
     int selectedDocument() const;
     void removeDocument(int handle);
 
+    // The document and page stay in memory for the process to give back as it ends: the
+    // engine forgets them without taking them apart.
+    void leaveToTheProcess();
+
     int pageCount() const;
 
     // Selects a page by number (1 = first). False when there is no such page.
@@ -69,7 +75,12 @@ public:
 
 private:
     Text positionRecords(bool wordsWithWidths) const;
+    // An engine text whose doubtful runs get the word breaks of the glyphs' places, and, when
+    // `joinCutLines`, whose lines cut in pieces are whole again.
+    Text withGlyphGaps(EngineText&& text, bool keepWidths, bool joinCutLines) const;
 
+    // The file's bytes the document is parsed from; declared first, so it goes last.
+    std::unique_ptr<char[]> m_bytes;
     std::unique_ptr<poppler::document> m_document;
     std::unique_ptr<poppler::page> m_page;
     int m_lastError = NoError;

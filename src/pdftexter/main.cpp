@@ -51,7 +51,9 @@ int main(int argc, char** argv)
         arguments.push_back(FromUtf8(argv[i]));
 
     StdoutConsole console;
-    const int code = Run(arguments, console);
+    RunContext context;
+    context.processEnds = true;
+    const int code = Run(arguments, console, context);
     console.flush();
     std::fclose(stdout);
     // The output file is closed and the document released: the process ends at once, without

@@ -6,6 +6,10 @@
 #include <QUrl>
 
 #include <curl/curl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <algorithm>
 
 namespace orv::platform {
 
@@ -50,6 +54,35 @@ void NetTransfer::closeHandle()
 
 void* NetTransfer::handle() const { return curl_; }
 
+// The callbacks through which the handle's connections are known to requestAbort().
+struct NetTransferSockets {
+    static int progress(void* self, curl_off_t, curl_off_t, curl_off_t, curl_off_t)
+    {
+        return static_cast<NetTransfer*>(self)->abort_ ? 1 : 0;
+    }
+    static curl_socket_t open(void* self, curlsocktype, curl_sockaddr* a)
+    {
+        NetTransfer* t = static_cast<NetTransfer*>(self);
+        if (t->abort_)
+            return CURL_SOCKET_BAD;
+        const int fd = ::socket(a->family, a->socktype, a->protocol);
+        if (fd >= 0) {
+            std::lock_guard<std::mutex> lock(t->socketsMutex_);
+            t->sockets_.push_back(fd);
+        }
+        return fd;
+    }
+    static int close(void* self, curl_socket_t fd)
+    {
+        NetTransfer* t = static_cast<NetTransfer*>(self);
+        // Forgotten before it is closed, so that an abort never shuts down a number that
+        // another file has taken meanwhile.
+        std::lock_guard<std::mutex> lock(t->socketsMutex_);
+        t->sockets_.erase(std::remove(t->sockets_.begin(), t->sockets_.end(), fd), t->sockets_.end());
+        return ::close(fd);
+    }
+};
+
 void NetTransfer::applyCommon(const NetOptions& o)
 {
     CURL* c = static_cast<CURL*>(curl_);
@@ -71,6 +104,24 @@ void NetTransfer::applyCommon(const NetOptions& o)
     curl_easy_setopt(c, CURLOPT_WRITEDATA, this);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, &NetTransfer::headerCallback);
     curl_easy_setopt(c, CURLOPT_HEADERDATA, this);
+    // A transfer waiting on a server that says nothing can still be given up (requestAbort):
+    // the progress callback is called about once a second even while nothing moves, and the
+    // connections are known so that their shutdown wakes the transfer at once.
+    curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
+    curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, &NetTransferSockets::progress);
+    curl_easy_setopt(c, CURLOPT_XFERINFODATA, this);
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, &NetTransferSockets::open);
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETDATA, this);
+    curl_easy_setopt(c, CURLOPT_CLOSESOCKETFUNCTION, &NetTransferSockets::close);
+    curl_easy_setopt(c, CURLOPT_CLOSESOCKETDATA, this);
+}
+
+void NetTransfer::requestAbort()
+{
+    abort_ = true;
+    std::lock_guard<std::mutex> lock(socketsMutex_);
+    for (int fd : sockets_)
+        ::shutdown(fd, SHUT_RDWR);
 }
 
 NetResult NetTransfer::perform(qsizetype bodyLimit)
@@ -94,11 +145,14 @@ NetResult NetTransfer::perform(qsizetype bodyLimit)
     r.newConnection = connects > 0;
     r.curlCode = int(code);
     r.ok = code == CURLE_OK;
+    // A transfer given up by requestAbort() ends however its shut connection made it end.
+    if (!r.ok && abort_)
+        r.curlCode = CURLE_ABORTED_BY_CALLBACK;
     if (!r.ok) {
         r.libraryText = QString::fromUtf8(errbuf[0] ? errbuf : curl_easy_strerror(code)).trimmed();
         const char* url = nullptr;
         curl_easy_getinfo(c, CURLINFO_EFFECTIVE_URL, &url);
-        r.error = networkFailureText(int(code), r.libraryText, QString::fromUtf8(url ? url : ""));
+        r.error = networkFailureText(r.curlCode, r.libraryText, QString::fromUtf8(url ? url : ""));
     }
     r.body = body_;
     r.bodyCut = bodyCut_;

@@ -2,8 +2,10 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 // The network layer of the program (libcurl underneath): one handle per session, reused
 // from one transfer to the next so that a protocol session (POP3, SMTP, FTP) stays on one
@@ -55,6 +57,12 @@ public:
     // the session stays where the protocol expects it.
     NetResult perform(qsizetype bodyLimit = -1);
 
+    // Gives up the transfer under way, from any thread, within a fraction of a second: its
+    // connections are shut down and it ends with CURLE_ABORTED_BY_CALLBACK. The request stays,
+    // so a transfer started afterwards on the session ends at once too.
+    void requestAbort();
+    bool abortRequested() const { return abort_; }
+
     // The session log: libcurl's trace ("* " info, "> " client, "< " server), with every
     // client line of the login (USER, PASS, AUTH and the SASL lines after it) masked.
     QString sessionLog() const;
@@ -63,6 +71,7 @@ private:
     static int traceCallback(void* handle, int type, char* data, size_t size, void* self);
     static size_t writeCallback(char* data, size_t size, size_t n, void* self);
     static size_t headerCallback(char* data, size_t size, size_t n, void* self);
+    friend struct NetTransferSockets;
     void trace(int type, const QByteArray& data);
 
     void* curl_ = nullptr;
@@ -74,6 +83,9 @@ private:
     qsizetype bodyLimit_ = -1;
     bool bodyCut_ = false;
     QByteArray headers_;
+    std::atomic<bool> abort_{false};
+    std::mutex socketsMutex_;
+    std::vector<int> sockets_;  // the connections open on the handle, shut down by requestAbort()
 };
 
 // True when libcurl's code says the server could not be reached or did not answer in time

@@ -2,7 +2,9 @@
 
 #include <QUrl>
 #include <cctype>
+#include <chrono>
 #include <curl/curl.h>
+#include <thread>
 
 namespace orv::platform {
 
@@ -11,6 +13,8 @@ namespace {
 struct Upload {
     QByteArray data;
     qsizetype at = 0;
+    std::function<bool()> beforeEnd;  // false gives the message up before its last bytes
+    bool endHandedOver = false;
 };
 
 size_t readUpload(char* buffer, size_t size, size_t n, void* self)
@@ -18,6 +22,13 @@ size_t readUpload(char* buffer, size_t size, size_t n, void* self)
     Upload* u = static_cast<Upload*>(self);
     const qsizetype room = qsizetype(size * n);
     const qsizetype count = qMin(room, u->data.size() - u->at);
+    if (!u->endHandedOver && u->at + count >= u->data.size()) {
+        // The server takes nothing before the message has ended: holding back its last bytes
+        // holds back the moment it may be taken.
+        if (u->beforeEnd && !u->beforeEnd())
+            return CURL_READFUNC_ABORT;
+        u->endHandedOver = true;
+    }
     memcpy(buffer, u->data.constData() + u->at, size_t(count));
     u->at += count;
     return size_t(count);
@@ -43,6 +54,13 @@ QString serverErrorLine(const QByteArray& lines)
             found = QString::fromUtf8(line);
     }
     return found;
+}
+
+// No server, or no answer in time: a server that answered with an error code was there
+// (libcurl reports a refused recipient as a send error).
+bool isSilence(const NetResult& r)
+{
+    return !r.ok && serverUnreachable(r.curlCode) && serverErrorLine(r.headers).isEmpty();
 }
 
 }
@@ -132,6 +150,7 @@ NetResult SmtpSession::command(const QString& verb, bool withLogin)
     const QByteArray req = verb.toUtf8();
     curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, req.constData());
     NetResult r = net_->perform();
+    silent_ = isSilence(r);
     curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, nullptr);
     curl_easy_setopt(c, CURLOPT_USERNAME, nullptr);
     curl_easy_setopt(c, CURLOPT_PASSWORD, nullptr);
@@ -174,10 +193,14 @@ std::unique_ptr<AsyncJob> SmtpSession::loginJob(bool loginRequired)
 
 std::unique_ptr<AsyncJob> SmtpSession::openJob() { return loginJob(false); }
 
+void SmtpSession::abort() { net_->requestAbort(); }
+
 std::unique_ptr<AsyncJob> SmtpSession::sendJob(const QByteArray& message, const QString& from,
-                                               const QStringList& recipients)
+                                               const QStringList& recipients,
+                                               std::shared_ptr<EndOfMessageGate> gate)
 {
-    return std::make_unique<AsyncJob>([this, message, from, recipients](QByteArray& result, QString& error) {
+    return std::make_unique<AsyncJob>([this, message, from, recipients, gate](QByteArray& result, QString& error) {
+        mayHaveLeft_ = false;
         std::lock_guard<std::mutex> lock(net_->mutex());
         CURL* c = static_cast<CURL*>(net_->handle());
         if (!c || s_.host.isEmpty()) {
@@ -204,12 +227,27 @@ std::unique_ptr<AsyncJob> SmtpSession::sendJob(const QByteArray& message, const 
         for (const QString& r : recipients)
             rcpt = curl_slist_append(rcpt, (QByteArray("<") + r.toUtf8() + '>').constData());
         curl_easy_setopt(c, CURLOPT_MAIL_RCPT, rcpt);
-        Upload upload{message, 0};
+        Upload upload{message, 0, {}, false};
+        if (gate)
+            upload.beforeEnd = [this, gate] {
+                gate->state_ = EndOfMessageGate::Waiting;
+                for (;;) {
+                    const int state = gate->state_;
+                    if (state == EndOfMessageGate::Released)
+                        return true;
+                    if (state == EndOfMessageGate::Refused || net_->abortRequested())
+                        return false;
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            };
         curl_easy_setopt(c, CURLOPT_UPLOAD, 1L);
         curl_easy_setopt(c, CURLOPT_READFUNCTION, &readUpload);
         curl_easy_setopt(c, CURLOPT_READDATA, &upload);
         curl_easy_setopt(c, CURLOPT_INFILESIZE_LARGE, curl_off_t(message.size()));
         const NetResult r = net_->perform();
+        silent_ = isSilence(r);
+        // Once the message has ended, only a refusal from the server says it was not taken.
+        mayHaveLeft_ = !r.ok && upload.endHandedOver && serverErrorLine(r.headers).isEmpty();
         curl_easy_setopt(c, CURLOPT_UPLOAD, 0L);
         curl_easy_setopt(c, CURLOPT_READDATA, nullptr);
         curl_easy_setopt(c, CURLOPT_MAIL_RCPT, nullptr);
@@ -229,6 +267,13 @@ std::unique_ptr<AsyncJob> SmtpSession::sendJob(const QByteArray& message, const 
 
 bool SmtpSession::close()
 {
+    if (net_->abortRequested()) {
+        // A step given up: its connection is dropped without a goodbye.
+        std::lock_guard<std::mutex> lock(net_->mutex());
+        net_->closeHandle();
+        error_ = QStringLiteral("Envoi interrompu");
+        return false;
+    }
     // The goodbye goes on the connection of the send; a connection made anew for it means
     // the old one was gone.
     const NetResult r = command(QStringLiteral("QUIT"), loggedIn_);

@@ -2,6 +2,7 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
+#include <atomic>
 #include <memory>
 
 #include "platform/AsyncJob.h"
@@ -34,6 +35,22 @@ void applySmtpSslFlag(SmtpSettings& settings, bool sslFlag);
 QString smtpFailureText(int curlCode, const QString& libraryText, const QByteArray& serverLines, const QString& host,
                         int port);
 
+// The moment the end of a message is about to go to the server (sendJob): once it has left,
+// the server may take the message whatever then becomes of the connection. A caller that
+// records its sends sees waiting() turn true on its own thread while it polls the job, writes
+// down that the message may be leaving, and answers release(true) to let the end go, or
+// release(false) to give the message up unsent.
+class EndOfMessageGate {
+public:
+    bool waiting() const { return state_ == Waiting; }
+    void release(bool go) { state_ = go ? Released : Refused; }
+
+private:
+    friend class SmtpSession;
+    enum State { Idle, Waiting, Released, Refused };
+    std::atomic<int> state_{Idle};
+};
+
 class SmtpSession {
 public:
     explicit SmtpSession(SmtpSettings settings);
@@ -47,8 +64,18 @@ public:
     std::unique_ptr<AsyncJob> openJob();
     // Sends one message on the open connection: MAIL FROM, one RCPT per recipient (any
     // refusal fails the whole send), DATA. Success means the server accepted the message.
+    // With a gate, the last bytes of the message wait for its release.
     std::unique_ptr<AsyncJob> sendJob(const QByteArray& message, const QString& from,
-                                      const QStringList& recipients);
+                                      const QStringList& recipients,
+                                      std::shared_ptr<EndOfMessageGate> gate = {});
+    // Gives up the step under way, from the thread that polls it, within a fraction of a
+    // second; the session is of no further use but for close().
+    void abort();
+    // After a step: whether it found no server or no answer in time (serverUnreachable).
+    bool serverSilent() const { return silent_; }
+    // After a failed send: whether the end of the message had left without the server
+    // refusing it, so that the server may have taken the message.
+    bool sendMayHaveLeft() const { return mayHaveLeft_; }
     // Says goodbye (QUIT) on the connection and closes it. False when the connection was
     // already gone or the server did not answer the goodbye.
     bool close();
@@ -66,6 +93,8 @@ private:
     std::unique_ptr<NetTransfer> net_;
     QString error_;
     bool loggedIn_ = false;  // the open connection was made with the login
+    std::atomic<bool> silent_{false};
+    std::atomic<bool> mayHaveLeft_{false};
 };
 
 }

@@ -13,12 +13,18 @@ bool commencePar(const QString& texte, const char* debut)
     return texte.startsWith(QLatin1String(debut));
 }
 
+// A field read as a number (`ValeurNumerique`: two decimals, a half to even).
 Montant lu(const QString& texte) { return Montant::depuisTexte(texte); }
 
 QString affiche(Montant m, QChar separateur) { return m.texteAffiche(separateur, true); }
 
-// A value "written unformatted": no groups, as the next pass reads it back.
-QString brut(Montant m, QChar separateur) { return m.texteAffiche(separateur, false); }
+// A field's own text shown "# ##0.00": its whole number rounded to the cent, a half away from
+// zero; a number too large to show keeps its text.
+QString montre(const QString& texte, QChar separateur)
+{
+    const std::optional<Montant> m = Montant::lireAffiche(texte);
+    return m ? affiche(*m, separateur) : texte;
+}
 
 Montant sommeTTC(const ChampsFinance& d)
 {
@@ -121,19 +127,20 @@ void CalculerTotaux(ChampsFinance& d, const QString& tauxDefaut, QChar separateu
     }
     const qint64 pct = lireCentiemes(d.pourcentage).value_or(0);
 
-    // 5. Total excluding VAT: the lines excluding VAT less the discount, rounded once.
+    // 5. Total excluding VAT: the lines excluding VAT less the discount, rounded once to the
+    // even cent.
     Montant sommeHT;
     for (const LigneFinance& l : d.lignes)
         sommeHT += lu(l.puht);
-    if (const std::optional<Montant> ht = apresRemise(sommeHT, pct))
+    if (const std::optional<Montant> ht = apresRemise(sommeHT, pct, Arrondi::Pair))
         d.totalHT = affiche(*ht, separateur);
 
-    // 6. Total including VAT.
-    if (!d.pourcentage.isEmpty()) {
-        if (const std::optional<Montant> ttc = apresRemise(s, pct))
-            d.totalTTC = brut(*ttc, separateur);
-    }
-    d.totalTTC = affiche(lu(d.totalTTC), separateur);
+    // 6. Total including VAT, written unformatted then shown: rounded once, a half away from
+    // zero.
+    std::optional<Montant> ttc;
+    if (!d.pourcentage.isEmpty())
+        ttc = apresRemise(s, pct, Arrondi::AuPlusLoin);
+    d.totalTTC = ttc ? affiche(*ttc, separateur) : montre(d.totalTTC, separateur);
 
     // 7. The VAT is what lies between the two totals as shown.
     d.totalTVA = affiche(lu(d.totalTTC) - lu(d.totalHT), separateur);
@@ -141,7 +148,7 @@ void CalculerTotaux(ChampsFinance& d, const QString& tauxDefaut, QChar separateu
 
     // 8, 9. A discount of nothing shows as two empty fields.
     if (!d.remise.isEmpty())
-        d.remise = affiche(lu(d.remise), separateur);
+        d.remise = montre(d.remise, separateur);
     if (lu(d.remise).estNul()) {
         d.remise.clear();
         d.pourcentage.clear();

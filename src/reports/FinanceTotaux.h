@@ -8,7 +8,8 @@
 // note), computed from the texts of the editor's fields as the editor shows them. The editor
 // `FormDetailFinance` runs `CalculerTotaux` every second on its fields and the invoice batch
 // printing after loading each invoice; no database is touched. Amounts count in exact cents
-// (`Montant`): a line, a discount or a total is rounded once to the cent, halves to even.
+// (`Montant`): a line, a discount or a total is rounded once to the cent, as a shown amount is
+// (a half away from zero), the total before tax alone with a half to the even cent.
 namespace orv::finance {
 
 constexpr int kLignesFinance = 7;

@@ -113,10 +113,15 @@ constexpr Rule kUtf8Letters[] = {
 };
 
 // DOS letters read as Windows-1252, rich-text escapes, the end of encoded header words.
-constexpr Rule kLastRepairs[] = {
-    {u"a\u2030", u"E"}, {u"\u0160", u"è"}, {u"ÿ", u"_"},      {u"?=", u"."},
-    {u"\\'", u"'"},     {u"\\351", u"é"},  {u"\u02C6", u"ê"}, {u"\u201A", u"é"},
-    {u"\u201C", u"ô"},  {u"=\r\n", u""},
+struct LastRule {
+    QStringView from;
+    QStringView to;
+    bool pageDeCode;  // mends a character read through the wrong code page
+};
+constexpr LastRule kLastRepairs[] = {
+    {u"a\u2030", u"E", true}, {u"\u0160", u"è", true}, {u"ÿ", u"_", true},      {u"?=", u".", false},
+    {u"\\'", u"'", false},    {u"\\351", u"é", false}, {u"\u02C6", u"ê", true}, {u"\u201A", u"é", true},
+    {u"\u201C", u"ô", true},  {u"=\r\n", u"", false},
 };
 
 // How likely a character is to be rare in a text: the search for a rule looks for its
@@ -336,7 +341,7 @@ int capitalHexValue(QChar c)
 
 // ---------------------------------------------------------------------------------------
 
-QString DecoderEntites(QString texte)
+QString DecoderEntites(QString texte, OrigineTexte origine)
 {
     if (holds(texte, u"&#"))
         applyRules(texte, kNumericReferences);
@@ -348,12 +353,17 @@ QString DecoderEntites(QString texte)
             applyRules(texte, kQuotedPrintableE);
         applyRules(texte, kQuotedPrintableEnd);
     }
-    applyRules(texte, kDosCedilla);
-    if (texte.contains(u'â'))
-        applyRules(texte, kUtf8Punctuation);
-    if (texte.contains(u'Ã'))
-        applyRules(texte, kUtf8Letters);
-    applyRules(texte, kLastRepairs);
+    const bool huitBits = origine == OrigineTexte::HuitBits;
+    if (huitBits) {
+        applyRules(texte, kDosCedilla);
+        if (texte.contains(u'â'))
+            applyRules(texte, kUtf8Punctuation);
+        if (texte.contains(u'Ã'))
+            applyRules(texte, kUtf8Letters);
+    }
+    for (const LastRule& r : kLastRepairs)
+        if (huitBits || !r.pageDeCode)
+            replaceAll(texte, r.from, r.to);
     return texte;
 }
 

@@ -8,10 +8,18 @@
 // mail text, accents damaged by a wrong character set, URL form encoding, colours.
 namespace orv {
 
+// Where a text's characters come from. Bytes read through an 8-bit code page may have been
+// read through the wrong one: their accents and punctuation come out as debris ("Ã©" for
+// "é", "“" for "ô") that the repairs mend. A text read as Unicode (UTF-16, UTF-8 that is
+// valid, XML in its declared encoding) holds every character as it was written: the same
+// repairs would damage it ("“" is a quotation mark there).
+enum class OrigineTexte { HuitBits, Unicode };
+
 // Decodes the entities and quoted-printable codes that mail bodies and pages carry, and
-// repairs accents of UTF-8 or DOS text read in the wrong code page. The repairs are
-// applied in a fixed order, each on the result of the previous ones.
-QString DecoderEntites(QString texte);
+// repairs accents of UTF-8 or DOS text read in the wrong code page (only for a text that
+// came through an 8-bit code page). The repairs are applied in a fixed order, each on the
+// result of the previous ones.
+QString DecoderEntites(QString texte, OrigineTexte origine = OrigineTexte::HuitBits);
 
 // Plain lines of an HTML page or OpenDocument XML: one line per text fragment of more
 // than three characters between tags (script and style fragments left out), short

@@ -1,5 +1,7 @@
 #include "shared/InputBox.h"
 
+#include "shared/ProgramState.h"
+
 namespace orv {
 
 namespace {
@@ -19,6 +21,9 @@ InputBoxHandler setInputBoxHandler(InputBoxHandler h)
 
 QString DemanderSaisie(const QString& question, const QString& defaut)
 {
+    // Nobody would answer in a run without windows: nothing is asked, as when cancelled.
+    if (state().SansFenetre)
+        return QString();
     return inputBoxHandler() ? inputBoxHandler()(question, defaut) : QString();
 }
 

@@ -5,8 +5,9 @@
 
 // The program's input box (one line of text asked of the user), as logic sees it, beside
 // the message box. Logic calls DemanderSaisie; the window layer installs the handler that
-// shows the real box. Without a window layer (tests, windowless runs) nothing is asked and
-// the answer is empty, as when the user cancels.
+// shows the real box. Without a window layer (tests), and in a run nobody sits before
+// (ProgramState::SansFenetre), nothing is asked and the answer is empty, as when the user
+// cancels.
 namespace orv {
 
 using InputBoxHandler = std::function<QString(const QString& question, const QString& defaut)>;

@@ -1,5 +1,7 @@
 #include "shared/MessageBox.h"
 
+#include "shared/ProgramState.h"
+
 #include <QList>
 #include <cstdio>
 
@@ -35,6 +37,8 @@ MessageHandler setMessageHandler(MessageHandler h)
 
 int AfficherMessage(const QString& texte, int boutons)
 {
+    if (state().SansFenetre)
+        return MessageSansFenetre(texte, boutons);
     if (messageHandler())
         return messageHandler()(texte, boutons);
     return MessageSansFenetre(texte, boutons);

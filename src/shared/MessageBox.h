@@ -5,8 +5,9 @@
 
 // The program's message box, as logic sees it. Logic calls AfficherMessage; the window
 // layer installs the handler that shows the real box. Without a window layer (tests,
-// windowless runs before the window layer is up) the text goes to the standard error and
-// the box answers as if closed without a button.
+// windowless runs before the window layer is up), and in a run nobody sits before
+// (ProgramState::SansFenetre), the text goes to the standard error and the box answers as if
+// closed without a button.
 namespace orv {
 
 // Answers of the box.

@@ -185,7 +185,7 @@ int chiffresEntiers(const DecimalLu& d)
     return d.chiffres.empty() || d.virgule <= 0 ? 0 : int(std::min<long>(d.virgule, 1 << 20));
 }
 
-std::optional<qint64> quotientArrondi(__int128 numerateur, __int128 denominateur)
+std::optional<qint64> quotientArrondi(__int128 numerateur, __int128 denominateur, Arrondi mode)
 {
     if (denominateur == 0)
         return std::nullopt;
@@ -196,7 +196,8 @@ std::optional<qint64> quotientArrondi(__int128 numerateur, __int128 denominateur
     __int128 q = numerateur / denominateur;  // toward zero
     __int128 r = numerateur % denominateur;  // same sign as the numerator
     const __int128 deuxR = (r < 0 ? -r : r) * 2;
-    if (deuxR > denominateur || (deuxR == denominateur && (q % 2 != 0)))
+    const bool auPlusLoin = mode == Arrondi::AuPlusLoin;
+    if (deuxR > denominateur || (deuxR == denominateur && (auPlusLoin || q % 2 != 0)))
         q += numerateur < 0 ? -1 : 1;
     if (q > std::numeric_limits<qint64>::max() || q < std::numeric_limits<qint64>::min())
         return std::nullopt;
@@ -234,6 +235,27 @@ std::optional<Montant> Montant::lire(QStringView texte)
 
 Montant Montant::depuisTexte(QStringView texte) { return lire(texte).value_or(Montant()); }
 
+std::optional<Montant> Montant::lireAffiche(QStringView texte)
+{
+    // Every decimal kept: a shown amount rounds the number the field holds, not a number
+    // already rounded to even (12,125 shows 12,13).
+    const DecimalLu d = lireDecimal(texte, 1 << 20);
+    if (d.chiffres.empty())
+        return Montant();
+    const long places = d.virgule + 2;
+    if (places > 18)
+        return std::nullopt;
+    qint64 v = 0;
+    for (long k = 0; k < places; ++k)
+        v = v * 10 + (k < static_cast<long>(d.chiffres.size()) ? d.chiffres[static_cast<size_t>(k)] - '0' : 0);
+    // The first digit left out decides: 5 or more, away from zero.
+    if (places >= 0 && places < static_cast<long>(d.chiffres.size()) && d.chiffres[static_cast<size_t>(places)] >= '5')
+        ++v;
+    if (v > kMaxCentimes)
+        return std::nullopt;
+    return Montant(d.negatif ? -v : v);
+}
+
 std::optional<Montant> Montant::lireBase(const QVariant& valeur)
 {
     if (valeur.isNull() || !valeur.isValid())
@@ -251,11 +273,11 @@ std::optional<Montant> Montant::lireBase(const QVariant& valeur)
 
 Montant Montant::depuisBase(const QVariant& valeur) { return lireBase(valeur).value_or(Montant()); }
 
-std::optional<Montant> Montant::fois(qint64 numerateur, qint64 denominateur) const
+std::optional<Montant> Montant::fois(qint64 numerateur, qint64 denominateur, Arrondi mode) const
 {
     const std::optional<qint64> c =
-        quotientArrondi(static_cast<__int128>(c_) * numerateur, denominateur);
-    if (!c || *c > kMaxCentimes || *c < -kMaxCentimes)
+        quotientArrondi(static_cast<__int128>(c_) * numerateur, denominateur, mode);
+    if (!c || !Montant(*c).dansLesLimites())
         return std::nullopt;
     return Montant(*c);
 }
@@ -272,20 +294,21 @@ QString Montant::texteAffiche(QChar separateur, bool groupes) const
     return texteDeCentiemes(c_, separateur, groupes);
 }
 
-std::optional<Montant> totalLigneHT(Montant prix, qint64 quantite) { return prix.foisCentiemes(quantite); }
-
-// Rates and percentages in hundredths of a percent: the whole is 10 000.
-std::optional<Montant> taxeLigne(Montant totalHT, qint64 taux) { return totalHT.fois(taux, 10000); }
-
-std::optional<Montant> totalLigneTTC(Montant totalHT, qint64 taux)
+std::optional<Montant> totalLigneHT(Montant prix, qint64 quantite)
 {
-    const std::optional<Montant> taxe = taxeLigne(totalHT, taux);
-    if (!taxe || !(totalHT + *taxe).dansLesLimites())
-        return std::nullopt;
-    return totalHT + *taxe;
+    return prix.foisCentiemes(quantite, Arrondi::AuPlusLoin);
 }
 
-std::optional<Montant> apresRemise(Montant somme, qint64 pourcentage) { return somme.fois(10000 - pourcentage, 10000); }
+// Rates and percentages in hundredths of a percent: the whole is 10 000.
+std::optional<Montant> totalLigneTTC(Montant totalHT, qint64 taux)
+{
+    return totalHT.fois(10000 + taux, 10000, Arrondi::AuPlusLoin);
+}
+
+std::optional<Montant> apresRemise(Montant somme, qint64 pourcentage, Arrondi mode)
+{
+    return somme.fois(10000 - pourcentage, 10000, mode);
+}
 
 QString texteCentiemes(qint64 centiemes, QChar separateur, bool groupes)
 {

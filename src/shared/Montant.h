@@ -12,10 +12,16 @@
 // Exact money. An amount is a whole number of cents, read from text by the rules of
 // `ValeurNumerique` (a comma or a point as the decimal mark, blanks skipped, ties to the even
 // neighbour) straight to cents, never through a binary fraction. Every product or quotient of
-// an amount is rounded once, to the cent, ties to the even neighbour, by `quotientArrondi`;
-// sums add cents and so are exact. The finance documents, their totals and the statistics
-// count with it, and the import reads amounts with it.
+// an amount is rounded once, to the cent, by `quotientArrondi`; sums add cents and so are
+// exact. The finance documents, their totals and the statistics count with it, and the import
+// reads amounts with it.
 namespace orv {
+
+// How a result is brought to a whole number (of cents): a half to the even neighbour, as
+// `ValeurNumerique`, the total before tax and the whole percentage of a discount round; or a
+// half away from zero, as an amount shown "# ##0.00" is rounded, and as a person checking an
+// invoice by hand rounds (5,995 shows 6,00, -0,125 shows -0,13).
+enum class Arrondi { Pair, AuPlusLoin };
 
 // The decimal number at the start of a text, read by `ValeurNumerique`'s rules and rounded to
 // `decimales` places (ties to the even neighbour): its sign, its significant digits (no
@@ -32,9 +38,9 @@ DecimalLu lireDecimal(QStringView texte, int decimales);
 QString texteDecimal(const DecimalLu& d);
 int chiffresEntiers(const DecimalLu& d);
 
-// numerateur / denominateur rounded to a whole number, a half going to the even neighbour.
-// Nothing when the denominator is zero or the result does not fit in 64 bits.
-std::optional<qint64> quotientArrondi(__int128 numerateur, __int128 denominateur);
+// numerateur / denominateur rounded to a whole number, a half going to the even neighbour or
+// away from zero. Nothing when the denominator is zero or the result does not fit in 64 bits.
+std::optional<qint64> quotientArrondi(__int128 numerateur, __int128 denominateur, Arrondi mode = Arrondi::Pair);
 
 // A number with two decimals as a whole number of hundredths ("1,5" gives 150): quantities,
 // rates and percentages read from the finance fields. Nothing when the text holds a number
@@ -55,6 +61,10 @@ public:
     // The same, 0 for an amount beyond the limit (as `ValeurNumerique` reads a number it
     // cannot hold as 0).
     static Montant depuisTexte(QStringView texte);
+    // What a field shows once formatted "# ##0.00": the number at the start of the text, read
+    // whole (every decimal it has), rounded to the cent with a half away from zero. Nothing
+    // beyond `kMaxCentimes`; 0 when the text holds no number.
+    static std::optional<Montant> lireAffiche(QStringView texte);
     // A value read from a money column: an exact decimal text (MariaDB DECIMAL), a number
     // (SQLite REAL: the euros rounded to the cent, read through its shortest decimal form), or
     // a null (0).
@@ -70,9 +80,12 @@ public:
 
     // This amount times numerateur / denominateur, rounded once to the cent. Nothing when the
     // denominator is zero or the result is beyond `kMaxCentimes`.
-    std::optional<Montant> fois(qint64 numerateur, qint64 denominateur) const;
+    std::optional<Montant> fois(qint64 numerateur, qint64 denominateur, Arrondi mode = Arrondi::Pair) const;
     // This amount times a quantity given in hundredths ("1,5" is 150).
-    std::optional<Montant> foisCentiemes(qint64 quantite) const { return fois(quantite, 100); }
+    std::optional<Montant> foisCentiemes(qint64 quantite, Arrondi mode = Arrondi::Pair) const
+    {
+        return fois(quantite, 100, mode);
+    }
     // This amount divided by another one, times `echelle`, rounded once to a whole number
     // (the share of a discount in percent: ratio(total, 100)). Nothing when `diviseur` is 0.
     std::optional<qint64> ratio(Montant diviseur, qint64 echelle) const;
@@ -98,14 +111,14 @@ private:
 // The money of a finance document, one rule for the finance window, the merge and the stored
 // totals, so that the screen, the paper and the books show one figure. Quantities, rates and
 // percentages are hundredths (`lireCentiemes`: a rate of 5,5 % is 550). A line's total before
-// tax is price × quantity, rounded once to the cent; its tax is that total times the rate,
-// rounded once; its total with tax is the two added, so a line adds up on paper. A discount of
-// a percentage leaves a sum times (1 - percentage), rounded once. Nothing when the result is
-// beyond what an amount holds.
+// tax is price × quantity and its total with tax is that total as shown times (1 + rate), each
+// an amount shown to the cent, so each is rounded once with a half away from zero: 1 × 5,45 at
+// 10 % is 6,00, as by hand. A discount of a percentage leaves a sum times (1 - percentage),
+// rounded once as asked: to even for the total before tax, away from zero for the total with
+// tax. Nothing when the result is beyond what an amount holds.
 std::optional<Montant> totalLigneHT(Montant prix, qint64 quantite);
-std::optional<Montant> taxeLigne(Montant totalHT, qint64 taux);
 std::optional<Montant> totalLigneTTC(Montant totalHT, qint64 taux);
-std::optional<Montant> apresRemise(Montant somme, qint64 pourcentage);
+std::optional<Montant> apresRemise(Montant somme, qint64 pourcentage, Arrondi mode);
 
 // Hundredths written with two decimals: 150 -> "1,50" (the same form as amounts).
 QString texteCentiemes(qint64 centiemes, QChar separateur = u',', bool groupes = false);

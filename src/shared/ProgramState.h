@@ -25,6 +25,10 @@ public:
     // How the program runs.
     QString Commande;       // command-line argument ("" for an interactive start)
     bool Terminer = false;  // the program is stopping
+    // A run nobody sits before ("Auto", "Envoi", a CV file): its message and input boxes are
+    // never shown, since nobody would answer and the run would wait for ever; the text goes to
+    // the error output and the answer is that of a box closed without a button.
+    bool SansFenetre = false;
     // The process's exit status: 0, or kEchecExecution once a step of a run with an argument
     // failed (a pick-up that did not go through, a base that could not be opened...), so
     // that whoever started the run can tell. An interactive start ends with 0: the person

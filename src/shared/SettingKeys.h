@@ -125,6 +125,8 @@ inline constexpr char UseGoogleAccount[] = "UseGoogleAccount";
 inline constexpr char MAJOutlook[] = "MAJOutlook";
 // The workstation's calendar file (.ics) that stands for the mail client's calendar.
 inline constexpr char AgendaIcs[] = "AgendaIcs";
+// The workstation's folder of .vcf files that stands for the mail client's contacts.
+inline constexpr char ContactsVcf[] = "ContactsVcf";
 inline constexpr char AlerteActions[] = "AlerteActions";
 inline constexpr char GererReccurrents[] = "GererReccurrents";
 inline constexpr char WE[] = "WE";

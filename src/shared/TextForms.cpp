@@ -523,6 +523,11 @@ private:
 
 // ---------------------------------------------------------------------------------------
 
+double valLeadingNumber(QStringView texte)
+{
+    return leadingNumber(texte);
+}
+
 QString couperTexte(const QString& texte, qsizetype largeur)
 {
     if (largeur < 0 || texte.size() <= largeur)

@@ -47,6 +47,13 @@ private:
     quint64 bits_[64] = {};
 };
 
+// The number a text begins with, read as the system's Val reads it: blanks, tabs and line
+// feeds skipped anywhere, an optional sign, digits with one decimal point (a comma ends the
+// number) and an optional exponent; "&H" and "&O" begin a hexadecimal or octal integer. 0
+// when the text does not begin with a number ("0,5 relance" is 0, "0.001" is 0.001, "&H1F"
+// is 31).
+double valLeadingNumber(QStringView texte);
+
 // The upper-case search form: capitals A-Z, digits, "/", "+" and single spaces, accents
 // folded; in a text of more than 50 characters each carriage return leaves " . " between
 // its lines. Only the first 30000 characters are read. Letters the Windows-1252 code page

@@ -29,6 +29,29 @@ QStringList TreeNodes::topKeys() const
     return out;
 }
 
+void TreeNodes::copyTo(TreeNodes& into) const
+{
+    const int n = count();
+    for (int i = 1; i <= n; ++i) {
+        const QString k = keyAt(i);
+        // A node's parent always comes before it in index order.
+        if (!into.add(parentKey(k), k, text(k), image(k)))
+            continue;
+        into.setForeColor(k, foreColor(k));
+        into.setBackColor(k, backColor(k));
+        into.setBold(k, bold(k));
+        // A tick box is shown only on the nodes that had one ticked.
+        if (checked(k))
+            into.setChecked(k, true);
+    }
+    // Expanded once every child is in: a node without children stays as it is.
+    for (int i = 1; i <= n; ++i)
+        if (const QString k = keyAt(i); expanded(k))
+            into.setExpanded(k, true);
+    if (const QString s = selectedKey(); !s.isEmpty())
+        into.setSelected(s);
+}
+
 MemoryTreeNodes::Node* MemoryTreeNodes::find(const QString& key)
 {
     const auto it = index_.constFind(folded(key));

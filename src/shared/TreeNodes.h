@@ -66,6 +66,9 @@ public:
     void setAllBackColors(int color);
     // Keys of the top nodes, in index order.
     QStringList topKeys() const;
+    // Every node of this tree added to `into`, in index order, with its text, picture, colours,
+    // weight, expansion and tick, and the selected node.
+    void copyTo(TreeNodes& into) const;
 };
 
 // A tree held in memory: what the list logic builds when no window shows it.

@@ -95,9 +95,10 @@ constexpr QStringView kFemaleFirstNames =
     u" KATTY JENNIFER EVE MYLENE CLAIRE JUDITH AGATHE LAURE INGRID AURORE MARION SOLENE ";
 constexpr QStringView kFemaleEndings[] = {
     u"A", u"TTE", u"LLE", u"ELE", u"IAM", u"LLY", u"ICTE", u"NES", u"OE", u"AIS", u"AH",
-    u"EE", u"NCE", u"IE", u"ILE", u"LICE", u"ILDE", u"NNY", u"ISE", u"INE", u"NNE"};
+    u"EE", u"NCE", u"IE", u"ILE", u"LICE", u"ILDE", u"NNY", u"ISE", u"INE", u"NNE", u"ENE"};
 constexpr QStringView kMaleEndings[] = {u"C", u"N", u"R", u"OINE", u"ENNE"};
-constexpr QStringView kMaleNames[] = {u"WILLIAM", u"MAXENCE"};
+// Hélène, Irène, Solène end as René and Eugène do.
+constexpr QStringView kMaleNames[] = {u"WILLIAM", u"MAXENCE", u"RENE", u"EUGENE"};
 
 constexpr QStringView kJobTitleFirstWords =
     u" ACTEUR ASSURANCE BAPTISTE COLLABORATEUR CONSOMMATEUR INTERLOCUTEUR RIGUEUR SOCIAL SORTANT"

@@ -99,6 +99,11 @@ ModeCommande modeDeCommande(const QString& argument)
     return ModeCommande::Interactif;
 }
 
+bool modeSansFenetre(ModeCommande mode)
+{
+    return mode == ModeCommande::Auto || mode == ModeCommande::Envoi || mode == ModeCommande::FichierCV;
+}
+
 FinSansFenetre finSansFenetre(const QString& argument, const QString& version)
 {
     const QString usage = QString::fromUtf8(

@@ -21,6 +21,11 @@ enum class ModeCommande {
 // empty text included) is the interactive start.
 ModeCommande modeDeCommande(const QString& argument);
 
+// The modes nobody sits before: "Auto" (started hidden by the program), "Envoi" (started by
+// another program) and a CV file. They show no box; the run's status and error output say
+// how it ended.
+bool modeSansFenetre(ModeCommande mode);
+
 // A command line on which the program has nothing to do and opens no window: "--help" or
 // "-h" (the usage, status 0), "--version" or "-v" (status 0), and any other argument that
 // chooses no mode (a missing file, a folder, an unknown word or option: a French message,

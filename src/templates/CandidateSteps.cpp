@@ -10,6 +10,7 @@
 #include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 #include "templates/CandidateTexts.h"
+#include "templates/ListeVariablesFusion.h"
 #include "templates/MergeHooks.h"
 #include "templates/StepSupport.h"
 
@@ -19,6 +20,7 @@ using merge::columnText;
 using merge::forEachCandidateField;
 using merge::initialesCandidat;
 using merge::hashed;
+using merge::hashedColumn;
 
 void mergeShownCv(MergeContext& ctx)
 {
@@ -97,7 +99,8 @@ void mergeCandidate(MergeContext& ctx)
         for (const ControlText& c : mergeWindows().candidateControls()) {
             const QString v = ctx.plain(c.text);
             t.replace(u'#' + c.name + QStringLiteral("CV#"), v);
-            t.replace(hashed(c.name), v);
+            if (!(ctx.keepAddresseeTokens && jetonDestinataire(hashed(c.name))))
+                t.replace(hashed(c.name), v);
         }
     }
     const bool found = row.isOpen() && !row.Eof();
@@ -131,15 +134,18 @@ void mergeCandidate(MergeContext& ctx)
         forEachCandidateField(
             row,
             [&](const QString& name, const QString& twin) {
-                token = hashed(name);
-                tokenCV = twin.isEmpty() ? QString() : hashed(twin);
-                return t.contains(token) || (!tokenCV.isEmpty() && t.contains(tokenCV));
+                token = hashedColumn(name);
+                if (ctx.keepAddresseeTokens && jetonDestinataire(token))
+                    token.clear();  // the recipient's, filled for each one
+                tokenCV = twin.isEmpty() ? QString() : hashedColumn(twin);
+                return (!token.isEmpty() && t.contains(token)) || (!tokenCV.isEmpty() && t.contains(tokenCV));
             },
             [&](const QString&, const QString&, const QString& text) {
                 if (text.isEmpty())
                     return;
                 const QString value = ctx.plainBr(text);
-                t.replace(token, value);
+                if (!token.isEmpty())
+                    t.replace(token, value);
                 if (!tokenCV.isEmpty())
                     t.replace(tokenCV, value);
             });
@@ -148,7 +154,8 @@ void mergeCandidate(MergeContext& ctx)
         t.replace(u"#InitialesCV#", ctx.plain(initiales));
         t.replace(u"#DepartementCV#", ctx.plain(columnText(row, QStringLiteral("CP")).left(2)));
         t.remove(u"#LieuNaissance#");
-        t.remove(u"#Email#");
+        if (!ctx.keepAddresseeTokens)
+            t.remove(u"#Email#");
     }
     ctx.logStep(ctx.label("12"));
 
@@ -180,16 +187,19 @@ void mergeCandidate(MergeContext& ctx)
     lines(u"#objectifs#", 5);
     lines(u"#texteo#", 8);
     t.remove(u"#DateNaissance#");
-    t.replace(u"#telephone#", ctx.plain(s.setting(keys::Telephone)));
+    if (!ctx.keepAddresseeTokens)
+        t.replace(u"#telephone#", ctx.plain(s.setting(keys::Telephone)));
     if (found) {
         t.replace(u"#1lnomCV#", ctx.plain(nom.left(1) + u'.'));
         t.replace(u"#1lprenomCV#", ctx.plain(prenom.left(1) + u'.'));
         if (prenom.size() > 2) {
             const QString c = sexe == QLatin1String("F") ? QStringLiteral("Mme") : QStringLiteral("M.");
             const QString l = CiviliteLongue(c);
-            t.replace(u"#titre#", c);
-            t.replace(u"#titrecourt#", c);
-            t.replace(u"#titrelong#", l);
+            if (!ctx.keepAddresseeTokens) {
+                t.replace(u"#titre#", c);
+                t.replace(u"#titrecourt#", c);
+                t.replace(u"#titrelong#", l);
+            }
             t.replace(u"#titrecv#", l);
             t.replace(u"#titrecourtcv#", c);
             t.replace(u"#titrelongcv#", l);

@@ -1,6 +1,7 @@
 #include "templates/CandidateTexts.h"
 
 #include <QDate>
+#include <QHash>
 
 #include "database/Database.h"
 #include "shared/TextForms.h"
@@ -26,11 +27,21 @@ void forEachCandidateField(const Recordset& row,
                            const std::function<bool(const QString& name, const QString& twin)>& wanted,
                            const std::function<void(const QString& name, const QString& twin, const QString& text)>& put)
 {
+    // The names of a column, made once: every merge of a mailing walks the same columns.
+    struct Noms {
+        QString name, twin;
+    };
+    static QHash<QString, Noms> noms;
     const int n = row.fieldCount();
     for (int i = 0; i < n; ++i) {
         const QString column = row.fieldName(i);
-        const QString name = column.contains(u'.') ? column.mid(column.indexOf(u'.') + 1) : column;
-        const QString twin = name.endsWith(QLatin1String("CV")) ? QString() : name + QStringLiteral("CV");
+        auto it = noms.constFind(column);
+        if (it == noms.constEnd()) {
+            const QString name = column.contains(u'.') ? column.mid(column.indexOf(u'.') + 1) : column;
+            it = noms.insert(column, {name, name.endsWith(QLatin1String("CV")) ? QString() : name + QStringLiteral("CV")});
+        }
+        const QString& name = it->name;
+        const QString& twin = it->twin;
         if (!wanted(name, twin))
             continue;
         QString text = storedValueText(row.value(i));

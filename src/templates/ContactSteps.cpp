@@ -12,6 +12,7 @@ namespace orv {
 using merge::columnText;
 using merge::forEachColumn;
 using merge::hashed;
+using merge::hashedColumn;
 
 QString contactCivility(const QVariant& remarques, const QString& prenom, QString* remarquesSeules)
 {
@@ -38,7 +39,7 @@ namespace {
 void contactColumns(MergeContext& ctx, const Recordset& rs, bool nomEnCassePropre)
 {
     forEachColumn(rs, [&](const QString& name, const QVariant& v) {
-        const QString token = hashed(name);
+        const QString& token = hashedColumn(name);
         if (!ctx.texte.contains(token))
             return;
         QString text = storedValueText(v);
@@ -58,11 +59,27 @@ QString mailto(const MergeContext& ctx, const QString& email)
 
 }
 
+namespace {
+
+// Whether the text asks for the addressee: a token of the contact written in any case, so that
+// "#Prenom#" alone, "#Email#" or a civility with a function get the contact's values as "#nom#"
+// does ("#telephone#" is the contact's telephone in the template editor's list).
+bool demandeContact(const MergeText& t)
+{
+    for (const char16_t* token : {u"#nom#", u"#prenom#", u"#nommaj#", u"#email#", u"#telephone#", u"#titre#",
+                                  u"#titrecourt#", u"#titrelong#", u"#fonction#", u"#mobile#", u"#mailto#",
+                                  u"#servicecont#", u"#remarquescont#"})
+        if (t.contains(QStringView(token)))
+            return true;
+    return false;
+}
+
+}
+
 void mergeGivenContact(MergeContext& ctx)
 {
     MergeText& t = ctx.texte;
-    if (!(t.contains(u"#nom#") || t.containsExact(u"#prenom#") || t.containsExact(u"#nommaj#")
-          || t.containsExact(u"#email#")))
+    if (!demandeContact(t))
         return;
     if (ctx.NumContact < 0)
         return;
@@ -87,11 +104,27 @@ void mergeGivenContact(MergeContext& ctx)
     ctx.NumSoc = rs.toInt(QStringLiteral("NumSoc"));
 }
 
+namespace {
+
+// Whether the text asks for the company: any token of its columns, "#siren#" and
+// "#telephonedest#" included, so that an address or a registration number alone is filled.
+bool demandeSociete(const MergeText& t)
+{
+    for (const char16_t* token :
+         {u"#raisonsociale#", u"#ville#", u"#siret", u"#siteweb#", u"#siren#", u"#statutjuridique#", u"#adresse1#",
+          u"#adresse2#", u"#cp#", u"#pays#", u"#telephone#", u"#telephonedest#", u"#fax#", u"#email#", u"#ape#",
+          u"#ca#", u"#effectif#", u"#maisonmere#", u"#nomcontact#", u"#dateclient#", u"#free"})
+        if (t.contains(QStringView(token)))
+            return true;
+    return false;
+}
+
+}
+
 void mergeCompany(MergeContext& ctx)
 {
     MergeText& t = ctx.texte;
-    if (!(t.contains(u"#raisonsociale#") || t.contains(u"#ville#") || t.contains(u"#siret")
-          || t.contains(u"#siteweb#")))
+    if (!demandeSociete(t))
         return;
     const MergeWindowHooks& w = mergeWindows();
     if (w.companyCardControls && leadingNumber32(state().fieldText(champ::FormProspectNum)) == ctx.NumSoc) {
@@ -122,7 +155,7 @@ void mergeCompany(MergeContext& ctx)
     if (!rs.isOpen() || rs.Eof())
         return;
     forEachColumn(rs, [&](const QString& name, const QVariant& v) {
-        t.replaceWith(hashed(name), [&] {
+        t.replaceWith(hashedColumn(name), [&] {
             QString text = storedValueText(v);
             const QString lower = name.toLower();
             if (lower == QLatin1String("adresse1") || lower == QLatin1String("adresse2"))
@@ -138,7 +171,9 @@ void mergeCompany(MergeContext& ctx)
 void mergeFirstContact(MergeContext& ctx)
 {
     MergeText& t = ctx.texte;
-    if (!(t.contains(u"#nom#") || t.containsExact(u"#prenom#") || t.containsExact(u"#nommaj#")))
+    // Without a contact named, only a name asks for the company's first one; its civility
+    // alone is left to "Madame, Monsieur".
+    if (!(t.contains(u"#nom#") || t.contains(u"#prenom#") || t.contains(u"#nommaj#")))
         return;
     if (ctx.NumContact != -1)
         return;

@@ -124,6 +124,7 @@ bool GestionModeles::LoadModele()
     std::unique_ptr<Modele> lu = GetModele(fNomModele);
     modele_ = std::move(lu);
     corpsRecu_.reset();
+    documentGenere_ = false;
     if (modele_) {
         copie_ = std::make_unique<Modele>();
         copier(*modele_, *copie_);
@@ -198,6 +199,7 @@ QString GestionModeles::corpsEditeur()
 
 void GestionModeles::NewEmptyModel()
 {
+    documentGenere_ = false;
     modele_ = std::make_unique<Modele>();
     const ModeleNeuf neuf = modeleNeufParOption(option_);
     modele_->TypeModele = neuf.type;
@@ -290,7 +292,7 @@ void GestionModeles::retenirCorpsRecu()
 
 bool GestionModeles::DemanderSauvegarde()
 {
-    if (!modele_)
+    if (!modele_ || documentGenere_)
         return true;
     UpdateModelFromEditor();
     const bool modifie = ModeleModifie();

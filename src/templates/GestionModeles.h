@@ -197,6 +197,10 @@ private:
     // and that rewriting is no change of the user's.
     std::optional<QString> corpsRecu_;
     void retenirCorpsRecu();
+    // The editor shows a document made from the template (a generation), not the template
+    // being edited: leaving it for another template asks nothing, and nothing of it is saved
+    // over the template it came from.
+    bool documentGenere_ = false;
     int option_ = 0;
     bool optionsEffacees_ = false;
     bool accesCV_ = false;

@@ -6,6 +6,7 @@
 #include "templates/VariablesCandidat.h"
 
 #include <QHash>
+#include <QSet>
 
 #include <exception>
 
@@ -113,6 +114,20 @@ QStringView ListeVariablesFusion()
 }
 
 const QStringList& mergeTokens() { return tokenForms().tokens; }
+
+bool jetonDestinataire(QStringView token)
+{
+    static const QSet<QString> jetons = [] {
+        const QString liste = QString::fromUtf16(kModeleListe, std::size(kModeleListe) - 1);
+        const qsizetype debut = liste.indexOf(QLatin1String("#raisonsociale#"));
+        const qsizetype fin = liste.indexOf(QLatin1String("#remarquescont#")) + 15;
+        QSet<QString> s;
+        for (const QString& t : liste.mid(debut, fin - debut).split(u'|'))
+            s.insert(folded(t));
+        return s;
+    }();
+    return jetons.contains(folded(token.toString()));
+}
 
 QString FinishMerge(const QString& texte)
 {

@@ -14,6 +14,10 @@ QStringView ListeVariablesFusion();
 // The tokens of the list, in order (the list split at "|", the empty last piece left out).
 const QStringList& mergeTokens();
 
+// Whether a token (any case) is one of the list's company and contact group, "#raisonsociale#"
+// to "#remarquescont#": the addressee's, which a campaign merges for each recipient.
+bool jetonDestinataire(QStringView token);
+
 // The text with every token of the list removed, without regard to case, in list order,
 // each token also in its HTML-entity form (EncoderEntites): "#Comp&eacute;tences...#".
 QString FinishMerge(const QString& texte);

@@ -32,6 +32,9 @@ struct MergeContext {
     // dictionary terms loses its last comma (the mailing preview) or only some groups'.
     const char* labelName = "RemplacerTout";
     bool cutEveryList = false;
+    // The campaign preview: the addressee's tokens (jetonDestinataire) are left for the merge
+    // of each recipient, so the candidate shown never fills a recipient's name or title.
+    bool keepAddresseeTokens = false;
     QString label(const char* n) const { return QLatin1String(labelName) + u'(' + QLatin1String(n) + u')'; }
 
     // Set by the candidate step: the CV row read and its company row (the photograph).

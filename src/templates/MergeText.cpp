@@ -2,6 +2,8 @@
 
 #include <QVarLengthArray>
 
+#include <algorithm>
+
 namespace orv {
 
 namespace {
@@ -149,47 +151,103 @@ int MergeText::replaceAtSigns(QStringView token, QStringView value, bool anyCase
     auto hit = [&](size_t k) {
         return (len == 1 || nexts_[k] == second) && matchesAt(signs_[k], fv, anyCase);
     };
-    // First match, so that a text without the token costs no copy.
-    size_t k = 0;
-    for (; k < signs_.size(); ++k)
-        if (hit(k))
-            break;
-    if (k == signs_.size())
+    // The places, left to right and without overlap, so that a text without the token costs
+    // no copy.
+    QVarLengthArray<qsizetype, 8> places;
+    for (size_t k = 0; k < signs_.size(); ++k) {
+        const qsizetype pos = signs_[k];
+        if ((places.isEmpty() || pos >= places.back() + len) && hit(k))
+            places.append(pos);
+    }
+    if (places.isEmpty())
         return 0;
 
+    if (!value.contains(u'#')) {
+        // In place, from the last place back, so that the earlier ones stay where they are: the
+        // text is copied once at most (when it is still shared) and only its tails move.
+        for (qsizetype i = places.size() - 1; i >= 0; --i)
+            text_.replace(places[i], len, reinterpret_cast<const QChar*>(value.data()), value.size());
+        // The signs of the tokens replaced go, the later ones move; only a sign just before a
+        // token replaced sees another character after it.
+        const qsizetype shift = value.size() - len;
+        size_t w = 0;
+        qsizetype i = 0;
+        for (size_t r = 0; r < signs_.size(); ++r) {
+            const qsizetype pos = signs_[r];
+            while (i < places.size() && pos >= places[i] + len)
+                ++i;
+            if (i < places.size() && pos >= places[i])
+                continue;
+            signs_[w] = pos + i * shift;
+            nexts_[w] = nexts_[r];
+            ++w;
+        }
+        signs_.resize(w);
+        nexts_.resize(w);
+        const char16_t* p = reinterpret_cast<const char16_t*>(text_.constData());
+        for (qsizetype j = 0; j < places.size(); ++j) {
+            const qsizetype debut = places[j] + j * shift;  // where the value now starts
+            const auto it = std::lower_bound(signs_.begin(), signs_.end(), debut - 1);
+            if (it == signs_.end() || *it != debut - 1)
+                continue;
+            const char16_t c = debut < text_.size() ? fold(p[debut]) : char16_t(0);
+            nexts_[size_t(it - signs_.begin())] = c;
+            if (c < 128)
+                asciiAfter_[c >> 6] |= quint64(1) << (c & 63);
+            else
+                otherAfter_ = true;
+        }
+        return int(places.size());
+    }
+
+    // A value holding signs: the text is rebuilt with the new signs in their places.
     QString out;
-    out.reserve(text_.size() + (value.size() > len ? 4 * (value.size() - len) : 0));
+    out.reserve(text_.size() + places.size() * (value.size() - len));
     std::vector<qsizetype> signs;
     signs.reserve(signs_.size() + 8);
     qsizetype last = 0;   // next character of the old text to copy
     qsizetype delta = 0;  // new position minus old position after the last replacement
-    int count = 0;
-    for (size_t j = 0; j < k; ++j)
-        signs.push_back(signs_[j]);
-    for (; k < signs_.size(); ++k) {
-        const qsizetype pos = signs_[k];
-        if (pos < last)
-            continue;  // inside the token just replaced
-        if (!hit(k)) {
-            signs.push_back(pos + delta);
+    qsizetype i = 0;
+    for (qsizetype pos : signs_) {
+        if (i < places.size() && pos == places[i]) {
+            out.append(QStringView(text_).mid(last, pos - last));
+            const qsizetype start = out.size();
+            out.append(value);
+            for (qsizetype j = 0; j < value.size(); ++j)
+                if (value[j] == u'#')
+                    signs.push_back(start + j);
+            last = pos + len;
+            delta += value.size() - len;
+            ++i;
             continue;
         }
-        out.append(QStringView(text_).mid(last, pos - last));
-        const qsizetype start = out.size();
-        out.append(value);
-        for (qsizetype i = 0; i < value.size(); ++i)
-            if (value[i] == u'#')
-                signs.push_back(start + i);
-        last = pos + len;
-        delta += value.size() - len;
-        ++count;
+        if (pos < last)
+            continue;  // inside the token just replaced
+        signs.push_back(pos + delta);
     }
     out.append(QStringView(text_).mid(last));
     text_ = std::move(out);
     signs_ = std::move(signs);
     indexFollowers();
     indexed_ = true;
-    return count;
+    return int(places.size());
+}
+
+bool MergeText::containsExact(QStringView part) const
+{
+    // Every "#" of the part stands on a "#" of the text: only those places are looked at.
+    const qsizetype k = part.indexOf(u'#');
+    if (k < 0)
+        return findExact(text_, part) >= 0;
+    index();
+    const qsizetype n = text_.size();
+    const qsizetype m = part.size();
+    for (qsizetype sign : signs_) {
+        const qsizetype start = sign - k;
+        if (start >= 0 && start + m <= n && QStringView(text_).sliced(start, m) == part)
+            return true;
+    }
+    return false;
 }
 
 int MergeText::replaceAnywhere(QStringView token, QStringView value, bool anyCase)

@@ -24,7 +24,7 @@ public:
     // looked for at the "#" signs only; it may be a prefix of a longer token ("#siret").
     bool contains(QStringView token) const;
     // Whether the text holds `part` written exactly so.
-    bool containsExact(QStringView part) const { return findExact(text_, part) >= 0; }
+    bool containsExact(QStringView part) const;
 
     // Replaces every occurrence of `token`, left to right and without overlap, by `value`;
     // returns how many were replaced. `replace` ignores case, `replaceExact` does not.

@@ -88,12 +88,28 @@ QString storedValueText(const QVariant& value, bool* isNull)
 
 QString properCase(QStringView text)
 {
+    const auto separe = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n' || c == u'-'; };
+    const auto apostrophe = [](QChar c) { return c == u'\'' || c == u'\u2019'; };
     QString out;
     out.reserve(text.size());
-    bool start = true;
-    for (QChar c : text) {
-        out += start ? c.toUpper() : c.toLower();
-        start = c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
+    bool hasSpace = false;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text[i];
+        // "N'", "l'", "d'": one letter at a word's start, then its apostrophe.
+        const bool elision = i >= 2 && apostrophe(text[i - 1]) && text[i - 2].isLetter()
+                             && (i == 2 || separe(text[i - 3]));
+        const bool capital = i == 0 || separe(text[i - 1]) || elision;
+        out += capital ? c.toUpper() : c.toLower();
+        hasSpace |= c == u' ';
+    }
+    if (hasSpace) {
+        static const std::pair<QString, QString> particules[] = {
+            {QStringLiteral(" D "), QStringLiteral(" d ")},         {QStringLiteral(" De "), QStringLiteral(" de ")},
+            {QStringLiteral(" D'"), QStringLiteral(" d'")},         {QStringLiteral(" L'"), QStringLiteral(" l'")},
+            {QStringLiteral(" D\u2019"), QStringLiteral(" d\u2019")}, {QStringLiteral(" L\u2019"), QStringLiteral(" l\u2019")},
+            {QStringLiteral(" Et "), QStringLiteral(" et ")}};
+        for (const auto& [from, to] : particules)
+            out.replace(from, to);
     }
     return out;
 }

@@ -28,8 +28,11 @@ QString crlfToBr(QString text);
 // of day, a number with a decimal comma, yes/no as "Vrai"/"Faux". `isNull` tells a Null.
 QString storedValueText(const QVariant& value, bool* isNull = nullptr);
 
-// Proper case: a capital at the start and after each space, tab or line break, every other
-// letter small (a hyphen does not start a word).
+// Proper case of a merged name or address: a capital at the start, after each space, tab or
+// line break, after a hyphen ("Lemaître-Dupré", "Saint-Exupéry") and after the apostrophe of
+// an elided one-letter word ("N'Diaye", "L'Église"), every other letter small; then, where they
+// follow a space, the particles " D ", " De ", " D'", " L'" and " Et " in small letters
+// ("12 Rue de l'Église", "Pierre de La Fontaine"), as NomPropre writes them.
 QString properCase(QStringView text);
 
 // "05 mars 2025" and "05 mars 2025" with the abbreviated month ("05 mars 2025", "01 janv 2030").

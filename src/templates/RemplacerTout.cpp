@@ -6,6 +6,9 @@
 #include "templates/ListeVariablesFusion.h"
 #include "templates/MergeHooks.h"
 #include "templates/MergeSteps.h"
+#include "templates/StepSupport.h"
+
+#include <QHash>
 
 namespace orv {
 
@@ -66,6 +69,19 @@ Recordset MergeContext::keyedRow(const QString& table, qint32 num)
     if (rs.isOpen())
         rowsByKey_.insert(key, rs);
     return rs;
+}
+
+namespace merge {
+
+const QString& hashedColumn(const QString& name)
+{
+    static QHash<QString, QString> jetons;
+    auto it = jetons.constFind(name);
+    if (it == jetons.constEnd())
+        it = jetons.insert(name, hashed(name));
+    return *it;
+}
+
 }
 
 QString stepLabel(const char* n)

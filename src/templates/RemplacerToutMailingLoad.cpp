@@ -58,6 +58,7 @@ QString RemplacerToutMailingLoad(QString Texte, qint32 NumCV, qint32 /*NumAO*/, 
     MergeContext ctx;
     ctx.labelName = "RemplacerToutMailingLoad";
     ctx.cutEveryList = true;
+    ctx.keepAddresseeTokens = true;
     ctx.texte.setText(std::move(Texte));
     ctx.NumCV = NumCV;
     ctx.NumContact = 0;

@@ -68,6 +68,7 @@ void GestionModeles::GenerateNewEmptyDoc(qint32 pNumSoc, qint32 pNumContact, qin
     ViewMode = 1;
     EditorMode = EditeurTx;
     NewEmptyModel();
+    documentGenere_ = true;
     tx_.clear();
     TxMisePageDefaut(tx_);
     vue_.documentRecharge();
@@ -172,6 +173,7 @@ void GestionModeles::RendreModele()
         vue_.setExportsPdf(true);
         vue_.setLibelleExport(QStringLiteral("Enregistre le document au format PDF."));
     }
+    documentGenere_ = true;
     vue_.DisposerEditeurs();
 }
 

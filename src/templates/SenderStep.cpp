@@ -13,31 +13,32 @@ void mergeSender(MergeContext& ctx)
     if (!t.containsExact(u"#"))
         return;
     const ProgramState& s = state();
-    auto setting = [&](const char* token, const char* key) {
-        t.replace(QString::fromLatin1(token), ctx.plain(s.setting(key)));
+    // Each value is read only when its token is there.
+    auto setting = [&](const char16_t* token, const char* key) {
+        t.replaceWith(QStringView(token), [&] { return ctx.plain(s.setting(key)); });
     };
-    setting("#monnom#", keys::MonNom);
-    setting("#monprenom#", keys::MonPrenom);
-    t.replace(u"#monnomutilisateur#", ctx.plain(s.Utilisateur));
+    setting(u"#monnom#", keys::MonNom);
+    setting(u"#monprenom#", keys::MonPrenom);
+    t.replaceWith(u"#monnomutilisateur#", [&] { return ctx.plain(s.Utilisateur); });
     // The signature is HTML by design.
-    t.replace(u"#masignature#", crlfToBr(s.setting(keys::MaSignature)));
-    setting("#masociete#", keys::RaisonSociale);
-    setting("#monadresse1#", keys::Adresse1);
-    setting("#monadresse2#", keys::Adresse2);
-    setting("#moncp#", keys::CP);
-    setting("#maville#", keys::Ville);
-    setting("#monemail#", keys::MonEmail);
-    setting("#monsiret#", keys::Siret);
-    t.replace(u"#monsiren#", ctx.plain(s.setting(keys::Siret).left(9)));
-    setting("#monnaf#", keys::Naf);
-    setting("#montelephone#", keys::Telephone);
-    setting("#monfax#", keys::Fax);
-    setting("#Detail#", keys::Detail);
-    setting("#rib#", keys::Rib);
-    setting("#monsiteweb#", keys::SiteWeb);
+    t.replaceWith(u"#masignature#", [&] { return crlfToBr(s.setting(keys::MaSignature)); });
+    setting(u"#masociete#", keys::RaisonSociale);
+    setting(u"#monadresse1#", keys::Adresse1);
+    setting(u"#monadresse2#", keys::Adresse2);
+    setting(u"#moncp#", keys::CP);
+    setting(u"#maville#", keys::Ville);
+    setting(u"#monemail#", keys::MonEmail);
+    setting(u"#monsiret#", keys::Siret);
+    t.replaceWith(u"#monsiren#", [&] { return ctx.plain(s.setting(keys::Siret).left(9)); });
+    setting(u"#monnaf#", keys::Naf);
+    setting(u"#montelephone#", keys::Telephone);
+    setting(u"#monfax#", keys::Fax);
+    setting(u"#Detail#", keys::Detail);
+    setting(u"#rib#", keys::Rib);
+    setting(u"#monsiteweb#", keys::SiteWeb);
     const QDate today = Clock::today();
-    t.replace(u"#datelong#", longDateText(today));
-    t.replace(u"#date#", shortDateText(today));
+    t.replaceWith(u"#datelong#", [&] { return longDateText(today); });
+    t.replaceWith(u"#date#", [&] { return shortDateText(today); });
 }
 
 void mergeClosing(MergeContext& ctx)

@@ -26,5 +26,8 @@ inline QString columnText(const Recordset& rs, const QString& name, bool* isNull
 }
 
 inline QString hashed(QStringView name) { return u'#' + name.toString() + u'#'; }
+// The same for a column's name, made once per name: the steps walk the same columns at every
+// merge of a mailing.
+const QString& hashedColumn(const QString& name);
 
 }

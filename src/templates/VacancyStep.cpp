@@ -5,6 +5,8 @@
 #include "templates/MergeHooks.h"
 #include "templates/StepSupport.h"
 
+#include <QHash>
+
 namespace orv {
 
 using merge::columnText;
@@ -16,16 +18,21 @@ namespace {
 void rowTokens(MergeContext& ctx, const Recordset& rs, auto&& tokenOf)
 {
     forEachColumn(rs, [&](const QString& name, const QVariant& v) {
-        const QString token = tokenOf(name);
+        const QString& token = tokenOf(name);
         if (v.isNull() || !ctx.texte.contains(token))
             return;
         ctx.texte.replace(token, ctx.plainBr(storedValueText(v)));
     });
 }
 
-QString vacancyToken(const QString& column)
+// Made once per column: every merge of a mailing reads the same vacancy columns.
+const QString& vacancyToken(const QString& column)
 {
-    return u'#' + column + (column.endsWith(QLatin1String("AO")) ? QString() : QStringLiteral("AO")) + u'#';
+    static QHash<QString, QString> jetons;
+    auto it = jetons.constFind(column);
+    if (it == jetons.constEnd())
+        it = jetons.insert(column, u'#' + column + (column.endsWith(QLatin1String("AO")) ? QString() : QStringLiteral("AO")) + u'#');
+    return *it;
 }
 
 }

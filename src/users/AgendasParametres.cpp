@@ -194,8 +194,9 @@ void basculerSynchroGoogle(EditionParametres& e)
         AfficherMessage(ug("Echec de la création de la table 'SyncGCal'."), 0);
 }
 
-// The setting the calendar layer reads is the one this page writes.
+// The settings the calendar and contacts layers read are the ones this page writes.
 static_assert(std::string_view(keys::AgendaIcs) == std::string_view(platform::kReglageAgendaIcs));
+static_assert(std::string_view(keys::ContactsVcf) == std::string_view(platform::kReglageContactsVcf));
 
 void choisirFichierAgenda(EditionParametres& e)
 {
@@ -208,6 +209,13 @@ void choisirFichierAgenda(EditionParametres& e)
         return;
     }
     e.setTexte(QString::fromLatin1(keys::AgendaIcs), fichier);
+}
+
+void choisirDossierContacts(EditionParametres& e)
+{
+    const QString dossier = e.choisirDossierVcf ? e.choisirDossierVcf() : QString();
+    if (!dossier.isEmpty())
+        e.setTexte(QString::fromLatin1(keys::ContactsVcf), dossier);
 }
 
 }

@@ -2,10 +2,10 @@
 #include <QString>
 #include <QStringList>
 
-// The calendars page of the settings window: the workstation's calendar file, the check of
-// the Google account text, the connection (consent, tokens, the account's calendars), the
-// choice of the calendar, the switch that creates the table `SyncGCal`. The exchanges with Google are the Google
-// module's (ParametresHooks.h); the held lists are the fields "Google.ListeAgenda" and
+// The calendars page of the settings window: the workstation's calendar file and contacts
+// folder, the check of the Google account text, the connection (consent, tokens, the
+// account's calendars), the choice of the calendar, the switch that creates the table
+// `SyncGCal`. The exchanges with Google are the Google module's (ParametresHooks.h); the held lists are the fields "Google.ListeAgenda" and
 // "Google.ListeAgendasIds", the chosen calendar the settings "GoogleAgenda" and "AgendaId".
 namespace orv {
 
@@ -34,5 +34,8 @@ void basculerSynchroGoogle(EditionParametres& e);
 // text; a new name is made an empty calendar at once, so that the calendar programs and the
 // synchronisation find one there. A file that cannot be made is told and not kept.
 void choisirFichierAgenda(EditionParametres& e);
+// "Parcourir..." beside the contacts folder ("ContactsVcf"): the folder picked becomes the
+// field's text; a cancelled choice keeps the folder named.
+void choisirDossierContacts(EditionParametres& e);
 
 }

@@ -453,6 +453,8 @@ void EditionParametres::cliquer(const QString& nom, Qt::MouseButton bouton)
             setTexte(keys::CertificatsAC, fichier);
     } else if (nom == u("ChoisirAgendaIcs")) {
         choisirFichierAgenda(*this);
+    } else if (nom == u("ChoisirContactsVcf")) {
+        choisirDossierContacts(*this);
     } else if (nom == u("Label4") || nom == u("Label3")) {
         testModem(*this);
     } else if (nom == u("ParamNumeroteur")) {

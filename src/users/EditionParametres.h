@@ -113,6 +113,8 @@ public:
     std::function<QString()> choisirCertificats;
     // The workstation's calendar file, an existing one or a new name (empty: none chosen).
     std::function<QString()> choisirFichierCalendrier;
+    // The workstation's folder of contact cards (empty: none chosen).
+    std::function<QString()> choisirDossierVcf;
     std::function<void(int millisecondes)> attendre;
     // The busy pointer of the long operations: on the window (empty name) or on the control
     // named; on and then off again.

@@ -5,10 +5,12 @@
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 #include "users/EditionParametres.h"
 #include "users/Rights.h"
 #include "users/Settings.h"
+#include "users/Users.h"
 
 namespace orv {
 
@@ -32,6 +34,26 @@ QVariant numSelectionne(const EditionParametres& e)
     if (l.indice < 0 || l.indice >= l.donnees.size())
         return {};
     return l.donnees[l.indice];
+}
+
+// A row renamed takes effect at once: the current user writes CVs, messages, vacancies and
+// events under her new name when the row was hers, every list of users offers the new name,
+// and the page shows the row as it is now stored.
+void appliquerNouveauNom(EditionParametres& e, Database& db, const QString& ancien, const QString& nouveau)
+{
+    if (ligneCourante(e)) {
+        AppliquerParametre(QString::fromLatin1(keys::Utilisateur), nouveau);
+        // The identity page shows the name the program now holds; a later save copies it as is.
+        e.setTexte(QString::fromLatin1(keys::Utilisateur), state().Utilisateur);
+    }
+    relireListeUtilisateurs(db);
+    const QVariant num = numSelectionne(e);
+    ChargerListeUtilisateurs(e);
+    const Controle& liste = e.controle(uu("ListeUtilisateurs"));
+    const qsizetype i = liste.donnees.indexOf(num);
+    if (i >= 0)
+        e.setIndice(uu("ListeUtilisateurs"), int(i));
+    emit AnnoncesUtilisateurs::instance().utilisateurRenomme(ancien, nouveau);
 }
 
 }
@@ -172,8 +194,9 @@ bool ecrireUtilisateurSelectionne(EditionParametres& e)
     const QString userName = e.texte(uu("UserName"));
     const QString poste = e.texte(uu("ComputerName"));
     const QString nouveau = e.texte(uu("NomUtilisateur"));
-    if (nouveau != e.nomPrecedent) {
-        const QString ancien = e.nomPrecedent;
+    const QString ancien = e.nomPrecedent;
+    bool renommee = false;
+    if (nouveau != ancien) {
         JournalActivite(uu("Changement nom utilisateur (prec :") + ancien + uu(" Nouveau:") + nouveau);
         const QString question =
             Traduire(uu("Vous avez changé votre nom d'utilisateur. Souhaitez vous modifier tous les évènements déjà "
@@ -187,8 +210,8 @@ bool ecrireUtilisateurSelectionne(EditionParametres& e)
             db.execute(uu("Update CV set Utilisateur = ? where Utilisateur = ?"), {nouveau, ancien});
             db.execute(uu("Update Societes set Proprietaire = ? where Proprietaire = ?"), {nouveau, ancien});
         }
-        db.execute(uu("Update Utilisateurs set Utilisateur = ? where UserName = ? and ComputerName = ?"),
-                   {nouveau, userName, poste});
+        renommee = db.execute(uu("Update Utilisateurs set Utilisateur = ? where UserName = ? and ComputerName = ?"),
+                              {nouveau, userName, poste});
         e.nomPrecedent = nouveau;
     }
     db.execute(uu("Update Utilisateurs set Droits = ? where UserName = ? and ComputerName = ?"),
@@ -206,6 +229,9 @@ bool ecrireUtilisateurSelectionne(EditionParametres& e)
             db.execute(uu("Update Utilisateurs set Parametres = ? where Num = ?"), {texte, num});
         }
     }
+    // Once the row holds everything the page shows: the page then reads it back.
+    if (renommee)
+        appliquerNouveauNom(e, db, ancien, nouveau);
     db.close();
     return true;
 }

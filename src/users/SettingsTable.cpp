@@ -149,14 +149,18 @@ const SettingControl kTable[] = {
     // may open: it is named here, beside the switch that keeps it up to date.
     {.nom = keys::AgendaIcs, .page = 13, .legende = "Fichier du calendrier (.ics)", .ligne = 3, .rangement = Perso, .rang = 60},
     {.nom = "ChoisirAgendaIcs", .genre = G::Libelle, .page = 13, .texte = "Parcourir...", .ligne = 3, .colonne = 1},
-    {.nom = keys::UseGoogleAccount, .genre = G::Case, .page = 13, .texte = "Mettre à jour le calendrier Google (Google Agenda)", .ligne = 4, .rangement = Perso, .rang = 48},
-    {.nom = keys::GoogleAccount, .page = 13, .legende = "Compte Google", .ligne = 5, .rangement = Perso, .rang = 21},
-    {.nom = keys::GooglePass, .page = 13, .legende = "Mot de passe Google", .ligne = 6, .rangement = Perso, .rang = 22},
-    {.nom = "Label11", .genre = G::Libelle, .page = 13, .texte = "Se connecter", .ligne = 5, .colonne = 1},
+    // The same mail client's contacts: a folder of cards, which the reading of its mail and
+    // the import of its contacts take.
+    {.nom = keys::ContactsVcf, .page = 13, .legende = "Dossier des contacts (.vcf)", .ligne = 4, .rangement = Perso, .rang = 61},
+    {.nom = "ChoisirContactsVcf", .genre = G::Libelle, .page = 13, .texte = "Parcourir...", .ligne = 4, .colonne = 1},
+    {.nom = keys::UseGoogleAccount, .genre = G::Case, .page = 13, .texte = "Mettre à jour le calendrier Google (Google Agenda)", .ligne = 5, .rangement = Perso, .rang = 48},
+    {.nom = keys::GoogleAccount, .page = 13, .legende = "Compte Google", .ligne = 6, .rangement = Perso, .rang = 21},
+    {.nom = keys::GooglePass, .page = 13, .legende = "Mot de passe Google", .ligne = 7, .rangement = Perso, .rang = 22},
+    {.nom = "Label11", .genre = G::Libelle, .page = 13, .texte = "Se connecter", .ligne = 6, .colonne = 1},
     {.nom = "LabelAgenda", .genre = G::Libelle, .page = 13, .texte = "Agenda à consulter"},
-    {.nom = keys::GoogleAgenda, .page = 13, .legende = "Agenda à consulter", .ligne = 7},
+    {.nom = keys::GoogleAgenda, .page = 13, .legende = "Agenda à consulter", .ligne = 8},
     {.nom = "Image15", .genre = G::Libelle, .page = 13, .texte = "…"},
-    {.nom = "ListeAgenda", .genre = G::Liste, .page = 13, .ligne = 8},
+    {.nom = "ListeAgenda", .genre = G::Liste, .page = 13, .ligne = 9},
     // ---- Processus de recrutement (page 14 builds its own grid) ----
     {.nom = "Groupe", .page = 14, .de = 0, .a = 12},
     {.nom = "ModeleEmail", .page = 14, .de = 0, .a = 12},

@@ -138,13 +138,7 @@ void ChargerUtilisateurs()
         }
         rs.Close();
     }
-    const QString moi = NormaliserMajuscules(st.Utilisateur);
-    bool present = false;
-    for (const QString& nom : liste)
-        present = present || NormaliserMajuscules(nom) == moi;
-    if (!present)
-        liste.push_back(st.Utilisateur);
-    st.setField(fields::Principale::ListeUtilisateurs, liste);
+    publierListeUtilisateurs(liste);
 
     if (st.Droits.size() <= 10)
         st.Droits = kDroitsParDefaut;
@@ -159,6 +153,37 @@ void ChargerUtilisateurs()
     initialiserReferences();
 
     dossierPJDuPoste();
+}
+
+void publierListeUtilisateurs(QStringList noms)
+{
+    ProgramState& st = state();
+    const QString moi = NormaliserMajuscules(st.Utilisateur);
+    bool present = false;
+    for (const QString& nom : noms)
+        present = present || NormaliserMajuscules(nom) == moi;
+    if (!present)
+        noms.push_back(st.Utilisateur);
+    st.setField(fields::Principale::ListeUtilisateurs, noms);
+}
+
+void relireListeUtilisateurs(Database& db)
+{
+    QStringList noms;
+    Recordset rs = db.openRecordset(QStringLiteral("Select Utilisateur from Utilisateurs order by Utilisateur"), {},
+                                    ReadOnly);
+    if (!rs.isOpen())
+        return;
+    for (; !rs.Eof(); rs.MoveNext())
+        noms.push_back(rs.text(QStringLiteral("Utilisateur")).replace(QLatin1Char('\''), QLatin1Char(' ')));
+    rs.Close();
+    publierListeUtilisateurs(noms);
+}
+
+AnnoncesUtilisateurs& AnnoncesUtilisateurs::instance()
+{
+    static AnnoncesUtilisateurs a;
+    return a;
 }
 
 void dossierPJDuPoste()

@@ -1,5 +1,7 @@
 #pragma once
+#include <QObject>
 #include <QString>
+#include <QStringList>
 
 // Registration of the current user and computer in `Utilisateurs` and the load of the
 // shared and personal settings.
@@ -10,7 +12,28 @@
 // menu entries' "Principale.<entry>.Enabled" (bool).
 namespace orv {
 
+class Database;
+
 void ChargerUtilisateurs();
+
+// The names the windows offer the users from ("Principale.ListeUtilisateurs"): those given,
+// in their order, and the current user's when none of them is it. relireListeUtilisateurs
+// takes them from the rows of `Utilisateurs` again (apostrophes as blanks, as the rows are
+// read at the start).
+void publierListeUtilisateurs(QStringList noms);
+void relireListeUtilisateurs(Database& db);
+
+// Told when a user row was renamed, once the program state holds the new name (the current
+// user's own name when the row was hers, and the list of users): the windows that hold a
+// list of users of their own take it again, and those that show a user by the old name show
+// the new one.
+class AnnoncesUtilisateurs : public QObject {
+    Q_OBJECT
+public:
+    static AnnoncesUtilisateurs& instance();
+signals:
+    void utilisateurRenomme(const QString& ancien, const QString& nouveau);
+};
 
 // The attachment folder of this workstation, from the setting "ODBCcheminPJ" of the user's row
 // when that folder is usable here, else chosen for this workstation (run by ChargerUtilisateurs).

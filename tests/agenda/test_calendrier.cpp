@@ -526,6 +526,9 @@ TEST_P(Calendrier_, PlanningDaysAndBars)
                                     QStringLiteral("Planning"), le(2010, 11, 1));
     c.ChargerPlanning();
     EXPECT_EQ(c.PremierJour, QDate(2010, 12, 5));
+    // The caption names the grid's first and last days: 29 columns, to 2 January.
+    EXPECT_EQ(c.joursPlanning(), 29);
+    EXPECT_EQ(c.titrePeriode, QStringLiteral("Du 05 déc. au 02 janv. 2011"));
     EXPECT_EQ(c.numJours.size(), 67 * 3);
     EXPECT_TRUE(c.numJours.startsWith(u"  5  6"));
     EXPECT_TRUE(c.numJours.endsWith(u"  9"));

@@ -16,6 +16,7 @@
 #include <QCheckBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLocale>
 #include <QListWidget>
 #include <QRegularExpression>
 #include <QScreen>
@@ -188,6 +189,12 @@ TEST_P(FenetreCalendrier, PlanningDayNumbersStandOverTheirColumns)
         EXPECT_LE(gauche + l->width(), finGrille);
     }
     EXPECT_GE(montres, 28);
+    // The caption ends with the last day the grid numbers.
+    const QLabel* titre = f->findChild<QLabel*>(QStringLiteral("LabelJour_8"));
+    ASSERT_TRUE(titre);
+    EXPECT_TRUE(titre->text().endsWith(QLocale(QLocale::French, QLocale::France)
+                                           .toString(c.PremierJour.addDays(montres - 1), QStringLiteral("dd MMM yyyy"))))
+        << titre->text().toStdString();
     // The three-day assignment of Friday 20 March: its bar starts under "20".
     bool vu = false;
     for (const auto& [i, b] : c.cadres) {

@@ -30,6 +30,7 @@
 #include "shell/ui/Navigation.h"
 #include "templates/ui/FormNewModeles.h"
 #include "users/ParametresHooks.h"
+#include "users/ui/FormParametres.h"
 
 #include <algorithm>
 
@@ -345,6 +346,42 @@ TEST_P(PortesCarteCV, TheSynchronisedModeTurnsOffTheCandidateEntries)
     parametresHooks().menusCandidatSynchro(true);
     EXPECT_EQ(entrees(), (QStringList{QStringLiteral("MenuModifierCand"), QStringLiteral("MenuMAJdepuisCV"),
                                       QStringLiteral("MenuSupprimerCand")}));
+}
+
+// Saving the settings window gives the card the custom-field captions by the card's own rule:
+// an installation that never named them keeps "Personnalisable 1" to 4 (the first one went
+// blank after every save), one that named them shows their names.
+TEST_P(PortesCarteCV, SavingTheSettingsKeepsTheCandidateFieldCaptions)
+{
+    const auto libelles = [] {
+        QStringList l;
+        for (int i = 1; i <= 4; ++i)
+            l << ficheCV()->findChild<QLabel*>(QStringLiteral("LibelleFree%1").arg(i))->text();
+        return l;
+    };
+    ASSERT_EQ(libelles(), (QStringList{QStringLiteral("Permis"), QStringLiteral("Véhicule"), QStringLiteral("Langues"),
+                                       QStringLiteral("Notes")}));
+    const struct {
+        const char* reglage;
+        QStringList attendus;
+    } cas[] = {
+        {"", {QStringLiteral("Personnalisable 1"), QStringLiteral("Personnalisable 2"), QStringLiteral("Personnalisable 3"),
+              QStringLiteral("Personnalisable 4")}},
+        {"Permis|Véhicule|Langues|Notes",
+         {QStringLiteral("Permis"), QStringLiteral("Véhicule"), QStringLiteral("Langues"), QStringLiteral("Notes")}},
+    };
+    for (const auto& k : cas) {
+        SCOPED_TRACE(k.reglage);
+        state().setSetting(QStringLiteral("LibelleFree"), QString::fromUtf8(k.reglage));
+        AfficherParam(3);
+        FormParametres* f = formParametres();
+        ASSERT_TRUE(f);
+        clic(f->boutonEnregistrer());
+        EXPECT_TRUE(messages.contains(QStringLiteral("Enregistrement effectué"))) << messages.join(QLatin1Char('|')).toStdString();
+        EXPECT_EQ(libelles(), k.attendus);
+        f->close();
+        QApplication::processEvents();
+    }
 }
 
 // The card after "new action", for the eye: the screen as the user sees it (run under a

@@ -17,6 +17,8 @@
 #include <QDir>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QSet>
+#include <csignal>
 #include <cstdio>
 #include <unistd.h>
 
@@ -124,10 +126,11 @@ TEST_P(CampagneMille, StoppedAfter200AndResumed)
     ASSERT_EQ(construireArbreCampagne(db, arbre, num, QStringLiteral("Mailing"), Clock::today()), 0);
     ServicesEnvoi s = servicesReels();
     int envoyes = 0;
-    const auto envoyer = s.envoyerEmail;
-    s.envoyerEmail = [&](const QString& de, const QString& a, const QString& sujet, const QString& t, const QString& h) {
+    const auto envoyer = s.envoyer;
+    s.envoyer = [&](const MessageCampagne& m, const EtapesEnvoi& e) {
+        const ResultatEnvoi r = envoyer(m, e);
         ++envoyes;
-        return envoyer(de, a, sujet, t, h);
+        return r;
     };
     s.arretDemande = [&] { return envoyes >= 200; };
     const ResultatRun r1 = executerEnvoi(db, arbre, parametresRun(num, 0), s);
@@ -165,12 +168,17 @@ TEST_P(CampagneMille, StoppedAfter200AndResumed)
     EXPECT_EQ(messagesRecus(QStringLiteral("nouvelle-") + adresses[10]), 0);
 }
 
-// The child of the test below: one run of the campaign named in the environment, to its end.
+// The child of the tests below: one run of the campaign named in the environment, to its end,
+// as the real program sends (EnvoyerEmail, the SMTP sender, the receiver). With
+// ORV_CAMPAGNE_ENFANT_COUPURE "<moment>:<n>" it kills itself at that moment of its n-th send:
+// "avant-fin" before the doubt is written (the end of the message held back), "apres-marque"
+// once it is written, "apres-acceptation" once the server has taken the message, before the
+// record. Sends in doubt are left alone, as the window does when the user answers "Non".
 TEST(CampagneEnfant, Run)
 {
     const QString base = qEnvironmentVariable("ORV_CAMPAGNE_ENFANT_BASE");
     if (base.isEmpty())
-        GTEST_SKIP() << "started by KilledRunsNeverSendTwice only";
+        GTEST_SKIP() << "started by the kill tests of CampagneMille only";
     reglagesSmtp();
     SqliteTarget t;
     t.path = base;
@@ -178,11 +186,101 @@ TEST(CampagneEnfant, Run)
     ASSERT_TRUE(db.open());
     const qint64 num = qEnvironmentVariable("ORV_CAMPAGNE_ENFANT_NUM").toLongLong();
     MemoryTreeNodes arbre;
-    const int traites = construireArbreCampagne(db, arbre, num, QStringLiteral("Mailing"), Clock::today()).value_or(0);
-    const ResultatRun r = executerEnvoi(db, arbre, parametresRun(num, traites), servicesReels());
+    ParametresRun p = parametresRun(num, construireArbreCampagne(db, arbre, num, QStringLiteral("Mailing"), Clock::today()).value_or(0));
+    p.nonConfirmesLaisses = int(noeudsNonConfirmes(db, arbre, num, QStringLiteral("Mailing")).size());
+
+    ServicesEnvoi s = servicesReels();
+    const QStringList coupure = qEnvironmentVariable("ORV_CAMPAGNE_ENFANT_COUPURE").split(u':');
+    const QString moment = coupure.value(0);
+    const int rang = coupure.value(1).toInt();
+    int envois = 0;
+    const auto envoyer = s.envoyer;
+    s.envoyer = [&](const MessageCampagne& m, const EtapesEnvoi& e) {
+        if (++envois != rang)
+            return envoyer(m, e);
+        const auto tuer = [] { ::kill(::getpid(), SIGKILL); };
+        EtapesEnvoi coupee = e;
+        if (moment == QLatin1String("avant-fin"))
+            coupee.avantFinMessage = [tuer] { tuer(); return false; };
+        else if (moment == QLatin1String("apres-marque"))
+            coupee.avantFinMessage = [e, tuer] { e.avantFinMessage(); tuer(); return false; };
+        else if (moment == QLatin1String("apres-acceptation"))
+            coupee.accepte = [tuer] { tuer(); };
+        return envoyer(m, coupee);
+    };
+    const ResultatRun r = executerEnvoi(db, arbre, p, s);
     EXPECT_EQ(r.fin, FinRun::Terminee);
+    std::printf("fin : %s\n", r.message.toUtf8().constData());
 }
 
+namespace {
+
+// One child run: its exit status, or -1 once killed (by itself, or after `delai` ms).
+int lancerEnfant(const QString& base, qint64 num, const QString& coupure, int delai, QByteArray* sortie = nullptr)
+{
+    QProcess enfant;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("ORV_CAMPAGNE_ENFANT_BASE"), base);
+    env.insert(QStringLiteral("ORV_CAMPAGNE_ENFANT_NUM"), QString::number(num));
+    env.insert(QStringLiteral("ORV_CAMPAGNE_ENFANT_COUPURE"), coupure);
+    enfant.setProcessEnvironment(env);
+    enfant.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    enfant.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CampagneEnfant.Run")});
+    if (!enfant.waitForStarted())
+        return -2;
+    if (!enfant.waitForFinished(delai)) {
+        enfant.kill();  // SIGKILL
+        enfant.waitForFinished();
+        return -1;
+    }
+    if (sortie)
+        *sortie = enfant.readAllStandardOutput();
+    return enfant.exitStatus() == QProcess::NormalExit ? enfant.exitCode() : -1;
+}
+
+}
+
+// A run killed at each chosen moment of its fifth send, then run again to its end: the
+// recipient killed before the end of its message left gets it from the next run; killed after
+// the doubt was written, it is told unconfirmed (it received nothing, or it received the
+// message the server took before the record); nobody ever gets two.
+TEST_P(CampagneMille, KilledAtChosenMomentsEachRecipientOnceOrUnconfirmed)
+{
+    if (GetParam() == Engine::MySQL)
+        GTEST_SKIP() << "the child process opens the embedded base";
+    struct Cas {
+        const char* moment;
+        bool enDoute;
+        int recu;  // what the fifth recipient has in the end
+    };
+    const Cas cas[] = {{"avant-fin", false, 1}, {"apres-marque", true, 0}, {"apres-acceptation", true, 1}};
+    int tour = 0;
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.moment);
+        adresses.clear();
+        ASSERT_TRUE(db.execute(QStringLiteral("delete from Contacts")));
+        ASSERT_TRUE(db.execute(QStringLiteral("delete from Societes")));
+        const qint64 num = campagne(12, -1, QStringLiteral("moment%1").arg(tour++));
+        ASSERT_GT(num, 0);
+        db.close();
+        EXPECT_EQ(lancerEnfant(sqlitePath, num, QString::fromLatin1(c.moment) + QStringLiteral(":5"), 60000), -1)
+            << "the child killed itself";
+        QByteArray sortie;
+        ASSERT_EQ(lancerEnfant(sqlitePath, num, QString(), 60000, &sortie), 0);
+        ASSERT_TRUE(db.open());
+
+        for (int i = 0; i < adresses.size(); ++i)
+            EXPECT_EQ(messagesRecus(adresses[i]), i == 4 ? c.recu : 1) << adresses[i].toStdString();
+        EXPECT_EQ(marques(num, MarqueNonConfirme), c.enDoute ? 1 : 0);
+        EXPECT_EQ(marques(num, MarqueReussi), c.enDoute ? 11 : 12);
+        // The run after the kill says what is left in doubt.
+        EXPECT_EQ(sortie.contains("1 envoi d'une exécution interrompue reste non confirmé"), c.enDoute)
+            << sortie.toStdString();
+    }
+}
+
+// Runs killed at random moments, then one to its end: every recipient has one message and one
+// success, or is told unconfirmed (at most one per kill); nobody has two, nobody is left out.
 TEST_P(CampagneMille, KilledRunsNeverSendTwice)
 {
     if (GetParam() == Engine::MySQL)
@@ -198,46 +296,43 @@ TEST_P(CampagneMille, KilledRunsNeverSendTwice)
     int kills = 0;
     bool fini = false;
     for (int essai = 0; essai < 20 && !fini; ++essai) {
-        QProcess enfant;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("ORV_CAMPAGNE_ENFANT_BASE"), sqlitePath);
-        env.insert(QStringLiteral("ORV_CAMPAGNE_ENFANT_NUM"), QString::number(num));
-        enfant.setProcessEnvironment(env);
-        enfant.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        enfant.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=CampagneEnfant.Run")});
-        ASSERT_TRUE(enfant.waitForStarted());
         // Four runs are cut short at a random moment; the fifth goes to its end.
         const int delai = kills < 4 ? 400 + int(hasard.bounded(1500)) : 120000;
-        if (!enfant.waitForFinished(delai)) {
-            enfant.kill();  // SIGKILL
-            enfant.waitForFinished();
+        const int issue = lancerEnfant(sqlitePath, num, QString(), delai);
+        if (issue == -1) {
             ++kills;
             continue;
         }
-        ASSERT_EQ(enfant.exitStatus(), QProcess::NormalExit);
-        ASSERT_EQ(enfant.exitCode(), 0) << enfant.readAllStandardOutput().toStdString();
+        ASSERT_EQ(issue, 0);
         fini = true;
     }
     ASSERT_TRUE(fini);
     ASSERT_TRUE(db.open());
 
-    // Every recipient has exactly one result; an unconfirmed mark is left at most once per kill.
-    const int reussis = marques(num, MarqueReussi);
-    const int nonConfirmes = marques(num, MarqueNonConfirme);
+    // Which recipients are in doubt: their events hold the mark and no success.
+    QSet<QString> douteux;
+    Recordset rs = db.openRecordset(QStringLiteral("select Detail from Evenements where Detail like ?"),
+                                    {QStringLiteral("*") + marqueurCampagne(num) + QStringLiteral("*")}, ReadOnly);
+    for (; rs.isOpen() && !rs.Eof(); rs.MoveNext()) {
+        const QString d = rs.text(QStringLiteral("Detail"));
+        if (d.contains(MarqueNonConfirme) && !d.contains(MarqueReussi))
+            douteux.insert(adresseEmailLigne(d.split(QStringLiteral("\r\n")).value(1)));
+    }
     EXPECT_EQ(marques(num, MarqueEchec), 0);
-    EXPECT_EQ(reussis + nonConfirmes, n);
-    EXPECT_LE(nonConfirmes, kills);
+    EXPECT_EQ(marques(num, MarqueReussi) + int(douteux.size()), n);
+    EXPECT_LE(douteux.size(), kills);
     int recus = 0;
     for (const QString& a : adresses) {
         const int r = messagesRecus(a);
-        EXPECT_LE(r, 1) << a.toStdString();
+        if (douteux.contains(a))
+            EXPECT_LE(r, 1) << a.toStdString();
+        else
+            EXPECT_EQ(r, 1) << a.toStdString() << " never lost, never twice";
         recus += r;
     }
     RecordProperty("kills", kills);
-    RecordProperty("unconfirmed", nonConfirmes);
-    std::printf("kills %d, sent %d, unconfirmed %d, received %d\n", kills, reussis, nonConfirmes, recus);
-    EXPECT_GE(recus, reussis);
-    EXPECT_LE(recus, reussis + nonConfirmes);
+    RecordProperty("unconfirmed", int(douteux.size()));
+    std::printf("kills %d, unconfirmed %d, received %d of %d\n", kills, int(douteux.size()), recus, n);
 }
 
 ORV_BOTH_ENGINES(CampagneMille);

@@ -15,6 +15,7 @@
 #include "mail/EnvoyerEmail.h"
 
 #include <algorithm>
+#include <map>
 #include <stdexcept>
 
 #include <QFile>
@@ -63,10 +64,18 @@ protected:
             return QString(t).replace(QStringLiteral("#num#"), QString::number(contact))
                 .replace(QStringLiteral("#soc#"), QString::number(soc));
         };
-        services.envoyerEmail = [this](const QString& de, const QString& a, const QString& sujet, const QString&,
-                                       const QString& html) {
-            envois.push_back({de, a, sujet, html});
-            return !a.startsWith(QStringLiteral("refuse@"));
+        // As the SMTP sender does: a refused address before anything is recorded, then the
+        // doubt written down before the end of the message leaves, then the success.
+        services.envoyer = [this](const MessageCampagne& m, const EtapesEnvoi& e) {
+            envois.push_back({m.de, m.a, m.sujet, m.html});
+            if (m.a.startsWith(QStringLiteral("refuse@")))
+                return ResultatEnvoi{IssueEnvoi::Refuse, QStringLiteral("Le serveur SMTP a répondu : 550 refusé")};
+            if (e.avantFinMessage && !e.avantFinMessage())
+                return ResultatEnvoi{IssueEnvoi::Refuse, {}};
+            ++recus[m.a];
+            if (e.accepte)
+                e.accepte();
+            return ResultatEnvoi{IssueEnvoi::Envoye, {}};
         };
     }
     void TearDown() override
@@ -133,6 +142,7 @@ protected:
     }
     ServicesEnvoi services;
     std::vector<Envoi> envois;
+    std::map<QString, int> recus;  // messages the server took, by address
 };
 
 }
@@ -173,7 +183,10 @@ TEST_P(RunBase, EmailRunMergesSendsAndMarks)
     p.nbRealise = r.nbRealise;
     r = executerEnvoi(db, arbre, p, services);
     EXPECT_EQ(r.fin, FinRun::Terminee);
-    EXPECT_EQ(r.message, MessageEnvoiTermine);
+    EXPECT_EQ(r.message, QStringLiteral("Envoi fait jusqu'au dernier destinataire, avec des incidents : 1 message envoyé, "
+                                        "1 envoi en échec, 1 destinataire non identifié.\nLes envois en échec seront "
+                                        "proposés de nouveau à la prochaine ouverture de la campagne.\nLe destinataire "
+                                        "non identifié n'a reçu aucun message : aucun contact ne porte plus son adresse."));
     EXPECT_EQ(adresses().size(), 4) << "Cid refused and Eve; Dan never; nobody twice";
     EXPECT_EQ(adresses().count(QStringLiteral("anne@acme.fr")), 1);
     EXPECT_EQ(r.nbRealise, 4);
@@ -190,46 +203,159 @@ TEST_P(RunBase, EmailRunMergesSendsAndMarks)
     EXPECT_EQ(compterDestinataires(rouvert), 2);
 }
 
-TEST_P(RunBase, RunBrokenOffWhileSendingNeverSendsTwice)
+// A run killed at each moment of one send (the fourth of six SMS), then the campaign opened
+// again and started again: what the reopened tree shows, and who received what in the end.
+TEST_P(RunBase, KilledAtEachMomentOfASendNobodyLostNobodyTwice)
 {
     ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (Num, RaisonSociale, Categorie) values (3, 'Beta', 'Prospects')")));
     for (int i = 0; i < 6; ++i)
-        contact(3, QStringLiteral("P%1").arg(i), QStringLiteral("p%1@beta.fr").arg(i), QStringLiteral("06112233%1").arg(i, 2, 10, QLatin1Char('0')));
+        contact(3, QStringLiteral("P%1").arg(i), QStringLiteral("p%1@beta.fr").arg(i),
+                QStringLiteral("06112233%1").arg(i, 2, 10, QLatin1Char('0')));
     ASSERT_TRUE(db.execute(QStringLiteral("insert into Modeles (NomModele, TypeModele, Contenu) values ('Texto', '6', 'Salut #num#')")));
     services.emailSms = [] { return QStringLiteral("#mobileint#@sms.example"); };
     services.objetSms = [] { return QStringLiteral("SMS"); };
+    const auto envoyer = services.envoyer;
+    const QString quatrieme = QStringLiteral("0033611223303@sms.example");
 
-    MemoryTreeNodes arbre;
-    const qint64 num = campagne(TypeSms, arbre);
-    ASSERT_EQ(arbre.count(), 6);
-
-    // The process dies while the fourth message leaves: it went, the answer never came.
-    auto envoyer = services.envoyerEmail;
-    services.envoyerEmail = [&](const QString& de, const QString& a, const QString& s, const QString& t, const QString& h) {
-        envoyer(de, a, s, t, h);
-        if (envois.size() == 4)
-            throw std::runtime_error("killed");
-        return true;
+    enum Moment { AvantLaFin, ApresLaMarque, ApresAcceptation, ApresEnregistrement };
+    struct Cas {
+        const char* nom;
+        Moment moment;
+        bool enDoute;       // the reopened tree shows the fourth in doubt
+        bool renvoyer;      // the user answers "Oui" to the question on doubtful sends
+        int recuAuFinal;    // what the fourth received in the end
     };
-    EXPECT_THROW(executerEnvoi(db, arbre, parametres(num, TypeSms), services), std::runtime_error);
-    EXPECT_EQ(marques(num, MarqueNonConfirme), 1) << "one mark per interruption";
+    const Cas cas[] = {
+        {"killed before the end left: sent by the next run", AvantLaFin, false, false, 1},
+        {"killed after the doubt was written, before the end left: left alone", ApresLaMarque, true, false, 0},
+        {"the same, sent again on the user's word", ApresLaMarque, true, true, 1},
+        {"killed after the server took it, before the record: never twice", ApresAcceptation, true, false, 1},
+        {"killed after the record", ApresEnregistrement, false, false, 1},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.nom);
+        envois.clear();
+        recus.clear();
+        ASSERT_TRUE(db.execute(QStringLiteral("delete from Evenements")));
+        MemoryTreeNodes arbre;
+        const qint64 num = campagne(TypeSms, arbre);
+        ASSERT_EQ(arbre.count(), 6);
 
-    services.envoyerEmail = envoyer;
+        services.envoyer = [&](const MessageCampagne& m, const EtapesEnvoi& e) {
+            if (m.a != quatrieme)
+                return envoyer(m, e);
+            envois.push_back({m.de, m.a, m.sujet, m.html});
+            if (c.moment == AvantLaFin)
+                throw std::runtime_error("killed");
+            e.avantFinMessage();
+            if (c.moment == ApresLaMarque)
+                throw std::runtime_error("killed");
+            ++recus[m.a];
+            if (c.moment == ApresEnregistrement)
+                e.accepte();
+            throw std::runtime_error("killed");
+        };
+        EXPECT_THROW(executerEnvoi(db, arbre, parametres(num, TypeSms), services), std::runtime_error);
+
+        services.envoyer = envoyer;
+        MemoryTreeNodes rouvert;
+        ParametresRun p = parametres(num, TypeSms);
+        p.nbRealise = rouvrir(num, TypeSms, rouvert).value_or(-1);
+        EXPECT_EQ(p.nbRealise, c.moment == AvantLaFin ? 3 : 4);
+        const QStringList douteux = noeudsNonConfirmes(db, rouvert, num, QStringLiteral("SMS"));
+        ASSERT_EQ(douteux.size(), c.enDoute ? 1 : 0);
+        if (c.enDoute) {
+            EXPECT_EQ(rouvert.foreColor(douteux[0]), CouleurNonConfirme);
+            EXPECT_TRUE(rouvert.text(douteux[0]).contains(QStringLiteral("0033611223303")));
+            if (c.renvoyer) {
+                propagerCoche(rouvert, douteux[0], true);
+                --p.nbRealise;  // as the window does: to do again, no longer handled
+            }
+        }
+        const ResultatRun r = executerEnvoi(db, rouvert, p, services);
+        EXPECT_EQ(r.fin, FinRun::Terminee);
+        EXPECT_EQ(r.nbRealise, 6);
+        for (int i = 0; i < 6; ++i) {
+            const QString a = QStringLiteral("00336112233%1@sms.example").arg(i, 2, 10, QLatin1Char('0'));
+            EXPECT_EQ(recus[a], a == quatrieme ? c.recuAuFinal : 1) << a.toStdString();
+        }
+        EXPECT_EQ(marques(num, MarqueReussi), c.recuAuFinal && c.moment != ApresAcceptation ? 6 : 5);
+        EXPECT_EQ(noeudsNonConfirmes(db, rouvert, num, QStringLiteral("SMS")).size(), c.enDoute && !c.renvoyer ? 1 : 0)
+            << "a doubt left alone stays visible";
+    }
+}
+
+// A server that stops answering: the run gives up after EnvoisSansReponseMax silences in a
+// row, tells it, stores no count and keeps the rest ticked; once the server answers again the
+// same tree sends to everyone left, each once. The stop request reaches a send that waits.
+TEST_P(RunBase, ASilentServerStopsTheRunAndKeepsTheRestToSend)
+{
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (Num, RaisonSociale, Categorie) values (7, 'Acme', 'Clients')")));
+    for (int i = 0; i < 10; ++i)
+        contact(7, QStringLiteral("P%1").arg(i), QStringLiteral("p%1@acme.fr").arg(i));
+    MemoryTreeNodes arbre;
+    const qint64 num = campagne(TypeEmail, arbre);
+    ASSERT_EQ(compterDestinataires(arbre), 10);
+
+    const auto envoyer = services.envoyer;
+    bool muet = false;
+    services.envoyer = [&](const MessageCampagne& m, const EtapesEnvoi& e) {
+        if (envois.size() == 4)
+            muet = true;
+        if (!muet)
+            return envoyer(m, e);
+        envois.push_back({m.de, m.a, m.sujet, m.html});
+        return ResultatEnvoi{IssueEnvoi::ServeurMuet, QStringLiteral("Le serveur SMTP localhost:25 ne répond pas")};
+    };
+    ResultatRun r = executerEnvoi(db, arbre, parametres(num, TypeEmail), services);
+    EXPECT_EQ(r.fin, FinRun::ServeurMuet);
+    EXPECT_EQ(envois.size(), 4u + EnvoisSansReponseMax) << "no fourth attempt on a silent server";
+    EXPECT_EQ(r.reussis, 4);
+    EXPECT_EQ(r.echecs, EnvoisSansReponseMax);
+    EXPECT_EQ(r.restants, 6);
+    EXPECT_EQ(compterDestinataires(arbre), 6) << "the silent ones are kept with those never tried";
+    EXPECT_EQ(r.message, QStringLiteral("Le serveur d'envoi ne répond pas : la campagne est interrompue après 3 envois sans "
+                                        "réponse.\nLe serveur SMTP localhost:25 ne répond pas\n4 messages envoyés, 3 envois "
+                                        "en échec.\n6 destinataires restent à envoyer : « Démarrer ou reprendre » les "
+                                        "enverra quand le serveur répondra."));
+    EXPECT_FALSE(r.message.contains(QStringLiteral("terminé")));
+    EXPECT_EQ(db.scalar(QStringLiteral("select NbRealise from Campagnes where Num = ?"), {num}).toInt(), 0);
+
+    // Opened again while the server is still silent: the same six are to send.
     MemoryTreeNodes rouvert;
-    ParametresRun p = parametres(num, TypeSms);
-    p.nbRealise = rouvrir(num, TypeSms, rouvert).value_or(-1);
-    EXPECT_EQ(p.nbRealise, 4);
-    const ResultatRun r = executerEnvoi(db, rouvert, p, services);
-    EXPECT_EQ(r.nbRealise, 6);
-    QStringList a = adresses();
-    a.removeDuplicates();
-    EXPECT_EQ(a.size(), 6);
-    EXPECT_EQ(envois.size(), 6u) << "nobody texted twice";
-    EXPECT_EQ(envois[0].a, QStringLiteral("0033611223300@sms.example"));
-    EXPECT_EQ(envois[0].de, QStringLiteral("Acme<info@acme.fr>"));
-    EXPECT_TRUE(envois[0].html.startsWith(QStringLiteral("Salut ")));
-    EXPECT_EQ(marques(num, MarqueNonConfirme), 1) << "the unknown fate stays visible";
-    EXPECT_EQ(marques(num, MarqueReussi), 5);
+    EXPECT_EQ(rouvrir(num, TypeEmail, rouvert).value_or(-1), 4);
+    EXPECT_EQ(compterDestinataires(rouvert), 6);
+
+    // The server is back: the rest goes out from the window's tree, each once.
+    muet = false;
+    services.envoyer = envoyer;
+    ParametresRun p = parametres(num, TypeEmail);
+    p.nbRealise = r.nbRealise;
+    r = executerEnvoi(db, arbre, p, services);
+    EXPECT_EQ(r.fin, FinRun::Terminee);
+    EXPECT_EQ(r.reussis, 6);
+    EXPECT_EQ(r.message, MessageEnvoiTermine + QStringLiteral(" : 6 messages envoyés."));
+    for (int i = 0; i < 10; ++i)
+        EXPECT_EQ(recus[QStringLiteral("p%1@acme.fr").arg(i)], 1) << i;
+    EXPECT_EQ(db.scalar(QStringLiteral("select NbRealise from Campagnes where Num = ?"), {num}).toInt(), 10);
+
+    // A stop asked while a message waits on the server: given up there, nothing written for
+    // it, the run stopped with that recipient still ticked.
+    ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (NumSoc, Prenom, Nom, Email) values (7, 'Zoé', 'Nom', 'zoe@acme.fr')")));
+    MemoryTreeNodes autre;
+    const qint64 num2 = campagne(TypeEmail, autre);
+    bool arret = false;
+    services.envoyer = [&](const MessageCampagne&, const EtapesEnvoi& e) {
+        arret = true;  // the user clicks while the server keeps silent
+        return e.arretDemande && e.arretDemande() ? ResultatEnvoi{IssueEnvoi::Arrete, {}}
+                                                 : ResultatEnvoi{IssueEnvoi::ServeurMuet, {}};
+    };
+    int questions = 0;
+    services.arretDemande = [&] { return ++questions > 1 && arret; };
+    r = executerEnvoi(db, autre, parametres(num2, TypeEmail), services);
+    EXPECT_EQ(r.fin, FinRun::Arretee);
+    EXPECT_EQ(r.restants, 11);
+    EXPECT_EQ(marques(num2, MarqueEchec) + marques(num2, MarqueNonConfirme), 0);
 }
 
 TEST_P(RunBase, MissingSenderStopsBeforeSending)

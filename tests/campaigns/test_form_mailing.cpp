@@ -80,11 +80,11 @@ protected:
         FormMailing::servicesRun() = [this] {
             ServicesEnvoi s = servicesProgramme();
             s.fusionner = [](const QString& t, qint32, qint32, bool) { return t; };
-            s.envoyerEmail = [this](const QString&, const QString& a, const QString&, const QString&, const QString&) {
-                envois.push_back(a);
+            s.envoyer = [this](const MessageCampagne& m, const EtapesEnvoi&) {
+                envois.push_back(m.a);
                 if (envois.size() == arretApres && formMailing())
                     clic(formMailing()->ImageStop());
-                return true;
+                return ResultatEnvoi{IssueEnvoi::Envoye, {}};
             };
             return s;
         };
@@ -314,12 +314,63 @@ TEST_P(FenetreCampagnes, RunStoppedByTheStopButtonResumesWithTheOthers)
     {
         MessageRecorder m(ReponseOui);
         clic(f->ImageStart());
-        EXPECT_EQ(m.shown.last().texte, MessageEnvoiTermine);
+        EXPECT_EQ(m.shown.last().texte, MessageEnvoiTermine + QStringLiteral(" : 2 messages envoyés."));
     }
     ASSERT_EQ(envois.size(), 6u);
     EXPECT_EQ(std::set<QString>(envois.begin(), envois.end()).size(), 6u) << "nobody twice";
     EXPECT_EQ(texte(f, "EtatCampagne"), EtatRealisee);
     EXPECT_EQ(db.scalar(QStringLiteral("select NbRealise from Campagnes where Num = ?"), {num}).toInt(), 6);
+}
+
+// A campaign opened again after a run that was cut while two messages left: they show in
+// doubt, and "Démarrer" first asks whether to send to them again. "Non" leaves them and the
+// end says so; at the next start "Oui" sends to them.
+TEST_P(FenetreCampagnes, SendsLeftInDoubtAreAskedAboutBeforeARun)
+{
+    FormMailing* f = ouvrirFormMailing(zone);
+    clic(f->imageMenu(0));
+    basculer(f->liste(), QStringLiteral("CLIENTS"));
+    clicModele(f->Modele(), QStringLiteral("Relance"));
+    clic(f->ImageSave());
+    const qint64 num = nombreEnTete(texte(f, "NumCampagne"));
+    ASSERT_GT(num, 0);
+    // The killed run: two events hold the doubt, one the success.
+    const QList<qint64> evenements = [&] {
+        QList<qint64> l;
+        Recordset rs = db.openRecordset(QStringLiteral("select Num from Evenements where Detail like ? order by Num"),
+                                        {QStringLiteral("*") + marqueurCampagne(num) + QStringLiteral("*")}, ReadOnly);
+        for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
+            l << rs.toLong(QStringLiteral("Num"));
+        return l;
+    }();
+    ASSERT_EQ(evenements.size(), 4);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(ajouterMarqueEvenement(db, evenements[i], i == 0 ? MarqueReussi : MarqueNonConfirme));
+    clicNoeud(f->TreeView1(), cleNoeudCampagne(num));
+    EXPECT_EQ(texte(f, "NbRealise"), u"3");
+
+    QStringList questions;
+    bool renvoyer = false;
+    const MessageHandler avant = setMessageHandler([&](const QString& t, int) {
+        questions << t;
+        return t == questionNonConfirmes(2) && !renvoyer ? ReponseNon : ReponseOui;
+    });
+    clic(f->ImageStart());
+    ASSERT_GE(questions.size(), 3);
+    EXPECT_EQ(questions[0], questionNonConfirmes(2));
+    EXPECT_EQ(envois.size(), 1u) << "only the one never sent to";
+    EXPECT_TRUE(questions.last().endsWith(QStringLiteral("2 envois d'une exécution interrompue restent non confirmés : "
+                                                         "ces destinataires ont peut-être reçu le message.")))
+        << questions.last().toStdString();
+
+    questions.clear();
+    renvoyer = true;
+    clic(f->ImageStart());
+    EXPECT_EQ(questions.value(0), questionNonConfirmes(2));
+    EXPECT_EQ(envois.size(), 3u) << "the two in doubt, on the user's word";
+    EXPECT_EQ(texte(f, "NbRealise"), u"4");
+    EXPECT_EQ(texte(f, "EtatCampagne"), EtatRealisee);
+    setMessageHandler(avant);
 }
 
 TEST_P(FenetreCampagnes, OpenedFromTheListThenDeleted)

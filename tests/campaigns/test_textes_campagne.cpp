@@ -126,8 +126,10 @@ TEST(EtatNoeudEvenement, EventStatesCountOnceAndNeverResend)
         {"Campagne Mailing (CPG1)\r\nx\r\nEtat : Initialisé", "Mailing", true, -1, false},
         {"…\r\n10:00:00 : Echec d envoi", "Mailing", true, CouleurNoir, false},
         {"…\r\n10:00:00 : Echec d envoi\r\n11:00:00 : Envoi réussi", "Mailing", false, CouleurReussi, true},
-        {"…\r\n11:00:00 : Envoi non confirmé", "Mailing", false, -1, true},
-        {"…\r\n10:00:00 : Echec d envoi\r\n11:00:00 : Envoi non confirmé", "Mailing", false, -1, true},
+        // A send in doubt: not sent again unless the user says so, shown apart.
+        {"…\r\n11:00:00 : Envoi non confirmé", "Mailing", false, CouleurNonConfirme, true},
+        {"…\r\n10:00:00 : Echec d envoi\r\n11:00:00 : Envoi non confirmé", "Mailing", false, CouleurNonConfirme, true},
+        {"…\r\n11:00:00 : Envoi non confirmé\r\n12:00:00 : Envoi réussi", "SMS", false, CouleurReussi, true},
         // A reopened SMS campaign follows the e-mail rule: sent recipients are not ticked again.
         {"…\r\n10:00:00 : Envoi réussi", "SMS", false, CouleurReussi, true},
         {"…\r\n10:00:00 : Envoi réussi", "Courrier", true, -1, false},
@@ -145,6 +147,7 @@ TEST(EtatNoeudEvenement, EventStatesCountOnceAndNeverResend)
         EXPECT_EQ(e.coche, c.coche);
         EXPECT_EQ(e.couleur, c.couleur);
         EXPECT_EQ(e.traite, c.traite);
+        EXPECT_EQ(e.nonConfirme, c.couleur == CouleurNonConfirme);
     }
     EXPECT_EQ(texteEtatEvenement(QStringLiteral("Campagne\r\nx\r\nEtat : Initialisé")), QStringLiteral("Etat : Initialisé"));
     EXPECT_EQ(texteEtatEvenement(QString()), EtatNonInitialise);

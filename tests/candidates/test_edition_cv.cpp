@@ -11,6 +11,10 @@
 #include <QFrame>
 #include <QLabel>
 
+#include <functional>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include "candidates/EditionCV.h"
 #include "candidates/ImportFichiers.h"
 #include "candidates/ui/FormModifCV.h"
@@ -490,4 +494,102 @@ TEST_F(EditionTest, SavingANewerFileRewordsOnlyTheRecentNotices)
                               .arg(QString::fromUtf8(n.attendu))), 1) << n.detail;
     EXPECT_EQ(compter(QStringLiteral("select count(*) from Evenements where Detail = "
                                      "'Mise à jour du CV à partir de morvan-2025.pdf'")), 1);
+}
+
+namespace {
+
+// Whether the word index lists the CV under the word (in its stored form).
+bool indexeSous(Database& db, const char* mot, qint64 num)
+{
+    Recordset rs = db.openRecordset(QStringLiteral("select NumCV from Lexique where Mot = ?"), {QString::fromLatin1(mot)},
+                                    ReadOnly);
+    for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
+        if (rs.text(0).split(u' ', Qt::SkipEmptyParts).contains(QString::number(num)))
+            return true;
+    return false;
+}
+
+// A copy of the program that saves the edit window's record on a connection of its own and is
+// killed between the rows and their words, the moment a kill left a candidate no keyword
+// search found. Returns the child's exit status.
+int sauverTue(const QString& base, const std::function<void(EditionCV&, Database&)>& preparer)
+{
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        SqliteTarget t;
+        t.path = base;
+        Database autre = Database::sqlite(t);
+        if (!autre.open())
+            ::_exit(3);
+        EditionCV e;
+        preparer(e, autre);
+        EditionCV::setAvantIndexation([] { ::_exit(9); });
+        e.enregistrer(autre);
+        ::_exit(0);
+    }
+    int fin = 0;
+    if (pid < 0 || ::waitpid(pid, &fin, 0) != pid || !WIFEXITED(fin))
+        return -1;
+    return WEXITSTATUS(fin);
+}
+
+}
+
+// The edit window's save keeps a candidate's words with its rows: killed between the two, the
+// base holds the candidate as it was, found by the words it had, or nothing of a new one.
+TEST_F(EditionTest, ASaveKilledBeforeItsWordsLeavesTheCandidateFoundAsItWas)
+{
+    const qint64 num = creerCandidat();
+    ASSERT_TRUE(indexeSous(db, "COMPTABLE", num));
+    const QString contenu = texte(QStringLiteral("select ContenuCV from CV where Num = ?"), {num});
+    auto ajouterApiculture = [num](EditionCV& e, Database& base) {
+        e.charger(base, num);
+        e.setSection(1, e.section(1) + QStringLiteral(" Apiculture"));
+    };
+    ASSERT_EQ(sauverTue(db.filePath(), ajouterApiculture), 9) << "the save never reached its words";
+    EXPECT_EQ(texte(QStringLiteral("select ContenuCV from CV where Num = ?"), {num}), contenu);
+    EXPECT_TRUE(indexeSous(db, "COMPTABLE", num)) << "the candidate is still found by its words";
+    EXPECT_FALSE(indexeSous(db, "APICULTURE", num));
+
+    // Saved whole, the new text and its words go in together.
+    EditionCV e;
+    ajouterApiculture(e, db);
+    ASSERT_TRUE(e.enregistrer(db).ok);
+    EXPECT_TRUE(texte(QStringLiteral("select ContenuCV from CV where Num = ?"), {num}).contains(QStringLiteral("Apiculture")));
+    EXPECT_TRUE(indexeSous(db, "APICULTURE", num));
+    EXPECT_TRUE(indexeSous(db, "COMPTABLE", num));
+
+    // A candidate typed by hand and killed before its words: nothing of it is kept.
+    auto saisie = [](EditionCV& n, Database&) {
+        n.setChamp(QStringLiteral("Nom"), QStringLiteral("DUVAL"));
+        n.setChamp(QStringLiteral("Prenom"), QStringLiteral("Claire"));
+        n.setSection(1, QStringLiteral("Apiculture, soudure TIG"));
+    };
+    ASSERT_EQ(sauverTue(db.filePath(), saisie), 9);
+    EXPECT_EQ(compter(QStringLiteral("select count(*) from CV where Nom = 'DUVAL'")), 0);
+    EXPECT_EQ(compter(QStringLiteral("select count(*) from Societes where RaisonSociale like '%DUVAL%'")), 0);
+    EditionCV n;
+    saisie(n, db);
+    ASSERT_TRUE(n.enregistrer(db).ok);
+    EXPECT_TRUE(indexeSous(db, "APICULTURE", n.champ(QStringLiteral("Num")).toLongLong()));
+}
+
+// Words the base refuses (a full disk on the index) fail the whole save: the rows stay as they
+// were and the user is told why.
+TEST_F(EditionTest, WordsTheBaseRefusesFailTheWholeSave)
+{
+    const qint64 num = creerCandidat();
+    const QString ville = texte(QStringLiteral("select Ville from Societes where Num = (select NumSoc from CV)"));
+    ASSERT_TRUE(db.execute(QStringLiteral("create trigger plein before insert on Lexique begin "
+                                          "select raise(abort, 'database or disk is full'); end"),
+                           {}, StatementForm::Native));
+    EditionCV e;
+    ASSERT_TRUE(e.charger(db, num));
+    e.setChamp(QStringLiteral("Ville"), QStringLiteral("Saint-Malo"));
+    e.setSection(1, e.section(1) + QStringLiteral(" Apiculture"));
+    const ResultatEnregistrement r = e.enregistrer(db);
+    EXPECT_FALSE(r.ok);
+    EXPECT_TRUE(r.message.startsWith(QStringLiteral("Problème de mise à jour du CV : "))) << r.message.toStdString();
+    EXPECT_EQ(texte(QStringLiteral("select Ville from Societes where Num = (select NumSoc from CV)")), ville);
+    EXPECT_FALSE(texte(QStringLiteral("select ContenuCV from CV")).contains(QStringLiteral("Apiculture")));
 }

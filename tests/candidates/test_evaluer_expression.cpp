@@ -1,16 +1,32 @@
-// Keyword expressions with OU tested on one CV text.
+// Keyword expressions with OU tested on one CV, each term present when the CV's words, as the
+// word index holds them, hold the term's own.
 #include <gtest/gtest.h>
 
 #include "candidates/EvaluerExpression.h"
+#include "cvanalysis/NormaliserTermes.h"
+#include "shared/TextForms.h"
+
+#include <QSet>
 
 using namespace orv;
 
 namespace {
 
-// The expression as the keyword phase hands it over: upper case, brackets between blanks.
-bool evaluer(const char* texte, const char* expression, const char* phrase = "")
+// The expression as the keyword phase hands it over (upper case, brackets between blanks), on
+// a CV whose words are those the index lists it under.
+bool evaluer(const char* texte, const char* expression)
 {
-    return EvaluerExpression(QString::fromUtf8(texte), QString::fromUtf8(expression), QString::fromUtf8(phrase));
+    const QStringList mots = NormaliserMajuscules(NormaliserTermes(QString::fromUtf8(texte), false)).split(u' ');
+    const QSet<QString> cv(mots.cbegin(), mots.cend());
+    return EvaluerExpression(QString::fromUtf8(expression), [&](const QString& terme) {
+        const QString forme = NormaliserTermes(terme, false);
+        if (forme.isEmpty())
+            return PresenceTerme::SansObjet;
+        for (const QString& m : forme.split(u' '))
+            if (!cv.contains(m))
+                return PresenceTerme::Absent;
+        return PresenceTerme::Present;
+    });
 }
 
 }
@@ -21,9 +37,13 @@ TEST(EvaluerExpression, TermsOperatorsAndBrackets)
         const char *texte, *expression;
         bool attendu;
     } cas[] = {
-        // Either term, in any case, also inside a longer word.
+        // Either term, in any case and with or without its accents, as the index holds words.
         {"Comptable confirmée", "COMPTABLE OU JAVA", true},
-        {"développeur javascript", "COMPTABLE OU JAVA", true},
+        {"Infirmière diplômée", "INFIRMIERE OU COMPTABLE", true},
+        {"infirmières de nuit", "INFIRMIÈRE OU COMPTABLE", true},
+        {"l'anglais courant", "L'ANGLAIS OU ALLEMAND", true},
+        // A whole word: JAVA is not in "javascript".
+        {"développeur javascript", "COMPTABLE OU JAVA", false},
         {"plombier", "COMPTABLE OU JAVA", false},
         // OU reduces before the side-by-side "and" of the same pass.
         {"gestion de paie", "COMPTA JAVA OU PAIE", false},      // 0 0 OU 1 -> 0 1 -> 0
@@ -40,19 +60,37 @@ TEST(EvaluerExpression, TermsOperatorsAndBrackets)
         {"java", "OU JAVA", true},
         {"java", "JAVA OU", true},
         {"ruby", "OU JAVA", false},
-        // Quotes are removed and the phrase words count one by one.
-        {"chef de projet", "\"CHEF PROJET\" OU RUBY", true},
-        // Leftover ET at an end is an ordinary term ("et" is found inside many words).
+        // Quotes are removed and the words of a second phrase count one by one.
+        {"chef du projet", "\"CHEF PROJET\" OU RUBY", true},
+        // A joining word is no term, as it is no word of the index: a leftover ET, a "de".
         {"java et paie", "ET JAVA OU RUBY", true},
+        {"ruby", "DE OU JAVA", false},
     };
     for (const Cas& c : cas)
         EXPECT_EQ(evaluer(c.texte, c.expression), c.attendu) << c.expression << " on " << c.texte;
 }
 
-TEST(EvaluerExpression, QuotedPhraseMustBeInTheTextFirst)
+TEST(EvaluerExpression, TermsAreListedOnceInTheirOrder)
 {
-    EXPECT_TRUE(evaluer("Chef de Projet junior, java", "JAVA OU RUBY", "CHEF DE PROJET"));
-    EXPECT_FALSE(evaluer("chef projet, java", "JAVA OU RUBY", "CHEF DE PROJET"));
+    EXPECT_EQ(TermesExpression(QStringLiteral(" ( JAVA \"CHEF PROJET\" ) OU JAVA OU C 1 ")),
+              (QStringList{QStringLiteral("JAVA"), QStringLiteral("CHEF"), QStringLiteral("PROJET")}));
+}
+
+TEST(EvaluerExpression, WordsTheNormalFormRewritesTogetherAreOneTerm)
+{
+    struct Cas {
+        const char *expression, *groupee;
+    } cas[] = {
+        {"CHEF DE PROJET OU COMPTABLE", "CHEF_DE_PROJET OU COMPTABLE"},
+        {"( PROJECT MANAGER ) OU RH", "( PROJECT_MANAGER ) OU RH"},
+        // Words the normal form keeps one by one stay terms of their own, quotes gone.
+        {"JAVA PYTHON OU \"SQL SERVEUR\"", "JAVA PYTHON OU SQL SERVEUR"},
+        {"COMPTABLE OU 1", "COMPTABLE OU 1"},
+    };
+    for (const Cas& c : cas)
+        EXPECT_EQ(GrouperTermes(QString::fromUtf8(c.expression)), QString::fromUtf8(c.groupee)) << c.expression;
+    EXPECT_TRUE(evaluer("chef de projet", "CHEF_DE_PROJET OU RUBY"));
+    EXPECT_FALSE(evaluer("chef d'équipe", "CHEF_DE_PROJET OU RUBY"));
 }
 
 TEST(EvaluerExpression, BracketsThatNeverReduceEndFalse)

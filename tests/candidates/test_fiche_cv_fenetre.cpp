@@ -177,6 +177,12 @@ TEST_F(CarteCV, DeletionFromTheCandidateMenu)
     state().Droits = QStringList(18, QStringLiteral("1")).join(u';');
     montrer();
     cliquer(a, Qt::RightButton);
+    // The card shows the candidate's sector and education bars.
+    QWidget* secteur = ficheCV()->findChild<QWidget*>(QStringLiteral("BarreSecteur0"));
+    QWidget* etude = ficheCV()->findChild<QWidget*>(QStringLiteral("CadreEtude"));
+    ASSERT_TRUE(secteur && etude);
+    EXPECT_EQ(secteur->width(), twipsToPixels(800));
+    EXPECT_EQ(etude->width(), twipsToPixels(210));
     ASSERT_EQ(form->dernierMenu(), form->MenuCandidat());
     QAction* supprimer = form->MenuCandidat()->findChild<QAction*>(QStringLiteral("MenuSupprimerCand"));
     ASSERT_TRUE(supprimer && supprimer->isEnabled() && supprimer->isVisible());
@@ -185,6 +191,11 @@ TEST_F(CarteCV, DeletionFromTheCandidateMenu)
     EXPECT_EQ(colonne(QStringLiteral("StatutCV"), a), QStringLiteral("CV supprimés"));
     EXPECT_FALSE(form->ListeCV()->contains(QStringLiteral("s%1").arg(a)));
     EXPECT_TRUE(ficheCV()->fiche().champ(QStringLiteral("Num")).isEmpty());
+    // The emptied card keeps nothing of the deleted candidate's bars.
+    EXPECT_LE(secteur->width(), 1);
+    EXPECT_EQ(etude->width(), 0);
+    EXPECT_EQ(ficheCV()->fiche().Image6Top, 3365);  // the slider at level 0
+    EXPECT_TRUE(ficheCV()->LibSecteur(0)->text().isEmpty());
     EXPECT_EQ(db.scalar(QStringLiteral("select Detail from Evenements")).toString(),
               QStringLiteral("Changement de StatutCV de : A traiter vers CV supprimés"));
 }

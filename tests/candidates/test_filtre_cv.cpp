@@ -5,6 +5,7 @@
 #include "TestEnv.h"
 
 #include "candidates/FiltreCV.h"
+#include "cvanalysis/Lexique.h"
 #include "candidates/ListeCV.h"
 #include "shared/Clock.h"
 #include "shared/ProgramState.h"
@@ -55,7 +56,10 @@ protected:
                                               "NumContact, StatutCV) values (?, ?, ?, ?, ?, ?, 0, 'Brouillon')"),
                                {c.nom, c.prenom, c.contenu, c.dispo, c.cp, c.numSoc}))
             << db.lastError().description.toStdString();
-        return db.scalar(QStringLiteral("select max(Num) from CV")).toInt();
+        const int n = db.scalar(QStringLiteral("select max(Num) from CV")).toInt();
+        // Its words, as every CV the program stores has them (in the test's transaction, if any).
+        EXPECT_TRUE(MajLexiqueDansTransaction(db, c.contenu, n)) << db.lastError().description.toStdString();
+        return n;
     }
     // Numbers of the page handed to the list (" where Num in (…) " or " and Num in (…) ").
     QList<int> numeros() const
@@ -428,20 +432,24 @@ TEST_P(FiltreCV, PagesWalkEveryCandidateOnceAndCountTheWholeBase)
     }
     EXPECT_EQ(vus, tous);
 
-    // Tests on the text scale the SQL count by the pass rate of the rows read.
-    r.criteres.Competences = QStringLiteral("java ou fortran");
-    premierePage();
-    EXPECT_EQ(etat.NbContacts, QStringLiteral("350 CV env."));
-    vus = numeros();
-    pages = 1;
-    while (pageSuivante() && pages < 40) {
-        vus += numeros();
-        ++pages;
-    }
     QList<int> impairs;
     for (int i = 1; i < tous.size(); i += 2)
         impairs << tous[i];
-    EXPECT_EQ(vus, impairs);
+    // An OU expression's CVs come from the index: counted as they are. A phrase is tested on the
+    // text, which scales the SQL count by the pass rate of the rows read.
+    for (const auto& [mots, compte] : {std::pair{"java ou fortran", "350 CV"}, std::pair{"\"java\"", "350 CV env."}}) {
+        SCOPED_TRACE(mots);
+        r.criteres.Competences = QString::fromUtf8(mots);
+        premierePage();
+        EXPECT_EQ(etat.NbContacts, QString::fromUtf8(compte));
+        vus = numeros();
+        pages = 1;
+        while (pageSuivante() && pages < 40) {
+            vus += numeros();
+            ++pages;
+        }
+        EXPECT_EQ(vus, impairs);
+    }
 }
 
 ORV_BOTH_ENGINES(FiltreCV);

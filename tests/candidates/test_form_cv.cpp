@@ -5,7 +5,10 @@
 #include "WindowInput.h"
 #include "TestEnv.h"
 
+#include "candidates/AssistImport.h"
 #include "candidates/ui/FormCV.h"
+#include "platform/Paths.h"
+#include "shared/Files.h"
 #include "shared/Clock.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
@@ -147,6 +150,51 @@ TEST_F(EcranCV, RightClicksPrepareTheirMenusAndALargeGroupAsksFirst)
     MessageRecorder oui(6);
     input::mouseClick(vue(), Qt::LeftButton, Qt::NoModifier, at(QStringLiteral("sVivier")));
     EXPECT_EQ(form->ListeCV()->childCount(QStringLiteral("Vivier")), 701);
+}
+
+// A CV set aside as neither a CV nor a letter, forced from the menu of its node: the candidate
+// comes out with its file in its folder and named in its row, and the list shows it in place
+// of the file.
+TEST_F(EcranCV, AForcedCreationKeepsItsFileAndTheListShowsTheCandidate)
+{
+    const QString illisibles = platform::privateTempFolder() + QStringLiteral("/Illisibles");
+    QDir(illisibles).removeRecursively();
+    QDir().mkpath(illisibles);
+    const QString chemin = illisibles + QStringLiteral("/(NCV)cv-dubois.txt");
+    ASSERT_TRUE(EcrireFichier(chemin, QStringLiteral(
+        "Claire DUBOIS · 4 rue Pascal · 63000 Clermont-Ferrand · 07 12 98 76 54\r\n"
+        "Assistante administrative\r\nParcours\r\n2016 – 2024 Mairie de Chamalières\r\n"), 0));
+    assistImport().reset();
+    assistImport().setDatabase(db);
+    form->liste().etat().Filtre = QStringLiteral(" where DateIntegration >= #2026-03-14#");
+    montrer();
+    QString cle;
+    for (int i = 1; i <= form->ListeCV()->count(); ++i)
+        if (form->ListeCV()->text(form->ListeCV()->keyAt(i)) == QStringLiteral("(NCV)cv-dubois.txt"))
+            cle = form->ListeCV()->keyAt(i);
+    ASSERT_FALSE(cle.isEmpty());
+    input::mouseClick(vue(), Qt::RightButton, Qt::NoModifier, at(cle));
+    ASSERT_EQ(form->dernierMenu(), form->MenuCandidatsKO());
+    QAction* forcer = form->MenuCandidatsKO()->findChild<QAction*>(QStringLiteral("MenuKoForcer"));
+    ASSERT_TRUE(forcer && forcer->isEnabled());
+    {
+        MessageRecorder ok(ReponseOk);
+        forcer->trigger();
+        ASSERT_EQ(ok.shown.size(), 1u);
+        EXPECT_EQ(ok.shown[0].texte, QStringLiteral("Créé"));
+    }
+    const qint64 num = db.scalar(QStringLiteral("select Num from CV where Nom = 'DUBOIS'")).toLongLong();
+    ASSERT_GT(num, 0);
+    EXPECT_EQ(db.scalar(QStringLiteral("select NomFichier from CV where Num = ?"), {num}).toString(),
+              QStringLiteral("(NCV)cv-dubois.txt"));
+    const qint64 soc = db.scalar(QStringLiteral("select NumSoc from CV where Num = ?"), {num}).toLongLong();
+    EXPECT_TRUE(QFile::exists(state().Chemin + QStringLiteral("/PJ/S%1/(NCV)cv-dubois.txt").arg(soc)));
+    EXPECT_FALSE(QFile::exists(chemin));
+    EXPECT_TRUE(form->ListeCV()->contains(QStringLiteral("s%1").arg(num)));
+    EXPECT_FALSE(form->ListeCV()->contains(QStringLiteral("CVKO")));
+    EXPECT_EQ(state().fieldText(QStringLiteral("FormCV.Num")), QString::number(num));
+    assistImport().setDatabase(Database());
+    assistImport().reset();
 }
 
 TEST_F(EcranCV, AGroupPlaceholderAsksAbove700)

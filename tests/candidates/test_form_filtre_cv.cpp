@@ -8,12 +8,14 @@
 #include "candidates/ListeCV.h"
 #include "candidates/ui/FormCV.h"
 #include "candidates/ui/FormFiltreCV.h"
+#include "cvanalysis/Lexique.h"
 #include "database/SharedDatabase.h"
 #include "shared/Clock.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shell/ui/Navigation.h"
 #include "shared/ui/BoutonOrv.h"
+#include "shared/ui/KeyedTree.h"
 
 #include <QLabel>
 
@@ -169,6 +171,8 @@ TEST_F(FenetreFiltreCV, SearchGoesToTheCandidateScreenAndIsSaved)
     ASSERT_TRUE(db.execute(QStringLiteral("insert into CV (Nom, Prenom, ContenuCV, NumSoc, NumContact, StatutCV) values "
                                           "('Martin', 'Anne', 'Comptable', 0, 0, 'Brouillon')")))
         << db.lastError().description.toStdString();
+    // Its words, as every CV the program stores has them.
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Comptable"), 1));
     input::keyClicks(w->controle<QPlainTextEdit>(QStringLiteral("Competences")), QStringLiteral("comptable ou paie"));
     bouton("BoutonOrv1");
     // The list keeps the clause in its own form (" and " in place of the leading "where").
@@ -229,10 +233,12 @@ TEST_F(FenetreFiltreCV, MadeBeforeTheCandidateScreenItTakesItsStatusesWhenShown)
 
 TEST_F(FenetreFiltreCV, TheResultsAreShownClearAndCountedWithoutDeletedCandidates)
 {
-    for (const char* statut : {"Brouillon", "CV supprimés", "Brouillon"})
+    for (const char* statut : {"Brouillon", "CV supprimés", "Brouillon"}) {
         ASSERT_TRUE(db.execute(QStringLiteral("insert into CV (Nom, Prenom, ContenuCV, NumSoc, NumContact, StatutCV) "
                                               "values ('Martin', 'Anne', 'Comptable confirmée', 0, 0, ?)"),
                                {QString::fromUtf8(statut)}));
+        ASSERT_TRUE(MajLexique(db, QStringLiteral("Comptable confirmée"), db.lastInsertId()));
+    }
     ecran->resize(1200, 800);
     ecran->show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(ecran.get()));

@@ -51,6 +51,20 @@ TEST_F(AnalyseTest, RejectedTextsAreCopiedAsideAndWriteNothing)
     EXPECT_EQ(compter(QStringLiteral("select count(*) from CV where Nom like 'RECETTE*'")), 0);
 }
 
+// A one-page CV made by pdfLaTeX whose sections are "Parcours", "Formation", "Informatique"
+// under a one-line contact header is a CV, not a file set aside.
+TEST_F(AnalyseTest, AOnePageCvInThePlainWordsOfItsTradeIsTakenIn)
+{
+    platform::setProgramFolder(QStringLiteral(ORV_BIN_DIR));
+    const QString fichier = copier(QStringLiteral("monde/cv/a07.pdf"), QStringLiteral("dubois.pdf"));
+    EXPECT_EQ(assistImport().IntegrerCV(fichier), statut::Cree);
+    EXPECT_EQ(texte(QStringLiteral("select Nom from CV")), QStringLiteral("DUBOIS"));
+    EXPECT_EQ(texte(QStringLiteral("select Fonction from CV")), QStringLiteral("ASSISTANTE ADMINISTRATIVE"));
+    EXPECT_EQ(texte(QStringLiteral("select NomFichier from CV")), QStringLiteral("dubois.pdf"));
+    EXPECT_FALSE(QFileInfo::exists(illisibles(QStringLiteral("(NCV)dubois.pdf"))));
+    platform::setProgramFolder(QString());
+}
+
 TEST_F(AnalyseTest, NewCandidateIsThreeLinkedRowsAnEventItsFolderAndItsWords)
 {
     const QString fichier = copier(QStringLiteral("cv/01_assistante_paris.txt"), QStringLiteral("garnier.txt"));

@@ -2,6 +2,7 @@
 // them: background "Auto" copies on one data folder sharing one queue, and two workstations
 // integrating the same CVs into one base. Each copy is the real program, started with its own
 // environment; the base and the folders are read afterwards.
+#include "BaseFautes.h"
 #include "DbTestSupport.h"
 #include "PdfFixture.h"
 #include "TestEnv.h"
@@ -226,6 +227,63 @@ TEST_P(CopiesProgramme, OnePersonArrivingAtTwoWorkstationsAtOnceIsOneCandidate)
     EXPECT_EQ(compter(QStringLiteral("Select count(*) from (Select distinct Nom, Prenom from CV) t")), n);
     EXPECT_EQ(lignes, n) << lignes - n << " duplicates";
     EXPECT_EQ(compter(QStringLiteral("Select count(*) from Societes where Categorie = 'CANDIDATS'")), n);
+}
+
+// A CV file named on the command line that the copy cannot take: the copy shows no box (nobody
+// sits before it), says why on its error output and ends with the failure status; a CV it takes
+// ends with 0.
+TEST_P(CopiesProgramme, ACvFileNamedOnTheCommandLineEndsTheCopyWithItsOutcomeAndNeverWaits)
+{
+    const Poste p = poste(QStringLiteral("poste"), false);
+    const QString recus = QDir::cleanPath(p.run + QStringLiteral("/../recus"));
+    // A text file past what the readers read of a CV: refused, as it always was, and set aside.
+    QByteArray long_;
+    while (long_.size() < 250000)
+        long_ += QStringLiteral("Julie MOREL, comptable, 12 rue des Lilas, 69003 Lyon.\r\n").toUtf8();
+    const struct {
+        QString fichier;
+        QByteArray octets;
+        int code;
+        const char* dit;
+    } cas[] = {
+        {recus + QStringLiteral("/long.txt"), long_, 1, "n'est pas lu comme un CV"},
+        {recus + u'/' + personne(3).fichier, cvPdf(personne(3)), 0, ""},
+    };
+    for (const auto& c : cas) {
+        SCOPED_TRACE(c.fichier.toStdString());
+        ASSERT_TRUE(ecrireOctets(c.fichier, c.octets));
+        QProcess* q = lancer(p, {c.fichier});
+        ASSERT_TRUE(q->waitForFinished(60000)) << "the copy waits for somebody to answer";
+        EXPECT_EQ(q->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(q->exitCode(), c.code);
+        const QString sortie = QString::fromLocal8Bit(q->readAll());
+        EXPECT_TRUE(sortie.contains(QString::fromUtf8(c.dit))) << sortie.toStdString();
+        if (c.code != 0)
+            EXPECT_TRUE(sortie.contains(QStringLiteral("n'est pas intégré"))) << sortie.toStdString();
+    }
+    EXPECT_EQ(compter(QStringLiteral("Select count(*) from CV")), 1);
+}
+
+// A background run whose disk has no room left: the queue stops and keeps every CV, and the
+// run ends with the failure status and the reason on its error output (the progress file lies
+// on the full disk).
+TEST_P(CopiesProgramme, ABackgroundRunOnAFullDiskEndsWithAFailureAndSaysWhy)
+{
+    const Poste p = poste(QStringLiteral("poste"), true);
+    test::DisquePlein disque(p.run);
+    if (!disque.monte())
+        GTEST_SKIP() << "no small disk to fill (mounting a tmpfs needs root)";
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(ecrireOctets(file(p) + u'/' + personne(i).fichier, cvPdf(personne(i))));
+    disque.remplir();
+    QProcess* q = lancer(p, {QStringLiteral("Auto")});
+    ASSERT_TRUE(q->waitForFinished(120000)) << "the background run still runs";
+    const QString sortie = QString::fromLocal8Bit(q->readAll());
+    EXPECT_EQ(q->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(q->exitCode(), 1) << sortie.toStdString();
+    EXPECT_TRUE(sortie.contains(QStringLiteral("Disque plein : ") + p.run)) << sortie.toStdString();
+    EXPECT_EQ(QDir(file(p)).entryList(QDir::Files).size(), 2) << "every CV waits in the queue";
+    EXPECT_EQ(compter(QStringLiteral("Select count(*) from CV")), 0);
 }
 
 ORV_BOTH_ENGINES(CopiesProgramme);

@@ -1,6 +1,7 @@
-// The keyword phase of the CV search over the word index (embedded base): thresholds of the
-// index, absent and repeated words, exclusions, phrases, the name match and the walk of every
-// page of a keyword search. Then the saved searches on both engines.
+// The keyword phase of the CV search over the word index, on the embedded base and on a server:
+// a common word alone, absent and repeated words, exclusions, phrases, the name match and the
+// walk of every page of a keyword search; the like conditions of a server base whose index is
+// still to be built. Then the saved searches.
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
@@ -14,6 +15,8 @@
 
 #include <QProcess>
 #include <QRandomGenerator>
+
+#include <functional>
 
 using namespace orv;
 
@@ -51,7 +54,7 @@ protected:
                                               "(?, 'Jean', ?, 0, 0)"),
                                {nom, contenu}));
         const int n = db.scalar(QStringLiteral("select max(Num) from CV")).toInt();
-        if (indexer && sqlite()) {
+        if (indexer) {
             EXPECT_TRUE(MajLexique(db, contenu, n));
         }
         return n;
@@ -97,33 +100,24 @@ protected:
 
 }
 
-TEST_P(MotsClesCV, IndexThresholdAndFallBackToTheText)
+// However many rows a word has, alone it is read from the index as with other words: the same
+// CVs as the word finds beside another.
+TEST_P(MotsClesCV, ACommonWordAloneIsReadFromTheIndexToo)
 {
-    if (!sqlite())
-        GTEST_SKIP() << "the word index is kept on the embedded base only";
     const QString mot = NormaliserTermes(QStringLiteral("java"), false);
-    rangeesLexique(mot, 240);
+    rangeesLexique(mot, 241);
     chercher(QStringLiteral("java"));
     EXPECT_TRUE(r.ClauseMots.startsWith(QLatin1String(" and Num in (1,2,3,"))) << r.ClauseMots.toStdString();
-    EXPECT_TRUE(r.ClauseMots.endsWith(QLatin1String(",239,240) ")));
-    // 240 numbers are more than 500 characters: the first page is the list's head, no run.
-    EXPECT_EQ(etat.NbContacts, QStringLiteral("240 CV"));
+    EXPECT_TRUE(r.ClauseMots.endsWith(QLatin1String(",240,241) ")));
+    // 241 numbers are more than 500 characters: the first page is the list's head, no run.
+    EXPECT_EQ(etat.NbContacts, QStringLiteral("241 CV"));
     EXPECT_EQ(etat.NbContactsFiltre, QStringLiteral("5 pages"));
     EXPECT_TRUE(etat.Filtre.startsWith(QLatin1String(" and Num in (1,2,")));
     EXPECT_LE(etat.Filtre.size(), 250 + 16);
-
-    db.execute(QStringLiteral("insert into Lexique (Mot, NumCV) values (?, '241')"), {mot});
-    chercher(QStringLiteral("java"));
-    EXPECT_EQ(r.ClauseMots, QStringLiteral(" and (ContenuCV like '*java*') "));
-    // A quote of the typed text is doubled in the fall-back.
-    db.execute(QStringLiteral("insert into Lexique (Mot, NumCV) select Mot, NumCV from Lexique where Mot = ?"),
-               {mot});
 }
 
 TEST_P(MotsClesCV, WordsPhrasesExclusionsAndNames)
 {
-    if (!sqlite())
-        GTEST_SKIP() << "the word index is kept on the embedded base only";
     const int a = ajouter(QStringLiteral("Martin"), QStringLiteral("Comptable confirmé, paie, Sage"));
     const int b = ajouter(QStringLiteral("Durand"), QStringLiteral("Comptable et chef de projet ERP"));
     const int c = ajouter(QStringLiteral("Petit"), QStringLiteral("Chef de projet, paie"));
@@ -168,10 +162,109 @@ TEST_P(MotsClesCV, WordsPhrasesExclusionsAndNames)
     // A short single keyword also finds the names that begin with it.
     chercher(QStringLiteral("Comptabel"));
     EXPECT_EQ(numeros(), QList<int>{d});
-    // OU: no index query, the expression decides on each row.
+    // OU: each term's CVs from the index, the expression weighed on each CV holding one.
     chercher(QStringLiteral("sage OU erp"));
-    EXPECT_EQ(r.ClauseMots, QString());
+    EXPECT_EQ(r.ClauseMots, QStringLiteral(" and Num in (1,2) "));
     EXPECT_EQ(numeros(), (QList<int>{a, b}));
+    // Words the index holds rewritten together (chef de projet) are one term, as without OU.
+    chercher(QStringLiteral("chef de projet OU sage"));
+    EXPECT_EQ(numeros(), (QList<int>{a, b, c}));
+    // An expression true for a CV holding none of its terms: every row weighed in the run.
+    chercher(QStringLiteral("menuisier OU 1"));
+    EXPECT_EQ(r.ClauseMots, QString());
+    EXPECT_EQ(numeros(), (QList<int>{a, b, c, d}));
+}
+
+namespace {
+
+// A CV text's words as a reader folds them by hand: accents off (Unicode decomposition), small
+// letters, anything but a letter or a digit between words.
+QStringList motsALaMain(const QString& texte)
+{
+    QString plat;
+    for (const QChar c : texte.normalized(QString::NormalizationForm_D))
+        if (c.category() != QChar::Mark_NonSpacing)
+            plat += c.isLetterOrNumber() ? c.toLower() : QLatin1Char(' ');
+    return plat.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+}
+
+// One word means the same CVs alone, with ET, in an OU expression and after "-", typed with or
+// without its accents; a quoted phrase is found with or without its accents and apostrophes.
+// Each count is checked against the CVs the test picks from the texts itself.
+TEST_P(MotsClesCV, OneWordGivesTheSameCvsWhateverTheOperatorAndItsAccents)
+{
+    const char* const textes[] = {
+        "Infirmière diplômée d'État, anglais courant",
+        "Infirmier de bloc opératoire ; anglais",
+        "INFIRMIÈRES libérales, permis B",
+        "Comptable confirmée, anglais",
+        "comptable unique, paie",
+        "Anglais et allemand ; stage en infirmerie",
+        "Aide-soignante, diplômée d'état",
+        "Diplômée d’État en soins infirmiers",
+        "Comptables, infirmière scolaire",
+        "anglais",
+        "Diplomee d'etat d'infirmiere",
+        "Secrétaire médicale, anglais, allemand",
+    };
+    std::vector<QStringList> mots;
+    for (const char* t : textes) {
+        ajouter(QStringLiteral("N%1").arg(mots.size()), QString::fromUtf8(t));
+        mots.push_back(motsALaMain(QString::fromUtf8(t)));
+    }
+    // What a reader counts: a CV holds a word when it holds one of its forms.
+    const auto tient = [&](size_t i, std::initializer_list<const char*> formes) {
+        for (const char* f : formes)
+            if (mots[i].contains(QLatin1String(f)))
+                return true;
+        return false;
+    };
+    const auto infirmier = [&](size_t i) {
+        return tient(i, {"infirmier", "infirmiere", "infirmiers", "infirmieres"});
+    };
+    const auto comptable = [&](size_t i) { return tient(i, {"comptable", "comptables"}); };
+    const auto anglais = [&](size_t i) { return tient(i, {"anglais"}); };
+    const auto allemand = [&](size_t i) { return tient(i, {"allemand"}); };
+    const auto diplomeeDEtat = [&](size_t i) {
+        const QStringList& m = mots[i];
+        for (qsizetype k = 0; k + 2 < m.size(); ++k)
+            if (m[k] == QLatin1String("diplomee") && m[k + 1] == QLatin1String("d") && m[k + 2] == QLatin1String("etat"))
+                return true;
+        return false;
+    };
+    struct Cas {
+        const char* mots;
+        std::function<bool(size_t)> retenu;
+    } cas[] = {
+        {"infirmiere", infirmier},
+        {"Infirmière", infirmier},
+        {"anglais infirmiere", [&](size_t i) { return anglais(i) && infirmier(i); }},
+        {"anglais ET infirmière", [&](size_t i) { return anglais(i) && infirmier(i); }},
+        {"infirmiere OU comptable", [&](size_t i) { return infirmier(i) || comptable(i); }},
+        {"infirmière OU comptable", [&](size_t i) { return infirmier(i) || comptable(i); }},
+        {"(infirmiere OU comptable) allemand", [&](size_t i) { return (infirmier(i) || comptable(i)) && allemand(i); }},
+        {"(infirmiere OU allemand) anglais", [&](size_t i) { return (infirmier(i) || allemand(i)) && anglais(i); }},
+        {"anglais -infirmiere", [&](size_t i) { return anglais(i) && !infirmier(i); }},
+        {"anglais -Infirmière", [&](size_t i) { return anglais(i) && !infirmier(i); }},
+        {"infirmiere OU comptable -anglais", [&](size_t i) { return (infirmier(i) || comptable(i)) && !anglais(i); }},
+        {"\"diplomee d etat\"", diplomeeDEtat},
+        {"\"diplômée d'état\"", diplomeeDEtat},
+        {"\"Diplômée d'État\" anglais", [&](size_t i) { return diplomeeDEtat(i) && anglais(i); }},
+        {"anglais -\"diplomee d etat\"", [&](size_t i) { return anglais(i) && !diplomeeDEtat(i); }},
+    };
+    for (const Cas& c : cas) {
+        SCOPED_TRACE(c.mots);
+        QList<int> attendus;
+        for (size_t i = 0; i < mots.size(); ++i)
+            if (c.retenu(i))
+                attendus << int(i) + 1;
+        chercher(QString::fromUtf8(c.mots));
+        EXPECT_FALSE(r.derniereErreur);
+        EXPECT_EQ(numeros(), attendus);
+        EXPECT_EQ(nombreEnTete(etat.NbContacts), attendus.size()) << etat.NbContacts.toStdString();
+    }
 }
 
 // Another workstation's candidates and re-indexing count in the very next search here, though
@@ -211,8 +304,6 @@ TEST_P(MotsClesCV, AnotherWorkstationsChangesCountInTheNextSearch)
 
 TEST_P(MotsClesCV, EveryPageOfAKeywordSearchListsEachMatchOnce)
 {
-    if (!sqlite())
-        GTEST_SKIP() << "the word index is kept on the embedded base only";
     QList<int> attendus;
     for (int i = 0; i < 260; ++i) {
         const int n = ajouter(QStringLiteral("N%1").arg(i), i % 13 == 5 ? QStringLiteral("cobol seul")
@@ -236,10 +327,9 @@ TEST_P(MotsClesCV, EveryPageOfAKeywordSearchListsEachMatchOnce)
     }
 }
 
-TEST_P(MotsClesCV, IndexAndLikeConditionsFindTheSameCvsOverEveryPage)
+TEST_P(MotsClesCV, EveryPageOfASearchOfSeveralWordsListsItsCvsOnce)
 {
-    // Six-letter words the normal form keeps as they are, none inside another: the index
-    // (embedded base) and the like conditions (server) then mean the same thing.
+    // Six-letter words the normal form keeps as they are, none inside another, in either case.
     const QStringList mots = {"BRDKTL", "GRVNTP", "PLKMRT", "TRNDLW", "VKNTRP", "DRPLKM"};
     for (const QString& m : mots)
         ASSERT_EQ(NormaliserTermes(m, false), m);
@@ -271,10 +361,12 @@ TEST_P(MotsClesCV, IndexAndLikeConditionsFindTheSameCvsOverEveryPage)
     }
 }
 
-TEST_P(MotsClesCV, LikeConditionsOnAServer)
+TEST_P(MotsClesCV, LikeConditionsOnAServerBaseWhoseIndexIsStillToBeBuilt)
 {
     if (sqlite())
         GTEST_SKIP() << "the like conditions are the MySQL form of the keywords";
+    // A base of an earlier version, which kept no word index on the server.
+    ASSERT_TRUE(db.execute(QStringLiteral("update LexiqueVersion set Complet = 0")));
     const int a = ajouter(QStringLiteral("A"), QStringLiteral("Comptable unique"), false);
     const int b = ajouter(QStringLiteral("B"), QStringLiteral("chef de projet web"), false);
     const int c = ajouter(QStringLiteral("C"), QStringLiteral("chef du projet, comptable"), false);

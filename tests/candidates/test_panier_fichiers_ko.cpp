@@ -124,10 +124,16 @@ TEST_F(FichiersKO, AForcedFileIsDeletedOnlyOnceKeptWithTheCandidate)
 {
     const QString chemin = fichier(QStringLiteral("(NCV)cv.txt"), cv);
     qint64 affiche = 0;
+    QString nomAffiche;
     MessageRecorder ok(ReponseOk);
-    const ResultatForcer r = forcerCreation(chemin, QStringLiteral("ko1"), arbre, [&](qint64 n) { affiche = n; });
+    const ResultatForcer r = forcerCreation(chemin, QStringLiteral("ko1"), arbre, [&](qint64 n) {
+        affiche = n;
+        nomAffiche = db.scalar(QStringLiteral("select NomFichier from CV where Num = ?"), {n}).toString();
+    });
     ASSERT_GT(r.num, 0) << r.statut.toStdString();
     EXPECT_EQ(affiche, r.num);
+    // The candidate names its file, as one an intake made does, before the card shows it.
+    EXPECT_EQ(nomAffiche, QStringLiteral("(NCV)cv.txt"));
     EXPECT_TRUE(r.stocke);
     ASSERT_FALSE(ok.shown.isEmpty());
     EXPECT_EQ(ok.shown.last().texte, r.statut);

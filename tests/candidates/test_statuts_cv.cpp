@@ -90,6 +90,11 @@ TEST_P(Statuts, NewStatusIsCheckedNormalisedAndPlacedSecondToLast)
         {"3 relances", false, ""},        {"  7x", false, ""},  {"", false, ""},
         {"0 relance", true, "0 relance"}, {"-1 essai", true, "-1 essai"},
         {"a revoir, URGENT", true, "A revoir  urgent"},
+        // The leading number as the system's Val reads it: a comma ends it, a point, an
+        // exponent, blanks inside and "&H" / "&O" belong to it.
+        {"0,5 relance", true, "0 5 relance"}, {"0.001 relance", false, ""}, {"&H1F statut", false, ""},
+        {"&o7 x", false, ""},                 {"1 2 x", false, ""},         {"2e-3 y", false, ""},
+        {"0e5 x", true, "0e5 x"},             {".5 x", false, ""},
     };
     for (const Cas& k : cas) {
         SCOPED_TRACE(k.saisie);
@@ -104,8 +109,7 @@ TEST_P(Statuts, NewStatusIsCheckedNormalisedAndPlacedSecondToLast)
             EXPECT_EQ(e.MenuStatut.size(), 3);
             EXPECT_EQ(statutDe(n), QStringLiteral("A"));
         }
-        const bool chiffre = QString::fromUtf8(k.saisie).trimmed().startsWith(QLatin1Char('3'))
-                             || QString::fromUtf8(k.saisie).trimmed().startsWith(QLatin1Char('7'));
+        const bool chiffre = !k.accepte && *k.saisie;
         EXPECT_EQ(messages, chiffre ? QStringList{MessageStatutChiffre} : QStringList{});
     }
 }
@@ -136,6 +140,8 @@ TEST_P(Statuts, RenameTouchesEveryRowOfTheOldStatusAndNothingElse)
     liste.InitListeCV();
     ASSERT_TRUE(arbre.contains(QStringLiteral("L'attente")));
     EXPECT_FALSE(statuts.renommer(QStringLiteral("L'attente"), QStringLiteral("2e tour")));
+    EXPECT_FALSE(statuts.renommer(QStringLiteral("L'attente"), QStringLiteral("&H1F tour")));
+    EXPECT_FALSE(statuts.renommer(QStringLiteral("L'attente"), QStringLiteral("0.001 tour")));
     EXPECT_FALSE(statuts.renommer(QStringLiteral("L'attente"), QString()));
     EXPECT_EQ(statutDe(a), QStringLiteral("L'attente"));
     EXPECT_TRUE(statuts.renommer(QStringLiteral("L'attente"), QStringLiteral("O'Neil's")));

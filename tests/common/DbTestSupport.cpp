@@ -97,6 +97,9 @@ Database PooledMySqlBase::open()
     for (const TableSpec& t : schemaTables())
         if (!db.execute(QStringLiteral("DELETE FROM `%1`").arg(t.name), {}, StatementForm::Native))
             return {};
+    // The first rows a new base has (the word index's stamp, saying the empty index is whole).
+    if (!ensureSchemaAfter(db))
+        return {};
     return db;
 }
 

@@ -75,6 +75,9 @@ bool ServeurJetable::demarrer()
         return false;
     }
     dossier_ = freshFolder(QStringLiteral("mariadb-jetable"));
+    // Temporary tables of a server of its own: a killed server leaves its "#sql-temptable-<pid>"
+    // files behind, and a later server that gets the same pid fails on them in a shared /tmp.
+    QDir(dossier_).mkpath(QStringLiteral("tmp"));
     port_ = portLibre();
     motDePasse_ = QStringLiteral("orv-%1").arg(QRandomGenerator::global()->generate());
     QProcess install;
@@ -82,6 +85,7 @@ bool ServeurJetable::demarrer()
     install.start(programme(QStringLiteral("mariadb-install-db")),
                   {QStringLiteral("--no-defaults"), QStringLiteral("--user=") + platform::loginName(),
                    QStringLiteral("--datadir=") + dossier_ + QStringLiteral("/data"),
+                   QStringLiteral("--tmpdir=") + dossier_ + QStringLiteral("/tmp"),
                    QStringLiteral("--auth-root-authentication-method=normal"), QStringLiteral("--skip-test-db")});
     if (!install.waitForFinished(120000) || install.exitCode() != 0) {
         erreur_ = QStringLiteral("mariadb-install-db: ") + QString::fromLocal8Bit(install.readAll());
@@ -122,6 +126,7 @@ bool ServeurJetable::lancer()
                     {QStringLiteral("--no-defaults"), QStringLiteral("--user=") + platform::loginName(),
                      QStringLiteral("--datadir=") + dossier_ + QStringLiteral("/data"),
                      QStringLiteral("--socket=") + dossier_ + QStringLiteral("/sock"),
+                     QStringLiteral("--tmpdir=") + dossier_ + QStringLiteral("/tmp"),
                      QStringLiteral("--port=%1").arg(port_), QStringLiteral("--bind-address=127.0.0.1"),
                      QStringLiteral("--pid-file=") + dossier_ + QStringLiteral("/pid"),
                      QStringLiteral("--log-error=") + dossier_ + QStringLiteral("/err.log"), QStringLiteral("--skip-log-bin"),

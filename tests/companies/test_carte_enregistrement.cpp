@@ -557,7 +557,7 @@ TEST_P(CarteEcritures, DocumentsInTheBaseActOnTheShownCompanyOnly)
 TEST(LiensCarte, NameEncodedForALink)
 {
     QString nom = QStringLiteral("  Société Générale ");
-    EXPECT_EQ(documents_soc::EncoderPourLien(nom), QStringLiteral("soci%E9t%E9 g%E9n%E9rale"));
+    EXPECT_EQ(EncoderPourLien(nom), QStringLiteral("soci%E9t%E9 g%E9n%E9rale"));
     EXPECT_EQ(nom, QStringLiteral("soci%E9t%E9 g%E9n%E9rale")) << "left in the argument too";
 }
 

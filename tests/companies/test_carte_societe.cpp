@@ -273,7 +273,10 @@ TEST(CartesContacts, GlissementDeLaColonne)
     EXPECT_EQ(monte.first(), 3650);
     const QList<int> descend = glissementCartes(700);
     EXPECT_EQ(descend.last(), 3870);
-    EXPECT_EQ(glissementCartes(3870), QList<int>{3870});
+    // Lowered, it goes up again at the next click.
+    const QList<int> remonte = glissementCartes(3870);
+    EXPECT_EQ(remonte.first(), 3720);
+    EXPECT_EQ(remonte.last(), 700);
 }
 
 TEST(CartesContacts, EvenementNommantLeContact)

@@ -366,7 +366,7 @@ TEST_F(ProspectTest, ColonneDeCartesGlisseEtRevient)
     form->PlusDeCartes_Click();
     EXPECT_EQ(frame->y(), twipsToPixels(3870));
     form->PlusDeCartes_Click();
-    EXPECT_EQ(frame->y(), twipsToPixels(3870));
+    EXPECT_EQ(frame->y(), twipsToPixels(700)) << "the third click moves the column as the first";
     EXPECT_EQ(bas, twipsToPixels(3800));
 }
 

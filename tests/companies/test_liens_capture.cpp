@@ -112,6 +112,51 @@ TEST(LiensWeb, FillingEncodesTheValues)
               QStringLiteral("http://x.test/"));
 }
 
+// The company card's links panel: "#raisonsociale#" trimmed, lower case, "é" as "%E9", then
+// every blank "+"; the other placeholders as the web window fills them, "#IP#" only in capitals.
+TEST(LiensWeb, TheCardsLinksFillTheNameForTheLink)
+{
+    FicheLiens f;
+    f.RaisonSociale = QStringLiteral("  Société Générale ");
+    f.IP = QStringLiteral("10.0.0.1");
+    f.SiteWeb = QStringLiteral("http://www.acme.fr");
+    f.Adresse1 = QStringLiteral("12, rue de l'Église");
+    f.CP = QStringLiteral("75008");
+    f.Ville = QStringLiteral("Saint-Étienne");
+    const struct {
+        const char* raisonSociale;
+        const char* modele;
+        const char* adresse;
+    } cas[] = {
+        {nullptr, "http://s.test/?q=#raisonsociale#", "http://s.test/?q=soci%E9t%E9+g%E9n%E9rale"},
+        {nullptr, "http://s.test/?q=#raisonsociale#&cp=#cp#&v=#ville#&r=#rue#",
+         "http://s.test/?q=soci%E9t%E9+g%E9n%E9rale&cp=75008&v=saint+etienne&r=12+rue+de+l+eglise"},
+        {nullptr, "site:#domaine# #siteweb#", "site:acme.fr+www.acme.fr"},
+        {nullptr, "http://s.test/?ip=#IP#&b=#ip#", "http://s.test/?ip=10.0.0.1&b=#ip#"},
+        // Only "é" is written for the link; other letters stay for the browser to encode.
+        {"Crèche Éole", "http://s.test/?q=#raisonsociale#", "http://s.test/?q=crèche+%E9ole"},
+        // A name cannot add to the address: "&", "#", "?", "=", "+" and "%" go in encoded.
+        {"A&B #1 ?x=2 +5%", "http://s.test/?q=#raisonsociale#&p=1", "http://s.test/?q=a%26b+%231+%3fx%3d2+%2b5%25&p=1"},
+    };
+    for (const auto& c : cas) {
+        FicheLiens g = f;
+        if (c.raisonSociale)
+            g.RaisonSociale = QString::fromUtf8(c.raisonSociale);
+        EXPECT_EQ(remplirLienCarte(QString::fromUtf8(c.modele), g), QString::fromUtf8(c.adresse)) << c.modele;
+    }
+    // The web prospecting window keeps the search form.
+    EXPECT_EQ(remplirLienSociete(QStringLiteral("http://s.test/?q=#raisonsociale#"), f), QStringLiteral("http://s.test/?q=societe+generale"));
+
+    // A template naming "#NOM#" in any case is a contact's link, never the card's.
+    const QList<ModeleLien> m = {{QStringLiteral("A"), QStringLiteral("http://p.test/?n=#NOM#&s=#raisonsociale#")},
+                                 {QStringLiteral("B"), QStringLiteral("http://p.test/?s=#raisonsociale#")}};
+    FicheLiens h = ficheNom(QStringLiteral("Acme"));
+    h.NomContact = QStringLiteral("Jo Martin");
+    const ListesLiens l = trierLiens(m, h);
+    EXPECT_EQ(modeles(l.societe), QStringList{QStringLiteral("http://p.test/?s=#raisonsociale#")});
+    EXPECT_EQ(modeles(l.contact), QStringList{QStringLiteral("http://p.test/?n=#NOM#&s=#raisonsociale#")});
+}
+
 TEST(LiensWeb, OnlyWebAddressesOpen)
 {
     const struct {

@@ -320,12 +320,31 @@ TEST_P(Societes, SearchRoutesKeepTheTypedText)
     const qint64 autre = societe({QStringLiteral("Dupont SA")});
     contact(autre, QStringLiteral("Martin"), QStringLiteral("Paul"), QString(), QStringLiteral("p.martin@dupont.fr"));
     const qint64 cand = societe({QStringLiteral("L'Oréal candidat"), QStringLiteral("CANDIDATS")});
+    const qint64 muller = societe({QStringLiteral("Müller Transports")});
+    const qint64 ebene = societe({QStringLiteral("Cœur d'Ébène")});
+    const qint64 saisie = societe({QStringLiteral("COEUR D EBENE CONSEIL")});  // stored in search form
+    const qint64 a2 = societe({QStringLiteral("A2 Conseil")});
+    contact(a2, QStringLiteral("Lefèvre"), QStringLiteral("Anaïs"));
 
     const struct {
         QString texte;
         QList<qint64> trouves;
     } cas[] = {
         {QStringLiteral("L'Oréal"), {oreal, filiale}},
+        // Accents and case do not count, on either side, nor the ligature or the apostrophe.
+        {QStringLiteral("loreal"), {}},  // the apostrophe is a separator, not nothing
+        {QStringLiteral("l oreal"), {oreal, filiale}},
+        {QStringLiteral("muller"), {muller}},
+        {QStringLiteral("MÜLLER"), {muller}},
+        {QStringLiteral("ebene"), {ebene, saisie}},
+        {QStringLiteral("Ébène"), {ebene, saisie}},
+        {QStringLiteral("coeur d'ebene"), {ebene, saisie}},
+        {QStringLiteral("cœur d ébène"), {ebene, saisie}},
+        {QStringLiteral("lefevre"), {a2}},  // a contact's surname
+        {QStringLiteral("anais"), {a2}},    // ... and first name
+        // The user's own wildcards keep their meaning.
+        {QStringLiteral("M*ller"), {muller}},
+        {QStringLiteral("[c]oeur"), {ebene, saisie}},
         {QStringLiteral("p.martin@dupont.fr "), {autre}},
         {QStringLiteral("Mart"), {autre}},  // no company name: the contacts' surnames
         {QStringLiteral("Pau"), {autre}},   // ... and first names

@@ -1,6 +1,8 @@
 #include "CvTestSupport.h"
+#include "IntituleAttendu.h"
 #include "TestEnv.h"
 #include "cvanalysis/IdentiteCV.h"
+#include "cvanalysis/SectionsCV.h"
 
 #include <QDir>
 #include <QFile>
@@ -43,7 +45,8 @@ QMap<QString, QString> lireAttendu(const QString& chemin)
 using CorpusTest = test::CvTest;
 
 // Realistic CVs (one and two columns, with and without labels, foreign addresses): every
-// field of the identity record must come out right.
+// field of the identity record must come out right, and the job title the CV states
+// ("Intitule" of the .expected file, beside the record's fields) be the one found.
 TEST_F(CorpusTest, EveryFieldOfEveryCv)
 {
     const QDir dossier(test::dataFile(QStringLiteral("cv")));
@@ -57,7 +60,8 @@ TEST_F(CorpusTest, EveryFieldOfEveryCv)
         texte.replace(QLatin1Char('\n'), QStringLiteral("\r\n"));
         const QString base = nom.chopped(4);
         const QMap<QString, QString> attendu = lireAttendu(dossier.filePath(base + QStringLiteral(".expected")));
-        ASSERT_EQ(attendu.size() - (attendu.contains(QStringLiteral("NomFichier")) ? 1 : 0),
+        ASSERT_EQ(attendu.size() - (attendu.contains(QStringLiteral("NomFichier")) ? 1 : 0)
+                      - (attendu.contains(QStringLiteral("Intitule")) ? 1 : 0),
                   NombreChampsCV);
 
         state().reset();
@@ -69,6 +73,9 @@ TEST_F(CorpusTest, EveryFieldOfEveryCv)
             const QString cle = QString::fromLatin1(kChamps[k]);
             EXPECT_EQ(champs[k], attendu.value(cle)) << base.toStdString() << " " << kChamps[k];
         }
+        const QString titre = DecouperSections(texte).section(u'|', 0, 0);
+        EXPECT_TRUE(test::intituleJuste(titre, attendu.value(QStringLiteral("Intitule"))))
+            << base.toStdString() << " Intitule: " << titre.toStdString();
     }
 }
 

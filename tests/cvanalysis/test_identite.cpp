@@ -169,6 +169,10 @@ TEST_F(IdentiteTest, MaritalStatusAndChildren)
         {"Lucie Garnier\r\nMarried, 2 children\r\n", "M", "2"},
         {"Lucie Garnier\r\nVeuve, un enfant\r\n", "V", "1"},
         {"Paul Morel\r\nDivorcé, 1 enfant\r\n", "D", "1"},
+        {"Lucie Garnier\r\nDivorcée, 2 enfants à charge\r\n", "D", "2"},
+        // English numbers in words; a word before " CHILDREN" gives no letter as a count.
+        {"Paul Morel\r\nMarried, two children\r\n", "M", "2"},
+        {"Paul Morel\r\nMarried, grown children\r\n", "M", ""},
     };
     for (const auto& c : cas) {
         const Fiche f = analyser(u8(c.texte));
@@ -262,6 +266,18 @@ TEST_F(IdentiteTest, TownOnTheSecondLineAfterTheStreet)
     EXPECT_EQ(f[C::Ville], u8("LYON"));
 }
 
+// What follows a postal line on its line or below it is no town: a line mark read as a
+// state before a postcode, a birth date set beside the town by a layout in columns.
+TEST_F(IdentiteTest, TownIsTheTownOfThePostalLine)
+{
+    const Fiche rue = analyser(cv({"Inès Nicolas", "27 rue", "Sainte-Catherine", "33000 Bordeaux", "06 11 42 53 64"}));
+    EXPECT_EQ(rue[C::CP], u8("33000"));
+    EXPECT_EQ(rue[C::Ville], u8("BORDEAUX"));
+    const Fiche colonnes = analyser(cv({"Camille RENAUD", "2 allée des Tilleuls", "21000 Dijon Née le 8 avril 1991"}));
+    EXPECT_EQ(colonnes[C::Ville], u8("DIJON"));
+    EXPECT_EQ(colonnes[C::DateNaissance], u8("8/4/1991"));
+}
+
 TEST_F(IdentiteTest, StreetWithoutPostalLineIsNotKept)
 {
     const Fiche f = analyser(cv({"Lucie Garnier", "Assistante", "12 rue des Lilas", "06 12 34 56 78"}));
@@ -306,6 +322,16 @@ TEST_F(IdentiteTest, PostcodeWrittenTwoPlusThreeIsJoinedInTheHead)
     EXPECT_EQ(f[C::CPays], u8("FR"));
 }
 
+// In the head of a long text, a postcode written 2 + 3 is joined (above), but the groups
+// of a phone number stay as they are.
+TEST_F(IdentiteTest, HeadReLayoutKeepsThePhoneGroups)
+{
+    const Fiche f = analyser(cv({"Lucie Garnier", "12 rue du Rhône", "1204 Genève", "+41 22 345 67 80",
+                                 "Assistante de direction trilingue", "Expérience", "Groupe Vernet",
+                                 "Gestion des agendas et des déplacements de la direction générale"}));
+    EXPECT_EQ(f[C::Telephone], u8("+41(0)22 345 67 80"));
+}
+
 TEST_F(IdentiteTest, HeadReLayoutNeverGluesTwoWords)
 {
     // The normalised text is "LUCIE GARNIER RC <filler> RC 06 12 34 56 78 ...": the filler
@@ -331,8 +357,23 @@ TEST_F(IdentiteTest, PhoneLines)
         // Mobiles in every writing: 06 and 07, without blanks, after a label, international.
         {{"Lucie Garnier", "0612345678", "Assistante"}, "0612345678", "0612345678"},
         {{"Lucie Garnier", "07 12 34 56 78", "Assistante"}, "07 12 34 56 78", "07 12 34 56 78"},
-        {{"Lucie Garnier", "PORTABLE 06 12 34 56 78", "Assistante"}, "PORTABLE 06 12 34 56 78",
-         "PORTABLE 06 12 34 56 78"},
+        // A label or an icon's letter before the number is no part of it.
+        {{"Lucie Garnier", "PORTABLE 06 12 34 56 78", "Assistante"}, "06 12 34 56 78", "06 12 34 56 78"},
+        {{"Lucie Garnier", "M 06 12 34 56 78", "T 04 78 12 34 56", "E lucie@exemple.fr"},
+         "04 78 12 34 56", "06 12 34 56 78"},
+        {{"Lucie Garnier", "Téléphone 04 91 22 33 44 Portable", "06 77 88 99 00"}, "04 91 22 33 44",
+         "06 77 88 99 00"},
+        // Several numbers on one line stay apart, international or national.
+        {{"Lucie Garnier", "+33 6 11 22 33 44  +41 22 345 67 89  +44 20 7946 0958"}, "+41 22 345 67 89",
+         "+33 6 11 22 33 44"},
+        {{"Lucie Garnier", "06 33 22 11 00 05 63 12 34 56"}, "05 63 12 34 56", "06 33 22 11 00"},
+        // A number a line's end cut goes on at the next line.
+        {{"Lucie Garnier", "12 rue des Lilas – 75011 Paris – +41 22 345 67", "80 · lucie@exemple.fr"},
+         "+41 22 345 67 80", ""},
+        // Dates in digits are no phone number.
+        {{"Lucie Garnier", "03/2016 – 09/2019 Assistante", "06 12 34 56 78"}, "06 12 34 56 78",
+         "06 12 34 56 78"},
+        {{"Lucie Garnier", "2009 2012 2016 Assistante", "06 12 34 56 78"}, "06 12 34 56 78", "06 12 34 56 78"},
         {{"Lucie Garnier", "+33 7 12 34 56 78", "Assistante"}, "+33 7 12 34 56 78", "+33 7 12 34 56 78"},
         {{"Lucie Garnier", "Tél : 01 23 45 67 89", "Mobile : 06 12 34 56 78", "Fax : 01 23 45 67 80"},
          "01 23 45 67 89", "06 12 34 56 78"},
@@ -523,6 +564,46 @@ TEST_F(IdentiteTest, HeaderLayouts)
     }
 }
 
+// Name lines as CV classes and other tools set them: the title after a dash, a compound
+// first name, particles in proper case, the case of the words against the first-name list,
+// another alphabet, the name over two lines, the European table's "SURNAME, First".
+TEST_F(IdentiteTest, NamesOfTheHeadersOtherToolsWrite)
+{
+    const struct {
+        std::initializer_list<const char*> lignes;
+        const char* nom;
+        const char* prenom;
+    } cas[] = {
+        {{"Jean-Marc BARBIER — Comptable", "17 avenue de la Gare · 86000 Poitiers"}, "BARBIER", "Jean-Marc"},
+        {{"Marie-Hélène DUVERGER – Chargée de recrutement", "3 place du Martroi"}, "DUVERGER", "Marie-Hélène"},
+        {{"Pierre-Yves LE BRIS — Chef de chantier", "11 rue Kéréon"}, "LE BRIS", "Pierre-Yves"},
+        {{"Marie-Hélène de La Fontaine", "Chargée de recrutement"}, "DE LA FONTAINE", "Marie-Hélène"},
+        {{"Anne-Sophie Van der Berg", "Juriste"}, "VAN DER BERG", "Anne-Sophie"},
+        // Roger, Henry, Nicolas are first names too; the capitals, or the e-mail's order, say
+        // which word is the surname.
+        {{"Martine ROGER", "Secrétaire médicale", "m.roger@exemple.fr"}, "ROGER", "Martine"},
+        {{"Martine ROGER Assistante de direction", "martine.roger@exemple.fr"}, "ROGER", "Martine"},
+        {{"Chloé Henry", "Infirmière", "chloe.henry@exemple.fr"}, "HENRY", "Chloé"},
+        {{"Inès Nicolas", "Vendeuse", "ines.nicolas@exemple.fr"}, "NICOLAS", "Inès"},
+        {{"Γιώργος Παπαδόπουλος", "Ingénieur logiciel", "g.papadopoulos@exemple.fr"},
+         "ΠΑΠΑΔΌΠΟΥΛΟΣ", "Γιώργος"},
+        {{"Γιώργος", "Παπαδόπουλος", "Ingénieur logiciel", "g.papadopoulos@exemple.fr"},
+         "ΠΑΠΑΔΌΠΟΥΛΟΣ", "Γιώργος"},
+        {{"Curriculum vitae", "Prénom(s)/ Nom(s) LEFÈVRE, Jean-Marc", "Adresse(s) 21 rue Saint-Ferréol",
+          "jm.lefevre@exemple.fr"},
+         "LEFÈVRE", "Jean-Marc"},
+        {{"Personal information", "Name / Surname LAURENT, Sophie", "sophie.laurent@exemple.fr"},
+         "LAURENT", "Sophie"},
+        // A title line is still no name.
+        {{"Senior Project Manager", "Emma Clément", "emma.clement@exemple.fr"}, "CLÉMENT", "Emma"},
+    };
+    for (const auto& c : cas) {
+        const Fiche f = analyser(cv(c.lignes));
+        EXPECT_EQ(f[C::Nom], u8(c.nom)) << cv(c.lignes).toStdString();
+        EXPECT_EQ(f[C::Prenom], u8(c.prenom)) << cv(c.lignes).toStdString();
+    }
+}
+
 // ---- Dates, birthplace, nationality -------------------------------------------------------
 
 TEST_F(IdentiteTest, BirthDateForms)
@@ -541,6 +622,12 @@ TEST_F(IdentiteTest, BirthDateForms)
         {"Paul Morel\r\nDOB 12 March 1980\r\n", "12/3/1980", ""},
         {"Paul Morel\r\nNé le 3 mai 1981 à Le Havre\r\n", "3/5/1981", "LE HAVRE"},
         {"Paul Morel\r\nDate of birth:\r\n1980\r\nParis\r\n", "0/0/PARIS", ""},
+        // The form's "Né(e)", a label without a colon, the English word, a line break in the date.
+        {"Paul Morel\r\nNé(e) le 12/03/1988\r\n", "12/3/1988", ""},
+        {"Paul Morel\r\nDate de naissance 12/03/1988\r\n", "12/03/1988", ""},
+        {"Paul Morel\r\nDate of birth 02/06/1986\r\n", "2/6/1986", ""},
+        {"Paul Morel\r\nBorn 5 May 1983\r\n", "5/5/1983", ""},
+        {"Lucie Garnier\r\nNée le 12 février\r\n1994\r\n", "12/2/1994", ""},
     };
     for (const auto& c : cas) {
         const Fiche f = analyser(u8(c.texte));
@@ -607,6 +694,8 @@ TEST_F(IdentiteTest, SexAndFirstNameAccents)
     EXPECT_EQ(analyser(cv({"Dominique Morel", "Née le 1 mai 1990"}))[C::Sexe], u8("F"));
     EXPECT_EQ(analyser(cv({"Dominique Morel", "Technicien"}))[C::Sexe], u8("M"));
     EXPECT_EQ(analyser(cv({"Dominique Morel", "Consultante SAP"}))[C::Sexe], u8("F"));
+    // The form's "Né(e)" says nothing of the sex.
+    EXPECT_EQ(analyser(cv({"Dominique Morel", "Né(e) le 12/03/1988"}))[C::Sexe], u8("M"));
     const Fiche chloe = analyser(cv({"Nom : MOREL", "Prénom : chloe", "Assistante"}));
     EXPECT_EQ(chloe[C::Prenom], u8("Chloé"));
     const Fiche lea = analyser(cv({"Nom : MOREL", "Prénom : lea", "Assistante"}));

@@ -1,10 +1,18 @@
-// The word index on either engine: the same row texts on the embedded file and on MariaDB.
+// The word index on either engine: the same row texts on the embedded file and on MariaDB, and
+// the index a server base of an earlier version gets built once.
 //
 // The engine fixture (a fresh base per test, MariaDB through the ORV_TEST_MYSQL_* variables,
 // skipped when they are unset) is the database tests' own, built into this program too.
 #include "DbTestSupport.h"
 
 #include "cvanalysis/Lexique.h"
+#include "database/Schema.h"
+#include "database/VerrouServeur.h"
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QMap>
+#include <QRandomGenerator>
 
 using namespace orv;
 
@@ -50,3 +58,108 @@ TEST_P(LexiqueEngines, IndexingAndRemovalGiveTheSameRows)
 }
 
 ORV_BOTH_ENGINES(LexiqueEngines);
+
+namespace {
+
+// The rows of every word of a base, each word's row texts sorted (no engine keeps an order).
+QMap<QString, QStringList> allRows(Database& db)
+{
+    QMap<QString, QStringList> out;
+    Recordset rs = db.openRecordset(QStringLiteral("SELECT Mot, NumCV FROM Lexique"), {}, ReadOnly);
+    for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
+        out[rs.text(QStringLiteral("Mot")).toUpper()] << rs.text(QStringLiteral("NumCV"));
+    for (QStringList& l : out)
+        l.sort();
+    return out;
+}
+
+// A server base as an earlier version left it: CVs, and no index of their words on the server
+// (its journal, stamp and the rows' key were never made there), only a row the dictionary
+// editor wrote.
+void earlierVersionsBase(Database& db)
+{
+    ASSERT_TRUE(createSchema(db)) << db.lastError().description.toStdString();
+    for (const QString& t : lexiqueJournalTriggers())
+        ASSERT_TRUE(db.execute(QStringLiteral("DROP TRIGGER `%1`").arg(t), {}, StatementForm::Native));
+    ASSERT_TRUE(db.execute(QStringLiteral("DROP TABLE LexiqueVersion"), {}, StatementForm::Native));
+    ASSERT_TRUE(db.execute(QStringLiteral("DROP TABLE LexiqueJournal"), {}, StatementForm::Native));
+    ASSERT_TRUE(db.execute(QStringLiteral("ALTER TABLE Lexique DROP INDEX LexiqueMotPlace, DROP COLUMN Place, "
+                                          "DROP COLUMN Id"),
+                           {}, StatementForm::Native));
+    ASSERT_TRUE(db.execute(QStringLiteral("INSERT INTO Lexique (Mot, NumCV) VALUES ('JAVA', '3 4')")));
+}
+
+}
+
+// A server base made by an earlier version gets, once, the rows indexing every CV would have
+// given it one CV after another; from then on it keeps them as the embedded base does.
+TEST(LexiqueServeur, ABaseOfAnEarlierVersionGetsItsIndexBuiltOnce)
+{
+    ORV_REQUIRE_MYSQL();
+    test::ScratchMySqlBase scratch;
+    ASSERT_TRUE(scratch.ok());
+    Database db = Database::mysql(test::mysqlTarget(scratch.name()));
+    ASSERT_TRUE(db.open());
+    earlierVersionsBase(db);
+
+    // The same CVs indexed one by one on an embedded base: what the server must hold after.
+    SqliteTarget t;
+    t.path = QDir(test::freshFolder(QStringLiteral("ref"))).filePath(QStringLiteral("Lumacontact.dat"));
+    t.createIfMissing = true;
+    Database ref = Database::sqlite(t);
+    ASSERT_TRUE(ref.open());
+    const QStringList vocabulaire = {QStringLiteral("Java"),       QStringLiteral("comptable"), QStringLiteral("paie"),
+                                     QStringLiteral("infirmière"), QStringLiteral("anglais"),   QStringLiteral("Sage"),
+                                     QStringLiteral("l'allemand"), QStringLiteral("soudeur"),   QStringLiteral("ERP")};
+    QRandomGenerator rnd(8);
+    ASSERT_TRUE(db.beginTransaction());
+    ASSERT_TRUE(ref.beginTransaction());
+    // More CVs than a build reads at once, so that it reads them in several goes.
+    for (int n = 1; n <= 1203; ++n) {
+        QStringList mots;
+        for (const QString& m : vocabulaire)
+            if (rnd.bounded(3) == 0)
+                mots << m;
+        const QString texte = mots.join(QStringLiteral(", ")) + (n % 100 == 0 ? QStringLiteral(" Contenu modifié") : QString());
+        for (Database* b : {&db, &ref})
+            ASSERT_TRUE(b->execute(QStringLiteral("INSERT INTO CV (Num, Nom, ContenuCV, NumSoc, NumContact) VALUES (?, ?, ?, 0, 0)"),
+                                   {n, QStringLiteral("N%1").arg(n), texte}));
+        ASSERT_TRUE(MajLexiqueDansTransaction(ref, texte, n, {}, true));
+    }
+    ASSERT_TRUE(db.commit());
+    ASSERT_TRUE(ref.commit());
+
+    // Until built the server base keeps no index: nothing is written for a new CV.
+    EXPECT_FALSE(LexiqueTenu(db));
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Cobol"), 1203));
+    EXPECT_EQ(db.scalar(QStringLiteral("SELECT COUNT(*) FROM Lexique")).toInt(), 1);
+
+    // While another workstation builds it, this one leaves it.
+    {
+        Database autre = Database::mysql(test::mysqlTarget(scratch.name()));
+        ASSERT_TRUE(autre.open());
+        VerrouServeur verrou(autre, {QStringLiteral("ConstructionLexique")}, 0);
+        ASSERT_TRUE(verrou.tenu());
+        EXPECT_TRUE(ConstruireLexiqueServeur(db));
+        EXPECT_FALSE(LexiqueTenu(db));
+    }
+
+    QList<std::pair<qint64, qint64>> progression;
+    ASSERT_TRUE(ConstruireLexiqueServeur(db, [&](qint64 faits, qint64 total) { progression.append({faits, total}); }))
+        << db.lastError().description.toStdString();
+    EXPECT_TRUE(LexiqueTenu(db));
+    ASSERT_FALSE(progression.isEmpty());
+    EXPECT_EQ(progression.first(), (std::pair<qint64, qint64>{0, 1203}));
+    EXPECT_EQ(progression.last(), (std::pair<qint64, qint64>{1203, 1203}));
+    EXPECT_GE(progression.size(), 4);
+    const QMap<QString, QStringList> attendu = allRows(ref);
+    EXPECT_EQ(allRows(db), attendu);
+    EXPECT_GT(attendu.value(QStringLiteral("JAVA")).size(), 1);  // words of several rows
+
+    // Built once: a second start changes nothing, and the base keeps it from then on.
+    ASSERT_TRUE(ConstruireLexiqueServeur(db));
+    EXPECT_EQ(allRows(db), attendu);
+    for (Database* b : {&db, &ref})
+        ASSERT_TRUE(MajLexique(*b, QStringLiteral("Cobol et Java"), 17));
+    EXPECT_EQ(allRows(db), allRows(ref));
+}

@@ -48,7 +48,7 @@ protected:
     Numbers numbers(const QString& word)
     {
         const auto l = read({word});
-        return l.empty() ? Numbers() : l.front()->numbers;
+        return l.empty() ? Numbers() : l.front()->numbers.toVector();
     }
     // A change made by another program on the same base.
     void otherWorkstation(const QStringList& command)
@@ -116,18 +116,18 @@ TEST_P(LexiqueListsTest, EveryRowLayoutGivesItsNumbersSortedOnce)
         const auto l = read({QString::fromUtf8(c.mot)});
         ASSERT_EQ(l.size(), 1u);
         EXPECT_TRUE(l[0]->present);
-        EXPECT_EQ(l[0]->numbers, c.expected);
+        EXPECT_EQ(l[0]->numbers.toVector(), c.expected);
     }
 
     // Several words at once, in their order; a word twice; a word in no row; case ignored.
     const auto l = read({QStringLiteral("ajouts"), QStringLiteral("ABSENT"), QStringLiteral("SEUL"),
                          QStringLiteral("AJOUTS")});
     ASSERT_EQ(l.size(), 4u);
-    EXPECT_EQ(l[0]->numbers, (Numbers{12, 57, 60, 61}));
+    EXPECT_EQ(l[0]->numbers.toVector(), (Numbers{12, 57, 60, 61}));
     EXPECT_FALSE(l[1]->present);
-    EXPECT_TRUE(l[1]->numbers.empty());
-    EXPECT_EQ(l[2]->numbers, Numbers{12});
-    EXPECT_EQ(l[3]->numbers, l[0]->numbers);
+    EXPECT_TRUE(l[1]->numbers.isEmpty());
+    EXPECT_EQ(l[2]->numbers.toVector(), Numbers{12});
+    EXPECT_EQ(l[3]->numbers.toVector(), l[0]->numbers.toVector());
 
     // Lists of any length and spacing read as a reader going digit by digit reads them: numbers
     // in no order, and ascending rows that come out of turn.
@@ -156,11 +156,10 @@ TEST_P(LexiqueListsTest, ListsFollowEveryChangeMadeHere)
     ASSERT_TRUE(MajLexique(db, QStringLiteral("Java Python"), 12));
     ASSERT_TRUE(MajLexique(db, QStringLiteral("Java"), 57));
     EXPECT_EQ(numbers(QStringLiteral("JAVA")), (Numbers{12, 57}));
-    // Read again without a change: from memory on the embedded base, from the server on MariaDB,
-    // which keeps no stamp of its index.
+    // Read again without a change: from memory, on the embedded base and on the server alike.
     const qint64 reads = lexiqueListReads();
     EXPECT_EQ(numbers(QStringLiteral("JAVA")), (Numbers{12, 57}));
-    EXPECT_EQ(lexiqueListReads(), reads + (sqlite() ? 0 : 1));
+    EXPECT_EQ(lexiqueListReads(), reads);
 
     ASSERT_TRUE(MajLexique(db, QStringLiteral("Java Cobol"), 80));
     EXPECT_EQ(numbers(QStringLiteral("JAVA")), (Numbers{12, 57, 80}));
@@ -205,17 +204,17 @@ TEST_P(LexiqueListsTest, AnotherWorkstationsChangesAreSeenAtOnce)
     EXPECT_EQ(numbers(QStringLiteral("JAVA")), (Numbers{5, 6}));
 }
 
-TEST_P(LexiqueListsTest, ABaseWithoutTheStampIsReadEveryTime)
+TEST_P(LexiqueListsTest, ABaseWithoutTheJournalIsReadEveryTime)
 {
     if (!sqlite())
-        GTEST_SKIP() << "a server base keeps no stamp: its lists are always read";
+        GTEST_SKIP() << "a server's triggers are looked at once a minute";
     ASSERT_TRUE(MajLexique(db, QStringLiteral("Java"), 12));
-    // A base whose stamp no longer moves at every change (a trigger dropped), then a base made
-    // before the stamp came.
+    // A base whose journal no longer follows every change (a trigger dropped), then a base made
+    // before the journal came.
     for (const QStringList& drops :
-         {QStringList{QStringLiteral("DROP TRIGGER LexiqueVersionModif")},
-          QStringList{QStringLiteral("DROP TRIGGER LexiqueVersionAjout"), QStringLiteral("DROP TRIGGER LexiqueVersionRetrait"),
-                      QStringLiteral("DROP TABLE LexiqueVersion")}}) {
+         {QStringList{QStringLiteral("DROP TRIGGER LexiqueJournalModif")},
+          QStringList{QStringLiteral("DROP TRIGGER LexiqueJournalAjout"), QStringLiteral("DROP TRIGGER LexiqueJournalRetrait"),
+                      QStringLiteral("DROP TABLE LexiqueJournal")}}) {
         SCOPED_TRACE(drops.join(QStringLiteral(", ")).toStdString());
         for (const QString& drop : drops)
             ASSERT_TRUE(db.execute(drop, {}, StatementForm::Native));
@@ -227,7 +226,7 @@ TEST_P(LexiqueListsTest, ABaseWithoutTheStampIsReadEveryTime)
         ASSERT_TRUE(db.execute(QStringLiteral("UPDATE Lexique SET NumCV = '12' WHERE Mot = 'JAVA'")));
         EXPECT_EQ(numbers(QStringLiteral("JAVA")), Numbers{12});
     }
-    // The start of the program gives such a base its stamp again.
+    // The start of the program gives such a base its journal again.
     ASSERT_TRUE(ensureSchemaTables(db));
     EXPECT_EQ(numbers(QStringLiteral("JAVA")), Numbers{12});
     const qint64 reads = lexiqueListReads();
@@ -235,6 +234,34 @@ TEST_P(LexiqueListsTest, ABaseWithoutTheStampIsReadEveryTime)
     EXPECT_EQ(lexiqueListReads(), reads);
     ASSERT_TRUE(db.execute(QStringLiteral("UPDATE Lexique SET NumCV = '14' WHERE Mot = 'JAVA'")));
     EXPECT_EQ(numbers(QStringLiteral("JAVA")), Numbers{14});
+}
+
+// A CV indexed here or elsewhere appends its number to the lists kept, which are not read again:
+// the journal says what was appended. A list changed otherwise (a number taken out) is read again.
+TEST_P(LexiqueListsTest, ListsKeptTakeTheNumbersAppendedWithoutReadingThemAgain)
+{
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Java Python"), 12));
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Java"), 57));
+    EXPECT_EQ(numbers(QStringLiteral("JAVA")), (Numbers{12, 57}));
+    EXPECT_EQ(numbers(QStringLiteral("PYTHON")), Numbers{12});
+    EXPECT_FALSE(read({QStringLiteral("COBOL")}).front()->present);
+    const qint64 reads = lexiqueListReads();
+
+    ASSERT_TRUE(MajLexique(db, QStringLiteral("Java Cobol"), 80, {}, true));
+    otherWorkstation({QStringLiteral("cv"), QStringLiteral("90"), QStringLiteral("Python et Java")});
+    EXPECT_EQ(numbers(QStringLiteral("JAVA")), (Numbers{12, 57, 80, 90}));
+    EXPECT_EQ(numbers(QStringLiteral("PYTHON")), (Numbers{12, 90}));
+    const auto cobol = read({QStringLiteral("COBOL")});
+    EXPECT_TRUE(cobol.front()->present);
+    EXPECT_EQ(cobol.front()->numbers.toVector(), Numbers{80});
+    EXPECT_EQ(lexiqueListReads(), reads);
+
+    // Taken out elsewhere: the word's list is read again, the others stay.
+    otherWorkstation({QStringLiteral("retirer"), QStringLiteral("57")});
+    EXPECT_EQ(numbers(QStringLiteral("PYTHON")), (Numbers{12, 90}));
+    EXPECT_EQ(lexiqueListReads(), reads);
+    EXPECT_EQ(numbers(QStringLiteral("JAVA")), (Numbers{12, 80, 90}));
+    EXPECT_EQ(lexiqueListReads(), reads + 1);
 }
 
 ORV_BOTH_ENGINES(LexiqueListsTest);

@@ -119,3 +119,24 @@ TEST_F(ScoreCV, Language)
     EXPECT_EQ(LangueTexte(text(0, 0, 90) + QStringLiteral(" de\r\nde\r\nde\r\nde\r\n x")),
               QString());
 }
+
+// A one-page CV in the plain words of its trade: its section headings tell what it is, each
+// once, and a text without headings or a letter gains nothing.
+TEST_F(ScoreCV, OrdinarySectionHeadingsMakeACv)
+{
+    const QString cv = QStringLiteral(
+        "Claire DUBOIS · 4 rue Pascal · 63000 Clermont-Ferrand · 07 12 98 76 54 · claire.dubois@exemple.fr\r\n"
+        "Assistante administrative\r\nParcours\r\n"
+        "2016 – 2024 Assistante administrative, Mairie de Chamalières\r\n"
+        "Accueil du public, courrier, agendas des élus.\r\nFormation\r\n"
+        "2010 BTS Assistant de manager, Institut Fénelon\r\nInformatique\r\nWord, Excel, Outlook\r\n");
+    EXPECT_TRUE(EstCV(cv));
+    // The same words inside sentences are no headings.
+    QString phrases = cv;
+    phrases.replace(QStringLiteral("\r\nParcours\r\n"), QStringLiteral("\r\nMon parcours est varié.\r\n"));
+    phrases.replace(QStringLiteral("\r\nFormation\r\n"), QStringLiteral("\r\nJe suis en formation.\r\n"));
+    phrases.replace(QStringLiteral("\r\nInformatique\r\n"), QStringLiteral("\r\nJ'aime l'informatique.\r\n"));
+    EXPECT_FALSE(EstCV(phrases));
+    // A heading written twice counts once.
+    EXPECT_FALSE(EstCV(QStringLiteral("Formation\r\nFormation\r\nFormation\r\nrien d'autre ici")));
+}

@@ -90,3 +90,42 @@ TEST_F(Sections, BarInsideASectionDoesNotShiftTheParts)
     EXPECT_EQ(p[1], QStringLiteral("Compétences\r\nJava / SQL\r\n"));
     EXPECT_EQ(p[4], QStringLiteral("Langues\r\nAnglais\r\n"));
 }
+
+// The job title is the one the CV gives itself: a role named by the family status, a hobby,
+// a language line or a sentence is not it, and an English title keeps the words before its
+// noun.
+TEST_F(Sections, JobTitleComesFromALineThatReadsAsATitle)
+{
+    const struct {
+        std::initializer_list<const char*> lignes;
+        const char* titre;
+    } cas[] = {
+        // The family status above the headline.
+        {{"Mathieu ROUSSEAU", "14 rue Balay", "42000 Saint-Étienne", "Marié, deux enfants à charge",
+          "Magasinier cariste", "Expérience professionnelle", "2016 – 2024 Magasinier cariste, Groupe Hervé"},
+         "MAGASINIER CARISTE"},
+        // "Marie" is a first name, "Marié" a status.
+        {{"Marie-Hélène DUVERGER — Chargée de recrutement", "Expérience"}, "CHARGÉE DE RECRUTEMENT"},
+        // Hobbies naming roles, read before the name by a layout in columns; the name line
+        // closes the interests.
+        {{"3 rue de Paris", "76600 Le Havre", "Centres d'intérêt", "Entraîneur de l'équipe de rugby",
+          "Trésorier du club de voile", "Romain LEROY", "Conducteur de travaux", "Expérience",
+          "2016 – 2024 Conducteur de travaux, Groupe Hervé"},
+         "CONDUCTEUR DE TRAVAUX"},
+        // English titles put their noun last.
+        {{"Emma Clément", "Senior project manager", "Experience"}, "SENIOR PROJECT MANAGER"},
+        {{"Thomas Wright", "Financial analyst", "Experience"}, "FINANCIAL ANALYST"},
+        {{"Sophie Laurent", "Desired employment Logistics manager", "Experience"}, "LOGISTICS MANAGER"},
+        // A sentence is no title line; the first dated role is.
+        {{"Sophie MARTIN", "Responsable comptable en PME, je souhaite rejoindre un groupe où je pourrai encadrer une équipe.",
+          "Expérience", "2015 - 2024 : Responsable comptable - Transports Bordelais SA"},
+         "RESPONSABLE COMPTABLE - TRANSPORTS"},
+        // A title beside a column padded with blanks.
+        {{"Julien ROUSSEAU", "Développeur Java / JEE                              EXPÉRIENCES PROFESSIONNELLES"},
+         "DÉVELOPPEUR JAVA /"},
+    };
+    for (const auto& c : cas) {
+        const QString t = lines(c.lignes);
+        EXPECT_EQ(parts(DecouperSections(t)).value(0), u8(c.titre)) << t.toStdString();
+    }
+}

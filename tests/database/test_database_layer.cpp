@@ -427,10 +427,13 @@ TEST(EngineTexts, CodesAndWordsOfBothEnginesInFrench)
         EXPECT_EQ(e.description, QString::fromUtf8(c.francais));
         EXPECT_EQ(e.isDiskFull(), c.code == 13);
     }
+    // The server's codes are its own: its 1037 (out of memory) ends in the embedded engine's
+    // "full", and is no full disk.
     const struct {
         const char* code;
         const char* anglais;
         const char* francais;
+        bool plein = false;
     } mysql[] = {
         {"2003", "Can't connect to server on '10.0.0.5' (111)", "Connexion impossible au serveur MySQL : 10.0.0.5."},
         {"1205", "Lock wait timeout exceeded; try restarting transaction",
@@ -438,11 +441,17 @@ TEST(EngineTexts, CodesAndWordsOfBothEnginesInFrench)
         {"1406", "Data too long for column 'Nom' at row 1", "Valeur trop longue pour la colonne : Nom."},
         {"1045", "Access denied for user 'orv'@'localhost' (using password: YES)",
          "Le serveur MySQL a refusé l'utilisateur ou son mot de passe."},
+        {"1114", "The table 'CV' is full", "Le disque du serveur MySQL est plein.", true},
+        {"1021", "Disk full (/var/tmp/#sql_1.MAI); waiting for someone to free some space...",
+         "Le disque du serveur MySQL est plein.", true},
+        {"1037", "Out of memory; restart server and try again (needed 65536 bytes)", "Erreur du serveur MySQL (1037)."},
     };
     for (const auto& c : mysql) {
         const QSqlError e(QStringLiteral("QMYSQL: Unable to execute query"), QString::fromUtf8(c.anglais),
                           QSqlError::StatementError, QString::fromLatin1(c.code));
-        EXPECT_EQ(mapSqlError(Engine::MySQL, e).description, QString::fromUtf8(c.francais));
+        const DbError d = mapSqlError(Engine::MySQL, e);
+        EXPECT_EQ(d.description, QString::fromUtf8(c.francais));
+        EXPECT_EQ(d.isDiskFull(), c.plein) << c.code;
     }
 }
 

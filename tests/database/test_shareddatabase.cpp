@@ -8,6 +8,7 @@
 #include "BaseFautes.h"
 #include "ServeurJetable.h"
 #include "TestEnv.h"
+#include "database/BaseFileHealth.h"
 #include "database/Schema.h"
 #include "database/SharedDatabase.h"
 #include "database/DossierPoste.h"
@@ -500,4 +501,78 @@ TEST_F(SharedBase, MySqlModeOpensTheServerAndRewritesChemin)
     Database again = OuvrirBase();
     ASSERT_TRUE(again.isOpen());
     EXPECT_TRUE(again.execute(QStringLiteral("Delete from Contacts")));
+}
+
+// The base file replaced by another (a backup put back) or removed while the program works on
+// it: the next opening tells it once and opens nothing; the file that bears the name keeps its
+// rows, since the old file's journal never reaches it; what the old file held is saved beside.
+TEST_F(SharedBase, ABaseFileReplacedOrRemovedUnderTheProgramIsToldOnceAndItsJournalNeverReachesTheNewFile)
+{
+    for (const bool supprime : {false, true}) {
+        SCOPED_TRACE(supprime ? "removed" : "replaced");
+        closeSlots();
+        resetBaseFileHealth();
+        state().Terminer = false;
+        QFile::remove(dataFile());
+        makeBase(dataFile());
+        const QString sauvegarde = QDir(folder).filePath(QStringLiteral("sauvegarde.dat"));
+        QFile::remove(sauvegarde);
+        ASSERT_TRUE(QFile::copy(dataFile(), sauvegarde));
+        {
+            SqliteTarget t;
+            t.path = sauvegarde;
+            Database s = Database::sqlite(t);
+            ASSERT_TRUE(s.open());
+            ASSERT_TRUE(s.execute(QStringLiteral("Insert into Societes (RaisonSociale) values ('SAUVEGARDE')")));
+            s.close();
+        }
+        BaseCommune() = OuvrirBase();
+        ASSERT_TRUE(BaseCommune().isOpen());
+        // Rows the program wrote lie in the journal beside the file until it is folded in.
+        for (int i = 0; i < 20; ++i)
+            ASSERT_TRUE(BaseCommune().execute(QStringLiteral("Insert into Societes (RaisonSociale) values (?)"),
+                                              {QStringLiteral("ANCIENNE %1").arg(i)}));
+        ASSERT_TRUE(QFile::exists(dataFile() + QStringLiteral("-wal")));
+        if (supprime)
+            ASSERT_TRUE(QFile::remove(dataFile()));
+        else
+            ASSERT_EQ(::rename(QFile::encodeName(sauvegarde).constData(), QFile::encodeName(dataFile()).constData()), 0);
+
+        MessageRecorder box;
+        EXPECT_TRUE(OuvrirBase().isNull());
+        EXPECT_TRUE(GetDbConnection().isNull());
+        ASSERT_EQ(box.shown.size(), 1);
+        EXPECT_TRUE(box.shown[0].texte.startsWith(QStringLiteral("Le fichier de base de données ") + QDir::toNativeSeparators(dataFile())
+                                                  + (supprime ? QStringLiteral(" a été supprimé") : QStringLiteral(" a été remplacé"))))
+            << box.shown[0].texte.toStdString();
+        EXPECT_TRUE(state().Terminer);
+        // The old file's writes are refused from now on; closed, it leaves nothing behind.
+        EXPECT_FALSE(BaseCommune().execute(QStringLiteral("Insert into Societes (RaisonSociale) values ('APRES')")));
+        closeSlots();
+        EXPECT_FALSE(QFile::exists(dataFile() + QStringLiteral("-wal")));
+        EXPECT_FALSE(QFile::exists(dataFile() + QStringLiteral("-shm")));
+        state().Terminer = false;
+        EXPECT_TRUE(OuvrirBase().isNull()) << "nothing opens the path again in this run";
+        EXPECT_EQ(box.shown.size(), 1);
+
+        // The next run, on whatever bears the name.
+        resetBaseFileHealth();
+        const QString copie = QDir(folder).filePath(QStringLiteral("Lumacontact (sauvé par Orvelle).dat"));
+        auto compter = [](const QString& fichier, const QString& sql) {
+            SqliteTarget t;
+            t.path = fichier;
+            t.readOnly = true;
+            Database db = Database::sqlite(t);
+            return db.open() ? db.scalar(sql).toInt() : -1;
+        };
+        EXPECT_EQ(compter(copie, QStringLiteral("select count(*) from Societes where RaisonSociale like 'ANCIENNE%'")), 20);
+        if (supprime) {
+            EXPECT_FALSE(QFile::exists(dataFile())) << "no empty base in its place";
+        } else {
+            EXPECT_EQ(compter(dataFile(), QStringLiteral("select count(*) from Societes where RaisonSociale = 'SAUVEGARDE'")), 1);
+            EXPECT_EQ(compter(dataFile(), QStringLiteral("select count(*) from Societes where RaisonSociale like 'ANCIENNE%'")), 0);
+        }
+        QFile::remove(copie);
+    }
+    resetBaseFileHealth();
 }

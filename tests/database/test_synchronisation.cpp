@@ -163,10 +163,8 @@ TEST_P(Synchro, FullPassThenSecondPassAddsNothing)
     EXPECT_EQ(infos.last(), QStringLiteral("Synchronisation terminée"));
     EXPECT_TRUE(infos.contains(QStringLiteral("Synchronisation  0/ 1 (Martin)")));
     EXPECT_EQ(reconstructions, 1);
-    if (GetParam() == Engine::SQLite)
-        EXPECT_EQ(indexes, QStringList{QStringLiteral("%1:texte de Leroy").arg(cvD)});
-    else
-        EXPECT_TRUE(indexes.isEmpty()) << "the server's word index is not kept";
+    // The CV copied gets its words, on a server base as on the embedded one.
+    EXPECT_EQ(indexes, QStringList{QStringLiteral("%1:texte de Leroy").arg(cvD)});
 
     // Second pass: nothing new, the identical file left alone; a different file of the same
     // name is kept beside the first.

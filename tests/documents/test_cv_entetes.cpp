@@ -1,10 +1,13 @@
 // CVs written by LibreOffice in five formats with the contact headers of real CVs: the
-// identity read from each file, field by field, against the record each one must give.
+// identity read from each file, field by field, against the record each one must give, and
+// the job title the section split finds.
 #include "DocTestSupport.h"
+#include "IntituleAttendu.h"
 #include "TestEnv.h"
 
 #include "cvanalysis/CvRecord.h"
 #include "cvanalysis/IdentiteCV.h"
+#include "cvanalysis/SectionsCV.h"
 #include "documents/LectureFic.h"
 #include "platform/Paths.h"
 #include "shared/Clock.h"
@@ -22,10 +25,11 @@ namespace {
 
 const char* const kFormatsEntete[] = {"pdf", "docx", "odt", "doc", "rtf"};
 
-// The fields of the record checked, in the columns of attendu.tsv after the file name.
+// The fields of the record checked, in the columns of attendu.tsv after the file name; the
+// job title comes last.
 const ChampCV kChampsEntete[] = {ChampCV::Nom, ChampCV::Prenom, ChampCV::CP, ChampCV::Ville,
                            ChampCV::Mobile, ChampCV::Telephone, ChampCV::Email};
-constexpr int kNbChampsEntete = int(std::size(kChampsEntete));
+constexpr int kNbChampsEntete = int(std::size(kChampsEntete)) + 1;
 
 class CvEntetes : public DocTest {
 protected:
@@ -38,8 +42,9 @@ private:
 
 }
 
-// Every field of the record right for at least 95 % of the CVs, in every format. The table
-// of rates and the misses are printed, so that a regression shows where it is.
+// Every field of the record and the job title right for at least 95 % of the CVs, in every
+// format. The table of rates and the misses are printed, so that a regression shows where it
+// is.
 TEST_F(CvEntetes, EveryFieldRightInEveryFormat)
 {
     const QString dossier = dataFile(QStringLiteral("documents/entetes"));
@@ -51,7 +56,7 @@ TEST_F(CvEntetes, EveryFieldRightInEveryFormat)
     ASSERT_GE(attendus.size(), 30);
 
     std::printf("%-6s", "");
-    for (const char* nom : {"Nom", "Prenom", "CP", "Ville", "Mobile", "Tel", "Email"})
+    for (const char* nom : {"Nom", "Prenom", "CP", "Ville", "Mobile", "Tel", "Email", "Titre"})
         std::printf("%8s", nom);
     std::printf("\n");
     for (const char* format : kFormatsEntete) {
@@ -64,9 +69,11 @@ TEST_F(CvEntetes, EveryFieldRightInEveryFormat)
             EXPECT_FALSE(texte.isEmpty()) << fichier.toStdString();
             reinitialiserAnalyseCV();
             const QString fiche = ExtraireIdentiteCV(texte);
+            const QString titre = DecouperSections(texte).section(u'|', 0, 0);
             for (int k = 0; k < kNbChampsEntete; ++k) {
-                const QString lu = champCV(fiche, kChampsEntete[k]);
-                if (lu == attendu[k + 1])
+                const bool intitule = k == kNbChampsEntete - 1;
+                const QString lu = intitule ? titre : champCV(fiche, kChampsEntete[k]);
+                if (intitule ? intituleJuste(lu, attendu[k + 1]) : lu == attendu[k + 1])
                     ++justes[k];
                 else
                     manques << QStringLiteral("  %1 field %2: \"%3\" instead of \"%4\"")

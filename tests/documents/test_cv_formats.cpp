@@ -208,7 +208,9 @@ TEST_F(DocTest, XmlMembersAreDecodedBeforeAnyRepair)
     const QByteArray utf8 = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><w:p><w:r><w:t>\xC3\x89lodie INFIRMI\xC3\x88RE "
                             "INT\xC3\x89R\xC3\x8AT \xC3\x80 \xC3\x87" "A</w:t></w:r></w:p>";
     EXPECT_EQ(docxTextFromXml(xmlMemberText(utf8)), QStringLiteral("Élodie INFIRMIÈRE INTÉRÊT À ÇA"));
-    EXPECT_EQ(odtTextFromXml(xmlMemberText(utf8)), QStringLiteral("Élodie INFIRMIÈRE INTÉRÊT À ÇA"));
+    QByteArray odf = utf8;
+    odf.replace("<w:p><w:r><w:t>", "<text:p>").replace("</w:t></w:r></w:p>", "</text:p>");
+    EXPECT_EQ(odtTextFromXml(xmlMemberText(odf)), QStringLiteral("Élodie INFIRMIÈRE INTÉRÊT À ÇA"));
     // A member that declares another encoding, one in UTF-16, one cut inside a letter.
     EXPECT_EQ(xmlMemberText("<?xml version='1.0' encoding='ISO-8859-1'?><t>\xC9t\xE9</t>"),
               QStringLiteral("<?xml version='1.0' encoding='ISO-8859-1'?><t>Été</t>"));

@@ -70,6 +70,30 @@ TEST_F(DocTest, LetterSpacedLinesBecomeWords)
     EXPECT_TRUE(pdfTextFromLines(lines).startsWith(QStringLiteral("C h e f d e p r o j e t\r\n")));
 }
 
+// A manual's examples look letter-spaced too ("a = b + c + d"): they may lose their spaces,
+// the manual's sentences keep theirs.
+TEST_F(DocTest, OnlyLinesOfLettersApartLoseTheirSingleSpaces)
+{
+    QStringList lines;
+    for (int i = 0; i < 11; ++i)
+        lines.append(QStringLiteral("a = b + c + d"));
+    lines.append(QStringLiteral("These switches can be combined to get different effects."));
+    lines.append(QStringLiteral("1 Présentation . . . . . . . . . . . . 1"));
+    lines.append(QStringLiteral("C h e f   d e   p r o j e t"));
+    const QString text = pdfTextFromLines(lines);
+    EXPECT_TRUE(text.startsWith(QStringLiteral("a=b+c+d\r\n"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("\r\nThese switches can be combined to get different effects.\r\n"
+                                             "1 Présentation . . . . . . . . . . . . 1\r\nChef de projet\r\n")))
+        << text.toStdString();
+}
+
+TEST_F(DocTest, AccentsWrittenAsCombiningMarksJoinTheirLetters)
+{
+    const QString text = pdfTextFromLines({QStringLiteral("Expe\u0301riences professionnelles a\u0300 Orle\u0301ans"),
+                                           filler});
+    EXPECT_TRUE(text.startsWith(QStringLiteral("Expériences professionnelles à Orléans\r\n"))) << text.toStdString();
+}
+
 TEST_F(DocTest, DoubledLinesAreHalved)
 {
     const QStringList lines{QStringLiteral("Chef de projet Chef de projet"), QStringLiteral("abcdefgabcdefg"),
@@ -126,6 +150,12 @@ TEST_F(DocTest, DatesInALongTextStartNewLines)
     EXPECT_TRUE(text.contains(QStringLiteral("puis \r\n2005 2008 chez")));
     EXPECT_TRUE(text.contains(QStringLiteral("puis \r\n2009 - 2012 ailleurs")));
     EXPECT_TRUE(text.endsWith(QStringLiteral("lorem 2013\r\n ")));
+
+    // A line that begins with a short word before its dates keeps them: alone, the word
+    // would make a line too short to keep.
+    const QString deux = pdfTextFromLines({words, QStringLiteral("fin du paragraphe."),
+                                           QStringLiteral("De 2016 à 2020, technicienne méthodes"), filler});
+    EXPECT_TRUE(deux.contains(QStringLiteral("\r\nDe 2016 à 2020, technicienne méthodes"))) << deux.toStdString();
 }
 
 TEST_F(DocTest, ExtractorOutputIsReadInItsEncoding)

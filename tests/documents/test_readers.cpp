@@ -301,6 +301,12 @@ TEST_F(DocTest, CleaningDropsPageLinesAndShortLinesAndRejoinsBrokenSentences)
     const Case cases[] = {
         {{"Page 1 sur 3", "Titre du CV", "Page 2 sur 3", "Pages personnelles"},
          "Page 1 sur 3\r\nTitre du CV\r\nPages personnelles\r\n"},
+        // Only a page marker goes: a sentence that speaks of a page stays.
+        {{"Titre", "- page 4 -", "Page 1/2", "= Page 3 =", "page 2 of 5", "Page 12"}, "Titre\r\n"},
+        {{"Titre", "la mise en page reste soignée d'une page à l'autre", "as page breaks will not occur",
+          "Page de garde", "Une page 2 fois plus longue"},
+         "Titre\r\nla mise en page reste soignée d'une page à l'autre\r\nas page breaks will not occur\r\n"
+         "Page de garde\r\nUne page 2 fois plus longue\r\n"},
         {{"Titre", "Diplôme obtenu avec", "mention très bien"}, "Titre\r\nDiplôme obtenu avec mention très bien\r\n"},
         {{"Titre", "Diplôme obtenu avec", "Mention très bien"}, "Titre\r\nDiplôme obtenu avec\r\nMention très bien\r\n"},
         {{"Titre", "Un stage de", "été", "puis une embauche de", "plus un an"},
@@ -338,6 +344,22 @@ TEST_F(DocTest, CharacterRepairTable)
     };
     for (const auto& [in, out] : cases)
         EXPECT_EQ(ReparerCaracteres(in), out) << in.toStdString();
+}
+
+// A text read as Unicode holds no code page's debris: its letters stay letters ("ð" of an
+// Icelandic name, "Ð"), only "|" and runs of spaces are mended.
+TEST_F(DocTest, CharacterRepairOfUnicodeTextMendsOnlyBarsAndSpaces)
+{
+    const std::pair<QString, QString> cases[] = {
+        {QStringLiteral("Guðrún Sigurðardóttir, ÐÆ ð: 1ð"), QStringLiteral("Guðrún Sigurðardóttir, ÐÆ ð: 1ð")},
+        {QStringLiteral("\u00A7\u00F0 Gestion de projet"), QStringLiteral("\u00A7\u00F0 Gestion de projet")},
+        {QStringLiteral("a|b    c  d"), QStringLiteral("a b c d")},
+        {QStringLiteral("Prix && délais"), QStringLiteral("Prix ...... délais")},
+    };
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(ReparerCaracteres(in, OrigineTexte::Unicode), out) << in.toStdString();
+        EXPECT_EQ(cleanReadText(QStringLiteral("Titre\r\n") + in, OrigineTexte::Unicode), QStringLiteral("Titre\r\n") + out + crlf);
+    }
 }
 
 // ---------------------------------------------------------------------------------------
@@ -510,6 +532,61 @@ TEST_F(DocTest, OdtTextStartsAtItsFirstLetterAndJoinsSmallLetterLines)
               QStringLiteral("Expérience\r\nAssistant de direction stagiaire chez Acme\r\nAssistante de gestion\r\n"
                              "Stagiaire chez Acme"));
     EXPECT_EQ(LectureOdt(QStringLiteral("/nowhere/cv.sxw")), QString());
+}
+
+// A bold or small-capital surname is a run of its paragraph, not a line of its own; line
+// breaks, tabs and cells end lines, comments and note numbers are no text.
+TEST_F(DocTest, OdtRunsOfOneParagraphMakeOneLine)
+{
+    const QByteArray xml =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?><office:document-content "
+        "xmlns:office=\"urn:oasis:names:tc:opendocument:xmlns:office:1.0\" "
+        "xmlns:text=\"urn:oasis:names:tc:opendocument:xmlns:text:1.0\" "
+        "xmlns:table=\"urn:oasis:names:tc:opendocument:xmlns:table:1.0\"><office:body><office:text>\n"
+        "  <text:p text:style-name=\"P1\">Marie <text:span text:style-name=\"T1\">DURAND</text:span> \xE2\x80\x94 "
+        "Charg\xC3\xA9" "e de recrutement</text:p>\n"
+        "  <text:h text:outline-level=\"1\">Jean-Marc<text:s/><text:span text:style-name=\"T2\">LE</text:span>"
+        "<text:s text:c=\"2\"/>GOFF</text:h>\n"
+        "  <text:p>Lyon<text:tab/>06 12 34 56 78<text:line-break/>Permis B</text:p>\n"
+        "  <table:table><table:table-row><table:table-cell><text:p>2014</text:p></table:table-cell>"
+        "<table:table-cell><text:p>BTS <text:span>maintenance</text:span></text:p></table:table-cell>"
+        "</table:table-row></table:table>\n"
+        "  <text:p>Un texte<office:annotation><text:p>remarque du relecteur</text:p></office:annotation> sans "
+        "commentaire</text:p>\n"
+        "  <text:p>Voir la note<text:note><text:note-citation>1</text:note-citation><text:note-body>"
+        "<text:p>Texte de la note</text:p></text:note-body></text:note></text:p>\n"
+        "</office:text></office:body></office:document-content>";
+    EXPECT_EQ(odtTextFromXml(xmlMemberText(xml)),
+              QStringLiteral("Marie DURAND — Chargée de recrutement\r\nJean-Marc LE  GOFF\r\nLyon\r\n06 12 34 56 78\r\n"
+                             "Permis B\r\n2014\r\nBTS maintenance\r\nUn texte sans commentaire\r\nVoir la note\r\n"
+                             "Texte de la note"));
+    // A part cut short by the read limit gives the paragraphs before the cut.
+    EXPECT_EQ(odtTextFromXml(xmlMemberText(xml.left(xml.indexOf("Lyon") + 2))),
+              QStringLiteral("Marie DURAND — Chargée de recrutement\r\nJean-Marc LE  GOFF"));
+}
+
+// Writers other than the one the cut at font changes was tuned on open a group for each run:
+// a bold surname in another font was lost, a paragraph ran into the next one.
+TEST_F(DocTest, RtfRunsOfOneParagraphMakeOneLine)
+{
+    const QString head = QStringLiteral("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\froman Times;}{\\f1\\fswiss Arial;}"
+                                        "{\\f2\\fmodern Courier;}}{\\stylesheet{\\s0 Normal;}}{\\info{\\title CV}}");
+    const QString other = QStringLiteral("\\pard\\plain \\s0\\ql\\f1\\fs24 {\\rtlch \\ltrch\\loch\\f1 Une ligne de "
+                                         "l'ancien emploi}{\\rtlch \\ltrch\\loch\\f1  et sa suite}\\par");
+    const QStringList names = {
+        QStringLiteral("{\\rtlch \\ltrch\\loch\\f1 Marie }{\\b\\rtlch\\ab \\ltrch\\loch\\f2 DURAND}"
+                       "{\\rtlch \\ltrch\\loch\\f1 , Charg\\'e9e de recrutement}"),
+        QStringLiteral("{\\rtlch \\ltrch\\loch\\f1 Marie }{\\b\\scaps\\rtlch\\ab \\ltrch\\loch\\f1 DURAND}"
+                       "{\\rtlch \\ltrch\\loch\\f1 , Charg\\'e9e de recrutement}"),
+    };
+    for (const QString& name : names) {
+        const QString source = head + other.repeated(6) + QStringLiteral("\\pard\\plain \\s0\\ql\\f1\\fs24 ") + name
+                               + QStringLiteral("\\par") + other.repeated(6) + u'}';
+        const QStringList lines = rtfTextFromSource(source).split(crlf);
+        EXPECT_TRUE(lines.contains(QStringLiteral("Marie DURAND, Chargée de recrutement"))) << lines.join(u'|').toStdString();
+        EXPECT_TRUE(lines.contains(QStringLiteral("Une ligne de l'ancien emploi et sa suite")))
+            << lines.join(u'|').toStdString();
+    }
 }
 
 namespace {

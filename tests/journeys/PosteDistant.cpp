@@ -178,8 +178,13 @@ bool PosteDistant::demarrer(const QString& texteConnexion)
     if (!xvfb_ && !demarrerEcran())
         return false;
     // The workstation's connection file, as its own connection left it (a clear password is
-    // accepted: this workstation's key would not open one sealed by the test).
-    if (!EcrireFichier(QDir(donnees()).filePath(QStringLiteral("ConnexionODBC.txt")), Brouiller(texteConnexion), 0)) {
+    // accepted: this workstation's key would not open one sealed by the test); none for the
+    // embedded base of its data folder.
+    const QString connexion = QDir(donnees()).filePath(QStringLiteral("ConnexionODBC.txt"));
+    QDir().mkpath(donnees());
+    if (texteConnexion.isEmpty())
+        QFile::remove(connexion);
+    else if (!EcrireFichier(connexion, Brouiller(texteConnexion), 0)) {
         erreur_ = QStringLiteral("the connection file could not be written");
         return false;
     }
@@ -241,6 +246,18 @@ void PosteDistant::arreterProgramme()
 }
 
 bool PosteDistant::vivant() const { return programme_ && programme_->state() != QProcess::NotRunning; }
+
+bool PosteDistant::attendreFin(int ms)
+{
+    return !programme_ || programme_->state() == QProcess::NotRunning || programme_->waitForFinished(ms);
+}
+
+int PosteDistant::codeSortie() const
+{
+    if (!programme_ || vivant() || programme_->exitStatus() != QProcess::NormalExit)
+        return -1;
+    return programme_->exitCode();
+}
 
 std::optional<FenetreVue> PosteDistant::fenetre(const QString& nom, int ms)
 {

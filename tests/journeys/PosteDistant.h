@@ -36,8 +36,9 @@ public:
     // computer), or an empty text.
     static QString indisponible();
 
-    // The display, its window manager and the program on the base of `texteConnexion`,
-    // until the main window shows with its footer. False (the reason in erreur()) otherwise.
+    // The display, its window manager and the program on the base of `texteConnexion` (an
+    // empty text: the embedded base of its data folder), until the main window shows with its
+    // footer. False (the reason in erreur()) otherwise.
     bool demarrer(const QString& texteConnexion);
     // The home page the program shows over the main window (at the start, as a guide to a
     // screen), closed by its "Fermer" button when it comes within `ms`.
@@ -45,6 +46,11 @@ public:
     // The program closed as the user closes it (Alt+F4 on the main window), killed if it stays.
     void arreterProgramme();
     bool vivant() const;
+    // Waits up to `ms` for the program to end by itself; whether it ended.
+    bool attendreFin(int ms);
+    // How the program ended: its exit status once it ended by itself, -1 while it runs or when
+    // it crashed.
+    int codeSortie() const;
     QString erreur() const { return erreur_; }
     const QString& nomPoste() const { return nomPoste_; }
     QString donnees() const;

@@ -242,8 +242,8 @@ TEST_P(CourrierCV, PolishAndGreekSendersKeepEveryLetter)
     test::Pop3Mailbox boite;
     ASSERT_TRUE(boite.ok());
     const QDateTime hier = QDateTime::currentDateTime().addDays(-1);
-    // The analysis names a candidate from the CV line its address spells; a Greek line that
-    // a Latin address cannot spell leaves it the address's name.
+    // The analysis names a candidate from her CV's name line, in the letters she writes it
+    // in: a Greek line gives the Greek name, not the Latin spelling of her address.
     const struct {
         QString prenom, nom, adresse, corps, nomCV, prenomCV, societe;
     } candidates[] = {
@@ -251,8 +251,8 @@ TEST_P(CourrierCV, PolishAndGreekSendersKeepEveryLetter)
          QStringLiteral("Dzień dobry, przesyłam moją kandydaturę. Agnieszka Wiśniewska"), QStringLiteral("WIŚNIEWSKA"),
          QStringLiteral("Agnieszka"), QStringLiteral("PARTICULIER AGNIESZKA WISNIEWSKA")},
         {QStringLiteral("Μαρία"), QStringLiteral("Παπαδοπούλου"), QStringLiteral("maria.papadopoulou@exemple.gr"),
-         QStringLiteral("Καλημέρα, σας στέλνω το βιογραφικό μου. Μαρία Παπαδοπούλου"), QStringLiteral("PAPADOPOULOU"),
-         QStringLiteral("Maria"), QStringLiteral("PARTICULIER MARIA PAPADOPOULOU")},
+         QStringLiteral("Καλημέρα, σας στέλνω το βιογραφικό μου. Μαρία Παπαδοπούλου"), QStringLiteral("ΠΑΠΑΔΟΠΟΎΛΟΥ"),
+         QStringLiteral("Μαρία"), QStringLiteral("PARTICULIER ΜΑΡΙΑ ΠΑΠΑΔΟΠΟΥΛΟΥ")},
     };
     int n = 0;
     for (const auto& c : candidates) {

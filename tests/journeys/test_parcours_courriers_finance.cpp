@@ -63,6 +63,7 @@
 #include "reports/ui/FormDetailFinance.h"
 #include "reports/ui/FormStats.h"
 #include "shared/Files.h"
+#include "shared/Montant.h"
 #include "shared/PagePrinter.h"
 #include "shared/ProgramState.h"
 #include "shared/Twips.h"
@@ -575,7 +576,7 @@ TEST_P(Courriers, AnEmailCampaignReachesEachContactOnceUnderTheirName)
     EXPECT_EQ(test::messagesRecus(anne), 1);
     EXPECT_EQ(test::messagesRecus(bob), 1);
     // The end is told, in a box and in the footer, which no longer says "en cours".
-    EXPECT_TRUE(attendre([&] { return messages.contains(campagnes::MessageEnvoiTermine); }))
+    EXPECT_TRUE(attendre([&] { return messages.contains(campagnes::MessageEnvoiTermine + QStringLiteral(" : 2 messages envoyés.")); }))
         << messages.join(QStringLiteral(" | ")).toStdString();
     auto* pied = enfant<QLineEdit>(principale()->basDePage(), QStringLiteral("InfoSysteme"));
     ASSERT_TRUE(pied);
@@ -637,9 +638,9 @@ TEST_P(Courriers, ALetterToAContactFromTheBusinessCard)
 }
 
 // Names and addresses as a merged letter writes them, in an HTML letter and in a word-processing
-// one alike: the surname and the address lines in proper case word by word, a word being what
-// blanks and line breaks separate, so a hyphen or an apostrophe inside a word starts no capital
-// ("Lemaître-dupré", "12 Rue De L'église"); the first name as stored.
+// one alike: the surname and the address lines in proper case, a capital after a blank, a
+// hyphen or an elided article's apostrophe, the particles small ("Lemaître-Dupré",
+// "12 Rue de l'Église"); the first name as stored.
 TEST_P(Courriers, AMergedLetterWritesNamesAndAddressesWordByWord)
 {
     demarrer();
@@ -665,14 +666,14 @@ TEST_P(Courriers, AMergedLetterWritesNamesAndAddressesWordByWord)
     ASSERT_TRUE(attendre([&] { return w->gestion().htmlFusionne().contains(QStringLiteral("Aïssa")); }))
         << w->gestion().htmlFusionne().toStdString();
     EXPECT_TRUE(w->gestion().htmlFusionne().contains(
-        QStringLiteral("Aïssa Lemaître-dupré<br>12 Rue De L'église<br>Avenue Jean-jaurès<br>69002 Lyon")))
+        QStringLiteral("Aïssa Lemaître-Dupré<br>12 Rue de l'Église<br>Avenue Jean-Jaurès<br>69002 Lyon")))
         << w->gestion().htmlFusionne().toStdString();
 
     cliquerItem(w->ListeModelesGen, QStringLiteral("Lettre traitement de texte"));
     ASSERT_TRUE(attendre([&] { return w->gestion().tx().text().contains(QStringLiteral("Aïssa")); }))
         << w->gestion().tx().text().toStdString();
     EXPECT_TRUE(w->gestion().tx().text().contains(
-        QStringLiteral("Adresse : Aïssa / Lemaître-dupré / 12 Rue De L'église / Avenue Jean-jaurès / ")))
+        QStringLiteral("Adresse : Aïssa / Lemaître-Dupré / 12 Rue de l'Église / Avenue Jean-Jaurès / ")))
         << w->gestion().tx().text().toStdString();
 }
 
@@ -915,7 +916,133 @@ protected:
 TEST_P(CourriersFinance, QuoteThenInvoicePrintedToPdf) { parcours(QStringLiteral("1600")); }
 TEST_P(CourriersFinance, QuoteThenInvoicePrintedToPdf1366) { parcours(QStringLiteral("1366")); }
 
+// A three-line invoice checked by hand: each line shown to the cent as a person rounds it (a
+// half away from zero), the same figures on the screen, in the stored row and on paper, and
+// the statistics' total of the invoices the stored one. Generated as a document afterwards, the invoice leaves
+// its template as it was: no question to save a template nobody changed.
+class FactureALaMain : public Courriers {
+protected:
+    void parcours(const QString& ecran)
+    {
+        demarrer();
+        state().setSetting(QStringLiteral("Adresse1"), QStringLiteral("1 rue du Cabinet"));
+        const qint32 dupont = societe(QStringLiteral("Dupont et Fils"), QStringLiteral("CLIENTS"));
+        contact(dupont, QStringLiteral("Marc"), QStringLiteral("ROY"), QStringLiteral("marc.roy@dupont.test"));
+        const QString gabarit = QStringLiteral(
+            "<html><body><h1>#TypeDocument# No #Numero#</h1><table>"
+            "<tr><td>#Article1#</td><td>L1 #PUHT1# / #TTC1#</td></tr>"
+            "<tr><td>#Article2#</td><td>L2 #PUHT2# / #TTC2#</td></tr>"
+            "<tr><td>#Article3#</td><td>L3 #PUHT3# / #TTC3#</td></tr></table>"
+            "<p>HT #TotalHT# TVA #TotalTVA# TTC #TotalTTC#</p></body></html>");
+        modele(QStringLiteral("Facture"), QStringLiteral("1"), gabarit);
+        auto* pdf = brancherImprimante(std::make_unique<reports::PdfPagePrinter>(test::freshFolder(QStringLiteral("factures"))));
+        FormProspect* fp = montrerSociete(dupont);
+        ASSERT_TRUE(fp);
+        cliquerCentre(enfant<BoutonOrv>(fp, QStringLiteral("BoutonFinance")));
+        CadreFinance* cadre = nullptr;
+        ASSERT_TRUE(attendre([&] { return (cadre = cadreFinance()) && cadre->isVisible(); }));
+        cliquer(cadre->nouvelElement());
+        reports::FormDetailFinance* f = nullptr;
+        ASSERT_TRUE(attendre([&] { return (f = reports::FormDetailFinance::instance()) && f->isVisible(); }));
+
+        // The three lines typed field by field.
+        const struct {
+            const char* article;
+            const char* quantite;
+            const char* prix;
+            const char* taux;
+            const char* ht;
+            const char* ttc;
+        } lignes[] = {
+            {"Demi-journée d'entretiens", "0,5", "12,25", "20", "6,13", "7,36"},  // 6,125 ; 7,356
+            {"Annonce", "1", "5,45", "10", "5,45", "6,00"},                       // 5,995
+            {"Tests", "1", "6,14", "20", "6,14", "7,37"},                         // 7,368
+        };
+        for (int i = 0; i < 3; ++i) {
+            const QString n = QString::number(i + 1);
+            remplir(f->champ(QStringLiteral("Article") + n), QString::fromUtf8(lignes[i].article));
+            ASSERT_TRUE(attendre([&] { return !f->texte(QStringLiteral("Quantite") + n).isEmpty(); }, 3000));
+            remplir(f->champ(QStringLiteral("Quantite") + n), QString::fromUtf8(lignes[i].quantite));
+            remplir(f->champ(QStringLiteral("Montant") + n), QString::fromUtf8(lignes[i].prix));
+            remplir(f->champ(QStringLiteral("TVA") + n), QString::fromUtf8(lignes[i].taux));
+        }
+        ASSERT_TRUE(attendre([&] { return f->texte(QStringLiteral("TotalTTC")) == u"20,73"; }, 4000))
+            << f->texte(QStringLiteral("TotalTTC")).toStdString();
+        for (int i = 0; i < 3; ++i) {
+            const QString n = QString::number(i + 1);
+            EXPECT_EQ(f->texte(QStringLiteral("PUHT") + n), QString::fromUtf8(lignes[i].ht)) << i;
+            EXPECT_EQ(f->texte(QStringLiteral("TTC") + n), QString::fromUtf8(lignes[i].ttc)) << i;
+        }
+        EXPECT_EQ(f->texte(QStringLiteral("TotalHT")), QStringLiteral("17,72"));
+        EXPECT_EQ(f->texte(QStringLiteral("TotalTVA")), QStringLiteral("3,01"));
+        capture(f, QStringLiteral("facture_a_la_main_") + ecran);
+
+        // Saved: the row holds the figures of the screen.
+        cliquer(f->valider());
+        ASSERT_TRUE(attendre([&] { return compte(QStringLiteral("select count(*) from Finance")) == 1; }))
+            << messages.join(QStringLiteral(" | ")).toStdString();
+        Database b = base();
+        EXPECT_EQ(Montant::depuisBase(b.scalar(QStringLiteral("select TotalHT from Finance"))).enCentimes(), 1772);
+        EXPECT_EQ(Montant::depuisBase(b.scalar(QStringLiteral("select TotalTTC from Finance"))).enCentimes(), 2073);
+        const qint32 facture = compte(QStringLiteral("select Num from Finance"));
+
+        // On paper: the stored invoice opened from the card's list and printed.
+        ASSERT_TRUE(attendre([&] { return cadre->listeFinance()->count() == 1; }));
+        EXPECT_TRUE(cadre->listeFinance()->item(0)->text().contains(QStringLiteral("20,73"))) << cadre->listeFinance()->item(0)->text().toStdString();
+        doubleCliquer(cadre->listeFinance()->viewport(),
+                      input::pointDeLigne(cadre->listeFinance()->viewport(), cadre->listeFinance()->visualItemRect(cadre->listeFinance()->item(0))));
+        ASSERT_TRUE(attendre([&] { return (f = reports::FormDetailFinance::instance()) && f->isVisible() && f->texte(QStringLiteral("Num")) == QString::number(facture); }));
+        cliquer(f->imprimer());
+        ASSERT_TRUE(attendre([&] { return !pdf->pdfFiles.isEmpty(); }, 30000)) << messages.join(QStringLiteral(" | ")).toStdString();
+        const QString t = sortieOutil(QStringLiteral("pdftotext"), {pdf->pdfFiles.last(), QStringLiteral("-")}).simplified();
+        for (const char* attendu : {"L1 6,13 / 7,36", "L2 5,45 / 6,00", "L3 6,14 / 7,37", "HT 17,72", "TVA 3,01", "TTC 20,73"})
+            EXPECT_TRUE(t.contains(QString::fromUtf8(attendu))) << attendu << " in " << t.toStdString();
+
+        // "Générer un document..." shows the invoice in the template manager; the main window
+        // activated again puts the manager back in its management view, and closing it asks
+        // nothing: the template stays as it was.
+        f->envoyerPJ()->show();
+        choisirDansMenu(QStringLiteral("Générer un document..."));
+        cliquer(f->envoyerPJ());
+        FormNewModeles* gestion = nullptr;
+        ASSERT_TRUE(attendre([&] { return (gestion = FormNewModeles::existing()) && gestion->isVisible(); }, 10000));
+        pomper(500);
+        principale()->activateWindow();
+        QApplication::setActiveWindow(principale());
+        pomper(300);
+        EXPECT_EQ(gestion->gestion().ViewMode, 0);
+        EXPECT_EQ(base().scalar(QStringLiteral("select Contenu from Modeles where NomModele = 'Facture'")).toString(), gabarit);
+        // Printed again once the template is gone: only the question of the missing
+        // template, and "Oui" readies a new one in the manager without asking to save the
+        // invoice shown there over the template it came from.
+        ASSERT_TRUE(base().execute(QStringLiteral("delete from Modeles")));
+        messages.clear();
+        cliquer(f->imprimer());
+        ASSERT_TRUE(attendre([&] { return !messages.isEmpty(); }));
+        pomper(500);
+        EXPECT_EQ(messages, QStringList{QStringLiteral("Aucun modèle de document adapté. Créez un modèle de type « Documents (html) » "
+                                                       "nommé « Facture ». Souhaitez-vous le créer maintenant ?")});
+        EXPECT_EQ(base().scalar(QStringLiteral("select count(*) from Modeles")).toInt(), 0) << "nothing saved over a template";
+        EXPECT_EQ(gestion->Modele->text(), QStringLiteral("Facture"));
+        gestion->close();
+        f->close();
+
+        // The statistics' total of the year is the stored total.
+        cliquer(principale()->icone(4));
+        FormStats* stats = nullptr;
+        ASSERT_TRUE(attendre([&] { return (stats = FormStats::instance()) && stats->isVisible(); }, 10000));
+        // The series of the invoices' amounts: its total of the twelve months, to the cent.
+        cliquer(enfant<QRadioButton>(stats, QStringLiteral("DonneeGraph2")));
+        QLabel* total = enfant<QLabel>(stats, QStringLiteral("Total1an"));
+        EXPECT_TRUE(attendre([&] { return total->text() == u"20,73"; }, 5000)) << total->text().toStdString();
+    }
+};
+
+TEST_P(FactureALaMain, ThreeLinesShowTheFiguresAPersonFindsOnScreenOnPaperAndInTheRow) { parcours(QStringLiteral("1600")); }
+TEST_P(FactureALaMain, ThreeLinesShowTheFiguresAPersonFindsOnScreenOnPaperAndInTheRow1366) { parcours(QStringLiteral("1366")); }
+
 ORV_BOTH_ENGINES(Courriers);
 ORV_BOTH_ENGINES(CourriersFinance);
+ORV_BOTH_ENGINES(FactureALaMain);
 
 }

@@ -1,5 +1,6 @@
-// Screens and windows of a first day: the system menu on a base that holds candidates, a
-// keyword search and its count, and a vacancy card opened from the vacancy list.
+// Screens and windows of a first day: the system menu on a base that holds candidates, keyword
+// searches and their counts (with and without accents, on a server base of an earlier version),
+// and a vacancy card opened from the vacancy list.
 #include "ParcoursSupport.h"
 #include "WindowInput.h"
 
@@ -15,6 +16,8 @@
 #include "candidates/ListeCV.h"
 #include "candidates/ui/FormCV.h"
 #include "candidates/ui/FormFiltreCV.h"
+#include "cvanalysis/Lexique.h"
+#include "database/Schema.h"
 #include "shared/ProgramState.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/KeyedTree.h"
@@ -32,12 +35,15 @@ protected:
     void candidats(int nombre, const QString& contenu, const QString& statut = QStringLiteral("Brouillon"))
     {
         Database db = base();
-        for (int i = 0; i < nombre; ++i)
+        for (int i = 0; i < nombre; ++i) {
             ASSERT_TRUE(db.execute(QStringLiteral("insert into CV (Nom, Prenom, Fonction, StatutCV, ContenuCV, NumSoc, "
                                                   "NumContact, DateIntegration) values (?, ?, 'Comptable', ?, ?, 0, 0, ?)"),
                                    {QStringLiteral("NOM%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Anne"), statut,
                                     contenu, QDateTime::currentDateTime()}))
                 << db.lastError().description.toStdString();
+            // With its words, as the intake gives them.
+            ASSERT_TRUE(MajLexique(db, contenu, db.lastInsertId())) << db.lastError().description.toStdString();
+        }
     }
     // A click that comes through the window system at a point of `w`, as a real click does
     // (a pop-up open elsewhere then sees it).
@@ -185,6 +191,100 @@ TEST_P(ParcoursEcrans, AKeywordSearchShowsItsResultsCountedWithoutDeletedCandida
             ++listes;
     EXPECT_EQ(listes, 12);
     capture(principale(), QStringLiteral("recherche_resultats"));
+}
+
+namespace {
+
+// A CV text's words as a reader folds them by hand: accents off, small letters.
+QStringList motsALaMain(const QString& texte)
+{
+    QString plat;
+    for (const QChar c : texte.normalized(QString::NormalizationForm_D))
+        if (c.category() != QChar::Mark_NonSpacing)
+            plat += c.isLetterOrNumber() ? c.toLower() : QLatin1Char(' ');
+    return plat.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+}
+
+}
+
+// An expression typed without its accents lists as many candidates as the recruiter counts in
+// the CV texts, and as many as the same expression typed with them.
+TEST_P(ParcoursEcrans, AnExpressionTypedWithoutItsAccentsCountsTheCvsTheTextsHold)
+{
+    demarrer();
+    const QStringList textes = {QStringLiteral("Infirmière diplômée d'État"), QStringLiteral("Infirmier de bloc"),
+                                QStringLiteral("INFIRMIÈRES libérales"),       QStringLiteral("Comptable confirmée"),
+                                QStringLiteral("comptables, paie"),            QStringLiteral("Stage en infirmerie"),
+                                QStringLiteral("Aide-soignante, anglais"),     QStringLiteral("Secrétaire médicale")};
+    int attendus = 0;
+    for (const QString& t : textes) {
+        candidats(1, t);
+        const QStringList m = motsALaMain(t);
+        for (const char* f : {"infirmiere", "infirmier", "infirmieres", "comptable", "comptables"})
+            if (m.contains(QLatin1String(f))) {
+                ++attendus;
+                break;
+            }
+    }
+    ASSERT_EQ(attendus, 5);
+    redemarrer();
+    cliquer(principale()->icone(5));
+    auto* ecran = attendreFenetre<FormCV>();
+    ASSERT_TRUE(ecran);
+    choisirDansLeMenu(QStringLiteral("Filtre personnalisé"));
+    cliquer(enfant(ecran, QStringLiteral("BoutonOrv3")));
+    auto* criteres = attendreFenetre<FormFiltreCV>();
+    ASSERT_TRUE(criteres) << "the criteria search did not open";
+    for (const QString& mots : {QStringLiteral("infirmiere OU comptable"), QStringLiteral("infirmière OU comptable")}) {
+        SCOPED_TRACE(mots.toStdString());
+        ecran->NbContacts()->clear();
+        remplir(criteres->controle<QPlainTextEdit>(QStringLiteral("Competences")), mots);
+        cliquer(criteres->controle<BoutonOrv>(QStringLiteral("BoutonOrv1"))->caption());
+        attendre([&] { return !ecran->NbContacts()->text().isEmpty(); }, 5000);
+        EXPECT_EQ(nombreEnTete(ecran->NbContacts()->text()), attendus) << ecran->NbContacts()->text().toStdString();
+    }
+    capture(principale(), QStringLiteral("recherche_sans_accents"));
+}
+
+// A server base an earlier version left without a word index there gets it at the next start:
+// its candidates are found by their words, not silently missed.
+TEST_P(ParcoursEcrans, AServerBaseOfAnEarlierVersionGetsItsWordIndexAtTheStart)
+{
+    if (GetParam() != Engine::MySQL)
+        GTEST_SKIP() << "the embedded base has always kept its word index";
+    demarrer();
+    {
+        Database db = base();
+        for (int i = 0; i < 4; ++i)
+            ASSERT_TRUE(db.execute(QStringLiteral("insert into CV (Nom, Prenom, StatutCV, ContenuCV, NumSoc, NumContact) "
+                                                  "values (?, 'Luc', 'Brouillon', ?, 0, 0)"),
+                                   {QStringLiteral("NOM%1").arg(i), i < 3 ? QStringLiteral("Soudeur TIG, chaudronnerie")
+                                                                          : QStringLiteral("Comptable")}));
+        // What an earlier version made of the base: no journal, stamp or key of the index.
+        for (const QString& t : lexiqueJournalTriggers())
+            ASSERT_TRUE(db.execute(QStringLiteral("DROP TRIGGER `%1`").arg(t), {}, StatementForm::Native));
+        ASSERT_TRUE(db.execute(QStringLiteral("DROP TABLE LexiqueVersion"), {}, StatementForm::Native));
+        ASSERT_TRUE(db.execute(QStringLiteral("DROP TABLE LexiqueJournal"), {}, StatementForm::Native));
+        ASSERT_TRUE(db.execute(QStringLiteral("ALTER TABLE Lexique DROP INDEX LexiqueMotPlace, DROP COLUMN Place, "
+                                              "DROP COLUMN Id"),
+                               {}, StatementForm::Native));
+        ASSERT_EQ(db.scalar(QStringLiteral("select count(*) from Lexique")).toInt(), 0);
+    }
+    redemarrer();
+    EXPECT_EQ(base().scalar(QStringLiteral("select Complet from LexiqueVersion")).toInt(), 1);
+    EXPECT_GT(base().scalar(QStringLiteral("select count(*) from Lexique where Mot = 'SOUDEUR'")).toInt(), 0);
+    cliquer(principale()->icone(5));
+    auto* ecran = attendreFenetre<FormCV>();
+    ASSERT_TRUE(ecran);
+    choisirDansLeMenu(QStringLiteral("Filtre personnalisé"));
+    cliquer(enfant(ecran, QStringLiteral("BoutonOrv3")));
+    auto* criteres = attendreFenetre<FormFiltreCV>();
+    ASSERT_TRUE(criteres);
+    ecran->NbContacts()->clear();
+    remplir(criteres->controle<QPlainTextEdit>(QStringLiteral("Competences")), QStringLiteral("soudeur tig"));
+    cliquer(criteres->controle<BoutonOrv>(QStringLiteral("BoutonOrv1"))->caption());
+    attendre([&] { return !ecran->NbContacts()->text().isEmpty(); }, 5000);
+    EXPECT_EQ(nombreEnTete(ecran->NbContacts()->text()), 3) << ecran->NbContacts()->text().toStdString();
 }
 
 TEST_P(ParcoursEcrans, AVacancyOpenedFromTheListIsTheActiveWindowAboveTheMainWindow)

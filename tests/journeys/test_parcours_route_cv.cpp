@@ -407,4 +407,67 @@ TEST_P(RouteCV, ConvertingTheCvToPdfKeepsItsSectionsAtOneMargin)
     EXPECT_TRUE(lignes.join(u'\n').contains(QStringLiteral("chorale ♫"))) << lignes.join(u'\n').toStdString();
 }
 
+// A file the intake set aside as neither a CV nor a letter, shown under "Non intégrés" by the
+// filter "Dernières candidatures reçues" and forced from its node's menu: the candidate comes
+// out with the file in its folder and named in its row, and the tree shows the candidate in
+// the file's place.
+TEST_P(RouteCV, ForcingASetAsideFileMakesTheCandidateWithItsFileAndTheTreeShowsIt)
+{
+    const QString dossier = test::freshFolder(QStringLiteral("cv_source"));
+    {
+        QFile f(QDir(dossier).filePath(QStringLiteral("dubois.txt")));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QStringLiteral("Claire DUBOIS · 4 rue Pascal · 63000 Clermont-Ferrand · 07 12 98 76 54\r\n"
+                               "Accueil du public, courrier, agendas des élus à la mairie de Chamalières.\r\n")
+                    .toUtf8());
+    }
+    demarrer();
+    FormCV* f = ecranCandidats();
+    ASSERT_TRUE(f);
+    cliquer(widgetTexte(f, QStringLiteral("Nouveau(x) CV")));
+    auto* assistant = attendreFenetre<FormAssistImport>(3000);
+    ASSERT_TRUE(assistant);
+    pendantModal([&](QWidget* m) {
+        auto* nomFichier = m->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_TRUE(nomFichier) << "not the file dialog";
+        remplir(nomFichier, QDir(dossier).filePath(QStringLiteral("dubois.txt")));
+        touche(nomFichier, Qt::Key_Return);
+    });
+    cliquer(widgetTexte(assistant, QStringLiteral("Suivant")));
+    ASSERT_TRUE(attendre([&] { return messages.contains(QStringLiteral("Intégration terminée")); }, 30000))
+        << messages.join(u'|').toStdString();
+    pomper(300);
+    assistant->close();
+    ASSERT_EQ(base().scalar(QStringLiteral("select count(*) from CV")).toInt(), 0);
+
+    pendantMenu(QStringLiteral("Dernières candidatures reçues"));
+    cliquer(enfant<QWidget>(f, QStringLiteral("BoutonOrv3")));
+    KeyedTree* t = f->ListeCV();
+    QString cle;
+    ASSERT_TRUE(attendre([&] {
+        for (int i = 1; i <= t->count(); ++i)
+            if (t->text(t->keyAt(i)) == QStringLiteral("(NCV)dubois.txt"))
+                cle = t->keyAt(i);
+        return !cle.isEmpty();
+    }, 5000));
+    capture(principale(), QStringLiteral("fichier_non_integre"));
+    messages.clear();
+    pendantMenu(QStringLiteral("Forcer la création"));
+    cliquer(t->viewport(), Qt::RightButton, t->centreNoeud(cle));
+    ASSERT_TRUE(attendre([&] { return messages.contains(QStringLiteral("Créé")); }, 30000))
+        << messages.join(u'|').toStdString();
+    pomper(300);
+
+    const qint64 num = base().scalar(QStringLiteral("select Num from CV where Nom = 'DUBOIS'")).toLongLong();
+    ASSERT_GT(num, 0);
+    EXPECT_EQ(base().scalar(QStringLiteral("select NomFichier from CV where Num = ?"), {num}).toString(),
+              QStringLiteral("(NCV)dubois.txt"));
+    const qint64 soc = base().scalar(QStringLiteral("select NumSoc from CV where Num = ?"), {num}).toLongLong();
+    if (GetParam() == Engine::SQLite)
+        EXPECT_TRUE(QFile::exists(donnees() + QStringLiteral("/PJ/S%1/(NCV)dubois.txt").arg(soc)));
+    EXPECT_TRUE(t->contains(QStringLiteral("s%1").arg(num)));
+    EXPECT_FALSE(t->contains(cle));
+    capture(principale(), QStringLiteral("creation_forcee"));
+}
+
 ORV_BOTH_ENGINES(RouteCV);

@@ -6,10 +6,13 @@
 #include "ServeurJetable.h"
 #include "WindowInput.h"
 
+#include <QAbstractButton>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include "candidates/ui/FormCV.h"
 #include "companies/ui/FormProspect.h"
 #include "companies/ui/PanneauSocietes.h"
 #include "shared/ui/KeyedTree.h"
@@ -111,6 +114,64 @@ TEST_P(ServeurPerdu, OneMessageNothingLostAndValiderSavesOnceTheServerIsBack)
     EXPECT_EQ(colonne("SiteWeb", n), QStringLiteral("www.alpha.com"));
     EXPECT_EQ(site->text(), QStringLiteral("www.alpha.com"));
     EXPECT_EQ(noeudsSocietes(arbre), noeuds);
+}
+
+// The server dies while the recruiter refreshes the candidate list (a reading, not a save):
+// one message says the list could not be read, and the list, its count and the panel around it
+// stay as they were; once the server is back, the refresh reads it again.
+TEST_P(ServeurPerdu, ARefreshOnADeadServerKeepsTheListAndSaysItCouldNotBeRead)
+{
+    {
+        Database db = serveur.ouvrir();
+        for (int i = 1; i <= 27; ++i)
+            ASSERT_TRUE(db.execute(QStringLiteral("insert into CV (Nom, Prenom, StatutCV, Fonction, NumSoc, NumContact) "
+                                                  "values (?, ?, 'Brouillon', 'Comptable', 0, 0)"),
+                                   {QStringLiteral("CANDIDAT%1").arg(i, 2, 10, QLatin1Char('0')), QStringLiteral("Anne")}));
+    }
+    demarrer();
+    cliquer(principale()->icone(5));
+    auto* f = attendreFenetre<FormCV>();
+    ASSERT_NE(f, nullptr);
+    KeyedTree* liste = f->ListeCV();
+    ASSERT_TRUE(attendre([&] { return candidatsListes(liste).size() == 27; }, 10000)) << candidatsListes(liste).size();
+    const QStringList avant = candidatsListes(liste);
+    ASSERT_EQ(f->NbContacts()->text(), QStringLiteral("27 CV"));
+    QWidget* nouveaux = widgetTexte(f, QStringLiteral("Nouveau(x) CV"));
+    ASSERT_NE(nouveaux, nullptr);
+    const QRect placeListe(liste->mapTo(f, QPoint()), liste->size());
+    const QRect placeNouveaux(nouveaux->mapTo(f, QPoint()), nouveaux->size());
+    auto* actualiser = enfant<QAbstractButton>(f, QStringLiteral("Image9"));
+    ASSERT_NE(actualiser, nullptr);
+
+    serveur.tuer();
+    messages.clear();
+    cliquer(actualiser);
+    pomper(1500);
+    capture(f, QStringLiteral("serveur_perdu_liste"));
+    ASSERT_EQ(messages.size(), 1) << messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_TRUE(messages[0].startsWith(QStringLiteral("La base MySQL « %1 » sur 127.0.0.1:%2 ne répond pas : la liste des "
+                                                      "candidats n'a pas pu être lue.")
+                                           .arg(serveur.base())
+                                           .arg(serveur.port())))
+        << messages[0].toStdString();
+    EXPECT_FALSE(messages[0].contains(QStringLiteral("enregistré"))) << "a reading is no save";
+    EXPECT_EQ(candidatsListes(liste), avant) << "the list keeps what it showed";
+    EXPECT_TRUE(liste->isVisible());
+    EXPECT_EQ(f->NbContacts()->text(), QStringLiteral("27 CV"));
+    EXPECT_EQ(QRect(liste->mapTo(f, QPoint()), liste->size()), placeListe) << "the left panel keeps its layout";
+    EXPECT_EQ(QRect(nouveaux->mapTo(f, QPoint()), nouveaux->size()), placeNouveaux);
+
+    ASSERT_TRUE(serveur.relancer()) << serveur.erreur().toStdString();
+    {
+        Database db = serveur.ouvrir();
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into CV (Nom, Prenom, StatutCV, Fonction, NumSoc, NumContact) "
+                                              "values ('CANDIDAT28', 'Anne', 'Brouillon', 'Comptable', 0, 0)")));
+    }
+    messages.clear();
+    cliquer(actualiser);
+    EXPECT_TRUE(attendre([&] { return candidatsListes(liste).size() == 28; }, 10000)) << candidatsListes(liste).size();
+    EXPECT_TRUE(messages.isEmpty()) << messages.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(f->NbContacts()->text(), QStringLiteral("28 CV"));
 }
 
 INSTANTIATE_TEST_SUITE_P(MySQL, ServeurPerdu, ::testing::Values(Engine::MySQL), test::engineParamName);

@@ -291,6 +291,8 @@ TEST_P(IntakePjMails, ACVKeptInTheBaseIsReadFromItsAttachmentRows)
             << db.lastError().description.toStdString();
     IntegrationCVparEmailAdo();
     EXPECT_EQ(compter(QStringLiteral("Select count(*) from CV where Nom = 'MOREL'")), 1);
+    // The copy the analysis read does not stay behind in the temporary folder.
+    EXPECT_FALSE(QFileInfo::exists(QDir(platform::privateTempFolder()).filePath(QStringLiteral("cv-julie.pdf"))));
     const QString contenu = texte(QStringLiteral("Select Contenu from Messages where Num = ?"), {num});
     EXPECT_EQ(contenu.count(QStringLiteral("CANDIDATURE TRAITEE -  ")), 1) << contenu.toStdString();
     EXPECT_TRUE(contenu.contains(QStringLiteral("cv-julie.pdf"))) << contenu.toStdString();

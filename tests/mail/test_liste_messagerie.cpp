@@ -4,9 +4,11 @@
 
 #include "MailTestSupport.h"
 #include "database/LexiqueMessages.h"
+#include "mail/AnalyserDonnees.h"
 #include "mail/CommandesMessagerie.h"
 #include "mail/ListeMails.h"
 #include "platform/Cp1252.h"
+#include "platform/MimeMessage.h"
 
 using namespace orv;
 using namespace orv::test;
@@ -350,6 +352,49 @@ TEST_P(ListeMessagerieBase, AddressesSettingsDecideWhatIsFetched)
     l = construire(2);
     EXPECT_TRUE(l.adresseManquante);
     EXPECT_FALSE(l.construite);
+}
+
+// A new user picks mail up before her address is set: the pick-up files it under her POP3
+// login. Once the address is set, "Messages reçus" still lists it, and so does it a message
+// that came to neither address (an alias: the embedded base files it under the login too);
+// a colleague's login names nothing of hers.
+TEST_P(ListeMessagerieBase, MailFiledUnderThePop3LoginStaysTheUsersOnceHerAddressIsSet)
+{
+    ProgramState& st = state();
+    st.setSetting(QStringLiteral("MonEmail"), QString());
+    st.setSetting(QStringLiteral("EmailSociete"), QString());
+    st.setSetting(QStringLiteral("CodeUtilisateur"), QStringLiteral("smartin"));
+    const auto recevoir = [](const QString& a, const QString& sujet, const QDateTime& date) {
+        platform::MimeMessage m;
+        EXPECT_TRUE(m.loadBytes(messageMime(QStringLiteral("Paul Durand <paul@durand.fr>"), a, sujet, date,
+                                            QStringLiteral("Bonjour, voici ma candidature."))));
+        return AnalyserDonnees(m, QString());
+    };
+    const qint64 avant = recevoir(QStringLiteral("sophie.martin@cabinet.fr"), QStringLiteral("Avant l'adresse"),
+                                  maintenant.addDays(-2));
+    ASSERT_GT(avant, 0);
+    EXPECT_EQ(texte(QStringLiteral("Select emaildestinataire from Messages where Num = ?"), {avant}),
+              QStringLiteral("smartin"));
+    EXPECT_TRUE(construire(1).adresseManquante);
+
+    st.setSetting(QStringLiteral("MonEmail"), QStringLiteral("sophie.martin@cabinet.fr"));
+    const qint64 apres = recevoir(QStringLiteral("sophie.martin@cabinet.fr"), QStringLiteral("Après l'adresse"),
+                                  maintenant.addDays(-1));
+    const qint64 alias = recevoir(QStringLiteral("candidatures@cabinet.fr"), QStringLiteral("Par l'alias"),
+                                  maintenant.addSecs(-60));
+    const qint64 collegue = message(maintenant, QStringLiteral("Pour Bruno"), QStringLiteral("x"), QString(),
+                                    QStringLiteral("bpetit"));
+    ASSERT_GT(apres, 0);
+    ASSERT_GT(alias, 0);
+    EXPECT_EQ(numeros(construire(1).page), (QList<qint64>{alias, apres, avant}));
+    // The login compared as the addresses are, without case.
+    st.setSetting(QStringLiteral("CodeUtilisateur"), QStringLiteral("SMartin"));
+    EXPECT_EQ(numeros(construire(1).page), (QList<qint64>{alias, apres, avant}));
+    // No login: the rows filed under none stay out (an empty login names no mailbox).
+    st.setSetting(QStringLiteral("CodeUtilisateur"), QString());
+    const QList<qint64> sansLogin = numeros(construire(1).page);
+    EXPECT_FALSE(sansLogin.contains(avant));
+    EXPECT_FALSE(sansLogin.contains(collegue));
 }
 
 TEST_P(ListeMessagerieBase, EventFoldersOwnersAndCompanies)

@@ -95,10 +95,22 @@ TEST(FinanceTotaux, LinesAndTotalsToTheCent)
         // No discount: both fields empty.
         {"sans remise", {ligne("A", "3", "19,99", "5,5")}, "", "", "59,97", "3,30", "63,27", "", ""},
         {"remise nulle", {ligne("A", "3", "19,99", "5,5")}, "0", "0,00", "59,97", "3,30", "63,27", "", ""},
-        // Halves to the even cent, on exact cents: 0,5 x 0,05 = 0,025 -> 0,02 (a double
-        // product gives 0,025000000000000001 and 0,03).
-        {"demi centime", {ligne("A", "0,5", "0,05", "0")}, "", "", "0,02", "0,00", "0,02", "", ""},
-        {"demi centime impair", {ligne("A", "0,5", "0,07", "0")}, "", "", "0,04", "0,00", "0,04", "", ""},
+        // A shown line rounds its half cent away from zero, on exact cents: 0,5 x 0,05 = 0,025
+        // -> 0,03, and -0,025 -> -0,03.
+        {"demi centime", {ligne("A", "0,5", "0,05", "0")}, "", "", "0,03", "0,00", "0,03", "", ""},
+        {"demi centime avoir", {ligne("A", "0,5", "-0,05", "0")}, "", "", "-0,03", "0,00", "-0,03", "", ""},
+        // As by hand: 1 x 5,45 at 10 % is 5,995 -> 6,00 (not 5,45 + 0,54); 0,5 x 12,25 is
+        // 6,125 -> 6,13, at 20 % 7,356 -> 7,36.
+        {"5,45 a 10 %", {ligne("A", "1", "5,45", "10")}, "", "", "5,45", "0,55", "6,00", "", ""},
+        {"demi 12,25", {ligne("A", "0,5", "12,25", "20")}, "", "", "6,13", "1,23", "7,36", "", ""},
+        // Three lines checked by hand: 17,72 + 3,01 = 20,73.
+        {"trois lignes",
+         {ligne("A", "0,5", "12,25", "20"), ligne("B", "1", "5,45", "10"), ligne("C", "1", "6,14", "20")},
+         "", "", "17,72", "3,01", "20,73", "", ""},
+        // The total before tax keeps its half to even, the total with tax and the discount
+        // shown round it away: 2,50 - 50 % is 1,25 ; 0,25 at 50 % gives 0,125 -> 0,12 before
+        // tax and 0,13 with tax.
+        {"remise demi centime", {ligne("A", "1", "0,25", "0")}, "50", "", "0,12", "0,01", "0,13", "50", "0,13"},
         // Thousands grouped, a rate on the line as shown.
         {"milliers", {ligne("A", "10", "1 234,56", "20"), ligne("B", "1,5", "0,33", "20")}, "", "",
          "12 346,10", "2 469,22", "14 815,32", "", ""},
@@ -225,7 +237,8 @@ TEST(FinanceTotaux, KeyReleasedInPourcentageWritesTheDiscountUnformatted)
 TEST(FinanceTotaux, RandomDocumentsMatchDecimalArithmetic)
 {
     // Ten thousand documents against the same steps in Python's decimal module: exact
-    // decimals, each product rounded once to the cent with ROUND_HALF_EVEN.
+    // decimals, each product rounded once to the cent, as shown (ROUND_HALF_UP, a half away
+    // from zero) except the total before tax and the whole percentage (ROUND_HALF_EVEN).
     const QString python =
         QFile::exists(QStringLiteral("/usr/bin/python3")) ? QStringLiteral("/usr/bin/python3") : QStringLiteral("python3");
     std::mt19937_64 rng(30102);
@@ -260,23 +273,24 @@ TEST(FinanceTotaux, RandomDocumentsMatchDecimalArithmetic)
     QProcess py;
     py.start(python, {QStringLiteral("-c"), QStringLiteral(
         "import sys\n"
-        "from decimal import Decimal as D, getcontext, ROUND_HALF_EVEN as HE\n"
+        "from decimal import Decimal as D, getcontext, ROUND_HALF_EVEN as HE, ROUND_HALF_UP as HU\n"
         "getcontext().prec = 60\n"
         "c = lambda v: v.quantize(D('0.01'), rounding=HE)\n"
+        "a = lambda v: v.quantize(D('0.01'), rounding=HU)\n"
         "for line in sys.stdin:\n"
         "    lignes, pct, rem = line.rstrip('\\n').split(';')\n"
         "    sht = D(0); s = D(0)\n"
         "    for l in lignes.split('|'):\n"
         "        q, p, t = map(D, l.split())\n"
-        "        ht = c(q * p); sht += ht; s += ht + c(ht * t / 100)\n"
+        "        ht = a(q * p); sht += ht; s += a(ht * (100 + t) / 100)\n"
         "    pct = D(pct) if pct else None; rem = c(D(rem)) if rem else None\n"
         "    if pct is None and rem is not None and s != 0:\n"
         "        pct = (rem / s * 100).quantize(D(1), rounding=HE)\n"
-        "    if pct is not None: rem = c(s * pct / 100)\n"
+        "    if pct is not None: rem = a(s * pct / 100)\n"
         "    if pct is None and rem is None: pct = D(0); rem = D(0)\n"
         "    p = pct if pct is not None else D(0)\n"
         "    ht = c(sht * (100 - p) / 100)\n"
-        "    ttc = c(s * (100 - p) / 100) if pct is not None else D(0)\n"
+        "    ttc = a(s * (100 - p) / 100) if pct is not None else D(0)\n"
         "    if rem == 0: rem = None\n"
         "    print(int(ht * 100), int(ttc * 100), int((ttc - ht) * 100), '' if rem is None else int(rem * 100))\n")});
     if (!py.waitForStarted(10000))

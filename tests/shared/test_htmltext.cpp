@@ -87,6 +87,29 @@ TEST(DecoderEntites, WrongCodePageRepairs)
         EXPECT_EQ(DecoderEntites(u(c.in)), u(c.out)) << c.in;
 }
 
+// A text a reader took as Unicode holds every character as written: its quotation marks,
+// "Š" or "ÿ" are what they look like, and no code page's debris is mended; its entities and
+// quoted-printable codes are decoded all the same.
+TEST(DecoderEntites, UnicodeTextKeepsItsCharactersAndLosesOnlyItsEntities)
+{
+    struct Case {
+        const char* in;
+        const char* unicode;
+        const char* eightBit;  // the same characters read through a code page
+    } cases[] = {
+        {"les \u201Cfiches de poste\u201D", "les \u201Cfiches de poste\u201D", "les \u00F4fiches de poste\u201D"},
+        {"\u201Abas \u02C6 \u0160koda \u00FFa \u2021a va", "\u201Abas \u02C6 \u0160koda \u00FFa \u2021a va",
+         "\u00E9bas \u00EA \u00E8koda _a \u00E7a va"},
+        {"Ã©tÃ© lâ€™", "Ã©tÃ© lâ€™", "été l'"},
+        {"l&apos;entreprise &eacute;t&#233;", "l'entreprise été", "l'entreprise été"},
+        {"ligne=\r\ncoup=C3=A9e", "lignecoupée", "lignecoupée"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(DecoderEntites(u(c.in), OrigineTexte::Unicode), u(c.unicode)) << c.in;
+        EXPECT_EQ(DecoderEntites(u(c.in)), u(c.eightBit)) << c.in;
+    }
+}
+
 TEST(HtmlVersTexte, OneLinePerFragment)
 {
     expectAll(HtmlVersTexte, {

@@ -99,6 +99,33 @@ TEST(Montant, OneRoundingHalvesToEven)
     EXPECT_EQ((m("0,10") + m("0,20")).enCentimes(), 30);                // sums add cents
 }
 
+// A shown amount ("# ##0.00") rounds a half away from zero, from every decimal the text holds;
+// the other rules keep their halves to even.
+TEST(Montant, ShownAmountsRoundHalvesAwayFromZero)
+{
+    const struct {
+        __int128 num, den;
+        qint64 q;
+    } quotients[] = {{5, 2, 3}, {7, 2, 4}, {-5, 2, -3}, {5, -2, -3}, {1, 3, 0}, {2, 3, 1}, {-1, 2, -1}};
+    for (const auto& c : quotients)
+        EXPECT_EQ(quotientArrondi(c.num, c.den, Arrondi::AuPlusLoin), c.q) << qint64(c.num) << "/" << qint64(c.den);
+
+    const struct {
+        const char* texte;
+        std::optional<qint64> centimes;
+    } textes[] = {
+        {"12,125", 1213}, {"12.124999", 1212}, {"-0,125", -13}, {"5,995", 600}, {"0,005", 1},
+        {"0,0049", 0},    {"1 234,565 €", 123457}, {"abc", 0}, {"", 0}, {"1e-3", 0}, {"2,5e-2", 3},
+        {"9 999 999 999 999,99", 999999999999999}, {"9 999 999 999 999,995", std::nullopt},
+    };
+    for (const auto& t : textes) {
+        const std::optional<Montant> m = Montant::lireAffiche(QString::fromUtf8(t.texte));
+        ASSERT_EQ(m.has_value(), t.centimes.has_value()) << t.texte;
+        if (m)
+            EXPECT_EQ(m->enCentimes(), *t.centimes) << t.texte;
+    }
+}
+
 TEST(Montant, Texts)
 {
     const struct {

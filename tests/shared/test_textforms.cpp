@@ -243,6 +243,9 @@ TEST(EstPrenomFeminin, ListEndingsAndExceptions)
         {"Sophie", true},   {"Nathalie", true},  {"Colette", true},    {"Paul", false},
         {"abienne", true},  // the end of a listed name is found inside the list text
         {"Gladys", true},   {"Agnès", true},     {"Ingrid", true},     {"Pierre", false},
+        // "-ène" first names are women's but for René and Eugène.
+        {"Hélène", true},   {"Irène", true},     {"Marlène", true},    {"René", false},
+        {"Eugène", false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(EstPrenomFeminin(u(c.in)), c.out) << c.in;

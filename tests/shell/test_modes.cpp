@@ -5,9 +5,12 @@
 #include "../common/TestEnv.h"
 #include "platform/Paths.h"
 #include "shared/Files.h"
+#include "shared/InputBox.h"
+#include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shell/CommandModes.h"
 #include "shell/ModeEnvoi.h"
+#include "shell/ui/Shell.h"
 
 using namespace orv;
 
@@ -38,6 +41,57 @@ TEST(CommandModes, ArgumentChoosesTheMode)
     };
     for (const Case& c : cases)
         EXPECT_EQ(modeDeCommande(c.argument), c.mode) << c.argument.toStdString();
+    // Nobody sits before the hidden run, the send asked by another program or a CV file; a
+    // person works in the import assistant.
+    for (ModeCommande m : {ModeCommande::Auto, ModeCommande::Envoi, ModeCommande::FichierCV})
+        EXPECT_TRUE(modeSansFenetre(m));
+    for (ModeCommande m : {ModeCommande::Interactif, ModeCommande::Import})
+        EXPECT_FALSE(modeSansFenetre(m));
+}
+
+// The start moves to the data folder: a CV named from the folder the program was started in
+// is read by its full path, and still opens the windowless CV mode there.
+TEST(CommandModes, ACvNamedFromTheStartingFolderKeepsItsFullPath)
+{
+    const QString dossier = test::freshFolder();
+    for (const char* nom : {"cv dupont.pdf", "Auto"}) {
+        QFile f(QDir(dossier).filePath(QLatin1String(nom)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    const QString avant = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(dossier));
+    const QString cv = texteArguments({QStringLiteral("orvelle"), QStringLiteral("cv"), QStringLiteral("dupont.pdf")});
+    const QString absent = texteArguments({QStringLiteral("orvelle"), QStringLiteral("absent.pdf")});
+    const QString autoMode = texteArguments({QStringLiteral("orvelle"), QStringLiteral("Auto")});
+    QDir::setCurrent(test::freshFolder());
+    EXPECT_EQ(cv, QDir(dossier).filePath(QStringLiteral("cv dupont.pdf")));
+    EXPECT_EQ(modeDeCommande(cv), ModeCommande::FichierCV);
+    // A name that is no file there stays as typed, for the message that says so; the mode
+    // words stay the modes whatever the folder holds.
+    EXPECT_EQ(absent, QStringLiteral("absent.pdf"));
+    EXPECT_EQ(autoMode, QStringLiteral("Auto"));
+    EXPECT_EQ(texteArguments({QStringLiteral("orvelle")}), QString());
+    QDir::setCurrent(avant);
+}
+
+// A run nobody sits before shows no box and asks nothing: a box there waits for ever. The
+// message goes to the error output; the answers are those of a box closed without a button.
+TEST(CommandModes, ARunNobodySitsBeforeShowsNoBoxAndAsksNothing)
+{
+    state().reset();
+    MessageRecorder boites(ReponseOui);
+    InputBoxRecorder saisies(QStringLiteral("moi@exemple.fr"));
+    state().SansFenetre = true;
+    EXPECT_EQ(AfficherMessage(QStringLiteral("Souhaitez-vous continuer ?"), 4), ReponseNon);
+    EXPECT_EQ(AfficherMessage(QStringLiteral("Fichier trop grand"), 0), ReponseNon);
+    EXPECT_TRUE(DemanderSaisie(QStringLiteral("Votre adresse E-mail ?")).isEmpty());
+    EXPECT_TRUE(boites.shown.isEmpty());
+    EXPECT_TRUE(saisies.questions.isEmpty());
+    // A person before the screen is asked as before.
+    state().SansFenetre = false;
+    EXPECT_EQ(AfficherMessage(QStringLiteral("Souhaitez-vous continuer ?"), 4), ReponseOui);
+    EXPECT_EQ(DemanderSaisie(QStringLiteral("Votre adresse E-mail ?")), QStringLiteral("moi@exemple.fr"));
+    state().reset();
 }
 
 TEST(CommandModes, AutoStepsRunInOrderAndAFailureDoesNotStopTheRun)

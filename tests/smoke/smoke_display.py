@@ -76,7 +76,7 @@ PIED = [
     ("ImageBDP0", "mailbox", ("fenetre", "FormMessagerie")),
     ("ImageBDP1", "incoming calls", ("fenetre", "FormMessagerie")),
     # The day's action panel beside the company screen, or the day window when the panel
-    # already shows.
+    # is already in view.
     ("ImageBDP2", "agenda", ("agenda", "FormListeActions", "FormJourCalendrier")),
     ("ImageBDP3", "statistics of actions", ("titre", "Aperçu avant impression")),
     ("Image5", "chat", ("fenetre", "FormTchat")),
@@ -311,11 +311,12 @@ class Smoke:
     # --- The footer
     def pied(self, nom, attendu):
         w = self.widget(self.principale(), nom, dans="FormBasDePage")
-        self.s.cliquer(w)
         sorte = attendu[0]
+        # A panel that a screen covers is not in view: the picture brings it forward docked.
+        deja_devant = sorte == "agenda" and self.devant(attendu[1])
+        self.s.cliquer(w)
         if sorte == "agenda":
-            p = self.principale()
-            if not p.enfant(attendu[1], dans="ZoneEcrans"):
+            if not deja_devant:
                 if not _attendre(lambda: self.devant(attendu[1]) and self.devant("FormProspect"), 10):
                     raise Echec("%s did not come to the front beside the company screen" % attendu[1])
                 return "%s in front beside FormProspect%s" % (attendu[1], self.dit(self.repondre()))
@@ -352,9 +353,9 @@ class Smoke:
         if "Intégration terminée" not in boites:
             raise Echec("no end of the intake; boxes: %s" % boites)
         n = compter(base, "select count(*) from CV")
-        ligne = ligne_cv(base, "DUPLESSIS")
+        ligne = ligne_cv(base, "DU PLESSIS")
         if n != avant + 1 or not ligne:
-            raise Echec("the base holds %d candidates (was %d), DUPLESSIS: %s" % (n, avant, ligne))
+            raise Echec("the base holds %d candidates (was %d), DU PLESSIS: %s" % (n, avant, ligne))
         # The candidate screen then lists the CVs this user integrated today, the new one among them.
         jour = compter(base, "select count(*) from CV where Utilisateur = ? and DateIntegration >= ?",
                        (pwd.getpwuid(os.getuid()).pw_name, datetime.date.today().isoformat()))

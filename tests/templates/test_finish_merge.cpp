@@ -7,6 +7,7 @@
 #include <QDateTime>
 #include <QSet>
 #include <gtest/gtest.h>
+#include <random>
 
 using namespace orv;
 
@@ -81,9 +82,69 @@ TEST(MergeText, ReplacesTokensAtTheirSignsInAnyOrExactCase)
     EXPECT_EQ(plain.text(), QStringLiteral("- exceptionnelle, -"));
 }
 
+// Names and addresses as a letter prints them: a capital after a hyphen and after the
+// apostrophe of an elided one-letter word, the particles small after a space.
+// Replacing at the signs, in place or not, gives what a plain search and replace gives, and
+// the text's own tests answer as a plain search does, after any sequence of replacements:
+// tokens side by side, sharing a sign, at both ends, values with and without signs.
+TEST(MergeText, AnySequenceOfReplacementsAsAPlainSearchGives)
+{
+    std::mt19937 hasard(20260319);
+    const QStringList morceaux = {QStringLiteral("#"), QStringLiteral("nom"), QStringLiteral("NOM"), QStringLiteral("#nom#"),
+                                  QStringLiteral("#Prénom#"), QStringLiteral("é"), QStringLiteral(" "), QStringLiteral("CV#"),
+                                  QStringLiteral("##"), QStringLiteral("x")};
+    const QStringList jetons = {QStringLiteral("#nom#"), QStringLiteral("#prénom#"), QStringLiteral("#x#"), QStringLiteral("#"),
+                                QStringLiteral("#nomcv#"), QStringLiteral("#NOM#")};
+    const QStringList valeurs = {QString(), QStringLiteral("Durand"), QStringLiteral("a#b"), QStringLiteral("#nom#"),
+                                 QStringLiteral("é"), QStringLiteral("##")};
+    for (int essai = 0; essai < 3000; ++essai) {
+        QString attendu;
+        for (int i = int(hasard() % 12); i > 0; --i)
+            attendu += morceaux[int(hasard() % morceaux.size())];
+        MergeText t(attendu);
+        for (int r = int(hasard() % 5) + 1; r > 0; --r) {
+            const QString& jeton = jetons[int(hasard() % jetons.size())];
+            const QString& valeur = valeurs[int(hasard() % valeurs.size())];
+            const bool exact = hasard() % 3 == 0;
+            const QString avant = attendu;
+            const int n = exact ? t.replaceExact(jeton, valeur) : t.replace(jeton, valeur);
+            attendu.replace(jeton, valeur, exact ? Qt::CaseSensitive : Qt::CaseInsensitive);
+            ASSERT_EQ(t.text(), attendu) << avant.toStdString() << " | " << jeton.toStdString() << " -> "
+                                         << valeur.toStdString();
+            EXPECT_EQ(n > 0, avant.contains(jeton, exact ? Qt::CaseSensitive : Qt::CaseInsensitive));
+            for (const QString& j : jetons)
+                ASSERT_EQ(t.contains(j), attendu.contains(j, Qt::CaseInsensitive)) << attendu.toStdString() << " " << j.toStdString();
+            for (const QString& partie : {QStringLiteral("CV#"), QStringLiteral("#nom#"), QStringLiteral("m#N"), QStringLiteral("é")})
+                ASSERT_EQ(t.containsExact(partie), attendu.contains(partie)) << attendu.toStdString() << " " << partie.toStdString();
+        }
+    }
+}
+
+TEST(MergeValues, NamesAndAddressesInProperCase)
+{
+    const std::pair<const char16_t*, const char16_t*> cas[] = {
+        {u"LEMAÎTRE-DUPRÉ", u"Lemaître-Dupré"},
+        {u"n'diaye-roué", u"N'Diaye-Roué"},
+        {u"SAINT-EXUPÉRY", u"Saint-Exupéry"},
+        {u"12 RUE DE L'ÉGLISE", u"12 Rue de l'Église"},
+        {u"12 rue de l\u2019église", u"12 Rue de l\u2019Église"},
+        {u"PIERRE DE LA FONTAINE", u"Pierre de La Fontaine"},
+        {u"de gaulle", u"De Gaulle"},  // a particle at the start keeps its capital
+        {u"D'ARTAGNAN", u"D'Artagnan"},
+        {u"CHARLES D'ARTAGNAN", u"Charles d'Artagnan"},
+        {u"O'NEIL", u"O'Neil"},
+        {u"AUJOURD'HUI", u"Aujourd'hui"},  // not an elided word: no capital inside
+        {u"3 ALLÉE DU PARC ET DES JARDINS", u"3 Allée Du Parc et Des Jardins"},
+        {u"LE CLOS\r\nDE LA GARE", u"Le Clos\r\nDe La Gare"},
+        {u"", u""},
+    };
+    for (auto [in, out] : cas)
+        EXPECT_EQ(properCase(in), QString::fromUtf16(out)) << QString::fromUtf16(in).toStdString();
+}
+
 TEST(MergeValues, WriteValuesAsAFrenchWorkstationDoes)
 {
-    EXPECT_EQ(properCase(u"JEAN-PIERRE de LA tour\r\nNICE"), QStringLiteral("Jean-pierre De La Tour\r\nNice"));
+    EXPECT_EQ(properCase(u"JEAN-PIERRE de LA tour\r\nNICE"), QStringLiteral("Jean-Pierre de La Tour\r\nNice"));
     EXPECT_EQ(longDateText(QDate(2025, 3, 5)), QStringLiteral("05 mars 2025"));
     EXPECT_EQ(abbreviatedDateText(QDate(2030, 1, 1)), QStringLiteral("01 janv 2030"));
     EXPECT_EQ(abbreviatedDateText(QDate(2025, 8, 15)), QStringLiteral("15 août 2025"));

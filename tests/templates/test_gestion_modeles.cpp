@@ -417,4 +417,38 @@ TEST_P(GestionTest, WordProcessingTemplateRendersItsFields)
         QStringLiteral("A&B")));
 }
 
+// A document generated from a template and still shown once the manager is back in its
+// management view (the main window's activation) is no edit of that template: opening another
+// template or readying a new one asks nothing and stores nothing over it.
+TEST_P(GestionTest, AGeneratedDocumentIsNoChangeOfItsTemplate)
+{
+    const QString facture = QStringLiteral("<p>Facture pour #raisonsociale#</p>");
+    modele(QStringLiteral("Facture"), 1, facture);
+    modele(QStringLiteral("Relance"), 0, QStringLiteral("<p>stocké</p>"), QStringLiteral("Sujet"));
+    for (int essai = 0; essai < 2; ++essai) {
+        SCOPED_TRACE(essai);
+        g->ViewMode = 1;
+        g->GenerateFinance(QStringLiteral("Facture"), socA, durand, 0, 0, 0, QStringLiteral("Ref_1"));
+        ASSERT_TRUE(g->tx().text().contains(QStringLiteral("A&B"))) << qPrintable(g->tx().text());
+        g->ViewMode = 0;
+        messages.clear();
+        if (essai == 0) {
+            g->PreparerModeleACreer(OptionDocumentsHtml, QStringLiteral("Devis"));
+            EXPECT_EQ(vue.nom, QStringLiteral("Devis")) << "the manager is ready for the new template";
+        } else {
+            g->fNomModele = QStringLiteral("Relance");
+            g->ComposerModele();
+            ASSERT_TRUE(g->modele());
+            EXPECT_EQ(g->modele()->NomModele, QStringLiteral("Relance"));
+        }
+        EXPECT_TRUE(messages.isEmpty()) << messages.join(u'|').toStdString();
+        EXPECT_EQ(db.scalar(QStringLiteral("select Contenu from Modeles where NomModele = 'Facture'")).toString(), facture);
+    }
+    // The template opened for editing asks again once it is changed.
+    vue.html = QStringLiteral("<p>changé</p>");
+    reponses = {7};
+    EXPECT_TRUE(g->DemanderSauvegarde());
+    EXPECT_EQ(messages, QStringList{QStringLiteral("Modèle modifié. Sauver les modifications ?")});
+}
+
 ORV_BOTH_ENGINES(GestionTest);

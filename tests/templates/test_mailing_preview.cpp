@@ -52,10 +52,14 @@ TEST_P(MailingPreview, CandidateSectionsColoursAndFamilies)
     insert("Referentiel", {"Famille", "Terme", "Actif"}, {QStringLiteral("Compétences langages"), QStringLiteral("Contrats"), true});
     insert("Referentiel", {"Famille", "Terme", "Actif"}, {QStringLiteral("Diplômes nationaux"), QStringLiteral("Master"), true});
     insert("Referentiel", {"Famille", "Terme", "Actif"}, {QStringLiteral("Diplômes nationaux"), QStringLiteral("DUT"), true});
-    const QString out = preview(QStringLiteral("#PrenomCV# #NomCV# #Situation# #NbEnfants# #Age# #titre# #Initiales# "
+    const QString out = preview(QStringLiteral("#PrenomCV# #NomCV# #Situation# #NbEnfants# #Age# #titrecourtcv# #Initiales# "
                                                "#Competences# #808080# #Compétenceslangages# #Diplômesnationaux#"));
     EXPECT_EQ(out, QStringLiteral("Jeanne DUBOIS Mariée 3 enfants 34 ans Mme J.D. <cv>Droit social, contrats</cv> "
                                   "#995511# Droit, Contrats Master"));
+    // The recipient's tokens are left to the merge of each recipient: the candidate shown
+    // fills neither the addressee's name nor title nor telephone.
+    EXPECT_EQ(preview(QStringLiteral("#titre# #titrecourt# #Nom# #Prenom# #telephone# #Email# #NomCV#")),
+              QStringLiteral("#titre# #titrecourt# #Nom# #Prenom# #telephone# #Email# DUBOIS"));
     // The gate is in exact case: "#etudes#" alone does not open the candidate part.
     EXPECT_EQ(preview(QStringLiteral("#etudes# #Experience#")), QStringLiteral("#etudes# #Experience#"));
     // Colours kept on demand.

@@ -44,10 +44,12 @@ TEST_P(MergeAddressee, GivenContactAndFirstContactOfTheCompany)
     // Through the company: the short civility for "#titre#" and the name as stored.
     EXPECT_EQ(merge(t, socA, -1), QStringLiteral("Mme|Mme|Madame||DURAND|DURAND|Sophie"));
     EXPECT_EQ(merge(QStringLiteral("#nom# (#Departement#)"), socA, -1), QStringLiteral("DURAND (69)"));
-    // "#Prénom#" and "#Prenom#" in any case are one token; alone they do not run the contact step.
+    // "#Prénom#" and "#Prenom#" in any case are one token, and any token of the contact in any
+    // case gives the contact's value, alone as well.
     EXPECT_EQ(merge(QStringLiteral("#nom# #Prénom# #PRENOM#"), 0, durand), QStringLiteral("Durand Sophie Sophie"));
-    EXPECT_EQ(merge(QStringLiteral("[#Prénom#]"), 0, durand), QStringLiteral("[]"));
-    EXPECT_EQ(merge(QStringLiteral("[#Email#]"), 0, durand), QStringLiteral("[]"));
+    EXPECT_EQ(merge(QStringLiteral("[#Prénom#]"), 0, durand), QStringLiteral("[Sophie]"));
+    EXPECT_EQ(merge(QStringLiteral("[#Email#]"), 0, durand), QStringLiteral("[s.durand@ab.fr]"));
+    EXPECT_EQ(merge(QStringLiteral("#Titre#, #fonction#"), 0, durand), QStringLiteral("Madame, Directrice générale"));
     // Without any contact the closing defaults apply.
     EXPECT_EQ(merge(QStringLiteral("#titre# #nom#,"), 0, 0), QStringLiteral("Madame, Monsieur ,"));
     // A stored title is used as it stands.
@@ -61,8 +63,10 @@ TEST_P(MergeAddressee, ContactValuesComeBeforeTheCompanys)
     // The given contact's company is the one merged, its address first.
     EXPECT_EQ(merge(QStringLiteral("#nom# <#email#> #raisonsociale#"), -1, durand, 0, MergeForm::Plain),
               QStringLiteral("Durand <s.durand@ab.fr> A&B <script>"));
-    // "#Email#" with a capital does not start the contact step: the company's address fills it.
+    // "#Email#" with a capital is the contact's too; without a contact, the company's.
     EXPECT_EQ(merge(QStringLiteral("#Email# #raisonsociale#"), socA, durand, 0, MergeForm::Plain),
+              QStringLiteral("s.durand@ab.fr A&B <script>"));
+    EXPECT_EQ(merge(QStringLiteral("#Email# #raisonsociale#"), socA, 0, 0, MergeForm::Plain),
               QStringLiteral("contact@ab.fr A&B <script>"));
 }
 
@@ -73,7 +77,9 @@ TEST_P(MergeAddressee, CompanyFromItsRowOrFromTheCardShowingIt)
     EXPECT_EQ(merge(t, socA, 0, 0, MergeForm::Plain),
               QStringLiteral("A&B <script>|12 Rue Des Lilas|Lyon|987654321|")
                   + FormaterTelephone(QStringLiteral("0478000000"), PhoneDisplay));
-    EXPECT_EQ(merge(QStringLiteral("[#siren#]"), socA, 0), QStringLiteral("[]"));
+    // A company token alone is filled too.
+    EXPECT_EQ(merge(QStringLiteral("[#siren#]"), socA, 0), QStringLiteral("[987654321]"));
+    EXPECT_EQ(merge(QStringLiteral("[#cp# #fax#]"), socA, 0), QStringLiteral("[69003 ]"));
     // No company: the tokens of the list go, "#telephonedest#" is not one of them.
     EXPECT_EQ(merge(t, -2, 0), QStringLiteral("||||#telephonedest#"));
 

@@ -263,6 +263,36 @@ TEST_P(Parametres, CalendarFileNamedOnTheCalendarsPage)
     EXPECT_EQ(apres.texte(QStringLiteral("AgendaIcs")), fichier);
 }
 
+// The workstation's contacts folder is picked on the calendars page beside the calendar file,
+// saved in the user's row and read back at the next start, where the reading of the mail
+// client's messages and the import of its contacts find it; a cancelled pick keeps it.
+TEST_P(Parametres, ContactsFolderPickedOnTheCalendarsPage)
+{
+    const QString dossier = QDir(folder).filePath(QStringLiteral("contacts de Claire"));
+    ASSERT_TRUE(QDir().mkpath(dossier));
+    EditionParametres e;
+    e.ChargerDepuisPrincipale();
+    EXPECT_EQ(e.controle(QStringLiteral("ContactsVcf")).page, 13);
+    EXPECT_EQ(e.controle(QStringLiteral("ChoisirContactsVcf")).page, 13);
+    QString propose = dossier;
+    e.choisirDossierVcf = [&] { return propose; };
+    e.cliquer(QStringLiteral("ChoisirContactsVcf"));
+    EXPECT_EQ(e.texte(QStringLiteral("ContactsVcf")), dossier);
+    propose.clear();
+    e.cliquer(QStringLiteral("ChoisirContactsVcf"));
+    EXPECT_EQ(e.texte(QStringLiteral("ContactsVcf")), dossier);
+    MessageRecorder rec(ReponseOui);
+    ASSERT_EQ(e.enregistrer(), FinEnregistrement::Effectue);
+    EXPECT_TRUE(ligne(QStringLiteral("claire")).contains(QStringLiteral("ContactsVcf=") + dossier + QStringLiteral("\r\n")));
+    EXPECT_FALSE(ligne(QStringLiteral("Systeme")).contains(QStringLiteral("ContactsVcf")));
+
+    demarrer();
+    EXPECT_EQ(state().setting(QLatin1String(platform::kReglageContactsVcf)), dossier);
+    EditionParametres apres;
+    apres.ChargerDepuisPrincipale();
+    EXPECT_EQ(apres.texte(QStringLiteral("ContactsVcf")), dossier);
+}
+
 // The candidate labels take a text of four parts and keep theirs otherwise; the groups text
 // keeps 13 items even with only three named groups.
 TEST_P(Parametres, CustomLabelsAndGroups)
@@ -570,6 +600,59 @@ TEST_P(Parametres, UsersPageShowsRowsAndRights)
     supprimerUtilisateur(e);
     EXPECT_EQ(OuvrirBase().scalar(QStringLiteral("Select count(*) from Utilisateurs where UserName = 'chloe'")).toInt(), 0);
     EXPECT_EQ(e.texte(QStringLiteral("Label5(93)")), u8("Utilisateurs identifiés (2)"));
+}
+
+// A rename takes effect at once: renaming oneself, the program writes under the new name from
+// now on and the identity page shows it; every rename gives the list of users the new name
+// and tells the windows that hold one; the page shows the row as stored, still selected.
+TEST_P(Parametres, RenameTakesEffectAtOnce)
+{
+    ajouterUtilisateur(QStringLiteral("bruno"), QStringLiteral("poste2"), QStringLiteral("Bruno"));
+    demarrer();
+    const auto liste = [] { return state().field(QStringLiteral("Principale.ListeUtilisateurs")).toStringList(); };
+    ASSERT_EQ(state().Utilisateur, QStringLiteral("claire"));
+    QList<std::pair<QString, QString>> annonces;
+    const QMetaObject::Connection c = QObject::connect(
+        &AnnoncesUtilisateurs::instance(), &AnnoncesUtilisateurs::utilisateurRenomme,
+        [&](const QString& ancien, const QString& nouveau) { annonces.append({ancien, nouveau}); });
+    EditionParametres e;
+    e.ChargerDepuisPrincipale();
+    ASSERT_TRUE(e.afficherPage(18));
+    struct Cas {
+        const char* ligne;   // the row selected, by the start of its item
+        const char* nouveau;
+        int reponse;         // to the question about the records
+        const char* courant; // the current user afterwards
+    };
+    const Cas cas[] = {
+        {"claire sur", "Claire Morel", ReponseOui, "Claire Morel"},
+        {"Bruno sur", "Bruno Petit", ReponseNon, "Claire Morel"},
+    };
+    for (const Cas& k : cas) {
+        SCOPED_TRACE(k.nouveau);
+        const int i = indiceUtilisateur(e, u8(k.ligne));
+        ASSERT_GE(i, 0);
+        e.setIndice(QStringLiteral("ListeUtilisateurs"), i);
+        const QString ancien = e.texte(QStringLiteral("NomUtilisateur"));
+        e.setTexte(QStringLiteral("NomUtilisateur"), u8(k.nouveau));
+        annonces.clear();
+        {
+            MessageRecorder rec(k.reponse);
+            ASSERT_EQ(e.enregistrer(), FinEnregistrement::Effectue);
+        }
+        EXPECT_EQ(state().Utilisateur, u8(k.courant));
+        EXPECT_EQ(e.texte(QStringLiteral("Utilisateur")), u8(k.courant));
+        EXPECT_TRUE(liste().contains(u8(k.nouveau))) << liste().join(QLatin1Char(',')).toStdString();
+        EXPECT_FALSE(liste().contains(ancien));
+        EXPECT_EQ(annonces, (QList<std::pair<QString, QString>>{{ancien, u8(k.nouveau)}}));
+        EXPECT_TRUE(e.texte(QStringLiteral("ListeUtilisateurs")).startsWith(u8(k.nouveau) + QStringLiteral(" sur ")));
+        EXPECT_EQ(e.nomPrecedent, u8(k.nouveau));
+    }
+    QObject::disconnect(c);
+    // The next start finds the same names.
+    demarrer();
+    EXPECT_EQ(state().Utilisateur, QStringLiteral("Claire Morel"));
+    EXPECT_EQ(liste(), (QStringList{QStringLiteral("Bruno Petit"), QStringLiteral("Claire Morel"), QStringLiteral("Systeme")}));
 }
 
 // The save writes the selected user: rights, service, calendar; a rename moves the records

@@ -54,7 +54,7 @@ TEST(SettingsTable, RowsListTheirKeysInTheStoredOrderWithTheirDefaults)
                  "UtiliserXLite[x] Numeroteur[x] PresentationNumero[x] MajTel[x] CreerTel[x] InformerTel[x] "
                  "ModeSynchro[x] UseGoogleAccount[x] MAJOutlook[x] AlerteActions[x] GererReccurrents[x] WE[x] "
                  "AnteChrono[x] ControleMAJ[x] DeployerStatutsCV[x] SaisiePredictive[x] ModeRapide[x] "
-                 "NePasExecuterProcessus[x] ConfirmMAJ[x] AgendaIcs"));
+                 "NePasExecuterProcessus[x] ConfirmMAJ[x] AgendaIcs ContactsVcf"));
     // Every box starts unticked.
     for (const QList<FrameKey>* row : {&publicKeys(), &persoKeys()})
         for (const FrameKey& k : *row)

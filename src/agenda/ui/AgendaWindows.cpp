@@ -12,7 +12,6 @@
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/Seams.h"
-#include "shared/Twips.h"
 #include "shell/CommandModes.h"
 #include <QPlainTextEdit>
 #include <QPointer>
@@ -20,13 +19,6 @@
 #include "shell/ui/Principale.h"
 
 namespace orv::agenda {
-
-namespace {
-
-// The panel docks only on a window wider than 18000 twips.
-constexpr int kLargeurPanneau = 18000;
-
-}  // namespace
 
 void ouvrirNouvelleFiche(const EventViewHooks::NewEventCard& n)
 {
@@ -109,7 +101,7 @@ void installAgendaWindows()
     registerCommandStep(ModeCommande::Interactif, etape_interactive::ListesLibres + 5,
                         QStringLiteral("FormListeActions"), [] {
                             Principale* w = principale();
-                            if (w && pixelsToTwips(w->width()) > kLargeurPanneau)
+                            if (w && w->assezLargePourPanneau())
                                 ouvrirFormListeActions();
                         });
 }

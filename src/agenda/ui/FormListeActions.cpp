@@ -1,4 +1,7 @@
 #include "agenda/ui/FormListeActions.h"
+#include "agenda/ui/AgendaWindows.h"
+
+#include <QCloseEvent>
 
 #include "agenda/CalendarHooks.h"
 
@@ -324,6 +327,15 @@ void FormListeActions::showEvent(QShowEvent* e)
     QWidget::showEvent(e);
 }
 
+void FormListeActions::closeEvent(QCloseEvent* e)
+{
+    QWidget::closeEvent(e);
+    // A closed panel is deleted later: the next opening, which may come before that, makes a
+    // new one rather than showing this one again for a moment.
+    if (e->isAccepted() && instanceListe() == this)
+        instanceListe().clear();
+}
+
 void FormListeActions::hideEvent(QHideEvent* e)
 {
     state().setField(fields::FormListeActions::Visible, false);
@@ -572,6 +584,8 @@ bool FormListeActions::eventFilter(QObject* o, QEvent* e)
         afficherCadres();
     } else if (nom == u"Fermer") {
         close();
+        // The company screen takes the whole width back, in front, with its link to the panel.
+        amenerEcranSocietes();
     } else if (nom == u"Reduire") {
         const QDate jour = panneau_.dateEnCours;
         close();

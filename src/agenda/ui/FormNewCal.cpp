@@ -20,6 +20,7 @@
 #include "shared/ui/FramedPanels.h"
 #include "shell/ui/Navigation.h"
 #include "users/Rights.h"
+#include "users/Users.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -55,12 +56,12 @@ QPixmap imageGrillePlanning()
     QImage img(769, 537, QImage::Format_RGB32);
     img.fill(Qt::white);
     QPainter g(&img);
-    for (int k = 0; k < 29; ++k)
+    for (int k = 0; k < kJoursGrillePlanning; ++k)
         if (k % 7 == 0 || k % 7 == 6)
             g.fillRect(157 + 21 * k, 21, 21, 516, QColor(0xF3, 0xF1, 0xEA));
     g.fillRect(0, 0, 769, 21, QColor(0xE8, 0xE8, 0xF0));
     g.setPen(QColor(0xD0, 0xD0, 0xDA));
-    for (int k = 0; k < 30; ++k)
+    for (int k = 0; k <= kJoursGrillePlanning; ++k)
         g.drawLine(157 + 21 * k, 0, 157 + 21 * k, 536);
     for (int y = 21; y < 537; y += 15)
         g.drawLine(0, y, 768, y);
@@ -171,15 +172,18 @@ void FormNewCal::construire()
     utilisateurs_->setObjectName(QStringLiteral("ListeUtilisateurs"));
     utilisateurs_->setGeometry(6, twipsToPixels(330), cadreUtilisateurs_->width() - 12,
                                cadreUtilisateurs_->height() - twipsToPixels(370));
-    const QStringList noms = utilisateursCalendrier();
-    for (const QString& n : noms) {
-        auto* it = new QListWidgetItem(n, utilisateurs_);
-        const int icone = iconeUtilisateur(n);
-        it->setData(Qt::UserRole, icone);
-        it->setIcon(style()->standardIcon(icone == 3 ? QStyle::SP_ComputerIcon : QStyle::SP_DirHomeIcon));
-        if (n.compare(state().Utilisateur, Qt::CaseInsensitive) == 0)
-            utilisateurs_->setCurrentItem(it);
-    }
+    remplirUtilisateurs();
+    // A user renamed meanwhile: the list offers the new name, and a calendar shown under
+    // the old one shows it under the new one.
+    connect(&AnnoncesUtilisateurs::instance(), &AnnoncesUtilisateurs::utilisateurRenomme, this,
+            [this](const QString& ancien, const QString& nouveau) {
+                const bool affiche = cal_.UtilisateurAffiche == ancien;
+                if (affiche)
+                    cal_.choisirUtilisateur(nouveau);
+                remplirUtilisateurs();
+                if (affiche)
+                    dessiner();
+            });
     utilisateurs_->setEnabled(ADroit(12));
     connect(utilisateurs_, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
         if (!ADroit(12))
@@ -420,6 +424,19 @@ CadreEvt* FormNewCal::cadre(int index) const
 
 QLabel* FormNewCal::tuile(int mode) const { return titresTuiles_[size_t(qBound(0, mode, 2))]; }
 
+void FormNewCal::remplirUtilisateurs()
+{
+    utilisateurs_->clear();
+    for (const QString& n : utilisateursCalendrier()) {
+        auto* it = new QListWidgetItem(n, utilisateurs_);
+        const int icone = iconeUtilisateur(n);
+        it->setData(Qt::UserRole, icone);
+        it->setIcon(style()->standardIcon(icone == 3 ? QStyle::SP_ComputerIcon : QStyle::SP_DirHomeIcon));
+        if (n.compare(cal_.UtilisateurAffiche, Qt::CaseInsensitive) == 0)
+            utilisateurs_->setCurrentItem(it);
+    }
+}
+
 void FormNewCal::dessinerEntetes()
 {
     const bool semaine = cal_.ModeVue == 0;
@@ -464,14 +481,13 @@ void FormNewCal::dessinerEntetes()
             }
         }
         listePlanning_->verticalScrollBar()->setValue(cal_.hautListePlanning);
-        // Numbers for the columns the grid draws and that lie left of the day area's limit.
-        const int finGrille = qMin(imagePlanning_->x() + imagePlanning_->width(),
-                                   twipsToPixels(cal_.geo.gaucheImage2()) - framePlanning_->x());
+        // Numbers for the days the grid shows, as its caption names them.
+        const int jours = cal_.joursPlanning();
         for (int k = 0; k < kJoursBandePlanning; ++k) {
             QLabel* l = numJours_[size_t(k)];
             const QString jour = cal_.numJours.mid(3 * k, 3).trimmed();
             l->setText(jour);
-            l->setVisible(!jour.isEmpty() && l->geometry().right() < finGrille);
+            l->setVisible(!jour.isEmpty() && k < jours);
         }
         placer(imageJour_, QRect(cal_.gaucheImageJour, 0, 300, 14280));
         imageJour_->lower();

@@ -64,6 +64,8 @@ private:
     void placer(QWidget* w, const QRect& twips);
     void dessiner();
     void dessinerEntetes();
+    // The users whose calendar may be shown, the one shown selected.
+    void remplirUtilisateurs();
     CadreEvt* widgetCadre(int slot);
     void survol(int index, float x, float y);
     void appui(int index, short bouton, float x, float y);

@@ -7,6 +7,7 @@
 #include "agenda/CalendarHooks.h"
 #include "campaigns/ui/FormEnvoiSMS.h"
 #include "candidates/CrochetsCarteCV.h"
+#include "candidates/FiltreCV.h"
 #include "candidates/ui/FormCV.h"
 #include "companies/FenetresSocietes.h"
 #include "companies/SaisieIdentite.h"
@@ -160,7 +161,8 @@ void wireCompanies()
         FormCV* f = formCV();
         if (!f || !FormVisible(fields::FormCV::Window))
             return;
-        const QStringList libelles = state().setting(keys::LibelleFree).split(QLatin1Char('|'));
+        // By the card's own rule: a setting not named yet leaves "Personnalisable 1" to 4.
+        const QStringList libelles = libellesLibres();
         for (int i = 1; i <= 4 && i <= libelles.size(); ++i)
             if (auto* l = f->findChild<QLabel*>(QStringLiteral("LibelleFree%1").arg(i))) {
                 l->setText(libelles[i - 1]);

@@ -3,7 +3,12 @@
 #include "cvanalysis/HtmlCV.h"
 #include "cvanalysis/Lexique.h"
 #include "cvanalysis/ui/FormReferentiels.h"
+#include "database/SharedDatabase.h"
 #include "database/Synchronisation.h"
+#include "shared/Footer.h"
+#include "shared/Logs.h"
+#include "shared/Yield.h"
+#include "shell/CommandModes.h"
 #include "shared/Seams.h"
 #include "shell/NomsFenetres.h"
 #include "shell/ui/Navigation.h"
@@ -20,6 +25,25 @@ void wireCvAnalysis()
     installSeam(mergeWindows().formaterSectionHtml, [](const QString& texte) { return FormaterSectionHtml(texte); });
     // The word index of the CVs a synchronisation copies, and of a CV the settings rewrite.
     installSeam(synchroHooks().indexerCV, [](Database& db, const QString& texte, qint64 num) { MajLexique(db, texte, num); });
+    // A server base made by an earlier version kept no word index there: it gets one, once,
+    // before the first search, with its progress in the footer.
+    registerCommandStep(ModeCommande::Interactif, etape_interactive::FichiersMySQL, QStringLiteral("LexiqueServeur"), [] {
+        if (!EstMySQL())
+            return;
+        Database db = OuvrirBase();
+        if (!db || LexiqueTenu(db))
+            return;
+        const bool ok = ConstruireLexiqueServeur(db, [](qint64 faits, qint64 total) {
+            AfficherInfo(QStringLiteral("Index des mots des CV : %1 / %2").arg(faits).arg(total));
+            processPendingEvents();
+        });
+        AfficherInfo(ok ? QString()
+                        : QStringLiteral("L'index des mots des CV n'a pas pu être construit : ")
+                              + db.lastError().description);
+        if (!ok)
+            JournaliserErreur(QStringLiteral("ModLexique.ConstruireLexiqueServeur"), db.lastError().number,
+                              db.lastError().description);
+    });
     installSeam(parametresHooks().majLexique, [](Database& db, const QString& texte, qint64 num) {
         MajLexique(db, texte, num, {}, true);
     });

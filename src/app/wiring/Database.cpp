@@ -31,6 +31,7 @@ void wireDatabase()
                             if (db) {
                                 ensureSchemaTables(db);
                                 ensureSchemaColumns(db);
+                                ensureSchemaAfter(db);
                                 ensureSchemaIndexes(db);
                                 ensureSchemaColumnKinds(db);
                             }

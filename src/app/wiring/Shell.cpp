@@ -57,11 +57,8 @@ void wireShell()
     suivreActionsUtilisateur();
     // A message is never hidden behind the cover window.
     MessageHandler box = setMessageHandler({});
+    // (A run nobody sits before never comes here: AfficherMessage answers it without a box.)
     installSeam(setMessageHandler, [box](const QString& texte, int boutons) {
-        // The hidden background run has nobody to answer: a box there would hold the run,
-        // and the copies started after it, for ever.
-        if (state().isAuto())
-            return MessageSansFenetre(texte, boutons);
         dechargerFormVide();
         return box ? box(texte, boutons) : ReponseAnnuler;
     });

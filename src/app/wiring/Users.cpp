@@ -30,7 +30,7 @@ void wireUsers()
     installSeam(agenda::calendarHooks().AfficherParam, [](int page) { AfficherParam(page); });
     installSeam(FicheCVWidget::crochets().AfficherParam, [](int page) { AfficherParam(page); });
     installSeam(importSocietesHooks().afficherParametres, [](int page) { AfficherParam(page); });
-    installSeam(crochetsMessagerie().afficherParam, [](int page) { AfficherParam(page); });
+    installSeam(crochetsMessagerie().afficherParam, [](int page, const QString& champ) { AfficherParam(page, champ); });
     installSeam(parametresHooks().choisirDossier, [](const QString& invite) { return ChoisirDossier(invite); });
     enregistrerFenetre(fenetre::Synchronisation, [] { ouvrirFormSynchronisation(); });
     // The free drop-down lists: their editor, and the lists loaded at the interactive start.

@@ -705,14 +705,8 @@ void FormMailing::choisirModele()
         const qint32 cv = numCV.isEmpty() ? 0 : qint32(nombreEnTete(numCV));
         const qint32 ao = numCV.isEmpty() ? 0 : qint32(numAO);
         corps_ = RemplacerToutMailingLoad(texte, cv, ao, false);
-        if (c_.TypeCampagne == u"Phoning") {
-            corps_.replace(QStringLiteral("#nom#"), ph_.NomDestinataire, Qt::CaseInsensitive);
-            corps_.replace(QStringLiteral("#prenom#"), ph_.PrenomDestinataire, Qt::CaseInsensitive);
-            corps_.replace(QStringLiteral("#titrelong#"),
-                           EstPrenomFeminin(ph_.PrenomDestinataire) ? QStringLiteral("madame") : QStringLiteral("monsieur"),
-                           Qt::CaseInsensitive);
-            corps_ = RemplacerTout(corps_, ph_.NumSocDestinataire, -1, 0, 0, 0, false);
-        }
+        if (c_.TypeCampagne == u"Phoning")
+            corps_ = ph_.fusionnerScript(db, corps_);
         WebBrowser1_->setHtml(corps_, dossierImages());
         if (avertirCadresAbsolus(c_.TypeModele, m->Contenu))
             AfficherMessage(MessageCadresAbsolus, 0);
@@ -802,6 +796,22 @@ void FormMailing::executerCampagne(bool lettresAEnregistrer)
         return;
     case RefusDemarrage::Aucun:
         break;
+    }
+    nonConfirmesLaisses_ = 0;
+    if ((c_.TypeModele == TypeEmail || c_.TypeModele == campagnes::TypeSms) && !c_.Num.isEmpty()) {
+        // Sends an interrupted run left in doubt go again only if the user says so.
+        Database db = OuvrirBase();
+        const QStringList douteux =
+            db ? noeudsNonConfirmes(db, *liste_, nombreEnTete(c_.Num), c_.TypeCampagne) : QStringList();
+        nonConfirmesLaisses_ = int(douteux.size());
+        if (!douteux.isEmpty() && AfficherMessage(questionNonConfirmes(int(douteux.size())), 4) == ReponseOui) {
+            for (const QString& cle : douteux)
+                c_.cocher(*liste_, cle, true);
+            // Counted as handled when the tree was built, they are to do again.
+            c_.setNbRealise(QString::number(qMax<qint64>(0, nombreEnTete(c_.NbRealise) - douteux.size())));
+            nonConfirmesLaisses_ = 0;
+            afficher();
+        }
     }
     if (AfficherMessage(questionConfirmation(c_.TypeCampagne, c_.NbDestinataires), 4) != ReponseOui)
         return;
@@ -897,6 +907,7 @@ void FormMailing::runEmailSms(Database db)
     p.expediteur = Expediteur_->text();
     p.modele = c_.Modele;
     p.nbRealise = int(nombreEnTete(c_.NbRealise));
+    p.nonConfirmesLaisses = nonConfirmesLaisses_;
     p.raisonSociale = state().setting(keys::RaisonSociale);
     p.emailSociete = state().setting(keys::EmailSociete);
     p.utilisateur = state().Utilisateur;
@@ -933,7 +944,9 @@ void FormMailing::runEmailSms(Database db)
     }
     // The footer no longer says a run is going on once it has ended.
     if (r.fin == FinRun::Terminee)
-        AfficherInfo(MessageEnvoiTermine);
+        AfficherInfo(r.echecs || r.nonConfirmes ? QStringLiteral("Envoi fait, avec des incidents") : MessageEnvoiTermine);
+    else if (r.fin == FinRun::ServeurMuet || r.fin == FinRun::BaseIndisponible)
+        AfficherInfo(QStringLiteral("Campagne interrompue"));
     if (!r.message.isEmpty())
         AfficherMessage(r.message, 0);
     if (r.fin == FinRun::Terminee)

@@ -144,6 +144,7 @@ private:
     bool remplissage_ = false;    // the tree is being built: its tick changes are not the user's
     bool cocheRecente_ = false;   // the gesture that ends now ticked a box
     bool runEnCours_ = false;
+    int nonConfirmesLaisses_ = 0;  // sends in doubt the user chose not to send again
     bool surFleche_ = false;  // the gesture began on a node's branch arrow
 
     QLabel* imageMenu_[4] = {};

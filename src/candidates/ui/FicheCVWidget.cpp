@@ -826,6 +826,7 @@ void FicheCVWidget::ViderFicheCV()
     const QSignalBlocker b(free4_);
     free4_->clear();
     fiche_.AutresInfosInitiales = fiche_.texteInstantane();
+    montrerJauges();
 }
 
 // --- The view --------------------------------------------------------------------------------

@@ -760,8 +760,13 @@ void FormCV::Image7_Click()
 void FormCV::MenuKoForcer_Click()
 {
     Sablier s;
+    // The tree is built again with the new candidate and without the file set aside.
     forcerCreation(state().fieldText(fields::FormCV::NomFichier), souris_->etat().CleFichierKO, *arbre_,
-                   [this](qint64 n) { AfficherItem(n); });
+                   [this](qint64 n) {
+                       ViderCacheCV();
+                       InitListeCV();
+                       AfficherItem(n);
+                   });
 }
 
 void FormCV::MenuKoSupprimer_Click()

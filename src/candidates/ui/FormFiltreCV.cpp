@@ -18,6 +18,7 @@
 #include "shell/ui/Principale.h"
 #include "shared/ui/KeyedTree.h"
 #include "users/Rights.h"
+#include "users/Users.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -89,6 +90,12 @@ FormFiltreCV::FormFiltreCV(QWidget* parent) : QWidget(parent, Qt::Window), c_(ne
     c_->ListeSecteurs->addItems(SecteursCarteCV());
     for (const QString& u : state().field(fields::Principale::ListeUtilisateurs).toStringList())
         c_->ListeUtilisateurs->addItem(u);
+    // The window lives as long as the program: a user renamed meanwhile is offered under the
+    // new name.
+    connect(&AnnoncesUtilisateurs::instance(), &AnnoncesUtilisateurs::utilisateurRenomme, this, [this] {
+        c_->ListeUtilisateurs->clear();
+        c_->ListeUtilisateurs->addItems(state().field(fields::Principale::ListeUtilisateurs).toStringList());
+    });
     if (state().settingOn(keys::ModeRapide))
         c_->LabelNom->setText(QStringLiteral("Nom ou début de nom"));
     c_->List1->addItems(libellesLibres());

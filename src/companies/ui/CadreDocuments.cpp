@@ -203,7 +203,7 @@ void CadreLiens::ListeLiens_Click(int ligne)
     QListWidgetItem* it = ListeLiens_->item(ligne);
     if (!it || !ouvrirAdresse)
         return;
-    ouvrirAdresse(remplirLienSociete(modeleDepuisItem(it->data(Qt::UserRole).toString()), ficheAffichee()));
+    ouvrirAdresse(remplirLienCarte(modeleDepuisItem(it->data(Qt::UserRole).toString()), ficheAffichee()));
 }
 
 void CadreLiens::GererLiens_Click() { callView(fenetresSocietes().AfficherParam, 17); }

@@ -714,14 +714,10 @@ FormAssistImportSoc* amenerAssistImportSoc()
     if (!instance())
         instance() = new FormAssistImportSoc;
     FormAssistImportSoc* f = instance();
-    // Centred on the main window when there is one.
-    if (QWidget* principale = QApplication::activeWindow(); principale && principale != f) {
-        const QRect g = principale->geometry();
-        f->move(g.center() - QPoint(f->width() / 2, f->height() / 2));
-    }
-    f->show();
-    f->raise();
-    f->activateWindow();
+    // Owned by the main window, which the window manager then keeps it above, and centred on
+    // it within the screen: centred on whatever window was active (a drop-down, a small
+    // box), it once came up behind the main window with its buttons off the screen.
+    montrerDevant(f);
     return f;
 }
 

@@ -470,6 +470,13 @@ void FormProspect::AfficherItem(qint32 n)
 
     affichage_ = a;
     state().setField(FP::NbCartes, QString::number(a.cartes.size()));
+    // A company the tree does not list (a candidate's own, shown for the candidate card's
+    // letter or mail) leaves no other company highlighted beside it: the card and the tree
+    // then named two records.
+    if (KeyedTree* arbre = panneau_->arbre(); !arbre->contains(QStringLiteral("s") + QString::number(n))) {
+        arbre->setCurrentItem(nullptr);
+        arbre->clearSelection();
+    }
     montrerChamps(a);
     state().setField(FP::FicheModifiee, false);
     sauvegardeCarte().societeAffichee(NormaliserMajuscules(a.champ(QStringLiteral("RaisonSociale"))),
@@ -583,6 +590,7 @@ void FormProspect::construireCartesContacts(const AffichageSociete& a, quint64 g
             detail->setAlignment(Qt::AlignLeft | Qt::AlignTop);
             QString texte = c.detail;
             detail->setText(texte.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+            policeDansLaLargeur(detail);
             for (QLabel* l : {image, nom, detail}) {
                 l->show();
                 l->raise();
@@ -599,14 +607,35 @@ void FormProspect::construireCartesContacts(const AffichageSociete& a, quint64 g
     controles_[QStringLiteral("ImageOrganigramme")]->setEnabled(bool(fenetresSocietes().GenerateDoc));
     frameCarte_->setVisible(a.cartesVisibles);
     QWidget* plus = controles_[QStringLiteral("PlusDeCartes")];
-    placer(plus, 3780, hauteurTwips() - 4270, 300, 300);
-    plus->raise();
+    placer(plus, kGaucheFlecheCartes, hauteurTwips() - 4270, 300, 300);
     QWidget* nouveau = controles_[QStringLiteral("NouveauContact(0)")];
     const int sous = a.cartes.isEmpty() ? 75 : a.cartes.last().haut + 1725 + 45;
     placer(nouveau, 330, sous, 2000, 240);
     nouveau->show();
     nouveau->raise();
+    // "Nouveau contact..." below what the window shows is reached by the arrow too.
+    if (sous + 240 > hauteurTwips() - hautFrameCarte_)
+        plus->show();
     frameBoutons_->raise();
+    plus->raise();
+}
+
+void FormProspect::policeDansLaLargeur(QLabel* l)
+{
+    // A long function or e-mail is read whole on the card: the text, which the card's
+    // commands read back, stays as it is and its font gets smaller until each line fits.
+    QFont f = font();
+    const QStringList lignes = l->text().split(QLatin1Char('\n'));
+    const auto tient = [&](const QFont& police) {
+        const QFontMetrics m(police);
+        for (const QString& ligne : lignes)
+            if (m.horizontalAdvance(ligne) > l->width() - 2)
+                return false;
+        return true;
+    };
+    for (qreal taille = f.pointSizeF(); taille > 5.5 && !tient(f); taille -= 0.5)
+        f.setPointSizeF(taille - 0.5);
+    l->setFont(f);
 }
 
 bool FormProspect::animerAnneau(quint64 generation)
@@ -690,7 +719,9 @@ void FormProspect::Image10_Click()
 void FormProspect::Image12_Click()
 {
     auto* l = static_cast<QListWidget*>(controles_[QStringLiteral("ListeUtil")]);
-    if (l->count() == 0) {
+    // Taken afresh as it opens: a user renamed since is offered under the new name.
+    if (!l->isVisible()) {
+        l->clear();
         const QStringList resp = state().field(fields::Principale::ListeResp).toStringList();
         l->addItems(listeProprietaires(resp, state().field(fields::Principale::ListeUtilisateurs).toStringList()));
     }
@@ -877,6 +908,8 @@ void FormProspect::ListeTaches_Click()
     const int largeur = int(pixelsToTwips(largeurPrincipale) - pixelsToTwips(panneau->width()) - 200);
     resize(std::max(1, twipsToPixels(largeur)), height());
     panneau->raise();
+    // The link that opens the panel goes while the panel is there.
+    controles_[QStringLiteral("Image17")]->hide();
 }
 
 void FormProspect::Purge_DblClick()

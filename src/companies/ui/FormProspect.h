@@ -193,6 +193,8 @@ private:
     bool surlignageEnCours_ = false;
     int hautFrameCarte_ = 3800;
     int etapeBandeau_ = 0;
+    // The label's font made smaller until each of its lines fits its width.
+    void policeDansLaLargeur(QLabel* l);
 };
 
 // The screen while it is loaded, or null.

@@ -216,7 +216,7 @@ void FormProspect::PlusDeCartes_Click()
         frameCarte_->raise();
         attendre(10);
     }
-    placer(controles_[QStringLiteral("PlusDeCartes")], 3780, H - hautFrameCarte_ - 500, 300, 300);
+    placer(controles_[QStringLiteral("PlusDeCartes")], kGaucheFlecheCartes, H - hautFrameCarte_ - 500, 300, 300);
 }
 
 void FormProspect::ouvrirContact(qint32 numContact)

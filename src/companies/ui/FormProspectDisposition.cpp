@@ -8,11 +8,13 @@
 #include "companies/ui/ImageCarte.h"
 #include "companies/ui/PanneauSocietes.h"
 #include "shared/FormProspectFields.h"
+#include "shared/Helpers.h"
 #include "shared/ProgramState.h"
 #include "shared/SettingKeys.h"
 #include "shared/Twips.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/KeyedTree.h"
+#include "shell/NomsFenetres.h"
 
 #include <QFrame>
 #include <QLabel>
@@ -483,7 +485,7 @@ void FormProspect::construireCartes()
     plus->setCursor(Qt::PointingHandCursor);
     plus->setAlignment(Qt::AlignCenter);
     plus->installEventFilter(this);
-    placer(plus, 3780, 5000, 300, 300);
+    placer(plus, kGaucheFlecheCartes, 5000, 300, 300);
     plus->hide();
     QLabel* marque = label(QStringLiteral("Image25"), frameCarte_, QStringLiteral("▶"));
     marque->setStyleSheet(QStringLiteral("color: #3355aa;"));
@@ -629,11 +631,12 @@ void FormProspect::disposer()
     regler(QStringLiteral("ListeActivites"), 1700, 860, largeurFree + 30, 2500);
     regler(QStringLiteral("Free1"), 1700, 560, largeurFree - 270 + 15, 285);
     // Arrow of the cards.
-    regler(QStringLiteral("PlusDeCartes"), 3780, H - hautFrameCarte_ - 500, 300, 300);
+    regler(QStringLiteral("PlusDeCartes"), kGaucheFlecheCartes, H - hautFrameCarte_ - 500, 300, 300);
     regler(QStringLiteral("Purge"), W - 100, H - 165, 90, 150);
     // Task-list link.
     if (QWidget* t = controles_.value(QStringLiteral("Image17"))) {
-        t->setVisible(W > 18000);
+        // The link opens the day's actions panel: it goes while the panel is there.
+        t->setVisible(W > 18000 && !FormVisible(fenetre::ListeActions));
         placer(t, W - 2190 - 400, 90, 2190, 240);
     }
     for (auto it = pages_.cbegin(); it != pages_.cend(); ++it)

@@ -47,11 +47,13 @@
 #include "shared/Yield.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/FramedPanels.h"
+#include "shared/ui/WindowHelpers.h"
 #include "shell/FormAssistImportFields.h"
 #include "shell/SuiviProcessus.h"
 #include "shell/ui/Navigation.h"
 #include "shell/ui/Principale.h"
 #include "users/Rights.h"
+#include "users/Users.h"
 
 namespace orv {
 
@@ -103,12 +105,17 @@ CrochetsMessagerie& crochetsMessagerie()
 
 FormMessagerie* FormMessagerie::instance() { return fenetreMessagerie; }
 
-FormMessagerie* FormMessagerie::obtain()
+FormMessagerie* FormMessagerie::obtain(int dossier)
 {
     if (!fenetreMessagerie) {
         fenetreMessagerie = new FormMessagerie();
         fenetreMessagerie->setAttribute(Qt::WA_DeleteOnClose);
-        fenetreMessagerie->show();
+        // Placed where it stays before it lists anything: the list may ask a question, and
+        // a window that moved once it was answered would take the next click elsewhere.
+        montrerDevant(fenetreMessagerie);
+        // The first list is the folder asked for, so that its question comes once.
+        fenetreMessagerie->etat_.DossierEnCours = dossier;
+        fenetreMessagerie->marquerDossier(dossier);
         fenetreMessagerie->chargerUtilisateurs();
         // The loading waits on window events (a question, the list): the user may have
         // closed the window meanwhile.
@@ -140,6 +147,14 @@ FormMessagerie::FormMessagerie(QWidget* parent) : QWidget(parent, Qt::Window)
          std::min(ecran.top() + (ecran.height() - height()) / 2, ecran.top() + px(500)));
 
     connect(&timer1_, &QTimer::timeout, this, &FormMessagerie::suivreTraitement);
+    // A user renamed while the window is open: her entry of the users list bears the new
+    // name, ticked as it was, so the next list shows her exchanges under it.
+    connect(&AnnoncesUtilisateurs::instance(), &AnnoncesUtilisateurs::utilisateurRenomme, this,
+            [this](const QString& ancien, const QString& nouveau) {
+                for (int i = 0; i < utilisateurs_->count(); ++i)
+                    if (utilisateurs_->item(i)->text() == ancien)
+                        utilisateurs_->item(i)->setText(nouveau);
+            });
     LoadMailsNoSuivi();
 }
 
@@ -275,7 +290,7 @@ void FormMessagerie::construire()
         const int page = p.page;
         menuParametres_->addAction(QString::fromUtf8(p.legende), this, [page] {
             if (crochetsMessagerie().afficherParam)
-                crochetsMessagerie().afficherParam(page);
+                crochetsMessagerie().afficherParam(page, QString());
         });
     }
 
@@ -474,7 +489,7 @@ void FormMessagerie::LibDossiers_Click(int index)
         return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     recherche_->clear();
-    marqueur_->move(marqueur_->x(), libDossiers_[index]->y() - px(15));
+    marquerDossier(index);
     const QPointer<FormMessagerie> ouverte(this);
     if (!dossierTitre(index))
         construireListe(index);
@@ -486,17 +501,20 @@ void FormMessagerie::LibDossiers_Click(int index)
     QApplication::restoreOverrideCursor();
 }
 
+void FormMessagerie::marquerDossier(int index) { marqueur_->move(marqueur_->x(), libDossiers_[index]->y() - px(15)); }
+
 void FormMessagerie::InitListe() { construireListe(etat_.DossierEnCours); }
 
 void FormMessagerie::AfficherVue(int index) { construireListe(index); }
 
-bool FormMessagerie::demanderAdresse(int page)
+bool FormMessagerie::demanderAdresse(const QString& question)
 {
     const ProgramState& st = state();
     if (!st.setting(keys::MonEmail).isEmpty() || !st.setting(keys::EmailSociete).isEmpty())
         return false;
-    if (AfficherMessage(kQuestionAdresseMessagerie, 4) == 6 && crochetsMessagerie().afficherParam)
-        crochetsMessagerie().afficherParam(page);
+    // The user's address is on the personal identity page.
+    if (AfficherMessage(question, 4) == 6 && crochetsMessagerie().afficherParam)
+        crochetsMessagerie().afficherParam(1, QString::fromLatin1(keys::MonEmail));
     return true;
 }
 
@@ -508,12 +526,8 @@ void FormMessagerie::construireListe(int dossier)
         if (utilisateurs_->item(i)->checkState() == Qt::Checked)
             etat_.UtilisateursCoches << utilisateurs_->item(i)->text();
     }
-    const ProgramState& st = state();
-    if (st.setting(keys::MonEmail).isEmpty() && st.setting(keys::EmailSociete).isEmpty()) {
-        if (AfficherMessage(kQuestionAdresseListe, 4) == 6 && crochetsMessagerie().afficherParam)
-            crochetsMessagerie().afficherParam(2);
+    if (demanderAdresse(kQuestionAdresseListe))
         return;
-    }
     QApplication::setOverrideCursor(Qt::WaitCursor);
     if (!etat_.RafraichissementAuto) {
         viderVue();
@@ -658,7 +672,7 @@ void FormMessagerie::MenuM_Click(int n)
         menuParametres_->popup(mapToGlobal(QPoint(menuM_[6]->x(), px(950))));
         break;
     case 8:
-        if (demanderAdresse(1))
+        if (demanderAdresse(kQuestionAdresseMessagerie))
             break;
         if (!ouvrirFenetre(fenetre::AssistImportSoc))
             AfficherMessage(QStringLiteral("Vous ne pouvez pas accéder à cette fonctionnalité"), 0);
@@ -670,7 +684,7 @@ void FormMessagerie::MenuM_Click(int n)
 
 void FormMessagerie::relever()
 {
-    if (demanderAdresse(1))
+    if (demanderAdresse(kQuestionAdresseMessagerie))
         return;
     const ProgramState& st = state();
     if (st.settingOn(keys::ModeRapide)) {
@@ -865,7 +879,10 @@ void installFormMessagerie()
 {
     enregistrerFenetre(fields::FormMessagerie::Window, [] { FormMessagerie::obtain(); });
     enregistrerFenetre(fenetre::AppelsRecus, [] {
-        if (FormMessagerie* m = FormMessagerie::obtain())
+        // A window made for the calls lists them from the start; one already open turns to
+        // them.
+        const bool ouverte = FormMessagerie::instance() != nullptr;
+        if (FormMessagerie* m = FormMessagerie::obtain(5); m && ouverte)
             m->LibDossiers_Click(5);
     });
     CrochetsMessagerie& c = crochetsMessagerie();

@@ -31,9 +31,9 @@ struct ReponseMail;
 // What the mailbox asks of windows built by other modules. Each is installed by its module
 // when it is there; an empty one leaves the entry that needs it disabled.
 struct CrochetsMessagerie {
-    // The settings window on a page (1 identity, 2 mail, 5 telephony, 6 fax and SMS,
-    // 9 mail server, 10 incoming mail analysis).
-    std::function<void(int page)> afficherParam;
+    // The settings window on a page (1 identity, 5 telephony, 6 fax and SMS, 9 mail server,
+    // 10 incoming mail analysis), with the focus in the field named (none: "").
+    std::function<void(int page, const QString& champ)> afficherParam;
     // The contact window on a contact.
     std::function<void(qint64 numContact)> afficherContact;
     // The compose window filled for a reply or a forward.
@@ -59,8 +59,9 @@ public:
     ~FormMessagerie() override;
 
     // The window, created and shown when there is none, brought to the front; null when the
-    // user closed it while it loaded (its loading waits on window events).
-    static FormMessagerie* obtain();
+    // user closed it while it loaded (its loading waits on window events). A window made
+    // here lists `dossier` first.
+    static FormMessagerie* obtain(int dossier = 1);
     static FormMessagerie* instance();
 
     // A click on folder label `index` (0-18).
@@ -114,6 +115,8 @@ private:
     void disposer();
     void chargerUtilisateurs();
     void construireListe(int dossier);
+    // The selection marker beside folder label `index`.
+    void marquerDossier(int index);
     void montrerVue(const VueAffichee& v);
     void viderVue();
     void lienVue(const QUrl& adresse);
@@ -131,7 +134,9 @@ private:
     void reanalyser();
     void ficheSociete();
     void actualiserLegendes();
-    bool demanderAdresse(int page);
+    // The question asked when neither address is set; true when it was asked (nothing is
+    // listed nor picked up then). "Oui" opens the page that holds the user's address.
+    bool demanderAdresse(const QString& question);
 
     EtatMessagerie etat_;
     QLabel* libDossiers_[19] = {};

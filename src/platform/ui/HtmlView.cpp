@@ -27,6 +27,9 @@
 #include <QWebEngineView>
 #include <unistd.h>
 
+#include <memory>
+#include <optional>
+
 namespace orv::platform {
 
 namespace {
@@ -236,6 +239,9 @@ struct HtmlView::Impl {
     bool loading = false;
     bool lastOk = true;
     QString bigPageFile;  // the private file of a page too large to hand over directly
+    // The answer of the last PDF asked of the engine, still empty while it writes it (one at a
+    // time: a caller that stopped waiting leaves it running).
+    std::shared_ptr<std::optional<bool>> pdfEnCours;
 
     void beginOwnLoad()
     {
@@ -476,6 +482,42 @@ bool HtmlView::print(QPrinter& printer)
         loop.exec();
     disconnect(c);
     return ok;
+}
+
+bool HtmlView::ecrirePdf(const QString& fichier, const QPageLayout& mise, const std::function<bool()>& continuer)
+{
+    if (!waitForLoad())
+        return false;
+    QEventLoop loop;
+    QTimer poll;
+    poll.setInterval(100);
+    const auto attendre = [&](const std::shared_ptr<std::optional<bool>>& job) {
+        QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+            if (job->has_value() || (continuer && !continuer()))
+                loop.quit();
+        });
+        poll.start();
+        if (!job->has_value())
+            loop.exec();
+        poll.stop();
+        QObject::disconnect(&poll, nullptr, &loop, nullptr);
+        return job->has_value();
+    };
+    // A PDF the engine still writes for an earlier caller comes first.
+    if (d->pdfEnCours && !attendre(d->pdfEnCours))
+        return false;
+    auto fini = std::make_shared<std::optional<bool>>();
+    d->pdfEnCours = fini;
+    // The answer may come after the caller stopped waiting: it then changes nothing.
+    connect(d->view, &QWebEngineView::pdfPrintingFinished, this,
+            [fini](const QString&, bool ok) {
+                if (!fini->has_value())
+                    *fini = ok;
+            },
+            Qt::SingleShotConnection);
+    d->view->printToPdf(fichier, mise);
+    attendre(fini);
+    return fini->value_or(false);
 }
 
 void HtmlView::setContextMenuEnabled(bool enabled)

@@ -1,4 +1,5 @@
 #pragma once
+#include <QPageLayout>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -74,6 +75,11 @@ public:
     // Prints the loaded page on `printer` (paper, or a PDF file: PDF files keep the text as
     // text). Waits until it is printed; true on success.
     bool print(QPrinter& printer);
+    // Writes the loaded page as a PDF file laid out on `mise` (the pages a print would give).
+    // Waits, letting window events run, until the file is written or `continuer` answers
+    // false (asked every 100 ms; the user stopped); false then, or when it failed. A file
+    // stopped for is left to the engine, which may still write it.
+    bool ecrirePdf(const QString& fichier, const QPageLayout& mise, const std::function<bool()>& continuer = {});
 
     // Whether a right click shows the browser's own menu (on by default). A right click on a
     // link is reported by `linkContextMenu` in every mode but the editor's.

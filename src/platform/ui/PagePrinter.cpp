@@ -2,17 +2,161 @@
 
 #include "HtmlView.h"
 #include "ImpressionPdf.h"
+#include "PagesPdf.h"
+#include "platform/Paths.h"
 
+#include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QPageLayout>
+#include <QPainter>
+#include <QPaintEngine>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QTimer>
+
+#include <algorithm>
+#include <cmath>
 
 namespace orv::platform {
+
+namespace {
+
+// A paper print draws each page at the printer's resolution, 300 dpi at most: it reads as well
+// and an A4 page stays about 35 MB while it is drawn.
+constexpr double kDpiPapier = 300;
+// The preview keeps every page as a picture: 96 dpi in 16-bit colour reads on screen, and the
+// pictures of a long report together stay within this budget (fewer dots per page beyond it).
+constexpr double kDpiApercu = 96;
+constexpr double kBudgetApercuOctets = 128.0 * 1024 * 1024;
+
+int g_fichierPdf = 0;
+
+// The preview's pass paints into the preview's own pictures, not onto paper or into a file.
+bool passeApercu(QPrinter& printer)
+{
+    const QPaintEngine* e = printer.paintEngine();
+    return e && e->type() == QPaintEngine::Picture;
+}
+
+double dpiApercu(int pages, const QPageLayout& mise)
+{
+    const QSizeF pouces = mise.fullRect(QPageLayout::Inch).size();
+    const double octets = pouces.width() * kDpiApercu * pouces.height() * kDpiApercu * 2 * std::max(pages, 1);
+    return octets <= kBudgetApercuOctets ? kDpiApercu : std::max(24.0, kDpiApercu * std::sqrt(kBudgetApercuOctets / octets));
+}
+
+// Where a page of the PDF goes on the printer's painter: the whole sheet, the painter's origin
+// being the corner of the printable area.
+QRect feuille(QPrinter& printer)
+{
+    const QPageLayout mise = printer.pageLayout();
+    const int r = printer.resolution();
+    return mise.fullRectPixels(r).translated(-mise.paintRectPixels(r).topLeft());
+}
+
+}
 
 struct PagePrinter::Impl {
     HtmlView view{HtmlView::Mode::Generated};
     QString pdf;
+    // The PDF the engine wrote of the loaded page, for the page layout it was written on.
+    QString pagesPdf;
+    QPageLayout misePages;
+    PagesPdf pages;
+    // Files the user stopped the engine writing: it may still write them, so they go once a
+    // later PDF is written, or with the printer.
+    QStringList abandonnes;
+
+    ~Impl()
+    {
+        oublierPages();
+        for (const QString& f : std::as_const(abandonnes))
+            QFile::remove(f);
+    }
+
+    void oublierPages()
+    {
+        if (!pagesPdf.isEmpty())
+            QFile::remove(pagesPdf);
+        pagesPdf.clear();
+        pages.fermer();
+    }
+
+    // The loaded page as PDF pages on `mise`, written once per layout; the user may stop the
+    // writing (*abandon).
+    bool preparerPages(const QPageLayout& mise, QWidget* parent, bool* abandon);
+    // Every page drawn on `printer` at `dpi`, page by page, the user told how far it went and
+    // free to stop (*abandon). False when the printer cannot begin or was stopped.
+    bool dessinerPages(QPrinter& printer, double dpi, QImage::Format format, QWidget* parent, bool* abandon);
 };
+
+bool PagePrinter::Impl::preparerPages(const QPageLayout& mise, QWidget* parent, bool* abandon)
+{
+    if (!pagesPdf.isEmpty() && mise.isEquivalentTo(misePages) && pages.nombrePages() > 0)
+        return true;
+    oublierPages();
+    const QString fichier = QDir(privateTempFolder())
+                                .filePath(QStringLiteral("apercu-%1-%2.pdf").arg(QCoreApplication::applicationPid()).arg(++g_fichierPdf));
+    QProgressDialog attente(QStringLiteral("Mise en pages du document…"), QStringLiteral("Annuler"), 0, 0, parent);
+    attente.setWindowTitle(QStringLiteral("Aperçu avant impression"));
+    attente.setWindowModality(Qt::WindowModal);
+    attente.setMinimumDuration(800);
+    attente.setValue(0);
+    const bool ecrit = view.ecrirePdf(fichier, mise, [&attente] {
+        attente.setValue(0);
+        return !attente.wasCanceled();
+    });
+    if (attente.wasCanceled()) {
+        *abandon = true;
+        abandonnes << fichier;
+        return false;
+    }
+    // The engine wrote the earlier ones before this one.
+    for (const QString& f : std::as_const(abandonnes))
+        QFile::remove(f);
+    abandonnes.clear();
+    pagesPdf = fichier;
+    misePages = mise;
+    return ecrit && pages.ouvrir(fichier);
+}
+
+bool PagePrinter::Impl::dessinerPages(QPrinter& printer, double dpi, QImage::Format format, QWidget* parent, bool* abandon)
+{
+    const int n = pages.nombrePages();
+    const bool apercu = passeApercu(printer);
+    QProgressDialog suivi(QString(), QStringLiteral("Annuler"), 0, n, parent);
+    suivi.setWindowTitle(apercu ? QStringLiteral("Aperçu avant impression") : QStringLiteral("Impression"));
+    suivi.setWindowModality(Qt::WindowModal);
+    suivi.setMinimumDuration(800);
+    QPainter peintre;
+    if (!peintre.begin(&printer))
+        return false;
+    peintre.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRect cible = feuille(printer);
+    for (int i = 0; i < n; ++i) {
+        suivi.setLabelText((apercu ? QStringLiteral("Aperçu : page %1 sur %2") : QStringLiteral("Impression : page %1 sur %2"))
+                               .arg(i + 1)
+                               .arg(n));
+        suivi.setValue(i);
+        if (suivi.wasCanceled()) {
+            *abandon = true;
+            if (!apercu)
+                printer.abort();
+            peintre.end();
+            return false;
+        }
+        if (i > 0)
+            printer.newPage();
+        const QImage image = pages.page(i, dpi, format);
+        if (!image.isNull())
+            peintre.drawImage(cible, image);
+    }
+    suivi.setValue(n);
+    return peintre.end();
+}
 
 PagePrinter::PagePrinter() : d(std::make_unique<Impl>())
 {
@@ -25,6 +169,7 @@ bool PagePrinter::load(const QString& pageFile, int timeoutMs)
 {
     if (!QFileInfo(pageFile).isFile())
         return false;
+    d->oublierPages();
     d->view.loadFile(pageFile);
     return d->view.waitForLoad(timeoutMs);
 }
@@ -44,9 +189,31 @@ bool PagePrinter::preview(QWidget* parent, bool* refused, const QString& nom)
     // The last paint is the print itself once the user printed: its answer says whether the
     // printer took the job.
     bool dernierOk = true;
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [this, &dernierOk](QPrinter* p) { dernierOk = d->view.print(*p); });
-    const bool imprime = dialog.exec() == QDialog::Accepted;
+    bool abandon = false;
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog, [this, &dialog, &dernierOk, &abandon](QPrinter* p) {
+        if (abandon)
+            return;
+        // A PDF file straight from the engine keeps its text as text.
+        if (p->outputFormat() == QPrinter::PdfFormat && !p->outputFileName().isEmpty() && !passeApercu(*p)) {
+            dernierOk = d->view.print(*p);
+            return;
+        }
+        // The preview and a paper print draw the pages of the engine's PDF one at a time: a
+        // long report no longer holds every page at the printer's resolution (gigabytes), and
+        // the user sees how far it went and may stop it.
+        QWidget* devant = QApplication::activeModalWidget() ? QApplication::activeModalWidget() : &dialog;
+        const bool apercu = passeApercu(*p);
+        if (!d->preparerPages(p->pageLayout(), devant, &abandon)) {
+            dernierOk = false;
+        } else {
+            const double dpi = apercu ? dpiApercu(d->pages.nombrePages(), p->pageLayout()) : std::min<double>(p->resolution(), kDpiPapier);
+            dernierOk = d->dessinerPages(*p, dpi, apercu ? QImage::Format_RGB16 : QImage::Format_RGB888, devant, &abandon);
+        }
+        // Stopped while the preview was being made: the preview goes, nothing is printed.
+        if (abandon && apercu)
+            QTimer::singleShot(0, &dialog, &QDialog::reject);
+    });
+    const bool imprime = dialog.exec() == QDialog::Accepted && !abandon;
     if (refused)
         *refused = imprime && !dernierOk;
     d->pdf = imprime && dernierOk ? pdfEcrit(printer) : QString();

@@ -41,7 +41,6 @@ const QColor kBlanc(255, 255, 255);
 const QString& kFenetreTchat = fenetre::Tchat;
 
 // The day panel docks beside the company screen only on a main window wider than this.
-constexpr double kLargeurPanneau = 18000;
 
 const QString kTitreStatistiques = QStringLiteral("Statistique des actions par sociétés");
 const QString kRequeteStatistiques = QStringLiteral(
@@ -131,18 +130,13 @@ void FormBasDePage::ouvrirTchat(const QString& messageMySql, const QString& cle,
 void FormBasDePage::ouvrirAgenda()
 {
     Principale* p = principale();
-    if (p && pixelsToTwips(p->width()) > kLargeurPanneau && !FormVisible(fenetre::ListeActions)) {
+    // A panel loaded but covered by a screen is not in the user's view: it is docked again,
+    // not answered with the day window.
+    if (p && p->assezLargePourPanneau() && !p->panneauActionsDevant()) {
         if (const EcranPrincipal* e = ecranPrincipal(0); e && e->amenerDevant)
             e->amenerDevant(p->zone());
         p->setEcranEnCours(0);
-        ouvrirFenetre(fenetre::ListeActions);
-        QWidget* panneau = p->zone()->findChild<QWidget*>(fenetre::ListeActions, Qt::FindDirectChildrenOnly);
-        // The company screen leaves the panel its width and 200 twips beside it.
-        if (auto* societes = p->zone()->findChild<QWidget*>(QStringLiteral("FormProspect")); societes && panneau) {
-            const double largeur = pixelsToTwips(p->width()) - pixelsToTwips(panneau->width()) - 200;
-            societes->resize(std::max(1, twipsToPixels(int(largeur))), societes->height());
-            panneau->raise();
-        }
+        p->docherPanneauActions();
         return;
     }
     ouvrirFenetre(fenetre::JourCalendrier);

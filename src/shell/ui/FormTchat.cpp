@@ -19,6 +19,7 @@
 #include "shell/ShellServices.h"
 #include "shell/ui/Navigation.h"
 #include "shell/ui/Principale.h"
+#include "users/Users.h"
 
 namespace orv {
 
@@ -126,6 +127,9 @@ FormTchat::FormTchat(QWidget* parent) : QWidget(parent, Qt::Window)
         move(g.right() - width() - twipsToPixels(500), g.bottom() - height() - twipsToPixels(1000));
     }
     remplirUtilisateurs();
+    // A user renamed while the chat is open is listed under the new name.
+    connect(&AnnoncesUtilisateurs::instance(), &AnnoncesUtilisateurs::utilisateurRenomme, this,
+            [this] { remplirUtilisateurs(); });
     rafraichir();
     rafraichissement_.start(2000);
     g_tchat = this;

@@ -588,6 +588,45 @@ void Principale::setEcranEnCours(int n)
     placerIcones();
 }
 
+bool Principale::assezLargePourPanneau() const
+{
+    return pixelsToTwips(width()) > kLargeurPanneauActions;
+}
+
+bool Principale::panneauActionsDevant() const
+{
+    QWidget* panneau = zone_->findChild<QWidget*>(fenetre::ListeActions, Qt::FindDirectChildrenOnly);
+    if (!panneau || !panneau->isVisible())
+        return false;
+    // The work area's children lie in their stacking order, the last one on top.
+    bool auDessus = false;
+    for (QObject* o : zone_->children()) {
+        if (o == panneau) {
+            auDessus = true;
+            continue;
+        }
+        auto* w = qobject_cast<QWidget*>(o);
+        if (auDessus && w && !w->isWindow() && w->isVisible() && w->geometry().intersects(panneau->geometry()))
+            return false;
+    }
+    return true;
+}
+
+void Principale::docherPanneauActions()
+{
+    ouvrirFenetre(fenetre::ListeActions);
+    QWidget* panneau = zone_->findChild<QWidget*>(fenetre::ListeActions, Qt::FindDirectChildrenOnly);
+    if (!panneau)
+        return;
+    if (auto* societes = zone_->findChild<QWidget*>(QStringLiteral("FormProspect"), Qt::FindDirectChildrenOnly);
+        societes && societes->isVisible()) {
+        const double largeur = pixelsToTwips(width()) - pixelsToTwips(panneau->width()) - 200;
+        societes->resize(std::max(1, twipsToPixels(int(largeur))), societes->height());
+    }
+    panneau->show();
+    panneau->raise();
+}
+
 void Principale::survolerIcone(int n, double yTwips)
 {
     ProgramState& st = state();
@@ -623,10 +662,18 @@ void Principale::cliquerIcone(int n)
         return;
     if (n < 6)
         chargerFormVide(this, barre_->height(), footer_->height());
+    const bool large = assezLargePourPanneau();
+    // The calendar comes with the day's actions panel on a wide window, the panel first.
+    if (n == 1 && large)
+        ouvrirFenetre(fenetre::ListeActions);
     e->amenerDevant(zone_);
     state().setField(fields::Principale::FormCVPremPlan, n == 5);
     if (n < 6)
         setEcranEnCours(n);
+    // On a wide window the panel ends in front of the company screen or the calendar, docked
+    // beside the company screen: the screen just brought forward would otherwise cover it.
+    if (large && (n == 0 || n == 1))
+        docherPanneauActions();
     processPendingEvents();
     dechargerFormVide();
 }

@@ -42,6 +42,17 @@ public:
     // Moves the underline under icon n and records it in EcranEnCours.
     void setEcranEnCours(int n);
 
+    // The day's actions panel is docked beside the screens only on a main window wider than
+    // 18000 twips.
+    static constexpr int kLargeurPanneauActions = 18000;
+    bool assezLargePourPanneau() const;
+    // The panel loaded, shown and lying over every screen of the work area: what the user
+    // sees of it. A panel a screen brought forward since covers is not in view.
+    bool panneauActionsDevant() const;
+    // The panel docked: loaded when it is not, in front, and the company screen (when shown)
+    // narrowed to leave it its width and 200 twips.
+    void docherPanneauActions();
+
     QWidget* zone() const { return zone_; }
     // The windows the last activation brought in front of the main window, in order.
     const QStringList& fenetresAmenees() const { return amenees_; }

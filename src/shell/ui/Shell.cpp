@@ -7,6 +7,7 @@
 #include "shared/PagePrinter.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLibraryInfo>
 #include <QSocketNotifier>
 #include <QTimer>
@@ -85,7 +86,15 @@ QString modeRegistre(ModeCommande mode)
 
 QString texteArguments(const QStringList& arguments)
 {
-    return arguments.mid(1).join(QLatin1Char(' '));
+    const QString texte = arguments.mid(1).join(QLatin1Char(' '));
+    // The start works in the data folder: a CV named from the folder the program was started
+    // in ("orvelle cv.pdf") is kept by its full path, or it would be found nowhere after.
+    if (modeDeCommande(texte) == ModeCommande::FichierCV) {
+        const QFileInfo fichier(texte);
+        if (fichier.isRelative() && fichier.isFile())
+            return fichier.absoluteFilePath();
+    }
+    return texte;
 }
 
 namespace {
@@ -189,6 +198,7 @@ int executerOrvelle(QApplication& app)
 {
     ProgramState& st = state();
     st.Commande = texteArguments(app.arguments());
+    st.SansFenetre = modeSansFenetre(modeDeCommande(st.Commande));
     // A copy with nothing to do would only run hidden: it says why and ends.
     if (const FinSansFenetre fin = finSansFenetre(st.Commande, QCoreApplication::applicationVersion()); fin.fini)
         return ecrireFinSansFenetre(fin);

@@ -12,7 +12,7 @@ class QApplication;
 namespace orv {
 
 // The argument text of the command line: every argument after the program's name, joined
-// by blanks ("" for none).
+// by blanks ("" for none); a CV file named by a relative path, by its full path.
 QString texteArguments(const QStringList& arguments);
 
 // The window layer's own seams: message and input boxes, the secrets reader, the database

@@ -23,6 +23,7 @@
 #include <QVBoxLayout>
 
 #include "shared/Dialing.h"
+#include "shared/SettingKeys.h"
 #include "shared/Twips.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/WindowHelpers.h"
@@ -214,6 +215,11 @@ FormParametres::FormParametres(QWidget* parent) : QWidget(parent, Qt::Window), e
         // An existing calendar or the name of a new one: no question over an existing file.
         return QFileDialog::getSaveFileName(this, uf("Sélection du fichier du calendrier"), QDir::homePath(),
                                             uf("Calendrier (*.ics)"), nullptr, QFileDialog::DontConfirmOverwrite);
+    };
+    e.choisirDossierVcf = [this] {
+        const QString actuel = edition_->texte(QString::fromLatin1(keys::ContactsVcf));
+        return QFileDialog::getExistingDirectory(this, uf("Sélection du dossier des contacts"),
+                                                 actuel.isEmpty() ? QDir::homePath() : actuel);
     };
     connect(fermer_, &BoutonOrv::Click, this, &QWidget::close);
     connect(enregistrer_, &BoutonOrv::Click, this, [this] { edition_->enregistrer(); });
@@ -676,6 +682,16 @@ void AfficherParam(int page)
     f->AfficherParam(page);
     // In front of the main window, centred on it the first time.
     montrerDevant(f);
+}
+
+void AfficherParam(int page, const QString& champ)
+{
+    AfficherParam(page);
+    FormParametres* f = formParametres();
+    if (!f || champ.isEmpty() || f->edition().page() != page)
+        return;
+    if (QWidget* c = f->controle(champ); c && c->isVisibleTo(f))
+        c->setFocus(Qt::OtherFocusReason);
 }
 
 }

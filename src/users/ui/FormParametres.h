@@ -70,8 +70,10 @@ private:
     bool synchronisation_ = false;  // widgets being set from the model
 };
 
-// The one window of the program (created on first use), opened on a page.
+// The one window of the program (created on first use), opened on a page; with a field
+// named, the focus goes there, where the user has something to type.
 void AfficherParam(int page);
+void AfficherParam(int page, const QString& champ);
 FormParametres* formParametres();
 
 }

@@ -2,7 +2,7 @@
 // the program does (or as an older copy writing rows straight would), so a test can check that
 // what its own process keeps in memory follows.
 //   orv_lexique_worker (--sqlite FILE | --mysql BASE) maj NUM TEXT | cv NUM TEXT | retirer LIST | sql STATEMENT
-// "cv" adds the candidate's row too, and indexes it where the index is kept (the embedded base).
+// "cv" adds the candidate's row too, and indexes it.
 #include <QCoreApplication>
 #include <cstdio>
 
@@ -47,7 +47,7 @@ int main(int argc, char** argv)
         ok = db.execute(QStringLiteral("insert into CV (Num, Nom, Prenom, ContenuCV, NumSoc, NumContact) values (?, "
                                        "'Autre', 'Poste', ?, 0, 0)"),
                         {a.toLongLong(), b})
-             && (db.isMySql() || MajLexique(db, b, a.toLongLong(), {}, true));
+             && MajLexique(db, b, a.toLongLong(), {}, true);
     } else if (command == QLatin1String("retirer")) {
         ok = RetirerCVLexique(db, a);
     } else if (command == QLatin1String("sql")) {

@@ -97,6 +97,43 @@ def two_columns():
     return [p]
 
 
+def cut_line():
+    """A CV's side column beside its text, as a CV class sets it: the column's lines run
+    between the baselines of the text's lines and its e-mail reaches under the text, so a
+    reading order gives the text's line a word at a time. The birth label is spread over the
+    column with even gaps, as a justified line is."""
+    p = Page()
+    p.text(59.5, 700, "Jean-Marc DUPUIS", "F2", 18)
+    p.text(172, 660, "EXPÉRIENCE PROFESSIONNELLE", "F2", 12)
+    p.text(172, 647.8, "Comptable, Groupe Hervé, Lyon.", "F1", 9.8)
+    p.text(473.7, 647.8, "2016 – 2024", "F1", 9.8)
+    p.text(59.5, 644.6, "69003 Lyon", "F1", 9)
+    p.text(172, 634.3, "Il a mené une équipe de six, suivi les budgets et les plannings, rendu compte au conseil.",
+           "F1", 9)
+    p.text(59.5, 632.6, "M 06 12 34 56 78", "F1", 9)
+    p.text(59.5, 620.7, "E jean-marc.dupuis@exemple.fr", "F1", 9)
+    # Helvetica 9: "Date" 19.008 wide, "de" 10.008; gaps of 19.5 points.
+    for x, word in ((59.5, "Date"), (98.008, "de"), (127.516, "naissance")):
+        p.text(x, 608.7, word, "F1", 9)
+    p.text(172, 603.4, "Il a préparé les rapports mensuels et formé les nouveaux collègues.", "F1", 9)
+    p.text(59.5, 596.7, "14/11/1987", "F1", 9)
+    return [p]
+
+
+def three_columns():
+    """Three columns of one word a line on the same baselines."""
+    p = Page()
+    for c, col in enumerate(THREE_COLUMNS):
+        for i, word in enumerate(col):
+            p.text(50 + c * 180, 760 - i * 14, word, "F2" if i == 0 else "F1", 11)
+    return [p]
+
+
+THREE_COLUMNS = [["LANGUES", "Anglais", "Espagnol", "Allemand", "Italien"],
+                 ["LOGICIELS", "Excel", "Word", "Access", "SAP"],
+                 ["LOISIRS", "Tennis", "Lecture", "Voyages", "Cinéma"]]
+
+
 def three_pages():
     names = ["un", "deux", "trois"]
     return [Page().rows(72, 760, [f"Page {n}", f"Première ligne de la page {n}",
@@ -146,6 +183,8 @@ def bench(folder):
 def fixtures(folder):
     write_pdf(os.path.join(folder, "two_columns.pdf"), two_columns())
     write_pdf(os.path.join(folder, "three_pages.pdf"), three_pages())
+    write_pdf(os.path.join(folder, "cut_line.pdf"), cut_line())
+    write_pdf(os.path.join(folder, "three_columns.pdf"), three_columns())
     write_pdf(os.path.join(folder, "positions.pdf"), positions())
     plain = os.path.join(folder, "protected-plain.pdf")
     write_pdf(plain, [Page().text(72, 760, "Document protégé")])

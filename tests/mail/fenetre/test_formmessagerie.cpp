@@ -237,6 +237,52 @@ TEST_P(Messagerie, ClosedWhileItsAddressQuestionWaits)
     }
 }
 
+// Without an address the mailbox asks once, whichever footer picture opened it, and stays
+// where it stood while it asked: a window that moved as the question was answered took the
+// next click somewhere else. "Oui" opens the settings on the page that holds the address,
+// with the focus in it.
+TEST_P(Messagerie, AddressQuestionAskedOnceWithTheWindowStillAndTheAddressPageOpened)
+{
+    installFormMessagerie();
+    state().setSetting(QStringLiteral("MonEmail"), QString());
+    state().setSetting(QStringLiteral("EmailSociete"), QString());
+    // The main window the mailbox opens over.
+    QWidget principale;
+    principale.setObjectName(QStringLiteral("Principale"));
+    principale.setGeometry(QGuiApplication::primaryScreen()->availableGeometry().adjusted(0, 0, 0, -40));
+    principale.show();
+    QList<std::pair<int, QString>> pages;
+    CrochetsMessagerie& c = crochetsMessagerie();
+    const auto ancien = c.afficherParam;
+    c.afficherParam = [&](int page, const QString& champ) { pages.append({page, champ}); };
+    for (const QString& nom : {fenetre::Messagerie, fenetre::AppelsRecus}) {
+        SCOPED_TRACE(nom.toStdString());
+        QStringList questions;
+        QRect pendant;
+        setMessageHandler([&](const QString& t, int) {
+            questions << t;
+            if (FormMessagerie* w = FormMessagerie::instance())
+                pendant = w->frameGeometry();
+            return 6;
+        });
+        pages.clear();
+        ASSERT_TRUE(ouvrirFenetre(nom));
+        FormMessagerie* w = FormMessagerie::instance();
+        ASSERT_NE(w, nullptr);
+        QTest::qWait(100);
+        ASSERT_EQ(questions.size(), 1) << questions.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_TRUE(questions[0].contains(QStringLiteral("adresse email")));
+        EXPECT_EQ(w->frameGeometry(), pendant);
+        EXPECT_EQ(pages, (QList<std::pair<int, QString>>{{1, QStringLiteral("MonEmail")}}));
+        EXPECT_EQ(w->etat().DossierEnCours, nom == fenetre::AppelsRecus ? 5 : 1);
+        // A folder clicked asks again, as it lists nothing without an address.
+        input::mouseClick(w->libDossier(2), Qt::LeftButton);
+        EXPECT_EQ(questions.size(), 2);
+        delete w;
+    }
+    c.afficherParam = ancien;
+}
+
 TEST_P(Messagerie, ScreenshotsAtBothSizes)
 {
     const QString dossier = qEnvironmentVariable("ORV_SCREENSHOT_DIR");

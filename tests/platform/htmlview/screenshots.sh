@@ -8,7 +8,10 @@ top=$(cd "$(dirname "$0")/../../.." && pwd)
 build=${ORV_BUILD_DIR:-$top/build}
 out=${1:-$build/screenshots}
 mkdir -p "$out"
-ORV_SCREENSHOT_DIR=$(cd "$out" && pwd) timeout 180 \
-  xvfb-run -a -s "-screen 0 1600x1000x24 -dpi 96" \
-  "$build/bin/test_htmlview" --gtest_filter='HtmlView.Screenshots:PagePrinter.Preview*'
-ls -1 "$out"/htmlview-*.png "$out"/apercu-page.png
+for screen in 1366x768 1600x1000; do
+  mkdir -p "$out/$screen"
+  ORV_SCREENSHOT_DIR=$(cd "$out/$screen" && pwd) timeout 180 \
+    xvfb-run -a -s "-screen 0 ${screen}x24 -dpi 96" \
+    "$build/bin/test_htmlview" --gtest_filter='HtmlView.Screenshots:PagePrinter.Preview*:PagePrinter.ALongPage*' -platform xcb
+done
+ls -1 "$out"/*/htmlview-*.png "$out"/*/apercu-*.png

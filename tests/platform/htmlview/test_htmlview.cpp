@@ -12,6 +12,8 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QProcess>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -488,6 +490,82 @@ TEST(PagePrinter, PreviewShowsThePagesAndPrintsNothingOnCancel)
     EXPECT_FALSE(printer.preview());
     EXPECT_EQ(pages, 2);
     EXPECT_EQ(title, QStringLiteral("Aperçu avant impression"));
+}
+
+// A long page: the preview is drawn from the engine's PDF, as many pages as the PDF has, the
+// user told how far it went; stopping while it is prepared closes it and prints nothing.
+TEST(PagePrinter, ALongPagePreviewsEveryPageAndStopsWhenTheUserAsks)
+{
+    const QString folder = orv::test::freshFolder(QStringLiteral("apercu-long"));
+    const QString page = folder + QStringLiteral("/rapport.html");
+    QByteArray html = "<html><head><meta charset=\"utf-8\"></head><body><h1>Factures</h1><table>";
+    for (int i = 0; i < 3000; ++i)
+        html += "<tr><td>F-" + QByteArray::number(i) + "</td><td>Anne O'Hara</td><td>1 250,50</td></tr>";
+    html += "</table></body></html>";
+    writeFile(page, html);
+    PagePrinter printer;
+    ASSERT_TRUE(printer.load(page, 60000));
+    // The engine's own count of pages for the same layout.
+    const QString pdf = folder + QStringLiteral("/moteur.pdf");
+    QPrinter a4(QPrinter::HighResolution);
+    ASSERT_TRUE(printer.view().ecrirePdf(pdf, a4.pageLayout()));
+    const int attendues = pdfPages(pdf);
+    ASSERT_GT(attendues, 20);
+
+    // Left to run: the preview shows every page, and the progress said how far it went.
+    int pages = -1;
+    QString suivi;
+    QTimer watch;
+    watch.setInterval(20);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (auto* p = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget()); p && p->isVisible()
+            && p->labelText().startsWith(QStringLiteral("Aperçu : page"))) {
+            if (suivi.isEmpty() && !screenshotDir().isEmpty())
+                p->grab().save(QDir(screenshotDir()).filePath(QStringLiteral("apercu-progression.png")));
+            suivi = p->labelText();
+        }
+        auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        auto* preview = dialog ? dialog->findChild<QPrintPreviewWidget*>() : nullptr;
+        if (!preview || preview->pageCount() < 1)
+            return;
+        watch.stop();
+        pages = preview->pageCount();
+        if (!screenshotDir().isEmpty()) {
+            QTest::qWait(300);
+            dialog->grab().save(QDir(screenshotDir()).filePath(QStringLiteral("apercu-long.png")));
+        }
+        dialog->reject();
+    });
+    watch.start();
+    EXPECT_FALSE(printer.preview());
+    EXPECT_EQ(pages, attendues);
+    EXPECT_TRUE(suivi.endsWith(QStringLiteral(" sur %1").arg(attendues))) << suivi.toStdString();
+
+    // Stopped while the pages are prepared: "Annuler", as a user clicks it.
+    printer.load(page, 60000);
+    bool apercuMontre = false;
+    bool annule = false;
+    QTimer guet;
+    guet.setInterval(20);
+    QObject::connect(&guet, &QTimer::timeout, [&] {
+        if (qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget())
+            && QApplication::activeModalWidget()->findChild<QPrintPreviewWidget*>()->pageCount() > 0)
+            apercuMontre = true;
+        auto* p = qobject_cast<QProgressDialog*>(QApplication::activeModalWidget());
+        if (annule || !p || !p->isVisible())
+            return;
+        for (QPushButton* b : p->findChildren<QPushButton*>())
+            if (b->text() == QStringLiteral("Annuler")) {
+                annule = true;
+                orv::test::input::mouseClick(b);
+            }
+    });
+    guet.start();
+    EXPECT_FALSE(printer.preview());
+    guet.stop();
+    EXPECT_TRUE(annule) << "the progress came with its button";
+    EXPECT_FALSE(apercuMontre) << "stopped: no preview of the pages";
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 // Pictures of the views to look at (ORV_SCREENSHOT_DIR, tests/platform/htmlview/screenshots.sh).

@@ -16,7 +16,8 @@ from xml.sax.saxutils import escape
 ICI = os.path.dirname(os.path.abspath(__file__))
 TAB = "\t"
 
-# (name line or None, title, header lines, expected Nom, Prenom, CP, Ville, Mobile, Telephone, Email)
+# (name line or None, title, header lines, expected Nom, Prenom, CP, Ville, Mobile, Telephone, Email);
+# the title is the job title expected too (Fonction, the last column of attendu.tsv).
 # A header line that is a list is joined with the separator given first.
 CVS = [
     ("Isabelle BERNARD", "Responsable logistique",
@@ -167,7 +168,7 @@ def ligne_entete(l):
 
 
 def main():
-    attendu = ["Fichier\tNom\tPrenom\tCP\tVille\tMobile\tTelephone\tEmail"]
+    attendu = ["Fichier\tNom\tPrenom\tCP\tVille\tMobile\tTelephone\tEmail\tFonction"]
     sources = []
     for k, (nom, titre, entete, *champs) in enumerate(CVS, start=1):
         fichier = f"cv{k:02d}"
@@ -188,7 +189,7 @@ def main():
         with open(chemin, "w", encoding="utf-8") as f:
             f.write(ENTETE + corps + "</office:text></office:body></office:document>\n")
         sources.append(chemin)
-        attendu.append("\t".join([fichier] + champs))
+        attendu.append("\t".join([fichier] + champs + [titre]))
     with open(os.path.join(ICI, "attendu.tsv"), "w", encoding="utf-8") as f:
         f.write("\n".join(attendu) + "\n")
     with tempfile.TemporaryDirectory() as profil:

@@ -1,0 +1,674 @@
+#include "PageWords.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+namespace orv::pdftexter {
+
+namespace {
+
+// Gaps are measured in heights of the boxes around them (a box is about 0.9 of its font's
+// size high). The engine's own break is 0.1 of the font size.
+constexpr double BreakGap = 0.1;
+// A gap this wide is a word gap whatever the line's other gaps: fonts' spaces are wider.
+constexpr double SureGap = 0.18;
+// A narrower gap breaks only when it is not narrow beside the line's usual word gap.
+constexpr double ShareOfWordGap = 0.4;
+// Boxes of one glyph in a row that make letters set apart.
+constexpr std::size_t SpreadLetters = 4;
+// A line of the page cut by the reading order: this many pieces at least, so that a date
+// column set a space's width beside its text keeps its own line.
+constexpr std::size_t CutPieces = 3;
+// A gap this narrow between two pieces is a space, even stretched by justification.
+constexpr double SpaceGap = 0.6;
+// Wider gaps join pieces only as the even gaps of a justified line, up to this width; a
+// justified line has three words at least, and its gaps differ by this share at most.
+constexpr double JustifiedGap = 4;
+constexpr double EvenGaps = 0.1;
+
+struct Span {
+    double begin, end;  // along the line
+    double low, high;   // across it
+};
+
+// The box's extent along its line and across it, whatever its rotation.
+Span spanOf(const TextBox& b)
+{
+    switch (b.rotation & 3) {
+    case 1:
+        return {b.top, b.bottom, b.left, b.right};
+    case 2:
+        return {-b.right, -b.left, b.top, b.bottom};
+    case 3:
+        return {-b.bottom, -b.top, b.left, b.right};
+    default:
+        return {b.left, b.right, b.top, b.bottom};
+    }
+}
+
+std::size_t glyphCount(TextView text)
+{
+    std::size_t n = 0;
+    for (const char16_t c : text)
+        if (c < 0xDC00 || c > 0xDFFF)
+            ++n;
+    return n;
+}
+
+bool sameLine(const TextBox& previous, const TextBox& box)
+{
+    if ((previous.rotation & 3) != (box.rotation & 3))
+        return false;
+    const Span a = spanOf(previous);
+    const Span b = spanOf(box);
+    const double height = std::min(a.high - a.low, b.high - b.low);
+    const double overlap = std::min(a.high, b.high) - std::max(a.low, b.low);
+    if (height <= 0 || overlap < 0.5 * height)
+        return false;
+    // The reading goes on along the line, never back over it.
+    return b.begin >= a.end - 0.5 * std::max(a.high - a.low, b.high - b.low);
+}
+
+// Which gaps between the boxes [first, last] of one line are word gaps; `gaps` gets their
+// widths, in heights of the boxes on either side.
+std::vector<bool> wordGaps(const std::vector<TextBox>& boxes, std::size_t first, std::size_t last,
+                           std::vector<double>& gaps)
+{
+    const std::size_t count = last - first;  // gaps
+    gaps.assign(count, 0);
+    for (std::size_t g = 0; g < count; ++g) {
+        const Span a = spanOf(boxes[first + g]);
+        const Span b = spanOf(boxes[first + g + 1]);
+        const double height = std::max(a.high - a.low, b.high - b.low);
+        gaps[g] = height > 0 ? std::max(0.0, (b.begin - a.end) / height) : 1.0;
+    }
+
+    // The engine's break, one tenth of a height, first.
+    std::vector<bool> breaks(count);
+    for (std::size_t g = 0; g < count; ++g)
+        breaks[g] = gaps[g] > BreakGap;
+
+    // Letters set apart: four boxes or more of one glyph each in a row (a word of single
+    // letters is rarely followed by three more). Their own gaps are the measure there: a
+    // word gap is wider than the letters' gap by the engine's break.
+    std::size_t k = first;
+    while (k <= last) {
+        if (glyphCount(boxes[k].text) != 1) {
+            ++k;
+            continue;
+        }
+        std::size_t end = k;
+        while (end + 1 <= last && glyphCount(boxes[end + 1].text) == 1)
+            ++end;
+        if (end - k + 1 >= SpreadLetters) {
+            std::vector<double> inside(gaps.begin() + std::ptrdiff_t(k - first), gaps.begin() + std::ptrdiff_t(end - first));
+            std::nth_element(inside.begin(), inside.begin() + std::ptrdiff_t(inside.size() / 2), inside.end());
+            const double letters = inside[inside.size() / 2];
+            for (std::size_t g = k - first; g < end - first; ++g)
+                breaks[g] = gaps[g] > letters + BreakGap;
+        }
+        k = end + 1;
+    }
+
+    // A gap much narrower than the line's word gaps is a kern inside a word.
+    std::vector<double> wordGapWidths;
+    for (std::size_t g = 0; g < count; ++g)
+        if (breaks[g])
+            wordGapWidths.push_back(gaps[g]);
+    if (wordGapWidths.size() < 2)
+        return breaks;
+    std::nth_element(wordGapWidths.begin(), wordGapWidths.begin() + std::ptrdiff_t(wordGapWidths.size() / 2),
+                     wordGapWidths.end());
+    const double usual = wordGapWidths[wordGapWidths.size() / 2];
+    for (std::size_t g = 0; g < count; ++g)
+        if (breaks[g] && gaps[g] < SureGap && gaps[g] < ShareOfWordGap * usual)
+            breaks[g] = false;
+    return breaks;
+}
+
+void addLine(std::vector<PageLine>& lines, const std::vector<TextBox>& boxes, std::size_t first, std::size_t last)
+{
+    std::vector<double> gaps;
+    const std::vector<bool> breaks = wordGaps(boxes, first, last, gaps);
+    PageLine line;
+    for (std::size_t k = first; k <= last; ++k) {
+        const TextBox& b = boxes[k];
+        if (k == first || breaks[k - first - 1]) {
+            line.words.push_back({b.text, k, k, b.left, b.top, b.right, b.bottom, k == first ? 0 : gaps[k - first - 1]});
+            continue;
+        }
+        PageWord& w = line.words.back();
+        w.text += b.text;
+        w.last = k;
+        w.left = std::min(w.left, b.left);
+        w.top = std::min(w.top, b.top);
+        w.right = std::max(w.right, b.right);
+        w.bottom = std::max(w.bottom, b.bottom);
+    }
+    lines.push_back(std::move(line));
+}
+
+
+bool isSmallLetter(char16_t c)
+{
+    if (c >= u'a' && c <= u'z')
+        return true;
+    if (c >= 0xDF && c <= 0xFF)
+        return c != 0xF7;
+    if (c >= 0x100 && c <= 0x17F)
+        return c & 1;  // Latin Extended-A pairs a capital and its small letter, small second
+    return (c >= 0x3B1 && c <= 0x3C9) || (c >= 0x430 && c <= 0x45F);
+}
+
+
+// The lines of a CR LF text, as views into it.
+std::vector<TextView> crLfLines(TextView text)
+{
+    std::vector<TextView> lines;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t end = text.find(u"\r\n", start);
+        if (end == TextView::npos) {
+            lines.push_back(text.substr(start));
+            return lines;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 2;
+    }
+}
+
+// How a piece of a line between spaces counts in a run of letters set apart: a letter
+// alone (perhaps with a sign before or after it: "(M", "d,"), a sign alone, or neither.
+enum class Piece { Letter, Sign, Other };
+
+Piece pieceKind(TextView piece)
+{
+    std::size_t letters = 0;
+    for (const char16_t c : piece)
+        if (isLetter(c))
+            ++letters;
+    if (letters == 1 && piece.size() <= 3)
+        return Piece::Letter;
+    if (letters == 0 && piece.size() == 1)
+        return Piece::Sign;
+    return Piece::Other;
+}
+
+// Runs of three letters or more each alone, one space apart ("M a r c h a n d"), and runs of
+// twenty letters or more without a break. Calls `run(begin, end)` with each, in order.
+template <typename Each>
+bool eachDoubtfulRun(TextView line, Each&& run)
+{
+    std::size_t i = 0;
+    const std::size_t n = line.size();
+    std::size_t spreadBegin = 0, spreadEnd = 0, spreadLetters = 0;
+    bool inSpread = false;
+    auto closeSpread = [&] {
+        const bool found = inSpread && spreadLetters >= 3;
+        if (found && !run(spreadBegin, spreadEnd))
+            return false;
+        inSpread = false;
+        spreadLetters = 0;
+        return true;
+    };
+    while (i < n) {
+        if (line[i] == u' ') {
+            ++i;
+            continue;
+        }
+        const std::size_t begin = i;
+        std::size_t letters = 0, longest = 0;
+        while (i < n && line[i] != u' ') {
+            letters = isLetter(line[i]) ? letters + 1 : 0;
+            longest = std::max(longest, letters);
+            ++i;
+        }
+        const Piece kind = longest >= 20 ? Piece::Other : pieceKind(line.substr(begin, i - begin));
+        // Letters set apart are parted by one space; a wider blank is a column's edge.
+        if (inSpread && (kind == Piece::Other || begin != spreadEnd + 1) && !closeSpread())
+            return false;
+        if (kind == Piece::Letter || (kind == Piece::Sign && inSpread)) {
+            if (!inSpread) {
+                inSpread = true;
+                spreadBegin = begin;
+            }
+            // A sign ends the run only when a letter follows it.
+            if (kind == Piece::Letter) {
+                spreadEnd = i;
+                ++spreadLetters;
+            } else if (i + 1 < n && line[i] == u' ' && isLetter(line[i + 1])) {
+                spreadEnd = i;
+            }
+            continue;
+        }
+        if (longest >= 20 && !run(begin, i))
+            return false;
+    }
+    return closeSpread();
+}
+
+// The words of the page as its glyphs' places make them. A doubtful run is the same letters
+// cut otherwise: it is cut again into the fewest of these words that make it up.
+class PageWords {
+public:
+    explicit PageWords(const std::vector<PageLine>& lines)
+    {
+        for (const PageLine& line : lines) {
+            for (const PageWord& word : line.words) {
+                if (word.text.empty())
+                    continue;
+                longest_ = std::max(longest_, word.text.size());
+                words_.insert(word.text);
+            }
+        }
+    }
+
+    // The run written with the page's words; nothing when they cannot make it up.
+    std::optional<Text> respaced(TextView run) const
+    {
+        Text key;
+        key.reserve(run.size());
+        for (const char16_t c : run)
+            if (c != u' ')
+                key.push_back(c);
+        const std::size_t n = key.size();
+        if (n == 0)
+            return std::nullopt;
+        // fewest[i]: the fewest words that make up the first i letters; cut[i]: where the
+        // last of them begins.
+        constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+        std::vector<std::size_t> fewest(n + 1, none), cut(n + 1, 0);
+        fewest[0] = 0;
+        Text piece;
+        std::vector<bool> glued(n + 1, false);  // the last piece is a sign glued to what precedes
+        for (std::size_t end = 1; end <= n; ++end) {
+            // A sign that no word holds goes with the word before it ("Marchand" and ",").
+            if (!isLetter(key[end - 1]) && fewest[end - 1] != none && fewest[end - 1] < fewest[end]) {
+                fewest[end] = fewest[end - 1];
+                cut[end] = end - 1;
+                glued[end] = true;
+            }
+            const std::size_t from = end > longest_ ? end - longest_ : 0;
+            for (std::size_t begin = from; begin < end; ++begin) {
+                if (fewest[begin] == none || fewest[begin] + 1 >= fewest[end])
+                    continue;
+                piece.assign(key, begin, end - begin);
+                if (words_.count(piece)) {
+                    fewest[end] = fewest[begin] + 1;
+                    cut[end] = begin;
+                    glued[end] = false;
+                }
+            }
+        }
+        if (fewest[n] == none)
+            return std::nullopt;
+        std::vector<std::size_t> ends;
+        for (std::size_t at = n; at > 0; at = cut[at])
+            ends.push_back(at);
+        Text out;
+        out.reserve(n + ends.size());
+        std::size_t begin = 0;
+        for (std::size_t k = ends.size(); k-- > 0;) {
+            const std::size_t end = ends[k];
+            if (!out.empty() && !glued[end])
+                out.push_back(u' ');
+            out.append(key, begin, end - begin);
+            begin = end;
+        }
+        return out;
+    }
+
+private:
+    std::unordered_set<Text> words_;
+    std::size_t longest_ = 0;
+};
+
+std::size_t trimmedLength(TextView line)
+{
+    std::size_t n = line.size();
+    while (n > 0 && line[n - 1] == u' ')
+        --n;
+    std::size_t b = 0;
+    while (b < n && line[b] == u' ')
+        ++b;
+    return n - b;
+}
+
+// The words [from, to) of a line whose letters are those of a piece of an engine line, its
+// spaces aside: `to`, or nothing when the piece does not end where a word ends.
+std::optional<std::size_t> piecePlace(const PageLine& line, std::size_t from, TextView piece)
+{
+    const std::vector<PageWord>& words = line.words;
+    std::size_t w = from, at = 0;
+    bool any = false;
+    for (const char16_t c : piece) {
+        if (c == u' ')
+            continue;
+        while (w < words.size() && at >= words[w].text.size()) {
+            ++w;
+            at = 0;
+        }
+        if (w >= words.size() || words[w].text[at] != c)
+            return std::nullopt;
+        ++at;
+        any = true;
+    }
+    if (!any || at != words[w].text.size())
+        return std::nullopt;
+    return w + 1;
+}
+
+TextView trimSpaces(TextView text)
+{
+    std::size_t b = 0, e = text.size();
+    while (b < e && text[b] == u' ')
+        ++b;
+    while (e > b && text[e - 1] == u' ')
+        --e;
+    return text.substr(b, e - b);
+}
+
+TextView firstPiece(TextView line)
+{
+    line = trimSpaces(line);
+    return line.substr(0, line.find(u' '));
+}
+
+// Whether the gaps between the words [first, last] of a line are those of a justified line:
+// two at least, all about as wide.
+bool evenGaps(const PageLine& line, std::size_t first, std::size_t last)
+{
+    if (last < first + 2)
+        return false;
+    std::vector<double> gaps;
+    for (std::size_t w = first + 1; w <= last; ++w)
+        gaps.push_back(line.words[w].gapBefore);
+    std::nth_element(gaps.begin(), gaps.begin() + std::ptrdiff_t(gaps.size() / 2), gaps.end());
+    const double usual = gaps[gaps.size() / 2];
+    for (std::size_t w = first + 1; w <= last; ++w)
+        if (std::abs(line.words[w].gapBefore - usual) > EvenGaps * usual)
+            return false;
+    return true;
+}
+
+} // namespace
+
+Text PageLine::text() const
+{
+    Text out;
+    for (const PageWord& w : words) {
+        if (!out.empty())
+            out.push_back(u' ');
+        out += w.text;
+    }
+    return out;
+}
+
+std::vector<PageLine> BuildLines(const std::vector<TextBox>& boxes)
+{
+    std::vector<PageLine> lines;
+    std::size_t first = 0;
+    for (std::size_t k = 1; k <= boxes.size(); ++k) {
+        if (k < boxes.size() && sameLine(boxes[k - 1], boxes[k]))
+            continue;
+        if (first < k)
+            addLine(lines, boxes, first, k - 1);
+        first = k;
+    }
+    return lines;
+}
+
+
+bool LineLook::mayHoldDoubtfulRun()
+{
+    if (pieceLetters_ == 1 && pieceLength_ <= 3)
+        ++lone_;
+    // Three pieces of one letter at least, or twenty letters in a row.
+    const bool may = long_ || lone_ >= 3;
+    *this = LineLook();
+    return may;
+}
+
+bool HasDoubtfulWords(TextView line)
+{
+    LineLook look;
+    for (const char16_t c : line)
+        look.add(c);
+    if (!look.mayHoldDoubtfulRun())
+        return false;
+    bool found = false;
+    eachDoubtfulRun(line, [&](std::size_t, std::size_t) {
+        found = true;
+        return false;  // the first one is enough
+    });
+    return found;
+}
+
+Text RespaceDoubtfulRuns(TextView text, const std::vector<PageLine>& lines, bool keepWidths)
+{
+    const PageWords page(lines);
+    Text out;
+    out.reserve(text.size());
+    const std::vector<TextView> textLines = crLfLines(text);
+    for (std::size_t l = 0; l < textLines.size(); ++l) {
+        if (l > 0)
+            out.append(u"\r\n");
+        const TextView line = textLines[l];
+        if (!HasDoubtfulWords(line)) {
+            out.append(line);
+            continue;
+        }
+        Text rebuilt;
+        std::size_t done = 0;
+        std::vector<std::pair<std::size_t, std::size_t>> runs;
+        eachDoubtfulRun(line, [&](std::size_t begin, std::size_t end) {
+            runs.emplace_back(begin, end);
+            return true;
+        });
+        for (const auto& [begin, end] : runs) {
+            const std::optional<Text> respaced = page.respaced(line.substr(begin, end - begin));
+            if (!respaced)
+                continue;
+            rebuilt.append(line.substr(done, begin - done));
+            rebuilt.append(*respaced);
+            done = end;
+            const std::size_t width = end - begin;
+            if (keepWidths && respaced->size() < width) {
+                rebuilt.append(width - respaced->size(), u' ');
+            } else if (keepWidths && respaced->size() > width) {
+                // A longer run takes the blanks after it, keeping one.
+                std::size_t extra = respaced->size() - width;
+                while (extra > 0 && done + 1 < line.size() && line[done] == u' ' && line[done + 1] == u' ') {
+                    ++done;
+                    --extra;
+                }
+            }
+        }
+        rebuilt.append(line.substr(done));
+        out.append(rebuilt);
+    }
+    return out;
+}
+
+Text JoinCutLines(TextView text, const std::vector<PageLine>& lines)
+{
+    // Where each word of the page stands, by its text: a piece begins with one of them.
+    std::unordered_map<TextView, std::vector<std::pair<std::size_t, std::size_t>>> places;
+    for (std::size_t l = 0; l < lines.size(); ++l)
+        for (std::size_t w = 0; w < lines[l].words.size(); ++w)
+            places[lines[l].words[w].text].emplace_back(l, w);
+
+    // A way the pieces read so far can stand on the page: words [first, next) of a line.
+    struct Reading {
+        std::size_t line, first, next;
+    };
+    const std::vector<TextView> textLines = crLfLines(text);
+    const std::size_t count = textLines.size();
+    // The next line holding text: the reading order sets a blank line between its blocks,
+    // and the pieces of one line may stand in blocks of their own.
+    auto nextPiece = [&](std::size_t k) {
+        if (k + 1 < count && trimSpaces(textLines[k + 1]).empty())
+            ++k;
+        return k + 1;
+    };
+    Text out;
+    out.reserve(text.size());
+    std::size_t written = 0;  // the lines before it are in `out`
+    bool started = false;
+    auto write = [&](TextView line) {
+        if (started)
+            out.append(u"\r\n");
+        out.append(line);
+        started = true;
+    };
+    auto writeUpTo = [&](std::size_t end) {
+        for (; written < end; ++written)
+            write(textLines[written]);
+    };
+
+    std::vector<Reading> readings, further;
+    std::vector<std::size_t> pieces;  // the lines of a cut line, and the word each begins with
+    std::vector<std::size_t> starts;
+    std::size_t i = 0;
+    while (i < count) {
+        readings.clear();
+        if (const auto found = places.find(firstPiece(textLines[i])); found != places.end()) {
+            for (const auto& [l, w] : found->second)
+                if (const std::optional<std::size_t> next = piecePlace(lines[l], w, textLines[i]))
+                    readings.push_back({l, w, *next});
+        }
+        // The next pieces go on along the same line of the page, word after word.
+        pieces.assign(1, i);
+        while (!readings.empty() && nextPiece(pieces.back()) < count) {
+            const TextView piece = textLines[nextPiece(pieces.back())];
+            further.clear();
+            for (const Reading& r : readings) {
+                const PageLine& line = lines[r.line];
+                if (r.next >= line.words.size() || line.words[r.next].gapBefore > JustifiedGap)
+                    continue;
+                if (const std::optional<std::size_t> next = piecePlace(line, r.next, piece))
+                    further.push_back({r.line, r.first, *next});
+            }
+            if (further.empty())
+                break;
+            readings.swap(further);
+            pieces.push_back(nextPiece(pieces.back()));
+        }
+        if (pieces.size() < CutPieces) {
+            ++i;
+            continue;
+        }
+
+        // The pieces are words of one line: they join where their gap is a space, or when
+        // all the gaps between them are a justified line's.
+        const Reading& r = readings.front();
+        const PageLine& line = lines[r.line];
+        const bool justified = evenGaps(line, r.first, r.next - 1);
+        starts.clear();
+        for (std::size_t k = 0, w = r.first; k < pieces.size(); ++k) {
+            starts.push_back(w);
+            w = *piecePlace(line, w, textLines[pieces[k]]);
+        }
+        std::size_t group = 0;  // the first piece of the group being read
+        for (std::size_t k = 0; k < pieces.size(); ++k) {
+            if (k + 1 < pieces.size() && (justified || line.words[starts[k + 1]].gapBefore <= SpaceGap))
+                continue;
+            if (k + 1 - group >= CutPieces) {
+                writeUpTo(pieces[group]);
+                Text joined;
+                for (std::size_t g = group; g <= k; ++g) {
+                    if (g > group)
+                        joined.push_back(u' ');
+                    joined.append(trimSpaces(textLines[pieces[g]]));
+                }
+                write(joined);
+                written = pieces[k] + 1;
+            }
+            group = k + 1;
+        }
+        i = pieces.back() + 1;
+    }
+    writeUpTo(count);
+    return out;
+}
+
+Text JoinHyphenatedLines(TextView text)
+{
+    // Most pages have no line ending with a hyphen: found in one pass, nothing is copied.
+    std::vector<std::size_t> starts{0};  // of each line
+    bool candidate = false;
+    for (std::size_t at = text.find(u'\r'); at != TextView::npos; at = text.find(u'\r', at + 1)) {
+        if (at + 1 >= text.size() || text[at + 1] != u'\n')
+            continue;
+        std::size_t end = at;
+        while (end > starts.back() && text[end - 1] == u' ')
+            --end;
+        if (end >= starts.back() + 2 && isHyphen(text[end - 1]))
+            candidate = true;
+        starts.push_back(at + 2);
+    }
+    if (!candidate)
+        return Text(text);
+
+    const std::size_t count = starts.size();
+    std::vector<Text> lines(count);
+    std::vector<std::size_t> widths(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::size_t end = i + 1 < count ? starts[i + 1] - 2 : text.size();
+        lines[i] = Text(text.substr(starts[i], end - starts[i]));
+        widths[i] = trimmedLength(lines[i]);
+    }
+
+    std::vector<bool> gone(count, false);  // a line whose only word went up to the line before
+    for (std::size_t i = 0; i + 1 < count; ++i) {
+        Text& line = lines[i];
+        std::size_t end = line.size();
+        while (end > 0 && line[end - 1] == u' ')
+            --end;
+        if (end < 2 || !isHyphen(line[end - 1]) || !isLetter(line[end - 2]))
+            continue;
+        Text& next = lines[i + 1];
+        std::size_t start = 0;
+        while (start < next.size() && next[start] == u' ')
+            ++start;
+        if (start >= next.size() || !isSmallLetter(next[start]))
+            continue;
+        // A line cut by the margin is about as wide as the lines around it; a short line
+        // ending with a hyphen ("Jean-") ends there.
+        std::size_t widest = 0;
+        for (std::size_t k = i >= 2 ? i - 2 : 0; k <= i + 2 && k < count; ++k)
+            if (k != i)
+                widest = std::max(widest, widths[k]);
+        if (widths[i] * 10 < widest * 7)
+            continue;
+        std::size_t wordEnd = next.find(u' ', start);
+        if (wordEnd == Text::npos)
+            wordEnd = next.size();
+        line.resize(end - 1);
+        line.append(next, start, wordEnd - start);
+        std::size_t rest = wordEnd;
+        while (rest < next.size() && next[rest] == u' ')
+            ++rest;
+        next.erase(0, rest);
+        gone[i + 1] = next.empty();
+    }
+
+    Text out;
+    out.reserve(text.size());
+    bool first = true;
+    for (std::size_t i = 0; i < count; ++i) {
+        if (gone[i])
+            continue;
+        if (!first)
+            out.append(u"\r\n");
+        out.append(lines[i]);
+        first = false;
+    }
+    return out;
+}
+
+}

@@ -1,0 +1,130 @@
+#pragma once
+// Words of a page from the places of its glyphs. Many producers (TeX, some printer drivers)
+// write no space glyph: a word ends where the next glyph starts further away, and the
+// engine's own texts decide that with one fixed width. The content-order text glues words
+// set closer than that width and spreads letter-spaced headings ("E x p é r i e n c e s");
+// the reading order spreads a letter-spaced surname. Here a gap counts against the gaps
+// around it: letters set apart evenly stay one word, and a gap is a word gap only when it
+// is clearly wider than its neighbours and not narrow beside the line's other word gaps.
+#include "Text.h"
+
+#include <vector>
+
+namespace orv::pdftexter {
+
+// One text box of the engine (a run of glyphs it took as one word), in the page's space:
+// origin at the upper left corner, y growing downwards. `glyphs` counts its characters.
+struct TextBox {
+    Text text;
+    double left = 0, top = 0, right = 0, bottom = 0;
+    int rotation = 0;  // quarter turns
+    Text font;
+    double fontSize = 0;
+    std::vector<double> widths;  // of each glyph, when the caller needs them
+};
+
+// A word: text boxes [first, last] of the page's list taken together.
+struct PageWord {
+    Text text;
+    std::size_t first = 0;
+    std::size_t last = 0;
+    double left = 0, top = 0, right = 0, bottom = 0;
+    double gapBefore = 0;  // from the word before it on its line, in heights of their boxes
+};
+
+struct PageLine {
+    std::vector<PageWord> words;
+    Text text() const;  // the words separated by one space
+};
+
+// The lines of boxes given in reading order (the engine's word list), each with its words.
+// A box that goes back along the line, or leaves its height, starts a new line.
+std::vector<PageLine> BuildLines(const std::vector<TextBox>& boxes);
+
+// Whether a line of an engine text holds words that its spacing may have got wrong: three
+// letters or more in a row each alone, or a run of twenty letters without a break.
+bool HasDoubtfulWords(TextView line);
+
+// A letter of any script (signs, punctuation, private-use glyphs are none).
+inline bool isLetter(char16_t c)
+{
+    if (c < 0x80)
+        return unsigned((c | 0x20) - u'a') < 26u;
+    if (c < 0xC0 || c == 0xD7 || c == 0xF7)
+        return false;
+    // General punctuation, currency and other signs, arrows, shapes, private use.
+    if ((c >= 0x2000 && c <= 0x2BFF) || (c >= 0xE000 && c <= 0xF8FF) || c >= 0xFE30)
+        return false;
+    return true;
+}
+
+inline bool isHyphen(char16_t c)
+{
+    return c == u'-' || c == 0xAD || c == 0x2010;
+}
+
+// The one look at a line's characters that rules out most lines: fed its characters one by
+// one, it tells at the line's end whether the line may hold a doubtful run (then
+// HasDoubtfulWords decides) or surely holds none, whether it ends with a hyphen, and whether
+// it holds a single word.
+class LineLook {
+public:
+    void add(char16_t c)
+    {
+        if (c == u' ') {
+            if (pieceLetters_ == 1 && pieceLength_ <= 3)
+                ++lone_;
+            if (pieceLength_ > 0) {
+                ++pieces_;
+                lastPiece_ = pieceLength_;
+            }
+            letters_ = pieceLetters_ = pieceLength_ = 0;
+            return;
+        }
+        hyphen_ = isHyphen(c);
+        ++pieceLength_;
+        if (isLetter(c)) {
+            ++pieceLetters_;
+            if (++letters_ >= 20)
+                long_ = true;
+        } else {
+            letters_ = 0;
+        }
+    }
+    // The line ended; the look starts again for the next one.
+    bool mayHoldDoubtfulRun();
+    bool endsWithHyphen() const { return hyphen_; }
+    // What the line holds, read before its end is told: nothing but blanks; one word, without
+    // a space inside; a word of two characters or fewer, which the document reader drops.
+    bool isBlank() const { return pieces() == 0; }
+    bool isOneWord() const { return pieces() == 1; }
+    bool isShortWord() const { return isOneWord() && (pieceLength_ > 0 ? pieceLength_ : lastPiece_) <= 2; }
+
+private:
+    std::size_t letters_ = 0, pieceLetters_ = 0, pieceLength_ = 0, lone_ = 0;
+    bool long_ = false;
+    bool hyphen_ = false;
+    // The pieces between spaces before the last one, and the length of the last of them.
+    std::size_t pieces_ = 0, lastPiece_ = 0;
+    std::size_t pieces() const { return pieces_ + (pieceLength_ > 0); }
+};
+
+// An engine text (lines ending with CR LF) whose doubtful runs are written again with the
+// word breaks of `lines`, where the same letters are found there. Everything else stays as
+// it is; in a laid-out text a shortened run keeps its width with spaces.
+Text RespaceDoubtfulRuns(TextView text, const std::vector<PageLine>& lines, bool keepWidths);
+
+// The reading order may give one line of the page in pieces, a word or a few on each of
+// its lines, where the lines of a column beside it run between them. Three pieces or more
+// in a row that are the words of one of `lines`, in order, each at a word gap from the one
+// before (an ordinary space, or the even wide gaps of a justified line), are one line again,
+// their pieces one space apart. Everything else stays as it is. Lines end with CR LF.
+Text JoinCutLines(TextView text, const std::vector<PageLine>& lines);
+
+// A word cut by a hyphen at the end of a line goes back together: a line ending with a
+// letter and a hyphen (hard, soft or typographic) at about the width of the lines around it,
+// followed by a line beginning with a small letter, takes that line's first word, without
+// the hyphen. Lines end with CR LF.
+Text JoinHyphenatedLines(TextView text);
+
+}

@@ -1,0 +1,114 @@
+// A base that has no room left for the CVs of a pass: the embedded file on a full disk, or a
+// server whose disk or table is full. The pass stops at the first CV the base refuses, says
+// "Disque plein" and where, and every file waits as it was; the same words on both engines.
+#include "BaseFautes.h"
+#include "DbTestSupport.h"
+#include "TestEnv.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSqlDatabase>
+#include <memory>
+
+#include "candidates/AssistImport.h"
+#include "candidates/ImportFichiers.h"
+#include "shared/MessageBox.h"
+#include "shared/ProgramState.h"
+
+using namespace orv;
+
+namespace {
+
+QString texteCV(const QString& prenom, const QString& nom)
+{
+    const QString crlf = QStringLiteral("\r\n");
+    return prenom + u' ' + nom + crlf + QStringLiteral("12 rue des Lilas") + crlf + QStringLiteral("69003 Lyon") + crlf
+           + (prenom + u'.' + nom + QStringLiteral("@mail.fr")).toLower() + crlf + crlf + QStringLiteral("Comptable")
+           + crlf + crlf + QStringLiteral("EXPÉRIENCE PROFESSIONNELLE") + crlf
+           + QStringLiteral("2015 - 2024 : Comptable - Groupe Vernet, Paris") + crlf
+           + QStringLiteral("- Tenue de la comptabilité générale et des déclarations fiscales") + crlf + crlf
+           + QStringLiteral("FORMATION") + crlf + QStringLiteral("2014 : Master Comptabilité - Université de Lyon") + crlf
+           + crlf + QStringLiteral("LANGUES") + crlf + QStringLiteral("Anglais : courant") + crlf;
+}
+
+class BasePleine : public test::EngineTest {
+protected:
+    void SetUp() override
+    {
+        EngineTest::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        state().reset();
+        state().Utilisateur = QStringLiteral("Alice Martin");
+        state().Chemin = test::freshFolder(QStringLiteral("data"));
+        QDir().mkpath(state().Chemin + QStringLiteral("/PJ"));
+        assistImport().reset();
+    }
+    void TearDown() override
+    {
+        if (GetParam() == Engine::MySQL && !db.isNull())
+            db.execute(QStringLiteral("drop trigger if exists orv_plein"), {}, StatementForm::Native);
+        assistImport().reset();
+        state().reset();
+        base.close();
+        disque.reset();
+        EngineTest::TearDown();
+    }
+
+    std::unique_ptr<test::DisquePlein> disque;
+    Database base;
+};
+
+}
+
+TEST_P(BasePleine, APassStopsAtTheFirstCvTheBaseHasNoRoomForAndSaysWhere)
+{
+    QString ou;
+    if (GetParam() == Engine::SQLite) {
+        const QString dossier = test::freshFolder(QStringLiteral("disque"));
+        disque = std::make_unique<test::DisquePlein>(dossier);
+        if (!disque->monte())
+            GTEST_SKIP() << "no small disk to fill (mounting a tmpfs needs root)";
+        base = Database::sqlite({dossier + QStringLiteral("/Lumacontact.dat"), false, true});
+        ASSERT_TRUE(base.open());
+        disque->remplir();
+        ou = QDir::toNativeSeparators(dossier);
+    } else {
+        ORV_REQUIRE_MYSQL();
+        base = db;
+        // What the server answers once its disk or the table has no room left.
+        ASSERT_TRUE(db.execute(QStringLiteral("create trigger orv_plein before insert on CV for each row "
+                                              "signal sqlstate 'HY000' set mysql_errno = 1114, "
+                                              "message_text = 'The table ''CV'' is full'"),
+                               {}, StatementForm::Native))
+            << db.lastError().description.toStdString();
+        const QSqlDatabase q = db.qtDatabase();
+        ou = QStringLiteral("la base MySQL « %1 » sur %2:%3").arg(q.databaseName(), q.hostName()).arg(q.port());
+    }
+    assistImport().setDatabase(base);
+    const QString sources = test::freshFolder(QStringLiteral("sources"));
+    QStringList fichiers;
+    for (const char* nom : {"Morel", "Durand", "Garnier"}) {
+        const QString p = sources + QStringLiteral("/cv-") + QString::fromLatin1(nom) + QStringLiteral(".txt");
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(texteCV(QStringLiteral("Anne"), QString::fromLatin1(nom)).toUtf8());
+        fichiers << p;
+    }
+    MessageRecorder boites;
+    PasseImport passe;
+    passe.setFichiers(fichiers);
+    EXPECT_EQ(passe.executer(), 1) << "the pass stops at the first refusal";
+    ASSERT_GE(passe.lignes().size(), 3);
+    EXPECT_TRUE(passe.lignes()[0].contains(QStringLiteral("Disque plein : ") + ou)) << passe.lignes()[0].toStdString();
+    EXPECT_EQ(passe.lignes()[1], fichiers[1]) << "the files after it wait as they were";
+    EXPECT_EQ(passe.lignes()[2], fichiers[2]);
+    ASSERT_EQ(boites.shown.size(), 1);
+    EXPECT_TRUE(boites.shown[0].texte.startsWith(QStringLiteral("Disque plein : ") + ou)) << boites.shown[0].texte.toStdString();
+    EXPECT_EQ(base.scalar(QStringLiteral("select count(*) from CV")).toInt(), 0);
+    EXPECT_EQ(base.scalar(QStringLiteral("select count(*) from Societes")).toInt(), 0);
+}
+
+ORV_BOTH_ENGINES(BasePleine);
+

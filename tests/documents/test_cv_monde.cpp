@@ -1,0 +1,146 @@
+// CVs no office suite made (LaTeX CV classes through pdflatex, xelatex and lualatex; pandoc,
+// groff, the browser engine's print), each read through the program's own document reader:
+// the identity and the job title, field by field, against what the CV states
+// (tests/data/monde/cv, remade by make.py).
+#include "DocTestSupport.h"
+#include "IntituleAttendu.h"
+#include "TestEnv.h"
+
+#include "cvanalysis/CvRecord.h"
+#include "cvanalysis/IdentiteCV.h"
+#include "cvanalysis/SectionsCV.h"
+#include "documents/LectureFic.h"
+#include "platform/Paths.h"
+#include "shared/Clock.h"
+#include "shared/TextForms.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QMap>
+#include <QStringList>
+
+#include <cstdio>
+#include <functional>
+
+using namespace orv;
+using namespace orv::test;
+
+namespace {
+
+// "d/m/y" with or without leading zeros: the record writes a birth date either way.
+QDate dateJour(const QString& t)
+{
+    const QStringList p = t.split(u'/');
+    if (p.size() != 3)
+        return {};
+    return QDate(p[2].toInt(), p[1].toInt(), p[0].toInt());
+}
+
+bool memeForme(const QString& a, const QString& b) { return NormaliserMajuscules(a) == NormaliserMajuscules(b); }
+bool memeTexte(const QString& a, const QString& b) { return a == b; }
+bool memeDate(const QString& a, const QString& b) { return dateJour(a).isValid() && dateJour(a) == dateJour(b); }
+bool memeIntitule(const QString& a, const QString& b) { return test::intituleJuste(a, b); }
+
+// A field of the .expected files, where the record has it, and how it is compared: names,
+// phones, postcode and e-mail exactly; a town in the search form, as the record writes it
+// from the normalised text; a birth date as a date; the job title as intituleJuste says.
+struct Champ {
+    const char* nom;
+    int indice;  // in the record; -1 for the job title of the section split
+    std::function<bool(const QString&, const QString&)> egal;
+};
+
+const Champ kChamps[] = {
+    {"Nom", int(ChampCV::Nom), memeTexte},
+    {"Prenom", int(ChampCV::Prenom), memeTexte},
+    {"Email", int(ChampCV::Email), memeTexte},
+    {"Mobile", int(ChampCV::Mobile), memeTexte},
+    {"Telephone", int(ChampCV::Telephone), memeTexte},
+    {"CP", int(ChampCV::CP), memeTexte},
+    {"Ville", int(ChampCV::Ville), memeForme},
+    {"DateNaissance", int(ChampCV::DateNaissance), memeDate},
+    {"Situation", int(ChampCV::Situation), memeTexte},
+    {"NbEnfants", int(ChampCV::NbEnfants), memeTexte},
+    {"Intitule", -1, memeIntitule},
+};
+
+// "Champ=valeur" lines; "#" starts a comment.
+QMap<QString, QString> lireAttendu(const QString& chemin)
+{
+    QMap<QString, QString> m;
+    QFile f(chemin);
+    if (!f.open(QIODevice::ReadOnly))
+        return m;
+    for (const QString& ligne : QString::fromUtf8(f.readAll()).split(u'\n')) {
+        if (ligne.isEmpty() || ligne.startsWith(u'#'))
+            continue;
+        const qsizetype egal = ligne.indexOf(u'=');
+        if (egal > 0)
+            m.insert(ligne.left(egal), ligne.mid(egal + 1));
+    }
+    return m;
+}
+
+class CvMonde : public DocTest {
+protected:
+    void SetUp() override { platform::setProgramFolder(QStringLiteral(ORV_BIN_DIR)); }
+    void TearDown() override { platform::setProgramFolder(QString()); }
+
+private:
+    FixedClock clock_{QDateTime(QDate(2026, 3, 15), QTime(10, 0))};
+};
+
+}
+
+// Every field right for at least 95 % of the CVs that state it. The table of rates and the
+// misses are printed, so that a regression shows where it is.
+TEST_F(CvMonde, EveryIdentityFieldAndTheJobTitleOfCvsOtherToolsMade)
+{
+    const QDir dossier(dataFile(QStringLiteral("monde/cv")));
+    const QStringList attendus = dossier.entryList({QStringLiteral("*.expected")}, QDir::Files, QDir::Name);
+    ASSERT_GE(attendus.size(), 30);
+
+    constexpr int n = int(std::size(kChamps));
+    int justes[n] = {};
+    int total[n] = {};
+    QStringList manques;
+    for (const QString& nomAttendu : attendus) {
+        const QString base = nomAttendu.chopped(int(sizeof(".expected")) - 1);
+        const QStringList documents = dossier.entryList({base + QStringLiteral(".*")}, QDir::Files);
+        QString document;
+        for (const QString& d : documents)
+            if (!d.endsWith(QLatin1String(".expected")))
+                document = d;
+        ASSERT_FALSE(document.isEmpty()) << base.toStdString();
+        const QMap<QString, QString> attendu = lireAttendu(dossier.filePath(nomAttendu));
+        const QString texte = lectureFic(dossier.filePath(document));
+        EXPECT_FALSE(texte.isEmpty()) << document.toStdString();
+        reinitialiserAnalyseCV();
+        const QStringList fiche = ExtraireIdentiteCV(texte).split(u'|');
+        ASSERT_EQ(fiche.size(), NombreChampsCV);
+        const QString titre = DecouperSections(texte).section(u'|', 0, 0);
+        for (int k = 0; k < n; ++k) {
+            const QString cle = QString::fromLatin1(kChamps[k].nom);
+            if (!attendu.contains(cle))
+                continue;
+            ++total[k];
+            const QString lu = kChamps[k].indice < 0 ? titre : fiche[kChamps[k].indice];
+            if (kChamps[k].egal(lu, attendu.value(cle)))
+                ++justes[k];
+            else
+                manques << QStringLiteral("  %1 %2: \"%3\" instead of \"%4\"")
+                               .arg(document, cle, lu, attendu.value(cle));
+        }
+    }
+    for (const Champ& c : kChamps)
+        std::printf("%9.9s", c.nom);
+    std::printf("\n");
+    for (int k = 0; k < n; ++k)
+        std::printf("%8.1f%%", total[k] ? 100.0 * justes[k] / total[k] : 100.0);
+    std::printf("\n");
+    for (const QString& m : manques)
+        std::printf("%s\n", m.toUtf8().constData());
+    for (int k = 0; k < n; ++k)
+        EXPECT_GE(100 * justes[k], 95 * total[k]) << kChamps[k].nom;
+}

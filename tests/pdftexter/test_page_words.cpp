@@ -1,0 +1,231 @@
+// Words from the places of the glyphs: lines and word gaps of text boxes, the doubtful runs
+// of an engine text written again, hyphenated line ends joined, and every layout mode on a
+// PDF written without a single space glyph.
+#include "PageText.h"
+#include "PageWords.h"
+#include "PdfEngine.h"
+#include "QtText.h"
+#include "TestEnv.h"
+#include "QtPrint.h"
+
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+using namespace orv::pdftexter;
+using orv::pdftexter::test::q;
+using orv::pdftexter::test::u;
+
+namespace {
+
+// Boxes of one line at the baseline 100, 10 points high, each given by its text and the gap
+// before it in points.
+std::vector<TextBox> line(std::initializer_list<std::pair<const char*, double>> words, double top = 90,
+                          double height = 10, double letter = 5)
+{
+    std::vector<TextBox> boxes;
+    double x = 72;
+    for (const auto& [text, gap] : words) {
+        TextBox b;
+        b.text = u(QString::fromUtf8(text));
+        x += gap;
+        b.left = x;
+        x += letter * double(b.text.size());
+        b.right = x;
+        b.top = top;
+        b.bottom = top + height;
+        boxes.push_back(b);
+    }
+    return boxes;
+}
+
+QStringList texts(const std::vector<PageLine>& lines)
+{
+    QStringList out;
+    for (const PageLine& l : lines)
+        out.append(q(l.text()));
+    return out;
+}
+
+} // namespace
+
+TEST(PageWords, WordGapsAreTheGapsWiderThanTheLettersAroundThem)
+{
+    struct Case {
+        const char* what;
+        std::vector<TextBox> boxes;
+        QString text;
+    } cases[] = {
+        {"ordinary words", line({{"Chef", 0}, {"de", 3}, {"projet", 3}}), "Chef de projet"},
+        {"words of one letter", line({{"il", 0}, {"y", 3}, {"a", 3}, {"à", 3}, {"faire", 3}}), "il y a à faire"},
+        // A browser's small capitals set apart after a name in its own tight letters.
+        {"a letter-spaced surname", line({{"Sophie", 0}, {"M", 3.5}, {"a", 1.1}, {"r", 1.1}, {"c", 1.1}, {"h", 1.1},
+                                          {"a", 1.1}, {"n", 1.1}, {"d", 1.1}}),
+         "Sophie Marchand"},
+        {"a letter-spaced heading", line({{"E", 0}, {"X", 2.5}, {"P", 2.5}, {"O", 2.5}, {"S", 6}, {"U", 2.5}, {"D", 2.5}}),
+         "EXPO SUD"},
+        // A kerned pair far narrower than the line's word gaps stays inside its word.
+        {"a kerned pair", line({{"Jean", 0}, {"Lef", 6}, {"èvre", 1.2}, {"à", 6}, {"Lyon", 6}}), "Jean Lefèvre à Lyon"},
+        {"a gap as wide as a space", line({{"Lef", 0}, {"èvre", 3}}), "Lef èvre"},
+    };
+    for (const Case& c : cases) {
+        const std::vector<PageLine> lines = BuildLines(c.boxes);
+        ASSERT_EQ(lines.size(), 1u) << c.what;
+        EXPECT_EQ(q(lines[0].text()), c.text) << c.what;
+    }
+}
+
+TEST(PageWords, ABoxThatGoesBackOrLeavesTheLineStartsANewOne)
+{
+    std::vector<TextBox> boxes = line({{"Nom", 0}, {"DURAND", 3}});
+    for (const TextBox& b : line({{"Prénom", 0}}, 104))  // the next line down
+        boxes.push_back(b);
+    for (const TextBox& b : line({{"Paris", 200}}, 104))  // the same baseline, further right
+        boxes.push_back(b);
+    for (const TextBox& b : line({{"Lyon", 0}}, 104))  // back to the left margin: a new line
+        boxes.push_back(b);
+    EXPECT_EQ(texts(BuildLines(boxes)), (QStringList{"Nom DURAND", "Prénom Paris", "Lyon"}));
+}
+
+TEST(PageWords, DoubtfulRunsAreLettersAloneOrTwentyLettersTogether)
+{
+    for (const char* yes : {"E x p é r i e n c e s", "Sophie M a r c h a n d", "Theseswitchescanbecombined",
+                            "le m o t"})
+        EXPECT_TRUE(HasDoubtfulWords(u(QString::fromUtf8(yes)))) << yes;
+    for (const char* no : {"Il y a des mots", "il y a", "a   b   c", "06 12 34 56 78", "anticonstitutionnel",
+                           "jean-marc.lefevre-durand@exemple.fr", "1 Présentation . . . . . . 1", ""})
+        EXPECT_FALSE(HasDoubtfulWords(u(QString::fromUtf8(no)))) << no;
+}
+
+TEST(PageWords, DoubtfulRunsTakeTheWordsTheGlyphsMake)
+{
+    // The page's words as the places of the glyphs give them: the heading's two words on
+    // lines of their own, as a reading order may put them.
+    std::vector<PageLine> lines(4);
+    auto words = [](PageLine& l, QStringList ws) {
+        for (const QString& w : ws)
+            l.words.push_back({u(w), 0, 0, 0, 0, 0, 0});
+    };
+    words(lines[0], {"Expériences"});
+    words(lines[1], {"professionnelles"});
+    words(lines[2], {"Sophie", "Marchand"});
+    words(lines[3], {"These", "switches", "can", "be", "combined"});
+
+    const QString text = QStringLiteral("E x p é r i e n c e s p r o f e s s i o n n e l l e s\r\n"
+                                        "Sophie M a r c h a n d, ingénieure\r\n"
+                                        "Theseswitchescanbecombined, they say\r\n"
+                                        "Q u i n t e t t e stays as it is");
+    EXPECT_EQ(q(RespaceDoubtfulRuns(u(text), lines, false)),
+              QStringLiteral("Expériences professionnelles\r\n"
+                             "Sophie Marchand, ingénieure\r\n"
+                             "These switches can be combined, they say\r\n"
+                             "Q u i n t e t t e stays as it is"));
+
+    // A laid-out text keeps its columns where it can.
+    EXPECT_EQ(q(RespaceDoubtfulRuns(u(QStringLiteral("M a r c h a n d   Lyon\r\nTheseswitchescanbecombined    x")),
+                                    lines, true)),
+              QStringLiteral("Marchand          Lyon\r\nThese switches can be combined x"));
+}
+
+// The reading order may give one line of the page a word or a few at a time, where a side
+// column's lines run between them; the glyphs' places make it one line again, and only where
+// its pieces stand a space apart, or at the even gaps of a justified line.
+TEST(PageWords, ALineTheReadingOrderCutIsOneLineAgain)
+{
+    std::vector<TextBox> boxes = line({{"Led", 0}, {"a", 3}, {"team", 3}, {"of", 3}, {"six,", 3}}, 90);
+    for (const TextBox& b : line({{"Nantes,", 0}, {"spécialité", 25}, {"qualité,", 25}}, 120))
+        boxes.push_back(b);
+    // A row of three columns, and a line whose dates stand in a column of their own.
+    for (const TextBox& b : line({{"Anglais", 0}, {"Excel", 40}, {"Tennis", 25}}, 150))
+        boxes.push_back(b);
+    for (const TextBox& b : line({{"Word", 0}, {"Access", 60}, {"SAP", 60}}, 165))
+        boxes.push_back(b);
+    for (const TextBox& b : line({{"Chef", 0}, {"de", 3}, {"projet", 3}, {"2016", 100}, {"–", 3}, {"2024", 3}}, 180))
+        boxes.push_back(b);
+    const std::vector<PageLine> lines = BuildLines(boxes);
+    ASSERT_EQ(lines.size(), 5u);
+
+    struct Case {
+        const char* what;
+        QString in;
+        QString out;
+    } cases[] = {
+        {"a word a line", "Led\r\na\r\nteam\r\nof six,", "Led a team of six,"},
+        {"between other lines", "Lyon\r\nLed\r\na\r\nteam\r\nof six,\r\nM 06 12", "Lyon\r\nLed a team of six,\r\nM 06 12"},
+        {"pieces in blocks of their own", "Led\r\n\r\na\r\n\r\nteam of six,", "Led a team of six,"},
+        {"a justified line's even gaps", "Nantes,\r\nspécialité\r\nqualité,", "Nantes, spécialité qualité,"},
+        {"two pieces stay", "Led a team\r\nof six,", "Led a team\r\nof six,"},
+        {"out of order", "a\r\nLed\r\nteam\r\nof", "a\r\nLed\r\nteam\r\nof"},
+        {"a line of a column between", "Led\r\na\r\nLyon\r\nteam\r\nof six,", "Led\r\na\r\nLyon\r\nteam\r\nof six,"},
+        {"columns at uneven gaps", "Anglais\r\nExcel\r\nTennis", "Anglais\r\nExcel\r\nTennis"},
+        {"even gaps too wide for a line", "Word\r\nAccess\r\nSAP", "Word\r\nAccess\r\nSAP"},
+        {"a column of dates", "Chef\r\nde\r\nprojet\r\n2016\r\n–\r\n2024", "Chef de projet\r\n2016 – 2024"},
+        {"words that are not the page's", "Il\r\ny\r\na", "Il\r\ny\r\na"},
+        {"nothing", "", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(q(JoinCutLines(u(c.in), lines)), c.out) << c.what;
+}
+
+TEST(PageWords, AWordCutAtTheMarginGoesBackTogether)
+{
+    struct Case {
+        QString in;
+        QString out;
+    } cases[] = {
+        {"Il étudie à l'univer-\r\nsité de Lyon depuis", "Il étudie à l'université\r\nde Lyon depuis"},
+        {"Il étudie à l'univer\u00AD\r\nsité de Lyon depuis", "Il étudie à l'université\r\nde Lyon depuis"},
+        {"Il étudie à l'univer\u2010\r\nsité de Lyon depuis", "Il étudie à l'université\r\nde Lyon depuis"},
+        // The next line's only word goes up with its line.
+        {"Il étudie à l'univer-\r\nsité\r\nde Lyon depuis 2019", "Il étudie à l'université\r\nde Lyon depuis 2019"},
+        {"Il étudie à l'univer-\r\nSité de Lyon depuis", "Il étudie à l'univer-\r\nSité de Lyon depuis"},
+        {"Un tiret qui sépare -\r\nsans couper de mot", "Un tiret qui sépare -\r\nsans couper de mot"},
+        // A short line ending with a hyphen is no cut at the margin.
+        {"Marie-\r\nhélène travaille ici depuis longtemps", "Marie-\r\nhélène travaille ici depuis longtemps"},
+        {"Deux coupures dans un para-\r\ngraphe tout à fait ordi-\r\nnaire et fini",
+         "Deux coupures dans un paragraphe\r\ntout à fait ordinaire\r\net fini"},
+        {"Rien à joindre\r\nici", "Rien à joindre\r\nici"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(q(JoinHyphenatedLines(u(c.in))), c.out) << c.in.toStdString();
+}
+
+namespace {
+
+Text pageOfNoSpaces(unsigned char mode)
+{
+    PdfEngine engine;
+    EXPECT_TRUE(engine.load(u(orv::test::dataFile(QStringLiteral("monde/documents/sans_espaces.pdf")))));
+    EXPECT_TRUE(engine.selectPage(1));
+    return ExtractPageText(engine, mode, u'.');
+}
+
+} // namespace
+
+// A PDF whose words stand apart by their places alone: a surname set apart letter by letter,
+// headings spread by character spacing, kerned pairs, justified lines, hyphenated line ends.
+TEST(PageWords, EveryModeGivesTheWordsOfAPdfWithoutSpaceGlyphs)
+{
+    for (const unsigned char mode : {Original, Smart, Smart2}) {
+        const QString text = q(pageOfNoSpaces(mode)).simplified();
+        SCOPED_TRACE(int(mode));
+        for (const char* words : {"Anne Legrand", "Directrice des ressources humaines", "EXPÉRIENCES",
+                                  "PROFESSIONNELLES", "FORMATION", "LANGUES", "Wavre", "Tolède", "AVANT tout",
+                                  "14 allée des Tilleuls,", "anne.legrand@exemple.fr",
+                                  "“chaque dossier tient sur une page”"})
+            EXPECT_TRUE(text.contains(QString::fromUtf8(words))) << words << "\nin: " << text.toStdString();
+        EXPECT_FALSE(text.contains(QRegularExpression(QStringLiteral("\\b\\w \\w \\w \\w\\b")))) << text.toStdString();
+    }
+    // The reading order sets the spread heading's words in blocks of their own: one line still.
+    for (const unsigned char mode : {Original, Smart})
+        EXPECT_TRUE(q(pageOfNoSpaces(mode)).split(QStringLiteral("\r\n")).contains(QStringLiteral("FORMATION ET LANGUES")))
+            << int(mode);
+    // The content order also joins the words cut at the margin.
+    EXPECT_TRUE(q(pageOfNoSpaces(Original)).contains(QStringLiteral("rémunération"))) << q(pageOfNoSpaces(Original)).toStdString();
+
+    const QString runs = q(pageOfNoSpaces(Position));
+    EXPECT_TRUE(runs.contains(QStringLiteral("@Anne Legrand@ENDTEXT@"))) << runs.toStdString();
+    const QString words = q(pageOfNoSpaces(Position2));
+    EXPECT_TRUE(words.contains(QRegularExpression(QStringLiteral("@Anne@[0-9.]+,[0-9.]+,[0-9.]+,[0-9.]+@ENDTEXT@"))))
+        << words.toStdString();
+    EXPECT_TRUE(words.contains(QRegularExpression(QStringLiteral("@Legrand@([0-9.]+,){6}[0-9.]+@ENDTEXT@"))));
+}
