@@ -8,7 +8,7 @@
 // folder's file or, in MySQL mode, the server named by the connection text.
 //
 // The embedded base is written once through the database layer's bulk path (one
-// transaction, bound statements prepared once) under $TMPDIR/orv-bench-intake-<n>, kept for
+// transaction, bound statements prepared once) under $TMPDIR/orv-bench-intake2-<n>, kept for
 // later runs, and copied for each run; the MariaDB one (argument 1, when ORV_TEST_MYSQL_*
 // name a server: scripts/bench starts one) is written in a base of its own, dropped at the
 // end. Run one size at a time to compare the peak memory:
@@ -114,8 +114,7 @@ QStringList indexWords(const QString& data)
 }
 
 // The full base: per candidate a company of the candidates' category, its contact and the CV
-// row with about 200 words of the test CVs' vocabulary, then, on the embedded base, the word
-// index of those CVs (a server base keeps none).
+// row with about 200 words of the test CVs' vocabulary, then the word index of those CVs.
 bool fillBase(orv::Database& db, int count, const QString& data)
 {
     static const char* const firstNames[] = {"Marie", "Paul", "Julie", "Nicolas", "Sophie", "Thomas",
@@ -123,7 +122,6 @@ bool fillBase(orv::Database& db, int count, const QString& data)
     const QStringList vocab = indexWords(data);
     if (vocab.isEmpty())
         return false;
-    const bool lexique = !db.isMySql();
     QRandomGenerator rnd(42);
     QHash<QString, std::vector<int>> index;
     orv::bench::InsertionEnSerie societes(db, QStringLiteral("insert into Societes (Num, RaisonSociale, CP, Ville, Email, Categorie) values "), 6);
@@ -146,7 +144,7 @@ bool fillBase(orv::Database& db, int count, const QString& data)
             const double x = rnd.generateDouble();
             const QString& w = vocab[int(x * x * (vocab.size() - 1))];
             texte += w + (k % 12 == 11 ? QStringLiteral("\r\n") : QStringLiteral(" "));
-            if (lexique && !seen.contains(w)) {
+            if (!seen.contains(w)) {
                 seen.insert(w);
                 index[w].push_back(i);
             }
@@ -157,12 +155,22 @@ bool fillBase(orv::Database& db, int count, const QString& data)
             ok = societes.vider() && contacts.vider() && cvs.vider() && db.commit() && db.beginTransaction();
     }
     ok = ok && societes.vider() && contacts.vider() && cvs.vider();
+    orv::bench::InsertionEnSerie mots(db, QStringLiteral("insert into Lexique (Mot, NumCV) values "), 2);
     for (auto it = index.cbegin(); ok && it != index.cend(); ++it) {
         QStringList rows;
         orv::bench::rangees(it.value(), rows);
         for (const QString& r : rows)
-            ok = ok && db.execute(QStringLiteral("insert into Lexique (Mot, NumCV) values (?, ?)"), {it.key(), r});
+            ok = ok && mots.ajouter({it.key(), r});
     }
+    ok = ok && mots.vider();
+    // The base as the program leaves it once it has indexed a CV: the rows written here are no
+    // change a reader follows (the journal starts after them), and on the embedded base the
+    // word index's writer has made its index of the rows with room. Without them the first CV
+    // of every run paid ten seconds at a million candidates, which no recruiter pays twice.
+    ok = ok && db.execute(QStringLiteral("delete from LexiqueJournal"))
+         && db.execute(QStringLiteral("insert into LexiqueJournal (Mot, Ajout, Jeton) values (null, null, 1)"));
+    if (!db.isMySql())
+        ok = ok && db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS LexiqueMotPlace ON Lexique (Mot, length(NumCV))"));
     return ok && db.commit();
 }
 
@@ -240,7 +248,7 @@ struct BaseIntake {
             secondesEcriture = timer.elapsed() / 1000.0;
             return;
         }
-        const QString garde = QDir::tempPath() + QStringLiteral("/orv-bench-intake-") + QString::number(candidats);
+        const QString garde = QDir::tempPath() + QStringLiteral("/orv-bench-intake2-") + QString::number(candidats);
         const QString fichierGarde = garde + QStringLiteral("/Lumacontact.dat");
         if (!QFile::exists(fichierGarde)) {
             QDir().mkpath(garde);
