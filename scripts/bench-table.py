@@ -63,7 +63,8 @@ def growth_rows(rows):
     out = []
     for name, row in rows:
         m = SIZE.search(name)
-        if not m or row.get("error_occurred"):
+        # An empty base has no size to compare with: its row says nothing of the growth.
+        if not m or int(m.group(1)) <= 0 or row.get("error_occurred"):
             continue
         family = SIZE.sub("candidats:*", name)
         rate = next((k[len("target_min_"):] for k in row if k.startswith("target_min_")
