@@ -100,6 +100,18 @@ public:
     // Back to a freshly loaded window.
     void reset();
 
+    // While one lives, the shared base stays open from one analysis to the next: a pass over
+    // many files would otherwise open it again for each file, a new connection to a server
+    // each time, with every statement prepared anew. The last one to end closes it, as the
+    // last analysis would have.
+    class GarderBaseOuverte {
+    public:
+        GarderBaseOuverte();
+        ~GarderBaseOuverte();
+        GarderBaseOuverte(const GarderBaseOuverte&) = delete;
+        GarderBaseOuverte& operator=(const GarderBaseOuverte&) = delete;
+    };
+
     // Tests: runs once a new candidate's rows are written, before its words are indexed and
     // the whole is kept. A test that ends the process there stands for a kill at that moment.
     static void setAvantIndexation(std::function<void()> f);

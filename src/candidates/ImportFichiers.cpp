@@ -95,6 +95,7 @@ void PasseImport::interrompre()
 int PasseImport::executer()
 {
     AssistImport& a = assistImport();
+    const AssistImport::GarderBaseOuverte base;
     a.Interruption = false;
     enCours_ = true;
     int faits = 0;

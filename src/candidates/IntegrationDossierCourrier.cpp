@@ -133,6 +133,7 @@ QString texteMail(const QString& nom, const QString& adresse, const QString& suj
 QStringList passeDossierCourrier(const platform::MaildirStore& store, const QString& dossier,
                                  const OptionsPasseCourrier& o)
 {
+    const AssistImport::GarderBaseOuverte baseCommune;
     QStringList resultat;
     const QList<platform::MaildirItem> items = store.items(dossier);
     JournaliserDebug(kDebugCourrier, QStringLiteral("Nombre mail"), QString::number(items.size()));
