@@ -52,6 +52,13 @@ protected:
     void hideEvent(QHideEvent* e) override;
 
 private:
+    // The card top to bottom, the mini-calendar and the buttons beside it, then the wiring.
+    void construireEntete();
+    void construireTexte();
+    void construireDeduites();
+    void construireMiniCalendrier();
+    void construireBoutons();
+    void relier();
     void fermer();
     void apres(Suite s);
     void teinter(QWidget* w, const QString& champ);

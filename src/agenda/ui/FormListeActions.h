@@ -61,6 +61,14 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // The panel top to bottom, then its two menus.
+    void construireCommandes(int largeur);
+    void construireMois(int largeur);
+    void construireCadres(int largeur);
+    void construireTaches(int largeur);
+    void construireBalayage();
+    void construireMenu();
+    void construireMenuImprimer();
     void afficher();
     void afficherGrille();
     void afficherCadres();

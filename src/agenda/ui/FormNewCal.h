@@ -61,6 +61,18 @@ protected:
 
 private:
     void construire();
+    // The side column's tiles and frames, the commands over the grid, then the three views'
+    // grids, the hover detail and the event menu.
+    void construireTuiles();
+    void construireUtilisateurs();
+    void construireTypes();
+    void construireCommandes();
+    void construireSemaine();
+    void construireMois();
+    void construirePlanning();
+    void construireDetail();
+    void construireMenuEvt();
+    QRect echelle(int l, int t, int w, int h) const;
     void placer(QWidget* w, const QRect& twips);
     void dessiner();
     void dessinerEntetes();

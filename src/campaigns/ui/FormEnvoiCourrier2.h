@@ -1,4 +1,5 @@
 #pragma once
+#include <QKeySequence>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -84,6 +85,16 @@ private:
     void ChargerModele();
     void imprimer();
     void construireCommandes();
+    // The editor's toolbar and its menus, one function each.
+    void construireBarreCommandes();
+    void construireMenuFichier();
+    void construireMenuEdition();
+    void construireMenuAffichage();
+    void construireMenuInsertion();
+    void construireMenuMiseEnForme();
+    void construireMenuTableau();
+    QAction* entree(QMenu* m, const char* nom, const QString& texte, std::function<void()> f,
+                    const QKeySequence& raccourci = {});
     void ActualiserBarreOutils();
     void ActualiserMenuEdition();
     void ActualiserMenuTableau();

@@ -107,6 +107,12 @@ protected:
 
 private:
     void construire();
+    // The window's frames, each made by its own function and placed by construire().
+    QWidget* construireListe();
+    QWidget* construireCampagne();
+    QWidget* construireDestinataires();
+    QWidget* construireContenu();
+    QWidget* construireCommandes();
     void nouvelle(const QString& typeModele, const QString& compteur, bool montrerExpediteur);
     void afficher();
     void lireSaisie();

@@ -19,6 +19,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTimer;
+class QVBoxLayout;
 
 // The candidate screen, screen 5 of the main window: the candidate panel (search box,
 // groupings, the candidate tree, counts and paging, the basket), the card page and the
@@ -164,6 +165,16 @@ protected:
 
 private:
     void construire();
+    // The list's frame is filled top to bottom, then the panels beside it, the popup menus and
+    // the tree's gestures.
+    void construireRecherche(QVBoxLayout* v);
+    void construireSuggestions();
+    void construireTri(QVBoxLayout* v);
+    void construirePanier(QVBoxLayout* v);
+    void construireBarre(QVBoxLayout* v);
+    void construirePanneaux();
+    void construireMenusContextuels();
+    void relierArbre();
     void construireMenus();
     void clicNoeud(const QString& cle);
     void Tri_Click(int index);

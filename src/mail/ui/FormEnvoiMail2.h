@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -16,6 +17,7 @@ class QListWidgetItem;
 class QPushButton;
 class QTimer;
 class QToolButton;
+class QVBoxLayout;
 
 namespace orv {
 
@@ -133,6 +135,18 @@ protected:
 private:
     FormEnvoiMail2();
     void construire();
+    // The toolbar band, the template list, then the right column top to bottom, the completion
+    // lists, the tooltip panel and the editor's page.
+    void construireBarre(QVBoxLayout* racine);
+    void construireModeles(QHBoxLayout* corps);
+    void construireChampsHaut(QVBoxLayout* droite);
+    void construireChampsCaches();
+    void construirePiecesJointes(QVBoxLayout* droite);
+    void construireEditeur(QVBoxLayout* droite);
+    void construireCompletion();
+    void construireBulle();
+    void relierEditeur();
+    QLineEdit* texte(const char* nom);  // a box known by its name
     void chargerNormal();
     void chargerCampagne();
     void dispositionCampagne();

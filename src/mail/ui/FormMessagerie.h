@@ -112,6 +112,15 @@ protected:
 
 private:
     void construire();
+    // The window's parts, made in this order; disposer() places them.
+    void construireFond();
+    void construireDossiers();
+    void construireUtilisateurs();
+    void construireRecherche();
+    void construireVues();
+    void construireConsultation();
+    void construireMenuParametres();
+    void construireMenuMessage();
     void disposer();
     void chargerUtilisateurs();
     void construireListe(int dossier);

@@ -18,6 +18,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 class QToolButton;
+class QVBoxLayout;
 
 // The finance document editor "Détail élément financier": one quote, order form, proposal,
 // invoice, pro-forma invoice or credit note of the company the company card shows. Its fields
@@ -111,6 +112,15 @@ protected:
 
 private:
     void construire();
+    // The window top to bottom, then its menu and the wiring of its pick lists.
+    void construireEntete(QVBoxLayout* v);
+    void construireObjet(QVBoxLayout* v);
+    void construireLignes(QVBoxLayout* v);
+    void construireTotaux(QVBoxLayout* v);
+    QLabel* construirePaiement(QVBoxLayout* v);
+    void construireBarre(QVBoxLayout* v);
+    void construireMenuFacture();
+    void relierListes(QLabel* siFacture);
     QLineEdit* ligne(const QString& nom, bool gris = false, bool lectureSeule = false);
     void champModifie(const QString& nom, const QString& texte);
     void chargerDocument();
