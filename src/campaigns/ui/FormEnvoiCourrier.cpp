@@ -10,7 +10,7 @@
 #include "shared/MessageBox.h"
 #include "shared/PagePrinter.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysPublication.h"
 #include "shared/Twips.h"
 #include "shared/ui/FramedPanels.h"
 #include "templates/PagesEditeur.h"

@@ -1,5 +1,5 @@
 #include "templates/ui/FormNewModeles.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysPublication.h"
 #include "templates/ui/FormInsertHyperlink.h"
 
 #include "platform/Launcher.h"
