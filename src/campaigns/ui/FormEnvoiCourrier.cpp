@@ -156,15 +156,6 @@ void FormEnvoiCourrier::ChargerListeModeles()
     QApplication::processEvents();
 }
 
-void FormEnvoiCourrier::SelectModele(const QString& nom)
-{
-    const QList<QListWidgetItem*> l = ListeModeles_->findItems(nom, Qt::MatchExactly);
-    if (l.isEmpty())
-        return;
-    ListeModeles_->setCurrentItem(l.first());
-    chargerModele();
-}
-
 QString FormEnvoiCourrier::modeleSelectionne() const
 {
     return ListeModeles_->currentItem() ? ListeModeles_->currentItem()->text() : QString();

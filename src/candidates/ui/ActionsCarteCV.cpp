@@ -78,8 +78,6 @@ void activerEntreesSynchro(bool actives)
         g_actions->majEntrees();
 }
 
-bool entreesSynchroActives() { return g_entreesSynchro; }
-
 FormModifCV* ouvrirModifCV(qint64 num, const QString& numSoc)
 {
     FormModifCV* w = nullptr;

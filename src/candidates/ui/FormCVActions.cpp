@@ -571,21 +571,6 @@ void FormCV::MenuChampCat_Click(int index)
     }
 }
 
-void FormCV::gelisteStatutCV()
-{
-    EtatListeCV& e = liste_->etat();
-    if (!e.listStatutscv.isEmpty())
-        return;
-    Database db = liste_->base();
-    if (!db)
-        return;
-    QStringList statuts;
-    Recordset rs = db.openRecordset(QStringLiteral("Select distinct StatutCV from CV order by 1"), {}, ReadOnly);
-    for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
-        statuts << rs.text(QStringLiteral("StatutCV"));
-    e.listStatutscv = statuts.join(QStringLiteral("\r\n"));
-}
-
 void FormCV::LPage_Click(int index)
 {
     EtatListeCV& e = liste_->etat();

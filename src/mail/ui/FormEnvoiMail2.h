@@ -120,9 +120,7 @@ public:
     void rafraichirPj();
     // The field the completion list serves.
     composition::ChampAdresse champList1() const { return champList1_; }
-    composition::ChampAdresse champList2() const { return champList2_; }
     bool tousEnCopie() const { return TousEnCopie_; }
-    bool tousEnCopieI() const { return TousEnCopieI_; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -135,7 +133,6 @@ private:
     void construire();
     void chargerNormal();
     void chargerCampagne();
-    void dispositionCampagne();
     void appliquerBtnPjCand();
     void ChoisirPiecesJointes(QString dossier);
     void joindre(const QStringList& fichiers);

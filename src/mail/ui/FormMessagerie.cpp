@@ -509,8 +509,6 @@ void FormMessagerie::marquerDossier(int index) { marqueur_->move(marqueur_->x(),
 
 void FormMessagerie::InitListe() { construireListe(etat_.DossierEnCours); }
 
-void FormMessagerie::AfficherVue(int index) { construireListe(index); }
-
 bool FormMessagerie::demanderAdresse(const QString& question)
 {
     const ProgramState& st = state();

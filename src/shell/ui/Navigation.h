@@ -43,9 +43,8 @@ const PageAccueil& pageAccueil();
 // registered is shown disabled.
 void enregistrerFenetre(const QString& nom, std::function<void()> ouvrir);
 bool fenetreEnregistree(const QString& nom);
-// The names registered, in order; and the icons that have a screen.
+// The names registered, in order.
 QStringList fenetresEnregistrees();
-QList<int> ecransEnregistres();
 // Opens the window; false when none is registered under that name.
 bool ouvrirFenetre(const QString& nom);
 

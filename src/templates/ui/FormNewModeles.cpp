@@ -149,8 +149,6 @@ FormNewModeles::FormNewModeles() : QWidget(nullptr)
 
 FormNewModeles::~FormNewModeles() = default;
 
-QString FormNewModeles::dossierPages() const { return dossierPages_; }
-
 void FormNewModeles::construire()
 {
     setWindowTitle(QStringLiteral("Gestion des modèles de documents"));
