@@ -38,7 +38,7 @@
 #include "shared/Phone.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysCandidats.h"
 #include "shared/TextForms.h"
 #include "shared/Yield.h"
 #include "shell/FormAssistImportFields.h"

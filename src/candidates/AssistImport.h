@@ -77,7 +77,6 @@ public:
 
     // Empties every box of the field record.
     void ViderChampsCV();
-    void ViderFrameCV() { ViderChampsCV(); }
 
     // Boxes of the field record and of the CV choice frame (Nom, Prenom, CP), by name.
     QString champ(const QString& nom) const { return champs_.value(nom); }

@@ -11,7 +11,7 @@
 #include "shared/EcrituresRefusees.h"
 #include "shared/Files.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysConnexion.h"
 #include "shared/Yield.h"
 #include "shared/Clock.h"
 #include "database/FilterLiteral.h"

@@ -18,7 +18,9 @@
 #include "shared/HtmlText.h"
 #include "shared/Logs.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysAgendas.h"
+#include "shared/settings/KeysMessagerie.h"
+#include "shared/settings/KeysSociete.h"
 #include "shared/Yield.h"
 
 namespace orv {

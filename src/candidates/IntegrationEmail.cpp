@@ -26,7 +26,7 @@
 #include "shared/Logs.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysConnexion.h"
 #include "shared/TextForms.h"
 #include "shared/Yield.h"
 #include "shell/FormAssistImportFields.h"

@@ -16,7 +16,7 @@
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysConnexion.h"
 #include "shared/TreeCache.h"
 #include "shell/NomsFenetres.h"
 #include "users/Rights.h"

@@ -12,7 +12,7 @@
 #include "shared/FormCVFields.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysCandidats.h"
 #include "shared/TextForms.h"
 #include "shell/NomsFenetres.h"
 #include "templates/FormNewModelesFields.h"

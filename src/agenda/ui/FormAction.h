@@ -39,7 +39,6 @@ public:
     QRadioButton* nature(int i) const { return natures_[size_t(i)]; }
     BoutonOrv* valider() const { return valider_; }
     QListWidget* listeDurees() const { return listeDuree_; }
-    QListWidget* listeTypes() const { return listeActions_; }
     QLabel* boutonDuree() const { return dureeBouton_; }
     QLineEdit* societe() const { return societe_; }
     BoutonOrv* boutonImprimer() const { return imprimer_; }

@@ -43,12 +43,10 @@ public:
     QMenu* menu() const { return menu_; }
     QAction* actionMarquer() const { return marquer_; }
     QAction* actionSupprimer() const { return supprimer_; }
-    QAction* actionConsulterSociete() const { return ouvrirSoc_; }
     QAction* actionImprimerEvenement() const { return imprimerEvt_; }
     // The print button and its menu of the day's or week's actions (items 0, 1, 2, 4; 3 is
     // the separator).
     QLabel* boutonImprimer() const { return imprimer_; }
-    QMenu* menuImprimer() const { return menuImprimer_; }
     int cadreSelectionne() const { return cadreSelectionne_; }
     // Runs the slides at once (tests).
     static void setGlissementInstantane(bool instantane);

@@ -32,7 +32,6 @@ public:
     explicit FormEnvoiCourrier2(QWidget* parent = nullptr);
     ~FormEnvoiCourrier2() override;
 
-    void SelectModele(const QString& nomModele);
     // The template filled for these records; a non-empty `pContenuHTML` is shown as it is.
     void GenerateDoc(qint32 pNumSoc, qint32 pNumContact, qint32 pNumCv, const QString& pNomModele, qint32 pNumAO,
                      const QString& pNomFichier, const QString& pContenuHTML = QString());

@@ -1,6 +1,8 @@
 #include "campaigns/ui/FormMailing.h"
 #include "shared/FormEnvoiSMSFields.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysMessagerie.h"
+#include "shared/settings/KeysPublication.h"
+#include "shared/settings/KeysSociete.h"
 #include "shell/NomsFenetres.h"
 #include "templates/ui/FormNewModeles.h"
 

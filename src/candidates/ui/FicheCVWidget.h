@@ -124,8 +124,6 @@ public:
     QFrame* Frame2() const { return frame2_; }
     // The page the browser shows, as given to it (the merge reads its body).
     QString pageAffichee() const { return pageAffichee_; }
-    // Pages of other parts shown in the browser note themselves here.
-    void noterPageAffichee(const QString& html) { pageAffichee_ = html; }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

@@ -105,8 +105,6 @@ public:
     void AppliquerTriDefaut();
     // Selects a grouping option as a click on it would, and rebuilds the list.
     void choisirTri(int index);
-    // The statuses in use, read once until a rebuild empties them.
-    void gelisteStatutCV();
     // Paging of a criteria search: 0 first page, 1 and 2 next page.
     void LPage_Click(int index);
 

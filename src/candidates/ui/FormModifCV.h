@@ -52,7 +52,6 @@ public:
     QString imageIndicateur(int section) const;
     QFrame* invitationCollage() const { return frame1_; }
     QLabel* lienCollage() const { return label3_; }
-    BoutonOrv* boutonDeverrouiller() const { return deverrouiller_; }
     BoutonOrv* boutonFermer() const { return annuler_; }
     // The scrolling sheet of the identity fields and the sections.
     QScrollArea* feuille() const { return frame3_; }

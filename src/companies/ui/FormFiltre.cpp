@@ -3,6 +3,7 @@
 #include "companies/ListeSocietes.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/settings/KeysChamps.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/GridPlacer.h"
 #include "shared/ui/WindowHelpers.h"
@@ -33,10 +34,7 @@ const char* const BoitesListes[] = {"", "Utilisateur", "Categorie", "Pays", "Con
 
 QString libelleFree(int i)
 {
-    const QString v = state().setting(QStringLiteral("LibelleFree%1").arg(i));
-    if (!v.isEmpty())
-        return v;
-    return i == 0 ? QStringLiteral("Domaine d'activité") : QStringLiteral("Personnalisable");
+    return readSetting(*keys::LibellesFreeSociete[i]);
 }
 
 }

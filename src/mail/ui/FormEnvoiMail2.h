@@ -122,9 +122,7 @@ public:
     void rafraichirPj();
     // The field the completion list serves.
     composition::ChampAdresse champList1() const { return champList1_; }
-    composition::ChampAdresse champList2() const { return champList2_; }
     bool tousEnCopie() const { return TousEnCopie_; }
-    bool tousEnCopieI() const { return TousEnCopieI_; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -149,7 +147,6 @@ private:
     QLineEdit* texte(const char* nom);  // a box known by its name
     void chargerNormal();
     void chargerCampagne();
-    void dispositionCampagne();
     void appliquerBtnPjCand();
     void ChoisirPiecesJointes(QString dossier);
     void joindre(const QStringList& fichiers);

@@ -42,7 +42,11 @@
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/Seams.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysAgendas.h"
+#include "shared/settings/KeysMessagerie.h"
+#include "shared/settings/KeysPoste.h"
+#include "shared/settings/KeysReception.h"
+#include "shared/settings/KeysSociete.h"
 #include "shared/Twips.h"
 #include "shared/Yield.h"
 #include "shared/ui/BoutonOrv.h"
@@ -547,8 +551,6 @@ void FormMessagerie::marquerDossier(int index) { marqueur_->move(marqueur_->x(),
 
 void FormMessagerie::InitListe() { construireListe(etat_.DossierEnCours); }
 
-void FormMessagerie::AfficherVue(int index) { construireListe(index); }
-
 bool FormMessagerie::demanderAdresse(const QString& question)
 {
     const ProgramState& st = state();
@@ -556,7 +558,7 @@ bool FormMessagerie::demanderAdresse(const QString& question)
         return false;
     // The user's address is on the personal identity page.
     if (AfficherMessage(question, 4) == 6 && crochetsMessagerie().afficherParam)
-        crochetsMessagerie().afficherParam(1, QString::fromLatin1(keys::MonEmail));
+        crochetsMessagerie().afficherParam(1, keys::MonEmail.text());
     return true;
 }
 

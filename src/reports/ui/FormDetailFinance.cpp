@@ -11,7 +11,8 @@
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/Seams.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysMessagerie.h"
+#include "shared/settings/KeysSociete.h"
 #include "shared/ui/GridPlacer.h"
 #include "templates/MergeHooks.h"
 
@@ -53,8 +54,7 @@ QString n(int i) { return QString::number(i); }
 
 QString tauxDefaut()
 {
-    const QString t = state().setting(keys::TVA);
-    return t.isEmpty() ? QStringLiteral("19.6") : t;
+    return readSettingText(keys::TVA);
 }
 
 // The company card's name and address, without its phone line.

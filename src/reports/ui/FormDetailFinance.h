@@ -67,7 +67,6 @@ public:
     void preparerMenu();
 
     QListWidget* listeTypeDoc() const { return ListeTypeDoc_; }
-    QListWidget* listeDevises() const { return ListeDevises_; }
     QListWidget* listeModes() const { return ListeModes_; }
     QListWidget* listeArticles() const { return ListeArticles_; }
     QToolButton* image1() const { return Image1_; }
@@ -92,9 +91,6 @@ public:
     // No template fits the document: the user is told which one to make (its type and name)
     // and, on "Oui", the template manager is ready to make it.
     void proposerModeleACreer();
-    // The two word-processing controls of the output.
-    platform::TextControl& myTX() { return *MyTX_; }
-    platform::TextControl& myTxTemp() { return *MyTxTemp_; }
     // Where a word-processing document is printed: the default printer, or (tests) a PDF
     // file per print job made by this function from the job's number.
     static std::function<QString(int job)>& sortieImpression();

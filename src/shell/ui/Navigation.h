@@ -51,9 +51,8 @@ void enregistrerFenetre(const QString& nom, std::function<void()> ouvrir, menusy
 // the windows looked up in this registry; empty when all is right.
 QStringList defautsEntreesMenu(const QString& dossier = QString());
 bool fenetreEnregistree(const QString& nom);
-// The names registered, in order; and the icons that have a screen.
+// The names registered, in order.
 QStringList fenetresEnregistrees();
-QList<int> ecransEnregistres();
 // Opens the window; false when none is registered under that name.
 bool ouvrirFenetre(const QString& nom);
 

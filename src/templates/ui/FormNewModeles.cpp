@@ -1,7 +1,7 @@
 #include "templates/ui/FormNewModeles.h"
 
 #include "shell/MenuSystemeEntrees.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysPublication.h"
 #include "templates/ui/FormInsertHyperlink.h"
 
 #include "platform/Launcher.h"
@@ -150,8 +150,6 @@ FormNewModeles::FormNewModeles() : QWidget(nullptr)
 }
 
 FormNewModeles::~FormNewModeles() = default;
-
-QString FormNewModeles::dossierPages() const { return dossierPages_; }
 
 void FormNewModeles::construire()
 {

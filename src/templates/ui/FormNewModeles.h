@@ -158,7 +158,6 @@ private:
     void TxDeleteField();
     void TxInsertField(const QString& nom);
     QVariant executer(const QString& script, bool* ok = nullptr);
-    QString dossierPages() const;
 
     std::unique_ptr<GestionModeles> g_;
     QStackedWidget* listes_ = nullptr;

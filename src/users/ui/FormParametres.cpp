@@ -23,7 +23,7 @@
 #include <QVBoxLayout>
 
 #include "shared/Dialing.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysAgendas.h"
 #include "shared/Twips.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/WindowHelpers.h"
@@ -231,7 +231,7 @@ FormParametres::FormParametres(QWidget* parent) : QWidget(parent, Qt::Window), e
                                             uf("Calendrier (*.ics)"), nullptr, QFileDialog::DontConfirmOverwrite);
     };
     e.choisirDossierVcf = [this] {
-        const QString actuel = edition_->texte(QString::fromLatin1(keys::ContactsVcf));
+        const QString actuel = edition_->texte(keys::ContactsVcf.text());
         return QFileDialog::getExistingDirectory(this, uf("Sélection du dossier des contacts"),
                                                  actuel.isEmpty() ? QDir::homePath() : actuel);
     };
