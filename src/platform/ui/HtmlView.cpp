@@ -1,4 +1,5 @@
 #include "HtmlView.h"
+#include "WebEngineStart.h"
 #include "platform/SaveFile.h"
 
 #include "platform/Paths.h"
@@ -33,19 +34,6 @@
 namespace orv::platform {
 
 namespace {
-
-// Chromium refuses to start its sandbox for a process running as root (tests, CI, a
-// container): the engine would not start at all. Such a run goes without the sandbox; an
-// ordinary user keeps it. Read once, when the engine starts with the first view.
-void allowRootRun()
-{
-    if (::geteuid() != 0)
-        return;
-    if (qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")
-        || qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QLatin1String("--no-sandbox")))
-        return;
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-}
 
 // Pages that may not reach the network: only what is already on this computer or inside the
 // page itself loads.
@@ -261,12 +249,12 @@ void HtmlView::prepareEngine()
 {
     if (!QCoreApplication::instance())
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    allowRootRun();
+    prepareWebEngineStart();
 }
 
 HtmlView::HtmlView(Mode mode, QWidget* parent) : QWidget(parent), d(std::make_unique<Impl>())
 {
-    allowRootRun();
+    prepareWebEngineStart();
     d->mode = mode;
     d->view = new QWebEngineView(this);
     d->page = new Page(this, mode);
