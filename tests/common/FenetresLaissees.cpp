@@ -22,6 +22,14 @@ QList<QWidget*> sansParent()
     return l;
 }
 
+// A window a person saw: shown (or hidden) by the program at least once. A view that never
+// shows on the screen (the page printer's, a member of its object) is the program's plumbing,
+// and no one may delete it but its owner.
+bool fenetreDuProgramme(const QWidget* w)
+{
+    return w->testAttribute(Qt::WA_WState_ExplicitShowHide) && !w->testAttribute(Qt::WA_DontShowOnScreen);
+}
+
 }
 
 QList<QPointer<QWidget>> fenetresExistantes()
@@ -50,7 +58,7 @@ QStringList detruireFenetresDepuis(const QList<QPointer<QWidget>>& avant)
     for (;;) {
         QWidget* cible = nullptr;
         for (QWidget* w : sansParent())
-            if (!avant.contains(w)) {
+            if (!avant.contains(w) && fenetreDuProgramme(w)) {
                 cible = w;
                 break;
             }

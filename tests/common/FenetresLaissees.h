@@ -18,8 +18,8 @@ QList<QPointer<QWidget>> fenetresExistantes();
 // The names (object name, else class) of the windows without a parent that are shown.
 QStringList fenetresAffichees();
 
-// Deletes every window without a parent made since `avant` was noted, shown or hidden, after
-// the events already posted have run; returns their names.
+// Deletes every window without a parent made since `avant` was noted and shown at least once
+// (hidden since or not), after the events already posted have run; returns their names.
 QStringList detruireFenetresDepuis(const QList<QPointer<QWidget>>& avant);
 
 }

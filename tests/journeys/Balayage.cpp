@@ -657,34 +657,6 @@ QStringList Balayage::effets(const Instantane& avant, const Instantane& apres) c
     return e;
 }
 
-Instantane Balayage::attendreCalme()
-{
-    // What the preparation set moving (a fade, a list filling) ends before the click.
-    Instantane a = instantane(true);
-    for (int i = 0; i < 10; ++i) {
-        pomper(150);
-        Instantane b = instantane(true);
-        if (effets(a, b).isEmpty())
-            return b;
-        a = b;
-    }
-    return a;
-}
-
-QStringList Balayage::attendreEffet(const Instantane& avant, int ms)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        pomper(25);
-        if (!effets(avant, instantane(false)).isEmpty()) {
-            pomper(100);
-            break;
-        }
-    }
-    return effets(avant, instantane(true));
-}
-
 namespace {
 
 bool nomCorrespond(const QString& motif, const QString& nom)
@@ -725,6 +697,45 @@ QStringList tablesListees(const Ecriture& e)
 
 }
 
+Instantane Balayage::attendreCalme()
+{
+    // What the preparation set moving (a fade, a list filling) ends before the click.
+    Instantane a = instantane(true);
+    for (int i = 0; i < 10; ++i) {
+        pomper(150);
+        Instantane b = instantane(true);
+        if (effets(a, b).isEmpty())
+            return b;
+        a = b;
+    }
+    return a;
+}
+
+QStringList Balayage::attendreEffet(const Instantane& avant, int ms, bool tables)
+{
+    QElapsedTimer t;
+    t.start();
+    // A window, a message or the like shows in the quick look taken every turn; a change of what
+    // a window shows, or of the base, only in the whole one, taken every sixth turn: without it an
+    // entry that only changes a list waited the whole time. An entry that writes is awaited until
+    // its write shows, which may come after what it changed on screen.
+    for (int tour = 1; t.elapsed() < ms; ++tour) {
+        pomper(25);
+        if (!tables && !effets(avant, instantane(false)).isEmpty()) {
+            pomper(100);
+            break;
+        }
+        if (tour % 6 == 0) {
+            const QStringList faits = effets(avant, instantane(true));
+            if (tables ? !tablesChangees(faits).isEmpty() : !faits.isEmpty()) {
+                pomper(150);
+                break;
+            }
+        }
+    }
+    return effets(avant, instantane(true));
+}
+
 bool Balayage::ecrituresSeules() const
 {
     return GetParam() == Engine::MySQL;
@@ -733,17 +744,24 @@ bool Balayage::ecrituresSeules() const
 void Balayage::verifierListes(const QString& fenetre, const QMap<QString, QString>& rien, const QList<Ecriture>& ecritures,
                               const QSet<QString>& vus, const char* ou)
 {
-    if (!ecrituresSeules())
+    if (!ecrituresSeules()) {
         for (auto it = rien.cbegin(); it != rien.cend(); ++it)
             EXPECT_TRUE(vus.contains(it.key())) << fenetre.toStdString() << " : « " << it.key().toStdString() << " » is listed ("
                                                 << it.value().toStdString() << ") but not " << ou;
+    }
     for (const Ecriture& e : ecritures) {
         bool vue = false;
         for (const QString& v : vus)
             vue = vue || nomCorrespond(QString::fromUtf8(e.nom), v);
+        bool ecrit = false;
+        for (const QString& v : ontEcrit_)
+            ecrit = ecrit || nomCorrespond(QString::fromUtf8(e.nom), v);
         EXPECT_TRUE(vue) << fenetre.toStdString() << " : « " << e.nom << " » is listed as writing into " << e.tables << " but not "
                          << ou;
+        EXPECT_TRUE(!vue || ecrit) << fenetre.toStdString() << " : « " << e.nom << " » is listed as writing into " << e.tables
+                                   << ", and nothing it names wrote into the base";
     }
+    ontEcrit_.clear();
 }
 
 void Balayage::juger(const QString& fenetre, const Cible& c, const QStringList& faits, const QMap<QString, QString>& rien,
@@ -752,15 +770,22 @@ void Balayage::juger(const QString& fenetre, const Cible& c, const QStringList& 
     vus << c.nom;
     if (c.active) {
         const QStringList ecrites = tablesChangees(faits);
-        if (const Ecriture* e = ecritureDe(ecritures, c.nom))
+        if (!ecrites.isEmpty())
+            ontEcrit_ << c.nom;
+        const Ecriture* e = ecritureDe(ecritures, c.nom);
+        // A name with '*' stands for several entries (a vacancy by its reference, which the
+        // engines number apart): those of them that write write the listed tables.
+        const bool plusieurs = e && QByteArray(e->nom).contains('*');
+        if (e && !(plusieurs && ecrites.isEmpty())) {
             EXPECT_EQ(ecrites.join(QLatin1Char(' ')), tablesListees(*e).join(QLatin1Char(' ')))
                 << fenetre.toStdString() << " : « " << c.nom.toStdString() << " » is listed as writing into " << e->tables
                 << ", and on this base it wrote into " << ecrites.join(QLatin1Char(' ')).toStdString();
-        else
+        } else if (!e) {
             EXPECT_TRUE(ecrites.isEmpty()) << fenetre.toStdString() << " : « " << c.nom.toStdString() << " » writes into "
                                            << ecrites.join(QLatin1Char(' ')).toStdString()
                                            << ", and the test does not list it among the entries that write: listed, it is "
                                               "checked on both engines";
+        }
     }
     const bool liste = rien.contains(c.nom);
     std::cout << "[balayage] " << fenetre.toStdString() << " : " << c.nom.toStdString() << " -> "
@@ -835,7 +860,7 @@ int Balayage::balayer(const QString& fenetre, const std::function<void(const QSt
                 c.agir();
             else
                 cliquer(c.widget, Qt::LeftButton, c.point);
-            faits = attendreEffet(avant, rien.contains(nom) ? 500 : 1500);
+            faits = attendreEffet(avant, rien.contains(nom) ? 500 : 1500, ecritureDe(ecritures, nom) != nullptr);
             attenteEffet_ = false;
         }
         juger(fenetre, c, faits, rien, ecritures, vus, balayees);
@@ -1000,7 +1025,7 @@ int Balayage::balayerMenu(const QString& nomMenu, const std::function<void()>& p
                 ADD_FAILURE() << nomMenu.toStdString() << " : « " << c.nom.toStdString() << " » is not in the menu any more";
                 continue;
             }
-            faits = attendreEffet(avant, rien.contains(c.nom) ? 500 : 1500);
+            faits = attendreEffet(avant, rien.contains(c.nom) ? 500 : 1500, ecritureDe(ecritures, c.nom) != nullptr);
             attenteEffet_ = false;
         }
         juger(nomMenu, c, faits, rien, ecritures, vus, balayees);

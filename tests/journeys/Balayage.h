@@ -157,8 +157,9 @@ protected:
     QStringList effets(const Instantane& avant, const Instantane& apres) const;
     // The state once nothing moves any more (at most a second and a half).
     Instantane attendreCalme();
-    // Waits for an effect of the entry clicked after `avant`, up to `ms`.
-    QStringList attendreEffet(const Instantane& avant, int ms = 1200);
+    // Waits for an effect of the entry clicked after `avant`, up to `ms`; with `tables`, for a
+    // change of the base.
+    QStringList attendreEffet(const Instantane& avant, int ms, bool tables);
 
     // What the program handed to the desktop and to other programs.
     QStringList adresses;
@@ -178,6 +179,7 @@ private:
     QTimer surveillant_;
     bool attenteEffet_ = false;
     QSet<QWidget*> popupsAvant_;
+    QSet<QString> ontEcrit_;  // the entries of the sweep under way that wrote into the base
     OuvreurAdresses ouvreur_;
     QString programmes_;
     QList<std::shared_ptr<QLockFile>> copies_;

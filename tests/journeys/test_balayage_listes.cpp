@@ -188,8 +188,9 @@ TEST_P(BalayageListes, EveryEntryOfTheVacancyTreesMenus)
           {"Missions > Associer à une mission > Affecter à Comptable (REF-42) dans > Candidats Présentés", "CVAO Evenements"},
           // A placed candidate's link changes; the placing's event comes with the contract.
           {"Missions > Associer à une mission > Affecter à Comptable (REF-42) dans > Candidats Placés", "CVAO"},
-          // The copy "Dupliquer" made, listed under its date and time.
-          {"Missions > Associer à une mission > * Comptable (AO-3)", "CVAO Evenements"}}},
+          // The copies "Dupliquer" made, listed under their date, time and reference: the one
+          // without the candidate takes it.
+          {"Missions > Associer à une mission > * Comptable (AO-*)", "CVAO Evenements"}}},
     };
     for (const auto& m : menus)
         balayerMenu(QString::fromUtf8(m.nom), preparer, [&] { clicDroit(cadreAO()->ListeAO_(), m.noeud); }, m.rien, m.ecrit);
