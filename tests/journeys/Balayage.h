@@ -139,6 +139,10 @@ protected:
     int balayerMenu(const QString& menu, const std::function<void()>& preparer, const std::function<void()>& ouvrir,
                     const QList<Exception>& exceptions, const QList<Ecriture>& ecritures = {});
 
+    // On a server base only the entries that write are clicked: a count of the entries swept
+    // holds for the embedded base only.
+    bool ecrituresSeules() const;
+
     // The main window's screen `n` in front, through its icon (its upper part).
     void ecran(int n);
     // A node of a keyed tree brought into sight, its groups opened with their branch signs.
@@ -169,8 +173,6 @@ protected:
 
 private:
     void surveiller();
-    // On a server base only the entries that write are clicked.
-    bool ecrituresSeules() const;
     void juger(const QString& fenetre, const Cible& c, const QStringList& faits, const QMap<QString, QString>& rien,
                const QList<Ecriture>& ecritures, QSet<QString>& vus, int& balayees);
     void verifierListes(const QString& fenetre, const QMap<QString, QString>& rien, const QList<Ecriture>& ecritures,
