@@ -30,6 +30,7 @@
 #include "shell/ui/FormBasDePage.h"
 #include "shell/ui/Principale.h"
 #include "users/ConnexionFichier.h"
+#include "users/Settings.h"
 
 namespace orv::test {
 
@@ -47,6 +48,9 @@ void Parcours::SetUp()
     ASSERT_EQ(fenetresAffichees(), QStringList()) << "left open by an earlier test";
     fenetresAvant_ = fenetresExistantes();
     state().reset();
+    // The settings an earlier journey loaded and saved, which a save compares its values with:
+    // a new program knows none.
+    reinitialiserParametres();
     if (GetParam() == Engine::MySQL && !mysqlAvailable())
         GTEST_SKIP() << "no test MariaDB server";
     brancherModules();
