@@ -41,7 +41,7 @@ private:
         bool negated = false;
         char16_t c = 0;      // Char: the character, case-folded
         char16_t raw = 0;    // Char: as written
-        QString members;     // Class: pairs (first, last) of ranges; a single character is (c, c)
+        QString members{};   // Class: pairs (first, last) of ranges; a single character is (c, c)
     };
     bool classMatches(const Element& e, char16_t c) const;
 

@@ -30,7 +30,7 @@ struct ColumnSpec {
     ColumnKind kind = ColumnKind::Text;
     int width = 0;          // Text: the most characters it holds
     bool notNull = false;
-    QString defaultValue;   // SQL literal, or empty
+    QString defaultValue{}; // SQL literal, or empty
     bool exact = false;     // Text: compared byte for byte (case and accents count)
     // An older base gets it only where its own feature adds it, after asking the user
     // (ensureSchemaColumns leaves it out).
@@ -52,17 +52,17 @@ struct TableSpec {
     QString name;
     std::vector<ColumnSpec> columns;
     QStringList indexes;    // indexed columns, one index each ("A,B": one index on both)
-    QString primaryKey;     // tables without `Num`: the columns of their primary key ("A,B")
+    QString primaryKey{};   // tables without `Num`: the columns of their primary key ("A,B")
     // Statements that follow the table's creation on the embedded base and on a server
     // (triggers, a first row, a server's extra key), each harmless when what it makes is
     // already there: ensureSchemaAfter() runs them again on a base made by an earlier version.
-    QStringList sqliteAfter;
-    QStringList mysqlAfter;
+    QStringList sqliteAfter{};
+    QStringList mysqlAfter{};
     // Server base only: its key columns and the indexes over them (as `indexes`); the
     // accent-blind ones are made where the base's collation has an accent-blind form that can
     // be trusted (accentBlindCollation), an index only when its columns are all made.
-    std::vector<ServerKeyColumn> serverKeys;
-    QStringList serverKeyIndexes;
+    std::vector<ServerKeyColumn> serverKeys{};
+    QStringList serverKeyIndexes{};
     bool hasKey() const;    // has the key column `Num`
 };
 

@@ -70,7 +70,7 @@ struct FieldState {
     bool applied = false;   // this field marks its result's characters
     bool wroteText = false;
     int type = 0;
-    QString data, typeData;
+    QString data{}, typeData{};
     int id = 0;
 };
 

@@ -3,6 +3,7 @@
 // process (each CTest entry is a process of its own), over a fresh base on either engine, for
 // a user who holds every right.
 #include "DbTestSupport.h"
+#include "FenetresLaissees.h"
 #include "TestEnv.h"
 
 #include <QDir>
@@ -31,6 +32,8 @@ class ProgrammeComplet : public EngineTest {
 protected:
     void SetUp() override
     {
+        ASSERT_EQ(fenetresAffichees(), QStringList()) << "left open by an earlier test";
+        fenetresAvant_ = fenetresExistantes();
         EngineTest::SetUp();
         if (IsSkipped() || HasFatalFailure())
             return;
@@ -62,6 +65,8 @@ protected:
     }
     void TearDown() override
     {
+        // The windows the test opened, closed or not: the next test's program makes new ones.
+        detruireFenetresDepuis(fenetresAvant_);
         setMessageHandler(ancienMessages);
         EnregCommun().Close();
         BaseCommune().close();
@@ -76,6 +81,7 @@ protected:
     int reponse = 6;      // "Oui" to a yes/no question
     int autreReponse = 1;  // "OK" to any other box
     MessageHandler ancienMessages;
+    QList<QPointer<QWidget>> fenetresAvant_;
 };
 
 }

@@ -6,7 +6,13 @@
 #include <QFile>
 #include <QStringList>
 #include <gtest/gtest.h>
+#include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
 
 #ifdef ORV_TEST_WIDGETS
 #include <QApplication>
@@ -18,19 +24,113 @@ using TestApp = QGuiApplication;
 
 namespace {
 
+// gtest's filter syntax: positive patterns, then after a '-' the negative ones, each list
+// separated by ':', with '*' and '?' as wildcards.
+bool correspondMotif(const char* motif, const char* nom)
+{
+    switch (*motif) {
+    case '\0':
+    case ':':
+        return *nom == '\0';
+    case '?':
+        return *nom != '\0' && correspondMotif(motif + 1, nom + 1);
+    case '*':
+        return (*nom != '\0' && correspondMotif(motif, nom + 1)) || correspondMotif(motif + 1, nom);
+    default:
+        return *motif == *nom && correspondMotif(motif + 1, nom + 1);
+    }
+}
+
+bool correspondListe(const std::string& motifs, const std::string& nom)
+{
+    for (size_t debut = 0;;) {
+        if (correspondMotif(motifs.c_str() + debut, nom.c_str()))
+            return true;
+        const size_t fin = motifs.find(':', debut);
+        if (fin == std::string::npos)
+            return false;
+        debut = fin + 1;
+    }
+}
+
+bool retenuParLeFiltre(const std::string& filtre, const std::string& nom)
+{
+    const size_t moins = filtre.find('-');
+    std::string positifs = filtre.substr(0, moins);
+    if (positifs.empty())
+        positifs = "*";
+    return correspondListe(positifs, nom) && (moins == std::string::npos || !correspondListe(filtre.substr(moins + 1), nom));
+}
+
+// The tests the filter picks whose names hold "1366" (a laptop's screen) and the others.
+struct Selection {
+    std::vector<std::string> portable;
+    int autres = 0;
+};
+
+Selection selection()
+{
+    Selection s;
+    const std::string filtre = ::testing::GTEST_FLAG(filter);
+    const ::testing::UnitTest& u = *::testing::UnitTest::GetInstance();
+    for (int i = 0; i < u.total_test_suite_count(); ++i) {
+        const ::testing::TestSuite& suite = *u.GetTestSuite(i);
+        for (int j = 0; j < suite.total_test_count(); ++j) {
+            const std::string nom = std::string(suite.name()) + "." + suite.GetTestInfo(j)->name();
+            if (!retenuParLeFiltre(filtre, nom))
+                continue;
+            if (nom.find("1366") != std::string::npos)
+                s.portable.push_back(nom);
+            else
+                ++s.autres;
+        }
+    }
+    return s;
+}
+
+// The offscreen platform keeps the screen it started with for the life of the process. A run
+// that picks tests of both screens (the program run whole) runs the laptop's tests in a second
+// copy of the program, started with the same arguments and only those tests, after its own.
+int lancerCopiePortable(int argc, char** argv, const std::vector<std::string>& tests)
+{
+    std::string filtre = "--gtest_filter=";
+    for (size_t i = 0; i < tests.size(); ++i)
+        filtre += (i ? ":" : "") + tests[i];
+    std::vector<std::string> arguments{argv[0]};
+    for (int i = 1; i < argc; ++i)
+        if (std::strncmp(argv[i], "--gtest_filter=", 15) != 0)
+            arguments.push_back(argv[i]);
+    arguments.push_back(filtre);
+    std::vector<char*> av;
+    for (std::string& a : arguments)
+        av.push_back(a.data());
+    av.push_back(nullptr);
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const pid_t pid = fork();
+    if (pid == 0) {
+        execv("/proc/self/exe", av.data());
+        _exit(127);
+    }
+    int statut = 0;
+    if (pid < 0 || waitpid(pid, &statut, 0) < 0)
+        return 1;
+    return WIFEXITED(statut) ? WEXITSTATUS(statut) : 1;
+}
+
 // The screen of the tests: a desktop's 1600x1000 unless ORV_ECRAN asks for another size; a
-// test whose name holds "1366" gets a 1366x768 screen, a laptop's. The offscreen platform's
-// own 800x600 is smaller than most windows: they would open cut down to a scrolled part, and
-// clicks that come through the window system would land on the scroll area. With
+// run of tests whose names all hold "1366" gets a 1366x768 screen, a laptop's. The offscreen
+// platform's own 800x600 is smaller than most windows: they would open cut down to a scrolled
+// part, and clicks that come through the window system would land on the scroll area. With
 // ORV_ECRAN_REEL=1 the display of the session stays (to watch a journey under xvfb-run).
-void choisirEcran(const QString& root)
+void choisirEcran(const QString& root, bool portable)
 {
     if (qEnvironmentVariableIntValue("ORV_ECRAN_REEL") == 1 && qEnvironmentVariableIsSet("DISPLAY"))
         return;
     QString taille = qEnvironmentVariable("ORV_ECRAN");
     if (taille.isEmpty())
         taille = QStringLiteral("1600x1000");
-    if (QString::fromStdString(::testing::GTEST_FLAG(filter)).contains(QLatin1String("1366")))
+    if (portable)
         taille = QStringLiteral("1366x768");
     const QStringList wh = taille.split(QLatin1Char('x'));
     if (wh.size() != 2) {
@@ -56,9 +156,17 @@ int main(int argc, char** argv)
     // is the test program, which has nothing to do for them.
     if (argc == 2 && qstrcmp(argv[1], "Auto") == 0)
         return 0;
+    const std::vector<char*> arguments(argv, argv + argc);
     ::testing::InitGoogleTest(&argc, argv);
+    const Selection choisis = selection();
+    const bool ecranReel = qEnvironmentVariableIntValue("ORV_ECRAN_REEL") == 1 && qEnvironmentVariableIsSet("DISPLAY");
+    const bool deuxEcrans = !ecranReel && !::testing::GTEST_FLAG(list_tests) && !choisis.portable.empty() && choisis.autres > 0;
+    if (deuxEcrans) {
+        const std::string filtre = ::testing::GTEST_FLAG(filter);
+        ::testing::GTEST_FLAG(filter) = filtre + (filtre.find('-') == std::string::npos ? "-" : ":") + "*1366*";
+    }
     const QString root = orv::test::sandboxRoot();
-    choisirEcran(root);
+    choisirEcran(root, !choisis.portable.empty() && choisis.autres == 0);
     for (const char* sub : {"run", "data", "config", "home"})
         QDir().mkpath(root + QLatin1Char('/') + QLatin1String(sub));
     qputenv("XDG_RUNTIME_DIR", (root + QStringLiteral("/run")).toLocal8Bit());
@@ -82,6 +190,14 @@ int main(int argc, char** argv)
     // As the program's main() does for its browser views: set before the application object.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
 #endif
-    TestApp app(argc, argv);
-    return RUN_ALL_TESTS();
+    int statut = 0;
+    {
+        TestApp app(argc, argv);
+        statut = RUN_ALL_TESTS();
+    }
+    if (deuxEcrans) {
+        const int portable = lancerCopiePortable(int(arguments.size()), const_cast<char**>(arguments.data()), choisis.portable);
+        statut = statut ? statut : portable;
+    }
+    return statut;
 }

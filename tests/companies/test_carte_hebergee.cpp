@@ -4,6 +4,7 @@
 // page fills itself when its tab is clicked; documents open through the desktop's opener and
 // never when they are programs; "Liste des tâches", "Nouveau", the count label and the hidden
 // purge. An embedded base in the sandbox.
+#include "FenetresLaissees.h"
 #include "TestEnv.h"
 #include "WindowInput.h"
 
@@ -68,6 +69,8 @@ class CarteHebergee : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ASSERT_EQ(test::fenetresAffichees(), QStringList()) << "left open by an earlier test";
+        fenetresAvant_ = test::fenetresExistantes();
         state().reset();
         setOpenRetryDelays(0, 0);
         fenetresSocietes() = {};
@@ -112,6 +115,8 @@ protected:
     void TearDown() override
     {
         delete form;
+        // The home page a first click on a company brings.
+        test::detruireFenetresDepuis(fenetresAvant_);
         QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
         for (const QString& z : kZones)
             enregistrerPageProspect(z, {});
@@ -180,6 +185,7 @@ protected:
 
     Database db;
     FormProspect* form = nullptr;
+    QList<QPointer<QWidget>> fenetresAvant_;
     qint32 alpha = 0;
     QList<qint32> fiches;
     QStringList impressions;
@@ -327,10 +333,13 @@ TEST_F(CarteHebergee, TaskListNouveauCountAndPurge)
     });
     auto* taches = qobject_cast<QLabel*>(form->controle(QStringLiteral("Image17")));
     ASSERT_TRUE(taches && taches->isVisible());
+    // Without a main window the screen is its own width; once a window of the program has been
+    // opened, the program's fitting of windows to the screen takes a frame's width off it.
+    const int largeur = form->width();
     input::mouseClick(taches, Qt::LeftButton, {}, QPoint(12, taches->height() / 2));
     QApplication::processEvents();
     ASSERT_TRUE(panneauActions);
-    EXPECT_EQ(form->width(), twipsToPixels(pixelsToTwips(1600) - pixelsToTwips(300) - 200));
+    EXPECT_EQ(form->width(), twipsToPixels(pixelsToTwips(largeur) - pixelsToTwips(300) - 200));
     delete panneauActions;
     enregistrerFenetre(QStringLiteral("FormListeActions"), {});
     form->resize(1600, 1000);

@@ -1,6 +1,7 @@
 // The company card's own panels driven as a user does: the follow-up tree with its event
 // menu, search and quick entry; the finance page; the documents list; the links panel; the
 // process page. An embedded base in the sandbox; the events written through the engine.
+#include "FenetresLaissees.h"
 #include "TestEnv.h"
 #include "WindowInput.h"
 
@@ -49,6 +50,8 @@ class PanneauxCarte : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        ASSERT_EQ(test::fenetresAffichees(), QStringList()) << "left open by an earlier test";
+        fenetresAvant_ = test::fenetresExistantes();
         state().reset();
         setOpenRetryDelays(0, 0);
         state().Chemin = test::freshFolder(QStringLiteral("carte"));
@@ -69,6 +72,7 @@ protected:
     }
     void TearDown() override
     {
+        test::detruireFenetresDepuis(fenetresAvant_);
         eventViews() = {};
         companyScreen() = {};
         fenetresSocietes() = {};
@@ -102,6 +106,7 @@ protected:
     static void clic(QWidget* w) { input::mouseClick(w, Qt::LeftButton); }
 
     Database db;
+    QList<QPointer<QWidget>> fenetresAvant_;
     qint32 num = 0;
 };
 

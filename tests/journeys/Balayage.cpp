@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -656,6 +657,46 @@ QStringList Balayage::effets(const Instantane& avant, const Instantane& apres) c
     return e;
 }
 
+namespace {
+
+bool nomCorrespond(const QString& motif, const QString& nom)
+{
+    if (!motif.contains(QLatin1Char('*')))
+        return motif == nom;
+    return QRegularExpression(QRegularExpression::anchoredPattern(
+                                  QRegularExpression::escape(motif).replace(QStringLiteral("\\*"), QStringLiteral(".*"))))
+        .match(nom)
+        .hasMatch();
+}
+
+const Ecriture* ecritureDe(const QList<Ecriture>& ecritures, const QString& nom)
+{
+    for (const Ecriture& e : ecritures)
+        if (nomCorrespond(QString::fromUtf8(e.nom), nom))
+            return &e;
+    return nullptr;
+}
+
+// The tables an entry changed, from its effects ("table Evenements").
+QStringList tablesChangees(const QStringList& faits)
+{
+    QStringList t;
+    for (const QString& f : faits)
+        if (f.startsWith(QLatin1String("table ")))
+            t << f.mid(6);
+    t.sort();
+    return t;
+}
+
+QStringList tablesListees(const Ecriture& e)
+{
+    QStringList t = QString::fromUtf8(e.tables).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    t.sort();
+    return t;
+}
+
+}
+
 Instantane Balayage::attendreCalme()
 {
     // What the preparation set moving (a fade, a list filling) ends before the click.
@@ -670,24 +711,82 @@ Instantane Balayage::attendreCalme()
     return a;
 }
 
-QStringList Balayage::attendreEffet(const Instantane& avant, int ms)
+QStringList Balayage::attendreEffet(const Instantane& avant, int ms, bool tables)
 {
     QElapsedTimer t;
     t.start();
-    while (t.elapsed() < ms) {
+    // A window, a message or the like shows in the quick look taken every turn; a change of what
+    // a window shows, or of the base, only in the whole one, taken every sixth turn: without it an
+    // entry that only changes a list waited the whole time. An entry that writes is awaited until
+    // its write shows, which may come after what it changed on screen.
+    for (int tour = 1; t.elapsed() < ms; ++tour) {
         pomper(25);
-        if (!effets(avant, instantane(false)).isEmpty()) {
+        if (!tables && !effets(avant, instantane(false)).isEmpty()) {
             pomper(100);
             break;
+        }
+        if (tour % 6 == 0) {
+            const QStringList faits = effets(avant, instantane(true));
+            if (tables ? !tablesChangees(faits).isEmpty() : !faits.isEmpty()) {
+                pomper(150);
+                break;
+            }
         }
     }
     return effets(avant, instantane(true));
 }
 
+bool Balayage::ecrituresSeules() const
+{
+    return GetParam() == Engine::MySQL;
+}
+
+void Balayage::verifierListes(const QString& fenetre, const QMap<QString, QString>& rien, const QList<Ecriture>& ecritures,
+                              const QSet<QString>& vus, const char* ou)
+{
+    if (!ecrituresSeules()) {
+        for (auto it = rien.cbegin(); it != rien.cend(); ++it)
+            EXPECT_TRUE(vus.contains(it.key())) << fenetre.toStdString() << " : « " << it.key().toStdString() << " » is listed ("
+                                                << it.value().toStdString() << ") but not " << ou;
+    }
+    for (const Ecriture& e : ecritures) {
+        bool vue = false;
+        for (const QString& v : vus)
+            vue = vue || nomCorrespond(QString::fromUtf8(e.nom), v);
+        bool ecrit = false;
+        for (const QString& v : ontEcrit_)
+            ecrit = ecrit || nomCorrespond(QString::fromUtf8(e.nom), v);
+        EXPECT_TRUE(vue) << fenetre.toStdString() << " : « " << e.nom << " » is listed as writing into " << e.tables << " but not "
+                         << ou;
+        EXPECT_TRUE(!vue || ecrit) << fenetre.toStdString() << " : « " << e.nom << " » is listed as writing into " << e.tables
+                                   << ", and nothing it names wrote into the base";
+    }
+    ontEcrit_.clear();
+}
+
 void Balayage::juger(const QString& fenetre, const Cible& c, const QStringList& faits, const QMap<QString, QString>& rien,
-                     QSet<QString>& vus, int& balayees)
+                     const QList<Ecriture>& ecritures, QSet<QString>& vus, int& balayees)
 {
     vus << c.nom;
+    if (c.active) {
+        const QStringList ecrites = tablesChangees(faits);
+        if (!ecrites.isEmpty())
+            ontEcrit_ << c.nom;
+        const Ecriture* e = ecritureDe(ecritures, c.nom);
+        // A name with '*' stands for several entries (a vacancy by its reference, which the
+        // engines number apart): those of them that write write the listed tables.
+        const bool plusieurs = e && QByteArray(e->nom).contains('*');
+        if (e && !(plusieurs && ecrites.isEmpty())) {
+            EXPECT_EQ(ecrites.join(QLatin1Char(' ')), tablesListees(*e).join(QLatin1Char(' ')))
+                << fenetre.toStdString() << " : « " << c.nom.toStdString() << " » is listed as writing into " << e->tables
+                << ", and on this base it wrote into " << ecrites.join(QLatin1Char(' ')).toStdString();
+        } else if (!e) {
+            EXPECT_TRUE(ecrites.isEmpty()) << fenetre.toStdString() << " : « " << c.nom.toStdString() << " » writes into "
+                                           << ecrites.join(QLatin1Char(' ')).toStdString()
+                                           << ", and the test does not list it among the entries that write: listed, it is "
+                                              "checked on both engines";
+        }
+    }
     const bool liste = rien.contains(c.nom);
     std::cout << "[balayage] " << fenetre.toStdString() << " : " << c.nom.toStdString() << " -> "
               << (c.active ? (faits.isEmpty() ? QStringLiteral("rien") : faits.join(QStringLiteral(" ; "))) : QStringLiteral("inactive"))
@@ -710,7 +809,8 @@ void Balayage::juger(const QString& fenetre, const Cible& c, const QStringList& 
 }
 
 int Balayage::balayer(const QString& fenetre, const std::function<void(const QString&)>& preparer,
-                      const std::function<QList<Cible>()>& trouver, const QList<Exception>& exceptions)
+                      const std::function<QList<Cible>()>& trouver, const QList<Exception>& exceptions,
+                      const QList<Ecriture>& ecritures)
 {
     QMap<QString, QString> rien;
     for (const Exception& e : exceptions)
@@ -732,6 +832,8 @@ int Balayage::balayer(const QString& fenetre, const std::function<void(const QSt
     for (const Cible& c : trouver())
         noms << c.nom;
     EXPECT_FALSE(noms.isEmpty()) << fenetre.toStdString() << " : nothing to click";
+    if (ecrituresSeules())
+        noms.removeIf([&](const QString& n) { return !ecritureDe(ecritures, n); });
     for (const QString& nom : std::as_const(noms)) {
         SCOPED_TRACE((fenetre + QStringLiteral(" : ") + nom).toStdString());
         fermerFenetres();
@@ -758,15 +860,13 @@ int Balayage::balayer(const QString& fenetre, const std::function<void(const QSt
                 c.agir();
             else
                 cliquer(c.widget, Qt::LeftButton, c.point);
-            faits = attendreEffet(avant, rien.contains(nom) ? 500 : 1500);
+            faits = attendreEffet(avant, rien.contains(nom) ? 500 : 1500, ecritureDe(ecritures, nom) != nullptr);
             attenteEffet_ = false;
         }
-        juger(fenetre, c, faits, rien, vus, balayees);
+        juger(fenetre, c, faits, rien, ecritures, vus, balayees);
     }
     fermerFenetres();
-    for (auto it = rien.cbegin(); it != rien.cend(); ++it)
-        EXPECT_TRUE(vus.contains(it.key())) << fenetre.toStdString() << " : « " << it.key().toStdString()
-                                            << " » is listed (" << it.value().toStdString() << ") but not on screen";
+    verifierListes(fenetre, rien, ecritures, vus, "on screen");
     std::cout << "[balayage] " << fenetre.toStdString() << " : " << balayees << " entrées balayées" << std::endl;
     return balayees;
 }
@@ -853,7 +953,7 @@ void pendantMenu(std::function<void(QMenu*)> agir, bool* fait)
 }
 
 int Balayage::balayerMenu(const QString& nomMenu, const std::function<void()>& preparer, const std::function<void()>& ouvrir,
-                          const QList<Exception>& exceptions)
+                          const QList<Exception>& exceptions, const QList<Ecriture>& ecritures)
 {
     QMap<QString, QString> rien;
     for (const Exception& e : exceptions)
@@ -880,6 +980,8 @@ int Balayage::balayerMenu(const QString& nomMenu, const std::function<void()>& p
     pomper(50);
     EXPECT_TRUE(vu) << nomMenu.toStdString() << " : no menu came up";
     EXPECT_FALSE(entrees.isEmpty() && vu) << nomMenu.toStdString() << " : an empty menu";
+    if (ecrituresSeules())
+        entrees.removeIf([&](const EntreeMenu& e) { return !ecritureDe(ecritures, e.chemin.join(QStringLiteral(" > "))); });
 
     for (const EntreeMenu& e : std::as_const(entrees)) {
         Cible c;
@@ -923,15 +1025,13 @@ int Balayage::balayerMenu(const QString& nomMenu, const std::function<void()>& p
                 ADD_FAILURE() << nomMenu.toStdString() << " : « " << c.nom.toStdString() << " » is not in the menu any more";
                 continue;
             }
-            faits = attendreEffet(avant, rien.contains(c.nom) ? 500 : 1500);
+            faits = attendreEffet(avant, rien.contains(c.nom) ? 500 : 1500, ecritureDe(ecritures, c.nom) != nullptr);
             attenteEffet_ = false;
         }
-        juger(nomMenu, c, faits, rien, vus, balayees);
+        juger(nomMenu, c, faits, rien, ecritures, vus, balayees);
     }
     fermerFenetres();
-    for (auto it = rien.cbegin(); it != rien.cend(); ++it)
-        EXPECT_TRUE(vus.contains(it.key())) << nomMenu.toStdString() << " : « " << it.key().toStdString() << " » is listed ("
-                                            << it.value().toStdString() << ") but not in the menu";
+    verifierListes(nomMenu, rien, ecritures, vus, "in the menu");
     std::cout << "[balayage] " << nomMenu.toStdString() << " : " << balayees << " entrées balayées" << std::endl;
     return balayees;
 }

@@ -16,12 +16,18 @@
 // an entry so listed that does something, or that is no longer there, fails it too, so the
 // list stays true.
 //
+// The sweep clicks every entry on the embedded base. What an entry writes into the base is the
+// one effect that depends on the engine: the entries that write are listed too, each with the
+// tables it changes, and on a server base the sweep clicks those entries only and checks the
+// same tables change there. On the embedded base an entry that writes and is not listed, or a
+// listed one that writes other tables or none, fails the sweep, so that list stays true as well.
+//
 //   class MonBalayage : public test::Balayage {};
 //   TEST_P(MonBalayage, ...) {
 //       remplirBase();
 //       const QList<Exception> rien = {{"TexteMenu5", "a header: it only heads its entries"}};
 //       balayer("menu système", [&](const QString& prochaine) { ouvrirMenu(); },
-//               [&] { return ciblesDe(menuSysteme()); }, rien);
+//               [&] { return ciblesDe(menuSysteme()); }, rien, {{"Statut > A traiter", "CV Evenements"}});
 //       balayerMenu("candidat", [&] { montrerLaListe(); }, [&] { cliquer(noeud, Qt::RightButton); }, {});
 //   }
 //
@@ -75,6 +81,13 @@ struct Exception {
     const char* raison;
 };
 
+// An entry that writes into the base, and the tables it changes (names separated by blanks).
+// The name may hold '*' for any text (a date in a menu entry's caption).
+struct Ecriture {
+    const char* nom;
+    const char* tables;
+};
+
 // What a person sees and what the program put down, at one moment.
 struct Instantane {
     QMap<QWidget*, QString> fenetres;  // visible top-level windows (pop-ups aside)
@@ -118,12 +131,17 @@ protected:
     // swept (clicked and judged).
     // `preparer` is told the entry that comes next (empty while the entries are looked for).
     int balayer(const QString& fenetre, const std::function<void(const QString& prochaine)>& preparer,
-                const std::function<QList<Cible>()>& trouver, const QList<Exception>& exceptions);
+                const std::function<QList<Cible>()>& trouver, const QList<Exception>& exceptions,
+                const QList<Ecriture>& ecritures = {});
 
     // Sweeps every entry of the pop-up menu that `ouvrir` brings up (a right click through the
     // window), sub-menus included, each picked with a click on the menu's own window.
     int balayerMenu(const QString& menu, const std::function<void()>& preparer, const std::function<void()>& ouvrir,
-                    const QList<Exception>& exceptions);
+                    const QList<Exception>& exceptions, const QList<Ecriture>& ecritures = {});
+
+    // On a server base only the entries that write are clicked: a count of the entries swept
+    // holds for the embedded base only.
+    bool ecrituresSeules() const;
 
     // The main window's screen `n` in front, through its icon (its upper part).
     void ecran(int n);
@@ -143,8 +161,9 @@ protected:
     QStringList effets(const Instantane& avant, const Instantane& apres) const;
     // The state once nothing moves any more (at most a second and a half).
     Instantane attendreCalme();
-    // Waits for an effect of the entry clicked after `avant`, up to `ms`.
-    QStringList attendreEffet(const Instantane& avant, int ms = 1200);
+    // Waits for an effect of the entry clicked after `avant`, up to `ms`; with `tables`, for a
+    // change of the base.
+    QStringList attendreEffet(const Instantane& avant, int ms, bool tables);
 
     // What the program handed to the desktop and to other programs.
     QStringList adresses;
@@ -155,11 +174,14 @@ protected:
 private:
     void surveiller();
     void juger(const QString& fenetre, const Cible& c, const QStringList& faits, const QMap<QString, QString>& rien,
-               QSet<QString>& vus, int& balayees);
+               const QList<Ecriture>& ecritures, QSet<QString>& vus, int& balayees);
+    void verifierListes(const QString& fenetre, const QMap<QString, QString>& rien, const QList<Ecriture>& ecritures,
+                        const QSet<QString>& vus, const char* ou);
 
     QTimer surveillant_;
     bool attenteEffet_ = false;
     QSet<QWidget*> popupsAvant_;
+    QSet<QString> ontEcrit_;  // the entries of the sweep under way that wrote into the base
     OuvreurAdresses ouvreur_;
     QString programmes_;
     QList<std::shared_ptr<QLockFile>> copies_;

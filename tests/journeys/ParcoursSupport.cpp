@@ -1,4 +1,5 @@
 #include "ParcoursSupport.h"
+#include "FenetresLaissees.h"
 #include "WindowInput.h"
 #include "shared/ui/KeyedTree.h"
 
@@ -29,6 +30,7 @@
 #include "shell/ui/FormBasDePage.h"
 #include "shell/ui/Principale.h"
 #include "users/ConnexionFichier.h"
+#include "users/Settings.h"
 
 namespace orv::test {
 
@@ -43,13 +45,22 @@ QString sansAccelerateur(QString t)
 
 void Parcours::SetUp()
 {
+    ASSERT_EQ(fenetresAffichees(), QStringList()) << "left open by an earlier test";
+    fenetresAvant_ = fenetresExistantes();
     state().reset();
+    // The settings an earlier journey loaded and saved, which a save compares its values with:
+    // a new program knows none.
+    reinitialiserParametres();
     if (GetParam() == Engine::MySQL && !mysqlAvailable())
         GTEST_SKIP() << "no test MariaDB server";
     brancherModules();
     // A data folder of this test's own: the first start finds it empty.
     donnees_ = freshFolder(QStringLiteral("donnees"));
     qputenv("ORVELLE_DATA", donnees_.toLocal8Bit());
+    // And a home of its own: the documents an earlier journey wrote there ("Lettres Lettre
+    // TT.pdf") would make this one's "(2)".
+    maisonAvant_ = qgetenv("HOME");
+    qputenv("HOME", freshFolder(QStringLiteral("maison")).toLocal8Bit());
     setOpenRetryDelays(0, 0);
     if (GetParam() == Engine::MySQL) {
         pooled_ = std::make_unique<PooledMySqlBase>();
@@ -74,6 +85,11 @@ void Parcours::SetUp()
 void Parcours::TearDown()
 {
     arreter();
+    // The windows the journey opened, hidden ones too: the next journey of this program gets
+    // new ones, as a new start of the program does.
+    detruireFenetresDepuis(fenetresAvant_);
+    if (!maisonAvant_.isEmpty())
+        qputenv("HOME", maisonAvant_);
     base_.close();
     base_ = Database();
     setMessageHandler(ancienMessages_);

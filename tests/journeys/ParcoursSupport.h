@@ -157,6 +157,8 @@ protected:
 
 private:
     QString donnees_;
+    QByteArray maisonAvant_;
+    QList<QPointer<QWidget>> fenetresAvant_;
     std::unique_ptr<PooledMySqlBase> pooled_;
     std::unique_ptr<Principale> principale_;
     Database base_;

@@ -207,7 +207,7 @@ TEST_P(BalayageCartes, EveryButtonOfTheContactVacancyAndEventCards)
             if (prochaine == QLatin1String("Ok"))
                 remplir(carte->findChild<QLineEdit*>(QStringLiteral("Text1")), QStringLiteral("Rappeler jeudi"));
         },
-        [&] { return ciblesDe(attendreFenetre<FormContact>()); }, {});
+        [&] { return ciblesDe(attendreFenetre<FormContact>()); }, {}, {{"Ok", "Evenements"}});
 
     balayer(
         QStringLiteral("fiche poste"),
@@ -219,7 +219,7 @@ TEST_P(BalayageCartes, EveryButtonOfTheContactVacancyAndEventCards)
             ASSERT_TRUE(attendreFenetre<FormAO>()) << "no vacancy card";
             pomper(200);
         },
-        [&] { return ciblesDe(attendreFenetre<FormAO>()); }, {});
+        [&] { return ciblesDe(attendreFenetre<FormAO>()); }, {}, {{"BoutonOrv1", "AO"}});
 
     balayer(
         QStringLiteral("fiche évènement"),
@@ -232,7 +232,7 @@ TEST_P(BalayageCartes, EveryButtonOfTheContactVacancyAndEventCards)
             ASSERT_TRUE(attendreFenetre<agenda::FormAction>()) << "no event card";
             pomper(200);
         },
-        [&] { return ciblesDe(attendreFenetre<agenda::FormAction>()); }, {});
+        [&] { return ciblesDe(attendreFenetre<agenda::FormAction>()); }, {}, {{"orv::BoutonOrv[Effectué]", "Evenements"}});
 }
 
 ORV_BOTH_ENGINES(BalayageCartes);

@@ -77,7 +77,7 @@ TEST_P(BalayageListes, EveryEntryOfTheCandidateTreesMenus)
             ASSERT_TRUE(f);
             montrer(f->ListeCV(), cle);
         },
-        [&] { clicDroit(attendreFenetre<FormCV>()->ListeCV(), cle); }, candidat);
+        [&] { clicDroit(attendreFenetre<FormCV>()->ListeCV(), cle); }, candidat, {{"Statut > A traiter", "Evenements"}});
     balayerMenu(
         QStringLiteral("groupe de candidats"),
         [&] {
@@ -120,7 +120,9 @@ TEST_P(BalayageListes, EveryEntryOfTheCompanyListsMenus)
                 montrer(f->panneau()->arbre(), cle);
             },
             [&] { clicDroit(attendreFenetre<FormProspect>()->panneau()->arbre(), noeud); },
-            noeud == cle ? societe : QList<test::Exception>{});
+            noeud == cle ? societe : QList<test::Exception>{},
+            noeud == cle ? QList<test::Ecriture>{{"Catégorie > PROSPECTS", "Societes"}, {"Catégorie > CONTACTS PRIVES", "Societes"}}
+                         : QList<test::Ecriture>{});
 }
 
 TEST_P(BalayageListes, EveryEntryOfTheVacancyTreesMenus)
@@ -165,17 +167,33 @@ TEST_P(BalayageListes, EveryEntryOfTheVacancyTreesMenus)
         const char* nom;
         const QString& noeud;
         QList<test::Exception> rien;
+        QList<test::Ecriture> ecrit;
     } menus[] = {
-        {"poste", cle, {}},
-        {"groupe de candidats du poste", groupe, {}},
+        {"poste",
+         cle,
+         {},
+         {{"Dupliquer > Avec les affectations candidats", "AO CVAO"}, {"Dupliquer > Sans les affectations candidats", "AO"}, {"Clore", "AO"}}},
+        {"groupe de candidats du poste", groupe, {}, {}},
         {"candidat du poste",
          candidat,
          {{"Fusionner", "merges the candidates ticked in the list, and none is ticked"},
           {"Missions > Associer à une mission > Associer à une mission",
-           "a caption over the vacancies listed under it, with no command of its own"}}},
+           "a caption over the vacancies listed under it, with no command of its own"}},
+         {{"Missions > Associer à une mission > Affecter à Comptable (REF-42) dans > Pressentis", "CVAO Evenements"},
+          {"Missions > Associer à une mission > Affecter à Comptable (REF-42) dans > Rejetés", "CVAO Evenements"},
+          {"Missions > Associer à une mission > Affecter à Comptable (REF-42) dans > Retenus", "CVAO Evenements"},
+          {"Missions > Associer à une mission > Affecter à Comptable (REF-42) dans > Mise en réserve", "CVAO Evenements"},
+          {"Missions > Associer à une mission > Affecter à Comptable (REF-42) dans > Convoqués", "CVAO Evenements"},
+          {"Missions > Associer à une mission > Affecter à Comptable (REF-42) dans > CV Présentés", "CVAO Evenements"},
+          {"Missions > Associer à une mission > Affecter à Comptable (REF-42) dans > Candidats Présentés", "CVAO Evenements"},
+          // A placed candidate's link changes; the placing's event comes with the contract.
+          {"Missions > Associer à une mission > Affecter à Comptable (REF-42) dans > Candidats Placés", "CVAO"},
+          // The copies "Dupliquer" made, listed under their date, time and reference: the one
+          // without the candidate takes it.
+          {"Missions > Associer à une mission > * Comptable (AO-*)", "CVAO Evenements"}}},
     };
     for (const auto& m : menus)
-        balayerMenu(QString::fromUtf8(m.nom), preparer, [&] { clicDroit(cadreAO()->ListeAO_(), m.noeud); }, m.rien);
+        balayerMenu(QString::fromUtf8(m.nom), preparer, [&] { clicDroit(cadreAO()->ListeAO_(), m.noeud); }, m.rien, m.ecrit);
 }
 
 TEST_P(BalayageListes, EveryEntryOfTheDayPanelsMenus)
@@ -190,7 +208,7 @@ TEST_P(BalayageListes, EveryEntryOfTheDayPanelsMenus)
     };
     balayerMenu(
         QStringLiteral("action du jour"), [&] { ASSERT_TRUE(panneau()) << "no day panel with today's action"; },
-        [&] { cliquer(agenda::formListeActions()->titreCadre(0), Qt::RightButton); }, {});
+        [&] { cliquer(agenda::formListeActions()->titreCadre(0), Qt::RightButton); }, {}, {{"Marquer comme réalisé", "Evenements"}});
     balayerMenu(
         QStringLiteral("impression du jour"), [&] { ASSERT_TRUE(panneau()) << "no day panel"; },
         [&] { cliquer(agenda::formListeActions()->boutonImprimer()); }, {});

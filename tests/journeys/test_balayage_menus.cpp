@@ -62,7 +62,9 @@ TEST_P(BalayageMenus, EveryEntryOfTheSystemMenuShowsWhatItDid)
             ASSERT_TRUE(ouvrirMenuSysteme()) << "the gear menu did not open";
         },
         [&] { return ciblesDe(menuSysteme()); }, rien);
-    EXPECT_GE(n, 21);
+    if (!ecrituresSeules()) {
+        EXPECT_GE(n, 21);
+    }
 }
 
 // Each icon's drop-down panel: its entries, its quick-entry boxes, its web sites.
@@ -135,7 +137,9 @@ TEST_P(BalayageMenus, EveryEntryOfTheDropDownPanelsShowsWhatItDid)
         };
         total += balayer(QStringLiteral("panneau %1").arg(n), preparer, trouver, {});
     }
-    EXPECT_GE(total, 29);
+    if (!ecrituresSeules()) {
+        EXPECT_GE(total, 29);
+    }
 }
 
 // The navigation icons, the footer's pictures and notice line, the home page's links.

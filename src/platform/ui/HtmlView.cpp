@@ -1,4 +1,5 @@
 #include "HtmlView.h"
+#include "WebEngineStart.h"
 #include "platform/SaveFile.h"
 
 #include "platform/Paths.h"
@@ -34,19 +35,6 @@
 namespace orv::platform {
 
 namespace {
-
-// Chromium refuses to start its sandbox for a process running as root (tests, CI, a
-// container): the engine would not start at all. Such a run goes without the sandbox; an
-// ordinary user keeps it. Read once, when the engine starts with the first view.
-void allowRootRun()
-{
-    if (::geteuid() != 0)
-        return;
-    if (qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX")
-        || qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QLatin1String("--no-sandbox")))
-        return;
-    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-}
 
 // Without a graphics card the display's OpenGL is itself drawn by the processor (Mesa's
 // llvmpipe, which brings LLVM): the engine's shared context loaded it at the start for a good
@@ -283,7 +271,7 @@ void HtmlView::prepareEngine()
             softwareDrawing = true;
         }
     }
-    allowRootRun();
+    prepareWebEngineStart();
 }
 
 void HtmlView::applicationCreated()
@@ -297,7 +285,7 @@ void HtmlView::applicationCreated()
 
 HtmlView::HtmlView(Mode mode, QWidget* parent) : QWidget(parent), d(std::make_unique<Impl>())
 {
-    allowRootRun();
+    prepareWebEngineStart();
     applicationCreated();
     d->mode = mode;
     d->view = new QWebEngineView(this);
