@@ -107,6 +107,10 @@ ActionsCarteCV::ActionsCarteCV(FormCV& ecran) : QObject(&ecran), ecran_(ecran)
     barre_ = new BarreOutilsCV(pages_);
     pages_->hide();
     pages_->afficherCandidat = [this](qint64 n) { ecran_.AfficherItem(n); };
+    pages_->enregistrerCarte = [] {
+        if (FormCV::crochets().EnregistrerAutresInfos)
+            FormCV::crochets().EnregistrerAutresInfos();
+    };
     pages_->menuVisuel = [this](const QPoint& p) {
         if (barre_->MenuVisuel)
             barre_->MenuVisuel(p);

@@ -4,7 +4,6 @@
 #include "candidates/DocumentsCV.h"
 #include "candidates/OutilsCV.h"
 #include "candidates/SuiviCV.h"
-#include "candidates/ui/FormCV.h"
 #include "database/EntretienFichiers.h"
 #include "database/PagesPiecesJointes.h"
 #include "database/StoredFiles.h"
@@ -31,13 +30,6 @@ namespace orv {
 using documents_cv::LienCV;
 
 namespace {
-
-// The card's edited fields are saved before a link of the view is followed.
-void enregistrerCarte()
-{
-    if (FormCV::crochets().EnregistrerAutresInfos)
-        FormCV::crochets().EnregistrerAutresInfos();
-}
 
 class Cliquable : public QObject {
 public:
@@ -195,7 +187,8 @@ void PagesCV::rafraichirDocuments()
 
 void PagesCV::saisieEnvoyee(const QUrl& adresse)
 {
-    enregistrerCarte();
+    if (enregistrerCarte)
+        enregistrerCarte();
     const qint32 numSoc = outils_cv::carteAffichee().numSoc();
     const QString texte = suivi_cv::saisieRapide(adresse);
     if (numSoc <= 0 || texte.isEmpty())
@@ -254,7 +247,8 @@ void PagesCV::actionPieceJointe(const LienPieceJointe& pj)
 
 void PagesCV::suivreLien(const QUrl& adresse)
 {
-    enregistrerCarte();
+    if (enregistrerCarte)
+        enregistrerCarte();
     const LienCV l = documents_cv::lireLien(adresse);
     const outils_cv::Carte c = outils_cv::carteAffichee();
     CrochetsCarteCV& k = crochetsCarteCV();

@@ -32,6 +32,8 @@ public:
     std::function<void()> masquerVueCV;
     std::function<void(qint64 num)> afficherCandidat;
     std::function<void(const QPoint& position)> menuVisuel;
+    // Saves the card's edited fields, done before a link of a view is followed.
+    std::function<void()> enregistrerCarte;
     // The file dialogs (tests replace them): several files, or one.
     std::function<QStringList()> choisirFichiers;
     std::function<QString()> choisirFichier;
