@@ -1,6 +1,6 @@
 // The keyword phase of the CV search and the run over the candidates, page by page.
-#include "candidates/EvaluerExpression.h"
 #include "candidates/FiltreCV.h"
+#include "candidates/EvaluerExpression.h"
 #include "candidates/ListeCV.h"
 #include "cvanalysis/LexiqueLists.h"
 #include "cvanalysis/NormaliserTermes.h"
