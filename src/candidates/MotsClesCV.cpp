@@ -634,7 +634,7 @@ void RechercheCV::run(Database& db)
     const QString horsSupprimes = ecran.MenuAffCVSupprimes
                                       ? QString()
                                       : QStringLiteral(" and (StatutCV is null or StatutCV <> ")
-                                            + filterLiteral(CVSupprimes) + QStringLiteral(") ");
+                                            + filterLiteral(liste_cv::CVSupprimes) + QStringLiteral(") ");
     const QString condition = QStringLiteral(" where Num > ") + nombreSql(std::floor(valeurTexte(v))) + horsSupprimes
                               + QLatin1Char(' ') + p + QLatin1Char(' ') + ClauseMots;
     QString sql = (criteres.PageUnique ? QStringLiteral("Select * from CV") : QStringLiteral("Select TOP 300 * from CV"))
