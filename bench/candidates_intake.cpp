@@ -4,8 +4,8 @@
 // the word index. The full base is written once per run through the database layer's bulk
 // path (one transaction, bound statements prepared once); each repetition takes in 1,000 other
 // people, so that every file creates a candidate, and the base grows by them.
-#include "candidates/AssistImport.h"
-#include "candidates/ImportFichiers.h"
+#include "candidates/intake/AssistImport.h"
+#include "candidates/intake/ImportFichiers.h"
 #include "cvanalysis/NormaliserTermes.h"
 #include "cvanalysis/Lexique.h"
 #include "database/Database.h"

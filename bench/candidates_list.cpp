@@ -7,7 +7,7 @@
 //   bench_candidates_list --benchmark_filter='/10000$'
 //   bench_candidates_list --benchmark_filter='/100000$'
 #include "BenchBases.h"
-#include "candidates/ListeCV.h"
+#include "candidates/list/ListeCV.h"
 #include "database/Database.h"
 #include "shared/Clock.h"
 #include "shared/ProgramState.h"

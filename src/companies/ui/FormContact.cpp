@@ -25,7 +25,7 @@
 #include "shared/SettingKeys.h"
 #include "shell/ui/Navigation.h"
 #include "shell/ui/Principale.h"
-#include "candidates/CrochetsCarteCV.h"
+#include "candidates/card/CrochetsCarteCV.h"
 #include "events/EventStore.h"
 #include "events/EventViews.h"
 #include "shared/PrincipaleFields.h"
