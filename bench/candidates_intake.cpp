@@ -13,8 +13,8 @@
 // name a server: scripts/bench starts one) is written in a base of its own, dropped at the
 // end. Run one size at a time to compare the peak memory:
 //   bench_candidates_intake --benchmark_filter='/100000/0'
-#include "candidates/AssistImport.h"
-#include "candidates/ImportFichiers.h"
+#include "candidates/intake/AssistImport.h"
+#include "candidates/intake/ImportFichiers.h"
 #include "cvanalysis/NormaliserTermes.h"
 #include "cvanalysis/Lexique.h"
 #include "database/Database.h"

@@ -11,7 +11,7 @@
 //   bench_candidates_list --benchmark_filter='/10000/0$'
 //   bench_candidates_list --benchmark_filter='/100000/0$'
 #include "BenchBases.h"
-#include "candidates/ListeCV.h"
+#include "candidates/list/ListeCV.h"
 #include "database/Database.h"
 #include "shared/Clock.h"
 #include "shared/ProgramState.h"

@@ -27,8 +27,8 @@
 //   bench_candidates_search --benchmark_report_aggregates_only=true   (medians of 5 and 3 runs)
 #include "AncreFts5.h"
 #include "BaseRechercheCV.h"
-#include "candidates/FiltreCV.h"
-#include "candidates/ListeCV.h"
+#include "candidates/search/FiltreCV.h"
+#include "candidates/list/ListeCV.h"
 #include "cvanalysis/Lexique.h"
 #include "cvanalysis/LexiqueLists.h"
 #include "cvanalysis/NormaliserTermes.h"

@@ -6,7 +6,7 @@
 //   refused               1 when the intake said why it did not read the file (its name and the
 //                         limit in the message): expected of the large file only
 //   ContenuCV_characters  what the base keeps of the text (the accepted file)
-#include "candidates/AssistImport.h"
+#include "candidates/intake/AssistImport.h"
 #include "database/Database.h"
 #include "shared/Files.h"
 #include "shared/MessageBox.h"

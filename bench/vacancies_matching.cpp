@@ -8,8 +8,8 @@
 // number (or nothing) fails instead of reporting a speed.
 //   bench_vacancies_matching --benchmark_report_aggregates_only=true
 #include "BaseRechercheCV.h"
-#include "candidates/FiltreCV.h"
-#include "candidates/ListeCV.h"
+#include "candidates/search/FiltreCV.h"
+#include "candidates/list/ListeCV.h"
 #include "cvanalysis/NormaliserTermes.h"
 #include "database/Database.h"
 #include "shared/ProgramState.h"

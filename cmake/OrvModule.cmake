@@ -56,13 +56,23 @@ endfunction()
 # One module folder = two static libraries:
 #   orv_<name>     every .cpp of the folder (QtCore, QtGui, QtSql; never QtWidgets)
 #   orv_<name>_ui  every .cpp of the folder's ui/ sub-folder (its windows), when there is one
+# A module grown into families names their folders with SUBDIRS: each family's files join
+# orv_<name>, and those of its own ui/ folder orv_<name>_ui.
 # Sources are globbed so that adding a file needs no edit here.
 function(orv_module name)
-  cmake_parse_arguments(M "" "" "DEPS;LIBS;UI_DEPS;UI_LIBS" ${ARGN})
-  file(GLOB _src CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h)
-  file(GLOB _ui CONFIGURE_DEPENDS
-       ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/ui/*.h)
+  cmake_parse_arguments(M "" "" "DEPS;LIBS;UI_DEPS;UI_LIBS;SUBDIRS" ${ARGN})
+  set(_dirs ${CMAKE_CURRENT_SOURCE_DIR})
+  foreach(_sub ${M_SUBDIRS})
+    list(APPEND _dirs ${CMAKE_CURRENT_SOURCE_DIR}/${_sub})
+  endforeach()
+  set(_src)
+  set(_ui)
+  foreach(_dir ${_dirs})
+    file(GLOB _found CONFIGURE_DEPENDS ${_dir}/*.cpp ${_dir}/*.h)
+    list(APPEND _src ${_found})
+    file(GLOB _found CONFIGURE_DEPENDS ${_dir}/ui/*.cpp ${_dir}/ui/*.h)
+    list(APPEND _ui ${_found})
+  endforeach()
   file(GLOB _qrc CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   add_library(orv_${name} STATIC ${_src} ${_qrc})
   target_include_directories(orv_${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)

@@ -3,7 +3,7 @@
 // of an advertisement.
 #include "FuzzSupport.h"
 
-#include "candidates/CVWebTexte.h"
+#include "candidates/web/CVWebTexte.h"
 
 #include <cstdlib>
 

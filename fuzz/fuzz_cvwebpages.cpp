@@ -3,7 +3,7 @@
 // at most 50 characters.
 #include "FuzzSupport.h"
 
-#include "candidates/CVWebRecherche.h"
+#include "candidates/web/CVWebRecherche.h"
 
 namespace {
 

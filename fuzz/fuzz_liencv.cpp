@@ -2,8 +2,8 @@
 // action, number and typed text the card acts on.
 #include "FuzzSupport.h"
 
-#include "candidates/DocumentsCV.h"
-#include "candidates/SuiviCV.h"
+#include "candidates/card/DocumentsCV.h"
+#include "candidates/card/SuiviCV.h"
 
 #include <QUrl>
 

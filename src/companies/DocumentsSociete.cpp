@@ -1,6 +1,6 @@
 #include "companies/DocumentsSociete.h"
 
-#include "candidates/DocumentsCV.h"
+#include "candidates/card/DocumentsCV.h"
 #include "database/EntretienFichiers.h"
 #include "database/PagesPiecesJointes.h"
 #include "database/SharedDatabase.h"

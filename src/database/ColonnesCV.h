@@ -18,7 +18,7 @@
 // its attribute; 0 leaves the column out of it. The lists that write read the same places: the
 // card's panel save writes every column with a `panneau` place, the edit window makes a box
 // for, loads, inserts and updates every column with an `edition` place, each value cut to
-// `coupeSaisie` and converted by the column's kind (candidates/ValeursCV), and the advanced
+// `coupeSaisie` and converted by the column's kind (candidates/card/ValeursCV), and the advanced
 // search types a value by the kind too.
 namespace orv::cv {
 

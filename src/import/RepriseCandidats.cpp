@@ -1,6 +1,6 @@
 #include "import/RepriseCandidats.h"
 
-#include "candidates/Secteurs.h"
+#include "candidates/intake/Secteurs.h"
 #include "cvanalysis/Lexique.h"
 #include "cvanalysis/MotsIdentite.h"
 #include "database/Database.h"

@@ -4,8 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "candidates/AssistImport.h"
-#include "candidates/IntegrationEmail.h"
+#include "candidates/intake/AssistImport.h"
+#include "candidates/intake/IntegrationEmail.h"
 #include "database/LexiqueMessages.h"
 #include "database/SqlDialect.h"
 #include "documents/LectureFic.h"

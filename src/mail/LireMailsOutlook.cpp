@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "candidates/IntegrationEmail.h"
+#include "candidates/intake/IntegrationEmail.h"
 #include "mail/AnalyserDonnees.h"
 #include "mail/MailBase.h"
 #include "mail/MailFields.h"

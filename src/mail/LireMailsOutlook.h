@@ -5,7 +5,7 @@
 #include <QStringList>
 #include <functional>
 
-#include "candidates/IntegrationDossierCourrier.h"
+#include "candidates/intake/IntegrationDossierCourrier.h"
 
 namespace orv::platform {
 class MimeMessage;
@@ -17,7 +17,7 @@ class MimeMessage;
 // the origin "Outlook", then MAJbaseCourrier runs and, with RecupPJ, the CV intake.
 namespace orv {
 
-// The root of the store is racineMaildir() (candidates/IntegrationDossierCourrier.h).
+// The root of the store is racineMaildir() (candidates/intake/IntegrationDossierCourrier.h).
 
 // A sender whose address is no mail address (a name, an internal identifier) takes the first
 // address of its card in the store's contacts folder (setting "ContactsVcf"), found by that

@@ -1,6 +1,6 @@
 #include "mail/MailModule.h"
 
-#include "candidates/IntegrationEmail.h"
+#include "candidates/intake/IntegrationEmail.h"
 #include "database/SharedDatabase.h"
 #include "events/AgendaOutlook.h"
 #include "mail/ImporterOutlook.h"

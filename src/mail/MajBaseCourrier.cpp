@@ -3,7 +3,7 @@
 #include <QDir>
 #include <QRegularExpression>
 
-#include "candidates/IntegrationEmail.h"
+#include "candidates/intake/IntegrationEmail.h"
 #include "documents/AnalyserSignature.h"
 #include "mail/ExtractPJS.h"
 #include "mail/MailBase.h"

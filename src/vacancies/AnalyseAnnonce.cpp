@@ -1,6 +1,6 @@
 #include "vacancies/AnalyseAnnonce.h"
 
-#include "candidates/CVWebSites.h"
+#include "candidates/web/CVWebSites.h"
 #include "cvanalysis/EmailIntitule.h"
 #include "cvanalysis/NormaliserTermes.h"
 #include "cvanalysis/TermesCV.h"

@@ -4,7 +4,7 @@
 #include "shared/settings/KeysChamps.h"
 #include "vacancies/ListeAO.h"
 
-#include "candidates/ListeCV.h"
+#include "candidates/list/ListeCV.h"
 #include "cvanalysis/TermesCV.h"
 #include "shared/Logs.h"
 #include "shared/PrincipaleFields.h"

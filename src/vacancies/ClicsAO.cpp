@@ -2,8 +2,8 @@
 
 #include "shared/Seams.h"
 
-#include "candidates/CVWebImport.h"
-#include "candidates/CVWebRecherche.h"
+#include "candidates/web/CVWebImport.h"
+#include "candidates/web/CVWebRecherche.h"
 #include "database/FilterLiteral.h"
 #include "platform/Launcher.h"
 #include "shared/PrincipaleFields.h"

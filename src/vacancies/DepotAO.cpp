@@ -2,7 +2,7 @@
 
 #include "shared/Seams.h"
 
-#include "candidates/ListeCV.h"
+#include "candidates/list/ListeCV.h"
 #include "database/SharedDatabase.h"
 #include "shared/Clock.h"
 #include "shared/Helpers.h"

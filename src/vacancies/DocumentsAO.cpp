@@ -1,6 +1,6 @@
 #include "vacancies/DocumentsAO.h"
 
-#include "candidates/DocumentsCV.h"
+#include "candidates/card/DocumentsCV.h"
 #include "database/PagesPiecesJointes.h"
 #include "database/StoredFiles.h"
 #include "shared/MessageBox.h"

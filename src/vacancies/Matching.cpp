@@ -2,7 +2,7 @@
 
 #include "shared/Seams.h"
 
-#include "candidates/OutilsCV.h"
+#include "candidates/card/OutilsCV.h"
 #include "cvanalysis/NormaliserTermes.h"
 #include "cvanalysis/TermesCV.h"
 #include "documents/Pays.h"

@@ -2,7 +2,7 @@
 #include <QString>
 #include <functional>
 
-#include "candidates/FiltreCV.h"
+#include "candidates/search/FiltreCV.h"
 #include "database/Database.h"
 #include "vacancies/ListeAO.h"
 

@@ -1,6 +1,6 @@
 #include "vacancies/MissionsCV.h"
 
-#include "candidates/ListeCV.h"
+#include "candidates/list/ListeCV.h"
 #include "shared/Clock.h"
 #include "shared/FormCVFields.h"
 #include "shared/FormProspectFields.h"

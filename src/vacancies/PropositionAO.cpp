@@ -2,7 +2,7 @@
 
 #include "shared/Seams.h"
 
-#include "candidates/OutilsCV.h"
+#include "candidates/card/OutilsCV.h"
 #include "shared/ComposeWindow.h"
 #include "shared/Logs.h"
 #include "shared/PrincipaleFields.h"

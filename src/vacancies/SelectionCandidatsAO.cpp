@@ -2,7 +2,7 @@
 
 #include "shared/Seams.h"
 
-#include "candidates/ListeCV.h"
+#include "candidates/list/ListeCV.h"
 #include "cvanalysis/NormaliserTermes.h"
 #include "database/FilterLiteral.h"
 #include "database/SharedDatabase.h"

@@ -1,6 +1,6 @@
 #include "vacancies/ValeursAO.h"
 
-#include "candidates/FiltreCV.h"
+#include "candidates/search/FiltreCV.h"
 #include "database/Engine.h"
 
 namespace orv {

@@ -11,8 +11,8 @@
 #include <QTest>
 #include <QTimer>
 
-#include "candidates/AssistImport.h"
-#include "candidates/ui/FormAssistImport.h"
+#include "candidates/intake/AssistImport.h"
+#include "candidates/intake/ui/FormAssistImport.h"
 #include "shell/CommandModes.h"
 #include "shell/NomsFenetres.h"
 #include "shell/ui/Navigation.h"

@@ -26,8 +26,8 @@
 #include <QToolButton>
 
 #include "campaigns/ui/FormMailing.h"
-#include "candidates/ui/FicheCVWidget.h"
-#include "candidates/ui/FormAssistImport.h"
+#include "candidates/card/ui/FicheCVWidget.h"
+#include "candidates/intake/ui/FormAssistImport.h"
 #include "candidates/ui/FormCV.h"
 #include "cvanalysis/ui/FormReferentiels.h"
 #include "events/ui/FormPopupMail.h"

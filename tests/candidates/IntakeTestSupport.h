@@ -8,7 +8,7 @@
 
 #include "PdfFixture.h"
 #include "TestEnv.h"
-#include "candidates/AssistImport.h"
+#include "candidates/intake/AssistImport.h"
 #include "database/Database.h"
 #include "database/SharedDatabase.h"
 #include "shared/Clock.h"

@@ -4,7 +4,7 @@
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
-#include "candidates/ActionsListeCV.h"
+#include "candidates/list/ActionsListeCV.h"
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"

@@ -16,9 +16,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "candidates/IntegrationDossierCourrier.h"
-#include "candidates/ui/ChoixDossierCourrier.h"
-#include "candidates/ui/FormAssistImport.h"
+#include "candidates/intake/IntegrationDossierCourrier.h"
+#include "candidates/intake/ui/ChoixDossierCourrier.h"
+#include "candidates/intake/ui/FormAssistImport.h"
 #include "shared/MessageBox.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shell/ShellServices.h"

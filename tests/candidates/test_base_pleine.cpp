@@ -11,8 +11,8 @@
 #include <QSqlDatabase>
 #include <memory>
 
-#include "candidates/AssistImport.h"
-#include "candidates/ImportFichiers.h"
+#include "candidates/intake/AssistImport.h"
+#include "candidates/intake/ImportFichiers.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 

@@ -7,11 +7,11 @@
 
 #include "DbTestSupport.h"
 
-#include "candidates/AssistImport.h"
-#include "candidates/CVWebImport.h"
-#include "candidates/CVWebTexte.h"
-#include "candidates/FicheCV.h"
-#include "candidates/OutilsCV.h"
+#include "candidates/intake/AssistImport.h"
+#include "candidates/web/CVWebImport.h"
+#include "candidates/web/CVWebTexte.h"
+#include "candidates/card/FicheCV.h"
+#include "candidates/card/OutilsCV.h"
 #include "database/SharedDatabase.h"
 #include "platform/Paths.h"
 #include "shared/MessageBox.h"

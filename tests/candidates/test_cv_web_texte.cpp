@@ -3,7 +3,7 @@
 // offer page.
 #include <gtest/gtest.h>
 
-#include "candidates/CVWebTexte.h"
+#include "candidates/web/CVWebTexte.h"
 #include "shared/TextForms.h"
 
 #include "QtPrint.h"

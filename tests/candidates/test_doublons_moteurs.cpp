@@ -2,7 +2,7 @@
 // ignored, quotes and pattern signs in names taken as data.
 #include "DbTestSupport.h"
 
-#include "candidates/AssistImport.h"
+#include "candidates/intake/AssistImport.h"
 #include "database/Schema.h"
 #include "database/SqlDialect.h"
 #include "shared/ProgramState.h"

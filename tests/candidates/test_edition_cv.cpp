@@ -15,9 +15,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "candidates/EditionCV.h"
-#include "candidates/ImportFichiers.h"
-#include "candidates/ui/FormModifCV.h"
+#include "candidates/card/EditionCV.h"
+#include "candidates/intake/ImportFichiers.h"
+#include "candidates/card/ui/FormModifCV.h"
 #include "shared/MessageBox.h"
 #include "shared/Phone.h"
 #include "shell/ShellServices.h"

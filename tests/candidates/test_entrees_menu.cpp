@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "EntreesMenuTest.h"
-#include "candidates/ui/FormAssistImport.h"
+#include "candidates/intake/ui/FormAssistImport.h"
 #include "shell/CommandModes.h"
 
 using namespace orv;

@@ -2,7 +2,7 @@
 // word index holds them, hold the term's own.
 #include <gtest/gtest.h>
 
-#include "candidates/EvaluerExpression.h"
+#include "candidates/search/EvaluerExpression.h"
 #include "cvanalysis/NormaliserTermes.h"
 #include "shared/TextForms.h"
 

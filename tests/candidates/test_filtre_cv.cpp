@@ -4,9 +4,9 @@
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
-#include "candidates/FiltreCV.h"
+#include "candidates/search/FiltreCV.h"
 #include "cvanalysis/Lexique.h"
-#include "candidates/ListeCV.h"
+#include "candidates/list/ListeCV.h"
 #include "shared/Clock.h"
 #include "shared/ProgramState.h"
 

@@ -4,8 +4,8 @@
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
-#include "candidates/FiltresListeCV.h"
-#include "candidates/ListeCV.h"
+#include "candidates/list/FiltresListeCV.h"
+#include "candidates/list/ListeCV.h"
 #include "shared/Clock.h"
 #include "shared/Phone.h"
 #include "shared/ProgramState.h"

@@ -8,8 +8,8 @@
 #include <QTest>
 #include <QThread>
 
-#include "candidates/ui/FormAssistImport.h"
-#include "candidates/ui/FormModifCV.h"
+#include "candidates/intake/ui/FormAssistImport.h"
+#include "candidates/card/ui/FormModifCV.h"
 #include <QFrame>
 #include <QLineEdit>
 #include "shared/ui/BoutonOrv.h"

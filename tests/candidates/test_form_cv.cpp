@@ -5,7 +5,7 @@
 #include "WindowInput.h"
 #include "TestEnv.h"
 
-#include "candidates/AssistImport.h"
+#include "candidates/intake/AssistImport.h"
 #include "candidates/ui/FormCV.h"
 #include "platform/Paths.h"
 #include "shared/Files.h"

@@ -4,10 +4,10 @@
 #include "TestEnv.h"
 #include "WindowInput.h"
 
-#include "candidates/FiltreCV.h"
-#include "candidates/ListeCV.h"
+#include "candidates/search/FiltreCV.h"
+#include "candidates/list/ListeCV.h"
 #include "candidates/ui/FormCV.h"
-#include "candidates/ui/FormFiltreCV.h"
+#include "candidates/search/ui/FormFiltreCV.h"
 #include "cvanalysis/Lexique.h"
 #include "database/SharedDatabase.h"
 #include "shared/Clock.h"

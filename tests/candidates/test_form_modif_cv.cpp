@@ -16,8 +16,8 @@
 #include <QTest>
 #include <QThread>
 
-#include "candidates/ui/FormAssistImport.h"
-#include "candidates/ui/FormModifCV.h"
+#include "candidates/intake/ui/FormAssistImport.h"
+#include "candidates/card/ui/FormModifCV.h"
 #include "documents/LectureFic.h"
 #include "shared/MessageBox.h"
 #include "shared/Phone.h"

@@ -4,10 +4,10 @@
 #include "WindowInput.h"
 #include "TestEnv.h"
 
-#include "candidates/GraphesCV.h"
-#include "candidates/ListeCV.h"
+#include "candidates/list/GraphesCV.h"
+#include "candidates/list/ListeCV.h"
 #include "candidates/ui/FormCV.h"
-#include "candidates/ui/FormGraph.h"
+#include "candidates/list/ui/FormGraph.h"
 #include "cvanalysis/NormaliserTermes.h"
 #include "database/SharedDatabase.h"
 #include "database/SqlDialect.h"

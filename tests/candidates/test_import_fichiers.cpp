@@ -6,8 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include "candidates/ImportFichiers.h"
-#include "candidates/ModesIntegration.h"
+#include "candidates/intake/ImportFichiers.h"
+#include "candidates/intake/ModesIntegration.h"
 #include "database/SharedDatabase.h"
 #include "shell/CommandModes.h"
 

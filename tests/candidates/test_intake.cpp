@@ -4,7 +4,7 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "candidates/AssistImport.h"
+#include "candidates/intake/AssistImport.h"
 #include "platform/Paths.h"
 
 using namespace orv;

@@ -4,7 +4,7 @@
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
-#include "candidates/InteractionListeCV.h"
+#include "candidates/list/InteractionListeCV.h"
 #include "platform/Paths.h"
 #include "shared/Clock.h"
 #include "shared/MessageBox.h"

@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QTest>
 
-#include "candidates/ui/FormModifCV.h"
+#include "candidates/card/ui/FormModifCV.h"
 #include "shared/MessageBox.h"
 #include "shared/ui/BoutonOrv.h"
 

@@ -3,7 +3,7 @@
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
-#include "candidates/ListeCV.h"
+#include "candidates/list/ListeCV.h"
 #include "database/Schema.h"
 #include "platform/Paths.h"
 #include "shared/Clock.h"

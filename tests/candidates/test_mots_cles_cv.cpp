@@ -5,9 +5,9 @@
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
-#include "candidates/FiltreCV.h"
-#include "candidates/ListeCV.h"
-#include "candidates/RecherchesEnregistrees.h"
+#include "candidates/search/FiltreCV.h"
+#include "candidates/list/ListeCV.h"
+#include "candidates/search/RecherchesEnregistrees.h"
 #include "cvanalysis/Lexique.h"
 #include "cvanalysis/NormaliserTermes.h"
 #include "shared/Clock.h"

@@ -4,10 +4,10 @@
 // attachment folder, the DOCX name, the older-file question and the merge pair.
 #include "CarteCVTestSupport.h"
 
-#include "candidates/ContactCV.h"
-#include "candidates/EnvoiCV.h"
-#include "candidates/MajCV.h"
-#include "candidates/OutilsCV.h"
+#include "candidates/card/ContactCV.h"
+#include "candidates/card/EnvoiCV.h"
+#include "candidates/card/MajCV.h"
+#include "candidates/card/OutilsCV.h"
 #include "database/StoredFiles.h"
 
 using namespace orv;

@@ -5,12 +5,12 @@
 #include "CarteCVTestSupport.h"
 #include "WindowInput.h"
 
-#include "candidates/CrochetsCarteCV.h"
-#include "candidates/OutilsCV.h"
-#include "candidates/ui/ActionsCarteCV.h"
-#include "candidates/ui/BarreOutilsCV.h"
+#include "candidates/card/CrochetsCarteCV.h"
+#include "candidates/card/OutilsCV.h"
+#include "candidates/card/ui/ActionsCarteCV.h"
+#include "candidates/card/ui/BarreOutilsCV.h"
 #include "candidates/ui/FormCV.h"
-#include "candidates/ui/PagesCV.h"
+#include "candidates/card/ui/PagesCV.h"
 #include "database/StoredFiles.h"
 #include "platform/ui/HtmlView.h"
 

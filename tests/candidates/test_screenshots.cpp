@@ -19,9 +19,9 @@
 
 #include <sys/mount.h>
 
-#include "candidates/ui/ChoixDossierCourrier.h"
-#include "candidates/ui/FormAssistImport.h"
-#include "candidates/ui/FormModifCV.h"
+#include "candidates/intake/ui/ChoixDossierCourrier.h"
+#include "candidates/intake/ui/FormAssistImport.h"
+#include "candidates/card/ui/FormModifCV.h"
 #include "shared/MessageBox.h"
 #include "shared/Yield.h"
 #include "shared/ui/BoutonOrv.h"

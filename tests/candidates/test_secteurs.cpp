@@ -1,7 +1,7 @@
 // Activity sectors of a CV text and the pure helpers of the intake.
 #include "IntakeTestSupport.h"
 
-#include "candidates/Secteurs.h"
+#include "candidates/intake/Secteurs.h"
 
 using namespace orv;
 

@@ -3,7 +3,7 @@
 // row held, the rows touched exactly, names with apostrophes, and the menu's order.
 #include "CarteCVTestSupport.h"
 
-#include "candidates/StatutsCV.h"
+#include "candidates/card/StatutsCV.h"
 
 using namespace orv;
 

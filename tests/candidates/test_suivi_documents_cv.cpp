@@ -4,9 +4,9 @@
 // program ever opened from a received file.
 #include "CarteCVTestSupport.h"
 
-#include "candidates/DocumentsCV.h"
-#include "candidates/OutilsCV.h"
-#include "candidates/SuiviCV.h"
+#include "candidates/card/DocumentsCV.h"
+#include "candidates/card/OutilsCV.h"
+#include "candidates/card/SuiviCV.h"
 #include "database/PagesPiecesJointes.h"
 #include "database/StoredFiles.h"
 

@@ -4,7 +4,7 @@
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
-#include "candidates/SuppressionCV.h"
+#include "candidates/card/SuppressionCV.h"
 #include "platform/Paths.h"
 #include "shared/Clock.h"
 #include "shared/Files.h"

@@ -8,7 +8,7 @@
 #include "companies/FenetresSocietes.h"
 #include "companies/ui/FormContact.h"
 #include "companies/SuiviContact.h"
-#include "candidates/CrochetsCarteCV.h"
+#include "candidates/card/CrochetsCarteCV.h"
 #include "events/EventViews.h"
 #include "shared/ui/KeyedTree.h"
 #include "database/SharedDatabase.h"

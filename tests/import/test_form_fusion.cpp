@@ -6,7 +6,7 @@
 #include "WindowInput.h"
 #include "TestEnv.h"
 
-#include "candidates/CrochetsCarteCV.h"
+#include "candidates/card/CrochetsCarteCV.h"
 #include "companies/FenetresSocietes.h"
 #include "database/SharedDatabase.h"
 #include "import/Fusion.h"

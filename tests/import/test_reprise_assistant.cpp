@@ -8,7 +8,7 @@
 #include "WindowInput.h"
 #include "TestEnv.h"
 
-#include "candidates/ui/FormAssistImport.h"
+#include "candidates/intake/ui/FormAssistImport.h"
 #include "database/SharedDatabase.h"
 #include "import/RepriseVersion.h"
 #include "import/ui/RepriseAssistant.h"

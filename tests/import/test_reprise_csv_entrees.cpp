@@ -5,8 +5,8 @@
 #include "TestEnv.h"
 #include "WindowInput.h"
 
-#include "candidates/AssistImport.h"
-#include "candidates/ui/FormAssistImport.h"
+#include "candidates/intake/AssistImport.h"
+#include "candidates/intake/ui/FormAssistImport.h"
 #include "candidates/ui/FormCV.h"
 #include "companies/SaisieIdentite.h"
 #include "companies/ui/FormAssistImportSoc.h"

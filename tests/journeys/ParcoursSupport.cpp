@@ -19,7 +19,7 @@
 #include <QLineEdit>
 
 #include "app/Composition.h"
-#include "candidates/ui/FormAssistImport.h"
+#include "candidates/intake/ui/FormAssistImport.h"
 #include "candidates/ui/FormCV.h"
 #include "companies/ui/FormProspect.h"
 #include "companies/ui/PanneauSocietes.h"

@@ -22,7 +22,7 @@
 #include <QTreeWidgetItemIterator>
 
 #include "candidates/ui/FormCV.h"
-#include "candidates/ui/FormFiltreCV.h"
+#include "candidates/search/ui/FormFiltreCV.h"
 #include "cvanalysis/Lexique.h"
 #include "companies/ui/CadreOpportunites.h"
 #include "companies/ui/FormContact.h"

@@ -13,9 +13,9 @@
 #include <QTimer>
 #include <QTreeWidget>
 
-#include "candidates/ListeCV.h"
+#include "candidates/list/ListeCV.h"
 #include "candidates/ui/FormCV.h"
-#include "candidates/ui/FormFiltreCV.h"
+#include "candidates/search/ui/FormFiltreCV.h"
 #include "cvanalysis/Lexique.h"
 #include "database/Schema.h"
 #include "shared/ProgramState.h"

@@ -22,12 +22,12 @@
 #include <QToolButton>
 #include <unistd.h>
 
-#include "candidates/ui/ActionsCarteCV.h"
-#include "candidates/ui/BarreOutilsCV.h"
-#include "candidates/ui/FicheCVWidget.h"
-#include "candidates/ui/FormAssistImport.h"
+#include "candidates/card/ui/ActionsCarteCV.h"
+#include "candidates/card/ui/BarreOutilsCV.h"
+#include "candidates/card/ui/FicheCVWidget.h"
+#include "candidates/intake/ui/FormAssistImport.h"
 #include "candidates/ui/FormCV.h"
-#include "candidates/ui/FormModifCV.h"
+#include "candidates/card/ui/FormModifCV.h"
 #include "mail/ui/FormEnvoiMail2.h"
 #include "platform/MimeMessage.h"
 #include "shared/ProgramState.h"

@@ -22,10 +22,10 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
-#include "candidates/ui/ActionsCarteCV.h"
-#include "candidates/ui/BarreOutilsCV.h"
-#include "candidates/ui/FicheCVWidget.h"
-#include "candidates/ui/FormAssistImport.h"
+#include "candidates/card/ui/ActionsCarteCV.h"
+#include "candidates/card/ui/BarreOutilsCV.h"
+#include "candidates/card/ui/FicheCVWidget.h"
+#include "candidates/intake/ui/FormAssistImport.h"
 #include "candidates/ui/FormCV.h"
 #include "mail/ui/FormEnvoiMail2.h"
 #include "shared/ui/BoutonOrv.h"

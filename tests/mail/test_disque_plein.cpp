@@ -13,8 +13,8 @@
 #include <unistd.h>
 
 #include "MailTestSupport.h"
-#include "candidates/ImportFichiers.h"
-#include "candidates/IntegrationEmail.h"
+#include "candidates/intake/ImportFichiers.h"
+#include "candidates/intake/IntegrationEmail.h"
 #include "shared/Files.h"
 #include "shared/MessageBox.h"
 #include "shell/SuiviProcessus.h"

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "MailTestSupport.h"
-#include "candidates/IntegrationDossierCourrier.h"
+#include "candidates/intake/IntegrationDossierCourrier.h"
 #include "mail/LireMailsOutlook.h"
 #include "database/SharedDatabase.h"
 #include "platform/MaildirStore.h"

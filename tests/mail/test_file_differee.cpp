@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include "MailTestSupport.h"
-#include "candidates/FileDifferee.h"
-#include "candidates/IntegrationEmail.h"
+#include "candidates/intake/FileDifferee.h"
+#include "candidates/intake/IntegrationEmail.h"
 
 using namespace orv;
 using namespace orv::test;

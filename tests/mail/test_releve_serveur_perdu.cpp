@@ -10,7 +10,7 @@
 #include "MailTestSupport.h"
 #include "Pop3TestSupport.h"
 #include "ServeurJetable.h"
-#include "candidates/IntegrationEmail.h"
+#include "candidates/intake/IntegrationEmail.h"
 #include "mail/AnalyserDonnees.h"
 #include "mail/LireMails.h"
 #include "mail/MailBase.h"

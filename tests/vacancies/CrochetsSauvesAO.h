@@ -2,7 +2,7 @@
 // The hooks the vacancy windows install, kept by a test and put back as they were, so that a
 // test's windows leave nothing behind for the next one.
 #include "agenda/CalendarHooks.h"
-#include "candidates/CrochetsCarteCV.h"
+#include "candidates/card/CrochetsCarteCV.h"
 #include "companies/FenetresSocietes.h"
 #include "shared/ComposeWindow.h"
 #include "shared/CommunicationWindows.h"

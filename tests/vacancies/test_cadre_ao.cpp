@@ -9,7 +9,7 @@
 #include "TestEnv.h"
 
 #include "candidates/ui/FormCV.h"
-#include "candidates/ui/FormFiltreCV.h"
+#include "candidates/search/ui/FormFiltreCV.h"
 #include "database/SharedDatabase.h"
 #include "shared/Clock.h"
 #include "shared/MessageBox.h"

@@ -9,7 +9,7 @@
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
-#include "candidates/DocumentsCV.h"
+#include "candidates/card/DocumentsCV.h"
 #include "database/PagesPiecesJointes.h"
 #include "database/SharedDatabase.h"
 #include "database/StoredFiles.h"

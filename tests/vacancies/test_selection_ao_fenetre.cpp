@@ -9,7 +9,7 @@
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
-#include "candidates/ListeCV.h"
+#include "candidates/list/ListeCV.h"
 #include "database/SharedDatabase.h"
 #include "shared/Clock.h"
 #include "shared/CommunicationWindows.h"

@@ -5,7 +5,7 @@
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
-#include "candidates/FiltreCV.h"
+#include "candidates/search/FiltreCV.h"
 #include "vacancies/AnalyseAnnonce.h"
 #include "vacancies/ValeursAO.h"
 

@@ -2,7 +2,7 @@
 
 #include "agenda/ui/AgendaWindows.h"
 #include "agenda/ui/FormAction.h"
-#include "candidates/CrochetsCarteCV.h"
+#include "candidates/card/CrochetsCarteCV.h"
 #include "shared/Seams.h"
 #include "shell/ShellServices.h"
 

@@ -1,7 +1,7 @@
 #include "app/Composition.h"
 
 #include "campaigns/ui/FormMailing.h"
-#include "candidates/CrochetsCarteCV.h"
+#include "candidates/card/CrochetsCarteCV.h"
 #include "companies/ui/FormContact.h"
 #include "shared/CommunicationWindows.h"
 #include "shared/Seams.h"

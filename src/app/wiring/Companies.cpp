@@ -6,8 +6,8 @@
 
 #include "agenda/CalendarHooks.h"
 #include "campaigns/ui/FormEnvoiSMS.h"
-#include "candidates/CrochetsCarteCV.h"
-#include "candidates/FiltreCV.h"
+#include "candidates/card/CrochetsCarteCV.h"
+#include "candidates/search/FiltreCV.h"
 #include "candidates/ui/FormCV.h"
 #include "companies/FenetresSocietes.h"
 #include "companies/SaisieIdentite.h"

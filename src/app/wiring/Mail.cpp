@@ -5,7 +5,7 @@
 
 #include "agenda/AgendaHooks.h"
 #include "agenda/CarteAction.h"
-#include "candidates/CrochetsCarteCV.h"
+#include "candidates/card/CrochetsCarteCV.h"
 #include "companies/FenetresSocietes.h"
 #include "events/PopupAlerte.h"
 #include "mail/Composition.h"

@@ -1,7 +1,7 @@
 #include "app/Composition.h"
 
-#include "candidates/CrochetsCarteCV.h"
-#include "candidates/ui/FicheCVWidget.h"
+#include "candidates/card/CrochetsCarteCV.h"
+#include "candidates/card/ui/FicheCVWidget.h"
 #include "companies/FenetresSocietes.h"
 #include "shared/Seams.h"
 #include "shell/ShellServices.h"

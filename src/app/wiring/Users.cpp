@@ -1,7 +1,7 @@
 #include "app/Composition.h"
 
 #include "agenda/CalendarHooks.h"
-#include "candidates/ui/FicheCVWidget.h"
+#include "candidates/card/ui/FicheCVWidget.h"
 #include "companies/FenetresSocietes.h"
 #include "companies/SaisieIdentite.h"
 #include "mail/ui/FormMessagerie.h"

@@ -1,11 +1,11 @@
 #include "candidates/ui/FormCV.h"
 
-#include "candidates/ui/ActionsCarteCV.h"
-#include "candidates/ui/BarreOutilsCV.h"
-#include "candidates/ui/PagesCV.h"
-#include "candidates/ui/RechercheWebCV.h"
+#include "candidates/card/ui/ActionsCarteCV.h"
+#include "candidates/card/ui/BarreOutilsCV.h"
+#include "candidates/card/ui/PagesCV.h"
+#include "candidates/web/ui/RechercheWebCV.h"
 
-#include "candidates/ui/FicheCVWidget.h"
+#include "candidates/card/ui/FicheCVWidget.h"
 
 #include "documents/LectureFic.h"
 #include "shared/FormCVFields.h"

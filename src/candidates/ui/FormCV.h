@@ -3,10 +3,10 @@
 #include <functional>
 #include <memory>
 
-#include "candidates/FiltresListeCV.h"
-#include "candidates/InteractionListeCV.h"
-#include "candidates/ListeCV.h"
-#include "candidates/PanierCV.h"
+#include "candidates/list/FiltresListeCV.h"
+#include "candidates/list/InteractionListeCV.h"
+#include "candidates/list/ListeCV.h"
+#include "candidates/list/PanierCV.h"
 
 class QAction;
 class QButtonGroup;

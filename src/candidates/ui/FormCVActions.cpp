@@ -2,10 +2,10 @@
 // files: the menus and labels of the candidate panel and what they run.
 #include "candidates/ui/FormCV.h"
 
-#include "candidates/ActionsListeCV.h"
-#include "candidates/FichiersNonIntegres.h"
-#include "candidates/FiltreCV.h"
-#include "candidates/ui/FormFiltreCV.h"
+#include "candidates/list/ActionsListeCV.h"
+#include "candidates/intake/FichiersNonIntegres.h"
+#include "candidates/search/FiltreCV.h"
+#include "candidates/search/ui/FormFiltreCV.h"
 #include "cvanalysis/EmailIntitule.h"
 #include "database/CsvQuery.h"
 #include "database/FilterLiteral.h"

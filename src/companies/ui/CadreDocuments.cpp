@@ -1,6 +1,6 @@
 #include "companies/ui/CadreDocuments.h"
 
-#include "candidates/DocumentsCV.h"
+#include "candidates/card/DocumentsCV.h"
 #include "companies/DocumentsSociete.h"
 #include "companies/FenetresSocietes.h"
 #include "companies/LiensWeb.h"

@@ -1,6 +1,6 @@
 #include "companies/ui/CadreOpportunites.h"
 
-#include "candidates/CrochetsCarteCV.h"
+#include "candidates/card/CrochetsCarteCV.h"
 #include "companies/SuiviSociete.h"
 #include "companies/ui/FormProspect.h"
 #include "database/SharedDatabase.h"

@@ -1,6 +1,6 @@
 #include "companies/ui/CadreSuivi.h"
 
-#include "candidates/CrochetsCarteCV.h"
+#include "candidates/card/CrochetsCarteCV.h"
 #include "companies/CartesContacts.h"
 #include "companies/CommandesCarte.h"
 #include "companies/EnregistrementSociete.h"

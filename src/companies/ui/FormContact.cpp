@@ -26,7 +26,7 @@
 #include "shared/settings/KeysPoste.h"
 #include "shell/ui/Navigation.h"
 #include "shell/ui/Principale.h"
-#include "candidates/CrochetsCarteCV.h"
+#include "candidates/card/CrochetsCarteCV.h"
 #include "events/EventStore.h"
 #include "events/EventViews.h"
 #include "shared/PrincipaleFields.h"

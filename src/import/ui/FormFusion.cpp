@@ -1,6 +1,6 @@
 #include "import/ui/FormFusion.h"
 
-#include "candidates/CrochetsCarteCV.h"
+#include "candidates/card/CrochetsCarteCV.h"
 #include "candidates/ui/FormCV.h"
 #include "companies/FenetresSocietes.h"
 #include "database/SharedDatabase.h"

@@ -1,6 +1,6 @@
 #include "import/ui/FormRepriseCSV.h"
 
-#include "candidates/AssistImport.h"
+#include "candidates/intake/AssistImport.h"
 #include "candidates/ui/FormCV.h"
 #include "database/SharedDatabase.h"
 #include "import/Analyse.h"

@@ -1,6 +1,6 @@
 #include "import/ui/RepriseAssistant.h"
 
-#include "candidates/ui/FormAssistImport.h"
+#include "candidates/intake/ui/FormAssistImport.h"
 #include "candidates/ui/FormCV.h"
 #include "database/SharedDatabase.h"
 #include "events/EventParsers.h"

@@ -16,8 +16,8 @@
 #include <QToolButton>
 #include <QUrl>
 
-#include "candidates/IntegrationEmail.h"
-#include "candidates/OutilsCV.h"
+#include "candidates/intake/IntegrationEmail.h"
+#include "candidates/card/OutilsCV.h"
 #include "mail/CommandesMessagerie.h"
 #include "mail/ListeMails.h"
 #include "mail/LireMails.h"

@@ -181,7 +181,8 @@ void FormAO::construireChamps(QHBoxLayout* milieu)
     gauche->addWidget(remarques, bas, 1, 1, 3);
     gauche->setRowStretch(bas, 1);
     ++bas;
-    listeCandidats_ = new ListeCandidatsAO(this);
+    listeCandidats_ = new ListeCandidatsAO({this, [this]() -> FicheAO& { return fiche(); },
+                                            [this]() -> const FicheAO& { return ficheEnCours(); }});
     gauche->addWidget(listeCandidats_, bas, 0, 1, 4);
     gauche->setRowStretch(bas, 2);
     milieu->addLayout(gauche, 3);
@@ -528,7 +529,10 @@ FormAO* ouvrirFormAO()
 
 void installFormAO()
 {
-    installListeCandidatsAO();
+    installListeCandidatsAO([]() -> ListeCandidatsAO* {
+        FormAO* f = formAO();
+        return f ? f->findChild<ListeCandidatsAO*>() : nullptr;
+    });
     enregistrerFenetre(kFenetreFormAO, [] { ouvrirFormAO(); });
     // The vacancy tree: open and left click on a vacancy, and "Nouveau poste".
     installSeam(crochetsClicsAO().FormAOAfficherAO, [](qint64 num) {

@@ -1,9 +1,9 @@
 #include "vacancies/ui/CadreAO.h"
 #include "vacancies/ui/FormAO.h"
 
-#include "candidates/FiltreCV.h"
+#include "candidates/search/FiltreCV.h"
 #include "candidates/ui/FormCV.h"
-#include "candidates/ui/FormFiltreCV.h"
+#include "candidates/search/ui/FormFiltreCV.h"
 #include "shared/CompanyScreen.h"
 #include "shared/Helpers.h"
 #include "shared/Seams.h"

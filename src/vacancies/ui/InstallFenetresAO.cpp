@@ -1,6 +1,6 @@
 #include "vacancies/ui/FenetresAO.h"
 
-#include "candidates/CrochetsCarteCV.h"
+#include "candidates/card/CrochetsCarteCV.h"
 #include "candidates/ui/FormCV.h"
 #include "companies/FenetresSocietes.h"
 #include "shared/CommunicationWindows.h"

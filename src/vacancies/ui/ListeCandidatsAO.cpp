@@ -15,7 +15,7 @@
 #include "shared/Twips.h"
 #include "users/ParametresHooks.h"
 #include "vacancies/DepotAO.h"
-#include "vacancies/ui/FormAO.h"
+#include "vacancies/FicheAO.h"
 #include "vacancies/ui/FormAffectation.h"
 
 #include <QAction>
@@ -125,17 +125,10 @@ bool matchingDisponible()
 }
 bool placementDisponible() { return bool(crochetsSelectionAO().PlacementAO); }
 
-// The card's tree, when the card is there.
-ListeCandidatsAO* listeDeLaCarte()
-{
-    FormAO* f = formAO();
-    return f ? f->findChild<ListeCandidatsAO*>() : nullptr;
-}
-
 }  // namespace
 
-ListeCandidatsAO::ListeCandidatsAO(FormAO* form)
-    : QGroupBox(QStringLiteral("Sélection des candidats"), form), form_(form),
+ListeCandidatsAO::ListeCandidatsAO(CarteListeCandidatsAO carte)
+    : QGroupBox(QStringLiteral("Sélection des candidats"), carte.fenetre), carte_(std::move(carte)),
       selection_(*(arbre_ = new ArbreSelectionAO(this)))
 {
     setObjectName(QStringLiteral("CadreSelectionCandidats"));
@@ -154,7 +147,7 @@ ListeCandidatsAO::ListeCandidatsAO(FormAO* form)
     l->addLayout(cote);
     arbre_->setMinimumHeight(110);
 
-    selection_.setCarte([this] { return form_->fiche(); });
+    selection_.setCarte([this] { return carte_.fiche(); });
     selection_.setPlacerCarte([this](char r) { placerCarte(r); });
 
     rechercheCV_ = new BoutonOrv(QStringLiteral("Rechercher"), this);
@@ -180,8 +173,8 @@ ListeCandidatsAO::ListeCandidatsAO(FormAO* form)
     // The candidates found are listed on the candidate screen behind; the card stays in front.
     connect(loupe_, &QPushButton::clicked, this, [this] {
         selection_.LoupeCV();
-        if (form_ && form_->isVisible())
-            montrerDevant(form_->window());
+        if (carte_.fenetre && carte_.fenetre->isVisible())
+            montrerDevant(carte_.fenetre->window());
     });
     connect(rechercheCV_, &BoutonOrv::Click, this, [this] { selection_.RechercheCV(); });
     connect(repondre_, &BoutonOrv::Click, this, [this] { selection_.Repondre(); });
@@ -208,7 +201,7 @@ void ListeCandidatsAO::afficherBoutons(bool existe)
 
 void ListeCandidatsAO::InitListeCandidats()
 {
-    selection_.InitListeCandidats(form_->ficheEnCours()[QStringLiteral("Num")]);
+    selection_.InitListeCandidats(carte_.ficheEnCours()[QStringLiteral("Num")]);
     majMenuCategories();
 }
 
@@ -334,15 +327,15 @@ void ListeCandidatsAO::placerCarte(char regle)
     QWidget* p = principale();
     if (!p)
         return;
-    const int x = form_->frameGeometry().left();
+    const int x = carte_.fenetre->frameGeometry().left();
     const int px = p->frameGeometry().left();
     const bool aMinimiser = regle == 'A' ? std::abs(x - px) < twipsToPixels(5000)
                                          : x > px && x < px + p->frameGeometry().width();
     if (aMinimiser)
-        form_->showMinimized();
+        carte_.fenetre->showMinimized();
 }
 
-void installListeCandidatsAO()
+void installListeCandidatsAO(std::function<ListeCandidatsAO*()> listeDeLaCarte)
 {
     CrochetsSelectionAO& h = crochetsSelectionAO();
     if (!h.FormCVDevant)
@@ -360,8 +353,8 @@ void installListeCandidatsAO()
 
     // The ways in: the card's opening and saving, the placement window, the candidate screen's
     // vacancy tree and the settings window (these two only while the card is shown).
-    const auto rebatir = [] {
-        if (ListeCandidatsAO* l = listeDeLaCarte())
+    const auto rebatir = [listeDeLaCarte] {
+        if (ListeCandidatsAO* l = listeDeLaCarte ? listeDeLaCarte() : nullptr)
             l->InitListeCandidats();
     };
     installSeam(crochetsFicheAO().InitListeCandidats, rebatir);

@@ -1,5 +1,6 @@
 #pragma once
 #include <QGroupBox>
+#include <functional>
 
 #include "vacancies/SelectionCandidatsAO.h"
 
@@ -16,13 +17,24 @@ class QPushButton;
 namespace orv {
 
 class BoutonOrv;
-class FormAO;
+class FicheAO;
 class KeyedTree;
+
+// What the tree asks of the card that holds it. The card sits above the tree and fills this in
+// when it makes the tree, so the tree never includes the card.
+struct CarteListeCandidatsAO {
+    // The card's window: the tree's parent, brought to the front and minimised with it.
+    QWidget* fenetre = nullptr;
+    // The card's record as its fields hold it now.
+    std::function<FicheAO&()> fiche;
+    // The record as the card last read or wrote it.
+    std::function<const FicheAO&()> ficheEnCours;
+};
 
 class ListeCandidatsAO : public QGroupBox {
     Q_OBJECT
 public:
-    explicit ListeCandidatsAO(FormAO* form);
+    explicit ListeCandidatsAO(CarteListeCandidatsAO carte);
     ~ListeCandidatsAO() override;
 
     KeyedTree* ListeCandidats() const { return arbre_; }
@@ -55,7 +67,7 @@ private:
     void montrer(QMenu* menu, QAction* defaut);
     void placerCarte(char regle);
 
-    FormAO* form_;
+    CarteListeCandidatsAO carte_;
     KeyedTree* arbre_ = nullptr;
     SelectionCandidatsAO selection_;
     QPushButton* loupe_ = nullptr;
@@ -70,6 +82,7 @@ private:
 
 // Installs the ways in to the card's tree (the settings window, the candidate screen, the
 // placement window, the card's own opening and saving) and the windows its commands open.
-void installListeCandidatsAO();
+// `listeDeLaCarte` finds the tree of the card shown, if any; the card's module gives it.
+void installListeCandidatsAO(std::function<ListeCandidatsAO*()> listeDeLaCarte);
 
 }

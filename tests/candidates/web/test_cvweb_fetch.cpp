@@ -8,8 +8,8 @@
 #include "ServeurWebTest.h"
 #include "TestEnv.h"
 #include "WebTestSupport.h"
-#include "candidates/CVWebFetch.h"
-#include "candidates/CVWebSites.h"
+#include "candidates/web/CVWebFetch.h"
+#include "candidates/web/CVWebSites.h"
 #include "platform/Paths.h"
 
 using namespace orv;

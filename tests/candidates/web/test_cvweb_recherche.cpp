@@ -10,7 +10,7 @@
 #include "ServeurWebTest.h"
 #include "TestEnv.h"
 #include "WebTestSupport.h"
-#include "candidates/CVWebRecherche.h"
+#include "candidates/web/CVWebRecherche.h"
 #include "platform/Paths.h"
 #include "shared/Clock.h"
 #include "shared/MessageBox.h"

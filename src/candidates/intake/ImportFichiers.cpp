@@ -1,0 +1,187 @@
+#include "candidates/intake/ImportFichiers.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include "candidates/intake/AssistImport.h"
+#include "candidates/intake/FileDifferee.h"
+#include "documents/LectureFic.h"
+#include "platform/Paths.h"
+#include "shared/EcrituresRefusees.h"
+#include "shared/Files.h"
+#include "shared/ProgramState.h"
+#include "shared/settings/KeysConnexion.h"
+#include "shared/Yield.h"
+#include "shared/Clock.h"
+#include "database/FilterLiteral.h"
+#include "database/SharedDatabase.h"
+#include "shell/ShellServices.h"
+
+namespace orv {
+
+QStringList listerDossierCV(const QString& dossier, const std::function<void()>& pendant)
+{
+    static const QStringList motifs = {QStringLiteral("*.doc"), QStringLiteral("*.pdf"),
+                                       QStringLiteral("*.docx"), QStringLiteral("*.odt"),
+                                       QStringLiteral("*.rtf"), QStringLiteral("*.txt")};
+    QStringList fichiers;
+    if (dossier.isEmpty() || !QFileInfo(dossier).isDir())
+        return fichiers;
+    QStringList file{QFileInfo(dossier).absoluteFilePath()};
+    QSet<QString> vus{QFileInfo(dossier).canonicalFilePath()};
+    // Breadth-first: each folder taken adds its sub-folders at the end of the list; a folder
+    // reached twice (a link back up the tree) is taken once.
+    for (qsizetype i = 0; i < file.size(); ++i) {
+        const QDir d(file[i]);
+        const QFileInfoList sous =
+            d.entryInfoList(QDir::Dirs | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+        for (const QFileInfo& s : sous) {
+            const QString canon = s.canonicalFilePath();
+            if (canon.isEmpty() || vus.contains(canon))
+                continue;
+            vus.insert(canon);
+            file << s.absoluteFilePath();
+        }
+    }
+    for (const QString& f : file) {
+        if (pendant)
+            pendant();
+        QDir d(f);
+        d.setNameFilters(motifs);
+        const QFileInfoList l = d.entryInfoList(QDir::Files, QDir::Name | QDir::IgnoreCase);
+        for (const QFileInfo& fi : l)
+            fichiers << fi.absoluteFilePath();
+    }
+    return fichiers;
+}
+
+QString cheminIntegrationOrv5()
+{
+    return QDir(platform::privateTempFolder()).filePath(QStringLiteral("integrationOrv5.txt"));
+}
+
+bool ecrireIntegrationOrv5()
+{
+    const QString chemin = cheminIntegrationOrv5();
+    QFile::remove(chemin);
+    return EcrireFichier(chemin, QStringLiteral("Integration"), 0);
+}
+
+QString dossierCVaIntegrer()
+{
+    return QDir(state().Chemin).filePath(QStringLiteral("PJ/CVaIntegrer"));
+}
+
+QString PasseImport::differer(const QString& chemin, const QString& fileDifferee)
+{
+    const QString cible = QDir(fileDifferee).filePath(QFileInfo(chemin).fileName());
+    // A file of the same name already queued is replaced by the newer one.
+    if (QFileInfo(cible) != QFileInfo(chemin))
+        QFile::remove(cible);
+    if (!QFileInfo(chemin).isFile() || !QFile::copy(chemin, cible)) {
+        if (QFileInfo(chemin).isReadable())
+            verifierEcriture(fileDifferee, QFileInfo(chemin).size());
+        return QStringLiteral("Non intégré : copie impossible");
+    }
+    return QStringLiteral("Soumis en traitement différé");
+}
+
+void PasseImport::interrompre()
+{
+    assistImport().Interruption = true;
+}
+
+int PasseImport::executer()
+{
+    AssistImport& a = assistImport();
+    const AssistImport::GarderBaseOuverte base;
+    a.Interruption = false;
+    enCours_ = true;
+    int faits = 0;
+    // In synchronised mode the files wait in the deferred queue for the synchronised copy.
+    const bool synchro = state().settingOn(keys::ModeSynchro);
+    const QString fileDifferee = dossierCVaIntegrer();
+    if (synchro)
+        QDir().mkpath(fileDifferee);
+    const int n = int(lignes_.size());
+    for (int i = 0; i < n; ++i) {
+        const QString chemin = lignes_[i];
+        a.CheminCV = chemin;
+        a.setChamp(QStringLiteral("Nom"), QString());
+        a.setChamp(QStringLiteral("Prenom"), QString());
+        const QFileInfo fi(chemin);
+        a.NomFichierInitial = fi.exists() ? fi.fileName() : QString();
+        a.lignesResultat = int(lignes_.size());
+        oublierEcrituresRefusees();
+        QString s;
+        if (synchro) {
+            s = differer(chemin, fileDifferee);
+        } else {
+            const QString texte = lectureFic(chemin);
+            if (!ecritureRefusee())  // a text the disk had no room for is not analysed
+                s = a.AnalyseCV(texte, false);
+        }
+        // A disk that refuses writes refuses them for the next files too: the pass stops there,
+        // and the file's line says why rather than calling it unreadable.
+        if (const EcritureRefusee e = ecritureRefusee()) {
+            lignes_[i] = intake::ligneResultat(chemin, a.champ(QStringLiteral("Nom")),
+                                               a.champ(QStringLiteral("Prenom")), messageEcritureRefusee(e));
+            ++faits;
+            if (apresFichier)
+                apresFichier(i, int(lignes_.size()));
+            lignes_ << QStringLiteral(" ") << QStringLiteral(" ------- Intégration interrompue ---------")
+                    << QStringLiteral(" ");
+            signalerEcritureRefusee(e, chemin,
+                                    QStringLiteral("L'intégration est interrompue : libérez de la place, "
+                                                   "puis intégrez de nouveau les fichiers restants."));
+            break;
+        }
+        lignes_[i] = intake::ligneResultat(chemin, a.champ(QStringLiteral("Nom")),
+                                           a.champ(QStringLiteral("Prenom")), s);
+        ++faits;
+        if (apresFichier)
+            apresFichier(i, int(lignes_.size()));
+        processPendingEvents();
+        if (a.Interruption) {
+            lignes_ << QStringLiteral(" ") << QStringLiteral(" ------- Interruption manuelle ---------")
+                    << QStringLiteral(" ");
+            break;
+        }
+    }
+    enCours_ = false;
+    finDePasse();
+    return faits;
+}
+
+QString filtreCVduJour(const QString& utilisateur, const QString& service, bool mysql, const QDate& aujourdhui)
+{
+    auto litteral = [](const QString& t) { return filterLiteral(t); };
+    const QString jour = mysql ? QStringLiteral("curdate()")
+                               : u'#' + aujourdhui.toString(QStringLiteral("yyyy-MM-dd")) + u'#';
+    if (service.isEmpty())
+        return QStringLiteral(" where Utilisateur = ") + litteral(utilisateur)
+               + QStringLiteral(" and DateIntegration >= ") + jour + u' ';
+    return QStringLiteral(" where Utilisateur = ") + litteral(service) + QStringLiteral(" and DateIntegration >= ")
+           + jour + QStringLiteral(" and NumSoc in (Select NumSoc from Evenements where DateEvenement >= ") + jour
+           + QStringLiteral(" and Utilisateur = ") + litteral(utilisateur) + QStringLiteral(") ");
+}
+
+void PasseImport::finDePasse()
+{
+    AssistImport& a = assistImport();
+    a.setLabel1(QStringLiteral("Réinitialisation liste"));
+    ViderCacheCV();
+    const ProgramState& st = state();
+    if (st.isInteractive() && !st.settingOn(keys::ModeSynchro)) {
+        // The candidate list shows the CVs this user integrated today.
+        if (shellServices().rafraichirCandidats)
+            shellServices().rafraichirCandidats(filtreCVduJour(st.Utilisateur, st.MonService, EstMySQL(), Clock::today()));
+    } else if (state().Commande == u"Import" && a.CVCree) {
+        ecrireIntegrationOrv5();
+        a.CVCree = false;
+    }
+    a.setLabel1(QStringLiteral("Traitement terminé"));
+}
+
+}
