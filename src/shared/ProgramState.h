@@ -53,6 +53,8 @@ public:
     void removeSetting(const QString& key);
     // A check-box setting: "1", "-1", "True" or "Vrai" (any case) is on.
     bool settingOn(const QString& key) const;
+    // Whether a stored setting text says "on" ("1", "-1", "Vrai"…), as settingOn reads it.
+    static bool textSaysOn(const QString& text);
     int settingInt(const QString& key, int defaultValue = 0) const;
     // Keys in the order they were first set.
     QStringList settingKeys() const;

@@ -1,4 +1,4 @@
-#include "shell/EntreesMenuShell.h"
+#include "shell/MenuSystemeEntrees.h"
 
 namespace orv::menusys {
 

@@ -3,7 +3,6 @@
 #include <QHash>
 #include <QSet>
 
-#include "shell/EntreesMenuShell.h"
 #include "shell/NomsFenetres.h"
 #include "users/Rights.h"
 

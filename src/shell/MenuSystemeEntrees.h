@@ -86,6 +86,10 @@ struct EntreeEnregistree {
     int ligne = 0;
 };
 QList<EntreeEnregistree> entreesEnregistrees();
+// The entries the shell answers itself, which the registry starts with: the settings pages
+// (the settings window lies below the shell, behind `shellServices().afficherParam`), the
+// remote-access program and the help viewer (EntreesMenuShell.cpp).
+QList<EntreeEnregistree> entreesDuShell();
 
 // A line of the menu as drawn: a header or an entry.
 struct Entree {
