@@ -224,6 +224,12 @@ TEST(Cablage, EveryWindowNameOpenedIsRegistered)
             manquantes << nom;
     EXPECT_TRUE(manquantes.isEmpty()) << "window names opened but never registered: "
                                       << manquantes.join(QStringLiteral(", ")).toStdString();
+    // The list is made by the names' own declarations: the first, the last and an alias of a
+    // window's field constant are in it, each name once.
+    const QStringList& tous = fenetre::tous();
+    for (const QString* nom : {&fenetre::Synchronisation, &fenetre::Messagerie, &fenetre::EnvoiCourrier2})
+        EXPECT_EQ(tous.count(*nom), 1) << nom->toStdString();
+    EXPECT_EQ(QSet<QString>(tous.cbegin(), tous.cend()).size(), tous.size());
     for (int icone = 0; icone <= 5; ++icone)
         EXPECT_TRUE(ecranEnregistre(icone)) << "no screen behind icon " << icone;
 }
