@@ -16,6 +16,7 @@
 #include "shell/MenuSystemeEntrees.h"
 #include "shell/ShellServices.h"
 #include "shell/TableauAccueil.h"
+#include "shell/EntreesPanneaux.h"
 #include "shell/ui/FormPopMenu.h"
 #include "shell/ui/MenuSysteme.h"
 #include "shared/Seams.h"
@@ -308,14 +309,13 @@ TEST(Cablage, NoEntryIsGreyedForWantOfARegistration)
     // Writing NumMenu sets every entry's state; panel 0 reads no base.
     FormPopMenu* p = FormPopMenu::obtenir();
     p->setNumMenu(0);
-    int entrees = 0;
-    for (int i = 0; i <= 24; ++i) {
-        if (QLabel* l = p->menu(i)) {
-            ++entrees;
-            EXPECT_TRUE(l->isEnabled()) << "panel entry " << i << " " << l->text().toStdString();
-        }
+    const QList<panneaux::EntreePanneauEnregistree> entrees = panneaux::entreesPanneauxEnregistrees();
+    EXPECT_GE(entrees.size(), 25);
+    for (const panneaux::EntreePanneauEnregistree& e : entrees) {
+        QLabel* l = p->menu(e.entree.numero);
+        ASSERT_TRUE(l) << "panel entry " << e.entree.numero << " not in its panel";
+        EXPECT_TRUE(l->isEnabled()) << "panel entry " << e.entree.numero << " " << l->text().toStdString();
     }
-    EXPECT_EQ(entrees, 25);
     FormPopMenu::decharger();
 
     for (const QString& cle : accueil::clesLiensGuide()) {
