@@ -154,16 +154,21 @@ TEST(PanneauxIcones, EveryPanelInOrderAndEveryRegistrationSound)
           {21, "CV intégrés aujourd'hui", 0}, {22, "CV intégrés 5 derniers jours", 0}, {23, "Derniers CV consultés", 0},
           {24, "Anniversaires du jour", 0}}},
     };
+    const auto ligne = [](int numero, const QString& legende, unsigned conditions) {
+        return QStringLiteral("%1 « %2 »%3")
+            .arg(numero)
+            .arg(legende)
+            .arg(conditions == Couvrir ? QStringLiteral(" couvert")
+                 : conditions == CouvrirHorsEcranSocietes ? QStringLiteral(" couvert hors écran sociétés")
+                                                          : QString());
+    };
     for (const auto& a : attendus) {
-        SCOPED_TRACE(a.panneau);
-        const QList<panneaux::EntreePanneau> lues = panneaux::entreesPanneau(a.panneau);
-        ASSERT_EQ(lues.size(), a.entrees.size());
-        for (qsizetype i = 0; i < lues.size(); ++i) {
-            const auto& [numero, legende, conditions] = a.entrees[i];
-            EXPECT_EQ(lues[i].numero, numero) << i;
-            EXPECT_EQ(lues[i].legende, QString::fromUtf8(legende)) << numero;
-            EXPECT_EQ(lues[i].conditions, conditions) << numero;
-        }
+        QStringList voulues, lues;
+        for (const auto& [numero, legende, conditions] : a.entrees)
+            voulues << ligne(numero, QString::fromUtf8(legende), conditions);
+        for (const panneaux::EntreePanneau& e : panneaux::entreesPanneau(a.panneau))
+            lues << ligne(e.numero, e.legende, e.conditions);
+        EXPECT_EQ(lues, voulues) << "panel " << a.panneau;
     }
     for (const QString& d : defautsEntreesPanneaux())
         ADD_FAILURE() << d.toStdString();
