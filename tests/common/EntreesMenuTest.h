@@ -22,7 +22,9 @@ public:
     {
         const QStringList f = fenetresEnregistrees();
         fenetres_ = QSet<QString>(f.cbegin(), f.cend());
-        ecrans_ = ecransEnregistres();
+        for (int icone = 0; icone <= 6; ++icone)
+            if (ecranEnregistre(icone))
+                ecrans_.insert(icone);
         for (const menusys::EntreeEnregistree& e : menusys::entreesEnregistrees())
             menu_.insert(e.entree.numero);
         for (const panneaux::EntreePanneauEnregistree& e : panneaux::entreesPanneauxEnregistrees())
@@ -33,8 +35,8 @@ public:
         for (const QString& nom : fenetresEnregistrees())
             if (!fenetres_.contains(nom))
                 enregistrerFenetre(nom, {});
-        for (int icone : ecransEnregistres())
-            if (!ecrans_.contains(icone))
+        for (int icone = 0; icone <= 6; ++icone)
+            if (ecranEnregistre(icone) && !ecrans_.contains(icone))
                 enregistrerEcran(icone, {});
         for (const menusys::EntreeEnregistree& e : menusys::entreesEnregistrees())
             if (!menu_.contains(e.entree.numero))
@@ -48,8 +50,7 @@ public:
 
 private:
     QSet<QString> fenetres_;
-    QList<int> ecrans_;
-    QSet<int> menu_, panneaux_;
+    QSet<int> ecrans_, menu_, panneaux_;
 };
 
 // The numbers of the entries registered by files under `dossier`, sorted.

@@ -140,13 +140,6 @@ QStringList fenetresEnregistrees()
     return noms;
 }
 
-QList<int> ecransEnregistres()
-{
-    QList<int> icones = ecrans().keys();
-    std::sort(icones.begin(), icones.end());
-    return icones;
-}
-
 bool ouvrirFenetre(const QString& nom)
 {
     auto it = fenetres().constFind(nom);

@@ -62,9 +62,8 @@ QStringList defautsEntreesPanneaux(const QString& dossier = QString());
 bool entreePanneauDisponible(const panneaux::EntreePanneau& e);
 void agirEntreePanneau(const panneaux::EntreePanneau& e);
 bool fenetreEnregistree(const QString& nom);
-// The names registered, in order; and the icons that have a screen.
+// The names registered, in order.
 QStringList fenetresEnregistrees();
-QList<int> ecransEnregistres();
 // Opens the window; false when none is registered under that name.
 bool ouvrirFenetre(const QString& nom);
 
