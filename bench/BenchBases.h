@@ -8,6 +8,8 @@
 #include <QDir>
 #include <QFile>
 #include <QString>
+#include <QStringList>
+#include <QVariantList>
 
 namespace orv::bench {
 
@@ -78,6 +80,40 @@ inline Database baseServeur(const QString& nom)
         return {};
     return db;
 }
+
+// Rows written many to a statement (a server answers each statement over the network): the
+// values of each row appended, the statement run once it holds `lignesParInsertion` rows, and
+// by `vider()` at the end.
+class InsertionEnSerie {
+public:
+    InsertionEnSerie(Database& db, const QString& debut, int colonnes, int lignesParInsertion = 200)
+        : db_(db), debut_(debut), colonnes_(colonnes), lignesParInsertion_(lignesParInsertion)
+    {
+    }
+    bool ajouter(const QVariantList& ligne)
+    {
+        valeurs_ << ligne;
+        return ++lignes_ < lignesParInsertion_ || vider();
+    }
+    bool vider()
+    {
+        if (lignes_ == 0)
+            return true;
+        const QString marques = QStringLiteral("(") + QStringLiteral("?, ").repeated(colonnes_ - 1) + QStringLiteral("?)");
+        const bool ok = db_.execute(debut_ + QStringList(lignes_, marques).join(QStringLiteral(", ")), valeurs_);
+        valeurs_.clear();
+        lignes_ = 0;
+        return ok;
+    }
+
+private:
+    Database& db_;
+    QString debut_;
+    int colonnes_;
+    int lignesParInsertion_;
+    QVariantList valeurs_;
+    int lignes_ = 0;
+};
 
 inline void supprimerBaseServeur(Database& db, const QString& nom)
 {

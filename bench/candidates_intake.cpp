@@ -1,18 +1,30 @@
 // Intake of a folder of 1,000 CV files (text, RTF, Word 97 and text PDFs, one person each)
-// into an embedded base that already holds 100,000 candidates, end to end: listing, reading,
-// analysis, duplicate search, creation of the rows, the copy into the candidate's folder and
-// the word index. The full base is written once per run through the database layer's bulk
-// path (one transaction, bound statements prepared once); each repetition takes in 1,000 other
-// people, so that every file creates a candidate, and the base grows by them.
+// into a base that already holds 10,000, 100,000 or 1,000,000 candidates, end to end:
+// listing, reading, analysis, duplicate search, creation of the rows, the copy into the
+// candidate's folder and, on the embedded base, the word index. Each repetition takes in
+// 1,000 other people, so that every file creates a candidate, and the base grows by them.
+//
+// The files go through the program's own road: the shared base of `OuvrirBase`, the data
+// folder's file or, in MySQL mode, the server named by the connection text.
+//
+// The embedded base is written once through the database layer's bulk path (one
+// transaction, bound statements prepared once) under $TMPDIR/orv-bench-intake2-<n>, kept for
+// later runs, and copied for each run; the MariaDB one (argument 1, when ORV_TEST_MYSQL_*
+// name a server: scripts/bench starts one) is written in a base of its own, dropped at the
+// end. Run one size at a time to compare the peak memory:
+//   bench_candidates_intake --benchmark_filter='/100000/0'
 #include "candidates/AssistImport.h"
 #include "candidates/ImportFichiers.h"
 #include "cvanalysis/NormaliserTermes.h"
 #include "cvanalysis/Lexique.h"
 #include "database/Database.h"
+#include "database/SharedDatabase.h"
+#include "shared/SettingKeys.h"
 #include "shared/TextForms.h"
 #include "shared/ProgramState.h"
 
 #include "BaseRechercheCV.h"
+#include "BenchBases.h"
 #include "PdfFixture.h"
 
 #include <benchmark/benchmark.h>
@@ -26,15 +38,21 @@
 #include <QSet>
 #include <QTemporaryDir>
 
+
 #include <sys/resource.h>
 
 namespace {
 
-// What the user waits for at most: 100 CVs a second into the full base, and no growth of the
+// What the user waits for at most: into the embedded base 200 CVs a second at 100,000
+// candidates and 150 at a million, into a server base 100 at 100,000; and no growth of the
 // resident memory between a quarter of the folder and its end beyond the base's page cache.
-constexpr double kTargetCVsPerSecond = 100;
+double cibleCVsParSeconde(int candidats, bool serveur)
+{
+    if (serveur)
+        return candidats == 100000 ? 100 : 0;
+    return candidats == 100000 ? 200 : candidats == 1000000 ? 150 : 0;
+}
 constexpr double kTargetRssGrowthKb = 16 * 1024;
-constexpr int kBaseCandidates = 100000;
 
 long peakRssKb()
 {
@@ -106,18 +124,20 @@ bool fillBase(orv::Database& db, int count, const QString& data)
         return false;
     QRandomGenerator rnd(42);
     QHash<QString, std::vector<int>> index;
+    orv::bench::InsertionEnSerie societes(db, QStringLiteral("insert into Societes (Num, RaisonSociale, CP, Ville, Email, Categorie) values "), 6);
+    orv::bench::InsertionEnSerie contacts(db, QStringLiteral("insert into Contacts (Num, NumSoc, Prenom, Nom, Mobile, Email, Titre) values "), 7);
+    orv::bench::InsertionEnSerie cvs(db, QStringLiteral("insert into CV (Num, NumSoc, NumContact, Nom, Prenom, CP, StatutCV, Fonction, "
+                                     "ContenuCV) values "),
+                  9);
     bool ok = db.beginTransaction();
     for (int i = 1; ok && i <= count; ++i) {
         const QString nom = surname(10000000 + i);
         const QString prenom = QString::fromUtf8(firstNames[i % std::size(firstNames)]);
         const QString email = prenom.toLower() + u'.' + nom.toLower() + QStringLiteral("@exemple.fr");
         const QString cp = QStringLiteral("%1").arg(1000 + (i * 37) % 95000, 5, 10, QLatin1Char('0'));
-        ok = ok && db.execute(QStringLiteral("insert into Societes (Num, RaisonSociale, CP, Ville, Email, Categorie) "
-                                             "values (?, ?, ?, 'Paris', ?, 'CANDIDATS')"),
-                              {i, QStringLiteral("PARTICULIER ") + prenom.toUpper() + u' ' + nom, cp, email});
-        ok = ok && db.execute(QStringLiteral("insert into Contacts (Num, NumSoc, Prenom, Nom, Mobile, Email, Titre) "
-                                             "values (?, ?, ?, ?, '0612345678', ?, 'M')"),
-                              {i, i, prenom, nom, email});
+        ok = ok && societes.ajouter({i, QStringLiteral("PARTICULIER ") + prenom.toUpper() + u' ' + nom, cp,
+                                     QStringLiteral("Paris"), email, QStringLiteral("CANDIDATS")});
+        ok = ok && contacts.ajouter({i, i, prenom, nom, QStringLiteral("0612345678"), email, QStringLiteral("M")});
         QString texte = prenom + u' ' + nom + QStringLiteral("\r\n");
         QSet<QString> seen;
         for (int k = 0; k < 200; ++k) {
@@ -129,16 +149,28 @@ bool fillBase(orv::Database& db, int count, const QString& data)
                 index[w].push_back(i);
             }
         }
-        ok = ok && db.execute(QStringLiteral("insert into CV (Num, NumSoc, NumContact, Nom, Prenom, CP, StatutCV, "
-                                             "Fonction, ContenuCV) values (?, ?, ?, ?, ?, ?, 'Brouillon', 'Comptable', ?)"),
-                              {i, i, i, nom, prenom, cp, texte});
+        ok = ok && cvs.ajouter({i, i, i, nom, prenom, cp, QStringLiteral("Brouillon"), QStringLiteral("Comptable"), texte});
+        // A server transaction of a million rows would hold its undo log to the end.
+        if (ok && db.isMySql() && i % 20000 == 0)
+            ok = societes.vider() && contacts.vider() && cvs.vider() && db.commit() && db.beginTransaction();
     }
+    ok = ok && societes.vider() && contacts.vider() && cvs.vider();
+    orv::bench::InsertionEnSerie mots(db, QStringLiteral("insert into Lexique (Mot, NumCV) values "), 2);
     for (auto it = index.cbegin(); ok && it != index.cend(); ++it) {
         QStringList rows;
         orv::bench::rangees(it.value(), rows);
         for (const QString& r : rows)
-            ok = ok && db.execute(QStringLiteral("insert into Lexique (Mot, NumCV) values (?, ?)"), {it.key(), r});
+            ok = ok && mots.ajouter({it.key(), r});
     }
+    ok = ok && mots.vider();
+    // The base as the program leaves it once it has indexed a CV: the rows written here are no
+    // change a reader follows (the journal starts after them), and on the embedded base the
+    // word index's writer has made its index of the rows with room. Without them the first CV
+    // of every run paid ten seconds at a million candidates, which no recruiter pays twice.
+    ok = ok && db.execute(QStringLiteral("delete from LexiqueJournal"))
+         && db.execute(QStringLiteral("insert into LexiqueJournal (Mot, Ajout, Jeton) values (null, null, 1)"));
+    if (!db.isMySql())
+        ok = ok && db.execute(QStringLiteral("CREATE INDEX IF NOT EXISTS LexiqueMotPlace ON Lexique (Mot, length(NumCV))"));
     return ok && db.commit();
 }
 
@@ -176,51 +208,138 @@ void makeFolder(const QString& root, int count, int first)
     }
 }
 
+// The base of one size on one engine, made once for the process: the embedded one copied from
+// the kept file into a data folder of its own, the server one written in a base of its own.
+struct BaseIntake {
+    QTemporaryDir dir;
+    QString data;
+    QString texteConnexion;  // MySQL mode: the connection text of the server base
+    orv::SqliteTarget fichier;
+    orv::Database serveur;  // open to the end; the embedded base is opened for each repetition
+    double secondesEcriture = 0;
+    int repetition = 0;
+    const char* erreur = nullptr;
+
+    BaseIntake(int candidats, bool mysql)
+    {
+        data = QDir(dir.path()).filePath(QStringLiteral("data"));
+        QDir().mkpath(data);
+        fichier.path = QDir(data).filePath(QStringLiteral("Lumacontact.dat"));
+        fichier.createIfMissing = true;
+        const QString donnees = QDir::cleanPath(QStringLiteral(ORV_BENCH_DATA) + QStringLiteral("/../../tests/data")) + u'/';
+        QElapsedTimer timer;
+        timer.start();
+        if (mysql) {
+            texteConnexion = QStringLiteral("ODBC;DRIVER=MariaDB;SERVER=%1;PORT=%2;DATABASE=%3;UID=%4;PWD=%5;OPTION=3")
+                                 .arg(qEnvironmentVariable("ORV_TEST_MYSQL_HOST"),
+                                      qEnvironmentVariable("ORV_TEST_MYSQL_PORT"), nomServeur(),
+                                      qEnvironmentVariable("ORV_TEST_MYSQL_USER"),
+                                      qEnvironmentVariable("ORV_TEST_MYSQL_PASSWORD"));
+            // The MySQL mode's mark, in a common data folder of the benchmark's own.
+            const QString commun = QDir(dir.path()).filePath(QStringLiteral("commun"));
+            QDir().mkpath(commun);
+            qputenv("ORVELLE_DATA", QFile::encodeName(commun));
+            QFile marque(orv::connexionOdbcFilePath());
+            if (!marque.open(QIODevice::WriteOnly) || marque.write("x\r\n") != 3)
+                erreur = "the MySQL mode could not be set";
+            serveur = orv::bench::baseServeur(nomServeur());
+            if (!serveur.isOpen() || !fillBase(serveur, candidats, donnees))
+                erreur = "the server base could not be written";
+            secondesEcriture = timer.elapsed() / 1000.0;
+            return;
+        }
+        const QString garde = QDir::tempPath() + QStringLiteral("/orv-bench-intake2-") + QString::number(candidats);
+        const QString fichierGarde = garde + QStringLiteral("/Lumacontact.dat");
+        if (!QFile::exists(fichierGarde)) {
+            QDir().mkpath(garde);
+            orv::SqliteTarget t;
+            t.path = fichierGarde + QStringLiteral(".partiel");
+            t.createIfMissing = true;
+            QFile::remove(t.path);
+            orv::Database db = orv::Database::sqlite(t);
+            const bool ok = db.open() && fillBase(db, candidats, donnees);
+            db.close();
+            // A base cut short by a stopped run is never taken for a whole one.
+            if (!ok || !QFile::rename(t.path, fichierGarde)) {
+                erreur = "the embedded base could not be written";
+                return;
+            }
+            secondesEcriture = timer.elapsed() / 1000.0;
+        }
+        if (!QFile::copy(fichierGarde, fichier.path))
+            erreur = "the embedded base could not be copied";
+    }
+    ~BaseIntake()
+    {
+        if (serveur.isOpen())
+            orv::bench::supprimerBaseServeur(serveur, nomServeur());
+    }
+    static QString nomServeur() { return QStringLiteral("orvbench_intake"); }
+};
+
+BaseIntake& baseIntake(int candidats, bool mysql)
+{
+    // Each base a static of its own, made where it is first asked for: it then goes at the end
+    // before the SQL driver it loaded, whose connection it still closes (a map made before the
+    // driver would go after it).
+    if (mysql) {
+        static BaseIntake serveur(100000, true);
+        return serveur;
+    }
+    switch (candidats) {
+    case 10000: {
+        static BaseIntake b(10000, false);
+        return b;
+    }
+    case 100000: {
+        static BaseIntake b(100000, false);
+        return b;
+    }
+    default: {
+        static BaseIntake b(1000000, false);
+        return b;
+    }
+    }
+}
+
 void BM_IntakeOfAFolder(benchmark::State& st)
 {
-    const int count = int(st.range(0));
+    const int count = 1000;
+    const int candidats = int(st.range(0));
+    const bool mysql = st.range(1) == 1;
     int argc = 1;
     char name[] = "bench";
     char* argv[] = {name, nullptr};
     static QCoreApplication* app = new QCoreApplication(argc, argv);
     Q_UNUSED(app);
-    // The full base, made once for all repetitions.
-    static QTemporaryDir dir;
-    static const QString data = QDir(dir.path()).filePath(QStringLiteral("data"));
-    static const QString dataFiles =
-        QDir::cleanPath(QStringLiteral(ORV_BENCH_DATA) + QStringLiteral("/../../tests/data")) + u'/';
-    static double baseSeconds = -1;
-    static int repetition = 0;
-    orv::SqliteTarget t;
-    t.path = QDir(data).filePath(QStringLiteral("Lumacontact.dat"));
-    t.createIfMissing = true;
-    if (baseSeconds < 0) {
-        QDir().mkpath(data);
-        QElapsedTimer timer;
-        timer.start();
-        orv::Database db = orv::Database::sqlite(t);
-        if (!db.open() || !fillBase(db, kBaseCandidates, dataFiles)) {
-            st.SkipWithError("the base of 100,000 candidates could not be written");
-            return;
-        }
-        db.close();
-        baseSeconds = timer.elapsed() / 1000.0;
+    if (mysql && qEnvironmentVariable("ORV_TEST_MYSQL_PORT").isEmpty()) {
+        st.SkipWithError("no MariaDB server (ORV_TEST_MYSQL_*)");
+        return;
+    }
+    BaseIntake& b = baseIntake(candidats, mysql);
+    if (b.erreur) {
+        st.SkipWithError(b.erreur);
+        return;
     }
     double created = 0, before = 0;
     long rssQuarter = 0, rssEnd = 0;
     for (auto _ : st) {
         st.PauseTiming();
-        const QString cvs = QDir(dir.path()).filePath(QStringLiteral("cv%1").arg(repetition));
+        const QString cvs = QDir(b.dir.path()).filePath(QStringLiteral("cv%1").arg(b.repetition));
         QDir().mkpath(cvs);
-        makeFolder(cvs, count, 1000 * repetition++);
+        makeFolder(cvs, count, 1000 * b.repetition++);
         orv::state().reset();
-        orv::state().Chemin = data;
+        orv::state().Chemin = b.data;
         orv::state().Utilisateur = QStringLiteral("Bench");
-        orv::Database db = orv::Database::sqlite(t);
+        if (mysql)
+            orv::state().setSetting(orv::keys::ODBCconnexion, b.texteConnexion);
+        // Counted on a connection of its own; the intake takes the shared base.
+        orv::Database db = mysql ? b.serveur : orv::Database::sqlite(b.fichier);
         db.open();
         before = db.scalar(QStringLiteral("select count(*) from CV")).toDouble();
+        if (!mysql)
+            db.close();
         orv::assistImport().reset();
-        orv::assistImport().setDatabase(db);
         orv::assistImport().SourceChoisie = orv::SourceDossier;
         st.ResumeTiming();
 
@@ -234,8 +353,22 @@ void BM_IntakeOfAFolder(benchmark::State& st)
 
         st.PauseTiming();
         rssEnd = orv::bench::residentKb();
+        orv::BaseCommune().close();
+        db.open();
         created = db.scalar(QStringLiteral("select count(*) from CV")).toDouble() - before;
-        db.close();
+        // A file that made no candidate says why, with the activity log's last lines.
+        for (const QString& ligne : pass.lignes())
+            if (!ligne.endsWith(orv::statut::Cree))
+                fprintf(stderr, "%s\n", qPrintable(ligne));
+        if (created != count) {
+            QFile journal(QDir(b.data).filePath(QStringLiteral("PJ/Log.txt")));
+            if (journal.open(QIODevice::ReadOnly))
+                for (const QByteArray& l : journal.readAll().split('\n'))
+                    if (l.contains("Erreur"))
+                        fprintf(stderr, "%s\n", l.constData());
+        }
+        if (!mysql)
+            db.close();
         orv::assistImport().reset();
         QDir(cvs).removeRecursively();
         st.ResumeTiming();
@@ -243,10 +376,11 @@ void BM_IntakeOfAFolder(benchmark::State& st)
     if (created != count)
         st.SkipWithError("not every file made a candidate");
     st.counters["CVs_per_s"] = benchmark::Counter(double(count) * st.iterations(), benchmark::Counter::kIsRate);
-    st.counters["target_min_CVs_per_s"] = kTargetCVsPerSecond;
+    if (const double cible = cibleCVsParSeconde(candidats, mysql); cible > 0)
+        st.counters["target_min_CVs_per_s"] = cible;
     st.counters["created"] = created;
     st.counters["candidates_before"] = before;
-    st.counters["base_written_s"] = baseSeconds;
+    st.counters["base_written_s"] = b.secondesEcriture;
     st.counters["rss_growth_kB"] = double(rssEnd - rssQuarter);
     st.counters["target_max_rss_growth_kB"] = kTargetRssGrowthKb;
     st.counters["peak_rss_kB"] = double(peakRssKb());
@@ -254,4 +388,13 @@ void BM_IntakeOfAFolder(benchmark::State& st)
 
 }
 
-BENCHMARK(BM_IntakeOfAFolder)->Arg(1000)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+// Arguments: the candidates already in the base, and the engine (0 embedded, 1 MariaDB).
+BENCHMARK(BM_IntakeOfAFolder)
+    ->ArgNames({"candidats", "serveur"})
+    ->Args({10000, 0})
+    ->Args({100000, 0})
+    ->Args({1000000, 0})
+    ->Args({100000, 1})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime();

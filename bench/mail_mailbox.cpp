@@ -4,7 +4,9 @@
 // base, and on MariaDB when the ORV_TEST_MYSQL_* variables name a server (scripts/servers/
 // mariadb.start), in a base of its own that is dropped at the end. The search reads through
 // the word index of the messages; its first reading of the 50,000 messages is measured apart
-// (BM_IndexationInitiale), and the search's own catch-up finds nothing left to read.
+// (BM_IndexationInitiale), and the search's own catch-up finds nothing left to read. The
+// mailbox has no size to vary: a search's cost follows the messages its words name, and the
+// words of the index it reads through for a word alone.
 #include "BenchBases.h"
 #include "database/Database.h"
 #include "database/LexiqueMessages.h"
@@ -163,9 +165,10 @@ void mesurer(benchmark::State& s, bool serveur, int dossier, const QString& rech
         benchmark::DoNotOptimize(l.page.size());
     }
     s.counters["rows"] = lignes;
-    // A search of the 50,000 messages answers within 50 ms on either engine.
-    if (!recherche.isEmpty())
-        s.counters["target_max_real_time"] = 50;
+    // A search of the 50,000 messages answers within 15 ms on either engine (a word alone,
+    // which makes the index read its words through, is shown beside it).
+    if (!recherche.isEmpty() && recherche.contains(u' '))
+        s.counters["target_max_real_time"] = 15;
     if (attendu >= 0 && lignes != attendu)
         s.SkipWithError("unexpected row count");
 }
@@ -190,6 +193,8 @@ void BM_IndexationInitiale(benchmark::State& s)
 
 void BM_OuvertureMessagesRecus(benchmark::State& s) { mesurer(s, s.range(0) == 1, 1, QString(), kLignesMessagesMax); }
 void BM_RechercheVingtMessages(benchmark::State& s) { mesurer(s, s.range(0) == 1, 1, QStringLiteral("atelier d'art"), kTrouvesBoite); }
+// One word, which may lie inside a longer one: the index's words are read through.
+void BM_RechercheUnMot(benchmark::State& s) { mesurer(s, s.range(0) == 1, 1, QStringLiteral("atelier"), kTrouvesBoite); }
 void BM_DossierMessagesEnvoyes(benchmark::State& s) { mesurer(s, s.range(0) == 1, 2, QString(), -1); }
 
 }
@@ -198,4 +203,5 @@ void BM_DossierMessagesEnvoyes(benchmark::State& s) { mesurer(s, s.range(0) == 1
 BENCHMARK(BM_OuvertureMessagesRecus)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_IndexationInitiale)->Arg(0)->Arg(1)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 BENCHMARK(BM_RechercheVingtMessages)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RechercheUnMot)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DossierMessagesEnvoyes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -279,7 +279,7 @@ void BM_DemarrageJusquALaFenetre(benchmark::State& st)
     st.counters["start_done_ms"] = fin / double(st.iterations());
     st.counters["peak_rss_MiB"] = pointe;
     st.counters["target_max_real_time"] = console ? 400 + kEtapesFondu * 40 : 400;
-    st.counters["target_max_peak_rss_MiB"] = 256;
+    st.counters["target_max_peak_rss_MiB"] = 200;
 }
 
 }

@@ -1,7 +1,8 @@
 // pdftexter's page text: a PDF file loaded by the engine, its first pages in the five layout
 // modes; the readers of the engine's record text the position modes rely on; and the word
 // repairs of an engine text (doubtful runs cut again into a page's words, hyphenated lines,
-// a line the reading order cut into pieces).
+// a line the reading order cut into pieces, an e-mail address cut beside a column, a side
+// column read line by line with the body).
 #include "FuzzSupport.h"
 
 #include "PageText.h"
@@ -32,7 +33,9 @@ ORV_FUZZ_TARGET(pdftexter)
     for (const char16_t c : asText) {
         word.push_back(c);
         if (c == u' ' || c == u'\n' || word.size() == 3) {
-            lines.back().words.push_back({word, 0, 0, 0, 0, 0, 0});
+            // Places from the input too, so that columns and baselines come and go.
+            const double left = double(c % 8) * 50, top = double(lines.size()) * 10 + double(c % 3);
+            lines.back().words.push_back({word, 0, 0, left, top, left + 40, top + 9, 0});
             word.clear();
             if (c == u'\n')
                 lines.emplace_back();
@@ -43,6 +46,10 @@ ORV_FUZZ_TARGET(pdftexter)
     RespaceDoubtfulRuns(asText, lines, size % 2 == 0);
     JoinCutLines(asText, lines);
     JoinHyphenatedLines(asText);
+    JoinHyphenatedLines(asText, true);
+    if (MayHoldCutAddress(asText))
+        JoinCutAddresses(asText, lines);
+    ReadSideColumnFirst(lines);
 
     const QString path = orv::fuzz::writeInput(data, size, QStringLiteral("entree.pdf"));
     const std::u16string path16(reinterpret_cast<const char16_t*>(path.utf16()), size_t(path.size()));

@@ -12,7 +12,7 @@
 #include "shared/Clock.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysAgendas.h"
 #include "shared/TextForms.h"
 
 #include <QLocale>

@@ -14,7 +14,7 @@
 #include "shared/MonthStep.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysAgendas.h"
 #include "shared/TextForms.h"
 #include "users/Rights.h"
 

@@ -10,7 +10,7 @@
 #include "shared/Files.h"
 #include "shared/MonthStep.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysPoste.h"
 #include "shared/TextForms.h"
 
 #include <QDir>

@@ -18,6 +18,7 @@ int main(int argc, char** argv)
     orv::platform::HtmlView::prepareEngine();
     orv::LocaleFrancaise francais;
     QApplication app(argc, argv);
+    orv::platform::HtmlView::applicationCreated();
     francais.applicationCreee();
     QApplication::setOrganizationName(QStringLiteral("Orvelle"));
     QApplication::setApplicationName(QStringLiteral("Orvelle"));

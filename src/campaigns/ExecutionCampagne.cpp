@@ -8,7 +8,7 @@
 #include "shared/Logs.h"
 #include "shared/Phone.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysMessagerie.h"
 #include "shared/TreeNodes.h"
 #include "templates/RemplacerTout.h"
 

@@ -7,7 +7,7 @@
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysCandidats.h"
 #include "shared/TextForms.h"
 #include "users/Rights.h"
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 
 #include "candidates/FormesStockees.h"
@@ -37,7 +38,7 @@
 #include "shared/Phone.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysCandidats.h"
 #include "shared/TextForms.h"
 #include "shared/Yield.h"
 #include "shell/FormAssistImportFields.h"
@@ -692,70 +693,120 @@ DoublonTrouve AssistImport::RechercherDoublon(Database& db)
     const QString cp = champs_.value(QStringLiteral("CP"));
     const QString s = SansAccents(nom.toLower());
 
-    auto lire = [&](const QString& sql, const QVariantList& valeurs,
-                    const std::function<bool(const Recordset&)>& garder) {
-        QList<QHash<QString, QVariant>> lignes;
+    using Lignes = QList<QHash<QString, QVariant>>;
+    using Garder = std::function<bool(const Recordset&)>;
+    // The rows of a statement, in number order whatever order it read them in. A statement
+    // that joins two searches tags each row with the one it belongs to in its first column,
+    // `Quelle` (1 or 2): the rows of the second go to `secondes`, each search kept by its
+    // own test.
+    const QString quelle = QStringLiteral("Quelle");
+    auto lireEnDeux = [&](const QString& sql, const QVariantList& valeurs, const Garder& garder, Lignes* secondes,
+                          const Garder& garderSecondes) {
+        Lignes lignes;
         Recordset rs = db.openRecordset(sql, valeurs, ReadOnly);
         if (!rs.isOpen()) {
             r.erreur = true;
             return lignes;
         }
+        const bool marque = secondes && rs.fieldCount() > 0 && rs.fieldName(0) == quelle;
         for (; !rs.Eof(); rs.MoveNext()) {
-            if (garder && !garder(rs))
+            const bool seconde = marque && rs.value(0).toInt() == 2;
+            const Garder& test = seconde ? garderSecondes : garder;
+            if (test && !test(rs))
                 continue;
             QHash<QString, QVariant> l;
-            for (int i = 0; i < rs.fieldCount(); ++i)
+            for (int i = marque ? 1 : 0; i < rs.fieldCount(); ++i)
                 l.insert(rs.fieldName(i), rs.value(i));
-            lignes << l;
+            (seconde ? *secondes : lignes) << l;
         }
         rs.Close();
+        auto parNumero = [](const auto& a, const auto& b) {
+            return a.value(QStringLiteral("Num")).toLongLong() < b.value(QStringLiteral("Num")).toLongLong();
+        };
+        std::stable_sort(lignes.begin(), lignes.end(), parNumero);
+        if (secondes)
+            std::stable_sort(secondes->begin(), secondes->end(), parNumero);
         return lignes;
+    };
+    auto lire = [&](const QString& sql, const QVariantList& valeurs, const Garder& garder) {
+        return lireEnDeux(sql, valeurs, garder, nullptr, {});
     };
     // The first row found is the candidate kept: the lowest number, whichever index is read.
     // On SQLite the LIKE is our own function, which no index serves: a range on the indexed
-    // column, true of every row the LIKE matches, spares reading the whole table.
+    // column, true of every row the LIKE matches, spares reading the whole table. On a
+    // server the LIKE is a regular expression, which no index serves either: the server's
+    // accent-blind keys of the names and the e-mail, equal for every row it matches, let
+    // the index find the few rows it is then tried on.
     const bool plage = db.engine() == Engine::SQLite;
+    const bool cles = db.isMySql() && accentBlindKeyHolds(email) && accentBlindKeyHolds(nom)
+                      && accentBlindKeyHolds(prenom) && db.hasColumn(QStringLiteral("Contacts"), QStringLiteral("EmailCle"))
+                      && db.hasColumn(QStringLiteral("CV"), QStringLiteral("NomCle"))
+                      && db.hasColumn(QStringLiteral("CV"), QStringLiteral("PrenomCle"));
     const QString motifEmail = escapeLikeText(email);
     const intake::Bornes bEmail = intake::bornesSansCasseNiAccents(email);
     const intake::Bornes bNom = intake::bornesSansCasseNiAccents(nom);
     const intake::Bornes bPrenom = intake::bornesSansCasseNiAccents(prenom);
-    const QString emailLike = plage && bEmail.valide ? QStringLiteral("Email >= ? and Email < ? and Email like ?")
-                                    : QStringLiteral("Email like ?");
-    const QVariantList valeursEmail =
-        plage && bEmail.valide ? QVariantList{bEmail.basse, bEmail.haute, motifEmail} : QVariantList{motifEmail};
-    const QString parEmail = QStringLiteral("Select * from CV where NumContact in (Select Num from Contacts where ")
-                             + emailLike + QStringLiteral(") order by Num");
-    const QString parEmailCandidats =
+    QString emailLike = QStringLiteral("Email like ?");
+    QVariantList valeursEmail{motifEmail};
+    if (plage && bEmail.valide) {
+        emailLike = QStringLiteral("Email >= ? and Email < ? and Email like ?");
+        valeursEmail = {bEmail.basse, bEmail.haute, motifEmail};
+    }
+    QString parEmail = QStringLiteral("Select * from CV where NumContact in (Select Num from Contacts where ")
+                       + emailLike + QStringLiteral(") order by Num");
+    QString depuisEmail;  // the keyed e-mail search without its select list
+    QString parEmailCandidats =
         QStringLiteral("Select * from CV where NumContact in (Select Num from Contacts where ") + emailLike
         + QStringLiteral(" and NumSoc in (Select Num from Societes where Categorie like 'Candidats')) order by Num");
+    if (cles) {
+        // Joined on the contact's key rather than asked through a subquery, and sorted here:
+        // MariaDB 10.11 was seen to crash as it freed the temporary table of such a prepared
+        // subquery over the key column, run again and again. A contact and a company are one
+        // row each: every CV comes once, as through the subquery.
+        valeursEmail = {email, motifEmail};
+        depuisEmail = QStringLiteral(" from CV inner join Contacts on Contacts.Num = CV.NumContact "
+                                     "where Contacts.EmailCle = ? and Contacts.Email like ?");
+        parEmail = QStringLiteral("Select CV.*") + depuisEmail;
+        parEmailCandidats = QStringLiteral("Select CV.* from (CV inner join Contacts on Contacts.Num = CV.NumContact) "
+                                           "inner join Societes on Societes.Num = Contacts.NumSoc "
+                                           "where Contacts.EmailCle = ? and Contacts.Email like ? "
+                                           "and Societes.Categorie like 'Candidats'");
+    }
 
     // Names: a coarse accent-insensitive LIKE on both engines, then the exact check on the
     // folded forms, so that "'", "*", "?" in a name are only ever data.
     const QString fNom = formeComparaison(nom), fPrenom = formeComparaison(prenom);
-    auto parNoms = [&](bool cpPourTous) {
-        QString sql;
-        QVariantList valeurs;
-        if (plage && bNom.valide && bPrenom.valide) {
-            sql = QStringLiteral("Select * from CV where (Nom >= ? and Nom < ? and Nom like ? and Prenom like ?) "
-                                 "or (Nom >= ? and Nom < ? and Nom like ? and Prenom like ?) order by Num");
-            valeurs = {bNom.basse, bNom.haute, motifSansAccents(nom), motifSansAccents(prenom),
+    QString conditionNoms;
+    QVariantList valeursNoms;
+    if (plage && bNom.valide && bPrenom.valide) {
+        conditionNoms = QStringLiteral("(Nom >= ? and Nom < ? and Nom like ? and Prenom like ?) "
+                                       "or (Nom >= ? and Nom < ? and Nom like ? and Prenom like ?)");
+        valeursNoms = {bNom.basse, bNom.haute, motifSansAccents(nom), motifSansAccents(prenom),
                        bPrenom.basse, bPrenom.haute, motifSansAccents(prenom), motifSansAccents(nom)};
-        } else {
-            sql = QStringLiteral("Select * from CV where (Nom like ? and Prenom like ?) "
-                                 "or (Nom like ? and Prenom like ?) order by Num");
-            valeurs = {motifSansAccents(nom), motifSansAccents(prenom), motifSansAccents(prenom),
+    } else if (cles) {
+        conditionNoms = QStringLiteral("(NomCle = ? and PrenomCle = ? and Nom like ? and Prenom like ?) "
+                                       "or (NomCle = ? and PrenomCle = ? and Nom like ? and Prenom like ?)");
+        valeursNoms = {nom, prenom, motifSansAccents(nom), motifSansAccents(prenom),
+                       prenom, nom, motifSansAccents(prenom), motifSansAccents(nom)};
+    } else {
+        conditionNoms = QStringLiteral("(Nom like ? and Prenom like ?) or (Nom like ? and Prenom like ?)");
+        valeursNoms = {motifSansAccents(nom), motifSansAccents(prenom), motifSansAccents(prenom),
                        motifSansAccents(nom)};
-        }
-        return lire(sql, valeurs,
-                    [&](const Recordset& rs) {
-                        const QString n = formeComparaison(rs.text(QStringLiteral("Nom")));
-                        const QString p = formeComparaison(rs.text(QStringLiteral("Prenom")));
-                        const QString c = rs.text(QStringLiteral("CP"));
-                        const bool cpOk = c.compare(cp, Qt::CaseInsensitive) == 0 || c.isEmpty();
-                        const bool direct = n == fNom && p == fPrenom;
-                        const bool croise = n == fPrenom && p == fNom;
-                        return (direct && (!cpPourTous || cpOk)) || (croise && cpOk);
-                    });
+    }
+    auto garderNoms = [&](bool cpPourTous) -> Garder {
+        return [&, cpPourTous](const Recordset& rs) {
+            const QString n = formeComparaison(rs.text(QStringLiteral("Nom")));
+            const QString p = formeComparaison(rs.text(QStringLiteral("Prenom")));
+            const QString c = rs.text(QStringLiteral("CP"));
+            const bool cpOk = c.compare(cp, Qt::CaseInsensitive) == 0 || c.isEmpty();
+            const bool direct = n == fNom && p == fPrenom;
+            const bool croise = n == fPrenom && p == fNom;
+            return (direct && (!cpPourTous || cpOk)) || (croise && cpOk);
+        };
+    };
+    auto parNoms = [&](bool cpPourTous) {
+        return lire(QStringLiteral("Select * from CV where ") + conditionNoms + QStringLiteral(" order by Num"),
+                    valeursNoms, garderNoms(cpPourTous));
     };
 
     QList<QHash<QString, QVariant>> lignes;
@@ -764,9 +815,20 @@ DoublonTrouve AssistImport::RechercherDoublon(Database& db)
         if (!r.erreur && lignes.size() > 1)
             lignes = lire(parEmailCandidats, valeursEmail, {});
     } else if (!email.isEmpty()) {
-        lignes = lire(parEmail, valeursEmail, {});
+        Lignes parLesNoms;
+        if (cles) {
+            // A server answers the e-mail and the names in one journey: most CVs of an intake
+            // are new, and each is looked for by both.
+            lignes = lireEnDeux(QStringLiteral("Select 1 as Quelle, CV.*") + depuisEmail
+                                    + QStringLiteral(" union all Select 2 as Quelle, CV.* from CV where ") + conditionNoms,
+                                valeursEmail + valeursNoms, {}, &parLesNoms, garderNoms(true));
+        } else {
+            lignes = lire(parEmail, valeursEmail, {});
+            if (!r.erreur && lignes.isEmpty())
+                parLesNoms = parNoms(true);
+        }
         if (!r.erreur && lignes.isEmpty())
-            lignes = parNoms(true);
+            lignes = parLesNoms;
         else if (!r.erreur && lignes.size() > 1)
             lignes = lire(parEmailCandidats, valeursEmail, {});
     } else {
@@ -1333,11 +1395,33 @@ bool AssistImport::classerDocuments(qint64 numSoc, QStringList& copies)
     return true;
 }
 
+namespace {
+// The passes that keep the shared base open, and whether an analysis left it to be closed.
+int passesBaseOuverte = 0;
+bool baseAFermer = false;
+}
+
+AssistImport::GarderBaseOuverte::GarderBaseOuverte() { ++passesBaseOuverte; }
+
+AssistImport::GarderBaseOuverte::~GarderBaseOuverte()
+{
+    if (--passesBaseOuverte > 0 || !baseAFermer)
+        return;
+    baseAFermer = false;
+    if (!state().fieldOn(fields::FormMessagerie::reanalPJ))
+        BaseCommune().close();
+}
+
 QString AssistImport::finCommune(const QString& s, bool candidat)
 {
-    // The shared base is closed unless the mailbox re-analyses its attachments.
-    if (base_.isNull() && !state().fieldOn(fields::FormMessagerie::reanalPJ))
-        BaseCommune().close();
+    // The shared base is closed unless the mailbox re-analyses its attachments, or a pass
+    // keeps it for its next file.
+    if (base_.isNull() && !state().fieldOn(fields::FormMessagerie::reanalPJ)) {
+        if (passesBaseOuverte > 0)
+            baseAFermer = true;
+        else
+            BaseCommune().close();
+    }
     // The mailbox files its message under this number: never under an earlier candidate.
     state().setField(fields::FormMessagerie::numsocMail,
                      candidat && !s.isEmpty() ? state().fieldText(fields::Principale::NumSoc)

@@ -77,7 +77,6 @@ public:
 
     // Empties every box of the field record.
     void ViderChampsCV();
-    void ViderFrameCV() { ViderChampsCV(); }
 
     // Boxes of the field record and of the CV choice frame (Nom, Prenom, CP), by name.
     QString champ(const QString& nom) const { return champs_.value(nom); }
@@ -99,6 +98,18 @@ public:
 
     // Back to a freshly loaded window.
     void reset();
+
+    // While one lives, the shared base stays open from one analysis to the next: a pass over
+    // many files would otherwise open it again for each file, a new connection to a server
+    // each time, with every statement prepared anew. The last one to end closes it, as the
+    // last analysis would have.
+    class GarderBaseOuverte {
+    public:
+        GarderBaseOuverte();
+        ~GarderBaseOuverte();
+        GarderBaseOuverte(const GarderBaseOuverte&) = delete;
+        GarderBaseOuverte& operator=(const GarderBaseOuverte&) = delete;
+    };
 
     // Tests: runs once a new candidate's rows are written, before its words are indexed and
     // the whole is kept. A test that ends the process there stands for a kill at that moment.

@@ -1,7 +1,7 @@
 #pragma once
 
 // The settings only the candidates module reads (the keys of the settings rows are in
-// shared/SettingKeys.h): named through these constants, a misspelt key fails to build.
+// shared/settings/): named through these constants, a misspelt key fails to build.
 namespace orv::keys {
 
 // The Maildir tree the mail folders are read from (empty: ~/Maildir).

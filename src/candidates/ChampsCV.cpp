@@ -10,7 +10,7 @@
 #include "database/JournalSynchro.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysChamps.h"
 #include "shared/TextForms.h"
 #include "users/ListesFree.h"
 

@@ -85,7 +85,6 @@ public:
     static QString texteAnalysable(const QString& texte);
     // A box the user typed in since the record was loaded.
     void noterSaisie(const QString& nom) { champsSaisis_.insert(nom); }
-    bool estSaisi(const QString& nom) const { return champsSaisis_.contains(nom); }
 
     // Saves the record: a new candidate becomes its rows (through the CV analysis when its
     // text has 150 characters or more), an existing one is rewritten in one transaction.

@@ -25,7 +25,6 @@ public:
     // False when the working folder or its lock could not be made (what refused is noted,
     // EcrituresRefusees.h).
     bool ok() const { return fd_ >= 0; }
-    const QString& dossierTravail() const { return travail_; }
 
     // Takes the queued file `nom`: its path in the working folder, or an empty text when
     // another copy took it first (or it is gone).

@@ -8,7 +8,8 @@
 #include "shared/Dialing.h"
 #include "shared/Logs.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysChamps.h"
+#include "shared/settings/KeysPoste.h"
 #include "shared/TextForms.h"
 #include "database/SharedDatabase.h"
 

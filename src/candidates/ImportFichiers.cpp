@@ -11,7 +11,7 @@
 #include "shared/EcrituresRefusees.h"
 #include "shared/Files.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysConnexion.h"
 #include "shared/Yield.h"
 #include "shared/Clock.h"
 #include "database/FilterLiteral.h"
@@ -95,6 +95,7 @@ void PasseImport::interrompre()
 int PasseImport::executer()
 {
     AssistImport& a = assistImport();
+    const AssistImport::GarderBaseOuverte base;
     a.Interruption = false;
     enCours_ = true;
     int faits = 0;

@@ -18,7 +18,9 @@
 #include "shared/HtmlText.h"
 #include "shared/Logs.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysAgendas.h"
+#include "shared/settings/KeysMessagerie.h"
+#include "shared/settings/KeysSociete.h"
 #include "shared/Yield.h"
 
 namespace orv {
@@ -133,6 +135,7 @@ QString texteMail(const QString& nom, const QString& adresse, const QString& suj
 QStringList passeDossierCourrier(const platform::MaildirStore& store, const QString& dossier,
                                  const OptionsPasseCourrier& o)
 {
+    const AssistImport::GarderBaseOuverte baseCommune;
     QStringList resultat;
     const QList<platform::MaildirItem> items = store.items(dossier);
     JournaliserDebug(kDebugCourrier, QStringLiteral("Nombre mail"), QString::number(items.size()));

@@ -26,7 +26,7 @@
 #include "shared/Logs.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysConnexion.h"
 #include "shared/TextForms.h"
 #include "shared/Yield.h"
 #include "shell/FormAssistImportFields.h"
@@ -171,6 +171,7 @@ bool marquerMessage(Database& base, const MessageCand& m, const QList<EcrituresP
 
 void integration(bool ado)
 {
+    const AssistImport::GarderBaseOuverte baseCommune;
     JournaliserDebug(kDebugEmail, QStringLiteral("Début"), QString());
     Database base = connexionIntake();
     const bool propre = baseDonnee().isNull();
@@ -363,6 +364,7 @@ bool IntegrationCVpourSynchro()
 
 bool IntegrationCVpourSynchro(const std::function<bool(const QString&)>& supprimer)
 {
+    const AssistImport::GarderBaseOuverte baseCommune;
     state().setField(fields::FormAssistImport::Visible, false);
     const QString dossier = QDir(state().Chemin).filePath(QStringLiteral("PJ/CVaIntegrer"));
     QDir d(dossier);

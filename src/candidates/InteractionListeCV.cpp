@@ -6,7 +6,7 @@
 #include "shared/FormCVFields.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysConnexion.h"
 #include "shared/Triggers.h"
 #include "users/Rights.h"
 

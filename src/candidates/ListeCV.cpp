@@ -1,5 +1,7 @@
 #include "candidates/ListeCV.h"
 
+#include <algorithm>
+
 #include "cvanalysis/NormaliserIntitule.h"
 #include "cvanalysis/NormaliserTermes.h"
 #include "cvanalysis/TermesCV.h"
@@ -14,7 +16,7 @@
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysConnexion.h"
 #include "shared/TreeCache.h"
 #include "shell/NomsFenetres.h"
 #include "users/Rights.h"
@@ -133,6 +135,10 @@ struct ListeCandidats::Construction {
     int total = 0;
     QString precedent;
     bool filtreVide = true;
+    // The values of the groups listed in full, as SQL literals, once the group level has read
+    // every group: the candidate query names them rather than the summarised ones, so that
+    // the base seeks those few rows instead of reading every candidate to leave most out.
+    std::optional<QStringList> listees;
     QHash<qint64, QString> evenementsMaj;  // first recent-update event per company
     QStringList motsScore;
     bool score = false;
@@ -194,15 +200,37 @@ struct LigneGroupe {
     int nb;
 };
 
-QList<LigneGroupe> lireGroupes(Database& db, const QString& sql, DbError& erreur)
+// The status groups on a server, counted through the statuses' byte-for-byte key: the server
+// reads its index in order comparing bytes, then merges the few spellings its own collation
+// takes for one status, in that collation's order, as the plain count would. Counting the
+// statuses in their own collation compares every row with the one before in that collation,
+// which took three quarters of the time. None when the base lacks the key.
+std::optional<QString> requeteGroupesStatutServeur(Database& db)
+{
+    if (!db.isMySql() || !db.hasColumn(QStringLiteral("CV"), QStringLiteral("StatutCVExact")))
+        return std::nullopt;
+    const QString collation = db.columnCollation(QStringLiteral("CV"), QStringLiteral("StatutCV"));
+    if (collation.isEmpty()
+        || !std::all_of(collation.cbegin(), collation.cend(),
+                        [](QChar c) { return c.isLetterOrNumber() || c == QLatin1Char('_'); }))
+        return std::nullopt;
+    return QStringLiteral("SELECT g.tri COLLATE %1 AS tri, SUM(g.nb) AS Nb FROM (SELECT StatutCVExact AS tri, "
+                          "COUNT(*) AS nb FROM CV GROUP BY StatutCVExact) g GROUP BY 1 ORDER BY 1")
+        .arg(collation);
+}
+
+// The groups of the query; `lues` tells that every row was read.
+QList<LigneGroupe> lireGroupes(Database& db, const QString& sql, StatementForm forme, bool& lues, DbError& erreur)
 {
     debug(QStringLiteral("sqlQuery"), sql);
     QList<LigneGroupe> lignes;
-    Recordset rs = db.openRecordset(sql, {}, ReadOnly);
+    lues = false;
+    Recordset rs = db.openRecordset(sql, {}, ReadOnly, forme);
     if (rs.isOpen()) {
         for (; !rs.Eof(); rs.MoveNext())
             lignes.append({rs.text(QStringLiteral("tri")), rs.isNull(QStringLiteral("tri")),
                            rs.toInt(QStringLiteral("Nb"))});
+        lues = !rs.error().isError();
         rs.Close();
     } else {
         erreur = rs.error().isError() ? rs.error() : db.lastError();
@@ -397,15 +425,19 @@ void ListeCandidats::niveauGroupes(Database& db, const QString& colonne, Constru
 void ListeCandidats::noeudsGroupes(Database& db, const QString& sql, const QString& colonne, Construction& c)
 {
     EtatListeCV& e = e_;
+    bool lues = false;
     DbError erreur;
-    const QList<LigneGroupe> lignes = lireGroupes(db, sql, erreur);
+    const std::optional<QString> serveur = e.TriCV == 1 ? requeteGroupesStatutServeur(db) : std::nullopt;
+    const QList<LigneGroupe> lignes = serveur ? lireGroupes(db, *serveur, StatementForm::Native, lues, erreur)
+                                              : lireGroupes(db, sql, db.statementForm(), lues, erreur);
     if (estPerteServeur(erreur)) {
         c.perte = erreur;
         return;
     }
     int posMenu = e.MenuStatut.size() <= 1 ? 0 : 99;
     const int seuil = lignes.isEmpty() ? 100 : 1000 / static_cast<int>(lignes.size());
-    QStringList resumes;
+    QStringList resumes, listees;
+    bool videListe = false;
     // Empty and missing values make one group: they share their label.
     bool videResume = false;
     int nbVide = 0;
@@ -419,6 +451,17 @@ void ListeCandidats::noeudsGroupes(Database& db, const QString& sql, const QStri
         noeudGroupe(label);
         const bool resume = e.TriCV != 0 && nb > seuil
                             && (l.valeur.isEmpty() || (label != e.GroupeOuvert && l.valeur != e.GroupeOuvert));
+        // Years are numbers: compared as numbers on both engines.
+        const bool annee = e.TriCV == 4 && nombreEnTete(l.valeur) > 0
+                           && QString::number(nombreEnTete(l.valeur)) == l.valeur;
+        if (!resume) {
+            if (!l.valeur.isEmpty())
+                listees << (annee ? l.valeur : filterLiteral(l.valeur));
+            else if (!videListe) {
+                videListe = true;
+                listees << filterLiteral(QString());
+            }
+        }
         if (resume) {
             if (l.valeur.isEmpty()) {
                 if (!videResume) {
@@ -429,9 +472,6 @@ void ListeCandidats::noeudsGroupes(Database& db, const QString& sql, const QStri
                         c.total += nb;
                 }
             } else {
-                // Years are numbers: compared as numbers on both engines.
-                const bool annee = e.TriCV == 4 && nombreEnTete(l.valeur) > 0
-                                   && QString::number(nombreEnTete(l.valeur)) == l.valeur;
                 resumes << (annee ? l.valeur : filterLiteral(l.valeur));
                 arbre_.add(cle, QStringLiteral("s") + label,
                            QLatin1Char(' ') + QString::number(nb) + QStringLiteral(" Contacts"));
@@ -453,6 +493,8 @@ void ListeCandidats::noeudsGroupes(Database& db, const QString& sql, const QStri
     c.evenementsMaj.clear();
     // Missing values are listed unless their group is summarised.
     c.filtreVide = !videResume;
+    if (lues && !lignes.isEmpty())
+        c.listees = listees;
 }
 
 void ListeCandidats::noeudGroupe(const QString& label)
@@ -495,6 +537,15 @@ std::optional<QString> ListeCandidats::requeteCandidats(const QString& colonne, 
     // Candidates whose grouping value is missing sort with the empty value: listed unless
     // that group is summarised.
     auto exclus = [&](const QString& expr) {
+        if (c.listees) {
+            QStringList termes;
+            if (!c.listees->isEmpty())
+                termes << expr + QStringLiteral(" in (") + c.listees->join(QLatin1Char(',')) + QLatin1Char(')');
+            if (c.filtreVide)
+                termes << expr + QStringLiteral(" is null");
+            return termes.isEmpty() ? QStringLiteral("(1 = 0)")
+                                    : QLatin1Char('(') + termes.join(QStringLiteral(" or ")) + QLatin1Char(')');
+        }
         QString t = QStringLiteral("(") + expr + QStringLiteral(" not in (") + L + QStringLiteral(")");
         if (c.filtreVide)
             t += QStringLiteral(" or ") + expr + QStringLiteral(" is null");

@@ -9,7 +9,7 @@
 #include "shared/Helpers.h"
 #include "shared/HtmlText.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysAgendas.h"
 #include "templates/RemplacerTout.h"
 
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "events/EventViews.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysConnexion.h"
 #include "users/Rights.h"
 
 #include <QStringList>

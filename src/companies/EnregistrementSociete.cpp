@@ -11,7 +11,7 @@
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysChamps.h"
 #include "shared/TextForms.h"
 #include "shared/Triggers.h"
 #include "users/Rights.h"
@@ -57,8 +57,7 @@ QString libelleChampCarte(const QString& colonne)
     if (colonne == QLatin1String("DateClient"))
         return QStringLiteral("Date client");
     if (colonne == QLatin1String("Free5") || colonne == QLatin1String("Free6")) {
-        const QString l = state().setting(keys::LibelleFree + QString::number(colonne.right(1).toInt() - 1));
-        return l.isEmpty() ? QStringLiteral("Personnalisable") : l;
+        return readSetting(*keys::LibellesFreeSociete[colonne.right(1).toInt() - 1]);
     }
     return colonne;
 }
@@ -85,10 +84,9 @@ QString libelleConflitCarte(const QString& colonne)
         return *it;
     if (colonne.size() == 5 && colonne.startsWith(QLatin1String("Free"))) {
         const int i = colonne.right(1).toInt() - 1;
-        const QString l = state().setting(keys::LibelleFree + QString::number(i));
-        if (!l.isEmpty())
-            return l;
-        return i == 0 ? QStringLiteral("Domaine d'activité") : QStringLiteral("Personnalisable");
+        if (i >= 0 && i < int(std::size(keys::LibellesFreeSociete)))
+            return readSetting(*keys::LibellesFreeSociete[i]);
+        return QStringLiteral("Personnalisable");
     }
     return libelleChampCarte(colonne);
 }

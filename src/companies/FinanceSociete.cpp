@@ -6,7 +6,7 @@
 #include "shared/Helpers.h"
 #include "shared/Montant.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysSociete.h"
 #include "shared/Triggers.h"
 #include "shell/NoticeFile.h"
 #include "users/Rights.h"
@@ -146,8 +146,7 @@ ResultatFinance ValiderFinance(Database& db, const SaisieFinance& s)
     const qint32 numSoc = static_cast<qint32>(ValeurNumerique(s.num));
     if (numSoc == 0 || s.typeDocument.isEmpty())
         return r;
-    const double taux = ValeurNumerique(state().setting(keys::TVA).isEmpty() ? QStringLiteral("19.6")
-                                                                                            : state().setting(keys::TVA));
+    const double taux = readSetting(keys::TVA);
     const double facteur = taux / 100.0 + 1.0;
     double v = 0;
     if (r.totalTTC.isEmpty() && !r.totalHT.isEmpty()) {
@@ -168,8 +167,7 @@ ResultatFinance ValiderFinance(Database& db, const SaisieFinance& s)
         r.message = QStringLiteral("Problème lors de l'enregistrement de l'élément financier.");
         return r;
     }
-    const QString devise = state().setting(keys::Devise).isEmpty() ? QStringLiteral("Eur")
-                                                                                  : state().setting(keys::Devise);
+    const QString devise = readSetting(keys::Devise);
     const QDateTime maintenant = Clock::now();
     const QDateTime instant(maintenant.date(), QTime(maintenant.time().hour(), maintenant.time().minute(), maintenant.time().second()));
 

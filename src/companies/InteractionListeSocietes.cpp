@@ -4,7 +4,8 @@
 #include "shared/FormProspectFields.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysCandidats.h"
+#include "shared/settings/KeysMessagerie.h"
 #include "users/Rights.h"
 
 namespace orv {

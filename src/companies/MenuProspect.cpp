@@ -8,7 +8,8 @@
 #include "shared/InputBox.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysMessagerie.h"
+#include "shared/settings/KeysSociete.h"
 #include "shared/TextForms.h"
 #include "shared/Triggers.h"
 

@@ -11,7 +11,7 @@
 #include "shared/Helpers.h"
 #include "shared/Logs.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysCandidats.h"
 #include "shared/TextForms.h"
 
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "companies/ListeSocietes.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysAgendas.h"
 #include "users/Rights.h"
 
 #include "database/SqlDialect.h"

@@ -8,7 +8,9 @@
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysAgendas.h"
+#include "shared/settings/KeysPoste.h"
+#include "shared/settings/KeysReception.h"
 
 #include <QSet>
 #include <algorithm>

@@ -74,6 +74,7 @@ private:
     void reglesPremiereLigne(const QStringList& w, qsizetype n, qsizetype i);
     void nomsLigne(qsizetype i, const QString& c, bool madame);
     void replisNom();
+    void nomDeLAdresse();
     void verificationNom();
     void sexe();
     void accentsPrenom();
@@ -126,6 +127,7 @@ private:
     // ---- Birth, nationality, status, the CV's date (IdentiteEtatCivil.cpp) ----------------
     void situationPersonnelle();
     std::array<qsizetype, 3> motsDeDate(qsizetype k) const;
+    QString dateApresEtiquette(qsizetype k) const;
     void datesNaissance(qsizetype i, bool nee, bool dateNaissanceEcrite);
     void nationaliteEtDateCV(qsizetype i);
 

@@ -73,17 +73,15 @@ QString ExtraireIntitulePoste(const QString& texte)
             t = left(t, p - 1);
     }
 
-    const QStringList mots = splitBlanks(t);
+    BlankPieces mots;
+    splitBlanks(t, mots);
     for (qsizetype i = 0; i < mots.size(); ++i) {
         if (!EstIntitulePoste(mots[i]))
             continue;
-        QString titre = mots[i];
-        if (i + 1 < mots.size())
-            titre += QLatin1Char(' ') + mots[i + 1];
-        if (i + 2 < mots.size())
-            titre += QLatin1Char(' ') + mots[i + 2];
-        if (i + 3 < mots.size() && mots[i + 3].size() > 3)
-            titre += QLatin1Char(' ') + mots[i + 3];
+        QString titre = mots[i].toString();
+        for (qsizetype k = i + 1; k <= i + 3 && k < mots.size(); ++k)
+            if (k < i + 3 || mots[k].size() > 3)
+                titre.append(QLatin1Char(' ')).append(mots[k]);
         return titre;
     }
     if (!EstIntitulePoste(t))

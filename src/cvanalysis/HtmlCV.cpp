@@ -12,7 +12,7 @@
 #include "shared/FormCVFields.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysCandidats.h"
 #include "shared/TextForms.h"
 #include "shell/NomsFenetres.h"
 #include "templates/FormNewModelesFields.h"
@@ -63,10 +63,11 @@ QString safeColour(const QString& c)
     return r;
 }
 
-// The line tests of one rendering, each line answered once: the passes below ask about the
-// same lines again and again (as the line, as the next line, inside an entry). A title's
-// answer depends on the zone of the text and on the training-line flag, both in its key; a
-// period's on the line alone (and today's date, fixed for the rendering).
+// The line tests of one rendering, each line read once: the passes below ask about the same
+// lines again and again (as the line, as the next line, inside an entry). A period's answer
+// depends on the line alone (and today's date, fixed for the rendering); a title's on the
+// line's form, kept, and on the zone of the text and the training-line flag, whose few rules
+// are played at each question.
 class LineTests {
 public:
     bool periode(const QString& l)
@@ -80,19 +81,15 @@ public:
     }
     bool titre(const QString& l, double position)
     {
-        const int zone = (position < 0.3 ? 0 : position > 0.6 ? 2 : 1) * 2 + (vLigneFormation() ? 1 : 0);
-        QHash<QString, bool>& h = titres_[zone];
-        const auto it = h.constFind(l);
-        if (it != h.constEnd())
-            return *it;
-        const bool r = EstTitreSection(l, position);
-        h.insert(l, r);
-        return r;
+        auto it = titres_.constFind(l);
+        if (it == titres_.constEnd())
+            it = titres_.insert(l, TitreSection(l));
+        return it->est(position);
     }
 
 private:
     QHash<QString, bool> periodes_;
-    QHash<QString, bool> titres_[6];
+    QHash<QString, TitreSection> titres_;
 };
 
 // Left and right part of an entry line: a label before an early colon, else a period.
@@ -183,10 +180,19 @@ QString wrapWord(const QString& html, const QString& word, const QString& tag)
     return r;
 }
 
-void markLine(QString& l, qsizetype i)
+// The search words marked in the lines: read once for a rendering (nothing changes them while
+// it runs); empty when no line is to be marked.
+QString motsAMarquer()
 {
     const QString mots = state().fieldText(fields::FormCV::MotsEnGras);
     if (mots.isEmpty() || FormVisible(fields::FormModifCV::Window))
+        return QString();
+    return mots;
+}
+
+void markLine(QString& l, qsizetype i, const QString& mots)
+{
+    if (mots.isEmpty())
         return;
     bool marque = (u' ' + NormaliserMajuscules(l) + u' ').contains(u' ' + upper(mots) + u' ');
     if (l.size() > 2) {
@@ -255,14 +261,29 @@ QString entryTable(LineTests& tests, const QString& gauche, const QString& droit
 
 QString echapperHtml(QStringView texte)
 {
-    QString r;
-    r.reserve(texte.size() + 16);
+    // The entities' room counted first, then the text written once into it.
+    qsizetype taille = texte.size();
+    for (QChar c : texte) {
+        const char16_t u = c.unicode();
+        if (u == u'&')
+            taille += 4;
+        else if (u == u'<' || u == u'>')
+            taille += 3;
+    }
+    if (taille == texte.size())
+        return texte.toString();
+    QString r(taille, Qt::Uninitialized);
+    char16_t* o = reinterpret_cast<char16_t*>(r.data());
+    const auto ecrire = [&o](QStringView e) {
+        for (QChar c : e)
+            *o++ = c.unicode();
+    };
     for (QChar c : texte) {
         switch (c.unicode()) {
-        case u'&': r.append(u"&amp;"); break;
-        case u'<': r.append(u"&lt;"); break;
-        case u'>': r.append(u"&gt;"); break;
-        default: r.append(c);
+        case u'&': ecrire(u"&amp;"); break;
+        case u'<': ecrire(u"&lt;"); break;
+        case u'>': ecrire(u"&gt;"); break;
+        default: *o++ = c.unicode();
         }
     }
     return r;
@@ -364,6 +385,23 @@ void normaliseCvText(QString& texte)
     replaceAll(texte, u"\r\n\r\n", kCrLf);
 }
 
+// Page furniture and links: a line holding "¥", the character 19, "http" or " Page ". One
+// reading of the line for the four.
+bool lignePage(QStringView l)
+{
+    const qsizetype n = l.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t c = l[i].unicode();
+        if (c == u'¥' || c == 19)
+            return true;
+        if (c == u'h' && i + 1 < n && l[i + 1] == u't' && l.sliced(i).startsWith(u"http"))
+            return true;
+        if (c == u' ' && i + 1 < n && l[i + 1] == u'P' && l.sliced(i).startsWith(u" Page "))
+            return true;
+    }
+    return false;
+}
+
 // Lines that repeat, page furniture and links emptied; a label's value brought up to it; a
 // year that starts a long line followed by a colon, as a period.
 void cleanLines(QStringList& l, LineTests& tests, bool modele)
@@ -381,15 +419,17 @@ void cleanLines(QStringList& l, LineTests& tests, bool modele)
         }
         if (suivante && l[i] == u"Période :" && tests.titre(l[i + 1], 0))
             l[i].clear();
-        if (l[i].contains(u"¥") || l[i].contains(QChar(19)) || l[i].contains(u"http")
-            || l[i].contains(u" Page ") || (modele && i == 0 && tests.titre(l[i], 0)))
+        if (lignePage(l[i]) || (modele && i == 0 && tests.titre(l[i], 0)))
             l[i].clear();
         if (suivante && tests.titre(l[i], 0) && tests.titre(l[i + 1], 0))
             l[i].clear();
         QString& li = l[i];
-        const double lv = leadingValue(li);
-        if ((li.contains(u" 200") || li.contains(u" 201") || (lv > 1970 && lv <= annee))
-            && li.size() > 50 && !li.contains(u':')) {
+        const auto annee0 = [&] {
+            const double lv = leadingValue(li);
+            return lv > 1970 && lv <= annee;
+        };
+        if (li.size() > 50 && (holds(li, u" 200") || holds(li, u" 201") || annee0())
+            && !li.contains(u':')) {
             for (int y = annee; y >= annee - 20; --y) {
                 const QString ys = QString::number(y);
                 const qsizetype p = pos(li, ys);
@@ -399,16 +439,16 @@ void cleanLines(QStringList& l, LineTests& tests, bool modele)
                 }
             }
         }
-        if (suivante) {
+        if (suivante && li.endsWith(u':')) {
             const QString bas = lower(li);
-            if ((bas.startsWith(u"tel") || bas.startsWith(u"tél") || bas.startsWith(u"email")
-                 || bas.startsWith(u"e mail") || bas.startsWith(u"e-mail"))
-                && li.endsWith(u':')) {
+            if (bas.startsWith(u"tel") || bas.startsWith(u"tél") || bas.startsWith(u"email")
+                || bas.startsWith(u"e mail") || bas.startsWith(u"e-mail")) {
                 li = li + u' ' + l[i + 1];
                 l[i + 1].clear();
             }
         }
-        if (upper(l[i]) == u"FORMATION")
+        // The upper case keeps the length.
+        if (l[i].size() == 9 && upper(l[i]) == u"FORMATION")
             setVLigneFormation(true);
     }
 }
@@ -468,6 +508,7 @@ QString layoutLines(QStringList& l, LineTests& tests, const QString& couleur, bo
     resultat.reserve(tailleTexte * 3);
     bool avantTitre = true;
     const int choix = int(leadingValue(state().setting(keys::ChoixMEF)));
+    const QString mots = motsAMarquer();
     for (qsizetype i = 0; i <= u; ++i) {
         QString L = l[i];
         if (i < 8 && !modele && EstIntitulePoste(L))
@@ -487,7 +528,7 @@ QString layoutLines(QStringList& l, LineTests& tests, const QString& couleur, bo
         } else {
             if (tests.periode(L) && !tests.titre(lineAt(l, i + 1), 0)) {
                 entree = true;
-                if (!resultat.right(7).contains(u"<hr"))
+                if (!holds(QStringView(resultat).right(7), u"<hr"))
                     resultat.append(u"<br>");
                 if (EstLignePuce(L))
                     L.remove(0, 2);
@@ -518,11 +559,11 @@ QString layoutLines(QStringList& l, LineTests& tests, const QString& couleur, bo
             if (choix == 2 && periode)
                 L = QStringLiteral("<b>") + L + QStringLiteral("</b>");
         }
-        markLine(L, i);
+        markLine(L, i, mots);
         l[i] = L;
         if (L.size() > 2) {
             resultat.append(L);
-            if (!L.contains(u"<table") && !L.contains(u"<hr"))
+            if (!holds(L, u"<table") && !holds(L, u"<hr"))
                 resultat.append(u"<br>");
             resultat.append(kCrLf);
         }
@@ -565,7 +606,7 @@ QString FormaterCVHtml(const QString& texteRecu, bool modeVue)
     texte = echapperHtml(texte);
 
     normaliseCvText(texte);
-    QStringList l = texte.split(kCrLf);
+    QStringList l = splitCopies(texte, kCrLf);
     const bool modele = templatePresent();
     cleanLines(l, tests, modele);
     QString resultat = layoutLines(l, tests, couleur, modele, modeVue, texte.size());
@@ -588,16 +629,12 @@ QString FormaterSectionHtml(const QString& texteRecu, const QString&, const QStr
     }
     const QString couleur = CouleurCVHtml(state().setting(keys::CouleurCV));
     const bool modele = templatePresent();
-    QStringList l = texte.split(kCrLf);
+    QStringList l = splitCopies(texte, kCrLf);
     const qsizetype u = l.size() - 1;
     QString resultat;
     QString dernier;
 
-    auto junk = [&](qsizetype i) {
-        const QString& li = l[i];
-        return li.contains(u"¥") || li.contains(QChar(19)) || li.contains(u"http")
-               || li.contains(u" Page ") || (modele && i == 0 && tests.titre(li, 0));
-    };
+    auto junk = [&](qsizetype i) { return lignePage(l[i]) || (modele && i == 0 && tests.titre(l[i], 0)); };
 
     for (qsizetype i = 0; i <= u; ++i) {
         bool fini = false;
@@ -647,7 +684,8 @@ QString FormaterSectionHtml(const QString& texteRecu, const QString&, const QStr
             }
             l[i + k].clear();
         }
-        if (!NormaliserMajuscules(droite).isEmpty())
+        SearchForm forme;
+        if (!NormaliserMajuscules(droite, forme).isEmpty())
             droite = trimmed(droite) + QStringLiteral("<br>&nbsp;");
         if (gauche.size() > 60) {
             droite = gauche + QStringLiteral("<br>") + droite;

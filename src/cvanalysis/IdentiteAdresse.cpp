@@ -9,16 +9,20 @@ namespace orv::identitecv {
 
 using namespace cvtext;
 
-// The town ends before a phone number written after it, and before a birth date that a
-// layout in columns set beside it ("21000 DIJON NEE LE 8 AVRIL 1991").
+// The town ends before a phone number written after it, and before a birth date or a family
+// status that a layout in columns set beside it ("21000 DIJON NEE LE 8 AVRIL 1991", "34000
+// MONTPELLIER PACSEE 1 ENFANT"). "MARIE" may be the end of a town's name ("Sainte-Marie").
 QString AnalyseIdentite::villeSansNumero(const QString& ville)
 {
+    static const QStringView statuts[] = {u"PACSE", u"PACSEE", u"MARIEE", u"CELIBATAIRE", u"DIVORCE",
+                                          u"DIVORCEE", u"VEUF", u"VEUVE", u"MARRIED", u"SINGLE", u"DIVORCED"};
     const qsizetype coupe = debutNumeroApresVille(ville);
     QString r = coupe > 0 ? trimmed(QStringView(ville).first(coupe)) : ville;
     const QStringList mots = splitBlanks(r);
-    for (qsizetype k = 1; k + 1 < mots.size(); ++k) {
-        if ((mots[k] == QLatin1String("NE") || mots[k] == QLatin1String("NEE"))
-            && (mots[k + 1] == QLatin1String("LE") || mots[k + 1] == QLatin1String("EN"))) {
+    for (qsizetype k = 1; k < mots.size(); ++k) {
+        const bool naissance = k + 1 < mots.size() && (mots[k] == QLatin1String("NE") || mots[k] == QLatin1String("NEE"))
+                               && (mots[k + 1] == QLatin1String("LE") || mots[k + 1] == QLatin1String("EN"));
+        if (naissance || std::find(std::begin(statuts), std::end(statuts), mots[k]) != std::end(statuts)) {
             r = QStringList(mots.mid(0, k)).join(QLatin1Char(' '));
             break;
         }
@@ -105,7 +109,11 @@ void AnalyseIdentite::adresseLigne(qsizetype i, const QString& c)
         });
         step([&] {
             const QString& l3 = L(i - 3);
-            if (holds(l3, u"STREET") || holds(l3, u"GALL")
+            // "GALL" of a British street is no part of a surname read already ("Yann LE GALL"):
+            // a Breton name would make the CV's numbers British and lose its French mobile.
+            const QString& nom = f(C::Nom);
+            const bool ligneDuNom = !nom.isEmpty() && holds(l3, NormaliserMajuscules(nom));
+            if (holds(l3, u"STREET") || (holds(l3, u"GALL") && !ligneDuNom)
                 || (holds(l3, u"COUR") && !adresse2.isEmpty())) {
                 adresse1 = l3;
                 f(C::CPays) = QStringLiteral("ENGLAND");

@@ -120,6 +120,7 @@ QString AnalyseIdentite::executer()
     listeLignes();
     boucleLignes();
     replisNom();
+    step([&] { nomDeLAdresse(); });
     boucleMots();
     step([&] {
         if (f(C::DateNaissance).isEmpty())
@@ -238,6 +239,9 @@ void AnalyseIdentite::texteNormalise()
         // The same numbers in English CVs ("Married, two children").
         replaceAll(travail_, u" THREE ", u" 3 ");
         replaceAll(travail_, u" TWO ", u" 2 ");
+        // One child is counted as the French CV says it.
+        replaceAll(travail_, u" 1 CHILD ", u" 1 ENFANT ");
+        replaceAll(travail_, u" ONE CHILD ", u" 1 ENFANT ");
     });
     step([&] {
         const QString e = f(C::Email);
@@ -256,7 +260,11 @@ void AnalyseIdentite::remiseEnPageTete()
 {
     if (travail_.size() <= 150)
         return;
-    QStringList w = splitBlanks(left(travail_, 150));
+    // The words as views of the text; a postcode joined again lives in `joints`.
+    BlankPieces w;
+    splitBlanks(QStringView(travail_).left(150), w);
+    std::vector<QString> joints;
+    joints.reserve(std::size_t(w.size()));
     const qsizetype dernier = w.size() - 1;
     QString tete;
     tete.reserve(170);
@@ -269,16 +277,17 @@ void AnalyseIdentite::remiseEnPageTete()
             // number is never cut before its last group.
             const bool avantNombre = avant != 0 || w[k - 1].startsWith(u'0');
             const bool apresNombre = apres != 0 || w[k + 1].startsWith(u'0');
-            if (!avantNombre && !apresNombre && w[k - 1] != QLatin1String("LE")
-                && w[k - 1] != QLatin1String("RC")
-                && ((w[k + 1] != QLatin1String("RC") && ici > 3000) || (ici > 0 && ici < 1940)))
+            if (!avantNombre && !apresNombre && w[k - 1] != u"LE"
+                && w[k - 1] != u"RC"
+                && ((w[k + 1] != u"RC" && ici > 3000) || (ici > 0 && ici < 1940)))
                 tete += QLatin1String("RC ");
             // A postcode follows a word ("… VICTOR HUGO 75 008 PARIS"); two digit groups
             // after another one are part of a phone number ("+41 22 345 67 80").
             if (ici > 0 && apres > 0 && w[k].size() == 2 && w[k + 1].size() == 3
                 && !EstGroupeChiffres(w[k - 1])) {
-                w[k] += w[k + 1];
-                w[k + 1].clear();
+                joints.push_back(concat({w[k], w[k + 1]}));
+                w[k] = joints.back();
+                w[k + 1] = QStringView();
             }
         }
         tete += w[k];
@@ -343,21 +352,22 @@ static void reduireBlancs(QString& t)
         ++i;
     if (i + 1 >= n)
         return;
-    QString r;
-    r.reserve(n);
-    r.append(c, i);
+    QString r(n, Qt::Uninitialized);
+    QChar* o = r.data();
+    o = std::copy(c, c + i, o);
     while (i < n) {
         if (c[i] != u' ') {
-            r.append(c[i++]);
+            *o++ = c[i++];
             continue;
         }
         qsizetype k = i;
         while (k < n && c[k] == u' ')
             ++k;
         for (qsizetype b = (k - i + 31) / 32; b > 0; --b)
-            r.append(u' ');
+            *o++ = u' ';
         i = k;
     }
+    r.truncate(o - r.constData());
     t = std::move(r);
 }
 
@@ -371,7 +381,7 @@ void AnalyseIdentite::listeLignes()
                 travail_ = mid(travail_, 4);
         }
     });
-    lignes_ = QString(travail_ + QStringLiteral(" RC  RC ")).split(QStringLiteral(" RC "));
+    lignes_ = splitCopies(QString(travail_ + QStringLiteral(" RC  RC ")), u" RC ");
 }
 
 void AnalyseIdentite::boucleLignes()

@@ -99,6 +99,31 @@ std::array<qsizetype, 3> AnalyseIdentite::motsDeDate(qsizetype k) const
     return r;
 }
 
+// The first day, month and year in digits among the words from k on, within a table's reach:
+// where the labels of personal details stand in one column and their values in another, the
+// reading order gives the labels first ("Date de naissance", "Emploi recherché", then the
+// values), and a side column may set a line of the body between a label and its date.
+QString AnalyseIdentite::dateApresEtiquette(qsizetype k) const
+{
+    auto jour = [&](qsizetype j) {
+        const QStringView m = W(j);
+        const double v = V(j);
+        return m.size() <= 2 && v >= 1 && v <= 31;
+    };
+    for (qsizetype j = k; j < k + 60 && j + 2 < mots_.size(); ++j) {
+        if (!jour(j))
+            continue;
+        const auto [a, b, c] = motsDeDate(j);
+        const double m = V(b), y = V(c);
+        if (W(b).size() <= 2 && m >= 1 && m <= 12 && W(c).size() == 4 && y > 1900 && y <= annee_ - 14) {
+            const QString d = concat({W(a), u"/", W(b), u"/", W(c)});
+            if (EstDate(d))
+                return d;
+        }
+    }
+    return QString();
+}
+
 void AnalyseIdentite::datesNaissance(qsizetype i, bool nee, bool dateNaissanceEcrite)
 {
     QString& dn = f(C::DateNaissance);
@@ -126,13 +151,16 @@ void AnalyseIdentite::datesNaissance(qsizetype i, bool nee, bool dateNaissanceEc
             QString d = concat({numberText(V(a)), u"/", mois(W(b)), u"/", W(c)});
             if (!EstDate(d))
                 d = concat({numberText(V(b)), u"/", mois(W(a)), u"/", W(c)});
-            dn = d;
+            // A label whose date is not after it takes the next date written in digits,
+            // never the words that happen to follow it.
+            dn = EstDate(d) ? d : dateApresEtiquette(i + 1);
         }
     });
     step([&] {
-        if (W(i) == QLatin1String("NAISSANCE") && W(i + 1) == QLatin1String("RC"))
-            dn = concat({W(i + 2), u"/", W(i + 3), u"/", W(i + 4)});
-        else if (W(i) == QLatin1String("NAISSANCE") && jour(i + 1)) {
+        if (W(i) == QLatin1String("NAISSANCE") && W(i + 1) == QLatin1String("RC")) {
+            const QString d = concat({W(i + 2), u"/", W(i + 3), u"/", W(i + 4)});
+            dn = EstDate(d) ? d : dateApresEtiquette(i + 2);
+        } else if (W(i) == QLatin1String("NAISSANCE") && jour(i + 1)) {
             const auto [a, b, c] = motsDeDate(i + 1);
             dn = concat({W(a), u"/", V(b) > 0 ? W(b).toString() : mois(W(b)), u"/", W(c)});
         }
@@ -140,7 +168,9 @@ void AnalyseIdentite::datesNaissance(qsizetype i, bool nee, bool dateNaissanceEc
     step([&] {
         if (estNe() && W(apresNe) == QLatin1String("LE")) {
             const auto [a, b, c] = motsDeDate(apresNe + 1);
-            dn = concat({W(a), u"/", mois(W(b)), u"/", W(c)});
+            // "Né le 1er avril 1993": the first of the month is written as an ordinal.
+            const QStringView j = W(a) == QLatin1String("1ER") ? QStringView(u"1") : W(a);
+            dn = concat({j, u"/", mois(W(b)), u"/", W(c)});
         }
     });
     step([&] {

@@ -49,8 +49,9 @@ void AnalyseIdentite::nomsEnTete()
         if (tete.startsWith(CRLF))
             tete = tete.mid(2);
     });
-    QStringList lignes = trimmed(tete).split(CRLF);
-    // A name set over two lines, the first name above the surname, is one name.
+    QStringList lignes = splitCopies(trimBlanks(tete), CRLF);
+    // A name set over two lines, the first name above the surname, is one name; so is a name
+    // that a narrow header wrapped after its particles ("Anne-Sophie Van der" / "Berg").
     step([&] {
         if (lignes.size() < 2)
             return;
@@ -59,7 +60,14 @@ void AnalyseIdentite::nomsEnTete()
         auto motSeul = [](const QString& l) {
             return !l.isEmpty() && !l.contains(QLatin1Char(' ')) && EstMotNom(l) && majusculeInitiale(l);
         };
-        if (motSeul(l0) && motSeul(l1) && !EstIntitulePoste(l1)) {
+        auto finitParParticule = [](const QString& l) {
+            const QStringList w = splitBlanks(l);
+            if (w.size() < 2 || w.size() > 4 || !particuleNom(w.last()) || !EstMotNom(w.first())
+                || !majusculeInitiale(w.first()))
+                return false;
+            return std::all_of(w.begin() + 1, w.end(), [](const QString& m) { return particuleNom(m); });
+        };
+        if ((motSeul(l0) || finitParParticule(l0)) && motSeul(l1) && !EstIntitulePoste(l1)) {
             lignes[0] = l0 + QLatin1Char(' ') + l1;
             lignes.removeAt(1);
         }
@@ -197,20 +205,16 @@ void AnalyseIdentite::nomsEtiquetesVirgule()
     static const QStringView etiquettes[] = {u"nom", u"noms", u"prénom", u"prénoms", u"prenom",
                                              u"prenoms", u"name", u"names", u"surname", u"surnames",
                                              u"first", u"given", u"family", u"last"};
-    const QList<QStringView> lignes = QStringView(source_).left(3000).split(u'\n');
-    for (qsizetype k = 0; k < lignes.size() && k < 40; ++k) {
-        const QString l = trimmed(lignes[k].toString().remove(QLatin1Char('\r')));
-        const qsizetype virgule = l.indexOf(QLatin1Char(','));
-        if (virgule < 0 || l.indexOf(QLatin1Char(','), virgule + 1) >= 0)
-            continue;
-        // The labels: words of the list, with "(s)", "/" and ":" between them.
+    // The labels that open `l` up to `fin`: words of the list, with "(s)", "/" and ":" between
+    // them. The place after them, or -1 when none opens it.
+    auto apresEtiquettes = [](const QString& l, qsizetype fin) -> qsizetype {
         qsizetype p = 0;
         bool etiquette = false;
-        while (p < virgule) {
-            while (p < virgule && (l[p] == u' ' || l[p] == u'/' || l[p] == u':'))
+        while (p < fin) {
+            while (p < fin && (l[p] == u' ' || l[p] == u'/' || l[p] == u':'))
                 ++p;
             qsizetype q = p;
-            while (q < virgule && l[q].isLetter())
+            while (q < fin && l[q].isLetter())
                 ++q;
             QString mot = lower(QStringView(l).sliced(p, q - p));
             if (QStringView(l).sliced(q).startsWith(u"(s)"))
@@ -220,8 +224,26 @@ void AnalyseIdentite::nomsEtiquetesVirgule()
             etiquette = true;
             p = q;
         }
-        if (!etiquette)
+        return etiquette ? p : -1;
+    };
+    const QList<QStringView> lignes = QStringView(source_).left(3000).split(u'\n');
+    // A line of the labels alone: its value is set in a column of its own, which the reading
+    // order may give lines later ("Prénom(s) / Nom(s)" … "LEFÈVRE, Jean-Marc").
+    bool etiquettesSeules = false;
+    for (qsizetype k = 0; k < lignes.size() && k < 40; ++k) {
+        const QString l = trimmed(lignes[k].toString().remove(QLatin1Char('\r')));
+        const qsizetype virgule = l.indexOf(QLatin1Char(','));
+        if (virgule < 0) {
+            etiquettesSeules = etiquettesSeules || (!l.isEmpty() && apresEtiquettes(l, l.size()) == l.size());
             continue;
+        }
+        if (l.indexOf(QLatin1Char(','), virgule + 1) >= 0)
+            continue;
+        qsizetype p = apresEtiquettes(l, virgule);
+        if (p < 0 && !etiquettesSeules)
+            continue;
+        const bool seule = p < 0;
+        p = std::max<qsizetype>(p, 0);
         const QString avant = trimmed(QStringView(l).sliced(p, virgule - p));
         const QString apres = trimmed(QStringView(l).sliced(virgule + 1));
         const QStringList a = splitBlanks(avant);
@@ -231,6 +253,10 @@ void AnalyseIdentite::nomsEtiquetesVirgule()
                    && std::all_of(m.begin(), m.end(), [](const QString& x) { return EstMotNom(x) || particuleNom(x); });
         };
         if (!noms(a) || !noms(b))
+            continue;
+        // Away from its label, the value is a name only when its capitals say which part is
+        // the surname.
+        if (seule && majuscules(avant) == majuscules(apres))
             continue;
         const bool inverse = majuscules(apres) && !majuscules(avant);
         f(C::Nom) = inverse ? apres : avant;
@@ -624,6 +650,49 @@ void AnalyseIdentite::replisNom()
             prenom = at(r, 1);
         }
     });
+}
+
+// A name set away from the head (a sidebar the page gives after the body, or the head read
+// into the last lines of the text): when the name found is none of the e-mail's two name
+// words, and the text writes those two words as a line, or as two lines in a row, they are
+// the name. The surname is the word in capitals, or the second of the address
+// ("florian.masson@…").
+void AnalyseIdentite::nomDeLAdresse()
+{
+    QString cle = indice_;
+    for (QChar& c : cle)
+        if (!c.isLetter())
+            c = u' ';
+    const QStringList cles = splitBlanks(cle);
+    if (cles.size() != 2 || cles[0].size() < 3 || cles[1].size() < 3 || cles[0] == cles[1])
+        return;
+    QString& nom = f(C::Nom);
+    QString& prenom = f(C::Prenom);
+    const QString nomForme = NormaliserMajuscules(nom);
+    if (!nomForme.isEmpty() && (nomForme == cles[0] || nomForme == cles[1]))
+        return;
+    const QList<QStringView> lignes = QStringView(source_).split(u'\n');
+    auto mots = [&](qsizetype k) {
+        return k < lignes.size() ? splitBlanks(trimmed(lignes[k].toString().remove(QLatin1Char('\r')))) : QStringList();
+    };
+    for (qsizetype k = 0; k < lignes.size() && k < 400; ++k) {
+        QStringList w = mots(k);
+        if (w.size() == 1)
+            w += mots(k + 1);
+        if (w.size() != 2)
+            continue;
+        const QString a = NormaliserMajuscules(w[0]);
+        const QString b = NormaliserMajuscules(w[1]);
+        if (!((a == cles[0] && b == cles[1]) || (a == cles[1] && b == cles[0])))
+            continue;
+        // The surname: the one word in capitals, else the address's second word.
+        int s = b == cles[1] ? 1 : 0;
+        if (majuscules(w[0]) != majuscules(w[1]))
+            s = majuscules(w[0]) ? 0 : 1;
+        nom = upper(w[s]);
+        prenom = w[1 - s];
+        return;
+    }
 }
 
 void AnalyseIdentite::verificationNom()

@@ -3,6 +3,8 @@
 #include "cvanalysis/TexteCV.h"
 #include "shared/TextForms.h"
 
+#include <QVarLengthArray>
+
 #include <algorithm>
 #include <initializer_list>
 
@@ -24,24 +26,56 @@ bool parmi(QStringView mot, std::initializer_list<QStringView> liste)
 bool vLigneFormation() { return gLigneFormation; }
 void setVLigneFormation(bool valeur) { gLigneFormation = valeur; }
 
-bool EstTitreSection(QStringView ligne, double position)
+TitreSection::TitreSection(QStringView ligne)
+{
+    // The search form with "/" as a blank and a blank after it, its "ES " made "E " left to
+    // right, its blanks at both ends cut: written once, in place (the reading stays ahead).
+    SearchForm forme;
+    const qsizetype n = NormaliserMajuscules(ligne, forme).size();
+    forme.resize(n + 1);
+    char16_t* f = forme.data();
+    f[n] = u' ';
+    qsizetype w = 0;
+    for (qsizetype r = 0; r <= n;) {
+        const char16_t c = f[r] == u'/' ? u' ' : f[r];
+        if (c == u'E' && r + 2 <= n && f[r + 1] == u'S' && (f[r + 2] == u' ' || f[r + 2] == u'/')) {
+            f[w++] = u'E';
+            f[w++] = u' ';
+            r += 3;
+            continue;
+        }
+        f[w++] = c;
+        ++r;
+    }
+    t_ = trimmed(QStringView(f, w));
+    // The rules read the number of words and the first two only.
+    if (t_.isEmpty())
+        return;
+    const QStringView tv(t_);
+    nombreMots_ = std::count(tv.begin(), tv.end(), u' ') + 1;
+    const qsizetype b1 = tv.indexOf(u' ');
+    fin0_ = b1 < 0 ? tv.size() : b1;
+    if (b1 >= 0) {
+        debut1_ = b1 + 1;
+        const qsizetype b2 = tv.indexOf(u' ', b1 + 1);
+        fin1_ = b2 < 0 ? tv.size() : b2;
+    }
+}
+
+bool TitreSection::est(double position) const
 {
     const bool premiereZone = position < 0.3;
     const bool derniereZone = position > 0.6;
-
-    QString t = NormaliserMajuscules(ligne);
-    t.replace(QLatin1Char('/'), QLatin1Char(' '));
-    t += QLatin1Char(' ');
-    replaceAll(t, u"ES ", u"E ");
-    t = trimmed(t);
+    const QString& t = t_;
 
     bool titre = t == QLatin1String("SE COMPETENCE");
-    const QStringList mots = splitBlanks(t);
-    if (mots.isEmpty() || mots.size() >= 7)
+    if (nombreMots_ == 0 || nombreMots_ >= 7)
         return titre;
+    const QStringView mot0 = QStringView(t_).first(fin0_);
+    const QStringView mot1 = QStringView(t_).sliced(debut1_, fin1_ - debut1_);
 
-    QString w0 = mots[0];
-    if (w0.endsWith(QLatin1Char('S')) && w0 != QLatin1String("CONTACTS"))
+    QStringView w0 = mot0;
+    if (w0.endsWith(u'S') && w0 != u"CONTACTS")
         w0.chop(1);
 
     if (t == QLatin1String("PUBLICATION") || t == QLatin1String("CENTRE D INTERET"))
@@ -70,12 +104,11 @@ bool EstTitreSection(QStringView ligne, double position)
                       u"VERSCHIEDEN"}))
         titre = true;
 
-    if (mots.size() == 1) {
-        if ((gLigneFormation && mots[0] == QLatin1String("FORMATION"))
-            || mots[0] == QLatin1String("INFORMATIQUE"))
+    if (nombreMots_ == 1) {
+        if ((gLigneFormation && mot0 == u"FORMATION") || mot0 == u"INFORMATIQUE")
             titre = true;
-    } else if (mots.size() <= 4) {
-        if (parmi(mots[1], {u"SKILL", u"SKILLS", u"ELEVE"}))
+    } else if (nombreMots_ <= 4) {
+        if (parmi(mot1, {u"SKILL", u"SKILLS", u"ELEVE"}))
             titre = true;
         if (t.contains(QLatin1String("DOMAINE"))
             && (t.contains(QLatin1String("EXPERTISE")) || t.contains(QLatin1String("COMPETENCE"))
@@ -84,6 +117,8 @@ bool EstTitreSection(QStringView ligne, double position)
     }
     return titre;
 }
+
+bool EstTitreSection(QStringView ligne, double position) { return TitreSection(ligne).est(position); }
 
 bool EstLignePeriode(QStringView ligne)
 {
@@ -112,15 +147,29 @@ bool EstLignePeriode(QStringView ligne)
         if (!considerer || tel > 0 || telAccent > 0 || posB(u"mob") > 0 || posB(u"cel") > 0)
             return;
 
-        QString w;
-        if (ligne.size() > 70) {
-            w = QLatin1Char(' ')
-                + NormaliserMajuscules(QString(left(ligne, 70) + QLatin1Char(' ') + right(ligne, 10)))
-                + QLatin1Char(' ');
-        } else {
-            w = QLatin1Char(' ') + NormaliserMajuscules(ligne);
+        // A long line is read by its first 70 characters and its last 10; the form framed by
+        // a blank (two for a long line), "/" as a blank.
+        QVarLengthArray<char16_t, 256> cadre;
+        {
+            const bool longue = ligne.size() > 70;
+            QVarLengthArray<QChar, 96> coupe;
+            QStringView lue = ligne;
+            if (longue) {
+                coupe.append(ligne.first(70).data(), 70);
+                coupe.append(QLatin1Char(' '));
+                coupe.append(ligne.last(10).data(), 10);
+                lue = QStringView(coupe.data(), coupe.size());
+            }
+            SearchForm tampon;
+            const QStringView forme = NormaliserMajuscules(lue, tampon);
+            cadre.reserve(forme.size() + 2);
+            cadre.append(u' ');
+            for (QChar c : forme)
+                cadre.append(c == u'/' ? u' ' : c.unicode());
+            if (longue)
+                cadre.append(u' ');
         }
-        w.replace(QLatin1Char('/'), QLatin1Char(' '));
+        const QStringView w(cadre.constData(), cadre.size());
 
         const PairSet pairesW(w);
         const auto holdsW = [&](QStringView mot) { return pairesW.mayHold(mot) && holds(w, mot); };
@@ -143,12 +192,13 @@ bool EstLignePeriode(QStringView ligne)
             }
         }
 
-        const QStringList mots = splitBlanks(trimmed(w));
+        BlankPieces mots;
+        splitBlanks(trimBlanks(w), mots);
         const qsizetype u = mots.size() - 1;
         const int annee = currentYear();
-        QList<double> valeurs;
+        QVarLengthArray<double, 32> valeurs;
         valeurs.reserve(mots.size());
-        for (const QString& m : mots)
+        for (QStringView m : mots)
             valeurs.append(leadingValue(m));
         for (qsizetype i = 0; i <= u; ++i) {
             if ((i < 8 || i > u - 3) && valeurs[i] > 1950 && valeurs[i] < annee + 2) {
@@ -170,7 +220,7 @@ bool EstLignePeriode(QStringView ligne)
         for (qsizetype i = 0; i < u; ++i) {
             const double v = valeurs[i];
             if (v > 0 && v < 13 && !mots[i].contains(QLatin1Char('H')) && valeurs[i + 1] > 0
-                && !holds(ligne, QString(mots[i] + QLatin1Char('.') + mots[i + 1]))) {
+                && !holds(ligne, concat({mots[i], u".", mots[i + 1]}))) {
                 periode = true;
                 return;
             }

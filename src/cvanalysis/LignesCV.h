@@ -11,6 +11,22 @@ namespace orv {
 // headings only near the top or near the bottom of a CV.
 bool EstTitreSection(QStringView ligne, double position);
 
+// The same test in two halves, for a layout that asks about one line at several places:
+// the line's own form, read once, then the rules of a place (and of the heading flag as it
+// stands when asked). EstTitreSection(l, p) is TitreSection(l).est(p).
+class TitreSection {
+public:
+    explicit TitreSection(QStringView ligne);
+    bool est(double position) const;
+
+private:
+    QString t_;                // the search form with "ES" endings folded
+    qsizetype nombreMots_ = 0; // words between single blanks
+    qsizetype fin0_ = 0;       // the first word is t_[0, fin0_), the second t_[debut1_, fin1_)
+    qsizetype debut1_ = 0;
+    qsizetype fin1_ = 0;
+};
+
 // Whether the line opens a dated period (a job or a course with its dates).
 bool EstLignePeriode(QStringView ligne);
 

@@ -5,6 +5,8 @@
 #include "shared/Phone.h"
 #include "shared/TextForms.h"
 
+#include <QSet>
+
 #include <cmath>
 
 namespace orv {
@@ -27,14 +29,45 @@ constexpr QStringView kVoies =
     u"BLV BVD BLD BV BAT ALLEE ESPLANADE PLACE BP ROUTE TSA CHEMIN LOT RN ALL ALLE COURS BIS "
     u"TER JARDINS JARDIN CORNICHE PASSAGE GALERIE VILLA BLOC LOTISSEMENT ";
 
-bool encadreDans(QStringView liste, QStringView mot)
+// Whether " mot " stands in a list of words framed by blanks: a word of the list, or for a
+// text holding blanks a run of its words. The words are looked up in a set made once.
+class ListeEncadree {
+public:
+    explicit ListeEncadree(QStringView liste) : liste_(liste)
+    {
+        for (QStringView m : liste.split(u' ', Qt::SkipEmptyParts))
+            mots_.insert(m);
+    }
+    bool tient(QStringView mot) const
+    {
+        if (!mot.isEmpty() && !mot.contains(u' '))
+            return mots_.contains(mot);
+        QString cle;
+        cle.reserve(mot.size() + 2);
+        cle += QLatin1Char(' ');
+        cle += mot;
+        cle += QLatin1Char(' ');
+        return liste_.contains(cle);
+    }
+
+private:
+    QStringView liste_;
+    QSet<QStringView> mots_;
+};
+
+static_assert(kVoies.front() == u' ' && kVoies.back() == u' ');
+static_assert(kMotsEntiersRefuses.front() == u' ' && kMotsEntiersRefuses.back() == u' ');
+
+const ListeEncadree& voies()
 {
-    QString cle;
-    cle.reserve(mot.size() + 2);
-    cle += QLatin1Char(' ');
-    cle += mot;
-    cle += QLatin1Char(' ');
-    return liste.contains(cle);
+    static const ListeEncadree l(kVoies);
+    return l;
+}
+
+const ListeEncadree& motsEntiersRefuses()
+{
+    static const ListeEncadree l(kMotsEntiersRefuses);
+    return l;
 }
 
 }
@@ -60,8 +93,9 @@ bool EstParticule(QStringView mot)
 
 bool EstMotVoie(QStringView mot)
 {
-    const QString forme = NormaliserMajuscules(mot);
-    return !forme.isEmpty() && encadreDans(kVoies, forme);
+    SearchForm tampon;
+    const QStringView forme = NormaliserMajuscules(mot, tampon);
+    return !forme.isEmpty() && voies().tient(forme);
 }
 
 bool EstMotNom(QStringView mot)
@@ -92,7 +126,7 @@ bool EstMotNom(QStringView mot)
     }
     if (!voyelle)
         return false;
-    if (kMotsRefuses.contains(u) || encadreDans(kMotsEntiersRefuses, u))
+    if (holds(kMotsRefuses, u) || motsEntiersRefuses().tient(u))
         return false;
     return !EstTitreSection(u, 0);
 }
@@ -106,7 +140,8 @@ QString ExtraireAdresse(QStringView ligne)
     replaceAll(w, u"ADRESSE", u"");
     replaceAll(w, u"MISE EN PLACE", u"");
     w = trimmed(w);
-    const QStringList mots = splitBlanks(w);
+    BlankPieces mots;
+    splitBlanks(w, mots);
     if (mots.isEmpty())
         return QString();
     const bool naissance = holds(w, u"BIRTH");
@@ -128,8 +163,11 @@ QString ExtraireCPVille(QStringView ligne)
     // A postcode at the end of a line that does not start with a number goes first.
     if (leadingValue(right(l, 5)) > 2050 && leadingValue(l) == 0)
         l = trimmed(QString(right(l, 5) + QLatin1Char(' ') + left(l, l.size() - 6)));
-    const QStringList mots = splitBlanks(l);
-    if (mots.size() < 2 || l.size() >= 38)
+    if (l.size() >= 38)
+        return QString();
+    BlankPieces mots;
+    splitBlanks(l, mots);
+    if (mots.size() < 2)
         return QString();
     const double n = leadingValue(l);
     const int annee = currentYear();
@@ -162,13 +200,15 @@ QString numeroEcrit(QStringView ligne, bool* unMorceau)
                                   QStringView(u"HOME"), QStringView(u"PORTABLE")})
         replaceAll(l, etiquette, u"");
     l = trimmed(l);
-    const QStringList mots = splitBlanks(l);
+    BlankPieces mots;
+    splitBlanks(l, mots);
 
     QString r;
     if (mots.size() < 4) {
         QString chiffres = l;
         chiffres.remove(QLatin1Char(' '));
-        if (leadingValue(NormaliserMajuscules(chiffres)) > 100000) {
+        SearchForm forme;
+        if (leadingValue(NormaliserMajuscules(chiffres, forme)) > 100000) {
             r = l;
             if (unMorceau)
                 *unMorceau = true;

@@ -97,45 +97,55 @@ constexpr std::array<std::pair<QStringView, QStringView>, 13> kTerminaisons = {{
 // would give.
 QString terminaisons(const QString& t)
 {
-    QString r;
-    r.reserve(t.size());
+    static_assert([] {
+        for (const auto& [motif, par] : kTerminaisons)
+            if (par.size() > motif.size())
+                return false;
+        return true;
+    }(), "an ending never lengthens its word: the text keeps its room");
     const qsizetype n = t.size();
+    QString r(n, Qt::Uninitialized);
+    char16_t* const debut = reinterpret_cast<char16_t*>(r.data());
+    char16_t* o = debut;
+    const char16_t* s = reinterpret_cast<const char16_t*>(t.constData());
     qsizetype i = 0;
-    QString mot;
+    QVarLengthArray<char16_t, 64> mot;
     while (i < n) {
-        if (t[i] == u' ') {
-            r.append(u' ');
+        if (s[i] == u' ') {
+            *o++ = u' ';
             ++i;
             continue;
         }
         qsizetype j = i;
-        while (j < n && t[j] != u' ')
+        while (j < n && s[j] != u' ')
             ++j;
-        QStringView m(t.constData() + i, j - i);
         if (j == n) {  // no blank after it: no pattern ends there
-            r.append(m);
+            o = std::copy(s + i, s + n, o);
             break;
         }
-        const QChar d = m.back();
+        const char16_t d = s[j - 1];
         // Every pattern's word ends in S or E: most words are passed over at once.
         if (d != u'S' && d != u'E') {
-            r.append(m);
+            o = std::copy(s + i, s + j, o);
             i = j;
             continue;
         }
-        mot = m.toString();
+        mot.clear();
+        mot.append(s + i, j - i);
         for (const auto& [motif, par] : kTerminaisons) {
             const QStringView fin = motif.chopped(1);
             const qsizetype l = fin.size();
-            if (mot.size() >= l && mot.back() == fin.back()
-                && std::char_traits<char16_t>::compare(QStringView(mot).utf16() + mot.size() - l, fin.utf16(), std::size_t(l)) == 0) {
-                mot.chop(l);
-                mot.append(par.chopped(1));
+            if (mot.size() >= l && mot.back() == fin.back().unicode()
+                && std::char_traits<char16_t>::compare(mot.data() + mot.size() - l, fin.utf16(), std::size_t(l)) == 0) {
+                mot.resize(mot.size() - l);
+                const QStringView ajout = par.chopped(1);
+                mot.append(ajout.utf16(), ajout.size());
             }
         }
-        r.append(mot);
+        o = std::copy(mot.begin(), mot.end(), o);
         i = j;
     }
+    r.truncate(o - debut);
     return r;
 }
 
@@ -148,6 +158,7 @@ struct Paire {
     QList<size_t> mots;   // hashes of the term's words; empty for a term of blanks only
     QStringList termes;   // the term's words
     QString par;          // the replacement, without its blanks; empty: the term goes
+    size_t hashPar = 0;   // its hash, as a word of the text
 };
 
 size_t hashMot(QStringView mot) { return qHash(mot, size_t(0)); }
@@ -168,6 +179,7 @@ const QList<Paire>& paires()
                 e.termes.append(mot.toString());
             }
             e.par = item.sliced(p + 1).toString();
+            e.hashPar = hashMot(e.par);
             t.append(std::move(e));
         }
         return t;
@@ -193,10 +205,10 @@ public:
         }
     }
     bool tient(size_t h) const { return bits_[(h >> 6) % kMots] & (quint64(1) << (h & 63)); }
+    void marquer(size_t h) { bits_[(h >> 6) % kMots] |= quint64(1) << (h & 63); }
 
 private:
     static constexpr std::size_t kMots = 256;  // 16384 bits
-    void marquer(size_t h) { bits_[(h >> 6) % kMots] |= quint64(1) << (h & 63); }
     std::array<quint64, kMots> bits_{};
 };
 
@@ -225,6 +237,15 @@ Memoire& memoire()
     return m;
 }
 
+// A word of the text with the hash it carries: the passes look their words up without
+// reading the word again.
+struct CleMot {
+    QStringView mot;
+    size_t h;
+    bool operator==(const CleMot& o) const { return h == o.h && mot == o.mot; }
+};
+size_t qHash(const CleMot& c, size_t seed) { return c.h ^ seed; }
+
 // The text between the passes of its pairs: its words, each with the blanks before it. A pass
 // of " TERM " -> " REPLACEMENT " over the text, place after place from the left, is played on
 // the words: a term's words stand one blank apart, and a place begins at the blank before its
@@ -252,9 +273,17 @@ public:
             qsizetype e = b;
             while (e < n && t[e] != u' ')
                 ++e;
-            mots_.push_back({QStringView(t).sliced(b, e - b), b - i});
+            const QStringView mot = QStringView(t).sliced(b, e - b);
+            mots_.push_back({mot, b - i, hashMot(mot)});
             i = e;
         }
+    }
+
+    // The words' hashes into the set of the words present.
+    void marquer(MotsPresents& presents) const
+    {
+        for (const Mot& w : mots_)
+            presents.marquer(w.h);
     }
 
     // Every run of k blanks becomes (k / m) * r + k % m: a pass of m blanks -> r blanks.
@@ -271,6 +300,10 @@ public:
     {
         const qsizetype p = e.termes.size();
         const qsizetype n = qsizetype(mots_.size());
+        // Without its first word in the text the pass keeps every word and blank as it is.
+        if (std::none_of(mots_.begin(), mots_.end(),
+                         [&](const Mot& w) { return w.h == e.mots[0] && egal(w.mot, e.termes[0]); }))
+            return;
         qsizetype ecrit = 0;
         bool libre = true;      // the blank before the word may open a place
         qsizetype report = 0;   // blanks of the words that went, for the next word kept
@@ -281,7 +314,7 @@ public:
                 place = mots_[j + q].avant == 1 && egal(mots_[j + q].mot, e.termes[q]);
             const qsizetype apres = j + p < n ? mots_[j + p].avant : fin_;
             if (!place || apres < 1) {
-                mots_[ecrit++] = {mots_[j].mot, report + mots_[j].avant};
+                mots_[ecrit++] = {mots_[j].mot, report + mots_[j].avant, mots_[j].h};
                 report = 0;
                 libre = true;
                 ++j;
@@ -290,7 +323,7 @@ public:
             if (e.par.isEmpty()) {
                 report += mots_[j].avant;
             } else {
-                mots_[ecrit++] = {QStringView(e.par), report + mots_[j].avant};
+                mots_[ecrit++] = {QStringView(e.par), report + mots_[j].avant, e.hashPar};
                 report = 0;
             }
             libre = apres >= 2;
@@ -304,22 +337,26 @@ public:
     void passesUnMot(const std::vector<const Paire*>& passes)
     {
         const std::size_t q = passes.size();
-        QHash<QStringView, QVarLengthArray<std::uint32_t, 2>> parMot;
-        for (std::size_t k = 0; k < q; ++k)
-            parMot[QStringView(passes[k]->termes[0])].append(std::uint32_t(k));
+        QHash<CleMot, QVarLengthArray<std::uint32_t, 2>> parMot;
+        MotsPresents leurs;  // the passes' words: most words of the text are none of them
+        for (std::size_t k = 0; k < q; ++k) {
+            parMot[CleMot{QStringView(passes[k]->termes[0]), passes[k]->mots[0]}].append(std::uint32_t(k));
+            leurs.marquer(passes[k]->mots[0]);
+        }
         std::vector<qsizetype> report(q, 0);  // blanks of the words the pass took away
         std::vector<char> pris(q, 0);          // the pass replaced the last word it saw
         QVarLengthArray<std::uint32_t, 8> enCours;  // the passes whose state is not the default
         std::size_t ecrit = 0;
         for (std::size_t i = 0; i < mots_.size(); ++i) {
             QStringView mot = mots_[i].mot;
+            size_t h = mots_[i].h;
             qsizetype avant = mots_[i].avant;
             std::uint32_t depuis = 0;  // the passes before it are behind the word
             bool parti = false;
             while (!parti) {
                 // The next pass the word meets: one of its own word, or one in progress.
                 std::uint32_t k = std::uint32_t(q);
-                if (auto it = parMot.constFind(mot); it != parMot.cend())
+                if (auto it = leurs.tient(h) ? parMot.constFind(CleMot{mot, h}) : parMot.cend(); it != parMot.cend())
                     for (std::uint32_t c : *it)
                         if (c >= depuis) {
                             k = c;
@@ -342,8 +379,10 @@ public:
                     parti = true;
                 } else {
                     avant += recu;
-                    if (place)
+                    if (place) {
                         mot = QStringView(e.par);
+                        h = e.hashPar;
+                    }
                 }
                 const bool actif = pris[k] || report[k] > 0;
                 const auto pos = std::find(enCours.begin(), enCours.end(), k);
@@ -353,7 +392,7 @@ public:
                     enCours.erase(pos);
             }
             if (!parti)
-                mots_[ecrit++] = {mot, avant};
+                mots_[ecrit++] = {mot, avant, h};
         }
         mots_.resize(ecrit);
         for (std::size_t k = 0; k < q; ++k)
@@ -362,20 +401,16 @@ public:
 
     QString texte() const
     {
-        QString r;
         qsizetype n = fin_;
         for (const Mot& w : mots_)
             n += w.avant + w.mot.size();
-        r.reserve(n);
-        const auto blancs = [&](qsizetype k) {
-            for (; k > 0; --k)
-                r.append(u' ');
-        };
+        QString r(n, Qt::Uninitialized);
+        QChar* o = r.data();
         for (const Mot& w : mots_) {
-            blancs(w.avant);
-            r.append(w.mot);
+            o = std::fill_n(o, w.avant, QChar(u' '));
+            o = std::copy(w.mot.begin(), w.mot.end(), o);
         }
-        blancs(fin_);
+        std::fill_n(o, fin_, QChar(u' '));
         return r;
     }
 
@@ -388,6 +423,7 @@ private:
     struct Mot {
         QStringView mot;
         qsizetype avant;
+        size_t h;  // hashMot(mot)
     };
     std::vector<Mot> mots_;
     qsizetype fin_ = 0;  // blanks after the last word
@@ -401,20 +437,21 @@ QString calculer(const QString& texte, bool sansPaires)
 
     // A word that begins with "-" (a bullet, a lone dash) is dropped; cut at blanks only.
     if (t.contains(QLatin1Char('-'))) {
-        QString joint;
-        joint.reserve(t.size() + 1);
         const qsizetype n = t.size();
+        QString joint(n + 1, Qt::Uninitialized);
+        QChar* o = joint.data();
+        const QChar* c = t.constData();
         qsizetype debut = 0;
         for (qsizetype i = 0; i <= n; ++i) {
-            if (i < n && t[i] != u' ')
+            if (i < n && c[i] != u' ')
                 continue;
-            const QStringView piece = QStringView(t).sliced(debut, i - debut);
-            if (!piece.startsWith(u'-')) {
-                joint += piece;
-                joint += QLatin1Char(' ');
+            if (i == debut || c[debut] != u'-') {
+                o = std::copy(c + debut, c + i, o);
+                *o++ = QLatin1Char(' ');
             }
             debut = i + 1;
         }
+        joint.truncate(o - joint.constData());
         t = cvtext::trimmed(joint);
     }
 
@@ -427,10 +464,10 @@ QString calculer(const QString& texte, bool sansPaires)
         cvtext::replaceAll(t, u"  ", u" ");
         return cvtext::trimmed(t);
     }
-    MotsPresents mots;
-    mots.ajouter(t);
     const QList<Paire>& table = paires();
     MotsDuTexte texteMots(t);
+    MotsPresents mots;
+    texteMots.marquer(mots);
     std::vector<const Paire*> unMot;  // one-word passes waiting to run together
     const auto lancer = [&] {
         if (!unMot.empty())

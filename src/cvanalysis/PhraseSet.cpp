@@ -67,6 +67,18 @@ PhraseSet::PhraseSet(std::span<const QStringView> phrases)
             }
         }
     }
+    encoder();
+}
+
+void PhraseSet::encoder()
+{
+    // Each move gives the row of the state it leads to, its bits inverted when the state ends
+    // phrases: the pass reads one entry a character and looks at the phrases only there.
+    for (std::int32_t& t : transitions_) {
+        const std::int32_t rang = t * largeur_;
+        t = sorties_[std::size_t(t)].empty() ? rang : ~rang;
+    }
+    au_dela_ = std::any_of(alphabet_.begin(), alphabet_.end(), [](char16_t c) { return c >= 256; });
 }
 
 int PhraseSet::symbole(char16_t c) const
@@ -84,14 +96,19 @@ PhraseSet::Found PhraseSet::scan(QStringView text) const
     f.last.resize(size());
     std::fill(f.first.begin(), f.first.end(), -1);
     std::fill(f.last.begin(), f.last.end(), -1);
-    const bool au_dela = std::any_of(alphabet_.begin(), alphabet_.end(), [](char16_t c) { return c >= 256; });
     const char16_t* t = text.utf16();
-    std::int32_t etat = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
+    const std::int32_t* transitions = transitions_.data();
+    const std::uint8_t* symboles = symboles256_.data();
+    std::int32_t rang = 0;  // the row of the state
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
         const char16_t c = t[i];
-        const int s = c < 256 ? symboles256_[c] : (au_dela ? symbole(c) : 0);
-        etat = transitions_[std::size_t(etat) * std::size_t(largeur_) + std::size_t(s)];
-        for (const std::int32_t k : sorties_[std::size_t(etat)]) {
+        const int s = c < 256 ? symboles[c] : (au_dela_ ? symbole(c) : 0);
+        rang = transitions[rang + s];
+        if (rang >= 0)
+            continue;
+        rang = ~rang;
+        for (const std::int32_t k : sorties_[std::size_t(rang / largeur_)]) {
             const qsizetype debut = i + 1 - longueurs_[std::size_t(k)];
             if (f.first[k] < 0)
                 f.first[k] = debut;

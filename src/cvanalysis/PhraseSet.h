@@ -32,11 +32,13 @@ public:
 
 private:
     int symbole(char16_t c) const;
+    void encoder();
 
     std::vector<char16_t> alphabet_;                      // the phrases' characters, sorted
     std::array<std::uint8_t, 256> symboles256_{};          // code of a character below 256, 0: none
     int largeur_ = 1;                                      // symbols, 0 being "no phrase's"
-    std::vector<std::int32_t> transitions_;               // state * largeur_ + symbol
+    std::vector<std::int32_t> transitions_;               // at row + symbol, the next row (~row: it ends phrases)
+    bool au_dela_ = false;                                // a phrase holds a character beyond 255
     std::vector<std::vector<std::int32_t>> sorties_;      // phrases ending at each state
     std::vector<qsizetype> longueurs_;
 };

@@ -120,10 +120,23 @@ bool EstCV(const QString& texte, const QString& fichier)
 {
     if (texte.size() < 10)
         return false;
-    QString copy = cvtext::upper(texte);
-    replaceAll(copy, u"\r\n", u" ");
-    replaceAll(copy, u"É", u"E");
-    replaceAll(copy, u"È", u"E");
+    // The text upper-cased, each CR LF a blank, É and È as E, in one pass.
+    QString copy(texte.size(), Qt::Uninitialized);
+    {
+        const char16_t* t = reinterpret_cast<const char16_t*>(texte.constData());
+        const qsizetype n = texte.size();
+        char16_t* o = reinterpret_cast<char16_t*>(copy.data());
+        for (qsizetype i = 0; i < n; ++i) {
+            if (t[i] == u'\r' && i + 1 < n && t[i + 1] == u'\n') {
+                *o++ = u' ';
+                ++i;
+                continue;
+            }
+            const char16_t u = cvtext::upperChar(t[i]);
+            *o++ = (u == u'É' || u == u'È') ? u'E' : u;
+        }
+        copy.truncate(o - reinterpret_cast<char16_t*>(copy.data()));
+    }
     const cvtext::PhraseSet& set = phrasesCV();
     const cvtext::PhraseSet::Found f = set.scan(copy);
 
@@ -198,10 +211,22 @@ bool EstLettreMotivation(const QString& texte, const QString& fichier)
 {
     if (texte.size() > 6000)
         return false;
-    QString copy = texte;
-    replaceAll(copy, u"é", u"e");
-    copy = cvtext::upper(copy);
-    replaceAll(copy, u"\r\n", u" ");
+    // The text upper-cased with é as E and each CR LF a blank, in one pass.
+    QString copy(texte.size(), Qt::Uninitialized);
+    {
+        const char16_t* t = reinterpret_cast<const char16_t*>(texte.constData());
+        const qsizetype n = texte.size();
+        char16_t* o = reinterpret_cast<char16_t*>(copy.data());
+        for (qsizetype i = 0; i < n; ++i) {
+            if (t[i] == u'\r' && i + 1 < n && t[i + 1] == u'\n') {
+                *o++ = u' ';
+                ++i;
+                continue;
+            }
+            *o++ = t[i] == u'é' ? u'E' : cvtext::upperChar(t[i]);
+        }
+        copy.truncate(o - reinterpret_cast<char16_t*>(copy.data()));
+    }
     replaceAll(copy, u"RETOURCHARIOT", u" ");
 
     int s = 0;
@@ -218,10 +243,11 @@ QString LangueTexte(const QString& texte)
 {
     if (texte.size() < 100)
         return QString();
-    const QString debut = cvtext::upper(QStringView(texte).left(2000));
+    // The first 2000 characters in capitals, read in place: only words of three characters or
+    // fewer are compared, each put in capitals on its own.
+    const QStringView d = QStringView(texte).left(2000);
     // The words between single blanks, the last one never counted; a text without a blank
     // has nothing to count.
-    const QStringView d(debut);
     const qsizetype l = std::count(d.begin(), d.end(), u' ');
     if (l <= 0)
         return QString();
@@ -231,13 +257,17 @@ QString LangueTexte(const QString& texte)
     for (qsizetype i = 0; i < d.size(); ++i) {
         if (d[i] != u' ')
             continue;
-        const QStringView m = d.sliced(depart, i - depart);
+        const qsizetype taille = i - depart;
+        char16_t m[3];
+        for (qsizetype k = 0; k < taille && k < 3; ++k)
+            m[k] = cvtext::upperChar(d[depart + k].unicode());
         depart = i + 1;
-        if (m.size() > 3)
+        if (taille > 3)
             continue;
-        if (m == u"DE" || m == u"LE" || m == u"ET" || m == u"L")
+        const QStringView mot(m, taille);
+        if (mot == u"DE" || mot == u"LE" || mot == u"ET" || mot == u"L")
             ++fr;
-        else if (m == u"OF" || m == u"TO" || m == u"ON" || m == u"THE" || m == u"AND")
+        else if (mot == u"OF" || mot == u"TO" || mot == u"ON" || mot == u"THE" || mot == u"AND")
             ++en;
     }
     QString r;

@@ -244,7 +244,7 @@ QString sectionStarts(QString codes)
 constexpr QStringView kTitresAnglais[] = {
     u"ACCOUNTANT", u"ADMINISTRATOR", u"ANALYST", u"ARCHITECT", u"ASSISTANT", u"CONSULTANT",
     u"COORDINATOR", u"DESIGNER", u"DEVELOPER", u"DIRECTOR", u"ENGINEER", u"MANAGER", u"OFFICER",
-    u"SPECIALIST", u"SUPERVISOR", u"TECHNICIAN"};
+    u"PARTNER", u"SCIENTIST", u"SPECIALIST", u"SUPERVISOR", u"TECHNICIAN"};
 // Words that label a title rather than qualify it.
 constexpr QStringView kEtiquettesTitre[] = {u"ACTUEL", u"CURRENT", u"DESIRED", u"EMPLOI", u"EMPLOYMENT",
                                             u"JOB", u"OBJECTIF", u"OBJECTIVE", u"POSITION", u"POSTE",
@@ -259,9 +259,44 @@ constexpr QStringView kMotsFamille[] = {
 constexpr QStringView kTitresInterets[] = {u"INTERET", u"INTEREST", u"LOISIR", u"HOBBIE", u"SPORT",
                                            u"VOYAGE"};
 
+// A word of five digits: a French postcode.
+bool tientCodePostal(QStringView ligne)
+{
+    qsizetype chiffres = 0;
+    for (qsizetype k = 0; k <= ligne.size(); ++k) {
+        if (k < ligne.size() && ligne[k].isDigit()) {
+            ++chiffres;
+            continue;
+        }
+        if (chiffres == 5 && (k == ligne.size() || !ligne[k].isLetterOrNumber()))
+            return true;
+        chiffres = 0;
+        if (k < ligne.size() && ligne[k].isLetter())
+            while (k + 1 < ligne.size() && ligne[k + 1].isDigit())
+                ++k;
+    }
+    return false;
+}
+
 bool parmi(QStringView mot, std::span<const QStringView> liste)
 {
     return std::find(liste.begin(), liste.end(), mot) != liste.end();
+}
+
+// The words of `suivante` that finish a title ending `ligne`: one or two words in small
+// letters alone on their line, with a blank before them; nothing otherwise.
+QString suiteIntitule(QStringView ligne, const QString& titre, QStringView suivante)
+{
+    if (!cvtext::upper(cvtext::trimBlanks(ligne)).endsWith(titre))
+        return QString();
+    const QStringView t = cvtext::trimBlanks(suivante);
+    const QList<QStringView> mots = t.split(u' ', Qt::SkipEmptyParts);
+    if (mots.isEmpty() || mots.size() > 2)
+        return QString();
+    for (QStringView m : mots)
+        if (!m.front().isLower() || !std::all_of(m.begin(), m.end(), [](QChar c) { return c.isLetter() || c == u'\''; }))
+            return QString();
+    return QLatin1Char(' ') + cvtext::upper(t);
 }
 
 // The job title a line gives the CV, or nothing when the line does not read as a title line:
@@ -272,6 +307,17 @@ QString intituleDeLigne(QStringView ligne, int section)
 {
     if (section < 0 || section == 4 || section == 7)
         return QString();
+    // An e-mail address ("remi.vasseur@…" ends like a trade) or a postal line ("8 avenue Jean
+    // Médecin, 06000 Nice") names no role.
+    if (ligne.contains(u'@') || tientCodePostal(ligne))
+        return QString();
+    // "Rémi Vasseur": a surname ending like a trade, after a first name, is the name line.
+    {
+        const QList<QStringView> deux = cvtext::trimBlanks(ligne).split(u' ', Qt::SkipEmptyParts);
+        if (deux.size() == 2 && deux[0].front().isUpper() && deux[1].front().isUpper() && deux[1].size() > 1
+            && deux[1][1].isLower() && EstPrenom(deux[0].toString()) && !EstPrenom(deux[1].toString()))
+            return QString();
+    }
     const QString majuscules = cvtext::upper(ligne);
     QString titre = ExtraireIntitulePoste(majuscules);
     // The same cut as the title's: what follows "(", " chez " and " pour " is not read.
@@ -280,9 +326,7 @@ QString intituleDeLigne(QStringView ligne, int section)
         if (const qsizetype p = coupe.indexOf(fin); p >= 0)
             coupe = coupe.first(p);
     // Words between blanks: a layout in columns pads the line with runs of them.
-    QStringList mots;
-    for (QStringView m : coupe.split(u' ', Qt::SkipEmptyParts))
-        mots << m.toString();
+    const QList<QStringView> mots = coupe.split(u' ', Qt::SkipEmptyParts);
     // The title's first word, when a word made it: the first word that reads as a title (the
     // same word earlier in the line would have made it).
     qsizetype i = mots.size();
@@ -298,15 +342,16 @@ QString intituleDeLigne(QStringView ligne, int section)
         }
     }
     bool anglais = false;
+    SearchForm forme;
     if (i >= mots.size()) {
         i = 0;
-        while (i < mots.size() && !parmi(NormaliserMajuscules(mots[i]), kTitresAnglais))
+        while (i < mots.size() && !parmi(NormaliserMajuscules(mots[i], forme), kTitresAnglais))
             ++i;
         if (i >= mots.size())
             return titre;
         anglais = true;
     } else {
-        anglais = parmi(NormaliserMajuscules(mots[i]), kTitresAnglais);
+        anglais = parmi(NormaliserMajuscules(mots[i], forme), kTitresAnglais);
     }
     if (titre.isEmpty() && !anglais)
         return titre;
@@ -319,24 +364,37 @@ QString intituleDeLigne(QStringView ligne, int section)
     for (QStringView mot : kMotsFamille)
         if (cadre.contains(mot))
             return QString();
+    // A trade that is also a common surname stays out of the title words, so a name line
+    // never reads as a title; opening a line before the title, in small letters after its
+    // capital, it is the first trade of the title ("Boulanger pâtissier").
+    if (!anglais && i == 1) {
+        static const QStringView metiersNoms[] = {u"BOUCHER", u"BOUCHERE", u"BOULANGER", u"BOULANGERE",
+                                                  u"CHARPENTIER", u"MEUNIER"};
+        const QStringView premier = cvtext::trimBlanks(ligne).split(u' ', Qt::SkipEmptyParts).value(0);
+        if (premier.size() > 1 && premier[1].isLower() && parmi(NormaliserMajuscules(mots[0]), metiersNoms))
+            return mots[0].toString() + QLatin1Char(' ') + titre;
+    }
     if (!anglais)
         return titre;
     // The words that qualify an English title stand before it, up to a label or a date.
     qsizetype debut = i;
     while (debut > 0 && i - debut < 3) {
-        const QString& m = mots[debut - 1];
+        const QStringView m = mots[debut - 1];
         const bool lettres = !m.isEmpty() && std::all_of(m.begin(), m.end(), [](QChar c) { return c.isLetter(); });
-        if (!lettres || parmi(NormaliserMajuscules(m), kEtiquettesTitre))
+        if (!lettres || parmi(NormaliserMajuscules(m, forme), kEtiquettesTitre))
             break;
         --debut;
     }
-    QStringList t = mots.mid(debut, i - debut + 1);
-    for (qsizetype k = i + 1; k < mots.size() && k <= i + 3; ++k) {
-        if (k == i + 3 && mots[k].size() <= 3)
-            break;
-        t << mots[k];
+    qsizetype fin = i + 1;  // the words after it, three at most, a short third one left out
+    while (fin < mots.size() && fin <= i + 3 && !(fin == i + 3 && mots[fin].size() <= 3))
+        ++fin;
+    QString t;
+    for (qsizetype k = debut; k < fin; ++k) {
+        if (k > debut)
+            t += QLatin1Char(' ');
+        t += mots[k];
     }
-    return t.join(QLatin1Char(' '));
+    return t;
 }
 
 // A line that reads as the candidate's name: two to four words without digits, a known first
@@ -380,7 +438,7 @@ QString DecouperSections(const QString& texte, const YieldFn& pendant)
 {
     const cvtext::YearOfWork annee;
     const QString copy = classificationCopy(texte);
-    const QList<QStringView> lignes = QStringView(copy).split(u"9RC9");
+    const QList<QStringView> lignes = cvtext::splitViews(copy, u"9RC9");
     const qsizetype n = lignes.size() - 1;
     QString codes;
     codes.reserve(lignes.size());
@@ -393,7 +451,7 @@ QString DecouperSections(const QString& texte, const YieldFn& pendant)
     std::array<QString, 8> parts;
     int enCours = 0;  // no section
     bool interets = false;  // the miscellaneous section in force is the interests
-    const QList<QStringView> texteLignes = QStringView(texte).split(u"\r\n");
+    const QList<QStringView> texteLignes = cvtext::splitViews(texte, u"\r\n");
     for (qsizetype i = 0; i < texteLignes.size(); ++i) {
         const QStringView ligne = texteLignes[i];
         if (i < codes.size()) {
@@ -410,6 +468,10 @@ QString DecouperSections(const QString& texte, const YieldFn& pendant)
             if (interets && ligneDeNom(ligne))
                 interets = false;
             parts[0] = intituleDeLigne(ligne, interets ? -1 : enCours);
+            // A title that ends its line may go on at the next one, which a narrow header
+            // wrapped ("Sophie Marchand Responsable" / "qualité").
+            if (!parts[0].isEmpty() && i + 1 < texteLignes.size())
+                parts[0] += suiteIntitule(ligne, parts[0], texteLignes[i + 1]);
         }
         if (enCours > 0) {
             parts[enCours].append(cvtext::trimBlanks(ligne));

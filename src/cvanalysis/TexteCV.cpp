@@ -6,8 +6,13 @@
 
 #include <QVarLengthArray>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -53,23 +58,52 @@ constexpr std::array<std::uint8_t, 128> kFrequences = [] {
 
 inline int frequence(char16_t c) { return c < 128 ? kFrequences[c] : 5; }
 
-// The first place of `c` in text[i, fin], `fin` + 1 when none: the library's character search
-// itself, since QStringView::indexOf goes through its general search first, which costs more
-// than the scan of a short stretch.
-inline qsizetype suivant(const char16_t* t, qsizetype i, qsizetype fin, char16_t c)
+// The first place in text[i, fin] of a character whose code, with the bits of `casse` set,
+// is `c` (with `casse` 0x20 and `c` a small ASCII letter: the letter in either case), `fin` +
+// 1 when none. Eight characters at a time where the processor can: both cases are looked for
+// in one reading.
+inline qsizetype suivantCasse(const char16_t* t, qsizetype i, qsizetype fin, char16_t c, char16_t casse)
 {
-    // A frequent character is often a few places on: those are looked at one by one first.
-    for (const qsizetype proche = std::min(fin, i + 15); i <= proche; ++i)
-        if (t[i] == c)
+#if defined(__SSE2__)
+    const __m128i cible = _mm_set1_epi16(short(c));
+    const __m128i bits = _mm_set1_epi16(short(casse));
+    for (; i + 7 <= fin; i += 8) {
+        const __m128i bloc = _mm_or_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i)), bits);
+        const int masque = _mm_movemask_epi8(_mm_cmpeq_epi16(bloc, cible));
+        if (masque)
+            return i + std::countr_zero(unsigned(masque)) / 2;
+    }
+#endif
+    for (; i <= fin; ++i)
+        if (char16_t(t[i] | casse) == c)
             return i;
-    if (i > fin)
-        return i;
-    const QStringView reste(t + i, fin - i + 1);
-    return i + (QtPrivate::qustrchr(reste, c) - reste.utf16());
+    return i;
+}
+
+// Whether the text holds half of a character beyond 16 bits; eight at a time where the
+// processor can.
+inline bool tientPaire(QStringView v)
+{
+    const char16_t* t = v.utf16();
+    const qsizetype n = v.size();
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i haut = _mm_set1_epi16(short(0xF800));
+    const __m128i moitie = _mm_set1_epi16(short(0xD800));
+    for (; i + 8 <= n; i += 8) {
+        const __m128i bloc = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(t + i)), haut);
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(bloc, moitie)))
+            return true;
+    }
+#endif
+    for (; i < n; ++i)
+        if (QChar::isSurrogate(t[i]))
+            return true;
+    return false;
 }
 
 // A word sought exactly, by its rarest character: the places of that character are found
-// by the library's vector search, then the word is compared whole. The anchor is chosen once
+// by the vector search above, then the word is compared whole. The anchor is chosen once
 // for all the places a replacement looks for.
 struct Recherche {
     explicit Recherche(QStringView w) : what(w)
@@ -94,7 +128,7 @@ struct Recherche {
         const char16_t ancre = w[a];
         const qsizetype fin = n - m + a;  // the last place the anchor can stand
         for (qsizetype i = from + a; i <= fin;) {
-            i = suivant(t, i, fin, ancre);
+            i = suivantCasse(t, i, fin, ancre, 0);
             if (i > fin)
                 return -1;
             if (std::char_traits<char16_t>::compare(t + i - a, w, size_t(m)) == 0)
@@ -131,10 +165,7 @@ qsizetype trouverSansCasse(QStringView text, QStringView what, qsizetype from)
         from = 0;
     if (m == 0 || m > n - from)
         return text.indexOf(what, from, Qt::CaseInsensitive);
-    const auto paire = [](QStringView v) {
-        return std::any_of(v.begin(), v.end(), [](QChar c) { return c.isSurrogate(); });
-    };
-    if (paire(what) || paire(text.sliced(from)))
+    if (tientPaire(what) || tientPaire(text.sliced(from)))
         return text.indexOf(what, from, Qt::CaseInsensitive);
     QVarLengthArray<char16_t, 32> w(m);
     qsizetype a = -1;
@@ -159,21 +190,13 @@ qsizetype trouverSansCasse(QStringView text, QStringView what, qsizetype from)
         return -1;
     }
     const char16_t petite = w[a];
-    const char16_t grande = (petite >= u'a' && petite <= u'z') ? char16_t(petite - 32) : petite;
+    const char16_t casse = (petite >= u'a' && petite <= u'z') ? u'\x20' : u'\0';
     const qsizetype fin = n - m + a;
-    qsizetype p = suivant(t, from + a, fin, petite);
-    qsizetype g = grande == petite ? fin + 1 : suivant(t, from + a, fin, grande);
-    while (true) {
-        const qsizetype i = std::min(p, g);
-        if (i > fin)
-            return -1;
+    for (qsizetype i = suivantCasse(t, from + a, fin, petite, casse); i <= fin;
+         i = suivantCasse(t, i + 1, fin, petite, casse))
         if (egal(i - a))
             return i - a;
-        if (i == p)
-            p = i + 1 <= fin ? suivant(t, i + 1, fin, petite) : fin + 1;
-        else
-            g = i + 1 <= fin ? suivant(t, i + 1, fin, grande) : fin + 1;
-    }
+    return -1;
 }
 
 inline qsizetype chercher(QStringView text, QStringView what, qsizetype from, Qt::CaseSensitivity cs)
@@ -187,7 +210,15 @@ bool remplacerBlancs(QString& text, qsizetype m, QStringView by)
 {
     const qsizetype n = text.size();
     const QChar* t = text.constData();
-    qsizetype i = QStringView(text).indexOf(QLatin1StringView(QByteArray(int(m), ' ')));
+    // The first run of m blanks or more.
+    qsizetype i = -1;
+    for (qsizetype k = 0, run = 0; k < n; ++k) {
+        run = t[k] == u' ' ? run + 1 : 0;
+        if (run == m) {
+            i = k + 1 - m;
+            break;
+        }
+    }
     if (i < 0)
         return false;
     QString out;
@@ -283,6 +314,8 @@ double leadingValue(QStringView text)
             i = save;
         }
     }
+    if (const std::optional<double> entier = wholeNumber(std::string_view(buf, std::size_t(n))))
+        return *entier;
     buf[n] = 0;
     return std::strtod(buf, nullptr);
 }
@@ -299,17 +332,8 @@ QString upper(QStringView text)
 {
     QString out(text.size(), Qt::Uninitialized);
     QChar* d = out.data();
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t u = text[i].unicode();
-        if (u < 0x80) {
-            d[i] = (u >= u'a' && u <= u'z') ? QChar(u - 32) : QChar(u);
-        } else if (u == 0xB5 || QChar::isSurrogate(u)) {
-            d[i] = QChar(u);  // the micro sign has no capital in the code page
-        } else {
-            const char32_t up = QChar::toUpper(char32_t(u));
-            d[i] = up <= 0xFFFF ? QChar(char16_t(up)) : QChar(u);
-        }
-    }
+    for (qsizetype i = 0; i < text.size(); ++i)
+        d[i] = QChar(upperChar(text[i].unicode()));
     return out;
 }
 
@@ -413,20 +437,25 @@ void replaceAll(QString& text, QStringView what, QStringView by, Qt::CaseSensiti
     const auto find = [&](QStringView in, qsizetype from) {
         return cs == Qt::CaseSensitive ? exacte.dans(in, from) : trouverSansCasse(in, what, from);
     };
-    qsizetype i = find(text, 0);
-    if (i < 0)
-        return;
-    QString out;
-    out.reserve(text.size() + (by.size() > what.size() ? text.size() / 4 : 0));
-    qsizetype from = 0;
+    // The places first, then the text written once into its exact room.
+    QVarLengthArray<qsizetype, 64> places;
     const QStringView source(text);
-    while (i >= 0) {
-        out.append(source.sliced(from, i - from));
-        out.append(by);
+    for (qsizetype i = find(source, 0); i >= 0; i = find(source, i + what.size()))
+        places.append(i);
+    if (places.isEmpty())
+        return;
+    QString out(text.size() + places.size() * (by.size() - what.size()), Qt::Uninitialized);
+    QChar* o = out.data();
+    const QChar* t = text.constData();
+    qsizetype from = 0;
+    for (const qsizetype i : places) {
+        std::copy(t + from, t + i, o);
+        o += i - from;
+        std::copy(by.begin(), by.end(), o);
+        o += by.size();
         from = i + what.size();
-        i = find(source, from);
     }
-    out.append(source.sliced(from));
+    std::copy(t + from, t + text.size(), o);
     text = std::move(out);
 }
 
@@ -435,6 +464,52 @@ QStringList splitBlanks(const QString& text)
     if (text.isEmpty())
         return {};
     return text.split(QLatin1Char(' '), Qt::KeepEmptyParts);
+}
+
+namespace {
+// The places of `sep`, then the pieces between them into a list of their number.
+template <typename Liste, typename Piece>
+Liste decouper(QStringView text, QStringView sep, Piece&& piece)
+{
+    QVarLengthArray<qsizetype, 64> places;
+    const Recherche r(sep);
+    for (qsizetype i = r.dans(text, 0); i >= 0; i = r.dans(text, i + sep.size()))
+        places.append(i);
+    Liste pieces;
+    pieces.reserve(places.size() + 1);
+    qsizetype debut = 0;
+    for (const qsizetype i : places) {
+        pieces.append(piece(text.sliced(debut, i - debut)));
+        debut = i + sep.size();
+    }
+    pieces.append(piece(text.sliced(debut)));
+    return pieces;
+}
+}
+
+QList<QStringView> splitViews(QStringView text, QStringView sep)
+{
+    return decouper<QList<QStringView>>(text, sep, [](QStringView v) { return v; });
+}
+
+QStringList splitCopies(QStringView text, QStringView sep)
+{
+    return decouper<QStringList>(text, sep, [](QStringView v) { return v.toString(); });
+}
+
+void splitBlanks(QStringView text, BlankPieces& pieces)
+{
+    pieces.clear();
+    if (text.isEmpty())
+        return;
+    qsizetype debut = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u' ') {
+            pieces.append(text.sliced(debut, i - debut));
+            debut = i + 1;
+        }
+    }
+    pieces.append(text.sliced(debut));
 }
 
 namespace {

@@ -2,6 +2,7 @@
 #include <QString>
 #include <QStringList>
 #include <QStringView>
+#include <QVarLengthArray>
 
 #include <initializer_list>
 
@@ -36,6 +37,15 @@ double leadingValue(QStringView text);
 QString numberText(double value);
 
 // Upper and lower case one character at a time (lengths never change: "ß" stays "ß").
+inline char16_t upperChar(char16_t u)
+{
+    if (u < 0x80)
+        return (u >= u'a' && u <= u'z') ? char16_t(u - 32) : u;
+    if (u == 0xB5 || QChar::isSurrogate(u))
+        return u;  // the micro sign has no capital in the code page
+    const char32_t up = QChar::toUpper(char32_t(u));
+    return up <= 0xFFFF ? char16_t(up) : u;
+}
 QString upper(QStringView text);
 QString lower(QStringView text);
 
@@ -68,6 +78,14 @@ void replaceAll(QString& text, QStringView what, QStringView by,
 // Pieces between single blanks; two blanks in a row give an empty piece. An empty text
 // has no piece at all.
 QStringList splitBlanks(const QString& text);
+// The same pieces as views into the text, for rules that only read them.
+using BlankPieces = QVarLengthArray<QStringView, 32>;
+void splitBlanks(QStringView text, BlankPieces& pieces);
+
+// The pieces of a text between the places of `sep` (not empty), empty ones kept: what the
+// library's split gives, found by the searches above.
+QList<QStringView> splitViews(QStringView text, QStringView sep);
+QStringList splitCopies(QStringView text, QStringView sep);
 
 // The texts one after the other.
 inline QString concat(std::initializer_list<QStringView> parts)

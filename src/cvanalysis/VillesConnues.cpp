@@ -54,8 +54,9 @@ constexpr QStringView kVillesConnues[] = {
 
 bool EstVilleConnue(QStringView texte)
 {
-    const QString n = NormaliserMajuscules(texte);
-    return std::binary_search(std::begin(kVillesConnues), std::end(kVillesConnues), QStringView(n));
+    SearchForm forme;
+    const QStringView n = NormaliserMajuscules(texte, forme);
+    return std::binary_search(std::begin(kVillesConnues), std::end(kVillesConnues), n);
 }
 
 }

@@ -83,6 +83,8 @@ bool Database::execute(const QString& sql, const QVariantList& values, Statement
     if (changesSchema(s.text)) {
         d_->tablesKnown = false;
         d_->tableColumns.clear();
+        d_->columnsFound.clear();
+        d_->columnCollations.clear();
         // A prepared read keeps the columns its table had when it was prepared.
         d_->clearReads();
     }
@@ -514,6 +516,48 @@ QString Database::tableSpelling(const QString& name)
             d_->tablesKnown = false;  // created since the last listing?
     }
     return {};
+}
+
+bool Database::hasColumn(const QString& table, const QString& column)
+{
+    if (!isOpen())
+        return false;
+    const QString cle = table.toLower() + QLatin1Char('.') + column.toLower();
+    const auto it = d_->columnsFound.constFind(cle);
+    if (it != d_->columnsFound.constEnd())
+        return *it;
+    const QString spelling = tableSpelling(table);
+    if (spelling.isEmpty())
+        return false;
+    // The server's catalogue lists the columns `Select *` leaves out; SQLite's table list
+    // has them all.
+    const QVariant n = isMySql()
+                           ? scalar(QStringLiteral("SELECT count(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+                                                   "DATABASE() AND TABLE_NAME = ? AND COLUMN_NAME = ?"),
+                                    {spelling, column}, StatementForm::Native)
+                           : scalar(QStringLiteral("SELECT count(*) FROM pragma_table_info(?) WHERE name = ? COLLATE NOCASE"),
+                                    {spelling, column}, StatementForm::Native);
+    if (!n.isValid())
+        return false;  // not known: asked again next time
+    d_->columnsFound.insert(cle, n.toInt() > 0);
+    return n.toInt() > 0;
+}
+
+QString Database::columnCollation(const QString& table, const QString& column)
+{
+    if (!isOpen() || !isMySql())
+        return {};
+    const QString cle = table.toLower() + QLatin1Char('.') + column.toLower();
+    const auto it = d_->columnCollations.constFind(cle);
+    if (it != d_->columnCollations.constEnd())
+        return *it;
+    const QVariant c = scalar(QStringLiteral("SELECT COLLATION_NAME FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+                                             "DATABASE() AND TABLE_NAME = ? AND COLUMN_NAME = ?"),
+                              {tableSpelling(table), column}, StatementForm::Native);
+    if (lastError().isError())
+        return {};  // not known: asked again next time
+    d_->columnCollations.insert(cle, c.toString());
+    return c.toString();
 }
 
 QSqlDatabase Database::qtDatabase() const { return d_ ? d_->db : QSqlDatabase(); }

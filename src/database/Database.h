@@ -135,6 +135,12 @@ public:
     bool hasTable(const QString& name);
     // The real spelling of a table name, or an empty text.
     QString tableSpelling(const QString& name);
+    // Whether the table has the column (names compared without case), hidden columns of a
+    // server included; known once per connection until a statement changes the schema.
+    bool hasColumn(const QString& table, const QString& column);
+    // A server column's collation ("utf8mb4_uca1400_as_ci"), known once per connection in the
+    // same way; an empty text on the embedded base or for a column the table lacks.
+    QString columnCollation(const QString& table, const QString& column);
 
     // The Qt connection (registration of SQL functions, tests).
     QSqlDatabase qtDatabase() const;

@@ -60,6 +60,8 @@ void ConnectionData::close()
     broken = false;
     tablesKnown = false;
     tableColumns.clear();
+    columnsFound.clear();
+    columnCollations.clear();
     if (!name.isEmpty()) {
         if (db.isOpen())
             db.close();

@@ -72,6 +72,8 @@ struct ConnectionData {
     QStringList tables;
     bool tablesKnown = false;
     QHash<QString, QStringList> tableColumns;  // folded table name -> its columns
+    QHash<QString, bool> columnsFound;          // "table.column" folded -> whether it exists
+    QHash<QString, QString> columnCollations;   // "table.column" folded -> a server column's collation
     QElapsedTimer lastUse;
 
     ~ConnectionData() { close(); }

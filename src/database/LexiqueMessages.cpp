@@ -1,6 +1,8 @@
 #include "database/LexiqueMessages.h"
 
+#include <QElapsedTimer>
 #include <QHash>
+#include <QMutex>
 #include <QSet>
 #include <algorithm>
 #include <utility>
@@ -259,8 +261,17 @@ std::optional<QList<qint64>> motsDuLexique(Database& db, const MotCherche& m)
     }
     // Inside or at the end of a word: the lexicon is read through (it is small beside the
     // messages); words cut to the column are found through their messages' mark instead.
-    Recordset rs = db.openRecordset(QStringLiteral("SELECT Num, Mot FROM ") + kLexique + QStringLiteral(" WHERE instr(Mot, ?) > 0"),
-                                    {m.mot}, ReadOnly | ForwardOnly, StatementForm::Native);
+    // The words are folded and hold only word characters, none of GLOB's signs: on the
+    // embedded base its own matcher reads the bytes as they are, where the registered instr
+    // would make two texts of every word and compare them without case.
+    const bool serveur = db.isMySql();
+    Recordset rs = serveur ? db.openRecordset(QStringLiteral("SELECT Num, Mot FROM ") + kLexique
+                                                  + QStringLiteral(" WHERE instr(Mot, ?) > 0"),
+                                              {m.mot}, ReadOnly | ForwardOnly, StatementForm::Native)
+                           : db.openRecordset(QStringLiteral("SELECT Num, Mot FROM ") + kLexique
+                                                  + QStringLiteral(" WHERE Mot GLOB ?"),
+                                              {QLatin1Char('*') + m.mot + (m.fin ? QString() : QStringLiteral("*"))},
+                                              ReadOnly | ForwardOnly, StatementForm::Native);
     if (!rs.isOpen())
         return std::nullopt;
     for (; !rs.Eof(); rs.MoveNext()) {
@@ -431,42 +442,99 @@ bool retirerMessagesIndex(Database& db, const QList<qint64>& nums)
     return db.commit();
 }
 
-std::optional<QList<qint64>> messagesNonIndexes(Database& db, int maximum)
+namespace {
+
+// What this process last made sure of on a connection: every message numbered up to `jusqua`
+// was in the index then. Writers of the program index each message in the transaction that
+// stores it; what the catch-up is for is a row written by something else (an earlier
+// version of the program, a tool), which gets a number above those already there. So a
+// search looks only above `jusqua`, and reads the whole base again (both counts, every key)
+// once the last such reading is a minute old, for the rare row that came in below.
+struct Verification {
+    qint64 jusqua = 0;
+    QElapsedTimer complete;  // since the last whole reading
+};
+constexpr qint64 kVerificationCompleteMs = 60000;
+
+struct Verifications {
+    QMutex mutex;
+    QHash<QString, Verification> parConnexion;  // by the connection's name, new at each opening
+};
+
+Verifications& verifications()
+{
+    static Verifications v;
+    return v;
+}
+
+QString cleConnexion(const Database& db) { return db.qtDatabase().connectionName(); }
+
+// The messages the index has not read, at most `maximum`, in number order, and the highest
+// message number when the look began (`plafond`); `complete` tells whether the whole base
+// was looked at rather than the messages written since the last look.
+std::optional<QList<qint64>> nonIndexes(Database& db, int maximum, qint64& plafond, bool& complete)
 {
     QList<qint64> r;
-    if (!preparerLexiqueMessages(db))
+    auto nombre = [&](const QString& sql, const QVariantList& v = {}) {
+        const QVariant x = db.scalar(sql, v, StatementForm::Native);
+        return x.isValid() ? x.toLongLong() : -1;
+    };
+    plafond = nombre(QStringLiteral("SELECT coalesce(max(Num), 0) FROM Messages"));
+    if (plafond < 0)
         return std::nullopt;
+    qint64 depuis = 0;
+    {
+        Verifications& v = verifications();
+        QMutexLocker verrou(&v.mutex);
+        const auto it = v.parConnexion.constFind(cleConnexion(db));
+        // A base whose highest number went down was emptied or replaced: read it whole.
+        if (it != v.parConnexion.constEnd() && it->complete.isValid()
+            && it->complete.elapsed() < kVerificationCompleteMs && it->jusqua <= plafond)
+            depuis = it->jusqua;
+    }
+    complete = depuis == 0;
     if (maximum <= 0)
         return r;
-    // As many messages as rows read, and the newest read: nothing is left (both counts come
-    // from small indexes; the exact look below reads every message's key).
-    auto nombre = [&](const QString& sql) {
-        const QVariant v = db.scalar(sql, {}, StatementForm::Native);
-        return v.isValid() ? v.toLongLong() : -1;
-    };
-    const qint64 messages = nombre(QStringLiteral("SELECT count(*) FROM Messages"));
-    const qint64 lus = nombre(QStringLiteral("SELECT count(*) FROM ") + kIndexes);
-    if (messages < 0 || lus < 0)
-        return std::nullopt;
-    if (messages == lus
-        && nombre(QStringLiteral("SELECT coalesce(max(Num), 0) FROM Messages"))
-               == nombre(QStringLiteral("SELECT coalesce(max(NumMessage), 0) FROM ") + kIndexes))
-        return r;
-    // Rows of messages deleted by other means would hide as many unread ones from the counts.
-    if (lus > 0)
-        executer(db, QStringLiteral("DELETE FROM ") + kIndexes
-                         + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM Messages m WHERE m.Num = ") + kIndexes
-                         + QStringLiteral(".NumMessage)"));
+    if (!complete) {
+        if (plafond == depuis)
+            return r;
+    } else {
+        // As many messages as rows read, and the newest read: nothing is left (both counts
+        // come from small indexes; the exact look below reads every message's key).
+        const qint64 messages = nombre(QStringLiteral("SELECT count(*) FROM Messages"));
+        const qint64 lus = nombre(QStringLiteral("SELECT count(*) FROM ") + kIndexes);
+        if (messages < 0 || lus < 0)
+            return std::nullopt;
+        if (messages == lus
+            && plafond == nombre(QStringLiteral("SELECT coalesce(max(NumMessage), 0) FROM ") + kIndexes))
+            return r;
+        // Rows of messages deleted by other means would hide as many unread ones from the counts.
+        if (lus > 0)
+            executer(db, QStringLiteral("DELETE FROM ") + kIndexes
+                             + QStringLiteral(" WHERE NOT EXISTS (SELECT 1 FROM Messages m WHERE m.Num = ") + kIndexes
+                             + QStringLiteral(".NumMessage)"));
+    }
     Recordset rs = db.openRecordset(QStringLiteral("SELECT m.Num FROM Messages m LEFT JOIN ") + kIndexes
-                                        + QStringLiteral(" i ON i.NumMessage = m.Num WHERE i.NumMessage IS NULL LIMIT ")
+                                        + QStringLiteral(" i ON i.NumMessage = m.Num WHERE m.Num > ? AND i.NumMessage IS NULL "
+                                                         "ORDER BY m.Num LIMIT ")
                                         + QString::number(maximum),
-                                    {}, ReadOnly | ForwardOnly, StatementForm::Native);
+                                    {depuis}, ReadOnly | ForwardOnly, StatementForm::Native);
     if (!rs.isOpen())
         return std::nullopt;
     for (; !rs.Eof(); rs.MoveNext())
         r.append(rs.value(0).toLongLong());
-    std::sort(r.begin(), r.end());
     return r;
+}
+
+}  // namespace
+
+std::optional<QList<qint64>> messagesNonIndexes(Database& db, int maximum)
+{
+    if (!preparerLexiqueMessages(db))
+        return std::nullopt;
+    qint64 plafond = 0;
+    bool complete = false;
+    return nonIndexes(db, maximum, plafond, complete);
 }
 
 std::optional<Rattrapage> rattraperIndexMessages(Database& db, int maximum)
@@ -474,7 +542,9 @@ std::optional<Rattrapage> rattraperIndexMessages(Database& db, int maximum)
     if (!preparerLexiqueMessages(db))
         return std::nullopt;
     // One more than asked tells whether any are left.
-    std::optional<QList<qint64>> lus = messagesNonIndexes(db, maximum + 1);
+    qint64 plafond = 0;
+    bool complete = false;
+    std::optional<QList<qint64>> lus = nonIndexes(db, maximum + 1, plafond, complete);
     if (!lus)
         return std::nullopt;
     QList<qint64> nums = std::move(*lus);
@@ -485,6 +555,19 @@ std::optional<Rattrapage> rattraperIndexMessages(Database& db, int maximum)
     if (!indexerMessages(db, nums))
         return std::nullopt;
     r.indexes = int(nums.size());
+    // Everything up to the highest number seen at the start is read now, unless some is left.
+    if (!r.reste) {
+        Verifications& v = verifications();
+        QMutexLocker verrou(&v.mutex);
+        // Connections closed since are never asked again: their looks are dropped once stale.
+        v.parConnexion.removeIf([](const auto& e) {
+            return !e.value().complete.isValid() || e.value().complete.elapsed() >= kVerificationCompleteMs;
+        });
+        Verification& x = v.parConnexion[cleConnexion(db)];
+        x.jusqua = plafond;
+        if (complete)
+            x.complete.start();
+    }
     return r;
 }
 
@@ -499,8 +582,14 @@ std::optional<QList<qint64>> candidatsRecherche(Database& db, const QString& rec
     const std::optional<Rattrapage> r = rattraperIndexMessages(db, rattrapage);
     if (!r || r->reste)
         return std::nullopt;
-    // The words that say the most first: the longest, then whole words before word starts.
+    // First the words whose start the search fixes, which the lexicon's order finds at once,
+    // then those that only a reading of the whole lexicon finds (the first word of the text
+    // may end a longer word); among each, the words that say the most first: the longest,
+    // then whole words before word starts. A word left unread once the candidates are few
+    // costs nothing.
     std::stable_sort(mots.begin(), mots.end(), [](const MotCherche& a, const MotCherche& b) {
+        if (a.debut != b.debut)
+            return a.debut;
         if (a.mot.size() != b.mot.size())
             return a.mot.size() > b.mot.size();
         return a.rang() > b.rang();

@@ -39,7 +39,8 @@ bool indexerMessage(Database& db, qint64 num);
 bool retirerMessagesIndex(Database& db, const QList<qint64>& nums);
 
 // Messages the index has not read yet, at most `maximum`, in number order; nothing on a
-// database error.
+// database error. Once a catch-up on this connection has found nothing left, only the
+// messages numbered above what it saw are looked at, and the whole base again after a minute.
 std::optional<QList<qint64>> messagesNonIndexes(Database& db, int maximum);
 // Indexes at most `maximum` messages the index has not read. Returns how many were indexed
 // and whether any were left over (`reste`), or nothing on a database error.

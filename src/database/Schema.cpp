@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 namespace orv {
 
 namespace {
@@ -65,6 +67,9 @@ std::vector<TableSpec> buildTables()
                   text("Fonction"), text("Service"), text("Telephone"), text("Mobile"),
                   text("Email"), longText("Remarques")},
                  {QStringLiteral("NumSoc"), QStringLiteral("Email"), QStringLiteral("Nom,Prenom")}});
+    // The duplicate search finds a candidate's e-mail whatever its case.
+    t.back().serverKeys = {{QStringLiteral("EmailCle"), QStringLiteral("Email")}};
+    t.back().serverKeyIndexes = {QStringLiteral("EmailCle")};
 
     {
         TableSpec cv{QStringLiteral("CV"), {}, {}};
@@ -80,6 +85,12 @@ std::vector<TableSpec> buildTables()
         cv.indexes = {QStringLiteral("NumSoc"),     QStringLiteral("Nom"), QStringLiteral("StatutCV,Nom"),
                       QStringLiteral("Secteur1,Nom"), QStringLiteral("CP"),  QStringLiteral("DateIntegration"),
                       QStringLiteral("NomFichier"),   QStringLiteral("NumContact")};
+        // The duplicate search finds a person's names, in either order, whatever their accents;
+        // the candidate list counts its status groups by reading the statuses' bytes in order.
+        cv.serverKeys = {{QStringLiteral("NomCle"), QStringLiteral("Nom")},
+                         {QStringLiteral("PrenomCle"), QStringLiteral("Prenom")},
+                         {QStringLiteral("StatutCVExact"), QStringLiteral("StatutCV"), true}};
+        cv.serverKeyIndexes = {QStringLiteral("NomCle,PrenomCle"), QStringLiteral("StatutCVExact")};
         t.push_back(std::move(cv));
     }
 
@@ -263,7 +274,8 @@ std::vector<TableSpec> buildTables()
 
     // The word index of received messages (database/LexiqueMessages): the words, each
     // message's words, and the messages already read. Words are stored folded, so they are
-    // compared exactly.
+    // compared exactly. The few messages with a word stored cut are found by their mark at
+    // every search inside words.
     t.push_back({QStringLiteral("LexiqueMessages"), {key(), exactText("Mot", 60)}, {QStringLiteral("Mot")}});
     t.push_back({QStringLiteral("MotsMessages"),
                  {required(integer("NumMot")), required(integer("NumMessage"))},
@@ -271,7 +283,7 @@ std::vector<TableSpec> buildTables()
                  QStringLiteral("NumMot,NumMessage")});
     t.push_back({QStringLiteral("MessagesIndexes"),
                  {required(integer("NumMessage")), yesNo("MotsLongs")},
-                 {},
+                 {QStringLiteral("MotsLongs")},
                  QStringLiteral("NumMessage")});
 
     t.push_back({QStringLiteral("Liens"), {text("TitreLien"), longText("Lien")}, {}});
@@ -410,6 +422,66 @@ QString indexColumns(const QString& ix)
 
 }
 
+QString accentBlindCollation(const QString& collation)
+{
+    // MariaDB's Unicode 14 collation: every pair of characters that a case-blind regular
+    // expression takes for one another is equal in its accent-blind form but the Greek iota
+    // beside the combining ypogegrammeni, which the searches test themselves
+    // (tests/database/test_cles_serveur.cpp). The older general collation misses a thousand
+    // such pairs: its bases keep reading the rows.
+    if (collation.compare(QLatin1String("utf8mb4_uca1400_as_ci"), Qt::CaseInsensitive) == 0
+        || collation.compare(QLatin1String("utf8mb4_uca1400_ai_ci"), Qt::CaseInsensitive) == 0)
+        return QStringLiteral("utf8mb4_uca1400_ai_ci");
+    return {};
+}
+
+bool accentBlindKeyHolds(QStringView text)
+{
+    for (const QChar c : text)
+        if (c.unicode() == 0x0345 || c.unicode() == 0x0399 || c.unicode() == 0x03B9)
+            return false;
+    return true;
+}
+
+namespace {
+
+// The server key columns of `t` that a base of that collation gets, by name, with their
+// definitions.
+QList<std::pair<QString, QString>> serverKeyDefinitions(const TableSpec& t, const QString& collation)
+{
+    QList<std::pair<QString, QString>> out;
+    const QString blind = accentBlindCollation(collation);
+    for (const ServerKeyColumn& k : t.serverKeys) {
+        const ColumnSpec* src = nullptr;
+        for (const ColumnSpec& c : t.columns)
+            if (c.name == k.source)
+                src = &c;
+        if (!src || src->kind != ColumnKind::Text || (!k.exact && blind.isEmpty()))
+            continue;
+        out.append({k.name, schemaQuoted(k.name)
+                                + QStringLiteral(" VARCHAR(%1) COLLATE %2 AS (%3) VIRTUAL INVISIBLE")
+                                      .arg(src->width > 0 ? src->width : kDefaultTextWidth)
+                                      .arg(k.exact ? QStringLiteral("utf8mb4_bin") : blind, schemaQuoted(k.source))});
+    }
+    return out;
+}
+
+// The key indexes of `t` whose columns are all among `made`.
+QStringList serverKeyIndexes(const TableSpec& t, const QList<std::pair<QString, QString>>& made)
+{
+    QStringList out;
+    for (const QString& ix : t.serverKeyIndexes) {
+        bool tous = true;
+        for (const QString& c : ix.split(QLatin1Char(',')))
+            tous = tous && std::any_of(made.cbegin(), made.cend(), [&](const auto& k) { return k.first == c; });
+        if (tous)
+            out << ix;
+    }
+    return out;
+}
+
+}
+
 QStringList tableStatements(Engine engine, const TableSpec& t, const QString& mysqlCollation)
 {
     QStringList out;
@@ -431,6 +503,11 @@ QStringList tableStatements(Engine engine, const TableSpec& t, const QString& my
         if (t.hasKey())
             parts << QStringLiteral("PRIMARY KEY (`Num`)");
         for (const QString& ix : t.indexes)
+            parts << QStringLiteral("KEY `%1` (%2)").arg(indexName(ix), indexColumns(ix));
+        const QList<std::pair<QString, QString>> keys = serverKeyDefinitions(t, collation);
+        for (const auto& k : keys)
+            parts << k.second;
+        for (const QString& ix : serverKeyIndexes(t, keys))
             parts << QStringLiteral("KEY `%1` (%2)").arg(indexName(ix), indexColumns(ix));
     }
     QString create = QStringLiteral("CREATE TABLE IF NOT EXISTS ") + schemaQuoted(t.name) + QStringLiteral(" (")
@@ -657,6 +734,45 @@ bool ensureSchemaColumnKinds(Database& db)
     return ok;
 }
 
+namespace {
+
+// Adds the key columns a server base's table lacks, and says in `indexes` which key indexes it
+// can then have (none over a column its collation does not get). False when the table could
+// not be altered.
+bool addServerKeys(Database& db, const TableSpec& t, QStringList& indexes)
+{
+    const QString spelling = db.tableSpelling(t.name);
+    const QVariant collation = db.scalar(QStringLiteral("SELECT TABLE_COLLATION FROM information_schema.TABLES "
+                                                        "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"),
+                                         {spelling}, StatementForm::Native);
+    if (!collation.isValid())
+        return false;
+    const QList<std::pair<QString, QString>> keys = serverKeyDefinitions(t, collation.toString());
+    if (keys.isEmpty())
+        return true;
+    QStringList present;
+    Recordset rs = db.openRecordset(QStringLiteral("SELECT COLUMN_NAME FROM information_schema.COLUMNS "
+                                                   "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = ?"),
+                                    {spelling}, ReadOnly, StatementForm::Native);
+    if (!rs.isOpen())
+        return false;
+    for (; !rs.Eof(); rs.MoveNext())
+        present << rs.text(0).toLower();
+    rs.Close();
+    QStringList adds;
+    for (const auto& [name, definition] : keys)
+        if (!present.contains(name.toLower()))
+            adds << QStringLiteral("ADD COLUMN ") + definition;
+    if (!adds.isEmpty()
+        && !db.execute(QStringLiteral("ALTER TABLE %1 ").arg(schemaQuoted(spelling)) + adds.join(QStringLiteral(", ")),
+                       {}, StatementForm::Native))
+        return false;
+    indexes = serverKeyIndexes(t, keys);
+    return true;
+}
+
+}
+
 bool ensureSchemaIndexes(Database& db)
 {
     if (!db.isOpen())
@@ -675,7 +791,14 @@ bool ensureSchemaIndexes(Database& db)
             for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
                 existing << rs.text(0).toLower();
         }
-        for (const QString& ix : t.indexes) {
+        QStringList indexes = t.indexes;
+        if (mysql && !t.serverKeys.empty()) {
+            QStringList cles;
+            if (!addServerKeys(db, t, cles))
+                ok = false;
+            indexes << cles;
+        }
+        for (const QString& ix : indexes) {
             QString sql;
             if (mysql) {
                 if (existing.contains(indexName(ix).toLower()))

@@ -37,6 +37,17 @@ struct ColumnSpec {
     bool addedOnRequest = false;
 };
 
+// A column a server base makes from a short text column of the same row and keeps itself, for
+// an index to read: in a collation that sets case and accents aside (an index then finds a text
+// whatever its accents), or byte for byte (an index read in its order then groups equal texts
+// by comparing bytes). It is invisible: `Select *` does not return it and inserts never name
+// it, so no reader or writer of the row meets it, an earlier version of the program included.
+struct ServerKeyColumn {
+    QString name;
+    QString source;
+    bool exact = false;  // byte for byte, else accent- and case-blind
+};
+
 struct TableSpec {
     QString name;
     std::vector<ColumnSpec> columns;
@@ -47,8 +58,23 @@ struct TableSpec {
     // already there: ensureSchemaAfter() runs them again on a base made by an earlier version.
     QStringList sqliteAfter;
     QStringList mysqlAfter;
+    // Server base only: its key columns and the indexes over them (as `indexes`); the
+    // accent-blind ones are made where the base's collation has an accent-blind form that can
+    // be trusted (accentBlindCollation), an index only when its columns are all made.
+    std::vector<ServerKeyColumn> serverKeys;
+    QStringList serverKeyIndexes;
     bool hasKey() const;    // has the key column `Num`
 };
+
+// The collation of the accent-blind key columns of a server base whose texts compare in
+// `collation`, or an empty text when it has none whose equality holds every text its
+// case-blind regular expressions match (then no key column is made, and the searches that
+// would use them read the rows as they always did).
+QString accentBlindCollation(const QString& collation);
+// Whether the accent-blind key of a text finds every row that a case-blind regular expression
+// made of `text` matches: false for a text holding the Greek iota or the combining
+// ypogegrammeni, which the expression takes for one another and the collation does not.
+bool accentBlindKeyHolds(QStringView text);
 
 // The short texts whose width the schema leaves open hold what the first engine's text
 // columns held.

@@ -1,5 +1,7 @@
 #include "database/SqliteFunctions.h"
 
+#include <cstring>
+
 #include "database/LikePattern.h"
 #include "shared/Clock.h"
 
@@ -14,6 +16,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstring>
 
 namespace orv {
 
@@ -487,6 +490,10 @@ inline char32_t baseLetter(char32_t c)
 
 int compareNoCase(void*, int n1, const void* v1, int n2, const void* v2)
 {
+    // The same bytes are the same text: an index read in its order (a grouping, a count)
+    // compares each key with the one before, mostly its equal.
+    if (n1 == n2 && std::memcmp(v1, v2, size_t(n1)) == 0)
+        return 0;
     const auto* a = static_cast<const unsigned char*>(v1);
     const auto* b = static_cast<const unsigned char*>(v2);
     const unsigned char* aEnd = a + n1;

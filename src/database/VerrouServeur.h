@@ -19,8 +19,6 @@ public:
     VerrouServeur(const VerrouServeur&) = delete;
     VerrouServeur& operator=(const VerrouServeur&) = delete;
     bool tenu() const { return tenu_; }
-    // The server's names of the locks taken.
-    const QStringList& nomsServeur() const { return pris_; }
 
 private:
     void liberer();

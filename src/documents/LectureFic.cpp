@@ -107,6 +107,41 @@ bool estMarqueurPage(const QString& line)
     return page && number;
 }
 
+// A phone number that a narrow column wrapped leaves its last group, one or two digits, on a
+// line of its own ("+33 6 46 57 68" / "79"): the number before it is cut when the line ends
+// with three groups of digits or more, six digits at least, none of them a year's four.
+bool endsWithCutNumber(QStringView line)
+{
+    qsizetype at = line.size();
+    while (at > 0 && line[at - 1] == u' ')
+        --at;
+    int digits = 0, groups = 0;
+    while (at > 0) {
+        qsizetype start = at;
+        while (start > 0 && line[start - 1].isDigit())
+            --start;
+        if (start == at || at - start > 3)
+            break;
+        digits += int(at - start);
+        ++groups;
+        at = start;
+        if (at > 0 && line[at - 1] == u'+') {
+            --at;
+            break;
+        }
+        if (at == 0 || (line[at - 1] != u' ' && line[at - 1] != u'.'))
+            break;
+        --at;
+    }
+    return groups >= 3 && digits >= 6;
+}
+
+bool isShortNumberLine(QStringView line)
+{
+    const QStringView t = cvtext::trimBlanks(line);
+    return !t.isEmpty() && t.size() <= 2 && t.front().isDigit() && t.back().isDigit();
+}
+
 bool endsWithLinkingWord(const QString& line)
 {
     for (const char16_t* end : {u" de", u" à", u" le", u"vec", u" et"})
@@ -151,6 +186,9 @@ QString cleanReadText(const QString& text, OrigineTexte origine)
         // line before is taken as it stands now, so an emptied line takes nothing.
         if (startsWithSmallLetter(line) && endsWithLinkingWord(lines[i - 1])) {
             lines[i - 1] += u' ' + line;
+            line.clear();
+        } else if (isShortNumberLine(line) && endsWithCutNumber(lines[i - 1])) {
+            lines[i - 1] += u' ' + cvtext::trimmed(line);
             line.clear();
         }
     }

@@ -7,7 +7,7 @@
 #include "shared/FormPopupMailFields.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysMessagerie.h"
 #include "shared/TextForms.h"
 
 namespace orv {

@@ -10,7 +10,8 @@
 #include "shared/Helpers.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysAgendas.h"
+#include "shared/settings/KeysPoste.h"
 #include "shared/TextForms.h"
 #include "shell/FormBasDePageFields.h"
 

@@ -4,7 +4,7 @@
 #include "shared/FormCVFields.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysAgendas.h"
 #include "shared/TextForms.h"
 
 namespace orv {

@@ -3,7 +3,7 @@
 #include "google/JsonReader.h"
 #include "shared/Logs.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysMessagerie.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

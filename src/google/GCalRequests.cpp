@@ -6,7 +6,7 @@
 #include "shared/MessageBox.h"
 #include "shared/Clock.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysAgendas.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -13,7 +13,7 @@
 #include "shared/Footer.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysAgendas.h"
 
 #include <QCryptographicHash>
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "shared/Logs.h"
 #include "shared/Clock.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysAgendas.h"
 
 #include <QCryptographicHash>
 #include <QRandomGenerator>

@@ -7,7 +7,7 @@
 #include "platform/HttpRequest.h"
 #include "platform/NetTransfer.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysMessagerie.h"
 
 #include <QRegularExpression>
 #include <QThread>

@@ -9,7 +9,7 @@
 #include "shared/Files.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysAgendas.h"
 
 #include <QDir>
 #include <QFileInfo>

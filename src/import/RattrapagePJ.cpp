@@ -9,7 +9,7 @@
 #include "shared/Helpers.h"
 #include "shared/Logs.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysConnexion.h"
 #include "shared/Yield.h"
 
 #include <QDir>

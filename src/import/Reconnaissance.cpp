@@ -99,14 +99,6 @@ bool motParmi(QStringView mot, std::initializer_list<const char16_t*> liste)
 
 }
 
-QStringList lignesAliasChamps()
-{
-    QStringList l;
-    for (const char16_t* r : kReconnaissanceAlias)
-        l << QString::fromUtf16(r);
-    return l;
-}
-
 QString ReconnaitreChamp(const QString& echantillon)
 {
     // 1. The title: the first value, a comma read as "é", cut before "(".

@@ -10,7 +10,4 @@ namespace orv::import {
 // map, or an empty text when nothing is proposed.
 QString ReconnaitreChamp(const QString& echantillon);
 
-// The alias rows of the recognition, in search order (a target, then its titles).
-QStringList lignesAliasChamps();
-
 }

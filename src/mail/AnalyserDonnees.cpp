@@ -19,7 +19,9 @@
 #include "shared/HtmlText.h"
 #include "shared/Logs.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysMessagerie.h"
+#include "shared/settings/KeysReception.h"
+#include "shared/settings/KeysSociete.h"
 #include "shared/Yield.h"
 
 namespace orv {

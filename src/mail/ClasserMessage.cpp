@@ -5,7 +5,8 @@
 #include "platform/MimeMessage.h"
 #include "shared/HtmlText.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysMessagerie.h"
+#include "shared/settings/KeysSociete.h"
 #include "shared/TextForms.h"
 
 namespace orv {

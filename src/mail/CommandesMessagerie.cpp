@@ -23,7 +23,8 @@
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysMessagerie.h"
+#include "shared/settings/KeysReception.h"
 #include "shell/FormAssistImportFields.h"
 
 namespace orv {

@@ -5,7 +5,8 @@
 #include "shared/Files.h"
 #include "shared/Logs.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysCandidats.h"
+#include "shared/settings/KeysReception.h"
 #include "shared/TextForms.h"
 
 namespace orv {

@@ -15,7 +15,7 @@
 #include "shared/InputBox.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysMessagerie.h"
 #include "shell/FormBasDePageFields.h"
 #include "users/Settings.h"
 

@@ -16,7 +16,7 @@
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysMessagerie.h"
 #include "shared/TunnelLocal.h"
 #include "shared/Yield.h"
 #include "users/Settings.h"

@@ -16,7 +16,7 @@
 #include "shared/MessageBox.h"
 #include "shared/Phone.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysCandidats.h"
 #include "shared/TextForms.h"
 
 #include <QDir>

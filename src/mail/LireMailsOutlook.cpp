@@ -22,7 +22,7 @@
 #include "shared/MessageBox.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysReception.h"
 #include "shared/Yield.h"
 #include "shell/FormBasDePageFields.h"
 #include "shell/SuiviProcessus.h"

@@ -16,7 +16,8 @@
 #include "shared/Files.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysMessagerie.h"
+#include "shared/settings/KeysSociete.h"
 #include "users/Rights.h"
 
 namespace orv {

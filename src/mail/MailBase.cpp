@@ -7,7 +7,9 @@
 #include "shared/Files.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysConnexion.h"
+#include "shared/settings/KeysMessagerie.h"
+#include "shared/settings/KeysSociete.h"
 #include "shell/SuiviProcessus.h"
 
 namespace orv::mail {

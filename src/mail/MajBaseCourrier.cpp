@@ -16,7 +16,7 @@
 #include "shared/Logs.h"
 #include "shared/Phone.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysReception.h"
 #include "shared/TextForms.h"
 #include "shared/Triggers.h"
 

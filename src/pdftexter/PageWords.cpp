@@ -1,8 +1,11 @@
 #include "PageWords.h"
 
+#include <cwctype>
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <map>
 #include <optional>
 #include <unordered_map>
 #include <unordered_set>
@@ -596,7 +599,76 @@ Text JoinCutLines(TextView text, const std::vector<PageLine>& lines)
     return out;
 }
 
-Text JoinHyphenatedLines(TextView text)
+namespace {
+
+// The word of `line` that ends at `end`, or begins at `start`.
+TextView lastWord(TextView line, std::size_t end)
+{
+    std::size_t start = end;
+    while (start > 0 && line[start - 1] != u' ')
+        --start;
+    return line.substr(start, end - start);
+}
+
+TextView firstWord(TextView line, std::size_t start)
+{
+    std::size_t end = line.find(u' ', start);
+    return line.substr(start, (end == TextView::npos ? line.size() : end) - start);
+}
+
+bool holdsAt(TextView word) { return word.find(u'@') != TextView::npos; }
+
+char16_t lowerCase(char16_t c) { return char16_t(std::towlower(wint_t(c))); }
+
+// The page's text in small letters, made the first time a compound is looked for: a
+// compound that the page writes whole somewhere ("Beaumont-Delorme" on the name line) keeps
+// its hyphen where a line cuts it. A page of cut addresses looks for a few only, each look
+// reading the whole page.
+class CompoundLook {
+public:
+    explicit CompoundLook(TextView text) : text_(text) {}
+    bool holds(TextView compound)
+    {
+        if (++looks_ > kMostLooks)
+            return false;
+        if (lower_.empty()) {
+            lower_.reserve(text_.size());
+            for (char16_t c : text_)
+                lower_.push_back(lowerCase(c));
+        }
+        Text word;
+        for (char16_t c : compound)
+            word.push_back(lowerCase(c));
+        return lower_.find(word) != Text::npos;
+    }
+
+private:
+    static constexpr int kMostLooks = 16;
+    TextView text_;
+    Text lower_;
+    int looks_ = 0;
+};
+
+// The letters that end `line` at `end`, or open it from `start`.
+TextView lettersBefore(TextView line, std::size_t end)
+{
+    std::size_t start = end;
+    while (start > 0 && isLetter(line[start - 1]))
+        --start;
+    return line.substr(start, end - start);
+}
+
+TextView lettersFrom(TextView line, std::size_t start)
+{
+    std::size_t end = start;
+    while (end < line.size() && isLetter(line[end]))
+        ++end;
+    return line.substr(start, end - start);
+}
+
+}
+
+Text JoinHyphenatedLines(TextView text, bool addressesOnly)
 {
     // Most pages have no line ending with a hyphen: found in one pass, nothing is copied.
     std::vector<std::size_t> starts{0};  // of each line
@@ -624,7 +696,10 @@ Text JoinHyphenatedLines(TextView text)
     }
 
     std::vector<bool> gone(count, false);  // a line whose only word went up to the line before
-    for (std::size_t i = 0; i + 1 < count; ++i) {
+    CompoundLook compounds(text);
+    // From the last line up, so that an address cut twice ("marie-" / "christine.beaumont-" /
+    // "delorme@…") is whole again when its first line is read.
+    for (std::size_t i = count - 1; i-- > 0;) {
         Text& line = lines[i];
         std::size_t end = line.size();
         while (end > 0 && line[end - 1] == u' ')
@@ -637,18 +712,29 @@ Text JoinHyphenatedLines(TextView text)
             ++start;
         if (start >= next.size() || !isSmallLetter(next[start]))
             continue;
+        // An e-mail address has no blank: cut at a line's end, wherever it stands (a narrow
+        // side column is no wider than the address), its halves are one word again.
+        const bool address = holdsAt(lastWord(line, end - 1)) || holdsAt(firstWord(next, start));
+        if (addressesOnly && !address)
+            continue;
         // A line cut by the margin is about as wide as the lines around it; a short line
         // ending with a hyphen ("Jean-") ends there.
         std::size_t widest = 0;
         for (std::size_t k = i >= 2 ? i - 2 : 0; k <= i + 2 && k < count; ++k)
             if (k != i)
                 widest = std::max(widest, widths[k]);
-        if (widths[i] * 10 < widest * 7)
+        if (!address && widths[i] * 10 < widest * 7)
             continue;
         std::size_t wordEnd = next.find(u' ', start);
         if (wordEnd == Text::npos)
             wordEnd = next.size();
-        line.resize(end - 1);
+        // TeX breaks an address at its own hyphens as well as inside its words: a compound
+        // the page writes whole elsewhere keeps its hyphen.
+        Text compound(lettersBefore(line, end - 1));
+        compound.push_back(u'-');
+        compound.append(lettersFrom(next, start));
+        const bool keepHyphen = address && compounds.holds(compound);
+        line.resize(keepHyphen ? end : end - 1);
         line.append(next, start, wordEnd - start);
         std::size_t rest = wordEnd;
         while (rest < next.size() && next[rest] == u' ')
@@ -668,6 +754,284 @@ Text JoinHyphenatedLines(TextView text)
         out.append(lines[i]);
         first = false;
     }
+    return out;
+}
+
+
+bool MayHoldCutAddress(TextView text)
+{
+    if (text.find(u'@') == TextView::npos)
+        return false;
+    for (std::size_t at = text.find(u'-'); at != TextView::npos; at = text.find(u'-', at + 1))
+        if (at > 0 && isLetter(text[at - 1]) && (at + 1 == text.size() || text[at + 1] == u' ' || text[at + 1] == u'\r'))
+            return true;
+    return false;
+}
+
+Text JoinCutAddresses(TextView text, const std::vector<PageLine>& lines)
+{
+    Text out(text);
+    CompoundLook compounds(text);
+    // Where a whole word stands in `out`, from `from` on: blanks or line ends around it.
+    auto wordAt = [&](TextView word, std::size_t from) -> std::size_t {
+        for (std::size_t at = out.find(word, from); at != Text::npos; at = out.find(word, at + 1)) {
+            const bool opens = at == 0 || out[at - 1] == u' ' || out[at - 1] == u'\n';
+            const std::size_t end = at + word.size();
+            const bool closes = end == out.size() || out[end] == u' ' || out[end] == u'\r';
+            if (opens && closes)
+                return at;
+        }
+        return Text::npos;
+    };
+    auto cutHalf = [](TextView w) { return w.size() >= 3 && isHyphen(w.back()) && isLetter(w[w.size() - 2]); };
+    // The word that goes on from `cut` of line `l`: just under it, starting at or left of it,
+    // as a wrapped line does, with a small letter or a digit.
+    auto wordUnder = [&](std::size_t l, const PageWord& cut) -> std::pair<std::size_t, const PageWord*> {
+        const double height = cut.bottom - cut.top;
+        for (std::size_t m = l + 1; m < lines.size() && m <= l + 3; ++m)
+            for (const PageWord& rest : lines[m].words) {
+                // A line's words go from left to right.
+                if (rest.left > cut.left + height)
+                    break;
+                const TextView tail(rest.text);
+                if (rest.top >= cut.top + height / 2 && rest.top <= cut.bottom + height && !tail.empty()
+                    && (isSmallLetter(tail.front()) || (tail.front() >= u'0' && tail.front() <= u'9')))
+                    return {m, &rest};
+            }
+        return {0, nullptr};
+    };
+    constexpr int kMostAddressLooks = 16;
+    constexpr int kMostCutHalves = 256;  // words ending with a hyphen, of a page of text
+    constexpr std::size_t kMostParts = 4;
+    int looks = 0, halves = 0;
+    std::vector<TextView> parts;
+    // A line of the boxes may run on into the column beside it ("camille.re- Suivi des
+    // dossiers…"): every word of it may be the cut half.
+    for (std::size_t l = 0; l + 1 < lines.size(); ++l) {
+        for (const PageWord& cut : lines[l].words) {
+            if (!cutHalf(cut.text))
+                continue;
+            if (++halves > kMostCutHalves)
+                return out;
+            // The address's parts, each under the one before; an address cut twice
+            // ("marie-" / "christine.beaumont-" / "delorme@…") has three.
+            parts.assign(1, TextView(cut.text));
+            bool at = holdsAt(cut.text);
+            std::size_t line = l;
+            const PageWord* last = &cut;
+            while (parts.size() < kMostParts) {
+                const auto [m, next] = wordUnder(line, *last);
+                if (!next)
+                    break;
+                parts.push_back(next->text);
+                at = at || holdsAt(next->text);
+                if (holdsAt(next->text) || !cutHalf(next->text))
+                    break;
+                line = m;
+                last = next;
+            }
+            if (parts.size() < 2 || !at || cutHalf(parts.back()) || ++looks > kMostAddressLooks)
+                continue;
+            // The whole address: at each cut, the hyphen stays where the page writes the
+            // compound whole.
+            Text whole(parts[0]);
+            for (std::size_t k = 1; k < parts.size(); ++k) {
+                Text compound(lettersBefore(whole, whole.size() - 1));
+                compound.push_back(u'-');
+                compound.append(lettersFrom(parts[k], 0));
+                if (!compounds.holds(compound))
+                    whole.pop_back();
+                whole.append(parts[k]);
+            }
+            // The rest in the text: the reading order may have joined its own lines, without
+            // their hyphens or with them.
+            const std::size_t headAt = wordAt(parts[0], 0);
+            if (headAt == Text::npos)
+                continue;
+            std::size_t restAt = Text::npos;
+            Text rest;
+            for (const bool keep : {false, true}) {
+                rest.clear();
+                for (std::size_t k = 1; k < parts.size(); ++k) {
+                    if (!rest.empty() && !keep)
+                        rest.pop_back();
+                    rest.append(parts[k]);
+                }
+                restAt = wordAt(rest, headAt + parts[0].size());
+                if (restAt != Text::npos)
+                    break;
+            }
+            if (restAt == Text::npos)
+                continue;
+            // The rest leaves its place first (a line it stood alone on goes with it), then
+            // the cut half becomes the whole address.
+            std::size_t from = restAt, to = restAt + rest.size();
+            if (to < out.size() && out[to] == u' ')
+                ++to;
+            else if (from > 0 && out[from - 1] == u' ')
+                --from;
+            else if ((from == 0 || out[from - 1] == u'\n') && to + 1 < out.size() && out[to] == u'\r')
+                to += 2;
+            else if (from >= 2 && out[from - 1] == u'\n' && to == out.size())
+                from -= 2;
+            out.erase(from, to - from);
+            out.replace(headAt, parts[0].size(), whole);
+        }
+    }
+    return out;
+}
+
+
+Text ReadSideColumnFirst(const std::vector<PageLine>& lines)
+{
+    // Each line's pieces: a line of the boxes that runs on into the column beside it
+    // ("E camille.re- Suivi des dossiers…") is cut where a word opens at the body's left.
+    struct Piece {
+        std::size_t line, first, last;  // words [first, last] of lines[line]
+        double left, top, height;
+    };
+    auto pieceOf = [&](std::size_t l, std::size_t first, std::size_t last) {
+        const PageWord& w = lines[l].words[first];
+        return Piece{l, first, last, w.left, w.top, w.bottom - w.top};
+    };
+    std::vector<Piece> pieces;
+    for (std::size_t l = 0; l < lines.size(); ++l)
+        if (!lines[l].words.empty())
+            pieces.push_back(pieceOf(l, 0, lines[l].words.size() - 1));
+    if (pieces.size() < 6)
+        return {};
+
+    // The two lefts the reading order goes between, line after line, down the page: a side
+    // column's and the body's. A move across counts when the next line is lower, by a point
+    // at least and a line and a half at most: the two columns' baselines fall between each
+    // other. The cells of a table row share their baseline: going from a row's label to its
+    // value is no such move, and a table never counts both ways.
+    auto toggles = [&](double a, double b) {
+        int right = 0, left = 0, rows = 0;
+        for (std::size_t k = 0; k + 1 < pieces.size(); ++k) {
+            const Piece& p = pieces[k];
+            const Piece& q = pieces[k + 1];
+            const double lower = q.top - p.top;
+            if (std::abs(lower) < 1 && std::abs(p.left - a) < 1 && std::abs(q.left - b) < 1)
+                ++rows;
+            // A row whose label and value the boxes give as one line.
+            if (std::abs(p.left - a) < 1)
+                for (std::size_t w = p.first + 1; w <= p.last; ++w)
+                    if (const PageWord& word = lines[p.line].words[w]; std::abs(word.left - b) < 1) {
+                        rows += std::abs(word.top - p.top) < 1 ? 1 : 0;
+                        break;
+                    }
+            if (lower < 1 || lower >= 1.5 * std::max(p.height, q.height))
+                continue;
+            if (std::abs(p.left - a) < 1 && std::abs(q.left - b) < 1)
+                ++right;
+            else if (std::abs(p.left - b) < 1 && std::abs(q.left - a) < 1)
+                ++left;
+        }
+        // Rows of a table, label then value, read as they stand.
+        return rows >= std::min(right, left) ? 0 : std::min(right, left);
+    };
+    // The pairs of lefts that consecutive lines stand at, the most frequent few tried: a page
+    // of many lines tries no more.
+    std::map<std::pair<long, long>, int> pairs;
+    for (std::size_t k = 0; k + 1 < pieces.size(); ++k) {
+        const double a = std::min(pieces[k].left, pieces[k + 1].left);
+        const double b = std::max(pieces[k].left, pieces[k + 1].left);
+        if (b - a >= 4 * pieces[k].height)
+            ++pairs[{std::lround(a * 4), std::lround(b * 4)}];
+    }
+    std::vector<std::pair<int, std::pair<long, long>>> tried;
+    for (const auto& [lefts, n] : pairs)
+        tried.push_back({n, lefts});
+    constexpr std::size_t kMostPairs = 4;
+    std::partial_sort(tried.begin(), tried.begin() + std::ptrdiff_t(std::min(kMostPairs, tried.size())), tried.end(),
+                      [](const auto& x, const auto& y) { return x.first > y.first; });
+    double side = 0, body = 0;
+    int best = 0;
+    for (std::size_t t = 0; t < tried.size() && t < kMostPairs; ++t) {
+        const double a = double(tried[t].second.first) / 4, b = double(tried[t].second.second) / 4;
+        if (const int n = toggles(a, b); n > best) {
+            best = n;
+            side = a;
+            body = b;
+        }
+    }
+    // Only a page whose reading goes across twice each way or more is read again.
+    constexpr int kFewestToggles = 2;
+    if (best < kFewestToggles)
+        return {};
+
+    // Pieces that opened left of the body and ran on into it are cut there.
+    std::vector<Piece> cut;
+    for (const Piece& p : pieces) {
+        std::size_t first = p.first;
+        if (p.left < body - 1)
+            for (std::size_t w = p.first + 1; w <= p.last; ++w) {
+                const PageWord& word = lines[p.line].words[w];
+                if (std::abs(word.left - body) < 1 && lines[p.line].words[w - 1].right < body) {
+                    cut.push_back(pieceOf(p.line, first, w - 1));
+                    first = w;
+                    break;
+                }
+            }
+        cut.push_back(pieceOf(p.line, first, p.last));
+    }
+
+    // The run where the reading goes across: from the first toggle to the last. Inside it the
+    // side column's pieces come first, then the body's; the rest stays where it is.
+    std::size_t begin = cut.size(), end = 0;
+    for (std::size_t k = 0; k + 1 < cut.size(); ++k) {
+        const bool sideThen = std::abs(cut[k].left - side) < 1 && std::abs(cut[k + 1].left - body) < 1;
+        const bool bodyThen = std::abs(cut[k].left - body) < 1 && std::abs(cut[k + 1].left - side) < 1;
+        if (sideThen || bodyThen) {
+            begin = std::min(begin, k);
+            end = std::max(end, k + 2);
+        }
+    }
+    auto textOf = [&](const Piece& p) {
+        Text t;
+        for (std::size_t w = p.first; w <= p.last; ++w) {
+            if (!t.empty())
+                t.push_back(u' ');
+            t += lines[p.line].words[w].text;
+        }
+        return t;
+    };
+    Text out;
+    auto write = [&](const Piece& p) {
+        if (!out.empty())
+            out.append(u"\r\n");
+        out += textOf(p);
+    };
+    for (std::size_t k = 0; k < begin; ++k)
+        write(cut[k]);
+    // The side column's pieces of one line of the page ("E" and the address beside it, at
+    // baselines a little apart) are one line, from left to right.
+    std::vector<Piece> sidePieces;
+    for (std::size_t k = begin; k < end; ++k)
+        if (cut[k].left < body - 1)
+            sidePieces.push_back(cut[k]);
+    for (std::size_t k = 0; k < sidePieces.size();) {
+        std::size_t next = k + 1;
+        while (next < sidePieces.size()
+               && std::abs(sidePieces[next].top - sidePieces[k].top) < 0.3 * sidePieces[k].height)
+            ++next;
+        std::stable_sort(sidePieces.begin() + std::ptrdiff_t(k), sidePieces.begin() + std::ptrdiff_t(next),
+                         [](const Piece& a, const Piece& b) { return a.left < b.left; });
+        if (!out.empty())
+            out.append(u"\r\n");
+        for (std::size_t j = k; j < next; ++j) {
+            if (j > k)
+                out.push_back(u' ');
+            out += textOf(sidePieces[j]);
+        }
+        k = next;
+    }
+    for (std::size_t k = begin; k < end; ++k)
+        if (cut[k].left >= body - 1)
+            write(cut[k]);
+    for (std::size_t k = end; k < cut.size(); ++k)
+        write(cut[k]);
     return out;
 }
 

@@ -124,7 +124,27 @@ Text JoinCutLines(TextView text, const std::vector<PageLine>& lines);
 // A word cut by a hyphen at the end of a line goes back together: a line ending with a
 // letter and a hyphen (hard, soft or typographic) at about the width of the lines around it,
 // followed by a line beginning with a small letter, takes that line's first word, without
-// the hyphen. Lines end with CR LF.
-Text JoinHyphenatedLines(TextView text);
+// the hyphen. A line's last word or the next line's first word that holds an "@" is an
+// e-mail address cut in two, joined whatever the widths; with `addressesOnly` (a reading order
+// that joined the words of its own lines) nothing else is. Lines end with CR LF.
+Text JoinHyphenatedLines(TextView text, bool addressesOnly = false);
+
+// The reading order may set a line of a text beside it between the two halves of an e-mail
+// address that a narrow column cut with a hyphen ("camille.re-" … "naud@exemple.fr"). Where
+// `lines` (the page's text boxes) show the second half opening the line under the first, in
+// the same column, the halves are one word again at the first half's place. A compound the
+// page writes whole elsewhere keeps its hyphen. MayHoldCutAddress tells from the text alone
+// whether a page may need it: an "@" and a word ending with a hyphen.
+bool MayHoldCutAddress(TextView text);
+Text JoinCutAddresses(TextView text, const std::vector<PageLine>& lines);
+
+// The reading order may go back and forth between a narrow side column and the body beside
+// it, a line of each in turn down the page (moderncv's oldstyle, a sidebar whose baselines
+// fall between the body's). When `lines` (the page's text boxes in reading order) go across
+// between two lefts twice each way or more, each time to a line a little lower (a table's
+// label and value share their baseline), the page's text is written again from them: in the
+// run where they go across, the side column's lines first, then the body's; a box line that
+// ran on from left of the body into it is cut at the body's left. Empty otherwise.
+Text ReadSideColumnFirst(const std::vector<PageLine>& lines);
 
 }

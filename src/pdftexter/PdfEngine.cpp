@@ -327,8 +327,19 @@ Text PdfEngine::pageText(TextOption option) const
         break;
     }
     // The reading order alone cuts a line into pieces where a column's lines run beside it.
-    return withGlyphGaps(withCrLf(m_page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout)), false,
-                         true);
+    EngineText read = withCrLf(m_page->text(poppler::rectf(), poppler::page::non_raw_non_physical_layout));
+    const bool hyphenated = read.hyphenatedLine;
+    Text text = withGlyphGaps(std::move(read), false, true);
+    // The contact block of a CV (a page holding an "@") is where a side column stands: its
+    // boxes tell whether the reading went across between the column and the body.
+    if (text.find(u'@') == Text::npos)
+        return hyphenated ? JoinHyphenatedLines(text, true) : text;
+    const std::vector<PageLine> lines = BuildLines(textBoxes(*m_page, false, false));
+    if (Text again = ReadSideColumnFirst(lines); !again.empty())
+        return JoinHyphenatedLines(again);
+    if (hyphenated)
+        text = JoinHyphenatedLines(text, true);
+    return MayHoldCutAddress(text) ? JoinCutAddresses(text, lines) : text;
 }
 
 Text PdfEngine::withGlyphGaps(EngineText&& text, bool keepWidths, bool joinCutLines) const

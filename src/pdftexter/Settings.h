@@ -28,9 +28,6 @@ public:
     bool AutoLoad() const { return m_autoLoad; }
     void setAutoLoad(bool on) { m_autoLoad = on; }
 
-    // Properties that are never stored ("objectName" is the object's name).
-    const QStringList& neverStored() const { return m_neverStored; }
-
     // Read or write every stored property; nothing happens without a key.
     // Integers and booleans are stored as integers, floating point numbers and 64-bit
     // integers as text (decimal separator of the regional settings for the former), texts as

@@ -16,7 +16,6 @@ class HtmlMailConverter {
 public:
     // Local pictures embedded as related parts (on by default).
     void setEmbedLocalPictures(bool on) { embed_ = on; }
-    bool embedLocalPictures() const { return embed_; }
 
     // The conversion as a job; its text result is the MIME text.
     std::unique_ptr<AsyncJob> conversionJob(const QString& html, const QString& text) const;

@@ -45,8 +45,6 @@ public:
     HttpSession& operator=(const HttpSession&) = delete;
     HttpEchange request(const HttpRequete& requete, const NetOptions& options = {},
                         qint64 maxBytes = 64 * 1024 * 1024);
-    // The connections the handle opened so far (a reused one is not counted again).
-    int connectionsOpened() const { return connections_; }
 
 private:
     std::unique_ptr<NetTransfer> transfer_;

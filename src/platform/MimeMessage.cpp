@@ -506,15 +506,6 @@ int MimeMessage::ccCount() const
     return int(v.size());
 }
 
-QString MimeMessage::ccAddress(int i) const
-{
-    std::vector<InternetAddressMailbox*> v;
-    if (d->message)
-        mailboxes(d->cc, v);
-    return i >= 0 && i < int(v.size()) ? fromUtf8(internet_address_mailbox_get_addr(v[size_t(i)]))
-                                       : QString();
-}
-
 namespace {
 
 QString combinedOf(InternetAddressMailbox* m)

@@ -65,7 +65,6 @@ public:
     int toCount() const;
     QString toAddress(int i) const;
     int ccCount() const;
-    QString ccAddress(int i) const;
     // Addresses in their combined form as the message gives them ("Jean Dupont <jean@x.fr>",
     // or the address alone when it has no name), decoded.
     QString fromCombined() const;

@@ -20,7 +20,7 @@
 #include "shared/Logs.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysAgendas.h"
 #include "shared/TextForms.h"
 #include "shared/Triggers.h"
 #include "shared/Yield.h"

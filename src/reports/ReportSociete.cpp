@@ -10,7 +10,8 @@
 #include "shared/MessageBox.h"
 #include "shared/Phone.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysChamps.h"
+#include "shared/settings/KeysSociete.h"
 
 namespace orv::reports {
 
@@ -21,10 +22,7 @@ namespace {
 // The caption of custom field n (0 to 5) as the company card shows it.
 QString libelleFree(int n)
 {
-    const QString v = state().setting(QStringLiteral("LibelleFree%1").arg(n));
-    if (!v.isEmpty())
-        return v;
-    return n == 0 ? QStringLiteral("Domaine d'activité") : QStringLiteral("Personnalisable");
+    return readSetting(*keys::LibellesFreeSociete[n]);
 }
 
 QString tr(const char* t)

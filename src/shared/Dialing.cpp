@@ -12,7 +12,7 @@
 #include "shared/Modem.h"
 #include "shared/Phone.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysTelephonie.h"
 #include "shared/TextForms.h"
 #include "shared/Triggers.h"
 
@@ -45,8 +45,6 @@ TelephonyHooks& hooksSlot()
     static TelephonyHooks h;
     return h;
 }
-
-bool settingOn(const char* key) { return state().settingOn(QLatin1String(key)); }
 
 QString digitsOnly(QStringView text)
 {
@@ -194,10 +192,10 @@ bool ComposerNumero(const QString& numero)
         return false;
     }
 
-    const bool dialer = settingOn(keys::Numeroteur);
-    const bool fixe = settingOn(keys::UtiliserFixe);
-    const bool skype = settingOn(keys::UtiliserSkype);
-    const bool xlite = settingOn(keys::UtiliserXLite);
+    const bool dialer = readSetting(keys::Numeroteur);
+    const bool fixe = readSetting(keys::UtiliserFixe);
+    const bool skype = readSetting(keys::UtiliserSkype);
+    const bool xlite = readSetting(keys::UtiliserXLite);
     if (!dialer && !fixe && !skype && !xlite) {
         if (AfficherMessage(kNotConfigured, 4) == ReponseOui && hooks.openSettingsPage)
             hooks.openSettingsPage(5);
@@ -339,7 +337,7 @@ bool traiterAppelEntrant(const QString& donnees)
     if (searchForm == QLatin1String("RING"))
         contenu = QStringLiteral("Appel externe ") + kCrLf + QStringLiteral("Numéro masqué");
 
-    const bool majTel = settingOn(keys::MajTel);
+    const bool majTel = readSetting(keys::MajTel);
     TelephonyStore* store = telephonyStore();
     const QStringList lines = donnees.split(kCrLf);
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
@@ -399,7 +397,7 @@ bool traiterAppelEntrant(const QString& donnees)
     showPopup();
 
     // The other workstations hear of the call when the user asked for it.
-    if (donnees.contains(QLatin1String("NMBR")) && settingOn(keys::InformerTel) && hooks.announce) {
+    if (donnees.contains(QLatin1String("NMBR")) && readSetting(keys::InformerTel) && hooks.announce) {
         QString notice = contenu;
         notice.replace(kCrLf, QStringLiteral(" "));
         hooks.announce(QStringLiteral("! Appel téléphonique : ") + notice);
@@ -409,7 +407,7 @@ bool traiterAppelEntrant(const QString& donnees)
 
 void LireAppelEntrant()
 {
-    if (!settingOn(keys::PresentationNumero))
+    if (!readSetting(keys::PresentationNumero))
         return;
     ModemPort& port = modem();
     if (port.bytesWaiting() < 1)

@@ -1,7 +1,7 @@
 #include "shared/Modem.h"
 
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysTelephonie.h"
 #include "shared/Yield.h"
 
 #include <QThread>

@@ -4,7 +4,7 @@
 #include "shared/FormProspectFields.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysTelephonie.h"
 
 #include <QVarLengthArray>
 

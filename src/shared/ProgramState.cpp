@@ -1,5 +1,8 @@
 #include "shared/ProgramState.h"
 
+#include "shared/Helpers.h"
+#include "shared/settings/Key.h"
+
 namespace orv {
 
 namespace {
@@ -97,5 +100,24 @@ void ProgramState::setField(const QString& name, const QVariant& value)
 }
 
 void ProgramState::reset() { *this = ProgramState(); }
+
+QString readSettingText(const keys::Key& key)
+{
+    const QString v = ProgramState::instance().setting(key.text());
+    return v.isEmpty() ? key.defaultValue() : v;
+}
+
+QString readSetting(const keys::TextKey& key) { return readSettingText(key); }
+
+bool readSetting(const keys::SwitchKey& key) { return textOn(readSettingText(key)); }
+
+int readSetting(const keys::IntKey& key)
+{
+    bool ok = false;
+    const int fallback = key.defaultValue().trimmed().toInt(&ok);
+    return ProgramState::instance().settingInt(key.text(), ok ? fallback : 0);
+}
+
+double readSetting(const keys::DecimalKey& key) { return ValeurNumerique(readSettingText(key)); }
 
 }

@@ -145,12 +145,4 @@ std::vector<SeamState> listSeams()
     return out;
 }
 
-std::vector<QString> seamGroups()
-{
-    std::vector<QString> out;
-    for (const auto& g : groupesSeams())
-        out.push_back(QString::fromStdString(g.first));
-    return out;
-}
-
 }

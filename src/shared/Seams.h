@@ -67,8 +67,6 @@ struct SeamState {
 };
 // Every registered seam, groups in name order.
 std::vector<SeamState> listSeams();
-// The names of the groups registered.
-std::vector<QString> seamGroups();
 
 // The key installSeam() notes a seam under: the member itself, or the setter of a single-function
 // seam.

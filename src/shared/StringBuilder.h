@@ -34,7 +34,6 @@ public:
     void Clear();
     void AppendNL(const QString& text);
     void Append(const QString& text);
-    void AppendByVal(QString text) { Append(text); }
     // Inserts before the character at the 0-based index; an index equal to the length appends.
     void Insert(int index, const QString& text);
     void InsertByVal(int index, QString text) { Insert(index, text); }

@@ -261,6 +261,8 @@ double leadingNumber(QStringView t)
         }
     }
     buf[len] = 0;
+    if (const std::optional<double> entier = wholeNumber(std::string_view(buf, std::size_t(len))))
+        return *entier;
     const double v = std::strtod(buf, nullptr);
     return std::isfinite(v) ? v : 0;
 }
@@ -523,6 +525,20 @@ private:
 
 // ---------------------------------------------------------------------------------------
 
+std::optional<double> wholeNumber(std::string_view chiffres)
+{
+    const std::size_t debut = !chiffres.empty() && (chiffres[0] == '-' || chiffres[0] == '+') ? 1 : 0;
+    if (chiffres.size() == debut || chiffres.size() - debut > 15)
+        return std::nullopt;
+    quint64 v = 0;
+    for (std::size_t k = debut; k < chiffres.size(); ++k) {
+        if (chiffres[k] < '0' || chiffres[k] > '9')
+            return std::nullopt;
+        v = v * 10 + quint64(chiffres[k] - '0');
+    }
+    return chiffres[0] == '-' ? -double(v) : double(v);
+}
+
 double valLeadingNumber(QStringView texte)
 {
     return leadingNumber(texte);
@@ -538,97 +554,152 @@ QString couperTexte(const QString& texte, qsizetype largeur)
     return texte.left(n);
 }
 
-QString NormaliserMajuscules(QStringView texte)
-{
-    const qsizetype n = std::min(texte.size(), kSearchFormLimit);
-    if (n == 0)
-        return {};
-    const auto& map = searchFormTable().map;
-    const char16_t* src = texte.utf16();
+namespace {
 
-    // Upper-case and fold: every character gives one, except Œ (two) and the two pairs.
-    QVarLengthArray<char16_t, 512> folded(2 * n);
-    char16_t* f = folded.data();
-    qsizetype m = 0;
-    qsizetype returns = 0;
+// The blanks of a run of `run` before the next character: ceil(run / 32), none at the start.
+inline char16_t* blancsEnAttente(char16_t* o, const char16_t* out, qsizetype run)
+{
+    if (o != out)
+        for (qsizetype k = (run + 31) / 32; k > 0; --k)
+            *o++ = u' ';
+    return o;
+}
+
+// The search form in one pass over the text, into `out` (room for three characters a
+// character: a line break of a long text gives " . "). `longText` says how line breaks are
+// written; the text's own length after folding (every character gives one, except Œ two, a
+// dropped mark none, an À before a soft hyphen or a ³ after an A one for the pair) decides
+// it, and is given back in `pliee`, so that a caller who guessed wrong writes the text again.
+// Returns the end of what was written.
+char16_t* searchForm(const char16_t* src, qsizetype n, bool longText, char16_t* const out, qsizetype& pliee,
+                     bool& retours)
+{
+    const char16_t* const map = searchFormTable().map.data();
+    char16_t* o = out;
+    qsizetype run = 0;     // blanks waiting
+    qsizetype ecart = 0;   // the folded length minus the text's
+    bool cr = false;
     for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = map[src[i]];
-        if (c >= u' ') {
-            f[m++] = c;
+        char16_t c = map[src[i]];
+        if (c > u' ') {
+            if (run) {
+                o = blancsEnAttente(o, out, run);
+                run = 0;
+            }
+            // A word's characters one after the other, with nothing else to look at.
+            while (true) {
+                *o++ = c;
+                if (i + 1 == n)
+                    break;
+                c = map[src[i + 1]];
+                if (c <= u' ')
+                    break;
+                ++i;
+            }
             continue;
         }
+        if (c == u' ') {
+            ++run;
+            continue;
+        }
+        char16_t ecrire[2];
+        int k = 0;
         switch (c) {
         case kFoldOE:
-            f[m++] = u'O';
-            f[m++] = u'E';
+            ecrire[k++] = u'O';
+            ecrire[k++] = u'E';
+            ++ecart;
             break;
         case kFoldAGrave:
             if (i + 1 < n && src[i + 1] == u'\u00AD') {
-                f[m++] = u'I';
+                ecrire[k++] = u'I';
                 ++i;
+                --ecart;
             } else {
-                f[m++] = u'A';
+                ecrire[k++] = u'A';
             }
             break;
         case kFoldCube:
-            if (m > 0 && f[m - 1] == u'A')
-                f[m - 1] = u'O';
-            else
-                f[m++] = u' ';
-            break;
-        case kFoldCR:
-            f[m++] = kFoldCR;
-            ++returns;
-            break;
-        case kFoldDrop:
-            break;
-        case kFoldHigh:
-            if (i + 1 < n && QChar::isLowSurrogate(src[i + 1])
-                && QChar::isLetter(QChar::surrogateToUcs4(src[i], src[i + 1]))) {
-                f[m++] = src[i];
-                f[m++] = src[i + 1];
-                ++i;
+            // The folded character before it is this A when nothing but dropped marks
+            // stands between them.
+            if (run == 0 && o != out && o[-1] == u'A') {
+                o[-1] = u'O';
+                --ecart;
             } else {
-                f[m++] = u' ';
+                ++run;
             }
             break;
-        }
-    }
-
-    // Spaces: a run of r spaces leaves ceil(r / 32) of them (five passes halving pairs),
-    // none at either end. A line break of a long text is a space, ".", and a space.
-    const bool longText = m > kLongText;
-    QString out(m + 2 * returns, Qt::Uninitialized);
-    char16_t* const begin = reinterpret_cast<char16_t*>(out.data());
-    char16_t* o = begin;
-    qsizetype run = 0;
-    auto flush = [&] {
-        if (o != begin)
-            for (qsizetype k = (run + 31) / 32; k > 0; --k)
-                *o++ = u' ';
-        run = 0;
-    };
-    for (qsizetype i = 0; i < m; ++i) {
-        const char16_t c = f[i];
-        if (c == u' ') {
-            ++run;
-        } else if (c == kFoldCR) {
+        case kFoldCR:
+            cr = true;
             if (longText) {
-                run += 2;
-                flush();
+                o = blancsEnAttente(o, out, run + 2);
                 *o++ = u'.';
                 run = 1;
             } else {
                 ++run;
             }
-        } else {
-            if (run)
-                flush();
-            *o++ = c;
+            break;
+        case kFoldDrop:
+            --ecart;
+            break;
+        case kFoldHigh:
+            if (i + 1 < n && QChar::isLowSurrogate(src[i + 1])
+                && QChar::isLetter(QChar::surrogateToUcs4(src[i], src[i + 1]))) {
+                ecrire[k++] = src[i];
+                ecrire[k++] = src[i + 1];
+                ++i;
+            } else {
+                ++run;
+            }
+            break;
+        default:  // no character folds to another code
+            --ecart;
+            break;
+        }
+        if (k > 0) {
+            if (run) {
+                o = blancsEnAttente(o, out, run);
+                run = 0;
+            }
+            for (int e = 0; e < k; ++e)
+                *o++ = ecrire[e];
         }
     }
-    out.truncate(o - begin);
-    return out;
+    pliee = n + ecart;
+    retours = cr;
+    return o;
+}
+
+}
+
+namespace {
+template <qsizetype N>
+QStringView ecrireForme(QStringView texte, QVarLengthArray<char16_t, N>& forme)
+{
+    const qsizetype n = std::min(texte.size(), kSearchFormLimit);
+    forme.resize(3 * n);
+    if (n == 0)
+        return {};
+    // A text longer than the limit nearly always stays longer once folded.
+    bool longText = n > kLongText;
+    qsizetype pliee = 0;
+    bool retours = false;
+    char16_t* fin = searchForm(texte.utf16(), n, longText, forme.data(), pliee, retours);
+    if (retours && (pliee > kLongText) != longText) {
+        longText = !longText;
+        fin = searchForm(texte.utf16(), n, longText, forme.data(), pliee, retours);
+    }
+    forme.resize(fin - forme.constData());
+    return QStringView(forme.constData(), forme.size());
+}
+}
+
+QStringView NormaliserMajuscules(QStringView texte, SearchForm& forme) { return ecrireForme(texte, forme); }
+
+QString NormaliserMajuscules(QStringView texte)
+{
+    QVarLengthArray<char16_t, 1536> forme;
+    return ecrireForme(texte, forme).toString();
 }
 
 QString SansAccents(QStringView texte)
@@ -737,15 +808,24 @@ bool EstPrenomFeminin(QStringView prenom)
 
 // Whether a word of the search form n (s: n framed by blanks) is one of the whole-word job
 // titles that the endings miss.
-static bool holdsJobTitleWord(QStringView n, const QString& s)
+static bool holdsJobTitleWord(QStringView n, QStringView s)
 {
     const auto words = wordlists::jobTitleWords();
+    // The lengths the list's words have: a word of another length is none of them.
+    static const quint64 longueurs = [words] {
+        quint64 l = 0;
+        for (QStringView w : words)
+            l |= w.size() < 64 ? quint64(1) << w.size() : 0;
+        return l;
+    }();
+    static const bool longs = std::any_of(words.begin(), words.end(), [](QStringView w) { return w.size() >= 64; });
     for (qsizetype start = 0; start < n.size();) {
         qsizetype end = n.indexOf(u' ', start);
         if (end < 0)
             end = n.size();
         const QStringView word = n.sliced(start, end - start);
-        if (std::binary_search(words.begin(), words.end(), word))
+        const bool possible = word.size() < 64 ? (longueurs >> word.size()) & 1 : longs;
+        if (possible && std::binary_search(words.begin(), words.end(), word))
             return true;
         start = end + 1;
     }
@@ -759,17 +839,20 @@ bool EstIntitulePoste(QStringView ligne)
 {
     if (ligne.size() < 3 || leadingNumber(ligne) > 0)
         return false;
-    const QString n = NormaliserMajuscules(ligne);
+    SearchForm forme;
+    const QStringView n = NormaliserMajuscules(ligne, forme);
     if (n.isEmpty())
         return false;
-    const QString s = framed(n);
-    if (s.size() >= 160)
+    if (n.size() + 2 >= 160)
         return false;
+    // The form framed by blanks, and the blank and first word, without a text made.
+    QVarLengthArray<char16_t, 160> cadre;
+    cadre.append(u' ');
+    cadre.append(n.utf16(), n.size());
+    cadre.append(u' ');
+    const QStringView s(cadre.constData(), cadre.size());
     const qsizetype space = n.indexOf(u' ');
-    const QStringView firstWord = space < 0 ? QStringView(n) : QStringView(n).left(space);
-    QString key;
-    key.reserve(firstWord.size() + 1);
-    key.append(u' ').append(firstWord);
+    const QStringView key = s.first(1 + (space < 0 ? n.size() : space));
     if (holds(wordlists::jobTitleFirstWords(), key))
         return false;
     const PairSet pairs(s);
@@ -790,7 +873,8 @@ bool EstPrenom(QStringView texte)
         word = word.left(k);
     if (const qsizetype k = word.indexOf(u'-'); k >= 0)
         word = word.left(k);
-    const QString n = NormaliserMajuscules(word);
+    SearchForm forme;
+    const QStringView n = NormaliserMajuscules(word, forme);
     if (n.isEmpty())
         return false;
 
@@ -836,10 +920,32 @@ int NumeroMois(QStringView texte)
             return int(std::nearbyint(v));  // halves to the even number
         return 0;
     }
+    // Most words are the beginning of no month name: longer than every name, or opening with
+    // a letter none opens with.
+    struct Bornes {
+        std::array<bool, 128> initiales{};  // the names' first characters (ASCII)
+        bool autreInitiale = false;         // a name beginning otherwise
+        qsizetype longueur = 0;             // the longest name
+    };
+    static const Bornes bornes = [] {
+        Bornes b;
+        for (auto names : {wordlists::frenchMonths(), wordlists::englishMonths()})
+            for (QStringView name : names) {
+                if (name.front().unicode() < 128)
+                    b.initiales[name.front().unicode()] = true;
+                else
+                    b.autreInitiale = true;
+                b.longueur = std::max(b.longueur, name.size());
+            }
+        return b;
+    }();
+    const char16_t premier = texte[0].unicode();
+    if (texte.size() > bornes.longueur || (premier < 128 ? !bornes.initiales[premier] : !bornes.autreInitiale))
+        return 0;
     for (auto names : {wordlists::frenchMonths(), wordlists::englishMonths()}) {
         int month = 0;
         for (size_t i = 0; i < names.size(); ++i)
-            if (names[i].startsWith(texte))
+            if (names[i].size() >= texte.size() && names[i][0] == texte[0] && names[i].startsWith(texte))
                 month = int(i) + 1;
         if (month)
             return month;

@@ -1,6 +1,10 @@
 #pragma once
 #include <QString>
 #include <QStringView>
+#include <QVarLengthArray>
+
+#include <optional>
+#include <string_view>
 
 // Text normal forms and small word tests. Nearly every text match of the program goes
 // through the upper-case search form, so these run in the hot loops of the CV analysis:
@@ -15,6 +19,11 @@ inline const QString kCrLf = QStringLiteral("\r\n");
 // the rest there. The analysis searches short words in short lines thousands of times a
 // text, where the library's general search costs more to set up than the reading itself.
 qsizetype findExact(QStringView text, QStringView what, qsizetype from = 0);
+
+// The value of a number written as ASCII digits alone, after an optional sign, when it has
+// fifteen digits at most: such a number is exact in a double, so it is read without strtod,
+// whose set-up costs more than the leading-number readers' own work. Nothing otherwise.
+std::optional<double> wholeNumber(std::string_view chiffres);
 
 // The pairs of neighbouring characters of a text, one bit each (characters folded to their
 // low six bits): a word of two characters or more whose pairs are not all there cannot be in
@@ -61,6 +70,10 @@ double valLeadingNumber(QStringView texte);
 // Greek stays Greek); the characters of the code page fold as they always have ("Müller"
 // gives "M LLER").
 QString NormaliserMajuscules(QStringView texte);
+// The same form written into a buffer the caller keeps, for a test that only reads it: the
+// view given back lives as long as the buffer and its next use.
+using SearchForm = QVarLengthArray<char16_t, 512>;
+QStringView NormaliserMajuscules(QStringView texte, SearchForm& forme);
 
 // A text cut to a column of `largeur` characters: its first `largeur` UTF-16 units, one less
 // when the cut would part a character written as two (an emoji), so a cut never leaves half

@@ -1,7 +1,7 @@
 #include "shared/WordLists.h"
 
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysReception.h"
 
 namespace orv {
 

@@ -17,7 +17,7 @@
 #include "shared/Helpers.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysTelephonie.h"
 #include "shell/FormAssistImportFields.h"
 #include "shell/FormBasDePageFields.h"
 

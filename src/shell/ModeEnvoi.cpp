@@ -7,7 +7,7 @@
 #include "shared/Files.h"
 #include "shared/HtmlText.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysMessagerie.h"
 
 namespace orv {
 

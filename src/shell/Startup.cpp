@@ -14,7 +14,8 @@
 #include "shared/MessageBox.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysConnexion.h"
+#include "shared/settings/KeysPoste.h"
 #include "users/Users.h"
 
 namespace orv {

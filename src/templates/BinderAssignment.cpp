@@ -4,7 +4,7 @@
 #include "events/EventParsers.h"
 #include "events/EventText.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysAgendas.h"
 #include "templates/BinderSupport.h"
 #include "templates/MergeHooks.h"
 #include "templates/MergeSteps.h"

@@ -1,7 +1,9 @@
 // The own company and the user in a document, and pictures in place of fields.
 #include "shared/Logs.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysMessagerie.h"
+#include "shared/settings/KeysPoste.h"
+#include "shared/settings/KeysSociete.h"
 #include "templates/BinderSupport.h"
 #include "templates/ModelBinderOrv.h"
 

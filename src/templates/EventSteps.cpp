@@ -10,7 +10,7 @@
 #include "shared/Helpers.h"
 #include "shared/HtmlText.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysAgendas.h"
 #include "templates/MergeHooks.h"
 #include "templates/StepSupport.h"
 

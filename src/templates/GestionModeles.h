@@ -104,7 +104,6 @@ public:
     const QStringList& listeModelesGen() const { return listeGen_; }
     platform::TextControl& tx() { return tx_; }
     QString htmlFusionne() const { return htmlFusionne_; }
-    QString cheminFormulaire() const { return cheminFormulaire_; }
 
     // ---- the tree and the lists
     void ChargerModeles();
@@ -117,8 +116,6 @@ public:
     void clicListeGen(const QString& nom);
     // A type option clicked (0..4).
     void clicOption(int index);
-    // The option the layout pass reads (the recorded one, -1 after they were cleared).
-    int optionSelectionnee() const { return optionsEffacees_ ? -1 : option_; }
     // The layout pass in view mode 0: the editor follows the selected option.
     void suivreOption();
 
@@ -138,8 +135,6 @@ public:
     void SwitchEditor(int mode);
     void DeleteModele();
     void MettreAJourModele();
-    // The uploader of Valider's local pictures (tests replace the FTP upload).
-    void setEnvoiImage(std::function<QString(const QString&)> envoi) { envoiImage_ = std::move(envoi); }
 
     // ---- rendering
     void GenerateNewEmptyDoc(qint32 pNumSoc, qint32 pNumContact, qint32 pNumCv, const QString& pNomModele,
@@ -172,7 +167,6 @@ public:
     bool TxLoadHTML(const QString& html);
     QString TxGetTx();
     QString TxGetHtml();
-    void TxClearTX();
     void TxSauverModele();
     // Imports a file (the dialog's answer); false and the user told when it cannot be read.
     bool OuvrirFichier(QString chemin);

@@ -5,7 +5,8 @@
 #include "shared/Clock.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysMessagerie.h"
+#include "shared/settings/KeysPublication.h"
 #include "users/SecretBox.h"
 
 #include <QFileInfo>

@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QUrl>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -31,15 +32,30 @@ QString dayMonthYear(const QDate& date, const char16_t* const* months)
 
 QString escapeHtml(QStringView text)
 {
-    QString out;
-    out.reserve(text.size() + 16);
+    // The entities' room counted first, then the text written once into it: a merge escapes
+    // whole CV sections, most of them without a character to escape.
+    qsizetype room = text.size();
     for (QChar c : text) {
         switch (c.unicode()) {
-        case u'&': out += QLatin1String("&amp;"); break;
-        case u'<': out += QLatin1String("&lt;"); break;
-        case u'>': out += QLatin1String("&gt;"); break;
-        case u'"': out += QLatin1String("&quot;"); break;
-        default: out += c;
+        case u'&': room += 4; break;
+        case u'<':
+        case u'>': room += 3; break;
+        case u'"': room += 5; break;
+        default: break;
+        }
+    }
+    if (room == text.size())
+        return text.toString();
+    QString out(room, Qt::Uninitialized);
+    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    const auto put = [&o](QStringView entity) { o = std::copy(entity.utf16(), entity.utf16() + entity.size(), o); };
+    for (QChar c : text) {
+        switch (c.unicode()) {
+        case u'&': put(u"&amp;"); break;
+        case u'<': put(u"&lt;"); break;
+        case u'>': put(u"&gt;"); break;
+        case u'"': put(u"&quot;"); break;
+        default: *o++ = c.unicode();
         }
     }
     return out;

@@ -3,7 +3,7 @@
 #include "database/SqlDialect.h"
 #include "shared/HtmlText.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysCandidats.h"
 #include "shared/TextForms.h"
 #include "templates/MergeHooks.h"
 #include "templates/StepSupport.h"

@@ -360,12 +360,6 @@ QString GestionModeles::TxGetHtml()
     return QString::fromUtf8(html);
 }
 
-void GestionModeles::TxClearTX()
-{
-    tx_.clear();
-    vue_.documentRecharge();
-}
-
 void GestionModeles::TxSauverModele()
 {
     if (!modele_)

@@ -1,7 +1,9 @@
 #include "shared/Clock.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysMessagerie.h"
+#include "shared/settings/KeysPoste.h"
+#include "shared/settings/KeysSociete.h"
 #include "templates/StepSupport.h"
 
 namespace orv {

@@ -13,7 +13,7 @@
 #include "shared/GoogleFields.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysAgendas.h"
 #include "shared/Yield.h"
 #include "users/EditionParametres.h"
 #include "users/ParametresHooks.h"
@@ -208,14 +208,14 @@ void choisirFichierAgenda(EditionParametres& e)
         AfficherMessage(erreur, 0);
         return;
     }
-    e.setTexte(QString::fromLatin1(keys::AgendaIcs), fichier);
+    e.setTexte(keys::AgendaIcs.text(), fichier);
 }
 
 void choisirDossierContacts(EditionParametres& e)
 {
     const QString dossier = e.choisirDossierVcf ? e.choisirDossierVcf() : QString();
     if (!dossier.isEmpty())
-        e.setTexte(QString::fromLatin1(keys::ContactsVcf), dossier);
+        e.setTexte(keys::ContactsVcf.text(), dossier);
 }
 
 }

@@ -21,7 +21,7 @@
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysConnexion.h"
 #include "users/Bascule.h"
 #include "users/ConnexionFichier.h"
 #include "users/Settings.h"

@@ -16,7 +16,15 @@
 #include "shared/InputBox.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysAgendas.h"
+#include "shared/settings/KeysCandidats.h"
+#include "shared/settings/KeysChamps.h"
+#include "shared/settings/KeysConnexion.h"
+#include "shared/settings/KeysMessagerie.h"
+#include "shared/settings/KeysPoste.h"
+#include "shared/settings/KeysReception.h"
+#include "shared/settings/KeysSociete.h"
+#include "shared/settings/KeysTelephonie.h"
 #include "shared/TextForms.h"
 #include "shared/Yield.h"
 #include "users/AgendasParametres.h"
@@ -121,9 +129,9 @@ EditionParametres::EditionParametres()
             continue;
         const QString texte = *d.texte ? u(d.texte) : QString();
         if (d.de >= 0)
-            declarerTableau(u(d.nom), d.de, d.a, d.genre, d.page, texte);
+            declarerTableau(d.nom.text(), d.de, d.a, d.genre, d.page, texte);
         else
-            declarer(u(d.nom), d.genre, d.page, texte);
+            declarer(d.nom.text(), d.genre, d.page, texte);
     }
 
     for (const QString& it : {u("CV"), u("Suivi"), u("Documents")})
@@ -135,7 +143,7 @@ EditionParametres::EditionParametres()
     setVisible(u("ListeAffichageCV"), false);
     setVisible(u("ListeAgenda"), false);
     // The calendar field and "Se connecter" show once the account text is an address.
-    for (const char* n : {"Label11", keys::GoogleAgenda, "LabelAgenda", "Image15"})
+    for (const char* n : {"Label11", keys::GoogleAgenda.name, "LabelAgenda", "Image15"})
         setVisible(u(n), false);
     // The option groups show the value their text holds from the start, as after a fill.
     for (auto [tableau, cle] : {std::pair{"Choix", keys::TypeEnvoi}, std::pair{"ChoixInfobulle", keys::Infobulles},

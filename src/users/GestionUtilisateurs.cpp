@@ -5,7 +5,7 @@
 #include "shared/Logs.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysPoste.h"
 #include "shared/TextForms.h"
 #include "users/EditionParametres.h"
 #include "users/Rights.h"
@@ -42,9 +42,9 @@ QVariant numSelectionne(const EditionParametres& e)
 void appliquerNouveauNom(EditionParametres& e, Database& db, const QString& ancien, const QString& nouveau)
 {
     if (ligneCourante(e)) {
-        AppliquerParametre(QString::fromLatin1(keys::Utilisateur), nouveau);
+        AppliquerParametre(keys::Utilisateur.text(), nouveau);
         // The identity page shows the name the program now holds; a later save copies it as is.
-        e.setTexte(QString::fromLatin1(keys::Utilisateur), state().Utilisateur);
+        e.setTexte(keys::Utilisateur.text(), state().Utilisateur);
     }
     relireListeUtilisateurs(db);
     const QVariant num = numSelectionne(e);

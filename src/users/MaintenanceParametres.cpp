@@ -16,7 +16,7 @@
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysConnexion.h"
 #include "shared/TunnelLocal.h"
 #include "shared/Yield.h"
 #include "users/Bascule.h"

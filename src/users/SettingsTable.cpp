@@ -29,9 +29,9 @@ const SettingControl kTable[] = {
     {.nom = keys::Siret, .page = 0, .legende = "RCS - SIRET", .rangement = Commun, .rang = 9},
     {.nom = keys::Naf, .page = 0, .legende = "APE", .rangement = Commun, .rang = 10},
     {.nom = keys::Detail, .page = 0, .legende = "Autres informations de facturation : TVA Intracommunautaire", .rangement = Commun, .rang = 12},
-    {.nom = keys::TVA, .page = 0, .legende = "Taux TVA", .rangement = Commun, .rang = 13, .defaut = "19.6"},
-    {.nom = keys::Devise, .page = 0, .legende = "Devise", .rangement = Commun, .rang = 14, .defaut = "Eur"},
-    {.nom = keys::PremierMois, .page = 0, .legende = "1er mois d'exercice", .rangement = Commun, .rang = 15, .defaut = "1"},
+    {.nom = keys::TVA, .page = 0, .legende = "Taux TVA", .rangement = Commun, .rang = 13},
+    {.nom = keys::Devise, .page = 0, .legende = "Devise", .rangement = Commun, .rang = 14},
+    {.nom = keys::PremierMois, .page = 0, .legende = "1er mois d'exercice", .rangement = Commun, .rang = 15},
     // ---- Identité personnelle ----
     {.nom = keys::Utilisateur, .page = 1, .legende = "Nom d'utilisateur (interne) — Modifiable dans la gestion des habilitations", .rangement = Perso, .rang = 0},
     {.nom = keys::MonEmail, .page = 1, .legende = "Adresse Email personnelle", .rangement = Perso, .rang = 2},
@@ -40,12 +40,12 @@ const SettingControl kTable[] = {
     {.nom = "txtPrenom", .page = 1, .legende = "Prenom"},
     {.nom = "InsererLogo", .genre = G::Libelle, .page = 1, .texte = "Insérer un logo"},
     // ---- Champs personnalisables ----
-    {.nom = keys::LibelleFree0, .page = 3, .legende = "Champ société 1 (Chaine de 250)", .rangement = Commun, .rang = 17, .defaut = "Domaine d'activité"},
-    {.nom = keys::LibelleFree1, .page = 3, .legende = "Champ société 2 (Chaine de 50)", .rangement = Commun, .rang = 18, .defaut = "Personnalisable"},
-    {.nom = keys::LibelleFree2, .page = 3, .legende = "Champ société 3 (Chaine de 50)", .rangement = Commun, .rang = 19, .defaut = "Personnalisable"},
-    {.nom = keys::LibelleFree3, .page = 3, .legende = "Champ société 4 (Chaine de 50)", .rangement = Commun, .rang = 20, .defaut = "Personnalisable"},
-    {.nom = keys::LibelleFree4, .page = 3, .legende = "Champ société 5 (Numérique)", .rangement = Commun, .rang = 21, .defaut = "Personnalisable"},
-    {.nom = keys::LibelleFree5, .page = 3, .legende = "Champ société 6 (Numérique)", .rangement = Commun, .rang = 22, .defaut = "Personnalisable"},
+    {.nom = keys::LibelleFree0, .page = 3, .legende = "Champ société 1 (Chaine de 250)", .rangement = Commun, .rang = 17},
+    {.nom = keys::LibelleFree1, .page = 3, .legende = "Champ société 2 (Chaine de 50)", .rangement = Commun, .rang = 18},
+    {.nom = keys::LibelleFree2, .page = 3, .legende = "Champ société 3 (Chaine de 50)", .rangement = Commun, .rang = 19},
+    {.nom = keys::LibelleFree3, .page = 3, .legende = "Champ société 4 (Chaine de 50)", .rangement = Commun, .rang = 20},
+    {.nom = keys::LibelleFree4, .page = 3, .legende = "Champ société 5 (Numérique)", .rangement = Commun, .rang = 21},
+    {.nom = keys::LibelleFree5, .page = 3, .legende = "Champ société 6 (Numérique)", .rangement = Commun, .rang = 22},
     {.nom = "LibelleFree1CV", .page = 3, .texte = "Personnalisable", .legende = "Champ candidat 1 (Chaine de 50)"},
     {.nom = "LibelleFree2CV", .page = 3, .texte = "Personnalisable", .legende = "Champ candidat 2 (Chaine de 50)"},
     {.nom = "LibelleFree3CV", .page = 3, .texte = "Personnalisable", .legende = "Champ candidat 3 (Chaine de 50)"},
@@ -55,16 +55,16 @@ const SettingControl kTable[] = {
     {.nom = "ContenuListe", .genre = G::Libelle, .page = 3, .texte = "Contenu liste déroulante"},
     // ---- Serveur de messagerie (page 4) ----
     {.nom = keys::POP3, .page = 4, .legende = "Serveur POP3", .ligne = 1, .section = "Réception des e-mails (POP3)", .rangement = Perso, .rang = 4},
-    {.nom = keys::PorPOP, .page = 4, .legende = "Port POP3", .ligne = 2, .rangement = Perso, .rang = 5, .defaut = "110"},
+    {.nom = keys::PorPOP, .page = 4, .legende = "Port POP3", .ligne = 2, .rangement = Perso, .rang = 5},
     {.nom = keys::CodeUtilisateur, .page = 4, .legende = "Utilisateur", .ligne = 3, .rangement = Perso, .rang = 6},
     {.nom = keys::MotDePasse, .page = 4, .legende = "Mot de passe", .ligne = 4, .rangement = Perso, .rang = 7},
     {.nom = keys::Pop3SSL, .genre = G::Case, .page = 4, .texte = "SSL", .ligne = 2, .colonne = 1},
     {.nom = keys::SMTP, .page = 4, .legende = "Serveur SMTP", .ligne = 6, .section = "Envoi des e-mails (SMTP)", .rangement = Perso, .rang = 9},
-    {.nom = keys::PorSMTP, .page = 4, .legende = "Port SMTP", .ligne = 7, .rangement = Perso, .rang = 10, .defaut = "25"},
+    {.nom = keys::PorSMTP, .page = 4, .legende = "Port SMTP", .ligne = 7, .rangement = Perso, .rang = 10},
     {.nom = keys::UseSSL, .genre = G::Case, .page = 4, .texte = "SSL (envoi)", .ligne = 7, .colonne = 1, .rangement = Perso, .rang = 36},
     {.nom = keys::CodeUtilisateurOut, .page = 4, .legende = "Utilisateur (envoi)", .ligne = 8, .note = "Si différents de l'identification E-mails entrants :", .rangement = Perso, .rang = 11},
     {.nom = keys::MotDePasseOut, .page = 4, .legende = "Mot de passe (envoi)", .ligne = 9, .rangement = Perso, .rang = 12},
-    {.nom = keys::CDOAuth, .page = 4, .texte = "1", .legende = "Authentification SMTP (0 : sans)", .ligne = 10, .rangement = Perso, .rang = 13, .defaut = "1"},
+    {.nom = keys::CDOAuth, .page = 4, .texte = "1", .legende = "Authentification SMTP (0 : sans)", .ligne = 10, .rangement = Perso, .rang = 13},
     {.nom = "EmailExpediteurPerso", .page = 4, .legende = "Email personnel", .ligne = 12, .section = "Adresses d'expédition"},
     {.nom = "EmailExpediteurSoc", .page = 4, .legende = "Email société si différent du perso.", .ligne = 13},
     // The trace of the mail server tests.
@@ -81,7 +81,7 @@ const SettingControl kTable[] = {
     {.nom = keys::UtiliserXLite, .genre = G::Case, .page = 5, .texte = "Ligne de commande", .ligne = 4, .rangement = Perso, .rang = 41},
     {.nom = keys::LDCommande, .page = 5, .legende = "Ligne de commande (Mettre la variable #numero#)", .ligne = 5, .rangement = Perso, .rang = 16},
     {.nom = keys::PourSortir, .page = 5, .legende = "Numéro d'accès extérieur", .ligne = 6, .rangement = Perso, .rang = 17},
-    {.nom = keys::PortCOM, .page = 5, .texte = "3", .legende = "Port COM :", .ligne = 8, .section = "Appels entrants", .rangement = Perso, .rang = 15, .defaut = "3"},
+    {.nom = keys::PortCOM, .page = 5, .texte = "3", .legende = "Port COM :", .ligne = 8, .section = "Appels entrants", .rangement = Perso, .rang = 15},
     {.nom = keys::PresentationNumero, .genre = G::Case, .page = 5, .texte = "Détecter et afficher le numéro de l'appelant", .ligne = 9, .note = "Préciser le port COM sur lequel est reconnu votre modem, en général 3, puis valider", .rangement = Perso, .rang = 43},
     {.nom = keys::MajTel, .genre = G::Case, .page = 5, .texte = "Mettre automatiquement sa fiche à jour", .ligne = 10, .rangement = Perso, .rang = 44},
     {.nom = keys::CreerTel, .genre = G::Case, .page = 5, .texte = "Creation auto. de sa fiche si elle n'existe pas", .ligne = 11, .rangement = Perso, .rang = 45},
@@ -110,7 +110,7 @@ const SettingControl kTable[] = {
     {.nom = "Choix(0)", .genre = G::Option, .page = 9, .texte = "Microsoft Outlook"},
     {.nom = "Choix(1)", .genre = G::Option, .page = 9, .texte = "Ressources MAPI via votre client de messagerie"},
     {.nom = "Choix(2)", .genre = G::Option, .page = 9, .texte = "Utilisation de votre compte POP3 - SMTP"},
-    {.nom = keys::TypeEnvoi, .page = 9, .texte = "1", .legende = "Mode d'envoi", .rangement = Perso, .rang = 14, .defaut = "1"},
+    {.nom = keys::TypeEnvoi, .page = 9, .texte = "1", .legende = "Mode d'envoi", .rangement = Perso, .rang = 14},
     {.nom = keys::EnvoiDirectOutlook, .genre = G::Case, .page = 9, .texte = "Envoi direct Outlook"},
     {.nom = keys::EnvoiDirectMAPI, .genre = G::Case, .page = 9, .texte = "Envoi direct MAPI", .rangement = Perso, .rang = 38},
     {.nom = "BoutonOrv3", .genre = G::Libelle, .page = 9, .texte = "Paramètres du compte"},
@@ -167,12 +167,9 @@ const SettingControl kTable[] = {
     {.nom = "BoutonListe", .genre = G::Libelle, .page = 14, .texte = "…", .de = 0, .a = 12},
     {.nom = "ListeModelesMails", .genre = G::Liste, .page = 14},
     // The selection groups and their templates joined by "|"; the grid's fields show them.
-    {.nom = keys::ListeGroupes, .page = 14, .rangement = Commun, .rang = 23,
-     .defaut = "Pressentis;|Rejetés;Cand - Rejet|Retenus;|Mise en réserve;Cand - Mise en réserve|Convoqués;"
-               "Cand - Convocation|CV Présentés;Prospect - Proposition de CV|Candidats Présentés;|Candidats "
-               "Placés;|;|;|;|;|;|;\r\n"},
+    {.nom = keys::ListeGroupes, .page = 14, .rangement = Commun, .rang = 23},
     // ---- Mise en forme des paragraphes des CV (page 15) ----
-    {.nom = keys::ChoixMEF, .page = 15, .texte = "0", .legende = "Découpage en périodes", .rangement = Commun, .rang = 42, .defaut = "0"},
+    {.nom = keys::ChoixMEF, .page = 15, .texte = "0", .legende = "Découpage en périodes", .rangement = Commun, .rang = 42},
     {.nom = "OptionChoixMef(1)", .genre = G::Option, .page = 15, .ligne = 1, .section = "Découpage en périodes"},
     {.nom = "OptionChoixMef(2)", .genre = G::Option, .page = 15, .ligne = 2},
     {.nom = "OptionChoixMef(3)", .genre = G::Option, .page = 15, .ligne = 3},
@@ -186,10 +183,10 @@ const SettingControl kTable[] = {
     {.nom = keys::CVMAJOK, .genre = G::Case, .page = 16, .texte = "Mise à jour des CV autorisée", .ligne = 5, .colonne = 1},
     {.nom = "chkDebug", .genre = G::Case, .page = 16, .texte = "Debug", .ligne = 8, .colonne = 1},
     {.nom = "chkEmailDebug", .genre = G::Case, .page = 16, .texte = "Email Debug", .ligne = 9},
-    {.nom = "AffichageInitialCV(0)", .page = 16, .texte = "CV", .legende = "Fenêtre d'affichage initial candidat", .ligne = 2, .rangement = Perso, .rang = 24, .defaut = "CV", .cle = keys::AffichageInitialCV},
+    {.nom = "AffichageInitialCV(0)", .page = 16, .texte = "CV", .legende = "Fenêtre d'affichage initial candidat", .ligne = 2, .rangement = Perso, .rang = 24, .cle = keys::AffichageInitialCV},
     {.nom = "Image11", .genre = G::Libelle, .page = 16, .texte = "…"},
     {.nom = "ListeAffichageCV", .genre = G::Liste, .page = 16, .ligne = 3},
-    {.nom = keys::Infobulles, .page = 16, .texte = "1", .legende = "Infobulles", .rangement = Perso, .rang = 25, .defaut = "1"},
+    {.nom = keys::Infobulles, .page = 16, .texte = "1", .legende = "Infobulles", .rangement = Perso, .rang = 25},
     {.nom = "ChoixInfobulle(0)", .genre = G::Option, .page = 16, .texte = "Toujours", .ligne = 10, .section = "Infobulles"},
     {.nom = "ChoixInfobulle(1)", .genre = G::Option, .page = 16, .texte = "Uniquement avec touche MAJ", .ligne = 10, .colonne = 1},
     {.nom = "ChoixInfobulle(2)", .genre = G::Option, .page = 16, .texte = "Jamais", .ligne = 10, .colonne = 2},
@@ -209,7 +206,7 @@ const SettingControl kTable[] = {
     {.nom = "Label15", .genre = G::Libelle, .page = 16, .texte = "Recalcul de l'index des CV", .ligne = 20},
     {.nom = "Sauvegarde", .genre = G::Libelle, .page = 16, .texte = "Effectuer une sauvegarde", .ligne = 18},
     // ---- Liens Internet ----
-    {.nom = keys::StrategieWeb, .page = 17, .texte = "0", .legende = "Recherche des CV sur Internet", .rangement = Perso, .rang = 23, .defaut = "0"},
+    {.nom = keys::StrategieWeb, .page = 17, .texte = "0", .legende = "Recherche des CV sur Internet", .rangement = Perso, .rang = 23},
     {.nom = "StrategieCVWeb(0)", .genre = G::Option, .page = 17, .texte = "Stratégie standard", .ligne = 1, .section = "Recherche des CV sur Internet"},
     {.nom = "StrategieCVWeb(1)", .genre = G::Option, .page = 17, .texte = "Stratégie secondaire", .ligne = 2},
     {.nom = "ListeLiens", .genre = G::Liste, .page = 17, .ligne = 3, .section = "Liens Internet"},
@@ -241,12 +238,12 @@ const SettingControl kTable[] = {
     {.nom = keys::AdresseFTP, .rangement = Commun, .rang = 30},
     {.nom = keys::LoginFTP, .rangement = Commun, .rang = 31},
     {.nom = keys::PasswordFTP, .rangement = Commun, .rang = 32},
-    {.nom = keys::RepFTP, .rangement = Commun, .rang = 33, .defaut = "www"},
+    {.nom = keys::RepFTP, .rangement = Commun, .rang = 33},
     {.nom = keys::AOPublic, .rangement = Commun, .rang = 34},
     {.nom = keys::EmailReponse, .rangement = Commun, .rang = 35},
     {.nom = keys::NomContactReponse, .rangement = Commun, .rang = 36},
     {.nom = keys::CategoriesLourdes, .rangement = Commun, .rang = 43},
-    {.nom = keys::DateVerrou, .rangement = Commun, .rang = 44, .defaut = "01/01/1970"},
+    {.nom = keys::DateVerrou, .rangement = Commun, .rang = 44},
     {.nom = keys::PublierSite, .genre = G::Case, .rangement = Commun, .rang = 45},
     {.nom = keys::PublierTalvera, .genre = G::Case, .rangement = Commun, .rang = 46},
     {.nom = keys::MAJOrvIn, .genre = G::Case, .rangement = Commun, .rang = 55},
@@ -256,8 +253,8 @@ const SettingControl kTable[] = {
     {.nom = keys::ODBCconnexion, .rangement = Perso, .rang = 18},
     {.nom = keys::CheminOrv, .rangement = Perso, .rang = 20},
     {.nom = keys::DejaVu, .rangement = Perso, .rang = 26},
-    {.nom = keys::JoursMails, .rangement = Perso, .rang = 27, .defaut = "0"},
-    {.nom = keys::JoursAlertes, .rangement = Perso, .rang = 28, .defaut = "5"},
+    {.nom = keys::JoursMails, .rangement = Perso, .rang = 27},
+    {.nom = keys::JoursAlertes, .rangement = Perso, .rang = 28},
     {.nom = keys::IdentSMTP, .genre = G::Case, .rangement = Perso, .rang = 37},
     {.nom = keys::DeployerStatutsCV, .genre = G::Case, .rangement = Perso, .rang = 55},
     {.nom = keys::ConfirmMAJ, .genre = G::Case, .rangement = Perso, .rang = 59},
@@ -268,14 +265,19 @@ const SettingControl kTable[] = {
 
 std::span<const SettingControl> settingControls() { return kTable; }
 
-QString cleDeclaree(const SettingControl& c) { return QString::fromUtf8(c.cle ? c.cle : c.nom); }
+namespace {
+const keys::Key& cleDe(const SettingControl& c) { return c.cle.isSet() ? c.cle : c.nom; }
+}
+
+QString cleDeclaree(const SettingControl& c) { return cleDe(c).text(); }
 
 bool estCase(const SettingControl& c) { return c.genre == GenreControle::Case || c.genre == GenreControle::Option; }
 
 QString defautDeclare(const SettingControl& c)
 {
-    if (c.defaut)
-        return QString::fromUtf8(c.defaut);
+    const keys::Key& cle = cleDe(c);
+    if (cle.defaultText)
+        return cle.defaultValue();
     return estCase(c) ? QStringLiteral("0") : QString();
 }
 
@@ -293,7 +295,7 @@ QStringList dispositionDeclaree(int page)
                 disposition += QLatin1Char('#') + QString::fromUtf8(c->section);
             if (c->note)
                 disposition += QLatin1Char('~') + QString::fromUtf8(c->note);
-            noms += QString::fromUtf8(c->nom);
+            noms += c->nom.text();
         }
         disposition += noms.join(QLatin1Char('+'));
     }
@@ -306,7 +308,7 @@ QString legendeDeclaree(const QString& nom)
         QHash<QString, QString> h;
         for (const SettingControl& c : kTable)
             if (*c.legende)
-                h.insert(QString::fromUtf8(c.nom), QString::fromUtf8(c.legende));
+                h.insert(c.nom.text(), QString::fromUtf8(c.legende));
         return h;
     }();
     return legendes.value(nom, nom);

@@ -1,13 +1,15 @@
 #pragma once
 #include <span>
 
+#include "shared/settings/Key.h"
 #include "users/EditionParametres.h"
 #include "users/Settings.h"
 
 // Every control of the settings window and every frame key of the two settings rows, declared
 // once: the key lists and defaults of Settings.h, the controls of EditionParametres and the
 // captions and page layouts of FormParametres are all built from this table. A new setting is
-// one line here (and its key in shared/SettingKeys.h).
+// one line here and its key, with its kind and default, in the area header of
+// shared/settings/ that its readers include.
 //
 // The table lists the controls in the order the window declares them, which is also the order
 // in which a fill copies the settings into them (a box's handler may change a field declared
@@ -22,7 +24,9 @@ enum class Rangement {
 };
 
 struct SettingControl {
-    const char* nom = nullptr;  // the control's name; also its frame key unless `cle` says otherwise
+    // The control's name; also its frame key unless `cle` says otherwise. A frame key's kind
+    // and default are its key's (shared/settings/Keys*.h).
+    keys::Key nom{};
     GenreControle genre = GenreControle::Texte;
     int page = -1;              // the page that shows it; -1: a stored key with no control
     const char* texte = "";     // a field's first text, or the caption of a box, option or link
@@ -34,12 +38,11 @@ struct SettingControl {
     int colonne = 0;
     const char* section = nullptr;
     const char* note = nullptr;
-    // The frame key: its row, its place in the row's text, its default (nullptr: "0" for a
-    // box, an empty text otherwise) and the key when it is not the control's name.
+    // The frame key: its row, its place in the row's text, and the key when it is not the
+    // control's name.
     Rangement rangement = Rangement::Aucun;
     int rang = -1;
-    const char* defaut = nullptr;
-    const char* cle = nullptr;
+    keys::Key cle{};
     // An array of controls "nom(de)" to "nom(a)" declared by one line (-1: a single control).
     int de = -1;
     int a = -1;
@@ -47,7 +50,8 @@ struct SettingControl {
 
 std::span<const SettingControl> settingControls();
 
-// The frame key a line declares, its default, and whether it is a box.
+// The frame key a line declares, its default (its key's; "0" for a box without one), and
+// whether it is a box.
 QString cleDeclaree(const SettingControl& c);
 QString defautDeclare(const SettingControl& c);
 bool estCase(const SettingControl& c);

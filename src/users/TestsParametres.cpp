@@ -10,7 +10,8 @@
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
 #include "shared/Modem.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysCandidats.h"
+#include "shared/settings/KeysMessagerie.h"
 #include "shared/TunnelLocal.h"
 #include "shared/ProgramState.h"
 #include "shared/Yield.h"
@@ -156,7 +157,7 @@ void testEnvoi(EditionParametres& e)
     }
     const Sablier sablier(e.sablier);
     e.setTexte(ut("Text1"), ut("Envoi d'un message de test à ") + moi + ut(" par ") + st.setting(keys::SMTP) + u':'
-                                + (st.setting(keys::PorSMTP).isEmpty() ? ut("25") : st.setting(keys::PorSMTP)) + kTestsCrLf);
+                                + readSettingText(keys::PorSMTP) + kTestsCrLf);
     const ParametresHooks::EnvoiTest r = tester(moi, moi, ut("Email de test Orv5"), ut("Contenu email test Orv5"),
                                                 ut("<html>Contenu email test Orv5</html>"));
     // Only a message the server took is reported sent; a failure always carries its reason.

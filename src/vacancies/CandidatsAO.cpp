@@ -1,7 +1,7 @@
 // The candidates of a vacancy in the tree, loaded when the vacancy is expanded, and the two
 // assignment lists the candidate list, the CV view and the vacancy card mark candidates by.
 #include "shared/FormCVFields.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysChamps.h"
 #include "vacancies/ListeAO.h"
 
 #include "candidates/ListeCV.h"

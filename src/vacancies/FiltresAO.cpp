@@ -1,7 +1,7 @@
 // The commands that choose which vacancies the tree lists and how it groups them: the filter
 // menu, the owners sub-menu and its filling, the reset label, the grouping options and the
 // search box. Each ends with a rebuild, except the filling of the owners sub-menu.
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysPoste.h"
 #include "vacancies/ListeAO.h"
 
 #include "database/FilterLiteral.h"

@@ -7,7 +7,7 @@
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysChamps.h"
 #include "shared/TextForms.h"
 #include "users/Rights.h"
 

@@ -2,7 +2,7 @@
 
 #include "shared/ComposeWindow.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysChamps.h"
 #include "vacancies/ClicsAO.h"
 
 namespace orv {

@@ -15,7 +15,7 @@
 #include "shared/PrincipaleFields.h"
 #include "shared/FormCVFields.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysChamps.h"
 #include "shell/ShellServices.h"
 #include "vacancies/ClicsAO.h"
 #include "vacancies/DepotAO.h"

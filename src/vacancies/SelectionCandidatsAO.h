@@ -144,11 +144,6 @@ public:
 
     // Whether a command's window is there (a missing one shows its entry disabled).
     static bool composeLa();
-    static bool suiviLa() { return bool(crochetsSelectionAO().FormContact); }
-    static bool placementLa() { return bool(crochetsSelectionAO().PlacementAO); }
-    static bool campagneLa() { return bool(crochetsSelectionAO().CampagneEmail); }
-    static bool parametresLa() { return bool(crochetsSelectionAO().AfficherParam); }
-    static bool matchingLa() { return bool(crochetsSelectionAO().Matching); }
 
 private:
     void Deposer();

@@ -38,7 +38,6 @@ public:
     // One tick: true when the search is to run on that text now.
     bool tic(const QString& libelle);
     int compteur() const { return compteur_; }
-    const QString& dernierTexte() const { return dernier_; }
 
 private:
     quint16 compteur_ = 0;

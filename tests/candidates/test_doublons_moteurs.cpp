@@ -3,6 +3,7 @@
 #include "DbTestSupport.h"
 
 #include "candidates/AssistImport.h"
+#include "database/Schema.h"
 #include "database/SqlDialect.h"
 #include "shared/ProgramState.h"
 #include "TestEnv.h"
@@ -250,6 +251,121 @@ TEST_P(PremierDoublon, TheLowestNumberedMatchIsKept)
 }
 
 ORV_BOTH_ENGINES(PremierDoublon);
+
+namespace {
+class ClesDoublons : public test::EngineTest {};
+}
+
+// On a server the duplicate search reads the accent-blind keys of the names and the e-mail
+// through an index first; it must find what reading every row finds, for hostile names and
+// addresses too: quotes, backslashes and every pattern sign, letters of other alphabets, the
+// sharp s, decomposed accents, blanks at the end, an emoji, and the Greek iota that the keys
+// leave to the rows.
+TEST_P(ClesDoublons, TheKeysFindWhatReadingEveryRowFinds)
+{
+    if (GetParam() == Engine::MySQL)
+        ORV_REQUIRE_MYSQL();
+    ASSERT_FALSE(db.isNull());
+    const struct {
+        int num;
+        const char *nom, *prenom, *cp, *email;  // email: the contact's, under a candidate company
+    } stockes[] = {
+        {1, "O'Brien", "Seán", "", "sean.obrien@exemple.ie"},
+        {2, "Le \"Grand\"", "Zoé", "75001", "zoe+cv@exemple.fr"},
+        {3, "C:\\DOSSIER", "Back\\slash", "", "back\\slash@exemple.fr"},
+        {4, "50%_*?[a]", "^$|()", "", "a_b%c*d?@exemple.fr"},
+        {5, "Wąsik", "Łukasz", "00-950", "LUKASZ.WASIK@Exemple.PL"},
+        {6, "Ёлкин", "Пётр", "", "petr@exemple.ru"},
+        {7, "Straße", "Jürgen", "10115", "juergen@exemple.de"},
+        {8, "Ame\u0301lie", "Poulain", "", ""},
+        {9, "DUPONT ", "Jean", "", ""},
+        {10, "Σίσυφος", "Ιάσων", "", "iason@exemple.gr"},
+        {11, "Émoji 😀", "Zoë", "", "emoji@exemple.fr"},
+        {12, "MOREL", "Hélène", "69001", "helene.morel@exemple.fr"},
+        {13, "Morél", "Helene", "", "ſophie@exemple.fr"},
+    };
+    for (const auto& c : stockes) {
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into Societes (Num, Categorie) values (?, 'CANDIDATS')"), {100 + c.num}));
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into Contacts (Num, NumSoc, Email) values (?, ?, ?)"),
+                               {200 + c.num, 100 + c.num, QString::fromUtf8(c.email)}));
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into CV (Num, Nom, Prenom, CP, NumContact, NumSoc) values (?, ?, ?, ?, ?, ?)"),
+                               {c.num, QString::fromUtf8(c.nom), QString::fromUtf8(c.prenom), QString::fromUtf8(c.cp),
+                                200 + c.num, 100 + c.num}))
+            << db.lastError().description.toStdString();
+    }
+    const struct {
+        const char *nom, *prenom, *cp, *email;
+        int attendu;  // the CV found, 0 for none
+    } cas[] = {
+        {"O'BRIEN", "Sean", "", "", 1},
+        {"o'brien", "SEÁN", "", "SEAN.OBRIEN@EXEMPLE.IE", 1},
+        {"Le \"Grand\"", "ZOE", "75001", "", 2},
+        {"le \"grand\"", "Zoé", "", "zoe+cv@exemple.fr", 2},
+        {"c:\\dossier", "BACK\\SLASH", "", "", 3},
+        {"C:\\DOSSIER", "Backslash", "", "", 0},
+        {"", "", "", "back\\slash@exemple.fr", 3},
+        {"50%_*?[A]", "^$|()", "", "", 4},
+        {"50xx*?[a]", "^$|()", "", "", 0},
+        {"", "", "", "a_b%c*d?@exemple.fr", 4},
+        {"", "", "", "axb%c*d?@exemple.fr", 0},
+        {"WĄSIK", "łukasz", "00-950", "", 5},
+        {"Wasik", "Lukasz", "", "", 0},
+        {"", "", "", "lukasz.wasik@exemple.pl", 5},
+        {"ЁЛКИН", "пётр", "", "", 6},
+        {"Straße", "JÜRGEN", "10115", "", 7},
+        {"STRASSE", "Jurgen", "10115", "", 0},
+        {"Amélie", "Poulain", "", "", 0},
+        {"DUPONT", "Jean", "", "", 0},
+        {"ΣΊΣΥΦΟΣ", "ιάσων", "", "", 10},
+        {"", "", "", "IASON@exemple.gr", 10},
+        {"ÉMOJI 😀", "zoe", "", "", 11},
+        {"Émoji 😃", "Zoë", "", "", 0},
+        {"MOREL", "Helene", "69001", "", 12},
+        // An e-mail holding the surname: found by the e-mail, else by the names and postcode.
+        {"MOREL", "Xavier", "", "HELENE.MOREL@exemple.fr", 12},
+        {"MOREL", "Hélène", "69001", "morel.h@ailleurs.fr", 12},
+        {"MOREL", "Hélène", "13001", "morel.h@ailleurs.fr", 13},
+        {"MOREL", "Paul", "69001", "morel.p@ailleurs.fr", 0},
+        {"Poulain", "Ame\u0301lie", "", "", 8},
+        {"", "", "", "sophie@exemple.fr", 13},  // the long s is an s without case, on both engines
+        {"", "", "", "ſophie@exemple.fr", 13},
+    };
+    AssistImport& a = assistImport();
+    a.reset();
+    auto chercher = [&] {
+        QList<qint64> trouves;
+        for (const auto& c : cas) {
+            a.ViderChampsCV();
+            a.setChamp(QStringLiteral("Nom"), QString::fromUtf8(c.nom));
+            a.setChamp(QStringLiteral("Prenom"), QString::fromUtf8(c.prenom));
+            a.setChamp(QStringLiteral("CP"), QString::fromUtf8(c.cp));
+            a.setChamp(QStringLiteral("Email"), QString::fromUtf8(c.email));
+            const DoublonTrouve d = a.RechercherDoublon(db);
+            EXPECT_FALSE(d.erreur) << c.nom << " " << c.email << " " << db.lastError().description.toStdString();
+            trouves << d.num;
+        }
+        return trouves;
+    };
+    const QList<qint64> parCles = chercher();
+    for (qsizetype i = 0; i < parCles.size(); ++i)
+        EXPECT_EQ(parCles[i], cas[i].attendu) << cas[i].nom << " " << cas[i].prenom << " " << cas[i].email;
+    if (GetParam() != Engine::MySQL)
+        return;
+    ASSERT_TRUE(db.hasColumn(QStringLiteral("CV"), QStringLiteral("NomCle")));
+    // The same search reading every row, as a base without the keys has it.
+    struct RemettreCles {
+        Database& db;
+        ~RemettreCles() { ensureSchemaIndexes(db); }
+    } remettre{db};
+    ASSERT_TRUE(db.execute(QStringLiteral("ALTER TABLE `CV` DROP INDEX `NomCle_PrenomCle`, DROP COLUMN `NomCle`, "
+                                          "DROP COLUMN `PrenomCle`"),
+                           {}, StatementForm::Native));
+    ASSERT_TRUE(db.execute(QStringLiteral("ALTER TABLE `Contacts` DROP INDEX `EmailCle`, DROP COLUMN `EmailCle`"), {},
+                           StatementForm::Native));
+    EXPECT_EQ(chercher(), parCles);
+}
+
+ORV_BOTH_ENGINES(ClesDoublons);
 
 // The range that lets the embedded base's index find a name holds every text the name's LIKE
 // matches: each character's case forms, for the whole of the basic plane, fall between the

@@ -8,6 +8,7 @@
 
 #include "candidates/ImportFichiers.h"
 #include "candidates/ModesIntegration.h"
+#include "database/SharedDatabase.h"
 #include "shell/CommandModes.h"
 
 using namespace orv;
@@ -118,6 +119,46 @@ TEST_F(ImportTest, FolderOfMixedFormatsBecomesCandidatesAndASecondPassCreatesNon
     EXPECT_EQ(compter(QStringLiteral("select count(*) from CV")), 38);
     for (const QString& l : encore.lignes())
         EXPECT_FALSE(l.endsWith(statut::Cree)) << l.toStdString();
+}
+
+// The program's own road, the shared base of OuvrirBase: an analysis closes it when it ends,
+// but a pass keeps the one connection from a file to the next (each file would otherwise open
+// the base again, a new connection to a server) and closes it once it is done.
+TEST_F(ImportTest, APassKeepsOneConnectionToTheSharedBaseAndClosesItAtTheEnd)
+{
+    db.close();
+    assistImport().setDatabase(Database());
+    const QStringList gens = {QStringLiteral("Anne MORVAN 35000 Rennes"), QStringLiteral("Paul LEBRUN 44000 Nantes"),
+                              QStringLiteral("Claire DUVAL 69003 Lyon")};
+    for (const QString& g : gens) {
+        const QStringList p = g.split(u' ');
+        ecrire(QStringLiteral("cv_%1.txt").arg(p[1].toLower()),
+               texteCV(p[0], p[1], p[0].toLower() + u'.' + p[1].toLower() + QStringLiteral("@orange.fr"), p[2] + u' ' + p[3]));
+    }
+    assistImport().SourceChoisie = SourceDossier;
+    PasseImport passe;
+    passe.setFichiers(listerDossierCV(sources));
+    QStringList connexions;
+    passe.apresFichier = [&](int, int) {
+        connexions << (BaseCommune().isOpen() ? BaseCommune().qtDatabase().connectionName() : QStringLiteral("fermée"));
+    };
+    EXPECT_EQ(passe.executer(), 3);
+    ASSERT_EQ(connexions.size(), 3);
+    EXPECT_NE(connexions[0], QStringLiteral("fermée"));
+    EXPECT_EQ(connexions.count(connexions[0]), 3) << connexions.join(u' ').toStdString();
+    EXPECT_FALSE(BaseCommune().isOpen());
+    ASSERT_TRUE(db.open());
+    EXPECT_EQ(compter(QStringLiteral("select count(*) from CV where NumSoc > 0 and NumContact > 0")), 3);
+
+    // One analysis alone closes it, as it always did.
+    db.close();
+    assistImport().ModifNomFic(QString());
+    EXPECT_EQ(assistImport().AnalyseCV(texteCV(QStringLiteral("Marc"), QStringLiteral("ROUSSEL"),
+                                               QStringLiteral("marc.roussel@free.fr"), QStringLiteral("31000 Toulouse")),
+                                       false),
+              statut::Cree);
+    EXPECT_FALSE(BaseCommune().isOpen());
+    ASSERT_TRUE(db.open());
 }
 
 TEST_F(ImportTest, InterruptionStopsAfterTheCurrentFile)

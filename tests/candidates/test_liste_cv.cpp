@@ -317,6 +317,140 @@ TEST_P(ListeCV, ThePlainListIsCachedAndReadBackWithItsTotals)
     QFile::remove(platform::privateTempFolder() + QStringLiteral("/CacheCV- 2.txt"));
 }
 
+// The plain list names the groups it lists in full; it must list the very rows, in the very
+// order, that leaving out the summarised groups gives, whatever the grouping: statuses that
+// differ only by case (one group on both engines) or by accent (two), an apostrophe, an
+// emoji, empty texts and missing values, years as numbers.
+TEST_P(ListeCV, ListedGroupsGiveTheRowsThatLeavingOutTheSummarisedOnesGives)
+{
+    const QDateTime an2019(QDate(2019, 2, 1), QTime(9, 0));
+    int n = 0;
+    auto cv = [&](const QVariant& statut, const QVariant& secteur, const QVariant& cp, const QVariant& integration) {
+        ASSERT_TRUE(db.execute(QStringLiteral("insert into CV (Nom, Prenom, StatutCV, Secteur1, CP, DateIntegration, "
+                                              "Fonction, NumSoc, NumContact) values (?, 'Jean', ?, ?, ?, ?, 'Comptable', 0, 0)"),
+                               {QStringLiteral("NOM%1").arg(1000 + (n * 7919) % 1000), statut, secteur, cp, integration}))
+            << db.lastError().description.toStdString();
+        ++n;
+    };
+    auto lot = [&](int combien, const QVariant& statut, const QVariant& secteur, const QVariant& cp, const QVariant& an) {
+        for (int i = 0; i < combien; ++i)
+            cv(statut, secteur, cp, an);
+    };
+    db.beginTransaction();
+    // 40 small groups of every grouping bring the threshold down to 1000 / 48 = 20.
+    for (int i = 0; i < 40; ++i)
+        cv(QStringLiteral("Rare %1").arg(i), QStringLiteral("Secteur %1").arg(i), QStringLiteral("%1000").arg(10 + i),
+           QDateTime(QDate(1970 + i, 1, 1), QTime(9, 0)));
+    lot(18, QStringLiteral("Placé"), QStringLiteral("Santé"), QStringLiteral("75011"), an2019);
+    lot(5, QStringLiteral("placé"), QStringLiteral("santé"), QStringLiteral("75012"), an2019);
+    lot(3, QStringLiteral("PLACE"), QStringLiteral("SANTE"), QStringLiteral("2A004"), an2019);
+    lot(25, QStringLiteral("Vu l'offre"), QStringLiteral("Vu l'offre"), QStringLiteral("69001"), QDateTime(QDate(2021, 6, 1), QTime(9, 0)));
+    lot(2, QStringLiteral("Élite 😀"), QStringLiteral("Élite 😀"), QStringLiteral("13001"), QDateTime(QDate(2022, 6, 1), QTime(9, 0)));
+    lot(2, QString(""), QString(""), QString(""), QVariant());
+    lot(3, QVariant(), QVariant(), QVariant(), QVariant());
+    db.commit();
+
+    struct Groupement {
+        int tri;
+        QString expression, ordre;
+    };
+    const QList<Groupement> groupements = {
+        {1, QStringLiteral("StatutCV"), QStringLiteral("StatutCV,Nom")},
+        {2, QStringLiteral("Secteur1"), QStringLiteral("Secteur1 asc,Nom")},
+        {3, QStringLiteral("left(CP,2)"), QStringLiteral("CP asc, nom")},
+        {4, QStringLiteral("year(DateIntegration)"), QStringLiteral("DateIntegration desc,Nom")},
+    };
+    // What leaving the summarised groups out lists, in the tree's order.
+    auto attendus = [&](const Groupement& g, bool videResume) {
+        QString condition = g.expression + QStringLiteral(" not in (") + e.GroupesResumes + QLatin1Char(')');
+        if (!videResume)
+            condition = QLatin1Char('(') + condition + QStringLiteral(" or ") + g.expression + QStringLiteral(" is null)");
+        QStringList cles;
+        Recordset rs = db.openRecordset(QStringLiteral("Select Num from CV where ") + condition + QStringLiteral(" order by ")
+                                        + g.ordre);
+        EXPECT_TRUE(rs.isOpen()) << db.lastError().description.toStdString();
+        for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
+            cles << QStringLiteral("s") + rs.text(QStringLiteral("Num"));
+        return cles;
+    };
+    auto listes = [&] {
+        QStringList cles;
+        for (int i = 1; i <= arbre.count(); ++i)
+            if (arbre.keyAt(i).startsWith(u's') && arbre.keyAt(i).mid(1).toInt() > 0)
+                cles << arbre.keyAt(i);
+        return cles;
+    };
+    for (const bool videResume : {false, true}) {
+        if (videResume)
+            lot(25, QVariant(), QVariant(), QVariant(), QVariant());  // the empty group past the threshold
+        for (const Groupement& g : groupements) {
+            SCOPED_TRACE(g.expression.toStdString() + (videResume ? " (empty group summarised)" : ""));
+            QFile::remove(ListeCandidats::cheminCacheLecture(g.tri));
+            e.TriCV = g.tri;
+            liste.InitListeCV();
+            ASSERT_FALSE(e.GroupesResumes.isEmpty());
+            EXPECT_EQ((u',' + e.GroupesResumes + u',').contains(QStringLiteral(",'',")), videResume)
+                << e.GroupesResumes.toStdString();
+            const QStringList vus = listes();
+            EXPECT_EQ(vus, attendus(g, videResume));
+            EXPECT_GE(vus.size(), 40);
+        }
+    }
+}
+
+// The status groups come in the order, with the counts, that the plain count by status gives,
+// however the base counts them: spellings that differ only by case make one group on both
+// engines (its caption is one of them), an accent makes another, and missing values one more.
+TEST_P(ListeCV, StatusGroupsComeWithTheCountsAndOrderOfThePlainCount)
+{
+    db.beginTransaction();
+    for (int i = 0; i < 40; ++i)
+        ajouter({QStringLiteral("RARE%1").arg(i), QStringLiteral("Rare %1").arg(i)});
+    const std::pair<const char*, int> lots[] = {{"Placé", 18}, {"placé", 5}, {"PLACE", 3}, {"Vu l'offre", 25},
+                                                {"Élite 😀", 2}, {"élite 😀", 1}, {"Zèbre", 30}};
+    for (const auto& [statut, n] : lots)
+        for (int i = 0; i < n; ++i)
+            ajouter({QStringLiteral("NOM%1").arg(i), QString::fromUtf8(statut)});
+    for (int i = 0; i < 3; ++i)
+        ajouter({QStringLiteral("SANS%1").arg(i), QString()});
+    db.commit();
+    liste.InitListeCV();
+
+    // The plain count, with the captions and the summarised groups the list derives from it.
+    Recordset rs = db.openRecordset(QStringLiteral("Select StatutCV as tri, count(*) as Nb from CV group by StatutCV order by 1"));
+    ASSERT_TRUE(rs.isOpen());
+    QStringList libelles;
+    QList<int> nombres;
+    for (; !rs.Eof(); rs.MoveNext()) {
+        libelles << (rs.text(QStringLiteral("tri")).isEmpty() ? liste_cv::NC : rs.text(QStringLiteral("tri")));
+        nombres << rs.toInt(QStringLiteral("Nb"));
+    }
+    rs.Close();
+    // 40 rare ones, "Placé" with "placé", "PLACE", "Vu l'offre", "Élite" with "élite", "Zèbre", none.
+    ASSERT_EQ(libelles.size(), 46);
+    const int seuil = 1000 / int(libelles.size());
+    EXPECT_EQ(e.listStatutscv.split(QStringLiteral("\r\n")).join(u'|').toLower(), libelles.join(u'|').toLower());
+    for (qsizetype i = 0; i < libelles.size(); ++i) {
+        SCOPED_TRACE(libelles[i].toStdString());
+        // The group's node bears one of its spellings; a candidate listed goes under the node
+        // of its own spelling.
+        QStringList cles;
+        for (int k = 1; k <= arbre.count(); ++k)
+            if (arbre.keyAt(k).compare(libelles[i], Qt::CaseInsensitive) == 0 && arbre.parentKey(arbre.keyAt(k)).isEmpty())
+                cles << arbre.keyAt(k);
+        ASSERT_FALSE(cles.isEmpty());
+        if (nombres[i] > seuil) {
+            ASSERT_EQ(cles.size(), 1);
+            EXPECT_EQ(arbre.text(QStringLiteral("s") + cles[0]), QStringLiteral(" %1 Contacts").arg(nombres[i]));
+        } else {
+            qsizetype listes = 0;
+            for (const QString& c : cles)
+                listes += enfants(c).size();
+            EXPECT_EQ(listes, nombres[i]);
+        }
+    }
+}
+
 TEST_P(ListeCV, NoRightNoBuild)
 {
     ajouter({QStringLiteral("UN"), QStringLiteral("Placé")});

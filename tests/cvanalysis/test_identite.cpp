@@ -127,6 +127,9 @@ TEST_F(IdentiteTest, NamesFromTheHeadLine)
         {{"Sophie", "Assistante de direction"}, "ANONYME", "Sophie"},
         {{"Monsieur Paul Morel", "Technicien"}, "MOREL", "Paul"},
         {{"• Lucie Garnier", "Assistante de direction"}, "GARNIER", "Lucie"},
+        // A narrow header wraps a long name after its particles.
+        {{"Anne-Sophie Van der", "Berg", "Juriste en droit social"}, "VAN DER BERG", "Anne-Sophie"},
+        {{"Marc de", "Vries", "Consultant SAP"}, "DE VRIES", "Marc"},
     };
     for (const auto& c : cas) {
         QString texte;
@@ -136,6 +139,26 @@ TEST_F(IdentiteTest, NamesFromTheHeadLine)
         EXPECT_EQ(f[C::Nom], u8(c.nom)) << *c.lignes.begin();
         EXPECT_EQ(f[C::Prenom], u8(c.prenom)) << *c.lignes.begin();
     }
+}
+
+// A sidebar printed after the body holds the name: the e-mail's two name words, written as
+// a line or two lines in a row, win over a name read from the head's other lines; a name that
+// agrees with the e-mail, or an address without two name words, leaves the head's reading.
+TEST_F(IdentiteTest, NameLinesAwayFromTheHeadThatTheEmailNames)
+{
+    const Fiche loin = analyser(cv({"Expérience professionnelle", "2016 – 2024 Technicien, Groupe", "Hervé, Mulhouse",
+                                    "Suivi des dossiers", "Florian", "MASSON", "Technicien de maintenance",
+                                    "2 rue de la Gare", "68100 Mulhouse", "florian.masson@exemple.fr"}));
+    EXPECT_EQ(loin[C::Nom], u8("MASSON"));
+    EXPECT_EQ(loin[C::Prenom], u8("Florian"));
+    const Fiche ligne = analyser(cv({"Expérience", "Hervé, Mulhouse", "Suivi", "Élodie Marchetti", "elodie.marchetti@exemple.fr"}));
+    EXPECT_EQ(ligne[C::Nom], u8("MARCHETTI"));
+    EXPECT_EQ(ligne[C::Prenom], u8("Élodie"));
+    const Fiche accord = analyser(cv({"Lucie GARNIER", "Assistante", "Garnier Lucie", "lucie.garnier@exemple.fr"}));
+    EXPECT_EQ(accord[C::Nom], u8("GARNIER"));
+    EXPECT_EQ(accord[C::Prenom], u8("Lucie"));
+    const Fiche initiales = analyser(cv({"Jean-Marc DUPUIS", "Comptable", "jm.dupuis@exemple.fr"}));
+    EXPECT_EQ(initiales[C::Nom], u8("DUPUIS"));
 }
 
 TEST_F(IdentiteTest, MadameKeepsTheProperUpperRuleToTheFirstLine)
@@ -173,6 +196,8 @@ TEST_F(IdentiteTest, MaritalStatusAndChildren)
         // English numbers in words; a word before " CHILDREN" gives no letter as a count.
         {"Paul Morel\r\nMarried, two children\r\n", "M", "2"},
         {"Paul Morel\r\nMarried, grown children\r\n", "M", ""},
+        {"Paul Morel\r\nMarried, 1 child\r\n", "M", "1"},
+        {"Paul Morel\r\nMarried, one child\r\n", "M", "1"},
     };
     for (const auto& c : cas) {
         const Fiche f = analyser(u8(c.texte));
@@ -208,6 +233,10 @@ TEST_F(IdentiteTest, LabelledNames)
         // The first name keeps the letters the CV gives it, though read from the plain form.
         {{"Nom : GARNIER", "Prénom : Élodie", "Infirmière"}, "GARNIER", "Élodie"},
         {{"NOM", "DURAND", "PRENOM", "JÉRÔME-ANDRÉ", "Technicien"}, "DURAND", "Jérôme André"},
+        // A table's labels in one column and their values in the next, read one after the other.
+        {{"Curriculum vitae", "Prénom(s)/ Nom(s)", "Adresse(s)", "LEFÈVRE, Jean-Marc", "21 rue Saint-Ferréol"},
+         "LEFÈVRE", "Jean-Marc"},
+        {{"Europass", "Name / Surname", "Address", "LAURENT, Sophie", "40 boulevard Carnot"}, "LAURENT", "Sophie"},
     };
     for (const auto& c : cas) {
         QString texte;
@@ -276,6 +305,12 @@ TEST_F(IdentiteTest, TownIsTheTownOfThePostalLine)
     const Fiche colonnes = analyser(cv({"Camille RENAUD", "2 allée des Tilleuls", "21000 Dijon Née le 8 avril 1991"}));
     EXPECT_EQ(colonnes[C::Ville], u8("DIJON"));
     EXPECT_EQ(colonnes[C::DateNaissance], u8("8/4/1991"));
+    // A family status set beside the town ends it; "Marie" may end a town's name.
+    const Fiche statut = analyser(cv({"Laure BOYER", "9 rue Foch", "34000 Montpellier Pacsée, 1 enfant"}));
+    EXPECT_EQ(statut[C::Ville], u8("MONTPELLIER"));
+    EXPECT_EQ(statut[C::Situation], u8("P"));
+    const Fiche sainte = analyser(cv({"Laure BOYER", "9 rue Foch", "97230 Sainte-Marie"}));
+    EXPECT_EQ(sainte[C::Ville], u8("SAINTE MARIE"));
 }
 
 TEST_F(IdentiteTest, StreetWithoutPostalLineIsNotKept)
@@ -385,6 +420,10 @@ TEST_F(IdentiteTest, PhoneLines)
         {{"Lucie Garnier", "07 12 34 56 78", "06 12 34 56 78", "Assistante"}, "07 12 34 56 78",
          "07 12 34 56 78"},
         {{"Lucie Garnier", "1998 2003", "Assistante"}, "", ""},
+        // A Breton surname holding "GALL" leaves the numbers French.
+        {{"Yann Le Gall", "Mécanicien poids lourds", "Expérience professionnelle", "Coordonnées", "7 rue de Siam",
+          "29200 Brest", "06 72 83 94 05", "02 98 44 55 66", "yann.legall@exemple.fr"},
+         "02 98 44 55 66", "06 72 83 94 05"},
     };
     for (const auto& c : cas) {
         QString texte;
@@ -621,7 +660,14 @@ TEST_F(IdentiteTest, BirthDateForms)
         {"Paul Morel\r\nNé en 1975\r\n", "01/01/1975", ""},
         {"Paul Morel\r\nDOB 12 March 1980\r\n", "12/3/1980", ""},
         {"Paul Morel\r\nNé le 3 mai 1981 à Le Havre\r\n", "3/5/1981", "LE HAVRE"},
-        {"Paul Morel\r\nDate of birth:\r\n1980\r\nParis\r\n", "0/0/PARIS", ""},
+        // A label whose date is not after it never takes the words that follow it.
+        {"Paul Morel\r\nDate of birth:\r\n1980\r\nParis\r\n", "01/01/1980", ""},
+        // A side column's label with a line of the body between it and its date; a table's
+        // labels read before their values.
+        {"Paul Morel\r\nDate of birth:\r\nPrepared monthly reports\r\n14/11/1987\r\n", "14/11/1987", ""},
+        {"Curriculum vitae\r\nDate de naissance\r\nEmploi recherché\r\nMOREL, Paul\r\n06 77 88 99 00\r\n"
+         "12/03/1988\r\n", "12/03/1988", ""},
+        {"Paul Morel\r\nNé le 1er avril 1993\r\n", "1/4/1993", ""},
         // The form's "Né(e)", a label without a colon, the English word, a line break in the date.
         {"Paul Morel\r\nNé(e) le 12/03/1988\r\n", "12/3/1988", ""},
         {"Paul Morel\r\nDate de naissance 12/03/1988\r\n", "12/03/1988", ""},

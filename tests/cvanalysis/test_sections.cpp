@@ -123,6 +123,19 @@ TEST_F(Sections, JobTitleComesFromALineThatReadsAsATitle)
         // A title beside a column padded with blanks.
         {{"Julien ROUSSEAU", "Développeur Java / JEE                              EXPÉRIENCES PROFESSIONNELLES"},
          "DÉVELOPPEUR JAVA /"},
+        // A side column read first: an e-mail whose name ends like a trade, a street named
+        // after a trade, a surname that does, are no title lines.
+        {{"5 rue de Lens", "62300 Lens", "E remi.vasseur@exemple.fr", "Rémi Vasseur", "Opérateur de production",
+          "Expérience"},
+         "OPÉRATEUR DE PRODUCTION"},
+        {{"Karim BENALI", "8 avenue Jean Médecin, 06000 Nice", "Chef de rayon", "Expérience"}, "CHEF DE RAYON"},
+        // A title that a narrow header wrapped after the name.
+        {{"Sophie Marchand Responsable", "qualité", "12 rue Pasteur – 25000 Besançon", "Expérience"},
+         "RESPONSABLE QUALITÉ"},
+        {{"Rachel Evans", "HR business partner", "Experience"}, "HR BUSINESS PARTNER"},
+        // A trade that is a surname too opens its title; as a surname it stays out.
+        {{"Antoine Mercier", "Boulanger pâtissier", "Expérience"}, "BOULANGER PÂTISSIER"},
+        {{"Marie BOULANGER", "Pâtissière", "Expérience"}, "PÂTISSIÈRE"},
     };
     for (const auto& c : cas) {
         const QString t = lines(c.lignes);

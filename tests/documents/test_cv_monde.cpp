@@ -12,6 +12,8 @@
 #include "documents/LectureFic.h"
 #include "platform/Paths.h"
 #include "shared/Clock.h"
+#include "shared/PrincipaleFields.h"
+#include "shared/ProgramState.h"
 #include "shared/TextForms.h"
 
 #include <QDate>
@@ -93,8 +95,10 @@ private:
 
 }
 
-// Every field right for at least 95 % of the CVs that state it. The table of rates and the
-// misses are printed, so that a regression shows where it is.
+// Every field right for at least 95 % of the CVs that state it, in each of the two layouts the
+// user may choose for PDF text (the content order and the reading order): a PDF is read in
+// both, another document once, counted in both. The table of rates and the misses are
+// printed, so that a regression shows where it is.
 TEST_F(CvMonde, EveryIdentityFieldAndTheJobTitleOfCvsOtherToolsMade)
 {
     const QDir dossier(dataFile(QStringLiteral("monde/cv")));
@@ -102,9 +106,10 @@ TEST_F(CvMonde, EveryIdentityFieldAndTheJobTitleOfCvsOtherToolsMade)
     ASSERT_GE(attendus.size(), 30);
 
     constexpr int n = int(std::size(kChamps));
-    int justes[n] = {};
-    int total[n] = {};
-    QStringList manques;
+    constexpr int kModes = 2;
+    int justes[kModes][n] = {};
+    int total[kModes][n] = {};
+    QStringList manques[kModes];
     for (const QString& nomAttendu : attendus) {
         const QString base = nomAttendu.chopped(int(sizeof(".expected")) - 1);
         const QStringList documents = dossier.entryList({base + QStringLiteral(".*")}, QDir::Files);
@@ -114,33 +119,51 @@ TEST_F(CvMonde, EveryIdentityFieldAndTheJobTitleOfCvsOtherToolsMade)
                 document = d;
         ASSERT_FALSE(document.isEmpty()) << base.toStdString();
         const QMap<QString, QString> attendu = lireAttendu(dossier.filePath(nomAttendu));
-        const QString texte = lectureFic(dossier.filePath(document));
-        EXPECT_FALSE(texte.isEmpty()) << document.toStdString();
-        reinitialiserAnalyseCV();
-        const QStringList fiche = ExtraireIdentiteCV(texte).split(u'|');
-        ASSERT_EQ(fiche.size(), NombreChampsCV);
-        const QString titre = DecouperSections(texte).section(u'|', 0, 0);
-        for (int k = 0; k < n; ++k) {
-            const QString cle = QString::fromLatin1(kChamps[k].nom);
-            if (!attendu.contains(cle))
-                continue;
-            ++total[k];
-            const QString lu = kChamps[k].indice < 0 ? titre : fiche[kChamps[k].indice];
-            if (kChamps[k].egal(lu, attendu.value(cle)))
-                ++justes[k];
-            else
-                manques << QStringLiteral("  %1 %2: \"%3\" instead of \"%4\"")
-                               .arg(document, cle, lu, attendu.value(cle));
+        const bool pdf = document.endsWith(QLatin1String(".pdf"));
+        QString texte;
+        for (int mode = 0; mode < kModes; ++mode) {
+            if (pdf || mode == 0) {
+                state().setField(fields::Principale::ModePDFCourant, mode);
+                texte = lectureFic(dossier.filePath(document));
+                EXPECT_FALSE(texte.isEmpty()) << document.toStdString() << " mode " << mode;
+                // ORV_MONDE_TEXTES=<folder> keeps each text read there, to see what a miss comes from.
+                if (const QString garder = qEnvironmentVariable("ORV_MONDE_TEXTES"); !garder.isEmpty()) {
+                    QDir().mkpath(garder);
+                    QFile sortie(QStringLiteral("%1/%2.%3.txt").arg(garder, document).arg(mode));
+                    if (sortie.open(QIODevice::WriteOnly))
+                        sortie.write(texte.toUtf8());
+                }
+            }
+            reinitialiserAnalyseCV();
+            const QStringList fiche = ExtraireIdentiteCV(texte).split(u'|');
+            ASSERT_EQ(fiche.size(), NombreChampsCV);
+            const QString titre = DecouperSections(texte).section(u'|', 0, 0);
+            for (int k = 0; k < n; ++k) {
+                const QString cle = QString::fromLatin1(kChamps[k].nom);
+                if (!attendu.contains(cle))
+                    continue;
+                ++total[mode][k];
+                const QString lu = kChamps[k].indice < 0 ? titre : fiche[kChamps[k].indice];
+                if (kChamps[k].egal(lu, attendu.value(cle)))
+                    ++justes[mode][k];
+                else if (pdf || mode == 0)
+                    manques[mode] << QStringLiteral("  %1 %2: \"%3\" instead of \"%4\"")
+                                         .arg(document, cle, lu, attendu.value(cle));
+            }
         }
     }
-    for (const Champ& c : kChamps)
-        std::printf("%9.9s", c.nom);
-    std::printf("\n");
-    for (int k = 0; k < n; ++k)
-        std::printf("%8.1f%%", total[k] ? 100.0 * justes[k] / total[k] : 100.0);
-    std::printf("\n");
-    for (const QString& m : manques)
-        std::printf("%s\n", m.toUtf8().constData());
-    for (int k = 0; k < n; ++k)
-        EXPECT_GE(100 * justes[k], 95 * total[k]) << kChamps[k].nom;
+    state().setField(fields::Principale::ModePDFCourant, 0);
+    for (int mode = 0; mode < kModes; ++mode) {
+        std::printf("%s\n", mode == 0 ? "PDF in content order" : "PDF in reading order");
+        for (const Champ& c : kChamps)
+            std::printf("%9.9s", c.nom);
+        std::printf("\n");
+        for (int k = 0; k < n; ++k)
+            std::printf("%8.1f%%", total[mode][k] ? 100.0 * justes[mode][k] / total[mode][k] : 100.0);
+        std::printf("\n");
+        for (const QString& m : manques[mode])
+            std::printf("%s\n", m.toUtf8().constData());
+        for (int k = 0; k < n; ++k)
+            EXPECT_GE(100 * justes[mode][k], 95 * total[mode][k]) << kChamps[k].nom << " mode " << mode;
+    }
 }

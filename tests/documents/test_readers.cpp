@@ -315,6 +315,11 @@ TEST_F(DocTest, CleaningDropsPageLinesAndShortLinesAndRejoinsBrokenSentences)
         {{"Titre", "Travail de", "nuit et", "week-end"}, "Titre\r\nTravail de nuit et\r\nweek-end\r\n"},
         {{"Titre", "?Adresse : 12 rue des Lilas", "??Adresse"}, "Titre\r\nAdresse : 12 rue des Lilas\r\n?Adresse\r\n"},
         {{"Titre", "-", "12", " a ", "abc"}, "Titre\r\nabc\r\n"},
+        // A phone number's last group that a narrow column wrapped goes back to it; a short
+        // number under a year or a short one is no such group, and goes.
+        {{"Titre", "M +33 6 46 57 68", "79", "Tél. 06 91 02 13", " 24 "},
+         "Titre\r\nM +33 6 46 57 68 79\r\nTél. 06 91 02 13 24\r\n"},
+        {{"Titre", "2016 – 2024", "12", "Bac 95", "2", "Ref 12 34", "56"}, "Titre\r\n2016 – 2024\r\nBac 95\r\nRef 12 34\r\n"},
         {{"INFORMATION PERSONNELLE Garnier"}, "INFORMATION PERSONNELLE Garnier\r\n"},
         {{"INFORMATION PERSONNELLE Garnier", "  Curriculum vitae", "© Union européenne"},
          "Garnier\r\n© Union européenne\r\n"},

@@ -302,12 +302,16 @@ TEST_P(ListeMessagerieBase, WordIndexSearchListsWhatThePlainRuleLists)
     // Every row was read by the first search's catch-up.
     EXPECT_EQ(messagesNonIndexes(db, 100).value_or(QList<qint64>{-1}), QList<qint64>{});
 
-    // Words the index can look up narrow the rows to the few that hold them.
+    // Words the index can look up narrow the rows to the few that hold them. A word whose
+    // start the text fixes is looked up first: the messages with a word beginning "art".
     const std::optional<QList<qint64>> c = candidatsRecherche(db, QStringLiteral("atelier d'art"));
     ASSERT_TRUE(c.has_value());
-    const QSet<qint64> ensemble(c->begin(), c->end());
-    // The two, the one with "l'atelier" in it, and the one whose long word is stored cut.
-    EXPECT_EQ(ensemble, (QSet<qint64>{nums[0], nums[1], nums[4], nums[7]}));
+    EXPECT_EQ(QSet<qint64>(c->begin(), c->end()), (QSet<qint64>{nums[0], nums[1]}));
+    // A word that may end a longer one: the two, the one with "l'atelier" in it, and the one
+    // whose long word is stored cut.
+    const std::optional<QList<qint64>> fin = candidatsRecherche(db, QStringLiteral("atelier "));
+    ASSERT_TRUE(fin.has_value());
+    EXPECT_EQ(QSet<qint64>(fin->begin(), fin->end()), (QSet<qint64>{nums[0], nums[1], nums[4], nums[7]}));
     EXPECT_FALSE(candidatsRecherche(db, QStringLiteral(" - ")).has_value());  // no word: every row is tested
 
     // An updated content, indexed again, is found by its new words and no longer by the old.

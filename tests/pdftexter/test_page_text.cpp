@@ -186,18 +186,18 @@ TEST(ExtractPageText, OtherModesOnTheTwoColumnPage)
     EXPECT_TRUE(position2[0].contains("@Jean@"));
 }
 
-// A side column whose lines run between the text's baselines: the reading order gives the
-// text's line whole, and the column's lines, the dates and a label spread over the column
-// each on their own line, in the order they come.
+// A side column whose lines run between the text's baselines, which the reading order would
+// give a line of each in turn: the column comes first, each line whole, then the text, its
+// lines whole too, the dates with their line.
 TEST(ExtractPageText, SmartKeepsALineBesideASideColumnWhole)
 {
     PdfEngine engine;
     EXPECT_EQ(lines(ExtractPageText(loaded(engine, "cut_line.pdf"), Smart, u'.')),
-              (QStringList{"Jean-Marc DUPUIS", "EXPÉRIENCE PROFESSIONNELLE", "Comptable, Groupe Hervé, Lyon.",
-                           "2016 – 2024", "69003 Lyon",
+              (QStringList{"Jean-Marc DUPUIS", "69003 Lyon", "M 06 12 34 56 78", "E jean-marc.dupuis@exemple.fr",
+                           "Date de naissance", "14/11/1987", "EXPÉRIENCE PROFESSIONNELLE",
+                           "Comptable, Groupe Hervé, Lyon. 2016 – 2024",
                            "Il a mené une équipe de six, suivi les budgets et les plannings, rendu compte au conseil.",
-                           "M 06 12 34 56 78", "E jean-marc.dupuis@exemple.fr", "Date de naissance",
-                           "Il a préparé les rapports mensuels et formé les nouveaux collègues.", "14/11/1987"}));
+                           "Il a préparé les rapports mensuels et formé les nouveaux collègues."}));
 
     // Columns of a word a line stay columns, one after the other.
     EXPECT_EQ(lines(ExtractPageText(loaded(engine, "three_columns.pdf"), Smart, u'.')),

@@ -184,9 +184,115 @@ TEST(PageWords, AWordCutAtTheMarginGoesBackTogether)
         {"Deux coupures dans un para-\r\ngraphe tout à fait ordi-\r\nnaire et fini",
          "Deux coupures dans un paragraphe\r\ntout à fait ordinaire\r\net fini"},
         {"Rien à joindre\r\nici", "Rien à joindre\r\nici"},
+        // An e-mail address cut in a column no wider than itself, once or twice; a compound
+        // that the page writes whole keeps its hyphen.
+        {"Camille Renaud\r\nE camille.re-\r\nnaud@exemple.fr\r\nMariée", "Camille Renaud\r\nE camille.renaud@exemple.fr\r\nMariée"},
+        {"E daniel.hughes@ex-\r\nample.com\r\nBorn", "E daniel.hughes@example.com\r\nBorn"},
+        {"Marie-Christine Beaumont-Delorme\r\nE marie-\r\nchristine.beaumont-\r\ndelorme@exemple.fr",
+         "Marie-Christine Beaumont-Delorme\r\nE marie-christine.beaumont-delorme@exemple.fr"},
+        {"Marie-Christine Beaumont-Delorme\r\nM 06 44 55 66 77\r\nmarie-\r\nchristine.beaumont-\r\ndelorme@exemple.fr\r\nExpérience professionnelle",
+         "Marie-Christine Beaumont-Delorme\r\nM 06 44 55 66 77\r\nmarie-christine.beaumont-delorme@exemple.fr\r\nExpérience professionnelle"},
     };
     for (const Case& c : cases)
         EXPECT_EQ(q(JoinHyphenatedLines(u(c.in))), c.out) << c.in.toStdString();
+    // A reading order that joined its own lines: only the addresses.
+    EXPECT_EQ(q(JoinHyphenatedLines(u("Il étudie à l'univer-\r\nsité\r\nE camille.re-\r\nnaud@exemple.fr"), true)),
+              "Il étudie à l'univer-\r\nsité\r\nE camille.renaud@exemple.fr");
+}
+
+namespace {
+
+PageWord mot(const char* text, double left, double top, double right)
+{
+    PageWord w;
+    w.text = u(QString::fromUtf8(text));
+    w.left = left;
+    w.top = top;
+    w.right = right;
+    w.bottom = top + 14;
+    return w;
+}
+
+} // namespace
+
+namespace {
+
+PageLine ligne(std::initializer_list<PageWord> mots)
+{
+    PageLine l;
+    l.words = mots;
+    return l;
+}
+
+} // namespace
+
+// The reading order goes back and forth between a side column and the body, a line of each in
+// turn down the page: the side column is read first, then the body; a box line that ran on
+// from the side column into the body is cut at the body's left. A table whose labels and
+// values share their baselines, and a page of one column, are left to the reading order.
+TEST(PageWords, ASideColumnReadLineByLineWithTheBodyIsReadFirst)
+{
+    const std::vector<PageLine> colonnes = {
+        ligne({mot("Thomas", 59, 63, 166), mot("Wright", 177, 63, 268)}),
+        ligne({mot("22", 59, 165, 69), mot("Road", 108, 165, 130)}),
+        ligne({mot("Professional", 172, 163, 250), mot("experience", 255, 163, 325)}),
+        ligne({mot("London", 59, 177, 90)}),
+        ligne({mot("Financial", 172, 185, 216), mot("analyst", 220, 185, 258)}),
+        ligne({mot("SW1A", 59, 189, 86), mot("1AA", 89, 189, 108)}),
+        ligne({mot("Led", 172, 199, 187), mot("a", 190, 199, 195), mot("team.", 198, 199, 219)}),
+        ligne({mot("E", 59, 213, 66), mot("t.w@example.co.uk", 71, 213, 168), mot("Analyst,", 172, 216, 212)}),
+        ligne({mot("Date", 59, 225, 80), mot("of", 109, 225, 117), mot("birth:", 146, 225, 168)}),
+        ligne({mot("Prepared", 172, 230, 209), mot("reports.", 212, 230, 246)}),
+        ligne({mot("14/11/1987", 59, 237, 110)}),
+        ligne({mot("Education", 172, 260, 230)}),
+    };
+    EXPECT_EQ(q(ReadSideColumnFirst(colonnes)),
+              "Thomas Wright\r\n22 Road\r\nLondon\r\nSW1A 1AA\r\nE t.w@example.co.uk\r\nDate of birth:\r\n14/11/1987\r\n"
+              "Professional experience\r\nFinancial analyst\r\nLed a team.\r\nAnalyst,\r\nPrepared reports.\r\nEducation");
+
+    // Label and value on one baseline, the value wrapped: a table read as it stands.
+    std::vector<PageLine> table;
+    for (int k = 0; k < 5; ++k) {
+        const double top = 100 + 40 * k;
+        table.push_back(ligne({mot("2016", 57, top, 113), mot("Research", 149, top, 199), mot("assistant,", 204, top, 254)}));
+        table.push_back(ligne({mot("and", 149, top + 14, 170), mot("schedules.", 174, top + 14, 230)}));
+    }
+    EXPECT_TRUE(ReadSideColumnFirst(table).empty());
+    std::vector<PageLine> une;
+    for (int k = 0; k < 10; ++k)
+        une.push_back(ligne({mot("Une", 57, 100 + 14 * k, 80), mot("ligne.", 84, 100 + 14 * k, 120)}));
+    EXPECT_TRUE(ReadSideColumnFirst(une).empty());
+}
+
+// The reading order sets a line of the body between the halves of an address that the side
+// column cut ("camille.re- Suivi des dossiers…" … "naud@exemple.fr"): the boxes show the
+// second half opening the line under the first, at the column's left.
+TEST(PageWords, AnAddressCutBesideAColumnGoesBackTogether)
+{
+    std::vector<PageLine> lines(3);
+    lines[0].words = {mot("E", 59, 191, 65), mot("camille.re-", 125, 191, 168), mot("Suivi", 172, 190, 215),
+                      mot("des", 196, 190, 210)};
+    lines[1].words = {mot("personnes.", 172, 202, 215)};
+    lines[2].words = {mot("naud@exemple.fr", 59, 203, 129)};
+    const QString in = "E\r\ncamille.re- Suivi des\r\npersonnes.\r\nnaud@exemple.fr\r\nMariée";
+    ASSERT_TRUE(MayHoldCutAddress(u(in)));
+    EXPECT_EQ(q(JoinCutAddresses(u(in), lines)), "E\r\ncamille.renaud@exemple.fr Suivi des\r\npersonnes.\r\nMariée");
+    // A half set further right, or lines below, is another text.
+    lines[2].words = {mot("naud@exemple.fr", 200, 203, 260)};
+    EXPECT_EQ(q(JoinCutAddresses(u(in), lines)), in);
+    lines[2].words = {mot("naud@exemple.fr", 59, 240, 129)};
+    EXPECT_EQ(q(JoinCutAddresses(u(in), lines)), in);
+    // Cut twice, at its own hyphens, and joined by the reading order without them: the page
+    // writes the compounds whole on its name line.
+    std::vector<PageLine> deux(4);
+    deux[0].words = {mot("Marie-Christine", 59, 50, 160), mot("Beaumont-Delorme", 165, 50, 300)};
+    deux[1].words = {mot("E", 59, 191, 65), mot("marie-", 125, 191, 160), mot("Suivi", 172, 190, 215)};
+    deux[2].words = {mot("christine.beaumont-", 59, 203, 168)};
+    deux[3].words = {mot("delorme@exemple.fr", 59, 215, 140)};
+    EXPECT_EQ(q(JoinCutAddresses(u("Marie-Christine Beaumont-Delorme\r\nE\r\nmarie- Suivi\r\nchristine.beaumontdelorme@exemple.fr"), deux)),
+              "Marie-Christine Beaumont-Delorme\r\nE\r\nmarie-christine.beaumont-delorme@exemple.fr Suivi");
+    EXPECT_FALSE(MayHoldCutAddress(u("Jean-Marc\r\njm@exemple.fr")));
+    EXPECT_FALSE(MayHoldCutAddress(u("un mot cou-\r\npé sans adresse")));
 }
 
 namespace {

@@ -1,6 +1,7 @@
 #include "shared/Clock.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/settings/Key.h"
 
 #include <gtest/gtest.h>
 
@@ -83,4 +84,57 @@ TEST(MessageBox, DefaultAnswersAndRecorder)
         EXPECT_EQ(rec.shown[0].boutons, 4);
     }
     EXPECT_EQ(AfficherMessage(QStringLiteral("again"), 4), ReponseNon);
+}
+
+// Each kind of key reads its text one way wherever it is read: a number that is no number, or
+// an emptied field, is the key's default, as the callers used to spell out one by one.
+TEST(ProgramState, KeysReadByTheirKindWithTheirDefault)
+{
+    static constexpr keys::TextKey devise{"DeviseEssai", "Eur"};
+    static constexpr keys::TextKey libre{"LibreEssai"};
+    static constexpr keys::SwitchKey boite{"BoiteEssai"};
+    static constexpr keys::IntKey port{"PortEssai", "25"};
+    static constexpr keys::IntKey sansDefaut{"NombreEssai"};
+    static constexpr keys::DecimalKey taux{"TauxEssai", "19.6"};
+    ProgramState& st = state();
+    st.reset();
+    const struct {
+        const char* valeur;
+        QString texte;
+        QString libre;
+        bool boite;
+        int port;
+        int sansDefaut;
+        double taux;
+    } cas[] = {
+        {"", QStringLiteral("Eur"), QString(), false, 25, 0, 19.6},
+        {" 587 ", QStringLiteral(" 587 "), QStringLiteral(" 587 "), false, 587, 587, 587},
+        {"-1", QStringLiteral("-1"), QStringLiteral("-1"), true, -1, -1, -1},
+        {"Vrai", QStringLiteral("Vrai"), QStringLiteral("Vrai"), true, 25, 0, 0},
+        {"20,5", QStringLiteral("20,5"), QStringLiteral("20,5"), false, 25, 0, 20.5},
+        {"5.5", QStringLiteral("5.5"), QStringLiteral("5.5"), false, 25, 0, 5.5},
+        {"0", QStringLiteral("0"), QStringLiteral("0"), false, 0, 0, 0},
+    };
+    for (const auto& c : cas) {
+        for (const keys::Key* k : std::initializer_list<const keys::Key*>{&devise, &libre, &boite, &port, &sansDefaut, &taux})
+            st.setSetting(*k, QString::fromUtf8(c.valeur));
+        EXPECT_EQ(readSetting(devise), c.texte) << c.valeur;
+        EXPECT_EQ(readSetting(libre), c.libre) << c.valeur;
+        EXPECT_EQ(readSetting(boite), c.boite) << c.valeur;
+        EXPECT_EQ(readSetting(port), c.port) << c.valeur;
+        EXPECT_EQ(readSetting(sansDefaut), c.sansDefaut) << c.valeur;
+        EXPECT_DOUBLE_EQ(readSetting(taux), c.taux) << c.valeur;
+    }
+    // A number shown or sent as typed keeps its text, and takes the default only when empty.
+    st.setSetting(port, QStringLiteral("abc"));
+    EXPECT_EQ(readSettingText(port), QStringLiteral("abc"));
+    st.removeSetting(port);
+    EXPECT_EQ(readSettingText(port), QStringLiteral("25"));
+    // A key compares with and joins a text by its spelling, a non-ASCII one included.
+    static constexpr keys::SwitchKey accentue{"CalendrierMasquéPourAutrui"};
+    st.setSetting(QString::fromUtf8("calendriermasquépourautrui"), QStringLiteral("1"));
+    EXPECT_TRUE(readSetting(accentue));
+    EXPECT_TRUE(QString::fromUtf8("CalendrierMasquéPourAutrui") == accentue);
+    EXPECT_EQ(QStringLiteral("[") + port + QStringLiteral("]"), QStringLiteral("[PortEssai]"));
+    st.reset();
 }

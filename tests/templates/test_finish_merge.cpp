@@ -77,6 +77,12 @@ TEST(MergeText, ReplacesTokensAtTheirSignsInAnyOrExactCase)
     EXPECT_EQ(t.replace(u"#É#", u"e"), 0);
     MergeText accents(QStringLiteral("#Écoles# #écoles#"));
     EXPECT_EQ(accents.replace(u"#écoles#", u"E"), 2);
+    // A token whose end was a sign of a token already replaced is no longer there.
+    MergeText suite(QStringLiteral("#x#nom# #x#"));
+    EXPECT_EQ(suite.replace(u"#nom#", u"Y"), 1);
+    EXPECT_EQ(suite.replace(u"#x#", u"Z"), 1);
+    EXPECT_TRUE(suite.contains(u"#xy "));
+    EXPECT_EQ(suite.text(), QStringLiteral("#xY Z"));
     MergeText plain(QStringLiteral("Remise exceptionnelle, REMISE"));
     EXPECT_EQ(plain.replace(u"remise", u"-"), 2);
     EXPECT_EQ(plain.text(), QStringLiteral("- exceptionnelle, -"));
@@ -86,36 +92,52 @@ TEST(MergeText, ReplacesTokensAtTheirSignsInAnyOrExactCase)
 // apostrophe of an elided one-letter word, the particles small after a space.
 // Replacing at the signs, in place or not, gives what a plain search and replace gives, and
 // the text's own tests answer as a plain search does, after any sequence of replacements:
-// tokens side by side, sharing a sign, at both ends, values with and without signs.
+// tokens side by side, sharing a sign, at both ends, values with and without signs. The text
+// is read after each replacement, or only at the end (values then wait at their places while
+// the tests and the next replacements run).
 TEST(MergeText, AnySequenceOfReplacementsAsAPlainSearchGives)
 {
-    std::mt19937 hasard(20260319);
-    const QStringList morceaux = {QStringLiteral("#"), QStringLiteral("nom"), QStringLiteral("NOM"), QStringLiteral("#nom#"),
-                                  QStringLiteral("#Prénom#"), QStringLiteral("é"), QStringLiteral(" "), QStringLiteral("CV#"),
-                                  QStringLiteral("##"), QStringLiteral("x")};
-    const QStringList jetons = {QStringLiteral("#nom#"), QStringLiteral("#prénom#"), QStringLiteral("#x#"), QStringLiteral("#"),
-                                QStringLiteral("#nomcv#"), QStringLiteral("#NOM#")};
-    const QStringList valeurs = {QString(), QStringLiteral("Durand"), QStringLiteral("a#b"), QStringLiteral("#nom#"),
-                                 QStringLiteral("é"), QStringLiteral("##")};
-    for (int essai = 0; essai < 3000; ++essai) {
-        QString attendu;
-        for (int i = int(hasard() % 12); i > 0; --i)
-            attendu += morceaux[int(hasard() % morceaux.size())];
-        MergeText t(attendu);
-        for (int r = int(hasard() % 5) + 1; r > 0; --r) {
-            const QString& jeton = jetons[int(hasard() % jetons.size())];
-            const QString& valeur = valeurs[int(hasard() % valeurs.size())];
-            const bool exact = hasard() % 3 == 0;
-            const QString avant = attendu;
-            const int n = exact ? t.replaceExact(jeton, valeur) : t.replace(jeton, valeur);
-            attendu.replace(jeton, valeur, exact ? Qt::CaseSensitive : Qt::CaseInsensitive);
-            ASSERT_EQ(t.text(), attendu) << avant.toStdString() << " | " << jeton.toStdString() << " -> "
-                                         << valeur.toStdString();
-            EXPECT_EQ(n > 0, avant.contains(jeton, exact ? Qt::CaseSensitive : Qt::CaseInsensitive));
-            for (const QString& j : jetons)
-                ASSERT_EQ(t.contains(j), attendu.contains(j, Qt::CaseInsensitive)) << attendu.toStdString() << " " << j.toStdString();
-            for (const QString& partie : {QStringLiteral("CV#"), QStringLiteral("#nom#"), QStringLiteral("m#N"), QStringLiteral("é")})
-                ASSERT_EQ(t.containsExact(partie), attendu.contains(partie)) << attendu.toStdString() << " " << partie.toStdString();
+    for (const bool luChaqueFois : {true, false}) {
+        std::mt19937 hasard(20260319);
+        const QStringList morceaux = {QStringLiteral("#"), QStringLiteral("nom"), QStringLiteral("NOM"), QStringLiteral("#nom#"),
+                                      QStringLiteral("#Prénom#"), QStringLiteral("é"), QStringLiteral(" "), QStringLiteral("CV#"),
+                                      QStringLiteral("##"), QStringLiteral("x")};
+        const QStringList jetons = {QStringLiteral("#nom#"), QStringLiteral("#prénom#"), QStringLiteral("#x#"), QStringLiteral("#"),
+                                    QStringLiteral("#nomcv#"), QStringLiteral("#NOM#")};
+        const QStringList valeurs = {QString(), QStringLiteral("Durand"), QStringLiteral("a#b"), QStringLiteral("#nom#"),
+                                     QStringLiteral("é"), QStringLiteral("##")};
+        for (int essai = 0; essai < 3000; ++essai) {
+            QString attendu;
+            for (int i = int(hasard() % 12); i > 0; --i)
+                attendu += morceaux[int(hasard() % morceaux.size())];
+            MergeText t(attendu);
+            for (int r = int(hasard() % 5) + 1; r > 0; --r) {
+                const QString& jeton = jetons[int(hasard() % jetons.size())];
+                const QString& valeur = valeurs[int(hasard() % valeurs.size())];
+                const bool exact = hasard() % 3 == 0;
+                const QString avant = attendu;
+                const int n = exact ? t.replaceExact(jeton, valeur) : t.replace(jeton, valeur);
+                const qsizetype avantTaille = attendu.size();
+                attendu.replace(jeton, valeur, exact ? Qt::CaseSensitive : Qt::CaseInsensitive);
+                if (luChaqueFois) {
+                    ASSERT_EQ(t.text(), attendu) << avant.toStdString() << " | " << jeton.toStdString() << " -> "
+                                                 << valeur.toStdString();
+                }
+                EXPECT_EQ(n > 0, avant.contains(jeton, exact ? Qt::CaseSensitive : Qt::CaseInsensitive));
+                if (n > 0) {
+                    EXPECT_EQ(attendu.size(), avantTaille + n * (valeur.size() - jeton.size()));
+                }
+                for (const QString& j : jetons)
+                    ASSERT_EQ(t.contains(j), attendu.contains(j, Qt::CaseInsensitive)) << attendu.toStdString() << " " << j.toStdString();
+                // A part without a sign is read in the written text: only when it is read anyway.
+                for (const QString& partie : {QStringLiteral("CV#"), QStringLiteral("#nom#"), QStringLiteral("m#N"), QStringLiteral("nd#"),
+                                              QStringLiteral("#é"), QStringLiteral("é")}) {
+                    if (luChaqueFois || partie.contains(u'#')) {
+                        ASSERT_EQ(t.containsExact(partie), attendu.contains(partie)) << attendu.toStdString() << " " << partie.toStdString();
+                    }
+                }
+            }
+            ASSERT_EQ(t.text(), attendu);
         }
     }
 }
@@ -162,5 +184,8 @@ TEST(MergeValues, WriteValuesAsAFrenchWorkstationDoes)
     EXPECT_EQ(leadingNumber32(u"abc"), 0);
     EXPECT_EQ(leadingNumber32(u"99999999999"), 2147483647);
     EXPECT_EQ(escapeHtml(u"A&B <\"x\">"), QStringLiteral("A&amp;B &lt;&quot;x&quot;&gt;"));
+    EXPECT_EQ(escapeHtml(u"<<&"), QStringLiteral("&lt;&lt;&amp;"));
+    EXPECT_EQ(escapeHtml(u"Lyon, été"), QStringLiteral("Lyon, été"));
+    EXPECT_EQ(escapeHtml(u""), QString());
     EXPECT_EQ(encodeForAttribute(u"m\"petit@ab.fr>x y"), QStringLiteral("m%22petit@ab.fr%3Ex%20y"));
 }

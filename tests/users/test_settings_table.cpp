@@ -73,30 +73,30 @@ TEST(SettingsTable, EveryLineHasAPlaceOfItsOwn)
     QSet<QString> lignes, meneurs;
     for (const SettingControl& c : settingControls()) {
         if (c.rangement != Rangement::Aucun) {
-            EXPECT_GE(c.rang, 0) << c.nom;
-            EXPECT_FALSE(rangs[c.rangement].contains(c.rang)) << c.nom;
+            EXPECT_GE(c.rang, 0) << c.nom.name;
+            EXPECT_FALSE(rangs[c.rangement].contains(c.rang)) << c.nom.name;
             rangs[c.rangement].insert(c.rang);
-            EXPECT_FALSE(cles.contains(cleDeclaree(c).toCaseFolded())) << c.nom;
+            EXPECT_FALSE(cles.contains(cleDeclaree(c).toCaseFolded())) << c.nom.name;
             cles.insert(cleDeclaree(c).toCaseFolded());
-            EXPECT_TRUE(c.genre == GenreControle::Texte || c.genre == GenreControle::Case) << c.nom;
+            EXPECT_TRUE(c.genre == GenreControle::Texte || c.genre == GenreControle::Case) << c.nom.name;
         }
         if (c.page < 0) {
-            EXPECT_NE(c.rangement, Rangement::Aucun) << c.nom;
+            EXPECT_NE(c.rangement, Rangement::Aucun) << c.nom.name;
             continue;
         }
-        const QString nom = QString::fromUtf8(c.nom).toCaseFolded();
-        EXPECT_FALSE(noms.contains(nom)) << c.nom;
+        const QString nom = c.nom.text().toCaseFolded();
+        EXPECT_FALSE(noms.contains(nom)) << c.nom.name;
         noms.insert(nom);
         if (c.ligne > 0) {
             const QString place = QStringLiteral("%1:%2:%3").arg(c.page).arg(c.ligne).arg(c.colonne);
-            EXPECT_FALSE(places.contains(place)) << c.nom;
+            EXPECT_FALSE(places.contains(place)) << c.nom.name;
             places.insert(place);
             lignes.insert(QStringLiteral("%1:%2").arg(c.page).arg(c.ligne));
             if (c.colonne == 0)
                 meneurs.insert(QStringLiteral("%1:%2").arg(c.page).arg(c.ligne));
         }
         if (c.colonne > 0)
-            EXPECT_TRUE(!c.section && !c.note) << c.nom;
+            EXPECT_TRUE(!c.section && !c.note) << c.nom.name;
     }
     EXPECT_EQ(lignes, meneurs);
     // The rows' places run without a gap.
@@ -133,4 +133,26 @@ TEST(SettingsTable, APageLayoutKeepsItsSectionsNotesAndSharedLines)
         EXPECT_EQ(dispositionDeclaree(c.page), c.disposition) << c.page;
     EXPECT_EQ(legendeDeclaree(tx("EmailConnu3")), tx("Expéditeur connu 3"));
     EXPECT_EQ(legendeDeclaree(tx("LibelleFree")), tx("LibelleFree"));
+}
+
+// A frame key is one line here and one key of shared/settings/: the line takes the key's kind
+// and default, so a box declared on a key read as a text, or a number whose default is none,
+// is caught here and named.
+TEST(SettingsTable, EveryFrameKeyIsADeclaredKeyOfItsLinesKind)
+{
+    for (const SettingControl& c : settingControls()) {
+        const keys::Key& cle = c.cle.isSet() ? c.cle : c.nom;
+        if (c.rangement != Rangement::Aucun) {
+            EXPECT_TRUE(cle.declared) << c.nom.name << ": a frame key needs its key in shared/settings/";
+        }
+        if (!cle.declared)
+            continue;
+        EXPECT_EQ(estCase(c), cle.kind == keys::Kind::Switch) << c.nom.name;
+        bool lisible = true;
+        if (cle.kind == keys::Kind::Int && cle.defaultText)
+            cle.defaultValue().toInt(&lisible);
+        if (cle.kind == keys::Kind::Decimal && cle.defaultText)
+            cle.defaultValue().toDouble(&lisible);
+        EXPECT_TRUE(lisible) << c.nom.name << ": default \"" << (cle.defaultText ? cle.defaultText : "") << "\"";
+    }
 }

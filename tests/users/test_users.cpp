@@ -8,6 +8,12 @@
 #include "database/SharedDatabase.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/settings/KeysAgendas.h"
+#include "shared/settings/KeysMessagerie.h"
+#include "shared/settings/KeysPoste.h"
+#include "shared/settings/KeysReception.h"
+#include "shared/settings/KeysSociete.h"
+#include "shared/settings/KeysTelephonie.h"
 #include "users/Rights.h"
 #include "users/SecretBox.h"
 #include "users/Settings.h"
@@ -180,6 +186,59 @@ TEST_F(UsersBase, ClearSecretOfAnOlderRowIsSealedAtNextSave)
     EXPECT_FALSE(raw(QStringLiteral("o brien")).contains(QStringLiteral("ancien")));
     restart();
     EXPECT_EQ(state().setting(QStringLiteral("MotDePasseOut")), QStringLiteral("ancien"));
+}
+
+// Rows as an earlier version stored them (keys left out, fields emptied, "-1" and "Vrai" for a
+// ticked box, a number that is none) read as they always did: the typed readers give each key's
+// default where its callers used to, and a save writes each value as it was stored, never the
+// default a reader put in its place.
+TEST_F(UsersBase, RowsStoredTheOldWayReadTheSameAndAreWrittenAsStored)
+{
+    ChargerUtilisateurs();
+    EnregistrerParametres();
+    const QString partage = QString::fromUtf8("RaisonSociale=Cabinet Ancien\r\nTVA=\r\nDevise=\r\nPremierMois=abc\r\n"
+                                              "Alerte1=-1\r\nAnal2=Vrai\r\nEmailConnu1=rh@ancien.fr\r\n");
+    const QString perso = QString::fromUtf8("Utilisateur=o brien\r\nPorPOP= 995 \r\nPorSMTP=\r\nCDOAuth=0\r\n"
+                                            "JoursAlertes=\r\nUtiliserFixe=True\r\nModeRapide=-1\r\nAnteChrono=1\r\n");
+    Database db = OuvrirBase();
+    db.execute(QStringLiteral("Update Utilisateurs set Parametres = ? where UserName = 'Systeme'"), {partage});
+    db.execute(QStringLiteral("Update Utilisateurs set Parametres = ? where UserName = ?"), {perso, QStringLiteral("o brien")});
+    restart();
+
+    EXPECT_EQ(state().setting(keys::TVA), QString());
+    EXPECT_DOUBLE_EQ(readSetting(keys::TVA), 19.6);
+    EXPECT_EQ(readSetting(keys::Devise), QStringLiteral("Eur"));
+    EXPECT_EQ(readSetting(keys::PremierMois), 1);
+    EXPECT_EQ(readSetting(keys::RaisonSociale), QStringLiteral("Cabinet Ancien"));
+    EXPECT_TRUE(readSetting(keys::Alerte1));
+    EXPECT_TRUE(readSetting(keys::Anal2));
+    EXPECT_FALSE(readSetting(keys::Alerte2));
+    EXPECT_EQ(readSetting(keys::EmailConnu1), QStringLiteral("rh@ancien.fr"));
+    EXPECT_EQ(readSetting(keys::PorPOP), 995);
+    EXPECT_EQ(readSettingText(keys::PorSMTP), QStringLiteral("25"));
+    EXPECT_EQ(readSetting(keys::CDOAuth), 0);
+    EXPECT_EQ(readSetting(keys::JoursAlertes), 5);
+    EXPECT_EQ(readSetting(keys::TypeEnvoi), 1);
+    EXPECT_TRUE(readSetting(keys::UtiliserFixe));
+    EXPECT_TRUE(readSetting(keys::ModeRapide));
+    EXPECT_TRUE(readSetting(keys::AnteChrono));
+
+    const auto lus = [] {
+        return QStringList{QString::number(readSetting(keys::TVA)), readSetting(keys::Devise),
+                           QString::number(readSetting(keys::PremierMois)), QString::number(readSetting(keys::PorPOP)),
+                           readSettingText(keys::PorSMTP), QString::number(readSetting(keys::CDOAuth)),
+                           QString::number(readSetting(keys::JoursAlertes)), QString::number(readSetting(keys::Alerte1)),
+                           QString::number(readSetting(keys::Anal2)), QString::number(readSetting(keys::UtiliserFixe))};
+    };
+    const QStringList avant = lus();
+    state().setSetting(keys::MonEmail, QStringLiteral("moi@ancien.fr"));
+    EnregistrerParametres();
+    for (const char* ligne : {"TVA=\r\n", "Devise=\r\n", "PremierMois=abc\r\n", "Alerte1=-1\r\n", "Anal2=Vrai\r\n"})
+        EXPECT_TRUE(raw(QStringLiteral("Systeme")).contains(QString::fromUtf8(ligne))) << ligne;
+    for (const char* ligne : {"PorPOP= 995 \r\n", "PorSMTP=\r\n", "CDOAuth=0\r\n", "JoursAlertes=\r\n", "UtiliserFixe=True\r\n"})
+        EXPECT_TRUE(raw(QStringLiteral("o brien")).contains(QString::fromUtf8(ligne))) << ligne;
+    restart();
+    EXPECT_EQ(lus(), avant);
 }
 
 TEST_F(UsersBase, SaveKeepsKeysAnotherCopyChangedMeanwhile)

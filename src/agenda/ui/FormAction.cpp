@@ -91,6 +91,46 @@ FormAction::FormAction(QWidget* parent) : QWidget(parent, Qt::Window)
     setWindowTitle(QStringLiteral("Evènement / Action"));
     setFixedSize(780, 520);
 
+    construireEntete();
+    construireTexte();
+    construireDeduites();
+    construireMiniCalendrier();
+    construireBoutons();
+
+    listeSoc_ = listeCachee(this, 120, 34, 380, 180);
+    listeUtilisateurs_ = listeCachee(this, 120, 62, 200, 150);
+    listeActions_ = listeCachee(this, 400, 328, 220, 180);
+    listeDuree_ = listeCachee(this, 80, 328, 120, 170);
+    listeDuree_->addItems(agenda::listeDurees());
+    listeActions_->addItems(TypesAct());
+
+    timer_ = new QTimer(this);
+    timer_->setInterval(100);
+    connect(timer_, &QTimer::timeout, this, [this] {
+        if (carte_.surlignage.isEmpty())
+            return;
+        carte_.fondu();
+        afficher();
+    });
+    timer_->start();
+
+    relier();
+
+    // The day panel's bold days and tool tips show on the card's month when both show the same
+    // one, from the card's first drawing on.
+    carte_.grillePanneau = []() -> const GrilleMois* {
+        FormListeActions* p = formListeActions();
+        return p && p->isVisible() ? &p->panneau().grille : nullptr;
+    };
+    carte_.grille = AfficherMois(Clock::today(), carte_.grillePanneau());
+
+    TraduireFormulaire(this);
+    afficher();
+}
+
+// What the event concerns and whom it is given to, with their pickers.
+void FormAction::construireEntete()
+{
     libelle(this, QStringLiteral("Concernant"), 12, 12);
     societe_ = champTexte(this, 120, 10, 330);
     libelle(this, QStringLiteral("Affecté à"), 12, 40);
@@ -106,7 +146,13 @@ FormAction::FormAction(QWidget* parent) : QWidget(parent, Qt::Window)
     image5->setObjectName(QStringLiteral("Image5"));
     image5->setToolTip(QStringLiteral("Rechercher la société citée"));
     image5->setGeometry(478, 10, 22, 22);
+    for (QLabel* l : {choixUtil, choixSoc, image5})
+        l->installEventFilter(this);
+}
 
+// The text typed in plain words, the fields below derived from it.
+void FormAction::construireTexte()
+{
     texte_ = new QPlainTextEdit(this);
     texte_->setObjectName(QStringLiteral("TexteAction"));
     texte_->setGeometry(12, 70, 488, 150);
@@ -114,7 +160,11 @@ FormAction::FormAction(QWidget* parent) : QWidget(parent, Qt::Window)
     frame1_ = new QLabel(QStringLiteral("Les champs ci-dessous s'initialiseront automatiquement"), this);
     frame1_->setGeometry(12, 226, 488, 20);
     frame1_->setStyleSheet(QStringLiteral("color: rgb(128,128,128); font-style: italic;"));
+}
 
+// What the analysis of the text found: date, time, type, duration, recurrence, nature.
+void FormAction::construireDeduites()
+{
     auto* deduites = new QLabel(QStringLiteral("Informations déduites de la saisie"), this);
     deduites->setGeometry(12, 250, 300, 20);
     deduites->setStyleSheet(QStringLiteral("font-weight: bold; color: rgb(51,85,170);"));
@@ -167,8 +217,13 @@ FormAction::FormAction(QWidget* parent) : QWidget(parent, Qt::Window)
     analyse_ = new QLabel(QStringLiteral("◉"), this);
     analyse_->setObjectName(QStringLiteral("Image7"));
     analyse_->setGeometry(320, 490, 22, 22);
+    for (QLabel* l : {choixType, dureeBouton_, analyse_})
+        l->installEventFilter(this);
+}
 
-    // Mini-calendar.
+// Mini-calendar.
+void FormAction::construireMiniCalendrier()
+{
     auto* cadre = new QWidget(this);
     cadre->setGeometry(530, 10, 236, 200);
     cadre->setStyleSheet(QStringLiteral("background: white;"));
@@ -196,7 +251,11 @@ FormAction::FormAction(QWidget* parent) : QWidget(parent, Qt::Window)
     }
     prec->installEventFilter(this);
     suiv->installEventFilter(this);
+}
 
+// Valider, Effectué, Supprimer, Imprimer, Email and the calendars' settings.
+void FormAction::construireBoutons()
+{
     valider_ = new BoutonOrv(QStringLiteral("Valider et fermer"), this);
     valider_->setGeometry(560, 470, 200, 36);
     realise_ = new BoutonOrv(QStringLiteral("Effectué"), this);
@@ -220,24 +279,11 @@ FormAction::FormAction(QWidget* parent) : QWidget(parent, Qt::Window)
     parametres_->setCursor(Qt::PointingHandCursor);
     parametres_->installEventFilter(this);
     societe_->installEventFilter(this);
+}
 
-    listeSoc_ = listeCachee(this, 120, 34, 380, 180);
-    listeUtilisateurs_ = listeCachee(this, 120, 62, 200, 150);
-    listeActions_ = listeCachee(this, 400, 328, 220, 180);
-    listeDuree_ = listeCachee(this, 80, 328, 120, 170);
-    listeDuree_->addItems(agenda::listeDurees());
-    listeActions_->addItems(TypesAct());
-
-    timer_ = new QTimer(this);
-    timer_->setInterval(100);
-    connect(timer_, &QTimer::timeout, this, [this] {
-        if (carte_.surlignage.isEmpty())
-            return;
-        carte_.fondu();
-        afficher();
-    });
-    timer_->start();
-
+// The boxes, the pick lists and the buttons to what they do.
+void FormAction::relier()
+{
     texte_->installEventFilter(this);
     connect(texte_, &QPlainTextEdit::textChanged, this, [this] {
         if (miseAJour_)
@@ -265,8 +311,6 @@ FormAction::FormAction(QWidget* parent) : QWidget(parent, Qt::Window)
         listeSoc_->show();
         listeSoc_->raise();
     });
-    for (QLabel* l : {choixUtil, choixSoc, choixType, dureeBouton_, image5, analyse_})
-        l->installEventFilter(this);
     connect(listeSoc_, &QListWidget::itemClicked, this, [this](QListWidgetItem* it) {
         carte_.choisirSociete(it->text(), it->data(Qt::UserRole).toInt());
         listeSoc_->hide();
@@ -299,18 +343,8 @@ FormAction::FormAction(QWidget* parent) : QWidget(parent, Qt::Window)
         if (agendaHooks().mailConfirmation)
             agendaHooks().mailConfirmation(carte_);
     });
-
-    // The day panel's bold days and tool tips show on the card's month when both show the same
-    // one, from the card's first drawing on.
-    carte_.grillePanneau = []() -> const GrilleMois* {
-        FormListeActions* p = formListeActions();
-        return p && p->isVisible() ? &p->panneau().grille : nullptr;
-    };
-    carte_.grille = AfficherMois(Clock::today(), carte_.grillePanneau());
-
-    TraduireFormulaire(this);
-    afficher();
 }
+
 
 FormAction::~FormAction()
 {

@@ -39,7 +39,6 @@ public:
     QRadioButton* nature(int i) const { return natures_[size_t(i)]; }
     BoutonOrv* valider() const { return valider_; }
     QListWidget* listeDurees() const { return listeDuree_; }
-    QListWidget* listeTypes() const { return listeActions_; }
     QLabel* boutonDuree() const { return dureeBouton_; }
     QLineEdit* societe() const { return societe_; }
     BoutonOrv* boutonImprimer() const { return imprimer_; }
@@ -52,6 +51,13 @@ protected:
     void hideEvent(QHideEvent* e) override;
 
 private:
+    // The card top to bottom, the mini-calendar and the buttons beside it, then the wiring.
+    void construireEntete();
+    void construireTexte();
+    void construireDeduites();
+    void construireMiniCalendrier();
+    void construireBoutons();
+    void relier();
     void fermer();
     void apres(Suite s);
     void teinter(QWidget* w, const QString& champ);

@@ -113,6 +113,24 @@ FormListeActions::FormListeActions(QWidget* zone) : QWidget(zone, zone ? Qt::Wid
     const int largeur = px(2655) + 24;
     resize(largeur, 720);
 
+    construireCommandes(largeur);
+    construireMois(largeur);
+    construireCadres(largeur);
+    construireTaches(largeur);
+    construireBalayage();
+    construireMenu();
+    construireMenuImprimer();
+
+    installSeam(agendaHooks().actualiserListePanneau, [this] { ActualiserListe(); });
+    TraduireFormulaire(this);
+    panneau_.charger();
+    placer();
+    afficher();
+}
+
+// The close, day detail, new event and print commands of the title row.
+void FormListeActions::construireCommandes(int largeur)
+{
     auto* fermer = new QLabel(QStringLiteral("✕"), this);
     fermer->setObjectName(QStringLiteral("Fermer"));
     fermer->setToolTip(QStringLiteral("Fermer"));
@@ -133,7 +151,11 @@ FormListeActions::FormListeActions(QWidget* zone) : QWidget(zone, zone ? Qt::Wid
     imprimer_->setCursor(Qt::PointingHandCursor);
     for (QLabel* l : {fermer, reduire, nouvelle, imprimer_})
         l->installEventFilter(this);
+}
 
+// The long date and the month under it, a day a cell.
+void FormListeActions::construireMois(int largeur)
+{
     dateLongue_ = new QLabel(this);
     dateLongue_->setGeometry(6, 22, largeur - 12, 20);
     dateLongue_->setStyleSheet(kStyleDateLongue);
@@ -160,7 +182,11 @@ FormListeActions::FormListeActions(QWidget* zone) : QWidget(zone, zone ? Qt::Wid
     }
     moisPrecedent_->installEventFilter(this);
     moisSuivant_->installEventFilter(this);
+}
 
+// The day's action frames under their scroll arrow, and the count of those that do not fit.
+void FormListeActions::construireCadres(int largeur)
+{
     upListe_ = new QLabel(QStringLiteral("▲"), this);
     upListe_->setObjectName(QStringLiteral("UpListe"));
     upListe_->setGeometry(px(2520), px(2520), 14, 14);
@@ -199,7 +225,11 @@ FormListeActions::FormListeActions(QWidget* zone) : QWidget(zone, zone ? Qt::Wid
     actionsRestantes_->setStyleSheet(QStringLiteral("color: rgb(51,85,170); text-decoration: underline;"));
     actionsRestantes_->installEventFilter(this);
     actionsRestantes_->hide();
+}
 
+// The tasks without a date.
+void FormListeActions::construireTaches(int largeur)
+{
     cadreTaches_ = new QWidget(this);
     cadreTaches_->setGeometry(0, px(12540), largeur, 120);
     auto* label6 = new QLabel(QStringLiteral("Liste des tâches"), cadreTaches_);
@@ -221,7 +251,11 @@ FormListeActions::FormListeActions(QWidget* zone) : QWidget(zone, zone ? Qt::Wid
             f->afficher();
         }
     });
+}
 
+// The two bars that sweep over an action frame as it is highlighted.
+void FormListeActions::construireBalayage()
+{
     picture1_ = new QLabel(this);
     picture2_ = new QLabel(this);
     for (QLabel* p : {picture1_, picture2_}) {
@@ -247,7 +281,11 @@ FormListeActions::FormListeActions(QWidget* zone) : QWidget(zone, zone ? Qt::Wid
             timer1_->stop();
         }
     });
+}
 
+// The menu of an action frame, "Consulter la société" its first entry.
+void FormListeActions::construireMenu()
+{
     menu_ = new QMenu(this);
     auto* ouvrirSoc = menu_->addAction(QStringLiteral("Consulter la société"));
     QFont gras = ouvrirSoc->font();
@@ -273,8 +311,11 @@ FormListeActions::FormListeActions(QWidget* zone) : QWidget(zone, zone ? Qt::Wid
         const CadreAction c = panneau_.liste.cadres[size_t(cadreSelectionne_)];
         SupprimerEvenement(c.numEvt, c.numSoc, shortDateText(panneau_.dateEnCours), c.texte);
     });
+}
 
-    // The print menu: item k prints mode k for the panel's user from the shown day.
+// The print menu: item k prints mode k for the panel's user from the shown day.
+void FormListeActions::construireMenuImprimer()
+{
     menuImprimer_ = new QMenu(this);
     menuImprimer_->setObjectName(QStringLiteral("MenuImprimerListeActions"));
     const char* const libelles[] = {"Actions de la journée en cours", "Actions de la journée de demain",
@@ -292,13 +333,8 @@ FormListeActions::FormListeActions(QWidget* zone) : QWidget(zone, zone ? Qt::Wid
                 reportHooks().ImprimerActions(k, shortDateText(panneau_.dateEnCours), panneau_.utilisateur);
         });
     }
-
-    installSeam(agendaHooks().actualiserListePanneau, [this] { ActualiserListe(); });
-    TraduireFormulaire(this);
-    panneau_.charger();
-    placer();
-    afficher();
 }
+
 
 FormListeActions::~FormListeActions()
 {

@@ -43,12 +43,10 @@ public:
     QMenu* menu() const { return menu_; }
     QAction* actionMarquer() const { return marquer_; }
     QAction* actionSupprimer() const { return supprimer_; }
-    QAction* actionConsulterSociete() const { return ouvrirSoc_; }
     QAction* actionImprimerEvenement() const { return imprimerEvt_; }
     // The print button and its menu of the day's or week's actions (items 0, 1, 2, 4; 3 is
     // the separator).
     QLabel* boutonImprimer() const { return imprimer_; }
-    QMenu* menuImprimer() const { return menuImprimer_; }
     int cadreSelectionne() const { return cadreSelectionne_; }
     // Runs the slides at once (tests).
     static void setGlissementInstantane(bool instantane);
@@ -61,6 +59,14 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // The panel top to bottom, then its two menus.
+    void construireCommandes(int largeur);
+    void construireMois(int largeur);
+    void construireCadres(int largeur);
+    void construireTaches(int largeur);
+    void construireBalayage();
+    void construireMenu();
+    void construireMenuImprimer();
     void afficher();
     void afficherGrille();
     void afficherCadres();

@@ -137,11 +137,27 @@ void FormNewCal::placer(QWidget* w, const QRect& r)
 
 void FormNewCal::construire()
 {
+    construireTuiles();
+    construireUtilisateurs();
+    construireTypes();
+    construireCommandes();
+    construireSemaine();
+    construireMois();
+    construirePlanning();
+    construireDetail();
+    construireMenuEvt();
+}
+
+// A place given in twips of the calendar's drawing, scaled to the window.
+QRect FormNewCal::echelle(int l, int t, int w, int h) const
+{
     const GeometrieCalendrier& g = cal_.geo;
-    auto echelle = [&g](int l, int t, int w, int h) {
-        return QRect(int(l * g.echelleX), int(t * g.echelleY), int(w * g.echelleX), int(h * g.echelleY));
-    };
-    // View tiles.
+    return QRect(int(l * g.echelleX), int(t * g.echelleY), int(w * g.echelleX), int(h * g.echelleY));
+}
+
+// View tiles.
+void FormNewCal::construireTuiles()
+{
     const char* titres[3] = {"Hebdomadaire", "Mensuel", "Planning"};
     const char* seconds[3] = {"Suivi d'activité", "Suiv d'activité", "Affectations"};
     const int policeTuile = qMax(8, int(pixelsToTwips(width()) / 15000.0 * 11));
@@ -164,7 +180,11 @@ void FormNewCal::construire()
         connect(t, &CadreBleu::Click, this, [this, i] { changerVue(i, i == 2); });
         tuiles_[size_t(i)] = t;
     }
-    // Users.
+}
+
+// Users.
+void FormNewCal::construireUtilisateurs()
+{
     cadreUtilisateurs_ = new NouveauCadre(this);
     placer(cadreUtilisateurs_, echelle(120, 3480, 2640, 2300));
     cadreUtilisateurs_->entete()->setText(QStringLiteral("Utilisateurs"));
@@ -193,7 +213,11 @@ void FormNewCal::construire()
         dessiner();
         occupe(false);
     });
-    // Action types.
+}
+
+// Action types.
+void FormNewCal::construireTypes()
+{
     cadreTypes_ = new NouveauCadre(this);
     placer(cadreTypes_, echelle(120, 5900, 2640, 2800));
     cadreTypes_->entete()->setText(QStringLiteral("Types d'actions"));
@@ -223,7 +247,11 @@ void FormNewCal::construire()
         });
         types_[size_t(i)] = c;
     }
-    // Commands.
+}
+
+// Commands, and the view's and period's titles.
+void FormNewCal::construireCommandes()
+{
     libImprimer_ = libelleNewCal(this, QStringLiteral("Imprimer"), QStringLiteral("LibImprimer"));
     placer(libImprimer_, echelle(150, 180, 1200, 300));
     libSynchro_ = libelleNewCal(this, QStringLiteral("Synchroniser"), QStringLiteral("LibSynchro"));
@@ -248,8 +276,12 @@ void FormNewCal::construire()
         l->setCursor(Qt::PointingHandCursor);
         l->installEventFilter(this);
     }
+}
 
-    // Week grid.
+// Week grid.
+void FormNewCal::construireSemaine()
+{
+    const GeometrieCalendrier& g = cal_.geo;
     for (int i = 0; i < 21; ++i) {
         const QColor fond = i == 5 ? QColor(0xE0, 0xE7, 0xFF) : i == 6 ? QColor(0xD0, 0xE0, 0xFF)
                             : i >= 7 && i <= 13 ? QColor(0xEE, 0xEE, 0xF4)
@@ -294,8 +326,12 @@ void FormNewCal::construire()
         loupes_[size_t(d)]->setCursor(Qt::PointingHandCursor);
         loupes_[size_t(d)]->installEventFilter(this);
     }
+}
 
-    // Month grid.
+// Month grid.
+void FormNewCal::construireMois()
+{
+    const GeometrieCalendrier& g = cal_.geo;
     frameMois_ = new QWidget(this);
     frameMois_->setObjectName(QStringLiteral("FrameMois"));
     placer(frameMois_, g.frameMois());
@@ -311,8 +347,12 @@ void FormNewCal::construire()
         numJour_[size_t(i)]->setStyleSheet(QStringLiteral("font-family: 'Arial Black'; color: #8080A0;"));
     }
     frameMois_->hide();
+}
 
-    // Planning.
+// Planning.
+void FormNewCal::construirePlanning()
+{
+    const GeometrieCalendrier& g = cal_.geo;
     framePlanning_ = new QWidget(this);
     framePlanning_->setObjectName(QStringLiteral("FramePlanning"));
     placer(framePlanning_, g.framePlanning());
@@ -352,8 +392,12 @@ void FormNewCal::construire()
         occupe(false);
     });
     framePlanning_->hide();
+}
 
-    // Hover detail and the time of a drag.
+// Hover detail and the time of a drag.
+void FormNewCal::construireDetail()
+{
+    const GeometrieCalendrier& g = cal_.geo;
     frmDetail_ = new QWidget(this);
     frmDetail_->setObjectName(QStringLiteral("FrmDetail"));
     frmDetail_->setAutoFillBackground(true);
@@ -372,7 +416,11 @@ void FormNewCal::construire()
     heure_ = libelleNewCal(this, QString(), QStringLiteral("Heure"));
     heure_->setStyleSheet(QStringLiteral("background: #FFFFE0; border: 1px solid #808080; padding: 1px;"));
     heure_->hide();
+}
 
+// The menu of an event of the calendar, "Editer l'évènement" its default.
+void FormNewCal::construireMenuEvt()
+{
     menuEvt_ = new QMenu(this);
     menuEvt_->setObjectName(QStringLiteral("MenuEvt"));
     QAction* editer = menuEvt_->addAction(QStringLiteral("Editer l'évènement"), this,
@@ -390,6 +438,7 @@ void FormNewCal::construire()
     menuEvt_->addAction(QStringLiteral("Supprimer"), this,
                         [this] { cal_.supprimerEvenement(cal_.cadres[indexMenu_].data); });
 }
+
 
 CadreEvt* FormNewCal::widgetCadre(int slot)
 {

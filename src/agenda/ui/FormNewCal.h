@@ -38,8 +38,6 @@ public:
     QLabel* tuile(int mode) const;  // the title label of the tile of a view
     QLabel* precedent() const { return precedent_; }
     QLabel* suivant() const { return suivant_; }
-    QLabel* libImprimer() const { return libImprimer_; }
-    QLabel* libSynchro() const { return libSynchro_; }
     QListWidget* utilisateurs() const { return utilisateurs_; }
     QListWidget* listePlanning() const { return listePlanning_; }
     QLabel* imagePlanning() const { return imagePlanning_; }
@@ -48,7 +46,6 @@ public:
     QWidget* frameMois() const { return frameMois_; }
     QLabel* heure() const { return heure_; }
     QWidget* detail() const { return frmDetail_; }
-    QMenu* menuEvt() const { return menuEvt_; }
     // Window coordinates (pixels) of a point in twips.
     static QPoint versPixels(int xTwips, int yTwips);
 
@@ -61,6 +58,18 @@ protected:
 
 private:
     void construire();
+    // The side column's tiles and frames, the commands over the grid, then the three views'
+    // grids, the hover detail and the event menu.
+    void construireTuiles();
+    void construireUtilisateurs();
+    void construireTypes();
+    void construireCommandes();
+    void construireSemaine();
+    void construireMois();
+    void construirePlanning();
+    void construireDetail();
+    void construireMenuEvt();
+    QRect echelle(int l, int t, int w, int h) const;
     void placer(QWidget* w, const QRect& twips);
     void dessiner();
     void dessinerEntetes();

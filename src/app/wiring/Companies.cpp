@@ -27,7 +27,6 @@
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
 #include "shared/Seams.h"
-#include "shared/SettingKeys.h"
 #include "shell/NomsFenetres.h"
 #include "shell/ShellServices.h"
 #include "shell/ui/FormBasDePage.h"

@@ -9,7 +9,7 @@
 #include "import/ui/RepriseAssistant.h"
 #include "shared/ProgramState.h"
 #include "shared/Seams.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysConnexion.h"
 #include "shell/CommandModes.h"
 #include "shell/ui/Principale.h"
 #include "users/ParametresHooks.h"

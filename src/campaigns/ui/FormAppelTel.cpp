@@ -10,7 +10,7 @@
 #include "shared/MessageBox.h"
 #include "shared/Modem.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysTelephonie.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/FramedPanels.h"
 

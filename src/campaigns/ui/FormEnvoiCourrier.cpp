@@ -10,7 +10,7 @@
 #include "shared/MessageBox.h"
 #include "shared/PagePrinter.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysPublication.h"
 #include "shared/Twips.h"
 #include "shared/ui/FramedPanels.h"
 #include "templates/PagesEditeur.h"
@@ -154,15 +154,6 @@ void FormEnvoiCourrier::ChargerListeModeles()
         rs.MoveNext();
     }
     QApplication::processEvents();
-}
-
-void FormEnvoiCourrier::SelectModele(const QString& nom)
-{
-    const QList<QListWidgetItem*> l = ListeModeles_->findItems(nom, Qt::MatchExactly);
-    if (l.isEmpty())
-        return;
-    ListeModeles_->setCurrentItem(l.first());
-    chargerModele();
 }
 
 QString FormEnvoiCourrier::modeleSelectionne() const

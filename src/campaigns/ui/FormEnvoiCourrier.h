@@ -21,8 +21,6 @@ public:
     explicit FormEnvoiCourrier(QWidget* parent = nullptr);
     ~FormEnvoiCourrier() override;
 
-    // Selects the template of that name, which loads it.
-    void SelectModele(const QString& nom);
 
     QListWidget* ListeModeles() const { return ListeModeles_; }
     QLabel* Imprimer() const { return Imprimer_; }

@@ -172,16 +172,6 @@ void FormEnvoiCourrier2::ChargerListeModeles()
     QApplication::processEvents();
 }
 
-void FormEnvoiCourrier2::SelectModele(const QString& nomModele)
-{
-    const QList<QListWidgetItem*> l = ListeModeles_->findItems(nomModele, Qt::MatchExactly);
-    if (l.isEmpty())
-        return;
-    ListeModeles_->setCurrentItem(l.first());
-    source_.nomModele = nomModele;
-    ChargerModele();
-}
-
 void FormEnvoiCourrier2::GenerateDoc(qint32 pNumSoc, qint32 pNumContact, qint32 pNumCv, const QString& pNomModele,
                                      qint32, const QString& pNomFichier, const QString& pContenuHTML)
 {

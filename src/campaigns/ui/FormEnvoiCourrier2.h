@@ -1,4 +1,5 @@
 #pragma once
+#include <QKeySequence>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -31,7 +32,6 @@ public:
     explicit FormEnvoiCourrier2(QWidget* parent = nullptr);
     ~FormEnvoiCourrier2() override;
 
-    void SelectModele(const QString& nomModele);
     // The template filled for these records; a non-empty `pContenuHTML` is shown as it is.
     void GenerateDoc(qint32 pNumSoc, qint32 pNumContact, qint32 pNumCv, const QString& pNomModele, qint32 pNumAO,
                      const QString& pNomFichier, const QString& pContenuHTML = QString());
@@ -84,6 +84,16 @@ private:
     void ChargerModele();
     void imprimer();
     void construireCommandes();
+    // The editor's toolbar and its menus, one function each.
+    void construireBarreCommandes();
+    void construireMenuFichier();
+    void construireMenuEdition();
+    void construireMenuAffichage();
+    void construireMenuInsertion();
+    void construireMenuMiseEnForme();
+    void construireMenuTableau();
+    QAction* entree(QMenu* m, const char* nom, const QString& texte, std::function<void()> f,
+                    const QKeySequence& raccourci = {});
     void ActualiserBarreOutils();
     void ActualiserMenuEdition();
     void ActualiserMenuTableau();

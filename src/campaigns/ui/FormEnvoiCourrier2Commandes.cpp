@@ -70,24 +70,42 @@ void FormEnvoiCourrier2::construireCommandes()
         a->setToolTip(caption);
         connect(a, &QAction::triggered, this, [this, caption] { ShowMenu(caption); });
     }
-    platform::TextControlView* v = vue_;
-    auto entree = [this](QMenu* m, const char* nom, const QString& texte, std::function<void()> f,
-                         const QKeySequence& raccourci = {}) {
-        QAction* a = m->addAction(texte);
-        a->setObjectName(QString::fromLatin1(nom));
-        if (!raccourci.isEmpty())
-            a->setShortcut(raccourci);
-        if (f)
-            connect(a, &QAction::triggered, this, [this, f] {
-                f();
-                vue_->refresh();
-                chrome_->refresh();
-                ActualiserBarreOutils();
-            });
-        return a;
-    };
+    construireBarreCommandes();
+    construireMenuFichier();
+    construireMenuEdition();
+    construireMenuAffichage();
+    construireMenuInsertion();
+    construireMenuMiseEnForme();
+    construireMenuTableau();
 
-    // Command bar: the first group (New, Open, Save) stays hidden.
+    connect(vue_, &platform::TextControlView::caretMoved, this, [this] { ActualiserBarreOutils(); });
+    connect(vue_, &platform::TextControlView::clicked, this, [this] { ActualiserBarreOutils(); });
+    connect(vue_, &platform::TextControlView::objectClicked, this, [this] { ActualiserBarreOutils(); });
+    connect(vue_, &platform::TextControlView::objectDeleted, this, [this] { ActualiserBarreOutils(); });
+}
+
+// An entry of the editor's menus; once it ran, the view, its rulers and the toolbar follow.
+QAction* FormEnvoiCourrier2::entree(QMenu* m, const char* nom, const QString& texte, std::function<void()> f,
+                                    const QKeySequence& raccourci)
+{
+    QAction* a = m->addAction(texte);
+    a->setObjectName(QString::fromLatin1(nom));
+    if (!raccourci.isEmpty())
+        a->setShortcut(raccourci);
+    if (f)
+        connect(a, &QAction::triggered, this, [this, f] {
+            f();
+            vue_->refresh();
+            chrome_->refresh();
+            ActualiserBarreOutils();
+        });
+    return a;
+}
+
+// Command bar: the first group (New, Open, Save) stays hidden.
+void FormEnvoiCourrier2::construireBarreCommandes()
+{
+    platform::TextControlView* v = vue_;
     struct Bouton {
         const char* cle;
         const char* bulle;
@@ -126,14 +144,22 @@ void FormEnvoiCourrier2::construireCommandes()
                 ActualiserBarreOutils();
             });
     }
+}
 
+void FormEnvoiCourrier2::construireMenuFichier()
+{
+    platform::TextControlView* v = vue_;
     QMenu* fichier = menus_[0] = new QMenu(QStringLiteral("Fichier"), this);
     entree(fichier, "mImport", QStringLiteral("Importer depuis Word..."), {})->setEnabled(false);
     fichier->addSeparator();
     entree(fichier, "mPrint", QStringLiteral("Imprimer"), [this] { imprimer(); });
     entree(fichier, "mPPreview", QStringLiteral("Aperçu avant impression"), [this] { imprimer(); });
     entree(fichier, "mMiseEnPage", QStringLiteral("Mise en page..."), [v] { TextEditorChrome::sectionFormatDialog(v, 0); });
+}
 
+void FormEnvoiCourrier2::construireMenuEdition()
+{
+    platform::TextControlView* v = vue_;
     QMenu* edition = menus_[1] = new QMenu(QStringLiteral("Edition"), this);
     entree(edition, "mUndo", QStringLiteral("Annuler"), [v] { v->undo(); }, QKeySequence(QStringLiteral("Ctrl+Z")));
     entree(edition, "mRedo", QStringLiteral("Répéter"), [v] { v->redo(); }, QKeySequence(QStringLiteral("Ctrl+Y")));
@@ -150,7 +176,11 @@ void FormEnvoiCourrier2::construireCommandes()
            QKeySequence(QStringLiteral("Ctrl+F")));
     entree(edition, "mReplace", QStringLiteral("Remplacer"), [v] { TextEditorChrome::findReplaceDialog(v, 2); },
            QKeySequence(QStringLiteral("Ctrl+H")));
+}
 
+void FormEnvoiCourrier2::construireMenuAffichage()
+{
+    platform::TextControlView* v = vue_;
     QMenu* vue = menus_[2] = new QMenu(QStringLiteral("Affichage"), this);
     entree(vue, "mSHeaders", QStringLiteral("Entêtes et Pieds de page"), [this] { allerEnTete(); });
     QAction* marques = entree(vue, "mMarks", QStringLiteral("Marqueurs de mise en forme"), [this] { basculerMarques(); });
@@ -159,7 +189,11 @@ void FormEnvoiCourrier2::construireCommandes()
     QMenu* zoom = vue->addMenu(QStringLiteral("Zoom"));
     for (int z : {25, 50, 75, 100, 150, 200, 300})
         entree(zoom, "mZoom", QStringLiteral("%1%").arg(z), [v, z] { v->setZoom(z); });
+}
 
+void FormEnvoiCourrier2::construireMenuInsertion()
+{
+    platform::TextControlView* v = vue_;
     QMenu* insertion = menus_[3] = new QMenu(QStringLiteral("Insertion"), this);
     entree(insertion, "mAddImage", QStringLiteral("Image..."), [this] {
         TxInsererImage(*tx_, [this](const QString& titre, const QString&) {
@@ -175,7 +209,11 @@ void FormEnvoiCourrier2::construireCommandes()
     });
     insertion->addSeparator();
     entree(insertion, "mInsBreak", QStringLiteral("Saut de page"), [this] { sautDePage(); });
+}
 
+void FormEnvoiCourrier2::construireMenuMiseEnForme()
+{
+    platform::TextControlView* v = vue_;
     QMenu* mef = menus_[4] = new QMenu(QStringLiteral("Mise en forme"), this);
     entree(mef, "mMEFChar", QStringLiteral("Caractères..."), [v] { TextEditorChrome::fontDialog(v); });
     entree(mef, "mMEFPara", QStringLiteral("Paragraphes..."), [v] { TextEditorChrome::paragraphDialog(v); });
@@ -185,7 +223,11 @@ void FormEnvoiCourrier2::construireCommandes()
     mef->addSeparator();
     entree(mef, "mMEFHeaders", QStringLiteral("Entêtes et pieds de page..."),
            [v] { TextEditorChrome::sectionFormatDialog(v, 1); });
+}
 
+void FormEnvoiCourrier2::construireMenuTableau()
+{
+    platform::TextControlView* v = vue_;
     QMenu* table = menus_[5] = new QMenu(QStringLiteral("Tableau"), this);
     TextControl* tx = tx_.get();
     QMenu* inserer = table->addMenu(QStringLiteral("Insérer"));
@@ -252,12 +294,8 @@ void FormEnvoiCourrier2::construireCommandes()
     grille->setCheckable(true);
     table->addSeparator();
     entree(table, "mTabProp", QStringLiteral("Propriétés..."), [v] { TextEditorChrome::tableAttributesDialog(v); });
-
-    connect(vue_, &platform::TextControlView::caretMoved, this, [this] { ActualiserBarreOutils(); });
-    connect(vue_, &platform::TextControlView::clicked, this, [this] { ActualiserBarreOutils(); });
-    connect(vue_, &platform::TextControlView::objectClicked, this, [this] { ActualiserBarreOutils(); });
-    connect(vue_, &platform::TextControlView::objectDeleted, this, [this] { ActualiserBarreOutils(); });
 }
+
 
 void FormEnvoiCourrier2::ShowMenu(const QString& caption)
 {

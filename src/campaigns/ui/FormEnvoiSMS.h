@@ -24,7 +24,6 @@ public:
     void setNumContact(qint32 numContact);
     qint32 numContact() const { return numContact_; }
     qint32 numSoc() const { return numSoc_; }
-    const QString& numeroMobile() const { return numeroMobile_; }
 
     QPlainTextEdit* Text1() const { return Text1_; }
     QLabel* Label1() const { return Label1_; }

@@ -1,6 +1,8 @@
 #include "campaigns/ui/FormMailing.h"
 #include "shared/FormEnvoiSMSFields.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysMessagerie.h"
+#include "shared/settings/KeysPublication.h"
+#include "shared/settings/KeysSociete.h"
 #include "shell/NomsFenetres.h"
 #include "templates/ui/FormNewModeles.h"
 
@@ -44,6 +46,7 @@
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/CandidateCard.h"
 #include "shared/ui/FramedPanels.h"
+#include "shared/ui/GridPlacer.h"
 #include "shared/ui/KeyedTree.h"
 #include "templates/Modele.h"
 #include "templates/RemplacerTout.h"
@@ -169,7 +172,30 @@ void FormMailing::construire()
     grille->setContentsMargins(4, 4, 4, 4);
     grille->setSpacing(4);
 
-    // List frame: the four kinds of campaign, then the campaigns.
+    QWidget* cadre1 = construireListe();
+    QWidget* cadre2 = construireCampagne();
+    QWidget* cadreDest = construireDestinataires();
+    QWidget* colonne3 = construireContenu();
+    QWidget* cadre6 = construireCommandes();
+
+    grille->addWidget(cadre1, 0, 0, 2, 1);
+    grille->addWidget(cadre2, 0, 1);
+    grille->addWidget(cadreDest, 1, 1);
+    grille->addWidget(colonne3, 0, 2, 2, 1);
+    grille->addWidget(cadre6, 2, 0, 1, 3);
+    grille->setColumnStretch(0, 2);
+    grille->setColumnStretch(1, 4);
+    grille->setColumnStretch(2, 5);
+    grille->setRowStretch(0, 0);
+    grille->setRowStretch(1, 1);
+    cadre2->setMinimumHeight(twipsToPixels(3000));
+    montrerExpediteur(false);
+    Label1_->hide();
+}
+
+// List frame: the four kinds of campaign, then the campaigns.
+QWidget* FormMailing::construireListe()
+{
     auto* cadre1 = new Cadre(QStringLiteral("Communication"), this);
     cadre1->setObjectName(QStringLiteral("NouveauCadre1"));
     auto* v1 = new QVBoxLayout(cadre1->corps());
@@ -201,8 +227,12 @@ void FormMailing::construire()
     TreeView1_->setHeaderHidden(true);
     v1->addWidget(TreeView1_, 1);
     connect(TreeView1_, &KeyedTree::clicNoeud, this, &FormMailing::ouvrirCampagne);
+    return cadre1;
+}
 
-    // Campaign frame.
+// Campaign frame: its state, its reference and the templates it can use.
+QWidget* FormMailing::construireCampagne()
+{
     auto* cadre2 = new Cadre(QStringLiteral("Campagne"), this);
     cadre2->setObjectName(QStringLiteral("NouveauCadre2"));
     auto* h2 = new QHBoxLayout(cadre2->corps());
@@ -247,8 +277,12 @@ void FormMailing::construire()
             Modele_->setCurrentItem(l.first());
         remplissage_ = false;
     });
+    return cadre2;
+}
 
-    // Recipient frame.
+// Recipient frame.
+QWidget* FormMailing::construireDestinataires()
+{
     auto* cadreDest = new Cadre(QStringLiteral("Destinataires"), this);
     cadreDest->setObjectName(QStringLiteral("CadreDestinataire"));
     auto* v3 = new QVBoxLayout(cadreDest->corps());
@@ -277,8 +311,12 @@ void FormMailing::construire()
         surFleche_ = it && p.x() < liste_->visualItemRect(it).left();
     });
     connect(liste_, &KeyedTree::clicNoeud, this, &FormMailing::clicDestinataire);
+    return cadreDest;
+}
 
-    // Content frame.
+// Content frame, with the phoning frame under it in the same column.
+QWidget* FormMailing::construireContenu()
+{
     auto* cadreEmail = new Cadre(QStringLiteral("Modèles - Contenu"), this);
     cadreEmail->setObjectName(QStringLiteral("CadreEmail"));
     auto* v4 = new QVBoxLayout(cadreEmail->corps());
@@ -289,7 +327,7 @@ void FormMailing::construire()
     Expediteur_->setObjectName(QStringLiteral("Expediteur"));
     g4->addWidget(lblExpediteur_, 0, 0);
     g4->addWidget(Expediteur_, 0, 1);
-    g4->addWidget(new QLabel(QStringLiteral("Sujet"), cadreEmail->corps()), 1, 0);
+    GridPlacer{g4, cadreEmail->corps()}.caption(QStringLiteral("Sujet"), 1, 0);
     Sujet_ = new QLineEdit(cadreEmail->corps());
     Sujet_->setObjectName(QStringLiteral("Sujet"));
     g4->addWidget(Sujet_, 1, 1);
@@ -313,8 +351,12 @@ void FormMailing::construire()
     v5->addWidget(cadreEmail, 1);
     construirePhoning(colonne3);
     v5->addWidget(CadrePhoning_);
+    return colonne3;
+}
 
-    // Command bar.
+// Command bar: the campaign's buttons, the settings links and the printer.
+QWidget* FormMailing::construireCommandes()
+{
     auto* cadre6 = new Cadre(QStringLiteral("Réalisation de la campagne"), this);
     cadre6->setObjectName(QStringLiteral("NouveauCadre6"));
     cadre6->setMinimumHeight(twipsToPixels(1300));
@@ -364,21 +406,9 @@ void FormMailing::construire()
     comboPrinters_->setObjectName(QStringLiteral("comboPrinters"));
     imp->addWidget(comboPrinters_);
     h6->addLayout(imp);
-
-    grille->addWidget(cadre1, 0, 0, 2, 1);
-    grille->addWidget(cadre2, 0, 1);
-    grille->addWidget(cadreDest, 1, 1);
-    grille->addWidget(colonne3, 0, 2, 2, 1);
-    grille->addWidget(cadre6, 2, 0, 1, 3);
-    grille->setColumnStretch(0, 2);
-    grille->setColumnStretch(1, 4);
-    grille->setColumnStretch(2, 5);
-    grille->setRowStretch(0, 0);
-    grille->setRowStretch(1, 1);
-    cadre2->setMinimumHeight(twipsToPixels(3000));
-    montrerExpediteur(false);
-    Label1_->hide();
+    return cadre6;
 }
+
 
 QLineEdit* FormMailing::champ(const QString& nom) const { return findChild<QLineEdit*>(nom); }
 

@@ -66,7 +66,6 @@ public:
     const CampagneAffichee& campagne() const { return c_; }
     const PhoningCampagne& phoning() const { return ph_; }
     const QString& corpsCampagne() const { return corps_; }
-    bool runEnCours() const { return runEnCours_; }
 
     // Controls, for the tests' gestures.
     QLabel* imageMenu(int i) const { return imageMenu_[i]; }
@@ -75,7 +74,6 @@ public:
     QListWidget* Modele() const { return Modele_; }
     QLineEdit* Sujet() const { return Sujet_; }
     QLineEdit* Expediteur() const { return Expediteur_; }
-    QLabel* labelExpediteur() const { return lblExpediteur_; }
     QLabel* Label1() const { return Label1_; }
     QLabel* GererMessages() const { return GererMessages_; }
     QLineEdit* champ(const QString& nom) const;
@@ -97,7 +95,6 @@ public:
     QLineEdit* TexteSaisi() const { return TexteSaisi_; }
     QPlainTextEdit* Detail() const { return Detail_; }
     QLabel* Societe() const { return Societe_; }
-    QLabel* ConsulterFiche() const { return ConsulterFiche_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -107,6 +104,12 @@ protected:
 
 private:
     void construire();
+    // The window's frames, each made by its own function and placed by construire().
+    QWidget* construireListe();
+    QWidget* construireCampagne();
+    QWidget* construireDestinataires();
+    QWidget* construireContenu();
+    QWidget* construireCommandes();
     void nouvelle(const QString& typeModele, const QString& compteur, bool montrerExpediteur);
     void afficher();
     void lireSaisie();

@@ -31,7 +31,7 @@
 #include "shared/FormCVFields.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysCandidats.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/KeyedTree.h"
 #include "shell/NomsFenetres.h"
@@ -77,8 +77,6 @@ void activerEntreesSynchro(bool actives)
     if (g_actions)
         g_actions->majEntrees();
 }
-
-bool entreesSynchroActives() { return g_entreesSynchro; }
 
 FormModifCV* ouvrirModifCV(qint64 num, const QString& numSoc)
 {

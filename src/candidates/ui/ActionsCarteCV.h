@@ -89,6 +89,5 @@ ActionsCarteCV* actionsCarteCV();
 // workstation works on a local copy of a shared base (the settings' synchronised mode).
 // Holds while no screen is open; an open screen's menus follow at once.
 void activerEntreesSynchro(bool actives);
-bool entreesSynchroActives();
 
 }

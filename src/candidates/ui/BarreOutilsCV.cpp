@@ -16,7 +16,7 @@
 #include "shared/PagePrinter.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysCandidats.h"
 #include "shared/Twips.h"
 #include "shared/ui/BoutonOrv.h"
 #include "users/Rights.h"

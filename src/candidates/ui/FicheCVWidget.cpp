@@ -28,6 +28,7 @@
 #include "shared/Seams.h"
 #include "shared/TextForms.h"
 #include "shared/Twips.h"
+#include "shared/ui/GridPlacer.h"
 #include "shared/ui/KeyedTree.h"
 #include "templates/MergeHooks.h"
 #include "templates/ModelesManager.h"
@@ -260,6 +261,17 @@ void FicheCVWidget::construire()
     // Identity, diploma, gauges, sectors, languages and buttons.
     auto* gauche = new QVBoxLayout;
     haut->addLayout(gauche, 3);
+    construireIdentite(gauche);
+    construireJauges(gauche);
+    construireLangues(gauche);
+    construireBoutons(gauche);
+    construireAutresInformations(haut);
+    construireVue(v);
+}
+
+// The name and status, the identity lines and the diplomas.
+void FicheCVWidget::construireIdentite(QVBoxLayout* gauche)
+{
     auto* ligneNom = new QHBoxLayout;
     nom_ = new QLabel(this);
     nom_->setObjectName(QStringLiteral("NomPrenom"));
@@ -294,14 +306,19 @@ void FicheCVWidget::construire()
         ligneDiplome->addWidget(libDiplome_[i], i == 0 ? 1 : 0);
     }
     gauche->addLayout(ligneDiplome);
+}
 
-    // " Etude - Expérience - Age"
+// " Etude - Expérience - Age", and the sectors' bars under the gauges with the list a click on
+// a sector opens.
+void FicheCVWidget::construireJauges(QVBoxLayout* gauche)
+{
     auto* jauges = new QFrame(this);
     jauges->setObjectName(QStringLiteral("CadreJauges"));
     jauges->setFrameShape(QFrame::StyledPanel);
     auto* gj = new QGridLayout(jauges);
     gj->setContentsMargins(4, 2, 4, 2);
-    gj->addWidget(new QLabel(QStringLiteral(" Etude - Expérience - Age"), jauges), 0, 0, 1, 3);
+    const GridPlacer grille{gj, jauges};
+    grille.caption(QStringLiteral(" Etude - Expérience - Age"), 0, 0, 1, 3);
     curseur_ = new CurseurEtude(jauges);
     gj->addWidget(curseur_, 1, 0, 4, 1);
     curseur_->relache = [this](int top) {
@@ -311,7 +328,7 @@ void FicheCVWidget::construire()
         Database db = base();
         enregistrerNiveau(db, n, niveauCurseur(top));
     };
-    gj->addWidget(new QLabel(QStringLiteral("Études"), jauges), 1, 1);
+    grille.caption(QStringLiteral("Études"), 1, 1);
     auto* cadreEtudeFond = new QFrame(jauges);
     cadreEtudeFond->setFrameShape(QFrame::Box);
     cadreEtudeFond->setFixedSize(twipsToPixels(2700), twipsToPixels(200));
@@ -321,7 +338,7 @@ void FicheCVWidget::construire()
     cadreEtude_->setGeometry(1, 1, 0, cadreEtudeFond->height() - 2);
     gj->addWidget(cadreEtudeFond, 1, 2);
     curseur_->deplace = [this] { cadreEtude_->setFixedWidth(twipsToPixels(curseur_->largeurBarre)); };
-    gj->addWidget(new QLabel(QStringLiteral("Âge"), jauges), 4, 1);
+    grille.caption(QStringLiteral("Âge"), 4, 1);
     image23_ = new QFrame(jauges);
     image23_->setObjectName(QStringLiteral("Image2_3"));
     image23_->setFrameShape(QFrame::Box);
@@ -356,8 +373,11 @@ void FicheCVWidget::construire()
     listeSecteurs_->hide();
     listeSecteurs_->installEventFilter(this);
     connect(listeSecteurs_, &QListWidget::itemClicked, this, &FicheCVWidget::choisirSecteur);
+}
 
-    // "Compétences linguistiques"
+// "Compétences linguistiques"
+void FicheCVWidget::construireLangues(QVBoxLayout* gauche)
+{
     auto* langues = new QHBoxLayout;
     langues->addWidget(new QLabel(QStringLiteral("Compétences linguistiques :"), this));
     for (int i = 0; i < 4; ++i) {
@@ -373,8 +393,11 @@ void FicheCVWidget::construire()
     }
     langues->addStretch(1);
     gauche->addLayout(langues);
+}
 
-    // Two rows, so that no caption is cut on a narrow card.
+// The card's buttons, in two rows so that no caption is cut on a narrow card.
+void FicheCVWidget::construireBoutons(QVBoxLayout* gauche)
+{
     auto* ligneBoutons = new QGridLayout;
     ligneBoutons->setHorizontalSpacing(4);
     ligneBoutons->setVerticalSpacing(2);
@@ -392,13 +415,18 @@ void FicheCVWidget::construire()
     ligneBoutons->setColumnStretch(4, 1);
     gauche->addLayout(ligneBoutons);
     gauche->addStretch(1);
+}
 
-    // "Autres informations"
+// "Autres informations": a box for every column with a card place, the note, and the picker of
+// proposed values.
+void FicheCVWidget::construireAutresInformations(QHBoxLayout* haut)
+{
     frame2_ = new QFrame(this);
     frame2_->setObjectName(QStringLiteral("Frame2"));
     frame2_->setStyleSheet(QStringLiteral("#Frame2 { border: 2px solid %1; }").arg(couleurCss(champs_cv::BordureNormale)));
     haut->addWidget(frame2_, 2);
     auto* g = new QGridLayout(frame2_);
+    const GridPlacer grille{g, frame2_};
     g->setContentsMargins(6, 4, 6, 4);
     g->setVerticalSpacing(2);
     auto* titre = new QLabel(QStringLiteral("<b>Autres informations</b> <i>(Enregistrement auto)</i>"), frame2_);
@@ -430,7 +458,7 @@ void FicheCVWidget::construire()
         g->addWidget(leg, r, 0);
         g->addWidget(e, r, 1);
         if (nom == QLatin1String("Pretentions"))
-            g->addWidget(new QLabel(QStringLiteral("Valeur médiane"), frame2_), r, 2);
+            grille.caption(QStringLiteral("Valeur médiane"), r, 2);
         ++r;
     }
     libelleFree_[4] = lien(QStringLiteral("Free4"), frame2_);
@@ -466,8 +494,11 @@ void FicheCVWidget::construire()
     listeValeurs_->hide();
     listeValeurs_->installEventFilter(this);
     connect(listeValeurs_, &QListWidget::itemClicked, this, &FicheCVWidget::choisirValeur);
+}
 
-    // The view's toolbar and the view.
+// The view's toolbar and the view.
+void FicheCVWidget::construireVue(QVBoxLayout* v)
+{
     frame3_ = new QWidget(this);
     frame3_->setObjectName(QStringLiteral("Frame3"));
     auto* barre = new QHBoxLayout(frame3_);
@@ -502,6 +533,7 @@ void FicheCVWidget::construire()
     vv->addWidget(ttView_, 1);
     v->addWidget(vue_, 1);
 }
+
 
 platform::HtmlView* FicheCVWidget::WebBrowser1()
 {

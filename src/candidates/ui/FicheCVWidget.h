@@ -15,6 +15,8 @@ class QPushButton;
 class QToolButton;
 class QFrame;
 class QUrl;
+class QHBoxLayout;
+class QVBoxLayout;
 
 namespace orv::platform {
 class HtmlView;
@@ -122,14 +124,19 @@ public:
     QFrame* Frame2() const { return frame2_; }
     // The page the browser shows, as given to it (the merge reads its body).
     QString pageAffichee() const { return pageAffichee_; }
-    // Pages of other parts shown in the browser note themselves here.
-    void noterPageAffichee(const QString& html) { pageAffichee_ = html; }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;
 
 private:
     void construire();
+    // The card's left column top to bottom, the panel beside it, then the view under both.
+    void construireIdentite(QVBoxLayout* gauche);
+    void construireJauges(QVBoxLayout* gauche);
+    void construireLangues(QVBoxLayout* gauche);
+    void construireBoutons(QVBoxLayout* gauche);
+    void construireAutresInformations(QHBoxLayout* haut);
+    void construireVue(QVBoxLayout* v);
     void construireMenuVisuel();
     void afficherFiche(const ResultatAffichage& r);
     // The panel's boxes from the card's fields; the read-only Situation box shows its wording.

@@ -25,7 +25,7 @@
 #include "shared/Clock.h"
 #include "shared/Logs.h"
 #include "shared/Seams.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysConnexion.h"
 #include "shell/ShellServices.h"
 #include "users/Rights.h"
 #include "candidates/ui/FormModifCV.h"

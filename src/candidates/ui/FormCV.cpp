@@ -136,6 +136,60 @@ void FormCV::construire()
     v->setContentsMargins(6, 6, 6, 6);
     v->setSpacing(4);
 
+    construireRecherche(v);
+    construireSuggestions();
+    construireTri(v);
+
+    arbre_ = new KeyedTree(CadreCV_);
+    arbre_->setObjectName(QStringLiteral("ListeCV"));
+    arbre_->setImages(imagesListe());
+    v->addWidget(arbre_, 1);
+
+    construirePanier(v);
+    construireBarre(v);
+    construirePanneaux();
+
+    liste_ = std::make_unique<ListeCandidats>(*arbre_);
+    // A long rebuild lets the screen repaint; clicks wait for the tree it is building.
+    liste_->setYield([] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
+    souris_ = std::make_unique<InteractionListeCV>(*liste_);
+    souris_->numAffiche = [] { return state().fieldText(fields::FormCV::Num); };
+    souris_->afficherItem = [this](qint64 n) { AfficherItem(n); };
+
+    construireMenusContextuels();
+    relierArbre();
+
+    construireMenus();
+
+    // The toolbar over the card page and the follow-up and documents pages, with the
+    // actions on one candidate or a selection.
+    auto* actions = new ActionsCarteCV(*this);
+
+    // Every second the page labels come back to rest.
+    Timer1_ = new QTimer(this);
+    Timer1_->setInterval(1000);
+    connect(Timer1_, &QTimer::timeout, this, [this] {
+        fondPage_[0] = fondPage_[2] = FondPageRepos;
+        styliserPages();
+        state().setField(QStringLiteral("FormCV.ArbreAOOccupe"), false);
+    });
+    Timer1_->start();
+
+    // A basket kept from the last run comes back.
+    panier_.charger();
+    majPanier();
+
+    // The candidate card in the card page, the toolbar over its view and the pages and the
+    // set-aside file in the view's place.
+    auto* fiche = new FicheCVWidget(this);
+    fiche->relierActions(*actions);
+    fiche->placerVueFichier(VueFichier_);
+    setCarte(fiche);
+}
+
+// The search row: the box, its magnifier, and the quick filters, grouping and refresh buttons.
+void FormCV::construireRecherche(QVBoxLayout* v)
+{
     auto* ligneRecherche = new QHBoxLayout;
     RechercheCV_ = new QLineEdit(CadreCV_);
     RechercheCV_->setObjectName(QStringLiteral("RechercheCV"));
@@ -172,8 +226,11 @@ void FormCV::construire()
     ligneRecherche->addWidget(champ);
     ligneRecherche->addWidget(rafraichir);
     v->addLayout(ligneRecherche);
+}
 
-    // Suggested terms and the refine panel lie over the list, under the search box.
+// Suggested terms and the refine panel lie over the list, under the search box.
+void FormCV::construireSuggestions()
+{
     ListeTermes_ = new QListWidget(CadreCV_);
     ListeTermes_->setObjectName(QStringLiteral("ListeTermes"));
     ListeTermes_->addItems(filtres_cv::termesSuggeres());
@@ -197,7 +254,11 @@ void FormCV::construire()
         f6->addWidget(l);
     }
     Frame6_->hide();
+}
 
+// The list's caption (a click shows every candidate) and the sort row.
+void FormCV::construireTri(QVBoxLayout* v)
+{
     ToutAfficher_ = new QLabel(QStringLiteral("Candidats"), CadreCV_);
     ToutAfficher_->setObjectName(QStringLiteral("ToutAfficher"));
     QFont f = ToutAfficher_->font();
@@ -228,12 +289,11 @@ void FormCV::construire()
     ligneTri->addStretch(1);
     ligneTri->addWidget(deplier);
     v->addLayout(ligneTri);
+}
 
-    arbre_ = new KeyedTree(CadreCV_);
-    arbre_->setObjectName(QStringLiteral("ListeCV"));
-    arbre_->setImages(imagesListe());
-    v->addWidget(arbre_, 1);
-
+// The basket under the tree, hidden while it is empty.
+void FormCV::construirePanier(QVBoxLayout* v)
+{
     FramePanier_ = new QFrame(CadreCV_);
     FramePanier_->setObjectName(QStringLiteral("FramePanier"));
     FramePanier_->setFrameShape(QFrame::StyledPanel);
@@ -253,8 +313,11 @@ void FormCV::construire()
     p->addWidget(vider, 0, Qt::AlignTop);
     FramePanier_->hide();
     v->addWidget(FramePanier_);
+}
 
-    // Two rows under the tree: the count and the pages, then the page count and the actions.
+// Two rows under the tree: the count and the pages, then the page count and the actions.
+void FormCV::construireBarre(QVBoxLayout* v)
+{
     auto* barre = new QFrame(CadreCV_);
     barre->setObjectName(QStringLiteral("CadreFiltreCV"));
     auto* rangs = new QVBoxLayout(barre);
@@ -304,7 +367,11 @@ void FormCV::construire()
     connect(boutonBarre(QStringLiteral("ImprimerListeCV"), QStyle::SP_FileIcon, QStringLiteral("Imprimer la liste")),
             &QPushButton::clicked, this, &FormCV::ImprimerListeCV_Click);
     v->addWidget(barre);
+}
 
+// The card page, and the vacancy panel that slides in over a narrow window.
+void FormCV::construirePanneaux()
+{
     PageCV_ = new QFrame(this);
     PageCV_->setObjectName(QStringLiteral("PageCV"));
     PageCV_->setFrameShape(QFrame::StyledPanel);
@@ -335,15 +402,11 @@ void FormCV::construire()
         CadreAO_->raise();
         Frame7_->raise();
     });
+}
 
-    liste_ = std::make_unique<ListeCandidats>(*arbre_);
-    // A long rebuild lets the screen repaint; clicks wait for the tree it is building.
-    liste_->setYield([] { QApplication::processEvents(QEventLoop::ExcludeUserInputEvents); });
-    souris_ = std::make_unique<InteractionListeCV>(*liste_);
-    souris_->numAffiche = [] { return state().fieldText(fields::FormCV::Num); };
-    souris_->afficherItem = [this](qint64 n) { AfficherItem(n); };
-
-    // Popup menus; an entry whose window is not built here has no hook and stays disabled.
+// Popup menus; an entry whose window is not built here has no hook and stays disabled.
+void FormCV::construireMenusContextuels()
+{
     menuCandidat_ = new QMenu(this);
     menuCandidat_->setObjectName(QStringLiteral("MenuCandidat"));
     entree(menuCandidat_, QStringLiteral("Modifier"), false)->setObjectName(QStringLiteral("MenuModifierCand"));
@@ -388,7 +451,11 @@ void FormCV::construire()
     QAction* supprimer = entree(menuKO_, QStringLiteral("Supprimer"));
     supprimer->setObjectName(QStringLiteral("MenuKoSupprimer"));
     connect(supprimer, &QAction::triggered, this, &FormCV::MenuKoSupprimer_Click);
+}
 
+// The tree's gestures go to the list's mouse logic.
+void FormCV::relierArbre()
+{
     connect(arbre_, &KeyedTree::boutonEnfonce, this, [this](int bouton, int touches, double x, double y) {
         // The card's edited fields are saved before anything else changes.
         if (crochets().EnregistrerAutresInfos)
@@ -415,33 +482,6 @@ void FormCV::construire()
                                  liste_->etat().InfosCandidats.value(index));
     });
     connect(arbre_, &KeyedTree::clicNoeud, this, &FormCV::clicNoeud);
-
-    construireMenus();
-
-    // The toolbar over the card page and the follow-up and documents pages, with the
-    // actions on one candidate or a selection.
-    auto* actions = new ActionsCarteCV(*this);
-
-    // Every second the page labels come back to rest.
-    Timer1_ = new QTimer(this);
-    Timer1_->setInterval(1000);
-    connect(Timer1_, &QTimer::timeout, this, [this] {
-        fondPage_[0] = fondPage_[2] = FondPageRepos;
-        styliserPages();
-        state().setField(QStringLiteral("FormCV.ArbreAOOccupe"), false);
-    });
-    Timer1_->start();
-
-    // A basket kept from the last run comes back.
-    panier_.charger();
-    majPanier();
-
-    // The candidate card in the card page, the toolbar over its view and the pages and the
-    // set-aside file in the view's place.
-    auto* fiche = new FicheCVWidget(this);
-    fiche->relierActions(*actions);
-    fiche->placerVueFichier(VueFichier_);
-    setCarte(fiche);
 }
 
 void FormCV::choisirTri(int index)

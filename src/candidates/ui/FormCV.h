@@ -19,6 +19,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QRadioButton;
 class QTimer;
+class QVBoxLayout;
 
 // The candidate screen, screen 5 of the main window: the candidate panel (search box,
 // groupings, the candidate tree, counts and paging, the basket), the card page and the
@@ -104,8 +105,6 @@ public:
     void AppliquerTriDefaut();
     // Selects a grouping option as a click on it would, and rebuilds the list.
     void choisirTri(int index);
-    // The statuses in use, read once until a rebuild empties them.
-    void gelisteStatutCV();
     // Paging of a criteria search: 0 first page, 1 and 2 next page.
     void LPage_Click(int index);
 
@@ -164,6 +163,16 @@ protected:
 
 private:
     void construire();
+    // The list's frame is filled top to bottom, then the panels beside it, the popup menus and
+    // the tree's gestures.
+    void construireRecherche(QVBoxLayout* v);
+    void construireSuggestions();
+    void construireTri(QVBoxLayout* v);
+    void construirePanier(QVBoxLayout* v);
+    void construireBarre(QVBoxLayout* v);
+    void construirePanneaux();
+    void construireMenusContextuels();
+    void relierArbre();
     void construireMenus();
     void clicNoeud(const QString& cle);
     void Tri_Click(int index);

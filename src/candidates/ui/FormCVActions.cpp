@@ -17,7 +17,9 @@
 #include "shared/MessageBox.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysCandidats.h"
+#include "shared/settings/KeysChamps.h"
+#include "shared/settings/KeysPoste.h"
 #include "shared/Twips.h"
 #include "shared/ui/KeyedTree.h"
 #include "shell/ui/Navigation.h"
@@ -567,21 +569,6 @@ void FormCV::MenuChampCat_Click(int index)
     } else {
         InitListeCV();
     }
-}
-
-void FormCV::gelisteStatutCV()
-{
-    EtatListeCV& e = liste_->etat();
-    if (!e.listStatutscv.isEmpty())
-        return;
-    Database db = liste_->base();
-    if (!db)
-        return;
-    QStringList statuts;
-    Recordset rs = db.openRecordset(QStringLiteral("Select distinct StatutCV from CV order by 1"), {}, ReadOnly);
-    for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
-        statuts << rs.text(QStringLiteral("StatutCV"));
-    e.listStatutscv = statuts.join(QStringLiteral("\r\n"));
 }
 
 void FormCV::LPage_Click(int index)

@@ -11,8 +11,10 @@
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/Seams.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysChamps.h"
+#include "shared/settings/KeysPoste.h"
 #include "shared/ui/BoutonOrv.h"
+#include "shared/ui/GridPlacer.h"
 #include "shell/CommandModes.h"
 #include "shell/ui/Navigation.h"
 #include "shell/ui/Principale.h"
@@ -107,7 +109,7 @@ FormFiltreCV::~FormFiltreCV() { delete c_; }
 
 void FormFiltreCV::construire()
 {
-    Controles& c = *c_;
+    nPicker_ = 0;
     auto* racine = new QVBoxLayout(this);
     auto* titre = new QLabel(QStringLiteral("Sélection des candidatures"), this);
     QFont ft = titre->font();
@@ -116,37 +118,67 @@ void FormFiltreCV::construire()
     titre->setFont(ft);
     racine->addWidget(titre);
 
-    const auto boite = [this](const QString& nom, QWidget* parent) {
-        auto* e = new QLineEdit(parent);
-        e->setObjectName(nom);
-        return e;
-    };
-    const auto liste = [this](const QString& nom) {
-        auto* l = new QListWidget(this);
-        l->setObjectName(nom);
-        l->hide();
-        l->setMaximumHeight(200);
-        return l;
-    };
-    int nPicker = 0;
-    const auto picker = [&](QWidget* parent) {
-        auto* b = new QToolButton(parent);
-        b->setObjectName(QStringLiteral("ImageListBox%1").arg(nPicker));
-        b->setArrowType(Qt::DownArrow);
-        c.ImageListBox[nPicker++] = b;
-        return b;
-    };
-    const auto cadre = [this](const QString& titre) {
-        auto* g = new QGroupBox(titre, this);
-        return g;
-    };
-
     auto* colonnes = new QHBoxLayout;
     auto* gauche = new QVBoxLayout;
     auto* droite = new QVBoxLayout;
     colonnes->addLayout(gauche, 1);
     colonnes->addLayout(droite, 1);
 
+    construireNom(gauche);
+    construireMotsCles(gauche);
+    construireSecteurs(gauche);
+    construireLocalisation(gauche);
+    construireAgeEtudes(gauche);
+    construireInactivite(gauche);
+    gauche->addStretch(1);
+    construireCadresWeb();
+
+    construireSuivi(droite);
+    construireAvance(droite);
+    placerSelecteursSuivi();
+    construireAffectations(droite);
+    placerSelecteurRegion();
+    construireChampsPersonnalises(droite);
+    droite->addStretch(1);
+    construireBas(racine, colonnes);
+    relierListes();
+}
+
+QLineEdit* FormFiltreCV::boite(const QString& nom, QWidget* parent)
+{
+    auto* e = new QLineEdit(parent);
+    e->setObjectName(nom);
+    return e;
+}
+
+QListWidget* FormFiltreCV::liste(const QString& nom)
+{
+    auto* l = new QListWidget(this);
+    l->setObjectName(nom);
+    l->hide();
+    l->setMaximumHeight(200);
+    return l;
+}
+
+QToolButton* FormFiltreCV::picker(QWidget* parent)
+{
+    auto* b = new QToolButton(parent);
+    b->setObjectName(QStringLiteral("ImageListBox%1").arg(nPicker_));
+    b->setArrowType(Qt::DownArrow);
+    c_->ImageListBox[nPicker_++] = b;
+    return b;
+}
+
+QGroupBox* FormFiltreCV::cadre(const QString& titre)
+{
+    auto* g = new QGroupBox(titre, this);
+    return g;
+}
+
+// The name row, and the caption over the criteria of a web search.
+void FormFiltreCV::construireNom(QVBoxLayout* gauche)
+{
+    Controles& c = *c_;
     auto* ligneNom = new QHBoxLayout;
     c.LabelNom = new QLabel(QStringLiteral("Nom et/ou prénom"), this);
     c.LabelNom->setObjectName(QStringLiteral("Label2_2"));
@@ -161,108 +193,123 @@ void FormFiltreCV::construire()
     c.Label2_17->setStyleSheet(QStringLiteral("color: rgb(255,128,0); font-weight: bold;"));
     c.Label2_17->hide();
     gauche->addWidget(c.Label2_17);
-    // Keywords.
-    {
-        auto* g = cadre(QStringLiteral("Mots clés"));
-        c.cadresWeb[1] = g;
-        auto* v = new QVBoxLayout(g);
-        v->addWidget(new QLabel(QStringLiteral("Tous les mots — Compétences Expériences Fonctions Diplômes Sociétés"), g));
-        c.Competences = new QPlainTextEdit(g);
-        c.Competences->setObjectName(QStringLiteral("Competences"));
-        c.Competences->setToolTip(QStringLiteral("Critère intervenant dans la recherche des CV sur Internet"));
-        c.Competences->setMaximumHeight(60);
-        v->addWidget(c.Competences);
-        gauche->addWidget(g);
-        connect(c.Competences, &QPlainTextEdit::textChanged, this, [this] {
-            state().setField(liste_cv::ChampCompetences, c_->Competences->toPlainText());
-        });
+}
+
+// Keywords.
+void FormFiltreCV::construireMotsCles(QVBoxLayout* gauche)
+{
+    Controles& c = *c_;
+    auto* g = cadre(QStringLiteral("Mots clés"));
+    c.cadresWeb[1] = g;
+    auto* v = new QVBoxLayout(g);
+    v->addWidget(new QLabel(QStringLiteral("Tous les mots — Compétences Expériences Fonctions Diplômes Sociétés"), g));
+    c.Competences = new QPlainTextEdit(g);
+    c.Competences->setObjectName(QStringLiteral("Competences"));
+    c.Competences->setToolTip(QStringLiteral("Critère intervenant dans la recherche des CV sur Internet"));
+    c.Competences->setMaximumHeight(60);
+    v->addWidget(c.Competences);
+    gauche->addWidget(g);
+    connect(c.Competences, &QPlainTextEdit::textChanged, this, [this] {
+        state().setField(liste_cv::ChampCompetences, c_->Competences->toPlainText());
+    });
+}
+
+// Sectors.
+void FormFiltreCV::construireSecteurs(QVBoxLayout* gauche)
+{
+    Controles& c = *c_;
+    auto* g = cadre(QStringLiteral("Secteurs d'activités"));
+    auto* v = new QVBoxLayout(g);
+    c.ListeSecteurs = new QListWidget(g);
+    c.ListeSecteurs->setObjectName(QStringLiteral("ListeSecteurs"));
+    c.ListeSecteurs->setSelectionMode(QAbstractItemView::MultiSelection);
+    c.ListeSecteurs->setMaximumHeight(90);
+    v->addWidget(c.ListeSecteurs);
+    gauche->addWidget(g);
+}
+
+// Places.
+void FormFiltreCV::construireLocalisation(QVBoxLayout* gauche)
+{
+    Controles& c = *c_;
+    auto* g = cadre(QStringLiteral("Localisation"));
+    c.cadresWeb[0] = g;
+    auto* l = new QGridLayout(g);
+    const GridPlacer grille{l, g};
+    auto* cp = new QLabel(QStringLiteral("CP"), g);
+    cp->setToolTip(QStringLiteral("Critère intervenant dans la recherche des CV sur Internet"));
+    c.CP = boite(QStringLiteral("CP"), g);
+    c.CP->setToolTip(QStringLiteral("Totalité ou partie du Code Postal"));
+    c.Strict = new QCheckBox(QStringLiteral("Strict"), g);
+    c.Strict->setObjectName(QStringLiteral("Strict"));
+    c.Departements = boite(QStringLiteral("Departements"), g);
+    c.Departements->setToolTip(QStringLiteral("Critère intervenant dans la recherche des CV sur Internet"));
+    c.Region = boite(QStringLiteral("Region"), g);
+    c.Region->setReadOnly(true);
+    c.Pays = boite(QStringLiteral("Pays"), g);
+    l->addWidget(cp, 0, 0);
+    l->addWidget(c.CP, 0, 1);
+    l->addWidget(c.Strict, 0, 2);
+    grille.field(1, QStringLiteral("Départements"), c.Departements, 0, 2);
+    grille.field(2, QStringLiteral("ou région"), c.Region);
+    gauche->addWidget(g);
+    connect(c.CP, &QLineEdit::textEdited, this, [this] {
+        c_->Departements->clear();
+        c_->Region->clear();
+    });
+    c.champsPlaces = g;
+    grille.field(3, QStringLiteral("ou pays"), c.Pays);
+    // Pickers 0 to 7 are placed further down; the region's is number 8.
+    Q_UNUSED(l);
+}
+
+// Age, experience, education.
+void FormFiltreCV::construireAgeEtudes(QVBoxLayout* gauche)
+{
+    Controles& c = *c_;
+    auto* g = cadre(QStringLiteral("Age, expérience, études"));
+    auto* l = new QGridLayout(g);
+    const GridPlacer grille{l, g};
+    c.AgeMin = boite(QStringLiteral("AgeMin"), g);
+    c.AgeMax = boite(QStringLiteral("AgeMax"), g);
+    c.NbExpMin = boite(QStringLiteral("NbExpMin"), g);
+    c.NbExpMax = boite(QStringLiteral("NbExpMax"), g);
+    grille.caption(QStringLiteral("Age"), 0, 0);
+    grille.field(0, QStringLiteral("De"), c.AgeMin, 1);
+    grille.field(0, QStringLiteral("à"), c.AgeMax, 3);
+    grille.caption(QStringLiteral("Expérience"), 1, 0);
+    grille.field(1, QStringLiteral("De"), c.NbExpMin, 1);
+    grille.field(1, QStringLiteral("à"), c.NbExpMax, 3);
+    auto* etudes = new QHBoxLayout;
+    etudes->addWidget(new QLabel(QStringLiteral("Etudes (Bac +)"), g));
+    const char* niveaux[] = {"", "0", "2", "3 ", "4", "5"};
+    c.NiveauEtude[0] = nullptr;
+    for (int i = 1; i <= 5; ++i) {
+        c.NiveauEtude[i] = new QCheckBox(QString::fromUtf8(niveaux[i]), g);
+        c.NiveauEtude[i]->setObjectName(QStringLiteral("NiveauEtude%1").arg(i));
+        etudes->addWidget(c.NiveauEtude[i]);
     }
-    // Sectors.
-    {
-        auto* g = cadre(QStringLiteral("Secteurs d'activités"));
-        auto* v = new QVBoxLayout(g);
-        c.ListeSecteurs = new QListWidget(g);
-        c.ListeSecteurs->setObjectName(QStringLiteral("ListeSecteurs"));
-        c.ListeSecteurs->setSelectionMode(QAbstractItemView::MultiSelection);
-        c.ListeSecteurs->setMaximumHeight(90);
-        v->addWidget(c.ListeSecteurs);
-        gauche->addWidget(g);
-    }
-    // Places.
-    {
-        auto* g = cadre(QStringLiteral("Localisation"));
-        c.cadresWeb[0] = g;
-        auto* l = new QGridLayout(g);
-        auto* cp = new QLabel(QStringLiteral("CP"), g);
-        cp->setToolTip(QStringLiteral("Critère intervenant dans la recherche des CV sur Internet"));
-        c.CP = boite(QStringLiteral("CP"), g);
-        c.CP->setToolTip(QStringLiteral("Totalité ou partie du Code Postal"));
-        c.Strict = new QCheckBox(QStringLiteral("Strict"), g);
-        c.Strict->setObjectName(QStringLiteral("Strict"));
-        c.Departements = boite(QStringLiteral("Departements"), g);
-        c.Departements->setToolTip(QStringLiteral("Critère intervenant dans la recherche des CV sur Internet"));
-        c.Region = boite(QStringLiteral("Region"), g);
-        c.Region->setReadOnly(true);
-        c.Pays = boite(QStringLiteral("Pays"), g);
-        l->addWidget(cp, 0, 0);
-        l->addWidget(c.CP, 0, 1);
-        l->addWidget(c.Strict, 0, 2);
-        l->addWidget(new QLabel(QStringLiteral("Départements"), g), 1, 0);
-        l->addWidget(c.Departements, 1, 1, 1, 2);
-        l->addWidget(new QLabel(QStringLiteral("ou région"), g), 2, 0);
-        l->addWidget(c.Region, 2, 1);
-        gauche->addWidget(g);
-        connect(c.CP, &QLineEdit::textEdited, this, [this] {
-            c_->Departements->clear();
-            c_->Region->clear();
-        });
-        c.champsPlaces = g;
-        l->addWidget(new QLabel(QStringLiteral("ou pays"), g), 3, 0);
-        l->addWidget(c.Pays, 3, 1);
-        // Pickers 0 to 7 are placed further down; the region's is number 8.
-        Q_UNUSED(l);
-    }
-    // Age, experience, education.
-    {
-        auto* g = cadre(QStringLiteral("Age, expérience, études"));
-        auto* l = new QGridLayout(g);
-        c.AgeMin = boite(QStringLiteral("AgeMin"), g);
-        c.AgeMax = boite(QStringLiteral("AgeMax"), g);
-        c.NbExpMin = boite(QStringLiteral("NbExpMin"), g);
-        c.NbExpMax = boite(QStringLiteral("NbExpMax"), g);
-        l->addWidget(new QLabel(QStringLiteral("Age"), g), 0, 0);
-        l->addWidget(new QLabel(QStringLiteral("De"), g), 0, 1);
-        l->addWidget(c.AgeMin, 0, 2);
-        l->addWidget(new QLabel(QStringLiteral("à"), g), 0, 3);
-        l->addWidget(c.AgeMax, 0, 4);
-        l->addWidget(new QLabel(QStringLiteral("Expérience"), g), 1, 0);
-        l->addWidget(new QLabel(QStringLiteral("De"), g), 1, 1);
-        l->addWidget(c.NbExpMin, 1, 2);
-        l->addWidget(new QLabel(QStringLiteral("à"), g), 1, 3);
-        l->addWidget(c.NbExpMax, 1, 4);
-        auto* etudes = new QHBoxLayout;
-        etudes->addWidget(new QLabel(QStringLiteral("Etudes (Bac +)"), g));
-        const char* niveaux[] = {"", "0", "2", "3 ", "4", "5"};
-        c.NiveauEtude[0] = nullptr;
-        for (int i = 1; i <= 5; ++i) {
-            c.NiveauEtude[i] = new QCheckBox(QString::fromUtf8(niveaux[i]), g);
-            c.NiveauEtude[i]->setObjectName(QStringLiteral("NiveauEtude%1").arg(i));
-            etudes->addWidget(c.NiveauEtude[i]);
-        }
-        l->addLayout(etudes, 2, 0, 1, 5);
-        gauche->addWidget(g);
-    }
-    // Inactivity.
-    {
-        auto* g = cadre(QStringLiteral("CV inactifs depuis"));
-        auto* l = new QHBoxLayout(g);
-        c.CVinact = boite(QStringLiteral("CVinact"), g);
-        c.CVinact->setToolTip(QStringLiteral("Veuillez saisir la date limite du dernier évènment (au format JJ/MM/AAAA)"));
-        c.CVinact->setPlaceholderText(QStringLiteral("JJ/MM/AAAA"));
-        l->addWidget(c.CVinact);
-        gauche->addWidget(g);
-    }
-    gauche->addStretch(1);
+    l->addLayout(etudes, 2, 0, 1, 5);
+    gauche->addWidget(g);
+}
+
+// Inactivity.
+void FormFiltreCV::construireInactivite(QVBoxLayout* gauche)
+{
+    Controles& c = *c_;
+    auto* g = cadre(QStringLiteral("CV inactifs depuis"));
+    auto* l = new QHBoxLayout(g);
+    c.CVinact = boite(QStringLiteral("CVinact"), g);
+    c.CVinact->setToolTip(QStringLiteral("Veuillez saisir la date limite du dernier évènment (au format JJ/MM/AAAA)"));
+    c.CVinact->setPlaceholderText(QStringLiteral("JJ/MM/AAAA"));
+    l->addWidget(c.CVinact);
+    gauche->addWidget(g);
+}
+
+// The frames that point out the criteria of a web search, hidden until one ran.
+void FormFiltreCV::construireCadresWeb()
+{
+    Controles& c = *c_;
     for (int i = 0; i < 2; ++i) {
         auto* f = new QFrame(c.cadresWeb[i]);
         f->setObjectName(QStringLiteral("Shape2_%1").arg(i));
@@ -272,285 +319,302 @@ void FormFiltreCV::construire()
         c.cadresWeb[i]->installEventFilter(this);
         c.Shape2[i] = f;
     }
+}
 
-    // Follow-up, statuses, legal status, availability.
-    {
-        auto* g = cadre(QStringLiteral("Suivi"));
-        auto* l = new QGridLayout(g);
-        c.Evenement = boite(QStringLiteral("Evenement"), g);
-        c.Contient[0] = new QRadioButton(QStringLiteral("contient"), g);
-        c.Contient[1] = new QRadioButton(QStringLiteral("ne contient pas"), g);
-        c.Contient[0]->setObjectName(QStringLiteral("Contient0"));
-        c.Contient[1]->setObjectName(QStringLiteral("Contient1"));
-        auto* gc = new QButtonGroup(g);
-        gc->addButton(c.Contient[0]);
-        gc->addButton(c.Contient[1]);
-        c.Contient[0]->setChecked(true);
-        c.Utilisateur = boite(QStringLiteral("Utilisateur"), g);
-        c.DateDeb = boite(QStringLiteral("DateDeb"), g);
-        c.DateFin = boite(QStringLiteral("DateFin"), g);
-        l->addWidget(c.Evenement, 0, 0, 1, 2);
-        c.ListeTermesAction = liste(QStringLiteral("ListeTermesAction"));
-        c.ListeUtilisateurs = liste(QStringLiteral("ListeUtilisateurs"));
-        c.ListeTermesAction->addItems(TermesAction());
-        l->addWidget(c.Contient[0], 1, 0);
-        l->addWidget(c.Contient[1], 1, 1);
-        l->addWidget(new QLabel(QStringLiteral("Par"), g), 2, 0);
-        l->addWidget(c.Utilisateur, 2, 1);
-        l->addWidget(new QLabel(QStringLiteral("Entre"), g), 3, 0);
-        l->addWidget(c.DateDeb, 3, 1);
-        l->addWidget(new QLabel(QStringLiteral("et"), g), 4, 0);
-        l->addWidget(c.DateFin, 4, 1);
-        l->addWidget(new QLabel(QStringLiteral("(JJ/MM/AAAA)"), g), 4, 2);
-        droite->addWidget(g);
-        c.ListeStatuts = new QListWidget(this);
-        c.ListeStatuts->setObjectName(QStringLiteral("ListeStatuts"));
-        c.ListeStatuts->setSelectionMode(QAbstractItemView::MultiSelection);
-        c.ListeStatuts->setMaximumHeight(80);
-        auto* gs = cadre(QStringLiteral("Statut du CV"));
-        auto* vs = new QHBoxLayout(gs);
-        vs->addWidget(c.ListeStatuts, 1);
-        auto* rafraichir = new QToolButton(gs);
-        rafraichir->setObjectName(QStringLiteral("Image1"));
-        rafraichir->setText(QStringLiteral("↻"));
-        vs->addWidget(rafraichir);
-        connect(rafraichir, &QToolButton::clicked, this, [this] {
+// Follow-up, statuses, legal status, availability.
+void FormFiltreCV::construireSuivi(QVBoxLayout* droite)
+{
+    Controles& c = *c_;
+    auto* g = cadre(QStringLiteral("Suivi"));
+    auto* l = new QGridLayout(g);
+    const GridPlacer grille{l, g};
+    c.Evenement = boite(QStringLiteral("Evenement"), g);
+    c.Contient[0] = new QRadioButton(QStringLiteral("contient"), g);
+    c.Contient[1] = new QRadioButton(QStringLiteral("ne contient pas"), g);
+    c.Contient[0]->setObjectName(QStringLiteral("Contient0"));
+    c.Contient[1]->setObjectName(QStringLiteral("Contient1"));
+    auto* gc = new QButtonGroup(g);
+    gc->addButton(c.Contient[0]);
+    gc->addButton(c.Contient[1]);
+    c.Contient[0]->setChecked(true);
+    c.Utilisateur = boite(QStringLiteral("Utilisateur"), g);
+    c.DateDeb = boite(QStringLiteral("DateDeb"), g);
+    c.DateFin = boite(QStringLiteral("DateFin"), g);
+    l->addWidget(c.Evenement, 0, 0, 1, 2);
+    c.ListeTermesAction = liste(QStringLiteral("ListeTermesAction"));
+    c.ListeUtilisateurs = liste(QStringLiteral("ListeUtilisateurs"));
+    c.ListeTermesAction->addItems(TermesAction());
+    l->addWidget(c.Contient[0], 1, 0);
+    l->addWidget(c.Contient[1], 1, 1);
+    grille.field(2, QStringLiteral("Par"), c.Utilisateur);
+    grille.field(3, QStringLiteral("Entre"), c.DateDeb);
+    grille.field(4, QStringLiteral("et"), c.DateFin);
+    grille.caption(QStringLiteral("(JJ/MM/AAAA)"), 4, 2);
+    droite->addWidget(g);
+    c.ListeStatuts = new QListWidget(this);
+    c.ListeStatuts->setObjectName(QStringLiteral("ListeStatuts"));
+    c.ListeStatuts->setSelectionMode(QAbstractItemView::MultiSelection);
+    c.ListeStatuts->setMaximumHeight(80);
+    auto* gs = cadre(QStringLiteral("Statut du CV"));
+    auto* vs = new QHBoxLayout(gs);
+    vs->addWidget(c.ListeStatuts, 1);
+    auto* rafraichir = new QToolButton(gs);
+    rafraichir->setObjectName(QStringLiteral("Image1"));
+    rafraichir->setText(QStringLiteral("↻"));
+    vs->addWidget(rafraichir);
+    connect(rafraichir, &QToolButton::clicked, this, [this] {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        c_->ListeStatuts->clear();
+        Database db = OuvrirBase();
+        Recordset rs = db ? db.openRecordset(QStringLiteral("Select distinct StatutCV from CV order by 1"), {}, ReadOnly)
+                          : Recordset();
+        for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
+            c_->ListeStatuts->addItem(rs.isNull(QStringLiteral("StatutCV")) ? QString() : rs.text(0));
+        QApplication::restoreOverrideCursor();
+    });
+    droite->addWidget(gs);
+    auto* gj = cadre(QStringLiteral("Statut juridique du candidat"));
+    auto* hj = new QHBoxLayout(gj);
+    const char* j[] = {"Salarié", "Indép.", "Stagiaire"};
+    for (int i = 0; i < 3; ++i) {
+        c.Juridique[i] = new QCheckBox(QString::fromUtf8(j[i]), gj);
+        c.Juridique[i]->setObjectName(QStringLiteral("Juridique%1").arg(i));
+        hj->addWidget(c.Juridique[i]);
+    }
+    droite->addWidget(gj);
+    auto* gd = cadre(QStringLiteral("Disponibilité"));
+    auto* hd = new QHBoxLayout(gd);
+    c.AvecDispo = new QCheckBox(QStringLiteral("Disponible le :"), gd);
+    c.AvecDispo->setObjectName(QStringLiteral("AvecDispo"));
+    c.DateDisponibilite = boite(QStringLiteral("DateDisponibilite"), gd);
+    hd->addWidget(c.AvecDispo);
+    hd->addWidget(c.DateDisponibilite);
+    droite->addWidget(gd);
+    connect(c.AvecDispo, &QCheckBox::toggled, c.DateDisponibilite, &QWidget::setEnabled);
+}
+
+// Advanced conditions.
+void FormFiltreCV::construireAvance(QVBoxLayout* droite)
+{
+    Controles& c = *c_;
+    auto* g = cadre(QStringLiteral("Avancé"));
+    auto* l = new QGridLayout(g);
+    c.Champ = boite(QStringLiteral("Champ"), g);
+    c.Condition = boite(QStringLiteral("Condition"), g);
+    c.Valeur = boite(QStringLiteral("Valeur"), g);
+    c.Champ2 = boite(QStringLiteral("Champ2"), g);
+    c.Condition2 = boite(QStringLiteral("Condition2"), g);
+    c.Valeur2 = boite(QStringLiteral("Valeur2"), g);
+    l->addWidget(c.Champ, 0, 0);
+    l->addWidget(c.Condition, 0, 2);
+    l->addWidget(c.Valeur, 0, 4);
+    l->addWidget(c.Champ2, 1, 0);
+    l->addWidget(c.Condition2, 1, 2);
+    l->addWidget(c.Valeur2, 1, 4);
+    c.CondAvancee[0] = new QRadioButton(QStringLiteral("ET"), g);
+    c.CondAvancee[1] = new QRadioButton(QStringLiteral("OU"), g);
+    c.CondAvancee[0]->setObjectName(QStringLiteral("CondAvancee0"));
+    c.CondAvancee[1]->setObjectName(QStringLiteral("CondAvancee1"));
+    c.CondAvancee[1]->setChecked(true);
+    auto* h = new QHBoxLayout;
+    h->addWidget(c.CondAvancee[0]);
+    h->addWidget(c.CondAvancee[1]);
+    l->addLayout(h, 2, 0, 1, 5);
+    for (QRadioButton* b : c.CondAvancee)
+        b->setEnabled(false);
+    connect(c.Champ2, &QLineEdit::textChanged, this, [this](const QString& t) {
+        for (QRadioButton* b : c_->CondAvancee)
+            b->setEnabled(!t.isEmpty());
+    });
+    c.ListeChamps = liste(QStringLiteral("ListeChamps"));
+    c.ListeChamps->addItems(ChampsAvances());
+    c.ListeConditions = liste(QStringLiteral("ListeConditions"));
+    c.ListeConditions->addItems(ConditionsAvancees());
+    droite->addWidget(g);
+    // Pickers: field and operator of both rows.
+    QToolButton* p0 = picker(g);
+    QToolButton* p1 = picker(g);
+    QToolButton* p2 = picker(g);
+    QToolButton* p3 = picker(g);
+    l->addWidget(p0, 0, 1);
+    l->addWidget(p1, 0, 3);
+    l->addWidget(p2, 1, 1);
+    l->addWidget(p3, 1, 3);
+    connect(p0, &QToolButton::clicked, this, [this] {
+        c_->ligneChamps = 0;
+        basculer(c_->ListeChamps, c_->Champ);
+    });
+    connect(p1, &QToolButton::clicked, this, [this] {
+        c_->ligneConditions = 0;
+        basculer(c_->ListeConditions, c_->Condition);
+    });
+    connect(p2, &QToolButton::clicked, this, [this] {
+        // The first field is chosen first.
+        c_->ligneChamps = c_->Champ->text().isEmpty() ? 0 : 1;
+        basculer(c_->ListeChamps, c_->ligneChamps == 0 ? c_->Champ : c_->Champ2);
+    });
+    connect(p3, &QToolButton::clicked, this, [this] {
+        c_->ligneConditions = 1;
+        basculer(c_->ListeConditions, c_->Condition2);
+    });
+}
+
+// Follow-up pickers (4, 5).
+void FormFiltreCV::placerSelecteursSuivi()
+{
+    Controles& c = *c_;
+    QToolButton* p4 = picker(c.Evenement->parentWidget());
+    QToolButton* p5 = picker(c.Evenement->parentWidget());
+    auto* l = static_cast<QGridLayout*>(c.Evenement->parentWidget()->layout());
+    l->addWidget(p4, 0, 2);
+    l->addWidget(p5, 2, 2);
+    connect(p4, &QToolButton::clicked, this, [this] { basculer(c_->ListeTermesAction, c_->Evenement); });
+    connect(p5, &QToolButton::clicked, this, [this] { basculer(c_->ListeUtilisateurs, c_->Utilisateur); });
+}
+
+// Assignments.
+void FormFiltreCV::construireAffectations(QVBoxLayout* droite)
+{
+    Controles& c = *c_;
+    auto* g = cadre(QStringLiteral("Affectations instant T"));
+    auto* l = new QGridLayout(g);
+    const GridPlacer grille{l, g};
+    c.EstNestPas[0] = new QRadioButton(QStringLiteral("Est rattaché"), g);
+    c.EstNestPas[1] = new QRadioButton(QStringLiteral("N'est pas"), g);
+    c.EstNestPas[0]->setObjectName(QStringLiteral("EstNestPas0"));
+    c.EstNestPas[1]->setObjectName(QStringLiteral("EstNestPas1"));
+    c.EstNestPas[0]->setChecked(true);
+    c.Societe = boite(QStringLiteral("Societe"), g);
+    c.Categorie = boite(QStringLiteral("Categorie"), g);
+    l->addWidget(c.EstNestPas[0], 0, 0);
+    l->addWidget(c.EstNestPas[1], 0, 1);
+    grille.field(1, QStringLiteral("Soc"), c.Societe);
+    grille.field(2, QStringLiteral("Grp"), c.Categorie);
+    QToolButton* p6 = picker(g);
+    QToolButton* p7 = picker(g);
+    l->addWidget(p6, 2, 2);
+    l->addWidget(p7, 1, 2);
+    c.ListeCat = liste(QStringLiteral("ListeCat"));
+    c.ListeSoc = liste(QStringLiteral("ListeSoc"));
+    connect(p6, &QToolButton::clicked, this, [this] {
+        if (c_->ListeCat->isHidden()) {
+            c_->ListeCat->clear();
+            c_->ListeCat->addItems(groupesSelection(state().setting(keys::ListeGroupes)));
+        }
+        basculer(c_->ListeCat, c_->Categorie);
+    });
+    connect(p7, &QToolButton::clicked, this, [this] {
+        c_->ListeCat->hide();
+        if (c_->ListeSoc->count() == 0 && c_->ListeSoc->isHidden()) {
             QApplication::setOverrideCursor(Qt::WaitCursor);
-            c_->ListeStatuts->clear();
             Database db = OuvrirBase();
-            Recordset rs = db ? db.openRecordset(QStringLiteral("Select distinct StatutCV from CV order by 1"), {}, ReadOnly)
+            Recordset rs = db ? db.openRecordset(QStringLiteral("Select RaisonSociale,Num from Societes where Num in "
+                                                                "(select distinct(NumSoc) from AO)"),
+                                                 {}, ReadOnly)
                               : Recordset();
             for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
-                c_->ListeStatuts->addItem(rs.isNull(QStringLiteral("StatutCV")) ? QString() : rs.text(0));
+                if (rs.text(QStringLiteral("RaisonSociale")).size() > 2)
+                    c_->ListeSoc->addItem(rs.text(QStringLiteral("RaisonSociale")));
             QApplication::restoreOverrideCursor();
-        });
-        droite->addWidget(gs);
-        auto* gj = cadre(QStringLiteral("Statut juridique du candidat"));
-        auto* hj = new QHBoxLayout(gj);
-        const char* j[] = {"Salarié", "Indép.", "Stagiaire"};
-        for (int i = 0; i < 3; ++i) {
-            c.Juridique[i] = new QCheckBox(QString::fromUtf8(j[i]), gj);
-            c.Juridique[i]->setObjectName(QStringLiteral("Juridique%1").arg(i));
-            hj->addWidget(c.Juridique[i]);
         }
-        droite->addWidget(gj);
-        auto* gd = cadre(QStringLiteral("Disponibilité"));
-        auto* hd = new QHBoxLayout(gd);
-        c.AvecDispo = new QCheckBox(QStringLiteral("Disponible le :"), gd);
-        c.AvecDispo->setObjectName(QStringLiteral("AvecDispo"));
-        c.DateDisponibilite = boite(QStringLiteral("DateDisponibilite"), gd);
-        hd->addWidget(c.AvecDispo);
-        hd->addWidget(c.DateDisponibilite);
-        droite->addWidget(gd);
-        connect(c.AvecDispo, &QCheckBox::toggled, c.DateDisponibilite, &QWidget::setEnabled);
+        basculer(c_->ListeSoc, c_->Societe);
+    });
+    droite->addWidget(g);
+}
+
+// Region picker (8).
+void FormFiltreCV::placerSelecteurRegion()
+{
+    Controles& c = *c_;
+    QToolButton* p8 = picker(c.champsPlaces);
+    static_cast<QGridLayout*>(c.champsPlaces->layout())->addWidget(p8, 2, 2);
+    c.Regions = liste(QStringLiteral("Regions"));
+    for (const RegionCV& r : RegionsCV())
+        c.Regions->addItem(r.texte.section(QLatin1Char('\t'), 0, 0).trimmed());
+    connect(p8, &QToolButton::clicked, this, [this] { basculer(c_->Regions, c_->Region); });
+    connect(c.Regions, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem* i) { Regions_Click(c_->Regions->row(i)); });
+}
+
+// Custom fields.
+void FormFiltreCV::construireChampsPersonnalises(QVBoxLayout* droite)
+{
+    Controles& c = *c_;
+    auto* g = cadre(QStringLiteral("Champs personnalisables"));
+    auto* l = new QGridLayout(g);
+    const char* noms[] = {"par1", "par2_0", "par2_1", "par3_0", "par3_1", "par4"};
+    const char* textes[] = {"(", "(", ")", "(", ")", ")"};
+    for (int p = 0; p < 6; ++p) {
+        c.Par[p] = new QCheckBox(QString::fromUtf8(textes[p]), g);
+        c.Par[p]->setObjectName(QString::fromUtf8(noms[p]));
     }
-    // Advanced conditions.
-    {
-        auto* g = cadre(QStringLiteral("Avancé"));
-        auto* l = new QGridLayout(g);
-        c.Champ = boite(QStringLiteral("Champ"), g);
-        c.Condition = boite(QStringLiteral("Condition"), g);
-        c.Valeur = boite(QStringLiteral("Valeur"), g);
-        c.Champ2 = boite(QStringLiteral("Champ2"), g);
-        c.Condition2 = boite(QStringLiteral("Condition2"), g);
-        c.Valeur2 = boite(QStringLiteral("Valeur2"), g);
-        l->addWidget(c.Champ, 0, 0);
-        l->addWidget(c.Condition, 0, 2);
-        l->addWidget(c.Valeur, 0, 4);
-        l->addWidget(c.Champ2, 1, 0);
-        l->addWidget(c.Condition2, 1, 2);
-        l->addWidget(c.Valeur2, 1, 4);
-        c.CondAvancee[0] = new QRadioButton(QStringLiteral("ET"), g);
-        c.CondAvancee[1] = new QRadioButton(QStringLiteral("OU"), g);
-        c.CondAvancee[0]->setObjectName(QStringLiteral("CondAvancee0"));
-        c.CondAvancee[1]->setObjectName(QStringLiteral("CondAvancee1"));
-        c.CondAvancee[1]->setChecked(true);
-        auto* h = new QHBoxLayout;
-        h->addWidget(c.CondAvancee[0]);
-        h->addWidget(c.CondAvancee[1]);
-        l->addLayout(h, 2, 0, 1, 5);
-        for (QRadioButton* b : c.CondAvancee)
-            b->setEnabled(false);
-        connect(c.Champ2, &QLineEdit::textChanged, this, [this](const QString& t) {
-            for (QRadioButton* b : c_->CondAvancee)
-                b->setEnabled(!t.isEmpty());
-        });
-        c.ListeChamps = liste(QStringLiteral("ListeChamps"));
-        c.ListeChamps->addItems(ChampsAvances());
-        c.ListeConditions = liste(QStringLiteral("ListeConditions"));
-        c.ListeConditions->addItems(ConditionsAvancees());
-        droite->addWidget(g);
-        // Pickers: field and operator of both rows.
-        nPicker = 0;
-        QToolButton* p0 = picker(g);
-        QToolButton* p1 = picker(g);
-        QToolButton* p2 = picker(g);
-        QToolButton* p3 = picker(g);
-        l->addWidget(p0, 0, 1);
-        l->addWidget(p1, 0, 3);
-        l->addWidget(p2, 1, 1);
-        l->addWidget(p3, 1, 3);
-        connect(p0, &QToolButton::clicked, this, [this] {
-            c_->ligneChamps = 0;
-            basculer(c_->ListeChamps, c_->Champ);
-        });
-        connect(p1, &QToolButton::clicked, this, [this] {
-            c_->ligneConditions = 0;
-            basculer(c_->ListeConditions, c_->Condition);
-        });
-        connect(p2, &QToolButton::clicked, this, [this] {
-            // The first field is chosen first.
-            c_->ligneChamps = c_->Champ->text().isEmpty() ? 0 : 1;
-            basculer(c_->ListeChamps, c_->ligneChamps == 0 ? c_->Champ : c_->Champ2);
-        });
-        connect(p3, &QToolButton::clicked, this, [this] {
-            c_->ligneConditions = 1;
-            basculer(c_->ListeConditions, c_->Condition2);
-        });
+    for (int k = 0; k < 3; ++k) {
+        c.Boo[k] = new QCheckBox(QStringLiteral("ET"), g);
+        c.BooA[k] = new QCheckBox(QStringLiteral("OU"), g);
+        c.Boo[k]->setObjectName(QStringLiteral("Boo%1").arg(k + 1));
+        c.BooA[k]->setObjectName(QStringLiteral("Boo%1a").arg(k + 1));
+        // Each pair always has one box ticked.
+        connect(c.Boo[k], &QCheckBox::clicked, this, [this, k](bool coche) { c_->BooA[k]->setChecked(!coche); });
+        connect(c.BooA[k], &QCheckBox::clicked, this, [this, k](bool coche) { c_->Boo[k]->setChecked(!coche); });
     }
-    // Follow-up pickers (4, 5).
-    {
-        QToolButton* p4 = picker(c.Evenement->parentWidget());
-        QToolButton* p5 = picker(c.Evenement->parentWidget());
-        auto* l = static_cast<QGridLayout*>(c.Evenement->parentWidget()->layout());
-        l->addWidget(p4, 0, 2);
-        l->addWidget(p5, 2, 2);
-        connect(p4, &QToolButton::clicked, this, [this] { basculer(c_->ListeTermesAction, c_->Evenement); });
-        connect(p5, &QToolButton::clicked, this, [this] { basculer(c_->ListeUtilisateurs, c_->Utilisateur); });
-    }
-    // Assignments.
-    {
-        auto* g = cadre(QStringLiteral("Affectations instant T"));
-        auto* l = new QGridLayout(g);
-        c.EstNestPas[0] = new QRadioButton(QStringLiteral("Est rattaché"), g);
-        c.EstNestPas[1] = new QRadioButton(QStringLiteral("N'est pas"), g);
-        c.EstNestPas[0]->setObjectName(QStringLiteral("EstNestPas0"));
-        c.EstNestPas[1]->setObjectName(QStringLiteral("EstNestPas1"));
-        c.EstNestPas[0]->setChecked(true);
-        c.Societe = boite(QStringLiteral("Societe"), g);
-        c.Categorie = boite(QStringLiteral("Categorie"), g);
-        l->addWidget(c.EstNestPas[0], 0, 0);
-        l->addWidget(c.EstNestPas[1], 0, 1);
-        l->addWidget(new QLabel(QStringLiteral("Soc"), g), 1, 0);
-        l->addWidget(c.Societe, 1, 1);
-        l->addWidget(new QLabel(QStringLiteral("Grp"), g), 2, 0);
-        l->addWidget(c.Categorie, 2, 1);
-        QToolButton* p6 = picker(g);
-        QToolButton* p7 = picker(g);
-        l->addWidget(p6, 2, 2);
-        l->addWidget(p7, 1, 2);
-        c.ListeCat = liste(QStringLiteral("ListeCat"));
-        c.ListeSoc = liste(QStringLiteral("ListeSoc"));
-        connect(p6, &QToolButton::clicked, this, [this] {
-            if (c_->ListeCat->isHidden()) {
-                c_->ListeCat->clear();
-                c_->ListeCat->addItems(groupesSelection(state().setting(keys::ListeGroupes)));
-            }
-            basculer(c_->ListeCat, c_->Categorie);
-        });
-        connect(p7, &QToolButton::clicked, this, [this] {
-            c_->ListeCat->hide();
-            if (c_->ListeSoc->count() == 0 && c_->ListeSoc->isHidden()) {
-                QApplication::setOverrideCursor(Qt::WaitCursor);
-                Database db = OuvrirBase();
-                Recordset rs = db ? db.openRecordset(QStringLiteral("Select RaisonSociale,Num from Societes where Num in "
-                                                                    "(select distinct(NumSoc) from AO)"),
-                                                     {}, ReadOnly)
-                                  : Recordset();
-                for (; rs.isOpen() && !rs.Eof(); rs.MoveNext())
-                    if (rs.text(QStringLiteral("RaisonSociale")).size() > 2)
-                        c_->ListeSoc->addItem(rs.text(QStringLiteral("RaisonSociale")));
-                QApplication::restoreOverrideCursor();
-            }
-            basculer(c_->ListeSoc, c_->Societe);
-        });
-        droite->addWidget(g);
-    }
-    // Region picker (8).
-    {
-        QToolButton* p8 = picker(c.champsPlaces);
-        static_cast<QGridLayout*>(c.champsPlaces->layout())->addWidget(p8, 2, 2);
-        c.Regions = liste(QStringLiteral("Regions"));
-        for (const RegionCV& r : RegionsCV())
-            c.Regions->addItem(r.texte.section(QLatin1Char('\t'), 0, 0).trimmed());
-        connect(p8, &QToolButton::clicked, this, [this] { basculer(c_->Regions, c_->Region); });
-        connect(c.Regions, &QListWidget::itemClicked, this,
-                [this](QListWidgetItem* i) { Regions_Click(c_->Regions->row(i)); });
-    }
-    // Custom fields.
-    {
-        auto* g = cadre(QStringLiteral("Champs personnalisables"));
-        auto* l = new QGridLayout(g);
-        const char* noms[] = {"par1", "par2_0", "par2_1", "par3_0", "par3_1", "par4"};
-        const char* textes[] = {"(", "(", ")", "(", ")", ")"};
-        for (int p = 0; p < 6; ++p) {
-            c.Par[p] = new QCheckBox(QString::fromUtf8(textes[p]), g);
-            c.Par[p]->setObjectName(QString::fromUtf8(noms[p]));
+    const int ouvrante[] = {0, 1, 3, -1};
+    const int fermante[] = {-1, 2, 4, 5};
+    for (int i = 0; i < 4; ++i) {
+        if (i >= 1) {
+            l->addWidget(c.Boo[i - 1], i, 0);
+            l->addWidget(c.BooA[i - 1], i, 1);
         }
-        for (int k = 0; k < 3; ++k) {
-            c.Boo[k] = new QCheckBox(QStringLiteral("ET"), g);
-            c.BooA[k] = new QCheckBox(QStringLiteral("OU"), g);
-            c.Boo[k]->setObjectName(QStringLiteral("Boo%1").arg(k + 1));
-            c.BooA[k]->setObjectName(QStringLiteral("Boo%1a").arg(k + 1));
-            // Each pair always has one box ticked.
-            connect(c.Boo[k], &QCheckBox::clicked, this, [this, k](bool coche) { c_->BooA[k]->setChecked(!coche); });
-            connect(c.BooA[k], &QCheckBox::clicked, this, [this, k](bool coche) { c_->Boo[k]->setChecked(!coche); });
+        if (ouvrante[i] >= 0)
+            l->addWidget(c.Par[ouvrante[i]], i, 2);
+        c.Text2[i] = boite(QStringLiteral("Text2_%1").arg(i), g);
+        c.Text3[i] = boite(QStringLiteral("Text3_%1").arg(i), g);
+        c.Text4[i] = boite(QStringLiteral("Text4_%1").arg(i), g);
+        l->addWidget(c.Text2[i], i, 3);
+        l->addWidget(c.Text3[i], i, 4);
+        l->addWidget(c.Text4[i], i, 5);
+        if (fermante[i] >= 0)
+            l->addWidget(c.Par[fermante[i]], i, 6);
+        for (QLineEdit* e : {c.Text2[i], c.Text3[i], c.Text4[i]}) {
+            connect(e, &QLineEdit::textChanged, this, [this, i] { majLignes(i); });
+            e->installEventFilter(this);
         }
-        const int ouvrante[] = {0, 1, 3, -1};
-        const int fermante[] = {-1, 2, 4, 5};
-        for (int i = 0; i < 4; ++i) {
-            if (i >= 1) {
-                l->addWidget(c.Boo[i - 1], i, 0);
-                l->addWidget(c.BooA[i - 1], i, 1);
-            }
-            if (ouvrante[i] >= 0)
-                l->addWidget(c.Par[ouvrante[i]], i, 2);
-            c.Text2[i] = boite(QStringLiteral("Text2_%1").arg(i), g);
-            c.Text3[i] = boite(QStringLiteral("Text3_%1").arg(i), g);
-            c.Text4[i] = boite(QStringLiteral("Text4_%1").arg(i), g);
-            l->addWidget(c.Text2[i], i, 3);
-            l->addWidget(c.Text3[i], i, 4);
-            l->addWidget(c.Text4[i], i, 5);
-            if (fermante[i] >= 0)
-                l->addWidget(c.Par[fermante[i]], i, 6);
-            for (QLineEdit* e : {c.Text2[i], c.Text3[i], c.Text4[i]}) {
-                connect(e, &QLineEdit::textChanged, this, [this, i] { majLignes(i); });
-                e->installEventFilter(this);
-            }
-        }
-        // Background shades by nesting level.
-        const auto fond = [](QWidget* w, int r, int v, int b) {
-            w->setStyleSheet(QStringLiteral("background: rgb(%1,%2,%3)").arg(r).arg(v).arg(b));
-        };
-        fond(c.Par[0], 228, 236, 253);
-        for (QWidget* w : {(QWidget*)c.Boo[0], (QWidget*)c.BooA[0], (QWidget*)c.Par[1], (QWidget*)c.Par[2]})
-            fond(w, 220, 231, 251);
-        for (QWidget* w : {(QWidget*)c.Boo[1], (QWidget*)c.BooA[1], (QWidget*)c.Par[3], (QWidget*)c.Par[4]})
-            fond(w, 211, 224, 249);
-        for (QWidget* w : {(QWidget*)c.Boo[2], (QWidget*)c.BooA[2], (QWidget*)c.Par[5]})
-            fond(w, 203, 219, 248);
-        QToolButton* p9 = picker(g);
-        l->addWidget(p9, 4, 3);
-        c.List1 = liste(QStringLiteral("List1"));
-        c.List2 = liste(QStringLiteral("List2"));
-        connect(p9, &QToolButton::clicked, this, [this] {
-            // BasculerListeChoix: the field or operator list of the focused row.
-            QListWidget* l = nullptr;
-            QLineEdit* e = nullptr;
-            if (c_->List1->count() > 0 && c_->boiteLibre.contains(QLatin1String("Text2"))) {
-                l = c_->List1;
-                e = c_->Text2[c_->ligneLibre];
-            } else if (c_->List2->count() > 0 && c_->boiteLibre.contains(QLatin1String("Text3"))) {
-                l = c_->List2;
-                e = c_->Text3[c_->ligneLibre];
-            }
-            if (l)
-                basculer(l, e, false);
-        });
-        droite->addWidget(g);
     }
-    droite->addStretch(1);
-    // On a small screen the panels scroll; the buttons stay in view.
+    // Background shades by nesting level.
+    const auto fond = [](QWidget* w, int r, int v, int b) {
+        w->setStyleSheet(QStringLiteral("background: rgb(%1,%2,%3)").arg(r).arg(v).arg(b));
+    };
+    fond(c.Par[0], 228, 236, 253);
+    for (QWidget* w : {(QWidget*)c.Boo[0], (QWidget*)c.BooA[0], (QWidget*)c.Par[1], (QWidget*)c.Par[2]})
+        fond(w, 220, 231, 251);
+    for (QWidget* w : {(QWidget*)c.Boo[1], (QWidget*)c.BooA[1], (QWidget*)c.Par[3], (QWidget*)c.Par[4]})
+        fond(w, 211, 224, 249);
+    for (QWidget* w : {(QWidget*)c.Boo[2], (QWidget*)c.BooA[2], (QWidget*)c.Par[5]})
+        fond(w, 203, 219, 248);
+    QToolButton* p9 = picker(g);
+    l->addWidget(p9, 4, 3);
+    c.List1 = liste(QStringLiteral("List1"));
+    c.List2 = liste(QStringLiteral("List2"));
+    connect(p9, &QToolButton::clicked, this, [this] {
+        // BasculerListeChoix: the field or operator list of the focused row.
+        QListWidget* l = nullptr;
+        QLineEdit* e = nullptr;
+        if (c_->List1->count() > 0 && c_->boiteLibre.contains(QLatin1String("Text2"))) {
+            l = c_->List1;
+            e = c_->Text2[c_->ligneLibre];
+        } else if (c_->List2->count() > 0 && c_->boiteLibre.contains(QLatin1String("Text3"))) {
+            l = c_->List2;
+            e = c_->Text3[c_->ligneLibre];
+        }
+        if (l)
+            basculer(l, e, false);
+    });
+    droite->addWidget(g);
+}
+
+// On a small screen the panels scroll; the buttons stay in view.
+void FormFiltreCV::construireBas(QVBoxLayout* racine, QHBoxLayout* colonnes)
+{
+    Controles& c = *c_;
     auto* contenu = new QWidget;
     contenu->setLayout(colonnes);
     auto* defilement = new QScrollArea(this);
@@ -580,8 +644,12 @@ void FormFiltreCV::construire()
     connect(c.BoutonOrv1, &BoutonOrv::Click, this, &FormFiltreCV::BoutonOrv1_Click);
     connect(c.BoutonOrv2, &BoutonOrv::Click, this, &FormFiltreCV::BoutonOrv2_Click);
     connect(c.BoutonOrv3, &BoutonOrv::Click, this, &FormFiltreCV::BoutonOrv3_Click);
+}
 
-    // A pick copies the list's text into its box and hides the list.
+// A pick copies the list's text into its box and hides the list.
+void FormFiltreCV::relierListes()
+{
+    Controles& c = *c_;
     const auto choix = [this](QListWidget* l, std::function<void(const QString&)> f) {
         connect(l, &QListWidget::itemClicked, this, [l, f](QListWidgetItem* i) {
             f(i->text());
@@ -607,6 +675,7 @@ void FormFiltreCV::construire()
     choix(c.List1, [this](const QString& t) { c_->Text2[c_->ligneLibre]->setText(t); });
     choix(c.List2, [this](const QString& t) { c_->Text3[c_->ligneLibre]->setText(t); });
 }
+
 
 bool FormFiltreCV::eventFilter(QObject* o, QEvent* e)
 {

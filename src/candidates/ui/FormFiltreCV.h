@@ -3,12 +3,15 @@
 #include <functional>
 
 class QCheckBox;
+class QGroupBox;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
 class QPlainTextEdit;
 class QRadioButton;
 class QToolButton;
+class QVBoxLayout;
 
 // The CV search window "Filtre des candidatures": every criterion of the multi-criteria
 // search, its pick lists, the region rule and the custom-field rows. It mirrors the
@@ -51,12 +54,36 @@ protected:
 private:
     struct Controles;
     void construire();
+    // The window's two columns are filled section by section, top to bottom, then the pickers
+    // that sit in sections built earlier.
+    void construireNom(QVBoxLayout* gauche);
+    void construireMotsCles(QVBoxLayout* gauche);
+    void construireSecteurs(QVBoxLayout* gauche);
+    void construireLocalisation(QVBoxLayout* gauche);
+    void construireAgeEtudes(QVBoxLayout* gauche);
+    void construireInactivite(QVBoxLayout* gauche);
+    void construireCadresWeb();
+    void construireSuivi(QVBoxLayout* droite);
+    void construireAvance(QVBoxLayout* droite);
+    void placerSelecteursSuivi();
+    void construireAffectations(QVBoxLayout* droite);
+    void placerSelecteurRegion();
+    void construireChampsPersonnalises(QVBoxLayout* droite);
+    void construireBas(QVBoxLayout* racine, QHBoxLayout* colonnes);
+    void relierListes();
+    // The controls every section makes: a named box, a hidden pick list, a numbered picker
+    // button (ImageListBox0, 1… in the order they are made) and a titled frame.
+    QLineEdit* boite(const QString& nom, QWidget* parent);
+    QListWidget* liste(const QString& nom);
+    QToolButton* picker(QWidget* parent);
+    QGroupBox* cadre(const QString& titre);
     void basculer(QListWidget* liste, QWidget* sous, bool focus = true);
     void ChargerStatuts();
     void Regions_Click(int index);
     void majLignes(int i);
     Controles* c_;
     bool centree_ = false;
+    int nPicker_ = 0;
 };
 
 // Makes the window (once), installs the candidate screen's hooks Soumettre and

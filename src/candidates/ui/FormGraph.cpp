@@ -7,7 +7,7 @@
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/Seams.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysPoste.h"
 #include "shared/ui/BoutonOrv.h"
 
 #include <QApplication>

@@ -29,6 +29,7 @@
 #include "shared/Twips.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/FramedPanels.h"
+#include "shared/ui/GridPlacer.h"
 #include "shell/ShellServices.h"
 
 namespace orv {
@@ -80,6 +81,54 @@ FormModifCV::FormModifCV(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("FormModifCV"));
     setWindowTitle(QStringLiteral(" Modification du CV"));
+    creerChamps();
+
+    // The sheet of identity fields, job fields and sections scrolls inside its viewport, so
+    // that the window fits a small screen.
+    frame3_ = new QScrollArea(this);
+    frame3_->setObjectName(QStringLiteral("Frame3"));
+    frame3_->setWidgetResizable(true);
+    frame3_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    frame3_->setFrameShape(QFrame::NoFrame);
+    auto* frame2 = new QWidget;
+    frame2->setObjectName(QStringLiteral("Frame2"));
+    auto* feuille = new QVBoxLayout(frame2);
+    construireIdentite(feuille, frame2);
+    construireMetier(feuille, frame2);
+    construireContenu(feuille, frame2);
+    feuille->addStretch(1);
+    frame3_->setWidget(frame2);
+
+    auto* droite = new QVBoxLayout;
+    construireTexteCV(droite);
+    construireResultat(droite);
+
+    auto* corps = new QHBoxLayout;
+    corps->addWidget(frame3_, 3);
+    corps->addLayout(droite, 2);
+
+    QHBoxLayout* boutons = construireBoutons();
+
+    auto* racine = new QVBoxLayout(this);
+    racine->addLayout(corps, 1);
+    racine->addLayout(boutons);
+
+    timer1_ = new QTimer(this);
+    timer1_->setInterval(100);
+    connect(timer1_, &QTimer::timeout, this, &FormModifCV::tic);
+    timer1_->start();
+    state().setField(fields::FormModifCV::Visible, true);
+    versEcran();
+    // A new record invites a paste from the start, as the timer's first tick would.
+    frame1_->setVisible(edition_.invitationCollage());
+    ajusterALEcran();
+}
+
+QLabel* FormModifCV::texte(const char* t) { return new QLabel(QString::fromUtf8(t), this); }
+
+// The boxes, by the names the record and the tests know them by, and the labels the window fills.
+void FormModifCV::creerChamps()
+{
     QStringList noms;
     for (const char* n : kChamps)
         noms << QString::fromLatin1(n);
@@ -102,7 +151,6 @@ FormModifCV::FormModifCV(QWidget* parent) : QWidget(parent)
             reactionsChamps();
         });
     }
-    auto champ = [this](const char* n) { return champs_.value(QString::fromLatin1(n)); };
     // Each box takes no more than its row's column holds (the country box takes a country's
     // name, which the save turns into its code).
     for (const auto& [n, table] : {std::pair{"Nom", u"CV"}, {"Prenom", u"CV"}, {"LieuNaissance", u"CV"},
@@ -129,22 +177,14 @@ FormModifCV::FormModifCV(QWidget* parent) : QWidget(parent)
         l->setObjectName(QString::fromLatin1(n));
         etiquettes_.insert(l->objectName(), l);
     }
-    auto etiquette = [this](const char* n) { return etiquettes_.value(QString::fromLatin1(n)); };
-    auto texte = [this](const char* t) { return new QLabel(QString::fromUtf8(t), this); };
+}
 
-    // The sheet of identity fields, job fields and sections scrolls inside its viewport, so
-    // that the window fits a small screen.
-    frame3_ = new QScrollArea(this);
-    frame3_->setObjectName(QStringLiteral("Frame3"));
-    frame3_->setWidgetResizable(true);
-    frame3_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    frame3_->setFrameShape(QFrame::NoFrame);
-    auto* frame2 = new QWidget;
-    frame2->setObjectName(QStringLiteral("Frame2"));
-    auto* feuille = new QVBoxLayout(frame2);
-
+// The identity fields, two to a row, and the rows of small boxes.
+void FormModifCV::construireIdentite(QVBoxLayout* feuille, QWidget* frame2)
+{
     feuille->addWidget(titre(QStringLiteral("Informations identitaires"), frame2));
     auto* identite = new QGridLayout;
+    const GridPlacer placeIdentite{identite, this};
     identite->setColumnStretch(1, 1);
     identite->setColumnStretch(3, 1);
     auto ligne = [&](int r, std::initializer_list<QWidget*> ws) {
@@ -153,49 +193,48 @@ FormModifCV::FormModifCV(QWidget* parent) : QWidget(parent)
             h->addWidget(w);
         identite->addLayout(h, r, 1, 1, 3);
     };
-    identite->addWidget(texte("Nom"), 0, 0);
-    identite->addWidget(champ("Nom"), 0, 1);
-    identite->addWidget(texte("Prénom"), 0, 2);
-    identite->addWidget(champ("Prenom"), 0, 3);
-    identite->addWidget(texte("Adresse"), 1, 0);
-    identite->addWidget(champ("Adresse1"), 1, 1, 1, 3);
+    placeIdentite.field(0, QStringLiteral("Nom"), champ("Nom"));
+    placeIdentite.field(0, QStringLiteral("Prénom"), champ("Prenom"), 2);
+    placeIdentite.field(1, QStringLiteral("Adresse"), champ("Adresse1"), 0, 3);
     identite->addWidget(champ("Adresse2"), 2, 1, 1, 3);
     ligne(3, {champ("CP"), texte("à"), champ("Ville"), champ("CPays")});
-    identite->addWidget(texte("Téléphone"), 4, 0);
-    identite->addWidget(champ("Telephone"), 4, 1);
-    identite->addWidget(texte("Mobile"), 4, 2);
-    identite->addWidget(champ("Mobile"), 4, 3);
-    identite->addWidget(texte("Email"), 5, 0);
-    identite->addWidget(champ("Email"), 5, 1, 1, 3);
-    identite->addWidget(texte("Né(e) le"), 6, 0);
+    placeIdentite.field(4, QStringLiteral("Téléphone"), champ("Telephone"));
+    placeIdentite.field(4, QStringLiteral("Mobile"), champ("Mobile"), 2);
+    placeIdentite.field(5, QStringLiteral("Email"), champ("Email"), 0, 3);
+    placeIdentite.caption(QStringLiteral("Né(e) le"), 6, 0);
     ligne(6, {champ("DateNaissance"), etiquette("Age"), texte("à"), champ("LieuNaissance"), texte("Nat."),
               champ("Nationalite")});
-    identite->addWidget(texte("Sexe"), 7, 0);
+    placeIdentite.caption(QStringLiteral("Sexe"), 7, 0);
     ligne(7, {champ("Sexe"), texte("Situation"), champ("Situation"), etiquette("LSituation"),
               texte("Nb enfants"), champ("NbEnfants")});
     feuille->addLayout(identite);
+}
 
+// The job fields, then a box for every candidate column the sheet does not place by hand.
+void FormModifCV::construireMetier(QVBoxLayout* feuille, QWidget* frame2)
+{
     feuille->addWidget(titre(QStringLiteral("Informations métier"), frame2));
     auto* metier = new QGridLayout;
-    metier->addWidget(texte("Fonction"), 0, 0);
-    metier->addWidget(champ("Fonction"), 0, 1, 1, 5);
-    metier->addWidget(texte("Niveau BAC"), 1, 0);
-    metier->addWidget(champ("NiveauBac"), 1, 1);
-    metier->addWidget(texte("Nb années d'expé pro"), 1, 2);
-    metier->addWidget(champ("NbExp"), 1, 3);
+    const GridPlacer placeMetier{metier, this};
+    placeMetier.field(0, QStringLiteral("Fonction"), champ("Fonction"), 0, 5);
+    placeMetier.field(1, QStringLiteral("Niveau BAC"), champ("NiveauBac"));
+    placeMetier.field(1, QStringLiteral("Nb années d'expé pro"), champ("NbExp"), 2);
     int rangMetier = 2;
     for (const QString& nom : champsSansPlace()) {
         const cv::ColonneCV* col = cv::colonneCV(nom);
         QLineEdit* e = champs_.value(nom);
         if (col->kind == ColumnKind::Text)
             limiterLongueur(e, cv::coupeSaisie(*col));
-        metier->addWidget(new QLabel(col->libelleConflit ? QString::fromUtf8(col->libelleConflit) : nom, this), rangMetier, 0);
-        metier->addWidget(e, rangMetier, 1, 1, 5);
+        placeMetier.field(rangMetier, col->libelleConflit ? QString::fromUtf8(col->libelleConflit) : nom, e, 0, 5);
         ++rangMetier;
     }
     metier->setColumnStretch(5, 1);
     feuille->addLayout(metier);
+}
 
+// The sections of the CV, each with its content light.
+void FormModifCV::construireContenu(QVBoxLayout* feuille, QWidget* frame2)
+{
     feuille->addWidget(titre(QStringLiteral("Contenu"), frame2));
     auto* voyants = new QGridLayout;
     for (int i = 0, k = 0; i < 7; ++i) {
@@ -245,11 +284,11 @@ FormModifCV::FormModifCV(QWidget* parent) : QWidget(parent)
     }
     // The title section shows through the job title box.
     contenu_[0]->hide();
-    feuille->addStretch(1);
-    frame3_->setWidget(frame2);
+}
 
-    // The CV text on its white panel, with the paste prompt while a new record has none.
-    auto* droite = new QVBoxLayout;
+// The CV text on its white panel, with the paste prompt while a new record has none.
+void FormModifCV::construireTexteCV(QVBoxLayout* droite)
+{
     droite->addWidget(titre(QStringLiteral("Texte original"), this));
     frame1_ = new QFrame(this);
     frame1_->setObjectName(QStringLiteral("Frame1"));
@@ -285,36 +324,34 @@ FormModifCV::FormModifCV(QWidget* parent) : QWidget(parent)
         if (!chargement_)
             compteurSaisie_ = 0;
     });
+}
 
+// What the analysis found, and the record's origin and dates.
+void FormModifCV::construireResultat(QVBoxLayout* droite)
+{
     droite->addWidget(titre(QStringLiteral("Résultat de l'analyse"), this));
     auto* resultat = new QGridLayout;
-    resultat->addWidget(texte("Nb caractères"), 0, 0);
-    resultat->addWidget(etiquette("NbCar"), 0, 1);
-    resultat->addWidget(texte("Langue de rédaction"), 1, 0);
-    resultat->addWidget(etiquette("LangueDoc"), 1, 1);
-    resultat->addWidget(texte("Type de document "), 2, 0);
-    resultat->addWidget(etiquette("TypeDoc"), 2, 1);
-    resultat->addWidget(texte("Origine"), 0, 2);
-    resultat->addWidget(champ("OrigineCV"), 0, 3);
-    resultat->addWidget(texte("Intégration"), 1, 2);
-    resultat->addWidget(champ("DateIntegration"), 1, 3);
-    resultat->addWidget(texte("Obsolescence"), 2, 2);
-    resultat->addWidget(champ("DateModification"), 2, 3);
+    const GridPlacer placeResultat{resultat, this};
+    placeResultat.field(0, QStringLiteral("Nb caractères"), etiquette("NbCar"));
+    placeResultat.field(1, QStringLiteral("Langue de rédaction"), etiquette("LangueDoc"));
+    placeResultat.field(2, QStringLiteral("Type de document "), etiquette("TypeDoc"));
+    placeResultat.field(0, QStringLiteral("Origine"), champ("OrigineCV"), 2);
+    placeResultat.field(1, QStringLiteral("Intégration"), champ("DateIntegration"), 2);
+    placeResultat.field(2, QStringLiteral("Obsolescence"), champ("DateModification"), 2);
     auto* obsolescence = texte("(Date de dernière mise à jour du CV)");
     QFont petite = obsolescence->font();
     petite.setPointSizeF(petite.pointSizeF() * 0.85);
     obsolescence->setFont(petite);
     resultat->addWidget(obsolescence, 3, 3);
-    resultat->addWidget(texte("Fichier"), 4, 0);
-    resultat->addWidget(champ("NomFichier"), 4, 1, 1, 3);
+    placeResultat.field(4, QStringLiteral("Fichier"), champ("NomFichier"), 0, 3);
     resultat->setColumnStretch(1, 1);
     resultat->setColumnStretch(3, 1);
     droite->addLayout(resultat);
+}
 
-    auto* corps = new QHBoxLayout;
-    corps->addWidget(frame3_, 3);
-    corps->addLayout(droite, 2);
-
+// Valider and Fermer; Déverrouiller and the smart re-analysis show only when they apply.
+QHBoxLayout* FormModifCV::construireBoutons()
+{
     valider_ = new BoutonOrv(QStringLiteral("Valider"), this);
     valider_->setObjectName(QStringLiteral("Valider"));
     deverrouiller_ = new BoutonOrv(QStringLiteral("Déverrouiller"), this);
@@ -331,11 +368,6 @@ FormModifCV::FormModifCV(QWidget* parent) : QWidget(parent)
     boutons->addStretch(1);
     boutons->addWidget(valider_);
     boutons->addWidget(annuler_);
-
-    auto* racine = new QVBoxLayout(this);
-    racine->addLayout(corps, 1);
-    racine->addLayout(boutons);
-
     connect(annuler_, &BoutonOrv::Click, this, &FormModifCV::Annuler_Click);
     connect(analAlt_, &BoutonOrv::Click, this, &FormModifCV::AnalAlt_Click);
     connect(valider_, &BoutonOrv::Click, this, [this] { Valider_Click(); });
@@ -348,16 +380,9 @@ FormModifCV::FormModifCV(QWidget* parent) : QWidget(parent)
         compteurSaisie_ = 0;
         deverrouiller_->hide();
     });
-    timer1_ = new QTimer(this);
-    timer1_->setInterval(100);
-    connect(timer1_, &QTimer::timeout, this, &FormModifCV::tic);
-    timer1_->start();
-    state().setField(fields::FormModifCV::Visible, true);
-    versEcran();
-    // A new record invites a paste from the start, as the timer's first tick would.
-    frame1_->setVisible(edition_.invitationCollage());
-    ajusterALEcran();
+    return boutons;
 }
+
 
 void FormModifCV::ajusterALEcran()
 {

@@ -6,11 +6,13 @@
 #include "candidates/EditionCV.h"
 
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QScrollArea;
 class QLineEdit;
 class QPlainTextEdit;
 class QTimer;
+class QVBoxLayout;
 
 namespace orv {
 
@@ -50,7 +52,6 @@ public:
     QString imageIndicateur(int section) const;
     QFrame* invitationCollage() const { return frame1_; }
     QLabel* lienCollage() const { return label3_; }
-    BoutonOrv* boutonDeverrouiller() const { return deverrouiller_; }
     BoutonOrv* boutonFermer() const { return annuler_; }
     // The scrolling sheet of the identity fields and the sections.
     QScrollArea* feuille() const { return frame3_; }
@@ -64,6 +65,16 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // The window is built in its order on screen: the boxes first, then the sheet's parts,
+    // the CV text and the analysis beside it, and the buttons.
+    void creerChamps();
+    void construireIdentite(QVBoxLayout* feuille, QWidget* frame2);
+    void construireMetier(QVBoxLayout* feuille, QWidget* frame2);
+    void construireContenu(QVBoxLayout* feuille, QWidget* frame2);
+    void construireTexteCV(QVBoxLayout* droite);
+    void construireResultat(QVBoxLayout* droite);
+    QHBoxLayout* construireBoutons();
+    QLabel* texte(const char* t);  // a caption of the sheet
     void versEcran();
     void depuisEcran();
     void publier();

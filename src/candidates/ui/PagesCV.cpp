@@ -205,11 +205,6 @@ void PagesCV::saisieEnvoyee(const QUrl& adresse)
     AfficherSuiviCV();
 }
 
-void PagesCV::suivreVue(platform::HtmlView* vue)
-{
-    connect(vue, &platform::HtmlView::linkClicked, this, &PagesCV::suivreLien);
-}
-
 void PagesCV::actionPieceJointe(const LienPieceJointe& pj)
 {
     const outils_cv::Carte c = outils_cv::carteAffichee();

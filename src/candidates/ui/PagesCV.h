@@ -48,8 +48,6 @@ public:
     void ajouterFichiersDeposes(const QStringList& chemins);
     // "+ Ajouter un fichier".
     void Label6_Click();
-    // Routes the links of another view of the card (its CV page) here.
-    void suivreVue(platform::HtmlView* vue);
 
     platform::HtmlView* WebBrowser1();
     // The page file the browser shows, empty while it shows none (or the folder list).

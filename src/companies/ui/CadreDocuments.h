@@ -68,7 +68,6 @@ public:
     void GererLiens_Click();
 
     QListWidget* listeLiens() const { return ListeLiens_; }
-    QLabel* gererLiens() const { return GererLiens_; }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

@@ -36,7 +36,6 @@ public:
     QLineEdit* typeDocument() const { return TypeDocument_; }
     QLineEdit* totalHT() const { return TotalHT_; }
     QLineEdit* totalTTC() const { return TotalTTC_; }
-    QPushButton* validerFinance() const { return ValiderFinance_; }
     QLabel* image7() const { return Image7_; }
     QLabel* nouvelElement() const { return NouvelElement_; }
 

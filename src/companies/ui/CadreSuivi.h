@@ -59,9 +59,6 @@ public:
     QLineEdit* texteSaisi() const { return TexteSaisi_; }
     QCheckBox* toutEvenement() const { return ToutEvenement_; }
     QLabel* imageToutAfficher() const { return ImageToutAfficher_; }
-    QLabel* loupeRechS() const { return LoupeRechS_; }
-    QLabel* imageListeDeroulante() const { return ImageListeDeroulante_; }
-    QLabel* image18() const { return Image18_; }
     QLabel* infoSaisie() const { return InfoSaisie_; }
     QPushButton* validerSaisie() const { return ValiderSaisie_; }
     QMenu* menuEvenements() const { return MenuEvenements_; }

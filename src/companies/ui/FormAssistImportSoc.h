@@ -53,7 +53,6 @@ public:
     bool etapeAffichee() const { return EtapeAffichee; }
     // The panel shown by another window is the current step.
     void marquerEtape() { EtapeAffichee = true; }
-    qint32 numSocSaisie() const { return NumSocSaisie; }
     BoutonOrv* bouton(int n) const;  // BoutonOrv1 … BoutonOrv7
     QLabel* info() const { return Info_; }
     QLabel* resultat() const { return Resultat_; }

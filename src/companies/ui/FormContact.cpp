@@ -22,7 +22,8 @@
 #include "shared/FormProspectFields.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysMessagerie.h"
+#include "shared/settings/KeysPoste.h"
 #include "shell/ui/Navigation.h"
 #include "shell/ui/Principale.h"
 #include "candidates/CrochetsCarteCV.h"
@@ -78,6 +79,20 @@ FormContact::FormContact(QWidget* parent) : QWidget(parent, Qt::Window)
     setObjectName(kFenetreContact);
     setWindowTitle(QStringLiteral("FICHE D'IDENTITE"));
     auto* grille = new QGridLayout(this);
+    int ligne = construireChamps(grille);
+    construirePhotoEtBoutons(grille, ligne);
+    construireIcones(grille);
+    construireMenusEtAide();
+    relierRegles();
+    construireSaisieRapide(grille);
+    construireSuivi(grille, ligne);
+    construireBoutonsSuivi(grille, ligne);
+    resize(pixels(14800), pixels(8460));
+}
+
+// The fields under their captions, one to a row; returns the first row under them.
+int FormContact::construireChamps(QGridLayout* grille)
+{
     // The title row stands from the start, empty on a new card: the guess made on leaving the
     // first name fills it without moving the fields below under the user's pointer.
     const struct {
@@ -97,6 +112,12 @@ FormContact::FormContact(QWidget* parent) : QWidget(parent, Qt::Window)
         ++ligne;
     }
     champ(QStringLiteral("Titre"))->setMaxLength(5);
+    return ligne;
+}
+
+// The photograph, the links found on the net, Valider and Fermer, the services' picker and VCard.
+void FormContact::construirePhotoEtBoutons(QGridLayout* grille, int& ligne)
+{
     photo_ = new QLabel(this);
     photo_->setObjectName(QStringLiteral("Photo"));
     photo_->setFixedSize(pixels(1460), pixels(1700));
@@ -159,6 +180,11 @@ FormContact::FormContact(QWidget* parent) : QWidget(parent, Qt::Window)
         if (url.isValid())
             platform::openUrl(url.toString());
     });
+}
+
+// The icons beside the phone and e-mail boxes, shown while their box holds something.
+void FormContact::construireIcones(QGridLayout* grille)
+{
     const char* const icones[] = {"E-mail", "Mobile", "Tél."};
     const char* const champsIcones[] = {"Email", "Mobile", "Telephone"};
     const int lignesIcones[] = {7, 6, 5};
@@ -170,6 +196,11 @@ FormContact::FormContact(QWidget* parent) : QWidget(parent, Qt::Window)
         connect(champ(QString::fromLatin1(champsIcones[i])), &QLineEdit::textChanged, this, &FormContact::montrerIcones);
     }
     montrerIcones();
+}
+
+// The photograph's and the VCard's menus, and the hint over the section captions.
+void FormContact::construireMenusEtAide()
+{
     menuPhoto_ = new QMenu(this);
     menuPhoto_->setObjectName(QStringLiteral("MenuPhoto"));
     QAction* coller = menuPhoto_->addAction(QStringLiteral("Coller"));
@@ -204,7 +235,11 @@ FormContact::FormContact(QWidget* parent) : QWidget(parent, Qt::Window)
     QAction* bluetooth = menuVcard_->addAction(QStringLiteral("Envoyer par BlueTooth"));
     bluetooth->setObjectName(QStringLiteral("MenuEnvoiBlueTooth"));
     bluetooth->setEnabled(false);
+}
 
+// The name, first name, job title and phone rules, applied when their box is left.
+void FormContact::relierRegles()
+{
     QLineEdit* nom = champ(QStringLiteral("Nom"));
     connect(nom, &QLineEdit::editingFinished, this, [nom] { nom->setText(regleNom(nom->text())); });
     QLineEdit* prenom = champ(QStringLiteral("Prenom"));
@@ -222,15 +257,21 @@ FormContact::FormContact(QWidget* parent) : QWidget(parent, Qt::Window)
         connect(t, &QLineEdit::editingFinished, this, [t] { t->setText(regleTelephone(t->text())); });
     }
     connect(champ(QStringLiteral("Remarques")), &QLineEdit::textEdited, this, &FormContact::Remarques_Change);
+}
 
-    // Quick entry: "Ok" and Enter post the text at once.
+// Quick entry: "Ok" and Enter post the text at once.
+void FormContact::construireSaisieRapide(QGridLayout* grille)
+{
     ok_ = new QPushButton(QStringLiteral("Ok"), this);
     ok_->setObjectName(QStringLiteral("Ok"));
     grille->addWidget(ok_, 9, 2, Qt::AlignLeft);
     connect(ok_, &QPushButton::clicked, this, &FormContact::ValiderSaisieRapide);
     connect(champ(QStringLiteral("Text1")), &QLineEdit::returnPressed, this, &FormContact::ValiderSaisieRapide);
+}
 
-    // The follow-up, beside the fields.
+// The follow-up, beside the fields.
+void FormContact::construireSuivi(QGridLayout* grille, int ligne)
+{
     auto* legendeSuivi = new QLabel(QStringLiteral("Actions et évènements de suivi concernant ce contact"), this);
     legendeSuivi->setObjectName(QStringLiteral("LegendeSuivi"));
     legendeSuivi->setWordWrap(true);
@@ -275,8 +316,11 @@ FormContact::FormContact(QWidget* parent) : QWidget(parent, Qt::Window)
         a->setObjectName(QString::fromLatin1(e.nom));
         connect(a, &QAction::triggered, this, e.action);
     }
+}
 
-    // "+" and "Plus ....".
+// "+" and "Plus ....".
+void FormContact::construireBoutonsSuivi(QGridLayout* grille, int ligne)
+{
     auto* boutons = new QHBoxLayout;
     nouvelle_ = new QPushButton(QStringLiteral("+"), this);
     nouvelle_->setObjectName(QStringLiteral("BoutonOrv4"));
@@ -307,8 +351,8 @@ FormContact::FormContact(QWidget* parent) : QWidget(parent, Qt::Window)
     collectifs->setObjectName(QStringLiteral("MenuEvenementCollectif"));
     collectifs->menuAction()->setObjectName(QStringLiteral("MenuRTEC"));
     connect(menuContact_, &QMenu::triggered, this, &FormContact::MenuContact_Click);
-    resize(pixels(14800), pixels(8460));
 }
+
 
 FormContact::~FormContact() { state().setField(kFenetreContact + QStringLiteral(".Visible"), false); }
 

@@ -4,6 +4,7 @@
 
 #include "companies/FicheContact.h"
 
+class QGridLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -91,6 +92,16 @@ protected:
     void mouseMoveEvent(QMouseEvent* e) override;
 
 private:
+    // The card is built in its order on screen: the fields and what sits beside them, the
+    // menus, the rules of the boxes, the quick entry, then the follow-up and its buttons.
+    int construireChamps(QGridLayout* grille);
+    void construirePhotoEtBoutons(QGridLayout* grille, int& ligne);
+    void construireIcones(QGridLayout* grille);
+    void construireMenusEtAide();
+    void relierRegles();
+    void construireSaisieRapide(QGridLayout* grille);
+    void construireSuivi(QGridLayout* grille, int ligne);
+    void construireBoutonsSuivi(QGridLayout* grille, int ligne);
     QLineEdit* boite(const QString& nom);
     void publier(const QString& nom, const QString& valeur);
     void montrerPhoto(const QString& fichier);

@@ -3,7 +3,9 @@
 #include "companies/ListeSocietes.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
+#include "shared/settings/KeysChamps.h"
 #include "shared/ui/BoutonOrv.h"
+#include "shared/ui/GridPlacer.h"
 #include "shared/ui/WindowHelpers.h"
 
 #include <QApplication>
@@ -32,10 +34,7 @@ const char* const BoitesListes[] = {"", "Utilisateur", "Categorie", "Pays", "Con
 
 QString libelleFree(int i)
 {
-    const QString v = state().setting(QStringLiteral("LibelleFree%1").arg(i));
-    if (!v.isEmpty())
-        return v;
-    return i == 0 ? QStringLiteral("Domaine d'activité") : QStringLiteral("Personnalisable");
+    return readSetting(*keys::LibellesFreeSociete[i]);
 }
 
 }
@@ -78,32 +77,59 @@ FormFiltre::FormFiltre(ContexteListe& ctx, QWidget* parent) : QWidget(parent, Qt
     setWindowTitle(QStringLiteral("Filtrer les contacts et sociétés"));
     auto* v = new QVBoxLayout(this);
 
-    auto ligne = [this](QGridLayout* g, int r, const QString& libelle, const QStringList& boites,
-                        const QStringList& liaisons = {}) {
-        g->addWidget(new QLabel(libelle, this), r, 0);
-        int col = 1;
-        for (int i = 0; i < boites.size(); ++i) {
-            if (i > 0 && i - 1 < liaisons.size())
-                g->addWidget(new QLabel(liaisons[i - 1], this), r, col++);
-            g->addWidget(boite(boites[i]), r, col++);
-        }
-    };
-    auto avecImage = [this](QGridLayout* g, int r, int col, int n) {
-        auto* b = new QPushButton(QStringLiteral("▼"), this);
-        b->setObjectName(QStringLiteral("Image%1").arg(n));
-        b->setFixedWidth(24);
-        images_[n] = b;
-        connect(b, &QPushButton::clicked, this, [this, n] { Image_Click(n); });
-        g->addWidget(b, r, col);
-    };
+    construireHaut(v);
+    construireActivite(v);
 
+    auto* bas = new QHBoxLayout;
+    construireLocalisation(bas);
+    construireProfilSuivi(bas);
+    v->addLayout(bas);
+
+    construireBoutons(v);
+
+    // The tree reads the function box while the dialog is shown.
+    connect(champ(QStringLiteral("Fonction")), &QLineEdit::textChanged, this,
+            [](const QString& t) { state().setField(liste_soc::ChampFonctionFiltre, t); });
+
+    construireListes();
+    quelleListe_ = CMailing() ? QStringLiteral("1") : QStringLiteral("0");
+    TraduireFormulaire(this);
+}
+
+// A row of a frame: its caption, then its boxes with the words between them.
+void FormFiltre::ligne(QGridLayout* g, int r, const QString& libelle, const QStringList& boites, const QStringList& liaisons)
+{
+    const GridPlacer grille{g, this};
+    grille.caption(libelle, r, 0);
+    int col = 1;
+    for (int i = 0; i < boites.size(); ++i) {
+        if (i > 0 && i - 1 < liaisons.size())
+            grille.caption(liaisons[i - 1], r, col++);
+        g->addWidget(boite(boites[i]), r, col++);
+    }
+}
+
+// The picture beside a box that opens its pick list.
+void FormFiltre::avecImage(QGridLayout* g, int r, int col, int n)
+{
+    auto* b = new QPushButton(QStringLiteral("▼"), this);
+    b->setObjectName(QStringLiteral("Image%1").arg(n));
+    b->setFixedWidth(24);
+    images_[n] = b;
+    connect(b, &QPushButton::clicked, this, [this, n] { Image_Click(n); });
+    g->addWidget(b, r, col);
+}
+
+// The owner, the category and the advanced condition.
+void FormFiltre::construireHaut(QVBoxLayout* v)
+{
     auto* haut = new QGroupBox(this);
     auto* gh = new QGridLayout(haut);
     ligne(gh, 0, QStringLiteral("Contacts gérés par"), {QStringLiteral("Utilisateur")});
     avecImage(gh, 0, 2, 1);
     ligne(gh, 1, QStringLiteral("Catégorie"), {QStringLiteral("Categorie")});
     avecImage(gh, 1, 2, 2);
-    gh->addWidget(new QLabel(QStringLiteral("Avancé"), this), 2, 0);
+    GridPlacer{gh, this}.caption(QStringLiteral("Avancé"), 2, 0);
     auto* av = new QHBoxLayout;
     av->addWidget(boite(QStringLiteral("ChampAv")));
     auto* i5 = new QPushButton(QStringLiteral("▼"), this);
@@ -125,7 +151,11 @@ FormFiltre::FormFiltre(ContexteListe& ctx, QWidget* parent) : QWidget(parent, Qt
     champ(QStringLiteral("ChampAv"))->setReadOnly(true);
     champ(QStringLiteral("CondAv"))->setReadOnly(true);
     v->addWidget(haut);
+}
 
+// "Activité sociétés": APE code, staff, turnover and the custom fields.
+void FormFiltre::construireActivite(QVBoxLayout* v)
+{
     auto* activite = new QGroupBox(QStringLiteral("Activité sociétés"), this);
     auto* ga = new QGridLayout(activite);
     ligne(ga, 0, QStringLiteral("Code APE"), {QStringLiteral("APE")});
@@ -139,7 +169,7 @@ FormFiltre::FormFiltre(ContexteListe& ctx, QWidget* parent) : QWidget(parent, Qt
         ga->addWidget(LabelFree_[i], r, 0);
         if (i < 4) {
             ga->addWidget(boite(QStringLiteral("Free%1").arg(i + 1)), r, 1, 1, 3);
-            ga->addWidget(new QLabel(QStringLiteral("contient"), this), r, 4);
+            GridPlacer{ga, this}.caption(QStringLiteral("contient"), r, 4);
         } else {
             const QString n = QStringLiteral("Free%1").arg(i + 1);
             auto* plage = new QHBoxLayout;
@@ -151,12 +181,15 @@ FormFiltre::FormFiltre(ContexteListe& ctx, QWidget* parent) : QWidget(parent, Qt
         }
     }
     v->addWidget(activite);
+}
 
-    auto* bas = new QHBoxLayout;
+// "Localisation": town, regions, department and country.
+void FormFiltre::construireLocalisation(QHBoxLayout* bas)
+{
     auto* loc = new QGroupBox(QStringLiteral("Localisation"), this);
     auto* gl = new QGridLayout(loc);
     ligne(gl, 0, QStringLiteral("Ville"), {QStringLiteral("Ville")});
-    gl->addWidget(new QLabel(QStringLiteral("Région"), this), 1, 0);
+    GridPlacer{gl, this}.caption(QStringLiteral("Région"), 1, 0);
     Regions_ = new QListWidget(this);
     Regions_->setObjectName(QStringLiteral("Regions"));
     Regions_->setSelectionMode(QAbstractItemView::MultiSelection);
@@ -172,7 +205,11 @@ FormFiltre::FormFiltre(ContexteListe& ctx, QWidget* parent) : QWidget(parent, Qt
     ligne(gl, 3, QStringLiteral("Pays"), {QStringLiteral("Pays")});
     avecImage(gl, 3, 2, 3);
     bas->addWidget(loc);
+}
 
+// "Profil sociétés" and "Suivi commercial", one over the other.
+void FormFiltre::construireProfilSuivi(QHBoxLayout* bas)
+{
     auto* droite = new QVBoxLayout;
     auto* profil = new QGroupBox(QStringLiteral("Profil sociétés"), this);
     auto* gp = new QGridLayout(profil);
@@ -187,8 +224,11 @@ FormFiltre::FormFiltre(ContexteListe& ctx, QWidget* parent) : QWidget(parent, Qt
     droite->addWidget(suivi);
     droite->addStretch();
     bas->addLayout(droite);
-    v->addLayout(bas);
+}
 
+// "Réinitialiser" and "Appliquer".
+void FormFiltre::construireBoutons(QVBoxLayout* v)
+{
     auto* boutons = new QHBoxLayout;
     boutons->addStretch();
     BoutonOrv2_ = new BoutonOrv(QStringLiteral("Réinitialiser"), this);
@@ -200,12 +240,11 @@ FormFiltre::FormFiltre(ContexteListe& ctx, QWidget* parent) : QWidget(parent, Qt
     v->addLayout(boutons);
     connect(BoutonOrv1_, &BoutonOrv::Click, this, &FormFiltre::BoutonOrv1_Click);
     connect(BoutonOrv2_, &BoutonOrv::Click, this, &FormFiltre::BoutonOrv2_Click);
+}
 
-    // The tree reads the function box while the dialog is shown.
-    connect(champ(QStringLiteral("Fonction")), &QLineEdit::textChanged, this,
-            [](const QString& t) { state().setField(liste_soc::ChampFonctionFiltre, t); });
-
-    // Pick lists float above the frames, hidden until their picture is clicked.
+// Pick lists float above the frames, hidden until their picture is clicked.
+void FormFiltre::construireListes()
+{
     for (int n = 1; n <= 5; ++n) {
         auto* l = new QListWidget(this);
         l->setObjectName(QString::fromLatin1(NomsListes[n]));
@@ -221,9 +260,8 @@ FormFiltre::FormFiltre(ContexteListe& ctx, QWidget* parent) : QWidget(parent, Qt
         listes_[1]->addItem(u);
     listes_[4]->addItems(filtres_soc::operateursAvances());
     listes_[5]->addItems(filtres_soc::colonnesAvancees());
-    quelleListe_ = CMailing() ? QStringLiteral("1") : QStringLiteral("0");
-    TraduireFormulaire(this);
 }
+
 
 FormFiltre::~FormFiltre()
 {

@@ -3,9 +3,12 @@
 
 #include "companies/FiltresSocietes.h"
 
+class QGridLayout;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
+class QVBoxLayout;
 
 // The company filter dialog "Filtrer les contacts et sociétés": criteria boxes in four
 // frames, pick lists for the owner, the category, the country and the advanced row, and the
@@ -52,6 +55,15 @@ protected:
 
 private:
     QLineEdit* boite(const QString& nom);
+    // The frames top to bottom, the buttons, then the pick lists over them.
+    void construireHaut(QVBoxLayout* v);
+    void construireActivite(QVBoxLayout* v);
+    void construireLocalisation(QHBoxLayout* bas);
+    void construireProfilSuivi(QHBoxLayout* bas);
+    void construireBoutons(QVBoxLayout* v);
+    void construireListes();
+    void ligne(QGridLayout* g, int r, const QString& libelle, const QStringList& boites, const QStringList& liaisons = {});
+    void avecImage(QGridLayout* g, int r, int col, int n);
     void remplirListe(int n);
 
     ContexteListe& ctx_;

@@ -423,8 +423,6 @@ void FormNewWeb::texteDansNotepad()
     });
 }
 
-FormNewWeb* formNewWeb() { return instanceNewWeb(); }
-
 FormNewWeb* amenerFormNewWeb()
 {
     if (principale())

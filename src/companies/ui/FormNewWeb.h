@@ -42,7 +42,6 @@ public:
     QPushButton* viderListe() const { return ViderListe_; }
     QLabel* label1(int i) const { return Label1_[i]; }
     BoutonOrv* boutonOK() const { return OK_; }
-    BoutonOrv* boutonAccueil() const { return BoutonAccueil_; }
     BoutonOrv* boutonPrecedent() const { return Precedent_; }
     BoutonOrv* boutonSuivant() const { return Suivant_; }
     // How many captures ran (completed navigations read).
@@ -89,9 +88,6 @@ private:
     FicheLiens fiche_;
     int captures_ = 0;
 };
-
-// The window (screen icon 3), made in the main window's work area on first use.
-FormNewWeb* formNewWeb();
 // The window brought to the front as the screen of icon 3, built first when it is not (a
 // link followed from elsewhere finds it loaded); without a main window, the one there is.
 FormNewWeb* amenerFormNewWeb();

@@ -135,7 +135,6 @@ private:
     void montrerChamps(const AffichageSociete& a);
     void construireCartesContacts(const AffichageSociete& a, quint64 generation);
     bool animerAnneau(quint64 generation);
-    void selectionnerNoeud(const AffichageSociete& a);
     bool pause(int ms, quint64 generation);
 
     // Cards.

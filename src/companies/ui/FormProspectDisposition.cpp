@@ -10,7 +10,7 @@
 #include "shared/FormProspectFields.h"
 #include "shared/Helpers.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysChamps.h"
 #include "shared/Twips.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/KeyedTree.h"
@@ -369,11 +369,8 @@ void FormProspect::construireAutres()
 
     const int hauts[] = {560, 890, 1220, 1550, 2480, 2480};
     for (int i = 0; i < 6; ++i) {
-        const QString n = QString::number(i);
         QLabel* lib = label(QStringLiteral("LabelFree(%1)").arg(i), cadre,
-                            state().setting(keys::LibelleFree + n).isEmpty()
-                                ? (i == 0 ? QStringLiteral("Domaine d'activité") : QStringLiteral("Personnalisable"))
-                                : state().setting(keys::LibelleFree + n));
+                            readSetting(*keys::LibellesFreeSociete[i]));
         lib->setCursor(Qt::PointingHandCursor);
         lib->installEventFilter(this);
         const QString nom = QStringLiteral("Free%1").arg(i + 1);

@@ -12,6 +12,7 @@
 #include "shared/Helpers.h"
 #include "shared/MessageBox.h"
 #include "shared/ui/BoutonOrv.h"
+#include "shared/ui/GridPlacer.h"
 #include "shell/FormAssistImportFields.h"
 #include "shell/NomsFenetres.h"
 #include "shell/ShellServices.h"
@@ -68,6 +69,18 @@ FormRepriseCSV::FormRepriseCSV(QWidget* parent) : QWidget(parent)
     setWindowTitle(QStringLiteral("Reprise Historique"));
     auto* racine = new QVBoxLayout(this);
 
+    construireEntete(racine);
+    construireFichier(racine);
+    construireCorrespondance(racine);
+    construireCategories(racine);
+    construireBoutons(racine);
+    relier();
+    resize(1000, 820);
+}
+
+// The window's title and what it does.
+void FormRepriseCSV::construireEntete(QVBoxLayout* racine)
+{
     auto* resume = titreRepriseCSV(QStringLiteral("Reprise des données depuis un fichier Excel ou CSV"), this);
     resume->setObjectName(QStringLiteral("Resume"));
     racine->addWidget(resume);
@@ -76,7 +89,11 @@ FormRepriseCSV::FormRepriseCSV(QWidget* parent) : QWidget(parent)
                                    this);
     explication->setWordWrap(true);
     racine->addWidget(explication);
+}
 
+// The file, its column separator, and what its analysis found.
+void FormRepriseCSV::construireFichier(QVBoxLayout* racine)
+{
     auto* grille = new QGridLayout;
     racine->addLayout(grille);
     grille->addWidget(titreRepriseCSV(QStringLiteral("Fichier à intégrer"), this), 0, 0);
@@ -102,7 +119,7 @@ FormRepriseCSV::FormRepriseCSV(QWidget* parent) : QWidget(parent)
 
     grille->addWidget(titreRepriseCSV(QStringLiteral("Caractéristiques du fichier"), this), 2, 0);
     auto resultat = [&](int ligne, const QString& texte, QLabel*& valeur, const char* nom) {
-        grille->addWidget(new QLabel(texte, this), ligne, 1);
+        GridPlacer{grille, this}.caption(texte, ligne, 1);
         valeur = new QLabel(this);
         valeur->setObjectName(QString::fromLatin1(nom));
         grille->addWidget(valeur, ligne, 2);
@@ -111,7 +128,11 @@ FormRepriseCSV::FormRepriseCSV(QWidget* parent) : QWidget(parent)
     resultat(4, QStringLiteral("Nombre de colonnes"), nbColsLabel_, "NbCols");
     resultat(5, QStringLiteral("Entête de colonnes"), enteteColsLabel_, "EnteteCols");
     resultat(6, QStringLiteral("Format DOS - Windows"), formatColsLabel_, "FormatCols");
+}
 
+// The file's first lines, then each of its columns and the field it goes to.
+void FormRepriseCSV::construireCorrespondance(QVBoxLayout* racine)
+{
     const QFont fixe = QFontDatabase::systemFont(QFontDatabase::FixedFont);
     previsu_ = new QPlainTextEdit(this);
     previsu_->setObjectName(QStringLiteral("Previsu"));
@@ -148,14 +169,19 @@ FormRepriseCSV::FormRepriseCSV(QWidget* parent) : QWidget(parent)
     label2_->setFont(fixe);
     cadre->addWidget(label2_);
     frame1_->hide();
+}
 
+// The category the imported companies get, and the update option.
+void FormRepriseCSV::construireCategories(QVBoxLayout* racine)
+{
     auto* categories = new QGridLayout;
     racine->addLayout(categories);
-    categories->addWidget(new QLabel(QStringLiteral("Catégorie trouvée"), this), 0, 0);
+    const GridPlacer grille{categories, this};
+    grille.caption(QStringLiteral("Catégorie trouvée"), 0, 0);
     categorieTrouvee_ = new QLineEdit(this);
     categorieTrouvee_->setObjectName(QStringLiteral("CategorieTrouvee"));
     categories->addWidget(categorieTrouvee_, 0, 1);
-    categories->addWidget(new QLabel(QStringLiteral("sinon, saisir ou sélectionner :"), this), 1, 0);
+    grille.caption(QStringLiteral("sinon, saisir ou sélectionner :"), 1, 0);
     categorie_ = new QLineEdit(this);
     categorie_->setObjectName(QStringLiteral("Categorie"));
     categories->addWidget(categorie_, 1, 1);
@@ -173,7 +199,11 @@ FormRepriseCSV::FormRepriseCSV(QWidget* parent) : QWidget(parent)
     majI_ = new QCheckBox(QStringLiteral("Mettre à jour les informations société ou contact si déjà présent"), this);
     majI_->setObjectName(QStringLiteral("MajI"));
     racine->addWidget(majI_);
+}
 
+// The progress line and the buttons.
+void FormRepriseCSV::construireBoutons(QVBoxLayout* racine)
+{
     auto* boutons = new QHBoxLayout;
     racine->addLayout(boutons);
     label1_ = new QLabel(this);
@@ -191,7 +221,11 @@ FormRepriseCSV::FormRepriseCSV(QWidget* parent) : QWidget(parent)
     }
     // Shown by the run.
     interrompre_->hide();
+}
 
+// The buttons, boxes and lists to what they do.
+void FormRepriseCSV::relier()
+{
     connect(parcourir_, &BoutonOrv::Click, this, [this] {
         // A path naming a "RepriseCSV" file already typed in the box is used as it stands.
         if (fic_->text().contains(QStringLiteral("RepriseCSV"))) {
@@ -238,8 +272,8 @@ FormRepriseCSV::FormRepriseCSV(QWidget* parent) : QWidget(parent)
         if (!enCours_)
             close();
     });
-    resize(1000, 820);
 }
+
 
 void FormRepriseCSV::choisirFichier(const QString& chemin)
 {

@@ -17,6 +17,7 @@ class QListWidget;
 class QPlainTextEdit;
 class QPushButton;
 class QResizeEvent;
+class QVBoxLayout;
 
 namespace orv {
 class Database;
@@ -64,6 +65,13 @@ protected:
     void resizeEvent(QResizeEvent* evenement) override;
 
 private:
+    // The window top to bottom, then its wiring.
+    void construireEntete(QVBoxLayout* racine);
+    void construireFichier(QVBoxLayout* racine);
+    void construireCorrespondance(QVBoxLayout* racine);
+    void construireCategories(QVBoxLayout* racine);
+    void construireBoutons(QVBoxLayout* racine);
+    void relier();
     void analyser();
     void montrerAnalyse();
     void survoler(int ligne);

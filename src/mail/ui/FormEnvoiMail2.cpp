@@ -14,10 +14,13 @@
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/Seams.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysMessagerie.h"
+#include "shared/settings/KeysPublication.h"
+#include "shared/settings/KeysSociete.h"
 #include "shared/Twips.h"
 #include "shared/Yield.h"
 #include "shared/ui/BoutonOrv.h"
+#include "shared/ui/GridPlacer.h"
 #include "shell/NomsFenetres.h"
 #include "shell/ui/Navigation.h"
 #include "templates/PagesEditeur.h"
@@ -135,7 +138,39 @@ void FormEnvoiMail2::construire()
     racine->setContentsMargins(0, 0, 0, 0);
     racine->setSpacing(0);
 
-    // The toolbar band.
+    construireBarre(racine);
+
+    auto* corps = new QHBoxLayout();
+    corps->setContentsMargins(8, 8, 8, 8);
+    corps->setSpacing(8);
+
+    construireModeles(corps);
+
+    auto* droite = new QVBoxLayout();
+    droite->setSpacing(6);
+    construireChampsHaut(droite);
+    construireChampsCaches();
+    construirePiecesJointes(droite);
+    construireEditeur(droite);
+
+    corps->addLayout(droite, 1);
+    racine->addLayout(corps, 1);
+
+    construireCompletion();
+    construireBulle();
+    relierEditeur();
+}
+
+QLineEdit* FormEnvoiMail2::texte(const char* nom)
+{
+    auto* e = new QLineEdit(this);
+    e->setObjectName(QString::fromLatin1(nom));
+    return e;
+}
+
+// The toolbar band.
+void FormEnvoiMail2::construireBarre(QVBoxLayout* racine)
+{
     auto* bande = new QFrame(this);
     bande->setObjectName(QStringLiteral("Shape1"));
     bande->setStyleSheet(QStringLiteral("#Shape1 { background: white; border-bottom: 1px solid #9DB3D6; }"));
@@ -180,12 +215,11 @@ void FormEnvoiMail2::construire()
         barre->addWidget(b);
     }
     racine->addWidget(bande);
+}
 
-    auto* corps = new QHBoxLayout();
-    corps->setContentsMargins(8, 8, 8, 8);
-    corps->setSpacing(8);
-
-    // The template list.
+// The template list.
+void FormEnvoiMail2::construireModeles(QHBoxLayout* corps)
+{
     Frame2 = new QFrame(this);
     Frame2->setObjectName(QStringLiteral("Frame2"));
     auto* colonne = new QVBoxLayout(Frame2);
@@ -199,19 +233,17 @@ void FormEnvoiMail2::construire()
     colonne->addWidget(ListeModeles);
     Frame2->setFixedWidth(twipsToPixels(3400));
     corps->addWidget(Frame2);
+}
 
-    auto* droite = new QVBoxLayout();
-    droite->setSpacing(6);
+// The sender, the recipients and the subject under their captions, the send options beside them.
+void FormEnvoiMail2::construireChampsHaut(QVBoxLayout* droite)
+{
     champsHaut_ = new QWidget(this);
     auto* grille = new QGridLayout(champsHaut_);
     grille->setContentsMargins(0, 0, 0, 0);
     grille->setHorizontalSpacing(6);
     grille->setVerticalSpacing(4);
-    const auto texte = [this](const char* nom) {
-        auto* e = new QLineEdit(this);
-        e->setObjectName(QString::fromLatin1(nom));
-        return e;
-    };
+    const GridPlacer grillePlace{grille, champsHaut_};
     Emetteur = texte("Emetteur");
     Destinataire = texte("Destinataire");
     Copie = texte("Copie");
@@ -244,10 +276,7 @@ void FormEnvoiMail2::construire()
                   {"Objet", Sujet, nullptr}};
     int r = 0;
     for (const auto& l : lignes) {
-        auto* lib = new QLabel(QString::fromUtf8(l.libelle), champsHaut_);
-        lib->setBuddy(l.champ);
-        grille->addWidget(lib, r, 0);
-        grille->addWidget(l.champ, r, 1);
+        grillePlace.field(r, QString::fromUtf8(l.libelle), l.champ)->setBuddy(l.champ);
         if (l.aCote)
             grille->addWidget(l.aCote, r, 2);
         ++r;
@@ -272,8 +301,11 @@ void FormEnvoiMail2::construire()
     grille->addLayout(options, 0, 3, 5, 1);
     grille->setColumnStretch(1, 1);
     droite->addWidget(champsHaut_);
+}
 
-    // The hidden record fields.
+// The hidden record fields.
+void FormEnvoiMail2::construireChampsCaches()
+{
     NumSoc = texte("NumSoc");
     NumContact = texte("NumContact");
     NumCV = texte("NumCV");
@@ -284,14 +316,17 @@ void FormEnvoiMail2::construire()
     NumSoc->setText(QStringLiteral("-1"));
     NumContact->setText(QStringLiteral("-1"));
     Nom->setText(QStringLiteral("nom"));
+}
 
-    // The attachments.
+// The attachments.
+void FormEnvoiMail2::construirePiecesJointes(QVBoxLayout* droite)
+{
     Frame1 = new QFrame(this);
     Frame1->setObjectName(QStringLiteral("Frame1"));
     Frame1->setFrameShape(QFrame::StyledPanel);
     auto* pj = new QGridLayout(Frame1);
     pj->setContentsMargins(6, 4, 6, 4);
-    pj->addWidget(new QLabel(QStringLiteral("Documents joints (Copier-Coller ou parcourir)"), Frame1), 0, 0);
+    GridPlacer{pj, Frame1}.caption(QStringLiteral("Documents joints (Copier-Coller ou parcourir)"), 0, 0);
     WebBrowser1 = new QListWidget(Frame1);
     WebBrowser1->setObjectName(QStringLiteral("WebBrowser1"));
     WebBrowser1->setViewMode(QListView::ListMode);
@@ -316,7 +351,11 @@ void FormEnvoiMail2::construire()
     pj->addWidget(BtnPjCand, 2, 1);
     pj->setColumnStretch(0, 1);
     droite->addWidget(Frame1);
+}
 
+// The editor, and under it the mailing's ready button.
+void FormEnvoiMail2::construireEditeur(QVBoxLayout* droite)
+{
     CKEditor = new platform::HtmlView(platform::HtmlView::Mode::Editor, this);
     CKEditor->setObjectName(QStringLiteral("CKEditor"));
     droite->addWidget(CKEditor, 1);
@@ -329,11 +368,11 @@ void FormEnvoiMail2::construire()
     basDroite->addStretch(1);
     basDroite->addWidget(MailingRdy);
     droite->addLayout(basDroite);
+}
 
-    corps->addLayout(droite, 1);
-    racine->addLayout(corps, 1);
-
-    // The completion lists float under the field they serve.
+// The completion lists float under the field they serve.
+void FormEnvoiMail2::construireCompletion()
+{
     List1 = new QListWidget(this);
     List1->setObjectName(QStringLiteral("List1"));
     List1->hide();
@@ -348,8 +387,11 @@ void FormEnvoiMail2::construire()
     connect(CopieI, &QLineEdit::textChanged, this, [this] { completer(ChampAdresse::CopieI); });
     for (QLineEdit* e : {Destinataire, Copie, CopieI})
         e->installEventFilter(this);
+}
 
-    // The tooltip panel, hidden every two seconds.
+// The tooltip panel, hidden every two seconds.
+void FormEnvoiMail2::construireBulle()
+{
     Frame3 = new QFrame(this);
     Frame3->setObjectName(QStringLiteral("Frame3"));
     Frame3->setStyleSheet(QStringLiteral("#Frame3 { background: #FFFFE1; border: 1px solid #888; }"));
@@ -361,7 +403,11 @@ void FormEnvoiMail2::construire()
     Timer1->setInterval(2000);
     connect(Timer1, &QTimer::timeout, Frame3, &QWidget::hide);
     Timer1->start();
+}
 
+// The editor's pages, and what reaches the page once it has loaded.
+void FormEnvoiMail2::relierEditeur()
+{
     dossierPages_ = installerPagesEditeur(state().CheminInitial.isEmpty() ? platform::programFolder()
                                                                           : state().CheminInitial);
     connect(CKEditor, &platform::HtmlView::loadFinished, this, [this](bool ok) {
@@ -382,6 +428,7 @@ void FormEnvoiMail2::construire()
         }
     });
 }
+
 
 // ------------------------------------------------------------------ loading
 

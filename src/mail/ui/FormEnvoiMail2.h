@@ -9,6 +9,7 @@
 
 class QCheckBox;
 class QFrame;
+class QHBoxLayout;
 class QLabel;
 class QLineEdit;
 class QListWidget;
@@ -16,6 +17,7 @@ class QListWidgetItem;
 class QPushButton;
 class QTimer;
 class QToolButton;
+class QVBoxLayout;
 
 namespace orv {
 
@@ -120,9 +122,7 @@ public:
     void rafraichirPj();
     // The field the completion list serves.
     composition::ChampAdresse champList1() const { return champList1_; }
-    composition::ChampAdresse champList2() const { return champList2_; }
     bool tousEnCopie() const { return TousEnCopie_; }
-    bool tousEnCopieI() const { return TousEnCopieI_; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -133,9 +133,20 @@ protected:
 private:
     FormEnvoiMail2();
     void construire();
+    // The toolbar band, the template list, then the right column top to bottom, the completion
+    // lists, the tooltip panel and the editor's page.
+    void construireBarre(QVBoxLayout* racine);
+    void construireModeles(QHBoxLayout* corps);
+    void construireChampsHaut(QVBoxLayout* droite);
+    void construireChampsCaches();
+    void construirePiecesJointes(QVBoxLayout* droite);
+    void construireEditeur(QVBoxLayout* droite);
+    void construireCompletion();
+    void construireBulle();
+    void relierEditeur();
+    QLineEdit* texte(const char* nom);  // a box known by its name
     void chargerNormal();
     void chargerCampagne();
-    void dispositionCampagne();
     void appliquerBtnPjCand();
     void ChoisirPiecesJointes(QString dossier);
     void joindre(const QStringList& fichiers);

@@ -42,7 +42,11 @@
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
 #include "shared/Seams.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysAgendas.h"
+#include "shared/settings/KeysMessagerie.h"
+#include "shared/settings/KeysPoste.h"
+#include "shared/settings/KeysReception.h"
+#include "shared/settings/KeysSociete.h"
 #include "shared/Twips.h"
 #include "shared/Yield.h"
 #include "shared/ui/BoutonOrv.h"
@@ -165,6 +169,25 @@ FormMessagerie::~FormMessagerie()
 
 void FormMessagerie::construire()
 {
+    construireFond();
+    construireDossiers();
+    construireUtilisateurs();
+    construireRecherche();
+    construireVues();
+    construireConsultation();
+    construireMenuParametres();
+    construireMenuMessage();
+
+    listeMails_->setHtml(QString());
+    webBrowser1_->setHtml(QString());
+    actualiserLegendes();
+    label7_->setVisible(ADroit(11));
+    disposer();
+}
+
+// The window's background, the band behind the folders and the marker of the folder shown.
+void FormMessagerie::construireFond()
+{
     setAutoFillBackground(true);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(0xF4, 0xF6, 0xF9));
@@ -181,7 +204,11 @@ void FormMessagerie::construire()
     QPalette pm = marqueur_->palette();
     pm.setColor(QPalette::Window, QColor(0xFF, 0xDD, 0xAA));
     marqueur_->setPalette(pm);
+}
 
+// The folders' captions, the group headings and the command pictures.
+void FormMessagerie::construireDossiers()
+{
     for (int i = 0; i <= 18; ++i) {
         auto* l = new QLabel(legendeDossier(i), this);
         l->setObjectName(QStringLiteral("LibDossiers%1").arg(i));
@@ -212,7 +239,11 @@ void FormMessagerie::construire()
         connect(b, &QToolButton::clicked, this, [this, n] { MenuM_Click(n); });
         menuM_[n - 1] = b;
     }
+}
 
+// The users whose mail is listed, and the links under them.
+void FormMessagerie::construireUtilisateurs()
+{
     legendeUtilisateurs_ = new QLabel(QStringLiteral("Utilisateurs"), this);
     QFont fu = legendeUtilisateurs_->font();
     fu.setBold(true);
@@ -227,7 +258,11 @@ void FormMessagerie::construire()
     connect(toutDecocher_, &QLabel::linkActivated, this, [this] { toutDecocherClick(); });
     label7_ = new QLabel(QStringLiteral("<a href='#'>Adresses sans suivi</a>"), this);
     connect(label7_, &QLabel::linkActivated, this, [this] { adressesSansSuiviClick(); });
+}
 
+// The search box and its magnifier.
+void FormMessagerie::construireRecherche()
+{
     recherche_ = new QLineEdit(this);
     recherche_->setObjectName(QStringLiteral("Recherche"));
     recherche_->setPlaceholderText(QStringLiteral("Rechercher dans les messages"));
@@ -237,7 +272,11 @@ void FormMessagerie::construire()
     loupe_->setIcon(style()->standardIcon(QStyle::SP_FileDialogContentsView));
     loupe_->setAutoRaise(true);
     connect(loupe_, &QToolButton::clicked, this, [this] { InitListe(); });
+}
 
+// The list of messages and the view of the one chosen.
+void FormMessagerie::construireVues()
+{
     listeMails_ = new platform::HtmlView(platform::HtmlView::Mode::Generated, this);
     listeMails_->setObjectName(QStringLiteral("ListeMails"));
     listeMails_->setContextMenuEnabled(false);
@@ -249,7 +288,11 @@ void FormMessagerie::construire()
     webBrowser1_ = new platform::HtmlView(platform::HtmlView::Mode::Generated, this);
     webBrowser1_->setObjectName(QStringLiteral("WebBrowser1"));
     connect(webBrowser1_, &platform::HtmlView::linkClicked, this, [this](const QUrl& u) { lienVue(u); });
+}
 
+// The HTML switch, the links to the sender's contact and company, and the CV intake buttons.
+void FormMessagerie::construireConsultation()
+{
     modeHtml_ = new QCheckBox(QStringLiteral("Affichage en HTML"), this);
     modeHtml_->setObjectName(QStringLiteral("ModeHTML"));
     connect(modeHtml_, &QCheckBox::clicked, this, [this] {
@@ -275,7 +318,11 @@ void FormMessagerie::construire()
     boutonOrv2_->hide();
     connect(boutonOrv1_, &BoutonOrv::Click, this, [this] { reanalyser(); });
     connect(boutonOrv2_, &BoutonOrv::Click, this, [this] { integrerTexte(); });
+}
 
+// The settings pages the gear opens.
+void FormMessagerie::construireMenuParametres()
+{
     menuParametres_ = new QMenu(this);
     const struct {
         const char* legende;
@@ -293,7 +340,11 @@ void FormMessagerie::construire()
                 crochetsMessagerie().afficherParam(page, QString());
         });
     }
+}
 
+// The menu of a message of the list.
+void FormMessagerie::construireMenuMessage()
+{
     menuMessage_ = new QMenu(this);
     menuMessage_->addAction(QStringLiteral("Détail"));
     menuMessage_->addAction(QStringLiteral("Détail en HTML"), this, [this] {
@@ -317,13 +368,8 @@ void FormMessagerie::construire()
         InitListe();
     });
     menuMessage_->addAction(QStringLiteral("Fiche Société"), this, [this] { ficheSociete(); });
-
-    listeMails_->setHtml(QString());
-    webBrowser1_->setHtml(QString());
-    actualiserLegendes();
-    label7_->setVisible(ADroit(11));
-    disposer();
 }
+
 
 void FormMessagerie::chargerUtilisateurs()
 {
@@ -505,8 +551,6 @@ void FormMessagerie::marquerDossier(int index) { marqueur_->move(marqueur_->x(),
 
 void FormMessagerie::InitListe() { construireListe(etat_.DossierEnCours); }
 
-void FormMessagerie::AfficherVue(int index) { construireListe(index); }
-
 bool FormMessagerie::demanderAdresse(const QString& question)
 {
     const ProgramState& st = state();
@@ -514,7 +558,7 @@ bool FormMessagerie::demanderAdresse(const QString& question)
         return false;
     // The user's address is on the personal identity page.
     if (AfficherMessage(question, 4) == 6 && crochetsMessagerie().afficherParam)
-        crochetsMessagerie().afficherParam(1, QString::fromLatin1(keys::MonEmail));
+        crochetsMessagerie().afficherParam(1, keys::MonEmail.text());
     return true;
 }
 

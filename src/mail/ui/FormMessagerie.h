@@ -66,9 +66,8 @@ public:
 
     // A click on folder label `index` (0-18).
     void LibDossiers_Click(int index);
-    // The list of the current folder, or of `index`, built again.
+    // The list of the current folder, built again.
     void InitListe();
-    void AfficherVue(int index);
     // The item of a list address ("...#<Num>", "...#<Num>contextmenu").
     void selectionner(const QUrl& adresse, bool menuContextuel);
     // Toolbar image n (1-8).
@@ -82,17 +81,12 @@ public:
     platform::HtmlView* listeMails() const { return listeMails_; }
     platform::HtmlView* webBrowser1() const { return webBrowser1_; }
     QLineEdit* recherche() const { return recherche_; }
-    QToolButton* loupeCV() const { return loupe_; }
     QCheckBox* modeHTML() const { return modeHtml_; }
     QListWidget* listeUtilisateurs() const { return utilisateurs_; }
     QLabel* consulterContact() const { return consulterContact_; }
     QLabel* consulterSoc() const { return consulterSoc_; }
-    QLabel* toutDecocher() const { return toutDecocher_; }
-    QLabel* adressesSansSuivi() const { return label7_; }
     BoutonOrv* boutonOrv1() const { return boutonOrv1_; }
-    BoutonOrv* boutonOrv2() const { return boutonOrv2_; }
     QMenu* menuMessage() const { return menuMessage_; }
-    QMenu* menuParametres() const { return menuParametres_; }
     QTimer* timer1() { return &timer1_; }
     // The page file the view shows ("" for a blank view).
     QString pageVue() const { return pageVue_; }
@@ -112,6 +106,15 @@ protected:
 
 private:
     void construire();
+    // The window's parts, made in this order; disposer() places them.
+    void construireFond();
+    void construireDossiers();
+    void construireUtilisateurs();
+    void construireRecherche();
+    void construireVues();
+    void construireConsultation();
+    void construireMenuParametres();
+    void construireMenuMessage();
     void disposer();
     void chargerUtilisateurs();
     void construireListe(int dossier);

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QPointer>
 #include <QPrinter>
+#include <QQuickWindow>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTimer>
@@ -45,6 +46,19 @@ void allowRootRun()
         || qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").contains(QLatin1String("--no-sandbox")))
         return;
     qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+}
+
+// Without a graphics card the display's OpenGL is itself drawn by the processor (Mesa's
+// llvmpipe, which brings LLVM): the engine's shared context loaded it at the start for a good
+// third of the program's memory, to draw pages no better than the engine's own software
+// drawing, which needs no OpenGL at all. A card shows as a render node; a user's own choice
+// of drawing (Qt's variables) stands.
+constexpr const char* kGlIntegration = "QT_XCB_GL_INTEGRATION";
+bool softwareDrawing = false;
+
+bool hardwareGraphics()
+{
+    return !QDir(QStringLiteral("/dev/dri")).entryList({QStringLiteral("renderD*")}, QDir::System).isEmpty();
 }
 
 // Pages that may not reach the network: only what is already on this computer or inside the
@@ -259,14 +273,32 @@ struct HtmlView::Impl {
 
 void HtmlView::prepareEngine()
 {
-    if (!QCoreApplication::instance())
+    if (!QCoreApplication::instance()) {
         QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        if (!hardwareGraphics() && !qEnvironmentVariableIsSet("QT_QUICK_BACKEND")
+            && !qEnvironmentVariableIsSet(kGlIntegration)) {
+            QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+            // Read once, when the application object connects to the display.
+            qputenv(kGlIntegration, "none");
+            softwareDrawing = true;
+        }
+    }
     allowRootRun();
+}
+
+void HtmlView::applicationCreated()
+{
+    // Programs this one starts (viewers, office suites) keep their own drawing.
+    if (softwareDrawing && QCoreApplication::instance()) {
+        qunsetenv(kGlIntegration);
+        softwareDrawing = false;
+    }
 }
 
 HtmlView::HtmlView(Mode mode, QWidget* parent) : QWidget(parent), d(std::make_unique<Impl>())
 {
     allowRootRun();
+    applicationCreated();
     d->mode = mode;
     d->view = new QWebEngineView(this);
     d->page = new Page(this, mode);

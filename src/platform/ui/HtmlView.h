@@ -33,8 +33,11 @@ public:
 
     // Called by main() before the application object is made: the engine then shares its
     // drawing contexts with the windows, and a run as root starts without the sandbox
-    // Chromium refuses to run there. A view made without it still works.
+    // Chromium refuses to run there. A view made without it still works. Without a graphics
+    // card the views draw in software and OpenGL is left unloaded.
     static void prepareEngine();
+    // Called once the application object is made, after prepareEngine().
+    static void applicationCreated();
 
     explicit HtmlView(Mode mode, QWidget* parent = nullptr);
     ~HtmlView() override;

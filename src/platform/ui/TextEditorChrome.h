@@ -21,10 +21,6 @@ public:
     ~TextEditorChrome() override;
 
     TextControlView* view() const { return view_; }
-    QToolBar* buttonBar() const { return buttonBar_; }
-    QWidget* horizontalRuler() const { return hRule_; }
-    QWidget* verticalRuler() const { return vRule_; }
-    QLabel* statusBar() const { return status_; }
     // Refreshes the rulers and the status bar after the document or its page changed.
     void refresh();
 
@@ -43,7 +39,6 @@ public:
     static void findReplaceDialog(TextControlView* view, int kind);
 
 private:
-    void updateButtons();
 
     TextControlView* view_ = nullptr;
     QToolBar* buttonBar_ = nullptr;

@@ -95,9 +95,4 @@ void adoptPage(QWebEnginePage* page)
         page->setParent(owner());
 }
 
-void releaseAll()
-{
-    deleteWhatIsLeft();
-}
-
 }  // namespace orv::platform::web

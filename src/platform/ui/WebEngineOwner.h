@@ -26,7 +26,4 @@ void releaseProfile(QWebEngineProfile* profile);
 // owner). Whoever made it still deletes it when done with it, before the view showing it goes.
 void adoptPage(QWebEnginePage* page);
 
-// Deletes every page and profile still owned, as at the end of the program (tests).
-void releaseAll();
-
 }

@@ -11,7 +11,9 @@
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
 #include "shared/Seams.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysMessagerie.h"
+#include "shared/settings/KeysSociete.h"
+#include "shared/ui/GridPlacer.h"
 #include "templates/MergeHooks.h"
 
 #include <QApplication>
@@ -52,8 +54,7 @@ QString n(int i) { return QString::number(i); }
 
 QString tauxDefaut()
 {
-    const QString t = state().setting(keys::TVA);
-    return t.isEmpty() ? QStringLiteral("19.6") : t;
+    return readSettingText(keys::TVA);
 }
 
 // The company card's name and address, without its phone line.
@@ -151,7 +152,36 @@ QLineEdit* FormDetailFinance::ligne(const QString& nom, bool gris, bool lectureS
 void FormDetailFinance::construire()
 {
     auto* v = new QVBoxLayout(this);
+    construireEntete(v);
+    construireObjet(v);
+    construireLignes(v);
+    construireTotaux(v);
+    QLabel* siFacture = construirePaiement(v);
+
+    for (const char* cache : {"Num", "NumSoc", "TVA"})
+        ligne(QString::fromLatin1(cache))->hide();
+
+    v->addStretch(1);
+    construireBarre(v);
+    construireMenuFacture();
+    relierListes(siFacture);
+
+    connect(EnvoyerPJ_, &QPushButton::clicked, this, [this] {
+        preparerMenu();
+        MenuFacture_->setDefaultAction(actions_.value(QStringLiteral("MenuImprimerElement")));
+        MenuFacture_->popup(QCursor::pos());
+    });
+    connect(Valider_, &QPushButton::clicked, this, [this] { Valider_Click(); });
+    connect(Fermer_, &QPushButton::clicked, this, [this] { close(); });
+    connect(Imprimer_, &QToolButton::clicked, this, [this] { Imprimer_Click(); });
+    resize(900, 680);
+}
+
+// The addressee, the document's type, its date and user, its numbers and references.
+void FormDetailFinance::construireEntete(QVBoxLayout* v)
+{
     auto* haut = new QGridLayout;
+    const GridPlacer grille{haut, this};
     v->addLayout(haut);
 
     auto* lblSoc = new QLabel(QStringLiteral("Destinataire"), this);
@@ -177,11 +207,11 @@ void FormDetailFinance::construire()
     haut->addLayout(typeLigne, 1, 1, 1, 3);
     ListeTypeDoc_ = liste(this, QStringLiteral("ListeTypeDoc"), finance::typesDocument());
 
-    haut->addWidget(new QLabel(QStringLiteral("Date"), this), 2, 1);
+    grille.caption(QStringLiteral("Date"), 2, 1);
     haut->addWidget(ligne(QStringLiteral("DateCreation"), true), 2, 2);
-    haut->addWidget(new QLabel(QStringLiteral("Utilisateur"), this), 2, 3);
+    grille.caption(QStringLiteral("Utilisateur"), 2, 3);
     haut->addWidget(ligne(QStringLiteral("Utilisateur"), true), 2, 4);
-    haut->addWidget(new QLabel(QStringLiteral("Numéro"), this), 3, 1);
+    grille.caption(QStringLiteral("Numéro"), 3, 1);
     QLineEdit* ref = ligne(QStringLiteral("Ref"));
     ref->setEnabled(false);
     ref->setToolTip(QStringLiteral("Référence interne calculée"));
@@ -189,11 +219,14 @@ void FormDetailFinance::construire()
     QLineEdit* numero = ligne(QStringLiteral("Numero"));
     numero->setToolTip(QStringLiteral("Numéro unique auto-incrémenté"));
     haut->addWidget(numero, 3, 3);
-    haut->addWidget(new QLabel(QStringLiteral("Référence"), this), 4, 1);
+    grille.caption(QStringLiteral("Référence"), 4, 1);
     QLineEdit* reference = ligne(QStringLiteral("Reference"));
     reference->setToolTip(QStringLiteral("Référence externe en libre saisie"));
     haut->addWidget(reference, 4, 2, 1, 3);
+}
 
+void FormDetailFinance::construireObjet(QVBoxLayout* v)
+{
     v->addWidget(new QLabel(QStringLiteral("Objet du document (optionnel)"), this));
     auto* objet = new QPlainTextEdit(this);
     objet->setObjectName(QStringLiteral("Objet"));
@@ -202,13 +235,18 @@ void FormDetailFinance::construire()
     connect(objet, &QPlainTextEdit::textChanged, this,
             [this, objet] { champModifie(QStringLiteral("Objet"), objet->toPlainText()); });
     v->addWidget(objet);
+}
 
+// The article lines under their headings, and the list of articles a line picks from.
+void FormDetailFinance::construireLignes(QVBoxLayout* v)
+{
     auto* lignes = new QGridLayout;
+    const GridPlacer grille{lignes, this};
     v->addLayout(lignes);
     const QStringList tetes{QStringLiteral("Article"),  QStringLiteral("Qte"),     QStringLiteral("Prix Unit"),
                             QStringLiteral("Total HT"), QStringLiteral("TVA (%)"), QStringLiteral("Total TTC")};
     for (int c = 0; c < tetes.size(); ++c)
-        lignes->addWidget(new QLabel(tetes[c], this), 0, c);
+        grille.caption(tetes[c], 0, c);
     for (int i = 1; i <= finance::kLignesFinance; ++i) {
         QLineEdit* article = ligne(QStringLiteral("Article") + n(i));
         article->installEventFilter(this);
@@ -233,17 +271,22 @@ void FormDetailFinance::construire()
     ListeArticles_ = liste(this, QStringLiteral("ListeArticles"), {});
     ListeArticles_->setFont(QFont(QStringLiteral("Monospace")));
     ListeArticles_->installEventFilter(this);
+}
 
+// The discount, the totals, the currency, the payment terms and the state.
+void FormDetailFinance::construireTotaux(QVBoxLayout* v)
+{
     auto* bas = new QGridLayout;
+    const GridPlacer grille{bas, this};
     v->addLayout(bas);
-    bas->addWidget(new QLabel(QStringLiteral("Remise exceptionnelle"), this), 0, 0);
+    grille.caption(QStringLiteral("Remise exceptionnelle"), 0, 0);
     QLineEdit* pourcentage = ligne(QStringLiteral("Pourcentage"));
     pourcentage->installEventFilter(this);
     pourcentage->setMaximumWidth(70);
     bas->addWidget(pourcentage, 0, 1);
-    bas->addWidget(new QLabel(QStringLiteral("%"), this), 0, 2);
+    grille.caption(QStringLiteral("%"), 0, 2);
     bas->addWidget(ligne(QStringLiteral("Remise"), true, true), 0, 3);
-    bas->addWidget(new QLabel(QStringLiteral("Total"), this), 1, 0);
+    grille.caption(QStringLiteral("Total"), 1, 0);
     bas->addWidget(ligne(QStringLiteral("TotalHT"), true, true), 1, 3);
     bas->addWidget(ligne(QStringLiteral("TotalTVA"), true, true), 1, 4);
     QLineEdit* ttc = ligne(QStringLiteral("TotalTTC"), true, true);
@@ -252,18 +295,22 @@ void FormDetailFinance::construire()
     ttc->setFont(g);
     bas->addWidget(ttc, 1, 5);
 
-    bas->addWidget(new QLabel(QStringLiteral("Devise"), this), 2, 0);
+    grille.caption(QStringLiteral("Devise"), 2, 0);
     Image2_ = image(this, QStringLiteral("Image2"), QStringLiteral("▼"));
     auto* devise = new QHBoxLayout;
     devise->addWidget(ligne(QStringLiteral("Devise")));
     devise->addWidget(Image2_);
     bas->addLayout(devise, 2, 1, 1, 2);
     ListeDevises_ = liste(this, QStringLiteral("ListeDevises"), finance::devises());
-    bas->addWidget(new QLabel(QStringLiteral("Conditions de règlement"), this), 2, 3);
+    grille.caption(QStringLiteral("Conditions de règlement"), 2, 3);
     bas->addWidget(ligne(QStringLiteral("Conditions")), 2, 4, 1, 2);
-    bas->addWidget(new QLabel(QStringLiteral("Etat"), this), 3, 0);
+    grille.caption(QStringLiteral("Etat"), 3, 0);
     bas->addWidget(ligne(QStringLiteral("Etat"), true), 3, 1, 1, 2);
+}
 
+// The payment of an invoice; its caption is returned for the lists' wiring.
+QLabel* FormDetailFinance::construirePaiement(QVBoxLayout* v)
+{
     auto* paiement = new QHBoxLayout;
     auto* siFacture = new QLabel(QStringLiteral("Si facture"), this);
     siFacture->setObjectName(QStringLiteral("LabelSiFacture"));
@@ -279,11 +326,12 @@ void FormDetailFinance::construire()
     v->addLayout(paiement);
     ListeModes_ = liste(this, QStringLiteral("ListeModes"), finance::modesReglement());
     ListeModes_->installEventFilter(this);
+    return siFacture;
+}
 
-    for (const char* cache : {"Num", "NumSoc", "TVA"})
-        ligne(QString::fromLatin1(cache))->hide();
-
-    v->addStretch(1);
+// Print on the left; "Plus ...", Valider and Fermer on the right.
+void FormDetailFinance::construireBarre(QVBoxLayout* v)
+{
     auto* barre = new QHBoxLayout;
     Imprimer_ = image(this, QStringLiteral("Imprimer"), QStringLiteral("Imprimer"));
     Imprimer_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -300,7 +348,11 @@ void FormDetailFinance::construire()
     barre->addWidget(Valider_);
     barre->addWidget(Fermer_);
     v->addLayout(barre);
+}
 
+// The menu of "Plus ...", its first entry the default.
+void FormDetailFinance::construireMenuFacture()
+{
     MenuFacture_ = new QMenu(this);
     MenuFacture_->setObjectName(QStringLiteral("MenuFacture"));
     auto ajouter = [this](QMenu* m, const QString& nom, const QString& texte, auto&& faire) {
@@ -332,8 +384,11 @@ void FormDetailFinance::construire()
     MenuFacture_->addSeparator();
     ajouter(MenuFacture_, QStringLiteral("MenuImprimerToutesFactures"), QStringLiteral("Imprimer toutes les factures"),
             [this] { MenuImprimerToutesFactures_Click(); });
+}
 
-    // The pictures beside the type, the currency and the means of payment open their lists.
+// The pictures beside the type, the currency and the means of payment open their lists.
+void FormDetailFinance::relierListes(QLabel* siFacture)
+{
     connect(Image1_, &QToolButton::clicked, this, [this] {
         ListeTypeDoc_->setVisible(!ListeTypeDoc_->isVisible());
         ListeDevises_->hide();
@@ -392,17 +447,8 @@ void FormDetailFinance::construire()
             [this](QListWidgetItem* it) { choisirArticle(ListeArticles_->row(it)); });
     connect(siFacture, &QLabel::linkActivated, this, [] {});
     siFacture->installEventFilter(this);
-
-    connect(EnvoyerPJ_, &QPushButton::clicked, this, [this] {
-        preparerMenu();
-        MenuFacture_->setDefaultAction(actions_.value(QStringLiteral("MenuImprimerElement")));
-        MenuFacture_->popup(QCursor::pos());
-    });
-    connect(Valider_, &QPushButton::clicked, this, [this] { Valider_Click(); });
-    connect(Fermer_, &QPushButton::clicked, this, [this] { close(); });
-    connect(Imprimer_, &QToolButton::clicked, this, [this] { Imprimer_Click(); });
-    resize(900, 680);
 }
+
 
 QString FormDetailFinance::texte(const QString& nom) const
 {

@@ -18,6 +18,7 @@ class QPlainTextEdit;
 class QPushButton;
 class QTimer;
 class QToolButton;
+class QVBoxLayout;
 
 // The finance document editor "Détail élément financier": one quote, order form, proposal,
 // invoice, pro-forma invoice or credit note of the company the company card shows. Its fields
@@ -66,7 +67,6 @@ public:
     void preparerMenu();
 
     QListWidget* listeTypeDoc() const { return ListeTypeDoc_; }
-    QListWidget* listeDevises() const { return ListeDevises_; }
     QListWidget* listeModes() const { return ListeModes_; }
     QListWidget* listeArticles() const { return ListeArticles_; }
     QToolButton* image1() const { return Image1_; }
@@ -91,9 +91,6 @@ public:
     // No template fits the document: the user is told which one to make (its type and name)
     // and, on "Oui", the template manager is ready to make it.
     void proposerModeleACreer();
-    // The two word-processing controls of the output.
-    platform::TextControl& myTX() { return *MyTX_; }
-    platform::TextControl& myTxTemp() { return *MyTxTemp_; }
     // Where a word-processing document is printed: the default printer, or (tests) a PDF
     // file per print job made by this function from the job's number.
     static std::function<QString(int job)>& sortieImpression();
@@ -111,6 +108,15 @@ protected:
 
 private:
     void construire();
+    // The window top to bottom, then its menu and the wiring of its pick lists.
+    void construireEntete(QVBoxLayout* v);
+    void construireObjet(QVBoxLayout* v);
+    void construireLignes(QVBoxLayout* v);
+    void construireTotaux(QVBoxLayout* v);
+    QLabel* construirePaiement(QVBoxLayout* v);
+    void construireBarre(QVBoxLayout* v);
+    void construireMenuFacture();
+    void relierListes(QLabel* siFacture);
     QLineEdit* ligne(const QString& nom, bool gris = false, bool lectureSeule = false);
     void champModifie(const QString& nom, const QString& texte);
     void chargerDocument();

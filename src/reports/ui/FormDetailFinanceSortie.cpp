@@ -15,7 +15,7 @@
 #include "shared/MessageBox.h"
 #include "shared/PagePrinter.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysSociete.h"
 #include "templates/GestionModeles.h"
 #include "templates/ModelBinderOrv.h"
 #include "templates/RemplacerTout.h"

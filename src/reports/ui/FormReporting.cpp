@@ -14,6 +14,7 @@
 #include "shared/MessageBox.h"
 #include "shared/PagePrinter.h"
 #include "shared/ProgramState.h"
+#include "shared/ui/GridPlacer.h"
 #include "shell/ui/Navigation.h"
 #include "users/Rights.h"
 
@@ -81,6 +82,29 @@ FormReporting::FormReporting(QWidget* parent) : QWidget(parent)
     auto* gauche = new QVBoxLayout;
     racine->addLayout(gauche, 0);
 
+    construireRapports(gauche);
+    construireResultat(gauche);
+
+    auto* droite = new QVBoxLayout;
+    racine->addLayout(droite, 1);
+
+    construireParametre(droite);
+    construireConstructeur(droite);
+
+    WebBrowser1 = new platform::HtmlView(platform::HtmlView::Mode::Generated, this);
+    droite->addWidget(WebBrowser1, 1);
+
+    construireMenu();
+    relier();
+
+    WebBrowser1->setHtml(QString());
+    InitListReq();
+    executionPermise_ = true;
+}
+
+// The reports' tree under its four actions.
+void FormReporting::construireRapports(QVBoxLayout* gauche)
+{
     auto* titreRapports = new QLabel(QStringLiteral("<b>Rapports de données</b>"), this);
     gauche->addWidget(titreRapports);
     auto* actions = new QHBoxLayout;
@@ -98,7 +122,11 @@ FormReporting::FormReporting(QWidget* parent) : QWidget(parent)
     TreeView1->setMinimumWidth(300);
     TreeView1->viewport()->installEventFilter(this);
     gauche->addWidget(TreeView1, 1);
+}
 
+// What can be done with the result shown.
+void FormReporting::construireResultat(QVBoxLayout* gauche)
+{
     auto* titreResultat = new QLabel(QStringLiteral("<b>Résultat</b>"), this);
     gauche->addWidget(titreResultat);
     LabelImprimer = lienAction(QStringLiteral("Imprimer"), this);
@@ -107,11 +135,11 @@ FormReporting::FormReporting(QWidget* parent) : QWidget(parent)
     LabelSocietes = lienAction(QStringLiteral("Afficher la liste sociétés"), this);
     for (QLabel* l : {LabelImprimer, LabelExporter, LabelExcel, LabelSocietes})
         gauche->addWidget(l);
+}
 
-    auto* droite = new QVBoxLayout;
-    racine->addLayout(droite, 1);
-
-    // Parameter box.
+// Parameter box.
+void FormReporting::construireParametre(QVBoxLayout* droite)
+{
     auto* cadreParam = new QHBoxLayout;
     LParam = new QLabel(QStringLiteral(" Critère de sélection ou paramètre du rapport"), this);
     Param = new QLineEdit(this);
@@ -121,15 +149,18 @@ FormReporting::FormReporting(QWidget* parent) : QWidget(parent)
     cadreParam->addWidget(Param, 1);
     cadreParam->addWidget(ValiderSaisie);
     droite->addLayout(cadreParam);
+}
 
-    // The builder, uncovered by "Nouveau rapport" and "Modifier".
+// The builder, uncovered by "Nouveau rapport" and "Modifier".
+void FormReporting::construireConstructeur(QVBoxLayout* droite)
+{
     Constructeur_ = new QWidget(this);
     auto* g = new QGridLayout(Constructeur_);
     g->setContentsMargins(0, 0, 0, 0);
     TitreReq = new QLineEdit(Constructeur_);
     TitreReq->setPlaceholderText(QStringLiteral("Titre du rapport"));
-    g->addWidget(new QLabel(QStringLiteral("Titre"), Constructeur_), 0, 0);
-    g->addWidget(TitreReq, 0, 1, 1, 3);
+    const GridPlacer grille{g, Constructeur_};
+    grille.field(0, QStringLiteral("Titre"), TitreReq, 0, 3);
     auto boite = [&](QLineEdit*& edit, const QString& etiquette, int ligne, int col, std::function<void()> liste) {
         auto* h = new QHBoxLayout;
         edit = new QLineEdit(Constructeur_);
@@ -149,8 +180,7 @@ FormReporting::FormReporting(QWidget* parent) : QWidget(parent)
         l->setSelectionMode(QAbstractItemView::MultiSelection);
         l->setMaximumHeight(130);
     }
-    g->addWidget(new QLabel(QStringLiteral("Champs"), Constructeur_), 2, 0);
-    g->addWidget(ListeChampsT1, 2, 1);
+    grille.field(2, QStringLiteral("Champs"), ListeChampsT1);
     g->addWidget(ListeChampsT2, 2, 2);
     boite(ChampCond1, QStringLiteral("Condition"), 3, 1, [this] { choisirColonne(1); });
     boite(ChampCond2, QStringLiteral("Condition"), 3, 2, [this] { choisirColonne(2); });
@@ -175,10 +205,11 @@ FormReporting::FormReporting(QWidget* parent) : QWidget(parent)
     g->addLayout(boutons, 5, 3);
     Constructeur_->hide();
     droite->addWidget(Constructeur_);
+}
 
-    WebBrowser1 = new platform::HtmlView(platform::HtmlView::Mode::Generated, this);
-    droite->addWidget(WebBrowser1, 1);
-
+// The menu of a report of the tree.
+void FormReporting::construireMenu()
+{
     MenuReporting = new QMenu(this);
     MenuReporting->addAction(QStringLiteral("Modifier"), this, [this] { afficherConstructeur(); });
     MenuReporting->addAction(QStringLiteral("Supprimer"), this, [this] { supprimer(); });
@@ -191,7 +222,11 @@ FormReporting::FormReporting(QWidget* parent) : QWidget(parent)
         if (popupActions().ouvrirReponse)
             popupActions().ouvrirReponse(QString(), QString(), TitreReq->text());
     });
+}
 
+// The actions, buttons, links and lists to what they do.
+void FormReporting::relier()
+{
     connect(ImageActions[0], &QToolButton::clicked, this, [this] {
         EffacerRequete();
         afficherConstructeur();
@@ -225,11 +260,8 @@ FormReporting::FormReporting(QWidget* parent) : QWidget(parent)
     connect(ListeChampsT2, &QListWidget::itemSelectionChanged, this, rebatir);
     connect(Condition, &QButtonGroup::idClicked, this, rebatir);
     connect(ChampCond1, &QLineEdit::textEdited, this, rebatir);
-
-    WebBrowser1->setHtml(QString());
-    InitListReq();
-    executionPermise_ = true;
 }
+
 
 FormReporting::~FormReporting() = default;
 

@@ -15,6 +15,7 @@ class QToolButton;
 class QTreeWidget;
 class QTreeWidgetItem;
 class QMenu;
+class QVBoxLayout;
 
 namespace orv::platform {
 class HtmlView;
@@ -89,6 +90,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // The left column (reports, result), the right one (parameter, builder), the menu, the
+    // wiring.
+    void construireRapports(QVBoxLayout* gauche);
+    void construireResultat(QVBoxLayout* gauche);
+    void construireParametre(QVBoxLayout* droite);
+    void construireConstructeur(QVBoxLayout* droite);
+    void construireMenu();
+    void relier();
     void versControles();
     void depuisControles();
     void choisirTable(int numero);

@@ -17,7 +17,9 @@
 #include "shared/ProgramState.h"
 #include "shared/ReportHooks.h"
 #include "shared/Seams.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysAgendas.h"
+#include "shared/settings/KeysPoste.h"
+#include "shared/settings/KeysSociete.h"
 #include "shared/TextForms.h"
 #include "shared/Twips.h"
 #include "shared/Yield.h"
@@ -229,7 +231,29 @@ QChartView* FormStats::nouveauGraphique(QWidget* parent, const QString& nom, QBa
 
 void FormStats::construire()
 {
-    // Key figures.
+    construireChiffresCles();
+    construireGraphique();
+    construireTops();
+    construireCarte();
+    construireActivite();
+
+    for (int i = 0; i < 5; ++i)
+        connect(rafraichir_[size_t(i)], &QToolButton::clicked, this, [this, i] { Rafraichir_Click(i); });
+
+    construireInfobulle();
+
+    timer1_ = new QTimer(this);
+    timer1_->setObjectName(QStringLiteral("Timer1"));
+    timer1_->setInterval(1000);
+    connect(timer1_, &QTimer::timeout, this, [this] {
+        if (!figee_)
+            infobulle_->hide();
+    });
+}
+
+// Key figures.
+void FormStats::construireChiffresCles()
+{
     QFrame* cles = bloc(this, QStringLiteral("CadreChiffresCles"));
     placer(cles, 120, 120, 4300, 2400);
     etiquetteStats(cles, QStringLiteral("Chiffres clés"), {}, true)->setGeometry(rectTwips(120, 60, 2400, 300));
@@ -250,8 +274,11 @@ void FormStats::construire()
     }
     rafraichir_[0] = image(cles, QStringLiteral("Rafraichir0"), QStyle::SP_BrowserReload, QStringLiteral("Rafraîchir"));
     rafraichir_[0]->setGeometry(rectTwips(3900, 40, 330, 330));
+}
 
-    // The measure chart.
+// The measure chart.
+void FormStats::construireGraphique()
+{
     QFrame* gen = bloc(this, QStringLiteral("CadreGeneral"));
     placer(gen, 4560, 120, 6600, 6400);
     etiquetteStats(gen, QStringLiteral("Statistiques générales et détaillées"), {}, true)->setGeometry(rectTwips(120, 60, 5000, 300));
@@ -306,8 +333,11 @@ void FormStats::construire()
     etiquetteStats(gen, QStringLiteral("Total sur l'exercice :  "))->setGeometry(rectTwips(3300, 6000, 1700, 260));
     totalEx_ = etiquetteStats(gen, QStringLiteral("0"), QStringLiteral("TotalEx"), true);
     totalEx_->setGeometry(rectTwips(5000, 6000, 1400, 260));
+}
 
-    // Top lists.
+// Top lists.
+void FormStats::construireTops()
+{
     QFrame* tops = bloc(this, QStringLiteral("CadreTops"));
     placer(tops, 11300, 120, 3880, 6400);
     etiquetteStats(tops, QStringLiteral("TOP produits"), {}, true)->setGeometry(rectTwips(120, 60, 1500, 300));
@@ -333,8 +363,11 @@ void FormStats::construire()
     connect(listView2_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* it) {
         ouvrirSociete(stats::numeroDepuisCle(it->data(0, Qt::UserRole).toString()), false);
     });
+}
 
-    // The map.
+// The map.
+void FormStats::construireCarte()
+{
     QFrame* geo = bloc(this, QStringLiteral("CadreCarte"));
     placer(geo, 120, 2640, 4300, 3880);
     etiquetteStats(geo, QStringLiteral("Répartition géographique"), {}, true)->setGeometry(rectTwips(120, 60, 3000, 300));
@@ -345,8 +378,11 @@ void FormStats::construire()
     frame1_->setGeometry(rectTwips(60, 400, 4180, 3420));
     carte_ = new CarteStats(this, frame1_);
     carte_->setGeometry(QRect(QPoint(0, 0), frame1_->size()));
+}
 
-    // Activity.
+// Activity.
+void FormStats::construireActivite()
+{
     QFrame* act = bloc(this, QStringLiteral("CadreActivite"));
     placer(act, 120, 6640, 15060, 3640);
     etiquetteStats(act, QStringLiteral("Activités individuelles"), {}, true)->setGeometry(rectTwips(120, 60, 3000, 300));
@@ -373,11 +409,11 @@ void FormStats::construire()
         barres2_->append(0);
         barresActivite_->append(0);
     }
+}
 
-    for (int i = 0; i < 5; ++i)
-        connect(rafraichir_[size_t(i)], &QToolButton::clicked, this, [this, i] { Rafraichir_Click(i); });
-
-    // The tooltip frame keeps its design size.
+// The tooltip frame keeps its design size.
+void FormStats::construireInfobulle()
+{
     infobulle_ = new QFrame(this);
     infobulle_->setObjectName(QStringLiteral("Infobulle"));
     infobulle_->setStyleSheet(QStringLiteral("QFrame#Infobulle { background: #FFFFF0; border: 1px solid #3355CC; }"));
@@ -414,15 +450,8 @@ void FormStats::construire()
         infobulle_->hide();
     });
     infobulle_->hide();
-
-    timer1_ = new QTimer(this);
-    timer1_->setObjectName(QStringLiteral("Timer1"));
-    timer1_->setInterval(1000);
-    connect(timer1_, &QTimer::timeout, this, [this] {
-        if (!figee_)
-            infobulle_->hide();
-    });
 }
+
 
 void FormStats::Form_Load()
 {

@@ -65,6 +65,13 @@ protected:
 private:
     friend class CarteStats;
     void construire();
+    // The window's frames, each made by its own function, then the tooltip frame.
+    void construireChiffresCles();
+    void construireGraphique();
+    void construireTops();
+    void construireCarte();
+    void construireActivite();
+    void construireInfobulle();
     void placer(QWidget* w, double l, double t, double wd, double h);
     QRect rectTwips(double l, double t, double wd, double h) const;
     QChartView* nouveauGraphique(QWidget* parent, const QString& nom, QBarSet* a, QBarSet* b);

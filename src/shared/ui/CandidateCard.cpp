@@ -1,7 +1,7 @@
 #include "shared/ui/CandidateCard.h"
 
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysPoste.h"
 #include "shared/Twips.h"
 #include "shared/ui/ControlSupport.h"
 #include "shared/ui/FramedPanels.h"

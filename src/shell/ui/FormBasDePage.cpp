@@ -19,7 +19,7 @@
 #include "shared/ProgramState.h"
 #include "shared/ReportHooks.h"
 #include "shared/Seams.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysPoste.h"
 #include "shared/Twips.h"
 #include "shared/ui/ControlSupport.h"
 #include "shell/FormBasDePageFields.h"

@@ -37,7 +37,6 @@ public:
 
     QFrame* frameMenu(int n) const { return frames_[n]; }
     QLabel* menu(int i) const { return menus_.value(i); }
-    QLabel* imageSel(int panneau) const { return sel_[panneau]; }
     // The "more" pictures: Image2 (panel 0), Image3 (panel 1), Image4 (panel 5).
     QLabel* plus(int panneau) const;
     QPlainTextEdit* text1() const { return text1_; }

@@ -24,8 +24,6 @@ public:
     // Shows the dialog modally. On a field of another kind under the caret it does not show
     // and answers Rejected; the document is left as it was.
     int exec() override;
-    // The link being changed (0: a new link is inserted); decided at each opening.
-    int linkId() const { return linkId_; }
 
 private:
     bool prepare();

@@ -2,7 +2,7 @@
 
 #include "shell/EntreesPanneaux.h"
 #include "shell/MenuSystemeEntrees.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysPublication.h"
 #include "templates/ui/FormInsertHyperlink.h"
 
 #include "platform/Launcher.h"
@@ -152,8 +152,6 @@ FormNewModeles::FormNewModeles() : QWidget(nullptr)
 
 FormNewModeles::~FormNewModeles() = default;
 
-QString FormNewModeles::dossierPages() const { return dossierPages_; }
-
 void FormNewModeles::construire()
 {
     setWindowTitle(QStringLiteral("Gestion des modèles de documents"));
@@ -168,6 +166,27 @@ void FormNewModeles::construire()
     // ---- left: the templates, the variables or the actions
     auto* gauche = new QVBoxLayout;
     principal->addLayout(gauche);
+    construireListeModeles(gauche);
+    construireVariables(gauche);
+    construireActions(gauche);
+
+    // ---- right: the bars, the subject and the editors
+    auto* droite = new QVBoxLayout;
+    principal->addLayout(droite, 1);
+    construireBarre(droite);
+    construireCadreNom(droite);
+    construireSujet(droite);
+    construireEditeurs(droite);
+
+    construireMenus();
+    construireBarreTx();
+
+    relier();
+}
+
+// The templates of the kind chosen.
+void FormNewModeles::construireListeModeles(QVBoxLayout* gauche)
+{
     QWidget* cadre1 = cadre(this, kPanneau);
     cadre1->setFixedWidth(233);
     auto* v1 = new QVBoxLayout(cadre1);
@@ -184,7 +203,11 @@ void FormNewModeles::construire()
     listes_->addWidget(ListeModelesGen);
     v1->addWidget(listes_);
     gauche->addWidget(cadre1, 3);
+}
 
+// The variables a template can hold, with their search box.
+void FormNewModeles::construireVariables(QVBoxLayout* gauche)
+{
     cadreVar_ = cadre(this, kPanneau);
     cadreVar_->setFixedWidth(233);
     auto* v2 = new QVBoxLayout(cadreVar_);
@@ -199,7 +222,11 @@ void FormNewModeles::construire()
     ListeVariables->setObjectName(QStringLiteral("ListeVariables"));
     v2->addWidget(ListeVariables);
     gauche->addWidget(cadreVar_, 2);
+}
 
+// What can be done with the document made from the template.
+void FormNewModeles::construireActions(QVBoxLayout* gauche)
+{
     cadreActions_ = cadre(this, kPanneau);
     cadreActions_->setFixedWidth(233);
     auto* v3 = new QVBoxLayout(cadreActions_);
@@ -230,10 +257,11 @@ void FormNewModeles::construire()
     connect(ImgSendByMail, &QPushButton::destroyed, lblSendDetail, [] {});
     v3->addStretch();
     gauche->addWidget(cadreActions_, 2);
+}
 
-    // ---- right: the bars, the subject and the editors
-    auto* droite = new QVBoxLayout;
-    principal->addLayout(droite, 1);
+// The kinds of template, the template's name and its commands.
+void FormNewModeles::construireBarre(QVBoxLayout* droite)
+{
     newTB_ = cadre(this, kPanneau);
     auto* barre = new QHBoxLayout(newTB_);
     const char* const options[] = {"E-mails", "Document ", "Phoning", "Documents (html)", "SMS"};
@@ -260,7 +288,11 @@ void FormNewModeles::construire()
     lblUpgradeModel = lien(QStringLiteral("Mettre à jour le modèle vers le nouvel éditeur."), this);
     lblUpgradeModel->hide();
     droite->addWidget(lblUpgradeModel);
+}
 
+// The template shown and the name of the file it makes.
+void FormNewModeles::construireCadreNom(QVBoxLayout* droite)
+{
     cadreBleu_ = cadre(this, kPanneau);
     auto* bleu = new QHBoxLayout(cadreBleu_);
     lblNomModele = new QLabel(cadreBleu_);
@@ -274,7 +306,11 @@ void FormNewModeles::construire()
     lbFormView->hide();
     bleu->addWidget(lbFormView);
     droite->addWidget(cadreBleu_);
+}
 
+// The subject of an e-mail template.
+void FormNewModeles::construireSujet(QVBoxLayout* droite)
+{
     groupeSujet_ = new QWidget(this);
     auto* sujet = new QHBoxLayout(groupeSujet_);
     sujet->setContentsMargins(10, 0, 0, 0);
@@ -285,7 +321,11 @@ void FormNewModeles::construire()
     sujet->addWidget(Sujet);
     sujet->addStretch();
     droite->addWidget(groupeSujet_);
+}
 
+// The three editors, one shown at a time: the HTML one, the word processor and the SMS box.
+void FormNewModeles::construireEditeurs(QVBoxLayout* droite)
+{
     editeurs_ = new QStackedWidget(this);
     CKEditor = new platform::HtmlView(platform::HtmlView::Mode::Editor, editeurs_);
     CKEditor->setObjectName(QStringLiteral("CKEditor"));
@@ -327,11 +367,11 @@ void FormNewModeles::construire()
     vsms->addStretch();
     editeurs_->addWidget(groupeSms_);
     droite->addWidget(editeurs_, 1);
+}
 
-    construireMenus();
-    construireBarreTx();
-
-    // ---- wiring
+// The lists, links and editors to what they do.
+void FormNewModeles::relier()
+{
     connect(ListeModeles, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem* item) {
         g_->clicArbre(ListeModeles->selectedKey().isEmpty() ? QString() : ListeModeles->selectedKey());
         Q_UNUSED(item);
@@ -376,6 +416,7 @@ void FormNewModeles::construire()
     connect(MyTX, &platform::TextControlView::objectClicked, this, [this] { TxUpdateToolbar(); });
     connect(MyTX, &platform::TextControlView::objectDeleted, this, [this] { TxUpdateToolbar(); });
 }
+
 
 void FormNewModeles::construireBarreTx()
 {
@@ -448,18 +489,33 @@ void FormNewModeles::construireBarreTx()
     tbPreview_ = toolActions_.value(QStringLiteral("PrintPreview"));
 }
 
+// An entry of the editor's menus, its action run in the window's context.
+template <class F>
+QAction* FormNewModeles::item(QMenu* m, const QString& texte, F action, const QKeySequence& raccourci)
+{
+    QAction* a = m->addAction(texte);
+    if (!raccourci.isEmpty())
+        a->setShortcut(raccourci);
+    connect(a, &QAction::triggered, this, action);
+    return a;
+}
+
 void FormNewModeles::construireMenus()
 {
+    construireMenuFichier();
+    construireMenuEdition();
+    construireMenuAffichage();
+    construireMenuInsertion();
+    construireMenuMiseEnForme();
+    construireMenuTableau();
+    for (QMenu* m : menus_)
+        m->setObjectName(m->title());
+}
+
+void FormNewModeles::construireMenuFichier()
+{
     platform::TextControlView* v = MyTX;
-    auto item = [this](QMenu* m, const QString& texte, auto action, const QKeySequence& raccourci = {}) {
-        QAction* a = m->addAction(texte);
-        if (!raccourci.isEmpty())
-            a->setShortcut(raccourci);
-        connect(a, &QAction::triggered, this, action);
-        return a;
-    };
     auto rien = [] {};
-    // Fichier
     QMenu* fichier = menus_[0] = new QMenu(QStringLiteral("Fichier"), this);
     item(fichier, QStringLiteral("Nouveau modèle"), [this] { g_->Nouveau_Click(); });
     fichier->addSeparator();
@@ -481,7 +537,11 @@ void FormNewModeles::construireMenus()
     item(fichier, QStringLiteral("Mise en page..."), [v] { platform::TextEditorChrome::sectionFormatDialog(v, 0); });
     fichier->addSeparator();
     item(fichier, QStringLiteral("Quitter"), rien);
-    // Edition
+}
+
+void FormNewModeles::construireMenuEdition()
+{
+    platform::TextControlView* v = MyTX;
     QMenu* edition = menus_[1] = new QMenu(QStringLiteral("Edition"), this);
     editionActions_ << item(edition, QStringLiteral("Annuler"), [v] { v->undo(); }, QKeySequence(QStringLiteral("Ctrl+Z")))
                     << item(edition, QStringLiteral("Répéter"), [v] { v->redo(); }, QKeySequence(QStringLiteral("Ctrl+Y")));
@@ -499,7 +559,10 @@ void FormNewModeles::construireMenus()
     edition->addSeparator();
     item(edition, QStringLiteral("Rechercher"), [v] { platform::TextEditorChrome::findReplaceDialog(v, 1); }, QKeySequence(QStringLiteral("Ctrl+F")));
     item(edition, QStringLiteral("Remplacer"), [v] { platform::TextEditorChrome::findReplaceDialog(v, 2); }, QKeySequence(QStringLiteral("Ctrl+H")));
-    // Affichage
+}
+
+void FormNewModeles::construireMenuAffichage()
+{
     QMenu* vue = menus_[2] = new QMenu(QStringLiteral("Affichage"), this);
     item(vue, QStringLiteral("Entêtes et Pieds de page"), [this] {
         platform::TextControl& tx = g_->tx();
@@ -527,7 +590,11 @@ void FormNewModeles::construireMenus()
             MyTX->setZoom(std::min(z, 400));
             MyTXChrome->refresh();
         });
-    // Insertion
+}
+
+void FormNewModeles::construireMenuInsertion()
+{
+    platform::TextControlView* v = MyTX;
     QMenu* insertion = menus_[3] = new QMenu(QStringLiteral("Insertion"), this);
     item(insertion, QStringLiteral("Image..."), [this] {
         TxInsererImage(g_->tx(), [this](const QString& titre, const QString&) {
@@ -548,7 +615,12 @@ void FormNewModeles::construireMenus()
         g_->tx().insertPageBreak();
         MyTX->refresh();
     });
-    // Mise en forme
+}
+
+void FormNewModeles::construireMenuMiseEnForme()
+{
+    platform::TextControlView* v = MyTX;
+    auto rien = [] {};
     QMenu* mef = menus_[4] = new QMenu(QStringLiteral("Mise en forme"), this);
     item(mef, QStringLiteral("Caractères..."), [v] { platform::TextEditorChrome::fontDialog(v); });
     item(mef, QStringLiteral("Paragraphes..."), [v] { platform::TextEditorChrome::paragraphDialog(v); });
@@ -566,7 +638,12 @@ void FormNewModeles::construireMenus()
             MyTX->refresh();
         }
     });
-    // Tableau
+}
+
+void FormNewModeles::construireMenuTableau()
+{
+    platform::TextControlView* v = MyTX;
+    auto rien = [] {};
     QMenu* table = menus_[5] = new QMenu(QStringLiteral("Tableau"), this);
     QMenu* inserer = table->addMenu(QStringLiteral("Insérer"));
     auto tableau = [this](const QString& cle, QAction* a) { tableActions_.insert(cle, a); };
@@ -655,9 +732,8 @@ void FormNewModeles::construireMenus()
     });
     mShowGrid_->setCheckable(true);
     tableau(QStringLiteral("mTabProp"), item(table, QStringLiteral("Propriétés..."), [v] { platform::TextEditorChrome::tableAttributesDialog(v); }));
-    for (QMenu* m : menus_)
-        m->setObjectName(m->title());
 }
+
 
 // ---------------------------------------------------------------- menus and editor states
 

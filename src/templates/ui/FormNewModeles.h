@@ -1,11 +1,13 @@
 #pragma once
 #include "templates/GestionModeles.h"
 
+#include <QKeySequence>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
 
 class QLabel;
+class QVBoxLayout;
 class QLineEdit;
 class QListWidget;
 class QMenu;
@@ -122,7 +124,26 @@ protected:
 private:
     FormNewModeles();
     void construire();
+    // The left column (templates, variables, actions), then the right one (bar, name, subject,
+    // editors), then the wiring.
+    void construireListeModeles(QVBoxLayout* gauche);
+    void construireVariables(QVBoxLayout* gauche);
+    void construireActions(QVBoxLayout* gauche);
+    void construireBarre(QVBoxLayout* droite);
+    void construireCadreNom(QVBoxLayout* droite);
+    void construireSujet(QVBoxLayout* droite);
+    void construireEditeurs(QVBoxLayout* droite);
+    void relier();
+    // The word processor's menus, one function each.
     void construireMenus();
+    void construireMenuFichier();
+    void construireMenuEdition();
+    void construireMenuAffichage();
+    void construireMenuInsertion();
+    void construireMenuMiseEnForme();
+    void construireMenuTableau();
+    template <class F>
+    QAction* item(QMenu* m, const QString& texte, F action, const QKeySequence& raccourci = {});
     void construireBarreTx();
     void remplirVariables(bool initiale);
     void insererVariable();
@@ -137,7 +158,6 @@ private:
     void TxDeleteField();
     void TxInsertField(const QString& nom);
     QVariant executer(const QString& script, bool* ok = nullptr);
-    QString dossierPages() const;
 
     std::unique_ptr<GestionModeles> g_;
     QStackedWidget* listes_ = nullptr;

@@ -23,7 +23,7 @@
 #include <QVBoxLayout>
 
 #include "shared/Dialing.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysAgendas.h"
 #include "shared/Twips.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/WindowHelpers.h"
@@ -103,6 +103,20 @@ const char* const kGuideReseau =
 
 const char* const kInfoLiens =
     "Mots clés utilisables : \n\n\t#raisonsociale#\n\t#adresse1#\n\t#adresse2#\n\t#cp#\n\t#ville#\n\t#nom#\n\t#prenom#";
+
+// One caption column for the page's sections; a caption too long for it goes on two lines.
+void colonneDesLegendes(const QList<QLabel*>& legendes)
+{
+    const int largeurMax = twipsToPixels(4200);
+    int largeur = 0;
+    for (QLabel* l : legendes)
+        largeur = qMax(largeur, qMin(largeurMax, l->fontMetrics().horizontalAdvance(l->text()) + 4));
+    for (QLabel* l : legendes) {
+        if (l->fontMetrics().horizontalAdvance(l->text()) + 4 > largeur)
+            l->setWordWrap(true);
+        l->setFixedWidth(largeur);
+    }
+}
 
 }
 
@@ -217,7 +231,7 @@ FormParametres::FormParametres(QWidget* parent) : QWidget(parent, Qt::Window), e
                                             uf("Calendrier (*.ics)"), nullptr, QFileDialog::DontConfirmOverwrite);
     };
     e.choisirDossierVcf = [this] {
-        const QString actuel = edition_->texte(QString::fromLatin1(keys::ContactsVcf));
+        const QString actuel = edition_->texte(keys::ContactsVcf.text());
         return QFileDialog::getExistingDirectory(this, uf("Sélection du dossier des contacts"),
                                                  actuel.isEmpty() ? QDir::homePath() : actuel);
     };
@@ -244,51 +258,15 @@ void FormParametres::construirePage(int n)
     QFrame* f = frames_[n];
     auto* v = new QVBoxLayout(f);
     if (n == 8) {
-        pageBase_ = new PageConnexionBase(f);
-        v->addWidget(pageBase_);
-        widgets_.insert(QStringLiteral("modesynchro"), pageBase_->ModeSynchro());
-        widgets_.insert(QStringLiteral("baseactuelle"), pageBase_->BaseActuelle());
-        connect(pageBase_->ModeSynchro(), &QCheckBox::clicked, this,
-                [this](bool on) { if (!synchronisation_) edition_->setEtat(QStringLiteral("ModeSynchro"), on ? 1 : 0); });
-        v->addStretch(1);
+        construirePageBase(f, v);
         return;
     }
     if (n == 19) {
-        pageMySQL_ = new PageMySQL(f);
-        v->addWidget(pageMySQL_);
-        widgets_.insert(QStringLiteral("odbccheminpj"), pageMySQL_->champ(QStringLiteral("ODBCcheminPJ")));
-        // Typed, picked or marked, the folder stays the window's until the save.
-        connect(pageMySQL_->champ(QStringLiteral("ODBCcheminPJ")), &QLineEdit::textChanged, this, [this](const QString& t) {
-            if (!synchronisation_)
-                edition_->setTexte(QStringLiteral("ODBCcheminPJ"), t);
-        });
-        v->addStretch(1);
+        construirePageMySQL(f, v);
         return;
     }
     if (n == 14) {
-        // One row per selection group: its name, its template and the button of the list.
-        auto* grille = new QGridLayout;
-        grille->addWidget(new QLabel(uf("Groupe de sélection"), f), 0, 0);
-        grille->addWidget(new QLabel(uf("Modèle d'email proposé"), f), 0, 1);
-        for (int i = 0; i < 13; ++i) {
-            int colonne = 0;
-            for (const char* tableau : {"Groupe", "ModeleEmail", "BoutonListe"}) {
-                const QString nom = QStringLiteral("%1(%2)").arg(QLatin1String(tableau)).arg(i);
-                QWidget* w = creerControle(edition_->controle(nom), f);
-                widgets_.insert(nom.toCaseFolded(), w);
-                grille->addWidget(w, i + 1, colonne++);
-            }
-        }
-        grille->setColumnStretch(0, 2);
-        grille->setColumnStretch(1, 3);
-        v->addLayout(grille);
-        v->addStretch(1);
-        // The template list floats over the rows, under the button that opened it.
-        const QString liste = QStringLiteral("ListeModelesMails");
-        QWidget* w = creerControle(edition_->controle(liste), f);
-        widgets_.insert(liste.toCaseFolded(), w);
-        w->resize(twipsToPixels(4200), twipsToPixels(2400));
-        w->hide();
+        construirePageGroupes(f, v);
         return;
     }
     if (n == 12) {
@@ -301,14 +279,7 @@ void FormParametres::construirePage(int n)
         g->setWordWrap(true);
         v->addWidget(g);
     }
-    // The page's controls in the order its layout gives (its sections and the controls that
-    // share a row), then any other control of the page in declaration order.
-    QStringList ordre = dispositionDeclaree(n);
-    for (const QString& nom : edition_->noms()) {
-        if (edition_->controle(nom).page != n || nomsDeLaDisposition(ordre).contains(nom))
-            continue;
-        ordre += nom;
-    }
+    const QStringList ordre = ordreDeLaPage(n);
     QFormLayout* form = nullptr;
     QGridLayout* actions = nullptr;
     int colonne = 0, rangee = 0;
@@ -358,33 +329,10 @@ void FormParametres::construirePage(int n)
             continue;
         QWidget* w = creerControle(c, f);
         widgets_.insert(nom.toCaseFolded(), w);
-        QWidget* champ = w;
         QStringList compagnons = membres.mid(1);
         if (const QString bouton = boutonDuChamp(nom); !bouton.isEmpty())
             compagnons += bouton;
-        if (!compagnons.isEmpty()) {
-            champ = new QWidget(f);
-            auto* ligne = new QHBoxLayout(champ);
-            ligne->setContentsMargins(0, 0, 0, 0);
-            ligne->addWidget(w, c.genre == GenreControle::Texte ? 1 : 0);
-            // Boxes side by side fall in columns.
-            const int colonneCase = twipsToPixels(compagnons.size() > 1 ? 3600 : 5400);
-            const auto enColonne = [&](QWidget* x, const Controle& cx, bool dernier) {
-                if (!dernier && (cx.genre == GenreControle::Case || cx.genre == GenreControle::Option))
-                    x->setMinimumWidth(colonneCase);
-            };
-            enColonne(w, c, false);
-            for (const QString& autre : compagnons) {
-                if (!edition_->existe(autre))
-                    continue;
-                QWidget* b = creerControle(edition_->controle(autre), f);
-                widgets_.insert(autre.toCaseFolded(), b);
-                enColonne(b, edition_->controle(autre), autre == compagnons.last());
-                ligne->addWidget(b);
-            }
-            if (c.genre != GenreControle::Texte)
-                ligne->addStretch(1);
-        }
+        QWidget* champ = rangeeDeControles(w, c, compagnons, f);
         if (c.genre == GenreControle::Libelle && nom != QLatin1String("Version") && nom != QLatin1String("Label5(93)")
             && compagnons.isEmpty()) {
             if (n == 12) {
@@ -410,22 +358,110 @@ void FormParametres::construirePage(int n)
             form->addRow(champ);
         }
     }
-    // One caption column for the page's sections; a caption too long for it goes on two lines.
-    const int largeurMax = twipsToPixels(4200);
-    int largeur = 0;
-    for (QLabel* l : legendes)
-        largeur = qMax(largeur, qMin(largeurMax, l->fontMetrics().horizontalAdvance(l->text()) + 4));
-    for (QLabel* l : legendes) {
-        if (l->fontMetrics().horizontalAdvance(l->text()) + 4 > largeur)
-            l->setWordWrap(true);
-        l->setFixedWidth(largeur);
-    }
+    colonneDesLegendes(legendes);
     if (n == 17) {
         auto* info = new QLabel(uf(kInfoLiens), f);
         info->setObjectName(QStringLiteral("Textinfoliens"));
         v->addWidget(info);
     }
     v->addStretch(1);
+}
+
+// Page 8: the base connection page of its own.
+void FormParametres::construirePageBase(QFrame* f, QVBoxLayout* v)
+{
+    pageBase_ = new PageConnexionBase(f);
+    v->addWidget(pageBase_);
+    widgets_.insert(QStringLiteral("modesynchro"), pageBase_->ModeSynchro());
+    widgets_.insert(QStringLiteral("baseactuelle"), pageBase_->BaseActuelle());
+    connect(pageBase_->ModeSynchro(), &QCheckBox::clicked, this,
+            [this](bool on) { if (!synchronisation_) edition_->setEtat(QStringLiteral("ModeSynchro"), on ? 1 : 0); });
+    v->addStretch(1);
+}
+
+// Page 19: the MySQL page of its own.
+void FormParametres::construirePageMySQL(QFrame* f, QVBoxLayout* v)
+{
+    pageMySQL_ = new PageMySQL(f);
+    v->addWidget(pageMySQL_);
+    widgets_.insert(QStringLiteral("odbccheminpj"), pageMySQL_->champ(QStringLiteral("ODBCcheminPJ")));
+    // Typed, picked or marked, the folder stays the window's until the save.
+    connect(pageMySQL_->champ(QStringLiteral("ODBCcheminPJ")), &QLineEdit::textChanged, this, [this](const QString& t) {
+        if (!synchronisation_)
+            edition_->setTexte(QStringLiteral("ODBCcheminPJ"), t);
+    });
+    v->addStretch(1);
+}
+
+// Page 14: the selection groups and their templates.
+void FormParametres::construirePageGroupes(QFrame* f, QVBoxLayout* v)
+{
+    // One row per selection group: its name, its template and the button of the list.
+    auto* grille = new QGridLayout;
+    grille->addWidget(new QLabel(uf("Groupe de sélection"), f), 0, 0);
+    grille->addWidget(new QLabel(uf("Modèle d'email proposé"), f), 0, 1);
+    for (int i = 0; i < 13; ++i) {
+        int colonne = 0;
+        for (const char* tableau : {"Groupe", "ModeleEmail", "BoutonListe"}) {
+            const QString nom = QStringLiteral("%1(%2)").arg(QLatin1String(tableau)).arg(i);
+            QWidget* w = creerControle(edition_->controle(nom), f);
+            widgets_.insert(nom.toCaseFolded(), w);
+            grille->addWidget(w, i + 1, colonne++);
+        }
+    }
+    grille->setColumnStretch(0, 2);
+    grille->setColumnStretch(1, 3);
+    v->addLayout(grille);
+    v->addStretch(1);
+    // The template list floats over the rows, under the button that opened it.
+    const QString liste = QStringLiteral("ListeModelesMails");
+    QWidget* w = creerControle(edition_->controle(liste), f);
+    widgets_.insert(liste.toCaseFolded(), w);
+    w->resize(twipsToPixels(4200), twipsToPixels(2400));
+    w->hide();
+}
+
+    // The page's controls in the order its layout gives (its sections and the controls that
+    // share a row), then any other control of the page in declaration order.
+QStringList FormParametres::ordreDeLaPage(int n) const
+{
+    QStringList ordre = dispositionDeclaree(n);
+    for (const QString& nom : edition_->noms()) {
+        if (edition_->controle(nom).page != n || nomsDeLaDisposition(ordre).contains(nom))
+            continue;
+        ordre += nom;
+    }
+    return ordre;
+}
+
+// A control and the companions that share its row, in a row of their own; the control alone
+// when it has none.
+QWidget* FormParametres::rangeeDeControles(QWidget* w, const Controle& c, const QStringList& compagnons, QFrame* f)
+{
+    if (compagnons.isEmpty())
+        return w;
+    auto* champ = new QWidget(f);
+    auto* ligne = new QHBoxLayout(champ);
+    ligne->setContentsMargins(0, 0, 0, 0);
+    ligne->addWidget(w, c.genre == GenreControle::Texte ? 1 : 0);
+    // Boxes side by side fall in columns.
+    const int colonneCase = twipsToPixels(compagnons.size() > 1 ? 3600 : 5400);
+    const auto enColonne = [&](QWidget* x, const Controle& cx, bool dernier) {
+        if (!dernier && (cx.genre == GenreControle::Case || cx.genre == GenreControle::Option))
+            x->setMinimumWidth(colonneCase);
+    };
+    enColonne(w, c, false);
+    for (const QString& autre : compagnons) {
+        if (!edition_->existe(autre))
+            continue;
+        QWidget* b = creerControle(edition_->controle(autre), f);
+        widgets_.insert(autre.toCaseFolded(), b);
+        enColonne(b, edition_->controle(autre), autre == compagnons.last());
+        ligne->addWidget(b);
+    }
+    if (c.genre != GenreControle::Texte)
+        ligne->addStretch(1);
+    return champ;
 }
 
 QWidget* FormParametres::creerControle(const Controle& c, QWidget* parent)

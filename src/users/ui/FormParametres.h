@@ -10,6 +10,7 @@ class QLabel;
 class QStackedWidget;
 class QFrame;
 class QFormLayout;
+class QVBoxLayout;
 
 namespace orv {
 
@@ -47,6 +48,13 @@ protected:
 
 private:
     void construirePage(int n);
+    // The three pages that are not lists of controls, the order of a page's controls, and a
+    // control with the companions that share its row.
+    void construirePageBase(QFrame* f, QVBoxLayout* v);
+    void construirePageMySQL(QFrame* f, QVBoxLayout* v);
+    void construirePageGroupes(QFrame* f, QVBoxLayout* v);
+    QStringList ordreDeLaPage(int n) const;
+    QWidget* rangeeDeControles(QWidget* w, const Controle& c, const QStringList& compagnons, QFrame* f);
     QWidget* creerControle(const Controle& c, QWidget* parent);
     void montrer(const QString& nom);
     void montrerPage();

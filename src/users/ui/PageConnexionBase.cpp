@@ -13,7 +13,7 @@
 #include "database/SharedDatabase.h"
 #include "platform/Launcher.h"
 #include "shared/ProgramState.h"
-#include "shared/SettingKeys.h"
+#include "shared/settings/KeysConnexion.h"
 #include "users/ui/LienParametres.h"
 
 namespace orv {

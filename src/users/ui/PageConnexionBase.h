@@ -45,8 +45,6 @@ public:
     QFrame* Line5() const { return line5_; }
     QFrame* Line10() const { return line10_; }
     QFrame* Line7() const { return line7_; }
-    QFrame* Line8() const { return line8_; }
-    int largeurMarque() const { return largeur_; }
 
 signals:
     void afficherPage(int page);

@@ -31,7 +31,6 @@ public:
 
     QLineEdit* champ(const QString& nom) const;  // "ODBCdriver", "ODBCserveur", ... "ODBCconnexion", "ODBCcheminPJ"
     QLabel* MessageODBC() const { return message_; }
-    QLabel* Indic(int i) const { return indic_[i]; }
     LienParametres* Label21() const { return tester_; }
     LienParametres* Label22() const { return connecter_; }
     QRadioButton* Option1(int i) const { return i == 0 ? dansDossier_ : dansBase_; }

@@ -32,7 +32,6 @@ public:
     QFrame* Frame2() const { return frame2_; }
     QLabel* Label3() const { return label3_; }
     QTimer* Timer1() const { return timer_; }
-    int TopsAttente() const { return attente_.tops(); }
 
 protected:
     bool eventFilter(QObject* o, QEvent* e) override;

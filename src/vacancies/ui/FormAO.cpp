@@ -12,6 +12,7 @@
 #include "shared/Seams.h"
 #include "shared/VacancyCardHook.h"
 #include "shared/ui/BoutonOrv.h"
+#include "shared/ui/GridPlacer.h"
 #include "shared/ui/WindowHelpers.h"
 #include "shell/ui/Navigation.h"
 #include "vacancies/AnalyseAnnonce.h"
@@ -115,7 +116,28 @@ void FormAO::construire()
 {
     auto* racine = new QVBoxLayout(this);
 
-    // Title line: the job title, no caption.
+    construireTitre(racine);
+
+    auto* milieu = new QHBoxLayout;
+    racine->addLayout(milieu, 1);
+
+    construireChamps(milieu);
+    construireEmetteurEtTexte(milieu);
+    construireChampsCaches();
+    construireBarre(racine);
+    relierRegles();
+
+    // The company's name opens it on the companies screen; the link opens the advertisement.
+    etiquettes_.value(QStringLiteral("RaisonSociale"))->installEventFilter(this);
+    lienAdrUrl_->installEventFilter(this);
+
+    resize(1200, 720);
+    setMinimumSize(900, 560);
+}
+
+// Title line: the job title, no caption.
+void FormAO::construireTitre(QVBoxLayout* racine)
+{
     auto* fonction = new QLineEdit(this);
     fonction->setObjectName(QStringLiteral("Fonction"));
     fonction->setPlaceholderText(QStringLiteral("Fonction"));
@@ -127,22 +149,20 @@ void FormAO::construire()
     // The save keeps 50 characters of the title; the other boxes, what their column holds.
     limiterLongueur(fonction, 50);
     racine->addWidget(fonction);
+}
 
-    auto* milieu = new QHBoxLayout;
-    racine->addLayout(milieu, 1);
-
-    // The vacancy's fields.
+// The vacancy's fields two to a row, the skills, the remarks and the candidates' list.
+void FormAO::construireChamps(QHBoxLayout* milieu)
+{
     auto* gauche = new QGridLayout;
+    const GridPlacer grille{gauche, this};
     int ligne = 0;
     for (const auto& [nom, legende] : fiche_ao::legendes()) {
         auto* e = new QLineEdit(this);
         e->setObjectName(nom);
         champs_.insert(nom, e);
         limiterALaColonne(e, u"AO", nom);
-        auto* l = new QLabel(legende, this);
-        l->setBuddy(e);
-        gauche->addWidget(l, ligne / 2, (ligne % 2) * 2);
-        gauche->addWidget(e, ligne / 2, (ligne % 2) * 2 + 1);
+        grille.field(ligne / 2, legende, e, (ligne % 2) * 2)->setBuddy(e);
         ++ligne;
     }
     int bas = (ligne + 1) / 2;
@@ -150,8 +170,7 @@ void FormAO::construire()
     competences->setObjectName(QStringLiteral("Competences"));
     competences->setMaximumHeight(70);
     champs_.insert(QStringLiteral("Competences"), competences);
-    gauche->addWidget(new QLabel(QStringLiteral("Compétences"), this), bas, 0);
-    gauche->addWidget(competences, bas, 1, 1, 3);
+    grille.field(bas, QStringLiteral("Compétences"), competences, 0, 3);
     ++bas;
     titreRemarques_ = new QLabel(fiche_ao::TitreRemarques, this);
     titreRemarques_->setObjectName(QStringLiteral("TitreRemarques"));
@@ -167,7 +186,16 @@ void FormAO::construire()
     gauche->setRowStretch(bas, 2);
     milieu->addLayout(gauche, 3);
 
-    // The company box and the advertisement text.
+    // Tab goes on to the next field from the text boxes too, so that a card can be filled
+    // from the keyboard (a tab inside these texts is of no use).
+    for (QPlainTextEdit* t : {competences, remarques})
+        t->setTabChangesFocus(true);
+    connect(remarques, &QPlainTextEdit::textChanged, this, [this] { Remarques_Change(); });
+}
+
+// The company box and the advertisement text.
+void FormAO::construireEmetteurEtTexte(QHBoxLayout* milieu)
+{
     auto* droite = new QVBoxLayout;
     auto* boite = new QGroupBox(QStringLiteral("Emetteur, interlocuteur"), this);
     auto* lb = new QVBoxLayout(boite);
@@ -204,21 +232,23 @@ void FormAO::construire()
     documents_ = new DocumentsAOPanel([this] { return texte(QStringLiteral("Num")); }, this);
     droite->addWidget(documents_, 1);
     milieu->addLayout(droite, 2);
+    texteOriginal->setTabChangesFocus(true);
+}
 
-    // Tab goes on to the next field from the text boxes too, so that a card can be filled
-    // from the keyboard (a tab inside these texts is of no use).
-    for (QPlainTextEdit* t : {competences, remarques, texteOriginal})
-        t->setTabChangesFocus(true);
-
-    // Hidden fields: the keys.
+// Hidden fields: the keys.
+void FormAO::construireChampsCaches()
+{
     for (const QString& nom : {QStringLiteral("Num"), QStringLiteral("NumSoc"), QStringLiteral("NumContact")}) {
         auto* e = new QLineEdit(this);
         e->setObjectName(nom);
         e->hide();
         champs_.insert(nom, e);
     }
+}
 
-    // The button bar.
+// The button bar, the candidates' list buttons among its own.
+void FormAO::construireBarre(QVBoxLayout* racine)
+{
     auto* barre = new QWidget(this);
     barre->setObjectName(QStringLiteral("Frame1"));
     auto* lbarre = new QHBoxLayout(barre);
@@ -251,8 +281,11 @@ void FormAO::construire()
         if (reportHooks().ImprimerSituationAO)
             reportHooks().ImprimerSituationAO(static_cast<qint32>(this->texte(QStringLiteral("Num")).trimmed().toLongLong()));
     });
+}
 
-    // Key rules of the duration and the end date; the creation date and the remarks.
+// Key rules of the duration and the end date; the creation date.
+void FormAO::relierRegles()
+{
     champs_.value(QStringLiteral("Duree"))->installEventFilter(new RelacheTouche(this, [this] {
         lireChamps();
         orv::Duree_KeyUp(fiche_);
@@ -265,15 +298,8 @@ void FormAO::construire()
     }));
     connect(static_cast<QLineEdit*>(champs_.value(QStringLiteral("DateCreation"))), &QLineEdit::textChanged, this,
             [this] { DateCreation_Change(); });
-    connect(remarques, &QPlainTextEdit::textChanged, this, [this] { Remarques_Change(); });
-
-    // The company's name opens it on the companies screen; the link opens the advertisement.
-    etiquettes_.value(QStringLiteral("RaisonSociale"))->installEventFilter(this);
-    lienAdrUrl_->installEventFilter(this);
-
-    resize(1200, 720);
-    setMinimumSize(900, 560);
 }
+
 
 QString FormAO::texte(const QString& nom) const
 {

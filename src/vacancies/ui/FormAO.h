@@ -4,8 +4,10 @@
 
 #include "vacancies/FicheAO.h"
 
+class QHBoxLayout;
 class QLabel;
 class QPlainTextEdit;
+class QVBoxLayout;
 
 // The vacancy card " Poste à pourvoir": one vacancy's fields around its company box, the
 // button bar (save, close, delete, publish, print) over the headless card (FicheAO,
@@ -65,6 +67,14 @@ protected:
 
 private:
     void construire();
+    // The card top to bottom: title, fields beside the company box and the text, the hidden
+    // keys, the button bar, then the rules of the boxes.
+    void construireTitre(QVBoxLayout* racine);
+    void construireChamps(QHBoxLayout* milieu);
+    void construireEmetteurEtTexte(QHBoxLayout* milieu);
+    void construireChampsCaches();
+    void construireBarre(QVBoxLayout* racine);
+    void relierRegles();
     void lireChamps();
     void ecrireChamps();
     void publier();

@@ -234,6 +234,179 @@ CVS = [
        nom_vrai="MARCHETTI", titre="Infirmière", rue="12 rue Francis de Pressensé", cp="69100",
        ville="Villeurbanne", mobile="06 21 32 43 54", autres=["+41 22 345 67 80", "+44 20 7946 0959"],
        email="elodie.marchetti@exemple.fr", naissance="Née le 12/03/1988", naissance_vraie="12/03/1988"),
+    # moderncv's narrow columns wrap what is too long for them: an e-mail address hyphenated by
+    # TeX in oldstyle's side column, a long name in classic, a phone number in fancy.
+    cv("x19", "lualatex", "moderncv:oldstyle", prenom="Camille", nom="Renaud", nom_vrai="RENAUD",
+       titre="Professeure des écoles", rue="2 allée des Tilleuls", cp="21000", ville="Dijon",
+       mobile="06 91 02 13 24", email="camille.renaud@exemple.fr", famille="Mariée, 2 enfants à charge",
+       situation="M", enfants="2"),
+    cv("x14", "pdflatex", "moderncv:classic", prenom="Anne-Sophie", nom="Van der Berg", nom_vrai="VAN DER BERG",
+       titre="Juriste en droit social", rue="4 rue du Dôme", cp="67000", ville="Strasbourg",
+       mobile="+33 6 45 67 89 02", fixe="03 88 12 34 56", email="anne-sophie.vanderberg@exemple.fr"),
+    cv("x15", "lualatex", "moderncv:fancy", langue="en", prenom="Daniel", nom="Hughes", nom_vrai="HUGHES",
+       titre="Sales director", rue="9 rue Gambetta", cp="51100", ville="Reims", mobile="+33 6 46 57 68 79",
+       email="daniel.hughes@example.com", naissance="Born 5 May 1983", naissance_vraie="05/05/1983"),
+    cv("x16", "xelatex", "moderncv:oldstyle", prenom="Bérénice", nom="Lacroix", nom_vrai="LACROIX",
+       titre="Responsable de la paie", rue="6 rue Colbert", cp="37000", ville="Tours",
+       mobile="06 52 63 74 85", email="berenice.lacroix@exemple.fr",
+       naissance="Née le 4 juin 1986", naissance_vraie="04/06/1986"),
+    cv("x17", "xelatex", "moderncv:oldstyle", prenom="Grégoire", nom="Chevalier", nom_vrai="CHEVALIER",
+       titre="Technicien de laboratoire", rue="14 rue de Metz", cp="31000", ville="Toulouse",
+       mobile="07 53 64 75 86", fixe="05 61 22 33 44", email="gregoire.chevalier.pro@exemple.fr",
+       famille="Marié, 3 enfants à charge", situation="M", enfants="3"),
+    cv("x18", "pdflatex", "moderncv:oldstyle", prenom="Marie-Christine", nom="Beaumont-Delorme",
+       nom_vrai="BEAUMONT-DELORME", titre="Directrice d'agence bancaire", rue="3 cours Mirabeau", cp="13100",
+       ville="Aix-en-Provence", mobile="06 44 55 66 77", email="marie-christine.beaumont-delorme@exemple.fr"),
+    # Layouts and tools of other kinds: sidebars beside the body (paracol, a shaded box, CSS
+    # grids), the header in a table, pandoc's own templates, groff's mom.
+    cv("y01", "pdflatex", "paracol", prenom="Lucie", nom="FONTAINE", nom_vrai="FONTAINE",
+       titre="Chargée de communication", rue="18 rue des Carmes", cp="14000", ville="Caen",
+       mobile="06 31 42 53 64", email="lucie.fontaine@exemple.fr",
+       naissance="Née le 9 septembre 1990", naissance_vraie="09/09/1990"),
+    cv("y02", "xelatex", "paracol", barre_droite=True, prenom="Yann", nom="Le Gall", nom_vrai="LE GALL",
+       titre="Mécanicien poids lourds", rue="7 rue de Siam", cp="29200", ville="Brest",
+       mobile="06 72 83 94 05", fixe="02 98 44 55 66", email="yann.legall@exemple.fr",
+       famille="Marié, 2 enfants à charge", situation="M", enfants="2"),
+    cv("y03", "lualatex", "paracol", nom_cote=True, langue="en", prenom="Sarah", nom="Mitchell",
+       nom_vrai="MITCHELL", titre="Marketing manager", rue="25 rue de la République", cp="69002",
+       ville="Lyon", mobile="+33 6 58 69 70 81", autres=["+44 7700 900789"],
+       email="sarah.mitchell@example.com", naissance="Date of birth: 22/07/1985", naissance_vraie="22/07/1985"),
+    cv("y04", "pdflatex", "encadre", prenom="Antoine", nom="Mercier", nom_vrai="MERCIER",
+       titre="Boulanger pâtissier", rue="2 place du Marché", cp="49000", ville="Angers",
+       mobile="07 24 35 46 57", email="antoine.mercier@exemple.fr",
+       famille="Célibataire", situation="C"),
+    cv("y05", "lualatex", "encadre", prenom="Nathalie", nom="DUMONT", nom_vrai="DUMONT",
+       titre="Comptable unique", rue="41 boulevard Gambetta", cp="30000", ville="Nîmes",
+       mobile="06 13 24 35 46", fixe="04 66 12 34 56", email="n.dumont@exemple.fr",
+       naissance="Née le 15/02/1978", naissance_vraie="15/02/1978"),
+    cv("y06", "pdflatex", "tableau", prenom="François", nom="LEMAIRE", nom_vrai="LEMAIRE",
+       titre="Chef de projet informatique", rue="9 rue Esquermoise", cp="59000", ville="Lille",
+       mobile="06 35 46 57 68", fixe="03 20 55 66 77", email="francois.lemaire@exemple.fr",
+       naissance="Né le 2 décembre 1982", naissance_vraie="02/12/1982"),
+    cv("y07", "xelatex", "tableau", prenom="Clara", nom="Bertrand", nom_vrai="BERTRAND",
+       titre="Architecte d'intérieur", rue="12 rue Sainte", cp="13001", ville="Marseille",
+       mobile="07 46 57 68 79", email="clara.bertrand@exemple.fr", entete="majuscules_avant",
+       famille="Pacsée, sans enfant", situation="P"),
+    cv("y08", "lualatex", "tableau", prenom="Sébastien", nom="Faure", nom_vrai="FAURE",
+       titre="Responsable maintenance", rue="5 rue Victor Hugo", cp="26000", ville="Valence",
+       mobile="06 57 68 79 80", email="sebastien.faure@exemple.fr",
+       naissance="Né le 11/06/1981", naissance_vraie="11/06/1981"),
+    cv("y09", "pandoc-pdflatex", "markdown-tableau", prenom="Océane", nom="LAMBERT", nom_vrai="LAMBERT",
+       titre="Assistante juridique", rue="30 rue de Strasbourg", cp="44000", ville="Nantes",
+       mobile="07 68 79 80 91", fixe="02 40 12 34 56", email="oceane.lambert@exemple.fr",
+       famille="Mariée, 1 enfant", situation="M", enfants="1"),
+    cv("y10", "pandoc-pdflatex", "markdown", entete="lignes", prenom="Benoît", nom="GARNIER", nom_vrai="GARNIER",
+       titre="Conducteur de ligne", rue="8 rue Jeanne d'Arc", cp="76000", ville="Rouen",
+       mobile="06 79 80 91 02", email="benoit.garnier@exemple.fr",
+       naissance="Né le 27 août 1987", naissance_vraie="27/08/1987"),
+    cv("y11", "pandoc-html", "markdown", entete="tiret", prenom="Manon", nom="ROUX", nom_vrai="ROUX",
+       titre="Auxiliaire de puériculture", rue="16 rue d'Alsace", cp="88000", ville="Épinal",
+       mobile="06 80 91 02 14", email="manon.roux@exemple.fr",
+       famille="Mariée, 2 enfants à charge", situation="M", enfants="2"),
+    cv("y12", "pandoc-docx", "markdown-tableau", prenom="Thierry", nom="MOREAU", nom_vrai="MOREAU",
+       titre="Chauffeur livreur", rue="4 rue du Moulin", cp="17000", ville="La Rochelle",
+       mobile="06 91 02 14 25", fixe="05 46 11 22 33", email="thierry.moreau@exemple.fr",
+       naissance="Né le 18/10/1975", naissance_vraie="18/10/1975"),
+    cv("y13", "pandoc-odt", "markdown-tableau", prenom="Élise", nom="Perrot", nom_vrai="PERROT",
+       titre="Gestionnaire de paie", rue="22 rue Paul Bert", cp="35000", ville="Rennes",
+       mobile="07 02 14 25 36", email="elise.perrot@exemple.fr"),
+    cv("y14", "groff-mom", "groff", entete="lignes", prenom="Jérôme", nom="BRUN", nom_vrai="BRUN",
+       titre="Soudeur", rue="10 rue Émile Zola", cp="42000", ville="Saint-Étienne",
+       mobile="06 14 25 36 47", email="jerome.brun@exemple.fr",
+       naissance="Né le 5 mars 1984", naissance_vraie="05/03/1984",
+       famille="Marié, 3 enfants à charge", situation="M", enfants="3"),
+    cv("y15", "groff-mom", "groff", entete="tiret", prenom="Anne-Laure", nom="CARON", nom_vrai="CARON",
+       titre="Pharmacienne", rue="3 rue des Trois Cailloux", cp="80000", ville="Amiens",
+       mobile="06 25 36 47 58", fixe="03 22 12 34 56", email="al.caron@exemple.fr"),
+    cv("y16", "chromium", "html-colonnes", prenom="Hugo", nom="Lefebvre", nom_vrai="LEFEBVRE",
+       titre="Développeur Java", rue="11 rue de la Paix", cp="72000", ville="Le Mans",
+       mobile="06 36 47 58 69", email="hugo.lefebvre@exemple.fr",
+       naissance="Né le 1er avril 1993", naissance_vraie="01/04/1993"),
+    cv("y17", "chromium", "html-colonnes", barre_droite=True, prenom="Pauline", nom="GUÉRIN", nom_vrai="GUÉRIN",
+       titre="Responsable des ressources humaines", rue="7 place Saint-Pierre", cp="57000", ville="Metz",
+       mobile="07 47 58 69 70", fixe="03 87 11 22 33", email="pauline.guerin@exemple.fr",
+       famille="Divorcée, 2 enfants à charge", situation="D", enfants="2"),
+    cv("y18", "chromium", "html-colonnes", nom_cote=True, langue="en", prenom="James", nom="Carter",
+       nom_vrai="CARTER", titre="Software engineer", rue="3 rue du Faubourg", cp="67000", ville="Strasbourg",
+       mobile="+33 6 69 70 81 92", autres=["+49 30 9876543"], email="james.carter@example.com",
+       naissance="Born 30 January 1991", naissance_vraie="30/01/1991"),
+    cv("y19", "lualatex", "paracol", prenom="Mélanie", nom="Dufour", nom_vrai="DUFOUR",
+       titre="Agent immobilier", rue="52 avenue de la Libération", cp="63000", ville="Clermont-Ferrand",
+       mobile="06 70 81 92 03", email="melanie.dufour.immobilier@exemple.fr",
+       famille="Mariée, 2 enfants", situation="M", enfants="2"),
+    cv("y20", "xelatex", "encadre", langue="en", prenom="Oliver", nom="Hayes", nom_vrai="HAYES",
+       titre="Operations manager", rue="8 rue Nationale", cp="59800", ville="Lille",
+       mobile="+33 6 81 92 03 14", email="oliver.hayes@example.com",
+       famille="Married, 1 child", situation="M", enfants="1"),
+    cv("x20", "lualatex", "moderncv:casual", prenom="Jean-Baptiste", nom="Delacroix-Martel",
+       nom_vrai="DELACROIX-MARTEL", titre="Ingénieur commercial", rue="27 boulevard Haussmann", cp="75009",
+       ville="Paris", mobile="06 27 38 49 50", fixe="01 42 12 34 56",
+       email="jean-baptiste.delacroix-martel@exemple.fr", naissance="Né le 17/05/1980", naissance_vraie="17/05/1980"),
+    cv("x21", "xelatex", "moderncv:banking", prenom="Sophie", nom="Marchand", nom_vrai="MARCHAND",
+       titre="Responsable qualité", rue="12 rue Pasteur", cp="25000", ville="Besançon",
+       mobile="+33 6 38 49 50 61", autres=["+41 32 123 45 67"], email="sophie.marchand.qualite@exemple.fr",
+       famille="Mariée, 2 enfants à charge", situation="M", enfants="2"),
+    cv("x22", "pdflatex", "moderncv:fancy", prenom="Rémi", nom="Vasseur", nom_vrai="VASSEUR",
+       titre="Opérateur de production", rue="5 rue de Lens", cp="62300", ville="Lens",
+       mobile="06 49 50 61 72", fixe="03 21 12 34 56", email="remi.vasseur@exemple.fr",
+       naissance="Né le 23 novembre 1989", naissance_vraie="23/11/1989"),
+    cv("c04", "lualatex", "scrartcl", prenom="Laure", nom="BOYER", nom_vrai="BOYER",
+       titre="Diététicienne", rue="9 rue Foch", cp="34000", ville="Montpellier",
+       mobile="06 50 61 72 83", email="laure.boyer@exemple.fr", entete="lignes",
+       famille="Pacsée, 1 enfant", situation="P", enfants="1"),
+    cv("c05", "pdflatex", "simplecv", prenom="Maxime", nom="Renard", nom_vrai="RENARD",
+       titre="Technicien réseaux", rue="3 rue Gambetta", cp="87000", ville="Limoges",
+       mobile="07 61 72 83 94", fixe="05 55 12 34 56", email="maxime.renard@exemple.fr", entete="lignes",
+       naissance="Né le 8 janvier 1991", naissance_vraie="08/01/1991"),
+    cv("c06", "lualatex", "currvita", langue="en", prenom="Emily", nom="Parker", nom_vrai="PARKER",
+       titre="Research assistant", rue="10 rue des Écoles", cp="75005", ville="Paris",
+       mobile="+33 6 72 83 94 05", email="emily.parker@example.com", entete="lignes",
+       naissance="Born 14 February 1995", naissance_vraie="14/02/1995"),
+    cv("e04", "pdflatex", "europasscv", prenom="Claire", nom="Lemoine", nom_vrai="LEMOINE",
+       titre="Conseillère en insertion professionnelle", rue="15 rue de la Liberté", cp="21000", ville="Dijon",
+       mobile="06 83 94 05 16", fixe="03 80 12 34 56", email="claire.lemoine@exemple.fr",
+       naissance_europe="05/09/1984", naissance_vraie="05/09/1984"),
+    cv("e05", "lualatex", "europecv", prenom="Karim", nom="Benali", nom_vrai="BENALI",
+       titre="Chef de rayon", rue="8 avenue Jean Médecin", cp="06000", ville="Nice",
+       mobile="06 94 05 16 27", email="karim.benali@exemple.fr",
+       naissance_europe="19/12/1983", naissance_vraie="19/12/1983", nationalite="Française"),
+    cv("y21", "pdflatex", "paracol", langue="en", barre_droite=True, prenom="Rachel", nom="Evans",
+       nom_vrai="EVANS", titre="HR business partner", rue="6 quai Perrache", cp="69002", ville="Lyon",
+       mobile="+33 6 05 16 27 38", email="rachel.evans@example.com",
+       famille="Married, two children", situation="M", enfants="2"),
+    cv("y22", "groff-ms", "groff", entete="contact_ligne", prenom="Valérie", nom="CHARPENTIER",
+       nom_vrai="CHARPENTIER", titre="Assistante commerciale", rue="21 rue de la Paix", cp="51100",
+       ville="Reims", mobile="06 16 27 38 49", email="valerie.charpentier@exemple.fr",
+       naissance="Née le 29/06/1987", naissance_vraie="29/06/1987"),
+    cv("y23", "pandoc-pdflatex", "markdown", entete="tiret", langue="en", prenom="Michael", nom="BROWN",
+       nom_vrai="BROWN", titre="Data analyst", rue="4 rue Oberkampf", cp="75011", ville="Paris",
+       mobile="+33 6 27 38 49 60", email="michael.brown@example.com",
+       naissance="Born 3 March 1990", naissance_vraie="03/03/1990"),
+    cv("y24", "pandoc-html", "markdown", entete="lignes", prenom="Camille", nom="Girard", nom_vrai="GIRARD",
+       titre="Chargée de clientèle", rue="18 rue Nationale", cp="37000", ville="Tours",
+       mobile="07 38 49 60 71", fixe="02 47 12 34 56", email="camille.girard@exemple.fr",
+       famille="Célibataire", situation="C"),
+    cv("y25", "chromium", "html-colonnes", barre_droite=True, nom_cote=True, prenom="Florian", nom="MASSON",
+       nom_vrai="MASSON", titre="Technicien de maintenance industrielle", rue="2 rue de la Gare", cp="68100",
+       ville="Mulhouse", mobile="06 49 60 71 82", autres=["+49 761 1234567", "+41 61 234 56 78"],
+       email="florian.masson@exemple.fr", naissance="Né le 13/10/1986", naissance_vraie="13/10/1986"),
+    cv("y26", "lualatex", "tableau", prenom="Aurore", nom="Leclerc", nom_vrai="LECLERC",
+       titre="Assistante de gestion", rue="7 rue Saint-Martin", cp="57000", ville="Metz",
+       mobile="06 60 71 82 93", email="aurore.leclerc@exemple.fr",
+       naissance="Date de naissance : 03/02/1990", naissance_vraie="03/02/1990",
+       famille="Mariée, 1 enfant à charge", situation="M", enfants="1"),
+    cv("x23", "lualatex", "moderncv:oldstyle", langue="en", prenom="Charlotte", nom="Whitfield",
+       nom_vrai="WHITFIELD", titre="Supply chain manager", rue="5 rue de la Bourse", cp="69002", ville="Lyon",
+       mobile="+33 6 83 94 05 16", email="charlotte.whitfield.uk@example.com",
+       naissance="Born 9 October 1984", naissance_vraie="09/10/1984"),
+    cv("x24", "pdflatex", "moderncv:classic", prenom="Jean-Christophe", nom="Abdelkader-Rousseau",
+       nom_vrai="ABDELKADER-ROUSSEAU", titre="Contrôleur de gestion", rue="14 rue Thiers", cp="38000",
+       ville="Grenoble", mobile="06 94 05 16 27", email="jc.abdelkader@exemple.fr",
+       famille="Marié, 3 enfants à charge", situation="M", enfants="3"),
+    cv("x25", "xelatex", "moderncv:oldstyle", prenom="Héloïse", nom="de Saint-Exupéry", nom_vrai="DE SAINT-EXUPÉRY",
+       titre="Chargée d'affaires", rue="1 place Stanislas", cp="54000", ville="Nancy",
+       mobile="07 05 16 27 38", fixe="03 83 12 34 56", email="heloise.desaintexupery@exemple.fr",
+       naissance="Née le 30/04/1992", naissance_vraie="30/04/1992"),
 ]
 
 # The experience of each profession, written in the CV's language: (dates, role, employer,
@@ -611,7 +784,108 @@ def colonnes(p):
     return "\n".join(l) + "\n"
 
 
-LATEX = {"moderncv": moderncv, "colonnes": colonnes, "europecv": europecv, "europasscv": europasscv, "scrartcl": scrartcl,
+
+def cote(p):
+    """The sidebar's items: contact, personal lines, then the languages and interests."""
+    en = p["langue"] == "en"
+    items = [p["rue"], p["cp"] + " " + p["ville"]] + telephones(p) + [p["email"]] + lignes_personnelles(p)
+    sections = corps(p)
+    gauche = [t for t in sections if t[0] in (p["sections"][3], p["sections"][4])]
+    droite = [t for t in sections if t not in gauche]
+    return items, gauche, droite, ("Contact" if en else "Coordonnées")
+
+
+def corps_latex(sections):
+    l = []
+    for titre, lignes in sections:
+        l.append(r"\par\medskip{\large\bfseries %s}\par\smallskip" % tex(titre))
+        for e in lignes:
+            if e[0] == "entry":
+                d, t, o, lieu, desc = e[1:]
+                l.append(r"\textbf{%s} \hfill %s\\ %s, %s\\" % (tex(t), tex(d), tex(o), tex(lieu)))
+                if desc:
+                    l.append(r"{\small %s}\par" % tex(desc))
+            else:
+                l.append(r"%s\\" % tex(e[1]))
+    return l
+
+
+def paracol(p):
+    """Two columns side by side with paracol, as the sidebar templates set them: a narrow
+    column of contact, languages and interests beside the experience, the name above both or
+    at the top of the sidebar."""
+    items, gauche, droite, titre_contact = cote(p)
+    l = preambule(p, "article", "10pt,a4paper")
+    l += [r"\usepackage[margin=1.4cm]{geometry}", r"\usepackage{paracol}", r"\usepackage{xcolor}",
+          r"\pagestyle{empty}", r"\setlength{\parindent}{0pt}", r"\begin{document}"]
+    nom_dans_cote = p.get("nom_cote", False)
+    if not nom_dans_cote:
+        l += [r"{\Huge\bfseries %s}\par\smallskip" % tex(ligne_nom(p)),
+              r"{\Large\color{blue!60!black} %s}\par\bigskip" % tex(p["titre"])]
+    barre = []
+    if nom_dans_cote:
+        barre += [r"{\LARGE\bfseries %s}\par\smallskip" % tex(ligne_nom(p)), r"{\large %s}\par\medskip" % tex(p["titre"])]
+    barre += [r"{\large\bfseries %s}\par\smallskip" % titre_contact, r"{\small\raggedright"]
+    barre += [r"%s\\" % tex(x) for x in items] + [r"}"]
+    for titre, lignes in gauche:
+        barre.append(r"\par\medskip{\large\bfseries %s}\par\smallskip{\small\raggedright" % tex(titre))
+        barre += [r"%s\\" % tex(e[1]) for e in lignes]
+        barre.append("}")
+    principal = corps_latex(droite)
+    droite_cote = p.get("barre_droite", False)
+    l.append(r"\columnratio{%s}" % ("0.68" if droite_cote else "0.3"))
+    l.append(r"\begin{paracol}{2}")
+    l += principal if droite_cote else barre
+    l.append(r"\switchcolumn")
+    l += barre if droite_cote else principal
+    l += [r"\end{paracol}", r"\end{document}"]
+    return "\n".join(l) + "\n"
+
+
+def encadre(p):
+    """A shaded sidebar box made with tcolorbox beside the body, the name in the box."""
+    items, gauche, droite, titre_contact = cote(p)
+    l = preambule(p, "article", "10pt,a4paper")
+    l += [r"\usepackage[margin=1.2cm]{geometry}", r"\usepackage[most]{tcolorbox}", r"\pagestyle{empty}",
+          r"\setlength{\parindent}{0pt}", r"\begin{document}",
+          r"\begin{minipage}[t]{0.31\textwidth}",
+          r"\begin{tcolorbox}[colback=blue!8,colframe=blue!8,arc=0pt,left=4pt,right=4pt]\raggedright",
+          r"{\LARGE\bfseries %s}\par\medskip" % r"\\ ".join(tex(x) for x in ligne_nom(p).split(" ", 1)),
+          r"{\itshape %s}\par\bigskip" % tex(p["titre"]),
+          r"{\bfseries %s}\par\smallskip{\small" % titre_contact]
+    l += [r"%s\\" % tex(x) for x in items] + ["}"]
+    for titre, lignes in gauche:
+        l.append(r"\par\medskip{\bfseries %s}\par\smallskip{\small" % tex(titre))
+        l += [r"%s\\" % tex(e[1]) for e in lignes]
+        l.append("}")
+    l += [r"\end{tcolorbox}", r"\end{minipage}\hfill", r"\begin{minipage}[t]{0.65\textwidth}"]
+    l += corps_latex(droite)
+    l += [r"\end{minipage}", r"\end{document}"]
+    return "\n".join(l) + "\n"
+
+
+def tableau(p):
+    """A header in a two-cell table: the name and headline on the left, the contact lines set
+    flush right on the right, as office-like LaTeX templates do."""
+    l = preambule(p, "article", "11pt,a4paper")
+    l += [r"\usepackage[margin=1.8cm]{geometry}", r"\usepackage{tabularx}", r"\pagestyle{empty}",
+          r"\setlength{\parindent}{0pt}", r"\begin{document}"]
+    contact = [p["rue"], p["cp"] + " " + p["ville"]] + [libelle_tel(p) + " " + t for t in telephones(p)] + [p["email"]]
+    gauche = [r"{\LARGE\bfseries %s}" % tex(ligne_nom(p)), r"{\large %s}" % tex(p["titre"])] + [tex(x) for x in lignes_personnelles(p)]
+    n = max(len(gauche), len(contact))
+    l.append(r"\begin{tabularx}{\textwidth}{@{}X>{\raggedleft\arraybackslash}X@{}}")
+    for k in range(n):
+        a = gauche[k] if k < len(gauche) else ""
+        b = tex(contact[k]) if k < len(contact) else ""
+        l.append(r"%s & %s \\" % (a, b))
+    l += [r"\end{tabularx}", r"\par\medskip\hrule"]
+    l += corps_latex(corps(p))
+    l.append(r"\end{document}")
+    return "\n".join(l) + "\n"
+
+
+LATEX = {"moderncv": moderncv, "colonnes": colonnes, "paracol": paracol, "encadre": encadre, "tableau": tableau,
+         "europecv": europecv, "europasscv": europasscv, "scrartcl": scrartcl,
          "simplecv": simplecv, "currvita": currvita, "article": article}
 
 # ---------------------------------------------------------------------------------------
@@ -683,6 +957,89 @@ def html(p):
     return "\n".join(l) + "\n"
 
 
+
+def markdown_tableau(p):
+    """The header as a table of two cells, name and headline beside the contact, the way a
+    word processor's CV template lays it out; pandoc makes it a real table."""
+    contact = [p["rue"], p["cp"] + " " + p["ville"]] + telephones(p) + [p["email"]]
+    gauche = ["**" + ligne_nom(p) + "**", p["titre"]] + lignes_personnelles(p)
+    n = max(len(gauche), len(contact))
+    l = ["| | |", "|:---|---:|"]
+    for k in range(n):
+        l.append("| %s | %s |" % (gauche[k] if k < len(gauche) else "", contact[k] if k < len(contact) else ""))
+    l.append("")
+    for titre, lignes in corps(p):
+        l += ["## " + titre, ""]
+        for e in lignes:
+            if e[0] == "entry":
+                d, t, o, lieu, desc = e[1:]
+                l.append("**%s** — %s, %s, %s%s" % (d, t, o, lieu, (". " + desc) if desc else ""))
+                l.append("")
+            else:
+                l += ["- " + e[1]]
+        l.append("")
+    return "\n".join(l) + "\n"
+
+
+def mom(p):
+    """groff's mom macros, typeset: the name as a title, then the header lines and headings."""
+    ent = lignes_entete(p)
+    l = [".PRINTSTYLE TYPESET", ".PAPER A4", ".L_MARGIN 2c", ".R_MARGIN 2c", ".T_MARGIN 2c",
+         ".FAMILY H", ".PT_SIZE 11", ".LS 14", ".QUAD LEFT", ".HY OFF", ".START",
+         ".PT_SIZE 18", ".FT B", ent[0], ".FT R", ".PT_SIZE 11", ".BR"]
+    for x in ent[1:] + lignes_personnelles(p):
+        l += [x, ".BR"]
+    for titre, lignes in corps(p):
+        l += [".SP", ".FT B", titre, ".FT R", ".BR"]
+        for e in lignes:
+            if e[0] == "entry":
+                d, t, o, lieu, desc = e[1:]
+                l += ["%s : %s, %s, %s" % (d, t, o, lieu), ".BR"]
+                if desc:
+                    l += [desc, ".BR"]
+            else:
+                l += [e[1], ".BR"]
+    return "\n".join(l) + "\n"
+
+
+def html_colonnes(p):
+    """A page of two columns made with a CSS grid, the sidebar holding the contact, the
+    languages and the interests, the name above both or in the sidebar."""
+    from html import escape
+    items, gauche, droite, titre_contact = cote(p)
+    barre_droite = p.get("barre_droite", False)
+    nom_cote = p.get("nom_cote", False)
+    colonnes = "1fr 32%" if barre_droite else "32% 1fr"
+    l = ["<!DOCTYPE html>", "<html lang=\"%s\"><head><meta charset=\"utf-8\"><title>CV</title>" % p["langue"],
+         "<style>@page{size:A4;margin:1cm}body{font-family:'DejaVu Sans',sans-serif;font-size:10pt;margin:0}"
+         ".grille{display:grid;grid-template-columns:%s;gap:0.8cm}"
+         ".barre{background:#e8eef6;padding:0.4cm}h1{font-size:22pt;margin:0}.titre{font-size:13pt;color:#335}"
+         "h2{font-size:12pt;border-bottom:1px solid #335;color:#335}</style></head><body>" % colonnes]
+    tete = ["<h1>%s</h1>" % escape(ligne_nom(p)), "<div class=\"titre\">%s</div>" % escape(p["titre"])]
+    if not nom_cote:
+        l += tete
+    barre = ["<aside class=\"barre\">"] + (tete if nom_cote else [])
+    barre.append("<h2>%s</h2>" % escape(titre_contact))
+    barre += ["<div>%s</div>" % escape(x) for x in items]
+    for titre, lignes in gauche:
+        barre.append("<h2>%s</h2>" % escape(titre))
+        barre += ["<div>%s</div>" % escape(e[1]) for e in lignes]
+    barre.append("</aside>")
+    principal = ["<main>"]
+    for titre, lignes in droite:
+        principal.append("<h2>%s</h2>" % escape(titre))
+        for e in lignes:
+            if e[0] == "entry":
+                d, t, o, lieu, desc = e[1:]
+                principal.append("<p><b>%s</b> %s, %s, %s<br>%s</p>" % tuple(escape(x) for x in (d, t, o, lieu, desc)))
+            else:
+                principal.append("<p>%s</p>" % escape(e[1]))
+    principal.append("</main>")
+    l.append("<div class=\"grille\">")
+    l += (principal + barre) if barre_droite else (barre + principal)
+    l += ["</div>", "</body></html>"]
+    return "\n".join(l) + "\n"
+
 # ---------------------------------------------------------------------------------------
 # Making the files
 
@@ -699,6 +1056,11 @@ def extension(p):
     return {"pandoc-docx": "docx", "pandoc-odt": "odt"}.get(o, "pdf")
 
 
+def imprimer(tmp, base, sortie):
+    executer(["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--no-pdf-header-footer",
+              "--print-to-pdf=" + os.path.join(tmp, sortie), "file://" + os.path.join(tmp, base + ".html")], tmp)
+
+
 def fabriquer(p, tmp):
     base = p["ident"]
     o = p["outil"]
@@ -709,18 +1071,30 @@ def fabriquer(p, tmp):
         for _ in range(2):
             executer([o, "-interaction=nonstopmode", "-halt-on-error", base + ".tex"], tmp)
         sortie = base + ".pdf"
-    elif o.startswith("pandoc"):
+    elif o == "pandoc-html":
+        # pandoc's own HTML template, printed by the browser engine.
         with open(os.path.join(tmp, base + ".md"), "w", encoding="utf-8") as f:
             f.write(markdown(p))
+        executer(["pandoc", "-s", base + ".md", "-o", base + ".html", "--metadata", "title=CV",
+                  "-V", "lang=" + p["langue"]], tmp)
+        sortie = base + ".pdf"
+        imprimer(tmp, base, sortie)
+    elif o.startswith("pandoc"):
+        with open(os.path.join(tmp, base + ".md"), "w", encoding="utf-8") as f:
+            f.write(markdown_tableau(p) if p["modele"] == "markdown-tableau" else markdown(p))
         sortie = base + "." + extension(p)
         cmd = ["pandoc", base + ".md", "-o", sortie]
         if o == "pandoc-pdf":
             cmd += ["--pdf-engine=xelatex", "-V", "geometry:margin=2cm", "-V", "lang=fr"]
+        elif o == "pandoc-pdflatex":
+            # pandoc's default LaTeX template through pdflatex, the way most users run it.
+            cmd[-1] = sortie = base + ".pdf"
+            cmd += ["--pdf-engine=pdflatex", "-V", "lang=" + p["langue"]]
         executer(cmd, tmp)
     elif o.startswith("groff"):
         with open(os.path.join(tmp, base + ".tr"), "w", encoding="utf-8") as f:
-            f.write(groff(p))
-        macro = "-ms" if o == "groff-ms" else "-me"
+            f.write(mom(p) if o == "groff-mom" else groff(p))
+        macro = {"groff-ms": "-ms", "groff-mom": "-mom"}.get(o, "-me")
         r = subprocess.run(["groff", "-k", "-Kutf8", macro, "-Tpdf", base + ".tr"], cwd=tmp,
                            stdout=subprocess.PIPE, stderr=subprocess.PIPE)
         if r.returncode != 0:
@@ -731,10 +1105,9 @@ def fabriquer(p, tmp):
             f.write(r.stdout)
     elif o == "chromium":
         with open(os.path.join(tmp, base + ".html"), "w", encoding="utf-8") as f:
-            f.write(html(p))
+            f.write(html_colonnes(p) if p["modele"] == "html-colonnes" else html(p))
         sortie = base + ".pdf"
-        executer(["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--no-pdf-header-footer",
-                  "--print-to-pdf=" + os.path.join(tmp, sortie), "file://" + os.path.join(tmp, base + ".html")], tmp)
+        imprimer(tmp, base, sortie)
     else:
         raise SystemExit("outil inconnu : " + o)
     shutil.copyfile(os.path.join(tmp, sortie), os.path.join(ICI, sortie))
