@@ -8,58 +8,67 @@
 #include <QStringList>
 
 // Names under which windows are registered in the window registry (ui/Navigation.h), for the
-// places that open them by name.
+// places that open them by name. Each is declared once, through `declarer`, which also puts
+// it in `tous()`.
 namespace orv::fenetre {
-inline const QString& Synchronisation = ::orv::fields::FormSynchronisation::Window;
-inline const QString Reporting = QStringLiteral("FormReporting");
-inline const QString& Parametres = ::orv::fields::FormParametres::Window;
-inline const QString& AssistImportSoc = ::orv::fields::FormAssistImportSoc::Window;
-inline const QString& AssistImport = ::orv::fields::FormAssistImport::Window;
-inline const QString Processus = QStringLiteral("FormProcessus");
-inline const QString Referentiels = QStringLiteral("FormReferentiels");
-inline const QString JourCalendrier = QStringLiteral("FormJourCalendrier");
-inline const QString NewWeb = QStringLiteral("FormNewWeb");
-inline const QString Filtre = QStringLiteral("FormFiltre");
-inline const QString RepriseCSV = QStringLiteral("FormRepriseCSV");
-inline const QString Contact = QStringLiteral("FormContact");  // fields FormContact.Num and .NumSoc first
-inline const QString Action = QStringLiteral("FormAction");
-inline const QString ListeActions = QStringLiteral("FormListeActions");
-// The campaign window starting a campaign of one kind: postal letters, phoning, e-mail.
-inline const QString CampagneCourrier = QStringLiteral("FormMailing.TypeAdr");
-inline const QString CampagnePhoning = QStringLiteral("FormMailing.TypePhone");
-inline const QString CampagneMailing = QStringLiteral("FormMailing.TypeMail");
-// The candidate screen's lists: integrated today, in the last 5 days, viewed last.
-inline const QString CVJour1 = QStringLiteral("FormCV.ShowCVJour1");
-inline const QString CVJour5 = QStringLiteral("FormCV.ShowCVJour5");
-inline const QString DerniersCV = QStringLiteral("FormCV.MenuDerniersCV");
-inline const QString AssistImportReprise = QStringLiteral("FormAssistImport.Reprise");
-inline const QString EnvoiSMS = QStringLiteral("FormEnvoiSMS");
-inline const QString EnvoiMail2 = QStringLiteral("FormEnvoiMail2");
-inline const QString& Messagerie = ::orv::fields::FormMessagerie::Window;
-inline const QString AppelsRecus = QStringLiteral("FormMessagerie.AppelsRecus");
-inline const QString StatCom = QStringLiteral("FormStatCom");
-inline const QString FiltreCV = QStringLiteral("FormFiltreCV");
-inline const QString PublicationAO = QStringLiteral("FormPublicationAO");
-inline const QString Tchat = QStringLiteral("FormTchat");
-inline const QString Fusion = QStringLiteral("FormFusion");
-inline const QString AO = QStringLiteral("FormAO");
-inline const QString SelectSoc = QStringLiteral("FormSelectSoc");
-inline const QString Affectation = QStringLiteral("FormAffectation");
-// The postal letter windows, registered for whoever opens them by name.
-inline const QString EnvoiCourrier = QStringLiteral("FormEnvoiCourrier");
-inline const QString EnvoiCourrier2 = QStringLiteral("FormEnvoiCourrier2");
 
-// Every name above (all a caller opens among them), for the wiring test: each must be
-// registered in the running program.
+namespace detail {
+inline QStringList& declares()
+{
+    static QStringList noms;
+    return noms;
+}
+inline const QString& declarer(const QString& nom)
+{
+    declares().append(nom);
+    return nom;
+}
+}
+
+inline const QString& Synchronisation = detail::declarer(::orv::fields::FormSynchronisation::Window);
+inline const QString Reporting = detail::declarer(QStringLiteral("FormReporting"));
+inline const QString& Parametres = detail::declarer(::orv::fields::FormParametres::Window);
+inline const QString& AssistImportSoc = detail::declarer(::orv::fields::FormAssistImportSoc::Window);
+inline const QString& AssistImport = detail::declarer(::orv::fields::FormAssistImport::Window);
+inline const QString Processus = detail::declarer(QStringLiteral("FormProcessus"));
+inline const QString Referentiels = detail::declarer(QStringLiteral("FormReferentiels"));
+inline const QString JourCalendrier = detail::declarer(QStringLiteral("FormJourCalendrier"));
+inline const QString NewWeb = detail::declarer(QStringLiteral("FormNewWeb"));
+inline const QString Filtre = detail::declarer(QStringLiteral("FormFiltre"));
+inline const QString RepriseCSV = detail::declarer(QStringLiteral("FormRepriseCSV"));
+inline const QString Contact = detail::declarer(QStringLiteral("FormContact"));  // fields FormContact.Num and .NumSoc first
+inline const QString Action = detail::declarer(QStringLiteral("FormAction"));
+inline const QString ListeActions = detail::declarer(QStringLiteral("FormListeActions"));
+// The campaign window starting a campaign of one kind: postal letters, phoning, e-mail.
+inline const QString CampagneCourrier = detail::declarer(QStringLiteral("FormMailing.TypeAdr"));
+inline const QString CampagnePhoning = detail::declarer(QStringLiteral("FormMailing.TypePhone"));
+inline const QString CampagneMailing = detail::declarer(QStringLiteral("FormMailing.TypeMail"));
+// The candidate screen's lists: integrated today, in the last 5 days, viewed last.
+inline const QString CVJour1 = detail::declarer(QStringLiteral("FormCV.ShowCVJour1"));
+inline const QString CVJour5 = detail::declarer(QStringLiteral("FormCV.ShowCVJour5"));
+inline const QString DerniersCV = detail::declarer(QStringLiteral("FormCV.MenuDerniersCV"));
+inline const QString AssistImportReprise = detail::declarer(QStringLiteral("FormAssistImport.Reprise"));
+inline const QString EnvoiSMS = detail::declarer(QStringLiteral("FormEnvoiSMS"));
+inline const QString EnvoiMail2 = detail::declarer(QStringLiteral("FormEnvoiMail2"));
+inline const QString& Messagerie = detail::declarer(::orv::fields::FormMessagerie::Window);
+inline const QString AppelsRecus = detail::declarer(QStringLiteral("FormMessagerie.AppelsRecus"));
+inline const QString StatCom = detail::declarer(QStringLiteral("FormStatCom"));
+inline const QString FiltreCV = detail::declarer(QStringLiteral("FormFiltreCV"));
+inline const QString PublicationAO = detail::declarer(QStringLiteral("FormPublicationAO"));
+inline const QString Tchat = detail::declarer(QStringLiteral("FormTchat"));
+inline const QString Fusion = detail::declarer(QStringLiteral("FormFusion"));
+inline const QString AO = detail::declarer(QStringLiteral("FormAO"));
+inline const QString SelectSoc = detail::declarer(QStringLiteral("FormSelectSoc"));
+inline const QString Affectation = detail::declarer(QStringLiteral("FormAffectation"));
+// The postal letter windows, registered for whoever opens them by name.
+inline const QString EnvoiCourrier = detail::declarer(QStringLiteral("FormEnvoiCourrier"));
+inline const QString EnvoiCourrier2 = detail::declarer(QStringLiteral("FormEnvoiCourrier2"));
+
+// Every name above, for the wiring test: each must be registered in the running program.
+// They are the callers' side on purpose: names read back from the registrations would list
+// only what is registered, and a name opened but never registered would pass unseen.
 inline const QStringList& tous()
 {
-    static const QStringList noms = {
-        Synchronisation, Reporting, Parametres, AssistImportSoc, AssistImport, AssistImportReprise, Processus,
-        Referentiels, JourCalendrier, NewWeb, Filtre, RepriseCSV, Contact, Action, ListeActions,
-        CampagneCourrier, CampagnePhoning, CampagneMailing, CVJour1, CVJour5, DerniersCV, EnvoiSMS,
-        EnvoiMail2, Messagerie, AppelsRecus, StatCom, FiltreCV, PublicationAO, Tchat, Fusion, AO, SelectSoc,
-        Affectation, EnvoiCourrier, EnvoiCourrier2,
-    };
-    return noms;
+    return detail::declares();
 }
 }

@@ -16,6 +16,7 @@
 #include "shell/MenuSystemeEntrees.h"
 #include "shell/ShellServices.h"
 #include "shell/TableauAccueil.h"
+#include "shell/EntreesPanneaux.h"
 #include "shell/ui/FormPopMenu.h"
 #include "shell/ui/MenuSysteme.h"
 #include "shared/Seams.h"
@@ -224,6 +225,12 @@ TEST(Cablage, EveryWindowNameOpenedIsRegistered)
             manquantes << nom;
     EXPECT_TRUE(manquantes.isEmpty()) << "window names opened but never registered: "
                                       << manquantes.join(QStringLiteral(", ")).toStdString();
+    // The list is made by the names' own declarations: the first, the last and an alias of a
+    // window's field constant are in it, each name once.
+    const QStringList& tous = fenetre::tous();
+    for (const QString* nom : {&fenetre::Synchronisation, &fenetre::Messagerie, &fenetre::EnvoiCourrier2})
+        EXPECT_EQ(tous.count(*nom), 1) << nom->toStdString();
+    EXPECT_EQ(QSet<QString>(tous.cbegin(), tous.cend()).size(), tous.size());
     for (int icone = 0; icone <= 5; ++icone)
         EXPECT_TRUE(ecranEnregistre(icone)) << "no screen behind icon " << icone;
 }
@@ -302,14 +309,13 @@ TEST(Cablage, NoEntryIsGreyedForWantOfARegistration)
     // Writing NumMenu sets every entry's state; panel 0 reads no base.
     FormPopMenu* p = FormPopMenu::obtenir();
     p->setNumMenu(0);
-    int entrees = 0;
-    for (int i = 0; i <= 24; ++i) {
-        if (QLabel* l = p->menu(i)) {
-            ++entrees;
-            EXPECT_TRUE(l->isEnabled()) << "panel entry " << i << " " << l->text().toStdString();
-        }
+    const QList<panneaux::EntreePanneauEnregistree> entrees = panneaux::entreesPanneauxEnregistrees();
+    EXPECT_GE(entrees.size(), 25);
+    for (const panneaux::EntreePanneauEnregistree& e : entrees) {
+        QLabel* l = p->menu(e.entree.numero);
+        ASSERT_TRUE(l) << "panel entry " << e.entree.numero << " not in its panel";
+        EXPECT_TRUE(l->isEnabled()) << "panel entry " << e.entree.numero << " " << l->text().toStdString();
     }
-    EXPECT_EQ(entrees, 25);
     FormPopMenu::decharger();
 
     for (const QString& cle : accueil::clesLiensGuide()) {

@@ -1,8 +1,11 @@
 #include <QSet>
+#include <tuple>
 #include <gtest/gtest.h>
 
 #include "CablageSupport.h"
+#include "shell/EntreesPanneaux.h"
 #include "shell/MenuSystemeEntrees.h"
+#include "shell/ui/EntreesPanneauxShell.h"
 #include "shell/ui/Navigation.h"
 
 using namespace orv;
@@ -121,5 +124,52 @@ TEST(MenuSysteme, TheWholeMenuInOrderAndEveryRegistrationSound)
         EXPECT_EQ(lu[i].droit, attendu[i].droit) << i;
     }
     for (const QString& d : defautsEntreesMenu())
+        ADD_FAILURE() << d.toStdString();
+}
+
+// The icons' panels as the composition registers them, entry by entry: number, caption, what
+// covers the work area while it acts, and every registration sound.
+TEST(PanneauxIcones, EveryPanelInOrderAndEveryRegistrationSound)
+{
+    test::composer();
+    enregistrerEntreesPanneauxShell();  // as the panel does when it is made
+    using panneaux::Couvrir;
+    using panneaux::CouvrirHorsEcranSocietes;
+    const struct {
+        int panneau;
+        QList<std::tuple<int, const char*, unsigned>> entrees;
+    } attendus[] = {
+        {0,
+         {{0, "Intégrer un fichier de contacts", 0}, {1, "Créer une société", 0}, {2, "Créer un contact", 0},
+          {3, "Autres sources d'intégration", 0}, {10, "Intégration au fil de l'eau", 0},
+          {13, "Derniers messages reçus", CouvrirHorsEcranSocietes}, {14, "Derniers appels reçus", CouvrirHorsEcranSocietes}}},
+        {1,
+         {{4, "Calendrier hebdomadaire", Couvrir}, {5, "Créer un évènement", 0}, {7, "Autres options ...", 0},
+          {15, "Evènements de la journée", 0}, {16, "Imprimer actions du jour", 0}, {17, "Imprimer actions semaine", 0}}},
+        {2, {{6, "Courrier postal", 0}, {8, "Phoning", 0}, {9, "Mailing", Couvrir}}},
+        {3, {}},
+        {4, {{11, "Statistiques graphiques ", Couvrir}, {12, "Reporting personnalisable", 0}}},
+        {5,
+         {{18, "Intégration auto. par e-mail", 0}, {19, "Intégrer de nouveaux CV", 0}, {20, "Personnaliser les modèles", 0},
+          {21, "CV intégrés aujourd'hui", 0}, {22, "CV intégrés 5 derniers jours", 0}, {23, "Derniers CV consultés", 0},
+          {24, "Anniversaires du jour", 0}}},
+    };
+    const auto ligne = [](int numero, const QString& legende, unsigned conditions) {
+        return QStringLiteral("%1 « %2 »%3")
+            .arg(numero)
+            .arg(legende)
+            .arg(conditions == Couvrir ? QStringLiteral(" couvert")
+                 : conditions == CouvrirHorsEcranSocietes ? QStringLiteral(" couvert hors écran sociétés")
+                                                          : QString());
+    };
+    for (const auto& a : attendus) {
+        QStringList voulues, lues;
+        for (const auto& [numero, legende, conditions] : a.entrees)
+            voulues << ligne(numero, QString::fromUtf8(legende), conditions);
+        for (const panneaux::EntreePanneau& e : panneaux::entreesPanneau(a.panneau))
+            lues << ligne(e.numero, e.legende, e.conditions);
+        EXPECT_EQ(lues, voulues) << "panel " << a.panneau;
+    }
+    for (const QString& d : defautsEntreesPanneaux())
         ADD_FAILURE() << d.toStdString();
 }

@@ -2,6 +2,8 @@
 
 #include "EntreesMenuTest.h"
 #include "candidates/intake/ui/FormAssistImport.h"
+#include "candidates/ui/FormCV.h"
+#include "shell/ShellServices.h"
 #include "shell/CommandModes.h"
 
 using namespace orv;
@@ -15,4 +17,19 @@ TEST(EntreesMenu, TheCvImportAssistantBringsItsSystemMenuEntries)
     setImportHandler(avant);
     test::verifierEntreesMenu(QStringLiteral("candidates"), [] { installImportAssistant(); }, {23, 21});
     setImportHandler(avant);
+}
+
+// "Intégrer de nouveaux CV" comes with the assistant, the three lists of CVs with the
+// candidate screen.
+TEST(EntreesPanneaux, TheCandidateScreenAndTheAssistantBringTheirPanelEntries)
+{
+    ImportHandler avant = setImportHandler({});
+    setImportHandler(avant);
+    const ShellServices services = shellServices();
+    test::verifierEntreesPanneaux(QStringLiteral("candidates"), [] {
+        installImportAssistant();
+        installFormCV();
+    }, {19, 21, 22, 23});
+    setImportHandler(avant);
+    shellServices() = services;
 }

@@ -10,3 +10,9 @@ TEST(EntreesMenu, TheCompanyImportAssistantBringsItsSystemMenuEntry)
 {
     test::verifierEntreesMenu(QStringLiteral("companies"), [] { installFormAssistImportSoc(); }, {1});
 }
+
+// "Autres sources d'intégration" of the companies panel opens the same assistant.
+TEST(EntreesPanneaux, TheCompanyImportAssistantBringsItsPanelEntry)
+{
+    test::verifierEntreesPanneaux(QStringLiteral("companies"), [] { installFormAssistImportSoc(); }, {3});
+}

@@ -10,7 +10,7 @@ using namespace orv::fenetres_flottantes;
 
 namespace {
 
-const Flottante& fenetre(const QString& nom)
+const Flottante& flottante(const QString& nom)
 {
     for (const Flottante& f : ordreActivation())
         if (f.nom == nom)
@@ -47,6 +47,6 @@ TEST(FenetresFlottantes, ActivationConditionsOnTheLeftEdges)
         {"FormNewModeles", L - 50000, true, true},
     };
     for (const auto& c : cas)
-        EXPECT_EQ(amenerDevant(fenetre(QString::fromLatin1(c.nom)), c.gauche, c.normal, L, W), c.devant)
+        EXPECT_EQ(amenerDevant(flottante(QString::fromLatin1(c.nom)), c.gauche, c.normal, L, W), c.devant)
             << c.nom << " at " << c.gauche << (c.normal ? "" : " (not normal)");
 }

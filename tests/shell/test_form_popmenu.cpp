@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "../common/TestEnv.h"
+#include "EntreesPanneauxModules.h"
 #include "database/SharedDatabase.h"
 #include "shared/FormProspectFields.h"
 #include "shared/PrincipaleFields.h"
@@ -34,7 +35,10 @@ protected:
         state().Chemin = test::freshFolder(QStringLiteral("popmenu"));
         state().Droits = QStringLiteral("1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1;1");
         state().setField(fields::Principale::EcranEnCours, QStringLiteral("0"));
-        for (const QString& nom : {fenetre::Reporting, fenetre::JourCalendrier, fenetre::Contact})
+        // The entries the modules above the shell register, with windows of the test's own
+        // for some; the others are greyed.
+        test::enregistrerEntreesPanneauxDesModules();
+        for (const QString& nom : fenetresEssai())
             enregistrerFenetre(nom, [this, nom] { ouvertes.append(nom); });
         enregistrerEcran(0, {[this](QWidget*) { ouvertes.append(QStringLiteral("ecran0")); }, {}});
         ShellServices& s = shellServices();
@@ -47,21 +51,25 @@ protected:
         s.saisieRapideSociete = [this](const QString& t) { textes.append(QStringLiteral("societe:") + t); };
         s.saisieRapideEvenement = [this](const QString& t) { textes.append(QStringLiteral("evenement:") + t); };
         s.ouvrirPageWeb = [this](const QString& t) { textes.append(t); };
-        reportHooks().ImprimerActions = [this](int mode, const QString&, const QString&) { pages.append(100 + mode); };
     }
     void TearDown() override
     {
         FormPopMenu::decharger();
         dechargerFormVide();
         QTest::qWait(10);
-        for (const QString& nom : {fenetre::Reporting, fenetre::JourCalendrier, fenetre::Contact})
+        for (const QString& nom : fenetresEssai())
             enregistrerFenetre(nom, {});
+        test::retirerEntreesPanneauxDesModules();
         enregistrerEcran(0, {});  // its opener pointed into this fixture
         shellServices() = ShellServices();
         reportHooks() = ReportHooks();
         BaseCommune().close();
         BaseCommune() = Database();
         state().reset();
+    }
+    static QStringList fenetresEssai()
+    {
+        return {fenetre::Reporting, fenetre::JourCalendrier, fenetre::Contact, fenetre::RepriseCSV};
     }
     FormPopMenu* ouvrir(int n)
     {
@@ -160,8 +168,7 @@ TEST_F(FormPopMenuTest, EntriesDoTheirActionsAndGreyedOnesNothing)
         {5, 18, {}, {10}, {}},
         {4, 12, {fenetre::Reporting}, {}, {}},
         {1, 15, {fenetre::JourCalendrier}, {}, {}},
-        {1, 16, {}, {100}, {}},
-        {1, 17, {}, {102}, {}},  // the week, not tomorrow
+        {0, 0, {QStringLiteral("ecran0"), fenetre::RepriseCSV}, {}, {}},  // its screen, then its window
         {5, 24, {}, {}, {panneaux::kFiltreAnniversaires}},
         {0, 1, {}, {}, {QStringLiteral("societe:")}},
         {0, 13, {QStringLiteral("ecran0")}, {}, {panneaux::kFiltreMessages}},

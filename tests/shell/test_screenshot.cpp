@@ -1,6 +1,7 @@
 // The main window as a user sees it, drawn under a virtual X server (screenshots.sh).
 #include <QApplication>
 #include "WindowInput.h"
+#include "EntreesPanneauxModules.h"
 #include <QDir>
 #include <QScreen>
 #include <QTimer>
@@ -166,12 +167,14 @@ TEST(ShellScreenshots, PanelAndSplash)
         w.show();
         w.ChargerMenus();
         waitProcessingEvents(600);
+        test::enregistrerEntreesPanneauxDesModules();  // the panel as the whole program shows it
         FormPopMenu* m = FormPopMenu::obtenir();
         m->setNumMenu(0);
         input::mouseMove(m->plus(0), m->plus(0)->rect().center());
         waitProcessingEvents(400);
         ASSERT_TRUE(QGuiApplication::primaryScreen()->grabWindow(0).save(QDir(out).filePath(QStringLiteral("panneau.png"))));
         FormPopMenu::decharger();
+        test::retirerEntreesPanneauxDesModules();
         Accueil* s = Accueil::charger();
         ASSERT_TRUE(s);
         Accueil::setInfo(QStringLiteral("Chargement des utilisateurs"));

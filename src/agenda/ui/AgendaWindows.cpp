@@ -94,9 +94,11 @@ void installAgendaWindows()
             f->close();
     });
 
-    enregistrerFenetre(fields::FormAction::Window, [] { nouvelleFormAction(); });
+    enregistrerFenetre(fields::FormAction::Window, [] { nouvelleFormAction(); },
+                       panneaux::EntreePanneau(5, 1, 20, QStringLiteral("Créer un évènement")));
     enregistrerFenetre(fields::FormListeActions::Window, [] { ouvrirFormListeActions(); });
-    enregistrerFenetre(fields::FormJourCalendrier::Window, [] { ouvrirFormJourCalendrier(Clock::today()); });
+    enregistrerFenetre(fields::FormJourCalendrier::Window, [] { ouvrirFormJourCalendrier(Clock::today()); },
+                       panneaux::EntreePanneau(15, 1, 40, QStringLiteral("Evènements de la journée")));
 
     registerCommandStep(ModeCommande::Interactif, etape_interactive::ListesLibres + 5,
                         QStringLiteral("FormListeActions"), [] {

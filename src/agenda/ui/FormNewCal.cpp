@@ -836,6 +836,9 @@ void installFormNewCal()
     };
     ecran.decharger = [] { delete instanceNewCal().data(); };
     enregistrerEcran(1, ecran);
+    panneaux::enregistrerEntreePanneau(panneaux::EntreePanneau(4, 1, 10, QStringLiteral("Calendrier hebdomadaire"))
+                                           .avecEcran(1)
+                                           .avecConditions(panneaux::Couvrir));
 
     installSeam(eventViews().calendarEventChanged, [](qint32 num) {
         if (FormNewCal* f = formNewCal())

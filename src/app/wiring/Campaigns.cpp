@@ -14,20 +14,6 @@ namespace orv {
 void wireCampaigns()
 {
     campagnes::installFormMailing();
-    // The campaigns screen brought forward in the work area, starting a campaign of one kind
-    // (the campaigns panel's "Courrier postal", "Phoning" and "Mailing").
-    const auto campagne = [](void (campagnes::FormMailing::*demarrer)()) {
-        return [demarrer] {
-            Principale* p = principale();
-            campagnes::FormMailing* f = campagnes::ouvrirFormMailing(p ? p->zone() : nullptr);
-            if (p)
-                p->setEcranEnCours(2);
-            (f->*demarrer)();
-        };
-    };
-    enregistrerFenetre(fenetre::CampagneCourrier, campagne(&campagnes::FormMailing::TypeAdr));
-    enregistrerFenetre(fenetre::CampagnePhoning, campagne(&campagnes::FormMailing::TypePhone));
-    enregistrerFenetre(fenetre::CampagneMailing, campagne(&campagnes::FormMailing::TypeMail));
     // The candidate card's "Contacter par SMS" opens the SMS window on the contact.
     installSeam(crochetsCarteCV().sms, [](qint32 numContact) { MenuContactTexto_Click(numContact); });
     // Its phone button opens the call window on the candidate's name and numbers; the call is

@@ -29,9 +29,6 @@ void wireCandidates()
     installFormCV();
     installFormFiltreCV();
     installFormGraph();
-    enregistrerFenetre(fenetre::CVJour1, [] { if (formCV()) formCV()->ShowCVJour1(); });
-    enregistrerFenetre(fenetre::CVJour5, [] { if (formCV()) formCV()->ShowCVJour5(); });
-    enregistrerFenetre(fenetre::DerniersCV, [] { if (formCV()) formCV()->MenuDerniersCV_Click(); });
     installSeam(shellServices().nombreCandidatsListes, [] {
         return formCV() ? menusys::nombreEnTete(formCV()->NbContacts()->text()) : 0;
     });

@@ -35,6 +35,7 @@
 #include "shared/Helpers.h"
 #include "shared/HtmlText.h"
 #include "shell/ui/Navigation.h"
+#include "shell/ui/Principale.h"
 #include "shared/MessageBox.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
@@ -1176,6 +1177,39 @@ void installFormMailing()
     ecran.amenerDevant = [](QWidget* zone) { ouvrirFormMailing(zone); };
     ecran.decharger = [] { delete instanceMailing().data(); };
     enregistrerEcran(2, ecran);
+    // The campaigns panel's entries: the campaigns screen brought forward in the work area,
+    // starting a campaign of one kind.
+    const struct {
+        const QString& nom;
+        void (FormMailing::*demarrer)();
+        int numero, rang;
+        const char* legende;
+        unsigned conditions;
+    } kinds[] = {
+        {fenetre::CampagneCourrier, &FormMailing::TypeAdr, 6, 10, "Courrier postal", panneaux::Toujours},
+        {fenetre::CampagnePhoning, &FormMailing::TypePhone, 8, 20, "Phoning", panneaux::Toujours},
+        {fenetre::CampagneMailing, &FormMailing::TypeMail, 9, 30, "Mailing", panneaux::Couvrir},
+    };
+    for (const auto& k : kinds) {
+        const QString nom = k.nom;
+        enregistrerFenetre(
+            nom,
+            [demarrer = k.demarrer] {
+                Principale* p = principale();
+                FormMailing* f = ouvrirFormMailing(p ? p->zone() : nullptr);
+                if (p)
+                    p->setEcranEnCours(2);
+                (f->*demarrer)();
+            },
+            panneaux::EntreePanneau(k.numero, 2, k.rang, QString::fromUtf8(k.legende))
+                .avecAction([nom] {
+                    ouvrirFenetre(nom);
+                    state().setField(fields::Principale::EcranEnCours, QStringLiteral("2"));
+                    if (Principale* p = principale())
+                        p->setEcranEnCours(2);
+                })
+                .avecConditions(k.conditions));
+    }
 
     CommunicationWindows& w = communicationWindows();
     installSeam(w.demarrerCampagne, [](const QString& type) {

@@ -719,6 +719,13 @@ void installFormCV()
     // the new base.
     ecran.decharger = [] { delete formCV(); };
     enregistrerEcran(5, ecran);
+    // The candidates panel's lists, on the screen once it is made.
+    enregistrerFenetre(fenetre::CVJour1, [] { if (formCV()) formCV()->ShowCVJour1(); },
+                       panneaux::EntreePanneau(21, 5, 40, QStringLiteral("CV intégrés aujourd'hui")));
+    enregistrerFenetre(fenetre::CVJour5, [] { if (formCV()) formCV()->ShowCVJour5(); },
+                       panneaux::EntreePanneau(22, 5, 50, QStringLiteral("CV intégrés 5 derniers jours")));
+    enregistrerFenetre(fenetre::DerniersCV, [] { if (formCV()) formCV()->MenuDerniersCV_Click(); },
+                       panneaux::EntreePanneau(23, 5, 60, QStringLiteral("Derniers CV consultés")));
     installSeam(shellServices().rafraichirCandidats, [](const QString& filtre) {
         if (FormCV* f = formCV()) {
             f->liste().etat().Filtre = filtre;

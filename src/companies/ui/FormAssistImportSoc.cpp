@@ -757,6 +757,8 @@ void installFormAssistImportSoc()
     enregistrerFenetre(kFenetre, [] { amenerAssistImportSoc(); },
                        {1, menusys::Groupe::ImportReprise, 20, QStringLiteral("Création reprise de sociétés ou contacts"),
                         0, {}, menusys::HorsModeSynchro});
+    panneaux::enregistrerEntreePanneau(
+        panneaux::EntreePanneau(3, 0, 40, QStringLiteral("Autres sources d'intégration")).avecFenetre(kFenetre));
 }
 
 }

@@ -543,7 +543,9 @@ protected:
 
 void installFormRepriseCSV()
 {
-    enregistrerFenetre(kFenetreRepriseCSV, [] { amenerRepriseCSV(); });
+    // The companies panel's entry brings the company screen forward first.
+    enregistrerFenetre(kFenetreRepriseCSV, [] { amenerRepriseCSV(); },
+                       panneaux::EntreePanneau(0, 0, 10, QStringLiteral("Intégrer un fichier de contacts")).avecEcran(0));
     static QPointer<QObject> activation;
     if (!activation && qApp) {
         activation = new ActivationPrincipaleRepriseCSV(qApp);

@@ -604,6 +604,8 @@ void installFormReporting()
     enregistrerFenetre(fenetre::Reporting, [] { FormReporting::ouvrir(); },
                        {16, menusys::Groupe::ExportRapports, 10, QStringLiteral("Edition de rapports et export des données"),
                         5});
+    panneaux::enregistrerEntreePanneau(
+        panneaux::EntreePanneau(12, 4, 20, QStringLiteral("Reporting personnalisable")).avecFenetre(fenetre::Reporting));
 }
 
 }

@@ -934,6 +934,9 @@ void installFormStats()
         }
     };
     enregistrerEcran(4, ecran);
+    panneaux::enregistrerEntreePanneau(panneaux::EntreePanneau(11, 4, 10, QStringLiteral("Statistiques graphiques "))
+                                           .avecEcran(4)
+                                           .avecConditions(panneaux::Couvrir));
     installSeam(stats::dechargeurStatistiques(), ecran.decharger);
     installSeam(agenda::calendarHooks().fermerStatistiques, ecran.decharger);
     installFormStatCom();

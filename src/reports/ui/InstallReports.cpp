@@ -5,6 +5,8 @@
 #include "reports/ui/FormReporting.h"
 #include "shared/ReportHooks.h"
 #include "shared/Seams.h"
+#include "shell/EntreesPanneaux.h"
+#include "shell/PanneauxNavigation.h"
 
 namespace orv::reports {
 
@@ -12,6 +14,21 @@ void installPrintedReports()
 {
     ReportHooks& h = reportHooks();
     installSeam(h.ImprimerActions, [](int mode, const QString& date, const QString& user) { ImprimerActions(mode, date, user); });
+    // The calendar panel's prints go through the hook, which a test or a print preview may
+    // have put in its place; "Imprimer actions semaine" prints the week, not tomorrow.
+    const auto imprimer = [](int periode) {
+        return [periode] {
+            if (reportHooks().ImprimerActions)
+                reportHooks().ImprimerActions(periode, QString(), QString());
+        };
+    };
+    const auto imprimable = [] { return bool(reportHooks().ImprimerActions); };
+    panneaux::enregistrerEntreePanneau(panneaux::EntreePanneau(16, 1, 50, QStringLiteral("Imprimer actions du jour"))
+                                           .avecAction(imprimer(0))
+                                           .avecEtat(imprimable));
+    panneaux::enregistrerEntreePanneau(panneaux::EntreePanneau(17, 1, 60, QStringLiteral("Imprimer actions semaine"))
+                                           .avecAction(imprimer(panneaux::kPeriodeSemaine))
+                                           .avecEtat(imprimable));
     installSeam(h.ImprimerDossierSociete, [](qint32 n) { ImprimerDossierSociete(n); });
     installSeam(h.ImprimerSituationAO, [](qint32 n) { ImprimerSituationAO(n); });
     installSeam(h.ImprimerRequete, [](const QString& titre, const QString& sql) { ImprimerRequete(titre, sql); });

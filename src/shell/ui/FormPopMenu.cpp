@@ -7,22 +7,18 @@
 #include <QThread>
 
 #include "database/SharedDatabase.h"
-#include "platform/InstanceRegistry.h"
-#include "platform/Launcher.h"
 #include "shared/FormProspectFields.h"
 #include "shared/Helpers.h"
-#include "shared/MessageBox.h"
 #include "shared/PrincipaleFields.h"
 #include "shared/ProgramState.h"
-#include "shared/ReportHooks.h"
 #include "shared/Twips.h"
 #include "shared/Yield.h"
 #include "shared/ui/BoutonOrv.h"
 #include "shared/ui/ControlSupport.h"
 #include "shared/ui/WindowHelpers.h"
-#include "shell/NomsFenetres.h"
 #include "shell/PanneauxNavigation.h"
 #include "shell/ShellServices.h"
+#include "shell/ui/EntreesPanneauxShell.h"
 #include "shell/ui/FormVide.h"
 #include "shell/ui/Navigation.h"
 #include "shell/ui/Principale.h"
@@ -32,20 +28,6 @@ namespace orv {
 namespace {
 
 QPointer<FormPopMenu> g_panneau;
-
-// Entry captions, by entry number.
-QString legende(int i)
-{
-    static const char* const textes[25] = {
-        "Intégrer un fichier de contacts", "Créer une société", "Créer un contact", "Autres sources d'intégration",
-        "Calendrier hebdomadaire", "Créer un évènement", "Courrier postal", "Autres options ...", "Phoning", "Mailing",
-        "Intégration au fil de l'eau", "Statistiques graphiques ", "Reporting personnalisable",
-        "Derniers messages reçus", "Derniers appels reçus", "Evènements de la journée", "Imprimer actions du jour",
-        "Imprimer actions semaine", "Intégration auto. par e-mail", "Intégrer de nouveaux CV",
-        "Personnaliser les modèles", "CV intégrés aujourd'hui", "CV intégrés 5 derniers jours", "Derniers CV consultés",
-        "Anniversaires du jour"};
-    return i >= 0 && i < 25 ? QString::fromUtf8(textes[i]) : QString();
-}
 
 // Design of a panel: entries from 300 twips down, 270 twips apart (the frames sit 150 twips
 // up in the window, so the first entry shows 150 twips below its top).
@@ -79,17 +61,17 @@ FormPopMenu::FormPopMenu(QWidget* principale)
     setObjectName(QStringLiteral("FormPopMenu"));
     setAttribute(Qt::WA_DeleteOnClose);
 
-    nouveauCadre(0, {0, 1, 2, 3, 10, 13, 14}, QStringLiteral(" Intégration rapide par copier/coller"));
-    nouveauCadre(1, {4, 5, 7, 15, 16, 17}, QStringLiteral(" Saisie rapide évènement/action"));
-    nouveauCadre(2, {6, 8, 9}, QString());
-    nouveauCadre(3, {}, QString());
-    nouveauCadre(4, {11, 12}, QString());
-    nouveauCadre(5, {18, 19, 20, 21, 22, 23, 24}, QString());
+    // The entries are those registered when the panel is made.
+    enregistrerEntreesPanneauxShell();
+    const double bas0 = nouveauCadre(0, QStringLiteral(" Intégration rapide par copier/coller"));
+    const double bas1 = nouveauCadre(1, QStringLiteral(" Saisie rapide évènement/action"));
+    for (int n : {2, 3, 4, 5})
+        nouveauCadre(n, QString());
 
     // Panel 0: a pasted contact.
     {
         QFrame* f = frames_[0];
-        const double y = kHautEntrees + 7 * kPas + 350;
+        const double y = bas0 + 350;
         text1_ = new QPlainTextEdit(f);
         text1_->setObjectName(QStringLiteral("Text1"));
         text1_->setTabChangesFocus(true);
@@ -116,7 +98,7 @@ FormPopMenu::FormPopMenu(QWidget* principale)
     // Panel 1: a one-line event.
     {
         QFrame* f = frames_[1];
-        const double y = kHautEntrees + 6 * kPas + 350;
+        const double y = bas1 + 350;
         text2_ = new QLineEdit(f);
         text2_->setObjectName(QStringLiteral("Text2"));
         ui::placeTwips(text2_, 350, y, kLargeur - 700, 315);
@@ -175,7 +157,7 @@ FormPopMenu::FormPopMenu(QWidget* principale)
 
 FormPopMenu::~FormPopMenu() = default;
 
-QFrame* FormPopMenu::nouveauCadre(int n, std::initializer_list<int> entrees, const QString& legendeSaisie)
+double FormPopMenu::nouveauCadre(int n, const QString& legendeSaisie)
 {
     auto* f = new QFrame(this);
     f->setObjectName(QStringLiteral("FrameMenu%1").arg(n));
@@ -183,8 +165,12 @@ QFrame* FormPopMenu::nouveauCadre(int n, std::initializer_list<int> entrees, con
     QLabel* sel = ui::selectionMarker(f, QStringLiteral("›"), QStringLiteral("ImageSel%1").arg(n));
     sel_[n] = sel;
     double y = kHautEntrees;
-    for (int i : entrees) {
-        QLabel* l = etiquettePanneau(f, legende(i), false);
+    const QList<panneaux::EntreePanneau> liste = panneaux::panneauAEntrees(n) ? panneaux::entreesPanneau(n)
+                                                                              : QList<panneaux::EntreePanneau>();
+    for (const panneaux::EntreePanneau& e : liste) {
+        const int i = e.numero;
+        entrees_.insert(i, e);
+        QLabel* l = etiquettePanneau(f, e.legende, false);
         l->setObjectName(QStringLiteral("Menu%1").arg(i));
         l->setCursor(Qt::PointingHandCursor);
         l->setMouseTracking(true);
@@ -198,7 +184,7 @@ QFrame* FormPopMenu::nouveauCadre(int n, std::initializer_list<int> entrees, con
         ui::placeTwips(l, 300, y + 80, kLargeur - 300, 255);
     }
     f->resize(twipsToPixels(kLargeur), twipsToPixels(y + 200));
-    return f;
+    return kHautEntrees + liste.size() * kPas;
 }
 
 QLabel* FormPopMenu::plus(int panneau) const
@@ -233,34 +219,8 @@ void FormPopMenu::decharger()
 
 bool FormPopMenu::disponible(int i) const
 {
-    const ShellServices& s = shellServices();
-    switch (i) {
-    case 0: return ecranEnregistre(0) && fenetreEnregistree(fenetre::RepriseCSV);
-    case 1: return bool(s.saisieRapideSociete);
-    case 2: return bool(s.saisieRapideSociete) || fenetreEnregistree(fenetre::Contact);
-    case 3: return fenetreEnregistree(fenetre::AssistImportSoc);
-    case 4: return ecranEnregistre(1);
-    case 5: return fenetreEnregistree(fenetre::Action);
-    case 6: return fenetreEnregistree(fenetre::CampagneCourrier);
-    case 8: return fenetreEnregistree(fenetre::CampagnePhoning);
-    case 9: return fenetreEnregistree(fenetre::CampagneMailing);
-    case 7:
-    case 10:
-    case 18: return bool(s.afficherParam);
-    case 11: return ecranEnregistre(4);
-    case 12: return fenetreEnregistree(fenetre::Reporting);
-    case 13:
-    case 14: return ecranEnregistre(0);
-    case 15: return fenetreEnregistree(fenetre::JourCalendrier);
-    case 16:
-    case 17: return bool(reportHooks().ImprimerActions);
-    case 19: return fenetreEnregistree(fenetre::AssistImport);
-    case 21: return fenetreEnregistree(fenetre::CVJour1);
-    case 22: return fenetreEnregistree(fenetre::CVJour5);
-    case 23: return fenetreEnregistree(fenetre::DerniersCV);
-    case 24: return bool(s.rafraichirCandidats);
-    default: return true;
-    }
+    auto it = entrees_.constFind(i);
+    return it != entrees_.constEnd() && entreePanneauDisponible(it.value());
 }
 
 void FormPopMenu::setNumMenu(int n)
@@ -380,93 +340,18 @@ void FormPopMenu::cliquer(int i)
         return;
     QPointer<FormPopMenu> moi(this);
     hide();
-    const bool couverture = i == 4 || i == 9 || i == 11 || ((i == 13 || i == 14) && ecranDevant() != 0);
+    const unsigned conditions = entrees_.value(i).conditions;
+    const bool couverture = (conditions & panneaux::Couvrir)
+                            || ((conditions & panneaux::CouvrirHorsEcranSocietes) && ecranDevant() != 0);
     Principale* p = principale();
     if (couverture && p)
         chargerFormVide(p, p->barre()->height(), p->basDePage()->height());
-    agir(i);
+    agirEntreePanneau(entrees_.value(i));
     processPendingEvents();
     dechargerFormVide();
     if (moi) {
         numMenu_ = -1;
         montrerPlus();
-    }
-}
-
-void FormPopMenu::agir(int i)
-{
-    ShellServices& s = shellServices();
-    const auto filtreSocietes = [&](const QString& filtre) {
-        amenerEcran(0);
-        if (FormVisible(fenetre::ListeActions))
-            ouvrirFenetre(fenetre::ListeActions);
-        state().setField(fields::Principale::Filtre, filtre);
-        if (s.rafraichirSocietes)
-            s.rafraichirSocietes();
-    };
-    switch (i) {
-    case 0:
-        amenerEcran(0);
-        ouvrirFenetre(fenetre::RepriseCSV);
-        break;
-    case 1:
-        if (s.saisieRapideSociete)
-            s.saisieRapideSociete(QString());
-        break;
-    case 2: {
-        const qint64 num = state().fieldText(fields::FormProspect::Num).toLongLong();
-        if (num > 0 && fenetreEnregistree(fenetre::Contact)) {
-            state().setField(fenetre::Contact + QStringLiteral(".Num"), QString());
-            state().setField(fenetre::Contact + QStringLiteral(".NumSoc"), QString::number(num));
-            ouvrirFenetre(fenetre::Contact);
-        } else if (num == 0 && s.saisieRapideSociete) {
-            s.saisieRapideSociete(QString());
-        }
-        break;
-    }
-    case 3: ouvrirFenetre(fenetre::AssistImportSoc); break;
-    case 4: amenerEcran(1); break;
-    case 5: ouvrirFenetre(fenetre::Action); break;
-    case 6:
-    case 8:
-    case 9:
-        ouvrirFenetre(i == 6 ? fenetre::CampagneCourrier : i == 8 ? fenetre::CampagnePhoning : fenetre::CampagneMailing);
-        state().setField(fields::Principale::EcranEnCours, QStringLiteral("2"));
-        if (Principale* p = principale())
-            p->setEcranEnCours(2);
-        break;
-    case 7:
-    case 10:
-    case 18:
-        if (s.afficherParam)
-            s.afficherParam(i == 7 ? 7 : 10);
-        break;
-    case 11: amenerEcran(4); break;
-    case 12: ouvrirFenetre(fenetre::Reporting); break;
-    case 13: filtreSocietes(panneaux::kFiltreMessages); break;
-    case 14: filtreSocietes(panneaux::kFiltreAppels); break;
-    case 15: ouvrirFenetre(fenetre::JourCalendrier); break;
-    case 16:
-    case 17:
-        // "Imprimer actions semaine" prints the week, not tomorrow.
-        if (reportHooks().ImprimerActions)
-            reportHooks().ImprimerActions(i == 16 ? 0 : panneaux::kPeriodeSemaine, QString(), QString());
-        break;
-    case 19:
-        if (panneaux::importPanneauDansCetteCopie(platform::InstanceRegistry::count()))
-            ouvrirFenetre(fenetre::AssistImport);
-        else if (!platform::startSelf({QStringLiteral("Import")}).started)
-            AfficherMessage(QStringLiteral("La reprise de CV n'a pas pu être lancée."), 0);
-        break;
-    case 20: OuvrirGestionModeles(); break;
-    case 21: ouvrirFenetre(fenetre::CVJour1); break;
-    case 22: ouvrirFenetre(fenetre::CVJour5); break;
-    case 23: ouvrirFenetre(fenetre::DerniersCV); break;
-    case 24:
-        if (s.rafraichirCandidats)
-            s.rafraichirCandidats(panneaux::kFiltreAnniversaires);
-        break;
-    default: break;
     }
 }
 

@@ -7,11 +7,14 @@
 #include <QPlainTextEdit>
 #include <QWidget>
 
+#include "shell/EntreesPanneaux.h"
+
 // The drop-down panels of the navigation icons FormPopMenu: a borderless window that drops
 // under icon n when n is written into NumMenu, with that icon's entries (windows of the
-// theme, list filters, printing, campaigns, CV import) and its quick-entry boxes. An entry
-// click hides the panel and acts; a quick entry unloads it. An entry whose window or service
-// is not installed in this program is greyed.
+// theme, list filters, printing, campaigns, CV import) and its quick-entry boxes. The entries
+// are those the modules registered (shell/EntreesPanneaux.h) when the panel is made. An entry
+// click hides the panel and acts; a quick entry unloads it. An entry whose window, screen or
+// service is not installed in this program is greyed.
 namespace orv {
 
 class BoutonOrv;
@@ -47,9 +50,9 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 
 private:
-    QFrame* nouveauCadre(int n, std::initializer_list<int> entrees, const QString& legendeSaisie);
+    // Makes panel n with its registered entries; gives the top of what follows them, in twips.
+    double nouveauCadre(int n, const QString& legendeSaisie);
     void cliquer(int i);
-    void agir(int i);
     bool disponible(int i) const;
     void remplirSites();
     void saisieContact();
@@ -63,6 +66,7 @@ private:
     QFrame* frames_[6] = {};
     QLabel* sel_[6] = {};
     QMap<int, QLabel*> menus_;
+    QMap<int, panneaux::EntreePanneau> entrees_;
     QLabel* plus_[3] = {};  // panels 0, 1, 5
     QPlainTextEdit* text1_ = nullptr;
     BoutonOrv* bouton1_ = nullptr;

@@ -32,8 +32,12 @@ PageAccueil& accueilEnregistre()
 
 void enregistrerEcran(int icone, EcranPrincipal ecran)
 {
-    if (icone >= 0 && icone <= 6)
+    if (icone < 0 || icone > 6)
+        return;
+    if (ecran.amenerDevant || ecran.decharger)
         ecrans().insert(icone, std::move(ecran));
+    else
+        ecrans().remove(icone);
 }
 
 bool ecranEnregistre(int icone)
@@ -84,6 +88,44 @@ void enregistrerFenetre(const QString& nom, std::function<void()> ouvrir, menusy
 QStringList defautsEntreesMenu(const QString& dossier)
 {
     return menusys::defautsEntreesDe(dossier, [](const QString& nom) { return fenetreEnregistree(nom); });
+}
+
+void enregistrerFenetre(const QString& nom, std::function<void()> ouvrir, panneaux::EntreePanneau entree,
+                        std::source_location ou)
+{
+    enregistrerFenetre(nom, std::move(ouvrir));
+    if (entree.fenetre.isEmpty())
+        entree.fenetre = nom;
+    panneaux::enregistrerEntreePanneau(std::move(entree), ou);
+}
+
+namespace {
+panneaux::Registres registres()
+{
+    return {[](const QString& nom) { return fenetreEnregistree(nom); }, [](int icone) { return ecranEnregistre(icone); }};
+}
+}
+
+QStringList defautsEntreesPanneaux(const QString& dossier)
+{
+    return panneaux::defautsEntreesPanneauxDe(dossier, registres());
+}
+
+bool entreePanneauDisponible(const panneaux::EntreePanneau& e)
+{
+    return panneaux::disponible(e, registres());
+}
+
+void agirEntreePanneau(const panneaux::EntreePanneau& e)
+{
+    if (e.agir) {
+        e.agir();
+        return;
+    }
+    if (e.ecran >= 0)
+        amenerEcran(e.ecran);
+    if (!e.fenetre.isEmpty())
+        ouvrirFenetre(e.fenetre);
 }
 
 bool fenetreEnregistree(const QString& nom)

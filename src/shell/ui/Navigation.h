@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <functional>
 
+#include "shell/EntreesPanneaux.h"
 #include "shell/MenuSystemeEntrees.h"
 #include "shell/NomsFenetres.h"
 
@@ -21,7 +22,7 @@ struct EcranPrincipal {
 };
 
 // Icons: 0 companies, 1 calendar, 2 campaigns, 3 web prospecting, 4 statistics,
-// 5 candidates, 6 the system menu.
+// 5 candidates, 6 the system menu. A screen with neither function takes the icon's away.
 void enregistrerEcran(int icone, EcranPrincipal ecran);
 bool ecranEnregistre(int icone);
 const EcranPrincipal* ecranPrincipal(int icone);
@@ -50,6 +51,16 @@ void enregistrerFenetre(const QString& nom, std::function<void()> ouvrir, menusy
 // Everything wrong with the menu entries registered by files under `dossier` ("src/reports/"),
 // the windows looked up in this registry; empty when all is right.
 QStringList defautsEntreesMenu(const QString& dossier = QString());
+// The same, with the window's entry in an icon's drop-down panel.
+void enregistrerFenetre(const QString& nom, std::function<void()> ouvrir, panneaux::EntreePanneau entree,
+                        std::source_location ou = std::source_location::current());
+// Everything wrong with the panel entries registered by files under `dossier`, the windows
+// and screens looked up in these registries; empty when all is right.
+QStringList defautsEntreesPanneaux(const QString& dossier = QString());
+// A panel entry's state and click against these registries: an entry left without action
+// brings its screen forward, then opens its window.
+bool entreePanneauDisponible(const panneaux::EntreePanneau& e);
+void agirEntreePanneau(const panneaux::EntreePanneau& e);
 bool fenetreEnregistree(const QString& nom);
 // The names registered, in order.
 QStringList fenetresEnregistrees();

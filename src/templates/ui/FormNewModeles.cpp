@@ -1,5 +1,6 @@
 #include "templates/ui/FormNewModeles.h"
 
+#include "shell/EntreesPanneaux.h"
 #include "shell/MenuSystemeEntrees.h"
 #include "shared/settings/KeysPublication.h"
 #include "templates/ui/FormInsertHyperlink.h"
@@ -1202,6 +1203,8 @@ void installFormNewModeles()
     });
     menusys::enregistrerEntree({7, menusys::Groupe::ParametrageFonctionnel, 20, QStringLiteral("Personnalisation des modèles de documents"),
      8, menusys::Action::de(menusys::Action::GestionModeles)});
+    panneaux::enregistrerEntreePanneau(panneaux::EntreePanneau(20, 5, 30, QStringLiteral("Personnaliser les modèles"))
+                                           .avecAction([] { OuvrirGestionModeles(); }));
     // A document written for the user is named in the footer, then handed to the desktop;
     // when nothing opens it the user is told where it lies.
     installSeam(editeurModelesHooks().ouvrirFichier, [](const QString& chemin) {

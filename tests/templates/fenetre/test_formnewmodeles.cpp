@@ -434,3 +434,9 @@ TEST(EntreesMenu, TheTemplateManagerBringsItsSystemMenuEntry)
 {
     test::verifierEntreesMenu(QStringLiteral("templates"), [] { installFormNewModeles(); }, {7});
 }
+
+// "Personnaliser les modèles" of the candidates panel opens the template manager.
+TEST(EntreesPanneaux, TheTemplateManagerBringsItsPanelEntry)
+{
+    test::verifierEntreesPanneaux(QStringLiteral("templates"), [] { installFormNewModeles(); }, {20});
+}

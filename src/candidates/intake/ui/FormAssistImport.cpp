@@ -19,6 +19,8 @@
 #include "candidates/intake/AssistImport.h"
 #include "candidates/intake/IntegrationDossierCourrier.h"
 #include "candidates/intake/ui/ChoixDossierCourrier.h"
+#include "platform/InstanceRegistry.h"
+#include "platform/Launcher.h"
 #include "platform/MaildirStore.h"
 #include "shared/Clock.h"
 #include "shared/Logs.h"
@@ -36,6 +38,7 @@
 #include "shared/ui/WindowHelpers.h"
 #include "shell/CommandModes.h"
 #include "shell/FormAssistImportFields.h"
+#include "shell/PanneauxNavigation.h"
 #include "shell/ui/Navigation.h"
 
 namespace orv {
@@ -525,6 +528,16 @@ void installImportAssistant()
                        [] { amenerAssistImport()->choisirSource(FormAssistImport::SourceRepriseV4); },
                        {21, menusys::Groupe::ImportReprise, 30, QStringLiteral("Reprise d'une base Orvelle V4"),
                         13, menusys::Action::importCV(4), menusys::EcranCandidatsLisible | menusys::HorsModeSynchro});
+    // The candidates panel's entry opens the assistant here only when enough copies run
+    // already; otherwise a second copy started with "Import" runs it.
+    panneaux::enregistrerEntreePanneau(panneaux::EntreePanneau(19, 5, 20, QStringLiteral("Intégrer de nouveaux CV"))
+                                           .avecFenetre(fenetre::AssistImport)
+                                           .avecAction([] {
+                                               if (panneaux::importPanneauDansCetteCopie(platform::InstanceRegistry::count()))
+                                                   ouvrirFenetre(fenetre::AssistImport);
+                                               else if (!platform::startSelf({QStringLiteral("Import")}).started)
+                                                   AfficherMessage(QStringLiteral("La reprise de CV n'a pas pu être lancée."), 0);
+                                           }));
     installSeam(setImportHandler, [] {
         FormAssistImport w;
         QEventLoop boucle;
