@@ -5,7 +5,7 @@
 #include "CablageSupport.h"
 #include "shell/EntreesPanneaux.h"
 #include "shell/MenuSystemeEntrees.h"
-#include "shell/ui/EntreesPanneauxShell.h"
+#include "shell/ui/FormPopMenu.h"
 #include "shell/ui/Navigation.h"
 
 using namespace orv;

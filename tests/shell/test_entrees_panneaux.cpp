@@ -4,7 +4,7 @@
 
 #include "shell/EntreesPanneaux.h"
 #include "shell/ShellServices.h"
-#include "shell/ui/EntreesPanneauxShell.h"
+#include "shell/ui/FormPopMenu.h"
 #include "shell/ui/Navigation.h"
 
 using namespace orv;

@@ -1,4 +1,4 @@
-#include "shell/ui/EntreesPanneauxShell.h"
+#include "shell/ui/FormPopMenu.h"
 
 #include "shared/FormProspectFields.h"
 #include "shared/Helpers.h"

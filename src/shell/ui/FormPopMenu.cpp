@@ -18,7 +18,6 @@
 #include "shared/ui/WindowHelpers.h"
 #include "shell/PanneauxNavigation.h"
 #include "shell/ShellServices.h"
-#include "shell/ui/EntreesPanneauxShell.h"
 #include "shell/ui/FormVide.h"
 #include "shell/ui/Navigation.h"
 #include "shell/ui/Principale.h"
