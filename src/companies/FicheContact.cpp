@@ -5,6 +5,7 @@
 #include "companies/LiensWeb.h"
 
 #include "database/ColonnesContact.h"
+#include "database/ColonnesTable.h"
 #include "database/JournalSynchro.h"
 #include "database/SharedDatabase.h"
 #include "platform/SafeName.h"
@@ -20,7 +21,6 @@
 #include <QImageReader>
 #include <QVariant>
 
-#include <algorithm>
 #include <vector>
 
 namespace orv {
@@ -59,16 +59,9 @@ const contact::Colonne* colonne(QStringView nom)
 
 // The columns the card's save writes, in its order: the order of the insert, of the
 // comparison with what was shown and of the questions about another workstation's change.
-const std::vector<const contact::Colonne*>& colonnesEcrites()
+const std::vector<const contact::Colonne*>& colonnesEcritesContact()
 {
-    static const std::vector<const contact::Colonne*> l = [] {
-        std::vector<const contact::Colonne*> v;
-        for (const contact::Colonne& c : contact::colonnes())
-            if (c.edition > 0)
-                v.push_back(&c);
-        std::stable_sort(v.begin(), v.end(), [](auto* a, auto* b) { return a->edition < b->edition; });
-        return v;
-    }();
+    static const std::vector<const contact::Colonne*> l = colonnes::placees(contact::colonnes(), &contact::Colonne::edition);
     return l;
 }
 
@@ -85,7 +78,7 @@ ValeursColonnes colonnesStockees(const ChampsContact& champs)
 {
     ChampsContact v = valeursStockees(champs);
     ValeursColonnes l;
-    for (const contact::Colonne* c : colonnesEcrites())
+    for (const contact::Colonne* c : colonnesEcritesContact())
         if (const QString* f = champContact(v, QString::fromLatin1(c->nom)))
             l.append({QString::fromLatin1(c->nom), valeurColonne(*c, *f), {}});
     return l;
@@ -310,7 +303,7 @@ int largeurChampContact(QStringView champ)
 ChampsContact valeursStockees(const ChampsContact& c)
 {
     ChampsContact v = c;
-    for (const contact::Colonne* col : colonnesEcrites())
+    for (const contact::Colonne* col : colonnesEcritesContact())
         if (col->kind == ColumnKind::Text)
             if (QString* f = champContact(v, QString::fromLatin1(col->nom)))
                 *f = couperTexte(*f, col->coupe);

@@ -2,6 +2,7 @@
 
 #include "database/ColonnesCV.h"
 #include "database/ColonnesContact.h"
+#include "database/ColonnesSociete.h"
 #include "database/Database.h"
 
 #include <QHash>
@@ -62,16 +63,7 @@ std::vector<TableSpec> buildTables()
 {
     std::vector<TableSpec> t;
 
-    t.push_back({QStringLiteral("Societes"),
-                 {key(), text("RaisonSociale", 50), text("StatutJuridique", 5),
-                  text("Adresse1", 60), text("Adresse2", 50), text("CP", 7), text("Ville", 40),
-                  text("Pays", 25), text("Telephone", 20), text("Fax", 20), text("Email", 40),
-                  text("SiteWeb", 80), text("APE", 10), text("Siret", 20), integer("CA"),
-                  integer("Effectif"), text("MaisonMere", 30), text("NomContact", 50),
-                  text("Categorie", 50), text("Proprietaire"), date("DateCreation"),
-                  date("DateClient"), text("IP", 20), text("Free1", 50), text("Free2", 50),
-                  text("Free3", 50), text("Free4", 250), integer("Free5"), integer("Free6"),
-                  longText("Remarques")},
+    t.push_back({QStringLiteral("Societes"), columnsOf(societe::colonnes()),
                  // The company tree reads its groups in the order of the last two.
                  {QStringLiteral("Categorie"), QStringLiteral("RaisonSociale"), QStringLiteral("Email"),
                   QStringLiteral("Categorie,RaisonSociale"), QStringLiteral("Pays,CP,RaisonSociale")}});
