@@ -11,7 +11,6 @@
 #include "shell/ShellServices.h"
 #include "users/Rights.h"
 
-#include <QSet>
 #include <QVariantList>
 
 namespace orv {

@@ -1,7 +1,5 @@
 #include "companies/FicheContact.h"
 
-#include <QHash>
-
 #include "companies/LiensWeb.h"
 
 #include "database/ColonnesContact.h"
@@ -244,16 +242,20 @@ ChargementContact chargerContact(Database& db, const QString& num, const QString
     bool ok = false;
     const qint64 n = num.trimmed().toLongLong(&ok);
     if (ok && db) {
-        QStringList lues;
-        for (const contact::Colonne& col : contact::colonnes())
-            if (col.kind != ColumnKind::Key)
-                lues << QString::fromLatin1(col.nom);
-        Recordset rs = db.openRecordset(
-            QStringLiteral("Select ") + lues.join(QStringLiteral(", ")) + QStringLiteral(" from Contacts where Num = ?"),
-            {n}, ReadOnly);
+        // Every column but the key.
+        static const QStringList lues = [] {
+            QStringList l;
+            for (const contact::Colonne& col : contact::colonnes())
+                if (col.kind != ColumnKind::Key)
+                    l << QString::fromLatin1(col.nom);
+            return l;
+        }();
+        static const QString select =
+            QStringLiteral("Select ") + lues.join(QStringLiteral(", ")) + QStringLiteral(" from Contacts where Num = ?");
+        Recordset rs = db.openRecordset(select, {n}, ReadOnly);
         if (rs.isOpen() && !rs.Eof()) {
             r.trouve = true;
-            for (const QString& nom : std::as_const(lues)) {
+            for (const QString& nom : lues) {
                 QString* f = champContact(c, nom);
                 if (!f)
                     continue;
