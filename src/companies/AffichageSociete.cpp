@@ -1,5 +1,6 @@
 #include "AffichageSociete.h"
 
+#include "database/ColonnesSociete.h"
 #include "database/SharedDatabase.h"
 #include "shared/Files.h"
 #include "shared/FormProspectFields.h"
@@ -10,7 +11,6 @@
 #include "shell/ShellServices.h"
 #include "users/Rights.h"
 
-#include <QSet>
 #include <QVariantList>
 
 namespace orv {
@@ -19,39 +19,12 @@ namespace {
 
 namespace FP = fields::FormProspect;
 
-// The identity fields of the card, each named like its column of Societes.
-const QSet<QString>& champsIdentiteSociete()
+// The identity field of the card a column of the row fills, named as the card spells it
+// whatever case the engine gives the columns: the number and every column the card saves.
+const societe::Colonne* champIdentite(const QString& colonne)
 {
-    static const QSet<QString> noms = [] {
-        QSet<QString> s;
-        for (const char* n : {"Num", "RaisonSociale", "StatutJuridique", "Adresse1", "Adresse2", "CP", "Ville", "Pays",
-                              "Telephone", "Fax", "Email", "SiteWeb", "APE", "Siret", "CA", "Effectif", "MaisonMere",
-                              "NomContact", "Categorie", "Proprietaire", "DateCreation", "DateClient", "IP", "Free1",
-                              "Free2", "Free3", "Free4", "Free5", "Free6"})
-            s.insert(QString::fromLatin1(n).toLower());
-        return s;
-    }();
-    return noms;
-}
-
-// The field names as the card spells them, whatever case the engine gives the columns.
-QString nomChampSociete(const QString& colonne)
-{
-    static const QStringList noms = {
-        QStringLiteral("Num"),       QStringLiteral("RaisonSociale"), QStringLiteral("StatutJuridique"),
-        QStringLiteral("Adresse1"),  QStringLiteral("Adresse2"),      QStringLiteral("CP"),
-        QStringLiteral("Ville"),     QStringLiteral("Pays"),          QStringLiteral("Telephone"),
-        QStringLiteral("Fax"),       QStringLiteral("Email"),         QStringLiteral("SiteWeb"),
-        QStringLiteral("APE"),       QStringLiteral("Siret"),         QStringLiteral("CA"),
-        QStringLiteral("Effectif"),  QStringLiteral("MaisonMere"),    QStringLiteral("NomContact"),
-        QStringLiteral("Categorie"), QStringLiteral("Proprietaire"),  QStringLiteral("DateCreation"),
-        QStringLiteral("DateClient"), QStringLiteral("IP"),           QStringLiteral("Free1"),
-        QStringLiteral("Free2"),     QStringLiteral("Free3"),         QStringLiteral("Free4"),
-        QStringLiteral("Free5"),     QStringLiteral("Free6")};
-    for (const QString& n : noms)
-        if (n.compare(colonne, Qt::CaseInsensitive) == 0)
-            return n;
-    return colonne;
+    const societe::Colonne* c = societe::colonne(colonne);
+    return c && (c->kind == ColumnKind::Key || c->edition > 0) ? c : nullptr;
 }
 
 }
@@ -132,13 +105,13 @@ AffichageSociete lireAffichageSociete(Database db, qint32 n, const ContexteAffic
 
     // Identity fields in the row's order; the country goes first into the state so that the
     // phones below take it.
-    const QSet<QString>& identite = champsIdentiteSociete();
     bool paysNul = true;
     for (int i = 0; i < rs.fieldCount(); ++i) {
         const QString colonne = rs.fieldName(i);
-        if (!identite.contains(colonne.toLower()))
+        const societe::Colonne* champ = champIdentite(colonne);
+        if (!champ)
             continue;
-        const QString nom = nomChampSociete(colonne);
+        const QString nom = QString::fromLatin1(champ->nom);
         QString valeur = rs.text(colonne);
         if (nom == QLatin1String("DateClient") && valeur == QLatin1String("00:00:00"))
             valeur.clear();

@@ -4,6 +4,8 @@
 
 #include "companies/SaisieIdentite.h"
 
+#include "database/ColonnesSociete.h"
+#include "database/ColonnesTable.h"
 #include "database/SharedDatabase.h"
 #include "events/EventText.h"
 #include "shared/Clock.h"
@@ -18,77 +20,34 @@
 
 #include <QVariant>
 #include <cmath>
+#include <vector>
 
 namespace orv {
 
 namespace {
 
-struct ColonneCarte {
-    const char* nom;
-    int largeur;  // 0: no limit
-    enum Genre { Texte, Nombre, Date, DateSiRemplie } genre;
-};
-
-// The columns of the update, in order.
-const ColonneCarte kColonnesCarte[] = {
-    {"RaisonSociale", 50, ColonneCarte::Texte}, {"StatutJuridique", 5, ColonneCarte::Texte},
-    {"Adresse1", 60, ColonneCarte::Texte},      {"Adresse2", 50, ColonneCarte::Texte},
-    {"CP", 7, ColonneCarte::Texte},             {"Ville", 40, ColonneCarte::Texte},
-    {"Pays", 25, ColonneCarte::Texte},          {"APE", 10, ColonneCarte::Texte},
-    {"Siret", 20, ColonneCarte::Texte},         {"MaisonMere", 30, ColonneCarte::Texte},
-    {"Email", 40, ColonneCarte::Texte},         {"Telephone", 20, ColonneCarte::Texte},
-    {"Fax", 20, ColonneCarte::Texte},           {"SiteWeb", 80, ColonneCarte::Texte},
-    {"Effectif", 0, ColonneCarte::Nombre},      {"CA", 0, ColonneCarte::Nombre},
-    {"Categorie", 50, ColonneCarte::Texte},     {"DateCreation", 0, ColonneCarte::Date},
-    {"NomContact", 50, ColonneCarte::Texte},    {"Free1", 50, ColonneCarte::Texte},
-    {"Free2", 50, ColonneCarte::Texte},         {"Free3", 50, ColonneCarte::Texte},
-    {"Free4", 250, ColonneCarte::Texte},        {"Free5", 0, ColonneCarte::Nombre},
-    {"Free6", 0, ColonneCarte::Nombre},         {"IP", 20, ColonneCarte::Texte},
-    {"Proprietaire", 0, ColonneCarte::Texte},   {"DateClient", 0, ColonneCarte::DateSiRemplie},
-};
-
-// The name of a number or date field as the user knows it.
-QString libelleChampCarte(const QString& colonne)
+// The columns of the card's update, in its order.
+const std::vector<const societe::Colonne*>& colonnesEcritesCarte()
 {
-    if (colonne == QLatin1String("CA"))
-        return QStringLiteral("Chiffre d'affaires");
-    if (colonne == QLatin1String("DateCreation"))
-        return QStringLiteral("Date de création");
-    if (colonne == QLatin1String("DateClient"))
-        return QStringLiteral("Date client");
-    if (colonne == QLatin1String("Free5") || colonne == QLatin1String("Free6")) {
-        return readSetting(*keys::LibellesFreeSociete[colonne.right(1).toInt() - 1]);
-    }
-    return colonne;
+    static const std::vector<const societe::Colonne*> l = colonnes::placees(societe::colonnes(), &societe::Colonne::edition);
+    return l;
 }
 
-// Every field of the card as the user knows it, for the question about a field another
-// workstation changed.
-QString libelleConflitCarte(const QString& colonne)
+// A client date left empty keeps the date the base holds.
+constexpr QLatin1StringView kDateClient("DateClient");
+
+// Every field of the card as the user knows it: for the question about a field another
+// workstation changed, and for a number or a date the save refuses.
+QString libelleChampCarte(const QString& colonne)
 {
-    static const QHash<QString, QString> libelles{
-        {QStringLiteral("RaisonSociale"), QStringLiteral("Société")},
-        {QStringLiteral("Categorie"), QStringLiteral("Catégorie")},
-        {QStringLiteral("StatutJuridique"), QStringLiteral("Statut")},
-        {QStringLiteral("Adresse1"), QStringLiteral("Adresse")},
-        {QStringLiteral("Adresse2"), QStringLiteral("Adresse (suite)")},
-        {QStringLiteral("CP"), QStringLiteral("CP")},
-        {QStringLiteral("Telephone"), QStringLiteral("Tél.")},
-        {QStringLiteral("NomContact"), QStringLiteral("Contact principal")},
-        {QStringLiteral("Email"), QStringLiteral("E-mail principal")},
-        {QStringLiteral("SiteWeb"), QStringLiteral("Site web")},
-        {QStringLiteral("MaisonMere"), QStringLiteral("Maison mère")},
-        {QStringLiteral("Proprietaire"), QStringLiteral("Resp")},
-    };
-    if (const auto it = libelles.constFind(colonne); it != libelles.constEnd())
-        return *it;
     if (colonne.size() == 5 && colonne.startsWith(QLatin1String("Free"))) {
         const int i = colonne.right(1).toInt() - 1;
         if (i >= 0 && i < int(std::size(keys::LibellesFreeSociete)))
             return readSetting(*keys::LibellesFreeSociete[i]);
         return QStringLiteral("Personnalisable");
     }
-    return libelleChampCarte(colonne);
+    const societe::Colonne* c = societe::colonne(colonne);
+    return c && c->libelleConflit ? QString::fromUtf8(c->libelleConflit) : colonne;
 }
 
 // A value of the base as the card's field shows it.
@@ -112,25 +71,21 @@ QString texteChampCarte(const QVariant& v)
 ValeursColonnes colonnesCarte(const ChampsCarte& c, ErreurChampCarte* erreur)
 {
     ValeursColonnes out;
-    for (const ColonneCarte& col : kColonnesCarte) {
-        const QString nom = QString::fromLatin1(col.nom);
+    for (const societe::Colonne* col : colonnesEcritesCarte()) {
+        const QString nom = QString::fromLatin1(col->nom);
         const QString texte = c.value(nom);
         QVariant v;
-        switch (col.genre) {
-        case ColonneCarte::Texte:
-            v = col.largeur ? couperTexte(texte, col.largeur) : texte;
-            break;
-        case ColonneCarte::Nombre:
+        switch (col->kind) {
+        case ColumnKind::Integer:
             if (!lireNombreCarte(texte, v)) {
                 if (erreur && erreur->champ.isEmpty())
                     *erreur = {nom, false};
                 v = texte;
             }
             break;
-        case ColonneCarte::Date:
-        case ColonneCarte::DateSiRemplie: {
+        case ColumnKind::DateTime: {
             if (texte.trimmed().isEmpty()) {
-                if (col.genre == ColonneCarte::DateSiRemplie)
+                if (nom == kDateClient)
                     continue;
                 v = QVariant(QMetaType::fromType<QDateTime>());
                 break;
@@ -145,6 +100,9 @@ ValeursColonnes colonnesCarte(const ChampsCarte& c, ErreurChampCarte* erreur)
             }
             break;
         }
+        default:
+            v = couperTexte(texte, cv::coupeSaisie(*col));
+            break;
         }
         out.append({nom, v, QString()});
     }
@@ -241,7 +199,7 @@ bool SauvegardeCarte::EnregistrerSociete()
         }
         const qint32 numSoc = num.toInt();
         const ValeursChargees::Resultat r = chargees.enregistrer(db, QStringLiteral("Societes"), numSoc, colonnes,
-                                                                 QStringLiteral("Num = ?"), {numSoc}, libelleConflitCarte);
+                                                                 QStringLiteral("Num = ?"), {numSoc}, libelleChampCarte);
         if (r.ligneAbsente) {
             AfficherMessage(QStringLiteral("Ce contact a été supprimé"), 0);
             return false;

@@ -82,8 +82,9 @@ struct ErreurChampCarte {
     QString champ;
     bool date = false;
 };
-// The columns of the card's update and their values, in order, from the card's fields: texts
-// cut to their column's width, numbers and dates read (a field that cannot be read keeps its
+// The columns of the card's update and their values, in the order database/ColonnesSociete
+// places them, from the card's fields: texts cut to their column's `coupe` or width, numbers
+// and dates read (a field that cannot be read keeps its
 // text and is named in `erreur`); an empty client date leaves its column out.
 ValeursColonnes colonnesCarte(const ChampsCarte& champs, ErreurChampCarte* erreur = nullptr);
 

@@ -1,9 +1,9 @@
 #include "companies/FicheContact.h"
 
-#include <QHash>
-
 #include "companies/LiensWeb.h"
 
+#include "database/ColonnesContact.h"
+#include "database/ColonnesTable.h"
 #include "database/JournalSynchro.h"
 #include "database/SharedDatabase.h"
 #include "platform/SafeName.h"
@@ -19,6 +19,8 @@
 #include <QImageReader>
 #include <QVariant>
 
+#include <vector>
+
 namespace orv {
 
 namespace {
@@ -30,6 +32,64 @@ QString numero(qint64 n) { return QString::number(n); }
 // The company and CV updates that keep a candidate's rows in step with the contact's name.
 bool estParticulier(const QString& raison) { return raison.startsWith(QLatin1String("PARTICULIER")); }
 
+// Each column's field on the card: the one list beside the columns' declaration.
+struct ChampDeColonne {
+    const char* colonne;
+    QString ChampsContact::*champ;
+};
+const ChampDeColonne kChamps[] = {
+    {"Num", &ChampsContact::Num},           {"NumSoc", &ChampsContact::NumSoc}, {"Titre", &ChampsContact::Titre},
+    {"Nom", &ChampsContact::Nom},           {"Prenom", &ChampsContact::Prenom}, {"Fonction", &ChampsContact::Fonction},
+    {"Service", &ChampsContact::Service},   {"Telephone", &ChampsContact::Telephone},
+    {"Mobile", &ChampsContact::Mobile},     {"Email", &ChampsContact::Email},   {"Remarques", &ChampsContact::Remarques},
+};
+
+// The column that holds the title at its head, written by its own rule.
+constexpr QLatin1StringView kRemarques("Remarques");
+
+const contact::Colonne* colonne(QStringView nom)
+{
+    for (const contact::Colonne& c : contact::colonnes())
+        if (nom == QLatin1StringView(c.nom))
+            return &c;
+    return nullptr;
+}
+
+// The columns the card's save writes, in its order: the order of the insert, of the
+// comparison with what was shown and of the questions about another workstation's change.
+const std::vector<const contact::Colonne*>& colonnesEcritesContact()
+{
+    static const std::vector<const contact::Colonne*> l = colonnes::placees(contact::colonnes(), &contact::Colonne::edition);
+    return l;
+}
+
+// The value a stored field gives its column, by the column's kind.
+QVariant valeurColonne(const contact::Colonne& c, const QString& stockee)
+{
+    if (c.kind == ColumnKind::Integer)
+        return stockee.trimmed().toLongLong();
+    return stockee;
+}
+
+// The columns written for fields whose case rules are already applied.
+ValeursColonnes colonnesStockees(const ChampsContact& champs)
+{
+    ChampsContact v = valeursStockees(champs);
+    ValeursColonnes l;
+    for (const contact::Colonne* c : colonnesEcritesContact())
+        if (const QString* f = champContact(v, QString::fromLatin1(c->nom)))
+            l.append({QString::fromLatin1(c->nom), valeurColonne(*c, *f), {}});
+    return l;
+}
+
+}
+
+QString* champContact(ChampsContact& c, QStringView colonne)
+{
+    for (const ChampDeColonne& m : kChamps)
+        if (colonne == QLatin1StringView(m.colonne))
+            return &(c.*m.champ);
+    return nullptr;
 }
 
 TeteTitre lireTeteTitre(const QString& colonne)
@@ -182,24 +242,32 @@ ChargementContact chargerContact(Database& db, const QString& num, const QString
     bool ok = false;
     const qint64 n = num.trimmed().toLongLong(&ok);
     if (ok && db) {
-        Recordset rs = db.openRecordset(
-            QStringLiteral("Select NumSoc, Titre, Nom, Prenom, Fonction, Service, Telephone, Mobile, Email, Remarques "
-                           "from Contacts where Num = ?"),
-            {n}, ReadOnly);
+        // Every column but the key.
+        static const QStringList lues = [] {
+            QStringList l;
+            for (const contact::Colonne& col : contact::colonnes())
+                if (col.kind != ColumnKind::Key)
+                    l << QString::fromLatin1(col.nom);
+            return l;
+        }();
+        static const QString select =
+            QStringLiteral("Select ") + lues.join(QStringLiteral(", ")) + QStringLiteral(" from Contacts where Num = ?");
+        Recordset rs = db.openRecordset(select, {n}, ReadOnly);
         if (rs.isOpen() && !rs.Eof()) {
             r.trouve = true;
-            if (!rs.isNull(QStringLiteral("NumSoc")))
-                c.NumSoc = numero(rs.value(QStringLiteral("NumSoc")).toLongLong());
-            c.Titre = rs.text(QStringLiteral("Titre"));
-            c.Nom = rs.text(QStringLiteral("Nom"));
-            c.Prenom = rs.text(QStringLiteral("Prenom"));
-            c.Fonction = rs.text(QStringLiteral("Fonction"));
-            c.Service = rs.text(QStringLiteral("Service"));
-            c.Telephone = rs.text(QStringLiteral("Telephone"));
-            c.Mobile = rs.text(QStringLiteral("Mobile"));
-            c.Email = rs.text(QStringLiteral("Email"));
-            colonneRemarques = rs.text(QStringLiteral("Remarques"));
-            c.Remarques = colonneRemarques;
+            for (const QString& nom : lues) {
+                QString* f = champContact(c, nom);
+                if (!f)
+                    continue;
+                // A number column without a value leaves the number the card was opened with.
+                if (colonne(nom)->kind == ColumnKind::Integer) {
+                    if (!rs.isNull(nom))
+                        *f = numero(rs.value(nom).toLongLong());
+                } else {
+                    *f = rs.text(nom);
+                }
+            }
+            colonneRemarques = c.Remarques;
         }
     }
     deplacerMobile(c.Telephone, c.Mobile);
@@ -230,63 +298,44 @@ ChargementContact chargerContact(Database& db, const QString& num, const QString
 
 int largeurChampContact(QStringView champ)
 {
-    static const QHash<QString, int> largeurs{{QStringLiteral("Nom"), 30},      {QStringLiteral("Prenom"), 30},
-                                              {QStringLiteral("Fonction"), 50}, {QStringLiteral("Service"), 50},
-                                              {QStringLiteral("Telephone"), 20}, {QStringLiteral("Mobile"), 20},
-                                              {QStringLiteral("Email"), 50},    {QStringLiteral("Titre"), 5}};
-    return largeurs.value(champ.toString());
+    const contact::Colonne* c = colonne(champ);
+    return c && c->kind == ColumnKind::Text ? c->coupe : 0;
 }
 
-ValeursContact valeursStockees(const ChampsContact& c)
+ChampsContact valeursStockees(const ChampsContact& c)
 {
-    ValeursContact v;
-    v.Nom = couperTexte(c.Nom, largeurChampContact(u"Nom"));
-    v.Prenom = couperTexte(c.Prenom, largeurChampContact(u"Prenom"));
-    v.Fonction = couperTexte(c.Fonction, largeurChampContact(u"Fonction"));
-    v.Service = couperTexte(c.Service, largeurChampContact(u"Service"));
-    v.Telephone = couperTexte(c.Telephone, largeurChampContact(u"Telephone"));
-    v.Mobile = couperTexte(c.Mobile, largeurChampContact(u"Mobile"));
-    v.Email = couperTexte(c.Email, largeurChampContact(u"Email"));
+    ChampsContact v = c;
+    for (const contact::Colonne* col : colonnesEcritesContact())
+        if (col->kind == ColumnKind::Text)
+            if (QString* f = champContact(v, QString::fromLatin1(col->nom)))
+                *f = couperTexte(*f, col->coupe);
     v.Remarques = ecrireTeteTitre(c.Titre, c.Remarques);
     return v;
 }
 
-QString libelleChampContact(const QString& colonne)
+QString libelleChampContact(const QString& nom)
 {
-    static const QHash<QString, QString> libelles{
-        {QStringLiteral("Nom"), QStringLiteral("Nom")},           {QStringLiteral("Prenom"), QStringLiteral("Prénom")},
-        {QStringLiteral("Fonction"), QStringLiteral("Fonction")}, {QStringLiteral("Service"), QStringLiteral("Service")},
-        {QStringLiteral("Telephone"), QStringLiteral("Téléphone")}, {QStringLiteral("Mobile"), QStringLiteral("Mobile")},
-        {QStringLiteral("Email"), QStringLiteral("E-mail")},     {QStringLiteral("Remarques"), QStringLiteral("Remarques")},
-        {QStringLiteral("NumSoc"), QStringLiteral("Société")}};
-    return libelles.value(colonne, colonne);
+    const contact::Colonne* c = colonne(nom);
+    return c && c->libelleConflit ? QString::fromUtf8(c->libelleConflit) : nom;
 }
 
 void reprendreChampContact(ChampsContact& c, const ValeurColonne& v)
 {
+    const contact::Colonne* col = colonne(v.colonne);
+    QString* f = col && col->edition > 0 ? champContact(c, v.colonne) : nullptr;
+    if (!f)
+        return;
     const QString t = v.valeur.isNull() ? QString() : v.valeur.toString();
-    if (v.colonne == QLatin1String("Nom"))
-        c.Nom = t;
-    else if (v.colonne == QLatin1String("Prenom"))
-        c.Prenom = t;
-    else if (v.colonne == QLatin1String("Fonction"))
-        c.Fonction = t;
-    else if (v.colonne == QLatin1String("Service"))
-        c.Service = t;
-    else if (v.colonne == QLatin1String("Telephone"))
-        c.Telephone = t;
-    else if (v.colonne == QLatin1String("Mobile"))
-        c.Mobile = t;
-    else if (v.colonne == QLatin1String("Email"))
-        c.Email = t;
-    else if (v.colonne == QLatin1String("NumSoc"))
-        c.NumSoc = QString::number(v.valeur.toLongLong());
-    else if (v.colonne == QLatin1String("Remarques")) {
+    if (v.colonne == kRemarques) {
         // The column holds the title ahead of the remarks.
         const TeteTitre tete = lireTeteTitre(t);
         if (tete.trouvee)
             c.Titre = tete.titre;
         c.Remarques = tete.remarques;
+    } else if (col->kind == ColumnKind::Integer) {
+        *f = QString::number(v.valeur.toLongLong());
+    } else {
+        *f = t;
     }
 }
 
@@ -295,16 +344,7 @@ ValeursColonnes colonnesContact(const ChampsContact& champs)
     ChampsContact c = champs;
     c.Prenom = NomPropre(c.Prenom);
     c.Nom = c.Nom.toUpper();
-    const ValeursContact v = valeursStockees(c);
-    return {{QStringLiteral("Nom"), v.Nom, {}},
-            {QStringLiteral("Prenom"), v.Prenom, {}},
-            {QStringLiteral("Fonction"), v.Fonction, {}},
-            {QStringLiteral("Service"), v.Service, {}},
-            {QStringLiteral("Telephone"), v.Telephone, {}},
-            {QStringLiteral("Mobile"), v.Mobile, {}},
-            {QStringLiteral("Email"), v.Email, {}},
-            {QStringLiteral("Remarques"), v.Remarques, {}},
-            {QStringLiteral("NumSoc"), c.NumSoc.trimmed().toLongLong(), {}}};
+    return colonnesStockees(c);
 }
 
 ResultatEnregistrement enregistrerContact(Database& db, ChampsContact& c, const ContexteEnregistrement& ctx)
@@ -357,14 +397,20 @@ ResultatEnregistrement enregistrerContact(Database& db, ChampsContact& c, const 
             reprendreChampContact(c, v);
         modifiees = preparation.aEcrire;
     }
-    const ValeursContact v = valeursStockees(c);
+    const ChampsContact v = valeursStockees(c);
     r.valeurs = v;
     if (!db.beginTransaction())
         return echec(db.lastError().description, db.lastError());
-    const QVariantList valeurs{v.Nom, v.Prenom, v.Fonction, v.Service, v.Telephone, v.Mobile, v.Email, v.Remarques, numSoc};
     if (nouveau) {
-        if (!db.execute(QStringLiteral("Insert into Contacts (Nom, Prenom, Fonction, Service, Telephone, Mobile, Email, "
-                                       "Remarques, NumSoc) values (?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        QStringList noms, marques;
+        QVariantList valeurs;
+        for (const ValeurColonne& col : colonnesStockees(c)) {
+            noms << col.colonne;
+            marques << QStringLiteral("?");
+            valeurs << col.valeur;
+        }
+        if (!db.execute(QStringLiteral("Insert into Contacts (") + noms.join(QStringLiteral(", "))
+                            + QStringLiteral(") values (") + marques.join(QStringLiteral(", ")) + QLatin1Char(')'),
                         valeurs))
             return echec(db.lastError().description, db.lastError());
         r.num = qint32(db.lastInsertId());

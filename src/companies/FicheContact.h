@@ -15,10 +15,14 @@
 // mirrors these values into its widgets.
 namespace orv {
 
-// The card's fields, named after the columns of Contacts they show.
+// The card's fields, named after the columns of Contacts they show (database/ColonnesContact
+// declares the columns; `champContact` is the one link from a column to its field). The same
+// struct holds the values as stored (`valeursStockees`).
 struct ChampsContact {
     QString Num, NumSoc, Titre, Nom, Prenom, Fonction, Service, Telephone, Mobile, Email, Remarques;
 };
+// The field of the card that shows a column of Contacts; nullptr for a column the card lacks.
+QString* champContact(ChampsContact& c, QStringView colonne);
 
 // The title kept at the head of the stored remarks: "Dr;remark". A ";" at position 1 to 6
 // marks a head; a later ";" or none leaves the whole column as remarks.
@@ -85,11 +89,9 @@ struct ContexteChargement {
 ChargementContact chargerContact(Database& db, const QString& num, const QString& numSoc,
                                  const ContexteChargement& ctx);
 
-// The values the Contacts row receives, cut to the column widths.
-struct ValeursContact {
-    QString Nom, Prenom, Fonction, Service, Telephone, Mobile, Email, Remarques;
-};
-ValeursContact valeursStockees(const ChampsContact& c);
+// The values the Contacts row receives: each text cut to its column's `coupe`, the remarks
+// with the title at their head.
+ChampsContact valeursStockees(const ChampsContact& c);
 // The most characters the save keeps of a field of the card (0: no cut of its own; the
 // remarks follow their own rule, the title is cut inside the remarks' head).
 int largeurChampContact(QStringView champ);
@@ -113,7 +115,7 @@ struct ResultatEnregistrement {
     bool ok = false;
     qint32 num = 0;               // the contact's number (new: the key of the insert)
     bool cree = false;
-    ValeursContact valeurs;
+    ChampsContact valeurs;        // as stored (valeursStockees)
     // Set when the company card's name field is to change (a candidate renamed).
     QString raisonSocialeCarte;
     bool societeMiseAJour = false;

@@ -1,6 +1,8 @@
 #include "companies/FiltresSocietes.h"
 
 #include "companies/ListeSocietes.h"
+#include "database/ColonnesSociete.h"
+#include "database/ColonnesTable.h"
 #include "database/FilterLiteral.h"
 #include "database/SqlDate.h"
 #include "shared/Clock.h"
@@ -81,17 +83,12 @@ QString filtrePredefini(int index, bool mysql, const QDate& aujourdhui)
 
 const QStringList& colonnesAvancees()
 {
-    static const QStringList c = {
-        QStringLiteral("Num"),        QStringLiteral("RaisonSociale"), QStringLiteral("StatutJuridique"),
-        QStringLiteral("Adresse1"),   QStringLiteral("Adresse2"),      QStringLiteral("CP"),
-        QStringLiteral("Ville"),      QStringLiteral("Pays"),          QStringLiteral("APE"),
-        QStringLiteral("Siret"),      QStringLiteral("MaisonMere"),    QStringLiteral("Email"),
-        QStringLiteral("Telephone"),  QStringLiteral("Fax"),           QStringLiteral("SiteWeb"),
-        QStringLiteral("Effectif"),   QStringLiteral("CA"),            QStringLiteral("Categorie"),
-        QStringLiteral("Remarques"),  QStringLiteral("DateCreation"),  QStringLiteral("DateClient"),
-        QStringLiteral("NomContact"), QStringLiteral("Free1"),         QStringLiteral("Free2"),
-        QStringLiteral("Free3"),      QStringLiteral("Free4"),         QStringLiteral("Free5"),
-        QStringLiteral("Free6"),      QStringLiteral("IP"),            QStringLiteral("Proprietaire")};
+    static const QStringList c = [] {
+        QStringList l;
+        for (const societe::Colonne* col : colonnes::placees(societe::colonnes(), &societe::Colonne::recherche))
+            l << QString::fromLatin1(col->nom);
+        return l;
+    }();
     return c;
 }
 
@@ -177,11 +174,12 @@ QString valeurAvancee(const QString& champ, const QString& op, QString v, bool m
     const bool like = op.contains(QStringLiteral("like"));
     if (like && !v.contains(QLatin1Char('*')))
         v = QLatin1Char('*') + v + QLatin1Char('*');
-    static const QStringList nombres = {QStringLiteral("CA"), QStringLiteral("Effectif"), QStringLiteral("Free5"),
-                                        QStringLiteral("Free6")};
-    if (nombres.contains(champ) && !like)
+    // The value is typed by its column's kind.
+    const societe::Colonne* col = societe::colonne(champ);
+    const ColumnKind genre = col && champ == QLatin1String(col->nom) ? col->kind : ColumnKind::Text;
+    if (genre == ColumnKind::Integer && !like)
         return filtres_soc::nombreSql(valeurNombre(v));
-    if (champ.contains(QStringLiteral("date"), Qt::CaseInsensitive) && !like && EstDate(v)) {
+    if (genre == ColumnKind::DateTime && !like && EstDate(v)) {
         if (!mysql)
             return QLatin1Char('#') + DateSQL(v) + QLatin1Char('#');
         const QStringList p = v.split(QLatin1Char('/'));

@@ -5,7 +5,7 @@
 
 #include <span>
 
-#include "database/Schema.h"
+#include "database/ColumnKind.h"
 
 // The columns of the candidates' table `CV`, one line each: how the base stores it and where
 // the program shows, seeks, groups, edits and merges it. The schema's `CV` table, the

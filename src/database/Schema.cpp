@@ -1,6 +1,8 @@
 #include "database/Schema.h"
 
 #include "database/ColonnesCV.h"
+#include "database/ColonnesContact.h"
+#include "database/ColonnesSociete.h"
 #include "database/Database.h"
 
 #include <QHash>
@@ -44,41 +46,36 @@ ColumnSpec required(ColumnSpec c, const char* defaultValue = nullptr)
     return c;
 }
 
+// The columns of a table declared with the column descriptor, in its order.
+std::vector<ColumnSpec> columnsOf(std::span<const cv::ColonneCV> colonnes)
+{
+    std::vector<ColumnSpec> specs;
+    for (const cv::ColonneCV& c : colonnes) {
+        ColumnSpec spec{QString::fromLatin1(c.nom), c.kind};
+        if (c.kind == ColumnKind::Text)
+            spec.width = c.width;
+        specs.push_back(spec);
+    }
+    return specs;
+}
+
 std::vector<TableSpec> buildTables()
 {
     std::vector<TableSpec> t;
 
-    t.push_back({QStringLiteral("Societes"),
-                 {key(), text("RaisonSociale", 50), text("StatutJuridique", 5),
-                  text("Adresse1", 60), text("Adresse2", 50), text("CP", 7), text("Ville", 40),
-                  text("Pays", 25), text("Telephone", 20), text("Fax", 20), text("Email", 40),
-                  text("SiteWeb", 80), text("APE", 10), text("Siret", 20), integer("CA"),
-                  integer("Effectif"), text("MaisonMere", 30), text("NomContact", 50),
-                  text("Categorie", 50), text("Proprietaire"), date("DateCreation"),
-                  date("DateClient"), text("IP", 20), text("Free1", 50), text("Free2", 50),
-                  text("Free3", 50), text("Free4", 250), integer("Free5"), integer("Free6"),
-                  longText("Remarques")},
+    t.push_back({QStringLiteral("Societes"), columnsOf(societe::colonnes()),
                  // The company tree reads its groups in the order of the last two.
                  {QStringLiteral("Categorie"), QStringLiteral("RaisonSociale"), QStringLiteral("Email"),
                   QStringLiteral("Categorie,RaisonSociale"), QStringLiteral("Pays,CP,RaisonSociale")}});
 
-    t.push_back({QStringLiteral("Contacts"),
-                 {key(), integer("NumSoc"), text("Titre"), text("Nom"), text("Prenom"),
-                  text("Fonction"), text("Service"), text("Telephone"), text("Mobile"),
-                  text("Email"), longText("Remarques")},
+    t.push_back({QStringLiteral("Contacts"), columnsOf(contact::colonnes()),
                  {QStringLiteral("NumSoc"), QStringLiteral("Email"), QStringLiteral("Nom,Prenom")}});
     // The duplicate search finds a candidate's e-mail whatever its case.
     t.back().serverKeys = {{QStringLiteral("EmailCle"), QStringLiteral("Email")}};
     t.back().serverKeyIndexes = {QStringLiteral("EmailCle")};
 
     {
-        TableSpec cv{QStringLiteral("CV"), {}, {}};
-        for (const cv::ColonneCV& c : cv::colonnesCV()) {
-            ColumnSpec spec{QString::fromLatin1(c.nom), c.kind};
-            if (c.kind == ColumnKind::Text)
-                spec.width = c.width;
-            cv.columns.push_back(spec);
-        }
+        TableSpec cv{QStringLiteral("CV"), columnsOf(cv::colonnesCV()), {}};
         // The candidate list's groupings read their groups in the order of these; the re-link
         // of attached files finds a file's candidate by its CV file name; the intake's
         // duplicate search finds the CVs of a contact by its e-mail.

@@ -4,6 +4,7 @@
 #include <QStringView>
 #include <vector>
 
+#include "database/ColumnKind.h"
 #include "database/Engine.h"
 
 // The database schema: every table and column the program reads or writes, with its kind,
@@ -12,18 +13,6 @@
 namespace orv {
 
 class Database;
-
-enum class ColumnKind {
-    Key,       // number given by the base on insertion (automatic number)
-    Integer,   // 32-bit number
-    Decimal,   // number with three decimals (rates, percentages, quantities)
-    Money,     // amount to the cent: exact DECIMAL(15,2) on a server, the euros as REAL in a file
-    Text,      // short text of at most `width` characters
-    LongText,  // unlimited text
-    DateTime,  // date with time of day
-    YesNo,     // Boolean
-    Blob,      // raw bytes
-};
 
 struct ColumnSpec {
     QString name;
@@ -76,9 +65,6 @@ QString accentBlindCollation(const QString& collation);
 // ypogegrammeni, which the expression takes for one another and the collation does not.
 bool accentBlindKeyHolds(QStringView text);
 
-// The short texts whose width the schema leaves open hold what the first engine's text
-// columns held.
-constexpr int kDefaultTextWidth = 255;
 
 const std::vector<TableSpec>& schemaTables();
 // The triggers on `Lexique` that give the word index's stamp (`LexiqueVersion.Version`, embedded

@@ -4,18 +4,22 @@
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
+#include "companies/AffichageSociete.h"
 #include "companies/CommandesCarte.h"
 #include "companies/DocumentsSociete.h"
 #include "companies/EnregistrementSociete.h"
 #include "companies/FinanceSociete.h"
 #include "companies/SaisieSociete.h"
+#include "database/ColonnesSociete.h"
 #include "database/SharedDatabase.h"
 #include "database/StoredFiles.h"
 #include "platform/Paths.h"
+#include "events/EventText.h"
 #include "events/EventViews.h"
 #include "shared/Clock.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/TextForms.h"
 #include "shared/Triggers.h"
 
 #include <QDir>
@@ -563,6 +567,87 @@ TEST(LiensCarte, NameEncodedForALink)
 
 // Two workstations show the same company; each changes one field and saves: both changes
 // stay, as each save writes only what its own card changed.
+// Every column the companies' table gives a save place is written by the card's save of a
+// card shown before, and shown again by the card's display: a column declared and left out
+// of either fails here by name. Each round changes every field, so each is one the update
+// writes; texts run past their cut and hold accents.
+TEST_P(CarteEcritures, EveryDeclaredColumnIsWrittenAndShownAgain)
+{
+    const qint32 n = societe();
+    for (int tour = 0; tour < 2; ++tour) {
+        SCOPED_TRACE(tour);
+        const AffichageSociete affichee = lireAffichageSociete(db, n);
+        ASSERT_EQ(affichee.issue, AffichageSociete::Affichee);
+        CarteFictive carte(db);
+        for (const auto& [nom, valeur] : affichee.champs)
+            carte.champs[nom] = valeur;
+        carte.s.societeAffichee(affichee.RaisonSocialeChargee, affichee.DateClientChargee);
+        carte.s.retenirChamps(carte.champs);
+        for (const societe::Colonne& col : societe::colonnes()) {
+            if (col.edition <= 0)
+                continue;
+            const QString nom = QString::fromLatin1(col.nom);
+            QString& champ = carte.champs[nom];
+            switch (col.kind) {
+            case ColumnKind::Integer:
+                champ = QString::number(1000 * (tour + 1) + col.edition);
+                break;
+            case ColumnKind::DateTime:
+                champ = QStringLiteral("%1/11/202%2").arg(col.edition).arg(tour);
+                break;
+            default:
+                champ = QStringLiteral("%1 é%2 ").arg(nom).arg(tour);
+                // Past the card's cut, within what the column holds (the owner is never cut).
+                const int longueur = cv::coupeSaisie(col) <= col.width ? cv::coupeSaisie(col) + 4 : col.width;
+                while (champ.size() < longueur)
+                    champ += QLatin1Char('x');
+                break;
+            }
+        }
+        // The country rule leaves a postcode and a country it knows alone.
+        carte.champs["CP"] = QStringLiteral("7500%1").arg(tour);
+        carte.champs["Pays"] = QStringLiteral("FRANCE");
+        carte.s.etat.FicheModifiee = true;
+        MessageRecorder boites;
+        ASSERT_TRUE(carte.s.EnregistrerSociete()) << boites.shown.value(boites.shown.size() - 1).texte.toStdString();
+        // The card's fields now show what its rules made of them (upper-case name, the
+        // fourth free field cut): the row holds them, each cut to its column.
+        for (const societe::Colonne& col : societe::colonnes()) {
+            if (col.edition <= 0)
+                continue;
+            const QString nom = QString::fromLatin1(col.nom);
+            const QString champ = carte.champs.value(nom);
+            const QVariant stocke = colonne("Societes", nom, n);
+            switch (col.kind) {
+            case ColumnKind::Integer:
+                EXPECT_EQ(stocke.toLongLong(), champ.toLongLong()) << col.nom;
+                break;
+            case ColumnKind::DateTime:
+                EXPECT_EQ(stocke.toDate(), QDate(2020 + tour, 11, col.edition)) << col.nom;
+                break;
+            default:
+                EXPECT_EQ(stocke.toString(), couperTexte(champ, cv::coupeSaisie(col))) << col.nom;
+                break;
+            }
+        }
+        // Shown again, every saved field is on the card.
+        const AffichageSociete revue = lireAffichageSociete(db, n);
+        for (const societe::Colonne& col : societe::colonnes()) {
+            if (col.edition <= 0)
+                continue;
+            const QString nom = QString::fromLatin1(col.nom);
+            const QString montre = revue.champ(nom);
+            const QVariant stocke = colonne("Societes", nom, n);
+            if (col.kind == ColumnKind::DateTime)
+                EXPECT_EQ(readEventDate(montre), stocke.toDate()) << col.nom << " shown as " << montre.toStdString();
+            else if (col.kind == ColumnKind::Integer)
+                EXPECT_EQ(montre.toLongLong(), stocke.toLongLong()) << col.nom;
+            else
+                EXPECT_EQ(montre, stocke.toString()) << col.nom;
+        }
+    }
+}
+
 TEST_P(CarteEcritures, TwoWorkstationsKeepEachOthersChanges)
 {
     const qint32 n = societe();

@@ -6,10 +6,12 @@
 
 #include "companies/FicheContact.h"
 #include "companies/MenuContact.h"
+#include "database/ColonnesContact.h"
 #include "shell/JournalSuppression.h"
 #include "database/SharedDatabase.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "shared/TextForms.h"
 
 #include <QDir>
 #include <QFile>
@@ -348,6 +350,101 @@ TEST_P(FicheContactEnregistrement, TheSameFieldChangedOnBothIsAskedAbout)
     EXPECT_EQ(c2.Fonction, QStringLiteral("Directrice des achats")) << "the card shows the base's value";
     EXPECT_EQ(col(QStringLiteral("Contacts"), QStringLiteral("Fonction"), n), QStringLiteral("Directrice des achats"));
     EXPECT_EQ(col(QStringLiteral("Contacts"), QStringLiteral("Mobile"), n), QStringLiteral("06 11 22 33 44"));
+}
+
+// Every column the contacts' table gives a save place is written by the card's insert and by
+// its update of a card opened before, and read back by the card: a column declared and left
+// out of any of them fails here by name. Texts are longer than the card's cut and hold
+// accents; the title rides at the head of the remarks.
+TEST_P(FicheContactEnregistrement, EveryDeclaredColumnIsWrittenAndReadBack)
+{
+    const qint32 societes[] = {societe(QStringLiteral("ALPHA")), societe(QStringLiteral("BÊTA"))};
+    struct Attendu {
+        QString colonne;
+        QVariant valeur;
+    };
+    // The card's fields for round `tour`, and what the row must hold after their save.
+    const auto remplir = [&](ChampsContact& c, int tour, QList<Attendu>& attendus) {
+        c.Titre = tour == 0 ? QStringLiteral("Dr") : QStringLiteral("Maître");
+        for (const contact::Colonne& col : contact::colonnes()) {
+            if (col.edition <= 0)
+                continue;
+            const QString nom = QString::fromLatin1(col.nom);
+            QString* champ = champContact(c, nom);
+            ASSERT_NE(champ, nullptr) << "no field of the card for the column " << col.nom;
+            switch (col.kind) {
+            case ColumnKind::Integer:
+                *champ = QString::number(societes[tour]);
+                attendus.append({nom, societes[tour]});
+                break;
+            case ColumnKind::Text: {
+                QString v = QStringLiteral("%1 é%2").arg(nom).arg(tour);
+                while (v.size() < col.coupe + 4)
+                    v += QLatin1Char('x');
+                *champ = v;
+                // The save's own case rules for the names.
+                if (nom == QLatin1String("Nom"))
+                    v = v.toUpper();
+                else if (nom == QLatin1String("Prenom"))
+                    v = NomPropre(v);
+                attendus.append({nom, couperTexte(v, col.coupe)});
+                break;
+            }
+            default: {
+                *champ = QStringLiteral("remarque %1 ç").arg(tour);
+                attendus.append({nom, ecrireTeteTitre(c.Titre, *champ)});
+                break;
+            }
+            }
+        }
+    };
+    const auto verifier = [&](qint64 n, const QList<Attendu>& attendus, const char* etape) {
+        for (const Attendu& a : attendus) {
+            const QVariant stocke = db.scalar(QStringLiteral("select %1 from Contacts where Num = ?").arg(a.colonne), {n});
+            if (a.valeur.typeId() == QMetaType::Int)
+                EXPECT_EQ(stocke.toLongLong(), a.valeur.toLongLong()) << etape << ": " << a.colonne.toStdString();
+            else
+                EXPECT_EQ(stocke.toString(), a.valeur.toString()) << etape << ": " << a.colonne.toStdString();
+        }
+        // The card reads back what was written, each field by its load's rules.
+        const ChampsContact lu = charger(qint32(n)).champs;
+        ChampsContact relu = lu;
+        for (const Attendu& a : attendus) {
+            const QString base = db.scalar(QStringLiteral("select %1 from Contacts where Num = ?").arg(a.colonne), {n}).toString();
+            QString attendu = base;
+            if (a.colonne == QLatin1String("Telephone") || a.colonne == QLatin1String("Mobile"))
+                attendu = regleTelephone(base);
+            if (a.colonne == QLatin1String("Remarques")) {
+                const TeteTitre tete = lireTeteTitre(base);
+                EXPECT_EQ(lu.Titre, tete.titre) << etape;
+                attendu = tete.remarques;
+            }
+            EXPECT_EQ(*champContact(relu, a.colonne), attendu) << etape << ": " << a.colonne.toStdString();
+        }
+    };
+
+    ChampsContact nouveau;
+    QList<Attendu> attendus;
+    remplir(nouveau, 0, attendus);
+    if (HasFatalFailure())
+        return;
+    ContexteEnregistrement ctx;
+    const ResultatEnregistrement cree = enregistrerContact(db, nouveau, ctx);
+    ASSERT_TRUE(cree.ok && cree.cree) << messages.join(u'\n').toStdString();
+    verifier(cree.num, attendus, "insert");
+
+    // The card opened on the row, every field changed: each column is one the update writes.
+    ValeursChargees chargees;
+    ChampsContact carte = charger(cree.num).champs;
+    chargees.retenir(cree.num, colonnesContact(carte));
+    chargees.lireBase(db, QStringLiteral("Contacts"), QStringLiteral("Num = ?"), {cree.num});
+    attendus.clear();
+    remplir(carte, 1, attendus);
+    ctx.chargees = &chargees;
+    MessageRecorder boites(ReponseNon);
+    ASSERT_TRUE(enregistrerContact(db, carte, ctx).ok) << messages.join(u'\n').toStdString();
+    EXPECT_TRUE(boites.shown.isEmpty()) << "nobody else changed the row";
+    verifier(cree.num, attendus, "update");
 }
 
 ORV_BOTH_ENGINES(FicheContactChargement);
