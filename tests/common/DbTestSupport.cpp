@@ -94,13 +94,20 @@ Database PooledMySqlBase::open()
     // the interactive start: a server kept running between builds stays usable.
     if (!ensureSchemaColumns(db))
         return {};
-    // Tables that tests add are dropped; the schema's own are emptied.
+    // Tables that tests add are dropped; the schema's own are emptied. A table with the
+    // server's key columns is made anew rather than emptied row by row: the rows a test
+    // deletes stay in the key columns' index until the server's purge gets to them, and the
+    // next test, inserting the same numbers and reading through that index, was seen to miss
+    // its own rows for a while (one run of the candidates label in five, the whole label at
+    // once).
     for (const QString& t : db.tableNames())
         if (!findTableSpec(t))
             db.execute(QStringLiteral("DROP TABLE `%1`").arg(t), {}, StatementForm::Native);
-    for (const TableSpec& t : schemaTables())
-        if (!db.execute(QStringLiteral("DELETE FROM `%1`").arg(t.name), {}, StatementForm::Native))
+    for (const TableSpec& t : schemaTables()) {
+        const QString vider = t.serverKeys.empty() ? QStringLiteral("DELETE FROM `%1`") : QStringLiteral("TRUNCATE TABLE `%1`");
+        if (!db.execute(vider.arg(t.name), {}, StatementForm::Native))
             return {};
+    }
     // The first rows a new base has (the word index's stamp, saying the empty index is whole).
     if (!ensureSchemaAfter(db))
         return {};
