@@ -22,10 +22,7 @@ class AnalyseTest : public IntakeTest {
 protected:
     QString analyser(const QString& chemin, const QString& texteLu)
     {
-        AssistImport& a = assistImport();
-        a.CheminCV = chemin;
-        a.NomFichierInitial = QFileInfo(chemin).fileName();
-        return a.AnalyseCV(texteLu, false);
+        return assistImport().AnalyseCV(texteLu, ProvenanceCV::fichier(chemin)).statut;
     }
 };
 
@@ -46,8 +43,9 @@ TEST_F(AnalyseTest, RejectedTextsAreCopiedAsideAndWriteNothing)
     EXPECT_EQ(assistImport().Label1(), QStringLiteral("Ni CV ni Lettre"));
 
     // A forced integration goes on even with a short or unreadable text.
-    assistImport().ModifNomFic(QString());
-    EXPECT_NE(assistImport().AnalyseCV(QStringLiteral("abc"), true), statut::Illisible);
+    ProvenanceCV reprise;
+    reprise.rattrapage = true;
+    EXPECT_NE(assistImport().AnalyseCV(QStringLiteral("abc"), reprise).statut, statut::Illisible);
     EXPECT_EQ(compter(QStringLiteral("select count(*) from CV where Nom like 'RECETTE*'")), 0);
 }
 
@@ -57,7 +55,7 @@ TEST_F(AnalyseTest, AOnePageCvInThePlainWordsOfItsTradeIsTakenIn)
 {
     platform::setProgramFolder(QStringLiteral(ORV_BIN_DIR));
     const QString fichier = copier(QStringLiteral("monde/cv/a07.pdf"), QStringLiteral("dubois.pdf"));
-    EXPECT_EQ(assistImport().IntegrerCV(fichier), statut::Cree);
+    EXPECT_EQ(assistImport().IntegrerCV(fichier).statut, statut::Cree);
     EXPECT_EQ(texte(QStringLiteral("select Nom from CV")), QStringLiteral("DUBOIS"));
     EXPECT_EQ(texte(QStringLiteral("select Fonction from CV")), QStringLiteral("ASSISTANTE ADMINISTRATIVE"));
     EXPECT_EQ(texte(QStringLiteral("select NomFichier from CV")), QStringLiteral("dubois.pdf"));
@@ -68,7 +66,7 @@ TEST_F(AnalyseTest, AOnePageCvInThePlainWordsOfItsTradeIsTakenIn)
 TEST_F(AnalyseTest, NewCandidateIsThreeLinkedRowsAnEventItsFolderAndItsWords)
 {
     const QString fichier = copier(QStringLiteral("cv/01_assistante_paris.txt"), QStringLiteral("garnier.txt"));
-    EXPECT_EQ(assistImport().IntegrerCV(fichier), statut::Cree);
+    EXPECT_EQ(assistImport().IntegrerCV(fichier).statut, statut::Cree);
 
     ASSERT_EQ(compter(QStringLiteral("select count(*) from CV")), 1);
     const int numCV = compter(QStringLiteral("select Num from CV"));
@@ -101,7 +99,7 @@ TEST_F(AnalyseTest, NewCandidateIsThreeLinkedRowsAnEventItsFolderAndItsWords)
     EXPECT_EQ(state().fieldText(QStringLiteral("FormMessagerie.numsocMail")), QString::number(numSoc));
 
     // The same file again: a duplicate, nothing new.
-    EXPECT_EQ(assistImport().IntegrerCV(fichier), statut::DejaPresent);
+    EXPECT_EQ(assistImport().IntegrerCV(fichier).statut, statut::DejaPresent);
     EXPECT_EQ(compter(QStringLiteral("select count(*) from CV")), 1);
     EXPECT_EQ(compter(QStringLiteral("select count(*) from Societes")), 1);
     EXPECT_EQ(assistImport().Label1(), QStringLiteral("Doublon"));
@@ -113,7 +111,7 @@ TEST_F(AnalyseTest, FailedCreationLeavesNothingBehindAndSetsTheFileAside)
     ASSERT_TRUE(db.execute(QStringLiteral("DROP TABLE Contacts"), {}, StatementForm::Native));
     const QString fichier = copier(QStringLiteral("cv/01_assistante_paris.txt"), QStringLiteral("echec.txt"));
     state().setField(QStringLiteral("Principale.NumSoc"), 77);  // an earlier candidate
-    EXPECT_EQ(assistImport().IntegrerCV(fichier), QString());
+    EXPECT_EQ(assistImport().IntegrerCV(fichier).statut, QString());
     EXPECT_EQ(compter(QStringLiteral("select count(*) from CV")), 0);
     EXPECT_EQ(compter(QStringLiteral("select count(*) from Societes")), 0);
     EXPECT_EQ(compter(QStringLiteral("select count(*) from Evenements")), 0);

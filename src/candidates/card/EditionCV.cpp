@@ -525,15 +525,16 @@ ResultatEnregistrement EditionCV::creer(Database& db)
     if (sections_[8].size() >= 150) {
         // A real CV text: the intake engine creates the candidate, with its duplicate search.
         AssistImport& a = assistImport();
-        a.SourceChoisie = SourceSaisieManuelle;
-        a.ModifNomFic(QString());
+        ProvenanceCV provenance;
+        provenance.source = SourceSaisieManuelle;
         for (const char* c : {"Nom", "Prenom", "Email", "CP"})
             state().setField(QStringLiteral("FormModifCV.") + QString::fromLatin1(c),
                              champs_.value(QString::fromLatin1(c)));
         // The analysis reads the text as the live analysis did.
-        const QString s = a.AnalyseCV(texteAnalysable(sections_[8]), false);
+        const CandidatAnalyse candidat = a.AnalyseCV(texteAnalysable(sections_[8]), provenance);
+        const QString& s = candidat.statut;
         if (s == statut::Cree) {
-            const qint64 num = a.champ(QStringLiteral("Num")).toLongLong();
+            const qint64 num = candidat.num;
             champs_[QStringLiteral("Num")] = QString::number(num);
             if (import)
                 ecrireIntegrationOrv5();
@@ -543,15 +544,11 @@ ResultatEnregistrement EditionCV::creer(Database& db)
             // boxes show, corrections included, is written over it.
             if (!db.isOpen())
                 db = OuvrirBase();
-            Recordset rs = db.isNull() ? Recordset()
-                                       : db.openRecordset(QStringLiteral("Select NumSoc, NumContact, Sexe from CV where Num = ?"),
-                                                          {num}, ReadOnly);
-            if (!rs.isOpen() || rs.Eof())
+            if (db.isNull() || !db.isOpen())
                 return {false, QStringLiteral("Problème de création du CV : ") + db.lastError().description};
-            champs_[QStringLiteral("NumSoc")] = rs.text(QStringLiteral("NumSoc"));
-            numContactCV_ = rs.toLong(QStringLiteral("NumContact"));
-            sexeInitial_ = rs.text(QStringLiteral("Sexe"));
-            rs.Close();
+            champs_[QStringLiteral("NumSoc")] = QString::number(candidat.numSoc);
+            numContactCV_ = candidat.numContact;
+            sexeInitial_ = candidat.champs.value(QStringLiteral("Sexe"));
             const ResultatEnregistrement r = mettreAJour(db);
             return r.ok ? ResultatEnregistrement{true, QString()} : r;
         }
