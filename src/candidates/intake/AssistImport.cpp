@@ -612,7 +612,9 @@ void AssistImport::champsDuTexte(const QString& travail)
 {
     champs_[QStringLiteral("DateIntegration")] = dateTexte(Clock::today());
     QString origine = QStringLiteral("Local (") + prov_.chemin.left(2) + u')';
-    const QString site = DetecterSiteEmploi(travail);
+    // The search form is made once for the job board and the sectors.
+    const QString forme = NormaliserMajuscules(travail);
+    const QString site = DetecterSiteEmploiForme(forme);
     if (!site.isEmpty())
         origine = site;
     champs_[QStringLiteral("OrigineCV")] = origine;
@@ -620,7 +622,7 @@ void AssistImport::champsDuTexte(const QString& travail)
     champs_[QStringLiteral("StatutJuridique")] =
         travail.contains(QStringLiteral("reelance")) ? QStringLiteral("Indépendant") : QString();
     champs_[QStringLiteral("Utilisateur")] = state().Utilisateur;
-    const SecteursCV sect = CalculSecteurs(travail);
+    const SecteursCV sect = CalculSecteursForme(forme, travail.size());
     champs_[QStringLiteral("Secteur1")] = sect.Secteur1;
     champs_[QStringLiteral("Secteur2")] = sect.Secteur2;
     champs_[QStringLiteral("Pourcent1")] = sect.Pourcent1;
@@ -683,8 +685,8 @@ QString AssistImport::integrer(const QString& texte, const QString& travail)
         return finCommune(QString(), false);
     }
     if (d.trouve)
-        return mettreAJour(db, ecriture, d, travail);
-    return creer(db, ecriture, texte, travail);
+        return mettreAJour(db, ecriture, d, {travail, EstLettreMotivation(travail, QString())});
+    return creer(db, ecriture, texte, {travail, EstLettreMotivation(travail, QString())});
 }
 
 // ---------------------------------------------------------------- duplicate search
@@ -883,7 +885,7 @@ namespace {
 // Whether the CV analysed replaces the one found: newer by more than a day, much longer, of
 // the other kind (CV or letter), or not the job board's offer page; a row without a date or
 // a content is always replaced.
-bool cvPlusRecent(const DoublonTrouve& d, const QDateTime& dateCV, const QString& travail)
+bool cvPlusRecent(const DoublonTrouve& d, const QDateTime& dateCV, const QString& travail, bool lettre)
 {
     const QString contenuTrouve = texteLigne(d.ligne, QStringLiteral("ContenuCV"));
     const QDate dateTrouvee = dateLigne(d.ligne, QStringLiteral("DateModification"));
@@ -891,15 +893,14 @@ bool cvPlusRecent(const DoublonTrouve& d, const QDateTime& dateCV, const QString
     if (!plusRecent)
         plusRecent = dateCV.date() > dateTrouvee.addDays(1)
                      || contenuTrouve.size() < travail.size() / 2.0
-                     || EstLettreMotivation(travail, QString())
-                            != EstLettreMotivation(contenuTrouve, QString())
+                     || lettre != EstLettreMotivation(contenuTrouve, QString())
                      || (contenuTrouve.contains(QStringLiteral("Offre Apec"))
                          && !travail.contains(QStringLiteral("Offre Apec")));
     return plusRecent;
 }
 }
 
-QString AssistImport::mettreAJour(Database& db, Ecriture& ecriture, const DoublonTrouve& d, const QString& travail)
+QString AssistImport::mettreAJour(Database& db, Ecriture& ecriture, const DoublonTrouve& d, const Travail& t)
 {
     const qint64 numSoc = texteLigne(d.ligne, QStringLiteral("NumSoc")).toLongLong();
     champs_[QStringLiteral("NumSoc")] = QString::number(numSoc);
@@ -911,7 +912,8 @@ QString AssistImport::mettreAJour(Database& db, Ecriture& ecriture, const Doublo
     const bool majOk = prov_.majAutorisee ? *prov_.majAutorisee : state().settingInt(keys::CVMAJOK) != 0;
 
     // A covering letter already recorded.
-    const bool lettre = EstLettreMotivation(travail, QString());
+    const QString& travail = t.texte;
+    const bool lettre = t.lettre;
     if (lettre) {
         const QVariant n = db.scalar(QStringLiteral("Select count(*) from Evenements where NumSoc = ? "
                                                     "and Detail like ?"),
@@ -923,7 +925,7 @@ QString AssistImport::mettreAJour(Database& db, Ecriture& ecriture, const Doublo
         }
     }
     const QDateTime dateCV = intake::dateDeChamp(champs_.value(QStringLiteral("DateModification")));
-    if (!cvPlusRecent(d, dateCV, travail))
+    if (!cvPlusRecent(d, dateCV, travail, lettre))
         return doublon(ecriture, d);
 
     const QDateTime now = Clock::now();
@@ -1199,7 +1201,7 @@ bool insererContact(Database& db, const QHash<QString, QString>& b, qint64 numSo
 }
 }
 
-QString AssistImport::creer(Database& db, Ecriture& ecriture, const QString& texte, const QString& travail)
+QString AssistImport::creer(Database& db, Ecriture& ecriture, const QString& texte, const Travail& t)
 {
     CVCree = true;
     setLabel1(QStringLiteral("Création CV"));
@@ -1253,7 +1255,7 @@ QString AssistImport::creer(Database& db, Ecriture& ecriture, const QString& tex
         return echec(QStringLiteral("Erreur Intégration - Erreur création Contact(") + prov_.chemin + u')');
     champs_[QStringLiteral("NumContact")] = QString::number(numContact);
 
-    evenementCreation(db, numSoc, travail);
+    evenementCreation(db, numSoc, t);
 
     if (!db.execute(QStringLiteral("Update CV set NumContact = ?, NumSoc = ? where Num = ?"),
                     {numContact, numSoc, numCV}))
@@ -1266,7 +1268,7 @@ QString AssistImport::creer(Database& db, Ecriture& ecriture, const QString& tex
     // The words go in with the rows: a candidate the base keeps is one the keyword search finds.
     setLabel1(QStringLiteral("MAJ Lexique"));
     processPendingEvents();
-    if (!MajLexiqueDansTransaction(db, travail, numCV, {}, true))
+    if (!MajLexiqueDansTransaction(db, t.texte, numCV, {}, true))
         return echec(QStringLiteral("Erreur Intégration - Erreur MAJ Lexique(") + prov_.chemin
                      + QStringLiteral(") Err:") + db.lastError().description);
 
@@ -1322,12 +1324,12 @@ QHash<QString, QString> AssistImport::boitesCreation(const QString& texte) const
     return b;
 }
 
-void AssistImport::evenementCreation(Database& db, qint64 numSoc, const QString& travail)
+void AssistImport::evenementCreation(Database& db, qint64 numSoc, const Travail& t)
 {
     const QDateTime now = Clock::now();
-    if (EstLettreMotivation(travail, QString())) {
+    if (t.lettre) {
         insererEvenement(db, numSoc, now, now, QStringLiteral("Systeme"),
-                         QStringLiteral("Création contact par analyse Lettre") + kCrLf + travail);
+                         QStringLiteral("Création contact par analyse Lettre") + kCrLf + t.texte);
     } else {
         const QString origine = prov_.chemin.isEmpty()
                                     ? QStringLiteral("Copier/coller ou Internet")

@@ -150,6 +150,12 @@ public:
 
 private:
     class Ecriture;
+    // The text the writing steps work on, its header put first, and whether it reads as a
+    // covering letter: read once for every step that asks.
+    struct Travail {
+        QString texte;
+        bool lettre = false;
+    };
     Database base();
     QString analyser(const QString& texte);
     std::optional<QString> refuserTexte(const QString& texte);
@@ -158,16 +164,16 @@ private:
     void champsDuTexte(const QString& travail);
     void completerChamps();
     QString integrer(const QString& texte, const QString& travail);
-    QString mettreAJour(Database& db, Ecriture& ecriture, const DoublonTrouve& d, const QString& travail);
+    QString mettreAJour(Database& db, Ecriture& ecriture, const DoublonTrouve& d, const Travail& travail);
     QString doublon(Ecriture& ecriture, const DoublonTrouve& d);
     bool ajouterLettre(Database& db, qint64 numSoc, const QDateTime& dateEvt, const QDateTime& now,
                        const QString& travail);
     bool reecrireCV(Database& db, const DoublonTrouve& d, qint64 numSoc, const QDateTime& dateCV,
                     const QDateTime& now);
     QString placerMiseAJour(Database& db, qint64 numSoc, bool majOk, const QDateTime& now, QString resultat);
-    QString creer(Database& db, Ecriture& ecriture, const QString& texte, const QString& travail);
+    QString creer(Database& db, Ecriture& ecriture, const QString& texte, const Travail& travail);
     QHash<QString, QString> boitesCreation(const QString& texte) const;
-    void evenementCreation(Database& db, qint64 numSoc, const QString& travail);
+    void evenementCreation(Database& db, qint64 numSoc, const Travail& travail);
     bool classerDocuments(qint64 numSoc, QStringList& copies);
     QString finCommune(const QString& statut, bool candidat);
     bool mettreDeCote(const QString& dossier, const QString& prefixe);
