@@ -55,12 +55,6 @@ QString texteValeur(const QVariant& v)
     return v.toString();
 }
 
-QVariant dateOuNul(const QString& t)
-{
-    const QDateTime d = intake::dateDeChamp(t);
-    return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDateTime));
-}
-
 std::function<void()>& avantIndexation()
 {
     static std::function<void()> f;
