@@ -49,9 +49,8 @@ protected:
     {
         const QString t = texteCV(QStringLiteral("Anne"), QStringLiteral("MORVAN"),
                                   QStringLiteral("anne.morvan@orange.fr"), QStringLiteral("35000 Rennes"));
-        ProvenanceCV fichier;
-        fichier.chemin = fichier.nomInitial = ecrire(QStringLiteral("morvan.txt"), t);
-        EXPECT_EQ(assistImport().AnalyseCV(t, fichier).statut, statut::Cree);
+        assistImport().ModifNomFic(ecrire(QStringLiteral("morvan.txt"), t));
+        EXPECT_EQ(assistImport().AnalyseCV(t, false), statut::Cree);
         return compter(QStringLiteral("select Num from CV"));
     }
 };

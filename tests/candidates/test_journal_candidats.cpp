@@ -28,7 +28,9 @@ protected:
     QString analyser(const QString& nom, const QString& texte)
     {
         AssistImport& a = assistImport();
-        return a.AnalyseCV(texte, ProvenanceCV::fichier(ecrire(nom, texte))).statut;
+        a.CheminCV = ecrire(nom, texte);
+        a.NomFichierInitial = QFileInfo(a.CheminCV).fileName();
+        return a.AnalyseCV(texte, false);
     }
     QByteArray journal() const { return test::readAll(QDir(chemin).filePath(QStringLiteral("PJ/MajClient.txt"))); }
 };

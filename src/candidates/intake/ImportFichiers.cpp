@@ -107,13 +107,11 @@ int PasseImport::executer()
     const int n = int(lignes_.size());
     for (int i = 0; i < n; ++i) {
         const QString chemin = lignes_[i];
+        a.CheminCV = chemin;
         a.setChamp(QStringLiteral("Nom"), QString());
         a.setChamp(QStringLiteral("Prenom"), QString());
         const QFileInfo fi(chemin);
-        ProvenanceCV provenance;
-        provenance.chemin = chemin;
-        provenance.nomInitial = fi.exists() ? fi.fileName() : QString();
-        provenance.source = a.SourceChoisie;
+        a.NomFichierInitial = fi.exists() ? fi.fileName() : QString();
         a.lignesResultat = int(lignes_.size());
         oublierEcrituresRefusees();
         QString s;
@@ -122,7 +120,7 @@ int PasseImport::executer()
         } else {
             const QString texte = lectureFic(chemin);
             if (!ecritureRefusee())  // a text the disk had no room for is not analysed
-                s = a.AnalyseCV(texte, provenance).statut;
+                s = a.AnalyseCV(texte, false);
         }
         // A disk that refuses writes refuses them for the next files too: the pass stops there,
         // and the file's line says why rather than calling it unreadable.

@@ -187,11 +187,9 @@ QStringList passeDossierCourrier(const platform::MaildirStore& store, const QStr
             const QString nom = FiltrerCaracteres(nomPiece);
             m.setAttachmentName(p, nom);
             const QString chemin = m.saveAttachment(p, temp);
-            ProvenanceCV provenance;
-            provenance.chemin = chemin;
-            provenance.nomInitial = nom;
-            provenance.source = a.SourceChoisie;
-            CandidatAnalyse candidat;
+            a.ModifNomFic(chemin);
+            a.NomFichierInitial = nom;
+            a.CheminCV = chemin;
             QString s = statut::NiCVNiLettre;
             if (o.ligne)
                 o.ligne(QFileInfo(chemin).fileName().leftJustified(30, QLatin1Char(' '), true)
@@ -206,11 +204,10 @@ QStringList passeDossierCourrier(const platform::MaildirStore& store, const QStr
                     QDir().mkpath(illisibles);
                     QFile::copy(chemin, QDir(illisibles).filePath(QStringLiteral("(NCV)") + QFileInfo(chemin).fileName()));
                 } else {
-                    candidat = a.AnalyseCV(contenu, provenance);
-                    s = candidat.statut;
+                    s = a.AnalyseCV(contenu, false);
                     if (statut::avecEvenement(s)) {
                         Database base = OuvrirBase();
-                        const qint64 numSoc = candidat.numSoc;
+                        const qint64 numSoc = state().fieldText(QStringLiteral("FormAssistImport.NumSoc")).toLongLong();
                         const QVariant deja = base.scalar(
                             QStringLiteral("Select Num from Evenements where NumSoc = ? and DateEvenement = ? and "
                                            "DateCreationEvt = ? and Utilisateur = 'Systeme' and Detail = ?"),
@@ -246,6 +243,7 @@ QStringList passeDossierCourrier(const platform::MaildirStore& store, const QStr
             return resultat;
         }
     }
+    a.CheminCV.clear();
     return resultat;
 }
 
