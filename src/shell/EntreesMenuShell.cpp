@@ -3,7 +3,7 @@
 namespace orv::menusys {
 
 namespace {
-EntreeEnregistree noter(EntreeMenu e, std::source_location ou = std::source_location::current())
+EntreeEnregistree noter(EntreeMenu e, SeamSite ou = SeamSite::current())
 {
     return {std::move(e), QString::fromUtf8(ou.file_name()), int(ou.line())};
 }

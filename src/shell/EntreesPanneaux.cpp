@@ -24,7 +24,7 @@ QString lieu(const EntreePanneauEnregistree& e)
 
 }
 
-void enregistrerEntreePanneau(EntreePanneau e, std::source_location ou)
+void enregistrerEntreePanneau(EntreePanneau e, SeamSite ou)
 {
     QList<EntreePanneauEnregistree>& liste = registre();
     const QString fichier = QString::fromUtf8(ou.file_name());

@@ -4,7 +4,7 @@
 #include <QStringList>
 #include <functional>
 #include <optional>
-#include <source_location>
+#include "shared/Seams.h"
 
 // The entries of the navigation icons' drop-down panels (FormPopMenu) without their window.
 // Each entry is registered by the module that owns what it opens, usually in the same call
@@ -52,7 +52,7 @@ struct EntreePanneau {
 };
 
 // Registers (or replaces, from the same place) an entry; the place is noted for the checks.
-void enregistrerEntreePanneau(EntreePanneau e, std::source_location ou = std::source_location::current());
+void enregistrerEntreePanneau(EntreePanneau e, SeamSite ou = SeamSite::current());
 // Removes the last entry registered under that number.
 void retirerEntreePanneau(int numero);
 

@@ -65,7 +65,7 @@ QString lieu(const EntreeEnregistree& e)
 
 }
 
-void enregistrerEntree(EntreeMenu e, std::source_location ou)
+void enregistrerEntree(EntreeMenu e, SeamSite ou)
 {
     QList<EntreeEnregistree>& liste = registre();
     const QString fichier = QString::fromUtf8(ou.file_name());

@@ -4,7 +4,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
-#include <source_location>
+#include "shared/Seams.h"
 
 // The system menu MenuSysteme without its window: its entries and headers in order, which
 // of them the user may use (rights, the candidate screen, the base, synchronised mode), what
@@ -76,7 +76,7 @@ struct EntreeMenu {
 
 // Registers (or replaces, from the same place) an entry; the place is noted so the checks
 // and a reader can tell who declared it.
-void enregistrerEntree(EntreeMenu e, std::source_location ou = std::source_location::current());
+void enregistrerEntree(EntreeMenu e, SeamSite ou = SeamSite::current());
 // Removes the last entry registered under that number (an earlier one claiming it stays).
 void retirerEntree(int numero);
 // The registered entries, with the file that registered each.

@@ -75,7 +75,7 @@ void enregistrerFenetre(const QString& nom, std::function<void()> ouvrir)
 }
 
 void enregistrerFenetre(const QString& nom, std::function<void()> ouvrir, menusys::EntreeMenu entree,
-                        std::source_location ou)
+                        SeamSite ou)
 {
     enregistrerFenetre(nom, std::move(ouvrir));
     if (entree.action.sorte == menusys::Action::Rien) {
@@ -91,7 +91,7 @@ QStringList defautsEntreesMenu(const QString& dossier)
 }
 
 void enregistrerFenetre(const QString& nom, std::function<void()> ouvrir, panneaux::EntreePanneau entree,
-                        std::source_location ou)
+                        SeamSite ou)
 {
     enregistrerFenetre(nom, std::move(ouvrir));
     if (entree.fenetre.isEmpty())

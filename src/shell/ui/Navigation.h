@@ -47,13 +47,13 @@ void enregistrerFenetre(const QString& nom, std::function<void()> ouvrir);
 // The same, with the window's entry in the system menu: one registration in the module that
 // owns the window gives both. An entry left without action opens that window.
 void enregistrerFenetre(const QString& nom, std::function<void()> ouvrir, menusys::EntreeMenu entree,
-                        std::source_location ou = std::source_location::current());
+                        SeamSite ou = SeamSite::current());
 // Everything wrong with the menu entries registered by files under `dossier` ("src/reports/"),
 // the windows looked up in this registry; empty when all is right.
 QStringList defautsEntreesMenu(const QString& dossier = QString());
 // The same, with the window's entry in an icon's drop-down panel.
 void enregistrerFenetre(const QString& nom, std::function<void()> ouvrir, panneaux::EntreePanneau entree,
-                        std::source_location ou = std::source_location::current());
+                        SeamSite ou = SeamSite::current());
 // Everything wrong with the panel entries registered by files under `dossier`, the windows
 // and screens looked up in these registries; empty when all is right.
 QStringList defautsEntreesPanneaux(const QString& dossier = QString());
