@@ -244,10 +244,14 @@ class Smoke:
         self.s.calme(0.3, 5)
         if not self.s.attendre_absente("FormVide", 5):
             raise Echec("%s is in front, but the cover laid over the change stays" % ecran)
-        # The bar underlines the icon of the screen in front.
-        trait = self.principale().enfant("Souligne")
-        if not trait or not icone["x"] <= trait["x"] < icone["x"] + icone["w"]:
-            raise Echec("%s is in front, but the underline is not under its icon (%s)" % (ecran, trait))
+        # The bar underlines the icon of the screen in front; on a busy machine the line may
+        # move a moment after the screen has come.
+        def sous_l_icone():
+            t = self.principale().enfant("Souligne")
+            return t if t and icone["x"] <= t["x"] < icone["x"] + icone["w"] else None
+        if not _attendre(sous_l_icone, 5):
+            raise Echec("%s is in front, but the underline is not under its icon (%s)"
+                        % (ecran, self.principale().enfant("Souligne")))
         return "%s in front" % ecran
 
     # --- The system menu
