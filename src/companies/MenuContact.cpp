@@ -9,30 +9,6 @@
 
 namespace orv {
 
-QString nomAppelContact(const SourceMenuContact& s)
-{
-    return s.ficheVisible ? s.Prenom + QLatin1Char(' ') + s.Nom : s.nomCarte;
-}
-
-QString texteAppelContact(const SourceMenuContact& s)
-{
-    return s.ficheVisible ? s.Telephone + kCrLf + s.Mobile : s.detailCarte;
-}
-
-QStringList destinatairesContact(const SourceMenuContact& s)
-{
-    if (s.ficheVisible) {
-        if (s.Email.isEmpty())
-            return {};
-        return {s.Prenom + QLatin1Char(' ') + s.Nom + QLatin1Char('<') + s.Email + QLatin1Char('>')};
-    }
-    QStringList d;
-    for (const QString& ligne : s.detailCarte.split(kCrLf))
-        if (ligne.contains(QLatin1Char('@')))
-            d << s.nomCarte + QLatin1Char('<') + ligne.trimmed().toLower() + QLatin1Char('>');
-    return d;
-}
-
 Rattachement rattacherContact(Database& db, qint32 numContact, const QString& saisie, qint32* numSoc, QString* erreur)
 {
     if (saisie.trimmed().isEmpty())

@@ -343,11 +343,6 @@ int declencheurManuel(const QString& reponse)
     return static_cast<int>(r);
 }
 
-int largeurApresListeTaches(int largeurPrincipale, int largeurPanneau)
-{
-    return largeurPrincipale - largeurPanneau - 200;
-}
-
 AideProcessus aideProcessus(Database& db, int nbProcessus, const QStringList& declencheurs)
 {
     AideProcessus a;

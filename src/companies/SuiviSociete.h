@@ -125,9 +125,6 @@ QString referenceOffreLigne(const QString& ligne);
 // The trigger of a manual run: the leading number of the answer rounded to a whole number
 // (a half to the even neighbour); 0 when the answer does not start with a number.
 int declencheurManuel(const QString& reponse);
-// The width of the companies screen after the task-list link: the main window's width less
-// the panel's and 200 twips.
-int largeurApresListeTaches(int largeurPrincipale, int largeurPanneau);
 // The help text of an empty process list: the question alone without processes, else the
 // processes by trigger label and parameter. `declencheurs` is the main window's list.
 struct AideProcessus {

@@ -62,39 +62,6 @@ bool parseConnectionText(const QString& text, MySqlConnectionText* out, QString*
     return true;
 }
 
-QString driverConnectionText(const QString& connectionText, bool* ok)
-{
-    MySqlConnectionText c;
-    const bool parsed = parseConnectionText(connectionText, &c);
-    if (ok)
-        *ok = parsed;
-    if (!parsed)
-        return {};
-    QString s = QStringLiteral("driver={") + c.driver + QStringLiteral("};server=") + c.host;
-    if (!c.port.isEmpty())
-        s += QStringLiteral(";port=") + c.port;
-    s += QStringLiteral(";uid=") + c.user + QStringLiteral(";pwd=") + c.password
-         + QStringLiteral(";database=") + c.database + QStringLiteral(";option=") + c.option;
-    const std::pair<const char*, const QString*> values[] = {
-        {";dsn=", &c.dsn},         {";sslca=", &c.sslCa},         {";sslcap=", &c.sslCaPath},
-        {";sslcert=", &c.sslCert}, {";sslcipher=", &c.sslCipher}, {";sslkey=", &c.sslKey},
-        {";rsakey=", &c.rsaKey},   {";sslmode=", &c.sslMode},
-    };
-    for (const auto& [key, v] : values)
-        if (!v->isEmpty())
-            s += QLatin1String(key) + *v;
-    const std::pair<const char*, const QString*> flags[] = {
-        {";sslverify=", &c.sslVerify},
-        {";no_tls_1_0=", &c.noTls10},
-        {";no_tls_1_1=", &c.noTls11},
-        {";no_tls_1_2=", &c.noTls12},
-    };
-    for (const auto& [key, v] : flags)
-        if (*v == QLatin1String("1"))
-            s += QLatin1String(key) + *v;
-    return s;
-}
-
 MySqlTarget mySqlTargetFrom(const MySqlConnectionText& c)
 {
     MySqlTarget t;

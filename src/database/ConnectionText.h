@@ -29,11 +29,6 @@ QString connectionItemValue(const QString& item);
 bool parseConnectionText(const QString& text, MySqlConnectionText* out,
                          QString* error = nullptr);
 
-// The driver connection text built from the connection text:
-// "driver={d};server=h[;port=p];uid=u;pwd=w;database=b;option=o" and the SSL items that
-// are set. Empty (with *ok false) when the text holds too few items.
-QString driverConnectionText(const QString& connectionText, bool* ok = nullptr);
-
 // How the MariaDB client reaches the server the text names: host, port, base, user,
 // password and the TLS files. The SSL mode REQUIRED, VERIFY_CA or VERIFY_IDENTITY, and
 // SSLVERIFY=1, make an unencrypted session fail; DISABLED drops the TLS files.

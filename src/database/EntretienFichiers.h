@@ -27,7 +27,7 @@ void DemanderRepriseFichiersODBC();
 
 // The Num of the marker row, found or added by fixFicDoubleODBC; 0 until then.
 qint32 NumMarqueur();
-void setNumMarqueur(qint32 numero);  // tests, and a base emptied by the purge
+void setNumMarqueur(qint32 numero);  // tests: each meets its base as a new run does
 void fixFicDoubleODBC();
 
 // Size of the pieces a repair copies a stored document through.

@@ -66,8 +66,6 @@ void ChargerRecurrents();
 // state as "Principale.MenuEvenementCollectif" and "Principale.Collectifs".
 QStringList MenuEvenementCollectif();
 QString Collectifs();
-// The event Num of menu entry `k`, or 0.
-qint32 numCollectif(int k);
 void ChargerCollectifs();
 
 }

@@ -108,12 +108,6 @@ QStringList MenuEvenementCollectif()
 
 QString Collectifs() { return state().fieldText(fields::Principale::Collectifs); }
 
-qint32 numCollectif(int k)
-{
-    const QStringList fields = Collectifs().split(QLatin1Char(' '));
-    return k >= 0 && k + 1 < fields.size() ? fields[k + 1].toInt() : 0;
-}
-
 void ChargerCollectifs()
 {
     ProgramState& st = state();

@@ -190,19 +190,3 @@ bool calendarExists(const QString& calendarId)
 
 }
 
-namespace orv::google {
-
-QList<QPair<QString, QString>> agendasProprietaire()
-{
-    QList<QPair<QString, QString>> out;
-    const QJsonArray list =
-        QJsonDocument::fromJson(gcal().calendarListText.toUtf8()).object().value(QStringLiteral("items")).toArray();
-    for (const QJsonValue& c : list) {
-        const QJsonObject o = c.toObject();
-        if (o.value(QStringLiteral("accessRole")).toString() == QStringLiteral("owner"))
-            out << qMakePair(o.value(QStringLiteral("summary")).toString(), o.value(QStringLiteral("id")).toString());
-    }
-    return out;
-}
-
-}

@@ -40,10 +40,3 @@ bool calendarExists(const QString& calendarId);
 
 }
 
-namespace orv::google {
-
-// The calendars the settings page offers: those of the last calendar list that the user
-// owns, as (summary, id), in the list's order.
-QList<QPair<QString, QString>> agendasProprietaire();
-
-}

@@ -176,9 +176,8 @@ std::optional<std::optional<TableAncienne>> tableTrame(const QByteArray& sortie)
 
 class BaseAccess final : public BasePrecedente {
 public:
-    // `source`: the file's absolute path, or "-" with its bytes in `octets`.
-    BaseAccess(QString source, QByteArray octets, QStringList tables)
-        : source_(std::move(source)), octets_(std::move(octets)), tables_(std::move(tables))
+    // `source`: the file's absolute path.
+    BaseAccess(QString source, QStringList tables) : source_(std::move(source)), tables_(std::move(tables))
     {
     }
 
@@ -193,7 +192,7 @@ public:
             return std::nullopt;
         const ProgrammeLecteurAccess& p = programmeLecteurAccess();
         const std::optional<QByteArray> sortie =
-            lancerProgrammeAide(cheminLecteurAccess(), {QStringLiteral("table"), source_, QString::number(i)}, octets_,
+            lancerProgrammeAide(cheminLecteurAccess(), {QStringLiteral("table"), source_, QString::number(i)}, {},
                                 p.delaiMs, kSortieMaxAccess);
         auto lue = sortie ? tableTrame(*sortie) : std::nullopt;
         if (!lue) {
@@ -208,20 +207,19 @@ public:
 
 private:
     QString source_;
-    QByteArray octets_;
     QStringList tables_;
     bool enPanne_ = false;
 };
 
-std::unique_ptr<BasePrecedente> baseAccessOuverte(const QString& source, const QByteArray& octets)
+std::unique_ptr<BasePrecedente> baseAccessOuverte(const QString& source)
 {
     const std::optional<QByteArray> sortie = lancerProgrammeAide(
-        cheminLecteurAccess(), {QStringLiteral("tables"), source}, octets, programmeLecteurAccess().delaiMs,
+        cheminLecteurAccess(), {QStringLiteral("tables"), source}, {}, programmeLecteurAccess().delaiMs,
         kSortieMaxAccess);
     std::optional<QStringList> tables = sortie ? tablesTrame(*sortie) : std::nullopt;
     if (!tables)
         return nullptr;
-    return std::make_unique<BaseAccess>(source, octets, std::move(*tables));
+    return std::make_unique<BaseAccess>(source, std::move(*tables));
 }
 
 }  // namespace
@@ -231,14 +229,7 @@ std::unique_ptr<BasePrecedente> ouvrirBaseAccess(const QString& chemin)
     if (chemin.isEmpty() || !QFileInfo(chemin).isFile())
         return nullptr;
     // An absolute path never reads as "-", the helper's standard input.
-    return baseAccessOuverte(QFileInfo(chemin).absoluteFilePath(), {});
-}
-
-std::unique_ptr<BasePrecedente> ouvrirBaseAccessMemoire(const QByteArray& octets)
-{
-    if (octets.isEmpty())
-        return nullptr;
-    return baseAccessOuverte(QStringLiteral("-"), octets);
+    return baseAccessOuverte(QFileInfo(chemin).absoluteFilePath());
 }
 
 void installLecteurAccess() { installSeam(setOuvreurBasePrecedente, &ouvrirBaseAccess); }

@@ -12,8 +12,6 @@ namespace orv::import {
 // Opens the file read-only; nothing when it is missing, is not an Access base, or the helper
 // fails on it.
 std::unique_ptr<BasePrecedente> ouvrirBaseAccess(const QString& chemin);
-// The same over a file's bytes already in memory (handed to the helper on its standard input).
-std::unique_ptr<BasePrecedente> ouvrirBaseAccessMemoire(const QByteArray& octets);
 
 // A base whose helper fails while a table is read shows "Problème d'accès à la base" once,
 // and gives no table any more.

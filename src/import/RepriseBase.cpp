@@ -160,19 +160,6 @@ QString TableAncienne::texte(qsizetype ligne, const QString& nom) const
     return v.isNull() ? QString() : v.toString();
 }
 
-void BasePrecedenteMemoire::ajouterTable(const QString& nom, const TableAncienne& table)
-{
-    tables_.push_back({nom, table});
-}
-
-std::optional<TableAncienne> BasePrecedenteMemoire::table(const QString& nom)
-{
-    for (const auto& [n, t] : tables_)
-        if (nomAncienPlie(n) == nomAncienPlie(nom))
-            return t;
-    return std::nullopt;
-}
-
 OuvreurBasePrecedente setOuvreurBasePrecedente(OuvreurBasePrecedente ouvreur)
 {
     OuvreurBasePrecedente precedent = std::move(ouvreurBasePrecedente());

@@ -46,16 +46,6 @@ public:
     virtual std::optional<TableAncienne> table(const QString& nom) = 0;
 };
 
-// The old base in memory (tests, and readers that load everything at once).
-class BasePrecedenteMemoire : public BasePrecedente {
-public:
-    void ajouterTable(const QString& nom, const TableAncienne& table);
-    std::optional<TableAncienne> table(const QString& nom) override;
-
-private:
-    QList<std::pair<QString, TableAncienne>> tables_;
-};
-
 // Opens the base file; nothing when it cannot be opened. The reader of Access files registers
 // itself here; without one no base can be opened.
 using OuvreurBasePrecedente = std::function<std::unique_ptr<BasePrecedente>(const QString& chemin)>;

@@ -459,13 +459,6 @@ QString pageReponse(const Champs& c, const QString& corps)
            + QStringLiteral("</FONT></HTML>");
 }
 
-QString citationRecue(const QString& de, const QString& a, const QString& objet, const QString& contenu)
-{
-    return QStringLiteral("<font size=2 face='arial'><br><br><hr><b>De : </b>") + texteCite(de)
-           + QStringLiteral("<br><b>A : </b>") + texteCite(a) + QStringLiteral("<br><b>Objet : </b>") + texteCite(objet)
-           + QStringLiteral("<br><br>") + texteCite(contenu) + QStringLiteral("</font>");
-}
-
 void preparerReponse(Champs& c)
 {
     c.Destinataire = c.Emetteur;

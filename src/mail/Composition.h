@@ -130,10 +130,6 @@ struct Champs {
 QString pageReponse(const Champs& c, const QString& corps);
 void preparerReponse(Champs& c);
 
-// The quote of a received message for a reply or a forward from the mailbox, below an empty
-// space for the answer: the header lines and the stored text escaped, each CR LF a "<br>".
-QString citationRecue(const QString& de, const QString& a, const QString& objet, const QString& contenu);
-
 // The history text of a sent message.
 QString detailEnvoi(const Champs& c, const QStringList& pieces, const QString& texte);
 

@@ -117,10 +117,9 @@ PlanReleve planifierReleve(int p, int n)
     return r;
 }
 
-QString cleCompte()
+QString cleCompte(const QString& utilisateur, const QString& hote)
 {
-    return state().setting(keys::CodeUtilisateur) + QLatin1Char('#')
-         + state().setting(keys::POP3);
+    return utilisateur + QLatin1Char('#') + hote;
 }
 
 QString fichierCacheUidl(const QString& cle)
@@ -386,7 +385,7 @@ bool LireMails()
     const bool tunnelAOuvrir = compte.tunnelAOuvrir;
 
     Database base = mail::baseCourrier();
-    const QString cle = s.user + QLatin1Char('#') + hote;
+    const QString cle = cleCompte(s.user, hote);
     mail::VerrouCourrier verrou(base, QStringLiteral("pop3-") + cle);
     if (!verrou.tenu())
         return false;

@@ -38,8 +38,9 @@ PlanReleve planifierReleve(int derniereConnue, int nombre);
 // The pick-up. Returns false when it did not run (stop file, another pick-up of the account).
 bool LireMails();
 
-// The account key of the settings and the paths of its two files.
-QString cleCompte();
+// The key of a pick-up's account (its login and the server reached) and the paths of its
+// files.
+QString cleCompte(const QString& utilisateur, const QString& hote);
 QString fichierCacheUidl(const QString& cle);
 QString fichierIllisibles(const QString& cle);
 QString fichierJournalSession(const QString& cle);

@@ -25,7 +25,6 @@ struct Tache {
     QString q;
     bool aQ = false;     // the slot has a fourth field (rows written before it existed have not)
     int jours() const { return lireEntier(jour); }
-    bool planifie() const { return type >= 0 && type <= 8; }
 };
 
 // The pieces of the text on "|": every piece before the last "|" is a slot; the piece after

@@ -75,6 +75,4 @@ std::optional<qint64> numeroterFacture(Database& db, const std::function<bool(qi
     return numero;
 }
 
-qint64 prochainNumeroFacture(Database& db) { return numeroMax(db).value_or(0) + 1; }
-
 }

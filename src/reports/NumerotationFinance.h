@@ -24,8 +24,5 @@ constexpr int kAttenteNumeroSecondes = 30;
 // failed or `ecrire` refused (then nothing is written).
 std::optional<qint64> numeroterFacture(Database& db, const std::function<bool(qint64 numero)>& ecrire);
 
-// The number the next invoice would get, read without a lock (for display only).
-qint64 prochainNumeroFacture(Database& db);
-
 }
 }

@@ -310,9 +310,4 @@ std::optional<Montant> apresRemise(Montant somme, qint64 pourcentage, Arrondi mo
     return somme.fois(10000 - pourcentage, 10000, mode);
 }
 
-QString texteCentiemes(qint64 centiemes, QChar separateur, bool groupes)
-{
-    return texteDeCentiemes(centiemes, separateur, groupes);
-}
-
 }

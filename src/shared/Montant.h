@@ -120,7 +120,4 @@ std::optional<Montant> totalLigneHT(Montant prix, qint64 quantite);
 std::optional<Montant> totalLigneTTC(Montant totalHT, qint64 taux);
 std::optional<Montant> apresRemise(Montant somme, qint64 pourcentage, Arrondi mode);
 
-// Hundredths written with two decimals: 150 -> "1,50" (the same form as amounts).
-QString texteCentiemes(qint64 centiemes, QChar separateur = u',', bool groupes = false);
-
 }

@@ -173,7 +173,7 @@ QString FAI()
     const auto& s = state();
     if (s.hasSetting(keys::FAI))
         return s.setting(keys::FAI);
-    static const QString builtIn = kFai.toString();
+    static const QString builtIn = wordlists::faiBuiltIn().toString();
     return builtIn;
 }
 

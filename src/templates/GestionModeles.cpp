@@ -388,17 +388,19 @@ void GestionModeles::ComposerModele()
     }
     vue_.setNomSaisi(modele_->NomModele);
     int option = -1;
+    // The option each type opens in comes from the type table; the cases add their editor's set-up.
+    const int optionDuType = optionDeType(modele_->TypeModele);
     switch (modele_->TypeModele) {
     case 0:
         EditorMode = EditeurHtml;
-        option_ = option = OptionEmails;
+        option_ = option = optionDuType;
         vue_.setSujetSaisi(modele_->Sujet);
         vue_.setSujetVisible(true);
         vue_.CkSetHtml(modele_->Contenu);
         break;
     case 3:
         EditorMode = EditeurHtml;
-        option_ = option = OptionPhoning;
+        option_ = option = optionDuType;
         vue_.setSujetSaisi(modele_->Sujet);
         vue_.setSujetVisible(false);
         vue_.CkSetHtml(modele_->Contenu);
@@ -407,17 +409,17 @@ void GestionModeles::ComposerModele()
     case 5:
         EditorMode = EditeurTx;
         if (TxloadTx(modele_->Contenu))
-            option_ = option = OptionDocument;
+            option_ = option = optionDuType;
         break;
     case 6:
         EditorMode = EditeurSms;
-        option_ = option = OptionSms;
+        option_ = option = optionDuType;
         vue_.setTexteSms(modele_->Contenu);
         break;
     case 1:
     case 2:
         EditorMode = EditeurHtml;
-        option_ = option = OptionDocumentsHtml;
+        option_ = option = optionDuType;
         vue_.setSujetVisible(false);
         vue_.CkSetHtml(modele_->Contenu);
         vue_.setOffreMiseAJour(true);

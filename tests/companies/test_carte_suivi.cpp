@@ -263,7 +263,6 @@ TEST_F(SuiviTest, NodeKeysAndProcessLineReaders)
     for (const Reponse& r : {Reponse{"3", 3}, Reponse{"abc", 0}, Reponse{"2.5", 2}, Reponse{"3.5", 4}, Reponse{" 7 ", 7},
                              Reponse{"", 0}, Reponse{"99999", -1}})
         EXPECT_EQ(declencheurManuel(QString::fromUtf8(r.texte)), r.declencheur) << r.texte;
-    EXPECT_EQ(largeurApresListeTaches(20000, 4000), 15800);
     EXPECT_EQ(offreDepuisLigne(QStringLiteral("Référence interne : 57")), 57);
     EXPECT_EQ(offreDepuisLigne(QStringLiteral("Autre ligne 57")), 0);
 }

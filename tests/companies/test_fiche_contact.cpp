@@ -497,24 +497,6 @@ TEST_P(MenuContactTest, DeleteNeedsRightOneAndLogsAfterwards)
 
 ORV_BOTH_ENGINES(MenuContactTest);
 
-TEST(MenuContactDonnees, CardOrBusinessCard)
-{
-    SourceMenuContact s;
-    s.nomCarte = QStringLiteral("Anne ROY");
-    s.detailCarte = QStringLiteral("DRH\r\nA.Roy@X.FR\r\n06 00\r\nanne@perso.fr");
-    EXPECT_EQ(destinatairesContact(s), (QStringList{QStringLiteral("Anne ROY<a.roy@x.fr>"), QStringLiteral("Anne ROY<anne@perso.fr>")}));
-    EXPECT_EQ(nomAppelContact(s), QStringLiteral("Anne ROY"));
-    EXPECT_EQ(texteAppelContact(s), s.detailCarte);
-    s.ficheVisible = true;
-    s.Nom = QStringLiteral("ROY");
-    s.Telephone = QString();
-    s.Mobile = QStringLiteral("06 11");
-    EXPECT_TRUE(destinatairesContact(s).isEmpty());
-    s.Email = QStringLiteral("Anne@X.fr");
-    EXPECT_EQ(destinatairesContact(s), QStringList{QStringLiteral(" ROY<Anne@X.fr>")});
-    EXPECT_EQ(texteAppelContact(s), QStringLiteral("\r\n06 11"));
-}
-
 TEST(FicheContactRegles, TitleHeadRoundTrip)
 {
     struct Cas {

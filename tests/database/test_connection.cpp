@@ -24,33 +24,55 @@ const QString withPort = QStringLiteral(
 const QString withoutPort = QStringLiteral(
     "ODBC;DRIVER=MySQL ODBC 5.1 Driver;SERVER=srv;DATABASE=base;UID=u;PWD=s3cr=t;OPTION=18451");
 
+// The items a text gives, in one fixed order, the empty ones left out.
+QString itemsRead(const QString& text, bool* ok)
+{
+    MySqlConnectionText c;
+    *ok = parseConnectionText(text, &c);
+    const std::pair<const char*, const QString*> items[] = {
+        {"driver", &c.driver},       {"server", &c.host},          {"port", &c.port},
+        {"uid", &c.user},            {"pwd", &c.password},         {"database", &c.database},
+        {"option", &c.option},       {"dsn", &c.dsn},              {"sslca", &c.sslCa},
+        {"sslcapath", &c.sslCaPath}, {"sslcert", &c.sslCert},      {"sslcipher", &c.sslCipher},
+        {"sslkey", &c.sslKey},       {"rsakey", &c.rsaKey},        {"sslmode", &c.sslMode},
+        {"sslverify", &c.sslVerify}, {"no_tls_1_0", &c.noTls10},   {"no_tls_1_1", &c.noTls11},
+        {"no_tls_1_2", &c.noTls12},
+    };
+    QStringList out;
+    for (const auto& [key, v] : items)
+        if (!v->isEmpty())
+            out << QString::fromLatin1(key) + u'=' + *v;
+    return out.join(u';');
 }
 
-TEST(ConnectionText, DriverTextOfBothLayouts)
+}
+
+TEST(ConnectionText, BothLayoutsAndTheFurtherItems)
 {
     struct Case {
         QString text;
         QString expected;
     };
-    const QString head = QStringLiteral("driver={MySQL ODBC 5.1 Driver};server=srv");
+    const QString head = QStringLiteral("driver=MySQL ODBC 5.1 Driver;server=srv");
     const QString tail = QStringLiteral(";uid=u;pwd=s3cr=t;database=base;option=18451");
     const Case cases[] = {
         {withPort, head + QStringLiteral(";port=3307") + tail},
         {withoutPort, head + tail},
         {withPort + QStringLiteral(";SSLMODE=REQUIRED"),
          head + QStringLiteral(";port=3307") + tail + QStringLiteral(";sslmode=REQUIRED")},
-        {withoutPort + QStringLiteral(";SSLVERIFY=0"), head + tail},
+        {withoutPort + QStringLiteral(";SSLVERIFY=0"), head + tail + QStringLiteral(";sslverify=0")},
+        // Keys are read as the settings page writes them, in capitals.
         {withoutPort + QStringLiteral(";sslmode=REQUIRED"), head + tail},
         {withoutPort + QStringLiteral(";SSLVERIFY=1;NO_TLS_1_1=1;NO_TLS_1_0=0"),
-         head + tail + QStringLiteral(";sslverify=1;no_tls_1_1=1")},
-        // Every further item, written in the settings page's order, comes out in the
-        // driver's order; the folder of authorities takes the shorter key.
+         head + tail + QStringLiteral(";sslverify=1;no_tls_1_0=0;no_tls_1_1=1")},
+        // Every further item, written in the settings page's order; the folder of authorities
+        // is not taken for the authority file its key begins with.
         {withoutPort
              + QStringLiteral(";DSN=ma_source;SSLCA=/c/ca.pem;SSLCAPATH=/c;SSLCERT=/c/cert.pem;"
                               "SSLCIPHER=AES256;SSLKEY=/c/key.pem;RSAKEY=/c/rsa.pem;SSLMODE=VERIFY_CA;"
                               "SSLVERIFY=1;NO_TLS_1_0=1;NO_TLS_1_1=1;NO_TLS_1_2=1"),
          head + tail
-             + QStringLiteral(";dsn=ma_source;sslca=/c/ca.pem;sslcap=/c;sslcert=/c/cert.pem;"
+             + QStringLiteral(";dsn=ma_source;sslca=/c/ca.pem;sslcapath=/c;sslcert=/c/cert.pem;"
                               "sslcipher=AES256;sslkey=/c/key.pem;rsakey=/c/rsa.pem;"
                               "sslmode=VERIFY_CA;sslverify=1;no_tls_1_0=1;no_tls_1_1=1;"
                               "no_tls_1_2=1")},
@@ -60,12 +82,12 @@ TEST(ConnectionText, DriverTextOfBothLayouts)
         // "PORT=" inside a path puts the text in the port layout: items read shifted by one.
         {QStringLiteral("ODBC;DRIVER=d;SERVER=srv;DATABASE=base;UID=u;PWD=p;OPTION=3;"
                         "SSLCA=/etc/PORT=/ca.pem"),
-         QStringLiteral("driver={d};server=srv;port=base;uid=p;pwd=3;database=u;"
+         QStringLiteral("driver=d;server=srv;port=base;uid=p;pwd=3;database=u;"
                         "option=/etc/PORT=/ca.pem")},
     };
     for (const Case& c : cases) {
         bool ok = false;
-        EXPECT_EQ(driverConnectionText(c.text, &ok), c.expected) << c.text.toStdString();
+        EXPECT_EQ(itemsRead(c.text, &ok), c.expected) << c.text.toStdString();
         EXPECT_TRUE(ok);
     }
 }
@@ -73,9 +95,7 @@ TEST(ConnectionText, DriverTextOfBothLayouts)
 TEST(ConnectionText, TooFewItemsIsAnError)
 {
     bool ok = true;
-    EXPECT_TRUE(driverConnectionText(QStringLiteral("ODBC;DRIVER=d;SERVER=s;DATABASE=b;UID=u;PWD=p"),
-                                     &ok)
-                    .isEmpty());
+    EXPECT_TRUE(itemsRead(QStringLiteral("ODBC;DRIVER=d;SERVER=s;DATABASE=b;UID=u;PWD=p"), &ok).isEmpty());
     EXPECT_FALSE(ok);
     MySqlConnectionText c;
     QString why;

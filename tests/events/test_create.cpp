@@ -109,7 +109,6 @@ TEST_F(CreateEvent, OwnerIsTheNameWrittenAfterAt)
     EXPECT_EQ(row(second).utilisateur, "Dupont");
     EXPECT_EQ(MenuEvenementCollectif().size(), 2);
     EXPECT_EQ(Collectifs(), QStringLiteral(" %1 %2").arg(num).arg(second));
-    EXPECT_EQ(numCollectif(1), second);
 
     num = CreerEvenement(QStringLiteral("@martin"), 5, QString());  // no space: no owner
     EXPECT_EQ(row(num).utilisateur, "");

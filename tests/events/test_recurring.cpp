@@ -111,9 +111,6 @@ TEST_F(CollectiveEvents, FutureMeetingsTrainingsAndEventsOfTheUser)
               (QStringList{QStringLiteral("02/04 - Formation"), QStringLiteral("04/04 - Réunion"),
                            QStringLiteral("07/04 - Evènement")}));
     EXPECT_EQ(Collectifs(), QStringLiteral(" %1 %2 %3").arg(a).arg(b).arg(c));
-    EXPECT_EQ(numCollectif(0), a);
-    EXPECT_EQ(numCollectif(2), c);
-    EXPECT_EQ(numCollectif(3), 0);
     EXPECT_TRUE(calls.contains(QStringLiteral("collectifs")));
 
     // A reload after the events are gone keeps entry 0 as it was and drops the others.

@@ -19,6 +19,7 @@
 #include "platform/Paths.h"
 #include "shared/MessageBox.h"
 #include "shared/ProgramState.h"
+#include "users/AgendasParametres.h"
 
 #include <QDir>
 #include <QFile>
@@ -60,9 +61,10 @@ TEST(Form2, ConsentThroughTheBrowserClosesTheWindow)
     EXPECT_EQ(opened, 2);
     EXPECT_TRUE(googleAuth().consentDone);
     EXPECT_EQ(state().setting(QStringLiteral("GoogleUsername")), QStringLiteral("recruteur@example.fr"));
-    const auto agendas = agendasProprietaire();
-    ASSERT_EQ(agendas.size(), 2);
-    EXPECT_EQ(agendas[0].second, QStringLiteral("primary-cal@example"));
+    // The settings page offers the calendars the account owns, read from the list just read.
+    const ListeAgendasGoogle agendas = lireListeAgendas(gcal().calendarListText);
+    ASSERT_EQ(agendas.ids.size(), 2);
+    EXPECT_EQ(agendas.ids[0], QStringLiteral("primary-cal@example"));
     Form2::openUrl() = [](const QUrl&) { return false; };
 }
 

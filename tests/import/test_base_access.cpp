@@ -40,7 +40,6 @@ TEST(BaseAccess, WhatIsNotAnAccessBaseIsRefused)
         f.write(c.octets);
         f.close();
         EXPECT_EQ(ouvrirBaseAccess(chemin), nullptr) << c.nom;
-        EXPECT_EQ(ouvrirBaseAccessMemoire(c.octets), nullptr) << c.nom;
     }
 }
 

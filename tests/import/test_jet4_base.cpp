@@ -25,6 +25,17 @@ using namespace orv::test;
 namespace {
 
 const QDate kAujourdhuiJet4(2026, 3, 20);
+
+// A base made in memory, opened as the program opens one: from its file.
+std::unique_ptr<BasePrecedente> ouvrirOctets(const QByteArray& octets)
+{
+    const QString chemin = freshFolder(QStringLiteral("jet4octets")) + QStringLiteral("/Orvelle.mde");
+    QFile f(chemin);
+    if (!f.open(QIODevice::WriteOnly) || f.write(octets) != octets.size())
+        return nullptr;
+    f.close();
+    return ouvrirBaseAccess(chemin);
+}
 const QString kFormatExportJet4 = QStringLiteral("%Y-%m-%d %H:%M:%S");
 
 struct StockageJet4 {
@@ -153,15 +164,9 @@ TEST(Jet4Base, TheAccessReaderReadsEveryTableAndValue)
     for (const StockageJet4& s : kStockagesJet4) {
         const QString chemin = freshFolder(QStringLiteral("jet4lecteur")) + QStringLiteral("/Orvelle.mde");
         ASSERT_TRUE(writeJet4Database(chemin, base, s.options));
-        QFile f(chemin);
-        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        const QByteArray octets = f.readAll();
-        const std::pair<const char*, std::unique_ptr<BasePrecedente>> lecteurs[] = {
-            {"file", ouvrirBaseAccess(chemin)},
-            {"memory", ouvrirBaseAccessMemoire(octets)},
-        };
-        for (const auto& [source, lu] : lecteurs) {
-            SCOPED_TRACE(std::string(s.nom) + ", from " + source);
+        {
+            const std::unique_ptr<BasePrecedente> lu = ouvrirBaseAccess(chemin);
+            SCOPED_TRACE(s.nom);
             ASSERT_NE(lu, nullptr);
             for (const Jet4Table& t : base) {
                 if (t.dropped)
@@ -218,7 +223,7 @@ TEST(Jet4Base, DeletedRowsAreLeftOutAndMovedRowsReadInTheirPlace)
         Jet4Table u = t;
         u.deleted = c.supprimees;
         u.moved = c.deplacees;
-        const std::unique_ptr<BasePrecedente> lu = ouvrirBaseAccessMemoire(jet4Database({u}));
+        const std::unique_ptr<BasePrecedente> lu = ouvrirOctets(jet4Database({u}));
         ASSERT_NE(lu, nullptr);
         const std::optional<TableAncienne> table = lu->table(QStringLiteral("Contacts"));
         ASSERT_TRUE(table.has_value());
@@ -266,7 +271,7 @@ TEST(Jet4Base, DecimalsReadTheSameOnADesktopWritingDecimalCommas)
     const double montants[] = {1850.5, -0.25, 1e-7, 123456789.125};
     for (double m : montants)
         t.rows << QVariantList{m};
-    const std::unique_ptr<BasePrecedente> lu = ouvrirBaseAccessMemoire(jet4Database({t}));
+    const std::unique_ptr<BasePrecedente> lu = ouvrirOctets(jet4Database({t}));
     ASSERT_NE(lu, nullptr);
     const std::optional<TableAncienne> table = lu->table(QStringLiteral("Tarifs"));
     ASSERT_TRUE(table.has_value());
@@ -312,9 +317,9 @@ TEST(Jet4Base, ADamagedUsageMapIsRefusedWithoutACrash)
     const QByteArray saine = jet4Database(ancienneBaseJet4(kAujourdhuiJet4));
     ASSERT_EQ(saine[3 * 4096], '\x02');   // the first table's definition: Societes
     // The catalog's map damaged: no base.
-    EXPECT_EQ(ouvrirBaseAccessMemoire(carteAbimeeJet4(saine, 2)), nullptr);
+    EXPECT_EQ(ouvrirOctets(carteAbimeeJet4(saine, 2)), nullptr);
     // A table's map damaged: that table cannot be read, the others can.
-    const std::unique_ptr<BasePrecedente> lu = ouvrirBaseAccessMemoire(carteAbimeeJet4(saine, 3));
+    const std::unique_ptr<BasePrecedente> lu = ouvrirOctets(carteAbimeeJet4(saine, 3));
     ASSERT_NE(lu, nullptr);
     EXPECT_FALSE(lu->table(QStringLiteral("Societes")).has_value());
     const std::optional<TableAncienne> cv = lu->table(QStringLiteral("CV"));
@@ -329,7 +334,7 @@ TEST(Jet4Base, ADroppedTableIsNotRead)
     Jet4Table ancienCV{QStringLiteral("CV"), {{QStringLiteral("Nom"), Jet4Type::Text}}, {{QStringLiteral("Ancien")}}, {}, {}, true};
     Jet4Table cv{QStringLiteral("CV"), {{QStringLiteral("Nom"), Jet4Type::Text}}, {{QStringLiteral("Actuel")}}, {}, {}, false};
     Jet4Table temporaire{QStringLiteral("Temporaire"), {{QStringLiteral("Nom"), Jet4Type::Text}}, {{QStringLiteral("x")}}, {}, {}, true};
-    const std::unique_ptr<BasePrecedente> lu = ouvrirBaseAccessMemoire(jet4Database({ancienCV, temporaire, cv}));
+    const std::unique_ptr<BasePrecedente> lu = ouvrirOctets(jet4Database({ancienCV, temporaire, cv}));
     ASSERT_NE(lu, nullptr);
     const std::optional<TableAncienne> table = lu->table(QStringLiteral("CV"));
     ASSERT_TRUE(table.has_value());
@@ -360,7 +365,7 @@ TEST(Jet4Base, AMemoChainThatComesBackOnItselfIsPassedOver)
         abime = true;
     }
     ASSERT_TRUE(abime);
-    const std::unique_ptr<BasePrecedente> lu = ouvrirBaseAccessMemoire(b);
+    const std::unique_ptr<BasePrecedente> lu = ouvrirOctets(b);
     ASSERT_NE(lu, nullptr);
     const std::optional<TableAncienne> table = lu->table(QStringLiteral("Societes"));
     ASSERT_TRUE(table.has_value());

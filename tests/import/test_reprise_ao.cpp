@@ -2,6 +2,7 @@
 // the kinds of ModeAO, dates that are not dates, the contact found by e-mail in another company
 // or created, the attached files (a reference cut in AO still finds its folder; a reference
 // that is a path finds nothing), only the reference asked for, and a second run adding nothing.
+#include "BasePrecedenteMemoire.h"
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
@@ -12,6 +13,7 @@
 
 using namespace orv;
 using namespace orv::import;
+using namespace orv::test;
 
 namespace {
 

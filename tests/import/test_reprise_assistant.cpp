@@ -4,6 +4,7 @@
 // progress label; "Interrompre" during the run stops it after the current candidate, "Fermer"
 // stops it and closes the window once it has ended; a base that cannot be opened gives its
 // message. With ORV_SCREENSHOT_DIR set it saves the boxes and the result list.
+#include "BasePrecedenteMemoire.h"
 #include "DbTestSupport.h"
 #include "WindowInput.h"
 #include "TestEnv.h"
@@ -31,6 +32,7 @@
 
 using namespace orv;
 using namespace orv::import;
+using namespace orv::test;
 
 namespace {
 

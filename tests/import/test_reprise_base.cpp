@@ -1,6 +1,7 @@
 // The first step of the previous version's takeover: where its base is found, how an old
 // company's history text becomes events, and the companies, contacts, categories and vacancy
 // events written on both engines from an old base held in memory; a second run adds nothing.
+#include "BasePrecedenteMemoire.h"
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
@@ -14,6 +15,7 @@
 
 using namespace orv;
 using namespace orv::import;
+using namespace orv::test;
 
 namespace {
 

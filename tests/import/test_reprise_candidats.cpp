@@ -3,6 +3,7 @@
 // the list, the remarks cut into dated notes with their author, the files and photo copied
 // under safe names (a name that is a path copies nothing), a second run writing duplicates
 // marked " DBL", the surname filter, and the word index never purged of other CVs' words.
+#include "BasePrecedenteMemoire.h"
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
@@ -15,6 +16,7 @@
 
 using namespace orv;
 using namespace orv::import;
+using namespace orv::test;
 
 namespace {
 

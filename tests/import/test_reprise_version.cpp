@@ -4,6 +4,7 @@
 // contract without company left out and listed, the first 100 characters as duplicate test),
 // the links rebuilt from the history (" des" deleted, the 30-character reference), and the
 // frame: its order, its captions, the interruption, no base, a second run adding nothing.
+#include "BasePrecedenteMemoire.h"
 #include "DbTestSupport.h"
 #include "TestEnv.h"
 
@@ -16,6 +17,7 @@
 
 using namespace orv;
 using namespace orv::import;
+using namespace orv::test;
 
 namespace {
 

@@ -11,12 +11,20 @@
 #include "TestEnv.h"
 #include "candidates/intake/AssistImport.h"
 #include "candidates/intake/IntegrationEmail.h"
+#include "mail/LireMails.h"
 #include "mail/MailBase.h"
 #include "platform/Paths.h"
 #include "shared/Clock.h"
 #include "shared/ProgramState.h"
 
 namespace orv::test {
+
+// The pick-up's account key for the settings the test set (no tunnel: the server is reached
+// as named).
+inline QString cleCompteReglages()
+{
+    return cleCompte(state().setting(QStringLiteral("CodeUtilisateur")), state().setting(QStringLiteral("POP3")));
+}
 
 // One part of a fixture message.
 struct PieceJointe {

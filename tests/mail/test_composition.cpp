@@ -206,11 +206,6 @@ TEST(CompositionCorps, ApostrophesSignatureAndReply)
     EXPECT_TRUE(page.contains(QStringLiteral("&lt;img src=x onerror=alert(1)&gt; &amp; co")));
     EXPECT_TRUE(page.contains(QStringLiteral("<B>De : </B>Bob &lt;b@x.fr&gt;")));
     EXPECT_TRUE(page.contains(QStringLiteral("<p>ligne 1<br>ligne 2</p></FONT></HTML>")));
-    // The mailbox's quote of a received message: text stays text, lines become "<br>".
-    EXPECT_EQ(citationRecue(QStringLiteral("x@y.fr"), QStringLiteral("a@b.fr"), QStringLiteral("<b>Offre</b>"),
-                            QStringLiteral("Bonjour\r\n<img src=x onerror=alert(1)>\r\n")),
-              QStringLiteral("<font size=2 face='arial'><br><br><hr><b>De : </b>x@y.fr<br><b>A : </b>a@b.fr<br><b>Objet : "
-                             "</b>&lt;b&gt;Offre&lt;/b&gt;<br><br>Bonjour<br>&lt;img src=x onerror=alert(1)&gt;<br></font>"));
     preparerReponse(c);
     EXPECT_EQ(c.Destinataire, QStringLiteral("Bob <b@x.fr>"));
     EXPECT_EQ(c.Sujet, QStringLiteral("Re:Re:<img src=x onerror=alert(1)> & co"));

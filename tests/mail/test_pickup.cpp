@@ -39,9 +39,9 @@ protected:
         st.setSetting(QStringLiteral("CertificatsAC"), box->caFile());
         st.setSetting(QStringLiteral("RecupPJ"), QStringLiteral("0"));
         // The private temporary folder outlives one test: start without this account's files.
-        QFile::remove(fichierCacheUidl(cleCompte()));
-        QFile::remove(fichierIllisibles(cleCompte()));
-        QFile::remove(fichierJournalSession(cleCompte()));
+        QFile::remove(fichierCacheUidl(test::cleCompteReglages()));
+        QFile::remove(fichierIllisibles(test::cleCompteReglages()));
+        QFile::remove(fichierJournalSession(test::cleCompteReglages()));
         pieds.clear();
         footerAvant = setFooterHandler([this](const QString& t) { pieds << t; });
     }
@@ -87,7 +87,7 @@ TEST_P(PickUp, NewMessagesAfterTheLastKnownOneAreFetchedInDirectMode)
     EXPECT_TRUE(pieds.contains(QStringLiteral("Pas de nouveau mail\r\n")));
     EXPECT_EQ(stockes(), 8);
     // The session log is written; it holds no password in any form.
-    const QString journal = LireFichier(fichierJournalSession(cleCompte()));
+    const QString journal = LireFichier(fichierJournalSession(test::cleCompteReglages()));
     EXPECT_TRUE(journal.contains(QStringLiteral("UIDL")));
 }
 
@@ -103,7 +103,7 @@ TEST_P(PickUp, HeaderModeSkipsOldMailIntoTheCacheAndTooLargeMessages)
     ASSERT_TRUE(LireMails());
     EXPECT_EQ(stockes(), 2);
     EXPECT_EQ(compter(QStringLiteral("Select count(*) from Messages where Sujet = 'Message 4'")), 0);
-    const QString cache = LireFichier(fichierCacheUidl(cleCompte()));
+    const QString cache = LireFichier(fichierCacheUidl(test::cleCompteReglages()));
     const QStringList l = cache.split(QStringLiteral("\r\n"));
     // The newest skipped first, each followed by an empty line.
     ASSERT_EQ(l.size(), 4) << cache.toStdString();
@@ -114,7 +114,7 @@ TEST_P(PickUp, HeaderModeSkipsOldMailIntoTheCacheAndTooLargeMessages)
     EXPECT_NE(l[0], l[2]);
     // Next pick-up: the last message is known from the base; the cache stays as it is.
     ASSERT_TRUE(LireMails());
-    EXPECT_EQ(LireFichier(fichierCacheUidl(cleCompte())), cache);
+    EXPECT_EQ(LireFichier(fichierCacheUidl(test::cleCompteReglages())), cache);
     EXPECT_EQ(stockes(), 2);
 }
 
@@ -123,7 +123,7 @@ TEST_P(PickUp, StopFileAndWrongPasswordChangeNothing)
     box->add(message(1, QDateTime(QDate(2026, 12, 14), QTime(9, 0))));
     EcrireFichier(state().CheminInitial + QStringLiteral("/NoEmails.txt"), QString(), 0);
     EXPECT_FALSE(LireMails());
-    EXPECT_FALSE(QFileInfo::exists(fichierJournalSession(cleCompte())));
+    EXPECT_FALSE(QFileInfo::exists(fichierJournalSession(test::cleCompteReglages())));
     QFile::remove(state().CheminInitial + QStringLiteral("/NoEmails.txt"));
 
     QStringList messages;
@@ -158,7 +158,7 @@ TEST_P(PickUp, TheTunnelAddressReachesTheServerBehindItOrSaysWhy)
     EXPECT_EQ(messages[0], texteTunnelAbsent(QStringLiteral("POP3"), QStringLiteral("1110")));
     EXPECT_TRUE(messages[0].contains(QStringLiteral("« localhost »"))) << messages[0].toStdString();
     EXPECT_EQ(stockes(), 0);
-    EXPECT_FALSE(QFileInfo::exists(fichierJournalSession(cleCompte())));
+    EXPECT_FALSE(QFileInfo::exists(fichierJournalSession(test::cleCompteReglages())));
 
     // The tunnel's configuration names the test server for the local port 1110.
     ASSERT_TRUE(QDir().mkpath(st.CheminInitial + QStringLiteral("/stunnel")));

@@ -55,8 +55,8 @@ protected:
         st.setSetting(QStringLiteral("CodeUtilisateur"), box->user());
         st.setSetting(QStringLiteral("MotDePasse"), box->password());
         st.setSetting(QStringLiteral("CertificatsAC"), box->caFile());
-        QFile::remove(fichierCacheUidl(cleCompte()));
-        QFile::remove(fichierIllisibles(cleCompte()));
+        QFile::remove(fichierCacheUidl(test::cleCompteReglages()));
+        QFile::remove(fichierIllisibles(test::cleCompteReglages()));
         mail::setBaseCourrier(db);
         setBaseIntegrationEmail(db);
         assistImport().reset();

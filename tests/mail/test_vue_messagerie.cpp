@@ -255,6 +255,13 @@ TEST_P(VueMessagerieBase, ReplyForwardAndPrintQuoteEscaped)
     EXPECT_EQ(r.emetteur, QStringLiteral("Alice Martin<alice@cabinet.fr>"));
     EXPECT_EQ(r.numSoc, 7);
     EXPECT_TRUE(r.corps.contains(QStringLiteral("Bonjour,<br>&lt;img src=x onerror=alert(1)&gt;<br>Cordialement</font>")));
+    // The whole quote: each header line and the stored text escaped, lines become "<br>".
+    ASSERT_TRUE(db.execute(QStringLiteral("Update Messages set Sujet = ? where Num = ?"), {QStringLiteral("<b>Offre</b>"), num}));
+    EXPECT_EQ(RepondreEMail(db, etat, false).corps,
+              QStringLiteral("<font size=2 face='arial'><br><br><hr><b>De : </b>jean@dupont.fr<br><b>A : </b>alice@cabinet.fr"
+                             "<br><b>Objet : </b>&lt;b&gt;Offre&lt;/b&gt;<br><br>Bonjour,<br>&lt;img src=x onerror=alert(1)&gt;"
+                             "<br>Cordialement</font>"));
+    ASSERT_TRUE(db.execute(QStringLiteral("Update Messages set Sujet = ? where Num = ?"), {QStringLiteral("RE:Poste"), num}));
     r = RepondreEMail(db, etat, true);
     EXPECT_EQ(r.sujet, QStringLiteral("FW:RE:Poste"));
     EXPECT_TRUE(r.destinataire.isEmpty());

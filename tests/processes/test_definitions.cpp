@@ -100,7 +100,7 @@ TEST(Slots, ReadingPiecesFieldsAndTheLastPiece)
     EXPECT_FALSE(t[2].aQ);
     EXPECT_EQ(t[2].q, QString());
     EXPECT_EQ(t[2].p, QStringLiteral("Relance"));
-    EXPECT_FALSE(t[3].planifie());
+    EXPECT_EQ(t[3].type, -1);  // the kind as written, none of the tasks'
     EXPECT_EQ(t[3].jours(), 0);
     EXPECT_TRUE(lireSubordonne(QStringLiteral("0;1;;")).isEmpty());
 

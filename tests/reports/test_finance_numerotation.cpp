@@ -27,13 +27,23 @@ protected:
             return accepter && inserer(QStringLiteral("Facture"), n);
         });
     }
+    // The number a save would be given, the save then refused.
+    qint64 numeroPropose()
+    {
+        qint64 propose = 0;
+        finance::numeroterFacture(db, [&](qint64 n) {
+            propose = n;
+            return false;
+        });
+        return propose;
+    }
 };
 
 }
 
 TEST_P(FinanceNumerotation, NextNumberFollowsTheLargestOfAnyRow)
 {
-    EXPECT_EQ(finance::prochainNumeroFacture(db), 1);
+    EXPECT_EQ(numeroPropose(), 1);
     // Rows without a number yet: the first invoice gets 1.
     ASSERT_TRUE(inserer(QStringLiteral("Devis"), QVariant()));
     ASSERT_TRUE(inserer(QStringLiteral("Devis"), 0));
@@ -41,7 +51,7 @@ TEST_P(FinanceNumerotation, NextNumberFollowsTheLargestOfAnyRow)
     // The largest number counts rows of every type.
     ASSERT_TRUE(inserer(QStringLiteral("Avoir"), 41));
     EXPECT_EQ(numeroter(), 42);
-    EXPECT_EQ(finance::prochainNumeroFacture(db), 43);
+    EXPECT_EQ(numeroPropose(), 43);
     // A refused write leaves nothing behind and the number free.
     EXPECT_EQ(numeroter(false), std::nullopt);
     EXPECT_EQ(db.scalar(QStringLiteral("Select count(*) from Finance")).toInt(), 5);

@@ -155,7 +155,7 @@ TEST(Montant, Texts)
             EXPECT_EQ(Montant::depuisTexte(m.texteAffiche()), m);
         }
     }
-    EXPECT_EQ(texteCentiemes(150), QStringLiteral("1,50"));
+    EXPECT_EQ(Montant::centimes(150).texteAffiche(u',', false), QStringLiteral("1,50"));
     const struct {
         const char* lu;
         const char* sql;

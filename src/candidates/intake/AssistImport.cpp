@@ -554,32 +554,31 @@ QString AssistImport::lireIdentite(const QString& travail)
     state().setField(fields::FormAssistImport::NomFichier,
                      champs_.value(QStringLiteral("NomFichier")));
     const QString record = ExtraireIdentiteCV(travail);
-    const QStringList f = record.split(u'|');
-    auto fld = [&](int i) { return f.value(i); };
-    champs_[QStringLiteral("Nom")] = fld(0).toUpper();
-    champs_[QStringLiteral("Prenom")] = NomPropre(fld(1));
-    champs_[QStringLiteral("Adresse1")] = fld(2);
-    champs_[QStringLiteral("Adresse2")] = fld(3);
-    champs_[QStringLiteral("CP")] = fld(4);
-    champs_[QStringLiteral("Ville")] = fld(5);
-    champs_[QStringLiteral("CPays")] = fld(6).left(2).toUpper();
-    champs_[QStringLiteral("Pays")] = fld(6);
-    champs_[QStringLiteral("Nationalite")] = fld(7);
-    champs_[QStringLiteral("Telephone")] = fld(8);
-    champs_[QStringLiteral("Mobile")] = fld(9);
-    champs_[QStringLiteral("Email")] = fld(10).toLower().trimmed();
-    champs_[QStringLiteral("Titre")] = fld(11);
-    champs_[QStringLiteral("Sexe")] = fld(12);
-    champs_[QStringLiteral("Situation")] = fld(13);
-    champs_[QStringLiteral("NbEnfants")] = fld(14);
-    champs_[QStringLiteral("DateNaissance")] = fld(15);
-    champs_[QStringLiteral("LieuNaissance")] = fld(16);
+    auto fld = [&](ChampCV c) { return champCV(record, c); };
+    champs_[QStringLiteral("Nom")] = fld(ChampCV::Nom).toUpper();
+    champs_[QStringLiteral("Prenom")] = NomPropre(fld(ChampCV::Prenom));
+    champs_[QStringLiteral("Adresse1")] = fld(ChampCV::Adresse1);
+    champs_[QStringLiteral("Adresse2")] = fld(ChampCV::Adresse2);
+    champs_[QStringLiteral("CP")] = fld(ChampCV::CP);
+    champs_[QStringLiteral("Ville")] = fld(ChampCV::Ville);
+    champs_[QStringLiteral("CPays")] = fld(ChampCV::CPays).left(2).toUpper();
+    champs_[QStringLiteral("Pays")] = fld(ChampCV::CPays);
+    champs_[QStringLiteral("Nationalite")] = fld(ChampCV::Nationalite);
+    champs_[QStringLiteral("Telephone")] = fld(ChampCV::Telephone);
+    champs_[QStringLiteral("Mobile")] = fld(ChampCV::Mobile);
+    champs_[QStringLiteral("Email")] = fld(ChampCV::Email).toLower().trimmed();
+    champs_[QStringLiteral("Titre")] = fld(ChampCV::Titre);
+    champs_[QStringLiteral("Sexe")] = fld(ChampCV::Sexe);
+    champs_[QStringLiteral("Situation")] = fld(ChampCV::Situation);
+    champs_[QStringLiteral("NbEnfants")] = fld(ChampCV::NbEnfants);
+    champs_[QStringLiteral("DateNaissance")] = fld(ChampCV::DateNaissance);
+    champs_[QStringLiteral("LieuNaissance")] = fld(ChampCV::LieuNaissance);
     if (FormVisible(fields::FormModifCV::Window)) {
         for (const QString& b : {QStringLiteral("Nom"), QStringLiteral("Prenom"),
                                  QStringLiteral("Email"), QStringLiteral("CP")})
             champs_[b] = state().fieldText(QStringLiteral("FormModifCV.") + b);
     }
-    return fld(17);
+    return fld(ChampCV::DateModification);
 }
 
 // The file's last write, except one of today older than 0.02 day: then the date the text

@@ -4,6 +4,7 @@
 #include "companies/ChampsSociete.h"
 #include "companies/CommandesCarte.h"
 #include "companies/EnregistrementSociete.h"
+#include "companies/InteractionListeSocietes.h"
 #include "companies/ui/CadreSuivi.h"
 #include "companies/ui/FormFiltre.h"
 #include "companies/ui/ImageCarte.h"
@@ -692,7 +693,7 @@ void FormProspect::Image1_Click()
     }
     l->clear();
     l->addItems(state().field(FP::ListeCategories).toStringList());
-    const int h = l->count() < 9 ? (l->count() + 1) * 200 : 1400;
+    const int h = hauteurListeCategories(l->count(), 1400);
     const QRect r = design_.value(l);
     placer(l, r.x(), r.y(), r.width(), h);
     l->show();

@@ -320,7 +320,7 @@ TEST_P(Messagerie, RetrieveNowListsWhatThePop3ServerHolds)
     st.setSetting(QStringLiteral("MotDePasse"), box.password());
     st.setSetting(QStringLiteral("CertificatsAC"), box.caFile());
     st.setSetting(QStringLiteral("InterroPOP3"), QStringLiteral("1"));
-    QFile::remove(fichierCacheUidl(cleCompte()));
+    QFile::remove(fichierCacheUidl(test::cleCompteReglages()));
     box.add(messageHtml(QStringLiteral("Offre relevée"), QDateTime(QDate(2026, 12, 15), QTime(9, 30))));
 
     FormMessagerie* w = ouvrir();
@@ -388,7 +388,7 @@ TEST_P(Messagerie, ReplyAndForwardFromTheListReachTheSmtpReceiver)
     st.setSetting(QStringLiteral("PorSMTP"), portSmtp);
     st.setSetting(QStringLiteral("UseSSL"), QStringLiteral("0"));
     st.setSetting(QStringLiteral("CDOAuth"), QStringLiteral("0"));
-    QFile::remove(fichierCacheUidl(cleCompte()));
+    QFile::remove(fichierCacheUidl(test::cleCompteReglages()));
     BaseCommune() = db;
     installFormEnvoiMail2();
     installFormMessagerie();
