@@ -169,6 +169,8 @@ int main(int argc, char** argv)
     choisirEcran(root, !choisis.portable.empty() && choisis.autres == 0);
     for (const char* sub : {"run", "data", "config", "home"})
         QDir().mkpath(root + QLatin1Char('/') + QLatin1String(sub));
+    // Qt wants the runtime folder private to its user, and says so at every start otherwise.
+    QFile::setPermissions(root + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", (root + QStringLiteral("/run")).toLocal8Bit());
     qputenv("ORVELLE_DATA", (root + QStringLiteral("/data")).toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toLocal8Bit());
