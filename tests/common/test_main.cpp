@@ -56,9 +56,7 @@ bool correspondListe(const std::string& motifs, const std::string& nom)
 bool retenuParLeFiltre(const std::string& filtre, const std::string& nom)
 {
     const size_t moins = filtre.find('-');
-    std::string positifs = filtre.substr(0, moins);
-    if (positifs.empty())
-        positifs = "*";
+    const std::string positifs = moins == 0 || filtre.empty() ? std::string(1, '*') : filtre.substr(0, moins);
     return correspondListe(positifs, nom) && (moins == std::string::npos || !correspondListe(filtre.substr(moins + 1), nom));
 }
 
