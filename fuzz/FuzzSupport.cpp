@@ -63,6 +63,7 @@ void setUp(Application app)
     std::atexit(removeSandbox);
     for (const char* sub : {"run", "data", "config", "home", "cache", "share", "bin"})
         QDir().mkpath(root() + QLatin1Char('/') + QLatin1String(sub));
+    QFile::setPermissions(root() + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     auto set = [](const char* var, const char* sub) {
         qputenv(var, QFile::encodeName(root() + QLatin1Char('/') + QLatin1String(sub)));
     };

@@ -563,7 +563,11 @@ bool Rewriter::concatChain(int k)
     // moved inside the chain, would be rewritten the next time). After a dot ("x .'a' &
     // b") it stays as well: written CONCAT_WS(...), it would read as a call qualified by
     // the name before the dot, an operand of a chain that name ends ("Nom & x .'a' & b").
-    if (s < 0 || isFunctionName(s - 1) || endsOperand(s - 1) || isOp(s - 1, "."_L1))
+    // After a qualified name whose last part is a keyword ("E.TABLE() & a", no statement
+    // writes that) too: the parenthesis after it keeps "E.TABLE" from being read as one name,
+    // and once the chain is written in its place, "Nom & E.TABLE" would be a chain the next time.
+    if (s < 0 || isFunctionName(s - 1) || endsOperand(s - 1) || isOp(s - 1, "."_L1)
+        || (isKind(s - 1, Tok::Word) && isOp(s - 2, "."_L1)))
         return false;
     std::vector<std::pair<int, int>> ops{{s, k - 1}};
     int e = k;

@@ -103,9 +103,10 @@ TEST_P(Fenetres, CardTypedTextIsAnalysedAndSaved)
     ASSERT_TRUE(nom);
     EXPECT_EQ(nom->text(), QStringLiteral("Nom reconnu : VAUDREL"));
     for (QLabel* l : f->findChildren<QLabel*>())
-        if (l->text() == QStringLiteral("Créé le"))
+        if (l->text() == QStringLiteral("Créé le")) {
             EXPECT_FALSE(nom->geometry().top() < l->geometry().bottom() && nom->geometry().bottom() > l->geometry().top())
                 << "not on the line of \"Créé le\"";
+        }
     photo(f, QStringLiteral("fiche_action"));
 
     // The fade brings the fields back to white within six ticks of 100 ms.

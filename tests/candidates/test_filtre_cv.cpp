@@ -47,7 +47,7 @@ protected:
     bool mysql() const { return GetParam() == Engine::MySQL; }
 
     struct Cv {
-        QString nom, prenom = QStringLiteral("Jean"), contenu, dispo, cp = QStringLiteral("75011");
+        QString nom{}, prenom = QStringLiteral("Jean"), contenu{}, dispo{}, cp = QStringLiteral("75011");
         int numSoc = 0;
     };
     int ajouter(const Cv& c)

@@ -258,8 +258,9 @@ TEST_P(CopiesProgramme, ACvFileNamedOnTheCommandLineEndsTheCopyWithItsOutcomeAnd
         EXPECT_EQ(q->exitCode(), c.code);
         const QString sortie = QString::fromLocal8Bit(q->readAll());
         EXPECT_TRUE(sortie.contains(QString::fromUtf8(c.dit))) << sortie.toStdString();
-        if (c.code != 0)
+        if (c.code != 0) {
             EXPECT_TRUE(sortie.contains(QStringLiteral("n'est pas intégré"))) << sortie.toStdString();
+        }
     }
     EXPECT_EQ(compter(QStringLiteral("Select count(*) from CV")), 1);
 }

@@ -56,9 +56,7 @@ bool correspondListe(const std::string& motifs, const std::string& nom)
 bool retenuParLeFiltre(const std::string& filtre, const std::string& nom)
 {
     const size_t moins = filtre.find('-');
-    std::string positifs = filtre.substr(0, moins);
-    if (positifs.empty())
-        positifs = "*";
+    const std::string positifs = moins == 0 || filtre.empty() ? std::string(1, '*') : filtre.substr(0, moins);
     return correspondListe(positifs, nom) && (moins == std::string::npos || !correspondListe(filtre.substr(moins + 1), nom));
 }
 
@@ -169,6 +167,8 @@ int main(int argc, char** argv)
     choisirEcran(root, !choisis.portable.empty() && choisis.autres == 0);
     for (const char* sub : {"run", "data", "config", "home"})
         QDir().mkpath(root + QLatin1Char('/') + QLatin1String(sub));
+    // Qt wants the runtime folder private to its user, and says so at every start otherwise.
+    QFile::setPermissions(root + QStringLiteral("/run"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     qputenv("XDG_RUNTIME_DIR", (root + QStringLiteral("/run")).toLocal8Bit());
     qputenv("ORVELLE_DATA", (root + QStringLiteral("/data")).toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", (root + QStringLiteral("/config")).toLocal8Bit());

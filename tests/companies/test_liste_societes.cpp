@@ -148,9 +148,9 @@ protected:
         QString nom;
         QVariant categorie = QStringLiteral("PROSPECTS");
         QVariant nomContact = QString();
-        QString proprietaire;
+        QString proprietaire{};
         QString cp = QStringLiteral("75008");
-        QString pays;
+        QString pays{};
     };
     // An empty text is stored as such; only an invalid value stands for Null.
     static QVariant vide(const QVariant& v)

@@ -117,8 +117,9 @@ TEST(ClesServeur, EveryCaseFormThatTheLikeMatchesHasTheKeyOfTheText)
             valeurs << QString::number(u, 16) << QStringLiteral("D") + QChar(f) + QStringLiteral("Z") << texte
                     << likeParameter(escapeLikeText(texte), Engine::MySQL);
             ++paires;
-            if (valeurs.size() >= 400)
+            if (valeurs.size() >= 400) {
                 ASSERT_TRUE(vider()) << db.lastError().description.toStdString();
+            }
         }
     }
     ASSERT_TRUE(vider()) << db.lastError().description.toStdString();

@@ -224,6 +224,8 @@ const Case kAccessCases[] = {
      "Select [Nom`x], [O'Brien], [C:\\dossier], [a=<b] from [cv] where [a=<b] =< 3",
      "Select [Nom`x], [O'Brien], [C:\\dossier], [a=<b] from [CV] where [a=<b] <= 3",
      "Select `Nom``x`, `O'Brien`, `C:\\dossier`, `a=<b` from `CV` where `a=<b` <= 3"},
+    {"a chain after a qualified name ending in a keyword stays",
+     "Select Nom & E.TABLE() & a from CV", "Select Nom & E.TABLE() & a from CV", nullptr},
     {"two quoted names side by side stay two names",
      "Select [a][b], [c]`d` from CV", "Select [a][b], [c]`d` from CV", "Select `a` `b`, `c` `d` from CV"},
     // An unclosed name is a fault the engine reports: what follows it stays as written, or

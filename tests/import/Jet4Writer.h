@@ -45,7 +45,7 @@ struct Jet4Options {
     // to long-value pages (one page, or a chain of pages past one page's room).
     int inlineMemoMax = 256;
     // The database password kept in the header (up to 20 characters); empty: none.
-    QString password;
+    QString password{};
 };
 
 // The whole file; empty when a row cannot fit in a page or a table's definition is too large.

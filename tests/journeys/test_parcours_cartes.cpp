@@ -330,8 +330,9 @@ TEST_P(Cartes, CandidateScreenMarksTheCandidatesVacancies)
     QPushButton* deplier = panneau->ImageListeDeroulante4();
     cliquer(deplier);
     for (const QString& g : arbreAO->topKeys())
-        if (arbreAO->childCount(g) > 0 && !g.startsWith(u's'))
+        if (arbreAO->childCount(g) > 0 && !g.startsWith(u's')) {
             EXPECT_FALSE(arbreAO->expanded(g)) << g.toStdString();
+        }
     cliquer(deplier);
     EXPECT_EQ(etats(), depart);
 
@@ -348,9 +349,10 @@ TEST_P(Cartes, CandidateScreenMarksTheCandidatesVacancies)
     FormFiltreCV* avant = ouvrirRecherche();
     ASSERT_TRUE(avant);
     EXPECT_FALSE(f->ListeCV()->contains(QStringLiteral("CVroot0")));
-    if (!dejaMarquee)
+    if (!dejaMarquee) {
         for (const char* n : {"Shape2_0", "Shape2_1", "Label2_17"})
             EXPECT_FALSE(avant->findChild<QWidget*>(QString::fromLatin1(n))->isVisible()) << n;
+    }
     avant->close();
     pomper(50);
     remplir(f->RechercheCV(), QStringLiteral("comptable"));

@@ -297,8 +297,9 @@ TEST_P(ContactsAgenda, DragInTheWeekThenTheMiniCalendarAndThePlanning)
     const QLabel* grille = cal->imagePlanning();
     const int finGrille = grille->mapTo(cal, QPoint(grille->width(), 0)).x();
     for (int k = 0; k < 70; ++k)
-        if (cal->numJours(k)->isVisible())
+        if (cal->numJours(k)->isVisible()) {
             EXPECT_LE(cal->numJours(k)->mapTo(cal, QPoint(cal->numJours(k)->width(), 0)).x(), finGrille) << k;
+        }
     capture(principale(), QStringLiteral("planning_1600x1000"));
 
     redemarrer();

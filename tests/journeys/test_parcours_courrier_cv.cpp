@@ -186,8 +186,9 @@ void CourrierCV::troisCandidatures(bool documentsEnBase)
         << messages.join(u'|').toStdString() << erreursIntake().toStdString();
     pomper(500);
     EXPECT_EQ(compter(QStringLiteral("select count(*) from Messages")), 3);
-    if (documentsEnBase)
+    if (documentsEnBase) {
         EXPECT_EQ(compter(QStringLiteral("select count(*) from PjMails where NomDocument like 'CV*.pdf'")), 3);
+    }
     EXPECT_EQ(compter(QStringLiteral("select count(*) from Messages where Type = 'CAND'")), 0);
     EXPECT_EQ(compter(QStringLiteral("select count(*) from Messages where Contenu like '%CANDIDATURE TRAITEE%'")), 3);
     EXPECT_EQ(compter(QStringLiteral("select count(*) from Evenements where Detail like 'Réception Email%'")), 3);

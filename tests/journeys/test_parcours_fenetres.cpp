@@ -267,8 +267,9 @@ TEST_P(Fenetres, EveryLargeWindowOpensWholeOnA1366Screen)
     ASSERT_TRUE(date) << "no long date in the day panel";
     // Every one-line text of the panel shows whole: the long date, "Pas d'action programmée ce jour".
     for (QLabel* l : jour->findChildren<QLabel*>())
-        if (l->isVisible() && !l->wordWrap() && !l->text().isEmpty() && !Qt::mightBeRichText(l->text()))
+        if (l->isVisible() && !l->wordWrap() && !l->text().isEmpty() && !Qt::mightBeRichText(l->text())) {
             EXPECT_LE(QFontMetrics(l->font()).horizontalAdvance(l->text()), l->contentsRect().width()) << l->text().toStdString();
+        }
     EXPECT_TRUE(QRect(QPoint(0, 0), jour->size()).contains(QRect(date->pos(), date->size())));
     capture(principale(), QStringLiteral("semaine_1366"));
 }

@@ -463,8 +463,9 @@ TEST_P(RouteCV, ForcingASetAsideFileMakesTheCandidateWithItsFileAndTheTreeShowsI
     EXPECT_EQ(base().scalar(QStringLiteral("select NomFichier from CV where Num = ?"), {num}).toString(),
               QStringLiteral("(NCV)dubois.txt"));
     const qint64 soc = base().scalar(QStringLiteral("select NumSoc from CV where Num = ?"), {num}).toLongLong();
-    if (GetParam() == Engine::SQLite)
+    if (GetParam() == Engine::SQLite) {
         EXPECT_TRUE(QFile::exists(donnees() + QStringLiteral("/PJ/S%1/(NCV)dubois.txt").arg(soc)));
+    }
     EXPECT_TRUE(t->contains(QStringLiteral("s%1").arg(num)));
     EXPECT_FALSE(t->contains(cle));
     capture(principale(), QStringLiteral("creation_forcee"));

@@ -66,6 +66,8 @@ protected:
     void temporaireSurLeDisque()
     {
         QDir().mkpath(disque + QStringLiteral("/run"));
+        QFile::setPermissions(disque + QStringLiteral("/run"),
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         qputenv("XDG_RUNTIME_DIR", QFile::encodeName(disque + QStringLiteral("/run")));
     }
     Database& laBase() { return base.isNull() ? db : base; }

@@ -266,7 +266,8 @@ TEST_F(TextControlOffice, OurPhotoOnTheRightStaysThereInTheOfficeSuite)
             << p->placement.alignment << " at " << p->placement.posX;
         // The suite writes the distances in a DOCX; in an RTF it writes none (a reader then
         // takes Word's own).
-        if (format == TextControl::Docx)
+        if (format == TextControl::Docx) {
             EXPECT_NEAR(p->placement.distanceLeft, 100, 3);
+        }
     }
 }

@@ -126,8 +126,9 @@ TEST(TextControlPlacement, APictureTheTextFlowsRoundStandsOnItsSideAtItsDistance
         EXPECT_NEAR(r.height(), 40, 2);
         EXPECT_NEAR(r.left(), c.gauche, 2) << r.left();
         const Placement& p = c.placement;
-        if (p.textflow == 3 && p.alignment != 3)
+        if (p.textflow == 3 && p.alignment != 3) {
             EXPECT_NEAR(r.top(), kHaut + p.distanceTop / 15.0, 2) << r.top();
+        }
         // The distances are free of text; beyond them the text runs beside the picture.
         const int libreG = int(p.distanceLeft / 15.0) - 1, libreD = int(p.distanceRight / 15.0) - 1;
         EXPECT_FALSE(texteDans(img, r.left() - libreG, r.left(), r.top(), r.bottom()));

@@ -17,6 +17,16 @@ using namespace orv::reports;
 
 namespace {
 
+// A line of the list as the window saves it: title, caption and statement, the rest empty.
+ChampsRequete ligneRequete(const QString& titre, const QString& libelle, const QString& requete)
+{
+    ChampsRequete c;
+    c.titre = titre;
+    c.libelle = libelle;
+    c.requete = requete;
+    return c;
+}
+
 class ReportWindowLogic : public test::ReportTest {
 protected:
     void SetUp() override
@@ -60,10 +70,12 @@ TEST_P(ReportWindowLogic, SaveAppendsThenRewritesInPlaceAndDeleteRemovesEveryLin
 {
     if (GetParam() == Engine::MySQL)
         modeBase();
-    ASSERT_TRUE(enregistrerRequete({QStringLiteral("Sociétés"), QStringLiteral("catégorie"),
-                                    QStringLiteral("Select * from societes\r\nwhere Categorie = 'parametre'")}));
-    ASSERT_TRUE(enregistrerRequete({QStringLiteral("Sociétés bis"), QString(), QStringLiteral("Select Num from Societes")}));
-    ASSERT_TRUE(enregistrerRequete({QStringLiteral("sociétés"), QString(), QStringLiteral("Select Nom from Contacts")}));
+    ASSERT_TRUE(enregistrerRequete(ligneRequete(QStringLiteral("Sociétés"), QStringLiteral("catégorie"),
+                                                QStringLiteral("Select * from societes\r\nwhere Categorie = 'parametre'"))));
+    ASSERT_TRUE(enregistrerRequete(ligneRequete(QStringLiteral("Sociétés bis"), QString(),
+                                                QStringLiteral("Select Num from Societes"))));
+    ASSERT_TRUE(enregistrerRequete(ligneRequete(QStringLiteral("sociétés"), QString(),
+                                                QStringLiteral("Select Nom from Contacts"))));
     EXPECT_EQ(fichier(), QStringList({QStringLiteral("Sociétés;catégorie;Select * from societes where Categorie = 'parametre'"),
                                       QStringLiteral("Sociétés bis;;Select Num from Societes"),
                                       QStringLiteral("sociétés;;Select Nom from Contacts")}));
@@ -79,7 +91,8 @@ TEST_P(ReportWindowLogic, SaveAppendsThenRewritesInPlaceAndDeleteRemovesEveryLin
         EXPECT_EQ(l.lignes.size(), 3);
         EXPECT_EQ(db.scalar(QStringLiteral("Select count(*) from Documents where NumSoc = -3 and NomDocument = 'listerequetes.txt'")).toInt(), 1);
     }
-    ASSERT_TRUE(enregistrerRequete({QStringLiteral("Sociétés bis"), QString(), QStringLiteral("Select 2 from Societes")}));
+    ASSERT_TRUE(enregistrerRequete(ligneRequete(QStringLiteral("Sociétés bis"), QString(),
+                                                QStringLiteral("Select 2 from Societes"))));
     ASSERT_TRUE(supprimerRequete(QStringLiteral("Sociétés bis")));
     EXPECT_EQ(fichier().size(), 2);
     EXPECT_FALSE(fichier().join(QString()).contains(QLatin1String("Sociétés bis")));
@@ -319,7 +332,8 @@ TEST_P(ReportWindowLogic, ADownloadedListReplacesOnlyWhenItIsAList)
 {
     if (GetParam() == Engine::MySQL)
         GTEST_SKIP() << "file mode only";
-    ASSERT_TRUE(enregistrerRequete({QStringLiteral("Ancienne"), QString(), QStringLiteral("Select Num from Societes")}));
+    ASSERT_TRUE(enregistrerRequete(ligneRequete(QStringLiteral("Ancienne"), QString(),
+                                                QStringLiteral("Select Num from Societes"))));
     for (const char* texte : {"<html><body><h1>404 Not Found</h1></body></html>", "", "Titre;label;Delete from Societes",
                               "Titre;label;Select 1 from Societes\r\nmauvaise ligne"}) {
         EXPECT_FALSE(remplacerListeRequetes(QString::fromUtf8(texte))) << texte;

@@ -121,8 +121,9 @@ TEST(Montant, ShownAmountsRoundHalvesAwayFromZero)
     for (const auto& t : textes) {
         const std::optional<Montant> m = Montant::lireAffiche(QString::fromUtf8(t.texte));
         ASSERT_EQ(m.has_value(), t.centimes.has_value()) << t.texte;
-        if (m)
+        if (m) {
             EXPECT_EQ(m->enCentimes(), *t.centimes) << t.texte;
+        }
     }
 }
 

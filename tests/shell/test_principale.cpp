@@ -37,8 +37,8 @@ protected:
 TEST_F(PrincipaleTest, IconsOnlyForScreensThatExistAndRightsAtTheClick)
 {
     QStringList ouverts;
-    enregistrerEcran(2, {[&](QWidget*) { ouverts << QStringLiteral("campagnes"); }});
-    enregistrerEcran(3, {[&](QWidget*) { ouverts << QStringLiteral("prospects"); }});
+    enregistrerEcran(2, {[&](QWidget*) { ouverts << QStringLiteral("campagnes"); }, {}});
+    enregistrerEcran(3, {[&](QWidget*) { ouverts << QStringLiteral("prospects"); }, {}});
     Principale w;
     w.resize(1400, 900);
     w.ChargerMenus();
@@ -77,8 +77,8 @@ TEST_F(PrincipaleTest, SupervisionCaptionPicksUpTheMail)
 {
     int releves = 0;
     shellServices().supervision = [&releves] { ++releves; };
-    enregistrerEcran(4, {[](QWidget*) {}});
-    enregistrerEcran(3, {[](QWidget*) {}});
+    enregistrerEcran(4, {[](QWidget*) {}, {}});
+    enregistrerEcran(3, {[](QWidget*) {}, {}});
     Principale w;
     w.resize(1400, 900);
     w.show();
@@ -98,8 +98,8 @@ TEST_F(PrincipaleTest, SupervisionCaptionPicksUpTheMail)
 // country of the candidate card rather than the company card's.
 TEST_F(PrincipaleTest, TheCandidateScreenInFrontGivesNumbersTheCandidateCardsCountry)
 {
-    enregistrerEcran(3, {[](QWidget*) {}});
-    enregistrerEcran(5, {[](QWidget*) {}});
+    enregistrerEcran(3, {[](QWidget*) {}, {}});
+    enregistrerEcran(5, {[](QWidget*) {}, {}});
     state().setField(fields::FormCV::CPays, QStringLiteral("SUISSE"));
     state().setField(fields::FormProspect::Pays, QStringLiteral("BELGIQUE"));
     Principale w;

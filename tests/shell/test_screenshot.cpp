@@ -45,7 +45,7 @@ TEST(ShellScreenshots, MainWindow)
                              l->setText(legendeIcone(icone));
                              l->setGeometry(zone->rect());
                              l->show();
-                         }});
+                         }, {}});
     {
         Principale w;
         w.demarrer();

@@ -244,8 +244,9 @@ TEST(PrintPreview, CancelledPrintDialogPrintsAndLogsNothing)
     input::mouseClick(buttonOf(&preview, "btnPrint"), Qt::LeftButton);
     EXPECT_TRUE(seen);
     EXPECT_TRUE(pdfOffered);
-    if (QPrinterInfo::availablePrinterNames().isEmpty())
+    if (QPrinterInfo::availablePrinterNames().isEmpty()) {
         EXPECT_EQ(proposed, QDir(orv::platform::documentsFolder()).filePath("Relance.pdf"));
+    }
     EXPECT_TRUE(range);
     EXPECT_EQ(min, 1);
     EXPECT_EQ(max, 3);

@@ -58,8 +58,9 @@ TEST(SettingsTable, RowsListTheirKeysInTheStoredOrderWithTheirDefaults)
     // Every box starts unticked.
     for (const QList<FrameKey>* row : {&publicKeys(), &persoKeys()})
         for (const FrameKey& k : *row)
-            if (k.checkBox)
+            if (k.checkBox) {
                 EXPECT_EQ(k.defaultValue, tx("0")) << k.key.toStdString();
+            }
 }
 
 // What a line added carelessly would break: two keys at one place of a row (one of them lost
@@ -95,8 +96,9 @@ TEST(SettingsTable, EveryLineHasAPlaceOfItsOwn)
             if (c.colonne == 0)
                 meneurs.insert(QStringLiteral("%1:%2").arg(c.page).arg(c.ligne));
         }
-        if (c.colonne > 0)
+        if (c.colonne > 0) {
             EXPECT_TRUE(!c.section && !c.note) << c.nom.name;
+        }
     }
     EXPECT_EQ(lignes, meneurs);
     // The rows' places run without a gap.

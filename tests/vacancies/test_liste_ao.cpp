@@ -142,9 +142,9 @@ protected:
         QVariant etat = QStringLiteral("Ouvert");
         QVariant utilisateur = QStringLiteral("Anne");
         QVariant limite = QVariant();
-        QDateTime creation;
-        QString texte;
-        QString lieu;
+        QDateTime creation{};
+        QString texte{};
+        QString lieu{};
     };
     qint64 poste(const Poste& p)
     {
