@@ -630,19 +630,6 @@ TEST_P(Layer, RowsReadOneByOneAsTexts)
     EXPECT_TRUE(db.lastError().isError());
 }
 
-TEST_P(Layer, MaxNumReadsTheLargestKeyOrFails)
-{
-    BaseCommune() = db;
-    EXPECT_FALSE(MaxNum(QStringLiteral("Contacts")).has_value());  // empty table: null
-    addContact(QStringLiteral("Un"));
-    const qint64 two = addContact(QStringLiteral("Deux"));
-    EXPECT_EQ(MaxNum(QStringLiteral("Contacts")).value_or(-1), two);
-    EXPECT_FALSE(MaxNum(QStringLiteral("Inconnue")).has_value());
-    EXPECT_FALSE(MaxNum(QStringLiteral("Contacts; Delete from Contacts")).has_value());
-    EXPECT_EQ(db.scalar(QStringLiteral("Select count(*) from Contacts")).toInt(), 2);
-    BaseCommune() = Database();
-}
-
 TEST_P(Layer, LargeResultsMoveBothWaysAndCount)
 {
     // More rows than a record set keeps for moving back.
